@@ -1,0 +1,37 @@
+# The two commands of the README (`make run`, `make test`) install what is
+# missing, build and go. Everything else is a convenience.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+PROGRAM := $(BUILD)/bin/tallyra
+
+.PHONY: deps configure build test run bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: build
+	@if [ -x $(PROGRAM) ]; then $(PROGRAM) $(ARGS); \
+	 else echo "The program is not built yet: the window layer has not landed."; fi
+
+bench: build
+	@bash scripts/run-benchmarks.sh $(BUILD)
+
+fuzz: deps
+	@CC=clang CXX=clang++ CFLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+	  CXXFLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+	  cmake -S . -B build-fuzz -G Ninja -DTLY_FUZZ=ON -DTLY_QT=OFF -DTLY_TESTS=OFF -DTLY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@bash scripts/run-fuzzers.sh build-fuzz 60
+
+clean:
+	rm -rf $(BUILD) build-fuzz

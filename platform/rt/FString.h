@@ -1,0 +1,88 @@
+#pragma once
+// text(n): fixed-length, blank-padded text, as table fields and locals keep it.
+// Assignment cuts to n characters and pads with blanks; comparisons treat the
+// shorter side as blank-padded, so trailing blanks never decide equality.
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Blank-padded comparison: "ab" == "ab   ", and "ab" < "ab!" because ' ' < '!'.
+int compareText(std::string_view a, std::string_view b);
+// The text without its trailing blanks (CLIP).
+std::string_view clipView(std::string_view s);
+
+template <std::size_t N>
+class FString {
+  static_assert(N > 0, "text(0) is not a text");
+
+ public:
+  FString() { std::memset(buf_, ' ', N); }
+  FString(std::string_view s) { assign(s); }  // NOLINT: texts convert freely
+  FString(const char* s) { assign(s ? std::string_view(s) : std::string_view()); }
+  FString(const std::string& s) { assign(std::string_view(s)); }
+  template <std::size_t M>
+  FString(const FString<M>& o) { assign(o.view()); }
+
+  FString& operator=(std::string_view s) { assign(s); return *this; }
+  FString& operator=(const char* s) { assign(s ? std::string_view(s) : std::string_view()); return *this; }
+  FString& operator=(const std::string& s) { assign(std::string_view(s)); return *this; }
+  template <std::size_t M>
+  FString& operator=(const FString<M>& o) { assign(o.view()); return *this; }
+
+  void assign(std::string_view s) {
+    const std::size_t n = std::min(s.size(), N);
+    std::memmove(buf_, s.data(), n);
+    std::memset(buf_ + n, ' ', N - n);
+  }
+  void clear() { std::memset(buf_, ' ', N); }
+
+  static constexpr std::size_t capacity() { return N; }
+  std::size_t size() const { return N; }
+  // Whole padded text, as SIZE() and slices see it.
+  std::string_view view() const { return std::string_view(buf_, N); }
+  // Text without trailing blanks.
+  std::string_view clipped() const { return clipView(view()); }
+  std::string str() const { return std::string(view()); }
+  std::string clip() const { return std::string(clipped()); }
+  bool blank() const { return clipped().empty(); }
+  operator std::string_view() const { return view(); }  // NOLINT
+
+  char* data() { return buf_; }
+  const char* data() const { return buf_; }
+  // 0-based like any C++ container; SUB() and slices give the 1-based view.
+  char& operator[](std::size_t i) { return buf_[i]; }
+  char operator[](std::size_t i) const { return buf_[i]; }
+
+ private:
+  char buf_[N];
+};
+
+template <std::size_t N, std::size_t M>
+bool operator==(const FString<N>& a, const FString<M>& b) { return compareText(a.view(), b.view()) == 0; }
+template <std::size_t N>
+bool operator==(const FString<N>& a, std::string_view b) { return compareText(a.view(), b) == 0; }
+template <std::size_t N>
+bool operator==(const FString<N>& a, const char* b) { return compareText(a.view(), b) == 0; }
+template <std::size_t N>
+bool operator==(const FString<N>& a, const std::string& b) { return compareText(a.view(), b) == 0; }
+template <std::size_t N, std::size_t M>
+std::strong_ordering operator<=>(const FString<N>& a, const FString<M>& b) { return compareText(a.view(), b.view()) <=> 0; }
+template <std::size_t N>
+std::strong_ordering operator<=>(const FString<N>& a, std::string_view b) { return compareText(a.view(), b) <=> 0; }
+template <std::size_t N>
+std::strong_ordering operator<=>(const FString<N>& a, const char* b) { return compareText(a.view(), b) <=> 0; }
+template <std::size_t N>
+std::strong_ordering operator<=>(const FString<N>& a, const std::string& b) { return compareText(a.view(), b) <=> 0; }
+
+// Concatenation follows the runtime: padded texts keep their blanks (use CLIP).
+template <std::size_t N>
+std::string operator+(const FString<N>& a, std::string_view b) { std::string r(a.view()); r.append(b); return r; }
+template <std::size_t N>
+std::string operator+(std::string_view a, const FString<N>& b) { std::string r(a); r.append(b.view()); return r; }
+
+}  // namespace rt
