@@ -3,6 +3,7 @@
 // text, integer, decimal or REAL, with the runtime's conversions between them.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "rt/Decimal.h"
@@ -39,5 +40,15 @@ class Value {
  private:
   std::variant<std::int64_t, double, Decimal, std::string> v_;
 };
+
+// True when the text, blanks around it allowed, is a plain number ("12",
+// "-3.50", "+.5"), as NUMERIC() tests.
+bool isNumericText(std::string_view s);
+
+// Compares as the runtime does: two texts blank-padded (trailing blanks never
+// decide); two numbers by value; a number and a text by value when the text
+// is numeric, otherwise as texts (the number in its plain text form).
+// Returns <0, 0 or >0.
+int compareValues(const Value& a, const Value& b);
 
 }  // namespace rt
