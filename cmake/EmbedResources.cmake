@@ -1,0 +1,18 @@
+# cmake -DSRC=<resources dir> -DOUT=<file.cpp> -P EmbedResources.cmake
+# Writes the table of embedded resource files that ui::ResourceLibrary reads.
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.res)
+list(SORT files)
+set(body "// Generated from resources/ by cmake/EmbedResources.cmake; do not edit.\n#include \"ui/ResourceLibrary.h\"\nnamespace {\n")
+set(table "")
+set(i 0)
+foreach(f ${files})
+  file(READ ${SRC}/${f} text)
+  string(REGEX REPLACE "\\.res$" "" name ${f})
+  string(APPEND body "const char r${i}[] = R\"TLYRES(${text})TLYRES\";\n")
+  string(APPEND table "  {\"${name}\", r${i}, sizeof r${i} - 1},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "const ui::EmbeddedResource table[] = {\n${table}  {nullptr, nullptr, 0}};\n}\n")
+string(APPEND body "namespace ui {\nconst EmbeddedResource* const kEmbeddedResources = table;\nconst std::size_t kEmbeddedResourceCount = ${i};\n}\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
