@@ -1,0 +1,4 @@
+#pragma once
+#include "data/tables/INMASTER.h"
+
+TLY_DECLARE_ALIAS(INMASTERALIAS, INMASTER, INM1)

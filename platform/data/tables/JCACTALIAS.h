@@ -1,0 +1,4 @@
+#pragma once
+#include "data/tables/JCACT.h"
+
+TLY_DECLARE_ALIAS(JCACTALIAS, JCACT, JCA1)

@@ -1,0 +1,4 @@
+#pragma once
+#include "data/tables/JCHEADER.h"
+
+TLY_DECLARE_ALIAS(JCHEADERALIAS, JCHEADER, JCH1)

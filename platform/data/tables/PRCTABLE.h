@@ -1,0 +1,9 @@
+#pragma once
+#include "data/TableDecl.h"
+
+#define TLY_FIELDS_PRCTABLE(F) \
+  F(TEXT, TableID, 5) \
+  F(TEXT, Description, 40)
+#define TLY_KEYS_PRCTABLE(K) \
+  K(KEYTABLEID, UNIQUE | NOCASE, "TableID")
+TLY_DECLARE_TABLE(PRCTABLE, PRCT, TLY_FIELDS_PRCTABLE, TLY_KEYS_PRCTABLE)

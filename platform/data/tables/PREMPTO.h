@@ -1,0 +1,11 @@
+#pragma once
+#include "data/TableDecl.h"
+
+// Kept by the other libraries of the suite; nothing here reads its fields.
+// RecordID and its key are ours, so that the table can be created and opened.
+
+#define TLY_FIELDS_PREMPTO(F) \
+  F(ULONG, RecordID)
+#define TLY_KEYS_PREMPTO(K) \
+  K(KEYRECORDID, UNIQUE | AUTO, "RecordID")
+TLY_DECLARE_TABLE(PREMPTO, PRETO, TLY_FIELDS_PREMPTO, TLY_KEYS_PREMPTO)
