@@ -1,0 +1,136 @@
+#include "frame/OpenFile.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "frame/MessageBox.h"
+#include "rt/FString.h"
+
+extern char** environ;
+
+namespace tlyjc {
+namespace {
+
+std::mutex& openerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::string& openerProgram() {
+  static std::string p = "xdg-open";
+  return p;
+}
+
+// The file's own problems, before any program is started.
+int checkFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return kLaunchOk;
+  if (errno == EACCES) return 5;
+  if (errno == ENOMEM) return 8;
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    struct stat dir {};
+    if (::stat(path.substr(0, slash).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)) return 3;
+  }
+  return 2;
+}
+
+int fromExitStatus(int status) {
+  if (!WIFEXITED(status)) return 1;
+  switch (WEXITSTATUS(status)) {
+    case 0: return kLaunchOk;
+    case 2: return 2;    // the opener could not find the file
+    case 3:              // a tool the opener needs is missing
+    case 4: return 31;   // no program would take the file
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+void SetDesktopOpener(std::string program) {
+  std::lock_guard lock(openerMutex());
+  openerProgram() = program.empty() ? std::string("xdg-open") : std::move(program);
+}
+
+int LaunchFile(std::string_view fileIn, std::string_view programIn) {
+  const std::string file(rt::clipView(fileIn.substr(0, 255)));
+  if (file.empty()) return 2;
+  const int fileState = checkFile(file);
+  if (fileState != kLaunchOk) return fileState;
+
+  std::string program(rt::clipView(programIn));
+  while (!program.empty() && program.front() == ' ') program.erase(0, 1);
+  if (program.empty()) {
+    std::lock_guard lock(openerMutex());
+    program = openerProgram();
+  }
+  std::vector<char*> argv{program.data(), const_cast<char*>(file.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) return (rc == ENOMEM || rc == EAGAIN) ? 8 : 31;
+
+  // Most openers hand the file on and end at once; some keep running while
+  // the program is open, which must not hold up the caller's window.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return fromExitStatus(status);
+    if (done < 0) return kLaunchOk;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::thread([pid] {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }).detach();
+  return kLaunchOk;
+}
+
+std::string LaunchFailureText(int result) {
+  switch (result) {
+    case 0: return "Out of memory or file is corrupt when running program";
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 5: return "Sharing violation";
+    case 6: return "Data segment error";
+    case 8: return "Not enough memory to run program";
+    case 10: return "Incorrect Windows version";
+    case 11: return "Invalid program file.  Non Windows or corrupt .exe file";
+    case 12: return "Not a Windows program";
+    case 13: return "MS-DOS 4.0 program";
+    case 14: return "Unknown program type";
+    case 15: return "Can not run a real mode program";
+    case 16: return "This program is already running and can only have one instance running";
+    case 19: return "This is a compressed program file";
+    case 20: return "One or more run time libraries are missing or corrupt";
+    case 21: return "This program requires 32bit extension for Windows";
+    case 31: return "No program associated with this file";
+    default: return {};
+  }
+}
+
+void OpenFileWithAssociatedProgram(long /*windowHandle*/, std::string_view fileName) {
+  const std::string file(rt::clipView(fileName.substr(0, 255)));
+  const int result = LaunchFile(file);
+  if (result > 32) return;
+  const std::string message = LaunchFailureText(result);
+  if (message.empty()) return;
+  MessageRequest box;
+  box.text = std::string(rt::clipView(std::string_view(message).substr(0, 100))) + "\r\n" + file;
+  box.icon = MessageIcon::None;
+  box.buttons = kButtonOk;
+  box.defaultButton = kButtonOk;
+  ShowMessage(box);
+}
+
+}  // namespace tlyjc

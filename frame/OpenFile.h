@@ -1,0 +1,33 @@
+#pragma once
+// Handing a file to the desktop so that the program registered for its type
+// opens it. The opener is started with an argument vector (never through a
+// shell), so a file name cannot be taken for a command.
+#include <string>
+#include <string_view>
+
+namespace tlyjc {
+
+// Results in the shell's numbering: above 32 is success; 2 file not found,
+// 3 path not found, 5 access denied, 8 out of memory, 31 no program for the
+// type; 1 a failure without a message of its own.
+constexpr int kLaunchOk = 42;
+
+// Opens `file` with `program` (the file as its one argument) or, when
+// `program` is empty, with the desktop's opener for the file's type. Waits a
+// few seconds for the opener's verdict; an opener still running then counts
+// as success and is reaped in the background.
+int LaunchFile(std::string_view file, std::string_view program = {});
+
+// The message for a failed launch ("File not found" ...); empty when the
+// result has none.
+std::string LaunchFailureText(int result);
+
+// Opens the file with its associated program; a failure shows its message, a
+// line break and the file name in a box without title or icon. `windowHandle`
+// is the calling window (owner of any dialog); may be 0.
+void OpenFileWithAssociatedProgram(long windowHandle, std::string_view fileName);
+
+// The desktop opener (default "xdg-open"); tests point it at a stand-in.
+void SetDesktopOpener(std::string program);
+
+}  // namespace tlyjc

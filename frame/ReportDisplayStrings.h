@@ -1,0 +1,43 @@
+#pragma once
+// The texts every report uses for its progress window, questions and buttons,
+// read from section "DISPLAY STRINGS 2.0" of an INI file so a site can reword
+// them; every key has a built-in default. One library-wide set, shared by all
+// threads (the last report to start sets it).
+#include <string>
+#include <string_view>
+
+namespace tlyjc {
+
+struct ReportDisplayStrings {
+  std::string ProgWinTitlePrvw, ProgWinTitlePrnt, ProgWinPctText, ProgWinRecText, ProgWinUsrText;
+  std::string PrinterDlgTitle, AskPrvwDialogTitle, AskPrvwDialogText;
+  std::string CancelAreYouSureTitle, CancelAreYouSureText, CancelPrvwPartialTitle, CancelPrvwPartialText;
+  std::string NoDfltPrtrTitle, NoDfltPrtrText;
+  std::string NothingToPrvwTitle, NothingToPrvwText, NothingToPrntTitle, NothingToPrntText;
+  std::string AsciiOutTitle, AsciiOutMasks;
+  std::string DynLblErrTitle, DynLblErrText1, DynLblErrText2;
+  std::string ButtonYesNoCancel, ButtonYesNo, ButtonYes, ButtonYesNoIgnore, ButtonOk;
+};
+
+// Reads the 28 texts from `iniFile` (blank: "WIN.INI"); a missing key takes
+// its default, a key present with an empty value gives an empty text. The
+// first three arguments are the defaults of AskPrvwDialogText,
+// AskPrvwDialogTitle and ProgWinUsrText.
+void LoadReportDisplayStrings(std::string_view askText, std::string_view askTitle, std::string_view userText,
+                              std::string_view iniFile);
+
+// A copy of the library-wide texts.
+ReportDisplayStrings CurrentReportDisplayStrings();
+
+// The name for page `page` of a report's preview, created empty. Names are
+// unique across reports, threads and users: they live in a folder private to
+// this process and user, and an existing name is never reused.
+std::string ReportPreviewTempFileName(long page);
+
+// The private folder of the page files (made on first use).
+std::string PreviewPageFolder();
+
+// Removes the private folder and whatever is left in it (at unload).
+void RemovePreviewPageFolder();
+
+}  // namespace tlyjc
