@@ -73,13 +73,6 @@ int128 roundToScale(int128 raw, int from, int to) {
   return q;
 }
 
-Decimal Decimal::fromRaw(int128 raw, int scale) {
-  Decimal d;
-  d.v_ = raw;
-  d.s_ = scale;
-  return d;
-}
-
 Decimal Decimal::fromDouble(double x, int scale) {
   if (!std::isfinite(x)) {
     raiseDecimalOverflow();

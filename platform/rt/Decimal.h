@@ -40,7 +40,12 @@ class Decimal {
   template <typename I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
   constexpr Decimal(I i) : v_(static_cast<int128>(i)), s_(0) {}  // NOLINT
 
-  static Decimal fromRaw(int128 raw, int scale);
+  static Decimal fromRaw(int128 raw, int scale) {
+    Decimal d;
+    d.v_ = raw;
+    d.s_ = scale;
+    return d;
+  }
   // Nearest value at `scale` decimals (half away from zero).
   static Decimal fromDouble(double d, int scale = 15);
   // Parses "-1234.5600", "+.5", "12". Returns false (and leaves out 0) on
@@ -147,6 +152,9 @@ class Dec {
   double toDouble() const { return value().toDouble(); }
   int128 raw() const { return v_; }
   void setRaw(int128 r) { v_ = static_cast<Raw>(r); }
+  // The stored integer (int64 up to 18 digits, else int128), for binders.
+  const void* rawData() const { return &v_; }
+  static constexpr bool wide = P > 18;
   bool isZero() const { return v_ == 0; }
 
   Dec& operator+=(const Decimal& o) { return *this = value() + o; }

@@ -146,6 +146,8 @@ bool Value::truthy() const {
 
 namespace rt {
 
+Decimal textToDecimal(std::string_view s) { return leadingNumber(s); }
+
 bool isNumericText(std::string_view t) {
   Decimal d;
   return Decimal::parse(t, d);

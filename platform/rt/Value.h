@@ -41,6 +41,9 @@ class Value {
   std::variant<std::int64_t, double, Decimal, std::string> v_;
 };
 
+// The leading numeric part of a text (0 when none), as the conversions use.
+Decimal textToDecimal(std::string_view s);
+
 // True when the text, blanks around it allowed, is a plain number ("12",
 // "-3.50", "+.5"), as NUMERIC() tests.
 bool isNumericText(std::string_view s);
