@@ -23,6 +23,10 @@ int128 maxOf(int digits) { return pow10i(digits) - 1; }
 // Keeps a result within 31 digits: drops decimals first (rounding), then
 // saturates.
 Decimal fit(int128 v, int scale) {
+  if (scale > kDecimalMaxDigits) {
+    v = roundToScale(v, scale, kDecimalMaxDigits);
+    scale = kDecimalMaxDigits;
+  }
   int d = digitsOf(v);
   while (d > kDecimalMaxDigits && scale > 0) {
     const int drop = std::min(d - kDecimalMaxDigits, scale);
@@ -65,11 +69,12 @@ int128 pow10i(int n) {
 
 int128 roundToScale(int128 raw, int from, int to) {
   if (to >= from) return raw * pow10i(to - from);
+  if (from - to > 38) return 0;  // |raw| < 10^39 / 2: rounds to zero
   const int128 div = pow10i(from - to);
   int128 q = raw / div;
   const int128 r = raw % div;
-  const int128 twice = (r < 0 ? -r : r) * 2;
-  if (twice >= div) q += raw < 0 ? -1 : 1;
+  const int128 ar = r < 0 ? -r : r;
+  if (ar >= div - ar) q += raw < 0 ? -1 : 1;
   return q;
 }
 
@@ -173,19 +178,21 @@ long long Decimal::toInt() const {
 
 std::string Decimal::toString() const {
   int128 v = v_ < 0 ? -v_ : v_;
-  char buf[64];
-  int pos = 63;
-  buf[pos] = 0;
-  int produced = 0;
+  const int scale = s_ < 0 ? 0 : s_;
+  std::string digits;
   do {
-    buf[--pos] = static_cast<char>('0' + static_cast<int>(v % 10));
+    digits.push_back(static_cast<char>('0' + static_cast<int>(v % 10)));
     v /= 10;
-    ++produced;
-    if (produced == s_ && s_ > 0) buf[--pos] = '.';
-  } while (v != 0 || produced <= s_);
-  if (buf[pos] == '.') buf[--pos] = '0';
-  if (v_ < 0) buf[--pos] = '-';
-  return std::string(buf + pos);
+  } while (v != 0);
+  if (static_cast<int>(digits.size()) <= scale) digits.append(static_cast<std::size_t>(scale + 1) - digits.size(), '0');
+  std::string out;
+  out.reserve(digits.size() + 2);
+  if (v_ < 0) out.push_back('-');
+  for (int i = static_cast<int>(digits.size()) - 1; i >= 0; --i) {
+    out.push_back(digits[static_cast<std::size_t>(i)]);
+    if (i == scale && scale > 0) out.push_back('.');
+  }
+  return out;
 }
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
@@ -248,9 +255,14 @@ Decimal operator%(const Decimal& a, const Decimal& b) {
 
 int Decimal::compare(const Decimal& a, const Decimal& b) {
   if (a.s_ == b.s_) return a.v_ < b.v_ ? -1 : (a.v_ > b.v_ ? 1 : 0);
+  // Whole parts first, then the decimals at a common scale: no product can
+  // leave the 128-bit carrier.
+  const int128 ia = a.v_ / pow10i(a.s_), ib = b.v_ / pow10i(b.s_);
+  if (ia != ib) return ia < ib ? -1 : 1;
   const int s = std::max(a.s_, b.s_);
-  const int128 x = a.v_ * pow10i(s - a.s_), y = b.v_ * pow10i(s - b.s_);
-  return x < y ? -1 : (x > y ? 1 : 0);
+  const int128 fa = (a.v_ % pow10i(a.s_)) * pow10i(s - a.s_);
+  const int128 fb = (b.v_ % pow10i(b.s_)) * pow10i(s - b.s_);
+  return fa < fb ? -1 : (fa > fb ? 1 : 0);
 }
 
 int128 decimalToField(const Decimal& d, int precision, int scale) {

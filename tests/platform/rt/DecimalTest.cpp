@@ -53,3 +53,17 @@ TEST(Decimal, FromDoubleUsesTheDecimalText) {
   EXPECT_EQ(Decimal::fromDouble(1.005, 2).toString(), "1.01");
   EXPECT_EQ(Decimal::fromDouble(-2.675, 2).toString(), "-2.68");
 }
+
+TEST(Decimal, CompareAcrossScalesNeverOverflows) {
+  struct Case { const char* a; const char* b; int want; } cases[] = {
+      {"9999999999999999999999999999999", "0.0000000000000000000000000000001", 1},
+      {"-1.5", "-1.25", -1},
+      {"-0.5", "0.25", -1},
+      {"2.50", "2.5", 0},
+      {"-99999999999999999999999999999.9", "-99999999999999999999999999999.85", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Decimal::compare(D(c.a), D(c.b)), c.want) << c.a << " vs " << c.b;
+    EXPECT_EQ(Decimal::compare(D(c.b), D(c.a)), -c.want) << c.b << " vs " << c.a;
+  }
+}

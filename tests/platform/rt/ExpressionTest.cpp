@@ -159,6 +159,9 @@ TEST(Expression, ValuesOfArithmeticAndFunctions) {
       {"INSTRING('c','abcabc',1,4)", "6"},
       {"INSTRING('','abc')", "0"},
       {"INLIST('x','a','b')", "0"},
+      // found by fuzzing: powers of a long decimal grow its scale past 31
+      {"ABS('0.00000000012') ^ 10 = 0", "1"},
+      {"LEN(ABS('0.00000000012') ^ 3 & '')", "33"},
   };
   for (const auto& c : cases) EXPECT_EQ(f.eval(c.text).toText(), c.want) << c.text;
 }
