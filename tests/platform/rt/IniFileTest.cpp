@@ -1,0 +1,146 @@
+#include "rt/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "rt/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder standing in for the current directory and the INI path.
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tly_ini_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "ini");
+    rt::setFolder(rt::Folder::kCurrent, dir_.string());
+    rt::setFolder(rt::Folder::kDriveRoot, dir_.string());
+    rt::setFolder(rt::Folder::kIni, (dir_ / "ini").string());
+    rt::setFolder(rt::Folder::kWindows, (dir_ / "ini").string());
+  }
+  void TearDown() override {
+    for (auto f : {rt::Folder::kCurrent, rt::Folder::kDriveRoot, rt::Folder::kIni, rt::Folder::kWindows}) rt::setFolder(f, "");
+    fs::remove_all(dir_);
+  }
+  void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(IniFileTest, ReadsWithProfileRules) {
+  write(dir_ / "tlyjc.INI",
+        "stray=before any section\n"
+        "[Prefs]\r\n"
+        "  Name =  Job Browse  \r\n"
+        "; Name=comment\r\n"
+        "Quoted=\"  padded \"\r\n"
+        "name=second wins not\r\n"
+        "garbage line without equals\r\n"
+        "=no key\r\n"
+        "Empty=\r\n"
+        "[prefs]\r\n"
+        "Other=from duplicate section\r\n");
+  rt::IniFile ini(".\\tlyjc.INI");
+  struct Case { const char* section; const char* key; const char* want; } cases[] = {
+      {"Prefs", "Name", "Job Browse"},
+      {"PREFS", "name", "Job Browse"},
+      {"Prefs", "Quoted", "  padded "},
+      {"Prefs", "Empty", ""},
+      {"Prefs", "Missing", "dflt"},
+      {"Prefs", "Other", "dflt"},  // only the first section of a name is read
+      {"Nope", "Name", "dflt"},
+      {"", "stray", "dflt"},
+      {"Prefs", "garbage line without equals", "dflt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.get(c.section, c.key, "dflt"), c.want) << c.section << "/" << c.key;
+  EXPECT_TRUE(ini.has("prefs", "EMPTY"));
+  EXPECT_FALSE(ini.has("prefs", "missing"));
+  EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Prefs"}));
+  EXPECT_EQ(ini.keys("Prefs"), (std::vector<std::string>{"Name", "Quoted", "Empty"}));
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirLine) {
+  const std::string before =
+      "; settings\r\n"
+      "[Zentrova Tallyra]\r\n"
+      "JOBS=1\r\n"
+      "junk without equals\r\n"
+      "\r\n"
+      "[Other]\r\n"
+      "A=1\r\n";
+  write(dir_ / "ini" / "Tallyra.ini", before);
+  rt::IniFile ini(rt::iniPath() + "\\TALLYRA.INI");  // names match without case
+  ASSERT_TRUE(ini.put("zentrova tallyra", "jobs", "2"));
+  ASSERT_TRUE(ini.put("Zentrova Tallyra", "JobEntryWizard", "0"));
+  ASSERT_TRUE(ini.put("New", "K", "v"));
+  EXPECT_EQ(read(dir_ / "ini" / "Tallyra.ini"),
+            "; settings\r\n"
+            "[Zentrova Tallyra]\r\n"
+            "JOBS=2\r\n"
+            "junk without equals\r\n"
+            "JobEntryWizard=0\r\n"
+            "\r\n"
+            "[Other]\r\n"
+            "A=1\r\n"
+            "\r\n"
+            "[New]\r\n"
+            "K=v\r\n");
+  EXPECT_EQ(ini.get("Zentrova Tallyra", "Jobs"), "2");
+
+  ASSERT_TRUE(ini.remove("Other", "a"));
+  EXPECT_FALSE(ini.remove("Other", "a"));
+  ASSERT_TRUE(ini.removeSection("new"));
+  EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Zentrova Tallyra", "Other"}));
+}
+
+TEST_F(IniFileTest, CreatesFileAndSectionAndReportsUnwritableFolders) {
+  rt::IniFile ini(".\\tlyjc.INI");
+  EXPECT_EQ(ini.path(), (dir_ / "tlyjc.INI").string());
+  EXPECT_EQ(ini.get("S", "K", "d"), "d");
+  ASSERT_TRUE(ini.put("S", "K", "v"));
+  EXPECT_EQ(read(dir_ / "tlyjc.INI"), "[S]\nK=v\n");
+
+  // Bare names live in the Windows directory; an empty name is WIN.INI.
+  rt::PUTINI("DISPLAY STRINGS 2.0", "AskPrvwDialogTitle", "Preview", "ZEZUZADE.INI");
+  EXPECT_TRUE(fs::exists(dir_ / "ini" / "ZEZUZADE.INI"));
+  EXPECT_EQ(rt::GETINI("display strings 2.0", "askprvwdialogtitle", "x", "zezuzade.ini"), "Preview");
+  EXPECT_EQ(rt::GETINI("DISPLAY STRINGS 2.0", "AskPrvwDialogTitle", "dflt"), "dflt");
+
+  rt::IniFile bad(".\\no such folder\\x.ini");
+  EXPECT_FALSE(bad.put("S", "K", "v"));
+}
+
+TEST_F(IniFileTest, PathsMapWindowsNames) {
+  fs::create_directories(dir_ / "Reports" / "Sub");
+  write(dir_ / "Reports" / "Sub" / "Existing.TXT", "");
+  const std::string d = dir_.string();
+  struct Case { const char* in; std::string want; } cases[] = {
+      {".\\tlyjc.INI", d + "/tlyjc.INI"},
+      {"tlyjc.INI", d + "/tlyjc.INI"},
+      {"\\Export.txt", d + "/Export.txt"},
+      {"C:\\Export.txt", d + "/Export.txt"},
+      {"\\\\server\\share\\f.pdf", d + "/server/share/f.pdf"},
+      {"reports\\SUB\\existing.txt  ", d + "/Reports/Sub/Existing.TXT"},
+      {".\\Reports\\New.pdf", d + "/Reports/New.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt::hostPath(c.in), c.want) << c.in;
+  EXPECT_EQ(rt::hostPath(d + "\\Reports\\sub"), d + "/Reports/Sub");  // a host path with a Windows tail
+  EXPECT_EQ(rt::iniFilePath("ZEZUZADE.INI"), d + "/ini/ZEZUZADE.INI");
+  EXPECT_EQ(rt::joinPath("/a/", "/b"), "/a/b");
+}
