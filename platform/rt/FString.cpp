@@ -18,4 +18,27 @@ int compareText(std::string_view a, std::string_view b) {
   return 0;
 }
 
+std::string SLICE(std::string_view s, long from, long to) {
+  const long n = static_cast<long>(s.size());
+  if (from < 1) from = 1;
+  if (to > n) to = n;
+  if (to < from) return {};
+  return std::string(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1)));
+}
+
+void assignSlice(char* buf, std::size_t n, long from, long to, std::string_view value) {
+  if (to < from) return;
+  // A value taken from the same buffer must not see its own writes.
+  std::string copy;
+  if (value.data() >= buf && value.data() < buf + n) {
+    copy.assign(value);
+    value = copy;
+  }
+  for (long p = from; p <= to; ++p) {
+    if (p < 1 || p > static_cast<long>(n)) continue;
+    const std::size_t k = static_cast<std::size_t>(p - from);
+    buf[p - 1] = k < value.size() ? value[k] : ' ';
+  }
+}
+
 }  // namespace rt

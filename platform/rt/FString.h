@@ -16,6 +16,14 @@ int compareText(std::string_view a, std::string_view b);
 // The text without its trailing blanks (CLIP).
 std::string_view clipView(std::string_view s);
 
+// s[from : to], 1-based and inclusive. Positions outside the text give
+// nothing, so a slice past the end is shorter (never out of bounds).
+std::string SLICE(std::string_view s, long from, long to);
+// Assignment into s[from : to] of a fixed-length buffer of n characters: the
+// slice takes `value` cut or blank-padded to its own length; the part of the
+// slice outside the buffer is dropped.
+void assignSlice(char* buf, std::size_t n, long from, long to, std::string_view value);
+
 template <std::size_t N>
 class FString {
   static_assert(N > 0, "text(0) is not a text");
@@ -57,6 +65,24 @@ class FString {
   // 0-based like any C++ container; SUB() and slices give the 1-based view.
   char& operator[](std::size_t i) { return buf_[i]; }
   char operator[](std::size_t i) const { return buf_[i]; }
+
+  // s[from : to] as an lvalue: `s.slice(3, 5) = "xy"` writes "xy " there.
+  class Slice {
+   public:
+    Slice(FString& s, long from, long to) : s_(s), from_(from), to_(to) {}
+    Slice& operator=(std::string_view v) { assignSlice(s_.buf_, N, from_, to_, v); return *this; }
+    Slice& operator=(const char* v) { return *this = std::string_view(v ? v : ""); }
+    Slice& operator=(const std::string& v) { return *this = std::string_view(v); }
+    std::string str() const { return SLICE(s_.view(), from_, to_); }
+    operator std::string() const { return str(); }  // NOLINT
+    bool operator==(std::string_view o) const { return compareText(str(), o) == 0; }
+
+   private:
+    FString& s_;
+    long from_, to_;
+  };
+  Slice slice(long from, long to) { return Slice(*this, from, to); }
+  std::string slice(long from, long to) const { return SLICE(view(), from, to); }
 
  private:
   char buf_[N];

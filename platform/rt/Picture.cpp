@@ -1,0 +1,966 @@
+#include "rt/Picture.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "rt/DateTime.h"
+
+namespace rt {
+
+namespace {
+
+using Kind = Picture::Kind;
+using Spec = Picture::Spec;
+
+constexpr int kMaxSize = 4096;   // widest picture accepted
+constexpr int kMaxPlaces = 31;
+
+char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+bool readInt(std::string_view t, std::size_t& i, int limit, int& out) {
+  if (i >= t.size() || !isDigit(t[i])) return false;
+  long v = 0;
+  while (i < t.size() && isDigit(t[i])) {
+    v = v * 10 + (t[i] - '0');
+    if (v > limit) return false;
+    ++i;
+  }
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool readCurrency(std::string_view t, std::size_t& i, std::uint16_t& pos, std::uint16_t& len) {
+  if (len != 0) return false;  // one currency text per side
+  if (t[i] == '$') {
+    pos = static_cast<std::uint16_t>(i);
+    len = 1;
+    ++i;
+    return true;
+  }
+  const std::size_t close = t.find('~', i + 1);
+  if (close == std::string_view::npos || close == i + 1 || close - i - 1 > 64) return false;
+  pos = static_cast<std::uint16_t>(i + 1);
+  len = static_cast<std::uint16_t>(close - i - 1);
+  i = close + 1;
+  return true;
+}
+
+bool decimalMark(char c) { return c == '.' || c == '`' || c == '\'' || c == 'v' || c == 'V'; }
+
+bool parseNumber(std::string_view t, std::size_t i, Spec& o) {
+  o.kind = Kind::Number;
+  const std::size_t e = t.size();
+  // Leading currency and sign, in either order.
+  while (i < e) {
+    const char c = t[i];
+    if (c == '$' || c == '~') {
+      o.currencyFirst = o.signLead == 0;
+      if (!readCurrency(t, i, o.curLeadPos, o.curLeadLen)) return false;
+    } else if (c == '-' || c == '(') {
+      if (o.signLead) return false;
+      o.signLead = c;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (i < e && (t[i] == '0' || t[i] == '_' || t[i] == '*')) {
+    o.fill = t[i] == '_' ? ' ' : t[i];
+    o.groupSep = 0;
+    ++i;
+  }
+  int size = 0;
+  if (i < e && isDigit(t[i]) && !readInt(t, i, kMaxSize, size)) return false;
+  o.size = static_cast<std::int16_t>(size);
+  // Grouping character: one that is not the start of the decimals.
+  if (i < e) {
+    const char c = t[i];
+    const bool decimalsNext = i + 1 < e && isDigit(t[i + 1]);
+    const bool marksAfter = i + 2 < e && decimalMark(t[i + 1]) && isDigit(t[i + 2]);
+    if (c == '.' && !decimalsNext) {
+      o.groupSep = '.';
+      ++i;
+    } else if (c == '_') {
+      o.groupSep = ' ';
+      ++i;
+    } else if (c == ',') {
+      o.groupSep = ',';
+      ++i;
+    } else if (c == '-' && marksAfter) {
+      o.groupSep = '-';
+      ++i;
+    }
+  }
+  if (i + 1 < e && decimalMark(t[i]) && isDigit(t[i + 1])) {
+    o.decimalSep = (t[i] == '`' || t[i] == '\'') ? ',' : '.';
+    ++i;
+    int places = 0;
+    if (!readInt(t, i, kMaxPlaces, places)) return false;
+    o.places = static_cast<std::int16_t>(places);
+  }
+  // Trailing sign, currency and B.
+  while (i < e) {
+    const char c = t[i];
+    if (c == '-' && !o.signLead && !o.signTrail) {
+      o.signTrail = '-';
+      o.currencyLast = true;
+      ++i;
+    } else if (c == ')' && o.signLead == '(' && !o.signTrail) {
+      o.signTrail = ')';
+      o.currencyLast = true;
+      ++i;
+    } else if (c == '$' || c == '~') {
+      o.currencyLast = true;
+      if (!readCurrency(t, i, o.curTrailPos, o.curTrailLen)) return false;
+    } else if ((c == 'B' || c == 'b') && !o.blankZero) {
+      o.blankZero = true;
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  // A trail sign written after the trail currency.
+  if (o.curTrailLen && o.signTrail) {
+    const std::size_t signAt = t.find_last_of(o.signTrail == ')' ? ")" : "-");
+    o.currencyLast = signAt < o.curTrailPos;
+  }
+  if (o.signLead == '(') o.signTrail = ')';
+  if (o.decimalSep == ',' && o.groupSep == ',') o.groupSep = '.';
+  return true;
+}
+
+bool parseDateTime(std::string_view t, std::size_t i, Spec& o, Kind kind) {
+  o.kind = kind;
+  const std::size_t e = t.size();
+  const int maxStyle = kind == Kind::Date ? 18 : 8;
+  if (i < e && t[i] == '0' && i + 1 < e && isDigit(t[i + 1])) {
+    o.zeroPad = true;
+    ++i;
+  }
+  int style = 1;
+  if (i < e && isDigit(t[i]) && !readInt(t, i, 99, style)) return false;
+  if (style < 1 || style > maxStyle) return false;
+  o.style = static_cast<std::int8_t>(style);
+  if (i < e && (t[i] == '.' || t[i] == '-' || t[i] == '_' || t[i] == '`')) {
+    o.separator = t[i] == '_' ? ' ' : (t[i] == '`' ? ',' : t[i]);
+    ++i;
+  }
+  // Entry direction and century range: accepted, not used for display.
+  if (i < e && (t[i] == '<' || t[i] == '>')) {
+    ++i;
+    int range = 0;
+    if (i < e && isDigit(t[i]) && !readInt(t, i, 99, range)) return false;
+  }
+  if (i < e && (t[i] == 'B' || t[i] == 'b')) {
+    o.blankZero = true;
+    ++i;
+  }
+  return i == e;
+}
+
+bool parseScientific(std::string_view t, std::size_t i, Spec& o) {
+  o.kind = Kind::Scientific;
+  const std::size_t e = t.size();
+  int size = 0, places = 0;
+  if (i < e && isDigit(t[i]) && !readInt(t, i, kMaxSize, size)) return false;
+  if (i < e && t[i] == '.') {
+    ++i;
+    if (!readInt(t, i, 17, places)) return false;
+  }
+  if (i < e && (t[i] == 'B' || t[i] == 'b')) {
+    o.blankZero = true;
+    ++i;
+  }
+  o.size = static_cast<std::int16_t>(size);
+  o.places = static_cast<std::int16_t>(places);
+  return i == e;
+}
+
+bool parsePattern(std::string_view t, std::size_t i, Spec& o, char letter) {
+  std::size_t end = t.size();
+  if (end > i + 1 && up(t[end - 1]) == 'B' && up(t[end - 2]) == letter) {
+    o.blankZero = true;
+    --end;
+  }
+  if (end <= i + 1 || up(t[end - 1]) != letter) return false;
+  --end;
+  o.kind = letter == 'P' ? Kind::Pattern : Kind::KeyIn;
+  o.bodyPos = static_cast<std::uint16_t>(i);
+  o.bodyLen = static_cast<std::uint16_t>(end - i);
+  return o.bodyLen > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers as digit strings, rounded half away from zero to `places`.
+
+// Digits of a number: value = digits * 10^exp10.
+struct DigitText {
+  char d[48];
+  int n = 0;
+  int exp10 = 0;
+  bool neg = false;
+};
+
+void digitsOfDecimal(const Decimal& v, DigitText& out) {
+  int128 raw = v.raw();
+  out.neg = raw < 0;
+  unsigned __int128 m = out.neg ? static_cast<unsigned __int128>(-(raw + 1)) + 1 : static_cast<unsigned __int128>(raw);
+  char tmp[48];
+  int k = 0;
+  // Split off the low 19 digits so the loops run in 64-bit arithmetic.
+  constexpr std::uint64_t kE19 = 10000000000000000000ULL;
+  std::uint64_t hi = static_cast<std::uint64_t>(m / kE19);
+  std::uint64_t lo = static_cast<std::uint64_t>(m % kE19);
+  if (hi != 0) {
+    for (int j = 0; j < 19; ++j) { tmp[k++] = static_cast<char>('0' + lo % 10); lo /= 10; }
+    while (hi != 0) { tmp[k++] = static_cast<char>('0' + hi % 10); hi /= 10; }
+  } else {
+    do { tmp[k++] = static_cast<char>('0' + lo % 10); lo /= 10; } while (lo != 0);
+  }
+  for (int j = 0; j < k; ++j) out.d[j] = tmp[k - 1 - j];
+  out.n = k;
+  out.exp10 = -v.scale();
+}
+
+void digitsOfInt(long long v, DigitText& out) {
+  out.neg = v < 0;
+  unsigned long long m = out.neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char tmp[24];
+  int k = 0;
+  do { tmp[k++] = static_cast<char>('0' + m % 10); m /= 10; } while (m != 0);
+  for (int j = 0; j < k; ++j) out.d[j] = tmp[k - 1 - j];
+  out.n = k;
+  out.exp10 = 0;
+}
+
+// Shortest text that reads back as the same double, so 2.675 rounds as 2.675.
+bool digitsOfDouble(double x, DigitText& out) {
+  if (!std::isfinite(x)) return false;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x);
+  if (r.ec != std::errc()) return false;
+  out.neg = false;
+  out.n = 0;
+  int exp = 0, fracDigits = 0;
+  bool afterDot = false;
+  for (const char* p = buf; p < r.ptr; ++p) {
+    const char c = *p;
+    if (c == '-') {
+      out.neg = true;
+    } else if (c == '.') {
+      afterDot = true;
+    } else if (c == 'e' || c == 'E') {
+      int ev = 0;
+      std::from_chars(p + 1 + (p[1] == '+'), r.ptr, ev);
+      exp = ev;
+      break;
+    } else if (isDigit(c)) {
+      if (out.n == 0 && c == '0') {
+        if (afterDot) ++fracDigits;
+        continue;
+      }
+      if (out.n < 40) out.d[out.n++] = c;
+      if (afterDot) ++fracDigits;
+    }
+  }
+  if (out.n == 0) {
+    out.d[0] = '0';
+    out.n = 1;
+    out.exp10 = 0;
+    return true;
+  }
+  out.exp10 = exp - fracDigits;
+  return true;
+}
+
+// Integer digits (at least one) and exactly `places` decimals, rounded.
+// Returns false when the value is too wide to show at all.
+struct Rounded {
+  char digits[400];
+  int intLen = 0;
+  int total = 0;
+  bool zero = true;
+};
+
+bool roundDigits(const DigitText& v, int places, Rounded& out) {
+  const int pointPos = v.n + v.exp10;  // digits before the point
+  const int intLen = pointPos > 0 ? pointPos : 1;
+  if (intLen + places + 2 > static_cast<int>(sizeof out.digits)) return false;
+  const int shift = intLen - pointPos;  // leading zeros to put in front
+  const int total = intLen + places;
+  for (int p = 0; p < total; ++p) {
+    const int j = p - shift;
+    out.digits[p] = (j >= 0 && j < v.n) ? v.d[j] : '0';
+  }
+  const int next = total - shift;  // first digit dropped
+  bool roundUp = next >= 0 && next < v.n && v.d[next] >= '5';
+  int p = total - 1;
+  while (roundUp && p >= 0) {
+    if (out.digits[p] == '9') {
+      out.digits[p] = '0';
+      --p;
+    } else {
+      ++out.digits[p];
+      roundUp = false;
+    }
+  }
+  int len = total;
+  int ilen = intLen;
+  if (roundUp) {
+    std::memmove(out.digits + 1, out.digits, static_cast<std::size_t>(total));
+    out.digits[0] = '1';
+    ++len;
+    ++ilen;
+  }
+  // Drop leading zeros of the integer part, keeping one.
+  int lead = 0;
+  while (lead < ilen - 1 && out.digits[lead] == '0') ++lead;
+  if (lead) {
+    std::memmove(out.digits, out.digits + lead, static_cast<std::size_t>(len - lead));
+    len -= lead;
+    ilen -= lead;
+  }
+  out.intLen = ilen;
+  out.total = len;
+  out.zero = true;
+  for (int q = 0; q < len; ++q)
+    if (out.digits[q] != '0') { out.zero = false; break; }
+  return true;
+}
+
+int nominalWidth(const Spec& s) { return s.size > 0 ? s.size + s.curLeadLen + s.curTrailLen : 0; }
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+std::string formatNumber(const Spec& s, std::string_view pic, const DigitText& v) {
+  Rounded r;
+  if (!roundDigits(v, s.places, r)) return {};
+  if (r.zero && s.blankZero) return blanks(nominalWidth(s));
+  const bool neg = v.neg && !r.zero && (s.signLead || s.signTrail);
+
+  // Body: grouped integer digits and the decimals.
+  char body[600];
+  int b = 0;
+  for (int k = 0; k < r.intLen; ++k) {
+    if (s.groupSep && k > 0 && (r.intLen - k) % 3 == 0) body[b++] = s.groupSep;
+    body[b++] = r.digits[k];
+  }
+  if (s.places > 0) {
+    body[b++] = s.decimalSep;
+    std::memcpy(body + b, r.digits + r.intLen, static_cast<std::size_t>(s.places));
+    b += s.places;
+  }
+  const char* leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
+  const char* trailSign = "";
+  if (s.signTrail) trailSign = neg ? (s.signTrail == ')' ? ")" : "-") : " ";
+  const int signLen = static_cast<int>(std::strlen(leadSign) + std::strlen(trailSign));
+
+  std::string out;
+  const int width = nominalWidth(s);
+  const int fillTo = s.size - signLen;
+  int fillCount = (s.fill != ' ' && fillTo > b) ? fillTo - b : 0;
+  const int len = b + fillCount + signLen + s.curLeadLen + s.curTrailLen;
+  out.reserve(static_cast<std::size_t>(width > len ? width : len));
+  if (width > len) out.append(static_cast<std::size_t>(width - len), ' ');
+  const std::string_view curLead = pic.substr(s.curLeadPos, s.curLeadLen);
+  const std::string_view curTrail = pic.substr(s.curTrailPos, s.curTrailLen);
+  if (s.currencyFirst) {
+    out.append(curLead);
+    out.append(leadSign);
+  } else {
+    out.append(leadSign);
+    out.append(curLead);
+  }
+  out.append(static_cast<std::size_t>(fillCount), s.fill);
+  out.append(body, static_cast<std::size_t>(b));
+  if (s.currencyLast) {
+    out.append(trailSign);
+    out.append(curTrail);
+  } else {
+    out.append(curTrail);
+    out.append(trailSign);
+  }
+  return out;
+}
+
+std::string formatScientific(const Spec& s, double x) {
+  if (!std::isfinite(x)) return {};
+  if (x == 0 && s.blankZero) return blanks(s.size);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", static_cast<int>(s.places), x);
+  // Three exponent digits, as the runtime writes them.
+  std::string t(buf);
+  const auto e = t.find('e');
+  if (e != std::string::npos && e + 2 < t.size()) {
+    std::string digits = t.substr(e + 2);
+    while (digits.size() < 3) digits.insert(0, "0");
+    t = t.substr(0, e + 2) + digits;
+  }
+  if (static_cast<int>(t.size()) < s.size) t.insert(0, static_cast<std::size_t>(s.size - static_cast<int>(t.size())), ' ');
+  return t;
+}
+
+// ---------------------------------------------------------------------------
+// Dates and times
+
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+void put(std::string& out, int v, int width) {
+  char buf[16];
+  int n = std::snprintf(buf, sizeof buf, "%0*d", width, v);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+std::string upperAbbrev(int month) {
+  std::string m(kMonthNames[month - 1], 3);
+  for (char& c : m) c = up(c);
+  return m;
+}
+
+std::string formatDate(const Spec& s, long long value) {
+  int y, m, d;
+  if (value < kFirstDate || value > kLastDate || !splitDate(static_cast<Date>(value), y, m, d)) return {};
+  const char sep = s.separator ? s.separator : '/';
+  const int lead = s.zeroPad ? 2 : 1;  // width of the leading field
+  std::string out;
+  switch (s.style) {
+    case 1: put(out, m, lead); out += sep; put(out, d, 2); out += sep; put(out, y % 100, 2); break;
+    case 2: put(out, m, lead); out += sep; put(out, d, 2); out += sep; put(out, y, 4); break;
+    case 3: out += upperAbbrev(m); out += ' '; put(out, d, 2); out += ','; put(out, y, 4); break;
+    case 4: out += kMonthNames[m - 1]; out += ' '; put(out, d, lead); out += ", "; put(out, y, 4); break;
+    case 5: put(out, d, lead); out += sep; put(out, m, 2); out += sep; put(out, y % 100, 2); break;
+    case 6: put(out, d, lead); out += sep; put(out, m, 2); out += sep; put(out, y, 4); break;
+    case 7: put(out, d, lead); out += ' '; out += upperAbbrev(m); out += ' '; put(out, y % 100, 2); break;
+    case 8: put(out, d, lead); out += ' '; out += upperAbbrev(m); out += ' '; put(out, y, 4); break;
+    case 9: put(out, y % 100, 2); out += sep; put(out, m, 2); out += sep; put(out, d, 2); break;
+    case 10: put(out, y, 4); out += sep; put(out, m, 2); out += sep; put(out, d, 2); break;
+    case 11: put(out, y % 100, 2); put(out, m, 2); put(out, d, 2); break;
+    case 12: put(out, y, 4); put(out, m, 2); put(out, d, 2); break;
+    case 13: put(out, m, lead); out += sep; put(out, y % 100, 2); break;
+    case 14: put(out, m, lead); out += sep; put(out, y, 4); break;
+    case 15: put(out, y % 100, 2); out += sep; put(out, m, 2); break;
+    case 16: put(out, y, 4); out += sep; put(out, m, 2); break;
+    case 17: put(out, m, s.zeroPad ? 2 : 1); out += sep; put(out, d, s.zeroPad ? 2 : 1); out += sep; put(out, y, 4); break;
+    case 18:
+      out += kDayNames[dayOfWeek(static_cast<Date>(value))];
+      out += ", ";
+      out += kMonthNames[m - 1];
+      out += ' ';
+      put(out, d, 1);
+      out += ", ";
+      put(out, y, 4);
+      break;
+    default: return {};
+  }
+  return out;
+}
+
+std::string formatTime(const Spec& s, long long value) {
+  int h, m, sec, hs;
+  if (value < kMidnight || value > kLastTime || !splitTime(static_cast<Time>(value), h, m, sec, hs)) return {};
+  const char sep = s.separator ? s.separator : ':';
+  const bool twelve = s.style == 3 || s.style == 6 || s.style == 7 || s.style == 8;
+  const int hh = twelve ? (h % 12 == 0 ? 12 : h % 12) : h;
+  const char* ampm = h < 12 ? "AM" : "PM";
+  const int hw = s.zeroPad ? 2 : 1;
+  std::string out;
+  switch (s.style) {
+    case 1: put(out, hh, hw); out += sep; put(out, m, 2); break;
+    case 2: put(out, hh, 2); put(out, m, 2); break;
+    case 3: put(out, hh, hw); out += sep; put(out, m, 2); out += ampm; break;
+    case 4: put(out, hh, hw); out += sep; put(out, m, 2); out += sep; put(out, sec, 2); break;
+    case 5: put(out, hh, 2); put(out, m, 2); put(out, sec, 2); break;
+    case 6: put(out, hh, hw); out += sep; put(out, m, 2); out += sep; put(out, sec, 2); out += ampm; break;
+    case 7: put(out, hh, hw); out += sep; put(out, m, 2); out += ' '; out += ampm; break;
+    case 8: put(out, hh, hw); out += sep; put(out, m, 2); out += sep; put(out, sec, 2); out += ' '; out += ampm; break;
+    default: return {};
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Patterns
+
+bool patternSlot(Kind k, char c) {
+  if (c == '#' || c == '<') return true;
+  return k == Kind::KeyIn && (c == '@' || c == '?' || c == '^' || c == '_');
+}
+
+std::string formatPatternDigits(const Spec& s, std::string_view pic, std::string_view digits, bool zero) {
+  const std::string_view body = pic.substr(s.bodyPos, s.bodyLen);
+  if (zero && s.blankZero) return blanks(static_cast<int>(body.size()));
+  std::size_t slots = 0;
+  for (char c : body)
+    if (patternSlot(s.kind, c)) ++slots;
+  // Right-aligned into the slots: a longer number keeps its low digits.
+  std::string fillDigits;
+  if (digits.size() >= slots) {
+    fillDigits.assign(digits.substr(digits.size() - slots));
+  } else {
+    fillDigits.assign(slots - digits.size(), '0');
+    fillDigits.append(digits);
+  }
+  std::string out;
+  out.reserve(body.size());
+  std::size_t k = 0;
+  bool leading = true;
+  for (char c : body) {
+    if (!patternSlot(s.kind, c)) {
+      out += c;
+      continue;
+    }
+    const char d = fillDigits[k++];
+    if (d != '0') leading = false;
+    out += (c == '<' && leading && d == '0') ? ' ' : d;
+  }
+  return out;
+}
+
+std::string formatKeyInText(const Spec& s, std::string_view pic, std::string_view text) {
+  const std::string_view body = pic.substr(s.bodyPos, s.bodyLen);
+  std::string out;
+  out.reserve(body.size());
+  std::size_t k = 0;
+  for (char c : body) {
+    if (!patternSlot(s.kind, c)) {
+      out += c;
+      continue;
+    }
+    out += k < text.size() ? text[k++] : ' ';
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Reading texts back
+
+std::string_view trim(std::string_view t) {
+  std::size_t a = 0, b = t.size();
+  while (a < b && (t[a] == ' ' || t[a] == '\t')) ++a;
+  while (b > a && (t[b - 1] == ' ' || t[b - 1] == '\t')) --b;
+  return t.substr(a, b - a);
+}
+
+// A number in any of the forms the number pictures write: blanks, currency,
+// grouping and a sign ('-' before or after, or parentheses) are skipped.
+Decimal readNumber(std::string_view t, char decimalSep) {
+  bool neg = false, dot = false;
+  int128 v = 0;
+  int scale = 0, significant = 0;
+  bool intOverflow = false;
+  for (char c : t) {
+    if (isDigit(c)) {
+      if (significant == 0 && c == '0') {
+        if (dot) ++scale;
+        continue;
+      }
+      if (significant >= kDecimalMaxDigits) {
+        if (!dot) intOverflow = true;
+        continue;  // decimals past 31 digits are dropped
+      }
+      v = v * 10 + (c - '0');
+      ++significant;
+      if (dot) ++scale;
+    } else if (c == decimalSep) {
+      if (dot) break;  // a second point ends the number
+      dot = true;
+    } else if (c == '-' || c == '(') {
+      neg = true;
+    }
+  }
+  if (intOverflow) return Decimal();
+  if (scale > kDecimalMaxDigits) return Decimal();
+  return Decimal::fromRaw(neg ? -v : v, scale);
+}
+
+int monthFromName(std::string_view w) {
+  if (w.size() < 3) return 0;
+  for (int m = 0; m < 12; ++m) {
+    const char* name = kMonthNames[m];
+    const std::size_t n = std::strlen(name);
+    if (w.size() > n) continue;
+    bool ok = true;
+    for (std::size_t k = 0; k < w.size(); ++k)
+      if (up(w[k]) != up(name[k])) { ok = false; break; }
+    if (ok) return m + 1;
+  }
+  return 0;
+}
+
+long long readDate(const Spec& s, std::string_view t) {
+  t = trim(t);
+  if (t.empty()) return 0;
+  int nums[3] = {0, 0, 0};
+  int widths[3] = {0, 0, 0};
+  std::size_t starts[3] = {0, 0, 0};
+  int count = 0, monthName = 0;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    if (isDigit(t[i])) {
+      long v = 0;
+      int w = 0;
+      const std::size_t a = i;
+      while (i < t.size() && isDigit(t[i])) {
+        if (w < 9) v = v * 10 + (t[i] - '0');
+        ++w;
+        ++i;
+      }
+      if (count == 3) return 0;
+      nums[count] = static_cast<int>(v);
+      widths[count] = w;
+      starts[count] = a;
+      ++count;
+    } else if ((t[i] >= 'A' && t[i] <= 'Z') || (t[i] >= 'a' && t[i] <= 'z')) {
+      const std::size_t a = i;
+      while (i < t.size() && ((t[i] >= 'A' && t[i] <= 'Z') || (t[i] >= 'a' && t[i] <= 'z'))) ++i;
+      const int m = monthFromName(t.substr(a, i - a));
+      if (m) monthName = m;  // day names and other words are passed over
+    } else {
+      ++i;
+    }
+  }
+  enum Order { MDY, DMY, YMD };
+  Order order = MDY;
+  if (s.style >= 5 && s.style <= 8) order = DMY;
+  if ((s.style >= 9 && s.style <= 12) || s.style == 15 || s.style == 16) order = YMD;
+  const bool noDay = s.style >= 13 && s.style <= 16;
+
+  int y = 0, m = 0, d = 0, yWidth = 0;
+  if (count == 1 && !monthName && widths[0] >= 4) {
+    // Digits typed without separators: mmddyy, yyyymmdd and the like.
+    const std::string_view full = t.substr(starts[0], static_cast<std::size_t>(widths[0]));
+    const int w = widths[0];
+    auto part = [&](int from, int len) {
+      int v = 0;
+      for (int k = from; k < from + len; ++k) v = v * 10 + (full[static_cast<std::size_t>(k)] - '0');
+      return v;
+    };
+    const int yl = (w == 8 || (noDay && w == 6)) ? 4 : 2;
+    if (noDay) {
+      if (w != 2 + yl) return 0;
+      if (order == YMD) { y = part(0, yl); m = part(yl, 2); } else { m = part(0, 2); y = part(2, yl); }
+      d = 1;
+    } else {
+      if (w != 4 + yl) return 0;
+      if (order == YMD) { y = part(0, yl); m = part(yl, 2); d = part(yl + 2, 2); }
+      else if (order == DMY) { d = part(0, 2); m = part(2, 2); y = part(4, yl); }
+      else { m = part(0, 2); d = part(2, 2); y = part(4, yl); }
+    }
+    yWidth = yl;
+  } else if (monthName) {
+    // One or two numbers beside a month name: day and year.
+    m = monthName;
+    if (noDay) {
+      if (count < 1) return 0;
+      y = nums[0]; yWidth = widths[0]; d = 1;
+    } else {
+      if (count < 1) return 0;
+      if (order == YMD && count >= 2) { y = nums[0]; yWidth = widths[0]; d = nums[1]; }
+      else { d = nums[0]; if (count >= 2) { y = nums[1]; yWidth = widths[1]; } }
+    }
+  } else if (noDay) {
+    if (count != 2) return 0;
+    if (order == YMD) { y = nums[0]; yWidth = widths[0]; m = nums[1]; }
+    else { m = nums[0]; y = nums[1]; yWidth = widths[1]; }
+    d = 1;
+  } else {
+    if (count < 2) return 0;
+    if (order == YMD) {
+      if (count != 3) return 0;
+      y = nums[0]; yWidth = widths[0]; m = nums[1]; d = nums[2];
+    } else {
+      if (order == DMY) { d = nums[0]; m = nums[1]; } else { m = nums[0]; d = nums[1]; }
+      if (count == 3) { y = nums[2]; yWidth = widths[2]; }
+    }
+  }
+  if (yWidth == 0) {
+    y = YEAR(TODAY());
+  } else if (yWidth <= 2) {
+    y = expandYear(y);
+  }
+  return dateFromParts(y, m, d);
+}
+
+long long readTime(const Spec& s, std::string_view t) {
+  t = trim(t);
+  if (t.empty()) return 0;
+  int nums[4] = {0, 0, 0, 0};
+  int widths[4] = {0, 0, 0, 0};
+  int count = 0;
+  bool pm = false, am = false;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    const char c = t[i];
+    if (isDigit(c)) {
+      long v = 0;
+      int w = 0;
+      while (i < t.size() && isDigit(t[i])) {
+        if (w < 9) v = v * 10 + (t[i] - '0');
+        ++w;
+        ++i;
+      }
+      if (count == 4) return 0;
+      nums[count] = static_cast<int>(v);
+      widths[count] = w;
+      ++count;
+    } else {
+      if (up(c) == 'P') pm = true;
+      if (up(c) == 'A') am = true;
+      ++i;
+    }
+  }
+  if (count == 0) return 0;
+  int h = 0, m = 0, sec = 0, hs = 0;
+  if (count == 1 && widths[0] >= 3) {
+    // hhmm or hhmmss without separators.
+    const int w = widths[0] > 9 ? 9 : widths[0];
+    const int v = nums[0];
+    if (w <= 4) { h = v / 100; m = v % 100; }
+    else if (w <= 6) { h = v / 10000; m = v / 100 % 100; sec = v % 100; }
+    else return 0;
+  } else {
+    h = nums[0];
+    m = count > 1 ? nums[1] : 0;
+    sec = count > 2 ? nums[2] : 0;
+    hs = count > 3 ? (widths[3] == 1 ? nums[3] * 10 : nums[3]) : 0;
+  }
+  (void)s;
+  if (pm && h >= 1 && h <= 11) h += 12;
+  if (am && h == 12) h = 0;
+  return makeTime(h, m, sec, hs);
+}
+
+std::string readPatternText(const Spec& s, std::string_view pic, std::string_view t) {
+  const std::string_view body = pic.substr(s.bodyPos, s.bodyLen);
+  std::string out;
+  if (t.size() == body.size()) {
+    for (std::size_t k = 0; k < body.size(); ++k)
+      if (patternSlot(s.kind, body[k])) out += t[k];
+    return out;
+  }
+  // Typed without the literals (or partly): keep what a slot could hold.
+  for (char c : t) {
+    if (isDigit(c) || (s.kind == Kind::KeyIn && c != ' ' && body.find(c) == std::string_view::npos)) out += c;
+  }
+  return out;
+}
+
+Decimal digitsValue(std::string_view t) {
+  std::string digits;
+  for (char c : t)
+    if (isDigit(c)) digits += c;
+  return readNumber(digits, '.');
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool Picture::parse(std::string_view text, Spec& o) {
+  o = Spec();
+  std::size_t i = 0, e = text.size();
+  while (i < e && text[i] == ' ') ++i;
+  while (e > i && text[e - 1] == ' ') --e;
+  if (e - i > 60000) return false;
+  if (i < e && text[i] == '@') ++i;
+  // A list format ends each picture with '@'.
+  if (e > i + 1 && text[e - 1] == '@') --e;
+  if (i >= e) return false;
+  const std::string_view t = text.substr(0, e);
+  const char k = up(t[i]);
+  bool ok = false;
+  switch (k) {
+    case 'N': ok = parseNumber(t, i + 1, o); break;
+    case 'E': ok = parseScientific(t, i + 1, o); break;
+    case 'D': ok = parseDateTime(t, i + 1, o, Kind::Date); break;
+    case 'T': ok = parseDateTime(t, i + 1, o, Kind::Time); break;
+    case 'S': {
+      o.kind = Kind::Text;
+      std::size_t j = i + 1;
+      int size = 0;
+      if (j < t.size() && !readInt(t, j, kMaxSize, size)) break;
+      o.size = static_cast<std::int16_t>(size);
+      ok = j == t.size();
+      break;
+    }
+    case 'P': ok = parsePattern(t, i + 1, o, 'P'); break;
+    case 'K': ok = parsePattern(t, i + 1, o, 'K'); break;
+    default: break;
+  }
+  if (!ok) o = Spec();
+  return ok;
+}
+
+Picture::Picture(std::string_view text) : text_(text) { parse(text_, spec_); }
+
+namespace {
+
+std::string formatDecimalWith(const Spec& s, std::string_view pic, const Decimal& v);
+
+std::string formatIntegerWith(const Spec& s, std::string_view pic, long long v) {
+  switch (s.kind) {
+    case Kind::Number: {
+      DigitText d;
+      digitsOfInt(v, d);
+      return formatNumber(s, pic, d);
+    }
+    case Kind::Date: return (v == 0 && s.blankZero) ? std::string() : formatDate(s, v);
+    case Kind::Time: return (v == 0 && s.blankZero) ? std::string() : formatTime(s, v);
+    default: return formatDecimalWith(s, pic, Decimal(v));
+  }
+}
+
+std::string textWidth(const Spec& s, std::string_view t) {
+  if (s.size <= 0) return std::string(t);
+  std::string out(t.substr(0, std::min<std::size_t>(t.size(), static_cast<std::size_t>(s.size))));
+  out.resize(static_cast<std::size_t>(s.size), ' ');
+  return out;
+}
+
+std::string formatDecimalWith(const Spec& s, std::string_view pic, const Decimal& v) {
+  switch (s.kind) {
+    case Kind::Number: {
+      DigitText d;
+      digitsOfDecimal(v, d);
+      return formatNumber(s, pic, d);
+    }
+    case Kind::Date:
+    case Kind::Time: return formatIntegerWith(s, pic, v.toInt());
+    case Kind::Scientific: return formatScientific(s, v.toDouble());
+    case Kind::Text: return textWidth(s, v.toString());
+    case Kind::Pattern:
+    case Kind::KeyIn: {
+      const std::string t = Decimal::fromRaw(v.abs().raw() / pow10i(v.scale()), 0).toString();
+      return formatPatternDigits(s, pic, t, v.isZero());
+    }
+    default: return {};
+  }
+}
+
+std::string formatDoubleWith(const Spec& s, std::string_view pic, double x) {
+  switch (s.kind) {
+    case Kind::Number: {
+      DigitText d;
+      if (!digitsOfDouble(x, d)) return {};
+      return formatNumber(s, pic, d);
+    }
+    case Kind::Scientific: return formatScientific(s, x);
+    case Kind::Date:
+    case Kind::Time:
+      if (!std::isfinite(x) || std::fabs(x) > 1e12) return {};
+      return formatIntegerWith(s, pic, static_cast<long long>(x));
+    case Kind::Text: {
+      char buf[64];
+      const auto r = std::to_chars(buf, buf + sizeof buf, x);
+      return textWidth(s, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    }
+    default:
+      if (!std::isfinite(x)) return {};
+      return formatDecimalWith(s, pic, Decimal::fromDouble(x, 0));
+  }
+}
+
+std::string formatTextWith(const Spec& s, std::string_view pic, std::string_view t) {
+  switch (s.kind) {
+    case Kind::Text: return textWidth(s, t);
+    case Kind::KeyIn: return formatKeyInText(s, pic, t);
+    case Kind::Pattern: {
+      std::string digits;
+      for (char c : t)
+        if (isDigit(c)) digits += c;
+      bool zero = true;
+      for (char c : digits)
+        if (c != '0') zero = false;
+      return formatPatternDigits(s, pic, digits, zero);
+    }
+    case Kind::Invalid: return {};
+    default: {
+      Decimal d;
+      if (!Decimal::parse(trim(t), d)) d = Decimal();
+      return formatDecimalWith(s, pic, d);
+    }
+  }
+}
+
+Decimal deformatWith(const Spec& s, std::string_view pic, std::string_view t) {
+  switch (s.kind) {
+    case Kind::Number: return readNumber(t, s.decimalSep);
+    case Kind::Date: return Decimal(readDate(s, t));
+    case Kind::Time: return Decimal(readTime(s, t));
+    case Kind::Scientific: {
+      const std::string_view v = trim(t);
+      double x = 0;
+      const auto r = std::from_chars(v.data(), v.data() + v.size(), x);
+      if (r.ec != std::errc() || !std::isfinite(x) || std::fabs(x) >= 1e30) return Decimal();
+      return Decimal::fromDouble(x, 15).normalized();
+    }
+    case Kind::Pattern:
+    case Kind::KeyIn: return digitsValue(readPatternText(s, pic, t));
+    case Kind::Text: return readNumber(t, '.');
+    default:
+      // No picture at all reads a plain number; a picture that cannot be read gives 0.
+      return trim(pic).empty() ? readNumber(t, '.') : Decimal();
+  }
+}
+
+}  // namespace
+
+std::string Picture::format(const Decimal& v) const { return formatDecimalWith(spec_, text_, v); }
+std::string Picture::format(long long v) const { return formatIntegerWith(spec_, text_, v); }
+std::string Picture::format(double v) const { return formatDoubleWith(spec_, text_, v); }
+std::string Picture::formatText(std::string_view v) const { return formatTextWith(spec_, text_, v); }
+
+Decimal Picture::deformat(std::string_view t) const { return deformatWith(spec_, text_, t); }
+
+std::string Picture::deformatText(std::string_view t) const {
+  switch (spec_.kind) {
+    case Kind::Text: return std::string(t);
+    case Kind::Pattern:
+    case Kind::KeyIn: return readPatternText(spec_, text_, t);
+    default: return deformat(t).toString();
+  }
+}
+
+std::string FORMAT(const Decimal& v, std::string_view picture) {
+  Picture::Spec s;
+  Picture::parse(picture, s);
+  return formatDecimalWith(s, picture, v);
+}
+
+std::string FORMAT(double v, std::string_view picture) {
+  Picture::Spec s;
+  Picture::parse(picture, s);
+  return formatDoubleWith(s, picture, v);
+}
+
+std::string FORMAT(long long v, std::string_view picture) {
+  Picture::Spec s;
+  Picture::parse(picture, s);
+  return formatIntegerWith(s, picture, v);
+}
+
+std::string FORMAT(std::string_view text, std::string_view picture) {
+  Picture::Spec s;
+  Picture::parse(picture, s);
+  return formatTextWith(s, picture, text);
+}
+
+Decimal DEFORMAT(std::string_view text, std::string_view picture) {
+  Picture::Spec s;
+  Picture::parse(picture, s);
+  return deformatWith(s, picture, text);
+}
+
+std::string deformatText(std::string_view text, std::string_view picture) {
+  return Picture(picture).deformatText(text);
+}
+
+}  // namespace rt

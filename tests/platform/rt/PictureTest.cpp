@@ -1,0 +1,325 @@
+#include "rt/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "rt/DateTime.h"
+#include "rt/Strings.h"
+
+namespace {
+
+rt::Decimal dec(const char* s) {
+  rt::Decimal d;
+  EXPECT_TRUE(rt::Decimal::parse(s, d)) << s;
+  return d;
+}
+
+struct NumberCase {
+  const char* picture;
+  std::vector<std::pair<const char*, const char*>> values;  // value, text
+};
+
+// Every number picture the layouts and reports name, with the values that
+// show its parts: width, grouping, decimals and rounding, sign placement,
+// blank zero, fill and currency text.
+const std::vector<NumberCase> kNumberCases = {
+    {"@n3", {{"7", "  7"}, {"100", "100"}, {"0", "  0"}, {"-5", "  5"}}},
+    {"@n14.2", {{"1234.5", "      1,234.50"}, {"-1234.5", "      1,234.50"}, {"0", "          0.00"}, {"1234567890.125", "1,234,567,890.13"}}},
+    {"@n-21.2", {{"-1234567.891", "        -1,234,567.89"}, {"0.005", "                 0.01"}, {"-0.004", "                 0.00"}}},
+    {"@n-20.4", {{"-12.34567", "            -12.3457"}, {"1234.00005", "          1,234.0001"}}},
+    {"@n13", {{"1234567", "    1,234,567"}, {"-42", "           42"}}},
+    {"@n-11.4", {{"-3.14159", "    -3.1416"}, {"0", "     0.0000"}}},
+    {"@n6", {{"123456", "123,456"}, {"1234", " 1,234"}}},
+    {"@n12.2", {{"99999.995", "  100,000.00"}}},
+    {"@n11.4b", {{"0", "           "}, {"0.00004", "           "}, {"0.00005", "     0.0001"}}},
+    {"@n10.2", {{"1234.5", "  1,234.50"}}},
+    {"@n-18.2", {{"-987654321.5", "   -987,654,321.50"}}},
+    {"@N-15.2", {{"-1234.5", "      -1,234.50"}, {"1234.5", "       1,234.50"}, {"0", "           0.00"}}},
+    {"@n_5", {{"12345", "12345"}, {"42", "   42"}}},
+    {"@n18.2b", {{"0", "                  "}, {"1000000", "      1,000,000.00"}}},
+    {"@n-17.2", {{"-0.5", "            -0.50"}}},
+    {"@n4~%~", {{"25", "  25%"}, {"100", " 100%"}}},
+    {"@n10.3", {{"1.0005", "     1.001"}}},
+    {"@n-7.2", {{"-99.999", "-100.00"}}},
+    {"@N15.2B", {{"0", "               "}, {"15.25", "          15.25"}}},
+    {"@n_6", {{"123456", "123456"}}},
+    {"@n6_", {{"123456", "123 456"}, {"1234", " 1 234"}}},
+    {"@n5.2", {{"9.995", "10.00"}}},
+    {"@n3b", {{"0", "   "}, {"12", " 12"}}},
+    {"@n13_", {{"1234567890", "1 234 567 890"}}},
+    {"@n11.2~%~b", {{"12.5", "      12.50%"}, {"0", "            "}}},
+    {"@n-21.2b", {{"0", "                     "}, {"-1", "                -1.00"}}},
+    {"@n_8b", {{"0", "        "}, {"1234", "    1234"}}},
+    {"@n_10", {{"1234567890", "1234567890"}}},
+    {"@n9.3", {{"-1.2345", "    1.235"}}},
+    {"@n20", {{"1250", "               1,250"}, {"1", "                   1"}}},
+    {"@n-7.1~%~b", {{"-12.25", "  -12.3%"}, {"0", "        "}}},
+    {"@N6.3B", {{"1.5", " 1.500"}, {"0", "      "}}},
+    {"@N-18.2B", {{"-1234.5", "         -1,234.50"}}},
+    {"@N6_.3B", {{"1234.5", "1 234.500"}}},
+    {"@N12_.2B", {{"1234567.5", "1 234 567.50"}}},
+    {"@N-8.2~%~", {{"-45.125", "  -45.13%"}}},
+    {"@N-19_.2B", {{"-1234567.5", "      -1 234 567.50"}}},
+    {"@N-18.4", {{"-1.23456789", "           -1.2346"}}},
+    {"@N18.4B", {{"0.00005", "            0.0001"}}},
+    {"@N21.2", {{"12345678901234567.89", "12,345,678,901,234,567.89"}}},
+    {"n-15.2", {{"-1234.5", "      -1,234.50"}, {"0", "           0.00"}, {"1234567.125", "   1,234,567.13"}}},
+    {"n-10.2~%~", {{"-12.5", "    -12.50%"}, {"133.333", "    133.33%"}}},
+    {"n-10.1", {{"-7.25", "      -7.3"}}},
+    {"n-4", {{"-100", "-100"}, {"99", "  99"}}},
+    {"N3", {{"7", "  7"}, {"55", " 55"}}},
+    {"N4", {{"1234", "1,234"}, {"12345", "12,345"}}},
+    {"n-4.0", {{"-12.5", " -13"}}},
+    {"n6~%~", {{"50", "    50%"}}},
+    {"n-5~%~", {{"-10", "  -10%"}}},
+    {"n5.1~%~", {{"12.5", " 12.5%"}}},
+    {"n-15.1", {{"-1.05", "           -1.1"}}},
+    {"n_4b", {{"12", "  12"}, {"0", "    "}}},
+    {"n13b", {{"0", "             "}, {"5", "            5"}}},
+    {"n-18B", {{"0", "                  "}, {"-18", "               -18"}}},
+    {"n-18.5B", {{"-1.000005", "          -1.00001"}}},
+    {"n-16.3B", {{"0", "                "}}},
+    {"n_13", {{"1234567890123", "1234567890123"}}},
+    {"n$15.2", {{"1250", "       $1,250.00"}}},
+    {"n$19.2", {{"-1250.5", "           $1,250.50"}}},
+    {"n$21.2", {{"1234567.891", "         $1,234,567.89"}}},
+    {"n-20.2", {{"-0.01", "               -0.01"}}},
+    {"n-10_.2~%~", {{"-1234.5", " -1 234.50%"}}},
+    {"N-5.~%~", {{"12", "   12%"}}},
+    {"n-7~%~b", {{"0", "        "}, {"-7", "     -7%"}}},
+    {"n3~%~", {{"10", " 10%"}}},
+    {"N04", {{"12", "0012"}, {"10000", "10000"}}},
+    {"N02", {{"7", "07"}}},
+    {"N08", {{"123", "00000123"}}},
+    {"n03", {{"5", "005"}}},
+    {"@n", {{"1234.5", "1,235"}}},
+    {"@N$(12.2)", {{"-1234.5", "  $(1,234.50)"}, {"1234.5", "   $1,234.50 "}}},
+    {"@n12.2-", {{"-1234.5", "   1,234.50-"}, {"1234.5", "   1,234.50 "}}},
+    {"@n-$12.2", {{"-5", "       -$5.00"}}},
+    {"@n*10.2", {{"12.5", "*****12.50"}}},
+    {"@n-010", {{"-42", "-000000042"}, {"42", "0000000042"}}},
+    {"@n12.`2", {{"1234567.5", "1.234.567,50"}}},
+    {"@n12_'2~ F~", {{"1234.5", "    1 234,50 F"}}},
+    {"@n~kr~12.2", {{"1750.25", "    kr1,750.25"}}},
+};
+
+TEST(Picture, NumbersTable) {
+  for (const auto& c : kNumberCases) {
+    for (const auto& [value, text] : c.values) {
+      const rt::Decimal v = dec(value);
+      EXPECT_EQ(rt::FORMAT(v, c.picture), text) << c.picture << " " << value;
+      // REAL values round on their decimal text, so they agree with Decimal
+      // wherever a double holds the value (15 digits).
+      if (std::string(value).size() <= 16) {
+        EXPECT_EQ(rt::FORMAT(v.toDouble(), c.picture), text) << c.picture << " " << value << " as REAL";
+      }
+      if (v.scale() == 0) {
+        EXPECT_EQ(rt::FORMAT(v.toInt(), c.picture), text) << c.picture << " " << value << " as LONG";
+      }
+    }
+  }
+}
+
+TEST(Picture, NumbersReadBackToTheRoundedValue) {
+  for (const auto& c : kNumberCases) {
+    rt::Picture::Spec s;
+    ASSERT_TRUE(rt::Picture::parse(c.picture, s)) << c.picture;
+    const bool signed_ = s.signLead || s.signTrail;
+    for (const auto& [value, text] : c.values) {
+      const rt::Decimal v = dec(value).rescaled(s.places);
+      if (v.isZero() && s.blankZero) {
+        EXPECT_TRUE(rt::DEFORMAT(text, c.picture).isZero()) << c.picture;
+        continue;
+      }
+      const rt::Decimal expect = signed_ ? v : v.abs();
+      EXPECT_EQ(rt::DEFORMAT(text, c.picture), expect) << c.picture << " '" << text << "'";
+    }
+  }
+}
+
+TEST(Picture, ExamplesFromTheReports) {
+  // A negative variance in an export column, left-aligned and clipped.
+  EXPECT_EQ(rt::CLIP(rt::LEFT(rt::FORMAT(dec("-1234.5"), "n-15.2"))), "-1,234.50");
+  // Progress percent: two blanks and the digit.
+  EXPECT_EQ(rt::FORMAT(7, "N3") + "% Completed", "  7% Completed");
+  // Burden text keeps the picture's blank: "( 12.5%)".
+  EXPECT_EQ("(" + rt::FORMAT(dec("12.5"), "n5.1~%~") + ")", "( 12.5%)");
+  // Record counts show their thousands separator.
+  EXPECT_EQ(rt::CLIP(rt::LEFT(rt::FORMAT(1250, "@n20"))) + " Records", "1,250 Records");
+  // Page numbers of page files: four digits, more when the number needs them.
+  EXPECT_EQ(rt::FORMAT(12, "N04"), "0012");
+  EXPECT_EQ(rt::FORMAT(10000, "N04"), "10000");
+  // An amount typed with a currency sign and separators.
+  EXPECT_EQ(rt::DEFORMAT("$1,250.00", "n$15.2"), dec("1250.00"));
+  EXPECT_EQ(rt::DEFORMAT("(1,250.00)", "@n(15.2)"), dec("-1250.00"));
+  EXPECT_EQ(rt::DEFORMAT("1,250.00-", "@n15.2-"), dec("-1250.00"));
+  EXPECT_EQ(rt::DEFORMAT("1.234.567,50", "@n12.`2"), dec("1234567.50"));
+}
+
+TEST(Picture, DecimalsAreExactAndDoublesRoundOnTheirText) {
+  // 31 digits survive without a trip through floating point.
+  EXPECT_EQ(rt::FORMAT(dec("123456789012345678901234567.8912"), "@n-45.4"),
+            "     123,456,789,012,345,678,901,234,567.8912");
+  EXPECT_EQ(rt::FORMAT(dec("0.125"), "@n4.2"), "0.13");
+  EXPECT_EQ(rt::FORMAT(dec("-0.125"), "@n-5.2"), "-0.13");
+  EXPECT_EQ(rt::FORMAT(2.675, "@n-10.2"), "      2.68");
+  EXPECT_EQ(rt::FORMAT(1.005, "@n4.2"), "1.01");
+  EXPECT_EQ(rt::FORMAT(-0.0, "@n-5.1"), "  0.0");
+  EXPECT_EQ(rt::FORMAT(1e-7, "@n-8.4"), "  0.0000");
+  EXPECT_EQ(rt::FORMAT(1e20, "@n_21"), "100000000000000000000");
+  EXPECT_EQ(rt::FORMAT(LLONG_MIN, "@n-26"), "-9,223,372,036,854,775,808");
+  EXPECT_EQ(rt::FORMAT(std::nan(""), "@n10.2"), "");
+  EXPECT_EQ(rt::FORMAT(1e300, "@n-10.2").size(), 404u);  // 301 digits, 100 commas, decimals
+  rt::Dec<15, 2> field = rt::Decimal(4550);
+  EXPECT_EQ(rt::FORMAT(field, "@n-15.2"), "       4,550.00");
+}
+
+TEST(Picture, TextValuesWithNumberPictures) {
+  EXPECT_EQ(rt::FORMAT("1234.5", "@n-10.2"), "  1,234.50");
+  EXPECT_EQ(rt::FORMAT("junk", "@n5"), "    0");
+  rt::FString<8> s = "42";
+  EXPECT_EQ(rt::FORMAT(s, "@n_4"), "  42");
+}
+
+class PictureDates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::setClockHook([] { return rt::ClockReading{rt::dateFromParts(2026, 12, 16), rt::makeTime(9, 0)}; });
+  }
+  void TearDown() override { rt::setClockHook(nullptr); }
+};
+
+TEST_F(PictureDates, DatePicturesTable) {
+  const rt::Date d = rt::dateFromParts(1999, 1, 5);  // a Tuesday
+  ASSERT_EQ(d, 72326);
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"@d1", "1/05/99"},     {"@D1", "1/05/99"},     {"d1", "1/05/99"},      {"@d1b", "1/05/99"},
+      {"@d01", "01/05/99"},   {"@D01B", "01/05/99"},  {"d01b", "01/05/99"},   {"@D", "1/05/99"},
+      {"@d2", "1/05/1999"},   {"d02", "01/05/1999"},  {"@d3", "JAN 05,1999"}, {"@d4", "January 5, 1999"},
+      {"@d5", "5/01/99"},     {"@d6", "5/01/1999"},   {"@d7", "5 JAN 99"},    {"@d8", "5 JAN 1999"},
+      {"@d9", "99/01/05"},    {"@d10", "1999/01/05"}, {"@d11", "990105"},     {"@d12", "19990105"},
+      {"@d13", "1/99"},       {"@d14", "1/1999"},     {"d14b", "1/1999"},     {"@d15", "99/01"},
+      {"@d16", "1999/01"},    {"@d17", "1/5/1999"},   {"@d017", "01/05/1999"},
+      {"@d18", "Tuesday, January 5, 1999"},           {"@d6-", "5-01-1999"},  {"@d10.", "1999.01.05"},
+      {"@d2_", "1 05 1999"},  {"@d1b@", "1/05/99"},
+  };
+  for (const auto& [pic, text] : cases) {
+    EXPECT_EQ(rt::FORMAT(d, pic), text) << pic;
+    // Month-and-year pictures read back as the first of the month.
+    const int style = rt::Picture(pic).spec().style;
+    const rt::Date back = style >= 13 && style <= 16 ? rt::dateFromParts(1999, 1, 1) : d;
+    EXPECT_EQ(rt::DEFORMAT(text, pic), rt::Decimal(back)) << pic << " '" << text << "'";
+  }
+  for (const char* pic : {"@d1b", "@D01B", "d14b", "@d1", "@d17"}) EXPECT_EQ(rt::FORMAT(0, pic), "") << pic;
+  EXPECT_EQ(rt::FORMAT(rt::kLastDate + 1, "@d2"), "");
+  EXPECT_EQ(rt::FORMAT(rt::kFirstDate, "@d2"), "1/01/1801");
+  EXPECT_EQ(rt::FORMAT(rt::kLastDate, "@d02"), "12/31/9999");
+}
+
+TEST_F(PictureDates, DateEntryForms) {
+  const rt::Date jan5 = rt::dateFromParts(1999, 1, 5);
+  const std::vector<std::tuple<const char*, const char*, rt::Date>> cases = {
+      {"1/5/99", "@d1", jan5},
+      {"010599", "@d1", jan5},
+      {"01051999", "@d2", jan5},
+      {"19990105", "@d12", jan5},
+      {"5.1.1999", "@d6.", jan5},
+      {"jan 5 1999", "@d3", jan5},
+      {"1/5/45", "@d1", rt::dateFromParts(2045, 1, 5)},   // two-digit years: 1946 .. 2045
+      {"1/5/46", "@d1", rt::dateFromParts(1946, 1, 5)},
+      {"1/5", "@d1", rt::dateFromParts(2026, 1, 5)},      // no year: this year
+      {"2/29/2000", "@d2", rt::dateFromParts(2000, 2, 29)},
+      {"2/29/1900", "@d2", 0},                            // 1900 was not a leap year
+      {"13/1/99", "@d1", 0},
+      {"1/32/99", "@d1", 0},
+      {"", "@d1", 0},
+      {"hello", "@d1", 0},
+      {"1/2/3/4", "@d1", 0},
+      {"99999999999999999999", "@d1", 0},
+  };
+  for (const auto& [text, pic, expect] : cases)
+    EXPECT_EQ(rt::DEFORMAT(text, pic), rt::Decimal(expect)) << pic << " '" << text << "'";
+}
+
+TEST_F(PictureDates, TimePicturesTable) {
+  const rt::Time t = rt::makeTime(17, 30, 5, 25);
+  const rt::Time early = rt::makeTime(9, 5);
+  const std::vector<std::tuple<const char*, rt::Time, const char*>> cases = {
+      {"@t1", t, "17:30"},       {"T1", early, "9:05"},      {"@t01", early, "09:05"},
+      {"@t2", early, "0905"},    {"@t3", t, "5:30PM"},       {"T3", early, "9:05AM"},
+      {"t3", 1, "12:00AM"},      {"@T03", early, "09:05AM"}, {"@t4", t, "17:30:05"},
+      {"@t5", t, "173005"},      {"@t6", t, "5:30:05PM"},    {"@t7", t, "5:30 PM"},
+      {"@t8", t, "5:30:05 PM"},  {"@T", t, "17:30"},         {"@t", early, "9:05"},
+      {"@t4.", t, "17.30.05"},   {"@t1b", 0, ""},            {"@t7", 0, ""},
+  };
+  for (const auto& [pic, value, text] : cases) EXPECT_EQ(rt::FORMAT(value, pic), text) << pic;
+  const std::vector<std::tuple<const char*, const char*, rt::Time>> entries = {
+      {"5:30PM", "@t3", rt::makeTime(17, 30)},   {"12:00AM", "@t3", 1},
+      {"12:15 PM", "@t7", rt::makeTime(12, 15)}, {"1730", "@t2", rt::makeTime(17, 30)},
+      {"173005", "@t5", rt::makeTime(17, 30, 5)}, {"17:30:05", "@t4", rt::makeTime(17, 30, 5)},
+      {"25:00", "@t1", 0},                       {"", "@t1", 0},
+      {"9", "@t1", rt::makeTime(9, 0)},
+  };
+  for (const auto& [text, pic, expect] : entries)
+    EXPECT_EQ(rt::DEFORMAT(text, pic), rt::Decimal(expect)) << pic << " '" << text << "'";
+}
+
+TEST(Picture, TextPatternAndScientific) {
+  const std::vector<std::tuple<const char*, const char*, std::string>> text = {
+      {"@s5", "abcdefg", "abcde"}, {"@s5", "ab", "ab   "},  {"s10", "Job 100", "Job 100   "},
+      {"@S1", "Y", "Y"},           {"@s", "as is ", "as is "}, {"@s255", "", std::string(255, ' ')},
+      {"@K@@@-###K", "ABC123", "ABC-123"},
+      {"@P(###)###-####P", "305-555-1212", "(305)555-1212"},
+  };
+  for (const auto& [pic, in, out] : text) EXPECT_EQ(rt::FORMAT(in, pic), out) << pic;
+  EXPECT_EQ(rt::FORMAT(dec("12.50"), "@s6"), "12.50 ");
+
+  EXPECT_EQ(rt::FORMAT(123456789, "@P###-##-####P"), "123-45-6789");
+  EXPECT_EQ(rt::FORMAT(12345, "@P###-##-####P"), "000-01-2345");
+  EXPECT_EQ(rt::FORMAT(3055551212LL, "@P(###)###-####P"), "(305)555-1212");
+  EXPECT_EQ(rt::FORMAT(123, "@P<<#-##P"), "  1-23");
+  EXPECT_EQ(rt::FORMAT(0, "@P###-##PB"), "      ");
+  EXPECT_EQ(rt::deformatText("(305)555-1212", "@P(###)###-####P"), "3055551212");
+  EXPECT_EQ(rt::DEFORMAT("(305)555-1212", "@P(###)###-####P"), rt::Decimal(3055551212LL));
+  EXPECT_EQ(rt::deformatText("3055551212", "@P(###)###-####P"), "3055551212");
+  EXPECT_EQ(rt::deformatText("ABC-123", "@K@@@-###K"), "ABC123");
+
+  EXPECT_EQ(rt::FORMAT(1234.6, "@e12.3"), "  1.235e+003");
+  EXPECT_EQ(rt::FORMAT(0.0, "@e9.2b"), "         ");
+  EXPECT_EQ(rt::DEFORMAT("1.235e+003", "@e12.3"), dec("1235"));
+}
+
+TEST(Picture, MalformedPicturesGiveEmptyTextAndZero) {
+  for (const char* pic : {"", "@", "  ", "@x5", "@n5.2x", "@n~abc", "@n~~5", "@d19", "@d0", "@t9", "@P###", "@PP",
+                          "@s5x", "@n--5", "@n(5.2-", "@n5bb", "@d1b:", "@n99999", "@e5.99"}) {
+    EXPECT_FALSE(rt::Picture(pic).valid()) << pic;
+    EXPECT_EQ(rt::FORMAT(dec("12.5"), pic), "") << pic;
+    EXPECT_EQ(rt::FORMAT(12.5, pic), "") << pic;
+    EXPECT_EQ(rt::FORMAT("12.5", pic), "") << pic;
+    const bool none = std::string(pic).find_first_not_of(' ') == std::string::npos;
+    EXPECT_EQ(rt::DEFORMAT("12.5", pic), none ? dec("12.5") : rt::Decimal()) << pic;
+  }
+  // Without a picture DEFORMAT still reads a plain number.
+  EXPECT_EQ(rt::DEFORMAT("  -12.50 "), dec("-12.50"));
+  EXPECT_TRUE(rt::DEFORMAT("").isZero());
+  // More than 31 integer digits cannot be held: 0.
+  EXPECT_TRUE(rt::DEFORMAT(std::string(40, '9'), "@n_40").isZero());
+}
+
+TEST(Picture, ParsedPictureIsReusable) {
+  const rt::Picture p("@n-15.2");
+  const rt::Picture copy = p;  // offsets, not pointers: copies stay valid
+  EXPECT_EQ(copy.kind(), rt::Picture::Kind::Number);
+  EXPECT_EQ(copy.format(dec("-1234.5")), "      -1,234.50");
+  EXPECT_EQ(copy.format(1234LL), "       1,234.00");
+  EXPECT_EQ(copy.deformatText("  -1,234.50"), "-1234.50");
+  const rt::Picture cur("@n~EUR ~12.2~ net~");
+  const rt::Picture moved = std::move(const_cast<rt::Picture&>(cur));
+  EXPECT_EQ(moved.format(dec("5")), "        EUR 5.00 net");
+}
+
+}  // namespace
