@@ -221,6 +221,7 @@ class Parser {
         ResourceNode c;
         if (node(c)) n.children.push_back(std::move(c));
       }
+      return true;  // a closing brace ends the node; another may follow on the line
     }
     if (tok_.kind != Tok::Newline && tok_.kind != Tok::End && tok_.kind != Tok::Eof && tok_.kind != Tok::RBrace) {
       error(tok_.line, "unexpected '" + tok_.text + "' after " + n.kind);

@@ -1,0 +1,92 @@
+#pragma once
+// One control of an open window, built from its resource node. Field numbers
+// (feq) are the 1-based declaration order, as the window procedures count.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/Value.h"
+#include "ui/FieldRef.h"
+#include "ui/ListSource.h"
+#include "ui/ResourceNode.h"
+
+namespace ui {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct FontSpec {
+  std::string name;
+  int size = 0;
+  int weight = 0;  // 400 normal, 700 bold; 0 = inherit
+  std::int64_t color = -1;
+};
+
+struct ListColumn {
+  std::string header;
+  std::string use;
+  std::string picture;
+  int width = 0;
+  std::string align;  // left, right, center, decimal
+  bool icon = false;
+  bool colors = false;
+  bool resizable = false;
+  int group = 0;      // 1-based group of the column, 0 none
+};
+
+enum class Kind {
+  Entry, Prompt, String, Button, Check, Option, Radio, Combo, List, DropList, Spin, Text,
+  Sheet, Tab, Group, Panel, Image, Progress, Region, Box, Line, Item, Ole, Other
+};
+Kind kindFromName(const std::string& kind);
+const char* kindName(Kind k);
+
+class Control {
+ public:
+  int feq = 0;
+  Kind kind = Kind::Other;
+  std::string label;
+  int parent = 0;  // feq of the enclosing group, tab, sheet or option; 0 = the window
+  const ResourceNode* def = nullptr;
+
+  std::string text;    // caption of prompts, buttons, check boxes, tabs, groups
+  std::string screen;  // the contents a field control shows (formatted)
+  std::string picture;
+  std::string use;
+  std::string tip;
+  std::string icon;
+  bool hidden = false;
+  bool disabled = false;
+  bool readOnly = false;
+  bool upper = false;
+  bool isDefault = false;
+  bool isCancel = false;
+  std::int64_t fg = -1, bg = -1;
+  FontSpec font;
+  int selected = 0;  // list row, selected tab, chosen radio (1-based, 0 none)
+  std::int64_t rangeLow = 0, rangeHigh = 100;
+  std::int64_t progress = 0;
+  std::vector<int> alerts;
+  int key = 0;  // the key that presses this button
+  std::vector<ListColumn> columns;
+  std::vector<std::string> icons;
+  std::vector<std::string> items;  // drop-list values ("from")
+  std::string valueOn = "1", valueOff = "0";  // check box
+  std::string value;                          // radio: what it stores
+  std::string dragId, dropId;
+  Rect at;
+  bool placed = false;  // `at` came from the resource
+  ListSource* source = nullptr;
+  std::unique_ptr<StringListSource> ownSource;
+  std::map<int, rt::Value> props;  // numbered properties other code keeps here
+  FieldRef field;
+
+  bool isField() const;
+  bool alerted(int keycode) const;
+  int columnCount() const { return static_cast<int>(columns.size()); }
+};
+
+}  // namespace ui

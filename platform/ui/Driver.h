@@ -1,0 +1,70 @@
+#pragma once
+// What a window system must do for the window model. The program installs the
+// Qt driver; tests install the headless one. Every call comes on the thread
+// that runs the window.
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Window;
+
+struct MessageRequest {
+  std::string text;   // "|" already turned into line breaks
+  std::string title;
+  std::string icon;   // Exclamation, Question, Information, Hand, Tick, Cross or a file
+  std::vector<std::string> buttons;  // captions, with & marks
+  int defaultButton = 1;             // 1-based
+};
+
+struct PopupItem {
+  std::string text;  // without the markers below
+  bool enabled = true;
+  bool separator = false;
+  bool checked = false;
+  std::string icon;
+};
+
+struct FileRequest {
+  std::string title;
+  std::string path;    // starting file or folder
+  std::string filter;  // "Text files|*.txt|All files|*.*"
+  bool save = false;
+  bool multi = false;
+};
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  // The process's driver; a headless one with an empty script until one is
+  // installed.
+  static Driver& current();
+  static void install(Driver* d);
+
+  virtual void opened(Window& w) = 0;
+  virtual void closed(Window& w) = 0;
+  // Properties of a control (0: of the window itself) changed.
+  virtual void changed(Window& w, int feq) {}
+  virtual void focused(Window& w, int feq) {}
+  // Returns when `w` has at least one event queued (or is to close).
+  virtual void waitEvent(Window& w) = 0;
+
+  // The 1-based button chosen; 0 when the box was closed without one.
+  virtual int message(const MessageRequest& m) = 0;
+  // The 1-based number among the items that are not separators; 0 none.
+  virtual int popup(const std::vector<PopupItem>& items) = 0;
+  // True with the chosen file(s) in `result` ("dir|a|b" for several).
+  virtual bool fileDialog(const FileRequest& f, std::string& result) = 0;
+
+  virtual void setClipboard(const std::string& text) { clip_ = text; }
+  virtual std::string clipboard() { return clip_; }
+  virtual void beep() {}
+  virtual void busy(bool on) {}
+  virtual bool interactive() const { return false; }
+
+ private:
+  std::string clip_;
+};
+
+}  // namespace ui

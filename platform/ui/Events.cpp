@@ -1,0 +1,41 @@
+#include "ui/Events.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace ui {
+
+int keyFromName(const char* name) {
+  std::string s;
+  for (const char* p = name; *p; ++p) s += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  if (s.empty()) return 0;
+  if (std::isdigit(static_cast<unsigned char>(s[0]))) return std::atoi(s.c_str());
+  int mods = 0;
+  for (;;) {
+    if (s.rfind("SHIFT", 0) == 0 && s.size() > 5) { mods |= Key::Shift; s = s.substr(5); continue; }
+    if (s.rfind("CTRL", 0) == 0 && s.size() > 4) { mods |= Key::Ctrl; s = s.substr(4); continue; }
+    if (s.rfind("ALT", 0) == 0 && s.size() > 3) { mods |= Key::Alt; s = s.substr(3); continue; }
+    break;
+  }
+  if (s.size() > 3 && s.compare(s.size() - 3, 3, "KEY") == 0) s.resize(s.size() - 3);
+  struct { const char* n; int k; } table[] = {
+      {"INSERT", Key::Insert}, {"INS", Key::Insert}, {"DELETE", Key::Delete}, {"DEL", Key::Delete},
+      {"ENTER", Key::Enter},   {"ESC", Key::Esc},    {"TAB", Key::Tab},       {"SPACE", Key::Space},
+      {"UP", Key::Up},         {"DOWN", Key::Down},  {"LEFT", Key::Left},     {"RIGHT", Key::Right},
+      {"PGUP", Key::PgUp},     {"PGDN", Key::PgDn},  {"HOME", Key::Home},     {"END", Key::End},
+      {"MOUSELEFT", Key::MouseLeft}, {"MOUSERIGHT", Key::MouseRight}, {"MOUSELEFT2", Key::MouseLeft2},
+      {"BS", Key::Backspace},
+  };
+  for (auto& t : table)
+    if (s == t.n) return mods | t.k;
+  if (s.size() >= 2 && s[0] == 'F' && std::isdigit(static_cast<unsigned char>(s[1]))) {
+    int n = std::atoi(s.c_str() + 1);
+    if (n >= 1 && n <= 12) return mods | (Key::F1 + n - 1);
+  }
+  if (s.size() == 1 && std::isalnum(static_cast<unsigned char>(s[0]))) return mods | s[0];
+  return 0;
+}
+
+}  // namespace ui

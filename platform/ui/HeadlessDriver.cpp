@@ -1,0 +1,329 @@
+#include "ui/HeadlessDriver.h"
+
+#include <algorithm>
+
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+Driver* g_driver = nullptr;
+
+std::string clipped(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  return s;
+}
+}  // namespace
+
+// --- Script -----------------------------------------------------------------
+
+std::string Script::Step::describe() const {
+  switch (op) {
+    case Op::Window: return "window '" + label + "'";
+    case Op::Type: return "type '" + text + "' into " + label;
+    case Op::Press: return "press " + label;
+    case Op::Check: return std::string(flag ? "check " : "uncheck ") + label;
+    case Op::Radio: return "choose radio " + label;
+    case Op::Choose: return "choose row " + std::to_string(number) + " of " + label;
+    case Op::DoubleClick: return "double-click row " + std::to_string(number) + " of " + label;
+    case Op::Tab: return "choose tab " + label;
+    case Op::Key: return "key " + std::to_string(number) + (label.empty() ? "" : " on " + label);
+    case Op::Drop: return "drop on " + label;
+    case Op::Header: return "header " + std::to_string(number) + " of " + label;
+    case Op::Mouse: return "mouse on " + label;
+    case Op::Close: return "close the window";
+    case Op::Expect: return "expect '" + text + "' in " + label;
+    case Op::Call: return "check";
+    case Op::Answer: return "answer a message" + (text.empty() ? std::string() : " containing '" + text + "'");
+    case Op::Popup: return "choose pop-up item " + std::to_string(number);
+    case Op::File: return flag ? "choose file '" + text + "'" : "cancel a file dialog";
+    case Op::Timer: return "timer";
+  }
+  return "?";
+}
+
+Script& Script::window(std::string t) { steps.push_back({Op::Window, std::move(t)}); return *this; }
+Script& Script::allow(std::string t) { allowed.push_back(std::move(t)); return *this; }
+Script& Script::type(std::string l, std::string t) { steps.push_back({Op::Type, std::move(l), std::move(t)}); return *this; }
+Script& Script::press(std::string l) { steps.push_back({Op::Press, std::move(l)}); return *this; }
+Script& Script::check(std::string l, bool on) {
+  Step s{Op::Check, std::move(l)};
+  s.flag = on;
+  steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::radio(std::string l) { steps.push_back({Op::Radio, std::move(l)}); return *this; }
+Script& Script::choose(std::string l, int row) { steps.push_back({Op::Choose, std::move(l), {}, row}); return *this; }
+Script& Script::doubleClick(std::string l, int row) { steps.push_back({Op::DoubleClick, std::move(l), {}, row}); return *this; }
+Script& Script::tab(std::string l) { steps.push_back({Op::Tab, std::move(l)}); return *this; }
+Script& Script::key(int k, std::string l) { steps.push_back({Op::Key, std::move(l), {}, k}); return *this; }
+Script& Script::drop(std::string l, std::string id, std::string t) {
+  steps.push_back({Op::Drop, std::move(l), std::move(t)});
+  dragIds_.push_back(std::move(id));
+  steps.back().number = static_cast<int>(dragIds_.size()) - 1;
+  return *this;
+}
+Script& Script::header(std::string l, int col, int k) {
+  Step s{Op::Header, std::move(l), {}, col, k};
+  steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::mouse(std::string l, int ev, int k, int col) {
+  Step s{Op::Mouse, std::move(l), {}, ev, k};
+  s.text = std::to_string(col);
+  steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::close() { steps.push_back({Op::Close}); return *this; }
+Script& Script::expect(std::string l, std::string t) { steps.push_back({Op::Expect, std::move(l), std::move(t)}); return *this; }
+Script& Script::call(std::function<void(Window&)> fn) {
+  Step s{Op::Call};
+  s.fn = std::move(fn);
+  steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::timer(int count) {
+  for (int i = 0; i < count; ++i) steps.push_back({Op::Timer});
+  return *this;
+}
+Script& Script::answer(int b, std::string contains) { steps.push_back({Op::Answer, {}, std::move(contains), b}); return *this; }
+Script& Script::answer(std::string caption, std::string contains) {
+  steps.push_back({Op::Answer, std::move(caption), std::move(contains), 0});
+  return *this;
+}
+Script& Script::popup(int choice) { steps.push_back({Op::Popup, {}, {}, choice}); return *this; }
+Script& Script::file(std::string path) {
+  Step s{Op::File, {}, std::move(path)};
+  s.flag = true;
+  steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::cancelFile() { steps.push_back({Op::File}); return *this; }
+
+// --- HeadlessDriver ---------------------------------------------------------
+
+HeadlessDriver::HeadlessDriver(Script script) : script_(std::move(script)) {
+  previous_ = g_driver;
+  Driver::install(this);
+}
+
+HeadlessDriver::~HeadlessDriver() {
+  if (g_driver == this) Driver::install(previous_);
+}
+
+std::string HeadlessDriver::report() const {
+  std::string r;
+  for (const auto& f : failures_) r += f + "\n";
+  if (failures_.empty() && pos_ < script_.steps.size())
+    r += "script not finished: next step is " + script_.steps[pos_].describe() + "\n";
+  return r;
+}
+
+void HeadlessDriver::fail(std::string why) {
+  failures_.push_back(std::move(why));
+}
+
+bool HeadlessDriver::matches(const Window& w, const std::string& name) const {
+  return sameName(w.title, name) || sameName(w.label(), name);
+}
+
+void HeadlessDriver::opened(Window& w) {
+  opened_.push_back(w.title);
+  closeTries_ = 0;
+  if (!failures_.empty()) return;
+  if (pos_ < script_.steps.size() && script_.steps[pos_].op == Script::Op::Window) {
+    if (matches(w, script_.steps[pos_].label)) {
+      ++pos_;
+      return;
+    }
+  }
+  for (const auto& a : script_.allowed)
+    if (matches(w, a)) return;
+  fail("unexpected window '" + w.title + "' (" + w.label() + ")" +
+       (pos_ < script_.steps.size() ? "; the script expected: " + script_.steps[pos_].describe() : ""));
+}
+
+void HeadlessDriver::closed(Window&) { closeTries_ = 0; }
+
+void HeadlessDriver::waitEvent(Window& w) {
+  if (!failures_.empty()) {
+    // unwind: ask the window to close, then close it outright
+    if (++closeTries_ > 3)
+      w.destroy();
+    else
+      w.post(closeTries_ == 1 ? Event::CloseWindow : Event::CloseDown);
+    return;
+  }
+  if (pos_ >= script_.steps.size()) {
+    if (w.timer() > 0 && ++timers_ < 1000000) {
+      w.post(Event::Timer);
+      return;
+    }
+    fail("the script ended while window '" + w.title + "' waits for input");
+    w.post(Event::CloseWindow);
+    return;
+  }
+  const Script::Step& s = script_.steps[pos_];
+  switch (s.op) {
+    case Script::Op::Window:
+    case Script::Op::Answer:
+    case Script::Op::Popup:
+    case Script::Op::File:
+      if (w.timer() > 0 && ++timers_ < 1000000) {
+        w.post(Event::Timer);
+        return;
+      }
+      fail("window '" + w.title + "' waits for input, but the script expects: " + s.describe());
+      w.post(Event::CloseWindow);
+      return;
+    default:
+      break;
+  }
+  ++pos_;
+  timers_ = 0;
+  if (!apply(w, s)) w.post(Event::CloseWindow);
+}
+
+bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
+  using Op = Script::Op;
+  int feq = 0;
+  Control* c = nullptr;
+  if (!s.label.empty()) {
+    feq = w.feq(s.label);
+    c = w.control(feq);
+    if (!c) {
+      fail("window '" + w.title + "' has no control " + s.label + " (step: " + s.describe() + ")");
+      return false;
+    }
+    if (s.op != Op::Expect && s.op != Op::Key && s.op != Op::Mouse && (c->hidden || c->disabled)) {
+      fail("control " + s.label + " of window '" + w.title + "' is " + (c->hidden ? "hidden" : "disabled") +
+           " (step: " + s.describe() + ")");
+      return false;
+    }
+    if (c->parent) {
+      // input goes only to controls on the visible tab
+      for (Control* p = w.control(c->parent); p && s.op != Op::Expect; p = w.control(p->parent)) {
+        if (p->hidden || (p->disabled && s.op != Op::Key)) {
+          fail("control " + s.label + " of window '" + w.title + "' sits in a hidden or disabled " +
+               kindName(p->kind) + " (step: " + s.describe() + ")");
+          return false;
+        }
+      }
+    }
+  }
+  switch (s.op) {
+    case Op::Type: w.userTyped(feq, s.text); break;
+    case Op::Press: w.userPressed(feq); break;
+    case Op::Check: w.userChecked(feq, s.flag); break;
+    case Op::Radio: w.userChoseRadio(feq); break;
+    case Op::Choose:
+    case Op::DoubleClick: {
+      if (c->source)
+        while (c->source->rowCount() < s.number && c->source->canFetchMore()) c->source->fetchMore();
+      int rows = c->source ? c->source->rowCount() : 0;
+      if (s.number < 1 || s.number > rows) {
+        fail("list " + s.label + " of window '" + w.title + "' has " + std::to_string(rows) + " rows; the script chose " +
+             std::to_string(s.number));
+        return false;
+      }
+      w.userChoseRow(feq, s.number, s.op == Op::DoubleClick);
+      break;
+    }
+    case Op::Tab: w.userChoseTab(feq); break;
+    case Op::Key: w.userKey(feq ? feq : w.focus(), s.number); break;
+    case Op::Drop: w.userDrop(feq, script_.dragIds_[static_cast<std::size_t>(s.number)], s.text); break;
+    case Op::Header: w.userHeader(feq, s.number, s.key); break;
+    case Op::Mouse: w.userMouse(feq, s.number, s.key, std::atoi(s.text.c_str())); break;
+    case Op::Close: w.userClose(); break;
+    case Op::Timer: w.post(Event::Timer); break;
+    case Op::Expect: {
+      std::string shown = c->isField() && c->kind != Kind::Check ? c->screen : c->text;
+      if (clipped(shown) != clipped(s.text)) {
+        fail("window '" + w.title + "': " + s.label + " shows '" + clipped(shown) + "', the script expected '" +
+             clipped(s.text) + "'");
+        return false;
+      }
+      w.post(Event::None);
+      break;
+    }
+    case Op::Call:
+      s.fn(w);
+      w.post(Event::None);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+int HeadlessDriver::message(const MessageRequest& m) {
+  LoggedMessage log{m.title, m.text, m.icon, 0};
+  if (!failures_.empty()) {
+    log.button = static_cast<int>(m.buttons.size());
+    messages_.push_back(log);
+    return log.button;
+  }
+  if (pos_ < script_.steps.size() && script_.steps[pos_].op == Script::Op::Answer) {
+    const auto& s = script_.steps[pos_++];
+    if (!s.text.empty() && (m.title + "\n" + m.text).find(s.text) == std::string::npos) {
+      fail("message '" + m.title + "': " + m.text + " — the script expected one containing '" + s.text + "'");
+      log.button = static_cast<int>(m.buttons.size());
+    } else if (!s.label.empty()) {
+      for (std::size_t i = 0; i < m.buttons.size(); ++i)
+        if (m.buttons[i] == s.label) log.button = static_cast<int>(i) + 1;
+      if (!log.button) fail("message '" + m.title + "': " + m.text + " has no button '" + s.label + "'");
+    } else if (s.number < 1 || s.number > static_cast<int>(m.buttons.size())) {
+      fail("message '" + m.title + "': " + m.text + " has no button " + std::to_string(s.number));
+    } else {
+      log.button = s.number;
+    }
+    messages_.push_back(log);
+    return log.button;
+  }
+  fail("unexpected message '" + m.title + "': " + m.text +
+       (pos_ < script_.steps.size() ? "; the script expected: " + script_.steps[pos_].describe() : ""));
+  log.button = static_cast<int>(m.buttons.size());
+  messages_.push_back(log);
+  return log.button;
+}
+
+int HeadlessDriver::popup(const std::vector<PopupItem>& items) {
+  std::string all;
+  for (const auto& i : items) all += (all.empty() ? "" : "|") + (i.separator ? std::string("-") : i.text);
+  if (failures_.empty() && pos_ < script_.steps.size() && script_.steps[pos_].op == Script::Op::Popup) {
+    int n = script_.steps[pos_++].number;
+    int k = 0;
+    for (const auto& i : items) {
+      if (i.separator) continue;
+      if (++k == n && !i.enabled) {
+        fail("pop-up item " + std::to_string(n) + " of '" + all + "' is disabled");
+        return 0;
+      }
+    }
+    return n;
+  }
+  if (failures_.empty()) fail("unexpected pop-up menu '" + all + "'");
+  return 0;
+}
+
+bool HeadlessDriver::fileDialog(const FileRequest& f, std::string& result) {
+  if (failures_.empty() && pos_ < script_.steps.size() && script_.steps[pos_].op == Script::Op::File) {
+    const auto& s = script_.steps[pos_++];
+    result = s.text;
+    return s.flag;
+  }
+  if (failures_.empty()) fail("unexpected file dialog '" + f.title + "'");
+  return false;
+}
+
+// --- the process's driver ---------------------------------------------------
+
+Driver& Driver::current() {
+  if (!g_driver) g_driver = new HeadlessDriver();  // installs itself; lives to the end
+  return *g_driver;
+}
+
+void Driver::install(Driver* d) { g_driver = d; }
+
+}  // namespace ui

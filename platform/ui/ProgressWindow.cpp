@@ -1,0 +1,72 @@
+#include "ui/ProgressWindow.h"
+
+namespace ui {
+
+ProgressWindow::ProgressWindow(std::string title, std::int64_t total) : win_("PROGRESS$WINDOW"), total_(total) {
+  if (!title.empty()) win_.title = std::move(title);
+  if (win_.timer() <= 0) win_.setTimer(1);
+}
+
+void ProgressWindow::setText(std::string text) {
+  win_.setText(win_.feq("?PROGRESS:USERSTRING"), std::move(text));
+}
+
+int ProgressWindow::percent() const {
+  if (total_ <= 0) return 0;
+  std::int64_t p = done_ * 100 / total_;
+  return static_cast<int>(p < 0 ? 0 : p > 100 ? 100 : p);
+}
+
+void ProgressWindow::step(std::int64_t n) { setDone(done_ + n); }
+
+void ProgressWindow::setDone(std::int64_t n) {
+  done_ = n;
+  show();
+}
+
+void ProgressWindow::show() {
+  int p = percent();
+  if (p == shownPercent_) return;
+  shownPercent_ = p;
+  win_.setProgress(win_.feq("?PROGRESS:THERMOMETER"), p);
+  win_.setText(win_.feq("?PROGRESS:PCTTEXT"), std::to_string(p) + "% Completed");
+}
+
+bool ProgressWindow::run(const std::function<bool(ProgressWindow&)>& slice) {
+  cancelled_ = false;
+  bool finished = false;
+  int cancel = win_.feq("?PROGRESS:CANCEL");
+  win_.open();
+  show();
+  while (win_.accept()) {
+    switch (win_.event()) {
+      case Event::Timer:
+        if (!finished && !slice(*this)) {
+          finished = true;
+          setDone(total_ > done_ ? total_ : done_);
+          win_.close();
+        }
+        break;
+      case Event::Accepted:
+        if (win_.field() == cancel && !finished && (!onCancel || onCancel(*this))) {
+          cancelled_ = true;
+          win_.close();
+        }
+        break;
+      case Event::CloseWindow:
+        if (!finished && !cancelled_) {
+          // closing the window is cancelling the work
+          if (!onCancel || onCancel(*this))
+            cancelled_ = true;
+          else
+            win_.keepOpen();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return finished && !cancelled_;
+}
+
+}  // namespace ui

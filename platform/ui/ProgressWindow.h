@@ -1,0 +1,56 @@
+#pragma once
+// The progress window of long work: a thermometer, a percent text and Cancel.
+// The work runs in slices on the window's timer so that the window stays
+// responsive and the user can cancel:
+//
+//   ui::ProgressWindow p("Printing Jobs", rowsToRead);
+//   bool done = p.run([&](ui::ProgressWindow& pw) {
+//     for (int i = 0; i < 25; ++i) { if (!readNext()) return false; pw.step(); }
+//     return true;   // more to do
+//   });
+//
+// The window is the resource PROGRESS$WINDOW (resources/classlib).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/Window.h"
+
+namespace ui {
+
+class ProgressWindow {
+ public:
+  explicit ProgressWindow(std::string title = "Progress...", std::int64_t total = 0);
+
+  void setTotal(std::int64_t total) { total_ = total; }
+  std::int64_t total() const { return total_; }
+  std::int64_t done() const { return done_; }
+  // Text above the thermometer (the user string).
+  void setText(std::string text);
+  // Counts `n` more units of work and moves the thermometer.
+  void step(std::int64_t n = 1);
+  void setDone(std::int64_t n);
+  int percent() const;
+
+  // Asked when Cancel is pressed; true stops the work. By default Cancel
+  // stops at once.
+  std::function<bool(ProgressWindow&)> onCancel;
+
+  // Opens the window and calls `slice` on every timer event until it answers
+  // false (finished) or the user cancels; closes the window. True when the
+  // work finished, false when it was cancelled.
+  bool run(const std::function<bool(ProgressWindow&)>& slice);
+  bool cancelled() const { return cancelled_; }
+
+  Window& window() { return win_; }
+
+ private:
+  void show();
+  Window win_;
+  std::int64_t total_ = 0;
+  std::int64_t done_ = 0;
+  int shownPercent_ = -1;
+  bool cancelled_ = false;
+};
+
+}  // namespace ui

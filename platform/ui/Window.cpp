@@ -1,0 +1,599 @@
+#include "ui/Window.h"
+
+#include <algorithm>
+
+#include "ui/Driver.h"
+#include "ui/Picture.h"
+#include "ui/ResourceLibrary.h"
+#include "ui/WindowLayout.h"
+
+namespace ui {
+
+namespace {
+thread_local std::vector<Window*> t_stack;
+
+std::vector<std::string> splitBar(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == '|') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+void readRect(const ResourceNode& n, Rect& r, bool& placed) {
+  std::int64_t v = 0;
+  placed = false;
+  if (n.numAt("at", 0, v)) { r.x = static_cast<int>(v); placed = true; }
+  if (n.numAt("at", 1, v)) { r.y = static_cast<int>(v); placed = true; }
+  if (n.numAt("at", 2, v)) r.w = static_cast<int>(v);
+  if (n.numAt("at", 3, v)) r.h = static_cast<int>(v);
+}
+
+void readFont(const ResourceNode& n, FontSpec& f) {
+  if (!n.has("font")) return;
+  f.name = n.str("font");
+  f.size = static_cast<int>(n.num("font", 0, 1));
+  f.weight = static_cast<int>(n.num("font", 0, 2));
+  f.color = n.num("font", -1, 3);
+}
+
+void readAlerts(const ResourceNode& n, std::vector<int>& out) {
+  for (const auto& k : n.list("alert")) {
+    int code = keyFromName(k.c_str());
+    if (code) out.push_back(code);
+  }
+}
+}  // namespace
+
+Window::Window(std::string_view label) {
+  if (const ResourceNode* n = ResourceLibrary::instance().find(label)) {
+    def_ = *n;
+    ok_ = true;
+  } else {
+    def_.kind = "window";
+    def_.label = std::string(label);
+  }
+  build();
+}
+
+Window::Window(const ResourceNode& def) : def_(def), ok_(true) { build(); }
+
+Window::~Window() {
+  if (open_) destroy();
+}
+
+void Window::build() {
+  title = def_.text;
+  icon = def_.str("icon");
+  readFont(def_, font);
+  bool placed = false;
+  readRect(def_, at, placed);
+  timer_ = static_cast<int>(def_.num("timer"));
+  dropId = def_.str("drop");
+  resizable = def_.flag("resize");
+  readAlerts(def_, alerts);
+  for (const auto& w : def_.list("status")) statusWidths.push_back(std::atoi(w.c_str()));
+  statusTexts.resize(statusWidths.size());
+  controls_.reserve(64);
+  for (const auto& c : def_.children) buildControl(c, 0);
+  WindowLayout::apply(*this);
+}
+
+void Window::buildControl(const ResourceNode& n, int parent) {
+  Kind k = kindFromName(n.kind);
+  if (n.kind == "column" || n.kind == "item" || n.kind == "menu" || n.kind == "menubar" || n.kind == "toolbar" ||
+      n.kind == "separator")
+    return;
+  Control c;
+  c.feq = static_cast<int>(controls_.size()) + 1;
+  c.kind = k;
+  c.label = n.label;
+  c.parent = parent;
+  c.def = &n;
+  c.text = n.text;
+  c.picture = n.str("picture");
+  c.use = n.str("use");
+  c.tip = n.str("tip");
+  c.icon = n.str("icon");
+  c.hidden = n.flag("hidden");
+  c.disabled = n.flag("disabled");
+  c.readOnly = n.flag("readonly");
+  c.upper = n.flag("upper");
+  c.isDefault = n.flag("default");
+  c.isCancel = n.flag("cancel");
+  c.fg = n.color("color");
+  c.bg = n.color("fill");
+  readFont(n, c.font);
+  readRect(n, c.at, c.placed);
+  c.rangeLow = n.num("range", 0, 0);
+  c.rangeHigh = n.num("range", 100, 1);
+  readAlerts(n, c.alerts);
+  if (n.has("key")) c.key = keyFromName(n.str("key").c_str());
+  c.icons = n.list("icons");
+  if (n.has("values")) {
+    c.valueOn = n.str("values", "1", 0);
+    c.valueOff = n.str("values", "0", 1);
+  }
+  c.value = n.has("value") ? n.str("value") : n.text;
+  c.dragId = n.str("drag");
+  c.dropId = n.str("drop");
+  if (n.has("from")) c.items = splitBar(n.str("from"));
+  auto addColumn = [&](const ResourceNode& col, int group) {
+    ListColumn lc;
+    lc.header = col.text;
+    lc.use = col.str("use");
+    lc.picture = col.str("picture");
+    lc.width = static_cast<int>(col.num("width", 0));
+    lc.align = col.str("align", "left");
+    lc.icon = col.flag("icon");
+    lc.colors = col.flag("colors");
+    lc.resizable = col.flag("resizable");
+    lc.group = group;
+    c.columns.push_back(lc);
+  };
+  int groups = 0;
+  for (const auto& ch : n.children) {
+    if (ch.kind == "column") addColumn(ch, 0);
+    if (ch.kind == "item") c.items.push_back(ch.text);
+    if (k == Kind::List && ch.kind == "group") {
+      ++groups;
+      for (const auto& col : ch.children)
+        if (col.kind == "column") addColumn(col, groups);
+    }
+  }
+  if ((k == Kind::Combo || k == Kind::DropList || k == Kind::List) && !c.items.empty()) {
+    c.ownSource = std::make_unique<StringListSource>();
+    for (const auto& it : c.items) c.ownSource->rows.push_back({it});
+    c.source = c.ownSource.get();
+    if (c.columns.empty()) c.columns.push_back(ListColumn{});
+  }
+  controls_.push_back(std::move(c));
+  int me = controls_.back().feq;
+  if (k != Kind::List)
+    for (const auto& ch : n.children) buildControl(ch, me);
+}
+
+void Window::setTimer(int hundredths) {
+  timer_ = hundredths;
+  notify(0);
+}
+
+void Window::setTitle(std::string t) {
+  title = std::move(t);
+  notify(0);
+}
+
+void Window::open() {
+  if (open_) return;
+  open_ = true;
+  closing_ = false;
+  t_stack.push_back(this);
+  for (auto& c : controls_)
+    if (!c.field && !c.use.empty()) resolveField(c.use, c.field);
+  display();
+  for (auto& c : controls_)
+    if (!focus_ && !c.hidden && !c.disabled && c.isField() && c.kind != Kind::String) focus_ = c.feq;
+  queue_.push_front({Event::OpenWindow});
+  Driver::current().opened(*this);
+}
+
+void Window::destroy() {
+  if (!open_) return;
+  open_ = false;
+  Driver::current().closed(*this);
+  auto it = std::find(t_stack.begin(), t_stack.end(), this);
+  if (it != t_stack.end()) t_stack.erase(it);
+  queue_.clear();
+}
+
+bool Window::accept() {
+  if (!open_) return false;
+  if (cur_.event == Event::CloseWindow || cur_.event == Event::CloseDown) {
+    if (!vetoClose_) {
+      destroy();
+      cur_ = {};
+      return false;
+    }
+  }
+  vetoClose_ = false;
+  int guard = 0;
+  while (queue_.empty()) {
+    Driver::current().waitEvent(*this);
+    if (!open_) return false;
+    if (queue_.empty() && ++guard > 3) {
+      // a driver that cannot produce input closes the window
+      queue_.push_back({Event::CloseWindow});
+    }
+  }
+  cur_ = std::move(queue_.front());
+  queue_.pop_front();
+  if (cur_.event == Event::Accepted) {
+    // an accepted field writes its value back before the procedure sees it
+    if (Control* c = control(cur_.feq); c && c->isField() && c->kind != Kind::List) updateOne(*c);
+  }
+  return true;
+}
+
+void Window::post(int event, int feq, int key, std::string drop, bool front) {
+  QueuedEvent e{event, feq, key, std::move(drop), 0};
+  if (front)
+    queue_.push_front(std::move(e));
+  else
+    queue_.push_back(std::move(e));
+}
+
+int Window::feq(std::string_view lbl) const {
+  for (const auto& c : controls_)
+    if (!c.label.empty() && sameName(c.label, lbl)) return c.feq;
+  return 0;
+}
+
+Control* Window::control(int f) {
+  return f >= 1 && f <= static_cast<int>(controls_.size()) ? &controls_[static_cast<std::size_t>(f - 1)] : nullptr;
+}
+
+const Control* Window::control(int f) const {
+  return f >= 1 && f <= static_cast<int>(controls_.size()) ? &controls_[static_cast<std::size_t>(f - 1)] : nullptr;
+}
+
+std::vector<int> Window::children(int f) const {
+  std::vector<int> out;
+  for (const auto& c : controls_)
+    if (c.parent == f) out.push_back(c.feq);
+  return out;
+}
+
+void Window::bind(std::string_view use, FieldRef ref) {
+  for (auto& c : controls_)
+    if (!c.use.empty() && sameName(c.use, use)) c.field = ref;
+  bindings_.emplace_back(std::string(use), std::move(ref));
+}
+
+void Window::displayOne(Control& c) {
+  if (!c.field) return;
+  rt::Value v = c.field.get();
+  switch (c.kind) {
+    case Kind::Check:
+      c.selected = v.toText() == c.valueOn || (c.field.numeric && v.toText() != c.valueOff && v.truthy()) ? 1 : 0;
+      c.screen = c.selected ? c.valueOn : c.valueOff;
+      break;
+    case Kind::Option: {
+      c.selected = 0;
+      std::string t = v.toText();
+      int i = 0;
+      for (int ch : children(c.feq)) {
+        Control* r = control(ch);
+        if (r->kind != Kind::Radio) continue;
+        ++i;
+        std::string rv = r->value;
+        if (rv == t || (c.field.numeric && rv == std::to_string(v.toInt()))) c.selected = i;
+      }
+      c.screen = t;
+      break;
+    }
+    case Kind::List:
+      break;
+    default:
+      c.screen = c.picture.empty() ? v.toText() : formatValue(v, c.picture);
+      break;
+  }
+  notify(c.feq);
+}
+
+void Window::display(int f) {
+  if (f) {
+    if (Control* c = control(f)) displayOne(*c);
+    return;
+  }
+  for (auto& c : controls_) displayOne(c);
+}
+
+void Window::updateOne(Control& c) {
+  if (!c.field || c.readOnly) return;
+  switch (c.kind) {
+    case Kind::Check:
+      c.field.set(rt::Value(c.selected ? c.valueOn : c.valueOff));
+      break;
+    case Kind::Option: {
+      int i = 0;
+      for (int ch : children(c.feq)) {
+        Control* r = control(ch);
+        if (r->kind != Kind::Radio) continue;
+        if (++i == c.selected) c.field.set(rt::Value(r->value));
+      }
+      break;
+    }
+    case Kind::List:
+    case Kind::Prompt:
+    case Kind::Button:
+      break;
+    default: {
+      std::string s = c.upper ? [&] {
+        std::string u = c.screen;
+        for (auto& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return u;
+      }() : c.screen;
+      if (!c.picture.empty() && numericPicture(c.picture))
+        c.field.set(deformatText(s, c.picture));
+      else
+        c.field.set(rt::Value(s));
+      displayOne(c);  // show it as the picture formats it
+      break;
+    }
+  }
+}
+
+void Window::update(int f) {
+  if (f) {
+    if (Control* c = control(f)) updateOne(*c);
+    return;
+  }
+  for (auto& c : controls_) updateOne(c);
+}
+
+std::string Window::contents(int f) const {
+  const Control* c = control(f);
+  return c ? c->screen : std::string();
+}
+
+void Window::setList(int f, ListSource* source) {
+  if (Control* c = control(f)) {
+    c->source = source;
+    notify(f);
+  }
+}
+
+void Window::notify(int f) {
+  if (open_) Driver::current().changed(*this, f);
+}
+
+void Window::changed(int f) { notify(f); }
+
+void Window::select(int f) {
+  Control* c = control(f);
+  if (!c) return;
+  focus_ = f;
+  if (open_) Driver::current().focused(*this, f);
+}
+
+void Window::selectRow(int f, int row) {
+  Control* c = control(f);
+  if (!c) return;
+  c->selected = row;
+  notify(f);
+}
+
+void Window::setText(int f, std::string text) {
+  if (Control* c = control(f)) {
+    if (c->isField() && c->kind != Kind::Check)
+      c->screen = std::move(text);
+    else
+      c->text = std::move(text);
+    notify(f);
+  }
+}
+
+void Window::hide(int f, bool h) {
+  if (Control* c = control(f)) {
+    c->hidden = h;
+    notify(f);
+  }
+}
+
+void Window::disable(int f, bool d) {
+  if (Control* c = control(f)) {
+    c->disabled = d;
+    notify(f);
+  }
+}
+
+void Window::setReadOnly(int f, bool on) {
+  if (Control* c = control(f)) {
+    c->readOnly = on;
+    notify(f);
+  }
+}
+
+void Window::setColor(int f, std::int64_t fg, std::int64_t bg) {
+  if (Control* c = control(f)) {
+    c->fg = fg;
+    c->bg = bg;
+    notify(f);
+  }
+}
+
+void Window::setProgress(int f, std::int64_t value) {
+  if (Control* c = control(f)) {
+    c->progress = value;
+    notify(f);
+  }
+}
+
+void Window::setRect(Rect r) {
+  at = r;
+  notify(0);
+}
+
+void Window::alert(int key, int f) {
+  if (f == 0) {
+    alerts.push_back(key);
+  } else if (Control* c = control(f)) {
+    c->alerts.push_back(key);
+  }
+}
+
+// --- input ------------------------------------------------------------------
+
+void Window::userTyped(int f, const std::string& text) {
+  Control* c = control(f);
+  if (!c) return;
+  c->screen = text;
+  if (c->kind == Kind::Combo || c->kind == Kind::DropList) {
+    for (std::size_t i = 0; i < c->items.size(); ++i)
+      if (c->items[i] == text) c->selected = static_cast<int>(i) + 1;
+  }
+  focus_ = f;
+  post(Event::Accepted, f);
+}
+
+void Window::userPressed(int f) {
+  Control* c = control(f);
+  if (!c || c->disabled || c->hidden) return;
+  focus_ = f;
+  post(Event::Accepted, f);
+}
+
+void Window::userChecked(int f, bool on) {
+  Control* c = control(f);
+  if (!c) return;
+  c->selected = on ? 1 : 0;
+  c->screen = on ? c->valueOn : c->valueOff;
+  focus_ = f;
+  post(Event::Accepted, f);
+}
+
+void Window::userChoseRadio(int radioFeq) {
+  Control* r = control(radioFeq);
+  if (!r) return;
+  Control* opt = control(r->parent);
+  if (!opt || opt->kind != Kind::Option) return;
+  int i = 0;
+  for (int ch : children(opt->feq)) {
+    if (control(ch)->kind != Kind::Radio) continue;
+    ++i;
+    if (ch == radioFeq) opt->selected = i;
+  }
+  opt->screen = r->value;
+  focus_ = radioFeq;
+  post(Event::Accepted, opt->feq);
+}
+
+void Window::userChoseRow(int f, int row, bool doubleClick) {
+  Control* c = control(f);
+  if (!c) return;
+  if (c->selected != row) {
+    c->selected = row;
+    if (c->kind == Kind::Combo || c->kind == Kind::DropList) {
+      if (c->source) c->screen = c->source->cell(row, 1);
+      post(Event::Accepted, f);
+      return;
+    }
+    post(Event::NewSelection, f);
+  }
+  focus_ = f;
+  if (doubleClick) post(Event::Accepted, f, Key::MouseLeft2);
+}
+
+void Window::userChoseTab(int tabFeq) {
+  Control* t = control(tabFeq);
+  if (!t) return;
+  Control* sheet = control(t->parent);
+  if (!sheet) return;
+  int i = 0;
+  for (int ch : children(sheet->feq)) {
+    if (control(ch)->kind != Kind::Tab) continue;
+    ++i;
+    if (ch == tabFeq) {
+      if (sheet->selected == i) return;
+      sheet->selected = i;
+    }
+  }
+  notify(sheet->feq);
+  post(Event::TabChanging, sheet->feq);
+  post(Event::NewSelection, sheet->feq);
+}
+
+void Window::userKey(int f, int key) {
+  Control* c = control(f);
+  if ((c && c->alerted(key)) || std::find(alerts.begin(), alerts.end(), key) != alerts.end()) {
+    post(Event::AlertKey, f, key);
+    return;
+  }
+  for (auto& b : controls_)
+    if (b.kind == Kind::Button && b.key == key && !b.disabled && !b.hidden) {
+      post(Event::Accepted, b.feq, key);
+      return;
+    }
+  if (key == Key::Esc) {
+    for (auto& b : controls_)
+      if (b.kind == Kind::Button && b.isCancel && !b.disabled) {
+        post(Event::Accepted, b.feq, key);
+        return;
+      }
+    post(Event::CloseWindow, 0, key);
+    return;
+  }
+  if (key == Key::Enter) {
+    if (c && c->kind == Kind::Button) {
+      post(Event::Accepted, f, key);
+      return;
+    }
+    if (c && c->kind == Kind::List) {
+      post(Event::Accepted, f, key);
+      return;
+    }
+    for (auto& b : controls_)
+      if (b.kind == Kind::Button && b.isDefault && !b.disabled && !b.hidden) {
+        post(Event::Accepted, b.feq, key);
+        return;
+      }
+  }
+  if (c && c->kind == Kind::List) {
+    int rows = c->source ? c->source->rowCount() : 0;
+    int row = c->selected;
+    if (key == Key::Down) {
+      if (row >= rows) { post(Event::ScrollDown, f, key); return; }
+      ++row;
+    } else if (key == Key::Up) {
+      if (row <= 1) { post(Event::ScrollUp, f, key); return; }
+      --row;
+    } else if (key == Key::PgDn) {
+      post(Event::PageDown, f, key);
+      return;
+    } else if (key == Key::PgUp) {
+      post(Event::PageUp, f, key);
+      return;
+    } else if (key == (Key::Ctrl | Key::Home) || key == Key::Home) {
+      post(Event::ScrollTop, f, key);
+      return;
+    } else if (key == (Key::Ctrl | Key::End) || key == Key::End) {
+      post(Event::ScrollBottom, f, key);
+      return;
+    } else {
+      return;
+    }
+    c->selected = row;
+    post(Event::NewSelection, f, key);
+  }
+}
+
+void Window::userDrop(int f, const std::string& dragId, const std::string& text) {
+  QueuedEvent e{Event::Drop, f, 0, text, 0, dragId};
+  queue_.push_back(std::move(e));
+}
+
+void Window::userHeader(int f, int column, int key) {
+  QueuedEvent e{Event::HeaderPressed, f, key, {}, column};
+  queue_.push_back(std::move(e));
+}
+
+void Window::userMouse(int f, int event, int key, int column) {
+  QueuedEvent e{event, f, key, {}, column};
+  queue_.push_back(std::move(e));
+}
+
+void Window::userResized(Rect r) {
+  at = r;
+  post(Event::Sized);
+}
+
+Window* Window::top() { return t_stack.empty() ? nullptr : t_stack.back(); }
+
+}  // namespace ui
