@@ -1,0 +1,43 @@
+#include "calc/EntryMask.h"
+
+#include <string>
+
+namespace calc {
+
+namespace {
+std::string_view part(std::string_view s, std::size_t pos, std::size_t n) {
+  if (pos >= s.size()) return {};
+  return s.substr(pos, n);
+}
+std::string padded(std::string_view s, std::size_t n) {
+  std::string r(s.substr(0, std::min(s.size(), n)));
+  r.resize(n, ' ');
+  return r;
+}
+}  // namespace
+
+EntryMaskText entryMask(std::string_view costCode, std::string_view costType, std::string_view groupCode) {
+  std::string m(rt::clipView(costCode));
+  m.append(padded(costType, 1));
+  m.append(rt::clipView(groupCode));
+  return EntryMaskText(m);
+}
+
+RecordIdText recordId(std::string_view jobId, std::string_view costCode, std::string_view costType,
+                      std::string_view groupCode) {
+  std::string r = padded(jobId, 10);
+  r += padded(costCode, 10);
+  r += padded(costType, 1);
+  r += padded(groupCode, 3);
+  return RecordIdText(r);
+}
+
+bool sameEntryMask(std::string_view code, const EntryMaskText& mask) {
+  return rt::compareText(code, mask.view()) == 0;
+}
+
+RecordIdParts splitRecordId(std::string_view id) {
+  return {part(id, 0, 10), part(id, 10, 10), part(id, 20, 1), part(id, 21, 3)};
+}
+
+}  // namespace calc

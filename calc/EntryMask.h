@@ -1,0 +1,30 @@
+#pragma once
+// The two names of a budget line in other tables. The entry mask is the one
+// form every table that points at a line uses: CLIP(code) & type & CLIP(group)
+// in 14 characters. Masks are built and compared here and nowhere else.
+#include <string_view>
+
+#include "rt/FString.h"
+
+namespace calc {
+
+using EntryMaskText = rt::FString<14>;
+using RecordIdText = rt::FString<24>;
+
+EntryMaskText entryMask(std::string_view costCode, std::string_view costType, std::string_view groupCode);
+
+// Job id (10) & cost code (10) & cost type (1) & group (3), each padded.
+RecordIdText recordId(std::string_view jobId, std::string_view costCode, std::string_view costType,
+                      std::string_view groupCode);
+
+// True when `code` (a 14-character code of another table) names the line
+// whose mask is `mask`. Trailing blanks never decide.
+bool sameEntryMask(std::string_view code, const EntryMaskText& mask);
+
+// Parts of a record id.
+struct RecordIdParts {
+  std::string_view jobId, costCode, costType, groupCode;
+};
+RecordIdParts splitRecordId(std::string_view recordId);
+
+}  // namespace calc
