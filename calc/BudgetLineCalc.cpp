@@ -1,0 +1,625 @@
+#include "calc/BudgetLineCalc.h"
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include "calc/CalcQueues.h"
+#include "calc/EntryMask.h"
+#include "rt/Errors.h"
+#include "rt/Value.h"
+
+namespace calc {
+
+using rt::Decimal;
+using tlyjc::ChangeOrderDetailQueue;
+using tlyjc::ChangeOrderDetailRow;
+using tlyjc::LaborHoursQueue;
+using tlyjc::LaborHoursRow;
+
+namespace {
+
+constexpr const char* kAnalysisFamily = "Analysis Report";
+
+Money maxZero(const Decimal& d) {
+  Money m;
+  m = d < Decimal(0) ? Decimal(0) : d;
+  return m;
+}
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+int fail(CalcResults& r, int table, int code) {
+  slot(r, 1) = table;
+  slot(r, 2) = code;
+  return 0;
+}
+
+// Batch numbers are kept as text in the unposted headers.
+std::uint16_t batchNumber(std::string_view text) {
+  return static_cast<std::uint16_t>(rt::Value(std::string(text)).toInt());
+}
+
+bool repeatingTimesheet(CalcSource& src, std::int32_t timesheetId, bool& known) {
+  PRTIMHD_Record h;
+  PRBATCH_Record b;
+  known = src.timesheet(timesheetId, h) == 0 && src.payrollBatch(batchNumber(h.BatchID.view()), b) == 0;
+  return known && b.Repeating != 0;
+}
+
+bool repeatingPayables(CalcSource& src, std::string_view batchNo, bool& known) {
+  APBATCH_Record b;
+  known = src.payablesBatch(batchNumber(batchNo), b) == 0;
+  return known && b.Repeating != 0;
+}
+
+// Working values of one level-'D' calculation.
+struct Work {
+  Money B, C, D, E, revenue, labour, burden, coCost, coQty;
+  bool window = false;
+  Money committedSum;  // commitments of the change-order rows
+};
+
+class LineCalc {
+ public:
+  LineCalc(CalcSource& src, const LineRequest& req, JCCOST_Record& line, JCLIMITS_Record& format, CalcResults& r)
+      : src_(src), req_(req), jcc_(line), jcl_(format), r_(r) {}
+
+  int run() {
+    if (src_.systems(sys_) != 0) sys_ = SYSTEMS_Record();
+    const int err = src_.budgetLine(req_.recordId, jcc_);
+    if (err != 0) return fail(r_, kTableJCCost, err);
+    type_ = jcc_.CostType[0];
+    mask_ = entryMask(jcc_.CostCode.view(), jcc_.CostType.view(), jcc_.GroupCode.view());
+    w_.B = (type_ == 'S') ? jcc_.OriginalContract : jcc_.OriginalBudget;
+
+    if (!req_.limitId) {
+      storedFigures(jcc_.CurrentBudget);
+      return percentAndSlots();
+    }
+    const int ferr = src_.format(*req_.limitId, jcl_);
+    if (ferr != 0) return fail(r_, kTableJCLimits, ferr);
+    win_ = Window::of(jcl_);
+    w_.window = win_.any();
+    analysis_ = jcl_.Report == kAnalysisFamily;
+    coDetail_ = analysis_ && jcl_.ChangeOrderDetail != 0;
+    separateCO_ = sys_.SeparateChangeOrderCosts == 1;
+
+    if (analysis_ && jcl_.AnalysisType == "I") {
+      paidVersusUnpaid();
+    } else {
+      revisedBudget();
+      if (w_.window) windowCosts(); else storedCosts();
+      laborHours();
+    }
+    unpostedTimesheets();
+    unpostedPayables();
+    if (analysis_ && jcl_.APJournal == 1 && type_ != 'L' && jcc_.CurrentUnitBudget.isZero()) w_.D = 0;
+    return percentAndSlots();
+  }
+
+ private:
+  bool installedUnits() const {
+    return !sys_.InstalledUnitsAsQuantity.isZero() && (type_ == 'E' || type_ == 'L');
+  }
+
+  // Stored figures of the line; `budgetForCommitment` is the budget an 'S'
+  // line's commitment is measured against.
+  void storedFigures(const Money& budgetForCommitment) {
+    w_.C = jcc_.CostToDate;
+    if (type_ == 'L') w_.labour = jcc_.CostToDate;
+    if (type_ == 'B') w_.burden = jcc_.CostToDate;
+    w_.D = installedUnits() ? jcc_.InstalledUnits.value() : jcc_.UnitsToDate.value();
+    w_.E = committedOf(budgetForCommitment);
+  }
+
+  Money committedOf(const Money& budget) const {
+    if (sys_.SubcontractCommitmentMode == 1 && type_ == 'S') return maxZero(budget - w_.C);
+    return jcc_.CommittedCosts;
+  }
+
+  // --- revised budget and change orders -------------------------------------
+  void revisedBudget() {
+    if (!coDetail_) {
+      w_.B = jcc_.CurrentBudget;
+      return;
+    }
+    bool found = false;
+    // Kept in fixed point: a REAL sum would turn equal budgets into a
+    // spurious manual change of 0.00.
+    Decimal approved;
+    src_.changeOrderLines(jcc_.JobID.view(), mask_.view(), [&](const JCCOD_Record& d) {
+      if (!sameEntryMask(d.CostCode.view(), mask_)) return;
+      JCCOH_Record h;
+      if (src_.changeOrderHeader(d.COID, h) != 0) return;
+      if (h.Status == "Pending" || h.Status == "Rejected") return;
+      approved = approved + d.BudgetRevisionAmt.value();
+      found = true;
+      if (!separateCO_) {
+        if (jcl_.SelectedDates == 0 || (jcl_.SelectedDates == 1 && h.OriginationDate <= jcl_.DateTo))
+          w_.B += d.BudgetRevisionAmt.value();
+      }
+      if (jcl_.SelectedDates == 1 && !win_.dateIn(h.OriginationDate)) return;
+      ChangeOrderDetailRow q;
+      q.COSTCODE = mask_;
+      q.COSTCODEDESCRIPTION = jcc_.Description.view().substr(0, 40);
+      q.CODID = d.CODID;
+      q.CHANGEORDERID = d.ChangeOrderID;
+      q.DESCRIPTION = h.Description;
+      q.STATUS = h.Status;
+      q.ORIGINALBUDGET = d.BudgetRevisionAmt;
+      q.CURRENTBUDGET = d.BudgetRevisionAmt;
+      q.UNITBUDGET = d.QuantityRevisionAmt;
+      if (!w_.window && separateCO_) {
+        q.COSTTODATE = d.CostToDate;
+        q.UNITSTODATE = d.UnitsToDate;
+        q.COMMITTEDCOSTS = d.CommittedCosts;
+        w_.committedSum += d.CommittedCosts.value();
+      }
+      ChangeOrderDetailQueue.add(q);
+    });
+    if (!w_.window) {
+      const Decimal change = (type_ == 'S') ? jcc_.CurrentBudget - jcc_.OriginalContract
+                                            : jcc_.CurrentBudget - jcc_.OriginalBudget;
+      if (change != approved) {
+        Money manual;
+        manual = change - approved;
+        found = true;
+        if (!separateCO_) w_.B += manual.value();
+        ChangeOrderDetailRow q;
+        q.COSTCODE = mask_;
+        q.COSTCODEDESCRIPTION = jcc_.Description.view().substr(0, 40);
+        q.DESCRIPTION = "Manual Budget Change";
+        q.STATUS = "Manual";
+        q.ORIGINALBUDGET = manual;
+        q.CURRENTBUDGET = manual;
+        ChangeOrderDetailQueue.add(q);
+      }
+    }
+    if (!found) w_.B = jcc_.CurrentBudget;
+  }
+
+  bool routeToChangeOrder(std::int32_t codid, const Decimal& amount, const Decimal& qty) {
+    return ChangeOrderDetailQueue.update([&](const ChangeOrderDetailRow& q) { return q.CODID == codid; },
+                                         [&](ChangeOrderDetailRow& q) {
+                                           q.COSTTODATE += amount;
+                                           q.UNITSTODATE += qty;
+                                         });
+  }
+
+  // --- costs with a window ---------------------------------------------------
+  void windowCosts() {
+    w_.C = 0;
+    w_.D = 0;
+    w_.coCost = 0;
+    w_.coQty = 0;
+    // Sums are kept exact and rounded once, as a fixed-point total would be.
+    Decimal cost, qty, coCost, coQty, revenue, labour, burden;
+    src_.ledgerOfLine(jcc_.RecordID.view(), [&](const GLTRANS_Record& g) {
+      if (!inWindow(g)) return;
+      const Decimal amt = debitAmount(g), q = debitQuantity(g);
+      if (g.JobBilling != 0) {
+        revenue = revenue - amt;
+        return;
+      }
+      cost = cost + amt;
+      qty = qty + q;
+      if (g.CODID != 0 && separateCO_) {
+        coCost = coCost + amt;
+        coQty = coQty + q;
+        if (coDetail_ && routeToChangeOrder(g.CODID, amt, q)) {
+          cost = cost - amt;
+          qty = qty - q;
+        }
+      }
+      if (g.CostType == "L") labour = labour + amt;
+      if (g.CostType == "B") burden = burden + amt;
+    });
+    w_.C = cost;
+    w_.D = qty;
+    w_.coCost = coCost;
+    w_.coQty = coQty;
+    w_.revenue = revenue;
+    w_.labour = labour;
+    w_.burden = burden;
+    if (installedUnits()) {
+      w_.D = jcc_.InstalledUnits.value();
+    } else if ((type_ == 'M' || type_ == 'S' || type_ == 'G') && jcc_.QuantitySource == "F") {
+      w_.D = jcc_.UnitsToDate.value();
+    }
+    if (sys_.SubcontractCommitmentMode == 1 && type_ == 'S') {
+      w_.E = maxZero(w_.B - w_.C);
+    } else if (jcl_.SelectedDates == 0) {
+      w_.E = jcc_.CommittedCosts;
+    } else if (jcl_.SelectedDates == 1) {
+      Decimal open;
+      src_.purchaseOrderLines(jcc_.JobID.view(), [&](const PODETAIL_Record& p) {
+        if (!sameEntryMask(p.CostCode.view(), mask_) || p.Status >= 2) return;
+        POMASTER_Record m;
+        if (src_.purchaseOrder(p.POID, m) != 0 || !win_.dateIn(m.IssueDate)) return;
+        open = open + (p.Amount - p.AmountInvoiced);
+      });
+      w_.E = open;
+    } else {
+      w_.E = 0;
+    }
+  }
+
+  bool inWindow(const GLTRANS_Record& g) {
+    if (win_.dates == 1 || win_.dates == 2) {
+      const std::optional<rt::Date> d = ledgerDate(src_, g, win_.dates);
+      if (d && !win_.dateIn(*d)) return false;
+    }
+    if (win_.periods && !win_.periodIn(g.FiscalPeriod.value())) return false;
+    if (g.Posted == 0) return false;
+    if (g.SubsidiaryID != "J") return false;
+    return true;
+  }
+
+  // --- costs without a window ------------------------------------------------
+  void storedCosts() {
+    w_.C = jcc_.CostToDate;
+    w_.coCost = jcc_.CHANGEORDERCOSTTODATE;
+    w_.coQty = jcc_.ChangeOrderUnitsToDate.value();
+    w_.revenue = jcc_.BillingRevenue;
+    w_.E = committedOf(w_.B);
+    const char at = upper(jcl_.AnalysisType[0]);
+    if (jcl_.ECJournal != 0 && at != 'D' && at != 'V') w_.C += w_.E.value();
+    if (type_ == 'L') w_.labour = jcc_.CostToDate;
+    if (type_ == 'B') w_.burden = jcc_.CostToDate;
+    w_.D = installedUnits() ? jcc_.InstalledUnits.value() : jcc_.UnitsToDate.value();
+    if (coDetail_ && separateCO_) {
+      w_.C -= w_.coCost.value();
+      w_.D -= w_.coQty.value();
+      w_.E -= w_.committedSum.value();
+    }
+  }
+
+  void laborHours() {
+    if (jcl_.UsePriorMonthBudgets == 0 || (type_ != 'L' && type_ != 'B')) return;
+    LaborHoursRow fresh;
+    fresh.JOBID = jcc_.JobID;
+    const JCCOST_Record& l = jcc_;
+    const char t = type_;
+    LaborHoursQueue.upsert([&](const LaborHoursRow& r) { return r.JOBID == l.JobID; }, fresh,
+                           [&](LaborHoursRow& r) {
+                             if (t == 'L') {
+                               r.TOTALHOURS += l.UnitsToDate.value();
+                               r.REGHOURS += l.RegularHoursToDate.value();
+                               r.OVTHOURS += l.OvertimeHoursToDate + l.PremiumHoursToDate;
+                               r.TOTALDOLLARS += l.CostToDate.value();
+                               r.REGDOLLARS += l.RegularCostToDate.value();
+                               r.OVTDOLLARS += l.OvertimeCostToDate + l.PremiumCostToDate;
+                             } else {
+                               r.TOTALBURDEN += l.CostToDate.value();
+                               r.REGBURDEN += l.RegularCostToDate.value();
+                               r.OVTBURDEN += l.OvertimeCostToDate + l.PremiumCostToDate;
+                             }
+                           });
+  }
+
+  // --- unposted costs ----------------------------------------------------------
+  bool routesToChangeOrders() const { return coDetail_ && separateCO_; }
+
+  void addUnposted(std::int32_t codid, const Decimal& amount, const Decimal& qty) {
+    if (codid != 0 && routesToChangeOrders()) {
+      routeToChangeOrder(codid, amount, qty);  // no row: passed over
+      return;
+    }
+    w_.C += amount;
+    w_.D += qty;
+  }
+
+  void unpostedTimesheets() {
+    if (jcl_.UDJournal1 == 0) return;
+    src_.timesheetLines(jcc_.JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
+      if (!sameEntryMask(t.CostCode.view(), mask_)) return;
+      if (jcl_.UDJournal1 == 2) {
+        bool known = false;
+        if (repeatingTimesheet(src_, t.TimesheetID, known) || !known) return;
+      }
+      addUnposted(t.CODID, t.RegularAmount + t.OvertimeAmount + t.PremiumAmount.value(),
+                  t.RegularHours + t.OvertimeHours + t.PremiumHours.value());
+    });
+  }
+
+  void unpostedPayables() {
+    if (jcl_.UDJournal2 == 0) return;
+    src_.unpostedInvoices(jcc_.JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
+      if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S") return;
+      if (jcl_.UDJournal2 == 2) {
+        bool known = false;
+        if (repeatingPayables(src_, i.BatchNo.view(), known) || !known) return;
+      }
+      addUnposted(i.CODID, i.Amount.value(), i.Quantity.value());
+    });
+    src_.unpostedLines(jcc_.JobID.view(), mask_.view(), [&](const APDETB_Record& l) {
+      if (!sameEntryMask(l.CodeTypeGroup.view(), mask_)) return;
+      if (jcl_.UDJournal2 == 2) {
+        APINVB_Record inv;
+        if (src_.unpostedInvoice(l.InvoiceID, inv) != 0) return;
+        bool known = false;
+        if (repeatingPayables(src_, inv.BatchNo.view(), known) || !known) return;
+      }
+      addUnposted(l.CODID, l.Amount.value(), l.Quantity.value());
+    });
+  }
+
+  // --- paid versus unpaid ------------------------------------------------------
+  bool dateOk(rt::Date d) const { return jcl_.SelectedDates != 1 || win_.dateIn(d); }
+  bool periodOk(const Decimal& p) const { return !win_.periods || win_.periodIn(p); }
+
+  bool paymentKept(const APINVPMT_Record& p) const {
+    return p.Cleared != 0 && dateOk(p.PaymentDate) && periodOk(Decimal(p.FiscalPeriod));
+  }
+
+  Decimal paidOnLine(std::int32_t detailId) {
+    Decimal paid;
+    src_.linePayments(detailId, [&](const APDETPMT_Record& lp) {
+      APINVPMT_Record p;
+      if (src_.invoicePayment(lp.InvoicePaymentID, p) != 0 || !paymentKept(p)) return;
+      paid = paid + lp.Amount.value();
+    });
+    return paid;
+  }
+
+  void paidVersusUnpaid() {
+    Decimal invoiced, paid;
+    std::set<std::int32_t> countedLines;
+    src_.payablesInvoicesOfJob(jcc_.JobID.view(), [&](const APINV_Record& inv) {
+      if (!dateOk(inv.InvoiceDate) || !periodOk(Decimal(inv.FiscalPeriod))) return;
+      if (!sameEntryMask(inv.CodeTypeGroup.view(), mask_)) return;
+      if (inv.Kind == "S") {
+        invoiced = invoiced + (inv.Amount - inv.AmountDeducted);
+        src_.invoicePayments(inv.InvoiceID, [&](const APINVPMT_Record& p) {
+          if (paymentKept(p)) paid = paid + p.Amount.value();
+        });
+      } else if (inv.Kind == "R") {
+        src_.invoiceLines(inv.InvoiceID, [&](const APDETAIL_Record& l) {
+          invoiced = invoiced + l.Amount.value();
+          paid = paid + paidOnLine(l.DetailID);
+          countedLines.insert(l.DetailID);
+        });
+      }
+    });
+    src_.payablesLines(jcc_.JobID.view(), mask_.view(), [&](const APDETAIL_Record& l) {
+      if (!sameEntryMask(l.CodeTypeGroup.view(), mask_) || l.DetailType != "Job") return;
+      // A line of an 'R' invoice coded to this line was counted with it.
+      if (countedLines.count(l.DetailID)) return;
+      invoiced = invoiced + l.Amount.value();
+      APINV_Record inv;
+      if (src_.payablesInvoice(l.InvoiceID, inv) == 0 && inv.Kind == "T") paid = paid + paidOnLine(l.DetailID);
+    });
+    if (jcl_.PRJournal == 1) {
+      src_.payrollLines(jcc_.JobID.view(), [&](const PRDETAIL_Record& p) {
+        if (p.DetailType != "Job" || !sameEntryMask(p.CodeTypeGroup.view(), mask_)) return;
+        PRTRANS_Record t;
+        if (src_.payrollTransaction(p.TransID, t) != 0 || t.Flag == 0) return;
+        if (!dateOk(p.Date) || !periodOk(Decimal(t.FiscalPeriod))) return;
+        Decimal amount = p.Pay.value();
+        auto distribute = [&](int i) { return sys_.PayrollCostDistribution[static_cast<std::size_t>(i)] == "Distribute"; };
+        if (distribute(0)) amount = amount + p.Employer396 + p.Employer446;
+        if (distribute(1)) amount = amount + p.Employer404 + p.Employer430;
+        if (distribute(2)) amount = amount + p.Employer454 + p.Employer330;
+        if (distribute(3)) amount = amount + p.Employer470.value();
+        if (distribute(4)) amount = amount + p.Employer486.value();
+        invoiced = invoiced + amount;
+        paid = paid + amount;
+      });
+    }
+    jcc_.UnpaidAmount = invoiced - paid;
+    w_.C = invoiced;
+  }
+
+  // --- percent complete and the slots ------------------------------------------
+  int percentAndSlots() {
+    PercentLine pl;
+    pl.costType = type_;
+    pl.percentComplete = jcc_.PercentComplete;
+    pl.storedCost = jcc_.CostToDate;
+    pl.storedUnits = jcc_.UnitsToDate;
+    pl.unitBudget = jcc_.CurrentUnitBudget;
+    pl.committedCosts = jcc_.CommittedCosts;
+    pl.costToCompleteReported = jcc_.CostToCompleteReported;
+    pl.addlCostToCompleteReported = jcc_.AddlCostToCompleteReported;
+    pl.extraCostReported = jcc_.ExtraCostReported;
+    PercentFormat pf;
+    if (req_.limitId) {
+      pf.present = true;
+      pf.analysisFamily = analysis_;
+      pf.analysisType = jcl_.AnalysisType[0];
+      pf.committedCostSummary = jcl_.CommittedCostSummary;
+      pf.budgetForProjected = jcl_.UDJournal1Text == "1";
+    }
+    BaseFigures b;
+    b.revisedBudget = w_.B;
+    b.cost = w_.C;
+    b.quantity = w_.D;
+    b.committed = w_.E;
+    b.window = w_.window;
+    MaterialLookup material = [&]() { return materialLineOf(src_, jcc_, win_); };
+    const PercentResult p =
+        computePercent(pl, b, percentSettings(sys_), pf, req_.fieldReportsCurrent, material, PercentMode::Line);
+    slot(r_, 1) = p.percent;
+    slot(r_, 2) = p.projected.toDouble();
+    slot(r_, 3) = w_.C.toDouble();
+    slot(r_, 4) = w_.D.toDouble();
+    slot(r_, 5) = p.fieldReportPercent;
+    slot(r_, 6) = p.overrun.toDouble();
+    slot(r_, 7) = p.variance.toDouble();
+    slot(r_, 8) = p.committedPercent;
+    slot(r_, 9) = w_.E.toDouble();
+    slot(r_, 10) = w_.revenue.toDouble();
+    slot(r_, 11) = w_.labour.toDouble();
+    slot(r_, 12) = w_.burden.toDouble();
+    slot(r_, 13) = w_.coCost.toDouble();
+    slot(r_, 14) = w_.coQty.toDouble();
+    slot(r_, 15) = w_.B.toDouble();
+    return 1;
+  }
+
+  CalcSource& src_;
+  const LineRequest& req_;
+  JCCOST_Record& jcc_;
+  JCLIMITS_Record& jcl_;
+  CalcResults& r_;
+  SYSTEMS_Record sys_;
+  char type_ = ' ';
+  EntryMaskText mask_;
+  Work w_;
+  Window win_;
+  bool analysis_ = false, coDetail_ = false, separateCO_ = false;
+};
+
+}  // namespace
+
+Window Window::of(const JCLIMITS_Record& f) {
+  Window w;
+  w.dates = f.SelectedDates;
+  w.from = f.DateFrom;
+  w.to = f.DateTo;
+  w.periods = f.SelectedFP == 1;
+  w.fpFrom = f.FPFrom.value();
+  w.fpTo = f.FPTo.value();
+  return w;
+}
+
+std::optional<rt::Date> ledgerDate(CalcSource& src, const GLTRANS_Record& g, int dates) {
+  if (dates != 2) return g.TransDate;
+  if (g.APInvoiceID != 0) {
+    APINV_Record inv;
+    if (src.payablesInvoice(static_cast<std::int32_t>(g.APInvoiceID), inv) != 0) return std::nullopt;
+    return inv.PaymentDate;
+  }
+  if (g.PRTransIID != 0) {
+    PRTRANS_Record t;
+    if (src.payrollTransaction(static_cast<std::int32_t>(g.PRTransIID), t) != 0) return std::nullopt;
+    return t.PaymentDate;
+  }
+  return g.TransDate;
+}
+
+Decimal debitAmount(const GLTRANS_Record& g) {
+  return g.CreditDebit == "D" ? g.Amount.value() : -g.Amount.value();
+}
+
+Decimal debitQuantity(const GLTRANS_Record& g) {
+  return g.CreditDebit == "D" ? g.SubsidiaryQuantity.value() : -g.SubsidiaryQuantity.value();
+}
+
+bool withoutCostCode(std::string_view costCode) {
+  const std::string_view c = rt::clipView(costCode);
+  for (char ch : c)
+    if (ch != '0') return false;
+  return true;
+}
+
+bool fieldReportsFlag(std::string_view text) {
+  return rt::Value(std::string(text)).toDecimal() == Decimal(1);
+}
+
+PercentSettings percentSettings(const SYSTEMS_Record& sys) {
+  PercentSettings s;
+  s.method = static_cast<int>(sys.PercentCompleteMethod.value().toInt());
+  s.tolerance = sys.CompletionTolerance.value();
+  s.subcontractCommitment = sys.SubcontractCommitmentMode == 1;
+  return s;
+}
+
+std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w) {
+  JCCOST_Record m;
+  const EntryMaskText mask = entryMask(labour.CostCode.view(), "M", labour.GroupCode.view());
+  if (src.budgetLineByMask(labour.JobID.view(), mask.view(), m) != 0) return std::nullopt;
+  MaterialLine out;
+  out.unitBudget = m.CurrentUnitBudget;
+  out.currentBudget = m.CurrentBudget;
+  out.storedUnits = m.UnitsToDate;
+  out.storedCost = m.CostToDate;
+  out.percentComplete = m.PercentComplete;
+  if (w.any()) {
+    Decimal cost, qty;
+    src.ledgerOfLine(m.RecordID.view(), [&](const GLTRANS_Record& g) {
+      if (w.dates == 1 || w.dates == 2) {
+        const std::optional<rt::Date> d = ledgerDate(src, g, w.dates);
+        if (d && !w.dateIn(*d)) return;
+      }
+      if (w.periods && !w.periodIn(g.FiscalPeriod.value())) return;
+      if (g.Posted == 0 || g.SubsidiaryID != "J" || g.JobBilling != 0) return;
+      cost = cost + debitAmount(g);
+      qty = qty + debitQuantity(g);
+    });
+    out.windowCost = cost;
+    out.windowUnits = qty;
+  }
+  return out;
+}
+
+int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& line, JCLIMITS_Record& format,
+                        CalcResults& results) {
+  LineCalc c(src, req, line, format, results);
+  return c.run();
+}
+
+// --- level 'H' -----------------------------------------------------------------
+
+int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uint32_t> limitId,
+                 JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results) {
+  job = JCHEADER_Record();
+  const int err = src.job(jobId, job);
+  if (err != 0) return fail(results, kTableJCHeader, err);
+  Money billed, received, retained, released;
+  bool window = false;
+  if (limitId) {
+    const int ferr = src.format(*limitId, format);
+    if (ferr != 0) return fail(results, kTableJCLimits, ferr);
+    window = format.SelectedDates == 1 || format.SelectedFP == 1;
+  }
+  if (window) {
+    const Window w = Window::of(format);
+    const bool dates = format.SelectedDates == 1;
+    Decimal b, rc, rt_, rl;
+    // Each invoice's retention counts once, however many ledger rows name it.
+    std::set<std::uint32_t> retentionCounted;
+    src.ledgerOfJob(job.JobID.view(), [&](const GLTRANS_Record& g) {
+      if (g.SubsidiaryID != "J") return;
+      bool invoice = false;
+      if (g.ARInvoiceID != 0) {
+        ARINV_Record inv;
+        if (src.receivablesInvoice(g.ARInvoiceID, inv) == 0) {
+          invoice = true;
+          if (inv.InvoiceKind == 3) return;
+          if (dates && !w.dateIn(inv.InvoiceDate)) return;
+          if (w.periods && !w.periodIn(Decimal(inv.FiscalPeriod))) return;
+          if (retentionCounted.insert(g.ARInvoiceID).second) {
+            rt_ = rt_ + inv.Retention.value();
+            rl = rl + inv.RetentionReleased + inv.RetentionCleared;
+          }
+        }
+      }
+      if (!invoice) {
+        if (dates && !w.dateIn(g.TransDate)) return;
+        if (w.periods && !w.periodIn(g.FiscalPeriod.value())) return;
+      }
+      if (!withoutCostCode(g.CostCode.view())) return;
+      const Decimal amt = g.CreditDebit == "C" ? g.Amount.value() : -g.Amount.value();
+      if (g.JournalID == "S/J") b = b + amt;
+      else if (g.JournalID == "C/R") rc = rc + amt;
+    });
+    billed = b;
+    received = rc;
+    retained = rt_;
+    released = rl;
+  } else {
+    billed = job.Billed;
+    received = job.Received;
+    retained = job.Retained;
+    released = job.RetentionReconciled;
+  }
+  slot(results, 1) = billed.toDouble();
+  slot(results, 2) = received.toDouble();
+  slot(results, 3) = retained.toDouble();
+  slot(results, 4) = released.toDouble();
+  return 1;
+}
+
+}  // namespace calc

@@ -1,0 +1,65 @@
+#pragma once
+// The figures of one budget line (level 'D') and of one job (level 'H').
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "calc/CalcSource.h"
+#include "calc/CalcTypes.h"
+#include "calc/PercentComplete.h"
+
+namespace calc {
+
+struct LineRequest {
+  bool fieldReportsCurrent = false;
+  std::string_view recordId;
+  std::optional<std::uint32_t> limitId;  // none: stored figures only
+};
+
+// Computes the line's fifteen slots. `line` and `format` are the record
+// buffers the calculation reads into (the callers' view of them); only
+// JCC:UnpaidAmount is set beyond what was read. Returns 1, or 0 with the
+// failing table and error code in slots 1 and 2.
+int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& line, JCLIMITS_Record& format,
+                        CalcResults& results);
+
+// Billed, received, retained and released of a job into slots 1 to 4.
+int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uint32_t> limitId,
+                 JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results);
+
+// --- pieces shared with the batch pass ------------------------------------
+
+// The format's window: a date range (transaction or payment dates) and/or a
+// range of fiscal periods, both ends included.
+struct Window {
+  int dates = 0;       // 0 none, 1 transaction dates, 2 payment dates
+  rt::Date from = 0, to = 0;
+  bool periods = false;
+  rt::Decimal fpFrom, fpTo;
+
+  static Window of(const JCLIMITS_Record& f);
+  bool any() const { return dates != 0 || periods; }
+  bool dateIn(rt::Date d) const { return d >= from && d <= to; }
+  bool periodIn(const rt::Decimal& p) const { return p >= fpFrom && p <= fpTo; }
+};
+
+// The date a ledger row is windowed by; nullopt when its invoice or payroll
+// transaction cannot be fetched (the row then skips the date test).
+std::optional<rt::Date> ledgerDate(CalcSource& src, const GLTRANS_Record& g, int dates);
+
+// Debit-positive amount and quantity of a ledger row.
+rt::Decimal debitAmount(const GLTRANS_Record& g);
+rt::Decimal debitQuantity(const GLTRANS_Record& g);
+
+// A billing row of the ledger: no cost code (blank or only zeros).
+bool withoutCostCode(std::string_view costCode);
+
+// The field-reports flag as callers pass it: its numeric value must be 1.
+bool fieldReportsFlag(std::string_view text);
+
+// Material line of a labor line's job, code and group, with its window sums.
+std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w);
+
+PercentSettings percentSettings(const SYSTEMS_Record& sys);
+
+}  // namespace calc

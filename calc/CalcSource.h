@@ -1,0 +1,103 @@
+#pragma once
+// What the job-cost calculation reads, one method per way it reads a table.
+// The calculation never writes a table; it sees rows as the data library's
+// record types. Fetches answer the runtime's error code (0 found, 35 not
+// found); walks call `each` for every row in key order.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "data/tables/APBATCH.h"
+#include "data/tables/APDETAIL.h"
+#include "data/tables/APDETB.h"
+#include "data/tables/APDETPMT.h"
+#include "data/tables/APINV.h"
+#include "data/tables/APINVB.h"
+#include "data/tables/APINVPMT.h"
+#include "data/tables/ARINV.h"
+#include "data/tables/ARINVB.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCLIMITS.h"
+#include "data/tables/PODETAIL.h"
+#include "data/tables/POMASTER.h"
+#include "data/tables/PRBATCH.h"
+#include "data/tables/PRDETAIL.h"
+#include "data/tables/PRTIMDET.h"
+#include "data/tables/PRTIMHD.h"
+#include "data/tables/PRTRANS.h"
+#include "data/tables/SYSTEMS.h"
+
+namespace calc {
+
+template <class R>
+using Each = std::function<void(const R&)>;
+
+class CalcSource {
+ public:
+  virtual ~CalcSource() = default;
+
+  // Opens what the calculation reads; repeated opens are harmless.
+  virtual void open() {}
+  virtual void close() {}
+
+  // --- single rows ---------------------------------------------------------
+  virtual int systems(SYSTEMS_Record& out) = 0;  // the first row
+  virtual int budgetLine(std::string_view recordId, JCCOST_Record& out) = 0;
+  // A line by job and entry mask (the alias walk of the material line).
+  virtual int budgetLineByMask(std::string_view jobId, std::string_view mask, JCCOST_Record& out) = 0;
+  virtual int format(std::uint32_t limitId, JCLIMITS_Record& out) = 0;
+  virtual int job(std::string_view jobId, JCHEADER_Record& out) = 0;
+  virtual int changeOrderHeader(std::int32_t coid, JCCOH_Record& out) = 0;
+  virtual int purchaseOrder(std::uint32_t poid, POMASTER_Record& out) = 0;
+  virtual int timesheet(std::int32_t timesheetId, PRTIMHD_Record& out) = 0;
+  virtual int payrollBatch(std::uint16_t batchId, PRBATCH_Record& out) = 0;
+  virtual int payablesBatch(std::uint16_t batchId, APBATCH_Record& out) = 0;
+  virtual int unpostedInvoice(std::int32_t invoiceId, APINVB_Record& out) = 0;
+  virtual int payablesInvoice(std::int32_t invoiceId, APINV_Record& out) = 0;
+  virtual int invoicePayment(std::int32_t recordId, APINVPMT_Record& out) = 0;
+  virtual int payrollTransaction(std::int32_t transId, PRTRANS_Record& out) = 0;
+  virtual int receivablesInvoice(std::uint32_t invoiceId, ARINV_Record& out) = 0;
+
+  // --- walks ----------------------------------------------------------------
+  // Ledger rows of a budget line (by subsidiary code = its record id).
+  virtual void ledgerOfLine(std::string_view recordId, const Each<GLTRANS_Record>& each) = 0;
+  // Ledger rows of a job (by job id).
+  virtual void ledgerOfJob(std::string_view jobId, const Each<GLTRANS_Record>& each) = 0;
+  // Change-order detail lines of a job and entry mask.
+  virtual void changeOrderLines(std::string_view jobId, std::string_view mask, const Each<JCCOD_Record>& each) = 0;
+  // Purchase-order lines of a job (all codes).
+  virtual void purchaseOrderLines(std::string_view jobId, const Each<PODETAIL_Record>& each) = 0;
+  // Unposted timesheet lines of a job and entry mask.
+  virtual void timesheetLines(std::string_view jobId, std::string_view mask, const Each<PRTIMDET_Record>& each) = 0;
+  // Unposted payables invoices of a job and code.
+  virtual void unpostedInvoices(std::string_view jobId, std::string_view mask, const Each<APINVB_Record>& each) = 0;
+  // Unposted payables invoices of a job, all codes.
+  virtual void unpostedInvoicesOfJob(std::string_view jobId, const Each<APINVB_Record>& each) = 0;
+  // Unposted distribution lines of a job and code; of one invoice.
+  virtual void unpostedLines(std::string_view jobId, std::string_view mask, const Each<APDETB_Record>& each) = 0;
+  virtual void unpostedLinesOfInvoice(std::int32_t invoiceId, const Each<APDETB_Record>& each) = 0;
+  // Posted payables: invoices of a job, payments of an invoice, lines of an
+  // invoice, payments of a line, lines of a job and code.
+  virtual void payablesInvoicesOfJob(std::string_view jobId, const Each<APINV_Record>& each) = 0;
+  virtual void invoicePayments(std::int32_t invoiceId, const Each<APINVPMT_Record>& each) = 0;
+  virtual void invoiceLines(std::int32_t invoiceId, const Each<APDETAIL_Record>& each) = 0;
+  virtual void linePayments(std::int32_t detailId, const Each<APDETPMT_Record>& each) = 0;
+  virtual void payablesLines(std::string_view jobId, std::string_view mask, const Each<APDETAIL_Record>& each) = 0;
+  // Payroll detail lines of a job.
+  virtual void payrollLines(std::string_view jobId, const Each<PRDETAIL_Record>& each) = 0;
+  // Unposted receivables invoices of a job.
+  virtual void unpostedBillings(std::string_view jobId, const Each<ARINVB_Record>& each) = 0;
+  // Fiscal periods, highest first.
+  virtual void fiscalPeriodsDown(const Each<GLFISCAL_Record>& each) = 0;
+  // Jobs with their budget lines in job id (then entry mask) order; a job
+  // without lines comes once with `line` null.
+  using JobLine = std::function<void(const JCHEADER_Record& job, const JCCOST_Record* line)>;
+  virtual void jobsAndLines(const JobLine& each) = 0;
+};
+
+}  // namespace calc
