@@ -229,6 +229,10 @@ void Window::post(int event, int feq, int key, std::string drop, bool front) {
     queue_.push_back(std::move(e));
 }
 
+void Window::purge(const std::function<bool(const QueuedEvent&)>& pred) {
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), pred), queue_.end());
+}
+
 int Window::feq(std::string_view lbl) const {
   for (const auto& c : controls_)
     if (!c.label.empty() && sameName(c.label, lbl)) return c.feq;
@@ -360,6 +364,7 @@ void Window::select(int f) {
   Control* c = control(f);
   if (!c) return;
   focus_ = f;
+  ++selects_;
   if (open_) Driver::current().focused(*this, f);
 }
 

@@ -12,6 +12,7 @@
 // Field controls show their bound values (display) and write them back when
 // the user changes them (update) before the Accepted event is delivered.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,10 @@ class Window {
   // simply goes on; kept for readability of procedures.
   void post(int event, int feq = 0, int key = 0, std::string drop = {}, bool front = false);
   bool hasEvents() const { return !queue_.empty(); }
+  // Drops queued events that `pred` picks.
+  void purge(const std::function<bool(const QueuedEvent&)>& pred);
+  // Counts SELECT calls, so a caller can see that a handler moved the focus.
+  int selects() const { return selects_; }
   std::size_t pending() const { return queue_.size(); }
 
   // --- controls
@@ -153,6 +158,7 @@ class Window {
   bool vetoClose_ = false;
   int timer_ = 0;
   int focus_ = 0;
+  int selects_ = 0;
   std::vector<Control> controls_;
   std::deque<QueuedEvent> queue_;
   QueuedEvent cur_;
