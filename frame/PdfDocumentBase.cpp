@@ -1,0 +1,27 @@
+#include "frame/PdfDocumentBase.h"
+
+#include <atomic>
+
+#include "frame/OpenFile.h"
+#include "rt/FString.h"
+
+namespace tlyjc {
+
+std::int64_t PdfDocumentBase::nextHandle() {
+  static std::atomic<std::int64_t> next{1};
+  return next.fetch_add(1);
+}
+
+std::int32_t PdfDocumentBase::Open(std::string_view file, std::string_view appName, std::int32_t showCommand,
+                                   bool useOwnName, bool useAssociation) {
+  if (PDFDOC == 0) return fail(kPdfRefused);
+  if (showCommand == -1) return 0;
+  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(file.substr(0, 259)));
+  if (path.empty()) return fail(kPdfRefused);
+  if (showCommand < 0) return 0;
+  const int rc = useAssociation ? LaunchFile(path) : LaunchFile(path, appName);
+  if (rc > 32) return 0;
+  return fail(kPdfRefused);
+}
+
+}  // namespace tlyjc

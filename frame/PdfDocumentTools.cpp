@@ -1,0 +1,607 @@
+#include "frame/PdfDocumentTools.h"
+#define POINTERHOLDER_TRANSITION 4
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <vector>
+
+#include "rt/FString.h"
+
+namespace tlyjc {
+
+struct PdfDocumentTools::Impl {
+  std::shared_ptr<QPDF> doc;
+  // Documents whose pages were copied in: their stream data is read when
+  // this document is written, so they live as long as it does.
+  std::vector<std::shared_ptr<QPDF>> sources;
+  bool compressStreams = false;
+  std::string minVersion;
+  int securityType = 0, keyLength = 0, permissions = 0;
+  std::string ownerPassword, userPassword;
+  PdfAnnotationInfo annotInfo;
+};
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  s = rt::clipView(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return std::string(s);
+}
+
+std::shared_ptr<QPDF> newDocument() {
+  auto q = std::make_shared<QPDF>();
+  q->setSuppressWarnings(true);
+  return q;
+}
+
+QPDFObjectHandle colourArray(std::int32_t c) {
+  auto a = QPDFObjectHandle::newArray();
+  a.appendItem(QPDFObjectHandle::newReal((c & 0xFF) / 255.0, 3));
+  a.appendItem(QPDFObjectHandle::newReal(((c >> 8) & 0xFF) / 255.0, 3));
+  a.appendItem(QPDFObjectHandle::newReal(((c >> 16) & 0xFF) / 255.0, 3));
+  return a;
+}
+
+QPDFObjectHandle realOrNull(double v) { return v == 0 ? QPDFObjectHandle::newNull() : QPDFObjectHandle::newReal(v, 3); }
+
+QPDFObjectHandle rectArray(double l, double b, double r, double t) {
+  return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(l, b, r, t));
+}
+
+// A sub-dictionary of `dict`, made when missing.
+QPDFObjectHandle subDict(QPDFObjectHandle dict, const std::string& key) {
+  QPDFObjectHandle d = dict.getKey(key);
+  if (!d.isDictionary()) {
+    d = QPDFObjectHandle::newDictionary();
+    dict.replaceKey(key, d);
+  }
+  return d;
+}
+
+// Standard font by number, as the watermark records choose them.
+std::string standardFont(const std::string& name) {
+  bool numeric = !name.empty();
+  for (char c : name) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
+  if (!numeric) {
+    if (name.find("Courier") != std::string::npos) return "/Courier";
+    if (name.find("Times") != std::string::npos) return "/Times-Roman";
+    if (name.find("Symbol") != std::string::npos) return "/Symbol";
+    return "/Helvetica";
+  }
+  switch (std::atoi(name.c_str())) {
+    case 1: return "/Courier-Bold";
+    case 2: return "/Courier-Oblique";
+    case 3: return "/Courier-BoldOblique";
+    case 4: return "/Helvetica";
+    case 5: return "/Helvetica-Bold";
+    case 6: return "/Helvetica-Oblique";
+    case 7: return "/Helvetica-BoldOblique";
+    case 8: return "/Times-Roman";
+    case 9: return "/Times-Bold";
+    case 10: return "/Times-Italic";
+    case 11: return "/Times-BoldItalic";
+    case 12: return "/Symbol";
+    case 13: return "/ZapfDingbats";
+    default: return "/Helvetica";
+  }
+}
+
+// A text for a standard font's string: Latin-1 where it can be, escaped.
+std::string pdfLiteral(const std::string& utf8) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xC0 && c < 0xC4 && i + 1 < utf8.size()) {
+      c = static_cast<unsigned char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else if (c >= 0x80) {
+      while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) ++i;
+      c = '?';
+    }
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += static_cast<char>(c);
+  }
+  return out + ")";
+}
+
+}  // namespace
+
+PdfDocumentTools::PdfDocumentTools() : d_(std::make_unique<Impl>()) {}
+
+PdfDocumentTools::~PdfDocumentTools() { ReleaseDocument(); }
+
+std::int32_t PdfDocumentTools::Init(std::string_view name, std::uint8_t unicode) {
+  LASTERRORCODE = 0;
+  if (PDFDOC != 0) return fail(kPdfRefused);
+  *d_ = Impl{};
+  d_->doc = newDocument();
+  d_->doc->emptyPDF();
+  PDFDOC = nextHandle();
+  UNICODE = unicode;
+  FILENAME = std::string(rt::clipView(name));
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::ReadDocument(std::string_view name, const std::string* password, bool useOwnName) {
+  if (!begin()) return -1;
+  if (!useOwnName) FILENAME = trimmed(name);
+  if (FILENAME.empty()) return fail(kPdfRefused);
+  auto q = newDocument();
+  try {
+    const std::string pw = password ? std::string(rt::clipView(*password)) : std::string();
+    q->processFile(FILENAME.c_str(), password ? pw.c_str() : nullptr);
+  } catch (const QPDFExc& e) {
+    return fail(e.getErrorCode() == qpdf_e_password ? kPdfPasswordFailed : kPdfReadFailed);
+  } catch (const std::exception&) {
+    return fail(kPdfReadFailed);
+  }
+  d_->doc = std::move(q);
+  d_->sources.clear();
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnName, std::int32_t showCommand,
+                                             std::int32_t /*flags*/, bool keep) {
+  if (!begin()) return -1;
+  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 521)));
+  if (path.empty()) return fail(kPdfRefused);
+  // A side file in the same folder, renamed over the target only when it is
+  // complete: a failed write never leaves a partial PDF under the name.
+  std::string side = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(side.data());
+  if (fd < 0) return fail(kPdfRefused);
+  ::close(fd);
+  bool ok = false;
+  try {
+    QPDFWriter w(*d_->doc, side.c_str());
+    w.setCompressStreams(true);
+    if (d_->compressStreams) w.setObjectStreamMode(qpdf_o_generate);
+    if (!d_->minVersion.empty()) w.setMinimumPDFVersion(d_->minVersion);
+    const int p = d_->permissions;
+    const bool print = p & 4, modify = p & 8, extract = p & 16, annotate = p & 32, fill = p & 256,
+               access = p & 512, assemble = p & 1024, hqPrint = p & 2048;
+    const qpdf_r3_print_e printMode = !print ? qpdf_r3p_none : (hqPrint ? qpdf_r3p_full : qpdf_r3p_low);
+    const char* user = d_->userPassword.c_str();
+    const char* owner = d_->ownerPassword.c_str();
+    switch (d_->securityType) {
+      case 0: break;
+      case 1: w.setR2EncryptionParametersInsecure(user, owner, print, modify, extract, annotate); break;
+      case 2:
+        w.setR4EncryptionParametersInsecure(user, owner, access, extract, assemble, annotate, fill, modify, printMode,
+                                            true, true);
+        break;
+      default:
+        w.setR6EncryptionParameters(user, owner, access, extract, assemble, annotate, fill, modify, printMode, true);
+        break;
+    }
+    w.write();
+    ok = std::rename(side.c_str(), path.c_str()) == 0;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    std::remove(side.c_str());
+    if (!keep) ReleaseDocument();
+    return fail(kPdfRefused);
+  }
+  // Opened while the document is still held (Open needs one).
+  const std::int32_t opened = Open(path, {}, showCommand, false, true);
+  if (!keep) ReleaseDocument();
+  return opened;
+}
+
+std::int32_t PdfDocumentTools::GetPageCount() {
+  if (!begin()) return -1;
+  try {
+    return static_cast<std::int32_t>(d_->doc->getAllPages().size());
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+}
+
+std::int32_t PdfDocumentTools::InsertPages(PdfDocumentTools& source, std::int32_t insertBefore,
+                                           std::int32_t firstPage, std::int32_t lastPage) {
+  LASTERRORCODE = 0;
+  if (PDFDOC == 0 || source.PDFDOC == 0 || firstPage < 1) return fail(kPdfRefused);
+  try {
+    const std::vector<QPDFObjectHandle>& src = source.d_->doc->getAllPages();
+    const int count = static_cast<int>(src.size());
+    if (lastPage == -1) lastPage = count;
+    if (lastPage > count || lastPage < firstPage) return fail(kPdfRefused);
+    QPDFPageDocumentHelper dst(*d_->doc);
+    std::vector<QPDFPageObjectHelper> own = dst.getAllPages();
+    if (insertBefore != -1 && (insertBefore < 1 || insertBefore > static_cast<int>(own.size())))
+      return fail(kPdfRefused);
+    if (source.d_->doc != d_->doc) d_->sources.push_back(source.d_->doc);
+    for (int i = firstPage - 1; i < lastPage; ++i) {
+      QPDFPageObjectHelper page(d_->doc->copyForeignObject(src[i]));
+      if (insertBefore == -1)
+        dst.addPage(page, false);
+      else
+        dst.addPageAt(page, true, own[insertBefore - 1]);
+    }
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::Optimize(bool /*fonts*/, bool namedDests, bool streams) {
+  // Fonts stay as they are: the pages carry only the glyphs they use.
+  if (!begin()) return -1;
+  try {
+    if (namedDests) {
+      QPDFObjectHandle root = d_->doc->getRoot();
+      root.removeKey("/Dests");
+      QPDFObjectHandle names = root.getKey("/Names");
+      if (names.isDictionary()) names.removeKey("/Dests");
+    }
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  if (streams) d_->compressStreams = true;
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::SetDocumentInfo(std::int32_t infoType, std::string_view text) {
+  static const char* kKeys[] = {"/Title", "/Subject", "/Author", "/Keywords", "/Creator"};
+  if (!begin()) return -1;
+  if (infoType < 0 || infoType > 4) return fail(kPdfBadArgument);
+  try {
+    QPDFObjectHandle trailer = d_->doc->getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+      info = d_->doc->makeIndirectObject(QPDFObjectHandle::newDictionary());
+      trailer.replaceKey("/Info", info);
+    }
+    const std::string value(rt::clipView(text));
+    if (value.empty())
+      info.removeKey(kKeys[infoType]);
+    else
+      info.replaceKey(kKeys[infoType], QPDFObjectHandle::newUnicodeString(value));
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::ApplySpecVersion(std::int32_t version, std::int32_t /*compat*/) {
+  if (!begin()) return -1;
+  // 13 is PDF 1.3 ... 17 is PDF 1.7; other values leave the version to the
+  // writer, which uses the lowest one the content needs.
+  if (version >= 10 && version <= 17) d_->minVersion = "1." + std::to_string(version - 10);
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::ApplyPageMode(std::int32_t mode) {
+  static const char* kModes[] = {"/UseNone", "/UseOutlines", "/UseThumbs", "/FullScreen", "/UseOC",
+                                 "/UseAttachments"};
+  if (!begin()) return -1;
+  if (mode < 0 || mode > 5) return fail(kPdfBadArgument);
+  if (mode == 0) return 0;  // the reader's default
+  d_->doc->getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName(kModes[mode]));
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::ApplyPageLayout(std::int32_t layout) {
+  static const char* kLayouts[] = {"/SinglePage",  "/OneColumn",   "/TwoColumnLeft",
+                                   "/TwoColumnRight", "/TwoPageLeft", "/TwoPageRight"};
+  if (!begin()) return -1;
+  if (layout < 0 || layout > 5) return fail(kPdfBadArgument);
+  if (layout == 0) return 0;
+  d_->doc->getRoot().replaceKey("/PageLayout", QPDFObjectHandle::newName(kLayouts[layout]));
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::ApplyViewerPreferences(std::int32_t flags) {
+  static const char* kPrefs[] = {"/HideToolbar", "/HideMenubar", "/HideWindowUI", "/FitWindow", "/CenterWindow",
+                                 "/DisplayDocTitle"};
+  if (!begin()) return -1;
+  if (flags == 0) return 0;
+  QPDFObjectHandle prefs = subDict(d_->doc->getRoot(), "/ViewerPreferences");
+  for (int bit = 0; bit < 6; ++bit)
+    if (flags & (1 << bit)) prefs.replaceKey(kPrefs[bit], QPDFObjectHandle::newBool(true));
+  return 0;
+}
+
+void PdfDocumentTools::ReleaseDocument() {
+  if (d_) {
+    d_->doc.reset();
+    d_->sources.clear();
+  }
+  PDFDOC = 0;
+  FILENAME.clear();
+  LASTERRORCODE = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Markup
+
+std::int32_t PdfDocumentTools::SetBookmarks(const PdfBookmarkList& list) {
+  if (!begin()) return -1;
+  try {
+    QPDFObjectHandle root = d_->doc->getRoot();
+    root.removeKey("/Outlines");
+    if (list.BOOKMARKSQ.empty()) return 0;
+    const std::vector<QPDFObjectHandle>& pages = d_->doc->getAllPages();
+    QPDFObjectHandle outlines = d_->doc->makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines >>"));
+    // stack[k] is the latest item at level k (stack[0] the outline root).
+    std::vector<QPDFObjectHandle> stack{outlines};
+    std::map<QPDFObjGen, int> children;
+    std::map<QPDFObjGen, bool> open;
+    for (const PdfBookmark& b : list.BOOKMARKSQ) {
+      std::size_t level = static_cast<std::size_t>(std::max(1, std::abs(b.TREELEVEL)));
+      if (level > stack.size()) level = stack.size();
+      QPDFObjectHandle parent = stack[level - 1];
+      QPDFObjectHandle item = d_->doc->makeIndirectObject(QPDFObjectHandle::newDictionary());
+      item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(b.TITLE));
+      item.replaceKey("/Parent", parent);
+      if (!b.DEST.URL.empty()) {
+        item.replaceKey("/A", QPDFObjectHandle::parse("<< /S /URI >>"));
+        item.getKey("/A").replaceKey("/URI", QPDFObjectHandle::newString(b.DEST.URL));
+      } else if (b.DEST.PAGENUMBER >= 1 && b.DEST.PAGENUMBER <= static_cast<int>(pages.size())) {
+        auto dest = QPDFObjectHandle::newArray();
+        dest.appendItem(pages[b.DEST.PAGENUMBER - 1]);
+        dest.appendItem(QPDFObjectHandle::newName("/XYZ"));
+        dest.appendItem(realOrNull(b.DEST.LEFT));
+        dest.appendItem(realOrNull(b.DEST.TOP));
+        dest.appendItem(realOrNull(b.DEST.ZOOM));
+        item.replaceKey("/Dest", dest);
+      }
+      if (b.COLOR != 0) item.replaceKey("/C", colourArray(b.COLOR));
+      if (b.STYLE != 0) item.replaceKey("/F", QPDFObjectHandle::newInteger(b.STYLE & 3));
+      QPDFObjectHandle last = parent.getKey("/Last");
+      if (last.isDictionary()) {
+        last.replaceKey("/Next", item);
+        item.replaceKey("/Prev", last);
+      } else {
+        parent.replaceKey("/First", item);
+      }
+      parent.replaceKey("/Last", item);
+      ++children[parent.getObjGen()];
+      open[item.getObjGen()] = b.BOPEN != 0;
+      stack.resize(level);
+      stack.push_back(item);
+    }
+    for (const auto& [og, n] : children) {
+      QPDFObjectHandle h = d_->doc->getObject(og);
+      const bool isRoot = og == outlines.getObjGen();
+      h.replaceKey("/Count", QPDFObjectHandle::newInteger((isRoot || open[og]) ? n : -n));
+    }
+    root.replaceKey("/Outlines", outlines);
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::SetAnnotsInfo(const PdfAnnotationInfo& info) {
+  if (!begin()) return -1;
+  d_->annotInfo = info;
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::AddAnnotation(std::int32_t page, const PdfAnnotation& a, const PdfRect& r) {
+  static const char* kIcons[] = {"/Note", "/Comment", "/Help", "/Insert", "/Key", "/NewParagraph", "/Paragraph"};
+  static const char* kEnds[] = {"/None",      "/Square", "/Circle",      "/Diamond",      "/OpenArrow",
+                                "/ClosedArrow", "/Butt", "/ROpenArrow", "/RClosedArrow", "/Slash"};
+  static const char* kFits[] = {"/XYZ", "/Fit", "/FitH", "/FitV", "/FitR", "/FitB", "/FitBH", "/FitBV"};
+  if (!begin()) return -1;
+  try {
+    const std::vector<QPDFObjectHandle>& pages = d_->doc->getAllPages();
+    if (page < 1 || page > static_cast<int>(pages.size())) return fail(kPdfBadArgument);
+    QPDFObjectHandle annot = QPDFObjectHandle::newDictionary();
+    annot.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+    annot.replaceKey("/Rect", rectArray(std::min(r.PLEFT, r.PRIGHT), std::min(r.PTOP, r.PBOTTOM),
+                                        std::max(r.PLEFT, r.PRIGHT), std::max(r.PTOP, r.PBOTTOM)));
+    annot.replaceKey("/C", colourArray(a.INFO_GRP.PICOLOR));
+    annot.replaceKey("/CA", QPDFObjectHandle::newReal(a.INFO_GRP.PIOPACITY / 255.0, 3));
+    annot.replaceKey("/F", QPDFObjectHandle::newInteger(a.INFO_GRP.PIFLAGS));
+    auto border = QPDFObjectHandle::newArray();
+    border.appendItem(QPDFObjectHandle::newInteger(0));
+    border.appendItem(QPDFObjectHandle::newInteger(0));
+    border.appendItem(QPDFObjectHandle::newInteger(a.INFO_GRP.PBWIDTH));
+    annot.replaceKey("/Border", border);
+    if (!a.PSZTITLE.empty()) annot.replaceKey("/T", QPDFObjectHandle::newUnicodeString(a.PSZTITLE));
+    if (!a.PSZANNOT.empty()) annot.replaceKey("/Contents", QPDFObjectHandle::newUnicodeString(a.PSZANNOT));
+    switch (a.ANNOTYPE) {
+      case kAnnotText:
+        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Text"));
+        annot.replaceKey("/Name", QPDFObjectHandle::newName(kIcons[(a.TYPE >= 0 && a.TYPE <= 6) ? a.TYPE : 0]));
+        break;
+      case kAnnotLink: {
+        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+        QPDFObjectHandle act = QPDFObjectHandle::parse("<< /S /URI >>");
+        act.replaceKey("/URI", QPDFObjectHandle::newString(a.LPSZURL));
+        annot.replaceKey("/A", act);
+        break;
+      }
+      case kAnnotLine: {
+        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Line"));
+        auto l = QPDFObjectHandle::newArray();
+        for (double v : {a.PSTARTX, a.PSTARTY, a.PENDX, a.PENDY}) l.appendItem(QPDFObjectHandle::newReal(v, 3));
+        annot.replaceKey("/L", l);
+        auto le = QPDFObjectHandle::newArray();
+        for (int s : {a.SENDSTYLE, a.EENDSTYLE}) le.appendItem(QPDFObjectHandle::newName(kEnds[(s >= 0 && s <= 9) ? s : 0]));
+        annot.replaceKey("/LE", le);
+        if (a.CINTERIOR != -1) annot.replaceKey("/IC", colourArray(a.CINTERIOR));
+        break;
+      }
+      case kAnnotLaunch: {
+        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+        QPDFObjectHandle act = QPDFObjectHandle::parse("<< /S /Launch >>");
+        act.replaceKey("/F", QPDFObjectHandle::newString(a.LPSZFILENAME));
+        if (!a.LPSZPARAMS.empty()) {
+          QPDFObjectHandle win = QPDFObjectHandle::newDictionary();
+          win.replaceKey("/F", QPDFObjectHandle::newString(a.LPSZFILENAME));
+          win.replaceKey("/P", QPDFObjectHandle::newString(a.LPSZPARAMS));
+          act.replaceKey("/Win", win);
+        }
+        annot.replaceKey("/A", act);
+        break;
+      }
+      case kAnnotGoto: {
+        if (a.PAGE < 1 || a.PAGE > static_cast<int>(pages.size())) return fail(kPdfBadArgument);
+        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+        auto dest = QPDFObjectHandle::newArray();
+        dest.appendItem(pages[a.PAGE - 1]);
+        const int mode = (a.MODE >= 0 && a.MODE <= 7) ? a.MODE : 0;
+        dest.appendItem(QPDFObjectHandle::newName(kFits[mode]));
+        const int values = mode == 0 ? 3 : (mode == 4 ? 4 : (mode == 2 || mode == 3 || mode >= 6) ? 1 : 0);
+        const double v[4] = {a.V1, a.V2, a.V3, a.V4};
+        for (int i = 0; i < values; ++i) dest.appendItem(realOrNull(v[i]));
+        annot.replaceKey("/Dest", dest);
+        break;
+      }
+      default:
+        return fail(kPdfNotSupported);  // 3D content has no writer here
+    }
+    QPDFObjectHandle pageObj = pages[page - 1];
+    QPDFObjectHandle annots = pageObj.getKey("/Annots");
+    if (!annots.isArray()) {
+      annots = QPDFObjectHandle::newArray();
+      pageObj.replaceKey("/Annots", annots);
+    }
+    annots.appendItem(d_->doc->makeIndirectObject(annot));
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::AddTextWatermark(const PdfWatermark& w, std::int32_t page) {
+  if (!begin()) return -1;
+  try {
+    const std::vector<QPDFObjectHandle>& pages = d_->doc->getAllPages();
+    if (page == -1) page = static_cast<int>(pages.size());
+    // Page 0 stamps every page, as "all pages" placements do.
+    const int first = page == 0 ? 1 : page, last = page == 0 ? static_cast<int>(pages.size()) : page;
+    if (first < 1 || last > static_cast<int>(pages.size())) return fail(kPdfBadArgument);
+    const double size = w.FONTSIZE > 0 ? w.FONTSIZE : 48;
+    for (int p = first; p <= last; ++p) {
+      QPDFPageObjectHelper ph(pages[p - 1]);
+      QPDFObjectHandle res = ph.getAttribute("/Resources", true);
+      if (!res.isDictionary()) {
+        res = QPDFObjectHandle::newDictionary();
+        ph.getObjectHandle().replaceKey("/Resources", res);
+      }
+      QPDFObjectHandle font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /Encoding /WinAnsiEncoding >>");
+      font.replaceKey("/BaseFont", QPDFObjectHandle::newName(standardFont(w.FONTNAME)));
+      subDict(res, "/Font").replaceKey("/FTlyWm", d_->doc->makeIndirectObject(font));
+      QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+      gs.replaceKey("/ca", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
+      gs.replaceKey("/CA", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
+      subDict(res, "/ExtGState").replaceKey("/GSTlyWm", gs);
+
+      const QPDFObjectHandle::Rectangle box = ph.getMediaBox().getArrayAsRectangle();
+      const double width = size * 0.5 * static_cast<double>(w.NAMETEXT.size());
+      const double rad = w.ANGLE * M_PI / 180.0;
+      const double cx = (box.llx + box.urx) / 2 + w.HOFFSET, cy = (box.lly + box.ury) / 2 + w.VOFFSET;
+      const double x = cx - std::cos(rad) * width / 2, y = cy - std::sin(rad) * width / 2;
+      char head[256];
+      std::snprintf(head, sizeof head,
+                    "q /GSTlyWm gs BT /FTlyWm %.2f Tf %.3f %.3f %.3f rg %d Tr %.4f %.4f %.4f %.4f %.2f %.2f Tm ", size,
+                    (w.COLOR & 0xFF) / 255.0, ((w.COLOR >> 8) & 0xFF) / 255.0, ((w.COLOR >> 16) & 0xFF) / 255.0,
+                    std::clamp(w.TEXTMODE, 0, 7), std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), x, y);
+      const std::string content = std::string(head) + pdfLiteral(w.NAMETEXT) + " Tj ET Q\n";
+      ph.addPageContents(QPDFObjectHandle::newStream(d_->doc.get(), content), w.ORDERTYPE != 0);
+    }
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::AddImageWatermark(const PdfWatermark&, std::int32_t) {
+  if (!begin()) return -1;
+  return fail(kPdfNotSupported);
+}
+
+std::int32_t PdfDocumentTools::OverlayPages(std::string_view file, const std::string& password, std::int32_t pattern,
+                                            std::int32_t alignment) {
+  if (!begin()) return -1;
+  auto overlay = newDocument();
+  try {
+    const std::string pw(rt::clipView(password));
+    overlay->processFile(trimmed(file).c_str(), pw.empty() ? nullptr : pw.c_str());
+  } catch (const QPDFExc& e) {
+    return fail(e.getErrorCode() == qpdf_e_password ? kPdfPasswordFailed : kPdfReadFailed);
+  } catch (const std::exception&) {
+    return fail(kPdfReadFailed);
+  }
+  try {
+    std::vector<QPDFPageObjectHelper> own = QPDFPageDocumentHelper(*d_->doc).getAllPages();
+    std::vector<QPDFPageObjectHelper> over = QPDFPageDocumentHelper(*overlay).getAllPages();
+    const int n = static_cast<int>(own.size()), m = static_cast<int>(over.size());
+    if (n == 0 || m == 0) return 0;
+    if (m >= n) pattern = 0;
+    if (pattern < 0 || pattern > 2) return fail(kPdfBadArgument);
+    d_->sources.push_back(overlay);
+    std::map<int, QPDFObjectHandle> forms;
+    for (int i = 0; i < n; ++i) {
+      int j = pattern == 0 ? i : (pattern == 1 ? std::min(i, m - 1) : i % m);
+      if (j >= m) break;
+      auto it = forms.find(j);
+      if (it == forms.end())
+        it = forms.emplace(j, d_->doc->copyForeignObject(over[j].getFormXObjectForPage())).first;
+      QPDFPageObjectHelper& page = own[i];
+      QPDFObjectHandle res = page.getAttribute("/Resources", true);
+      if (!res.isDictionary()) {
+        res = QPDFObjectHandle::newDictionary();
+        page.getObjectHandle().replaceKey("/Resources", res);
+      }
+      subDict(res, "/XObject").replaceKey("/FxTlyOv", it->second);
+      QPDFObjectHandle::Rectangle rect = page.getTrimBox().getArrayAsRectangle();
+      if (alignment != 0) {
+        // Bottom left at its own size.
+        const QPDFObjectHandle::Rectangle ob = over[j].getMediaBox().getArrayAsRectangle();
+        rect = QPDFObjectHandle::Rectangle(rect.llx, rect.lly, rect.llx + (ob.urx - ob.llx),
+                                           rect.lly + (ob.ury - ob.lly));
+      }
+      const std::string content = "q\n" + page.placeFormXObject(it->second, "/FxTlyOv", rect) + "\nQ\n";
+      page.addPageContents(QPDFObjectHandle::newStream(d_->doc.get(), content), false);
+    }
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  return 0;
+}
+
+std::int32_t PdfDocumentTools::EnableSecurity(std::int32_t type, std::int32_t keyLength, std::int32_t permissions,
+                                              std::string_view ownerPassword, std::string_view userPassword) {
+  if (!begin()) return -1;
+  if (type < 1 || type > 3) return fail(kPdfBadArgument);
+  d_->securityType = type;
+  d_->keyLength = type == 2 ? 128 : (type == 3 ? 256 : keyLength);
+  d_->permissions = permissions;
+  d_->ownerPassword = std::string(rt::clipView(ownerPassword));
+  d_->userPassword = std::string(rt::clipView(userPassword));
+  return 0;
+}
+
+// Signing needs a certificate store and a signature handler that the PDF
+// tools here do not have.
+std::int32_t PdfDocumentTools::SignWithPfx() {
+  if (!begin()) return -1;
+  return fail(kPdfNotSupported);
+}
+
+std::int32_t PdfDocumentTools::SignWithCertificate() {
+  if (!begin()) return -1;
+  return fail(kPdfNotSupported);
+}
+
+}  // namespace tlyjc

@@ -1,0 +1,207 @@
+#include "frame/PdfDocumentWriter.h"
+
+#include <cstdio>
+
+#include "rt/FString.h"
+
+#if __has_include("report/PageRenderer.h")
+#include "report/PageFile.h"
+#include "report/PageRenderer.h"
+#define TLYJC_HAVE_PAGE_RENDERER 1
+#endif
+
+namespace tlyjc {
+
+struct PdfDocumentWriter::Impl {
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  std::unique_ptr<report::PdfPageWriter> pdf;
+#endif
+  std::vector<std::string> images;  // the page files of the last AddImages
+  std::string placed;               // the page file placed on the open page
+  int pages = 0;
+};
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  s = rt::clipView(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+PdfDocumentWriter::PdfDocumentWriter() : d_(std::make_unique<Impl>()) {}
+
+PdfDocumentWriter::~PdfDocumentWriter() { ReleaseDocument(); }
+
+std::int32_t PdfDocumentWriter::NewDocument(std::string_view name, std::int32_t /*option*/) {
+  LASTERRORCODE = 0;
+  if (PDFDOC != 0) return fail(kPdfRefused);
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  report::PageRenderer* renderer = report::pageRenderer();
+  if (!renderer) return fail(kPdfNotSupported);
+  d_->pdf = renderer->newPdfWriter();
+  if (!d_->pdf || d_->pdf->newDocument() != 0) {
+    d_->pdf.reset();
+    return fail(kPdfProcessFailed);
+  }
+#else
+  return fail(kPdfNotSupported);
+#endif
+  PDFDOC = nextHandle();
+  SetAnnotsInfo(255, 0xFF0000, 0, 1, 4, 0, 0);
+  FILENAME = trimmed(name);
+  d_->images.clear();
+  d_->placed.clear();
+  d_->pages = 0;
+  IMAGECOUNT = 0;
+  PAGEINIT = 0;
+  LASTPAGEID = 0;
+  return 0;
+}
+
+void PdfDocumentWriter::ReleaseDocument() {
+  if (d_) {
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+    if (d_->pdf) d_->pdf->releaseDocument();
+    d_->pdf.reset();
+#endif
+    d_->images.clear();
+    d_->placed.clear();
+    d_->pages = 0;
+  }
+  PDFDOC = 0;
+  FILENAME.clear();
+  LASTERRORCODE = 0;
+  IMAGECOUNT = 0;
+  PAGEINIT = 0;
+  LASTPAGEID = 0;
+}
+
+std::int32_t PdfDocumentWriter::WriteDocument(std::string_view name, bool useOwnName, std::int32_t /*flags*/,
+                                              std::int32_t /*showCommand*/) {
+  if (!begin()) return -1;
+  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 259)));
+  if (path.empty()) return fail(kPdfRefused);
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  if (d_->pdf->writeDocument(path) != 0) return fail(kPdfWriteFailed);
+  return 0;
+#else
+  return fail(kPdfNotSupported);
+#endif
+}
+
+std::int32_t PdfDocumentWriter::SetAnnotsInfo(std::int32_t opacity, std::int32_t colour, std::int32_t flags,
+                                              std::int32_t borderWidth, std::int32_t borderType,
+                                              std::int32_t dashCount, std::int32_t dashArray) {
+  if (!begin()) return -1;
+  ANNOTSINFO.M_OPACITY = opacity / 255.0;
+  ANNOTSINFO.M_COLOR = colour;
+  ANNOTSINFO.M_FLAGS = flags;
+  ANNOTSINFO.M_WIDTH = borderWidth;
+  ANNOTSINFO.M_TYPE = borderType;
+  ANNOTSINFO.M_DASHCOUNT = dashCount;
+  ANNOTSINFO.M_DASHARRAY = dashArray;
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::ApplyCompression(std::int32_t compress, std::int32_t, std::int32_t, std::int32_t,
+                                                 std::int32_t jpegQuality, std::int32_t, std::int32_t) {
+  if (!compress) return 0;
+  if (!begin()) return -1;
+  if (jpegQuality < 0 || jpegQuality > 100) return fail(kPdfBadArgument);
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::EnableLinkAnalyzer(std::int32_t) {
+  LASTERRORCODE = 0;
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::SetEmbeddingOptions(std::int32_t a, std::int32_t b, std::int32_t c) {
+  LASTERRORCODE = 0;
+  for (std::int32_t v : {a, b, c})
+    if (v != 0 && v != 1) return fail(kPdfRefused);
+  if (!begin()) return -1;
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::ClearNoEmbedList() { return begin() ? 0 : -1; }
+
+std::int32_t PdfDocumentWriter::EmbedFont(std::string_view fontName, std::int32_t embedType) {
+  LASTERRORCODE = 0;
+  const std::string name = trimmed(fontName);
+  if (name.empty() || name.size() > 127 || (embedType != 1 && embedType != 2)) return fail(kPdfRefused);
+  if (!begin()) return -1;
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::AddImages(std::string_view file) {
+  if (!begin()) return -1;
+  d_->images.clear();
+  IMAGECOUNT = 0;
+  const std::string path(rt::clipView(file.substr(0, 260)));
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  report::PageHeader h;
+  if (!report::readPageHeader(path, h)) return fail(kPdfReadFailed);
+#else
+  return fail(kPdfNotSupported);
+#endif
+  d_->images.push_back(path);
+  IMAGECOUNT = 1;
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::ImageId(std::int32_t index) const {
+  if (index < 1 || index > IMAGECOUNT) return -1;
+  return index;
+}
+
+std::int32_t PdfDocumentWriter::AddPage(std::int32_t orientation, std::int32_t units, double width, double height,
+                                        double lrMargin, double tbMargin) {
+  if (!begin()) return -1;
+  if ((orientation != 0 && orientation != 1) || width <= 0 || height <= 0 || lrMargin < 0 || tbMargin < 0)
+    return fail(kPdfRefused);
+  PAGEORIENTATION = static_cast<std::uint8_t>(orientation);
+  double f = 0;
+  if (units == 31773) f = 72.0 / 1000.0;
+  if (units == 31772) f = 72.0 / 25.4;
+  if (units == 31774) f = 1;
+  if (f != 0) {
+    PAGEWIDTH = width * f;
+    PAGEHEIGHT = height * f;
+    PAGELRMARGIN = lrMargin * f;
+    PAGETBMARGIN = tbMargin * f;
+  }
+  PAGEINIT = 1;
+  d_->placed.clear();
+  LASTPAGEID = ++d_->pages;
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::PlaceImage(std::int32_t index, double x, double y, double w, double h) {
+  if (!begin()) return -1;
+  if (LASTPAGEID == 0 || x < 0 || y < 0 || index < 1 || index > IMAGECOUNT) return fail(kPdfRefused);
+  // The page file fills the page: it is drawn at its page's full size.
+  d_->placed = d_->images[static_cast<std::size_t>(index - 1)];
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::EndPage() {
+  if (!begin()) return -1;
+  if (!PAGEINIT) return fail(kPdfRefused);
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  if (d_->placed.empty()) return fail(kPdfRefused);
+  // The renderer takes the portrait size and turns it for landscape pages.
+  if (d_->pdf->addPage(d_->placed, PAGEWIDTH, PAGEHEIGHT, PAGEORIENTATION == 1) != 0) return fail(kPdfProcessFailed);
+  d_->placed.clear();
+  return 0;
+#else
+  return fail(kPdfNotSupported);
+#endif
+}
+
+std::int32_t PdfDocumentWriter::PageCount() const { return d_->pages; }
+
+}  // namespace tlyjc

@@ -1,0 +1,563 @@
+#include "frame/PdfReportGenerator.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "frame/MessageBox.h"
+#include "frame/OpenFile.h"
+#include "frame/PdfDocumentTools.h"
+#include "frame/PdfDocumentWriter.h"
+#include "frame/PdfPartList.h"
+#include "frame/PdfStatusDisplay.h"
+#include "frame/ReportDisplayStrings.h"
+#include "rt/FString.h"
+
+namespace tlyjc {
+namespace {
+
+std::string trimmed(std::string_view s, std::size_t max = std::string::npos) {
+  s = rt::clipView(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return std::string(s.substr(0, max));
+}
+
+std::string temporaryFolder() {
+  std::error_code ec;
+  std::string t = std::filesystem::temp_directory_path(ec).string();
+  if (ec || t.empty()) t = "/tmp";
+  if (t.back() != '/') t += '/';
+  return t.size() >= 262 ? std::string() : t;
+}
+
+std::string currentDirectory() {
+  std::error_code ec;
+  return std::filesystem::current_path(ec).string();
+}
+
+}  // namespace
+
+const std::vector<PaperSize>& PdfPaperTable() {
+  static const std::vector<PaperSize> table = {
+      {1, 612, 792, "Letter 8 1/2 x 11 in"},
+      {2, 612, 792, "Letter Small 8 1/2 x 11 in"},
+      {3, 792, 1224, "Tabloid 11 x 17 in"},
+      {4, 1224, 792, "Ledger 17 x 11 in"},
+      {5, 612, 1008, "Legal 8 1/2 x 14 in"},
+      {6, 396, 612, "Statement 5 1/2 x 8 1/2 in"},
+      {7, 522, 756, "Executive 7 1/4 x 10 1/2 in"},
+      {8, 841.89, 1190.551, "A3 297 x 420 mm"},
+      {9, 595.276, 841.89, "A4 210 x 297 mm"},
+      {10, 595.276, 841.89, "A4 Small 210 x 297 mm"},
+      {11, 419.528, 595.276, "A5 148 x 210 mm"},
+      {12, 708.661, 1003.465, "B4 250 x 354"},
+      {13, 515.906, 728.504, "B5 182 x 257 mm"},
+      {14, 612, 936, "Folio 8 1/2 x 13 in"},
+      {15, 609.449, 779.528, "Quarto 215 x 275 mm"},
+      {16, 720, 1008, "10x14 in"},
+      {17, 792, 1224, "11x17 in"},
+      {18, 612, 792, "Note 8 1/2 x 11 in"},
+      {19, 279, 639, "Envelope #9 3 7/8 x 8 7/8"},
+      {20, 297, 684, "Envelope #10 4 1/8 x 9 1/2"},
+      {21, 324, 747, "Envelope #11 4 1/2 x 10 3/8"},
+      {22, 342, 792, "Envelope #12 4 \xC2\xBE x 11"},
+      {23, 360, 828, "Envelope #14 5 x 11 1/2"},
+      {24, 720, 720, "C size sheet"},
+      {25, 720, 720, "D size sheet"},
+      {26, 720, 720, "E size sheet"},
+      {27, 311.811, 623.622, "Envelope DL 110 x 220mm"},
+      {28, 459.213, 649.134, "Envelope C5 162 x 229 mm"},
+      {29, 918.425, 1298.268, "Envelope C3  324 x 458 mm"},
+      {30, 649.134, 918.425, "Envelope C4  229 x 324 mm"},
+      {31, 323.15, 459.213, "Envelope C6  114 x 162 mm"},
+      {32, 323.15, 649.134, "Envelope C65 114 x 229 mm"},
+      {33, 708.661, 1000.63, "Envelope B4  250 x 353 mm"},
+      {34, 498.898, 708.661, "Envelope B5  176 x 250 mm"},
+      {35, 498.898, 354.331, "Envelope B6  176 x 125 mm"},
+      {36, 311.811, 651.969, "Envelope 110 x 230 mm"},
+      {37, 279, 540, "Envelope Monarch 3.875 x 7.5 in"},
+      {38, 261, 468, "6 3/4 Envelope 3 5/8 x 6 1/2 in"},
+      {39, 1071, 792, "US Std Fanfold 14 7/8 x 11 in"},
+      {40, 612, 864, "German Std Fanfold 8 1/2 x 12 in"},
+      {41, 612, 936, "German Legal Fanfold 8 1/2 x 13 in"},
+      {0, 0, 0, "User-Defined Paper Size"},
+  };
+  return table;
+}
+
+std::string NewTemporaryPdfName() {
+  const std::string folder = PreviewPageFolder();
+  if (folder.empty()) return {};
+  std::string name = folder + "/pdfXXXXXX.pdf";
+  const int fd = ::mkstemps(name.data(), 4);
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
+}
+
+// ---------------------------------------------------------------------------
+// Life and settings
+
+PdfReportGenerator::PdfReportGenerator() : WPAR(std::make_unique<PageMarkerReader>()) {}
+
+PdfReportGenerator::~PdfReportGenerator() {
+  WPAR.reset();
+  Reset();
+  Reset();
+}
+
+void PdfReportGenerator::setDefaults() {
+  VBCOMPRESS = VBASCII = VBTEXT = 0;
+  VCOLOR = VINDEXED = VMONO = 65535;
+  VJPGQUAL = 50;
+  VBENABLELINK = VBENABLESECURITY = 0;
+  VSOWNERPW.clear();
+  VSUSERPW.clear();
+  OWNERPASSWORD.clear();
+  USERPASSWORD.clear();
+  VVERSION = 20;
+  VBCOMPAT = 1;
+  VLAYOUT = VPAGEMODE = VVIEWERPREFS = 0;
+  FILENAME.clear();
+  AUTHOR.clear();
+  CREATOR.clear();
+  SUBJECT.clear();
+  TITLE.clear();
+  KEYWORDS.clear();
+  RUNAPPNAME.clear();
+  DORUN = DONEINIT = DOENCRYPT = 0;
+  PERMISSIONS = KEYLENGTH = 0;
+}
+
+void PdfReportGenerator::Reset() {
+  setDefaults();
+  WATERMARKS.reset();
+  BOOKMARKS.reset();
+  EMBEDFONTQ.reset();
+  ANNOTATIONS.reset();
+  OUTFILENAMELIST.reset();
+  GENFILENAMELIST.reset();
+}
+
+void PdfReportGenerator::SetupFromReport(int landscape, std::string_view fileName, std::string_view folder,
+                                         std::int32_t pdfaLevel) {
+  if (DONEINIT) return;
+  ORIENTATION = landscape == 1 ? 1 : 0;
+  setDefaults();
+  WATERMARKS = std::make_unique<PdfWatermarkList>();
+  BOOKMARKS = std::make_unique<PdfBookmarkList>();
+  EMBEDFONTQ = std::make_unique<std::vector<EmbedFontRow>>();
+  ANNOTATIONS = std::make_unique<PdfAnnotationList>();
+  OUTFILENAMELIST = std::make_unique<std::vector<std::string>>();
+  GENFILENAMELIST = std::make_unique<std::vector<std::string>>();
+  FOLDERNAME = trimmed(folder, 261);
+  if (FOLDERNAME.empty()) FOLDERNAME = temporaryFolder();
+  PDFA_LEVEL = pdfaLevel;
+  SetFileName(fileName);
+  DOBOOKMARKS = 0;
+  EMBEDFONTQ->clear();
+  DOEMBEDDEDFONTS = DOEMBEDALLOW = DOEMBEDFORCE = 0;
+  DONEINIT = 1;
+  GENFILENAMELIST->clear();
+  OUTFILENAMELIST->clear();
+  EMBEDFILENAMES = 0;
+}
+
+std::uint8_t PdfReportGenerator::SetFileName(std::string_view nameIn) {
+  const std::string name = trimmed(nameIn);
+  if (name.empty()) {
+    FILENAME.clear();
+    return 1;
+  }
+  FileNameParts parts;
+  parts.Split(name, false);
+  if ((parts.DIRECTORY.empty() || parts.DIRECTORY.front() != '.') && (!parts.HasDrive() || !parts.HasDirectory())) {
+    FileNameParts folder, cwd;
+    folder.Split(FOLDERNAME, true);
+    cwd.Split(LongPathName(currentDirectory()), true);
+    if (!parts.HasDrive()) parts.SetDrive(folder.HasDrive() ? folder.DRIVE : cwd.DRIVE);
+    if (!parts.HasDirectory()) parts.SetDirectory(folder.HasDirectory() ? folder.DIRECTORY : cwd.DIRECTORY);
+  }
+  if (!parts.HasExtension()) parts.SetExtension(".pdf");
+  FILENAME = trimmed(LongPathName(parts.GetPath()), 260);
+  return 1;
+}
+
+void PdfReportGenerator::SetPaper(std::int16_t paperCode, std::int32_t units, double width, double height,
+                                  int orientation) {
+  PAPERCODE = paperCode;
+  PAPERUNITS = units;
+  ORIENTATION = static_cast<std::uint32_t>(orientation);
+  if (paperCode == 256) {
+    double f = 0;
+    if (units == 31773) f = 72.0 / 1000.0;
+    if (units == 31772) f = 72.0 / 25.4;
+    if (units == 31774) f = 1;
+    if (f == 0) {
+      PAPERCODE = 0;
+      return;
+    }
+    PAPERWIDTH = width * f;
+    PAPERHEIGHT = height * f;
+  } else if (paperCode == 0) {
+    PAPERUNITS = 0;
+    PAPERWIDTH = PAPERHEIGHT = 0;
+    ORIENTATION = 0;
+  } else {
+    const auto& table = PdfPaperTable();
+    for (std::size_t i = 0; i + 1 < table.size(); ++i)
+      if (table[i].code == paperCode) {
+        if (table[i].width > 0) {
+          PAPERWIDTH = table[i].width;
+          PAPERHEIGHT = table[i].height;
+        }
+        break;
+      }
+  }
+}
+
+void PdfReportGenerator::SetRun(std::string_view appName, std::uint8_t doRun) {
+  DORUN = doRun;
+  RUNAPPNAME = (doRun == 1) ? trimmed(appName, 260) : std::string();
+}
+
+void PdfReportGenerator::SetTitle(std::string_view t) { TITLE = trimmed(t, 260); }
+void PdfReportGenerator::SetSubject(std::string_view t) { SUBJECT = trimmed(t, 260); }
+void PdfReportGenerator::SetAuthor(std::string_view t) { AUTHOR = trimmed(t, 260); }
+void PdfReportGenerator::SetCreator(std::string_view t) { CREATOR = trimmed(t, 260); }
+void PdfReportGenerator::SetKeywords(std::string_view t) { KEYWORDS = trimmed(t, 1023); }
+
+void PdfReportGenerator::SetCompression(std::int32_t compress, std::int32_t text, std::int32_t ascii,
+                                        std::int32_t colour, std::int32_t jpegQuality, std::int32_t indexed,
+                                        std::int32_t mono) {
+  VBCOMPRESS = compress;
+  VBTEXT = text;
+  VBASCII = ascii;
+  VCOLOR = colour;
+  VJPGQUAL = jpegQuality;
+  VINDEXED = indexed;
+  VMONO = mono;
+}
+
+void PdfReportGenerator::SetFontEmbedding(std::uint8_t embed, std::uint8_t allow, std::uint8_t force,
+                                          std::uint8_t emptyList, std::uint8_t unicode) {
+  DOEMBEDDEDFONTS = embed;
+  if (embed) {
+    DOEMBEDALLOW = allow;
+    DOEMBEDFORCE = force;
+    DOEMPTYEMBEDLIST = emptyList;
+    DOEMBEDUNICODE = unicode;
+  } else {
+    DOEMBEDALLOW = DOEMBEDFORCE = DOEMPTYEMBEDLIST = DOEMBEDUNICODE = 0;
+  }
+}
+
+void PdfReportGenerator::AddEmbedFont(std::string_view fontName, std::uint8_t embedType) {
+  if (!EMBEDFONTQ) EMBEDFONTQ = std::make_unique<std::vector<EmbedFontRow>>();
+  EMBEDFONTQ->push_back({std::string(fontName.substr(0, 128)), embedType});
+}
+
+std::int32_t PdfReportGenerator::SetAnnotationInfo(std::int32_t opacity, std::int32_t colour, std::int32_t flags,
+                                                   std::int32_t borderWidth, std::int32_t borderType,
+                                                   std::int32_t dashCount, std::int32_t dashArray) {
+  if (!ANNOTATIONS) return 0;
+  PdfAnnotationInfo& i = ANNOTATIONS->PINFO;
+  i.M_OPACITY = opacity / 255.0;
+  i.M_COLOR = colour;
+  i.M_FLAGS = flags;
+  i.M_WIDTH = borderWidth;
+  i.M_TYPE = borderType;
+  i.M_DASHCOUNT = dashCount;
+  i.M_DASHARRAY = dashArray;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+struct PdfReportGenerator::Run {
+  const std::vector<std::string>* pageFiles = nullptr;
+  std::int32_t pagesPerPart = 0, pagesPerFile = 0;
+  std::size_t chunkSize = 0;
+  std::vector<Page> chunk;
+  std::size_t taken = 0;  // pages taken from pageFiles
+  int fileCounter = 0, digits = 1;
+  std::string baseName;
+  FileNameParts out;
+  std::string pendingName;  // the output name carried by the pages
+  std::string chunkName;
+  bool success = true;
+  PdfDocumentWriter writer;
+  PdfPartList parts;
+};
+
+std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pageFiles, bool showStatus,
+                                             std::int32_t pagesPerPart, std::int32_t pagesPerFile) {
+  if (pageFiles.empty() || !DONEINIT) return 0;
+  Run run;
+  run.pageFiles = &pageFiles;
+  run.pagesPerPart = pagesPerPart < 0 ? 0 : pagesPerPart;
+  if (EMBEDFILENAMES) {
+    pagesPerFile = 0;
+    DORUN = 0;
+  } else {
+    if (OUTFILENAMELIST->empty() && FILENAME.empty()) return 0;
+    if (OUTFILENAMELIST->empty()) {
+      run.out.Split(LongPathName(FILENAME), false);
+      run.baseName = run.out.NAME;
+    }
+  }
+  if (pagesPerFile > 0) {
+    const std::size_t files = (pageFiles.size() + pagesPerFile - 1) / pagesPerFile;
+    run.digits = static_cast<int>(std::floor(std::log10(static_cast<double>(files)))) + 1;
+    DORUN = 0;
+  }
+  run.pagesPerFile = pagesPerFile;
+  run.chunkSize = pagesPerFile > 0 ? static_cast<std::size_t>(pagesPerFile) : pageFiles.size();
+
+  std::unique_ptr<PdfStatusDisplay> status = NewPdfStatusDisplay();
+  status->open(showStatus);
+  bool stop = false;
+  while (!stop) {
+    run.parts.Init(false);
+    buildNextChunk(run);
+    if (run.chunk.empty()) break;
+    status->setMessage("Generating PDF: " + run.out.NAME);
+    const int n = static_cast<int>(run.chunk.size());
+    for (int i = 1; i <= n; ++i) {
+      // Cancel is looked at between pages, so a page is never half made.
+      if (status->cancelPressed()) {
+        MessageRequest ask;
+        ask.text = "Do you wish to Cancel the PDF Generation?";
+        ask.title = "Cancel PDF?";
+        ask.icon = MessageIcon::Exclamation;
+        ask.buttons = kButtonYes | kButtonNo;
+        ask.defaultButton = kButtonNo;
+        if (ShowMessage(ask) == kButtonYes) {
+          run.success = false;
+          stop = true;
+          break;
+        }
+      }
+      addPageToPart(run, i);
+      if (!run.success) {
+        stop = true;
+        break;
+      }
+      status->setProgress(i * 100 / n, "Page " + std::to_string(i) + " of " + std::to_string(n));
+    }
+    if (stop) break;
+    finishOutputFile(run);
+    run.parts.DeleteFiles(true);
+  }
+  // A stopped run leaves nothing behind: its parts go with it.
+  run.writer.ReleaseDocument();
+  run.parts.DeleteFiles(true);
+  status->close();
+
+  if (DORUN == 1) LaunchFile(FILENAME, RUNAPPNAME);
+  return run.success ? 1 : 0;
+}
+
+void PdfReportGenerator::buildNextChunk(Run& run) {
+  run.chunk.clear();
+  WPAR->WMFOBJQ.clear();
+  const std::vector<std::string>& files = *run.pageFiles;
+  int pageNo = 0;
+  run.chunkName.clear();
+  while (run.chunk.size() < run.chunkSize) {
+    if (run.taken >= files.size()) break;
+    const std::string file = LongPathName(files[run.taken]).substr(0, 260);
+    Page page;
+    if (PAPERCODE != 0) {
+      page.PWIDTH = PAPERWIDTH;
+      page.PHEIGHT = PAPERHEIGHT;
+      page.ISLANDSCAPE = static_cast<std::uint8_t>(ORIENTATION);
+    }
+    ++pageNo;
+    WPAR->ReadPageFile(file, pageNo, page.PWIDTH, page.PHEIGHT, page.MHEIGHT, page.MWIDTH);
+    if (EMBEDFILENAMES) {
+      const std::string carried(rt::clipView(WPAR->LASTFILENAME));
+      std::string name;
+      if (!carried.empty() && (carried[0] == 'I' || carried[0] == 'i')) {
+        const long row = std::atol(carried.c_str() + 1);
+        if (row >= 1 && row <= static_cast<long>(OUTFILENAMELIST->size())) name = (*OUTFILENAMELIST)[row - 1];
+      } else if (!carried.empty() && (carried[0] == 'F' || carried[0] == 'f')) {
+        name = carried.substr(1);
+      }
+      if (run.chunk.empty()) {
+        run.chunkName = name;
+      } else if (name != run.chunkName) {
+        // This page starts the next output file; it is read again then.
+        break;
+      }
+    }
+    page.FILENAME = file;
+    run.chunk.push_back(page);
+    ++run.taken;
+  }
+  if (EMBEDFILENAMES && !run.chunk.empty()) run.out.Split(run.chunkName, false);
+  if (run.pagesPerPart > static_cast<std::int32_t>(run.chunk.size()))
+    run.pagesPerPart = static_cast<std::int32_t>(run.chunk.size());
+  if (run.pagesPerFile > 0 && !run.chunk.empty()) {
+    ++run.fileCounter;
+    if (OUTFILENAMELIST->empty()) {
+      char num[32];
+      std::snprintf(num, sizeof num, "%0*d", run.digits, run.fileCounter);
+      run.out.Split(LongPathName(FILENAME), false);
+      run.out.SetName(run.baseName + "_" + num);
+    } else if (run.fileCounter <= static_cast<int>(OUTFILENAMELIST->size())) {
+      run.out.Split((*OUTFILENAMELIST)[run.fileCounter - 1], false);
+    } else {
+      run.out.Clear();
+    }
+  }
+}
+
+void PdfReportGenerator::addPageToPart(Run& run, int i) {
+  const int k = run.pagesPerPart;
+  const int n = static_cast<int>(run.chunk.size());
+  PdfDocumentWriter& w = run.writer;
+  if (i == 1 || k == 1 || (k >= 1 && i % k == 1)) {
+    w.ReleaseDocument();
+    w.NewDocument();
+    w.SetAnnotsInfo(255, 0, 0, 0, 0, 0, 0);
+    w.ApplyCompression(VBCOMPRESS, VBTEXT, VBASCII, VCOLOR, VJPGQUAL, VINDEXED, VMONO);
+    w.EnableLinkAnalyzer(VBENABLELINK);
+    if (DOEMBEDDEDFONTS == 1) {
+      w.SetEmbeddingOptions(DOEMBEDALLOW, DOEMBEDFORCE, 0);
+      if (DOEMPTYEMBEDLIST == 1) w.ClearNoEmbedList();
+      if (EMBEDFONTQ)
+        for (const EmbedFontRow& f : *EMBEDFONTQ) w.EmbedFont(f.FONTNAME, f.EMBEDTYPE);
+    }
+  }
+  const Page& page = run.chunk[static_cast<std::size_t>(i - 1)];
+  if (w.AddImages(page.FILENAME) == 0) {
+    for (int j = 1; j <= w.ImageCount(); ++j) {
+      if (w.AddPage(page.ISLANDSCAPE, 31774, page.PWIDTH, page.PHEIGHT, page.MWIDTH, page.MHEIGHT) != 0) continue;
+      if (page.ISLANDSCAPE == 1)
+        w.PlaceImage(j, 0, 0, page.PHEIGHT, page.PWIDTH);
+      else
+        w.PlaceImage(j, 0, 0, page.PWIDTH, page.PHEIGHT);
+      w.EndPage();
+    }
+  }
+  const bool complete = (k <= 0 && i == n) || (k > 0 && (i % k == 0 || i == n));
+  if (!complete) return;
+  const std::string part = NewTemporaryPdfName();
+  run.success = !part.empty() && w.WriteDocument(part, false, 0, -1) == 0;
+  if (run.success)
+    run.parts.AddFile(part);
+  else if (!part.empty())
+    std::remove(part.c_str());
+  w.ReleaseDocument();
+}
+
+void PdfReportGenerator::finishOutputFile(Run& run) {
+  applyFoundMarkers(run);
+  const std::string finalName = run.out.GetPath();
+  PdfDocumentTools tools;
+  tools.Init();
+  PdfBookmarkList partMarks;
+  run.success = run.parts.MergeInto(tools, partMarks) == 0;
+  if (run.success) {
+    tools.SetAuthor(AUTHOR);
+    tools.SetCreator(CREATOR);
+    tools.SetSubject(SUBJECT);
+    tools.SetTitle(TITLE);
+    tools.SetKeywords(KEYWORDS);
+    tools.ApplySpecVersion(VVERSION, VBCOMPAT);
+    tools.ApplyPageLayout(VLAYOUT);
+    tools.ApplyPageMode(VPAGEMODE);
+    tools.ApplyViewerPreferences(VVIEWERPREFS);
+    applyMarkup(tools);
+    tools.Optimize(true, true, true);
+    run.success = !finalName.empty() && tools.WriteDocument(finalName, false, -1, 2, true) == 0;
+  }
+  tools.ReleaseDocument();
+  if (run.success) GENFILENAMELIST->push_back(finalName);
+}
+
+void PdfReportGenerator::applyFoundMarkers(Run& run) {
+  for (const PageMarkerReader::Found& f : WPAR->WMFOBJQ) {
+    switch (f.OBJTYPE) {
+      case 1:
+        if (BOOKMARKS && f.USER >= 1 && f.USER <= static_cast<int>(BOOKMARKS->BOOKMARKSQ.size())) {
+          PdfBookmark& row = BOOKMARKS->BOOKMARKSQ[static_cast<std::size_t>(f.USER - 1)];
+          if (row.DEST.PAGENUMBER != 0) {
+            PdfBookmark copy = row;
+            copy.TITLE = f.TEXTFIELD;
+            copy.DEST.PAGENUMBER = f.PAGENO;
+            BOOKMARKS->BOOKMARKSQ.push_back(copy);
+          } else {
+            row.TITLE = f.TEXTFIELD;
+            row.DEST.PAGENUMBER = f.PAGENO;
+          }
+        }
+        break;
+      case 2:
+        if (ANNOTATIONS && f.USER >= 1 && f.USER <= static_cast<int>(ANNOTATIONS->ANNOTQ.size()) && f.PAGENO > 0)
+          ANNOTATIONS->OUTPUTQ.push_back({f.USER, f.PAGENO, f.XPOS > 0 ? f.XPOS : 0, f.YPOS > 0 ? f.YPOS : 0});
+        break;
+      case 3:
+        if (WATERMARKS && f.USER >= 1 && f.USER <= static_cast<int>(WATERMARKS->WMQ.size())) {
+          const PdfWatermark& row = WATERMARKS->WMQ[static_cast<std::size_t>(f.USER - 1)];
+          if (row.PLACETYPE == 5) {
+            PdfWatermark copy = row;
+            copy.PAGENO = f.PAGENO;
+            WATERMARKS->OUTPUTQ.push_back(copy);
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  (void)run;
+}
+
+void PdfReportGenerator::applyMarkup(PdfDocumentTools& tools) {
+  if (BOOKMARKS && !BOOKMARKS->BOOKMARKSQ.empty()) tools.SetBookmarks(*BOOKMARKS);
+  if (WATERMARKS && !WATERMARKS->WMQ.empty()) {
+    const int count = tools.GetPageCount();
+    auto stamp = [&](const PdfWatermark& w, int page) {
+      if (w.WMKTYPE == 0)
+        tools.AddTextWatermark(w, page);
+      else
+        tools.AddImageWatermark(w, page);
+    };
+    for (const PdfWatermark& w : WATERMARKS->WMQ) {
+      if (w.PLACETYPE == 5 && w.PAGENO == 0) continue;
+      stamp(w, w.PLACETYPE == 5 ? (w.PAGENO == -1 ? count : w.PAGENO) : 0);
+    }
+    for (const PdfWatermark& w : WATERMARKS->OUTPUTQ) stamp(w, w.PAGENO == -1 ? count : w.PAGENO);
+  }
+  if (ANNOTATIONS && !ANNOTATIONS->ANNOTQ.empty()) {
+    const int count = tools.GetPageCount();
+    tools.SetAnnotsInfo(ANNOTATIONS->PINFO);
+    for (const PdfAnnotation& a : ANNOTATIONS->ANNOTQ) {
+      if (a.PAGENO == 0) continue;
+      const PdfRect& r = a.RECT_GRP;
+      tools.AddAnnotation(a.PAGENO == -1 ? count : a.PAGENO, a, {r.PLEFT, r.PTOP, r.PLEFT + r.PRIGHT, r.PTOP - r.PBOTTOM});
+    }
+    for (const PdfAnnotationPlacement& p : ANNOTATIONS->OUTPUTQ) {
+      const PdfAnnotation& a = ANNOTATIONS->ANNOTQ[static_cast<std::size_t>(p.PINDEX - 1)];
+      const double left = p.PLEFT != 0 ? p.PLEFT : a.RECT_GRP.PLEFT;
+      const double top = p.PTOP != 0 ? p.PTOP : a.RECT_GRP.PTOP;
+      tools.AddAnnotation(p.PAGENO == -1 ? count : p.PAGENO, a,
+                          {left, top, left + a.RECT_GRP.PRIGHT, top - a.RECT_GRP.PBOTTOM});
+    }
+  }
+  if (DOOVERLAY == 1) tools.OverlayPages(PDFOLVERLAYFILE, PDFOLVERLAYPW, OVLPATTERN, OVLALIGNMENT);
+  if (VBENABLESECURITY != 0) {
+    const int length = VBENABLESECURITY == 2 ? 128 : (VBENABLESECURITY == 3 ? 256 : KEYLENGTH);
+    tools.EnableSecurity(VBENABLESECURITY, length, PERMISSIONS, VSOWNERPW, VSUSERPW);
+  }
+  if (DSG.SOURCE == 1) tools.SignWithCertificate();
+  if (DSG.SOURCE == 2) tools.SignWithPfx();
+}
+
+}  // namespace tlyjc

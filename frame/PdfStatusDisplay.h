@@ -1,0 +1,30 @@
+#pragma once
+// The "Please Wait..." window of the PDF output: a message, a progress bar,
+// a status text and Cancel. The window layer installs the real one; without
+// it a run shows nothing and cannot be cancelled.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tlyjc {
+
+class PdfStatusDisplay {
+ public:
+  virtual ~PdfStatusDisplay() = default;
+  // Opens the window (hidden when `visible` is false; it still drives the run).
+  virtual void open(bool visible) = 0;
+  virtual void setMessage(const std::string& text) = 0;  // ?STATUSMESSAGE
+  virtual void setProgress(int percent, const std::string& text) = 0;  // ?PROGRESS1, ?LOC:PCTDONE
+  // Lets the window handle what is pending; true when Cancel was pressed
+  // since the last call.
+  virtual bool cancelPressed() = 0;
+  virtual void close() = 0;
+};
+
+using PdfStatusFactory = std::function<std::unique_ptr<PdfStatusDisplay>()>;
+
+// Installs the factory (empty: the silent display); answers the old one.
+PdfStatusFactory SetPdfStatusFactory(PdfStatusFactory factory);
+std::unique_ptr<PdfStatusDisplay> NewPdfStatusDisplay();
+
+}  // namespace tlyjc

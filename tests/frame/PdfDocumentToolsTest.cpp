@@ -1,0 +1,213 @@
+#include "frame/PdfDocumentTools.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "PdfSamples.h"
+#include "TempDir.h"
+#include "frame/PdfPartList.h"
+
+namespace {
+
+using namespace tlyjc;
+using tlytest::runQpdf;
+using tlytest::writeSamplePdf;
+
+class PdfToolsFixture : public ::testing::Test {
+ protected:
+  std::string sample(const std::string& name, int pages) {
+    const std::string p = dir.file(name);
+    writeSamplePdf(p, pages);
+    return p;
+  }
+  tlytest::TempDir dir;
+};
+
+TEST_F(PdfToolsFixture, OneDocumentAtATime) {
+  PdfDocumentTools t;
+  EXPECT_EQ(t.GetPageCount(), -1);  // no document: refused without the library
+  EXPECT_EQ(t.GetLastError(), kPdfRefused);
+  ASSERT_EQ(t.Init(), 0);
+  ASSERT_EQ(t.ReadDocument(sample("a.pdf", 2)), 0);
+  EXPECT_EQ(t.Init(), -1);
+  EXPECT_EQ(t.GetPageCount(), 2);  // the open document is kept
+  t.ReleaseDocument();
+  EXPECT_EQ(t.PDFDOC, 0);
+  EXPECT_EQ(t.Init(), 0);
+}
+
+TEST_F(PdfToolsFixture, InsertPagesChecksItsRange) {
+  PdfDocumentTools a, b;
+  a.Init();
+  a.ReadDocument(sample("a.pdf", 2));
+  b.Init();
+  b.ReadDocument(sample("b.pdf", 3));
+  EXPECT_EQ(a.InsertPages(b, -1, 4, -1), -1);
+  EXPECT_EQ(a.InsertPages(b, -1, 0, -1), -1);
+  EXPECT_EQ(a.InsertPages(b, -1, 2, 4), -1);
+  EXPECT_EQ(a.InsertPages(b, -1, 3, 2), -1);
+  EXPECT_EQ(a.InsertPages(b, 3, 1, 1), -1);  // a has 2 pages
+  EXPECT_EQ(a.GetPageCount(), 2);
+  EXPECT_EQ(a.InsertPages(b, -1, 1, -1), 0);
+  EXPECT_EQ(a.GetPageCount(), 5);
+  EXPECT_EQ(a.InsertPages(b, 1, 2, 2), 0);  // in front of the first page
+  b.ReleaseDocument();                     // the copy does not need b any more
+  EXPECT_EQ(a.GetPageCount(), 6);
+  const std::string out = dir.file("out.pdf");
+  ASSERT_EQ(a.WriteDocument(out, false, -1, 2, true), 0);
+  std::string text;
+  EXPECT_EQ(runQpdf("--check " + out, &text), 0) << text;
+  EXPECT_EQ(runQpdf("--show-npages " + out, &text), 0);
+  EXPECT_EQ(text, "6\n");
+}
+
+TEST_F(PdfToolsFixture, FailedReadAndWriteLeaveNothing) {
+  PdfDocumentTools t;
+  t.Init();
+  EXPECT_EQ(t.ReadDocument(dir.file("missing.pdf")), -1);
+  EXPECT_EQ(t.GetLastError(), kPdfReadFailed);
+  dir.write("junk.pdf", "not a pdf at all");
+  EXPECT_EQ(t.ReadDocument(dir.file("junk.pdf")), -1);
+  ASSERT_EQ(t.ReadDocument(sample("a.pdf", 1)), 0);
+  const std::string bad = dir.file("no-such-folder/out.pdf");
+  EXPECT_EQ(t.WriteDocument(bad, false, -1, 2, true), -1);
+  EXPECT_FALSE(std::filesystem::exists(bad));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no side files
+}
+
+TEST_F(PdfToolsFixture, PartListMergesInOrderAndDeletesParts) {
+  PdfPartList parts;
+  EXPECT_EQ(parts.AddFile(sample("p1.pdf", 3)), -1);  // before Init
+  parts.Init(true);
+  const std::string bookmark1 = "First", bookmark2 = "Second";
+  ASSERT_EQ(parts.AddFile(sample("p1.pdf", 3), nullptr, &bookmark1), 0);
+  ASSERT_EQ(parts.AddFile(sample("p2.pdf", 3), nullptr, &bookmark2), 0);
+  ASSERT_EQ(parts.AddFile(sample("p3.pdf", 1)), 0);
+  EXPECT_EQ(parts.AddFile(dir.file("missing.pdf")), -1);
+  ASSERT_EQ(parts.FNQ.size(), 3u);
+  EXPECT_EQ(parts.FNQ[0].PDFPAGECOUNT, 3);
+  const std::string out = dir.file("merged.pdf");
+  ASSERT_EQ(parts.Merge(out), 0);
+  std::string text;
+  EXPECT_EQ(runQpdf("--check " + out, &text), 0) << text;
+  EXPECT_EQ(runQpdf("--show-npages " + out, &text), 0);
+  EXPECT_EQ(text, "7\n");
+  EXPECT_EQ(runQpdf("--json --json-key=outlines " + out, &text), 0);
+  EXPECT_NE(text.find("\"title\": \"First\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"title\": \"Second\""), std::string::npos);
+  parts.DeleteFiles(true);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("p1.pdf")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("p3.pdf")));
+  EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(parts.DONEINIT, 0);
+}
+
+TEST_F(PdfToolsFixture, DocumentInformationAndViewerSettings) {
+  PdfDocumentTools t;
+  t.Init();
+  t.ReadDocument(sample("a.pdf", 1));
+  EXPECT_EQ(t.SetTitle("Job Cost Analysis  "), 0);
+  EXPECT_EQ(t.SetCreator("Zentrova Tallyra"), 0);
+  EXPECT_EQ(t.SetAuthor(""), 0);
+  EXPECT_EQ(t.ApplyPageMode(1), 0);
+  EXPECT_EQ(t.ApplyPageLayout(1), 0);
+  EXPECT_EQ(t.ApplyViewerPreferences(32), 0);
+  EXPECT_EQ(t.ApplyPageMode(9), -1);
+  const std::string out = dir.file("info.pdf");
+  ASSERT_EQ(t.WriteDocument(out, false, -1, 2, false), 0);
+  EXPECT_EQ(t.PDFDOC, 0);  // not kept
+  std::string text;
+  runQpdf("--qdf --object-streams=disable " + out + " " + dir.file("q.pdf"), &text);
+  std::ifstream in(dir.file("q.pdf"), std::ios::binary);
+  const std::string body((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(body.find("(Job Cost Analysis)"), std::string::npos);
+  EXPECT_NE(body.find("(Zentrova Tallyra)"), std::string::npos);
+  EXPECT_EQ(body.find("/Author"), std::string::npos);
+  EXPECT_NE(body.find("/PageMode /UseOutlines"), std::string::npos);
+  EXPECT_NE(body.find("/DisplayDocTitle true"), std::string::npos);
+}
+
+TEST_F(PdfToolsFixture, EncryptionOverlayAndAnnotations) {
+  PdfDocumentTools t;
+  t.Init();
+  t.ReadDocument(sample("doc.pdf", 5));
+  const std::string overlay = sample("over.pdf", 1);
+  EXPECT_EQ(t.OverlayPages(overlay, "", 1, 0), 0);
+  PdfAnnotation note;
+  note.ANNOTYPE = kAnnotText;
+  note.PSZTITLE = "Reviewer";
+  note.PSZANNOT = "Check totals";
+  EXPECT_EQ(t.AddAnnotation(2, note, {100, 700, 120, 680}), 0);
+  PdfAnnotation link;
+  link.ANNOTYPE = kAnnotLink;
+  link.LPSZURL = "https://example.invalid/";
+  EXPECT_EQ(t.AddAnnotation(1, link, {0, 0, 50, 50}), 0);
+  PdfAnnotation solid;
+  solid.ANNOTYPE = kAnnot3D;
+  EXPECT_EQ(t.AddAnnotation(1, solid, {0, 0, 50, 50}), -1);
+  EXPECT_EQ(t.GetLastError(), kPdfNotSupported);
+  EXPECT_EQ(t.AddAnnotation(9, note, {0, 0, 1, 1}), -1);
+  PdfWatermark w;
+  w.NAMETEXT = "DRAFT (copy)";
+  w.FONTNAME = "5";
+  w.FONTSIZE = 60;
+  w.OPACITY = 64;
+  w.ANGLE = 45;
+  EXPECT_EQ(t.AddTextWatermark(w, -1), 0);
+  EXPECT_EQ(t.EnableSecurity(3, 0, 4 | 16, "owner", "user"), 0);
+  const std::string out = dir.file("secure.pdf");
+  ASSERT_EQ(t.WriteDocument(out, false, -1, 2, true), 0);
+  std::string text;
+  EXPECT_EQ(runQpdf("--check --password=user " + out, &text), 0) << text;
+  EXPECT_NE(text.find("R = 6"), std::string::npos) << text;
+  EXPECT_NE(runQpdf("--check --password=wrong " + out, &text), 0);
+  // Every page of the five carries the one overlay page; page 2 the note.
+  EXPECT_EQ(runQpdf("--password=user --decrypt --qdf --object-streams=disable " + out + " " + dir.file("q.pdf"),
+                    &text),
+            0)
+      << text;
+  std::ifstream in(dir.file("q.pdf"), std::ios::binary);
+  const std::string body((std::istreambuf_iterator<char>(in)), {});
+  std::size_t uses = 0;
+  for (std::size_t at = body.find("/FxTlyOv Do"); at != std::string::npos; at = body.find("/FxTlyOv Do", at + 1))
+    ++uses;
+  EXPECT_EQ(uses, 5u);
+  EXPECT_NE(body.find("/Subtype /Text"), std::string::npos);
+  EXPECT_NE(body.find("(DRAFT \\(copy\\)) Tj"), std::string::npos);
+}
+
+TEST_F(PdfToolsFixture, BookmarkTree) {
+  PdfDocumentTools t;
+  t.Init();
+  t.ReadDocument(sample("doc.pdf", 4));
+  PdfBookmarkList list;
+  auto add = [&](const char* title, int level, int page) {
+    PdfBookmark b;
+    b.TITLE = title;
+    b.TREELEVEL = level;
+    b.DEST.PAGENUMBER = page;
+    list.BOOKMARKSQ.push_back(b);
+  };
+  add("Jobs", 1, 1);
+  add("1001", 2, 2);
+  add("1002", -2, 3);
+  add("Totals", 1, 4);
+  ASSERT_EQ(t.SetBookmarks(list), 0);
+  const std::string out = dir.file("marks.pdf");
+  ASSERT_EQ(t.WriteDocument(out, false, -1, 2, true), 0);
+  std::string text;
+  EXPECT_EQ(runQpdf("--check " + out, &text), 0) << text;
+  runQpdf("--json --json-key=outlines " + out, &text);
+  // qpdf lists an item's kids before its title: the two job items sit inside
+  // "Jobs", and "Totals" follows as its sibling with no kids.
+  const std::size_t a = text.find("\"title\": \"1001\""), b = text.find("\"title\": \"1002\""),
+                    jobs = text.find("\"title\": \"Jobs\""), totals = text.find("\"title\": \"Totals\"");
+  ASSERT_NE(jobs, std::string::npos) << text;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, jobs);
+  EXPECT_LT(jobs, totals);
+}
+
+}  // namespace
