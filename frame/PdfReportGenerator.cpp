@@ -15,6 +15,7 @@
 #include "frame/PdfStatusDisplay.h"
 #include "frame/ReportDisplayStrings.h"
 #include "rt/FString.h"
+#include "rt/Paths.h"
 
 namespace tlyjc {
 namespace {
@@ -26,17 +27,13 @@ std::string trimmed(std::string_view s, std::size_t max = std::string::npos) {
 }
 
 std::string temporaryFolder() {
-  std::error_code ec;
-  std::string t = std::filesystem::temp_directory_path(ec).string();
-  if (ec || t.empty()) t = "/tmp";
+  std::string t = rt::tempFolder();
+  if (t.empty()) t = "/tmp";
   if (t.back() != '/') t += '/';
   return t.size() >= 262 ? std::string() : t;
 }
 
-std::string currentDirectory() {
-  std::error_code ec;
-  return std::filesystem::current_path(ec).string();
-}
+std::string currentDirectory() { return rt::currentDirectory(); }
 
 }  // namespace
 

@@ -13,8 +13,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "frame/IniText.h"
 #include "rt/FString.h"
+#include "rt/IniFile.h"
+#include "rt/Paths.h"
 
 namespace tlyjc {
 namespace {
@@ -40,7 +41,7 @@ void LoadReportDisplayStrings(std::string_view askText, std::string_view askTitl
                               std::string_view iniFile) {
   std::string file(rt::clipView(iniFile.substr(0, 62)));
   if (file.empty()) file = "WIN.INI";
-  const IniText ini(file);
+  const rt::IniFile ini(file);
   const std::string section = "DISPLAY STRINGS 2.0";
   ReportDisplayStrings s;
   struct Entry {
@@ -111,11 +112,8 @@ std::string& folderName() {
 }
 
 std::string tempBase() {
-  for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    const char* v = std::getenv(var);
-    if (v && *v && ::access(v, W_OK) == 0) return v;
-  }
-  return "/tmp";
+  std::string base = rt::tempFolder();
+  return base.empty() ? std::string("/tmp") : base;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "TempDir.h"
+#include "rt/Paths.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(PdfGeneratorSettings, FileNamesAreCompleted) {
   // A name with a folder of its own keeps it (relative to the current
   // directory) and its extension.
   g.SetFileName("sub/x.txt");
-  EXPECT_EQ(g.FILENAME, (std::filesystem::current_path() / "sub/x.txt").string());
+  EXPECT_EQ(g.FILENAME, rt::currentDirectory() + "/sub/x.txt");
   EXPECT_EQ(g.SetFileName(""), 1);
   EXPECT_EQ(g.FILENAME, "");
 }
@@ -61,8 +62,7 @@ TEST(PdfGeneratorSettings, DefaultFolderIsTheTemporaryFolder) {
   g.SetupFromReport(1, "Costs", "", 0);
   EXPECT_EQ(g.ORIENTATION, 1u);
   EXPECT_EQ(g.FOLDERNAME.back(), '/');
-  EXPECT_EQ(std::filesystem::path(g.FILENAME).parent_path(),
-            std::filesystem::weakly_canonical(std::filesystem::temp_directory_path()));
+  EXPECT_EQ(std::filesystem::path(g.FILENAME).parent_path(), std::filesystem::weakly_canonical(rt::tempFolder()));
 }
 
 TEST(PdfGeneratorSettings, SetupOnceUntilReset) {

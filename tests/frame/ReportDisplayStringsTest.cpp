@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "rt/Paths.h"
 
 namespace {
 
@@ -53,10 +54,9 @@ TEST(ReportDisplayStrings, FileValuesReplaceDefaults) {
 TEST(ReportDisplayStrings, BlankFileNameReadsWinIni) {
   tlytest::TempDir dir;
   dir.write("WIN.INI", "[DISPLAY STRINGS 2.0]\nButtonYes=Ja\n");
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  rt::setFolder(rt::Folder::kWindows, dir.path());
   LoadReportDisplayStrings("a", "b", "c", "   ");
-  std::filesystem::current_path(old);
+  rt::setFolder(rt::Folder::kWindows, "");
   EXPECT_EQ(CurrentReportDisplayStrings().ButtonYes, "Ja");
 }
 
