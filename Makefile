@@ -30,7 +30,7 @@ fuzz: deps
 	@CC=clang CXX=clang++ CFLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
 	  CXXFLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
 	  cmake -S . -B build-fuzz -G Ninja -DTLY_FUZZ=ON -DTLY_QT=OFF -DTLY_TESTS=OFF -DTLY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash scripts/run-fuzzers.sh build-fuzz 60
 
 clean:

@@ -132,6 +132,7 @@ bool parseNumber(std::string_view t, std::size_t i, Spec& o) {
   }
   if (o.signLead == '(') o.signTrail = ')';
   if (o.decimalSep == ',' && o.groupSep == ',') o.groupSep = '.';
+  if (o.groupSep == o.decimalSep && o.places > 0) o.groupSep = 0;  // "9..2" cannot be read back
   return true;
 }
 
@@ -551,12 +552,13 @@ std::string_view trim(std::string_view t) {
 
 // A number in any of the forms the number pictures write: blanks, currency,
 // grouping and a sign ('-' before or after, or parentheses) are skipped.
-Decimal readNumber(std::string_view t, char decimalSep) {
+Decimal readNumber(std::string_view t, char decimalSep, char groupSep = ',') {
   bool neg = false, dot = false;
   int128 v = 0;
   int scale = 0, significant = 0;
   bool intOverflow = false;
-  for (char c : t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
     if (isDigit(c)) {
       if (significant == 0 && c == '0') {
         if (dot) ++scale;
@@ -569,11 +571,13 @@ Decimal readNumber(std::string_view t, char decimalSep) {
       v = v * 10 + (c - '0');
       ++significant;
       if (dot) ++scale;
-    } else if (c == decimalSep) {
+    } else if (decimalSep && c == decimalSep) {
       if (dot) break;  // a second point ends the number
       dot = true;
     } else if (c == '-' || c == '(') {
-      neg = true;
+      // With '-' as the grouping mark, one between two digits is not a sign.
+      const bool between = groupSep == '-' && c == '-' && i > 0 && i + 1 < t.size() && isDigit(t[i - 1]) && isDigit(t[i + 1]);
+      if (!between) neg = true;
     }
   }
   if (intOverflow) return Decimal();
@@ -892,7 +896,9 @@ std::string formatTextWith(const Spec& s, std::string_view pic, std::string_view
 
 Decimal deformatWith(const Spec& s, std::string_view pic, std::string_view t) {
   switch (s.kind) {
-    case Kind::Number: return readNumber(t, s.decimalSep);
+    case Kind::Number:
+      // Grouping with '.' and no decimals: every '.' is a grouping mark.
+      return readNumber(t, s.groupSep == s.decimalSep ? 0 : s.decimalSep, s.groupSep);
     case Kind::Date: return Decimal(readDate(s, t));
     case Kind::Time: return Decimal(readTime(s, t));
     case Kind::Scientific: {

@@ -160,6 +160,19 @@ TEST(Picture, ExamplesFromTheReports) {
   EXPECT_EQ(rt::DEFORMAT("1.234.567,50", "@n12.`2"), dec("1234567.50"));
 }
 
+TEST(Picture, GroupingMarksThatLookLikeSignsOrPoints) {
+  // Found by fuzzing: each must read back as the value it shows.
+  EXPECT_EQ(rt::FORMAT(dec("-1234567.5"), "@n-14-.2"), " -1-234-567.50");
+  EXPECT_EQ(rt::DEFORMAT(" -1-234-567.50", "@n-14-.2"), dec("-1234567.50"));
+  EXPECT_EQ(rt::DEFORMAT("1-234.00", "@n-10-.2"), dec("1234.00"));
+  // Period grouping without decimals: every '.' groups.
+  EXPECT_EQ(rt::FORMAT(21235, "@n-07."), "021.235");
+  EXPECT_EQ(rt::DEFORMAT("021.235", "@n-07."), rt::Decimal(21235));
+  EXPECT_EQ(rt::DEFORMAT("-1.234%", "N-5.~%~"), rt::Decimal(-1234));
+  // The same mark for grouping and decimals cannot be read back: no grouping.
+  EXPECT_EQ(rt::FORMAT(dec("-3351161.5"), "@n-14..2"), "   -3351161.50");
+}
+
 TEST(Picture, DecimalsAreExactAndDoublesRoundOnTheirText) {
   // 31 digits survive without a trip through floating point.
   EXPECT_EQ(rt::FORMAT(dec("123456789012345678901234567.8912"), "@n-45.4"),
