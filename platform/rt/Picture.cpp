@@ -414,10 +414,16 @@ const char* const kMonthNames[12] = {"January", "February", "March",     "April"
                                      "July",    "August",   "September", "October", "November", "December"};
 const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
+// v >= 0, at least `width` digits with leading zeros.
 void put(std::string& out, int v, int width) {
   char buf[16];
-  int n = std::snprintf(buf, sizeof buf, "%0*d", width, v);
-  out.append(buf, static_cast<std::size_t>(n));
+  int k = 0;
+  do {
+    buf[k++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0 && k < 15);
+  while (k < width && k < 15) buf[k++] = '0';
+  while (k > 0) out += buf[--k];
 }
 
 std::string upperAbbrev(int month) {
