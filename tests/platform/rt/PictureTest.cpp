@@ -107,6 +107,80 @@ const std::vector<NumberCase> kNumberCases = {
     {"@n~kr~12.2", {{"1750.25", "    kr1,750.25"}}},
 };
 
+// Every picture the layouts and reports name: each one reads, shows a value in
+// its width and reads that text back.
+const char* const kLayoutPictures[] = {
+    "@d", "D01", "d01b", "@d02", "d1", "D14B", "@d17", "d1b",
+    "n", "@N-10", "n-10.1", "n-10.1b", "@n-10.2", "N-10.2~%~", "n-10.2~%~b", "@n-10_.2~%~",
+    "n-10b", "N-10~%~", "@n-11.2", "n-11.4", "n-12.2", "@N-12.2~%~", "n-13", "n-13.1",
+    "@n-13.2", "N-13B", "n-14.2", "@n-14.2b", "n-15", "N-15.0", "@n-15.1", "n-15.2",
+    "n-15.2b", "@N-15.2~%~", "n-15~%~", "n-16.1", "@n-16.1b", "N-16.2", "n-16.3", "@n-16.3b",
+    "n-17.2", "N-17.2B", "@n-18.2", "n-18.2b", "n-18.2~%~", "@N-18.4", "n-18.5", "n-18.5b",
+    "@n-18b", "N-19.2", "n-19.2b", "@n-19_.2b", "n-20.2", "N-20.4", "@n-21.2", "n-21.2b",
+    "n-4", "@N-4.0", "n-4b", "n-5.0~%~", "@n-5.~%~", "N-5~%~", "n-6", "@n-6.1",
+    "n-6.1~%~", "N-7.1", "@n-7.1~%~", "n-7.1~%~b", "n-7.2", "@N-7~%~B", "n-8.2~%~", "n-9.1~%~",
+    "@n-9.4", "N-9.4~%~B", "n03", "@n04", "n08", "N10.1", "@n10.1b", "n10.2",
+    "n10.2b", "@N10.3", "n11.2~%~b", "n11.4b", "@n12.2", "N12.2B", "n12_.2b", "@n13",
+    "n13.2", "N13_", "@n13b", "n14", "n14.1", "@N14.1B", "n14.2", "n14.2b",
+    "@n15.2", "N15.2B", "n16.2", "@n18.2", "n18.2b", "N18.4B", "@n2", "n20",
+    "n21.2", "@N3", "n3b", "n3~%~", "@n4", "N4~%~", "n5.1~%~", "@n5.2",
+    "n6", "N6.1~%~", "@n6.2", "n6.3b", "n6_", "@N6_.3B", "n6~%~", "n7",
+    "@n7.2", "N7.2~%~B", "n8.2~%~", "@n9.3", "n_10", "N_10B", "@n_13", "n_13b",
+    "n_4b", "@N_5", "n_5b", "n_6", "@n_6b", "N_8", "n_8b", "@s",
+    "s1", "S10", "@s100", "s11", "s12", "@S120", "s14", "s15",
+    "@s2", "S20", "s200", "@s21", "s24", "S25", "@s255", "s3",
+    "s30", "@S35", "s40", "s47", "@s5", "S50", "s56", "@s6",
+    "s60", "S70", "@s8", "s80", "s9", "@T", "t1", "t2",
+    "@t3", "T7", "n$15.2", "@n$19.2", "n$21.2",
+};
+
+TEST(Picture, EveryLayoutPictureShowsAndReadsBack) {
+  const rt::Decimal amount = dec("-1234.5678");
+  const rt::Date day = rt::dateFromParts(1999, 1, 5);
+  // Two-digit years read back in the window around a fixed today.
+  rt::setClockHook([] { return rt::ClockReading{rt::dateFromParts(2026, 12, 16), rt::makeTime(9, 0)}; });
+  for (const char* pic : kLayoutPictures) {
+    const rt::Picture p(pic);
+    ASSERT_TRUE(p.valid()) << pic;
+    const auto& s = p.spec();
+    switch (p.kind()) {
+      case rt::Picture::Kind::Number: {
+        const std::string shown = p.format(amount);
+        const int width = s.size + s.curLeadLen + s.curTrailLen;
+        EXPECT_GE(static_cast<int>(shown.size()), width) << pic;
+        const rt::Decimal v = amount.rescaled(s.places);
+        EXPECT_EQ(p.deformat(shown), (s.signLead || s.signTrail) ? v : v.abs()) << pic << " '" << shown << "'";
+        const std::string zero = p.format(rt::Decimal());
+        if (width > 0) {
+          EXPECT_EQ(zero.size(), static_cast<std::size_t>(width)) << pic;
+        }
+        EXPECT_EQ(rt::CLIP(zero).empty(), s.blankZero) << pic;
+        break;
+      }
+      case rt::Picture::Kind::Date: {
+        const std::string shown = p.format(static_cast<long long>(day));
+        EXPECT_FALSE(shown.empty()) << pic;
+        const bool monthOnly = s.style >= 13 && s.style <= 16;
+        EXPECT_EQ(p.deformat(shown), rt::Decimal(monthOnly ? rt::dateFromParts(1999, 1, 1) : day)) << pic << " '" << shown << "'";
+        EXPECT_EQ(p.format(0LL), "") << pic;
+        break;
+      }
+      case rt::Picture::Kind::Time: {
+        const rt::Time t = rt::makeTime(16, 45);
+        const std::string shown = p.format(static_cast<long long>(t));
+        EXPECT_EQ(p.deformat(shown), rt::Decimal(t)) << pic << " '" << shown << "'";
+        break;
+      }
+      case rt::Picture::Kind::Text:
+        EXPECT_EQ(p.formatText("x").size(), s.size > 0 ? static_cast<std::size_t>(s.size) : 1u) << pic;
+        break;
+      default:
+        ADD_FAILURE() << pic;
+    }
+  }
+  rt::setClockHook(nullptr);
+}
+
 TEST(Picture, NumbersTable) {
   for (const auto& c : kNumberCases) {
     for (const auto& [value, text] : c.values) {
