@@ -1,0 +1,50 @@
+#pragma once
+// The Qt 6 Widgets driver: real windows for the window model. Modal windows
+// run nested event loops on the GUI thread; every control becomes a widget at
+// its laid-out place (dialog units scaled by the window font).
+//
+//   QApplication app(argc, argv);
+//   ui::QtDriver driver;          // installed while it lives
+//   BROWSEJCHEADER();
+#include <string>
+
+#include "ui/Driver.h"
+
+class QWidget;
+
+namespace ui {
+
+class QtDriver : public Driver {
+ public:
+  QtDriver();
+  ~QtDriver() override;
+
+  void opened(Window& w) override;
+  void closed(Window& w) override;
+  void changed(Window& w, int feq) override;
+  void focused(Window& w, int feq) override;
+  void waitEvent(Window& w) override;
+  int message(const MessageRequest& m) override;
+  int popup(const std::vector<PopupItem>& items) override;
+  bool fileDialog(const FileRequest& f, std::string& result) override;
+  void setClipboard(const std::string& text) override;
+  std::string clipboard() override;
+  void beep() override;
+  void busy(bool on) override;
+  bool interactive() const override { return true; }
+
+  // The top-level widget of an open window (for screenshots and tests).
+  static QWidget* widget(Window& w);
+  // The widget of one control (a tab's page for a tab).
+  static QWidget* controlWidget(Window& w, int feq);
+  // Saves a picture of the window as PNG; false when it cannot.
+  static bool screenshot(Window& w, const std::string& path);
+
+ private:
+  Driver* previous_ = nullptr;
+};
+
+// A Windows colour reference (blue byte first) as Qt's colour; -1 none.
+unsigned int qtRgbFromColorRef(long long colorRef);
+
+}  // namespace ui
