@@ -4,6 +4,11 @@
 
 #include "rt/Errors.h"
 
+#if __has_include("ui/Dialogs.h")
+#include "ui/Dialogs.h"
+#define TLYJC_HAVE_UI 1
+#endif
+
 namespace tlyjc {
 namespace {
 
@@ -15,6 +20,30 @@ std::mutex& messageMutex() {
 MessageHandler& messageHandler() {
   static MessageHandler h;
   return h;
+}
+
+const char* iconName(MessageIcon icon) {
+#ifdef TLYJC_HAVE_UI
+  switch (icon) {
+    case MessageIcon::Exclamation: return ui::Icon::Exclamation;
+    case MessageIcon::Question: return ui::Icon::Question;
+    case MessageIcon::Information: return ui::Icon::Information;
+    case MessageIcon::Tick: return ui::Icon::Tick;
+    case MessageIcon::Cross: return ui::Icon::Cross;
+    case MessageIcon::None: break;
+  }
+#endif
+  (void)icon;
+  return "";
+}
+
+// The window layer's message box (its driver decides how it shows).
+int defaultMessage(const MessageRequest& r) {
+#ifdef TLYJC_HAVE_UI
+  return ui::MESSAGE(r.text, r.title, iconName(r.icon), r.buttons, r.defaultButton);
+#else
+  return r.defaultButton;
+#endif
 }
 
 }  // namespace
@@ -34,7 +63,7 @@ int ShowMessage(const MessageRequest& request) {
   }
   // A message box never disturbs the error its caller is about to test.
   const rt::ErrorState saved = rt::saveError();
-  const int answer = h ? h(request) : request.defaultButton;
+  const int answer = h ? h(request) : defaultMessage(request);
   rt::restoreError(saved);
   return answer;
 }

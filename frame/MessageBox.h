@@ -1,8 +1,6 @@
 #pragma once
-// The message box as this library's helpers show it. It goes through one
-// replaceable function so that the helpers work before a window driver is
-// attached (and so tests can answer the boxes): the host program, or the
-// window layer's binding, installs the real one.
+// The message box as this library's helpers show it: the window layer's box
+// by default, replaceable so that tests can answer the boxes directly.
 #include <functional>
 #include <string>
 
@@ -33,8 +31,7 @@ struct MessageRequest {
 using MessageHandler = std::function<int(const MessageRequest&)>;
 
 // Installs the handler (empty restores the default) and returns the old one.
-// The default answers the default button without showing anything, which is
-// what an unattended run (no window driver) can do.
+// The default shows the box through the window layer's driver.
 MessageHandler SetMessageHandler(MessageHandler handler);
 
 int ShowMessage(const MessageRequest& request);
