@@ -1,0 +1,265 @@
+#include "report/FontMetrics.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace report {
+
+struct FaceWidths {
+  int unitsPerEm = 2048;
+  int winAscent = 1854;
+  int winDescent = 434;
+  std::uint16_t defaultAdvance = 1024;
+  std::vector<std::uint16_t> advance;  // by BMP code point; 0 = no glyph
+};
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t o) {
+  return o + 2 <= b.size() ? static_cast<std::uint16_t>(b[o] << 8 | b[o + 1]) : 0;
+}
+std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t o) {
+  return o + 4 <= b.size() ? (std::uint32_t(b[o]) << 24 | std::uint32_t(b[o + 1]) << 16 | std::uint32_t(b[o + 2]) << 8 | b[o + 3]) : 0;
+}
+
+// Reads advance widths through the font's Unicode cmap (format 4).
+bool loadTrueType(const std::string& path, FaceWidths& f) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 12) return false;
+  const int numTables = u16(b, 4);
+  std::size_t head = 0, hhea = 0, hmtx = 0, cmap = 0, os2 = 0;
+  for (int i = 0; i < numTables; ++i) {
+    const std::size_t rec = 12 + 16 * static_cast<std::size_t>(i);
+    const std::uint32_t tag = u32(b, rec), off = u32(b, rec + 8);
+    if (tag == 0x68656164) head = off;        // head
+    else if (tag == 0x68686561) hhea = off;   // hhea
+    else if (tag == 0x686D7478) hmtx = off;   // hmtx
+    else if (tag == 0x636D6170) cmap = off;   // cmap
+    else if (tag == 0x4F532F32) os2 = off;    // OS/2
+  }
+  if (!head || !hhea || !hmtx || !cmap) return false;
+  f.unitsPerEm = u16(b, head + 18);
+  if (f.unitsPerEm == 0) return false;
+  const int numMetrics = u16(b, hhea + 34);
+  if (os2) {
+    f.winAscent = u16(b, os2 + 74);
+    f.winDescent = u16(b, os2 + 76);
+  } else {
+    f.winAscent = static_cast<std::int16_t>(u16(b, hhea + 4));
+    f.winDescent = -static_cast<std::int16_t>(u16(b, hhea + 6));
+  }
+  auto advanceOf = [&](int glyph) -> std::uint16_t {
+    if (numMetrics == 0) return 0;
+    const int g = std::min(glyph, numMetrics - 1);
+    return u16(b, hmtx + 4 * static_cast<std::size_t>(g));
+  };
+  f.defaultAdvance = advanceOf(0);
+  // Windows Unicode BMP subtable.
+  std::size_t sub = 0;
+  const int nSub = u16(b, cmap + 2);
+  for (int i = 0; i < nSub; ++i) {
+    const std::size_t rec = cmap + 4 + 8 * static_cast<std::size_t>(i);
+    if (u16(b, rec) == 3 && u16(b, rec + 2) == 1) sub = cmap + u32(b, rec + 4);
+  }
+  if (!sub || u16(b, sub) != 4) return false;
+  f.advance.assign(65536, 0);
+  const int segX2 = u16(b, sub + 6);
+  const std::size_t ends = sub + 14, starts = ends + segX2 + 2, deltas = starts + segX2, ranges = deltas + segX2;
+  for (int s = 0; s < segX2 / 2; ++s) {
+    const int end = u16(b, ends + 2 * s), start = u16(b, starts + 2 * s);
+    const int delta = static_cast<std::int16_t>(u16(b, deltas + 2 * s));
+    const int rangeOff = u16(b, ranges + 2 * s);
+    for (int c = start; c <= end && c < 0xFFFF; ++c) {
+      int glyph;
+      if (rangeOff == 0) {
+        glyph = (c + delta) & 0xFFFF;
+      } else {
+        const std::size_t at = ranges + 2 * s + rangeOff + 2 * static_cast<std::size_t>(c - start);
+        glyph = u16(b, at);
+        if (glyph) glyph = (glyph + delta) & 0xFFFF;
+      }
+      if (glyph) f.advance[c] = advanceOf(glyph);
+    }
+  }
+  return true;
+}
+
+// Stand-in widths when the fonts are not installed: half an em, 0.6 for mono.
+void approximate(FontFamily fam, FaceWidths& f) {
+  f.unitsPerEm = 1000;
+  f.winAscent = 905;
+  f.winDescent = 212;
+  const int w = fam == FontFamily::Mono ? 600 : fam == FontFamily::SansNarrow ? 456 : 556;
+  f.defaultAdvance = static_cast<std::uint16_t>(w);
+  f.advance.assign(65536, static_cast<std::uint16_t>(w));
+  f.advance[' '] = static_cast<std::uint16_t>(fam == FontFamily::Mono ? 600 : w / 2);
+}
+
+const FaceWidths* face(FontFamily fam, std::uint8_t style) {
+  static std::mutex mu;
+  static std::array<std::unique_ptr<FaceWidths>, 16> cache;
+  const int idx = static_cast<int>(fam) * 4 + (style & (kBold | kItalic));
+  std::lock_guard<std::mutex> lock(mu);
+  if (!cache[idx]) {
+    auto f = std::make_unique<FaceWidths>();
+    const std::string file = fontFile(fam, style);
+    if (file.empty() || !loadTrueType(file, *f)) approximate(fam, *f);
+    cache[idx] = std::move(f);
+  }
+  return cache[idx].get();
+}
+
+// Decodes one UTF-8 sequence; invalid bytes stand for themselves (Latin-1).
+unsigned nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+  if (c < 0x80) { ++i; return c; }
+  if ((c & 0xE0) == 0xC0 && cont(1)) {
+    unsigned cp = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+    i += 2;
+    return cp;
+  }
+  if ((c & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+    unsigned cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+    i += 3;
+    return cp;
+  }
+  if ((c & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+    i += 4;
+    return 0xFFFD;
+  }
+  ++i;
+  return c;
+}
+
+}  // namespace
+
+FontFamily mapFontFamily(std::string_view name) {
+  const std::string n = lower(name);
+  if (n.find("narrow") != std::string::npos || n.find("condensed") != std::string::npos) return FontFamily::SansNarrow;
+  if (n.find("courier") != std::string::npos || n.find("mono") != std::string::npos ||
+      n.find("console") != std::string::npos || n.find("fixed") != std::string::npos)
+    return FontFamily::Mono;
+  if (n.find("times") != std::string::npos || n.find("serif") == 0 || n.find("ms serif") != std::string::npos ||
+      n.find("roman") != std::string::npos || n.find("georgia") != std::string::npos || n.find("garamond") != std::string::npos ||
+      n.find("book antiqua") != std::string::npos || n.find("liberation serif") != std::string::npos)
+    return FontFamily::Serif;
+  return FontFamily::Sans;
+}
+
+const char* familyName(FontFamily f) {
+  switch (f) {
+    case FontFamily::SansNarrow: return "Liberation Sans Narrow";
+    case FontFamily::Serif: return "Liberation Serif";
+    case FontFamily::Mono: return "Liberation Mono";
+    case FontFamily::Sans: break;
+  }
+  return "Liberation Sans";
+}
+
+std::string fontFile(FontFamily f, std::uint8_t style) {
+  static const char* const kDirs[] = {"/usr/share/fonts/truetype/liberation/", "/usr/share/fonts/truetype/liberation2/",
+                                      "/usr/share/fonts/liberation/", "/usr/local/share/fonts/"};
+  std::string base;
+  switch (f) {
+    case FontFamily::SansNarrow: base = "LiberationSansNarrow-"; break;
+    case FontFamily::Serif: base = "LiberationSerif-"; break;
+    case FontFamily::Mono: base = "LiberationMono-"; break;
+    case FontFamily::Sans: base = "LiberationSans-"; break;
+  }
+  const bool b = style & kBold, it = style & kItalic;
+  base += b && it ? "BoldItalic" : b ? "Bold" : it ? "Italic" : "Regular";
+  base += ".ttf";
+  for (const char* d : kDirs) {
+    std::string p = std::string(d) + base;
+    if (std::ifstream(p).good()) return p;
+  }
+  return {};
+}
+
+FontMetrics::FontMetrics(std::string_view fontName, double sizePt, std::uint8_t style)
+    : family_(mapFontFamily(fontName)) {
+  face_ = face(family_, style);
+  if (sizePt <= 0) sizePt = 8;
+  scale_ = sizePt * 1000.0 / 72.0 / face_->unitsPerEm;
+  ascent_ = face_->winAscent * scale_;
+  lineHeight_ = (face_->winAscent + face_->winDescent) * scale_;
+}
+
+double FontMetrics::width(std::string_view text) const {
+  long units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned cp = nextCodePoint(text, i);
+    const std::uint16_t a = cp < 65536 ? face_->advance[cp] : 0;
+    units += a ? a : face_->defaultAdvance;
+  }
+  return static_cast<double>(units) * scale_;
+}
+
+std::size_t FontMetrics::fit(std::string_view text, double maxWidth) const {
+  const double limit = maxWidth / scale_ + 1e-6;
+  long units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const unsigned cp = nextCodePoint(text, i);
+    const std::uint16_t a = cp < 65536 ? face_->advance[cp] : 0;
+    units += a ? a : face_->defaultAdvance;
+    if (static_cast<double>(units) > limit) return at;
+  }
+  return text.size();
+}
+
+void wrapText(const FontMetrics& m, std::string_view text, double width, std::vector<std::string>& lines) {
+  lines.clear();
+  std::size_t p = 0;
+  while (p <= text.size()) {
+    std::size_t nl = text.find('\n', p);
+    std::string_view para = text.substr(p, nl == std::string_view::npos ? std::string_view::npos : nl - p);
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+    // Trailing blanks never make a line of their own.
+    while (!para.empty() && para.back() == ' ') para.remove_suffix(1);
+    if (para.empty()) {
+      lines.emplace_back();
+    } else {
+      while (!para.empty()) {
+        std::size_t n = width > 0 ? m.fit(para, width) : para.size();
+        if (n >= para.size()) {
+          lines.emplace_back(para);
+          break;
+        }
+        // Break at the last blank that fits; a word longer than the line is cut.
+        std::size_t brk = para.rfind(' ', n);
+        std::size_t take = brk != std::string_view::npos && brk > 0 ? brk : (n ? n : 1);
+        if (take < para.size() && (static_cast<unsigned char>(para[take]) & 0xC0) == 0x80) {
+          while (take > 1 && (static_cast<unsigned char>(para[take]) & 0xC0) == 0x80) --take;
+        }
+        std::string_view line = para.substr(0, take);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        lines.emplace_back(line);
+        para.remove_prefix(take);
+        while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
+      }
+    }
+    if (nl == std::string_view::npos) break;
+    p = nl + 1;
+  }
+  // A text that ended with a line break does not add an empty last line.
+  if (lines.size() > 1 && lines.back().empty() && !text.empty() && text.back() == '\n') lines.pop_back();
+}
+
+}  // namespace report

@@ -1,0 +1,344 @@
+#include "report/PageFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace report {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'L', 'Y', 'P', 'A', 'G', 'E', '1'};
+constexpr std::size_t kHeaderSize = 40;
+constexpr std::size_t kPageCountAt = 24;
+constexpr std::size_t kOpCountAt = 28;
+
+enum : std::uint8_t { kOpFont = 1, kOpText = 2, kOpBox = 3, kOpLine = 4, kOpImage = 5 };
+
+void put32(std::string& b, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  const char c[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
+  b.append(c, 4);
+}
+void put16(std::string& b, std::int32_t v) {
+  const auto u = static_cast<std::uint16_t>(v);
+  const char c[2] = {static_cast<char>(u), static_cast<char>(u >> 8)};
+  b.append(c, 2);
+}
+void put8(std::string& b, int v) { b.push_back(static_cast<char>(v)); }
+void putStr(std::string& b, std::string_view s) {
+  put32(b, static_cast<std::int32_t>(s.size()));
+  b.append(s);
+}
+void putRect(std::string& b, const Rect& r) {
+  put32(b, r.x);
+  put32(b, r.y);
+  put32(b, r.w);
+  put32(b, r.h);
+}
+void patch32(std::string& b, std::size_t at, std::uint32_t v) {
+  b[at] = static_cast<char>(v);
+  b[at + 1] = static_cast<char>(v >> 8);
+  b[at + 2] = static_cast<char>(v >> 16);
+  b[at + 3] = static_cast<char>(v >> 24);
+}
+
+struct Reader {
+  std::string_view b;
+  std::size_t p = 0;
+  bool ok = true;
+  bool need(std::size_t n) {
+    if (p + n > b.size()) ok = false;
+    return ok;
+  }
+  std::int32_t i32() {
+    if (!need(4)) return 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(b.data() + p);
+    p += 4;
+    return static_cast<std::int32_t>(std::uint32_t(s[0]) | std::uint32_t(s[1]) << 8 | std::uint32_t(s[2]) << 16 | std::uint32_t(s[3]) << 24);
+  }
+  std::int32_t i16() {
+    if (!need(2)) return 0;
+    const auto* s = reinterpret_cast<const unsigned char*>(b.data() + p);
+    p += 2;
+    return static_cast<std::int16_t>(std::uint16_t(s[0] | s[1] << 8));
+  }
+  std::uint16_t u16() { return static_cast<std::uint16_t>(i16()); }
+  int u8() {
+    if (!need(1)) return 0;
+    return static_cast<unsigned char>(b[p++]);
+  }
+  std::string str() {
+    const auto n = static_cast<std::uint32_t>(i32());
+    if (!ok || !need(n)) return {};
+    std::string s(b.substr(p, n));
+    p += n;
+    return s;
+  }
+  Rect rect() {
+    Rect r;
+    r.x = i32();
+    r.y = i32();
+    r.w = i32();
+    r.h = i32();
+    return r;
+  }
+};
+
+bool parseHeader(std::string_view b, PageHeader& h, std::uint32_t* ops) {
+  if (b.size() < kHeaderSize || std::memcmp(b.data(), kMagic, 8) != 0) return false;
+  Reader r{b, 8};
+  h.width = r.i32();
+  h.height = r.i32();
+  h.paperCode = static_cast<std::int16_t>(r.i16());
+  h.landscape = r.u8() != 0;
+  r.u8();
+  h.pageNo = r.i32();
+  h.pageCount = r.i32();
+  const auto n = static_cast<std::uint32_t>(r.i32());
+  if (ops) *ops = n;
+  return r.ok;
+}
+
+void replaceAll(std::string& s, std::string_view what, std::string_view with) {
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + with.size())) s.replace(p, what.size(), with);
+}
+
+}  // namespace
+
+std::string PageData::resolvedText(const TextOp& t) const {
+  if (!t.pageOfPages) return t.text;
+  std::string s = t.text;
+  replaceAll(s, "<##>", header.pageCount > 0 ? std::to_string(header.pageCount) : std::string("?"));
+  replaceAll(s, "<#>", std::to_string(header.pageNo));
+  return s;
+}
+
+PageWriter::PageWriter() { buf_.reserve(16384); }
+
+void PageWriter::begin(const PageHeader& h) {
+  buf_.clear();
+  fonts_.clear();
+  ops_ = 0;
+  buf_.append(kMagic, 8);
+  put32(buf_, h.width);
+  put32(buf_, h.height);
+  put16(buf_, h.paperCode);
+  put8(buf_, h.landscape ? 1 : 0);
+  put8(buf_, 0);
+  put32(buf_, h.pageNo);
+  put32(buf_, h.pageCount);
+  put32(buf_, 0);
+  put32(buf_, 0);
+  put32(buf_, 0);
+}
+
+void PageWriter::op(std::uint8_t kind, std::size_t payloadAt) {
+  // The kind byte and length sit in front of the payload written at payloadAt.
+  patch32(buf_, payloadAt - 4, static_cast<std::uint32_t>(buf_.size() - payloadAt));
+  buf_[payloadAt - 5] = static_cast<char>(kind);
+  ++ops_;
+}
+
+std::uint16_t PageWriter::font(const FontDef& f) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i] == f) return static_cast<std::uint16_t>(i);
+  fonts_.push_back(f);
+  buf_.append(5, '\0');
+  const std::size_t at = buf_.size();
+  put16(buf_, static_cast<std::int32_t>(fonts_.size() - 1));
+  put32(buf_, static_cast<std::int32_t>(f.size * 100 + 0.5));
+  put8(buf_, f.style);
+  putStr(buf_, f.name);
+  op(kOpFont, at);
+  return static_cast<std::uint16_t>(fonts_.size() - 1);
+}
+
+void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
+                      bool pageOfPages, std::string_view text) {
+  buf_.append(5, '\0');
+  const std::size_t at = buf_.size();
+  putRect(buf_, box);
+  put16(buf_, font);
+  put32(buf_, colour);
+  put32(buf_, fill);
+  put8(buf_, static_cast<int>(align));
+  put32(buf_, decimalOffset);
+  put8(buf_, pageOfPages ? 1 : 0);
+  putStr(buf_, text);
+  op(kOpText, at);
+}
+
+void PageWriter::text(const TextOp& t) { text(t.box, t.font, t.colour, t.fill, t.align, t.decimalOffset, t.pageOfPages, t.text); }
+
+void PageWriter::box(const BoxOp& b) {
+  buf_.append(5, '\0');
+  const std::size_t at = buf_.size();
+  putRect(buf_, b.box);
+  put32(buf_, b.border);
+  put32(buf_, b.fill);
+  put32(buf_, b.lineWidth);
+  put8(buf_, b.rounded ? 1 : 0);
+  op(kOpBox, at);
+}
+
+void PageWriter::line(const LineOp& l) {
+  buf_.append(5, '\0');
+  const std::size_t at = buf_.size();
+  put32(buf_, l.x1);
+  put32(buf_, l.y1);
+  put32(buf_, l.x2);
+  put32(buf_, l.y2);
+  put32(buf_, l.colour);
+  put32(buf_, l.width);
+  op(kOpLine, at);
+}
+
+void PageWriter::image(const ImageOp& i) {
+  buf_.append(5, '\0');
+  const std::size_t at = buf_.size();
+  putRect(buf_, i.box);
+  putStr(buf_, i.path);
+  op(kOpImage, at);
+}
+
+const std::string& PageWriter::bytes() {
+  patch32(buf_, kOpCountAt, ops_);
+  return buf_;
+}
+
+bool PageWriter::save(const std::string& path) {
+  const std::string& b = bytes();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < b.size()) {
+    const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      errno = e;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0;
+}
+
+bool parsePage(std::string_view b, PageData& page) {
+  page = PageData{};
+  std::uint32_t n = 0;
+  if (!parseHeader(b, page.header, &n)) return false;
+  Reader r{b, kHeaderSize};
+  page.ops.reserve(n);
+  for (std::uint32_t i = 0; i < n && r.ok; ++i) {
+    const int kind = r.u8();
+    const auto len = static_cast<std::uint32_t>(r.i32());
+    if (!r.ok || !r.need(len)) return false;
+    Reader o{b.substr(r.p, len)};
+    r.p += len;
+    switch (kind) {
+      case kOpFont: {
+        FontDef f;
+        const std::uint16_t id = o.u16();
+        f.size = o.i32() / 100.0;
+        f.style = static_cast<std::uint8_t>(o.u8());
+        f.name = o.str();
+        if (id != page.fonts.size()) return false;
+        page.fonts.push_back(std::move(f));
+        break;
+      }
+      case kOpText: {
+        TextOp t;
+        t.box = o.rect();
+        t.font = o.u16();
+        t.colour = o.i32();
+        t.fill = o.i32();
+        t.align = static_cast<Align>(o.u8());
+        t.decimalOffset = o.i32();
+        t.pageOfPages = o.u8() != 0;
+        t.text = o.str();
+        if (t.font >= page.fonts.size()) return false;
+        page.ops.emplace_back(std::move(t));
+        break;
+      }
+      case kOpBox: {
+        BoxOp x;
+        x.box = o.rect();
+        x.border = o.i32();
+        x.fill = o.i32();
+        x.lineWidth = o.i32();
+        x.rounded = o.u8() != 0;
+        page.ops.emplace_back(x);
+        break;
+      }
+      case kOpLine: {
+        LineOp l;
+        l.x1 = o.i32();
+        l.y1 = o.i32();
+        l.x2 = o.i32();
+        l.y2 = o.i32();
+        l.colour = o.i32();
+        l.width = o.i32();
+        page.ops.emplace_back(l);
+        break;
+      }
+      case kOpImage: {
+        ImageOp im;
+        im.box = o.rect();
+        im.path = o.str();
+        page.ops.emplace_back(std::move(im));
+        break;
+      }
+      default:
+        break;  // unknown kinds are skipped: newer writers stay readable
+    }
+    if (!o.ok) return false;
+  }
+  return r.ok;
+}
+
+bool readPage(const std::string& path, PageData& page) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return parsePage(b, page);
+}
+
+bool readPageHeader(const std::string& path, PageHeader& h) {
+  char b[kHeaderSize];
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(b, sizeof b)) return false;
+  return parseHeader(std::string_view(b, sizeof b), h, nullptr);
+}
+
+bool isPageFile(const std::string& path) {
+  PageHeader h;
+  return readPageHeader(path, h);
+}
+
+bool setPageCount(const std::string& path, std::int32_t count) {
+  PageHeader h;
+  if (!readPageHeader(path, h)) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string b;
+  put32(b, count);
+  const bool ok = ::pwrite(fd, b.data(), 4, kPageCountAt) == 4;
+  return ::close(fd) == 0 && ok;
+}
+
+bool readPageSizePoints(const std::string& path, double& width, double& height) {
+  PageHeader h;
+  if (!readPageHeader(path, h)) return false;
+  width = h.width * 72.0 / 1000.0;
+  height = h.height * 72.0 / 1000.0;
+  return true;
+}
+
+}  // namespace report

@@ -1,0 +1,112 @@
+#pragma once
+// Page files: one printed page as a small vector file of our own. The engine
+// writes one per page; preview, printing, copies and the PDF output read them.
+//
+// Layout (little-endian): a 40-byte header — "TLYPAGE1", page width and height
+// in thousandths of an inch as printed (landscape already turned), paper code,
+// landscape flag, page number, page count (0 until known; patched in place by
+// setPageCount), number of drawing operations — followed by the operations in
+// drawing order, each a kind byte, a 32-bit payload length and the payload.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "report/ReportLayout.h"
+
+namespace report {
+
+struct PageHeader {
+  Thou width = 0;   // as printed
+  Thou height = 0;
+  std::int16_t paperCode = 0;
+  bool landscape = false;
+  std::int32_t pageNo = 0;
+  std::int32_t pageCount = 0;  // 0 = not known
+};
+
+struct FontDef {
+  std::string name;  // the layout's font name; renderers map it (FontMetrics.h)
+  double size = 8;   // points
+  std::uint8_t style = 0;
+  bool operator==(const FontDef&) const = default;
+};
+
+struct TextOp {
+  Rect box;
+  std::uint16_t font = 0;  // index into PageData::fonts
+  Colour colour = kNoColour;  // none = black
+  Colour fill = kNoColour;
+  Align align = Align::Left;
+  Thou decimalOffset = 0;
+  bool pageOfPages = false;  // "<#>" page, "<##>" page count, resolved when drawn
+  std::string text;
+};
+
+struct BoxOp {
+  Rect box;
+  Colour border = kNoColour;
+  Colour fill = kNoColour;
+  Thou lineWidth = 10;
+  bool rounded = false;
+};
+
+struct LineOp {
+  Thou x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  Colour colour = 0;
+  Thou width = 10;
+};
+
+struct ImageOp {
+  Rect box;
+  std::string path;
+};
+
+using PageOp = std::variant<TextOp, BoxOp, LineOp, ImageOp>;
+
+struct PageData {
+  PageHeader header;
+  std::vector<FontDef> fonts;
+  std::vector<PageOp> ops;
+
+  // The text of a page-of-pages template with its numbers filled in.
+  std::string resolvedText(const TextOp& t) const;
+};
+
+// Builds one page in memory; save() writes it in one go.
+class PageWriter {
+ public:
+  PageWriter();
+  void begin(const PageHeader& h);
+  std::uint16_t font(const FontDef& f);  // the font's index, added on first use
+  void text(const TextOp& t);
+  void text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
+            bool pageOfPages, std::string_view text);
+  void box(const BoxOp& b);
+  void line(const LineOp& l);
+  void image(const ImageOp& i);
+  std::uint32_t opCount() const { return ops_; }
+  // Writes the page to `path` (created with mode 0600, or emptied). False on an
+  // I/O error, with errno left as the system set it.
+  bool save(const std::string& path);
+  const std::string& bytes();
+
+ private:
+  void op(std::uint8_t kind, std::size_t payloadAt);
+  std::string buf_;
+  std::vector<FontDef> fonts_;
+  std::uint32_t ops_ = 0;
+};
+
+// True when the file starts like a page file.
+bool isPageFile(const std::string& path);
+bool readPageHeader(const std::string& path, PageHeader& h);
+bool readPage(const std::string& path, PageData& page);
+bool parsePage(std::string_view bytes, PageData& page);
+// Patches the page count into a written page file.
+bool setPageCount(const std::string& path, std::int32_t count);
+// Page size in points (1/72 inch) as printed; false for a file that is no page file.
+bool readPageSizePoints(const std::string& path, double& width, double& height);
+
+}  // namespace report

@@ -1,0 +1,37 @@
+#pragma once
+// The page-file queue of a report run: the names of its page files in page
+// order. Preview, printing, copies and the PDF output all take their pages
+// from it. The queue owns nothing on disk until deleteFiles() is asked for.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace report {
+
+class PageFileQueue {
+ public:
+  void add(std::string file) { files_.push_back(std::move(file)); }
+  std::size_t size() const { return files_.size(); }
+  bool empty() const { return files_.empty(); }
+  const std::string& operator[](std::size_t i) const { return files_[i]; }
+  const std::vector<std::string>& files() const { return files_; }
+  std::vector<std::string>& files() { return files_; }
+  void clear() { files_.clear(); }
+  // Deletes every named file (errors ignored) and empties the queue.
+  void deleteFiles();
+  // Appends every name of `other`, in order.
+  void append(const PageFileQueue& other);
+
+ private:
+  std::vector<std::string> files_;
+};
+
+// The process's private folder for page files (created on first use with mode
+// 0700 under $TMPDIR or /tmp, removed when the process ends). Empty when it
+// cannot be made.
+const std::string& pageFolder();
+// A new, empty page file in pageFolder() with an unpredictable name; empty on
+// failure.
+std::string newPageFileName(int pageNo);
+
+}  // namespace report

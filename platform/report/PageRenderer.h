@@ -1,0 +1,54 @@
+#pragma once
+// What the report layer needs from a graphics system, without naming one:
+// PDF documents made page by page from page files, and printing. The Qt
+// renderers (report/qt, installQtRenderers()) provide it; business code only
+// sees these interfaces.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace report {
+
+// Builds one PDF from page files, vector text with embedded fonts. Every
+// operation answers 0 or -1 and leaves its result in lastError().
+class PdfPageWriter {
+ public:
+  virtual ~PdfPageWriter() = default;
+  // Starts an empty document; refused (-1) while one is open.
+  virtual int newDocument() = 0;
+  // Adds the page file as the next page. Sizes in points: 0 takes the page
+  // file's own size; landscape turns the given portrait size. The drawing is
+  // scaled to the page.
+  virtual int addPage(const std::string& pageFile, double widthPt = 0, double heightPt = 0, bool landscape = false) = 0;
+  virtual void setTitle(const std::string& title) = 0;
+  virtual void setCreator(const std::string& creator) = 0;
+  // Writes the document to `path`; the document stays open.
+  virtual int writeDocument(const std::string& path) = 0;
+  virtual void releaseDocument() = 0;
+  virtual int pageCount() const = 0;
+  virtual int lastError() const = 0;
+};
+
+struct PrintOptions {
+  std::string printer;     // empty = the default printer
+  std::string outputFile;  // non-empty: print to this PDF file instead (a PDF printer)
+  std::string jobName;     // what the spooler shows
+  int copies = 1;
+  bool collate = true;
+};
+
+class PageRenderer {
+ public:
+  virtual ~PageRenderer() = default;
+  virtual std::unique_ptr<PdfPageWriter> newPdfWriter() = 0;
+  // Prints the page files in order; 0 or -1 with `error` set.
+  virtual int print(const std::vector<std::string>& pageFiles, const PrintOptions& options, std::string& error) = 0;
+  // True when a printer is installed (a default or any).
+  virtual bool hasPrinter() = 0;
+};
+
+// The process's renderer; null until one is installed.
+PageRenderer* pageRenderer();
+void installPageRenderer(std::unique_ptr<PageRenderer> renderer);
+
+}  // namespace report

@@ -1,0 +1,99 @@
+#pragma once
+// The print preview's contract. A report hands its page-file queue to
+// PRINTPREVIEW; the user pages through it (zoom, navigation, thumbnails) and
+// either prints (answer 1), closes (0), or picks one of the extra choices
+// ("Email Report (pdf)", "Generate PDF File", "Export This Report"), which sets
+// the caller's flag to 1 and closes the preview (0).
+//
+// PreviewSession is the window-independent model; a PreviewHost (the Qt
+// preview window, or a scripted host in tests) shows it and drives it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "report/PageFileQueue.h"
+
+namespace report {
+
+struct PreviewChoice {
+  std::string icon;            // "eml.ico"
+  std::string text;            // "Email Report (pdf)"
+  std::uint8_t* flag = nullptr;  // set to 1 when chosen
+};
+
+struct PreviewRequest {
+  PageFileQueue* pages = nullptr;
+  int zoom = 100;              // percent; values below 10 mean 100
+  std::string title;           // the report's title, shown in the caption
+  int options = 0;             // the caller's option bits, passed through
+  int zoomFlags = 0;           // 8: open at `zoom`; 16: fit the page width
+  std::string iniFile;         // "ZEZUZADE.INI": where the preview keeps its texts
+  std::string textFile;        // "~TLYJC.TXT"
+  std::vector<PreviewChoice> choices;
+  int copies = 1;
+};
+
+class PreviewSession {
+ public:
+  explicit PreviewSession(const PreviewRequest& request);
+
+  const PreviewRequest& request() const { return req_; }
+  int pageCount() const { return req_.pages ? static_cast<int>(req_.pages->size()) : 0; }
+  const std::string& pageFile(int page) const;  // 1-based
+
+  int currentPage() const { return page_; }
+  bool gotoPage(int page);
+  bool nextPage() { return gotoPage(page_ + 1); }
+  bool previousPage() { return gotoPage(page_ - 1); }
+  void firstPage() { gotoPage(1); }
+  void lastPage() { gotoPage(pageCount()); }
+
+  // Zoom in percent, 10 to 800; fitWidth() and fitPage() choose by window size.
+  int zoom() const { return zoom_; }
+  void setZoom(int percent);
+  void zoomIn();
+  void zoomOut();
+  enum class Fit : std::uint8_t { None, Width, Page };
+  Fit fit() const { return fit_; }
+  void setFit(Fit f) { fit_ = f; }
+  bool thumbnails() const { return thumbnails_; }
+  void setThumbnails(bool on) { thumbnails_ = on; }
+
+  // Ends the preview: print() answers 1; choose() sets the choice's flag;
+  // close() answers 0.
+  void print() { finish(1); }
+  void choose(std::size_t choice);
+  void close() { finish(0); }
+  bool finished() const { return done_; }
+  int answer() const { return answer_; }
+  int chosen() const { return chosen_; }  // -1 = no extra choice
+
+ private:
+  void finish(int answer);
+  PreviewRequest req_;
+  int page_ = 1;
+  int zoom_ = 100;
+  Fit fit_ = Fit::None;
+  bool thumbnails_ = true;
+  bool done_ = false;
+  int answer_ = 0;
+  int chosen_ = -1;
+};
+
+// Shows a session until it is finished (a window's event loop).
+class PreviewHost {
+ public:
+  virtual ~PreviewHost() = default;
+  virtual void run(PreviewSession& session) = 0;
+};
+
+void installPreviewHost(std::shared_ptr<PreviewHost> host);
+std::shared_ptr<PreviewHost> previewHost();
+
+// PRINTPREVIEW: 1 = print the pages. Without pages or without a host the
+// answer is 0 and no flag changes.
+int PRINTPREVIEW(PreviewRequest& request);
+
+}  // namespace report

@@ -1,0 +1,491 @@
+#include "report/Report.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <unordered_map>
+
+#include "report/ValueFormat.h"
+
+namespace report {
+
+struct Report::Ctl {
+  int band = 0;
+  int index = 0;
+  int getter = -1;
+  std::optional<rt::Value> value;
+  FontDef font;
+  std::optional<FontMetrics> metrics;
+  Colour colour = kNoColour;
+  bool fontDirty = true;
+  int fontPage = -1;  // page whose writer knows fontOnPage
+  std::uint16_t fontOnPage = 0;
+};
+
+struct Report::BandState {
+  std::vector<int> controls;  // indices into controls_
+};
+
+namespace {
+
+std::string key(std::string_view name) {
+  if (!name.empty() && name.front() == '?') name.remove_prefix(1);
+  std::string k(name);
+  for (auto& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+Thou scaled(Thou v, double f) { return static_cast<Thou>(static_cast<double>(v) * f); }
+
+bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+bool sameName(std::string_view a, std::string_view b) { return key(a) == key(b); }
+
+// Drops characters that do not fit `width` (from the end, or from the start of
+// a right-aligned text, as clipping at the control's edge would).
+std::string cutToWidth(const FontMetrics& m, std::string s, Thou width, Align align) {
+  if (width <= 0 || s.empty()) return s;
+  const std::size_t n = m.fit(s, width);
+  if (n >= s.size()) return s;
+  if (align != Align::Right) {
+    s.resize(n);
+    return s;
+  }
+  std::size_t start = 0;
+  while (start < s.size() && m.width(std::string_view(s).substr(start)) > width) {
+    ++start;
+    while (start < s.size() && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) ++start;
+  }
+  return s.substr(start);
+}
+
+}  // namespace
+
+Report::Report(ReportLayout layout) : layout_(std::move(layout)) { index(); }
+
+Report::~Report() = default;
+
+int Report::controlCount() const { return static_cast<int>(controls_.size()); }
+
+void Report::index() {
+  controls_.clear();
+  bands_.assign(layout_.bands.size(), BandState{});
+  for (int b = 0; b < static_cast<int>(layout_.bands.size()); ++b) {
+    const Band& band = layout_.bands[b];
+    if (band.kind == BandKind::Header && header_ < 0) header_ = b;
+    if (band.kind == BandKind::Footer && footer_ < 0) footer_ = b;
+    if (band.kind == BandKind::Form && form_ < 0) form_ = b;
+    for (int k = 0; k < static_cast<int>(band.controls.size()); ++k) {
+      Ctl c;
+      c.band = b;
+      c.index = k;
+      bands_[b].controls.push_back(static_cast<int>(controls_.size()));
+      controls_.push_back(std::move(c));
+    }
+  }
+}
+
+Report::Ctl* Report::ctl(int i) { return i >= 0 && i < static_cast<int>(controls_.size()) ? &controls_[i] : nullptr; }
+const Report::Ctl* Report::ctl(int i) const {
+  return i >= 0 && i < static_cast<int>(controls_.size()) ? &controls_[i] : nullptr;
+}
+
+#define CONTROL(c) layout_.bands[(c).band].controls[(c).index]
+
+bool Report::open() {
+  open_ = true;
+  pageOpen_ = false;
+  pageHasDetail_ = false;
+  pageNo_ = 0;
+  rowHeight_ = 0;
+  lastError_ = 0;
+  pages_.clear();
+  return true;
+}
+
+void Report::close() {
+  if (pageOpen_) finishPage();
+  open_ = false;
+}
+
+void Report::discardPages() {
+  pageOpen_ = false;
+  pageHasDetail_ = false;
+  pages_.deleteFiles();
+}
+
+int Report::band(std::string_view name) const {
+  const std::string k = key(name);
+  for (int b = 0; b < static_cast<int>(layout_.bands.size()); ++b)
+    if (key(layout_.bands[b].name) == k) return b;
+  return -1;
+}
+
+int Report::control(std::string_view name) const {
+  const std::string k = key(name);
+  for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
+    const Control& c = layout_.bands[controls_[i].band].controls[controls_[i].index];
+    if (!c.name.empty() && key(c.name) == k) return i;
+  }
+  return -1;
+}
+
+int Report::bandOf(int i) const {
+  const Ctl* c = ctl(i);
+  return c ? c->band : -1;
+}
+
+void Report::bind(std::string_view use, rt::Getter getter) {
+  const std::string k = key(use);
+  const int g = static_cast<int>(getters_.size());
+  getters_.push_back(std::move(getter));
+  for (auto& c : controls_)
+    if (!CONTROL(c).use.empty() && key(CONTROL(c).use) == k) c.getter = g;
+}
+
+int Report::bindAll(const rt::Binder& binder) {
+  int left = 0;
+  std::unordered_map<std::string, int> done;
+  for (auto& c : controls_) {
+    const Control& ctl = CONTROL(c);
+    if (ctl.use.empty() || c.getter >= 0) continue;
+    const std::string k = key(ctl.use);
+    auto it = done.find(k);
+    if (it == done.end()) {
+      rt::Getter g;
+      int idx = -1;
+      if (binder.bind(ctl.use, g)) {
+        idx = static_cast<int>(getters_.size());
+        getters_.push_back(std::move(g));
+      } else {
+        ++left;
+      }
+      it = done.emplace(k, idx).first;
+    }
+    c.getter = it->second;
+  }
+  return left;
+}
+
+void Report::setValue(int i, rt::Value value) {
+  if (Ctl* c = ctl(i)) {
+    c->getter = -1;
+    c->value = std::move(value);
+  }
+}
+
+void Report::setText(int i, std::string text) {
+  if (Ctl* c = ctl(i)) {
+    c->getter = -1;
+    c->value.reset();
+    CONTROL(*c).text = std::move(text);
+  }
+}
+
+std::string Report::text(int i) const {
+  const Ctl* c = ctl(i);
+  return c ? layout_.bands[c->band].controls[c->index].text : std::string();
+}
+
+void Report::setHidden(int i, bool h) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).hidden = h;
+}
+bool Report::hidden(int i) const {
+  const Ctl* c = ctl(i);
+  return c && layout_.bands[c->band].controls[c->index].hidden;
+}
+Rect Report::controlAt(int i) const {
+  const Ctl* c = ctl(i);
+  return c ? layout_.bands[c->band].controls[c->index].at : Rect{};
+}
+void Report::setControlAt(int i, const Rect& r) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).at = r;
+}
+Rect Report::bandAt(int b) const {
+  return b >= 0 && b < bandCount() ? layout_.bands[b].at : Rect{};
+}
+void Report::setBandAt(int b, const Rect& r) {
+  if (b >= 0 && b < bandCount()) layout_.bands[b].at = r;
+}
+
+Thou Report::pageWidth() const {
+  Thou w = layout_.paperWidth, h = layout_.paperHeight;
+  if (w <= 0 || h <= 0) paperSizeThou(layout_.paperCode, w, h);
+  return layout_.landscape ? h : w;
+}
+Thou Report::pageHeight() const {
+  Thou w = layout_.paperWidth, h = layout_.paperHeight;
+  if (w <= 0 || h <= 0) paperSizeThou(layout_.paperCode, w, h);
+  return layout_.landscape ? w : h;
+}
+
+void Report::setTextColour(int i, Colour col) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).font.colour = col, c->fontDirty = true;
+}
+Colour Report::textColour(int i) const {
+  const Ctl* c = ctl(i);
+  return c ? layout_.bands[c->band].controls[c->index].font.colour : kNoColour;
+}
+void Report::setFill(int i, Colour col) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).fill = col;
+}
+Colour Report::fill(int i) const {
+  const Ctl* c = ctl(i);
+  return c ? layout_.bands[c->band].controls[c->index].fill : kNoColour;
+}
+void Report::setBandFill(int b, Colour col) {
+  if (b >= 0 && b < bandCount()) layout_.bands[b].fill = col;
+}
+Colour Report::bandFill(int b) const { return b >= 0 && b < bandCount() ? layout_.bands[b].fill : kNoColour; }
+
+void Report::setFontName(int i, std::string name) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).font.name = std::move(name), c->fontDirty = true;
+}
+void Report::setFontSize(int i, double size) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).font.size = size, c->fontDirty = true;
+}
+void Report::setFontStyle(int i, std::uint8_t style) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).font.style = style, c->fontDirty = true;
+}
+
+Font Report::font(int i) const {
+  const Ctl* c = ctl(i);
+  if (!c) return {};
+  const Control& k = layout_.bands[c->band].controls[c->index];
+  const Band& b = layout_.bands[c->band];
+  Font f = k.font;
+  if (isBlank(f.name)) f.name = !isBlank(b.font.name) ? b.font.name : layout_.font.name;
+  if (f.size <= 0) f.size = b.font.size > 0 ? b.font.size : layout_.font.size > 0 ? layout_.font.size : 8;
+  if (f.colour == kNoColour) f.colour = b.font.colour != kNoColour ? b.font.colour : layout_.font.colour;
+  return f;
+}
+
+void Report::resolveFont(Ctl& c) const {
+  const Font f = font(static_cast<int>(&c - controls_.data()));
+  FontDef d{f.name, f.size, f.style};
+  if (!c.metrics || !(d == c.font)) {
+    c.metrics.emplace(d.name, d.size, d.style);
+    c.font = std::move(d);
+    c.fontPage = -1;
+  }
+  c.colour = f.colour;
+  c.fontDirty = false;
+}
+
+void Report::applyUserFont(std::string_view name, double size) {
+  const bool keepName = isBlank(name) || sameName(name, "Arial Narrow");
+  const bool keepSize = size == 0 || size == 8;
+  if (keepName && keepSize) return;
+  for (int i = 0; i < controlCount(); ++i) {
+    const double current = font(i).size;
+    Control& k = CONTROL(controls_[i]);
+    if (!keepName) k.font.name = std::string(name);
+    if (!keepSize && current == 8) k.font.size = size;
+    controls_[i].fontDirty = true;
+  }
+}
+
+void Report::makeLandscape(double factor) {
+  const Thou keptTop = layout_.at.y;
+  layout_.landscape = true;
+  layout_.at.w += 2500;
+  layout_.at.h -= 2500;
+  Thou keptHeaderLeft = 0;
+  if (header_ >= 0) {
+    keptHeaderLeft = layout_.bands[header_].at.x;
+    layout_.bands[header_].at.x = 0;
+  }
+  if (footer_ >= 0) layout_.bands[footer_].at.y -= 2500;
+  for (auto& c : controls_) {
+    Control& k = CONTROL(c);
+    k.at.x = scaled(k.at.x, factor);
+    if (k.at.w > 10) k.at.w = scaled(k.at.w, factor);
+  }
+  if (header_ >= 0) layout_.bands[header_].at.x = keptHeaderLeft;
+  layout_.at.y = keptTop;
+  layout_.at.x = keptHeaderLeft;
+}
+
+std::string Report::valueText(Ctl& c) {
+  const Control& k = CONTROL(c);
+  if (k.pageNo) return formatValue(rt::Value(pageNo_), k.picture);
+  if (c.getter >= 0) return formatValue(getters_[c.getter](), k.picture);
+  if (c.value) return formatValue(*c.value, k.picture);
+  return k.text;
+}
+
+std::uint16_t Report::fontId(Ctl& c) {
+  if (c.fontPage != pageSerial_) {
+    c.fontOnPage = writer_.font(c.font);
+    c.fontPage = pageSerial_;
+  }
+  return c.fontOnPage;
+}
+
+Thou Report::bandHeight(int b) {
+  const Band& band = layout_.bands[b];
+  Thou h = band.at.h;
+  for (int i : bands_[b].controls) {
+    Ctl& c = controls_[i];
+    const Control& k = CONTROL(c);
+    if (k.hidden || k.kind != ControlKind::Text || !k.resize) continue;
+    if (c.fontDirty) resolveFont(c);
+    wrapText(*c.metrics, valueText(c), k.at.w, scratchLines_);
+    const Thou need = k.at.y + static_cast<Thou>(std::ceil(c.metrics->lineHeight() * static_cast<double>(scratchLines_.size())));
+    h = std::max(h, need);
+  }
+  return h;
+}
+
+void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
+  const Band& band = layout_.bands[b];
+  if (band.fill != kNoColour) writer_.box(BoxOp{Rect{ox, oy, width, height}, kNoColour, band.fill, 0, false});
+  for (int i : bands_[b].controls) {
+    Ctl& c = controls_[i];
+    const Control& k = CONTROL(c);
+    if (k.hidden) continue;
+    const Rect at{ox + k.at.x, oy + k.at.y, k.at.w, k.at.h};
+    switch (k.kind) {
+      case ControlKind::Box:
+        writer_.box(BoxOp{at, k.border, k.fill, k.lineWidth, k.rounded});
+        break;
+      case ControlKind::Line:
+        writer_.line(LineOp{at.x, at.y, at.x + at.w, at.y + at.h, k.border == kNoColour ? 0 : k.border, k.lineWidth});
+        break;
+      case ControlKind::Image:
+        writer_.image(ImageOp{at, k.imagePath});
+        break;
+      case ControlKind::String: {
+        if (c.fontDirty) resolveFont(c);
+        std::string s = valueText(c);
+        if (s.empty() && k.fill == kNoColour) break;
+        Rect box = at;
+        if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
+        // Leading blanks of a picture only shift texts aligned to the right.
+        if (k.align != Align::Left) s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+        if (!k.pageOfPages) s = cutToWidth(*c.metrics, std::move(s), box.w, k.align);
+        writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);
+        break;
+      }
+      case ControlKind::Text: {
+        if (c.fontDirty) resolveFont(c);
+        wrapText(*c.metrics, valueText(c), k.at.w, scratchLines_);
+        const double lh = c.metrics->lineHeight();
+        std::size_t n = scratchLines_.size();
+        if (!k.resize && k.at.h > 0) n = std::min(n, std::max<std::size_t>(1, static_cast<std::size_t>(k.at.h / lh)));
+        if (k.fill != kNoColour) {
+          const Thou h = k.resize ? std::max(k.at.h, static_cast<Thou>(std::ceil(lh * static_cast<double>(n)))) : k.at.h;
+          writer_.box(BoxOp{Rect{at.x, at.y, at.w, h}, kNoColour, k.fill, 0, false});
+        }
+        const std::uint16_t f = fontId(c);
+        for (std::size_t l = 0; l < n; ++l) {
+          if (scratchLines_[l].empty()) continue;
+          const Rect line{at.x, at.y + static_cast<Thou>(std::lround(lh * static_cast<double>(l))), at.w,
+                          static_cast<Thou>(std::ceil(lh))};
+          writer_.text(line, f, c.colour, kNoColour, k.align, k.decimalOffset, false, scratchLines_[l]);
+        }
+        break;
+      }
+    }
+  }
+}
+
+void Report::startPage() {
+  ++pageNo_;
+  ++pageSerial_;
+  PageHeader h;
+  h.width = pageWidth();
+  h.height = pageHeight();
+  h.paperCode = layout_.paperCode;
+  h.landscape = layout_.landscape;
+  h.pageNo = pageNo_;
+  writer_.begin(h);
+  pageOpen_ = true;
+  pageHasDetail_ = false;
+  cursorY_ = layout_.at.y;
+  cursorX_ = layout_.at.x;
+  rowHeight_ = 0;
+  if (form_ >= 0) {
+    const Band& f = layout_.bands[form_];
+    render(form_, f.at.x, f.at.y, bandHeight(form_), f.at.w);
+  }
+  if (header_ >= 0) {
+    const Band& hd = layout_.bands[header_];
+    render(header_, hd.at.x, hd.at.y, bandHeight(header_), hd.at.w);
+  }
+}
+
+void Report::finishPage() {
+  if (!pageOpen_) return;
+  if (footer_ >= 0) {
+    const Band& f = layout_.bands[footer_];
+    render(footer_, f.at.x, f.at.y, bandHeight(footer_), f.at.w);
+  }
+  std::string name = namer_ ? namer_(pageNo_) : newPageFileName(pageNo_);
+  if (name.empty() || !writer_.save(name)) {
+    lastError_ = errno ? errno : EIO;
+  } else {
+    pages_.add(std::move(name));
+  }
+  pageOpen_ = false;
+  pageHasDetail_ = false;
+  rowHeight_ = 0;
+}
+
+void Report::endPage() {
+  if (pageOpen_) finishPage();
+}
+
+bool Report::print(std::string_view bandName) { return print(band(bandName)); }
+
+bool Report::print(int b) {
+  if (b < 0 || b >= bandCount() || layout_.bands[b].kind != BandKind::Detail) return false;
+  if (!open_) open();
+  const Band& band = layout_.bands[b];
+  const Thou areaRight = layout_.at.x + layout_.at.w;
+  const Thou areaBottom = layout_.at.y + layout_.at.h;
+  const Thou h = bandHeight(b);
+  // A band narrower than half the detail area is a label cell: cells fill a
+  // row left to right before the next row starts.
+  const bool cell = band.at.w > 0 && band.at.w * 2 <= layout_.at.w;
+
+  // A page break right after a page ended would only make an empty page.
+  if (band.pageAfter && !pageOpen_ && h == 0) return true;
+  if (band.pageBefore && pageOpen_ && pageHasDetail_) finishPage();
+  if (!pageOpen_) startPage();
+
+  if (cell) {
+    if (rowHeight_ > 0 && cursorX_ + band.at.w > areaRight) {
+      cursorY_ += rowHeight_;
+      cursorX_ = layout_.at.x;
+      rowHeight_ = 0;
+    }
+    if (pageHasDetail_ && cursorY_ + h > areaBottom) {
+      finishPage();
+      startPage();
+    }
+    render(b, cursorX_ + band.at.x, cursorY_, h, band.at.w);
+    cursorX_ += band.at.w;
+    rowHeight_ = std::max(rowHeight_, h);
+  } else {
+    if (rowHeight_ > 0) {
+      cursorY_ += rowHeight_;
+      cursorX_ = layout_.at.x;
+      rowHeight_ = 0;
+    }
+    if (pageHasDetail_ && cursorY_ + h > areaBottom) {
+      finishPage();
+      startPage();
+    }
+    render(b, layout_.at.x + band.at.x, cursorY_, h, band.at.w > 0 ? band.at.w : layout_.at.w);
+    cursorY_ += h;
+  }
+  pageHasDetail_ = true;
+  if (band.pageAfter) finishPage();
+  return true;
+}
+
+#undef CONTROL
+
+}  // namespace report

@@ -1,0 +1,168 @@
+#pragma once
+// The report engine. A report procedure opens a Report on its layout, binds
+// the variables its controls show, prints bands by name and ends the last
+// page; every finished page becomes a page file whose name goes to pages().
+//
+//   report::Report r(layout);
+//   r.bind("JCH:JobID", [&] { return rt::Value(JCH.JobID.clip()); });
+//   r.open();
+//   while (nextJob()) r.print("?JOBTITLE");
+//   r.endPage();
+//   r.close();            // pages() now lists one page file per page
+//
+// Page overflow: a detail band that does not fit below the last one ends the
+// page (its footer prints), starts a new one (form, then header) and prints
+// there. A band with pageBefore starts a new page; pageAfter ends its page.
+// Run-time changes (hide, move, fonts, colours, landscape) work on the
+// engine's own copy of the layout.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/FontMetrics.h"
+#include "report/PageFile.h"
+#include "report/PageFileQueue.h"
+#include "report/ReportLayout.h"
+#include "rt/Expression.h"
+#include "rt/Value.h"
+
+namespace report {
+
+class Report {
+ public:
+  explicit Report(ReportLayout layout);
+  ~Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  const ReportLayout& layout() const { return layout_; }
+
+  // ---- life
+  // Starts a run: no page yet, page number 0, the queue empty. Printing
+  // opens the report when needed.
+  bool open();
+  bool isOpen() const { return open_; }
+  // Ends a pending page and closes the run; the page files stay.
+  void close();
+  // Drops the run's pages: deletes every page file and empties the queue (a
+  // cancelled run prints nothing).
+  void discardPages();
+
+  // ---- names (case-insensitive; the leading '?' may be left out); -1 if unknown
+  int band(std::string_view name) const;
+  int control(std::string_view name) const;
+  int controlCount() const;
+  int bandCount() const { return static_cast<int>(layout_.bands.size()); }
+  int bandOf(int ctl) const;
+
+  // ---- values
+  // Every control whose use name is `use` shows what `getter` answers.
+  void bind(std::string_view use, rt::Getter getter);
+  // Binds every still unbound use name that `binder` knows; answers the
+  // number of use names left unbound.
+  int bindAll(const rt::Binder& binder);
+  // The control shows `value` (through its picture) until bound or set again.
+  void setValue(int ctl, rt::Value value);
+  // The fixed text of a control (shown as is).
+  void setText(int ctl, std::string text);
+  std::string text(int ctl) const;
+
+  // ---- printing
+  bool print(int band);
+  bool print(std::string_view bandName);
+  // Ends the current page (footer, page file); nothing when no page is open.
+  void endPage();
+  int pageNo() const { return pageNo_; }
+  bool pageOpen() const { return pageOpen_; }
+  PageFileQueue& pages() { return pages_; }
+  const PageFileQueue& pages() const { return pages_; }
+  // Names each page file; default: newPageFileName() in the private folder.
+  void setPageNamer(std::function<std::string(int pageNo)> namer) { namer_ = std::move(namer); }
+  // 0, or errno of the last page file that could not be written.
+  int lastError() const { return lastError_; }
+
+  // ---- properties
+  void hide(int ctl) { setHidden(ctl, true); }
+  void unhide(int ctl) { setHidden(ctl, false); }
+  void setHidden(int ctl, bool hidden);
+  bool hidden(int ctl) const;
+  Rect controlAt(int ctl) const;
+  void setControlAt(int ctl, const Rect& r);
+  Rect bandAt(int band) const;
+  void setBandAt(int band, const Rect& r);
+  Rect reportAt() const { return layout_.at; }
+  void setReportAt(const Rect& r) { layout_.at = r; }
+  bool landscape() const { return layout_.landscape; }
+  void setLandscape(bool on) { layout_.landscape = on; }
+  // The printed page size (landscape turned).
+  Thou pageWidth() const;
+  Thou pageHeight() const;
+
+  void setTextColour(int ctl, Colour c);
+  Colour textColour(int ctl) const;
+  void setFill(int ctl, Colour c);  // box fill, or a string's background
+  Colour fill(int ctl) const;
+  void setBandFill(int band, Colour c);
+  Colour bandFill(int band) const;
+  void setFontName(int ctl, std::string name);
+  void setFontSize(int ctl, double size);
+  void setFontStyle(int ctl, std::uint8_t style);
+  // The font the control prints with (inherited parts filled in).
+  Font font(int ctl) const;
+
+  // The signed-on user's report font: a name other than blank and "Arial
+  // Narrow" replaces every control's font name; a size other than 0 and 8
+  // replaces the size of every control printing at 8 points.
+  void applyUserFont(std::string_view name, double size);
+  // The standard portrait-to-landscape stretch (lengths in thousandths):
+  // landscape on, detail area 2500 wider and 2500 lower, page footer 2500 up,
+  // every control's left and (when wider than 10) width times `factor`.
+  void makeLandscape(double factor);
+
+  int copies() const { return layout_.copies; }
+  void setCopies(int n) { layout_.copies = n; }
+  bool collate() const { return layout_.collate; }
+  void setCollate(bool on) { layout_.collate = on; }
+  const std::string& title() const { return layout_.title; }
+  void setTitle(std::string t) { layout_.title = std::move(t); }
+
+ private:
+  struct Ctl;
+  struct BandState;
+  void index();
+  Ctl* ctl(int i);
+  const Ctl* ctl(int i) const;
+  void resolveFont(Ctl& c) const;
+  void startPage();
+  void finishPage();
+  Thou bandHeight(int band);
+  void render(int band, Thou ox, Thou oy, Thou height, Thou width);
+  std::string valueText(Ctl& c);
+  std::uint16_t fontId(Ctl& c);
+
+  ReportLayout layout_;
+  std::vector<Ctl> controls_;
+  std::vector<BandState> bands_;
+  int header_ = -1, footer_ = -1, form_ = -1;
+  std::vector<rt::Getter> getters_;
+
+  bool open_ = false;
+  bool pageOpen_ = false;
+  bool pageHasDetail_ = false;
+  int pageNo_ = 0;
+  int pageSerial_ = 0;  // never reset: tells pages of all runs apart
+  Thou cursorY_ = 0;
+  Thou cursorX_ = 0;  // label cells
+  Thou rowHeight_ = 0;
+  int lastError_ = 0;
+  PageWriter writer_;
+  PageFileQueue pages_;
+  std::function<std::string(int)> namer_;
+  std::vector<std::string> scratchLines_;
+};
+
+}  // namespace report

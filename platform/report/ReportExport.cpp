@@ -1,0 +1,67 @@
+#include "report/ReportExport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <mutex>
+
+namespace report {
+
+namespace {
+
+std::mutex mu;
+std::function<const ExportSource*()> sourceFn;
+std::function<std::string(const std::string&)> chooserFn;
+
+}  // namespace
+
+int writeExportFile(const ExportSource& lines, const std::string& path, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return -1;
+  }
+  const std::size_t n = lines.lineCount();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string l = lines.line(i);
+    while (!l.empty() && (l.back() == ' ' || l.back() == '\0')) l.pop_back();
+    l.push_back('\n');
+    std::fwrite(l.data(), 1, l.size(), f);
+  }
+  const bool ok = std::ferror(f) == 0;
+  if (std::fclose(f) != 0 || !ok) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return -1;
+  }
+  return 0;
+}
+
+void setExportSource(std::function<const ExportSource*()> source) {
+  std::lock_guard<std::mutex> lock(mu);
+  sourceFn = std::move(source);
+}
+
+void setExportDestinationChooser(std::function<std::string(const std::string&)> chooser) {
+  std::lock_guard<std::mutex> lock(mu);
+  chooserFn = std::move(chooser);
+}
+
+int REPORTEXPORT() {
+  std::function<const ExportSource*()> src;
+  std::function<std::string(const std::string&)> choose;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    src = sourceFn;
+    choose = chooserFn;
+  }
+  const ExportSource* lines = src ? src() : nullptr;
+  if (!lines) return -1;
+  const char* home = std::getenv("HOME");
+  const std::string suggested = std::string(home && *home ? home : ".") + "/Report Export.txt";
+  const std::string path = choose ? choose(suggested) : suggested;
+  if (path.empty()) return 1;
+  return writeExportFile(*lines, path);
+}
+
+}  // namespace report

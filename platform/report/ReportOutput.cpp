@@ -1,0 +1,189 @@
+#include "report/ReportOutput.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "report/PageFile.h"
+#include "report/PdfTools.h"
+
+extern char** environ;
+
+namespace report {
+
+namespace {
+
+std::unique_ptr<PageRenderer>& rendererStore() {
+  static std::unique_ptr<PageRenderer> r;
+  return r;
+}
+
+void setErr(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+// Starts argv[0] from PATH. Waits up to `waitMs` for it to end and answers its
+// exit status then; -2 when it is still running (it is reaped later), -1 when
+// it could not be started.
+int spawnAndWait(const std::vector<std::string>& argv, int waitMs, std::string* error) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  if (rc != 0) {
+    setErr(error, argv[0] + ": " + std::strerror(rc));
+    return -1;
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  int status = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    if (r < 0 && errno != EINTR) return -1;
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::thread([pid] {
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return -2;
+}
+
+}  // namespace
+
+PageRenderer* pageRenderer() { return rendererStore().get(); }
+
+void installPageRenderer(std::unique_ptr<PageRenderer> renderer) { rendererStore() = std::move(renderer); }
+
+int writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfDocInfo& info, std::string* error) {
+  PageRenderer* r = pageRenderer();
+  if (!r) {
+    setErr(error, "no page renderer is installed");
+    return -1;
+  }
+  if (pages.empty() || path.empty()) {
+    setErr(error, pages.empty() ? "no pages" : "no file name");
+    return -1;
+  }
+  auto w = r->newPdfWriter();
+  if (!w || w->newDocument() != 0) {
+    setErr(error, "the PDF document cannot be started");
+    return -1;
+  }
+  w->setTitle(info.title);
+  w->setCreator(info.creator);
+  for (const auto& p : pages) {
+    if (w->addPage(p) != 0) {
+      setErr(error, "page file cannot be read: " + p);
+      return -1;
+    }
+  }
+  const bool moreInfo = !info.author.empty() || !info.subject.empty() || !info.keywords.empty();
+  if (!moreInfo) {
+    if (w->writeDocument(path) != 0) {
+      setErr(error, "cannot write " + path);
+      return -1;
+    }
+    return 0;
+  }
+  // Author, subject and keywords go in through the PDF tools.
+  const std::string tmp = path + ".tlypart";
+  if (w->writeDocument(tmp) != 0) {
+    setErr(error, "cannot write " + path);
+    return -1;
+  }
+  w->releaseDocument();
+  PdfTools t;
+  int rc = t.init();
+  if (rc == 0) rc = t.readDocument(tmp);
+  if (rc == 0) rc = t.setDocumentInfo(PdfTools::kAuthor, info.author);
+  if (rc == 0) rc = t.setDocumentInfo(PdfTools::kSubject, info.subject);
+  if (rc == 0) rc = t.setDocumentInfo(PdfTools::kKeywords, info.keywords);
+  if (rc == 0) rc = t.writeDocument(path, false);
+  if (rc != 0) setErr(error, t.lastErrorText());
+  t.releaseDocument();
+  std::error_code ec;
+  std::filesystem::remove(tmp, ec);
+  return rc == 0 ? 0 : -1;
+}
+
+int printPages(const std::vector<std::string>& pages, const PrintOptions& options, std::string* error) {
+  PageRenderer* r = pageRenderer();
+  if (!r) {
+    setErr(error, "no page renderer is installed");
+    return -1;
+  }
+  std::string e;
+  const int rc = r->print(pages, options, e);
+  if (rc != 0) setErr(error, e);
+  return rc;
+}
+
+void ASSGNPGOFPG(const PageFileQueue& pages) {
+  const auto n = static_cast<std::int32_t>(pages.size());
+  for (const auto& f : pages.files()) setPageCount(f, n);
+}
+
+void HANDLECOPIES(PageFileQueue& pages, int copies) {
+  if (copies < 2 || pages.empty()) return;
+  const std::vector<std::string> one = pages.files();
+  for (int c = 1; c < copies; ++c) pages.files().insert(pages.files().end(), one.begin(), one.end());
+}
+
+int SUPPORTED(int) { return 0; }
+
+bool launchProgram(const std::vector<std::string>& argv, std::string* error) {
+  const int rc = spawnAndWait(argv, 300, error);
+  if (rc == -1) return false;
+  if (rc == -2 || rc == 0) return true;
+  setErr(error, argv[0] + " ended with status " + std::to_string(rc));
+  return false;
+}
+
+bool openWithViewer(const std::string& path, std::string* error) {
+  if (path.empty() || !std::filesystem::exists(path)) {
+    setErr(error, "The file " + path + " does not exist.");
+    return false;
+  }
+  return launchProgram({"xdg-open", path}, error);
+}
+
+bool sendPdfMail(const MailRequest& mail, std::string* message) {
+  std::vector<std::string> argv{"xdg-email", "--utf8"};
+  if (!mail.pdf.empty()) {
+    argv.push_back("--attach");
+    argv.push_back(mail.pdf);
+  }
+  if (!mail.subject.empty()) {
+    argv.push_back("--subject");
+    argv.push_back(mail.subject);
+  }
+  if (!mail.body.empty()) {
+    argv.push_back("--body");
+    argv.push_back(mail.body);
+  }
+  if (!mail.toAddress.empty()) {
+    // xdg-email takes a mailto address; the name rides along in angle form.
+    argv.push_back(mail.toName.empty() ? mail.toAddress : mail.toName + " <" + mail.toAddress + ">");
+  }
+  std::string err;
+  const int rc = spawnAndWait(argv, 5000, &err);
+  if (rc == 0 || rc == -2) return true;
+  std::string text = "No e-mail program is set up on this computer, so the report could not be e-mailed.";
+  if (!mail.pdf.empty()) text += "\nThe PDF file was saved as " + mail.pdf + ".";
+  if (message) *message = text;
+  return false;
+}
+
+}  // namespace report

@@ -1,0 +1,16 @@
+#pragma once
+// A value as a report control shows it: through its picture when it has one.
+#include <string>
+#include <string_view>
+
+#include "rt/Value.h"
+
+namespace report {
+
+// Plain text of a value (numbers without separators, decimals as held).
+std::string plainText(const rt::Value& v);
+// The value formatted by `picture` ("@s40", "@n-14.2", "@d1", "@t3" …); an
+// empty picture gives plainText().
+std::string formatValue(const rt::Value& v, std::string_view picture);
+
+}  // namespace report

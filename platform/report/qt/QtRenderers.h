@@ -1,0 +1,18 @@
+#pragma once
+// The Qt implementations of the report outputs: PDF through QPdfWriter,
+// printing through QPrinter (CUPS), and the print preview window.
+#include <memory>
+
+#include "report/PageRenderer.h"
+#include "report/PrintPreview.h"
+
+namespace report::qt {
+
+// Installs the Qt page renderer (PDF, printing) and, when `withPreview`, the
+// preview window as the preview host. Makes a QGuiApplication when none exists.
+void installQtRenderers(bool withPreview = true);
+
+std::unique_ptr<PageRenderer> makeQtPageRenderer();
+std::shared_ptr<PreviewHost> makeQtPreviewHost();
+
+}  // namespace report::qt

@@ -1,0 +1,170 @@
+#include "report/PageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "report/FontMetrics.h"
+#include "report/PageFileQueue.h"
+#include "report/PaperTable.h"
+#include "report/ValueFormat.h"
+
+namespace {
+
+using namespace report;
+
+TEST(PageFile, EveryOperationSurvivesTheRoundTrip) {
+  PageWriter w;
+  PageHeader h;
+  h.width = 11000;
+  h.height = 8500;
+  h.paperCode = 1;
+  h.landscape = true;
+  h.pageNo = 7;
+  w.begin(h);
+  const auto f0 = w.font({"Arial Narrow", 8, 0});
+  const auto f1 = w.font({"Times New Roman", 12.5, kBold | kItalic});
+  EXPECT_EQ(w.font({"Arial Narrow", 8, 0}), f0) << "a font is defined once per page";
+  w.text({100, 200, 3000, 167}, f1, 255, 0xC0C0C0, Align::Decimal, 400, false, "1,234.56");
+  w.box({{0, 0, 500, 400}, 0, 0x00FF00, 20, true});
+  w.line({10, 20, 30, 40, 0xFF0000, 15});
+  w.image({{5, 6, 7, 8}, "/tmp/logo.png"});
+  w.text({0, 0, 0, 0}, f0, kNoColour, kNoColour, Align::Left, 0, true, "Page <#> of <##>");
+  const std::string file = newPageFileName(1);
+  ASSERT_TRUE(w.save(file));
+
+  PageData p;
+  ASSERT_TRUE(readPage(file, p));
+  EXPECT_EQ(p.header.width, 11000);
+  EXPECT_EQ(p.header.height, 8500);
+  EXPECT_TRUE(p.header.landscape);
+  EXPECT_EQ(p.header.pageNo, 7);
+  ASSERT_EQ(p.fonts.size(), 2u);
+  EXPECT_EQ(p.fonts[1], (FontDef{"Times New Roman", 12.5, kBold | kItalic}));
+  ASSERT_EQ(p.ops.size(), 5u);
+  const auto& t = std::get<TextOp>(p.ops[0]);
+  EXPECT_EQ(t.text, "1,234.56");
+  EXPECT_EQ(t.box.y, 200);
+  EXPECT_EQ(t.colour, 255);
+  EXPECT_EQ(t.fill, 0xC0C0C0);
+  EXPECT_EQ(t.align, Align::Decimal);
+  EXPECT_EQ(t.decimalOffset, 400);
+  const auto& b = std::get<BoxOp>(p.ops[1]);
+  EXPECT_EQ(b.fill, 0x00FF00);
+  EXPECT_TRUE(b.rounded);
+  EXPECT_EQ(std::get<LineOp>(p.ops[2]).y2, 40);
+  EXPECT_EQ(std::get<ImageOp>(p.ops[3]).path, "/tmp/logo.png");
+  EXPECT_EQ(p.resolvedText(std::get<TextOp>(p.ops[4])), "Page 7 of ?");
+
+  ASSERT_TRUE(setPageCount(file, 12));
+  ASSERT_TRUE(readPage(file, p));
+  EXPECT_EQ(p.resolvedText(std::get<TextOp>(p.ops[4])), "Page 7 of 12");
+  double wpt = 0, hpt = 0;
+  ASSERT_TRUE(readPageSizePoints(file, wpt, hpt));
+  EXPECT_DOUBLE_EQ(wpt, 792);
+  EXPECT_DOUBLE_EQ(hpt, 612);
+  std::remove(file.c_str());
+}
+
+TEST(PageFile, ForeignAndDamagedFilesAreRefused) {
+  const std::string file = newPageFileName(2);
+  {
+    std::ofstream(file) << "not a page";
+  }
+  PageData p;
+  EXPECT_FALSE(readPage(file, p));
+  EXPECT_FALSE(isPageFile(file));
+  EXPECT_FALSE(setPageCount(file, 3));
+  PageWriter w;
+  w.begin({});
+  w.text({}, w.font({"Arial", 8, 0}), 0, kNoColour, Align::Left, 0, false, "cut short");
+  std::string bytes = w.bytes();
+  bytes.resize(bytes.size() - 3);
+  EXPECT_FALSE(parsePage(bytes, p));
+  EXPECT_FALSE(readPage("/nonexistent/page.tpg", p));
+  std::remove(file.c_str());
+}
+
+TEST(PageFileQueue, NamesAreFreshEachTime) {
+  const std::string a = newPageFileName(1), b = newPageFileName(1);
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind(pageFolder(), 0), 0u);
+  PageFileQueue q;
+  q.add(a);
+  q.add(b);
+  q.deleteFiles();
+  EXPECT_TRUE(q.empty());
+  EXPECT_FALSE(std::ifstream(a).good());
+}
+
+TEST(FontMetricsTest, LayoutFontsMapToLiberationFamilies) {
+  EXPECT_EQ(mapFontFamily("Arial Narrow"), FontFamily::SansNarrow);
+  EXPECT_EQ(mapFontFamily("arial narrow"), FontFamily::SansNarrow);
+  EXPECT_EQ(mapFontFamily("Arial"), FontFamily::Sans);
+  EXPECT_EQ(mapFontFamily("MS Sans Serif"), FontFamily::Sans);
+  EXPECT_EQ(mapFontFamily("Times New Roman"), FontFamily::Serif);
+  EXPECT_EQ(mapFontFamily("Courier New"), FontFamily::Mono);
+  EXPECT_STREQ(familyName(FontFamily::SansNarrow), "Liberation Sans Narrow");
+  EXPECT_FALSE(fontFile(FontFamily::SansNarrow, 0).empty()) << "fonts-liberation is installed";
+}
+
+TEST(FontMetricsTest, WidthsFollowTheFonts) {
+  FontMetrics narrow("Arial Narrow", 8, 0), sans("Arial", 8, 0), mono("Courier New", 10, 0);
+  // Liberation Sans: "M" advances 1706 of 2048 units; at 8 points that is 92.5 thousandths.
+  EXPECT_NEAR(sans.width("M"), 1706.0 / 2048 * 8 * 1000 / 72, 0.01);
+  EXPECT_LT(narrow.width("Job Costs"), sans.width("Job Costs"));
+  EXPECT_DOUBLE_EQ(mono.width("iiii"), mono.width("MMMM"));
+  EXPECT_DOUBLE_EQ(sans.width("ab") * 2, sans.width("abab"));
+  EXPECT_EQ(sans.fit("abcdef", sans.width("abc") + 0.5), 3u);
+  EXPECT_GT(sans.lineHeight(), sans.ascent());
+}
+
+TEST(FontMetricsTest, WrapBreaksAtBlanksAndCutsLongWords) {
+  FontMetrics m("Arial", 10, 0);
+  std::vector<std::string> lines;
+  wrapText(m, "alpha beta gamma", m.width("alpha beta") + 1, lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"alpha beta", "gamma"}));
+  FontMetrics mono("Courier New", 10, 0);
+  wrapText(mono, "abcdefghij", mono.width("abcd") + 1, lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"abcd", "efgh", "ij"}));
+  wrapText(m, "one\ntwo\r\n\nthree", 10000, lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three"}));
+  wrapText(m, "", 1000, lines);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST(PaperTableTest, CodesGiveTheirSizes) {
+  double w = 0, h = 0;
+  ASSERT_TRUE(paperSizePoints(9, w, h));
+  EXPECT_DOUBLE_EQ(w, 595.276);
+  EXPECT_DOUBLE_EQ(h, 841.89);
+  ASSERT_TRUE(paperSizePoints(24, w, h));
+  EXPECT_DOUBLE_EQ(w, 720);
+  EXPECT_FALSE(paperSizePoints(99, w, h));
+  int n = 0;
+  paperTable(n);
+  EXPECT_EQ(n, 41);
+  Thou tw = 0, th = 0;
+  paperSizeThou(5, tw, th);
+  EXPECT_EQ(tw, 8500);
+  EXPECT_EQ(th, 14000);
+}
+
+TEST(ValueFormatTest, PicturesShapeValues) {
+  struct Case {
+    rt::Value v;
+    const char* picture;
+    const char* want;
+  } cases[] = {
+      {rt::Value("Zentrova Builders   "), "@s40", "Zentrova Builders"},
+      {rt::Value("ABCDEFGHIJKL"), "@s10", "ABCDEFGHIJ"},
+      {rt::Value(rt::Decimal::fromRaw(-123456789, 2)), "@n-14.2", " -1,234,567.89"},
+      {rt::Value(7), "@n3", "  7"},
+      {rt::Value(0), "@n-14.2b", "              "},
+      {rt::Value(std::int64_t{1234567}), "@n10_", "   1234567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatValue(c.v, c.picture), c.want) << c.picture;
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "report/Report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "SampleReport.h"
+#include "report/ReportOutput.h"
+
+namespace {
+
+using namespace report;
+using sample::find;
+using sample::texts;
+
+// Runs the sample with `jobs` detail lines and a grand total.
+struct SampleRun {
+  Report r{sample::layout()};
+  int job = 0;
+  std::string note;
+  SampleRun() {
+    r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
+    r.bind("JCH:JobID", [this] { return rt::Value("J" + std::to_string(job)); });
+    r.bind("JCH:JobName", [this] { return rt::Value("Job number " + std::to_string(job)); });
+    r.bind("AMOUNT", [this] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
+    r.bind("GRANDAMOUNT", [] { return rt::Value(rt::Decimal::fromRaw(123456789, 2)); });
+    r.bind("NOTE:Note", [this] { return rt::Value(note); });
+  }
+  ~SampleRun() { r.discardPages(); }
+  void details(int n) {
+    for (int i = 0; i < n; ++i) {
+      ++job;
+      r.print("?DETAIL");
+    }
+  }
+  void finish() {
+    r.endPage();
+    r.close();
+  }
+};
+
+TEST(ReportEngine, OverflowPrintsFooterAndHeaderOnEveryPage) {
+  SampleRun s;
+  s.r.open();
+  s.details(100);  // 48 lines of 167 fit the 8094 detail area
+  s.r.print("?TOTALS");
+  s.finish();
+  ASSERT_EQ(s.r.pages().size(), 3u);
+
+  for (int p = 0; p < 3; ++p) {
+    auto t = texts(s.r.pages()[p]);
+    ASSERT_NE(find(t, "Zentrova Builders"), nullptr) << "header on page " << p + 1;
+    EXPECT_EQ(find(t, "Zentrova Builders")->x, 500);
+    EXPECT_EQ(find(t, "Zentrova Builders")->y, 520);
+    const auto* no = find(t, std::string("   ") + std::to_string(p + 1));
+    ASSERT_NE(no, nullptr) << "page number on page " << p + 1;
+    EXPECT_EQ(no->x, 500 + 3854);
+    EXPECT_EQ(no->y, 9625 + 656);
+  }
+  auto p1 = texts(s.r.pages()[0]);
+  EXPECT_EQ(find(p1, "J1")->y, 1500);
+  EXPECT_EQ(find(p1, "J48")->y, 1500 + 47 * 167);
+  EXPECT_EQ(find(p1, "J49"), nullptr);
+  auto p2 = texts(s.r.pages()[1]);
+  EXPECT_EQ(find(p2, "J49")->y, 1500);
+  EXPECT_EQ(find(p2, "J49")->x, 500);
+  EXPECT_EQ(find(p2, "Job number 49")->x, 500 + 1100);
+  auto p3 = texts(s.r.pages()[2]);
+  EXPECT_EQ(find(p3, "J100")->y, 1500 + 3 * 167);
+  ASSERT_NE(find(p3, "1,234,567.89"), nullptr);
+  EXPECT_EQ(find(p3, "1,234,567.89")->y, 1500 + 4 * 167 + 50);
+  EXPECT_NE(find(p1, "1.25"), nullptr);
+  EXPECT_EQ(find(p3, "1.25"), nullptr) << "each amount prints once";
+}
+
+TEST(ReportEngine, TextsComeInPrintingOrder) {
+  SampleRun s;
+  s.details(3);
+  s.finish();
+  auto t = texts(s.r.pages()[0]);
+  std::vector<std::string> got;
+  for (const auto& x : t) got.push_back(x.text);
+  const std::vector<std::string> want{"Zentrova Builders", "Sample Job Listing", "Job ID", "Amount",
+                                      "J1", "Job number 1", "1.25",
+                                      "J2", "Job number 2", "2.25",
+                                      "J3", "Job number 3", "3.25",
+                                      "Page:", "   1", "Page 1 of ?"};
+  EXPECT_EQ(got, want);
+}
+
+TEST(ReportEngine, HiddenControlsDoNotPrintUntilShownAgain) {
+  SampleRun s;
+  const int amount = s.r.control("?AMOUNT");
+  ASSERT_GE(amount, 0);
+  s.r.hide(amount);
+  s.details(1);
+  s.r.unhide(amount);
+  s.details(1);
+  s.finish();
+  auto t = texts(s.r.pages()[0]);
+  EXPECT_EQ(find(t, "1.25"), nullptr);
+  EXPECT_NE(find(t, "2.25"), nullptr);
+}
+
+TEST(ReportEngine, PageBreakBandStartsTheNextBandOnANewPageWithoutEmptyPages) {
+  SampleRun s;
+  s.details(2);
+  s.r.print("?PAGEBREAK");
+  s.r.print("?PAGEBREAK");  // right after a break: no empty page
+  s.details(1);
+  s.r.print("?PAGEBREAK");
+  s.finish();
+  ASSERT_EQ(s.r.pages().size(), 2u);
+  EXPECT_EQ(find(texts(s.r.pages()[1]), "J3")->y, 1500);
+}
+
+TEST(ReportEngine, TextBlockWrapsAndGrowsItsBand) {
+  SampleRun s;
+  s.note = "The owner asked for the east wall to be moved two feet before the slab is poured, "
+           "which changes the footing schedule and the rebar order for the whole building.";
+  s.r.print("?NOTE");
+  s.details(1);
+  s.finish();
+  PageData p;
+  ASSERT_TRUE(readPage(s.r.pages()[0], p));
+  int noteLines = 0;
+  Thou lastNoteY = 0;
+  for (const auto& op : p.ops)
+    if (const auto* t = std::get_if<TextOp>(&op); t && t->box.x == 1000) ++noteLines, lastNoteY = t->box.y;
+  EXPECT_GE(noteLines, 3);
+  const auto* j1 = find(texts(s.r.pages()[0]), "J1");
+  ASSERT_NE(j1, nullptr);
+  EXPECT_GT(j1->y, lastNoteY) << "the next band starts below the grown note";
+  FontMetrics m("Arial Narrow", 8, 0);
+  for (const auto& op : p.ops)
+    if (const auto* t = std::get_if<TextOp>(&op); t && t->box.x == 1000) {
+      EXPECT_LE(m.width(t->text), 2000.0) << t->text;
+    }
+}
+
+TEST(ReportEngine, StringsAreCutAtTheirControlWidth) {
+  SampleRun s;
+  const int name = s.r.control("?JOBNAME");
+  s.r.setControlAt(name, {1100, 0, 300, 167});
+  s.details(1);
+  s.finish();
+  FontMetrics m("Arial Narrow", 8, 0);
+  bool seen = false;
+  for (const auto& t : texts(s.r.pages()[0])) {
+    if (t.x != 1600) continue;
+    seen = true;
+    EXPECT_LE(m.width(t.text), 300.0);
+    EXPECT_GT(m.width(std::string("Job number 1").substr(0, t.text.size() + 1)), 300.0) << "as much as fits: " << t.text;
+    EXPECT_EQ(std::string("Job number 1").rfind(t.text, 0), 0u) << t.text;
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST(ReportEngine, LandscapeRescaleStretchesPositionsAndWidths) {
+  SampleRun s;
+  s.r.makeLandscape(1.3333);
+  EXPECT_TRUE(s.r.landscape());
+  EXPECT_EQ(s.r.pageWidth(), 11000);
+  EXPECT_EQ(s.r.pageHeight(), 8500);
+  EXPECT_EQ(s.r.reportAt().w, 10000);
+  EXPECT_EQ(s.r.reportAt().h, 8094 - 2500);
+  EXPECT_EQ(s.r.reportAt().y, 1500);
+  EXPECT_EQ(s.r.bandAt(s.r.band("?FOOTER")).y, 9625 - 2500);
+  EXPECT_EQ(s.r.controlAt(s.r.control("?AMOUNT")).x, 7999);  // 6000 x 1.3333 in whole units
+  EXPECT_EQ(s.r.controlAt(s.r.control("?AMOUNT")).w, 1999);
+  EXPECT_EQ(s.r.controlAt(s.r.control("?TICK")).w, 10) << "rules keep their width";
+  s.details(40);
+  s.finish();
+  PageHeader h;
+  ASSERT_TRUE(readPageHeader(s.r.pages()[0], h));
+  EXPECT_TRUE(h.landscape);
+  EXPECT_EQ(h.width, 11000);
+  EXPECT_EQ(h.height, 8500);
+  EXPECT_EQ(s.r.pages().size(), 2u) << "5594 high detail area holds 33 lines";
+  auto t = texts(s.r.pages()[0]);
+  EXPECT_EQ(find(t, "Job number 1")->x, 500 + 1466);
+  EXPECT_EQ(find(t, "Page:")->y, 9625 - 2500 + 656);
+}
+
+TEST(ReportEngine, UserFontOverridesNameAndEightPointSizes) {
+  struct Case {
+    const char* name;
+    double size;
+    const char* wantName;
+    double wantDetail;  // a control inheriting 8 points
+    double wantTitle;   // the 12 point title
+  } cases[] = {
+      {"", 0, "Arial Narrow", 8, 12},
+      {"Arial Narrow", 8, "Arial Narrow", 8, 12},
+      {"", 10, "Arial Narrow", 10, 12},
+      {"Arial Narrow", 10, "Arial Narrow", 10, 12},
+      {"Times New Roman", 0, "Times New Roman", 8, 12},
+      {"Courier New", 9, "Courier New", 9, 12},
+  };
+  for (const auto& c : cases) {
+    Report r(sample::layout());
+    r.applyUserFont(c.name, c.size);
+    EXPECT_EQ(r.font(r.control("?JOBID")).name, c.wantName) << c.name << " " << c.size;
+    EXPECT_EQ(r.font(r.control("?JOBID")).size, c.wantDetail) << c.name << " " << c.size;
+    EXPECT_EQ(r.font(r.control("?REPORTTITLE")).size, c.wantTitle) << c.name << " " << c.size;
+  }
+}
+
+TEST(ReportEngine, ColoursFillsAndFontsPerControlAndBand) {
+  SampleRun s;
+  s.r.setTextColour(s.r.control("?COMPANYNAME"), 255);
+  s.r.setFill(s.r.control("?HEADERSHADING"), 0x00FF00);
+  s.r.setBandFill(s.r.band("?DETAIL"), 0xEEEEEE);
+  s.r.setFontStyle(s.r.control("?JOBID"), kBold);
+  s.details(1);
+  s.finish();
+  PageData p;
+  ASSERT_TRUE(readPage(s.r.pages()[0], p));
+  bool red = false, green = false, bar = false, bold = false;
+  for (const auto& op : p.ops) {
+    if (const auto* t = std::get_if<TextOp>(&op)) {
+      if (t->text == "Zentrova Builders") red = t->colour == 255;
+      if (t->text == "J1") bold = p.fonts[t->font].style == kBold;
+    } else if (const auto* b = std::get_if<BoxOp>(&op)) {
+      if (b->box.y == 500 && b->fill == 0x00FF00) green = true;
+      if (b->box.y == 1500 && b->fill == 0xEEEEEE && b->box.h == 167) bar = true;
+    }
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(green);
+  EXPECT_TRUE(bar);
+  EXPECT_TRUE(bold);
+}
+
+TEST(ReportEngine, PageOfPagesShowsTheCountOnceAssigned) {
+  SampleRun s;
+  s.details(60);
+  s.finish();
+  ASSERT_EQ(s.r.pages().size(), 2u);
+  EXPECT_NE(find(texts(s.r.pages()[0]), "Page 1 of ?"), nullptr);
+  ASSGNPGOFPG(s.r.pages());
+  EXPECT_NE(find(texts(s.r.pages()[0]), "Page 1 of 2"), nullptr);
+  EXPECT_NE(find(texts(s.r.pages()[1]), "Page 2 of 2"), nullptr);
+}
+
+TEST(ReportEngine, LabelsFillRowsAcrossThenDown) {
+  ReportLayout l;
+  l.paperCode = 1;
+  l.at = {250, 500, 8500, 10000};
+  l.font = {"Arial", 10, 0, kNoColour};
+  Band cell;
+  cell.name = "?LABEL";
+  cell.at = {0, 0, 2750, 1000};
+  cell.controls.push_back(sample::str("?NAME", "NAME", "@s60", {406, 240, 2300, 170}));
+  l.bands.push_back(cell);
+  Report r(l);
+  int n = 0;
+  r.bind("NAME", [&n] { return rt::Value("Label " + std::to_string(n)); });
+  for (n = 1; n <= 31; ++n) r.print("?LABEL");
+  r.close();
+  ASSERT_EQ(r.pages().size(), 2u) << "3 across x 10 down per sheet";
+  auto t = texts(r.pages()[0]);
+  EXPECT_EQ(find(t, "Label 1")->x, 250 + 406);
+  EXPECT_EQ(find(t, "Label 2")->x, 250 + 2750 + 406);
+  EXPECT_EQ(find(t, "Label 3")->x, 250 + 5500 + 406);
+  EXPECT_EQ(find(t, "Label 4")->x, 250 + 406);
+  EXPECT_EQ(find(t, "Label 4")->y, 500 + 1000 + 240);
+  EXPECT_EQ(find(t, "Label 30")->y, 500 + 9000 + 240);
+  EXPECT_EQ(find(texts(r.pages()[1]), "Label 31")->y, 500 + 240);
+  r.discardPages();
+}
+
+TEST(ReportEngine, BindAllResolvesUseNamesThroughABinder) {
+  struct Binder : rt::Binder {
+    bool bind(std::string_view name, rt::Getter& out) const override {
+      if (name == "JCH:JobID") {
+        out = [] { return rt::Value("BOUND"); };
+        return true;
+      }
+      return false;
+    }
+  };
+  Report r(sample::layout());
+  EXPECT_EQ(r.bindAll(Binder{}), 5);  // COMPANYNAME, JobName, AMOUNT, Note, GRANDAMOUNT stay unbound
+  r.print("?DETAIL");
+  r.close();
+  EXPECT_NE(find(texts(r.pages()[0]), "BOUND"), nullptr);
+  r.discardPages();
+}
+
+TEST(ReportEngine, PageFilesArePrivateAndDiscardedOnRequest) {
+  SampleRun s;
+  s.details(60);
+  s.finish();
+  const std::string dir = pageFolder();
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(s.r.pages()[0].c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(s.r.pages()[0], s.r.pages()[1]);
+  const auto files = s.r.pages().files();
+  s.r.discardPages();
+  EXPECT_TRUE(s.r.pages().empty());
+  for (const auto& f : files) EXPECT_FALSE(std::filesystem::exists(f));
+}
+
+TEST(ReportEngine, CustomPageNamerNamesEveryPage) {
+  const std::string dir = pageFolder();
+  SampleRun s;
+  s.r.setPageNamer([&](int page) { return dir + "/custom" + std::to_string(page) + ".wmf"; });
+  s.details(60);
+  s.finish();
+  ASSERT_EQ(s.r.pages().size(), 2u);
+  EXPECT_EQ(s.r.pages()[1], dir + "/custom2.wmf");
+  EXPECT_TRUE(isPageFile(s.r.pages()[1]));
+}
+
+TEST(ReportEngine, UnwritablePageIsReportedNotQueued) {
+  SampleRun s;
+  s.r.setPageNamer([](int) { return std::string("/nonexistent-dir/x.tpg"); });
+  s.details(1);
+  s.finish();
+  EXPECT_TRUE(s.r.pages().empty());
+  EXPECT_NE(s.r.lastError(), 0);
+}
+
+TEST(ReportCopies, HandleCopiesRepeatsTheSetCollated) {
+  PageFileQueue q;
+  q.add("a");
+  q.add("b");
+  HANDLECOPIES(q, 1);
+  EXPECT_EQ(q.size(), 2u);
+  HANDLECOPIES(q, 3);
+  EXPECT_EQ(q.files(), (std::vector<std::string>{"a", "b", "a", "b", "a", "b"}));
+  EXPECT_EQ(SUPPORTED(3), 0);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "../SampleReport.h"
+#include "report/PdfTools.h"
+#include "report/PrintPreview.h"
+#include "report/ReportOutput.h"
+#include "report/qt/QtPagePainter.h"
+#include "report/qt/QtPreviewDialog.h"
+#include "report/qt/QtRenderers.h"
+
+namespace {
+
+using namespace report;
+namespace fs = std::filesystem;
+
+// Runs a command line built from fixed words and our own temporary paths.
+std::string run(const std::string& cmd, int* status = nullptr) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int rc = ::pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+class QtOutputs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { qt::installQtRenderers(); }
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "tlyqt-XXXXXX").string();
+    dir_ = ::mkdtemp(t.data());
+  }
+  void TearDown() override {
+    for (auto& r : reports_) r->discardPages();
+    fs::remove_all(dir_);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // The sample with `n` lines and a total: 48 lines a page.
+  Report& sample(int n) {
+    reports_.push_back(std::make_unique<Report>(sample::layout()));
+    Report& r = *reports_.back();
+    auto job = std::make_shared<int>(0);
+    r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
+    r.bind("JCH:JobID", [job] { return rt::Value("J" + std::to_string(*job)); });
+    r.bind("JCH:JobName", [job] { return rt::Value("Job number " + std::to_string(*job)); });
+    r.bind("AMOUNT", [job] { return rt::Value(rt::Decimal::fromRaw(*job * 100 + 25, 2)); });
+    r.bind("GRANDAMOUNT", [] { return rt::Value(rt::Decimal::fromRaw(123456789, 2)); });
+    for (*job = 1; *job <= n; ++*job) r.print("?DETAIL");
+    r.print("?TOTALS");
+    r.endPage();
+    r.close();
+    return r;
+  }
+
+  fs::path dir_;
+  std::vector<std::unique_ptr<Report>> reports_;
+};
+
+TEST_F(QtOutputs, PdfIsValidHasItsTextsInOrderAndEmbedsFonts) {
+  Report& r = sample(60);
+  ASSGNPGOFPG(r.pages());
+  const std::string pdf = path("Job Cost Analysis Report.pdf");
+  std::string err;
+  ASSERT_EQ(writePdf(r.pages().files(), pdf,
+                     {"Job Listing", "Pat Manager", "Jobs and amounts", "Zentrova Tallyra", "jobs, costs"}, &err),
+            0)
+      << err;
+  int st = -1;
+  const std::string check = run("qpdf --check '" + pdf + "' 2>&1", &st);
+  EXPECT_EQ(st, 0) << check;
+  EXPECT_EQ(pdfPageCount(pdf), 2);
+
+  const std::string text = run("pdftotext -layout '" + pdf + "' - 2>&1");
+  const std::vector<std::string> inOrder{"Zentrova Builders", "Sample Job Listing", "Job ID", "Amount",
+                                         "J1", "Job number 1", "1.25", "J48", "48.25", "Page 1 of 2",
+                                         "Zentrova Builders", "J49", "J60", "60.25",
+                                         "Grand Totals this Report", "1,234,567.89", "Page 2 of 2"};
+  std::size_t at = 0;
+  for (const auto& s : inOrder) {
+    const std::size_t p = text.find(s, at);
+    ASSERT_NE(p, std::string::npos) << "missing or out of order: " << s << "\n" << text;
+    at = p + s.size();
+  }
+  const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+  EXPECT_NE(info.find("Title:           Job Listing"), std::string::npos) << info;
+  EXPECT_NE(info.find("Author:          Pat Manager"), std::string::npos) << info;
+  EXPECT_NE(info.find("Subject:         Jobs and amounts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Keywords:        jobs, costs"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator:         Zentrova Tallyra"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       612 x 792 pts"), std::string::npos) << info;
+
+  const std::string fonts = run("pdffonts '" + pdf + "' 2>&1");
+  EXPECT_NE(fonts.find("LiberationSansNarrow"), std::string::npos) << fonts;
+  // name, type, encoding, then the "emb" column of every font line.
+  std::istringstream lines(fonts);
+  std::string line;
+  int seen = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Liberation", 0) != 0) continue;
+    ++seen;
+    EXPECT_NE(line.find("Identity-H       yes"), std::string::npos) << line;
+  }
+  EXPECT_GE(seen, 2) << fonts;
+}
+
+TEST_F(QtOutputs, LandscapePagesComeOutLandscape) {
+  reports_.push_back(std::make_unique<Report>(sample::layout()));
+  Report& r = *reports_.back();
+  r.makeLandscape(1.3333);
+  r.print("?DETAIL");
+  r.close();
+  const std::string pdf = path("wide.pdf");
+  ASSERT_EQ(writePdf(r.pages().files(), pdf, {}), 0);
+  EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Page size:       792 x 612 pts"), std::string::npos);
+}
+
+TEST_F(QtOutputs, MergingThreePdfsGivesTheSumOfTheirPages) {
+  const int lines[] = {10, 60, 120};  // 1, 2 and 3 pages
+  std::vector<std::string> files;
+  for (int i = 0; i < 3; ++i) {
+    files.push_back(path("part" + std::to_string(i) + ".pdf"));
+    ASSERT_EQ(writePdf(sample(lines[i]).pages().files(), files.back(), {}), 0);
+  }
+  const std::string merged = path("merged.pdf");
+  std::string err;
+  ASSERT_EQ(mergePdfFiles(files, merged, &err), 0) << err;
+  EXPECT_EQ(pdfPageCount(merged), 6);
+  int st = -1;
+  EXPECT_EQ((run("qpdf --check '" + merged + "' 2>&1", &st), st), 0);
+
+  // Page 2 of the third file in front of page 1 of the first.
+  PdfTools a, b;
+  ASSERT_EQ(a.init(), 0);
+  ASSERT_EQ(a.readDocument(files[0]), 0);
+  ASSERT_EQ(b.init(), 0);
+  ASSERT_EQ(b.readDocument(files[2]), 0);
+  EXPECT_EQ(a.insertPages(b, 1, 2, 2), 0);
+  b.releaseDocument();
+  EXPECT_EQ(a.pageCount(), 2);
+  EXPECT_EQ(a.setDocumentInfo(PdfTools::kTitle, "Two pages"), 0);
+  EXPECT_EQ(a.writeDocument(files[0]), 0) << a.lastErrorText();
+  a.releaseDocument();
+  EXPECT_EQ(pdfPageCount(files[0]), 2);
+  const std::string first = run("pdftotext -f 1 -l 1 '" + files[0] + "' -");
+  EXPECT_NE(first.find("J49"), std::string::npos) << "the inserted page comes first";
+  EXPECT_NE(run("pdfinfo '" + files[0] + "'").find("Two pages"), std::string::npos);
+}
+
+TEST_F(QtOutputs, ToolsAnswerMinusOneWithAReason) {
+  PdfTools a, b;
+  EXPECT_EQ(a.pageCount(), -1);
+  EXPECT_EQ(a.lastError(), PdfTools::kRefused);
+  EXPECT_EQ(a.init(), 0);
+  EXPECT_EQ(a.init(), -1) << "one document at a time";
+  EXPECT_EQ(a.pageCount(), 0);
+  EXPECT_EQ(a.readDocument(path("missing.pdf")), -1);
+  EXPECT_EQ(a.lastError(), PdfTools::kReadFailed);
+  EXPECT_FALSE(a.lastErrorText().empty());
+
+  const std::string three = path("three.pdf");
+  ASSERT_EQ(writePdf(sample(120).pages().files(), three, {}), 0);
+  ASSERT_EQ(b.init(), 0);
+  ASSERT_EQ(b.readDocument(three), 0);
+  EXPECT_EQ(a.insertPages(b, -1, 4, -1), -1) << "first page beyond the source";
+  EXPECT_EQ(a.insertPages(b, -1, 0, 1), -1);
+  EXPECT_EQ(a.insertPages(b, -1, 2, 5), -1);
+  EXPECT_EQ(a.insertPages(b, 3, 1, 1), -1) << "insert position beyond an empty document";
+  EXPECT_EQ(a.insertPages(b, -1, 1, -1), 0);
+  EXPECT_EQ(a.pageCount(), 3);
+  EXPECT_EQ(a.writeDocument(""), -1);
+  EXPECT_EQ(a.writeDocument("/nonexistent-dir/out.pdf"), -1);
+  EXPECT_EQ(a.lastError(), PdfTools::kWriteFailed);
+}
+
+TEST_F(QtOutputs, PageWriterScalesPagesToTheGivenPaper) {
+  Report& r = sample(10);
+  auto w = pageRenderer()->newPdfWriter();
+  ASSERT_EQ(w->newDocument(), 0);
+  EXPECT_EQ(w->newDocument(), -1);
+  ASSERT_EQ(w->addPage(r.pages()[0], 595.276, 841.89, false), 0);  // A4
+  ASSERT_EQ(w->addPage(r.pages()[0], 612, 792, true), 0);          // turned
+  EXPECT_EQ(w->addPage(path("missing.tpg")), -1);
+  const std::string pdf = path("scaled.pdf");
+  ASSERT_EQ(w->writeDocument(pdf), 0);
+  const std::string info = run("pdfinfo -f 1 -l 2 '" + pdf + "'");
+  EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
+  EXPECT_NE(info.find("792 x 612"), std::string::npos) << info;
+}
+
+TEST_F(QtOutputs, PrintingToAPdfPrinterPrintsEveryPage) {
+  Report& r = sample(100);
+  PrintOptions o;
+  o.outputFile = path("printed.pdf");
+  o.jobName = "PrintCostvsBudget";
+  std::string err;
+  ASSERT_EQ(printPages(r.pages().files(), o, &err), 0) << err;
+  EXPECT_EQ(pdfPageCount(o.outputFile), 3);
+  EXPECT_NE(run("pdftotext '" + o.outputFile + "' -").find("J100"), std::string::npos);
+}
+
+TEST_F(QtOutputs, PageImageShowsInk) {
+  Report& r = sample(5);
+  const QImage img = qt::renderPage(r.pages()[0], 50);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width(), 425);
+  EXPECT_EQ(img.height(), 550);
+  int dark = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 100);
+}
+
+TEST_F(QtOutputs, PreviewWindowNavigatesAndAnswers) {
+  Report& r = sample(100);
+  std::uint8_t pdfFlag = 0;
+  PreviewRequest req;
+  req.pages = &r.pages();
+  req.title = "Sample Job Listing";
+  req.choices = {{"pdf.ico", "Generate PDF File", &pdfFlag}};
+  {
+    PreviewSession s(req);
+    qt::QtPreviewDialog dlg(s);
+    ASSERT_NE(dlg.pageView()->pixmap().isNull(), true);
+    EXPECT_EQ(dlg.thumbnailList()->count(), 3);
+    dlg.thumbnailList()->setCurrentRow(2);
+    EXPECT_EQ(s.currentPage(), 3);
+    dlg.printAction()->trigger();
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.answer(), 1);
+  }
+  {
+    PreviewSession s(req);
+    qt::QtPreviewDialog dlg(s);
+    ASSERT_EQ(dlg.choiceActions().size(), 1u);
+    dlg.choiceActions()[0]->trigger();
+    EXPECT_EQ(s.answer(), 0);
+    EXPECT_EQ(pdfFlag, 1);
+  }
+}
+
+}  // namespace
