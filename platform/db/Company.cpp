@@ -1,0 +1,195 @@
+#include "db/Company.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "db/Connection.h"
+#include "db/FileDecl.h"
+#include "rt/Errors.h"
+
+namespace db {
+
+namespace {
+
+// "TLYC" in the database header marks a company file.
+constexpr int kApplicationId = 0x544C5943;
+
+struct State {
+  std::mutex mu;
+  std::string path;
+  std::string message;
+};
+State& state() {
+  static State s;
+  return s;
+}
+std::atomic<unsigned> gGeneration{1};
+std::atomic<bool> gCreateMissing{true};
+
+bool fail(int code, const std::string& message, const std::string& driverCode = "", const std::string& driverText = "") {
+  rt::setError(code, driverCode, driverText.empty() ? message : driverText);
+  std::lock_guard<std::mutex> lock(state().mu);
+  state().message = message;
+  return false;
+}
+
+std::string sqliteMessage(sqlite3* db, int rc) {
+  return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
+}
+
+// Header and schema check, read-only: nothing is written to a file that is
+// not a company database.
+// level 0: header and schema; 1: quick check; 2: full integrity check.
+bool check(const std::string& path, int level) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return fail(rt::kNoFile, "The company file " + path + " was not found.");
+  unsigned char head[100] = {};
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n < sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0)
+      return fail(rt::kInvalidData, "The file " + path + " is not a company database.");
+  } else {
+    return fail(rt::kAccessDenied, "The company file " + path + " cannot be read.");
+  }
+  const int app = (head[68] << 24) | (head[69] << 16) | (head[70] << 8) | head[71];
+  if (app != kApplicationId) return fail(rt::kInvalidData, "The file " + path + " is not a company database.");
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    const char* sql = level == 2 ? "PRAGMA integrity_check(1)" : level == 1 ? "PRAGMA quick_check(1)" : "SELECT 'ok' FROM (SELECT count(*) FROM sqlite_master)";
+    rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const std::string res = t ? t : "";
+        rc = res == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+      }
+      sqlite3_finalize(st);
+    }
+  }
+  if (rc != SQLITE_OK) {
+    const std::string msg = sqliteMessage(db, rc);
+    sqlite3_close_v2(db);
+    return fail(rt::kFileDriver, "The company file " + path + " is damaged (" + msg + ").", std::to_string(rc), msg);
+  }
+  sqlite3_close_v2(db);
+  return true;
+}
+
+}  // namespace
+
+unsigned Company::generation() { return gGeneration.load(); }
+void Company::setCreateMissing(bool on) { gCreateMissing = on; }
+bool Company::createMissing() { return gCreateMissing; }
+
+std::string Company::path() {
+  std::lock_guard<std::mutex> lock(state().mu);
+  return state().path;
+}
+
+std::string Company::message() {
+  std::lock_guard<std::mutex> lock(state().mu);
+  return state().message;
+}
+
+bool Company::create(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return fail(rt::kAccessDenied, "The company file " + path + " already exists.");
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string msg = sqliteMessage(db, rc);
+    sqlite3_close_v2(db);
+    return fail(rt::kFileDriver, "The company file " + path + " cannot be created (" + msg + ").", std::to_string(rc), msg);
+  }
+  const std::string pragmas =
+      "PRAGMA journal_mode=WAL; PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
+  rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  if (rc != SQLITE_OK) return fail(rt::kFileDriver, "The company file " + path + " cannot be created.", std::to_string(rc));
+  // Every declared table, through a connection of this thread.
+  const std::string before = Company::path();
+  if (!open(path)) return false;
+  Connection* c = Connection::current();
+  if (!c) return false;
+  std::set<std::string> done;
+  c->exec("BEGIN IMMEDIATE");
+  c->setInTransaction(true);
+  bool ok = true;
+  for (const FileDecl* d : allFiles()) {
+    if (!d->table || !done.insert(d->table).second) continue;
+    if (!c->ensureTable(d->meta(), d->table, true)) {
+      ok = false;
+      break;
+    }
+  }
+  c->setInTransaction(false);
+  if (ok) {
+    ok = c->exec("COMMIT");
+  } else {
+    const int code = rt::ERRORCODE();
+    c->exec("ROLLBACK");
+    rt::setError(code);
+  }
+  if (!ok) return fail(rt::ERRORCODE(), "The company file " + path + " cannot be created.");
+  rt::clearError();
+  return true;
+}
+
+bool Company::open(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  // Large files get the schema check only; verify() checks everything.
+  if (!check(path, ec || size < (256u << 20) ? 1 : 0)) return false;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  }
+  const std::string msg = rc == SQLITE_OK ? "" : sqliteMessage(db, rc);
+  sqlite3_close_v2(db);
+  if (rc != SQLITE_OK)
+    return fail(rc == SQLITE_READONLY ? rt::kAccessDenied : rt::kFileDriver,
+                "The company file " + path + " cannot be opened (" + msg + ").", std::to_string(rc), msg);
+  {
+    std::lock_guard<std::mutex> lock(state().mu);
+    state().path = path;
+    state().message.clear();
+  }
+  ++gGeneration;
+  rt::clearError();
+  return true;
+}
+
+bool Company::openOrCreate(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return create(path);
+  return open(path);
+}
+
+void Company::close() {
+  {
+    std::lock_guard<std::mutex> lock(state().mu);
+    state().path.clear();
+  }
+  ++gGeneration;
+  Connection::closeThread();
+}
+
+bool Company::verify(const std::string& path, std::string& message) {
+  const bool ok = check(path, 2);
+  message = ok ? std::string() : Company::message();
+  return ok;
+}
+
+}  // namespace db

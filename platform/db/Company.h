@@ -1,0 +1,39 @@
+#pragma once
+// A company is one SQLite database file. One company is current for the
+// whole process; every thread reaches it through its own connection, opened
+// on the thread's first file operation.
+//
+//   db::Company::create("/data/demo.tly");   // new file, every declared table
+//   db::Company::open("/data/demo.tly");     // make it current for all threads
+//   OPEN(JCHEADER); ...                       // then the Parts' file code
+#include <string>
+
+namespace db {
+
+class Company {
+ public:
+  // Creates a new company database with every declared table (and key).
+  // False, with the thread's error and message() set, when the file already
+  // exists or cannot be written.
+  static bool create(const std::string& path);
+  // Makes `path` the current company. Checks first that it is a company
+  // database (SQLite, this system's application id, readable schema) and
+  // writes nothing to it when it is not: false, error 47 or 90, message().
+  static bool open(const std::string& path);
+  // Creates the file when missing, then opens it.
+  static bool openOrCreate(const std::string& path);
+  static void close();
+  static std::string path();
+  // The last failure of create/open, as a sentence for the user.
+  static std::string message();
+  // Full integrity check of a company file (slow on large files).
+  static bool verify(const std::string& path, std::string& message);
+  // Whether files create their table when it is missing (default true); off,
+  // OPEN of a missing table fails with 2 as the runtime's drivers do.
+  static void setCreateMissing(bool on);
+  static bool createMissing();
+  // Raised whenever the current company changes; connections compare it.
+  static unsigned generation();
+};
+
+}  // namespace db

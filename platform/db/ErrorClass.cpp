@@ -1,0 +1,105 @@
+#include "db/ErrorClass.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "rt/Errors.h"
+
+namespace db {
+
+namespace {
+struct SinkState {
+  std::mutex mu;
+  ERRORCLASS::Sink sink;
+  std::vector<ErrorMessage> recorded;
+  bool print = true;
+};
+SinkState& sinkState() {
+  static SinkState s;
+  return s;
+}
+}  // namespace
+
+ERRORCLASS& defaultErrors() {
+  static ERRORCLASS e;
+  return e;
+}
+
+void ERRORCLASS::SetProcedureName(std::string_view name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  procedure_.assign(name);
+}
+
+std::string ERRORCLASS::GetProcedureName() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return procedure_;
+}
+
+int ERRORCLASS::ThrowFile(std::string_view operation, std::string_view fileName) {
+  const int code = rt::ERRORCODE();
+  std::string text = rt::ERROR();
+  text += " ";
+  text.append(operation);
+  text += " ";
+  text.append(fileName);
+  if (status_) {
+    status_->Capture(std::string(fileName));
+    status_->Message = text;
+  }
+  ErrorMessage m;
+  m.text = std::move(text);
+  m.errorCode = code;
+  return show(std::move(m));
+}
+
+int ERRORCLASS::ThrowMessage(std::string_view text, std::string_view title, int icon, int buttons) {
+  ErrorMessage m;
+  m.text.assign(text);
+  m.title.assign(title);
+  m.icon = icon;
+  m.buttons = buttons;
+  m.errorCode = rt::ERRORCODE();
+  if (status_) {
+    status_->Capture();
+    status_->Message = m.text;
+  }
+  return show(std::move(m));
+}
+
+int ERRORCLASS::show(ErrorMessage m) {
+  m.procedure = GetProcedureName();
+  auto& s = sinkState();
+  Sink sink;
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    sink = s.sink;
+    if (!sink || silent_) {
+      s.recorded.push_back(m);
+      if (s.print && !silent_) std::fprintf(stderr, "%s%s%s\n", m.title.c_str(), m.title.empty() ? "" : ": ", m.text.c_str());
+    }
+  }
+  if (sink && !silent_) return sink(m);
+  return 1;
+}
+
+void ERRORCLASS::setSink(Sink sink) {
+  auto& s = sinkState();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.sink = std::move(sink);
+}
+
+std::vector<ErrorMessage> ERRORCLASS::recorded(bool clear) {
+  auto& s = sinkState();
+  std::lock_guard<std::mutex> lock(s.mu);
+  std::vector<ErrorMessage> r = s.recorded;
+  if (clear) s.recorded.clear();
+  return r;
+}
+
+void ERRORCLASS::setPrint(bool on) {
+  auto& s = sinkState();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.print = on;
+}
+
+}  // namespace db

@@ -1,0 +1,849 @@
+#include "db/File.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "rt/Errors.h"
+
+namespace db {
+
+extern thread_local Connection* tLiveConn;
+
+// ---- KeyValues ----------------------------------------------------------------
+
+KeyValues::~KeyValues() { reset(); }
+
+void KeyValues::reset() {
+  for (sqlite3_value* v : vals_) sqlite3_value_free(v);
+  vals_.clear();
+  rowid = 0;
+}
+
+void KeyValues::captureColumns(sqlite3_stmt* st, const std::vector<int>& cols, std::int64_t row) {
+  reset();
+  for (int c : cols) vals_.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+  rowid = row;
+}
+
+void KeyValues::captureFromStatement(sqlite3_stmt* st, int n) {
+  reset();
+  for (int c = 0; c < n; ++c) vals_.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+}
+
+void KeyValues::bind(sqlite3_stmt* st, int first) const {
+  for (std::size_t i = 0; i < vals_.size(); ++i) sqlite3_bind_value(st, first + static_cast<int>(i), vals_[i]);
+}
+
+// Position text: count, then per value a type letter, a length and the bytes;
+// then the row id.
+std::string KeyValues::serialize() const {
+  std::string s = std::to_string(vals_.size()) + ";";
+  for (sqlite3_value* v : vals_) {
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER: s += "I" + std::to_string(sqlite3_value_int64(v)) + ";"; break;
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        s += "R" + std::to_string(bits) + ";";
+        break;
+      }
+      case SQLITE_BLOB: {
+        const int n = sqlite3_value_bytes(v);
+        s += "B" + std::to_string(n) + ":";
+        s.append(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<std::size_t>(n));
+        break;
+      }
+      default: {
+        const int n = sqlite3_value_bytes(v);
+        s += "T" + std::to_string(n) + ":";
+        if (n) s.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<std::size_t>(n));
+        break;
+      }
+    }
+  }
+  s += std::to_string(rowid);
+  return s;
+}
+
+bool KeyValues::deserialize(Connection& c, const std::string& s) {
+  reset();
+  std::size_t p = 0;
+  auto num = [&](char end, long long& out) {
+    const std::size_t e = s.find(end, p);
+    if (e == std::string::npos) return false;
+    try {
+      out = std::stoll(s.substr(p, e - p));
+    } catch (...) {
+      return false;
+    }
+    p = e + 1;
+    return true;
+  };
+  long long n = 0;
+  if (!num(';', n) || n < 0 || n > 64) return false;
+  std::string sql = "SELECT ";
+  for (long long i = 0; i < n; ++i) sql += (i ? ",?" : "?");
+  if (n == 0) sql += "1";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+  bool ok = true;
+  for (long long i = 0; ok && i < n; ++i) {
+    if (p >= s.size()) {
+      ok = false;
+      break;
+    }
+    const char t = s[p++];
+    long long v = 0;
+    if (t == 'I') {
+      ok = num(';', v);
+      if (ok) sqlite3_bind_int64(st, static_cast<int>(i + 1), v);
+    } else if (t == 'R') {
+      ok = num(';', v);
+      double d;
+      const auto bits = static_cast<std::uint64_t>(v);
+      std::memcpy(&d, &bits, 8);
+      if (ok) sqlite3_bind_double(st, static_cast<int>(i + 1), d);
+    } else if (t == 'B' || t == 'T') {
+      ok = num(':', v) && v >= 0 && p + static_cast<std::size_t>(v) <= s.size();
+      if (ok) {
+        if (t == 'B')
+          sqlite3_bind_blob(st, static_cast<int>(i + 1), s.data() + p, static_cast<int>(v), SQLITE_TRANSIENT);
+        else
+          sqlite3_bind_text(st, static_cast<int>(i + 1), s.data() + p, static_cast<int>(v), SQLITE_TRANSIENT);
+        p += static_cast<std::size_t>(v);
+      }
+    } else {
+      ok = false;
+    }
+  }
+  if (ok && sqlite3_step(st) == SQLITE_ROW) {
+    if (n) captureFromStatement(st, static_cast<int>(n));
+  } else {
+    ok = false;
+  }
+  sqlite3_finalize(st);
+  if (!ok) return false;
+  try {
+    rowid = std::stoll(s.substr(p));
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+// ---- File ---------------------------------------------------------------------
+
+namespace {
+// Statement slots per key: get, then walk statements by direction and seek.
+constexpr int kSlotsPerKey = 8;
+enum Extra { kInsert = 0, kUpdate, kDelete, kCount, kSelectRow, kCapture, kEmpty, kExtra };
+}  // namespace
+
+File::File(const FileDecl& decl, void* buffer) : decl_(decl), meta_(&decl.meta()), buf_(buffer), table_(decl.table ? decl.table : "") {
+  int col = 2;  // rowid, tly_ver
+  for (const auto& f : meta_->fields()) {
+    colBase_.push_back(col);
+    col += f.dim;
+  }
+  columns_ = col;
+}
+
+File::~File() {
+  if (live_ && tLiveConn && tLiveConn->id() == connId_) tLiveConn->removeLive(this);
+}
+
+Connection* File::conn() {
+  Connection* c = Connection::current();
+  if (!c) return nullptr;
+  if (c->id() != connId_) {
+    // A new connection: statements of the old one are gone with it.
+    stmts_.assign(static_cast<std::size_t>((meta_->keys().size() + 1) * kSlotsPerKey + kExtra), nullptr);
+    connId_ = c->id();
+    live_ = false;
+    cursor_ = nullptr;
+  }
+  return c;
+}
+
+sqlite3_stmt* File::stmt(int slot, const std::string& sql) {
+  sqlite3_stmt*& s = stmts_[static_cast<std::size_t>(slot)];
+  if (!s) s = tLiveConn->prepare(sql);
+  return s;
+}
+
+bool File::ready(bool write) {
+  if (opens_ <= 0) {
+    rt::setError(rt::kFileNotOpen);
+    return false;
+  }
+  if (!conn()) return false;
+  if (write && (mode_ & 0x0f) == ReadOnly) {
+    rt::setError(rt::kAccessDenied);
+    return false;
+  }
+  return true;
+}
+
+std::string File::selectList() const {
+  std::string s = "SELECT rowid, tly_ver";
+  for (const auto& f : meta_->fields())
+    for (int i = 0; i < f.dim; ++i) s += ", " + quoteId(f.column(i));
+  return s + " FROM " + quoteId(table_);
+}
+
+std::string File::compExpr(int key, std::size_t i) const {
+  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
+  std::string e = quoteId(f.column(0));
+  if (k.nocase() && f.isText()) e += " COLLATE NOCASE";
+  return e;
+}
+
+std::string File::keyOrder(int key, bool backward) const {
+  if (key < 0) return backward ? " ORDER BY rowid DESC" : " ORDER BY rowid";
+  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  std::string s = " ORDER BY ";
+  for (std::size_t i = 0; i < k.comps.size(); ++i) {
+    s += compExpr(key, i);
+    s += (k.comps[i].desc != backward) ? " DESC, " : ", ";
+  }
+  s += backward ? "rowid DESC" : "rowid";
+  return s;
+}
+
+std::string File::optWhere(int key) const {
+  if (key < 0) return {};
+  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  if (!k.opt() || k.comps.empty()) return {};
+  std::string s = "NOT (";
+  for (std::size_t i = 0; i < k.comps.size(); ++i) {
+    const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
+    if (i) s += " AND ";
+    s += quoteId(f.column(0)) + (f.ops->affinity == 'T' ? " = ''" : " = 0");
+  }
+  return s + ")";
+}
+
+// Rows after (or from, when inclusive) the bound position ?1..?n (row id ?n+1)
+// in the key's order, walking forward or backward.
+std::string File::seekWhere(int key, bool backward, bool inclusive) const {
+  if (key < 0) return std::string("rowid ") + (backward ? "<" : ">") + (inclusive ? "=" : "") + " ?1";
+  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  const std::size_t n = k.comps.size();
+  const char* rowOp = backward ? "<" : ">";
+  if (n == 0) return inclusive ? std::string("1") : std::string("rowid ") + rowOp + " ?1";
+  auto op = [&](std::size_t i) { return (k.comps[i].desc != backward) ? "<" : ">"; };
+  auto param = [](std::size_t i) { return "?" + std::to_string(i + 1); };
+  bool same = true;
+  for (std::size_t i = 0; i < n; ++i) same = same && std::string(op(i)) == rowOp;
+  if (same) {
+    // One row-value comparison: SQLite seeks the index directly.
+    std::string l = "(", r = "(";
+    for (std::size_t i = 0; i < n; ++i) {
+      l += (i ? ", " : "") + compExpr(key, i);
+      r += (i ? ", " : "") + param(i);
+    }
+    if (!inclusive) {
+      l += ", rowid";
+      r += ", " + param(n);
+    }
+    return l + ") " + rowOp + (inclusive ? "= " : " ") + r + ")";
+  }
+  std::string s;
+  for (std::size_t i = n; i-- > 0;) {
+    const std::string c = compExpr(key, i);
+    if (i == n - 1) {
+      s = inclusive ? c + " " + op(i) + "= " + param(i)
+                    : "(" + c + " " + op(i) + " " + param(i) + " OR (" + c + " = " + param(i) + " AND rowid " + rowOp +
+                          " " + param(n) + "))";
+    } else {
+      s = "(" + c + " " + op(i) + " " + param(i) + " OR (" + c + " = " + param(i) + " AND " + s + "))";
+    }
+  }
+  // A plain bound on the first component lets the index narrow the scan.
+  return compExpr(key, 0) + " " + op(0) + "= ?1 AND " + s;
+}
+
+std::vector<int> File::keyColumns(int key) const {
+  std::vector<int> cols;
+  if (key < 0) return cols;
+  for (const auto& c : meta_->keys()[static_cast<std::size_t>(key)].comps) cols.push_back(colBase_[static_cast<std::size_t>(c.field)]);
+  return cols;
+}
+
+sqlite3_stmt* File::walkStatement(int dir, Seek seek) {
+  const int key = walkKey_;
+  const bool back = dir < 0;
+  const int kslot = (key < 0 ? static_cast<int>(meta_->keys().size()) : key) * kSlotsPerKey;
+  const int slot = kslot + 1 + (back ? 1 : 0) + 2 * static_cast<int>(seek);
+  std::string where = optWhere(key);
+  if (seek != Seek::Start) where += (where.empty() ? "" : " AND ") + seekWhere(key, back, seek == Seek::Inclusive);
+  const std::string sql = selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, back);
+  return stmt(slot, sql);
+}
+
+void File::loadRow(sqlite3_stmt* st) {
+  curRow_ = sqlite3_column_int64(st, 0);
+  curVer_ = sqlite3_column_int64(st, 1);
+  hasCur_ = true;
+  const auto& fields = meta_->fields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldMeta& f = fields[i];
+    const int base = colBase_[i];
+    for (int e = 0; e < f.dim; ++e) f.ops->load(st, base + e, f.at(buf_, e));
+  }
+}
+
+void File::bindRecord(sqlite3_stmt* st, int first) const {
+  int p = first;
+  for (const auto& f : meta_->fields())
+    for (int e = 0; e < f.dim; ++e) f.ops->bind(st, p++, f.at(buf_, e));
+}
+
+bool File::captureBufferKey(int key, KeyValues& out) {
+  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < k.comps.size(); ++i) sql += i ? ", ?" : "?";
+  if (k.comps.empty()) sql += "1";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(tLiveConn->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+  for (std::size_t i = 0; i < k.comps.size(); ++i) {
+    const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
+    f.ops->bind(st, static_cast<int>(i + 1), f.at(buf_));
+  }
+  const bool ok = sqlite3_step(st) == SQLITE_ROW;
+  if (ok) out.captureFromStatement(st, static_cast<int>(k.comps.size()));
+  sqlite3_finalize(st);
+  return ok;
+}
+
+void File::park() {
+  if (!live_) return;
+  if (onRow_ && cursor_) {
+    pos_.captureColumns(cursor_, keyColumns(walkKey_), sqlite3_column_int64(cursor_, 0));
+    seek_ = Seek::After;
+  }
+  if (cursor_) sqlite3_reset(cursor_);
+  cursor_ = nullptr;
+  live_ = false;
+  onRow_ = false;
+  if (tLiveConn) tLiveConn->removeLive(this);
+}
+
+// ---- operations -------------------------------------------------------------
+
+void File::open(int mode) {
+  Connection* c = conn();
+  if (!c) return;
+  if (opens_ > 0) {
+    ++opens_;
+    rt::clearError();
+    return;
+  }
+  if (!c->ensureTable(*meta_, table_, Company::createMissing())) return;
+  opens_ = 1;
+  mode_ = mode;
+  hasCur_ = false;
+  walkKey_ = -2;
+  rt::clearError();
+}
+
+void File::close() {
+  if (opens_ <= 0) {
+    rt::setError(rt::kFileNotOpen);
+    return;
+  }
+  if (--opens_ == 0) {
+    park();
+    hasCur_ = false;
+    walkKey_ = -2;
+    pos_.reset();
+  }
+  rt::clearError();
+}
+
+void File::create() {
+  Connection* c = conn();
+  if (!c) return;
+  if (c->ensureTable(*meta_, table_, true)) rt::clearError();
+}
+
+void File::setFileOrder() {
+  if (!ready(false)) return;
+  park();
+  walkKey_ = -1;
+  seek_ = Seek::Start;
+  dir_ = 0;
+  exhausted_ = false;
+  pos_.reset();
+  rt::clearError();
+}
+
+void File::setKey(int key, bool fromBuffer) {
+  if (!ready(false)) return;
+  park();
+  walkKey_ = key;
+  dir_ = 0;
+  exhausted_ = false;
+  pos_.reset();
+  seek_ = Seek::Start;
+  if (fromBuffer) {
+    if (!captureBufferKey(key, pos_)) return;
+    seek_ = Seek::Inclusive;
+  }
+  rt::clearError();
+}
+
+void File::step(int dir) {
+  if (!ready(false)) return;
+  if (walkKey_ == -2) {
+    rt::setError(rt::kRecordNotAvailable);
+    return;
+  }
+  if (live_ && dir != dir_) park();
+  if (!live_) {
+    if (exhausted_) {
+      if (dir == dir_) {
+        rt::setError(rt::kRecordNotAvailable);
+        return;
+      }
+      // Turning back after the end: start again from that end.
+      seek_ = Seek::Start;
+      exhausted_ = false;
+    }
+    if (seek_ == Seek::Start) pos_.reset();
+    sqlite3_stmt* st = walkStatement(dir, seek_);
+    if (!st) return;
+    if (seek_ != Seek::Start) {
+      pos_.bind(st, 1);
+      if (seek_ == Seek::After) sqlite3_bind_int64(st, static_cast<int>(pos_.size()) + 1, pos_.rowid);
+    }
+    cursor_ = st;
+    live_ = true;
+    dir_ = dir;
+    tLiveConn->addLive(this);
+  }
+  const int rc = sqlite3_step(cursor_);
+  if (rc == SQLITE_ROW) {
+    onRow_ = true;
+    loadRow(cursor_);
+    rt::clearError();
+    return;
+  }
+  onRow_ = false;
+  park();
+  if (rc == SQLITE_DONE) {
+    exhausted_ = true;
+    dir_ = dir;
+    rt::setError(rt::kRecordNotAvailable);
+  } else {
+    tLiveConn->setErrorFrom(rc);
+  }
+}
+
+void File::next() { step(1); }
+void File::previous() { step(-1); }
+
+void File::get(int key) {
+  if (!ready(false)) return;
+  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  const int slot = key * kSlotsPerKey;
+  sqlite3_stmt* st = stmts_[static_cast<std::size_t>(slot)];
+  if (!st) {
+    std::string where = optWhere(key);
+    for (std::size_t i = 0; i < k.comps.size(); ++i)
+      where += (where.empty() ? "" : " AND ") + compExpr(key, i) + " = ?" + std::to_string(i + 1);
+    st = stmt(slot, selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, false) + " LIMIT 1");
+    if (!st) return;
+  }
+  for (std::size_t i = 0; i < k.comps.size(); ++i) {
+    const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
+    f.ops->bind(st, static_cast<int>(i + 1), f.at(buf_));
+  }
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    loadRow(st);
+    rt::clearError();
+  } else if (rc == SQLITE_DONE) {
+    rt::setError(rt::kRecordNotFound);
+  } else {
+    tLiveConn->setErrorFrom(rc);
+  }
+  sqlite3_reset(st);
+}
+
+void File::getRow(std::int64_t rowid) {
+  if (!ready(false)) return;
+  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
+  sqlite3_stmt* st = stmt(base + kSelectRow, selectList() + " WHERE rowid = ?1");
+  if (!st) return;
+  sqlite3_bind_int64(st, 1, rowid);
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    loadRow(st);
+    rt::clearError();
+  } else if (rc == SQLITE_DONE) {
+    rt::setError(rt::kRecordNotFound);
+  } else {
+    tLiveConn->setErrorFrom(rc);
+  }
+  sqlite3_reset(st);
+}
+
+bool File::setCurrent(std::int64_t rowid) {
+  if (!ready(false)) return false;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(tLiveConn->handle(), ("SELECT tly_ver FROM " + quoteId(table_) + " WHERE rowid = ?1").c_str(), -1, &st,
+                     nullptr);
+  sqlite3_bind_int64(st, 1, rowid);
+  const bool found = sqlite3_step(st) == SQLITE_ROW;
+  if (found) {
+    curRow_ = rowid;
+    curVer_ = sqlite3_column_int64(st, 0);
+    hasCur_ = true;
+  }
+  sqlite3_finalize(st);
+  if (!found) rt::setError(rt::kRecordNotFound);
+  return found;
+}
+
+bool File::autoNumber(Connection& c) {
+  bool numbered = false;
+  for (const auto& k : meta_->keys()) {
+    if (!k.autoNumber() || k.comps.empty()) continue;
+    const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
+    if (!f.ops->blank(f.at(buf_))) continue;
+    std::string sql = "SELECT MAX(" + quoteId(f.column(0)) + ") FROM " + quoteId(table_);
+    const int key = static_cast<int>(&k - meta_->keys().data());
+    for (std::size_t i = 0; i + 1 < k.comps.size(); ++i)
+      sql += (i ? " AND " : " WHERE ") + compExpr(key, i) + " = ?" + std::to_string(i + 1);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) continue;
+    for (std::size_t i = 0; i + 1 < k.comps.size(); ++i) {
+      const FieldMeta& pf = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
+      pf.ops->bind(st, static_cast<int>(i + 1), pf.at(buf_));
+    }
+    std::int64_t next = 1;
+    if (sqlite3_step(st) == SQLITE_ROW) next = sqlite3_column_int64(st, 0) + 1;
+    sqlite3_finalize(st);
+    f.ops->set(f.at(buf_), rt::Value(next));
+    numbered = true;
+  }
+  return numbered;
+}
+
+void File::add() {
+  if (!ready(true)) return;
+  Connection& c = *tLiveConn;
+  c.quiesce();
+  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
+  sqlite3_stmt* st = stmts_[static_cast<std::size_t>(base + kInsert)];
+  if (!st) {
+    std::string cols = "tly_ver", vals = "0";
+    int p = 1;
+    for (const auto& f : meta_->fields())
+      for (int e = 0; e < f.dim; ++e) {
+        cols += ", " + quoteId(f.column(e));
+        vals += ", ?" + std::to_string(p++);
+      }
+    st = stmt(base + kInsert, "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + vals + ")");
+    if (!st) return;
+  }
+  const bool numbered = autoNumber(c);
+  for (int attempt = 0;; ++attempt) {
+    bindRecord(st, 1);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_DONE) {
+      curRow_ = sqlite3_last_insert_rowid(c.handle());
+      curVer_ = 0;
+      hasCur_ = true;
+      rt::clearError();
+      return;
+    }
+    // Another station took the number: take the next one.
+    if (numbered && (rc & 0xff) == SQLITE_CONSTRAINT && attempt < 20) {
+      for (const auto& k : meta_->keys()) {
+        if (!k.autoNumber() || k.comps.empty()) continue;
+        const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
+        f.ops->clear(f.at(buf_));
+      }
+      autoNumber(c);
+      continue;
+    }
+    c.setErrorFrom(rc);
+    return;
+  }
+}
+
+void File::put() {
+  if (!ready(true)) return;
+  if (!hasCur_) {
+    rt::setError(rt::kRecordNotAvailable);
+    return;
+  }
+  Connection& c = *tLiveConn;
+  c.quiesce();
+  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
+  sqlite3_stmt* st = stmts_[static_cast<std::size_t>(base + kUpdate)];
+  int p = 1;
+  for (const auto& f : meta_->fields()) p += f.dim;
+  if (!st) {
+    std::string set = "tly_ver = tly_ver + 1";
+    int q = 1;
+    for (const auto& f : meta_->fields())
+      for (int e = 0; e < f.dim; ++e) set += ", " + quoteId(f.column(e)) + " = ?" + std::to_string(q++);
+    st = stmt(base + kUpdate, "UPDATE " + quoteId(table_) + " SET " + set + " WHERE rowid = ?" + std::to_string(p) +
+                                  " AND tly_ver = ?" + std::to_string(p + 1));
+    if (!st) return;
+  }
+  bindRecord(st, 1);
+  sqlite3_bind_int64(st, p, curRow_);
+  sqlite3_bind_int64(st, p + 1, curVer_);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) {
+    c.setErrorFrom(rc);
+    return;
+  }
+  if (sqlite3_changes(c.handle()) == 0) {
+    rt::setError(rt::kRecordChanged);
+    return;
+  }
+  ++curVer_;
+  rt::clearError();
+}
+
+void File::remove() {
+  if (!ready(true)) return;
+  if (!hasCur_) {
+    rt::setError(rt::kRecordNotAvailable);
+    return;
+  }
+  Connection& c = *tLiveConn;
+  c.quiesce();
+  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
+  sqlite3_stmt* st = stmt(base + kDelete, "DELETE FROM " + quoteId(table_) + " WHERE rowid = ?1 AND tly_ver = ?2");
+  if (!st) return;
+  sqlite3_bind_int64(st, 1, curRow_);
+  sqlite3_bind_int64(st, 2, curVer_);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) {
+    c.setErrorFrom(rc);
+    return;
+  }
+  if (sqlite3_changes(c.handle()) == 0) {
+    rt::setError(rt::kRecordChanged);
+    return;
+  }
+  hasCur_ = false;
+  rt::clearError();
+}
+
+std::int64_t File::records() {
+  if (!ready(false)) return 0;
+  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
+  sqlite3_stmt* st = stmt(base + kCount, "SELECT COUNT(*) FROM " + quoteId(table_));
+  if (!st) return 0;
+  std::int64_t n = 0;
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+  sqlite3_reset(st);
+  if (rc == SQLITE_ROW) rt::clearError(); else tLiveConn->setErrorFrom(rc);
+  return n;
+}
+
+void File::empty() {
+  if (!ready(true)) return;
+  tLiveConn->quiesce();
+  if (tLiveConn->exec("DELETE FROM " + quoteId(table_))) {
+    hasCur_ = false;
+    rt::clearError();
+  }
+}
+
+std::string File::position() {
+  if (!ready(false)) return {};
+  if (!hasCur_) {
+    rt::setError(rt::kRecordNotAvailable);
+    return {};
+  }
+  std::string out;
+  if (walkKey_ >= 0) {
+    KeyValues kv;
+    if (!captureBufferKey(walkKey_, kv)) return {};
+    kv.rowid = curRow_;
+    out = "K" + std::to_string(walkKey_) + ";" + kv.serialize();
+  } else {
+    out = "F" + std::to_string(curRow_);
+  }
+  rt::clearError();
+  return out;
+}
+
+void File::reset(const std::string& pos) {
+  if (!ready(false)) return;
+  park();
+  dir_ = 0;
+  exhausted_ = false;
+  if (!pos.empty() && pos[0] == 'F') {
+    walkKey_ = -1;
+    pos_.reset();
+    try {
+      pos_.rowid = std::stoll(pos.substr(1));
+    } catch (...) {
+      rt::setError(rt::kRecordNotFound);
+      return;
+    }
+    // Resume at that row: seek after the row before it.
+    pos_.rowid -= 1;
+    seek_ = Seek::After;
+    rt::clearError();
+    return;
+  }
+  const auto semi = pos.find(';');
+  if (pos.size() < 2 || pos[0] != 'K' || semi == std::string::npos) {
+    rt::setError(rt::kRecordNotFound);
+    return;
+  }
+  int key = -1;
+  try {
+    key = std::stoi(pos.substr(1, semi - 1));
+  } catch (...) {
+  }
+  if (key < 0 || key >= static_cast<int>(meta_->keys().size()) || !pos_.deserialize(*tLiveConn, pos.substr(semi + 1))) {
+    rt::setError(rt::kRecordNotFound);
+    return;
+  }
+  walkKey_ = key;
+  // RESET then NEXT reads the row at the position itself.
+  pos_.rowid -= 1;
+  seek_ = Seek::After;
+  rt::clearError();
+}
+
+void File::build() {
+  Connection* c = conn();
+  if (!c) return;
+  c->quiesce();
+  if (c->exec("REINDEX " + quoteId(table_))) rt::clearError();
+}
+
+std::string File::send(const std::string& command) {
+  rt::clearError();
+  (void)command;
+  return {};
+}
+
+// ---- free functions -------------------------------------------------------------
+
+void OPEN(File& f, int mode) { f.open(mode); }
+void SHARE(File& f, int mode) { f.open(mode); }
+void CLOSE(File& f) { f.close(); }
+void CREATE(File& f) { f.create(); }
+void EMPTY(File& f) { f.empty(); }
+void BUILD(File& f) { f.build(); }
+void SET(File& f) { f.setFileOrder(); }
+void SET(const Key& k) { k.file().setKey(k.index, false); }
+void SET(const Key& k, const Key&) { k.file().setKey(k.index, true); }
+void NEXT(File& f) { f.next(); }
+void PREVIOUS(File& f) { f.previous(); }
+void GET(File& f, const Key& k) { f.get(k.index); }
+void ADD(File& f) { f.add(); }
+void PUT(File& f) { f.put(); }
+void DELETE(File& f) { f.remove(); }
+std::int64_t RECORDS(File& f) { return f.records(); }
+void CLEAR(File& f) { f.meta().clear(f.buffer()); }
+std::string POSITION(File& f) { return f.position(); }
+std::string POSITION(const Key& k) { return k.file().position(); }
+void RESET(File& f, const std::string& pos) { f.reset(pos); }
+void RESET(const Key& k, const std::string& pos) { k.file().reset(pos); }
+void REGET(File& f, const std::string& pos) {
+  if (!pos.empty() && pos[0] == 'F') {
+    try {
+      f.getRow(std::stoll(pos.substr(1)));
+    } catch (...) {
+      rt::setError(rt::kRecordNotFound);
+    }
+    return;
+  }
+  const auto semi = pos.rfind(';');
+  if (semi == std::string::npos) {
+    rt::setError(rt::kRecordNotFound);
+    return;
+  }
+  // The row id ends the key position text.
+  const auto tail = pos.find_last_not_of("-0123456789");
+  try {
+    f.getRow(std::stoll(pos.substr(tail + 1)));
+  } catch (...) {
+    rt::setError(rt::kRecordNotFound);
+  }
+}
+std::string SEND(File& f, const std::string& command) { return f.send(command); }
+std::string NAME(File& f) { return f.decl().table; }
+
+void LOGOUT(int seconds, std::initializer_list<File*> files) {
+  for (File* f : files)
+    if (f && !f->isOpen()) {
+      rt::setError(rt::kFileNotOpen);
+      return;
+    }
+  Connection* c = Connection::current();
+  if (!c) return;
+  if (c->inTransaction()) {
+    rt::setError(56);
+    return;
+  }
+  c->quiesce();
+  sqlite3_busy_timeout(c->handle(), seconds > 0 ? seconds * 1000 : 0);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(c->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, &err);
+  if (err) sqlite3_free(err);
+  sqlite3_busy_timeout(c->handle(), 5000);
+  if (rc != SQLITE_OK) {
+    rt::setError(48, std::to_string(rc), sqlite3_errmsg(c->handle()));
+    return;
+  }
+  c->setInTransaction(true);
+  rt::clearError();
+}
+
+void COMMIT() {
+  Connection* c = Connection::current();
+  if (!c) return;
+  if (!c->inTransaction()) {
+    rt::setError(91);
+    return;
+  }
+  c->quiesce();
+  if (c->exec("COMMIT")) {
+    c->setInTransaction(false);
+    rt::clearError();
+  }
+}
+
+void ROLLBACK() {
+  Connection* c = Connection::current();
+  if (!c) return;
+  if (!c->inTransaction()) {
+    rt::setError(91);
+    return;
+  }
+  c->quiesce();
+  c->setInTransaction(false);
+  if (c->exec("ROLLBACK")) rt::clearError();
+}
+
+bool inTransaction() {
+  Connection* c = Connection::current();
+  return c && c->inTransaction();
+}
+
+}  // namespace db

@@ -1,0 +1,203 @@
+#pragma once
+// A table as the Parts' file code uses it: the calling thread's file object
+// with its record buffer, use count, access mode, current record and walk.
+//
+//   CLEAR(JCC);  JCC.JobID = job;
+//   SET(JCC_KEYJOBCODE, JCC_KEYJOBCODE);         // start at the buffer's values
+//   for (;;) {
+//     NEXT(JCCOST);
+//     if (rt::ERRORCODE() || JCC.JobID != job) break;
+//     ...
+//   }
+//
+// Every operation sets the thread's error state (0 on success): 35 not found,
+// 33 end of file / no current record, 40 duplicate key, 37 file not open,
+// 89 changed by another station, 5 read-only access, 90 driver error.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/FileDecl.h"
+
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+namespace db {
+
+class Connection;
+
+// Access modes of OPEN (the runtime's byte: access in the low nibble, sharing
+// in the high one).
+enum AccessMode : int {
+  ReadOnly = 0x00,
+  WriteOnly = 0x01,
+  ReadWrite = 0x02,
+  DenyAll = 0x10,
+  DenyWrite = 0x20,
+  DenyRead = 0x30,
+  DenyNone = 0x40,
+};
+
+// Key values (and row id) that fix a position in a key order.
+class KeyValues {
+ public:
+  KeyValues() = default;
+  KeyValues(const KeyValues&) = delete;
+  KeyValues& operator=(const KeyValues&) = delete;
+  ~KeyValues();
+  void reset();
+  bool empty() const { return vals_.empty(); }
+  void captureColumns(sqlite3_stmt* st, const std::vector<int>& cols, std::int64_t rowid);
+  void bind(sqlite3_stmt* st, int first) const;
+  std::int64_t rowid = 0;
+  std::string serialize() const;
+  bool deserialize(Connection& c, const std::string& s);
+  void captureFromStatement(sqlite3_stmt* st, int n);
+  std::size_t size() const { return vals_.size(); }
+
+ private:
+  std::vector<sqlite3_value*> vals_;
+};
+
+class File {
+ public:
+  File(const FileDecl& decl, void* buffer);
+  virtual ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  const FileDecl& decl() const { return decl_; }
+  const TableMeta& meta() const { return *meta_; }
+  void* buffer() const { return buf_; }
+  const char* name() const { return decl_.name; }
+  bool isOpen() const { return opens_ > 0; }
+  int useCount() const { return opens_; }
+  int accessMode() const { return mode_; }
+  // Row id of the current record (0 when none).
+  std::int64_t currentRow() const { return hasCur_ ? curRow_ : 0; }
+
+  // --- the runtime's file operations (also as free functions below) ---
+  virtual void open(int mode);
+  virtual void close();
+  virtual void create();
+  virtual void setFileOrder();
+  virtual void setKey(int key, bool fromBuffer);
+  virtual void next();
+  virtual void previous();
+  virtual void get(int key);
+  virtual void add();
+  virtual void put();
+  virtual void remove();
+  virtual std::int64_t records();
+  virtual void empty();
+  virtual std::string position();
+  virtual void reset(const std::string& pos);
+  // Reads the row at `rowid` (file order position).
+  virtual void getRow(std::int64_t rowid);
+  // Makes `rowid` the current record without reading it into the buffer
+  // (a later PUT writes the buffer over it).
+  virtual bool setCurrent(std::int64_t rowid);
+  // Rebuilds the keys (BUILD).
+  virtual void build();
+  // Driver commands: "Recover=n" is accepted and does nothing (a lock is
+  // never broken for another user); anything else answers "".
+  virtual std::string send(const std::string& command);
+
+  // Fills numbered components of AUTO keys left zero in the buffer.
+  bool autoNumber(Connection& c);
+
+ protected:
+  bool ready(bool write);
+  Connection* conn();
+
+ private:
+  friend class Connection;
+  enum class Seek { Start, Inclusive, After };
+  void park();  // keeps the walk's place and frees the statement
+  void step(int dir);
+  sqlite3_stmt* stmt(int slot, const std::string& sql);
+  sqlite3_stmt* walkStatement(int dir, Seek seek);
+  std::string selectList() const;
+  std::string keyOrder(int key, bool backward) const;
+  std::string optWhere(int key) const;
+  std::string compExpr(int key, std::size_t i) const;
+  std::string seekWhere(int key, bool backward, bool inclusive) const;
+  void loadRow(sqlite3_stmt* st);
+  void bindRecord(sqlite3_stmt* st, int first) const;
+  bool captureBufferKey(int key, KeyValues& out);
+  void dropStatements();
+  std::vector<int> keyColumns(int key) const;
+
+  const FileDecl& decl_;
+  const TableMeta* meta_;
+  void* buf_;
+  std::string table_;
+  int opens_ = 0;
+  int mode_ = 0;
+  // current record
+  bool hasCur_ = false;
+  std::int64_t curRow_ = 0;
+  std::int64_t curVer_ = 0;
+  // walk
+  int walkKey_ = -2;  // -2 none, -1 file order, else key number
+  Seek seek_ = Seek::Start;
+  int dir_ = 0;       // 1 NEXT, -1 PREVIOUS, 0 not started
+  bool live_ = false;
+  bool onRow_ = false;
+  bool exhausted_ = false;
+  sqlite3_stmt* cursor_ = nullptr;
+  KeyValues pos_;
+  // statements of this file on connection connId_
+  std::uint64_t connId_ = 0;
+  std::vector<sqlite3_stmt*> stmts_;
+  std::vector<int> colBase_;  // first result column of each field
+  int columns_ = 0;
+};
+
+// --- free functions, as the Parts call them (found by argument lookup) ---
+void OPEN(File& f, int mode = ReadWrite | DenyWrite);
+void SHARE(File& f, int mode = ReadWrite | DenyNone);
+void CLOSE(File& f);
+void CREATE(File& f);
+void EMPTY(File& f);
+void BUILD(File& f);
+void SET(File& f);
+void SET(const Key& k);
+void SET(const Key& k, const Key& start);
+void NEXT(File& f);
+void PREVIOUS(File& f);
+void GET(File& f, const Key& k);
+void ADD(File& f);
+void PUT(File& f);
+void DELETE(File& f);
+std::int64_t RECORDS(File& f);
+// Blanks the file's record buffer.
+void CLEAR(File& f);
+std::string POSITION(File& f);
+std::string POSITION(const Key& k);
+void RESET(File& f, const std::string& pos);
+void RESET(const Key& k, const std::string& pos);
+void REGET(File& f, const std::string& pos);
+std::string SEND(File& f, const std::string& command);
+std::string NAME(File& f);
+// Concurrency is always checked (a row version per row): WATCH, HOLD,
+// RELEASE, STREAM and FLUSH are accepted for the Parts' sake and do nothing.
+inline void WATCH(File&) {}
+inline void HOLD(File&, int = 0) {}
+inline void RELEASE(File&) {}
+inline void STREAM(File&) {}
+inline void FLUSH(File&) {}
+
+// Transactions on the calling thread's connection. LOGOUT waits up to
+// `seconds` for the write lock; on failure the error is 48 (56 when one is
+// already active) and the caller goes on without a transaction.
+void LOGOUT(int seconds, std::initializer_list<File*> files);
+template <typename... F>
+void LOGOUT(int seconds, F&... files) {
+  LOGOUT(seconds, {static_cast<File*>(&files)...});
+}
+void COMMIT();
+void ROLLBACK();
+bool inTransaction();
+
+}  // namespace db

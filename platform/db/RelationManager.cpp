@@ -1,0 +1,260 @@
+#include "db/RelationManager.h"
+
+#include <sqlite3.h>
+
+#include "db/Connection.h"
+#include "rt/Errors.h"
+
+namespace db {
+
+namespace {
+
+const FileDecl* declOf(const std::string& table) {
+  const FileDecl* d = findFileByName(table);
+  return d && d->access ? d : nullptr;
+}
+
+// Row ids of `child` rows whose link fields equal `parent`'s values (`old`
+// taken from the stored parent row when `useStored`).
+bool childRows(File& parent, const RelationDef& rel, const FileDecl& child, std::vector<std::int64_t>& rows,
+               const std::vector<rt::Value>* values) {
+  Connection* c = Connection::current();
+  if (!c) return false;
+  const TableMeta& cm = child.meta();
+  const TableMeta& pm = parent.meta();
+  std::string sql = "SELECT rowid FROM " + quoteId(child.table);
+  int p = 1;
+  for (const auto& l : rel.links) {
+    const int cf = cm.findField(l.second);
+    if (cf < 0) return false;
+    sql += (p == 1 ? " WHERE " : " AND ") + quoteId(cm.fields()[static_cast<std::size_t>(cf)].column(0)) + " = ?" +
+           std::to_string(p);
+    ++p;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    c->setErrorFrom(sqlite3_errcode(c->handle()));
+    return false;
+  }
+  for (std::size_t i = 0; i < rel.links.size(); ++i) {
+    const int pf = pm.findField(rel.links[i].first);
+    const int cf = cm.findField(rel.links[i].second);
+    if (pf < 0) {
+      sqlite3_finalize(st);
+      return false;
+    }
+    // Bind through the child field's own form so that types match storage.
+    std::vector<unsigned char> tmp(cm.recordSize());
+    (void)tmp;
+    const rt::Value v = values ? (*values)[i] : pm.get(parent.buffer(), pf);
+    const FieldMeta& f = cm.fields()[static_cast<std::size_t>(cf)];
+    if (f.ops->affinity == 'T') {
+      const std::string s(rt::clipView(v.toText()));
+      sqlite3_bind_text(st, static_cast<int>(i + 1), s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    } else if (f.ops->affinity == 'R') {
+      sqlite3_bind_double(st, static_cast<int>(i + 1), v.toReal());
+    } else if (f.kind == FieldKind::DECIMAL) {
+      sqlite3_bind_int64(st, static_cast<int>(i + 1),
+                         static_cast<sqlite3_int64>(v.toDecimal().rescaled(f.scale).raw()));
+    } else {
+      sqlite3_bind_int64(st, static_cast<int>(i + 1), v.toInt());
+    }
+  }
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(st, 0));
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+int RELATIONMANAGER::Open() {
+  if (me_.Open() != Level::Benign) return Level::Fatal;
+  for (const auto& rel : relatedTo(me_.file().decl().table ? me_.file().decl().table : "")) {
+    const std::string other = rel.child == me_.file().decl().table ? rel.parent : rel.child;
+    const FileDecl* d = declOf(other);
+    if (!d) continue;
+    FILEMANAGER& fm = d->access();
+    if (&fm == &me_) continue;
+    if (fm.Open() == Level::Benign) opened_.push_back(&fm);
+  }
+  return Level::Benign;
+}
+
+int RELATIONMANAGER::Close() {
+  for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) (*it)->Close();
+  opened_.clear();
+  return me_.Close();
+}
+
+bool RELATIONMANAGER::applyDelete(int depth) {
+  File& f = me_.file();
+  if (depth > 16) return false;
+  for (const auto& rel : relationsOf(f.decl().table)) {
+    if (rel.onDelete == RI::None) continue;
+    const FileDecl* d = declOf(rel.child);
+    if (!d) continue;
+    std::vector<std::int64_t> rows;
+    if (!childRows(f, rel, *d, rows, nullptr)) return false;
+    if (rows.empty()) continue;
+    if (rel.onDelete == RI::Restrict) {
+      rt::setError(rt::kAccessDenied);
+      me_.Errors()->ThrowMessage("This record is referenced from the file " + d->access().GetName() +
+                                     ".  This record cannot be deleted while these references exist.",
+                                 "Referential Integrity Delete Error");
+      return false;
+    }
+    FILEMANAGER& cm = d->access();
+    if (cm.UseFile() != Level::Benign) return false;
+    File& cf = cm.file();
+    for (std::int64_t row : rows) {
+      cf.getRow(row);
+      if (rt::ERRORCODE() == rt::kRecordNotFound) continue;
+      if (rt::ERRORCODE()) return false;
+      if (rel.onDelete == RI::Cascade) {
+        if (!d->relate().applyDelete(depth + 1)) return false;
+        cf.remove();
+      } else {
+        for (const auto& l : rel.links) cf.meta().set(cf.buffer(), l.second, rt::Value(""));
+        cf.put();
+      }
+      if (rt::ERRORCODE()) return false;
+    }
+  }
+  return true;
+}
+
+int RELATIONMANAGER::Delete(int query) {
+  if (query) {
+    const int button = me_.Errors()->ThrowMessage(
+        "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
+        "Confirm Delete", 1, 65);
+    if (button != 1) return Level::Cancel;
+  }
+  File& f = me_.file();
+  const bool own = !inTransaction();
+  if (own) {
+    LOGOUT(5, {&f});
+    if (rt::ERRORCODE()) {
+      me_.Errors()->ThrowFile("Deleting", me_.GetName());
+      return Level::Notify;
+    }
+  }
+  bool ok = applyDelete(0);
+  if (ok) {
+    f.remove();
+    ok = rt::ERRORCODE() == 0;
+  }
+  if (!ok) {
+    const int code = rt::ERRORCODE();
+    const std::string fc = rt::FILEERRORCODE(), ft = rt::FILEERROR();
+    if (own) ROLLBACK();
+    rt::setError(code, fc, ft);
+    if (code != rt::kAccessDenied) me_.Errors()->ThrowFile("Deleting", me_.GetName());
+    return Level::Notify;
+  }
+  if (own) COMMIT();
+  return rt::ERRORCODE() ? Level::Notify : Level::Benign;
+}
+
+bool RELATIONMANAGER::applyUpdate() {
+  File& f = me_.file();
+  const TableMeta& m = f.meta();
+  for (const auto& rel : relationsOf(f.decl().table)) {
+    if (rel.onUpdate == RI::None) continue;
+    const FileDecl* d = declOf(rel.child);
+    if (!d) continue;
+    // The stored values of the linking fields, before this save.
+    Connection* c = Connection::current();
+    std::vector<rt::Value> before;
+    bool changed = false;
+    {
+      std::string sql = "SELECT ";
+      for (std::size_t i = 0; i < rel.links.size(); ++i) {
+        const int pf = m.findField(rel.links[i].first);
+        if (pf < 0) return false;
+        sql += (i ? ", " : "") + quoteId(m.fields()[static_cast<std::size_t>(pf)].column(0));
+      }
+      sql += " FROM " + quoteId(f.decl().table) + " WHERE rowid = ?1";
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+      sqlite3_bind_int64(st, 1, f.currentRow());
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < rel.links.size(); ++i) {
+          const int pf = m.findField(rel.links[i].first);
+          const FieldMeta& fm = m.fields()[static_cast<std::size_t>(pf)];
+          rt::Value old;
+          if (fm.ops->affinity == 'T') {
+            old = rt::Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, static_cast<int>(i)))));
+          } else if (fm.kind == FieldKind::DECIMAL) {
+            old = rt::Value(rt::Decimal::fromRaw(sqlite3_column_int64(st, static_cast<int>(i)), fm.scale));
+          } else if (fm.ops->affinity == 'R') {
+            old = rt::Value(sqlite3_column_double(st, static_cast<int>(i)));
+          } else {
+            old = rt::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, static_cast<int>(i))));
+          }
+          const rt::Value now = m.get(f.buffer(), pf);
+          if (rt::compareText(old.toText(), now.toText()) != 0) changed = true;
+          before.push_back(old);
+        }
+      }
+      sqlite3_finalize(st);
+    }
+    if (!changed) continue;
+    std::vector<std::int64_t> rows;
+    if (!childRows(f, rel, *d, rows, &before)) return false;
+    if (rows.empty()) continue;
+    if (rel.onUpdate == RI::Restrict) {
+      rt::setError(rt::kAccessDenied);
+      me_.Errors()->ThrowMessage("This record is referenced from the file " + d->access().GetName() +
+                                     ".  Linking field(s) have been restricted from change and have been reset to "
+                                     "original values.",
+                                 "Referential Integrity Update Error");
+      for (std::size_t i = 0; i < rel.links.size(); ++i) m.set(f.buffer(), rel.links[i].first, before[i]);
+      return false;
+    }
+    FILEMANAGER& cmgr = d->access();
+    if (cmgr.UseFile() != Level::Benign) return false;
+    File& cf = cmgr.file();
+    for (std::int64_t row : rows) {
+      cf.getRow(row);
+      if (rt::ERRORCODE()) return false;
+      for (std::size_t i = 0; i < rel.links.size(); ++i) {
+        const rt::Value v = rel.onUpdate == RI::Cascade ? m.get(f.buffer(), rel.links[i].first) : rt::Value("");
+        cf.meta().set(cf.buffer(), rel.links[i].second, v);
+      }
+      cf.put();
+      if (rt::ERRORCODE()) return false;
+    }
+  }
+  return true;
+}
+
+int RELATIONMANAGER::Update() {
+  File& f = me_.file();
+  const bool own = !inTransaction();
+  if (own) {
+    LOGOUT(5, {&f});
+    if (rt::ERRORCODE()) {
+      me_.Errors()->ThrowFile("Saving", me_.GetName());
+      return Level::Notify;
+    }
+  }
+  bool ok = applyUpdate();
+  if (ok) {
+    f.put();
+    ok = rt::ERRORCODE() == 0;
+  }
+  if (!ok) {
+    const int code = rt::ERRORCODE();
+    const std::string fc = rt::FILEERRORCODE(), ft = rt::FILEERROR();
+    if (own) ROLLBACK();
+    rt::setError(code, fc, ft);
+    if (code != rt::kAccessDenied) me_.Errors()->ThrowFile("Saving", me_.GetName());
+    return Level::Notify;
+  }
+  if (own) COMMIT();
+  return rt::ERRORCODE() ? Level::Notify : Level::Benign;
+}
+
+}  // namespace db
