@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
@@ -86,12 +87,46 @@
   inline constexpr ::db::Key prefix##_##name{&decl##_Decl, decl##_KeyIndex::name};
 #define TLY_KEY_CONSTS(decl, prefix, KEYS) TLY_CALL(TLY_FOR_EACH2, (TLY_KEY_CONST, decl, prefix KEYS(TLY_KEY_LIST)))
 
+// --- choosing by name ----------------------------------------------------------
+// TLY_CHOOSE(probe, a, b) gives `a` when `probe` expands to a comma, else `b`.
+#define TLY_THIRD(x, y, z, ...) z
+#define TLY_CHOOSE(probe, a, b) TLY_CHOOSE_I(probe, a, b)
+#define TLY_CHOOSE_I(...) TLY_THIRD(__VA_ARGS__, )
+
+// Tables whose prefix is their own name (JCCOD:CODID, NEXT(JCCOD)): one object
+// is both the record buffer and the file. Add a line here for a new one.
+#define TLY_SAMENAME_JCCOD_JCCOD ,
+#define TLY_SAMENAME_JCCOH_JCCOH ,
+#define TLY_SAMENAME_PRWC_PRWC ,
+// The work files are text files, not SQLite tables.
+#define TLY_TEXTFILE_IMPORT ,
+#define TLY_TEXTFILE_IMPORT3 ,
+#define TLY_TEXTFILE_EXPORT ,
+
+#define TLY_FILE_TYPE(name) TLY_CHOOSE(TLY_TEXTFILE_##name, ::db::TextFile, ::db::File)
+#define TLY_SQL_TABLE(name, table) TLY_CHOOSE(TLY_TEXTFILE_##name, nullptr, #table)
+
 // The calling thread's objects of a table or alias `name`.
 #define TLY_DECLARE_OBJECTS(name)                       \
   extern const ::db::FileDecl name##_Decl;              \
-  extern thread_local ::db::File name;                  \
   extern thread_local ::db::FILEMANAGER Access_##name;  \
   extern thread_local ::db::RELATIONMANAGER Relate_##name;
+
+// Buffer and file object: two objects, or one when the names are the same.
+#define TLY_DECLARE_BUFFER_AND_FILE(name, type, prefix) \
+  TLY_CHOOSE(TLY_SAMENAME_##name##_##prefix, TLY_DECLARE_BF_ONE, TLY_DECLARE_BF_TWO)(name, type, prefix)
+#define TLY_DECLARE_BF_TWO(name, type, prefix)   \
+  extern thread_local type##_Record prefix;      \
+  extern thread_local TLY_FILE_TYPE(name) name;
+#define TLY_DECLARE_BF_ONE(name, type, prefix)                                      \
+  struct name##_Object : type##_Record, TLY_FILE_TYPE(name) {                       \
+    name##_Object();                                                                \
+    name##_Object& operator=(const type##_Record& r) {                              \
+      static_cast<type##_Record&>(*this) = r;                                       \
+      return *this;                                                                 \
+    }                                                                               \
+  };                                                                                \
+  extern thread_local name##_Object name;
 
 // One table: its record type `<table>_Record`, the calling thread's record
 // buffer named by the prefix (JCC.CostCode for JCC:CostCode), the file object
@@ -101,12 +136,12 @@
 #ifndef TLY_DECLARE_TABLE
 #define TLY_DECLARE_TABLE(table, prefix, FIELDS, KEYS)               \
   TLY_RECORD_STRUCT(table##_Record, FIELDS)                          \
-  extern thread_local table##_Record prefix;                         \
   const ::db::TableMeta& table##_Meta();                             \
   struct table##_KeyIndex {                                          \
     enum : int { KEYS(TLY_KEY_ENUM) tlyKeyCount };                   \
   };                                                                 \
   TLY_DECLARE_OBJECTS(table)                                         \
+  TLY_DECLARE_BUFFER_AND_FILE(table, table, prefix)                  \
   TLY_KEY_CONSTS(table, prefix, KEYS)
 #endif
 
@@ -115,21 +150,10 @@
 #ifndef TLY_DECLARE_ALIAS
 #define TLY_DECLARE_ALIAS(alias, table, prefix)                  \
   using alias##_Record = table##_Record;                         \
-  extern thread_local alias##_Record prefix;                     \
   using alias##_KeyIndex = table##_KeyIndex;                     \
   TLY_DECLARE_OBJECTS(alias)                                     \
+  TLY_DECLARE_BUFFER_AND_FILE(alias, table, prefix)              \
   TLY_KEY_CONSTS(alias, prefix, TLY_KEYS_##table)
-#endif
-
-// A work file of text lines read and written record by record (IMPORT,
-// EXPORT): record type, buffer and the calling thread's file object.
-#ifndef TLY_DECLARE_TEXTFILE
-#define TLY_DECLARE_TEXTFILE(file, prefix, FIELDS) \
-  TLY_RECORD_STRUCT(file##_Record, FIELDS)         \
-  extern thread_local file##_Record prefix;        \
-  const ::db::TableMeta& file##_Meta();            \
-  extern const ::db::FileDecl file##_Decl;         \
-  extern thread_local ::db::TextFile file;
 #endif
 
 // --- definitions (once each, in the data library) -----------------------------
@@ -153,18 +177,24 @@
   }
 
 #define TLY_DEFINE_OBJECTS(name, table, prefix)                                                 \
-  thread_local name##_Record prefix;                                                            \
+  TLY_CHOOSE(TLY_SAMENAME_##name##_##prefix, TLY_DEFINE_BF_ONE, TLY_DEFINE_BF_TWO)(name, table, prefix) \
   namespace {                                                                                   \
   ::db::File& name##_ThreadFile() { return name; }                                              \
   ::db::FILEMANAGER& name##_ThreadAccess() { return Access_##name; }                            \
   ::db::RELATIONMANAGER& name##_ThreadRelate() { return Relate_##name; }                        \
   }                                                                                             \
-  const ::db::FileDecl name##_Decl{#name, #prefix, #table, &table##_Meta, &name##_ThreadFile,   \
-                                   &name##_ThreadAccess, &name##_ThreadRelate};                 \
-  thread_local ::db::File name(name##_Decl, &prefix);                                           \
+  const ::db::FileDecl name##_Decl{#name, #prefix, TLY_SQL_TABLE(name, table), &table##_Meta,   \
+                                   &name##_ThreadFile, &name##_ThreadAccess, &name##_ThreadRelate}; \
   thread_local ::db::FILEMANAGER Access_##name(name);                                           \
   thread_local ::db::RELATIONMANAGER Relate_##name(Access_##name);                              \
   [[maybe_unused]] static const bool name##_Registered = (::db::registerFile(name##_Decl), true);
+#define TLY_DEFINE_BF_TWO(name, table, prefix) \
+  thread_local table##_Record prefix;          \
+  thread_local TLY_FILE_TYPE(name) name(name##_Decl, &prefix);
+#define TLY_DEFINE_BF_ONE(name, table, prefix)                                                 \
+  name##_Object::name##_Object()                                                               \
+      : TLY_FILE_TYPE(name)(name##_Decl, static_cast<table##_Record*>(this)) {}                \
+  thread_local name##_Object name;
 
 #define TLY_DEFINE_TABLE(table, prefix)                           \
   TLY_DEFINE_META(table, TLY_FIELDS_##table, TLY_KEYS_##table)    \
@@ -172,22 +202,9 @@
 
 #define TLY_DEFINE_ALIAS(alias, table, prefix) TLY_DEFINE_OBJECTS(alias, table, prefix)
 
-// Lines end with "\n" in IMPORT3 and "\r\n" in the others (db::textLineEnd).
-#define TLY_DEFINE_TEXTFILE(file, prefix)                                              \
-  TLY_DEFINE_META(file, TLY_FIELDS_##file, TLY_NO_KEYS)                                         \
-  thread_local file##_Record prefix;                                                            \
-  namespace {                                                                                   \
-  ::db::File& file##_ThreadFile() { return file; }                                              \
-  }                                                                                             \
-  const ::db::FileDecl file##_Decl{#file, #prefix, nullptr, &file##_Meta, &file##_ThreadFile,  \
-                                   nullptr, nullptr};                                           \
-  thread_local ::db::TextFile file(file##_Decl, &prefix, ::db::textLineEnd(#file));                              \
-  [[maybe_unused]] static const bool file##_Registered = (::db::registerFile(file##_Decl), true);
-#define TLY_NO_KEYS(K)
-
 // Blanks a record (CLEAR(JCH)).
 template <typename R>
-  requires R::tlyRecord
+  requires(R::tlyRecord && !std::is_base_of_v<::db::File, R>)
 void CLEAR(R& rec) {
   rec = R{};
 }

@@ -1,7 +1,6 @@
 // The one place where every table's buffers, file objects, managers and
 // metadata are defined.
 #include "data/TableDecl.h"
-#include "data/WorkFiles.h"
 
 #if __has_include("data/tables/AllTables.h")
 #include "data/tables/AllTables.h"
@@ -15,12 +14,6 @@ TLY_ALL_TABLES(TLY_DEF_TABLE_ENTRY)
 #define TLY_DEF_ALIAS_ENTRY(alias, table, prefix, ...) TLY_DEFINE_ALIAS(alias, table, prefix)
 TLY_ALL_ALIASES(TLY_DEF_ALIAS_ENTRY)
 #endif
-
 #ifdef TLY_TEXT_FILES
-#define TLY_DEF_TEXT_ENTRY(file, prefix, ...) TLY_DEFINE_TEXTFILE(file, prefix)
-TLY_TEXT_FILES(TLY_DEF_TEXT_ENTRY)
-#else
-TLY_DEFINE_TEXTFILE(IMPORT, IMP)
-TLY_DEFINE_TEXTFILE(IMPORT3, IMP3)
-TLY_DEFINE_TEXTFILE(EXPORT, EXP)
+TLY_TEXT_FILES(TLY_DEF_TABLE_ENTRY)
 #endif

@@ -20,7 +20,7 @@ Paths& paths() {
 }
 }  // namespace
 
-TextFile::TextFile(const FileDecl& decl, void* buffer, const char* lineEnd) : File(decl, buffer), lineEnd_(lineEnd) {
+TextFile::TextFile(const FileDecl& decl, void* buffer) : File(decl, buffer), lineEnd_(textLineEnd(decl.name)) {
   for (const auto& f : meta().fields())
     if (f.isText()) width_ += static_cast<std::size_t>(f.size) * static_cast<std::size_t>(f.dim);
 }

@@ -17,7 +17,7 @@ namespace db {
 
 class TextFile : public File {
  public:
-  TextFile(const FileDecl& decl, void* buffer, const char* lineEnd);
+  TextFile(const FileDecl& decl, void* buffer);
   ~TextFile() override;
 
   // The file a work file reads and writes, for every thread ("IMPORT" ->
