@@ -15,6 +15,8 @@ struct Report::Ctl {
   int index = 0;
   int getter = -1;
   std::optional<rt::Value> value;
+  rt::Picture picture;
+  std::string pictureText;  // what `picture` was made from
   FontDef font;
   std::optional<FontMetrics> metrics;
   Colour colour = kNoColour;
@@ -309,10 +311,13 @@ void Report::makeLandscape(double factor) {
 
 std::string Report::valueText(Ctl& c) {
   const Control& k = CONTROL(c);
-  if (k.pageNo) return formatValue(rt::Value(pageNo_), k.picture);
-  if (c.getter >= 0) return formatValue(getters_[c.getter](), k.picture);
-  if (c.value) return formatValue(*c.value, k.picture);
-  return k.text;
+  if (!k.pageNo && c.getter < 0 && !c.value) return k.text;
+  if (c.pictureText != k.picture) {
+    c.picture = rt::Picture(k.picture);
+    c.pictureText = k.picture;
+  }
+  if (k.pageNo) return formatValue(rt::Value(pageNo_), c.picture);
+  return formatValue(c.getter >= 0 ? getters_[c.getter]() : *c.value, c.picture);
 }
 
 std::uint16_t Report::fontId(Ctl& c) {
@@ -362,7 +367,9 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
         if (s.empty() && k.fill == kNoColour) break;
         Rect box = at;
         if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
-        // Leading blanks of a picture only shift texts aligned to the right.
+        // Padding blanks of a picture change nothing on paper but the
+        // alignment of right-aligned texts; drop them.
+        while (!s.empty() && s.back() == ' ') s.pop_back();
         if (k.align != Align::Left) s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
         if (!k.pageOfPages) s = cutToWidth(*c.metrics, std::move(s), box.w, k.align);
         writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/Dialogs.h"
+#include "ui/ProgressWindow.h"
+
 namespace report {
 
 const char* const kCancelledTitle = "Report Cancelled";
@@ -31,6 +34,14 @@ RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string
   }
   display.close();
   return RunOutcome::Completed;
+}
+
+RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice) {
+  if (window.run(slice)) return RunOutcome::Completed;
+  report.close();
+  report.discardPages();
+  ui::MESSAGE(kCancelledText, kCancelledTitle, ui::Icon::Information);
+  return RunOutcome::Cancelled;
 }
 
 }  // namespace report

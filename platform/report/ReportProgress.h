@@ -8,6 +8,10 @@
 
 #include "report/Report.h"
 
+namespace ui {
+class ProgressWindow;
+}
+
 namespace report {
 
 // The progress window as the run sees it; the window layer implements it
@@ -51,6 +55,11 @@ enum class RunOutcome { Completed, Cancelled };
 // `percent` (optional) is asked after each slice for the thermometer.
 RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string& title, const std::function<bool()>& slice,
                      const std::function<int()>& percent = {});
+
+// The same under the window layer's progress window: `slice` runs on its
+// timer; when the user cancels (after the window's own confirmation, if it
+// has one) the pages are discarded and a message box says so.
+RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice);
 
 extern const char* const kCancelledTitle;
 extern const char* const kCancelledText;

@@ -3,14 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "rt/Picture.h"
 #include "rt/Value.h"
 
 namespace report {
 
 // Plain text of a value (numbers without separators, decimals as held).
 std::string plainText(const rt::Value& v);
-// The value formatted by `picture` ("@s40", "@n-14.2", "@d1", "@t3" …); an
-// empty picture gives plainText().
+// The value formatted by `picture` ("@s40", "@n-14.2", "@d1", "@t3" …) as
+// rt::FORMAT does; an empty or unreadable picture gives plainText().
 std::string formatValue(const rt::Value& v, std::string_view picture);
+std::string formatValue(const rt::Value& v, const rt::Picture& picture);
 
 }  // namespace report

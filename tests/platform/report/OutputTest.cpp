@@ -11,6 +11,9 @@
 #include "report/ReportExport.h"
 #include "report/ReportOutput.h"
 #include "report/ReportProgress.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/ProgressWindow.h"
 
 namespace {
 
@@ -104,6 +107,28 @@ TEST(ReportProgressTest, CompletedRunKeepsItsPages) {
   EXPECT_EQ(r.pages().size(), 2u);
   EXPECT_TRUE(progress.lastMessage().empty());
   r.discardPages();
+}
+
+TEST(ReportProgressTest, CancelInTheProgressWindowDiscardsThePagesAndSaysSo) {
+  ui::Script script;
+  script.timer(3).press("?PROGRESS:CANCEL").answer(ui::Button::Ok, "nothing was printed");
+  ui::HeadlessDriver driver(script);
+  Report r(sample::layout());
+  ui::ProgressWindow pw("Generating Report", 100000);
+  std::vector<std::string> made;
+  int printed = 0;
+  const RunOutcome outcome = runReport(r, pw, [&](ui::ProgressWindow& w) {
+    for (int i = 0; i < 100; ++i, ++printed) r.print("?DETAIL");
+    w.step(100);
+    made = r.pages().files();
+    return true;
+  });
+  EXPECT_EQ(outcome, RunOutcome::Cancelled);
+  EXPECT_GT(printed, 0);
+  EXPECT_FALSE(made.empty());
+  EXPECT_TRUE(r.pages().empty());
+  for (const auto& f : made) EXPECT_FALSE(fs::exists(f));
+  EXPECT_TRUE(driver.ok()) << driver.report();
 }
 
 struct ScriptedHost : PreviewHost {

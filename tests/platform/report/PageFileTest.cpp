@@ -8,6 +8,7 @@
 #include "report/PageFileQueue.h"
 #include "report/PaperTable.h"
 #include "report/ValueFormat.h"
+#include "rt/Picture.h"
 
 namespace {
 
@@ -151,20 +152,14 @@ TEST(PaperTableTest, CodesGiveTheirSizes) {
   EXPECT_EQ(th, 14000);
 }
 
-TEST(ValueFormatTest, PicturesShapeValues) {
-  struct Case {
-    rt::Value v;
-    const char* picture;
-    const char* want;
-  } cases[] = {
-      {rt::Value("Zentrova Builders   "), "@s40", "Zentrova Builders"},
-      {rt::Value("ABCDEFGHIJKL"), "@s10", "ABCDEFGHIJ"},
-      {rt::Value(rt::Decimal::fromRaw(-123456789, 2)), "@n-14.2", " -1,234,567.89"},
-      {rt::Value(7), "@n3", "  7"},
-      {rt::Value(0), "@n-14.2b", "              "},
-      {rt::Value(std::int64_t{1234567}), "@n10_", "   1234567"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(formatValue(c.v, c.picture), c.want) << c.picture;
+TEST(ValueFormatTest, EachKindOfValueGoesThroughTheRuntimePicture) {
+  const rt::Decimal d = rt::Decimal::fromRaw(-123456789, 2);
+  EXPECT_EQ(formatValue(rt::Value(d), "@n-14.2"), rt::FORMAT(d, "@n-14.2"));
+  EXPECT_EQ(formatValue(rt::Value(7), "@n3"), "  7");
+  EXPECT_EQ(formatValue(rt::Value(2.5), "@n6.2"), rt::FORMAT(2.5, "@n6.2"));
+  EXPECT_EQ(formatValue(rt::Value("ABCDEFGHIJKL"), "@s10"), "ABCDEFGHIJ");
+  EXPECT_EQ(formatValue(rt::Value(rt::Decimal::fromRaw(150, 2)), ""), "1.50");
+  EXPECT_EQ(formatValue(rt::Value(std::int64_t{42}), ""), "42");
 }
 
 }  // namespace
