@@ -1,0 +1,53 @@
+#include "app/Library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace tallyra {
+
+std::string programFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  buf[n] = 0;
+  return std::filesystem::path(buf).parent_path().string();
+}
+
+bool Library::load(const std::string& path) {
+  path_ = path;
+  if (path_.empty()) {
+    for (const char* rel : {"/../lib/libtlyjc.so", "/libtlyjc.so", "/../lib/tallyra/libtlyjc.so"}) {
+      std::string p = programFolder() + rel;
+      if (std::filesystem::exists(p)) {
+        path_ = std::filesystem::weakly_canonical(p).string();
+        break;
+      }
+    }
+    if (path_.empty()) path_ = "libtlyjc.so";
+  }
+  handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (!handle_) {
+    const char* e = ::dlerror();
+    error_ = e ? e : "cannot load the library";
+    return false;
+  }
+  return true;
+}
+
+void Library::unload() {
+  if (handle_) ::dlclose(handle_);
+  handle_ = nullptr;
+}
+
+void* Library::find(const char* symbol) const { return handle_ ? ::dlsym(handle_, symbol) : nullptr; }
+
+bool Library::run(const char* symbol) const {
+  auto* fn = reinterpret_cast<void (*)()>(find(symbol));
+  if (!fn) return false;
+  fn();
+  return true;
+}
+
+}  // namespace tallyra

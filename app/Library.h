@@ -1,0 +1,29 @@
+#pragma once
+// The job-costing library, loaded at run time and reached by its exported
+// names.
+#include <string>
+
+namespace tallyra {
+
+class Library {
+ public:
+  // Loads `path` (default: libtlyjc.so in the program's lib folder).
+  bool load(const std::string& path = {});
+  void unload();
+  bool loaded() const { return handle_ != nullptr; }
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+  // The address of an exported procedure; null when the library lacks it.
+  void* find(const char* symbol) const;
+  // Calls a procedure that takes no arguments; false when it is not there.
+  bool run(const char* symbol) const;
+
+ private:
+  void* handle_ = nullptr;
+  std::string error_;
+  std::string path_;
+};
+
+std::string programFolder();
+
+}  // namespace tallyra

@@ -1,0 +1,33 @@
+#pragma once
+// The company and the signed-on user of one run of the program: opens the
+// company database (the demo company by default, created on first run),
+// reads the user from USERFILE and sets the data library's globals.
+#include <string>
+
+namespace tallyra {
+
+struct Options {
+  std::string company;  // empty: the demo company
+  std::string user;     // empty: the first user of the company
+};
+
+class Session {
+ public:
+  bool start(const Options& o, std::string& why);
+  void end();
+  std::string companyText() const { return company_; }
+  std::string userText() const { return user_; }
+  // The error object handed to the library's INIT (null when the table
+  // layer is not built).
+  void* errorObject() const { return errors_; }
+
+ private:
+  std::string company_ = "(no company)";
+  std::string user_ = "(no user)";
+  void* errors_ = nullptr;
+};
+
+// Where the demo company lives: $TALLYRA_HOME, else ~/.local/share/tallyra.
+std::string dataFolder();
+
+}  // namespace tallyra

@@ -1,0 +1,17 @@
+# The host program `tallyra`: loads libtlyjc.so at run time (dlopen), so it
+# links only the platform layers it uses itself.
+file(GLOB tallyra_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+add_executable(tallyra ${tallyra_srcs})
+set_target_properties(tallyra PROPERTIES AUTOMOC ON)
+target_include_directories(tallyra PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+target_compile_options(tallyra PRIVATE ${TLY_WARNINGS})
+target_compile_definitions(tallyra PRIVATE TLY_VERSION="${PROJECT_VERSION}")
+target_link_libraries(tallyra PRIVATE tly_ui_qt tly_classlib Qt6::Widgets ${CMAKE_DL_LIBS})
+foreach(lib tly_db tly_data tly_siblings tly_kits)
+  if(TARGET ${lib})
+    target_link_libraries(tallyra PRIVATE ${lib})
+  endif()
+endforeach()
+if(TARGET tlyjc)
+  add_dependencies(tallyra tlyjc)
+endif()

@@ -1,0 +1,134 @@
+// tallyra: the host program of the job-costing library. It opens a company,
+// signs a user on, loads libtlyjc.so, initialises it and offers its
+// procedures from menus.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/Library.h"
+#include "app/MainWindow.h"
+#include "app/Session.h"
+#include "classlib/INICLASS.h"
+#include "classlib/ErrorSink.h"
+#include "ui/qt/QtDriver.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: tallyra [options]\n"
+    "\n"
+    "The job-costing library of the Tallyra suite with its menus.\n"
+    "\n"
+    "Options:\n"
+    "  --company PATH     open the company database PATH (default: the demo company,\n"
+    "                     created on first run)\n"
+    "  --user ID          sign on as user ID of the company's user file\n"
+    "  --run PROCEDURE    run one exported procedure (BROWSEJCHEADER …) and end\n"
+    "  --library PATH     load the job-costing library from PATH\n"
+    "  --screenshot FILE  save a picture of the main window as PNG and end\n"
+    "  --exit             end as soon as the main window shows\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n"
+    "\n"
+    "Without a display, run it under a virtual one: xvfb-run -a tallyra\n";
+
+bool hasDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && *qpa) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tallyra::Options opt;
+  std::string runProc, screenshot, libPath;
+  bool exitAtOnce = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "tallyra: %s needs a value\n", name);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("tallyra %s\n", TLY_VERSION);
+      return 0;
+    } else if (a == "--company") {
+      opt.company = value("--company");
+    } else if (a == "--user") {
+      opt.user = value("--user");
+    } else if (a == "--run") {
+      runProc = value("--run");
+    } else if (a == "--library") {
+      libPath = value("--library");
+    } else if (a == "--screenshot") {
+      screenshot = value("--screenshot");
+    } else if (a == "--exit") {
+      exitAtOnce = true;
+    } else if (a.rfind("/net", 0) == 0) {
+      // the library's own switches (/netall …) stay on the command line for it
+    } else {
+      std::fprintf(stderr, "tallyra: unknown option %s\n\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  if (!hasDisplay()) {
+    std::fputs(
+        "tallyra: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+        "Run it under a virtual display:  xvfb-run -a tallyra\n"
+        "or without any display:          QT_QPA_PLATFORM=offscreen tallyra --screenshot main.png\n",
+        stderr);
+    return 3;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Tallyra");
+  ui::QtDriver driver;
+  classlib::InstallErrorSink();
+
+  tallyra::Session session;
+  std::string why;
+  if (!session.start(opt, why)) {
+    std::fprintf(stderr, "tallyra: %s\n", why.c_str());
+    return 1;
+  }
+
+  tallyra::Library lib;
+  if (!lib.load(libPath))
+    std::fprintf(stderr, "tallyra: the job-costing library could not be loaded: %s\n", lib.error().c_str());
+  classlib::INICLASS settings("Tallyra.ini");
+  if (auto* init = reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT")))
+    init(session.errorObject(), &settings);
+
+  int rc = 0;
+  if (!runProc.empty()) {
+    tallyra::MainWindow w(lib, QString::fromStdString(session.companyText()), QString::fromStdString(session.userText()));
+    w.runProcedure(QString::fromStdString(runProc));
+  } else {
+    tallyra::MainWindow w(lib, QString::fromStdString(session.companyText()), QString::fromStdString(session.userText()));
+    w.show();
+    if (!screenshot.empty() || exitAtOnce) {
+      QTimer::singleShot(0, &w, [&] {
+        QCoreApplication::processEvents();
+        if (!screenshot.empty() && !w.grab().save(QString::fromStdString(screenshot), "PNG")) rc = 1;
+        QApplication::quit();
+      });
+    }
+    int r = QApplication::exec();
+    if (!rc) rc = r;
+  }
+  if (auto* kill = reinterpret_cast<void (*)()>(lib.find("TLYJC_KILL"))) kill();
+  session.end();
+  return rc;
+}

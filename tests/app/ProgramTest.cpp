@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// Runs the program with `args` and the environment changes `env` ("NAME=" unsets).
+Result run(std::vector<std::string> args, std::vector<std::string> env) {
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    bool replaced = false;
+    for (const auto& x : env)
+      if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) replaced = true;
+    if (!replaced) envs.push_back(s);
+  }
+  for (const auto& x : env)
+    if (x.back() != '=') envs.push_back(x);
+  std::string outFile = (std::filesystem::temp_directory_path() / ("tallyra_test_" + std::to_string(::getpid()))).string();
+  args.insert(args.begin(), TALLYRA_PROGRAM);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  pid_t pid = 0;
+  Result r;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  std::ifstream in(outFile);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.out = ss.str();
+  std::filesystem::remove(outFile);
+  return r;
+}
+
+TEST(Program, HelpVersionAndNoDisplay) {
+  auto help = run({"--help"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--company PATH"), std::string::npos);
+  auto version = run({"--version"}, {});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("tallyra ", 0), 0u);
+  auto noDisplay = run({}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+  EXPECT_EQ(noDisplay.code, 3);
+  EXPECT_NE(noDisplay.out.find("xvfb-run -a tallyra"), std::string::npos);
+  auto bad = run({"--bogus"}, {});
+  EXPECT_EQ(bad.code, 2);
+}
+
+TEST(Program, MainWindowOffscreenScreenshot) {
+  auto dir = std::filesystem::temp_directory_path() / ("tallyra_home_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string shot = (dir / "main.png").string();
+  auto r = run({"--screenshot", shot}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + dir.string()});
+  EXPECT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(std::filesystem::exists(shot)) << r.out;
+  EXPECT_GT(std::filesystem::file_size(shot), 2000u);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
