@@ -156,7 +156,7 @@ class LineCalc {
         q.COMMITTEDCOSTS = d.CommittedCosts;
         w_.committedSum += d.CommittedCosts.value();
       }
-      ChangeOrderDetailQueue.add(q);
+      addChangeOrderRow(q);
     });
     if (!w_.window) {
       const Decimal change = (type_ == 'S') ? jcc_.CurrentBudget - jcc_.OriginalContract
@@ -173,18 +173,30 @@ class LineCalc {
         q.STATUS = "Manual";
         q.ORIGINALBUDGET = manual;
         q.CURRENTBUDGET = manual;
-        ChangeOrderDetailQueue.add(q);
+        addChangeOrderRow(q);
       }
     }
     if (!found) w_.B = jcc_.CurrentBudget;
   }
 
-  bool routeToChangeOrder(std::int32_t codid, const Decimal& amount, const Decimal& qty) {
-    return ChangeOrderDetailQueue.update([&](const ChangeOrderDetailRow& q) { return q.CODID == codid; },
-                                         [&](ChangeOrderDetailRow& q) {
-                                           q.COSTTODATE += amount;
-                                           q.UNITSTODATE += qty;
-                                         });
+  static void addChangeOrderRow(const ChangeOrderDetailRow& q) {
+    auto guard = ChangeOrderDetailQueue.lock();
+    ChangeOrderDetailQueue.buffer() = q;
+    ChangeOrderDetailQueue.add();
+  }
+
+  // Moves an amount onto the change order's queue row; false when the queue
+  // has no row for it.
+  static bool routeToChangeOrder(std::int32_t codid, const Decimal& amount, const Decimal& qty) {
+    auto guard = ChangeOrderDetailQueue.lock();
+    for (std::size_t i = 1; i <= ChangeOrderDetailQueue.records(); ++i) {
+      ChangeOrderDetailRow& q = ChangeOrderDetailQueue.at(i);
+      if (q.CODID != codid) continue;
+      q.COSTTODATE += amount;
+      q.UNITSTODATE += qty;
+      return true;
+    }
+    return false;
   }
 
   // --- costs with a window ---------------------------------------------------
@@ -277,25 +289,30 @@ class LineCalc {
 
   void laborHours() {
     if (jcl_.UsePriorMonthBudgets == 0 || (type_ != 'L' && type_ != 'B')) return;
-    LaborHoursRow fresh;
-    fresh.JOBID = jcc_.JobID;
     const JCCOST_Record& l = jcc_;
-    const char t = type_;
-    LaborHoursQueue.upsert([&](const LaborHoursRow& r) { return r.JOBID == l.JobID; }, fresh,
-                           [&](LaborHoursRow& r) {
-                             if (t == 'L') {
-                               r.TOTALHOURS += l.UnitsToDate.value();
-                               r.REGHOURS += l.RegularHoursToDate.value();
-                               r.OVTHOURS += l.OvertimeHoursToDate + l.PremiumHoursToDate;
-                               r.TOTALDOLLARS += l.CostToDate.value();
-                               r.REGDOLLARS += l.RegularCostToDate.value();
-                               r.OVTDOLLARS += l.OvertimeCostToDate + l.PremiumCostToDate;
-                             } else {
-                               r.TOTALBURDEN += l.CostToDate.value();
-                               r.REGBURDEN += l.RegularCostToDate.value();
-                               r.OVTBURDEN += l.OvertimeCostToDate + l.PremiumCostToDate;
-                             }
-                           });
+    auto guard = LaborHoursQueue.lock();
+    LaborHoursRow* row = nullptr;
+    for (std::size_t i = 1; i <= LaborHoursQueue.records() && !row; ++i)
+      if (LaborHoursQueue.at(i).JOBID == l.JobID) row = &LaborHoursQueue.at(i);
+    if (!row) {
+      LaborHoursQueue.buffer() = LaborHoursRow{};
+      LaborHoursQueue.JOBID = l.JobID;
+      LaborHoursQueue.add();
+      row = &LaborHoursQueue.at(LaborHoursQueue.pointer());
+    }
+    LaborHoursRow& r = *row;
+    if (type_ == 'L') {
+      r.TOTALHOURS += l.UnitsToDate.value();
+      r.REGHOURS += l.RegularHoursToDate.value();
+      r.OVTHOURS += l.OvertimeHoursToDate + l.PremiumHoursToDate;
+      r.TOTALDOLLARS += l.CostToDate.value();
+      r.REGDOLLARS += l.RegularCostToDate.value();
+      r.OVTDOLLARS += l.OvertimeCostToDate + l.PremiumCostToDate;
+    } else {
+      r.TOTALBURDEN += l.CostToDate.value();
+      r.REGBURDEN += l.RegularCostToDate.value();
+      r.OVTBURDEN += l.OvertimeCostToDate + l.PremiumCostToDate;
+    }
   }
 
   // --- unposted costs ----------------------------------------------------------

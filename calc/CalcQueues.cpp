@@ -2,8 +2,7 @@
 
 namespace tlyjc {
 
-SharedQueue<ChangeOrderDetailRow> ChangeOrderDetailQueue;
-SharedQueue<LaborHoursRow> LaborHoursQueue;
-SharedQueue<CalcQueueRow> CalcQueue;
+rt::SharedQueue<ChangeOrderDetailRow> ChangeOrderDetailQueue;
+rt::SharedQueue<LaborHoursRow> LaborHoursQueue;
 
 }  // namespace tlyjc

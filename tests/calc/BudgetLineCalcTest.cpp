@@ -15,6 +15,14 @@ using calc::CalcResults;
 
 namespace {
 
+template <class Row>
+std::vector<Row> queueRows(rt::SharedQueue<Row>& q) {
+  auto guard = q.lock();
+  std::vector<Row> v;
+  for (std::size_t i = 1; i <= q.records(); ++i) v.push_back(q.at(i));
+  return v;
+}
+
 struct LineCase {
   const char* name;
   std::string recordId;
@@ -217,7 +225,7 @@ TEST(BudgetLineFigures, ChangeOrderQueueRows) {
     JCCOST_Record buffer;
     LineCase lc{c.name, M, c.limit, nullptr, {}};
     runLine(f, lc, buffer);
-    const auto rows = tlyjc::ChangeOrderDetailQueue.rows();
+    const auto rows = queueRows(tlyjc::ChangeOrderDetailQueue);
     ASSERT_EQ(rows.size(), c.rows.size()) << c.name;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(std::string(c.name) + " row " + std::to_string(i));
@@ -254,7 +262,7 @@ TEST(BudgetLineFigures, WindowCostsMoveToTheirChangeOrder) {
   // to the change order's row; slots 13 and 14 keep them.
   LineCase c{"routed", M, kFebDates, nullptr, {{3, 2000}, {4, 45}, {13, 150}, {14, 3}}};
   expectSlots(c, runLine(f, c, buffer));
-  const auto rows = tlyjc::ChangeOrderDetailQueue.rows();
+  const auto rows = queueRows(tlyjc::ChangeOrderDetailQueue);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].CODID, 1001);
   EXPECT_EQ(rows[0].COSTTODATE.value(), D("150"));
@@ -270,7 +278,7 @@ TEST(BudgetLineFigures, LaborHoursQueue) {
     LineCase c{"hours", id, kNoWindow, nullptr, {}};
     runLine(f, c, buffer);
   }
-  const auto rows = tlyjc::LaborHoursQueue.rows();
+  const auto rows = queueRows(tlyjc::LaborHoursQueue);
   ASSERT_EQ(rows.size(), 1u);
   const auto& q = rows[0];
   EXPECT_EQ(q.JOBID.clip(), "J100");
