@@ -169,7 +169,7 @@ class Engine {
     } else {
       // E4: nothing to measure by
       if (committedAnalysis)
-        setO(C + (mode_ == PercentMode::Batch ? E : l_.committedCosts));
+        setO(C + l_.committedCosts);
       else
         O = C;
       Q = Ops::of(100);
@@ -220,9 +220,8 @@ class Engine {
     }
   }
 
-  // JCC:CommittedCosts of the line; the batch rows carry their committed
-  // amount in its place.
-  Decimal committedOfLine() const { return mode_ == PercentMode::Batch ? E.value() : l_.committedCosts.value(); }
+  // The line's stored commitments (JCC:CommittedCosts).
+  Decimal committedOfLine() const { return l_.committedCosts.value(); }
 
   // --- reported-percent form of method 1 ----------------------------------
   void reportedForm() {

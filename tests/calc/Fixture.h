@@ -72,7 +72,7 @@ struct Fixture {
               int period, const char* qty = "0", std::uint32_t apInv = 0, int posted = 1, int billing = 0) {
     GLTRANS_Record g;
     g.RecordID = static_cast<std::uint32_t>(src.gl.size() + 1);
-    g.JournalID = "J/C";
+    g.JournalID = "A/P";
     g.TransDate = date;
     g.Posted = static_cast<std::uint8_t>(posted);
     g.SubsidiaryID = "J";

@@ -308,11 +308,9 @@ TEST(PercentComplete, BatchAgreesWithLine) {
   for (auto cases : {otherMethods(), estimateForm(), reportedForm()}) {
     for (const auto& c : cases) {
       // The batch pass differs there by design: no forced subcontracts, and
-      // its base cost is the window-aware cost,
-      // and a row stands for the stored commitments with its committed amount.
+      // its base cost is the window-aware cost.
       if (c.forceSubcontracts || c.analysisType == 'D') continue;
       if (c.window && std::string(c.C) != c.storedCost) continue;
-      if (std::string(c.E) != c.storedCommitted) continue;  // rows carry their committed amount
       check(c, run(c, PercentMode::Batch));
     }
   }

@@ -1,0 +1,253 @@
+// The batch figures on the fixture company: the same figures as the
+// single-line calculation where the two agree by design, and the job rows.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "calc/BudgetLineCalc.h"
+#include "calc/CalcQueues.h"
+#include "calc/CalcView.h"
+
+using namespace calctest;
+using calc::CalcViewRow;
+
+namespace {
+
+std::vector<CalcViewRow> view(Fixture& f, std::uint32_t limit, const char* filter = "", bool frc = false,
+                              bool all = true) {
+  calc::ViewRequest req;
+  req.fieldReportsCurrent = frc;
+  req.allArguments = all;
+  req.filter = filter;
+  std::vector<CalcViewRow> rows;
+  EXPECT_TRUE(calc::calculateView(f.src, req, f.formatById(limit), rows));
+  return rows;
+}
+
+const CalcViewRow* find(const std::vector<CalcViewRow>& rows, const char* mask) {
+  for (const auto& r : rows)
+    if (r.EntryMask.clip() == mask) return &r;
+  return nullptr;
+}
+
+std::vector<std::string> masks(const std::vector<CalcViewRow>& rows) {
+  std::vector<std::string> v;
+  for (const auto& r : rows) v.push_back(r.JobID.clip() + "/" + r.EntryMask.clip());
+  return v;
+}
+
+}  // namespace
+
+TEST(CalcView, OneRowPerJobThenItsLinesInMaskOrder) {
+  Fixture f;
+  const auto rows = view(f, kNoWindow);
+  EXPECT_EQ(masks(rows), (std::vector<std::string>{"J100/", "J100/0101B", "J100/0101L", "J100/0101M", "J100/0102S",
+                                                   "J100/0103GA", "J100/0104M"}));
+  EXPECT_EQ(rows[0].Billed.value(), D("5000"));
+  EXPECT_EQ(rows[0].Received.value(), D("3000"));
+  EXPECT_EQ(rows[0].Retained.value(), D("500"));
+  EXPECT_TRUE(rows[0].RecordID.blank());
+}
+
+// Where both calculations see the same budget and rules, each line's batch
+// row carries the single-line slots.
+TEST(CalcView, AgreesWithTheSingleLineFigures) {
+  struct Case {
+    const char* name;
+    std::uint32_t limit;
+    bool frc;
+    std::function<void(Fixture&)> setup;
+  } cases[] = {
+      {"stored figures", kNoWindow, false, nullptr},
+      {"reported percents", kNoWindow, true, nullptr},
+      {"date window", kFebDates, false, nullptr},
+      {"fiscal period", kPeriod1, false, nullptr},
+      {"fiscal periods, reported", kPeriods12, true, nullptr},
+      {"unposted timesheets and payables", kNoWindow, false,
+       [](Fixture& f) {
+         f.formatById(kNoWindow).UDJournal1 = 1;
+         f.formatById(kNoWindow).UDJournal2 = 1;
+       }},
+      {"methods 2", kFebDates, false, [](Fixture& f) { f.src.sys[0].PercentCompleteMethod = 2; }},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    if (c.setup) c.setup(f);
+    const auto rows = view(f, c.limit, "", c.frc);
+    for (const auto& line : f.src.lines) {
+      SCOPED_TRACE(std::string(c.name) + " " + line.EntryMask.clip());
+      calc::CalcResults r{};
+      JCCOST_Record buf;
+      JCLIMITS_Record jcl;
+      calc::LineRequest req;
+      req.fieldReportsCurrent = c.frc;
+      const std::string id = line.RecordID.str();
+      req.recordId = id;
+      req.limitId = c.limit;
+      ASSERT_EQ(calc::calculateBudgetLine(f.src, req, buf, jcl, r), 1);
+      const CalcViewRow* v = find(rows, line.EntryMask.clip().c_str());
+      ASSERT_NE(v, nullptr);
+      EXPECT_DOUBLE_EQ(v->CalcPercent, r[0]);
+      EXPECT_DOUBLE_EQ(v->ProjectedCost.toDouble(), r[1]);
+      EXPECT_DOUBLE_EQ(v->CostToDate.toDouble(), r[2]);
+      EXPECT_DOUBLE_EQ(v->QuantityToDate.toDouble(), r[3]);
+      EXPECT_DOUBLE_EQ(v->FieldReportPercent, r[4]);
+      EXPECT_DOUBLE_EQ(v->ProjectedOverrun.toDouble(), r[5]);
+      EXPECT_DOUBLE_EQ(v->CurrentVariance.toDouble(), r[6]);
+      EXPECT_NEAR(v->CommittedPercent, r[7], 1e-9);
+      EXPECT_DOUBLE_EQ(v->CommittedAmount.toDouble(), r[8]);
+      EXPECT_DOUBLE_EQ(v->LaborCost.toDouble(), r[10]);
+      EXPECT_DOUBLE_EQ(v->BurdenCost.toDouble(), r[11]);
+    }
+  }
+}
+
+TEST(CalcView, JobRowsInAWindow) {
+  struct Case {
+    const char* name;
+    std::uint32_t limit;
+    const char *billed, *received, *retained, *billedThrough, *receivedThrough;
+  } cases[] = {
+      // The date range's boundary is its own end: through = window totals.
+      {"February", kFebDates, "2000", "1300", "200", "2000", "1300"},
+      // Periods 1-2, last closed period 1: only January's billing is
+      // through it; the receipts are all posted in period 2.
+      {"periods 1-2", kPeriods12, "5000", "3800", "500", "3000", "0"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    for (int p = 1; p <= 3; ++p) {
+      GLFISCAL_Record g;
+      g.FiscalPeriod = static_cast<std::uint16_t>(p);
+      g.Closed = p == 1 ? 1 : 0;
+      f.src.glf.push_back(g);
+    }
+    const auto rows = view(f, c.limit);
+    ASSERT_FALSE(rows.empty());
+    const CalcViewRow& j = rows[0];
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(j.EntryMask.blank());
+    EXPECT_EQ(j.Billed.value(), D(c.billed));
+    EXPECT_EQ(j.Received.value(), D(c.received));
+    EXPECT_EQ(j.Retained.value(), D(c.retained));
+    EXPECT_EQ(j.BilledThroughBoundary.value(), D(c.billedThrough));
+    EXPECT_EQ(j.ReceivedThroughBoundary.value(), D(c.receivedThrough));
+  }
+}
+
+TEST(CalcView, CostThroughTheLastClosedPeriod) {
+  Fixture f;
+  for (int p = 1; p <= 3; ++p) {
+    GLFISCAL_Record g;
+    g.FiscalPeriod = static_cast<std::uint16_t>(p);
+    g.Closed = p <= 2 ? 1 : 0;
+    f.src.glf.push_back(g);
+  }
+  f.formatById(kPeriods12).FPTo = 3;
+  const auto rows = view(f, kPeriods12);
+  const CalcViewRow* l = find(rows, "0101L");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->CostToDate.value(), D("4000"));
+  EXPECT_EQ(l->CostThroughBoundary.value(), D("4000"));
+  f.src.glf[1].Closed = 0;  // now period 1 is the last closed one
+  const CalcViewRow* l1 = find(view(f, kPeriods12), "0101L");
+  EXPECT_EQ(l1->CostThroughBoundary.value(), D("1500"));
+}
+
+TEST(CalcView, CallerFilterAndLinesItLeftOut) {
+  Fixture f;
+  // Stored figures: only the labor line passes.
+  auto rows = view(f, kNoWindow, "JCC:CostType='L'");
+  EXPECT_EQ(masks(rows), (std::vector<std::string>{"J100/", "J100/0101L"}));
+  // In a window the ledger brings back the lines the filter left out, with
+  // their window figures only.
+  rows = view(f, kFebDates, "JCC:CostType='L'");
+  const CalcViewRow* m = find(rows, "0101M");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->CostToDate.value(), D("800"));
+  EXPECT_EQ(m->Budget.value(), D("0"));
+  EXPECT_EQ(m->RecordID.str(), rid("0101", "M"));
+}
+
+TEST(CalcView, QuotesInValuesCannotChangeTheFilters) {
+  Fixture f;
+  // A second job whose id carries a quote, with one labor line and a
+  // February ledger row.
+  JCHEADER_Record j;
+  j.JobID = "O'BRIEN";
+  j.Billed = D("10");
+  f.src.jobs.push_back(j);
+  JCCOST_Record l;
+  l.JobID = "O'BRIEN";
+  l.CostCode = "0101";
+  l.CostType = "L";
+  l.RecordID = calc::recordId("O'BRIEN", "0101", "L", "");
+  l.EntryMask = calc::entryMask("0101", "L", "");
+  l.CurrentBudget = D("100");
+  f.src.lines.push_back(l);
+  GLTRANS_Record g;
+  g.JournalID = "P/R";
+  g.TransDate = day(2024, 2, 3);
+  g.Posted = 1;
+  g.SubsidiaryID = "J";
+  g.SubsidiaryCode = l.RecordID;
+  g.JobID = "O'BRIEN";
+  g.CostCode = "0101";
+  g.CostType = "L";
+  g.CreditDebit = "D";
+  g.Amount = D("40");
+  f.src.gl.push_back(g);
+  const auto rows = view(f, kFebDates);
+  const CalcViewRow* r = nullptr;
+  for (const auto& x : rows)
+    if (x.JobID.clip() == "O'BRIEN" && !x.EntryMask.blank()) r = &x;
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->CostToDate.value(), D("40"));
+  EXPECT_EQ(r->LaborCost.value(), D("40"));
+  // The caller's filter is an expression; a value with a quote is data.
+  EXPECT_EQ(masks(view(f, kNoWindow, "JCH:JobID='O''BRIEN'")),
+            (std::vector<std::string>{"O'BRIEN/", "O'BRIEN/0101L"}));
+}
+
+TEST(CalcView, BadFilterFillsNothing) {
+  Fixture f;
+  calc::ViewRequest req;
+  req.filter = "JCC:CostType='L' AND (";
+  std::vector<CalcViewRow> rows(3);
+  EXPECT_FALSE(calc::calculateView(f.src, req, f.formatById(kNoWindow), rows));
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
+}
+
+TEST(CalcView, UnpostedBillingsAndOmittedArguments) {
+  Fixture f;
+  ARINVB_Record b;
+  b.InvoiceID = 1;
+  b.JobID = "J100";
+  b.InvoiceDate = day(2024, 2, 3);
+  b.Amount = D("700");
+  b.Retention = D("70");
+  f.src.arib.push_back(b);
+  f.formatById(kNoWindow).SelectedJournalIDs = 1;
+  f.formatById(kFebDates).SelectedJournalIDs = 1;
+  auto rows = view(f, kNoWindow);
+  EXPECT_EQ(rows[0].Billed.value(), D("5700"));
+  EXPECT_EQ(rows[0].Retained.value(), D("570"));
+  rows = view(f, kFebDates);
+  EXPECT_EQ(rows[0].Billed.value(), D("2700"));
+  // An omitted argument: stored figures only, whatever the format says.
+  rows = view(f, kFebDates, "", false, false);
+  EXPECT_EQ(rows[0].Billed.value(), D("5000"));
+  EXPECT_EQ(find(rows, "0101L")->CostToDate.value(), D("4000"));
+}
+
+TEST(CalcView, PaymentDatesAloneAreNoWindow) {
+  Fixture f;
+  const auto rows = view(f, kPaidMarch);
+  EXPECT_EQ(rows[0].Billed.value(), D("5000"));
+  EXPECT_EQ(find(rows, "0102S")->CostToDate.value(), D("8000"));
+}
+
+TEST(CalcView, EmptyFilterResultLeavesNoRows) {
+  Fixture f;
+  EXPECT_TRUE(view(f, kFebDates, "JCH:JobID='NONE'").empty());
+}
