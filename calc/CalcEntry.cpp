@@ -1,0 +1,91 @@
+#include "calc/CalcEntry.h"
+
+#include <cmath>
+
+#include "calc/BudgetLineCalc.h"
+
+namespace calc {
+
+const char* const kUnknownFileErrorText =
+    "An unknown file error occurred during Job Cost Calculation.  Please contact your dealer for support.";
+const char* const kCalcErrorTitle = "Job Cost Calculation";
+
+bool CalcTables::open() {
+  if (open_) return false;
+  src_.open();
+  open_ = true;
+  return true;
+}
+
+void CalcTables::close() {
+  // Issued even when nothing is open; the reader's close is harmless then.
+  src_.close();
+  open_ = false;
+}
+
+std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_view fieldReportsCurrent,
+                    std::string_view recordKey, CalcResults& results, std::optional<std::string_view> level,
+                    std::optional<std::uint32_t> limitId, const CalcBuffers& buffers) {
+  bool openedHere = false;
+  if (command == "OpenFiles") {
+    tables.open();
+    command = "";
+  } else if (command == "CloseFiles") {
+    tables.close();
+    command = "";
+    return 1;
+  } else {
+    // A caller that announced nothing gets the tables for this call only.
+    openedHere = tables.open();
+  }
+  std::uint8_t rc = 1;
+  const char lv = (level && !level->empty()) ? (*level)[0] : '\0';
+  if (lv == 'H') {
+    rc = static_cast<std::uint8_t>(
+        calculateJob(tables.source(), recordKey, limitId, *buffers.job, *buffers.format, results));
+  } else if (lv == 'D') {
+    LineRequest req;
+    req.fieldReportsCurrent = fieldReportsFlag(fieldReportsCurrent);
+    req.recordId = recordKey;
+    req.limitId = limitId;
+    rc = static_cast<std::uint8_t>(calculateBudgetLine(tables.source(), req, *buffers.line, *buffers.format, results));
+  }
+  if (openedHere) tables.close();
+  return rc;
+}
+
+ErrorReport jcErrorReport(double tableNumber, double errorNumber, std::string& message) {
+  message.clear();
+  if (!(tableNumber > 0)) return ErrorReport::Nothing;
+  const double t = std::trunc(tableNumber);
+  const char* table = nullptr;
+  if (t == 1) table = "JCHeader";
+  else if (t == 2) table = "JCCost";
+  else if (t == 3) table = "JCLimits";
+  if (!table) {
+    message = kUnknownFileErrorText;
+    return ErrorReport::Halt;
+  }
+  const char* text = "";
+  if (errorNumber == 8) text = "Insufficient Memory";
+  else if (errorNumber == 30) text = "Entry Not Found";
+  else if (errorNumber == 35) text = "Record Not Found";
+  else if (errorNumber == 37) text = "File Not Open";
+  else if (errorNumber == 43) text = "Record Is Already Held";
+  else if (errorNumber == 75) text = "Invalid Field Type Descriptor";
+  message = std::string(text) + " Getting " + table + " Record";
+  return ErrorReport::Message;
+}
+
+rt::Date firstPayPeriod(CalcSource& src, std::string_view jobId) {
+  rt::Date first = 0;
+  bool any = false;
+  src.payrollLines(jobId, [&](const PRDETAIL_Record& p) {
+    if (p.CertText.blank()) return;
+    if (!any || p.PayPeriodDate < first) first = p.PayPeriodDate;
+    any = true;
+  });
+  return first;
+}
+
+}  // namespace calc
