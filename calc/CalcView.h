@@ -10,48 +10,12 @@
 #include <vector>
 
 #include "calc/CalcSource.h"
-#include "data/TableDecl.h"
-
-// The same fields, in the same order, as the data library's JCCALCQUEUE row.
-#define TLY_FIELDS_CALCVIEWROW(F)               \
-  F(TEXT, JobID, 10)                            \
-  F(DECIMAL, Billed, 15, 2)                     \
-  F(DECIMAL, Received, 15, 2)                   \
-  F(DECIMAL, Retained, 15, 2)                   \
-  F(TEXT, RecordID, 24)                         \
-  F(TEXT, CostCode, 10)                         \
-  F(TEXT, CostType, 1)                          \
-  F(TEXT, EntryMask, 14)                        \
-  F(DECIMAL, Budget, 15, 2)                     \
-  F(REAL, ReportedPercent)                      \
-  F(DECIMAL, StoredCostToDate, 15, 2)           \
-  F(DECIMAL, StoredUnitsToDate, 15, 2)          \
-  F(DECIMAL, UnitBudget, 15, 2)                 \
-  F(DECIMAL, CostToCompleteReported, 15, 2)     \
-  F(DECIMAL, AddlCostToCompleteReported, 15, 2) \
-  F(DECIMAL, ExtraCostReported, 15, 2)          \
-  F(DECIMAL, InstalledUnits, 15, 2)             \
-  F(DECIMAL, Spare155, 15, 2)                   \
-  F(REAL, CalcPercent)                          \
-  F(DECIMAL, ProjectedCost, 15, 2)              \
-  F(DECIMAL, CostToDate, 15, 2)                 \
-  F(DECIMAL, QuantityToDate, 15, 2)             \
-  F(REAL, FieldReportPercent)                   \
-  F(DECIMAL, ProjectedOverrun, 15, 2)           \
-  F(DECIMAL, CurrentVariance, 15, 2)            \
-  F(REAL, CommittedPercent)                     \
-  F(DECIMAL, CommittedAmount, 15, 2)            \
-  F(DECIMAL, Spare235, 15, 2)                   \
-  F(DECIMAL, LaborCost, 15, 2)                  \
-  F(DECIMAL, BurdenCost, 15, 2)                 \
-  F(DECIMAL, BilledThroughBoundary, 15, 2)      \
-  F(DECIMAL, ReceivedThroughBoundary, 15, 2)    \
-  F(DECIMAL, CostThroughBoundary, 15, 2)        \
-  F(DECIMAL, Spare283, 15, 2)
+#include "data/Globals.h"
 
 namespace calc {
 
-TLY_RECORD_STRUCT(CalcViewRow, TLY_FIELDS_CALCVIEWROW)
+// Rows as the data library's JCCALCQUEUE keeps them.
+using CalcViewRow = JcCalcQueueRow;
 
 struct ViewRequest {
   bool fieldReportsCurrent = false;

@@ -1,0 +1,57 @@
+#pragma once
+// The job-cost calculation procedures this library exports.
+//
+// C++ callers use the tlyjc:: forms; the exported names take C types (a null
+// `level` or `limitId` is an omitted argument, `results` points at the
+// caller's fifteen REAL slots).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "calc/CalcSource.h"
+#include "calc/CalcTypes.h"
+
+namespace tlyjc {
+
+std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recordKey, calc::CalcResults& results,
+                    std::optional<std::string_view> level = std::nullopt,
+                    std::optional<std::uint32_t> limitId = std::nullopt);
+
+// Fills JCCALCQUEUE when `level` is 'V'; reads the format in the calling
+// thread's JCLIMITS buffer. `recordKey`, `results` and `limitId` are not
+// used, but an omitted `limitId` asks for the stored figures only.
+std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view recordKey,
+                        calc::CalcResults& results, std::optional<std::string_view> level,
+                        std::optional<std::uint32_t> limitId, std::string_view filter);
+
+void JCERROR(double tableNumber, double errorNumber);
+
+rt::Date GETFIRSTPAYPERIOD(std::string_view jobId);
+
+// The reader of the calling thread's tables. The data layer installs the
+// factory; tests install their own. Each thread gets its own reader.
+using CalcSourceFactory = std::function<std::unique_ptr<calc::CalcSource>()>;
+CalcSourceFactory SetCalcSourceFactory(CalcSourceFactory factory);
+// The calling thread's reader (created by the factory on first use; null
+// when no factory is installed).
+calc::CalcSource* ThreadCalcSource();
+// Drops the calling thread's reader (its tables are closed first).
+void ResetThreadCalcSource();
+
+// Progress of the batch calculation: 0..100 and the text shown. The window
+// layer installs the progress window; unset shows nothing.
+using CalcProgressHook = std::function<void(bool open, double percent, const std::string& text)>;
+CalcProgressHook SetCalcProgressHook(CalcProgressHook hook);
+
+}  // namespace tlyjc
+
+extern "C" {
+std::uint8_t JCCALC(const char* fieldReportsCurrent, const char* recordKey, double* results, const char* level,
+                    const std::uint32_t* limitId);
+std::uint8_t JCCALCVIEW(const char* fieldReportsCurrent, const char* recordKey, double* results,
+                        const char* level, const std::uint32_t* limitId, const char* filter);
+void JCERROR(double tableNumber, double errorNumber);
+std::int32_t GETFIRSTPAYPERIOD(const char* jobId);
+}
