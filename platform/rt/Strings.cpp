@@ -148,6 +148,11 @@ Decimal ROUND(const Decimal& v, const Decimal& increment) {
   return Decimal::fromRaw(q * b, s).rescaled(increment.scale());
 }
 
+Decimal ROUND(const Decimal& v, double increment) {
+  if (!(increment > 0) || !std::isfinite(increment) || increment >= 1e15) return v;
+  return ROUND(v, Decimal::fromDouble(increment, 15).normalized());
+}
+
 double ROUND(double v, double increment) {
   if (!(increment > 0) || !std::isfinite(v)) return v;
   if (std::fabs(v) >= 1e15 || increment >= 1e15 || increment < 1e-15) {

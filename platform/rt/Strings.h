@@ -73,6 +73,9 @@ inline long long INT(int v) { return v; }
 // (or less) leaves the value as it is. Exact on Decimal; the REAL form
 // rounds on the decimal text of its arguments, so ROUND(2.675, .01) is 2.68.
 Decimal ROUND(const Decimal& v, const Decimal& increment);
+// A Decimal by a written increment (ROUND(amount, .01)): the increment is
+// taken by its decimal text, the result stays exact.
+Decimal ROUND(const Decimal& v, double increment);
 double ROUND(double v, double increment);
 
 Decimal ABS(const Decimal& v);

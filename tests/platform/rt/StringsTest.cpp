@@ -111,6 +111,9 @@ TEST(Strings, RoundIntAbs) {
   };
   for (const auto& [v, inc, out] : cases) EXPECT_EQ(rt::ROUND(dec(v), dec(inc)), dec(out)) << v << " by " << inc;
   EXPECT_EQ(rt::ROUND(dec("2.675"), dec("0.01")).scale(), 2);
+  rt::Dec<15, 4> field = dec("1234.5650");
+  EXPECT_EQ(rt::ROUND(field, .01), dec("1234.57"));
+  EXPECT_EQ(rt::ROUND(field, 1), dec("1235"));
   EXPECT_DOUBLE_EQ(rt::ROUND(2.675, 0.01), 2.68);  // on the decimal text, not the binary value
   EXPECT_DOUBLE_EQ(rt::ROUND(-1.005, 0.01), -1.01);
   EXPECT_DOUBLE_EQ(rt::ROUND(1e20 + 1, 10.0), 1e20);
