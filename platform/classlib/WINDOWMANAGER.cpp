@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "classlib/DataFields.h"
 #include "classlib/INICLASS.h"
 #include "classlib/Shared.h"
 #include "rt/Errors.h"
@@ -43,6 +44,7 @@ int WINDOWMANAGER::Init() {
   if (!Errors) Errors = &db::defaultErrors();
   if (!ProcedureName.empty()) Errors->SetProcedureName(ProcedureName);
 #endif
+  InstallFieldResolver();
   if (!WindowLabel.empty() && !window) window = std::make_unique<ui::Window>(WindowLabel);
   if (window) {
     if (!OkControl) OkControl = window->feq("?OK");

@@ -1,0 +1,472 @@
+#include "classlib/BROWSECLASS.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "classlib/DataFields.h"
+#include "classlib/Shared.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "ui/ResourceNode.h"
+#include "ui/Dialogs.h"
+#include "ui/Picture.h"
+
+namespace classlib {
+
+namespace {
+bool sameKeyField(const std::string& rangeField, const std::string& keyField) {
+  std::string f = rangeField;
+  if (auto c = f.find(':'); c != std::string::npos) f = f.substr(c + 1);
+  return ui::sameName(f, keyField);
+}
+
+int cmpValues(const rt::Value& a, const rt::Value& b) {
+  if (a.isNumber() && b.isNumber()) return rt::Decimal::compare(a.toDecimal(), b.toDecimal());
+  return rt::compareText(a.toText(), b.toText());
+}
+}  // namespace
+
+class BROWSECLASS::Binder : public rt::Binder {
+ public:
+  explicit Binder(const BROWSECLASS& b) : b_(b) {}
+  bool bind(std::string_view name, rt::Getter& out) const override { return b_.getter(std::string(name), out); }
+
+ private:
+  const BROWSECLASS& b_;
+};
+
+std::string BROWSECLASS::upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool BROWSECLASS::getter(const std::string& name, rt::Getter& out) const {
+  auto it = locals_.find(upper(name));
+  if (it != locals_.end()) {
+    auto get = it->second.get;
+    out = [get] { return get(); };
+    return true;
+  }
+  ui::FieldRef f;
+  if (!FindDataField(name, f)) return false;
+  out = f.get;
+  return true;
+}
+
+BROWSECLASS::~BROWSECLASS() {
+  if (wm_) wm_->RemoveItem(this);
+}
+
+void BROWSECLASS::Init(WINDOWMANAGER& wm, const char* listLabel, db::File& file) {
+  InstallFieldResolver();
+  wm_ = &wm;
+  file_ = &file;
+  wm.AddItem(this);
+  ui::Window* w = wm.window.get();
+  if (!w) return;
+  list_ = w->feq(listLabel);
+  auto byLabel = [&](const char* l) { return w->feq(l); };
+  if (!InsertControl) InsertControl = byLabel("?INSERT");
+  if (!ChangeControl) ChangeControl = byLabel("?CHANGE");
+  if (!DeleteControl) DeleteControl = byLabel("?DELETE");
+  if (!SelectControl) SelectControl = byLabel("?SELECT");
+  w->setList(list_, this);
+  if (!file.isOpen()) db::SHARE(file);
+}
+
+int BROWSECLASS::AddSortOrder(const db::Key& key) {
+  orders_.push_back(Order{key, {}, {}, 0});
+  if (!order_) order_ = 1;
+  return static_cast<int>(orders_.size());
+}
+
+void BROWSECLASS::AddRange(std::string field, std::function<rt::Value()> low, std::function<rt::Value()> high) {
+  if (orders_.empty()) return;
+  orders_.back().ranges.push_back({std::move(field), std::move(low), std::move(high)});
+}
+
+void BROWSECLASS::AddRange(std::string field, rt::Value low) {
+  AddRange(std::move(field), [low] { return low; });
+}
+
+void BROWSECLASS::SetFilter(std::string expression) {
+  if (!orders_.empty()) orders_.back().filter = std::move(expression);
+}
+
+void BROWSECLASS::AddLocator(const char* entryLabel) {
+  if (!orders_.empty() && wm_ && wm_->window) orders_.back().locator = wm_->window->feq(entryLabel);
+}
+
+int BROWSECLASS::SetSort() { return order_; }
+
+void BROWSECLASS::SetOrder(int n) {
+  if (n >= 1 && n <= static_cast<int>(orders_.size())) order_ = n;
+}
+
+bool BROWSECLASS::SelectMode() const { return wm_ && wm_->Request == SelectRecord; }
+
+int BROWSECLASS::Selected() const {
+  const ui::Control* c = wm_ && wm_->window ? wm_->window->control(list_) : nullptr;
+  return c ? c->selected : 0;
+}
+
+void BROWSECLASS::compile() {
+  filter_.reset();
+  columnGetters_.clear();
+  columnPictures_.clear();
+  const ui::Control* c = wm_->window->control(list_);
+  if (c)
+    for (const auto& col : c->columns) {
+      rt::Getter g;
+      if (!col.use.empty() && getter(col.use, g))
+        columnGetters_.push_back(g);
+      else
+        columnGetters_.push_back(nullptr);
+      columnPictures_.push_back(col.picture);
+    }
+  if (!order_) return;
+  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  if (!o.filter.empty()) {
+    std::string err;
+    Binder b(*this);
+    filter_ = rt::Expression::compile(o.filter, b, err);
+    if (!filter_) {
+      // a filter that cannot be read shows every row of the order
+      rt::setError(rt::kBadExpression);
+      StandardWarning(36);
+    }
+  }
+}
+
+bool BROWSECLASS::inRange() const {
+  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  for (const auto& r : o.ranges) {
+    ui::FieldRef f;
+    rt::Getter g;
+    if (!getter(r.field, g)) continue;
+    rt::Value v = g();
+    rt::Value lo = r.low ? r.low() : rt::Value();
+    rt::Value hi = r.high ? r.high() : lo;
+    if (cmpValues(v, lo) < 0 || cmpValues(v, hi) > 0) return false;
+  }
+  return true;
+}
+
+void BROWSECLASS::startWalk() {
+  rows_.clear();
+  exhausted_ = false;
+  walkPos_.clear();
+  walking_ = true;
+  if (!order_) {
+    exhausted_ = true;
+    return;
+  }
+  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  if (o.ranges.empty()) {
+    db::SET(o.key);
+    return;
+  }
+  // start at the lowest value of the range
+  db::CLEAR(*file_);
+  for (const auto& r : o.ranges) {
+    ui::FieldRef f;
+    if (FindDataField(r.field, f) && r.low) f.set(r.low());
+  }
+  db::SET(o.key, o.key);
+}
+
+bool BROWSECLASS::nextRecord() {
+  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  const auto& km = o.key.meta();
+  std::string first = km.comps.empty() ? std::string()
+                                       : file_->meta().fields()[static_cast<std::size_t>(km.comps[0].field)].name;
+  for (;;) {
+    db::NEXT(*file_);
+    if (rt::ERRORCODE()) return false;
+    if (!inRange()) {
+      // past a range on the key's first field: the rest is out of range too
+      for (const auto& r : o.ranges)
+        if (sameKeyField(r.field, first)) return false;
+      continue;
+    }
+    if (filter_ && !filter_->test()) continue;
+    if (!ValidateRecord()) continue;
+    return true;
+  }
+}
+
+BROWSECLASS::Row BROWSECLASS::makeRow() {
+  Row r;
+  std::size_t n = columnGetters_.size();
+  r.cells.resize(n);
+  r.styles.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!columnGetters_[i]) continue;
+    rt::Value v = columnGetters_[i]();
+    std::string t = columnPictures_[i].empty() ? v.toText() : ui::formatValue(v, columnPictures_[i]);
+    auto b = t.find_first_not_of(' ');
+    auto e = t.find_last_not_of(' ');
+    r.cells[i] = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+  }
+  r.position = db::POSITION(*file_);
+  r.row = file_->currentRow();
+  SetQueueRecord(r);
+  return r;
+}
+
+void BROWSECLASS::fetchMore() {
+  if (exhausted_ || !order_) return;
+  if (!walking_) {
+    // something else used the file since: resume after the last row read
+    db::RESET(*file_, walkPos_);
+    db::NEXT(*file_);
+    if (rt::ERRORCODE()) {
+      exhausted_ = true;
+      return;
+    }
+  }
+  int start = static_cast<int>(rows_.size());
+  while (static_cast<int>(rows_.size()) - start < PageSize) {
+    if (!nextRecord()) {
+      exhausted_ = true;
+      break;
+    }
+    rows_.push_back(makeRow());
+    walkPos_ = rows_.back().position;
+  }
+  walking_ = false;
+  if (Stripes) {
+    std::int64_t bar = GreenBar();
+    for (int i = start; i < static_cast<int>(rows_.size()); ++i)
+      if ((i - start) % 2 == 0 && bar >= 0)
+        for (auto& s : rows_[static_cast<std::size_t>(i)].styles)
+          if (s.bg < 0) s.bg = bar;
+  }
+  reselect();
+}
+
+// The record of the highlighted row goes back into the buffer.
+void BROWSECLASS::reselect() {
+  int sel = Selected();
+  if (sel >= 1 && sel <= rowCount()) file_->getRow(rows_[static_cast<std::size_t>(sel - 1)].row);
+}
+
+std::string BROWSECLASS::cell(int row, int column) const {
+  if (row < 1 || row > rowCount()) return {};
+  const auto& r = rows_[static_cast<std::size_t>(row - 1)];
+  return column >= 1 && column <= static_cast<int>(r.cells.size()) ? r.cells[static_cast<std::size_t>(column - 1)] : std::string();
+}
+
+ui::CellStyle BROWSECLASS::style(int row, int column) const {
+  if (row < 1 || row > rowCount()) return {};
+  const auto& r = rows_[static_cast<std::size_t>(row - 1)];
+  return column >= 1 && column <= static_cast<int>(r.styles.size()) ? r.styles[static_cast<std::size_t>(column - 1)] : ui::CellStyle{};
+}
+
+void BROWSECLASS::ResetSort(bool) {
+  if (!wm_ || !wm_->window || orders_.empty()) return;
+  int o = SetSort();
+  if (o >= 1 && o <= static_cast<int>(orders_.size())) order_ = o;
+  compile();
+  startWalk();
+  fetchMore();
+  ui::Window& w = *wm_->window;
+  if (ui::Control* c = w.control(list_)) {
+    if (c->selected > rowCount()) c->selected = rowCount();
+    if (c->selected < 1 && rowCount() > 0) c->selected = 1;
+  }
+  reselect();
+  loaded_ = true;
+  if (RecordCountControl && RecordCounts()) {
+    std::int64_t n = RecordCount();
+    w.setText(RecordCountControl, std::to_string(n) + (n == 1 ? " Record" : " Records"));
+  }
+  w.changed(list_);
+  updateButtons();
+}
+
+void BROWSECLASS::ResetFromBuffer() {
+  // remember which record is in the buffer, reload, and find it again
+  std::int64_t targetRow = file_->currentRow();
+  ResetSort(true);
+  int found = 0;
+  for (;;) {
+    for (int i = 0; i < rowCount() && !found; ++i)
+      if (rows_[static_cast<std::size_t>(i)].row == targetRow) found = i + 1;
+    if (found || exhausted_) break;
+    fetchMore();
+  }
+  if (ui::Control* c = wm_->window->control(list_)) c->selected = found ? found : std::min(c->selected, rowCount());
+  reselect();
+  wm_->window->changed(list_);
+  updateButtons();
+}
+
+std::int64_t BROWSECLASS::RecordCount() {
+  std::int64_t n = static_cast<std::int64_t>(rows_.size());
+  if (exhausted_) return n;
+  // count the rest without keeping the rows
+  std::string resume = walkPos_;
+  db::RESET(*file_, resume);
+  db::NEXT(*file_);
+  while (!rt::ERRORCODE() && nextRecord()) ++n;
+  walking_ = false;
+  reselect();
+  return n;
+}
+
+int BROWSECLASS::Ask(int request) {
+  if (ViewOnly && request != SelectRecord) return RequestCancelled;
+  if (request != InsertRecord) {
+    if (Selected() < 1) {
+      AudibleBeep();
+      return RequestCancelled;
+    }
+    reselect();
+  }
+  int response;
+  if (UpdateProcedure) {
+    RequestGlobal() = static_cast<std::uint8_t>(request);
+    UpdateProcedure();
+    response = ResponseGlobal();
+  } else {
+    response = wm_->Run(AskProcedure, request);
+  }
+  if (response == RequestCompleted) {
+    if (request == DeleteRecord)
+      ResetSort(true);
+    else
+      ResetFromBuffer();
+  } else {
+    reselect();
+  }
+  return response;
+}
+
+void BROWSECLASS::locate(const std::string& text) {
+  if (!order_) return;
+  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  const auto& km = o.key.meta();
+  if (km.comps.empty()) return;
+  const auto& fm = file_->meta().fields()[static_cast<std::size_t>(km.comps[0].field)];
+  rt::Value want(text);
+  int found = 0;
+  for (int i = 0;; ++i) {
+    if (i >= rowCount()) {
+      if (exhausted_) break;
+      fetchMore();
+      if (i >= rowCount()) break;
+    }
+    file_->getRow(rows_[static_cast<std::size_t>(i)].row);
+    rt::Value v = file_->meta().get(file_->buffer(), km.comps[0].field);
+    int cmp = fm.isText() ? rt::compareText(rt::UPPER(rt::CLIP(v.toText())), rt::UPPER(rt::CLIP(text)))
+                          : cmpValues(v, rt::Value(rt::DEFORMAT(text)));
+    if (km.comps[0].desc ? cmp <= 0 : cmp >= 0) {
+      found = i + 1;
+      break;
+    }
+  }
+  if (!found) found = rowCount();
+  wm_->window->selectRow(list_, found);
+  reselect();
+  updateButtons();
+}
+
+void BROWSECLASS::updateButtons() {
+  ui::Window& w = *wm_->window;
+  bool any = Selected() >= 1;
+  if (SelectControl) w.hide(SelectControl, !SelectMode());
+  for (int b : {ChangeControl, DeleteControl})
+    if (b) w.disable(b, !any);
+  if (ViewOnly)
+    for (int b : {InsertControl, ChangeControl, DeleteControl})
+      if (b) w.hide(b, true);
+}
+
+void BROWSECLASS::SetAlerts() {
+  if (!wm_ || !wm_->window || !list_) return;
+  wm_->window->alert(ui::Key::Insert, list_);
+  wm_->window->alert(ui::Key::Delete, list_);
+}
+
+bool BROWSECLASS::TakeEvent() {
+  ui::Window& w = *wm_->window;
+  int f = w.field();
+  int ev = w.event();
+  if (ev == ui::Event::OpenWindow) {
+    if (!loaded_) ResetSort(true);
+    return false;
+  }
+  if (ev == ui::Event::CloseWindow && !SelectMode() && wm_->Response == 0) wm_->Response = RequestCompleted;
+  if (!f) return false;
+  if (f == list_) {
+    switch (ev) {
+      case ui::Event::NewSelection:
+        reselect();
+        updateButtons();
+        return false;
+      case ui::Event::ScrollDown:
+      case ui::Event::PageDown:
+        fetchMore();
+        w.changed(list_);
+        return false;
+      case ui::Event::Accepted:
+        if (w.keyCode() == ui::Key::MouseLeft2 || w.keyCode() == ui::Key::Enter) {
+          if (SelectMode() && Selected() >= 1) {
+            reselect();
+            wm_->Response = RequestCompleted;
+            w.close();
+          } else if (ChangeControl && !ViewOnly) {
+            w.post(ui::Event::Accepted, ChangeControl);
+          }
+          return true;
+        }
+        return false;
+      case ui::Event::AlertKey:
+        if (w.keyCode() == ui::Key::Insert && InsertControl && !ViewOnly) {
+          w.post(ui::Event::Accepted, InsertControl);
+          return true;
+        }
+        if (w.keyCode() == ui::Key::Delete && DeleteControl && !ViewOnly) {
+          w.post(ui::Event::Accepted, DeleteControl);
+          return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+  if (ev != ui::Event::Accepted) return false;
+  if (order_ && f == orders_[static_cast<std::size_t>(order_ - 1)].locator) {
+    locate(w.contents(f));
+    return true;
+  }
+  if (f == InsertControl && InsertControl) {
+    Ask(InsertRecord);
+    return true;
+  }
+  if (f == ChangeControl && ChangeControl) {
+    Ask(ChangeRecord);
+    return true;
+  }
+  if (f == DeleteControl && DeleteControl) {
+    Ask(DeleteRecord);
+    return true;
+  }
+  if (f == SelectControl && SelectControl && SelectMode()) {
+    if (Selected() < 1) return true;
+    reselect();
+    wm_->Response = RequestCompleted;
+    w.close();
+    return true;
+  }
+  return false;
+}
+
+void BROWSECLASS::Kill() {
+  rows_.clear();
+  if (wm_ && wm_->window) wm_->window->setList(list_, nullptr);
+}
+
+}  // namespace classlib

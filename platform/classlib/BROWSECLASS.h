@@ -1,0 +1,147 @@
+#pragma once
+// BROWSECLASS: a list over one table in key order, with ranges, filters, an
+// incremental locator, paged loading (a table of any size opens at once),
+// per-cell colours and icons, green-bar stripes, record counts, select mode,
+// and Insert/Change/Delete through the update procedure.
+//
+//   BROWSECLASS brw;
+//   brw.Init(thisWindow, "?BROWSE:1", JCHEADER);
+//   brw.AddSortOrder(JCH_KEYJOBID);
+//   brw.SetFilter("JCH:Active=1 OR ShowInactive=1");
+//   brw.BindLocal("ShowInactive", showInactive);
+//   brw.AddLocator("?JOBLOCATOR");
+//   brw.UpdateProcedure = [] { UPDATEJCHEADER(); };   // or thisWindow.Run(n, request)
+//
+// The list's columns come from the resource (`column use=JCH:JobID …`); a
+// column's `use` is a record field or a local bound with BindLocal. Override
+// SetQueueRecord for colours and icons, ValidateRecord to skip rows, and
+// SetSort to choose the order.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classlib/WINDOWMANAGER.h"
+#include "classlib/WindowComponent.h"
+#include "db/File.h"
+#include "db/FileDecl.h"
+#include "rt/Expression.h"
+#include "ui/ListSource.h"
+
+namespace classlib {
+
+class BROWSECLASS : public WindowComponent, public ui::ListSource {
+ public:
+  struct Row {
+    std::vector<std::string> cells;
+    std::vector<ui::CellStyle> styles;
+    std::string position;  // of the record in its key order (walks resume there)
+    std::int64_t row = 0;  // the record's row in its file
+  };
+
+  BROWSECLASS() = default;
+  ~BROWSECLASS() override;
+  void Init(WINDOWMANAGER& wm, const char* listLabel, db::File& file);
+
+  // --- sort orders (numbered from 1 in the order added); the range, filter
+  // and locator calls apply to the order added last
+  int AddSortOrder(const db::Key& key);
+  // Rows whose `field` lies between low and high (equal to low when high is
+  // left out); values are read when the list resets.
+  void AddRange(std::string field, std::function<rt::Value()> low, std::function<rt::Value()> high = {});
+  void AddRange(std::string field, rt::Value low);
+  void SetFilter(std::string expression);
+  void AddLocator(const char* entryLabel);
+  // The order to use; the base keeps the current one. Called at each reset.
+  virtual int SetSort();
+  int CurrentOrder() const { return order_; }
+  void SetOrder(int n);
+
+  // Locals the filters and columns name ("ShowActive", "TagStr").
+  template <typename T>
+  void BindLocal(std::string name, T& ref) { locals_[upper(name)] = ui::fieldRef(ref); }
+
+  // --- rows
+  virtual void SetQueueRecord(Row& row) {}
+  virtual bool ValidateRecord() { return true; }
+  bool Stripes = true;
+  int PageSize = 50;
+
+  // --- buttons and the update procedure
+  int InsertControl = 0, ChangeControl = 0, DeleteControl = 0, SelectControl = 0;
+  int RecordCountControl = 0;  // shows "n Records" when GLO:RECORDCOUNTS is on
+  bool ViewOnly = false;       // no Insert, Change or Delete
+  std::function<void()> UpdateProcedure;  // runs the form; request in GLOBALREQUEST
+  int AskProcedure = 0;                   // else wm.Run(AskProcedure, request)
+  // Runs the update procedure with `request` for the highlighted row (none
+  // for insert); answers its response.
+  virtual int Ask(int request);
+  // The highlighted row (1-based, 0 none); its record is in the buffer.
+  int Selected() const;
+  bool SelectMode() const;
+
+  // --- resets
+  void ResetSort(bool force = true);
+  // Reloads and highlights the record now in the buffer.
+  void ResetFromBuffer();
+  std::int64_t RecordCount();
+
+  // --- WindowComponent
+  bool TakeEvent() override;
+  void Reset(bool force) override { ResetSort(force); }
+  void SetAlerts() override;
+  void Kill() override;
+
+  // --- ListSource
+  int rowCount() const override { return static_cast<int>(rows_.size()); }
+  std::string cell(int row, int column) const override;
+  ui::CellStyle style(int row, int column) const override;
+  bool canFetchMore() const override { return !exhausted_; }
+  void fetchMore() override;
+
+  WINDOWMANAGER* Manager() const { return wm_; }
+  db::File* File() const { return file_; }
+  int ListControl() const { return list_; }
+
+ private:
+  struct Range {
+    std::string field;
+    std::function<rt::Value()> low, high;
+  };
+  struct Order {
+    db::Key key;
+    std::vector<Range> ranges;
+    std::string filter;
+    int locator = 0;
+  };
+  class Binder;
+  static std::string upper(std::string s);
+  bool getter(const std::string& name, rt::Getter& out) const;
+  void compile();
+  void startWalk();
+  bool nextRecord();  // the next row passing range and filter into the buffer
+  bool inRange() const;
+  Row makeRow();
+  void reselect();
+  void locate(const std::string& text);
+  void updateButtons();
+
+  WINDOWMANAGER* wm_ = nullptr;
+  db::File* file_ = nullptr;
+  int list_ = 0;
+  std::vector<Order> orders_;
+  int order_ = 0;
+  std::map<std::string, ui::FieldRef> locals_;
+  std::unique_ptr<rt::Expression> filter_;
+  std::vector<Row> rows_;
+  bool exhausted_ = true;
+  std::string walkPos_;  // position of the last row read (walks resume after it)
+  bool walking_ = false;
+  std::vector<std::function<rt::Value()>> columnGetters_;
+  std::vector<std::string> columnPictures_;
+  bool loaded_ = false;
+};
+
+}  // namespace classlib

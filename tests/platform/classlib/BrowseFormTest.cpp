@@ -1,0 +1,244 @@
+// A browse and its form over a real table, driven headless end to end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "classlib/BROWSECLASS.h"
+#include "classlib/FileManagerRecord.h"
+#include "classlib/Shared.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "rt/Errors.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/ResourceLibrary.h"
+
+using namespace classlib;
+
+namespace {
+
+const char* kRes = R"(
+window TESTBRW$BROWSE "Cost Codes" {
+  prompt ?LOCATOR:PROMPT "Locate"
+  entry ?LOCATOR picture=@s10 use=Locator
+  list ?BROWSE:1 {
+    column "Code" use=JCD:CostCode width=50 picture=@s10
+    column "Description" use=JCD:Description width=150 picture=@s40
+  }
+  button ?INSERT "&Add"; button ?CHANGE "&Change"; button ?DELETE "&Delete"
+  button ?SELECT "&Select"; button ?CLOSE "Close"
+}
+window TESTBRW$FORM "Update the JCCode File" {
+  prompt ?JCD:COSTCODE:PROMPT "Cost Code"
+  entry ?JCD:COSTCODE picture=@s10 use=JCD:CostCode upper
+  prompt ?JCD:DESCRIPTION:PROMPT "Description"
+  entry ?JCD:DESCRIPTION picture=@s40 use=JCD:Description
+  button ?OK "OK" default
+  button ?CANCEL "Cancel"
+}
+)";
+
+void UpdateCode() {
+  class Form : public WINDOWMANAGER {
+   public:
+    Form() : WINDOWMANAGER("TESTBRW$FORM", "UpdateCode"), file_(Access_JCCODE) {
+      AddUpdateFile(&file_);
+      PrimeAtOnce = true;
+    }
+    int Init() override {
+      int rv = WINDOWMANAGER::Init();
+      if (rv == Level::Benign) Open();
+      return rv;
+    }
+
+   private:
+    FileManagerRecord file_;
+  } form;
+  form.Run();
+}
+
+int BrowseCodes() {
+  class Browse : public WINDOWMANAGER {
+   public:
+    Browse() : WINDOWMANAGER("TESTBRW$BROWSE", "BrowseCodes") {}
+    int Init() override {
+      int rv = WINDOWMANAGER::Init();
+      if (rv != Level::Benign) return rv;
+      CancelControl = feq("?CLOSE");
+      window->bind("Locator", locator_);
+      brw_.Init(*this, "?BROWSE:1", JCCODE);
+      brw_.AddSortOrder(JCD_KEYCOSTCODE);
+      brw_.AddLocator("?LOCATOR");
+      brw_.UpdateProcedure = UpdateCode;
+      Open();
+      return rv;
+    }
+    BROWSECLASS brw_;
+    rt::FString<10> locator_;
+  } browse;
+  return browse.Run();
+}
+
+class BrowseForm : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/brw", kRes)); }
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tlybrw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string())) << db::Company::message();
+    db::SHARE(JCCODE);
+    for (auto [code, desc] : {std::pair{"A100", "Concrete"}, {"B200", "Framing"}, {"C300", "Roofing"}}) {
+      Access_JCCODE.PrimeRecord();
+      JCD.CostCode = code;
+      JCD.Description = desc;
+      ASSERT_EQ(Access_JCCODE.Insert(), 0) << rt::ERROR();
+    }
+  }
+  void TearDown() override {
+    db::CLOSE(JCCODE);
+    db::Company::close();
+    std::filesystem::remove_all(dir_);
+  }
+  static std::string description(const char* code) {
+    db::CLEAR(JCCODE);
+    JCD.CostCode = code;
+    db::GET(JCCODE, JCD_KEYCOSTCODE);
+    return rt::ERRORCODE() ? std::string("(missing)") : JCD.Description.clip();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(BrowseForm, InsertAddsTheRowAtOnceAndHighlightsItAfterSaving) {
+  ui::Script s;
+  s.window("Cost Codes")
+      .press("?INSERT")
+      .window("Update the JCCode File")
+      .call([](ui::Window&) { EXPECT_EQ(db::RECORDS(JCCODE), 4); })  // the primed row
+      .type("?JCD:COSTCODE", "b150")
+      .type("?JCD:DESCRIPTION", "Sheathing")
+      .press("?OK")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4);
+        EXPECT_EQ(w.control("?BROWSE:1")->selected, 2);
+        EXPECT_EQ(w.control("?BROWSE:1")->source->cell(2, 1), "B150");
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  RequestGlobal() = 0;
+  EXPECT_EQ(BrowseCodes(), RequestCompleted);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(description("B150"), "Sheathing");
+}
+
+TEST_F(BrowseForm, CancelOfANewRowRemovesThePrimedRow) {
+  ui::Script s;
+  s.window("Cost Codes")
+      .press("?INSERT")
+      .window("Update the JCCode File")
+      .type("?JCD:COSTCODE", "Z999")
+      .press("?CANCEL")
+      .answer("&Yes", "Are you sure you want to cancel?")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 3); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCodes();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(db::RECORDS(JCCODE), 3);
+}
+
+TEST_F(BrowseForm, ChangeSavesTheHighlightedRow) {
+  ui::Script s;
+  s.window("Cost Codes")
+      .choose("?BROWSE:1", 2)
+      .press("?CHANGE")
+      .window("Update the JCCode File")
+      .expect("?JCD:COSTCODE", "B200")
+      .type("?JCD:DESCRIPTION", "Rough framing")
+      .press("?OK")
+      .expect("?BROWSE:1", "")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->cell(2, 2), "Rough framing"); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCodes();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(description("B200"), "Rough framing");
+}
+
+TEST_F(BrowseForm, DeleteAsksForConfirmation) {
+  ui::Script s;
+  s.window("Cost Codes")
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer("Cancel", "Press OK to confirm deletion")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 3); })
+      .key(ui::Key::Delete, "?BROWSE:1")
+      .answer("&OK", "Press OK to confirm deletion")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2);
+        EXPECT_EQ(w.control("?BROWSE:1")->source->cell(1, 1), "B200");
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCodes();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(description("A100"), "(missing)");
+}
+
+TEST_F(BrowseForm, ChangedByAnotherStationOnSave) {
+  ui::Script s;
+  s.window("Cost Codes")
+      .choose("?BROWSE:1", 3)
+      .press("?CHANGE")
+      .window("Update the JCCode File")
+      .call([](ui::Window&) {
+        // another station saves the same row meanwhile
+        std::thread other([] {
+          db::SHARE(JCCODE);
+          JCD.CostCode = "C300";
+          db::GET(JCCODE, JCD_KEYCOSTCODE);
+          JCD.Description = "Theirs";
+          db::PUT(JCCODE);
+          EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+          db::CLOSE(JCCODE);
+        });
+        other.join();
+      })
+      .type("?JCD:DESCRIPTION", "Mine")
+      .press("?OK")
+      .answer(1, "This record was changed by another station.")
+      .expect("?JCD:DESCRIPTION", "Theirs")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCodes();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(description("C300"), "Theirs");
+}
+
+TEST_F(BrowseForm, SelectModeLeavesTheChosenRowInTheBuffer) {
+  ui::Script s;
+  s.window("Cost Codes")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?SELECT")->hidden); })
+      .type("?LOCATOR", "b")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->selected, 2); })
+      .choose("?BROWSE:1", 3)
+      .press("?SELECT");
+  ui::HeadlessDriver d(s);
+  RequestGlobal() = SelectRecord;
+  EXPECT_EQ(BrowseCodes(), RequestCompleted);
+  EXPECT_EQ(ResponseGlobal(), RequestCompleted);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(JCD.CostCode, "C300");
+
+  ui::Script close;
+  close.window("Cost Codes").press("?CLOSE");
+  ui::HeadlessDriver d2(close);
+  RequestGlobal() = SelectRecord;
+  EXPECT_EQ(BrowseCodes(), RequestCancelled);
+  EXPECT_TRUE(d2.ok()) << d2.report();
+}
+
+}  // namespace
