@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "classlib/DataFields.h"
+#if __has_include("db/ErrorClass.h")
+#include "db/ErrorClass.h"
+#define TLY_CLASSLIB_HAVE_DB 1
+#endif
 #include "classlib/INICLASS.h"
 #include "classlib/Shared.h"
 #include "rt/Errors.h"

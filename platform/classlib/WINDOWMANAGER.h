@@ -32,10 +32,9 @@
 #include "classlib/WindowComponent.h"
 #include "ui/Window.h"
 
-#if __has_include("db/ErrorClass.h")
-#include "db/ErrorClass.h"
-#define TLY_CLASSLIB_HAVE_DB 1
-#endif
+namespace db {
+class ERRORCLASS;
+}
 
 namespace classlib {
 
@@ -65,9 +64,7 @@ class WINDOWMANAGER {
   bool InsertAllowed = true, ChangeAllowed = true, DeleteAllowed = true;
   int HistoryKey = 0x200 | 222;  // Ctrl+' recalls the last saved value of a field
   INICLASS* Ini = nullptr;       // window position per procedure
-#ifdef TLY_CLASSLIB_HAVE_DB
   db::ERRORCLASS* Errors = nullptr;  // told the procedure's name while it runs
-#endif
 
   // --- the procedure's overrides
   virtual int Init();
