@@ -4,7 +4,7 @@
 
 #include "rt/FString.h"
 
-#if __has_include("report/PageRenderer.h")
+#if __has_include("report/PageRenderer.h")  // the report layer draws the pages
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
 #define TLYJC_HAVE_PAGE_RENDERER 1
@@ -203,5 +203,21 @@ std::int32_t PdfDocumentWriter::EndPage() {
 }
 
 std::int32_t PdfDocumentWriter::PageCount() const { return d_->pages; }
+
+std::int32_t PdfDocumentWriter::SetDocumentTitle(std::string_view title) {
+  if (!begin()) return -1;
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  d_->pdf->setTitle(std::string(rt::clipView(title)));
+#endif
+  return 0;
+}
+
+std::int32_t PdfDocumentWriter::SetDocumentCreator(std::string_view creator) {
+  if (!begin()) return -1;
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  d_->pdf->setCreator(std::string(rt::clipView(creator)));
+#endif
+  return 0;
+}
 
 }  // namespace tlyjc

@@ -43,6 +43,9 @@ class PdfDocumentWriter : public PdfDocumentBase {
   std::int32_t PlaceImage(std::int32_t index, double x, double y, double w, double h);
   std::int32_t EndPage();
   std::int32_t PageCount() const;
+  // Document information the renderer writes itself.
+  std::int32_t SetDocumentTitle(std::string_view title);
+  std::int32_t SetDocumentCreator(std::string_view creator);
 
   std::uint8_t PAGEINIT = 0;
   std::uint8_t PAGEORIENTATION = 0;

@@ -14,6 +14,7 @@
 #include "frame/PdfPartList.h"
 #include "frame/PdfStatusDisplay.h"
 #include "frame/ReportDisplayStrings.h"
+#include "report/Report.h"
 #include "rt/FString.h"
 #include "rt/Paths.h"
 
@@ -161,6 +162,11 @@ void PdfReportGenerator::SetupFromReport(int landscape, std::string_view fileNam
   GENFILENAMELIST->clear();
   OUTFILENAMELIST->clear();
   EMBEDFILENAMES = 0;
+}
+
+void PdfReportGenerator::SetupFromReport(const report::Report& report, std::string_view fileName,
+                                         std::string_view folder, std::int32_t pdfaLevel) {
+  SetupFromReport(report.landscape() ? 1 : 0, fileName, folder, pdfaLevel);
 }
 
 std::uint8_t PdfReportGenerator::SetFileName(std::string_view nameIn) {
@@ -424,6 +430,8 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
     w.SetAnnotsInfo(255, 0, 0, 0, 0, 0, 0);
     w.ApplyCompression(VBCOMPRESS, VBTEXT, VBASCII, VCOLOR, VJPGQUAL, VINDEXED, VMONO);
     w.EnableLinkAnalyzer(VBENABLELINK);
+    w.SetDocumentTitle(TITLE);
+    w.SetDocumentCreator(CREATOR);
     if (DOEMBEDDEDFONTS == 1) {
       w.SetEmbeddingOptions(DOEMBEDALLOW, DOEMBEDFORCE, 0);
       if (DOEMPTYEMBEDLIST == 1) w.ClearNoEmbedList();
@@ -453,9 +461,44 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
   w.ReleaseDocument();
 }
 
+// True when the finishing steps would leave a single part as it is: the
+// renderer already wrote the title and creator and compressed its streams,
+// and nothing else is asked for.
+bool PdfReportGenerator::finishingChangesNothing() const {
+  return AUTHOR.empty() && SUBJECT.empty() && KEYWORDS.empty() && VLAYOUT == 0 && VPAGEMODE == 0 &&
+         VVIEWERPREFS == 0 && !(VVERSION >= 10 && VVERSION <= 17) && (!BOOKMARKS || BOOKMARKS->BOOKMARKSQ.empty()) &&
+         (!WATERMARKS || (WATERMARKS->WMQ.empty() && WATERMARKS->OUTPUTQ.empty())) &&
+         (!ANNOTATIONS || ANNOTATIONS->ANNOTQ.empty()) && DOOVERLAY == 0 && VBENABLESECURITY == 0 && DSG.SOURCE == 0;
+}
+
+namespace {
+
+// Puts `from` under the name `to` through a side file in the target's
+// folder, so the name never shows a partial file.
+bool placeFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (!ec) return true;
+  std::string side = to + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(side.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  std::filesystem::copy_file(from, side, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(side, to, ec);
+  if (ec) std::remove(side.c_str());
+  return !ec;
+}
+
+}  // namespace
+
 void PdfReportGenerator::finishOutputFile(Run& run) {
   applyFoundMarkers(run);
   const std::string finalName = run.out.GetPath();
+  if (run.parts.FNQ.size() == 1 && finishingChangesNothing()) {
+    run.success = !finalName.empty() && placeFile(run.parts.FNQ.front().PDFFILENAME, finalName);
+    if (run.success) GENFILENAMELIST->push_back(finalName);
+    return;
+  }
   PdfDocumentTools tools;
   tools.Init();
   PdfBookmarkList partMarks;

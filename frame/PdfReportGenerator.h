@@ -13,6 +13,10 @@
 #include "frame/FileNameParts.h"
 #include "frame/PdfMarkup.h"
 
+namespace report {
+class Report;
+}
+
 namespace tlyjc {
 
 class PdfDocumentTools;
@@ -74,6 +78,8 @@ class PdfReportGenerator {
   // is the report's landscape property (1 = landscape). An empty folder
   // means the temporary folder.
   void SetupFromReport(int landscape, std::string_view fileName, std::string_view folder, std::int32_t pdfaLevel);
+  void SetupFromReport(const report::Report& report, std::string_view fileName, std::string_view folder,
+                       std::int32_t pdfaLevel);
   // Settings back to their defaults, owned lists gone; needs SetupFromReport
   // before the next run.
   void Reset();
@@ -162,6 +168,7 @@ class PdfReportGenerator {
   void finishOutputFile(Run& run);
   void applyFoundMarkers(Run& run);
   void applyMarkup(PdfDocumentTools& tools);
+  bool finishingChangesNothing() const;
 };
 
 // A new temporary PDF name in the process's private folder (the file exists,
