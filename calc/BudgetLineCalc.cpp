@@ -245,7 +245,7 @@ class LineCalc {
       w_.E = jcc_.CommittedCosts;
     } else if (jcl_.SelectedDates == 1) {
       Decimal open;
-      src_.purchaseOrderLines(jcc_.JobID.view(), [&](const PODETAIL_Record& p) {
+      src_.purchaseOrderLines(jcc_.JobID.view(), mask_.view(), [&](const PODETAIL_Record& p) {
         if (!sameEntryMask(p.CostCode.view(), mask_) || p.Status >= 2) return;
         POMASTER_Record m;
         if (src_.purchaseOrder(p.POID, m) != 0 || !win_.dateIn(m.IssueDate)) return;

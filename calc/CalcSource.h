@@ -70,8 +70,9 @@ class CalcSource {
   virtual void ledgerOfJob(std::string_view jobId, const Each<GLTRANS_Record>& each) = 0;
   // Change-order detail lines of a job and entry mask.
   virtual void changeOrderLines(std::string_view jobId, std::string_view mask, const Each<JCCOD_Record>& each) = 0;
-  // Purchase-order lines of a job (all codes).
-  virtual void purchaseOrderLines(std::string_view jobId, const Each<PODETAIL_Record>& each) = 0;
+  // Purchase-order lines of a job and entry mask.
+  virtual void purchaseOrderLines(std::string_view jobId, std::string_view mask,
+                                  const Each<PODETAIL_Record>& each) = 0;
   // Unposted timesheet lines of a job and entry mask.
   virtual void timesheetLines(std::string_view jobId, std::string_view mask, const Each<PRTIMDET_Record>& each) = 0;
   // Unposted payables invoices of a job and code.

@@ -318,7 +318,7 @@ class ViewCalc {
         " AND POM:IssueDate>=CalcFrom AND POM:IssueDate<=CalcTo",
         podBinder);
     Decimal open;
-    src_.purchaseOrderLines(r.JobID.view(), [&](const PODETAIL_Record& p) {
+    src_.purchaseOrderLines(r.JobID.view(), r.EntryMask.view(), [&](const PODETAIL_Record& p) {
       pod = p;
       if (src_.purchaseOrder(p.POID, pom) != 0) return;
       if (filter.test()) open = open + (p.Amount - p.AmountInvoiced);

@@ -9,6 +9,7 @@
 #include "calc/BudgetLineCalc.h"
 #include "calc/CalcEntry.h"
 #include "calc/CalcView.h"
+#include "calc/DbCalcSource.h"
 #include "data/Globals.h"
 #include "frame/Halt.h"
 #include "frame/MessageBox.h"
@@ -19,7 +20,8 @@ namespace tlyjc {
 namespace {
 
 std::mutex g_factoryMutex;
-CalcSourceFactory g_factory;
+// The company's tables, unless a test installs its own reader.
+CalcSourceFactory g_factory = [] { return calc::makeDbCalcSource(); };
 CalcProgressHook g_progress;
 
 struct ThreadCalc {
@@ -36,12 +38,9 @@ calc::CalcTables* threadTables() {
   return t_calc.tables.get();
 }
 
-// The record buffers the calculation reads into.
-thread_local JCCOST_Record t_line;
-thread_local JCLIMITS_Record t_format;
-thread_local JCHEADER_Record t_job;
-
-calc::CalcBuffers buffers() { return {&t_line, &t_format, &t_job}; }
+// The calling thread's record buffers: the calculation reads into them, as
+// its callers expect.
+calc::CalcBuffers buffers() { return {&JCC, &JCL, &JCH}; }
 
 std::string_view cut(std::string_view s, std::size_t n) { return s.substr(0, std::min(s.size(), n)); }
 

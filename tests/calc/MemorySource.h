@@ -115,8 +115,8 @@ class MemorySource : public CalcSource {
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
     walk(cod, e, [&](auto& r) { return eq(r.JobID.view(), job) && eq(r.CostCode.view(), mask); });
   }
-  void purchaseOrderLines(std::string_view job, const Each<PODETAIL_Record>& e) override {
-    walk(pod, e, [&](auto& r) { return eq(r.JobID.view(), job); });
+  void purchaseOrderLines(std::string_view job, std::string_view mask, const Each<PODETAIL_Record>& e) override {
+    walk(pod, e, [&](auto& r) { return eq(r.JobID.view(), job) && eq(r.CostCode.view(), mask); });
   }
   void timesheetLines(std::string_view job, std::string_view mask, const Each<PRTIMDET_Record>& e) override {
     walk(prtd, e, [&](auto& r) { return eq(r.JobID.view(), job) && eq(r.CostCode.view(), mask); });

@@ -1,0 +1,299 @@
+#include "calc/DbCalcSource.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/tables/ARRCPT.h"
+#include "data/tables/JCCOSTALIAS.h"
+#include "db/Connection.h"
+#include "db/FileDecl.h"
+#include "db/FileManager.h"
+#include "rt/Errors.h"
+
+namespace calc {
+
+namespace {
+
+// A value bound to a parameter: text (trailing blanks dropped, as the table
+// layer stores texts) or a whole number.
+struct Bind {
+  bool text;
+  std::string_view s;
+  std::int64_t i;
+};
+Bind txt(std::string_view s) { return {true, rt::clipView(s), 0}; }
+Bind num(std::int64_t i) { return {false, {}, i}; }
+
+bool nocaseColumn(const db::TableMeta& m, int field) {
+  if (!m.fields()[static_cast<std::size_t>(field)].isText()) return false;
+  for (const auto& k : m.keys())
+    if (k.nocase())
+      for (const auto& c : k.comps)
+        if (c.field == field) return true;
+  return false;
+}
+
+std::string columnList(const db::TableMeta& m, const std::string& alias) {
+  std::string s;
+  for (const auto& f : m.fields())
+    for (int i = 0; i < f.dim; ++i) {
+      if (!s.empty()) s += ", ";
+      if (!alias.empty()) s += alias + ".";
+      s += db::quoteId(f.column(i));
+    }
+  return s;
+}
+
+std::string orderBy(const db::TableMeta& m, const char* keyName, const std::string& alias) {
+  const std::string pre = alias.empty() ? "" : alias + ".";
+  std::string s;
+  if (keyName) {
+    const int k = m.findKey(keyName);
+    if (k >= 0) {
+      const auto& key = m.keys()[static_cast<std::size_t>(k)];
+      for (const auto& c : key.comps) {
+        const auto& f = m.fields()[static_cast<std::size_t>(c.field)];
+        s += pre + db::quoteId(f.column(0));
+        if (key.nocase() && f.isText()) s += " COLLATE NOCASE";
+        s += c.desc ? " DESC, " : ", ";
+      }
+    }
+  }
+  return s + pre + "rowid";
+}
+
+int loadRecord(sqlite3_stmt* st, int col, const db::TableMeta& m, void* rec) {
+  for (const auto& f : m.fields())
+    for (int e = 0; e < f.dim; ++e) f.ops->load(st, col++, f.at(rec, e));
+  return col;
+}
+
+// Tables the calculation reads; opened and closed together.
+const std::vector<const db::FileDecl*>& calcTables() {
+  static const std::vector<const db::FileDecl*> t{
+      &PRTRANS_Decl,  &JCCOST_Decl,  &PRTIMHD_Decl,  &APBATCH_Decl,  &PRBATCH_Decl,     &PODETAIL_Decl,
+      &SYSTEMS_Decl,  &GLTRANS_Decl, &JCLIMITS_Decl, &JCCOH_Decl,    &JCCOD_Decl,       &JCHEADER_Decl,
+      &ARINV_Decl,    &ARRCPT_Decl,  &JCCOSTALIAS_Decl, &APINV_Decl, &APINVPMT_Decl,    &APDETAIL_Decl,
+      &PRDETAIL_Decl, &POMASTER_Decl, &APDETPMT_Decl, &PRTIMDET_Decl, &APINVB_Decl,     &APDETB_Decl,
+      &GLFISCAL_Decl, &ARINVB_Decl};
+  return t;
+}
+
+class DbCalcSource : public CalcSource {
+ public:
+  void open() override {
+    for (const auto* d : calcTables()) {
+      d->access().Open();
+      d->access().UseFile(db::UseType::Corrupts);
+    }
+  }
+  void close() override {
+    for (const auto* d : calcTables()) d->access().Close();
+  }
+
+  int systems(SYSTEMS_Record& o) override { return first(SYSTEMS_Decl, "", nullptr, {}, o); }
+  int budgetLine(std::string_view id, JCCOST_Record& o) override {
+    return first(JCCOST_Decl, "RecordID", "KEYRECORDID", {txt(id)}, o);
+  }
+  int budgetLineByMask(std::string_view job, std::string_view mask, JCCOST_Record& o) override {
+    return first(JCCOST_Decl, "JobID,EntryMask", "KEYJOBCODETYPE", {txt(job), txt(mask)}, o);
+  }
+  int format(std::uint32_t id, JCLIMITS_Record& o) override {
+    return first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
+  }
+  int job(std::string_view id, JCHEADER_Record& o) override {
+    return first(JCHEADER_Decl, "JobID", "KEYJOBID", {txt(id)}, o);
+  }
+  int changeOrderHeader(std::int32_t id, JCCOH_Record& o) override {
+    return first(JCCOH_Decl, "COID", "KEYCOID", {num(id)}, o);
+  }
+  int purchaseOrder(std::uint32_t id, POMASTER_Record& o) override {
+    return first(POMASTER_Decl, "POID", "KEYPOID", {num(id)}, o);
+  }
+  int timesheet(std::int32_t id, PRTIMHD_Record& o) override {
+    return first(PRTIMHD_Decl, "TimesheetID", "KEYTIMESHEETID", {num(id)}, o);
+  }
+  int payrollBatch(std::uint16_t id, PRBATCH_Record& o) override {
+    return first(PRBATCH_Decl, "BatchID", "KEYBATCHID", {num(id)}, o);
+  }
+  int payablesBatch(std::uint16_t id, APBATCH_Record& o) override {
+    return first(APBATCH_Decl, "BatchID", "KEYBATCHID", {num(id)}, o);
+  }
+  int unpostedInvoice(std::int32_t id, APINVB_Record& o) override {
+    return first(APINVB_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, o);
+  }
+  int payablesInvoice(std::int32_t id, APINV_Record& o) override {
+    return first(APINV_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, o);
+  }
+  int invoicePayment(std::int32_t id, APINVPMT_Record& o) override {
+    return first(APINVPMT_Decl, "RecordID", "KEYRECORDID", {num(id)}, o);
+  }
+  int payrollTransaction(std::int32_t id, PRTRANS_Record& o) override {
+    return first(PRTRANS_Decl, "TransID", "KEYTRANSID", {num(id)}, o);
+  }
+  int receivablesInvoice(std::uint32_t id, ARINV_Record& o) override {
+    return first(ARINV_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, o);
+  }
+
+  void ledgerOfLine(std::string_view id, const Each<GLTRANS_Record>& e) override {
+    all(GLTRANS_Decl, "SubsidiaryCode", "KEYSUBSIDIARYCODE", {txt(id)}, e);
+  }
+  void ledgerOfJob(std::string_view job, const Each<GLTRANS_Record>& e) override {
+    all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+  }
+  void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
+    all(JCCOD_Decl, "JobID,CostCode", "KEYJOBCOSTCODE", {txt(job), txt(mask)}, e);
+  }
+  void purchaseOrderLines(std::string_view job, std::string_view mask, const Each<PODETAIL_Record>& e) override {
+    all(PODETAIL_Decl, "JobID,CostCode", "KEYJOBID", {txt(job), txt(mask)}, e);
+  }
+  void timesheetLines(std::string_view job, std::string_view mask, const Each<PRTIMDET_Record>& e) override {
+    all(PRTIMDET_Decl, "JobID,CostCode", "KEYJOBCODETYPE", {txt(job), txt(mask)}, e);
+  }
+  void unpostedInvoices(std::string_view job, std::string_view mask, const Each<APINVB_Record>& e) override {
+    all(APINVB_Decl, "JobID,CodeTypeGroup", "KEYJOBCODE", {txt(job), txt(mask)}, e);
+  }
+  void unpostedInvoicesOfJob(std::string_view job, const Each<APINVB_Record>& e) override {
+    all(APINVB_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+  }
+  void unpostedLines(std::string_view job, std::string_view mask, const Each<APDETB_Record>& e) override {
+    all(APDETB_Decl, "JobID,CodeTypeGroup", "KEYJOBCODETYPE", {txt(job), txt(mask)}, e);
+  }
+  void unpostedLinesOfInvoice(std::int32_t id, const Each<APDETB_Record>& e) override {
+    all(APDETB_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
+  }
+  void payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) override {
+    all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+  }
+  void invoicePayments(std::int32_t id, const Each<APINVPMT_Record>& e) override {
+    all(APINVPMT_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
+  }
+  void invoiceLines(std::int32_t id, const Each<APDETAIL_Record>& e) override {
+    all(APDETAIL_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
+  }
+  void linePayments(std::int32_t id, const Each<APDETPMT_Record>& e) override {
+    all(APDETPMT_Decl, "DetailID", "KEYDETAILID", {num(id)}, e);
+  }
+  void payablesLines(std::string_view job, std::string_view mask, const Each<APDETAIL_Record>& e) override {
+    all(APDETAIL_Decl, "JobID,CodeTypeGroup", "KEYJOBCODETYPE", {txt(job), txt(mask)}, e);
+  }
+  void payrollLines(std::string_view job, const Each<PRDETAIL_Record>& e) override {
+    all(PRDETAIL_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+  }
+  void unpostedBillings(std::string_view job, const Each<ARINVB_Record>& e) override {
+    all(ARINVB_Decl, "JobID", nullptr, {txt(job)}, e);
+  }
+  void fiscalPeriodsDown(const Each<GLFISCAL_Record>& e) override {
+    all(GLFISCAL_Decl, "", "KEYFISCALPERIODDOWN", {}, e);
+  }
+
+  void jobsAndLines(const JobLine& each) override {
+    const db::TableMeta& hm = JCHEADER_Decl.meta();
+    const db::TableMeta& cm = JCCOST_Decl.meta();
+    const std::string sql = "SELECT " + columnList(hm, "h") + ", c.rowid, " + columnList(cm, "c") + " FROM " +
+                            db::quoteId(JCHEADER_Decl.table) + " h LEFT JOIN " + db::quoteId(JCCOST_Decl.table) +
+                            " c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE ORDER BY " +
+                            orderBy(hm, "KEYJOBID", "h") + ", " + orderBy(cm, "KEYJOBCODETYPE", "c");
+    sqlite3_stmt* st = statement(sql);
+    if (!st) return;
+    JCHEADER_Record h;
+    JCCOST_Record c;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      int col = loadRecord(st, 0, hm, &h);
+      const bool hasLine = sqlite3_column_type(st, col) != SQLITE_NULL;
+      if (hasLine) loadRecord(st, col + 1, cm, &c);
+      each(h, hasLine ? &c : nullptr);
+    }
+    sqlite3_reset(st);
+  }
+
+ private:
+  sqlite3_stmt* statement(const std::string& sql) {
+    db::Connection* c = db::Connection::current();
+    if (!c) return nullptr;
+    if (c->id() != connId_) {
+      cache_.clear();  // the connection owns and finalizes its statements
+      connId_ = c->id();
+    }
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) return it->second;
+    sqlite3_stmt* st = c->prepare(sql);
+    if (st) cache_.emplace(sql, st);
+    return st;
+  }
+
+  // SELECT every column of the table where the named columns equal the
+  // bound values, in the order of `keyName`.
+  sqlite3_stmt* query(const db::FileDecl& d, const std::string& where, const char* keyName,
+                      std::initializer_list<Bind> binds) {
+    const db::TableMeta& m = d.meta();
+    std::string sql = "SELECT " + columnList(m, "") + " FROM " + db::quoteId(d.table);
+    std::size_t start = 0;
+    int n = 0;
+    while (start < where.size()) {
+      std::size_t end = where.find(',', start);
+      if (end == std::string::npos) end = where.size();
+      const std::string col = where.substr(start, end - start);
+      const int f = m.findField(col);
+      sql += (n ? " AND " : " WHERE ") + db::quoteId(col) + " = ?" + std::to_string(n + 1);
+      if (f >= 0 && nocaseColumn(m, f)) sql += " COLLATE NOCASE";
+      ++n;
+      start = end + 1;
+    }
+    sql += " ORDER BY " + orderBy(m, keyName, "");
+    sqlite3_stmt* st = statement(sql);
+    if (!st) return nullptr;
+    sqlite3_reset(st);
+    int i = 1;
+    for (const Bind& b : binds) {
+      if (b.text)
+        sqlite3_bind_text(st, i, b.s.data(), static_cast<int>(b.s.size()), SQLITE_TRANSIENT);
+      else
+        sqlite3_bind_int64(st, i, b.i);
+      ++i;
+    }
+    return st;
+  }
+
+  template <class R>
+  int first(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
+            R& out) {
+    sqlite3_stmt* st = query(d, where, keyName, binds);
+    if (!st) return rt::kRecordNotFound;
+    int rc = rt::kRecordNotFound;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      loadRecord(st, 0, d.meta(), &out);
+      rc = 0;
+    }
+    sqlite3_reset(st);
+    return rc;
+  }
+
+  template <class R>
+  void all(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
+           const Each<R>& each) {
+    sqlite3_stmt* st = query(d, where, keyName, binds);
+    if (!st) return;
+    // Rows are read first: a callback may query this table again.
+    std::vector<R> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      rows.emplace_back();
+      loadRecord(st, 0, d.meta(), &rows.back());
+    }
+    sqlite3_reset(st);
+    for (const R& r : rows) each(r);
+  }
+
+  std::uint64_t connId_ = 0;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+}  // namespace
+
+std::unique_ptr<CalcSource> makeDbCalcSource() { return std::make_unique<DbCalcSource>(); }
+
+}  // namespace calc

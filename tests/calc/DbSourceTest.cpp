@@ -1,0 +1,180 @@
+// The fixture company written to a company file through the table layer and
+// read back by the calculation's SQLite reader: the same hand-worked figures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "Fixture.h"
+#include "LineCases.h"
+#include "calc/BudgetLineCalc.h"
+#include "calc/CalcQueues.h"
+#include "calc/CalcView.h"
+#include "calc/DbCalcSource.h"
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "db/Company.h"
+#include "db/File.h"
+
+using namespace calctest;
+
+namespace {
+
+template <class F, class B, class R>
+void write(F& file, B& buffer, const std::vector<R>& rows) {
+  db::OPEN(file);
+  for (const R& r : rows) {
+    buffer = r;
+    db::ADD(file);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << file.name() << ": " << rt::ERROR();
+  }
+  db::CLOSE(file);
+}
+
+// A company file holding the fixture's rows.
+class Company {
+ public:
+  explicit Company(const Fixture& f) {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("tlycalc-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".tly"))
+                .string();
+    std::filesystem::remove(path_);
+    EXPECT_TRUE(db::Company::create(path_)) << db::Company::message();
+    EXPECT_TRUE(db::Company::open(path_)) << db::Company::message();
+    const MemorySource& s = f.src;
+    write(SYSTEMS, SYS, s.sys);
+    write(JCCOST, JCC, s.lines);
+    write(JCLIMITS, JCL, s.formats);
+    write(JCHEADER, JCH, s.jobs);
+    write(JCCOH, JCCOH, s.coh);
+    write(JCCOD, JCCOD, s.cod);
+    write(GLTRANS, GLT, s.gl);
+    write(PODETAIL, POD, s.pod);
+    write(POMASTER, POM, s.pom);
+    write(PRTIMDET, PRTD, s.prtd);
+    write(PRTIMHD, PRTH, s.prth);
+    write(PRBATCH, PRB, s.prb);
+    write(APBATCH, APB, s.apb);
+    write(APINVB, APIB, s.apib);
+    write(APDETB, APDB, s.apdb);
+    write(APINV, API, s.api);
+    write(APINVPMT, APIP, s.apip);
+    write(APDETAIL, APD, s.apd);
+    write(APDETPMT, APDP, s.apdp);
+    write(PRDETAIL, PRDET, s.prdet);
+    write(PRTRANS, PRTR, s.prtr);
+    write(ARINV, ARI, s.ari);
+    write(ARINVB, ARIB, s.arib);
+    write(GLFISCAL, GLF, s.glf);
+  }
+  ~Company() {
+    tlyjc::ResetThreadCalcSource();
+    db::Company::close();
+    std::filesystem::remove(path_);
+  }
+
+ private:
+  std::string path_;
+  static inline int counter_ = 0;
+};
+
+}  // namespace
+
+TEST(DbSource, BudgetLineFiguresFromTheCompanyFile) {
+  for (const auto& c : lineCases()) {
+    Fixture f;
+    if (c.setup) c.setup(f);
+    Company company(f);
+    auto src = calc::makeDbCalcSource();
+    src->open();
+    tlyjc::ChangeOrderDetailQueue.free();
+    calc::CalcResults r{};
+    JCCOST_Record line;
+    JCLIMITS_Record jcl;
+    calc::LineRequest req;
+    req.fieldReportsCurrent = c.frc;
+    req.recordId = c.recordId;
+    req.limitId = c.limit;
+    EXPECT_EQ(calc::calculateBudgetLine(*src, req, line, jcl, r), c.result) << c.name;
+    for (const auto& [n, v] : c.slots) EXPECT_DOUBLE_EQ(calc::slot(r, n), v) << c.name << ", slot " << n;
+    src->close();
+  }
+}
+
+TEST(DbSource, JobFiguresAndBatchFromTheCompanyFile) {
+  Fixture f;
+  Company company(f);
+  auto src = calc::makeDbCalcSource();
+  src->open();
+  calc::CalcResults r{};
+  JCHEADER_Record job;
+  JCLIMITS_Record jcl;
+  ASSERT_EQ(calc::calculateJob(*src, "J100", kPeriods12, job, jcl, r), 1);
+  EXPECT_EQ(r[0], 5000);
+  EXPECT_EQ(r[1], 3800);
+  EXPECT_EQ(r[2], 500);
+  EXPECT_EQ(r[3], 75);
+  // The batch pass over the file equals the one over memory.
+  Fixture mem;
+  for (std::uint32_t limit : {kNoWindow, kFebDates, kPeriod1}) {
+    calc::ViewRequest req;
+    std::vector<calc::CalcViewRow> fromFile, fromMemory;
+    ASSERT_TRUE(calc::calculateView(*src, req, mem.formatById(limit), fromFile));
+    ASSERT_TRUE(calc::calculateView(mem.src, req, mem.formatById(limit), fromMemory));
+    ASSERT_EQ(fromFile.size(), fromMemory.size());
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+      SCOPED_TRACE(std::to_string(limit) + " row " + std::to_string(i));
+      EXPECT_EQ(fromFile[i].EntryMask, fromMemory[i].EntryMask);
+      EXPECT_EQ(fromFile[i].Billed.value(), fromMemory[i].Billed.value());
+      EXPECT_EQ(fromFile[i].CostToDate.value(), fromMemory[i].CostToDate.value());
+      EXPECT_EQ(fromFile[i].ProjectedCost.value(), fromMemory[i].ProjectedCost.value());
+      EXPECT_EQ(fromFile[i].CalcPercent, fromMemory[i].CalcPercent);
+    }
+  }
+  src->close();
+}
+
+// The exported procedures on the company's tables and the thread's buffers.
+TEST(DbSource, ProceduresUseTheThreadsBuffers) {
+  Fixture f;
+  f.formatById(kNoWindow).AnalysisType = "I";
+  Company company(f);
+  tlyjc::ResetThreadCalcSource();
+  JOBFIELD = "OpenFiles";
+  calc::CalcResults r{};
+  ASSERT_EQ(tlyjc::JCCALC("0", S, r, "D", kNoWindow), 1);
+  EXPECT_EQ(r[2], 8800);
+  EXPECT_EQ(JCC.UnpaidAmount.value(), D("6100"));  // left in the caller's buffer
+  EXPECT_EQ(JCL.LimitID, kNoWindow);               // the format read into the caller's buffer
+  // The batch figures read the format the caller has in its buffer.
+  JCL = f.formatById(kFebDates);
+  calc::CalcResults unused{};
+  ASSERT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", kFebDates, "JCC:CostType='L'"), 1);
+  {
+    auto guard = JCCALCQUEUE.lock();
+    // The job's row first, then its lines by entry mask; the ledger brings
+    // back the lines the filter left out.
+    ASSERT_EQ(JCCALCQUEUE.records(), 5u);
+    JCCALCQUEUE.get(1);
+    EXPECT_TRUE(JCCALCQUEUE.EntryMask.blank());
+    EXPECT_EQ(JCCALCQUEUE.Billed.value(), D("2000"));
+    JCCALCQUEUE.get(3);
+    EXPECT_EQ(JCCALCQUEUE.EntryMask.clip(), "0101L");
+    EXPECT_EQ(JCCALCQUEUE.CostToDate.value(), D("2500"));
+    // Its material line came back from the ledger without a unit budget, so
+    // labor keeps its own 25% (unfiltered it follows the material's 20%).
+    EXPECT_EQ(JCCALCQUEUE.CalcPercent, 25);
+  }
+  // Another level: opened and closed, queue untouched.
+  ASSERT_EQ(tlyjc::JCCALCVIEW("", "", unused, "X", kFebDates, ""), 1);
+  {
+    auto guard = JCCALCQUEUE.lock();
+    EXPECT_EQ(JCCALCQUEUE.records(), 5u);
+  }
+  EXPECT_EQ(::GETFIRSTPAYPERIOD("J100"), day(2024, 2, 23));
+  JOBFIELD = "CloseFiles";
+  EXPECT_EQ(tlyjc::JCCALC("", "", r, "D", kNoWindow), 1);
+  EXPECT_TRUE(JOBFIELD.blank());
+}
