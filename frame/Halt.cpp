@@ -5,6 +5,11 @@
 #include <mutex>
 #include <string>
 
+#if __has_include("db/Company.h")
+#include "db/Company.h"
+#define TLYJC_HAVE_DB 1
+#endif
+
 namespace tlyjc {
 namespace {
 
@@ -37,6 +42,10 @@ void HaltProgram(std::string_view text) {
     h(text);
     return;
   }
+  // The company database is closed cleanly before the process goes.
+#ifdef TLYJC_HAVE_DB
+  db::Company::close();
+#endif
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   std::fflush(stderr);
   std::exit(0);

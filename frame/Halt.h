@@ -17,8 +17,9 @@ using HaltHandler = std::function<void(std::string_view text)>;
 // previous one.
 HaltHandler SetHaltHandler(HaltHandler handler);
 
-// Ends the program through the installed handler. The default handler writes
-// the text to standard error and exits with code 0. When a handler returns,
+// Ends the program through the installed handler. The default handler closes
+// the company database, writes the text to standard error and exits with
+// code 0. When a handler returns,
 // HaltProgram returns too: callers then stop what they were doing.
 void HaltProgram(std::string_view text);
 
