@@ -45,6 +45,10 @@ void Connection::closeThread() {
   tLiveConn = nullptr;
 }
 
+std::uint64_t Connection::liveId() {
+  return tConn && tGen == Company::generation() ? tConn->id() : 0;
+}
+
 Connection* Connection::current() {
   const unsigned gen = Company::generation();
   if (tConn && tGen == gen) return tConn.get();

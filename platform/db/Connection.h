@@ -21,6 +21,9 @@ class Connection {
   // The calling thread's connection to the current company, opened on first
   // use; null (error set) when no company is open or it cannot be opened.
   static Connection* current();
+  // Id of the calling thread's connection to the current company, 0 when it
+  // has none (opens nothing).
+  static std::uint64_t liveId();
   // Closes the calling thread's connection (statements included).
   static void closeThread();
 

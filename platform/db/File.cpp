@@ -157,15 +157,22 @@ File::~File() {
   if (live_ && tLiveConn && tLiveConn->id() == connId_) tLiveConn->removeLive(this);
 }
 
+bool File::isOpen() const { return opens_ > 0 && connId_ != 0 && connId_ == Connection::liveId(); }
+
 Connection* File::conn() {
   Connection* c = Connection::current();
   if (!c) return nullptr;
   if (c->id() != connId_) {
     // A new connection: statements of the old one are gone with it.
     stmts_.assign(static_cast<std::size_t>((meta_->keys().size() + 1) * kSlotsPerKey + kExtra), nullptr);
+    prefixStmts_.clear();
     connId_ = c->id();
     live_ = false;
     cursor_ = nullptr;
+    // Files opened on another company's connection are closed with it.
+    opens_ = 0;
+    hasCur_ = false;
+    walkKey_ = -2;
   }
   return c;
 }
@@ -177,11 +184,10 @@ sqlite3_stmt* File::stmt(int slot, const std::string& sql) {
 }
 
 bool File::ready(bool write) {
-  if (opens_ <= 0) {
+  if (opens_ <= 0 || !conn() || opens_ <= 0) {
     rt::setError(rt::kFileNotOpen);
     return false;
   }
-  if (!conn()) return false;
   if (write && (mode_ & 0x0f) == ReadOnly) {
     rt::setError(rt::kAccessDenied);
     return false;
@@ -231,10 +237,10 @@ std::string File::optWhere(int key) const {
 
 // Rows after (or from, when inclusive) the bound position ?1..?n (row id ?n+1)
 // in the key's order, walking forward or backward.
-std::string File::seekWhere(int key, bool backward, bool inclusive) const {
+std::string File::seekWhere(int key, bool backward, bool inclusive, std::size_t comps) const {
   if (key < 0) return std::string("rowid ") + (backward ? "<" : ">") + (inclusive ? "=" : "") + " ?1";
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
-  const std::size_t n = k.comps.size();
+  const std::size_t n = inclusive ? std::min(comps, k.comps.size()) : k.comps.size();
   const char* rowOp = backward ? "<" : ">";
   if (n == 0) return inclusive ? std::string("1") : std::string("rowid ") + rowOp + " ?1";
   auto op = [&](std::size_t i) { return (k.comps[i].desc != backward) ? "<" : ">"; };
@@ -282,8 +288,19 @@ sqlite3_stmt* File::walkStatement(int dir, Seek seek) {
   const int kslot = (key < 0 ? static_cast<int>(meta_->keys().size()) : key) * kSlotsPerKey;
   const int slot = kslot + 1 + (back ? 1 : 0) + 2 * static_cast<int>(seek);
   std::string where = optWhere(key);
-  if (seek != Seek::Start) where += (where.empty() ? "" : " AND ") + seekWhere(key, back, seek == Seek::Inclusive);
+  const std::size_t all = key < 0 ? 0 : meta_->keys()[static_cast<std::size_t>(key)].comps.size();
+  const std::size_t comps = (seek == Seek::Inclusive && prefix_ >= 0) ? std::min<std::size_t>(prefix_, all) : all;
+  if (seek != Seek::Start) where += (where.empty() ? "" : " AND ") + seekWhere(key, back, seek == Seek::Inclusive, comps);
   const std::string sql = selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, back);
+  if (comps != all) {
+    // A start on fewer components: its own statement, kept by slot and count.
+    const int id = slot * 64 + static_cast<int>(comps);
+    for (const auto& [k, st] : prefixStmts_)
+      if (k == id) return st;
+    sqlite3_stmt* st = tLiveConn->prepare(sql);
+    if (st) prefixStmts_.emplace_back(id, st);
+    return st;
+  }
   return stmt(slot, sql);
 }
 
@@ -305,19 +322,20 @@ void File::bindRecord(sqlite3_stmt* st, int first) const {
     for (int e = 0; e < f.dim; ++e) f.ops->bind(st, p++, f.at(buf_, e));
 }
 
-bool File::captureBufferKey(int key, KeyValues& out) {
+bool File::captureBufferKey(int key, KeyValues& out, std::size_t comps) {
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  const std::size_t n = std::min(comps, k.comps.size());
   std::string sql = "SELECT ";
-  for (std::size_t i = 0; i < k.comps.size(); ++i) sql += i ? ", ?" : "?";
-  if (k.comps.empty()) sql += "1";
+  for (std::size_t i = 0; i < n; ++i) sql += i ? ", ?" : "?";
+  if (n == 0) sql += "1";
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(tLiveConn->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
-  for (std::size_t i = 0; i < k.comps.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
     f.ops->bind(st, static_cast<int>(i + 1), f.at(buf_));
   }
   const bool ok = sqlite3_step(st) == SQLITE_ROW;
-  if (ok) out.captureFromStatement(st, static_cast<int>(k.comps.size()));
+  if (ok) out.captureFromStatement(st, static_cast<int>(n));
   sqlite3_finalize(st);
   return ok;
 }
@@ -384,16 +402,17 @@ void File::setFileOrder() {
   rt::clearError();
 }
 
-void File::setKey(int key, bool fromBuffer) {
+void File::setKey(int key, bool fromBuffer, int prefix) {
   if (!ready(false)) return;
   park();
   walkKey_ = key;
+  prefix_ = prefix;
   dir_ = 0;
   exhausted_ = false;
   pos_.reset();
   seek_ = Seek::Start;
   if (fromBuffer) {
-    if (!captureBufferKey(key, pos_)) return;
+    if (!captureBufferKey(key, pos_, prefix < 0 ? 64 : static_cast<std::size_t>(prefix))) return;
     seek_ = Seek::Inclusive;
   }
   rt::clearError();
@@ -677,7 +696,7 @@ std::string File::position() {
   std::string out;
   if (walkKey_ >= 0) {
     KeyValues kv;
-    if (!captureBufferKey(walkKey_, kv)) return {};
+    if (!captureBufferKey(walkKey_, kv, 64)) return {};
     kv.rowid = curRow_;
     out = "K" + std::to_string(walkKey_) + ";" + kv.serialize();
   } else {

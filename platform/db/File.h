@@ -70,7 +70,8 @@ class File {
   const TableMeta& meta() const { return *meta_; }
   void* buffer() const { return buf_; }
   const char* name() const { return decl_.name; }
-  bool isOpen() const { return opens_ > 0; }
+  // Open on the current company (a company change closes every file).
+  virtual bool isOpen() const;
   int useCount() const { return opens_; }
   int accessMode() const { return mode_; }
   // Row id of the current record (0 when none).
@@ -81,7 +82,9 @@ class File {
   virtual void close();
   virtual void create();
   virtual void setFileOrder();
-  virtual void setKey(int key, bool fromBuffer);
+  // With `fromBuffer` the walk starts at the buffer's values of the first
+  // `prefix` components (all when -1).
+  virtual void setKey(int key, bool fromBuffer, int prefix = -1);
   virtual void next();
   virtual void previous();
   virtual void get(int key);
@@ -121,10 +124,10 @@ class File {
   std::string keyOrder(int key, bool backward) const;
   std::string optWhere(int key) const;
   std::string compExpr(int key, std::size_t i) const;
-  std::string seekWhere(int key, bool backward, bool inclusive) const;
+  std::string seekWhere(int key, bool backward, bool inclusive, std::size_t comps) const;
   void loadRow(sqlite3_stmt* st);
   void bindRecord(sqlite3_stmt* st, int first) const;
-  bool captureBufferKey(int key, KeyValues& out);
+  bool captureBufferKey(int key, KeyValues& out, std::size_t comps);
   void dropStatements();
   std::vector<int> keyColumns(int key) const;
 
@@ -152,6 +155,8 @@ class File {
   std::vector<sqlite3_stmt*> stmts_;
   std::vector<int> colBase_;  // first result column of each field
   int columns_ = 0;
+  int prefix_ = -1;  // components of an inclusive start
+  std::vector<std::pair<int, sqlite3_stmt*>> prefixStmts_;
 };
 
 // --- free functions, as the Parts call them (found by argument lookup) ---

@@ -32,6 +32,7 @@ FILEMANAGER::FILEMANAGER(File& file) : file_(file), name_(displayName(file.name(
 
 int FILEMANAGER::TryOpen() {
   if (useCount_ == 0 || !file_.isOpen()) {
+    useCount_ = 0;
     file_.open(OpenMode);
     if (rt::ERRORCODE() && rt::ERRORCODE() != rt::kFileAlreadyOpen) return Level::Notify;
   }
@@ -56,7 +57,7 @@ int FILEMANAGER::UseFile(UseType) {
 
 int FILEMANAGER::Close() {
   if (useCount_ <= 0) return Level::Benign;
-  if (--useCount_ == 0 && file_.isOpen()) file_.close();
+  if (--useCount_ == 0) file_.close();
   rt::clearError();
   return Level::Benign;
 }

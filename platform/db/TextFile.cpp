@@ -106,7 +106,7 @@ void TextFile::setFileOrder() {
   rt::clearError();
 }
 
-void TextFile::setKey(int, bool) { setFileOrder(); }
+void TextFile::setKey(int, bool, int) { setFileOrder(); }
 
 void TextFile::fillBuffer(const std::string& rec) {
   std::size_t at = 0;

@@ -28,11 +28,12 @@ class TextFile : public File {
   void setName(const std::string& path) { ownPath_ = path; }
   std::string path() const;
 
+  bool isOpen() const override { return fp_ != nullptr; }
   void open(int mode) override;
   void close() override;
   void create() override;
   void setFileOrder() override;
-  void setKey(int key, bool fromBuffer) override;
+  void setKey(int key, bool fromBuffer, int prefix = -1) override;
   void next() override;
   void previous() override;
   void get(int key) override;

@@ -1,0 +1,401 @@
+#include "db/ViewManager.h"
+
+#include <algorithm>
+
+#include "rt/Errors.h"
+
+namespace db {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Splits at commas outside quotes and brackets.
+std::vector<std::string> splitList(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  int depth = 0;
+  char quote = 0;
+  for (char c : s) {
+    if (quote) {
+      cur += c;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') quote = c;
+    if (c == '(' || c == '[') ++depth;
+    if (c == ')' || c == ']') --depth;
+    if (c == ',' && depth == 0) {
+      out.emplace_back(trim(cur));
+      cur.clear();
+      continue;
+    }
+    cur += c;
+  }
+  if (!trim(cur).empty()) out.emplace_back(trim(cur));
+  return out;
+}
+
+int compareField(const rt::Value& a, const rt::Value& b, bool nocase) {
+  if (nocase && a.isText() && b.isText()) {
+    std::string x = a.toText(), y = b.toText();
+    for (char& c : x) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : y) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return rt::compareText(x, y);
+  }
+  return rt::compareValues(a, b);
+}
+
+}  // namespace
+
+VIEWMANAGER::~VIEWMANAGER() { Close(); }
+
+void VIEWMANAGER::Init(File& primary) { primary_ = &primary; }
+
+void VIEWMANAGER::AddJoin(File& file, const Key& key, std::vector<std::string> links, bool inner) {
+  joins_.push_back(Join{&file, key.index, std::move(links), inner});
+}
+
+void VIEWMANAGER::SetOrder(const Key& key) { order_ = key.index; }
+
+void VIEWMANAGER::SetSort(const std::string& order) {
+  sortTexts_.clear();
+  for (const std::string& part : splitList(order)) {
+    std::string_view p = part;
+    bool desc = false;
+    if (!p.empty() && (p.front() == '-' || p.front() == '+')) {
+      desc = p.front() == '-';
+      p = trim(p.substr(1));
+    }
+    if (!p.empty()) sortTexts_.emplace_back(std::string(p), desc);
+  }
+}
+
+void VIEWMANAGER::AddRange(const std::string& field, const rt::Value& value) { ranges_.push_back({field, value, value}); }
+
+void VIEWMANAGER::AddRange(const std::string& field, const rt::Value& low, const rt::Value& high) {
+  ranges_.push_back({field, low, high});
+}
+
+void VIEWMANAGER::ClearRanges() { ranges_.clear(); }
+
+void VIEWMANAGER::SetFilter(const std::string& text, const std::string& id) {
+  auto it = std::find_if(filterTexts_.begin(), filterTexts_.end(), [&](const auto& f) { return f.first == id; });
+  if (it != filterTexts_.end()) filterTexts_.erase(it);
+  if (!trim(text).empty()) filterTexts_.emplace_back(id, text);
+}
+
+int VIEWMANAGER::Open() {
+  if (!primary_) {
+    rt::setError(rt::kFileNotOpen);
+    return Level::Fatal;
+  }
+  Close();
+  auto openFile = [&](File& f) {
+    f.open(ReadWrite | DenyNone);
+    if (rt::ERRORCODE()) return false;
+    opened_.push_back(&f);
+    return true;
+  };
+  if (!openFile(*primary_)) return Level::Fatal;
+  for (auto& j : joins_)
+    if (!openFile(*j.file)) return Level::Fatal;
+  open_ = true;
+  filters_.clear();
+  sorts_.clear();
+  filterError_.clear();
+  int result = Level::Benign;
+  for (const auto& [id, text] : filterTexts_) {
+    std::string err;
+    auto e = rt::Expression::compile(text, binder_, err);
+    if (!e) {
+      filterError_ = err;
+      result = Level::Notify;
+      continue;
+    }
+    filters_.push_back(std::move(e));
+  }
+  for (const auto& [text, desc] : sortTexts_) {
+    std::string err;
+    auto e = rt::Expression::compile(text, binder_, err);
+    if (!e) {
+      filterError_ = err;
+      result = Level::Notify;
+      continue;
+    }
+    sorts_.push_back(std::move(e));
+  }
+  if (result != Level::Benign) {
+    // The view runs without what failed; the caller shows the warning.
+    filters_.clear();
+    rt::setError(rt::kBadExpression, "", filterError_);
+    Reset();
+    rt::setError(rt::kBadExpression, "", filterError_);
+    return result;
+  }
+  return Reset();
+}
+
+void VIEWMANAGER::Close() {
+  for (auto it = opened_.rbegin(); it != opened_.rend(); ++it) (*it)->close();
+  opened_.clear();
+  open_ = false;
+  sorted_.clear();
+  cursor_ = -1;
+}
+
+int VIEWMANAGER::Reset() {
+  started_ = false;
+  atEnd_ = false;
+  lastDir_ = 0;
+  sorted_.clear();
+  cursor_ = -1;
+  for (auto& j : joins_) j.started = false;
+  if (!sorts_.empty()) return collectSorted();
+  rt::clearError();
+  return Level::Benign;
+}
+
+bool VIEWMANAGER::startPrimary(int dir) {
+  File& f = *primary_;
+  if (order_ < 0) {
+    f.setFileOrder();
+    return rt::ERRORCODE() == 0;
+  }
+  // Ranges on the leading key components give the start.
+  const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(order_)];
+  int prefix = 0;
+  f.meta().clear(f.buffer());
+  for (const auto& comp : k.comps) {
+    const Range* r = nullptr;
+    for (const auto& rg : ranges_)
+      if (f.meta().findField(rg.field) == comp.field) r = &rg;
+    if (!r) break;
+    const bool fromLow = (dir > 0) != comp.desc;
+    f.meta().set(f.buffer(), comp.field, fromLow ? r->low : r->high);
+    ++prefix;
+    if (compareField(r->low, r->high, false) != 0) break;
+  }
+  f.setKey(order_, prefix > 0, prefix);
+  return rt::ERRORCODE() == 0;
+}
+
+bool VIEWMANAGER::stepPrimary(int dir) {
+  dir > 0 ? primary_->next() : primary_->previous();
+  return rt::ERRORCODE() == 0;
+}
+
+// Whether the primary row is inside the ranges; `past` when, in key order,
+// no later row can be.
+bool VIEWMANAGER::inRange(bool& past) {
+  past = false;
+  File& f = *primary_;
+  bool ok = true;
+  const KeyMeta* k = order_ >= 0 ? &f.meta().keys()[static_cast<std::size_t>(order_)] : nullptr;
+  for (const auto& r : ranges_) {
+    const int fi = f.meta().findField(r.field);
+    if (fi < 0) continue;
+    const rt::Value v = f.meta().get(f.buffer(), fi);
+    const bool nocase = k && k->nocase();
+    const bool below = compareField(v, r.low, nocase) < 0;
+    const bool above = compareField(v, r.high, nocase) > 0;
+    if (below || above) {
+      ok = false;
+      // Leaving the range on the leading key component ends the walk.
+      if (k && !k->comps.empty() && k->comps[0].field == fi) {
+        const bool forward = lastDir_ >= 0;
+        const bool desc = k->comps[0].desc;
+        if ((forward != desc) ? above : below) past = true;
+      }
+    }
+  }
+  return ok;
+}
+
+bool VIEWMANAGER::startJoin(std::size_t j) {
+  Join& jn = joins_[j];
+  File& f = *jn.file;
+  const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
+  f.meta().clear(f.buffer());
+  for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
+    rt::Value v;
+    if (!fieldValue(jn.links[i], v)) v = rt::Value("");
+    f.meta().set(f.buffer(), k.comps[i].field, v);
+  }
+  f.setKey(jn.key, true, static_cast<int>(std::min(jn.links.size(), k.comps.size())));
+  jn.started = true;
+  jn.blank = false;
+  if (stepJoin(j)) return true;
+  f.meta().clear(f.buffer());
+  jn.blank = true;  // outer join: one row with a blank buffer
+  return !jn.inner;
+}
+
+bool VIEWMANAGER::stepJoin(std::size_t j) {
+  Join& jn = joins_[j];
+  if (jn.blank) return false;
+  File& f = *jn.file;
+  const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
+  std::vector<rt::Value> want;
+  for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
+    rt::Value v;
+    if (!fieldValue(jn.links[i], v)) v = rt::Value("");
+    want.push_back(v);
+  }
+  f.next();
+  if (rt::ERRORCODE()) return false;
+  for (std::size_t i = 0; i < want.size(); ++i)
+    if (compareField(f.meta().get(f.buffer(), k.comps[i].field), want[i], k.nocase()) != 0) return false;
+  return true;
+}
+
+bool VIEWMANAGER::passes() {
+  for (const auto& e : filters_)
+    if (!e->test()) return false;
+  return true;
+}
+
+// The next view row in key (or file) order: the last join varies fastest.
+int VIEWMANAGER::nextKeyOrder(int dir) {
+  if (atEnd_ && dir == lastDir_) {
+    rt::setError(rt::kRecordNotAvailable);
+    return Level::Notify;
+  }
+  if (lastDir_ != 0 && dir != lastDir_ && !joins_.empty()) {
+    // Turning round with joins: start over in the new direction.
+    started_ = false;
+  }
+  lastDir_ = dir;
+  for (;;) {
+    // Advance the innermost join that has another row.
+    std::size_t level = joins_.size();
+    bool advanced = false;
+    if (started_) {
+      while (level > 0) {
+        if (stepJoin(level - 1)) {
+          advanced = true;
+          break;
+        }
+        --level;
+      }
+    }
+    if (!advanced) {
+      if (!started_) {
+        if (!startPrimary(dir)) return Level::Fatal;
+        started_ = true;
+      }
+      if (!stepPrimary(dir)) {
+        atEnd_ = true;
+        if (rt::ERRORCODE() == rt::kRecordNotAvailable) return Level::Notify;
+        return Level::Fatal;
+      }
+      bool past = false;
+      if (!inRange(past)) {
+        if (past) {
+          atEnd_ = true;
+          rt::setError(rt::kRecordNotAvailable);
+          return Level::Notify;
+        }
+        for (auto& j : joins_) j.started = false, j.blank = true;
+        continue;
+      }
+      level = 0;
+    }
+    // Restart every join below the one that moved.
+    std::size_t failed = joins_.size();
+    for (std::size_t j = level; j < joins_.size(); ++j)
+      if (!startJoin(j)) {
+        failed = j;
+        break;
+      }
+    if (failed < joins_.size()) {
+      // An inner join without rows: drop this combination and move the
+      // join above it (or the primary row) on.
+      for (std::size_t j = failed; j < joins_.size(); ++j) joins_[j].blank = true;
+      continue;
+    }
+    if (passes()) {
+      rt::clearError();
+      return Level::Benign;
+    }
+  }
+}
+
+int VIEWMANAGER::collectSorted() {
+  sorted_.clear();
+  started_ = false;
+  atEnd_ = false;
+  lastDir_ = 0;
+  std::vector<std::unique_ptr<rt::Expression>> keep;
+  for (;;) {
+    const int r = nextKeyOrder(1);
+    if (r == Level::Notify) break;
+    if (r != Level::Benign) return r;
+    SortedRow row;
+    for (std::size_t i = 0; i < sorts_.size(); ++i) row.keys.push_back(sorts_[i]->evaluate());
+    row.rows.push_back(primary_->currentRow());
+    for (const auto& j : joins_) row.rows.push_back(j.blank ? 0 : j.file->currentRow());
+    sorted_.push_back(std::move(row));
+  }
+  std::stable_sort(sorted_.begin(), sorted_.end(), [&](const SortedRow& a, const SortedRow& b) {
+    for (std::size_t i = 0; i < sortTexts_.size() && i < a.keys.size(); ++i) {
+      const int c = rt::compareValues(a.keys[i], b.keys[i]);
+      if (c != 0) return sortTexts_[i].second ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  cursor_ = -1;
+  rt::clearError();
+  return Level::Benign;
+}
+
+void VIEWMANAGER::loadSorted(std::size_t i) {
+  const SortedRow& r = sorted_[i];
+  primary_->getRow(r.rows[0]);
+  for (std::size_t j = 0; j < joins_.size(); ++j) {
+    if (r.rows[j + 1])
+      joins_[j].file->getRow(r.rows[j + 1]);
+    else
+      joins_[j].file->meta().clear(joins_[j].file->buffer());
+  }
+}
+
+int VIEWMANAGER::Next() {
+  if (!open_) {
+    rt::setError(rt::kFileNotOpen);
+    return Level::Fatal;
+  }
+  if (!sorts_.empty()) {
+    if (cursor_ + 1 >= static_cast<long>(sorted_.size())) {
+      cursor_ = static_cast<long>(sorted_.size());
+      rt::setError(rt::kRecordNotAvailable);
+      return Level::Notify;
+    }
+    loadSorted(static_cast<std::size_t>(++cursor_));
+    return rt::ERRORCODE() ? Level::Fatal : Level::Benign;
+  }
+  return nextKeyOrder(1);
+}
+
+int VIEWMANAGER::Previous() {
+  if (!open_) {
+    rt::setError(rt::kFileNotOpen);
+    return Level::Fatal;
+  }
+  if (!sorts_.empty()) {
+    if (cursor_ < 0) cursor_ = static_cast<long>(sorted_.size());
+    if (cursor_ == 0) {
+      rt::setError(rt::kRecordNotAvailable);
+      return Level::Notify;
+    }
+    loadSorted(static_cast<std::size_t>(--cursor_));
+    return rt::ERRORCODE() ? Level::Fatal : Level::Benign;
+  }
+  return nextKeyOrder(-1);
+}
+
+}  // namespace db

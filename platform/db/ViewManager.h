@@ -1,0 +1,126 @@
+#pragma once
+// VIEWMANAGER: a primary table with joined tables, read row by row in key
+// order or in the order of sort expressions, within range limits and
+// filters. Filters and sort expressions go through the runtime's expression
+// evaluator with bound names (`JCC:CostCode`), never into SQL, so a value
+// with a quote in it is only ever a value.
+//
+//   db::VIEWMANAGER v;
+//   v.Init(JCCOST);
+//   v.AddJoin(JCHEADER, JCH_KEYJOBID, {"JCC:JobID"});        // outer join
+//   v.SetOrder(JCC_KEYJOBCODE);
+//   v.AddRange("JCC:JobID", rt::Value(job));
+//   v.SetFilter("JCC:CostType = 'L'");
+//   if (v.Open() == db::Level::Benign)
+//     while (v.Next() == db::Level::Benign) use(JCC, JCH);
+//   v.Close();
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/ErrorClass.h"
+#include "db/File.h"
+#include "db/RecordBinder.h"
+#include "rt/MapBinder.h"
+
+namespace db {
+
+class VIEWMANAGER {
+ public:
+  VIEWMANAGER() = default;
+  virtual ~VIEWMANAGER();
+  VIEWMANAGER(const VIEWMANAGER&) = delete;
+  VIEWMANAGER& operator=(const VIEWMANAGER&) = delete;
+
+  void Init(File& primary);
+  // Joins `file` through `key`: its leading components take the values of
+  // `links` (bound names of fields of the primary or an earlier join). Each
+  // matching row gives a view row; an outer join gives one row with a blank
+  // buffer when nothing matches, an inner join drops the row.
+  void AddJoin(File& file, const Key& key, std::vector<std::string> links, bool inner = false);
+  // Key order (default: file order).
+  void SetOrder(const Key& key);
+  // Sort expressions, comma separated, each optionally led by '+' or '-'
+  // ("-JCC:CurrentBudget, JCC:CostCode"); empty returns to key order.
+  void SetSort(const std::string& order);
+  // Range limits on a primary field: equal to a value, or between two.
+  void AddRange(const std::string& field, const rt::Value& value);
+  void AddRange(const std::string& field, const rt::Value& low, const rt::Value& high);
+  void ClearRanges();
+  // Filters by id, all must hold ("" removes the one with that id).
+  void SetFilter(const std::string& text, const std::string& id = "1");
+  // Locals the filter and sort texts may name.
+  rt::MapBinder& Locals() { return locals_; }
+  // Hint that rows are read through once; accepted, changes nothing.
+  void SetQuickScan(bool on) { quickScan_ = on; }
+
+  // Opens the files and compiles the filters; a bad filter is error 36 and
+  // Level::Notify (the caller shows warning 36) and the view runs without it.
+  int Open();
+  // Back to the first row.
+  int Reset();
+  // Level::Benign with the row in the buffers; Level::Notify at the end;
+  // Level::Fatal on a file error.
+  int Next();
+  int Previous();
+  void Close();
+  std::string FilterError() const { return filterError_; }
+
+ protected:
+  struct Join {
+    File* file;
+    int key;
+    std::vector<std::string> links;
+    bool inner;
+    bool started = false;
+    bool blank = false;
+  };
+  struct Range {
+    std::string field;
+    rt::Value low, high;
+  };
+  bool startPrimary(int dir);
+  bool stepPrimary(int dir);
+  bool inRange(bool& past);
+  bool startJoin(std::size_t j);
+  bool stepJoin(std::size_t j);
+  bool passes();
+  int nextKeyOrder(int dir);
+  int collectSorted();
+  void loadSorted(std::size_t i);
+
+  File* primary_ = nullptr;
+  int order_ = -1;
+  std::vector<Join> joins_;
+  std::vector<Range> ranges_;
+  std::vector<std::pair<std::string, std::string>> filterTexts_;
+  std::vector<std::pair<std::string, bool>> sortTexts_;
+  std::vector<std::unique_ptr<rt::Expression>> filters_;
+  std::vector<std::unique_ptr<rt::Expression>> sorts_;
+  rt::MapBinder locals_;
+  RecordBinder binder_{&locals_};
+  std::string filterError_;
+  bool open_ = false;
+  bool started_ = false;
+  bool atEnd_ = false;
+  bool quickScan_ = false;
+  int lastDir_ = 0;
+  // sorted mode
+  struct SortedRow {
+    std::vector<rt::Value> keys;
+    std::vector<std::int64_t> rows;  // primary, then each join (0: blank)
+  };
+  std::vector<SortedRow> sorted_;
+  long cursor_ = -1;
+  std::vector<File*> opened_;
+};
+
+}  // namespace db
+
+namespace QV {
+// The second view-manager class: the same view, read through once.
+class VIEWMANAGER : public db::VIEWMANAGER {
+ public:
+  VIEWMANAGER() { SetQuickScan(true); }
+};
+}  // namespace QV

@@ -1,0 +1,141 @@
+#include "DbFixture.h"
+#include "db/FileManager.h"
+#include "db/RecordBinder.h"
+#include "db/RelationManager.h"
+#include "rt/Expression.h"
+
+using namespace db;
+
+namespace {
+
+class ManagerTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    ERRORCLASS::setPrint(false);
+    ERRORCLASS::recorded(true);
+    static const bool once = [] {
+      addRelation({"TSTJOB", "TSTCOST", {{"JobID", "JobID"}}, RI::Cascade, RI::Cascade});
+      return true;
+    }();
+    (void)once;
+  }
+  static std::string lastMessage() {
+    auto r = ERRORCLASS::recorded();
+    return r.empty() ? std::string() : r.back().text;
+  }
+};
+
+}  // namespace
+
+TEST_F(ManagerTest, FailuresShowTheErrorTextThenOperationAndTable) {
+  Access_TSTJOB.SetName("TstJob");
+  ASSERT_EQ(Access_TSTJOB.Open(), Level::Benign);
+  CLEAR(TJ);
+  TJ.JobID = "J1";
+  EXPECT_EQ(Access_TSTJOB.Insert(), Level::Benign);
+  EXPECT_EQ(Access_TSTJOB.Insert(), Level::Notify);
+  EXPECT_EQ(lastMessage(), "Creates Duplicate Key Inserting TstJob");
+  TJ.JobID = "nope";
+  EXPECT_EQ(Access_TSTJOB.TryFetch(TJ_KEYJOBID), Level::Notify);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordNotFound);
+  EXPECT_EQ(Access_TSTJOB.Fetch(TJ_KEYJOBID), Level::Notify);
+  EXPECT_EQ(lastMessage(), "Record Not Found Getting TstJob");
+  // the sink the window layer installs
+  std::string shown;
+  ERRORCLASS::setSink([&](const ErrorMessage& m) {
+    shown = m.text;
+    return 1;
+  });
+  Access_TSTJOB.Fetch(TJ_KEYJOBID);
+  ERRORCLASS::setSink({});
+  EXPECT_EQ(shown, "Record Not Found Getting TstJob");
+  EXPECT_EQ(Access_TSTJOB.Close(), Level::Benign);
+  EXPECT_FALSE(TSTJOB.isOpen());
+}
+
+TEST_F(ManagerTest, UseCountsKeepTheFileOpenUntilTheLastClose) {
+  Access_TSTJOB.Open();
+  Access_TSTJOB.Open();
+  Access_TSTJOB.Close();
+  EXPECT_TRUE(TSTJOB.isOpen());
+  Access_TSTJOB.Close();
+  EXPECT_FALSE(TSTJOB.isOpen());
+}
+
+TEST_F(ManagerTest, PrimeAutoIncReservesARowAndCancelRemovesIt) {
+  Access_TSTCOST.Open();
+  CLEAR(TC);
+  TC.JobID = "J1";
+  ASSERT_EQ(Access_TSTCOST.PrimeAutoInc(), Level::Benign);
+  EXPECT_EQ(TC.LineNo, 1);
+  EXPECT_EQ(RECORDS(TSTCOST), 1);
+  // A second form primes the next number meanwhile.
+  const auto first = TC;
+  CLEAR(TC);
+  TC.JobID = "J1";
+  ADD(TSTCOST);
+  EXPECT_EQ(TC.LineNo, 2);
+  TC = first;
+  TC.CostCode = "100";
+  ASSERT_EQ(Access_TSTCOST.Insert(), Level::Benign);  // saves over the reserved row
+  EXPECT_EQ(RECORDS(TSTCOST), 2);
+
+  CLEAR(TC);
+  TC.JobID = "J1";
+  Access_TSTCOST.PrimeAutoInc();
+  EXPECT_EQ(TC.LineNo, 3);
+  EXPECT_EQ(RECORDS(TSTCOST), 3);
+  EXPECT_EQ(Access_TSTCOST.CancelAutoInc(), Level::Benign);
+  EXPECT_EQ(RECORDS(TSTCOST), 2);
+  Access_TSTCOST.Close();
+}
+
+TEST_F(ManagerTest, RelationsCascadeDeleteAndUpdate) {
+  ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
+  EXPECT_TRUE(TSTCOST.isOpen());
+  addJob("J1", "One");
+  addJob("J2", "Two");
+  for (const char* j : {"J1", "J1", "J2"}) {
+    CLEAR(TC);
+    TC.JobID = j;
+    ADD(TSTCOST);
+  }
+  CLEAR(TJ);
+  TJ.JobID = "J1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  TJ.JobID = "J7";
+  ASSERT_EQ(Relate_TSTJOB.Update(), Level::Benign);
+  CLEAR(TC);
+  TC.JobID = "J7";
+  SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
+  int moved = 0;
+  for (NEXT(TSTCOST); !rt::ERRORCODE() && TC.JobID == "J7"; NEXT(TSTCOST)) ++moved;
+  EXPECT_EQ(moved, 2);
+
+  CLEAR(TJ);
+  TJ.JobID = "J7";
+  GET(TSTJOB, TJ_KEYJOBID);
+  ASSERT_EQ(Relate_TSTJOB.Delete(0), Level::Benign);
+  EXPECT_EQ(RECORDS(TSTJOB), 1);
+  EXPECT_EQ(RECORDS(TSTCOST), 1);
+  Relate_TSTJOB.Close();
+  EXPECT_FALSE(TSTCOST.isOpen());
+}
+
+TEST_F(ManagerTest, BoundNamesReadTheCallingThreadsBuffers) {
+  RecordBinder b;
+  std::string err;
+  auto e = rt::Expression::compile("CLIP(TJ:Name) & '/' & TJ:Monthly[2]", b, err);
+  ASSERT_TRUE(e) << err;
+  CLEAR(TJ);
+  TJ.Name = "Pier";
+  TJ.Monthly[1] = rt::Decimal(12);
+  EXPECT_EQ(e->evaluate().toText(), "Pier/12");
+  rt::Value v;
+  ASSERT_TRUE(fieldValue("tj:name", v));
+  EXPECT_EQ(v.toText(), "Pier");
+  EXPECT_TRUE(setFieldValue("TJ:Contract", rt::Value("12.345")));
+  EXPECT_EQ(TJ.Contract.raw(), 1235);
+  EXPECT_FALSE(fieldValue("ZZ:Name", v));
+}

@@ -1,0 +1,155 @@
+#include <vector>
+
+#include "DbFixture.h"
+#include "db/ViewManager.h"
+
+using namespace db;
+
+namespace {
+
+class ViewTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    OPEN(TSTJOB);
+    OPEN(TSTCOST);
+    addJob("J1", "One");
+    addJob("J2", "O'Brien");
+    addJob("J3", "Three");
+    addCost("J1", "100", "L", 50);
+    addCost("J1", "200", "M", 10);
+    addCost("J2", "100", "L", 30);
+    addCost("J9", "300", "S", 70);  // no job
+  }
+  void TearDown() override {
+    CLOSE(TSTCOST);
+    CLOSE(TSTJOB);
+    DbTest::TearDown();
+  }
+  static void addCost(const char* job, const char* code, const char* type, int budget) {
+    CLEAR(TC);
+    TC.JobID = job;
+    TC.CostCode = code;
+    TC.CostType = type;
+    TC.Budget = budget;
+    ADD(TSTCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+  }
+  // "job/code/jobname" per view row
+  static std::vector<std::string> rows(VIEWMANAGER& v) {
+    std::vector<std::string> out;
+    while (v.Next() == Level::Benign)
+      out.push_back(std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()) + "/" +
+                    std::string(TJ.Name.clipped()));
+    return out;
+  }
+  static std::vector<std::string> jobs(VIEWMANAGER& v) {
+    std::vector<std::string> out;
+    while (v.Next() == Level::Benign) out.push_back(std::string(TJ.JobID.clipped()));
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ViewTest, OuterAndInnerJoinsInKeyOrder) {
+  VIEWMANAGER v;
+  v.Init(TSTCOST);
+  v.SetOrder(TC_KEYJOBCODE);
+  v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
+  ASSERT_EQ(v.Open(), Level::Benign);
+  EXPECT_EQ(rows(v), (std::vector<std::string>{"J1/100/One", "J1/200/One", "J2/100/O'Brien", "J9/300/"}));
+  v.Close();
+
+  VIEWMANAGER inner;
+  inner.Init(TSTCOST);
+  inner.SetOrder(TC_KEYJOBCODE);
+  inner.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"}, true);
+  ASSERT_EQ(inner.Open(), Level::Benign);
+  EXPECT_EQ(rows(inner), (std::vector<std::string>{"J1/100/One", "J1/200/One", "J2/100/O'Brien"}));
+}
+
+TEST_F(ViewTest, OneToManyJoinGivesARowPerChild) {
+  VIEWMANAGER v;
+  v.Init(TSTJOB);
+  v.SetOrder(TJ_KEYJOBID);
+  v.AddJoin(TSTCOST, TC_KEYJOBCODE, {"TJ:JobID"});
+  ASSERT_EQ(v.Open(), Level::Benign);
+  EXPECT_EQ(rows(v), (std::vector<std::string>{"J1/100/One", "J1/200/One", "J2/100/O'Brien", "//Three"}));
+}
+
+TEST_F(ViewTest, RangesFiltersAndSortExpressions) {
+  VIEWMANAGER v;
+  v.Init(TSTCOST);
+  v.SetOrder(TC_KEYJOBCODE);
+  v.AddRange("TC:JobID", rt::Value("J1"));
+  ASSERT_EQ(v.Open(), Level::Benign);
+  EXPECT_EQ(rows(v).size(), 2u);
+  v.Close();
+
+  VIEWMANAGER f;
+  f.Init(TSTCOST);
+  f.SetOrder(TC_KEYJOBCODE);
+  f.SetFilter("TC:CostType = 'L' AND TC:Budget > 20");
+  ASSERT_EQ(f.Open(), Level::Benign);
+  std::vector<std::string> got;
+  while (f.Next() == Level::Benign) got.push_back(std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()));
+  EXPECT_EQ(got, (std::vector<std::string>{"J1/100", "J2/100"}));
+  f.Close();
+
+  VIEWMANAGER s;
+  s.Init(TSTCOST);
+  s.SetSort("-TC:Budget");
+  ASSERT_EQ(s.Open(), Level::Benign);
+  std::vector<int> budgets;
+  while (s.Next() == Level::Benign) budgets.push_back(static_cast<int>(TC.Budget.value().toInt()));
+  EXPECT_EQ(budgets, (std::vector<int>{70, 50, 30, 10}));
+  // after the end, PREVIOUS reads the last row again
+  EXPECT_EQ(s.Previous(), Level::Benign);
+  EXPECT_EQ(static_cast<int>(TC.Budget.value().toInt()), 10);
+  EXPECT_EQ(s.Previous(), Level::Benign);
+  EXPECT_EQ(static_cast<int>(TC.Budget.value().toInt()), 30);
+}
+
+// A value with a quote in it is a value: it neither widens, narrows nor
+// breaks the filter.
+TEST_F(ViewTest, QuotesInFilterValuesStayValues) {
+  struct Case {
+    std::string value;
+    std::vector<std::string> expect;
+  };
+  const std::vector<Case> cases = {
+      {"O'Brien", {"J2"}},
+      {"x' OR '1'='1", {}},
+      {"One' --", {}},
+      {"'", {}},
+      {"One\" OR \"1\"=\"1", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    VIEWMANAGER v;
+    v.Init(TSTJOB);
+    v.SetOrder(TJ_KEYJOBID);
+    std::string wanted = c.value;
+    v.Locals().add("Wanted", rt::Getter([&wanted] { return rt::Value(wanted); }));
+    v.SetFilter("TJ:Name = Wanted");
+    ASSERT_EQ(v.Open(), Level::Benign) << v.FilterError();
+    EXPECT_EQ(jobs(v), c.expect);
+  }
+  // The same value put into a range limit.
+  VIEWMANAGER r;
+  r.Init(TSTJOB);
+  r.SetOrder(TJ_KEYNAME);
+  r.AddRange("TJ:Name", rt::Value("x' OR '1'='1"));
+  ASSERT_EQ(r.Open(), Level::Benign);
+  EXPECT_TRUE(jobs(r).empty());
+}
+
+TEST_F(ViewTest, BadFilterIsError36AndTheViewRunsWithoutIt) {
+  VIEWMANAGER v;
+  v.Init(TSTJOB);
+  v.SetFilter("TJ:Name = = 'x'");
+  EXPECT_EQ(v.Open(), Level::Notify);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
+  EXPECT_EQ(jobs(v).size(), 3u);
+}
