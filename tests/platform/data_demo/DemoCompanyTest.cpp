@@ -1,0 +1,242 @@
+// The demo company is what the program and the measurements run on: its rows
+// must hang together the way the job-cost calculation reads them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "data/CompanyGlobals.h"
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "rt/Decimal.h"
+#include "rt/Errors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rt::Decimal;
+
+std::string tempPath(const char* name) {
+  const fs::path dir = fs::temp_directory_path() / ("tly_demo_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path p = dir / name;
+  fs::remove(p);
+  fs::remove(p.string() + "-wal");
+  fs::remove(p.string() + "-shm");
+  return p.string();
+}
+
+// One tiny company for the whole suite: generating it is the slow part.
+class DemoCompany : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    path_ = tempPath("tiny.tly");
+    std::string message;
+    generated_ = data::generateDemoCompany(path_, data::demoOptions(data::DemoSize::Tiny), &message);
+    message_ = message;
+  }
+  static void TearDownTestSuite() {
+    db::Company::close();
+    std::error_code ec;
+    fs::remove_all(fs::path(path_).parent_path(), ec);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(generated_) << message_;
+    ASSERT_TRUE(db::Company::open(path_)) << db::Company::message();
+  }
+  void TearDown() override { db::Company::close(); }
+
+  static std::string path_, message_;
+  static bool generated_;
+};
+std::string DemoCompany::path_, DemoCompany::message_;
+bool DemoCompany::generated_ = false;
+
+// Signed ledger cost of one budget line, as the calculation sums it.
+Decimal ledgerCost(const std::string& recordId) {
+  Decimal sum;
+  CLEAR(GLTRANS);
+  GLT.SubsidiaryCode = recordId;
+  SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
+  for (;;) {
+    NEXT(GLTRANS);
+    if (rt::ERRORCODE() || GLT.SubsidiaryCode != recordId) break;
+    if (GLT.Posted == 0 || GLT.SubsidiaryID != "J" || GLT.JobBilling) continue;
+    sum += GLT.CreditDebit == "D" ? GLT.Amount.value() : -GLT.Amount.value();
+  }
+  return sum;
+}
+
+TEST_F(DemoCompany, SettingsUsersAndPeriodsAreThere) {
+  OPEN(SYSTEMS);
+  SET(SYSTEMS);
+  NEXT(SYSTEMS);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(SYS.CostCodeLength, 6);
+  EXPECT_EQ(SYS.JobIDLength, 6);
+  CLOSE(SYSTEMS);
+
+  OPEN(USERFILE);
+  CLEAR(USERFILE);
+  USR.UserID = "ADMIN";  // three characters are kept: the sign-on name finds "ADM"
+  GET(USERFILE, USR_KEYUSERID);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(USR.JobCostAccess, 1);
+  CLOSE(USERFILE);
+
+  OPEN(GLFISCAL);
+  EXPECT_EQ(RECORDS(GLFISCAL), 36);
+  CLOSE(GLFISCAL);
+  OPEN(CONTROL);
+  EXPECT_EQ(RECORDS(CONTROL), 1);
+  CLOSE(CONTROL);
+}
+
+TEST_F(DemoCompany, JobsCoverEveryStatusAndBillingType) {
+  std::set<std::string> kinds, billing;
+  OPEN(JCHEADER);
+  SET(JCH_KEYJOBID);
+  for (;;) {
+    NEXT(JCHEADER);
+    if (rt::ERRORCODE()) break;
+    kinds.insert(JCH.Closed ? "closed" : JCH.Active ? "active" : "inactive");
+    billing.insert(JCH.BillingType.clip());
+  }
+  CLOSE(JCHEADER);
+  EXPECT_EQ(kinds, (std::set<std::string>{"active", "inactive", "closed"}));
+  EXPECT_EQ(billing, (std::set<std::string>{"A", "B", "T", "U"}));
+}
+
+TEST_F(DemoCompany, BudgetLinesMatchTheirJobAndTheLedger) {
+  OPEN(JCCOST);
+  OPEN(JCHEADER);
+  OPEN(GLTRANS);
+  std::map<std::string, Decimal> jobCost;
+  int lines = 0;
+  SET(JCC_KEYJOBCODETYPE);
+  for (;;) {
+    NEXT(JCCOST);
+    if (rt::ERRORCODE()) break;
+    ++lines;
+    const std::string job = JCC.JobID.clip();
+    const std::string rid = JCC.RecordID.str();
+    EXPECT_EQ(rid.substr(0, 10), JCC.JobID.str());
+    EXPECT_EQ(JCC.EntryMask.clip(), JCC.CostCode.clip() + JCC.CostType.clip() + JCC.GroupCode.clip());
+    EXPECT_EQ(JCC.CostCode.clip().size(), 6u);
+    EXPECT_EQ(JCC.CurrentBudget.value(), JCC.OriginalBudget.value() + JCC.ChangeOrders.value()) << rid;
+    EXPECT_EQ(ledgerCost(rid), JCC.CostToDate.value()) << rid;
+    jobCost[job] += JCC.CostToDate.value();
+
+    CLEAR(JCHEADER);
+    JCH.JobID = job;
+    GET(JCHEADER, JCH_KEYJOBID);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << "no job for line " << rid;
+  }
+  EXPECT_GT(lines, 8 * 5);
+  for (const auto& [job, cost] : jobCost) {
+    CLEAR(JCHEADER);
+    JCH.JobID = job;
+    GET(JCHEADER, JCH_KEYJOBID);
+    EXPECT_EQ(JCH.TotalCostToDate.value(), cost) << job;
+  }
+  CLOSE(GLTRANS);
+  CLOSE(JCHEADER);
+  CLOSE(JCCOST);
+}
+
+TEST_F(DemoCompany, BillingsAndChangeOrdersBelongToTheirJob) {
+  OPEN(JCHEADER);
+  OPEN(ARINV);
+  OPEN(JCCOH);
+  OPEN(JCCOD);
+  OPEN(JCCOST);
+  SET(JCH_KEYJOBID);
+  for (;;) {
+    NEXT(JCHEADER);
+    if (rt::ERRORCODE()) break;
+    Decimal billed;
+    CLEAR(ARINV);
+    ARI.JobID = JCH.JobID;
+    SET(ARI_KEYJOBID, ARI_KEYJOBID);
+    for (;;) {
+      NEXT(ARINV);
+      if (rt::ERRORCODE() || ARI.JobID != JCH.JobID) break;
+      billed += ARI.InvoiceAmount.value();
+    }
+    EXPECT_EQ(JCH.Billed.value(), billed) << JCH.JobID.clip();
+  }
+  SET(JCCOD);
+  int details = 0;
+  for (;;) {
+    NEXT(JCCOD);
+    if (rt::ERRORCODE()) break;
+    ++details;
+    CLEAR(JCCOH);
+    JCCOH.COID = JCCOD.COID;
+    GET(JCCOH, JCCOH_KEYCOID);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << "detail " << JCCOD.CODID << " without header";
+    EXPECT_EQ(JCCOH.JobID, JCCOD.JobID);
+    // The detail names its line by entry mask.
+    CLEAR(JCCOST);
+    JCC.JobID = JCCOD.JobID;
+    JCC.EntryMask = JCCOD.CostCode;
+    GET(JCCOST, JCC_KEYJOBCODETYPE);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << JCCOD.CostCode.clip();
+  }
+  EXPECT_GT(details, 0);
+  CLOSE(JCCOST);
+  CLOSE(JCCOD);
+  CLOSE(JCCOH);
+  CLOSE(ARINV);
+  CLOSE(JCHEADER);
+}
+
+TEST_F(DemoCompany, SameOptionsGiveTheSameCompany) {
+  OPEN(GLTRANS);
+  const auto rows = RECORDS(GLTRANS);
+  CLOSE(GLTRANS);
+  db::Company::close();
+  const std::string again = tempPath("tiny2.tly");
+  std::string message;
+  ASSERT_TRUE(data::generateDemoCompany(again, data::demoOptions(data::DemoSize::Tiny), &message)) << message;
+  ASSERT_TRUE(db::Company::open(again));
+  OPEN(GLTRANS);
+  EXPECT_EQ(RECORDS(GLTRANS), rows);
+  CLOSE(GLTRANS);
+}
+
+TEST_F(DemoCompany, AnExistingFileIsLeftAlone) {
+  db::Company::close();
+  const auto before = fs::file_size(path_);
+  std::string message;
+  EXPECT_FALSE(data::generateDemoCompany(path_, data::demoOptions(data::DemoSize::Tiny), &message));
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(fs::file_size(path_), before);
+}
+
+TEST_F(DemoCompany, SignOnCopiesTheSettingsIntoTheSharedValues) {
+  COSTCODELEN = 10;
+  JOBIDLEN = 10;
+  GLO.PROJECTMANAGERTITLE = "";
+  EXPECT_TRUE(data::loadCompanyGlobals("ADMIN", "DEMO"));
+  EXPECT_EQ(USERID.clip(), "ADM");
+  EXPECT_EQ(COMPANYID.clip(), "DEMO");
+  EXPECT_EQ(COSTCODELEN, 6);
+  EXPECT_EQ(JOBIDLEN, 6);
+  EXPECT_EQ(COMPANYNAME.clip(), "Northwind Builders, Inc.");
+  EXPECT_EQ(GLO.PROJECTMANAGERTITLE.clip(), "Project Manager");
+  EXPECT_EQ(UDCOSTTYPES.clip(), "Subcontract");
+  EXPECT_EQ(CURRENTFISCALPERIOD, 35);
+  EXPECT_EQ(EXECPR, 1);
+
+  EXPECT_FALSE(data::loadCompanyGlobals("ZZZ"));
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordNotFound);
+}
+
+}  // namespace
