@@ -420,6 +420,53 @@ void Builder::company() {
     ADD(USERLOG);
   }
 
+  // One saved format of each main report family, as their limits forms
+  // start a new one, over all jobs.
+  const auto format = [](std::uint32_t id, const char* kind, const char* title) {
+    CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    JCL.UserID = kDemoUser;
+    JCL.Report = kind;
+    JCL.ReportTitle = title;
+    JCL.ModifyDate = dateOf(2026, 11, 2);
+    JCL.BarColor = 14155735;
+  };
+  const auto allTypes = [] {
+    JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = JCL.TypeG = JCL.TypeB = 1;
+  };
+  format(1, "Analysis Report", "All Jobs - Cost vs Budget");
+  allTypes();
+  JCL.CostToDate = "A";
+  JCL.PrintOrder = "N";
+  JCL.AnalysisType = "A";
+  JCL.DetailSummary = "D";
+  JCL.Skip = 1;
+  ADD(JCLIMITS);
+  format(2, "Summary Report", "All Jobs - Summary");
+  JCL.SummaryType = "A";
+  JCL.UsePriorMonthBudgets = 1;
+  JCL.Skip = 1;
+  JCL.Orientation = "P";
+  ADD(JCLIMITS);
+  format(3, "Job Detail Listing", "All Jobs - Detail");
+  allTypes();
+  JCL.TypeIncome = 1;
+  JCL.Skip = 1;
+  JCL.PrintAmounts = 1;
+  JCL.DetailSummary = "D";
+  JCL.APJournal = JCL.SJournal = JCL.PRJournal = JCL.JCJournal = JCL.GJournal = JCL.ECJournal = 1;
+  JCL.BondingSort = "T";
+  ADD(JCLIMITS);
+  format(4, "Bonding Report", "All Jobs - Contracts in Progress");
+  JCL.BarColor = 0;
+  JCL.ActivityStatus = "B";
+  JCL.BondingFormat = "S";
+  JCL.CompleteInProcess = "A";
+  JCL.ProjectManager = "All";
+  JCL.Superintendent = "All";
+  JCL.BondingSort = "J";
+  ADD(JCLIMITS);
+
   static const char* crafts[][2] = {{"CARP", "Carpenter"}, {"LAB", "Laborer"}, {"OPER", "Operating Engineer"},
                                     {"IRON", "Ironworker"}, {"CMSN", "Cement Mason"}, {"ELEC", "Electrician"}};
   for (auto& c : crafts) {
@@ -1546,7 +1593,8 @@ void Builder::job(int index) {
 #define TLY_DEMO_MASTER_FILES                                                                                \
   SYSTEMS, CONTROL, USERFILE, USERDEF, DROPLIST, GLFISCAL, GLMASTER, GLDEP, JCCODE, PRCERT, PRBCRAFT, PRWC,   \
       PRLIAB, PRSTATE, PRLOCAL, ARTCODE, PRCTABLE, PRFRINGE, PRDED, PRUNHD, PRUNTABL, PRUNDET, APBATCH, PRBATCH, \
-      ARBATCH, ARBATCHR, ARCUST, APVENDOR, PREMP, EQHEADER, INMASTER, INVENDOR, JCCODELINK, LIMLIST, USERLOG
+      ARBATCH, ARBATCHR, ARCUST, APVENDOR, PREMP, EQHEADER, INMASTER, INVENDOR, JCCODELINK, LIMLIST, USERLOG, \
+      JCLIMITS
 #define TLY_DEMO_JOB_FILES                                                                                     \
   JCHEADER, JCCOST, JCCOH, JCCOD, JCPHASE, JCBILLCODE, JCMANAGER, NOTES, JCWAGE, JCCERTH, JCACT, JCACTLNK,       \
       JCACTPRE, GLTRANS, APINV, APDETAIL, APINVPMT, APDETPMT, APINVB, APDETB, ARINV, ARRCPT, ARINVREC, ARINVB,   \

@@ -96,6 +96,23 @@ TEST_F(DemoCompany, SettingsUsersAndPeriodsAreThere) {
   OPEN(CONTROL);
   EXPECT_EQ(RECORDS(CONTROL), 1);
   CLOSE(CONTROL);
+
+  // A saved format of each main report family, found as the reports find it.
+  OPEN(JCLIMITS);
+  std::set<std::string> kinds;
+  SET(JCL_KEYREPORT);
+  for (;;) {
+    NEXT(JCLIMITS);
+    if (rt::ERRORCODE()) break;
+    kinds.insert(JCL.Report.clip());
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"Analysis Report", "Bonding Report", "Job Detail Listing", "Summary Report"}));
+  CLEAR(JCLIMITS);
+  JCL.LimitID = 1;
+  GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCL.AnalysisType.clip(), "A");
+  CLOSE(JCLIMITS);
 }
 
 TEST_F(DemoCompany, JobsCoverEveryStatusAndBillingType) {
