@@ -8,6 +8,14 @@
 #include "db/ErrorClass.h"
 #define TALLYRA_HAVE_DB 1
 #endif
+#if defined(TALLYRA_HAVE_DB) && __has_include("data/DemoCompany.h")
+#include "data/CompanyGlobals.h"
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "rt/Errors.h"
+#define TALLYRA_HAVE_DATA 1
+#endif
 
 namespace tallyra {
 
@@ -27,6 +35,13 @@ bool Session::start(const Options& o, std::string& why) {
     std::error_code ec;
     std::filesystem::create_directories(dataFolder(), ec);
     path = dataFolder() + "/demo.tly";
+#ifdef TALLYRA_HAVE_DATA
+    std::string message;
+    if (!data::ensureDemoCompany(path, &message)) {
+      why = "the demo company " + path + " could not be created: " + message;
+      return false;
+    }
+#endif
   }
   if (!db::Company::openOrCreate(path)) {
     why = "the company " + path + " could not be opened: " + db::Company::message();
@@ -34,6 +49,31 @@ bool Session::start(const Options& o, std::string& why) {
   }
   company_ = path;
   user_ = o.user.empty() ? std::string("(no user)") : o.user;
+#ifdef TALLYRA_HAVE_DATA
+  // Without --user the demo company's administrator signs on, or else the
+  // first user of the company.
+  std::string user = o.user;
+  if (user.empty()) {
+    OPEN(USERFILE);
+    CLEAR(USERFILE);
+    USR.UserID = data::kDemoUser;
+    GET(USERFILE, USR_KEYUSERID);
+    if (rt::ERRORCODE()) {
+      SET(USR_KEYUSERID);
+      NEXT(USERFILE);
+    }
+    if (rt::ERRORCODE() == 0) user = USR.UserID.clip();
+    CLOSE(USERFILE);
+  }
+  if (!user.empty()) {
+    if (!data::loadCompanyGlobals(user) && !o.user.empty()) {
+      why = "the user " + o.user + " is not in the company's user file";
+      db::Company::close();
+      return false;
+    }
+    user_ = USERID.clip();
+  }
+#endif
 #else
   (void)why;
   company_ = o.company.empty() ? std::string("(the table layer is not built yet)") : o.company;
