@@ -1,0 +1,240 @@
+#include "frame/LibraryFrame.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "db/FileDecl.h"
+#include "db/FileManager.h"
+#include "frame/Halt.h"
+#include "frame/ReportDisplayStrings.h"
+#include "rt/Paths.h"
+
+#if __has_include("calc/CalcQueues.h")
+#include "calc/CalcQueues.h"
+#define TLYJC_HAVE_CALC_QUEUES 1
+#endif
+
+// The sibling libraries' entries, where they are linked in; a missing one is
+// skipped.
+extern "C" {
+#define TLYJC_SIBLING(name)                                                                           \
+  void name##_INIT(db::ERRORCLASS* errors, classlib::INICLASS* settings) __attribute__((weak)); \
+  void name##_KILL() __attribute__((weak));
+TLYJC_SIBLING(TLYMISC)
+TLYJC_SIBLING(TLYDATA)
+TLYJC_SIBLING(TLYAP)
+TLYJC_SIBLING(TLYM2)
+TLYJC_SIBLING(TLYAR)
+TLYJC_SIBLING(TLYGL)
+TLYJC_SIBLING(TLYIN)
+TLYJC_SIBLING(TLYPR)
+TLYJC_SIBLING(TLYEQ)
+#undef TLYJC_SIBLING
+}
+
+namespace tlyjc {
+
+// In the order of construction at load: the auto-entry store's names, the
+// fuzzy matcher, the error object, the settings object.
+std::string AutoEntryFolder;
+std::string AutoEntryStore;
+FuzzyMatcher LibraryFuzzyMatcher;
+db::ERRORCLASS LibraryErrors;
+thread_local db::ERRORSTATUSCLASS LibraryErrorStatus;
+classlib::INICLASS LibrarySettings;
+db::ERRORCLASS* CurrentErrors = nullptr;
+classlib::INICLASS* CurrentSettings = nullptr;
+rt::FString<5> SpellLanguage;
+rt::FString<255> SpellIniFile;
+rt::SharedQueue<PickRow> SalesmanPickQueue;
+rt::SharedQueue<PickRow> ForemanPickQueue;
+rt::SharedQueue<PickRow> EstimatorPickQueue;
+
+namespace {
+
+// Plain bytes, as the entries are called on the host's main thread only.
+bool initialisedMark = false;
+bool shutDownMark = false;
+
+std::mutex& traceMutex() {
+  static std::mutex m;
+  return m;
+}
+TraceSink& traceSink() {
+  static TraceSink s;
+  return s;
+}
+std::vector<std::string>*& argsOverride() {
+  static std::vector<std::string>* a = nullptr;
+  return a;
+}
+
+void NetDebugTrace(std::string_view line) {
+  TraceSink sink;
+  {
+    std::lock_guard lock(traceMutex());
+    sink = traceSink();
+  }
+  if (sink) {
+    sink(line);
+  } else {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  }
+}
+
+constexpr const char* kTemplateVersion = "[Nettalk Template] NetTalk Template version 12.50";
+constexpr const char* kTemplateUsing = "[Nettalk Template] NetTalk Template using C++ 10000";
+
+struct Sibling {
+  const char* name;
+  void (*init)(db::ERRORCLASS*, classlib::INICLASS*);
+  void (*kill)();
+};
+
+// The fixed order in which the siblings start and stop.
+std::vector<Sibling> siblings() {
+  return {{"tlymisc", TLYMISC_INIT, TLYMISC_KILL}, {"tlydata", TLYDATA_INIT, TLYDATA_KILL},
+          {"tlyap", TLYAP_INIT, TLYAP_KILL},       {"tlym2", TLYM2_INIT, TLYM2_KILL},
+          {"tlyar", TLYAR_INIT, TLYAR_KILL},       {"tlygl", TLYGL_INIT, TLYGL_KILL},
+          {"tlyin", TLYIN_INIT, TLYIN_KILL},       {"tlypr", TLYPR_INIT, TLYPR_KILL},
+          {"tlyeq", TLYEQ_INIT, TLYEQ_KILL}};
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments() {
+  if (argsOverride()) return *argsOverride();
+  std::vector<std::string> args;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string arg;
+  while (std::getline(in, arg, '\0')) args.push_back(arg);
+  return args;
+}
+
+void SetCommandLineArguments(std::vector<std::string> args) {
+  delete argsOverride();
+  argsOverride() = new std::vector<std::string>(std::move(args));
+}
+
+bool NetTraceWanted() {
+  bool any = false;
+  for (const std::string& a : CommandLineArguments()) {
+    const std::string s = lower(a);
+    if (s == "/netnolog") return false;
+    if (s == "/nettalklog" || s == "/nettalklogerrors" || s == "/neterrors" || s == "/netall") any = true;
+  }
+  return any;
+}
+
+TraceSink SetNetTraceSink(TraceSink sink) {
+  std::lock_guard lock(traceMutex());
+  TraceSink old = std::move(traceSink());
+  traceSink() = std::move(sink);
+  return old;
+}
+
+bool LibraryInitialised() { return initialisedMark; }
+bool LibraryShutDown() { return shutDownMark; }
+
+void ResetLibraryOnceFlags() {
+  initialisedMark = false;
+  shutDownMark = false;
+}
+
+void LibraryGlobalsInit() {
+  LibraryErrors.Init(&LibraryErrorStatus);
+  LibrarySettings.Init(".\\tlyjc.INI");
+  CurrentSettings = &LibrarySettings;
+  if (!CurrentErrors) CurrentErrors = &LibraryErrors;
+  LibraryFuzzyMatcher.Init();
+  LibraryFuzzyMatcher.SetOption(FuzzyMatcher::kIgnoreCase, 1);
+  LibraryFuzzyMatcher.SetOption(FuzzyMatcher::kWholeWords, 0);
+  const std::string current = rt::currentDirectory();
+  SpellIniFile = rt::joinPath(current, "sol.ini");
+  SpellLanguage = "en_US";
+  if (NetTraceWanted()) {
+    NetDebugTrace(kTemplateVersion);
+    NetDebugTrace(kTemplateUsing);
+    NetDebugTrace("[Nettalk Template] NetTalk Object version 12.50");
+    NetDebugTrace("[Nettalk Template] tly_classlib");
+  }
+  std::string folder(rt::clipView(current));
+  while (!folder.empty() && folder.front() == ' ') folder.erase(0, 1);
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  AutoEntryFolder = folder;
+  AutoEntryStore = AutoEntryFolder + "EasyAutoEntry.tps";
+}
+
+void LibraryGlobalsKill() {
+  if (NetTraceWanted()) {
+    NetDebugTrace(kTemplateVersion);
+    NetDebugTrace(kTemplateUsing);
+    NetDebugTrace("[Nettalk Template] Closing Down NetTalk (Object) version 12.50");
+  }
+  LibraryFuzzyMatcher.Kill();
+  CurrentSettings = nullptr;
+  CurrentErrors = nullptr;
+  SalesmanPickQueue.free();
+  ForemanPickQueue.free();
+  EstimatorPickQueue.free();
+#ifdef TLYJC_HAVE_CALC_QUEUES
+  LaborHoursQueue.free();
+  ChangeOrderDetailQueue.free();
+#endif
+  RemovePreviewPageFolder();
+}
+
+namespace {
+
+// Load and unload of the shared library: constructed after every object
+// above (same file, declared later), destroyed before them.
+struct LibraryLifetime {
+  LibraryLifetime() { LibraryGlobalsInit(); }
+  ~LibraryLifetime() { LibraryGlobalsKill(); }
+};
+LibraryLifetime lifetime;
+
+}  // namespace
+
+}  // namespace tlyjc
+
+using namespace tlyjc;
+
+extern "C" void TLYJC_INIT(db::ERRORCLASS* errors, classlib::INICLASS* settings) {
+  if (initialisedMark) return;
+  initialisedMark = true;
+  if (errors) CurrentErrors = errors;
+  if (settings) CurrentSettings = settings;
+  // Every table's file manager of this thread reports through the error
+  // object in use.
+  for (const db::FileDecl* d : db::allFiles())
+    if (d->access) d->access().SETERRORS(CurrentErrors);
+  for (const Sibling& s : siblings())
+    if (s.init) s.init(errors, settings);
+}
+
+extern "C" void TLYJC_KILL() {
+  if (shutDownMark) return;
+  shutDownMark = true;
+  for (const Sibling& s : siblings())
+    if (s.kill) s.kill();
+}
+
+extern "C" void TLYJC_SETHALT(void (*handler)(const char* text)) {
+  if (!handler) {
+    SetHaltHandler({});
+    return;
+  }
+  SetHaltHandler([handler](std::string_view text) { handler(std::string(text).c_str()); });
+}

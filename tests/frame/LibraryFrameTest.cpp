@@ -1,0 +1,177 @@
+#include "frame/LibraryFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCHEADERALIAS.h"
+#include "data/tables/USERLOG.h"
+#include "rt/Paths.h"
+
+namespace {
+
+struct SiblingCall {
+  std::string what;
+  db::ERRORCLASS* errors;
+  classlib::INICLASS* settings;
+};
+std::vector<SiblingCall> siblingCalls;
+
+}  // namespace
+
+// The sibling libraries' entries, as the suite's libraries export them; here
+// they record the calls.
+#define TEST_SIBLING(name)                                                                  \
+  extern "C" void name##_INIT(db::ERRORCLASS* e, classlib::INICLASS* s) {                  \
+    siblingCalls.push_back({#name ":INIT", e, s});                                          \
+  }                                                                                         \
+  extern "C" void name##_KILL() { siblingCalls.push_back({#name ":KILL", nullptr, nullptr}); }
+TEST_SIBLING(TLYMISC)
+TEST_SIBLING(TLYDATA)
+TEST_SIBLING(TLYAP)
+TEST_SIBLING(TLYM2)
+TEST_SIBLING(TLYAR)
+TEST_SIBLING(TLYGL)
+TEST_SIBLING(TLYIN)
+TEST_SIBLING(TLYPR)
+TEST_SIBLING(TLYEQ)
+
+namespace {
+
+using namespace tlyjc;
+
+class LibraryFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryOnceFlags();
+    CurrentErrors = &LibraryErrors;
+    CurrentSettings = &LibrarySettings;
+    siblingCalls.clear();
+  }
+  void TearDown() override { SetUp(); }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& c : siblingCalls) out.push_back(c.what);
+    return out;
+  }
+};
+
+const std::vector<std::string> kInitOrder = {"TLYMISC:INIT", "TLYDATA:INIT", "TLYAP:INIT", "TLYM2:INIT", "TLYAR:INIT",
+                                             "TLYGL:INIT",   "TLYIN:INIT",   "TLYPR:INIT", "TLYEQ:INIT"};
+const std::vector<std::string> kKillOrder = {"TLYMISC:KILL", "TLYDATA:KILL", "TLYAP:KILL", "TLYM2:KILL", "TLYAR:KILL",
+                                             "TLYGL:KILL",   "TLYIN:KILL",   "TLYPR:KILL", "TLYEQ:KILL"};
+
+TEST_F(LibraryFrameTest, LoadMadeTheLibraryObjects) {
+  EXPECT_EQ(SpellLanguage, "en_US");
+  EXPECT_EQ(LibrarySettings.FileName(), ".\\tlyjc.INI");
+  EXPECT_EQ(LibraryErrors.Status(), &LibraryErrorStatus);
+  EXPECT_EQ(LibraryFuzzyMatcher.Option(FuzzyMatcher::kIgnoreCase), 1);
+  EXPECT_EQ(LibraryFuzzyMatcher.Option(FuzzyMatcher::kWholeWords), 0);
+  EXPECT_EQ(LibraryFuzzyMatcher.Match("smith ROAD", "12 Smith Road"), 100);
+  EXPECT_EQ(AutoEntryStore, AutoEntryFolder + "EasyAutoEntry.tps");
+}
+
+TEST_F(LibraryFrameTest, InitWithNothingKeepsTheLibrarysObjects) {
+  db::ERRORCLASS other;
+  Access_JCHEADER.SETERRORS(&other);
+  TLYJC_INIT(nullptr, nullptr);
+  EXPECT_TRUE(LibraryInitialised());
+  EXPECT_EQ(CurrentErrors, &LibraryErrors);
+  EXPECT_EQ(CurrentSettings, &LibrarySettings);
+  EXPECT_EQ(Access_JCHEADER.Errors(), &LibraryErrors);
+  EXPECT_EQ(Access_JCHEADERALIAS.Errors(), &LibraryErrors);
+  EXPECT_EQ(Access_USERLOG.Errors(), &LibraryErrors);
+  EXPECT_EQ(names(), kInitOrder);
+  for (const auto& c : siblingCalls) {
+    EXPECT_EQ(c.errors, nullptr);
+    EXPECT_EQ(c.settings, nullptr);
+  }
+}
+
+TEST_F(LibraryFrameTest, CallersObjectsAreUsedAndPassedOnOnce) {
+  db::ERRORCLASS suiteErrors;
+  classlib::INICLASS suiteSettings("Tallyra.ini");
+  TLYJC_INIT(&suiteErrors, &suiteSettings);
+  EXPECT_EQ(CurrentErrors, &suiteErrors);
+  EXPECT_EQ(CurrentSettings, &suiteSettings);
+  EXPECT_EQ(Access_JCHEADER.Errors(), &suiteErrors);
+  ASSERT_EQ(siblingCalls.size(), 9u);
+  EXPECT_EQ(siblingCalls[0].errors, &suiteErrors);
+  EXPECT_EQ(siblingCalls[8].settings, &suiteSettings);
+  // A second call, with other objects, changes nothing.
+  db::ERRORCLASS later;
+  TLYJC_INIT(&later, nullptr);
+  EXPECT_EQ(CurrentErrors, &suiteErrors);
+  EXPECT_EQ(Access_JCHEADER.Errors(), &suiteErrors);
+  EXPECT_EQ(siblingCalls.size(), 9u);
+}
+
+TEST_F(LibraryFrameTest, OnlySettingsGiven) {
+  classlib::INICLASS suiteSettings("Tallyra.ini");
+  TLYJC_INIT(nullptr, &suiteSettings);
+  EXPECT_EQ(CurrentSettings, &suiteSettings);
+  EXPECT_EQ(CurrentErrors, &LibraryErrors);
+}
+
+TEST_F(LibraryFrameTest, KillActsOnceAndDoesNotUndoInit) {
+  TLYJC_KILL();
+  TLYJC_KILL();
+  EXPECT_EQ(names(), kKillOrder);
+  siblingCalls.clear();
+  TLYJC_INIT(nullptr, nullptr);
+  TLYJC_INIT(nullptr, nullptr);
+  EXPECT_EQ(names(), kInitOrder);
+  EXPECT_TRUE(LibraryShutDown());
+  EXPECT_EQ(CurrentSettings, &LibrarySettings);  // the objects live on until unload
+}
+
+TEST_F(LibraryFrameTest, NetworkTraceFollowsTheSwitches) {
+  std::vector<std::string> lines;
+  const TraceSink old = SetNetTraceSink([&](std::string_view l) { lines.emplace_back(l); });
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t loadLines;
+  };
+  const Case cases[] = {
+      {{"tallyra"}, 0},
+      {{"tallyra", "/netall", "/netnolog"}, 0},
+      {{"tallyra", "/NETERRORS"}, 4},
+      {{"tallyra", "/nettalklog"}, 4},
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    SetCommandLineArguments(c.args);
+    LibraryGlobalsInit();
+    EXPECT_EQ(lines.size(), c.loadLines) << c.args.back();
+    if (c.loadLines) {
+      EXPECT_EQ(lines[0], "[Nettalk Template] NetTalk Template version 12.50");
+      EXPECT_EQ(lines[1].rfind("[Nettalk Template] NetTalk Template using ", 0), 0u);
+      EXPECT_EQ(lines[2], "[Nettalk Template] NetTalk Object version 12.50");
+      EXPECT_EQ(lines[3].rfind("[Nettalk Template] ", 0), 0u);
+    }
+  }
+  lines.clear();
+  LibraryGlobalsKill();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "[Nettalk Template] Closing Down NetTalk (Object) version 12.50");
+  EXPECT_EQ(CurrentErrors, nullptr);
+  // Load again so the other tests find the objects.
+  SetCommandLineArguments({"tallyra"});
+  LibraryGlobalsInit();
+  SetNetTraceSink(old);
+}
+
+TEST_F(LibraryFrameTest, AutoEntryFolderEndsWithOneSeparator) {
+  rt::setFolder(rt::Folder::kCurrent, "/");
+  LibraryGlobalsInit();
+  EXPECT_EQ(AutoEntryFolder, "/");
+  rt::setFolder(rt::Folder::kCurrent, "/tmp");
+  LibraryGlobalsInit();
+  EXPECT_EQ(AutoEntryFolder, "/tmp/");
+  rt::setFolder(rt::Folder::kCurrent, "");
+  LibraryGlobalsInit();
+}
+
+}  // namespace
