@@ -12,13 +12,8 @@
 #include "db/FileDecl.h"
 #include "db/FileManager.h"
 #include "frame/Halt.h"
-#include "frame/ReportDisplayStrings.h"
 #include "rt/Paths.h"
 
-#if __has_include("calc/CalcQueues.h")
-#include "calc/CalcQueues.h"
-#define TLYJC_HAVE_CALC_QUEUES 1
-#endif
 
 // The sibling libraries' entries, where they are linked in; a missing one is
 // skipped.
@@ -185,14 +180,11 @@ void LibraryGlobalsKill() {
   LibraryFuzzyMatcher.Kill();
   CurrentSettings = nullptr;
   CurrentErrors = nullptr;
+  // The calculation's queues and the page folder free themselves when their
+  // own objects go (they may already be gone when this runs at unload).
   SalesmanPickQueue.free();
   ForemanPickQueue.free();
   EstimatorPickQueue.free();
-#ifdef TLYJC_HAVE_CALC_QUEUES
-  LaborHoursQueue.free();
-  ChangeOrderDetailQueue.free();
-#endif
-  RemovePreviewPageFolder();
 }
 
 namespace {

@@ -101,14 +101,21 @@ ReportDisplayStrings CurrentReportDisplayStrings() {
 
 namespace {
 
-std::mutex& folderMutex() {
-  static std::mutex m;
-  return m;
-}
+// The private folder of this process; removed with whatever is left in it
+// when the process ends.
+struct PageFolderState {
+  std::mutex mutex;
+  std::string name;
+  ~PageFolderState() {
+    if (name.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(name, ec);
+  }
+};
 
-std::string& folderName() {
-  static std::string f;
-  return f;
+PageFolderState& pageFolderState() {
+  static PageFolderState s;
+  return s;
 }
 
 std::string tempBase() {
@@ -119,8 +126,9 @@ std::string tempBase() {
 }  // namespace
 
 std::string PreviewPageFolder() {
-  std::lock_guard lock(folderMutex());
-  std::string& f = folderName();
+  PageFolderState& st = pageFolderState();
+  std::lock_guard lock(st.mutex);
+  std::string& f = st.name;
   if (f.empty() || ::access(f.c_str(), W_OK) != 0) {
     std::string templ = tempBase() + "/tlyjc-pages-XXXXXX";
     if (::mkdtemp(templ.data())) f = templ;  // mode 0700: only this user
@@ -129,8 +137,9 @@ std::string PreviewPageFolder() {
 }
 
 void RemovePreviewPageFolder() {
-  std::lock_guard lock(folderMutex());
-  std::string& f = folderName();
+  PageFolderState& st = pageFolderState();
+  std::lock_guard lock(st.mutex);
+  std::string& f = st.name;
   if (f.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(f, ec);

@@ -34,10 +34,11 @@ ReportDisplayStrings CurrentReportDisplayStrings();
 // this process and user, and an existing name is never reused.
 std::string ReportPreviewTempFileName(long page);
 
-// The private folder of the page files (made on first use).
+// The private folder of the page files (made on first use, removed when the
+// process ends).
 std::string PreviewPageFolder();
 
-// Removes the private folder and whatever is left in it (at unload).
+// Removes the private folder and whatever is left in it now.
 void RemovePreviewPageFolder();
 
 }  // namespace tlyjc
