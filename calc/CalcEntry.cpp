@@ -40,6 +40,7 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
   }
   std::uint8_t rc = 1;
   const char lv = (level && !level->empty()) ? (*level)[0] : '\0';
+  tables.source().beginReads();
   if (lv == 'H') {
     rc = static_cast<std::uint8_t>(
         calculateJob(tables.source(), recordKey, limitId, *buffers.job, *buffers.format, results));
@@ -50,6 +51,7 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
     req.limitId = limitId;
     rc = static_cast<std::uint8_t>(calculateBudgetLine(tables.source(), req, *buffers.line, *buffers.format, results));
   }
+  tables.source().endReads();
   if (openedHere) tables.close();
   return rc;
 }

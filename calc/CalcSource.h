@@ -44,6 +44,10 @@ class CalcSource {
   // Opens what the calculation reads; repeated opens are harmless.
   virtual void open() {}
   virtual void close() {}
+  // Brackets one calculation's reads, so that they see one state of the
+  // tables (and the reader can take its locks once).
+  virtual void beginReads() {}
+  virtual void endReads() {}
 
   // --- single rows ---------------------------------------------------------
   virtual int systems(SYSTEMS_Record& out) = 0;  // the first row

@@ -308,15 +308,33 @@ class ViewCalc {
     if (f_.UDJournal2 != 0 && f_.SelectedFP != 1) unpostedPayables(r);
   }
 
+  // A filter over one row buffer, compiled on first use and kept for the run.
+  template <class R>
+  struct RowFilter {
+    R row;
+    std::unique_ptr<rt::RowBinder> binder;
+    std::unique_ptr<BoundFilter> filter;
+    bool test() const { return filter->test(); }
+  };
+  template <class R>
+  void prepare(RowFilter<R>& f, const char* prefix, const char* text) {
+    if (f.filter) return;
+    f.binder = std::make_unique<rt::RowBinder>(prefix, f.row, &bound_);
+    f.filter = std::make_unique<BoundFilter>(text, *f.binder);
+  }
+
   Money openOrders(const CalcViewRow& r) {
-    PODETAIL_Record pod;
-    POMASTER_Record pom;
-    rt::RowBinder poBinder("POM", pom, &bound_);
-    rt::RowBinder podBinder("POD", pod, &poBinder);
-    BoundFilter filter(
-        "UPPER(POD:JobID)=UPPER(CalcJob) AND POD:CostCode=CalcMask AND POD:Status<2"
-        " AND POM:IssueDate>=CalcFrom AND POM:IssueDate<=CalcTo",
-        podBinder);
+    if (!poFilter_) {
+      poBinder_ = std::make_unique<rt::RowBinder>("POM", pomRow_, &bound_);
+      podBinder_ = std::make_unique<rt::RowBinder>("POD", podRow_, poBinder_.get());
+      poFilter_ = std::make_unique<BoundFilter>(
+          "UPPER(POD:JobID)=UPPER(CalcJob) AND POD:CostCode=CalcMask AND POD:Status<2"
+          " AND POM:IssueDate>=CalcFrom AND POM:IssueDate<=CalcTo",
+          *podBinder_);
+    }
+    PODETAIL_Record& pod = podRow_;
+    POMASTER_Record& pom = pomRow_;
+    const BoundFilter& filter = *poFilter_;
     Decimal open;
     src_.purchaseOrderLines(r.JobID.view(), r.EntryMask.view(), [&](const PODETAIL_Record& p) {
       pod = p;
@@ -329,10 +347,10 @@ class ViewCalc {
   }
 
   void unpostedTimesheets(CalcViewRow& r) {
-    PRTIMDET_Record t;
-    rt::RowBinder binder("PRTD", t, &bound_);
-    BoundFilter filter("PRTD:DetailType='Job' AND UPPER(PRTD:JobID)=UPPER(CalcJob) AND PRTD:CostCode=CalcMask",
-                       binder);
+    prepare(timesheets_, "PRTD",
+            "PRTD:DetailType='Job' AND UPPER(PRTD:JobID)=UPPER(CalcJob) AND PRTD:CostCode=CalcMask");
+    PRTIMDET_Record& t = timesheets_.row;
+    const auto& filter = timesheets_;
     src_.timesheetLines(r.JobID.view(), r.EntryMask.view(), [&](const PRTIMDET_Record& line) {
       t = line;
       if (!filter.test()) return;
@@ -358,9 +376,9 @@ class ViewCalc {
   }
 
   void unpostedPayables(CalcViewRow& r) {
-    APINVB_Record inv;
-    rt::RowBinder binder("APIB", inv, &bound_);
-    BoundFilter filter("UPPER(APIB:JobID)=UPPER(CalcJob)", binder);
+    prepare(payables_, "APIB", "UPPER(APIB:JobID)=UPPER(CalcJob)");
+    APINVB_Record& inv = payables_.row;
+    const auto& filter = payables_;
     auto keep = [&](const APINVB_Record& i) {
       if (f_.UDJournal2 == 2 && repeatingPayables(i.BatchNo.view())) return false;
       if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return false;
@@ -386,10 +404,10 @@ class ViewCalc {
 
   void jobRow(CalcViewRow& r) {
     if (!req_.allArguments || f_.SelectedJournalIDs == 0 || f_.SelectedFP == 1) return;
-    ARINVB_Record b;
-    rt::RowBinder binder("ARIB", b, &bound_);
+    prepare(billings_, "ARIB", "UPPER(ARIB:JobID)=UPPER(CalcJob)");
+    ARINVB_Record& b = billings_.row;
+    const auto& filter = billings_;
     job_ = r.JobID;
-    BoundFilter filter("UPPER(ARIB:JobID)=UPPER(CalcJob)", binder);
     src_.unpostedBillings(r.JobID.view(), [&](const ARINVB_Record& i) {
       b = i;
       if (!filter.test()) return;
@@ -474,6 +492,13 @@ class ViewCalc {
   rt::FString<14> mask_;
   std::int32_t from_ = 0, to_ = 0;
   rt::MapBinder bound_;
+  PODETAIL_Record podRow_;
+  POMASTER_Record pomRow_;
+  std::unique_ptr<rt::RowBinder> poBinder_, podBinder_;
+  std::unique_ptr<BoundFilter> poFilter_;
+  RowFilter<PRTIMDET_Record> timesheets_;
+  RowFilter<APINVB_Record> payables_;
+  RowFilter<ARINVB_Record> billings_;
 };
 
 }  // namespace

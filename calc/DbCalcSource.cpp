@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -37,14 +38,34 @@ bool nocaseColumn(const db::TableMeta& m, int field) {
   return false;
 }
 
-std::string columnList(const db::TableMeta& m, const std::string& alias) {
+// The fields a query loads: all, or the listed ones.
+using FieldSet = std::vector<int>;
+
+FieldSet allFields(const db::TableMeta& m) {
+  FieldSet v;
+  for (std::size_t i = 0; i < m.fields().size(); ++i) v.push_back(static_cast<int>(i));
+  return v;
+}
+
+FieldSet someFields(const db::TableMeta& m, std::initializer_list<const char*> names) {
+  FieldSet v;
+  for (const char* n : names) {
+    const int f = m.findField(n);
+    if (f >= 0) v.push_back(f);
+  }
+  return v;
+}
+
+std::string columnList(const db::TableMeta& m, const std::string& alias, const FieldSet& fields) {
   std::string s;
-  for (const auto& f : m.fields())
+  for (int fi : fields) {
+    const auto& f = m.fields()[static_cast<std::size_t>(fi)];
     for (int i = 0; i < f.dim; ++i) {
       if (!s.empty()) s += ", ";
       if (!alias.empty()) s += alias + ".";
       s += db::quoteId(f.column(i));
     }
+  }
   return s;
 }
 
@@ -66,10 +87,36 @@ std::string orderBy(const db::TableMeta& m, const char* keyName, const std::stri
   return s + pre + "rowid";
 }
 
-int loadRecord(sqlite3_stmt* st, int col, const db::TableMeta& m, void* rec) {
-  for (const auto& f : m.fields())
+int loadRecord(sqlite3_stmt* st, int col, const db::TableMeta& m, const FieldSet& fields, void* rec) {
+  for (int fi : fields) {
+    const auto& f = m.fields()[static_cast<std::size_t>(fi)];
     for (int e = 0; e < f.dim; ++e) f.ops->load(st, col++, f.at(rec, e));
+  }
   return col;
+}
+
+// Ledger columns the calculation reads; the rest stay blank.
+const FieldSet& ledgerFields() {
+  static const FieldSet f = someFields(GLTRANS_Decl.meta(),
+                                       {"JournalID", "TransDate", "Posted", "FiscalPeriod", "SubsidiaryID",
+                                        "SubsidiaryCode", "JobID", "CostCode", "CostType", "GroupCode", "CODID",
+                                        "CreditDebit", "Amount", "SubsidiaryQuantity", "APInvoiceID", "ARInvoiceID",
+                                        "JobBilling", "PRTransIID"});
+  return f;
+}
+
+// Case-insensitive order of ASCII texts, as SQLite's NOCASE collation sorts.
+int nocaseCompare(std::string_view a, std::string_view b) {
+  a = rt::clipView(a);
+  b = rt::clipView(b);
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 // Tables the calculation reads; opened and closed together.
@@ -93,6 +140,19 @@ class DbCalcSource : public CalcSource {
   }
   void close() override {
     for (const auto* d : calcTables()) d->access().Close();
+  }
+
+  // A read transaction, unless the caller is inside one of its own.
+  void beginReads() override {
+    db::Connection* c = db::Connection::current();
+    if (!c || c->inTransaction() || !sqlite3_get_autocommit(c->handle())) return;
+    if (sqlite3_exec(c->handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) reading_ = c->id();
+  }
+  void endReads() override {
+    db::Connection* c = db::Connection::current();
+    if (c && reading_ == c->id() && !sqlite3_get_autocommit(c->handle()))
+      sqlite3_exec(c->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    reading_ = 0;
   }
 
   int systems(SYSTEMS_Record& o) override { return first(SYSTEMS_Decl, "", nullptr, {}, o); }
@@ -140,10 +200,10 @@ class DbCalcSource : public CalcSource {
   }
 
   void ledgerOfLine(std::string_view id, const Each<GLTRANS_Record>& e) override {
-    all(GLTRANS_Decl, "SubsidiaryCode", "KEYSUBSIDIARYCODE", {txt(id)}, e);
+    all(GLTRANS_Decl, "SubsidiaryCode", "KEYSUBSIDIARYCODE", {txt(id)}, e, &ledgerFields());
   }
   void ledgerOfJob(std::string_view job, const Each<GLTRANS_Record>& e) override {
-    all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+    all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &ledgerFields());
   }
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
     all(JCCOD_Decl, "JobID,CostCode", "KEYJOBCOSTCODE", {txt(job), txt(mask)}, e);
@@ -191,24 +251,41 @@ class DbCalcSource : public CalcSource {
     all(GLFISCAL_Decl, "", "KEYFISCALPERIODDOWN", {}, e);
   }
 
+  // Jobs and lines read by two ordered statements and merged, so a job's
+  // columns are read once, not once per line.
   void jobsAndLines(const JobLine& each) override {
     const db::TableMeta& hm = JCHEADER_Decl.meta();
     const db::TableMeta& cm = JCCOST_Decl.meta();
-    const std::string sql = "SELECT " + columnList(hm, "h") + ", c.rowid, " + columnList(cm, "c") + " FROM " +
-                            db::quoteId(JCHEADER_Decl.table) + " h LEFT JOIN " + db::quoteId(JCCOST_Decl.table) +
-                            " c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE ORDER BY " +
-                            orderBy(hm, "KEYJOBID", "h") + ", " + orderBy(cm, "KEYJOBCODETYPE", "c");
-    sqlite3_stmt* st = statement(sql);
-    if (!st) return;
+    const FieldSet hf = allFields(hm), cf = allFields(cm);
+    sqlite3_stmt* jobs = statement("SELECT " + columnList(hm, "", hf) + " FROM " + db::quoteId(JCHEADER_Decl.table) +
+                                   " ORDER BY " + orderBy(hm, "KEYJOBID", ""));
+    sqlite3_stmt* lines = statement("SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
+                                    " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", ""));
+    if (!jobs || !lines) return;
+    sqlite3_reset(jobs);
+    sqlite3_reset(lines);
     JCHEADER_Record h;
     JCCOST_Record c;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      int col = loadRecord(st, 0, hm, &h);
-      const bool hasLine = sqlite3_column_type(st, col) != SQLITE_NULL;
-      if (hasLine) loadRecord(st, col + 1, cm, &c);
-      each(h, hasLine ? &c : nullptr);
+    bool haveLine = sqlite3_step(lines) == SQLITE_ROW;
+    if (haveLine) loadRecord(lines, 0, cm, cf, &c);
+    while (sqlite3_step(jobs) == SQLITE_ROW) {
+      loadRecord(jobs, 0, hm, hf, &h);
+      // Lines of jobs that sort before this one have no job: passed over.
+      while (haveLine && nocaseCompare(c.JobID.view(), h.JobID.view()) < 0) {
+        haveLine = sqlite3_step(lines) == SQLITE_ROW;
+        if (haveLine) loadRecord(lines, 0, cm, cf, &c);
+      }
+      bool any = false;
+      while (haveLine && nocaseCompare(c.JobID.view(), h.JobID.view()) == 0) {
+        any = true;
+        each(h, &c);
+        haveLine = sqlite3_step(lines) == SQLITE_ROW;
+        if (haveLine) loadRecord(lines, 0, cm, cf, &c);
+      }
+      if (!any) each(h, nullptr);
     }
-    sqlite3_reset(st);
+    sqlite3_reset(jobs);
+    sqlite3_reset(lines);
   }
 
  private:
@@ -229,9 +306,9 @@ class DbCalcSource : public CalcSource {
   // SELECT every column of the table where the named columns equal the
   // bound values, in the order of `keyName`.
   sqlite3_stmt* query(const db::FileDecl& d, const std::string& where, const char* keyName,
-                      std::initializer_list<Bind> binds) {
+                      std::initializer_list<Bind> binds, const FieldSet& fields) {
     const db::TableMeta& m = d.meta();
-    std::string sql = "SELECT " + columnList(m, "") + " FROM " + db::quoteId(d.table);
+    std::string sql = "SELECT " + columnList(m, "", fields) + " FROM " + db::quoteId(d.table);
     std::size_t start = 0;
     int n = 0;
     while (start < where.size()) {
@@ -259,14 +336,21 @@ class DbCalcSource : public CalcSource {
     return st;
   }
 
+  const FieldSet& fieldsOf(const db::FileDecl& d) {
+    auto it = all_.find(&d);
+    if (it == all_.end()) it = all_.emplace(&d, allFields(d.meta())).first;
+    return it->second;
+  }
+
   template <class R>
   int first(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
             R& out) {
-    sqlite3_stmt* st = query(d, where, keyName, binds);
+    const FieldSet& fields = fieldsOf(d);
+    sqlite3_stmt* st = query(d, where, keyName, binds, fields);
     if (!st) return rt::kRecordNotFound;
     int rc = rt::kRecordNotFound;
     if (sqlite3_step(st) == SQLITE_ROW) {
-      loadRecord(st, 0, d.meta(), &out);
+      loadRecord(st, 0, d.meta(), fields, &out);
       rc = 0;
     }
     sqlite3_reset(st);
@@ -275,21 +359,24 @@ class DbCalcSource : public CalcSource {
 
   template <class R>
   void all(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
-           const Each<R>& each) {
-    sqlite3_stmt* st = query(d, where, keyName, binds);
+           const Each<R>& each, const FieldSet* subset = nullptr) {
+    const FieldSet& fields = subset ? *subset : fieldsOf(d);
+    sqlite3_stmt* st = query(d, where, keyName, binds, fields);
     if (!st) return;
     // Rows are read first: a callback may query this table again.
     std::vector<R> rows;
     while (sqlite3_step(st) == SQLITE_ROW) {
       rows.emplace_back();
-      loadRecord(st, 0, d.meta(), &rows.back());
+      loadRecord(st, 0, d.meta(), fields, &rows.back());
     }
     sqlite3_reset(st);
     for (const R& r : rows) each(r);
   }
 
   std::uint64_t connId_ = 0;
+  std::uint64_t reading_ = 0;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  std::unordered_map<const db::FileDecl*, FieldSet> all_;
 };
 
 }  // namespace

@@ -115,7 +115,9 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
     req.filter = cut(filter, 5000);
     if (progress) req.progress = [&](double p, const std::string& text) { progress(true, p, text); };
     std::vector<calc::CalcViewRow> rows;
+    tables->source().beginReads();
     const bool ok = calc::calculateView(tables->source(), req, *buffers().format, rows);
+    tables->source().endReads();
     auto guard = JCCALCQUEUE.lock();
     JCCALCQUEUE.free();
     for (const auto& r : rows) {
