@@ -146,12 +146,20 @@ class DbCalcSource : public CalcSource {
   void beginReads() override {
     db::Connection* c = db::Connection::current();
     if (!c || c->inTransaction() || !sqlite3_get_autocommit(c->handle())) return;
-    if (sqlite3_exec(c->handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) reading_ = c->id();
+    sqlite3_stmt* begin = statement("BEGIN");
+    if (!begin) return;
+    const int rc = sqlite3_step(begin);
+    sqlite3_reset(begin);
+    if (rc == SQLITE_DONE) reading_ = c->id();
   }
   void endReads() override {
     db::Connection* c = db::Connection::current();
-    if (c && reading_ == c->id() && !sqlite3_get_autocommit(c->handle()))
-      sqlite3_exec(c->handle(), "COMMIT", nullptr, nullptr, nullptr);
+    if (c && reading_ == c->id() && !sqlite3_get_autocommit(c->handle())) {
+      if (sqlite3_stmt* commit = statement("COMMIT")) {
+        sqlite3_step(commit);
+        sqlite3_reset(commit);
+      }
+    }
     reading_ = 0;
   }
 
@@ -294,6 +302,7 @@ class DbCalcSource : public CalcSource {
     if (!c) return nullptr;
     if (c->id() != connId_) {
       cache_.clear();  // the connection owns and finalizes its statements
+      shapes_.clear();
       connId_ = c->id();
     }
     auto it = cache_.find(sql);
@@ -305,8 +314,20 @@ class DbCalcSource : public CalcSource {
 
   // SELECT every column of the table where the named columns equal the
   // bound values, in the order of `keyName`.
-  sqlite3_stmt* query(const db::FileDecl& d, const std::string& where, const char* keyName,
-                      std::initializer_list<Bind> binds, const FieldSet& fields) {
+  sqlite3_stmt* cached(const std::string& shape) {
+    db::Connection* c = db::Connection::current();
+    if (!c) return nullptr;
+    if (c->id() != connId_) {
+      cache_.clear();
+      shapes_.clear();
+      connId_ = c->id();
+    }
+    auto it = shapes_.find(shape);
+    return it == shapes_.end() ? nullptr : it->second;
+  }
+
+  sqlite3_stmt* prepareQuery(const std::string& shape, const db::FileDecl& d, const std::string& where,
+                             const char* keyName, const FieldSet& fields) {
     const db::TableMeta& m = d.meta();
     std::string sql = "SELECT " + columnList(m, "", fields) + " FROM " + db::quoteId(d.table);
     std::size_t start = 0;
@@ -323,6 +344,22 @@ class DbCalcSource : public CalcSource {
     }
     sql += " ORDER BY " + orderBy(m, keyName, "");
     sqlite3_stmt* st = statement(sql);
+    if (st) shapes_.emplace(shape, st);
+    return st;
+  }
+
+  sqlite3_stmt* query(const db::FileDecl& d, const std::string& where, const char* keyName,
+                      std::initializer_list<Bind> binds, const FieldSet& fields) {
+    // Statements are found by the query's shape; the SQL text is built once.
+    std::string shape = d.name;
+    shape += '|';
+    shape += where;
+    shape += '|';
+    if (keyName) shape += keyName;
+    shape += '|';
+    shape += std::to_string(reinterpret_cast<std::uintptr_t>(&fields));
+    sqlite3_stmt* st = cached(shape);
+    if (!st) st = prepareQuery(shape, d, where, keyName, fields);
     if (!st) return nullptr;
     sqlite3_reset(st);
     int i = 1;
@@ -376,6 +413,7 @@ class DbCalcSource : public CalcSource {
   std::uint64_t connId_ = 0;
   std::uint64_t reading_ = 0;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  std::unordered_map<std::string, sqlite3_stmt*> shapes_;
   std::unordered_map<const db::FileDecl*, FieldSet> all_;
 };
 

@@ -6,12 +6,15 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "calc/EntryMask.h"
 #include "calc/JobCostCalc.h"
+#include "data/DemoCompany.h"
 #include "data/Globals.h"
 #include "db/Company.h"
 #include "db/Connection.h"
@@ -204,5 +207,116 @@ void BM_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// --- the demo company ---------------------------------------------------------
+// Jobs: TLY_BENCH_DEMO_JOBS (default 200; 10000 is the large company). A
+// format with a transaction-date window over the middle half of its ledger
+// dates is added to it.
+struct Demo {
+  std::vector<std::string> lines;
+  std::uint32_t limit = 0;
+  rt::Date from = 0, to = 0;
+  std::string path;
+};
+
+Demo& demo() {
+  static Demo d;
+  if (!d.path.empty()) {
+    db::Company::open(d.path);
+    return d;
+  }
+  data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
+  if (const char* j = std::getenv("TLY_BENCH_DEMO_JOBS")) o.jobs = std::atoi(j);
+  else o.jobs = 200;
+  d.path = (std::filesystem::temp_directory_path() / ("tlycalc-demo-" + std::to_string(::getpid()) + ".tly")).string();
+  std::filesystem::remove(d.path);
+  std::string msg;
+  if (!data::generateDemoCompany(d.path, o, &msg)) fprintf(stderr, "%s\n", msg.c_str());
+  db::Company::open(d.path);
+  sqlite3_stmt* st = db::Connection::current()->prepare(
+      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
+    d.from = lo + (hi - lo) / 4;
+    d.to = hi - (hi - lo) / 4;
+  }
+  sqlite3_reset(st);
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.Report = "Analysis Report";
+  JCL.AnalysisType = "A";
+  JCL.SelectedDates = 1;
+  JCL.DateFrom = d.from;
+  JCL.DateTo = d.to;
+  db::ADD(JCLIMITS);
+  d.limit = JCL.LimitID;
+  db::CLOSE(JCLIMITS);
+  sqlite3_stmt* ls = db::Connection::current()->prepare(
+      "SELECT \"RecordID\" FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE");
+  while (sqlite3_step(ls) == SQLITE_ROW) d.lines.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(ls, 0)));
+  sqlite3_reset(ls);
+  return d;
+}
+
+void BM_Demo_SqlAggregateCostPerLine(benchmark::State& state) {
+  Demo& d = demo();
+  sqlite3_stmt* st = db::Connection::current()->prepare(
+      "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
+      "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
+      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
+      "GROUP BY \"SubsidiaryCode\"");
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    sqlite3_reset(st);
+    sqlite3_bind_int(st, 1, d.from);
+    sqlite3_bind_int(st, 2, d.to);
+    lines = 0;
+    std::int64_t total = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      total += sqlite3_column_int64(st, 1);
+      ++lines;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_Demo_SqlAggregateCostPerLine)->Unit(benchmark::kMillisecond);
+
+void BM_Demo_JcCalcEveryLineDateWindow(benchmark::State& state) {
+  Demo& d = demo();
+  tlyjc::ResetThreadCalcSource();
+  calc::CalcResults r{};
+  for (auto _ : state) {
+    JOBFIELD = "OpenFiles";
+    for (const std::string& id : d.lines) {
+      r = {};
+      tlyjc::JCCALC("0", id, r, "D", d.limit);
+      benchmark::DoNotOptimize(r[2]);
+    }
+  }
+  state.counters["lines"] = static_cast<double>(d.lines.size());
+}
+BENCHMARK(BM_Demo_JcCalcEveryLineDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_Demo_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
+  Demo& d = demo();
+  tlyjc::ResetThreadCalcSource();
+  calc::CalcResults r{};
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    JCL = JCLIMITS_Record();
+    JCL.LimitID = d.limit;
+    JCL.Report = "Analysis Report";
+    JCL.AnalysisType = "A";
+    JCL.SelectedDates = 1;
+    JCL.DateFrom = d.from;
+    JCL.DateTo = d.to;
+    tlyjc::JCCALCVIEW("", "", r, "V", d.limit, "");
+    auto guard = JCCALCQUEUE.lock();
+    rows = JCCALCQUEUE.records();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_Demo_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
