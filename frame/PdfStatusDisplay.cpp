@@ -26,6 +26,9 @@ PdfStatusFactory& factory() {
 
 }  // namespace
 
+std::unique_ptr<PdfStatusDisplay> NewPdfStatusWindow();
+bool WindowDriverIsInteractive();
+
 PdfStatusFactory SetPdfStatusFactory(PdfStatusFactory f) {
   std::lock_guard lock(factoryMutex());
   PdfStatusFactory old = std::move(factory());
@@ -42,6 +45,8 @@ std::unique_ptr<PdfStatusDisplay> NewPdfStatusDisplay() {
   if (f) {
     if (auto d = f()) return d;
   }
+  // On screen the window shows; unattended runs (no screen) stay silent.
+  if (WindowDriverIsInteractive()) return NewPdfStatusWindow();
   return std::make_unique<SilentStatus>();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The "Please Wait..." window of the PDF output: a message, a progress bar,
-// a status text and Cancel. The window layer installs the real one; without
-// it a run shows nothing and cannot be cancelled.
+// a status text and Cancel. On an interactive screen it is the window
+// P4$STATUSWINDOW; unattended runs show nothing and cannot be cancelled.
+// Tests install their own factory.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ class PdfStatusDisplay {
 
 using PdfStatusFactory = std::function<std::unique_ptr<PdfStatusDisplay>()>;
 
-// Installs the factory (empty: the silent display); answers the old one.
+// Installs the factory (empty: the default above); answers the old one.
 PdfStatusFactory SetPdfStatusFactory(PdfStatusFactory factory);
 std::unique_ptr<PdfStatusDisplay> NewPdfStatusDisplay();
 

@@ -9,11 +9,16 @@
 #include "frame/MessageBox.h"
 #include "frame/PdfReportGenerator.h"
 #include "frame/PdfStatusDisplay.h"
+#include "ui/HeadlessDriver.h"
 #include "report/Report.h"
 #include "report/qt/QtRenderers.h"
 #include "tests/frame/PdfSamples.h"
 #include "tests/frame/TempDir.h"
 #include "tests/platform/report/SampleReport.h"
+
+namespace tlyjc {
+std::unique_ptr<PdfStatusDisplay> NewPdfStatusWindow();
+}
 
 namespace {
 
@@ -215,6 +220,20 @@ TEST_F(GeneratePdfTest, MarkersPlaceBookmarksAndVanishFromThePage) {
   report::PageData data;
   ASSERT_TRUE(report::readPage(page, data));
   EXPECT_EQ(std::get<report::TextOp>(data.ops[0]).text.find("@@BM1"), std::string::npos);
+}
+
+TEST_F(GeneratePdfTest, StatusWindowWithCancel) {
+  pages = makeReport(150);
+  ui::Script s;
+  s.window("Please Wait...").press("?CANCEL").answer("&Yes", "Do you wish to Cancel the PDF Generation?");
+  ui::HeadlessDriver d(s);
+  const PdfStatusFactory old = SetPdfStatusFactory([] { return NewPdfStatusWindow(); });
+  PdfReportGenerator g;
+  g.SetupFromReport(0, dir.file("Cancelled"), "", 0);
+  EXPECT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 0);
+  SetPdfStatusFactory(old);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Cancelled.pdf")));
 }
 
 }  // namespace
