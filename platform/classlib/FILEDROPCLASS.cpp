@@ -1,0 +1,96 @@
+#include "classlib/FILEDROPCLASS.h"
+
+#include "classlib/DataFields.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "rt/Errors.h"
+#include "ui/Picture.h"
+
+namespace classlib {
+
+void FILEDROPCLASS::Init(WINDOWMANAGER& wm, const char* controlLabel, db::File& file, const db::Key& key,
+                         std::string displayField, std::string valueField, std::string targetField) {
+  InstallFieldResolver();
+  wm_ = &wm;
+  file_ = &file;
+  key_ = &key;
+  display_ = std::move(displayField);
+  value_ = valueField.empty() ? display_ : std::move(valueField);
+  target_ = std::move(targetField);
+  wm.AddItem(this);
+  if (wm.window) {
+    control_ = wm.window->feq(controlLabel);
+    wm.window->setList(control_, &source_);
+  }
+  if (!file.isOpen()) db::SHARE(file);
+}
+
+void FILEDROPCLASS::AddRange(std::string field, std::function<rt::Value()> value) {
+  ranges_.emplace_back(std::move(field), std::move(value));
+}
+
+void FILEDROPCLASS::ResetQueue() {
+  source_.rows.clear();
+  rows_.clear();
+  values_.clear();
+  ui::FieldRef disp, val;
+  if (!FindDataField(display_, disp) || !FindDataField(value_, val)) return;
+  std::vector<std::pair<ui::FieldRef, rt::Value>> ranges;
+  for (const auto& [f, v] : ranges_) {
+    ui::FieldRef r;
+    if (FindDataField(f, r)) ranges.emplace_back(r, v());
+  }
+  db::SET(*key_);
+  for (;;) {
+    db::NEXT(*file_);
+    if (rt::ERRORCODE()) break;
+    bool keep = true;
+    for (auto& [r, v] : ranges)
+      if (r.get().toText() != v.toText() && rt::compareText(r.get().toText(), v.toText()) != 0) keep = false;
+    if (keep && ValidateRecord) keep = ValidateRecord();
+    if (!keep) continue;
+    source_.rows.push_back({disp.get().toText()});
+    rows_.push_back(file_->currentRow());
+    values_.push_back(val.get());
+  }
+  if (wm_ && wm_->window) {
+    ui::Control* c = wm_->window->control(control_);
+    if (c) {
+      c->selected = 0;
+      for (std::size_t i = 0; i < source_.rows.size(); ++i)
+        if (rt::compareText(source_.rows[i][0], c->screen) == 0) c->selected = static_cast<int>(i) + 1;
+    }
+    wm_->window->changed(control_);
+  }
+}
+
+bool FILEDROPCLASS::takeTyped(const std::string&) { return false; }
+
+bool FILEDROPCOMBOCLASS::takeTyped(const std::string& text) {
+  // a combo keeps what was typed; its own field already has it
+  (void)text;
+  return true;
+}
+
+bool FILEDROPCLASS::TakeEvent() {
+  ui::Window& w = *wm_->window;
+  if (w.event() == ui::Event::OpenWindow) {
+    ResetQueue();
+    return false;
+  }
+  if (w.field() != control_ || w.event() != ui::Event::Accepted) return false;
+  ui::Control* c = w.control(control_);
+  int sel = 0;
+  for (std::size_t i = 0; i < source_.rows.size(); ++i)
+    if (rt::compareText(source_.rows[i][0], c->screen) == 0) sel = static_cast<int>(i) + 1;
+  if (!sel) return takeTyped(c->screen) ? false : false;
+  c->selected = sel;
+  file_->getRow(rows_[static_cast<std::size_t>(sel - 1)]);
+  ui::FieldRef target;
+  if (!target_.empty() && FindDataField(target_, target))
+    target.set(values_[static_cast<std::size_t>(sel - 1)]);
+  else if (c->field && value_ != display_)
+    c->field.set(values_[static_cast<std::size_t>(sel - 1)]);
+  return false;
+}
+
+}  // namespace classlib
