@@ -1,0 +1,125 @@
+// Windows: a browse's first page over 100,000 rows against the raw read of
+// the same page, and the program's start to its main window.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "classlib/BROWSECLASS.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "rt/Errors.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/ResourceLibrary.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kPage = 50;
+
+const char* kRes = R"(
+window BENCH$BROWSE "Cost Codes" {
+  list ?BROWSE:1 {
+    column "Code" use=JCD:CostCode width=50 picture=@s10
+    column "Description" use=JCD:Description width=150 picture=@s40
+    column "Unit Cost" use=JCD:UnitCost width=50 picture=@n-14.4 align=right
+  }
+  button ?CLOSE "Close"
+}
+)";
+
+void company() {
+  static bool ready = [] {
+    auto dir = std::filesystem::temp_directory_path() / ("tlybench_ui_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    db::Company::openOrCreate((dir / "c.tly").string());
+    db::SHARE(JCCODE);
+    db::LOGOUT(5, JCCODE);
+    for (int i = 0; i < kRows; ++i) {
+      Access_JCCODE.PrimeRecord();
+      char code[16];
+      std::snprintf(code, sizeof code, "C%07d", i);
+      JCD.CostCode = code;
+      JCD.Description = std::string("Cost code number ") + code;
+      JCD.UnitCost = rt::Decimal(i % 997);
+      db::ADD(JCCODE);
+    }
+    db::COMMIT();
+    ui::ResourceLibrary::instance().addText("bench/ui", kRes);
+    return true;
+  }();
+  (void)ready;
+}
+
+// The raw read of one page in key order.
+void BM_RawFirstPage(benchmark::State& state) {
+  company();
+  for (auto _ : state) {
+    db::SET(JCD_KEYCOSTCODE);
+    for (int i = 0; i < kPage; ++i) {
+      db::NEXT(JCCODE);
+      benchmark::DoNotOptimize(JCD.CostCode);
+    }
+  }
+}
+BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMicrosecond);
+
+// A browse window opened on the same table shows its first page.
+void BM_BrowseFirstPage(benchmark::State& state) {
+  company();
+  ui::HeadlessDriver d;
+  for (auto _ : state) {
+    classlib::WINDOWMANAGER wm("BENCH$BROWSE");
+    classlib::BROWSECLASS brw;
+    wm.Init();
+    brw.Init(wm, "?BROWSE:1", JCCODE);
+    brw.AddSortOrder(JCD_KEYCOSTCODE);
+    brw.PageSize = kPage;
+    brw.ResetSort(true);
+    benchmark::DoNotOptimize(brw.rowCount());
+    wm.Kill();
+  }
+}
+BENCHMARK(BM_BrowseFirstPage)->Unit(benchmark::kMicrosecond);
+
+// The whole program: start, open the demo company, load the library and show
+// the main window, then end.
+void BM_ProgramToMainWindow(benchmark::State& state) {
+#ifdef TALLYRA_PROGRAM
+  auto home = std::filesystem::temp_directory_path() / ("tlybench_home_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  std::string h = "TALLYRA_HOME=" + home.string();
+  std::vector<std::string> envs{"QT_QPA_PLATFORM=offscreen", h};
+  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string prog = TALLYRA_PROGRAM, flag = "--exit";
+  char* argv[] = {prog.data(), flag.data(), nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn(&pid, argv[0], &fa, nullptr, argv, envp.data());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&fa);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
+  }
+  std::filesystem::remove_all(home);
+#else
+  state.SkipWithError("the program is not built");
+#endif
+}
+BENCHMARK(BM_ProgramToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
