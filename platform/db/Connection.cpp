@@ -171,6 +171,42 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
 
 }  // namespace
 
+// Whether the table has every declared column and key as declared (read only).
+bool Connection::schemaCurrent(const TableMeta& meta, const std::string& table) {
+  std::unordered_set<std::string> have;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + quoteId(table) + ")").c_str(), -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    for (char& c : n)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    have.insert(n);
+  }
+  sqlite3_finalize(st);
+  if (!have.count("TLY_VER")) return false;
+  for (const auto& f : meta.fields())
+    for (int i = 0; i < f.dim; ++i) {
+      std::string n = f.column(i);
+      for (char& c : n)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (!have.count(n)) return false;
+    }
+  for (const auto& k : meta.keys()) {
+    if (k.comps.empty()) continue;
+    const std::string iname = table + "_" + k.name;
+    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type='index' AND name=?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, iname.c_str(), -1, SQLITE_TRANSIENT);
+    bool same = false;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      const auto* t = sqlite3_column_text(st, 0);
+      same = t && indexSql(meta, table, k) == reinterpret_cast<const char*>(t);
+    }
+    sqlite3_finalize(st);
+    if (!same) return false;
+  }
+  return true;
+}
+
 bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bool create) {
   std::string upper = table;
   for (char& c : upper)
@@ -180,6 +216,10 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
   if (!exists && !create) {
     rt::setError(rt::kNoFile);
     return false;
+  }
+  if (exists && schemaCurrent(meta, table)) {
+    ensured_.insert(upper);
+    return true;
   }
   // Schema work under the write lock so two threads do not race on it.
   const bool ownTxn = !inTxn_;

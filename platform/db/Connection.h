@@ -41,6 +41,7 @@ class Connection {
   // `create` false a missing table is error 2.
   bool ensureTable(const TableMeta& meta, const std::string& table, bool create);
   bool tableExists(const std::string& table);
+  bool schemaCurrent(const TableMeta& meta, const std::string& table);
 
   void addLive(File* f);
   void removeLive(File* f);

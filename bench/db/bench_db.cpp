@@ -1,0 +1,261 @@
+// Table layer against plain sqlite3 prepared-statement loops over the same
+// rows: NEXT in key order, GET by a unique key, inserts in a transaction.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/TableDecl.h"
+#include "db/Company.h"
+#include "rt/Errors.h"
+
+#define TLY_FIELDS_BENCHCOST(F) \
+  F(TEXT, JobID, 10)            \
+  F(TEXT, CostCode, 10)         \
+  F(TEXT, CostType, 1)          \
+  F(LONG, LineNo)               \
+  F(DECIMAL, Budget, 15, 2)     \
+  F(DECIMAL, Cost, 15, 2)       \
+  F(DATE, Posted)               \
+  F(TEXT, Description, 30)
+#define TLY_KEYS_BENCHCOST(K)                              \
+  K(KEYJOBCODE, UNIQUE | NOCASE, "JobID,CostCode,LineNo")  \
+  K(KEYLINE, UNIQUE, "LineNo")
+TLY_DECLARE_TABLE(BENCHCOST, BC, TLY_FIELDS_BENCHCOST, TLY_KEYS_BENCHCOST)
+TLY_DEFINE_TABLE(BENCHCOST, BC)
+
+namespace {
+
+constexpr int kRows = 1000000;
+const char* kCols = "rowid, tly_ver, JobID, CostCode, CostType, LineNo, Budget, Cost, Posted, Description";
+
+struct Row {
+  rt::FString<10> job, code;
+  rt::FString<1> type;
+  std::int32_t line;
+  std::int64_t budget, cost;
+  std::int32_t posted;
+  rt::FString<30> desc;
+};
+
+void loadRaw(sqlite3_stmt* st, Row& r) {
+  auto text = [&](int c, char* p, std::size_t n) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    std::size_t k = static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    if (k > n) k = n;
+    std::memcpy(p, t, k);
+    std::memset(p + k, ' ', n - k);
+  };
+  (void)sqlite3_column_int64(st, 0);
+  (void)sqlite3_column_int64(st, 1);
+  text(2, r.job.data(), 10);
+  text(3, r.code.data(), 10);
+  text(4, r.type.data(), 1);
+  r.line = static_cast<std::int32_t>(sqlite3_column_int64(st, 5));
+  r.budget = sqlite3_column_int64(st, 6);
+  r.cost = sqlite3_column_int64(st, 7);
+  r.posted = static_cast<std::int32_t>(sqlite3_column_int64(st, 8));
+  text(9, r.desc.data(), 30);
+}
+
+void fill(int i) {
+  CLEAR(BC);
+  BC.JobID = "J" + std::to_string(100000 + i / 50);
+  BC.CostCode = std::to_string(1000 + (i * 7919) % 50);
+  BC.CostType = "L";
+  BC.LineNo = i + 1;
+  BC.Budget = rt::Decimal::fromRaw(i * 13, 2);
+  BC.Cost = rt::Decimal::fromRaw(i * 7, 2);
+  BC.Posted = 80000 + i % 365;
+  BC.Description = "Budget line " + std::to_string(i);
+}
+
+struct Company {
+  std::string path;
+  std::vector<std::string> jobs, codes;
+  std::vector<int> lines;
+  Company() {
+    path = (std::filesystem::temp_directory_path() / ("tly_bench_" + std::to_string(::getpid()) + ".tly")).string();
+    std::filesystem::remove(path);
+    db::Company::create(path);
+    db::OPEN(BENCHCOST);
+    db::LOGOUT(5, BENCHCOST);
+    for (int i = 0; i < kRows; ++i) {
+      fill(i);
+      db::ADD(BENCHCOST);
+    }
+    db::COMMIT();
+    std::mt19937 rng(7);
+    for (int i = 0; i < 10000; ++i) {
+      const int k = static_cast<int>(rng() % kRows);
+      fill(k);
+      jobs.emplace_back(BC.JobID.clipped());
+      codes.emplace_back(BC.CostCode.clipped());
+      lines.push_back(BC.LineNo);
+    }
+  }
+  ~Company() {
+    db::Company::close();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+  }
+};
+
+Company& company() {
+  static Company c;
+  return c;
+}
+
+sqlite3* rawOpen() {
+  sqlite3* h = nullptr;
+  sqlite3_open_v2(company().path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
+  return h;
+}
+
+void BM_Next_Table(benchmark::State& state) {
+  company();
+  for (auto _ : state) {
+    long n = 0;
+    db::SET(BC_KEYJOBCODE);
+    for (db::NEXT(BENCHCOST); !rt::ERRORCODE(); db::NEXT(BENCHCOST)) ++n;
+    if (n != kRows) state.SkipWithError("row count");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Next_Table)->Unit(benchmark::kMillisecond);
+
+void BM_Next_RawSqlite(benchmark::State& state) {
+  company();
+  sqlite3* h = rawOpen();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h,
+                     (std::string("SELECT ") + kCols +
+                      " FROM BENCHCOST ORDER BY JobID COLLATE NOCASE, CostCode COLLATE NOCASE, LineNo, rowid")
+                         .c_str(),
+                     -1, &st, nullptr);
+  Row r;
+  for (auto _ : state) {
+    long n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      loadRaw(st, r);
+      ++n;
+    }
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(r);
+    if (n != kRows) state.SkipWithError("row count");
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Next_RawSqlite)->Unit(benchmark::kMillisecond);
+
+void BM_Get_Table(benchmark::State& state) {
+  Company& c = company();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    BC.JobID = c.jobs[i];
+    BC.CostCode = c.codes[i];
+    BC.LineNo = c.lines[i];
+    db::GET(BENCHCOST, BC_KEYJOBCODE);
+    if (rt::ERRORCODE()) state.SkipWithError("not found");
+    if (++i == c.jobs.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Get_Table);
+
+void BM_Get_RawSqlite(benchmark::State& state) {
+  Company& c = company();
+  sqlite3* h = rawOpen();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h,
+                     (std::string("SELECT ") + kCols +
+                      " FROM BENCHCOST WHERE JobID COLLATE NOCASE = ?1 AND CostCode COLLATE NOCASE = ?2 AND LineNo = ?3 "
+                      "LIMIT 1")
+                         .c_str(),
+                     -1, &st, nullptr);
+  Row r;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    sqlite3_bind_text(st, 1, c.jobs[i].data(), static_cast<int>(c.jobs[i].size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, c.codes[i].data(), static_cast<int>(c.codes[i].size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, c.lines[i]);
+    if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("not found");
+    loadRaw(st, r);
+    sqlite3_reset(st);
+    if (++i == c.jobs.size()) i = 0;
+  }
+  benchmark::DoNotOptimize(r);
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Get_RawSqlite);
+
+// Inserts of 100,000 rows in one transaction into an emptied table.
+constexpr int kInsert = 100000;
+
+void BM_Insert_Table(benchmark::State& state) {
+  company();
+  for (auto _ : state) {
+    state.PauseTiming();
+    db::EMPTY(BENCHCOST);
+    state.ResumeTiming();
+    db::LOGOUT(5, BENCHCOST);
+    for (int i = 0; i < kInsert; ++i) {
+      fill(i);
+      db::ADD(BENCHCOST);
+    }
+    db::COMMIT();
+  }
+  state.SetItemsProcessed(state.iterations() * kInsert);
+}
+
+void BM_Insert_RawSqlite(benchmark::State& state) {
+  company();
+  sqlite3* h = rawOpen();
+  sqlite3_busy_timeout(h, 5000);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h,
+                     "INSERT INTO BENCHCOST (tly_ver, JobID, CostCode, CostType, LineNo, Budget, Cost, Posted, "
+                     "Description) VALUES (0, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                     -1, &st, nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3_exec(h, "DELETE FROM BENCHCOST", nullptr, nullptr, nullptr);
+    state.ResumeTiming();
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kInsert; ++i) {
+      fill(i);
+      const auto job = BC.JobID.clipped(), code = BC.CostCode.clipped(), type = BC.CostType.clipped(),
+                 desc = BC.Description.clipped();
+      sqlite3_bind_text(st, 1, job.data(), static_cast<int>(job.size()), SQLITE_STATIC);
+      sqlite3_bind_text(st, 2, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
+      sqlite3_bind_text(st, 3, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(st, 4, BC.LineNo);
+      sqlite3_bind_int64(st, 5, static_cast<sqlite3_int64>(BC.Budget.raw()));
+      sqlite3_bind_int64(st, 6, static_cast<sqlite3_int64>(BC.Cost.raw()));
+      sqlite3_bind_int64(st, 7, BC.Posted);
+      sqlite3_bind_text(st, 8, desc.data(), static_cast<int>(desc.size()), SQLITE_STATIC);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  state.SetItemsProcessed(state.iterations() * kInsert);
+}
+
+// The insert pair runs last: it empties the table the others read.
+BENCHMARK(BM_Insert_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Insert_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "DbFixture.h"
+
+using namespace db;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A process killed in the middle of a batch inside a transaction leaves none
+// of the batch's rows; rows committed before stay.
+TEST_F(DbTest, KilledInsideATransactionLeavesNoPartialRows) {
+  OPEN(TSTJOB);
+  addJob("KEEP1", "committed");
+  addJob("KEEP2", "committed");
+  CLOSE(TSTJOB);
+  Company::close();
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    if (!Company::open(path_)) ::_exit(2);
+    OPEN(TSTJOB);
+    LOGOUT(5, TSTJOB);
+    if (rt::ERRORCODE()) ::_exit(3);
+    for (int i = 0;; ++i) {
+      CLEAR(TJ);
+      TJ.JobID = "B" + std::to_string(i);
+      ADD(TSTJOB);
+      if (rt::ERRORCODE()) ::_exit(4);
+      if (i == 2000) {
+        const char c = 'x';
+        if (::write(fds[1], &c, 1) != 1) ::_exit(5);
+      }
+    }
+  }
+  ::close(fds[1]);
+  char c = 0;
+  ASSERT_EQ(::read(fds[0], &c, 1), 1) << "the batch did not start";
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(fds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  OPEN(TSTJOB);
+  EXPECT_EQ(RECORDS(TSTJOB), 2);
+  std::string message;
+  EXPECT_TRUE(Company::verify(path_, message)) << message;
+  // The file takes a new batch afterwards.
+  LOGOUT(5, TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  addJob("NEW", "after");
+  COMMIT();
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(RECORDS(TSTJOB), 3);
+}
+
+TEST_F(DbTest, RollbackUndoesTheBatchAndASecondLogoutWaitsThenFails) {
+  OPEN(TSTJOB);
+  LOGOUT(5, TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  addJob("T1", "in transaction");
+  LOGOUT(5, TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), 56);  // already active
+  // Another station cannot start one meanwhile: it reports and goes on without.
+  int otherCode = -1;
+  std::thread other([&] {
+    OPEN(TSTJOB);
+    LOGOUT(1, TSTJOB);
+    otherCode = rt::ERRORCODE();
+    CLOSE(TSTJOB);
+  });
+  other.join();
+  EXPECT_EQ(otherCode, 48);
+  ROLLBACK();
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(RECORDS(TSTJOB), 0);
+  COMMIT();
+  EXPECT_EQ(rt::ERRORCODE(), 91);  // no transaction
+}
+
+// Two stations change the same row: the second is told (89) and its write
+// does not overwrite the first.
+TEST_F(DbTest, SecondWriterOfAChangedRowGets89AndDoesNotOverwrite) {
+  OPEN(TSTJOB);
+  addJob("R1", "original");
+  CLEAR(TJ);
+  TJ.JobID = "R1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+
+  std::thread station2([&] {
+    OPEN(TSTJOB);
+    CLEAR(TJ);
+    TJ.JobID = "R1";
+    GET(TSTJOB, TJ_KEYJOBID);
+    TJ.Name = "station two";
+    PUT(TSTJOB);
+    EXPECT_EQ(rt::ERRORCODE(), 0);
+    CLOSE(TSTJOB);
+  });
+  station2.join();
+
+  TJ.Name = "station one";
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+  EXPECT_EQ(rt::ERROR(), "Record Changed By Another Station");
+  DELETE(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+  CLEAR(TJ);
+  TJ.JobID = "R1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  EXPECT_EQ(TJ.Name, "station two");
+  // Read again, the write goes through.
+  TJ.Name = "station one";
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+}
+
+// A key value with a quote is bound, never spliced into SQL.
+TEST_F(DbTest, QuotesInKeyValuesAreOnlyValues) {
+  OPEN(TSTJOB);
+  addJob("O'NEIL", "quote");
+  addJob("X", "other");
+  for (const char* probe : {"O'NEIL", "X' OR '1'='1", "'", "X\"; DROP TABLE TSTJOB; --"}) {
+    SCOPED_TRACE(probe);
+    CLEAR(TJ);
+    TJ.JobID = probe;
+    GET(TSTJOB, TJ_KEYJOBID);
+    EXPECT_EQ(rt::ERRORCODE(), std::string(probe) == "O'NEIL" ? 0 : rt::kRecordNotFound);
+  }
+  EXPECT_EQ(RECORDS(TSTJOB), 2);
+}
+
+// A file that is not a company database, or is damaged, opened as one: a
+// clear message, and nothing written to it.
+TEST_F(DbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
+  OPEN(TSTJOB);
+  for (int i = 0; i < 3000; ++i) addJob("D" + std::to_string(i), std::string(30, 'n'));
+  CLOSE(TSTJOB);
+  Company::close();
+
+  const std::string damaged = (dir_ / "damaged.tly").string();
+  std::filesystem::copy_file(path_, damaged);
+  {
+    std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = std::filesystem::file_size(damaged);
+    for (std::uintmax_t at = 2 * 4096; at + 512 < size; at += 4096 * 3) {
+      f.seekp(static_cast<std::streamoff>(at));
+      f.write(std::string(512, '\x5a').data(), 512);
+    }
+  }
+  const std::string text = (dir_ / "notes.txt").string();
+  std::ofstream(text) << "Job list\nnot a database at all\n";
+  const std::string empty = (dir_ / "empty.tly").string();
+  std::ofstream(empty).close();
+  const std::string foreign = (dir_ / "foreign.db").string();
+  {
+    sqlite3* h = nullptr;
+    sqlite3_open(foreign.c_str(), &h);
+    sqlite3_exec(h, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+  }
+
+  struct Case {
+    std::string path;
+    std::string says;
+  };
+  for (const Case& c : {Case{text, "is not a company database"}, Case{empty, "is not a company database"},
+                        Case{foreign, "is not a company database"}, Case{damaged, "is damaged"},
+                        Case{(dir_ / "missing.tly").string(), "was not found"}}) {
+    SCOPED_TRACE(c.path);
+    const bool existed = std::filesystem::exists(c.path);
+    const std::string before = existed ? slurp(c.path) : "";
+    EXPECT_FALSE(Company::open(c.path));
+    EXPECT_NE(rt::ERRORCODE(), 0);
+    EXPECT_NE(Company::message().find(c.says), std::string::npos) << Company::message();
+    EXPECT_EQ(std::filesystem::exists(c.path), existed);
+    if (existed) EXPECT_EQ(slurp(c.path), before);
+    // Nothing is open afterwards.
+    OPEN(TSTJOB);
+    EXPECT_NE(rt::ERRORCODE(), 0);
+  }
+  // The good file still opens.
+  EXPECT_TRUE(Company::open(path_)) << Company::message();
+}
+
+// An existing company file gains the columns a declaration adds, with their
+// defaults; a missing table is created on open unless creation is off.
+TEST_F(DbTest, OlderFilesGainNewColumnsAndMissingTables) {
+  Company::close();
+  {
+    sqlite3* h = nullptr;
+    sqlite3_open(path_.c_str(), &h);
+    sqlite3_exec(h,
+                 "DROP TABLE TSTJOB; CREATE TABLE TSTJOB(tly_ver INTEGER NOT NULL DEFAULT 0, JobID TEXT NOT NULL "
+                 "DEFAULT ''); INSERT INTO TSTJOB(JobID) VALUES ('OLD'); DROP TABLE TSTCOST;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+  }
+  ASSERT_TRUE(Company::open(path_));
+  Company::setCreateMissing(false);
+  OPEN(TSTCOST);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kNoFile);
+  CREATE(TSTCOST);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  OPEN(TSTCOST);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  Company::setCreateMissing(true);
+  OPEN(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  CLEAR(TJ);
+  TJ.JobID = "old";
+  GET(TSTJOB, TJ_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_TRUE(TJ.Name.blank());
+  EXPECT_EQ(TJ.Contract.raw(), 0);
+  TJ.Name = "now named";
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+}
