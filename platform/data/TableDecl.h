@@ -202,9 +202,13 @@
 
 #define TLY_DEFINE_ALIAS(alias, table, prefix) TLY_DEFINE_OBJECTS(alias, table, prefix)
 
-// Blanks a record (CLEAR(JCH)).
+// Blanks a record (CLEAR(JCH)); CLEAR(JCHEADER) blanks the file's buffer.
+// Both spellings, CLEAR(...) and db::CLEAR(...), reach the same overloads.
+namespace db {
 template <typename R>
   requires(R::tlyRecord && !std::is_base_of_v<::db::File, R>)
 void CLEAR(R& rec) {
   rec = R{};
 }
+}  // namespace db
+using db::CLEAR;

@@ -73,3 +73,29 @@ TEST_F(AllTables, SameNamedTableIsBufferAndFile) {
   EXPECT_EQ(rt::ERRORCODE(), 0);
   db::CLOSE(JCCOD);
 }
+
+TEST_F(AllTables, DeletingAJobTakesItsBudgetLinesAlong) {
+  ASSERT_EQ(Relate_JCHEADER.Open(), db::Level::Benign);
+  for (const char* job : {"J1", "J2"}) {
+    db::CLEAR(JCH);
+    JCH.JobID = job;
+    db::ADD(JCHEADER);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    for (const char* code : {"100", "200"}) {
+      db::CLEAR(JCC);
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.RecordID = std::string(job) + code;
+      db::ADD(JCCOST);
+      ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+    }
+  }
+  db::CLEAR(JCH);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(Relate_JCHEADER.Delete(0), db::Level::Benign);
+  EXPECT_EQ(db::RECORDS(JCHEADER), 1);
+  EXPECT_EQ(db::RECORDS(JCCOST), 2);
+  Relate_JCHEADER.Close();
+}

@@ -1,0 +1,16 @@
+// Relations between the data library's tables: what a relation manager does
+// to the child rows when a parent row is deleted or its linking fields change.
+#include "db/Relations.h"
+
+namespace {
+
+const bool registered = [] {
+  using db::RI;
+  // A job owns its budget lines, billing phases, change orders, managers and
+  // wage rates: deleting the job deletes them, renaming it carries them along.
+  for (const char* child : {"JCCOST", "JCPHASE", "JCCOH", "JCCOD", "JCMANAGER", "JCWAGE"})
+    db::addRelation({"JCHEADER", child, {{"JobID", "JobID"}}, RI::Cascade, RI::Cascade});
+  return true;
+}();
+
+}  // namespace
