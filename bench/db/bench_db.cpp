@@ -90,6 +90,11 @@ struct Company {
       db::ADD(BENCHCOST);
     }
     db::COMMIT();
+    // Start every benchmark from a checkpointed file.
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
     std::mt19937 rng(7);
     for (int i = 0; i < 10000; ++i) {
       const int k = static_cast<int>(rng() % kRows);

@@ -14,8 +14,28 @@ namespace db {
 
 namespace {
 std::atomic<std::uint64_t> gNextId{1};
-thread_local std::unique_ptr<Connection> tConn;
+// The raw pointer stays readable after the thread's destructors have run
+// (static objects may close the company after them).
+thread_local Connection* tConnPtr = nullptr;
 thread_local unsigned tGen = 0;
+struct ConnHolder {
+  ~ConnHolder() {
+    delete tConnPtr;
+    tConnPtr = nullptr;
+  }
+};
+thread_local ConnHolder tHolder;
+struct ConnRef {
+  Connection* get() const { return tConnPtr; }
+  explicit operator bool() const { return tConnPtr != nullptr; }
+  Connection* operator->() const { return tConnPtr; }
+  void reset(Connection* c = nullptr) {
+    if (c) (void)&tHolder;  // registers the holder's destructor for this thread
+    delete tConnPtr;
+    tConnPtr = c;
+  }
+};
+ConnRef tConn;
 }  // namespace
 
 // Live pointer that stays readable after the thread's connection is gone.
