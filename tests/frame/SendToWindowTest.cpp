@@ -1,0 +1,102 @@
+#include "frame/SendToWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TempDir.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/ResourceLibrary.h"
+
+namespace {
+
+using namespace tlyjc;
+
+const char* kBrowse = R"(
+window TEST$SENDBROWSE "Browse Jobs" {
+  list ?LIST { column "Job[+]" width=30; column "Name" width=60; column "Secret" width=0; column "Amount" width=40 }
+  button ?SENDTO "Send To"
+  button ?CLOSE "Close"
+}
+)";
+
+class SendToTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/sendto", kBrowse)); }
+  void SetUp() override {
+    rows.rows = {{"J1", "Smith, \"Bob\"", "x", "1,000.50"}, {"J2", "Jones", "y", "(200.25)"}};
+  }
+  // The browse: Send To hands the list over; `after` checks the results.
+  void run(ui::Script& s, bool totals = false) {
+    ui::HeadlessDriver d(s);
+    ui::Window w("TEST$SENDBROWSE");
+    w.setList(w.feq("?LIST"), &rows);
+    w.open();
+    EnableSendTo(w, w.feq("?SENDTO"), rows);
+    SENDTOWINDOWPARAMETERSTYPE group;
+    if (totals) group.COLUMNTOTAL[3] = 1;
+    while (w.accept()) {
+      if (w.event() != ui::Event::Accepted) continue;
+      if (w.field() == w.feq("?SENDTO"))
+        answers.push_back(SendListContents(w, w.feq("?LIST"), rows, group, "Job List", "", "+JCH:JOBID", false, totals));
+      if (w.field() == w.feq("?CLOSE")) w.close();
+    }
+    last = group;
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  ui::StringListSource rows;
+  std::vector<int> answers;
+  SENDTOWINDOWPARAMETERSTYPE last;
+  tlytest::TempDir dir;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(SendToTest, CsvFileWithHeadersAndChoicesKept) {
+  ui::Script s;
+  s.window("Browse Jobs").press("?SENDTO");
+  s.window("Send List Contents To...")
+      .expect("?SENDTO:HEADER", "Job List")
+      .radio("?SENDTO:CSVFILE")
+      .type("?SENDTO:FILENAME", dir.file("jobs.csv"))
+      .press("?OK");
+  s.press("?SENDTO");
+  s.window("Send List Contents To...").expect("?SENDTO:FILENAME", dir.file("jobs.csv")).press("?CANCEL");
+  s.press("?CLOSE");
+  run(s);
+  EXPECT_EQ(answers, (std::vector<int>{1, 2}));
+  EXPECT_EQ(slurp(dir.file("jobs.csv")), "Job,Name,Amount\r\nJ1,\"Smith, \"\"Bob\"\"\",\"1,000.50\"\r\nJ2,Jones,(200.25)\r\n");
+  EXPECT_EQ(last.VERSION, 3);
+  EXPECT_EQ(last.SORTORDER.clip(), "+JCH:JOBID");
+  EXPECT_EQ(last.TOTALFONTSTYLE, 700);
+  EXPECT_EQ(last.SUBTOTALFONTBGCOLOR, 12648447);
+  EXPECT_EQ(last.COLUMNTOTALFONTBGCOLOR[0], -1);
+  EXPECT_EQ(last.USER.SENDTOWHAT, 0);  // every hand-over starts from the first target again
+}
+
+TEST_F(SendToTest, ClipboardWithTotals) {
+  ui::Script s;
+  s.window("Browse Jobs").press("?SENDTO");
+  s.window("Send List Contents To...").radio("?SENDTO:CLIPBOARD").check("?SENDTO:HEADERS", false).press("?OK");
+  s.call([](ui::Window&) {
+    EXPECT_EQ(ui::CLIPBOARD(), "J1\tSmith, \"Bob\"\t1,000.50\nJ2\tJones\t(200.25)\n\t\t800.25\n");
+  });
+  s.press("?CLOSE");
+  run(s, true);
+}
+
+TEST_F(SendToTest, SendToNeedsARow) {
+  rows.rows.clear();
+  ui::Script s;
+  s.window("Browse Jobs").call([](ui::Window& w) { EXPECT_TRUE(w.control("?SENDTO")->disabled); }).press("?CLOSE");
+  run(s);
+}
+
+}  // namespace
