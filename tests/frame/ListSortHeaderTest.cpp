@@ -177,3 +177,20 @@ TEST_F(SortTest, OrderIsSavedAndRestoredPerProcedureAndList) {
 }
 
 }  // namespace
+
+#include "data/tables/JCHEADER.h"
+#include "frame/TableSortView.h"
+
+namespace {
+
+TEST(TableSortView, FieldsOfTheBrowsedTable) {
+  const tlyjc::TableSortView view(JCHEADER);
+  EXPECT_TRUE(view.HasField("JCH:JobID"));
+  EXPECT_TRUE(view.HasField("jch:jobid"));
+  EXPECT_FALSE(view.HasField("JCC:JobID"));  // another table's prefix
+  EXPECT_FALSE(view.HasField("JCH:NoSuchField"));
+  EXPECT_FALSE(view.HasField("LOC:Note"));
+  EXPECT_TRUE(view.SqlDriver());
+}
+
+}  // namespace
