@@ -13,6 +13,8 @@
 namespace report {
 
 struct FaceWidths {
+  std::uint16_t maxAscii = 0;  // widest advance among the bytes below 128
+  std::uint16_t ascii[128] = {};  // advances of the bytes below 128, missing glyphs filled in
   int unitsPerEm = 2048;
   int winAscent = 1854;
   int winDescent = 434;
@@ -119,6 +121,10 @@ const FaceWidths* face(FontFamily fam, std::uint8_t style) {
     auto f = std::make_unique<FaceWidths>();
     const std::string file = fontFile(fam, style);
     if (file.empty() || !loadTrueType(file, *f)) approximate(fam, *f);
+    for (int c = 0; c < 128; ++c) {
+      f->ascii[c] = f->advance[c] ? f->advance[c] : f->defaultAdvance;
+      f->maxAscii = std::max(f->maxAscii, f->ascii[c]);
+    }
     cache[idx] = std::move(f);
   }
   return cache[idx].get();
@@ -204,6 +210,12 @@ FontMetrics::FontMetrics(std::string_view fontName, double sizePt, std::uint8_t 
 double FontMetrics::width(std::string_view text) const {
   long units = 0;
   for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      units += face_->ascii[b];
+      ++i;
+      continue;
+    }
     const unsigned cp = nextCodePoint(text, i);
     const std::uint16_t a = cp < 65536 ? face_->advance[cp] : 0;
     units += a ? a : face_->defaultAdvance;
@@ -213,9 +225,22 @@ double FontMetrics::width(std::string_view text) const {
 
 std::size_t FontMetrics::fit(std::string_view text, double maxWidth) const {
   const double limit = maxWidth / scale_ + 1e-6;
+  // Most texts are plain ASCII well inside their control.
+  if (static_cast<double>(text.size()) * face_->maxAscii <= limit) {
+    bool ascii = true;
+    for (char ch : text) ascii &= static_cast<unsigned char>(ch) < 0x80;
+    if (ascii) return text.size();
+  }
   long units = 0;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t at = i;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      units += face_->ascii[b];
+      ++i;
+      if (static_cast<double>(units) > limit) return at;
+      continue;
+    }
     const unsigned cp = nextCodePoint(text, i);
     const std::uint16_t a = cp < 65536 ? face_->advance[cp] : 0;
     units += a ? a : face_->defaultAdvance;

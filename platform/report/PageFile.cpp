@@ -1,8 +1,11 @@
 #include "report/PageFile.h"
 
+#include "report/PageFileQueue.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -21,9 +24,35 @@ enum : std::uint8_t { kOpFont = 1, kOpText = 2, kOpBox = 3, kOpLine = 4, kOpImag
 
 void put32(std::string& b, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  const char c[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
+  char c[4];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(c, &u, 4);
+  } else {
+    c[0] = static_cast<char>(u), c[1] = static_cast<char>(u >> 8), c[2] = static_cast<char>(u >> 16), c[3] = static_cast<char>(u >> 24);
+  }
   b.append(c, 4);
 }
+// Appends little-endian values into a fixed buffer (one append per operation).
+struct Packer {
+  char buf[64];
+  std::size_t n = 0;
+  void i32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(buf + n, &u, 4);
+    } else {
+      buf[n] = static_cast<char>(u), buf[n + 1] = static_cast<char>(u >> 8), buf[n + 2] = static_cast<char>(u >> 16),
+      buf[n + 3] = static_cast<char>(u >> 24);
+    }
+    n += 4;
+  }
+  void i16(std::int32_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    buf[n] = static_cast<char>(u), buf[n + 1] = static_cast<char>(u >> 8);
+    n += 2;
+  }
+  void u8(int v) { buf[n++] = static_cast<char>(v); }
+};
 void put16(std::string& b, std::int32_t v) {
   const auto u = static_cast<std::uint16_t>(v);
   const char c[2] = {static_cast<char>(u), static_cast<char>(u >> 8)};
@@ -160,17 +189,25 @@ std::uint16_t PageWriter::font(const FontDef& f) {
 
 void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
                       bool pageOfPages, std::string_view text) {
-  buf_.append(5, '\0');
-  const std::size_t at = buf_.size();
-  putRect(buf_, box);
-  put16(buf_, font);
-  put32(buf_, colour);
-  put32(buf_, fill);
-  put8(buf_, static_cast<int>(align));
-  put32(buf_, decimalOffset);
-  put8(buf_, pageOfPages ? 1 : 0);
-  putStr(buf_, text);
-  op(kOpText, at);
+  // kind, length, then the payload as parsePage() reads it.
+  Packer p;
+  const std::size_t fixedLen = 16 + 2 + 4 + 4 + 1 + 4 + 1 + 4;
+  p.u8(kOpText);
+  p.i32(static_cast<std::int32_t>(fixedLen + text.size()));
+  p.i32(box.x);
+  p.i32(box.y);
+  p.i32(box.w);
+  p.i32(box.h);
+  p.i16(font);
+  p.i32(colour);
+  p.i32(fill);
+  p.u8(static_cast<int>(align));
+  p.i32(decimalOffset);
+  p.u8(pageOfPages ? 1 : 0);
+  p.i32(static_cast<std::int32_t>(text.size()));
+  buf_.append(p.buf, p.n);
+  buf_.append(text);
+  ++ops_;
 }
 
 void PageWriter::text(const TextOp& t) { text(t.box, t.font, t.colour, t.fill, t.align, t.decimalOffset, t.pageOfPages, t.text); }
@@ -211,10 +248,9 @@ const std::string& PageWriter::bytes() {
   return buf_;
 }
 
-bool PageWriter::save(const std::string& path) {
-  const std::string& b = bytes();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+namespace {
+
+bool writeAll(int fd, const std::string& b) {
   std::size_t done = 0;
   while (done < b.size()) {
     const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
@@ -228,6 +264,23 @@ bool PageWriter::save(const std::string& path) {
     done += static_cast<std::size_t>(n);
   }
   return ::close(fd) == 0;
+}
+
+}  // namespace
+
+bool PageWriter::save(const std::string& path) {
+  const std::string& b = bytes();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  return writeAll(fd, b);
+}
+
+std::string PageWriter::saveNew(int pageNo) {
+  const std::string& b = bytes();
+  std::string path;
+  const int fd = createPageFile(pageNo, path);
+  if (fd < 0 || !writeAll(fd, b)) return {};
+  return path;
 }
 
 bool parsePage(std::string_view b, PageData& page) {

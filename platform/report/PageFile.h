@@ -90,6 +90,9 @@ class PageWriter {
   // Writes the page to `path` (created with mode 0600, or emptied). False on an
   // I/O error, with errno left as the system set it.
   bool save(const std::string& path);
+  // Writes the page to a new file in the private page folder; the file's
+  // name, or empty on failure (errno set).
+  std::string saveNew(int pageNo);
   const std::string& bytes();
 
  private:

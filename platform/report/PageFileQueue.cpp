@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -47,21 +48,26 @@ const std::string& pageFolder() {
   return folderStore();
 }
 
-std::string newPageFileName(int pageNo) {
+int createPageFile(int pageNo, std::string& path) {
   const std::string& dir = pageFolder();
-  if (dir.empty()) return {};
+  if (dir.empty()) return -1;
   thread_local std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(std::random_device{}()) << 32)};
   for (int attempt = 0; attempt < 16; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, "/%016llx-%04d.tpg", static_cast<unsigned long long>(rng()), pageNo);
-    std::string path = dir + name;
+    path = dir + name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      return path;
-    }
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  return {};
+  return -1;
+}
+
+std::string newPageFileName(int pageNo) {
+  std::string path;
+  const int fd = createPageFile(pageNo, path);
+  if (fd < 0) return {};
+  ::close(fd);
+  return path;
 }
 
 }  // namespace report

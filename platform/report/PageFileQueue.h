@@ -33,5 +33,8 @@ const std::string& pageFolder();
 // A new, empty page file in pageFolder() with an unpredictable name; empty on
 // failure.
 std::string newPageFileName(int pageNo);
+// Creates such a file and answers its open descriptor (write only), -1 on
+// failure; `path` receives the name.
+int createPageFile(int pageNo, std::string& path);
 
 }  // namespace report

@@ -201,7 +201,10 @@ int PdfTools::writeDocument(const std::string& path, bool keep) {
   int rc = 0;
   try {
     QPDFWriter w(*doc_->pdf, tmp.c_str());
-    w.setStreamDataMode(qpdf_s_compress);
+    // Compress what is not compressed; streams already compressed are kept
+    // as they are rather than decoded and packed again.
+    w.setDecodeLevel(qpdf_dl_none);
+    w.setCompressStreams(true);
     w.write();
     std::error_code ec;
     fs::rename(tmp, target, ec);

@@ -46,16 +46,13 @@ bool sameName(std::string_view a, std::string_view b) { return key(a) == key(b);
 
 // Drops characters that do not fit `width` (from the end, or from the start of
 // a right-aligned text, as clipping at the control's edge would).
-std::string cutToWidth(const FontMetrics& m, std::string s, Thou width, Align align) {
+std::string_view cutToWidth(const FontMetrics& m, std::string_view s, Thou width, Align align) {
   if (width <= 0 || s.empty()) return s;
   const std::size_t n = m.fit(s, width);
   if (n >= s.size()) return s;
-  if (align != Align::Right) {
-    s.resize(n);
-    return s;
-  }
+  if (align != Align::Right) return s.substr(0, n);
   std::size_t start = 0;
-  while (start < s.size() && m.width(std::string_view(s).substr(start)) > width) {
+  while (start < s.size() && m.width(s.substr(start)) > width) {
     ++start;
     while (start < s.size() && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) ++start;
   }
@@ -96,6 +93,7 @@ const Report::Ctl* Report::ctl(int i) const {
 #define CONTROL(c) layout_.bands[(c).band].controls[(c).index]
 
 bool Report::open() {
+  flush();
   open_ = true;
   pageOpen_ = false;
   pageHasDetail_ = false;
@@ -108,10 +106,12 @@ bool Report::open() {
 
 void Report::close() {
   if (pageOpen_) finishPage();
+  flush();
   open_ = false;
 }
 
 void Report::discardPages() {
+  flush();
   pageOpen_ = false;
   pageHasDetail_ = false;
   pages_.deleteFiles();
@@ -363,15 +363,16 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
         break;
       case ControlKind::String: {
         if (c.fontDirty) resolveFont(c);
-        std::string s = valueText(c);
+        const std::string text = valueText(c);
+        std::string_view s = text;
         if (s.empty() && k.fill == kNoColour) break;
         Rect box = at;
         if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
         // Padding blanks of a picture change nothing on paper but the
         // alignment of right-aligned texts; drop them.
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        if (k.align != Align::Left) s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-        if (!k.pageOfPages) s = cutToWidth(*c.metrics, std::move(s), box.w, k.align);
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        if (k.align != Align::Left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+        if (!k.pageOfPages) s = cutToWidth(*c.metrics, s, box.w, k.align);
         writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);
         break;
       }
@@ -429,15 +430,31 @@ void Report::finishPage() {
     const Band& f = layout_.bands[footer_];
     render(footer_, f.at.x, f.at.y, bandHeight(footer_), f.at.w);
   }
-  std::string name = namer_ ? namer_(pageNo_) : newPageFileName(pageNo_);
-  if (name.empty() || !writer_.save(name)) {
-    lastError_ = errno ? errno : EIO;
+  errno = 0;
+  std::string name;
+  if (namer_) {
+    name = namer_(pageNo_);
+    if (!name.empty() && !writer_.save(name)) name.clear();
   } else {
-    pages_.add(std::move(name));
+    name = spooler_.submit(writer_.bytes(), pageNo_);
+    pending_ = !name.empty();
   }
+  if (name.empty()) lastError_ = errno ? errno : EIO;
+  else pages_.add(std::move(name));
   pageOpen_ = false;
   pageHasDetail_ = false;
   rowHeight_ = 0;
+}
+
+void Report::flush() const {
+  if (!pending_) return;
+  pending_ = false;
+  int e = 0;
+  const std::vector<std::string> failed = spooler_.drain(e);
+  if (failed.empty()) return;
+  lastError_ = e ? e : EIO;
+  auto& v = pages_.files();
+  for (const auto& f : failed) std::erase(v, f);
 }
 
 void Report::endPage() {

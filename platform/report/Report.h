@@ -26,6 +26,7 @@
 #include "report/FontMetrics.h"
 #include "report/PageFile.h"
 #include "report/PageFileQueue.h"
+#include "report/PageSpooler.h"
 #include "report/ReportLayout.h"
 #include "rt/Expression.h"
 #include "rt/Value.h"
@@ -78,12 +79,22 @@ class Report {
   void endPage();
   int pageNo() const { return pageNo_; }
   bool pageOpen() const { return pageOpen_; }
-  PageFileQueue& pages() { return pages_; }
-  const PageFileQueue& pages() const { return pages_; }
+  // The page files so far (every one of them written).
+  PageFileQueue& pages() {
+    flush();
+    return pages_;
+  }
+  const PageFileQueue& pages() const {
+    flush();
+    return pages_;
+  }
   // Names each page file; default: newPageFileName() in the private folder.
   void setPageNamer(std::function<std::string(int pageNo)> namer) { namer_ = std::move(namer); }
   // 0, or errno of the last page file that could not be written.
-  int lastError() const { return lastError_; }
+  int lastError() const {
+    flush();
+    return lastError_;
+  }
 
   // ---- properties
   void hide(int ctl) { setHidden(ctl, true); }
@@ -137,6 +148,7 @@ class Report {
   Ctl* ctl(int i);
   const Ctl* ctl(int i) const;
   void resolveFont(Ctl& c) const;
+  void flush() const;
   void startPage();
   void finishPage();
   Thou bandHeight(int band);
@@ -158,9 +170,11 @@ class Report {
   Thou cursorY_ = 0;
   Thou cursorX_ = 0;  // label cells
   Thou rowHeight_ = 0;
-  int lastError_ = 0;
+  mutable int lastError_ = 0;
   PageWriter writer_;
-  PageFileQueue pages_;
+  mutable PageFileQueue pages_;
+  mutable PageSpooler spooler_;
+  mutable bool pending_ = false;  // pages handed to the spooler, not yet drained
   std::function<std::string(int)> namer_;
   std::vector<std::string> scratchLines_;
 };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "ui/Dialogs.h"
+
 namespace report {
 
 namespace {
@@ -59,7 +61,12 @@ int REPORTEXPORT() {
   if (!lines) return -1;
   const char* home = std::getenv("HOME");
   const std::string suggested = std::string(home && *home ? home : ".") + "/Report Export.txt";
-  const std::string path = choose ? choose(suggested) : suggested;
+  std::string path = suggested;
+  if (choose) {
+    path = choose(suggested);
+  } else if (!ui::FILEDIALOG("Export This Report", path, "Text|*.txt|All Files|*.*", true)) {
+    return 1;
+  }
   if (path.empty()) return 1;
   return writeExportFile(*lines, path);
 }

@@ -30,8 +30,9 @@ class VectorExportSource : public ExportSource {
 // Writes every line with its trailing blanks cut, each ended by "\n". 0 or -1.
 int writeExportFile(const ExportSource& lines, const std::string& path, std::string* error = nullptr);
 
-// REPORTEXPORT: asks for the destination (suggesting `suggested`; an empty
-// answer cancels) and writes the lines of the installed source there.
+// REPORTEXPORT: asks for the destination (the installed chooser, or a save
+// dialog; an empty answer cancels) and writes the lines of the installed
+// source there.
 // Answers 0 when written, 1 when cancelled, -1 on failure or without a source.
 void setExportSource(std::function<const ExportSource*()> source);
 void setExportDestinationChooser(std::function<std::string(const std::string& suggested)> chooser);

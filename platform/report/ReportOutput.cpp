@@ -13,6 +13,7 @@
 
 #include "report/PageFile.h"
 #include "report/PdfTools.h"
+#include "ui/Dialogs.h"
 
 extern char** environ;
 
@@ -184,6 +185,15 @@ bool sendPdfMail(const MailRequest& mail, std::string* message) {
   if (!mail.pdf.empty()) text += "\nThe PDF file was saved as " + mail.pdf + ".";
   if (message) *message = text;
   return false;
+}
+
+int RIDIVEDIzurazi(int mode, const std::string& pdf, const std::string& toAddress, const std::string& toName,
+                   const std::string& subject, const std::string& text) {
+  (void)mode;
+  std::string message;
+  if (sendPdfMail({pdf, toAddress, toName, subject, text}, &message)) return 1;
+  ui::MESSAGE(message, "E-mail", ui::Icon::Exclamation);
+  return 0;
 }
 
 }  // namespace report

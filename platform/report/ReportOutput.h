@@ -49,5 +49,10 @@ struct MailRequest {
   std::string body;
 };
 bool sendPdfMail(const MailRequest& mail, std::string* message = nullptr);
+// The e-mail kit's entry: sends `pdf` (mode 2, the only mode the reports use)
+// and shows the message in a message box when no mail client is set up.
+// Answers 1 when handed over, 0 otherwise.
+int RIDIVEDIzurazi(int mode, const std::string& pdf, const std::string& toAddress, const std::string& toName,
+                   const std::string& subject, const std::string& text);
 
 }  // namespace report

@@ -65,6 +65,16 @@ TEST(ReportExportTest, ReportExportAsksWhereAndHonoursCancel) {
   EXPECT_FALSE(asked.empty());
   answer.clear();
   EXPECT_EQ(REPORTEXPORT(), 1);
+  // Without a chooser the save dialog asks.
+  setExportDestinationChooser({});
+  ui::Script script;
+  script.file(tmp / "dialog.txt");
+  {
+    ui::HeadlessDriver driver(script);
+    EXPECT_EQ(REPORTEXPORT(), 0);
+    EXPECT_TRUE(driver.ok()) << driver.report();
+  }
+  EXPECT_EQ(slurp(tmp / "dialog.txt"), "a\tb\nc\n");
   setExportSource({});
   EXPECT_EQ(REPORTEXPORT(), -1);
   setExportDestinationChooser({});
@@ -220,6 +230,19 @@ TEST(MailTest, NoMailClientGivesAClearMessage) {
   EXPECT_FALSE(ok);
   EXPECT_NE(msg.find("No e-mail program"), std::string::npos);
   EXPECT_NE(msg.find("/tmp/report.pdf"), std::string::npos);
+}
+
+TEST(MailTest, KitEntryShowsTheMessageInABox) {
+  TempDir tmp;
+  ui::Script script;
+  script.answer(ui::Button::Ok, "No e-mail program");
+  ui::HeadlessDriver driver(script);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", tmp.dir.c_str(), 1);
+  const int rc = RIDIVEDIzurazi(2, "/tmp/report.pdf", "a@b.c", "A", "s", "t");
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(driver.ok()) << driver.report();
 }
 
 TEST(ViewerTest, MissingFileIsNotOpened) {
