@@ -1,9 +1,8 @@
 #pragma once
 #include "data/TableDecl.h"
 
-// Job master record. Field numbers of the original layout matter to the job
-// form's history key; they follow the declaration order with the unnamed runs
-// left out.
+// Job master record. Its original field numbers (the job form's history key
+// names fields by them) are in data/JcHeaderFieldNumbers.h.
 
 #define TLY_FIELDS_JCHEADER(F) \
   F(ULONG, RecordID) \

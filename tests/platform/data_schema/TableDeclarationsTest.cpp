@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "data/JcHeaderFieldNumbers.h"
 #include "data/tables/AllTables.h"
 
 namespace {
@@ -107,6 +108,20 @@ TEST(TableDeclarations, PrefixesAreDistinct) {
   for (const auto& t : textFiles()) EXPECT_TRUE(prefixes.insert(upper(t.prefix)).second) << t.prefix;
 #define TLY_TEST_ALIAS_PREFIX(alias, table, prefix) EXPECT_TRUE(prefixes.insert(#prefix).second) << #prefix;
   TLY_ALL_ALIASES(TLY_TEST_ALIAS_PREFIX)
+}
+
+TEST(TableDeclarations, JobFieldNumbersNameDeclaredFields) {
+  std::set<std::string> fields;
+  for (const auto& t : realTables())
+    if (std::string(t.name) == "JCHEADER")
+      for (const char* f : t.fields) fields.insert(f);
+  for (const auto& f : data::kJcHeaderFieldNumbers) EXPECT_TRUE(fields.count(f.name)) << f.number << " " << f.name;
+  // Numbers past an unnamed run still land on their own field.
+  EXPECT_EQ(data::jcHeaderFieldName(3), "JobID");
+  EXPECT_EQ(data::jcHeaderFieldName(70), "ProjectManager");
+  EXPECT_EQ(data::jcHeaderFieldName(165), "BillingDay");
+  EXPECT_EQ(data::jcHeaderFieldName(274), "SyncContractWithBilled");
+  EXPECT_EQ(data::jcHeaderFieldName(68), "");
 }
 
 // Types and widths the job-costing code relies on.
