@@ -458,20 +458,20 @@ class LineCalc {
     const PercentResult p =
         computePercent(pl, b, percentSettings(sys_), pf, req_.fieldReportsCurrent, material, PercentMode::Line);
     slot(r_, 1) = p.percent;
-    slot(r_, 2) = p.projected.toDouble();
-    slot(r_, 3) = w_.C.toDouble();
-    slot(r_, 4) = w_.D.toDouble();
+    slot(r_, 2) = toReal(p.projected);
+    slot(r_, 3) = toReal(w_.C);
+    slot(r_, 4) = toReal(w_.D);
     slot(r_, 5) = p.fieldReportPercent;
-    slot(r_, 6) = p.overrun.toDouble();
-    slot(r_, 7) = p.variance.toDouble();
+    slot(r_, 6) = toReal(p.overrun);
+    slot(r_, 7) = toReal(p.variance);
     slot(r_, 8) = p.committedPercent;
-    slot(r_, 9) = w_.E.toDouble();
-    slot(r_, 10) = w_.revenue.toDouble();
-    slot(r_, 11) = w_.labour.toDouble();
-    slot(r_, 12) = w_.burden.toDouble();
-    slot(r_, 13) = w_.coCost.toDouble();
-    slot(r_, 14) = w_.coQty.toDouble();
-    slot(r_, 15) = w_.B.toDouble();
+    slot(r_, 9) = toReal(w_.E);
+    slot(r_, 10) = toReal(w_.revenue);
+    slot(r_, 11) = toReal(w_.labour);
+    slot(r_, 12) = toReal(w_.burden);
+    slot(r_, 13) = toReal(w_.coCost);
+    slot(r_, 14) = toReal(w_.coQty);
+    slot(r_, 15) = toReal(w_.B);
     return 1;
   }
 
@@ -632,10 +632,10 @@ int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uin
     retained = job.Retained;
     released = job.RetentionReconciled;
   }
-  slot(results, 1) = billed.toDouble();
-  slot(results, 2) = received.toDouble();
-  slot(results, 3) = retained.toDouble();
-  slot(results, 4) = released.toDouble();
+  slot(results, 1) = toReal(billed);
+  slot(results, 2) = toReal(received);
+  slot(results, 3) = toReal(retained);
+  slot(results, 4) = toReal(released);
   return 1;
 }
 

@@ -13,6 +13,19 @@ using Percent = rt::Dec<31, 14>;   // calculated percent complete
 using UnitCost = rt::Dec<31, 15>;  // cost per unit
 using BaseCost = rt::Dec<11, 2>;   // estimate form's base cost and budget floor
 
+// A fixed-point value as a REAL: the nearest double, as the runtime's
+// conversion gives it, without going through text when the digits fit.
+inline double toReal(const rt::Decimal& d) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr rt::int128 kExact = rt::int128{1} << 53;
+  if (d.scale() >= 0 && d.scale() <= 22 && d.raw() < kExact && d.raw() > -kExact)
+    return static_cast<double>(static_cast<long long>(d.raw())) / kPow10[d.scale()];
+  return d.toDouble();
+}
+template <int P, int S>
+double toReal(const rt::Dec<P, S>& d) { return toReal(d.value()); }
+
 // The caller's array of fifteen REAL results, numbered 1..15 in the
 // procedures' terms; slot(n) is element n-1.
 using CalcResults = std::array<double, 15>;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -137,9 +138,12 @@ class DbCalcSource : public CalcSource {
       d->access().Open();
       d->access().UseFile(db::UseType::Corrupts);
     }
+    caching_ = true;
   }
   void close() override {
     for (const auto* d : calcTables()) d->access().Close();
+    forget();
+    caching_ = false;
   }
 
   // A read transaction, unless the caller is inside one of its own.
@@ -163,14 +167,51 @@ class DbCalcSource : public CalcSource {
     reading_ = 0;
   }
 
-  int systems(SYSTEMS_Record& o) override { return first(SYSTEMS_Decl, "", nullptr, {}, o); }
+  // While the tables are open, the settings, formats and the current job's
+  // lines, ledger and purchase orders are read once and kept: a report asks
+  // for the lines of one job after another.
+  int systems(SYSTEMS_Record& o) override {
+    if (caching_ && sys_) {
+      o = *sys_;
+      return 0;
+    }
+    const int rc = first(SYSTEMS_Decl, "", nullptr, {}, o);
+    if (rc == 0 && caching_) sys_ = o;
+    return rc;
+  }
   int budgetLine(std::string_view id, JCCOST_Record& o) override {
+    if (caching_) {
+      const JobCache& j = jobLines(id.substr(0, std::min<std::size_t>(10, id.size())));
+      for (const auto& l : j.lines)
+        if (nocaseCompare(l.RecordID.view(), id) == 0) {
+          o = l;
+          return 0;
+        }
+    }
     return first(JCCOST_Decl, "RecordID", "KEYRECORDID", {txt(id)}, o);
   }
   int budgetLineByMask(std::string_view job, std::string_view mask, JCCOST_Record& o) override {
+    if (caching_) {
+      const JobCache& j = jobLines(job);
+      for (const auto& l : j.lines)
+        if (nocaseCompare(l.EntryMask.view(), mask) == 0) {
+          o = l;
+          return 0;
+        }
+    }
     return first(JCCOST_Decl, "JobID,EntryMask", "KEYJOBCODETYPE", {txt(job), txt(mask)}, o);
   }
   int format(std::uint32_t id, JCLIMITS_Record& o) override {
+    if (caching_) {
+      auto it = formats_.find(id);
+      if (it != formats_.end()) {
+        o = it->second;
+        return 0;
+      }
+      const int rc = first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
+      if (rc == 0) formats_.emplace(id, o);
+      return rc;
+    }
     return first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
   }
   int job(std::string_view id, JCHEADER_Record& o) override {
@@ -208,6 +249,14 @@ class DbCalcSource : public CalcSource {
   }
 
   void ledgerOfLine(std::string_view id, const Each<GLTRANS_Record>& e) override {
+    if (caching_) {
+      const JobCache& j = jobLedger(id.substr(0, std::min<std::size_t>(10, id.size())));
+      auto it = j.ledger.find(folded(id));
+      if (it == j.ledger.end()) return;
+      const std::vector<GLTRANS_Record> rows = it->second;  // a callback may move the cache on
+      for (const auto& r : rows) e(r);
+      return;
+    }
     all(GLTRANS_Decl, "SubsidiaryCode", "KEYSUBSIDIARYCODE", {txt(id)}, e, &ledgerFields());
   }
   void ledgerOfJob(std::string_view job, const Each<GLTRANS_Record>& e) override {
@@ -217,6 +266,14 @@ class DbCalcSource : public CalcSource {
     all(JCCOD_Decl, "JobID,CostCode", "KEYJOBCOSTCODE", {txt(job), txt(mask)}, e);
   }
   void purchaseOrderLines(std::string_view job, std::string_view mask, const Each<PODETAIL_Record>& e) override {
+    if (caching_) {
+      const JobCache& j = jobOrders(job);
+      auto it = j.orders.find(folded(mask));
+      if (it == j.orders.end()) return;
+      const std::vector<PODETAIL_Record> rows = it->second;
+      for (const auto& r : rows) e(r);
+      return;
+    }
     all(PODETAIL_Decl, "JobID,CostCode", "KEYJOBID", {txt(job), txt(mask)}, e);
   }
   void timesheetLines(std::string_view job, std::string_view mask, const Each<PRTIMDET_Record>& e) override {
@@ -297,6 +354,97 @@ class DbCalcSource : public CalcSource {
   }
 
  private:
+  static std::string folded(std::string_view s) {
+    std::string f(rt::clipView(s));
+    for (char& c : f)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return f;
+  }
+
+  // What is kept of the job being calculated.
+  struct JobCache {
+    std::string job;  // folded job id
+    bool haveLines = false, haveLedger = false, haveOrders = false;
+    std::vector<JCCOST_Record> lines;
+    std::unordered_map<std::string, std::vector<GLTRANS_Record>> ledger;   // by subsidiary code
+    std::unordered_map<std::string, std::vector<PODETAIL_Record>> orders;  // by entry mask
+  };
+
+  void forget() {
+    job_ = JobCache();
+    sys_.reset();
+    formats_.clear();
+  }
+
+  JobCache& jobOf(std::string_view jobId) {
+    const std::string key = folded(jobId);
+    if (job_.job != key || cacheConn_ != connectionId()) {
+      job_ = JobCache();
+      job_.job = key;
+      cacheConn_ = connectionId();
+    }
+    return job_;
+  }
+
+  std::uint64_t connectionId() {
+    db::Connection* c = db::Connection::current();
+    return c ? c->id() : 0;
+  }
+
+  const JobCache& jobLines(std::string_view jobId) {
+    JobCache& j = jobOf(jobId);
+    if (!j.haveLines) {
+      j.haveLines = true;
+      all<JCCOST_Record>(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)},
+                         [&](const JCCOST_Record& l) { j.lines.push_back(l); });
+    }
+    return j;
+  }
+
+  // Every ledger row whose subsidiary code begins with the padded job id:
+  // exactly the rows that the job's budget lines name.
+  const JobCache& jobLedger(std::string_view jobId) {
+    JobCache& j = jobOf(jobId);
+    if (j.haveLedger) return j;
+    j.haveLedger = true;
+    static const std::string shape = "calc|ledger-of-job";
+    sqlite3_stmt* st = cached(shape);
+    if (!st) {
+      const db::TableMeta& m = GLTRANS_Decl.meta();
+      const std::string sql = "SELECT " + columnList(m, "", ledgerFields()) + " FROM " +
+                              db::quoteId(GLTRANS_Decl.table) +
+                              " WHERE \"SubsidiaryCode\" COLLATE NOCASE >= ?1 AND \"SubsidiaryCode\" COLLATE NOCASE < ?2"
+                              " ORDER BY " + orderBy(m, "KEYSUBSIDIARYCODE", "");
+      st = statement(sql);
+      if (st) shapes_.emplace(shape, st);
+    }
+    if (!st) return j;
+    std::string lo(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
+    lo.resize(10, ' ');
+    const std::string hi = lo + "\xff\xff\xff\xff";
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, lo.data(), static_cast<int>(lo.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, hi.data(), static_cast<int>(hi.size()), SQLITE_TRANSIENT);
+    const db::TableMeta& m = GLTRANS_Decl.meta();
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      GLTRANS_Record g;
+      loadRecord(st, 0, m, ledgerFields(), &g);
+      j.ledger[folded(g.SubsidiaryCode.view())].push_back(g);
+    }
+    sqlite3_reset(st);
+    return j;
+  }
+
+  const JobCache& jobOrders(std::string_view jobId) {
+    JobCache& j = jobOf(jobId);
+    if (!j.haveOrders) {
+      j.haveOrders = true;
+      all<PODETAIL_Record>(PODETAIL_Decl, "JobID", "KEYJOBID", {txt(jobId)},
+                           [&](const PODETAIL_Record& p) { j.orders[folded(p.CostCode.view())].push_back(p); });
+    }
+    return j;
+  }
+
   sqlite3_stmt* statement(const std::string& sql) {
     db::Connection* c = db::Connection::current();
     if (!c) return nullptr;
@@ -415,6 +563,11 @@ class DbCalcSource : public CalcSource {
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
   std::unordered_map<std::string, sqlite3_stmt*> shapes_;
   std::unordered_map<const db::FileDecl*, FieldSet> all_;
+  bool caching_ = false;
+  std::uint64_t cacheConn_ = 0;
+  JobCache job_;
+  std::optional<SYSTEMS_Record> sys_;
+  std::unordered_map<std::uint32_t, JCLIMITS_Record> formats_;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ struct DecOps {
   static P zero() { return P(); }
   static P of(int v) { return P(v); }
   static P fromReal(double d) { P q; q = d; return q; }
-  static double real(const P& q) { return q.toDouble(); }
+  static double real(const P& q) { return toReal(q); }
   static bool isZero(const P& q) { return q.isZero(); }
   static int cmp(const P& q, int v) { return Decimal::compare(q.value(), Decimal(v)); }
   // 100 × num / den
@@ -38,15 +38,15 @@ struct RealOps {
   static bool isZero(P q) { return q == 0; }
   static int cmp(P q, int v) { return q < v ? -1 : (q > v ? 1 : 0); }
   static P hundredTimes(const Decimal& num, const Decimal& den) {
-    return den.isZero() ? 0.0 : 100.0 * num.toDouble() / den.toDouble();
+    return den.isZero() ? 0.0 : 100.0 * toReal(num) / toReal(den);
   }
   static P timesHundred(const Decimal& num, const Decimal& den) {
-    return den.isZero() ? 0.0 : num.toDouble() / den.toDouble() * 100.0;
+    return den.isZero() ? 0.0 : toReal(num) / toReal(den) * 100.0;
   }
   static Decimal project(const Decimal& c, P q) {
-    return q == 0 ? Decimal() : Decimal::fromDouble(100.0 * c.toDouble() / q, 15);
+    return q == 0 ? Decimal() : Decimal::fromDouble(100.0 * toReal(c) / q, 15);
   }
-  static Decimal share(const Decimal& a, P q) { return Decimal::fromDouble(a.toDouble() * q / 100.0, 15); }
+  static Decimal share(const Decimal& a, P q) { return Decimal::fromDouble(toReal(a) * q / 100.0, 15); }
   static double rounded(P q) { return roundPercent(q); }
 };
 
@@ -114,7 +114,7 @@ class Engine {
       return;
     }
     Q = Ops::timesHundred(C.value(), O.value());
-    CP = (C + E).toDouble() / O.toDouble() * 100.0;
+    CP = toReal(C + E) / toReal(O) * 100.0;
   }
 
   // --- estimate form of method 1 ------------------------------------------
@@ -156,11 +156,11 @@ class Engine {
     } else if (!window && !X.isZero() && !B.isZero()) {
       // E3: by cost without a window
       Q = Ops::hundredTimes(C.value(), B.value());
-      CP = committedAnalysis ? 100.0 * X.toDouble() / B.toDouble() : Ops::real(Q);
+      CP = committedAnalysis ? 100.0 * toReal(X) / toReal(B) : Ops::real(Q);
       if (pc != 0 && qBelowPc() && t != 'S') { Q = Ops::fromReal(pc); CP = pc; }
       if (Ops::cmp(Q, 100) > 0) { Q = Ops::of(100); CP = 100; }
       if (committedAnalysis) {
-        if (CP != 0) O = 100.0 * X.toDouble() / CP;
+        if (CP != 0) O = 100.0 * toReal(X) / CP;
       } else if (!Ops::isZero(Q)) {
         setO(Ops::project(C.value(), Q));
       }
@@ -205,7 +205,7 @@ class Engine {
     if (!material_) return;
     const std::optional<MaterialLine> m = material_();
     if (!m) return;
-    const double tol = T.toDouble();
+    const double tol = toReal(T);
     const double P_ = materialPercent(*m, window, pc, Ops::real(Q), tol);
     if (std::fabs(Ops::real(Q) - P_) <= tol && P_ < 100) {
       Q = Ops::fromReal(P_);
@@ -213,7 +213,7 @@ class Engine {
         if (!C.isZero()) setO(Ops::project(C.value(), Q)); else O = B;
       }
       if (!O.isZero())
-        CP = (C + committedOfLine()).toDouble() * 100.0 / O.toDouble();
+        CP = toReal(C + committedOfLine()) * 100.0 / toReal(O);
       else
         CP = 100;
       if (CP > 100) CP = 100;
@@ -236,7 +236,7 @@ class Engine {
       if (!O.isZero()) Q = Ops::hundredTimes(C.value(), O.value());
       if (pc != 0 && qBelowPc()) Q = Ops::fromReal(pc);
       cap();
-      if (!O.isZero()) CP = (C + committedOfLine()).toDouble() * 100.0 / O.toDouble();
+      if (!O.isZero()) CP = toReal(C + committedOfLine()) * 100.0 / toReal(O);
       if (CP > 100) CP = 100;
     } else if (pc == 0 && !(t == 'S' && force == 1)) {
       // R2: nothing reported, estimate instead (the marker stays 1)
@@ -258,7 +258,7 @@ class Engine {
         O = 0;
         CP = 0;
       }
-      if (!O.isZero()) CP = 100.0 * C.toDouble() / O.toDouble();
+      if (!O.isZero()) CP = 100.0 * toReal(C) / toReal(O);
       if (CP > 100) CP = 100;
       if (committed) C = keepC;
     }
@@ -345,7 +345,7 @@ double materialPercent(const MaterialLine& m, bool window, double labourPc, doub
     else
       p = Decimal(100) * m.storedCost.value() / m.currentBudget.value();
   }
-  double P_ = p.toDouble();
+  double P_ = toReal(p);
   if (P_ < labourPc) P_ = labourPc;
   if (mpc != 0 && mpc > P_ && tolerance >= std::fabs(q - mpc) && mpc < 100) P_ = mpc;
   if (P_ > 100) P_ = 100;
