@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+
+#include "classlib/Constants.h"
+#include "classlib/Shared.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "siblings/SiblingEntries.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSEAPVENDOR();
+namespace db {
+class ERRORCLASS;
+}
+namespace classlib {
+class INICLASS;
+}
+extern "C" void TLYAP_INIT(db::ERRORCLASS*, classlib::INICLASS*);
+
+namespace {
+
+class Siblings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tlysib_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string()));
+    db::SHARE(APVENDOR);
+    for (auto [id, name] : {std::pair{10, "Acme Supply"}, {20, "Best Lumber"}}) {
+      db::CLEAR(APVENDOR);
+      APV.VendorID = id;
+      APV.VendorName = name;
+      db::ADD(APVENDOR);
+    }
+  }
+  void TearDown() override {
+    db::CLOSE(APVENDOR);
+    db::Company::close();
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Siblings, VendorLookupLeavesTheChosenRowAndAnswersOne) {
+  ui::Script s;
+  s.window("Select a Vendor")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2);
+        EXPECT_EQ(w.control("?BROWSE:1")->source->cell(2, 2), "Best Lumber");
+      })
+      .choose("?BROWSE:1", 2)
+      .press("?SELECT")
+      .window("Select a Vendor")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  BROWSEAPVENDOR();
+  EXPECT_EQ(classlib::ResponseGlobal(), 1);
+  EXPECT_EQ(APV.VendorID, 20u);
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  BROWSEAPVENDOR();
+  EXPECT_EQ(classlib::ResponseGlobal(), 2);
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+TEST(SiblingEntries, InitActsOnceAndFileDatesAreRead) {
+  TLYAP_INIT(nullptr, nullptr);
+  TLYAP_INIT(nullptr, nullptr);
+  auto called = siblings::entriesCalled();
+  EXPECT_EQ(std::count(called.begin(), called.end(), "TLYAP_INIT"), 1);
+  auto f = std::filesystem::temp_directory_path() / ("tlysib_file_" + std::to_string(::getpid()));
+  std::ofstream(f) << "x";
+  EXPECT_EQ(GETFILEDATE(f.string()), rt::TODAY());
+  EXPECT_GT(GETFILETIME(f.string()), 0);
+  EXPECT_EQ(GETFILEDATE("/no/such/file"), 0);
+  std::filesystem::remove(f);
+}
+
+}  // namespace
