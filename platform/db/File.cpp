@@ -394,6 +394,7 @@ void File::create() {
 void File::setFileOrder() {
   if (!ready(false)) return;
   park();
+  resetPending_ = false;
   walkKey_ = -1;
   seek_ = Seek::Start;
   dir_ = 0;
@@ -405,6 +406,7 @@ void File::setFileOrder() {
 void File::setKey(int key, bool fromBuffer, int prefix) {
   if (!ready(false)) return;
   park();
+  resetPending_ = false;
   walkKey_ = key;
   prefix_ = prefix;
   dir_ = 0;
@@ -436,6 +438,8 @@ void File::step(int dir) {
       exhausted_ = false;
     }
     if (seek_ == Seek::Start) pos_.reset();
+    if (resetPending_ && dir < 0) pos_.rowid += 2;  // after rowid-1 forward is before rowid+1 backward
+    resetPending_ = false;
     sqlite3_stmt* st = walkStatement(dir, seek_);
     if (!st) return;
     if (seek_ != Seek::Start) {
@@ -723,6 +727,7 @@ void File::reset(const std::string& pos) {
     // Resume at that row: seek after the row before it.
     pos_.rowid -= 1;
     seek_ = Seek::After;
+    resetPending_ = true;
     rt::clearError();
     return;
   }
@@ -741,9 +746,10 @@ void File::reset(const std::string& pos) {
     return;
   }
   walkKey_ = key;
-  // RESET then NEXT reads the row at the position itself.
+  // RESET then NEXT (or PREVIOUS) reads the row at the position itself.
   pos_.rowid -= 1;
   seek_ = Seek::After;
+  resetPending_ = true;
   rt::clearError();
 }
 

@@ -156,6 +156,7 @@ class File {
   std::vector<int> colBase_;  // first result column of each field
   int columns_ = 0;
   int prefix_ = -1;  // components of an inclusive start
+  bool resetPending_ = false;  // RESET: the next read, either way, is the row itself
   std::vector<std::pair<int, sqlite3_stmt*>> prefixStmts_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <atomic>
 #include <thread>
 
 #include <sqlite3.h>
@@ -237,4 +238,31 @@ TEST_F(DbTest, OlderFilesGainNewColumnsAndMissingTables) {
   TJ.Name = "now named";
   PUT(TSTJOB);
   EXPECT_EQ(rt::ERRORCODE(), 0);
+}
+
+// Stations numbering rows of the same job at once each get their own number.
+TEST_F(DbTest, ConcurrentAutoNumbersNeverCollide) {
+  constexpr int kThreads = 4, kEach = 150;
+  std::vector<std::thread> ts;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t)
+    ts.emplace_back([&] {
+      OPEN(TSTCOST);
+      for (int i = 0; i < kEach; ++i) {
+        CLEAR(TC);
+        TC.JobID = "J1";
+        ADD(TSTCOST);
+        if (rt::ERRORCODE()) ++failures;
+      }
+      CLOSE(TSTCOST);
+    });
+  for (auto& t : ts) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  OPEN(TSTCOST);
+  EXPECT_EQ(RECORDS(TSTCOST), kThreads * kEach);
+  CLEAR(TC);
+  TC.JobID = "J1";
+  SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
+  int expect = 1;
+  for (NEXT(TSTCOST); !rt::ERRORCODE(); NEXT(TSTCOST)) EXPECT_EQ(TC.LineNo, expect++);
 }
