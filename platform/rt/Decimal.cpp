@@ -10,46 +10,194 @@ namespace rt {
 namespace {
 thread_local bool tOverflow = false;
 
-int digitsOf(int128 v) {
-  if (v < 0) v = -v;
+using uint128 = unsigned __int128;
+
+int digitsOfU(uint128 v) {
   int n = 0;
-  while (v != 0) { v /= 10; ++n; }
+  while (n < 39 && v >= static_cast<uint128>(pow10i(n))) {
+    if (n == 38) return 39;
+    ++n;
+  }
   return n;
 }
+
+int digitsOf(int128 v) { return digitsOfU(static_cast<uint128>(v < 0 ? -v : v)); }
 
 // Largest magnitude of `digits` digits.
 int128 maxOf(int digits) { return pow10i(digits) - 1; }
 
-// Keeps a result within 31 digits: drops decimals first (rounding), then
-// saturates.
+Decimal saturated(bool negative) {
+  raiseDecimalOverflow();
+  return Decimal::fromRaw(negative ? -maxOf(kDecimalMaxDigits) : maxOf(kDecimalMaxDigits), 0);
+}
+
+// Keeps a result within 31 digits and 31 decimals: drops decimals first
+// (rounding), then saturates.
 Decimal fit(int128 v, int scale) {
   if (scale > kDecimalMaxDigits) {
     v = roundToScale(v, scale, kDecimalMaxDigits);
     scale = kDecimalMaxDigits;
   }
-  int d = digitsOf(v);
-  while (d > kDecimalMaxDigits && scale > 0) {
+  // A carry (…99.95 → …100.0) can add a digit: then one more decimal goes,
+  // exactly, since the carried value ends in zeros.
+  for (int d = digitsOf(v); d > kDecimalMaxDigits; d = digitsOf(v)) {
+    if (scale == 0) return saturated(v < 0);
     const int drop = std::min(d - kDecimalMaxDigits, scale);
     v = roundToScale(v, scale, scale - drop);
     scale -= drop;
-    d = digitsOf(v);
-  }
-  if (d > kDecimalMaxDigits) {
-    raiseDecimalOverflow();
-    v = v < 0 ? -maxOf(kDecimalMaxDigits) : maxOf(kDecimalMaxDigits);
   }
   return Decimal::fromRaw(v, scale);
 }
 
-// Multiplies without overflowing int128 where the exact product would not fit
-// 38 digits: falls back to trimming decimals of the wider operand.
-bool mulOverflows(int128 a, int128 b) {
-  if (a == 0 || b == 0) return false;
-  const int128 lim = pow10i(38);
-  const int128 aa = a < 0 ? -a : a, bb = b < 0 ? -b : b;
-  return aa > lim / bb;
+// 256-bit unsigned arithmetic for the products and quotients that leave the
+// 128-bit carrier before they are rounded back into it.
+struct U256 {
+  uint128 hi = 0, lo = 0;
+};
+
+U256 mul(uint128 a, uint128 b) {
+  const std::uint64_t a0 = static_cast<std::uint64_t>(a), a1 = static_cast<std::uint64_t>(a >> 64);
+  const std::uint64_t b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
+  const uint128 p00 = static_cast<uint128>(a0) * b0, p01 = static_cast<uint128>(a0) * b1;
+  const uint128 p10 = static_cast<uint128>(a1) * b0, p11 = static_cast<uint128>(a1) * b1;
+  const uint128 mid = (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+  U256 r;
+  r.lo = (mid << 64) | static_cast<std::uint64_t>(p00);
+  r.hi = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
+  return r;
+}
+
+bool less(const U256& a, const U256& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
+
+// a / d (d > 0) by shift and subtract; rare, so simple beats fast.
+U256 divmod(U256 a, uint128 d, uint128& rem) {
+  U256 q;
+  if (a.hi == 0) {
+    rem = a.lo % d;
+    q.lo = a.lo / d;
+    return q;
+  }
+  if (d <= UINT64_MAX) {
+    // Four 64-bit limbs, each step a native 128-by-64 division.
+    const std::uint64_t limbs[4] = {static_cast<std::uint64_t>(a.hi >> 64), static_cast<std::uint64_t>(a.hi),
+                                    static_cast<std::uint64_t>(a.lo >> 64), static_cast<std::uint64_t>(a.lo)};
+    std::uint64_t out[4];
+    uint128 r = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint128 cur = (r << 64) | limbs[i];
+      out[i] = static_cast<std::uint64_t>(cur / d);
+      r = cur % d;
+    }
+    rem = r;
+    q.hi = (static_cast<uint128>(out[0]) << 64) | out[1];
+    q.lo = (static_cast<uint128>(out[2]) << 64) | out[3];
+    return q;
+  }
+  uint128 r = 0;
+  for (int i = 255; i >= 0; --i) {
+    const bool top = (r >> 127) != 0;
+    r = (r << 1) | ((i >= 128 ? (a.hi >> (i - 128)) : (a.lo >> i)) & 1);
+    if (top || r >= d) {
+      r -= d;
+      if (i >= 128) q.hi |= static_cast<uint128>(1) << (i - 128);
+      else q.lo |= static_cast<uint128>(1) << i;
+    }
+  }
+  rem = r;
+  return q;
+}
+
+// a mod d for two wide magnitudes (d > 0), bit by bit.
+U256 mod256(const U256& a, const U256& d) {
+  U256 r;
+  for (int i = 255; i >= 0; --i) {
+    r.hi = (r.hi << 1) | (r.lo >> 127);
+    r.lo = (r.lo << 1) | ((i >= 128 ? (a.hi >> (i - 128)) : (a.lo >> i)) & 1);
+    if (!less(r, d)) {
+      const uint128 borrow = r.lo < d.lo ? 1 : 0;
+      r.lo -= d.lo;
+      r.hi -= d.hi + borrow;
+    }
+  }
+  return r;
+}
+
+U256 pow10w(int n) {
+  if (n <= 38) return U256{0, static_cast<uint128>(pow10i(n))};
+  return mul(static_cast<uint128>(pow10i(38)), static_cast<uint128>(pow10i(n - 38)));
+}
+
+int digitsOf256(const U256& v) {
+  if (v.hi == 0) return digitsOfU(v.lo);
+  int n = 38;  // v >= 2^128 > 10^38
+  while (n < 77 && !less(v, pow10w(n + 1))) ++n;
+  return n + 1;
+}
+
+// v / 10^k rounded half up (v a magnitude). Only the last step's remainder
+// decides: earlier ones are below one unit of it.
+U256 dropDigits(U256 v, int k) {
+  bool up = false;
+  while (k > 0) {
+    const int step = std::min(k, 38);
+    const uint128 div = static_cast<uint128>(pow10i(step));
+    uint128 rem;
+    v = divmod(v, div, rem);
+    k -= step;
+    up = rem >= div - rem;
+  }
+  if (up && ++v.lo == 0) ++v.hi;
+  return v;
+}
+
+// A wide magnitude at `scale` brought to 31 digits and decimals at most:
+// decimals go first, rounding half away from zero; then it saturates.
+Decimal fitWide(U256 p, int scale, bool neg) {
+  if (scale > kDecimalMaxDigits) {
+    p = dropDigits(p, scale - kDecimalMaxDigits);
+    scale = kDecimalMaxDigits;
+  }
+  for (int d = digitsOf256(p); d > kDecimalMaxDigits; d = digitsOf256(p)) {
+    if (scale == 0) return saturated(neg);
+    const int drop = std::min(scale, d - kDecimalMaxDigits);
+    p = dropDigits(p, drop);
+    scale -= drop;
+  }
+  const auto v = static_cast<int128>(p.lo);
+  return Decimal::fromRaw(neg ? -v : v, scale);
 }
 }  // namespace
+
+// "2.5e-07" → "0.00000025", "1e+20" → "100000000000000000000".
+std::string plainNumber(std::string_view text) {
+  const std::string s(text);
+  const auto e = s.find_first_of("eE");
+  if (e == std::string::npos) return s;
+  std::string mant = s.substr(0, e);
+  const int exp = std::atoi(s.c_str() + e + 1);
+  bool neg = false;
+  if (!mant.empty() && mant[0] == '-') { neg = true; mant.erase(0, 1); }
+  int intDigits = static_cast<int>(mant.size());
+  const auto dot = mant.find('.');
+  if (dot != std::string::npos) {
+    intDigits = static_cast<int>(dot);
+    mant.erase(dot, 1);
+  }
+  intDigits += exp;
+  std::string out;
+  if (intDigits <= 0) {
+    out = "0." + std::string(static_cast<std::size_t>(-intDigits), '0') + mant;
+  } else if (intDigits >= static_cast<int>(mant.size())) {
+    out = mant + std::string(static_cast<std::size_t>(intDigits) - mant.size(), '0');
+  } else {
+    out = mant.substr(0, static_cast<std::size_t>(intDigits)) + "." + mant.substr(static_cast<std::size_t>(intDigits));
+  }
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  return neg ? "-" + out : out;
+}
 
 bool decimalOverflow() { return tOverflow; }
 void clearDecimalOverflow() { tOverflow = false; }
@@ -95,17 +243,11 @@ Decimal Decimal::fromDouble(double x, int scale) {
     back = std::strtod(buf, nullptr);
     if (back == x) break;
   }
-  // Expand exponent notation into plain digits.
-  std::string text(buf);
-  const auto e = text.find_first_of("eE");
-  if (e != std::string::npos) {
-    if (std::fabs(x) >= 1e31) {
-      raiseDecimalOverflow();
-      return fromRaw(x < 0 ? -maxOf(kDecimalMaxDigits) : maxOf(kDecimalMaxDigits), 0);
-    }
-    std::snprintf(buf, sizeof buf, "%.*f", 38, x);
-    text = buf;
+  if (std::fabs(x) >= 1e31) {
+    raiseDecimalOverflow();
+    return fromRaw(x < 0 ? -maxOf(kDecimalMaxDigits) : maxOf(kDecimalMaxDigits), 0);
   }
+  std::string text = plainNumber(buf);
   Decimal d;
   if (!parse(text, d)) {
     // More than 31 digits of decimals: parse what fits.
@@ -154,9 +296,8 @@ Decimal Decimal::rescaled(int scale) const {
   if (scale < 0) scale = 0;
   if (scale == s_) return *this;
   if (scale < s_) return fromRaw(roundToScale(v_, s_, scale), scale);
-  const int grow = scale - s_;
-  if (digitsOf(v_) + grow > 38) return fit(v_, s_);
-  return fit(v_ * pow10i(grow), scale);
+  const int grow = std::min(scale - s_, std::max(0, kDecimalMaxDigits - digitsOf(v_)));
+  return fromRaw(v_ * pow10i(grow), s_ + grow);
 }
 
 Decimal Decimal::normalized() const {
@@ -167,12 +308,21 @@ Decimal Decimal::normalized() const {
 }
 
 double Decimal::toDouble() const {
-  // Through text: exact to the nearest double for every 31-digit value.
+  // Both operands exact in a double: the quotient is correctly rounded.
+  constexpr int128 kExact = static_cast<int128>(1) << 53;
+  if (v_ < kExact && v_ > -kExact && s_ >= 0 && s_ <= 22) {
+    static constexpr double kPow[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return static_cast<double>(static_cast<std::int64_t>(v_)) / kPow[s_];
+  }
+  // Otherwise through text: the nearest double for every 31-digit value.
   return std::strtod(toString().c_str(), nullptr);
 }
 
 long long Decimal::toInt() const {
   const int128 q = v_ / pow10i(s_);
+  if (q > LLONG_MAX) return LLONG_MAX;
+  if (q < LLONG_MIN) return LLONG_MIN;
   return static_cast<long long>(q);
 }
 
@@ -195,52 +345,79 @@ std::string Decimal::toString() const {
   return out;
 }
 
-Decimal operator+(const Decimal& a, const Decimal& b) {
-  const int s = std::max(a.s_, b.s_);
-  return fit(a.rescaled(s).v_ + b.rescaled(s).v_, s);
+Decimal Decimal::add(const Decimal& a, const Decimal& b, bool subtract) {
+  // Align on the finer scale unless that leaves 37 digits; then round the
+  // finer operand to what fits. Both aligned magnitudes stay below 10^37, so
+  // the sum cannot leave the carrier.
+  int s = std::max(a.s_, b.s_);
+  const int need = std::max(digitsOf(a.v_) - a.s_, digitsOf(b.v_) - b.s_);
+  if (need + s > 37) s = std::max(0, 37 - need);
+  const int128 x = a.s_ <= s ? a.v_ * pow10i(s - a.s_) : roundToScale(a.v_, a.s_, s);
+  const int128 y = b.s_ <= s ? b.v_ * pow10i(s - b.s_) : roundToScale(b.v_, b.s_, s);
+  return fit(subtract ? x - y : x + y, s);
 }
 
-Decimal operator-(const Decimal& a, const Decimal& b) {
-  const int s = std::max(a.s_, b.s_);
-  return fit(a.rescaled(s).v_ - b.rescaled(s).v_, s);
-}
 
-Decimal operator*(const Decimal& a, const Decimal& b) {
-  Decimal x = a, y = b;
-  // Trim decimals until the exact product fits the 128-bit carrier.
-  while (mulOverflows(x.v_, y.v_) && (x.s_ > 0 || y.s_ > 0)) {
-    if (x.s_ >= y.s_) x = x.rescaled(x.s_ - 1); else y = y.rescaled(y.s_ - 1);
-  }
-  if (mulOverflows(x.v_, y.v_)) {
-    raiseDecimalOverflow();
-    const bool neg = (x.v_ < 0) != (y.v_ < 0);
-    return Decimal::fromRaw(neg ? -maxOf(kDecimalMaxDigits) : maxOf(kDecimalMaxDigits), 0);
-  }
-  return fit(x.v_ * y.v_, x.s_ + y.s_);
+
+Decimal Decimal::multiply(const Decimal& a, const Decimal& b) {
+  // The exact product in 256 bits, rounded once to 31 digits and decimals.
+  const bool neg = (a.v_ < 0) != (b.v_ < 0);
+  const uint128 x = static_cast<uint128>(a.v_ < 0 ? -a.v_ : a.v_);
+  const uint128 y = static_cast<uint128>(b.v_ < 0 ? -b.v_ : b.v_);
+  return fitWide(mul(x, y), a.s_ + b.s_, neg);
 }
 
 Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
+  scale = std::clamp(scale, 0, kDecimalMaxDigits);
   if (b.v_ == 0) return fromRaw(0, scale);
-  if (scale < 0) scale = 0;
-  // a/b at `scale`: (a.v * 10^(scale + b.s - a.s + 1)) / b.v, then round the
-  // extra digit half away from zero.
-  int shift = scale + b.s_ - a.s_ + 1;
-  int128 num = a.v_;
-  int128 den = b.v_;
-  if (shift < 0) {
-    den *= pow10i(-shift);
-    shift = 0;
+  const bool neg = (a.v_ < 0) != (b.v_ < 0);
+  const uint128 x = static_cast<uint128>(a.v_ < 0 ? -a.v_ : a.v_);
+  const uint128 y = static_cast<uint128>(b.v_ < 0 ? -b.v_ : b.v_);
+  for (;;) {
+    // |a/b| at `scale` with one more digit, truncated: x * 10^e / y.
+    const int e = b.s_ - a.s_ + scale + 1;
+    U256 q;
+    if (e >= 0) {
+      const int xd = digitsOfU(x);
+      if (xd + e > 76) {
+        // So many digits cannot be kept: fewer decimals, or too large.
+        const int less = xd + e - 76;
+        if (scale - less < 0) return saturated(neg);
+        scale -= less;
+        continue;
+      }
+      U256 n = mul(x, static_cast<uint128>(pow10i(std::min(e, 38))));
+      if (e > 38) {
+        // The product stays below 10^76, so the high part cannot wrap.
+        const uint128 m = static_cast<uint128>(pow10i(e - 38));
+        const U256 lo = mul(n.lo, m);
+        n.hi = lo.hi + n.hi * m;
+        n.lo = lo.lo;
+      }
+      uint128 rem;
+      q = divmod(n, y, rem);
+    } else {
+      if (digitsOfU(y) - e > 38) return fromRaw(0, scale);  // |a/b| below half a unit
+      q = U256{0, x / (y * static_cast<uint128>(pow10i(-e)))};
+    }
+    // Round the extra digit away, then keep 31 digits.
+    const int digits = digitsOf256(q) - 1;
+    if (digits > kDecimalMaxDigits) {
+      const int less = digits - kDecimalMaxDigits;
+      if (scale - less < 0) return saturated(neg);
+      scale -= less;
+      continue;
+    }
+    q = dropDigits(q, 1);
+    if (q.hi != 0 || digitsOfU(q.lo) > kDecimalMaxDigits) {
+      // 99.99…95 rounded up to 100.00…0: one decimal fewer.
+      if (scale == 0) return saturated(neg);
+      --scale;
+      continue;
+    }
+    const auto v = static_cast<int128>(q.lo);
+    return fromRaw(neg ? -v : v, scale);
   }
-  while (shift > 0 && digitsOf(num) + shift > 38) {
-    // Keep within the carrier: give up a digit of requested scale.
-    --shift;
-    --scale;
-    if (scale < 0) { raiseDecimalOverflow(); return fromRaw(0, 0); }
-  }
-  num *= pow10i(shift);
-  int128 q = num / den;
-  q = roundToScale(q, 1, 0);
-  return fit(q, scale);
 }
 
 Decimal operator/(const Decimal& a, const Decimal& b) {
@@ -248,13 +425,22 @@ Decimal operator/(const Decimal& a, const Decimal& b) {
 }
 
 Decimal operator%(const Decimal& a, const Decimal& b) {
-  if (b.v_ == 0) return Decimal();
-  const int s = std::max(a.s_, b.s_);
-  return fit(a.rescaled(s).v_ % b.rescaled(s).v_, s);
+  if (b.raw() == 0) return Decimal();
+  // The remainder of the truncated quotient, with the sign of a.
+  const int s = std::max(a.scale(), b.scale());
+  const int need = std::max(digitsOf(a.raw()) - a.scale(), digitsOf(b.raw()) - b.scale());
+  if (need + s > 37) {
+    // Too wide for the carrier once aligned: exact in 256 bits.
+    const auto mag = [](const Decimal& d) { return static_cast<uint128>(d.raw() < 0 ? -d.raw() : d.raw()); };
+    const U256 x = mul(mag(a), static_cast<uint128>(pow10i(s - a.scale())));
+    const U256 y = mul(mag(b), static_cast<uint128>(pow10i(s - b.scale())));
+    return fitWide(mod256(x, y), s, a.raw() < 0);
+  }
+  const int128 x = a.raw() * pow10i(s - a.scale()), y = b.raw() * pow10i(s - b.scale());
+  return fit(x % y, s);
 }
 
-int Decimal::compare(const Decimal& a, const Decimal& b) {
-  if (a.s_ == b.s_) return a.v_ < b.v_ ? -1 : (a.v_ > b.v_ ? 1 : 0);
+int Decimal::compareScaled(const Decimal& a, const Decimal& b) {
   // Whole parts first, then the decimals at a common scale: no product can
   // leave the 128-bit carrier.
   const int128 ia = a.v_ / pow10i(a.s_), ib = b.v_ / pow10i(b.s_);
@@ -266,9 +452,13 @@ int Decimal::compare(const Decimal& a, const Decimal& b) {
 }
 
 int128 decimalToField(const Decimal& d, int precision, int scale) {
+  const int128 lim = maxOf(precision);
+  if (d.scale() < scale && digitsOf(d.raw()) + scale - d.scale() > precision) {
+    raiseDecimalOverflow();
+    return d.raw() < 0 ? -lim : lim;
+  }
   int128 v = d.scale() > scale ? roundToScale(d.raw(), d.scale(), scale)
                                : d.raw() * pow10i(scale - d.scale());
-  const int128 lim = maxOf(precision);
   if (v > lim || v < -lim) {
     raiseDecimalOverflow();
     v = v < 0 ? -lim : lim;

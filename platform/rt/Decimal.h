@@ -12,6 +12,7 @@
 // raises the calling thread's decimal-overflow flag (decimalOverflow()).
 #include <compare>
 #include <cstdint>
+#include <climits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,9 +26,29 @@ constexpr int kDecimalMaxDigits = 31;
 // 10^n for n in [0, 38].
 int128 pow10i(int n);
 
+namespace decimal_detail {
+constexpr int128 pow10c(int n) {
+  int128 r = 1;
+  while (n-- > 0) r *= 10;
+  return r;
+}
+constexpr int128 kLimit = pow10c(kDecimalMaxDigits);  // first value too large
+constexpr bool fits64(int128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
+// x / D rounded half away from zero, D a constant so the division is cheap.
+template <std::int64_t D>
+constexpr std::int64_t roundDiv(std::int64_t x) {
+  const std::int64_t q = x / D, r = x % D;
+  return r >= (D + 1) / 2 ? q + 1 : (r <= -(D + 1) / 2 ? q - 1 : q);
+}
+}  // namespace decimal_detail
+
 // Rounds a scaled value from scale `from` to scale `to` (to < from) half away
 // from zero. The single rounding rule for assignments to fixed-point values.
 int128 roundToScale(int128 raw, int from, int to);
+
+// Plain notation of a number text written with an exponent: "2.5e-07" →
+// "0.00000025", "1e+30" → "1000000000000000000000000000000".
+std::string plainNumber(std::string_view text);
 
 // The calling thread's overflow flag: set by any saturating operation.
 bool decimalOverflow();
@@ -55,13 +76,14 @@ class Decimal {
   int128 raw() const { return v_; }
   int scale() const { return s_; }
   // The same value at another scale, rounded half away from zero when fewer
-  // decimals are kept.
+  // decimals are kept. More decimals than 31 digits allow are not added: the
+  // result then has the largest scale that keeps the value exact.
   Decimal rescaled(int scale) const;
   // Drops trailing zero decimals.
   Decimal normalized() const;
 
   double toDouble() const;
-  // Truncated toward zero, as INT() does.
+  // Truncated toward zero, as INT() does (saturated to the long long range).
   long long toInt() const;
   // Plain text: "-1234.56" with exactly scale() decimals.
   std::string toString() const;
@@ -71,9 +93,29 @@ class Decimal {
   Decimal operator-() const { return fromRaw(-v_, s_); }
   Decimal abs() const { return v_ < 0 ? -*this : *this; }
 
-  friend Decimal operator+(const Decimal& a, const Decimal& b);
-  friend Decimal operator-(const Decimal& a, const Decimal& b);
-  friend Decimal operator*(const Decimal& a, const Decimal& b);
+  // Same scale and no overflow is the common case and stays inline.
+  friend Decimal operator+(const Decimal& a, const Decimal& b) {
+    int128 r;
+    if (a.s_ == b.s_ && !__builtin_add_overflow(a.v_, b.v_, &r) && r < decimal_detail::kLimit && r > -decimal_detail::kLimit) {
+      return fromRaw(r, a.s_);
+    }
+    return add(a, b, false);
+  }
+  friend Decimal operator-(const Decimal& a, const Decimal& b) {
+    int128 r;
+    if (a.s_ == b.s_ && !__builtin_sub_overflow(a.v_, b.v_, &r) && r < decimal_detail::kLimit && r > -decimal_detail::kLimit) {
+      return fromRaw(r, a.s_);
+    }
+    return add(a, b, true);
+  }
+  friend Decimal operator*(const Decimal& a, const Decimal& b) {
+    using decimal_detail::fits64;
+    if (fits64(a.v_) && fits64(b.v_) && a.s_ + b.s_ <= kDecimalMaxDigits) {
+      const int128 r = static_cast<int128>(static_cast<std::int64_t>(a.v_)) * static_cast<std::int64_t>(b.v_);
+      if (r < decimal_detail::kLimit && r > -decimal_detail::kLimit) return fromRaw(r, a.s_ + b.s_);
+    }
+    return multiply(a, b);
+  }
   // Division to max(15, scales of both) decimals; division by zero gives 0,
   // as the runtime's does.
   friend Decimal operator/(const Decimal& a, const Decimal& b);
@@ -87,9 +129,16 @@ class Decimal {
 
   friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
   friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return compare(a, b) <=> 0; }
-  static int compare(const Decimal& a, const Decimal& b);
+  static int compare(const Decimal& a, const Decimal& b) {
+    if (a.s_ == b.s_) return a.v_ < b.v_ ? -1 : (a.v_ > b.v_ ? 1 : 0);
+    return compareScaled(a, b);
+  }
 
  private:
+  static Decimal add(const Decimal& a, const Decimal& b, bool subtract);
+  static Decimal multiply(const Decimal& a, const Decimal& b);
+  static int compareScaled(const Decimal& a, const Decimal& b);
+
   int128 v_ = 0;
   int s_ = 0;
 };
@@ -140,7 +189,28 @@ class Dec {
   Dec(I i) { *this = Decimal(i); }  // NOLINT
   explicit Dec(double d) { *this = d; }
 
-  Dec& operator=(const Decimal& d) { v_ = static_cast<Raw>(decimalToField(d, P, S)); return *this; }
+  Dec& operator=(const Decimal& d) {
+    // Fast paths: the same scale, and the product of two values of this
+    // scale or of this scale and a whole-cent rate (one or two more decimals).
+    constexpr int128 lim = decimal_detail::pow10c(P);
+    const int128 r = d.raw();
+    std::int64_t q;
+    if (d.scale() == S) {
+      if (r < lim && r > -lim) {
+        v_ = static_cast<Raw>(r);
+        return *this;
+      }
+    } else if (decimal_detail::fits64(r) && (d.scale() == S + 2 || d.scale() == S + 1)) {
+      const auto x = static_cast<std::int64_t>(r);
+      q = d.scale() == S + 2 ? decimal_detail::roundDiv<100>(x) : decimal_detail::roundDiv<10>(x);
+      if (q < lim && q > -lim) {
+        v_ = static_cast<Raw>(q);
+        return *this;
+      }
+    }
+    v_ = static_cast<Raw>(decimalToField(d, P, S));
+    return *this;
+  }
   template <typename I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
   Dec& operator=(I i) { return *this = Decimal(i); }
   Dec& operator=(double d) { v_ = static_cast<Raw>(doubleToField(d, P, S)); return *this; }
@@ -166,6 +236,15 @@ class Dec {
   Raw v_ = 0;
 };
 
+// Two values of one declared size up to 17 digits cannot leave 64 bits.
+template <int P, int S, std::enable_if_t<(P <= 17), int> = 0>
+Decimal operator+(const Dec<P, S>& a, const Dec<P, S>& b) {
+  return Decimal::fromRaw(static_cast<std::int64_t>(a.raw()) + static_cast<std::int64_t>(b.raw()), S);
+}
+template <int P, int S, std::enable_if_t<(P <= 17), int> = 0>
+Decimal operator-(const Dec<P, S>& a, const Dec<P, S>& b) {
+  return Decimal::fromRaw(static_cast<std::int64_t>(a.raw()) - static_cast<std::int64_t>(b.raw()), S);
+}
 template <int P, int S, int P2, int S2>
 Decimal operator+(const Dec<P, S>& a, const Dec<P2, S2>& b) { return a.value() + b.value(); }
 template <int P, int S, int P2, int S2>

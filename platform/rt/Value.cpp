@@ -48,42 +48,12 @@ Decimal leadingNumber(std::string_view t) {
   return Decimal::fromRaw(neg ? -v : v, scale);
 }
 
-// "2.5e-07" → "0.00000025", "1e+20" → "100000000000000000000".
-std::string expandExponent(const std::string& s) {
-  const auto e = s.find_first_of("eE");
-  if (e == std::string::npos) return s;
-  std::string mant = s.substr(0, e);
-  const int exp = std::atoi(s.c_str() + e + 1);
-  bool neg = false;
-  if (!mant.empty() && mant[0] == '-') { neg = true; mant.erase(0, 1); }
-  int intDigits = static_cast<int>(mant.size());
-  const auto dot = mant.find('.');
-  if (dot != std::string::npos) {
-    intDigits = static_cast<int>(dot);
-    mant.erase(dot, 1);
-  }
-  intDigits += exp;
-  std::string out;
-  if (intDigits <= 0) {
-    out = "0." + std::string(static_cast<std::size_t>(-intDigits), '0') + mant;
-  } else if (intDigits >= static_cast<int>(mant.size())) {
-    out = mant + std::string(static_cast<std::size_t>(intDigits) - mant.size(), '0');
-  } else {
-    out = mant.substr(0, static_cast<std::size_t>(intDigits)) + "." + mant.substr(static_cast<std::size_t>(intDigits));
-  }
-  if (out.find('.') != std::string::npos) {
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
-  }
-  return neg ? "-" + out : out;
-}
-
 std::string realText(double d) {
   if (!std::isfinite(d) || d == 0) return "0";
   char buf[64];
   // 15 significant digits: what a REAL reliably carries; plain notation.
   std::snprintf(buf, sizeof buf, "%.15g", d);
-  return expandExponent(buf);
+  return plainNumber(buf);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <thread>
+
 using rt::Dec;
 using rt::Decimal;
 
@@ -66,4 +70,221 @@ TEST(Decimal, CompareAcrossScalesNeverOverflows) {
     EXPECT_EQ(Decimal::compare(D(c.a), D(c.b)), c.want) << c.a << " vs " << c.b;
     EXPECT_EQ(Decimal::compare(D(c.b), D(c.a)), -c.want) << c.b << " vs " << c.a;
   }
+}
+
+// Expected values below were worked out independently with exact decimal
+// arithmetic (round half away from zero, then 31 digits at most: decimals go
+// first, the integer part saturates at 31 nines and raises the flag).
+
+TEST(Decimal, MultiplicationIsExactThenRoundedOnceTo31Digits) {
+  struct Case { const char* a; const char* b; const char* want; bool overflow; } cases[] = {
+      {"0.10", "0.20", "0.0200", false},
+      {"-1.5", "2", "-3.0", false},
+      {"123456789012345.67", "1000.0001", "123456801358024571.234567", false},
+      {"9999999999999999999999999999999", "9", "9999999999999999999999999999999", true},
+      {"-9999999999999999999999999999999", "9", "-9999999999999999999999999999999", true},
+      {"1234567890.123456789012345678901", "1234567890.123456789012345678901", "1524157875323883675.049535156256", false},
+      {"0.0000000000000001", "0.0000000000000001", "0.0000000000000000000000000000000", false},
+      {"0.0000000000000005", "0.0000000000000001", "0.0000000000000000000000000000001", false},
+      {"99999999999999.99", "99999999999999.99", "9999999999999998000000000000.000", false},
+      {"12345678901234567890", "12345678901234567890", "9999999999999999999999999999999", true},
+      {"0.5", "0.5", "0.25", false},
+      {"-0.05", "0.1", "-0.005", false},
+      {"3.14159265358979323846264338327", "2.71828182845904523536028747135", "8.539734222673567065463550869512", false},
+  };
+  for (const auto& c : cases) {
+    rt::clearDecimalOverflow();
+    EXPECT_EQ((D(c.a) * D(c.b)).toString(), c.want) << c.a << " * " << c.b;
+    EXPECT_EQ(rt::decimalOverflow(), c.overflow) << c.a << " * " << c.b;
+    rt::clearDecimalOverflow();
+    EXPECT_EQ((D(c.b) * D(c.a)).toString(), c.want) << c.b << " * " << c.a;
+  }
+}
+
+TEST(Decimal, AdditionAndSubtractionAlignScales) {
+  struct Case { const char* a; const char* b; const char* sum; const char* diff; bool sumOverflow, diffOverflow; } cases[] = {
+      {"-0.0000000000000000000000000000001", "1000", "1000.000000000000000000000000000", "-1000.000000000000000000000000000", false, false},
+      {"0.1", "0.2", "0.3", "-0.1", false, false},
+      {"1", "0.001", "1.001", "0.999", false, false},
+      {"-5.5", "5.5", "0.0", "-11.0", false, false},
+      {"9999999999999999999999999999999", "1", "9999999999999999999999999999999", "9999999999999999999999999999998", true, false},
+      {"-9999999999999999999999999999999", "-1", "-9999999999999999999999999999999", "-9999999999999999999999999999998", true, false},
+      {"1000000000000000000000000000000", "0.00000001", "1000000000000000000000000000000", "1000000000000000000000000000000", false, false},
+      {"0.0000000000000000000000000000001", "1000", "1000.000000000000000000000000000", "-1000.000000000000000000000000000", false, false},
+      {"123.45", "-0.005", "123.445", "123.455", false, false},
+      {"9999999999999999999999999999999", "0.5", "9999999999999999999999999999999", "9999999999999999999999999999999", true, false},
+      {"999999999999999999999999999999.9", "0.05", "1000000000000000000000000000000", "999999999999999999999999999999.9", false, false},
+  };
+  for (const auto& c : cases) {
+    rt::clearDecimalOverflow();
+    EXPECT_EQ((D(c.a) + D(c.b)).toString(), c.sum) << c.a << " + " << c.b;
+    EXPECT_EQ(rt::decimalOverflow(), c.sumOverflow) << c.a << " + " << c.b;
+    rt::clearDecimalOverflow();
+    EXPECT_EQ((D(c.a) - D(c.b)).toString(), c.diff) << c.a << " - " << c.b;
+    EXPECT_EQ(rt::decimalOverflow(), c.diffOverflow) << c.a << " - " << c.b;
+  }
+}
+
+TEST(Decimal, DivisionRoundsHalfAwayFromZeroAtTheStatedScale) {
+  // scale -1: the operator's own scale, max(15, scales of both).
+  struct Case { const char* a; const char* b; int scale; const char* want; bool overflow; } cases[] = {
+      {"1", "3", -1, "0.333333333333333", false},
+      {"2", "3", 2, "0.67", false},
+      {"-2", "3", 2, "-0.67", false},
+      {"1", "8", 2, "0.13", false},
+      {"1", "-8", 2, "-0.13", false},
+      {"10", "4", 0, "3", false},
+      {"-10", "4", 0, "-3", false},
+      {"1", "3", 31, "0.3333333333333333333333333333333", false},
+      {"9999999999999999999999999999999", "0.0000001", -1, "9999999999999999999999999999999", true},
+      {"9999999999999999999999999999999", "3", -1, "3333333333333333333333333333333", false},
+      {"1", "9999999999999999999999999999999", 31, "0.0000000000000000000000000000001", false},
+      {"0.0000000000000000000000000000001", "3", 31, "0.0000000000000000000000000000000", false},
+      {"123.456", "0.001", 2, "123456.00", false},
+      {"5", "0", 4, "0.0000", false},
+      {"100", "7", 15, "14.285714285714286", false},
+      {"999999999999999.995", "1", 2, "1000000000000000.00", false},
+      {"1", "0.0000000000000000000000000000001", -1, "9999999999999999999999999999999", true},
+      {"12345678901234567890", "0.0000000001", -1, "123456789012345678900000000000.0", false},
+  };
+  for (const auto& c : cases) {
+    rt::clearDecimalOverflow();
+    const Decimal q = c.scale < 0 ? D(c.a) / D(c.b) : Decimal::divide(D(c.a), D(c.b), c.scale);
+    EXPECT_EQ(q.toString(), c.want) << c.a << " / " << c.b << " @" << c.scale;
+    EXPECT_EQ(rt::decimalOverflow(), c.overflow) << c.a << " / " << c.b;
+  }
+}
+
+TEST(Decimal, Remainder) {
+  struct Case { const char* a; const char* b; const char* want; } cases[] = {
+      {"10", "3", "1"},      {"-10", "3", "-1"},      {"10", "-3", "1"},
+      {"7.5", "2", "1.5"},   {"1", "0.3", "0.1"},     {"5", "0", "0"},
+      {"1000000000000000000000000000000", "0.0000001", "0.0000000"},
+      {"1000000000000000000000000000001", "7", "2"},
+      {"-1000000000000000000000000000001", "0.0000007", "-0.0000006"},
+  };
+  for (const auto& c : cases) EXPECT_EQ((D(c.a) % D(c.b)).normalized().toString(), D(c.want).normalized().toString()) << c.a << " % " << c.b;
+}
+
+namespace {
+template <int P, int S>
+std::string assigned(const char* text, bool& overflow) {
+  rt::clearDecimalOverflow();
+  Dec<P, S> f = D(text);
+  overflow = rt::decimalOverflow();
+  return f.value().toString();
+}
+}  // namespace
+
+TEST(Decimal, AssignmentToDeclaredSizesRoundsThenSaturates) {
+  struct Case { const char* in; const char* d15_2; const char* d7_4; const char* d31_10; const char* d5_0; } cases[] = {
+      {"0", "0.00", "0.0000", "0.0000000000", "0"},
+      {"1.005", "1.01", "1.0050", "1.0050000000", "1"},
+      {"-1.005", "-1.01", "-1.0050", "-1.0050000000", "-1"},
+      {"2.5", "2.50", "2.5000", "2.5000000000", "3"},
+      {"-2.5", "-2.50", "-2.5000", "-2.5000000000", "-3"},
+      {"0.00005", "0.00", "0.0001", "0.0000500000", "0"},
+      {"-0.00004999", "0.00", "0.0000", "-0.0000499900", "0"},
+      {"999.99995", "1000.00", "999.9999*", "999.9999500000", "1000"},
+      {"99999.5", "99999.50", "999.9999*", "99999.5000000000", "99999*"},
+      {"1234567890123.456", "1234567890123.46", "999.9999*", "1234567890123.4560000000", "99999*"},
+      {"-99999999999999999999", "-9999999999999.99*", "-999.9999*", "-99999999999999999999.0000000000", "-99999*"},
+      {"0.12345678901234567890123456789", "0.12", "0.1235", "0.1234567890", "0"},
+  };
+  for (const auto& c : cases) {
+    const char* wants[] = {c.d15_2, c.d7_4, c.d31_10, c.d5_0};
+    bool overflow[4];
+    const std::string got[] = {assigned<15, 2>(c.in, overflow[0]), assigned<7, 4>(c.in, overflow[1]),
+                               assigned<31, 10>(c.in, overflow[2]), assigned<5, 0>(c.in, overflow[3])};
+    for (int i = 0; i < 4; ++i) {
+      std::string want = wants[i];
+      const bool flag = !want.empty() && want.back() == '*';
+      if (flag) want.pop_back();
+      EXPECT_EQ(got[i], want) << c.in << " into type " << i;
+      EXPECT_EQ(overflow[i], flag) << c.in << " into type " << i;
+    }
+  }
+}
+
+TEST(Decimal, MoneyFastPathsAgreeWithTheGeneralRule) {
+  // Products of two DECIMAL(15,2) values and with rates of 1 to 4 decimals,
+  // rounded on assignment; checked against the Decimal result rounded by
+  // roundToScale.
+  const char* amounts[] = {"0.01", "-0.01", "0.05", "1234.56", "-1234.56", "99999.99", "-0.49", "0.50", "7.77"};
+  const char* rates[] = {"0.5", "-0.5", "1.15", "0.333", "2.1255", "-0.0049", "100"};
+  for (const char* a : amounts) {
+    for (const char* r : rates) {
+      Dec<15, 2> x = D(a);
+      const Decimal rate = D(r);
+      Dec<15, 2> viaDec = x * rate;
+      const Decimal exact = D(a) * rate;
+      const rt::int128 want = rt::roundToScale(exact.raw(), exact.scale(), 2);
+      EXPECT_EQ(viaDec.raw(), want) << a << " * " << r;
+      Dec<15, 2> sum = x + Dec<15, 2>(rate);
+      EXPECT_EQ(sum.value(), D(a) + Decimal::fromRaw(rt::roundToScale(rate.raw(), rate.scale(), 2), 2)) << a << " + " << r;
+    }
+  }
+}
+
+TEST(Decimal, ParseAndText) {
+  struct Good { const char* in; const char* out; } good[] = {
+      {"0", "0"}, {"-0", "0"}, {"+.5", "0.5"}, {"  12.340  ", "12.340"}, {"-1234.5600", "-1234.5600"},
+      {"007", "7"}, {"5.", "5"}, {"9999999999999999999999999999999", "9999999999999999999999999999999"},
+      {"0.0000000000000000000000000000001", "0.0000000000000000000000000000001"},
+      {"000000000000000000000000000000000001", "1"},
+  };
+  for (const auto& c : good) EXPECT_EQ(D(c.in).toString(), c.out) << c.in;
+  for (const char* bad : {"", " ", "-", ".", "1.2.3", "1e5", "12a", "1 2", "--1", "10000000000000000000000000000000", "0x10"}) {
+    Decimal d = Decimal(7);
+    EXPECT_FALSE(Decimal::parse(bad, d)) << bad;
+    EXPECT_TRUE(d.isZero()) << bad;
+  }
+}
+
+TEST(Decimal, DoubleConversions) {
+  struct Case { double in; int scale; const char* out; } cases[] = {
+      {0.1, 15, "0.100000000000000"}, {2.675, 2, "2.68"}, {-2.675, 2, "-2.68"}, {1e-20, 2, "0.00"},
+      {123456789.125, 2, "123456789.13"}, {1e30, 0, "1000000000000000000000000000000"}, {-0.0, 2, "0.00"},
+      {0.5, 0, "1"}, {-0.5, 0, "-1"}, {1.5e-7, 7, "0.0000002"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decimal::fromDouble(c.in, c.scale).toString(), c.out) << c.in;
+
+  rt::clearDecimalOverflow();
+  EXPECT_TRUE(Decimal::fromDouble(1.0 / 0.0).isZero());
+  EXPECT_TRUE(rt::decimalOverflow());
+  rt::clearDecimalOverflow();
+  EXPECT_EQ(Decimal::fromDouble(-1e40).toString(), "-9999999999999999999999999999999");
+  EXPECT_TRUE(rt::decimalOverflow());
+
+  for (const char* t : {"0.1", "-1234.56", "12345678901234567890.123456789", "0.000001", "1e0"}) {
+    Decimal d;
+    if (!Decimal::parse(t, d)) continue;
+    EXPECT_DOUBLE_EQ(d.toDouble(), std::strtod(t, nullptr)) << t;
+  }
+  EXPECT_EQ(D("-12.99").toInt(), -12);
+  EXPECT_EQ(D("9999999999999999999999999999999").toInt(), LLONG_MAX);
+  EXPECT_EQ(D("-9999999999999999999999999999999").toInt(), LLONG_MIN);
+  Dec<15, 2> f(2.675);
+  EXPECT_EQ(f.value().toString(), "2.68");
+}
+
+TEST(Decimal, OverflowFlagIsPerThread) {
+  rt::clearDecimalOverflow();
+  std::thread t([] {
+    Dec<3, 0> x = Decimal(5000);
+    (void)x;
+    EXPECT_TRUE(rt::decimalOverflow());
+  });
+  t.join();
+  EXPECT_FALSE(rt::decimalOverflow());
+}
+
+TEST(Decimal, RescaleAndNormalize) {
+  EXPECT_EQ(D("1.25").rescaled(1).toString(), "1.3");
+  EXPECT_EQ(D("-1.25").rescaled(1).toString(), "-1.3");
+  EXPECT_EQ(D("1.2").rescaled(4).toString(), "1.2000");
+  // Never more than 31 digits: the value stays exact with fewer decimals.
+  EXPECT_EQ(D("123456789012345678901234567890").rescaled(5).toString(), "123456789012345678901234567890.0");
+  EXPECT_EQ(D("12.3400").normalized().toString(), "12.34");
+  EXPECT_EQ(D("100").normalized().toString(), "100");
 }
