@@ -56,7 +56,10 @@ constexpr FnInfo kFunctions[] = {
     {"ROUND", Fn::kRound, 2, 2},       {"VAL", Fn::kVal, 1, 1},
     {"NUMERIC", Fn::kNumeric, 1, 1},   {"LEN", Fn::kLen, 1, 1},
     {"CHR", Fn::kChr, 1, 1},           {"TODAY", Fn::kToday, 0, 0},
-    {"INRANGE", Fn::kInrange, 3, 3},
+    {"INRANGE", Fn::kInrange, 3, 3},   {"CENTER", Fn::kCenter, 1, 2},
+    {"ALL", Fn::kAll, 1, 2},           {"CLOCK", Fn::kClock, 0, 0},
+    {"DATE", Fn::kDate, 3, 3},         {"DAY", Fn::kDay, 1, 1},
+    {"MONTH", Fn::kMonth, 1, 1},       {"YEAR", Fn::kYear, 1, 1},
 };
 
 class Parser {
@@ -465,7 +468,7 @@ bool fold(Node& n) {
   for (auto& k : n.kids) constant = fold(*k) && constant;
   if (n.op == Op::kConst) return true;
   if (n.op == Op::kRef || n.op == Op::kGet) return false;
-  if (n.op == Op::kCall && n.fn == Fn::kToday) return false;
+  if (n.op == Op::kCall && (n.fn == Fn::kToday || n.fn == Fn::kClock)) return false;
   if (!constant) return false;
   expr::ScratchMark mark;
   Val v;

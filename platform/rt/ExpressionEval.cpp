@@ -1,12 +1,13 @@
 // Evaluation of a parsed expression tree.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
 
+#include "rt/DateTime.h"
 #include "rt/ExpressionNode.h"
 #include "rt/FString.h"
+#include "rt/Strings.h"
 
 namespace rt::expr {
 
@@ -24,6 +25,13 @@ std::string& scratch() {
   std::string& t = s.texts[s.top++];
   t.clear();
   return t;
+}
+
+// A function's text result, kept in scratch space for the evaluation.
+std::string_view keep(std::string&& s) {
+  std::string& buf = scratch();
+  buf.swap(s);
+  return buf;
 }
 
 void setBool(Val& v, bool b) {
@@ -242,35 +250,8 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 // Lengths and positions from numbers, kept within what a text can hold.
 std::int64_t clampLen(std::int64_t n) { return std::clamp<std::int64_t>(n, -(1 << 24), 1 << 24); }
 
-std::int64_t instring(std::string_view sub, std::string_view s, std::int64_t step, std::int64_t start) {
-  const auto n = static_cast<std::int64_t>(s.size()), m = static_cast<std::int64_t>(sub.size());
-  if (m == 0 || m > n) return 0;
-  if (step == 0) step = 1;
-  if (start < 1) start = 1;
-  if (step > 0) {
-    for (std::int64_t p = start; p + m - 1 <= n; p += step) {
-      if (s.compare(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m), sub) == 0) return p;
-    }
-  } else {
-    for (std::int64_t p = std::min(start, n - m + 1); p >= 1; p += step) {
-      if (s.compare(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m), sub) == 0) return p;
-    }
-  }
-  return 0;
-}
 
-Decimal roundTo(const Decimal& x, const Decimal& order) {
-  if (order.isZero()) return x;
-  const Decimal steps = Decimal::divide(x, order.abs(), 0);
-  return steps * order.abs();
-}
 
-std::int32_t today() {
-  using namespace std::chrono;
-  const auto days = floor<std::chrono::days>(system_clock::now()).time_since_epoch().count();
-  // Day 1 is 28 December 1800; 1 January 1970 is day 61730.
-  return static_cast<std::int32_t>(days + 61730);
-}
 
 void call(const Node& n, Val& out) {
   const auto& k = n.kids;
@@ -293,42 +274,30 @@ void call(const Node& n, Val& out) {
       eval(*k[0], a);
       const std::string_view s = textOf(a);
       eval(*k[1], b);
-      std::int64_t start = clampLen(intOf(b));
-      std::int64_t len = static_cast<std::int64_t>(s.size());
+      long len = static_cast<long>(s.size());
       if (k.size() > 2) {
         eval(*k[2], c);
-        len = clampLen(intOf(c));
+        len = static_cast<long>(clampLen(intOf(c)));
       }
-      const auto n0 = static_cast<std::int64_t>(s.size());
-      if (start < 0) start = n0 + start + 1;
-      if (start < 1) start = 1;
-      if (len <= 0 || start > n0) return setText(out, {});
-      return setText(out, s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(std::min(len, n0 - start + 1))));
+      return setText(out, keep(SUB(s, static_cast<long>(clampLen(intOf(b))), len)));
     }
     case Fn::kLeft:
-    case Fn::kRight: {
+    case Fn::kRight:
+    case Fn::kCenter:
+    case Fn::kAll: {
       eval(*k[0], a);
-      std::string_view s = textOf(a);
-      std::int64_t len = static_cast<std::int64_t>(s.size());
+      const std::string_view s = textOf(a);
+      long len = n.fn == Fn::kAll ? 255 : static_cast<long>(s.size());
       if (k.size() > 1) {
         eval(*k[1], b);
-        len = std::max<std::int64_t>(0, clampLen(intOf(b)));
+        len = static_cast<long>(std::max<std::int64_t>(0, clampLen(intOf(b))));
       }
-      std::string& buf = scratch();
-      if (n.fn == Fn::kLeft) {
-        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-        buf.assign(s.substr(0, static_cast<std::size_t>(std::min<std::int64_t>(len, static_cast<std::int64_t>(s.size())))));
-        buf.resize(static_cast<std::size_t>(len), ' ');
-      } else {
-        s = clipView(s);
-        if (static_cast<std::int64_t>(s.size()) >= len) {
-          buf.assign(s.substr(s.size() - static_cast<std::size_t>(len)));
-        } else {
-          buf.assign(static_cast<std::size_t>(len) - s.size(), ' ');
-          buf.append(s);
-        }
+      switch (n.fn) {
+        case Fn::kLeft: return setText(out, keep(LEFT(s, len)));
+        case Fn::kRight: return setText(out, keep(RIGHT(s, len)));
+        case Fn::kCenter: return setText(out, keep(CENTER(s, len)));
+        default: return setText(out, keep(ALL(s, len)));
       }
-      return setText(out, buf);
     }
     case Fn::kInstring: {
       eval(*k[0], a);
@@ -338,7 +307,7 @@ void call(const Node& n, Val& out) {
       std::int64_t step = 1, start = 1;
       if (k.size() > 2) { eval(*k[2], c); step = clampLen(intOf(c)); }
       if (k.size() > 3) { eval(*k[3], c); start = clampLen(intOf(c)); }
-      return setInt(out, instring(sub, s, step, start));
+      return setInt(out, INSTRING(sub, s, static_cast<long>(step), static_cast<long>(start)));
     }
     case Fn::kInlist: {
       eval(*k[0], a);
@@ -372,12 +341,8 @@ void call(const Node& n, Val& out) {
       eval(*k[1], b);
       numeric(a);
       numeric(b);
-      if (a.k == Val::kReal || b.k == Val::kReal) {
-        const double x = realOf(a), o = std::fabs(realOf(b));
-        if (o == 0) return setReal(out, x);
-        return setDec(out, roundTo(decOf(a), decOf(b)));
-      }
-      return setDec(out, roundTo(decOf(a), decOf(b)));
+      if (a.k == Val::kReal || b.k == Val::kReal) return setReal(out, ROUND(realOf(a), realOf(b)));
+      return setDec(out, ROUND(decOf(a), decOf(b)));
     case Fn::kVal: {
       eval(*k[0], a);
       const std::string_view s = textOf(a);
@@ -386,7 +351,7 @@ void call(const Node& n, Val& out) {
     case Fn::kNumeric: {
       eval(*k[0], a);
       if (a.k != Val::kText) return setBool(out, true);
-      return setBool(out, isNumericText(a.s));
+      return setBool(out, NUMERIC(a.s));
     }
     case Fn::kLen:
       eval(*k[0], a);
@@ -398,7 +363,22 @@ void call(const Node& n, Val& out) {
       return setText(out, buf);
     }
     case Fn::kToday:
-      return setInt(out, today());
+      return setInt(out, TODAY());
+    case Fn::kClock:
+      return setInt(out, CLOCK());
+    case Fn::kDate:
+      eval(*k[0], a);
+      eval(*k[1], b);
+      eval(*k[2], c);
+      return setInt(out, DATE(static_cast<long>(clampLen(intOf(a))), static_cast<long>(clampLen(intOf(b))),
+                              static_cast<long>(clampLen(intOf(c)))));
+    case Fn::kDay:
+    case Fn::kMonth:
+    case Fn::kYear: {
+      eval(*k[0], a);
+      const auto d = static_cast<Date>(std::clamp<std::int64_t>(intOf(a), INT32_MIN, INT32_MAX));
+      return setInt(out, n.fn == Fn::kDay ? DAY(d) : (n.fn == Fn::kMonth ? MONTH(d) : YEAR(d)));
+    }
   }
 }
 

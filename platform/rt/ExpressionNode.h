@@ -34,6 +34,7 @@ enum class Op : unsigned char {
 enum class Fn : unsigned char {
   kUpper, kLower, kSub, kLeft, kRight, kClip, kInstring, kInlist, kInt, kAbs,
   kRound, kVal, kNumeric, kLen, kChr, kToday, kInrange,
+  kCenter, kAll, kClock, kDate, kDay, kMonth, kYear,
 };
 
 struct Node {

@@ -159,6 +159,15 @@ TEST(Expression, ValuesOfArithmeticAndFunctions) {
       {"INSTRING('c','abcabc',1,4)", "6"},
       {"INSTRING('','abc')", "0"},
       {"INLIST('x','a','b')", "0"},
+      {"INSTRING('J100','J099      J100      ',10,1)", "2"},  // the step number
+      {"SUB('abc',0,2)", "a"},
+      {"CENTER('ab',6) & '|'", "  ab  |"},
+      {"ALL('ab',5)", "ababa"},
+      {"MONTH(DATE(3,8,2024)) & '/' & DAY(DATE(3,8,2024)) & '/' & YEAR(DATE(3,8,2024))", "3/8/2024"},
+      {"DAY(DATE(2,30,2024))", "1"},
+      {"DATE(1,1,2000)", "72687"},
+      {"TODAY() > 72687", "1"},
+      {"ROUND(2.675,.01) + ROUND(LOC:Rate,1)", "4.68"},
       // found by fuzzing: powers of a long decimal grow its scale past 31
       {"ABS('0.00000000012') ^ 10 = 0", "1"},
       {"LEN(ABS('0.00000000012') ^ 3 & '')", "33"},
