@@ -249,6 +249,10 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 // Lengths and positions from numbers, kept within what a text can hold.
 std::int64_t clampLen(std::int64_t n) { return std::clamp<std::int64_t>(n, -(1 << 24), 1 << 24); }
+// Texts a function builds (LEFT, RIGHT, CENTER, ALL) stay within 64K, the
+// runtime's largest string, so no filter can ask for gigabytes.
+constexpr std::int64_t kMaxText = 65535;
+std::int64_t clampWidth(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, kMaxText); }
 
 
 
@@ -287,10 +291,10 @@ void call(const Node& n, Val& out) {
     case Fn::kAll: {
       eval(*k[0], a);
       const std::string_view s = textOf(a);
-      long len = n.fn == Fn::kAll ? 255 : static_cast<long>(s.size());
+      long len = n.fn == Fn::kAll ? 255 : static_cast<long>(clampWidth(static_cast<std::int64_t>(s.size())));
       if (k.size() > 1) {
         eval(*k[1], b);
-        len = static_cast<long>(std::max<std::int64_t>(0, clampLen(intOf(b))));
+        len = static_cast<long>(clampWidth(intOf(b)));
       }
       switch (n.fn) {
         case Fn::kLeft: return setText(out, keep(LEFT(s, len)));
@@ -458,9 +462,9 @@ void eval(const Node& n, Val& out) {
       eval(*n.kids[1], b);
       const std::string_view y = textOf(b);
       std::string& buf = scratch();
-      buf.reserve(x.size() + y.size());
-      buf.append(x);
-      buf.append(y);
+      buf.reserve(std::min<std::size_t>(x.size() + y.size(), kMaxText));
+      buf.append(x.substr(0, kMaxText));
+      buf.append(y.substr(0, kMaxText - buf.size()));
       return setText(out, buf);
     }
     case Op::kCall: call(n, out); return;

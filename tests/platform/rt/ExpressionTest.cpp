@@ -168,6 +168,10 @@ TEST(Expression, ValuesOfArithmeticAndFunctions) {
       {"DATE(1,1,2000)", "72687"},
       {"TODAY() > 72687", "1"},
       {"ROUND(2.675,.01) + ROUND(LOC:Rate,1)", "4.68"},
+      // texts built by functions and & stop at 65535 characters
+      {"LEN(ALL('ab',100000000))", "65535"},
+      {"LEN(ALL('ab',65535) & ALL('cd',65535) & 'x')", "65535"},
+      {"LEN(LEFT('a',-5))", "0"},
       // found by fuzzing: powers of a long decimal grow its scale past 31
       {"ABS('0.00000000012') ^ 10 = 0", "1"},
       {"LEN(ABS('0.00000000012') ^ 3 & '')", "33"},

@@ -195,3 +195,20 @@ TEST(Queue, SharedQueueSerialisesWholeSequences) {
   for (std::size_t i = 1; i <= shared.records(); ++i) sum += shared.at(i).Seq;
   EXPECT_EQ(sum, 4LL * (499 * 500 / 2) + 500LL * (0 + 1000 + 2000 + 3000));
 }
+
+#include "rt/Shared.h"
+
+TEST(Shared, ReadModifyWriteUnderOneLock) {
+  static rt::Shared<long> counter;
+  static rt::Shared<rt::FString<8>> text(rt::FString<8>("start"));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < 1000; ++i) counter.with([](long& v) { ++v; });
+      text.set("done");
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(counter.get(), 4000);
+  EXPECT_EQ(text.get(), "done");
+}
