@@ -1,0 +1,129 @@
+#include "kits/tagHTMLHelp.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "rt/Paths.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/Window.h"
+
+extern char** environ;
+
+namespace kits {
+
+namespace {
+std::mutex launchMu;
+tagHTMLHelp::Launcher& launcher() {
+  static tagHTMLHelp::Launcher l;
+  return l;
+}
+
+bool spawnDetached(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+std::string clip(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+}  // namespace
+
+void tagHTMLHelp::SetLauncher(Launcher l) {
+  std::lock_guard lock(launchMu);
+  launcher() = std::move(l);
+}
+
+void tagHTMLHelp::Init(std::string_view helpFile, int context) {
+  std::string f = clip(helpFile);
+  file_ = f.empty() ? std::string() : (f.front() == '/' ? f : rt::hostPath(f));
+  context_ = context;
+}
+
+void tagHTMLHelp::SetTopic(std::string_view topic) { topic_ = clip(topic); }
+
+void tagHTMLHelp::Kill() {
+  topic_.clear();
+  file_.clear();
+}
+
+std::vector<std::string> tagHTMLHelp::folders() const {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  if (file_.empty()) return out;
+  std::error_code ec;
+  fs::path p(file_);
+  if (fs::is_directory(p, ec)) {
+    out.push_back(p.string());
+    return out;
+  }
+  out.push_back((p.parent_path() / p.stem()).string());
+  out.push_back(p.parent_path().string());
+  return out;
+}
+
+std::string tagHTMLHelp::PageFor(std::string_view topic) const {
+  namespace fs = std::filesystem;
+  std::string t(topic);
+  if (auto h = t.find('#'); h != std::string::npos) t.resize(h);
+  for (auto& c : t)
+    if (c == '\\') c = '/';
+  if (t.empty()) {
+    for (const auto& d : folders())
+      for (const char* index : {"index.htm", "index.html"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(fs::path(d) / index, ec)) return (fs::path(d) / index).string();
+      }
+    return {};
+  }
+  // a topic stays inside the help folder
+  if (t.front() == '/' || t.find("..") != std::string::npos) return {};
+  if (fs::path(t).extension().empty()) t += ".htm";
+  for (const auto& d : folders()) {
+    std::error_code ec;
+    fs::path page = fs::path(d) / t;
+    if (fs::is_regular_file(page, ec)) return page.string();
+  }
+  return {};
+}
+
+bool tagHTMLHelp::ShowTopic() {
+  std::string page = PageFor(topic_);
+  if (page.empty()) {
+    const std::string what = topic_.empty() ? file_ : topic_;
+    ui::MESSAGE("No help is available for the topic \"" + what + "\".", "Help", ui::Icon::Information);
+    return false;
+  }
+  std::string url = "file://" + page;
+  if (auto h = topic_.find('#'); h != std::string::npos) url += topic_.substr(h);
+  Launcher l;
+  {
+    std::lock_guard lock(launchMu);
+    l = launcher();
+  }
+  bool ok = l ? l({"xdg-open", url}) : spawnDetached({"xdg-open", url});
+  if (!ok) ui::MESSAGE("The help page " + page + " could not be opened.", "Help", ui::Icon::Exclamation);
+  return ok;
+}
+
+bool tagHTMLHelp::TakeEvent(ui::Window* window) {
+  ui::Window* w = window ? window : ui::Window::top();
+  if (!w || w->event() != ui::Event::AlertKey || w->keyCode() != ui::Key::F1) return false;
+  ShowTopic();
+  return true;
+}
+
+}  // namespace kits
