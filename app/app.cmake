@@ -7,7 +7,7 @@ target_include_directories(tallyra PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURC
 target_compile_options(tallyra PRIVATE ${TLY_WARNINGS})
 target_compile_definitions(tallyra PRIVATE TLY_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tallyra PRIVATE tly_ui_qt tly_classlib Qt6::Widgets ${CMAKE_DL_LIBS})
-foreach(lib tly_db tly_data tly_siblings tly_kits)
+foreach(lib tly_db tly_data tly_siblings tly_kits tly_report tly_report_qt)
   if(TARGET ${lib})
     target_link_libraries(tallyra PRIVATE ${lib})
   endif()

@@ -13,6 +13,8 @@
 #include "app/Session.h"
 #include "classlib/INICLASS.h"
 #include "classlib/ErrorSink.h"
+#include "classlib/ReportExportSource.h"
+#include "report/qt/QtRenderers.h"
 #include "ui/qt/QtDriver.h"
 
 namespace {
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Tallyra");
   ui::QtDriver driver;
   classlib::InstallErrorSink();
+  // Preview, printing and PDF need the Qt renderers; the export choice reads
+  // the shared export queue.
+  report::qt::installQtRenderers();
+  classlib::InstallReportExportSource();
 
   tallyra::Session session;
   std::string why;
