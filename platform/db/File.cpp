@@ -66,7 +66,8 @@ std::string KeyValues::serialize() const {
       }
     }
   }
-  s += std::to_string(rowid);
+  // '#' ends the values: a text ending in digits must not run into the row id.
+  s += "#" + std::to_string(rowid);
   return s;
 }
 
@@ -127,9 +128,9 @@ bool KeyValues::deserialize(Connection& c, const std::string& s) {
     ok = false;
   }
   sqlite3_finalize(st);
-  if (!ok) return false;
+  if (!ok || p >= s.size() || s[p] != '#') return false;
   try {
-    rowid = std::stoll(s.substr(p));
+    rowid = std::stoll(s.substr(p + 1));
   } catch (...) {
     return false;
   }
@@ -798,15 +799,14 @@ void REGET(File& f, const std::string& pos) {
     }
     return;
   }
-  const auto semi = pos.rfind(';');
-  if (semi == std::string::npos) {
+  // The row id follows the last '#' of a key position.
+  const auto mark = pos.rfind('#');
+  if (pos.empty() || pos[0] != 'K' || mark == std::string::npos) {
     rt::setError(rt::kRecordNotFound);
     return;
   }
-  // The row id ends the key position text.
-  const auto tail = pos.find_last_not_of("-0123456789");
   try {
-    f.getRow(std::stoll(pos.substr(tail + 1)));
+    f.getRow(std::stoll(pos.substr(mark + 1)));
   } catch (...) {
     rt::setError(rt::kRecordNotFound);
   }

@@ -228,6 +228,23 @@ TEST_F(DbTest, PositionAndReset) {
   EXPECT_EQ(TJ.JobID, "B");
 }
 
+// A position whose last key text ends in digits must not run into the row id.
+TEST_F(DbTest, RegetWhenTheKeyTextEndsInDigits) {
+  OPEN(TSTJOB);
+  for (const char* id : {"A100", "A1", "A10"}) addJob(id, "same");
+  SET(TJ_KEYJOBID);
+  NEXT(TSTJOB);
+  ASSERT_EQ(TJ.JobID, "A1");
+  NEXT(TSTJOB);
+  NEXT(TSTJOB);
+  ASSERT_EQ(TJ.JobID, "A100");
+  const std::string pos = POSITION(TSTJOB);
+  CLEAR(TJ);
+  REGET(TSTJOB, pos);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(TJ.JobID, "A100");
+}
+
 TEST_F(DbTest, AutoNumberWithinTheKeyPrefix) {
   OPEN(TSTCOST);
   for (const char* job : {"J1", "J1", "J2", "J1"}) {
