@@ -166,7 +166,7 @@ const std::vector<Procedure>& procedures() {
       {"UPDATEJCBONDINGLIMITS", "UPDATEJCBONDINGLIMITS", 23, "window", true, "Bonding format and limits form; Save and Print."},
       {"PRINTJCBONDING", "PRINTJCBONDING", 23, "report", true, "\"Contracts in Progress - Financial Status Report\", with spreadsheet export and export file."},
       {"BROWSEJOBPARAMETERS", "BROWSEJOBPARAMETERS", 23, "window", true, "Job bonding settings browse; month-end copy, reset of user values, prior-year recalculation."},
-      {"BROWSEJCUNITLIMITS", "BROWSEJCUNITLIMITS", 24, "window", true, "Unit price formats browse (reference member of the five browses of Part 24.101)."},
+      {"BROWSEJCUNITLIMITS", "BROWSEJCUNITLIMITS", 24, "window", true, "Unit price formats browse (the pattern the other unit price format browses follow)."},
       {"PRINTUNITPRICESERVER", "PRINTUNITPRICESERVER", 24, "report launcher", true, "Starts the labor or the equipment unit price report by the format's type."},
       {"PRINTJCLABORPRICEREPORT", "PRINTJCLABORPRICEREPORT", 24, "report", true, "\"Labor Unit Price Report\"."},
       {"PRINTJCEQUIPPRICEREPORT", "PRINTJCEQUIPPRICEREPORT", 24, "report", true, "\"Equipment Unit Price Report\"."},
