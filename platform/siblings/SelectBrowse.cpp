@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <vector>
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/Shared.h"
 #include "classlib/WINDOWMANAGER.h"
+#include "db/File.h"
 #include "db/FileDecl.h"
 #include "ui/Dialogs.h"
 #include "ui/ResourceNode.h"
@@ -108,7 +110,20 @@ int SelectBrowse(const LookupSpec& spec) {
     classlib::BROWSECLASS brw_;
   } lookup(*decl, keyIndex, spec);
   if (classlib::RequestGlobal() == 0) classlib::RequestGlobal() = classlib::SelectRecord;
-  return lookup.Run();
+  // The list reads rows through the caller's buffer; a cancel must not leave
+  // the last row shown there.
+  const auto& meta = decl->meta();
+  void* buffer = decl->file().buffer();
+  std::vector<rt::Value> saved;
+  for (std::size_t i = 0; i < meta.fields().size(); ++i)
+    for (int e = 0; e < meta.fields()[i].dim; ++e) saved.push_back(meta.get(buffer, static_cast<int>(i), e));
+  int response = lookup.Run();
+  if (response != classlib::RequestCompleted) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < meta.fields().size(); ++i)
+      for (int e = 0; e < meta.fields()[i].dim; ++e) meta.set(buffer, static_cast<int>(i), saved[n++], e);
+  }
+  return response;
 }
 
 }  // namespace siblings

@@ -3,7 +3,8 @@
 // employees …) as select browses over their tables, all on one generic
 // browse: the key's fields and the table's name or description field as
 // columns, Select and Close. The chosen row stays in the table's buffer and
-// GLOBALRESPONSE answers 1; Close answers 2.
+// GLOBALRESPONSE answers 1; Close answers 2 and gives the caller's buffer
+// back as it was.
 #include <string>
 
 namespace siblings {

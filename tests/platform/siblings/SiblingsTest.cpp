@@ -14,6 +14,8 @@
 #include "ui/Window.h"
 
 extern "C" void BROWSEAPVENDOR();
+extern "C" void BROWSETAXCODES();
+extern "C" void BROWSEPRDED();
 namespace db {
 class ERRORCLASS;
 }
@@ -66,6 +68,76 @@ TEST_F(Siblings, VendorLookupLeavesTheChosenRowAndAnswersOne) {
   BROWSEAPVENDOR();
   EXPECT_EQ(classlib::ResponseGlobal(), 2);
   EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// A lookup over a text key and one over a number: Select leaves the chosen
+// row and answers 1; Close answers 2 and gives back what the caller had, even
+// after a row was shown.
+class SiblingLookups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tlysibl_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string()));
+    db::SHARE(ARTCODE);
+    db::SHARE(PRDED);
+    for (auto [code, text] : {std::pair{"CA", "California"}, {"NV", "Nevada"}, {"OR", "Oregon"}}) {
+      db::CLEAR(ARTCODE);
+      ART.TaxCode = code;
+      ART.Description = text;
+      db::ADD(ARTCODE);
+    }
+    for (auto [num, text] : {std::pair{3, "Union dues"}, {7, "Uniforms"}}) {
+      db::CLEAR(PRDED);
+      PRD.DedNumber = num;
+      PRD.Description = text;
+      db::ADD(PRDED);
+    }
+  }
+  void TearDown() override {
+    db::CLOSE(ARTCODE);
+    db::CLOSE(PRDED);
+    db::Company::close();
+    std::filesystem::remove_all(dir_);
+  }
+  static void run(const char* title, void (*lookup)(), int row, const char* button) {
+    ui::Script s;
+    s.window(title).choose("?BROWSE:1", row).press(button);
+    ui::HeadlessDriver d(s);
+    classlib::RequestGlobal() = classlib::SelectRecord;
+    lookup();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SiblingLookups, TaxCodeChosenOrCallersCodeKept) {
+  run("Select a Tax Code", BROWSETAXCODES, 2, "?SELECT");
+  EXPECT_EQ(classlib::ResponseGlobal(), 1);
+  EXPECT_EQ(ART.TaxCode, "NV");
+  EXPECT_EQ(ART.Description, "Nevada");
+
+  db::CLEAR(ARTCODE);
+  ART.TaxCode = "ZZ";
+  ART.Description = "typed by the caller";
+  run("Select a Tax Code", BROWSETAXCODES, 3, "?CLOSE");
+  EXPECT_EQ(classlib::ResponseGlobal(), 2);
+  EXPECT_EQ(ART.TaxCode, "ZZ");
+  EXPECT_EQ(ART.Description, "typed by the caller");
+}
+
+TEST_F(SiblingLookups, DeductionChosenOrCallersNumberKept) {
+  run("Select a Deduction", BROWSEPRDED, 2, "?SELECT");
+  EXPECT_EQ(classlib::ResponseGlobal(), 1);
+  EXPECT_EQ(PRD.DedNumber, 7u);
+  EXPECT_EQ(PRD.Description, "Uniforms");
+
+  db::CLEAR(PRDED);
+  PRD.DedNumber = 42;
+  run("Select a Deduction", BROWSEPRDED, 1, "?CLOSE");
+  EXPECT_EQ(classlib::ResponseGlobal(), 2);
+  EXPECT_EQ(PRD.DedNumber, 42u);
+  EXPECT_TRUE(PRD.Description.blank());
 }
 
 TEST(SiblingEntries, InitActsOnceAndFileDatesAreRead) {
