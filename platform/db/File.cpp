@@ -473,6 +473,23 @@ void File::step(int dir) {
 void File::next() { step(1); }
 void File::previous() { step(-1); }
 
+namespace {
+// Steps a one-row fetch: loads the row, or leaves 35 or the driver's error.
+template <typename Load>
+void stepOne(sqlite3_stmt* st, Load load) {
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    load();
+    rt::clearError();
+  } else if (rc == SQLITE_DONE) {
+    rt::setError(rt::kRecordNotFound);
+  } else {
+    tLiveConn->setErrorFrom(rc);
+  }
+  sqlite3_reset(st);
+}
+}  // namespace
+
 void File::get(int key) {
   if (!ready(false)) return;
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
@@ -489,16 +506,7 @@ void File::get(int key) {
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
     f.ops->bind(st, static_cast<int>(i + 1), f.at(buf_));
   }
-  const int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) {
-    loadRow(st);
-    rt::clearError();
-  } else if (rc == SQLITE_DONE) {
-    rt::setError(rt::kRecordNotFound);
-  } else {
-    tLiveConn->setErrorFrom(rc);
-  }
-  sqlite3_reset(st);
+  stepOne(st, [&] { loadRow(st); });
 }
 
 void File::getRow(std::int64_t rowid) {
@@ -507,16 +515,7 @@ void File::getRow(std::int64_t rowid) {
   sqlite3_stmt* st = stmt(base + kSelectRow, selectList() + " WHERE rowid = ?1");
   if (!st) return;
   sqlite3_bind_int64(st, 1, rowid);
-  const int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) {
-    loadRow(st);
-    rt::clearError();
-  } else if (rc == SQLITE_DONE) {
-    rt::setError(rt::kRecordNotFound);
-  } else {
-    tLiveConn->setErrorFrom(rc);
-  }
-  sqlite3_reset(st);
+  stepOne(st, [&] { loadRow(st); });
 }
 
 bool File::setCurrent(std::int64_t rowid) {
