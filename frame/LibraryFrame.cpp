@@ -39,7 +39,7 @@ namespace tlyjc {
 // fuzzy matcher, the error object, the settings object.
 std::string AutoEntryFolder;
 std::string AutoEntryStore;
-FuzzyMatcher LibraryFuzzyMatcher;
+classlib::FUZZYCLASS LibraryFuzzyMatcher;
 db::ERRORCLASS LibraryErrors;
 thread_local db::ERRORSTATUSCLASS LibraryErrorStatus;
 classlib::INICLASS LibrarySettings;
@@ -153,8 +153,8 @@ void LibraryGlobalsInit() {
   CurrentSettings = &LibrarySettings;
   if (!CurrentErrors) CurrentErrors = &LibraryErrors;
   LibraryFuzzyMatcher.Init();
-  LibraryFuzzyMatcher.SetOption(FuzzyMatcher::kIgnoreCase, 1);
-  LibraryFuzzyMatcher.SetOption(FuzzyMatcher::kWholeWords, 0);
+  LibraryFuzzyMatcher.SetOption(classlib::FUZZYCLASS::kIgnoreCase, 1);
+  LibraryFuzzyMatcher.SetOption(classlib::FUZZYCLASS::kWholeWords, 0);
   const std::string current = rt::currentDirectory();
   SpellIniFile = rt::joinPath(current, "sol.ini");
   SpellLanguage = "en_US";

@@ -11,7 +11,7 @@
 #include "classlib/INICLASS.h"
 #include "db/ErrorClass.h"
 #include "db/ErrorStatus.h"
-#include "frame/FuzzyMatcher.h"
+#include "classlib/FUZZYCLASS.h"
 #include "rt/FString.h"
 #include "rt/Queue.h"
 
@@ -22,7 +22,7 @@ namespace tlyjc {
 extern db::ERRORCLASS LibraryErrors;
 extern thread_local db::ERRORSTATUSCLASS LibraryErrorStatus;
 extern classlib::INICLASS LibrarySettings;
-extern FuzzyMatcher LibraryFuzzyMatcher;
+extern classlib::FUZZYCLASS LibraryFuzzyMatcher;
 extern db::ERRORCLASS* CurrentErrors;
 extern classlib::INICLASS* CurrentSettings;
 

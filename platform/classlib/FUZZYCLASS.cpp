@@ -41,7 +41,7 @@ int FUZZYCLASS::Match(std::string_view text, std::string_view query) const {
         break;
       }
     }
-    if (!found)
+    if (!found && !wholeWords_)
       for (const auto& x : t)
         if (x.find(w) != std::string::npos) {
           ++partial;

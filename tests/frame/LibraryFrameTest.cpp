@@ -67,9 +67,9 @@ TEST_F(LibraryFrameTest, LoadMadeTheLibraryObjects) {
   EXPECT_EQ(SpellLanguage, "en_US");
   EXPECT_EQ(LibrarySettings.FileName(), ".\\tlyjc.INI");
   EXPECT_EQ(LibraryErrors.Status(), &LibraryErrorStatus);
-  EXPECT_EQ(LibraryFuzzyMatcher.Option(FuzzyMatcher::kIgnoreCase), 1);
-  EXPECT_EQ(LibraryFuzzyMatcher.Option(FuzzyMatcher::kWholeWords), 0);
-  EXPECT_EQ(LibraryFuzzyMatcher.Match("smith ROAD", "12 Smith Road"), 100);
+  EXPECT_EQ(LibraryFuzzyMatcher.Option(classlib::FUZZYCLASS::kIgnoreCase), 1);
+  EXPECT_EQ(LibraryFuzzyMatcher.Option(classlib::FUZZYCLASS::kWholeWords), 0);
+  EXPECT_EQ(LibraryFuzzyMatcher.Match("12 Smith Road", "smith ROAD"), 100);
   EXPECT_EQ(AutoEntryStore, AutoEntryFolder + "EasyAutoEntry.tps");
 }
 

@@ -89,6 +89,17 @@ TEST(Fuzzy, ScoresWholeWordsAboveParts) {
   }
 }
 
+TEST(Fuzzy, WholeWordsAndCaseOptions) {
+  FUZZYCLASS f;
+  f.SetOption(FUZZYCLASS::kWholeWords, true);
+  EXPECT_EQ(f.Match("Main Street Office Building", "build"), 0);
+  EXPECT_EQ(f.Match("Main Street Office Building", "office"), 100);
+  f.SetOption(FUZZYCLASS::kIgnoreCase, false);
+  EXPECT_EQ(f.Match("Main Street Office Building", "office"), 0);
+  EXPECT_EQ(f.Option(FUZZYCLASS::kIgnoreCase), 0);
+  EXPECT_EQ(f.Option(FUZZYCLASS::kWholeWords), 1);
+}
+
 TEST(Resizer, StrategiesFollowTheWindowSize) {
   ui::ResourceLibrary::instance().addText("test/resize",
                                          "window TEST$RSZ \"R\" at=0,0,200,100 {\n"
