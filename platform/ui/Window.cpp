@@ -599,6 +599,13 @@ void Window::userResized(Rect r) {
   post(Event::Sized);
 }
 
+void Window::userMoved(int x, int y) {
+  if (x == at.x && y == at.y) return;
+  at.x = x;
+  at.y = y;
+  post(Event::Moved);
+}
+
 Window* Window::top() { return t_stack.empty() ? nullptr : t_stack.back(); }
 
 }  // namespace ui

@@ -139,6 +139,7 @@ class Window {
   void userHeader(int feq, int column, int key);
   void userMouse(int feq, int event, int key, int column = 0);
   void userResized(Rect r);
+  void userMoved(int x, int y);
   void userClose() { post(Event::CloseWindow); }
 
   // The innermost open window of the calling thread.

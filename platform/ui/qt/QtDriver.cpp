@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -181,6 +182,12 @@ class Dialog : public QDialog {
       r.h = static_cast<int>(height() / d_.sy);
       if (r.w != d_.win->at.w || r.h != d_.win->at.h) d_.win->userResized(r);
     }
+  }
+  // the model keeps the position so that a preserved location is the one the user left
+  void moveEvent(QMoveEvent* e) override {
+    QDialog::moveEvent(e);
+    if (d_.win && !d_.syncing && d_.win->isOpen() && isVisible())
+      d_.win->userMoved(static_cast<int>(x() / d_.sx), static_cast<int>(y() / d_.sy));
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
     if (e->mimeData()->hasUrls()) e->acceptProposedAction();
