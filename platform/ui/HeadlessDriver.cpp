@@ -232,7 +232,13 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
     }
     case Op::Tab: w.userChoseTab(feq); break;
     case Op::Key: w.userKey(feq ? feq : w.focus(), s.number); break;
-    case Op::Drop: w.userDrop(feq, script_.dragIds_[static_cast<std::size_t>(s.number)], s.text); break;
+    case Op::Drop:
+      if (!w.userDrop(feq, script_.dragIds_[static_cast<std::size_t>(s.number)], s.text)) {
+        fail("window '" + w.title + "' does not accept a drop of '" + script_.dragIds_[static_cast<std::size_t>(s.number)] +
+             "' on " + (s.label.empty() ? std::string("the window") : s.label));
+        return false;
+      }
+      break;
     case Op::Header: w.userHeader(feq, s.number, s.key); break;
     case Op::Mouse: w.userMouse(feq, s.number, s.key, std::atoi(s.text.c_str())); break;
     case Op::Close: w.userClose(); break;

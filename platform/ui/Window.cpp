@@ -1,6 +1,7 @@
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "ui/Driver.h"
 #include "ui/Picture.h"
@@ -11,6 +12,16 @@ namespace ui {
 
 namespace {
 thread_local std::vector<Window*> t_stack;
+
+std::string joinIds(const std::vector<std::string>& ids) {
+  std::string out;
+  for (const auto& id : ids) {
+    if (id.empty()) continue;
+    if (!out.empty()) out += ',';
+    out += id;
+  }
+  return out;
+}
 
 std::vector<std::string> splitBar(const std::string& s) {
   std::vector<std::string> out;
@@ -76,7 +87,7 @@ void Window::build() {
   bool placed = false;
   readRect(def_, at, placed);
   timer_ = static_cast<int>(def_.num("timer"));
-  dropId = def_.str("drop");
+  dropId = joinIds(def_.list("drop"));
   resizable = def_.flag("resize");
   readAlerts(def_, alerts);
   for (const auto& w : def_.list("status")) statusWidths.push_back(std::atoi(w.c_str()));
@@ -123,7 +134,7 @@ void Window::buildControl(const ResourceNode& n, int parent) {
   }
   c.value = n.has("value") ? n.str("value") : n.text;
   c.dragId = n.str("drag");
-  c.dropId = n.str("drop");
+  c.dropId = joinIds(n.list("drop"));
   if (n.has("from")) c.items = splitBar(n.str("from"));
   auto addColumn = [&](const ResourceNode& col, int group) {
     ListColumn lc;
@@ -579,9 +590,48 @@ void Window::userKey(int f, int key) {
   }
 }
 
-void Window::userDrop(int f, const std::string& dragId, const std::string& text) {
+bool Window::userDrop(int f, const std::string& dragId, const std::string& text) {
+  if (f && !acceptsDrop(f, dragId)) f = 0;
+  if (!f && !acceptsDrop(0, dragId)) return false;
   QueuedEvent e{Event::Drop, f, 0, text, 0, dragId};
   queue_.push_back(std::move(e));
+  return true;
+}
+
+void Window::setDropId(int f, std::string ids) {
+  if (f == 0) {
+    dropId = std::move(ids);
+  } else if (Control* c = control(f)) {
+    c->dropId = std::move(ids);
+  } else {
+    return;
+  }
+  notify(f);
+}
+
+bool Window::acceptsDrop(int f, const std::string& dragId) const {
+  const std::string* ids = &dropId;
+  if (f) {
+    const Control* c = control(f);
+    if (!c || c->hidden || c->disabled) return false;
+    ids = &c->dropId;
+  }
+  if (dragId.empty()) return false;
+  std::size_t start = 0;
+  while (start <= ids->size()) {
+    std::size_t end = ids->find(',', start);
+    if (end == std::string::npos) end = ids->size();
+    std::string id = ids->substr(start, end - start);
+    while (!id.empty() && id.front() == ' ') id.erase(0, 1);
+    while (!id.empty() && id.back() == ' ') id.pop_back();
+    if (id.size() == dragId.size() &&
+        std::equal(id.begin(), id.end(), dragId.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 void Window::userHeader(int f, int column, int key) {

@@ -125,6 +125,10 @@ class Window {
   void setProgress(int feq, std::int64_t value);
   void setRect(Rect r);
   void alert(int key, int feq = 0);  // ALERT on a control, or the window
+  // Drop ids (comma-separated; "~FILE" for files from the desktop) of a
+  // control, or of the window with feq 0. Windows change them at run time.
+  void setDropId(int feq, std::string ids);
+  bool acceptsDrop(int feq, const std::string& dragId) const;
   void changed(int feq);             // a control's fields were set directly
 
   // --- input, as drivers report it
@@ -135,7 +139,9 @@ class Window {
   void userChoseRow(int feq, int row, bool doubleClick = false);
   void userChoseTab(int tabFeq);
   void userKey(int feq, int key);
-  void userDrop(int feq, const std::string& dragId, const std::string& text);
+  // Delivered to the control when it accepts the drag id, else to the window
+  // when it does; false (and no event) when neither accepts it.
+  bool userDrop(int feq, const std::string& dragId, const std::string& text);
   void userHeader(int feq, int column, int key);
   void userMouse(int feq, int event, int key, int column = 0);
   void userResized(Rect r);

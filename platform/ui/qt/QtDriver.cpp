@@ -83,10 +83,12 @@ int keyCode(const QKeyEvent* e) {
   return code;
 }
 
+struct WinData;
+
 // The rows of a list control as a table model (pages fetched on demand).
 class ListModel : public QAbstractTableModel {
  public:
-  explicit ListModel(Control& c) : c_(c) {}
+  ListModel(Control& c, WinData& d) : c_(c), d_(d) {}
   int rowCount(const QModelIndex& p) const override { return p.isValid() || !c_.source ? 0 : c_.source->rowCount(); }
   int columnCount(const QModelIndex& p) const override {
     return p.isValid() ? 0 : std::max(1, static_cast<int>(c_.columns.size()));
@@ -142,9 +144,53 @@ class ListModel : public QAbstractTableModel {
     endResetModel();
   }
 
+  // Rows travel between lists under the source's drag id; files from the
+  // desktop under "~FILE". The window model decides who accepts what.
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = QAbstractTableModel::flags(i);
+    if (i.isValid() && !c_.dragId.empty()) f |= Qt::ItemIsDragEnabled;
+    return f | Qt::ItemIsDropEnabled;
+  }
+  QStringList mimeTypes() const override { return {QString(kRowMime), QStringLiteral("text/uri-list")}; }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  bool canDropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) const override;
+  bool dropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) override;
+
+  static constexpr const char* kRowMime = "application/x-tallyra-list-row";
+
  private:
   Control& c_;
+  WinData& d_;
 };
+
+// The dragged row as "drag id" NUL "row number".
+QByteArray rowPayload(const std::string& dragId, int row) {
+  return QByteArray::fromStdString(dragId) + '\0' + QByteArray::number(row);
+}
+
+bool readPayload(const QMimeData* m, std::string& dragId, std::string& text) {
+  if (m->hasFormat(ListModel::kRowMime)) {
+    QByteArray b = m->data(ListModel::kRowMime);
+    int nul = b.indexOf('\0');
+    if (nul < 0) return false;
+    dragId = b.left(nul).toStdString();
+    text = b.mid(nul + 1).toStdString();
+    return true;
+  }
+  if (m->hasUrls()) {
+    dragId = "~FILE";
+    text.clear();
+    for (const auto& u : m->urls()) {
+      if (!u.isLocalFile()) continue;
+      if (!text.empty()) text += ',';
+      text += u.toLocalFile().toStdString();
+    }
+    return !text.empty();
+  }
+  return false;
+}
 
 class Dialog;
 
@@ -190,19 +236,35 @@ class Dialog : public QDialog {
       d_.win->userMoved(static_cast<int>(x() / d_.sx), static_cast<int>(y() / d_.sy));
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    std::string id, text;
+    if (d_.win && readPayload(e->mimeData(), id, text) && d_.win->acceptsDrop(0, id)) e->acceptProposedAction();
   }
   void dropEvent(QDropEvent* e) override {
-    std::string names;
-    for (const auto& u : e->mimeData()->urls()) {
-      if (!names.empty()) names += ',';
-      names += u.toLocalFile().toStdString();
-    }
-    if (d_.win) d_.win->userDrop(0, "~FILE", names);
+    std::string id, text;
+    if (d_.win && readPayload(e->mimeData(), id, text) && d_.win->userDrop(0, id, text)) e->acceptProposedAction();
   }
 };
 
 Dialog::~Dialog() { delete &d_; }
+
+QMimeData* ListModel::mimeData(const QModelIndexList& indexes) const {
+  if (indexes.isEmpty() || c_.dragId.empty()) return nullptr;
+  auto* m = new QMimeData;
+  m->setData(kRowMime, rowPayload(c_.dragId, indexes.first().row() + 1));
+  return m;
+}
+
+bool ListModel::canDropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) const {
+  std::string id, text;
+  return d_.win && readPayload(m, id, text) && (d_.win->acceptsDrop(c_.feq, id) || d_.win->acceptsDrop(0, id));
+}
+
+bool ListModel::dropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) {
+  std::string id, text;
+  if (!d_.win || !readPayload(m, id, text)) return false;
+  d_.win->userDrop(c_.feq, id, text);
+  return false;  // the source keeps its row: the procedure moves it if it wants to
+}
 
 WinData* dataOf(Window& w) { return static_cast<WinData*>(w.driverData); }
 
@@ -367,7 +429,12 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       tv->setSelectionBehavior(QAbstractItemView::SelectRows);
       tv->setSelectionMode(QAbstractItemView::SingleSelection);
       tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-      auto model = std::make_unique<ListModel>(c);
+      auto model = std::make_unique<ListModel>(c, d);
+      tv->setDragEnabled(!c.dragId.empty());
+      tv->setAcceptDrops(true);
+      tv->setDropIndicatorShown(false);
+      tv->setDragDropMode(QAbstractItemView::DragDrop);
+      tv->setDefaultDropAction(Qt::CopyAction);
       tv->setModel(model.get());
       tv->header()->setSectionsClickable(true);
       tv->header()->setStretchLastSection(true);
@@ -571,7 +638,7 @@ void QtDriver::opened(Window& w) {
   QFontMetrics fm(font);
   d->sx = std::max(1.2, fm.averageCharWidth() / 4.0);
   d->sy = std::max(1.2, fm.height() / 8.0);
-  if (w.dropId.find("~FILE") != std::string::npos) d->dlg->setAcceptDrops(true);
+  d->dlg->setAcceptDrops(true);  // the window model refuses what it does not accept
 
   // controls: their Qt parent is the window, or the page of their tab
   std::map<int, Rect> origin;  // per tab page, in units

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "rt/FString.h"
@@ -98,6 +101,55 @@ TEST(QtDriver, TypingAndPressingInRealWidgetsReachTheModel) {
   EXPECT_EQ(name, "typed");
   EXPECT_EQ(w.control("?ROWS")->selected, 2);
   EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+const char* kDndRes = R"(
+window TESTQT$DND "Qt Lists" drop="~FILE" {
+  list ?LIST2 drag=FromList2 drop=FromList { column "Available" width=40 }
+  list ?LIST drag=FromList drop=FromList2 { column "Assigned" width=40 }
+  button ?CLOSE "Close"
+}
+)";
+
+// A row dragged from one real list view and offered to the other goes
+// through the views' own models, as Qt's drag and drop does.
+TEST(QtDriver, RowsAndFilesAreDroppedWhereTheModelAcceptsThem) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qtdnd", kDndRes));
+  ui::QtDriver driver;
+  ui::StringListSource avail, assigned;
+  avail.rows = {{"100"}, {"200"}};
+  assigned.rows = {{"900"}};
+  User user({
+      [](ui::Window& w) {
+        auto* from = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?LIST2")));
+        auto* to = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?LIST")));
+        ASSERT_TRUE(from && to);
+        EXPECT_TRUE(from->dragEnabled());
+        std::unique_ptr<QMimeData> row(from->model()->mimeData({from->model()->index(1, 0)}));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(to->model()->canDropMimeData(row.get(), Qt::CopyAction, -1, -1, {}));
+        EXPECT_FALSE(from->model()->canDropMimeData(row.get(), Qt::CopyAction, -1, -1, {}));  // its own rows
+        to->model()->dropMimeData(row.get(), Qt::CopyAction, -1, -1, {});
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile("/tmp/a.pdf"), QUrl::fromLocalFile("/tmp/b.txt")});
+        EXPECT_TRUE(from->model()->canDropMimeData(&files, Qt::CopyAction, -1, -1, {}));  // the window takes files
+        from->model()->dropMimeData(&files, Qt::CopyAction, -1, -1, {});
+      },
+      [](ui::Window& w) { w.close(); },
+  });
+  ui::Window w("TESTQT$DND");
+  w.setList(w.feq("?LIST2"), &avail);
+  w.setList(w.feq("?LIST"), &assigned);
+  std::vector<std::string> drops;
+  w.open();
+  while (w.accept())
+    if (w.event() == ui::Event::Drop)
+      drops.push_back(std::to_string(w.field()) + " " + w.dragId() + " " + w.dropText());
+  EXPECT_TRUE(user.done());
+  ASSERT_EQ(drops.size(), 2u);
+  EXPECT_EQ(drops[0], "2 FromList2 2");
+  EXPECT_EQ(drops[1], "0 ~FILE /tmp/a.pdf,/tmp/b.txt");
 }
 
 TEST(QtDriver, ProgressWindowRunsOnRealTimers) {
