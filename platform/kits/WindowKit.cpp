@@ -1,35 +1,24 @@
 #include "kits/WindowKit.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "data/Globals.h"
+#include "ui/Driver.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
 
 namespace kits {
 
 namespace {
-std::mutex deskMu;
-ui::Rect desk{0, 0, 1920 * 4 / 8, 1080 * 8 / 16};  // a 1920x1080 screen in dialog units of an 8x16 font
-
 // Windows virtual-key codes of the punctuation keys.
 constexpr int kSemicolon = 186, kEquals = 187, kMinus = 189, kOpenBracket = 219, kCloseBracket = 221,
               kApostrophe = 222, kPadPlus = 107, kPadMinus = 109;
 }  // namespace
 
-void SetDesktopRect(ui::Rect r) {
-  std::lock_guard lock(deskMu);
-  desk = r;
-}
-
-ui::Rect DesktopRect() {
-  std::lock_guard lock(deskMu);
-  return desk;
-}
+ui::Rect DesktopRect(const ui::Window& w) { return ui::Driver::current().desktop(w); }
 
 bool ds_VisibleOnDesktop(ui::Window& w) {
-  const ui::Rect d = DesktopRect();
+  const ui::Rect d = DesktopRect(w);
   ui::Rect r = w.at;
   if (r.w > d.w) r.w = d.w;
   if (r.h > d.h) r.h = d.h;

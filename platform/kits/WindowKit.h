@@ -19,10 +19,9 @@ namespace kits {
 // The kit's own event, posted by a window to itself after opening.
 constexpr int WindowKitEvent = 1450;
 
-// The desktop windows must lie on, in dialog units (the Qt driver sets the
-// screen's; a large default otherwise).
-void SetDesktopRect(ui::Rect r);
-ui::Rect DesktopRect();
+// The desktop windows must lie on, in the dialog units of `w`, as the
+// window driver reports it (the screens' work areas under Qt).
+ui::Rect DesktopRect(const ui::Window& w);
 
 // Moves (and if need be shrinks) the window so that it lies on the desktop.
 // True when it moved.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/Control.h"
+
 namespace ui {
 
 class Window;
@@ -62,6 +64,14 @@ class Driver {
   virtual void beep() {}
   virtual void busy(bool on) {}
   virtual bool interactive() const { return false; }
+
+  // The visible desktop (the union of the screens' work areas) in the dialog
+  // units of `w`, whose font sets the unit. Without a screen: a 1920x1080
+  // desktop measured in an 8x16 font.
+  virtual Rect desktop(const Window& w) const {
+    (void)w;
+    return {0, 0, 1920 * 4 / 8, 1080 * 8 / 16};
+  }
 
  private:
   std::string clip_;

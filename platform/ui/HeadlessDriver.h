@@ -100,6 +100,9 @@ class HeadlessDriver : public Driver {
   int popup(const std::vector<PopupItem>& items) override;
   bool fileDialog(const FileRequest& f, std::string& result) override;
   void beep() override { ++beeps_; }
+  // A fixed desktop; tests may set another.
+  Rect desktop(const Window& w) const override { return desk_.w > 0 ? desk_ : Driver::desktop(w); }
+  void setDesktop(Rect r) { desk_ = r; }
 
  private:
   void fail(std::string why);
@@ -112,6 +115,7 @@ class HeadlessDriver : public Driver {
   std::vector<LoggedMessage> messages_;
   std::vector<std::string> opened_;
   int beeps_ = 0;
+  Rect desk_;
   long timers_ = 0;
   int closeTries_ = 0;
   Driver* previous_ = nullptr;

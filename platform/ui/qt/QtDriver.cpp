@@ -24,12 +24,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -88,26 +90,26 @@ struct WinData;
 // The rows of a list control as a table model (pages fetched on demand).
 class ListModel : public QAbstractTableModel {
  public:
-  ListModel(Control& c, WinData& d) : c_(c), d_(d) {}
-  int rowCount(const QModelIndex& p) const override { return p.isValid() || !c_.source ? 0 : c_.source->rowCount(); }
+  ListModel(Control& c, WinData& d) : c_(&c), d_(d) {}
+  int rowCount(const QModelIndex& p) const override { return p.isValid() || !c_ || !c_->source ? 0 : c_->source->rowCount(); }
   int columnCount(const QModelIndex& p) const override {
-    return p.isValid() ? 0 : std::max(1, static_cast<int>(c_.columns.size()));
+    return p.isValid() || !c_ ? 0 : std::max(1, static_cast<int>(c_->columns.size()));
   }
   QVariant data(const QModelIndex& i, int role) const override {
-    if (!c_.source || !i.isValid()) return {};
+    if (!c_ || !c_->source || !i.isValid()) return {};
     int row = i.row() + 1, col = i.column() + 1;
-    const ListColumn* lc = col <= static_cast<int>(c_.columns.size()) ? &c_.columns[static_cast<std::size_t>(col - 1)] : nullptr;
+    const ListColumn* lc = col <= static_cast<int>(c_->columns.size()) ? &c_->columns[static_cast<std::size_t>(col - 1)] : nullptr;
     switch (role) {
       case Qt::DisplayRole: {
         if (lc && lc->icon && lc->use.empty()) return {};
-        return qs(c_.source->cell(row, col)).trimmed();
+        return qs(c_->source->cell(row, col)).trimmed();
       }
       case Qt::ForegroundRole: {
-        auto s = c_.source->style(row, col);
+        auto s = c_->source->style(row, col);
         return s.fg >= 0 ? QVariant(colorOf(s.fg)) : QVariant();
       }
       case Qt::BackgroundRole: {
-        auto s = c_.source->style(row, col);
+        auto s = c_->source->style(row, col);
         return s.bg >= 0 ? QVariant(colorOf(s.bg)) : QVariant();
       }
       case Qt::TextAlignmentRole:
@@ -115,8 +117,8 @@ class ListModel : public QAbstractTableModel {
         if (lc && lc->align == "center") return int(Qt::AlignCenter);
         return {};
       case Qt::ToolTipRole: {
-        auto s = c_.source->style(row, col);
-        if (s.icon > 0 && s.icon <= static_cast<int>(c_.icons.size())) return qs(c_.icons[static_cast<std::size_t>(s.icon - 1)]);
+        auto s = c_->source->style(row, col);
+        if (s.icon > 0 && s.icon <= static_cast<int>(c_->icons.size())) return qs(c_->icons[static_cast<std::size_t>(s.icon - 1)]);
         return {};
       }
       default:
@@ -124,16 +126,16 @@ class ListModel : public QAbstractTableModel {
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section < static_cast<int>(c_.columns.size())) return qs(c_.columns[static_cast<std::size_t>(section)].header);
+    if (!c_ || o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section < static_cast<int>(c_->columns.size())) return qs(c_->columns[static_cast<std::size_t>(section)].header);
     return {};
   }
-  bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && c_.source && c_.source->canFetchMore(); }
+  bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && c_ && c_->source && c_->source->canFetchMore(); }
   void fetchMore(const QModelIndex& p) override {
-    if (p.isValid() || !c_.source) return;
-    int before = c_.source->rowCount();
-    c_.source->fetchMore();
-    int after = c_.source->rowCount();
+    if (p.isValid() || !c_ || !c_->source) return;
+    int before = c_->source->rowCount();
+    c_->source->fetchMore();
+    int after = c_->source->rowCount();
     if (after > before) {
       beginInsertRows({}, before, after - 1);
       endInsertRows();
@@ -143,12 +145,19 @@ class ListModel : public QAbstractTableModel {
     beginResetModel();
     endResetModel();
   }
+  // The window's controls go with it; the view may still ask until Qt
+  // deletes it.
+  void detach() {
+    beginResetModel();
+    c_ = nullptr;
+    endResetModel();
+  }
 
   // Rows travel between lists under the source's drag id; files from the
   // desktop under "~FILE". The window model decides who accepts what.
   Qt::ItemFlags flags(const QModelIndex& i) const override {
     Qt::ItemFlags f = QAbstractTableModel::flags(i);
-    if (i.isValid() && !c_.dragId.empty()) f |= Qt::ItemIsDragEnabled;
+    if (i.isValid() && c_ && !c_->dragId.empty()) f |= Qt::ItemIsDragEnabled;
     return f | Qt::ItemIsDropEnabled;
   }
   QStringList mimeTypes() const override { return {QString(kRowMime), QStringLiteral("text/uri-list")}; }
@@ -161,7 +170,7 @@ class ListModel : public QAbstractTableModel {
   static constexpr const char* kRowMime = "application/x-tallyra-list-row";
 
  private:
-  Control& c_;
+  Control* c_;
   WinData& d_;
 };
 
@@ -204,7 +213,17 @@ struct WinData {
   QStatusBar* status = nullptr;
   bool syncing = false;
   double sx = 1.75, sy = 1.9;
+  Rect placed;  // the window's rectangle as last given to Qt
+  int statusH = 0;
 };
+
+// Pixels per dialog unit of a font: a quarter of its average character width,
+// an eighth of its height.
+void unitScale(const QFont& font, double& sx, double& sy) {
+  QFontMetrics fm(font);
+  sx = std::max(1.2, fm.averageCharWidth() / 4.0);
+  sy = std::max(1.2, fm.height() / 8.0);
+}
 
 class Dialog : public QDialog {
  public:
@@ -222,18 +241,24 @@ class Dialog : public QDialog {
   }
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
+    if (d_.status) d_.status->setGeometry(0, height() - d_.statusH, width(), d_.statusH);
     if (d_.win && !d_.syncing && d_.win->isOpen()) {
       Rect r = d_.win->at;
-      r.w = static_cast<int>(width() / d_.sx);
-      r.h = static_cast<int>(height() / d_.sy);
+      r.w = static_cast<int>(std::lround(width() / d_.sx));
+      r.h = static_cast<int>(std::lround((height() - d_.statusH) / d_.sy));
+      d_.placed.w = r.w;
+      d_.placed.h = r.h;
       if (r.w != d_.win->at.w || r.h != d_.win->at.h) d_.win->userResized(r);
     }
   }
   // the model keeps the position so that a preserved location is the one the user left
   void moveEvent(QMoveEvent* e) override {
     QDialog::moveEvent(e);
-    if (d_.win && !d_.syncing && d_.win->isOpen() && isVisible())
+    if (d_.win && !d_.syncing && d_.win->isOpen() && isVisible()) {
       d_.win->userMoved(static_cast<int>(x() / d_.sx), static_cast<int>(y() / d_.sy));
+      d_.placed.x = d_.win->at.x;
+      d_.placed.y = d_.win->at.y;
+    }
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
     std::string id, text;
@@ -248,25 +273,25 @@ class Dialog : public QDialog {
 Dialog::~Dialog() { delete &d_; }
 
 QMimeData* ListModel::mimeData(const QModelIndexList& indexes) const {
-  if (indexes.isEmpty() || c_.dragId.empty()) return nullptr;
+  if (!c_ || indexes.isEmpty() || c_->dragId.empty()) return nullptr;
   auto* m = new QMimeData;
-  m->setData(kRowMime, rowPayload(c_.dragId, indexes.first().row() + 1));
+  m->setData(kRowMime, rowPayload(c_->dragId, indexes.first().row() + 1));
   return m;
 }
 
 bool ListModel::canDropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) const {
   std::string id, text;
-  return d_.win && readPayload(m, id, text) && (d_.win->acceptsDrop(c_.feq, id) || d_.win->acceptsDrop(0, id));
+  return c_ && d_.win && readPayload(m, id, text) && (d_.win->acceptsDrop(c_->feq, id) || d_.win->acceptsDrop(0, id));
 }
 
 bool ListModel::dropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) {
   std::string id, text;
-  if (!d_.win || !readPayload(m, id, text)) return false;
-  d_.win->userDrop(c_.feq, id, text);
+  if (!c_ || !d_.win || !readPayload(m, id, text)) return false;
+  d_.win->userDrop(c_->feq, id, text);
   return false;  // the source keeps its row: the procedure moves it if it wants to
 }
 
-WinData* dataOf(Window& w) { return static_cast<WinData*>(w.driverData); }
+WinData* dataOf(const Window& w) { return static_cast<WinData*>(w.driverData); }
 
 int feqOfWidget(WinData& d, QObject* o) {
   for (QObject* p = o; p; p = p->parent())
@@ -344,6 +369,10 @@ QString caption(const Control& c) {
 
 void sync(WinData& d, Control& c);
 
+// Widgets report input only while their window is open and not being synced;
+// a closed window's widgets live on until Qt deletes them.
+bool live(const WinData& d) { return !d.syncing && d.win && d.win->isOpen(); }
+
 QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
   Window& w = *d.win;
   int f = c.feq;
@@ -353,7 +382,7 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
     case Kind::Spin: {
       auto* le = new QLineEdit(parent);
       QObject::connect(le, &QLineEdit::editingFinished, le, [&d, f, le] {
-        if (d.syncing || !d.win->isOpen()) return;
+        if (!live(d)) return;
         Control* cc = d.win->control(f);
         if (cc && !cc->readOnly && le->text().toStdString() != cc->screen) d.win->userTyped(f, le->text().toStdString());
       });
@@ -377,7 +406,7 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       auto* b = new QPushButton(caption(c), parent);
       b->setAutoDefault(false);
       QObject::connect(b, &QPushButton::clicked, b, [&d, f] {
-        if (!d.syncing) d.win->userPressed(f);
+        if (live(d)) d.win->userPressed(f);
       });
       wd = b;
       break;
@@ -385,7 +414,7 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
     case Kind::Check: {
       auto* cb = new QCheckBox(qs(c.text), parent);
       QObject::connect(cb, &QCheckBox::clicked, cb, [&d, f](bool on) {
-        if (!d.syncing) d.win->userChecked(f, on);
+        if (live(d)) d.win->userChecked(f, on);
       });
       wd = cb;
       break;
@@ -400,7 +429,7 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       auto* r = new QRadioButton(qs(c.text), parent);
       r->setAutoExclusive(false);
       QObject::connect(r, &QRadioButton::clicked, r, [&d, f] {
-        if (!d.syncing) d.win->userChoseRadio(f);
+        if (live(d)) d.win->userChoseRadio(f);
       });
       wd = r;
       break;
@@ -410,12 +439,12 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       auto* cb = new QComboBox(parent);
       cb->setEditable(c.kind == Kind::Combo);
       QObject::connect(cb, &QComboBox::activated, cb, [&d, f](int i) {
-        if (!d.syncing) d.win->userChoseRow(f, i + 1);
+        if (live(d)) d.win->userChoseRow(f, i + 1);
       });
       if (cb->lineEdit())
         QObject::connect(cb->lineEdit(), &QLineEdit::editingFinished, cb, [&d, f, cb] {
-          Control* cc = d.win->control(f);
-          if (!d.syncing && cc && cb->currentText().toStdString() != cc->screen)
+          Control* cc = live(d) ? d.win->control(f) : nullptr;
+          if (cc && cb->currentText().toStdString() != cc->screen)
             d.win->userTyped(f, cb->currentText().toStdString());
         });
       wd = cb;
@@ -442,15 +471,15 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
         if (c.columns[i].width > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(c.columns[i].width * d.sx));
       QObject::connect(tv->selectionModel(), &QItemSelectionModel::currentRowChanged, tv,
                        [&d, f](const QModelIndex& cur, const QModelIndex&) {
-                         if (!d.syncing && cur.isValid()) d.win->userChoseRow(f, cur.row() + 1);
+                         if (live(d) && cur.isValid()) d.win->userChoseRow(f, cur.row() + 1);
                        });
       QObject::connect(tv, &QTreeView::doubleClicked, tv, [&d, f](const QModelIndex& i) {
-        if (!d.syncing && i.isValid()) d.win->userChoseRow(f, i.row() + 1, true);
+        if (live(d) && i.isValid()) d.win->userChoseRow(f, i.row() + 1, true);
       });
       QObject::connect(tv->header(), &QHeaderView::sectionClicked, tv, [&d, f](int section) {
         auto m = QApplication::keyboardModifiers();
         int key = Key::MouseLeft | ((m & Qt::ShiftModifier) ? Key::Shift : 0) | ((m & Qt::ControlModifier) ? Key::Ctrl : 0);
-        d.win->userHeader(f, section + 1, key);
+        if (live(d)) d.win->userHeader(f, section + 1, key);
       });
       d.models[f] = std::move(model);
       wd = tv;
@@ -459,7 +488,7 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
     case Kind::Sheet: {
       auto* tw = new QTabWidget(parent);
       QObject::connect(tw, &QTabWidget::currentChanged, tw, [&d, f](int index) {
-        if (d.syncing) return;
+        if (!live(d)) return;
         int i = 0;
         for (int t : d.win->children(f))
           if (d.win->control(t)->kind == Kind::Tab && i++ == index) d.win->userChoseTab(t);
@@ -599,9 +628,27 @@ void sync(WinData& d, Control& c) {
   d.syncing = false;
 }
 
+// Moves and sizes the dialog when the model's rectangle changed since Qt last
+// had it (ds_VisibleOnDesktop, a restored position).
+void placeWindow(WinData& d) {
+  const Rect& at = d.win->at;
+  const bool sized = at.w != d.placed.w || at.h != d.placed.h;
+  const bool moved = at.x != d.placed.x || at.y != d.placed.y;
+  if (!sized && !moved) return;
+  d.placed = at;
+  d.syncing = true;
+  if (sized) {
+    d.dlg->resize(static_cast<int>(at.w * d.sx), static_cast<int>(at.h * d.sy) + d.statusH);
+    if (d.status) d.status->setGeometry(0, d.dlg->height() - d.statusH, d.dlg->width(), d.statusH);
+  }
+  if (moved) d.dlg->move(static_cast<int>(at.x * d.sx), static_cast<int>(at.y * d.sy));
+  d.syncing = false;
+}
+
 void syncWindow(WinData& d) {
   Window& w = *d.win;
   d.dlg->setWindowTitle(qs(w.title));
+  placeWindow(d);
   if (d.timer) {
     if (w.timer() > 0) {
       d.timer->setInterval(w.timer() * 10);
@@ -635,9 +682,7 @@ void QtDriver::opened(Window& w) {
   if (!w.font.name.empty()) font.setFamily(qs(w.font.name));
   if (w.font.size > 0) font.setPointSize(w.font.size);
   d->dlg->setFont(font);
-  QFontMetrics fm(font);
-  d->sx = std::max(1.2, fm.averageCharWidth() / 4.0);
-  d->sy = std::max(1.2, fm.height() / 8.0);
+  unitScale(font, d->sx, d->sy);
   d->dlg->setAcceptDrops(true);  // the window model refuses what it does not accept
 
   // controls: their Qt parent is the window, or the page of their tab
@@ -677,14 +722,13 @@ void QtDriver::opened(Window& w) {
       if (ch->isWidgetType()) ch->installEventFilter(filter);
   }
   d->dlg->installEventFilter(filter);
-  int statusH = 0;
   if (!w.statusWidths.empty()) {
     d->status = new QStatusBar(d->dlg);
-    statusH = 22;
+    d->statusH = 22;
   }
-  d->dlg->resize(static_cast<int>(w.at.w * d->sx), static_cast<int>(w.at.h * d->sy) + statusH);
-  if (d->status) d->status->setGeometry(0, d->dlg->height() - statusH, d->dlg->width(), statusH);
-  if (w.at.x > 0 || w.at.y > 0) d->dlg->move(static_cast<int>(w.at.x * d->sx), static_cast<int>(w.at.y * d->sy));
+  // a window without a position of its own is placed by the window system
+  d->placed = Rect{0, 0, -1, -1};
+  placeWindow(*d);
   d->timer = new QTimer(d->dlg);
   QObject::connect(d->timer, &QTimer::timeout, d->dlg, [d] {
     if (d->win && d->win->isOpen() && d->win->pending() == 0) d->win->post(Event::Timer);
@@ -700,6 +744,7 @@ void QtDriver::closed(Window& w) {
   WinData* d = dataOf(w);
   if (!d) return;
   d->win = nullptr;
+  for (auto& [f, m] : d->models) m->detach();
   d->timer->stop();
   d->dlg->hide();
   d->dlg->deleteLater();
@@ -800,6 +845,32 @@ void QtDriver::busy(bool on) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   else
     QApplication::restoreOverrideCursor();
+}
+
+Rect QtDriver::desktop(const Window& w) const {
+  QRect all;
+  for (QScreen* s : QGuiApplication::screens()) all = all.united(s->availableGeometry());
+  if (all.isEmpty()) return Driver::desktop(w);
+  double sx = 0, sy = 0;
+  int frameW = 0, frameH = 0;
+  if (const WinData* d = dataOf(w)) {
+    sx = d->sx;
+    sy = d->sy;
+    // the model places the frame's corner but sizes the inside: the frame's
+    // borders and title must fit on the desktop as well
+    frameW = d->dlg->frameGeometry().width() - d->dlg->width();
+    frameH = d->dlg->frameGeometry().height() - d->dlg->height();
+  } else {
+    QFont font = QApplication::font();
+    if (!w.font.name.empty()) font.setFamily(qs(w.font.name));
+    if (w.font.size > 0) font.setPointSize(w.font.size);
+    unitScale(font, sx, sy);
+  }
+  // whole units inside the pixels, so a window put on the edge stays on it
+  const int x = static_cast<int>(std::ceil(all.x() / sx)), y = static_cast<int>(std::ceil(all.y() / sy));
+  const int right = static_cast<int>(std::floor((all.x() + all.width() - frameW) / sx));
+  const int bottom = static_cast<int>(std::floor((all.y() + all.height() - frameH - (dataOf(w) ? dataOf(w)->statusH : 0)) / sy));
+  return Rect{x, y, right - x, bottom - y};
 }
 
 QWidget* QtDriver::widget(Window& w) {

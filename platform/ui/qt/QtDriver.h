@@ -32,6 +32,8 @@ class QtDriver : public Driver {
   void beep() override;
   void busy(bool on) override;
   bool interactive() const override { return true; }
+  // The union of the screens' available geometries in the window's units.
+  Rect desktop(const Window& w) const override;
 
   // The top-level widget of an open window (for screenshots and tests).
   static QWidget* widget(Window& w);

@@ -403,10 +403,10 @@ TEST_F(KitsTest, CloseDownWaitsWhileTheKitCannotClose) {
 }
 
 TEST_F(KitsTest, WindowIsMovedOntoTheDesktopOnTheKitsEvent) {
-  kits::SetDesktopRect({0, 0, 400, 300});
   ui::Script s;
   s.window("Kit Test").press("?OK");
   ui::HeadlessDriver d(s);
+  d.setDesktop({0, 0, 400, 300});
   ui::Window w("KITTEST$FORM");
   w.open();
   w.setRect({350, -20, 100, 500});

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "kits/WindowKit.h"
 #include "rt/FString.h"
 #include "ui/ProgressWindow.h"
 #include "ui/ResourceLibrary.h"
@@ -150,6 +152,63 @@ TEST(QtDriver, RowsAndFilesAreDroppedWhereTheModelAcceptsThem) {
   ASSERT_EQ(drops.size(), 2u);
   EXPECT_EQ(drops[0], "2 FromList2 2");
   EXPECT_EQ(drops[1], "0 ~FILE /tmp/a.pdf,/tmp/b.txt");
+}
+
+// The screens' work areas, in pixels.
+QRect workArea() {
+  QRect all;
+  for (QScreen* s : QGuiApplication::screens()) all = all.united(s->availableGeometry());
+  return all;
+}
+
+TEST(QtDriver, DesktopIsTheScreensWorkAreaInTheWindowsUnits) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qt", kRes));
+  ui::QtDriver driver;
+  ui::Window w("TESTQT$FORM");
+  w.open();
+  QWidget* dlg = ui::QtDriver::widget(w);
+  ASSERT_NE(dlg, nullptr);
+  const QRect area = workArea();
+  ASSERT_FALSE(area.isEmpty());
+  const ui::Rect desk = driver.desktop(w);
+  // pixels per unit as the dialog itself was sized; the frame comes on top
+  const double sx = double(dlg->width()) / w.at.w;
+  const int frame = dlg->frameGeometry().width() - dlg->width();
+  EXPECT_LE(desk.w * sx + frame, area.width() + 1);
+  EXPECT_GT(desk.w * sx + frame, area.width() - 2 * sx);
+  EXPECT_NE(desk.w, ui::Driver::current().Driver::desktop(w).w);  // not the fixed stand-in
+}
+
+TEST(QtDriver, WindowKitBringsAWindowBackOntoTheScreens) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qt", kRes));
+  ui::QtDriver driver;
+  struct Case {
+    const char* what;
+    int dx, dy, dw, dh;  // offsets from the desktop's far corner / size
+  } cases[] = {
+      {"off the right and the top", 40, -1, 0, 0},
+      {"larger than the desktop", -1, -1, 50, 50},
+  };
+  for (const auto& c : cases) {
+    ui::Window w("TESTQT$FORM");
+    w.open();
+    const ui::Rect desk = driver.desktop(w);
+    ui::Rect r = w.at;
+    if (c.dw || c.dh) r = {desk.x - 20, desk.y - 20, desk.w + c.dw, desk.h + c.dh};
+    else r = {desk.x + desk.w + c.dx, desk.y - 30, r.w, r.h};
+    w.setRect(r);
+    QWidget* dlg = ui::QtDriver::widget(w);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(workArea().contains(dlg->frameGeometry())) << c.what;  // the driver moved it off
+    EXPECT_TRUE(kits::ds_VisibleOnDesktop(w)) << c.what;
+    QCoreApplication::processEvents();
+    const QRect f = dlg->frameGeometry();
+    EXPECT_TRUE(workArea().contains(f)) << c.what << ": " << f.x() << "," << f.y() << " " << f.width() << "x"
+                                        << f.height();
+    EXPECT_FALSE(kits::ds_VisibleOnDesktop(w)) << c.what;
+  }
 }
 
 TEST(QtDriver, ProgressWindowRunsOnRealTimers) {
