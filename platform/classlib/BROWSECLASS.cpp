@@ -25,6 +25,36 @@ int cmpValues(const rt::Value& a, const rt::Value& b) {
   if (a.isNumber() && b.isNumber()) return rt::Decimal::compare(a.toDecimal(), b.toDecimal());
   return rt::compareText(a.toText(), b.toText());
 }
+
+bool blankValue(const rt::Value& v) {
+  return v.isText() ? rt::CLIP(v.toText()).empty() : v.toDecimal().isZero();
+}
+
+// Sort items at commas outside brackets and quotes.
+std::vector<std::string> sortItems(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  int depth = 0;
+  char quote = 0;
+  for (char c : s) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      out.push_back(cur);
+      cur.clear();
+      continue;
+    }
+    cur += c;
+  }
+  out.push_back(cur);
+  return out;
+}
 }  // namespace
 
 class BROWSECLASS::Binder : public rt::Binder {
@@ -104,6 +134,17 @@ void BROWSECLASS::SetOrder(int n) {
   if (n >= 1 && n <= static_cast<int>(orders_.size())) order_ = n;
 }
 
+void BROWSECLASS::SetSortExpression(std::string expression) { sortText_ = std::move(expression); }
+
+void BROWSECLASS::StartAtBuffer() {
+  startKey_.clear();
+  startPending_ = false;
+  if (!order_ || !file_) return;
+  const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
+  for (const auto& comp : km.comps) startKey_.push_back(file_->meta().get(file_->buffer(), comp.field));
+  startPending_ = true;
+}
+
 bool BROWSECLASS::SelectMode() const { return wm_ && wm_->Request == SelectRecord; }
 
 int BROWSECLASS::Selected() const {
@@ -136,6 +177,27 @@ void BROWSECLASS::compile() {
       rt::setError(rt::kBadExpression);
       StandardWarning(36);
     }
+  }
+}
+
+void BROWSECLASS::compileSort() {
+  sorts_.clear();
+  sortDesc_.clear();
+  Binder b(*this);
+  for (std::string item : sortItems(sortText_)) {
+    item = rt::CLIP(item);
+    while (!item.empty() && item.front() == ' ') item.erase(0, 1);
+    bool desc = false;
+    if (!item.empty() && (item.front() == '+' || item.front() == '-')) {
+      desc = item.front() == '-';
+      item.erase(0, 1);
+    }
+    if (item.empty()) continue;
+    std::string err;
+    auto e = rt::Expression::compile(item, b, err);
+    if (!e) continue;  // a column the browse cannot read does not order it
+    sorts_.push_back(std::move(e));
+    sortDesc_.push_back(desc);
   }
 }
 
@@ -211,6 +273,9 @@ BROWSECLASS::Row BROWSECLASS::makeRow() {
   }
   r.position = db::POSITION(*file_);
   r.row = file_->currentRow();
+  const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
+  for (const auto& comp : km.comps) r.keyValues.push_back(file_->meta().get(file_->buffer(), comp.field));
+  for (const auto& e : sorts_) r.sortValues.push_back(e->evaluate());
   SetQueueRecord(r);
   return r;
 }
@@ -236,14 +301,72 @@ void BROWSECLASS::fetchMore() {
     walkPos_ = rows_.back().position;
   }
   walking_ = false;
-  if (Stripes) {
-    std::int64_t bar = GreenBar();
-    for (int i = start; i < static_cast<int>(rows_.size()); ++i)
-      if ((i - start) % 2 == 0 && bar >= 0)
-        for (auto& s : rows_[static_cast<std::size_t>(i)].styles)
-          if (s.bg < 0) s.bg = bar;
-  }
+  stripe(start, static_cast<int>(rows_.size()));
   reselect();
+}
+
+void BROWSECLASS::stripe(int from, int to) {
+  if (!Stripes) return;
+  std::int64_t bar = GreenBar();
+  if (bar < 0) return;
+  for (int i = from; i < to; ++i)
+    if ((i - from) % 2 == 0)
+      for (auto& s : rows_[static_cast<std::size_t>(i)].styles)
+        if (s.bg < 0) s.bg = bar;
+}
+
+// Every row at once, in the order of the sort expressions (ties keep key order).
+void BROWSECLASS::loadSorted() {
+  startWalk();
+  while (!exhausted_ && nextRecord()) rows_.push_back(makeRow());
+  exhausted_ = true;
+  walking_ = false;
+  std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) {
+    for (std::size_t i = 0; i < sortDesc_.size(); ++i) {
+      const int cmp = rt::compareValues(a.sortValues[i], b.sortValues[i]);
+      if (cmp != 0) return sortDesc_[i] ? cmp > 0 : cmp < 0;
+    }
+    return false;
+  });
+  for (int from = 0; from < rowCount(); from += std::max(1, PageSize)) stripe(from, std::min(rowCount(), from + std::max(1, PageSize)));
+}
+
+int BROWSECLASS::keyCompare(const std::vector<rt::Value>& a, const std::vector<rt::Value>& b) const {
+  const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
+  for (std::size_t i = 0; i < km.comps.size() && i < a.size() && i < b.size(); ++i) {
+    int cmp = a[i].isText() && b[i].isText() && km.nocase()
+                  ? rt::compareText(rt::UPPER(a[i].toText()), rt::UPPER(b[i].toText()))
+                  : cmpValues(a[i], b[i]);
+    if (km.comps[i].desc) cmp = -cmp;
+    if (cmp != 0) return cmp;
+  }
+  return 0;
+}
+
+// The row to highlight for `target` key values (see StartAtBuffer).
+int BROWSECLASS::findKeyRow(const std::vector<rt::Value>& target) {
+  if (std::all_of(target.begin(), target.end(), blankValue)) return rowCount() > 0 ? 1 : 0;
+  if (!sorts_.empty()) {
+    // every row is loaded, in another order: the least key at or after the
+    // target, else the greatest key
+    int best = 0, greatest = 0;
+    for (int i = 0; i < rowCount(); ++i) {
+      const auto& k = rows_[static_cast<std::size_t>(i)].keyValues;
+      if (!greatest || keyCompare(k, rows_[static_cast<std::size_t>(greatest - 1)].keyValues) > 0) greatest = i + 1;
+      if (keyCompare(k, target) >= 0 && (!best || keyCompare(k, rows_[static_cast<std::size_t>(best - 1)].keyValues) < 0))
+        best = i + 1;
+    }
+    return best ? best : greatest;
+  }
+  for (int i = 0;; ++i) {
+    if (i >= rowCount()) {
+      if (exhausted_) break;
+      fetchMore();
+      if (i >= rowCount()) break;
+    }
+    if (keyCompare(rows_[static_cast<std::size_t>(i)].keyValues, target) >= 0) return i + 1;
+  }
+  return rowCount();
 }
 
 // The record of the highlighted row goes back into the buffer.
@@ -269,10 +392,19 @@ void BROWSECLASS::ResetSort(bool) {
   int o = SetSort();
   if (o >= 1 && o <= static_cast<int>(orders_.size())) order_ = o;
   compile();
-  startWalk();
-  fetchMore();
+  compileSort();
+  if (sorts_.empty()) {
+    startWalk();
+    fetchMore();
+  } else {
+    loadSorted();
+  }
   ui::Window& w = *wm_->window;
   if (ui::Control* c = w.control(list_)) {
+    if (startPending_) {
+      startPending_ = false;
+      c->selected = findKeyRow(startKey_);
+    }
     if (c->selected > rowCount()) c->selected = rowCount();
     if (c->selected < 1 && rowCount() > 0) c->selected = 1;
   }
@@ -346,6 +478,20 @@ int BROWSECLASS::Ask(int request) {
 
 void BROWSECLASS::locate(const std::string& text) {
   if (!order_) return;
+  if (!sorts_.empty()) {
+    // by the first sorted column
+    int found = 0;
+    for (int i = 0; i < rowCount() && !found; ++i) {
+      const rt::Value& v = rows_[static_cast<std::size_t>(i)].sortValues[0];
+      int cmp = v.isText() ? rt::compareText(rt::UPPER(rt::CLIP(v.toText())), rt::UPPER(rt::CLIP(text)))
+                           : cmpValues(v, rt::Value(rt::DEFORMAT(text)));
+      if (sortDesc_[0] ? cmp <= 0 : cmp >= 0) found = i + 1;
+    }
+    wm_->window->selectRow(list_, found ? found : rowCount());
+    reselect();
+    updateButtons();
+    return;
+  }
   const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
   const auto& km = o.key.meta();
   if (km.comps.empty()) return;

@@ -39,6 +39,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
     std::vector<ui::CellStyle> styles;
     std::string position;  // of the record in its key order (walks resume there)
     std::int64_t row = 0;  // the record's row in its file
+    std::vector<rt::Value> keyValues;   // the order's key components
+    std::vector<rt::Value> sortValues;  // the sort expression's values, when one is set
   };
 
   BROWSECLASS() = default;
@@ -58,6 +60,17 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   virtual int SetSort();
   int CurrentOrder() const { return order_; }
   void SetOrder(int n);
+  // Orders the rows by sort expressions ("+UPPER(APV:VENDORNAME),-APV:VENDORID",
+  // as the header sort hands them over) instead of the key; empty goes back to
+  // the key. The rows are then read whole and sorted in memory. Takes effect
+  // at the next reset.
+  void SetSortExpression(std::string expression);
+  const std::string& SortExpression() const { return sortText_; }
+  // The next load highlights the row whose key equals the key values now in
+  // the buffer, or else the nearest one after them (the last row when none
+  // follows, the first when the values are blank): a lookup opens on the
+  // caller's record.
+  void StartAtBuffer();
 
   // Locals the filters and columns name ("ShowActive", "TagStr").
   template <typename T>
@@ -87,6 +100,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   // Reloads and highlights the record now in the buffer.
   void ResetFromBuffer();
   std::int64_t RecordCount();
+  // True once the rows have been read (the window has opened).
+  bool Loaded() const { return loaded_; }
 
   // --- WindowComponent
   bool TakeEvent() override;
@@ -127,6 +142,11 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   void reselect();
   void locate(const std::string& text);
   void updateButtons();
+  void compileSort();
+  void loadSorted();
+  void stripe(int from, int to);
+  int keyCompare(const std::vector<rt::Value>& a, const std::vector<rt::Value>& b) const;
+  int findKeyRow(const std::vector<rt::Value>& target);
 
   WINDOWMANAGER* wm_ = nullptr;
   db::File* file_ = nullptr;
@@ -142,6 +162,11 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   std::vector<std::function<rt::Value()>> columnGetters_;
   std::vector<std::string> columnPictures_;
   bool loaded_ = false;
+  std::string sortText_;
+  std::vector<std::unique_ptr<rt::Expression>> sorts_;
+  std::vector<bool> sortDesc_;
+  std::vector<rt::Value> startKey_;
+  bool startPending_ = false;
 };
 
 }  // namespace classlib

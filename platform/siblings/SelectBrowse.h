@@ -1,22 +1,29 @@
 #pragma once
 // The lookups of the suite's other libraries (vendors, customers, accounts,
 // employees …) as select browses over their tables, all on one generic
-// browse: the key's fields and the table's name or description field as
-// columns, Select and Close. The chosen row stays in the table's buffer and
-// GLOBALRESPONSE answers 1; Close answers 2 and gives the caller's buffer
-// back as it was.
+// browse. Each lookup's window is a resource (resources/siblings/<library>.res:
+// a locator entry ?LOCATOR, the list ?BROWSE:1 with its columns, ?SELECT and
+// ?CLOSE). The list opens on the row whose key the caller put in the table's
+// buffer (or the nearest one after it). The chosen row stays in the buffer
+// and GLOBALRESPONSE answers 1; Close answers 2 and gives the caller's buffer
+// back as it was. Where the library frame has installed its list helpers,
+// headers sort, columns auto-size, Enter and the arrow keys move between
+// controls and the locator has the clipboard pop-up.
 #include <string>
 
 namespace siblings {
 
 struct LookupSpec {
+  const char* window;     // "BROWSEAPVENDOR$WINDOW"
   const char* table;      // "APVENDOR"
   const char* key;        // "KEYVENDORID"
-  const char* title;      // "Select a Vendor"
   const char* procedure;  // "BrowseAPVendor"
 };
 
 // Runs the lookup; answers the response (also left in GLOBALRESPONSE).
 int SelectBrowse(const LookupSpec& spec);
+
+// The settings file where a lookup keeps its header sort, per procedure.
+inline constexpr const char* kLookupSortSettings = ".\\tlyjc.INI";
 
 }  // namespace siblings

@@ -126,6 +126,22 @@ TEST_F(SiblingLookups, TaxCodeChosenOrCallersCodeKept) {
   EXPECT_EQ(ART.Description, "typed by the caller");
 }
 
+TEST_F(SiblingLookups, LocatorMovesToTheFirstRowAtOrAfterTheTypedText) {
+  ui::Script s;
+  s.window("Select a Tax Code")
+      .type("?LOCATOR", "n")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->selected, 2); })
+      .type("?LOCATOR", "P")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->selected, 3); })
+      .press("?SELECT");
+  ui::HeadlessDriver d(s);
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  BROWSETAXCODES();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(classlib::ResponseGlobal(), 1);
+  EXPECT_EQ(ART.TaxCode, "OR");
+}
+
 TEST_F(SiblingLookups, DeductionChosenOrCallersNumberKept) {
   run("Select a Deduction", BROWSEPRDED, 2, "?SELECT");
   EXPECT_EQ(classlib::ResponseGlobal(), 1);
