@@ -11,6 +11,7 @@
 
 #include "db/FileDecl.h"
 #include "db/FileManager.h"
+#include "frame/BrowseListHelpers.h"
 #include "frame/Halt.h"
 #include "rt/Paths.h"
 
@@ -169,6 +170,9 @@ void LibraryGlobalsInit() {
   if (folder.empty() || folder.back() != '/') folder += '/';
   AutoEntryFolder = folder;
   AutoEntryStore = AutoEntryFolder + "EasyAutoEntry.tps";
+  // Lists of the lower layers' windows (the sibling lookups) get the
+  // library's list helpers.
+  InstallBrowseListHelpers();
 }
 
 void LibraryGlobalsKill() {
@@ -178,6 +182,7 @@ void LibraryGlobalsKill() {
     NetDebugTrace("[Nettalk Template] Closing Down NetTalk (Object) version 12.50");
   }
   LibraryFuzzyMatcher.Kill();
+  InstallBrowseListHelpers(false);
   CurrentSettings = nullptr;
   CurrentErrors = nullptr;
   // The calculation's queues and the page folder free themselves when their

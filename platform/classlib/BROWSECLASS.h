@@ -59,6 +59,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   // The order to use; the base keeps the current one. Called at each reset.
   virtual int SetSort();
   int CurrentOrder() const { return order_; }
+  // The key of the current order; null before AddSortOrder.
+  const db::Key* CurrentKey() const { return order_ ? &orders_[static_cast<std::size_t>(order_ - 1)].key : nullptr; }
   void SetOrder(int n);
   // Orders the rows by sort expressions ("+UPPER(APV:VENDORNAME),-APV:VENDORID",
   // as the header sort hands them over) instead of the key; empty goes back to
