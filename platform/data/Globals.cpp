@@ -57,6 +57,7 @@ std::uint8_t ENTERTAB = 0;
 
 GloGlobals GLO;
 AnyFontGlobals AnyFont;
+rt::Shared<rt::FString<30>> GCALCReturnField;
 
 namespace WE {
 std::uint8_t CantCloseNow = 0;

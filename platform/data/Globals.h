@@ -19,6 +19,7 @@
 #include "rt/FString.h"
 #include "rt/Queue.h"
 #include "rt/RowFields.h"
+#include "rt/Shared.h"
 
 // --- request and response codes ---------------------------------------------
 enum : std::uint8_t {
@@ -139,6 +140,10 @@ struct AnyFontGlobals {
   std::int32_t FontStyle = 0;
 };
 extern AnyFontGlobals AnyFont;
+
+// The last result of the shared calculator (`GCalc`), blank when it was
+// cancelled; any thread may read or write it.
+extern rt::Shared<rt::FString<30>> GCALCReturnField;
 
 // Close-down handshake of the window kit.
 namespace WE {
