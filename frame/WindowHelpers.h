@@ -1,6 +1,7 @@
 #pragma once
 // Small facts about window controls that the list and keyboard helpers share:
 // the runtime's control type numbers and the window's Tab order.
+#include "ui/ControlProps.h"
 #include "ui/Window.h"
 
 namespace tlyjc {
@@ -21,15 +22,7 @@ int PreviousInTabOrder(const ui::Window& w, int feq);
 
 // Numbered control properties that the helpers read and drivers fill.
 namespace Prop {
-constexpr int SelStart = 31746;       // 1-based caret or first selected character
-constexpr int SelEnd = 31747;         // last selected character, 0 = none
-constexpr int TextEnterTabs = 31238;  // multi-line text: Enter leaves the control
-constexpr int MouseDownColumn = 31779;
-constexpr int MouseDownZone = 31782;  // 1 = the divider at a column's right edge
-constexpr int SortColumnShown = 31792;
-constexpr int SortColumn = 31793;     // the column marked as sorted (0 none)
-constexpr int SortHeaderBack = 31794;
-constexpr int SortCellBack = 31795;
+using namespace ui::Prop;
 }  // namespace Prop
 
 }  // namespace tlyjc

@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 
+#include "ui/ControlProps.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -87,6 +88,11 @@ int keyCode(const QKeyEvent* e) {
 
 struct WinData;
 
+std::int64_t propOf(const Control& c, int prop) {
+  auto it = c.props.find(prop);
+  return it == c.props.end() ? -1 : it->second.toInt();
+}
+
 // The rows of a list control as a table model (pages fetched on demand).
 class ListModel : public QAbstractTableModel {
  public:
@@ -110,6 +116,7 @@ class ListModel : public QAbstractTableModel {
       }
       case Qt::BackgroundRole: {
         auto s = c_->source->style(row, col);
+        if (s.bg < 0 && propOf(*c_, Prop::SortColumn) == col) s.bg = propOf(*c_, Prop::SortCellBack);
         return s.bg >= 0 ? QVariant(colorOf(s.bg)) : QVariant();
       }
       case Qt::TextAlignmentRole:
@@ -126,8 +133,11 @@ class ListModel : public QAbstractTableModel {
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (!c_ || o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section < static_cast<int>(c_->columns.size())) return qs(c_->columns[static_cast<std::size_t>(section)].header);
+    if (!c_ || o != Qt::Horizontal || section >= static_cast<int>(c_->columns.size())) return {};
+    if (role == Qt::DisplayRole) return qs(c_->columns[static_cast<std::size_t>(section)].header);
+    if (role == Qt::BackgroundRole && propOf(*c_, Prop::SortColumn) == section + 1 &&
+        propOf(*c_, Prop::SortHeaderBack) >= 0)
+      return colorOf(propOf(*c_, Prop::SortHeaderBack));
     return {};
   }
   bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && c_ && c_->source && c_->source->canFetchMore(); }
@@ -213,6 +223,7 @@ struct WinData {
   QStatusBar* status = nullptr;
   bool syncing = false;
   double sx = 1.75, sy = 1.9;
+  std::map<int, std::vector<int>> widths;  // list columns' widths as last given to Qt
   Rect placed;  // the window's rectangle as last given to Qt
   int statusH = 0;
 };
@@ -335,6 +346,16 @@ class KeyFilter : public QObject {
         bool alerted = (c && c->alerted(Key::MouseRight)) ||
                        std::find(d_.win->alerts.begin(), d_.win->alerts.end(), Key::MouseRight) != d_.win->alerts.end();
         if (alerted) {
+          if (auto* le = qobject_cast<QLineEdit*>(o); le && c) {
+            // the field's text, selection and focus as the click finds them
+            flush(o);
+            const bool sel = le->hasSelectedText();
+            const int start = (sel ? le->selectionStart() : le->cursorPosition()) + 1;
+            c->props[Prop::SelStart] = rt::Value(static_cast<std::int64_t>(start));
+            c->props[Prop::SelEnd] =
+                rt::Value(static_cast<std::int64_t>(sel ? start + le->selectedText().size() - 1 : 0));
+            if (d_.win->focus() != f) d_.win->select(f);
+          }
           d_.win->userKey(f, Key::MouseRight);
           return true;
         }
@@ -467,14 +488,31 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       tv->setModel(model.get());
       tv->header()->setSectionsClickable(true);
       tv->header()->setStretchLastSection(true);
-      for (std::size_t i = 0; i < c.columns.size(); ++i)
+      for (std::size_t i = 0; i < c.columns.size(); ++i) {
         if (c.columns[i].width > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(c.columns[i].width * d.sx));
+        d.widths[f].push_back(c.columns[i].width);
+      }
+      // A double click on a divider is the window's when it alerted the
+      // double click (it sizes the column itself), else the view's own.
+      QObject::disconnect(tv->header(), SIGNAL(sectionHandleDoubleClicked(int)), tv, SLOT(resizeColumnToContents(int)));
+      QObject::connect(tv->header(), &QHeaderView::sectionHandleDoubleClicked, tv, [&d, f, tv](int section) {
+        Control* cc = live(d) ? d.win->control(f) : nullptr;
+        if (!cc || !cc->alerted(Key::MouseLeft2)) {
+          tv->resizeColumnToContents(section);
+          return;
+        }
+        cc->props[Prop::MouseDownZone] = rt::Value(std::int64_t{1});
+        cc->props[Prop::MouseDownColumn] = rt::Value(static_cast<std::int64_t>(section + 1));
+        d.win->userMouse(f, Event::AlertKey, Key::MouseLeft2, section + 1);
+      });
       QObject::connect(tv->selectionModel(), &QItemSelectionModel::currentRowChanged, tv,
                        [&d, f](const QModelIndex& cur, const QModelIndex&) {
                          if (live(d) && cur.isValid()) d.win->userChoseRow(f, cur.row() + 1);
                        });
       QObject::connect(tv, &QTreeView::doubleClicked, tv, [&d, f](const QModelIndex& i) {
-        if (live(d) && i.isValid()) d.win->userChoseRow(f, i.row() + 1, true);
+        if (!live(d) || !i.isValid()) return;
+        if (Control* cc = d.win->control(f)) cc->props[Prop::MouseDownZone] = rt::Value(std::int64_t{0});
+        d.win->userChoseRow(f, i.row() + 1, true);
       });
       QObject::connect(tv->header(), &QHeaderView::sectionClicked, tv, [&d, f](int section) {
         auto m = QApplication::keyboardModifiers();
@@ -606,6 +644,13 @@ void sync(WinData& d, Control& c) {
     case Kind::List: {
       auto* tv = static_cast<QTreeView*>(wd);
       d.models[c.feq]->reset();
+      auto& given = d.widths[c.feq];
+      given.resize(c.columns.size(), 0);
+      for (std::size_t i = 0; i < c.columns.size(); ++i)
+        if (c.columns[i].width != given[i]) {
+          given[i] = c.columns[i].width;
+          if (given[i] > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(given[i] * d.sx));
+        }
       if (c.selected > 0) tv->setCurrentIndex(d.models[c.feq]->index(c.selected - 1, 0));
       break;
     }

@@ -1,0 +1,124 @@
+// A sibling lookup in real Qt widgets (offscreen): its window from the
+// resource, opened on the caller's vendor, sorted by a header click through
+// the library's list helpers, and chosen with the Select button.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "classlib/Constants.h"
+#include "classlib/Shared.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "frame/BrowseListHelpers.h"
+#include "rt/Paths.h"
+#include "ui/ControlProps.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" void BROWSEAPVENDOR();
+
+namespace {
+
+QApplication* app() {
+  static int argc = 1;
+  static char name[] = "test_siblings_qt";
+  static char* argv[] = {name, nullptr};
+  static QApplication* a = new QApplication(argc, argv);
+  return a;
+}
+
+// Runs `steps` one per tick against the innermost open window.
+class User {
+ public:
+  explicit User(std::vector<std::function<void(ui::Window&)>> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      ui::Window* w = ui::Window::top();
+      if (!w || !ui::QtDriver::widget(*w) || next_ >= steps_.size()) return;
+      steps_[next_++](*w);
+    });
+    timer_.start();
+  }
+  bool done() const { return next_ == steps_.size(); }
+
+ private:
+  std::vector<std::function<void(ui::Window&)>> steps_;
+  std::size_t next_ = 0;
+  QTimer timer_;
+};
+
+QTreeView* list(ui::Window& w) { return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1"))); }
+
+QString cell(QTreeView* tv, int row, int column) { return tv->model()->data(tv->model()->index(row, column)).toString(); }
+
+TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
+  app();
+  const auto dir = std::filesystem::temp_directory_path() / ("tlysib_qt_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  rt::setFolder(rt::Folder::kCurrent, dir.string());
+  ASSERT_TRUE(db::Company::openOrCreate((dir / "c.tly").string()));
+  db::SHARE(APVENDOR);
+  for (auto [id, name] : {std::pair{10, "Cobalt Supply"}, {20, "Acme Tools"}, {30, "Best Lumber"}}) {
+    db::CLEAR(APVENDOR);
+    APV.VendorID = id;
+    APV.VendorName = name;
+    db::ADD(APVENDOR);
+  }
+  // as the library does when it is loaded (the test links it without using it)
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Select a Vendor");
+        QTreeView* tv = list(w);
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(tv->model()->rowCount(), 3);
+        EXPECT_EQ(tv->currentIndex().row(), 2);  // vendor 30
+        EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), "Vendor Name");
+        QHeaderView* h = tv->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 10, h->height() / 2));
+      },
+      [](ui::Window& w) {
+        QTreeView* tv = list(w);
+        EXPECT_EQ(cell(tv, 0, 1), "Acme Tools");
+        EXPECT_EQ(cell(tv, 2, 1), "Cobalt Supply");
+        EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), "Vendor Name[+]");
+        EXPECT_EQ(tv->currentIndex().row(), 1);  // still vendor 30
+        EXPECT_TRUE(tv->model()->data(tv->model()->index(1, 1), Qt::BackgroundRole).isValid());  // sorted column
+        // the window sizes a column on a divider double click
+        emit tv->header()->sectionHandleDoubleClicked(0);
+      },
+      [](ui::Window& w) {
+        const ui::Control* c = w.control("?BROWSE:1");
+        EXPECT_EQ(c->props.at(ui::Prop::MouseDownColumn).toInt(), 1);
+        EXPECT_LT(c->columns[0].width, 44);  // "Vendor ID" and two-digit ids are narrower
+        auto* select = qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?SELECT")));
+        ASSERT_NE(select, nullptr);
+        QTest::mouseClick(select, Qt::LeftButton);
+      },
+  });
+  db::CLEAR(APVENDOR);
+  APV.VendorID = 30;
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  BROWSEAPVENDOR();
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(APV.VendorID, 30u);
+  EXPECT_EQ(APV.VendorName, "Best Lumber");
+  db::CLOSE(APVENDOR);
+  db::Company::close();
+  rt::setFolder(rt::Folder::kCurrent, "");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
