@@ -32,9 +32,9 @@ void put32(std::string& b, std::int32_t v) {
   }
   b.append(c, 4);
 }
-// Appends little-endian values into a fixed buffer (one append per operation).
+// Writes little-endian values at a place in a buffer.
 struct Packer {
-  char buf[64];
+  char* buf;
   std::size_t n = 0;
   void i32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
@@ -151,6 +151,7 @@ PageWriter::PageWriter() { buf_.reserve(16384); }
 
 void PageWriter::begin(const PageHeader& h) {
   buf_.clear();
+  if (buf_.capacity() < 16384) buf_.reserve(16384);
   fonts_.clear();
   ops_ = 0;
   buf_.append(kMagic, 8);
@@ -189,9 +190,12 @@ std::uint16_t PageWriter::font(const FontDef& f) {
 
 void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
                       bool pageOfPages, std::string_view text) {
-  // kind, length, then the payload as parsePage() reads it.
-  Packer p;
+  // kind, length, then the payload as parsePage() reads it; written straight
+  // into the page buffer (staging it costs a store-forwarding stall).
   const std::size_t fixedLen = 16 + 2 + 4 + 4 + 1 + 4 + 1 + 4;
+  const std::size_t at = buf_.size();
+  buf_.resize(at + 5 + fixedLen + text.size());
+  Packer p{buf_.data() + at};
   p.u8(kOpText);
   p.i32(static_cast<std::int32_t>(fixedLen + text.size()));
   p.i32(box.x);
@@ -205,8 +209,7 @@ void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour
   p.i32(decimalOffset);
   p.u8(pageOfPages ? 1 : 0);
   p.i32(static_cast<std::int32_t>(text.size()));
-  buf_.append(p.buf, p.n);
-  buf_.append(text);
+  if (!text.empty()) std::memcpy(p.buf + p.n, text.data(), text.size());
   ++ops_;
 }
 
@@ -243,7 +246,9 @@ void PageWriter::image(const ImageOp& i) {
   op(kOpImage, at);
 }
 
-const std::string& PageWriter::bytes() {
+const std::string& PageWriter::bytes() { return finishedBuffer(); }
+
+std::string& PageWriter::finishedBuffer() {
   patch32(buf_, kOpCountAt, ops_);
   return buf_;
 }

@@ -94,6 +94,9 @@ class PageWriter {
   // name, or empty on failure (errno set).
   std::string saveNew(int pageNo);
   const std::string& bytes();
+  // The finished page's buffer itself, for a spooler to take over; begin()
+  // works with whatever buffer is left in its place.
+  std::string& finishedBuffer();
 
  private:
   void op(std::uint8_t kind, std::size_t payloadAt);

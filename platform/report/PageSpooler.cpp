@@ -15,9 +15,13 @@ namespace report {
 namespace {
 
 constexpr std::size_t kMaxPending = 32;
+// The writer is woken once for a batch of pages, not for each page: a wake-up
+// costs the formatting thread about as much as a page's worth of texts.
+constexpr std::size_t kBatch = 8;
+constexpr std::size_t kMaxSpare = kMaxPending + kBatch;
 
-int writeNew(const std::string& path, const std::string& b) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+int writeNew(int dirFd, const std::string& name, const std::string& b) {
+  const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
   std::size_t done = 0;
   while (done < b.size()) {
@@ -26,14 +30,14 @@ int writeNew(const std::string& path, const std::string& b) {
       if (errno == EINTR) continue;
       const int e = errno;
       ::close(fd);
-      ::unlink(path.c_str());
+      ::unlinkat(dirFd, name.c_str(), 0);
       return e;
     }
     done += static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) {
     const int e = errno;
-    ::unlink(path.c_str());
+    ::unlinkat(dirFd, name.c_str(), 0);
     return e;
   }
   return 0;
@@ -48,49 +52,91 @@ PageSpooler::~PageSpooler() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  if (dirFd_ >= 0) ::close(dirFd_);
 }
 
-std::string PageSpooler::submit(std::string bytes, int pageNo) {
-  const std::string& dir = pageFolder();
-  if (dir.empty()) return {};
+int PageSpooler::folderFd() {
+  // Names are opened relative to the folder: no path walk per page.
+  if (dirFd_ < 0) dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return dirFd_;
+}
+
+std::string PageSpooler::submit(std::string& bytes, int pageNo) {
+  if (dir_.empty()) {
+    dir_ = pageFolder();
+    if (dir_.empty()) return {};
+  }
   thread_local std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(std::random_device{}()) << 32)};
-  char name[64];
-  std::snprintf(name, sizeof name, "/%016llx-%04d.tpg", static_cast<unsigned long long>(rng()), pageNo);
-  std::string path = dir + name;
+  char name[48];
+  std::snprintf(name, sizeof name, "%016llx-%04d.tpg", static_cast<unsigned long long>(rng()), pageNo);
   std::unique_lock<std::mutex> lock(mu_);
   if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
-  idle_.wait(lock, [this] { return jobs_.size() < kMaxPending; });
-  jobs_.push_back({path, std::move(bytes)});
+  if (jobs_.size() >= kMaxPending) {
+    flush_ = true;
+    wake_.notify_one();
+    idle_.wait(lock, [this] { return jobs_.size() < kMaxPending; });
+  }
+  jobs_.push_back({name, std::move(bytes)});
+  bytes.clear();
+  if (!spare_.empty()) {
+    bytes = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  const bool wake = sleeping_ && jobs_.size() >= kBatch;
   lock.unlock();
-  wake_.notify_one();
-  return path;
+  if (wake) wake_.notify_one();
+  return dir_ + "/" + name;
 }
 
 std::vector<std::string> PageSpooler::drain(int& error) {
   std::unique_lock<std::mutex> lock(mu_);
+  if (!jobs_.empty()) {
+    flush_ = true;
+    wake_.notify_one();
+  }
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  flush_ = false;
   error = error_;
   error_ = 0;
   return std::exchange(failed_, {});
 }
 
 void PageSpooler::work() {
+  std::vector<Job> batch;
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping with nothing left
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
+    sleeping_ = true;
+    wake_.wait(lock, [this] { return stop_ || flush_ || jobs_.size() >= kBatch; });
+    sleeping_ = false;
+    if (jobs_.empty()) {
+      if (stop_) return;
+      flush_ = false;
+      continue;
+    }
+    batch.swap(jobs_);
     busy_ = true;
     lock.unlock();
     idle_.notify_all();
-    const int e = writeNew(job.path, job.bytes);
+    const int dirFd = folderFd();
+    const int dirError = dirFd < 0 ? errno : 0;
+    std::vector<std::pair<std::string, int>> errors;
+    for (Job& job : batch) {
+      const int e = dirFd < 0 ? dirError : writeNew(dirFd, job.name, job.bytes);
+      if (e != 0) errors.emplace_back(dir_ + "/" + job.name, e);
+    }
     lock.lock();
     busy_ = false;
-    if (e != 0) {
+    for (auto& [path, e] : errors) {
       if (error_ == 0) error_ = e;
-      failed_.push_back(job.path);
+      failed_.push_back(std::move(path));
     }
+    for (Job& job : batch) {
+      if (spare_.size() >= kMaxSpare) break;
+      job.bytes.clear();
+      spare_.push_back(std::move(job.bytes));
+    }
+    batch.clear();
+    if (jobs_.empty()) flush_ = false;
     idle_.notify_all();
   }
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Writes finished pages to new page files on a background thread, so that a
-// long report formats its next page while the last one goes to disk. Names
+// long report formats its next page while the last ones go to disk. Names
 // are handed out at once; drain() waits until every file is written.
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,29 +18,35 @@ class PageSpooler {
   PageSpooler(const PageSpooler&) = delete;
   PageSpooler& operator=(const PageSpooler&) = delete;
 
-  // Queues `bytes` as a new file in the private page folder and answers its
-  // name (empty when the folder cannot be made). Waits while many pages are
-  // still pending.
-  std::string submit(std::string bytes, int pageNo);
+  // Queues the page in `bytes` as a new file in the private page folder and
+  // answers its name (empty when the folder cannot be made). The buffer is
+  // taken over; `bytes` comes back empty, often with a used buffer's
+  // capacity. Waits while many pages are still pending.
+  std::string submit(std::string& bytes, int pageNo);
   // Waits for every queued page. Answers the names that could not be written
   // (their files do not exist) and the errno of the first failure in `error`.
   std::vector<std::string> drain(int& error);
 
  private:
   struct Job {
-    std::string path;
+    std::string name;  // inside the folder
     std::string bytes;
   };
   void work();
+  int folderFd();
   std::mutex mu_;
   std::condition_variable wake_, idle_;
-  std::deque<Job> jobs_;
+  std::vector<Job> jobs_;
+  std::vector<std::string> spare_;  // written buffers, handed back to submit()
   bool busy_ = false;
+  bool sleeping_ = false;
+  bool flush_ = false;
   bool stop_ = false;
   std::vector<std::string> failed_;
   int error_ = 0;
+  int dirFd_ = -1;
+  std::string dir_;
   std::thread thread_;
-  std::uint64_t seq_ = 0;
 };
 
 }  // namespace report

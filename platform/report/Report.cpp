@@ -436,7 +436,7 @@ void Report::finishPage() {
     name = namer_(pageNo_);
     if (!name.empty() && !writer_.save(name)) name.clear();
   } else {
-    name = spooler_.submit(writer_.bytes(), pageNo_);
+    name = spooler_.submit(writer_.finishedBuffer(), pageNo_);
     pending_ = !name.empty();
   }
   if (name.empty()) lastError_ = errno ? errno : EIO;

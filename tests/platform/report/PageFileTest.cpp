@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "report/FontMetrics.h"
 #include "report/PageFileQueue.h"
+#include "report/PageSpooler.h"
 #include "report/PaperTable.h"
 #include "report/ValueFormat.h"
 #include "rt/Picture.h"
@@ -97,6 +100,31 @@ TEST(PageFileQueue, NamesAreFreshEachTime) {
   q.deleteFiles();
   EXPECT_TRUE(q.empty());
   EXPECT_FALSE(std::ifstream(a).good());
+}
+
+TEST(PageSpooler, EveryPageReachesItsOwnFileWhateverTheBatching) {
+  // More pages than the spooler holds pending, and not a whole number of its
+  // batches: the last pages are written only because drain() asks for them.
+  PageSpooler spooler;
+  std::vector<std::string> names;
+  std::string buffer;
+  for (int page = 1; page <= 77; ++page) {
+    buffer = "page " + std::to_string(page) + std::string(static_cast<std::size_t>(page) * 100, 'x');
+    names.push_back(spooler.submit(buffer, page));
+    ASSERT_FALSE(names.back().empty());
+    EXPECT_TRUE(buffer.empty());
+  }
+  int error = -1;
+  EXPECT_TRUE(spooler.drain(error).empty());
+  EXPECT_EQ(error, 0);
+  for (int page = 1; page <= 77; ++page) {
+    std::ifstream in(names[page - 1], std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "page " + std::to_string(page) + std::string(static_cast<std::size_t>(page) * 100, 'x')) << page;
+    std::remove(names[page - 1].c_str());
+  }
+  // A spooler that is drained again, or ends, with nothing queued returns at once.
+  EXPECT_TRUE(spooler.drain(error).empty());
 }
 
 TEST(FontMetricsTest, LayoutFontsMapToLiberationFamilies) {
