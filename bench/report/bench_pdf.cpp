@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPdfWriter>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -51,28 +52,33 @@ Fixture& fixture() {
   return f;
 }
 
+void paintStraight(Fixture& f) {
+  // Into memory, then one write: the fastest way QPdfWriter gets to a file.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter w(&buffer);
+  w.setResolution(1200);
+  w.setPageSize(QPageSize(QPageSize::Letter));
+  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  w.setTitle("Job Cost Benchmark");
+  QPainter p(&w);
+  const QRectF page(0, 0, 8.5 * 1200, 11 * 1200);
+  for (std::size_t i = 0; i < f.pages.size(); ++i) {
+    if (i) w.newPage();
+    report::qt::paintPage(p, f.pages[i], page);
+  }
+  p.end();
+  QFile file(QString::fromStdString(f.out));
+  file.open(QIODevice::WriteOnly);
+  file.write(buffer.data());
+}
+
+const report::PdfDocInfo kTitleOnly{"Job Cost Benchmark", "", "", "Zentrova Tallyra", ""};
+const report::PdfDocInfo kFullInfo{"Job Cost Benchmark", "Pat Manager", "Costs", "Zentrova Tallyra", "jobs"};
+
 void BM_PaintStraightIntoQPdfWriter(benchmark::State& state) {
   Fixture& f = fixture();
-  for (auto _ : state) {
-    // Into memory, then one write: the fastest way QPdfWriter gets to a file.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter w(&buffer);
-    w.setResolution(1200);
-    w.setPageSize(QPageSize(QPageSize::Letter));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setTitle("Job Cost Benchmark");
-    QPainter p(&w);
-    const QRectF page(0, 0, 8.5 * 1200, 11 * 1200);
-    for (std::size_t i = 0; i < f.pages.size(); ++i) {
-      if (i) w.newPage();
-      report::qt::paintPage(p, f.pages[i], page);
-    }
-    p.end();
-    QFile file(QString::fromStdString(f.out));
-    file.open(QIODevice::WriteOnly);
-    file.write(buffer.data());
-  }
+  for (auto _ : state) paintStraight(f);
   state.counters["pages"] = kPages;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(f.out));
 }
@@ -81,7 +87,7 @@ BENCHMARK(BM_PaintStraightIntoQPdfWriter)->Unit(benchmark::kMillisecond);
 void BM_PageFilesToPdf(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
-    if (report::writePdf(f.report.pages().files(), f.out, {"Job Cost Benchmark", "", "", "Zentrova Tallyra", ""}) != 0)
+    if (report::writePdf(f.report.pages().files(), f.out, kTitleOnly) != 0)
       state.SkipWithError("writePdf failed");
   }
   state.counters["pages"] = kPages;
@@ -92,12 +98,35 @@ BENCHMARK(BM_PageFilesToPdf)->Unit(benchmark::kMillisecond);
 void BM_PageFilesToPdfWithFullInfo(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
-    if (report::writePdf(f.report.pages().files(), f.out,
-                         {"Job Cost Benchmark", "Pat Manager", "Costs", "Zentrova Tallyra", "jobs"}) != 0)
+    if (report::writePdf(f.report.pages().files(), f.out, kFullInfo) != 0)
       state.SkipWithError("writePdf failed");
   }
   state.counters["pages"] = kPages;
 }
 BENCHMARK(BM_PageFilesToPdfWithFullInfo)->Unit(benchmark::kMillisecond);
+
+// The three alternately in each iteration, so that a shared machine's load
+// weighs on all alike; the ratios are over painting straight (wall).
+void BM_PdfRatios(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Fixture& f = fixture();
+  Clock::duration straight{}, files{}, full{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    paintStraight(f);
+    const auto t1 = Clock::now();
+    if (report::writePdf(f.report.pages().files(), f.out, kTitleOnly) != 0) state.SkipWithError("writePdf failed");
+    const auto t2 = Clock::now();
+    if (report::writePdf(f.report.pages().files(), f.out, kFullInfo) != 0) state.SkipWithError("writePdf failed");
+    const auto t3 = Clock::now();
+    straight += t1 - t0;
+    files += t2 - t1;
+    full += t3 - t2;
+  }
+  using S = std::chrono::duration<double>;
+  state.counters["files"] = S(files) / S(straight);
+  state.counters["fullInfo"] = S(full) / S(straight);
+}
+BENCHMARK(BM_PdfRatios)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

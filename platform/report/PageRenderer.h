@@ -9,6 +9,10 @@
 
 namespace report {
 
+struct PdfDocInfo {
+  std::string title, author, subject, creator, keywords;
+};
+
 // Builds one PDF from page files, vector text with embedded fonts. Every
 // operation answers 0 or -1 and leaves its result in lastError().
 class PdfPageWriter {
@@ -22,6 +26,8 @@ class PdfPageWriter {
   virtual int addPage(const std::string& pageFile, double widthPt = 0, double heightPt = 0, bool landscape = false) = 0;
   virtual void setTitle(const std::string& title) = 0;
   virtual void setCreator(const std::string& creator) = 0;
+  // All five document information texts; empty ones are left out.
+  virtual void setDocumentInfo(const PdfDocInfo& info) = 0;
   // Writes the document to `path`; the document stays open.
   virtual int writeDocument(const std::string& path) = 0;
   virtual void releaseDocument() = 0;

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "report/PageFile.h"
-#include "report/PdfTools.h"
 #include "ui/Dialogs.h"
 
 extern char** environ;
@@ -82,41 +81,18 @@ int writePdf(const std::vector<std::string>& pages, const std::string& path, con
     setErr(error, "the PDF document cannot be started");
     return -1;
   }
-  w->setTitle(info.title);
-  w->setCreator(info.creator);
+  w->setDocumentInfo(info);
   for (const auto& p : pages) {
     if (w->addPage(p) != 0) {
       setErr(error, "page file cannot be read: " + p);
       return -1;
     }
   }
-  const bool moreInfo = !info.author.empty() || !info.subject.empty() || !info.keywords.empty();
-  if (!moreInfo) {
-    if (w->writeDocument(path) != 0) {
-      setErr(error, "cannot write " + path);
-      return -1;
-    }
-    return 0;
-  }
-  // Author, subject and keywords go in through the PDF tools.
-  const std::string tmp = path + ".tlypart";
-  if (w->writeDocument(tmp) != 0) {
+  if (w->writeDocument(path) != 0) {
     setErr(error, "cannot write " + path);
     return -1;
   }
-  w->releaseDocument();
-  PdfTools t;
-  int rc = t.init();
-  if (rc == 0) rc = t.readDocument(tmp);
-  if (rc == 0) rc = t.setDocumentInfo(PdfTools::kAuthor, info.author);
-  if (rc == 0) rc = t.setDocumentInfo(PdfTools::kSubject, info.subject);
-  if (rc == 0) rc = t.setDocumentInfo(PdfTools::kKeywords, info.keywords);
-  if (rc == 0) rc = t.writeDocument(path, false);
-  if (rc != 0) setErr(error, t.lastErrorText());
-  t.releaseDocument();
-  std::error_code ec;
-  std::filesystem::remove(tmp, ec);
-  return rc == 0 ? 0 : -1;
+  return 0;
 }
 
 int printPages(const std::vector<std::string>& pages, const PrintOptions& options, std::string* error) {

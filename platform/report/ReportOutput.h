@@ -9,10 +9,6 @@
 
 namespace report {
 
-struct PdfDocInfo {
-  std::string title, author, subject, creator, keywords;
-};
-
 // Writes the pages of `pages` into one PDF at `path`, with the document
 // information set. 0 or -1 (`error` says why: no renderer, a page file that
 // cannot be read, a write failure).

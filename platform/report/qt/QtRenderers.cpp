@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "report/PageFile.h"
+#include "report/PdfInfoUpdate.h"
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtPreviewDialog.h"
 
@@ -55,8 +56,8 @@ class QtPdfPageWriter : public PdfPageWriter {
     if (widthPt <= 0 || heightPt <= 0) return fail();
     writer_->setPageLayout(layoutFor(widthPt, heightPt));
     if (pages_ == 0) {
-      writer_->setTitle(QString::fromStdString(title_));
-      writer_->setCreator(QString::fromStdString(creator_));
+      writer_->setTitle(QString::fromStdString(info_.title));
+      writer_->setCreator(QString::fromStdString(info_.creator));
       painter_ = std::make_unique<QPainter>();
       if (!painter_->begin(writer_.get())) return fail();
     } else if (!writer_->newPage()) {
@@ -68,8 +69,9 @@ class QtPdfPageWriter : public PdfPageWriter {
     return 0;
   }
 
-  void setTitle(const std::string& t) override { title_ = t; }
-  void setCreator(const std::string& c) override { creator_ = c; }
+  void setTitle(const std::string& t) override { info_.title = t; }
+  void setCreator(const std::string& c) override { info_.creator = c; }
+  void setDocumentInfo(const PdfDocInfo& info) override { info_ = info; }
 
   int writeDocument(const std::string& path) override {
     err_ = 0;
@@ -78,9 +80,18 @@ class QtPdfPageWriter : public PdfPageWriter {
       painter_->end();
       ended_ = true;
     }
+    // QPdfWriter sets only the title and creator; the rest of the document
+    // information goes in as an update appended to its output.
+    std::string update;
+    const QByteArray& bytes = buffer_->data();
+    if (!info_.author.empty() || !info_.subject.empty() || !info_.keywords.empty()) {
+      update = pdfInfoUpdate(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), info_);
+      if (update.empty()) return fail();
+    }
     QSaveFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::WriteOnly)) return fail();
-    f.write(buffer_->data());
+    f.write(bytes);
+    if (!update.empty()) f.write(update.data(), static_cast<qint64>(update.size()));
     return f.commit() ? 0 : fail();
   }
 
@@ -104,7 +115,7 @@ class QtPdfPageWriter : public PdfPageWriter {
   std::unique_ptr<QBuffer> buffer_;
   std::unique_ptr<QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
-  std::string title_, creator_;
+  PdfDocInfo info_;
   int pages_ = 0;
   bool ended_ = false;
   int err_ = 0;
