@@ -2,6 +2,7 @@
 // finishing on qpdf) against the report layer's own page-files-to-PDF.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -62,5 +63,33 @@ void BM_GeneratePdf_1000Pages(benchmark::State& state) {
   std::remove(out.c_str());
 }
 BENCHMARK(BM_GeneratePdf_1000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both alternately in each iteration, so that a shared machine's load weighs
+// on both alike; `ratio` is the generator over the report layer (wall).
+void BM_GeneratePdfOverReportLayerRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto& pages = thousandPages();
+  const std::string layerOut = outputName("bench-ratio-layer.pdf");
+  const std::string out = outputName("bench-ratio-generator.pdf");
+  Clock::duration layer{}, generator{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (report::writePdf(pages, layerOut, {}) != 0) state.SkipWithError("writePdf failed");
+    const auto t1 = Clock::now();
+    tlyjc::PdfReportGenerator g;
+    g.SetupFromReport(0, out, "", 0);
+    g.SetPaper(0, 0, 0.0, 0.0);
+    g.SetRun(0);
+    if (g.GeneratePdf(pages, false, 0, 0) != 1) state.SkipWithError("GeneratePdf failed");
+    g.Reset();
+    const auto t2 = Clock::now();
+    layer += t1 - t0;
+    generator += t2 - t1;
+  }
+  state.counters["ratio"] = std::chrono::duration<double>(generator) / std::chrono::duration<double>(layer);
+  std::remove(layerOut.c_str());
+  std::remove(out.c_str());
+}
+BENCHMARK(BM_GeneratePdfOverReportLayerRatio)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
