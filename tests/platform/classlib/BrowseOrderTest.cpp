@@ -1,0 +1,123 @@
+// A browse opened on the record in the buffer, over a descending key, and
+// ordered by sort expressions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "classlib/BROWSECLASS.h"
+#include "classlib/Shared.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/ResourceLibrary.h"
+
+using namespace classlib;
+
+namespace {
+
+const char* kRes = R"(
+window TESTORD$BROWSE "Fiscal Periods" {
+  list ?BROWSE:1 {
+    column "Period" use=GLF:FiscalPeriod width=30 picture=@n_5
+    column "Description" use=GLF:Description width=80 picture=@s15
+  }
+  button ?CLOSE "Close"
+}
+)";
+
+// Opens the periods newest first, on the period in the buffer, in `order`
+// when one is given; `check` looks at the list.
+void BrowsePeriods(const std::string& order, std::function<void(ui::Window&)> check) {
+  class Browse : public WINDOWMANAGER {
+   public:
+    explicit Browse(std::string order) : WINDOWMANAGER("TESTORD$BROWSE", "BrowsePeriods"), order_(std::move(order)) {}
+    int Init() override {
+      int rv = WINDOWMANAGER::Init();
+      if (rv != Level::Benign) return rv;
+      CancelControl = feq("?CLOSE");
+      brw_.Init(*this, "?BROWSE:1", GLFISCAL);
+      brw_.AddSortOrder(GLF_KEYFISCALPERIODDOWN);
+      brw_.SetSortExpression(order_);
+      brw_.StartAtBuffer();
+      Open();
+      return rv;
+    }
+    BROWSECLASS brw_;
+    std::string order_;
+  } b(order);
+  ui::Script s;
+  s.window("Fiscal Periods").call(std::move(check)).press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  b.Run();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+std::vector<std::string> periods(ui::Window& w) {
+  std::vector<std::string> out;
+  const ui::Control* list = w.control("?BROWSE:1");
+  for (int r = 1; r <= list->source->rowCount(); ++r) out.push_back(list->source->cell(r, 1));
+  return out;
+}
+
+class BrowseOrder : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/order", kRes)); }
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tlybrwo_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string()));
+    db::SHARE(GLFISCAL);
+    for (auto [period, text] : {std::pair{20, "B"}, {40, "A"}, {60, "B"}}) {
+      db::CLEAR(GLFISCAL);
+      GLF.FiscalPeriod = static_cast<std::uint16_t>(period);
+      GLF.Description = text;
+      db::ADD(GLFISCAL);
+    }
+  }
+  void TearDown() override {
+    db::CLOSE(GLFISCAL);
+    db::Company::close();
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+using Rows = std::vector<std::string>;
+
+TEST_F(BrowseOrder, OpensOnTheBufferedKeyOrTheNextInADescendingKey) {
+  const struct {
+    int preset;
+    int row;
+  } cases[] = {{40, 2}, {50, 2}, {30, 3}, {10, 3}, {70, 1}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset);
+    db::CLEAR(GLFISCAL);
+    GLF.FiscalPeriod = static_cast<std::uint16_t>(c.preset);
+    BrowsePeriods("", [&c](ui::Window& w) {
+      EXPECT_EQ(periods(w), (Rows{"60", "40", "20"}));
+      EXPECT_EQ(w.control("?BROWSE:1")->selected, c.row);
+    });
+  }
+}
+
+TEST_F(BrowseOrder, SortExpressionOrdersTiesByTheKeyAndStillFindsTheBufferedKey) {
+  db::CLEAR(GLFISCAL);
+  GLF.FiscalPeriod = 50;  // the next period in key order is 40
+  BrowsePeriods("+UPPER(GLF:Description)", [](ui::Window& w) {
+    EXPECT_EQ(periods(w), (Rows{"40", "60", "20"}));
+    EXPECT_EQ(w.control("?BROWSE:1")->selected, 1);
+  });
+  db::CLEAR(GLFISCAL);
+  GLF.FiscalPeriod = 5;  // after every period: the last in key order
+  BrowsePeriods("-GLF:Description, +GLF:FiscalPeriod", [](ui::Window& w) {
+    EXPECT_EQ(periods(w), (Rows{"20", "60", "40"}));
+    EXPECT_EQ(w.control("?BROWSE:1")->selected, 1);
+  });
+}
+
+}  // namespace
