@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "classlib/BROWSEEIPMANAGER.h"
 #include "classlib/DataFields.h"
+#include "classlib/INCREMENTALLOCATORCLASS.h"
 #include "classlib/Shared.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -85,6 +87,7 @@ bool BROWSECLASS::getter(const std::string& name, rt::Getter& out) const {
 }
 
 BROWSECLASS::~BROWSECLASS() {
+  if (Eip) Eip->Kill();
   if (wm_) wm_->RemoveItem(this);
 }
 
@@ -106,7 +109,7 @@ void BROWSECLASS::Init(WINDOWMANAGER& wm, const char* listLabel, db::File& file)
 }
 
 int BROWSECLASS::AddSortOrder(const db::Key& key) {
-  orders_.push_back(Order{key, {}, {}, 0});
+  orders_.push_back(Order{key, {}, {}, nullptr});
   if (!order_) order_ = 1;
   return static_cast<int>(orders_.size());
 }
@@ -124,8 +127,51 @@ void BROWSECLASS::SetFilter(std::string expression) {
   if (!orders_.empty()) orders_.back().filter = std::move(expression);
 }
 
+void BROWSECLASS::AddLocator(LOCATORCLASS& locator) {
+  if (orders_.empty()) return;
+  orders_.back().locator = &locator;
+  locator.Attach(*this);
+}
+
 void BROWSECLASS::AddLocator(const char* entryLabel) {
-  if (!orders_.empty() && wm_ && wm_->window) orders_.back().locator = wm_->window->feq(entryLabel);
+  if (orders_.empty()) return;
+  auto loc = std::make_unique<INCREMENTALLOCATORCLASS>();
+  loc->Init(entryLabel);
+  AddLocator(*loc);
+  ownLocators_.push_back(std::move(loc));
+}
+
+LOCATORCLASS* BROWSECLASS::Locator() const {
+  return order_ >= 1 && order_ <= static_cast<int>(orders_.size()) ? orders_[static_cast<std::size_t>(order_ - 1)].locator
+                                                                    : nullptr;
+}
+
+std::vector<std::string> BROWSECLASS::RangeFields() const {
+  std::vector<std::string> out;
+  if (order_ >= 1 && order_ <= static_cast<int>(orders_.size()))
+    for (const auto& r : orders_[static_cast<std::size_t>(order_ - 1)].ranges) out.push_back(r.field);
+  return out;
+}
+
+bool BROWSECLASS::ColumnField(int column, ui::FieldRef& out) const {
+  const ui::Control* c = wm_ && wm_->window ? wm_->window->control(list_) : nullptr;
+  if (!c || column < 1 || column > c->columnCount()) return false;
+  const std::string& use = c->columns[static_cast<std::size_t>(column - 1)].use;
+  if (use.empty()) return false;
+  auto it = locals_.find(upper(use));
+  if (it != locals_.end()) {
+    out = it->second;
+    return true;
+  }
+  return FindDataField(use, out);
+}
+
+void BROWSECLASS::PrimeRangeFields() {
+  if (order_ < 1) return;
+  for (const auto& r : orders_[static_cast<std::size_t>(order_ - 1)].ranges) {
+    ui::FieldRef f;
+    if (r.low && FindDataField(r.field, f)) f.set(r.low());
+  }
 }
 
 int BROWSECLASS::SetSort() { return order_; }
@@ -168,6 +214,7 @@ void BROWSECLASS::compile() {
     }
   if (!order_) return;
   const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  if (o.locator) o.locator->Bind();
   if (!o.filter.empty()) {
     std::string err;
     Binder b(*this);
@@ -253,6 +300,7 @@ bool BROWSECLASS::nextRecord() {
       continue;
     }
     if (filter_ && !filter_->test()) continue;
+    if (o.locator && !o.locator->TakeRecord()) continue;
     if (!ValidateRecord()) continue;
     return true;
   }
@@ -260,6 +308,13 @@ bool BROWSECLASS::nextRecord() {
 
 BROWSECLASS::Row BROWSECLASS::makeRow() {
   Row r;
+  fillRow(r);
+  r.position = db::POSITION(*file_);
+  r.row = file_->currentRow();
+  return r;
+}
+
+void BROWSECLASS::fillRow(Row& r) {
   std::size_t n = columnGetters_.size();
   r.cells.resize(n);
   r.styles.resize(n);
@@ -271,17 +326,60 @@ BROWSECLASS::Row BROWSECLASS::makeRow() {
     auto e = t.find_last_not_of(' ');
     r.cells[i] = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
   }
-  r.position = db::POSITION(*file_);
-  r.row = file_->currentRow();
-  const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
-  for (const auto& comp : km.comps) r.keyValues.push_back(file_->meta().get(file_->buffer(), comp.field));
+  if (order_) {
+    const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
+    for (const auto& comp : km.comps) r.keyValues.push_back(file_->meta().get(file_->buffer(), comp.field));
+  }
   for (const auto& e : sorts_) r.sortValues.push_back(e->evaluate());
+  if (LOCATORCLASS* l = Locator()) r.locate = l->Value();
   SetQueueRecord(r);
-  return r;
 }
 
+void BROWSECLASS::RefreshRow(int n) {
+  if (n < 1 || n > rowCount()) return;
+  Row& old = rows_[static_cast<std::size_t>(n - 1)];
+  Row r;
+  r.position = old.position;
+  r.row = old.row;
+  fillRow(r);
+  for (std::size_t i = 0; i < r.styles.size() && i < old.styles.size(); ++i)
+    if (r.styles[i].bg < 0) r.styles[i].bg = old.styles[i].bg;  // keeps the stripe
+  old = std::move(r);
+  if (wm_ && wm_->window) wm_->window->changed(list_);
+}
+
+const BROWSECLASS::Row* BROWSECLASS::RowAt(int n) const {
+  return n >= 1 && n <= rowCount() ? &rows_[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+
+int BROWSECLASS::InsertBlankRow(int after) {
+  after = std::clamp(after, 0, rowCount());
+  Row r;
+  fillRow(r);
+  rows_.insert(rows_.begin() + after, std::move(r));
+  if (ui::Control* c = wm_->window->control(list_)) c->selected = after + 1;
+  wm_->window->changed(list_);
+  return after + 1;
+}
+
+void BROWSECLASS::RemoveRow(int n) {
+  if (n < 1 || n > rowCount()) return;
+  rows_.erase(rows_.begin() + (n - 1));
+  if (ui::Control* c = wm_->window->control(list_)) c->selected = std::min(std::max(c->selected, 1), rowCount());
+  wm_->window->changed(list_);
+}
+
+void BROWSECLASS::SelectRow(int n) {
+  if (!wm_ || !wm_->window) return;
+  wm_->window->selectRow(list_, std::clamp(n, rowCount() ? 1 : 0, rowCount()));
+  reselect();
+  updateButtons();
+}
+
+bool BROWSECLASS::canFetchMore() const { return !exhausted_ && !(Eip && Eip->Editing()); }
+
 void BROWSECLASS::fetchMore() {
-  if (exhausted_ || !order_) return;
+  if (exhausted_ || !order_ || (Eip && Eip->Editing())) return;
   if (!walking_) {
     // something else used the file since: resume after the last row read
     db::RESET(*file_, walkPos_);
@@ -371,6 +469,7 @@ int BROWSECLASS::findKeyRow(const std::vector<rt::Value>& target) {
 
 // The record of the highlighted row goes back into the buffer.
 void BROWSECLASS::reselect() {
+  if (Eip && Eip->Editing()) return;  // the buffer holds the row being edited
   int sel = Selected();
   if (sel >= 1 && sel <= rowCount()) file_->getRow(rows_[static_cast<std::size_t>(sel - 1)].row);
 }
@@ -391,6 +490,9 @@ void BROWSECLASS::ResetSort(bool) {
   if (!wm_ || !wm_->window || orders_.empty()) return;
   int o = SetSort();
   if (o >= 1 && o <= static_cast<int>(orders_.size())) order_ = o;
+  if (lastOrder_ && lastOrder_ != order_)
+    if (LOCATORCLASS* old = orders_[static_cast<std::size_t>(lastOrder_ - 1)].locator) old->Reset();
+  lastOrder_ = order_;
   compile();
   compileSort();
   if (sorts_.empty()) {
@@ -450,6 +552,7 @@ std::int64_t BROWSECLASS::RecordCount() {
 
 int BROWSECLASS::Ask(int request) {
   if (ViewOnly && request != SelectRecord) return RequestCancelled;
+  if (Eip && request != SelectRecord) return Eip->Run(request);
   if (request != InsertRecord) {
     if (Selected() < 1) {
       AudibleBeep();
@@ -476,49 +579,6 @@ int BROWSECLASS::Ask(int request) {
   return response;
 }
 
-void BROWSECLASS::locate(const std::string& text) {
-  if (!order_) return;
-  if (!sorts_.empty()) {
-    // by the first sorted column
-    int found = 0;
-    for (int i = 0; i < rowCount() && !found; ++i) {
-      const rt::Value& v = rows_[static_cast<std::size_t>(i)].sortValues[0];
-      int cmp = v.isText() ? rt::compareText(rt::UPPER(rt::CLIP(v.toText())), rt::UPPER(rt::CLIP(text)))
-                           : cmpValues(v, rt::Value(rt::DEFORMAT(text)));
-      if (sortDesc_[0] ? cmp <= 0 : cmp >= 0) found = i + 1;
-    }
-    wm_->window->selectRow(list_, found ? found : rowCount());
-    reselect();
-    updateButtons();
-    return;
-  }
-  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
-  const auto& km = o.key.meta();
-  if (km.comps.empty()) return;
-  const auto& fm = file_->meta().fields()[static_cast<std::size_t>(km.comps[0].field)];
-  rt::Value want(text);
-  int found = 0;
-  for (int i = 0;; ++i) {
-    if (i >= rowCount()) {
-      if (exhausted_) break;
-      fetchMore();
-      if (i >= rowCount()) break;
-    }
-    file_->getRow(rows_[static_cast<std::size_t>(i)].row);
-    rt::Value v = file_->meta().get(file_->buffer(), km.comps[0].field);
-    int cmp = fm.isText() ? rt::compareText(rt::UPPER(rt::CLIP(v.toText())), rt::UPPER(rt::CLIP(text)))
-                          : cmpValues(v, rt::Value(rt::DEFORMAT(text)));
-    if (km.comps[0].desc ? cmp <= 0 : cmp >= 0) {
-      found = i + 1;
-      break;
-    }
-  }
-  if (!found) found = rowCount();
-  wm_->window->selectRow(list_, found);
-  reselect();
-  updateButtons();
-}
-
 void BROWSECLASS::updateButtons() {
   ui::Window& w = *wm_->window;
   bool any = Selected() >= 1;
@@ -534,9 +594,12 @@ void BROWSECLASS::SetAlerts() {
   if (!wm_ || !wm_->window || !list_) return;
   wm_->window->alert(ui::Key::Insert, list_);
   wm_->window->alert(ui::Key::Delete, list_);
+  for (auto& o : orders_)
+    if (o.locator) o.locator->SetAlerts();
 }
 
 bool BROWSECLASS::TakeEvent() {
+  if (Eip && Eip->TakeEvent()) return true;
   ui::Window& w = *wm_->window;
   int f = w.field();
   int ev = w.event();
@@ -565,6 +628,8 @@ bool BROWSECLASS::TakeEvent() {
             w.close();
           } else if (ChangeControl && !ViewOnly) {
             w.post(ui::Event::Accepted, ChangeControl);
+          } else if (Eip && !ViewOnly) {
+            Ask(ChangeRecord);
           }
           return true;
         }
@@ -578,14 +643,15 @@ bool BROWSECLASS::TakeEvent() {
           w.post(ui::Event::Accepted, DeleteControl);
           return true;
         }
+        if (LOCATORCLASS* l = Locator()) return l->TakeKey(w.keyCode());
         return false;
       default:
         return false;
     }
   }
   if (ev != ui::Event::Accepted) return false;
-  if (order_ && f == orders_[static_cast<std::size_t>(order_ - 1)].locator) {
-    locate(w.contents(f));
+  if (LOCATORCLASS* l = Locator(); l && f == l->EntryControl()) {
+    l->TakeAccepted();
     return true;
   }
   if (f == InsertControl && InsertControl) {
@@ -611,6 +677,7 @@ bool BROWSECLASS::TakeEvent() {
 }
 
 void BROWSECLASS::Kill() {
+  if (Eip) Eip->Kill();
   rows_.clear();
   if (wm_ && wm_->window) wm_->window->setList(list_, nullptr);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// BROWSECLASS: a list over one table in key order, with ranges, filters, an
-// incremental locator, paged loading (a table of any size opens at once),
+// BROWSECLASS: a list over one table in key order, with ranges, filters,
+// locators (LOCATORCLASS), edit in place (BROWSEEIPMANAGER), paged loading (a table of any size opens at once),
 // per-cell colours and icons, green-bar stripes, record counts, select mode,
 // and Insert/Change/Delete through the update procedure.
 //
@@ -9,7 +9,7 @@
 //   brw.AddSortOrder(JCH_KEYJOBID);
 //   brw.SetFilter("JCH:Active=1 OR ShowInactive=1");
 //   brw.BindLocal("ShowInactive", showInactive);
-//   brw.AddLocator("?JOBLOCATOR");
+//   brw.AddLocator("?JOBLOCATOR");                  // or brw.AddLocator(myStepLocator)
 //   brw.UpdateProcedure = [] { UPDATEJCHEADER(); };   // or thisWindow.Run(n, request)
 //
 // The list's columns come from the resource (`column use=JCH:JobID …`); a
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "classlib/WINDOWMANAGER.h"
+#include "classlib/LOCATORCLASS.h"
 #include "classlib/WindowComponent.h"
 #include "db/File.h"
 #include "db/FileDecl.h"
@@ -32,15 +33,19 @@
 
 namespace classlib {
 
+class BROWSEEIPMANAGER;
+
+
 class BROWSECLASS : public WindowComponent, public ui::ListSource {
  public:
   struct Row {
     std::vector<std::string> cells;
     std::vector<ui::CellStyle> styles;
     std::string position;  // of the record in its key order (walks resume there)
-    std::int64_t row = 0;  // the record's row in its file
+    std::int64_t row = 0;  // the record's row in its file (0: a row being added in place)
     std::vector<rt::Value> keyValues;   // the order's key components
     std::vector<rt::Value> sortValues;  // the sort expression's values, when one is set
+    rt::Value locate;                   // the value the order's locator searches
   };
 
   BROWSECLASS() = default;
@@ -55,7 +60,11 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   void AddRange(std::string field, std::function<rt::Value()> low, std::function<rt::Value()> high = {});
   void AddRange(std::string field, rt::Value low);
   void SetFilter(std::string expression);
+  // The order's locator: one the procedure owns (a step, entry, incremental
+  // or filter locator), or an incremental locator fed by an entry.
+  void AddLocator(LOCATORCLASS& locator);
   void AddLocator(const char* entryLabel);
+  LOCATORCLASS* Locator() const;  // of the current order
   // The order to use; the base keeps the current one. Called at each reset.
   virtual int SetSort();
   int CurrentOrder() const { return order_; }
@@ -104,7 +113,27 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   std::int64_t RecordCount();
   // True once the rows have been read (the window has opened).
   bool Loaded() const { return loaded_; }
+  // Highlights row n (1-based) and reads its record into the buffer.
+  void SelectRow(int n);
+  // Shows row n again from the record buffer (after an edit in place).
+  void RefreshRow(int n);
+  const Row* RowAt(int n) const;
+  // A row being added in place, after row `after` (0: at the top); answers its number.
+  int InsertBlankRow(int after);
+  void RemoveRow(int n);
 
+  // --- what locators and editors need
+  // While a sort expression orders the rows: the direction of its first item.
+  bool SortedByExpression() const { return !sorts_.empty(); }
+  bool FirstSortDescending() const { return !sortDesc_.empty() && sortDesc_[0]; }
+  // The fields the current order's ranges fix.
+  std::vector<std::string> RangeFields() const;
+  bool FieldGetter(const std::string& name, rt::Getter& out) const { return getter(name, out); }
+  // The record field or bound local a column shows.
+  bool ColumnField(int column, ui::FieldRef& out) const;
+  // Puts the lowest values of the current order's ranges into the buffer.
+  void PrimeRangeFields();
+  BROWSEEIPMANAGER* Eip = nullptr;  // set by BROWSEEIPMANAGER::Init
   // --- WindowComponent
   bool TakeEvent() override;
   void Reset(bool force) override { ResetSort(force); }
@@ -115,7 +144,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   int rowCount() const override { return static_cast<int>(rows_.size()); }
   std::string cell(int row, int column) const override;
   ui::CellStyle style(int row, int column) const override;
-  bool canFetchMore() const override { return !exhausted_; }
+  bool canFetchMore() const override;  // never while a row is edited in place
   void fetchMore() override;
 
   WINDOWMANAGER* Manager() const { return wm_; }
@@ -131,7 +160,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
     db::Key key;
     std::vector<Range> ranges;
     std::string filter;
-    int locator = 0;
+    LOCATORCLASS* locator = nullptr;
   };
   class Binder;
   static std::string upper(std::string s);
@@ -141,8 +170,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   bool nextRecord();  // the next row passing range and filter into the buffer
   bool inRange() const;
   Row makeRow();
+  void fillRow(Row& r);  // cells, styles and locator value from the buffer
   void reselect();
-  void locate(const std::string& text);
   void updateButtons();
   void compileSort();
   void loadSorted();
@@ -169,6 +198,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   std::vector<bool> sortDesc_;
   std::vector<rt::Value> startKey_;
   bool startPending_ = false;
+  int lastOrder_ = 0;
+  std::vector<std::unique_ptr<LOCATORCLASS>> ownLocators_;
 };
 
 }  // namespace classlib

@@ -80,6 +80,9 @@ class Control {
   Rect at;
   bool placed = false;  // `at` came from the resource
   ListSource* source = nullptr;
+  bool created = false;  // made by Window::create while the window was open
+  bool removed = false;  // its slot is free
+  int cellRow = 0, cellColumn = 0;  // an editor's cell of its parent list (1-based)
   std::unique_ptr<StringListSource> ownSource;
   std::map<int, rt::Value> props;  // numbered properties other code keeps here
   FieldRef field;

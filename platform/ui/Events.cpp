@@ -7,6 +7,20 @@
 
 namespace ui {
 
+char keyChar(int code) {
+  int k = code & 0xFF;
+  int mods = code & ~0xFF;
+  if (mods & (Key::Ctrl | Key::Alt)) return 0;
+  bool shift = mods & Key::Shift;
+  if (k >= 'A' && k <= 'Z') return static_cast<char>(shift ? k : k - 'A' + 'a');
+  if (shift) return 0;
+  if ((k >= '0' && k <= '9') || k == Key::Space) return static_cast<char>(k);
+  if (k == Key::Minus) return '-';
+  if (k == Key::Period) return '.';
+  if (k == Key::Slash) return '/';
+  return 0;
+}
+
 int keyFromName(const char* name) {
   std::string s;
   for (const char* p = name; *p; ++p) s += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));

@@ -78,11 +78,18 @@ constexpr int F9 = 120;
 constexpr int F10 = 121;
 constexpr int F11 = 122;
 constexpr int F12 = 123;
+constexpr int Minus = 189;
+constexpr int Period = 190;
+constexpr int Slash = 191;
 constexpr int Shift = 0x100;
 constexpr int Ctrl = 0x200;
 constexpr int Alt = 0x400;
 // Letters and digits are their upper-case character codes: Alt+I is Alt | 'I'.
 }  // namespace Key
+
+// The character a key types (letters lower case unless Shift is held), 0 for
+// keys that type none.
+char keyChar(int keycode);
 
 // Key names as resources write them (key=InsertKey, alert=F7Key,CtrlF2).
 int keyFromName(const char* name);

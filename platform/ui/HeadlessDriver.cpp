@@ -39,6 +39,9 @@ std::string Script::Step::describe() const {
     case Op::Popup: return "choose pop-up item " + std::to_string(number);
     case Op::File: return flag ? "choose file '" + text + "'" : "cancel a file dialog";
     case Op::Timer: return "timer";
+    case Op::EditType: return "type '" + text + "' into the editor of " + label;
+    case Op::EditKey: return "key " + std::to_string(number) + " in the editor of " + label;
+    case Op::EditExpect: return "expect '" + text + "' in the editor of " + label;
   }
   return "?";
 }
@@ -73,6 +76,15 @@ Script& Script::mouse(std::string l, int ev, int k, int col) {
   Step s{Op::Mouse, std::move(l), {}, ev, k};
   s.text = std::to_string(col);
   steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::editType(std::string l, std::string t) {
+  steps.push_back({Op::EditType, std::move(l), std::move(t)});
+  return *this;
+}
+Script& Script::editKey(std::string l, int k) { steps.push_back({Op::EditKey, std::move(l), {}, k}); return *this; }
+Script& Script::editExpect(std::string l, std::string t) {
+  steps.push_back({Op::EditExpect, std::move(l), std::move(t)});
   return *this;
 }
 Script& Script::close() { steps.push_back({Op::Close}); return *this; }
@@ -212,7 +224,36 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
       }
     }
   }
+  int editor = 0;
+  if (s.op == Op::EditType || s.op == Op::EditKey || s.op == Op::EditExpect) {
+    for (int ch : w.children(feq))
+      if (w.control(ch)->created && !w.control(ch)->hidden) editor = ch;
+    if (!editor) {
+      fail("list " + s.label + " of window '" + w.title + "' has no editor open (step: " + s.describe() + ")");
+      return false;
+    }
+    c = w.control(editor);
+  }
   switch (s.op) {
+    case Op::EditType:
+      if (c->readOnly) {
+        fail("the editor of " + s.label + " is read-only (step: " + s.describe() + ")");
+        return false;
+      }
+      if (c->kind == Kind::Check)
+        w.userChecked(editor, s.text == c->valueOn || s.text == "1");
+      else
+        w.userTyped(editor, s.text);
+      break;
+    case Op::EditKey: w.userKey(editor, s.number); break;
+    case Op::EditExpect:
+      if (clipped(c->screen) != clipped(s.text)) {
+        fail("window '" + w.title + "': the editor of " + s.label + " shows '" + clipped(c->screen) +
+             "', the script expected '" + clipped(s.text) + "'");
+        return false;
+      }
+      w.post(Event::None);
+      break;
     case Op::Type: w.userTyped(feq, s.text); break;
     case Op::Press: w.userPressed(feq); break;
     case Op::Check: w.userChecked(feq, s.flag); break;

@@ -31,7 +31,7 @@ class Window;
 class Script {
  public:
   enum class Op { Window, Type, Press, Check, Radio, Choose, DoubleClick, Tab, Key, Drop, Header, Mouse, Close,
-                  Expect, Call, Answer, Popup, File, Timer };
+                  Expect, Call, Answer, Popup, File, Timer, EditType, EditKey, EditExpect };
   struct Step {
     Op op;
     std::string label;  // control, or window title/label for Op::Window
@@ -57,6 +57,12 @@ class Script {
   Script& header(std::string list, int column, int keycode = 1);
   Script& mouse(std::string label, int event, int keycode, int column = 0);
   Script& close();
+  // The in-place editor open over a cell of `list`: type into it (an entry's
+  // text, a drop-list value, "1"/"0" for a check box), press a key in it,
+  // or check what it shows.
+  Script& editType(std::string list, std::string text);
+  Script& editKey(std::string list, int keycode);
+  Script& editExpect(std::string list, std::string text);
   Script& expect(std::string label, std::string screenText);
   Script& call(std::function<void(Window&)> fn);
   Script& timer(int count = 1);  // timer events for the waiting window

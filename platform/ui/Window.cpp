@@ -92,7 +92,6 @@ void Window::build() {
   readAlerts(def_, alerts);
   for (const auto& w : def_.list("status")) statusWidths.push_back(std::atoi(w.c_str()));
   statusTexts.resize(statusWidths.size());
-  controls_.reserve(64);
   for (const auto& c : def_.children) buildControl(c, 0);
   WindowLayout::apply(*this);
 }
@@ -246,7 +245,7 @@ void Window::purge(const std::function<bool(const QueuedEvent&)>& pred) {
 
 int Window::feq(std::string_view lbl) const {
   for (const auto& c : controls_)
-    if (!c.label.empty() && sameName(c.label, lbl)) return c.feq;
+    if (!c.removed && !c.label.empty() && sameName(c.label, lbl)) return c.feq;
   return 0;
 }
 
@@ -261,8 +260,57 @@ const Control* Window::control(int f) const {
 std::vector<int> Window::children(int f) const {
   std::vector<int> out;
   for (const auto& c : controls_)
-    if (c.parent == f) out.push_back(c.feq);
+    if (c.parent == f && !c.removed) out.push_back(c.feq);
   return out;
+}
+
+int Window::create(Kind kind, int parent, std::string label) {
+  Control* c = nullptr;
+  for (auto& x : controls_)
+    if (x.removed) {
+      c = &x;
+      break;
+    }
+  if (!c) {
+    controls_.emplace_back();
+    c = &controls_.back();
+    c->feq = static_cast<int>(controls_.size());
+  }
+  int f = c->feq;
+  *c = Control{};
+  c->feq = f;
+  c->kind = kind;
+  c->parent = parent;
+  c->label = std::move(label);
+  c->created = true;
+  if (kind == Kind::Check) c->screen = c->valueOff;
+  notify(f);
+  return f;
+}
+
+void Window::remove(int f) {
+  Control* c = control(f);
+  if (!c || !c->created || c->removed) return;
+  c->removed = true;
+  c->hidden = true;
+  c->field = {};
+  c->source = nullptr;
+  c->ownSource.reset();
+  c->alerts.clear();
+  if (focus_ == f) focus_ = c->parent;
+  purge([f](const QueuedEvent& e) { return e.feq == f; });
+  notify(f);
+}
+
+void Window::setItems(int f, std::vector<std::string> items) {
+  Control* c = control(f);
+  if (!c) return;
+  c->items = std::move(items);
+  c->ownSource = std::make_unique<StringListSource>();
+  for (const auto& it : c->items) c->ownSource->rows.push_back({it});
+  c->source = c->ownSource.get();
+  if (c->columns.empty()) c->columns.push_back(ListColumn{});
+  notify(f);
 }
 
 void Window::bind(std::string_view use, FieldRef ref) {

@@ -96,11 +96,19 @@ class Window {
   Control* control(int feq);
   Control* control(std::string_view label) { return control(feq(label)); }
   const Control* control(int feq) const;
-  std::vector<Control>& controls() { return controls_; }
-  const std::vector<Control>& controls() const { return controls_; }
+  // A deque: controls created while the window is open never move the others.
+  std::deque<Control>& controls() { return controls_; }
+  const std::deque<Control>& controls() const { return controls_; }
   int lastFeq() const { return static_cast<int>(controls_.size()); }
   // Controls whose parent is `feq` (0 = the window), in declaration order.
   std::vector<int> children(int feq) const;
+  // CREATE and DESTROY of a control while the window is open (in-place
+  // editors over a list cell). A removed control's number is given again to
+  // the next control created.
+  int create(Kind kind, int parent = 0, std::string label = {});
+  void remove(int feq);
+  // Drop-list values of a control.
+  void setItems(int feq, std::vector<std::string> items);
 
   // --- values
   template <typename T>
@@ -166,7 +174,7 @@ class Window {
   int timer_ = 0;
   int focus_ = 0;
   int selects_ = 0;
-  std::vector<Control> controls_;
+  std::deque<Control> controls_;
   std::deque<QueuedEvent> queue_;
   QueuedEvent cur_;
   std::vector<std::pair<std::string, FieldRef>> bindings_;

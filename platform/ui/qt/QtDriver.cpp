@@ -213,9 +213,12 @@ bool readPayload(const QMimeData* m, std::string& dragId, std::string& text) {
 
 class Dialog;
 
+class KeyFilter;
+
 struct WinData {
   Window* win = nullptr;
   Dialog* dlg = nullptr;
+  KeyFilter* filter = nullptr;
   std::map<int, QWidget*> widgets;
   std::map<int, QWidget*> pages;  // tab feq → its page
   std::map<int, std::unique_ptr<ListModel>> models;
@@ -389,6 +392,7 @@ QString caption(const Control& c) {
 }
 
 void sync(WinData& d, Control& c);
+void placeEditor(WinData& d, Control& c);
 
 // Widgets report input only while their window is open and not being synced;
 // a closed window's widgets live on until Qt deletes them.
@@ -405,7 +409,8 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       QObject::connect(le, &QLineEdit::editingFinished, le, [&d, f, le] {
         if (!live(d)) return;
         Control* cc = d.win->control(f);
-        if (cc && !cc->readOnly && le->text().toStdString() != cc->screen) d.win->userTyped(f, le->text().toStdString());
+        if (cc && !cc->removed && !cc->readOnly && le->text().toStdString() != cc->screen)
+          d.win->userTyped(f, le->text().toStdString());
       });
       wd = le;
       break;
@@ -652,6 +657,7 @@ void sync(WinData& d, Control& c) {
           if (given[i] > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(given[i] * d.sx));
         }
       if (c.selected > 0) tv->setCurrentIndex(d.models[c.feq]->index(c.selected - 1, 0));
+      for (int ch : d.win->children(c.feq)) placeEditor(d, *d.win->control(ch));
       break;
     }
     case Kind::Sheet: {
@@ -688,6 +694,47 @@ void placeWindow(WinData& d) {
   }
   if (moved) d.dlg->move(static_cast<int>(at.x * d.sx), static_cast<int>(at.y * d.sy));
   d.syncing = false;
+}
+
+// An in-place editor sits over its cell of the list's view.
+void placeEditor(WinData& d, Control& c) {
+  Control* list = d.win->control(c.parent);
+  QWidget* wd = d.widgets.count(c.feq) ? d.widgets[c.feq] : nullptr;
+  if (!list || list->kind != Kind::List || !wd || !d.widgets.count(list->feq)) return;
+  auto* tv = static_cast<QTreeView*>(d.widgets[list->feq]);
+  QRect r = tv->visualRect(d.models[list->feq]->index(c.cellRow - 1, c.cellColumn - 1));
+  if (r.isValid()) wd->setGeometry(r);
+}
+
+// A control made while the window is open: its widget, or its end.
+void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
+  auto it = d.widgets.find(c.feq);
+  if (c.removed) {
+    if (it == d.widgets.end()) return;
+    QWidget* wd = it->second;
+    d.widgets.erase(it);
+    QObject::disconnect(wd, nullptr, nullptr, nullptr);
+    wd->hide();
+    wd->deleteLater();
+    return;
+  }
+  if (it != d.widgets.end()) return;
+  Control* parent = d.win->control(c.parent);
+  QWidget* pw = d.dlg;
+  if (parent && d.widgets.count(parent->feq)) {
+    pw = d.widgets[parent->feq];
+    if (parent->kind == Kind::List) pw = static_cast<QTreeView*>(pw)->viewport();
+  }
+  QWidget* wd = makeWidget(d, c, pw);
+  d.widgets[c.feq] = wd;
+  if (parent && parent->kind == Kind::List)
+    placeEditor(d, c);
+  else
+    wd->setGeometry(placeOf(d, c, Rect{}));
+  wd->installEventFilter(filter);
+  for (QObject* ch : wd->children())
+    if (ch->isWidgetType()) ch->installEventFilter(filter);
+  wd->show();
 }
 
 void syncWindow(WinData& d) {
@@ -761,6 +808,7 @@ void QtDriver::opened(Window& w) {
         d->widgets.count(c.feq))
       d->widgets[c.feq]->lower();
   auto* filter = new KeyFilter(*d);
+  d->filter = filter;
   for (auto& [f, wd] : d->widgets) {
     wd->installEventFilter(filter);
     for (QObject* ch : wd->children())
@@ -803,7 +851,10 @@ void QtDriver::changed(Window& w, int feq) {
     syncWindow(*d);
     return;
   }
-  if (Control* c = w.control(feq)) sync(*d, *c);
+  if (Control* c = w.control(feq)) {
+    if (c->created) createOrRemove(*d, *c, d->filter);
+    if (!c->removed) sync(*d, *c);
+  }
 }
 
 void QtDriver::focused(Window& w, int feq) {

@@ -1,0 +1,3 @@
+#include "ThingsFixture.h"
+
+TLY_DEFINE_TABLE(TSTTHING, TT)
