@@ -76,7 +76,10 @@ TEST(Program, HelpVersionAndNoDisplay) {
 TEST(Program, MainWindowOffscreenScreenshot) {
   auto dir = std::filesystem::temp_directory_path() / ("tallyra_home_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::string shot = (dir / "main.png").string();
+  // kept in the build folder for people to look at
+  std::filesystem::create_directories(TLY_SHOT_DIR);
+  std::string shot = (std::filesystem::path(TLY_SHOT_DIR) / "main_window.png").string();
+  std::filesystem::remove(shot);
   auto r = run({"--screenshot", shot}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + dir.string()});
   EXPECT_EQ(r.code, 0) << r.out;
   ASSERT_TRUE(std::filesystem::exists(shot)) << r.out;

@@ -305,6 +305,10 @@ bool ListModel::dropMimeData(const QMimeData* m, Qt::DropAction, int, int, const
   return false;  // the source keeps its row: the procedure moves it if it wants to
 }
 
+// The widget shows the screen text without its padding: only a real edit
+// differs from it.
+bool edited(const QString& text, const Control& c) { return text != qs(c.screen).trimmed(); }
+
 WinData* dataOf(const Window& w) { return static_cast<WinData*>(w.driverData); }
 
 int feqOfWidget(WinData& d, QObject* o) {
@@ -373,7 +377,7 @@ class KeyFilter : public QObject {
     if (auto* le = qobject_cast<QLineEdit*>(o)) {
       int f = feqOfWidget(d_, o);
       Control* c = d_.win->control(f);
-      if (c && le->text().toStdString() != c->screen && !c->readOnly) d_.win->userTyped(f, le->text().toStdString());
+      if (c && edited(le->text(), *c) && !c->readOnly) d_.win->userTyped(f, le->text().toStdString());
     }
   }
   WinData& d_;
@@ -409,7 +413,7 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       QObject::connect(le, &QLineEdit::editingFinished, le, [&d, f, le] {
         if (!live(d)) return;
         Control* cc = d.win->control(f);
-        if (cc && !cc->removed && !cc->readOnly && le->text().toStdString() != cc->screen)
+        if (cc && !cc->removed && !cc->readOnly && edited(le->text(), *cc))
           d.win->userTyped(f, le->text().toStdString());
       });
       wd = le;
@@ -470,7 +474,7 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       if (cb->lineEdit())
         QObject::connect(cb->lineEdit(), &QLineEdit::editingFinished, cb, [&d, f, cb] {
           Control* cc = live(d) ? d.win->control(f) : nullptr;
-          if (cc && cb->currentText().toStdString() != cc->screen)
+          if (cc && edited(cb->currentText(), *cc))
             d.win->userTyped(f, cb->currentText().toStdString());
         });
       wd = cb;
@@ -801,6 +805,20 @@ void QtDriver::opened(Window& w) {
     QWidget* wd = makeWidget(*d, c, parent);
     wd->setGeometry(placeOf(*d, c, org));
     d->widgets[c.feq] = wd;
+  }
+  // a prompt sits level with its field (the layout's offset is for text drawn
+  // from the top, a label here centres its text)
+  for (auto& c : w.controls()) {
+    if (c.kind != Kind::Prompt || c.label.size() <= 7 || c.label.compare(c.label.size() - 7, 7, ":PROMPT") != 0) continue;
+    const int f = w.feq(std::string_view(c.label).substr(0, c.label.size() - 7));
+    const Control* fc = w.control(f);
+    if (!fc || std::abs(fc->at.y - c.at.y) > 3 || !d->widgets.count(f) || !d->widgets.count(c.feq)) continue;
+    QWidget* label = d->widgets[c.feq];
+    QWidget* field = d->widgets[f];
+    if (label->parentWidget() != field->parentWidget()) continue;
+    QRect g = label->geometry();
+    g.moveCenter(QPoint(g.center().x(), field->geometry().center().y()));
+    label->setGeometry(g);
   }
   // groups are drawn behind the controls they frame
   for (auto& c : w.controls())

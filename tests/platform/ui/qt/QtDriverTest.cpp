@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "QtTestSupport.h"
 #include "kits/WindowKit.h"
 #include "rt/FString.h"
 #include "ui/ProgressWindow.h"
@@ -23,33 +24,8 @@
 
 namespace {
 
-QApplication* app() {
-  static int argc = 1;
-  static char name[] = "test_ui_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return a;
-}
-
-// Runs `steps` one per tick against the innermost open window.
-class User {
- public:
-  explicit User(std::vector<std::function<void(ui::Window&)>> steps) : steps_(std::move(steps)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      ui::Window* w = ui::Window::top();
-      if (!w || !ui::QtDriver::widget(*w) || next_ >= steps_.size()) return;
-      steps_[next_++](*w);
-    });
-    timer_.start();
-  }
-  bool done() const { return next_ == steps_.size(); }
-
- private:
-  std::vector<std::function<void(ui::Window&)>> steps_;
-  std::size_t next_ = 0;
-  QTimer timer_;
-};
+using qttest::app;
+using qttest::User;
 
 const char* kRes = R"(
 window TESTQT$FORM "Qt Thing" {
@@ -68,7 +44,7 @@ TEST(QtDriver, TypingAndPressingInRealWidgetsReachTheModel) {
   rt::FString<20> name;
   ui::StringListSource rows;
   rows.rows = {{"A", "Alpha"}, {"B", "Beta"}};
-  std::string shot = (std::filesystem::temp_directory_path() / "tly_qt_form.png").string();
+  std::string shot = qttest::shotPath("qt_form.png");
   User user({
       [](ui::Window& w) {
         auto* le = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(w, w.feq("?NAME")));

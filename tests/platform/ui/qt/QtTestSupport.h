@@ -1,0 +1,115 @@
+#pragma once
+// What the Qt tests share: the one QApplication, the simulated users that act
+// on real widgets from timer ticks while a procedure runs its loops, and the
+// folder screenshots go to.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace qttest {
+
+inline QApplication* app() {
+  static int argc = 1;
+  static char name[] = "test_ui_qt";
+  static char* argv[] = {name, nullptr};
+  static QApplication* a = new QApplication(argc, argv);
+  return a;
+}
+
+// Screenshots are kept in the build folder for people to look at.
+inline std::string shotPath(const std::string& name) {
+  std::filesystem::path dir = TLY_SHOT_DIR;
+  std::filesystem::create_directories(dir);
+  return (dir / name).string();
+}
+
+// Runs `steps` one per tick against the innermost open window.
+class User {
+ public:
+  explicit User(std::vector<std::function<void(ui::Window&)>> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      ui::Window* w = ui::Window::top();
+      if (!w || !ui::QtDriver::widget(*w) || next_ >= steps_.size()) return;
+      steps_[next_++](*w);
+    });
+    timer_.start();
+  }
+  bool done() const { return next_ == steps_.size(); }
+
+ private:
+  std::vector<std::function<void(ui::Window&)>> steps_;
+  std::size_t next_ = 0;
+  QTimer timer_;
+};
+
+// A user who waits for what he expects: each step answers false until it
+// could act (its window or message box is not up yet) and is tried again at
+// the next tick. A step that never gets its chance is reported, and the
+// robot then cancels message boxes and closes windows so that the procedure
+// returns instead of hanging the test.
+class Robot {
+ public:
+  using Step = std::function<bool()>;
+  explicit Robot(std::vector<std::pair<std::string, Step>> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start();
+  }
+  bool done() const { return next_ == steps_.size() && stuck_.empty(); }
+  // The step that never could act, or empty.
+  const std::string& stuck() const { return stuck_; }
+
+  // The innermost window when it is open in Qt under `title`.
+  static ui::Window* window(const std::string& title) {
+    ui::Window* w = ui::Window::top();
+    return w && w->title == title && ui::QtDriver::widget(*w) && ui::QtDriver::widget(*w)->isVisible() ? w : nullptr;
+  }
+  // The message box on screen whose text holds `text`.
+  static QMessageBox* messageBox(const std::string& text) {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible() && b->text().contains(QString::fromStdString(text)))
+        return b;
+    return nullptr;
+  }
+
+ private:
+  void tick() {
+    if (!stuck_.empty()) {
+      giveUp();
+      return;
+    }
+    if (next_ >= steps_.size()) return;
+    if (steps_[next_].second()) {
+      ++next_;
+      tries_ = 0;
+    } else if (++tries_ > kPatience) {
+      stuck_ = steps_[next_].first;
+    }
+  }
+  void giveUp() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible()) {
+        b->reject();
+        return;
+      }
+    if (ui::Window* w = ui::Window::top()) w->destroy();
+  }
+
+  static constexpr int kPatience = 1500;  // ticks
+  std::vector<std::pair<std::string, Step>> steps_;
+  std::size_t next_ = 0;
+  int tries_ = 0;
+  std::string stuck_;
+  QTimer timer_;
+};
+
+}  // namespace qttest
