@@ -13,10 +13,13 @@
 
 namespace classlib {
 
+// The calculator key unless the program sets another at start.
+constexpr int DefaultCalculatorKey = ui::Key::F9;
+
 class GCALCCLASS {
  public:
   // The key that opens the calculator on a window's focused control.
-  int CalculatorKey = ui::Key::F9;
+  int CalculatorKey = DefaultCalculatorKey;
   // Places a division keeps.
   int Decimals = 10;
 
