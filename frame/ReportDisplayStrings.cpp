@@ -13,88 +13,15 @@
 #include <filesystem>
 #include <mutex>
 
-#include "rt/FString.h"
-#include "rt/IniFile.h"
 #include "rt/Paths.h"
 
 namespace tlyjc {
-namespace {
-
-std::mutex& stringsMutex() {
-  static std::mutex m;
-  return m;
-}
-
-ReportDisplayStrings& libraryStrings() {
-  static ReportDisplayStrings s;
-  return s;
-}
-
-std::string cutTo(std::string s, std::size_t capacity) {
-  if (s.size() > capacity - 1) s.resize(capacity - 1);
-  return s;
-}
-
-}  // namespace
-
 void LoadReportDisplayStrings(std::string_view askText, std::string_view askTitle, std::string_view userText,
                               std::string_view iniFile) {
-  std::string file(rt::clipView(iniFile.substr(0, 62)));
-  if (file.empty()) file = "WIN.INI";
-  const rt::IniFile ini(file);
-  const std::string section = "DISPLAY STRINGS 2.0";
-  ReportDisplayStrings s;
-  struct Entry {
-    std::string ReportDisplayStrings::*field;
-    const char* key;
-    std::string def;
-    std::size_t size;
-  };
-  const Entry entries[] = {
-      {&ReportDisplayStrings::ProgWinTitlePrvw, "ProgWinTitlePrvw", "Generating Report", 64},
-      {&ReportDisplayStrings::ProgWinTitlePrnt, "ProgWinTitlePrnt", "Printing Report", 64},
-      {&ReportDisplayStrings::ProgWinPctText, "ProgWinPctText", "% Completed", 64},
-      {&ReportDisplayStrings::ProgWinRecText, "ProgWinRecText", "Records Read", 64},
-      {&ReportDisplayStrings::ProgWinUsrText, "ProgWinUsrText", std::string(userText), 64},
-      {&ReportDisplayStrings::PrinterDlgTitle, "PrinterDlgTitle", "Report Destination", 64},
-      {&ReportDisplayStrings::AskPrvwDialogTitle, "AskPrvwDialogTitle", std::string(askTitle), 64},
-      {&ReportDisplayStrings::AskPrvwDialogText, "AskPrvwDialogText", std::string(askText), 64},
-      {&ReportDisplayStrings::CancelAreYouSureTitle, "CancelAreYouSureTitle", "Question", 64},
-      {&ReportDisplayStrings::CancelAreYouSureText, "CancelAreYouSureText",
-       "Are you sure you want to CANCEL this Report?", 64},
-      {&ReportDisplayStrings::CancelPrvwPartialTitle, "CancelPrvwPartialTitle", "Question", 64},
-      {&ReportDisplayStrings::CancelPrvwPartialText, "CancelPrvwPartialText",
-       "Report Cancellation Requested!||Preview Report generated so far?", 128},
-      {&ReportDisplayStrings::NoDfltPrtrTitle, "NoDfltPrtrTitle", "WARNING!", 64},
-      {&ReportDisplayStrings::NoDfltPrtrText, "NoDfltPrtrText",
-       "Warning:  No DEFAULT Printer Driver Found!||Printing may not occur correctly (or at all)|without a Default "
-       "printer assigned.||Use CONTROL PANEL (PRINTERS) to set a|printer as your Default.||Continue with report "
-       "anyway?",
-       255},
-      {&ReportDisplayStrings::NothingToPrvwTitle, "NothingToPrvwTitle", "NOTE...", 64},
-      {&ReportDisplayStrings::NothingToPrvwText, "NothingToPrvwText", "Nothing to Preview.", 64},
-      {&ReportDisplayStrings::NothingToPrntTitle, "NothingToPrntTitle", "NOTE...", 64},
-      {&ReportDisplayStrings::NothingToPrntText, "NothingToPrntText", "Nothing to Print.", 64},
-      {&ReportDisplayStrings::AsciiOutTitle, "AsciiOutTitle", "Save to what Filename?", 64},
-      {&ReportDisplayStrings::AsciiOutMasks, "AsciiOutMasks", "Text|*.TXT|All Files|*.*", 64},
-      {&ReportDisplayStrings::DynLblErrTitle, "DynLblErrTitle", "Problem!", 64},
-      {&ReportDisplayStrings::DynLblErrText1, "DynLblErrText1", "Sorry!||", 64},
-      {&ReportDisplayStrings::DynLblErrText2, "DynLblErrText2", "||Does not support paper type:", 64},
-      {&ReportDisplayStrings::ButtonYesNoCancel, "ButtonYesNoCancel", "&Yes|&No|&Cancel", 64},
-      {&ReportDisplayStrings::ButtonYesNo, "ButtonYesNo", "&Yes|&No", 64},
-      {&ReportDisplayStrings::ButtonYes, "ButtonYes", "&Yes", 64},
-      {&ReportDisplayStrings::ButtonYesNoIgnore, "ButtonYesNoIgnore", "&Yes|&No|&Ignore", 64},
-      {&ReportDisplayStrings::ButtonOk, "ButtonOk", "&Ok", 64},
-  };
-  for (const Entry& e : entries) s.*(e.field) = cutTo(ini.get(section, e.key, e.def), e.size);
-  std::lock_guard lock(stringsMutex());
-  libraryStrings() = std::move(s);
+  report::setDisplayStrings(report::readDisplayStrings(iniFile, askText, askTitle, userText));
 }
 
-ReportDisplayStrings CurrentReportDisplayStrings() {
-  std::lock_guard lock(stringsMutex());
-  return libraryStrings();
-}
+ReportDisplayStrings CurrentReportDisplayStrings() { return report::displayStrings(); }
 
 // ---------------------------------------------------------------------------
 // Preview page files

@@ -6,18 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "report/DisplayStrings.h"
+
 namespace tlyjc {
 
-struct ReportDisplayStrings {
-  std::string ProgWinTitlePrvw, ProgWinTitlePrnt, ProgWinPctText, ProgWinRecText, ProgWinUsrText;
-  std::string PrinterDlgTitle, AskPrvwDialogTitle, AskPrvwDialogText;
-  std::string CancelAreYouSureTitle, CancelAreYouSureText, CancelPrvwPartialTitle, CancelPrvwPartialText;
-  std::string NoDfltPrtrTitle, NoDfltPrtrText;
-  std::string NothingToPrvwTitle, NothingToPrvwText, NothingToPrntTitle, NothingToPrntText;
-  std::string AsciiOutTitle, AsciiOutMasks;
-  std::string DynLblErrTitle, DynLblErrText1, DynLblErrText2;
-  std::string ButtonYesNoCancel, ButtonYesNo, ButtonYes, ButtonYesNoIgnore, ButtonOk;
-};
+// The report layer holds the texts and their defaults; the library's
+// entries load and read that one set.
+using ReportDisplayStrings = report::DisplayStrings;
 
 // Reads the 28 texts from `iniFile` (blank: "WIN.INI"); a missing key takes
 // its default, a key present with an empty value gives an empty text. The

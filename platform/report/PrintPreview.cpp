@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "report/PageRenderer.h"
+#include "ui/Dialogs.h"
+
 namespace report {
 
 namespace {
@@ -17,7 +20,9 @@ constexpr int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 600,
 
 }  // namespace
 
-PreviewSession::PreviewSession(const PreviewRequest& request) : req_(request) {
+PreviewSession::PreviewSession(const PreviewRequest& request) : req_(request), texts_(displayStrings()) {
+  if (!req_.iniFile.empty())
+    texts_ = readDisplayStrings(req_.iniFile, texts_.AskPrvwDialogText, texts_.AskPrvwDialogTitle, texts_.ProgWinUsrText);
   setZoom(req_.zoom < 10 ? 100 : req_.zoom);
   if (req_.zoomFlags & 16) fit_ = Fit::Width;
   page_ = pageCount() > 0 ? 1 : 0;
@@ -48,6 +53,15 @@ void PreviewSession::zoomIn() {
 void PreviewSession::zoomOut() {
   for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
     if (*it < zoom_) return setZoom(*it);
+}
+
+bool PreviewSession::requestPrint() {
+  PageRenderer* r = pageRenderer();
+  if (r && !r->hasPrinter() &&
+      ui::MESSAGE(texts_.NoDfltPrtrText, texts_.NoDfltPrtrTitle, ui::Icon::Exclamation, texts_.ButtonYesNo) != 1)
+    return false;
+  print();
+  return true;
 }
 
 void PreviewSession::choose(std::size_t choice) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "report/DisplayStrings.h"
 #include "report/PageFileQueue.h"
 
 namespace report {
@@ -61,6 +62,14 @@ class PreviewSession {
   bool thumbnails() const { return thumbnails_; }
   void setThumbnails(bool on) { thumbnails_ = on; }
 
+  // The display strings of the request's INI file, read when the preview
+  // opens (the process-wide set when the request names no file).
+  const DisplayStrings& texts() const { return texts_; }
+
+  // The Print button: when no printer is installed it first asks whether to
+  // go on (NoDfltPrtrTitle, NoDfltPrtrText, ButtonYesNo); "No" keeps the
+  // preview open and answers false.
+  bool requestPrint();
   // Ends the preview: print() answers 1; choose() sets the choice's flag;
   // close() answers 0.
   void print() { finish(1); }
@@ -73,6 +82,7 @@ class PreviewSession {
  private:
   void finish(int answer);
   PreviewRequest req_;
+  DisplayStrings texts_;
   int page_ = 1;
   int zoom_ = 100;
   Fit fit_ = Fit::None;

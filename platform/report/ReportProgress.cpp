@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/DisplayStrings.h"
 #include "ui/Dialogs.h"
 #include "ui/ProgressWindow.h"
 
@@ -12,6 +13,7 @@ const char* const kCancelledText = "The report was cancelled; nothing was printe
 
 RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string& title, const std::function<bool()>& slice,
                      const std::function<int()>& percent) {
+  const std::string pctText = displayStrings().ProgWinPctText;
   display.open(title);
   int shown = -1;
   bool more = true;
@@ -27,7 +29,7 @@ RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string
     if (percent) {
       const int p = std::clamp(percent(), 0, 100);
       if (p != shown) {
-        display.update(p, std::to_string(p) + "% Completed");
+        display.update(p, std::to_string(p) + pctText);
         shown = p;
       }
     }
@@ -37,6 +39,15 @@ RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string
 }
 
 RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice) {
+  const DisplayStrings texts = displayStrings();
+  window.setPercentText(texts.ProgWinPctText);
+  if (!texts.ProgWinUsrText.empty()) window.setText(texts.ProgWinUsrText);
+  if (!window.onCancel) {
+    window.onCancel = [q = texts.CancelAreYouSureText, t = texts.CancelAreYouSureTitle,
+                       b = texts.ButtonYesNo](ui::ProgressWindow&) {
+      return ui::MESSAGE(q, t, ui::Icon::Question, b) == 1;
+    };
+  }
   if (window.run(slice)) return RunOutcome::Completed;
   report.close();
   report.discardPages();

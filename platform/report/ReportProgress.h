@@ -38,6 +38,7 @@ class HeadlessProgress : public ProgressDisplay {
   void message(const std::string& title, const std::string& text) override { lastTitle_ = title, lastMessage_ = text; }
   void cancel() { cancel_ = true; }
   int percent() const { return percent_; }
+  const std::string& text() const { return text_; }
   const std::string& lastMessage() const { return lastMessage_; }
   const std::string& lastTitle() const { return lastTitle_; }
 
@@ -50,15 +51,18 @@ class HeadlessProgress : public ProgressDisplay {
 enum class RunOutcome { Completed, Cancelled };
 
 // Calls `slice` until it answers false (all done) or the display reports a
-// cancel. On a cancel the report's pages are discarded and the display shows
+// cancel; the percent text follows the display strings' ProgWinPctText.
+// On a cancel the report's pages are discarded and the display shows
 // "The report was cancelled; nothing was printed." titled "Report Cancelled".
 // `percent` (optional) is asked after each slice for the thermometer.
 RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string& title, const std::function<bool()>& slice,
                      const std::function<int()>& percent = {});
 
 // The same under the window layer's progress window: `slice` runs on its
-// timer; when the user cancels (after the window's own confirmation, if it
-// has one) the pages are discarded and a message box says so.
+// timer. The percent and user texts and the Cancel question come from the
+// display strings (DisplayStrings.h); a window that has its own onCancel
+// keeps it. When the user confirms Cancel the pages are discarded and a
+// message box says so.
 RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice);
 
 extern const char* const kCancelledTitle;

@@ -11,6 +11,11 @@ void ProgressWindow::setText(std::string text) {
   win_.setText(win_.feq("?PROGRESS:USERSTRING"), std::move(text));
 }
 
+void ProgressWindow::setPercentText(std::string text) {
+  percentText_ = std::move(text);
+  shownPercent_ = -1;
+}
+
 int ProgressWindow::percent() const {
   if (total_ <= 0) return 0;
   std::int64_t p = done_ * 100 / total_;
@@ -29,7 +34,7 @@ void ProgressWindow::show() {
   if (p == shownPercent_) return;
   shownPercent_ = p;
   win_.setProgress(win_.feq("?PROGRESS:THERMOMETER"), p);
-  win_.setText(win_.feq("?PROGRESS:PCTTEXT"), std::to_string(p) + "% Completed");
+  win_.setText(win_.feq("?PROGRESS:PCTTEXT"), std::to_string(p) + percentText_);
 }
 
 bool ProgressWindow::run(const std::function<bool(ProgressWindow&)>& slice) {

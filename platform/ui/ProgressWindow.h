@@ -27,6 +27,8 @@ class ProgressWindow {
   std::int64_t done() const { return done_; }
   // Text above the thermometer (the user string).
   void setText(std::string text);
+  // What follows the number in the percent text ("% Completed").
+  void setPercentText(std::string text);
   // Counts `n` more units of work and moves the thermometer.
   void step(std::int64_t n = 1);
   void setDone(std::int64_t n);
@@ -50,6 +52,7 @@ class ProgressWindow {
   std::int64_t total_ = 0;
   std::int64_t done_ = 0;
   int shownPercent_ = -1;
+  std::string percentText_ = "% Completed";
   bool cancelled_ = false;
 };
 

@@ -27,8 +27,7 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
 
   auto* bar = new QToolBar(this);
   print_ = bar->addAction(QStringLiteral("&Print"), [this] {
-    s_.print();
-    accept();
+    if (s_.requestPrint()) accept();
   });
   bar->addSeparator();
   bar->addAction(QStringLiteral("First"), [this] { go(1); });

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "SampleReport.h"
+#include "report/DisplayStrings.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/ReportOutput.h"
@@ -14,6 +16,7 @@
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ProgressWindow.h"
+#include "rt/Paths.h"
 
 namespace {
 
@@ -120,8 +123,16 @@ TEST(ReportProgressTest, CompletedRunKeepsItsPages) {
 }
 
 TEST(ReportProgressTest, CancelInTheProgressWindowDiscardsThePagesAndSaysSo) {
+  setDisplayStrings({});
+  // The first Cancel is taken back at the question, the second confirmed.
   ui::Script script;
-  script.timer(3).press("?PROGRESS:CANCEL").answer(ui::Button::Ok, "nothing was printed");
+  script.timer(3)
+      .press("?PROGRESS:CANCEL")
+      .answer("&No", "Are you sure you want to CANCEL this Report?")
+      .timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer(ui::Button::Ok, "nothing was printed");
   ui::HeadlessDriver driver(script);
   Report r(sample::layout());
   ui::ProgressWindow pw("Generating Report", 100000);
@@ -134,7 +145,7 @@ TEST(ReportProgressTest, CancelInTheProgressWindowDiscardsThePagesAndSaysSo) {
     return true;
   });
   EXPECT_EQ(outcome, RunOutcome::Cancelled);
-  EXPECT_GT(printed, 0);
+  EXPECT_EQ(printed, 500);
   EXPECT_FALSE(made.empty());
   EXPECT_TRUE(r.pages().empty());
   for (const auto& f : made) EXPECT_FALSE(fs::exists(f));
@@ -196,6 +207,102 @@ TEST(PrintPreviewTest, AnswerAndChoiceFlags) {
   EXPECT_EQ(PRINTPREVIEW(req), 0);
   EXPECT_EQ(host->runs, before) << "no window without pages";
   installPreviewHost(nullptr);
+}
+
+// A renderer that only says whether a printer is installed.
+struct PrinterCheckRenderer : PageRenderer {
+  bool printer = false;
+  std::unique_ptr<PdfPageWriter> newPdfWriter() override { return nullptr; }
+  int print(const std::vector<std::string>&, const PrintOptions&, std::string&) override { return -1; }
+  bool hasPrinter() override { return printer; }
+};
+
+// "ZEZUZADE.INI" in the Windows folder, rewording a few texts; the rest keep
+// their defaults.
+struct Reworded {
+  TempDir dir;
+  Reworded() {
+    std::ofstream(dir / "ZEZUZADE.INI") << "[DISPLAY STRINGS 2.0]\r\n"
+                                           "ProgWinPctText=% fertig\r\n"
+                                           "CancelAreYouSureText=Bericht wirklich abbrechen?\r\n"
+                                           "NoDfltPrtrTitle=KEIN DRUCKER\r\n"
+                                           "ButtonYesNo=&Ja|&Nein\r\n";
+    rt::setFolder(rt::Folder::kWindows, dir.dir.string());
+  }
+  ~Reworded() {
+    rt::setFolder(rt::Folder::kWindows, "");
+    setDisplayStrings({});
+  }
+};
+
+TEST(DisplayStringsTest, ProgressTextsComeFromTheIniFile) {
+  Reworded ini;
+  setDisplayStrings(readDisplayStrings("ZEZUZADE.INI", "Do you wish to PREVIEW this Report?", "Preview", ""));
+  Report r(sample::layout());
+  {
+    HeadlessProgress progress;
+    int n = 0;
+    runReport(r, progress, "Generating Report", [&] { return ++n < 2; }, [&] { return n * 50; });
+    EXPECT_EQ(progress.text(), "100% fertig");
+  }
+  ui::Script script;
+  script.timer(1).press("?PROGRESS:CANCEL").answer("&Ja", "Bericht wirklich abbrechen?").answer(ui::Button::Ok);
+  ui::HeadlessDriver driver(script);
+  ui::ProgressWindow pw("Generating Report", 10);
+  std::string shown;
+  const RunOutcome outcome = runReport(r, pw, [&](ui::ProgressWindow& w) {
+    w.step(3);
+    if (const ui::Control* pct = w.window().control(w.window().feq("?PROGRESS:PCTTEXT")))
+      shown = pct->isField() ? pct->screen : pct->text;
+    return true;
+  });
+  EXPECT_EQ(outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(shown, "30% fertig");
+  EXPECT_TRUE(driver.ok()) << driver.report();
+}
+
+TEST(DisplayStringsTest, PreviewAsksBeforePrintingWithoutAPrinter) {
+  PageFileQueue q;
+  q.add("p1");
+  PreviewRequest req;
+  req.pages = &q;
+  req.iniFile = "ZEZUZADE.INI";
+  auto renderer = std::make_unique<PrinterCheckRenderer>();
+  PrinterCheckRenderer* check = renderer.get();
+  installPageRenderer(std::move(renderer));
+  struct Case {
+    bool reworded, printer;
+    const char* answer;  // nullptr: no question is asked
+    bool printed;
+  };
+  for (const Case c : {Case{true, false, "&Nein", false}, Case{true, false, "&Ja", true},
+                       Case{false, false, "&No", false}, Case{false, true, nullptr, true}}) {
+    std::optional<Reworded> ini;
+    if (c.reworded) ini.emplace();
+    check->printer = c.printer;
+    ui::Script script;
+    if (c.answer)
+      script.answer(c.answer, c.reworded ? "KEIN DRUCKER" : "WARNING!");
+    ui::HeadlessDriver driver(script);
+    PreviewSession s(req);
+    EXPECT_EQ(s.requestPrint(), c.printed) << c.answer;
+    EXPECT_EQ(s.finished(), c.printed);
+    if (c.printed) EXPECT_EQ(s.answer(), 1);
+    EXPECT_TRUE(driver.ok()) << driver.report();
+  }
+  installPageRenderer(nullptr);
+}
+
+TEST(DisplayStringsTest, WithoutTheFileTheBuiltInTextsAreUsed) {
+  TempDir empty;
+  rt::setFolder(rt::Folder::kWindows, empty.dir.string());
+  const DisplayStrings s = readDisplayStrings("ZEZUZADE.INI", "Do you wish to PREVIEW this Report?", "Preview", "");
+  rt::setFolder(rt::Folder::kWindows, "");
+  EXPECT_EQ(s.ProgWinPctText, "% Completed");
+  EXPECT_EQ(s.CancelAreYouSureText, "Are you sure you want to CANCEL this Report?");
+  EXPECT_EQ(s.NothingToPrntText, "Nothing to Print.");
+  EXPECT_EQ(s.ButtonYesNo, "&Yes|&No");
+  EXPECT_EQ(s.AskPrvwDialogTitle, "Preview");
 }
 
 // A stand-in mail client on PATH that records its arguments.

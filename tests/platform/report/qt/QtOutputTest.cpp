@@ -16,6 +16,7 @@
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
+#include "ui/HeadlessDriver.h"
 
 namespace {
 
@@ -237,9 +238,14 @@ TEST_F(QtOutputs, PreviewWindowNavigatesAndAnswers) {
     EXPECT_EQ(dlg.thumbnailList()->count(), 3);
     dlg.thumbnailList()->setCurrentRow(2);
     EXPECT_EQ(s.currentPage(), 3);
+    // Without a printer installed Print asks first.
+    ui::Script script;
+    if (!pageRenderer()->hasPrinter()) script.answer("&Yes", "No DEFAULT Printer");
+    ui::HeadlessDriver driver(script);
     dlg.printAction()->trigger();
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.answer(), 1);
+    EXPECT_TRUE(driver.ok()) << driver.report();
   }
   {
     PreviewSession s(req);
