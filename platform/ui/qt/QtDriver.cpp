@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -77,6 +78,10 @@ int keyCode(const QKeyEvent* e) {
       case Qt::Key_Home: code = Key::Home; break;
       case Qt::Key_End: code = Key::End; break;
       case Qt::Key_Apostrophe: code = 222; break;
+      case Qt::Key_Backspace: code = Key::Backspace; break;
+      case Qt::Key_Minus: code = Key::Minus; break;
+      case Qt::Key_Period: code = Key::Period; break;
+      case Qt::Key_Slash: code = Key::Slash; break;
       default: return 0;
     }
   auto m = e->modifiers();
@@ -731,9 +736,15 @@ void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
   }
   QWidget* wd = makeWidget(d, c, pw);
   d.widgets[c.feq] = wd;
-  if (parent && parent->kind == Kind::List)
+  if (parent && parent->kind == Kind::List) {
     placeEditor(d, c);
-  else
+    // the editor follows its cell when the list scrolls
+    auto* tv = static_cast<QTreeView*>(d.widgets[parent->feq]);
+    int f = c.feq;
+    QObject::connect(tv->verticalScrollBar(), &QScrollBar::valueChanged, wd, [&d, f] {
+      if (Control* e = d.win ? d.win->control(f) : nullptr; e && !e->removed) placeEditor(d, *e);
+    });
+  } else
     wd->setGeometry(placeOf(d, c, Rect{}));
   wd->installEventFilter(filter);
   for (QObject* ch : wd->children())
@@ -872,6 +883,7 @@ void QtDriver::changed(Window& w, int feq) {
   if (Control* c = w.control(feq)) {
     if (c->created) createOrRemove(*d, *c, d->filter);
     if (!c->removed) sync(*d, *c);
+    if (c->created && !c->removed) placeEditor(*d, *c);
   }
 }
 
