@@ -1,5 +1,6 @@
 // Edit in place on a browse over a real table, driven headless.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ThingsFixture.h"
@@ -165,6 +166,7 @@ TEST_F(Eip, RowEndingKeysSaveAndMoveAsTheirActionsSay) {
     int rowAfter;  // row edited next (0: editing ended)
     const char* editorShows;
     const char* alphaStored;
+    const char* answer = nullptr;  // to "Do you want to save the changes to this record?"
   };
   const std::vector<Case> cases = {
       {"Down keeps the column", {ui::Key::Down}, {}, 2, "Beta", "A100 Alfa 1.00"},
@@ -177,6 +179,12 @@ TEST_F(Eip, RowEndingKeysSaveAndMoveAsTheirActionsSay) {
        "A100 Alpha 1.00"},
       {"Down that never saves", {ui::Key::Down}, [](TestEip& e) { e.ArrowAction = EIPAction::Never; }, 0, "",
        "A100 Alpha 1.00"},
+      {"Prompted Enter answered Yes", {ui::Key::Enter}, [](TestEip& e) { e.EnterAction = EIPAction::Prompted; }, 0, "",
+       "A100 Alfa 1.00", "&Yes"},
+      {"Prompted Enter answered No", {ui::Key::Enter}, [](TestEip& e) { e.EnterAction = EIPAction::Prompted; }, 0, "",
+       "A100 Alpha 1.00", "&No"},
+      {"Prompted Enter answered Cancel goes on editing", {ui::Key::Enter},
+       [](TestEip& e) { e.EnterAction = EIPAction::Prompted; }, 1, "Alfa", "A100 Alpha 1.00", "Cancel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,16 +199,49 @@ TEST_F(Eip, RowEndingKeysSaveAndMoveAsTheirActionsSay) {
     ui::Script s;
     s.window("Things").press("?CHANGE").editType(L, "Alfa");
     for (int k : c.keys) s.editKey(L, k);
+    if (c.answer) s.answer(c.answer, "Do you want to save the changes to this record?");
     int rowAfter = c.rowAfter;
     s.call([rowAfter](ui::Window& w) {
       EXPECT_EQ(things::Fixture::editors(w), rowAfter ? 1 : 0);
-      if (rowAfter) EXPECT_EQ(things::Fixture::list(w).selected, rowAfter);
+      if (rowAfter) {
+        EXPECT_EQ(things::Fixture::list(w).selected, rowAfter);
+      }
     });
     if (rowAfter) s.editExpect(L, c.editorShows).editKey(L, ui::Key::Esc);
     s.press("?CLOSE");
     run(s, eip);
     EXPECT_EQ(stored("A100"), c.alphaStored);
   }
+}
+
+TEST_F(Eip, ARowChangedByAnotherStationIsShownAndTheEditGoesOn) {
+  TestEip eip;
+  ui::Script s;
+  s.window("Things")
+      .press("?CHANGE")
+      .editKey(L, ui::Key::Tab)
+      .editType(L, "Mine")
+      .call([](ui::Window&) {
+        std::thread other([] {
+          db::SHARE(TSTTHING);
+          TT.Code = "A100";
+          db::GET(TSTTHING, TT_KEYCODE);
+          TT.Name = "Theirs";
+          db::PUT(TSTTHING);
+          EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+          db::CLOSE(TSTTHING);
+        });
+        other.join();
+      })
+      .editKey(L, ui::Key::Enter)
+      .answer(1, "This record was changed by another station.")
+      .editExpect(L, "Theirs")
+      .call([](ui::Window& w) { EXPECT_EQ(things::Fixture::cell(w, 1, 2), "Theirs"); })
+      .editType(L, "Mine again")
+      .editKey(L, ui::Key::Enter)
+      .press("?CLOSE");
+  run(s, eip);
+  EXPECT_EQ(stored("A100"), "A100 Mine again 1.00");
 }
 
 TEST_F(Eip, ChoosingAnotherRowSavesTheEditedOne) {
