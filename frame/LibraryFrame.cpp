@@ -13,6 +13,7 @@
 #include "db/FileManager.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/Halt.h"
+#include "kits/JSPELL.h"
 #include "rt/Paths.h"
 
 
@@ -36,8 +37,9 @@ TLYJC_SIBLING(TLYEQ)
 
 namespace tlyjc {
 
-// In the order of construction at load: the auto-entry store's names, the
+// In the order of construction at load: the auto-entry kit's owner, the
 // fuzzy matcher, the error object, the settings object.
+kits::EASYAUTOENTRYCLASS LibraryAutoEntry;
 std::string AutoEntryFolder;
 std::string AutoEntryStore;
 classlib::FUZZYCLASS LibraryFuzzyMatcher;
@@ -157,7 +159,8 @@ void LibraryGlobalsInit() {
   LibraryFuzzyMatcher.SetOption(classlib::FUZZYCLASS::kIgnoreCase, 1);
   LibraryFuzzyMatcher.SetOption(classlib::FUZZYCLASS::kWholeWords, 0);
   const std::string current = rt::currentDirectory();
-  SpellIniFile = rt::joinPath(current, "sol.ini");
+  kits::JSPELL_SETEXEPATH(current);
+  SpellIniFile = kits::JSPELL_GETINIFILENAME("sol.ini");
   SpellLanguage = "en_US";
   if (NetTraceWanted()) {
     NetDebugTrace(kTemplateVersion);
@@ -170,6 +173,7 @@ void LibraryGlobalsInit() {
   if (folder.empty() || folder.back() != '/') folder += '/';
   AutoEntryFolder = folder;
   AutoEntryStore = AutoEntryFolder + "EasyAutoEntry.tps";
+  LibraryAutoEntry.INITGLOBALS(AutoEntryStore, "");
   // Lists of the lower layers' windows (the sibling lookups) get the
   // library's list helpers.
   InstallBrowseListHelpers();
@@ -181,6 +185,7 @@ void LibraryGlobalsKill() {
     NetDebugTrace(kTemplateUsing);
     NetDebugTrace("[Nettalk Template] Closing Down NetTalk (Object) version 12.50");
   }
+  LibraryAutoEntry.CLOSEWINDOW();
   LibraryFuzzyMatcher.Kill();
   InstallBrowseListHelpers(false);
   CurrentSettings = nullptr;

@@ -12,6 +12,7 @@
 #include "db/ErrorClass.h"
 #include "db/ErrorStatus.h"
 #include "classlib/FUZZYCLASS.h"
+#include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/FString.h"
 #include "rt/Queue.h"
 
@@ -28,7 +29,9 @@ extern classlib::INICLASS* CurrentSettings;
 
 extern rt::FString<5> SpellLanguage;
 extern rt::FString<255> SpellIniFile;
-// The folder of the auto-entry store (ends with a separator) and the store.
+// The owner of the auto-entry kit's shared store, the store's folder (ends
+// with a separator) and the store file.
+extern kits::EASYAUTOENTRYCLASS LibraryAutoEntry;
 extern std::string AutoEntryFolder;
 extern std::string AutoEntryStore;
 

@@ -127,7 +127,11 @@ std::string EASYAUTOENTRYCLASS::StoreFile() {
 
 void EASYAUTOENTRYCLASS::CLOSEWINDOW() {
   std::lock_guard lock(store().mu);
-  save(store());
+  Store& s = store();
+  // Nothing remembered and no store yet: leave no empty file behind.
+  std::error_code ec;
+  if (s.entries.empty() && !std::filesystem::exists(s.file, ec)) return;
+  save(s);
 }
 
 void EASYAUTOENTRYCLASS::INITSECTION(std::string_view section, ui::Window* window) {

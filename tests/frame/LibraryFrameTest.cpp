@@ -8,6 +8,9 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCHEADERALIAS.h"
 #include "data/tables/USERLOG.h"
+#include "TempDir.h"
+#include "kits/EASYAUTOENTRYCLASS.h"
+#include "kits/JSPELL.h"
 #include "rt/Paths.h"
 
 namespace {
@@ -71,6 +74,28 @@ TEST_F(LibraryFrameTest, LoadMadeTheLibraryObjects) {
   EXPECT_EQ(LibraryFuzzyMatcher.Option(classlib::FUZZYCLASS::kWholeWords), 0);
   EXPECT_EQ(LibraryFuzzyMatcher.Match("12 Smith Road", "smith ROAD"), 100);
   EXPECT_EQ(AutoEntryStore, AutoEntryFolder + "EasyAutoEntry.tps");
+  // The kits were told where they work.
+  EXPECT_EQ(kits::EASYAUTOENTRYCLASS::StoreFile(), AutoEntryStore);
+  EXPECT_EQ(kits::JSPELL_GETEXEPATH(), rt::currentDirectory());
+  EXPECT_EQ(SpellIniFile.clip(), kits::JSPELL_GETINIFILENAME("sol.ini"));
+}
+
+TEST_F(LibraryFrameTest, AutoEntriesAreKeptInTheStoreOfTheCurrentFolder) {
+  tlytest::TempDir dir;
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  LibraryGlobalsInit();
+  kits::EASYAUTOENTRYCLASS::Remember("UpdateJCHeader", "?JCH:NAME", "Main Street Bridge");
+  LibraryGlobalsKill();
+  rt::setFolder(rt::Folder::kCurrent, "");
+  LibraryGlobalsInit();
+  EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Entries("UpdateJCHeader", "?JCH:NAME").empty());
+  // A later load in the same folder finds the entry again.
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  LibraryGlobalsInit();
+  EXPECT_EQ(kits::EASYAUTOENTRYCLASS::Entries("UpdateJCHeader", "?JCH:NAME"),
+            std::vector<std::string>{"Main Street Bridge"});
+  rt::setFolder(rt::Folder::kCurrent, "");
+  LibraryGlobalsInit();
 }
 
 TEST_F(LibraryFrameTest, InitWithNothingKeepsTheLibrarysObjects) {

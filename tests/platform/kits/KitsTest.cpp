@@ -320,6 +320,15 @@ TEST_F(KitsTest, AutoEntrySwitchedOffNeitherRemembersNorOffers) {
   EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Entries("S", "?X").empty());
 }
 
+TEST_F(KitsTest, AutoEntryClosedWithNothingRememberedLeavesNoFile) {
+  TempDir t;
+  const auto file = t.path / "EasyAutoEntry.tps";
+  kits::EASYAUTOENTRYCLASS lib;
+  lib.INITGLOBALS(file.string());
+  lib.CLOSEWINDOW();
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(KitsTest, AutoEntryKeepsOnlyTheNewestEntriesAndOddTextsSurviveTheFile) {
   TempDir t;
   const std::string file = (t.path / "store.tps").string();
