@@ -260,18 +260,23 @@ std::uint8_t ListSortHeader::TakeEvent() {
   applySort();
   if (std::abs(PREVSORTORDER) != SORTORDER) PREVSORTORDER = SORTORDER;
   if (FORCEFINDRECORD && LISTQUEUE && LISTQUEUE->source && !QUEUELISTSORT.empty()) {
-    // The row with the kept value, or the nearest one in the new order.
+    // The row with the kept value; without one, where the value would be
+    // inserted (in a descending order the row above it).
     const int col = QUEUELISTSORT.front().LISTSORTCOLUMN;
     const bool desc = QUEUELISTSORT.front().PREVLISTSORTCOLUMN < 0;
     const int rows = LISTQUEUE->source->rowCount();
-    int found = rows;
+    int found = rows + 1;
+    bool exact = false;
     for (int r = 1; r <= rows; ++r) {
       const int cmp = rt::compareText(LISTQUEUE->source->cell(r, col), FIRSTSORTFIELD);
       if (desc ? cmp <= 0 : cmp >= 0) {
         found = r;
+        exact = cmp == 0;
         break;
       }
     }
+    if (!exact && desc && found > 1) --found;
+    found = std::min(found, rows);
     if (rows > 0) w.selectRow(LISTCONTROL, found);
   }
   w.post(ui::Event::NewSelection, LISTCONTROL);

@@ -158,6 +158,33 @@ TEST_F(SortTest, ListWithoutAViewSortsInMemory) {
       });
 }
 
+// With FORCEFINDRECORD the kept value is selected again after a new sort;
+// a value no row has selects where it would be inserted (ascending) or the
+// row above that (descending).
+TEST_F(SortTest, KeptValueFindsItsRowAfterTheSort) {
+  rows.rows = {{"C"}, {"A"}, {"E"}};
+  JobSort sort;
+  std::unique_ptr<StringListSortRows> memory;
+  auto keep = [&](const char* value) { return [&sort, value](ui::Window&) { sort.FIRSTSORTFIELD = value; }; };
+  auto selected = [](int row) {
+    return [row](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE")->selected, row); };
+  };
+  run(
+      sort,
+      [&](ui::Script& s) {
+        s.call(keep("D")).header("?BROWSE", 1, ui::Key::Ctrl | 1).call(selected(3));  // A C E: before E
+        s.call(keep("D")).header("?BROWSE", 1, ui::Key::Ctrl | 1).call(selected(1));  // E C A: above C
+        s.call(keep("C")).header("?BROWSE", 1, ui::Key::Ctrl | 1).call(selected(2));  // A C E: C itself
+        s.call(keep("Z")).header("?BROWSE", 1, ui::Key::Ctrl | 1).call(selected(1));  // E C A: the top
+        s.call(keep("Z")).header("?BROWSE", 1, ui::Key::Ctrl | 1).call(selected(3));  // A C E: the last row
+      },
+      [&](ui::Window& w) {
+        memory = std::make_unique<StringListSortRows>(rows, *w.control("?BROWSE"));
+        sort.Init(w, w.feq("?BROWSE"), 0, nullptr, nullptr, 0, "", "", memory.get());
+        sort.FORCEFINDRECORD = 1;
+      });
+}
+
 TEST_F(SortTest, OrderIsSavedAndRestoredPerProcedureAndList) {
   tlytest::TempDir dir;
   const std::string ini = dir.file("sort.ini");
