@@ -42,7 +42,8 @@ void KeyboardNavigator::Activate(int listArrowsFlag) {
     switch (ControlType(c)) {
       case 17:
       case 40:
-        keys = {Enter};
+        // Enter stays the text's line break (the driver types it) unless the
+        // text is set to leave on Enter.
         if (c.props.count(Prop::TextEnterTabs) && c.props.at(Prop::TextEnterTabs).truthy()) keys = {Enter, Down, Up};
         break;
       case 16: keys = {Enter}; break;
@@ -99,12 +100,11 @@ std::uint8_t KeyboardNavigator::TakeEvent() {
   switch (w.keyCode()) {
     case Enter:
       if (ControlType(*c) == 17 || ControlType(*c) == 40) {
-        // A multi-line text keeps Enter as a line break unless it is set to
-        // leave on Enter.
-        if (c->props.count(Prop::TextEnterTabs) && c->props.at(Prop::TextEnterTabs).truthy()) pressTab(feq);
-      } else {
-        pressTab(feq);
+        // A multi-line text keeps Enter as its line break unless it is set to
+        // leave on Enter; an Enter the window alerted itself is the window's.
+        if (!(c->props.count(Prop::TextEnterTabs) && c->props.at(Prop::TextEnterTabs).truthy())) return 0;
       }
+      pressTab(feq);
       return 1;
     case Up:
     case Left: pressShiftTab(feq); return 1;

@@ -116,6 +116,46 @@ TEST_F(HelperWindowTest, ListArrowsStayWithTheListForTheJobForm) {
   EXPECT_EQ(handled, 0);
 }
 
+// Enter in a multi-line text is its line break (the navigation leaves it
+// alone) unless the text is set to leave on Enter; then Enter, Down and Up
+// move on.
+TEST_F(HelperWindowTest, MultiLineTextKeepsEnterUnlessSetToLeave) {
+  for (const bool leaves : {false, true}) {
+    SCOPED_TRACE(leaves ? "leaves on Enter" : "line breaks");
+    NavState st;
+    KeyboardNavigator nav;
+    int handled = 0;
+    ui::Script s;
+    s.window("Navigate").call([](ui::Window& w) { w.select(w.feq("?NOTES")); });
+    if (leaves) {
+      s.key(ui::Key::Enter, "?NOTES").call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?OK")); });
+    } else {
+      // An Enter the window alerts itself stays the window's.
+      s.call([](ui::Window& w) { w.alert(ui::Key::Enter, w.feq("?NOTES")); })
+          .key(ui::Key::Enter, "?NOTES")
+          .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?NOTES")); });
+    }
+    s.close();
+    ui::HeadlessDriver d(s);
+    runWindow(
+        st,
+        [&](ui::Window& w) {
+          nav.Init(w);
+          if (leaves) w.control("?NOTES")->props[Prop::TextEnterTabs] = rt::Value(1);
+          nav.Activate(0);
+          EXPECT_EQ(w.control("?NOTES")->alerted(ui::Key::Enter), leaves);
+          EXPECT_EQ(w.control("?NOTES")->alerted(ui::Key::Down), leaves);
+        },
+        [&](ui::Window&) {
+          const int r = nav.TakeEvent();
+          handled += r;
+          return r != 0;
+        });
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(handled, leaves ? 1 : 0);
+  }
+}
+
 TEST_F(HelperWindowTest, TabPairsGiveTheirOwnOrder) {
   NavState st;
   KeyboardNavigator nav;
