@@ -150,8 +150,13 @@ void ResetLibraryOnceFlags() {
   shutDownMark = false;
 }
 
+namespace {
+db::ERRORSTATUSCLASS* threadErrorStatus() { return &LibraryErrorStatus; }
+}  // namespace
+
 void LibraryGlobalsInit() {
-  LibraryErrors.Init(&LibraryErrorStatus);
+  // Each thread reports into its own status record.
+  LibraryErrors.Init(&threadErrorStatus);
   LibrarySettings.Init(".\\tlyjc.INI");
   CurrentSettings = &LibrarySettings;
   if (!CurrentErrors) CurrentErrors = &LibraryErrors;

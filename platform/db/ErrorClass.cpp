@@ -42,9 +42,9 @@ int ERRORCLASS::ThrowFile(std::string_view operation, std::string_view fileName)
   text.append(operation);
   text += " ";
   text.append(fileName);
-  if (status_) {
-    status_->Capture(std::string(fileName));
-    status_->Message = text;
+  if (ERRORSTATUSCLASS* st = Status()) {
+    st->Capture(std::string(fileName));
+    st->Message = text;
   }
   ErrorMessage m;
   m.text = std::move(text);
@@ -59,9 +59,9 @@ int ERRORCLASS::ThrowMessage(std::string_view text, std::string_view title, int 
   m.icon = icon;
   m.buttons = buttons;
   m.errorCode = rt::ERRORCODE();
-  if (status_) {
-    status_->Capture();
-    status_->Message = m.text;
+  if (ERRORSTATUSCLASS* st = Status()) {
+    st->Capture();
+    st->Message = m.text;
   }
   return show(std::move(m));
 }

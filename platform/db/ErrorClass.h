@@ -35,8 +35,16 @@ class ERRORCLASS {
   using Sink = std::function<int(const ErrorMessage&)>;
 
   ERRORCLASS() = default;
-  void Init(ERRORSTATUSCLASS* status = nullptr) { status_ = status; }
-  ERRORSTATUSCLASS* Status() const { return status_; }
+  void Init(ERRORSTATUSCLASS* status = nullptr) {
+    status_ = status;
+    threadStatus_ = nullptr;
+  }
+  // A status record per thread: `threadStatus` answers the calling thread's.
+  void Init(ERRORSTATUSCLASS* (*threadStatus)()) {
+    status_ = nullptr;
+    threadStatus_ = threadStatus;
+  }
+  ERRORSTATUSCLASS* Status() const { return threadStatus_ ? threadStatus_() : status_; }
 
   // The procedure in charge (window and report procedures name themselves).
   void SetProcedureName(std::string_view name = {});
@@ -63,6 +71,7 @@ class ERRORCLASS {
  private:
   int show(ErrorMessage m);
   ERRORSTATUSCLASS* status_ = nullptr;
+  ERRORSTATUSCLASS* (*threadStatus_)() = nullptr;
   bool silent_ = false;
   mutable std::mutex mu_;
   std::string procedure_;

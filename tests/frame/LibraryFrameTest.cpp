@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/tables/JCHEADER.h"
@@ -96,6 +97,22 @@ TEST_F(LibraryFrameTest, AutoEntriesAreKeptInTheStoreOfTheCurrentFolder) {
             std::vector<std::string>{"Main Street Bridge"});
   rt::setFolder(rt::Folder::kCurrent, "");
   LibraryGlobalsInit();
+}
+
+TEST_F(LibraryFrameTest, EachThreadReportsIntoItsOwnErrorStatus) {
+  db::ERRORCLASS::setSink([](const db::ErrorMessage&) { return 1; });
+  LibraryErrorStatus.Clear();
+  db::ERRORSTATUSCLASS* seen = nullptr;
+  std::string message;
+  std::thread([&] {
+    seen = LibraryErrors.Status();
+    LibraryErrors.ThrowMessage("Job Cost Calculation failed");
+    message = LibraryErrorStatus.Message;
+  }).join();
+  db::ERRORCLASS::setSink({});
+  EXPECT_NE(seen, &LibraryErrorStatus);
+  EXPECT_EQ(message, "Job Cost Calculation failed");
+  EXPECT_EQ(LibraryErrorStatus.Message, "");  // the loading thread's record is untouched
 }
 
 TEST_F(LibraryFrameTest, InitWithNothingKeepsTheLibrarysObjects) {
