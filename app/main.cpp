@@ -37,6 +37,18 @@ const char* kUsage =
     "\n"
     "Without a display, run it under a virtual one: xvfb-run -a tallyra\n";
 
+tallyra::Session* runningSession = nullptr;
+
+// The library ends the program through here (fatal table errors and the
+// standard warnings that stop the program): the company database is closed
+// cleanly before the process goes with the text.
+void haltProgram(const char* text) {
+  if (runningSession) runningSession->end();
+  std::fprintf(stderr, "tallyra: %s\n", text ? text : "");
+  std::fflush(stderr);
+  std::exit(0);
+}
+
 bool hasDisplay() {
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
   if (qpa && *qpa) return true;
@@ -113,6 +125,9 @@ int main(int argc, char** argv) {
   tallyra::Library lib;
   if (!lib.load(libPath))
     std::fprintf(stderr, "tallyra: the job-costing library could not be loaded: %s\n", lib.error().c_str());
+  runningSession = &session;
+  if (auto* setHalt = reinterpret_cast<void (*)(void (*)(const char*))>(lib.find("TLYJC_SETHALT")))
+    setHalt(&haltProgram);
   classlib::INICLASS settings("Tallyra.ini");
   if (auto* init = reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT")))
     init(session.errorObject(), &settings);
@@ -136,5 +151,6 @@ int main(int argc, char** argv) {
   }
   if (auto* kill = reinterpret_cast<void (*)()>(lib.find("TLYJC_KILL"))) kill();
   session.end();
+  runningSession = nullptr;
   return rc;
 }

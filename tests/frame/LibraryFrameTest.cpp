@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "kits/JSPELL.h"
+#include "frame/Halt.h"
 #include "rt/Paths.h"
 
 namespace {
@@ -203,6 +204,19 @@ TEST_F(LibraryFrameTest, NetworkTraceFollowsTheSwitches) {
   SetCommandLineArguments({"tallyra"});
   LibraryGlobalsInit();
   SetNetTraceSink(old);
+}
+
+std::vector<std::string> hostHalts;
+void recordHostHalt(const char* text) { hostHalts.emplace_back(text); }
+
+TEST_F(LibraryFrameTest, EndingTheProgramGoesThroughTheHostsHook) {
+  hostHalts.clear();
+  TLYJC_SETHALT(&recordHostHalt);
+  HaltProgram("Disk Error");
+  TLYJC_SETHALT(nullptr);
+  EXPECT_EQ(hostHalts, std::vector<std::string>{"Disk Error"});
+  // Without a hook the library closes the database and exits with code 0.
+  EXPECT_EXIT(HaltProgram("Invalid File!"), ::testing::ExitedWithCode(0), "Invalid File!");
 }
 
 TEST_F(LibraryFrameTest, AutoEntryFolderEndsWithOneSeparator) {
