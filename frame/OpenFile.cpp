@@ -73,7 +73,9 @@ int LaunchFile(std::string_view fileIn, std::string_view programIn) {
     std::lock_guard lock(openerMutex());
     program = openerProgram();
   }
-  std::vector<char*> argv{program.data(), const_cast<char*>(file.c_str()), nullptr};
+  // A name beginning with "-" would be read as one of the opener's options.
+  const std::string argument = file.front() == '-' ? "./" + file : file;
+  std::vector<char*> argv{program.data(), const_cast<char*>(argument.c_str()), nullptr};
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) return (rc == ENOMEM || rc == EAGAIN) ? 8 : 31;

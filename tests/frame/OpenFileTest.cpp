@@ -55,6 +55,17 @@ TEST_F(OpenFileFixture, HandsTheNameOverAsOneArgument) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
 }
 
+TEST_F(OpenFileFixture, NameLikeAnOptionStaysAFileName) {
+  SetDesktopOpener(opener(0));
+  dir.write("--help.pdf", "x");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  OpenFileWithAssociatedProgram(0, "--help.pdf");
+  std::filesystem::current_path(was);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(recordedArgs(), "1\n./--help.pdf\n");
+}
+
 TEST_F(OpenFileFixture, FailuresShowTheirTextAndTheFileName) {
   const std::string present = dir.write("x.pdf", "x");
   struct Case {
