@@ -250,7 +250,9 @@ int SENDTO_WINDOW(std::int32_t /*size*/, SENDTOWINDOWPARAMETERSTYPE& g) {
       }
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out << ListOutputText(g, what == 1, headers != 0);
-      ok = static_cast<bool>(out);
+      // A full disk shows only when the rest goes out on closing.
+      out.close();
+      ok = !out.fail();
       if (!ok) error = "The file " + path + " could not be written.";
     } else if (what == 2) {
       const std::vector<std::vector<std::string>> rows =

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,18 @@ TEST_F(SendToTest, ClipboardWithTotals) {
   });
   s.press("?CLOSE");
   run(s, true);
+}
+
+TEST_F(SendToTest, FileThatCannotBeWrittenIsReportedAndTheWindowStays) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ui::Script s;
+  s.window("Browse Jobs").press("?SENDTO");
+  s.window("Send List Contents To...").type("?SENDTO:FILENAME", "/dev/full").press("?OK");
+  s.answer(1, "could not be written");
+  s.press("?CANCEL");
+  s.press("?CLOSE");
+  run(s);
+  EXPECT_EQ(answers, (std::vector<int>{2}));
 }
 
 TEST_F(SendToTest, SendToNeedsARow) {
