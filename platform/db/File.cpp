@@ -757,7 +757,11 @@ void File::build() {
   Connection* c = conn();
   if (!c) return;
   c->quiesce();
-  if (c->exec("REINDEX " + quoteId(table_))) rt::clearError();
+  if (!c->exec("REINDEX " + quoteId(table_))) return;
+  // Keys the file lacks are made too; rows that break a unique one make the
+  // rebuild fail (it drops no rows).
+  if (c->tableExists(table_) && !c->ensureTable(*meta_, table_, false)) return;
+  rt::clearError();
 }
 
 std::string File::send(const std::string& command) {

@@ -108,3 +108,95 @@ TEST(OpenTableWithRecovery, OpenModeWithoutSharing) {
 }
 
 }  // namespace
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "db/Company.h"
+#include "db/Connection.h"
+
+namespace {
+
+// The same recovery on a company database of the table layer.
+class OpenTableOnCompany : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tlyopen_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "c.tly").string();
+    ASSERT_TRUE(db::Company::openOrCreate(path_));
+    // As the runtime's drivers do: opening a missing table fails with 2.
+    db::Company::setCreateMissing(false);
+    oldMessage_ = SetMessageHandler([this](const MessageRequest& r) {
+      titles.push_back(r.title);
+      return r.buttons & kButtonYes ? int(kButtonYes) : r.defaultButton;
+    });
+    oldHalt_ = SetHaltHandler([this](std::string_view text) { halts.emplace_back(text); });
+  }
+  void TearDown() override {
+    SetMessageHandler(oldMessage_);
+    SetHaltHandler(oldHalt_);
+    while (JCLIMITS.isOpen()) db::CLOSE(JCLIMITS);
+    db::Company::setCreateMissing(true);
+    db::Company::close();
+    std::filesystem::remove_all(dir_);
+    rt::clearError();
+  }
+  static bool exec(const std::string& sql) { return db::Connection::current()->exec(sql); }
+  static bool tableExists() { return db::Connection::current()->tableExists("JCLIMITS"); }
+  // Drops the table behind the table layer's back, as a lost file would be.
+  void dropTable() {
+    ASSERT_TRUE(exec("DROP TABLE IF EXISTS JCLIMITS"));
+    db::Company::close();
+    ASSERT_TRUE(db::Company::open(path_));
+  }
+
+  std::filesystem::path dir_;
+  std::string path_;
+  std::vector<std::string> titles, halts;
+
+ private:
+  MessageHandler oldMessage_;
+  HaltHandler oldHalt_;
+};
+
+TEST_F(OpenTableOnCompany, MissingTableIsCreatedAndOpenedWithoutAWord) {
+  dropTable();
+  OpenTableWithRecovery(JCLIMITS, 1, 0, 0, 1);
+  EXPECT_TRUE(titles.empty());
+  EXPECT_TRUE(halts.empty());
+  EXPECT_TRUE(JCLIMITS.isOpen());
+  EXPECT_TRUE(tableExists());
+}
+
+TEST_F(OpenTableOnCompany, MissingTableThatMayNotBeCreatedEndsTheProgram) {
+  dropTable();
+  OpenTableWithRecovery(JCLIMITS, 1, 1, 0, 1);
+  EXPECT_EQ(titles, std::vector<std::string>{"File Access Error"});
+  EXPECT_EQ(halts, std::vector<std::string>{"Disk Error"});
+  EXPECT_FALSE(tableExists());
+}
+
+// Rows that break a unique key: the keys cannot be rebuilt without dropping
+// rows, so the rebuild fails openly and every row stays.
+TEST_F(OpenTableOnCompany, KeysThatCannotBeRebuiltEndTheProgramAndKeepTheRows) {
+  db::OPEN(JCLIMITS, 66);
+  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(exec("DROP INDEX JCLIMITS_KEYLIMITID"));
+  ASSERT_TRUE(exec("INSERT INTO JCLIMITS (LimitID) VALUES (7), (7)"));
+  db::Company::close();
+  ASSERT_TRUE(db::Company::open(path_));
+  OpenTableWithRecovery(JCLIMITS, 1, 0, 0, 1);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Invalid Key", "Key Rebuild Error"}));
+  EXPECT_EQ(halts, std::vector<std::string>{"Error Rebuilding Key!"});
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db::Connection::current()->handle(), "SELECT COUNT(*) FROM JCLIMITS", -1, &st, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+  sqlite3_finalize(st);
+}
+
+}  // namespace
