@@ -67,12 +67,40 @@ const Case kCases[] = {
     {6, "PrintX", "", "Procedure not defined", "The Procedure PrintX has not been defined.", X, OK, OK, ""},
     {7, "", "", "", "Unable to read keyed record.  Error: Record Not Found (35).  Insert Aborted", X, OK, OK, ""},
     {8, "Qty", "10", "Range Error", "The value of Qty must be lower than 10.", X, OK, OK, ""},
+    {9, "Qty", "0", "Range Error", "The value of Qty must be higher than 0.", X, OK, OK, ""},
     {10, "Qty", "1 and 9", "Range Error", "The value of Qty must be between 1 and 9.", X, OK, OK, ""},
     {11, "Job", "JCHeader", "Field Contents Error", "The value for Job must be found in the JCHeader file.", X, OK, OK,
      ""},
+    {12, "JCCost", "", "Referential Integrity Update Error",
+     "This record is referenced from the file JCCost.  Linking field(s) have been restricted from change and have "
+     "been reset to original values.",
+     X, OK, OK, ""},
+    {13, "JCCost", "", "Referential Integrity Delete Error",
+     "This record is referenced from the file JCCost.  This record cannot be deleted while these references exist.",
+     X, OK, OK, ""},
+    {14, "", "", "Record Insert Error",
+     "An error was experienced during the update of record.  Error: Record Not Found (35).", X, OK, OK, ""},
     {16, "", "", "Record Update Error",
      "An error was experienced changing this record.  Do you want to try to save again?", X, YES | NO | CANCEL,
      CANCEL, ""},
+    {17, "JCCost", "", "Delete Operation Error",
+     "An error (Record Not Found (35)) was experienced when attempting to delete a record from the file JCCost.", X,
+     OK, OK, ""},
+    {18, "", "", "Record Update Error",
+     "An error was experienced deleting this record.  Do you want to try to save again?", X, YES | NO | CANCEL,
+     CANCEL, ""},
+    {19, "", "", "Invalid Request",
+     "This procedure was called to insert a record, however inserts are not allowed for this procedure.  Press OK "
+     "to return to the calling procedure",
+     X, OK, OK, ""},
+    {20, "", "", "Invalid Request",
+     "This procedure was called to change a record, however changes are not allowed for this procedure.  Press OK "
+     "to return to the calling procedure",
+     X, OK, OK, ""},
+    {21, "", "", "Invalid Request",
+     "This procedure was called to delete a record, however deletions are not allowed for this procedure.  Press "
+     "OK to return to the calling procedure",
+     X, OK, OK, ""},
     {22, "T", "", "File Creation Not Allowed",
      "The File T was not found, and creation of the file is not allowed.  Press OK to end this application.", X, OK,
      OK, "File Creation Error!"},
@@ -82,6 +110,9 @@ const Case kCases[] = {
     {25, "", "", "Auto Increment Error",
      "Attempts to automatically number this record have failed.  Error: Record Not Found (35).", X, RETRY | CANCEL,
      CANCEL, ""},
+    {26, "Notes", "", "File Load Error", "Notes File Load Error.  Error: Record Not Found (35).", X, OK, OK, ""},
+    {28, "Notes", "", "File Load Error", "Notes File Load Error.  The file you've requested contains no text.", X, OK,
+     OK, ""},
     {27, "Notes", "", "Cancel Request", "Are you certain you want to stop loading Notes?", Q, OK | CANCEL, CANCEL, ""},
     {29, "Down", "", "End of File Error",
      "The end of the viewed file was encountered.  Do you want to start again from the beginning?", Q, YES | NO, YES,
@@ -113,6 +144,10 @@ const Case kCases[] = {
      ""},
     {37, "", "", "Record Added", "This record has been added to the file. Do you want to add another record?", Q,
      YES | NO, YES, ""},
+    {38, "", "", "Record Was Not Updated",
+     "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button or "
+     "Ctrl+' to recall your changes.",
+     X, OK, OK, ""},
 };
 
 TEST_F(WarningFixture, TextsIconsButtonsAndEndings) {
@@ -120,7 +155,7 @@ TEST_F(WarningFixture, TextsIconsButtonsAndEndings) {
     rt::setError(35);
     shown.clear();
     halted.clear();
-    ShowStandardWarning(c.number, c.t1, c.t2);
+    const int result = ShowStandardWarning(c.number, c.t1, c.t2);
     ASSERT_EQ(shown.size(), 1u) << c.number;
     EXPECT_EQ(shown[0].title, c.title) << c.number;
     EXPECT_EQ(shown[0].text, c.text) << c.number;
@@ -132,6 +167,8 @@ TEST_F(WarningFixture, TextsIconsButtonsAndEndings) {
     EXPECT_EQ(halted.size(), ends ? 1u : 0u) << c.number;
     if (ends) {
       EXPECT_EQ(halted[0], c.endsWith);
+    } else {
+      EXPECT_EQ(result, c.def) << c.number;  // the button that closed the box
     }
     // The box leaves the pending error for the caller.
     EXPECT_EQ(rt::ERRORCODE(), 35);
