@@ -20,7 +20,8 @@ constexpr std::size_t kHeaderSize = 40;
 constexpr std::size_t kPageCountAt = 24;
 constexpr std::size_t kOpCountAt = 28;
 
-enum : std::uint8_t { kOpFont = 1, kOpText = 2, kOpBox = 3, kOpLine = 4, kOpImage = 5 };
+// kOpImage (path only) is what older writers made; images now carry their data.
+enum : std::uint8_t { kOpFont = 1, kOpText = 2, kOpBox = 3, kOpLine = 4, kOpImage = 5, kOpImageData = 6 };
 
 void put32(std::string& b, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
@@ -238,12 +239,15 @@ void PageWriter::line(const LineOp& l) {
   op(kOpLine, at);
 }
 
-void PageWriter::image(const ImageOp& i) {
+void PageWriter::image(const ImageOp& i) { image(i.box, i.path, i.data); }
+
+void PageWriter::image(const Rect& box, std::string_view path, std::string_view data) {
   buf_.append(5, '\0');
   const std::size_t at = buf_.size();
-  putRect(buf_, i.box);
-  putStr(buf_, i.path);
-  op(kOpImage, at);
+  putRect(buf_, box);
+  putStr(buf_, path);
+  putStr(buf_, data);
+  op(kOpImageData, at);
 }
 
 const std::string& PageWriter::bytes() { return finishedBuffer(); }
@@ -346,10 +350,12 @@ bool parsePage(std::string_view b, PageData& page) {
         page.ops.emplace_back(l);
         break;
       }
-      case kOpImage: {
+      case kOpImage:
+      case kOpImageData: {
         ImageOp im;
         im.box = o.rect();
         im.path = o.str();
+        if (kind == kOpImageData) im.data = o.str();
         page.ops.emplace_back(std::move(im));
         break;
       }

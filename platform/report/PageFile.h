@@ -7,6 +7,7 @@
 // landscape flag, page number, page count (0 until known; patched in place by
 // setPageCount), number of drawing operations — followed by the operations in
 // drawing order, each a kind byte, a 32-bit payload length and the payload.
+// Images carry their file's bytes.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ struct LineOp {
 struct ImageOp {
   Rect box;
   std::string path;
+  // The image file's bytes as they were when the page was made, so that the
+  // page prints the same when the file changes or goes; empty when it could
+  // not be read (and in page files of older writers: `path` is drawn then).
+  std::string data;
 };
 
 using PageOp = std::variant<TextOp, BoxOp, LineOp, ImageOp>;
@@ -86,6 +91,7 @@ class PageWriter {
   void box(const BoxOp& b);
   void line(const LineOp& l);
   void image(const ImageOp& i);
+  void image(const Rect& box, std::string_view path, std::string_view data);
   std::uint32_t opCount() const { return ops_; }
   // Writes the page to `path` (created with mode 0600, or emptied). False on an
   // I/O error, with errno left as the system set it.

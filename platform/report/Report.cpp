@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 
 #include "report/ValueFormat.h"
@@ -101,7 +103,18 @@ bool Report::open() {
   rowHeight_ = 0;
   lastError_ = 0;
   pages_.clear();
+  images_.clear();
   return true;
+}
+
+const std::string& Report::imageData(const std::string& path) {
+  auto it = images_.find(path);
+  if (it == images_.end()) {
+    std::string bytes;
+    if (std::ifstream in{path, std::ios::binary}) bytes.assign(std::istreambuf_iterator<char>(in), {});
+    it = images_.emplace(path, std::move(bytes)).first;
+  }
+  return it->second;
 }
 
 void Report::close() {
@@ -359,7 +372,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
         writer_.line(LineOp{at.x, at.y, at.x + at.w, at.y + at.h, k.border == kNoColour ? 0 : k.border, k.lineWidth});
         break;
       case ControlKind::Image:
-        writer_.image(ImageOp{at, k.imagePath});
+        writer_.image(at, k.imagePath, imageData(k.imagePath));
         break;
       case ControlKind::String: {
         if (c.fontDirty) resolveFont(c);

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "report/FontMetrics.h"
@@ -177,6 +178,9 @@ class Report {
   mutable bool pending_ = false;  // pages handed to the spooler, not yet drained
   std::function<std::string(int)> namer_;
   std::vector<std::string> scratchLines_;
+  // Image files as read at their first use in this run, by path.
+  std::unordered_map<std::string, std::string> images_;
+  const std::string& imageData(const std::string& path);
 };
 
 }  // namespace report

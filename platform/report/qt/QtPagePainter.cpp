@@ -18,14 +18,20 @@ namespace report::qt {
 
 namespace {
 
-QImage loadImage(const std::string& path) {
+// Decoded images by their bytes (or, for older page files, by path): a
+// report's logo is decoded once, not on every page.
+QImage loadImage(const ImageOp& im) {
   static std::mutex mu;
-  static QHash<QString, QImage> cache;
-  const QString key = QString::fromStdString(path);
+  static QHash<QByteArray, QImage> cache;
+  const QByteArray key = im.data.empty() ? QByteArray("path:") + QByteArray::fromStdString(im.path)
+                                         : QByteArray::fromRawData(im.data.data(), static_cast<qsizetype>(im.data.size()));
   std::lock_guard<std::mutex> lock(mu);
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, QImage(key));
-  return it.value();
+  if (it != cache.end()) return it.value();
+  QImage img = im.data.empty() ? QImage(QString::fromStdString(im.path)) : QImage::fromData(key);
+  if (cache.size() >= 64) cache.clear();
+  cache.insert(QByteArray(key.constData(), key.size()), img);  // a deep copy of the key
+  return img;
 }
 
 QFont makeFont(const FontDef& f, double deviceDpi) {
@@ -124,7 +130,7 @@ void paintPage(QPainter& p, const PageData& page, const QRectF& target) {
       p.setPen(pen(l->colour == kNoColour ? 0 : l->colour, l->width));
       p.drawLine(QPointF(l->x1, l->y1), QPointF(l->x2, l->y2));
     } else if (const auto* im = std::get_if<ImageOp>(&op)) {
-      const QImage img = loadImage(im->path);
+      const QImage img = loadImage(*im);
       if (!img.isNull()) p.drawImage(QRectF(im->box.x, im->box.y, im->box.w, im->box.h), img);
     }
   }

@@ -32,7 +32,7 @@ TEST(PageFile, EveryOperationSurvivesTheRoundTrip) {
   w.text({100, 200, 3000, 167}, f1, 255, 0xC0C0C0, Align::Decimal, 400, false, "1,234.56");
   w.box({{0, 0, 500, 400}, 0, 0x00FF00, 20, true});
   w.line({10, 20, 30, 40, 0xFF0000, 15});
-  w.image({{5, 6, 7, 8}, "/tmp/logo.png"});
+  w.image({{5, 6, 7, 8}, "/tmp/logo.png", std::string("\x89PNG\0\r\n", 7)});
   w.text({0, 0, 0, 0}, f0, kNoColour, kNoColour, Align::Left, 0, true, "Page <#> of <##>");
   const std::string file = newPageFileName(1);
   ASSERT_TRUE(w.save(file));
@@ -58,6 +58,7 @@ TEST(PageFile, EveryOperationSurvivesTheRoundTrip) {
   EXPECT_TRUE(b.rounded);
   EXPECT_EQ(std::get<LineOp>(p.ops[2]).y2, 40);
   EXPECT_EQ(std::get<ImageOp>(p.ops[3]).path, "/tmp/logo.png");
+  EXPECT_EQ(std::get<ImageOp>(p.ops[3]).data, std::string("\x89PNG\0\r\n", 7));
   EXPECT_EQ(p.resolvedText(std::get<TextOp>(p.ops[4])), "Page 7 of ?");
 
   ASSERT_TRUE(setPageCount(file, 12));
@@ -68,6 +69,28 @@ TEST(PageFile, EveryOperationSurvivesTheRoundTrip) {
   EXPECT_DOUBLE_EQ(wpt, 792);
   EXPECT_DOUBLE_EQ(hpt, 612);
   std::remove(file.c_str());
+}
+
+TEST(PageFile, ImagesOfOlderPageFilesKeepTheirPath) {
+  // An image operation as older writers made it: box and path, no data.
+  PageWriter w;
+  w.begin({});
+  std::string bytes = w.bytes();
+  std::string op;
+  for (std::int32_t v : {5, 6, 7, 8, 13}) op.append(reinterpret_cast<const char*>(&v), 4);
+  op += "/tmp/logo.png";
+  const std::int32_t len = static_cast<std::int32_t>(op.size()), count = 1;
+  bytes += '\5';
+  bytes.append(reinterpret_cast<const char*>(&len), 4);
+  bytes += op;
+  bytes.replace(28, 4, reinterpret_cast<const char*>(&count), 4);
+  PageData p;
+  ASSERT_TRUE(parsePage(bytes, p));
+  ASSERT_EQ(p.ops.size(), 1u);
+  const auto& im = std::get<ImageOp>(p.ops[0]);
+  EXPECT_EQ(im.box.h, 8);
+  EXPECT_EQ(im.path, "/tmp/logo.png");
+  EXPECT_TRUE(im.data.empty());
 }
 
 TEST(PageFile, ForeignAndDamagedFilesAreRefused) {

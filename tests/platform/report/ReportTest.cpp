@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "SampleReport.h"
 #include "report/ReportOutput.h"
@@ -304,6 +306,44 @@ TEST(ReportEngine, PageFilesArePrivateAndDiscardedOnRequest) {
   s.r.discardPages();
   EXPECT_TRUE(s.r.pages().empty());
   for (const auto& f : files) EXPECT_FALSE(std::filesystem::exists(f));
+}
+
+TEST(ReportEngine, PagesKeepTheImageAsItWasWhenFirstPrinted) {
+  const std::string logo = pageFolder() + "/logo-under-test.png";
+  const auto writeLogo = [&](const std::string& bytes) { std::ofstream(logo, std::ios::binary) << bytes; };
+  writeLogo("first logo");
+  ReportLayout l = sample::layout();
+  Control image;
+  image.kind = ControlKind::Image;
+  image.name = "?LOGO";
+  image.at = {6500, 0, 1000, 400};
+  image.imagePath = logo;
+  l.bands[0].controls.push_back(image);
+  const auto logoOf = [](const std::string& page) {
+    PageData p;
+    EXPECT_TRUE(readPage(page, p));
+    for (const auto& op : p.ops)
+      if (const auto* im = std::get_if<ImageOp>(&op)) return im->data;
+    return std::string("no image");
+  };
+
+  Report r(l);
+  for (int i = 0; i < 50; ++i) r.print("?DETAIL");  // page 2 has begun
+  writeLogo("second logo");
+  r.close();
+  ASSERT_EQ(r.pages().size(), 2u);
+  std::remove(logo.c_str());
+  // The file changed during the run and is gone now: both pages are as made.
+  EXPECT_EQ(logoOf(r.pages()[0]), "first logo");
+  EXPECT_EQ(logoOf(r.pages()[1]), "first logo");
+  r.discardPages();
+
+  // A later run reads the file again; without it the page keeps the path only.
+  r.open();
+  r.print("?DETAIL");
+  r.close();
+  EXPECT_EQ(logoOf(r.pages()[0]), "");
+  r.discardPages();
 }
 
 TEST(ReportEngine, CustomPageNamerNamesEveryPage) {

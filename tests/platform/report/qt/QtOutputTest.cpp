@@ -224,6 +224,36 @@ TEST_F(QtOutputs, PageImageShowsInk) {
   EXPECT_GT(dark, 100);
 }
 
+TEST_F(QtOutputs, PagesDrawTheImageTheyWereMadeWith) {
+  const std::string logo = path("logo.png");
+  QImage red(20, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(logo)));
+  ReportLayout l = sample::layout();
+  Control image;
+  image.kind = ControlKind::Image;
+  image.name = "?LOGO";
+  image.at = {6500, 0, 1000, 400};
+  image.imagePath = logo;
+  l.bands[0].controls.push_back(image);
+  reports_.push_back(std::make_unique<Report>(l));
+  Report& r = *reports_.back();
+  r.print("?DETAIL");
+  r.close();
+  QImage blue(20, 20, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(QString::fromStdString(logo)));
+  const QImage page = qt::renderPage(r.pages()[0], 100);
+  fs::remove(logo);
+  const QImage again = qt::renderPage(r.pages()[0], 100);
+  // The header band is at (500, 500): the image covers 7000..8000 by
+  // 500..900 thousandths, 700..800 by 50..90 pixels at 100 dpi.
+  for (const QImage* img : {&page, &again}) EXPECT_EQ(img->pixelColor(750, 70), QColor(Qt::red));
+  const std::string pdf = path("logo.pdf");
+  ASSERT_EQ(writePdf(r.pages().files(), pdf, {}), 0);
+  EXPECT_NE(run("pdfimages -list '" + pdf + "'").find(" image "), std::string::npos) << "the PDF has the image";
+}
+
 TEST_F(QtOutputs, PreviewWindowNavigatesAndAnswers) {
   Report& r = sample(100);
   std::uint8_t pdfFlag = 0;
