@@ -25,42 +25,13 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
                                    : QStringLiteral("Print Preview - ") + QString::fromStdString(req.title));
   resize(1000, 800);
 
+  // Two rows: what ends the preview (Print, the caller's choices, Close)
+  // above the page controls, so that no button hides behind an overflow
+  // arrow when the caller adds its three choices.
   auto* bar = new QToolBar(this);
   print_ = bar->addAction(QStringLiteral("&Print"), [this] {
     if (s_.requestPrint()) accept();
   });
-  bar->addSeparator();
-  bar->addAction(QStringLiteral("First"), [this] { go(1); });
-  bar->addAction(QStringLiteral("Previous"), [this] { go(s_.currentPage() - 1); });
-  pageBox_ = new QSpinBox(bar);
-  pageBox_->setRange(1, std::max(1, s_.pageCount()));
-  bar->addWidget(pageBox_);
-  ofPages_ = new QLabel(QStringLiteral(" of %1 ").arg(s_.pageCount()), bar);
-  bar->addWidget(ofPages_);
-  connect(pageBox_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int p) { go(p); });
-  bar->addAction(QStringLiteral("Next"), [this] { go(s_.currentPage() + 1); });
-  bar->addAction(QStringLiteral("Last"), [this] { go(s_.pageCount()); });
-  bar->addSeparator();
-  bar->addAction(QStringLiteral("Zoom In"), [this] {
-    s_.zoomIn();
-    refresh();
-  });
-  bar->addAction(QStringLiteral("Zoom Out"), [this] {
-    s_.zoomOut();
-    refresh();
-  });
-  bar->addAction(QStringLiteral("Page Width"), [this] {
-    s_.setFit(PreviewSession::Fit::Width);
-    refresh();
-  });
-  bar->addAction(QStringLiteral("Whole Page"), [this] {
-    s_.setFit(PreviewSession::Fit::Page);
-    refresh();
-  });
-  QAction* thumbs = bar->addAction(QStringLiteral("Thumbnails"));
-  thumbs->setCheckable(true);
-  thumbs->setChecked(s_.thumbnails());
-  bar->addSeparator();
   for (std::size_t i = 0; i < req.choices.size(); ++i) {
     QAction* a = bar->addAction(QString::fromStdString(req.choices[i].text), [this, i] {
       s_.choose(i);
@@ -73,6 +44,38 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
     s_.close();
     reject();
   });
+
+  auto* nav = new QToolBar(this);
+  nav->addAction(QStringLiteral("First"), [this] { go(1); });
+  nav->addAction(QStringLiteral("Previous"), [this] { go(s_.currentPage() - 1); });
+  pageBox_ = new QSpinBox(nav);
+  pageBox_->setRange(1, std::max(1, s_.pageCount()));
+  nav->addWidget(pageBox_);
+  ofPages_ = new QLabel(QStringLiteral(" of %1 ").arg(s_.pageCount()), nav);
+  nav->addWidget(ofPages_);
+  connect(pageBox_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int p) { go(p); });
+  nav->addAction(QStringLiteral("Next"), [this] { go(s_.currentPage() + 1); });
+  nav->addAction(QStringLiteral("Last"), [this] { go(s_.pageCount()); });
+  nav->addSeparator();
+  nav->addAction(QStringLiteral("Zoom In"), [this] {
+    s_.zoomIn();
+    refresh();
+  });
+  nav->addAction(QStringLiteral("Zoom Out"), [this] {
+    s_.zoomOut();
+    refresh();
+  });
+  nav->addAction(QStringLiteral("Page Width"), [this] {
+    s_.setFit(PreviewSession::Fit::Width);
+    refresh();
+  });
+  nav->addAction(QStringLiteral("Whole Page"), [this] {
+    s_.setFit(PreviewSession::Fit::Page);
+    refresh();
+  });
+  QAction* thumbs = nav->addAction(QStringLiteral("Thumbnails"));
+  thumbs->setCheckable(true);
+  thumbs->setChecked(s_.thumbnails());
 
   thumbs_ = new QListWidget(this);
   thumbs_->setViewMode(QListView::IconMode);
@@ -99,10 +102,16 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   auto* split = new QSplitter(this);
   split->addWidget(thumbs_);
   split->addWidget(scroll_);
+  split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
+  // The thumbnails get their own width, not a share of the window: a wider
+  // pane would only show an empty band beside the list.
+  split->setSizes({thumbs_->maximumWidth(), width() - thumbs_->maximumWidth()});
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(0);
   lay->addWidget(bar);
+  lay->addWidget(nav);
   lay->addWidget(split);
 
   fillThumbnails();

@@ -1,0 +1,261 @@
+// A sample report from its first band to every way out of the real Qt
+// preview window: the test presses the window's own toolbar buttons and the
+// report procedure below does what a report does with the answer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QTimer>
+#include <QScrollArea>
+#include <QToolBar>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "../SampleReport.h"
+#include "report/PdfTools.h"
+#include "report/PrintPreview.h"
+#include "report/ReportExport.h"
+#include "report/ReportOutput.h"
+#include "report/qt/QtPreviewDialog.h"
+#include "report/qt/QtRenderers.h"
+#include "rt/Paths.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+using namespace report;
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string pdfText(const fs::path& pdf) {
+  const std::string cmd = "pdftotext -layout '" + pdf.string() + "' - 2>&1";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+qt::QtPreviewDialog* openPreview() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<qt::QtPreviewDialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+// The toolbar button that shows `action`, when it is on screen (not hidden
+// behind a toolbar's overflow arrow).
+QAbstractButton* buttonOf(qt::QtPreviewDialog& dlg, QAction* action) {
+  for (QToolBar* bar : dlg.findChildren<QToolBar*>()) {
+    auto* b = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+    if (b && b->isVisible() && bar->rect().contains(b->geometry())) return b;
+  }
+  return nullptr;
+}
+
+class PreviewEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { qt::installQtRenderers(); }
+
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "tlye2e-XXXXXX").string();
+    dir_ = ::mkdtemp(t.data());
+    // A mail client that records its argument vector, one per line.
+    const fs::path tool = dir_ / "xdg-email";
+    std::ofstream(tool) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << (dir_ / "mail-args.txt").string()
+                        << "'; done\n";
+    ::chmod(tool.c_str(), 0755);
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+    // The preview's texts: one reworded, the rest built in.
+    std::ofstream(dir_ / "ZEZUZADE.INI") << "[DISPLAY STRINGS 2.0]\nNoDfltPrtrTitle=No printer here\n";
+    rt::setFolder(rt::Folder::kWindows, dir_.string());
+    setExportSource([this] { return &exportLines_; });
+    setExportDestinationChooser([this](const std::string&) { return (dir_ / "export.txt").string(); });
+  }
+
+  void TearDown() override {
+    setExportSource({});
+    setExportDestinationChooser({});
+    rt::setFolder(rt::Folder::kWindows, "");
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+
+  // The report procedure: 60 jobs into page files, each line also into the
+  // export queue; the preview; then whatever the user chose there.
+  // `inPreview` runs while the preview window is open and presses a button.
+  int runReport(const std::function<void(qt::QtPreviewDialog&)>& inPreview) {
+    Report r(sample::layout());
+    int job = 0;
+    r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
+    r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(job)); });
+    r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(job)); });
+    r.bind("AMOUNT", [&] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
+    std::vector<std::string> lines;
+    for (job = 1; job <= 60; ++job) {
+      r.print("?DETAIL");
+      lines.push_back("J" + std::to_string(job) + "\tJob number " + std::to_string(job));
+    }
+    exportLines_ = VectorExportSource(lines);
+    r.endPage();
+    r.close();
+    ASSGNPGOFPG(r.pages());
+    pageFiles_ = r.pages().files();
+
+    std::uint8_t email = 0, pdf = 0, exportIt = 0;
+    PreviewRequest pr;
+    pr.pages = &r.pages();
+    pr.title = "Sample Job Listing";
+    pr.iniFile = "ZEZUZADE.INI";
+    pr.choices = {{"eml.ico", "Email Report (pdf)", &email},
+                  {"pdf.ico", "Generate PDF File", &pdf},
+                  {"export.ico", "Export This Report", &exportIt}};
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+      if (qt::QtPreviewDialog* dlg = openPreview()) {
+        pressed = true;
+        inPreview(*dlg);
+      }
+    });
+    // A preview that a broken button leaves open would hang the test run.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] {
+      if (qt::QtPreviewDialog* dlg = openPreview()) dlg->reject();
+    });
+    stuck.start(60000);
+    const int answer = PRINTPREVIEW(pr);
+    stuck.stop();
+    EXPECT_TRUE(pressed) << "the preview window did not open";
+
+    if (answer == 1) {
+      PrintOptions o;
+      o.outputFile = (dir_ / "printed.pdf").string();  // the PDF printer
+      o.jobName = "Sample Job Listing";
+      EXPECT_EQ(printPages(r.pages().files(), o), 0);
+    }
+    if (pdf) EXPECT_EQ(writePdf(r.pages().files(), (dir_ / "Sample Job Listing.pdf").string(), {"Sample Job Listing"}), 0);
+    if (email) {
+      const std::string mailPdf = (dir_ / "mailed.pdf").string();
+      EXPECT_EQ(writePdf(r.pages().files(), mailPdf, {"Sample Job Listing"}), 0);
+      EXPECT_EQ(RIDIVEDIzurazi(2, mailPdf, "pm@example.com", "Pat Manager", "Sample Job Listing", "The listing."), 1);
+    }
+    if (exportIt) EXPECT_EQ(REPORTEXPORT(), 0);
+    r.discardPages();
+    return answer;
+  }
+
+  fs::path dir_;
+  std::string oldPath_;
+  VectorExportSource exportLines_{{}};
+  std::vector<std::string> pageFiles_;
+};
+
+TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
+  ui::Script script;
+  if (!pageRenderer()->hasPrinter()) script.answer("&Yes", "No DEFAULT Printer");
+  ui::HeadlessDriver driver(script);
+  QImage shot;
+  const int answer = runReport([&](qt::QtPreviewDialog& dlg) {
+    EXPECT_EQ(dlg.thumbnailList()->count(), 2);
+    // Scroll bars come from queued events: let them run, as a user first sees it.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    shot = dlg.grab().toImage();
+    // The page view starts where the thumbnail list ends: no empty band.
+    const auto* view = dlg.findChild<QScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(view->x(), dlg.thumbnailList()->geometry().right() + 10);
+    if (const char* keep = std::getenv("TLY_PREVIEW_SCREENSHOT")) shot.save(QString::fromLocal8Bit(keep));
+    QAbstractButton* print = buttonOf(dlg, dlg.printAction());
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), "Print");
+    print->click();
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(driver.ok()) << driver.report();
+  // The window showed a page: dark ink on white paper inside the view.
+  ASSERT_FALSE(shot.isNull());
+  int dark = 0;
+  for (int y = 0; y < shot.height(); y += 2)
+    for (int x = 0; x < shot.width(); x += 2) dark += qGray(shot.pixel(x, y)) < 80;
+  EXPECT_GT(dark, 200);
+
+  const fs::path printed = dir_ / "printed.pdf";
+  ASSERT_TRUE(fs::exists(printed));
+  EXPECT_EQ(pdfPageCount(printed.string()), 2);
+  const std::string text = pdfText(printed);
+  EXPECT_NE(text.find("J60"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
+  // Nothing else happened.
+  EXPECT_FALSE(fs::exists(dir_ / "Sample Job Listing.pdf"));
+  EXPECT_FALSE(fs::exists(dir_ / "mail-args.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
+}
+
+TEST_F(PreviewEndToEnd, PrintWithoutAPrinterCanBeTakenBack) {
+  if (pageRenderer()->hasPrinter()) GTEST_SKIP() << "a printer is installed here";
+  ui::Script script;
+  script.answer("&No", "No printer here");  // the reworded title from ZEZUZADE.INI
+  ui::HeadlessDriver driver(script);
+  const int answer = runReport([&](qt::QtPreviewDialog& dlg) {
+    buttonOf(dlg, dlg.printAction())->click();
+    EXPECT_TRUE(dlg.isVisible()) << "the preview stays open after No";
+    dlg.reject();  // then the window is closed
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_TRUE(driver.ok()) << driver.report();
+  EXPECT_FALSE(fs::exists(dir_ / "printed.pdf"));
+}
+
+TEST_F(PreviewEndToEnd, EachExtraButtonLeadsToItsOutput) {
+  struct Case {
+    std::size_t button;
+    std::string caption;
+  };
+  for (const Case& c : {Case{0, "Email Report (pdf)"}, Case{1, "Generate PDF File"}, Case{2, "Export This Report"}}) {
+    SCOPED_TRACE(c.caption);
+    const int answer = runReport([&](qt::QtPreviewDialog& dlg) {
+      ASSERT_EQ(dlg.choiceActions().size(), 3u);
+      QAbstractButton* b = buttonOf(dlg, dlg.choiceActions()[c.button]);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->text(), QString::fromStdString(c.caption));
+      b->click();
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(fs::exists(dir_ / "printed.pdf"));
+  }
+  // E-mail: the PDF was written and handed over as one argument vector.
+  const fs::path mailed = dir_ / "mailed.pdf";
+  EXPECT_EQ(slurp(dir_ / "mail-args.txt"), "--utf8\n--attach\n" + mailed.string() +
+                                               "\n--subject\nSample Job Listing\n--body\nThe listing.\n"
+                                               "Pat Manager <pm@example.com>\n");
+  EXPECT_EQ(pdfPageCount(mailed.string()), 2);
+  // PDF file.
+  const fs::path pdf = dir_ / "Sample Job Listing.pdf";
+  EXPECT_EQ(pdfPageCount(pdf.string()), 2);
+  EXPECT_NE(pdfText(pdf).find("Job number 48"), std::string::npos);
+  // Export: every queued line, exactly.
+  std::string expected;
+  for (int job = 1; job <= 60; ++job) expected += "J" + std::to_string(job) + "\tJob number " + std::to_string(job) + "\n";
+  EXPECT_EQ(slurp(dir_ / "export.txt"), expected);
+  // The page files went with the report.
+  for (const auto& f : pageFiles_) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+}  // namespace
