@@ -21,6 +21,13 @@ namespace {
 
 constexpr const char* kAnalysisFamily = "Analysis Report";
 
+// A line's ledger rows for a window test; with transaction dates the reader
+// may leave out the rows the test would pass over anyway.
+void forLedger(CalcSource& src, std::string_view recordId, const Window& w, const Each<GLTRANS_Record>& each) {
+  if (w.dates == 1) src.ledgerOfLineDated(recordId, w.from, w.to, each);
+  else src.ledgerOfLine(recordId, each);
+}
+
 Money maxZero(const Decimal& d) {
   Money m;
   m = d < Decimal(0) ? Decimal(0) : d;
@@ -207,7 +214,7 @@ class LineCalc {
     w_.coQty = 0;
     // Sums are kept exact and rounded once, as a fixed-point total would be.
     Decimal cost, qty, coCost, coQty, revenue, labour, burden;
-    src_.ledgerOfLine(jcc_.RecordID.view(), [&](const GLTRANS_Record& g) {
+    forLedger(src_, jcc_.RecordID.view(), win_, [&](const GLTRANS_Record& g) {
       if (!inWindow(g)) return;
       const Decimal amt = debitAmount(g), q = debitQuantity(g);
       if (g.JobBilling != 0) {
@@ -555,7 +562,7 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
   out.percentComplete = m.PercentComplete;
   if (w.any()) {
     Decimal cost, qty;
-    src.ledgerOfLine(m.RecordID.view(), [&](const GLTRANS_Record& g) {
+    forLedger(src, m.RecordID.view(), w, [&](const GLTRANS_Record& g) {
       if (w.dates == 1 || w.dates == 2) {
         const std::optional<rt::Date> d = ledgerDate(src, g, w.dates);
         if (d && !w.dateIn(*d)) return;

@@ -5,7 +5,9 @@
 // found); walks call `each` for every row in key order.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/tables/APBATCH.h"
 #include "data/tables/APDETAIL.h"
@@ -70,8 +72,41 @@ class CalcSource {
   // --- walks ----------------------------------------------------------------
   // Ledger rows of a budget line (by subsidiary code = its record id).
   virtual void ledgerOfLine(std::string_view recordId, const Each<GLTRANS_Record>& each) = 0;
+  // The same for a caller that tests transaction dates from..to itself: the
+  // reader may leave out rows dated outside (it need not).
+  virtual void ledgerOfLineDated(std::string_view recordId, rt::Date from, rt::Date to,
+                                 const Each<GLTRANS_Record>& each) {
+    (void)from;
+    (void)to;
+    ledgerOfLine(recordId, each);
+  }
   // Ledger rows of a job (by job id).
   virtual void ledgerOfJob(std::string_view jobId, const Each<GLTRANS_Record>& each) = 0;
+
+  // The batch pass's read of a job's ledger: `each` gets every row with the
+  // receivables invoice it names (null when none or missing). A reader may
+  // instead hand `outside` the rows that name a cost code, are not job
+  // billings and lie outside the hint's dates or periods; those carry at
+  // least the subsidiary code, job, cost code, type and group. Rows the batch
+  // pass never counts (subsidiary other than "J", journal "J/C", unposted)
+  // may be left out.
+  struct LedgerHint {
+    bool dates = false;  // transaction dates from..to
+    rt::Date from = 0, to = 0;
+    bool periods = false;  // fiscal periods fpFrom..fpTo
+    std::int64_t fpFrom = 0, fpTo = 0;
+  };
+  using LedgerRow = std::function<void(const GLTRANS_Record&, const ARINV_Record* invoice)>;
+  virtual void jobLedgerForBatch(std::string_view jobId, const LedgerHint& hint, const LedgerRow& each,
+                                 const Each<GLTRANS_Record>& outside) {
+    (void)hint;
+    (void)outside;
+    ledgerOfJob(jobId, [&](const GLTRANS_Record& g) {
+      ARINV_Record inv;
+      const bool found = g.ARInvoiceID != 0 && receivablesInvoice(g.ARInvoiceID, inv) == 0;
+      each(g, found ? &inv : nullptr);
+    });
+  }
   // Change-order detail lines of a job and entry mask.
   virtual void changeOrderLines(std::string_view jobId, std::string_view mask, const Each<JCCOD_Record>& each) = 0;
   // Purchase-order lines of a job and entry mask.
@@ -103,6 +138,14 @@ class CalcSource {
   // without lines comes once with `line` null.
   using JobLine = std::function<void(const JCHEADER_Record& job, const JCCOST_Record* line)>;
   virtual void jobsAndLines(const JobLine& each) = 0;
+  // The same when the caller reads only the named fields (as the tables
+  // declare them): the reader may leave the others blank.
+  using FieldNames = std::vector<std::string>;
+  virtual void jobsAndLinesWith(const JobLine& each, const FieldNames& jobFields, const FieldNames& lineFields) {
+    (void)jobFields;
+    (void)lineFields;
+    jobsAndLines(each);
+  }
 };
 
 }  // namespace calc

@@ -1,6 +1,7 @@
 #include "calc/CalcView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,10 +46,59 @@ class BoundFilter {
   std::unique_ptr<rt::Expression> expr_;
 };
 
+// Passes names on to the binder behind it and keeps the prefixed ones
+// ("JCC:Budget[3]" as JCC and Budget), so that only named fields are read.
+class NameRecorder : public rt::Binder {
+ public:
+  explicit NameRecorder(const rt::Binder& inner) : inner_(inner) {}
+  bool bind(std::string_view name, rt::Getter& out) const override {
+    note(name);
+    return inner_.bind(name, out);
+  }
+  bool bindRef(std::string_view name, rt::BoundRef& out) const override {
+    note(name);
+    return inner_.bindRef(name, out);
+  }
+  const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+
+ private:
+  void note(std::string_view name) const {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string prefix(rt::clipView(name.substr(0, colon)));
+    for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string_view field = name.substr(colon + 1);
+    field = field.substr(0, field.find('['));
+    fields_.emplace_back(prefix, std::string(rt::clipView(field)));
+  }
+  const rt::Binder& inner_;
+  mutable std::vector<std::pair<std::string, std::string>> fields_;
+};
+
 bool sameText(std::string_view a, std::string_view b) { return rt::compareText(a, b) == 0; }
+
+// UPPER(a) = UPPER(b), blank-padded.
+bool sameNoCase(std::string_view a, std::string_view b) {
+  a = rt::clipView(a);
+  b = rt::clipView(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
 
 class ViewCalc {
  public:
+  // Stored values the queue keeps only in 2 decimals.
+  struct Extra {
+    Units unitBudget, storedUnits, installed;
+    Money committedStored;
+    bool quantityFromFieldReports = false;
+    bool storedLine = false;
+  };
+
   ViewCalc(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& f, std::vector<CalcViewRow>& rows)
       : src_(src), req_(req), f_(f), rows_(rows) {
     window_ = req.allArguments && (f.SelectedDates == 1 || f.SelectedFP == 1);
@@ -58,39 +108,95 @@ class ViewCalc {
     to_ = f.DateTo;
   }
 
-  bool run() {
-    if (src_.systems(sys_) != 0) sys_ = SYSTEMS_Record();
-    rows_.clear();
-    if (!firstPass()) return false;
-    sortRows();
-    if (window_) windowPass();
-    for (auto& r : rows_) {
-      if (!r.EntryMask.blank()) perRow(r); else jobRow(r);
+  // The work in parts, so that a progress window can show it: false when
+  // there is nothing more to do.
+  bool step() {
+    switch (stage_) {
+      case Stage::First:
+        if (src_.systems(sys_) != 0) sys_ = SYSTEMS_Record();
+        rows_.clear();
+        firstPass();
+        indexLines();
+        if (window_) windowStart();
+        stage_ = window_ && !jobs_.empty() ? Stage::Window : Stage::Rows;
+        return true;
+      case Stage::Window: {
+        // A few jobs at a time: each shows itself in the progress text.
+        for (int n = 0; n < 25 && next_ < jobs_.size(); ++n) windowJob(jobs_[next_++]);
+        if (next_ >= jobs_.size()) {
+          stage_ = Stage::Rows;
+          next_ = 0;
+        }
+        return true;
+      }
+      case Stage::Rows: {
+        const std::size_t end = std::min(rows_.size(), next_ + 2000);
+        for (; next_ < end; ++next_) {
+          CalcViewRow& r = rows_[next_];
+          if (!r.EntryMask.blank()) perRow(r, next_); else jobRow(r);
+        }
+        if (next_ >= rows_.size()) {
+          stage_ = Stage::Percent;
+          next_ = 0;
+          indexAllLines();
+        }
+        return true;
+      }
+      case Stage::Percent: {
+        const std::size_t end = std::min(rows_.size(), next_ + 2000);
+        for (; next_ < end; ++next_)
+          if (!rows_[next_].EntryMask.blank()) percent(rows_[next_], next_);
+        if (next_ >= rows_.size()) stage_ = Stage::Sort;
+        return true;
+      }
+      case Stage::Sort:
+        sortRows();
+        stage_ = Stage::Done;
+        return false;
+      case Stage::Done:
+        return false;
     }
-    for (auto& r : rows_)
-      if (!r.EntryMask.blank()) percent(r);
-    sortRows();
-    return true;
+    return false;
   }
+
+  bool filterIgnored() const { return filterIgnored_; }
+  bool barShown() const { return barShown_; }
+  double progress() const { return progress_; }
+  const std::string& progressText() const { return progressText_; }
 
  private:
   // --- first pass: the stored figures -------------------------------------------
-  bool firstPass() {
+  void firstPass() {
     JCHEADER_Record jch;
     JCCOST_Record jcc;
     rt::RowBinder lineBinder("JCC", jcc, &bound_);
     rt::RowBinder jobBinder("JCH", jch, &lineBinder);
     std::unique_ptr<BoundFilter> filter;
+    // The fields the pass reads, and those the caller's filter names.
+    CalcSource::FieldNames jobFields{"JobID", "Billed", "Received", "Retained"};
+    CalcSource::FieldNames lineFields{"JobID", "RecordID", "EntryMask", "CostCode", "CostType", "GroupCode",
+                                      "CurrentBudget", "PercentComplete", "CostToDate", "UnitsToDate",
+                                      "CurrentUnitBudget", "CostToCompleteReported", "AddlCostToCompleteReported",
+                                      "ExtraCostReported", "InstalledUnits", "CommittedCosts", "QuantitySource"};
     if (!rt::clipView(req_.filter).empty()) {
-      filter = std::make_unique<BoundFilter>(std::string(req_.filter), jobBinder);
-      if (!filter->ok()) {
+      NameRecorder names(jobBinder);
+      filter = std::make_unique<BoundFilter>(std::string(req_.filter), names);
+      if (filter->ok()) {
+        for (const auto& [prefix, field] : names.fields()) {
+          if (prefix == "JCH") jobFields.push_back(field);
+          else if (prefix == "JCC") lineFields.push_back(field);
+        }
+      } else {
+        // As a view whose filter cannot be set: warned, and read unfiltered.
+        filter.reset();
+        filterIgnored_ = true;
         rt::setError(rt::kBadExpression);
-        return false;
+        if (req_.badFilter) req_.badFilter();
       }
     }
     std::string lastJob;
     bool any = false;
-    src_.jobsAndLines([&](const JCHEADER_Record& j, const JCCOST_Record* l) {
+    src_.jobsAndLinesWith([&](const JCHEADER_Record& j, const JCCOST_Record* l) {
       if (filter) {
         jch = j;
         if (l) jcc = *l; else jcc = JCCOST_Record();
@@ -140,12 +246,14 @@ class ViewCalc {
         r.QuantityToDate = installedUnits(t) ? l->InstalledUnits.value() : l->UnitsToDate.value();
         r.CommittedAmount = committedStored(t, l->CurrentBudget, l->CostToDate, l->CommittedCosts);
       }
-      extra_[l->RecordID.str()] = x;
       rows_.push_back(r);
-    });
+      extras_.resize(rows_.size());
+      extras_.back() = x;
+    }, jobFields, lineFields);
+    extras_.resize(rows_.size());
+    firstRows_ = rows_.size();
     std::sort(jobs_.begin(), jobs_.end());
     jobs_.erase(std::unique(jobs_.begin(), jobs_.end()), jobs_.end());
-    return true;
   }
 
   bool installedUnits(char t) const {
@@ -163,30 +271,76 @@ class ViewCalc {
     return m;
   }
 
+  // The queue's order: job id, then entry mask; rows of equal keys keep the
+  // order they were made in.
   void sortRows() {
-    std::stable_sort(rows_.begin(), rows_.end(), [](const CalcViewRow& a, const CalcViewRow& b) {
+    std::vector<std::uint32_t> order(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+      const CalcViewRow& a = rows_[x];
+      const CalcViewRow& b = rows_[y];
       const int j = rt::compareText(a.JobID.view(), b.JobID.view());
       if (j != 0) return j < 0;
       return rt::compareText(a.EntryMask.view(), b.EntryMask.view()) < 0;
     });
-    index_.clear();
-    jobIndex_.clear();
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      if (!rows_[i].EntryMask.blank()) index_[key(rows_[i].JobID.view(), rows_[i].RecordID.view())] = i;
-      else jobIndex_[std::string(rows_[i].JobID.clipped())] = i;
-    }
+    std::vector<CalcViewRow> sorted;
+    sorted.reserve(rows_.size());
+    for (std::uint32_t i : order) sorted.push_back(rows_[i]);
+    rows_.swap(sorted);
   }
 
-  static std::string key(std::string_view job, std::string_view recordId) {
-    std::string k(rt::clipView(job));
-    k += '\x01';
-    k += rt::clipView(recordId);
-    return k;
+  // Budget-line rows by job id and record id (exact texts), and job rows by
+  // job id. Lines the ledger adds later are looked up in `added_`.
+  struct LineKey {
+    rt::FString<10> job;
+    rt::FString<24> id;
+    std::uint32_t row;
+  };
+  static int compareKey(std::string_view j1, std::string_view i1, std::string_view j2, std::string_view i2) {
+    const int j = rt::compareText(j1, j2);
+    return j != 0 ? j : rt::compareText(i1, i2);
+  }
+  void sortKeys(std::vector<LineKey>& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const LineKey& a, const LineKey& b) {
+      return compareKey(a.job.view(), a.id.view(), b.job.view(), b.id.view()) < 0;
+    });
+  }
+  void indexLines() {
+    keys_.clear();
+    jobIndex_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      const CalcViewRow& r = rows_[i];
+      if (!r.EntryMask.blank()) keys_.push_back({r.JobID, r.RecordID, static_cast<std::uint32_t>(i)});
+      else jobIndex_[std::string(r.JobID.clipped())] = i;
+    }
+    sortKeys(keys_);
+  }
+  void indexAllLines() {
+    if (added_.empty()) return;
+    for (std::uint32_t i : added_) keys_.push_back({rows_[i].JobID, rows_[i].RecordID, i});
+    added_.clear();
+    sortKeys(keys_);
   }
 
   CalcViewRow* lineRow(std::string_view job, std::string_view recordId) {
-    auto it = index_.find(key(job, recordId));
-    return it == index_.end() ? nullptr : &rows_[it->second];
+    std::uint32_t row = 0;
+    return findLine(job, recordId, row) ? &rows_[row] : nullptr;
+  }
+  bool findLine(std::string_view job, std::string_view recordId, std::uint32_t& row) const {
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), 0, [&](int, const LineKey& k) {
+      return compareKey(job, recordId, k.job.view(), k.id.view()) < 0;
+    });
+    // The last of equal keys, as a map filled in order would keep.
+    if (it != keys_.begin() && compareKey(job, recordId, std::prev(it)->job.view(), std::prev(it)->id.view()) == 0) {
+      row = std::prev(it)->row;
+      return true;
+    }
+    for (auto a = added_.rbegin(); a != added_.rend(); ++a)
+      if (compareKey(job, recordId, rows_[*a].JobID.view(), rows_[*a].RecordID.view()) == 0) {
+        row = *a;
+        return true;
+      }
+    return false;
   }
 
   CalcViewRow* jobRowOf(std::string_view job) {
@@ -194,55 +348,81 @@ class ViewCalc {
     return it == jobIndex_.end() ? nullptr : &rows_[it->second];
   }
 
+  // The stored values of a row: its own for a line of the first pass; a
+  // line the ledger added takes those of a first-pass line with its record
+  // id, if any.
+  const Extra& extraOf(std::size_t row) {
+    if (row < firstRows_) return extras_[row];
+    if (!byRecord_) {
+      byRecord_ = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+      for (std::size_t i = 0; i < firstRows_; ++i)
+        if (!rows_[i].EntryMask.blank()) (*byRecord_)[rows_[i].RecordID.str()] = i;
+    }
+    auto it = byRecord_->find(rows_[row].RecordID.str());
+    return it == byRecord_->end() ? noExtra_ : extras_[it->second];
+  }
+
   // --- window pass: the ledger of each job ---------------------------------------
-  void windowPass() {
+  void windowStart() {
     // The boundary: the last closed period up to the end of the range, or
     // the end of the date range.
-    std::uint16_t boundaryPeriod = 0;
+    boundaryPeriod_ = 0;
     if (f_.SelectedFP == 1) {
       bool found = false;
       src_.fiscalPeriodsDown([&](const GLFISCAL_Record& p) {
         if (found || Decimal(p.FiscalPeriod) > f_.FPTo.value() || p.Closed != 1) return;
-        boundaryPeriod = p.FiscalPeriod;
+        boundaryPeriod_ = p.FiscalPeriod;
         found = true;
       });
     }
-    GLTRANS_Record cur;
-    rt::RowBinder glBinder("GLT", cur, &bound_);
-    BoundFilter ledgerFilter("UPPER(GLT:JobID)=UPPER(CalcJob) AND GLT:SubsidiaryID='J' AND GLT:JournalID<>'J/C'",
-                             glBinder);
-    const double step = jobs_.empty() ? 0 : 100.0 / static_cast<double>(jobs_.size());
-    double progress = 0;
-    for (const std::string& job : jobs_) {
-      progress += step;
-      if (req_.progress) req_.progress(progress, "Job: " + std::string(rt::clipView(job)));
-      job_ = job;
-      std::set<std::uint32_t> retentionCounted;
-      src_.ledgerOfJob(job, [&](const GLTRANS_Record& g) {
-        cur = g;
-        if (!ledgerFilter.test()) return;
-        // Unposted ledger rows are no cost, as the single-line figures hold.
-        if (g.Posted == 0) return;
-        const bool throughBoundary = f_.SelectedFP == 1 ? Decimal(boundaryPeriod) >= g.FiscalPeriod.value()
-                                                        : g.TransDate <= f_.DateTo;
-        if (withoutCostCode(g.CostCode.view()) || g.JobBilling != 0) {
-          billingRow(g, throughBoundary, retentionCounted);
-        } else {
-          costRow(g, throughBoundary);
-        }
-      });
-    }
+    hint_.dates = f_.SelectedDates == 1;
+    hint_.from = f_.DateFrom;
+    hint_.to = f_.DateTo;
+    hint_.periods = f_.SelectedFP == 1;
+    hint_.fpFrom = f_.FPFrom.value().toInt();
+    hint_.fpTo = f_.FPTo.value().toInt();
+    barShown_ = true;
+    progress_ = 0;
   }
 
-  void billingRow(const GLTRANS_Record& g, bool throughBoundary, std::set<std::uint32_t>& counted) {
+  void windowJob(const std::string& job) {
+    progress_ += 100.0 / static_cast<double>(jobs_.size());
+    progressText_ = "Job: " + std::string(rt::clipView(job));
+    if (req_.progress) req_.progress(progress_, progressText_);
+    std::set<std::uint32_t> retentionCounted;
+    // The job's own 'J' rows, other than job-cost journal entries.
+    auto counted = [&](const GLTRANS_Record& g) {
+      return sameNoCase(g.JobID.view(), job) && g.SubsidiaryID == "J" && g.JournalID != "J/C";
+    };
+    src_.jobLedgerForBatch(
+        job, hint_,
+        [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
+          if (!counted(g)) return;
+          // Unposted ledger rows are no cost, as the single-line figures hold.
+          if (g.Posted == 0) return;
+          const bool throughBoundary = f_.SelectedFP == 1 ? Decimal(boundaryPeriod_) >= g.FiscalPeriod.value()
+                                                          : g.TransDate <= f_.DateTo;
+          if (withoutCostCode(g.CostCode.view()) || g.JobBilling != 0) {
+            billingRow(g, inv, throughBoundary, retentionCounted);
+          } else {
+            costRow(g, throughBoundary);
+          }
+        },
+        [&](const GLTRANS_Record& g) {
+          // Outside the window: counts nothing, but names its line.
+          if (counted(g)) lineRowOrNew(g);
+        });
+  }
+
+  void billingRow(const GLTRANS_Record& g, const ARINV_Record* inv, bool throughBoundary,
+                  std::set<std::uint32_t>& counted) {
     CalcViewRow* jr = jobRowOf(g.JobID.view());
     if (!jr) return;
-    ARINV_Record inv;
-    if (g.ARInvoiceID != 0 && src_.receivablesInvoice(g.ARInvoiceID, inv) == 0) {
-      if (inv.InvoiceKind == 3) return;
-      if (f_.SelectedDates == 1 && !win_.dateIn(inv.InvoiceDate)) return;
-      if (f_.SelectedFP == 1 && !win_.periodIn(Decimal(inv.FiscalPeriod))) return;
-      if (counted.insert(g.ARInvoiceID).second) jr->Retained += inv.Retention.value();
+    if (inv) {
+      if (inv->InvoiceKind == 3) return;
+      if (f_.SelectedDates == 1 && !win_.dateIn(inv->InvoiceDate)) return;
+      if (f_.SelectedFP == 1 && !win_.periodIn(Decimal(inv->FiscalPeriod))) return;
+      if (counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
     } else {
       if (f_.SelectedFP == 1 && !win_.periodIn(g.FiscalPeriod.value())) return;
       if (f_.SelectedDates == 1 && !win_.dateIn(g.TransDate)) return;
@@ -258,19 +438,22 @@ class ViewCalc {
     }
   }
 
-  void costRow(const GLTRANS_Record& g, bool throughBoundary) {
+  CalcViewRow* lineRowOrNew(const GLTRANS_Record& g) {
     CalcViewRow* r = lineRow(g.JobID.view(), g.SubsidiaryCode.view());
-    if (!r) {
-      CalcViewRow n;
-      n.JobID = g.JobID;
-      n.RecordID = g.SubsidiaryCode;
-      n.CostCode = g.CostCode;
-      n.CostType = g.CostType;
-      n.EntryMask = entryMask(g.CostCode.view(), g.CostType.view(), g.GroupCode.view());
-      rows_.push_back(n);
-      index_[key(n.JobID.view(), n.RecordID.view())] = rows_.size() - 1;
-      r = &rows_.back();
-    }
+    if (r) return r;
+    CalcViewRow n;
+    n.JobID = g.JobID;
+    n.RecordID = g.SubsidiaryCode;
+    n.CostCode = g.CostCode;
+    n.CostType = g.CostType;
+    n.EntryMask = entryMask(g.CostCode.view(), g.CostType.view(), g.GroupCode.view());
+    rows_.push_back(n);
+    added_.push_back(static_cast<std::uint32_t>(rows_.size() - 1));
+    return &rows_.back();
+  }
+
+  void costRow(const GLTRANS_Record& g, bool throughBoundary) {
+    CalcViewRow* r = lineRowOrNew(g);
     if (win_.dates == 1 || win_.dates == 2) {
       const std::optional<rt::Date> d = ledgerDate(src_, g, win_.dates);
       if (d && !win_.dateIn(*d)) return;
@@ -285,12 +468,12 @@ class ViewCalc {
   }
 
   // --- per-row figures -------------------------------------------------------------
-  void perRow(CalcViewRow& r) {
+  void perRow(CalcViewRow& r, std::size_t row) {
     if (!req_.allArguments) return;
     const char t = r.CostType[0];
     job_ = r.JobID;
     mask_ = r.EntryMask;
-    const Extra& x = extra_[r.RecordID.str()];
+    const Extra& x = extraOf(row);
     if (window_) {
       // Window-aware quantity and commitments, as the single-line figures.
       if (x.storedLine && installedUnits(t)) r.QuantityToDate = x.installed.value();
@@ -418,8 +601,8 @@ class ViewCalc {
   }
 
   // --- percent, projection, overrun, variance --------------------------------------
-  void percent(CalcViewRow& r) {
-    const Extra& x = extra_[r.RecordID.str()];
+  void percent(CalcViewRow& r, std::size_t row) {
+    const Extra& x = extraOf(row);
     PercentLine pl;
     pl.costType = r.CostType[0];
     pl.percentComplete = r.ReportedPercent;
@@ -445,9 +628,10 @@ class ViewCalc {
       std::string id = r.RecordID.str();
       if (id.size() < 21) return std::nullopt;
       id[20] = 'M';
-      const CalcViewRow* m = lineRow(r.JobID.view(), id);
-      if (!m) return std::nullopt;
-      const Extra& mx = extra_[m->RecordID.str()];
+      std::uint32_t mrow = 0;
+      if (!findLine(r.JobID.view(), id, mrow)) return std::nullopt;
+      const CalcViewRow* m = &rows_[mrow];
+      const Extra& mx = extraOf(mrow);
       MaterialLine ml;
       ml.windowCost = m->CostToDate;
       ml.windowUnits = m->QuantityToDate;
@@ -468,13 +652,6 @@ class ViewCalc {
     r.CommittedPercent = p.committedPercent;
   }
 
-  // Stored values the queue keeps only in 2 decimals.
-  struct Extra {
-    Units unitBudget, storedUnits, installed;
-    Money committedStored;
-    bool quantityFromFieldReports = false;
-    bool storedLine = false;
-  };
 
   CalcSource& src_;
   const ViewRequest& req_;
@@ -484,9 +661,20 @@ class ViewCalc {
   bool window_ = false;
   Window win_;
   std::vector<std::string> jobs_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<LineKey> keys_;
+  std::vector<std::uint32_t> added_;
   std::unordered_map<std::string, std::size_t> jobIndex_;
-  std::unordered_map<std::string, Extra> extra_;
+  std::vector<Extra> extras_;
+  std::size_t firstRows_ = 0;
+  std::unique_ptr<std::unordered_map<std::string, std::size_t>> byRecord_;
+  Extra noExtra_;
+  enum class Stage { First, Window, Rows, Percent, Sort, Done } stage_ = Stage::First;
+  std::size_t next_ = 0;
+  std::uint16_t boundaryPeriod_ = 0;
+  CalcSource::LedgerHint hint_;
+  bool filterIgnored_ = false, barShown_ = false;
+  double progress_ = 0;
+  std::string progressText_;
   // Values the filters bind by name.
   rt::FString<10> job_;
   rt::FString<14> mask_;
@@ -501,12 +689,22 @@ class ViewCalc {
   RowFilter<ARINVB_Record> billings_;
 };
 
-}  // namespace
+ViewRun::ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
+                 std::vector<CalcViewRow>& rows)
+    : impl_(std::make_unique<ViewCalc>(src, req, format, rows)) {}
+ViewRun::~ViewRun() = default;
+bool ViewRun::step() { return impl_->step(); }
+bool ViewRun::filterIgnored() const { return impl_->filterIgnored(); }
+bool ViewRun::barShown() const { return impl_->barShown(); }
+double ViewRun::progress() const { return impl_->progress(); }
+const std::string& ViewRun::progressText() const { return impl_->progressText(); }
 
 bool calculateView(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
                    std::vector<CalcViewRow>& rows) {
-  ViewCalc v(src, req, format, rows);
-  return v.run();
+  ViewRun run(src, req, format, rows);
+  while (run.step()) {
+  }
+  return !run.filterIgnored();
 }
 
 }  // namespace calc

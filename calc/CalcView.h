@@ -4,6 +4,7 @@
 // budget line, sorted by job id and entry mask.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,32 @@ struct ViewRequest {
   std::string_view filter;  // over JCH: and JCC: fields; empty selects all
   // Progress: 0..100 and the text shown ("Job: " & job id).
   std::function<void(double, const std::string&)> progress;
+  // Called when the filter does not compile (error 36 is set); the pass
+  // then reads every job and line, as a view whose filter was ignored.
+  std::function<void()> badFilter;
 };
 
-// Fills `rows`. Returns false (rows empty, error 36 set) when the filter
-// does not compile. `format` is the caller's format buffer.
+class ViewCalc;
+
+// The pass in parts, for a caller that shows progress between them:
+// step() until it answers false. `format` is the caller's format buffer.
+class ViewRun {
+ public:
+  ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format, std::vector<CalcViewRow>& rows);
+  ~ViewRun();
+  bool step();
+  bool filterIgnored() const;
+  // The ledger pass shows a bar (0..100) and "Job: " & the job id.
+  bool barShown() const;
+  double progress() const;
+  const std::string& progressText() const;
+
+ private:
+  std::unique_ptr<ViewCalc> impl_;
+};
+
+// Fills `rows` in one go. False when the filter did not compile (error 36
+// set; the rows are then those of every job).
 bool calculateView(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
                    std::vector<CalcViewRow>& rows);
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -104,6 +105,18 @@ const FieldSet& ledgerFields() {
                                         "CreditDebit", "Amount", "SubsidiaryQuantity", "APInvoiceID", "ARInvoiceID",
                                         "JobBilling", "PRTransIID"});
   return f;
+}
+
+// The invoice columns the batch pass reads with a billing row.
+const FieldSet& invoiceFields() {
+  static const FieldSet f = someFields(ARINV_Decl.meta(), {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention"});
+  return f;
+}
+
+int columnCount(const db::TableMeta& m, const FieldSet& fields) {
+  int n = 0;
+  for (int fi : fields) n += m.fields()[static_cast<std::size_t>(fi)].dim;
+  return n;
 }
 
 // Case-insensitive order of ASCII texts, as SQLite's NOCASE collation sorts.
@@ -250,18 +263,71 @@ class DbCalcSource : public CalcSource {
 
   void ledgerOfLine(std::string_view id, const Each<GLTRANS_Record>& e) override {
     if (caching_) {
-      const JobCache& j = jobLedger(id.substr(0, std::min<std::size_t>(10, id.size())));
-      auto it = j.ledger.find(folded(id));
-      if (it == j.ledger.end()) return;
-      const std::vector<GLTRANS_Record> rows = it->second;  // a callback may move the cache on
-      for (const auto& r : rows) e(r);
+      walkLedger(jobLedger(id.substr(0, std::min<std::size_t>(10, id.size())), nullptr), id, e);
       return;
     }
     all(GLTRANS_Decl, "SubsidiaryCode", "KEYSUBSIDIARYCODE", {txt(id)}, e, &ledgerFields());
   }
+  void ledgerOfLineDated(std::string_view id, rt::Date from, rt::Date to, const Each<GLTRANS_Record>& e) override {
+    if (!caching_) {
+      ledgerOfLine(id, e);
+      return;
+    }
+    const Dates d{from, to};
+    walkLedger(jobLedger(id.substr(0, std::min<std::size_t>(10, id.size())), &d), id, e);
+  }
   void ledgerOfJob(std::string_view job, const Each<GLTRANS_Record>& e) override {
     all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &ledgerFields());
   }
+  // One statement per job with the invoice of each billing row joined in;
+  // rows are streamed into reused buffers (the batch pass reads no other
+  // ledger while it walks a job's).
+  void jobLedgerForBatch(std::string_view job, const LedgerHint& hint, const LedgerRow& each,
+                         const Each<GLTRANS_Record>& outside) override {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const db::TableMeta& am = ARINV_Decl.meta();
+    static const std::string shape = "calc|ledger-for-batch";
+    sqlite3_stmt* st = cached(shape);
+    if (!st) {
+      const std::string billing = "(rtrim(ifnull(g.\"CostCode\", ''), '0') = '' OR g.\"JobBilling\" <> 0)";
+      const std::string inside = "((?2 = 0 OR g.\"TransDate\" BETWEEN ?3 AND ?4)"
+                                 " AND (?5 = 0 OR g.\"FiscalPeriod\" BETWEEN ?6 AND ?7))";
+      st = statement("SELECT " + columnList(gm, "g", ledgerFields()) + ", " + billing + " OR " + inside +
+                     ", a.rowid IS NOT NULL, " + columnList(am, "a", invoiceFields()) + " FROM " +
+                     db::quoteId(GLTRANS_Decl.table) + " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
+                     " AS a ON g.\"ARInvoiceID\" <> 0 AND a.\"InvoiceID\" = g.\"ARInvoiceID\""
+                     " WHERE g.\"JobID\" = ?1 COLLATE NOCASE AND g.\"SubsidiaryID\" = 'J'"
+                     " AND g.\"JournalID\" <> 'J/C' AND g.\"Posted\" <> 0"
+                     " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
+      if (!st) return CalcSource::jobLedgerForBatch(job, hint, each, outside);
+      shapes_.emplace(shape, st);
+    }
+    const std::string_view j = rt::clipView(job);
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, hint.dates ? 1 : 0);
+    sqlite3_bind_int64(st, 3, hint.from);
+    sqlite3_bind_int64(st, 4, hint.to);
+    sqlite3_bind_int(st, 5, hint.periods ? 1 : 0);
+    sqlite3_bind_int64(st, 6, hint.fpFrom);
+    sqlite3_bind_int64(st, 7, hint.fpTo);
+    const int flag = columnCount(gm, ledgerFields());
+    const FieldSet& af = invoiceFields();
+    GLTRANS_Record g;
+    ARINV_Record inv;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      loadRecord(st, 0, gm, ledgerFields(), &g);
+      if (sqlite3_column_int(st, flag) == 0) {
+        outside(g);
+        continue;
+      }
+      const bool found = sqlite3_column_int(st, flag + 1) != 0;
+      if (found) loadRecord(st, flag + 2, am, af, &inv);
+      each(g, found ? &inv : nullptr);
+    }
+    sqlite3_reset(st);
+  }
+
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
     all(JCCOD_Decl, "JobID,CostCode", "KEYJOBCOSTCODE", {txt(job), txt(mask)}, e);
   }
@@ -319,9 +385,31 @@ class DbCalcSource : public CalcSource {
   // Jobs and lines read by two ordered statements and merged, so a job's
   // columns are read once, not once per line.
   void jobsAndLines(const JobLine& each) override {
+    mergeJobsAndLines(each, allFields(JCHEADER_Decl.meta()), allFields(JCCOST_Decl.meta()));
+  }
+  void jobsAndLinesWith(const JobLine& each, const FieldNames& jobFields, const FieldNames& lineFields) override {
+    mergeJobsAndLines(each, namedFields(JCHEADER_Decl.meta(), jobFields, "JobID"),
+                      namedFields(JCCOST_Decl.meta(), lineFields, "JobID"));
+  }
+
+ private:
+  static FieldSet namedFields(const db::TableMeta& m, const FieldNames& names, const char* always) {
+    if (names.empty()) return allFields(m);
+    std::vector<bool> want(m.fields().size(), false);
+    want[static_cast<std::size_t>(m.findField(always))] = true;
+    for (const auto& n : names) {
+      const int f = m.findField(n);
+      if (f >= 0) want[static_cast<std::size_t>(f)] = true;
+    }
+    FieldSet v;
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (want[i]) v.push_back(static_cast<int>(i));
+    return v;
+  }
+
+  void mergeJobsAndLines(const JobLine& each, const FieldSet& hf, const FieldSet& cf) {
     const db::TableMeta& hm = JCHEADER_Decl.meta();
     const db::TableMeta& cm = JCCOST_Decl.meta();
-    const FieldSet hf = allFields(hm), cf = allFields(cm);
     sqlite3_stmt* jobs = statement("SELECT " + columnList(hm, "", hf) + " FROM " + db::quoteId(JCHEADER_Decl.table) +
                                    " ORDER BY " + orderBy(hm, "KEYJOBID", ""));
     sqlite3_stmt* lines = statement("SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
@@ -353,7 +441,6 @@ class DbCalcSource : public CalcSource {
     sqlite3_reset(lines);
   }
 
- private:
   static std::string folded(std::string_view s) {
     std::string f(rt::clipView(s));
     for (char& c : f)
@@ -361,14 +448,31 @@ class DbCalcSource : public CalcSource {
     return f;
   }
 
+  // Ledger rows of one job by subsidiary code. Walks hold their own
+  // reference, so a callback that moves the cache on cannot pull the rows
+  // from under them.
+  using Ledger = std::unordered_map<std::string, std::vector<GLTRANS_Record>>;
+  struct Dates {
+    rt::Date from, to;
+  };
+
   // What is kept of the job being calculated.
   struct JobCache {
     std::string job;  // folded job id
-    bool haveLines = false, haveLedger = false, haveOrders = false;
+    bool haveLines = false, haveOrders = false;
     std::vector<JCCOST_Record> lines;
-    std::unordered_map<std::string, std::vector<GLTRANS_Record>> ledger;   // by subsidiary code
+    std::shared_ptr<const Ledger> ledger;       // every row
+    std::shared_ptr<const Ledger> dated;        // rows dated datedFrom..datedTo
+    rt::Date datedFrom = 0, datedTo = 0;
     std::unordered_map<std::string, std::vector<PODETAIL_Record>> orders;  // by entry mask
   };
+
+  void walkLedger(std::shared_ptr<const Ledger> ledger, std::string_view id, const Each<GLTRANS_Record>& e) {
+    if (!ledger) return;
+    auto it = ledger->find(folded(id));
+    if (it == ledger->end()) return;
+    for (const auto& r : it->second) e(r);
+  }
 
   void forget() {
     job_ = JobCache();
@@ -402,37 +506,65 @@ class DbCalcSource : public CalcSource {
   }
 
   // Every ledger row whose subsidiary code begins with the padded job id:
-  // exactly the rows that the job's budget lines name.
-  const JobCache& jobLedger(std::string_view jobId) {
+  // exactly the rows that the job's budget lines name; with `dates` only
+  // those dated inside them.
+  std::shared_ptr<const Ledger> jobLedger(std::string_view jobId, const Dates* dates) {
     JobCache& j = jobOf(jobId);
-    if (j.haveLedger) return j;
-    j.haveLedger = true;
-    static const std::string shape = "calc|ledger-of-job";
+    if (!dates && j.ledger) return j.ledger;
+    if (dates && j.dated && j.datedFrom == dates->from && j.datedTo == dates->to) return j.dated;
+    const std::string shape = dates ? "calc|ledger-of-job-dated" : "calc|ledger-of-job";
     sqlite3_stmt* st = cached(shape);
     if (!st) {
       const db::TableMeta& m = GLTRANS_Decl.meta();
-      const std::string sql = "SELECT " + columnList(m, "", ledgerFields()) + " FROM " +
-                              db::quoteId(GLTRANS_Decl.table) +
-                              " WHERE \"SubsidiaryCode\" COLLATE NOCASE >= ?1 AND \"SubsidiaryCode\" COLLATE NOCASE < ?2"
-                              " ORDER BY " + orderBy(m, "KEYSUBSIDIARYCODE", "");
-      st = statement(sql);
+      // The subsidiary-code index, named: with a date range bound the
+      // planner might otherwise walk the date index of the whole ledger.
+      const std::string from = db::quoteId(GLTRANS_Decl.table);
+      const std::string where =
+          " WHERE \"SubsidiaryCode\" COLLATE NOCASE >= ?1 AND \"SubsidiaryCode\" COLLATE NOCASE < ?2" +
+          std::string(dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
+          orderBy(m, "KEYSUBSIDIARYCODE", "");
+      const std::string cols = "SELECT " + columnList(m, "", ledgerFields()) + " FROM " + from;
+      st = statement(cols + " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string("_KEYSUBSIDIARYCODE")) +
+                     where);
+      if (!st) st = statement(cols + where);
       if (st) shapes_.emplace(shape, st);
     }
-    if (!st) return j;
-    std::string lo(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
-    lo.resize(10, ' ');
-    const std::string hi = lo + "\xff\xff\xff\xff";
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, lo.data(), static_cast<int>(lo.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, hi.data(), static_cast<int>(hi.size()), SQLITE_TRANSIENT);
-    const db::TableMeta& m = GLTRANS_Decl.meta();
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      GLTRANS_Record g;
-      loadRecord(st, 0, m, ledgerFields(), &g);
-      j.ledger[folded(g.SubsidiaryCode.view())].push_back(g);
+    auto ledger = std::make_shared<Ledger>();
+    if (st) {
+      std::string lo(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
+      lo.resize(10, ' ');
+      const std::string hi = lo + "\xff\xff\xff\xff";
+      sqlite3_reset(st);
+      sqlite3_bind_text(st, 1, lo.data(), static_cast<int>(lo.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, hi.data(), static_cast<int>(hi.size()), SQLITE_TRANSIENT);
+      if (dates) {
+        sqlite3_bind_int64(st, 3, dates->from);
+        sqlite3_bind_int64(st, 4, dates->to);
+      }
+      const db::TableMeta& m = GLTRANS_Decl.meta();
+      std::string code;
+      std::vector<GLTRANS_Record>* rows = nullptr;
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        GLTRANS_Record g;
+        loadRecord(st, 0, m, ledgerFields(), &g);
+        // Rows come grouped by code: one map lookup per code, not per row.
+        std::string c = folded(g.SubsidiaryCode.view());
+        if (!rows || c != code) {
+          code = std::move(c);
+          rows = &(*ledger)[code];
+        }
+        rows->push_back(g);
+      }
+      sqlite3_reset(st);
     }
-    sqlite3_reset(st);
-    return j;
+    if (dates) {
+      j.dated = ledger;
+      j.datedFrom = dates->from;
+      j.datedTo = dates->to;
+      return j.dated;
+    }
+    j.ledger = ledger;
+    return j.ledger;
   }
 
   const JobCache& jobOrders(std::string_view jobId) {

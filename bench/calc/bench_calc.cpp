@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "db/Company.h"
 #include "db/Connection.h"
 #include "db/File.h"
+#include "rt/RowFields.h"
 
 namespace {
 
@@ -209,9 +212,11 @@ void BM_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
 BENCHMARK(BM_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
 // --- the demo company ---------------------------------------------------------
-// Jobs: TLY_BENCH_DEMO_JOBS (default 200; 10000 is the large company). A
-// format with a transaction-date window over the middle half of its ledger
-// dates is added to it.
+// The company file named by TLY_BENCH_COMPANY (the large demo company, made
+// once with `tallyra-demo --size large FILE`), or else a demo company made
+// here: the small one, or TLY_BENCH_DEMO_JOBS jobs. A format with a
+// transaction-date window over the middle half of its ledger dates is added
+// once (a company file given by name keeps it for the next run).
 struct Demo {
   std::vector<std::string> lines;
   std::uint32_t limit = 0;
@@ -219,28 +224,16 @@ struct Demo {
   std::string path;
 };
 
-Demo& demo() {
-  static Demo d;
-  if (!d.path.empty()) {
-    db::Company::open(d.path);
-    return d;
-  }
-  data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
-  if (const char* j = std::getenv("TLY_BENCH_DEMO_JOBS")) o.jobs = std::atoi(j);
-  else o.jobs = 200;
-  d.path = (std::filesystem::temp_directory_path() / ("tlycalc-demo-" + std::to_string(::getpid()) + ".tly")).string();
-  std::filesystem::remove(d.path);
-  std::string msg;
-  if (!data::generateDemoCompany(d.path, o, &msg)) fprintf(stderr, "%s\n", msg.c_str());
-  db::Company::open(d.path);
-  sqlite3_stmt* st = db::Connection::current()->prepare(
-      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
-    d.from = lo + (hi - lo) / 4;
-    d.to = hi - (hi - lo) / 4;
-  }
-  sqlite3_reset(st);
+std::uint32_t findOrAddFormat(const Demo& d) {
+  sqlite3_stmt* f = db::Connection::current()->prepare(
+      "SELECT \"LimitID\" FROM \"JCLIMITS\" WHERE \"Report\" = 'Analysis Report' AND \"AnalysisType\" = 'A' "
+      "AND \"SelectedDates\" = 1 AND \"DateFrom\" = ?1 AND \"DateTo\" = ?2 ORDER BY \"LimitID\"");
+  sqlite3_bind_int(f, 1, d.from);
+  sqlite3_bind_int(f, 2, d.to);
+  std::uint32_t id = 0;
+  if (sqlite3_step(f) == SQLITE_ROW) id = static_cast<std::uint32_t>(sqlite3_column_int64(f, 0));
+  sqlite3_reset(f);
+  if (id) return id;
   db::OPEN(JCLIMITS);
   db::CLEAR(JCLIMITS);
   JCL.Report = "Analysis Report";
@@ -249,35 +242,127 @@ Demo& demo() {
   JCL.DateFrom = d.from;
   JCL.DateTo = d.to;
   db::ADD(JCLIMITS);
-  d.limit = JCL.LimitID;
+  id = JCL.LimitID;
   db::CLOSE(JCLIMITS);
+  return id;
+}
+
+Demo& demo() {
+  static Demo d;
+  if (!d.path.empty()) {
+    db::Company::open(d.path);
+    return d;
+  }
+  if (const char* c = std::getenv("TLY_BENCH_COMPANY"); c && *c) {
+    d.path = c;
+  } else {
+    data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
+    if (const char* j = std::getenv("TLY_BENCH_DEMO_JOBS")) o.jobs = std::atoi(j);
+    d.path =
+        (std::filesystem::temp_directory_path() / ("tlycalc-demo-" + std::to_string(::getpid()) + ".tly")).string();
+    std::filesystem::remove(d.path);
+    std::string msg;
+    if (!data::generateDemoCompany(d.path, o, &msg)) fprintf(stderr, "%s\n", msg.c_str());
+  }
+  if (!db::Company::open(d.path)) {
+    fprintf(stderr, "cannot open %s\n", d.path.c_str());
+    std::exit(1);
+  }
+  sqlite3_stmt* st = db::Connection::current()->prepare(
+      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
+    d.from = lo + (hi - lo) / 4;
+    d.to = hi - (hi - lo) / 4;
+  }
+  sqlite3_reset(st);
+  d.limit = findOrAddFormat(d);
   sqlite3_stmt* ls = db::Connection::current()->prepare(
       "SELECT \"RecordID\" FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE");
   while (sqlite3_step(ls) == SQLITE_ROW) d.lines.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(ls, 0)));
   sqlite3_reset(ls);
+  // One untimed round first: the connection checks each table's layout once.
+  calc::CalcResults r{};
+  JOBFIELD = "OpenFiles";
+  for (const std::string& id : d.lines) tlyjc::JCCALC("0", id, r, "D", d.limit);
+  JCL.LimitID = d.limit;
+  tlyjc::JCCALCVIEW("", "", r, "V", d.limit, "");
   return d;
+}
+
+// The three measured runs on the demo company.
+std::int64_t demoAggregate(const Demo& d) {
+  // Kept across calls on one connection (opening the company anew makes
+  // a new one).
+  static sqlite3_stmt* st = nullptr;
+  static std::uint64_t conn = 0;
+  if (!st || conn != db::Connection::current()->id()) {
+    conn = db::Connection::current()->id();
+    st = db::Connection::current()->prepare(
+        "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
+        "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
+        "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
+        "GROUP BY \"SubsidiaryCode\"");
+  }
+  sqlite3_reset(st);
+  sqlite3_bind_int(st, 1, d.from);
+  sqlite3_bind_int(st, 2, d.to);
+  std::int64_t lines = 0, total = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    total += sqlite3_column_int64(st, 1);
+    ++lines;
+  }
+  sqlite3_reset(st);
+  benchmark::DoNotOptimize(total);
+  return lines;
+}
+
+void demoEveryLine(const Demo& d, FILE* dump = nullptr) {
+  calc::CalcResults r{};
+  JOBFIELD = "OpenFiles";
+  double sum = 0;
+  for (const std::string& id : d.lines) {
+    r = {};
+    const int rc = tlyjc::JCCALC("0", id, r, "D", d.limit);
+    sum += r[2];
+    if (dump) {
+      fprintf(dump, "%s %d", id.c_str(), rc);
+      for (double v : r) fprintf(dump, " %.17g", v);
+      fputc('\n', dump);
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
+std::size_t demoView(const Demo& d, FILE* dump = nullptr) {
+  calc::CalcResults r{};
+  JCL = JCLIMITS_Record();
+  JCL.LimitID = d.limit;
+  JCL.Report = "Analysis Report";
+  JCL.AnalysisType = "A";
+  JCL.SelectedDates = 1;
+  JCL.DateFrom = d.from;
+  JCL.DateTo = d.to;
+  tlyjc::JCCALCVIEW("", "", r, "V", d.limit, "");
+  auto guard = JCCALCQUEUE.lock();
+  if (dump) {
+    for (std::size_t i = 1; i <= JCCALCQUEUE.records(); ++i) {
+      const JcCalcQueueRow& row = JCCALCQUEUE.at(i);
+      for (const rt::RowField& f : rowFields(&row)) {
+        const rt::Value v = rt::readBound(f.ref(&row, 0));
+        if (v.isReal()) fprintf(dump, "%.17g|", v.toReal());
+        else fprintf(dump, "%s|", v.toText().c_str());
+      }
+      fputc('\n', dump);
+    }
+  }
+  return JCCALCQUEUE.records();
 }
 
 void BM_Demo_SqlAggregateCostPerLine(benchmark::State& state) {
   Demo& d = demo();
-  sqlite3_stmt* st = db::Connection::current()->prepare(
-      "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
-      "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
-      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
-      "GROUP BY \"SubsidiaryCode\"");
   std::int64_t lines = 0;
-  for (auto _ : state) {
-    sqlite3_reset(st);
-    sqlite3_bind_int(st, 1, d.from);
-    sqlite3_bind_int(st, 2, d.to);
-    lines = 0;
-    std::int64_t total = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      total += sqlite3_column_int64(st, 1);
-      ++lines;
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) lines = demoAggregate(d);
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_Demo_SqlAggregateCostPerLine)->Unit(benchmark::kMillisecond);
@@ -285,15 +370,7 @@ BENCHMARK(BM_Demo_SqlAggregateCostPerLine)->Unit(benchmark::kMillisecond);
 void BM_Demo_JcCalcEveryLineDateWindow(benchmark::State& state) {
   Demo& d = demo();
   tlyjc::ResetThreadCalcSource();
-  calc::CalcResults r{};
-  for (auto _ : state) {
-    JOBFIELD = "OpenFiles";
-    for (const std::string& id : d.lines) {
-      r = {};
-      tlyjc::JCCALC("0", id, r, "D", d.limit);
-      benchmark::DoNotOptimize(r[2]);
-    }
-  }
+  for (auto _ : state) demoEveryLine(d);
   state.counters["lines"] = static_cast<double>(d.lines.size());
 }
 BENCHMARK(BM_Demo_JcCalcEveryLineDateWindow)->Unit(benchmark::kMillisecond);
@@ -301,22 +378,56 @@ BENCHMARK(BM_Demo_JcCalcEveryLineDateWindow)->Unit(benchmark::kMillisecond);
 void BM_Demo_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
   Demo& d = demo();
   tlyjc::ResetThreadCalcSource();
-  calc::CalcResults r{};
   std::size_t rows = 0;
-  for (auto _ : state) {
-    JCL = JCLIMITS_Record();
-    JCL.LimitID = d.limit;
-    JCL.Report = "Analysis Report";
-    JCL.AnalysisType = "A";
-    JCL.SelectedDates = 1;
-    JCL.DateFrom = d.from;
-    JCL.DateTo = d.to;
-    tlyjc::JCCALCVIEW("", "", r, "V", d.limit, "");
-    auto guard = JCCALCQUEUE.lock();
-    rows = JCCALCQUEUE.records();
-  }
+  for (auto _ : state) rows = demoView(d);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_Demo_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The ratios in one run: each iteration times the aggregate, JCCALC over
+// every line and JCCALCVIEW one after the other in CPU time of this thread,
+// so a loaded machine slows all three alike. TLY_BENCH_CALC_DUMP names a
+// file that receives every line's slots and the queue, from an untimed run
+// first (to compare the figures of two builds).
+void BM_Demo_Ratios(benchmark::State& state) {
+  Demo& d = demo();
+  tlyjc::ResetThreadCalcSource();
+  static bool dumped = false;
+  if (const char* p = std::getenv("TLY_BENCH_CALC_DUMP"); p && !dumped) {
+    dumped = true;
+    if (FILE* dump = fopen(p, "w")) {
+      demoEveryLine(d, dump);
+      demoView(d, dump);
+      fclose(dump);
+    }
+  }
+  double sql = 0, calc = 0, view = 0;
+  for (auto _ : state) {
+    const double t0 = threadSeconds();
+    demoAggregate(d);
+    const double t1 = threadSeconds();
+    demoEveryLine(d);
+    const double t2 = threadSeconds();
+    demoView(d);
+    const double t3 = threadSeconds();
+    sql += t1 - t0;
+    calc += t2 - t1;
+    view += t3 - t2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sql_ms"] = 1000 * sql / n;
+  state.counters["jccalc_ms"] = 1000 * calc / n;
+  state.counters["view_ms"] = 1000 * view / n;
+  state.counters["jccalc_x"] = sql > 0 ? calc / sql : 0;
+  state.counters["view_x"] = sql > 0 ? view / sql : 0;
+  state.counters["lines"] = static_cast<double>(d.lines.size());
+}
+BENCHMARK(BM_Demo_Ratios)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -233,16 +234,15 @@ Decimal Decimal::fromDouble(double x, int scale) {
   }
   if (scale < 0) scale = 0;
   if (scale > kDecimalMaxDigits) scale = kDecimalMaxDigits;
+  // Whole numbers (percents, counts) need no text.
+  if (x == std::trunc(x) && std::fabs(x) < 1e15) return Decimal(static_cast<std::int64_t>(x)).rescaled(scale);
   // Go through the shortest round-trip text so 0.1 stays 0.1 and halves in
-  // the decimal text round away from zero.
+  // the decimal text round away from zero. The shortest text is the one the
+  // first of 15, 16 and 17 significant digits that reads back the same
+  // would give.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", x);
-  double back = std::strtod(buf, nullptr);
-  for (int prec = 15; prec <= 17; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, x);
-    back = std::strtod(buf, nullptr);
-    if (back == x) break;
-  }
+  const auto res = std::to_chars(buf, buf + sizeof buf - 1, x);
+  *res.ptr = '\0';
   if (std::fabs(x) >= 1e31) {
     raiseDecimalOverflow();
     return fromRaw(x < 0 ? -maxOf(kDecimalMaxDigits) : maxOf(kDecimalMaxDigits), 0);

@@ -208,14 +208,24 @@ TEST(CalcView, QuotesInValuesCannotChangeTheFilters) {
             (std::vector<std::string>{"O'BRIEN/", "O'BRIEN/0101L"}));
 }
 
-TEST(CalcView, BadFilterFillsNothing) {
+// A filter that does not compile is reported once and ignored, as a view
+// whose filter cannot be set: every job and line is calculated.
+TEST(CalcView, BadFilterIsReportedAndIgnored) {
   Fixture f;
+  const auto all = view(f, kFebDates);
   calc::ViewRequest req;
   req.filter = "JCC:CostType='L' AND (";
+  int reported = 0;
+  req.badFilter = [&] {
+    ++reported;
+    EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
+  };
   std::vector<CalcViewRow> rows(3);
-  EXPECT_FALSE(calc::calculateView(f.src, req, f.formatById(kNoWindow), rows));
-  EXPECT_TRUE(rows.empty());
-  EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
+  EXPECT_FALSE(calc::calculateView(f.src, req, f.formatById(kFebDates), rows));
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(masks(rows), masks(all));
+  ASSERT_EQ(rows.size(), all.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].CostToDate.value(), all[i].CostToDate.value());
 }
 
 TEST(CalcView, UnpostedBillingsAndOmittedArguments) {

@@ -116,16 +116,27 @@ TEST(DbSource, JobFiguresAndBatchFromTheCompanyFile) {
   EXPECT_EQ(r[1], 3800);
   EXPECT_EQ(r[2], 500);
   EXPECT_EQ(r[3], 75);
-  // The batch pass over the file equals the one over memory.
+  // The batch pass over the file equals the one over memory, also under
+  // filters on fields the pass itself does not read (the reader loads what
+  // a filter names).
   Fixture mem;
-  for (std::uint32_t limit : {kNoWindow, kFebDates, kPeriod1}) {
+  struct Case {
+    std::uint32_t limit;
+    const char* filter;
+  } cases[] = {{kNoWindow, ""},
+               {kFebDates, ""},
+               {kPeriod1, ""},
+               {kFebDates, "JCH:JobName='Library annex' AND jcc:description[1] <> 'Masonry supplies'"},
+               {kNoWindow, "INSTRING('north', JCC:Description, 1, 1) > 0 OR JCC:CostType='L'"}};
+  for (const auto& [limit, filter] : cases) {
     calc::ViewRequest req;
+    req.filter = filter;
     std::vector<calc::CalcViewRow> fromFile, fromMemory;
     ASSERT_TRUE(calc::calculateView(*src, req, mem.formatById(limit), fromFile));
     ASSERT_TRUE(calc::calculateView(mem.src, req, mem.formatById(limit), fromMemory));
     ASSERT_EQ(fromFile.size(), fromMemory.size());
     for (std::size_t i = 0; i < fromFile.size(); ++i) {
-      SCOPED_TRACE(std::to_string(limit) + " row " + std::to_string(i));
+      SCOPED_TRACE(std::to_string(limit) + " " + filter + " row " + std::to_string(i));
       EXPECT_EQ(fromFile[i].EntryMask, fromMemory[i].EntryMask);
       EXPECT_EQ(fromFile[i].Billed.value(), fromMemory[i].Billed.value());
       EXPECT_EQ(fromFile[i].CostToDate.value(), fromMemory[i].CostToDate.value());

@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstdlib>
 #include <thread>
+#include <vector>
+#include <cstdio>
+#include <cstdint>
 
 using rt::Dec;
 using rt::Decimal;
@@ -56,6 +59,37 @@ TEST(Decimal, FromDoubleUsesTheDecimalText) {
   EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2, 2).toString(), "0.30");
   EXPECT_EQ(Decimal::fromDouble(1.005, 2).toString(), "1.01");
   EXPECT_EQ(Decimal::fromDouble(-2.675, 2).toString(), "-2.68");
+}
+
+// The conversion reads a REAL as the first of its 15, 16 and 17 digit texts
+// that reads back the same; the fast paths must give exactly that value.
+TEST(Decimal, FromDoubleMatchesTheRoundTripText) {
+  auto reference = [](double x, int scale) {
+    char buf[64];
+    for (int prec = 15; prec <= 17; ++prec) {
+      std::snprintf(buf, sizeof buf, "%.*g", prec, x);
+      if (std::strtod(buf, nullptr) == x) break;
+    }
+    Decimal d;
+    EXPECT_TRUE(Decimal::parse(rt::plainNumber(buf), d)) << buf;
+    return d.rescaled(scale);
+  };
+  std::uint64_t seed = 12345;
+  auto next = [&] { seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; return seed >> 11; };
+  std::vector<double> xs{0.0, -0.0, 1.0, 100.0, -40.0, 101.0, 0.1, 12.499999999999998, 2.675, 1e-7, 123456789.125,
+                         99999999999999.0, 1e15, 3e20, 1.0 / 3.0, 200.0 / 3.0, -7.0 / 9.0};
+  for (int i = 0; i < 20000; ++i) {
+    const double num = static_cast<double>(next() % 10000000) / 100.0;  // amounts in cents
+    const double den = static_cast<double>(next() % 100000 + 1) / 100.0;
+    xs.push_back(100.0 * num / den);
+    xs.push_back(num * (static_cast<double>(next() % 10000) / 100.0) / 100.0);
+  }
+  for (double x : xs)
+    for (int scale : {0, 2, 10, 15}) {
+      const Decimal got = Decimal::fromDouble(x, scale), want = reference(x, scale);
+      ASSERT_EQ(got.raw(), want.raw()) << x << " at " << scale;
+      ASSERT_EQ(got.scale(), want.scale()) << x << " at " << scale;
+    }
 }
 
 TEST(Decimal, CompareAcrossScalesNeverOverflows) {
