@@ -381,7 +381,8 @@ class ViewCalc {
     hint_.periods = f_.SelectedFP == 1;
     hint_.fpFrom = f_.FPFrom.value().toInt();
     hint_.fpTo = f_.FPTo.value().toInt();
-    barShown_ = true;
+    // A run that selected no job shows no progress.
+    barShown_ = !jobs_.empty();
     progress_ = 0;
   }
 

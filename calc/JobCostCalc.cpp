@@ -13,7 +13,9 @@
 #include "data/Globals.h"
 #include "frame/Halt.h"
 #include "frame/MessageBox.h"
+#include "frame/StandardWarnings.h"
 #include "rt/Errors.h"
+#include "ui/ProgressWindow.h"
 
 namespace tlyjc {
 
@@ -22,7 +24,6 @@ namespace {
 std::mutex g_factoryMutex;
 // The company's tables, unless a test installs its own reader.
 CalcSourceFactory g_factory = [] { return calc::makeDbCalcSource(); };
-CalcProgressHook g_progress;
 
 struct ThreadCalc {
   std::unique_ptr<calc::CalcSource> source;
@@ -41,6 +42,8 @@ calc::CalcTables* threadTables() {
 // The calling thread's record buffers: the calculation reads into them, as
 // its callers expect.
 calc::CalcBuffers buffers() { return {&JCC, &JCL, &JCH}; }
+
+constexpr const char* kCalcViewCaption = "Retrieving Job Information ...";
 
 std::string_view cut(std::string_view s, std::size_t n) { return s.substr(0, std::min(s.size(), n)); }
 
@@ -71,13 +74,6 @@ void ResetThreadCalcSource() {
   t_calc.source.reset();
 }
 
-CalcProgressHook SetCalcProgressHook(CalcProgressHook hook) {
-  std::lock_guard<std::mutex> g(g_factoryMutex);
-  CalcProgressHook old = std::move(g_progress);
-  g_progress = std::move(hook);
-  return old;
-}
-
 std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recordKey, calc::CalcResults& results,
                     std::optional<std::string_view> level, std::optional<std::uint32_t> limitId) {
   calc::CalcTables* tables = threadTables();
@@ -95,39 +91,80 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
 std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults&,
                         std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
                         std::string_view filter) {
-  CalcProgressHook progress;
-  {
-    std::lock_guard<std::mutex> g(g_factoryMutex);
-    progress = g_progress;
-  }
-  if (progress) progress(true, 0, "");
-  calc::CalcTables* tables = threadTables();
-  if (!tables) {
-    if (progress) progress(false, 0, "");
-    return 0;
-  }
-  const bool openedHere = tables->open();
+  // The work runs in slices under the progress window: the tables are
+  // opened in the first, the queue is filled part by part, and the tables
+  // are closed in the last.
+  ui::ProgressWindow window(kCalcViewCaption, 100);
+  ui::Window& w = window.window();
+  const int bar = w.feq("?PROGRESS:THERMOMETER"), percent = w.feq("?PROGRESS:PCTTEXT");
+  // The batch offers no way out: its caller prints from a whole queue.
+  w.hide(w.feq("?PROGRESS:CANCEL"));
+  window.onCancel = [](ui::ProgressWindow&) { return false; };
+  // The bar shows once the ledger pass starts.
+  w.hide(bar);
+  w.hide(percent);
+
+  calc::CalcTables* tables = nullptr;
+  bool openedHere = false;
+  const bool fill = level && !level->empty() && (*level)[0] == 'V';
+  calc::ViewRequest req;
+  req.fieldReportsCurrent = calc::fieldReportsFlag(fieldReportsCurrent);
+  req.allArguments = limitId.has_value();
+  req.filter = cut(filter, 5000);
+  req.badFilter = [] { ShowStandardWarningNumber(36); };
+  std::vector<calc::CalcViewRow> rows;
+  std::unique_ptr<calc::ViewRun> run;
   std::uint8_t rc = 1;
-  if (level && !level->empty() && (*level)[0] == 'V') {
-    calc::ViewRequest req;
-    req.fieldReportsCurrent = calc::fieldReportsFlag(fieldReportsCurrent);
-    req.allArguments = limitId.has_value();
-    req.filter = cut(filter, 5000);
-    if (progress) req.progress = [&](double p, const std::string& text) { progress(true, p, text); };
-    std::vector<calc::CalcViewRow> rows;
-    tables->source().beginReads();
-    const bool ok = calc::calculateView(tables->source(), req, *buffers().format, rows);
-    tables->source().endReads();
-    auto guard = JCCALCQUEUE.lock();
-    JCCALCQUEUE.free();
-    for (const auto& r : rows) {
-      JCCALCQUEUE.buffer() = r;
-      JCCALCQUEUE.add();
+  enum { Open, Fill, Close, Done } stage = Open;
+
+  auto slice = [&](ui::ProgressWindow& pw) {
+    switch (stage) {
+      case Open:
+        tables = threadTables();
+        if (!tables) {
+          rc = 0;
+          stage = Done;
+          return false;
+        }
+        openedHere = tables->open();
+        stage = fill ? Fill : Close;
+        if (fill) {
+          tables->source().beginReads();
+          run = std::make_unique<calc::ViewRun>(tables->source(), req, *buffers().format, rows);
+        }
+        return true;
+      case Fill: {
+        const bool more = run->step();
+        if (run->barShown()) {
+          pw.window().unhide(bar);
+          pw.window().unhide(percent);
+          pw.setDone(static_cast<std::int64_t>(run->progress()));
+          pw.setText(run->progressText());
+        }
+        if (more) return true;
+        tables->source().endReads();
+        auto guard = JCCALCQUEUE.lock();
+        JCCALCQUEUE.free();
+        for (const auto& r : rows) {
+          JCCALCQUEUE.buffer() = r;
+          JCCALCQUEUE.add();
+        }
+        stage = Close;
+        return true;
+      }
+      case Close:
+        if (openedHere) tables->close();
+        stage = Done;
+        return false;
+      case Done:
+        return false;
     }
-    if (!ok) rc = 0;
+    return false;
+  };
+  window.run(slice);
+  // A window closed from outside before the end: finish without it.
+  while (stage != Done && slice(window)) {
   }
-  if (openedHere) tables->close();
-  if (progress) progress(false, 100, "");
   return rc;
 }
 

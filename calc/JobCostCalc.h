@@ -21,7 +21,11 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
 
 // Fills JCCALCQUEUE when `level` is 'V'; reads the format in the calling
 // thread's JCLIMITS buffer. `recordKey`, `results` and `limitId` are not
-// used, but an omitted `limitId` asks for the stored figures only.
+// used, but an omitted `limitId` asks for the stored figures only. Runs
+// under the window layer's progress window ("Retrieving Job Information
+// ..."), which shows "Job: " and the job id and a bar during the ledger
+// pass; a filter that does not compile shows standard warning 36 and the
+// jobs are read unfiltered.
 std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view recordKey,
                         calc::CalcResults& results, std::optional<std::string_view> level,
                         std::optional<std::uint32_t> limitId, std::string_view filter);
@@ -39,11 +43,6 @@ CalcSourceFactory SetCalcSourceFactory(CalcSourceFactory factory);
 calc::CalcSource* ThreadCalcSource();
 // Drops the calling thread's reader (its tables are closed first).
 void ResetThreadCalcSource();
-
-// Progress of the batch calculation: 0..100 and the text shown. The window
-// layer installs the progress window; unset shows nothing.
-using CalcProgressHook = std::function<void(bool open, double percent, const std::string& text)>;
-CalcProgressHook SetCalcProgressHook(CalcProgressHook hook);
 
 }  // namespace tlyjc
 

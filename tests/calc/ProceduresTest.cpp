@@ -10,6 +10,9 @@
 #include "data/Globals.h"
 #include "frame/Halt.h"
 #include "frame/MessageBox.h"
+#include "rt/Errors.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
 
 using namespace calctest;
 
@@ -176,4 +179,88 @@ TEST_F(Procedures, FirstPayPeriod) {
   // Lines of 8 Mar and 23 Feb carry a certification text; 5 Jan has none.
   EXPECT_EQ(::GETFIRSTPAYPERIOD("J100"), day(2024, 2, 23));
   EXPECT_EQ(::GETFIRSTPAYPERIOD("NOJOB"), 0);
+}
+
+// The batch figures run under the progress window: no bar until the ledger
+// pass, then "Job: " and the job id with the bar at its share; no Cancel.
+TEST_F(Procedures, BatchShowsProgressDuringTheLedgerPass) {
+  JCL = f_.formatById(kFebDates);
+  struct Seen {
+    bool barHidden, cancelHidden;
+    std::string text, percent;
+    std::int64_t bar;
+  };
+  std::vector<Seen> seen;
+  auto look = [&](ui::Window& w) {
+    seen.push_back({w.control("?PROGRESS:THERMOMETER")->hidden, w.control("?PROGRESS:CANCEL")->hidden,
+                    w.control("?PROGRESS:USERSTRING")->screen, w.control("?PROGRESS:PCTTEXT")->screen,
+                    w.control("?PROGRESS:THERMOMETER")->progress});
+  };
+  ui::Script s;
+  s.window("Retrieving Job Information ...").call(look).timer(1).call(look).timer(1).call(look).timer(1).call(look);
+  ui::HeadlessDriver d(s);
+  calc::CalcResults unused{};
+  EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", kFebDates, ""), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(seen[0].barHidden);   // opened
+  EXPECT_TRUE(seen[1].barHidden);   // tables open
+  EXPECT_FALSE(seen[2].barHidden);  // jobs and lines read: the ledger pass begins
+  EXPECT_EQ(seen[2].bar, 0);
+  EXPECT_TRUE(seen[2].text.empty());
+  EXPECT_FALSE(seen[3].barHidden);  // the ledger of the only job
+  EXPECT_EQ(seen[3].text, "Job: J100");
+  EXPECT_EQ(seen[3].bar, 100);
+  EXPECT_EQ(seen[3].percent, "100% Completed");
+  for (const auto& v : seen) EXPECT_TRUE(v.cancelHidden);
+  EXPECT_EQ(tables().opens, 1);
+  EXPECT_EQ(tables().closes, 1);
+  auto guard = JCCALCQUEUE.lock();
+  EXPECT_EQ(JCCALCQUEUE.records(), 7u);
+}
+
+// Without a window, or when the filter selects no job, no bar is shown; the
+// window still comes and goes around the work, and closing it does not stop
+// the work.
+TEST_F(Procedures, BatchWithoutWindowShowsNoBar) {
+  for (const auto& [limit, filter] : {std::pair<std::uint32_t, const char*>{kNoWindow, ""},
+                                      {kFebDates, "JCH:JobID='NONE'"}}) {
+    SCOPED_TRACE(filter);
+    tables().closes = 0;
+    JCL = f_.formatById(limit);
+    int looks = 0;
+    auto look = [&](ui::Window& w) {
+      ++looks;
+      EXPECT_TRUE(w.control("?PROGRESS:THERMOMETER")->hidden);
+      EXPECT_TRUE(w.control("?PROGRESS:USERSTRING")->screen.empty());
+    };
+    ui::Script s;
+    s.window("Retrieving Job Information ...").call(look).timer(1).call(look).timer(1).call(look).close();
+    ui::HeadlessDriver d(s);
+    calc::CalcResults unused{};
+    EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", limit, filter), 1);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(tables().closes, 1);
+    auto guard = JCCALCQUEUE.lock();
+    EXPECT_EQ(JCCALCQUEUE.records(), *filter ? 0u : 7u);
+  }
+}
+
+// A filter that does not compile: standard warning 36, then every job and
+// line as if there were no filter; the result is still 1.
+TEST_F(Procedures, BadFilterShowsWarning36AndReadsEverything) {
+  JCL = f_.formatById(kNoWindow);
+  ui::Script s;
+  s.answer(1, "View Open Error");
+  ui::HeadlessDriver d(s);
+  calc::CalcResults unused{};
+  EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", kNoWindow, "JCC:CostType='L' AND ("), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(d.messages().size(), 1u);
+  EXPECT_EQ(d.messages()[0].title, "View Open Error");
+  EXPECT_EQ(d.messages()[0].text, "Error: (" + rt::errorText(rt::kBadExpression) +
+                                      " (36)) attempting to open the current VIEW. Filter and Range Limits ignored.");
+  auto guard = JCCALCQUEUE.lock();
+  EXPECT_EQ(JCCALCQUEUE.records(), 7u);
 }
