@@ -1,5 +1,6 @@
 #include "ui/qt/QtDriver.h"
 
+#include <QPointer>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -289,8 +290,6 @@ class Dialog : public QDialog {
   }
 };
 
-Dialog::~Dialog() { delete &d_; }
-
 QMimeData* ListModel::mimeData(const QModelIndexList& indexes) const {
   if (!c_ || indexes.isEmpty() || c_->dragId.empty()) return nullptr;
   auto* m = new QMimeData;
@@ -387,6 +386,16 @@ class KeyFilter : public QObject {
   }
   WinData& d_;
 };
+
+Dialog::~Dialog() {
+  // The children go first, while the window data exists: deleting a widget
+  // sends events through the key filter, which reads that data.
+  std::vector<QPointer<QObject>> kids(children().begin(), children().end());
+  for (const auto& c : kids)
+    if (c && c != d_.filter) delete c.data();
+  delete d_.filter;
+  delete &d_;
+}
 
 QString caption(const Control& c) {
   if (!c.text.empty()) return qs(c.text);
