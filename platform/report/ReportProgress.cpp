@@ -55,4 +55,11 @@ RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::func
   return RunOutcome::Cancelled;
 }
 
+bool nothingToPrint(const Report& report) {
+  if (!report.pages().empty()) return false;
+  const DisplayStrings t = displayStrings();
+  ui::MESSAGE(t.NothingToPrntText, t.NothingToPrntTitle, ui::Icon::Information);
+  return true;
+}
+
 }  // namespace report

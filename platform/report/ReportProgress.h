@@ -65,6 +65,11 @@ RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string
 // message box says so.
 RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice);
 
+// The end of a run that made no page (nothing was selected): a message box
+// with the display strings' NothingToPrntText titled NothingToPrntTitle, and
+// true. False, and nothing shown, when the report has pages.
+bool nothingToPrint(const Report& report);
+
 extern const char* const kCancelledTitle;
 extern const char* const kCancelledText;
 

@@ -1,6 +1,8 @@
 // A sample report from its first band to every way out of the real Qt
-// preview window: the test presses the window's own toolbar buttons and the
-// report procedure below does what a report does with the answer.
+// preview window, under the Qt driver (real progress window, real message
+// boxes): the test presses the windows' own buttons and the report procedure
+// below does what a report does with the answer. The same procedure also
+// runs headless, under the scripted driver.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTimer>
 #include <QScrollArea>
 #include <QToolBar>
@@ -19,6 +22,7 @@
 #include <sstream>
 
 #include "../SampleReport.h"
+#include "report/PageFile.h"
 #include "report/PdfTools.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
@@ -26,7 +30,10 @@
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
 #include "rt/Paths.h"
+#include "report/ReportProgress.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/ProgressWindow.h"
+#include "ui/qt/QtDriver.h"
 
 namespace {
 
@@ -68,6 +75,22 @@ QAbstractButton* buttonOf(qt::QtPreviewDialog& dlg, QAction* action) {
   return nullptr;
 }
 
+// Answers the next message box that opens by pressing the button captioned
+// `button`; `seen` gets its title and text. Looks again every 10 ms, 500
+// times at most (a box that never comes fails the caller's checks).
+void answerBox(const QString& button, std::string* seen, int tries = 500) {
+  QTimer::singleShot(10, [=] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      if (seen) *seen = box->windowTitle().toStdString() + ": " + box->text().toStdString();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == button) return b->click();
+    }
+    if (tries > 1) answerBox(button, seen, tries - 1);
+  });
+}
+
 class PreviewEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { qt::installQtRenderers(); }
@@ -87,20 +110,26 @@ class PreviewEndToEnd : public ::testing::Test {
     rt::setFolder(rt::Folder::kWindows, dir_.string());
     setExportSource([this] { return &exportLines_; });
     setExportDestinationChooser([this](const std::string&) { return (dir_ / "export.txt").string(); });
+    setDisplayStrings(readDisplayStrings("ZEZUZADE.INI", "Do you wish to PREVIEW this Report?", "Preview", ""));
   }
 
   void TearDown() override {
     setExportSource({});
     setExportDestinationChooser({});
+    setDisplayStrings({});
     rt::setFolder(rt::Folder::kWindows, "");
     ::setenv("PATH", oldPath_.c_str(), 1);
     fs::remove_all(dir_);
   }
 
-  // The report procedure: 60 jobs into page files, each line also into the
-  // export queue; the preview; then whatever the user chose there.
-  // `inPreview` runs while the preview window is open and presses a button.
-  int runReport(const std::function<void(qt::QtPreviewDialog&)>& inPreview) {
+  // The report procedure: `rows` jobs into page files in the progress
+  // window's slices, each line also into the export queue; "Nothing to
+  // Print." when there are none; the preview; then whatever the user chose
+  // there. `inProgress` runs once, in the first slice after a page was
+  // made; `inPreview` while the preview window is open. Answers the preview's answer, -1 for a cancelled
+  // run, -2 when nothing was printed.
+  int runReport(const std::function<void(qt::QtPreviewDialog&)>& inPreview, int rows = 60,
+                const std::function<void(ui::ProgressWindow&)>& inProgress = {}) {
     Report r(sample::layout());
     int job = 0;
     r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
@@ -108,13 +137,27 @@ class PreviewEndToEnd : public ::testing::Test {
     r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(job)); });
     r.bind("AMOUNT", [&] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
     std::vector<std::string> lines;
-    for (job = 1; job <= 60; ++job) {
-      r.print("?DETAIL");
-      lines.push_back("J" + std::to_string(job) + "\tJob number " + std::to_string(job));
-    }
+    ui::ProgressWindow pw("Generating Report", rows);
+    bool called = false;
+    const RunOutcome outcome = report::runReport(r, pw, [&](ui::ProgressWindow& w) {
+      if (!called && inProgress && !r.pages().empty()) {
+        called = true;
+        inProgress(w);
+      }
+      for (int i = 0; i < 20 && job < rows; ++i) {
+        ++job;
+        r.print("?DETAIL");
+        lines.push_back("J" + std::to_string(job) + "\tJob number " + std::to_string(job));
+        w.step();
+      }
+      pageFiles_ = r.pages().files();
+      return job < rows;
+    });
+    if (outcome == RunOutcome::Cancelled) return -1;
     exportLines_ = VectorExportSource(lines);
     r.endPage();
     r.close();
+    if (nothingToPrint(r)) return -2;
     ASSGNPGOFPG(r.pages());
     pageFiles_ = r.pages().files();
 
@@ -161,6 +204,7 @@ class PreviewEndToEnd : public ::testing::Test {
     return answer;
   }
 
+  ui::QtDriver driver_;  // installed while the fixture lives
   fs::path dir_;
   std::string oldPath_;
   VectorExportSource exportLines_{{}};
@@ -168,9 +212,8 @@ class PreviewEndToEnd : public ::testing::Test {
 };
 
 TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
-  ui::Script script;
-  if (!pageRenderer()->hasPrinter()) script.answer("&Yes", "No DEFAULT Printer");
-  ui::HeadlessDriver driver(script);
+  const bool printer = pageRenderer()->hasPrinter();
+  std::string asked;
   QImage shot;
   const int answer = runReport([&](qt::QtPreviewDialog& dlg) {
     EXPECT_EQ(dlg.thumbnailList()->count(), 2);
@@ -185,10 +228,13 @@ TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
     QAbstractButton* print = buttonOf(dlg, dlg.printAction());
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->text(), "Print");
+    // Without a printer installed Print asks first; the title is reworded
+    // in ZEZUZADE.INI.
+    if (!printer) answerBox("&Yes", &asked);
     print->click();
   });
   EXPECT_EQ(answer, 1);
-  EXPECT_TRUE(driver.ok()) << driver.report();
+  if (!printer) EXPECT_EQ(asked.rfind("No printer here: Warning:  No DEFAULT Printer Driver Found!", 0), 0u) << asked;
   // The window showed a page: dark ink on white paper inside the view.
   ASSERT_FALSE(shot.isNull());
   int dark = 0;
@@ -210,17 +256,45 @@ TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
 
 TEST_F(PreviewEndToEnd, PrintWithoutAPrinterCanBeTakenBack) {
   if (pageRenderer()->hasPrinter()) GTEST_SKIP() << "a printer is installed here";
-  ui::Script script;
-  script.answer("&No", "No printer here");  // the reworded title from ZEZUZADE.INI
-  ui::HeadlessDriver driver(script);
+  std::string asked;
   const int answer = runReport([&](qt::QtPreviewDialog& dlg) {
+    answerBox("&No", &asked);
     buttonOf(dlg, dlg.printAction())->click();
     EXPECT_TRUE(dlg.isVisible()) << "the preview stays open after No";
     dlg.reject();  // then the window is closed
   });
   EXPECT_EQ(answer, 0);
-  EXPECT_TRUE(driver.ok()) << driver.report();
+  EXPECT_EQ(asked.rfind("No printer here: ", 0), 0u) << asked;
   EXPECT_FALSE(fs::exists(dir_ / "printed.pdf"));
+}
+
+TEST_F(PreviewEndToEnd, CancelledRunOpensNoPreviewAndKeepsNoPage) {
+  bool previewed = false;
+  std::string question, told;
+  const int answer = runReport([&](qt::QtPreviewDialog&) { previewed = true; }, 2000, [&](ui::ProgressWindow& w) {
+    auto* cancel = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w.window(), w.window().feq("?PROGRESS:CANCEL")));
+    ASSERT_NE(cancel, nullptr);
+    answerBox("&Yes", &question);
+    answerBox("&OK", &told);
+    cancel->click();
+  });
+  EXPECT_EQ(answer, -1);
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(question, "Question: Are you sure you want to CANCEL this Report?");
+  EXPECT_EQ(told, "Report Cancelled: The report was cancelled; nothing was printed.");
+  EXPECT_FALSE(pageFiles_.empty()) << "pages had been made before the cancel";
+  for (const auto& f : pageFiles_) EXPECT_FALSE(fs::exists(f)) << f;
+  EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
+}
+
+TEST_F(PreviewEndToEnd, RunWithNothingSelectedSaysNothingToPrint) {
+  bool previewed = false;
+  std::string told;
+  answerBox("&OK", &told);
+  const int answer = runReport([&](qt::QtPreviewDialog&) { previewed = true; }, 0);
+  EXPECT_EQ(answer, -2);
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(told, "NOTE...: Nothing to Print.");
 }
 
 TEST_F(PreviewEndToEnd, EachExtraButtonLeadsToItsOutput) {
@@ -256,6 +330,54 @@ TEST_F(PreviewEndToEnd, EachExtraButtonLeadsToItsOutput) {
   EXPECT_EQ(slurp(dir_ / "export.txt"), expected);
   // The page files went with the report.
   for (const auto& f : pageFiles_) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+// The same report with no window at all: the scripted driver runs the
+// progress window's timer and answers the export's save dialog.
+TEST_F(PreviewEndToEnd, HeadlessRunGoesToPageFilesPdfAndExport) {
+  setExportDestinationChooser({});
+  const std::string exportFile = (dir_ / "headless.txt").string();
+  ui::Script script;
+  script.timer(3).file(exportFile);  // three slices of 20 lines
+  ui::HeadlessDriver headless(script);
+  Report r(sample::layout());
+  int job = 0;
+  r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
+  r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(job)); });
+  r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(job)); });
+  r.bind("AMOUNT", [&] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
+  std::vector<std::string> lines;
+  ui::ProgressWindow pw("Generating Report", 60);
+  ASSERT_EQ(report::runReport(r, pw,
+                              [&](ui::ProgressWindow& w) {
+                                for (int i = 0; i < 20 && job < 60; ++i) {
+                                  ++job;
+                                  r.print("?DETAIL");
+                                  lines.push_back("J" + std::to_string(job) + "\t" + std::to_string(job) + ".25");
+                                  w.step();
+                                }
+                                return job < 60;
+                              }),
+            RunOutcome::Completed);
+  r.endPage();
+  r.close();
+  ASSERT_FALSE(nothingToPrint(r));
+  ASSGNPGOFPG(r.pages());
+  ASSERT_EQ(r.pages().size(), 2u);
+  for (const auto& f : r.pages().files()) EXPECT_TRUE(isPageFile(f)) << f;
+  const std::string pdf = (dir_ / "headless.pdf").string();
+  ASSERT_EQ(writePdf(r.pages().files(), pdf, {"Sample Job Listing", "Pat Manager", "", "Zentrova Tallyra", "jobs"}), 0);
+  EXPECT_EQ(pdfPageCount(pdf), 2);
+  const std::string text = pdfText(pdf);
+  EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("60.25"), std::string::npos) << text;
+  exportLines_ = VectorExportSource(lines);
+  EXPECT_EQ(REPORTEXPORT(), 0);
+  std::string expected;
+  for (int n = 1; n <= 60; ++n) expected += "J" + std::to_string(n) + "\t" + std::to_string(n) + ".25\n";
+  EXPECT_EQ(slurp(exportFile), expected);
+  EXPECT_TRUE(headless.ok()) << headless.report();
+  r.discardPages();
 }
 
 }  // namespace
