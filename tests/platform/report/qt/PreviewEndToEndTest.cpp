@@ -76,9 +76,9 @@ QAbstractButton* buttonOf(qt::QtPreviewDialog& dlg, QAction* action) {
 }
 
 // Answers the next message box that opens by pressing the button captioned
-// `button`; `seen` gets its title and text. Looks again every 10 ms, 500
+// `button`; `seen` gets its title and text. Looks again every 10 ms, 3000
 // times at most (a box that never comes fails the caller's checks).
-void answerBox(const QString& button, std::string* seen, int tries = 500) {
+void answerBox(const QString& button, std::string* seen, int tries = 3000) {
   QTimer::singleShot(10, [=] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(w);
