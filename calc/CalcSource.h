@@ -3,6 +3,7 @@
 // The calculation never writes a table; it sees rows as the data library's
 // record types. Fetches answer the runtime's error code (0 found, 35 not
 // found); walks call `each` for every row in key order.
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -97,6 +98,83 @@ class CalcSource {
     std::int64_t fpFrom = 0, fpTo = 0;
   };
   using LedgerRow = std::function<void(const GLTRANS_Record&, const ARINV_Record* invoice)>;
+
+  // The same for a window of transaction dates and/or fiscal periods (no
+  // payment dates), with the cost rows summed per line: `billing` gets the
+  // counted billing rows (no cost code, or job billings) one by one with
+  // their invoices; `lines` gets each line once, in the order of its first
+  // row, with that row (job, subsidiary code, cost code, type, group) and
+  // the debit-positive sums of its rows inside the window. A line is a job
+  // id and subsidiary code as the rows write them. `quantity` is a running
+  // total from zero kept at two decimals, rounded at each row, as a
+  // two-decimal total adding the rows one by one would hold.
+  struct LineSums {
+    GLTRANS_Record first;
+    int inside = 0;  // rows inside the window
+    rt::Decimal cost, quantity, labour, burden, throughBoundary;
+  };
+  // Through the boundary: period at or before `value` (by periods), or
+  // transaction date at or before it.
+  struct Boundary {
+    bool byPeriod = false;
+    std::int64_t value = 0;
+  };
+  virtual void jobLedgerSums(std::string_view jobId, const LedgerHint& hint, const Boundary& boundary,
+                             const LedgerRow& billing, const std::function<void(const LineSums&)>& lines) {
+    std::vector<LineSums> sums;
+    std::vector<rt::Dec<15, 2>> quantity;
+    ledgerOfJob(jobId, [&](const GLTRANS_Record& g) {
+      if (!countedRow(jobId, g)) return;
+      if (billingRow(g)) {
+        ARINV_Record inv;
+        const bool found = g.ARInvoiceID != 0 && receivablesInvoice(g.ARInvoiceID, inv) == 0;
+        billing(g, found ? &inv : nullptr);
+        return;
+      }
+      std::size_t k = 0;
+      while (k < sums.size() && !(rt::compareText(sums[k].first.JobID.view(), g.JobID.view()) == 0 &&
+                                  rt::compareText(sums[k].first.SubsidiaryCode.view(), g.SubsidiaryCode.view()) == 0))
+        ++k;
+      if (k == sums.size()) {
+        sums.emplace_back();
+        sums.back().first = g;
+        quantity.emplace_back();
+      }
+      LineSums& l = sums[k];
+      if (hint.dates && (g.TransDate < hint.from || g.TransDate > hint.to)) return;
+      const std::int64_t period = g.FiscalPeriod.value().toInt();
+      if (hint.periods && (period < hint.fpFrom || period > hint.fpTo)) return;
+      const bool debit = g.CreditDebit == "D";
+      const rt::Decimal amt = debit ? g.Amount.value() : -g.Amount.value();
+      ++l.inside;
+      l.cost = l.cost + amt;
+      quantity[k] += debit ? g.SubsidiaryQuantity.value() : -g.SubsidiaryQuantity.value();
+      if (g.CostType == "L") l.labour = l.labour + amt;
+      if (g.CostType == "B") l.burden = l.burden + amt;
+      if (boundary.byPeriod ? period <= boundary.value : g.TransDate <= boundary.value)
+        l.throughBoundary = l.throughBoundary + amt;
+    });
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+      sums[k].quantity = quantity[k].value();
+      lines(sums[k]);
+    }
+  }
+  // The rows the batch pass counts: the job's own (any case) "J" rows,
+  // posted, other than job-cost journal entries.
+  static bool countedRow(std::string_view jobId, const GLTRANS_Record& g) {
+    const std::string_view a = rt::clipView(g.JobID.view()), b = rt::clipView(jobId);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return g.SubsidiaryID == "J" && g.JournalID != "J/C" && g.Posted != 0;
+  }
+  // A billing row: no cost code (blank or zeros only), or a job billing.
+  static bool billingRow(const GLTRANS_Record& g) {
+    if (g.JobBilling != 0) return true;
+    for (char c : rt::clipView(g.CostCode.view()))
+      if (c != '0') return false;
+    return true;
+  }
   virtual void jobLedgerForBatch(std::string_view jobId, const LedgerHint& hint, const LedgerRow& each,
                                  const Each<GLTRANS_Record>& outside) {
     (void)hint;

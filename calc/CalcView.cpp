@@ -274,15 +274,25 @@ class ViewCalc {
   // The queue's order: job id, then entry mask; rows of equal keys keep the
   // order they were made in.
   void sortRows() {
-    std::vector<std::uint32_t> order(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    auto before = [&](std::uint32_t x, std::uint32_t y) {
       const CalcViewRow& a = rows_[x];
       const CalcViewRow& b = rows_[y];
       const int j = rt::compareText(a.JobID.view(), b.JobID.view());
       if (j != 0) return j < 0;
       return rt::compareText(a.EntryMask.view(), b.EntryMask.view()) < 0;
-    });
+    };
+    std::vector<std::uint32_t> order(rows_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    // The first pass read jobs and lines in key order, which is usually
+    // this order already: then only the lines the ledger added are sorted
+    // and merged in.
+    const auto firstEnd = order.begin() + static_cast<std::ptrdiff_t>(std::min(firstRows_, order.size()));
+    if (std::is_sorted(order.begin(), firstEnd, before)) {
+      std::stable_sort(firstEnd, order.end(), before);
+      std::inplace_merge(order.begin(), firstEnd, order.end(), before);
+    } else {
+      std::stable_sort(order.begin(), order.end(), before);
+    }
     std::vector<CalcViewRow> sorted;
     sorted.reserve(rows_.size());
     for (std::uint32_t i : order) sorted.push_back(rows_[i]);
@@ -301,9 +311,16 @@ class ViewCalc {
     return j != 0 ? j : rt::compareText(i1, i2);
   }
   void sortKeys(std::vector<LineKey>& keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const LineKey& a, const LineKey& b) {
+    auto before = [](const LineKey& a, const LineKey& b) {
       return compareKey(a.job.view(), a.id.view(), b.job.view(), b.id.view()) < 0;
-    });
+    };
+    // Lines come job by job: sorting each job's run usually sorts them all.
+    for (auto run = keys.begin(); run != keys.end();) {
+      auto end = std::find_if(run, keys.end(), [&](const LineKey& k) { return !(k.job == run->job); });
+      std::stable_sort(run, end, before);
+      run = end;
+    }
+    if (!std::is_sorted(keys.begin(), keys.end(), before)) std::stable_sort(keys.begin(), keys.end(), before);
   }
   void indexLines() {
     keys_.clear();
@@ -327,11 +344,17 @@ class ViewCalc {
     return findLine(job, recordId, row) ? &rows_[row] : nullptr;
   }
   bool findLine(std::string_view job, std::string_view recordId, std::uint32_t& row) const {
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), 0, [&](int, const LineKey& k) {
+    auto first = keys_.begin(), last = keys_.end();
+    // The ledger pass asks for the lines of the job it reads: search them only.
+    if (jobKeysFor_ && rt::compareText(job, *jobKeysFor_) == 0) {
+      first = jobKeys_.first;
+      last = jobKeys_.second;
+    }
+    auto it = std::upper_bound(first, last, 0, [&](int, const LineKey& k) {
       return compareKey(job, recordId, k.job.view(), k.id.view()) < 0;
     });
     // The last of equal keys, as a map filled in order would keep.
-    if (it != keys_.begin() && compareKey(job, recordId, std::prev(it)->job.view(), std::prev(it)->id.view()) == 0) {
+    if (it != first && compareKey(job, recordId, std::prev(it)->job.view(), std::prev(it)->id.view()) == 0) {
       row = std::prev(it)->row;
       return true;
     }
@@ -391,6 +414,16 @@ class ViewCalc {
     progressText_ = "Job: " + std::string(rt::clipView(job));
     if (req_.progress) req_.progress(progress_, progressText_);
     std::set<std::uint32_t> retentionCounted;
+    jobKeys_ = std::equal_range(keys_.begin(), keys_.end(), LineKey{job, {}, 0},
+                                [](const LineKey& a, const LineKey& b) {
+                                  return rt::compareText(a.job.view(), b.job.view()) < 0;
+                                });
+    jobKeysFor_ = &job;
+    if (f_.SelectedDates != 2) {
+      windowJobSummed(job, retentionCounted);
+      jobKeysFor_ = nullptr;
+      return;
+    }
     // The job's own 'J' rows, other than job-cost journal entries.
     auto counted = [&](const GLTRANS_Record& g) {
       return sameNoCase(g.JobID.view(), job) && g.SubsidiaryID == "J" && g.JournalID != "J/C";
@@ -413,6 +446,34 @@ class ViewCalc {
           // Outside the window: counts nothing, but names its line.
           if (counted(g)) lineRowOrNew(g);
         });
+    jobKeysFor_ = nullptr;
+  }
+
+  // Without payment dates the window needs no row of its own: billing rows
+  // come one by one, cost rows summed per line.
+  void windowJobSummed(const std::string& job, std::set<std::uint32_t>& retentionCounted) {
+    CalcSource::Boundary b;
+    b.byPeriod = f_.SelectedFP == 1;
+    b.value = b.byPeriod ? boundaryPeriod_ : f_.DateTo;
+    src_.jobLedgerSums(
+        job, hint_, b,
+        [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
+          billingRow(g, inv, throughBoundary(g), retentionCounted);
+        },
+        [&](const CalcSource::LineSums& l) {
+          CalcViewRow* r = lineRowOrNew(l.first);
+          if (l.inside == 0) return;
+          r->CostThroughBoundary += l.throughBoundary;
+          r->CostToDate += l.cost;
+          // The line's rows are the only ones that add to its quantity, from 0.
+          r->QuantityToDate += l.quantity;
+          r->LaborCost += l.labour;
+          r->BurdenCost += l.burden;
+        });
+  }
+
+  bool throughBoundary(const GLTRANS_Record& g) const {
+    return f_.SelectedFP == 1 ? Decimal(boundaryPeriod_) >= g.FiscalPeriod.value() : g.TransDate <= f_.DateTo;
   }
 
   void billingRow(const GLTRANS_Record& g, const ARINV_Record* inv, bool throughBoundary,
@@ -663,6 +724,9 @@ class ViewCalc {
   Window win_;
   std::vector<std::string> jobs_;
   std::vector<LineKey> keys_;
+  // The keys of the job the ledger pass is reading (its exact job id).
+  std::pair<std::vector<LineKey>::const_iterator, std::vector<LineKey>::const_iterator> jobKeys_;
+  const std::string* jobKeysFor_ = nullptr;
   std::vector<std::uint32_t> added_;
   std::unordered_map<std::string, std::size_t> jobIndex_;
   std::vector<Extra> extras_;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <cstdint>
@@ -112,6 +113,14 @@ const FieldSet& invoiceFields() {
   static const FieldSet f = someFields(ARINV_Decl.meta(), {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention"});
   return f;
 }
+
+// The ledger rows the batch pass counts (the job as ?1, any case) and the
+// billing rows among them.
+std::string countedRows() {
+  return " WHERE g.\"JobID\" = ?1 COLLATE NOCASE AND g.\"SubsidiaryID\" = 'J' AND g.\"JournalID\" <> 'J/C'"
+         " AND g.\"Posted\" <> 0";
+}
+const char* const kBilling = "(rtrim(ifnull(g.\"CostCode\", ''), '0') = '' OR g.\"JobBilling\" <> 0)";
 
 int columnCount(const db::TableMeta& m, const FieldSet& fields) {
   int n = 0;
@@ -295,7 +304,7 @@ class DbCalcSource : public CalcSource {
       st = statement("SELECT " + columnList(gm, "g", ledgerFields()) + ", " + billing + " OR " + inside +
                      ", a.rowid IS NOT NULL, " + columnList(am, "a", invoiceFields()) + " FROM " +
                      db::quoteId(GLTRANS_Decl.table) + " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
-                     " AS a ON g.\"ARInvoiceID\" <> 0 AND a.\"InvoiceID\" = g.\"ARInvoiceID\""
+                     " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0)"
                      " WHERE g.\"JobID\" = ?1 COLLATE NOCASE AND g.\"SubsidiaryID\" = 'J'"
                      " AND g.\"JournalID\" <> 'J/C' AND g.\"Posted\" <> 0"
                      " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
@@ -326,6 +335,108 @@ class DbCalcSource : public CalcSource {
       each(g, found ? &inv : nullptr);
     }
     sqlite3_reset(st);
+  }
+
+  // One narrow statement per job. Billing rows go out as records; cost rows
+  // are summed per line in scaled whole numbers as they stream by (amounts
+  // exactly, the quantity as a two-decimal running total rounded at each
+  // row), so no record is built for them.
+  void jobLedgerSums(std::string_view job, const LedgerHint& hint, const Boundary& boundary, const LedgerRow& billing,
+                     const std::function<void(const LineSums&)>& lines) override {
+    static const std::string shape = "calc|ledger-sums";
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const db::TableMeta& am = ARINV_Decl.meta();
+    static const FieldSet cols = someFields(gm, {"JobID", "SubsidiaryCode", "CostCode", "CostType", "GroupCode",
+                                                 "JournalID", "TransDate", "FiscalPeriod", "CreditDebit", "Amount",
+                                                 "SubsidiaryQuantity", "ARInvoiceID", "JobBilling"});
+    enum { cJob, cCode, cCostCode, cType, cGroup, cJournal, cDate, cPeriod, cCD, cAmount, cQty, cInvoice, cBilling,
+           cFound, cInv };
+    sqlite3_stmt* st = cached(shape);
+    if (!st) {
+      st = statement("SELECT " + columnList(gm, "g", cols) + ", a.rowid IS NOT NULL, " +
+                     columnList(am, "a", invoiceFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
+                     " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
+                     " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0)" + countedRows() +
+                     " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
+      if (!st) return CalcSource::jobLedgerSums(job, hint, boundary, billing, lines);
+      shapes_.emplace(shape, st);
+    }
+    const int amountScale = gm.fields()[static_cast<std::size_t>(gm.findField("Amount"))].scale;
+    const int qtyScale = gm.fields()[static_cast<std::size_t>(gm.findField("SubsidiaryQuantity"))].scale;
+    constexpr int kQuantityTotalScale = 2;
+    const std::string_view j = rt::clipView(job);
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
+
+    struct Acc {
+      LineSums sums;
+      std::int64_t cost = 0, labour = 0, burden = 0, through = 0;
+      rt::int128 quantity = 0;  // at kQuantityTotalScale
+    };
+    std::vector<Acc> acc;
+    std::unordered_map<std::string, std::size_t> byLine;
+    std::string key;
+    auto text = [&](int col) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+      return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+    };
+    GLTRANS_Record g;
+    ARINV_Record inv;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const std::string_view costCode = text(cCostCode);
+      const bool isBilling =
+          sqlite3_column_int64(st, cBilling) != 0 || costCode.find_first_not_of('0') == std::string_view::npos;
+      if (isBilling) {
+        loadRecord(st, 0, gm, cols, &g);
+        g.SubsidiaryID = "J";
+        g.Posted = 1;
+        const bool found = sqlite3_column_int(st, cFound) != 0;
+        if (found) loadRecord(st, cInv, am, invoiceFields(), &inv);
+        billing(g, found ? &inv : nullptr);
+        continue;
+      }
+      const std::string_view rowJob = text(cJob), code = text(cCode);
+      key.assign(rowJob);
+      key += '\x01';
+      key += code;
+      auto it = byLine.find(key);
+      if (it == byLine.end()) {
+        it = byLine.emplace(key, acc.size()).first;
+        acc.emplace_back();
+        GLTRANS_Record& f = acc.back().sums.first;
+        f.JobID = rowJob;
+        f.SubsidiaryCode = code;
+        f.CostCode = costCode;
+        f.CostType = text(cType);
+        f.GroupCode = text(cGroup);
+      }
+      Acc& a = acc[it->second];
+      const std::int64_t date = sqlite3_column_int64(st, cDate), period = sqlite3_column_int64(st, cPeriod);
+      if (hint.dates && (date < hint.from || date > hint.to)) continue;
+      if (hint.periods && (period < hint.fpFrom || period > hint.fpTo)) continue;
+      const std::int64_t sign = text(cCD) == "D" ? 1 : -1;
+      const std::int64_t amt = sign * sqlite3_column_int64(st, cAmount);
+      ++a.sums.inside;
+      a.cost += amt;
+      const rt::int128 q = static_cast<rt::int128>(sign * sqlite3_column_int64(st, cQty));
+      a.quantity = qtyScale > kQuantityTotalScale
+                       ? rt::roundToScale(a.quantity * rt::pow10i(qtyScale - kQuantityTotalScale) + q, qtyScale,
+                                          kQuantityTotalScale)
+                       : a.quantity + q * rt::pow10i(kQuantityTotalScale - qtyScale);
+      const std::string_view type = text(cType);
+      if (type == "L") a.labour += amt;
+      if (type == "B") a.burden += amt;
+      if (boundary.byPeriod ? period <= boundary.value : date <= boundary.value) a.through += amt;
+    }
+    sqlite3_reset(st);
+    for (Acc& a : acc) {
+      a.sums.cost = rt::Decimal::fromRaw(a.cost, amountScale);
+      a.sums.labour = rt::Decimal::fromRaw(a.labour, amountScale);
+      a.sums.burden = rt::Decimal::fromRaw(a.burden, amountScale);
+      a.sums.throughBoundary = rt::Decimal::fromRaw(a.through, amountScale);
+      a.sums.quantity = rt::Decimal::fromRaw(a.quantity, kQuantityTotalScale);
+      lines(a.sums);
+    }
   }
 
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {

@@ -1,5 +1,7 @@
 #include "rt/FString.h"
 
+#include <cstring>
+
 namespace rt {
 
 std::string_view clipView(std::string_view s) {
@@ -9,11 +11,17 @@ std::string_view clipView(std::string_view s) {
 }
 
 int compareText(std::string_view a, std::string_view b) {
-  const std::size_t n = std::max(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
-    const unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
-    if (ca != cb) return ca < cb ? -1 : 1;
+  const std::size_t m = std::min(a.size(), b.size());
+  if (m) {
+    const int c = std::memcmp(a.data(), b.data(), m);
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  // The longer text's tail against the blanks that pad the shorter one.
+  const bool aLonger = a.size() > m;
+  const std::string_view rest = aLonger ? a.substr(m) : b.substr(m);
+  for (char ch : rest) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u != ' ') return (u > ' ') == aLonger ? 1 : -1;
   }
   return 0;
 }

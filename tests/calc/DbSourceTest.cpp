@@ -2,6 +2,7 @@
 // read back by the calculation's SQLite reader: the same hand-worked figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -142,6 +143,56 @@ TEST(DbSource, JobFiguresAndBatchFromTheCompanyFile) {
       EXPECT_EQ(fromFile[i].CostToDate.value(), fromMemory[i].CostToDate.value());
       EXPECT_EQ(fromFile[i].ProjectedCost.value(), fromMemory[i].ProjectedCost.value());
       EXPECT_EQ(fromFile[i].CalcPercent, fromMemory[i].CalcPercent);
+    }
+  }
+  src->close();
+}
+
+// The batch pass over the file sums a job's cost rows per line in the
+// statement; it must give what the rows one by one give, also where a
+// running total of quantities rounds at each row (25 and twice 0.005 make
+// 25.01, then 25.02, where their sum would round to 25.01), for a line the
+// ledger adds, and for payment dates (read row by row).
+TEST(DbSource, BatchSumsEqualTheRowByRowFigures) {
+  Fixture f;
+  f.ledger("0101", "L", day(2024, 2, 12), "10", "D", 2, "0.005");
+  f.ledger("0101", "L", day(2024, 2, 13), "10", "C", 2, "-0.005");
+  f.ledger("0105", "E", day(2024, 2, 14), "30", "D", 2, "1.5");
+  f.ledger("0105", "E", day(2024, 1, 14), "40", "D", 1, "2");
+  Company company(f);
+  auto src = calc::makeDbCalcSource();
+  src->open();
+  for (std::uint32_t limit : {kFebDates, kPeriod1, kPeriods12, kPaidMarch}) {
+    calc::ViewRequest req;
+    std::vector<calc::CalcViewRow> fromFile, fromMemory;
+    ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), fromFile));
+    ASSERT_TRUE(calc::calculateView(f.src, req, f.formatById(limit), fromMemory));
+    ASSERT_EQ(fromFile.size(), fromMemory.size());
+    for (std::size_t i = 0; i < fromFile.size(); ++i) {
+      SCOPED_TRACE(std::to_string(limit) + " row " + std::to_string(i) + " " + fromFile[i].EntryMask.clip());
+      const calc::CalcViewRow &a = fromFile[i], &b = fromMemory[i];
+      EXPECT_EQ(a.RecordID, b.RecordID);
+      EXPECT_EQ(a.EntryMask, b.EntryMask);
+      EXPECT_EQ(a.CostToDate.value(), b.CostToDate.value());
+      EXPECT_EQ(a.QuantityToDate.value(), b.QuantityToDate.value());
+      EXPECT_EQ(a.LaborCost.value(), b.LaborCost.value());
+      EXPECT_EQ(a.BurdenCost.value(), b.BurdenCost.value());
+      EXPECT_EQ(a.CostThroughBoundary.value(), b.CostThroughBoundary.value());
+      EXPECT_EQ(a.Billed.value(), b.Billed.value());
+      EXPECT_EQ(a.Retained.value(), b.Retained.value());
+      EXPECT_EQ(a.BilledThroughBoundary.value(), b.BilledThroughBoundary.value());
+    }
+    if (limit == kFebDates) {
+      const auto labour = std::find_if(fromFile.begin(), fromFile.end(),
+                                       [](const calc::CalcViewRow& r) { return r.EntryMask.clip() == "0101L"; });
+      ASSERT_NE(labour, fromFile.end());
+      EXPECT_EQ(labour->QuantityToDate.value(), D("25.02"));
+      EXPECT_EQ(labour->CostToDate.value(), D("2500"));
+      const auto added = std::find_if(fromFile.begin(), fromFile.end(),
+                                      [](const calc::CalcViewRow& r) { return r.EntryMask.clip() == "0105E"; });
+      ASSERT_NE(added, fromFile.end());
+      EXPECT_EQ(added->CostToDate.value(), D("30"));
+      EXPECT_EQ(added->QuantityToDate.value(), D("1.5"));
     }
   }
   src->close();

@@ -42,3 +42,35 @@ TEST(FString, SlicesAreOneBasedAndStayInside) {
   EXPECT_EQ(s.view(), "aabcde");
   EXPECT_TRUE(s.slice(1, 2) == "aa");
 }
+
+// Blank-padded order, byte by byte as unsigned values: texts of any lengths,
+// tails below and above the blank, bytes above 127.
+TEST(FString, CompareTextPadsTheShorterWithBlanks) {
+  auto reference = [](std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+      const unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
+      const unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
+      if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return 0;
+  };
+  const std::string alphabet = std::string("  aAb!\x1f~") + '\xe9' + '\0';
+  std::uint32_t seed = 7;
+  auto text = [&] {
+    std::string s;
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t n = (seed >> 16) % 6;
+    for (std::size_t i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      s += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    return s;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string a = text(), b = text();
+    ASSERT_EQ(rt::compareText(a, b), reference(a, b)) << '[' << a << "] [" << b << ']';
+  }
+  EXPECT_EQ(rt::compareText("ab", "ab   "), 0);
+  EXPECT_EQ(rt::compareText("ab", "ab!"), -1);
+  EXPECT_EQ(rt::compareText("ab\x1f", "ab"), -1);
+}
