@@ -1,4 +1,4 @@
-#include "frame/PdfReportGenerator.h"
+#include "frame/PageMarkerReader.h"
 
 #include "rt/FString.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/FileNameParts.h"
+#include "frame/PageMarkerReader.h"
 #include "frame/PdfMarkup.h"
 
 namespace report {
@@ -22,32 +23,6 @@ namespace tlyjc {
 class PdfDocumentTools;
 class PdfDocumentWriter;
 class PdfPartList;
-
-// Reads the page size from a page file and finds marker texts on it.
-class PageMarkerReader {
- public:
-  struct Marker {
-    std::int32_t TYPE = 0;  // 1 bookmark title, 2 annotation, 3 watermark, 4 output file name
-    std::int32_t USER = 0;
-    std::string MARKER;     // up to 20 characters
-  };
-  struct Found {
-    std::int32_t OBJTYPE = 0, PAGENO = 0;
-    double XPOS = 0, YPOS = 0, TOPMARGIN = 0, LEFTMARGIN = 0, PAGEWIDTH = 0, PAGEHEIGHT = 0;
-    std::int32_t USER = 0;
-    std::string MARKER, TEXTFIELD;
-  };
-  // Sizes passed in as 0 take the page file's own (points); the margins
-  // come back 0. Answers 0, or -1 for a file that is no page file.
-  std::int32_t ReadPageFile(const std::string& pageFile, std::int32_t pageNumber, double& width, double& height,
-                            double& topMargin, double& leftMargin);
-
-  std::vector<Marker> WMFMARKQ;
-  std::vector<Found> WMFOBJQ;
-  std::int32_t LASTINDEX = 0;
-  std::uint8_t PARSEALL = 0;
-  std::string LASTFILENAME;
-};
 
 struct PdfSignatureRequest {
   std::int32_t SOURCE = 0;  // 0 none, 1 certificate, 2 PFX file
@@ -118,11 +93,11 @@ class PdfReportGenerator {
   std::int32_t PDFA_LEVEL = 0;
   std::uint32_t ORIENTATION = 0;
   std::uint32_t PAGEWIDTH = 0, PAGEHEIGHT = 0;
-  std::int32_t VBCOMPRESS = 0, VBASCII = 0, VBTEXT = 0, VCOLOR = 65535, VJPGQUAL = 50, VINDEXED = 65535,
-               VMONO = 65535;
+  // Every field is 0 after construction; SetupFromReport sets the defaults.
+  std::int32_t VBCOMPRESS = 0, VBASCII = 0, VBTEXT = 0, VCOLOR = 0, VJPGQUAL = 0, VINDEXED = 0, VMONO = 0;
   std::int32_t VBENABLELINK = 0, VBENABLESECURITY = 0;
   std::string VSOWNERPW, VSUSERPW;
-  std::int32_t VVERSION = 20, VBCOMPAT = 1, VLAYOUT = 0, VPAGEMODE = 0, VVIEWERPREFS = 0;
+  std::int32_t VVERSION = 0, VBCOMPAT = 0, VLAYOUT = 0, VPAGEMODE = 0, VVIEWERPREFS = 0;
   std::string FILENAME, AUTHOR, CREATOR, SUBJECT, TITLE, KEYWORDS;
   std::uint8_t DOENCRYPT = 0;
   std::string OWNERPASSWORD, USERPASSWORD;

@@ -53,6 +53,10 @@ TEST(PdfGeneratorSettings, FileNamesAreCompleted) {
   // directory) and its extension.
   g.SetFileName("sub/x.txt");
   EXPECT_EQ(g.FILENAME, rt::currentDirectory() + "/sub/x.txt");
+  // A folder beginning with a full stop stays relative: the folder is not
+  // filled in, the extension is.
+  g.SetFileName("./sub/y");
+  EXPECT_EQ(g.FILENAME, rt::currentDirectory() + "/sub/y.pdf");
   EXPECT_EQ(g.SetFileName(""), 1);
   EXPECT_EQ(g.FILENAME, "");
 }
@@ -69,12 +73,17 @@ TEST(PdfGeneratorSettings, SetupOnceUntilReset) {
   PdfReportGenerator g;
   EXPECT_FALSE(g.BOOKMARKS);
   ASSERT_TRUE(g.WPAR);
+  // Every field is 0 until SetupFromReport sets the defaults.
+  EXPECT_EQ(g.VVERSION + g.VBCOMPAT + g.VCOLOR + g.VJPGQUAL + g.VINDEXED + g.VMONO, 0);
   g.SetupFromReport(0, "/a/one.pdf", "/tmp", 0);
   ASSERT_TRUE(g.BOOKMARKS && g.WATERMARKS && g.ANNOTATIONS && g.EMBEDFONTQ && g.GENFILENAMELIST);
   EXPECT_EQ(g.DONEINIT, 1);
   EXPECT_EQ(g.VVERSION, 20);
+  EXPECT_EQ(g.VBCOMPAT, 1);
   EXPECT_EQ(g.VJPGQUAL, 50);
   EXPECT_EQ(g.VCOLOR, 65535);
+  EXPECT_EQ(g.VINDEXED, 65535);
+  EXPECT_EQ(g.VMONO, 65535);
   g.SetupFromReport(1, "/a/two.pdf", "/tmp", 0);
   EXPECT_EQ(g.FILENAME, "/a/one.pdf");
   EXPECT_EQ(g.ORIENTATION, 0u);
