@@ -14,6 +14,7 @@ std::int64_t PdfDocumentBase::nextHandle() {
 
 std::int32_t PdfDocumentBase::Open(std::string_view file, std::string_view appName, std::int32_t showCommand,
                                    bool useOwnName, bool useAssociation) {
+  LASTERRORCODE = 0;
   if (PDFDOC == 0) return fail(kPdfRefused);
   if (showCommand == -1) return 0;
   const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(file.substr(0, 259)));

@@ -44,6 +44,8 @@ class PdfDocumentBase {
   std::int32_t IMAGECOUNT = 0;
   std::string FILENAME;
   std::uint8_t WINCOMPATY = 1;  // vertical positions measured from the top of the page
+  std::string BUFSTR;           // no operation fills it
+  std::int32_t BUFLEN = 0;
   std::int32_t CODEPAGE = 0;
 
  protected:

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -19,6 +22,12 @@
 #include <vector>
 
 #include "rt/FString.h"
+
+#if __has_include("report/PageRenderer.h")  // the report layer draws images into PDFs
+#include "report/PageFile.h"
+#include "report/PageRenderer.h"
+#define TLYJC_HAVE_PAGE_RENDERER 1
+#endif
 
 namespace tlyjc {
 
@@ -32,6 +41,11 @@ struct PdfDocumentTools::Impl {
   int securityType = 0, keyLength = 0, permissions = 0;
   std::string ownerPassword, userPassword;
   PdfAnnotationInfo annotInfo;
+  // Bytes of documents read from memory (images drawn into PDFs); they live
+  // as long as the documents that read them.
+  std::vector<std::shared_ptr<std::string>> buffers;
+  int names = 0;  // numbers the resource names the markup adds
+  std::string newName(const char* prefix) { return std::string("/") + prefix + std::to_string(++names); }
 };
 
 namespace {
@@ -115,6 +129,98 @@ std::string pdfLiteral(const std::string& utf8) {
     out += static_cast<char>(c);
   }
   return out + ")";
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// An image file as a form of 72 x 72 points that the image fills (stretched),
+// with the image's size in pixels. The report layer's renderer draws it into
+// a one-page PDF; the form and that PDF's bytes go to `impl` so they live as
+// long as the document they are placed in.
+struct ImageForm {
+  QPDFObjectHandle form;
+  double pixelsWide = 0, pixelsHigh = 0;
+};
+
+std::int32_t imageForm(QPDF& target, PdfDocumentTools::Impl& impl, const std::string& file, ImageForm& out) {
+#ifdef TLYJC_HAVE_PAGE_RENDERER
+  const std::string bytes = readWholeFile(file);
+  if (bytes.empty()) return kPdfReadFailed;
+  report::PageRenderer* renderer = report::pageRenderer();
+  if (!renderer) return kPdfNotSupported;
+  report::PageWriter page;
+  report::PageHeader header;
+  header.width = header.height = 1000;
+  page.begin(header);
+  page.image(report::Rect{0, 0, 1000, 1000}, file, bytes);
+  const std::string pageFile = page.saveNew(1);
+  if (pageFile.empty()) return kPdfProcessFailed;
+  std::unique_ptr<report::PdfPageWriter> pdf = renderer->newPdfWriter();
+  std::string scratch = pageFile + ".pdf";
+  const bool drawn = pdf && pdf->newDocument() == 0 && pdf->addPage(pageFile, 72, 72) == 0 &&
+                     pdf->writeDocument(scratch) == 0;
+  if (pdf) pdf->releaseDocument();
+  std::remove(pageFile.c_str());
+  auto data = std::make_shared<std::string>(drawn ? readWholeFile(scratch) : std::string());
+  std::remove(scratch.c_str());
+  if (data->empty()) return kPdfProcessFailed;
+  try {
+    auto q = newDocument();
+    q->processMemoryFile(file.c_str(), data->data(), data->size());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*q).getAllPages();
+    if (pages.empty()) return kPdfProcessFailed;
+    // The drawn image: a file the renderer could not decode gives a page
+    // without one.
+    bool found = false;
+    pages[0].forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&, std::string const&) {
+      if (found) return;
+      QPDFObjectHandle d = image.getDict();
+      out.pixelsWide = d.getKey("/Width").getNumericValue();
+      out.pixelsHigh = d.getKey("/Height").getNumericValue();
+      found = out.pixelsWide > 0 && out.pixelsHigh > 0;
+    });
+    if (!found) return kPdfReadFailed;
+    // A group of its own, so that the opacity it is drawn with applies to
+    // it as a whole (the drawing inside sets its own).
+    QPDFObjectHandle form = pages[0].getFormXObjectForPage();
+    form.getDict().replaceKey("/Group", QPDFObjectHandle::parse("<< /S /Transparency >>"));
+    out.form = target.copyForeignObject(form);
+    impl.sources.push_back(q);
+    impl.buffers.push_back(data);
+  } catch (const std::exception&) {
+    return kPdfProcessFailed;
+  }
+  return kPdfOk;
+#else
+  (void)target, (void)impl, (void)file, (void)out;
+  return kPdfNotSupported;
+#endif
+}
+
+// Adds drawing over the page (or under it); over the page the page's own
+// drawing is closed in its own graphics state first, so what it leaves set
+// does not move the addition.
+void addDrawing(QPDF& doc, QPDFPageObjectHelper& page, const std::string& content, bool under) {
+  if (under) {
+    page.addPageContents(QPDFObjectHandle::newStream(&doc, "q\n" + content + "Q\n"), true);
+    return;
+  }
+  page.addPageContents(QPDFObjectHandle::newStream(&doc, "q\n"), true);
+  page.addPageContents(QPDFObjectHandle::newStream(&doc, "\nQ\n" + content), false);
+}
+
+// The matrix that draws a 72 x 72 form at w x h points, turned by `degrees`
+// about its centre, with the centre at (cx, cy).
+std::string placeMatrix(double w, double h, double degrees, double cx, double cy) {
+  const double rad = degrees * M_PI / 180.0, c = std::cos(rad), s = std::sin(rad);
+  char m[256];
+  std::snprintf(m, sizeof m, "%.5f %.5f %.5f %.5f %.3f %.3f cm", c * w / 72.0, s * w / 72.0, -s * h / 72.0,
+                c * h / 72.0, cx - c * w / 2 + s * h / 2, cy - s * w / 2 - c * h / 2);
+  return m;
 }
 
 }  // namespace
@@ -466,8 +572,61 @@ std::int32_t PdfDocumentTools::AddAnnotation(std::int32_t page, const PdfAnnotat
         annot.replaceKey("/Dest", dest);
         break;
       }
+      case kAnnot3D: {
+        const std::string model = readWholeFile(trimmed(a.V3DFILENAME));
+        if (model.empty()) return fail(kPdfReadFailed);
+        annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/3D"));
+        // U3D unless the extension name or the file says PRC.
+        std::string ext = trimmed(a.V3DEXTNAME);
+        if (ext.empty()) ext = std::filesystem::path(trimmed(a.V3DFILENAME)).extension().string();
+        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool prc = ext == "PRC" || ext == ".PRC" || model.compare(0, 3, "PRC") == 0;
+        QPDFObjectHandle data = QPDFObjectHandle::newStream(d_->doc.get(), model);
+        data.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/3D"));
+        data.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName(prc ? "/PRC" : "/U3D"));
+        annot.replaceKey("/3DD", data);
+        // The opening view: camera matrix, distance to the centre of
+        // orbit, field of view and background, each when given.
+        QPDFObjectHandle view = QPDFObjectHandle::parse("<< /Type /3DView /XN (Default) /MS /M >>");
+        if (std::any_of(std::begin(a.V3DC2W), std::end(a.V3DC2W), [](double v) { return v != 0; })) {
+          auto c2w = QPDFObjectHandle::newArray();
+          for (double v : a.V3DC2W) c2w.appendItem(QPDFObjectHandle::newReal(v, 5));
+          view.replaceKey("/C2W", c2w);
+        }
+        if (a.V3DCO > 0) view.replaceKey("/CO", QPDFObjectHandle::newReal(a.V3DCO, 5));
+        if (a.V3DFOV > 0) {
+          QPDFObjectHandle projection = QPDFObjectHandle::parse("<< /Subtype /P /PS /Min >>");
+          projection.replaceKey("/FOV", QPDFObjectHandle::newReal(a.V3DFOV, 3));
+          view.replaceKey("/P", projection);
+        }
+        QPDFObjectHandle background = QPDFObjectHandle::parse("<< /Type /3DBG >>");
+        background.replaceKey("/C", colourArray(a.V3DBACKCOLOR));
+        view.replaceKey("/BG", background);
+        annot.replaceKey("/3DV", d_->doc->makeIndirectObject(view));
+        // What shows until the model is activated: the alternative image
+        // filling the rectangle, or nothing.
+        const double w = std::fabs(r.PRIGHT - r.PLEFT), h = std::fabs(r.PTOP - r.PBOTTOM);
+        std::string drawing;
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        if (!trimmed(a.ALTIMAGE).empty()) {
+          ImageForm image;
+          if (const std::int32_t rc = imageForm(*d_->doc, *d_, trimmed(a.ALTIMAGE), image); rc != kPdfOk)
+            return fail(rc);
+          subDict(resources, "/XObject").replaceKey("/Alt", image.form);
+          drawing = placeMatrix(w, h, 0, w / 2, h / 2) + " /Alt Do\n";
+        }
+        QPDFObjectHandle appearance = QPDFObjectHandle::newStream(d_->doc.get(), drawing);
+        appearance.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        appearance.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        appearance.getDict().replaceKey("/BBox", rectArray(0, 0, w, h));
+        appearance.getDict().replaceKey("/Resources", resources);
+        QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+        ap.replaceKey("/N", appearance);
+        annot.replaceKey("/AP", ap);
+        break;
+      }
       default:
-        return fail(kPdfNotSupported);  // 3D content has no writer here
+        return fail(kPdfBadArgument);
     }
     QPDFObjectHandle pageObj = pages[page - 1];
     QPDFObjectHandle annots = pageObj.getKey("/Annots");
@@ -491,6 +650,9 @@ std::int32_t PdfDocumentTools::AddTextWatermark(const PdfWatermark& w, std::int3
     const int first = page == 0 ? 1 : page, last = page == 0 ? static_cast<int>(pages.size()) : page;
     if (first < 1 || last > static_cast<int>(pages.size())) return fail(kPdfBadArgument);
     const double size = w.FONTSIZE > 0 ? w.FONTSIZE : 48;
+    // Names of their own, so that two watermarks on a page keep their fonts
+    // and opacities.
+    const std::string fontName = d_->newName("FTlyWm"), gsName = d_->newName("GSTlyWm");
     for (int p = first; p <= last; ++p) {
       QPDFPageObjectHelper ph(pages[p - 1]);
       QPDFObjectHandle res = ph.getAttribute("/Resources", true);
@@ -500,11 +662,11 @@ std::int32_t PdfDocumentTools::AddTextWatermark(const PdfWatermark& w, std::int3
       }
       QPDFObjectHandle font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /Encoding /WinAnsiEncoding >>");
       font.replaceKey("/BaseFont", QPDFObjectHandle::newName(standardFont(w.FONTNAME)));
-      subDict(res, "/Font").replaceKey("/FTlyWm", d_->doc->makeIndirectObject(font));
+      subDict(res, "/Font").replaceKey(fontName, d_->doc->makeIndirectObject(font));
       QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
       gs.replaceKey("/ca", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
       gs.replaceKey("/CA", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
-      subDict(res, "/ExtGState").replaceKey("/GSTlyWm", gs);
+      subDict(res, "/ExtGState").replaceKey(gsName, gs);
 
       const QPDFObjectHandle::Rectangle box = ph.getMediaBox().getArrayAsRectangle();
       const double width = size * 0.5 * static_cast<double>(w.NAMETEXT.size());
@@ -513,11 +675,14 @@ std::int32_t PdfDocumentTools::AddTextWatermark(const PdfWatermark& w, std::int3
       const double x = cx - std::cos(rad) * width / 2, y = cy - std::sin(rad) * width / 2;
       char head[256];
       std::snprintf(head, sizeof head,
-                    "q /GSTlyWm gs BT /FTlyWm %.2f Tf %.3f %.3f %.3f rg %d Tr %.4f %.4f %.4f %.4f %.2f %.2f Tm ", size,
-                    (w.COLOR & 0xFF) / 255.0, ((w.COLOR >> 8) & 0xFF) / 255.0, ((w.COLOR >> 16) & 0xFF) / 255.0,
-                    std::clamp(w.TEXTMODE, 0, 7), std::cos(rad), std::sin(rad), -std::sin(rad), std::cos(rad), x, y);
-      const std::string content = std::string(head) + pdfLiteral(w.NAMETEXT) + " Tj ET Q\n";
-      ph.addPageContents(QPDFObjectHandle::newStream(d_->doc.get(), content), w.ORDERTYPE != 0);
+                    "%s gs BT %s %.2f Tf %.3f %.3f %.3f rg 0 0 0 RG %.2f w %d Tr %.4f %.4f %.4f %.4f %.2f "
+                    "%.2f Tm ",
+                    gsName.c_str(), fontName.c_str(), size, (w.COLOR & 0xFF) / 255.0,
+                    ((w.COLOR >> 8) & 0xFF) / 255.0, ((w.COLOR >> 16) & 0xFF) / 255.0,
+                    w.LINEWIDTH > 0 ? w.LINEWIDTH : 1.0, std::clamp(w.TEXTMODE, 0, 7), std::cos(rad), std::sin(rad),
+                    -std::sin(rad), std::cos(rad), x, y);
+      const std::string content = std::string(head) + pdfLiteral(w.NAMETEXT) + " Tj ET\n";
+      addDrawing(*d_->doc, ph, content, w.ORDERTYPE != 0);
     }
   } catch (const std::exception&) {
     return fail(kPdfProcessFailed);
@@ -525,9 +690,59 @@ std::int32_t PdfDocumentTools::AddTextWatermark(const PdfWatermark& w, std::int3
   return 0;
 }
 
-std::int32_t PdfDocumentTools::AddImageWatermark(const PdfWatermark&, std::int32_t) {
+std::int32_t PdfDocumentTools::AddImageWatermark(const PdfWatermark& w, std::int32_t page) {
   if (!begin()) return -1;
-  return fail(kPdfNotSupported);
+  try {
+    const std::vector<QPDFObjectHandle>& pages = d_->doc->getAllPages();
+    if (page == -1) page = static_cast<int>(pages.size());
+    const int first = page == 0 ? 1 : page, last = page == 0 ? static_cast<int>(pages.size()) : page;
+    if (first < 1 || last > static_cast<int>(pages.size())) return fail(kPdfBadArgument);
+    ImageForm image;
+    if (const std::int32_t rc = imageForm(*d_->doc, *d_, trimmed(w.NAMETEXT), image); rc != kPdfOk) return fail(rc);
+    const std::string formName = d_->newName("FxTlyWm"), gsName = d_->newName("GSTlyWm");
+    QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+    gs.replaceKey("/ca", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
+    gs.replaceKey("/CA", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
+    for (int p = first; p <= last; ++p) {
+      QPDFPageObjectHelper ph(pages[p - 1]);
+      const QPDFObjectHandle::Rectangle box = ph.getMediaBox().getArrayAsRectangle();
+      const double pageW = box.urx - box.llx, pageH = box.ury - box.lly;
+      // Size in points: as asked, the missing side from the image's shape,
+      // or the image's own size (a pixel a point) kept within the page.
+      const double aspect = image.pixelsWide / image.pixelsHigh;
+      double width = w.IMAGEWIDTH, height = w.IMAGEHEIGHT;
+      if (width <= 0 && height <= 0) {
+        width = image.pixelsWide;
+        height = image.pixelsHigh;
+        const double fit = std::min({1.0, pageW / width, pageH / height});
+        width *= fit;
+        height *= fit;
+      } else if (width <= 0) {
+        width = height * aspect;
+      } else if (height <= 0) {
+        height = width / aspect;
+      } else if (w.KEEPASPECT) {
+        if (width / height > aspect)
+          width = height * aspect;
+        else
+          height = width / aspect;
+      }
+      QPDFObjectHandle res = ph.getAttribute("/Resources", true);
+      if (!res.isDictionary()) {
+        res = QPDFObjectHandle::newDictionary();
+        ph.getObjectHandle().replaceKey("/Resources", res);
+      }
+      subDict(res, "/XObject").replaceKey(formName, image.form);
+      subDict(res, "/ExtGState").replaceKey(gsName, gs);
+      const double cx = (box.llx + box.urx) / 2 + w.HOFFSET, cy = (box.lly + box.ury) / 2 + w.VOFFSET;
+      const std::string content =
+          gsName + " gs " + placeMatrix(width, height, w.ANGLE, cx, cy) + " " + formName + " Do\n";
+      addDrawing(*d_->doc, ph, content, w.ORDERTYPE != 0);
+    }
+  } catch (const std::exception&) {
+    return fail(kPdfProcessFailed);
+  }
+  return 0;
 }
 
 std::int32_t PdfDocumentTools::OverlayPages(std::string_view file, const std::string& password, std::int32_t pattern,
@@ -571,8 +786,7 @@ std::int32_t PdfDocumentTools::OverlayPages(std::string_view file, const std::st
         rect = QPDFObjectHandle::Rectangle(rect.llx, rect.lly, rect.llx + (ob.urx - ob.llx),
                                            rect.lly + (ob.ury - ob.lly));
       }
-      const std::string content = "q\n" + page.placeFormXObject(it->second, "/FxTlyOv", rect) + "\nQ\n";
-      page.addPageContents(QPDFObjectHandle::newStream(d_->doc.get(), content), false);
+      addDrawing(*d_->doc, page, page.placeFormXObject(it->second, "/FxTlyOv", rect) + "\n", false);
     }
   } catch (const std::exception&) {
     return fail(kPdfProcessFailed);

@@ -108,6 +108,7 @@ std::int32_t PdfDocumentWriter::SetAnnotsInfo(std::int32_t opacity, std::int32_t
 
 std::int32_t PdfDocumentWriter::ApplyCompression(std::int32_t compress, std::int32_t, std::int32_t, std::int32_t,
                                                  std::int32_t jpegQuality, std::int32_t, std::int32_t) {
+  LASTERRORCODE = 0;
   if (!compress) return 0;
   if (!begin()) return -1;
   if (jpegQuality < 0 || jpegQuality > 100) return fail(kPdfBadArgument);

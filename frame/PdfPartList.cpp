@@ -51,6 +51,7 @@ std::int32_t PdfPartList::MergeInto(PdfDocumentTools& a, PdfBookmarkList& bookma
     PdfBookmark b;
     b.TITLE = part.PDFBOOKMARK;
     b.TREELEVEL = 1;
+    b.DEST.DESTTYPE = bookmarks.BOOKMARKINFO.FITTYPE;
     b.DEST.MASK = 62;
     b.DEST.PAGENUMBER = firstPage;
     bookmarks.BOOKMARKSQ.push_back(b);

@@ -259,7 +259,9 @@ struct PdfReportGenerator::Run {
   FileNameParts out;
   std::string pendingName;  // the output name carried by the pages
   std::string chunkName;
-  bool success = true;
+  std::vector<PageMarkerReader::Found> carriedMarkers;  // of the page that starts the next file
+  bool success = true;     // false once a part could not be written or the user cancelled
+  bool fileFailed = false;  // an output file could not be made; the run goes on with the next
   PdfDocumentWriter writer;
   PdfPartList parts;
 };
@@ -329,12 +331,14 @@ std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pag
   status->close();
 
   if (DORUN == 1) LaunchFile(FILENAME, RUNAPPNAME);
-  return run.success ? 1 : 0;
+  // A missing output file fails the run even when later files were made.
+  return run.success && !run.fileFailed ? 1 : 0;
 }
 
 void PdfReportGenerator::buildNextChunk(Run& run) {
   run.chunk.clear();
-  WPAR->WMFOBJQ.clear();
+  WPAR->WMFOBJQ = std::move(run.carriedMarkers);
+  run.carriedMarkers.clear();
   const std::vector<std::string>& files = *run.pageFiles;
   int pageNo = 0;
   run.chunkName.clear();
@@ -352,16 +356,28 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
     if (EMBEDFILENAMES) {
       const std::string carried(rt::clipView(WPAR->LASTFILENAME));
       std::string name;
-      if (!carried.empty() && (carried[0] == 'I' || carried[0] == 'i')) {
+      if (!carried.empty() && carried[0] == 'I') {
         const long row = std::atol(carried.c_str() + 1);
         if (row >= 1 && row <= static_cast<long>(OUTFILENAMELIST->size())) name = (*OUTFILENAMELIST)[row - 1];
-      } else if (!carried.empty() && (carried[0] == 'F' || carried[0] == 'f')) {
+      } else if (!carried.empty() && carried[0] == 'F') {
         name = carried.substr(1);
       }
       if (run.chunk.empty()) {
         run.chunkName = name;
       } else if (name != run.chunkName) {
-        // This page starts the next output file; it is read again then.
+        // This page starts the next output file; it is read again then, but
+        // its markers are gone from the page file by now, so what was found
+        // on it moves over to that file's first page.
+        auto& found = WPAR->WMFOBJQ;
+        for (auto it = found.begin(); it != found.end();) {
+          if (it->PAGENO != pageNo) {
+            ++it;
+            continue;
+          }
+          it->PAGENO = 1;
+          run.carriedMarkers.push_back(*it);
+          it = found.erase(it);
+        }
         break;
       }
     }
@@ -462,15 +478,16 @@ void PdfReportGenerator::finishOutputFile(Run& run) {
   applyFoundMarkers(run);
   const std::string finalName = run.out.GetPath();
   if (run.parts.FNQ.size() == 1 && finishingChangesNothing()) {
-    run.success = !finalName.empty() && placeFile(run.parts.FNQ.front().PDFFILENAME, finalName);
-    if (run.success) GENFILENAMELIST->push_back(finalName);
+    const bool ok = !finalName.empty() && placeFile(run.parts.FNQ.front().PDFFILENAME, finalName);
+    if (ok) GENFILENAMELIST->push_back(finalName);
+    if (!ok) run.fileFailed = true;
     return;
   }
   PdfDocumentTools tools;
   tools.Init();
   PdfBookmarkList partMarks;
-  run.success = run.parts.MergeInto(tools, partMarks) == 0;
-  if (run.success) {
+  bool ok = run.parts.MergeInto(tools, partMarks) == 0;
+  if (ok) {
     tools.SetAuthor(AUTHOR);
     tools.SetCreator(CREATOR);
     tools.SetSubject(SUBJECT);
@@ -482,10 +499,11 @@ void PdfReportGenerator::finishOutputFile(Run& run) {
     tools.ApplyViewerPreferences(VVIEWERPREFS);
     applyMarkup(tools);
     tools.Optimize(true, true, true);
-    run.success = !finalName.empty() && tools.WriteDocument(finalName, false, -1, 2, true) == 0;
+    ok = !finalName.empty() && tools.WriteDocument(finalName, false, -1, 2, true) == 0;
   }
   tools.ReleaseDocument();
-  if (run.success) GENFILENAMELIST->push_back(finalName);
+  if (ok) GENFILENAMELIST->push_back(finalName);
+  if (!ok) run.fileFailed = true;
 }
 
 void PdfReportGenerator::applyFoundMarkers(Run& run) {

@@ -7,6 +7,7 @@
 
 #include "PdfSamples.h"
 #include "TempDir.h"
+#include "frame/OpenFile.h"
 #include "frame/PdfPartList.h"
 
 namespace {
@@ -146,8 +147,16 @@ TEST_F(PdfToolsFixture, EncryptionOverlayAndAnnotations) {
   EXPECT_EQ(t.AddAnnotation(1, link, {0, 0, 50, 50}), 0);
   PdfAnnotation solid;
   solid.ANNOTYPE = kAnnot3D;
+  solid.V3DFILENAME = dir.file("missing.u3d");
   EXPECT_EQ(t.AddAnnotation(1, solid, {0, 0, 50, 50}), -1);
-  EXPECT_EQ(t.GetLastError(), kPdfNotSupported);
+  EXPECT_EQ(t.GetLastError(), kPdfReadFailed);
+  // A 3D model goes in as its data stream with the opening view.
+  dir.write("part.prc", "PRC model bytes");
+  solid.V3DFILENAME = dir.file("part.prc");
+  solid.V3DFOV = 30;
+  solid.V3DBACKCOLOR = 0x0000FF;  // red
+  for (int i = 0; i < 12; ++i) solid.V3DC2W[i] = i == 0 || i == 4 || i == 8 ? 1 : 0;
+  EXPECT_EQ(t.AddAnnotation(3, solid, {100, 400, 300, 200}), 0);
   EXPECT_EQ(t.AddAnnotation(9, note, {0, 0, 1, 1}), -1);
   PdfWatermark w;
   w.NAMETEXT = "DRAFT (copy)";
@@ -176,6 +185,49 @@ TEST_F(PdfToolsFixture, EncryptionOverlayAndAnnotations) {
   EXPECT_EQ(uses, 5u);
   EXPECT_NE(body.find("/Subtype /Text"), std::string::npos);
   EXPECT_NE(body.find("(DRAFT \\(copy\\)) Tj"), std::string::npos);
+  EXPECT_NE(body.find("/Subtype /3D"), std::string::npos);
+  EXPECT_NE(body.find("/Subtype /PRC"), std::string::npos);
+  EXPECT_NE(body.find("PRC model bytes"), std::string::npos);
+  EXPECT_NE(body.find("/FOV 30"), std::string::npos);
+  std::string flat;  // the body with its line breaks and indents as single blanks
+  for (char c : body) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c));
+    if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
+  }
+  EXPECT_NE(flat.find("/BG << /C [ 1 0 0 ]"), std::string::npos);
+  EXPECT_NE(flat.find("/C2W [ 1 0 0 0 1 0 0 0 1 0 0 0 ]"), std::string::npos);
+}
+
+TEST_F(PdfToolsFixture, TwoWatermarksOnAPageKeepTheirOwnFontAndOpacity) {
+  PdfDocumentTools t;
+  t.Init();
+  t.ReadDocument(sample("doc.pdf", 1));
+  PdfWatermark a, b;
+  a.NAMETEXT = "FIRST";
+  a.FONTNAME = "9";  // Times bold
+  a.OPACITY = 51;    // 0.2
+  b.NAMETEXT = "SECOND";
+  b.FONTNAME = "1";  // Courier bold
+  b.OPACITY = 204;   // 0.8
+  b.ORDERTYPE = 1;   // under the page
+  ASSERT_EQ(t.AddTextWatermark(a, 1), 0);
+  ASSERT_EQ(t.AddTextWatermark(b, 1), 0);
+  const std::string out = dir.file("marks.pdf");
+  ASSERT_EQ(t.WriteDocument(out, false, -1, 2, true), 0);
+  std::string text;
+  EXPECT_EQ(runQpdf("--check " + out, &text), 0) << text;
+  runQpdf("--qdf --object-streams=disable " + out + " " + dir.file("q.pdf"), &text);
+  std::ifstream in(dir.file("q.pdf"), std::ios::binary);
+  const std::string body((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(body.find("/BaseFont /Times-Bold"), std::string::npos);
+  EXPECT_NE(body.find("/BaseFont /Courier-Bold"), std::string::npos);
+  EXPECT_NE(body.find("/ca 0.2"), std::string::npos) << body;
+  EXPECT_NE(body.find("/ca 0.8"), std::string::npos);
+  // Under the page: before the page's own text; over it: after.
+  const std::size_t second = body.find("(SECOND) Tj"), page = body.find("(Page 1) Tj"), first = body.find("(FIRST) Tj");
+  ASSERT_NE(page, std::string::npos);
+  EXPECT_LT(second, page);
+  EXPECT_LT(page, first);
 }
 
 TEST_F(PdfToolsFixture, BookmarkTree) {
@@ -208,6 +260,65 @@ TEST_F(PdfToolsFixture, BookmarkTree) {
   EXPECT_LT(a, b);
   EXPECT_LT(b, jobs);
   EXPECT_LT(jobs, totals);
+}
+
+TEST_F(PdfToolsFixture, OpeningAFileNeedsADocumentAndAShowCommand) {
+  // A stand-in program that notes the file it is given.
+  const std::string note = dir.file("opened");
+  const std::string viewer = dir.write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + note + "\"\n");
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  auto noted = [&] {
+    std::ifstream in(note);
+    std::string s((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(note);
+    return s;
+  };
+  const std::string pdf = sample("a.pdf", 1);
+  PdfDocumentTools t;
+  EXPECT_EQ(t.Open(pdf, viewer, 1, false, false), -1);  // no document
+  t.Init();
+  t.ReadDocument(pdf);
+  EXPECT_EQ(t.Open(pdf, viewer, -1, false, false), 0);
+  EXPECT_EQ(noted(), "");  // nothing started
+  EXPECT_EQ(t.Open("", viewer, 1, false, false), -1);
+  EXPECT_EQ(t.Open(dir.file("missing.pdf"), viewer, 1, false, false), -1);  // file not found
+  EXPECT_EQ(t.GetLastError(), -1);
+  EXPECT_EQ(t.Open(pdf, viewer, 1, false, false), 0);
+  EXPECT_EQ(noted(), pdf);
+  EXPECT_EQ(t.Open("ignored", viewer, 1, true, false), 0);  // its own name
+  EXPECT_EQ(noted(), pdf);
+  // A written file is opened with the desktop's program for it, also when
+  // the document is not kept.
+  SetDesktopOpener(viewer);
+  const std::string out = dir.file("out.pdf");
+  EXPECT_EQ(t.WriteDocument(out, false, 1, 2, false), 0);
+  SetDesktopOpener("");
+  EXPECT_EQ(noted(), out);
+  EXPECT_EQ(t.PDFDOC, 0);
+}
+
+TEST_F(PdfToolsFixture, PasswordsOnReading) {
+  PdfDocumentTools t;
+  t.Init();
+  t.ReadDocument(sample("a.pdf", 2));
+  t.EnableSecurity(2, 0, 4, "owner", "user");
+  const std::string secure = dir.file("secure.pdf");
+  ASSERT_EQ(t.WriteDocument(secure, false, -1, 2, false), 0);
+  struct Case {
+    const char* password;  // nullptr: none passed
+    int answer;
+  } cases[] = {{nullptr, -1}, {"wrong", -1}, {"user", 0}, {"owner", 0}, {"user   ", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password ? c.password : "(none)");
+    PdfDocumentTools r;
+    r.Init();
+    const std::string pw = c.password ? c.password : "";
+    EXPECT_EQ(r.ReadDocument(secure, c.password ? &pw : nullptr), c.answer);
+    EXPECT_EQ(r.GetLastError(), c.answer == 0 ? 0 : kPdfPasswordFailed);
+    if (c.answer == 0) {
+      EXPECT_EQ(r.GetPageCount(), 2);
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "frame/MessageBox.h"
+#include "frame/PdfDocumentWriter.h"
 #include "frame/PdfReportGenerator.h"
 #include "frame/PdfStatusDisplay.h"
 #include "ui/HeadlessDriver.h"
@@ -64,6 +65,11 @@ std::vector<std::string> pageSizes(const std::string& pdf, const std::string& sc
                     std::to_string(static_cast<int>(std::lround(y1 - y0))));
   }
   return sizes;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 int pageCount(const std::string& pdf) {
@@ -174,6 +180,8 @@ TEST_F(GeneratePdfTest, CancelYesLeavesNothingCancelNoGoesOn) {
     EXPECT_EQ(asked[0].text, "Do you wish to Cancel the PDF Generation?");
     EXPECT_EQ(asked[0].title, "Cancel PDF?");
     EXPECT_EQ(asked[0].defaultButton, kButtonNo);
+    EXPECT_EQ(asked[0].buttons, kButtonYes | kButtonNo);
+    EXPECT_EQ(asked[0].icon, MessageIcon::Exclamation);
   }
   answer = kButtonNo;
   {
@@ -234,6 +242,314 @@ TEST_F(GeneratePdfTest, StatusWindowWithCancel) {
   SetPdfStatusFactory(old);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_FALSE(std::filesystem::exists(dir.file("Cancelled.pdf")));
+}
+
+TEST_F(GeneratePdfTest, WriterChecksItsCalls) {
+  pages = makeReport(1);
+  PdfDocumentWriter w;
+  EXPECT_EQ(w.AddImages(pages[0]), -1);  // no document: refused
+  EXPECT_EQ(w.GetLastError(), kPdfRefused);
+  EXPECT_EQ(w.ImageCount(), -1);
+  ASSERT_EQ(w.NewDocument("  part  "), 0);
+  EXPECT_EQ(w.FILENAME, "part");
+  EXPECT_EQ(w.NewDocument("other"), -1);  // the open one is kept
+  EXPECT_EQ(w.FILENAME, "part");
+  struct FontCase {
+    std::string name;
+    int type, answer;
+  } fonts[] = {{"Arial", 1, 0},  {" Arial Narrow ", 2, 0}, {"Arial", 0, -1},
+               {"Arial", 3, -1}, {"   ", 2, -1},            {std::string(128, 'x'), 2, -1}};
+  for (const FontCase& f : fonts) EXPECT_EQ(w.EmbedFont(f.name, f.type), f.answer) << f.name << " " << f.type;
+  EXPECT_EQ(w.SetEmbeddingOptions(1, 0, 1), 0);
+  EXPECT_EQ(w.SetEmbeddingOptions(0, 2, 0), -1);
+  ASSERT_EQ(w.AddImages(pages[0]), 0);
+  EXPECT_EQ(w.ImageCount(), 1);
+  EXPECT_EQ(w.ImageId(1), 1);
+  EXPECT_EQ(w.ImageId(2), -1);
+  EXPECT_EQ(w.PlaceImage(1, 0, 0, 612, 792), -1);  // no page yet
+  struct PageCase {
+    int orientation, units;
+    double width, height, lr, tb;
+  } refused[] = {{0, 31774, 0, 792, 0, 0}, {0, 31774, 612, -1, 0, 0}, {2, 31774, 612, 792, 0, 0},
+                 {0, 31774, 612, 792, -1, 0}, {0, 31774, 612, 792, 0, -1}};
+  for (const PageCase& c : refused)
+    EXPECT_EQ(w.AddPage(c.orientation, c.units, c.width, c.height, c.lr, c.tb), -1) << c.width << " " << c.height;
+  EXPECT_EQ(w.PAGEINIT, 0);
+  ASSERT_EQ(w.AddPage(0, 31772, 210, 297, 10, 10), 0);  // millimetres
+  EXPECT_NEAR(w.PAGEWIDTH, 595.2756, 1e-4);
+  EXPECT_NEAR(w.PAGELRMARGIN, 28.3465, 1e-4);
+  ASSERT_EQ(w.PlaceImage(1, 0, 0, w.PAGEWIDTH, w.PAGEHEIGHT), 0);
+  ASSERT_EQ(w.EndPage(), 0);
+  ASSERT_EQ(w.AddPage(1, 31773, 8500, 11000, 0, 0), 0);  // thousandths of an inch, landscape
+  EXPECT_DOUBLE_EQ(w.PAGEWIDTH, 612);
+  EXPECT_DOUBLE_EQ(w.PAGEHEIGHT, 792);
+  EXPECT_EQ(w.PlaceImage(0, 0, 0, 792, 612), -1);
+  EXPECT_EQ(w.PlaceImage(2, 0, 0, 792, 612), -1);
+  EXPECT_EQ(w.PlaceImage(1, -1, 0, 792, 612), -1);
+  ASSERT_EQ(w.PlaceImage(1, 0, 0, 792, 612), 0);
+  ASSERT_EQ(w.EndPage(), 0);
+  EXPECT_EQ(w.WriteDocument("", false, 0, -1), -1);
+  const std::string out = dir.file("part.pdf");
+  ASSERT_EQ(w.WriteDocument(out, false, 0, -1), 0);
+  EXPECT_EQ(pageSizes(out, dir.file("q.pdf")), (std::vector<std::string>{"595x842", "792x612"}));
+  w.ReleaseDocument();
+  EXPECT_EQ(w.PDFDOC, 0);
+  EXPECT_EQ(w.FILENAME, "");
+  EXPECT_EQ(w.NewDocument(), 0);  // free for the next one
+}
+
+// The settings the designer-laid reports make before they generate.
+TEST_F(GeneratePdfTest, DesignerReportSettingsGiveAFinishedDocument) {
+  pages = makeReport(3);
+  PdfReportGenerator g;
+  g.SetupFromReport(0, dir.file("unused"), "", 0);
+  g.SetPaper(256, 31773, 8500, 11000, 0);
+  g.SetCompression(1, 1, 0, 65535, 75, 65535, 65535);
+  g.SetAuthor();
+  g.SetTitle("Job Cost Detail");
+  g.SetSubject();
+  g.SetCreator("Zentrova Tallyra");
+  g.SetKeywords();
+  g.SetLinkAnalyzer(1);
+  g.SetSpecVersion(21, 1);
+  g.SetPageLayout(0);
+  g.SetPageMode(0);
+  g.SetViewerPreferences(32);
+  g.SetFontEmbedding(1, 1, 1, 0, 0);
+  for (const char* font : {"Arial Narrow", "Arial Narrow-Bold", "Arial Narrow-Italic", "Arial Narrow-Bold Italic"})
+    g.AddEmbedFont(font, 2);
+  g.SetRun(0);
+  g.SetFileName(dir.file("Detail"));
+  ASSERT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 1);
+  const std::string pdf = dir.file("Detail.pdf");
+  std::string text;
+  ASSERT_EQ(runQpdf("--check " + pdf, &text), 0) << text;
+  EXPECT_EQ(pageSizes(pdf, dir.file("q.pdf")), std::vector<std::string>(3, "612x792"));
+  const std::string body = readText(dir.file("q.pdf"));
+  EXPECT_NE(body.find("/Title (Job Cost Detail)"), std::string::npos);
+  EXPECT_NE(body.find("/Creator (Zentrova Tallyra)"), std::string::npos);
+  EXPECT_NE(body.find("/DisplayDocTitle true"), std::string::npos);
+  EXPECT_EQ(body.find("/Author"), std::string::npos);
+}
+
+// A status display that keeps what the run showed.
+class RecordingStatus : public PdfStatusDisplay {
+ public:
+  struct Log {
+    std::vector<std::string> shown;
+    int opened = -1;
+    bool closed = false;
+  };
+  explicit RecordingStatus(Log& log) : log_(log) {}
+  void open(bool visible) override { log_.opened = visible ? 1 : 0; }
+  void setMessage(const std::string& text) override { log_.shown.push_back("message " + text); }
+  void setProgress(int percent, const std::string& text) override {
+    log_.shown.push_back(std::to_string(percent) + "% " + text);
+  }
+  bool cancelPressed() override { return false; }
+  void close() override { log_.closed = true; }
+
+ private:
+  Log& log_;
+};
+
+TEST_F(GeneratePdfTest, StatusShowsTheOutputNameAndEachPage) {
+  pages = makeReport(3);
+  for (const bool show : {true, false}) {
+    RecordingStatus::Log log;
+    const PdfStatusFactory old = SetPdfStatusFactory([&] { return std::make_unique<RecordingStatus>(log); });
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file("Costs"), "", 0);
+    EXPECT_EQ(g.GeneratePdf(pages.files(), show, 0, 2), 1);
+    SetPdfStatusFactory(old);
+    EXPECT_EQ(log.opened, show ? 1 : 0);  // opened hidden, it still drives the run
+    EXPECT_TRUE(log.closed);
+    const std::vector<std::string> expected = {"message Generating PDF: Costs_1", "50% Page 1 of 2", "100% Page 2 of 2",
+                                               "message Generating PDF: Costs_2", "100% Page 1 of 1"};
+    EXPECT_EQ(log.shown, expected);
+  }
+}
+
+// A program that notes the file it is asked to open.
+std::string noteTakingViewer(const tlytest::TempDir& dir) {
+  const std::string script = dir.write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.file("opened") + "\"\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script;
+}
+
+TEST_F(GeneratePdfTest, FinishedFileIsOpenedWithTheChosenProgram) {
+  pages = makeReport(2);
+  PdfReportGenerator g;
+  g.SetupFromReport(0, dir.file("Shown"), "", 0);
+  g.SetRun(noteTakingViewer(dir), 1);
+  ASSERT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 1);
+  EXPECT_EQ(readText(dir.file("opened")), dir.file("Shown.pdf"));
+}
+
+TEST_F(GeneratePdfTest, AMissingOutputFileFailsTheRunAndTheOthersAreStillMade) {
+  pages = makeReport(4);
+  // With parts of one page the next file's first part write would make the
+  // run look successful again.
+  for (const int pagesPerPart : {0, 1}) {
+    SCOPED_TRACE(pagesPerPart);
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file("unused"), "", 0);
+    const std::string second = dir.file("B" + std::to_string(pagesPerPart) + ".pdf");
+    g.OUTFILENAMELIST->push_back(dir.file("missing-folder/A.pdf"));
+    g.OUTFILENAMELIST->push_back(second);
+    EXPECT_EQ(g.GeneratePdf(pages.files(), false, pagesPerPart, 2), 0);
+    EXPECT_EQ(*g.GENFILENAMELIST, std::vector<std::string>{second});
+    EXPECT_EQ(pageCount(second), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
+  }
+}
+
+// A page file with the given texts, one under the other.
+std::string markedPage(const tlytest::TempDir& dir, const std::string& name, const std::vector<std::string>& texts) {
+  report::PageWriter w;
+  report::PageHeader h;
+  h.width = 8500;
+  h.height = 11000;
+  w.begin(h);
+  const auto f = w.font({"Arial", 10, 0});
+  int y = 500;
+  for (const std::string& t : texts) {
+    w.text({500, y, 6000, 200}, f, -1, -1, report::Align::Left, 0, false, t);
+    y += 300;
+  }
+  const std::string page = dir.file(name);
+  w.save(page);
+  return page;
+}
+
+TEST_F(GeneratePdfTest, OutputNamesCarriedByThePagesWithTheirMarkers) {
+  const std::string a = dir.file("A.pdf"), b = dir.file("B.pdf");
+  const std::vector<std::string> files = {
+      markedPage(dir, "p1.tpg", {"@@FNI1", "Page one"}),
+      markedPage(dir, "p2.tpg", {"Page two"}),  // keeps the name of the page before
+      markedPage(dir, "p3.tpg", {"@@FNF" + b, "@@BM1Second File", "Page three"}),
+  };
+  PdfReportGenerator g;
+  g.SetupFromReport(0, "", "", 0);
+  g.EMBEDFILENAMES = 1;
+  g.SetRun(noteTakingViewer(dir), 1);  // switched off: the names come from the pages
+  g.OUTFILENAMELIST->push_back(a);
+  g.BOOKMARKS->BOOKMARKSQ.push_back({});
+  g.WPAR->WMFMARKQ.push_back({4, 0, "@@FN"});
+  g.WPAR->WMFMARKQ.push_back({1, 1, "@@BM"});
+  ASSERT_EQ(g.GeneratePdf(files, false, 0, 5), 1);
+  EXPECT_EQ(*g.GENFILENAMELIST, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(pageCount(a), 2);
+  EXPECT_EQ(pageCount(b), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("opened")));
+  // The bookmark found on the page that starts B points at B's first page.
+  std::string text;
+  runQpdf("--json --json-key=outlines " + b, &text);
+  const std::size_t at = text.find("\"title\": \"1Second File\"");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find("\"destpageposfrom1\": 1"), std::string::npos) << text;
+}
+
+// A BMP of 32 x 16 pixels: the top half red, the bottom half blue.
+std::string writeBmp(const tlytest::TempDir& dir, const std::string& name) {
+  std::string b = "BM";
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+  };
+  const std::uint32_t rowBytes = 32 * 3, dataBytes = rowBytes * 16;
+  u32(54 + dataBytes), u32(0), u32(54);
+  u32(40), u32(32), u32(16), u16(1), u16(24), u32(0), u32(dataBytes), u32(2835), u32(2835), u32(0), u32(0);
+  for (int y = 0; y < 16; ++y)  // bottom row first, as blue, green, red
+    for (int x = 0; x < 32; ++x) b.append(y < 8 ? "\xFF\x00\x00" : "\x00\x00\xFF", 3);
+  std::ofstream(dir.file(name), std::ios::binary) << b;
+  return dir.file(name);
+}
+
+// The colour of a pixel of a page drawn by pdftoppm at 50 dots per inch.
+struct Rgb {
+  int r, g, b;
+};
+Rgb pixelAt(const std::string& pdf, int page, const std::string& scratch, double xPt, double yPtFromTop) {
+  const std::string cmd = "pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                          " -singlefile " + pdf + " " + scratch;
+  if (std::system(cmd.c_str()) != 0) return {-1, -1, -1};
+  const std::string d = readText(scratch + ".ppm");
+  std::istringstream head(d);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  head >> magic >> w >> h >> max;
+  const std::size_t start = static_cast<std::size_t>(head.tellg()) + 1;
+  const int x = static_cast<int>(xPt * 50 / 72), y = static_cast<int>(yPtFromTop * 50 / 72);
+  const std::size_t i = start + (static_cast<std::size_t>(y) * w + x) * 3;
+  if (magic != "P6" || i + 2 >= d.size()) return {-1, -1, -1};
+  return {static_cast<unsigned char>(d[i]), static_cast<unsigned char>(d[i + 1]), static_cast<unsigned char>(d[i + 2])};
+}
+
+TEST_F(GeneratePdfTest, ImageWatermarksAndThreeDimensionalAnnotations) {
+  pages = makeReport(3);
+  const std::string logo = writeBmp(dir, "logo.bmp");
+  PdfReportGenerator g;
+  g.SetupFromReport(0, dir.file("Stamped"), "", 0);
+  PdfWatermark stamp;
+  stamp.WMKTYPE = 1;
+  stamp.NAMETEXT = logo;
+  stamp.IMAGEWIDTH = 400;
+  stamp.IMAGEHEIGHT = 400;
+  stamp.KEEPASPECT = 1;  // 400 x 200
+  stamp.OPACITY = 128;
+  g.WATERMARKS->WMQ.push_back(stamp);
+  PdfWatermark last = stamp;  // on the last page only, turned
+  last.PLACETYPE = 5;
+  last.PAGENO = -1;
+  last.ANGLE = 90;
+  last.KEEPASPECT = 0;
+  last.IMAGEHEIGHT = 100;
+  g.WATERMARKS->WMQ.push_back(last);
+  PdfWatermark missing = stamp;
+  missing.NAMETEXT = dir.file("no-such.png");
+  g.WATERMARKS->WMQ.push_back(missing);  // stamps nothing; the run goes on
+  const std::string model = dir.write("part.u3d", "U3D model");
+  double view[12] = {};
+  ASSERT_EQ(g.ANNOTATIONS->Add3DAnnotation(2, {72, 720, 200, 150}, {}, "Model", "", 0, model, "", view, 0, 0,
+                                           0xFFFFFF, logo),
+            0);
+  ASSERT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 1);
+  const std::string pdf = dir.file("Stamped.pdf");
+  std::string text;
+  ASSERT_EQ(runQpdf("--check " + pdf, &text), 0) << text;
+  runQpdf("--qdf --object-streams=disable " + pdf + " " + dir.file("q.pdf"), &text);
+  const std::string body = readText(dir.file("q.pdf"));
+  // One placing per page for the first, one more on the last page; the
+  // image (32 x 16 pixels) for each watermark and the annotation's appearance.
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("/FxTlyWm1 Do"), 3u);
+  EXPECT_EQ(count("/FxTlyWm3 Do"), 1u);
+  EXPECT_NE(body.find("/ca 0.502"), std::string::npos);
+  // 400 x 200 points centred on Letter: the form's 72 units scaled by 400/72 and 200/72.
+  EXPECT_NE(body.find("5.55556 0.00000 -0.00000 2.77778 106.000 296.000 cm"), std::string::npos) << body;
+  EXPECT_NE(body.find("/Subtype /3D"), std::string::npos);
+  EXPECT_NE(body.find("/Subtype /U3D"), std::string::npos);
+  EXPECT_NE(body.find("/Alt Do"), std::string::npos);
+  EXPECT_GE(count("/Width 32"), 2u);
+  // The first page as drawn, right of the centre where the listing has no
+  // text: the upper half of the stamp half-transparent red, the lower blue.
+  const Rgb upper = pixelAt(pdf, 1, dir.file("look"), 306 + 90, 396 - 50);
+  const Rgb lower = pixelAt(pdf, 1, dir.file("look"), 306 + 90, 396 + 50);
+  const Rgb outside = pixelAt(pdf, 1, dir.file("look"), 306 + 90, 396 - 150);
+  EXPECT_GT(upper.r, 230);
+  EXPECT_NEAR(upper.g, 128, 40);
+  EXPECT_NEAR(upper.b, 128, 40);
+  EXPECT_NEAR(lower.r, 128, 40);
+  EXPECT_GT(lower.b, 230);
+  EXPECT_EQ(outside.r + outside.g + outside.b, 3 * 255);
 }
 
 }  // namespace
