@@ -284,7 +284,13 @@ std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnN
     const char* owner = d_->ownerPassword.c_str();
     switch (d_->securityType) {
       case 0: break;
-      case 1: w.setR2EncryptionParametersInsecure(user, owner, print, modify, extract, annotate); break;
+      case 1:
+        if (d_->keyLength > 40)
+          w.setR3EncryptionParametersInsecure(user, owner, access, extract, assemble, annotate, fill, modify,
+                                              printMode);
+        else
+          w.setR2EncryptionParametersInsecure(user, owner, print, modify, extract, annotate);
+        break;
       case 2:
         w.setR4EncryptionParametersInsecure(user, owner, access, extract, assemble, annotate, fill, modify, printMode,
                                             true, true);

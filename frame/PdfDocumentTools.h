@@ -55,7 +55,8 @@ class PdfDocumentTools : public PdfDocumentBase {
   // place the overlay at the page's bottom left.
   std::int32_t OverlayPages(std::string_view file, const std::string& password, std::int32_t pattern,
                             std::int32_t alignment);
-  // type 1: 40-bit, 2: 128-bit, 3: 256-bit AES; permissions as the PDF's P
+  // type 1: RC4 of keyLength bits (40, or 128 when longer), 2: 128-bit AES,
+  // 3: 256-bit AES; permissions as the PDF's P
   // value bits (3 print, 4 modify, 5 copy, 6 annotate, 9 fill forms,
   // 10 accessibility, 11 assemble, 12 high-quality print). Applied when the
   // document is written.

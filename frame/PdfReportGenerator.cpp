@@ -565,8 +565,9 @@ void PdfReportGenerator::applyMarkup(PdfDocumentTools& tools) {
     tools.SetAnnotsInfo(ANNOTATIONS->PINFO);
     for (const PdfAnnotation& a : ANNOTATIONS->ANNOTQ) {
       if (a.PAGENO == 0) continue;
-      const PdfRect& r = a.RECT_GRP;
-      tools.AddAnnotation(a.PAGENO == -1 ? count : a.PAGENO, a, {r.PLEFT, r.PTOP, r.PLEFT + r.PRIGHT, r.PTOP - r.PBOTTOM});
+      // A row with its own page has its own rectangle; one placed by a
+      // marker takes right and bottom as width and height.
+      tools.AddAnnotation(a.PAGENO == -1 ? count : a.PAGENO, a, a.RECT_GRP);
     }
     for (const PdfAnnotationPlacement& p : ANNOTATIONS->OUTPUTQ) {
       const PdfAnnotation& a = ANNOTATIONS->ANNOTQ[static_cast<std::size_t>(p.PINDEX - 1)];

@@ -321,4 +321,26 @@ TEST_F(PdfToolsFixture, PasswordsOnReading) {
   }
 }
 
+TEST_F(PdfToolsFixture, SecurityTypesAndKeyLengths) {
+  struct Case {
+    int type, keyLength;
+    const char* revision;
+  } cases[] = {{1, 40, "R = 2"}, {1, 128, "R = 3"}, {2, 40, "R = 4"}, {3, 0, "R = 6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.revision);
+    PdfDocumentTools t;
+    t.Init();
+    t.ReadDocument(sample("a.pdf", 1));
+    ASSERT_EQ(t.EnableSecurity(c.type, c.keyLength, 4, "owner", "user"), 0);
+    const std::string out = dir.file("secure.pdf");
+    ASSERT_EQ(t.WriteDocument(out, false, -1, 2, false), 0);
+    std::string text;
+    EXPECT_EQ(runQpdf("--show-encryption --password=user " + out, &text), 0) << text;
+    EXPECT_NE(text.find(c.revision), std::string::npos) << text;
+  }
+  PdfDocumentTools t;
+  t.Init();
+  EXPECT_EQ(t.EnableSecurity(4, 0, 0, "", ""), -1);
+}
+
 }  // namespace

@@ -450,6 +450,34 @@ TEST_F(GeneratePdfTest, OutputNamesCarriedByThePagesWithTheirMarkers) {
   EXPECT_NE(text.find("\"destpageposfrom1\": 1"), std::string::npos) << text;
 }
 
+TEST_F(GeneratePdfTest, AnnotationsOnTheirOwnPageAndWhereMarkersPlaceThem) {
+  const std::vector<std::string> files = {markedPage(dir, "p1.tpg", {"Page one"}),
+                                          markedPage(dir, "p2.tpg", {"Page two", "@@AN1"})};
+  PdfReportGenerator g;
+  g.SetupFromReport(0, dir.file("Noted"), "", 0);
+  // Row 1 only where its marker is: left and top from the marker, right and
+  // bottom as width and height.
+  ASSERT_EQ(g.ANNOTATIONS->AddTextAnnotation(0, {0, 0, 50, 20}, {}, "Placed", "by a marker", 0), 0);
+  // Row 2 on page 1 with its own rectangle.
+  ASSERT_EQ(g.ANNOTATIONS->AddTextAnnotation(1, {100, 700, 200, 650}, {}, "Fixed", "on page one", 0), 0);
+  g.WPAR->WMFMARKQ.push_back({2, 1, "@@AN"});
+  ASSERT_EQ(g.GeneratePdf(files, false, 0, 0), 1);
+  std::string text;
+  runQpdf("--qdf --object-streams=disable " + dir.file("Noted.pdf") + " " + dir.file("q.pdf"), &text);
+  std::string flat;  // line breaks and indents as single blanks
+  for (char c : readText(dir.file("q.pdf"))) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c));
+    if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
+  }
+  EXPECT_NE(flat.find("/Rect [ 100 650 200 700 ]"), std::string::npos) << flat;
+  // The marker's text starts 500 in and 800 down on a Letter page.
+  EXPECT_NE(flat.find("/Rect [ 36 714.4 86 734.4 ]"), std::string::npos);
+  std::size_t annotations = 0;
+  for (std::size_t at = flat.find("/Subtype /Text"); at != std::string::npos; at = flat.find("/Subtype /Text", at + 1))
+    ++annotations;
+  EXPECT_EQ(annotations, 2u);  // the marker-only row nowhere else
+}
+
 // A BMP of 32 x 16 pixels: the top half red, the bottom half blue.
 std::string writeBmp(const tlytest::TempDir& dir, const std::string& name) {
   std::string b = "BM";
@@ -514,7 +542,7 @@ TEST_F(GeneratePdfTest, ImageWatermarksAndThreeDimensionalAnnotations) {
   g.WATERMARKS->WMQ.push_back(missing);  // stamps nothing; the run goes on
   const std::string model = dir.write("part.u3d", "U3D model");
   double view[12] = {};
-  ASSERT_EQ(g.ANNOTATIONS->Add3DAnnotation(2, {72, 720, 200, 150}, {}, "Model", "", 0, model, "", view, 0, 0,
+  ASSERT_EQ(g.ANNOTATIONS->Add3DAnnotation(2, {72, 720, 272, 570}, {}, "Model", "", 0, model, "", view, 0, 0,
                                            0xFFFFFF, logo),
             0);
   ASSERT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 1);
