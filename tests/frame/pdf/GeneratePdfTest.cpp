@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,9 +87,28 @@ class GeneratePdfTest : public ::testing::Test {
   tlytest::TempDir dir;
 };
 
+// The first job id ("J" and a number) that pdftotext finds on a page; -1
+// when there is none.
+int firstJobOnPage(const std::string& pdf, int page) {
+  const std::string cmd =
+      "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + pdf + " - 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  std::string text;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+  ::pclose(p);
+  std::istringstream words(text);
+  for (std::string w; words >> w;)
+    if (w.size() > 1 && w[0] == 'J' && std::all_of(w.begin() + 1, w.end(), ::isdigit)) return std::stoi(w.substr(1));
+  return -1;
+}
+
 TEST_F(GeneratePdfTest, ReportPagesBecomeOneCheckedPdf) {
   pages = makeReport(5);
   ASSERT_EQ(pages.size(), 5u);
+  std::vector<std::string> before;
+  for (const std::string& f : pages.files()) before.push_back(readText(f));
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("Costs"), "", 0);
   g.SetPaper(0, 0, 0, 0);
@@ -104,6 +124,11 @@ TEST_F(GeneratePdfTest, ReportPagesBecomeOneCheckedPdf) {
   EXPECT_EQ(pageCount(pdf), 5);
   // Letter portrait from the page files themselves.
   EXPECT_EQ(pageSizes(pdf, dir.file("q.pdf")), std::vector<std::string>(5, "612x792"));
+  // No markup is asked for: none in the file, and the page files as they were.
+  const std::string body = readText(dir.file("q.pdf"));
+  for (const char* key : {"/Outlines", "/Subtype /Text", "/Subtype /Link", "/Encrypt", "TlyWm", "TlyOv"})
+    EXPECT_EQ(body.find(key), std::string::npos) << key;
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(readText(pages[i]), before[i]) << i;
   // Nothing left behind in the private folder but the report's own pages.
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(pages[0]).parent_path()))
     EXPECT_NE(e.path().extension(), ".pdf") << e.path();
@@ -127,6 +152,15 @@ TEST_F(GeneratePdfTest, ChunksPartsAndNumberedFiles) {
     EXPECT_EQ(pageCount(name), expected[i]) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("Costs.pdf")));
+  // The parts (3, 3, 3 and 1 pages in a file of 10) are joined in order:
+  // the report's pages follow one another across all three files.
+  int previous = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int page = 1; page <= expected[i]; ++page) {
+      const int job = firstJobOnPage((*g.GENFILENAMELIST)[static_cast<std::size_t>(i)], page);
+      EXPECT_GT(job, previous) << "file " << i + 1 << " page " << page;
+      previous = job;
+    }
 }
 
 TEST_F(GeneratePdfTest, TwoDigitNumbersForTenFiles) {
@@ -140,12 +174,83 @@ TEST_F(GeneratePdfTest, TwoDigitNumbersForTenFiles) {
 }
 
 TEST_F(GeneratePdfTest, PaperSettingWithLandscape) {
+  struct Case {
+    bool landscapeReport;
+    std::int16_t code;
+    std::int32_t units;
+    double width, height;
+    int orientation;
+    const char* size;
+  } cases[] = {
+      {false, 1, 0, 0, 0, 1, "792x612"},           // Letter turned
+      {true, 0, 0, 0, 0, 0, "792x612"},            // the landscape page files' own size
+      {false, 9, 0, 0, 0, 0, "595x842"},           // A4
+      {false, 256, 31772, 148, 210, 0, "420x595"},  // A5 given in millimetres
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    pages.deleteFiles();
+    pages = makeReport(2, c.landscapeReport);
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file("Sized"), "", 0);
+    g.SetPaper(c.code, c.units, c.width, c.height, c.orientation);
+    ASSERT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 1);
+    EXPECT_EQ(pageSizes(dir.file("Sized.pdf"), dir.file("q.pdf")), std::vector<std::string>(2, c.size));
+  }
+}
+
+TEST_F(GeneratePdfTest, APageThatIsNoPageFileIsLeftOut) {
   pages = makeReport(2);
+  std::vector<std::string> files = pages.files();
+  files.insert(files.begin() + 1, dir.write("junk.tpg", "not a page"));
+  for (const std::int16_t paper : {0, 1}) {  // with a paper size or without
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file("Two"), "", 0);
+    g.SetPaper(paper, 0, 0, 0);
+    EXPECT_EQ(g.GeneratePdf(files, false, 0, 0), 1);
+    EXPECT_EQ(pageCount(dir.file("Two.pdf")), 2) << paper;
+  }
+}
+
+TEST_F(GeneratePdfTest, MarkupAskedOfTheGeneratorIsApplied) {
+  pages = makeReport(3);
+  const std::string overlay = dir.file("letterhead.pdf");
+  tlytest::writeSamplePdf(overlay, 1);
   PdfReportGenerator g;
-  g.SetupFromReport(0, dir.file("Wide"), "", 0);
-  g.SetPaper(1, 0, 0, 0, 1);
+  g.SetupFromReport(0, dir.file("Marked"), "", 0);
+  g.DOOVERLAY = 1;
+  g.PDFOLVERLAYFILE = overlay;
+  g.OVLPATTERN = 1;  // the overlay's one page on every page
+  g.VBENABLESECURITY = 2;
+  g.KEYLENGTH = 40;  // 128 for this type
+  g.PERMISSIONS = 4;
+  g.VSOWNERPW = "owner";
+  g.VSUSERPW = "user";
+  PdfBookmark start;
+  start.TITLE = "Start";
+  start.DEST.PAGENUMBER = 1;
+  g.BOOKMARKS->BOOKMARKSQ.push_back(start);
+  PdfWatermark copy;
+  copy.NAMETEXT = "COPY";
+  g.WATERMARKS->WMQ.push_back(copy);  // every page
   ASSERT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 1);
-  EXPECT_EQ(pageSizes(dir.file("Wide.pdf"), dir.file("q.pdf")), std::vector<std::string>(2, "792x612"));
+  const std::string pdf = dir.file("Marked.pdf");
+  std::string text;
+  EXPECT_EQ(runQpdf("--show-encryption --password=user " + pdf, &text), 0) << text;
+  EXPECT_NE(text.find("R = 4"), std::string::npos) << text;
+  EXPECT_NE(runQpdf("--check " + pdf, &text), 0);  // not without the password
+  ASSERT_EQ(runQpdf("--password=user --decrypt --qdf --object-streams=disable " + pdf + " " + dir.file("q.pdf"), &text),
+            0)
+      << text;
+  const std::string body = readText(dir.file("q.pdf"));
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("/FxTlyOv Do"), 3u);
+  EXPECT_EQ(count("(COPY) Tj"), 3u);
+  EXPECT_NE(body.find("/Title (Start)"), std::string::npos);
 }
 
 class CancellingStatus : public PdfStatusDisplay {
