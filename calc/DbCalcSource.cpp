@@ -343,27 +343,33 @@ class DbCalcSource : public CalcSource {
   // row), so no record is built for them.
   void jobLedgerSums(std::string_view job, const LedgerHint& hint, const Boundary& boundary, const LedgerRow& billing,
                      const std::function<void(const LineSums&)>& lines) override {
-    static const std::string shape = "calc|ledger-sums";
+    static const std::string shape = "calc|ledger-sums", invoiceShape = "calc|billing-invoice";
     const db::TableMeta& gm = GLTRANS_Decl.meta();
     const db::TableMeta& am = ARINV_Decl.meta();
     static const FieldSet cols = someFields(gm, {"JobID", "SubsidiaryCode", "CostCode", "CostType", "GroupCode",
                                                  "JournalID", "TransDate", "FiscalPeriod", "CreditDebit", "Amount",
                                                  "SubsidiaryQuantity", "ARInvoiceID", "JobBilling"});
-    enum { cJob, cCode, cCostCode, cType, cGroup, cJournal, cDate, cPeriod, cCD, cAmount, cQty, cInvoice, cBilling,
-           cFound, cInv };
+    enum { cJob, cCode, cCostCode, cType, cGroup, cJournal, cDate, cPeriod, cCD, cAmount, cQty, cInvoice, cBilling };
     sqlite3_stmt* st = cached(shape);
     if (!st) {
-      st = statement("SELECT " + columnList(gm, "g", cols) + ", a.rowid IS NOT NULL, " +
-                     columnList(am, "a", invoiceFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
-                     " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
-                     " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0)" + countedRows() +
-                     " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
+      st = statement("SELECT " + columnList(gm, "g", cols) + " FROM " + db::quoteId(GLTRANS_Decl.table) + " AS g" +
+                     countedRows() + " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
       if (!st) return CalcSource::jobLedgerSums(job, hint, boundary, billing, lines);
       shapes_.emplace(shape, st);
     }
+    // A billing row's invoice, by a narrow read: few rows name one, and
+    // joining the invoices into the statement costs every row.
+    sqlite3_stmt* invoice = cached(invoiceShape);
+    if (!invoice) {
+      invoice = statement("SELECT " + columnList(am, "", invoiceFields()) + " FROM " + db::quoteId(ARINV_Decl.table) +
+                          " WHERE \"InvoiceID\" = ?1 ORDER BY rowid LIMIT 1");
+      if (invoice) shapes_.emplace(invoiceShape, invoice);
+    }
+    std::unordered_map<std::uint32_t, std::optional<ARINV_Record>> invoices;
     const int amountScale = gm.fields()[static_cast<std::size_t>(gm.findField("Amount"))].scale;
     const int qtyScale = gm.fields()[static_cast<std::size_t>(gm.findField("SubsidiaryQuantity"))].scale;
     constexpr int kQuantityTotalScale = 2;
+    const rt::int128 qtyStep = qtyScale > kQuantityTotalScale ? rt::pow10i(qtyScale - kQuantityTotalScale) : 1;
     const std::string_view j = rt::clipView(job);
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
@@ -375,13 +381,13 @@ class DbCalcSource : public CalcSource {
     };
     std::vector<Acc> acc;
     std::unordered_map<std::string, std::size_t> byLine;
-    std::string key;
+    std::string key, lastKey;
+    std::size_t last = static_cast<std::size_t>(-1);
     auto text = [&](int col) {
       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
       return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
     };
     GLTRANS_Record g;
-    ARINV_Record inv;
     while (sqlite3_step(st) == SQLITE_ROW) {
       const std::string_view costCode = text(cCostCode);
       const bool isBilling =
@@ -390,27 +396,49 @@ class DbCalcSource : public CalcSource {
         loadRecord(st, 0, gm, cols, &g);
         g.SubsidiaryID = "J";
         g.Posted = 1;
-        const bool found = sqlite3_column_int(st, cFound) != 0;
-        if (found) loadRecord(st, cInv, am, invoiceFields(), &inv);
-        billing(g, found ? &inv : nullptr);
+        const ARINV_Record* found = nullptr;
+        if (g.ARInvoiceID != 0 && invoice) {
+          auto it = invoices.find(g.ARInvoiceID);
+          if (it == invoices.end()) {
+            std::optional<ARINV_Record> read;
+            sqlite3_reset(invoice);
+            sqlite3_bind_int64(invoice, 1, g.ARInvoiceID);
+            if (sqlite3_step(invoice) == SQLITE_ROW) {
+              read.emplace();
+              loadRecord(invoice, 0, am, invoiceFields(), &*read);
+            }
+            sqlite3_reset(invoice);
+            it = invoices.emplace(g.ARInvoiceID, read).first;
+          }
+          if (it->second) found = &*it->second;
+        }
+        billing(g, found);
         continue;
       }
       const std::string_view rowJob = text(cJob), code = text(cCode);
-      key.assign(rowJob);
-      key += '\x01';
-      key += code;
-      auto it = byLine.find(key);
-      if (it == byLine.end()) {
-        it = byLine.emplace(key, acc.size()).first;
-        acc.emplace_back();
-        GLTRANS_Record& f = acc.back().sums.first;
-        f.JobID = rowJob;
-        f.SubsidiaryCode = code;
-        f.CostCode = costCode;
-        f.CostType = text(cType);
-        f.GroupCode = text(cGroup);
+      // Rows of one line often follow each other: the last line is tried first.
+      const bool same = last < acc.size() && lastKey.size() == rowJob.size() + 1 + code.size() &&
+                        lastKey.compare(0, rowJob.size(), rowJob) == 0 && lastKey[rowJob.size()] == '\x01' &&
+                        lastKey.compare(rowJob.size() + 1, code.size(), code) == 0;
+      if (!same) {
+        key.assign(rowJob);
+        key += '\x01';
+        key += code;
+        auto it = byLine.find(key);
+        if (it == byLine.end()) {
+          it = byLine.emplace(key, acc.size()).first;
+          acc.emplace_back();
+          GLTRANS_Record& f = acc.back().sums.first;
+          f.JobID = rowJob;
+          f.SubsidiaryCode = code;
+          f.CostCode = costCode;
+          f.CostType = text(cType);
+          f.GroupCode = text(cGroup);
+        }
+        last = it->second;
+        lastKey.swap(key);
       }
-      Acc& a = acc[it->second];
+      Acc& a = acc[last];
       const std::int64_t date = sqlite3_column_int64(st, cDate), period = sqlite3_column_int64(st, cPeriod);
       if (hint.dates && (date < hint.from || date > hint.to)) continue;
       if (hint.periods && (period < hint.fpFrom || period > hint.fpTo)) continue;
@@ -419,10 +447,12 @@ class DbCalcSource : public CalcSource {
       ++a.sums.inside;
       a.cost += amt;
       const rt::int128 q = static_cast<rt::int128>(sign * sqlite3_column_int64(st, cQty));
-      a.quantity = qtyScale > kQuantityTotalScale
-                       ? rt::roundToScale(a.quantity * rt::pow10i(qtyScale - kQuantityTotalScale) + q, qtyScale,
-                                          kQuantityTotalScale)
-                       : a.quantity + q * rt::pow10i(kQuantityTotalScale - qtyScale);
+      if (qtyScale <= kQuantityTotalScale)
+        a.quantity += q * rt::pow10i(kQuantityTotalScale - qtyScale);
+      else if (q % qtyStep == 0)
+        a.quantity += q / qtyStep;  // nothing to round
+      else
+        a.quantity = rt::roundToScale(a.quantity * qtyStep + q, qtyScale, kQuantityTotalScale);
       const std::string_view type = text(cType);
       if (type == "L") a.labour += amt;
       if (type == "B") a.burden += amt;
