@@ -293,10 +293,20 @@ class ViewCalc {
     } else {
       std::stable_sort(order.begin(), order.end(), before);
     }
-    std::vector<CalcViewRow> sorted;
-    sorted.reserve(rows_.size());
-    for (std::uint32_t i : order) sorted.push_back(rows_[i]);
-    rows_.swap(sorted);
+    // In place, cycle by cycle: no second copy of every row.
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+      if (placed[start] || order[start] == start) continue;
+      CalcViewRow keep = rows_[start];
+      std::size_t at = start;
+      while (order[at] != start) {
+        rows_[at] = rows_[order[at]];
+        placed[at] = true;
+        at = order[at];
+      }
+      rows_[at] = keep;
+      placed[at] = true;
+    }
   }
 
   // Budget-line rows by job id and record id (exact texts), and job rows by
