@@ -73,6 +73,13 @@ std::string readText(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// A program that notes the file it is asked to open.
+std::string noteTakingViewer(const tlytest::TempDir& dir) {
+  const std::string script = dir.write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.file("opened") + "\"\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script;
+}
+
 int pageCount(const std::string& pdf) {
   std::string out;
   if (runQpdf("--show-npages " + pdf, &out) != 0) return -1;
@@ -288,6 +295,17 @@ TEST_F(GeneratePdfTest, CancelYesLeavesNothingCancelNoGoesOn) {
     EXPECT_EQ(asked[0].buttons, kButtonYes | kButtonNo);
     EXPECT_EQ(asked[0].icon, MessageIcon::Exclamation);
   }
+  {
+    // A file of an earlier run under the name stays as it was, and is what
+    // a viewer asked for opens.
+    const std::string earlier = dir.write("Earlier.pdf", "an earlier run");
+    PdfReportGenerator g;
+    g.SetupFromReport(0, earlier, "", 0);
+    g.SetRun(noteTakingViewer(dir), 1);
+    EXPECT_EQ(g.GeneratePdf(pages.files(), true, 2, 0), 0);
+    EXPECT_EQ(readText(earlier), "an earlier run");
+    EXPECT_EQ(readText(dir.file("opened")), earlier);
+  }
   answer = kButtonNo;
   {
     PdfReportGenerator g;
@@ -473,13 +491,6 @@ TEST_F(GeneratePdfTest, StatusShowsTheOutputNameAndEachPage) {
                                                "message Generating PDF: Costs_2", "100% Page 1 of 1"};
     EXPECT_EQ(log.shown, expected);
   }
-}
-
-// A program that notes the file it is asked to open.
-std::string noteTakingViewer(const tlytest::TempDir& dir) {
-  const std::string script = dir.write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.file("opened") + "\"\n");
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-  return script;
 }
 
 TEST_F(GeneratePdfTest, FinishedFileIsOpenedWithTheChosenProgram) {
