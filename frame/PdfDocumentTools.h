@@ -46,8 +46,14 @@ class PdfDocumentTools : public PdfDocumentBase {
   // ---- markup
   std::int32_t SetBookmarks(const PdfBookmarkList& list);
   std::int32_t SetAnnotsInfo(const PdfAnnotationInfo& info);
-  // `page` is 1-based; rectangles in points from the bottom left.
+  // `page` is 1-based; rectangles in points from the bottom left. A 3D
+  // annotation carries its model file (U3D, or PRC) and shows its
+  // alternative image until it is activated.
   std::int32_t AddAnnotation(std::int32_t page, const PdfAnnotation& a, const PdfRect& rect);
+  // Page 0 stamps every page, -1 the last. Text uses the standard PDF fonts
+  // (Latin-1 texts); an image is drawn by the report renderer, so it needs
+  // one installed, and is centred at its given size (a pixel a point when
+  // none is given).
   std::int32_t AddTextWatermark(const PdfWatermark& w, std::int32_t page);
   std::int32_t AddImageWatermark(const PdfWatermark& w, std::int32_t page);
   // Pattern 0 pairs page n with overlay page n, 1 repeats the overlay's last
