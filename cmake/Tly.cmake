@@ -43,7 +43,9 @@ function(tly_test name)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${TLY_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE TLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE TLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                            TLY_SHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

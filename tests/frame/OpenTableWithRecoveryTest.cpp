@@ -95,8 +95,9 @@ TEST(OpenTableWithRecovery, EveryErrorCodeLeadsToItsWarning) {
     EXPECT_EQ(t.log, c.log);
     EXPECT_EQ(titles, c.titles);
     EXPECT_EQ(halts, c.halts);
-    if (!titles.empty() && titles.back() == "File Access Error")
+    if (!titles.empty() && titles.back() == "File Access Error") {
       EXPECT_EQ(lastText.rfind("File (JCLIMITS) could not be opened.  Error: ", 0), 0u) << lastText;
+    }
   }
   rt::clearError();
 }

@@ -283,7 +283,7 @@ TEST_F(HelperWindowTest, ClipboardMenuActsOnTheField) {
        EXPECT_EQ(std::string(rt::clipView(w.control("?NAME")->screen)), c.textAfter);
        EXPECT_EQ(st.name.clip(), std::string(rt::clipView(c.textAfter)));
        EXPECT_EQ(ui::CLIPBOARD(), c.clipboardAfter);
-       if (c.caretAfter) EXPECT_EQ(w.control("?NAME")->props[Prop::SelStart].toInt(), c.caretAfter);
+       if (c.caretAfter) { EXPECT_EQ(w.control("?NAME")->props[Prop::SelStart].toInt(), c.caretAfter); }
      }).close();
     ui::HeadlessDriver d(s);
     ui::SETCLIPBOARD(c.clipboard);

@@ -196,7 +196,7 @@ TEST_F(DbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
     EXPECT_NE(rt::ERRORCODE(), 0);
     EXPECT_NE(Company::message().find(c.says), std::string::npos) << Company::message();
     EXPECT_EQ(std::filesystem::exists(c.path), existed);
-    if (existed) EXPECT_EQ(slurp(c.path), before);
+    if (existed) { EXPECT_EQ(slurp(c.path), before); }
     // Nothing is open afterwards.
     OPEN(TSTJOB);
     EXPECT_NE(rt::ERRORCODE(), 0);

@@ -287,7 +287,7 @@ TEST(DisplayStringsTest, PreviewAsksBeforePrintingWithoutAPrinter) {
     PreviewSession s(req);
     EXPECT_EQ(s.requestPrint(), c.printed) << c.answer;
     EXPECT_EQ(s.finished(), c.printed);
-    if (c.printed) EXPECT_EQ(s.answer(), 1);
+    if (c.printed) { EXPECT_EQ(s.answer(), 1); }
     EXPECT_TRUE(driver.ok()) << driver.report();
   }
   installPageRenderer(nullptr);

@@ -193,13 +193,13 @@ class PreviewEndToEnd : public ::testing::Test {
       o.jobName = "Sample Job Listing";
       EXPECT_EQ(printPages(r.pages().files(), o), 0);
     }
-    if (pdf) EXPECT_EQ(writePdf(r.pages().files(), (dir_ / "Sample Job Listing.pdf").string(), {"Sample Job Listing"}), 0);
+    if (pdf) { EXPECT_EQ(writePdf(r.pages().files(), (dir_ / "Sample Job Listing.pdf").string(), {"Sample Job Listing"}), 0); }
     if (email) {
       const std::string mailPdf = (dir_ / "mailed.pdf").string();
       EXPECT_EQ(writePdf(r.pages().files(), mailPdf, {"Sample Job Listing"}), 0);
       EXPECT_EQ(RIDIVEDIzurazi(2, mailPdf, "pm@example.com", "Pat Manager", "Sample Job Listing", "The listing."), 1);
     }
-    if (exportIt) EXPECT_EQ(REPORTEXPORT(), 0);
+    if (exportIt) { EXPECT_EQ(REPORTEXPORT(), 0); }
     r.discardPages();
     return answer;
   }
@@ -234,7 +234,7 @@ TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
     print->click();
   });
   EXPECT_EQ(answer, 1);
-  if (!printer) EXPECT_EQ(asked.rfind("No printer here: Warning:  No DEFAULT Printer Driver Found!", 0), 0u) << asked;
+  if (!printer) { EXPECT_EQ(asked.rfind("No printer here: Warning:  No DEFAULT Printer Driver Found!", 0), 0u) << asked; }
   // The window showed a page: dark ink on white paper inside the view.
   ASSERT_FALSE(shot.isNull());
   int dark = 0;

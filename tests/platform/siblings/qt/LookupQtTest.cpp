@@ -23,39 +23,15 @@
 #include "rt/Paths.h"
 #include "ui/ControlProps.h"
 #include "ui/Window.h"
+#include "support/QtTestSupport.h"
 #include "ui/qt/QtDriver.h"
 
 extern "C" void BROWSEAPVENDOR();
 
 namespace {
 
-QApplication* app() {
-  static int argc = 1;
-  static char name[] = "test_siblings_qt";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = new QApplication(argc, argv);
-  return a;
-}
-
-// Runs `steps` one per tick against the innermost open window.
-class User {
- public:
-  explicit User(std::vector<std::function<void(ui::Window&)>> steps) : steps_(std::move(steps)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      ui::Window* w = ui::Window::top();
-      if (!w || !ui::QtDriver::widget(*w) || next_ >= steps_.size()) return;
-      steps_[next_++](*w);
-    });
-    timer_.start();
-  }
-  bool done() const { return next_ == steps_.size(); }
-
- private:
-  std::vector<std::function<void(ui::Window&)>> steps_;
-  std::size_t next_ = 0;
-  QTimer timer_;
-};
+using qttest::app;
+using qttest::User;
 
 QTreeView* list(ui::Window& w) { return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1"))); }
 
@@ -85,7 +61,7 @@ TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
         EXPECT_EQ(tv->model()->rowCount(), 3);
         EXPECT_EQ(tv->currentIndex().row(), 2);  // vendor 30
         EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), "Vendor Name");
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, (std::filesystem::temp_directory_path() / "tly_qt_lookup.png").string()));
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("lookup_vendors.png")));
         QHeaderView* h = tv->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 10, h->height() / 2));
       },

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "../../classlib/SampleBrowseForm.h"
-#include "QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "classlib/Shared.h"
 #include "db/Company.h"
 #include "rt/Errors.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "classlib/CalculatorKey.h"
 #include "classlib/GCALCCLASS.h"
 #include "data/Globals.h"

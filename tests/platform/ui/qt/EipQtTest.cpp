@@ -8,7 +8,7 @@
 #include <QTreeView>
 #include <filesystem>
 
-#include "QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "classlib/BROWSECLASS.h"
 #include "classlib/BROWSEEIPMANAGER.h"
 #include "classlib/STEPLOCATORCLASS.h"

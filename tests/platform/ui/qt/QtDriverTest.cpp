@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "QtTestSupport.h"
+#include "support/QtTestSupport.h"
 #include "kits/WindowKit.h"
 #include "rt/FString.h"
 #include "ui/ProgressWindow.h"
