@@ -1,6 +1,6 @@
+#define POINTERHOLDER_TRANSITION 4  // qpdf: the current pointer API, without the transition warning
 #include "report/PdfInfoUpdate.h"
 
-#define POINTERHOLDER_TRANSITION 4  // qpdf: the current pointer API, without the transition warning
 #include <gtest/gtest.h>
 
 #include <cstdio>
