@@ -9,6 +9,7 @@
 #include "classlib/Shared.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
+#include "rt/SortList.h"
 #include "rt/Strings.h"
 #include "ui/ResourceNode.h"
 #include "ui/Dialogs.h"
@@ -32,31 +33,6 @@ bool blankValue(const rt::Value& v) {
   return v.isText() ? rt::CLIP(v.toText()).empty() : v.toDecimal().isZero();
 }
 
-// Sort items at commas outside brackets and quotes.
-std::vector<std::string> sortItems(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  int depth = 0;
-  char quote = 0;
-  for (char c : s) {
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(' || c == '[') {
-      ++depth;
-    } else if (c == ')' || c == ']') {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      out.push_back(cur);
-      cur.clear();
-      continue;
-    }
-    cur += c;
-  }
-  out.push_back(cur);
-  return out;
-}
 }  // namespace
 
 class BROWSECLASS::Binder : public rt::Binder {
@@ -231,20 +207,12 @@ void BROWSECLASS::compileSort() {
   sorts_.clear();
   sortDesc_.clear();
   Binder b(*this);
-  for (std::string item : sortItems(sortText_)) {
-    item = rt::CLIP(item);
-    while (!item.empty() && item.front() == ' ') item.erase(0, 1);
-    bool desc = false;
-    if (!item.empty() && (item.front() == '+' || item.front() == '-')) {
-      desc = item.front() == '-';
-      item.erase(0, 1);
-    }
-    if (item.empty()) continue;
+  for (const auto& item : rt::parseSortList(sortText_)) {
     std::string err;
-    auto e = rt::Expression::compile(item, b, err);
+    auto e = rt::Expression::compile(item.expression, b, err);
     if (!e) continue;  // a column the browse cannot read does not order it
     sorts_.push_back(std::move(e));
-    sortDesc_.push_back(desc);
+    sortDesc_.push_back(item.descending);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rt/Errors.h"
+#include "rt/SortList.h"
 
 namespace db {
 
@@ -12,32 +13,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-// Splits at commas outside quotes and brackets.
-std::vector<std::string> splitList(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  int depth = 0;
-  char quote = 0;
-  for (char c : s) {
-    if (quote) {
-      cur += c;
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') quote = c;
-    if (c == '(' || c == '[') ++depth;
-    if (c == ')' || c == ']') --depth;
-    if (c == ',' && depth == 0) {
-      out.emplace_back(trim(cur));
-      cur.clear();
-      continue;
-    }
-    cur += c;
-  }
-  if (!trim(cur).empty()) out.emplace_back(trim(cur));
-  return out;
 }
 
 int compareField(const rt::Value& a, const rt::Value& b, bool nocase) {
@@ -64,15 +39,7 @@ void VIEWMANAGER::SetOrder(const Key& key) { order_ = key.index; }
 
 void VIEWMANAGER::SetSort(const std::string& order) {
   sortTexts_.clear();
-  for (const std::string& part : splitList(order)) {
-    std::string_view p = part;
-    bool desc = false;
-    if (!p.empty() && (p.front() == '-' || p.front() == '+')) {
-      desc = p.front() == '-';
-      p = trim(p.substr(1));
-    }
-    if (!p.empty()) sortTexts_.emplace_back(std::string(p), desc);
-  }
+  for (auto& item : rt::parseSortList(order)) sortTexts_.emplace_back(std::move(item.expression), item.descending);
 }
 
 void VIEWMANAGER::AddRange(const std::string& field, const rt::Value& value) { ranges_.push_back({field, value, value}); }

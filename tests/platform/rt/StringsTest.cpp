@@ -1,9 +1,11 @@
 #include "rt/Strings.h"
+#include "rt/SortList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,3 +138,21 @@ TEST(Strings, InlistComparesPadded) {
 }
 
 }  // namespace
+
+TEST(SortList, ItemsSplitOutsideQuotesAndBracketsWithTheirDirection) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, bool>> items;
+  } cases[] = {
+      {"-JCC:Budget, JCC:CostCode", {{"JCC:Budget", true}, {"JCC:CostCode", false}}},
+      {" + UPPER(SUB(JCH:JobName, 1, 3)) ,-'a,b'", {{"UPPER(SUB(JCH:JobName, 1, 3))", false}, {"'a,b'", true}}},
+      {"JCC:X[2],, ,\t-", {{"JCC:X[2]", false}}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    auto got = rt::parseSortList(c.text);
+    std::vector<std::pair<std::string, bool>> items;
+    for (const auto& i : got) items.emplace_back(i.expression, i.descending);
+    EXPECT_EQ(items, c.items) << c.text;
+  }
+}
