@@ -46,6 +46,19 @@ bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::strin
 
 bool sameName(std::string_view a, std::string_view b) { return key(a) == key(b); }
 
+std::string_view clipped(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Hidden itself, or inside a hidden group.
+bool invisible(const Band& band, const Control& c) {
+  if (c.hidden) return true;
+  for (int p = c.parent; p >= 0 && p < static_cast<int>(band.controls.size()); p = band.controls[p].parent)
+    if (band.controls[p].hidden) return true;
+  return false;
+}
+
 // Drops characters that do not fit `width` (from the end, or from the start of
 // a right-aligned text, as clipping at the control's edge would).
 std::string_view cutToWidth(const FontMetrics& m, std::string_view s, Thou width, Align align) {
@@ -289,6 +302,7 @@ void Report::resolveFont(Ctl& c) const {
 }
 
 void Report::applyUserFont(std::string_view name, double size) {
+  name = clipped(name);  // the user's record holds it blank-padded
   const bool keepName = isBlank(name) || sameName(name, "Arial Narrow");
   const bool keepSize = size == 0 || size == 8;
   if (keepName && keepSize) return;
@@ -347,7 +361,7 @@ Thou Report::bandHeight(int b) {
   for (int i : bands_[b].controls) {
     Ctl& c = controls_[i];
     const Control& k = CONTROL(c);
-    if (k.hidden || k.kind != ControlKind::Text || !k.resize) continue;
+    if (k.kind != ControlKind::Text || !k.resize || invisible(band, k)) continue;
     if (c.fontDirty) resolveFont(c);
     wrapText(*c.metrics, valueText(c), k.at.w, scratchLines_);
     const Thou need = k.at.y + static_cast<Thou>(std::ceil(c.metrics->lineHeight() * static_cast<double>(scratchLines_.size())));
@@ -362,7 +376,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
   for (int i : bands_[b].controls) {
     Ctl& c = controls_[i];
     const Control& k = CONTROL(c);
-    if (k.hidden) continue;
+    if (invisible(band, k)) continue;
     const Rect at{ox + k.at.x, oy + k.at.y, k.at.w, k.at.h};
     switch (k.kind) {
       case ControlKind::Box:
@@ -373,6 +387,8 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
         break;
       case ControlKind::Image:
         writer_.image(at, k.imagePath, imageData(k.imagePath));
+        break;
+      case ControlKind::Group:
         break;
       case ControlKind::String: {
         if (c.fontDirty) resolveFont(c);

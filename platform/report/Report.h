@@ -98,6 +98,8 @@ class Report {
   }
 
   // ---- properties
+  // Hiding a group hides every control inside it; unhiding it shows those
+  // not hidden themselves.
   void hide(int ctl) { setHidden(ctl, true); }
   void unhide(int ctl) { setHidden(ctl, false); }
   void setHidden(int ctl, bool hidden);
@@ -126,8 +128,8 @@ class Report {
   // The font the control prints with (inherited parts filled in).
   Font font(int ctl) const;
 
-  // The signed-on user's report font: a name other than blank and "Arial
-  // Narrow" replaces every control's font name; a size other than 0 and 8
+  // The signed-on user's report font (trailing blanks ignored): a name other
+  // than blank and "Arial Narrow" replaces every control's font name; a size other than 0 and 8
   // replaces the size of every control printing at 8 points.
   void applyUserFont(std::string_view name, double size);
   // The standard portrait-to-landscape stretch (lengths in thousandths):

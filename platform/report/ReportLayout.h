@@ -41,6 +41,7 @@ enum class ControlKind : std::uint8_t {
   Box,        // rectangle with optional border and fill
   Line,       // from (x, y) to (x + w, y + h)
   Image,      // a picture file scaled to the control
+  Group,      // draws nothing; hiding it hides the controls inside it
 };
 
 struct Control {
@@ -62,6 +63,7 @@ struct Control {
   bool pageNo = false;        // shows the current page number through the picture
   bool pageOfPages = false;   // text is a template: "<#>" page, "<##>" page count
   std::string imagePath;      // Image controls
+  int parent = -1;            // the enclosing group's index in the band's controls
 };
 
 enum class BandKind : std::uint8_t { Detail, Header, Footer, Form };

@@ -90,12 +90,22 @@ bool readControl(const ui::ResourceNode& n, Control& c) {
   return true;
 }
 
-// Controls of a band; groups only gather controls and keep their positions.
-void readControls(const ui::ResourceNode& n, Band& b) {
+// Controls of a band. A group is a control of its own (so that it can be
+// hidden as one) followed by its members, which keep their positions.
+void readControls(const ui::ResourceNode& n, Band& b, int parent) {
   for (const auto& ch : n.children) {
     Control c;
-    if (readControl(ch, c)) b.controls.push_back(std::move(c));
-    else if (ui::sameName(ch.kind, "group")) readControls(ch, b);
+    c.parent = parent;
+    if (readControl(ch, c)) {
+      b.controls.push_back(std::move(c));
+    } else if (ui::sameName(ch.kind, "group")) {
+      c.kind = ControlKind::Group;
+      c.name = ch.label;
+      c.at = readAt(ch);
+      c.hidden = ch.flag("hidden");
+      b.controls.push_back(std::move(c));
+      readControls(ch, b, static_cast<int>(b.controls.size()) - 1);
+    }
   }
 }
 
@@ -127,7 +137,7 @@ void readBands(const ui::ResourceNode& n, std::vector<Placed>& out) {
     p.band.fill = static_cast<Colour>(ch.color("fill"));
     p.band.pageBefore = ch.flag("pagebefore");
     p.band.pageAfter = ch.flag("pageafter");
-    readControls(ch, p.band);
+    readControls(ch, p.band, -1);
     out.push_back(std::move(p));
   }
 }

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "report/PageFile.h"
+#include "rt/Paths.h"
 #include "ui/Dialogs.h"
 
 extern char** environ;
@@ -60,22 +62,45 @@ int spawnAndWait(const std::vector<std::string>& argv, int waitMs, std::string* 
   return -2;
 }
 
+// A name in the PDF folder stays there even while the folder is missing
+// (hostPath would take it for a root-relative name); others go through
+// hostPath.
+std::string pdfHostPath(std::string_view given) {
+  std::string p(given);
+  while (!p.empty() && p.back() == ' ') p.pop_back();
+  if (p.empty()) return p;
+  std::string slashed = p;
+  for (char& c : slashed)
+    if (c == '\\') c = '/';
+  const std::string pdf = rt::pdfFolder() + "/";
+  if (slashed.compare(0, pdf.size(), pdf) == 0 && slashed.find('/', pdf.size()) == std::string::npos) return slashed;
+  return rt::hostPath(p);
+}
+
 }  // namespace
 
 PageRenderer* pageRenderer() { return rendererStore().get(); }
 
 void installPageRenderer(std::unique_ptr<PageRenderer> renderer) { rendererStore() = std::move(renderer); }
 
-int writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfDocInfo& info, std::string* error) {
+int writePdf(const std::vector<std::string>& pages, const std::string& pathAsGiven, const PdfDocInfo& info,
+             std::string* error) {
   PageRenderer* r = pageRenderer();
   if (!r) {
     setErr(error, "no page renderer is installed");
     return -1;
   }
+  const std::string path = pdfHostPath(pathAsGiven);
   if (pages.empty() || path.empty()) {
     setErr(error, pages.empty() ? "no pages" : "no file name");
     return -1;
   }
+  // The PDF folder of a fresh installation does not exist until the first
+  // report is written there.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (folder == std::filesystem::path(rt::pdfFolder()) && !std::filesystem::exists(folder, ec))
+    std::filesystem::create_directories(folder, ec);
   auto w = r->newPdfWriter();
   if (!w || w->newDocument() != 0) {
     setErr(error, "the PDF document cannot be started");
@@ -106,6 +131,13 @@ int printPages(const std::vector<std::string>& pages, const PrintOptions& option
   if (rc != 0) setErr(error, e);
   return rc;
 }
+
+namespace {
+std::atomic<int> printerCopyCount{1};
+}
+
+int printerCopies() { return printerCopyCount.load(); }
+void setPrinterCopies(int copies) { printerCopyCount = copies < 1 ? 1 : copies; }
 
 void ASSGNPGOFPG(const PageFileQueue& pages) {
   const auto n = static_cast<std::int32_t>(pages.size());

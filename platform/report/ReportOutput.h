@@ -10,12 +10,22 @@
 namespace report {
 
 // Writes the pages of `pages` into one PDF at `path`, with the document
-// information set. 0 or -1 (`error` says why: no renderer, a page file that
-// cannot be read, a write failure).
+// information set. `path` may be written the program's way (the PDF folder
+// followed by "\Job Cost Analysis Report.pdf"): it goes through
+// rt::hostPath, and a missing PDF folder (rt::pdfFolder) is made. 0 or -1
+// (`error` says why: no renderer, a page file that cannot be read, a write
+// failure).
 int writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfDocInfo& info, std::string* error = nullptr);
 
 // Prints the page files through the installed renderer.
 int printPages(const std::vector<std::string>& pages, const PrintOptions& options, std::string* error = nullptr);
+
+// The printer's copy count (the count the print dialog starts with), one
+// process-wide setting; report runs set it to 1 and back around their
+// printing. HANDLECOPIES makes the copies, so printPages prints each page
+// file once whatever it holds.
+int printerCopies();
+void setPrinterCopies(int copies);
 
 // ASSGNPGOFPG: gives every page file of the queue the queue's page count, so
 // that "page x of y" texts show y.

@@ -4,32 +4,40 @@
 
 #include "report/DisplayStrings.h"
 #include "ui/Dialogs.h"
+#include "ui/Events.h"
 #include "ui/ProgressWindow.h"
 
 namespace report {
 
-const char* const kCancelledTitle = "Report Cancelled";
-const char* const kCancelledText = "The report was cancelled; nothing was printed.";
+const char* const kNothingToPrintTitle = "Nothing to Print...";
+
+namespace {
+
+std::string threePlaces(int percent) {
+  std::string n = std::to_string(percent);
+  if (n.size() < 3) n.insert(0, 3 - n.size(), ' ');
+  return n;
+}
+
+}  // namespace
 
 RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string& title, const std::function<bool()>& slice,
                      const std::function<int()>& percent) {
+  (void)report;
   const std::string pctText = displayStrings().ProgWinPctText;
   display.open(title);
   int shown = -1;
   bool more = true;
   while (more) {
     if (display.cancelRequested()) {
-      report.close();
-      report.discardPages();
       display.close();
-      display.message(kCancelledTitle, kCancelledText);
       return RunOutcome::Cancelled;
     }
     more = slice();
     if (percent) {
       const int p = std::clamp(percent(), 0, 100);
       if (p != shown) {
-        display.update(p, std::to_string(p) + pctText);
+        display.update(p, threePlaces(p) + pctText);
         shown = p;
       }
     }
@@ -38,28 +46,71 @@ RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string
   return RunOutcome::Completed;
 }
 
-RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice) {
+RunOutcome runReport(Report& report, ui::ProgressWindow& window, RunControl& control,
+                     const std::function<bool(ui::ProgressWindow&)>& slice) {
   const DisplayStrings texts = displayStrings();
+  window.window().setTitle(control.preview ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt);
+  window.setPercentWidth(3);
   window.setPercentText(texts.ProgWinPctText);
-  if (!texts.ProgWinUsrText.empty()) window.setText(texts.ProgWinUsrText);
-  if (!window.onCancel) {
-    window.onCancel = [q = texts.CancelAreYouSureText, t = texts.CancelAreYouSureTitle,
-                       b = texts.ButtonYesNo](ui::ProgressWindow&) {
-      return ui::MESSAGE(q, t, ui::Icon::Question, b) == 1;
+  window.setText(texts.ProgWinUsrText);
+  control.escaped = false;
+  bool partial = false;
+  const bool own = !window.onCancel;
+  if (own) {
+    window.onCancel = [&texts, &control, &report, &partial](ui::ProgressWindow&) {
+      if (ui::MESSAGE(texts.CancelAreYouSureText, texts.CancelAreYouSureTitle, ui::Icon::Question, texts.ButtonYesNo, 2) != 1)
+        return false;
+      control.rowsPerSlice = 1;
+      if (!control.preview || report.pages().empty()) return true;
+      switch (ui::MESSAGE(texts.CancelPrvwPartialText, texts.CancelPrvwPartialTitle, ui::Icon::Question,
+                          texts.ButtonYesNoIgnore, 2)) {
+        case 1:
+          partial = true;
+          return true;
+        case 2:
+          return true;
+        default:  // "&Ignore", or the box closed: the run goes on
+          return false;
+      }
     };
   }
-  if (window.run(slice)) return RunOutcome::Completed;
-  report.close();
-  report.discardPages();
-  ui::MESSAGE(kCancelledText, kCancelledTitle, ui::Icon::Information);
-  return RunOutcome::Cancelled;
+  const bool done = window.run(slice);
+  if (own) window.onCancel = {};  // it refers to this frame
+  if (done) return RunOutcome::Completed;
+  control.escaped = window.cancelKey() == ui::Key::Esc;
+  return partial ? RunOutcome::PartialPreview : RunOutcome::Cancelled;
+}
+
+RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice) {
+  RunControl control;
+  return runReport(report, window, control, slice);
 }
 
 bool nothingToPrint(const Report& report) {
   if (!report.pages().empty()) return false;
-  const DisplayStrings t = displayStrings();
-  ui::MESSAGE(t.NothingToPrntText, t.NothingToPrntTitle, ui::Icon::Information);
+  showNothingToPrint(false);
   return true;
+}
+
+std::string nothingToPrintText(std::int64_t records) {
+  if (records <= 0) return "The primary file has no records!";
+  if (records == 1) return "Your Limits have excluded the one record!";
+  if (records == 2) return "Your Limits have excluded both records!";
+  return "Your Limits have excluded all " + std::to_string(records) + " records!";
+}
+
+void showNothingToPrintCounted(std::int64_t records, std::string_view icon) {
+  DisplayStrings t = displayStrings();
+  t.NothingToPrvwTitle = kNothingToPrintTitle;
+  t.NothingToPrvwText = nothingToPrintText(records);
+  setDisplayStrings(t);
+  ui::MESSAGE(t.NothingToPrvwText, t.NothingToPrvwTitle, icon, t.ButtonOk);
+}
+
+void showNothingToPrint(bool preview, std::string_view icon) {
+  const DisplayStrings t = displayStrings();
+  ui::MESSAGE(preview ? t.NothingToPrvwText : t.NothingToPrntText, preview ? t.NothingToPrvwTitle : t.NothingToPrntTitle,
+              icon, t.ButtonOk);
 }
 
 }  // namespace report

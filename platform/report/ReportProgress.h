@@ -1,10 +1,12 @@
 #pragma once
 // Long reports run in slices under a progress display (thermometer, percent
-// text, Cancel) so that Cancel is honoured while they run. A cancelled run
-// keeps no page: its page files are deleted and the display says so.
+// text, Cancel) so that Cancel is honoured while they run; the messages of a
+// report that printed nothing.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "report/Report.h"
 
@@ -48,29 +50,66 @@ class HeadlessProgress : public ProgressDisplay {
   int percent_ = 0;
 };
 
-enum class RunOutcome { Completed, Cancelled };
+// Completed: the work ran to its end. Cancelled: the user confirmed Cancel.
+// PartialPreview: the user confirmed Cancel and chose to preview the pages
+// made so far. A run never deletes pages: the procedure decides what the
+// pages made so far are for (printed directly after a click on Cancel,
+// dropped after Esc or in the preview) and discards them at its end.
+enum class RunOutcome { Completed, Cancelled, PartialPreview };
+
+// How a run goes, and what it learned. `preview` (the caller's preview
+// choice, read once at the start) picks the window's title
+// (ProgWinTitlePrvw or ProgWinTitlePrnt) and allows the partial-preview
+// question. The slice handles `rowsPerSlice` rows; a confirmed Cancel lowers
+// it to 1, so a run that goes on after "&Ignore" reads one row per timer
+// event. `escaped` tells that Esc (not a click) asked for the Cancel that
+// ended the run.
+struct RunControl {
+  bool preview = true;
+  int rowsPerSlice = 25;
+  bool escaped = false;
+};
 
 // Calls `slice` until it answers false (all done) or the display reports a
-// cancel; the percent text follows the display strings' ProgWinPctText.
-// On a cancel the report's pages are discarded and the display shows
-// "The report was cancelled; nothing was printed." titled "Report Cancelled".
-// `percent` (optional) is asked after each slice for the thermometer.
+// cancel; the percent text is the percent in three places followed by the
+// display strings' ProgWinPctText. `percent` (optional) is asked after each
+// slice for the thermometer. The pages stay.
 RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string& title, const std::function<bool()>& slice,
                      const std::function<int()>& percent = {});
 
 // The same under the window layer's progress window: `slice` runs on its
-// timer. The percent and user texts and the Cancel question come from the
-// display strings (DisplayStrings.h); a window that has its own onCancel
-// keeps it. When the user confirms Cancel the pages are discarded and a
-// message box says so.
+// timer. Title, percent text ("  7% Completed") and user text come from the
+// display strings (DisplayStrings.h). Cancel (or Esc) asks
+// CancelAreYouSureText (ButtonYesNo, "&No" the default); "&Yes" lowers
+// rowsPerSlice to 1 and, when previewing with pages already made, asks
+// CancelPrvwPartialText (ButtonYesNoIgnore, "&No" the default): "&Yes" ends
+// as PartialPreview, "&No" as Cancelled, "&Ignore" goes on. Printing
+// directly, or before the first page, "&Yes" ends as Cancelled. A window
+// that has its own onCancel keeps it.
+RunOutcome runReport(Report& report, ui::ProgressWindow& window, RunControl& control,
+                     const std::function<bool(ui::ProgressWindow&)>& slice);
+// A previewing run with 25 rows per slice.
 RunOutcome runReport(Report& report, ui::ProgressWindow& window, const std::function<bool(ui::ProgressWindow&)>& slice);
 
 // The end of a run that made no page (nothing was selected): a message box
-// with the display strings' NothingToPrntText titled NothingToPrntTitle, and
-// true. False, and nothing shown, when the report has pages.
+// with the display strings' NothingToPrntText titled NothingToPrntTitle
+// (button ButtonOk), and true. False, and nothing shown, when the report has
+// pages.
 bool nothingToPrint(const Report& report);
 
-extern const char* const kCancelledTitle;
-extern const char* const kCancelledText;
+// What the limits left out of `records` rows of the report's main table:
+// "The primary file has no records!", "Your Limits have excluded the one
+// record!", "... both records!", "Your Limits have excluded all 37 records!".
+std::string nothingToPrintText(std::int64_t records);
+extern const char* const kNothingToPrintTitle;  // "Nothing to Print..."
+// The counted message of a report that printed nothing: the title
+// "Nothing to Print..." and nothingToPrintText(records), which are also
+// stored as the display strings' NothingToPrvwTitle and NothingToPrvwText;
+// button ButtonOk.
+void showNothingToPrintCounted(std::int64_t records, std::string_view icon = "Information");
+// The message as the display strings have it: NothingToPrvwTitle and
+// NothingToPrvwText when previewing, else NothingToPrntTitle and
+// NothingToPrntText; button ButtonOk.
+void showNothingToPrint(bool preview, std::string_view icon = "Information");
 
 }  // namespace report

@@ -16,6 +16,11 @@ void ProgressWindow::setPercentText(std::string text) {
   shownPercent_ = -1;
 }
 
+void ProgressWindow::setPercentWidth(int width) {
+  percentWidth_ = width;
+  shownPercent_ = -1;
+}
+
 int ProgressWindow::percent() const {
   if (total_ <= 0) return 0;
   std::int64_t p = done_ * 100 / total_;
@@ -34,11 +39,14 @@ void ProgressWindow::show() {
   if (p == shownPercent_) return;
   shownPercent_ = p;
   win_.setProgress(win_.feq("?PROGRESS:THERMOMETER"), p);
-  win_.setText(win_.feq("?PROGRESS:PCTTEXT"), std::to_string(p) + percentText_);
+  std::string n = std::to_string(p);
+  if (static_cast<int>(n.size()) < percentWidth_) n.insert(0, static_cast<std::size_t>(percentWidth_) - n.size(), ' ');
+  win_.setText(win_.feq("?PROGRESS:PCTTEXT"), n + percentText_);
 }
 
 bool ProgressWindow::run(const std::function<bool(ProgressWindow&)>& slice) {
   cancelled_ = false;
+  cancelKey_ = 0;
   bool finished = false;
   int cancel = win_.feq("?PROGRESS:CANCEL");
   win_.open();
@@ -53,14 +61,18 @@ bool ProgressWindow::run(const std::function<bool(ProgressWindow&)>& slice) {
         }
         break;
       case Event::Accepted:
-        if (win_.field() == cancel && !finished && (!onCancel || onCancel(*this))) {
-          cancelled_ = true;
-          win_.close();
+        if (win_.field() == cancel && !finished) {
+          cancelKey_ = win_.keyCode();
+          if (!onCancel || onCancel(*this)) {
+            cancelled_ = true;
+            win_.close();
+          }
         }
         break;
       case Event::CloseWindow:
         if (!finished && !cancelled_) {
           // closing the window is cancelling the work
+          cancelKey_ = win_.keyCode();
           if (!onCancel || onCancel(*this))
             cancelled_ = true;
           else

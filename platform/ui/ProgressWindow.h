@@ -29,6 +29,9 @@ class ProgressWindow {
   void setText(std::string text);
   // What follows the number in the percent text ("% Completed").
   void setPercentText(std::string text);
+  // The number's width in the percent text, padded with leading blanks
+  // (reports show three: "  7% Completed"); 0 = as long as it is.
+  void setPercentWidth(int width);
   // Counts `n` more units of work and moves the thermometer.
   void step(std::int64_t n = 1);
   void setDone(std::int64_t n);
@@ -43,6 +46,9 @@ class ProgressWindow {
   // work finished, false when it was cancelled.
   bool run(const std::function<bool(ProgressWindow&)>& slice);
   bool cancelled() const { return cancelled_; }
+  // The key of the last cancel request (Key::Esc when Esc asked for it, 0
+  // for a click on Cancel); set before onCancel is asked.
+  int cancelKey() const { return cancelKey_; }
 
   Window& window() { return win_; }
 
@@ -53,7 +59,9 @@ class ProgressWindow {
   std::int64_t done_ = 0;
   int shownPercent_ = -1;
   std::string percentText_ = "% Completed";
+  int percentWidth_ = 0;
   bool cancelled_ = false;
+  int cancelKey_ = 0;
 };
 
 }  // namespace ui

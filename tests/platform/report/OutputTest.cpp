@@ -83,12 +83,11 @@ TEST(ReportExportTest, ReportExportAsksWhereAndHonoursCancel) {
   setExportDestinationChooser({});
 }
 
-TEST(ReportProgressTest, CancelledHalfwayPrintsNothingAndSaysSo) {
+TEST(ReportProgressTest, CancelledHalfwayStopsAndLeavesThePagesToTheCaller) {
   Report r(sample::layout());
   int job = 0;
   r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(job)); });
   HeadlessProgress progress;
-  std::vector<std::string> seen;
   const int total = 2000;
   auto outcome = runReport(
       r, progress, "Generating Report",
@@ -97,18 +96,20 @@ TEST(ReportProgressTest, CancelledHalfwayPrintsNothingAndSaysSo) {
           ++job;
           r.print("?DETAIL");
         }
-        seen = r.pages().files();
         if (job == total / 2) progress.cancel();
         return job < total;
       },
       [&] { return job * 100 / total; });
   EXPECT_EQ(outcome, RunOutcome::Cancelled);
   EXPECT_EQ(job, total / 2);
-  EXPECT_FALSE(seen.empty()) << "pages had been made before the cancel";
-  EXPECT_TRUE(r.pages().empty());
-  for (const auto& f : seen) EXPECT_FALSE(fs::exists(f)) << f;
-  EXPECT_EQ(progress.lastMessage(), kCancelledText);
-  EXPECT_EQ(progress.percent(), 50);
+  // Printing directly prints what was made before a Cancel: the run keeps it.
+  const std::vector<std::string> made = r.pages().files();
+  ASSERT_FALSE(made.empty());
+  for (const auto& f : made) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_TRUE(progress.lastMessage().empty());
+  EXPECT_EQ(progress.text(), " 50% Completed");
+  r.discardPages();
+  for (const auto& f : made) EXPECT_FALSE(fs::exists(f)) << f;
 }
 
 TEST(ReportProgressTest, CompletedRunKeepsItsPages) {
@@ -122,34 +123,107 @@ TEST(ReportProgressTest, CompletedRunKeepsItsPages) {
   r.discardPages();
 }
 
-TEST(ReportProgressTest, CancelInTheProgressWindowDiscardsThePagesAndSaysSo) {
+// The Cancel dialogue of a report run in the progress window: its questions,
+// the partial preview, "&Ignore" going on one row per slice, Esc.
+TEST(ReportProgressTest, CancelInTheProgressWindow) {
   setDisplayStrings({});
-  // The first Cancel is taken back at the question, the second confirmed.
+  const std::string sure = "Are you sure you want to CANCEL this Report?";
+  const std::string partialQ = "Preview Report generated so far?";
+  struct Case {
+    const char* name;
+    bool preview;
+    int firstPageAfter;  // slices before the cancel is pressed
+    std::function<void(ui::Script&)> cancel;
+    RunOutcome outcome;
+    bool escaped;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"previewing: No, then Yes and Ignore, then Yes and Yes keeps the pages for the preview", true, 3,
+       [&](ui::Script& s) {
+         s.press("?PROGRESS:CANCEL").answer("&No", sure).timer(1);
+         s.press("?PROGRESS:CANCEL").answer("&Yes", sure).answer("&Ignore", partialQ).timer(2);
+         s.press("?PROGRESS:CANCEL").answer("&Yes", sure).answer("&Yes", partialQ);
+       },
+       RunOutcome::PartialPreview, false, "Generating Report"},
+      {"previewing: Yes, then No to the partial preview", true, 3,
+       [&](ui::Script& s) { s.press("?PROGRESS:CANCEL").answer("&Yes", sure).answer("&No", partialQ); },
+       RunOutcome::Cancelled, false, "Generating Report"},
+      {"previewing before the first page: no second question", true, 1,
+       [&](ui::Script& s) { s.press("?PROGRESS:CANCEL").answer("&Yes", sure); }, RunOutcome::Cancelled, false,
+       "Generating Report"},
+      {"printing directly: no second question", false, 3,
+       [&](ui::Script& s) { s.press("?PROGRESS:CANCEL").answer("&Yes", sure); }, RunOutcome::Cancelled, false,
+       "Printing Report"},
+      {"Esc asks the same and is remembered", false, 3,
+       [&](ui::Script& s) { s.key(ui::Key::Esc).answer("&Yes", sure); }, RunOutcome::Cancelled, true,
+       "Printing Report"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Script script;
+    script.timer(c.firstPageAfter);
+    c.cancel(script);
+    ui::HeadlessDriver driver(script);
+    Report r(sample::layout());
+    ui::ProgressWindow pw("Progress...", 100000);
+    RunControl control;
+    control.preview = c.preview;
+    std::vector<int> perSlice;
+    const RunOutcome outcome = runReport(r, pw, control, [&](ui::ProgressWindow& w) {
+      // 48 rows fill a page: the first page is made in the second slice.
+      perSlice.push_back(control.rowsPerSlice);
+      for (int i = 0; i < control.rowsPerSlice; ++i) r.print("?DETAIL");
+      w.step(control.rowsPerSlice);
+      return true;
+    });
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(control.escaped, c.escaped);
+    EXPECT_EQ(pw.window().title, c.title);
+    EXPECT_TRUE(driver.ok()) << driver.report();
+    if (c.outcome == RunOutcome::PartialPreview) {
+      // After "&Yes" and "&Ignore" the run went on one row per slice.
+      ASSERT_GE(perSlice.size(), 5u);
+      EXPECT_EQ(perSlice[3], 25);
+      EXPECT_EQ(perSlice[4], 1);
+      EXPECT_EQ(perSlice.back(), 1);
+    }
+    if (c.firstPageAfter > 1) EXPECT_FALSE(r.pages().empty()) << "the pages stay for the caller";
+    r.discardPages();
+  }
+}
+
+TEST(NothingToPrintTest, TheCountedTextAndWhereItIsStored) {
+  struct Case {
+    std::int64_t records;
+    const char* text;
+  };
+  for (const Case c : {Case{0, "The primary file has no records!"}, Case{1, "Your Limits have excluded the one record!"},
+                       Case{2, "Your Limits have excluded both records!"},
+                       Case{37, "Your Limits have excluded all 37 records!"},
+                       Case{5000, "Your Limits have excluded all 5000 records!"}})
+    EXPECT_EQ(nothingToPrintText(c.records), c.text);
+
+  setDisplayStrings({});
   ui::Script script;
-  script.timer(3)
-      .press("?PROGRESS:CANCEL")
-      .answer("&No", "Are you sure you want to CANCEL this Report?")
-      .timer(2)
-      .press("?PROGRESS:CANCEL")
-      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer(ui::Button::Ok, "nothing was printed");
+  script.answer("&Ok", "Your Limits have excluded both records!")
+      .answer("&Ok", "Nothing to Print.")
+      .answer("&Ok", "Your Limits have excluded both records!");
   ui::HeadlessDriver driver(script);
-  Report r(sample::layout());
-  ui::ProgressWindow pw("Generating Report", 100000);
-  std::vector<std::string> made;
-  int printed = 0;
-  const RunOutcome outcome = runReport(r, pw, [&](ui::ProgressWindow& w) {
-    for (int i = 0; i < 100; ++i, ++printed) r.print("?DETAIL");
-    w.step(100);
-    made = r.pages().files();
-    return true;
-  });
-  EXPECT_EQ(outcome, RunOutcome::Cancelled);
-  EXPECT_EQ(printed, 500);
-  EXPECT_FALSE(made.empty());
-  EXPECT_TRUE(r.pages().empty());
-  for (const auto& f : made) EXPECT_FALSE(fs::exists(f));
+  showNothingToPrintCounted(2);
+  // The counted texts replace the preview's texts until they are read again.
+  EXPECT_EQ(displayStrings().NothingToPrvwTitle, "Nothing to Print...");
+  EXPECT_EQ(displayStrings().NothingToPrvwText, "Your Limits have excluded both records!");
+  showNothingToPrint(false, ui::Icon::Exclamation);
+  showNothingToPrint(true);
+  ASSERT_EQ(driver.messages().size(), 3u);
+  EXPECT_EQ(driver.messages()[0].title, "Nothing to Print...");
+  EXPECT_EQ(driver.messages()[0].icon, ui::Icon::Information);
+  EXPECT_EQ(driver.messages()[1].title, "NOTE...");
+  EXPECT_EQ(driver.messages()[1].icon, ui::Icon::Exclamation);
+  EXPECT_EQ(driver.messages()[2].title, "Nothing to Print...");
   EXPECT_TRUE(driver.ok()) << driver.report();
+  setDisplayStrings({});
 }
 
 struct ScriptedHost : PreviewHost {
@@ -246,7 +320,7 @@ TEST(DisplayStringsTest, ProgressTextsComeFromTheIniFile) {
     EXPECT_EQ(progress.text(), "100% fertig");
   }
   ui::Script script;
-  script.timer(1).press("?PROGRESS:CANCEL").answer("&Ja", "Bericht wirklich abbrechen?").answer(ui::Button::Ok);
+  script.timer(1).press("?PROGRESS:CANCEL").answer("&Ja", "Bericht wirklich abbrechen?");
   ui::HeadlessDriver driver(script);
   ui::ProgressWindow pw("Generating Report", 10);
   std::string shown;
@@ -257,7 +331,7 @@ TEST(DisplayStringsTest, ProgressTextsComeFromTheIniFile) {
     return true;
   });
   EXPECT_EQ(outcome, RunOutcome::Cancelled);
-  EXPECT_EQ(shown, "30% fertig");
+  EXPECT_EQ(shown, " 30% fertig");
   EXPECT_TRUE(driver.ok()) << driver.report();
 }
 

@@ -89,7 +89,12 @@ TEST(ReportLoaderTest, ReadsPaperBandsControlsAndPlacement) {
   const Band& ft = l.bands[4];
   EXPECT_EQ(ft.at.y, 11000 - 250 - 300);
   EXPECT_TRUE(ft.controls[1].pageNo);
-  EXPECT_EQ(ft.controls[2].name, "?LIMIT1") << "group members belong to the band";
+  // A group is a control of its own, followed by its members.
+  EXPECT_EQ(ft.controls[2].kind, ControlKind::Group);
+  EXPECT_EQ(ft.controls[2].name, "?LIMITS");
+  EXPECT_EQ(ft.controls[3].name, "?LIMIT1") << "group members belong to the band";
+  EXPECT_EQ(ft.controls[3].parent, 2);
+  EXPECT_EQ(ft.controls[1].parent, -1);
 
   EXPECT_FALSE(loadReportLayout(node(f, "W$1"), l, &err));
   EXPECT_FALSE(err.empty());

@@ -105,6 +105,42 @@ TEST(ReportEngine, HiddenControlsDoNotPrintUntilShownAgain) {
   EXPECT_NE(find(t, "2.25"), nullptr);
 }
 
+// The page header's column headings as a group, hidden as one while a band
+// that carries its own copy prints.
+TEST(ReportEngine, HidingAGroupHidesItsMembers) {
+  ReportLayout l = sample::layout();
+  Band& header = l.bands[0];
+  Control group;
+  group.kind = ControlKind::Group;
+  group.name = "?HEADERGROUP";
+  header.controls.push_back(group);
+  const int g = static_cast<int>(header.controls.size()) - 1;
+  for (auto& c : header.controls)
+    if (c.text == "Job ID" || c.text == "Amount") c.parent = g;
+  Control own = sample::fixed("Own heading", {0, 800, 1000, 150});
+  own.name = "?OWNHEADING";
+  own.parent = g;
+  own.hidden = true;
+  header.controls.push_back(own);
+  Report r(l);
+  r.bind("JCH:JobID", [] { return rt::Value("J"); });
+  r.hide(r.control("?HEADERGROUP"));
+  r.print("?DETAIL");
+  r.endPage();
+  r.unhide(r.control("?HEADERGROUP"));
+  r.print("?DETAIL");
+  r.close();
+  ASSERT_EQ(r.pages().size(), 2u);
+  const auto first = texts(r.pages()[0]), second = texts(r.pages()[1]);
+  EXPECT_EQ(find(first, "Job ID"), nullptr);
+  EXPECT_EQ(find(first, "Amount"), nullptr);
+  EXPECT_NE(find(first, "Sample Job Listing"), nullptr) << "only the group goes";
+  EXPECT_NE(find(second, "Job ID"), nullptr);
+  EXPECT_NE(find(second, "Amount"), nullptr);
+  EXPECT_EQ(find(second, "Own heading"), nullptr) << "a member hidden itself stays hidden";
+  r.discardPages();
+}
+
 TEST(ReportEngine, PageBreakBandStartsTheNextBandOnANewPageWithoutEmptyPages) {
   SampleRun s;
   s.details(2);
@@ -199,6 +235,9 @@ TEST(ReportEngine, UserFontOverridesNameAndEightPointSizes) {
       {"Arial Narrow", 10, "Arial Narrow", 10, 12},
       {"Times New Roman", 0, "Times New Roman", 8, 12},
       {"Courier New", 9, "Courier New", 9, 12},
+      // The user's record holds the name blank-padded.
+      {"Arial Narrow        ", 12, "Arial Narrow", 12, 12},
+      {"Times New Roman     ", 0, "Times New Roman", 8, 12},
   };
   for (const auto& c : cases) {
     Report r(sample::layout());
