@@ -160,7 +160,8 @@ bool launchProgram(const std::vector<std::string>& argv, std::string* error) {
   return false;
 }
 
-bool openWithViewer(const std::string& path, std::string* error) {
+bool openWithViewer(const std::string& pathAsGiven, std::string* error) {
+  const std::string path = pdfHostPath(pathAsGiven);
   if (path.empty() || !std::filesystem::exists(path)) {
     setErr(error, "The file " + path + " does not exist.");
     return false;
@@ -199,7 +200,7 @@ int RIDIVEDIzurazi(int mode, const std::string& pdf, const std::string& toAddres
                    const std::string& subject, const std::string& text) {
   (void)mode;
   std::string message;
-  if (sendPdfMail({pdf, toAddress, toName, subject, text}, &message)) return 1;
+  if (sendPdfMail({pdfHostPath(pdf), toAddress, toName, subject, text}, &message)) return 1;
   ui::MESSAGE(message, "E-mail", ui::Icon::Exclamation);
   return 0;
 }

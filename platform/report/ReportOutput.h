@@ -41,7 +41,8 @@ int SUPPORTED(int copies);
 // it to finish its work; false when it cannot be started or exits with 127
 // (not found) or another failure within the first moments.
 bool launchProgram(const std::vector<std::string>& argv, std::string* error = nullptr);
-// Opens a file with the user's associated program (xdg-open).
+// Opens a file with the user's associated program (xdg-open); the name may
+// be written the program's way, as for writePdf.
 bool openWithViewer(const std::string& path, std::string* error = nullptr);
 
 // The e-mail hand-off: the desktop's mail client gets the PDF, recipient,
@@ -55,7 +56,8 @@ struct MailRequest {
   std::string body;
 };
 bool sendPdfMail(const MailRequest& mail, std::string* message = nullptr);
-// The e-mail kit's entry: sends `pdf` (mode 2, the only mode the reports use)
+// The e-mail kit's entry: sends `pdf` (named the program's way, as for
+// writePdf; mode 2, the only mode the reports use)
 // and shows the message in a message box when no mail client is set up.
 // Answers 1 when handed over, 0 otherwise.
 int RIDIVEDIzurazi(int mode, const std::string& pdf, const std::string& toAddress, const std::string& toName,

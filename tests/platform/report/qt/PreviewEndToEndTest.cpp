@@ -76,18 +76,22 @@ QAbstractButton* buttonOf(qt::QtPreviewDialog& dlg, QAction* action) {
 }
 
 // Answers the next message box that opens by pressing the button captioned
-// `button`; `seen` gets its title and text. Looks again every 10 ms, 3000
-// times at most (a box that never comes fails the caller's checks).
-void answerBox(const QString& button, std::string* seen, int tries = 3000) {
+// `button`; `seen` gets its title and text; `then` runs once it is pressed
+// (to answer the box that follows). Looks again every 10 ms, 3000 times at
+// most (a box that never comes fails the caller's checks).
+void answerBox(const QString& button, std::string* seen, std::function<void()> then = {}, int tries = 3000) {
   QTimer::singleShot(10, [=] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(w);
       if (!box || !box->isVisible()) continue;
       if (seen) *seen = box->windowTitle().toStdString() + ": " + box->text().toStdString();
       for (QAbstractButton* b : box->buttons())
-        if (b->text() == button) return b->click();
+        if (b->text() == button) {
+          if (then) then();
+          return b->click();
+        }
     }
-    if (tries > 1) answerBox(button, seen, tries - 1);
+    if (tries > 1) answerBox(button, seen, then, tries - 1);
   });
 }
 
@@ -126,8 +130,9 @@ class PreviewEndToEnd : public ::testing::Test {
   // window's slices, each line also into the export queue; "Nothing to
   // Print." when there are none; the preview; then whatever the user chose
   // there. `inProgress` runs once, in the first slice after a page was
-  // made; `inPreview` while the preview window is open. Answers the preview's answer, -1 for a cancelled
-  // run, -2 when nothing was printed.
+  // made; `inPreview` while the preview window is open. Answers the
+  // preview's answer, -1 for a cancelled run (its pages discarded), -2 when
+  // nothing was printed.
   int runReport(const std::function<void(qt::QtPreviewDialog&)>& inPreview, int rows = 60,
                 const std::function<void(ui::ProgressWindow&)>& inProgress = {}) {
     Report r(sample::layout());
@@ -153,7 +158,10 @@ class PreviewEndToEnd : public ::testing::Test {
       pageFiles_ = r.pages().files();
       return job < rows;
     });
-    if (outcome == RunOutcome::Cancelled) return -1;
+    if (outcome == RunOutcome::Cancelled) {
+      r.discardPages();
+      return -1;
+    }
     exportLines_ = VectorExportSource(lines);
     r.endPage();
     r.close();
@@ -270,18 +278,18 @@ TEST_F(PreviewEndToEnd, PrintWithoutAPrinterCanBeTakenBack) {
 
 TEST_F(PreviewEndToEnd, CancelledRunOpensNoPreviewAndKeepsNoPage) {
   bool previewed = false;
-  std::string question, told;
+  std::string question, partial;
   const int answer = runReport([&](qt::QtPreviewDialog&) { previewed = true; }, 2000, [&](ui::ProgressWindow& w) {
     auto* cancel = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w.window(), w.window().feq("?PROGRESS:CANCEL")));
     ASSERT_NE(cancel, nullptr);
-    answerBox("&Yes", &question);
-    answerBox("&OK", &told);
+    // Pages were made: after "&Yes" the run offers them for the preview.
+    answerBox("&Yes", &question, [&] { answerBox("&No", &partial); });
     cancel->click();
   });
   EXPECT_EQ(answer, -1);
   EXPECT_FALSE(previewed);
   EXPECT_EQ(question, "Question: Are you sure you want to CANCEL this Report?");
-  EXPECT_EQ(told, "Report Cancelled: The report was cancelled; nothing was printed.");
+  EXPECT_EQ(partial, "Question: Report Cancellation Requested!\n\nPreview Report generated so far?");
   EXPECT_FALSE(pageFiles_.empty()) << "pages had been made before the cancel";
   for (const auto& f : pageFiles_) EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
@@ -290,7 +298,7 @@ TEST_F(PreviewEndToEnd, CancelledRunOpensNoPreviewAndKeepsNoPage) {
 TEST_F(PreviewEndToEnd, RunWithNothingSelectedSaysNothingToPrint) {
   bool previewed = false;
   std::string told;
-  answerBox("&OK", &told);
+  answerBox("&Ok", &told);  // the display strings' ButtonOk
   const int answer = runReport([&](qt::QtPreviewDialog&) { previewed = true; }, 0);
   EXPECT_EQ(answer, -2);
   EXPECT_FALSE(previewed);
