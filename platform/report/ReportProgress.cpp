@@ -53,6 +53,7 @@ RunOutcome runReport(Report& report, ui::ProgressWindow& window, RunControl& con
   window.setPercentWidth(3);
   window.setPercentText(texts.ProgWinPctText);
   window.setText(texts.ProgWinUsrText);
+  window.window().unhide(window.window().feq("?PROGRESS:THERMOMETER"));  // layouts keep it hidden until the run
   control.escaped = false;
   bool partial = false;
   const bool own = !window.onCancel;

@@ -79,7 +79,7 @@ RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string
 
 // The same under the window layer's progress window: `slice` runs on its
 // timer. Title, percent text ("  7% Completed") and user text come from the
-// display strings (DisplayStrings.h). Cancel (or Esc) asks
+// display strings (DisplayStrings.h); the thermometer is shown. Cancel (or Esc) asks
 // CancelAreYouSureText (ButtonYesNo, "&No" the default); "&Yes" lowers
 // rowsPerSlice to 1 and, when previewing with pages already made, asks
 // CancelPrvwPartialText (ButtonYesNoIgnore, "&No" the default): "&Yes" ends

@@ -2,7 +2,8 @@
 
 namespace ui {
 
-ProgressWindow::ProgressWindow(std::string title, std::int64_t total) : win_("PROGRESS$WINDOW"), total_(total) {
+ProgressWindow::ProgressWindow(std::string title, std::int64_t total, std::string_view label)
+    : win_(label), total_(total) {
   if (!title.empty()) win_.title = std::move(title);
   if (win_.timer() <= 0) win_.setTimer(1);
 }

@@ -9,10 +9,14 @@
 //     return true;   // more to do
 //   });
 //
-// The window is the resource PROGRESS$WINDOW (resources/classlib).
+// The window is the resource PROGRESS$WINDOW (resources/classlib), or a
+// procedure's own layout with the same controls (a report's
+// "P48$PROGRESSWINDOW", which may add a ?SPINNER:CTL and keep the
+// thermometer hidden until the procedure shows it).
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ui/Window.h"
 
@@ -20,7 +24,8 @@ namespace ui {
 
 class ProgressWindow {
  public:
-  explicit ProgressWindow(std::string title = "Progress...", std::int64_t total = 0);
+  explicit ProgressWindow(std::string title = "Progress...", std::int64_t total = 0,
+                          std::string_view label = "PROGRESS$WINDOW");
 
   void setTotal(std::int64_t total) { total_ = total; }
   std::int64_t total() const { return total_; }

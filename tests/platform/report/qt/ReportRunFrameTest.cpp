@@ -32,6 +32,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ProgressWindow.h"
+#include "ui/ResourceLibrary.h"
 #include "ui/ResourceParser.h"
 
 namespace {
@@ -86,6 +87,24 @@ report P48$REPORT "Labor Unit Price Report" paper=letter at=500,1500,7500,8094 f
   }
 }
 )";
+
+// The report's own progress window: the thermometer hidden until the run
+// starts, a spinner, a timer.
+const char* const kProgressWindow = R"(
+window P48$PROGRESSWINDOW "Progress..." timer=1 center modal {
+  progress ?PROGRESS:THERMOMETER range=0,100 at=15,15,111,12 hidden
+  string ?SPINNER:CTL "" at=0,3,10,10 font="Arial",8
+  string ?PROGRESS:USERSTRING "" at=0,3,141,10 center
+  string ?PROGRESS:PCTTEXT "" at=0,30,141,10 center
+  button ?PROGRESS:CANCEL "Cancel" at=45,42,50,15
+}
+)";
+
+ui::Script frameScript() {
+  ui::Script s;
+  s.allow("P48$PROGRESSWINDOW");
+  return s;
+}
 
 // One saved format (a JCLIMITS row): its id, title, orientation, job range
 // and readability bars.
@@ -201,6 +220,8 @@ std::string num(const rt::Decimal& d, const char* picture = "@n-14.2") {
 
 class ReportRunFrame : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/unitprice", kProgressWindow)); }
+
   void SetUp() override {
     std::string t = (fs::temp_directory_path() / "tlyframe-XXXXXX").string();
     dir_ = ::mkdtemp(t.data());
@@ -286,7 +307,8 @@ class ReportRunFrame : public ::testing::Test {
     r.bind("REPORTFOOTERMESSAGE", [&] { return rt::Value(g.REPORTFOOTERMESSAGE); });
     for (int i = 1; i <= 12; ++i) r.bind("LIMIT" + std::to_string(i), [&g, i] { return rt::Value(g.LIMIT[i - 1]); });
 
-    ui::ProgressWindow pw("Progress...", static_cast<std::int64_t>(formats_.size()));
+    ui::ProgressWindow pw("", static_cast<std::int64_t>(formats_.size()), "P48$PROGRESSWINDOW");
+    EXPECT_TRUE(pw.window().ok());
     RunControl run;
     run.preview = previewWanted;
     bool reportOpened = false, namerSet = false;
@@ -353,6 +375,8 @@ class ReportRunFrame : public ::testing::Test {
     };
 
     const RunOutcome outcome = runReport(r, pw, run, [&](ui::ProgressWindow& w) {
+      progressTitle_ = w.window().title;
+      thermometerShown_ = !w.window().control("?PROGRESS:THERMOMETER")->hidden;
       if (row >= formats_.size()) return false;
       if (!reportOpened) {
         // The first row opens the report.
@@ -469,6 +493,8 @@ class ReportRunFrame : public ::testing::Test {
   std::shared_ptr<PreviewHost> previousHost_;
   std::shared_ptr<ScriptedPreview> preview_;
   std::vector<std::string> pages_, pdfPages_;
+  std::string progressTitle_;
+  bool thermometerShown_ = false;
 };
 
 // The whole way: limits, three jobs with break totals and bars, a page
@@ -492,12 +518,14 @@ TEST_F(ReportRunFrame, PreviewThenPdfInThePdfFolder) {
     EXPECT_EQ(s.request().zoom, 100);
     s.choose(1);  // "Generate PDF File"
   };
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1).file(pdfFile().string()).answer("&No", "Do you wish to view the PDF file when it is created?");
   ui::HeadlessDriver driver(script);
   PRINTJCLABORPRICEREPORT();
   EXPECT_TRUE(driver.ok()) << driver.report();
   EXPECT_EQ(g_.GLOBALRESPONSE, 1);
+  EXPECT_EQ(progressTitle_, "Generating Report");
+  EXPECT_TRUE(thermometerShown_);
 
   // J2 (3 lines), J3 (60 lines: 40 on page 1), J4 (2 lines); then the
   // page break, and the grand totals alone on page 3.
@@ -576,7 +604,7 @@ TEST_F(ReportRunFrame, ColoursUserFontAndShadingFollowTheSettings) {
   g_.userFontSize = 10;
   PageData first;
   preview_->act = [&](PreviewSession& s) { readPage(s.pageFile(1), first); };
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1);
   ui::HeadlessDriver driver(script);
   PRINTJCLABORPRICEREPORT();
@@ -624,7 +652,7 @@ TEST_F(ReportRunFrame, LandscapeFormatStretchesTheLayout) {
     readPage(s.pageFile(1), d);
     h = d.header;
   };
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1);
   ui::HeadlessDriver driver(script);
   PRINTJCLABORPRICEREPORT();
@@ -645,7 +673,7 @@ TEST_F(ReportRunFrame, LandscapeFormatStretchesTheLayout) {
 TEST_F(ReportRunFrame, EmailWritesTheDefaultPdfAndMailsIt) {
   g_.REPORTFILTER = "3";
   preview_->act = [](PreviewSession& s) { s.choose(0); };
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1);
   ui::HeadlessDriver driver(script);
   PRINTJCLABORPRICEREPORT();
@@ -662,7 +690,7 @@ TEST_F(ReportRunFrame, EmailWritesTheDefaultPdfAndMailsIt) {
 TEST_F(ReportRunFrame, ExportWritesTheQueuedLinesAndTheParameters) {
   g_.REPORTFILTER = "3";
   preview_->act = [](PreviewSession& s) { s.choose(2); };
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1);
   ui::HeadlessDriver driver(script);
   PRINTJCLABORPRICEREPORT();
@@ -685,7 +713,7 @@ TEST_F(ReportRunFrame, DirectPrintingAndNothingToPrint) {
   g_.PRINTPREVIEW = 0;
   g_.REPORTFILTER = "3";
   {
-    ui::Script script;
+    ui::Script script = frameScript();
     script.timer(1);
     ui::HeadlessDriver driver(script);
     PRINTJCLABORPRICEREPORT();
@@ -700,7 +728,7 @@ TEST_F(ReportRunFrame, DirectPrintingAndNothingToPrint) {
 
   g_.REPORTFILTER = "9";  // its job range holds no job
   {
-    ui::Script script;
+    ui::Script script = frameScript();
     script.timer(1).answer("&Ok", "Nothing to Print.");
     ui::HeadlessDriver driver(script);
     PRINTJCLABORPRICEREPORT();
@@ -713,7 +741,7 @@ TEST_F(ReportRunFrame, DirectPrintingAndNothingToPrint) {
 
 TEST_F(ReportRunFrame, PreviewOfNothingCountsTheExcludedRecords) {
   g_.REPORTFILTER = "9";
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1).answer("&Ok", "Your Limits have excluded all 68 records!");
   ui::HeadlessDriver driver(script);
   PRINTJCLABORPRICEREPORT();
@@ -729,7 +757,7 @@ TEST_F(ReportRunFrame, CancelledRunPreviewsThePagesMadeSoFar) {
   for (long id = 100; id < 140; ++id) formats_.push_back({id, "filler"});  // two slices of rows
   g_.REPORTFILTER = "7";
   preview_->act = [](PreviewSession& s) { s.print(); };
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1)
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
@@ -748,13 +776,16 @@ TEST_F(ReportRunFrame, EscWhilePrintingDirectlyPrintsNothing) {
   for (long id = 100; id < 140; ++id) formats_.push_back({id, "filler"});
   g_.PRINTPREVIEW = 0;
   g_.REPORTFILTER = "7";
-  ui::Script script;
+  ui::Script script = frameScript();
   script.timer(1).key(ui::Key::Esc).answer("&Yes", "Are you sure you want to CANCEL this Report?");
   ui::HeadlessDriver driver(script);
   PRINTJCLABORPRICEREPORT();
   EXPECT_TRUE(driver.ok()) << driver.report();
   EXPECT_TRUE(renderer_->printed.empty());
   EXPECT_EQ(g_.GLOBALRESPONSE, 1);
+  // The report's own progress window, titled for printing, its thermometer shown.
+  EXPECT_EQ(progressTitle_, "Printing Report");
+  EXPECT_TRUE(thermometerShown_);
 }
 
 }  // namespace
