@@ -370,14 +370,17 @@ Thou Report::bandHeight(int b) {
   return h;
 }
 
-void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
+void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from, Thou to, Thou* nextFrom) {
   const Band& band = layout_.bands[b];
-  if (band.fill != kNoColour) writer_.box(BoxOp{Rect{ox, oy, width, height}, kNoColour, band.fill, 0, false});
+  const bool sliced = from > 0 || to != kWhole;
+  if (band.fill != kNoColour)
+    writer_.box(BoxOp{Rect{ox, oy, width, std::min(height, to) - from}, kNoColour, band.fill, 0, false});
   for (int i : bands_[b].controls) {
     Ctl& c = controls_[i];
     const Control& k = CONTROL(c);
     if (invisible(band, k)) continue;
-    const Rect at{ox + k.at.x, oy + k.at.y, k.at.w, k.at.h};
+    if (sliced && k.kind != ControlKind::Text && (k.at.y < from || k.at.y >= to)) continue;
+    const Rect at{ox + k.at.x, oy + k.at.y - from, k.at.w, k.at.h};
     switch (k.kind) {
       case ControlKind::Box:
         writer_.box(BoxOp{at, k.border, k.fill, k.lineWidth, k.rounded});
@@ -413,13 +416,22 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width) {
         if (!k.resize && k.at.h > 0) n = std::min(n, std::max<std::size_t>(1, static_cast<std::size_t>(k.at.h / lh)));
         if (k.fill != kNoColour) {
           const Thou h = k.resize ? std::max(k.at.h, static_cast<Thou>(std::ceil(lh * static_cast<double>(n)))) : k.at.h;
-          writer_.box(BoxOp{Rect{at.x, at.y, at.w, h}, kNoColour, k.fill, 0, false});
+          const Thou top = std::max(k.at.y, from), bottom = std::min(k.at.y + h, to);
+          if (bottom > top) writer_.box(BoxOp{Rect{at.x, oy + top - from, at.w, bottom - top}, kNoColour, k.fill, 0, false});
         }
         const std::uint16_t f = fontId(c);
+        const Thou lineH = static_cast<Thou>(std::ceil(lh));
         for (std::size_t l = 0; l < n; ++l) {
+          const Thou ly = k.at.y + static_cast<Thou>(std::lround(lh * static_cast<double>(l)));
+          if (sliced) {
+            if (ly < from) continue;
+            if (ly + lineH > to) {
+              if (nextFrom) *nextFrom = std::min(*nextFrom, ly);
+              break;
+            }
+          }
           if (scratchLines_[l].empty()) continue;
-          const Rect line{at.x, at.y + static_cast<Thou>(std::lround(lh * static_cast<double>(l))), at.w,
-                          static_cast<Thou>(std::ceil(lh))};
+          const Rect line{at.x, ly - from + oy, at.w, lineH};
           writer_.text(line, f, c.colour, kNoColour, k.align, k.decimalOffset, false, scratchLines_[l]);
         }
         break;
@@ -531,8 +543,27 @@ bool Report::print(int b) {
       finishPage();
       startPage();
     }
-    render(b, layout_.at.x + band.at.x, cursorY_, h, band.at.w > 0 ? band.at.w : layout_.at.w);
-    cursorY_ += h;
+    const Thou x = layout_.at.x + band.at.x, w = band.at.w > 0 ? band.at.w : layout_.at.w;
+    if (cursorY_ + h <= areaBottom) {
+      render(b, x, cursorY_, h, w);
+      cursorY_ += h;
+    } else {
+      // Taller than a page (a long text block): the band goes on over as
+      // many pages as it needs, each slice under the page's header.
+      for (Thou from = 0;;) {
+        const Thou to = from + (areaBottom - cursorY_);
+        Thou next = to;
+        render(b, x, cursorY_, h, w, from, to, &next);
+        if (to >= h) {
+          cursorY_ += h - from;
+          break;
+        }
+        from = next > from ? next : to;
+        pageHasDetail_ = true;
+        finishPage();
+        startPage();
+      }
+    }
   }
   pageHasDetail_ = true;
   if (band.pageAfter) finishPage();

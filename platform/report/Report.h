@@ -155,7 +155,13 @@ class Report {
   void startPage();
   void finishPage();
   Thou bandHeight(int band);
-  void render(int band, Thou ox, Thou oy, Thou height, Thou width);
+  // Draws the band at (ox, oy). With a window [from, to) in band
+  // coordinates only that slice is drawn, moved up by `from` (a band taller
+  // than the page): controls whose top lies in it, and the text-block lines
+  // that fit whole; `nextFrom` gets the top of the first line left over.
+  void render(int band, Thou ox, Thou oy, Thou height, Thou width, Thou from = 0, Thou to = kWhole,
+              Thou* nextFrom = nullptr);
+  static constexpr Thou kWhole = 0x7fffffff;
   std::string valueText(Ctl& c);
   std::uint16_t fontId(Ctl& c);
 

@@ -177,6 +177,44 @@ TEST(ReportEngine, TextBlockWrapsAndGrowsItsBand) {
     }
 }
 
+// A note longer than a page goes on over the next pages, every line once,
+// none below the detail area, each page with its header and footer.
+TEST(ReportEngine, TextBlockTallerThanAPageGoesOnOverThePages) {
+  SampleRun s;
+  s.details(2);
+  for (int w = 1; w <= 1000; ++w) s.note += "word" + std::to_string(w) + " ";
+  s.r.print("?NOTE");
+  s.details(1);
+  s.finish();
+  ASSERT_GE(s.r.pages().size(), 3u) << "the note alone fills more than a page";
+  std::string all;
+  Thou lastY = 0;
+  for (std::size_t p = 0; p < s.r.pages().size(); ++p) {
+    PageData d;
+    ASSERT_TRUE(readPage(s.r.pages()[p], d));
+    Thou firstOnPage = -1;
+    for (const auto& op : d.ops) {
+      const auto* t = std::get_if<TextOp>(&op);
+      if (!t || t->box.x != 1000) continue;  // the note's lines
+      EXPECT_GE(t->box.y, 1500);
+      EXPECT_LE(t->box.y + t->box.h, 1500 + 8094) << "page " << p + 1 << ": " << t->text;
+      if (firstOnPage < 0) firstOnPage = t->box.y;
+      lastY = t->box.y;
+      all += t->text + " ";
+    }
+    if (p > 0) EXPECT_EQ(firstOnPage, 1500) << "page " << p + 1 << " goes on at the top";
+    EXPECT_NE(find(texts(s.r.pages()[p]), "Sample Job Listing"), nullptr) << "header on page " << p + 1;
+    EXPECT_NE(find(texts(s.r.pages()[p]), "Page:"), nullptr) << "footer on page " << p + 1;
+  }
+  std::string want;
+  for (int w = 1; w <= 1000; ++w) want += "word" + std::to_string(w) + " ";
+  EXPECT_EQ(all, want) << "every word once, in order";
+  const auto last = texts(s.r.pages().files().back());
+  const auto* j3 = find(last, "J3");
+  ASSERT_NE(j3, nullptr) << "the band after the note follows it";
+  EXPECT_GT(j3->y, lastY);
+}
+
 TEST(ReportEngine, StringsAreCutAtTheirControlWidth) {
   SampleRun s;
   const int name = s.r.control("?JOBNAME");
