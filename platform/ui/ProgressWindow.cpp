@@ -22,6 +22,12 @@ void ProgressWindow::setPercentWidth(int width) {
   shownPercent_ = -1;
 }
 
+void ProgressWindow::setPercentLabel(std::function<std::string(const ProgressWindow&)> label) {
+  label_ = std::move(label);
+  shownPercent_ = -1;
+  shownLabel_.clear();
+}
+
 int ProgressWindow::percent() const {
   if (total_ <= 0) return 0;
   std::int64_t p = done_ * 100 / total_;
@@ -36,7 +42,16 @@ void ProgressWindow::setDone(std::int64_t n) {
 }
 
 void ProgressWindow::show() {
-  int p = percent();
+  const int p = percent();
+  if (label_) {
+    std::string text = label_(*this);
+    if (p == shownPercent_ && text == shownLabel_) return;
+    if (p != shownPercent_) win_.setProgress(win_.feq("?PROGRESS:THERMOMETER"), p);
+    shownPercent_ = p;
+    shownLabel_ = text;
+    win_.setText(win_.feq("?PROGRESS:PCTTEXT"), std::move(text));
+    return;
+  }
   if (p == shownPercent_) return;
   shownPercent_ = p;
   win_.setProgress(win_.feq("?PROGRESS:THERMOMETER"), p);

@@ -37,6 +37,10 @@ class ProgressWindow {
   // The number's width in the percent text, padded with leading blanks
   // (reports show three: "  7% Completed"); 0 = as long as it is.
   void setPercentWidth(int width);
+  // The whole percent text made by `label` instead ("50 of 57 records
+  // processed"); it is asked on every step and shown when it changes.
+  // An empty function goes back to the percent and its text.
+  void setPercentLabel(std::function<std::string(const ProgressWindow&)> label);
   // Counts `n` more units of work and moves the thermometer.
   void step(std::int64_t n = 1);
   void setDone(std::int64_t n);
@@ -65,6 +69,8 @@ class ProgressWindow {
   int shownPercent_ = -1;
   std::string percentText_ = "% Completed";
   int percentWidth_ = 0;
+  std::function<std::string(const ProgressWindow&)> label_;
+  std::string shownLabel_;
   bool cancelled_ = false;
   int cancelKey_ = 0;
 };

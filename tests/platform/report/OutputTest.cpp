@@ -193,6 +193,39 @@ TEST(ReportProgressTest, CancelInTheProgressWindow) {
   }
 }
 
+// The percent in three places before the display strings' text, or a
+// text of the procedure's own (the detail listings count records).
+TEST(ReportProgressTest, PercentTextOfAReportRun) {
+  setDisplayStrings({});
+  ui::Script script;
+  script.timer(3);
+  ui::HeadlessDriver driver(script);
+  Report r(sample::layout());
+  ui::ProgressWindow pw("", 57);
+  std::vector<std::string> shown;
+  std::vector<std::int64_t> bar;
+  int slice = 0;
+  auto pct = [&](ui::ProgressWindow& w) {
+    shown.push_back(w.window().control("?PROGRESS:PCTTEXT")->screen);
+    bar.push_back(w.window().control("?PROGRESS:THERMOMETER")->progress);
+  };
+  EXPECT_EQ(runReport(r, pw,
+                      [&](ui::ProgressWindow& w) {
+                        ++slice;
+                        if (slice == 2)
+                          w.setPercentLabel([](const ui::ProgressWindow& p) {
+                            return std::to_string(p.done()) + " of " + std::to_string(p.total()) + " records processed";
+                          });
+                        w.step(4);
+                        pct(w);
+                        return slice < 3;
+                      }),
+            RunOutcome::Completed);
+  EXPECT_EQ(shown, (std::vector<std::string>{"  7% Completed", "8 of 57 records processed", "12 of 57 records processed"}));
+  EXPECT_EQ(bar, (std::vector<std::int64_t>{7, 14, 21}));
+  EXPECT_TRUE(driver.ok()) << driver.report();
+}
+
 TEST(NothingToPrintTest, TheCountedTextAndWhereItIsStored) {
   struct Case {
     std::int64_t records;

@@ -751,6 +751,32 @@ TEST_F(ReportRunFrame, PreviewOfNothingCountsTheExcludedRecords) {
   EXPECT_FALSE(fs::exists(pdfFile()));
 }
 
+// No saved format at all: the report is never opened; the message follows
+// the branch.
+TEST_F(ReportRunFrame, EmptyFormatTableNeverOpensTheReport) {
+  formats_.clear();
+  g_.REPORTFILTER = "7";
+  struct Case {
+    std::uint8_t preview;
+    const char* title;
+    const char* text;
+  };
+  for (const Case c : {Case{1, "Nothing to Print...", "Your Limits have excluded all 68 records!"},
+                       Case{0, "NOTE...", "Nothing to Print."}}) {
+    g_.PRINTPREVIEW = c.preview;
+    ui::Script script = frameScript();
+    script.timer(1).answer("&Ok", c.text);
+    ui::HeadlessDriver driver(script);
+    PRINTJCLABORPRICEREPORT();
+    EXPECT_TRUE(driver.ok()) << driver.report();
+    ASSERT_FALSE(driver.messages().empty());
+    EXPECT_EQ(driver.messages().back().title, c.title);
+    EXPECT_TRUE(pages_.empty());
+  }
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_TRUE(renderer_->printed.empty());
+}
+
 // Cancel after the format's pages were made: "&Yes", then "&Yes" to the
 // partial preview shows them; the user prints from the preview.
 TEST_F(ReportRunFrame, CancelledRunPreviewsThePagesMadeSoFar) {
