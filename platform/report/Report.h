@@ -110,6 +110,13 @@ class Report {
   void setBandAt(int band, const Rect& r);
   Rect reportAt() const { return layout_.at; }
   void setReportAt(const Rect& r) { layout_.at = r; }
+  // The paper: a Windows paper code, or code 0 with a portrait size.
+  int paperCode() const { return layout_.paperCode; }
+  void setPaper(int code, Thou width = 0, Thou height = 0) {
+    layout_.paperCode = static_cast<std::int16_t>(code);
+    layout_.paperWidth = width;
+    layout_.paperHeight = height;
+  }
   bool landscape() const { return layout_.landscape; }
   void setLandscape(bool on) { layout_.landscape = on; }
   // The printed page size (landscape turned).

@@ -259,6 +259,30 @@ TEST(ReportEngine, LandscapeRescaleStretchesPositionsAndWidths) {
   EXPECT_EQ(find(t, "Page:")->y, 9625 - 2500 + 656);
 }
 
+// Paper set at run time: the pages made afterwards carry it.
+TEST(ReportEngine, PaperSetAtRunTime) {
+  struct Case {
+    int code;
+    Thou w, h;  // given size (code 0)
+    bool landscape;
+    Thou pageW, pageH;
+  };
+  for (const Case c : {Case{9, 0, 0, false, 8268, 11693}, Case{5, 0, 0, true, 14000, 8500},
+                       Case{0, 4000, 6000, false, 4000, 6000}}) {
+    SampleRun s;
+    s.r.setPaper(c.code, c.w, c.h);
+    if (c.landscape) s.r.setLandscape(true);
+    EXPECT_EQ(s.r.paperCode(), c.code);
+    s.details(1);
+    s.finish();
+    PageHeader h;
+    ASSERT_TRUE(readPageHeader(s.r.pages()[0], h));
+    EXPECT_EQ(h.paperCode, c.code);
+    EXPECT_EQ(h.width, c.pageW) << c.code;
+    EXPECT_EQ(h.height, c.pageH) << c.code;
+  }
+}
+
 TEST(ReportEngine, UserFontOverridesNameAndEightPointSizes) {
   struct Case {
     const char* name;
