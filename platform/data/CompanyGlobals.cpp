@@ -3,6 +3,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "rt/Errors.h"
+#include "rt/Paths.h"
 
 namespace data {
 
@@ -18,6 +19,8 @@ void copyUnlessBlank(rt::FString<N>& to, const rt::FString<M>& from) {
 bool loadCompanyGlobals(std::string_view userId, std::string_view companyId) {
   USERID = userId;
   COMPANYID = companyId;
+  // Reports write their PDF files as PDFPATH & "\<report name>.pdf".
+  if (PDFPATH.blank()) PDFPATH = rt::pdfFolder();
 
   bool found = true;
   OPEN(SYSTEMS);

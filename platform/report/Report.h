@@ -13,6 +13,8 @@
 // Page overflow: a detail band that does not fit below the last one ends the
 // page (its footer prints), starts a new one (form, then header) and prints
 // there. A band with pageBefore starts a new page; pageAfter ends its page.
+// A band grown taller than the detail area (a long text block) starts on a
+// new page and goes on over as many as it needs.
 // Run-time changes (hide, move, fonts, colours, landscape) work on the
 // engine's own copy of the layout.
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "db/File.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
+#include "rt/Paths.h"
 
 namespace {
 
@@ -251,6 +252,7 @@ TEST_F(DemoCompany, SignOnCopiesTheSettingsIntoTheSharedValues) {
   EXPECT_EQ(UDCOSTTYPES.clip(), "Subcontract");
   EXPECT_EQ(CURRENTFISCALPERIOD, 35);
   EXPECT_EQ(EXECPR, 1);
+  EXPECT_EQ(PDFPATH.clip(), rt::pdfFolder()) << "report PDFs go to the PDF folder";
 
   EXPECT_FALSE(data::loadCompanyGlobals("ZZZ"));
   EXPECT_EQ(rt::ERRORCODE(), rt::kRecordNotFound);
