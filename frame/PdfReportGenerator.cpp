@@ -16,6 +16,7 @@
 #include "frame/PdfStatusDisplay.h"
 #include "frame/ReportDisplayStrings.h"
 #include "report/Report.h"
+#include "report/ReportOutput.h"
 #include "rt/FString.h"
 #include "rt/Paths.h"
 
@@ -137,7 +138,9 @@ void PdfReportGenerator::SetupFromReport(const report::Report& report, std::stri
 }
 
 std::uint8_t PdfReportGenerator::SetFileName(std::string_view nameIn) {
-  const std::string name = trimmed(nameIn);
+  std::string name = trimmed(nameIn);
+  // reports name their file the program's way, PDFPATH & "\Name.pdf"
+  if (name.find('\\') != std::string::npos) name = report::pdfHostPath(name);
   if (name.empty()) {
     FILENAME.clear();
     return 1;
@@ -477,6 +480,11 @@ bool placeFile(const std::string& from, const std::string& to) {
 void PdfReportGenerator::finishOutputFile(Run& run) {
   applyFoundMarkers(run);
   const std::string finalName = run.out.GetPath();
+  if (!finalName.empty()) {
+    // a PDF folder that is not there yet is made; a write there still fails openly
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(finalName).parent_path(), ec);
+  }
   if (run.parts.FNQ.size() == 1 && finishingChangesNothing()) {
     const bool ok = !finalName.empty() && placeFile(run.parts.FNQ.front().PDFFILENAME, finalName);
     if (ok) GENFILENAMELIST->push_back(finalName);

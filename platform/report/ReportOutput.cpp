@@ -62,6 +62,8 @@ int spawnAndWait(const std::vector<std::string>& argv, int waitMs, std::string* 
   return -2;
 }
 
+}  // namespace
+
 // A name in the PDF folder stays there even while the folder is missing
 // (hostPath would take it for a root-relative name); others go through
 // hostPath.
@@ -76,8 +78,6 @@ std::string pdfHostPath(std::string_view given) {
   if (slashed.compare(0, pdf.size(), pdf) == 0 && slashed.find('/', pdf.size()) == std::string::npos) return slashed;
   return rt::hostPath(p);
 }
-
-}  // namespace
 
 PageRenderer* pageRenderer() { return rendererStore().get(); }
 

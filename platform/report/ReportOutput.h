@@ -2,12 +2,18 @@
 // The outputs of a finished report: PDF file, printer, e-mail, viewer, and
 // the page-of-pages and copies helpers of the preview kit.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/PageFileQueue.h"
 #include "report/PageRenderer.h"
 
 namespace report {
+
+// The host path of a PDF named as the program names it (PDFPATH &
+// "\Name.pdf", or any Windows-style path); a name in the PDF folder stays
+// there even while the folder does not exist yet.
+std::string pdfHostPath(std::string_view given);
 
 // Writes the pages of `pages` into one PDF at `path`, with the document
 // information set. `path` may be written the program's way (the PDF folder

@@ -13,6 +13,7 @@
 #include "frame/PdfStatusDisplay.h"
 #include "ui/HeadlessDriver.h"
 #include "report/Report.h"
+#include "rt/Paths.h"
 #include "report/qt/QtRenderers.h"
 #include "tests/frame/PdfSamples.h"
 #include "tests/frame/TempDir.h"
@@ -697,3 +698,23 @@ TEST_F(GeneratePdfTest, ImageWatermarksAndThreeDimensionalAnnotations) {
 }
 
 }  // namespace
+
+// Reports name their PDF as the program does, PDFPATH & "\Name": the file
+// lands in the PDF folder, made when it is missing, under that name.
+TEST_F(GeneratePdfTest, ProgramFormNameInAMissingPdfFolder) {
+  pages = makeReport(2);
+  const std::string folder = dir.file("pdf out");
+  rt::setFolder(rt::Folder::kPdf, folder);
+  PdfReportGenerator g;
+  g.SetupFromReport(0, rt::pdfFolder() + "\\Labor Unit Price Report.pdf", "", 0);
+  g.SetPaper(0, 0, 0, 0);
+  g.SetRun(0);
+  EXPECT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 1);
+  const std::string pdf = folder + "/Labor Unit Price Report.pdf";
+  EXPECT_EQ(pageCount("'" + pdf + "'"), 2);
+  ASSERT_EQ(g.GENFILENAMELIST->size(), 1u);
+  EXPECT_EQ(std::filesystem::path((*g.GENFILENAMELIST)[0]), std::filesystem::path(pdf));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find('\\'), std::string::npos) << e.path();
+  rt::setFolder(rt::Folder::kPdf, "");
+}
