@@ -481,9 +481,11 @@ void PdfReportGenerator::finishOutputFile(Run& run) {
   applyFoundMarkers(run);
   const std::string finalName = run.out.GetPath();
   if (!finalName.empty()) {
-    // a PDF folder that is not there yet is made; a write there still fails openly
+    // the PDF folder is made on first use; any other missing folder fails the run
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(finalName).parent_path(), ec);
+    const std::filesystem::path parent = std::filesystem::path(finalName).parent_path();
+    if (!rt::pdfFolder().empty() && parent == std::filesystem::path(rt::pdfFolder()))
+      std::filesystem::create_directories(parent, ec);
   }
   if (run.parts.FNQ.size() == 1 && finishingChangesNothing()) {
     const bool ok = !finalName.empty() && placeFile(run.parts.FNQ.front().PDFFILENAME, finalName);
