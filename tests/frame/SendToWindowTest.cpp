@@ -10,8 +10,11 @@
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
+#include "support/Files.h"
 
 namespace {
+
+using tlytest::slurp;
 
 using namespace tlyjc;
 
@@ -52,13 +55,6 @@ class SendToTest : public ::testing::Test {
   SENDTOWINDOWPARAMETERSTYPE last;
   tlytest::TempDir dir;
 };
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST_F(SendToTest, CsvFileWithHeadersAndChoicesKept) {
   ui::Script s;

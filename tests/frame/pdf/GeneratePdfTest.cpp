@@ -18,12 +18,15 @@
 #include "tests/frame/PdfSamples.h"
 #include "tests/frame/TempDir.h"
 #include "tests/platform/report/SampleReport.h"
+#include "support/Files.h"
 
 namespace tlyjc {
 std::unique_ptr<PdfStatusDisplay> NewPdfStatusWindow();
 }
 
 namespace {
+
+using tlytest::slurp;
 
 using namespace tlyjc;
 using tlytest::runQpdf;
@@ -69,11 +72,6 @@ std::vector<std::string> pageSizes(const std::string& pdf, const std::string& sc
   return sizes;
 }
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // A program that notes the file it is asked to open.
 std::string noteTakingViewer(const tlytest::TempDir& dir) {
   const std::string script = dir.write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + dir.file("opened") + "\"\n");
@@ -116,7 +114,7 @@ TEST_F(GeneratePdfTest, ReportPagesBecomeOneCheckedPdf) {
   pages = makeReport(5);
   ASSERT_EQ(pages.size(), 5u);
   std::vector<std::string> before;
-  for (const std::string& f : pages.files()) before.push_back(readText(f));
+  for (const std::string& f : pages.files()) before.push_back(slurp(f));
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("Costs"), "", 0);
   g.SetPaper(0, 0, 0, 0);
@@ -133,10 +131,10 @@ TEST_F(GeneratePdfTest, ReportPagesBecomeOneCheckedPdf) {
   // Letter portrait from the page files themselves.
   EXPECT_EQ(pageSizes(pdf, dir.file("q.pdf")), std::vector<std::string>(5, "612x792"));
   // No markup is asked for: none in the file, and the page files as they were.
-  const std::string body = readText(dir.file("q.pdf"));
+  const std::string body = slurp(dir.file("q.pdf"));
   for (const char* key : {"/Outlines", "/Subtype /Text", "/Subtype /Link", "/Encrypt", "TlyWm", "TlyOv"})
     EXPECT_EQ(body.find(key), std::string::npos) << key;
-  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(readText(pages[i]), before[i]) << i;
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(slurp(pages[i]), before[i]) << i;
   // Nothing left behind in the private folder but the report's own pages.
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(pages[0]).parent_path()))
     EXPECT_NE(e.path().extension(), ".pdf") << e.path();
@@ -250,7 +248,7 @@ TEST_F(GeneratePdfTest, MarkupAskedOfTheGeneratorIsApplied) {
   ASSERT_EQ(runQpdf("--password=user --decrypt --qdf --object-streams=disable " + pdf + " " + dir.file("q.pdf"), &text),
             0)
       << text;
-  const std::string body = readText(dir.file("q.pdf"));
+  const std::string body = slurp(dir.file("q.pdf"));
   auto count = [&](const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
@@ -304,8 +302,8 @@ TEST_F(GeneratePdfTest, CancelYesLeavesNothingCancelNoGoesOn) {
     g.SetupFromReport(0, earlier, "", 0);
     g.SetRun(noteTakingViewer(dir), 1);
     EXPECT_EQ(g.GeneratePdf(pages.files(), true, 2, 0), 0);
-    EXPECT_EQ(readText(earlier), "an earlier run");
-    EXPECT_EQ(readText(dir.file("opened")), earlier);
+    EXPECT_EQ(slurp(earlier), "an earlier run");
+    EXPECT_EQ(slurp(dir.file("opened")), earlier);
   }
   answer = kButtonNo;
   {
@@ -449,7 +447,7 @@ TEST_F(GeneratePdfTest, DesignerReportSettingsGiveAFinishedDocument) {
   std::string text;
   ASSERT_EQ(runQpdf("--check " + pdf, &text), 0) << text;
   EXPECT_EQ(pageSizes(pdf, dir.file("q.pdf")), std::vector<std::string>(3, "612x792"));
-  const std::string body = readText(dir.file("q.pdf"));
+  const std::string body = slurp(dir.file("q.pdf"));
   EXPECT_NE(body.find("/Title (Job Cost Detail)"), std::string::npos);
   EXPECT_NE(body.find("/Creator (Zentrova Tallyra)"), std::string::npos);
   EXPECT_NE(body.find("/DisplayDocTitle true"), std::string::npos);
@@ -500,7 +498,7 @@ TEST_F(GeneratePdfTest, FinishedFileIsOpenedWithTheChosenProgram) {
   g.SetupFromReport(0, dir.file("Shown"), "", 0);
   g.SetRun(noteTakingViewer(dir), 1);
   ASSERT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 1);
-  EXPECT_EQ(readText(dir.file("opened")), dir.file("Shown.pdf"));
+  EXPECT_EQ(slurp(dir.file("opened")), dir.file("Shown.pdf"));
 }
 
 TEST_F(GeneratePdfTest, AMissingOutputFileFailsTheRunAndTheOthersAreStillMade) {
@@ -582,7 +580,7 @@ TEST_F(GeneratePdfTest, AnnotationsOnTheirOwnPageAndWhereMarkersPlaceThem) {
   std::string text;
   runQpdf("--qdf --object-streams=disable " + dir.file("Noted.pdf") + " " + dir.file("q.pdf"), &text);
   std::string flat;  // line breaks and indents as single blanks
-  for (char c : readText(dir.file("q.pdf"))) {
+  for (char c : slurp(dir.file("q.pdf"))) {
     const bool blank = std::isspace(static_cast<unsigned char>(c));
     if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
   }
@@ -622,7 +620,7 @@ Rgb pixelAt(const std::string& pdf, int page, const std::string& scratch, double
   const std::string cmd = "pdftoppm -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page) +
                           " -singlefile " + pdf + " " + scratch;
   if (std::system(cmd.c_str()) != 0) return {-1, -1, -1};
-  const std::string d = readText(scratch + ".ppm");
+  const std::string d = slurp(scratch + ".ppm");
   std::istringstream head(d);
   std::string magic;
   int w = 0, h = 0, max = 0;
@@ -667,7 +665,7 @@ TEST_F(GeneratePdfTest, ImageWatermarksAndThreeDimensionalAnnotations) {
   std::string text;
   ASSERT_EQ(runQpdf("--check " + pdf, &text), 0) << text;
   runQpdf("--qdf --object-streams=disable " + pdf + " " + dir.file("q.pdf"), &text);
-  const std::string body = readText(dir.file("q.pdf"));
+  const std::string body = slurp(dir.file("q.pdf"));
   // One placing per page for the first, one more on the last page; the
   // image (32 x 16 pixels) for each watermark and the annotation's appearance.
   auto count = [&](const std::string& what) {

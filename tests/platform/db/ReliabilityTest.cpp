@@ -10,15 +10,13 @@
 #include <sqlite3.h>
 
 #include "DbFixture.h"
+#include "support/Files.h"
 
 using namespace db;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using tlytest::slurp;
 
 }  // namespace
 

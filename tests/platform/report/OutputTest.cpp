@@ -17,18 +17,14 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/ProgressWindow.h"
 #include "rt/Paths.h"
+#include "support/Files.h"
 
 namespace {
 
+using tlytest::slurp;
+
 using namespace report;
 namespace fs = std::filesystem;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct TempDir {
   fs::path dir;

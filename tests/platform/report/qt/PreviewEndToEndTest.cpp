@@ -34,30 +34,15 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/ProgressWindow.h"
 #include "ui/qt/QtDriver.h"
+#include "support/Files.h"
 
 namespace {
 
+using tlytest::slurp;
+using tlytest::pdfText;
+
 using namespace report;
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string pdfText(const fs::path& pdf) {
-  const std::string cmd = "pdftotext -layout '" + pdf.string() + "' - 2>&1";
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 qt::QtPreviewDialog* openPreview() {
   for (QWidget* w : QApplication::topLevelWidgets())
