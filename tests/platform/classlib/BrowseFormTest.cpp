@@ -20,33 +20,9 @@ namespace {
 
 using sample::BrowseCodes;
 
-class BrowseForm : public ::testing::Test {
+class BrowseForm : public sample::CodesCompanyTest {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/brw", sample::kBrowseFormRes)); }
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlybrw_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string())) << db::Company::message();
-    db::SHARE(JCCODE);
-    for (auto [code, desc] : {std::pair{"A100", "Concrete"}, {"B200", "Framing"}, {"C300", "Roofing"}}) {
-      Access_JCCODE.PrimeRecord();
-      JCD.CostCode = code;
-      JCD.Description = desc;
-      ASSERT_EQ(Access_JCCODE.Insert(), 0) << rt::ERROR();
-    }
-  }
-  void TearDown() override {
-    db::CLOSE(JCCODE);
-    db::Company::close();
-    std::filesystem::remove_all(dir_);
-  }
-  static std::string description(const char* code) {
-    db::CLEAR(JCCODE);
-    JCD.CostCode = code;
-    db::GET(JCCODE, JCD_KEYCOSTCODE);
-    return rt::ERRORCODE() ? std::string("(missing)") : JCD.Description.clip();
-  }
-  std::filesystem::path dir_;
 };
 
 TEST_F(BrowseForm, InsertAddsTheRowAtOnceAndHighlightsItAfterSaving) {

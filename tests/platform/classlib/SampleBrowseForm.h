@@ -1,11 +1,20 @@
 #pragma once
 // The sample browse-and-form pair over the cost codes, shared by the
 // headless test and the one that drives it in real Qt widgets.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
 #include "classlib/BROWSECLASS.h"
 #include "classlib/FileManagerRecord.h"
 #include "classlib/Shared.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "rt/Errors.h"
 #include "rt/FString.h"
 
 namespace sample {
@@ -73,5 +82,36 @@ inline int BrowseCodes() {
   } browse;
   return browse.Run();
 }
+
+
+// A company file with three cost codes, made afresh for each test.
+class CodesCompanyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("tlybrw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string())) << db::Company::message();
+    db::SHARE(JCCODE);
+    for (auto [code, desc] : {std::pair{"A100", "Concrete"}, {"B200", "Framing"}, {"C300", "Roofing"}}) {
+      Access_JCCODE.PrimeRecord();
+      JCD.CostCode = code;
+      JCD.Description = desc;
+      ASSERT_EQ(Access_JCCODE.Insert(), 0) << rt::ERROR();
+    }
+    RequestGlobal() = 0;
+  }
+  void TearDown() override {
+    db::CLOSE(JCCODE);
+    db::Company::close();
+    std::filesystem::remove_all(dir_);
+  }
+  static std::string description(const char* code) {
+    db::CLEAR(JCCODE);
+    JCD.CostCode = code;
+    db::GET(JCCODE, JCD_KEYCOSTCODE);
+    return rt::ERRORCODE() ? std::string("(missing)") : JCD.Description.clip();
+  }
+  std::filesystem::path dir_;
+};
 
 }  // namespace sample

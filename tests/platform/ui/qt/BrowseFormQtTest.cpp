@@ -121,35 +121,11 @@ std::vector<std::string> shownRows(ui::Window& w) {
 constexpr const char* kBrowse = "Cost Codes";
 constexpr const char* kForm = "Update the JCCode File";
 
-class BrowseFormQt : public ::testing::Test {
+class BrowseFormQt : public sample::CodesCompanyTest {
  protected:
   static void SetUpTestSuite() {
     qttest::app();
     ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/brw", sample::kBrowseFormRes));
-  }
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlybrwqt_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string())) << db::Company::message();
-    db::SHARE(JCCODE);
-    for (auto [code, desc] : {std::pair{"A100", "Concrete"}, {"B200", "Framing"}, {"C300", "Roofing"}}) {
-      Access_JCCODE.PrimeRecord();
-      JCD.CostCode = code;
-      JCD.Description = desc;
-      ASSERT_EQ(Access_JCCODE.Insert(), 0) << rt::ERROR();
-    }
-    classlib::RequestGlobal() = 0;
-  }
-  void TearDown() override {
-    db::CLOSE(JCCODE);
-    db::Company::close();
-    std::filesystem::remove_all(dir_);
-  }
-  static std::string description(const char* code) {
-    db::CLEAR(JCCODE);
-    JCD.CostCode = code;
-    db::GET(JCCODE, JCD_KEYCOSTCODE);
-    return rt::ERRORCODE() ? std::string("(missing)") : JCD.Description.clip();
   }
   // Runs the browse with the user's steps; the browse's answer.
   static int run(std::vector<std::pair<std::string, Robot::Step>> steps) {
@@ -159,7 +135,6 @@ class BrowseFormQt : public ::testing::Test {
     EXPECT_TRUE(robot.done()) << "the user could not: " << robot.stuck();
     return rv;
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(BrowseFormQt, InsertThroughTheWidgets) {
