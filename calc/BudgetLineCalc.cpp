@@ -265,11 +265,7 @@ class LineCalc {
   }
 
   bool inWindow(const GLTRANS_Record& g) {
-    if (win_.dates == 1 || win_.dates == 2) {
-      const std::optional<rt::Date> d = ledgerDate(src_, g, win_.dates);
-      if (d && !win_.dateIn(*d)) return false;
-    }
-    if (win_.periods && !win_.periodIn(g.FiscalPeriod.value())) return false;
+    if (!ledgerInWindow(src_, win_, g)) return false;
     if (g.Posted == 0) return false;
     if (g.SubsidiaryID != "J") return false;
     return true;
@@ -523,6 +519,14 @@ std::optional<rt::Date> ledgerDate(CalcSource& src, const GLTRANS_Record& g, int
   return g.TransDate;
 }
 
+bool ledgerInWindow(CalcSource& src, const Window& w, const GLTRANS_Record& g) {
+  if (w.dates == 1 || w.dates == 2) {
+    const std::optional<rt::Date> d = ledgerDate(src, g, w.dates);
+    if (d && !w.dateIn(*d)) return false;
+  }
+  return !w.periods || w.periodIn(g.FiscalPeriod.value());
+}
+
 Decimal debitAmount(const GLTRANS_Record& g) {
   return g.CreditDebit == "D" ? g.Amount.value() : -g.Amount.value();
 }
@@ -563,11 +567,7 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
   if (w.any()) {
     Decimal cost, qty;
     forLedger(src, m.RecordID.view(), w, [&](const GLTRANS_Record& g) {
-      if (w.dates == 1 || w.dates == 2) {
-        const std::optional<rt::Date> d = ledgerDate(src, g, w.dates);
-        if (d && !w.dateIn(*d)) return;
-      }
-      if (w.periods && !w.periodIn(g.FiscalPeriod.value())) return;
+      if (!ledgerInWindow(src, w, g)) return;
       if (g.Posted == 0 || g.SubsidiaryID != "J" || g.JobBilling != 0) return;
       cost = cost + debitAmount(g);
       qty = qty + debitQuantity(g);

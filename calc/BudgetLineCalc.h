@@ -47,6 +47,9 @@ struct Window {
 // transaction cannot be fetched (the row then skips the date test).
 std::optional<rt::Date> ledgerDate(CalcSource& src, const GLTRANS_Record& g, int dates);
 
+// The window's date and period tests of a ledger row.
+bool ledgerInWindow(CalcSource& src, const Window& w, const GLTRANS_Record& g);
+
 // Debit-positive amount and quantity of a ledger row.
 rt::Decimal debitAmount(const GLTRANS_Record& g);
 rt::Decimal debitQuantity(const GLTRANS_Record& g);

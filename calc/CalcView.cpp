@@ -526,11 +526,7 @@ class ViewCalc {
 
   void costRow(const GLTRANS_Record& g, bool throughBoundary) {
     CalcViewRow* r = lineRowOrNew(g);
-    if (win_.dates == 1 || win_.dates == 2) {
-      const std::optional<rt::Date> d = ledgerDate(src_, g, win_.dates);
-      if (d && !win_.dateIn(*d)) return;
-    }
-    if (win_.periods && !win_.periodIn(g.FiscalPeriod.value())) return;
+    if (!ledgerInWindow(src_, win_, g)) return;
     const Decimal amt = debitAmount(g), q = debitQuantity(g);
     if (throughBoundary) r->CostThroughBoundary += amt;
     r->CostToDate += amt;
