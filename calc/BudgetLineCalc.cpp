@@ -47,19 +47,6 @@ std::uint16_t batchNumber(std::string_view text) {
   return static_cast<std::uint16_t>(rt::Value(std::string(text)).toInt());
 }
 
-bool repeatingTimesheet(CalcSource& src, std::int32_t timesheetId, bool& known) {
-  PRTIMHD_Record h;
-  PRBATCH_Record b;
-  known = src.timesheet(timesheetId, h) == 0 && src.payrollBatch(batchNumber(h.BatchID.view()), b) == 0;
-  return known && b.Repeating != 0;
-}
-
-bool repeatingPayables(CalcSource& src, std::string_view batchNo, bool& known) {
-  APBATCH_Record b;
-  known = src.payablesBatch(batchNumber(batchNo), b) == 0;
-  return known && b.Repeating != 0;
-}
-
 // Working values of one level-'D' calculation.
 struct Work {
   Money B, C, D, E, revenue, labour, burden, coCost, coQty;
@@ -335,8 +322,7 @@ class LineCalc {
     src_.timesheetLines(jcc_.JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
       if (!sameEntryMask(t.CostCode.view(), mask_)) return;
       if (jcl_.UDJournal1 == 2) {
-        bool known = false;
-        if (repeatingTimesheet(src_, t.TimesheetID, known) || !known) return;
+        if (repeatingTimesheet(src_, t.TimesheetID)) return;
       }
       addUnposted(t.CODID, t.RegularAmount + t.OvertimeAmount + t.PremiumAmount.value(),
                   t.RegularHours + t.OvertimeHours + t.PremiumHours.value());
@@ -348,8 +334,7 @@ class LineCalc {
     src_.unpostedInvoices(jcc_.JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
       if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S") return;
       if (jcl_.UDJournal2 == 2) {
-        bool known = false;
-        if (repeatingPayables(src_, i.BatchNo.view(), known) || !known) return;
+        if (repeatingPayables(src_, i.BatchNo.view())) return;
       }
       addUnposted(i.CODID, i.Amount.value(), i.Quantity.value());
     });
@@ -358,8 +343,7 @@ class LineCalc {
       if (jcl_.UDJournal2 == 2) {
         APINVB_Record inv;
         if (src_.unpostedInvoice(l.InvoiceID, inv) != 0) return;
-        bool known = false;
-        if (repeatingPayables(src_, inv.BatchNo.view(), known) || !known) return;
+        if (repeatingPayables(src_, inv.BatchNo.view())) return;
       }
       addUnposted(l.CODID, l.Amount.value(), l.Quantity.value());
     });
@@ -544,6 +528,19 @@ bool withoutCostCode(std::string_view costCode) {
 
 bool fieldReportsFlag(std::string_view text) {
   return rt::Value(std::string(text)).toDecimal() == Decimal(1);
+}
+
+bool repeatingTimesheet(CalcSource& src, std::int32_t timesheetId) {
+  PRTIMHD_Record h;
+  PRBATCH_Record b;
+  if (src.timesheet(timesheetId, h) != 0 || src.payrollBatch(batchNumber(h.BatchID.view()), b) != 0) return true;
+  return b.Repeating != 0;
+}
+
+bool repeatingPayables(CalcSource& src, std::string_view batchNo) {
+  APBATCH_Record b;
+  if (src.payablesBatch(batchNumber(batchNo), b) != 0) return true;
+  return b.Repeating != 0;
 }
 
 PercentSettings percentSettings(const SYSTEMS_Record& sys) {

@@ -60,6 +60,11 @@ bool withoutCostCode(std::string_view costCode);
 // The field-reports flag as callers pass it: its numeric value must be 1.
 bool fieldReportsFlag(std::string_view text);
 
+// Unposted entries of a repeating batch are left out, and so are those
+// whose timesheet or batch cannot be read: both answer true.
+bool repeatingTimesheet(CalcSource& src, std::int32_t timesheetId);
+bool repeatingPayables(CalcSource& src, std::string_view batchNo);
+
 // Material line of a labor line's job, code and group, with its window sums.
 std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w);
 

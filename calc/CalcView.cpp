@@ -605,25 +605,11 @@ class ViewCalc {
     src_.timesheetLines(r.JobID.view(), r.EntryMask.view(), [&](const PRTIMDET_Record& line) {
       t = line;
       if (!filter.test()) return;
-      if (f_.UDJournal1 == 2 && repeatingTimesheet(line.TimesheetID)) return;
+      if (f_.UDJournal1 == 2 && repeatingTimesheet(src_, line.TimesheetID)) return;
       if (f_.SelectedDates == 1 && !win_.dateIn(line.Date)) return;
       r.CostToDate += line.RegularAmount + line.OvertimeAmount + line.PremiumAmount.value();
       r.QuantityToDate += line.RegularHours + line.OvertimeHours + line.PremiumHours.value();
     });
-  }
-
-  bool repeatingTimesheet(std::int32_t id) {
-    PRTIMHD_Record h;
-    PRBATCH_Record b;
-    if (src_.timesheet(id, h) != 0) return true;
-    if (src_.payrollBatch(static_cast<std::uint16_t>(rt::Value(h.BatchID.str()).toInt()), b) != 0) return true;
-    return b.Repeating != 0;
-  }
-
-  bool repeatingPayables(std::string_view batchNo) {
-    APBATCH_Record b;
-    if (src_.payablesBatch(static_cast<std::uint16_t>(rt::Value(std::string(batchNo)).toInt()), b) != 0) return true;
-    return b.Repeating != 0;
   }
 
   void unpostedPayables(CalcViewRow& r) {
@@ -631,7 +617,7 @@ class ViewCalc {
     APINVB_Record& inv = payables_.row;
     const auto& filter = payables_;
     auto keep = [&](const APINVB_Record& i) {
-      if (f_.UDJournal2 == 2 && repeatingPayables(i.BatchNo.view())) return false;
+      if (f_.UDJournal2 == 2 && repeatingPayables(src_, i.BatchNo.view())) return false;
       if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return false;
       return true;
     };
