@@ -257,38 +257,18 @@ std::string& PageWriter::finishedBuffer() {
   return buf_;
 }
 
-namespace {
-
-bool writeAll(int fd, const std::string& b) {
-  std::size_t done = 0;
-  while (done < b.size()) {
-    const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      errno = e;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0;
-}
-
-}  // namespace
-
 bool PageWriter::save(const std::string& path) {
   const std::string& b = bytes();
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  return writeAll(fd, b);
+  return writeAndClose(fd, b) == 0;
 }
 
 std::string PageWriter::saveNew(int pageNo) {
   const std::string& b = bytes();
   std::string path;
   const int fd = createPageFile(pageNo, path);
-  if (fd < 0 || !writeAll(fd, b)) return {};
+  if (fd < 0 || writeAndClose(fd, b) != 0) return {};
   return path;
 }
 

@@ -62,6 +62,21 @@ int createPageFile(int pageNo, std::string& path) {
   return -1;
 }
 
+int writeAndClose(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      return e;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
 std::string newPageFileName(int pageNo) {
   std::string path;
   const int fd = createPageFile(pageNo, path);

@@ -36,5 +36,8 @@ std::string newPageFileName(int pageNo);
 // Creates such a file and answers its open descriptor (write only), -1 on
 // failure; `path` receives the name.
 int createPageFile(int pageNo, std::string& path);
+// Writes all of `bytes` to `fd` and closes it; 0, or the errno of the failing
+// write or close.
+int writeAndClose(int fd, const std::string& bytes);
 
 }  // namespace report

@@ -23,24 +23,9 @@ constexpr std::size_t kMaxSpare = kMaxPending + kBatch;
 int writeNew(int dirFd, const std::string& name, const std::string& b) {
   const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
-  std::size_t done = 0;
-  while (done < b.size()) {
-    const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      ::unlinkat(dirFd, name.c_str(), 0);
-      return e;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlinkat(dirFd, name.c_str(), 0);
-    return e;
-  }
-  return 0;
+  const int e = writeAndClose(fd, b);
+  if (e != 0) ::unlinkat(dirFd, name.c_str(), 0);
+  return e;
 }
 
 }  // namespace
