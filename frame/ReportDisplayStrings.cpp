@@ -1,19 +1,15 @@
 #include "frame/ReportDisplayStrings.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <mutex>
 
-#include "rt/Paths.h"
+#include "report/PageFileQueue.h"
 
 namespace tlyjc {
 void LoadReportDisplayStrings(std::string_view askText, std::string_view askTitle, std::string_view userText,
@@ -26,52 +22,11 @@ ReportDisplayStrings CurrentReportDisplayStrings() { return report::displayStrin
 // ---------------------------------------------------------------------------
 // Preview page files
 
-namespace {
+// The report layer's private page folder: one per process for every
+// report's pages.
+std::string PreviewPageFolder() { return report::pageFolder(); }
 
-// The private folder of this process; removed with whatever is left in it
-// when the process ends.
-struct PageFolderState {
-  std::mutex mutex;
-  std::string name;
-  ~PageFolderState() {
-    if (name.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(name, ec);
-  }
-};
-
-PageFolderState& pageFolderState() {
-  static PageFolderState s;
-  return s;
-}
-
-std::string tempBase() {
-  std::string base = rt::tempFolder();
-  return base.empty() ? std::string("/tmp") : base;
-}
-
-}  // namespace
-
-std::string PreviewPageFolder() {
-  PageFolderState& st = pageFolderState();
-  std::lock_guard lock(st.mutex);
-  std::string& f = st.name;
-  if (f.empty() || ::access(f.c_str(), W_OK) != 0) {
-    std::string templ = tempBase() + "/tlyjc-pages-XXXXXX";
-    if (::mkdtemp(templ.data())) f = templ;  // mode 0700: only this user
-  }
-  return f;
-}
-
-void RemovePreviewPageFolder() {
-  PageFolderState& st = pageFolderState();
-  std::lock_guard lock(st.mutex);
-  std::string& f = st.name;
-  if (f.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(f, ec);
-  f.clear();
-}
+void RemovePreviewPageFolder() { report::removePageFolder(); }
 
 std::string ReportPreviewTempFileName(long page) {
   static std::atomic<unsigned long> sequence{0};

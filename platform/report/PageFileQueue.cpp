@@ -10,6 +10,8 @@
 #include <mutex>
 #include <random>
 
+#include "rt/Paths.h"
+
 namespace report {
 
 void PageFileQueue::deleteFiles() {
@@ -23,33 +25,45 @@ void PageFileQueue::append(const PageFileQueue& other) {
 
 namespace {
 
-std::string& folderStore() {
-  static std::string folder;
-  return folder;
-}
+// Removed with whatever is left in it when the process ends.
+struct FolderState {
+  std::mutex mutex;
+  std::string name;
+  ~FolderState() {
+    if (name.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(name, ec);
+  }
+};
 
-void removeFolder() {
-  std::error_code ec;
-  if (!folderStore().empty()) std::filesystem::remove_all(folderStore(), ec);
+FolderState& folderState() {
+  static FolderState s;
+  return s;
 }
 
 }  // namespace
 
-const std::string& pageFolder() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tlyrep-XXXXXX";
-    if (char* made = ::mkdtemp(tmpl.data())) {  // mode 0700
-      folderStore() = made;
-      std::atexit(removeFolder);
-    }
-  });
-  return folderStore();
+std::string pageFolder() {
+  FolderState& st = folderState();
+  std::lock_guard lock(st.mutex);
+  if (st.name.empty() || ::access(st.name.c_str(), W_OK) != 0) {
+    std::string tmpl = rt::tempFolder() + "/tlyrep-XXXXXX";
+    if (::mkdtemp(tmpl.data())) st.name = tmpl;  // mode 0700: only this user
+  }
+  return st.name;
+}
+
+void removePageFolder() {
+  FolderState& st = folderState();
+  std::lock_guard lock(st.mutex);
+  if (st.name.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(st.name, ec);
+  st.name.clear();
 }
 
 int createPageFile(int pageNo, std::string& path) {
-  const std::string& dir = pageFolder();
+  const std::string dir = pageFolder();
   if (dir.empty()) return -1;
   thread_local std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(std::random_device{}()) << 32)};
   for (int attempt = 0; attempt < 16; ++attempt) {

@@ -27,9 +27,11 @@ class PageFileQueue {
 };
 
 // The process's private folder for page files (created on first use with mode
-// 0700 under $TMPDIR or /tmp, removed when the process ends). Empty when it
-// cannot be made.
-const std::string& pageFolder();
+// 0700 in rt::tempFolder(), made again when it is gone, removed when the
+// process ends). Empty when it cannot be made.
+std::string pageFolder();
+// Removes the folder and whatever is left in it now.
+void removePageFolder();
 // A new, empty page file in pageFolder() with an unpredictable name; empty on
 // failure.
 std::string newPageFileName(int pageNo);
