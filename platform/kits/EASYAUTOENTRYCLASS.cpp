@@ -2,31 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 
-#include "rt/Paths.h"
+#include "kits/HostFile.h"
+#include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Window.h"
 
 namespace kits {
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string o(s);
-  for (auto& c : o) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return o;
-}
-
-std::string clip(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 
 // section and control (upper case) → entries, most recent first.
 struct Store {
@@ -89,7 +78,7 @@ void save(Store& s) {
 }
 
 void addLocked(Store& s, const std::string& section, const std::string& control, const std::string& entry) {
-  auto& list = s.entries[{upper(section), upper(control)}];
+  auto& list = s.entries[{rt::UPPER(section), rt::UPPER(control)}];
   auto it = std::find(list.begin(), list.end(), entry);
   if (it != list.end()) list.erase(it);
   list.push_front(entry);
@@ -101,8 +90,7 @@ void addLocked(Store& s, const std::string& section, const std::string& control,
 void EASYAUTOENTRYCLASS::INITGLOBALS(std::string_view file, std::string_view) {
   auto& s = store();
   std::lock_guard lock(s.mu);
-  std::string f(clip(file));
-  s.file = f.empty() ? std::string() : (f.front() == '/' ? f : rt::hostPath(f));
+  s.file = hostFile(rt::CLIP(file));
   s.entries.clear();
   if (s.file.empty()) return;
   std::ifstream in(s.file);
@@ -135,13 +123,13 @@ void EASYAUTOENTRYCLASS::CLOSEWINDOW() {
 }
 
 void EASYAUTOENTRYCLASS::INITSECTION(std::string_view section, ui::Window* window) {
-  section_ = clip(section);
+  section_ = rt::CLIP(section);
   window_ = window;
   controls_.clear();
 }
 
 void EASYAUTOENTRYCLASS::REGCONTROL(std::string_view label) {
-  std::string l = upper(label);
+  std::string l = rt::UPPER(label);
   if (!l.empty() && l.front() != '?') l.insert(l.begin(), '?');
   if (std::find(controls_.begin(), controls_.end(), l) == controls_.end()) controls_.push_back(l);
   if (ui::Window* w = win()) w->alert(OfferKey, w->feq(l));
@@ -152,18 +140,18 @@ void EASYAUTOENTRYCLASS::REGCONTROL(int feq) {
     if (const ui::Control* c = w->control(feq)) REGCONTROL(c->label);
 }
 
-void EASYAUTOENTRYCLASS::SETFILTER(std::string_view filter) { filter_ = clip(filter); }
+void EASYAUTOENTRYCLASS::SETFILTER(std::string_view filter) { filter_ = rt::CLIP(filter); }
 
 ui::Window* EASYAUTOENTRYCLASS::win() const { return window_ ? window_ : ui::Window::top(); }
 
 bool EASYAUTOENTRYCLASS::registered(int feq) const {
   ui::Window* w = win();
   const ui::Control* c = w ? w->control(feq) : nullptr;
-  return c && std::find(controls_.begin(), controls_.end(), upper(c->label)) != controls_.end();
+  return c && std::find(controls_.begin(), controls_.end(), rt::UPPER(c->label)) != controls_.end();
 }
 
 void EASYAUTOENTRYCLASS::Remember(std::string_view section, std::string_view control, std::string_view entry) {
-  std::string e = clip(entry);
+  std::string e = rt::CLIP(entry);
   if (e.empty() || !Enabled()) return;
   auto& s = store();
   std::lock_guard lock(s.mu);
@@ -174,7 +162,7 @@ void EASYAUTOENTRYCLASS::Remember(std::string_view section, std::string_view con
 void EASYAUTOENTRYCLASS::forget(std::string_view section, std::string_view control, std::string_view entry) {
   auto& s = store();
   std::lock_guard lock(s.mu);
-  auto it = s.entries.find({upper(clip(section)), upper(control)});
+  auto it = s.entries.find({rt::UPPER(rt::CLIP(section)), rt::UPPER(control)});
   if (it == s.entries.end()) return;
   auto& list = it->second;
   auto e = std::find(list.begin(), list.end(), std::string(entry));
@@ -188,11 +176,11 @@ std::vector<std::string> EASYAUTOENTRYCLASS::Entries(std::string_view section, s
   auto& s = store();
   std::lock_guard lock(s.mu);
   std::vector<std::string> out;
-  auto it = s.entries.find({upper(clip(section)), upper(control)});
+  auto it = s.entries.find({rt::UPPER(rt::CLIP(section)), rt::UPPER(control)});
   if (it == s.entries.end()) return out;
-  const std::string p = upper(clip(prefix));
+  const std::string p = rt::UPPER(rt::CLIP(prefix));
   for (const auto& e : it->second)
-    if (upper(e).compare(0, p.size(), p) == 0) out.push_back(e);
+    if (rt::UPPER(e).compare(0, p.size(), p) == 0) out.push_back(e);
   return out;
 }
 
@@ -201,13 +189,13 @@ bool EASYAUTOENTRYCLASS::Offer(int feq) {
   const ui::Control* c = w ? w->control(feq) : nullptr;
   if (!c || !Enabled() || c->readOnly || c->disabled) return false;
   std::vector<std::string> offered;
-  const std::string f = upper(filter_);
-  const std::string typed = clip(w->contents(feq));
+  const std::string f = rt::UPPER(filter_);
+  const std::string typed = rt::CLIP(w->contents(feq));
   for (auto& e : Entries(section_, c->label, typed)) {
     if (e == typed) continue;
     // the menu's own marks cannot be escaped: such entries are not offered
     if (e.find('|') != std::string::npos || e.front() == '~' || e.front() == '-' || e.front() == '+') continue;
-    if (!f.empty() && upper(e).find(f) == std::string::npos) continue;
+    if (!f.empty() && rt::UPPER(e).find(f) == std::string::npos) continue;
     offered.push_back(e);
   }
   if (offered.empty()) return false;

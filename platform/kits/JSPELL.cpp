@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "data/Globals.h"
+#include "kits/HostFile.h"
 #include "kits/SpellDictionary.h"
 #include "rt/Paths.h"
 #include "ui/Dialogs.h"
@@ -25,11 +26,6 @@ std::string& exePath() {
 }
 
 bool wordByte(unsigned char c) { return std::isalnum(c) || c == '\'' || c >= 0x80; }
-
-std::string hostDir(const std::string& d) {
-  if (d.empty()) return {};
-  return d.front() == '/' ? d : rt::hostPath(d);
-}
 }  // namespace
 
 std::string JSPELL_SETEXEPATH(std::string_view path) {
@@ -43,7 +39,7 @@ std::string JSPELL_GETEXEPATH() {
   return exePath().empty() ? rt::currentDirectory() : exePath();
 }
 
-std::string JSPELL_GETINIFILENAME(std::string_view name) { return rt::joinPath(hostDir(JSPELL_GETEXEPATH()), name); }
+std::string JSPELL_GETINIFILENAME(std::string_view name) { return rt::joinPath(hostFile(JSPELL_GETEXEPATH()), name); }
 
 void SpellingCompleteMessage() {
   ui::MESSAGE("The spelling check is complete.", "Spelling", ui::Icon::Information, ui::Button::Ok);
@@ -92,7 +88,7 @@ std::string JSPELL::PersonalDictionaryFile() const {
     name = std::filesystem::path(_PROJECTTARGET).stem().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   }
-  return rt::joinPath(hostDir(PERSDCTDIR), name + ".pdc");
+  return rt::joinPath(hostFile(PERSDCTDIR), name + ".pdc");
 }
 
 bool JSPELL::load() {

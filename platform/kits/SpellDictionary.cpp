@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "kits/HostFile.h"
 #include "rt/Paths.h"
 
 namespace kits {
@@ -20,11 +21,6 @@ std::mutex cacheMu;
 std::map<std::string, std::weak_ptr<SpellDictionary>>& cache() {
   static std::map<std::string, std::weak_ptr<SpellDictionary>> c;
   return c;
-}
-
-std::string hostFolder(const std::string& f) {
-  if (f.empty()) return {};
-  return f.front() == '/' ? f : rt::hostPath(f);
 }
 }  // namespace
 
@@ -47,7 +43,7 @@ std::shared_ptr<SpellDictionary> SpellDictionary::find(std::string_view language
   if (lang.find('/') != std::string::npos || lang.find('\\') != std::string::npos || lang.find("..") != std::string::npos)
     return nullptr;
   std::vector<std::string> all;
-  for (const auto& f : folders) all.push_back(hostFolder(f));
+  for (const auto& f : folders) all.push_back(hostFile(f));
   for (const auto& f : systemFolders()) all.push_back(f);
   namespace fs = std::filesystem;
   for (const auto& dir : all) {

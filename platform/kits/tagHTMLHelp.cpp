@@ -7,7 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "rt/Paths.h"
+#include "kits/HostFile.h"
+#include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
@@ -35,11 +36,6 @@ bool spawnDetached(const std::vector<std::string>& argv) {
   }).detach();
   return true;
 }
-
-std::string clip(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
 }  // namespace
 
 void tagHTMLHelp::SetLauncher(Launcher l) {
@@ -48,12 +44,11 @@ void tagHTMLHelp::SetLauncher(Launcher l) {
 }
 
 void tagHTMLHelp::Init(std::string_view helpFile, int context) {
-  std::string f = clip(helpFile);
-  file_ = f.empty() ? std::string() : (f.front() == '/' ? f : rt::hostPath(f));
+  file_ = hostFile(rt::CLIP(helpFile));
   context_ = context;
 }
 
-void tagHTMLHelp::SetTopic(std::string_view topic) { topic_ = clip(topic); }
+void tagHTMLHelp::SetTopic(std::string_view topic) { topic_ = rt::CLIP(topic); }
 
 void tagHTMLHelp::Kill() {
   topic_.clear();

@@ -1,0 +1,17 @@
+#pragma once
+// Where the kits look for a file or folder they are given: a host path is
+// taken as it is (rt::hostPath would send a missing one under the drive
+// root); anything else goes through rt::hostPath. Empty stays empty.
+#include <string>
+#include <string_view>
+
+#include "rt/Paths.h"
+
+namespace kits {
+
+inline std::string hostFile(std::string_view path) {
+  if (path.empty()) return {};
+  return path.front() == '/' ? std::string(path) : rt::hostPath(path);
+}
+
+}  // namespace kits
