@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/Globals.h"
+#include "frame/TempDir.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "kits/JSPELL.h"
 #include "kits/SpellDictionary.h"
@@ -30,22 +31,6 @@ window KITTEST$FORM "Kit Test" {
   button ?CANCEL "Cancel" cancel
 }
 )";
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    path = fs::temp_directory_path() / ("tly_kits_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-};
 
 struct Record {
   rt::FString<60> note;
@@ -192,22 +177,23 @@ TEST_F(KitsTest, MisspeltWordsSkipNumbersAndOptionallyCapitalsAndBrackets) {
 }
 
 TEST_F(KitsTest, DictionaryFolderOfTheWindowComesBeforeTheSystemOnes) {
-  TempDir t;
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
   {
-    std::ofstream(t.path / "xx_TEST.aff") << "SET UTF-8\n";
-    std::ofstream(t.path / "xx_TEST.dic") << "2\nfoo\nbar\n";
+    std::ofstream(dir / "xx_TEST.aff") << "SET UTF-8\n";
+    std::ofstream(dir / "xx_TEST.dic") << "2\nfoo\nbar\n";
   }
   kits::JSPELL sp;
-  sp.DICTDIR = t.path.string();
+  sp.DICTDIR = dir.string();
   sp.LNG = "xx_TEST";
-  EXPECT_EQ(sp.DictionaryFile(), (t.path / "xx_TEST.aff").string());
+  EXPECT_EQ(sp.DictionaryFile(), (dir / "xx_TEST.aff").string());
   std::vector<std::string> got;
   std::string text = "foo baz bar";
   for (auto w : sp.Misspelt(text)) got.push_back(text.substr(w.pos, w.len));
   EXPECT_EQ(got, std::vector<std::string>{"baz"});
 
   // a language that names a path is refused
-  EXPECT_EQ(kits::SpellDictionary::find("../xx_TEST", {t.path.string()}), nullptr);
+  EXPECT_EQ(kits::SpellDictionary::find("../xx_TEST", {dir.string()}), nullptr);
 }
 
 TEST_F(KitsTest, MissingDictionaryIsReportedWithTheErrorTitle) {
@@ -235,9 +221,10 @@ TEST_F(KitsTest, MissingDictionaryIsReportedWithTheErrorTitle) {
 }
 
 TEST_F(KitsTest, AddedWordIsKeptInThePersonalDictionary) {
-  TempDir t;
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
   kits::JSPELL sp;
-  sp.PERSDCTDIR = t.path.string();
+  sp.PERSDCTDIR = dir.string();
   sp.USEUNIQUEPERSDCT = 1;
   sp._PROJECTTARGET = "tlyjc.DLL";
   std::string text = "Zentrovax rules";
@@ -246,10 +233,10 @@ TEST_F(KitsTest, AddedWordIsKeptInThePersonalDictionary) {
   ui::HeadlessDriver d(s);
   EXPECT_TRUE(sp.CheckText(text));
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_TRUE(fs::exists(t.path / "tlyjc.pdc"));
+  EXPECT_TRUE(fs::exists(dir / "tlyjc.pdc"));
 
   kits::JSPELL again;
-  again.PERSDCTDIR = t.path.string();
+  again.PERSDCTDIR = dir.string();
   again.USEUNIQUEPERSDCT = 1;
   again._PROJECTTARGET = "tlyjc.DLL";
   EXPECT_TRUE(again.Misspelt(text).empty());
@@ -274,8 +261,9 @@ TEST_F(KitsTest, StandardSetupTakesTheDataLibraryFolders) {
 // --- auto-entry -------------------------------------------------------------
 
 TEST_F(KitsTest, AutoEntryRemembersAcceptedEntriesAndOffersThem) {
-  TempDir t;
-  const std::string file = (t.path / "EasyAutoEntry.tps").string();
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
+  const std::string file = (dir / "EasyAutoEntry.tps").string();
   kits::EASYAUTOENTRYCLASS lib;
   lib.SETSTATUS(1);
   lib.INITGLOBALS(file, "");
@@ -309,9 +297,10 @@ TEST_F(KitsTest, AutoEntryRemembersAcceptedEntriesAndOffersThem) {
 }
 
 TEST_F(KitsTest, AutoEntrySwitchedOffNeitherRemembersNorOffers) {
-  TempDir t;
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
   kits::EASYAUTOENTRYCLASS lib;
-  lib.INITGLOBALS((t.path / "EasyAutoEntry.tps").string());
+  lib.INITGLOBALS((dir / "EasyAutoEntry.tps").string());
   lib.SETSTATUS(0);
   kits::EASYAUTOENTRYCLASS::Remember("S", "?X", "value");
   EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Entries("S", "?X").empty());
@@ -321,8 +310,9 @@ TEST_F(KitsTest, AutoEntrySwitchedOffNeitherRemembersNorOffers) {
 }
 
 TEST_F(KitsTest, AutoEntryClosedWithNothingRememberedLeavesNoFile) {
-  TempDir t;
-  const auto file = t.path / "EasyAutoEntry.tps";
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
+  const auto file = dir / "EasyAutoEntry.tps";
   kits::EASYAUTOENTRYCLASS lib;
   lib.INITGLOBALS(file.string());
   lib.CLOSEWINDOW();
@@ -330,8 +320,9 @@ TEST_F(KitsTest, AutoEntryClosedWithNothingRememberedLeavesNoFile) {
 }
 
 TEST_F(KitsTest, AutoEntryKeepsOnlyTheNewestEntriesAndOddTextsSurviveTheFile) {
-  TempDir t;
-  const std::string file = (t.path / "store.tps").string();
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
+  const std::string file = (dir / "store.tps").string();
   kits::EASYAUTOENTRYCLASS lib;
   lib.SETSTATUS(1);
   lib.INITGLOBALS(file);
@@ -353,17 +344,18 @@ TEST_F(KitsTest, AutoEntryKeepsOnlyTheNewestEntriesAndOddTextsSurviveTheFile) {
 // --- help -------------------------------------------------------------------
 
 TEST_F(KitsTest, HelpOpensTheTopicsPageWhenTheHelpFilesExist) {
-  TempDir t;
-  fs::create_directories(t.path / "Tallyra" / "html");
-  std::ofstream(t.path / "Tallyra" / "html" / "JC_Job_Setup.htm") << "<html></html>";
-  std::ofstream(t.path / "Tallyra" / "BrowsePRWageRate.htm") << "<html></html>";
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
+  fs::create_directories(dir / "Tallyra" / "html");
+  std::ofstream(dir / "Tallyra" / "html" / "JC_Job_Setup.htm") << "<html></html>";
+  std::ofstream(dir / "Tallyra" / "BrowsePRWageRate.htm") << "<html></html>";
   std::vector<std::vector<std::string>> launched;
   kits::tagHTMLHelp::SetLauncher([&](const std::vector<std::string>& argv) {
     launched.push_back(argv);
     return true;
   });
   kits::tagHTMLHelp help;
-  help.Init((t.path / "Tallyra.chm").string(), 123);
+  help.Init((dir / "Tallyra.chm").string(), 123);
   help.SetTopic("html/JC_Job_Setup.htm#jc_js_general_tab");
   EXPECT_TRUE(help.ShowTopic());
   help.SetTopic("BrowsePRWageRate");
@@ -371,13 +363,14 @@ TEST_F(KitsTest, HelpOpensTheTopicsPageWhenTheHelpFilesExist) {
   kits::tagHTMLHelp::SetLauncher({});
   ASSERT_EQ(launched.size(), 2u);
   EXPECT_EQ(launched[0], (std::vector<std::string>{
-                             "xdg-open", "file://" + (t.path / "Tallyra/html/JC_Job_Setup.htm").string() +
+                             "xdg-open", "file://" + (dir / "Tallyra/html/JC_Job_Setup.htm").string() +
                                              "#jc_js_general_tab"}));
-  EXPECT_EQ(launched[1][1], "file://" + (t.path / "Tallyra/BrowsePRWageRate.htm").string());
+  EXPECT_EQ(launched[1][1], "file://" + (dir / "Tallyra/BrowsePRWageRate.htm").string());
 }
 
 TEST_F(KitsTest, HelpWithoutFilesNamesTheTopic) {
-  TempDir t;
+  tlytest::TempDir t;
+  const fs::path dir = t.path();
   bool launched = false;
   kits::tagHTMLHelp::SetLauncher([&](const std::vector<std::string>&) { return launched = true; });
   struct Case {
@@ -388,7 +381,7 @@ TEST_F(KitsTest, HelpWithoutFilesNamesTheTopic) {
     s.answer(1, c.topic);
     ui::HeadlessDriver d(s);
     kits::tagHTMLHelp help;
-    help.Init((t.path / "Tallyra.chm").string());
+    help.Init((dir / "Tallyra.chm").string());
     help.SetTopic(c.topic);
     EXPECT_FALSE(help.ShowTopic());
     EXPECT_TRUE(d.ok()) << d.report();
