@@ -18,17 +18,11 @@ void POPUPCLASS::AddItem(std::string text, std::string name) {
 }
 
 void POPUPCLASS::AddMenu(const std::string& menu) {
-  std::string cur;
-  for (char c : menu + "|") {
-    if (c == '|') {
-      bool disabled = !cur.empty() && cur[0] == '~';
-      if (disabled) cur.erase(0, 1);
-      AddItem(cur);
-      items_.back().enabled = !disabled;
-      cur.clear();
-    } else {
-      cur += c;
-    }
+  for (std::string item : ui::splitBar(menu)) {
+    bool disabled = !item.empty() && item[0] == '~';
+    if (disabled) item.erase(0, 1);
+    AddItem(std::move(item));
+    items_.back().enabled = !disabled;
   }
 }
 

@@ -3,25 +3,11 @@
 #include <vector>
 
 #include "ui/Driver.h"
+#include "ui/ResourceNode.h"
 
 namespace ui {
 
 namespace {
-std::vector<std::string> split(std::string_view s) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == '|') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
-
 struct Std {
   int value;
   const char* caption;
@@ -58,13 +44,13 @@ int MESSAGE(std::string_view text, std::string_view title, std::string_view icon
 
 int MESSAGE(std::string_view text, std::string_view title, std::string_view icon, std::string_view buttons,
             int defaultButton) {
-  MessageRequest m{messageText(text), std::string(title), std::string(icon), split(buttons), defaultButton};
+  MessageRequest m{messageText(text), std::string(title), std::string(icon), splitBar(buttons), defaultButton};
   return Driver::current().message(m);
 }
 
 int POPUP(std::string_view menu) {
   std::vector<PopupItem> items;
-  for (std::string t : split(menu)) {
+  for (std::string t : splitBar(menu)) {
     PopupItem it;
     if (t == "-") {
       it.separator = true;

@@ -12,6 +12,21 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::vector<std::string> splitBar(std::string_view s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == '|') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
 bool parseResourceNumber(std::string_view s, std::int64_t& out) {
   if (s.empty()) return false;
   bool neg = false;

@@ -53,5 +53,8 @@ class ResourceNode {
 bool sameName(std::string_view a, std::string_view b);
 // Parses an integer as resources write them: decimal, -1, 0x hexadecimal.
 bool parseResourceNumber(std::string_view s, std::int64_t& out);
+// The items of a "|"-separated list (a FROM list, button captions, a menu);
+// an empty text is one empty item.
+std::vector<std::string> splitBar(std::string_view s);
 
 }  // namespace ui

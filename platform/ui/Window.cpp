@@ -23,21 +23,6 @@ std::string joinIds(const std::vector<std::string>& ids) {
   return out;
 }
 
-std::vector<std::string> splitBar(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == '|') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
-
 void readRect(const ResourceNode& n, Rect& r, bool& placed) {
   std::int64_t v = 0;
   placed = false;
