@@ -9,6 +9,7 @@
 #include "classlib/Shared.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
+#include "rt/Queue.h"
 #include "rt/SortList.h"
 #include "rt/Strings.h"
 #include "ui/ResourceNode.h"
@@ -44,13 +45,8 @@ class BROWSECLASS::Binder : public rt::Binder {
   const BROWSECLASS& b_;
 };
 
-std::string BROWSECLASS::upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool BROWSECLASS::getter(const std::string& name, rt::Getter& out) const {
-  auto it = locals_.find(upper(name));
+  auto it = locals_.find(rt::UPPER(name));
   if (it != locals_.end()) {
     auto get = it->second.get;
     out = [get] { return get(); };
@@ -134,7 +130,7 @@ bool BROWSECLASS::ColumnField(int column, ui::FieldRef& out) const {
   if (!c || column < 1 || column > c->columnCount()) return false;
   const std::string& use = c->columns[static_cast<std::size_t>(column - 1)].use;
   if (use.empty()) return false;
-  auto it = locals_.find(upper(use));
+  auto it = locals_.find(rt::UPPER(use));
   if (it != locals_.end()) {
     out = it->second;
     return true;
@@ -400,9 +396,8 @@ void BROWSECLASS::loadSorted() {
 int BROWSECLASS::keyCompare(const std::vector<rt::Value>& a, const std::vector<rt::Value>& b) const {
   const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
   for (std::size_t i = 0; i < km.comps.size() && i < a.size() && i < b.size(); ++i) {
-    int cmp = a[i].isText() && b[i].isText() && km.nocase()
-                  ? rt::compareText(rt::UPPER(a[i].toText()), rt::UPPER(b[i].toText()))
-                  : cmpValues(a[i], b[i]);
+    int cmp = a[i].isText() && b[i].isText() && km.nocase() ? rt::compareTextNoCase(a[i].toText(), b[i].toText())
+                                                            : cmpValues(a[i], b[i]);
     if (km.comps[i].desc) cmp = -cmp;
     if (cmp != 0) return cmp;
   }

@@ -29,6 +29,7 @@
 #include "db/File.h"
 #include "db/FileDecl.h"
 #include "rt/Expression.h"
+#include "rt/Strings.h"
 #include "ui/ListSource.h"
 
 namespace classlib {
@@ -85,7 +86,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
 
   // Locals the filters and columns name ("ShowActive", "TagStr").
   template <typename T>
-  void BindLocal(std::string name, T& ref) { locals_[upper(name)] = ui::fieldRef(ref); }
+  void BindLocal(std::string name, T& ref) { locals_[rt::UPPER(name)] = ui::fieldRef(ref); }
 
   // --- rows
   virtual void SetQueueRecord(Row& row) {}
@@ -163,7 +164,6 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
     LOCATORCLASS* locator = nullptr;
   };
   class Binder;
-  static std::string upper(std::string s);
   bool getter(const std::string& name, rt::Getter& out) const;
   void compile();
   void startWalk();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "rt/Strings.h"
+
 namespace ui {
 
 char keyChar(int code) {
@@ -22,8 +24,7 @@ char keyChar(int code) {
 }
 
 int keyFromName(const char* name) {
-  std::string s;
-  for (const char* p = name; *p; ++p) s += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  std::string s = rt::UPPER(name);
   if (s.empty()) return 0;
   if (std::isdigit(static_cast<unsigned char>(s[0]))) return std::atoi(s.c_str());
   int mods = 0;

@@ -1,10 +1,10 @@
 #include "ui/Picture.h"
 
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 
 #include "rt/Picture.h"
+#include "rt/Strings.h"
 #include "ui/FieldRef.h"
 
 namespace ui {
@@ -14,12 +14,6 @@ namespace {
 std::mutex g_mu;
 Formatter g_formatter;
 FieldResolver g_resolver;
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 std::string builtinFormat(const rt::Value& v, std::string_view pic) {
   if (pic.empty()) return v.toText();
@@ -62,7 +56,7 @@ rt::Value deformatText(std::string_view text, std::string_view picture) {
 }
 
 bool numericPicture(std::string_view picture) {
-  std::string p = lower(picture);
+  std::string p = rt::LOWER(picture);
   return p.size() > 1 && p[0] == '@' && p[1] != 's';
 }
 

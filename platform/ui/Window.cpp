@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "rt/Strings.h"
 #include "ui/Driver.h"
 #include "ui/Picture.h"
 #include "ui/ResourceLibrary.h"
@@ -363,11 +364,7 @@ void Window::updateOne(Control& c) {
     case Kind::Button:
       break;
     default: {
-      std::string s = c.upper ? [&] {
-        std::string u = c.screen;
-        for (auto& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        return u;
-      }() : c.screen;
+      std::string s = c.upper ? rt::UPPER(c.screen) : c.screen;
       if (!c.picture.empty() && numericPicture(c.picture))
         c.field.set(deformatText(s, c.picture));
       else
@@ -657,11 +654,7 @@ bool Window::acceptsDrop(int f, const std::string& dragId) const {
     std::string id = ids->substr(start, end - start);
     while (!id.empty() && id.front() == ' ') id.erase(0, 1);
     while (!id.empty() && id.back() == ' ') id.pop_back();
-    if (id.size() == dragId.size() &&
-        std::equal(id.begin(), id.end(), dragId.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
-      return true;
+    if (sameName(id, dragId)) return true;
     start = end + 1;
   }
   return false;

@@ -1,10 +1,10 @@
 #include "ui/WindowLayout.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <set>
 
+#include "rt/Strings.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -145,11 +145,7 @@ class Layout {
   Control* partner(const std::vector<int>& kids, const Control& prompt) {
     std::string l = prompt.label;
     auto pos = l.size() >= 7 ? l.rfind(":PROMPT") : std::string::npos;
-    if (pos == std::string::npos) {
-      std::string upper;
-      for (char ch : l) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      pos = upper.rfind(":PROMPT");
-    }
+    if (pos == std::string::npos) pos = rt::UPPER(l).rfind(":PROMPT");
     if (pos != std::string::npos) {
       std::string base = l.substr(0, pos);
       for (int k : kids)
