@@ -41,6 +41,14 @@ void readFont(const ResourceNode& n, FontSpec& f) {
   f.color = n.num("font", -1, 3);
 }
 
+// The control lists its own items, one column of text.
+void listItems(Control& c) {
+  c.ownSource = std::make_unique<StringListSource>();
+  for (const auto& it : c.items) c.ownSource->rows.push_back({it});
+  c.source = c.ownSource.get();
+  if (c.columns.empty()) c.columns.push_back(ListColumn{});
+}
+
 void readAlerts(const ResourceNode& n, std::vector<int>& out) {
   for (const auto& k : n.list("alert")) {
     int code = keyFromName(k.c_str());
@@ -144,12 +152,7 @@ void Window::buildControl(const ResourceNode& n, int parent) {
         if (col.kind == "column") addColumn(col, groups);
     }
   }
-  if ((k == Kind::Combo || k == Kind::DropList || k == Kind::List) && !c.items.empty()) {
-    c.ownSource = std::make_unique<StringListSource>();
-    for (const auto& it : c.items) c.ownSource->rows.push_back({it});
-    c.source = c.ownSource.get();
-    if (c.columns.empty()) c.columns.push_back(ListColumn{});
-  }
+  if ((k == Kind::Combo || k == Kind::DropList || k == Kind::List) && !c.items.empty()) listItems(c);
   controls_.push_back(std::move(c));
   int me = controls_.back().feq;
   if (k != Kind::List)
@@ -292,10 +295,7 @@ void Window::setItems(int f, std::vector<std::string> items) {
   Control* c = control(f);
   if (!c) return;
   c->items = std::move(items);
-  c->ownSource = std::make_unique<StringListSource>();
-  for (const auto& it : c->items) c->ownSource->rows.push_back({it});
-  c->source = c->ownSource.get();
-  if (c->columns.empty()) c->columns.push_back(ListColumn{});
+  listItems(*c);
   notify(f);
 }
 
