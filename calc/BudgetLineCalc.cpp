@@ -28,12 +28,6 @@ void forLedger(CalcSource& src, std::string_view recordId, const Window& w, cons
   else src.ledgerOfLine(recordId, each);
 }
 
-Money maxZero(const Decimal& d) {
-  Money m;
-  m = d < Decimal(0) ? Decimal(0) : d;
-  return m;
-}
-
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 int fail(CalcResults& r, int table, int code) {
@@ -93,9 +87,7 @@ class LineCalc {
   }
 
  private:
-  bool installedUnits() const {
-    return !sys_.InstalledUnitsAsQuantity.isZero() && (type_ == 'E' || type_ == 'L');
-  }
+  bool installedUnits() const { return installedUnitsAsQuantity(sys_, type_); }
 
   // Stored figures of the line; `budgetForCommitment` is the budget an 'S'
   // line's commitment is measured against.
@@ -108,8 +100,7 @@ class LineCalc {
   }
 
   Money committedOf(const Money& budget) const {
-    if (sys_.SubcontractCommitmentMode == 1 && type_ == 'S') return maxZero(budget - w_.C);
-    return jcc_.CommittedCosts;
+    return lineCommitment(sys_, type_, budget, w_.C, jcc_.CommittedCosts);
   }
 
   // --- revised budget and change orders -------------------------------------
@@ -233,8 +224,8 @@ class LineCalc {
     } else if ((type_ == 'M' || type_ == 'S' || type_ == 'G') && jcc_.QuantitySource == "F") {
       w_.D = jcc_.UnitsToDate.value();
     }
-    if (sys_.SubcontractCommitmentMode == 1 && type_ == 'S') {
-      w_.E = maxZero(w_.B - w_.C);
+    if (commitsOpenBudget(sys_, type_)) {
+      w_.E = committedOf(w_.B);
     } else if (jcl_.SelectedDates == 0) {
       w_.E = jcc_.CommittedCosts;
     } else if (jcl_.SelectedDates == 1) {
@@ -528,6 +519,23 @@ bool withoutCostCode(std::string_view costCode) {
 
 bool fieldReportsFlag(std::string_view text) {
   return rt::Value(std::string(text)).toDecimal() == Decimal(1);
+}
+
+bool installedUnitsAsQuantity(const SYSTEMS_Record& sys, char costType) {
+  return !sys.InstalledUnitsAsQuantity.isZero() && (costType == 'E' || costType == 'L');
+}
+
+bool commitsOpenBudget(const SYSTEMS_Record& sys, char costType) {
+  return sys.SubcontractCommitmentMode == 1 && costType == 'S';
+}
+
+Money lineCommitment(const SYSTEMS_Record& sys, char costType, const Money& budget, const Money& cost,
+                     const Money& committed) {
+  if (!commitsOpenBudget(sys, costType)) return committed;
+  const Decimal open = budget - cost;
+  Money m;
+  m = open < Decimal(0) ? Decimal(0) : open;
+  return m;
 }
 
 bool repeatingTimesheet(CalcSource& src, std::int32_t timesheetId) {

@@ -60,6 +60,14 @@ bool withoutCostCode(std::string_view costCode);
 // The field-reports flag as callers pass it: its numeric value must be 1.
 bool fieldReportsFlag(std::string_view text);
 
+// Equipment and labor lines measure installed units when the company says so.
+bool installedUnitsAsQuantity(const SYSTEMS_Record& sys, char costType);
+// Committed costs of a line: in subcontract commitment mode an 'S' line
+// commits what its budget leaves open (never below 0).
+Money lineCommitment(const SYSTEMS_Record& sys, char costType, const Money& budget, const Money& cost,
+                     const Money& committed);
+bool commitsOpenBudget(const SYSTEMS_Record& sys, char costType);
+
 // Unposted entries of a repeating batch are left out, and so are those
 // whose timesheet or batch cannot be read: both answer true.
 bool repeatingTimesheet(CalcSource& src, std::int32_t timesheetId);

@@ -243,8 +243,8 @@ class ViewCalc {
         r.CostToDate = l->CostToDate;
         if (t == 'L') r.LaborCost = l->CostToDate;
         if (t == 'B') r.BurdenCost = l->CostToDate;
-        r.QuantityToDate = installedUnits(t) ? l->InstalledUnits.value() : l->UnitsToDate.value();
-        r.CommittedAmount = committedStored(t, l->CurrentBudget, l->CostToDate, l->CommittedCosts);
+        r.QuantityToDate = installedUnitsAsQuantity(sys_, t) ? l->InstalledUnits.value() : l->UnitsToDate.value();
+        r.CommittedAmount = lineCommitment(sys_, t, l->CurrentBudget, l->CostToDate, l->CommittedCosts);
       }
       rows_.push_back(r);
       extras_.resize(rows_.size());
@@ -254,21 +254,6 @@ class ViewCalc {
     firstRows_ = rows_.size();
     std::sort(jobs_.begin(), jobs_.end());
     jobs_.erase(std::unique(jobs_.begin(), jobs_.end()), jobs_.end());
-  }
-
-  bool installedUnits(char t) const {
-    return !sys_.InstalledUnitsAsQuantity.isZero() && (t == 'E' || t == 'L');
-  }
-
-  Money committedStored(char t, const Money& budget, const Money& cost, const Money& committed) const {
-    Money m;
-    if (sys_.SubcontractCommitmentMode == 1 && t == 'S') {
-      const Decimal open = budget - cost;
-      m = open < Decimal(0) ? Decimal(0) : open;
-    } else {
-      m = committed;
-    }
-    return m;
   }
 
   // The queue's order: job id, then entry mask; rows of equal keys keep the
@@ -544,11 +529,11 @@ class ViewCalc {
     const Extra& x = extraOf(row);
     if (window_) {
       // Window-aware quantity and commitments, as the single-line figures.
-      if (x.storedLine && installedUnits(t)) r.QuantityToDate = x.installed.value();
+      if (x.storedLine && installedUnitsAsQuantity(sys_, t)) r.QuantityToDate = x.installed.value();
       else if (x.storedLine && (t == 'M' || t == 'S' || t == 'G') && x.quantityFromFieldReports)
         r.QuantityToDate = x.storedUnits.value();
-      if (sys_.SubcontractCommitmentMode == 1 && t == 'S') {
-        r.CommittedAmount = committedStored(t, r.Budget, r.CostToDate, Money());
+      if (commitsOpenBudget(sys_, t)) {
+        r.CommittedAmount = lineCommitment(sys_, t, r.Budget, r.CostToDate, Money());
       } else if (f_.SelectedDates == 0) {
         r.CommittedAmount = x.committedStored;
       } else if (f_.SelectedDates == 1) {
