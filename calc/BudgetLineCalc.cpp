@@ -251,16 +251,12 @@ class LineCalc {
 
   // --- costs without a window ------------------------------------------------
   void storedCosts() {
-    w_.C = jcc_.CostToDate;
+    storedFigures(w_.B);
     w_.coCost = jcc_.CHANGEORDERCOSTTODATE;
     w_.coQty = jcc_.ChangeOrderUnitsToDate.value();
     w_.revenue = jcc_.BillingRevenue;
-    w_.E = committedOf(w_.B);
     const char at = upper(jcl_.AnalysisType[0]);
     if (jcl_.ECJournal != 0 && at != 'D' && at != 'V') w_.C += w_.E.value();
-    if (type_ == 'L') w_.labour = jcc_.CostToDate;
-    if (type_ == 'B') w_.burden = jcc_.CostToDate;
-    w_.D = installedUnits() ? jcc_.InstalledUnits.value() : jcc_.UnitsToDate.value();
     if (coDetail_ && separateCO_) {
       w_.C -= w_.coCost.value();
       w_.D -= w_.coQty.value();
