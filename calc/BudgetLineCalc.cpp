@@ -506,6 +506,21 @@ Decimal debitQuantity(const GLTRANS_Record& g) {
   return g.CreditDebit == "D" ? g.SubsidiaryQuantity.value() : -g.SubsidiaryQuantity.value();
 }
 
+Decimal creditAmount(const GLTRANS_Record& g) {
+  return g.CreditDebit == "C" ? g.Amount.value() : -g.Amount.value();
+}
+
+bool billingInWindow(const Window& w, const GLTRANS_Record& g, const ARINV_Record* invoice) {
+  const bool dates = w.dates == 1;
+  if (invoice) {
+    if (invoice->InvoiceKind == 3) return false;
+    if (dates && !w.dateIn(invoice->InvoiceDate)) return false;
+    return !w.periods || w.periodIn(Decimal(invoice->FiscalPeriod));
+  }
+  if (dates && !w.dateIn(g.TransDate)) return false;
+  return !w.periods || w.periodIn(g.FiscalPeriod.value());
+}
+
 bool withoutCostCode(std::string_view costCode) {
   const std::string_view c = rt::clipView(costCode);
   for (char ch : c)
@@ -601,32 +616,20 @@ int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uin
   }
   if (window) {
     const Window w = Window::of(format);
-    const bool dates = format.SelectedDates == 1;
     Decimal b, rc, rt_, rl;
     // Each invoice's retention counts once, however many ledger rows name it.
     std::set<std::uint32_t> retentionCounted;
     src.ledgerOfJob(job.JobID.view(), [&](const GLTRANS_Record& g) {
       if (g.SubsidiaryID != "J") return;
-      bool invoice = false;
-      if (g.ARInvoiceID != 0) {
-        ARINV_Record inv;
-        if (src.receivablesInvoice(g.ARInvoiceID, inv) == 0) {
-          invoice = true;
-          if (inv.InvoiceKind == 3) return;
-          if (dates && !w.dateIn(inv.InvoiceDate)) return;
-          if (w.periods && !w.periodIn(Decimal(inv.FiscalPeriod))) return;
-          if (retentionCounted.insert(g.ARInvoiceID).second) {
-            rt_ = rt_ + inv.Retention.value();
-            rl = rl + inv.RetentionReleased + inv.RetentionCleared;
-          }
-        }
-      }
-      if (!invoice) {
-        if (dates && !w.dateIn(g.TransDate)) return;
-        if (w.periods && !w.periodIn(g.FiscalPeriod.value())) return;
+      ARINV_Record inv;
+      const bool invoice = g.ARInvoiceID != 0 && src.receivablesInvoice(g.ARInvoiceID, inv) == 0;
+      if (!billingInWindow(w, g, invoice ? &inv : nullptr)) return;
+      if (invoice && retentionCounted.insert(g.ARInvoiceID).second) {
+        rt_ = rt_ + inv.Retention.value();
+        rl = rl + inv.RetentionReleased + inv.RetentionCleared;
       }
       if (!withoutCostCode(g.CostCode.view())) return;
-      const Decimal amt = g.CreditDebit == "C" ? g.Amount.value() : -g.Amount.value();
+      const Decimal amt = creditAmount(g);
       if (g.JournalID == "S/J") b = b + amt;
       else if (g.JournalID == "C/R") rc = rc + amt;
     });

@@ -53,6 +53,13 @@ bool ledgerInWindow(CalcSource& src, const Window& w, const GLTRANS_Record& g);
 // Debit-positive amount and quantity of a ledger row.
 rt::Decimal debitAmount(const GLTRANS_Record& g);
 rt::Decimal debitQuantity(const GLTRANS_Record& g);
+// Billings and receipts are both credit-positive.
+rt::Decimal creditAmount(const GLTRANS_Record& g);
+
+// Whether a billing row of the ledger counts in a window of transaction dates
+// and/or periods: by its receivables invoice (null when none or missing;
+// kind 3 never counts), else by the row's own date and period.
+bool billingInWindow(const Window& w, const GLTRANS_Record& g, const ARINV_Record* invoice);
 
 // A billing row of the ledger: no cost code (blank or only zeros).
 bool withoutCostCode(std::string_view costCode);

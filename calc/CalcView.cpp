@@ -475,17 +475,9 @@ class ViewCalc {
                   std::set<std::uint32_t>& counted) {
     CalcViewRow* jr = jobRowOf(g.JobID.view());
     if (!jr) return;
-    if (inv) {
-      if (inv->InvoiceKind == 3) return;
-      if (f_.SelectedDates == 1 && !win_.dateIn(inv->InvoiceDate)) return;
-      if (f_.SelectedFP == 1 && !win_.periodIn(Decimal(inv->FiscalPeriod))) return;
-      if (counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
-    } else {
-      if (f_.SelectedFP == 1 && !win_.periodIn(g.FiscalPeriod.value())) return;
-      if (f_.SelectedDates == 1 && !win_.dateIn(g.TransDate)) return;
-    }
-    // Billings and receipts are both credit-positive.
-    const Decimal amt = g.CreditDebit == "C" ? g.Amount.value() : -g.Amount.value();
+    if (!billingInWindow(win_, g, inv)) return;
+    if (inv && counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
+    const Decimal amt = creditAmount(g);
     if (g.JournalID == "S/J") {
       jr->Billed += amt;
       if (throughBoundary) jr->BilledThroughBoundary += amt;
