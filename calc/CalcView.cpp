@@ -429,12 +429,10 @@ class ViewCalc {
           if (!counted(g)) return;
           // Unposted ledger rows are no cost, as the single-line figures hold.
           if (g.Posted == 0) return;
-          const bool throughBoundary = f_.SelectedFP == 1 ? Decimal(boundaryPeriod_) >= g.FiscalPeriod.value()
-                                                          : g.TransDate <= f_.DateTo;
           if (withoutCostCode(g.CostCode.view()) || g.JobBilling != 0) {
-            billingRow(g, inv, throughBoundary, retentionCounted);
+            billingRow(g, inv, throughBoundary(g), retentionCounted);
           } else {
-            costRow(g, throughBoundary);
+            costRow(g, throughBoundary(g));
           }
         },
         [&](const GLTRANS_Record& g) {
