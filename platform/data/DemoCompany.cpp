@@ -10,6 +10,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
+#include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
 
@@ -55,16 +56,10 @@ class Random {
   std::uint64_t s_;
 };
 
-// Day numbers: day 1 is 28 December 1800.
-std::int64_t daysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-rt::Date dateOf(int y, int m, int d) { return static_cast<rt::Date>(daysFromCivil(y, m, d) - daysFromCivil(1800, 12, 27)); }
+// The demo's day numbers run one day ahead of the runtime's (its day 1 is
+// 28 December 1800, the runtime's day 0): every generated date comes out a
+// day late. Kept as it is so the demo company does not change.
+rt::Date dateOf(int y, int m, int d) { return rt::dateFromParts(y, m, d) + 1; }
 
 // Fiscal periods are the months from January 2024 on, numbered from 1.
 constexpr int kFirstYear = 2024;
@@ -72,12 +67,8 @@ constexpr int kPeriods = 36;
 constexpr int kCurrentPeriod = 35;  // November 2026
 int periodYear(int fp) { return kFirstYear + (fp - 1) / 12; }
 int periodMonth(int fp) { return (fp - 1) % 12 + 1; }
-int daysInMonth(int y, int m) {
-  static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 29 : d[m - 1];
-}
 rt::Date periodStart(int fp) { return dateOf(periodYear(fp), periodMonth(fp), 1); }
-rt::Date periodEnd(int fp) { return dateOf(periodYear(fp), periodMonth(fp), daysInMonth(periodYear(fp), periodMonth(fp))); }
+rt::Date periodEnd(int fp) { return dateOf(periodYear(fp), periodMonth(fp), rt::daysInMonth(periodYear(fp), periodMonth(fp))); }
 const rt::Date kAsOf = dateOf(2026, 11, 15);
 int periodOf(rt::Date d) {
   for (int fp = 1; fp <= kPeriods; ++fp)
@@ -92,10 +83,6 @@ std::string periodLabel(int fp) {
 
 std::string pad(std::string s, std::size_t n) {
   s.resize(n, ' ');
-  return s;
-}
-std::string clip(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 std::string num(std::int64_t v, int width = 0) {
@@ -651,7 +638,7 @@ void Builder::masters() {
     PRE.EmployeeID = static_cast<std::uint32_t>(i);
     PRE.FirstName = kFirstNames[(i - 1) % std::size(kFirstNames)];
     PRE.LastName = kSurnames[((i - 1) * 11 + i / 7) % std::size(kSurnames)];
-    PRE.FullName = clip(PRE.FirstName.str()) + " " + clip(PRE.LastName.str());
+    PRE.FullName = PRE.FirstName.clip() + " " + PRE.LastName.clip();
     PRE.Status = 1;
     // The first employees run the jobs: odd ones manage projects, even ones
     // superintend them.
@@ -1149,7 +1136,6 @@ void Builder::job(int index) {
       ADD(ARINV);
       billed += amount;
       retained += retention;
-      CLEAR(GLTRANS);
       glRow(nullptr, jobId, date, "S/J", amount, 0, "Progress billing " + ARI.InvoiceNo.clip());
       GLT.AccountNumber = "4000";
       GLT.SubsidiaryID = "J";
