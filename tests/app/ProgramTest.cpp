@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "frame/TempDir.h"
+#include "support/Files.h"
 
 extern char** environ;
 
@@ -32,7 +32,8 @@ Result run(std::vector<std::string> args, std::vector<std::string> env) {
   }
   for (const auto& x : env)
     if (x.back() != '=') envs.push_back(x);
-  std::string outFile = (std::filesystem::temp_directory_path() / ("tallyra_test_" + std::to_string(::getpid()))).string();
+  tlytest::TempDir scratch;
+  const std::string outFile = scratch.file("out");
   args.insert(args.begin(), TALLYRA_PROGRAM);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
@@ -51,11 +52,7 @@ Result run(std::vector<std::string> args, std::vector<std::string> env) {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&fa);
-  std::ifstream in(outFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.out = ss.str();
-  std::filesystem::remove(outFile);
+  r.out = tlytest::slurp(outFile);
   return r;
 }
 
@@ -74,17 +71,15 @@ TEST(Program, HelpVersionAndNoDisplay) {
 }
 
 TEST(Program, MainWindowOffscreenScreenshot) {
-  auto dir = std::filesystem::temp_directory_path() / ("tallyra_home_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  tlytest::TempDir home;
   // kept in the build folder for people to look at
   std::filesystem::create_directories(TLY_SHOT_DIR);
   std::string shot = (std::filesystem::path(TLY_SHOT_DIR) / "main_window.png").string();
   std::filesystem::remove(shot);
-  auto r = run({"--screenshot", shot}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + dir.string()});
+  auto r = run({"--screenshot", shot}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + home.path()});
   EXPECT_EQ(r.code, 0) << r.out;
   ASSERT_TRUE(std::filesystem::exists(shot)) << r.out;
   EXPECT_GT(std::filesystem::file_size(shot), 2000u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

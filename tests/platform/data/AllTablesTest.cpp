@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <set>
 
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "frame/TempDir.h"
 #include "rt/Errors.h"
 
 namespace {
@@ -13,17 +12,13 @@ namespace {
 class AllTables : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlydata_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "company.tly").string();
+    path_ = dir_.file("company.tly");
     ASSERT_TRUE(db::Company::create(path_)) << db::Company::message() << " " << rt::FILEERROR();
   }
   void TearDown() override {
     db::Company::close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
-  std::filesystem::path dir_;
+  tlytest::TempDir dir_;
   std::string path_;
 };
 

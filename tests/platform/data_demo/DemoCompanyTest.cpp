@@ -1,7 +1,6 @@
 // The demo company is what the program and the measurements run on: its rows
 // must hang together the way the job-cost calculation reads them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -12,6 +11,7 @@
 #include "data/DemoCompany.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "frame/TempDir.h"
 #include "db/Company.h"
 #include "db/File.h"
 #include "rt/Decimal.h"
@@ -23,29 +23,19 @@ namespace {
 namespace fs = std::filesystem;
 using rt::Decimal;
 
-std::string tempPath(const char* name) {
-  const fs::path dir = fs::temp_directory_path() / ("tly_demo_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const fs::path p = dir / name;
-  fs::remove(p);
-  fs::remove(p.string() + "-wal");
-  fs::remove(p.string() + "-shm");
-  return p.string();
-}
-
 // One tiny company for the whole suite: generating it is the slow part.
 class DemoCompany : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    path_ = tempPath("tiny.tly");
+    dir_ = new tlytest::TempDir;
+    path_ = dir_->file("tiny.tly");
     std::string message;
     generated_ = data::generateDemoCompany(path_, data::demoOptions(data::DemoSize::Tiny), &message);
     message_ = message;
   }
   static void TearDownTestSuite() {
     db::Company::close();
-    std::error_code ec;
-    fs::remove_all(fs::path(path_).parent_path(), ec);
+    delete dir_;
   }
   void SetUp() override {
     ASSERT_TRUE(generated_) << message_;
@@ -53,9 +43,11 @@ class DemoCompany : public ::testing::Test {
   }
   void TearDown() override { db::Company::close(); }
 
+  static tlytest::TempDir* dir_;
   static std::string path_, message_;
   static bool generated_;
 };
+tlytest::TempDir* DemoCompany::dir_ = nullptr;
 std::string DemoCompany::path_, DemoCompany::message_;
 bool DemoCompany::generated_ = false;
 
@@ -220,7 +212,7 @@ TEST_F(DemoCompany, SameOptionsGiveTheSameCompany) {
   const auto rows = RECORDS(GLTRANS);
   CLOSE(GLTRANS);
   db::Company::close();
-  const std::string again = tempPath("tiny2.tly");
+  const std::string again = dir_->file("tiny2.tly");
   std::string message;
   ASSERT_TRUE(data::generateDemoCompany(again, data::demoOptions(data::DemoSize::Tiny), &message)) << message;
   ASSERT_TRUE(db::Company::open(again));

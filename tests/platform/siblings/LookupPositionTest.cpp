@@ -2,9 +2,7 @@
 // preset key (or the nearest row after it), Select leaves the highlighted
 // row and answers 1, Close answers 2 and gives the caller's record back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/FileDecl.h"
+#include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
@@ -98,10 +97,7 @@ const Preset kPresets[] = {
 class EveryLookup : public ::testing::TestWithParam<LookupCase> {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tlysib_pos_" + std::to_string(::getpid()) + "_" + GetParam().name);
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string()));
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     decl_ = db::findFileByName(GetParam().table);
     ASSERT_NE(decl_, nullptr);
     const auto& meta = decl_->meta();
@@ -124,7 +120,6 @@ class EveryLookup : public ::testing::TestWithParam<LookupCase> {
   void TearDown() override {
     db::CLOSE(decl_->file());
     db::Company::close();
-    std::filesystem::remove_all(dir_);
   }
   void* buffer() { return decl_->file().buffer(); }
   rt::Value keyValue(int i) const {
@@ -161,7 +156,7 @@ class EveryLookup : public ::testing::TestWithParam<LookupCase> {
     GetParam().run();
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  std::filesystem::path dir_;
+  tlytest::TempDir dir_;
   const db::FileDecl* decl_ = nullptr;
   int keyField_ = -1, otherField_ = -1;
   bool textKey_ = false;

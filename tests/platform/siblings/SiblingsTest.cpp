@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
-#include <fstream>
 
 #include "classlib/Constants.h"
 #include "classlib/Shared.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "frame/TempDir.h"
 #include "siblings/SiblingEntries.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
@@ -29,9 +27,7 @@ namespace {
 class Siblings : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlysib_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string()));
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     db::SHARE(APVENDOR);
     for (auto [id, name] : {std::pair{10, "Acme Supply"}, {20, "Best Lumber"}}) {
       db::CLEAR(APVENDOR);
@@ -43,9 +39,8 @@ class Siblings : public ::testing::Test {
   void TearDown() override {
     db::CLOSE(APVENDOR);
     db::Company::close();
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path dir_;
+  tlytest::TempDir dir_;
 };
 
 TEST_F(Siblings, VendorLookupLeavesTheChosenRowAndAnswersOne) {
@@ -76,9 +71,7 @@ TEST_F(Siblings, VendorLookupLeavesTheChosenRowAndAnswersOne) {
 class SiblingLookups : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlysibl_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string()));
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     db::SHARE(ARTCODE);
     db::SHARE(PRDED);
     for (auto [code, text] : {std::pair{"CA", "California"}, {"NV", "Nevada"}, {"OR", "Oregon"}}) {
@@ -98,7 +91,6 @@ class SiblingLookups : public ::testing::Test {
     db::CLOSE(ARTCODE);
     db::CLOSE(PRDED);
     db::Company::close();
-    std::filesystem::remove_all(dir_);
   }
   static void run(const char* title, void (*lookup)(), int row, const char* button) {
     ui::Script s;
@@ -108,7 +100,7 @@ class SiblingLookups : public ::testing::Test {
     lookup();
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  std::filesystem::path dir_;
+  tlytest::TempDir dir_;
 };
 
 TEST_F(SiblingLookups, TaxCodeChosenOrCallersCodeKept) {
@@ -161,12 +153,11 @@ TEST(SiblingEntries, InitActsOnceAndFileDatesAreRead) {
   TLYAP_INIT(nullptr, nullptr);
   auto called = siblings::entriesCalled();
   EXPECT_EQ(std::count(called.begin(), called.end(), "TLYAP_INIT"), 1);
-  auto f = std::filesystem::temp_directory_path() / ("tlysib_file_" + std::to_string(::getpid()));
-  std::ofstream(f) << "x";
-  EXPECT_EQ(GETFILEDATE(f.string()), rt::TODAY());
-  EXPECT_GT(GETFILETIME(f.string()), 0);
+  tlytest::TempDir dir;
+  const std::string f = dir.write("f", "x");
+  EXPECT_EQ(GETFILEDATE(f), rt::TODAY());
+  EXPECT_GT(GETFILETIME(f), 0);
   EXPECT_EQ(GETFILEDATE("/no/such/file"), 0);
-  std::filesystem::remove(f);
 }
 
 }  // namespace

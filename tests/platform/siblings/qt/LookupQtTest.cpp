@@ -2,7 +2,6 @@
 // resource, opened on the caller's vendor, sorted by a header click through
 // the library's list helpers, and chosen with the Select button.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "frame/BrowseListHelpers.h"
+#include "frame/TempDir.h"
 #include "rt/Paths.h"
 #include "ui/ControlProps.h"
 #include "ui/Window.h"
@@ -39,10 +38,9 @@ QString cell(QTreeView* tv, int row, int column) { return tv->model()->data(tv->
 
 TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
   app();
-  const auto dir = std::filesystem::temp_directory_path() / ("tlysib_qt_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  rt::setFolder(rt::Folder::kCurrent, dir.string());
-  ASSERT_TRUE(db::Company::openOrCreate((dir / "c.tly").string()));
+  tlytest::TempDir dir;
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
   db::SHARE(APVENDOR);
   for (auto [id, name] : {std::pair{10, "Cobalt Supply"}, {20, "Acme Tools"}, {30, "Best Lumber"}}) {
     db::CLEAR(APVENDOR);
@@ -95,7 +93,6 @@ TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
   db::CLOSE(APVENDOR);
   db::Company::close();
   rt::setFolder(rt::Folder::kCurrent, "");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
