@@ -1,8 +1,6 @@
 // A browse and its form over a real table, driven headless end to end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "SampleBrowseForm.h"

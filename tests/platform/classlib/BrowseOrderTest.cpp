@@ -1,9 +1,7 @@
 // A browse opened on the record in the buffer, over a descending key, and
 // ordered by sort expressions.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "frame/TempDir.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
 
@@ -68,9 +67,7 @@ class BrowseOrder : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/order", kRes)); }
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlybrwo_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string()));
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
     db::SHARE(GLFISCAL);
     for (auto [period, text] : {std::pair{20, "B"}, {40, "A"}, {60, "B"}}) {
       db::CLEAR(GLFISCAL);
@@ -82,9 +79,8 @@ class BrowseOrder : public ::testing::Test {
   void TearDown() override {
     db::CLOSE(GLFISCAL);
     db::Company::close();
-    std::filesystem::remove_all(dir_);
   }
-  std::filesystem::path dir_;
+  tlytest::TempDir dir_;
 };
 
 using Rows = std::vector<std::string>;

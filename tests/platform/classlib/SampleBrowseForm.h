@@ -2,9 +2,7 @@
 // The sample browse-and-form pair over the cost codes, shared by the
 // headless test and the one that drives it in real Qt widgets.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -14,6 +12,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "rt/FString.h"
 
@@ -88,9 +87,7 @@ inline int BrowseCodes() {
 class CodesCompanyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlybrw_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string())) << db::Company::message();
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
     db::SHARE(JCCODE);
     for (auto [code, desc] : {std::pair{"A100", "Concrete"}, {"B200", "Framing"}, {"C300", "Roofing"}}) {
       Access_JCCODE.PrimeRecord();
@@ -103,7 +100,6 @@ class CodesCompanyTest : public ::testing::Test {
   void TearDown() override {
     db::CLOSE(JCCODE);
     db::Company::close();
-    std::filesystem::remove_all(dir_);
   }
   static std::string description(const char* code) {
     db::CLEAR(JCCODE);
@@ -111,7 +107,7 @@ class CodesCompanyTest : public ::testing::Test {
     db::GET(JCCODE, JCD_KEYCOSTCODE);
     return rt::ERRORCODE() ? std::string("(missing)") : JCD.Description.clip();
   }
-  std::filesystem::path dir_;
+  tlytest::TempDir dir_;
 };
 
 }  // namespace sample

@@ -2,9 +2,7 @@
 // A small table and a browse window over it for the edit-in-place and
 // locator tests: codes sort case-sensitively, names without regard to case.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "data/TableDecl.h"
 #include "db/Company.h"
 #include "db/FileManager.h"
+#include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
@@ -88,16 +87,13 @@ class Fixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/things", kRes)); }
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tlythings_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string())) << db::Company::message();
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
     db::SHARE(TSTTHING);
     classlib::RequestGlobal() = 0;
   }
   void TearDown() override {
     db::CLOSE(TSTTHING);
     db::Company::close();
-    std::filesystem::remove_all(dir_);
   }
   void add(std::vector<Thing> rows) {
     for (const auto& t : rows) {
@@ -128,7 +124,7 @@ class Fixture : public ::testing::Test {
       if (w.control(ch)->created) ++n;
     return n;
   }
-  std::filesystem::path dir_;
+  tlytest::TempDir dir_;
 };
 
 }  // namespace things

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "classlib/INICLASS.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
+#include "frame/TempDir.h"
+#include "support/Files.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
 
@@ -35,14 +34,11 @@ class WindowPositionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/pos", kRes)); }
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("tly-pos-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    iniPath = (dir / "tlyjc.INI").string();
+    iniPath = dir.file("tlyjc.INI");
     ini.Init(iniPath);
   }
   void TearDown() override {
     PRESERVEWINDOWLOCATIONS = 0;
-    std::filesystem::remove_all(dir);
   }
   // Opens the window, checks where it opened, moves and resizes it as a user would.
   void runOnce(ui::Rect expectOpen, ui::Rect moveTo) {
@@ -62,13 +58,8 @@ class WindowPositionTest : public ::testing::Test {
     w.Run();
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  std::string iniText() const {
-    std::ifstream f(iniPath);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  std::filesystem::path dir;
+  std::string iniText() const { return tlytest::slurp(iniPath); }
+  tlytest::TempDir dir;
   std::string iniPath;
   INICLASS ini;
 };

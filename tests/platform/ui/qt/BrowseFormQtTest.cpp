@@ -2,7 +2,6 @@
 // clicks and presses keys on the widgets while the procedures run their
 // loops, as with the headless driver in tests/platform/classlib.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
-#include <filesystem>
 
 #include "../../classlib/SampleBrowseForm.h"
 #include "support/QtTestSupport.h"

@@ -1,13 +1,12 @@
 // Edit in place and a locator of a browse in real Qt widgets (offscreen).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
-#include <filesystem>
 
+#include "../../classlib/SampleBrowseForm.h"
 #include "support/QtTestSupport.h"
 #include "classlib/BROWSECLASS.h"
 #include "classlib/BROWSEEIPMANAGER.h"
@@ -42,19 +41,11 @@ QLineEdit* cellEditor(QTreeView* tv) {
 
 // Edit in place in real widgets: the editor is a line edit over the cell,
 // Enter saves the row, Esc puts it back, a letter on the list steps to a row.
-TEST(EipQt, EditInPlaceOverTheListCell) {
+using EipQt = sample::CodesCompanyTest;
+
+TEST_F(EipQt, EditInPlaceOverTheListCell) {
   app();
   ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qteip", kEipRes));
-  auto dir = std::filesystem::temp_directory_path() / ("tlyqteip_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  ASSERT_TRUE(db::Company::openOrCreate((dir / "c.tly").string())) << db::Company::message();
-  db::SHARE(JCCODE);
-  for (auto [code, desc] : {std::pair{"A100", "Concrete"}, {"B200", "Framing"}, {"C300", "Roofing"}}) {
-    Access_JCCODE.PrimeRecord();
-    JCD.CostCode = code;
-    JCD.Description = desc;
-    ASSERT_EQ(Access_JCCODE.Insert(), 0);
-  }
   ui::QtDriver driver;
   auto view = [](ui::Window& w) { return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1"))); };
   User user({
@@ -128,9 +119,6 @@ TEST(EipQt, EditInPlaceOverTheListCell) {
   JCD.CostCode = "A100";
   db::GET(JCCODE, JCD_KEYCOSTCODE);
   EXPECT_EQ(JCD.Description, "Concrete");
-  db::CLOSE(JCCODE);
-  db::Company::close();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
