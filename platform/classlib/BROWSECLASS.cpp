@@ -114,14 +114,13 @@ void BROWSECLASS::AddLocator(const char* entryLabel) {
 }
 
 LOCATORCLASS* BROWSECLASS::Locator() const {
-  return order_ >= 1 && order_ <= static_cast<int>(orders_.size()) ? orders_[static_cast<std::size_t>(order_ - 1)].locator
-                                                                    : nullptr;
+  return order_ >= 1 && order_ <= static_cast<int>(orders_.size()) ? order().locator : nullptr;
 }
 
 std::vector<std::string> BROWSECLASS::RangeFields() const {
   std::vector<std::string> out;
   if (order_ >= 1 && order_ <= static_cast<int>(orders_.size()))
-    for (const auto& r : orders_[static_cast<std::size_t>(order_ - 1)].ranges) out.push_back(r.field);
+    for (const auto& r : order().ranges) out.push_back(r.field);
   return out;
 }
 
@@ -140,7 +139,7 @@ bool BROWSECLASS::ColumnField(int column, ui::FieldRef& out) const {
 
 void BROWSECLASS::PrimeRangeFields() {
   if (order_ < 1) return;
-  for (const auto& r : orders_[static_cast<std::size_t>(order_ - 1)].ranges) {
+  for (const auto& r : order().ranges) {
     ui::FieldRef f;
     if (r.low && FindDataField(r.field, f)) f.set(r.low());
   }
@@ -158,9 +157,14 @@ void BROWSECLASS::StartAtBuffer() {
   startKey_.clear();
   startPending_ = false;
   if (!order_ || !file_) return;
-  const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
-  for (const auto& comp : km.comps) startKey_.push_back(file_->meta().get(file_->buffer(), comp.field));
+  startKey_ = bufferKey();
   startPending_ = true;
+}
+
+std::vector<rt::Value> BROWSECLASS::bufferKey() const {
+  std::vector<rt::Value> out;
+  for (const auto& comp : order().key.meta().comps) out.push_back(file_->meta().get(file_->buffer(), comp.field));
+  return out;
 }
 
 bool BROWSECLASS::SelectMode() const { return wm_ && wm_->Request == SelectRecord; }
@@ -185,7 +189,7 @@ void BROWSECLASS::compile() {
       columnPictures_.push_back(col.picture);
     }
   if (!order_) return;
-  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  const Order& o = order();
   if (o.locator) o.locator->Bind();
   if (!o.filter.empty()) {
     std::string err;
@@ -213,7 +217,7 @@ void BROWSECLASS::compileSort() {
 }
 
 bool BROWSECLASS::inRange() const {
-  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  const Order& o = order();
   for (const auto& r : o.ranges) {
     ui::FieldRef f;
     rt::Getter g;
@@ -235,7 +239,7 @@ void BROWSECLASS::startWalk() {
     exhausted_ = true;
     return;
   }
-  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  const Order& o = order();
   if (o.ranges.empty()) {
     db::SET(o.key);
     return;
@@ -250,7 +254,7 @@ void BROWSECLASS::startWalk() {
 }
 
 bool BROWSECLASS::nextRecord() {
-  const Order& o = orders_[static_cast<std::size_t>(order_ - 1)];
+  const Order& o = order();
   const auto& km = o.key.meta();
   std::string first = km.comps.empty() ? std::string()
                                        : file_->meta().fields()[static_cast<std::size_t>(km.comps[0].field)].name;
@@ -290,10 +294,7 @@ void BROWSECLASS::fillRow(Row& r) {
     auto e = t.find_last_not_of(' ');
     r.cells[i] = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
   }
-  if (order_) {
-    const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
-    for (const auto& comp : km.comps) r.keyValues.push_back(file_->meta().get(file_->buffer(), comp.field));
-  }
+  if (order_) r.keyValues = bufferKey();
   for (const auto& e : sorts_) r.sortValues.push_back(e->evaluate());
   if (LOCATORCLASS* l = Locator()) r.locate = l->Value();
   SetQueueRecord(r);
@@ -394,7 +395,7 @@ void BROWSECLASS::loadSorted() {
 }
 
 int BROWSECLASS::keyCompare(const std::vector<rt::Value>& a, const std::vector<rt::Value>& b) const {
-  const auto& km = orders_[static_cast<std::size_t>(order_ - 1)].key.meta();
+  const auto& km = order().key.meta();
   for (std::size_t i = 0; i < km.comps.size() && i < a.size() && i < b.size(); ++i) {
     int cmp = a[i].isText() && b[i].isText() && km.nocase() ? rt::compareTextNoCase(a[i].toText(), b[i].toText())
                                                             : cmpValues(a[i], b[i]);

@@ -70,7 +70,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   virtual int SetSort();
   int CurrentOrder() const { return order_; }
   // The key of the current order; null before AddSortOrder.
-  const db::Key* CurrentKey() const { return order_ ? &orders_[static_cast<std::size_t>(order_ - 1)].key : nullptr; }
+  const db::Key* CurrentKey() const { return order_ ? &order().key : nullptr; }
   void SetOrder(int n);
   // Orders the rows by sort expressions ("+UPPER(APV:VENDORNAME),-APV:VENDORID",
   // as the header sort hands them over) instead of the key; empty goes back to
@@ -168,6 +168,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   void compile();
   void startWalk();
   bool nextRecord();  // the next row passing range and filter into the buffer
+  const Order& order() const { return orders_[static_cast<std::size_t>(order_ - 1)]; }  // order_ >= 1
+  std::vector<rt::Value> bufferKey() const;  // the current order's key values in the buffer
   bool inRange() const;
   Row makeRow();
   void fillRow(Row& r);  // cells, styles and locator value from the buffer
