@@ -12,6 +12,7 @@
 #include "calc/PercentComplete.h"
 #include "rt/Errors.h"
 #include "rt/MapBinder.h"
+#include "rt/Queue.h"
 #include "rt/RowFields.h"
 
 // Field lists of the rows the filters read.
@@ -76,16 +77,6 @@ class NameRecorder : public rt::Binder {
 };
 
 bool sameText(std::string_view a, std::string_view b) { return rt::compareText(a, b) == 0; }
-
-// UPPER(a) = UPPER(b), blank-padded.
-bool sameNoCase(std::string_view a, std::string_view b) {
-  a = rt::clipView(a);
-  b = rt::clipView(b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -421,7 +412,7 @@ class ViewCalc {
     }
     // The job's own 'J' rows, other than job-cost journal entries.
     auto counted = [&](const GLTRANS_Record& g) {
-      return sameNoCase(g.JobID.view(), job) && g.SubsidiaryID == "J" && g.JournalID != "J/C";
+      return rt::compareTextNoCase(g.JobID.view(), job) == 0 && g.SubsidiaryID == "J" && g.JournalID != "J/C";
     };
     src_.jobLedgerForBatch(
         job, hint_,
