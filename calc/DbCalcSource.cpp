@@ -298,15 +298,12 @@ class DbCalcSource : public CalcSource {
     static const std::string shape = "calc|ledger-for-batch";
     sqlite3_stmt* st = cached(shape);
     if (!st) {
-      const std::string billing = "(rtrim(ifnull(g.\"CostCode\", ''), '0') = '' OR g.\"JobBilling\" <> 0)";
       const std::string inside = "((?2 = 0 OR g.\"TransDate\" BETWEEN ?3 AND ?4)"
                                  " AND (?5 = 0 OR g.\"FiscalPeriod\" BETWEEN ?6 AND ?7))";
-      st = statement("SELECT " + columnList(gm, "g", ledgerFields()) + ", " + billing + " OR " + inside +
+      st = statement("SELECT " + columnList(gm, "g", ledgerFields()) + ", " + kBilling + " OR " + inside +
                      ", a.rowid IS NOT NULL, " + columnList(am, "a", invoiceFields()) + " FROM " +
                      db::quoteId(GLTRANS_Decl.table) + " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
-                     " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0)"
-                     " WHERE g.\"JobID\" = ?1 COLLATE NOCASE AND g.\"SubsidiaryID\" = 'J'"
-                     " AND g.\"JournalID\" <> 'J/C' AND g.\"Posted\" <> 0"
+                     " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0)" + countedRows() +
                      " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
       if (!st) return CalcSource::jobLedgerForBatch(job, hint, each, outside);
       shapes_.emplace(shape, st);
