@@ -86,6 +86,34 @@ QPDFObjectHandle subDict(QPDFObjectHandle dict, const std::string& key) {
   return d;
 }
 
+// The page's resource dictionary, made when it has none (inherited ones are
+// found).
+QPDFObjectHandle pageResources(QPDFPageObjectHelper& page) {
+  QPDFObjectHandle res = page.getAttribute("/Resources", true);
+  if (!res.isDictionary()) {
+    res = QPDFObjectHandle::newDictionary();
+    page.getObjectHandle().replaceKey("/Resources", res);
+  }
+  return res;
+}
+
+// The pages a watermark goes on: page 0 stamps every page, as "all pages"
+// placements do, -1 the last. False when they are outside the document.
+bool watermarkPages(std::int32_t page, int count, int& first, int& last) {
+  if (page == -1) page = count;
+  first = page == 0 ? 1 : page;
+  last = page == 0 ? count : page;
+  return first >= 1 && last <= count;
+}
+
+// A graphics state that draws at opacity 0..255, strokes and fills alike.
+QPDFObjectHandle opacityState(std::int32_t opacity) {
+  QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+  gs.replaceKey("/ca", QPDFObjectHandle::newReal(std::clamp(opacity, 0, 255) / 255.0, 3));
+  gs.replaceKey("/CA", QPDFObjectHandle::newReal(std::clamp(opacity, 0, 255) / 255.0, 3));
+  return gs;
+}
+
 // Standard font by number, as the watermark records choose them.
 std::string standardFont(const std::string& name) {
   bool numeric = !name.empty();
@@ -651,28 +679,19 @@ std::int32_t PdfDocumentTools::AddTextWatermark(const PdfWatermark& w, std::int3
   if (!begin()) return -1;
   try {
     const std::vector<QPDFObjectHandle>& pages = d_->doc->getAllPages();
-    if (page == -1) page = static_cast<int>(pages.size());
-    // Page 0 stamps every page, as "all pages" placements do.
-    const int first = page == 0 ? 1 : page, last = page == 0 ? static_cast<int>(pages.size()) : page;
-    if (first < 1 || last > static_cast<int>(pages.size())) return fail(kPdfBadArgument);
+    int first = 0, last = 0;
+    if (!watermarkPages(page, static_cast<int>(pages.size()), first, last)) return fail(kPdfBadArgument);
     const double size = w.FONTSIZE > 0 ? w.FONTSIZE : 48;
     // Names of their own, so that two watermarks on a page keep their fonts
     // and opacities.
     const std::string fontName = d_->newName("FTlyWm"), gsName = d_->newName("GSTlyWm");
     for (int p = first; p <= last; ++p) {
       QPDFPageObjectHelper ph(pages[p - 1]);
-      QPDFObjectHandle res = ph.getAttribute("/Resources", true);
-      if (!res.isDictionary()) {
-        res = QPDFObjectHandle::newDictionary();
-        ph.getObjectHandle().replaceKey("/Resources", res);
-      }
+      QPDFObjectHandle res = pageResources(ph);
       QPDFObjectHandle font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /Encoding /WinAnsiEncoding >>");
       font.replaceKey("/BaseFont", QPDFObjectHandle::newName(standardFont(w.FONTNAME)));
       subDict(res, "/Font").replaceKey(fontName, d_->doc->makeIndirectObject(font));
-      QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
-      gs.replaceKey("/ca", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
-      gs.replaceKey("/CA", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
-      subDict(res, "/ExtGState").replaceKey(gsName, gs);
+      subDict(res, "/ExtGState").replaceKey(gsName, opacityState(w.OPACITY));
 
       const QPDFObjectHandle::Rectangle box = ph.getMediaBox().getArrayAsRectangle();
       const double width = size * 0.5 * static_cast<double>(w.NAMETEXT.size());
@@ -700,15 +719,12 @@ std::int32_t PdfDocumentTools::AddImageWatermark(const PdfWatermark& w, std::int
   if (!begin()) return -1;
   try {
     const std::vector<QPDFObjectHandle>& pages = d_->doc->getAllPages();
-    if (page == -1) page = static_cast<int>(pages.size());
-    const int first = page == 0 ? 1 : page, last = page == 0 ? static_cast<int>(pages.size()) : page;
-    if (first < 1 || last > static_cast<int>(pages.size())) return fail(kPdfBadArgument);
+    int first = 0, last = 0;
+    if (!watermarkPages(page, static_cast<int>(pages.size()), first, last)) return fail(kPdfBadArgument);
     ImageForm image;
     if (const std::int32_t rc = imageForm(*d_->doc, *d_, trimmed(w.NAMETEXT), image); rc != kPdfOk) return fail(rc);
     const std::string formName = d_->newName("FxTlyWm"), gsName = d_->newName("GSTlyWm");
-    QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
-    gs.replaceKey("/ca", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
-    gs.replaceKey("/CA", QPDFObjectHandle::newReal(std::clamp(w.OPACITY, 0, 255) / 255.0, 3));
+    const QPDFObjectHandle gs = opacityState(w.OPACITY);
     for (int p = first; p <= last; ++p) {
       QPDFPageObjectHelper ph(pages[p - 1]);
       const QPDFObjectHandle::Rectangle box = ph.getMediaBox().getArrayAsRectangle();
@@ -733,11 +749,7 @@ std::int32_t PdfDocumentTools::AddImageWatermark(const PdfWatermark& w, std::int
         else
           height = width / aspect;
       }
-      QPDFObjectHandle res = ph.getAttribute("/Resources", true);
-      if (!res.isDictionary()) {
-        res = QPDFObjectHandle::newDictionary();
-        ph.getObjectHandle().replaceKey("/Resources", res);
-      }
+      QPDFObjectHandle res = pageResources(ph);
       subDict(res, "/XObject").replaceKey(formName, image.form);
       subDict(res, "/ExtGState").replaceKey(gsName, gs);
       const double cx = (box.llx + box.urx) / 2 + w.HOFFSET, cy = (box.lly + box.ury) / 2 + w.VOFFSET;
@@ -779,11 +791,7 @@ std::int32_t PdfDocumentTools::OverlayPages(std::string_view file, const std::st
       if (it == forms.end())
         it = forms.emplace(j, d_->doc->copyForeignObject(over[j].getFormXObjectForPage())).first;
       QPDFPageObjectHelper& page = own[i];
-      QPDFObjectHandle res = page.getAttribute("/Resources", true);
-      if (!res.isDictionary()) {
-        res = QPDFObjectHandle::newDictionary();
-        page.getObjectHandle().replaceKey("/Resources", res);
-      }
+      QPDFObjectHandle res = pageResources(page);
       subDict(res, "/XObject").replaceKey("/FxTlyOv", it->second);
       QPDFObjectHandle::Rectangle rect = page.getTrimBox().getArrayAsRectangle();
       if (alignment != 0) {
