@@ -21,6 +21,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <vector>
 
+#include "report/QpdfSteps.h"
 #include "rt/FString.h"
 
 #if __has_include("report/PageRenderer.h")  // the report layer draws images into PDFs
@@ -54,12 +55,6 @@ std::string trimmed(std::string_view s) {
   s = rt::clipView(s);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return std::string(s);
-}
-
-std::shared_ptr<QPDF> newDocument() {
-  auto q = std::make_shared<QPDF>();
-  q->setSuppressWarnings(true);
-  return q;
 }
 
 QPDFObjectHandle colourArray(std::int32_t c) {
@@ -197,7 +192,7 @@ std::int32_t imageForm(QPDF& target, PdfDocumentTools::Impl& impl, const std::st
   std::remove(scratch.c_str());
   if (data->empty()) return kPdfProcessFailed;
   try {
-    auto q = newDocument();
+    auto q = report::newQuietPdf();
     q->processMemoryFile(file.c_str(), data->data(), data->size());
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*q).getAllPages();
     if (pages.empty()) return kPdfProcessFailed;
@@ -261,7 +256,7 @@ std::int32_t PdfDocumentTools::Init(std::string_view name, std::uint8_t unicode)
   LASTERRORCODE = 0;
   if (PDFDOC != 0) return fail(kPdfRefused);
   *d_ = Impl{};
-  d_->doc = newDocument();
+  d_->doc = report::newQuietPdf();
   d_->doc->emptyPDF();
   PDFDOC = nextHandle();
   UNICODE = unicode;
@@ -273,7 +268,7 @@ std::int32_t PdfDocumentTools::ReadDocument(std::string_view name, const std::st
   if (!begin()) return -1;
   if (!useOwnName) FILENAME = trimmed(name);
   if (FILENAME.empty()) return fail(kPdfRefused);
-  auto q = newDocument();
+  auto q = report::newQuietPdf();
   try {
     const std::string pw = password ? std::string(rt::clipView(*password)) : std::string();
     q->processFile(FILENAME.c_str(), password ? pw.c_str() : nullptr);
@@ -356,23 +351,11 @@ std::int32_t PdfDocumentTools::InsertPages(PdfDocumentTools& source, std::int32_
                                            std::int32_t firstPage, std::int32_t lastPage) {
   LASTERRORCODE = 0;
   if (PDFDOC == 0 || source.PDFDOC == 0 || firstPage < 1) return fail(kPdfRefused);
+  // Copied pages read their streams from the source when this document is
+  // written, so it lives as long as this one.
+  if (source.d_->doc != d_->doc) d_->sources.push_back(source.d_->doc);
   try {
-    const std::vector<QPDFObjectHandle>& src = source.d_->doc->getAllPages();
-    const int count = static_cast<int>(src.size());
-    if (lastPage == -1) lastPage = count;
-    if (lastPage > count || lastPage < firstPage) return fail(kPdfRefused);
-    QPDFPageDocumentHelper dst(*d_->doc);
-    std::vector<QPDFPageObjectHelper> own = dst.getAllPages();
-    if (insertBefore != -1 && (insertBefore < 1 || insertBefore > static_cast<int>(own.size())))
-      return fail(kPdfRefused);
-    if (source.d_->doc != d_->doc) d_->sources.push_back(source.d_->doc);
-    for (int i = firstPage - 1; i < lastPage; ++i) {
-      QPDFPageObjectHelper page(d_->doc->copyForeignObject(src[i]));
-      if (insertBefore == -1)
-        dst.addPage(page, false);
-      else
-        dst.addPageAt(page, true, own[insertBefore - 1]);
-    }
+    if (report::copyPdfPages(*d_->doc, *source.d_->doc, insertBefore, firstPage, lastPage)) return fail(kPdfRefused);
   } catch (const std::exception&) {
     return fail(kPdfProcessFailed);
   }
@@ -401,17 +384,7 @@ std::int32_t PdfDocumentTools::SetDocumentInfo(std::int32_t infoType, std::strin
   if (!begin()) return -1;
   if (infoType < 0 || infoType > 4) return fail(kPdfBadArgument);
   try {
-    QPDFObjectHandle trailer = d_->doc->getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-      info = d_->doc->makeIndirectObject(QPDFObjectHandle::newDictionary());
-      trailer.replaceKey("/Info", info);
-    }
-    const std::string value(rt::clipView(text));
-    if (value.empty())
-      info.removeKey(kKeys[infoType]);
-    else
-      info.replaceKey(kKeys[infoType], QPDFObjectHandle::newUnicodeString(value));
+    report::setPdfInfoEntry(*d_->doc, kKeys[infoType], rt::clipView(text));
   } catch (const std::exception&) {
     return fail(kPdfProcessFailed);
   }
@@ -766,7 +739,7 @@ std::int32_t PdfDocumentTools::AddImageWatermark(const PdfWatermark& w, std::int
 std::int32_t PdfDocumentTools::OverlayPages(std::string_view file, const std::string& password, std::int32_t pattern,
                                             std::int32_t alignment) {
   if (!begin()) return -1;
-  auto overlay = newDocument();
+  auto overlay = report::newQuietPdf();
   try {
     const std::string pw(rt::clipView(password));
     overlay->processFile(trimmed(file).c_str(), pw.empty() ? nullptr : pw.c_str());

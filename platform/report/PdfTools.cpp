@@ -15,6 +15,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "report/QpdfSteps.h"
+
 namespace report {
 
 struct PdfTools::Doc {
@@ -37,12 +39,6 @@ const char* infoKey(PdfTools::Info which) {
   return nullptr;
 }
 
-std::shared_ptr<QPDF> quietPdf() {
-  auto pdf = std::make_shared<QPDF>();
-  pdf->setSuppressWarnings(true);
-  return pdf;
-}
-
 }  // namespace
 
 PdfTools::PdfTools() = default;
@@ -60,7 +56,7 @@ int PdfTools::init() {
   if (doc_) return fail(kRefused, "a document is already open");
   try {
     auto d = std::make_unique<Doc>();
-    d->pdf = quietPdf();
+    d->pdf = newQuietPdf();
     d->pdf->emptyPDF();
     doc_ = std::move(d);
     return 0;
@@ -75,7 +71,7 @@ int PdfTools::readDocument(const std::string& path, const std::string& password)
   if (!doc_) return fail(kRefused, "no document");
   if (path.empty()) return fail(kRefused, "no file name");
   try {
-    auto pdf = quietPdf();
+    auto pdf = newQuietPdf();
     pdf->processFile(path.c_str(), password.empty() ? nullptr : password.c_str());
     doc_->pdf = std::move(pdf);
     return 0;
@@ -102,23 +98,8 @@ int PdfTools::insertPages(PdfTools& source, int insertBefore, int firstPage, int
   if (!doc_ || !source.doc_) return fail(kRefused, "no document");
   if (&source == this) return fail(kRefused, "a document cannot take its own pages");
   try {
-    const int srcCount = static_cast<int>(source.doc_->pdf->getAllPages().size());
-    if (firstPage < 1) return fail(kRefused, "first page below 1");
-    if (lastPage == -1) lastPage = srcCount;
-    if (lastPage > srcCount || lastPage < firstPage) return fail(kRefused, "page range outside the source");
-    QPDFPageDocumentHelper dest(*doc_->pdf);
-    std::vector<QPDFPageObjectHelper> destPages = dest.getAllPages();
-    if (insertBefore != -1 && (insertBefore < 1 || insertBefore > static_cast<int>(destPages.size())))
-      return fail(kRefused, "insert position outside the document");
-    std::vector<QPDFPageObjectHelper> srcPages = QPDFPageDocumentHelper(*source.doc_->pdf).getAllPages();
-    for (int p = firstPage; p <= lastPage; ++p) {
-      QPDFObjectHandle copy = doc_->pdf->copyForeignObject(srcPages[static_cast<std::size_t>(p - 1)].getObjectHandle());
-      if (insertBefore == -1) {
-        dest.addPage(QPDFPageObjectHelper(copy), false);
-      } else {
-        dest.addPageAt(QPDFPageObjectHelper(copy), true, destPages[static_cast<std::size_t>(insertBefore - 1)]);
-      }
-    }
+    if (const char* why = copyPdfPages(*doc_->pdf, *source.doc_->pdf, insertBefore, firstPage, lastPage))
+      return fail(kRefused, why);
     doc_->sources.push_back(source.doc_->pdf);
     for (auto& s : source.doc_->sources) doc_->sources.push_back(s);
     return 0;
@@ -134,16 +115,9 @@ int PdfTools::setDocumentInfo(Info which, std::string_view text) {
   const char* k = infoKey(which);
   if (!k) return fail(kRefused, "unknown information entry");
   try {
-    QPDFObjectHandle trailer = doc_->pdf->getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-      info = doc_->pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
-      trailer.replaceKey("/Info", info);
-    }
     std::string t(text);
     while (!t.empty() && t.back() == ' ') t.pop_back();
-    if (t.empty()) info.removeKey(k);
-    else info.replaceKey(k, QPDFObjectHandle::newUnicodeString(t));
+    setPdfInfoEntry(*doc_->pdf, k, t);
     return 0;
   } catch (const std::exception& e) {
     return fail(kRefused, e.what());

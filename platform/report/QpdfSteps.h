@@ -1,0 +1,24 @@
+#pragma once
+// Steps on qpdf documents shared by the report layer's PDF tools and the
+// library's PDF document tools. Callers include qpdf themselves; its
+// exceptions pass through.
+#include <memory>
+#include <string_view>
+
+class QPDF;
+
+namespace report {
+
+// An empty document object that keeps qpdf's warnings to itself.
+std::shared_ptr<QPDF> newQuietPdf();
+
+// Sets entry `key` ("/Title", "/Author" …) of the document information,
+// made when missing; an empty text removes the entry.
+void setPdfInfoEntry(QPDF& pdf, const char* key, std::string_view text);
+
+// Copies pages firstPage..lastPage (1-based; lastPage -1 = the last) of
+// `source` in front of page insertBefore of `target` (1-based; -1 =
+// append). Null when copied, else why nothing was copied.
+const char* copyPdfPages(QPDF& target, QPDF& source, int insertBefore, int firstPage, int lastPage);
+
+}  // namespace report
