@@ -5,10 +5,7 @@
 #include <mutex>
 #include <string>
 
-#if __has_include("db/Company.h")
 #include "db/Company.h"
-#define TLYJC_HAVE_DB 1
-#endif
 
 namespace tlyjc {
 namespace {
@@ -43,9 +40,7 @@ void HaltProgram(std::string_view text) {
     return;
   }
   // The company database is closed cleanly before the process goes.
-#ifdef TLYJC_HAVE_DB
   db::Company::close();
-#endif
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   std::fflush(stderr);
   std::exit(0);

@@ -4,11 +4,7 @@
 #include <cmath>
 
 #include "frame/WindowHelpers.h"
-
-#if __has_include("report/FontMetrics.h")
 #include "report/FontMetrics.h"
-#define TLYJC_HAVE_FONT_METRICS 1
-#endif
 
 namespace tlyjc {
 namespace {
@@ -24,16 +20,12 @@ std::string trimmed(const std::string& s) {
 int MeasureListText(const ui::FontSpec& font, const std::string& text) {
   if (text.empty()) return 0;
   const double size = font.size > 0 ? font.size : 8;
-#ifdef TLYJC_HAVE_FONT_METRICS
   const report::FontMetrics m(font.name.empty() ? "MS Sans Serif" : font.name, size,
                               font.weight >= 700 ? report::kBold : 0);
   // Thousandths of an inch to dialog units: 96 pixels an inch, and a dialog
   // unit is a quarter of the 8-point system font's average character width
   // (6 pixels).
   return static_cast<int>(std::ceil(m.width(text) * 96.0 / 1000.0 * 4.0 / 6.0));
-#else
-  return static_cast<int>(std::ceil(text.size() * 4.0 * size / 8.0));
-#endif
 }
 
 void ListColumnAutoSize::Init(ui::Window& window) {

@@ -3,11 +3,7 @@
 #include <mutex>
 
 #include "rt/Errors.h"
-
-#if __has_include("ui/Dialogs.h")
 #include "ui/Dialogs.h"
-#define TLYJC_HAVE_UI 1
-#endif
 
 namespace tlyjc {
 namespace {
@@ -23,7 +19,6 @@ MessageHandler& messageHandler() {
 }
 
 const char* iconName(MessageIcon icon) {
-#ifdef TLYJC_HAVE_UI
   switch (icon) {
     case MessageIcon::Exclamation: return ui::Icon::Exclamation;
     case MessageIcon::Question: return ui::Icon::Question;
@@ -32,18 +27,12 @@ const char* iconName(MessageIcon icon) {
     case MessageIcon::Cross: return ui::Icon::Cross;
     case MessageIcon::None: break;
   }
-#endif
-  (void)icon;
   return "";
 }
 
 // The window layer's message box (its driver decides how it shows).
 int defaultMessage(const MessageRequest& r) {
-#ifdef TLYJC_HAVE_UI
   return ui::MESSAGE(r.text, r.title, iconName(r.icon), r.buttons, r.defaultButton);
-#else
-  return r.defaultButton;
-#endif
 }
 
 }  // namespace

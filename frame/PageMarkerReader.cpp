@@ -1,17 +1,12 @@
 #include "frame/PageMarkerReader.h"
 
-#include "rt/FString.h"
-
-#if __has_include("report/PageFile.h")
 #include "report/PageFile.h"
-#define TLYJC_HAVE_PAGE_FILES 1
-#endif
+#include "rt/FString.h"
 
 namespace tlyjc {
 
 std::int32_t PageMarkerReader::ReadPageFile(const std::string& pageFile, std::int32_t pageNumber, double& width,
                                             double& height, double& topMargin, double& leftMargin) {
-#ifdef TLYJC_HAVE_PAGE_FILES
   double w = 0, h = 0;
   if (!report::readPageSizePoints(pageFile, w, h)) return -1;
   if (width == 0) width = w;
@@ -70,10 +65,6 @@ std::int32_t PageMarkerReader::ReadPageFile(const std::string& pageFile, std::in
     out.save(pageFile);
   }
   return 0;
-#else
-  (void)pageFile, (void)pageNumber, (void)width, (void)height, (void)topMargin, (void)leftMargin;
-  return -1;
-#endif
 }
 
 }  // namespace tlyjc

@@ -21,14 +21,10 @@
 #include <qpdf/QPDFWriter.hh>
 #include <vector>
 
-#include "report/QpdfSteps.h"
-#include "rt/FString.h"
-
-#if __has_include("report/PageRenderer.h")  // the report layer draws images into PDFs
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
-#define TLYJC_HAVE_PAGE_RENDERER 1
-#endif
+#include "report/QpdfSteps.h"
+#include "rt/FString.h"
 
 namespace tlyjc {
 
@@ -170,7 +166,6 @@ struct ImageForm {
 };
 
 std::int32_t imageForm(QPDF& target, PdfDocumentTools::Impl& impl, const std::string& file, ImageForm& out) {
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   const std::string bytes = readWholeFile(file);
   if (bytes.empty()) return kPdfReadFailed;
   report::PageRenderer* renderer = report::pageRenderer();
@@ -218,10 +213,6 @@ std::int32_t imageForm(QPDF& target, PdfDocumentTools::Impl& impl, const std::st
     return kPdfProcessFailed;
   }
   return kPdfOk;
-#else
-  (void)target, (void)impl, (void)file, (void)out;
-  return kPdfNotSupported;
-#endif
 }
 
 // Adds drawing over the page (or under it); over the page the page's own

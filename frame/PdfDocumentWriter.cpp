@@ -2,20 +2,14 @@
 
 #include <cstdio>
 
-#include "rt/FString.h"
-
-#if __has_include("report/PageRenderer.h")  // the report layer draws the pages
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
-#define TLYJC_HAVE_PAGE_RENDERER 1
-#endif
+#include "rt/FString.h"
 
 namespace tlyjc {
 
 struct PdfDocumentWriter::Impl {
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   std::unique_ptr<report::PdfPageWriter> pdf;
-#endif
   std::vector<std::string> images;  // the page files of the last AddImages
   std::string placed;               // the page file placed on the open page
   int pages = 0;
@@ -38,7 +32,6 @@ PdfDocumentWriter::~PdfDocumentWriter() { ReleaseDocument(); }
 std::int32_t PdfDocumentWriter::NewDocument(std::string_view name, std::int32_t /*option*/) {
   LASTERRORCODE = 0;
   if (PDFDOC != 0) return fail(kPdfRefused);
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   report::PageRenderer* renderer = report::pageRenderer();
   if (!renderer) return fail(kPdfNotSupported);
   d_->pdf = renderer->newPdfWriter();
@@ -46,9 +39,6 @@ std::int32_t PdfDocumentWriter::NewDocument(std::string_view name, std::int32_t 
     d_->pdf.reset();
     return fail(kPdfProcessFailed);
   }
-#else
-  return fail(kPdfNotSupported);
-#endif
   PDFDOC = nextHandle();
   SetAnnotsInfo(255, 0xFF0000, 0, 1, 4, 0, 0);
   FILENAME = trimmed(name);
@@ -63,10 +53,8 @@ std::int32_t PdfDocumentWriter::NewDocument(std::string_view name, std::int32_t 
 
 void PdfDocumentWriter::ReleaseDocument() {
   if (d_) {
-#ifdef TLYJC_HAVE_PAGE_RENDERER
     if (d_->pdf) d_->pdf->releaseDocument();
     d_->pdf.reset();
-#endif
     d_->images.clear();
     d_->placed.clear();
     d_->pages = 0;
@@ -84,12 +72,8 @@ std::int32_t PdfDocumentWriter::WriteDocument(std::string_view name, bool useOwn
   if (!begin()) return -1;
   const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 259)));
   if (path.empty()) return fail(kPdfRefused);
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   if (d_->pdf->writeDocument(path) != 0) return fail(kPdfWriteFailed);
   return 0;
-#else
-  return fail(kPdfNotSupported);
-#endif
 }
 
 std::int32_t PdfDocumentWriter::SetAnnotsInfo(std::int32_t opacity, std::int32_t colour, std::int32_t flags,
@@ -143,12 +127,8 @@ std::int32_t PdfDocumentWriter::AddImages(std::string_view file) {
   d_->images.clear();
   IMAGECOUNT = 0;
   const std::string path(rt::clipView(file.substr(0, 260)));
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   report::PageHeader h;
   if (!report::readPageHeader(path, h)) return fail(kPdfReadFailed);
-#else
-  return fail(kPdfNotSupported);
-#endif
   d_->images.push_back(path);
   IMAGECOUNT = 1;
   return 0;
@@ -192,32 +172,24 @@ std::int32_t PdfDocumentWriter::PlaceImage(std::int32_t index, double x, double 
 std::int32_t PdfDocumentWriter::EndPage() {
   if (!begin()) return -1;
   if (!PAGEINIT) return fail(kPdfRefused);
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   if (d_->placed.empty()) return fail(kPdfRefused);
   // The renderer takes the portrait size and turns it for landscape pages.
   if (d_->pdf->addPage(d_->placed, PAGEWIDTH, PAGEHEIGHT, PAGEORIENTATION == 1) != 0) return fail(kPdfProcessFailed);
   d_->placed.clear();
   return 0;
-#else
-  return fail(kPdfNotSupported);
-#endif
 }
 
 std::int32_t PdfDocumentWriter::PageCount() const { return d_->pages; }
 
 std::int32_t PdfDocumentWriter::SetDocumentTitle(std::string_view title) {
   if (!begin()) return -1;
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   d_->pdf->setTitle(std::string(rt::clipView(title)));
-#endif
   return 0;
 }
 
 std::int32_t PdfDocumentWriter::SetDocumentCreator(std::string_view creator) {
   if (!begin()) return -1;
-#ifdef TLYJC_HAVE_PAGE_RENDERER
   d_->pdf->setCreator(std::string(rt::clipView(creator)));
-#endif
   return 0;
 }
 
