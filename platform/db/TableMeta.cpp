@@ -4,20 +4,11 @@
 
 #include <cstring>
 
+#include "rt/Strings.h"
+
 namespace db {
 
 namespace {
-
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -239,14 +230,14 @@ TableMeta::TableMeta(std::string name, std::size_t recordSize, std::vector<Field
 int TableMeta::findField(std::string_view name) const {
   name = stripPrefix(trim(name));
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (iequal(fields_[i].name, name)) return static_cast<int>(i);
+    if (rt::sameTextNoCase(fields_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
 int TableMeta::findKey(std::string_view name) const {
   name = stripPrefix(trim(name));
   for (std::size_t i = 0; i < keys_.size(); ++i)
-    if (iequal(keys_[i].name, name)) return static_cast<int>(i);
+    if (rt::sameTextNoCase(keys_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 

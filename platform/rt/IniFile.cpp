@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "rt/Paths.h"
+#include "rt/Strings.h"
 
 namespace rt {
 
@@ -57,17 +58,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // "[Name]" → Name; false for anything else.
 bool sectionOf(std::string_view line, std::string_view& name) {
   line = trim(line);
@@ -102,7 +92,7 @@ bool findSection(const std::vector<std::string>& lines, std::string_view section
         end = i;
         return true;
       }
-      if (sameNoCase(name, trim(section))) {
+      if (sameTextNoCase(name, trim(section))) {
         in = true;
         begin = i + 1;
       }
@@ -116,7 +106,7 @@ bool findKey(const std::vector<std::string>& lines, std::size_t begin, std::size
              std::size_t& at, std::string_view& value) {
   for (std::size_t i = begin; i < end; ++i) {
     std::string_view k, v;
-    if (keyOf(lines[i], k, v) && sameNoCase(k, trim(key))) {
+    if (keyOf(lines[i], k, v) && sameTextNoCase(k, trim(key))) {
       at = i;
       value = v;
       return true;
@@ -226,7 +216,7 @@ std::vector<std::string> IniFile::sections() const {
     std::string_view name;
     if (!sectionOf(l, name)) continue;
     bool seen = false;
-    for (const std::string& s : out) seen = seen || sameNoCase(s, name);
+    for (const std::string& s : out) seen = seen || sameTextNoCase(s, name);
     if (!seen) out.emplace_back(name);
   }
   return out;
@@ -241,7 +231,7 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
     std::string_view k, v;
     if (!keyOf(p.lines[i], k, v)) continue;
     bool seen = false;
-    for (const std::string& s : out) seen = seen || sameNoCase(s, k);
+    for (const std::string& s : out) seen = seen || sameTextNoCase(s, k);
     if (!seen) out.emplace_back(k);
   }
   return out;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "rt/Strings.h"
+
 namespace rt {
 
 namespace {
@@ -36,17 +38,6 @@ bool exists(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // dir/name, taking an existing entry whose name differs only in case.
 std::string component(const std::string& dir, std::string_view name) {
   std::string exact = joinPath(dir, name);
@@ -54,7 +45,7 @@ std::string component(const std::string& dir, std::string_view name) {
   if (DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str())) {
     std::string found;
     while (const dirent* e = ::readdir(d)) {
-      if (sameNoCase(e->d_name, name)) {
+      if (sameTextNoCase(e->d_name, name)) {
         found = e->d_name;
         break;
       }

@@ -2,20 +2,11 @@
 
 #include <cstring>
 
+#include "rt/Strings.h"
+
 namespace rt {
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -59,7 +50,7 @@ const RowField* findRowField(const RowFieldList& fields, std::string_view name, 
     index = n - 1;
   }
   for (const RowField& f : fields) {
-    if (!sameName(f.name, base)) continue;
+    if (!sameTextNoCase(f.name, base)) continue;
     if (open != std::string_view::npos && index >= f.dim) return nullptr;
     return &f;
   }
@@ -67,7 +58,7 @@ const RowField* findRowField(const RowFieldList& fields, std::string_view name, 
 }
 
 bool RowBinder::bindRef(std::string_view name, BoundRef& out) const {
-  if (name.size() > prefix_.size() + 1 && name[prefix_.size()] == ':' && sameName(name.substr(0, prefix_.size()), prefix_)) {
+  if (name.size() > prefix_.size() + 1 && name[prefix_.size()] == ':' && sameTextNoCase(name.substr(0, prefix_.size()), prefix_)) {
     std::size_t i = 0;
     const RowField* f = findRowField(fields_, name.substr(prefix_.size() + 1), i);
     if (f) {

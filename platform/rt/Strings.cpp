@@ -67,6 +67,17 @@ std::string LOWER(std::string_view s) {
   return r;
 }
 
+bool sameTextNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 std::string LEFT(std::string_view s) { return LEFT(s, static_cast<long>(s.size())); }
 
 std::string LEFT(std::string_view s, long len) { return padTo(trimLeft(s), len); }

@@ -30,6 +30,9 @@ long INSTRING(std::string_view sub, std::string_view s, long step = 1, long star
 
 std::string UPPER(std::string_view s);
 std::string LOWER(std::string_view s);
+// Same length and letters, ASCII case ignored (names of sections, keys,
+// files and fields); blanks count.
+bool sameTextNoCase(std::string_view a, std::string_view b);
 // Leading blanks moved to the end; with a length, cut or padded to it.
 std::string LEFT(std::string_view s);
 std::string LEFT(std::string_view s, long len);
