@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "db/Company.h"
 #include "db/File.h"
 #include "rt/Errors.h"
+#include "rt/Strings.h"
 
 namespace db {
 
@@ -189,48 +191,49 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
   return s;
 }
 
+// Column names of the table, upper-cased.
+std::unordered_set<std::string> columnsOf(sqlite3* db, const std::string& table) {
+  std::unordered_set<std::string> have;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, ("PRAGMA table_info(" + quoteId(table) + ")").c_str(), -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) have.insert(rt::UPPER(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+  sqlite3_finalize(st);
+  return have;
+}
+
+// The stored CREATE INDEX text; nullopt when there is no such index.
+std::optional<std::string> storedIndexSql(sqlite3* db, const std::string& iname) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type='index' AND name=?1", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, iname.c_str(), -1, SQLITE_TRANSIENT);
+  std::optional<std::string> sql;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const auto* t = sqlite3_column_text(st, 0);
+    sql = t ? reinterpret_cast<const char*>(t) : "";
+  }
+  sqlite3_finalize(st);
+  return sql;
+}
+
 }  // namespace
 
 // Whether the table has every declared column and key as declared (read only).
 bool Connection::schemaCurrent(const TableMeta& meta, const std::string& table) {
-  std::unordered_set<std::string> have;
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + quoteId(table) + ")").c_str(), -1, &st, nullptr);
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    for (char& c : n)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    have.insert(n);
-  }
-  sqlite3_finalize(st);
+  const auto have = columnsOf(db_, table);
   if (!have.count("TLY_VER")) return false;
   for (const auto& f : meta.fields())
-    for (int i = 0; i < f.dim; ++i) {
-      std::string n = f.column(i);
-      for (char& c : n)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      if (!have.count(n)) return false;
-    }
+    for (int i = 0; i < f.dim; ++i)
+      if (!have.count(rt::UPPER(f.column(i)))) return false;
   for (const auto& k : meta.keys()) {
     if (k.comps.empty()) continue;
-    const std::string iname = table + "_" + k.name;
-    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type='index' AND name=?1", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, iname.c_str(), -1, SQLITE_TRANSIENT);
-    bool same = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      const auto* t = sqlite3_column_text(st, 0);
-      same = t && indexSql(meta, table, k) == reinterpret_cast<const char*>(t);
-    }
-    sqlite3_finalize(st);
-    if (!same) return false;
+    const auto stored = storedIndexSql(db_, table + "_" + k.name);
+    if (!stored || *stored != indexSql(meta, table, k)) return false;
   }
   return true;
 }
 
 bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bool create) {
-  std::string upper = table;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  const std::string upper = rt::UPPER(table);
   if (ensured_.count(upper)) return true;
   const bool exists = tableExists(table);
   if (!exists && !create) {
@@ -253,42 +256,20 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
     ok = exec(s);
   } else {
     // Columns the declaration gained since the file was made.
-    std::unordered_set<std::string> have;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + quoteId(table) + ")").c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      for (char& c : n)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      have.insert(n);
-    }
-    sqlite3_finalize(st);
+    const auto have = columnsOf(db_, table);
     if (!have.count("TLY_VER")) ok = exec("ALTER TABLE " + quoteId(table) + " ADD COLUMN tly_ver INTEGER NOT NULL DEFAULT 0");
     for (const auto& f : meta.fields())
-      for (int i = 0; ok && i < f.dim; ++i) {
-        std::string n = f.column(i);
-        for (char& c : n)
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (!have.count(n)) ok = exec("ALTER TABLE " + quoteId(table) + " ADD COLUMN " + quoteId(f.column(i)) + " " + sqlType(f));
-      }
+      for (int i = 0; ok && i < f.dim; ++i)
+        if (!have.count(rt::UPPER(f.column(i)))) ok = exec("ALTER TABLE " + quoteId(table) + " ADD COLUMN " + quoteId(f.column(i)) + " " + sqlType(f));
   }
   for (const auto& k : meta.keys()) {
     if (!ok) break;
     if (k.comps.empty()) continue;
     const std::string want = indexSql(meta, table, k);
     const std::string iname = table + "_" + k.name;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type='index' AND name=?1", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, iname.c_str(), -1, SQLITE_TRANSIENT);
-    std::string have;
-    bool found = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      found = true;
-      if (const auto* t = sqlite3_column_text(st, 0)) have = reinterpret_cast<const char*>(t);
-    }
-    sqlite3_finalize(st);
-    if (found && have == want) continue;
-    if (found) ok = exec("DROP INDEX " + quoteId(iname));
+    const auto stored = storedIndexSql(db_, iname);
+    if (stored && *stored == want) continue;
+    if (stored) ok = exec("DROP INDEX " + quoteId(iname));
     if (ok) ok = exec(want);
     if (!ok && rt::ERRORCODE() == rt::kDuplicateKey) {
       // Existing rows break a key declared unique: the keys need rebuilding.
@@ -299,10 +280,9 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
     if (ok) {
       ok = exec("COMMIT");
     } else {
-      const int code = rt::ERRORCODE();
-      const std::string fc = rt::FILEERRORCODE(), ft = rt::FILEERROR();
+      const rt::ErrorState e = rt::saveError();
       exec("ROLLBACK");
-      rt::setError(code, fc, ft);
+      rt::restoreError(e);
     }
   }
   if (ok) ensured_.insert(upper);
