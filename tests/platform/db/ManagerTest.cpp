@@ -123,6 +123,33 @@ TEST_F(ManagerTest, RelationsCascadeDeleteAndUpdate) {
   EXPECT_FALSE(TSTCOST.isOpen());
 }
 
+// A save that fails after the cascade undoes the cascade and keeps its own error.
+TEST_F(ManagerTest, FailedUpdateRollsBackTheCascadeAndReportsItsError) {
+  Access_TSTJOB.SetName("TstJob");
+  ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
+  addJob("J1", "One");
+  addJob("J2", "Two");
+  for (int i = 0; i < 2; ++i) {
+    CLEAR(TC);
+    TC.JobID = "J1";
+    ADD(TSTCOST);
+  }
+  CLEAR(TJ);
+  TJ.JobID = "J1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  TJ.JobID = "J2";
+  EXPECT_EQ(Relate_TSTJOB.Update(), Level::Notify);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kDuplicateKey);
+  EXPECT_EQ(lastMessage(), "Creates Duplicate Key Saving TstJob");
+  CLEAR(TC);
+  TC.JobID = "J1";
+  SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
+  int kept = 0;
+  for (NEXT(TSTCOST); !rt::ERRORCODE() && TC.JobID == "J1"; NEXT(TSTCOST)) ++kept;
+  EXPECT_EQ(kept, 2);
+  Relate_TSTJOB.Close();
+}
+
 TEST_F(ManagerTest, BoundNamesReadTheCallingThreadsBuffers) {
   RecordBinder b;
   std::string err;
