@@ -131,30 +131,7 @@ int RELATIONMANAGER::Delete(int query) {
         "Confirm Delete", 1, 65);
     if (button != 1) return Level::Cancel;
   }
-  File& f = me_.file();
-  const bool own = !inTransaction();
-  if (own) {
-    LOGOUT(5, {&f});
-    if (rt::ERRORCODE()) {
-      me_.Errors()->ThrowFile("Deleting", me_.GetName());
-      return Level::Notify;
-    }
-  }
-  bool ok = applyDelete(0);
-  if (ok) {
-    f.remove();
-    ok = rt::ERRORCODE() == 0;
-  }
-  if (!ok) {
-    const int code = rt::ERRORCODE();
-    const std::string fc = rt::FILEERRORCODE(), ft = rt::FILEERROR();
-    if (own) ROLLBACK();
-    rt::setError(code, fc, ft);
-    if (code != rt::kAccessDenied) me_.Errors()->ThrowFile("Deleting", me_.GetName());
-    return Level::Notify;
-  }
-  if (own) COMMIT();
-  return rt::ERRORCODE() ? Level::Notify : Level::Benign;
+  return write(true);
 }
 
 bool RELATIONMANAGER::applyUpdate() {
@@ -230,27 +207,34 @@ bool RELATIONMANAGER::applyUpdate() {
   return true;
 }
 
-int RELATIONMANAGER::Update() {
+int RELATIONMANAGER::Update() { return write(false); }
+
+// Both writes run with their relations in one transaction of their own
+// unless the caller already has one; a failure undoes them all.
+int RELATIONMANAGER::write(bool remove) {
+  const char* action = remove ? "Deleting" : "Saving";
   File& f = me_.file();
   const bool own = !inTransaction();
   if (own) {
     LOGOUT(5, {&f});
     if (rt::ERRORCODE()) {
-      me_.Errors()->ThrowFile("Saving", me_.GetName());
+      me_.Errors()->ThrowFile(action, me_.GetName());
       return Level::Notify;
     }
   }
-  bool ok = applyUpdate();
+  bool ok = remove ? applyDelete(0) : applyUpdate();
   if (ok) {
-    f.put();
+    if (remove)
+      f.remove();
+    else
+      f.put();
     ok = rt::ERRORCODE() == 0;
   }
   if (!ok) {
-    const int code = rt::ERRORCODE();
-    const std::string fc = rt::FILEERRORCODE(), ft = rt::FILEERROR();
+    const rt::ErrorState e = rt::saveError();
     if (own) ROLLBACK();
-    rt::setError(code, fc, ft);
-    if (code != rt::kAccessDenied) me_.Errors()->ThrowFile("Saving", me_.GetName());
+    rt::restoreError(e);
+    if (e.code != rt::kAccessDenied) me_.Errors()->ThrowFile(action, me_.GetName());
     return Level::Notify;
   }
   if (own) COMMIT();

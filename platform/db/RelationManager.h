@@ -34,6 +34,7 @@ class RELATIONMANAGER {
   int Update();
 
  private:
+  int write(bool remove);
   bool applyDelete(int depth);
   bool applyUpdate();
   FILEMANAGER& me_;
