@@ -147,9 +147,11 @@ bool RELATIONMANAGER::applyUpdate() {
     bool changed = false;
     {
       std::string sql = "SELECT ";
+      std::vector<int> linkFields;
       for (std::size_t i = 0; i < rel.links.size(); ++i) {
         const int pf = m.findField(rel.links[i].first);
         if (pf < 0) return false;
+        linkFields.push_back(pf);
         sql += (i ? ", " : "") + quoteId(m.fields()[static_cast<std::size_t>(pf)].column(0));
       }
       sql += " FROM " + quoteId(f.decl().table) + " WHERE rowid = ?1";
@@ -158,7 +160,7 @@ bool RELATIONMANAGER::applyUpdate() {
       sqlite3_bind_int64(st, 1, f.currentRow());
       if (sqlite3_step(st) == SQLITE_ROW) {
         for (std::size_t i = 0; i < rel.links.size(); ++i) {
-          const int pf = m.findField(rel.links[i].first);
+          const int pf = linkFields[i];
           const FieldMeta& fm = m.fields()[static_cast<std::size_t>(pf)];
           rt::Value old;
           if (fm.ops->affinity == 'T') {
