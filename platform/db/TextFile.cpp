@@ -134,13 +134,9 @@ std::string TextFile::fromBuffer() const {
   return std::string(rt::clipView(out));
 }
 
-void TextFile::next() {
-  if (!fp_) {
-    rt::setError(rt::kFileNotOpen);
-    return;
-  }
+bool TextFile::readRecord(std::string& rec) {
   std::fseek(fp_, pos_, SEEK_SET);
-  std::string rec;
+  rec.clear();
   const bool crlf = lineEnd_ == "\r\n";
   int c;
   bool any = false;
@@ -154,7 +150,16 @@ void TextFile::next() {
     }
     rec += static_cast<char>(c);
   }
-  if (!any) {
+  return any;
+}
+
+void TextFile::next() {
+  if (!fp_) {
+    rt::setError(rt::kFileNotOpen);
+    return;
+  }
+  std::string rec;
+  if (!readRecord(rec)) {
     rt::setError(rt::kRecordNotAvailable);
     return;
   }
@@ -202,26 +207,8 @@ std::int64_t TextFile::records() {
   const long keep = pos_;
   pos_ = 0;
   std::int64_t n = 0;
-  for (;;) {
-    std::fseek(fp_, pos_, SEEK_SET);
-    if (std::fgetc(fp_) == EOF) break;
-    // Count by reading records without touching the buffer.
-    std::string rec;
-    std::fseek(fp_, pos_, SEEK_SET);
-    const bool crlf = lineEnd_ == "\r\n";
-    int c;
-    while (rec.size() < width_ && (c = std::fgetc(fp_)) != EOF) {
-      if (c == '\n' && !crlf) break;
-      if (c == '\r' && crlf) {
-        const int d = std::fgetc(fp_);
-        if (d == '\n') break;
-        if (d != EOF) std::ungetc(d, fp_);
-      }
-      rec += static_cast<char>(c);
-    }
-    pos_ = std::ftell(fp_);
-    ++n;
-  }
+  // Count by reading records without touching the buffer.
+  for (std::string rec; readRecord(rec); ++n) pos_ = std::ftell(fp_);
   pos_ = keep;
   rt::clearError();
   return n;

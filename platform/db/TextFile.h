@@ -56,6 +56,8 @@ class TextFile : public File {
   long pos_ = 0;      // offset of the next record
   long cur_ = -1;     // offset of the current record
   std::size_t width_ = 0;
+  // Reads the record at pos_, leaving the file just past it; false at the end.
+  bool readRecord(std::string& rec);
   void fillBuffer(const std::string& rec);
   std::string fromBuffer() const;
 };
