@@ -1,25 +1,19 @@
 #include "app/Library.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-namespace tallyra {
+#include "rt/Paths.h"
 
-std::string programFolder() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  buf[n] = 0;
-  return std::filesystem::path(buf).parent_path().string();
-}
+namespace tallyra {
 
 bool Library::load(const std::string& path) {
   path_ = path;
   if (path_.empty()) {
+    const std::string folder = rt::programFolder();
     for (const char* rel : {"/../lib/libtlyjc.so", "/libtlyjc.so", "/../lib/tallyra/libtlyjc.so"}) {
-      std::string p = programFolder() + rel;
+      std::string p = (folder.empty() ? std::string(".") : folder) + rel;
       if (std::filesystem::exists(p)) {
         path_ = std::filesystem::weakly_canonical(p).string();
         break;

@@ -24,6 +24,4 @@ class Library {
   std::string path_;
 };
 
-std::string programFolder();
-
 }  // namespace tallyra

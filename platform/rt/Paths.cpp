@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -144,6 +145,14 @@ std::string iniFilePath(std::string_view name) {
   while (!n.empty() && n.back() == ' ') n.pop_back();
   if (n.find_first_of("/\\:") == std::string::npos) return under(folder(Folder::kWindows), n);
   return hostPath(n);
+}
+
+std::string programFolder() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = 0;
+  return std::filesystem::path(buf).parent_path().string();
 }
 
 }  // namespace rt

@@ -44,4 +44,7 @@ std::string iniFilePath(std::string_view name);
 // dir + "/" + name, without doubling the slash.
 std::string joinPath(std::string_view dir, std::string_view name);
 
+// The folder of the running program's file; empty when it cannot be told.
+std::string programFolder();
+
 }  // namespace rt

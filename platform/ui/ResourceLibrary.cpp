@@ -5,32 +5,22 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+
+#include "rt/Paths.h"
 
 namespace ui {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string programFolder() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  buf[n] = 0;
-  return fs::path(buf).parent_path().string();
-}
-
-}  // namespace
 
 ResourceLibrary& ResourceLibrary::instance() {
   static ResourceLibrary* lib = [] {
     auto* l = new ResourceLibrary();
     for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i)
       l->addText(kEmbeddedResources[i].name, std::string_view(kEmbeddedResources[i].text, kEmbeddedResources[i].size));
-    std::string beside = programFolder() + "/resources";
+    const std::string folder = rt::programFolder();
+    const std::string beside = folder + "/resources";
     std::error_code ec;
-    if (!programFolder().empty() && fs::is_directory(beside, ec)) l->addDirectory(beside);
+    if (!folder.empty() && fs::is_directory(beside, ec)) l->addDirectory(beside);
     if (const char* env = std::getenv("TLY_RESOURCES"); env && *env) l->addDirectory(env);
     return l;
   }();
