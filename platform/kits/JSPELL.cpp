@@ -11,6 +11,7 @@
 #include "kits/HostFile.h"
 #include "kits/SpellDictionary.h"
 #include "rt/Paths.h"
+#include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/ListSource.h"
@@ -23,6 +24,12 @@ std::mutex exeMu;
 std::string& exePath() {
   static std::string p;
   return p;
+}
+
+// A blank language is American English.
+std::string languageOrDefault(std::string_view language) {
+  std::string l = rt::CLIP(language);
+  return l.empty() ? "en_US" : l;
 }
 
 bool wordByte(unsigned char c) { return std::isalnum(c) || c == '\'' || c >= 0x80; }
@@ -56,9 +63,7 @@ void StandardSpellSetup(JSPELL& s, int procedureNumber, std::string_view languag
   s.SUGGESTIONSSORTORDER = 0;
   s.ERRORMESSAGETITLETEXT = "Z-Adaru Error";
   s._PROJECTTARGET = "tlyjc.DLL";
-  std::string lang(language);
-  while (!lang.empty() && lang.back() == ' ') lang.pop_back();
-  s.LNG = lang.empty() ? "en_US" : lang;
+  s.LNG = languageOrDefault(language);
   s.SPELLCHECKWINDOWSTYLE = 1;
   s.IGNOREUPPERCASEWORDS = s.IGNOREWORDSINBRACKETS = s.FLAGWORDSWHICHWECANTFIX = 0;
 }
@@ -75,11 +80,7 @@ void JSPELL::Kill() {
   ignored_.clear();
 }
 
-std::string JSPELL::Language() const {
-  std::string l = LNG;
-  while (!l.empty() && l.back() == ' ') l.pop_back();
-  return l.empty() ? "en_US" : l;
-}
+std::string JSPELL::Language() const { return languageOrDefault(LNG); }
 
 std::string JSPELL::PersonalDictionaryFile() const {
   if (PERSDCTDIR.empty()) return {};
