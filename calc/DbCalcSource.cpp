@@ -715,14 +715,20 @@ class DbCalcSource : public CalcSource {
     return j;
   }
 
-  sqlite3_stmt* statement(const std::string& sql) {
+  // The current connection; statements kept for another one are dropped.
+  db::Connection* connection() {
     db::Connection* c = db::Connection::current();
-    if (!c) return nullptr;
-    if (c->id() != connId_) {
+    if (c && c->id() != connId_) {
       cache_.clear();  // the connection owns and finalizes its statements
       shapes_.clear();
       connId_ = c->id();
     }
+    return c;
+  }
+
+  sqlite3_stmt* statement(const std::string& sql) {
+    db::Connection* c = connection();
+    if (!c) return nullptr;
     auto it = cache_.find(sql);
     if (it != cache_.end()) return it->second;
     sqlite3_stmt* st = c->prepare(sql);
@@ -730,20 +736,15 @@ class DbCalcSource : public CalcSource {
     return st;
   }
 
-  // SELECT every column of the table where the named columns equal the
-  // bound values, in the order of `keyName`.
+  // A statement kept by the shape of its query.
   sqlite3_stmt* cached(const std::string& shape) {
-    db::Connection* c = db::Connection::current();
-    if (!c) return nullptr;
-    if (c->id() != connId_) {
-      cache_.clear();
-      shapes_.clear();
-      connId_ = c->id();
-    }
+    if (!connection()) return nullptr;
     auto it = shapes_.find(shape);
     return it == shapes_.end() ? nullptr : it->second;
   }
 
+  // SELECT the fields of the table where the named columns equal the bound
+  // values, in the order of `keyName`.
   sqlite3_stmt* prepareQuery(const std::string& shape, const db::FileDecl& d, const std::string& where,
                              const char* keyName, const FieldSet& fields) {
     const db::TableMeta& m = d.meta();
