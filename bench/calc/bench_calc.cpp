@@ -31,14 +31,23 @@ const char kTypes[] = {'L', 'M', 'S', 'E', 'G', 'B'};
 
 rt::Date jan1() { return 81449; }  // 1 January 2024
 
-std::vector<std::string> g_lines;
+// A company the runs below measure: its budget lines and the format with
+// their transaction-date window.
+struct BenchCompany {
+  std::vector<std::string> lines;
+  std::uint32_t limit = 0;
+  rt::Date from = 0, to = 0;
+  std::string path;
+};
 
 // A company of kJobs jobs, each with kLinesPerJob budget lines and
 // kRowsPerLine posted ledger rows a line over 2024, plus billing rows.
-void buildCompany() {
-  static bool built = false;
-  if (built) return;
-  built = true;
+const BenchCompany& buildCompany() {
+  static BenchCompany d;
+  if (d.limit) return d;
+  d.limit = kLimit;
+  d.from = jan1() + 60;
+  d.to = jan1() + 240;
   const std::string path =
       (std::filesystem::temp_directory_path() / ("tlycalc-bench-" + std::to_string(::getpid()) + ".tly")).string();
   std::filesystem::remove(path);
@@ -61,8 +70,8 @@ void buildCompany() {
   JCL.Report = "Analysis Report";
   JCL.AnalysisType = "A";
   JCL.SelectedDates = 1;
-  JCL.DateFrom = jan1() + 60;
-  JCL.DateTo = jan1() + 240;
+  JCL.DateFrom = d.from;
+  JCL.DateTo = d.to;
   db::ADD(JCLIMITS);
   std::uint32_t glId = 0, poId = 0;
   for (int j = 0; j < kJobs; ++j) {
@@ -89,7 +98,7 @@ void buildCompany() {
       JCC.CurrentUnitBudget = rt::Decimal(l % 3 == 0 ? 0 : 100);
       JCC.PercentComplete = (l % 4) * 20;
       db::ADD(JCCOST);
-      g_lines.push_back(JCC.RecordID.str());
+      d.lines.push_back(JCC.RecordID.str());
       for (int r = 0; r < kRowsPerLine; ++r) {
         db::CLEAR(GLTRANS);
         GLT.RecordID = ++glId;
@@ -147,69 +156,8 @@ void buildCompany() {
   db::CLOSE(JCLIMITS);
   db::CLOSE(PODETAIL);
   db::CLOSE(POMASTER);
+  return d;
 }
-
-// Ledger cost per budget line inside the window, one statement.
-void BM_SqlAggregateCostPerLine(benchmark::State& state) {
-  buildCompany();
-  sqlite3_stmt* st = db::Connection::current()->prepare(
-      "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
-      "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
-      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
-      "GROUP BY \"SubsidiaryCode\"");
-  std::int64_t lines = 0;
-  for (auto _ : state) {
-    sqlite3_reset(st);
-    sqlite3_bind_int(st, 1, jan1() + 60);
-    sqlite3_bind_int(st, 2, jan1() + 240);
-    lines = 0;
-    std::int64_t total = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      total += sqlite3_column_int64(st, 1);
-      ++lines;
-    }
-    benchmark::DoNotOptimize(total);
-  }
-  state.counters["lines"] = static_cast<double>(lines);
-}
-BENCHMARK(BM_SqlAggregateCostPerLine)->Unit(benchmark::kMillisecond);
-
-// JCCALC level 'D' for every budget line, as an analysis report calls it.
-void BM_JcCalcEveryLineDateWindow(benchmark::State& state) {
-  buildCompany();
-  tlyjc::ResetThreadCalcSource();
-  calc::CalcResults r{};
-  for (auto _ : state) {
-    JOBFIELD = "OpenFiles";
-    for (const std::string& id : g_lines) {
-      r = {};
-      tlyjc::JCCALC("0", id, r, "D", kLimit);
-      benchmark::DoNotOptimize(r[2]);
-    }
-  }
-  state.counters["lines"] = static_cast<double>(g_lines.size());
-}
-BENCHMARK(BM_JcCalcEveryLineDateWindow)->Unit(benchmark::kMillisecond);
-
-// JCCALCVIEW over all jobs with the same window.
-void BM_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
-  buildCompany();
-  tlyjc::ResetThreadCalcSource();
-  calc::CalcResults r{};
-  JCL.LimitID = kLimit;
-  JCL.Report = "Analysis Report";
-  JCL.SelectedDates = 1;
-  JCL.DateFrom = jan1() + 60;
-  JCL.DateTo = jan1() + 240;
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    tlyjc::JCCALCVIEW("", "", r, "V", kLimit, "");
-    auto guard = JCCALCQUEUE.lock();
-    rows = JCCALCQUEUE.records();
-  }
-  state.counters["rows"] = static_cast<double>(rows);
-}
-BENCHMARK(BM_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
 // --- the demo company ---------------------------------------------------------
 // The company file named by TLY_BENCH_COMPANY (the large demo company, made
@@ -217,14 +165,8 @@ BENCHMARK(BM_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 // here: the small one, or TLY_BENCH_DEMO_JOBS jobs. A format with a
 // transaction-date window over the middle half of its ledger dates is added
 // once (a company file given by name keeps it for the next run).
-struct Demo {
-  std::vector<std::string> lines;
-  std::uint32_t limit = 0;
-  rt::Date from = 0, to = 0;
-  std::string path;
-};
 
-std::uint32_t findOrAddFormat(const Demo& d) {
+std::uint32_t findOrAddFormat(const BenchCompany& d) {
   sqlite3_stmt* f = db::Connection::current()->prepare(
       "SELECT \"LimitID\" FROM \"JCLIMITS\" WHERE \"Report\" = 'Analysis Report' AND \"AnalysisType\" = 'A' "
       "AND \"SelectedDates\" = 1 AND \"DateFrom\" = ?1 AND \"DateTo\" = ?2 ORDER BY \"LimitID\"");
@@ -247,8 +189,8 @@ std::uint32_t findOrAddFormat(const Demo& d) {
   return id;
 }
 
-Demo& demo() {
-  static Demo d;
+BenchCompany& demo() {
+  static BenchCompany d;
   if (!d.path.empty()) {
     db::Company::open(d.path);
     return d;
@@ -290,8 +232,10 @@ Demo& demo() {
   return d;
 }
 
-// The three measured runs on the demo company.
-std::int64_t demoAggregate(const Demo& d) {
+// The three measured runs: ledger cost per budget line inside the window in
+// one statement, JCCALC level 'D' for every budget line (as an analysis
+// report calls it), and JCCALCVIEW over all jobs with the same window.
+std::int64_t aggregateCost(const BenchCompany& d) {
   // Kept across calls on one connection (opening the company anew makes
   // a new one).
   static sqlite3_stmt* st = nullptr;
@@ -317,7 +261,7 @@ std::int64_t demoAggregate(const Demo& d) {
   return lines;
 }
 
-void demoEveryLine(const Demo& d, FILE* dump = nullptr) {
+void everyLine(const BenchCompany& d, FILE* dump = nullptr) {
   calc::CalcResults r{};
   JOBFIELD = "OpenFiles";
   double sum = 0;
@@ -334,7 +278,7 @@ void demoEveryLine(const Demo& d, FILE* dump = nullptr) {
   benchmark::DoNotOptimize(sum);
 }
 
-std::size_t demoView(const Demo& d, FILE* dump = nullptr) {
+std::size_t viewAllJobs(const BenchCompany& d, FILE* dump = nullptr) {
   calc::CalcResults r{};
   JCL = JCLIMITS_Record();
   JCL.LimitID = d.limit;
@@ -359,27 +303,52 @@ std::size_t demoView(const Demo& d, FILE* dump = nullptr) {
   return JCCALCQUEUE.records();
 }
 
-void BM_Demo_SqlAggregateCostPerLine(benchmark::State& state) {
-  Demo& d = demo();
+void BM_SqlAggregateCostPerLine(benchmark::State& state) {
+  const BenchCompany& d = buildCompany();
   std::int64_t lines = 0;
-  for (auto _ : state) lines = demoAggregate(d);
+  for (auto _ : state) lines = aggregateCost(d);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_SqlAggregateCostPerLine)->Unit(benchmark::kMillisecond);
+
+void BM_JcCalcEveryLineDateWindow(benchmark::State& state) {
+  const BenchCompany& d = buildCompany();
+  tlyjc::ResetThreadCalcSource();
+  for (auto _ : state) everyLine(d);
+  state.counters["lines"] = static_cast<double>(d.lines.size());
+}
+BENCHMARK(BM_JcCalcEveryLineDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
+  const BenchCompany& d = buildCompany();
+  tlyjc::ResetThreadCalcSource();
+  std::size_t rows = 0;
+  for (auto _ : state) rows = viewAllJobs(d);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_Demo_SqlAggregateCostPerLine(benchmark::State& state) {
+  BenchCompany& d = demo();
+  std::int64_t lines = 0;
+  for (auto _ : state) lines = aggregateCost(d);
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_Demo_SqlAggregateCostPerLine)->Unit(benchmark::kMillisecond);
 
 void BM_Demo_JcCalcEveryLineDateWindow(benchmark::State& state) {
-  Demo& d = demo();
+  BenchCompany& d = demo();
   tlyjc::ResetThreadCalcSource();
-  for (auto _ : state) demoEveryLine(d);
+  for (auto _ : state) everyLine(d);
   state.counters["lines"] = static_cast<double>(d.lines.size());
 }
 BENCHMARK(BM_Demo_JcCalcEveryLineDateWindow)->Unit(benchmark::kMillisecond);
 
 void BM_Demo_JcCalcViewAllJobsDateWindow(benchmark::State& state) {
-  Demo& d = demo();
+  BenchCompany& d = demo();
   tlyjc::ResetThreadCalcSource();
   std::size_t rows = 0;
-  for (auto _ : state) rows = demoView(d);
+  for (auto _ : state) rows = viewAllJobs(d);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_Demo_JcCalcViewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
@@ -396,25 +365,25 @@ double threadSeconds() {
 // file that receives every line's slots and the queue, from an untimed run
 // first (to compare the figures of two builds).
 void BM_Demo_Ratios(benchmark::State& state) {
-  Demo& d = demo();
+  BenchCompany& d = demo();
   tlyjc::ResetThreadCalcSource();
   static bool dumped = false;
   if (const char* p = std::getenv("TLY_BENCH_CALC_DUMP"); p && !dumped) {
     dumped = true;
     if (FILE* dump = fopen(p, "w")) {
-      demoEveryLine(d, dump);
-      demoView(d, dump);
+      everyLine(d, dump);
+      viewAllJobs(d, dump);
       fclose(dump);
     }
   }
   double sql = 0, calc = 0, view = 0;
   for (auto _ : state) {
     const double t0 = threadSeconds();
-    demoAggregate(d);
+    aggregateCost(d);
     const double t1 = threadSeconds();
-    demoEveryLine(d);
+    everyLine(d);
     const double t2 = threadSeconds();
-    demoView(d);
+    viewAllJobs(d);
     const double t3 = threadSeconds();
     sql += t1 - t0;
     calc += t2 - t1;
