@@ -12,19 +12,12 @@
 #include "rt/Queue.h"
 #include "rt/SortList.h"
 #include "rt/Strings.h"
-#include "ui/ResourceNode.h"
 #include "ui/Dialogs.h"
 #include "ui/Picture.h"
 
 namespace classlib {
 
 namespace {
-bool sameKeyField(const std::string& rangeField, const std::string& keyField) {
-  std::string f = rangeField;
-  if (auto c = f.find(':'); c != std::string::npos) f = f.substr(c + 1);
-  return ui::sameName(f, keyField);
-}
-
 int cmpValues(const rt::Value& a, const rt::Value& b) {
   if (a.isNumber() && b.isNumber()) return rt::Decimal::compare(a.toDecimal(), b.toDecimal());
   return rt::compareText(a.toText(), b.toText());
@@ -264,7 +257,7 @@ bool BROWSECLASS::nextRecord() {
     if (!inRange()) {
       // past a range on the key's first field: the rest is out of range too
       for (const auto& r : o.ranges)
-        if (sameKeyField(r.field, first)) return false;
+        if (SameField(r.field, first)) return false;
       continue;
     }
     if (filter_ && !filter_->test()) continue;

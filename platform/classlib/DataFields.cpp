@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "ui/ResourceNode.h"
+
 #if __has_include("db/FileDecl.h")
 #include "db/File.h"
 #include "db/FileDecl.h"
@@ -10,6 +12,11 @@
 #endif
 
 namespace classlib {
+
+bool SameField(std::string_view name, std::string_view field) {
+  if (auto c = name.find(':'); c != std::string_view::npos) name = name.substr(c + 1);
+  return ui::sameName(name, field);
+}
 
 bool FindDataField(std::string_view name, ui::FieldRef& out) {
 #ifdef TLY_DATAFIELDS_DB

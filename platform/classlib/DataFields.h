@@ -11,5 +11,7 @@ namespace classlib {
 void InstallFieldResolver();
 // The field of the calling thread's record buffer; false when unknown.
 bool FindDataField(std::string_view name, ui::FieldRef& out);
+// True when `name` ("JCH:JobID" or "JobID") names the field `field`, case aside.
+bool SameField(std::string_view name, std::string_view field);
 
 }  // namespace classlib

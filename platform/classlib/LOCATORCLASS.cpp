@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classlib/BROWSECLASS.h"
+#include "classlib/DataFields.h"
 #include "db/File.h"
 #include "rt/FString.h"
 #include "rt/Picture.h"
@@ -32,16 +33,12 @@ void LOCATORCLASS::Bind() {
   const auto& km = key->meta();
   const auto& fields = key->decl->meta().fields();
   std::vector<std::string> ranged = brw_->RangeFields();
-  auto shortName = [](const std::string& n) {
-    auto c = n.find(':');
-    return c == std::string::npos ? n : n.substr(c + 1);
-  };
   std::string name = field_;
   if (name.empty()) {
     // the first key field that no range fixes
     for (const auto& comp : km.comps) {
       const std::string& fn = fields[static_cast<std::size_t>(comp.field)].name;
-      bool fixed = std::any_of(ranged.begin(), ranged.end(), [&](const std::string& r) { return rt::UPPER(shortName(r)) == rt::UPPER(fn); });
+      bool fixed = std::any_of(ranged.begin(), ranged.end(), [&](const std::string& r) { return SameField(r, fn); });
       if (!fixed) {
         name = std::string(key->decl->prefix) + ":" + fn;
         break;
@@ -50,7 +47,7 @@ void LOCATORCLASS::Bind() {
   }
   if (name.empty()) return;
   for (const auto& comp : km.comps)
-    if (rt::UPPER(fields[static_cast<std::size_t>(comp.field)].name) == rt::UPPER(shortName(name))) {
+    if (SameField(name, fields[static_cast<std::size_t>(comp.field)].name)) {
       keyNoCase_ = km.nocase();
       desc_ = comp.desc;
     }
