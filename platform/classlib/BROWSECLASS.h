@@ -149,6 +149,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   void fetchMore() override;
 
   WINDOWMANAGER* Manager() const { return wm_; }
+  // The window the list is on; null before Init and once the window is gone.
+  ui::Window* ListWindow() const { return wm_ ? wm_->window.get() : nullptr; }
   db::File* File() const { return file_; }
   int ListControl() const { return list_; }
 

@@ -43,15 +43,15 @@ void BROWSEEIPMANAGER::SetEditable(int column, bool on) { editable_[column] = on
 
 void BROWSEEIPMANAGER::AddEditor(int column, EDITCLASS& editor) {
   editors_[column] = &editor;
-  if (!brw_ || !brw_->Manager() || !brw_->Manager()->window) return;
-  ui::Window& w = *brw_->Manager()->window;
+  ui::Window* w = brw_ ? brw_->ListWindow() : nullptr;
+  if (!w) return;
   ui::FieldRef f;
   brw_->ColumnField(column, f);
-  const ui::Control* list = w.control(brw_->ListControl());
+  const ui::Control* list = w->control(brw_->ListControl());
   std::string picture = list && column >= 1 && column <= list->columnCount()
                             ? list->columns[static_cast<std::size_t>(column - 1)].picture
                             : std::string();
-  editor.Init(w, brw_->ListControl(), column, f, picture);
+  editor.Init(*w, brw_->ListControl(), column, f, picture);
 }
 
 EDITCLASS* BROWSEEIPMANAGER::Editor(int column) {
@@ -61,9 +61,9 @@ EDITCLASS* BROWSEEIPMANAGER::Editor(int column) {
 }
 
 void BROWSEEIPMANAGER::ensureEditors() {
-  if (!brw_ || !brw_->Manager() || !brw_->Manager()->window) return;
-  ui::Window& w = *brw_->Manager()->window;
-  const ui::Control* list = w.control(brw_->ListControl());
+  ui::Window* w = brw_ ? brw_->ListWindow() : nullptr;
+  if (!w) return;
+  const ui::Control* list = w->control(brw_->ListControl());
   if (!list) return;
   for (int c = 1; c <= list->columnCount(); ++c) {
     if (editors_.count(c)) continue;
@@ -72,7 +72,7 @@ void BROWSEEIPMANAGER::ensureEditors() {
     ui::FieldRef f;
     if (!brw_->ColumnField(c, f)) continue;  // nothing to write into
     auto ed = std::make_unique<EDITENTRYCLASS>();
-    ed->Init(w, brw_->ListControl(), c, f, list->columns[static_cast<std::size_t>(c - 1)].picture);
+    ed->Init(*w, brw_->ListControl(), c, f, list->columns[static_cast<std::size_t>(c - 1)].picture);
     ed->EnterTab = EnterTab;
     editors_[c] = ed.get();
     ownEditors_.push_back(std::move(ed));
@@ -89,9 +89,9 @@ int BROWSEEIPMANAGER::TakeAccepted(int) { return Level::Benign; }
 int BROWSEEIPMANAGER::ValidateRow() { return Level::Benign; }
 
 int BROWSEEIPMANAGER::Run(int request) {
-  if (!brw_ || !file_ || !brw_->Manager() || !brw_->Manager()->window || editing_) return RequestCancelled;
+  if (!brw_ || !file_ || !brw_->ListWindow() || editing_) return RequestCancelled;
   ensureEditors();
-  int columns = brw_->Manager()->window->control(brw_->ListControl())->columnCount();
+  int columns = columnCount();
   bool any = false;
   for (int c = 1; c <= columns; ++c) any = any || editable(c);
   int sel = brw_->Selected();
@@ -132,8 +132,10 @@ int BROWSEEIPMANAGER::Run(int request) {
   return RequestCompleted;
 }
 
+int BROWSEEIPMANAGER::columnCount() const { return brw_->ListWindow()->control(brw_->ListControl())->columnCount(); }
+
 bool BROWSEEIPMANAGER::startColumn(int column, int direction) {
-  int columns = brw_->Manager()->window->control(brw_->ListControl())->columnCount();
+  int columns = columnCount();
   for (int c = column; c >= 1 && c <= columns; c += direction) {
     if (!editable(c) || !TakeColumnEntry(c)) continue;
     openEditor(c);
@@ -149,13 +151,13 @@ void BROWSEEIPMANAGER::openEditor(int column) {
   ed->Row = row_;
   ed->CreateControl();
   ed->SetAlerts();
-  if (ed->Feq) brw_->Manager()->window->select(ed->Feq);
+  if (ed->Feq) brw_->ListWindow()->select(ed->Feq);
 }
 
 bool BROWSEEIPMANAGER::takeValue() {
   EDITCLASS* ed = column_ ? editors_[column_] : nullptr;
   if (!ed || !ed->Feq) return true;
-  ui::Window& w = *brw_->Manager()->window;
+  ui::Window& w = *brw_->ListWindow();
   w.update(ed->Feq);
   int rv = TakeAccepted(column_);
   brw_->RefreshRow(row_);
@@ -185,7 +187,7 @@ bool BROWSEEIPMANAGER::save() {
 }
 
 bool BROWSEEIPMANAGER::endRow(int action, int move, int direction) {
-  ui::Window& w = *brw_->Manager()->window;
+  ui::Window& w = *brw_->ListWindow();
   EDITCLASS* ed = column_ ? editors_[column_] : nullptr;
   auto keepEditing = [&] {
     if (!ed) return;
@@ -225,8 +227,7 @@ bool BROWSEEIPMANAGER::endRow(int action, int move, int direction) {
       request_ = ChangeRecord;
       editing_ = true;
       if (action & EIPAction::RetainColumn) return startColumn(column_, +1);
-      int columns = w.control(brw_->ListControl())->columnCount();
-      return startColumn(direction > 0 ? 1 : columns, direction > 0 ? +1 : -1);
+      return startColumn(direction > 0 ? 1 : columnCount(), direction > 0 ? +1 : -1);
     }
   }
   w.select(brw_->ListControl());
@@ -244,12 +245,12 @@ void BROWSEEIPMANAGER::cancelRow() {
     brw_->SelectRow(row_);  // reads the stored record back
     brw_->RefreshRow(row_);
   }
-  brw_->Manager()->window->select(brw_->ListControl());
+  brw_->ListWindow()->select(brw_->ListControl());
 }
 
 bool BROWSEEIPMANAGER::TakeEvent() {
   if (!editing_ || !brw_) return false;
-  ui::Window& w = *brw_->Manager()->window;
+  ui::Window& w = *brw_->ListWindow();
   int f = w.field();
   int ev = w.event();
   EDITCLASS* ed = column_ ? editors_[column_] : nullptr;

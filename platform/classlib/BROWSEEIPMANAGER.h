@@ -86,6 +86,7 @@ class BROWSEEIPMANAGER {
   bool editable(int column) const;
   void ensureEditors();
   bool startColumn(int column, int direction);
+  int columnCount() const;  // of the list
   void openEditor(int column);
   // Ends the row by `action`; `move` +1/-1 goes on to the next/previous row
   // when the action remains. False when the row stays open.

@@ -22,7 +22,7 @@ bool FILTERLOCATORCLASS::TakeKey(int keycode) {
 
 bool FILTERLOCATORCLASS::TakeAccepted() {
   if (!brw_) return false;
-  text_ = rt::CLIP(brw_->Manager()->window->contents(EntryControl()));
+  text_ = rt::CLIP(brw_->ListWindow()->contents(EntryControl()));
   Apply();
   return true;
 }

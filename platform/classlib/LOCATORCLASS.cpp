@@ -19,8 +19,8 @@ void LOCATORCLASS::Init(const char* entryLabel, std::string field, bool noCase) 
 }
 
 int LOCATORCLASS::EntryControl() const {
-  if (entryLabel_.empty() || !brw_ || !brw_->Manager() || !brw_->Manager()->window) return 0;
-  return brw_->Manager()->window->feq(entryLabel_);
+  ui::Window* w = brw_ ? brw_->ListWindow() : nullptr;
+  return entryLabel_.empty() || !w ? 0 : w->feq(entryLabel_);
 }
 
 void LOCATORCLASS::Bind() {
@@ -63,7 +63,7 @@ void LOCATORCLASS::Reset() {
 
 bool LOCATORCLASS::TakeAccepted() {
   if (!brw_) return false;
-  text_ = rt::CLIP(brw_->Manager()->window->contents(EntryControl()));
+  text_ = rt::CLIP(brw_->ListWindow()->contents(EntryControl()));
   Locate(text_);
   return true;
 }
@@ -123,7 +123,7 @@ void LOCATORCLASS::Locate(const std::string& text) {
 
 void LOCATORCLASS::ShowText() {
   int f = EntryControl();
-  if (f) brw_->Manager()->window->setText(f, text_);
+  if (f) brw_->ListWindow()->setText(f, text_);
 }
 
 bool LOCATORCLASS::Ignored(int keycode) const {
@@ -131,8 +131,9 @@ bool LOCATORCLASS::Ignored(int keycode) const {
 }
 
 void LOCATORCLASS::AlertTypingKeys(bool backspace) {
-  if (!brw_ || !brw_->Manager() || !brw_->Manager()->window) return;
-  ui::Window& w = *brw_->Manager()->window;
+  ui::Window* win = brw_ ? brw_->ListWindow() : nullptr;
+  if (!win) return;
+  ui::Window& w = *win;
   int list = brw_->ListControl();
   for (int k = 'A'; k <= 'Z'; ++k) {
     w.alert(k, list);
