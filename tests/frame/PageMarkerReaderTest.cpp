@@ -2,39 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "TempDir.h"
 #include "report/PageFile.h"
+#include "support/Files.h"
+#include "tests/frame/PdfSamples.h"
 
 namespace {
 
 using namespace tlyjc;
-
-// A Letter page file with the texts one under the other, 300 thousandths
-// of an inch apart from 500 down, each 500 in from the left.
-std::string writePage(const tlytest::TempDir& dir, const std::vector<std::string>& texts) {
-  report::PageWriter w;
-  report::PageHeader h;
-  h.width = 8500;
-  h.height = 11000;
-  w.begin(h);
-  const auto f = w.font({"Arial", 10, 0});
-  int y = 500;
-  for (const std::string& t : texts) {
-    w.text({500, y, 6000, 200}, f, -1, -1, report::Align::Left, 0, false, t);
-    y += 300;
-  }
-  const std::string page = dir.file("page.tpg");
-  w.save(page);
-  return page;
-}
-
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 std::vector<std::string> textsOf(const std::string& path) {
   report::PageData data;
@@ -47,8 +22,8 @@ std::vector<std::string> textsOf(const std::string& path) {
 
 TEST(PageMarkerReader, SizesComeFromThePageUnlessGiven) {
   tlytest::TempDir dir;
-  const std::string page = writePage(dir, {"Job 1001"});
-  const std::string before = bytesOf(page);
+  const std::string page = tlytest::markedPage(dir, "page.tpg", {"Job 1001"});
+  const std::string before = tlytest::slurp(page);
   PageMarkerReader r;
   double w = 0, h = 0, top = 5, left = 5;
   EXPECT_EQ(r.ReadPageFile(page, 1, w, h, top, left), 0);
@@ -61,7 +36,7 @@ TEST(PageMarkerReader, SizesComeFromThePageUnlessGiven) {
   EXPECT_DOUBLE_EQ(w, 842);
   EXPECT_DOUBLE_EQ(h, 792);
   EXPECT_TRUE(r.WMFOBJQ.empty());
-  EXPECT_EQ(bytesOf(page), before);  // without markers the page file is not touched
+  EXPECT_EQ(tlytest::slurp(page), before);  // without markers the page file is not touched
   // Not a page file: -1 and the sizes as they were.
   const std::string junk = dir.write("junk.tpg", "not a page");
   w = h = 0;
@@ -71,7 +46,8 @@ TEST(PageMarkerReader, SizesComeFromThePageUnlessGiven) {
 
 TEST(PageMarkerReader, MarkersAreFoundAndTakenOffThePage) {
   tlytest::TempDir dir;
-  const std::string page = writePage(dir, {"@@BMJobs", "@@ANnote", "@@WMDRAFT", "@@FNF/out/a.pdf", "Plain text"});
+  const std::string page =
+      tlytest::markedPage(dir, "page.tpg", {"@@BMJobs", "@@ANnote", "@@WMDRAFT", "@@FNF/out/a.pdf", "Plain text"});
   PageMarkerReader r;
   r.WMFMARKQ = {{1, 7, "@@BM"}, {2, 1, "@@AN"}, {3, 2, "@@WM"}, {4, 0, "@@FN"}};
   double w = 0, h = 0, top = 0, left = 0;
@@ -105,8 +81,8 @@ TEST(PageMarkerReader, MarkersAreFoundAndTakenOffThePage) {
 
 TEST(PageMarkerReader, ParseAllTakesEveryTextAndLeavesThePage) {
   tlytest::TempDir dir;
-  const std::string page = writePage(dir, {"@@BMJobs", "Plain text  "});
-  const std::string before = bytesOf(page);
+  const std::string page = tlytest::markedPage(dir, "page.tpg", {"@@BMJobs", "Plain text  "});
+  const std::string before = tlytest::slurp(page);
   PageMarkerReader r;
   r.PARSEALL = 1;
   r.WMFMARKQ = {{1, 1, "@@BM"}};
@@ -116,7 +92,7 @@ TEST(PageMarkerReader, ParseAllTakesEveryTextAndLeavesThePage) {
   EXPECT_EQ(r.WMFOBJQ[0].OBJTYPE, 0);
   EXPECT_EQ(r.WMFOBJQ[0].TEXTFIELD, "@@BMJobs");
   EXPECT_EQ(r.WMFOBJQ[1].TEXTFIELD, "Plain text");
-  EXPECT_EQ(bytesOf(page), before);
+  EXPECT_EQ(tlytest::slurp(page), before);
 }
 
 }  // namespace

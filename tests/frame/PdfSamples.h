@@ -1,9 +1,12 @@
 #pragma once
-// Small PDF files for the tests, written by hand with a correct cross
-// reference table.
+// Small files for the PDF tests: PDFs written by hand with a correct cross
+// reference table, and report page files carrying marker texts.
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "report/PageFile.h"
+#include "tests/frame/TempDir.h"
 
 namespace tlytest {
 
@@ -51,6 +54,25 @@ inline int runQpdf(const std::string& args, std::string* output = nullptr) {
   const int rc = ::pclose(p);
   if (output) *output = text;
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// A Letter page file `name` in `dir` with the texts one under the other, 300
+// thousandths of an inch apart from 500 down, each 500 in from the left.
+inline std::string markedPage(const TempDir& dir, const std::string& name, const std::vector<std::string>& texts) {
+  report::PageWriter w;
+  report::PageHeader h;
+  h.width = 8500;
+  h.height = 11000;
+  w.begin(h);
+  const auto f = w.font({"Arial", 10, 0});
+  int y = 500;
+  for (const std::string& t : texts) {
+    w.text({500, y, 6000, 200}, f, -1, -1, report::Align::Left, 0, false, t);
+    y += 300;
+  }
+  const std::string page = dir.file(name);
+  w.save(page);
+  return page;
 }
 
 }  // namespace tlytest

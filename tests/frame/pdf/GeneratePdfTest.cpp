@@ -26,6 +26,7 @@ std::unique_ptr<PdfStatusDisplay> NewPdfStatusWindow();
 
 namespace {
 
+using tlytest::markedPage;
 using tlytest::slurp;
 
 using namespace tlyjc;
@@ -517,24 +518,6 @@ TEST_F(GeneratePdfTest, AMissingOutputFileFailsTheRunAndTheOthersAreStillMade) {
     EXPECT_EQ(pageCount(second), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
   }
-}
-
-// A page file with the given texts, one under the other.
-std::string markedPage(const tlytest::TempDir& dir, const std::string& name, const std::vector<std::string>& texts) {
-  report::PageWriter w;
-  report::PageHeader h;
-  h.width = 8500;
-  h.height = 11000;
-  w.begin(h);
-  const auto f = w.font({"Arial", 10, 0});
-  int y = 500;
-  for (const std::string& t : texts) {
-    w.text({500, y, 6000, 200}, f, -1, -1, report::Align::Left, 0, false, t);
-    y += 300;
-  }
-  const std::string page = dir.file(name);
-  w.save(page);
-  return page;
 }
 
 TEST_F(GeneratePdfTest, OutputNamesCarriedByThePagesWithTheirMarkers) {
