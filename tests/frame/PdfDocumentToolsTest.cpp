@@ -13,6 +13,9 @@
 namespace {
 
 using namespace tlyjc;
+using tlytest::flattened;
+using tlytest::occurrences;
+using tlytest::qdfBody;
 using tlytest::runQpdf;
 using tlytest::writeSamplePdf;
 
@@ -119,10 +122,7 @@ TEST_F(PdfToolsFixture, DocumentInformationAndViewerSettings) {
   const std::string out = dir.file("info.pdf");
   ASSERT_EQ(t.WriteDocument(out, false, -1, 2, false), 0);
   EXPECT_EQ(t.PDFDOC, 0);  // not kept
-  std::string text;
-  runQpdf("--qdf --object-streams=disable " + out + " " + dir.file("q.pdf"), &text);
-  std::ifstream in(dir.file("q.pdf"), std::ios::binary);
-  const std::string body((std::istreambuf_iterator<char>(in)), {});
+  const std::string body = qdfBody(out, dir.file("q.pdf"));
   EXPECT_NE(body.find("(Job Cost Analysis)"), std::string::npos);
   EXPECT_NE(body.find("(Zentrova Tallyra)"), std::string::npos);
   EXPECT_EQ(body.find("/Author"), std::string::npos);
@@ -177,23 +177,15 @@ TEST_F(PdfToolsFixture, EncryptionOverlayAndAnnotations) {
                     &text),
             0)
       << text;
-  std::ifstream in(dir.file("q.pdf"), std::ios::binary);
-  const std::string body((std::istreambuf_iterator<char>(in)), {});
-  std::size_t uses = 0;
-  for (std::size_t at = body.find("/FxTlyOv Do"); at != std::string::npos; at = body.find("/FxTlyOv Do", at + 1))
-    ++uses;
-  EXPECT_EQ(uses, 5u);
+  const std::string body = tlytest::slurp(dir.file("q.pdf"));
+  EXPECT_EQ(occurrences(body, "/FxTlyOv Do"), 5u);
   EXPECT_NE(body.find("/Subtype /Text"), std::string::npos);
   EXPECT_NE(body.find("(DRAFT \\(copy\\)) Tj"), std::string::npos);
   EXPECT_NE(body.find("/Subtype /3D"), std::string::npos);
   EXPECT_NE(body.find("/Subtype /PRC"), std::string::npos);
   EXPECT_NE(body.find("PRC model bytes"), std::string::npos);
   EXPECT_NE(body.find("/FOV 30"), std::string::npos);
-  std::string flat;  // the body with its line breaks and indents as single blanks
-  for (char c : body) {
-    const bool blank = std::isspace(static_cast<unsigned char>(c));
-    if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
-  }
+  const std::string flat = flattened(body);
   EXPECT_NE(flat.find("/BG << /C [ 1 0 0 ]"), std::string::npos);
   EXPECT_NE(flat.find("/C2W [ 1 0 0 0 1 0 0 0 1 0 0 0 ]"), std::string::npos);
 }
@@ -216,9 +208,7 @@ TEST_F(PdfToolsFixture, TwoWatermarksOnAPageKeepTheirOwnFontAndOpacity) {
   ASSERT_EQ(t.WriteDocument(out, false, -1, 2, true), 0);
   std::string text;
   EXPECT_EQ(runQpdf("--check " + out, &text), 0) << text;
-  runQpdf("--qdf --object-streams=disable " + out + " " + dir.file("q.pdf"), &text);
-  std::ifstream in(dir.file("q.pdf"), std::ios::binary);
-  const std::string body((std::istreambuf_iterator<char>(in)), {});
+  const std::string body = qdfBody(out, dir.file("q.pdf"));
   EXPECT_NE(body.find("/BaseFont /Times-Bold"), std::string::npos);
   EXPECT_NE(body.find("/BaseFont /Courier-Bold"), std::string::npos);
   EXPECT_NE(body.find("/ca 0.2"), std::string::npos) << body;
@@ -268,8 +258,7 @@ TEST_F(PdfToolsFixture, OpeningAFileNeedsADocumentAndAShowCommand) {
   const std::string viewer = dir.write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + note + "\"\n");
   std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
   auto noted = [&] {
-    std::ifstream in(note);
-    std::string s((std::istreambuf_iterator<char>(in)), {});
+    std::string s = tlytest::slurp(note);
     std::filesystem::remove(note);
     return s;
   };

@@ -1,11 +1,14 @@
 #pragma once
 // Small files for the PDF tests: PDFs written by hand with a correct cross
 // reference table, and report page files carrying marker texts.
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "report/PageFile.h"
+#include "support/Files.h"
 #include "tests/frame/TempDir.h"
 
 namespace tlytest {
@@ -54,6 +57,32 @@ inline int runQpdf(const std::string& args, std::string* output = nullptr) {
   const int rc = ::pclose(p);
   if (output) *output = text;
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The PDF as qpdf writes it readably (QDF: objects uncompressed, one to a
+// line) through the file `scratch`.
+inline std::string qdfBody(const std::string& pdf, const std::string& scratch) {
+  std::string output;
+  runQpdf("--qdf --object-streams=disable " + pdf + " " + scratch, &output);
+  return slurp(scratch);
+}
+
+// How often `what` occurs in `text`, counting overlapping places.
+inline std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// `text` with every run of line breaks and indents as a single blank, so
+// that QDF's dictionaries read as one line.
+inline std::string flattened(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    const bool blank = std::isspace(static_cast<unsigned char>(c));
+    if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
+  }
+  return flat;
 }
 
 // A Letter page file `name` in `dir` with the texts one under the other, 300

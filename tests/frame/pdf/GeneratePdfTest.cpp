@@ -26,7 +26,10 @@ std::unique_ptr<PdfStatusDisplay> NewPdfStatusWindow();
 
 namespace {
 
+using tlytest::flattened;
 using tlytest::markedPage;
+using tlytest::occurrences;
+using tlytest::qdfBody;
 using tlytest::slurp;
 
 using namespace tlyjc;
@@ -57,10 +60,7 @@ report::PageFileQueue makeReport(int pages, bool landscape = false) {
 
 // The page sizes of a PDF, "WxH" per page.
 std::vector<std::string> pageSizes(const std::string& pdf, const std::string& scratch) {
-  std::string out;
-  runQpdf("--qdf --object-streams=disable " + pdf + " " + scratch, &out);
-  std::ifstream in(scratch, std::ios::binary);
-  const std::string body((std::istreambuf_iterator<char>(in)), {});
+  const std::string body = qdfBody(pdf, scratch);
   std::vector<std::string> sizes;
   for (std::size_t at = body.find("/MediaBox"); at != std::string::npos; at = body.find("/MediaBox", at + 1)) {
     const std::size_t open = body.find('[', at), close = body.find(']', at);
@@ -250,11 +250,7 @@ TEST_F(GeneratePdfTest, MarkupAskedOfTheGeneratorIsApplied) {
             0)
       << text;
   const std::string body = slurp(dir.file("q.pdf"));
-  auto count = [&](const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
-    return n;
-  };
+  auto count = [&](const std::string& what) { return occurrences(body, what); };
   EXPECT_EQ(count("/FxTlyOv Do"), 3u);
   EXPECT_EQ(count("(COPY) Tj"), 3u);
   EXPECT_NE(body.find("/Title (Start)"), std::string::npos);
@@ -560,20 +556,11 @@ TEST_F(GeneratePdfTest, AnnotationsOnTheirOwnPageAndWhereMarkersPlaceThem) {
   ASSERT_EQ(g.ANNOTATIONS->AddTextAnnotation(1, {100, 700, 200, 650}, {}, "Fixed", "on page one", 0), 0);
   g.WPAR->WMFMARKQ.push_back({2, 1, "@@AN"});
   ASSERT_EQ(g.GeneratePdf(files, false, 0, 0), 1);
-  std::string text;
-  runQpdf("--qdf --object-streams=disable " + dir.file("Noted.pdf") + " " + dir.file("q.pdf"), &text);
-  std::string flat;  // line breaks and indents as single blanks
-  for (char c : slurp(dir.file("q.pdf"))) {
-    const bool blank = std::isspace(static_cast<unsigned char>(c));
-    if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
-  }
+  const std::string flat = flattened(qdfBody(dir.file("Noted.pdf"), dir.file("q.pdf")));
   EXPECT_NE(flat.find("/Rect [ 100 650 200 700 ]"), std::string::npos) << flat;
   // The marker's text starts 500 in and 800 down on a Letter page.
   EXPECT_NE(flat.find("/Rect [ 36 714.4 86 734.4 ]"), std::string::npos);
-  std::size_t annotations = 0;
-  for (std::size_t at = flat.find("/Subtype /Text"); at != std::string::npos; at = flat.find("/Subtype /Text", at + 1))
-    ++annotations;
-  EXPECT_EQ(annotations, 2u);  // the marker-only row nowhere else
+  EXPECT_EQ(occurrences(flat, "/Subtype /Text"), 2u);  // the marker-only row nowhere else
 }
 
 // A BMP of 32 x 16 pixels: the top half red, the bottom half blue.
@@ -647,15 +634,10 @@ TEST_F(GeneratePdfTest, ImageWatermarksAndThreeDimensionalAnnotations) {
   const std::string pdf = dir.file("Stamped.pdf");
   std::string text;
   ASSERT_EQ(runQpdf("--check " + pdf, &text), 0) << text;
-  runQpdf("--qdf --object-streams=disable " + pdf + " " + dir.file("q.pdf"), &text);
-  const std::string body = slurp(dir.file("q.pdf"));
+  const std::string body = qdfBody(pdf, dir.file("q.pdf"));
   // One placing per page for the first, one more on the last page; the
   // image (32 x 16 pixels) for each watermark and the annotation's appearance.
-  auto count = [&](const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
-    return n;
-  };
+  auto count = [&](const std::string& what) { return occurrences(body, what); };
   EXPECT_EQ(count("/FxTlyWm1 Do"), 3u);
   EXPECT_EQ(count("/FxTlyWm3 Do"), 1u);
   EXPECT_NE(body.find("/ca 0.502"), std::string::npos);

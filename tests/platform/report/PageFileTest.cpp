@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "report/FontMetrics.h"
 #include "report/PageFileQueue.h"
@@ -12,6 +11,7 @@
 #include "report/PaperTable.h"
 #include "report/ValueFormat.h"
 #include "rt/Picture.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -141,8 +141,7 @@ TEST(PageSpooler, EveryPageReachesItsOwnFileWhateverTheBatching) {
   EXPECT_TRUE(spooler.drain(error).empty());
   EXPECT_EQ(error, 0);
   for (int page = 1; page <= 77; ++page) {
-    std::ifstream in(names[page - 1], std::ios::binary);
-    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string got = tlytest::slurp(names[page - 1]);
     EXPECT_EQ(got, "page " + std::to_string(page) + std::string(static_cast<std::size_t>(page) * 100, 'x')) << page;
     std::remove(names[page - 1].c_str());
   }
