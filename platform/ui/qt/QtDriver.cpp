@@ -417,7 +417,6 @@ void placeEditor(WinData& d, Control& c);
 bool live(const WinData& d) { return !d.syncing && d.win && d.win->isOpen(); }
 
 QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
-  Window& w = *d.win;
   int f = c.feq;
   QWidget* wd = nullptr;
   switch (c.kind) {
@@ -587,7 +586,6 @@ QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
       break;
   }
   if (!c.tip.empty()) wd->setToolTip(qs(c.tip));
-  (void)w;
   return wd;
 }
 
@@ -724,6 +722,14 @@ void placeEditor(WinData& d, Control& c) {
   if (r.isValid()) wd->setGeometry(r);
 }
 
+// The key filter sees the widget's input and that of the widgets it is made of
+// (a combo box's line edit, a view's viewport).
+void filterKeys(QWidget* wd, KeyFilter* filter) {
+  wd->installEventFilter(filter);
+  for (QObject* ch : wd->children())
+    if (ch->isWidgetType()) ch->installEventFilter(filter);
+}
+
 // A control made while the window is open: its widget, or its end.
 void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
   auto it = d.widgets.find(c.feq);
@@ -755,9 +761,7 @@ void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
     });
   } else
     wd->setGeometry(placeOf(d, c, Rect{}));
-  wd->installEventFilter(filter);
-  for (QObject* ch : wd->children())
-    if (ch->isWidgetType()) ch->installEventFilter(filter);
+  filterKeys(wd, filter);
   wd->show();
 }
 
@@ -847,11 +851,7 @@ void QtDriver::opened(Window& w) {
       d->widgets[c.feq]->lower();
   auto* filter = new KeyFilter(*d);
   d->filter = filter;
-  for (auto& [f, wd] : d->widgets) {
-    wd->installEventFilter(filter);
-    for (QObject* ch : wd->children())
-      if (ch->isWidgetType()) ch->installEventFilter(filter);
-  }
+  for (auto& [f, wd] : d->widgets) filterKeys(wd, filter);
   d->dlg->installEventFilter(filter);
   if (!w.statusWidths.empty()) {
     d->status = new QStatusBar(d->dlg);
