@@ -21,14 +21,9 @@ constexpr const char* kFilter =
     "JCC:JobID>='J050' AND JCC:JobID<='J500' AND JCC:CostType NOT='M' AND "
     "JCC:CostToDate>100 AND ~JCH:Closed";
 
-void BM_FilterBoundFields(benchmark::State& state) {
-  Row row;
-  rt::MapBinder b;
-  b.add("JCC:JobID", row.jobId)
-      .add("JCC:CostCode", row.costCode)
-      .add("JCC:CostType", row.costType)
-      .add("JCC:CostToDate", row.costToDate)
-      .add("JCH:Closed", row.closed);
+// The filter compiled over `b` and tested once per row, the row's cost
+// changing from row to row.
+void filterRows(benchmark::State& state, Row& row, const rt::Binder& b) {
   std::string err;
   auto e = rt::Expression::compile(kFilter, b, err);
   std::int64_t n = 0, hits = 0;
@@ -40,6 +35,17 @@ void BM_FilterBoundFields(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
 }
+
+void BM_FilterBoundFields(benchmark::State& state) {
+  Row row;
+  rt::MapBinder b;
+  b.add("JCC:JobID", row.jobId)
+      .add("JCC:CostCode", row.costCode)
+      .add("JCC:CostType", row.costType)
+      .add("JCC:CostToDate", row.costToDate)
+      .add("JCH:Closed", row.closed);
+  filterRows(state, row, b);
+}
 BENCHMARK(BM_FilterBoundFields);
 
 // The same filter with every name bound through a getter (computed values).
@@ -50,16 +56,7 @@ void BM_FilterGetters(benchmark::State& state) {
       .add("JCC:CostType", rt::Getter([&] { return rt::Value(row.costType.str()); }))
       .add("JCC:CostToDate", rt::Getter([&] { return rt::Value(row.costToDate.value()); }))
       .add("JCH:Closed", rt::Getter([&] { return rt::Value(int{row.closed}); }));
-  std::string err;
-  auto e = rt::Expression::compile(kFilter, b, err);
-  std::int64_t n = 0, hits = 0;
-  for (auto _ : state) {
-    row.costToDate = rt::Decimal::fromRaw(n % 40000, 2);
-    hits += e->test();
-    ++n;
-  }
-  benchmark::DoNotOptimize(hits);
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  filterRows(state, row, b);
 }
 BENCHMARK(BM_FilterGetters);
 
