@@ -23,20 +23,15 @@
 //      S/J 10 Feb C 999 p2 inv 703 (kind 3)
 //      C/R 15 Feb C 2500 p2 inv 701     C/R 20 Feb C 1500 p2
 //      C/R 22 Feb D 200 p2              C/R 10 Mar C 500 p3
-#include <chrono>
 #include <string>
 
 #include "MemorySource.h"
 #include "calc/EntryMask.h"
+#include "rt/DateTime.h"
 
 namespace calctest {
 
-inline rt::Date day(int y, unsigned m, unsigned d) {
-  using namespace std::chrono;
-  const auto base = sys_days(year(1800) / December / 28);
-  const auto at = sys_days(year(y) / month(m) / d);
-  return static_cast<rt::Date>((at - base).count() + 1);
-}
+inline rt::Date day(int y, int m, int d) { return rt::dateFromParts(y, m, d); }
 
 inline rt::Decimal D(const char* s) {
   rt::Decimal d;
