@@ -520,29 +520,22 @@ bool Report::print(int b) {
   if (band.pageBefore && pageOpen_ && pageHasDetail_) finishPage();
   if (!pageOpen_) startPage();
 
+  // A row of cells ends before a full-width band, or when the cell does not
+  // fit beside the others.
+  if (rowHeight_ > 0 && (!cell || cursorX_ + band.at.w > areaRight)) {
+    cursorY_ += rowHeight_;
+    cursorX_ = layout_.at.x;
+    rowHeight_ = 0;
+  }
+  if (pageHasDetail_ && cursorY_ + h > areaBottom) {
+    finishPage();
+    startPage();
+  }
   if (cell) {
-    if (rowHeight_ > 0 && cursorX_ + band.at.w > areaRight) {
-      cursorY_ += rowHeight_;
-      cursorX_ = layout_.at.x;
-      rowHeight_ = 0;
-    }
-    if (pageHasDetail_ && cursorY_ + h > areaBottom) {
-      finishPage();
-      startPage();
-    }
     render(b, cursorX_ + band.at.x, cursorY_, h, band.at.w);
     cursorX_ += band.at.w;
     rowHeight_ = std::max(rowHeight_, h);
   } else {
-    if (rowHeight_ > 0) {
-      cursorY_ += rowHeight_;
-      cursorX_ = layout_.at.x;
-      rowHeight_ = 0;
-    }
-    if (pageHasDetail_ && cursorY_ + h > areaBottom) {
-      finishPage();
-      startPage();
-    }
     const Thou x = layout_.at.x + band.at.x, w = band.at.w > 0 ? band.at.w : layout_.at.w;
     if (cursorY_ + h <= areaBottom) {
       render(b, x, cursorY_, h, w);
