@@ -133,11 +133,8 @@ int WINDOWMANAGER::Run(int, int) { return RequestCancelled; }
 int WINDOWMANAGER::TakeEvent() {
   for (auto* c : items_)
     if (c->TakeEvent()) return Level::Benign;
+  if (!window->field()) return TakeWindowEvent();
   int rv = Level::Benign;
-  if (!window->field()) {
-    rv = TakeWindowEvent();
-    return rv;
-  }
   switch (window->event()) {
     case ui::Event::Accepted:
       rv = TakeAccepted();
@@ -278,9 +275,8 @@ int WINDOWMANAGER::Kill() {
   killed_ = true;
   for (auto* c : items_) c->Kill();
   if (window) {
-    if (positionRestored_ || (Ini && PreserveWindowLocations() && !ProcedureName.empty())) {
-      if (Ini && !ProcedureName.empty()) Ini->Update(ProcedureName, *window);
-    }
+    if (Ini && !ProcedureName.empty() && (positionRestored_ || PreserveWindowLocations()))
+      Ini->Update(ProcedureName, *window);
     window->destroy();
   }
 #ifdef TLY_CLASSLIB_HAVE_DB
