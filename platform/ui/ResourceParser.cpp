@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "rt/Strings.h"
+
 namespace ui {
 
 std::string ResourceError::toString() const {
@@ -164,8 +166,7 @@ class Parser {
       skipLine();
       return false;
     }
-    n.kind = tok_.text;
-    std::transform(n.kind.begin(), n.kind.end(), n.kind.begin(), [](unsigned char c) { return std::tolower(c); });
+    n.kind = rt::LOWER(tok_.text);
     n.line = tok_.line;
     n.file = std::string(name_);
     if (!ResourceParser::knownKind(n.kind)) error(n.line, "unknown kind '" + n.kind + "'");
