@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "Fixture.h"
 #include "LineCases.h"
@@ -18,6 +15,7 @@
 #include "data/Globals.h"
 #include "db/Company.h"
 #include "db/File.h"
+#include "frame/TempDir.h"
 
 using namespace calctest;
 
@@ -37,11 +35,7 @@ void write(F& file, B& buffer, const std::vector<R>& rows) {
 // A company file holding the fixture's rows.
 class Company {
  public:
-  explicit Company(const Fixture& f) {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("tlycalc-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++) + ".tly"))
-                .string();
-    std::filesystem::remove(path_);
+  explicit Company(const Fixture& f) : path_(dir_.file("calc.tly")) {
     EXPECT_TRUE(db::Company::create(path_)) << db::Company::message();
     EXPECT_TRUE(db::Company::open(path_)) << db::Company::message();
     const MemorySource& s = f.src;
@@ -73,12 +67,11 @@ class Company {
   ~Company() {
     tlyjc::ResetThreadCalcSource();
     db::Company::close();
-    std::filesystem::remove(path_);
   }
 
  private:
+  tlytest::TempDir dir_;
   std::string path_;
-  static inline int counter_ = 0;
 };
 
 }  // namespace
