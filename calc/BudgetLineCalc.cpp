@@ -415,13 +415,7 @@ class LineCalc {
     pl.addlCostToCompleteReported = jcc_.AddlCostToCompleteReported;
     pl.extraCostReported = jcc_.ExtraCostReported;
     PercentFormat pf;
-    if (req_.limitId) {
-      pf.present = true;
-      pf.analysisFamily = analysis_;
-      pf.analysisType = jcl_.AnalysisType[0];
-      pf.committedCostSummary = jcl_.CommittedCostSummary;
-      pf.budgetForProjected = jcl_.UDJournal1Text == "1";
-    }
+    if (req_.limitId) pf = percentFormat(jcl_);
     BaseFigures b;
     b.revisedBudget = w_.B;
     b.cost = w_.C;
@@ -568,6 +562,16 @@ PercentSettings percentSettings(const SYSTEMS_Record& sys) {
   s.tolerance = sys.CompletionTolerance.value();
   s.subcontractCommitment = sys.SubcontractCommitmentMode == 1;
   return s;
+}
+
+PercentFormat percentFormat(const JCLIMITS_Record& format) {
+  PercentFormat f;
+  f.present = true;
+  f.analysisFamily = format.Report == kAnalysisFamily;
+  f.analysisType = format.AnalysisType[0];
+  f.committedCostSummary = format.CommittedCostSummary;
+  f.budgetForProjected = format.UDJournal1Text == "1";
+  return f;
 }
 
 std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w) {

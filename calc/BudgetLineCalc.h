@@ -84,5 +84,7 @@ bool repeatingPayables(CalcSource& src, std::string_view batchNo);
 std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w);
 
 PercentSettings percentSettings(const SYSTEMS_Record& sys);
+// A named format's fields for the percent methods.
+PercentFormat percentFormat(const JCLIMITS_Record& format);
 
 }  // namespace calc

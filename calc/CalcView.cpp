@@ -633,11 +633,10 @@ class ViewCalc {
     pl.costToCompleteReported = r.CostToCompleteReported;
     pl.addlCostToCompleteReported = r.AddlCostToCompleteReported;
     pl.extraCostReported = r.ExtraCostReported;
-    PercentFormat pf;
+    // Without every argument the format plays no part (its force-subcontracts
+    // setting never does in the batch).
+    PercentFormat pf = percentFormat(f_);
     pf.present = req_.allArguments;
-    pf.analysisFamily = f_.Report == "Analysis Report";
-    pf.analysisType = f_.AnalysisType[0];
-    pf.budgetForProjected = f_.UDJournal1Text == "1";
     BaseFigures b;
     b.revisedBudget = r.Budget;
     b.cost = r.CostToDate;
