@@ -221,7 +221,7 @@ class LineCalc {
     w_.burden = burden;
     if (installedUnits()) {
       w_.D = jcc_.InstalledUnits.value();
-    } else if ((type_ == 'M' || type_ == 'S' || type_ == 'G') && jcc_.QuantitySource == "F") {
+    } else if (quantityFromFieldReports(jcc_)) {
       w_.D = jcc_.UnitsToDate.value();
     }
     if (commitsOpenBudget(sys_, type_)) {
@@ -528,6 +528,11 @@ bool fieldReportsFlag(std::string_view text) {
 
 bool installedUnitsAsQuantity(const SYSTEMS_Record& sys, char costType) {
   return !sys.InstalledUnitsAsQuantity.isZero() && (costType == 'E' || costType == 'L');
+}
+
+bool quantityFromFieldReports(const JCCOST_Record& line) {
+  const char t = line.CostType[0];
+  return (t == 'M' || t == 'S' || t == 'G') && line.QuantitySource == "F";
 }
 
 bool commitsOpenBudget(const SYSTEMS_Record& sys, char costType) {

@@ -69,6 +69,9 @@ bool fieldReportsFlag(std::string_view text);
 
 // Equipment and labor lines measure installed units when the company says so.
 bool installedUnitsAsQuantity(const SYSTEMS_Record& sys, char costType);
+// Material, subcontract and general lines whose quantity comes from field
+// reports keep their stored units in a window.
+bool quantityFromFieldReports(const JCCOST_Record& line);
 // Committed costs of a line: in subcontract commitment mode an 'S' line
 // commits what its budget leaves open (never below 0).
 Money lineCommitment(const SYSTEMS_Record& sys, char costType, const Money& budget, const Money& cost,

@@ -227,7 +227,7 @@ class ViewCalc {
       x.storedUnits = l->UnitsToDate;
       x.committedStored = l->CommittedCosts;
       x.installed = l->InstalledUnits;
-      x.quantityFromFieldReports = l->QuantitySource == "F";
+      x.quantityFromFieldReports = quantityFromFieldReports(*l);
       x.storedLine = true;
       if (!window_) {
         const char t = l->CostType[0];
@@ -511,7 +511,7 @@ class ViewCalc {
     if (window_) {
       // Window-aware quantity and commitments, as the single-line figures.
       if (x.storedLine && installedUnitsAsQuantity(sys_, t)) r.QuantityToDate = x.installed.value();
-      else if (x.storedLine && (t == 'M' || t == 'S' || t == 'G') && x.quantityFromFieldReports)
+      else if (x.storedLine && x.quantityFromFieldReports)
         r.QuantityToDate = x.storedUnits.value();
       if (commitsOpenBudget(sys_, t)) {
         r.CommittedAmount = lineCommitment(sys_, t, r.Budget, r.CostToDate, Money());
