@@ -45,7 +45,7 @@ void FILEDROPCLASS::ResetQueue() {
     if (rt::ERRORCODE()) break;
     bool keep = true;
     for (auto& [r, v] : ranges)
-      if (r.get().toText() != v.toText() && rt::compareText(r.get().toText(), v.toText()) != 0) keep = false;
+      if (rt::compareText(r.get().toText(), v.toText()) != 0) keep = false;
     if (keep && ValidateRecord) keep = ValidateRecord();
     if (!keep) continue;
     source_.rows.push_back({disp.get().toText()});
@@ -54,13 +54,16 @@ void FILEDROPCLASS::ResetQueue() {
   }
   if (wm_ && wm_->window) {
     ui::Control* c = wm_->window->control(control_);
-    if (c) {
-      c->selected = 0;
-      for (std::size_t i = 0; i < source_.rows.size(); ++i)
-        if (rt::compareText(source_.rows[i][0], c->screen) == 0) c->selected = static_cast<int>(i) + 1;
-    }
+    if (c) c->selected = rowOf(c->screen);
     wm_->window->changed(control_);
   }
+}
+
+int FILEDROPCLASS::rowOf(const std::string& text) const {
+  int found = 0;
+  for (std::size_t i = 0; i < source_.rows.size(); ++i)
+    if (rt::compareText(source_.rows[i][0], text) == 0) found = static_cast<int>(i) + 1;
+  return found;
 }
 
 bool FILEDROPCLASS::takeTyped(const std::string&) { return false; }
@@ -79,10 +82,11 @@ bool FILEDROPCLASS::TakeEvent() {
   }
   if (w.field() != control_ || w.event() != ui::Event::Accepted) return false;
   ui::Control* c = w.control(control_);
-  int sel = 0;
-  for (std::size_t i = 0; i < source_.rows.size(); ++i)
-    if (rt::compareText(source_.rows[i][0], c->screen) == 0) sel = static_cast<int>(i) + 1;
-  if (!sel) return takeTyped(c->screen) ? false : false;
+  int sel = rowOf(c->screen);
+  if (!sel) {
+    takeTyped(c->screen);
+    return false;
+  }
   c->selected = sel;
   file_->getRow(rows_[static_cast<std::size_t>(sel - 1)]);
   ui::FieldRef target;

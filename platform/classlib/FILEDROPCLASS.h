@@ -40,6 +40,7 @@ class FILEDROPCLASS : public WindowComponent {
   std::string display_, value_, target_;
   std::vector<std::pair<std::string, std::function<rt::Value()>>> ranges_;
   ui::StringListSource source_;
+  int rowOf(const std::string& text) const;  // the last row showing `text`, 0 when none does
   std::vector<std::int64_t> rows_;
   std::vector<rt::Value> values_;
 };
