@@ -5,12 +5,6 @@
 
 namespace classlib {
 
-namespace {
-const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                         "July",    "August",   "September", "October", "November", "December"};
-const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-}  // namespace
-
 bool CALENDARCLASS::Ask(rt::Date& date, std::string title) {
   rt::Date shown = date > 0 ? date : rt::TODAY();
   int year = rt::YEAR(shown), month = rt::MONTH(shown), day = rt::DAY(shown);
@@ -24,9 +18,9 @@ bool CALENDARCLASS::Ask(rt::Date& date, std::string title) {
     if (day > n) day = n;
     days.rows.clear();
     for (int d = 1; d <= n; ++d)
-      days.rows.push_back({std::string(kDays[rt::dayOfWeek(rt::dateFromParts(year, month, d)) % 7]) + " " +
+      days.rows.push_back({std::string(rt::kDayNames[rt::dayOfWeek(rt::dateFromParts(year, month, d)) % 7]) + " " +
                            std::to_string(d)});
-    w.setText(w.feq("?CALENDAR:MONTHYEAR"), std::string(kMonths[month - 1]) + " " + std::to_string(year));
+    w.setText(w.feq("?CALENDAR:MONTHYEAR"), std::string(rt::kMonthNames[month - 1]) + " " + std::to_string(year));
     w.selectRow(list, day);
   };
   auto move = [&](int months) {

@@ -6,6 +6,10 @@
 
 namespace rt {
 
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
 namespace {
 
 // Days from 1 March of year 0 (proleptic Gregorian) to y-m-d; the classic

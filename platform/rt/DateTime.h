@@ -60,6 +60,10 @@ int MONTH(Date d);
 int YEAR(Date d);
 // 0 = Sunday ... 6 = Saturday (date % 7); -1 for a date outside the range.
 int dayOfWeek(Date d);
+// Month names (January first) and day names (Sunday first), as pictures and
+// the calendar show them.
+extern const char* const kMonthNames[12];
+extern const char* const kDayNames[7];
 // Splits a valid date; false (and zeros) otherwise.
 bool splitDate(Date d, int& year, int& month, int& day);
 

@@ -410,10 +410,6 @@ std::string formatScientific(const Spec& s, double x) {
 // ---------------------------------------------------------------------------
 // Dates and times
 
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
 // v >= 0, at least `width` digits with leading zeros.
 void put(std::string& out, int v, int width) {
   char buf[16];
