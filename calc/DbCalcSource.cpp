@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "calc/EntryMask.h"
 #include "data/tables/ARRCPT.h"
 #include "data/tables/JCCOSTALIAS.h"
 #include "db/Connection.h"
@@ -203,7 +204,7 @@ class DbCalcSource : public CalcSource {
   }
   int budgetLine(std::string_view id, JCCOST_Record& o) override {
     if (caching_) {
-      const JobCache& j = jobLines(id.substr(0, std::min<std::size_t>(10, id.size())));
+      const JobCache& j = jobLines(splitRecordId(id).jobId);
       for (const auto& l : j.lines)
         if (nocaseCompare(l.RecordID.view(), id) == 0) {
           o = l;
@@ -272,7 +273,7 @@ class DbCalcSource : public CalcSource {
 
   void ledgerOfLine(std::string_view id, const Each<GLTRANS_Record>& e) override {
     if (caching_) {
-      walkLedger(jobLedger(id.substr(0, std::min<std::size_t>(10, id.size())), nullptr), id, e);
+      walkLedger(jobLedger(splitRecordId(id).jobId, nullptr), id, e);
       return;
     }
     all(GLTRANS_Decl, "SubsidiaryCode", "KEYSUBSIDIARYCODE", {txt(id)}, e, &ledgerFields());
@@ -283,7 +284,7 @@ class DbCalcSource : public CalcSource {
       return;
     }
     const Dates d{from, to};
-    walkLedger(jobLedger(id.substr(0, std::min<std::size_t>(10, id.size())), &d), id, e);
+    walkLedger(jobLedger(splitRecordId(id).jobId, &d), id, e);
   }
   void ledgerOfJob(std::string_view job, const Each<GLTRANS_Record>& e) override {
     all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &ledgerFields());
