@@ -24,6 +24,12 @@ inline QApplication* app() {
   return a;
 }
 
+// The widget Qt shows a control in, as a `W`; null when it is none.
+template <typename W>
+W* widgetOf(ui::Window& w, const char* label) {
+  return qobject_cast<W*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+}
+
 // Screenshots are kept in the build folder for people to look at.
 inline std::string shotPath(const std::string& name) {
   std::filesystem::path dir = TLY_SHOT_DIR;

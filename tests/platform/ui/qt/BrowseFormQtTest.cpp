@@ -20,11 +20,7 @@
 namespace {
 
 using qttest::Robot;
-
-template <typename W>
-W* widgetOf(ui::Window& w, const char* label) {
-  return qobject_cast<W*>(ui::QtDriver::controlWidget(w, w.feq(label)));
-}
+using qttest::widgetOf;
 
 // Steps of the simulated user.
 Robot::Step click(const char* title, const char* button) {

@@ -16,6 +16,7 @@
 namespace {
 
 using qttest::Robot;
+using qttest::widgetOf;
 
 const char* kRes = R"(
 window TESTQTCALC$FORM "Amounts" {
@@ -28,7 +29,7 @@ window TESTQTCALC$FORM "Amounts" {
 Robot::Step press(const char* title, const char* button) {
   return [=] {
     ui::Window* w = Robot::window(title);
-    auto* b = w ? qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(*w, w->feq(button))) : nullptr;
+    auto* b = w ? widgetOf<QPushButton>(*w, button) : nullptr;
     if (!b) return false;
     QTest::mouseClick(b, Qt::LeftButton);
     return true;
@@ -53,7 +54,7 @@ TEST(CalculatorQt, KeyOnAnEntryOpensTheCalculatorAndTypesTheResult) {
       {"see the entry's value", [] {
          ui::Window* w = Robot::window("Calculator");
          if (!w) return false;
-         auto* display = qobject_cast<QLabel*>(ui::QtDriver::controlWidget(*w, w->feq("?GCALC:DISPLAY")));
+         auto* display = widgetOf<QLabel>(*w, "?GCALC:DISPLAY");
          EXPECT_TRUE(display && display->text() == "12.5");
          return true;
        }},
@@ -70,7 +71,7 @@ TEST(CalculatorQt, KeyOnAnEntryOpensTheCalculatorAndTypesTheResult) {
       {"see the result in the entry", [] {
          ui::Window* w = Robot::window("Amounts");
          if (!w) return false;
-         auto* le = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*w, w->feq("?AMOUNT")));
+         auto* le = widgetOf<QLineEdit>(*w, "?AMOUNT");
          if (!le || le->text() != "50.00") return false;  // redisplayed once the loop took the Accepted
          return true;
        }},

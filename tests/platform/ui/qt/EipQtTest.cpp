@@ -20,6 +20,7 @@ namespace {
 
 using qttest::app;
 using qttest::User;
+using qttest::widgetOf;
 
 const char* kEipRes = R"(
 window TESTQT$EIP "Qt Codes" {
@@ -47,11 +48,11 @@ TEST_F(EipQt, EditInPlaceOverTheListCell) {
   app();
   ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qteip", kEipRes));
   ui::QtDriver driver;
-  auto view = [](ui::Window& w) { return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1"))); };
+  auto view = [](ui::Window& w) { return widgetOf<QTreeView>(w, "?BROWSE:1"); };
   User user({
       [&](ui::Window& w) {
         view(w)->setCurrentIndex(view(w)->model()->index(1, 0));
-        QTest::mouseClick(qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?CHANGE"))), Qt::LeftButton);
+        QTest::mouseClick(widgetOf<QPushButton>(w, "?CHANGE"), Qt::LeftButton);
       },
       [&](ui::Window& w) {
         QTreeView* tv = view(w);
@@ -89,7 +90,7 @@ TEST_F(EipQt, EditInPlaceOverTheListCell) {
       },
       [&](ui::Window& w) {
         EXPECT_EQ(w.control("?BROWSE:1")->selected, 3);
-        QTest::mouseClick(qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?CLOSE"))), Qt::LeftButton);
+        QTest::mouseClick(widgetOf<QPushButton>(w, "?CLOSE"), Qt::LeftButton);
       },
   });
   class Codes : public classlib::WINDOWMANAGER {

@@ -26,6 +26,7 @@ namespace {
 
 using qttest::app;
 using qttest::User;
+using qttest::widgetOf;
 
 const char* kRes = R"(
 window TESTQT$FORM "Qt Thing" {
@@ -47,13 +48,13 @@ TEST(QtDriver, TypingAndPressingInRealWidgetsReachTheModel) {
   std::string shot = qttest::shotPath("qt_form.png");
   User user({
       [](ui::Window& w) {
-        auto* le = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(w, w.feq("?NAME")));
+        auto* le = widgetOf<QLineEdit>(w, "?NAME");
         ASSERT_NE(le, nullptr);
         le->setFocus();
         QTest::keyClicks(le, "typed");
       },
       [](ui::Window& w) {
-        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?ROWS")));
+        auto* tv = widgetOf<QTreeView>(w, "?ROWS");
         ASSERT_NE(tv, nullptr);
         EXPECT_EQ(tv->model()->rowCount(), 2);
         EXPECT_EQ(tv->model()->data(tv->model()->index(1, 1)).toString(), "Beta");
@@ -61,7 +62,7 @@ TEST(QtDriver, TypingAndPressingInRealWidgetsReachTheModel) {
       },
       [&](ui::Window& w) { EXPECT_TRUE(ui::QtDriver::screenshot(w, shot)); },
       [](ui::Window& w) {
-        auto* ok = qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?OK")));
+        auto* ok = widgetOf<QPushButton>(w, "?OK");
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton);
       },
@@ -100,8 +101,8 @@ TEST(QtDriver, RowsAndFilesAreDroppedWhereTheModelAcceptsThem) {
   assigned.rows = {{"900"}};
   User user({
       [](ui::Window& w) {
-        auto* from = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?LIST2")));
-        auto* to = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?LIST")));
+        auto* from = widgetOf<QTreeView>(w, "?LIST2");
+        auto* to = widgetOf<QTreeView>(w, "?LIST");
         ASSERT_TRUE(from && to);
         EXPECT_TRUE(from->dragEnabled());
         std::unique_ptr<QMimeData> row(from->model()->mimeData({from->model()->index(1, 0)}));
