@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "data/Globals.h"
 #include "report/ReportExport.h"
+#include "support/Files.h"
 
 // The preview's "Export This Report" writes what the report copied into the
 // shared export queue, one line each, trailing blanks cut.
@@ -24,10 +23,7 @@ TEST(ReportExportSource, WritesTheSharedExportQueue) {
   const std::string path = ::testing::TempDir() + "rx-export.txt";
   report::setExportDestinationChooser([&](const std::string&) { return path; });
   EXPECT_EQ(report::REPORTEXPORT(), 0);
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "Job\tCost\n100\t12.50\n");
+  EXPECT_EQ(tlytest::slurp(path), "Job\tCost\n100\t12.50\n");
   report::setExportDestinationChooser({});
   report::setExportSource({});
   std::remove(path.c_str());

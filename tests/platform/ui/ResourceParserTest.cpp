@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
+#include "rt/Strings.h"
+#include "support/Files.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/ResourceParser.h"
 
@@ -153,8 +153,7 @@ TEST(ResourceLibrary, EveryLabelTheCodeNamesExists) {
   for (const auto& name : lib.names()) {
     for (const auto& top : lib.file(name)->nodes)
       top.walk([&](const ui::ResourceNode& n) {
-        std::string l = n.label;
-        for (auto& c : l) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string l = rt::UPPER(n.label);
         if (!l.empty()) declared.insert(l);
       });
   }
@@ -164,13 +163,9 @@ TEST(ResourceLibrary, EveryLabelTheCodeNamesExists) {
     for (auto& e : fs::recursive_directory_iterator(dir)) {
       auto ext = e.path().extension();
       if (ext != ".cpp" && ext != ".h") continue;
-      std::ifstream in(e.path());
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string text = ss.str();
+      std::string text = tlytest::slurp(e.path());
       for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-        std::string l = (*it)[1];
-        for (auto& c : l) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string l = rt::UPPER((*it)[1].str());
         EXPECT_TRUE(declared.count(l)) << e.path().string() << " names " << l << ", which no resource declares";
       }
     }
