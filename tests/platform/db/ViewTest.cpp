@@ -111,6 +111,17 @@ TEST_F(ViewTest, RangesFiltersAndSortExpressions) {
   EXPECT_EQ(static_cast<int>(TC.Budget.value().toInt()), 30);
 }
 
+TEST_F(ViewTest, RangeOnAKeyThatIgnoresCaseMatchesAnyCase) {
+  VIEWMANAGER v;
+  v.Init(TSTCOST);
+  v.SetOrder(TC_KEYJOBCODE);
+  v.AddRange("TC:JobID", rt::Value("j1"));
+  ASSERT_EQ(v.Open(), Level::Benign);
+  std::vector<std::string> got;
+  while (v.Next() == Level::Benign) got.push_back(std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()));
+  EXPECT_EQ(got, (std::vector<std::string>{"J1/100", "J1/200"}));
+}
+
 // A value with a quote in it is a value: it neither widens, narrows nor
 // breaks the filter.
 TEST_F(ViewTest, QuotesInFilterValuesStayValues) {
