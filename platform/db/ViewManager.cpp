@@ -16,12 +16,7 @@ std::string_view trim(std::string_view s) {
 }
 
 int compareField(const rt::Value& a, const rt::Value& b, bool nocase) {
-  if (nocase && a.isText() && b.isText()) {
-    std::string x = a.toText(), y = b.toText();
-    for (char& c : x) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : y) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return rt::compareText(x, y);
-  }
+  if (nocase && a.isText() && b.isText()) return rt::compareTextNoCase(a.toText(), b.toText());
   return rt::compareValues(a, b);
 }
 

@@ -13,6 +13,8 @@ namespace rt {
 
 // Blank-padded comparison: "ab" == "ab   ", and "ab" < "ab!" because ' ' < '!'.
 int compareText(std::string_view a, std::string_view b);
+// The same with ASCII letters upper-cased (keys that ignore case).
+int compareTextNoCase(std::string_view a, std::string_view b);
 // The text without its trailing blanks (CLIP).
 std::string_view clipView(std::string_view s);
 

@@ -41,7 +41,6 @@ template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
 int compareField(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Upper-case comparison for keys that ignore case.
-int compareTextNoCase(std::string_view a, std::string_view b);
 template <std::size_t N>
 int compareFieldNoCase(const FString<N>& a, const FString<N>& b) { return compareTextNoCase(a.view(), b.view()); }
 inline int compareFieldNoCase(const std::string& a, const std::string& b) { return compareTextNoCase(a, b); }
