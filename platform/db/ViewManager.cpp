@@ -71,26 +71,17 @@ int VIEWMANAGER::Open() {
   sorts_.clear();
   filterError_.clear();
   int result = Level::Benign;
-  for (const auto& [id, text] : filterTexts_) {
+  auto compileInto = [&](const std::string& text, std::vector<std::unique_ptr<rt::Expression>>& into) {
     std::string err;
-    auto e = rt::Expression::compile(text, binder_, err);
-    if (!e) {
+    if (auto e = rt::Expression::compile(text, binder_, err)) {
+      into.push_back(std::move(e));
+    } else {
       filterError_ = err;
       result = Level::Notify;
-      continue;
     }
-    filters_.push_back(std::move(e));
-  }
-  for (const auto& [text, desc] : sortTexts_) {
-    std::string err;
-    auto e = rt::Expression::compile(text, binder_, err);
-    if (!e) {
-      filterError_ = err;
-      result = Level::Notify;
-      continue;
-    }
-    sorts_.push_back(std::move(e));
-  }
+  };
+  for (const auto& [id, text] : filterTexts_) compileInto(text, filters_);
+  for (const auto& [text, desc] : sortTexts_) compileInto(text, sorts_);
   if (result != Level::Benign) {
     // The view runs without what failed; the caller shows the warning.
     filters_.clear();
