@@ -1,6 +1,5 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,23 +7,16 @@
 #include "TestTables.h"
 #include "db/Company.h"
 #include "db/Connection.h"
+#include "frame/TempDir.h"
 #include "rt/Errors.h"
 
 // A fresh company file per test, removed afterwards.
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tlydb_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    std::filesystem::create_directories(dir_);
-    path_ = (dir_ / "company.tly").string();
     ASSERT_TRUE(db::Company::create(path_)) << db::Company::message();
   }
-  void TearDown() override {
-    db::Company::close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { db::Company::close(); }
   // Adds a job row through the file object.
   static void addJob(const std::string& id, const std::string& name, int started = 0) {
     CLEAR(TJ);
@@ -34,7 +26,7 @@ class DbTest : public ::testing::Test {
     db::ADD(TSTJOB);
     ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR() << " " << rt::FILEERROR();
   }
-  std::filesystem::path dir_;
-  std::string path_;
-  static inline int counter_ = 0;
+  tlytest::TempDir tmp_;
+  std::filesystem::path dir_ = tmp_.path();
+  std::string path_ = (dir_ / "company.tly").string();
 };
