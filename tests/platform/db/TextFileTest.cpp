@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "data/TableDecl.h"
+#include "frame/TempDir.h"
 #include "rt/Errors.h"
+#include "support/Files.h"
 
 // Test work files take the text driver by name.
 #define TLY_TEXTFILE_TSTLINES ,
@@ -21,12 +21,6 @@ TLY_DEFINE_TABLE(TSTCOLS, TCL)
 
 namespace {
 
-std::string tempFile(const std::string& name, const std::string& content) {
-  const auto p = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
-  std::ofstream(p, std::ios::binary) << content;
-  return p.string();
-}
-
 std::vector<std::string> readAll(db::File& f, const rt::FString<12>& line) {
   std::vector<std::string> out;
   db::SET(f);
@@ -39,7 +33,8 @@ std::vector<std::string> readAll(db::File& f, const rt::FString<12>& line) {
 TEST(TextFile, ReadsRecordsByItsLineEnds) {
   // "\r\n" lines (the default); a lone "\n" stays in the record, and a line
   // longer than the record goes on in the next one.
-  const std::string p = tempFile("crlf.txt", "abc\r\nde\nf\r\n123456789012345\r\n");
+  const tlytest::TempDir tmp;
+  const std::string p = tmp.write("crlf.txt", "abc\r\nde\nf\r\n123456789012345\r\n");
   db::TextFile::setPath("TSTLINES", p);
   db::OPEN(TSTLINES, db::ReadOnly);
   ASSERT_EQ(rt::ERRORCODE(), 0);
@@ -52,7 +47,8 @@ TEST(TextFile, ReadsRecordsByItsLineEnds) {
 }
 
 TEST(TextFile, WritesFixedWidthRecordsAndSplitsThemBack) {
-  const std::string p = tempFile("cols.txt", "");
+  const tlytest::TempDir tmp;
+  const std::string p = tmp.write("cols.txt", "");
   db::TextFile::setPath("TSTCOLS", p);
   db::CREATE(TSTCOLS);
   db::OPEN(TSTCOLS);
@@ -64,9 +60,7 @@ TEST(TextFile, WritesFixedWidthRecordsAndSplitsThemBack) {
     ASSERT_EQ(rt::ERRORCODE(), 0);
   }
   db::CLOSE(TSTCOLS);
-  std::ifstream in(p, std::ios::binary);
-  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(all, "A1 xy\r\nB22long\r\n");  // lines are written without trailing blanks
+  EXPECT_EQ(tlytest::slurp(p), "A1 xy\r\nB22long\r\n");  // lines are written without trailing blanks
   db::OPEN(TSTCOLS);
   db::SET(TSTCOLS);
   db::NEXT(TSTCOLS);
