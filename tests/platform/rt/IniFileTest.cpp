@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "frame/TempDir.h"
 #include "rt/Paths.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +17,6 @@ namespace {
 class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tly_ini_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "ini");
     rt::setFolder(rt::Folder::kCurrent, dir_.string());
     rt::setFolder(rt::Folder::kDriveRoot, dir_.string());
@@ -29,16 +25,10 @@ class IniFileTest : public ::testing::Test {
   }
   void TearDown() override {
     for (auto f : {rt::Folder::kCurrent, rt::Folder::kDriveRoot, rt::Folder::kIni, rt::Folder::kWindows}) rt::setFolder(f, "");
-    fs::remove_all(dir_);
   }
   void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-  std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  fs::path dir_;
+  tlytest::TempDir tmp_;
+  fs::path dir_ = tmp_.path();
 };
 
 }  // namespace
@@ -89,7 +79,7 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirLine) {
   ASSERT_TRUE(ini.put("zentrova tallyra", "jobs", "2"));
   ASSERT_TRUE(ini.put("Zentrova Tallyra", "JobEntryWizard", "0"));
   ASSERT_TRUE(ini.put("New", "K", "v"));
-  EXPECT_EQ(read(dir_ / "ini" / "Tallyra.ini"),
+  EXPECT_EQ(tlytest::slurp(dir_ / "ini" / "Tallyra.ini"),
             "; settings\r\n"
             "[Zentrova Tallyra]\r\n"
             "JOBS=2\r\n"
@@ -114,7 +104,7 @@ TEST_F(IniFileTest, CreatesFileAndSectionAndReportsUnwritableFolders) {
   EXPECT_EQ(ini.path(), (dir_ / "tlyjc.INI").string());
   EXPECT_EQ(ini.get("S", "K", "d"), "d");
   ASSERT_TRUE(ini.put("S", "K", "v"));
-  EXPECT_EQ(read(dir_ / "tlyjc.INI"), "[S]\nK=v\n");
+  EXPECT_EQ(tlytest::slurp(dir_ / "tlyjc.INI"), "[S]\nK=v\n");
 
   // Bare names live in the Windows directory; an empty name is WIN.INI.
   rt::PUTINI("DISPLAY STRINGS 2.0", "AskPrvwDialogTitle", "Preview", "ZEZUZADE.INI");
