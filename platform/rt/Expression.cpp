@@ -2,10 +2,9 @@
 // constant parts are folded once here so evaluation only reads bound values.
 #include "rt/Expression.h"
 
-#include <cstring>
-
 #include "rt/ExpressionNode.h"
 #include "rt/MapBinder.h"
+#include "rt/Strings.h"
 
 namespace rt {
 
@@ -31,15 +30,7 @@ bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == ':'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool keyword(const Token& t, const char* kw) {
-  if (t.t != Tok::kName || t.text.size() != std::strlen(kw)) return false;
-  for (std::size_t i = 0; i < t.text.size(); ++i) {
-    char c = t.text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kw[i]) return false;
-  }
-  return true;
-}
+bool keyword(const Token& t, const char* kw) { return t.t == Tok::kName && sameTextNoCase(t.text, kw); }
 
 struct FnInfo {
   const char* name;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "rt/DateTime.h"
+#include "rt/Strings.h"
 
 namespace rt {
 
@@ -422,11 +423,7 @@ void put(std::string& out, int v, int width) {
   while (k > 0) out += buf[--k];
 }
 
-std::string upperAbbrev(int month) {
-  std::string m(kMonthNames[month - 1], 3);
-  for (char& c : m) c = up(c);
-  return m;
-}
+std::string upperAbbrev(int month) { return UPPER(std::string_view(kMonthNames[month - 1], 3)); }
 
 std::string formatDate(const Spec& s, long long value) {
   int y, m, d;
@@ -590,13 +587,8 @@ Decimal readNumber(std::string_view t, char decimalSep, char groupSep = ',') {
 int monthFromName(std::string_view w) {
   if (w.size() < 3) return 0;
   for (int m = 0; m < 12; ++m) {
-    const char* name = kMonthNames[m];
-    const std::size_t n = std::strlen(name);
-    if (w.size() > n) continue;
-    bool ok = true;
-    for (std::size_t k = 0; k < w.size(); ++k)
-      if (up(w[k]) != up(name[k])) { ok = false; break; }
-    if (ok) return m + 1;
+    const std::string_view name = kMonthNames[m];
+    if (w.size() <= name.size() && sameTextNoCase(w, name.substr(0, w.size()))) return m + 1;
   }
   return 0;
 }
