@@ -2,14 +2,10 @@
 
 #include <cctype>
 
+#include "rt/FString.h"
+
 namespace tlyjc {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 std::string cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
 
@@ -35,7 +31,7 @@ void FileNameParts::setBit(std::uint16_t bit, bool present) {
 }
 
 std::uint16_t FileNameParts::Split(std::string_view pathIn, bool forceDirectory) {
-  std::string path = cut(trim(pathIn), 260);
+  std::string path = cut(rt::trimView(pathIn), 260);
   if (forceDirectory && !path.empty() && !IsPathSeparator(path.back())) path += separatorOf(path);
   Clear();
   std::string_view rest(path);
@@ -76,7 +72,7 @@ std::uint8_t FileNameParts::SetDrive(std::string_view drive) {
 }
 
 std::uint8_t FileNameParts::SetDirectory(std::string_view directory) {
-  const std::string d = cut(trim(directory), 255);
+  const std::string d = cut(rt::trimView(directory), 255);
   if (!d.empty() && !((d.front() == '.' || IsPathSeparator(d.front())) && IsPathSeparator(d.back()))) return 255;
   DIRECTORY = d;
   setBit(kDirectory, !DIRECTORY.empty());
@@ -84,12 +80,12 @@ std::uint8_t FileNameParts::SetDirectory(std::string_view directory) {
 }
 
 void FileNameParts::SetName(std::string_view name) {
-  NAME = cut(trim(name), 255);
+  NAME = cut(rt::trimView(name), 255);
   setBit(kName, !NAME.empty());
 }
 
 std::uint8_t FileNameParts::SetExtension(std::string_view extension) {
-  const std::string e = cut(trim(extension), 255);
+  const std::string e = cut(rt::trimView(extension), 255);
   if (!e.empty() && e.front() != '.') return 255;
   EXT = e;
   setBit(kExtension, !EXT.empty());

@@ -5,15 +5,11 @@
 
 #include "frame/WindowHelpers.h"
 #include "report/FontMetrics.h"
+#include "rt/FString.h"
 
 namespace tlyjc {
 namespace {
 
-std::string trimmed(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 }  // namespace
 
@@ -73,7 +69,7 @@ void ListColumnAutoSize::ResizeColumn(int listFeq, int column) {
     if (r.AUTOSIZELISTBOXCONTROL == listFeq && r.AUTOSIZELISTBOXQUEUE) rows = r.AUTOSIZELISTBOXQUEUE;
   if (rows) {
     for (int row = 1; row <= rows->rowCount(); ++row) {
-      int width = MeasureListText(c->font, trimmed(rows->cell(row, column)));
+      int width = MeasureListText(c->font, std::string(rt::trimView(rows->cell(row, column))));
       if (col.icon) width += 10;  // the icon's room beside the text
       w = std::max(w, width + 1);
     }

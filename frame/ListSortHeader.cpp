@@ -18,12 +18,6 @@ std::string upper(std::string_view s) {
   return r;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 std::vector<std::string> splitComma(std::string_view s) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -52,7 +46,7 @@ void StringListSortRows::SortBy(const std::string& expression) {
   };
   std::vector<Part> parts;
   for (std::string item : splitComma(expression)) {
-    item = std::string(trim(item));
+    item = std::string(rt::trimView(item));
     if (item.empty()) continue;
     const bool desc = item[0] == '-';
     if (item[0] == '+' || item[0] == '-') item.erase(0, 1);
@@ -309,7 +303,7 @@ void ListSortHeader::RestoreFromText(std::string_view text) {
       desc = item.front() == '-';
       item.remove_prefix(1);
     }
-    const std::string name = upper(trim(item));
+    const std::string name = upper(rt::trimView(item));
     bool matched = false;
     if (LISTQUEUE)
       for (int c = 1; c <= LISTQUEUE->columnCount() && !matched; ++c) {

@@ -47,12 +47,6 @@ struct PdfDocumentTools::Impl {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  s = rt::clipView(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s);
-}
-
 QPDFObjectHandle colourArray(std::int32_t c) {
   auto a = QPDFObjectHandle::newArray();
   a.appendItem(QPDFObjectHandle::newReal((c & 0xFF) / 255.0, 3));
@@ -257,7 +251,7 @@ std::int32_t PdfDocumentTools::Init(std::string_view name, std::uint8_t unicode)
 
 std::int32_t PdfDocumentTools::ReadDocument(std::string_view name, const std::string* password, bool useOwnName) {
   if (!begin()) return -1;
-  if (!useOwnName) FILENAME = trimmed(name);
+  if (!useOwnName) FILENAME = rt::trimView(name);
   if (FILENAME.empty()) return fail(kPdfRefused);
   auto q = report::newQuietPdf();
   try {
@@ -571,12 +565,12 @@ std::int32_t PdfDocumentTools::AddAnnotation(std::int32_t page, const PdfAnnotat
         break;
       }
       case kAnnot3D: {
-        const std::string model = readWholeFile(trimmed(a.V3DFILENAME));
+        const std::string model = readWholeFile(std::string(rt::trimView(a.V3DFILENAME)));
         if (model.empty()) return fail(kPdfReadFailed);
         annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/3D"));
         // U3D unless the extension name or the file says PRC.
-        std::string ext = trimmed(a.V3DEXTNAME);
-        if (ext.empty()) ext = std::filesystem::path(trimmed(a.V3DFILENAME)).extension().string();
+        std::string ext(rt::trimView(a.V3DEXTNAME));
+        if (ext.empty()) ext = std::filesystem::path(rt::trimView(a.V3DFILENAME)).extension().string();
         for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool prc = ext == "PRC" || ext == ".PRC" || model.compare(0, 3, "PRC") == 0;
         QPDFObjectHandle data = QPDFObjectHandle::newStream(d_->doc.get(), model);
@@ -606,9 +600,9 @@ std::int32_t PdfDocumentTools::AddAnnotation(std::int32_t page, const PdfAnnotat
         const double w = std::fabs(r.PRIGHT - r.PLEFT), h = std::fabs(r.PTOP - r.PBOTTOM);
         std::string drawing;
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        if (!trimmed(a.ALTIMAGE).empty()) {
+        if (!rt::trimView(a.ALTIMAGE).empty()) {
           ImageForm image;
-          if (const std::int32_t rc = imageForm(*d_->doc, *d_, trimmed(a.ALTIMAGE), image); rc != kPdfOk)
+          if (const std::int32_t rc = imageForm(*d_->doc, *d_, std::string(rt::trimView(a.ALTIMAGE)), image); rc != kPdfOk)
             return fail(rc);
           subDict(resources, "/XObject").replaceKey("/Alt", image.form);
           drawing = placeMatrix(w, h, 0, w / 2, h / 2) + " /Alt Do\n";
@@ -686,7 +680,7 @@ std::int32_t PdfDocumentTools::AddImageWatermark(const PdfWatermark& w, std::int
     int first = 0, last = 0;
     if (!watermarkPages(page, static_cast<int>(pages.size()), first, last)) return fail(kPdfBadArgument);
     ImageForm image;
-    if (const std::int32_t rc = imageForm(*d_->doc, *d_, trimmed(w.NAMETEXT), image); rc != kPdfOk) return fail(rc);
+    if (const std::int32_t rc = imageForm(*d_->doc, *d_, std::string(rt::trimView(w.NAMETEXT)), image); rc != kPdfOk) return fail(rc);
     const std::string formName = d_->newName("FxTlyWm"), gsName = d_->newName("GSTlyWm");
     const QPDFObjectHandle gs = opacityState(w.OPACITY);
     for (int p = first; p <= last; ++p) {
@@ -733,7 +727,7 @@ std::int32_t PdfDocumentTools::OverlayPages(std::string_view file, const std::st
   auto overlay = report::newQuietPdf();
   try {
     const std::string pw(rt::clipView(password));
-    overlay->processFile(trimmed(file).c_str(), pw.empty() ? nullptr : pw.c_str());
+    overlay->processFile(std::string(rt::trimView(file)).c_str(), pw.empty() ? nullptr : pw.c_str());
   } catch (const QPDFExc& e) {
     return fail(e.getErrorCode() == qpdf_e_password ? kPdfPasswordFailed : kPdfReadFailed);
   } catch (const std::exception&) {

@@ -17,12 +17,6 @@ struct PdfDocumentWriter::Impl {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  s = rt::clipView(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s);
-}
-
 }  // namespace
 
 PdfDocumentWriter::PdfDocumentWriter() : d_(std::make_unique<Impl>()) {}
@@ -41,7 +35,7 @@ std::int32_t PdfDocumentWriter::NewDocument(std::string_view name, std::int32_t 
   }
   PDFDOC = nextHandle();
   SetAnnotsInfo(255, 0xFF0000, 0, 1, 4, 0, 0);
-  FILENAME = trimmed(name);
+  FILENAME = rt::trimView(name);
   d_->images.clear();
   d_->placed.clear();
   d_->pages = 0;
@@ -116,7 +110,7 @@ std::int32_t PdfDocumentWriter::ClearNoEmbedList() { return begin() ? 0 : -1; }
 
 std::int32_t PdfDocumentWriter::EmbedFont(std::string_view fontName, std::int32_t embedType) {
   LASTERRORCODE = 0;
-  const std::string name = trimmed(fontName);
+  const std::string name(rt::trimView(fontName));
   if (name.empty() || name.size() > 127 || (embedType != 1 && embedType != 2)) return fail(kPdfRefused);
   if (!begin()) return -1;
   return 0;

@@ -24,9 +24,7 @@ namespace tlyjc {
 namespace {
 
 std::string trimmed(std::string_view s, std::size_t max = std::string::npos) {
-  s = rt::clipView(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return std::string(s.substr(0, max));
+  return std::string(rt::trimView(s).substr(0, max));
 }
 
 std::string temporaryFolder() {

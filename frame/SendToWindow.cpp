@@ -9,6 +9,7 @@
 #include "report/PageFile.h"
 #include "report/ReportOutput.h"
 #include "rt/Decimal.h"
+#include "rt/FString.h"
 #include "rt/Paths.h"
 #include "ui/Dialogs.h"
 
@@ -39,12 +40,6 @@ std::vector<Column> shownColumns(const SENDTOWINDOWPARAMETERSTYPE& g) {
     out.push_back({c, header, col ? col->width : 40, g.TOTALS != 0 && g.COLUMNTOTAL[i] != 0});
   }
   return out;
-}
-
-std::string trimmed(std::string s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 std::string csvField(const std::string& s) {
@@ -80,7 +75,7 @@ std::vector<std::vector<std::string>> table(const SENDTOWINDOWPARAMETERSTYPE& g,
   for (int r = 1; r <= n; ++r) {
     std::vector<std::string> row;
     for (std::size_t i = 0; i < cols.size(); ++i) {
-      row.push_back(trimmed(g.Q->cell(r, cols[i].number)));
+      row.emplace_back(rt::trimView(g.Q->cell(r, cols[i].number)));
       if (cols[i].total) sums[i] += parseAmount(row.back());
     }
     rows.push_back(row);

@@ -10,6 +10,13 @@ std::string_view clipView(std::string_view s) {
   return s.substr(0, n);
 }
 
+std::string_view trimView(std::string_view s) {
+  s = clipView(s);
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return s.substr(i);
+}
+
 int compareText(std::string_view a, std::string_view b) {
   const std::size_t m = std::min(a.size(), b.size());
   if (m) {

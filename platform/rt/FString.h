@@ -17,6 +17,8 @@ int compareText(std::string_view a, std::string_view b);
 int compareTextNoCase(std::string_view a, std::string_view b);
 // The text without its trailing blanks (CLIP).
 std::string_view clipView(std::string_view s);
+// The text without its leading and trailing blanks.
+std::string_view trimView(std::string_view s);
 
 // s[from : to], 1-based and inclusive. Positions outside the text give
 // nothing, so a slice past the end is shorter (never out of bounds).

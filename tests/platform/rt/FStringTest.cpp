@@ -74,3 +74,11 @@ TEST(FString, CompareTextPadsTheShorterWithBlanks) {
   EXPECT_EQ(rt::compareText("ab", "ab!"), -1);
   EXPECT_EQ(rt::compareText("ab\x1f", "ab"), -1);
 }
+
+TEST(FString, TrimViewDropsOuterBlanksOnly) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"", ""}, {"   ", ""}, {"  a b  ", "a b"}, {"ab", "ab"}, {"\tab ", "\tab"}, {" C:\\x y\\ ", "C:\\x y\\"}};
+  for (const auto& c : cases) EXPECT_EQ(rt::trimView(c.in), c.out) << '"' << c.in << '"';
+}
