@@ -15,6 +15,7 @@
 #include "frame/Halt.h"
 #include "kits/JSPELL.h"
 #include "rt/Paths.h"
+#include "rt/Strings.h"
 
 
 // The sibling libraries' entries, where they are linked in; a missing one is
@@ -104,11 +105,6 @@ std::vector<Sibling> siblings() {
           {"tlyeq", TLYEQ_INIT, TLYEQ_KILL}};
 }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 }  // namespace
 
 std::vector<std::string> CommandLineArguments() {
@@ -128,7 +124,7 @@ void SetCommandLineArguments(std::vector<std::string> args) {
 bool NetTraceWanted() {
   bool any = false;
   for (const std::string& a : CommandLineArguments()) {
-    const std::string s = lower(a);
+    const std::string s = rt::LOWER(a);
     if (s == "/netnolog") return false;
     if (s == "/nettalklog" || s == "/nettalklogerrors" || s == "/neterrors" || s == "/netall") any = true;
   }

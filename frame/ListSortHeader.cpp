@@ -7,16 +7,11 @@
 #include "frame/WindowHelpers.h"
 #include "rt/FString.h"
 #include "rt/IniFile.h"
+#include "rt/Strings.h"
 #include "ui/ListSource.h"
 
 namespace tlyjc {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return r;
-}
 
 std::vector<std::string> splitComma(std::string_view s) {
   std::vector<std::string> out;
@@ -51,12 +46,12 @@ void StringListSortRows::SortBy(const std::string& expression) {
     const bool desc = item[0] == '-';
     if (item[0] == '+' || item[0] == '-') item.erase(0, 1);
     bool nocase = false;
-    if (upper(item).rfind("UPPER(", 0) == 0 && item.back() == ')') {
+    if (rt::UPPER(item).rfind("UPPER(", 0) == 0 && item.back() == ')') {
       nocase = true;
       item = item.substr(6, item.size() - 7);
     }
     for (int c = 1; c <= list_.columnCount(); ++c)
-      if (upper(list_.columns[static_cast<std::size_t>(c - 1)].use) == upper(item)) {
+      if (rt::UPPER(list_.columns[static_cast<std::size_t>(c - 1)].use) == rt::UPPER(item)) {
         parts.push_back({c, desc, nocase});
         break;
       }
@@ -65,7 +60,7 @@ void StringListSortRows::SortBy(const std::string& expression) {
     for (const Part& p : parts) {
       const std::size_t i = static_cast<std::size_t>(p.column - 1);
       std::string x = i < a.size() ? a[i] : std::string(), y = i < b.size() ? b[i] : std::string();
-      if (p.nocase) x = upper(x), y = upper(y);
+      if (p.nocase) x = rt::UPPER(x), y = rt::UPPER(y);
       const int cmp = rt::compareText(x, y);
       if (cmp != 0) return p.desc ? cmp > 0 : cmp < 0;
     }
@@ -123,7 +118,7 @@ bool ListSortHeader::columnShown(int column) const {
 
 std::string ListSortHeader::fieldName(int column) const {
   if (!columnExists(column)) return {};
-  return upper(LISTQUEUE->columns[static_cast<std::size_t>(column - 1)].use);
+  return rt::UPPER(LISTQUEUE->columns[static_cast<std::size_t>(column - 1)].use);
 }
 
 std::string ListSortHeader::cellValue(int column) const {
@@ -199,9 +194,9 @@ void ListSortHeader::applySort() {
     SetSortColors(QUEUELISTSORT.back().PREVLISTSORTCOLUMN);
   if (PK) {
     for (const ListSortKeyComponent& k : *PK) {
-      const std::string label = upper(k.label);
+      const std::string label = rt::UPPER(k.label);
       const bool present = std::any_of(items.begin(), items.end(), [&](const std::string& it) {
-        const std::string u = upper(it);
+        const std::string u = rt::UPPER(it);
         return u == "+" + label || u == "-" + label || u == "+UPPER(" + label + ")" || u == "-UPPER(" + label + ")";
       });
       if (!present) expr += (expr.empty() ? "" : ",") + std::string(k.descending ? "-" : "+") + label;
@@ -303,7 +298,7 @@ void ListSortHeader::RestoreFromText(std::string_view text) {
       desc = item.front() == '-';
       item.remove_prefix(1);
     }
-    const std::string name = upper(rt::trimView(item));
+    const std::string name = rt::UPPER(rt::trimView(item));
     bool matched = false;
     if (LISTQUEUE)
       for (int c = 1; c <= LISTQUEUE->columnCount() && !matched; ++c) {

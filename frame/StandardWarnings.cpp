@@ -6,6 +6,7 @@
 #include "frame/Halt.h"
 #include "rt/Errors.h"
 #include "rt/FString.h"
+#include "rt/Strings.h"
 
 namespace tlyjc {
 namespace {
@@ -28,11 +29,6 @@ StandardWarning make(std::string title, std::string text, MessageIcon icon, int 
   w.box.defaultButton = def;
   w.endsWith = std::move(endsWith);
   return w;
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 }  // namespace
@@ -172,8 +168,8 @@ std::optional<StandardWarning> DescribeStandardWarning(int number, std::string_v
                   kButtonNo);
     case 34:
       return make("Transaction Framing Error",
-                  "Error: (" + e + ") attempting to frame the " + lower(t1) + " transaction on " + t2 + ".  " + t1 +
-                      " transaction cancelled.",
+                  "Error: (" + e + ") attempting to frame the " + rt::LOWER(t1) + " transaction on " + t2 +
+                      ".  " + t1 + " transaction cancelled.",
                   kExcl, kOk, kOk);
     case 35:
       return make("Record Retrieval Error",

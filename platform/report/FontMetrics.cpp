@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "rt/Strings.h"
+
 namespace report {
 
 struct FaceWidths {
@@ -23,12 +25,6 @@ struct FaceWidths {
 };
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t o) {
   return o + 2 <= b.size() ? static_cast<std::uint16_t>(b[o] << 8 | b[o + 1]) : 0;
@@ -156,7 +152,7 @@ unsigned nextCodePoint(std::string_view s, std::size_t& i) {
 }  // namespace
 
 FontFamily mapFontFamily(std::string_view name) {
-  const std::string n = lower(name);
+  const std::string n = rt::LOWER(name);
   if (n.find("narrow") != std::string::npos || n.find("condensed") != std::string::npos) return FontFamily::SansNarrow;
   if (n.find("courier") != std::string::npos || n.find("mono") != std::string::npos ||
       n.find("console") != std::string::npos || n.find("fixed") != std::string::npos)

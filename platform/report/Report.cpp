@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "report/ValueFormat.h"
+#include "rt/Strings.h"
 
 namespace report {
 
@@ -35,9 +36,7 @@ namespace {
 
 std::string key(std::string_view name) {
   if (!name.empty() && name.front() == '?') name.remove_prefix(1);
-  std::string k(name);
-  for (auto& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return k;
+  return rt::UPPER(name);
 }
 
 Thou scaled(Thou v, double f) { return static_cast<Thou>(static_cast<double>(v) * f); }

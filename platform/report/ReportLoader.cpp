@@ -4,17 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "rt/Strings.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/ResourceNode.h"
 
 namespace report {
 
 namespace {
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // x, y, w, h of an `at`; `given` tells which were written.
 Rect readAt(const ui::ResourceNode& n, bool given[4]) {
@@ -49,7 +45,7 @@ void readFont(const ui::ResourceNode& n, Font& f) {
 }
 
 Align readAlign(const ui::ResourceNode& n) {
-  const std::string a = lower(n.str("align"));
+  const std::string a = rt::LOWER(n.str("align"));
   if (a == "right") return Align::Right;
   if (a == "center" || a == "centre") return Align::Center;
   if (a == "decimal") return Align::Decimal;
@@ -57,7 +53,7 @@ Align readAlign(const ui::ResourceNode& n) {
 }
 
 bool readControl(const ui::ResourceNode& n, Control& c) {
-  const std::string k = lower(n.kind);
+  const std::string k = rt::LOWER(n.kind);
   if (k == "string" || k == "prompt") c.kind = ControlKind::String;
   else if (k == "text") c.kind = ControlKind::Text;
   else if (k == "box" || k == "panel" || k == "region") c.kind = ControlKind::Box;
@@ -116,7 +112,7 @@ struct Placed {
 
 void readBands(const ui::ResourceNode& n, std::vector<Placed>& out) {
   for (const auto& ch : n.children) {
-    const std::string k = lower(ch.kind);
+    const std::string k = rt::LOWER(ch.kind);
     if (k == "break") {
       readBands(ch, out);
       continue;
@@ -160,7 +156,7 @@ void readPaper(const ui::ResourceNode& n, ReportLayout& l) {
     int code;
   } kNames[] = {{"letter", 1}, {"tabloid", 3}, {"ledger", 4}, {"legal", 5}, {"statement", 6},
                 {"executive", 7}, {"a3", 8}, {"a4", 9}, {"a5", 11}, {"b4", 12}, {"b5", 13}, {"folio", 14}};
-  const std::string p = lower(n.str("paper"));
+  const std::string p = rt::LOWER(n.str("paper"));
   for (const auto& k : kNames)
     if (p == k.name) l.paperCode = static_cast<std::int16_t>(k.code);
 }
