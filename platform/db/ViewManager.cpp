@@ -9,12 +9,6 @@ namespace db {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 int compareField(const rt::Value& a, const rt::Value& b, bool nocase) {
   if (nocase && a.isText() && b.isText()) return rt::compareTextNoCase(a.toText(), b.toText());
   return rt::compareValues(a, b);
@@ -48,7 +42,7 @@ void VIEWMANAGER::ClearRanges() { ranges_.clear(); }
 void VIEWMANAGER::SetFilter(const std::string& text, const std::string& id) {
   auto it = std::find_if(filterTexts_.begin(), filterTexts_.end(), [&](const auto& f) { return f.first == id; });
   if (it != filterTexts_.end()) filterTexts_.erase(it);
-  if (!trim(text).empty()) filterTexts_.emplace_back(id, text);
+  if (text.find_first_not_of(" \t") != std::string::npos) filterTexts_.emplace_back(id, text);
 }
 
 int VIEWMANAGER::Open() {
