@@ -43,6 +43,12 @@ class ViewTest : public DbTest {
                     std::string(TJ.Name.clipped()));
     return out;
   }
+  // "job/code" per view row
+  static std::vector<std::string> codes(VIEWMANAGER& v) {
+    std::vector<std::string> out;
+    while (v.Next() == Level::Benign) out.push_back(std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()));
+    return out;
+  }
   static std::vector<std::string> jobs(VIEWMANAGER& v) {
     std::vector<std::string> out;
     while (v.Next() == Level::Benign) out.push_back(std::string(TJ.JobID.clipped()));
@@ -92,9 +98,7 @@ TEST_F(ViewTest, RangesFiltersAndSortExpressions) {
   f.SetOrder(TC_KEYJOBCODE);
   f.SetFilter("TC:CostType = 'L' AND TC:Budget > 20");
   ASSERT_EQ(f.Open(), Level::Benign);
-  std::vector<std::string> got;
-  while (f.Next() == Level::Benign) got.push_back(std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()));
-  EXPECT_EQ(got, (std::vector<std::string>{"J1/100", "J2/100"}));
+  EXPECT_EQ(codes(f), (std::vector<std::string>{"J1/100", "J2/100"}));
   f.Close();
 
   VIEWMANAGER s;
@@ -117,9 +121,7 @@ TEST_F(ViewTest, RangeOnAKeyThatIgnoresCaseMatchesAnyCase) {
   v.SetOrder(TC_KEYJOBCODE);
   v.AddRange("TC:JobID", rt::Value("j1"));
   ASSERT_EQ(v.Open(), Level::Benign);
-  std::vector<std::string> got;
-  while (v.Next() == Level::Benign) got.push_back(std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()));
-  EXPECT_EQ(got, (std::vector<std::string>{"J1/100", "J1/200"}));
+  EXPECT_EQ(codes(v), (std::vector<std::string>{"J1/100", "J1/200"}));
 }
 
 // A value with a quote in it is a value: it neither widens, narrows nor
