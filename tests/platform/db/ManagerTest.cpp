@@ -20,6 +20,22 @@ class ManagerTest : public DbTest {
     }();
     (void)once;
   }
+  static void addCosts(std::initializer_list<const char*> jobs) {
+    for (const char* j : jobs) {
+      CLEAR(TC);
+      TC.JobID = j;
+      ADD(TSTCOST);
+    }
+  }
+  // Cost lines of the job, read in key order.
+  static int costLines(const char* job) {
+    CLEAR(TC);
+    TC.JobID = job;
+    SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
+    int n = 0;
+    for (NEXT(TSTCOST); !rt::ERRORCODE() && TC.JobID == job; NEXT(TSTCOST)) ++n;
+    return n;
+  }
   static std::string lastMessage() {
     auto r = ERRORCLASS::recorded();
     return r.empty() ? std::string() : r.back().text;
@@ -96,22 +112,13 @@ TEST_F(ManagerTest, RelationsCascadeDeleteAndUpdate) {
   EXPECT_TRUE(TSTCOST.isOpen());
   addJob("J1", "One");
   addJob("J2", "Two");
-  for (const char* j : {"J1", "J1", "J2"}) {
-    CLEAR(TC);
-    TC.JobID = j;
-    ADD(TSTCOST);
-  }
+  addCosts({"J1", "J1", "J2"});
   CLEAR(TJ);
   TJ.JobID = "J1";
   GET(TSTJOB, TJ_KEYJOBID);
   TJ.JobID = "J7";
   ASSERT_EQ(Relate_TSTJOB.Update(), Level::Benign);
-  CLEAR(TC);
-  TC.JobID = "J7";
-  SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
-  int moved = 0;
-  for (NEXT(TSTCOST); !rt::ERRORCODE() && TC.JobID == "J7"; NEXT(TSTCOST)) ++moved;
-  EXPECT_EQ(moved, 2);
+  EXPECT_EQ(costLines("J7"), 2);
 
   CLEAR(TJ);
   TJ.JobID = "J7";
@@ -129,11 +136,7 @@ TEST_F(ManagerTest, FailedUpdateRollsBackTheCascadeAndReportsItsError) {
   ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
   addJob("J1", "One");
   addJob("J2", "Two");
-  for (int i = 0; i < 2; ++i) {
-    CLEAR(TC);
-    TC.JobID = "J1";
-    ADD(TSTCOST);
-  }
+  addCosts({"J1", "J1"});
   CLEAR(TJ);
   TJ.JobID = "J1";
   GET(TSTJOB, TJ_KEYJOBID);
@@ -141,12 +144,7 @@ TEST_F(ManagerTest, FailedUpdateRollsBackTheCascadeAndReportsItsError) {
   EXPECT_EQ(Relate_TSTJOB.Update(), Level::Notify);
   EXPECT_EQ(rt::ERRORCODE(), rt::kDuplicateKey);
   EXPECT_EQ(lastMessage(), "Creates Duplicate Key Saving TstJob");
-  CLEAR(TC);
-  TC.JobID = "J1";
-  SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
-  int kept = 0;
-  for (NEXT(TSTCOST); !rt::ERRORCODE() && TC.JobID == "J1"; NEXT(TSTCOST)) ++kept;
-  EXPECT_EQ(kept, 2);
+  EXPECT_EQ(costLines("J1"), 2);
   Relate_TSTJOB.Close();
 }
 
