@@ -43,9 +43,7 @@ bool childRows(File& parent, const RelationDef& rel, const FileDecl& child, std:
       sqlite3_finalize(st);
       return false;
     }
-    // Bind through the child field's own form so that types match storage.
-    std::vector<unsigned char> tmp(cm.recordSize());
-    (void)tmp;
+    // Bind in the child field's own form so that types match storage.
     const rt::Value v = values ? (*values)[i] : pm.get(parent.buffer(), pf);
     const FieldMeta& f = cm.fields()[static_cast<std::size_t>(cf)];
     if (f.ops->affinity == 'T') {
