@@ -17,20 +17,7 @@ namespace {
 const std::vector<std::string>& thousandPages() {
   static report::PageFileQueue pages = [] {
     report::qt::installQtRenderers(false);
-    report::Report r(sample::layout());
-    int row = 0;
-    r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Test Company"); });
-    r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(row)); });
-    r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(row)); });
-    r.bind("AMOUNT", [&] { return rt::Value(row * 100.25); });
-    r.open();
-    while (r.pages().size() < 1000) {
-      ++row;
-      r.print("?DETAIL");
-    }
-    r.close();
-    while (r.pages().size() > 1000) r.pages().files().pop_back();
-    return r.pages();
+    return sample::jobListingPages(1000);
   }();
   return pages.files();
 }

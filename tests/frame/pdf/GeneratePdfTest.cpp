@@ -35,29 +35,6 @@ using tlytest::slurp;
 using namespace tlyjc;
 using tlytest::runQpdf;
 
-// A job listing of about `pages` pages through the report engine.
-report::PageFileQueue makeReport(int pages, bool landscape = false) {
-  report::Report r(sample::layout());
-  r.setLandscape(landscape);
-  int row = 0;
-  r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Test Company"); });
-  r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(row)); });
-  r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(row)); });
-  r.bind("AMOUNT", [&] { return rt::Value(row * 100.25); });
-  r.open();
-  while (static_cast<int>(r.pages().size()) < pages) {
-    ++row;
-    r.print("?DETAIL");
-  }
-  r.close();
-  // The loop stops when a page is finished; the last one may be a started page.
-  while (static_cast<int>(r.pages().size()) > pages) {
-    std::filesystem::remove(r.pages().files().back());
-    r.pages().files().pop_back();
-  }
-  return r.pages();
-}
-
 // The page sizes of a PDF, "WxH" per page.
 std::vector<std::string> pageSizes(const std::string& pdf, const std::string& scratch) {
   const std::string body = qdfBody(pdf, scratch);
@@ -112,7 +89,7 @@ int firstJobOnPage(const std::string& pdf, int page) {
 }
 
 TEST_F(GeneratePdfTest, ReportPagesBecomeOneCheckedPdf) {
-  pages = makeReport(5);
+  pages = sample::jobListingPages(5);
   ASSERT_EQ(pages.size(), 5u);
   std::vector<std::string> before;
   for (const std::string& f : pages.files()) before.push_back(slurp(f));
@@ -143,7 +120,7 @@ TEST_F(GeneratePdfTest, ReportPagesBecomeOneCheckedPdf) {
 }
 
 TEST_F(GeneratePdfTest, ChunksPartsAndNumberedFiles) {
-  pages = makeReport(25);
+  pages = sample::jobListingPages(25);
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("Costs.pdf"), "", 0);
   g.SetRun(1);  // switched off by the split
@@ -171,7 +148,7 @@ TEST_F(GeneratePdfTest, ChunksPartsAndNumberedFiles) {
 }
 
 TEST_F(GeneratePdfTest, TwoDigitNumbersForTenFiles) {
-  pages = makeReport(20);
+  pages = sample::jobListingPages(20);
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("Run"), "", 0);
   ASSERT_EQ(g.GeneratePdf(pages.files(), false, 0, 2), 1);
@@ -197,7 +174,7 @@ TEST_F(GeneratePdfTest, PaperSettingWithLandscape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     pages.deleteFiles();
-    pages = makeReport(2, c.landscapeReport);
+    pages = sample::jobListingPages(2, c.landscapeReport);
     PdfReportGenerator g;
     g.SetupFromReport(0, dir.file("Sized"), "", 0);
     g.SetPaper(c.code, c.units, c.width, c.height, c.orientation);
@@ -207,7 +184,7 @@ TEST_F(GeneratePdfTest, PaperSettingWithLandscape) {
 }
 
 TEST_F(GeneratePdfTest, APageThatIsNoPageFileIsLeftOut) {
-  pages = makeReport(2);
+  pages = sample::jobListingPages(2);
   std::vector<std::string> files = pages.files();
   files.insert(files.begin() + 1, dir.write("junk.tpg", "not a page"));
   for (const std::int16_t paper : {0, 1}) {  // with a paper size or without
@@ -220,7 +197,7 @@ TEST_F(GeneratePdfTest, APageThatIsNoPageFileIsLeftOut) {
 }
 
 TEST_F(GeneratePdfTest, MarkupAskedOfTheGeneratorIsApplied) {
-  pages = makeReport(3);
+  pages = sample::jobListingPages(3);
   const std::string overlay = dir.file("letterhead.pdf");
   tlytest::writeSamplePdf(overlay, 1);
   PdfReportGenerator g;
@@ -270,7 +247,7 @@ class CancellingStatus : public PdfStatusDisplay {
 };
 
 TEST_F(GeneratePdfTest, CancelYesLeavesNothingCancelNoGoesOn) {
-  pages = makeReport(6);
+  pages = sample::jobListingPages(6);
   std::vector<MessageRequest> asked;
   int answer = kButtonYes;
   const MessageHandler oldHandler = SetMessageHandler([&](const MessageRequest& r) {
@@ -317,7 +294,7 @@ TEST_F(GeneratePdfTest, CancelYesLeavesNothingCancelNoGoesOn) {
 }
 
 TEST_F(GeneratePdfTest, FailedFinalWriteGivesNoFile) {
-  pages = makeReport(2);
+  pages = sample::jobListingPages(2);
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("missing-folder/Out"), "", 0);
   EXPECT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 0);
@@ -350,7 +327,7 @@ TEST_F(GeneratePdfTest, MarkersPlaceBookmarksAndVanishFromThePage) {
 }
 
 TEST_F(GeneratePdfTest, StatusWindowWithCancel) {
-  pages = makeReport(150);
+  pages = sample::jobListingPages(150);
   ui::Script s;
   s.window("Please Wait...").press("?CANCEL").answer("&Yes", "Do you wish to Cancel the PDF Generation?");
   ui::HeadlessDriver d(s);
@@ -364,7 +341,7 @@ TEST_F(GeneratePdfTest, StatusWindowWithCancel) {
 }
 
 TEST_F(GeneratePdfTest, WriterChecksItsCalls) {
-  pages = makeReport(1);
+  pages = sample::jobListingPages(1);
   PdfDocumentWriter w;
   EXPECT_EQ(w.AddImages(pages[0]), -1);  // no document: refused
   EXPECT_EQ(w.GetLastError(), kPdfRefused);
@@ -419,7 +396,7 @@ TEST_F(GeneratePdfTest, WriterChecksItsCalls) {
 
 // The settings the designer-laid reports make before they generate.
 TEST_F(GeneratePdfTest, DesignerReportSettingsGiveAFinishedDocument) {
-  pages = makeReport(3);
+  pages = sample::jobListingPages(3);
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("unused"), "", 0);
   g.SetPaper(256, 31773, 8500, 11000, 0);
@@ -473,7 +450,7 @@ class RecordingStatus : public PdfStatusDisplay {
 };
 
 TEST_F(GeneratePdfTest, StatusShowsTheOutputNameAndEachPage) {
-  pages = makeReport(3);
+  pages = sample::jobListingPages(3);
   for (const bool show : {true, false}) {
     RecordingStatus::Log log;
     const PdfStatusFactory old = SetPdfStatusFactory([&] { return std::make_unique<RecordingStatus>(log); });
@@ -490,7 +467,7 @@ TEST_F(GeneratePdfTest, StatusShowsTheOutputNameAndEachPage) {
 }
 
 TEST_F(GeneratePdfTest, FinishedFileIsOpenedWithTheChosenProgram) {
-  pages = makeReport(2);
+  pages = sample::jobListingPages(2);
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("Shown"), "", 0);
   g.SetRun(noteTakingViewer(dir), 1);
@@ -499,7 +476,7 @@ TEST_F(GeneratePdfTest, FinishedFileIsOpenedWithTheChosenProgram) {
 }
 
 TEST_F(GeneratePdfTest, AMissingOutputFileFailsTheRunAndTheOthersAreStillMade) {
-  pages = makeReport(4);
+  pages = sample::jobListingPages(4);
   // With parts of one page the next file's first part write would make the
   // run look successful again.
   for (const int pagesPerPart : {0, 1}) {
@@ -603,7 +580,7 @@ Rgb pixelAt(const std::string& pdf, int page, const std::string& scratch, double
 }
 
 TEST_F(GeneratePdfTest, ImageWatermarksAndThreeDimensionalAnnotations) {
-  pages = makeReport(3);
+  pages = sample::jobListingPages(3);
   const std::string logo = writeBmp(dir, "logo.bmp");
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("Stamped"), "", 0);
@@ -665,7 +642,7 @@ TEST_F(GeneratePdfTest, ImageWatermarksAndThreeDimensionalAnnotations) {
 // Reports name their PDF as the program does, PDFPATH & "\Name": the file
 // lands in the PDF folder, made when it is missing, under that name.
 TEST_F(GeneratePdfTest, ProgramFormNameInAMissingPdfFolder) {
-  pages = makeReport(2);
+  pages = sample::jobListingPages(2);
   const std::string folder = dir.file("pdf out");
   rt::setFolder(rt::Folder::kPdf, folder);
   PdfReportGenerator g;

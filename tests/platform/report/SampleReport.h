@@ -2,6 +2,7 @@
 // A small job listing laid out like the analysis reports: Letter portrait,
 // page header and footer, a detail line, a growing note, a total and a page
 // break. Shared by the engine and the output tests.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,30 @@ inline ReportLayout layout() {
   brk.pageAfter = true;
   l.bands.push_back(brk);
   return l;
+}
+
+// The page files of the sample run to exactly `pages` pages of detail lines
+// (job J1, J2 …, 100.25 a job; no total).
+inline PageFileQueue jobListingPages(int pages, bool landscape = false) {
+  Report r(layout());
+  r.setLandscape(landscape);
+  int row = 0;
+  r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Test Company"); });
+  r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(row)); });
+  r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(row)); });
+  r.bind("AMOUNT", [&] { return rt::Value(row * 100.25); });
+  r.open();
+  while (static_cast<int>(r.pages().size()) < pages) {
+    ++row;
+    r.print("?DETAIL");
+  }
+  r.close();
+  // The loop stops when a page is finished; the last one may be a started page.
+  while (static_cast<int>(r.pages().size()) > pages) {
+    std::filesystem::remove(r.pages().files().back());
+    r.pages().files().pop_back();
+  }
+  return r.pages();
 }
 
 struct Text {
