@@ -36,6 +36,18 @@ bool readInt(std::string_view t, std::size_t& i, int limit, int& out) {
   return true;
 }
 
+// The run of digits at i as a number (its first 9 digits count) and its width.
+int readDigits(std::string_view t, std::size_t& i, int& width) {
+  long v = 0;
+  width = 0;
+  while (i < t.size() && isDigit(t[i])) {
+    if (width < 9) v = v * 10 + (t[i] - '0');
+    ++width;
+    ++i;
+  }
+  return static_cast<int>(v);
+}
+
 bool readCurrency(std::string_view t, std::size_t& i, std::uint16_t& pos, std::uint16_t& len) {
   if (len != 0) return false;  // one currency text per side
   if (t[i] == '$') {
@@ -603,16 +615,11 @@ long long readDate(const Spec& s, std::string_view t) {
   std::size_t i = 0;
   while (i < t.size()) {
     if (isDigit(t[i])) {
-      long v = 0;
-      int w = 0;
       const std::size_t a = i;
-      while (i < t.size() && isDigit(t[i])) {
-        if (w < 9) v = v * 10 + (t[i] - '0');
-        ++w;
-        ++i;
-      }
+      int w;
+      const int v = readDigits(t, i, w);
       if (count == 3) return 0;
-      nums[count] = static_cast<int>(v);
+      nums[count] = v;
       widths[count] = w;
       starts[count] = a;
       ++count;
@@ -698,15 +705,10 @@ long long readTime(const Spec& s, std::string_view t) {
   while (i < t.size()) {
     const char c = t[i];
     if (isDigit(c)) {
-      long v = 0;
-      int w = 0;
-      while (i < t.size() && isDigit(t[i])) {
-        if (w < 9) v = v * 10 + (t[i] - '0');
-        ++w;
-        ++i;
-      }
+      int w;
+      const int v = readDigits(t, i, w);
       if (count == 4) return 0;
-      nums[count] = static_cast<int>(v);
+      nums[count] = v;
       widths[count] = w;
       ++count;
     } else {
