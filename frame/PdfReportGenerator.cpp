@@ -27,14 +27,12 @@ std::string trimmed(std::string_view s, std::size_t max = std::string::npos) {
   return std::string(rt::trimView(s).substr(0, max));
 }
 
+// The temporary folder with its separator; none when the name is too long.
 std::string temporaryFolder() {
   std::string t = rt::tempFolder();
-  if (t.empty()) t = "/tmp";
   if (t.back() != '/') t += '/';
   return t.size() >= 262 ? std::string() : t;
 }
-
-std::string currentDirectory() { return rt::currentDirectory(); }
 
 }  // namespace
 
@@ -148,7 +146,7 @@ std::uint8_t PdfReportGenerator::SetFileName(std::string_view nameIn) {
   if ((parts.DIRECTORY.empty() || parts.DIRECTORY.front() != '.') && (!parts.HasDrive() || !parts.HasDirectory())) {
     FileNameParts folder, cwd;
     folder.Split(FOLDERNAME, true);
-    cwd.Split(LongPathName(currentDirectory()), true);
+    cwd.Split(LongPathName(rt::currentDirectory()), true);
     if (!parts.HasDrive()) parts.SetDrive(folder.HasDrive() ? folder.DRIVE : cwd.DRIVE);
     if (!parts.HasDirectory()) parts.SetDirectory(folder.HasDirectory() ? folder.DIRECTORY : cwd.DIRECTORY);
   }
