@@ -22,10 +22,7 @@ struct SampleRun {
   int job = 0;
   std::string note;
   SampleRun() {
-    r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
-    r.bind("JCH:JobID", [this] { return rt::Value("J" + std::to_string(job)); });
-    r.bind("JCH:JobName", [this] { return rt::Value("Job number " + std::to_string(job)); });
-    r.bind("AMOUNT", [this] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
+    sample::bindJob(r, job);
     r.bind("GRANDAMOUNT", [] { return rt::Value(rt::Decimal::fromRaw(123456789, 2)); });
     r.bind("NOTE:Note", [this] { return rt::Value(note); });
   }

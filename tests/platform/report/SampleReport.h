@@ -121,6 +121,15 @@ inline ReportLayout layout() {
   return l;
 }
 
+// Binds the company and the detail line to job number `job`, read at each
+// print: "J<job>", "Job number <job>", amount <job>.25.
+inline void bindJob(Report& r, const int& job) {
+  r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
+  r.bind("JCH:JobID", [&job] { return rt::Value("J" + std::to_string(job)); });
+  r.bind("JCH:JobName", [&job] { return rt::Value("Job number " + std::to_string(job)); });
+  r.bind("AMOUNT", [&job] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
+}
+
 // The page files of the sample run to exactly `pages` pages of detail lines
 // (job J1, J2 …, 100.25 a job; no total).
 inline PageFileQueue jobListingPages(int pages, bool landscape = false) {

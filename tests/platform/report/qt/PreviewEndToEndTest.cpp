@@ -122,10 +122,7 @@ class PreviewEndToEnd : public ::testing::Test {
                 const std::function<void(ui::ProgressWindow&)>& inProgress = {}) {
     Report r(sample::layout());
     int job = 0;
-    r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
-    r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(job)); });
-    r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(job)); });
-    r.bind("AMOUNT", [&] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
+    sample::bindJob(r, job);
     std::vector<std::string> lines;
     ui::ProgressWindow pw("Generating Report", rows);
     bool called = false;
@@ -335,10 +332,7 @@ TEST_F(PreviewEndToEnd, HeadlessRunGoesToPageFilesPdfAndExport) {
   ui::HeadlessDriver headless(script);
   Report r(sample::layout());
   int job = 0;
-  r.bind("COMPANYNAME", [] { return rt::Value("Zentrova Builders"); });
-  r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(job)); });
-  r.bind("JCH:JobName", [&] { return rt::Value("Job number " + std::to_string(job)); });
-  r.bind("AMOUNT", [&] { return rt::Value(rt::Decimal::fromRaw(job * 100 + 25, 2)); });
+  sample::bindJob(r, job);
   std::vector<std::string> lines;
   ui::ProgressWindow pw("Generating Report", 60);
   ASSERT_EQ(report::runReport(r, pw,
