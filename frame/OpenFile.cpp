@@ -1,20 +1,13 @@
 #include "frame/OpenFile.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "frame/MessageBox.h"
 #include "rt/FString.h"
-
-extern char** environ;
+#include "rt/Process.h"
 
 namespace tlyjc {
 namespace {
@@ -43,9 +36,9 @@ int checkFile(const std::string& path) {
   return 2;
 }
 
+// The opener's exit status (128: it did not exit normally).
 int fromExitStatus(int status) {
-  if (!WIFEXITED(status)) return 1;
-  switch (WEXITSTATUS(status)) {
+  switch (status) {
     case 0: return kLaunchOk;
     case 2: return 2;    // the opener could not find the file
     case 3:              // a tool the opener needs is missing
@@ -67,35 +60,20 @@ int LaunchFile(std::string_view fileIn, std::string_view programIn) {
   const int fileState = checkFile(file);
   if (fileState != kLaunchOk) return fileState;
 
-  std::string program(rt::clipView(programIn));
-  while (!program.empty() && program.front() == ' ') program.erase(0, 1);
+  std::string program(rt::trimView(programIn));
   if (program.empty()) {
     std::lock_guard lock(openerMutex());
     program = openerProgram();
   }
   // A name beginning with "-" would be read as one of the opener's options.
   const std::string argument = file.front() == '-' ? "./" + file : file;
-  std::vector<char*> argv{program.data(), const_cast<char*>(argument.c_str()), nullptr};
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) return (rc == ENOMEM || rc == EAGAIN) ? 8 : 31;
-
   // Most openers hand the file on and end at once; some keep running while
   // the program is open, which must not hold up the caller's window.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return fromExitStatus(status);
-    if (done < 0) return kLaunchOk;
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::thread([pid] {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }).detach();
-  return kLaunchOk;
+  int spawnError = 0;
+  const int rc = rt::spawnAndWait({program, argument}, 5000, &spawnError);
+  if (spawnError != 0) return (spawnError == ENOMEM || spawnError == EAGAIN) ? 8 : 31;
+  if (rc < 0) return kLaunchOk;  // still running, or no longer ours to wait for
+  return fromExitStatus(rc);
 }
 
 std::string LaunchFailureText(int result) {

@@ -1,22 +1,14 @@
 #include "report/ReportOutput.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "report/PageFile.h"
 #include "rt/Paths.h"
+#include "rt/Process.h"
 #include "ui/Dialogs.h"
-
-extern char** environ;
 
 namespace report {
 
@@ -31,35 +23,13 @@ void setErr(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-// Starts argv[0] from PATH. Waits up to `waitMs` for it to end and answers its
-// exit status then; -2 when it is still running (it is reaped later), -1 when
-// it could not be started.
+// rt::spawnAndWait with the reason in `error` when the program cannot be
+// started.
 int spawnAndWait(const std::vector<std::string>& argv, int waitMs, std::string* error) {
-  if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-  if (rc != 0) {
-    setErr(error, argv[0] + ": " + std::strerror(rc));
-    return -1;
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  int status = 0;
-  for (;;) {
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    if (r < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() >= until) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::thread([pid] {
-    int st = 0;
-    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return -2;
+  int spawnError = 0;
+  const int rc = rt::spawnAndWait(argv, waitMs, &spawnError);
+  if (spawnError != 0) setErr(error, argv[0] + ": " + std::strerror(spawnError));
+  return rc;
 }
 
 }  // namespace
