@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "rt/FString.h"
 #include "rt/Strings.h"
 
 namespace report {
@@ -253,7 +254,7 @@ void wrapText(const FontMetrics& m, std::string_view text, double width, std::ve
     std::string_view para = text.substr(p, nl == std::string_view::npos ? std::string_view::npos : nl - p);
     if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
     // Trailing blanks never make a line of their own.
-    while (!para.empty() && para.back() == ' ') para.remove_suffix(1);
+    para = rt::clipView(para);
     if (para.empty()) {
       lines.emplace_back();
     } else {
@@ -270,8 +271,7 @@ void wrapText(const FontMetrics& m, std::string_view text, double width, std::ve
           while (take > 1 && (static_cast<unsigned char>(para[take]) & 0xC0) == 0x80) --take;
         }
         std::string_view line = para.substr(0, take);
-        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        lines.emplace_back(line);
+        lines.emplace_back(rt::clipView(line));
         para.remove_prefix(take);
         while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
       }

@@ -16,6 +16,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "report/QpdfSteps.h"
+#include "rt/FString.h"
 
 namespace report {
 
@@ -115,9 +116,7 @@ int PdfTools::setDocumentInfo(Info which, std::string_view text) {
   const char* k = infoKey(which);
   if (!k) return fail(kRefused, "unknown information entry");
   try {
-    std::string t(text);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    setPdfInfoEntry(*doc_->pdf, k, t);
+    setPdfInfoEntry(*doc_->pdf, k, rt::clipView(text));
     return 0;
   } catch (const std::exception& e) {
     return fail(kRefused, e.what());

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "report/ValueFormat.h"
+#include "rt/FString.h"
 #include "rt/Strings.h"
 
 namespace report {
@@ -44,11 +45,6 @@ Thou scaled(Thou v, double f) { return static_cast<Thou>(static_cast<double>(v) 
 bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 bool sameName(std::string_view a, std::string_view b) { return key(a) == key(b); }
-
-std::string_view clipped(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 // Hidden itself, or inside a hidden group.
 bool invisible(const Band& band, const Control& c) {
@@ -301,7 +297,7 @@ void Report::resolveFont(Ctl& c) const {
 }
 
 void Report::applyUserFont(std::string_view name, double size) {
-  name = clipped(name);  // the user's record holds it blank-padded
+  name = rt::clipView(name);  // the user's record holds it blank-padded
   const bool keepName = isBlank(name) || sameName(name, "Arial Narrow");
   const bool keepSize = size == 0 || size == 8;
   if (keepName && keepSize) return;
@@ -401,7 +397,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
         // Padding blanks of a picture change nothing on paper but the
         // alignment of right-aligned texts; drop them.
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        s = rt::clipView(s);
         if (k.align != Align::Left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
         if (!k.pageOfPages) s = cutToWidth(*c.metrics, s, box.w, k.align);
         writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);

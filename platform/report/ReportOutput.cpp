@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "report/PageFile.h"
+#include "rt/FString.h"
 #include "rt/Paths.h"
 #include "rt/Process.h"
 #include "ui/Dialogs.h"
@@ -38,8 +39,7 @@ int spawnAndWait(const std::vector<std::string>& argv, int waitMs, std::string* 
 // (hostPath would take it for a root-relative name); others go through
 // hostPath.
 std::string pdfHostPath(std::string_view given) {
-  std::string p(given);
-  while (!p.empty() && p.back() == ' ') p.pop_back();
+  const std::string p(rt::clipView(given));
   if (p.empty()) return p;
   std::string slashed = p;
   for (char& c : slashed)
