@@ -14,6 +14,7 @@
 #include "frame/BrowseListHelpers.h"
 #include "frame/Halt.h"
 #include "kits/JSPELL.h"
+#include "rt/FString.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 
@@ -169,8 +170,7 @@ void LibraryGlobalsInit() {
     NetDebugTrace("[Nettalk Template] NetTalk Object version 12.50");
     NetDebugTrace("[Nettalk Template] tly_classlib");
   }
-  std::string folder(rt::clipView(current));
-  while (!folder.empty() && folder.front() == ' ') folder.erase(0, 1);
+  std::string folder(rt::trimView(current));
   if (folder.empty() || folder.back() != '/') folder += '/';
   AutoEntryFolder = folder;
   AutoEntryStore = AutoEntryFolder + "EasyAutoEntry.tps";
