@@ -1,7 +1,6 @@
 #include "calc/CalcView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +13,7 @@
 #include "rt/MapBinder.h"
 #include "rt/Queue.h"
 #include "rt/RowFields.h"
+#include "rt/Strings.h"
 
 // Field lists of the rows the filters read.
 TLY_ROW_FIELDS(JCHEADER_Record, TLY_FIELDS_JCHEADER)
@@ -66,8 +66,7 @@ class NameRecorder : public rt::Binder {
   void note(std::string_view name) const {
     const std::size_t colon = name.find(':');
     if (colon == std::string_view::npos) return;
-    std::string prefix(rt::clipView(name.substr(0, colon)));
-    for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string prefix = rt::UPPER(rt::clipView(name.substr(0, colon)));
     std::string_view field = name.substr(colon + 1);
     field = field.substr(0, field.find('['));
     fields_.emplace_back(prefix, std::string(rt::clipView(field)));

@@ -25,6 +25,7 @@
 #include "report/PageRenderer.h"
 #include "report/QpdfSteps.h"
 #include "rt/FString.h"
+#include "rt/Strings.h"
 
 namespace tlyjc {
 
@@ -571,7 +572,7 @@ std::int32_t PdfDocumentTools::AddAnnotation(std::int32_t page, const PdfAnnotat
         // U3D unless the extension name or the file says PRC.
         std::string ext(rt::trimView(a.V3DEXTNAME));
         if (ext.empty()) ext = std::filesystem::path(rt::trimView(a.V3DFILENAME)).extension().string();
-        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ext = rt::UPPER(ext);
         const bool prc = ext == "PRC" || ext == ".PRC" || model.compare(0, 3, "PRC") == 0;
         QPDFObjectHandle data = QPDFObjectHandle::newStream(d_->doc.get(), model);
         data.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/3D"));

@@ -1,16 +1,12 @@
 #include "ui/ResourceNode.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "rt/Strings.h"
 
 namespace ui {
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return rt::sameTextNoCase(a, b); }
 
 std::vector<std::string> splitBar(std::string_view s) {
   std::vector<std::string> out;
