@@ -1,19 +1,14 @@
 #include "kits/tagHTMLHelp.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 #include "kits/HostFile.h"
+#include "rt/Process.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
-
-extern char** environ;
 
 namespace kits {
 
@@ -24,18 +19,8 @@ tagHTMLHelp::Launcher& launcher() {
   return l;
 }
 
-bool spawnDetached(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
-}
+// The page opens in the background; only a program that cannot start fails.
+bool spawnDetached(const std::vector<std::string>& argv) { return rt::spawnAndWait(argv, 0) != -1; }
 }  // namespace
 
 void tagHTMLHelp::SetLauncher(Launcher l) {
