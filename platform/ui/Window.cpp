@@ -1,8 +1,8 @@
 #include "ui/Window.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "rt/FString.h"
 #include "rt/Strings.h"
 #include "ui/Driver.h"
 #include "ui/Picture.h"
@@ -647,17 +647,14 @@ bool Window::acceptsDrop(int f, const std::string& dragId) const {
     ids = &c->dropId;
   }
   if (dragId.empty()) return false;
-  std::size_t start = 0;
-  while (start <= ids->size()) {
-    std::size_t end = ids->find(',', start);
-    if (end == std::string::npos) end = ids->size();
-    std::string id = ids->substr(start, end - start);
-    while (!id.empty() && id.front() == ' ') id.erase(0, 1);
-    while (!id.empty() && id.back() == ' ') id.pop_back();
-    if (sameName(id, dragId)) return true;
+  const std::string_view list = *ids;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = list.find(',', start);
+    const std::string_view id = list.substr(start, end == std::string_view::npos ? end : end - start);
+    if (sameName(rt::trimView(id), dragId)) return true;
+    if (end == std::string_view::npos) return false;
     start = end + 1;
   }
-  return false;
 }
 
 void Window::userHeader(int f, int column, int key) {
