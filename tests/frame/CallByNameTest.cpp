@@ -1,0 +1,51 @@
+#include "frame/CallByName.h"
+
+#include <gtest/gtest.h>
+
+#include "data/Globals.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+using namespace tlyjc;
+
+int standInRuns = 0;
+void StandIn() {
+  ++standInRuns;
+  GLOBALRESPONSE = RequestCompleted;
+}
+
+TEST(CallByName, MissingProcedureSaysSoAndAnswersCancelled) {
+  ui::Script s;
+  s.answer(1, "The procedure UPDATENOTHINGYET is not available yet.");
+  ui::HeadlessDriver d(s);
+  GLOBALRESPONSE = RequestCompleted;
+  EXPECT_EQ(CallProcedure("UPDATENOTHINGYET"), RequestCancelled);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(d.messages().size(), 1u);
+  EXPECT_EQ(d.messages()[0].title, "Not Available");
+  EXPECT_FALSE(ProcedureAvailable("UPDATENOTHINGYET"));
+}
+
+TEST(CallByName, RegisteredStandInRunsUntilRemoved) {
+  RegisterProcedure("UpdateSomethingLater", &StandIn);
+  standInRuns = 0;
+  {
+    ui::HeadlessDriver d;
+    EXPECT_EQ(CallProcedure("UpdateSomethingLater"), RequestCompleted);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  EXPECT_EQ(standInRuns, 1);
+  RegisterProcedure("UpdateSomethingLater", nullptr);
+  EXPECT_FALSE(ProcedureAvailable("UpdateSomethingLater"));
+}
+
+TEST(CallByName, FindsTheLibrarysOwnExportsWithColonAsUnderscore) {
+  EXPECT_TRUE(ProcedureAvailable("TLYJC:INIT"));
+  EXPECT_TRUE(ProcedureAvailable("JCERROR"));
+  // Spelling is kept: exported names are not matched case-blind.
+  EXPECT_FALSE(ProcedureAvailable("jcerror"));
+}
+
+}  // namespace
