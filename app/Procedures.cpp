@@ -172,7 +172,7 @@ const std::vector<Procedure>& procedures() {
       {"PRINTJCEQUIPPRICEREPORT", "PRINTJCEQUIPPRICEREPORT", 24, "report", true, "\"Equipment Unit Price Report\"."},
       {"BROWSEFIELDREPORT", "BROWSEFIELDREPORT", 25, "window", true, "\"Field Reports\": entry of completion per budget line, with post and undo passes."},
       {"SETCOMPLETIONPERCENTAGE", "SETCOMPLETIONPERCENTAGE", 25, "window", true, "One completion percentage for every budget line of the job (pending values)."},
-      {"BROWSEFIELDREPORTLIMITS", "BROWSEFIELDREPORTLIMITS", 25, "window", true, "\"Field Report Worksheet Printing\" formats browse (specified in the shared browse Part of subsystem 24)."},
+      {"BROWSEFIELDREPORTLIMITS", "BROWSEFIELDREPORTLIMITS", 25, "window", true, "\"Field Report Worksheet Printing\" formats browse (the shared field-report browse of subsystem 24)."},
       {"PRINTFIELDREPORTS", "PRINTFIELDREPORTS", 25, "report", true, "Field report worksheet."},
       {"BROWSEJOBLISTLIMITS", "BROWSEJOBLISTLIMITS", 26, "window", true, "\"Job Listing\" formats browse; prints the listing or labels."},
       {"BROWSEJOBTOTALSBYCLASSLIMITS", "BROWSEJOBTOTALSBYCLASSLIMITS", 26, "window", true, "\"Job Totals by Classification\" formats browse."},

@@ -237,7 +237,7 @@ extern rt::SharedQueue<ReportLimitRow> RPTLIMITQ;
 extern rt::SharedQueue<TagRow> TAGQUE;
 extern rt::SharedQueue<TagRow> TAGQUE2;
 
-// The orders the Parts keep these queues in.
+// The orders the reports and windows keep these queues in.
 namespace data {
 const rt::QueueKey<JcCalcQueueRow>& jcCalcQueueOrder();  // job id, entry mask
 const rt::QueueKey<JobListRow>& jobListOrder();          // job id

@@ -5,7 +5,7 @@
 //
 //   db::Company::create("/data/demo.tly");   // new file, every declared table
 //   db::Company::open("/data/demo.tly");     // make it current for all threads
-//   OPEN(JCHEADER); ...                       // then the Parts' file code
+//   OPEN(JCHEADER); ...                       // then the procedures' file code
 #include <string>
 
 namespace db {

@@ -1,5 +1,5 @@
 #pragma once
-// A table as the Parts' file code uses it: the calling thread's file object
+// A table as the procedures' file code uses it: the calling thread's file object
 // with its record buffer, use count, access mode, current record and walk.
 //
 //   CLEAR(JCC);  JCC.JobID = job;
@@ -160,7 +160,7 @@ class File {
   std::vector<std::pair<int, sqlite3_stmt*>> prefixStmts_;
 };
 
-// --- free functions, as the Parts call them (found by argument lookup) ---
+// --- free functions, as the procedures call them (found by argument lookup) ---
 void OPEN(File& f, int mode = ReadWrite | DenyWrite);
 void SHARE(File& f, int mode = ReadWrite | DenyNone);
 void CLOSE(File& f);
@@ -187,7 +187,7 @@ void REGET(File& f, const std::string& pos);
 std::string SEND(File& f, const std::string& command);
 std::string NAME(File& f);
 // Concurrency is always checked (a row version per row): WATCH, HOLD,
-// RELEASE, STREAM and FLUSH are accepted for the Parts' sake and do nothing.
+// RELEASE, STREAM and FLUSH are accepted for the procedures' sake and do nothing.
 inline void WATCH(File&) {}
 inline void HOLD(File&, int = 0) {}
 inline void RELEASE(File&) {}

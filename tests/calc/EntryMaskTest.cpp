@@ -25,7 +25,7 @@ TEST(EntryMask, ComparesBlankPadded) {
   const auto m = entryMask("0101", "L", "");
   EXPECT_TRUE(calc::sameEntryMask("0101L", m));
   EXPECT_TRUE(calc::sameEntryMask("0101L         ", m));
-  // The padded form of other Parts is a different line when codes are short.
+  // The padded form other procedures write is a different line when codes are short.
   EXPECT_FALSE(calc::sameEntryMask("0101      L   ", m));
   EXPECT_FALSE(calc::sameEntryMask("0101M", m));
 }
