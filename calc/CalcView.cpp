@@ -108,34 +108,33 @@ class ViewCalc {
         firstPass();
         indexLines();
         if (window_) windowStart();
-        stage_ = window_ && !jobs_.empty() ? Stage::Window : Stage::Rows;
+        if (window_ && !jobs_.empty()) {
+          stage_ = Stage::Window;
+        } else {
+          rowsStart();
+        }
         return true;
       case Stage::Window: {
         // A few jobs at a time: each shows itself in the progress text.
         for (int n = 0; n < 25 && next_ < jobs_.size(); ++n) windowJob(jobs_[next_++]);
-        if (next_ >= jobs_.size()) {
-          stage_ = Stage::Rows;
-          next_ = 0;
-        }
+        if (next_ >= jobs_.size()) rowsStart();
         return true;
       }
       case Stage::Rows: {
+        // Row by row in queue order, each from its own figures: the
+        // unposted costs and the quantity of one line never reach the
+        // percent of another.
         const std::size_t end = std::min(rows_.size(), next_ + 2000);
         for (; next_ < end; ++next_) {
           CalcViewRow& r = rows_[next_];
-          if (!r.EntryMask.blank()) perRow(r, next_); else jobRow(r);
+          if (r.EntryMask.blank()) {
+            jobRow(r);
+            continue;
+          }
+          if (window_) ledgerFigures_[next_] = {r.CostToDate, r.QuantityToDate};
+          perRow(r, next_);
+          percent(r, next_);
         }
-        if (next_ >= rows_.size()) {
-          stage_ = Stage::Percent;
-          next_ = 0;
-          indexAllLines();
-        }
-        return true;
-      }
-      case Stage::Percent: {
-        const std::size_t end = std::min(rows_.size(), next_ + 2000);
-        for (; next_ < end; ++next_)
-          if (!rows_[next_].EntryMask.blank()) percent(rows_[next_], next_);
         if (next_ >= rows_.size()) stage_ = Stage::Sort;
         return true;
       }
@@ -501,6 +500,13 @@ class ViewCalc {
   }
 
   // --- per-row figures -------------------------------------------------------------
+  void rowsStart() {
+    stage_ = Stage::Rows;
+    next_ = 0;
+    indexAllLines();
+    if (window_) ledgerFigures_.resize(rows_.size());
+  }
+
   void perRow(CalcViewRow& r, std::size_t row) {
     if (!req_.allArguments) return;
     const char t = r.CostType[0];
@@ -651,8 +657,12 @@ class ViewCalc {
       const CalcViewRow* m = &rows_[mrow];
       const Extra& mx = extraOf(mrow);
       MaterialLine ml;
-      ml.windowCost = m->CostToDate;
-      ml.windowUnits = m->QuantityToDate;
+      // Its ledger figures in the window, as the single-line calculation
+      // reads them: what its own row adds later (unposted costs, stored
+      // quantity) is not the labor line's.
+      const bool done = window_ && mrow < next_;
+      ml.windowCost = done ? ledgerFigures_[mrow].cost : m->CostToDate;
+      ml.windowUnits = done ? ledgerFigures_[mrow].quantity : m->QuantityToDate;
       ml.unitBudget = mx.unitBudget;
       ml.currentBudget = m->Budget;
       ml.storedUnits = mx.storedUnits;
@@ -689,7 +699,14 @@ class ViewCalc {
   std::size_t firstRows_ = 0;
   std::unique_ptr<std::unordered_map<std::string, std::size_t>> byRecord_;
   Extra noExtra_;
-  enum class Stage { First, Window, Rows, Percent, Sort, Done } stage_ = Stage::First;
+  enum class Stage { First, Window, Rows, Sort, Done } stage_ = Stage::First;
+  // Each line's window cost and quantity from the ledger alone, kept as its
+  // row is reached (window only).
+  struct LedgerFigures {
+    Money cost;
+    Money quantity;
+  };
+  std::vector<LedgerFigures> ledgerFigures_;
   std::size_t next_ = 0;
   std::uint16_t boundaryPeriod_ = 0;
   CalcSource::LedgerHint hint_;

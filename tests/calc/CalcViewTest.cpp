@@ -48,8 +48,42 @@ TEST(CalcView, OneRowPerJobThenItsLinesInMaskOrder) {
   EXPECT_TRUE(rows[0].RecordID.blank());
 }
 
-// Where both calculations see the same budget and rules, each line's batch
-// row carries the single-line slots.
+namespace {
+
+// Each line's batch row carries the slots the single-line calculation gives
+// the same line.
+void expectRowsAgree(Fixture& f, const std::string& name, std::uint32_t limit, bool frc) {
+  const auto rows = view(f, limit, "", frc);
+  for (const auto& line : f.src.lines) {
+    SCOPED_TRACE(name + " " + line.EntryMask.clip());
+    calc::CalcResults r{};
+    JCCOST_Record buf;
+    JCLIMITS_Record jcl;
+    calc::LineRequest req;
+    req.fieldReportsCurrent = frc;
+    const std::string id = line.RecordID.str();
+    req.recordId = id;
+    req.limitId = limit;
+    ASSERT_EQ(calc::calculateBudgetLine(f.src, req, buf, jcl, r), 1);
+    const CalcViewRow* v = find(rows, line.EntryMask.clip().c_str());
+    ASSERT_NE(v, nullptr);
+    EXPECT_DOUBLE_EQ(v->CalcPercent, r[0]);
+    EXPECT_DOUBLE_EQ(v->ProjectedCost.toDouble(), r[1]);
+    EXPECT_DOUBLE_EQ(v->CostToDate.toDouble(), r[2]);
+    EXPECT_DOUBLE_EQ(v->QuantityToDate.toDouble(), r[3]);
+    EXPECT_DOUBLE_EQ(v->FieldReportPercent, r[4]);
+    EXPECT_DOUBLE_EQ(v->ProjectedOverrun.toDouble(), r[5]);
+    EXPECT_DOUBLE_EQ(v->CurrentVariance.toDouble(), r[6]);
+    EXPECT_NEAR(v->CommittedPercent, r[7], 1e-9);
+    EXPECT_DOUBLE_EQ(v->CommittedAmount.toDouble(), r[8]);
+    EXPECT_DOUBLE_EQ(v->LaborCost.toDouble(), r[10]);
+    EXPECT_DOUBLE_EQ(v->BurdenCost.toDouble(), r[11]);
+  }
+}
+
+}  // namespace
+
+// Where both calculations see the same budget and rules, they agree.
 TEST(CalcView, AgreesWithTheSingleLineFigures) {
   struct Case {
     const char* name;
@@ -72,32 +106,84 @@ TEST(CalcView, AgreesWithTheSingleLineFigures) {
   for (const auto& c : cases) {
     Fixture f;
     if (c.setup) c.setup(f);
-    const auto rows = view(f, c.limit, "", c.frc);
-    for (const auto& line : f.src.lines) {
-      SCOPED_TRACE(std::string(c.name) + " " + line.EntryMask.clip());
-      calc::CalcResults r{};
-      JCCOST_Record buf;
-      JCLIMITS_Record jcl;
-      calc::LineRequest req;
-      req.fieldReportsCurrent = c.frc;
-      const std::string id = line.RecordID.str();
-      req.recordId = id;
-      req.limitId = c.limit;
-      ASSERT_EQ(calc::calculateBudgetLine(f.src, req, buf, jcl, r), 1);
-      const CalcViewRow* v = find(rows, line.EntryMask.clip().c_str());
-      ASSERT_NE(v, nullptr);
-      EXPECT_DOUBLE_EQ(v->CalcPercent, r[0]);
-      EXPECT_DOUBLE_EQ(v->ProjectedCost.toDouble(), r[1]);
-      EXPECT_DOUBLE_EQ(v->CostToDate.toDouble(), r[2]);
-      EXPECT_DOUBLE_EQ(v->QuantityToDate.toDouble(), r[3]);
-      EXPECT_DOUBLE_EQ(v->FieldReportPercent, r[4]);
-      EXPECT_DOUBLE_EQ(v->ProjectedOverrun.toDouble(), r[5]);
-      EXPECT_DOUBLE_EQ(v->CurrentVariance.toDouble(), r[6]);
-      EXPECT_NEAR(v->CommittedPercent, r[7], 1e-9);
-      EXPECT_DOUBLE_EQ(v->CommittedAmount.toDouble(), r[8]);
-      EXPECT_DOUBLE_EQ(v->LaborCost.toDouble(), r[10]);
-      EXPECT_DOUBLE_EQ(v->BurdenCost.toDouble(), r[11]);
-    }
+    expectRowsAgree(f, c.name, c.limit, c.frc);
+  }
+}
+
+// The labor line 0101L sorts before its material line 0101M and follows it
+// (within the 10-point tolerance) by the material line's ledger units only:
+// the material line's unposted payables and field-report quantity are its
+// own, never the labor line's.
+TEST(CalcView, EachLineKeepsItsOwnUnpostedFiguresAndQuantity) {
+  // February payables of the material line: a single-code invoice of 300 /
+  // 30 units and a distribution line of 150 / 12.5 units. The subcontract's
+  // invoices are dated in February too: the batch leaves out invoices dated
+  // outside a date range, the single line does not look at their dates.
+  auto materialPayables = [](Fixture& f) {
+    for (auto& i : f.src.apib) i.InvoiceDate = day(2024, 2, 7);
+    APINVB_Record i;
+    i.InvoiceID = 811;
+    i.BatchNo = "5";
+    i.Kind = "S";
+    i.JobID = "J100";
+    i.CodeTypeGroup = "0101M";
+    i.InvoiceDate = day(2024, 2, 12);
+    i.Amount = D("300");
+    i.Quantity = D("30");
+    f.src.apib.push_back(i);
+    APINVB_Record t = i;
+    t.InvoiceID = 812;
+    t.Kind = "T";
+    t.CodeTypeGroup = "";
+    t.InvoiceDate = day(2024, 2, 14);
+    t.Amount = D("150");
+    t.Quantity = D("0");
+    f.src.apib.push_back(t);
+    APDETB_Record l;
+    l.InvoiceID = 812;
+    l.DetailType = "Job";
+    l.JobID = "J100";
+    l.CodeTypeGroup = "0101M";
+    l.Amount = D("150");
+    l.Quantity = D("12.5");
+    f.src.apdb.push_back(l);
+    // Under fiscal periods the batch counts no unposted costs; the format
+    // there leaves them out, as a bonding format would.
+    f.formatById(kFebDates).UDJournal2 = 1;
+  };
+  auto materialFromFieldReports = [](Fixture& f) {
+    for (auto& l : f.src.lines)
+      if (l.EntryMask.clip() == "0101M") l.QuantitySource = "F";
+  };
+  struct Case {
+    const char* name;
+    std::uint32_t limit;
+    bool payables, fieldReports;
+    const char *laborPercent, *materialCost, *materialUnits;
+  } cases[] = {
+      // February: labor 25 units, material ledger 20 -> labor follows to 20;
+      // the material line adds its 450 / 42.5 unposted.
+      {"date window, material payables", kFebDates, true, false, "20", "1250", "62.5"},
+      // ... and its quantity is its stored 45 units plus the unposted 42.5.
+      {"date window, payables and field reports", kFebDates, true, true, "20", "1250", "87.5"},
+      // Period 1: labor 15 units, material ledger 25 -> labor follows to 25;
+      // no unposted figures under fiscal periods; material quantity stored 45.
+      {"fiscal period, field reports", kPeriod1, true, true, "25", "1200", "45"},
+      {"fiscal period, ledger quantity", kPeriod1, false, false, "25", "1200", "25"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    if (c.payables) materialPayables(f);
+    if (c.fieldReports) materialFromFieldReports(f);
+    expectRowsAgree(f, c.name, c.limit, false);
+    const auto rows = view(f, c.limit);
+    SCOPED_TRACE(c.name);
+    const CalcViewRow* labor = find(rows, "0101L");
+    const CalcViewRow* material = find(rows, "0101M");
+    ASSERT_TRUE(labor && material);
+    EXPECT_DOUBLE_EQ(labor->CalcPercent, std::stod(c.laborPercent));
+    EXPECT_EQ(material->CostToDate.value(), D(c.materialCost));
+    EXPECT_EQ(material->QuantityToDate.value(), D(c.materialUnits));
   }
 }
 
