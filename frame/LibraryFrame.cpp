@@ -13,10 +13,12 @@
 #include "db/FileManager.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/Halt.h"
+#include "frame/OpenFile.h"
 #include "kits/JSPELL.h"
 #include "rt/FString.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
+#include "siblings/MiscProcedures.h"
 
 
 // The sibling libraries' entries, where they are linked in; a missing one is
@@ -98,7 +100,7 @@ struct Sibling {
 };
 
 // The fixed order in which the siblings start and stop.
-std::vector<Sibling> siblings() {
+std::vector<Sibling> siblingLibraries() {
   return {{"tlymisc", TLYMISC_INIT, TLYMISC_KILL}, {"tlydata", TLYDATA_INIT, TLYDATA_KILL},
           {"tlyap", TLYAP_INIT, TLYAP_KILL},       {"tlym2", TLYM2_INIT, TLYM2_KILL},
           {"tlyar", TLYAR_INIT, TLYAR_KILL},       {"tlygl", TLYGL_INIT, TLYGL_KILL},
@@ -178,6 +180,8 @@ void LibraryGlobalsInit() {
   // Lists of the lower layers' windows (the sibling lookups) get the
   // library's list helpers.
   InstallBrowseListHelpers();
+  // Training videos open with the frame's file opener.
+  ::siblings::SetVideoOpener([](const std::string& path) { OpenFileWithAssociatedProgram(0, path); });
 }
 
 void LibraryGlobalsKill() {
@@ -189,6 +193,7 @@ void LibraryGlobalsKill() {
   LibraryAutoEntry.CLOSEWINDOW();
   LibraryFuzzyMatcher.Kill();
   InstallBrowseListHelpers(false);
+  ::siblings::SetVideoOpener(nullptr);
   CurrentSettings = nullptr;
   CurrentErrors = nullptr;
   // The calculation's queues and the page folder free themselves when their
@@ -223,14 +228,14 @@ extern "C" void TLYJC_INIT(db::ERRORCLASS* errors, classlib::INICLASS* settings)
   // object in use.
   for (const db::FileDecl* d : db::allFiles())
     if (d->access) d->access().SETERRORS(CurrentErrors);
-  for (const Sibling& s : siblings())
+  for (const Sibling& s : siblingLibraries())
     if (s.init) s.init(errors, settings);
 }
 
 extern "C" void TLYJC_KILL() {
   if (shutDownMark) return;
   shutDownMark = true;
-  for (const Sibling& s : siblings())
+  for (const Sibling& s : siblingLibraries())
     if (s.kill) s.kill();
 }
 

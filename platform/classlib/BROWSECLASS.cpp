@@ -517,6 +517,8 @@ int BROWSECLASS::Ask(int request) {
     }
     reselect();
   }
+  // the form keeps what the list's ranges fix (its CallerPrimed fields)
+  if (request == InsertRecord) PrimeRangeFields();
   int response;
   if (UpdateProcedure) {
     RequestGlobal() = static_cast<std::uint8_t>(request);

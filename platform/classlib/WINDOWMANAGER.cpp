@@ -62,11 +62,15 @@ int WINDOWMANAGER::Init() {
           Response = RequestCancelled;
           return Level::Notify;
         }
-        if (Primary->prime(PrimeAtOnce) != Level::Benign) {
+        callerValues_.clear();
+        for (const auto& name : CallerPrimed) {
+          ui::FieldRef f;
+          callerValues_.push_back(FindDataField(name, f) ? f.get() : rt::Value());
+        }
+        if (PrimeInsert() != Level::Benign) {
           Response = RequestCancelled;
           return Level::Notify;
         }
-        PrimeFields();
         break;
       case ChangeRecord:
         if (!ChangeAllowed) {
@@ -198,7 +202,9 @@ int WINDOWMANAGER::TakeWindowEvent() {
 }
 
 int WINDOWMANAGER::TakeCloseEvent() {
-  if (Response == RequestCompleted) return Level::Benign;
+  // in a series the records saved stand; only the one being entered goes
+  const bool series = InsertSeries && Request == InsertRecord && SeriesSaved > 0;
+  if (Response == RequestCompleted && !series) return Level::Benign;
   bool closingDown = window->event() == ui::Event::CloseDown;
   if (Primary && !closingDown && ConfirmCancel && (Request == InsertRecord || Request == ChangeRecord) && Changed()) {
     window->update();
@@ -207,7 +213,7 @@ int WINDOWMANAGER::TakeCloseEvent() {
       return Level::Notify;
     }
   }
-  Response = RequestCancelled;
+  Response = series ? RequestCompleted : RequestCancelled;
   if (Primary && Request == InsertRecord && Primary->primedAtOnce()) Primary->cancelPrime();
   return Level::Benign;
 }
@@ -243,6 +249,17 @@ int WINDOWMANAGER::TakeCompleted() {
   if (rv == Level::Benign) {
     SaveHistory();
     Response = RequestCompleted;
+    if (Request == InsertRecord && InsertSeries) {
+      ++SeriesSaved;
+      if (PrimeInsert() == Level::Benign) {
+        TakeSeriesPrimed();
+        window->display();
+        TakeSnapshot();
+        if (FirstField) window->select(FirstField);
+        return Level::Benign;
+      }
+      InsertSeries = false;
+    }
     window->post(ui::Event::CloseWindow);
     return Level::Benign;
   }
@@ -258,6 +275,16 @@ int WINDOWMANAGER::TakeCompleted() {
 }
 
 void WINDOWMANAGER::PrimeFields() {}
+
+int WINDOWMANAGER::PrimeInsert() {
+  if (!Primary || Primary->prime(PrimeAtOnce) != Level::Benign) return Level::Notify;
+  for (std::size_t i = 0; i < CallerPrimed.size() && i < callerValues_.size(); ++i) {
+    ui::FieldRef f;
+    if (FindDataField(CallerPrimed[i], f)) f.set(callerValues_[i]);
+  }
+  PrimeFields();
+  return Level::Benign;
+}
 
 void WINDOWMANAGER::Reset(bool force) {
   for (auto* c : items_) c->Reset(force);

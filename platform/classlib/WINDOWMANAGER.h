@@ -63,6 +63,14 @@ class WINDOWMANAGER {
   bool ConfirmDelete = true;     // warning 32
   bool InsertAllowed = true, ChangeAllowed = true, DeleteAllowed = true;
   int HistoryKey = 0x200 | 222;  // Ctrl+' recalls the last saved value of a field
+  // Fields ("JCC:JobID") the caller set in the buffer before an insert
+  // request: priming the new record keeps their values.
+  std::vector<std::string> CallerPrimed;
+  // Insert in series: a saved insert answers completed, yet the form stays
+  // open, primed again (the caller's primed fields, then PrimeFields) for the
+  // next record, until the user cancels. SeriesSaved counts the saved ones.
+  bool InsertSeries = false;
+  int SeriesSaved = 0;
   INICLASS* Ini = nullptr;       // window position per procedure
   db::ERRORCLASS* Errors = nullptr;  // told the procedure's name while it runs
 
@@ -99,17 +107,22 @@ class WINDOWMANAGER {
   // changes when they differ.
   bool Changed() const;
   void TakeSnapshot();
+  // Called after a series insert primed the next record, before it is shown.
+  virtual void TakeSeriesPrimed() {}
 
   int feq(const char* label) const { return window ? window->feq(label) : 0; }
 
  protected:
   void SaveHistory();
   void RecallHistory(int feq);
+  // Blank record for an insert, keeping CallerPrimed; Level::Benign or Notify.
+  int PrimeInsert();
 
  private:
   void startAcceptAll();
   std::vector<WindowComponent*> items_;
   std::map<int, std::string> snapshot_;
+  std::vector<rt::Value> callerValues_;
   bool acceptAll_ = false;
   bool opened_ = false;
   bool killed_ = false;

@@ -17,6 +17,15 @@ char keyChar(int code) {
   if (k >= 'A' && k <= 'Z') return static_cast<char>(shift ? k : k - 'A' + 'a');
   if (shift) return 0;
   if ((k >= '0' && k <= '9') || k == Key::Space) return static_cast<char>(k);
+  if (k >= Key::Pad0 && k <= Key::Pad9) return static_cast<char>('0' + k - Key::Pad0);
+  switch (k) {
+    case Key::PadDecimal: return '.';
+    case Key::PadPlus: return '+';
+    case Key::PadMinus: return '-';
+    case Key::PadMultiply: return '*';
+    case Key::PadDivide: return '/';
+    default: break;
+  }
   if (k == Key::Minus) return '-';
   if (k == Key::Period) return '.';
   if (k == Key::Slash) return '/';
@@ -41,10 +50,16 @@ int keyFromName(const char* name) {
       {"UP", Key::Up},         {"DOWN", Key::Down},  {"LEFT", Key::Left},     {"RIGHT", Key::Right},
       {"PGUP", Key::PgUp},     {"PGDN", Key::PgDn},  {"HOME", Key::Home},     {"END", Key::End},
       {"MOUSELEFT", Key::MouseLeft}, {"MOUSERIGHT", Key::MouseRight}, {"MOUSELEFT2", Key::MouseLeft2},
-      {"BS", Key::Backspace},
+      {"BS", Key::Backspace}, {"BACKQUOTE", Key::Backquote},
+      {"DECIMAL", Key::PadDecimal}, {"PADDECIMAL", Key::PadDecimal}, {"PADPLUS", Key::PadPlus},
+      {"PADMINUS", Key::PadMinus}, {"PADMULTIPLY", Key::PadMultiply}, {"PADDIVIDE", Key::PadDivide},
   };
   for (auto& t : table)
     if (s == t.n) return mods | t.k;
+  // Pad0 … Pad9 (resources write KeyPad1 too)
+  for (const char* pad : {"KEYPAD", "PAD"})
+    if (s.size() == std::strlen(pad) + 1 && s.rfind(pad, 0) == 0 && std::isdigit(static_cast<unsigned char>(s.back())))
+      return mods | (Key::Pad0 + (s.back() - '0'));
   if (s.size() >= 2 && s[0] == 'F' && std::isdigit(static_cast<unsigned char>(s[1]))) {
     int n = std::atoi(s.c_str() + 1);
     if (n >= 1 && n <= 12) return mods | (Key::F1 + n - 1);

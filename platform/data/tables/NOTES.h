@@ -6,7 +6,8 @@
   /* owner table tag ("JCCost", "JCCOH", "GLTrans"); also called \
      ENTITYTYPE and EntityTable */ \
   F(TEXT, FileName, 10) \
-  F(TEXT, EntityID, 20) \
+  /* owner id: wide enough for a budget line's job id and entry mask */ \
+  F(TEXT, EntityID, 24) \
   F(TEXT, JobID, 10) \
   F(ULONG, CustomerID) \
   F(ULONG, VendorID) \

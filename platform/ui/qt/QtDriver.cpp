@@ -59,7 +59,14 @@ QColor colorOf(long long ref) { return ref < 0 ? QColor() : QColor::fromRgba(qtR
 int keyCode(const QKeyEvent* e) {
   int k = e->key();
   int code = 0;
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) code = Key::F1 + (k - Qt::Key_F1);
+  const bool pad = e->modifiers() & Qt::KeypadModifier;
+  if (pad && k >= Qt::Key_0 && k <= Qt::Key_9) code = Key::Pad0 + (k - Qt::Key_0);
+  else if (pad && k == Qt::Key_Period) code = Key::PadDecimal;
+  else if (pad && k == Qt::Key_Plus) code = Key::PadPlus;
+  else if (pad && k == Qt::Key_Minus) code = Key::PadMinus;
+  else if (pad && k == Qt::Key_Asterisk) code = Key::PadMultiply;
+  else if (pad && k == Qt::Key_Slash) code = Key::PadDivide;
+  else if (k >= Qt::Key_F1 && k <= Qt::Key_F12) code = Key::F1 + (k - Qt::Key_F1);
   else if (k >= Qt::Key_A && k <= Qt::Key_Z) code = 'A' + (k - Qt::Key_A);
   else if (k >= Qt::Key_0 && k <= Qt::Key_9) code = '0' + (k - Qt::Key_0);
   else switch (k) {
@@ -78,7 +85,14 @@ int keyCode(const QKeyEvent* e) {
       case Qt::Key_PageDown: code = Key::PgDn; break;
       case Qt::Key_Home: code = Key::Home; break;
       case Qt::Key_End: code = Key::End; break;
-      case Qt::Key_Apostrophe: code = 222; break;
+      case Qt::Key_Apostrophe: code = Key::Apostrophe; break;
+      case Qt::Key_QuoteLeft: code = Key::Backquote; break;
+      case Qt::Key_Semicolon: code = Key::Semicolon; break;
+      case Qt::Key_Equal: case Qt::Key_Plus: code = Key::Equals; break;  // + arrives with Shift
+      case Qt::Key_Underscore: code = Key::Minus; break;
+      case Qt::Key_Comma: code = Key::Comma; break;
+      case Qt::Key_BracketLeft: code = Key::OpenBracket; break;
+      case Qt::Key_BracketRight: code = Key::CloseBracket; break;
       case Qt::Key_Backspace: code = Key::Backspace; break;
       case Qt::Key_Minus: code = Key::Minus; break;
       case Qt::Key_Period: code = Key::Period; break;

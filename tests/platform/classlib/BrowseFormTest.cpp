@@ -154,3 +154,77 @@ TEST_F(BrowseForm, SelectModeLeavesTheChosenRowInTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form that inserts in series, the caller having primed the description.
+int UpdateCodesInSeries(int* primedAgain) {
+  class Form : public WINDOWMANAGER {
+   public:
+    explicit Form(int* n) : WINDOWMANAGER("TESTBRW$FORM", "UpdateCodeSeries"), file_(Access_JCCODE), n_(n) {
+      AddUpdateFile(&file_);
+      PrimeAtOnce = true;
+      InsertSeries = true;
+      CallerPrimed = {"JCD:Description"};
+      FirstField = 0;
+    }
+    int Init() override {
+      int rv = WINDOWMANAGER::Init();
+      if (rv == Level::Benign) Open();
+      return rv;
+    }
+    void TakeSeriesPrimed() override { ++*n_; }
+
+   private:
+    FileManagerRecord file_;
+    int* n_;
+  } form(primedAgain);
+  return form.Run();
+}
+
+class SeriesInsert : public sample::CodesCompanyTest {
+ protected:
+  static void SetUpTestSuite() { ui::ResourceLibrary::instance().addText("test/brw", sample::kBrowseFormRes); }
+};
+
+TEST_F(SeriesInsert, SavedRecordsStayAndTheFormIsPrimedAgainWithTheCallersFields) {
+  ui::Script s;
+  s.window("Update the JCCode File")
+      .expect("?JCD:DESCRIPTION", "Site work")
+      .type("?JCD:COSTCODE", "D400")
+      .press("?OK")
+      .expect("?JCD:COSTCODE", "")
+      .expect("?JCD:DESCRIPTION", "Site work")
+      .type("?JCD:COSTCODE", "E500")
+      .press("?OK")
+      .type("?JCD:COSTCODE", "F600")  // entered, then given up
+      .press("?CANCEL")
+      .answer("&Yes", "Are you sure you want to cancel?");
+  ui::HeadlessDriver d(s);
+  db::CLEAR(JCCODE);
+  JCD.Description = "Site work";
+  JCD.CostCode = "ZZZ";
+  RequestGlobal() = InsertRecord;
+  int primedAgain = 0;
+  EXPECT_EQ(UpdateCodesInSeries(&primedAgain), RequestCompleted);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(primedAgain, 2);
+  EXPECT_EQ(description("D400"), "Site work");
+  EXPECT_EQ(description("E500"), "Site work");
+  EXPECT_EQ(description("F600"), "(missing)");
+  EXPECT_EQ(description("ZZZ"), "(missing)");
+  EXPECT_EQ(db::RECORDS(JCCODE), 5);  // the third primed row went
+}
+
+TEST_F(SeriesInsert, CancelBeforeAnySaveAnswersCancelled) {
+  ui::Script s;
+  s.window("Update the JCCode File").press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  RequestGlobal() = InsertRecord;
+  int primedAgain = 0;
+  EXPECT_EQ(UpdateCodesInSeries(&primedAgain), RequestCancelled);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(db::RECORDS(JCCODE), 3);
+}
+
+}  // namespace

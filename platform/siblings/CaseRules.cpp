@@ -1,0 +1,23 @@
+#include "siblings/MiscProcedures.h"
+
+#include "rt/IniFile.h"
+#include "rt/Strings.h"
+
+namespace {
+bool isRule(std::string_view r) { return r == "UPR" || r == "CAP" || r == "DEF"; }
+}  // namespace
+
+std::string GETCASE(std::string_view key) {
+  if (key.size() <= 3) return {};
+  const std::string prefix = rt::UPPER(std::string(key.substr(0, 3)));
+  const std::string name = rt::CLIP(std::string(key.substr(3)));
+  if (rt::CLIP(name).empty()) return {};
+  rt::IniFile ini(siblings::kCaseRuleFile);
+  if (prefix == "000") {
+    std::string stored = rt::UPPER(ini.get(siblings::kCaseRuleSection, name));
+    return isRule(stored) ? stored : std::string();
+  }
+  if (!isRule(prefix)) return {};
+  ini.put(siblings::kCaseRuleSection, name, prefix);
+  return prefix;
+}
