@@ -46,7 +46,7 @@ TEST(DepartmentLayout, BudgetDefaultsSpliceTheDepartmentIntoTheAccount) {
   EXPECT_EQ(SpliceDepartment("abcdefghij", "", layoutOf(1, 2, 4, 2, 4)), "abcdefghij");
   EXPECT_EQ(SpliceDepartment("abcdefghij", "dd", layoutOf(0, 2, 4, 2, 4)), "abcdefghij");
   // Never longer than an account.
-  EXPECT_EQ(SpliceDepartment("abcdefghijkl", "ddddd", layoutOf(1, 2, 4, 2, 6)), "abcdddddghij");
+  EXPECT_EQ(SpliceDepartment("abcdefghijkl", "xxxxx", layoutOf(1, 2, 4, 2, 6)), "abcdxxxxxghi");
 }
 
 TEST(DepartmentLayout, SegmentStartAndWidthSplice) {
