@@ -1,5 +1,6 @@
 #include "calc/EntryMask.h"
 
+#include <algorithm>
 #include <string>
 
 namespace calc {
@@ -34,6 +35,18 @@ RecordIdText recordId(std::string_view jobId, std::string_view costCode, std::st
 
 bool sameEntryMask(std::string_view code, const EntryMaskText& mask) {
   return rt::compareText(code, mask.view()) == 0;
+}
+
+RecordIdText recordIdFromMask(std::string_view jobId, std::string_view mask, int costCodeLength) {
+  const std::size_t n = costCodeLength < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(costCodeLength), 10);
+  std::string r = padded(jobId, 10);
+  r += padded(part(mask, 0, n), 10);
+  r += padded(part(mask, n, 4), 4);
+  return RecordIdText(r);
+}
+
+std::string noteOwnerId(std::string_view jobId, const EntryMaskText& mask) {
+  return std::string(rt::clipView(jobId)) + mask.clip();
 }
 
 RecordIdParts splitRecordId(std::string_view id) {

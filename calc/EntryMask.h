@@ -2,6 +2,7 @@
 // The two names of a budget line in other tables. The entry mask is the one
 // form every table that points at a line uses: CLIP(code) & type & CLIP(group)
 // in 14 characters. Masks are built and compared here and nowhere else.
+#include <string>
 #include <string_view>
 
 #include "rt/FString.h"
@@ -20,6 +21,16 @@ RecordIdText recordId(std::string_view jobId, std::string_view costCode, std::st
 // True when `code` (a 14-character code of another table) names the line
 // whose mask is `mask`. Trailing blanks never decide.
 bool sameEntryMask(std::string_view code, const EntryMaskText& mask);
+
+// The record id of the line a 14-character code names in a job: the code's
+// first `costCodeLength` characters padded to 10, then its next four (type
+// and group). Tables that store the mask (change-order and phase lines)
+// find their budget line this way.
+RecordIdText recordIdFromMask(std::string_view jobId, std::string_view mask, int costCodeLength);
+
+// The owner id of a budget line's notes: CLIP(job id) & mask, up to 24
+// characters, never cut.
+std::string noteOwnerId(std::string_view jobId, const EntryMaskText& mask);
 
 // Parts of a record id.
 struct RecordIdParts {

@@ -471,7 +471,7 @@ void BROWSECLASS::ResetSort(bool) {
   loaded_ = true;
   if (RecordCountControl && RecordCounts()) {
     std::int64_t n = RecordCount();
-    w.setText(RecordCountControl, std::to_string(n) + (n == 1 ? " Record" : " Records"));
+    w.setText(RecordCountControl, rt::CLIP(rt::LEFT(rt::FORMAT(n, "@n20"))) + (n == 1 ? " Record" : " Records"));
   }
   w.changed(list_);
   updateButtons();

@@ -21,3 +21,10 @@ std::string GETCASE(std::string_view key) {
   ini.put(siblings::kCaseRuleSection, name, prefix);
   return prefix;
 }
+
+std::string EDITCOSTCODE(std::string_view code) {
+  std::size_t from = code.find_first_not_of(' ');
+  std::string c = from == std::string_view::npos ? std::string() : rt::UPPER(code.substr(from));
+  if (c.size() > 10) c.resize(10);
+  return rt::CLIP(c);
+}

@@ -22,6 +22,10 @@ std::string GETCASE(std::string_view key);
 // Another key, or a result outside the runtime's dates, gives `date` back.
 rt::Date EDITDATE(int keyCode, rt::Date date);
 
+// The cost code as it is kept: leading blanks dropped, letters upper-cased,
+// cut to 10 characters. Nothing else of the code is changed.
+std::string EDITCOSTCODE(std::string_view code);
+
 // Plays the training video of `topic` ("JCCodEnt") with the desktop's
 // player when the file exists (Training\<topic>.mp4, .wmv or .avi under the
 // current folder); otherwise says that there is none for that topic.

@@ -39,3 +39,28 @@ TEST(EntryMask, RecordIdPadsEachPart) {
   EXPECT_EQ(p.costType, "L");
   EXPECT_EQ(p.groupCode, "G  ");
 }
+
+TEST(EntryMask, RecordIdFromAMaskUsesTheCompanysCodeLength) {
+  struct Case {
+    const char* mask;
+    int len;
+    const char* id;
+  } cases[] = {
+      {"0101000000LA12", 10, "J1        0101000000LA12"},
+      {"0101L", 4, "J1        0101      L   "},
+      {"01-02EABC", 5, "J1        01-02     EABC"},
+      {"01-02E", 5, "J1        01-02     E   "},
+  };
+  for (const auto& c : cases) {
+    const auto id = calc::recordIdFromMask("J1", c.mask, c.len);
+    EXPECT_EQ(id.str(), c.id) << c.mask;
+    // the line the id names has the mask back
+    const auto p = calc::splitRecordId(id.view());
+    EXPECT_TRUE(calc::sameEntryMask(c.mask, entryMask(p.costCode, p.costType, p.groupCode))) << c.mask;
+  }
+}
+
+TEST(EntryMask, NoteOwnerIdKeepsTheWholeMask) {
+  EXPECT_EQ(calc::noteOwnerId("JOB-000001", entryMask("0101000000", "M", "ABC")), "JOB-0000010101000000MABC");
+  EXPECT_EQ(calc::noteOwnerId("J1   ", entryMask("0101", "L", "")), "J10101L");
+}

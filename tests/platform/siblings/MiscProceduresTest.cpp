@@ -118,3 +118,12 @@ TEST_F(Training, AnExistingVideoGoesToTheOpenerAndAMissingOneIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+TEST(CostCodeEditor, LeadingBlanksGoLettersAreUpperCasedAndTheCodeIsCutToTen) {
+  EXPECT_EQ(EDITCOSTCODE("  01-100a"), "01-100A");
+  EXPECT_EQ(EDITCOSTCODE("abcdefghijkl"), "ABCDEFGHIJ");
+  EXPECT_EQ(EDITCOSTCODE("   "), "");
+  EXPECT_EQ(EDITCOSTCODE("0101 00"), "0101 00");
+}
+}  // namespace

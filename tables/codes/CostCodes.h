@@ -1,0 +1,22 @@
+#pragma once
+// The cost-code dictionary: the browse (also the cost-code lookup of forms
+// and report limits), the form and the plain selection list over the alias.
+#include <string>
+
+extern "C" {
+void BROWSEJCCODE();
+void UPDATEJCCODE();
+void BROWSEJCCODEALIAS();
+}
+
+namespace tlyjc {
+
+// The user-activity area of the dictionary's log rows.
+constexpr const char* kCostCodeLogArea = "JC Cost Codes";
+
+// The change rights of the signed-on user over cost codes: 0 none, 1 all;
+// `selecting` applies the right to change codes from a selection list too.
+// The denial text is empty when the user may change codes.
+std::string CostCodeDenial(bool selecting);
+
+}  // namespace tlyjc

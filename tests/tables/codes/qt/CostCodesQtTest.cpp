@@ -1,0 +1,85 @@
+// The cost-code browse and form in real Qt widgets (offscreen): the list with
+// the inactive codes shown, a new code added through the form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "../CodesFixture.h"
+#include "frame/BrowseListHelpers.h"
+#include "support/QtTestSupport.h"
+#include "tables/codes/CostCodes.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace {
+
+using qttest::Robot;
+
+QWidget* widget(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label)); }
+
+bool click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(widget(w, label));
+  if (!b) return false;
+  QTest::mouseClick(b, Qt::LeftButton);
+  return true;
+}
+
+using CostCodesQt = codestest::CodesCompany;
+
+TEST_F(CostCodesQt, BrowseShowsInactiveCodesAndAddsACodeThroughTheForm) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  Robot robot({
+      {"browse", [] {
+         ui::Window* w = Robot::window("Cost Codes");
+         if (!w) return false;
+         auto* tv = qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1"));
+         EXPECT_EQ(tv->model()->rowCount(), 2);
+         return click(*w, "?SHOWINACTIVE");
+       }},
+      {"inactive shown", [] {
+         ui::Window* w = Robot::window("Cost Codes");
+         auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
+         if (!tv || tv->model()->rowCount() != 3) return false;
+         EXPECT_EQ(tv->model()->data(tv->model()->index(1, 0)).toString(), "0200");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("cost_codes_browse.png")));
+         return click(*w, "?INSERT:3");
+       }},
+      {"form", [] {
+         ui::Window* w = Robot::window("Adding a Cost Code  (New)");
+         if (!w) return false;
+         auto* code = qobject_cast<QLineEdit*>(widget(*w, "?JCD:COSTCODE"));
+         // leaving the entry hands its text over: it must really have the focus
+         if (!code || QApplication::activeWindow() != code->window()) return false;
+         code->setFocus();
+         if (!code->hasFocus()) return false;
+         QTest::keyClicks(code, "0500");
+         QTest::keyClick(code, Qt::Key_Tab);
+         return true;
+       }},
+      {"save", [] {
+         ui::Window* w = Robot::window("Adding a Cost Code  (New)");
+         if (!w || JCD.CostCode != "0500") return false;
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("cost_code_form.png")));
+         return click(*w, "?OK");
+       }},
+      {"back in the list", [] {
+         ui::Window* w = Robot::window("Cost Codes");
+         auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
+         if (!tv || tv->model()->rowCount() != 4) return false;
+         return click(*w, "?CLOSE");
+       }},
+  });
+  BROWSEJCCODE();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_TRUE(codeExists("0500"));
+  EXPECT_EQ(logRows(), std::vector<std::string>{"JC Cost Codes|Added cost code (0500)"});
+}
+
+}  // namespace
