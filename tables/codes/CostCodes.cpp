@@ -16,7 +16,7 @@
 #include "db/RelationManager.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/CallByName.h"
-#include "frame/SearchHandOver.h"
+#include "frame/HandOver.h"
 #include "frame/SendToWindow.h"
 #include "frame/UserLog.h"
 #include "kits/WindowKit.h"
@@ -492,12 +492,13 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
   }
 
   void search() {
-    SearchMode = "Code";
-    SearchResult = "";
+    SearchJobMode.set(rt::FString<6>("Code"));
+    SearchJobResult.set(rt::FString<15>());
     CallProcedure("SearchJob");
-    if (SearchResult.clip().empty()) return;
+    const rt::FString<15> result = SearchJobResult.get();
+    if (result.clip().empty()) return;
     db::CLEAR(JCCODE);
-    JCD.CostCode = rt::SUB(SearchResult.view(), 1, 10);
+    JCD.CostCode = rt::SUB(result.view(), 1, 10);
     db::GET(JCCODE, JCD_KEYCOSTCODE);
     if (rt::ERRORCODE()) return;
     brw_.ResetFromBuffer();

@@ -1,8 +1,0 @@
-#include "frame/SearchHandOver.h"
-
-namespace tlyjc {
-
-rt::FString<6> SearchMode;
-rt::FString<15> SearchResult;
-
-}  // namespace tlyjc
