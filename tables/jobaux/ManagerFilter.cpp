@@ -1,0 +1,85 @@
+#include "tables/jobaux/ManagerFilter.h"
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "rt/Strings.h"
+#include "tables/jobaux/AuxWindow.h"
+
+namespace tlyjc {
+
+namespace {
+
+constexpr std::size_t kManagerOnly = 12;  // "0": only the tied manager's jobs
+constexpr std::size_t kShowNotice = 13;   // "1": show the notice
+
+char optionAt(std::size_t pos) { return USR.Options.view()[pos - 1]; }
+
+class Notice : public AuxWindow {
+ public:
+  Notice() : AuxWindow("DISPLAYFORCEMANAGERMESSAGE$WINDOW", "DisplayForceManagerMessage") { Ini = nullptr; }
+  int Init() override {
+    int rv = AuxWindow::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    Relate_PREMP.Open();
+    Relate_USERFILE.Open();
+    tablesOpen_ = true;
+    window->bind("LOC:HideMessage", hide_);
+    Open();
+    window->setText(feq("?MESSAGETEXT"), "This report will only include jobs managed by " + PRE.FullName.clip() + ".");
+    return rv;
+  }
+  int TakeAccepted() override {
+    if (window->field() == OkControl) {
+      Response = classlib::RequestCompleted;
+      window->close();
+      return classlib::Level::Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int TakeCloseEvent() override { return classlib::Level::Benign; }
+  int Kill() override {
+    if (window) window->update();
+    if (hide_) {
+      USR.Options.slice(kShowNotice, kShowNotice) = "0";
+      // A failed write is reported by the file manager; the report goes on
+      // and the notice shows again next time.
+      Access_USERFILE.Update();
+    }
+    if (tablesOpen_) {
+      Relate_USERFILE.Close();
+      Relate_PREMP.Close();
+    }
+    return AuxWindow::Kill();
+  }
+
+ private:
+  std::uint8_t hide_ = 0;
+  bool tablesOpen_ = false;
+};
+
+}  // namespace
+
+std::uint32_t ForcedManager() {
+  std::uint32_t forced = 0;
+  Relate_USERFILE.Open();
+  Relate_PREMP.Open();
+  db::CLEAR(USERFILE);
+  USR.UserID = USERID;
+  if (Access_USERFILE.TryFetch(USR_KEYUSERID) == db::Level::Benign && USR.EmployeeID != 0 && optionAt(kManagerOnly) == '0') {
+    db::CLEAR(PREMP);
+    PRE.EmployeeID = USR.EmployeeID;
+    if (Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID) == db::Level::Benign && (PRE.ProjectManager || PRE.Superintendent))
+      forced = USR.EmployeeID;
+  }
+  if (forced && optionAt(kShowNotice) == '1') DISPLAYFORCEMANAGERMESSAGE();
+  Relate_PREMP.Close();
+  Relate_USERFILE.Close();
+  return forced;
+}
+
+}  // namespace tlyjc
+
+extern "C" void DISPLAYFORCEMANAGERMESSAGE() {
+  tlyjc::Notice w;
+  w.Run();
+}
