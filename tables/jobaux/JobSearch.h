@@ -4,8 +4,8 @@
 // then by name and, when several match, offered in a small pick list under
 // the field.
 //
-//   case Accepted of ?JOBID (not during the OK pass):
-//     if (tlyjc::SearchJobField(*window, feq("?JOBID"), LOC.JobID) == tlyjc::JobSearchResult::Cancelled)
+//   case Accepted of the job-id field (not during the OK pass):
+//     if (tlyjc::SearchJobField(*window, jobField, LOC.JobID) == tlyjc::JobSearchResult::Cancelled)
 //       return Level::Notify;          // the field is blank and has the focus again
 //
 // JOBSEARCHQ is a snapshot of the active, open jobs; it is filled again when
