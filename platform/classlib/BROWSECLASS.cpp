@@ -246,6 +246,45 @@ void BROWSECLASS::startWalk() {
   db::SET(o.key, o.key);
 }
 
+void BROWSECLASS::AddJoin(db::File& file, const db::Key& key, std::vector<std::string> links, bool inner) {
+  joins_.push_back(Join{&file, key.index, std::move(links), inner});
+}
+
+namespace {
+bool sameKeyValue(const rt::Value& a, const rt::Value& b, bool nocase) {
+  if (nocase && a.isText() && b.isText()) return rt::sameTextNoCase(rt::clipView(a.toText()), rt::clipView(b.toText()));
+  return rt::compareValues(a, b) == 0;
+}
+}  // namespace
+
+// The joined rows of the row in the buffer; false when an inner join has none.
+bool BROWSECLASS::readJoins() {
+  for (const Join& j : joins_) {
+    db::File& f = *j.file;
+    const auto& k = f.meta().keys()[static_cast<std::size_t>(j.key)];
+    const std::size_t n = std::min(j.links.size(), k.comps.size());
+    std::vector<rt::Value> want(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      rt::Getter g;
+      if (!getter(j.links[i], g)) want[i] = rt::Value("");
+      else want[i] = g();
+    }
+    f.meta().clear(f.buffer());
+    for (std::size_t i = 0; i < n; ++i) f.meta().set(f.buffer(), k.comps[i].field, want[i]);
+    f.setKey(j.key, true, static_cast<int>(n));
+    f.next();
+    bool found = !rt::ERRORCODE();
+    for (std::size_t i = 0; found && i < n; ++i)
+      found = sameKeyValue(f.meta().get(f.buffer(), k.comps[i].field), want[i], k.nocase());
+    if (!found) {
+      f.meta().clear(f.buffer());
+      if (j.inner) return false;
+    }
+  }
+  rt::clearError();
+  return true;
+}
+
 bool BROWSECLASS::nextRecord() {
   const Order& o = order();
   const auto& km = o.key.meta();
@@ -260,6 +299,7 @@ bool BROWSECLASS::nextRecord() {
         if (SameField(r.field, first)) return false;
       continue;
     }
+    if (!joins_.empty() && !readJoins()) continue;
     if (filter_ && !filter_->test()) continue;
     if (o.locator && !o.locator->TakeRecord()) continue;
     if (!ValidateRecord()) continue;
@@ -428,7 +468,10 @@ int BROWSECLASS::findKeyRow(const std::vector<rt::Value>& target) {
 void BROWSECLASS::reselect() {
   if (Eip && Eip->Editing()) return;  // the buffer holds the row being edited
   int sel = Selected();
-  if (sel >= 1 && sel <= rowCount()) file_->getRow(rows_[static_cast<std::size_t>(sel - 1)].row);
+  if (sel >= 1 && sel <= rowCount()) {
+    file_->getRow(rows_[static_cast<std::size_t>(sel - 1)].row);
+    if (!joins_.empty()) readJoins();
+  }
 }
 
 std::string BROWSECLASS::cell(int row, int column) const {
@@ -475,6 +518,7 @@ void BROWSECLASS::ResetSort(bool) {
   }
   w.changed(list_);
   updateButtons();
+  AfterRefresh();
 }
 
 void BROWSECLASS::ResetFromBuffer() {

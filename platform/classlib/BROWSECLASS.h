@@ -84,6 +84,22 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   // caller's record.
   void StartAtBuffer();
 
+  // A table joined to each row: the first row of `file` in `key` whose
+  // leading components equal the `links` (names of fields of the browsed
+  // table, an earlier join or bound locals), read into its buffer before the
+  // row's range, filter, columns and sort are evaluated. An outer join
+  // (default) blanks the buffer when no row matches; an inner join leaves
+  // the row out. Columns, filters and sort expressions then name the joined
+  // fields ("CUS:Name").
+  void AddJoin(db::File& file, const db::Key& key, std::vector<std::string> links, bool inner = false);
+  // Runs after every reset of the list (its first page read, the count
+  // shown): where a window keeps its totals and counts. The virtual
+  // AfterRefresh calls it.
+  std::function<void()> OnRefresh;
+  virtual void AfterRefresh() {
+    if (OnRefresh) OnRefresh();
+  }
+
   // Locals the filters and columns name ("ShowActive", "TagStr").
   template <typename T>
   void BindLocal(std::string name, T& ref) { locals_[rt::UPPER(name)] = ui::fieldRef(ref); }
@@ -159,6 +175,13 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
     std::string field;
     std::function<rt::Value()> low, high;
   };
+  struct Join {
+    db::File* file;
+    int key;
+    std::vector<std::string> links;
+    bool inner;
+  };
+  bool readJoins();
   struct Order {
     db::Key key;
     std::vector<Range> ranges;
@@ -204,6 +227,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   bool startPending_ = false;
   int lastOrder_ = 0;
   std::vector<std::unique_ptr<LOCATORCLASS>> ownLocators_;
+  std::vector<Join> joins_;
 };
 
 }  // namespace classlib

@@ -35,7 +35,12 @@ struct ListColumn {
   bool colors = false;
   bool resizable = false;
   int group = 0;      // 1-based group of the column, 0 none
+  int designedWidth = 0;  // as the resource gives it
 };
+
+// How an entry changes the letters typed: kept, ALL CAPS, or each word
+// Capitalized.
+enum class LetterCase { AsTyped, Upper, Capitalize };
 
 enum class Kind {
   Entry, Prompt, String, Button, Check, Option, Radio, Combo, List, DropList, Spin, Text,
@@ -61,13 +66,22 @@ class Control {
   bool hidden = false;
   bool disabled = false;
   bool readOnly = false;
-  bool upper = false;
+  bool upper = false;       // ALL CAPS (letterCase() says which rule is in force)
+  bool capitalize = false;  // each word's first letter upper case
+  bool password = false;    // an entry that shows no characters
   bool isDefault = false;
   bool isCancel = false;
   std::int64_t fg = -1, bg = -1;
   FontSpec font;
   int selected = 0;  // list row, selected tab, chosen radio (1-based, 0 none)
   std::int64_t rangeLow = 0, rangeHigh = 100;
+  bool hasRange = false;      // `range` given: a spin box stays inside it
+  std::int64_t step = 1;      // a spin box's step (days for a date)
+  bool wizard = false;        // a sheet without tab headers: the procedure turns its pages
+  std::string image;          // an image control's picture (file or icon name)
+  std::string cursor;         // the mouse cursor over a region ("hand", …)
+  std::vector<std::string> groups;  // list: headings of the column groups, by number
+  std::vector<int> columnOrder;     // list: columns (1-based) in the order shown; empty = as declared
   std::int64_t progress = 0;
   std::vector<int> alerts;
   int key = 0;  // the key that presses this button
@@ -88,6 +102,9 @@ class Control {
   FieldRef field;
 
   bool isField() const;
+  LetterCase letterCase() const {
+    return capitalize ? LetterCase::Capitalize : upper ? LetterCase::Upper : LetterCase::AsTyped;
+  }
   bool alerted(int keycode) const;
   int columnCount() const { return static_cast<int>(columns.size()); }
 };

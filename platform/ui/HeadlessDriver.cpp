@@ -42,6 +42,9 @@ std::string Script::Step::describe() const {
     case Op::EditType: return "type '" + text + "' into the editor of " + label;
     case Op::EditKey: return "key " + std::to_string(number) + " in the editor of " + label;
     case Op::EditExpect: return "expect '" + text + "' in the editor of " + label;
+    case Op::Spin: return "spin " + label + " by " + std::to_string(number);
+    case Op::DropDown: return "drop down " + label;
+    case Op::DropFiles: return "drop files on " + (label.empty() ? std::string("the window") : label);
   }
   return "?";
 }
@@ -57,7 +60,18 @@ Script& Script::check(std::string l, bool on) {
   return *this;
 }
 Script& Script::radio(std::string l) { steps.push_back({Op::Radio, std::move(l)}); return *this; }
-Script& Script::choose(std::string l, int row) { steps.push_back({Op::Choose, std::move(l), {}, row}); return *this; }
+Script& Script::choose(std::string l, int row, int column) {
+  steps.push_back({Op::Choose, std::move(l), {}, row, column});
+  return *this;
+}
+Script& Script::dropFiles(std::string l, std::vector<std::string> files) {
+  Step s{Op::DropFiles, std::move(l)};
+  s.files = std::move(files);
+  steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::spin(std::string l, int n) { steps.push_back({Op::Spin, std::move(l), {}, n}); return *this; }
+Script& Script::dropDown(std::string l) { steps.push_back({Op::DropDown, std::move(l)}); return *this; }
 Script& Script::doubleClick(std::string l, int row) { steps.push_back({Op::DoubleClick, std::move(l), {}, row}); return *this; }
 Script& Script::tab(std::string l) { steps.push_back({Op::Tab, std::move(l)}); return *this; }
 Script& Script::key(int k, std::string l) { steps.push_back({Op::Key, std::move(l), {}, k}); return *this; }
@@ -85,6 +99,10 @@ Script& Script::editType(std::string l, std::string t) {
 Script& Script::editKey(std::string l, int k) { steps.push_back({Op::EditKey, std::move(l), {}, k}); return *this; }
 Script& Script::editExpect(std::string l, std::string t) {
   steps.push_back({Op::EditExpect, std::move(l), std::move(t)});
+  return *this;
+}
+Script& Script::refused() {
+  if (!steps.empty()) steps.back().refused = true;
   return *this;
 }
 Script& Script::close() { steps.push_back({Op::Close}); return *this; }
@@ -209,20 +227,39 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
       return false;
     }
     if (s.op != Op::Expect && s.op != Op::Key && s.op != Op::Mouse && (c->hidden || c->disabled)) {
+      if (s.refused) return refusedAsExpected(w);
       fail("control " + s.label + " of window '" + w.title + "' is " + (c->hidden ? "hidden" : "disabled") +
            " (step: " + s.describe() + ")");
       return false;
     }
-    if (c->parent) {
-      // input goes only to controls on the visible tab
-      for (Control* p = w.control(c->parent); p && s.op != Op::Expect; p = w.control(p->parent)) {
-        if (p->hidden || (p->disabled && s.op != Op::Key)) {
-          fail("control " + s.label + " of window '" + w.title + "' sits in a hidden or disabled " +
-               kindName(p->kind) + " (step: " + s.describe() + ")");
-          return false;
-        }
-      }
+    // input goes only where the screen lets the user go: the current tab,
+    // through shown and enabled groups, options and sheets
+    const bool reachOnly = s.op == Op::Key || s.op == Op::Mouse;
+    // a tab is chosen by its header, which shows while its sheet does
+    const int reach = s.op == Op::Tab && c->kind == Kind::Tab ? c->parent : feq;
+    if (s.op != Op::Expect && s.op != Op::Call && !(reachOnly ? w.shown(reach) : w.usable(reach))) {
+      if (s.refused) return refusedAsExpected(w);
+      const Control* p = w.control(c->parent);
+      while (p && !p->hidden && !p->disabled && !(p->kind == Kind::Tab && !w.shown(p->feq))) p = w.control(p->parent);
+      fail("control " + s.label + " of window '" + w.title + "' sits in a " +
+           (p ? std::string(p->hidden || p->kind == Kind::Tab ? "hidden " : "disabled ") + kindName(p->kind) + " " + p->label
+              : std::string("hidden place")) +
+           " (step: " + s.describe() + ")");
+      return false;
     }
+    const bool changes = s.op == Op::Type || s.op == Op::Check || s.op == Op::Radio || s.op == Op::Spin ||
+                         s.op == Op::DropDown ||
+                         (s.op == Op::Choose && c->kind != Kind::List);
+    const Control* opt = s.op == Op::Radio ? w.control(c->parent) : nullptr;
+    if (changes && (c->readOnly || (opt && opt->readOnly))) {
+      if (s.refused) return refusedAsExpected(w);
+      fail("control " + s.label + " of window '" + w.title + "' is read-only (step: " + s.describe() + ")");
+      return false;
+    }
+  }
+  if (s.refused) {
+    fail("window '" + w.title + "' let the user " + s.describe() + ", which the screen refuses");
+    return false;
   }
   int editor = 0;
   if (s.op == Op::EditType || s.op == Op::EditKey || s.op == Op::EditExpect) {
@@ -268,7 +305,7 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
              std::to_string(s.number));
         return false;
       }
-      w.userChoseRow(feq, s.number, s.op == Op::DoubleClick);
+      w.userChoseRow(feq, s.number, s.op == Op::DoubleClick, s.key);
       break;
     }
     case Op::Tab: w.userChoseTab(feq); break;
@@ -280,6 +317,21 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
         return false;
       }
       break;
+    case Op::DropFiles:
+      if (!w.userDropFiles(feq, s.files)) {
+        fail("window '" + w.title + "' does not accept files dropped on " +
+             (s.label.empty() ? std::string("the window") : s.label));
+        return false;
+      }
+      break;
+    case Op::Spin:
+      if (c->kind != Kind::Spin) {
+        fail(s.label + " of window '" + w.title + "' is not a spin box");
+        return false;
+      }
+      w.userSpun(feq, s.number);
+      break;
+    case Op::DropDown: w.userDroppedDown(feq); break;
     case Op::Header: w.userHeader(feq, s.number, s.key); break;
     case Op::Mouse: w.userMouse(feq, s.number, s.key, std::atoi(s.text.c_str())); break;
     case Op::Close: w.userClose(); break;
@@ -301,6 +353,11 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
     default:
       break;
   }
+  return true;
+}
+
+bool HeadlessDriver::refusedAsExpected(Window& w) {
+  w.post(Event::None);
   return true;
 }
 

@@ -31,7 +31,8 @@ class Window;
 class Script {
  public:
   enum class Op { Window, Type, Press, Check, Radio, Choose, DoubleClick, Tab, Key, Drop, Header, Mouse, Close,
-                  Expect, Call, Answer, Popup, File, Timer, EditType, EditKey, EditExpect };
+                  Expect, Call, Answer, Popup, File, Timer, EditType, EditKey, EditExpect, Spin, DropDown,
+                  DropFiles };
   struct Step {
     Op op;
     std::string label;  // control, or window title/label for Op::Window
@@ -39,6 +40,8 @@ class Script {
     int number = 0;     // row, key, button, menu item, column, event
     int key = 0;
     bool flag = false;  // check on/off; file dialog chosen (true) or cancelled
+    std::vector<std::string> files;  // DropFiles
+    bool refused = false;            // the screen would not let the user do it
     std::function<void(Window&)> fn;
     std::string describe() const;
   };
@@ -49,11 +52,17 @@ class Script {
   Script& press(std::string label);
   Script& check(std::string label, bool on);
   Script& radio(std::string radioLabel);
-  Script& choose(std::string list, int row);       // a list row (NewSelection) or drop-list entry
+  Script& choose(std::string list, int row, int column = 0);  // a list row (in a column) or drop-list entry
   Script& doubleClick(std::string list, int row);  // row, then Accepted with MouseLeft2
   Script& tab(std::string tabLabel);
   Script& key(int keycode, std::string label = {});  // on a control, or the focused one
   Script& drop(std::string label, std::string dragId, std::string text);
+  // Files dragged from the desktop ("~FILE"), each name whole.
+  Script& dropFiles(std::string label, std::vector<std::string> files);
+  // A spin box's arrows turned `steps` times (negative: down).
+  Script& spin(std::string label, int steps);
+  // A combo's or drop list's list opened.
+  Script& dropDown(std::string label);
   Script& header(std::string list, int column, int keycode = 1);
   Script& mouse(std::string label, int event, int keycode, int column = 0);
   Script& close();
@@ -63,6 +72,10 @@ class Script {
   Script& editType(std::string list, std::string text);
   Script& editKey(std::string list, int keycode);
   Script& editExpect(std::string list, std::string text);
+  // The step before is one the screen would refuse (a control hidden,
+  // disabled, on another tab or read-only): the script checks that it is
+  // refused and goes on.
+  Script& refused();
   Script& expect(std::string label, std::string screenText);
   Script& call(std::function<void(Window&)> fn);
   Script& timer(int count = 1);  // timer events for the waiting window
@@ -114,6 +127,7 @@ class HeadlessDriver : public Driver {
   void fail(std::string why);
   bool matches(const Window& w, const std::string& name) const;
   bool apply(Window& w, const Script::Step& s);
+  bool refusedAsExpected(Window& w);
 
   Script script_;
   std::size_t pos_ = 0;

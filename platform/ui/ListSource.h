@@ -12,6 +12,7 @@ struct CellStyle {
   std::int64_t fg = -1, bg = -1;        // normal colours, -1 none
   std::int64_t selFg = -1, selBg = -1;  // when the row is highlighted
   int icon = 0;                         // 1-based into the list's icons, 0 none
+  bool bold = false;
 };
 
 class ListSource {

@@ -1,10 +1,15 @@
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
 #include "rt/FString.h"
 #include "rt/Strings.h"
+#include "ui/ControlProps.h"
 #include "ui/Driver.h"
+#include "ui/Icons.h"
 #include "ui/Picture.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/WindowLayout.h"
@@ -41,12 +46,32 @@ void readFont(const ResourceNode& n, FontSpec& f) {
   f.color = n.num("font", -1, 3);
 }
 
+// Each word's first letter upper case, the rest as typed.
+std::string capitalizeWords(const std::string& s) {
+  std::string out = s;
+  bool start = true;
+  for (char& ch : out) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (std::isalpha(u)) {
+      if (start) ch = static_cast<char>(std::toupper(u));
+      start = false;
+    } else {
+      start = std::isspace(u) || ch == '-' || ch == '.' || ch == '/';
+    }
+  }
+  return out;
+}
+
 // The control lists its own items, one column of text.
 void listItems(Control& c) {
   c.ownSource = std::make_unique<StringListSource>();
   for (const auto& it : c.items) c.ownSource->rows.push_back({it});
   c.source = c.ownSource.get();
-  if (c.columns.empty()) c.columns.push_back(ListColumn{});
+  if (c.columns.empty()) {
+    ListColumn whole;
+    whole.width = whole.designedWidth = -1;  // as wide as the control
+    c.columns.push_back(whole);
+  }
 }
 
 void readAlerts(const ResourceNode& n, std::vector<int>& out) {
@@ -83,10 +108,15 @@ void Window::build() {
   timer_ = static_cast<int>(def_.num("timer"));
   dropId = joinIds(def_.list("drop"));
   resizable = def_.flag("resize");
+  minWidth = static_cast<int>(def_.num("min", 0, 0));
+  minHeight = static_cast<int>(def_.num("min", 0, 1));
   readAlerts(def_, alerts);
   for (const auto& w : def_.list("status")) statusWidths.push_back(std::atoi(w.c_str()));
   statusTexts.resize(statusWidths.size());
   for (const auto& c : def_.children) buildControl(c, 0);
+  // a sheet opens on its first tab
+  for (auto& c : controls_)
+    if (c.kind == Kind::Sheet && c.selected == 0 && tabNumber(c.feq + 1) == 1) c.selected = 1;
   WindowLayout::apply(*this);
 }
 
@@ -110,6 +140,13 @@ void Window::buildControl(const ResourceNode& n, int parent) {
   c.disabled = n.flag("disabled");
   c.readOnly = n.flag("readonly");
   c.upper = n.flag("upper");
+  c.capitalize = n.flag("cap");
+  c.password = n.flag("password");
+  c.wizard = n.flag("wizard");
+  c.image = n.has("file") ? n.str("file") : (k == Kind::Image ? n.text : std::string());
+  c.cursor = n.str("cursor");
+  c.hasRange = n.has("range");
+  c.step = std::max<std::int64_t>(1, n.num("step", 1));
   c.isDefault = n.flag("default");
   c.isCancel = n.flag("cancel");
   c.fg = n.color("color");
@@ -140,14 +177,16 @@ void Window::buildControl(const ResourceNode& n, int parent) {
     lc.colors = col.flag("colors");
     lc.resizable = col.flag("resizable");
     lc.group = group;
+    lc.designedWidth = lc.width;
     c.columns.push_back(lc);
   };
   int groups = 0;
   for (const auto& ch : n.children) {
     if (ch.kind == "column") addColumn(ch, 0);
     if (ch.kind == "item") c.items.push_back(ch.text);
-    if (k == Kind::List && ch.kind == "group") {
+    if ((k == Kind::List || k == Kind::DropList || k == Kind::Combo) && ch.kind == "group") {
       ++groups;
+      c.groups.push_back(ch.text);
       for (const auto& col : ch.children)
         if (col.kind == "column") addColumn(col, groups);
     }
@@ -155,7 +194,7 @@ void Window::buildControl(const ResourceNode& n, int parent) {
   if ((k == Kind::Combo || k == Kind::DropList || k == Kind::List) && !c.items.empty()) listItems(c);
   controls_.push_back(std::move(c));
   int me = controls_.back().feq;
-  if (k != Kind::List)
+  if (k != Kind::List && k != Kind::DropList && k != Kind::Combo)
     for (const auto& ch : n.children) buildControl(ch, me);
 }
 
@@ -299,6 +338,45 @@ void Window::setItems(int f, std::vector<std::string> items) {
   notify(f);
 }
 
+int Window::tabNumber(int tabFeq) const {
+  const Control* t = control(tabFeq);
+  if (!t || t->kind != Kind::Tab) return 0;
+  int i = 0;
+  for (int ch : children(t->parent))
+    if (control(ch)->kind == Kind::Tab) {
+      ++i;
+      if (ch == tabFeq) return i;
+    }
+  return 0;
+}
+
+int Window::tabOf(int f) const {
+  const Control* c = control(f);
+  for (int p = c ? c->parent : 0; p; p = control(p)->parent)
+    if (control(p)->kind == Kind::Tab) return p;
+  return 0;
+}
+
+bool Window::shown(int f) const {
+  const Control* c = control(f);
+  if (!c || c->removed) return false;
+  for (; c; c = c->parent ? control(c->parent) : nullptr) {
+    if (c->hidden) return false;
+    if (c->kind == Kind::Tab) {
+      const Control* sheet = control(c->parent);
+      if (sheet && sheet->kind == Kind::Sheet && sheet->selected != tabNumber(c->feq)) return false;
+    }
+  }
+  return true;
+}
+
+bool Window::usable(int f) const {
+  if (!shown(f)) return false;
+  for (const Control* c = control(f); c; c = c->parent ? control(c->parent) : nullptr)
+    if (c->disabled) return false;
+  return true;
+}
+
 void Window::bind(std::string_view use, FieldRef ref) {
   for (auto& c : controls_)
     if (!c.use.empty() && sameName(c.use, use)) c.field = ref;
@@ -364,7 +442,7 @@ void Window::updateOne(Control& c) {
     case Kind::Button:
       break;
     default: {
-      std::string s = c.upper ? rt::UPPER(c.screen) : c.screen;
+      std::string s = c.upper ? rt::UPPER(c.screen) : c.capitalize ? capitalizeWords(c.screen) : c.screen;
       if (!c.picture.empty() && numericPicture(c.picture))
         c.field.set(deformatText(s, c.picture));
       else
@@ -406,6 +484,15 @@ void Window::select(int f) {
   if (!c) return;
   focus_ = f;
   ++selects_;
+  // a control on another tab brings its tab forward, as far out as it goes
+  for (int t = tabOf(f); t; t = tabOf(t)) {
+    Control* sheet = control(control(t)->parent);
+    const int n = tabNumber(t);
+    if (sheet && sheet->selected != n) {
+      sheet->selected = n;
+      notify(sheet->feq);
+    }
+  }
   if (open_) Driver::current().focused(*this, f);
 }
 
@@ -467,6 +554,172 @@ void Window::setRect(Rect r) {
   notify(0);
 }
 
+void Window::setAt(int f, Rect r) {
+  if (f == 0) {
+    setRect(r);
+    return;
+  }
+  if (Control* c = control(f)) {
+    c->at = r;
+    notify(f);
+  }
+}
+
+void Window::setFont(int f, FontSpec spec) {
+  if (f == 0) {
+    font = std::move(spec);
+    notify(0);
+  } else if (Control* c = control(f)) {
+    c->font = std::move(spec);
+    notify(f);
+  }
+}
+
+void Window::setWizard(int f, bool on) {
+  if (Control* c = control(f); c && c->kind == Kind::Sheet) {
+    c->wizard = on;
+    notify(f);
+  }
+}
+
+void Window::selectTab(int f, int n) {
+  Control* c = control(f);
+  if (!c || c->kind != Kind::Sheet || n < 1) return;
+  int tabs = 0;
+  for (int ch : children(f)) tabs += control(ch)->kind == Kind::Tab;
+  if (n > tabs || c->selected == n) return;
+  c->selected = n;
+  notify(f);
+}
+
+void Window::setImage(int f, std::string file) {
+  if (Control* c = control(f)) {
+    c->image = std::move(file);
+    notify(f);
+  }
+}
+
+bool Window::imageSize(int f, int& width, int& height) const {
+  const Control* c = control(f);
+  if (!c) return false;
+  const std::string file = imageFile(c->image);
+  return !file.empty() && ui::imageSize(file, width, height);
+}
+
+void Window::setLetterCase(int f, LetterCase lc) {
+  if (Control* c = control(f)) {
+    c->upper = lc == LetterCase::Upper;
+    c->capitalize = lc == LetterCase::Capitalize;
+    notify(f);
+  }
+}
+
+void Window::setPassword(int f, bool on) {
+  if (Control* c = control(f)) {
+    c->password = on;
+    notify(f);
+  }
+}
+
+void Window::setMinSize(int width, int height) {
+  minWidth = std::max(0, width);
+  minHeight = std::max(0, height);
+  notify(0);
+}
+
+void Window::setKeyAlias(int key, int actsAs) {
+  aliases_.erase(std::remove_if(aliases_.begin(), aliases_.end(), [key](const auto& a) { return a.first == key; }),
+                 aliases_.end());
+  if (actsAs) aliases_.emplace_back(key, actsAs);
+}
+
+int Window::keyAlias(int key) const {
+  for (const auto& [from, to] : aliases_)
+    if (from == key) return to;
+  return key;
+}
+
+void Window::setColumns(int f, std::vector<ListColumn> columns, std::vector<std::string> groups) {
+  Control* c = control(f);
+  if (!c) return;
+  for (auto& col : columns)
+    if (col.designedWidth == 0) col.designedWidth = col.width;
+  c->columns = std::move(columns);
+  c->groups = std::move(groups);
+  c->columnOrder.clear();
+  notify(f);
+}
+
+// The layout text: "TLF1" then, for each column in the order shown, its
+// number as declared and its width: "TLF1;2:40;1:52;3:0".
+namespace {
+constexpr std::string_view kFormatTag = "TLF1";
+constexpr std::size_t kFormatMax = 800;
+
+std::string formatOf(const Control& c, bool designed) {
+  std::string out(kFormatTag);
+  const int n = c.columnCount();
+  std::vector<int> order = designed ? std::vector<int>() : c.columnOrder;
+  if (static_cast<int>(order.size()) != n) {
+    order.clear();
+    for (int i = 1; i <= n; ++i) order.push_back(i);
+  }
+  for (int col : order) {
+    const ListColumn& lc = c.columns[static_cast<std::size_t>(col - 1)];
+    const std::string item = ";" + std::to_string(col) + ":" + std::to_string(designed ? lc.designedWidth : lc.width);
+    if (out.size() + item.size() > kFormatMax) break;
+    out += item;
+  }
+  return out;
+}
+}  // namespace
+
+std::string Window::listFormat(int f) const {
+  const Control* c = control(f);
+  return c ? formatOf(*c, false) : std::string();
+}
+
+std::string Window::designedListFormat(int f) const {
+  const Control* c = control(f);
+  return c ? formatOf(*c, true) : std::string();
+}
+
+bool Window::setListFormat(int f, std::string_view text) {
+  Control* c = control(f);
+  if (!c || text.size() > kFormatMax || text.substr(0, kFormatTag.size()) != kFormatTag) return false;
+  const int n = c->columnCount();
+  std::vector<int> order, widths(static_cast<std::size_t>(n), -1);
+  std::string_view rest = text.substr(kFormatTag.size());
+  while (!rest.empty()) {
+    if (rest[0] != ';') return false;
+    rest.remove_prefix(1);
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    const std::string_view item = rest.substr(0, end);
+    rest.remove_prefix(end);
+    const std::size_t colon = item.find(':');
+    std::int64_t col = 0, width = 0;
+    if (colon == std::string_view::npos || !parseResourceNumber(item.substr(0, colon), col) ||
+        !parseResourceNumber(item.substr(colon + 1), width) || col < 1 || col > n || width < 0 || width > 32767 ||
+        widths[static_cast<std::size_t>(col - 1)] >= 0)
+      return false;
+    widths[static_cast<std::size_t>(col - 1)] = static_cast<int>(width);
+    order.push_back(static_cast<int>(col));
+  }
+  // columns the text leaves out (a longer list than when it was saved) keep
+  // their designed width, after the others
+  for (int i = 1; i <= n; ++i)
+    if (widths[static_cast<std::size_t>(i - 1)] < 0) {
+      widths[static_cast<std::size_t>(i - 1)] = c->columns[static_cast<std::size_t>(i - 1)].designedWidth;
+      order.push_back(i);
+    }
+  for (int i = 0; i < n; ++i) c->columns[static_cast<std::size_t>(i)].width = widths[static_cast<std::size_t>(i)];
+  bool natural = true;
+  for (int i = 0; i < n; ++i) natural = natural && order[static_cast<std::size_t>(i)] == i + 1;
+  c->columnOrder = natural ? std::vector<int>() : order;
+  notify(f);
+  return true;
+}
+
 void Window::alert(int key, int f) {
   if (f == 0) {
     alerts.push_back(key);
@@ -477,9 +730,22 @@ void Window::alert(int key, int f) {
 
 // --- input ------------------------------------------------------------------
 
+// What the screen refuses the model refuses too: input into a control the
+// user cannot reach, or a change of a read-only one.
+bool Window::takesInput(int f) const {
+  const Control* c = control(f);
+  if (!c || !usable(f)) return false;
+  if (c->readOnly) return false;
+  if (c->kind == Kind::Radio) {
+    const Control* opt = control(c->parent);
+    if (opt && opt->readOnly) return false;
+  }
+  return true;
+}
+
 void Window::userTyped(int f, const std::string& text) {
   Control* c = control(f);
-  if (!c) return;
+  if (!c || !takesInput(f)) return;
   c->screen = text;
   if (c->kind == Kind::Combo || c->kind == Kind::DropList) {
     for (std::size_t i = 0; i < c->items.size(); ++i)
@@ -491,14 +757,14 @@ void Window::userTyped(int f, const std::string& text) {
 
 void Window::userPressed(int f) {
   Control* c = control(f);
-  if (!c || c->disabled || c->hidden) return;
+  if (!c || !usable(f)) return;
   focus_ = f;
   post(Event::Accepted, f);
 }
 
 void Window::userChecked(int f, bool on) {
   Control* c = control(f);
-  if (!c) return;
+  if (!c || !takesInput(f)) return;
   c->selected = on ? 1 : 0;
   c->screen = on ? c->valueOn : c->valueOff;
   focus_ = f;
@@ -507,7 +773,7 @@ void Window::userChecked(int f, bool on) {
 
 void Window::userChoseRadio(int radioFeq) {
   Control* r = control(radioFeq);
-  if (!r) return;
+  if (!r || !takesInput(radioFeq)) return;
   Control* opt = control(r->parent);
   if (!opt || opt->kind != Kind::Option) return;
   int i = 0;
@@ -521,9 +787,11 @@ void Window::userChoseRadio(int radioFeq) {
   post(Event::Accepted, opt->feq);
 }
 
-void Window::userChoseRow(int f, int row, bool doubleClick) {
+void Window::userChoseRow(int f, int row, bool doubleClick, int column) {
   Control* c = control(f);
-  if (!c) return;
+  if (!c || !usable(f)) return;
+  if (c->kind != Kind::List && c->readOnly) return;
+  if (column > 0) c->props[Prop::MouseDownColumn] = rt::Value(static_cast<std::int64_t>(column));
   if (c->selected != row) {
     c->selected = row;
     if (c->kind == Kind::Combo || c->kind == Kind::DropList) {
@@ -531,17 +799,52 @@ void Window::userChoseRow(int f, int row, bool doubleClick) {
       post(Event::Accepted, f);
       return;
     }
-    post(Event::NewSelection, f);
+    QueuedEvent e{Event::NewSelection, f, 0, {}, column};
+    queue_.push_back(std::move(e));
   }
   focus_ = f;
-  if (doubleClick) post(Event::Accepted, f, Key::MouseLeft2);
+  if (doubleClick) {
+    QueuedEvent e{Event::Accepted, f, Key::MouseLeft2, {}, column};
+    queue_.push_back(std::move(e));
+  }
+}
+
+void Window::userSpun(int f, int steps) {
+  Control* c = control(f);
+  if (!c || c->kind != Kind::Spin || !takesInput(f) || steps == 0) return;
+  const bool date = c->picture.size() > 1 && (c->picture[1] == 'd' || c->picture[1] == 'D');
+  rt::Value v = c->picture.empty() ? rt::Value(c->screen) : deformatText(c->screen, c->picture);
+  if (date) {
+    std::int64_t d = v.toInt();
+    if (d <= 0) d = rt::TODAY();  // an empty date starts from today
+    d += c->step * steps;
+    if (c->hasRange) d = std::clamp(d, c->rangeLow, c->rangeHigh);
+    v = rt::Value(std::max<std::int64_t>(1, d));
+  } else {
+    rt::Decimal x = v.toDecimal() + rt::Decimal(c->step * steps);
+    if (c->hasRange) {
+      if (x < rt::Decimal(c->rangeLow)) x = rt::Decimal(c->rangeLow);
+      if (x > rt::Decimal(c->rangeHigh)) x = rt::Decimal(c->rangeHigh);
+    }
+    v = rt::Value(x);
+  }
+  c->screen = c->picture.empty() ? v.toText() : formatValue(v, c->picture);
+  focus_ = f;
+  updateOne(*c);  // the field follows the turn, as a spin box's does
+  post(Event::NewSelection, f);
+}
+
+void Window::userDroppedDown(int f) {
+  Control* c = control(f);
+  if (!c || (c->kind != Kind::Combo && c->kind != Kind::DropList) || !usable(f) || c->readOnly) return;
+  post(Event::DroppedDown, f);
 }
 
 void Window::userChoseTab(int tabFeq) {
   Control* t = control(tabFeq);
-  if (!t) return;
+  if (!t || t->hidden || t->disabled) return;
   Control* sheet = control(t->parent);
-  if (!sheet) return;
+  if (!sheet || !usable(sheet->feq) || sheet->wizard) return;
   int i = 0;
   for (int ch : children(sheet->feq)) {
     if (control(ch)->kind != Kind::Tab) continue;
@@ -557,6 +860,7 @@ void Window::userChoseTab(int tabFeq) {
 }
 
 void Window::userKey(int f, int key) {
+  key = keyAlias(key);
   Control* c = control(f);
   if ((c && c->alerted(key)) || std::find(alerts.begin(), alerts.end(), key) != alerts.end()) {
     post(Event::AlertKey, f, key);
@@ -567,6 +871,20 @@ void Window::userKey(int f, int key) {
       post(Event::Accepted, b.feq, key);
       return;
     }
+  if (key == Key::Tab || key == (Key::Tab | Key::Shift)) {
+    // the focus goes to the next (previous) control the user can reach
+    const int n = lastFeq();
+    for (int i = 1; i <= n; ++i) {
+      const int g = key == Key::Tab ? (f - 1 + i + n) % n + 1 : (f - 1 - i + 2 * n) % n + 1;
+      const Control* x = control(g);
+      if (x && !x->removed && (x->isField() || x->kind == Kind::Button) && x->kind != Kind::String && usable(g)) {
+        focus_ = g;
+        if (open_) Driver::current().focused(*this, g);
+        break;
+      }
+    }
+    return;
+  }
   if (key == Key::Esc) {
     for (auto& b : controls_)
       if (b.kind == Kind::Button && b.isCancel && !b.disabled) {
@@ -628,6 +946,14 @@ bool Window::userDrop(int f, const std::string& dragId, const std::string& text)
   return true;
 }
 
+bool Window::userDropFiles(int f, const std::vector<std::string>& files) {
+  std::string text;
+  for (const auto& name : files) text += (text.empty() ? "" : ",") + name;
+  if (!userDrop(f, "~FILE", text)) return false;
+  queue_.back().files = files;
+  return true;
+}
+
 void Window::setDropId(int f, std::string ids) {
   if (f == 0) {
     dropId = std::move(ids);
@@ -668,6 +994,8 @@ void Window::userMouse(int f, int event, int key, int column) {
 }
 
 void Window::userResized(Rect r) {
+  r.w = std::max(r.w, minWidth);
+  r.h = std::max(r.h, minHeight);
   at = r;
   post(Event::Sized);
 }

@@ -32,6 +32,7 @@ struct QueuedEvent {
   std::string drop;  // drop text (file names, or the dragged row's id)
   int column = 0;
   std::string dragId;  // the drag id of the source (DRAGID)
+  std::vector<std::string> files;  // the dropped files, one name each
 };
 
 class Window {
@@ -57,6 +58,7 @@ class Window {
   std::vector<int> statusWidths;
   std::vector<std::string> statusTexts;
   bool resizable = false;
+  int minWidth = 0, minHeight = 0;  // the smallest size the user can give it (units)
   void* driverData = nullptr;
 
   int timer() const { return timer_; }
@@ -81,6 +83,8 @@ class Window {
   const std::string& dropText() const { return cur_.drop; }
   int mouseColumn() const { return cur_.column; }
   const std::string& dragId() const { return cur_.dragId; }
+  // The files of a Drop from the desktop, each whole (names may hold commas).
+  const std::vector<std::string>& dropFiles() const { return cur_.files; }
   // Ends a loop iteration early, as CYCLE does: nothing to do here, the loop
   // simply goes on; kept for readability of procedures.
   void post(int event, int feq = 0, int key = 0, std::string drop = {}, bool front = false);
@@ -109,6 +113,16 @@ class Window {
   void remove(int feq);
   // Drop-list values of a control.
   void setItems(int feq, std::vector<std::string> items);
+  // On screen: the control and every control around it are not hidden, and
+  // each tab around it is its sheet's current one.
+  bool shown(int feq) const;
+  // Shown, and neither it nor a control around it is disabled: the user can
+  // reach it.
+  bool usable(int feq) const;
+  // The innermost tab around a control, 0 none.
+  int tabOf(int feq) const;
+  // The 1-based number among the sheet's tabs, 0 when `tabFeq` is none.
+  int tabNumber(int tabFeq) const;
 
   // --- values
   template <typename T>
@@ -132,6 +146,38 @@ class Window {
   void setColor(int feq, std::int64_t fg, std::int64_t bg = -1);
   void setProgress(int feq, std::int64_t value);
   void setRect(Rect r);
+  // Moves and sizes a control while the window is open (0: the window).
+  void setAt(int feq, Rect r);
+  // A control's font (name, size, weight, colour); 700 is bold. A tab's
+  // font is its caption's.
+  void setFont(int feq, FontSpec f);
+  // A sheet in wizard style shows no tab headers: the user cannot turn its
+  // pages, the procedure does (selectTab).
+  void setWizard(int sheetFeq, bool on);
+  // Makes the `n`th tab (1-based) of a sheet the current one, as the user
+  // choosing it would, without the events.
+  void selectTab(int sheetFeq, int n);
+  // An image control's picture (a file, "~name.png" of the icon table);
+  // imageSize gives its natural size in pixels (false: no picture).
+  void setImage(int feq, std::string file);
+  bool imageSize(int feq, int& width, int& height) const;
+  // ALL CAPS, Capitalized words or as typed; switchable while open.
+  void setLetterCase(int feq, LetterCase c);
+  void setPassword(int feq, bool on);
+  // The smallest size the user may give the window, in its units.
+  void setMinSize(int width, int height);
+  // A key that acts as another for the rest of the window's life
+  // (setKeyAlias(Key::Enter, Key::Tab)); 0 as `actsAs` removes it.
+  void setKeyAlias(int key, int actsAs);
+  int keyAlias(int key) const;
+  // A list's columns (and group headings) set while the window is open.
+  void setColumns(int feq, std::vector<ListColumn> columns, std::vector<std::string> groups = {});
+  // A list's column layout as text (widths and order; our own form, at most
+  // 800 characters), the layout as designed in the resource, and restoring
+  // one: false (nothing changed) when the text is not a layout of this list.
+  std::string listFormat(int feq) const;
+  std::string designedListFormat(int feq) const;
+  bool setListFormat(int feq, std::string_view text);
   void alert(int key, int feq = 0);  // ALERT on a control, or the window
   // Drop ids (comma-separated; "~FILE" for files from the desktop) of a
   // control, or of the window with feq 0. Windows change them at run time.
@@ -144,12 +190,20 @@ class Window {
   void userPressed(int feq);
   void userChecked(int feq, bool on);
   void userChoseRadio(int radioFeq);
-  void userChoseRow(int feq, int row, bool doubleClick = false);
+  // `column`: the list column clicked (mouseColumn()), 0 when not known.
+  void userChoseRow(int feq, int row, bool doubleClick = false, int column = 0);
+  // A spin box turned by `steps` (negative: down): NewSelection.
+  void userSpun(int feq, int steps);
+  // A combo's or drop list's list opened: DroppedDown.
+  void userDroppedDown(int feq);
   void userChoseTab(int tabFeq);
   void userKey(int feq, int key);
   // Delivered to the control when it accepts the drag id, else to the window
   // when it does; false (and no event) when neither accepts it.
   bool userDrop(int feq, const std::string& dragId, const std::string& text);
+  // Files from the desktop: dropText() has them joined by commas,
+  // dropFiles() one by one.
+  bool userDropFiles(int feq, const std::vector<std::string>& files);
   void userHeader(int feq, int column, int key);
   void userMouse(int feq, int event, int key, int column = 0);
   void userResized(Rect r);
@@ -164,6 +218,7 @@ class Window {
   void buildControl(const ResourceNode& n, int parent);
   void notify(int feq);
   void displayOne(Control& c);
+  bool takesInput(int feq) const;
   void updateOne(Control& c);
 
   ResourceNode def_;
@@ -178,6 +233,7 @@ class Window {
   std::deque<QueuedEvent> queue_;
   QueuedEvent cur_;
   std::vector<std::pair<std::string, FieldRef>> bindings_;
+  std::vector<std::pair<int, int>> aliases_;
 };
 
 }  // namespace ui

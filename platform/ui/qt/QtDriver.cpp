@@ -1,44 +1,34 @@
 #include "ui/qt/QtDriver.h"
 
-#include <QPointer>
-#include <QAbstractTableModel>
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTimer>
-#include <QTreeView>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <cmath>
 #include <map>
 #include <memory>
 
 #include "ui/ControlProps.h"
 #include "ui/Window.h"
+#include "ui/qt/QtIcons.h"
+#include "ui/qt/QtWindowData.h"
 
 namespace ui {
 
@@ -49,11 +39,57 @@ unsigned int qtRgbFromColorRef(long long c) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+namespace qtd {
 
 QColor colorOf(long long ref) { return ref < 0 ? QColor() : QColor::fromRgba(qtRgbFromColorRef(ref)); }
+
+WinData* dataOf(const Window& w) { return static_cast<WinData*>(w.driverData); }
+
+int feqOfWidget(WinData& d, QObject* o) {
+  for (QObject* p = o; p; p = p->parent())
+    for (auto& [f, wd] : d.widgets)
+      if (wd == p) return f;
+  return 0;
+}
+
+std::int64_t propOf(const Control& c, int prop) {
+  auto it = c.props.find(prop);
+  return it == c.props.end() ? -1 : it->second.toInt();
+}
+
+bool readPayload(const QMimeData* m, std::string& dragId, std::string& text) {
+  if (m->hasFormat(kRowMime)) {
+    QByteArray b = m->data(kRowMime);
+    int nul = b.indexOf('\0');
+    if (nul < 0) return false;
+    dragId = b.left(nul).toStdString();
+    text = b.mid(nul + 1).toStdString();
+    return true;
+  }
+  if (m->hasUrls()) {
+    dragId = "~FILE";
+    text.clear();
+    for (const auto& u : m->urls()) {
+      if (!u.isLocalFile()) continue;
+      if (!text.empty()) text += ',';
+      text += u.toLocalFile().toStdString();
+    }
+    return !text.empty();
+  }
+  return false;
+}
+
+bool deliverDrop(Window& w, int feq, const QMimeData* m) {
+  std::string id, text;
+  if (!readPayload(m, id, text)) return false;
+  if (id != "~FILE") return w.userDrop(feq, id, text);
+  std::vector<std::string> files;
+  for (const auto& u : m->urls())
+    if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
+  return w.userDropFiles(feq, files);
+}
+
+namespace {
 
 // Qt key and modifiers as the runtime's key code; 0 for keys it has no code for.
 int keyCode(const QKeyEvent* e) {
@@ -106,151 +142,6 @@ int keyCode(const QKeyEvent* e) {
   return code;
 }
 
-struct WinData;
-
-std::int64_t propOf(const Control& c, int prop) {
-  auto it = c.props.find(prop);
-  return it == c.props.end() ? -1 : it->second.toInt();
-}
-
-// The rows of a list control as a table model (pages fetched on demand).
-class ListModel : public QAbstractTableModel {
- public:
-  ListModel(Control& c, WinData& d) : c_(&c), d_(d) {}
-  int rowCount(const QModelIndex& p) const override { return p.isValid() || !c_ || !c_->source ? 0 : c_->source->rowCount(); }
-  int columnCount(const QModelIndex& p) const override {
-    return p.isValid() || !c_ ? 0 : std::max(1, static_cast<int>(c_->columns.size()));
-  }
-  QVariant data(const QModelIndex& i, int role) const override {
-    if (!c_ || !c_->source || !i.isValid()) return {};
-    int row = i.row() + 1, col = i.column() + 1;
-    const ListColumn* lc = col <= static_cast<int>(c_->columns.size()) ? &c_->columns[static_cast<std::size_t>(col - 1)] : nullptr;
-    switch (role) {
-      case Qt::DisplayRole: {
-        if (lc && lc->icon && lc->use.empty()) return {};
-        return qs(c_->source->cell(row, col)).trimmed();
-      }
-      case Qt::ForegroundRole: {
-        auto s = c_->source->style(row, col);
-        return s.fg >= 0 ? QVariant(colorOf(s.fg)) : QVariant();
-      }
-      case Qt::BackgroundRole: {
-        auto s = c_->source->style(row, col);
-        if (s.bg < 0 && propOf(*c_, Prop::SortColumn) == col) s.bg = propOf(*c_, Prop::SortCellBack);
-        return s.bg >= 0 ? QVariant(colorOf(s.bg)) : QVariant();
-      }
-      case Qt::TextAlignmentRole:
-        if (lc && (lc->align == "right" || lc->align == "decimal")) return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (lc && lc->align == "center") return int(Qt::AlignCenter);
-        return {};
-      case Qt::ToolTipRole: {
-        auto s = c_->source->style(row, col);
-        if (s.icon > 0 && s.icon <= static_cast<int>(c_->icons.size())) return qs(c_->icons[static_cast<std::size_t>(s.icon - 1)]);
-        return {};
-      }
-      default:
-        return {};
-    }
-  }
-  QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (!c_ || o != Qt::Horizontal || section >= static_cast<int>(c_->columns.size())) return {};
-    if (role == Qt::DisplayRole) return qs(c_->columns[static_cast<std::size_t>(section)].header);
-    if (role == Qt::BackgroundRole && propOf(*c_, Prop::SortColumn) == section + 1 &&
-        propOf(*c_, Prop::SortHeaderBack) >= 0)
-      return colorOf(propOf(*c_, Prop::SortHeaderBack));
-    return {};
-  }
-  bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && c_ && c_->source && c_->source->canFetchMore(); }
-  void fetchMore(const QModelIndex& p) override {
-    if (p.isValid() || !c_ || !c_->source) return;
-    int before = c_->source->rowCount();
-    c_->source->fetchMore();
-    int after = c_->source->rowCount();
-    if (after > before) {
-      beginInsertRows({}, before, after - 1);
-      endInsertRows();
-    }
-  }
-  void reset() {
-    beginResetModel();
-    endResetModel();
-  }
-  // The window's controls go with it; the view may still ask until Qt
-  // deletes it.
-  void detach() {
-    beginResetModel();
-    c_ = nullptr;
-    endResetModel();
-  }
-
-  // Rows travel between lists under the source's drag id; files from the
-  // desktop under "~FILE". The window model decides who accepts what.
-  Qt::ItemFlags flags(const QModelIndex& i) const override {
-    Qt::ItemFlags f = QAbstractTableModel::flags(i);
-    if (i.isValid() && c_ && !c_->dragId.empty()) f |= Qt::ItemIsDragEnabled;
-    return f | Qt::ItemIsDropEnabled;
-  }
-  QStringList mimeTypes() const override { return {QString(kRowMime), QStringLiteral("text/uri-list")}; }
-  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
-  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  bool canDropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) const override;
-  bool dropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) override;
-
-  static constexpr const char* kRowMime = "application/x-tallyra-list-row";
-
- private:
-  Control* c_;
-  WinData& d_;
-};
-
-// The dragged row as "drag id" NUL "row number".
-QByteArray rowPayload(const std::string& dragId, int row) {
-  return QByteArray::fromStdString(dragId) + '\0' + QByteArray::number(row);
-}
-
-bool readPayload(const QMimeData* m, std::string& dragId, std::string& text) {
-  if (m->hasFormat(ListModel::kRowMime)) {
-    QByteArray b = m->data(ListModel::kRowMime);
-    int nul = b.indexOf('\0');
-    if (nul < 0) return false;
-    dragId = b.left(nul).toStdString();
-    text = b.mid(nul + 1).toStdString();
-    return true;
-  }
-  if (m->hasUrls()) {
-    dragId = "~FILE";
-    text.clear();
-    for (const auto& u : m->urls()) {
-      if (!u.isLocalFile()) continue;
-      if (!text.empty()) text += ',';
-      text += u.toLocalFile().toStdString();
-    }
-    return !text.empty();
-  }
-  return false;
-}
-
-class Dialog;
-
-class KeyFilter;
-
-struct WinData {
-  Window* win = nullptr;
-  Dialog* dlg = nullptr;
-  KeyFilter* filter = nullptr;
-  std::map<int, QWidget*> widgets;
-  std::map<int, QWidget*> pages;  // tab feq → its page
-  std::map<int, std::unique_ptr<ListModel>> models;
-  QTimer* timer = nullptr;
-  QStatusBar* status = nullptr;
-  bool syncing = false;
-  double sx = 1.75, sy = 1.9;
-  std::map<int, std::vector<int>> widths;  // list columns' widths as last given to Qt
-  Rect placed;  // the window's rectangle as last given to Qt
-  int statusH = 0;
-};
-
 // Pixels per dialog unit of a font: a quarter of its average character width,
 // an eighth of its height.
 void unitScale(const QFont& font, double& sx, double& sy) {
@@ -258,6 +149,38 @@ void unitScale(const QFont& font, double& sx, double& sy) {
   sx = std::max(1.2, fm.averageCharWidth() / 4.0);
   sy = std::max(1.2, fm.height() / 8.0);
 }
+
+bool windowAlerted(const Window& w, const Control* c, int code) {
+  return (c && c->alerted(code)) || std::find(w.alerts.begin(), w.alerts.end(), code) != w.alerts.end();
+}
+
+int mouseCode(const QMouseEvent* me) {
+  int code = me->button() == Qt::RightButton ? Key::MouseRight
+             : me->button() == Qt::MiddleButton ? Key::MouseCenter
+             : me->type() == QEvent::MouseButtonDblClick ? Key::MouseLeft2
+                                                           : Key::MouseLeft;
+  auto m = me->modifiers();
+  if (m & Qt::ShiftModifier) code |= Key::Shift;
+  if (m & Qt::ControlModifier) code |= Key::Ctrl;
+  if (m & Qt::AltModifier) code |= Key::Alt;
+  return code;
+}
+
+// Kinds whose value a mouse click or a key changes: read-only ones take none.
+bool changedByClicks(const Window& w, const Control& c) {
+  switch (c.kind) {
+    case Kind::Check: case Kind::Combo: case Kind::DropList: case Kind::Spin:
+      return c.readOnly;
+    case Kind::Radio: {
+      const Control* opt = w.control(c.parent);
+      return c.readOnly || (opt && opt->readOnly);
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 class Dialog : public QDialog {
  public:
@@ -300,42 +223,13 @@ class Dialog : public QDialog {
   }
   void dropEvent(QDropEvent* e) override {
     std::string id, text;
-    if (d_.win && readPayload(e->mimeData(), id, text) && d_.win->userDrop(0, id, text)) e->acceptProposedAction();
+    if (d_.win && deliverDrop(*d_.win, 0, e->mimeData())) e->acceptProposedAction();
   }
 };
 
-QMimeData* ListModel::mimeData(const QModelIndexList& indexes) const {
-  if (!c_ || indexes.isEmpty() || c_->dragId.empty()) return nullptr;
-  auto* m = new QMimeData;
-  m->setData(kRowMime, rowPayload(c_->dragId, indexes.first().row() + 1));
-  return m;
-}
-
-bool ListModel::canDropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) const {
-  std::string id, text;
-  return c_ && d_.win && readPayload(m, id, text) && (d_.win->acceptsDrop(c_->feq, id) || d_.win->acceptsDrop(0, id));
-}
-
-bool ListModel::dropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) {
-  std::string id, text;
-  if (!c_ || !d_.win || !readPayload(m, id, text)) return false;
-  d_.win->userDrop(c_->feq, id, text);
-  return false;  // the source keeps its row: the procedure moves it if it wants to
-}
-
-// The widget shows the screen text without its padding: only a real edit
-// differs from it.
-bool edited(const QString& text, const Control& c) { return text != qs(c.screen).trimmed(); }
-
-WinData* dataOf(const Window& w) { return static_cast<WinData*>(w.driverData); }
-
-int feqOfWidget(WinData& d, QObject* o) {
-  for (QObject* p = o; p; p = p->parent())
-    for (auto& [f, wd] : d.widgets)
-      if (wd == p) return f;
-  return 0;
-}
-
+// Keys and clicks that belong to the window model before the widget sees
+// them: alerted keys, button keys, Esc, Enter and function keys, alerted
+// clicks; and the clicks and keys that would change a read-only control.
 class KeyFilter : public QObject {
  public:
   explicit KeyFilter(WinData& d) : QObject(d.dlg), d_(d) {}
@@ -343,37 +237,41 @@ class KeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (!d_.win || !d_.win->isOpen()) return false;
-    if (e->type() == QEvent::KeyPress) {
-      auto* ke = static_cast<QKeyEvent*>(e);
-      int code = keyCode(ke);
-      if (!code) return false;
-      int f = feqOfWidget(d_, o);
-      Control* c = d_.win->control(f);
-      bool alerted = (c && c->alerted(code)) ||
-                     std::find(d_.win->alerts.begin(), d_.win->alerts.end(), code) != d_.win->alerts.end();
-      bool buttonKey = false;
-      for (const auto& b : d_.win->controls())
-        if (b.kind == Kind::Button && b.key == code) buttonKey = true;
-      bool multiline = c && c->kind == Kind::Text;
-      if (alerted || buttonKey || code == Key::Esc || (code == Key::Enter && !multiline) ||
-          (code >= Key::F1 && code <= Key::F12)) {
-        flush(o);
-        d_.win->userKey(f, code);
-        return true;
-      }
-      return false;
-    }
-    if (e->type() == QEvent::MouseButtonPress) {
-      auto* me = static_cast<QMouseEvent*>(e);
-      if (me->button() == Qt::RightButton) {
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        int code = keyCode(ke);
+        if (!code) return false;
         int f = feqOfWidget(d_, o);
         Control* c = d_.win->control(f);
-        bool alerted = (c && c->alerted(Key::MouseRight)) ||
-                       std::find(d_.win->alerts.begin(), d_.win->alerts.end(), Key::MouseRight) != d_.win->alerts.end();
-        if (alerted) {
+        if (d_.win->keyAlias(code) != code) {  // the model applies the alias
+          flush(f);
+          d_.win->userKey(f, code);
+          return true;
+        }
+        bool buttonKey = false;
+        for (const auto& b : d_.win->controls())
+          if (b.kind == Kind::Button && b.key == code) buttonKey = true;
+        const bool multiline = c && c->kind == Kind::Text && propOf(*c, Prop::TextEnterTabs) <= 0;
+        if (windowAlerted(*d_.win, c, code) || buttonKey || code == Key::Esc || (code == Key::Enter && !multiline) ||
+            (code >= Key::F1 && code <= Key::F12)) {
+          flush(f);
+          d_.win->userKey(f, code);
+          return true;
+        }
+        const int bare = code & ~(Key::Shift | Key::Ctrl | Key::Alt);
+        return c && changedByClicks(*d_.win, *c) && bare != Key::Tab;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        int f = feqOfWidget(d_, o);
+        Control* c = d_.win->control(f);
+        const int code = mouseCode(me);
+        if (code != Key::MouseLeft && code != Key::MouseLeft2 && windowAlerted(*d_.win, c, code)) {
           if (auto* le = qobject_cast<QLineEdit*>(o); le && c) {
             // the field's text, selection and focus as the click finds them
-            flush(o);
+            flush(f);
             const bool sel = le->hasSelectedText();
             const int start = (sel ? le->selectionStart() : le->cursorPosition()) + 1;
             c->props[Prop::SelStart] = rt::Value(static_cast<std::int64_t>(start));
@@ -381,22 +279,25 @@ class KeyFilter : public QObject {
                 rt::Value(static_cast<std::int64_t>(sel ? start + le->selectedText().size() - 1 : 0));
             if (d_.win->focus() != f) d_.win->select(f);
           }
-          d_.win->userKey(f, Key::MouseRight);
+          d_.win->userKey(f, code);
           return true;
         }
+        return c && changedByClicks(*d_.win, *c);
       }
+      case QEvent::MouseButtonRelease:
+      case QEvent::Wheel: {
+        Control* c = d_.win->control(feqOfWidget(d_, o));
+        return c && changedByClicks(*d_.win, *c);
+      }
+      default:
+        return false;
     }
-    return false;
   }
 
  private:
-  // An entry being typed in is accepted before a key acts on the window.
-  void flush(QObject* o) {
-    if (auto* le = qobject_cast<QLineEdit*>(o)) {
-      int f = feqOfWidget(d_, o);
-      Control* c = d_.win->control(f);
-      if (c && edited(le->text(), *c) && !c->readOnly) d_.win->userTyped(f, le->text().toStdString());
-    }
+  // A field being typed in is accepted before a key acts on the window.
+  void flush(int f) {
+    if (QWidget* wd = d_.widgets.count(f) ? d_.widgets[f] : nullptr) flushField(d_, f, wd);
   }
   WinData& d_;
 };
@@ -411,302 +312,145 @@ Dialog::~Dialog() {
   delete &d_;
 }
 
-QString caption(const Control& c) {
-  if (!c.text.empty()) return qs(c.text);
-  if (!c.icon.empty()) {
-    std::string i = c.icon;
-    if (i.find("ookup") != std::string::npos) return "...";
-    if (i.find("alendar") != std::string::npos) return "Cal";
-    auto dot = i.find('.');
-    return qs(i.substr(0, dot == std::string::npos ? i.size() : dot)).remove('~');
+QRect placeOf(const WinData& d, const Control& c) {
+  Rect origin{0, 0, 0, 0};
+  if (const int t = d.win->tabOf(c.feq)) {
+    auto it = d.origins.find(t);
+    if (it != d.origins.end()) origin = it->second;
   }
-  return {};
+  return QRect(static_cast<int>((c.at.x - origin.x) * d.sx), static_cast<int>((c.at.y - origin.y) * d.sy),
+               std::max(4, static_cast<int>(c.at.w * d.sx)), std::max(2, static_cast<int>(c.at.h * d.sy)));
 }
 
-void sync(WinData& d, Control& c);
-void placeEditor(WinData& d, Control& c);
+namespace {
 
-// Widgets report input only while their window is open and not being synced;
-// a closed window's widgets live on until Qt deletes them.
-bool live(const WinData& d) { return !d.syncing && d.win && d.win->isOpen(); }
+// Hidden or disabled through the controls around it, up to its tab page
+// (the sheet hides and disables its pages itself).
+void reachOf(const Window& w, const Control& c, bool& visible, bool& enabled) {
+  visible = !c.hidden;
+  enabled = !c.disabled;
+  for (const Control* p = c.parent ? w.control(c.parent) : nullptr; p && p->kind != Kind::Tab;
+       p = p->parent ? w.control(p->parent) : nullptr) {
+    if (p->kind == Kind::List) continue;  // an editor over a cell
+    visible = visible && !p->hidden;
+    enabled = enabled && !p->disabled;
+  }
+}
+
+void applyFont(WinData& d, const Control& c, QWidget* wd) {
+  if (c.kind == Kind::Tab) return;  // a tab's font is its caption's (the sheet draws it)
+  if (c.font.name.empty() && c.font.size <= 0 && c.font.weight <= 0 && !wd->testAttribute(Qt::WA_SetFont)) return;
+  QFont f = d.dlg->font();
+  if (!c.font.name.empty()) f.setFamily(qs(c.font.name));
+  if (c.font.size > 0) f.setPointSize(c.font.size);
+  if (c.font.weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(c.font.weight / 1, 100, 900)));
+  if (wd->font() != f) wd->setFont(f);
+}
+
+void applyColours(const Control& c, QWidget* wd) {
+  const std::int64_t fg = c.fg >= 0 ? c.fg : c.font.color;
+  if (fg < 0 && c.bg < 0 && !wd->testAttribute(Qt::WA_SetPalette)) return;
+  QPalette p = QApplication::palette(wd);
+  if (fg >= 0) {
+    p.setColor(QPalette::WindowText, colorOf(fg));
+    p.setColor(QPalette::Text, colorOf(fg));
+    p.setColor(QPalette::ButtonText, colorOf(fg));
+  }
+  if (c.bg >= 0) {
+    p.setColor(QPalette::Base, colorOf(c.bg));
+    p.setColor(QPalette::Window, colorOf(c.bg));
+    p.setColor(QPalette::Button, colorOf(c.bg));
+  }
+  wd->setPalette(p);
+  wd->setAutoFillBackground(c.bg >= 0);
+}
+
+}  // namespace
+
+void syncControl(WinData& d, Control& c) {
+  QWidget* wd = d.widgets.count(c.feq) ? d.widgets[c.feq] : nullptr;
+  if (!wd) return;
+  const bool was = d.syncing;
+  d.syncing = true;
+  if (c.kind != Kind::Tab) {
+    bool visible = true, enabled = true;
+    reachOf(*d.win, c, visible, enabled);
+    wd->setVisible(visible);
+    wd->setEnabled(enabled);
+    // moved or sized by the procedure since Qt last had it
+    const Control* parent = d.win->control(c.parent);
+    const bool editor = parent && parent->kind == Kind::List;
+    auto placed = d.placedAt.find(c.feq);
+    if (!editor && placed != d.placedAt.end() &&
+        (placed->second.x != c.at.x || placed->second.y != c.at.y || placed->second.w != c.at.w ||
+         placed->second.h != c.at.h)) {
+      placed->second = c.at;
+      wd->setGeometry(placeOf(d, c));
+    }
+    applyColours(c, wd);
+    applyFont(d, c, wd);
+  }
+  switch (c.kind) {
+    case Kind::Entry: case Kind::Spin: case Kind::Text: case Kind::Combo: case Kind::DropList:
+    case Kind::String: case Kind::Prompt:
+      syncField(d, c, wd);
+      break;
+    case Kind::Button: case Kind::Check: case Kind::Option: case Kind::Radio: case Kind::Group:
+      syncButton(d, c, wd);
+      break;
+    case Kind::List:
+      syncList(d, c, wd);
+      break;
+    case Kind::Sheet: case Kind::Tab:
+      syncSheet(d, c, wd);
+      break;
+    default:
+      syncPicture(d, c, wd);
+      break;
+  }
+  d.syncing = was;
+}
+
+namespace {
 
 QWidget* makeWidget(WinData& d, Control& c, QWidget* parent) {
-  int f = c.feq;
   QWidget* wd = nullptr;
   switch (c.kind) {
-    case Kind::Entry:
-    case Kind::Spin: {
-      auto* le = new QLineEdit(parent);
-      QObject::connect(le, &QLineEdit::editingFinished, le, [&d, f, le] {
-        if (!live(d)) return;
-        Control* cc = d.win->control(f);
-        if (cc && !cc->removed && !cc->readOnly && edited(le->text(), *cc))
-          d.win->userTyped(f, le->text().toStdString());
-      });
-      wd = le;
+    case Kind::Entry: case Kind::Spin: case Kind::Text: case Kind::Combo: case Kind::DropList:
+    case Kind::String: case Kind::Prompt:
+      wd = makeField(d, c, parent);
       break;
-    }
-    case Kind::Text: {
-      auto* te = new QPlainTextEdit(parent);
-      wd = te;
+    case Kind::Button: case Kind::Check: case Kind::Option: case Kind::Radio: case Kind::Group:
+      wd = makeButton(d, c, parent);
       break;
-    }
-    case Kind::String:
-    case Kind::Prompt: {
-      auto* l = new QLabel(parent);
-      if (c.def && c.def->flag("center")) l->setAlignment(Qt::AlignCenter);
-      if (c.def && c.def->flag("right")) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      wd = l;
+    case Kind::List:
+      wd = makeList(d, c, parent);
       break;
-    }
-    case Kind::Button: {
-      auto* b = new QPushButton(caption(c), parent);
-      b->setAutoDefault(false);
-      QObject::connect(b, &QPushButton::clicked, b, [&d, f] {
-        if (live(d)) d.win->userPressed(f);
-      });
-      wd = b;
+    case Kind::Sheet:
+      wd = makeSheet(d, c, parent);
       break;
-    }
-    case Kind::Check: {
-      auto* cb = new QCheckBox(qs(c.text), parent);
-      QObject::connect(cb, &QCheckBox::clicked, cb, [&d, f](bool on) {
-        if (live(d)) d.win->userChecked(f, on);
-      });
-      wd = cb;
-      break;
-    }
-    case Kind::Option:
-    case Kind::Group: {
-      auto* g = new QGroupBox(qs(c.text), parent);
-      wd = g;
-      break;
-    }
-    case Kind::Radio: {
-      auto* r = new QRadioButton(qs(c.text), parent);
-      r->setAutoExclusive(false);
-      QObject::connect(r, &QRadioButton::clicked, r, [&d, f] {
-        if (live(d)) d.win->userChoseRadio(f);
-      });
-      wd = r;
-      break;
-    }
-    case Kind::Combo:
-    case Kind::DropList: {
-      auto* cb = new QComboBox(parent);
-      cb->setEditable(c.kind == Kind::Combo);
-      QObject::connect(cb, &QComboBox::activated, cb, [&d, f](int i) {
-        if (live(d)) d.win->userChoseRow(f, i + 1);
-      });
-      if (cb->lineEdit())
-        QObject::connect(cb->lineEdit(), &QLineEdit::editingFinished, cb, [&d, f, cb] {
-          Control* cc = live(d) ? d.win->control(f) : nullptr;
-          if (cc && edited(cb->currentText(), *cc))
-            d.win->userTyped(f, cb->currentText().toStdString());
-        });
-      wd = cb;
-      break;
-    }
-    case Kind::List: {
-      auto* tv = new QTreeView(parent);
-      tv->setRootIsDecorated(false);
-      tv->setUniformRowHeights(true);
-      tv->setAlternatingRowColors(false);
-      tv->setSelectionBehavior(QAbstractItemView::SelectRows);
-      tv->setSelectionMode(QAbstractItemView::SingleSelection);
-      tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-      auto model = std::make_unique<ListModel>(c, d);
-      tv->setDragEnabled(!c.dragId.empty());
-      tv->setAcceptDrops(true);
-      tv->setDropIndicatorShown(false);
-      tv->setDragDropMode(QAbstractItemView::DragDrop);
-      tv->setDefaultDropAction(Qt::CopyAction);
-      tv->setModel(model.get());
-      tv->header()->setSectionsClickable(true);
-      tv->header()->setStretchLastSection(true);
-      for (std::size_t i = 0; i < c.columns.size(); ++i) {
-        if (c.columns[i].width > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(c.columns[i].width * d.sx));
-        d.widths[f].push_back(c.columns[i].width);
-      }
-      // A double click on a divider is the window's when it alerted the
-      // double click (it sizes the column itself), else the view's own.
-      QObject::disconnect(tv->header(), SIGNAL(sectionHandleDoubleClicked(int)), tv, SLOT(resizeColumnToContents(int)));
-      QObject::connect(tv->header(), &QHeaderView::sectionHandleDoubleClicked, tv, [&d, f, tv](int section) {
-        Control* cc = live(d) ? d.win->control(f) : nullptr;
-        if (!cc || !cc->alerted(Key::MouseLeft2)) {
-          tv->resizeColumnToContents(section);
-          return;
-        }
-        cc->props[Prop::MouseDownZone] = rt::Value(std::int64_t{1});
-        cc->props[Prop::MouseDownColumn] = rt::Value(static_cast<std::int64_t>(section + 1));
-        d.win->userMouse(f, Event::AlertKey, Key::MouseLeft2, section + 1);
-      });
-      QObject::connect(tv->selectionModel(), &QItemSelectionModel::currentRowChanged, tv,
-                       [&d, f](const QModelIndex& cur, const QModelIndex&) {
-                         if (live(d) && cur.isValid()) d.win->userChoseRow(f, cur.row() + 1);
-                       });
-      QObject::connect(tv, &QTreeView::doubleClicked, tv, [&d, f](const QModelIndex& i) {
-        if (!live(d) || !i.isValid()) return;
-        if (Control* cc = d.win->control(f)) cc->props[Prop::MouseDownZone] = rt::Value(std::int64_t{0});
-        d.win->userChoseRow(f, i.row() + 1, true);
-      });
-      QObject::connect(tv->header(), &QHeaderView::sectionClicked, tv, [&d, f](int section) {
-        auto m = QApplication::keyboardModifiers();
-        int key = Key::MouseLeft | ((m & Qt::ShiftModifier) ? Key::Shift : 0) | ((m & Qt::ControlModifier) ? Key::Ctrl : 0);
-        if (live(d)) d.win->userHeader(f, section + 1, key);
-      });
-      d.models[f] = std::move(model);
-      wd = tv;
-      break;
-    }
-    case Kind::Sheet: {
-      auto* tw = new QTabWidget(parent);
-      QObject::connect(tw, &QTabWidget::currentChanged, tw, [&d, f](int index) {
-        if (!live(d)) return;
-        int i = 0;
-        for (int t : d.win->children(f))
-          if (d.win->control(t)->kind == Kind::Tab && i++ == index) d.win->userChoseTab(t);
-      });
-      wd = tw;
-      break;
-    }
-    case Kind::Progress: {
-      auto* p = new QProgressBar(parent);
-      p->setTextVisible(false);
-      wd = p;
-      break;
-    }
-    case Kind::Image: {
-      auto* l = new QLabel(parent);
-      l->setFrameShape(QFrame::StyledPanel);
-      wd = l;
-      break;
-    }
-    case Kind::Line: {
-      auto* fr = new QFrame(parent);
-      fr->setFrameShape(c.at.w >= c.at.h ? QFrame::HLine : QFrame::VLine);
-      wd = fr;
-      break;
-    }
-    case Kind::Panel:
-    case Kind::Box: {
-      auto* fr = new QFrame(parent);
-      fr->setFrameShape(QFrame::StyledPanel);
-      wd = fr;
-      break;
-    }
     default:
-      wd = new QWidget(parent);
+      wd = makePicture(d, c, parent);
       break;
   }
   if (!c.tip.empty()) wd->setToolTip(qs(c.tip));
   return wd;
 }
 
-// Where a control sits inside its Qt parent (tab pages have their own origin).
-QRect placeOf(WinData& d, const Control& c, const Rect& origin) {
-  return QRect(static_cast<int>((c.at.x - origin.x) * d.sx), static_cast<int>((c.at.y - origin.y) * d.sy),
-               std::max(4, static_cast<int>(c.at.w * d.sx)), std::max(2, static_cast<int>(c.at.h * d.sy)));
-}
-
-void sync(WinData& d, Control& c) {
-  QWidget* wd = d.widgets.count(c.feq) ? d.widgets[c.feq] : nullptr;
-  if (!wd) return;
-  d.syncing = true;
-  wd->setVisible(!c.hidden);
-  wd->setEnabled(!c.disabled);
-  if (c.fg >= 0 || c.bg >= 0) {
-    QPalette p = wd->palette();
-    if (c.fg >= 0) p.setColor(QPalette::WindowText, colorOf(c.fg)), p.setColor(QPalette::Text, colorOf(c.fg));
-    if (c.bg >= 0) p.setColor(QPalette::Base, colorOf(c.bg)), p.setColor(QPalette::Window, colorOf(c.bg));
-    wd->setPalette(p);
-    wd->setAutoFillBackground(c.bg >= 0);
-  }
-  switch (c.kind) {
-    case Kind::Entry:
-    case Kind::Spin: {
-      auto* le = static_cast<QLineEdit*>(wd);
-      QString t = qs(c.screen).trimmed();
-      if (le->text() != t) le->setText(t);
-      le->setReadOnly(c.readOnly);
+// A control and, for a container, every control inside it: hiding or
+// disabling a group reaches what it holds.
+void syncTree(WinData& d, int feq) {
+  Control* c = d.win->control(feq);
+  if (!c || c->removed) return;
+  syncControl(d, *c);
+  switch (c->kind) {
+    case Kind::Group: case Kind::Option: case Kind::Panel: case Kind::Sheet: case Kind::Tab: case Kind::Region:
+    case Kind::Box:
+      for (int ch : d.win->children(feq)) syncTree(d, ch);
       break;
-    }
-    case Kind::Text: {
-      auto* te = static_cast<QPlainTextEdit*>(wd);
-      if (te->toPlainText().toStdString() != c.screen) te->setPlainText(qs(c.screen));
-      te->setReadOnly(c.readOnly);
-      break;
-    }
-    case Kind::String:
-      static_cast<QLabel*>(wd)->setText(qs(c.screen.empty() ? c.text : c.screen).trimmed());
-      break;
-    case Kind::Prompt:
-      static_cast<QLabel*>(wd)->setText(qs(c.text).replace('|', '\n'));
-      break;
-    case Kind::Button:
-      static_cast<QPushButton*>(wd)->setText(caption(c));
-      break;
-    case Kind::Check:
-      static_cast<QCheckBox*>(wd)->setText(qs(c.text));
-      static_cast<QCheckBox*>(wd)->setChecked(c.selected != 0);
-      break;
-    case Kind::Option: {
-      int i = 0;
-      for (int r : d.win->children(c.feq)) {
-        Control* rc = d.win->control(r);
-        if (rc->kind != Kind::Radio) continue;
-        ++i;
-        if (d.widgets.count(r)) static_cast<QRadioButton*>(d.widgets[r])->setChecked(i == c.selected);
-      }
-      static_cast<QGroupBox*>(wd)->setTitle(qs(c.text));
-      break;
-    }
-    case Kind::Group:
-      static_cast<QGroupBox*>(wd)->setTitle(qs(c.text));
-      break;
-    case Kind::Combo:
-    case Kind::DropList: {
-      auto* cb = static_cast<QComboBox*>(wd);
-      cb->clear();
-      if (c.source)
-        for (int r = 1; r <= c.source->rowCount(); ++r) cb->addItem(qs(c.source->cell(r, 1)).trimmed());
-      int idx = cb->findText(qs(c.screen).trimmed());
-      if (idx >= 0) cb->setCurrentIndex(idx);
-      else if (cb->isEditable()) cb->setEditText(qs(c.screen).trimmed());
-      else if (c.selected > 0) cb->setCurrentIndex(c.selected - 1);
-      break;
-    }
-    case Kind::List: {
-      auto* tv = static_cast<QTreeView*>(wd);
-      d.models[c.feq]->reset();
-      auto& given = d.widths[c.feq];
-      given.resize(c.columns.size(), 0);
-      for (std::size_t i = 0; i < c.columns.size(); ++i)
-        if (c.columns[i].width != given[i]) {
-          given[i] = c.columns[i].width;
-          if (given[i] > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(given[i] * d.sx));
-        }
-      if (c.selected > 0) tv->setCurrentIndex(d.models[c.feq]->index(c.selected - 1, 0));
-      for (int ch : d.win->children(c.feq)) placeEditor(d, *d.win->control(ch));
-      break;
-    }
-    case Kind::Sheet: {
-      auto* tw = static_cast<QTabWidget*>(wd);
-      if (c.selected > 0 && c.selected <= tw->count()) tw->setCurrentIndex(c.selected - 1);
-      break;
-    }
-    case Kind::Tab:
-      break;
-    case Kind::Progress: {
-      auto* p = static_cast<QProgressBar*>(wd);
-      p->setRange(static_cast<int>(c.rangeLow), static_cast<int>(c.rangeHigh));
-      p->setValue(static_cast<int>(c.progress));
-      break;
-    }
     default:
       break;
   }
-  d.syncing = false;
 }
 
 // Moves and sizes the dialog when the model's rectangle changed since Qt last
@@ -726,22 +470,22 @@ void placeWindow(WinData& d) {
   d.syncing = false;
 }
 
-// An in-place editor sits over its cell of the list's view.
-void placeEditor(WinData& d, Control& c) {
-  Control* list = d.win->control(c.parent);
-  QWidget* wd = d.widgets.count(c.feq) ? d.widgets[c.feq] : nullptr;
-  if (!list || list->kind != Kind::List || !wd || !d.widgets.count(list->feq)) return;
-  auto* tv = static_cast<QTreeView*>(d.widgets[list->feq]);
-  QRect r = tv->visualRect(d.models[list->feq]->index(c.cellRow - 1, c.cellColumn - 1));
-  if (r.isValid()) wd->setGeometry(r);
-}
-
 // The key filter sees the widget's input and that of the widgets it is made of
 // (a combo box's line edit, a view's viewport).
 void filterKeys(QWidget* wd, KeyFilter* filter) {
   wd->installEventFilter(filter);
   for (QObject* ch : wd->children())
     if (ch->isWidgetType()) ch->installEventFilter(filter);
+}
+
+// The Qt parent of a control: the window, the page of its tab, or the
+// viewport of the list an editor sits over.
+QWidget* qtParentOf(WinData& d, const Control& c) {
+  Control* parent = d.win->control(c.parent);
+  if (parent && parent->kind == Kind::List && d.widgets.count(parent->feq))
+    return listViewport(d.widgets[parent->feq]);
+  if (const int t = d.win->tabOf(c.feq); t && d.pages.count(t)) return d.pages[t];
+  return d.dlg;
 }
 
 // A control made while the window is open: its widget, or its end.
@@ -751,6 +495,7 @@ void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
     if (it == d.widgets.end()) return;
     QWidget* wd = it->second;
     d.widgets.erase(it);
+    d.placedAt.erase(c.feq);
     QObject::disconnect(wd, nullptr, nullptr, nullptr);
     wd->hide();
     wd->deleteLater();
@@ -758,23 +503,14 @@ void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
   }
   if (it != d.widgets.end()) return;
   Control* parent = d.win->control(c.parent);
-  QWidget* pw = d.dlg;
-  if (parent && d.widgets.count(parent->feq)) {
-    pw = d.widgets[parent->feq];
-    if (parent->kind == Kind::List) pw = static_cast<QTreeView*>(pw)->viewport();
-  }
-  QWidget* wd = makeWidget(d, c, pw);
+  QWidget* wd = makeWidget(d, c, qtParentOf(d, c));
   d.widgets[c.feq] = wd;
   if (parent && parent->kind == Kind::List) {
-    placeEditor(d, c);
-    // the editor follows its cell when the list scrolls
-    auto* tv = static_cast<QTreeView*>(d.widgets[parent->feq]);
-    int f = c.feq;
-    QObject::connect(tv->verticalScrollBar(), &QScrollBar::valueChanged, wd, [&d, f] {
-      if (Control* e = d.win ? d.win->control(f) : nullptr; e && !e->removed) placeEditor(d, *e);
-    });
-  } else
-    wd->setGeometry(placeOf(d, c, Rect{}));
+    followCell(d, c, wd);
+  } else {
+    wd->setGeometry(placeOf(d, c));
+    d.placedAt[c.feq] = c.at;
+  }
   filterKeys(wd, filter);
   wd->show();
 }
@@ -782,6 +518,7 @@ void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
 void syncWindow(WinData& d) {
   Window& w = *d.win;
   d.dlg->setWindowTitle(qs(w.title));
+  d.dlg->setMinimumSize(static_cast<int>(w.minWidth * d.sx), static_cast<int>(w.minHeight * d.sy) + d.statusH);
   placeWindow(d);
   if (d.timer) {
     if (w.timer() > 0) {
@@ -796,6 +533,9 @@ void syncWindow(WinData& d) {
 }
 
 }  // namespace
+}  // namespace qtd
+
+using namespace qtd;
 
 QtDriver::QtDriver() {
   previous_ = &Driver::current();
@@ -818,30 +558,20 @@ void QtDriver::opened(Window& w) {
   d->dlg->setFont(font);
   unitScale(font, d->sx, d->sy);
   d->dlg->setAcceptDrops(true);  // the window model refuses what it does not accept
+  if (!w.icon.empty()) {
+    const QIcon icon = iconFor(w.icon);
+    if (!icon.isNull()) d->dlg->setWindowIcon(icon);
+  }
 
   // controls: their Qt parent is the window, or the page of their tab
-  std::map<int, Rect> origin;  // per tab page, in units
   for (auto& c : w.controls()) {
-    QWidget* parent = d->dlg;
-    Rect org{0, 0, 0, 0};
-    for (int p = c.parent; p; p = w.control(p)->parent)
-      if (w.control(p)->kind == Kind::Tab) {
-        parent = d->pages[p];
-        org = origin[p];
-        break;
-      }
     if (c.kind == Kind::Tab) {
-      Control* sheet = w.control(c.parent);
-      auto* page = new QWidget;
-      if (sheet && d->widgets.count(sheet->feq))
-        static_cast<QTabWidget*>(d->widgets[sheet->feq])->addTab(page, qs(c.text));
-      d->pages[c.feq] = page;
-      d->widgets[c.feq] = page;
-      origin[c.feq] = Rect{sheet ? sheet->at.x + 2 : 0, sheet ? sheet->at.y + 14 : 0, 0, 0};
+      d->widgets[c.feq] = makeTab(*d, c);
       continue;
     }
-    QWidget* wd = makeWidget(*d, c, parent);
-    wd->setGeometry(placeOf(*d, c, org));
+    QWidget* wd = makeWidget(*d, c, qtParentOf(*d, c));
+    wd->setGeometry(placeOf(*d, c));
+    d->placedAt[c.feq] = c.at;
     d->widgets[c.feq] = wd;
   }
   // a prompt sits level with its field (the layout's offset is for text drawn
@@ -878,7 +608,7 @@ void QtDriver::opened(Window& w) {
   QObject::connect(d->timer, &QTimer::timeout, d->dlg, [d] {
     if (d->win && d->win->isOpen() && d->win->pending() == 0) d->win->post(Event::Timer);
   });
-  for (auto& c : w.controls()) sync(*d, c);
+  for (auto& c : w.controls()) syncControl(*d, c);
   syncWindow(*d);
   d->dlg->setModal(true);
   d->dlg->show();
@@ -889,7 +619,7 @@ void QtDriver::closed(Window& w) {
   WinData* d = dataOf(w);
   if (!d) return;
   d->win = nullptr;
-  for (auto& [f, m] : d->models) m->detach();
+  detachModels(*d);
   d->timer->stop();
   d->dlg->hide();
   d->dlg->deleteLater();
@@ -905,7 +635,7 @@ void QtDriver::changed(Window& w, int feq) {
   }
   if (Control* c = w.control(feq)) {
     if (c->created) createOrRemove(*d, *c, d->filter);
-    if (!c->removed) sync(*d, *c);
+    if (!c->removed) syncTree(*d, feq);
     if (c->created && !c->removed) placeEditor(*d, *c);
   }
 }
@@ -952,6 +682,7 @@ int QtDriver::popup(const std::vector<PopupItem>& items) {
       continue;
     }
     QAction* a = menu.addAction(qs(it.text));
+    if (!it.icon.empty()) a->setIcon(iconFor(it.icon));
     a->setEnabled(it.enabled);
     a->setCheckable(it.checked);
     a->setChecked(it.checked);

@@ -224,6 +224,7 @@ TEST_F(WindowManagerTest, ViewOnlyMakesFieldsReadOnlyAndSavesNothing) {
   s.window("Update Thing")
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?THG:NAME")->readOnly); })
       .type("?THG:NAME", "Changed")
+      .refused()
       .press("?OK");
   ui::HeadlessDriver d(s);
   runUpdate(table, ViewRecord);

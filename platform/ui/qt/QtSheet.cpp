@@ -1,0 +1,119 @@
+// Sheets and their tabs: one page shown at a time, hidden and disabled tabs,
+// captions and bold captions changed at run time, and the wizard style (no
+// tab headers; the procedure turns the pages).
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "ui/qt/QtWindowData.h"
+
+namespace ui::qtd {
+
+namespace {
+
+// A tab bar whose captions may each be bold.
+class TabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+  void setBold(int index, bool bold) {
+    if (index < 0) return;
+    if (static_cast<int>(bold_.size()) <= index) bold_.resize(static_cast<std::size_t>(index) + 1, false);
+    if (bold_[static_cast<std::size_t>(index)] == bold) return;
+    bold_[static_cast<std::size_t>(index)] = bold;
+    // the bar measures its tabs again
+    setTabText(index, tabText(index));
+    update();
+  }
+  bool bold(int index) const {
+    return index >= 0 && index < static_cast<int>(bold_.size()) && bold_[static_cast<std::size_t>(index)];
+  }
+
+ protected:
+  QSize tabSizeHint(int index) const override {
+    QSize s = QTabBar::tabSizeHint(index);
+    if (bold(index)) {
+      QFont b = font();
+      b.setBold(true);
+      s.rwidth() += QFontMetrics(b).horizontalAdvance(tabText(index)) - fontMetrics().horizontalAdvance(tabText(index));
+    }
+    return s;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    for (int i = 0; i < count(); ++i) {
+      if (!isTabVisible(i)) continue;
+      QStyleOptionTab opt;
+      initStyleOption(&opt, i);
+      p.drawControl(QStyle::CE_TabBarTabShape, opt);
+      QFont f = font();
+      f.setBold(bold(i));
+      p.setFont(f);
+      p.drawControl(QStyle::CE_TabBarTabLabel, opt);
+    }
+  }
+
+ private:
+  std::vector<bool> bold_;
+};
+
+class Sheet : public QTabWidget {
+ public:
+  explicit Sheet(QWidget* parent) : QTabWidget(parent) { setTabBar(new TabBar(this)); }
+  TabBar* bar() const { return static_cast<TabBar*>(tabBar()); }
+};
+
+}  // namespace
+
+QWidget* makeSheet(WinData& d, Control& c, QWidget* parent) {
+  const int f = c.feq;
+  auto* tw = new Sheet(parent);
+  QObject::connect(tw, &QTabWidget::currentChanged, tw, [&d, f](int index) {
+    if (!live(d)) return;
+    int i = 0;
+    for (int t : d.win->children(f))
+      if (d.win->control(t)->kind == Kind::Tab && i++ == index) d.win->userChoseTab(t);
+    // the model may refuse the turn (a wizard's pages are turned by the
+    // procedure): the sheet shows what the model holds
+    if (Control* s = d.win->control(f); s && s->selected != index + 1) syncControl(d, *s);
+  });
+  return tw;
+}
+
+QWidget* makeTab(WinData& d, Control& c) {
+  Control* sheet = d.win->control(c.parent);
+  auto* page = new QWidget;
+  if (sheet && d.widgets.count(sheet->feq))
+    static_cast<QTabWidget*>(d.widgets[sheet->feq])->addTab(page, qs(c.text));
+  d.pages[c.feq] = page;
+  // a page's own corner, in the window's units: its controls are placed
+  // from there
+  d.origins[c.feq] = Rect{sheet ? sheet->at.x + 2 : 0, sheet ? sheet->at.y + 14 : 0, 0, 0};
+  return page;
+}
+
+void syncSheet(WinData& d, Control& c, QWidget* wd) {
+  if (c.kind == Kind::Sheet) {
+    auto* tw = static_cast<Sheet*>(wd);
+    tw->tabBar()->setVisible(!c.wizard);
+    tw->setDocumentMode(c.wizard);
+    if (c.selected > 0 && c.selected <= tw->count() && tw->currentIndex() != c.selected - 1)
+      tw->setCurrentIndex(c.selected - 1);
+    return;
+  }
+  // a tab: its header in the sheet's bar; its page is shown by the sheet
+  Control* sheet = d.win->control(c.parent);
+  if (!sheet || !d.widgets.count(sheet->feq)) return;
+  auto* tw = static_cast<Sheet*>(d.widgets[sheet->feq]);
+  const int index = d.win->tabNumber(c.feq) - 1;
+  if (index < 0 || index >= tw->count()) return;
+  if (tw->tabText(index) != qs(c.text)) tw->setTabText(index, qs(c.text));
+  tw->setTabVisible(index, !c.hidden);
+  tw->setTabEnabled(index, !c.disabled);
+  tw->bar()->setBold(index, c.font.weight >= 600);
+  if (c.fg >= 0) tw->tabBar()->setTabTextColor(index, colorOf(c.fg));
+  if (sheet->selected > 0 && sheet->selected <= tw->count() && tw->currentIndex() != sheet->selected - 1)
+    tw->setCurrentIndex(sheet->selected - 1);
+}
+
+}  // namespace ui::qtd

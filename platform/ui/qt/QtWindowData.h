@@ -1,0 +1,100 @@
+#pragma once
+// What the Qt driver keeps for one open window, and the pieces each control
+// kind's file provides. A kind's file holds its widget (make…), how the
+// widget follows the model (sync…) and how the user's acts go back to the
+// model (the widget's signals, connected in make…). QtDriver.cpp keeps what
+// every kind shares: visibility and enabling through the enclosing controls,
+// colours, fonts, geometry, keys and the window itself.
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Window.h"
+
+class QDialog;
+class QObject;
+class QStatusBar;
+class QTimer;
+class QWidget;
+class QMimeData;
+
+namespace ui::qtd {
+
+class Dialog;
+class KeyFilter;
+class ListModel;
+
+struct WinData {
+  Window* win = nullptr;
+  Dialog* dlg = nullptr;
+  KeyFilter* filter = nullptr;
+  std::map<int, QWidget*> widgets;
+  std::map<int, QWidget*> pages;  // tab feq → its page
+  std::map<int, std::unique_ptr<ListModel>> models;
+  std::map<int, Rect> origins;    // tab feq → its page's corner, in units
+  std::map<int, Rect> placedAt;   // control → the rectangle last given to Qt
+  QTimer* timer = nullptr;
+  QStatusBar* status = nullptr;
+  bool syncing = false;
+  double sx = 1.75, sy = 1.9;
+  std::map<int, std::vector<int>> widths;  // list columns' widths as last given to Qt
+  Rect placed;  // the window's rectangle as last given to Qt
+  int statusH = 0;
+  WinData();
+  ~WinData();
+};
+
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+QColor colorOf(long long ref);
+// Widgets report input only while their window is open and not being synced;
+// a closed window's widgets live on until Qt deletes them.
+inline bool live(const WinData& d) { return !d.syncing && d.win && d.win->isOpen(); }
+// The widget shows the screen text without its padding: only a real edit
+// differs from it.
+inline bool edited(const QString& text, const Control& c) { return text != qs(c.screen).trimmed(); }
+WinData* dataOf(const Window& w);
+int feqOfWidget(WinData& d, QObject* o);
+std::int64_t propOf(const Control& c, int prop);
+// Where a control sits inside its Qt parent (tab pages have their own origin).
+QRect placeOf(const WinData& d, const Control& c);
+void syncControl(WinData& d, Control& c);
+
+// Drag payloads: a list row under its drag id ("drag id" NUL "row"), or
+// files from the desktop.
+inline constexpr const char* kRowMime = "application/x-tallyra-list-row";
+bool readPayload(const QMimeData* m, std::string& dragId, std::string& text);
+// Hands a drop to the model (files one by one); false when nobody takes it.
+bool deliverDrop(Window& w, int feq, const QMimeData* m);
+
+// --- the kinds' files ----------------------------------------------------
+// QtFields.cpp: entries, spin boxes, multi-line text, combos and drop lists,
+// strings and prompts.
+QWidget* makeField(WinData& d, Control& c, QWidget* parent);
+void syncField(WinData& d, Control& c, QWidget* wd);
+// What the user typed reaches the model before a key or a click acts on the
+// window.
+void flushField(WinData& d, int feq, QWidget* wd);
+// QtButtons.cpp: buttons, check boxes, option groups and radios, groups.
+QWidget* makeButton(WinData& d, Control& c, QWidget* parent);
+void syncButton(WinData& d, Control& c, QWidget* wd);
+// QtList.cpp: lists and their models; in-place editors over their cells.
+QWidget* makeList(WinData& d, Control& c, QWidget* parent);
+void syncList(WinData& d, Control& c, QWidget* wd);
+void placeEditor(WinData& d, Control& c);
+// An editor made while the window is open sits over its cell and follows it.
+void followCell(WinData& d, Control& c, QWidget* wd);
+QWidget* listViewport(QWidget* list);
+void detachModels(WinData& d);
+// QtSheet.cpp: sheets and their tabs.
+QWidget* makeSheet(WinData& d, Control& c, QWidget* parent);
+QWidget* makeTab(WinData& d, Control& c);
+void syncSheet(WinData& d, Control& c, QWidget* wd);
+// QtPictures.cpp: images, regions, boxes, lines, panels, progress bars.
+QWidget* makePicture(WinData& d, Control& c, QWidget* parent);
+void syncPicture(WinData& d, Control& c, QWidget* wd);
+
+}  // namespace ui::qtd
