@@ -10,6 +10,12 @@ const bool registered = [] {
   // wage rates: deleting the job deletes them, renaming it carries them along.
   for (const char* child : {"JCCOST", "JCPHASE", "JCCOH", "JCCOD", "JCMANAGER", "JCWAGE"})
     db::addRelation({"JCHEADER", child, {{"JobID", "JobID"}}, RI::Cascade, RI::Cascade});
+  // An activity's prerequisite rows (both ways), budget-line links and
+  // change-order delays go with it.
+  db::addRelation({"JCACT", "JCACTPRE", {{"ActivityID", "ActivityID"}}, RI::None, RI::Cascade});
+  db::addRelation({"JCACT", "JCACTPRE", {{"ActivityID", "PrerequisiteID"}}, RI::None, RI::Cascade});
+  db::addRelation({"JCACT", "JCACTLNK", {{"ActivityID", "ActivityID"}}, RI::None, RI::Cascade});
+  db::addRelation({"JCACT", "JCACTCO", {{"ActivityID", "ActivityID"}}, RI::None, RI::Cascade});
   return true;
 }();
 

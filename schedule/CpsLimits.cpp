@@ -1,0 +1,323 @@
+// Saved critical path report formats: the browse of the "Critical Path"
+// formats and the form that edits one.
+#include <string>
+
+#include "classlib/BROWSECLASS.h"
+#include "classlib/CALENDARCLASS.h"
+#include "classlib/FileManagerRecord.h"
+#include "classlib/Shared.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "data/Globals.h"
+#include "data/tables/JCLIMITS.h"
+#include "data/tables/MEMLIMIT.h"
+#include "data/tables/USERFILE.h"
+#include "frame/CallByName.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "schedule/ScheduleProcedures.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+
+namespace tlyjc {
+
+namespace {
+
+namespace Level = classlib::Level;
+
+constexpr const char* kKind = "Critical Path";
+
+bool UserExists(std::string_view id) {
+  Access_USERFILE.Open();
+  db::CLEAR(USERFILE);
+  USR.UserID = std::string(id);
+  db::GET(USERFILE, USR_KEYUSERID);
+  const bool found = rt::ERRORCODE() == 0;
+  Access_USERFILE.Close();
+  return found;
+}
+
+// The format in the buffer is locked by its owner against the signed-on user.
+bool LockedByOther(bool ownerMustExist) {
+  const std::string owner = JCL.UserID.clip();
+  if (JCL.Locked != 1 || owner.empty() || rt::sameTextNoCase(owner, USERID.clip())) return false;
+  return !ownerMustExist || UserExists(owner);
+}
+
+void ShowLocked(const char* title) {
+  ui::MESSAGE("This report is locked and can only be modified or deleted by user " + JCL.UserID.clip() + ".", title,
+              ui::Icon::Exclamation);
+}
+
+void SetDefaults() {
+  JCL.UserID = USERID.clip();
+  JCL.Report = kKind;
+  JCL.ModifyDate = rt::TODAY();
+  JCL.AnalysisType = "N";
+  JCL.PaginateJobs = 11;
+  JCL.Orientation = "L";
+}
+
+// Hands the format in the buffer to the report, then puts preview back on.
+void PrintFormat() {
+  REPORTFILTER = std::to_string(JCL.LimitID);
+  CallProcedure("PRINTNETWORKDIAGRAM");
+  GLO.PRINTPREVIEW = 1;
+}
+
+class LimitsForm : public classlib::WINDOWMANAGER {
+ public:
+  LimitsForm() : WINDOWMANAGER("P86$UPDATECPSLIMITS", "UpdateCPSLimits"), file_(Access_JCLIMITS) {
+    AddUpdateFile(&file_);
+    PrimeAtOnce = true;
+  }
+
+  int Init() override {
+    Access_JCLIMITS.Open();
+    if (classlib::RequestGlobal() == DeleteRecord && LockedByOther(true)) {
+      classlib::RequestGlobal() = 0;
+      ShowLocked("Report Cannot Be Deleted");
+      Response = RequestCancelled;
+      return Level::Notify;
+    }
+    const int rv = WINDOWMANAGER::Init();
+    if (rv != Level::Benign) return rv;
+    window->setTitle(Request == InsertRecord   ? "Adding Limits"
+                     : Request == ChangeRecord ? "Changing Limits"
+                                               : "View Record");
+    std::vector<std::string> users;
+    Access_USERFILE.Open();
+    db::SET(USERFILE);
+    for (;;) {
+      db::NEXT(USERFILE);
+      if (rt::ERRORCODE()) break;
+      users.push_back(USR.UserID.clip());
+    }
+    Access_USERFILE.Close();
+    window->setItems(feq("?JCL:USERID"), users);
+    if (rt::clipView(JCL.UserID.view()).empty()) JCL.UserID = USERID.clip();
+    Open();
+    if (LockedByOther(false)) window->disable(feq("?LIMITSGROUP"));
+    window->display();
+    return rv;
+  }
+
+  int Kill() override {
+    const int rv = WINDOWMANAGER::Kill();
+    Access_JCLIMITS.Close();
+    return rv;
+  }
+
+  void PrimeFields() override { SetDefaults(); }
+
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (f == feq("?LOADDEFAULTS")) {
+      if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
+                      "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") == 1) {
+        const rt::FString<40> title = JCL.ReportTitle;
+        const std::uint32_t id = JCL.LimitID;
+        db::CLEAR(JCL);
+        JCL.ReportTitle = title;
+        JCL.LimitID = id;
+        SetDefaults();
+        window->display();
+      }
+      return Level::Benign;
+    }
+    if (f == feq("?CALENDAR")) {
+      window->update();
+      classlib::CALENDARCLASS cal;
+      rt::Date d = JCL.DateFrom;
+      if (cal.Ask(d, "Select a Date")) JCL.DateFrom = d;
+      window->display();
+      return Level::Benign;
+    }
+    if (f == feq("?SAVEANDPRINT")) {
+      window->update();
+      // Another user's locked format prints as it is stored.
+      if (!LockedByOther(false)) {
+        JCLIMITS_Record shown = JCL;
+        db::GET(JCLIMITS, JCL_KEYLIMITID);
+        if (rt::ERRORCODE() == 0) {
+          JCL = shown;
+          db::PUT(JCLIMITS);
+        } else {
+          JCL = shown;
+        }
+      }
+      PrintFormat();
+      JCL.LimitID = static_cast<std::uint32_t>(std::stoul("0" + REPORTFILTER.clip()));
+      db::GET(JCLIMITS, JCL_KEYLIMITID);
+      window->display();
+      return Level::Benign;
+    }
+    return WINDOWMANAGER::TakeAccepted();
+  }
+
+  int TakeCompleted() override {
+    if (Request == ViewRecord) {
+      Response = RequestCompleted;
+      window->close();
+      return Level::Benign;
+    }
+    window->update();
+    if (LockedByOther(false)) {
+      StopAcceptAll();
+      ShowLocked("Report Cannot Be Changed");
+      return Level::Notify;
+    }
+    JCL.ModifyDate = rt::TODAY();
+    return WINDOWMANAGER::TakeCompleted();
+  }
+
+ private:
+  classlib::FileManagerRecord file_;
+};
+
+class LimitsBrowse : public classlib::WINDOWMANAGER {
+ public:
+  LimitsBrowse() : WINDOWMANAGER("P85$BROWSECPSLIMITS", "BrowseCPSLimits") {}
+
+  int Init() override {
+    const int rv = WINDOWMANAGER::Init();
+    if (rv != Level::Benign) return rv;
+    CancelControl = feq("?CLOSE");
+    favourite_ = static_cast<std::uint32_t>(GLOBALREPORTLIMIT);
+    GLOBALREPORTLIMIT = 0;
+    window->bind("LOC:Locator", locator_);
+    Relate_JCLIMITS.Open();
+    brw_.Init(*this, "?BROWSE:1", JCLIMITS);
+    brw_.AddSortOrder(JCL_KEYREPORT);
+    brw_.AddRange("JCL:Report", rt::Value(std::string(kKind)));
+    brw_.AddLocator("?LOC:LOCATOR");
+    brw_.UpdateProcedure = [] { UPDATECPSLIMITS(); };
+    if (favourite_) {
+      brw_.BindLocal("FavouriteLimit", favourite_);
+      brw_.SetFilter("JCL:LimitID = FavouriteLimit");
+      for (const char* b : {"?INSERT", "?DELETE", "?FAVORITE"}) window->hide(feq(b));
+      brw_.InsertControl = 0;
+      brw_.DeleteControl = 0;
+    }
+    Open();
+    window->alert(ui::Key::MouseRight, feq("?PRINT"));
+    return rv;
+  }
+
+  int Kill() override {
+    Relate_JCLIMITS.Close();
+    return WINDOWMANAGER::Kill();
+  }
+
+  int TakeEvent() override {
+    ui::Window& w = *window;
+    if (w.event() == ui::Event::AlertKey && w.field() == feq("?PRINT") && w.keyCode() == ui::Key::MouseRight) {
+      switch (ui::POPUP("&Preview the Report to Screen|Print Report Directly to Default Printer|Cancel")) {
+        case 1: print(); break;
+        case 2:
+          GLO.PRINTPREVIEW = 0;
+          print();
+          break;
+        default: break;
+      }
+      return Level::Benign;
+    }
+    return WINDOWMANAGER::TakeEvent();
+  }
+
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (f == feq("?PRINT")) {
+      print();
+      return Level::Benign;
+    }
+    if (f == feq("?FAVORITE")) {
+      addFavourite();
+      return Level::Benign;
+    }
+    return WINDOWMANAGER::TakeAccepted();
+  }
+
+ private:
+  bool highlighted() {
+    if (brw_.rowCount() < 1 || brw_.Selected() < 1) return false;
+    brw_.SelectRow(brw_.Selected());
+    return true;
+  }
+
+  void print() {
+    if (!highlighted()) {
+      ui::MESSAGE("This report cannot be printed without first creating |a 'Report Format' with the desired report "
+                  "limits.|Press the Insert button to create a report format.",
+                  "No Report Format Selected", ui::Icon::Exclamation);
+      return;
+    }
+    if (JCL.LimitID == 0) {
+      // A format without an id moves into a newly reserved row, so that the
+      // id is never handed out again.
+      const JCLIMITS_Record row = JCL;
+      if (Access_JCLIMITS.PrimeAutoInc() == 0) {
+        const std::uint32_t id = JCL.LimitID;
+        JCL = row;
+        JCL.LimitID = id;
+        if (Access_JCLIMITS.TryInsert() == 0) {
+          JCL.LimitID = 0;
+          db::GET(JCLIMITS, JCL_KEYLIMITID);
+          if (rt::ERRORCODE() == 0) db::DELETE(JCLIMITS);
+          JCL = row;
+          JCL.LimitID = id;
+        }
+      }
+    }
+    PrintFormat();
+    brw_.ResetSort(true);
+  }
+
+  void addFavourite() {
+    if (!highlighted()) return;
+    const std::string user = USERID.clip();
+    Access_MEMLIMIT.Open();
+    db::SET(MEMLIMIT);
+    for (;;) {
+      db::NEXT(MEMLIMIT);
+      if (rt::ERRORCODE()) break;
+      if (ML.LimitID == JCL.LimitID && rt::sameTextNoCase(ML.LimitFile.clip(), "JCLimits") &&
+          rt::sameTextNoCase(ML.UserID.clip(), user)) {
+        classlib::AudibleBeep();
+        ui::MESSAGE("This report has already been added to |your Favorite Report list.", "Report Already Added",
+                    ui::Icon::Information);
+        Access_MEMLIMIT.Close();
+        return;
+      }
+    }
+    Access_MEMLIMIT.PrimeRecord();
+    ML.LimitID = JCL.LimitID;
+    ML.UserID = user;
+    ML.LimitFile = "JCLimits";
+    ML.ReportName = "J/C Critical Path Scheduling";
+    ML.ReportTitle = JCL.ReportTitle;
+    if (Access_MEMLIMIT.TryInsert() != 0)
+      ui::MESSAGE(rt::CLIP(rt::ERROR()) + " Inserting MemLimit");
+    else
+      ui::MESSAGE("This report has now been added to your Favorite Report list", "Report Added");
+    Access_MEMLIMIT.Close();
+  }
+
+  classlib::BROWSECLASS brw_;
+  rt::FString<20> locator_;
+  std::uint32_t favourite_ = 0;
+};
+
+}  // namespace
+
+void BrowseCPSLimits() {
+  LimitsBrowse w;
+  w.Run();
+}
+
+}  // namespace tlyjc
+
+extern "C" void UPDATECPSLIMITS() {
+  tlyjc::LimitsForm form;
+  form.Run();
+}

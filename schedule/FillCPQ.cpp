@@ -1,0 +1,201 @@
+#include "schedule/FillCPQ.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "data/tables/JCACT.h"
+#include "data/tables/JCACTPRE.h"
+#include "data/tables/JCHEADER.h"
+#include "db/Connection.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/Window.h"
+
+namespace tlyjc {
+
+namespace {
+
+std::size_t gSlice = 2000;
+
+// Statements of the calling thread's connection, prepared once per connection.
+struct ScheduleStatements {
+  std::uint64_t connection = 0;
+  sqlite3_stmt* activities = nullptr;
+  sqlite3_stmt* prerequisites = nullptr;
+};
+thread_local ScheduleStatements tStatements;
+
+ScheduleStatements* statements() {
+  db::Connection* c = db::Connection::current();
+  if (!c) return nullptr;
+  if (tStatements.connection != c->id()) {
+    Access_JCACT.Open();
+    Access_JCACTPRE.Open();
+    tStatements = {};
+    // Sorted here rather than by SQLite: cheaper for a whole job.
+    tStatements.activities = c->prepare(
+        "SELECT \"ActivityID\", \"Description\", \"CurrentDuration\", \"TempSort\", \"Number\", \"Sort\", rowid"
+        " FROM \"JCACT\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
+    // A prerequisite row belongs to the activity that waits.
+    tStatements.prerequisites = c->prepare(
+        "SELECT p.\"ActivityID\", p.\"PrerequisiteID\", p.rowid FROM \"JCACT\" a JOIN \"JCACTPRE\" p"
+        " ON p.\"ActivityID\" = a.\"ActivityID\" WHERE a.\"JobID\" = ?1 COLLATE NOCASE");
+    Access_JCACT.Close();
+    Access_JCACTPRE.Close();
+    if (!tStatements.activities || !tStatements.prerequisites) return nullptr;
+    tStatements.connection = c->id();
+  }
+  return &tStatements;
+}
+
+std::string text(sqlite3_stmt* st, int col) {
+  const unsigned char* t = sqlite3_column_text(st, col);
+  return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+}
+
+std::string listOf(const schedule::CriticalPathRun& run, const std::vector<std::uint32_t>& ids) {
+  std::string s;
+  for (std::uint32_t id : ids) s += (s.empty() ? "" : " -> ") + run.nameOf(id);
+  return s;
+}
+
+// What the user must know about prerequisites the computation could not use.
+void ReportProblems(const schedule::CriticalPathRun& run) {
+  for (const auto& p : run.missing()) {
+    ui::MESSAGE("The activity " + run.nameOf(p.activity) + " has the prerequisite " + run.nameOf(p.prerequisite) +
+                    ", which is not an activity of this job.|The prerequisite is left out of the critical path.",
+                "Missing Prerequisite Activity", ui::Icon::Exclamation);
+  }
+  if (!run.implied().empty()) {
+    std::string lines;
+    for (const auto& p : run.implied())
+      lines += "|" + run.nameOf(p.prerequisite) + " before " + run.nameOf(p.activity);
+    ui::MESSAGE("These prerequisites already follow from other prerequisites and were left out of the"
+                " computation (they change no date):" +
+                    lines + "||Only the nearest prerequisite of an activity needs to be assigned.",
+                "Redundant Prerequisites", ui::Icon::Information);
+  }
+  if (run.state() == schedule::RunState::Cycle && run.nodeCycle()) {
+    ui::MESSAGE("The critical path cannot be computed: these activities share events so that each one ends where the"
+                " next one starts, in a circle:|" +
+                    listOf(run, run.cycle()) +
+                    "||This comes from activities with some but not all prerequisites in common. Give them the same"
+                    " prerequisites, or add an activity between them.",
+                "Circular Prerequisites", ui::Icon::Exclamation);
+  } else if (run.state() == schedule::RunState::Cycle) {
+    ui::MESSAGE("The prerequisites of these activities form a circle, so the critical path cannot be computed:|" +
+                    listOf(run, run.cycle()) + " -> " + run.nameOf(run.cycle().front()) +
+                    "||Remove one of these prerequisites in the activity form.",
+                "Circular Prerequisites", ui::Icon::Exclamation);
+  }
+}
+
+}  // namespace
+
+void SetCriticalPathSlice(std::size_t items) { gSlice = items ? items : 1; }
+std::size_t CriticalPathSlice() { return gSlice; }
+
+schedule::Network ReadJobNetwork(std::string_view jobId) {
+  schedule::Network net;
+  ScheduleStatements* s = statements();
+  if (!s) return net;
+  const std::string job(rt::clipView(jobId));
+  // Saved order: by saved position, then as the rows were written.
+  std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, schedule::Activity>> acts;
+  sqlite3_bind_text(s->activities, 1, job.c_str(), static_cast<int>(job.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(s->activities) == SQLITE_ROW) {
+    schedule::Activity a;
+    a.id = static_cast<std::uint32_t>(sqlite3_column_int64(s->activities, 0));
+    a.description = text(s->activities, 1);
+    a.duration = static_cast<std::uint32_t>(sqlite3_column_int64(s->activities, 2));
+    a.sort = static_cast<std::uint32_t>(sqlite3_column_int64(s->activities, 3));
+    a.number = text(s->activities, 4);
+    acts.push_back({{sqlite3_column_int64(s->activities, 5), sqlite3_column_int64(s->activities, 6)}, std::move(a)});
+  }
+  sqlite3_reset(s->activities);
+  std::sort(acts.begin(), acts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  net.activities.reserve(acts.size());
+  for (auto& a : acts) net.activities.push_back(std::move(a.second));
+  std::vector<std::pair<std::int64_t, schedule::Prerequisite>> pres;
+  sqlite3_bind_text(s->prerequisites, 1, job.c_str(), static_cast<int>(job.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(s->prerequisites) == SQLITE_ROW)
+    pres.push_back({sqlite3_column_int64(s->prerequisites, 2),
+                    {static_cast<std::uint32_t>(sqlite3_column_int64(s->prerequisites, 0)),
+                     static_cast<std::uint32_t>(sqlite3_column_int64(s->prerequisites, 1))}});
+  sqlite3_reset(s->prerequisites);
+  std::sort(pres.begin(), pres.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  net.prerequisites.reserve(pres.size());
+  for (const auto& p : pres) net.prerequisites.push_back(p.second);
+  return net;
+}
+
+void StoreCriticalPath(const schedule::CriticalPathRun& run) {
+  auto lock = CPQ.lock();
+  CPQ.free();
+  for (const CpqRow& r : run.rows()) {
+    static_cast<CpqRow&>(CPQ) = r;
+    CPQ.add();
+  }
+  if (run.state() == schedule::RunState::Done) ScheduleSpanDays = run.spanDays();
+}
+
+bool FillCPQ(ui::Window& window, std::uint8_t& stopFlag) {
+  if (stopFlag) return false;
+  window.display();
+  std::optional<ui::BusyCursor> busy(std::in_place);
+  {
+    auto lock = CPQ.lock();
+    CPQ.free();
+  }
+  const schedule::Network network = ReadJobNetwork(JCH.JobID.view());
+  schedule::CriticalPathRun run(network);
+  bool stopped = false;
+  if (!run.step(gSlice)) {
+    // The rest waits for the window's timer, so that the user can stop it.
+    const int timer = window.timer();
+    window.setTimer(1);
+    while (window.accept()) {
+      if (window.event() == ui::Event::Timer) {
+        if (run.step(gSlice)) break;
+      } else if (window.event() == ui::Event::CloseWindow || window.event() == ui::Event::CloseDown) {
+        window.keepOpen();
+        stopped = true;
+        break;
+      }
+    }
+    window.setTimer(timer);
+  }
+  if (stopped) {
+    busy.reset();
+    ui::MESSAGE("Critical Path shouldn't take more than a few moments to process.  Problems|arise when an activity is"
+                " assigned a prerequisite activity improperly.||EXAMPLE:  Consider three consecutive activities A, B,"
+                " and C.  (where A must|be finished before B is started and B must be finished before C is started)|"
+                "During setup it is a common mistake to include both A and B as prerequisite|activities to C when only"
+                " B should be assigned.",
+                "Exit Critical Path Processing");
+    if (run.state() == schedule::RunState::Chaining && run.lastChainActivity() != 0) {
+      CpqRow last;
+      for (const CpqRow& r : run.rows())
+        if (r.QActivityID == run.lastChainActivity()) last = r;
+      ui::MESSAGE("Possible problem in " + last.QDescription.str());
+    }
+    stopFlag = 1;
+    StoreCriticalPath(run);
+    return false;
+  }
+  StoreCriticalPath(run);
+  busy.reset();
+  ReportProblems(run);
+  if (run.state() == schedule::RunState::Cycle) {
+    stopFlag = 1;
+    return false;
+  }
+  window.display();
+  return true;
+}
+
+}  // namespace tlyjc

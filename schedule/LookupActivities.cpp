@@ -1,0 +1,40 @@
+// The activities of the job that may become a prerequisite of the one being
+// edited: every other activity of the job, in the order they were created.
+#include "classlib/BROWSECLASS.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "data/Globals.h"
+#include "data/tables/JCACTALIAS.h"
+#include "schedule/CriticalPathQueue.h"
+#include "schedule/ScheduleProcedures.h"
+
+namespace tlyjc {
+
+void LookupActivities() {
+  class Lookup : public classlib::WINDOWMANAGER {
+   public:
+    Lookup() : WINDOWMANAGER("P84$LOOKUPACTIVITIES", "LookupActivities") {}
+    int Init() override {
+      const int rv = WINDOWMANAGER::Init();
+      if (rv != classlib::Level::Benign) return rv;
+      CancelControl = feq("?CLOSE");
+      current_ = CurrentActivity;
+      Relate_JCACTALIAS.Open();
+      brw_.Init(*this, "?BROWSE:1", JCACTALIAS);
+      brw_.AddSortOrder(JCA1_KEYACTIVITYID);
+      brw_.BindLocal("JobField", JOBFIELD);
+      brw_.BindLocal("CurrentActivity", current_);
+      brw_.SetFilter("(JCA1:JobID=JobField AND JCA1:ActivityID NOT= CurrentActivity)");
+      Open();
+      return rv;
+    }
+    int Kill() override {
+      Relate_JCACTALIAS.Close();
+      return WINDOWMANAGER::Kill();
+    }
+    classlib::BROWSECLASS brw_;
+    std::uint32_t current_ = 0;
+  } w;
+  w.Run();
+}
+
+}  // namespace tlyjc

@@ -1,0 +1,159 @@
+#include "schedule/ScheduleOrder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/tables/JCACTCO.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
+namespace tlyjc {
+
+namespace {
+
+bool sameJob(std::string_view a, std::string_view b) {
+  return rt::sameTextNoCase(rt::clipView(a), rt::clipView(b));
+}
+
+// Writes one activity row back by id; a failure is shown with `what`.
+bool saveActivity(const JCACT_Record& row, const char* what) {
+  JCA.ActivityID = row.ActivityID;
+  GET(JCACT, JCA_KEYACTIVITYID);
+  if (rt::ERRORCODE() == 0) {
+    JCA = row;
+    PUT(JCACT);
+  }
+  if (rt::ERRORCODE() != 0) {
+    ui::MESSAGE(rt::CLIP(rt::ERROR()) + what);
+    return false;
+  }
+  return true;
+}
+
+// The job's rows, walked by `key` from the buffer's values.
+template <typename Seek>
+std::vector<JCACT_Record> walkJob(std::string_view job, const db::Key& key, Seek seek) {
+  std::vector<JCACT_Record> rows;
+  Access_JCACT.Open();
+  CLEAR(JCA);
+  JCA.JobID = std::string(job);
+  seek();
+  SET(key, key);
+  for (;;) {
+    NEXT(JCACT);
+    if (rt::ERRORCODE() || !sameJob(JCA.JobID.view(), job)) break;
+    rows.push_back(JCA);
+  }
+  Access_JCACT.Close();
+  return rows;
+}
+
+}  // namespace
+
+std::vector<JCACT_Record> JobActivitiesByWorkingOrder(std::string_view job) {
+  return walkJob(job, JCA_KEYJOBSORT, [] { JCA.TempSort = INT32_MIN; });
+}
+
+void RefreshCurrentDurations(std::string_view job) {
+  const auto rows = walkJob(job, JCA_KEYJOBID, [] {});
+  Access_JCACT.Open();
+  Access_JCACTCO.Open();
+  for (JCACT_Record row : rows) {
+    std::int64_t days = static_cast<std::int64_t>(row.OriginalDuration) + SignedAdjustment(row.DurationAdjustment);
+    CLEAR(JCAC);
+    JCAC.ActivityID = row.ActivityID;
+    SET(JCAC_KEYACTIVITYID, JCAC_KEYACTIVITYID);
+    for (;;) {
+      NEXT(JCACTCO);
+      if (rt::ERRORCODE() || JCAC.ActivityID != row.ActivityID) break;
+      days += JCAC.Delay;
+    }
+    row.CurrentDuration = static_cast<std::uint32_t>(std::clamp<std::int64_t>(days, 0, UINT32_MAX));
+    saveActivity(row, " Saving JCAct");
+  }
+  Access_JCACTCO.Close();
+  Access_JCACT.Close();
+}
+
+void RenumberWorkingOrder(std::string_view job) {
+  auto rows = walkJob(job, JCA_KEYJOBID, [] {});
+  std::stable_sort(rows.begin(), rows.end(), [](const JCACT_Record& a, const JCACT_Record& b) { return a.Sort < b.Sort; });
+  Access_JCACT.Open();
+  LOGOUT(5, JCACT);
+  const bool txn = rt::ERRORCODE() == 0;
+  std::int32_t pos = 0;
+  for (JCACT_Record& row : rows) {
+    if (row.TempSort == ++pos) continue;
+    row.TempSort = pos;
+    saveActivity(row, " Saving JCAct");
+  }
+  if (txn) db::COMMIT();
+  Access_JCACT.Close();
+}
+
+void CopyBackWorkingOrder(std::string_view job) {
+  auto rows = JobActivitiesByWorkingOrder(job);
+  Access_JCACT.Open();
+  LOGOUT(5, JCACT);
+  const bool txn = rt::ERRORCODE() == 0;
+  for (JCACT_Record& row : rows) {
+    if (row.TempSort < 0 || row.Sort == static_cast<std::uint32_t>(row.TempSort)) continue;
+    row.Sort = static_cast<std::uint32_t>(row.TempSort);
+    saveActivity(row, " Saving JCAct");
+  }
+  if (txn) db::COMMIT();
+  Access_JCACT.Close();
+}
+
+bool MoveActivity(std::string_view job, std::uint32_t activityId, ActivityMove how) {
+  auto rows = JobActivitiesByWorkingOrder(job);
+  auto sel = std::find_if(rows.begin(), rows.end(), [&](const JCACT_Record& r) { return r.ActivityID == activityId; });
+  if (sel == rows.end()) return false;
+  const std::int32_t f = sel->TempSort;
+  std::int32_t h = f;
+  bool found = false;
+  for (const JCACT_Record& r : rows) {
+    if (r.ActivityID == activityId) continue;
+    const std::int32_t p = r.TempSort;
+    switch (how) {
+      case ActivityMove::Up:
+        if (p < f && (!found || p > h)) h = p, found = true;
+        break;
+      case ActivityMove::Down:
+        if (p > f && (!found || p < h)) h = p, found = true;
+        break;
+      case ActivityMove::ToTop:
+        if (!found || p < h) h = p, found = true;
+        break;
+      case ActivityMove::ToBottom:
+        if (!found || p > h) h = p, found = true;
+        break;
+    }
+  }
+  if (how == ActivityMove::ToTop) found = found && h < f;
+  if (how == ActivityMove::ToBottom) found = found && h > f;
+  if (!found || h == f) return false;
+  Access_JCACT.Open();
+  LOGOUT(1, JCACT);
+  const bool txn = rt::ERRORCODE() == 0;
+  for (JCACT_Record r : rows) {
+    if (r.ActivityID == activityId) continue;
+    const std::int32_t p = r.TempSort;
+    const char* what = " Saving JCAct 2";
+    if (how == ActivityMove::Up && p == h) r.TempSort = h + 1;
+    else if (how == ActivityMove::Down && p == h) r.TempSort = h - 1;
+    else if (how == ActivityMove::ToTop && p >= h && p <= f - 1) r.TempSort = p + 1, what = " Saving JCAct";
+    else if (how == ActivityMove::ToBottom && p >= f + 1 && p <= h) r.TempSort = p - 1;
+    else continue;
+    saveActivity(r, what);
+  }
+  JCACT_Record moved = *sel;
+  moved.TempSort = h;
+  saveActivity(moved, how == ActivityMove::ToTop ? " Saving JCAct" : " Saving JCAct 3");
+  if (txn) db::COMMIT();
+  Access_JCACT.Close();
+  return true;
+}
+
+}  // namespace tlyjc

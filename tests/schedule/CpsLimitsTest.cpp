@@ -1,0 +1,206 @@
+// The critical path report formats: owner lock, favourites, defaults and the
+// hand-over to the report.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScheduleFixture.h"
+#include "frame/CallByName.h"
+#include "schedule/ScheduleProcedures.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+namespace {
+
+using namespace tlyjc;
+
+// The chart report is not part of these tests: a stand-in notes each print.
+std::string gPrinted;
+void RecordPrint() { gPrinted += REPORTFILTER.clip() + (GLO.PRINTPREVIEW ? "p " : "d "); }
+
+class CpsLimits : public schedtest::ScheduleCompany {
+ protected:
+  void SetUp() override {
+    ScheduleCompany::SetUp();
+    db::SHARE(JCLIMITS);
+    db::SHARE(USERFILE);
+    db::SHARE(MEMLIMIT);
+    for (const char* u : {"ADM", "BOB"}) {
+      db::CLEAR(USERFILE);
+      USR.UserID = u;
+      db::ADD(USERFILE);
+    }
+    USERID = "ADM";
+    gPrinted.clear();
+    RegisterProcedure("PRINTNETWORKDIAGRAM", RecordPrint);
+    GLOBALREPORTLIMIT = 0;
+  }
+  void TearDown() override {
+    RegisterProcedure("PRINTNETWORKDIAGRAM", nullptr);
+    db::CLOSE(JCLIMITS);
+    db::CLOSE(USERFILE);
+    db::CLOSE(MEMLIMIT);
+    ScheduleCompany::TearDown();
+  }
+  static std::uint32_t addFormat(const char* title, const char* owner, int locked = 0) {
+    db::CLEAR(JCLIMITS);
+    JCL.Report = "Critical Path";
+    JCL.ReportTitle = title;
+    JCL.UserID = owner;
+    JCL.Locked = static_cast<std::uint8_t>(locked);
+    JCL.AnalysisType = "E";
+    JCL.PaginateJobs = 14;
+    JCL.Orientation = "P";
+    db::ADD(JCLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    return JCL.LimitID;
+  }
+  static JCLIMITS_Record format(std::uint32_t id) {
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    return JCL;
+  }
+};
+
+TEST_F(CpsLimits, OwnersLockStopsOthersButNotPrinting) {
+  const auto id = addFormat("Bob's chart", "BOB", 1);
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer(ui::Button::Ok, "can only be modified or deleted by user BOB.")
+      .press("?CHANGE")
+      .window("P86$UPDATECPSLIMITS")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?LIMITSGROUP")->disabled); })
+      .press("?SAVEANDPRINT")
+      .press("?OK")
+      .answer(ui::Button::Ok, "can only be modified or deleted by user BOB.")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(gPrinted, std::to_string(id) + "p ");
+  EXPECT_EQ(format(id).ReportTitle.clip(), "Bob's chart");
+  // The owner may delete it.
+  USERID = "BOB";
+  ui::Script own;
+  own.window("Critical Path Scheduling Reports").choose("?BROWSE:1", 1).press("?DELETE").answer(ui::Button::Ok).press("?CLOSE");
+  ui::HeadlessDriver d2(own);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  format(id);
+  EXPECT_EQ(rt::ERRORCODE(), 35);
+}
+
+TEST_F(CpsLimits, NewFormatHasTheDefaults) {
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .press("?INSERT")
+      .window("P86$UPDATECPSLIMITS")
+      .type("?JCL:REPORTTITLE", "Main chart")
+      .press("?OK")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  db::SET(JCLIMITS);
+  db::NEXT(JCLIMITS);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCL.Report.clip(), "Critical Path");
+  EXPECT_EQ(JCL.UserID.clip(), "ADM");
+  EXPECT_EQ(JCL.AnalysisType.clip(), "N");
+  EXPECT_EQ(JCL.PaginateJobs, 11);
+  EXPECT_EQ(JCL.Orientation.clip(), "L");
+  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+}
+
+TEST_F(CpsLimits, LoadDefaultsKeepsTheTitleAndTakesOwnership) {
+  const std::string title(40, 'T');
+  const auto id = addFormat(title.c_str(), "BOB");
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .choose("?BROWSE:1", 1)
+      .press("?CHANGE")
+      .window("P86$UPDATECPSLIMITS")
+      .press("?LOADDEFAULTS")
+      .answer("&Yes", "default limits")
+      .press("?OK")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const auto f = format(id);
+  EXPECT_EQ(f.ReportTitle.str(), title);
+  EXPECT_EQ(f.UserID.clip(), "ADM");
+  EXPECT_EQ(f.PaginateJobs, 11);
+  EXPECT_EQ(f.Orientation.clip(), "L");
+}
+
+TEST_F(CpsLimits, FavouritesOncePerUser) {
+  const auto id = addFormat("Chart", "ADM");
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .choose("?BROWSE:1", 1)
+      .press("?FAVORITE")
+      .answer(ui::Button::Ok, "has now been added")
+      .press("?FAVORITE")
+      .answer(ui::Button::Ok, "already been added")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1);
+  db::SET(MEMLIMIT);
+  db::NEXT(MEMLIMIT);
+  EXPECT_EQ(ML.LimitID, id);
+  EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
+  EXPECT_EQ(ML.ReportName.clip(), "J/C Critical Path Scheduling");
+}
+
+TEST_F(CpsLimits, PrintMenuAndEmptyList) {
+  ui::Script empty;
+  empty.window("Critical Path Scheduling Reports")
+      .press("?PRINT")
+      .answer(ui::Button::Ok, "without first creating")
+      .press("?CLOSE");
+  ui::HeadlessDriver d0(empty);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d0.ok()) << d0.report();
+  const auto id = addFormat("Chart", "ADM");
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .choose("?BROWSE:1", 1)
+      .key(ui::Key::MouseRight, "?PRINT")
+      .popup(2)
+      .press("?PRINT")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(gPrinted, std::to_string(id) + "d " + std::to_string(id) + "p ");
+  EXPECT_EQ(GLO.PRINTPREVIEW, 1);
+}
+
+TEST_F(CpsLimits, AFavouriteShowsOnlyItsFormat) {
+  addFormat("First", "ADM");
+  const auto id = addFormat("Second", "ADM");
+  GLOBALREPORTLIMIT = static_cast<std::int32_t>(id);
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
+        EXPECT_TRUE(w.control("?INSERT")->hidden);
+        EXPECT_TRUE(w.control("?FAVORITE")->hidden);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALREPORTLIMIT, 0);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The scheduling windows driven headless over a company file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ScheduleFixture.h"
+#include "classlib/Shared.h"
+#include "frame/CallByName.h"
+#include "rt/Paths.h"
+#include "schedule/CriticalPathQueue.h"
+#include "schedule/FillCPQ.h"
+#include "schedule/ScheduleOrder.h"
+#include "schedule/ScheduleProcedures.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+namespace {
+
+using namespace tlyjc;
+
+class ScheduleWindows : public schedtest::ScheduleCompany {
+ protected:
+  void SetUp() override {
+    ScheduleCompany::SetUp();
+    SetCriticalPathSlice(2000);
+    a_ = addActivity("J100", "A", "Footings", 2, 0, 1);
+    b_ = addActivity("J100", "B", "Walls", 3, 0, 2);
+    c_ = addActivity("J100", "C", "Roof", 4, 0, 3);
+    addPrerequisite(b_, a_);
+    addPrerequisite(c_, b_);
+    addActivity("J200", "X", "Other job", 9, 0, 1);
+    loadJob("J100");
+  }
+  void TearDown() override {
+    SetCriticalPathSlice(2000);
+    ScheduleCompany::TearDown();
+  }
+  static int rows(ui::Window& w, const char* list) { return w.control(list)->source->rowCount(); }
+  std::uint32_t a_ = 0, b_ = 0, c_ = 0;
+};
+
+TEST_F(ScheduleWindows, OpensComputedAndFollowsTheDates) {
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(w.title, "Critical Path Setup for Job J100 - Library Annex");
+        EXPECT_EQ(rows(w, "?LIST2"), 3);
+        EXPECT_EQ(w.control("?LIST2")->source->cell(2, 2), "Walls");
+        // Walls starts on project day 2 and is critical: start marker in column 2.
+        EXPECT_EQ(w.control("?LIST2")->source->style(2, 3 + 1).icon, 5);
+        EXPECT_EQ(ScheduleSpanDays.load(), 9u);
+      })
+      .type("?STARTDAY", "15")
+      .expect("?DISPLAYDATE", "3/15/26")
+      .type("?DISPLAYDATE", "03/10/26")
+      .expect("?STARTDAY", "10")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = ChangeRecord;
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  CpqRow q;
+  ASSERT_TRUE(FindCpqRow(c_, q));
+  EXPECT_EQ(q.QStart, 5);
+  EXPECT_EQ(q.QLine.clip(), "C");
+}
+
+TEST_F(ScheduleWindows, ConstructionStartIsSavedOnlyWhenChanged) {
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH").type("?JCH:BEGINCONSTDATE", "03/05/26").expect("?STARTDAY", "-3").close();
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  loadJob("J100");
+  EXPECT_EQ(JCH.BeginConstDate, rt::dateFromParts(2026, 3, 5));
+}
+
+TEST_F(ScheduleWindows, ViewOnlyNeverOpensTheForm) {
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .call([](ui::Window& w) {
+        for (const char* b : {"?INSERT", "?CHANGE", "?DELETE"}) EXPECT_TRUE(w.control(b)->disabled) << b;
+      })
+      .key(ui::Key::Insert, "?LIST2")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = ViewRecord;
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+TEST_F(ScheduleWindows, ClosingDuringTheComputationStopsIt) {
+  SetCriticalPathSlice(1);
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .close()
+      .answer(ui::Button::Ok, "a common mistake")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.isOpen()); })
+      .type("?STARTDAY", "3")  // stopped: no new computation, no message
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+TEST_F(ScheduleWindows, ACycleIsNamedAndLeftUntimed) {
+  addPrerequisite(a_, c_);
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .answer(ui::Button::Ok, "Footings -> B Walls -> C Roof -> A Footings")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  CpqRow q;
+  ASSERT_TRUE(FindCpqRow(b_, q));
+  EXPECT_EQ(q.QNode1 + q.QNode2, 0u);
+}
+
+TEST_F(ScheduleWindows, MovesReorderTheListAndCloseSavesTheOrder) {
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .choose("?LIST2", 3)
+      .press("?MOVEBEGIN")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST2")->source->cell(1, 1), "C"); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(activity(c_).Sort, 1u);
+  EXPECT_EQ(activity(a_).Sort, 2u);
+}
+
+TEST_F(ScheduleWindows, AddingAnActivityChecksAndSaves) {
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .press("?INSERT")
+      .window("P82$UPDATEJCACT")
+      .press("?OK")
+      .answer(ui::Button::Ok, "Please Supply an Activity ID number.")
+      .type("?JCA:NUMBER", "D")
+      .type("?JCA:DESCRIPTION", "Paint")
+      .type("?JCA:ORIGINALDURATION", "12")
+      .expect("?JCA:CURRENTDURATION", "12")
+      .press("?ADDPREREQUISITE")
+      .window("P84$LOOKUPACTIVITIES")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 3); })
+      .choose("?BROWSE:1", 3)
+      .press("?SELECT")
+      .press("?OK")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST2")->source->rowCount(), 4); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const auto rowsNow = JobActivitiesByWorkingOrder("J100");
+  ASSERT_EQ(rowsNow.size(), 4u);
+  EXPECT_EQ(rowsNow[3].Number.clip(), "D");
+  EXPECT_EQ(rowsNow[3].TempSort, 4);
+  EXPECT_EQ(rowsNow[3].DurationAdjustment, 0u);
+  CpqRow q;
+  ASSERT_TRUE(FindCpqRow(rowsNow[3].ActivityID, q));
+  EXPECT_EQ(q.QStart, 9);  // after the roof
+}
+
+TEST_F(ScheduleWindows, ChangingDurationsStoresTheAdjustment) {
+  // Original 10, adjustment 2, change-order delay 3: current 15 once opened.
+  const auto e = addActivity("J100", "E", "Site work", 10, 2, 4);
+  addDelay(e, 3);
+  struct Case {
+    const char* field;
+    const char* value;
+    std::int32_t adjustment;
+  };
+  for (const Case& c : {Case{"?JCA:CURRENTDURATION", "20", 7}, Case{"?JCA:ORIGINALDURATION", "12", -3}}) {
+    ui::Script s;
+    s.window("P81$UPDATECRITICALPATH")
+        .choose("?LIST2", 4)
+        .press("?CHANGE")
+        .window("P82$UPDATEJCACT")
+        .call([](ui::Window& w) { EXPECT_FALSE(w.control("?DATEGROUP")->hidden); })
+        .type(c.field, c.value)
+        .press("?OK")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    UPDATECRITICALPATH();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(SignedAdjustment(activity(e).DurationAdjustment), c.adjustment) << c.field;
+    // Put it back for the next case.
+    JCACT_Record r = activity(e);
+    r.OriginalDuration = 10;
+    r.DurationAdjustment = 2;
+    JCA = r;
+    db::PUT(JCACT);
+  }
+}
+
+TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .choose("?LIST2", 1)  // Footings: Roof waits for it through Walls
+      .press("?CHANGE")
+      .window("P82$UPDATEJCACT")
+      .press("?ADDPREREQUISITE")
+      .window("P84$LOOKUPACTIVITIES")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2); })
+      .choose("?BROWSE:1", 2)
+      .press("?SELECT")
+      .answer(ui::Button::Ok, "would create a recursive relationship")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREREQUISITELIST")->source->rowCount(), 0); })
+      .press("?LOOKUPCOSTCODE")
+      .answer(ui::Button::Ok, "BROWSEJCCOST is not available yet")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ReadJobNetwork("J100").prerequisites.size(), 2u);
+}
+
+TEST_F(ScheduleWindows, DeletingAnActivityTakesItsPrerequisiteRows) {
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .choose("?LIST2", 2)
+      .press("?DELETE")
+      .answer(ui::Button::Ok)
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST2")->source->rowCount(), 2); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(ReadJobNetwork("J100").prerequisites.empty());  // both rows naming Walls
+}
+
+TEST_F(ScheduleWindows, JobSelectionKeepsItsBoxesAndColours) {
+  tlytest::TempDir ini;
+  rt::setFolder(rt::Folder::kDriveRoot, ini.path());
+  INIPATH = "C:";
+  addJob("J300", "Closed Job", 0, 1, 1);
+  addJob("J400", "Idle Job", 0, 0, 0);
+  ui::Script s;
+  s.window("Critical Path Scheduling Job Selection")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
+      .check("?SHOWACTIVE", false)
+      .check("?SHOWINACTIVE", false)
+      .call([](ui::Window& w) {
+        auto* src = w.control("?BROWSE:1")->source;
+        ASSERT_EQ(src->rowCount(), 1);
+        EXPECT_EQ(src->style(1, 1).fg, 255);
+        EXPECT_TRUE(w.control("?CHANGE")->disabled);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSECPSJOB();
+  EXPECT_TRUE(d.ok()) << d.report();
+  std::ifstream f(ini.file("Tallyra.ini"));
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_NE(text.str().find("CPS Jobs=001"), std::string::npos) << text.str();
+  ui::Script again;
+  again.window("Critical Path Scheduling Job Selection")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1); })
+      .check("?SHOWINACTIVE", true)
+      .call([](ui::Window& w) {
+        auto* src = w.control("?BROWSE:1")->source;
+        ASSERT_EQ(src->rowCount(), 2);
+        EXPECT_EQ(src->style(2, 2).fg, 32768);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(again);
+  BROWSECPSJOB();
+  EXPECT_TRUE(d2.ok()) << d2.report();
+}
+
+}  // namespace
