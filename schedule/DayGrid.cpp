@@ -44,6 +44,11 @@ std::array<std::string, kGridDays / 2> DayHeaders(std::int32_t startDay) {
   return h;
 }
 
+namespace {
+// The label of the k-th control of a numbered run (WEEK and 3 give ?WEEK3).
+std::string numbered(const char* stem, int k) { return std::string("?") + stem + std::to_string(k); }
+}  // namespace
+
 std::vector<AxisItem> LayOutAxis(rt::Date g, int w) {
   std::vector<AxisItem> items;
   const int right = kGridLeft + w;
@@ -71,10 +76,10 @@ std::vector<AxisItem> LayOutAxis(rt::Date g, int w) {
     std::string name = MonthName(month);
     if (width < 40) name = name.substr(0, 3);
     if (k > 1) {
-      AxisItem div{"?MONTHV" + std::to_string(k - 1), "", x, 0, k == 2 || x < right};
+      AxisItem div{numbered("MONTHV", k - 1), "", x, 0, k == 2 || x < right};
       items.push_back(div);
     }
-    items.push_back({"?MONTH" + std::to_string(k), name, x, width, width > 0});
+    items.push_back({numbered("MONTH", k), name, x, width, width > 0});
     x += width;
     if (++month > 12) {
       month = 1;
@@ -86,11 +91,11 @@ std::vector<AxisItem> LayOutAxis(rt::Date g, int w) {
   for (int k = 1; k <= 9; ++k) {
     const int wx = kGridLeft + kWeekWidth * (k - 1);
     if (wx >= right) beyond = true;
-    if (k > 1) items.push_back({"?WEEKV" + std::to_string(k - 1), "", wx, 0, !beyond});
+    if (k > 1) items.push_back({numbered("WEEKV", k - 1), "", wx, 0, !beyond});
     const rt::Date first = g + kWeekWidth / kDayWidth * (k - 1);
     std::string text = std::to_string(rt::DAY(first)) + "-" + std::to_string(rt::DAY(first + 6));
     if (right - wx < 40) text.clear();
-    items.push_back({"?WEEK" + std::to_string(k), text, wx, kWeekWidth, !beyond});
+    items.push_back({numbered("WEEK", k), text, wx, kWeekWidth, !beyond});
   }
   return items;
 }
