@@ -90,6 +90,83 @@ void BM_BrowseFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_BrowseFirstPage)->Unit(benchmark::kMicrosecond);
 
+// --- a browse over two tables: jobs with their customer's name
+
+constexpr int kJobs = 20000;
+constexpr int kCustomers = 1000;
+
+const char* kJoinRes = R"(
+window BENCH$JOBS "Jobs" {
+  list ?BROWSE:1 {
+    column "Job" use=JCH:JobID width=50 picture=@s10
+    column "Customer" use=ARC:CustomerName width=150 picture=@s40
+  }
+  button ?CLOSE "Close"
+}
+)";
+
+void jobsAndCustomers() {
+  static bool ready = [] {
+    company();
+    db::SHARE(JCHEADER);
+    db::SHARE(ARCUST);
+    db::LOGOUT(5, JCHEADER, ARCUST);
+    for (int i = 1; i <= kCustomers; ++i) {
+      db::CLEAR(ARC);
+      ARC.CustomerID = static_cast<std::uint32_t>(i);
+      ARC.CustomerName = "Customer " + std::to_string(i);
+      db::ADD(ARCUST);
+    }
+    for (int i = 0; i < kJobs; ++i) {
+      db::CLEAR(JCH);
+      char id[16];
+      std::snprintf(id, sizeof id, "J%07d", i);
+      JCH.JobID = id;
+      JCH.CustomerID = static_cast<std::uint32_t>(i % kCustomers + 1);
+      db::ADD(JCHEADER);
+    }
+    db::COMMIT();
+    ui::ResourceLibrary::instance().addText("bench/uijoin", kJoinRes);
+    return true;
+  }();
+  (void)ready;
+}
+
+// The joined page read by hand: a job, then its customer by key.
+void BM_RawJoinedFirstPage(benchmark::State& state) {
+  jobsAndCustomers();
+  for (auto _ : state) {
+    db::SET(JCH_KEYJOBID);
+    for (int i = 0; i < kPage; ++i) {
+      db::NEXT(JCHEADER);
+      ARC.CustomerID = JCH.CustomerID;
+      db::GET(ARCUST, ARC_KEYCUSTOMERID);
+      benchmark::DoNotOptimize(ARC.CustomerName);
+    }
+  }
+}
+BENCHMARK(BM_RawJoinedFirstPage)->Unit(benchmark::kMicrosecond);
+
+// The browse over the same join shows its first page.
+void BM_BrowseJoinedFirstPage(benchmark::State& state) {
+  jobsAndCustomers();
+  ui::HeadlessDriver d;
+  for (auto _ : state) {
+    classlib::WINDOWMANAGER wm("BENCH$JOBS");
+    classlib::BROWSECLASS brw;
+    wm.Init();
+    brw.Init(wm, "?BROWSE:1", JCHEADER);
+    brw.AddSortOrder(JCH_KEYJOBID);
+    brw.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"JCH:CustomerID"});
+    brw.PageSize = kPage;
+    brw.ResetSort(true);
+    benchmark::DoNotOptimize(brw.rowCount());
+    wm.Kill();
+  }
+}
+BENCHMARK(BM_BrowseJoinedFirstPage)->Unit(benchmark::kMicrosecond);
+
+
 // The whole program: start, open the demo company, load the library and show
 // the main window, then end.
 void BM_ProgramToMainWindow(benchmark::State& state) {

@@ -100,15 +100,7 @@ class Lexer {
         return {Tok::String, out, startLine};
       }
       if (c == '\n') break;
-      if (c == '\\' && pos_ < s_.size()) {
-        char e = s_[pos_++];
-        switch (e) {
-          case 'n': out += '\n'; break;
-          case 't': out += '\t'; break;
-          default: out += e; break;
-        }
-        continue;
-      }
+      // a backslash is a character like any other: C:\Forms\new\logo.png
       out += c;
     }
     errors_.push_back({std::string(file_), startLine, "unterminated text"});
@@ -155,11 +147,23 @@ class Parser {
       advance();
   }
 
+  // Passes over the rest of a block whose '{' was just read, nested blocks
+  // and all, without building its nodes.
+  void skipBlock() {
+    for (long open = 1; open > 0 && tok_.kind != Tok::Eof; advance()) {
+      if (tok_.kind == Tok::LBrace) ++open;
+      if (tok_.kind == Tok::RBrace && --open == 0) {
+        advance();
+        return;
+      }
+    }
+  }
+
   static bool isLabel(std::string_view w) {
     return !w.empty() && (w[0] == '?' || w.find('$') != std::string_view::npos);
   }
 
-  bool node(ResourceNode& n) {
+  bool node(ResourceNode& n, int depth = 0) {
     if (tok_.kind != Tok::Word) {
       error(tok_.line, "expected a node kind, found '" + tok_.text + "'");
       advance();
@@ -209,6 +213,11 @@ class Parser {
     if (tok_.kind == Tok::LBrace) {
       int open = tok_.line;
       advance();
+      if (depth >= ResourceParser::kMaxDepth) {
+        error(open, "nodes nested deeper than " + std::to_string(ResourceParser::kMaxDepth) + " levels");
+        skipBlock();
+        return true;
+      }
       for (;;) {
         skipSeparators();
         if (tok_.kind == Tok::RBrace) {
@@ -220,7 +229,7 @@ class Parser {
           break;
         }
         ResourceNode c;
-        if (node(c)) n.children.push_back(std::move(c));
+        if (node(c, depth + 1)) n.children.push_back(std::move(c));
       }
       return true;  // a closing brace ends the node; another may follow on the line
     }
@@ -255,6 +264,10 @@ bool ResourceParser::knownKind(std::string_view kind) {
 ResourceFile ResourceParser::parse(std::string_view text, std::string_view name) {
   ResourceFile f;
   f.name = std::string(name);
+  if (text.size() > kMaxSize) {
+    f.errors.push_back({f.name, 0, "the text is larger than " + std::to_string(kMaxSize / (1024 * 1024)) + " MB"});
+    return f;
+  }
   Parser p(text, name, f);
   p.run();
   return f;

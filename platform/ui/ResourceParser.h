@@ -27,6 +27,10 @@ struct ResourceFile {
 
 class ResourceParser {
  public:
+  // Limits: a larger text or deeper nesting is an error (the nodes beyond
+  // are not read), never a crash.
+  static constexpr std::size_t kMaxSize = 16u * 1024 * 1024;
+  static constexpr int kMaxDepth = 64;
   static ResourceFile parse(std::string_view text, std::string_view name);
   // The node kinds the format knows; anything else is reported as an error.
   static bool knownKind(std::string_view kind);

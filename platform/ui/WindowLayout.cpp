@@ -59,7 +59,7 @@ class Layout {
           Control* f = partner(kids, c);
           if (f && !f->placed && !done_.count(f->feq)) {
             placeField(*f, &c, kids, x0, y, width);
-            y += WindowLayout::kRow + WindowLayout::kGap;
+            y += f->at.h + WindowLayout::kGap;
           } else if (!f) {
             flow(c, WindowLayout::kRow);
           }
@@ -94,13 +94,16 @@ class Layout {
         }
         case Kind::Sheet: {
           int deepest = y + 16;
+          int widest = width;
+          const int pageBudget = WindowLayout::kScreenHeight - (y - y0) - 2 * WindowLayout::kMargin - 60;
           for (int t : w_.children(c.feq)) {
-            Control& tab = *w_.control(t);
-            int inner = place(t, x0 + 6, y + 18, width - 12);
-            tab.at = {x0 + 2, y + 14, width - 4, std::max(inner - y - 14, 20)};
+            int inner = placeInColumns(t, x0 + 6, y + 18, width - 12, WindowLayout::kScreenWidth - 2 * WindowLayout::kMargin - 12,
+                                       pageBudget);
             deepest = std::max(deepest, inner);
+            widest = std::max(widest, rightOf(t) - x0 + 6);
           }
-          c.at = {x0, y, width, deepest - y + 4};
+          for (int t : w_.children(c.feq)) w_.control(t)->at = {x0 + 2, y + 14, widest - 4, std::max(deepest - y - 14, 20)};
+          c.at = {x0, y, widest, deepest - y + 4};
           y = c.at.y + c.at.h + WindowLayout::kGap;
           break;
         }
@@ -114,8 +117,8 @@ class Layout {
             p->at = {x0, y, WindowLayout::kPromptWidth - 4, WindowLayout::kRow};
             done_.insert(p->feq);
           }
-          c.at = {x0 + WindowLayout::kPromptWidth, y, width - WindowLayout::kPromptWidth, 40};
-          y += 40 + WindowLayout::kGap;
+          c.at = {x0 + WindowLayout::kPromptWidth, y, width - WindowLayout::kPromptWidth, WindowLayout::kTextHeight};
+          y += WindowLayout::kTextHeight + WindowLayout::kGap;
           break;
         case Kind::Line:
         case Kind::Box:
@@ -191,6 +194,7 @@ class Layout {
     }
     int fw = fieldWidth(f, x0 + width - fx);
     f.at = {fx, y, fw, WindowLayout::kRow};
+    if (f.kind == Kind::Text) f.at = {fx, y, x0 + width - fx, WindowLayout::kTextHeight};
     done_.insert(f.feq);
     // icon buttons (lookups, calendars) and strings that follow sit on the row
     int x = fx + fw + 2;
@@ -212,6 +216,79 @@ class Layout {
     }
   }
 
+  bool inside(int feq, int ancestor) const {
+    for (const Control* c = w_.control(feq); c && c->parent; c = w_.control(c->parent))
+      if (c->parent == ancestor) return true;
+    return false;
+  }
+
+  // The right edge of everything inside `parent`.
+  int rightOf(int parent) const {
+    int right = 0;
+    for (const auto& c : w_.controls())
+      if (inside(c.feq, parent)) right = std::max(right, c.at.x + c.at.w);
+    return right;
+  }
+
+  void shift(int feq, int dx, int dy) {
+    for (auto& c : w_.controls())
+      if (c.feq == feq || inside(c.feq, feq)) {
+        c.at.x += dx;
+        c.at.y += dy;
+      }
+  }
+
+ public:
+  // Lays out `parent`'s children as place() does; when they come out taller
+  // than `budget`, lays them out again in narrower columns side by side
+  // (up to `maxWidth` wide), rows kept whole. Answers the bottom.
+  int placeInColumns(int parent, int x0, int y0, int width, int maxWidth, int budget) {
+    const int bottom = place(parent, x0, y0, width);
+    std::vector<int> kids = w_.children(parent);
+    if (bottom - y0 <= budget || kids.empty()) return bottom;
+    for (int k : kids)
+      if (w_.control(k)->placed || w_.control(k)->kind == Kind::Sheet)
+        return bottom;  // the resource placed them (`at=` wins), or the pages of a sheet took the columns
+    const int gap = 3 * WindowLayout::kGap;
+    const int columns = std::min((maxWidth + gap) / (WindowLayout::kColumnWidth + gap),
+                                 (bottom - y0 + budget - 1) / std::max(1, budget));
+    if (columns < 2) return bottom;
+    const int colWidth = (maxWidth - (columns - 1) * gap) / columns;
+    for (auto& c : w_.controls())
+      if (inside(c.feq, parent)) done_.erase(c.feq);
+    const int tall = place(parent, x0, y0, colWidth);
+    // rows: children whose rectangles overlap from top to bottom stay together
+    struct Band {
+      int top, bottom;
+      std::vector<int> members;
+    };
+    std::vector<Band> bands;
+    for (int k : kids) {
+      const Rect& r = w_.control(k)->at;
+      if (r.w == 0 && r.h == 0) continue;
+      if (!bands.empty() && r.y < bands.back().bottom) {
+        bands.back().bottom = std::max(bands.back().bottom, r.y + r.h);
+        bands.back().members.push_back(k);
+      } else {
+        bands.push_back({r.y, r.y + r.h, {k}});
+      }
+    }
+    const int target = (tall - y0 + columns - 1) / columns;
+    int col = 0, cy = y0, deepest = y0;
+    for (const Band& b : bands) {
+      const int h = b.bottom - b.top;
+      if (cy > y0 && cy + h > y0 + target + WindowLayout::kRow && col + 1 < columns) {
+        ++col;
+        cy = y0;
+      }
+      for (int k : b.members) shift(k, col * (colWidth + gap), cy - b.top);
+      cy += h + WindowLayout::kGap;
+      deepest = std::max(deepest, cy);
+    }
+    return deepest;
+  }
+
+ private:
   Window& w_;
   std::set<int> done_;
 };
@@ -230,8 +307,13 @@ void WindowLayout::apply(Window& w) {
       }
   }
   Layout l(w);
-  int bottom = l.place(0, kMargin, kMargin, width);
-  if (w.at.w <= 0) w.at.w = width + 2 * kMargin;
+  const bool fixedWidth = w.at.w > 0;
+  int bottom = fixedWidth ? l.place(0, kMargin, kMargin, width)
+                          : l.placeInColumns(0, kMargin, kMargin, width, kScreenWidth - 2 * kMargin,
+                                             kScreenHeight - 2 * kMargin);
+  int right = 0;
+  for (const auto& c : w.controls()) right = std::max(right, c.at.x + c.at.w);
+  if (w.at.w <= 0) w.at.w = std::max(width + 2 * kMargin, right + kMargin);
   if (w.at.h <= 0) w.at.h = bottom + kMargin;
 }
 

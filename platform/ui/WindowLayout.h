@@ -3,6 +3,8 @@
 // declaration order: a prompt beside its field, lookup buttons after their
 // field, consecutive buttons in a row, groups and options as framed boxes,
 // tabs as pages of their sheet, lists and text boxes across the width.
+// A page (or a window without tabs) that would come out taller than a
+// 1024x768 screen is laid out in columns side by side; `at=` still wins.
 namespace ui {
 
 class Window;
@@ -13,6 +15,12 @@ class WindowLayout {
   static constexpr int kRow = 12;
   static constexpr int kGap = 4;
   static constexpr int kPromptWidth = 80;
+  static constexpr int kTextHeight = 40;   // a multi-line text
+  // A 1024x768 screen in the units of the usual 9-point font, less the
+  // window's frame: a window laid out here fits on it.
+  static constexpr int kScreenWidth = 580;
+  static constexpr int kScreenHeight = 340;
+  static constexpr int kColumnWidth = 250;  // the narrowest column of fields
   static void apply(Window& w);
 };
 

@@ -46,14 +46,9 @@ void syncButton(WinData& d, Control& c, QWidget* wd) {
       auto* b = static_cast<QPushButton*>(wd);
       const QIcon icon = c.icon.empty() ? QIcon() : iconFor(c.icon);
       b->setIcon(icon);
-      // a button without a caption shows its icon, or the icon's name when
-      // there is no picture for it
-      QString text = qs(c.text);
-      if (text.isEmpty() && icon.isNull() && !c.icon.empty()) {
-        std::string i = c.icon;
-        auto dot = i.find('.');
-        text = qs(i.substr(0, dot == std::string::npos ? i.size() : dot)).remove('~');
-      }
+      // a button without a caption shows its icon; an icon the table does
+      // not know shows nothing
+      const QString text = qs(c.text);
       b->setText(text);
       if (!icon.isNull()) {
         const int side = std::max(8, std::min(wd->height(), wd->width()) - 6);
