@@ -1,5 +1,7 @@
 #include "tables/codes/CostCodes.h"
 
+#include "tables/codes/FieldLookup.h"
+
 #include <memory>
 #include <vector>
 
@@ -100,15 +102,6 @@ class CodeFile : public classlib::FileManagerRecord {
 
 // --- the form
 
-struct Lookup {
-  const char* field;     // control of the looked-up value
-  const char* button;    // its lookup button
-  int number;            // the window's run number
-  const char* use;       // the form's field
-  const char* table;     // looked up in
-  const char* key;
-  const char* keyField;
-};
 const Lookup kLookups[] = {
     {"?JCD:WCOMPCRAFT", "?CALLLOOKUP", 1, "JCD:WCompCraft", "PRWC", "KEYWCID", "PRWC:WCID"},
     {"?JCD:CERTCRAFT", "?CALLLOOKUP:2", 2, "JCD:CertCraft", "PRCERT", "KEYCERTIFIEDID", "PRC:CertifiedID"},
@@ -126,23 +119,6 @@ const Lookup kLookups[] = {
      "GLM:Account"},
     {"?JCD:ITEMID", "?CALLLOOKUP:4", 10, "JCD:ItemID", "INMASTER", "KEYITEMID", "INM:ItemID"},
 };
-
-// Puts the form's value into the looked-up table's key; true when a row has it.
-bool fetchLookedUp(const Lookup& l) {
-  const db::FileDecl* d = db::findFileByName(l.table);
-  const int k = d ? d->meta().findKey(l.key) : -1;
-  rt::Value v;
-  if (!d || k < 0 || !db::fieldValue(l.use, v)) return false;
-  db::CLEAR(d->file());
-  db::setFieldValue(l.keyField, v);
-  db::GET(d->file(), db::Key{d, k});
-  return rt::ERRORCODE() == 0;
-}
-
-void copyBack(const Lookup& l) {
-  rt::Value v;
-  if (db::fieldValue(l.keyField, v)) db::setFieldValue(l.use, v);
-}
 
 const char* const kDefaultGroups[] = {"?CRAFTGROUP", "?GLACCOUNTSGROUP", "?BURDENGROUP", "?USAGERATESGROUP",
                                       "?ITEMGROUP", "?FORCEDEFAULTS"};
@@ -304,9 +280,9 @@ class CodeForm : public classlib::WINDOWMANAGER {
   bool checkLookup(const Lookup& l) {
     rt::Value v;
     db::fieldValue(l.use, v);
-    if (rt::CLIP(v.toText()).empty() || fetchLookedUp(l)) return true;
+    if (rt::CLIP(v.toText()).empty() || FetchLookedUp(l)) return true;
     if (Run(l.number, classlib::SelectRecord) == classlib::RequestCompleted) {
-      copyBack(l);
+      CopyLookedUpBack(l);
       window->display();
       return true;
     }
@@ -315,8 +291,8 @@ class CodeForm : public classlib::WINDOWMANAGER {
   }
   void openLookup(const Lookup& l) {
     window->update();
-    fetchLookedUp(l);  // positions the lookup on the value
-    if (Run(l.number, classlib::SelectRecord) == classlib::RequestCompleted) copyBack(l);
+    FetchLookedUp(l);  // positions the lookup on the value
+    if (Run(l.number, classlib::SelectRecord) == classlib::RequestCompleted) CopyLookedUpBack(l);
     window->display();
   }
 

@@ -14,6 +14,8 @@
 #include "support/QtTestSupport.h"
 #include "tables/codes/CostCodes.h"
 #include "ui/Window.h"
+
+extern "C" void UPDATEJCCOST();
 #include "ui/qt/QtDriver.h"
 
 namespace {
@@ -80,6 +82,50 @@ TEST_F(CostCodesQt, BrowseShowsInactiveCodesAndAddsACodeThroughTheForm) {
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_TRUE(codeExists("0500"));
   EXPECT_EQ(logRows(), std::vector<std::string>{"JC Cost Codes|Added cost code (0500)"});
+}
+
+TEST_F(CostCodesQt, ASubcontractLineShowsItsContractGridAndVendor) {
+  qttest::app();
+  ui::QtDriver driver;
+  for (db::File* f : std::initializer_list<db::File*>{&JCCOST, &APVENDOR}) db::OPEN(*f);
+  UDCOSTTYPES = "Subcontract";
+  db::CLEAR(APVENDOR);
+  APV.VendorID = 123;
+  APV.VendorName = "Ridge Roofing";
+  APV.City = "Tacoma";
+  APV.State = "WA";
+  APV.Zip = "98402";
+  APV.Phone = "253-555-0100";
+  db::ADD(APVENDOR);
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J-1";
+  JCC.CostCode = "0100";
+  JCC.CostType = "S";
+  JCC.ControlAccount = "5000";
+  JCC.VendorNo = 123;
+  JCC.OriginalBudget = 12000;
+  JCC.OriginalContract = 11500;
+  JCC.CurrentBudget = 12500;
+  JCC.RecordID = "J-1       0100      S   ";
+  JCC.EntryMask = "0100S";
+  db::ADD(JCCOST);
+  Robot robot({
+      {"line", [] {
+         ui::Window* w = Robot::window("Changing a Cost Code Budget");
+         if (!w) return false;
+         EXPECT_FALSE(widget(*w, "?SUBBUDGETGROUP")->isHidden());
+         EXPECT_TRUE(widget(*w, "?BUDGETGROUP")->isHidden());
+         EXPECT_TRUE(widget(*w, "?JCC:ORIGINALBUDGET")->isHidden());  // with its group
+         EXPECT_FALSE(widget(*w, "?JCC:ORIGINALBUDGET:2")->isHidden());
+         EXPECT_FALSE(widget(*w, "?EDITCONTRACT")->isHidden());
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("budget_line_subcontract.png")));
+         return click(*w, "?CANCEL");
+       }},
+  });
+  classlib::RequestGlobal() = classlib::ChangeRecord;
+  UPDATEJCCOST();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  for (db::File* f : std::initializer_list<db::File*>{&JCCOST, &APVENDOR}) db::CLOSE(*f);
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+// The budget line form driven headless: lines added in series, the checks
+// of OK, cost-code rules, keys locked by postings and notes of a line given
+// up.
+#include <gtest/gtest.h>
+
+#include "CodesFixture.h"
+#include "tables/codes/BudgetLine.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void UPDATEJCCOST();
+
+namespace {
+
+class LineForm : public codestest::CodesCompany {
+ protected:
+  void SetUp() override {
+    CodesCompany::SetUp();
+    for (db::File* f : std::initializer_list<db::File*>{&JCCOST, &GLTRANS, &NOTES, &GLMASTER}) db::OPEN(*f);
+    COSTCODELEN = 4;
+    UDCOSTTYPEL = "Labor";
+    UDCOSTTYPEM = "Material";
+    UDCOSTTYPES = "Subcontract";
+    UDCOSTTYPE = "Burden";
+    JCH.JobID = "J-1";
+    db::CLEAR(GLMASTER);
+    GLM.Account = "5900";
+    GLM.Description = "Burden applied";
+    db::ADD(GLMASTER);
+  }
+  void TearDown() override {
+    for (db::File* f : std::initializer_list<db::File*>{&JCCOST, &GLTRANS, &NOTES, &GLMASTER}) db::CLOSE(*f);
+    CodesCompany::TearDown();
+  }
+  static void startInsert() {
+    db::CLEAR(JCCOST);
+    JCC.JobID = "J-1";
+    classlib::RequestGlobal() = classlib::InsertRecord;
+  }
+  static int lines() { return static_cast<int>(db::RECORDS(JCCOST)); }
+};
+
+TEST_F(LineForm, LinesAreAddedInSeriesForTheCallersJob) {
+  ui::Script s;
+  s.window("Adding a Cost Code Budget")
+      .type("?JCC:COSTCODE", "0100")
+      .expect("?JCC:DESCRIPTION", "Site work")
+      .key(ui::Key::Pad9, "?COSTTYPE")  // keypad 9 is B
+      .expect("?COSTTYPE", "Burden (B)")
+      .expect("?JCC:CONTROLACCOUNT", "5900")
+      .expect("?LOC:ACCOUNTDESCRIPTION", "Burden applied")
+      .press("?OK")
+      // primed again for the next line of the same job
+      .expect("?JCC:COSTCODE", "")
+      .expect("?COSTTYPE", "Select ...")
+      .call([](ui::Window&) { EXPECT_EQ(JCC.JobID, "J-1"); })
+      .type("?JCC:COSTCODE", "0100")
+      .key(ui::Key::Pad1, "?COSTTYPE")
+      .expect("?COSTTYPE", "Labor (L)")
+      .press("?OK")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UPDATEJCCOST();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(lines(), 2);
+  EXPECT_EQ(logRows().size(), 2u);
+  db::CLEAR(JCCOST);
+  JCC.RecordID = "J-1       0100      B   ";
+  db::GET(JCCOST, JCC_KEYRECORDID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCC.EntryMask, "0100B");
+  EXPECT_EQ(JCC.QuantitySource, "I");
+}
+
+TEST_F(LineForm, OkRefusesBadKeysWithTheirMessages) {
+  struct Case {
+    int length;
+    const char* code;
+    const char* answer;   // button of the message, empty: none shown
+    const char* message;  // part of its text
+    bool saved;
+  } cases[] = {
+      {4, "0000", "&OK", "Cost code 0000 is invalid", false},
+      {10, "0000000000", "&OK", "Cost code 0000000000 is invalid", false},
+      {5, "0100", "&OK", "The cost code number must have 5 digits.", false},
+      {4, "0999", "&No", "does not exist in the cost code", false},
+      {4, "0999", "&Yes", "does not exist in the cost code", true},
+  };
+  for (const auto& c : cases) {
+    COSTCODELEN = static_cast<std::uint8_t>(c.length);
+    const int before = lines();
+    ui::Script s;
+    s.window("Adding a Cost Code Budget").type("?JCC:COSTCODE", c.code);
+    if (std::string(c.code) != "0100")  // not in the dictionary: its lookup opens, closing keeps the code
+      s.window("Cost Codes").press("?CLOSE");
+    s.key(ui::Key::Pad2, "?COSTTYPE")
+        .type("?JCC:CONTROLACCOUNT", "5900")
+        .press("?OK")
+        .answer(c.answer, c.message);
+    s.press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    startInsert();
+    UPDATEJCCOST();
+    EXPECT_TRUE(d.ok()) << c.code << " " << c.length << "\n" << d.report();
+    EXPECT_EQ(lines(), before + (c.saved ? 1 : 0)) << c.code;
+  }
+}
+
+TEST_F(LineForm, BlankAccountStopsSilentlyAndHeadingsAndInactiveCodesAreAsked) {
+  ui::Script s;
+  s.window("Adding a Cost Code Budget")
+      .type("?JCC:COSTCODE", "0300")
+      .answer(ui::Button::Ok, "Heading type codes cannot be selected for budget entry.")
+      .expect("?JCC:COSTCODE", "")
+      .type("?JCC:COSTCODE", "0200")
+      .answer("&No", "This cost code has been marked Inactive.")
+      .expect("?JCC:COSTCODE", "")
+      .type("?JCC:COSTCODE", "0200")
+      .answer("&Yes", "This cost code has been marked Inactive.")
+      .expect("?JCC:COSTCODE", "0200")
+      .key(ui::Key::Pad2, "?COSTTYPE")
+      .type("?JCC:CONTROLACCOUNT", "")
+      .press("?OK")  // no message: the account is blank
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?JCC:CONTROLACCOUNT")); })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UPDATEJCCOST();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(lines(), 0);
+}
+
+TEST_F(LineForm, ALineWithPostingsKeepsItsKey) {
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J-1";
+  JCC.CostCode = "0100";
+  JCC.CostType = "M";
+  JCC.ControlAccount = "5200";
+  tlyjc::RebuildLineIds();
+  db::ADD(JCCOST);
+  for (bool posted : {false, true}) {
+    if (posted) {
+      db::CLEAR(GLTRANS);
+      GLT.SubsidiaryCode = JCC.RecordID;
+      db::ADD(GLTRANS);
+    }
+    ui::Script s;
+    s.window("Changing a Cost Code Budget")
+        .call([posted](ui::Window& w) {
+          for (const char* c : {"?JCC:COSTCODE", "?CALLLOOKUP", "?COSTTYPE", "?JCC:GROUPCODE"})
+            EXPECT_EQ(w.control(c)->disabled, posted) << c;
+        })
+        .press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J-1       0100      M   ";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    classlib::RequestGlobal() = classlib::ChangeRecord;
+    UPDATEJCCOST();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+}
+
+TEST_F(LineForm, NotesOfANewLineGoWhenItIsGivenUp) {
+  ui::Script s;
+  s.window("Adding a Cost Code Budget")
+      .type("?JCC:COSTCODE", "0100")
+      .key(ui::Key::Pad3, "?COSTTYPE")
+      .call([](ui::Window&) {
+        db::CLEAR(NOTES);
+        NOTE.FileName = "JCCost";
+        NOTE.EntityID = tlyjc::LineNoteOwner();
+        db::ADD(NOTES);
+      })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  db::CLEAR(NOTES);
+  NOTE.FileName = "JCCost";
+  NOTE.EntityID = "J-10100M";  // another line's note stays
+  db::ADD(NOTES);
+  startInsert();
+  UPDATEJCCOST();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(db::RECORDS(NOTES), 1);
+}
+
+}  // namespace
