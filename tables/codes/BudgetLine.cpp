@@ -7,6 +7,7 @@
 #include "db/File.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
+#include "tables/jobaux/ItemExplosion.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -386,6 +387,38 @@ int SaveBudgetLine(bool insert, const ChosenPhase& phase, const rt::Decimal& ope
   if (rv != classlib::Level::Benign) JCC.CostToCompleteReported = costToCompleteBefore;
   for (db::File* f : {&JCBILLCODE, &JCCOST, &USERLOG}) db::CLOSE(*f);
   return rv;
+}
+
+bool CanRecalcFromPriceFile() {
+  return !JCC.ItemID.clip().empty() && ReadItem(JCC.ItemID.view()).found && JCC.CurrentUnitBudget.value() > rt::Decimal(0);
+}
+
+bool RecalcFromPriceFile() {
+  if (!CanRecalcFromPriceFile()) return false;
+  const ItemInfo item = ReadItem(JCC.ItemID.view());
+  // the item's own price: its priced preferred vendor, else its own cost
+  const PreferredVendor own = FindPreferredVendor(JCC.ItemID.view(), true);
+  rt::Dec<15, 2> price = own.found ? own.cost : item.cost;
+  rt::Decimal total = price.value();
+  {
+    auto aq = AssemblyQueue.lock();
+    auto bq = BreakdownQueue.lock();
+    LoadAssemblyQueue();
+    BreakdownQueue.free();
+    if (item.isAssembly()) {
+      const AssemblyIndex index;
+      ExplosionRun run(index, static_cast<std::uint8_t>(GLOBALREPORTLIMIT & 0xFF));
+      run.explode(JCC.ItemID.clip(), 0, 1, 1.0, {}, nullptr);
+      run.finish();
+      for (std::size_t i = 1; i <= BreakdownQueue.records(); ++i) {
+        BreakdownQueue.get(i);
+        if (BreakdownQueue.SQLevel == 1) total += BreakdownQueue.SQExtendedPrice.value();
+      }
+    }
+  }
+  JCC.CurrentBudget = JCC.CurrentUnitBudget.value() * total;
+  UnitCostFromCurrent();
+  return true;
 }
 
 void RebuildLineIds() {

@@ -86,6 +86,13 @@ ChosenPhase LinkedPhase();
 int SaveBudgetLine(bool insert, const ChosenPhase& phase, const rt::Decimal& openingCurrentBudget,
                    const LineValues& before, std::string_view jobId);
 
+// The price of the line's item from the price file (assemblies exploded
+// and rolled up through the shared item explosion): the current budget
+// becomes the current quantity × that price. False, changing nothing, when
+// the item is blank or not on file or the current quantity is not above 0.
+bool CanRecalcFromPriceFile();
+bool RecalcFromPriceFile();
+
 // Rebuilds JCC:RecordID and JCC:EntryMask from the key fields.
 void RebuildLineIds();
 

@@ -312,6 +312,7 @@ class CodeList : public classlib::BROWSECLASS {
   int SetSort() override { return showInactive && *showInactive ? 2 : 1; }
   void SetQueueRecord(Row& row) override {
     for (auto& st : row.styles) {
+      st.bold = JCD.Heading == 1;
       if (JCD.Active == 0) {
         st.fg = kInactiveText;
         st.selFg = kInactiveSelectedText;

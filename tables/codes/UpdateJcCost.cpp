@@ -223,7 +223,17 @@ class LineForm : public classlib::WINDOWMANAGER {
       recalculate();
     } else if (f == feq("?RECALCPRICEFILE")) {
       window->update();
-      CallProcedure("RecalcFromPriceFile");
+      if (!CanRecalcFromPriceFile()) {
+        ui::MESSAGE("This process recalculates the Current Budget |amount by searching for vendor pricing from|the "
+                    "item price file. It is dependant on having|a valid Item ID and a Current Unit Budget |greater "
+                    "than zero.",
+                    "Unable to Recalculate", ui::Icon::Information);
+      } else if (ui::MESSAGE("This process will recalculate the Current Budget |amount by searching for vendor "
+                             "pricing from the |item price file. Do you wish to proceed?",
+                             "Confirm Recalculate Budget", ui::Icon::Question, "&Yes|&No") == 1) {
+        ui::BusyCursor busy;
+        RecalcFromPriceFile();
+      }
       window->display();
     } else if (f == feq("?HELP")) {
       help_.ShowTopic();

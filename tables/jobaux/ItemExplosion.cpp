@@ -82,7 +82,8 @@ void LoadAssemblyQueue() {
     const std::string memberId(INA.ComponentID.clipped());
     auto it = seen.find(memberId);
     if (it == seen.end()) {
-      it = seen.emplace(memberId, Member{ReadItem(memberId), FindPreferredVendor(memberId)}).first;
+      // a member is priced as an item is: vendors quoting 0 do not count
+      it = seen.emplace(memberId, Member{ReadItem(memberId), FindPreferredVendor(memberId, true)}).first;
     }
     const Member& m = it->second;
     AssemblyRow& r = AssemblyQueue.buffer();

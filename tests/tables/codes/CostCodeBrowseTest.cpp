@@ -25,6 +25,10 @@ TEST_F(Browse, ActiveCodesByDefaultAndInactiveOnesInGreenOnRequest) {
         EXPECT_EQ(rows(w).cell(1, 1), "0100");
         EXPECT_EQ(rows(w).cell(2, 1), "0300");
         EXPECT_EQ(rows(w).style(1, 1).fg, -1);
+        for (int column : {1, 2}) {
+          EXPECT_TRUE(rows(w).style(2, column).bold);  // the heading code
+          EXPECT_FALSE(rows(w).style(1, column).bold);
+        }
       })
       .expect("?LOC:RECORDCOUNTDISPLAY", "2 Records")
       .check("?SHOWINACTIVE", true)
