@@ -8,6 +8,8 @@
 #include "classlib/Shared.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
+#include "kits/WindowKit.h"
+#include "siblings/MiscProcedures.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/MEMLIMIT.h"
 #include "data/tables/USERFILE.h"
@@ -97,6 +99,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
     window->setItems(feq("?JCL:USERID"), users);
     if (rt::clipView(JCL.UserID.view()).empty()) JCL.UserID = USERID.clip();
     Open();
+    kits::AlertDateKeys(*window, feq("?JCL:DATEFROM"));
     if (LockedByOther(false)) window->disable(feq("?LIMITSGROUP"));
     window->display();
     return rv;
@@ -109,6 +112,21 @@ class LimitsForm : public classlib::WINDOWMANAGER {
   }
 
   void PrimeFields() override { SetDefaults(); }
+
+  int TakeEvent() override {
+    ui::Window& w = *window;
+    if (w.event() == ui::Event::AlertKey && w.field() == feq("?JCL:DATEFROM")) {
+      if (w.keyCode() == ui::Key::F2) {
+        w.post(ui::Event::Accepted, feq("?CALENDAR"));
+      } else if (kits::IsDateKey(w.keyCode())) {
+        w.update(w.field());
+        JCL.DateFrom = EDITDATE(w.keyCode(), JCL.DateFrom);
+        w.display(w.field());
+      }
+      return Level::Benign;
+    }
+    return WINDOWMANAGER::TakeEvent();
+  }
 
   int TakeAccepted() override {
     const int f = window->field();

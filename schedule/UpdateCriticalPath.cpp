@@ -6,6 +6,8 @@
 
 #include "classlib/CALENDARCLASS.h"
 #include "data/Globals.h"
+#include "kits/WindowKit.h"
+#include "siblings/MiscProcedures.h"
 #include "data/tables/JCACT.h"
 #include "data/tables/JCHEADER.h"
 #include "rt/DateTime.h"
@@ -172,6 +174,9 @@ extern "C" void UPDATECRITICALPATH() {
     reload();
   };
 
+  const int displayFeq = w.feq("?DISPLAYDATE"), beginFeq = w.feq("?JCH:BEGINCONSTDATE");
+  kits::AlertDateKeys(w, displayFeq);
+  kits::AlertDateKeys(w, beginFeq);
   layOut();
   reload();
   if (list.rowCount() > 0) w.selectRow(listFeq, 1);
@@ -180,6 +185,20 @@ extern "C" void UPDATECRITICALPATH() {
     if (ev == ui::Event::CloseWindow || ev == ui::Event::CloseDown) {
       CopyBackWorkingOrder(job);
       SaveBeginDate(job, begin, savedBegin);
+      continue;
+    }
+    if (ev == ui::Event::AlertKey && (w.field() == displayFeq || w.field() == beginFeq)) {
+      // F2 opens the field's calendar; a date key steps the date as if typed.
+      const bool display = w.field() == displayFeq;
+      if (w.keyCode() == ui::Key::F2) {
+        w.post(ui::Event::Accepted, w.feq(display ? "?POPCALENDAR" : "?POPCALENDAR:2"));
+      } else if (kits::IsDateKey(w.keyCode())) {
+        w.update(w.field());
+        rt::Date& d = display ? displayDate : begin;
+        d = EDITDATE(w.keyCode(), d);
+        w.display(w.field());
+        w.post(ui::Event::Accepted, w.field());
+      }
       continue;
     }
     if (ev != ui::Event::Accepted) continue;

@@ -58,6 +58,9 @@ TEST_F(ScheduleWindows, OpensComputedAndFollowsTheDates) {
       .expect("?DISPLAYDATE", "3/15/26")
       .type("?DISPLAYDATE", "03/10/26")
       .expect("?STARTDAY", "10")
+      .key(ui::Key::Equals, "?DISPLAYDATE")  // the date editor's next day
+      .expect("?DISPLAYDATE", "3/11/26")
+      .expect("?STARTDAY", "11")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
