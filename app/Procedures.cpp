@@ -79,6 +79,8 @@ const std::vector<Procedure>& procedures() {
       {"GETCLOSINGPERIOD", "GETCLOSINGPERIOD", 5, "window", true, "\"Job Closing Settings\": the user confirms the closing date and fiscal period for the closing run."},
       {"PRINTJOBCLOSETEST", "PRINTJOBCLOSETEST", 5, "report", true, "\"Summary of Job Closing Test\" from the two lists the closing test gathered."},
       {"SETJOBNUMBERLENGTH", "SETJOBNUMBERLENGTH", 5, "window", true, "\"Select Number of Digits for Job Number\", shown when the first job is added."},
+      {"SelectEntryType", "SelectEntryType", 5, "window", true, "\"Entry Type\": billing phase or change order, asked by the job form's billing-phase list."},
+      {"UpdateBondingParams", "UpdateBondingParams", 5, "window", true, "\"Update Bonding Report Parameters\" of the job in the job record buffer (the job form saves it)."},
       {"SQLTESTPROCEDURE", "SQLTESTPROCEDURE", 5, "window", true, "Diagnostic window that walks ARCUST showing each customer id; no caller inside the library."},
       {"BROWSEJCANALYSISLIMITS", "BROWSEJCANALYSISLIMITS", 6, "window", true, "\"Job Analysis Reports\": saved analysis formats; add/change through UpdateJCAnalysisLimits, duplicate, favourite, print."},
       {"UPDATEBURDENLIMIT", "UPDATEBURDENLIMIT", 6, "window", true, "\"Burden Setup\" of an analysis format of type K (edits the format buffer, saves nothing itself)."},

@@ -1,5 +1,7 @@
 #include "data/DemoCompany.h"
 
+#include "data/ManagerPassword.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -645,7 +647,7 @@ void Builder::masters() {
     if (i <= managers_) {
       PRE.ProjectManager = i % 2 == 1;
       PRE.Superintendent = i % 2 == 0;
-      PRE.ManagerPassword = "pm" + num(i);
+      PRE.ManagerPasswordHash = data::hashManagerPassword("pm" + num(i));
       PRE.Executive = i == 1;
     }
     employeeNames_.push_back(PRE.FullName.clip());
@@ -666,7 +668,9 @@ void Builder::masters() {
     CLEAR(INMASTER);
     INM.ItemID = "ITM-" + num(i, 5);
     INM.Description = std::string(kinds[(i - 1) % std::size(kinds)]);
-    INM.ItemType = "I";
+    // Every tenth item is an assembly of the four items after it.
+    const bool assembly = i % 10 == 1 && i + 4 <= items_;
+    INM.ItemType = assembly ? "B" : "I";
     INM.Cost = Decimal::fromRaw(rnd_.range(150, 250000), 2);
     INM.StockingUnit = "ea";
     ADD(INMASTER);
@@ -680,6 +684,14 @@ void Builder::masters() {
       INV.UnitsPerPurchaseUnit = 1;
       INV.Cost = INM.Cost.value();
       ADD(INVENDOR);
+    }
+    for (int m = 1; assembly && m <= 4; ++m) {
+      CLEAR(INASMBLY);
+      INA.AssemblyID = INM.ItemID;
+      INA.ComponentID = "ITM-" + num(i + m, 5);
+      INA.Quantity = m;
+      INA.Unit = "ea";
+      ADD(INASMBLY);
     }
   }
 }
@@ -1579,7 +1591,7 @@ void Builder::job(int index) {
 #define TLY_DEMO_MASTER_FILES                                                                                \
   SYSTEMS, CONTROL, USERFILE, USERDEF, DROPLIST, GLFISCAL, GLMASTER, GLDEP, JCCODE, PRCERT, PRBCRAFT, PRWC,   \
       PRLIAB, PRSTATE, PRLOCAL, ARTCODE, PRCTABLE, PRFRINGE, PRDED, PRUNHD, PRUNTABL, PRUNDET, APBATCH, PRBATCH, \
-      ARBATCH, ARBATCHR, ARCUST, APVENDOR, PREMP, EQHEADER, INMASTER, INVENDOR, JCCODELINK, LIMLIST, USERLOG, \
+      ARBATCH, ARBATCHR, ARCUST, APVENDOR, PREMP, EQHEADER, INMASTER, INVENDOR, INASMBLY, JCCODELINK, LIMLIST, USERLOG, \
       JCLIMITS
 #define TLY_DEMO_JOB_FILES                                                                                     \
   JCHEADER, JCCOST, JCCOH, JCCOD, JCPHASE, JCBILLCODE, JCMANAGER, NOTES, JCWAGE, JCCERTH, JCACT, JCACTLNK,       \

@@ -16,6 +16,9 @@ const bool registered = [] {
   db::addRelation({"JCACT", "JCACTPRE", {{"ActivityID", "PrerequisiteID"}}, RI::None, RI::Cascade});
   db::addRelation({"JCACT", "JCACTLNK", {{"ActivityID", "ActivityID"}}, RI::None, RI::Cascade});
   db::addRelation({"JCACT", "JCACTCO", {{"ActivityID", "ActivityID"}}, RI::None, RI::Cascade});
+  // A union wage table owns its fringe lines: an id edited before the first
+  // save carries them, and deleting the table deletes them.
+  db::addRelation({"PRUNTABL", "PRUNDET", {{"TableID", "TableID"}}, RI::Cascade, RI::Cascade});
   return true;
 }();
 

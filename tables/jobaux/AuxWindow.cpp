@@ -2,6 +2,8 @@
 
 #include "classlib/CalculatorKey.h"
 #include "frame/LibraryFrame.h"
+#include "kits/WindowKit.h"
+#include "siblings/MiscProcedures.h"
 #include "ui/Events.h"
 
 namespace tlyjc {
@@ -27,6 +29,21 @@ int AuxWindow::TakeEvent() {
     return classlib::Level::Benign;
   }
   return WINDOWMANAGER::TakeEvent();
+}
+
+void AuxWindow::AlertDateEntry(int entry) { kits::AlertDateKeys(*window, entry); }
+
+bool AuxWindow::takeDateKey(int entry, int calendarButton, rt::Date& date) {
+  if (window->event() != ui::Event::AlertKey || window->field() != entry) return false;
+  const int key = window->keyCode();
+  if (key == ui::Key::F2) {
+    window->post(ui::Event::Accepted, calendarButton);
+    return true;
+  }
+  if (!kits::IsDateKey(key)) return false;
+  window->update(entry);
+  date = EDITDATE(key, date);
+  return true;
 }
 
 }  // namespace tlyjc

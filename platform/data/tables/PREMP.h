@@ -12,8 +12,11 @@
   F(BYTE, Status) \
   F(BYTE, Superintendent) \
   F(BYTE, ProjectManager) \
+  /* never written: the password is kept only as ManagerPasswordHash */ \
   F(TEXT, ManagerPassword, 10) \
-  F(BYTE, Executive)
+  F(BYTE, Executive) \
+  /* ours: salted hash of the manager password (data/ManagerPassword.h) */ \
+  F(TEXT, ManagerPasswordHash, 128)
 #define TLY_KEYS_PREMP(K) \
   K(KEYEMPLOYEEID, UNIQUE, "EmployeeID") \
   K(KEYEMPLOYEENAME, DUP | NOCASE, "LastName,FirstName")

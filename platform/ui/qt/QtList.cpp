@@ -306,6 +306,11 @@ QWidget* makeList(WinData& d, Control& c, QWidget* parent) {
     if (Control* cc = d.win->control(f)) cc->props[Prop::MouseDownZone] = rt::Value(std::int64_t{0});
     d.win->userChoseRow(f, i.row() + 1, true, i.column() + 1);
   });
+  // A single click reaches a list that alerts the left button (a pick list).
+  QObject::connect(tv, &QTreeView::clicked, tv, [&d, f](const QModelIndex& i) {
+    if (!live(d) || !i.isValid()) return;
+    if (Control* cc = d.win->control(f); cc && cc->alerted(Key::MouseLeft)) d.win->userKey(f, Key::MouseLeft);
+  });
   QObject::connect(tv, &QTreeView::pressed, tv, [&d, f](const QModelIndex& i) {
     if (Control* cc = live(d) && i.isValid() ? d.win->control(f) : nullptr)
       cc->props[Prop::MouseDownColumn] = rt::Value(static_cast<std::int64_t>(i.column() + 1));

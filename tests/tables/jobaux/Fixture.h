@@ -12,6 +12,7 @@
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
+#include "ui/Window.h"
 
 namespace jobaux_test {
 

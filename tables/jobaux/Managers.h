@@ -1,0 +1,24 @@
+#pragma once
+// Project managers and superintendents. The role queues the job manager
+// form offers and the main markers it leaves for the job form are hand-over
+// values of frame/HandOver.h (ProjectManagerQueue, SuperintendentQueue,
+// NewMainManagerID, NewMainSuperID).
+
+extern "C" {
+// "Project Managers and Superintendents"; rebuilds the role queues on close.
+void BROWSEPREMPMANAGER();
+// "Changing Job Manager Settings" of the employee in the PREMP buffer.
+void UPDATEPREMPMANAGER();
+// The job manager form on the JCMANAGER buffer.
+void UPDATEJCMANAGER();
+}
+
+namespace tlyjc {
+
+// Empties both role queues, gives each its blank first row (employee 0,
+// "no employee") and fills them with the active employees of each role in
+// name order; an employee with both flags is in both. The job browse calls
+// it when the queues are empty.
+void FillRoleQueues();
+
+}  // namespace tlyjc

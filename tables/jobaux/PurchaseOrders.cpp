@@ -1,0 +1,208 @@
+#include <algorithm>
+#include <cmath>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "tables/jobaux/JobItems.h"
+#include "ui/Dialogs.h"
+
+extern "C" void BROWSEPOMASTER();
+
+namespace tlyjc {
+
+std::string TakeNextPurchaseOrderNumber(bool& failed) {
+  failed = false;
+  Relate_SYSTEMS.Open();
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  std::string number;
+  if (rt::ERRORCODE()) {
+    failed = true;
+  } else if (SYS.AutoPONumbering) {
+    number = std::to_string(SYS.NextPONumber);
+    SYS.NextPONumber = SYS.NextPONumber + 1;
+    db::PUT(SYSTEMS);
+    if (rt::ERRORCODE()) {
+      ui::MESSAGE(rt::ERROR() + " Saving Systems");
+      failed = true;
+    }
+  }
+  Relate_SYSTEMS.Close();
+  return number;
+}
+
+OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines) {
+  OrderRun run;
+  Relate_POMASTER.Open();
+  Relate_PODETAIL.Open();
+  Relate_SYSTEMS.Open();
+  Relate_APVENDOR.Open();
+  Relate_USERFILE.Open();
+  double taxRate = 0;
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  if (!rt::ERRORCODE()) taxRate = SYS.DefaultTaxRate;
+  // The numbers are read, raised and written inside the orders' transaction.
+  db::LOGOUT(5, POMASTER, PODETAIL, SYSTEMS);
+  run.started = rt::ERRORCODE() == 0;
+  if (run.started) {
+    struct Order {
+      std::uint32_t poid = 0;
+      int lines = 0;
+      bool ok = false;
+    };
+    std::vector<std::pair<std::int32_t, Order>> orders;
+    for (OrderRequest& req : lines) {
+      auto it = std::find_if(orders.begin(), orders.end(), [&](const auto& o) { return o.first == req.vendorId; });
+      if (it == orders.end()) {
+        Order o;
+        Access_POMASTER.PrimeRecord();
+        db::CLEAR(APVENDOR);
+        APV.VendorID = static_cast<std::uint32_t>(req.vendorId);
+        if (Access_APVENDOR.TryFetch(APV_KEYVENDORID) != db::Level::Benign) db::CLEAR(APVENDOR);
+        db::CLEAR(USERFILE);
+        USR.UserID = USERID;
+        if (Access_USERFILE.TryFetch(USR_KEYUSERID) != db::Level::Benign) db::CLEAR(USERFILE);
+        bool numberFailed = false;
+        const std::string number = TakeNextPurchaseOrderNumber(numberFailed);
+        POM.VendorID = req.vendorId;
+        POM.OrderedBy = USR.POText.str().substr(0, 20);
+        POM.OrderDate = rt::TODAY();
+        POM.PONumber = number;
+        POM.IssueDate = rt::TODAY();
+        POM.JobID = req.jobId;
+        POM.Taxable = taxRate != 0 ? 1 : 0;
+        POM.TaxRate = taxRate;
+        POM.OpenVendorID = req.vendorId;
+        POM.OpenPONumber = number;
+        POM.Terms = APV.DueTerms;
+        o.ok = Access_POMASTER.Insert() == db::Level::Benign;
+        o.poid = POM.POID;
+        orders.emplace_back(req.vendorId, o);
+        it = orders.end() - 1;
+        run.vendors.push_back(req.vendorId);
+      }
+      Order& o = it->second;
+      if (!o.ok) continue;
+      // The order of this vendor becomes the current one again.
+      db::CLEAR(POMASTER);
+      POM.POID = o.poid;
+      if (Access_POMASTER.Fetch(POM_KEYPOID) != db::Level::Benign) continue;
+      Access_PODETAIL.PrimeRecord();
+      POD.POID = o.poid;
+      POD.ItemID = req.itemId;
+      POD.Description = req.description;
+      POD.QtyOrdered = req.quantity;
+      POD.UnitPrice = req.price.toDouble();
+      POD.ExtendedAmount = req.price * req.quantity;
+      if (POM.Taxable) {
+        POD.Taxable = 1;
+        POD.TaxAmount = POD.ExtendedAmount.toDouble() * POM.TaxRate / 100.0;
+      }
+      POD.LineTotal = POD.ExtendedAmount.value() + POD.TaxAmount.value();
+      POD.Unit = req.unit;
+      POD.LineType = "Job";
+      POD.JobID = req.jobId;
+      POD.CostCode = req.costCode;
+      POD.VendorCatalog = req.catalog;
+      POD.LineNo = ++o.lines;
+      // An order's totals follow the lines actually stored.
+      if (Access_PODETAIL.Insert() != db::Level::Benign) {
+        --o.lines;
+        continue;
+      }
+      req.stored = true;
+      POM.SubTotal = POM.SubTotal.value() + POD.ExtendedAmount.value();
+      POM.TaxAmount = POM.TaxAmount.value() + POD.TaxAmount.value();
+      POM.Total = POM.Total.value() + POD.LineTotal.value();
+      Access_POMASTER.Update();
+    }
+    db::COMMIT();
+  }
+  Relate_USERFILE.Close();
+  Relate_APVENDOR.Close();
+  Relate_SYSTEMS.Close();
+  Relate_PODETAIL.Close();
+  Relate_POMASTER.Close();
+  return run;
+}
+
+int CreatePurchaseOrdersForTaggedItems(std::string_view jobId) {
+  bool anyTagged = false;
+  {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) anyTagged = anyTagged || MaterialQueue.at(i).MQFlag;
+  }
+  if (!anyTagged) {
+    ui::MESSAGE("No items have been tagged for Purchase|Order Creation.", "No Items Tagged");
+    return 0;
+  }
+  if (ui::MESSAGE("Do you wish to create new Purchase Orders for|the tagged items?", "Create Purchase Orders?",
+                  ui::Icon::Question, "&Yes|&No") != 1)
+    return 0;
+  OrderRun run;
+  {
+    ui::BusyCursor busy;
+    auto lock = MaterialQueue.lock();
+    std::vector<OrderRequest> lines;
+    std::vector<std::size_t> rowOf;
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) {
+      const MaterialRow& r = MaterialQueue.at(i);
+      if (!r.MQFlag || r.MQVendorID == 0 || !(r.MQQuantity.value() > r.MQPOQuantity.value())) continue;
+      OrderRequest q;
+      q.jobId = std::string(rt::clipView(jobId));
+      q.vendorId = r.MQVendorID;
+      q.itemId = r.MQItemID.clip();
+      q.description = r.MQDescription.clip();
+      q.unit = r.MQUnit.clip();
+      q.costCode = r.MQCostCode.clip();
+      q.catalog = r.MQVendorCatalog.clip();
+      q.price = r.MQVendorPrice;
+      q.quantity = r.MQQuantity.value() - r.MQPOQuantity.value();
+      lines.push_back(q);
+      rowOf.push_back(i);
+    }
+    if (!lines.empty()) {
+      run = WritePurchaseOrders(lines);
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!lines[k].stored) continue;
+        MaterialRow& r = MaterialQueue.at(rowOf[k]);
+        r.MQPOQuantity = r.MQQuantity;
+        r.MQBackordered = r.MQPOQuantity.value() - r.MQReconciled.value();
+      }
+    } else {
+      run.started = true;
+    }
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) SetMaterialTag(MaterialQueue.at(i), false);
+    auto ol = OrderLineQueue.lock();
+    OrderLineQueue.free();
+    for (std::int32_t v : run.vendors) {
+      OrderLineQueue.clearBuffer();
+      OrderLineQueue.POQVendorID = v;
+      OrderLineQueue.add();
+    }
+  }
+  if (!run.started) {
+    ui::MESSAGE("The purchasing files are being written by another station, so no Purchase Orders|were created. Please try again.",
+                "Purchase Orders Not Created", ui::Icon::Exclamation);
+    return 0;
+  }
+  const int n = static_cast<int>(run.vendors.size());
+  if (n == 0) {
+    ui::MESSAGE("No new Purchase Orders were created.", "Process Complete");
+    return 0;
+  }
+  const std::string w = n == 1 ? "Order" : "Orders";
+  if (ui::MESSAGE("The system has created " + std::to_string(n) + " new Purchase " + w + ".|" +
+                      "Would you like to view the Purchase " + w + " now?",
+                  "View Purchase Orders?", ui::Icon::Question, "&Yes|&No") == 1) {
+    BROWSEPOMASTER();
+    CountOrderedQuantities(jobId);
+  }
+  return n;
+}
+
+}  // namespace tlyjc

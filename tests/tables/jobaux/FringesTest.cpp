@@ -1,0 +1,175 @@
+// Union wage tables and their fringe benefit lines.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "tables/jobaux/Fringes.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+using namespace jobaux_test;
+using namespace tlyjc;
+
+class Fringes : public CompanyTest {
+ protected:
+  void SetUp() override {
+    CompanyTest::SetUp();
+    REPORTFILTER = "";
+    addFringe(5, "Health", "Employer", 0, 1);
+    addFringe(6, "Pension", "Employee", 12, 0);
+    addFringe(300, "Wide", "Employer", 0, 0);
+    Relate_PRDED.Open();
+    db::CLEAR(PRDED);
+    PRD.DedNumber = 12;
+    db::ADD(PRDED);
+    Relate_PRDED.Close();
+    Relate_APBATCH.Open();
+    db::CLEAR(APBATCH);
+    APB.BatchID = 4;
+    db::ADD(APBATCH);
+    Relate_APBATCH.Close();
+  }
+  static void addFringe(std::int32_t id, const char* name, const char* paidBy, int ded, int taxable) {
+    Relate_PRFRINGE.Open();
+    db::CLEAR(PRFRINGE);
+    PRF.FringeID = id;
+    PRF.Description = name;
+    PRF.Account = "5000";
+    PRF.PaidBy = paidBy;
+    PRF.DedNumber = static_cast<std::uint8_t>(ded);
+    PRF.Taxable = static_cast<std::uint8_t>(taxable);
+    PRF.WeeklyHourLimit = 40;
+    db::ADD(PRFRINGE);
+    Relate_PRFRINGE.Close();
+  }
+  static std::vector<int> lines(std::uint16_t table) {
+    std::vector<int> out;
+    Relate_PRUNDET.Open();
+    db::CLEAR(PRUNDET);
+    PRUD.TableID = table;
+    db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
+    for (;;) {
+      db::NEXT(PRUNDET);
+      if (rt::ERRORCODE() || PRUD.TableID != table) break;
+      out.push_back(PRUD.FringeID);
+    }
+    Relate_PRUNDET.Close();
+    return out;
+  }
+  static std::int64_t tables() {
+    Relate_PRUNTABL.Open();
+    const auto n = db::RECORDS(PRUNTABL);
+    Relate_PRUNTABL.Close();
+    return n;
+  }
+  void table(ui::Script& s, int request = InsertRecord) {
+    ui::HeadlessDriver d(s);
+    GLOBALREQUEST = static_cast<std::uint8_t>(request);
+    UPDATEPRUNTABLJC();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+};
+
+TEST_F(Fringes, LinesTakeFringeDefaultsAndTheChecksRunInOrder) {
+  ui::Script s;
+  s.window("Adding a Union Table")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?SENDTO")->disabled); })
+      .type("?PRUT:DESCRIPTION", "Carpenters")
+      .press("?INSERT")
+      .window("Adding a Fringe Benefit")
+      .type("?LOC:FRINGEID", "6")  // employee paid: its deduction comes along
+      .expect("?PRF:DESCRIPTION", "Pension")
+      .expect("?LOC:DEDNUMBER", " 12")
+      .type("?LOC:DEDNUMBER", "0")
+      .press("?OK")
+      .answer(1, "employee-paid fringe benefit")
+      .type("?LOC:DEDNUMBER", "12")
+      .type("?PRUD:VENDORID", "")
+      .press("?OK")
+      .press("?INSERT")
+      .window("Adding a Fringe Benefit")
+      .type("?LOC:FRINGEID", "6")
+      .press("?OK")
+      .answer(1, "Fringe number 6 already exists in this table.  Please choose another fringe number.")
+      .expect("?LOC:FRINGEID", "")
+      .type("?LOC:FRINGEID", "5")  // employer paid, taxable, not in cash: a deduction is needed
+      .type("?LOC:DEDNUMBER", "0")
+      .press("?OK")
+      .answer(1, "taxable fringe benefit")
+      .check("?PRUD:PAIDTOEMPLOYEE", true)
+      .press("?OK")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?SENDTO")->disabled); })
+      .press("?OK");
+  table(s);
+  EXPECT_EQ(tables(), 1);
+  Relate_PRUNTABL.Open();
+  db::SET(PRUNTABL);
+  db::NEXT(PRUNTABL);
+  Relate_PRUNTABL.Close();
+  EXPECT_EQ(lines(PRUT.TableID), (std::vector<int>{5, 6}));
+}
+
+TEST_F(Fringes, NumbersAboveOneByteAreRefusedNeverCut) {
+  ui::Script s;
+  s.window("Adding a Union Table")
+      .type("?PRUT:DESCRIPTION", "Wide")
+      .press("?INSERT")
+      .window("Adding a Fringe Benefit")
+      .type("?LOC:FRINGEID", "300")
+      .answer(1, "Fringe number 300 cannot be used")
+      .type("?LOC:DEDNUMBER", "256")
+      .answer(1, "Deduction number 256 cannot be used")
+      .press("?CANCEL")
+      .press("?CANCEL");
+  table(s);
+  EXPECT_EQ(tables(), 0);
+}
+
+TEST_F(Fringes, TypeSwitchesZeroOvertimeAndPremiumAndShowPercent) {
+  ui::Script s;
+  s.window("Adding a Union Table")
+      .type("?PRUT:DESCRIPTION", "Types")
+      .press("?INSERT")
+      .window("Adding a Fringe Benefit")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?PRUD:OVERTIMERATE")->disabled); })
+      .radio("?TYPE:W")
+      .type("?PRUD:OVERTIMERATE", "2.5")
+      .type("?PRUD:PREMIUMRATE", "3")
+      .radio("?TYPE:H")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.control("?PRUD:OVERTIMERATE")->disabled);
+        EXPECT_EQ(PRUD.OvertimeRate, 0);
+        EXPECT_EQ(PRUD.PremiumRate, 0);
+      })
+      .radio("?TYPE:W")
+      .call([](ui::Window&) { EXPECT_EQ(PRUD.OvertimeRate, 0); })  // not restored
+      .radio("?TYPE:P")
+      .type("?PRUD:RATE", "4.5")
+      .call([](ui::Window& w) { EXPECT_NE(w.contents(w.feq("?PRUD:RATE")).find('%'), std::string::npos); })
+      .press("?CANCEL")
+      .press("?CANCEL");
+  table(s);
+}
+
+TEST_F(Fringes, JobFringeModeKeysTheTableAndCancelRemovesItsLines) {
+  REPORTFILTER = "Job FringesJ-12345678CARP01  ";
+  ui::Script s;
+  s.window("Adding Fringe Benefits")
+      .expect("?PRUT:DESCRIPTION", "Job J-12345678 Craft CARP01")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.control("?GROUP:RATES")->hidden);
+        EXPECT_TRUE(w.control("?PRUT:DESCRIPTION")->disabled);
+      })
+      .press("?INSERT")
+      .window("Adding a Fringe Benefit")
+      .type("?LOC:FRINGEID", "6")
+      .press("?OK")
+      .press("?CANCEL");
+  table(s);
+  EXPECT_EQ(tables(), 0);
+  Relate_PRUNDET.Open();
+  EXPECT_EQ(db::RECORDS(PRUNDET), 0);
+  Relate_PRUNDET.Close();
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// Purchase orders made from the tagged items of a job, and the order-line windows.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <thread>
+
+#include "ItemFixture.h"
+#include "tables/jobaux/JobItems.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void BROWSEJOBITEMSGENERATEPOS();
+
+namespace {
+
+using namespace jobaux_test;
+using namespace tlyjc;
+
+class PurchaseOrders : public ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    USERID = "ABC";
+    addUser("ABC", 0, "00000000000000000000");
+    addVendor(1, "Cobalt Supply", "Net 10");
+    addVendor(2, "Best Lumber");
+    for (const char* id : {"A", "B", "C"}) addItem(id, std::string("Item ") + id, "S");
+    addItemVendor("A", 1, 1, 12.50);
+    addItemVendor("B", 2, 1, 3);
+    addItemVendor("C", 1, 1, 2);
+    openJob("J100", "Harbor Bridge");
+    addLine("J100", "01-100", "A", 10, 0);
+    addLine("J100", "01-200", "B", 5, 0);
+    addLine("J100", "01-300", "C", 2, 0);
+    settings(0, 1000, 0);
+  }
+  static void settings(int autoNumber, std::uint32_t next, double tax) {
+    Relate_SYSTEMS.Open();
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    const bool have = rt::ERRORCODE() == 0;
+    if (!have) db::CLEAR(SYSTEMS);
+    SYS.AutoPONumbering = static_cast<std::uint8_t>(autoNumber);
+    SYS.NextPONumber = next;
+    SYS.DefaultTaxRate = tax;
+    if (have) db::PUT(SYSTEMS); else db::ADD(SYSTEMS);
+    Relate_SYSTEMS.Close();
+  }
+  static std::uint32_t nextNumber() {
+    Relate_SYSTEMS.Open();
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    Relate_SYSTEMS.Close();
+    return SYS.NextPONumber;
+  }
+  static void tag(std::initializer_list<const char*> items) {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i)
+      for (const char* id : items)
+        if (MaterialQueue.at(i).MQItemID.clip() == id) SetMaterialTag(MaterialQueue.at(i), true);
+  }
+  struct Order {
+    std::uint32_t poid;
+    std::int32_t vendor;
+    std::string number, subTotal, tax, total;
+    std::vector<std::string> lines;  // item qty ext tax total
+  };
+  static std::vector<Order> orders() {
+    std::vector<Order> out;
+    Relate_POMASTER.Open();
+    Relate_PODETAIL.Open();
+    db::SET(POM_KEYPOID);
+    for (;;) {
+      db::NEXT(POMASTER);
+      if (rt::ERRORCODE()) break;
+      out.push_back({POM.POID, POM.VendorID, POM.PONumber.clip(), POM.SubTotal.value().toString(),
+                     POM.TaxAmount.value().toString(), POM.Total.value().toString(), {}});
+    }
+    for (auto& o : out) {
+      db::CLEAR(PODETAIL);
+      POD.POID = o.poid;
+      db::SET(POD_KEYPOID, POD_KEYPOID);
+      for (;;) {
+        db::NEXT(PODETAIL);
+        if (rt::ERRORCODE() || POD.POID != o.poid) break;
+        o.lines.push_back(POD.ItemID.clip() + " " + POD.QtyOrdered.value().toString() + " " +
+                          POD.ExtendedAmount.value().toString() + " " + POD.TaxAmount.value().toString() + " " +
+                          POD.LineTotal.value().toString() + " " + POD.LineType.clip() + " " + POD.CostCode.clip());
+      }
+    }
+    Relate_PODETAIL.Close();
+    Relate_POMASTER.Close();
+    return out;
+  }
+  // Runs the generation answering its questions: `view` the last one.
+  int create(ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    const int n = CreatePurchaseOrdersForTaggedItems("J100");
+    EXPECT_TRUE(d.ok()) << d.report();
+    return n;
+  }
+};
+
+TEST_F(PurchaseOrders, OneOrderPerVendorWithItsLines) {
+  BuildJobItemBreakdown("J100");
+  tag({"A", "B", "C"});
+  ui::Script s;
+  s.answer("&Yes", "create new Purchase Orders").answer("&No", "The system has created 2 new Purchase Orders.");
+  EXPECT_EQ(create(s), 2);
+  const auto o = orders();
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o[0].vendor, 1);
+  EXPECT_EQ(o[0].lines, (std::vector<std::string>{"A 10.0000 125.00 0.00 125.00 Job 01-100M", "C 2.0000 4.00 0.00 4.00 Job 01-300M"}));
+  EXPECT_EQ(o[0].total, "129.00");
+  EXPECT_EQ(o[1].vendor, 2);
+  EXPECT_EQ(o[1].lines.size(), 1u);
+  EXPECT_EQ(o[0].number, "");  // numbering off
+  EXPECT_EQ(nextNumber(), 1000u);
+  auto lock = MaterialQueue.lock();
+  for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) {
+    EXPECT_EQ(MaterialQueue.at(i).MQFlag, 0);
+    EXPECT_EQ(MaterialQueue.at(i).MQPOQuantity.value(), MaterialQueue.at(i).MQQuantity.value());
+  }
+}
+
+TEST_F(PurchaseOrders, OrdersWhatIsNotYetIssuedAndTaxesEachLine) {
+  settings(0, 1000, 8.25);
+  addPoLine("J100", "A", 4, 0, 0);  // 4 of the 10 are issued already
+  BuildJobItemBreakdown("J100");
+  tag({"A"});
+  ui::Script s;
+  s.answer("&Yes").answer("&No", "1 new Purchase Order.");
+  EXPECT_EQ(create(s), 1);
+  const auto o = orders();
+  ASSERT_EQ(o.size(), 1u);
+  ASSERT_EQ(o[0].lines.size(), 1u);
+  EXPECT_EQ(o[0].lines[0], "A 6.0000 75.00 6.19 81.19 Job 01-100M");
+  EXPECT_EQ(o[0].subTotal, "75.00");
+  EXPECT_EQ(o[0].tax, "6.19");
+  EXPECT_EQ(o[0].total, "81.19");
+}
+
+TEST_F(PurchaseOrders, NothingQualifyingCreatesNothingAndClearsTags) {
+  addItem("D", "No vendor", "S", 5);
+  addLine("J100", "01-500", "D", 1, 0);
+  BuildJobItemBreakdown("J100");
+  tag({"D"});
+  ui::Script s;
+  s.answer("&Yes").answer(1, "No new Purchase Orders were created.");
+  EXPECT_EQ(create(s), 0);
+  EXPECT_TRUE(orders().empty());
+  auto lock = MaterialQueue.lock();
+  for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) EXPECT_EQ(MaterialQueue.at(i).MQFlag, 0);
+}
+
+TEST_F(PurchaseOrders, NumbersComeFromTheSettingsAndTwoRunsNeverShareOne) {
+  settings(1, 5000, 0);
+  BuildJobItemBreakdown("J100");
+  tag({"A", "B"});
+  ui::Script s;
+  s.answer("&Yes").answer("&No");
+  create(s);
+  BuildJobItemBreakdown("J100");
+  {
+    auto lock = MaterialQueue.lock();
+    for (std::size_t i = 1; i <= MaterialQueue.records(); ++i) MaterialQueue.at(i).MQPOQuantity = 0;
+  }
+  tag({"C"});
+  ui::Script s2;
+  s2.answer("&Yes").answer("&No");
+  create(s2);
+  std::vector<std::string> numbers;
+  for (const auto& o : orders()) numbers.push_back(o.number);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"5000", "5001", "5002"}));
+  EXPECT_EQ(nextNumber(), 5003u);
+}
+
+TEST_F(PurchaseOrders, ALineRefusedByTheDatabaseLeavesTotalsEqualToTheStoredLines) {
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("c.tly").c_str(), &db), SQLITE_OK);
+    Relate_PODETAIL.Open();  // makes the table
+    Relate_PODETAIL.Close();
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse_c BEFORE INSERT ON PODETAIL WHEN NEW.ItemID = 'C' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  BuildJobItemBreakdown("J100");
+  tag({"A", "C"});
+  ui::Script s;
+  s.answer("&Yes").answer("&No");
+  create(s);
+  const auto o = orders();
+  ASSERT_EQ(o.size(), 1u);
+  ASSERT_EQ(o[0].lines.size(), 1u);
+  EXPECT_EQ(o[0].total, "125.00");
+  EXPECT_FALSE(db::ERRORCLASS::recorded().empty());
+  auto lock = MaterialQueue.lock();
+  for (std::size_t i = 1; i <= MaterialQueue.records(); ++i)
+    if (MaterialQueue.at(i).MQItemID.clip() == "C") EXPECT_TRUE(MaterialQueue.at(i).MQPOQuantity.isZero());
+}
+
+TEST_F(PurchaseOrders, ABusyCompanyWritesNothingAndSaysSo) {
+  BuildJobItemBreakdown("J100");
+  tag({"A"});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file("c.tly").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ui::Script s;
+  s.answer("&Yes").answer(1, "no Purchase Orders");
+  EXPECT_EQ(create(s), 0);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(orders().empty());
+  EXPECT_EQ(nextNumber(), 1000u);
+}
+
+// --- the order-line windows --------------------------------------------------
+
+class OrderLines : public PurchaseOrders {
+ protected:
+  static void line(std::int32_t vendor, double needed, double ordered, double onHand, double picked) {
+    auto lock = OrderLineQueue.lock();
+    OrderLineQueue.clearBuffer();
+    OrderLineQueue.POQVendorID = vendor;
+    OrderLineQueue.POQItemID = "A";
+    OrderLineQueue.POQItemDescription = "Item A";
+    OrderLineQueue.POQQtyNeeded = rt::Decimal::fromDouble(needed, 2);
+    OrderLineQueue.POQQtyOrdered = rt::Decimal::fromDouble(ordered, 2);
+    OrderLineQueue.POQQtyOnHand = rt::Decimal::fromDouble(onHand, 2);
+    OrderLineQueue.POQQtyPicked = rt::Decimal::fromDouble(picked, 2);
+    OrderLineQueue.POQVendorPrice = 12.5;
+    OrderLineQueue.add();
+  }
+  void SetUp() override {
+    PurchaseOrders::SetUp();
+    auto lock = OrderLineQueue.lock();
+    OrderLineQueue.free();
+  }
+};
+
+TEST_F(OrderLines, ProposalsTagsAndUnmarking) {
+  line(1, 100, 40, 30, 10);
+  line(1, 10, 8, 5, 0);
+  line(0, 5, 0, 0, 0);
+  ui::Script s;
+  s.window("Generate Purchase Orders for This Job")
+      .press("?ORDERITEM")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?LIST1")->source->cell(1, 11), "20.00");
+        EXPECT_EQ(w.control("?LIST1")->source->style(1, 1).icon, 2);
+      })
+      .press("?ORDERITEM")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?LIST1")->source->cell(1, 11), "");
+        EXPECT_EQ(w.control("?LIST1")->source->style(1, 1).icon, 1);
+      })
+      .press("?ORDERALL")
+      .call([](ui::Window& w) {
+        const ui::ListSource* l = w.control("?LIST1")->source;
+        EXPECT_EQ(l->cell(2, 11), "");  // negative proposal: nothing, untagged
+        EXPECT_EQ(l->style(2, 1).icon, 1);
+        EXPECT_EQ(l->style(3, 1).icon, 1);  // no vendor: passed over
+      })
+      .choose("?LIST1", 3)
+      .press("?ORDERITEM")  // no vendor: the settings window opens
+      .window("Change Settings for Creating an Item Purchase Order")
+      .expect("?LOC:ITEMDESCRIPTION", "Item A")
+      .type("?POQQTYTHISORDER", "-1")
+      .press("?OK")
+      .answer(1, "Negative Quantity is not allowed.")
+      .type("?POQQTYTHISORDER", "0")
+      .press("?OK")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJOBITEMSGENERATEPOS();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+TEST_F(OrderLines, CreatePurchaseOrdersWritesTheTaggedLines) {
+  line(1, 100, 40, 30, 10);
+  ui::Script s;
+  s.window("Generate Purchase Orders for This Job")
+      .press("?ORDERALL")
+      .press("?CREATEPOS")
+      .answer(1, "1 new Purchase Order.")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST1")->source->cell(1, 8), "60.00"); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJOBITEMSGENERATEPOS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const auto o = orders();
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].lines, std::vector<std::string>{"A 20.0000 250.00 0.00 250.00 Job "});
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The small job windows: closing settings, submissions and exceptions, and
+// the bonding parameters.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "ItemFixture.h"
+#include "rt/DateTime.h"
+#include "tables/jobaux/Closing.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void UPDATEJCCERTH();
+extern "C" void UPDATEJCEXCEPT();
+extern "C" void UpdateBondingParams();
+
+namespace {
+
+using namespace jobaux_test;
+using namespace tlyjc;
+
+class SmallWindows : public ItemTest {
+ protected:
+  void SetUp() override {
+    ItemTest::SetUp();
+    JOBIDLEN = 10;
+    Relate_SYSTEMS.Open();
+    db::CLEAR(SYSTEMS);
+    SYS.JobIDLength = 10;
+    db::ADD(SYSTEMS);
+    Relate_SYSTEMS.Close();
+    rt::setClockHook([] { return rt::ClockReading{rt::DATE(3, 14, 2026), 1}; });
+  }
+  void TearDown() override {
+    rt::setClockHook({});
+    ItemTest::TearDown();
+  }
+  static int storedLength() {
+    Relate_SYSTEMS.Open();
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    Relate_SYSTEMS.Close();
+    return SYS.JobIDLength;
+  }
+  static void run(ui::Script& s, void (*procedure)()) {
+    ui::HeadlessDriver d(s);
+    procedure();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+};
+
+TEST_F(SmallWindows, ClosingSettingsProceedAndCancel) {
+  Relate_GLFISCAL.Open();
+  for (int p : {1, 2, 3}) {
+    db::CLEAR(GLFISCAL);
+    GLF.FiscalPeriod = static_cast<std::uint16_t>(p);
+    GLF.Description = "Period " + std::to_string(p);
+    db::ADD(GLFISCAL);
+  }
+  Relate_GLFISCAL.Close();
+  SELECTEDFISCALPERIOD = 2;
+  JobCloseDate.set(rt::TODAY());
+  ClosingProceed = 0;
+  ui::Script cancel;
+  cancel.window("Job Closing Settings").expect("?GLF:DESCRIPTION", "Period 2").press("?CANCEL");
+  run(cancel, GETCLOSINGPERIOD);
+  EXPECT_EQ(ClosingProceed, 0);
+  ui::Script missing;
+  missing.window("Job Closing Settings")
+      .type("?SELECTEDFISCALPERIOD", "9")
+      .window("Select a Fiscal Period").close()
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?SELECTEDFISCALPERIOD")); })
+      .type("?SELECTEDFISCALPERIOD", "3")
+      .expect("?GLF:DESCRIPTION", "Period 3")
+      .press("?PROCEED");
+  run(missing, GETCLOSINGPERIOD);
+  EXPECT_EQ(ClosingProceed, 1);
+  EXPECT_EQ(SELECTEDFISCALPERIOD, 3);
+  EXPECT_EQ(JobCloseDate.get(), rt::TODAY());
+}
+
+TEST_F(SmallWindows, ExceptionsInsertInSeriesForTheCallersJob) {
+  Relate_JCEXCEPT.Open();
+  db::CLEAR(JCEXCEPT);
+  JCE.JobID = "J100";
+  ui::Script s;
+  s.window("Adding an Exception");
+  for (const char* craft : {"Carpenter", "Mason", "Roofer"})
+    s.type("?JCE:EXCEPTION", craft).type("?JCE:EXPLANATION", "Apprentice").press("?OK");
+  s.press("?CANCEL");
+  GLOBALREQUEST = InsertRecord;
+  run(s, UPDATEJCEXCEPT);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  db::CLEAR(JCEXCEPT);
+  JCE.JobID = "J100";
+  db::SET(JCE_KEYJOBID, JCE_KEYJOBID);
+  std::vector<std::string> crafts;
+  for (;;) {
+    db::NEXT(JCEXCEPT);
+    if (rt::ERRORCODE() || JCE.JobID.clip() != "J100") break;
+    crafts.push_back(JCE.Exception.clip());
+  }
+  Relate_JCEXCEPT.Close();
+  EXPECT_EQ(crafts, (std::vector<std::string>{"Carpenter", "Mason", "Roofer"}));
+}
+
+TEST_F(SmallWindows, SubmissionSavesAndLeavesItsJobInTheBuffer) {
+  openJob("J100", "Harbor Bridge");
+  db::CLEAR(JCHEADER);
+  Relate_JCCERTH.Open();
+  db::CLEAR(JCCERTH);
+  JCCH.JobID = "J100";
+  ui::Script s;
+  s.window("Adding a Submission").type("?JCCH:PAYROLLNO", "65535").type("?JCCH:SUBMISSIONNO", "2").press("?OK");
+  GLOBALREQUEST = InsertRecord;
+  run(s, UPDATEJCCERTH);
+  EXPECT_EQ(JCH.JobName.clip(), "Harbor Bridge");
+  db::SET(JCCERTH);
+  db::NEXT(JCCERTH);
+  EXPECT_EQ(JCCH.PayrollNo, 65535);
+  EXPECT_EQ(JCCH.JobID.clip(), "J100");
+  Relate_JCCERTH.Close();
+}
+
+TEST_F(SmallWindows, BondingMonthEndTwiceAndReset) {
+  openJob("J100", "Harbor Bridge");
+  addLine("J100", "01-100", "", 1, 150);
+  addLine("J100", "01-200", "", 1, 250);
+  Relate_JCCOST.Open();
+  db::SET(JCCOST);
+  db::NEXT(JCCOST);
+  JCC.CostToDate = 40;
+  db::PUT(JCCOST);
+  Relate_JCCOST.Close();
+  JCH.CurrentContract = 1000;
+  JCH.EstimatedTotalCost = 800;
+  JCH.PriorYearsCost = 5;
+  JCH.CompletionStatus = "C";
+  ui::Script s;
+  s.window("Update Bonding Report Parameters")
+      .expect("?LOC:COSTTODATE", "40.00")
+      .press("?UPDATEMONTHEND")
+      .answer("&Proceed", "for job J100.  This procedure can be useful")
+      .press("?UPDATEMONTHEND")
+      .answer("&Proceed")
+      .press("?RESETVALUES")
+      .answer("&Yes", "Are you sure you want to proceed?")
+      .expect("?LOC:ESTIMATEDTOTALCOST", "800.00")
+      .press("?OK");
+  run(s, UpdateBondingParams);
+  EXPECT_EQ(JCH.PriorMonthContract.value().toString(), "1000.00");
+  EXPECT_TRUE(JCH.EstimatedTotalCost.isZero());
+  EXPECT_TRUE(JCH.PriorYearsCost.isZero());
+  EXPECT_EQ(JCH.CompletionStatus.clip(), "E");
+  EXPECT_EQ(JCH.CurrentContract.value().toString(), "1000.00");
+  Relate_JCCOST.Open();
+  db::SET(JCCOST);
+  std::vector<std::string> monthEnd;
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE()) break;
+    monthEnd.push_back(JCC.PriorMonthBudget.value().toString());
+  }
+  Relate_JCCOST.Close();
+  EXPECT_EQ(monthEnd, (std::vector<std::string>{"150.00", "250.00"}));
+}
+
+}  // namespace
