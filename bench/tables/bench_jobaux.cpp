@@ -131,8 +131,8 @@ void PlainSqlBreakdownRows(benchmark::State& state) {
   sqlite3_stmt* rows = nullptr;
   sqlite3_prepare_v2(db,
                      "SELECT a.AssemblyID, a.ComponentID, a.Quantity, m.Description, m.ItemType, m.Cost, "
-                     "(SELECT v.Cost FROM INVENDOR v WHERE v.ItemID = a.ComponentID ORDER BY v.Priority LIMIT 1) "
-                     "FROM INASMBLY a LEFT JOIN INMASTER m ON m.ItemID = a.ComponentID",
+                     "(SELECT v.Cost FROM INVENDOR v WHERE v.ItemID = a.ComponentID COLLATE NOCASE ORDER BY v.Priority LIMIT 1) "
+                     "FROM INASMBLY a LEFT JOIN INMASTER m ON m.ItemID = a.ComponentID COLLATE NOCASE",
                      -1, &rows, nullptr);
   sqlite3_stmt* lines = nullptr;
   sqlite3_prepare_v2(db, "SELECT EntryMask, ItemID, CurrentUnitBudget FROM JCCOST WHERE JobID = 'J100001' ORDER BY EntryMask", -1,

@@ -7,7 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ChangeMark.h"
-#include "db/ViewManager.h"
+#include "db/ColumnReader.h"
 #include "frame/LibraryFrame.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -207,21 +207,15 @@ extern "C" void FILLJOBSEARCHQ() {
   {
     auto lock = JOBSEARCHQ.lock();
     JOBSEARCHQ.free();
-    QV::VIEWMANAGER view;
-    view.Init(JCHEADERALIAS);
-    view.SetOrder(JCH1_KEYACTIVEJOBID);
-    view.AddRange("JCH1:Active", rt::Value(std::int64_t{1}));
-    view.SetFilter("JCH1:Active=1 and JCH1:Closed=0");
-    if (view.Open() != db::Level::Fatal) {
-      while (view.Next() == db::Level::Benign) {
-        JOBSEARCHQ.JobID = JCH1.JobID;
-        JOBSEARCHQ.JobName = JCH1.JobName;
-        JOBSEARCHQ.Active = JCH1.Active;
-        JOBSEARCHQ.add();
-      }
-      view.Close();
+    // Two fields of every active, open job, in job-id order.
+    Relate_JCHEADERALIAS.Open();
+    for (const auto& row : db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}})) {
+      JOBSEARCHQ.JobID = row[0].toText();
+      JOBSEARCHQ.JobName = row[1].toText();
+      JOBSEARCHQ.Active = 1;
+      JOBSEARCHQ.add();
     }
-    JOBSEARCHQ.sort(data::jobSearchOrder());
+    Relate_JCHEADERALIAS.Close();
   }
   gFilledAt.set(mark);
   errors->SetProcedureName(previous);

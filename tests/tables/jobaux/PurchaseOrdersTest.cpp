@@ -199,7 +199,9 @@ TEST_F(PurchaseOrders, ALineRefusedByTheDatabaseLeavesTotalsEqualToTheStoredLine
   EXPECT_FALSE(db::ERRORCLASS::recorded().empty());
   auto lock = MaterialQueue.lock();
   for (std::size_t i = 1; i <= MaterialQueue.records(); ++i)
-    if (MaterialQueue.at(i).MQItemID.clip() == "C") EXPECT_TRUE(MaterialQueue.at(i).MQPOQuantity.isZero());
+    if (MaterialQueue.at(i).MQItemID.clip() == "C") {
+      EXPECT_TRUE(MaterialQueue.at(i).MQPOQuantity.isZero());
+    }
 }
 
 TEST_F(PurchaseOrders, ABusyCompanyWritesNothingAndSaysSo) {
