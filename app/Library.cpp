@@ -27,6 +27,15 @@ bool Library::load(const std::string& path) {
     error_ = e ? e : "cannot load the library";
     return false;
   }
+  // A library without the start and stop entries is not the job-costing
+  // library, whatever its name.
+  for (const char* entry : {"TLYJC_INIT", "TLYJC_KILL"}) {
+    if (!find(entry)) {
+      error_ = path_ + " has no entry " + entry;
+      unload();
+      return false;
+    }
+  }
   return true;
 }
 

@@ -7,7 +7,8 @@ namespace tallyra {
 
 class Library {
  public:
-  // Loads `path` (default: libtlyjc.so in the program's lib folder).
+  // Loads `path` (default: libtlyjc.so in the program's lib folder); false,
+  // with error(), when it cannot be loaded or lacks TLYJC_INIT or TLYJC_KILL.
   bool load(const std::string& path = {});
   void unload();
   bool loaded() const { return handle_ != nullptr; }

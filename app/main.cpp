@@ -35,6 +35,9 @@ const char* kUsage =
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
+    "Exit status: 0 done, 1 the company or the user could not be opened, 2 a wrong\n"
+    "option, 3 no display, 4 the job-costing library could not be loaded.\n"
+    "\n"
     "Without a display, run it under a virtual one: xvfb-run -a tallyra\n";
 
 tallyra::Session* runningSession = nullptr;
@@ -123,14 +126,16 @@ int main(int argc, char** argv) {
   }
 
   tallyra::Library lib;
-  if (!lib.load(libPath))
+  if (!lib.load(libPath)) {
     std::fprintf(stderr, "tallyra: the job-costing library could not be loaded: %s\n", lib.error().c_str());
+    session.end();
+    return 4;
+  }
   runningSession = &session;
   if (auto* setHalt = reinterpret_cast<void (*)(void (*)(const char*))>(lib.find("TLYJC_SETHALT")))
     setHalt(&haltProgram);
   classlib::INICLASS settings("Tallyra.ini");
-  if (auto* init = reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT")))
-    init(session.errorObject(), &settings);
+  reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT"))(session.errorObject(), &settings);
 
   int rc = 0;
   if (!runProc.empty()) {
@@ -149,7 +154,7 @@ int main(int argc, char** argv) {
     int r = QApplication::exec();
     if (!rc) rc = r;
   }
-  if (auto* kill = reinterpret_cast<void (*)()>(lib.find("TLYJC_KILL"))) kill();
+  reinterpret_cast<void (*)()>(lib.find("TLYJC_KILL"))();
   session.end();
   runningSession = nullptr;
   return rc;

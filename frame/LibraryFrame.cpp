@@ -9,35 +9,19 @@
 #include <mutex>
 #include <sstream>
 
+#include "classlib/Shared.h"
 #include "db/FileDecl.h"
 #include "db/FileManager.h"
 #include "frame/BrowseListHelpers.h"
 #include "frame/Halt.h"
 #include "frame/OpenFile.h"
+#include "frame/StandardWarnings.h"
 #include "kits/JSPELL.h"
 #include "rt/FString.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "siblings/MiscProcedures.h"
-
-
-// The sibling libraries' entries, where they are linked in; a missing one is
-// skipped.
-extern "C" {
-#define TLYJC_SIBLING(name)                                                                           \
-  void name##_INIT(db::ERRORCLASS* errors, classlib::INICLASS* settings) __attribute__((weak)); \
-  void name##_KILL() __attribute__((weak));
-TLYJC_SIBLING(TLYMISC)
-TLYJC_SIBLING(TLYDATA)
-TLYJC_SIBLING(TLYAP)
-TLYJC_SIBLING(TLYM2)
-TLYJC_SIBLING(TLYAR)
-TLYJC_SIBLING(TLYGL)
-TLYJC_SIBLING(TLYIN)
-TLYJC_SIBLING(TLYPR)
-TLYJC_SIBLING(TLYEQ)
-#undef TLYJC_SIBLING
-}
+#include "siblings/SiblingEntries.h"
 
 namespace tlyjc {
 
@@ -178,10 +162,13 @@ void LibraryGlobalsInit() {
   AutoEntryStore = AutoEntryFolder + "EasyAutoEntry.tps";
   LibraryAutoEntry.INITGLOBALS(AutoEntryStore, "");
   // Lists of the lower layers' windows (the sibling lookups) get the
-  // library's list helpers.
+  // library's list helpers, and their warnings the library's texts.
   InstallBrowseListHelpers();
   // Training videos open with the frame's file opener.
   ::siblings::SetVideoOpener([](const std::string& path) { OpenFileWithAssociatedProgram(0, path); });
+  classlib::SetWarningHook([](int number, std::string_view t1, std::string_view t2) {
+    return DescribeStandardWarning(number, t1, t2) ? ShowStandardWarning(number, t1, t2) : -1;
+  });
 }
 
 void LibraryGlobalsKill() {
@@ -194,6 +181,7 @@ void LibraryGlobalsKill() {
   LibraryFuzzyMatcher.Kill();
   InstallBrowseListHelpers(false);
   ::siblings::SetVideoOpener(nullptr);
+  classlib::SetWarningHook({});
   CurrentSettings = nullptr;
   CurrentErrors = nullptr;
   // The calculation's queues and the page folder free themselves when their
@@ -229,14 +217,14 @@ extern "C" void TLYJC_INIT(db::ERRORCLASS* errors, classlib::INICLASS* settings)
   for (const db::FileDecl* d : db::allFiles())
     if (d->access) d->access().SETERRORS(CurrentErrors);
   for (const Sibling& s : siblingLibraries())
-    if (s.init) s.init(errors, settings);
+    s.init(errors, settings);
 }
 
 extern "C" void TLYJC_KILL() {
   if (shutDownMark) return;
   shutDownMark = true;
   for (const Sibling& s : siblingLibraries())
-    if (s.kill) s.kill();
+    s.kill();
 }
 
 extern "C" void TLYJC_SETHALT(void (*handler)(const char* text)) {

@@ -86,7 +86,11 @@ int StandardWarning(int number, std::string_view t1, std::string_view t2) {
     std::lock_guard l(g_mu);
     h = g_hook;
   }
-  return h ? h(number, t1, t2) : builtinWarning(number, t1, t2);
+  if (h) {
+    const int answer = h(number, t1, t2);
+    if (answer >= 0) return answer;
+  }
+  return builtinWarning(number, t1, t2);
 }
 
 }  // namespace classlib

@@ -20,7 +20,8 @@ void AudibleBeep();
 
 // The standard warnings the class library raises (23 cancel, 32 delete, 37
 // record added, 38 record changed by another station…). The library frame
-// installs its own; the built-in one knows the texts the class library uses.
+// installs its own at load; the built-in one knows the texts the class
+// library uses, and shows a warning the hook answers -1 for.
 using WarningHook = std::function<int(int number, std::string_view t1, std::string_view t2)>;
 void SetWarningHook(WarningHook hook);
 int StandardWarning(int number, std::string_view t1 = {}, std::string_view t2 = {});

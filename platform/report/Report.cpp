@@ -25,6 +25,7 @@ struct Report::Ctl {
   std::optional<FontMetrics> metrics;
   Colour colour = kNoColour;
   bool fontDirty = true;
+  bool numeric = false;  // the last value shown was a number
   int fontPage = -1;  // page whose writer knows fontOnPage
   std::uint16_t fontOnPage = 0;
 };
@@ -54,8 +55,8 @@ bool invisible(const Band& band, const Control& c) {
   return false;
 }
 
-// Drops characters that do not fit `width` (from the end, or from the start of
-// a right-aligned text, as clipping at the control's edge would).
+// Drops characters of a text that do not fit `width` (from the end, or from
+// the start of a right-aligned text, as clipping at the control's edge would).
 std::string_view cutToWidth(const FontMetrics& m, std::string_view s, Thou width, Align align) {
   if (width <= 0 || s.empty()) return s;
   const std::size_t n = m.fit(s, width);
@@ -333,13 +334,37 @@ void Report::makeLandscape(double factor) {
 
 std::string Report::valueText(Ctl& c) {
   const Control& k = CONTROL(c);
+  c.numeric = false;
   if (!k.pageNo && c.getter < 0 && !c.value) return k.text;
   if (c.pictureText != k.picture) {
     c.picture = rt::Picture(k.picture);
     c.pictureText = k.picture;
   }
-  if (k.pageNo) return formatValue(rt::Value(pageNo_), c.picture);
-  return formatValue(c.getter >= 0 ? getters_[c.getter]() : *c.value, c.picture);
+  const rt::Value v = k.pageNo ? rt::Value(pageNo_) : c.getter >= 0 ? getters_[c.getter]() : *c.value;
+  const rt::Picture::Kind kind = c.picture.kind();
+  c.numeric = c.picture.valid() ? kind == rt::Picture::Kind::Number || kind == rt::Picture::Kind::Scientific
+                                : v.isNumber();
+  return formatValue(v, c.picture);
+}
+
+bool Report::drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s) {
+  if (box.w <= 0 || c.metrics->width(s) <= box.w) return false;
+  const Control& k = CONTROL(c);
+  // A number is never shown cut, which would print another figure: a
+  // condensed size of its font, down to kNumberFloor of it, else a row of
+  // '#' as wide as the control.
+  FontDef small = c.font;
+  const double floor = c.font.size * kNumberFloor;
+  for (small.size = c.font.size - 0.5; small.size >= floor - 1e-9; small.size -= 0.5) {
+    if (FontMetrics(small.name, small.size, small.style).width(s) <= box.w) {
+      writer_.text(box, writer_.font(small), c.colour, k.fill, k.align, k.decimalOffset, false, s);
+      return true;
+    }
+  }
+  const std::string hashes(static_cast<std::size_t>(box.w / std::max(1.0, c.metrics->width("#"))) + 1, '#');
+  writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, false,
+               std::string_view(hashes).substr(0, c.metrics->fit(hashes, box.w)));
+  return true;
 }
 
 std::uint16_t Report::fontId(Ctl& c) {
@@ -399,6 +424,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         // alignment of right-aligned texts; drop them.
         s = rt::clipView(s);
         if (k.align != Align::Left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+        if (!k.pageOfPages && c.numeric && drawNumberTooWide(c, box, s)) break;
         if (!k.pageOfPages) s = cutToWidth(*c.metrics, s, box.w, k.align);
         writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);
         break;

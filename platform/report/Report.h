@@ -45,6 +45,10 @@ class Report {
 
   const ReportLayout& layout() const { return layout_; }
 
+  // A number wider than its control prints whole in a smaller size of its
+  // font, down to this share of its size, and past that as a row of '#'.
+  static constexpr double kNumberFloor = 0.75;
+
   // ---- life
   // Starts a run: no page yet, page number 0, the queue empty. Printing
   // opens the report when needed.
@@ -173,6 +177,8 @@ class Report {
   static constexpr Thou kWhole = 0x7fffffff;
   std::string valueText(Ctl& c);
   std::uint16_t fontId(Ctl& c);
+  // Draws a number wider than its control and answers true; false when it fits.
+  bool drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s);
 
   ReportLayout layout_;
   std::vector<Ctl> controls_;

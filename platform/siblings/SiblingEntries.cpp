@@ -3,25 +3,30 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <map>
 #include <mutex>
-
-namespace db {
-class ERRORCLASS;
-}
-namespace classlib {
-class INICLASS;
-}
 
 namespace siblings {
 
 namespace {
 std::mutex g_mu;
 std::vector<std::string> g_called;
+std::map<std::string, StartObjects, std::less<>> g_started;
 void called(const char* name) {
   std::lock_guard l(g_mu);
   g_called.emplace_back(name);
 }
+void started(const char* library, db::ERRORCLASS* errors, classlib::INICLASS* settings) {
+  std::lock_guard l(g_mu);
+  g_started[library] = {errors, settings};
+}
 }  // namespace
+
+StartObjects startedWith(std::string_view library) {
+  std::lock_guard l(g_mu);
+  auto it = g_started.find(library);
+  return it == g_started.end() ? StartObjects{} : it->second;
+}
 
 std::vector<std::string> entriesCalled(bool clear) {
   std::lock_guard l(g_mu);
@@ -32,14 +37,17 @@ std::vector<std::string> entriesCalled(bool clear) {
 
 }  // namespace siblings
 
-// Each library keeps the error and settings objects it is given; nothing of
-// theirs is needed here beyond acting once.
-#define TLY_SIBLING(LIB)                                          \
-  extern "C" void LIB##_INIT(db::ERRORCLASS*, classlib::INICLASS*) { \
-    static bool done = false;                                     \
-    if (!done) siblings::called(#LIB "_INIT");                    \
-    done = true;                                                  \
-  }                                                               \
+// Each library keeps the error and settings objects it is given and acts
+// once.
+#define TLY_SIBLING(LIB)                                                 \
+  extern "C" void LIB##_INIT(db::ERRORCLASS* errors, classlib::INICLASS* settings) { \
+    static bool done = false;                                            \
+    if (!done) {                                                         \
+      siblings::called(#LIB "_INIT");                                    \
+      siblings::started(#LIB, errors, settings);                         \
+    }                                                                    \
+    done = true;                                                         \
+  }                                                                      \
   extern "C" void LIB##_KILL() {                                  \
     static bool done = false;                                     \
     if (!done) siblings::called(#LIB "_KILL");                    \

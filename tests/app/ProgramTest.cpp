@@ -82,4 +82,21 @@ TEST(Program, MainWindowOffscreenScreenshot) {
   EXPECT_GT(std::filesystem::file_size(shot), 2000u);
 }
 
+// A library that cannot be loaded, or a shared library that is not the
+// job-costing library, ends the program with a message and status 4.
+TEST(Program, LibraryMissingOrWithoutItsEntriesIsAnError) {
+  struct Case {
+    std::string library, says;
+  } cases[] = {
+      {"/nonexistent/libtlyjc.so", "could not be loaded"},
+      {TLY_RT_LIBRARY, "has no entry TLYJC_INIT"},
+  };
+  for (const auto& c : cases) {
+    tlytest::TempDir home;
+    auto r = run({"--library", c.library, "--exit"}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + home.path()});
+    EXPECT_EQ(r.code, 4) << c.library << ": " << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace

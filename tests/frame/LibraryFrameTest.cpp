@@ -15,34 +15,8 @@
 #include "frame/Halt.h"
 #include "rt/Paths.h"
 
-namespace {
-
-struct SiblingCall {
-  std::string what;
-  db::ERRORCLASS* errors;
-  classlib::INICLASS* settings;
-};
-std::vector<SiblingCall> siblingCalls;
-
-}  // namespace
-
-// The sibling libraries' entries, as the suite's libraries export them; here
-// they record the calls.
-#define TEST_SIBLING(name)                                                                  \
-  extern "C" void name##_INIT(db::ERRORCLASS* e, classlib::INICLASS* s) {                  \
-    siblingCalls.push_back({#name ":INIT", e, s});                                          \
-  }                                                                                         \
-  extern "C" void name##_KILL() { siblingCalls.push_back({#name ":KILL", nullptr, nullptr}); }
-TEST_SIBLING(TLYMISC)
-TEST_SIBLING(TLYDATA)
-TEST_SIBLING(TLYAP)
-TEST_SIBLING(TLYM2)
-TEST_SIBLING(TLYAR)
-TEST_SIBLING(TLYGL)
-TEST_SIBLING(TLYIN)
-TEST_SIBLING(TLYPR)
-TEST_SIBLING(TLYEQ)
-
+// The sibling libraries' start and stop, as the host loads the library:
+// tests/app/LoadedLibraryTest.cpp.
 namespace {
 
 using namespace tlyjc;
@@ -53,20 +27,9 @@ class LibraryFrameTest : public ::testing::Test {
     ResetLibraryOnceFlags();
     CurrentErrors = &LibraryErrors;
     CurrentSettings = &LibrarySettings;
-    siblingCalls.clear();
   }
   void TearDown() override { SetUp(); }
-  static std::vector<std::string> names() {
-    std::vector<std::string> out;
-    for (const auto& c : siblingCalls) out.push_back(c.what);
-    return out;
-  }
 };
-
-const std::vector<std::string> kInitOrder = {"TLYMISC:INIT", "TLYDATA:INIT", "TLYAP:INIT", "TLYM2:INIT", "TLYAR:INIT",
-                                             "TLYGL:INIT",   "TLYIN:INIT",   "TLYPR:INIT", "TLYEQ:INIT"};
-const std::vector<std::string> kKillOrder = {"TLYMISC:KILL", "TLYDATA:KILL", "TLYAP:KILL", "TLYM2:KILL", "TLYAR:KILL",
-                                             "TLYGL:KILL",   "TLYIN:KILL",   "TLYPR:KILL", "TLYEQ:KILL"};
 
 TEST_F(LibraryFrameTest, LoadMadeTheLibraryObjects) {
   EXPECT_EQ(SpellLanguage, "en_US");
@@ -126,11 +89,6 @@ TEST_F(LibraryFrameTest, InitWithNothingKeepsTheLibrarysObjects) {
   EXPECT_EQ(Access_JCHEADER.Errors(), &LibraryErrors);
   EXPECT_EQ(Access_JCHEADERALIAS.Errors(), &LibraryErrors);
   EXPECT_EQ(Access_USERLOG.Errors(), &LibraryErrors);
-  EXPECT_EQ(names(), kInitOrder);
-  for (const auto& c : siblingCalls) {
-    EXPECT_EQ(c.errors, nullptr);
-    EXPECT_EQ(c.settings, nullptr);
-  }
 }
 
 TEST_F(LibraryFrameTest, CallersObjectsAreUsedAndPassedOnOnce) {
@@ -140,15 +98,11 @@ TEST_F(LibraryFrameTest, CallersObjectsAreUsedAndPassedOnOnce) {
   EXPECT_EQ(CurrentErrors, &suiteErrors);
   EXPECT_EQ(CurrentSettings, &suiteSettings);
   EXPECT_EQ(Access_JCHEADER.Errors(), &suiteErrors);
-  ASSERT_EQ(siblingCalls.size(), 9u);
-  EXPECT_EQ(siblingCalls[0].errors, &suiteErrors);
-  EXPECT_EQ(siblingCalls[8].settings, &suiteSettings);
   // A second call, with other objects, changes nothing.
   db::ERRORCLASS later;
   TLYJC_INIT(&later, nullptr);
   EXPECT_EQ(CurrentErrors, &suiteErrors);
   EXPECT_EQ(Access_JCHEADER.Errors(), &suiteErrors);
-  EXPECT_EQ(siblingCalls.size(), 9u);
 }
 
 TEST_F(LibraryFrameTest, OnlySettingsGiven) {
@@ -161,12 +115,9 @@ TEST_F(LibraryFrameTest, OnlySettingsGiven) {
 TEST_F(LibraryFrameTest, KillActsOnceAndDoesNotUndoInit) {
   TLYJC_KILL();
   TLYJC_KILL();
-  EXPECT_EQ(names(), kKillOrder);
-  siblingCalls.clear();
   TLYJC_INIT(nullptr, nullptr);
-  TLYJC_INIT(nullptr, nullptr);
-  EXPECT_EQ(names(), kInitOrder);
   EXPECT_TRUE(LibraryShutDown());
+  EXPECT_TRUE(LibraryInitialised());
   EXPECT_EQ(CurrentSettings, &LibrarySettings);  // the objects live on until unload
 }
 

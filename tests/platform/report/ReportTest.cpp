@@ -230,6 +230,50 @@ TEST(ReportEngine, StringsAreCutAtTheirControlWidth) {
   EXPECT_TRUE(seen);
 }
 
+// The grand total 1,234,567.89 (8 point Arial Narrow) in a control made
+// narrower: whole in a smaller size down to 6 point, then a row of '#';
+// never "234,567.89".
+TEST(ReportEngine, NumbersTooWideShrinkThenShowHashesNeverCut) {
+  const FontMetrics at8("Arial Narrow", 8, 0), at6("Arial Narrow", 6, 0), at7("Arial Narrow", 7, 0);
+  const std::string total = "1,234,567.89";
+  const auto wide8 = static_cast<Thou>(at8.width(total));
+  const auto wide7 = static_cast<Thou>(at7.width(total)) + 1;
+  const auto wide6 = static_cast<Thou>(at6.width(total));
+  struct Case {
+    const char* name;
+    Thou width;
+    const char* text;  // nullptr: the row of '#'
+    double size;
+  } cases[] = {
+      {"fits", wide8 + 1, "1,234,567.89", 8},
+      {"one step narrower", wide8 - 1, "1,234,567.89", 7.5},
+      {"room for 7 point", wide7, "1,234,567.89", 7},
+      {"below the floor", wide6 - 1, nullptr, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleRun s;
+    s.r.setControlAt(s.r.control("?GRANDAMOUNT"), {7500 - c.width, 50, c.width, 167});
+    s.details(1);
+    s.r.print("?TOTALS");
+    s.finish();
+    PageData p;
+    ASSERT_TRUE(readPage(s.r.pages()[0], p));
+    const TextOp* shown = nullptr;
+    for (const auto& op : p.ops)
+      if (const auto* t = std::get_if<TextOp>(&op); t && t->box.y == 1500 + 167 + 50 && t->box.x > 4000) shown = t;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_DOUBLE_EQ(p.fonts[shown->font].size, c.size);
+    if (c.text) {
+      EXPECT_EQ(shown->text, c.text);
+    } else {
+      EXPECT_EQ(shown->text.find_first_not_of('#'), std::string::npos) << shown->text;
+      EXPECT_LE(at8.width(shown->text), c.width);
+      EXPECT_GT(at8.width(shown->text + "#"), c.width);
+    }
+  }
+}
+
 TEST(ReportEngine, LandscapeRescaleStretchesPositionsAndWidths) {
   SampleRun s;
   s.r.makeLandscape(1.3333);
