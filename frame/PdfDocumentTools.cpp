@@ -25,6 +25,7 @@
 #include "report/PageRenderer.h"
 #include "report/QpdfSteps.h"
 #include "rt/FString.h"
+#include "rt/FileReplace.h"
 #include "rt/Strings.h"
 
 namespace tlyjc {
@@ -34,6 +35,8 @@ struct PdfDocumentTools::Impl {
   // Documents whose pages were copied in: their stream data is read when
   // this document is written, so they live as long as it does.
   std::vector<std::shared_ptr<QPDF>> sources;
+  // The first encrypted document among those read or inserted.
+  std::shared_ptr<QPDF> encryptedLike;
   bool compressStreams = false;
   std::string minVersion;
   int securityType = 0, keyLength = 0, permissions = 0;
@@ -265,6 +268,7 @@ std::int32_t PdfDocumentTools::ReadDocument(std::string_view name, const std::st
   }
   d_->doc = std::move(q);
   d_->sources.clear();
+  d_->encryptedLike = d_->doc->isEncrypted() ? d_->doc : nullptr;
   return 0;
 }
 
@@ -273,15 +277,13 @@ std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnN
   if (!begin()) return -1;
   const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 521)));
   if (path.empty()) return fail(kPdfRefused);
-  // A side file in the same folder, renamed over the target only when it is
-  // complete: a failed write never leaves a partial PDF under the name.
-  std::string side = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(side.data());
-  if (fd < 0) return fail(kPdfRefused);
-  ::close(fd);
+  // Made in memory, then written through the runtime's checked replace:
+  // qpdf does not report a failed final flush, so a full disk would
+  // otherwise replace the old file with a truncated one and answer success.
   bool ok = false;
   try {
-    QPDFWriter w(*d_->doc, side.c_str());
+    QPDFWriter w(*d_->doc);
+    w.setOutputMemory();
     w.setCompressStreams(true);
     if (d_->compressStreams) w.setObjectStreamMode(qpdf_o_generate);
     if (!d_->minVersion.empty()) w.setMinimumPDFVersion(d_->minVersion);
@@ -292,7 +294,9 @@ std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnN
     const char* user = d_->userPassword.c_str();
     const char* owner = d_->ownerPassword.c_str();
     switch (d_->securityType) {
-      case 0: break;
+      case 0:
+        if (d_->encryptedLike && d_->encryptedLike != d_->doc) w.copyEncryptionParameters(*d_->encryptedLike);
+        break;
       case 1:
         if (d_->keyLength > 40)
           w.setR3EncryptionParametersInsecure(user, owner, access, extract, assemble, annotate, fill, modify,
@@ -309,12 +313,13 @@ std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnN
         break;
     }
     w.write();
-    ok = std::rename(side.c_str(), path.c_str()) == 0;
+    const std::shared_ptr<Buffer> bytes = w.getBufferSharedPointer();
+    ok = rt::replaceFile(
+        path, {std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())});
   } catch (const std::exception&) {
     ok = false;
   }
   if (!ok) {
-    std::remove(side.c_str());
     if (!keep) ReleaseDocument();
     return fail(kPdfRefused);
   }
@@ -340,7 +345,14 @@ std::int32_t PdfDocumentTools::InsertPages(PdfDocumentTools& source, std::int32_
   // Copied pages read their streams from the source when this document is
   // written, so it lives as long as this one.
   if (source.d_->doc != d_->doc) d_->sources.push_back(source.d_->doc);
+  // One rule for encryption: a result with an encrypted input is encrypted
+  // like the first of them, whichever place it has, unless the caller sets
+  // security of its own.
+  if (!d_->encryptedLike && source.d_->doc->isEncrypted()) d_->encryptedLike = source.d_->doc;
   try {
+    // The inserted pages' links name destinations of their own document,
+    // whose names do not come along.
+    report::resolveNamedDestinations(*source.d_->doc);
     if (report::copyPdfPages(*d_->doc, *source.d_->doc, insertBefore, firstPage, lastPage)) return fail(kPdfRefused);
   } catch (const std::exception&) {
     return fail(kPdfProcessFailed);
@@ -353,6 +365,7 @@ std::int32_t PdfDocumentTools::Optimize(bool /*fonts*/, bool namedDests, bool st
   if (!begin()) return -1;
   try {
     if (namedDests) {
+      report::resolveNamedDestinations(*d_->doc);
       QPDFObjectHandle root = d_->doc->getRoot();
       root.removeKey("/Dests");
       QPDFObjectHandle names = root.getKey("/Names");

@@ -1,11 +1,14 @@
 #include "frame/PdfReportGenerator.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "frame/MessageBox.h"
 #include "frame/OpenFile.h"
@@ -18,6 +21,7 @@
 #include "report/Report.h"
 #include "report/ReportOutput.h"
 #include "rt/FString.h"
+#include "rt/FileReplace.h"
 #include "rt/Paths.h"
 
 namespace tlyjc {
@@ -151,7 +155,14 @@ std::uint8_t PdfReportGenerator::SetFileName(std::string_view nameIn) {
     if (!parts.HasDirectory()) parts.SetDirectory(folder.HasDirectory() ? folder.DIRECTORY : cwd.DIRECTORY);
   }
   if (!parts.HasExtension()) parts.SetExtension(".pdf");
-  FILENAME = trimmed(LongPathName(parts.GetPath()), 260);
+  std::string path = parts.GetPath();
+  // A drive ("D:report.pdf") is the program's way of naming a place: such a
+  // name goes through the runtime's path mapping; a host folder taken from
+  // FOLDERNAME has no drive to keep.
+  if (parts.HasDrive())
+    path = !parts.DIRECTORY.empty() && parts.DIRECTORY.front() == '/' ? path.substr(parts.DRIVE.size())
+                                                                       : rt::hostPath(path);
+  FILENAME = trimmed(LongPathName(path), 260);
   return 1;
 }
 
@@ -455,20 +466,18 @@ bool PdfReportGenerator::finishingChangesNothing() const {
 
 namespace {
 
-// Puts `from` under the name `to` through a side file in the target's
-// folder, so the name never shows a partial file.
+// Puts the finished part `from` under the name `to` with the mode any file
+// the program writes there gets; across file systems through a checked
+// copy, so the name never shows a partial file.
 bool placeFile(const std::string& from, const std::string& to) {
+  if (::chmod(from.c_str(), static_cast<mode_t>(rt::fileModeFor(to))) != 0) return false;
   std::error_code ec;
   std::filesystem::rename(from, to, ec);
   if (!ec) return true;
-  std::string side = to + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(side.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  std::filesystem::copy_file(from, side, std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(side, to, ec);
-  if (ec) std::remove(side.c_str());
-  return !ec;
+  std::ifstream in(from, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  if (!in.good() && !in.eof()) return false;
+  return rt::replaceFile(to, {bytes});
 }
 
 }  // namespace

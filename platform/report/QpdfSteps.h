@@ -21,4 +21,9 @@ void setPdfInfoEntry(QPDF& pdf, const char* key, std::string_view text);
 // append). Null when copied, else why nothing was copied.
 const char* copyPdfPages(QPDF& target, QPDF& source, int insertBefore, int firstPage, int lastPage);
 
+// Points every bookmark, link and go-to action that names a destination
+// (in the name tree or the catalogue's /Dests) at the destination itself,
+// so the names can go without losing a target. Unknown names stay.
+void resolveNamedDestinations(QPDF& pdf);
+
 }  // namespace report

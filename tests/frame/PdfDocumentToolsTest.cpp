@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "PdfSamples.h"
+#include "support/FullDisk.h"
 #include "TempDir.h"
 #include "frame/OpenFile.h"
 #include "frame/PdfPartList.h"
@@ -79,6 +82,126 @@ TEST_F(PdfToolsFixture, FailedReadAndWriteLeaveNothing) {
   EXPECT_EQ(t.WriteDocument(bad, false, -1, 2, true), -1);
   EXPECT_FALSE(std::filesystem::exists(bad));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no side files
+}
+
+// A full disk: qpdf does not report every failed write (on a full tmpfs it
+// answers success with the file cut short), so the answer must still be
+// -1, with the old file kept and no side file left.
+TEST_F(PdfToolsFixture, FullDiskKeepsTheOldFileAndAnswersFailure) {
+  PdfDocumentTools t;
+  t.Init();
+  // A manual a Debian package ships, where there is one; else many pages.
+  std::string input;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/doc", ec);
+       input.empty() && !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->path().extension() == ".pdf" && it->is_regular_file() && it->file_size() > 100000)
+      input = it->path().string();
+  ASSERT_EQ(t.ReadDocument(input.empty() ? sample("a.pdf", 300) : input), 0) << input;
+  // With room the document is written whole ...
+  const std::string roomy = dir.file("roomy.pdf");
+  ASSERT_EQ(t.WriteDocument(roomy, false, -1, 2, true), 0);
+  std::string text;
+  EXPECT_EQ(runQpdf("--check " + roomy, &text), 0) << text;
+  // ... on a disk with room for the old file and all of it but its last
+  // bytes, which the writer's buffer keeps until the file is closed.
+  const std::size_t size = std::filesystem::file_size(roomy), page = 4096;
+  ASSERT_NE(size % page, 0u);
+  tlytest::SmallDisk disk((size / page + 1) * page);
+  const std::string folder = disk.mounted() ? disk.path() : dir.path();
+  const std::string out = folder + "/out.pdf";
+  std::ofstream(out) << "the old report";
+  {
+    std::optional<tlytest::FileSizeLimit> full;
+    if (!disk.mounted()) full.emplace(size - 1);
+    EXPECT_EQ(t.WriteDocument(out, false, -1, 2, true), -1);
+  }
+  EXPECT_EQ(t.GetLastError(), kPdfRefused);
+  EXPECT_EQ(tlytest::slurp(out), "the old report");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), disk.mounted() ? 1 : 2) << "no side file";
+}
+
+// The page a bookmark of qpdf's JSON outlines goes to; -1 when the title
+// is not there.
+int bookmarkPage(const std::string& json, const std::string& title) {
+  const std::size_t at = json.find("\"title\": \"" + title + "\"");
+  if (at == std::string::npos) return -1;
+  const std::string key = "\"destpageposfrom1\": ";
+  const std::size_t d = json.rfind(key, at);
+  return d == std::string::npos ? -1 : std::atoi(json.c_str() + d + key.size());
+}
+
+// The object number of page `page` in a QDF body.
+std::string qdfPageObject(const std::string& qdf, int page) {
+  const std::size_t at = qdf.find("%% Page " + std::to_string(page) + "\n");
+  if (at == std::string::npos) return "?";
+  const std::size_t obj = qdf.find(" 0 obj", at);
+  const std::size_t line = qdf.rfind('\n', obj);
+  return qdf.substr(line + 1, obj - line - 1);
+}
+
+// Merging drops the named destinations; every bookmark and link that
+// reached its page by name reaches it directly afterwards, in the first
+// document and in one whose pages are inserted.
+TEST_F(PdfToolsFixture, MergeKeepsBookmarkAndLinkTargetsWithoutTheNames) {
+  const std::string manual = dir.file("manual.pdf");
+  tlytest::writeManualWithNamedDestinations(manual);
+  struct Case {
+    const char* name;
+    bool manualFirst;
+    int manualPage1;  // where the manual's first page lands
+  } cases[] = {{"manual first", true, 1}, {"manual inserted", false, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfPartList parts;
+    parts.Init(false);
+    const std::string other = sample("other.pdf", 2);
+    ASSERT_EQ(parts.AddFile(c.manualFirst ? manual : other), 0);
+    ASSERT_EQ(parts.AddFile(c.manualFirst ? other : manual), 0);
+    const std::string out = dir.file("merged.pdf");
+    ASSERT_EQ(parts.Merge(out), 0);
+    std::string json;
+    ASSERT_EQ(runQpdf("--json=2 --json-key=outlines " + out, &json), 0) << json;
+    if (c.manualFirst) {
+      EXPECT_EQ(bookmarkPage(json, "Chapter 2"), 2) << json;
+      EXPECT_EQ(bookmarkPage(json, "Chapter 3"), 3) << json;
+    }
+    const std::string qdf = qdfBody(out, dir.file("qdf.pdf"));
+    const std::string body = flattened(qdf);
+    EXPECT_EQ(occurrences(body, "chap"), 0u) << "no name is left to resolve";
+    // The link on the manual's first page goes to the manual's last page.
+    const std::string last = qdfPageObject(qdf, c.manualPage1 + 2);
+    EXPECT_NE(body.find("/A << /D [ " + last + " 0 R /XYZ 0 792 0 ] /S /GoTo >>"), std::string::npos) << body;
+  }
+}
+
+// Whichever place an encrypted input has, the merged file is encrypted
+// like it (with its passwords); none encrypted, none is.
+TEST_F(PdfToolsFixture, MergeWithAnEncryptedInputIsEncrypted) {
+  const std::string plain = sample("plain.pdf", 1);
+  const std::string locked = dir.file("locked.pdf");
+  ASSERT_EQ(runQpdf("--encrypt user owner 256 -- " + sample("open.pdf", 2) + " " + locked), 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    int requiresPassword;  // qpdf --requires-password: 0 yes, 2 not encrypted
+    const char* pages;
+  } cases[] = {{"encrypted first", {locked, plain}, 0, "3\n"},
+               {"encrypted second", {plain, locked}, 0, "3\n"},
+               {"none encrypted", {plain, plain}, 2, "2\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfPartList parts;
+    parts.Init(false);
+    const std::string password = "user";
+    for (const std::string& in : c.inputs) ASSERT_EQ(parts.AddFile(in, &password), 0);
+    const std::string out = dir.file("merged.pdf");
+    ASSERT_EQ(parts.Merge(out), 0);
+    EXPECT_EQ(runQpdf("--requires-password " + out), c.requiresPassword);
+    std::string text;
+    EXPECT_EQ(runQpdf("--password=user --show-npages " + out, &text), 0) << text;
+    EXPECT_EQ(text, c.pages);
+  }
 }
 
 TEST_F(PdfToolsFixture, PartListMergesInOrderAndDeletesParts) {

@@ -61,6 +61,28 @@ TEST(PdfGeneratorSettings, FileNamesAreCompleted) {
   EXPECT_EQ(g.FILENAME, "");
 }
 
+// A name with a drive and no folder keeps the drive and takes the folder
+// from FOLDERNAME; the runtime maps the drive, a host folder needs none.
+TEST(PdfGeneratorSettings, DriveRelativeNameTakesTheFolderFromFolderName) {
+  tlytest::TempDir root;
+  rt::setFolder(rt::Folder::kDriveRoot, root.path());
+  std::filesystem::create_directories(root.file("Temp"));
+  struct Case {
+    std::string folder, name, expected;
+  } cases[] = {
+      {"C:\\Temp\\", "D:report.pdf", std::filesystem::weakly_canonical(root.file("Temp/report.pdf")).string()},
+      {root.path() + "/", "D:report", std::filesystem::weakly_canonical(root.file("report.pdf")).string()},
+  };
+  for (const auto& c : cases) {
+    PdfReportGenerator g;
+    g.SetupFromReport(0, "x", "", 0);
+    g.FOLDERNAME = c.folder;
+    g.SetFileName(c.name);
+    EXPECT_EQ(g.FILENAME, c.expected) << c.folder << " " << c.name;
+  }
+  rt::setFolder(rt::Folder::kDriveRoot, "");
+}
+
 TEST(PdfGeneratorSettings, DefaultFolderIsTheTemporaryFolder) {
   PdfReportGenerator g;
   g.SetupFromReport(1, "Costs", "", 0);

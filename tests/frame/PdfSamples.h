@@ -13,21 +13,25 @@
 
 namespace tlytest {
 
-// A PDF of `pages` Letter pages; page n shows the text "Page n".
-inline void writeSamplePdf(const std::string& path, int pages) {
+// A PDF of `pages` Letter pages; page n shows the text "Page n". The
+// catalogue gets `catalogue` added, page 1 `firstPage`, and `more` are the
+// objects after the pages (numbered from 4 + 2 * pages).
+inline void writeSamplePdf(const std::string& path, int pages, const std::string& catalogue = {},
+                           const std::string& firstPage = {}, const std::vector<std::string>& more = {}) {
   std::vector<std::string> objs;
   std::string kids;
   for (int i = 0; i < pages; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
-  objs.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objs.push_back("<< /Type /Catalog /Pages 2 0 R " + catalogue + " >>");
   objs.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
   objs.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (int i = 0; i < pages; ++i) {
     objs.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
                    "/Contents " +
-                   std::to_string(5 + 2 * i) + " 0 R >>");
+                   std::to_string(5 + 2 * i) + " 0 R " + (i == 0 ? firstPage : std::string()) + " >>");
     const std::string content = "BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET";
     objs.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   }
+  objs.insert(objs.end(), more.begin(), more.end());
   std::string out = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objs.size(); ++i) {
@@ -44,6 +48,21 @@ inline void writeSamplePdf(const std::string& path, int pages) {
   out += "trailer\n<< /Size " + std::to_string(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   std::ofstream(path, std::ios::binary) << out;
+}
+
+// A manual of three pages whose bookmarks and link reach their pages by
+// named destinations only: "chap2" (page 2) in the name tree, "chap3" (page
+// 3, as a dictionary with /D) in the catalogue's old-style /Dests; the
+// bookmarks "Chapter 2" (/Dest) and "Chapter 3" (a go-to action), and a link
+// on page 1 to "chap3".
+inline void writeManualWithNamedDestinations(const std::string& path) {
+  writeSamplePdf(path, 3, "/Names << /Dests 10 0 R >> /Dests << /chap3 << /D [8 0 R /XYZ 0 792 0] >> >> /Outlines 11 0 R",
+                 "/Annots [14 0 R]",
+                 {"<< /Names [(chap2) [6 0 R /Fit]] >>",
+                  "<< /Type /Outlines /First 12 0 R /Last 13 0 R /Count 2 >>",
+                  "<< /Title (Chapter 2) /Parent 11 0 R /Next 13 0 R /Dest (chap2) >>",
+                  "<< /Title (Chapter 3) /Parent 11 0 R /Prev 12 0 R /A << /S /GoTo /D /chap3 >> >>",
+                  "<< /Type /Annot /Subtype /Link /Rect [72 600 300 640] /Border [0 0 0] /A << /S /GoTo /D /chap3 >> >>"});
 }
 
 // Runs `qpdf` with the arguments; answers its exit code and its output.

@@ -7,13 +7,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "report/PageFile.h"
 #include "report/PdfInfoUpdate.h"
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtPreviewDialog.h"
+#include "rt/FileReplace.h"
 
 namespace report::qt {
 
@@ -88,11 +88,9 @@ class QtPdfPageWriter : public PdfPageWriter {
       update = pdfInfoUpdate(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), info_);
       if (update.empty()) return fail();
     }
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return fail();
-    f.write(bytes);
-    if (!update.empty()) f.write(update.data(), static_cast<qint64>(update.size()));
-    return f.commit() ? 0 : fail();
+    return rt::replaceFile(path, {std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), update})
+               ? 0
+               : fail();
   }
 
   void releaseDocument() override {

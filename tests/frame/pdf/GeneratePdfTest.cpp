@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "tests/frame/TempDir.h"
 #include "tests/platform/report/SampleReport.h"
 #include "support/Files.h"
+#include "support/FullDisk.h"
 
 namespace tlyjc {
 std::unique_ptr<PdfStatusDisplay> NewPdfStatusWindow();
@@ -300,6 +302,61 @@ TEST_F(GeneratePdfTest, FailedFinalWriteGivesNoFile) {
   EXPECT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 0);
   EXPECT_TRUE(g.GENFILENAMELIST->empty());
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
+}
+
+// A full disk during the run: the answer is 0, no name is listed, the old
+// file stays as it was and no side file is left.
+TEST_F(GeneratePdfTest, FullDiskKeepsTheOldFileAndListsNothing) {
+  pages = sample::jobListingPages(2);
+  const std::string pdf = dir.write("Costs.pdf", "the old report");
+  for (const char* author : {"", "Costs office"}) {  // the part placed as it is, or finished
+    SCOPED_TRACE(author);
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file("Costs"), "", 0);
+    g.SetAuthor(author);
+    g.SetRun(0);
+    {
+      tlytest::FileSizeLimit full(4096);
+      EXPECT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 0);
+    }
+    EXPECT_TRUE(g.GENFILENAMELIST->empty());
+    EXPECT_EQ(slurp(pdf), "the old report");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    g.Reset();
+  }
+}
+
+// One rule for every PDF written: a file replaced keeps its mode, a new one
+// gets the user's umask.
+TEST_F(GeneratePdfTest, WrittenFilesKeepTheModeTheyReplaceOrGetTheUmasks) {
+  pages = sample::jobListingPages(1);
+  const mode_t umask = ::umask(027);
+  struct Case {
+    std::string name, author;
+    bool exists;
+    unsigned mode;
+  } cases[] = {{"Kept", "", true, 0644},
+               {"New", "", false, 0640},
+               {"KeptFinished", "Costs office", true, 0644},
+               {"NewFinished", "Costs office", false, 0640}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pdf = dir.file(c.name + ".pdf");
+    if (c.exists) {
+      dir.write(c.name + ".pdf", "old");
+      ::chmod(pdf.c_str(), 0644);
+    }
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file(c.name), "", 0);
+    g.SetAuthor(c.author);
+    g.SetRun(0);
+    ASSERT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    g.Reset();
+  }
+  ::umask(umask);
 }
 
 TEST_F(GeneratePdfTest, MarkersPlaceBookmarksAndVanishFromThePage) {
