@@ -1,0 +1,137 @@
+// What the window model offers procedures while a window is open: a list's
+// column layout as text, letter case rules, key aliases, a minimum size and
+// columns set at run time.
+#include <gtest/gtest.h>
+
+#include "rt/FString.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/ResourceLibrary.h"
+#include "ui/Window.h"
+
+namespace {
+
+const char* kRes = R"(
+window FAC$FORM "Facilities" min=120,80 {
+  entry ?NAME picture=@s30 use=Name cap
+  combo ?CLASS use=Class from="Alpha|Beta"
+  entry ?NEXT picture=@s10 use=Other
+  list ?ROWS { column "Code" width=40; column "Name" width=100; column "Hidden" width=0 }
+  button ?OK "OK" default
+}
+)";
+
+class WindowFacilities : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/facilities", kRes)); }
+};
+
+TEST_F(WindowFacilities, ListLayoutAsTextRoundTripsAndRefusesWhatIsNotALayout) {
+  ui::Window w("FAC$FORM");
+  const int list = w.feq("?ROWS");
+  EXPECT_EQ(w.listFormat(list), "TLF1;1:40;2:100;3:0");
+  ASSERT_TRUE(w.setListFormat(list, "TLF1;2:60;1:30;3:0"));
+  EXPECT_EQ(w.control(list)->columns[0].width, 30);
+  EXPECT_EQ(w.control(list)->columns[1].width, 60);
+  EXPECT_EQ(w.control(list)->columnOrder, (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(w.listFormat(list), "TLF1;2:60;1:30;3:0");
+  EXPECT_EQ(w.designedListFormat(list), "TLF1;1:40;2:100;3:0");
+  // a layout saved before the list had its third column: it keeps its designed width
+  ASSERT_TRUE(w.setListFormat(list, "TLF1;1:45;2:90"));
+  EXPECT_EQ(w.listFormat(list), "TLF1;1:45;2:90;3:0");
+  const char* bad[] = {"", "1:40;2:100", "TLF1;4:10", "TLF1;1:10;1:20", "TLF1;1:-5", "TLF1;1", "TLF1;x:y",
+                       "TLF1;;1:10", "TLF2;1:10"};
+  for (const char* b : bad) {
+    EXPECT_FALSE(w.setListFormat(list, b)) << b;
+    EXPECT_EQ(w.listFormat(list), "TLF1;1:45;2:90;3:0") << b;
+  }
+  EXPECT_FALSE(w.setListFormat(list, "TLF1" + std::string(800, ';')));
+  // back to the designed layout
+  ASSERT_TRUE(w.setListFormat(list, w.designedListFormat(list)));
+  EXPECT_TRUE(w.control(list)->columnOrder.empty());
+}
+
+TEST_F(WindowFacilities, ColumnsSetWhileOpen) {
+  ui::Window w("FAC$FORM");
+  ui::HeadlessDriver d;
+  w.open();
+  ui::ListColumn a, b;
+  a.header = "Job";
+  a.width = 50;
+  b.header = "Customer";
+  b.width = 120;
+  w.setColumns(w.feq("?ROWS"), {a, b});
+  EXPECT_EQ(w.control("?ROWS")->columnCount(), 2);
+  EXPECT_EQ(w.listFormat(w.feq("?ROWS")), "TLF1;1:50;2:120");
+  w.destroy();
+}
+
+struct Rec {
+  rt::FString<30> name;
+  rt::FString<10> cls, other;
+};
+
+// Types into ?NAME and presses OK; the case rule is switched while open when
+// the procedure sees ?CLASS accepted.
+Rec caseRun(const char* typed, bool switchToUpper) {
+  Rec r;
+  ui::Script s;
+  s.window("Facilities").type("?NAME", typed);
+  if (switchToUpper) s.type("?CLASS", "Beta").type("?NAME", typed);
+  s.press("?OK");
+  ui::HeadlessDriver d(s);
+  ui::Window w("FAC$FORM");
+  w.bind("Name", r.name);
+  w.bind("Class", r.cls);
+  w.bind("Other", r.other);
+  w.open();
+  while (w.accept()) {
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?CLASS"))
+      w.setLetterCase(w.feq("?NAME"), ui::LetterCase::Upper);
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?OK")) w.close();
+  }
+  EXPECT_TRUE(d.ok()) << d.report();
+  return r;
+}
+
+TEST_F(WindowFacilities, CapitalizedWordsAndAllCapsSwitchedWhileOpen) {
+  EXPECT_EQ(caseRun("north side road-works", false).name, "North Side Road-Works");
+  EXPECT_EQ(caseRun("north side", true).name, "NORTH SIDE");
+}
+
+TEST_F(WindowFacilities, EnterActsAsTabOnceTheComboHasDroppedDown) {
+  Rec r;
+  ui::Script s;
+  s.window("Facilities")
+      .key(ui::Key::Enter, "?CLASS")  // no alias yet: the default button
+      .dropDown("?CLASS")
+      .key(ui::Key::Enter, "?CLASS")
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?NEXT")); })
+      .key(ui::Key::Enter, "?NEXT")  // the alias stays while the window is open
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?ROWS")); })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  ui::Window w("FAC$FORM");
+  int oks = 0;
+  w.open();
+  while (w.accept()) {
+    if (w.event() == ui::Event::DroppedDown) w.setKeyAlias(ui::Key::Enter, ui::Key::Tab);
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?OK") && ++oks == 2) w.close();
+  }
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(oks, 2);  // the first Enter and the last press only
+}
+
+TEST_F(WindowFacilities, TheUserCannotSizeTheWindowBelowItsMinimum) {
+  ui::Window w("FAC$FORM");
+  EXPECT_EQ(w.minWidth, 120);
+  EXPECT_EQ(w.minHeight, 80);
+  w.userResized({0, 0, 50, 300});
+  EXPECT_EQ(w.at.w, 120);
+  EXPECT_EQ(w.at.h, 300);
+  w.setMinSize(60, 400);
+  w.userResized({0, 0, 50, 300});
+  EXPECT_EQ(w.at.w, 60);
+  EXPECT_EQ(w.at.h, 400);
+}
+
+}  // namespace
