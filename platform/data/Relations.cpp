@@ -6,9 +6,13 @@ namespace {
 
 const bool registered = [] {
   using db::RI;
-  // A job owns its budget lines, billing phases, change orders, managers and
-  // wage rates: deleting the job deletes them, renaming it carries them along.
-  for (const char* child : {"JCCOST", "JCPHASE", "JCCOH", "JCCOD", "JCMANAGER", "JCWAGE"})
+  // A job owns its budget lines, billing phases, change orders, managers,
+  // wage rates, the budget lines' phase assignments, its compliance
+  // exceptions, its schedule (activities and their links to budget lines) and
+  // piecework rates: deleting the job deletes them, renaming it carries them
+  // along, so none is left naming a job that is gone.
+  for (const char* child : {"JCCOST", "JCPHASE", "JCCOH", "JCCOD", "JCMANAGER", "JCWAGE", "JCBILLCODE", "JCEXCEPT",
+                            "JCACT", "JCACTLNK", "JCPIECE"})
     db::addRelation({"JCHEADER", child, {{"JobID", "JobID"}}, RI::Cascade, RI::Cascade});
   // An activity's prerequisite rows (both ways), budget-line links and
   // change-order delays go with it.

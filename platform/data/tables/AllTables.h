@@ -58,6 +58,7 @@
 #include "data/tables/GLSUBACT.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/GLTRANSALIAS.h"
+#include "data/tables/IMAGEDATA.h"
 #include "data/tables/IMAGES.h"
 #include "data/tables/IMPORT.h"
 #include "data/tables/IMPORT3.h"
@@ -217,6 +218,7 @@
   T(GLSTMT, GLST) \
   T(GLSUBACT, GLSA) \
   T(GLTRANS, GLT) \
+  T(IMAGEDATA, IMD) \
   T(IMAGES, IMG) \
   T(INASHD, INAH) \
   T(INASMBLY, INA) \

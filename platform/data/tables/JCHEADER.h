@@ -251,9 +251,14 @@
   F(BYTE, PrintLienWaiver) \
   F(ULONG, SignatureImageID) \
   F(TEXT, CertifiedJobName, 50) \
-  F(BYTE, SyncContractWithBilled)
+  F(BYTE, SyncContractWithBilled) \
+  /* ours: the station whose job form is adding this row (blank once saved) \
+     and when that form last said it is still open (seconds since 1970) */ \
+  F(TEXT, AddingStation, 60) \
+  F(LONG, AddingSeen)
 #define TLY_KEYS_JCHEADER(K) \
-  K(KEYJOBID, UNIQUE | NOCASE, "JobID") \
+  /* a new job's row has a blank id until it is saved: blank ids stay out */ \
+  K(KEYJOBID, UNIQUE | NOCASE | OPT, "JobID") \
   K(KEYJOBNAME, DUP | NOCASE, "JobName") \
   K(KEYRECORDID, UNIQUE | AUTO, "RecordID") \
   K(KEYCUSTOMERID, DUP, "CustomerID") \

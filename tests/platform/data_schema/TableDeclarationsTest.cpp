@@ -69,7 +69,8 @@ TEST(TableDeclarations, EveryTableAndAliasAndWorkFileIsDeclared) {
 #define TLY_TEST_ALIAS_NAME(alias, table, prefix) names.insert(#alias);
   TLY_ALL_ALIASES(TLY_TEST_ALIAS_NAME)
   // The list the library hands its error object to at start-up.
-  EXPECT_EQ(names.size(), 159u);
+  // The suite's 159 and the attachment content table of our own.
+  EXPECT_EQ(names.size(), 160u);
   for (const char* n : {"JCHEADER", "JCCOST", "JCCOSTALIAS", "SYSTEMS", "CONTROL", "USERFILE", "IMPORT", "IMPORT3",
                         "EXPORT", "GLTRANSALIAS", "USERLOG"})
     EXPECT_TRUE(names.count(n)) << n;

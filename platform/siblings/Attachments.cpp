@@ -1,0 +1,104 @@
+#include "siblings/Attachments.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "data/Globals.h"
+#include "data/tables/IMAGEDATA.h"
+#include "data/tables/IMAGES.h"
+#include "report/PageFileQueue.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "rt/Strings.h"
+
+namespace siblings {
+
+namespace {
+
+// The file's own name, without any folder of either kind; never a name that
+// climbs out of the folder it is written into.
+std::string baseName(const std::string& path) {
+  std::string p = rt::CLIP(path);
+  const auto cut = p.find_last_of("\\/");
+  if (cut != std::string::npos) p.erase(0, cut + 1);
+  if (p.empty() || p == "." || p == "..") p = "attachment";
+  return p;
+}
+
+bool fetchContent(std::int32_t id) {
+  Access_IMAGEDATA.Open();
+  CLEAR(IMD);
+  IMD.ImageRecordID = id;
+  return Access_IMAGEDATA.TryFetch(IMD_KEYIMAGERECORDID) == db::Level::Benign;
+}
+
+}  // namespace
+
+bool storeAttachment(std::int32_t imageRecordId, const std::string& path) {
+  std::ifstream in(rt::hostPath(rt::CLIP(path)), std::ios::binary);
+  if (!in) {
+    rt::setError(2);
+    return false;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) {
+    rt::setError(2);
+    return false;
+  }
+  const bool exists = fetchContent(imageRecordId);
+  if (!exists) {
+    Access_IMAGEDATA.PrimeRecord();
+    IMD.ImageRecordID = imageRecordId;
+  }
+  IMD.FileName = baseName(path);
+  IMD.Content = bytes.str();
+  const int r = exists ? Access_IMAGEDATA.TryUpdate() : Access_IMAGEDATA.TryInsert();
+  Access_IMAGEDATA.Close();
+  return r == db::Level::Benign;
+}
+
+bool hasAttachmentContent(std::int32_t imageRecordId) {
+  const bool found = fetchContent(imageRecordId);
+  Access_IMAGEDATA.Close();
+  return found;
+}
+
+std::string extractAttachment(std::int32_t imageRecordId) {
+  const bool found = fetchContent(imageRecordId);
+  Access_IMAGEDATA.Close();
+  if (!found) return {};
+  const std::string root = report::pageFolder();
+  if (root.empty()) return {};
+  std::string folder = root + "/att-XXXXXX";
+  if (!::mkdtemp(folder.data())) return {};
+  const std::string file = folder + "/" + baseName(IMD.FileName.clip());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(IMD.Content.data(), static_cast<std::streamsize>(IMD.Content.size()));
+  out.close();
+  if (!out) return {};
+  ::chmod(file.c_str(), 0600);
+  return file;
+}
+
+bool removeAttachment(std::int32_t imageRecordId) {
+  if (!fetchContent(imageRecordId)) {
+    Access_IMAGEDATA.Close();
+    rt::clearError();
+    return true;
+  }
+  const bool ok = Access_IMAGEDATA.TryDelete() == db::Level::Benign;
+  Access_IMAGEDATA.Close();
+  return ok;
+}
+
+}  // namespace siblings
+
+extern "C" void STOREIMAGEFILE() { siblings::storeAttachment(IMG.RecordID, IMG.FilePath.clip()); }
+
+extern "C" void EXTRACTIMAGEFILE() { PDFFILENAME = siblings::extractAttachment(IMG.RecordID); }
+
+extern "C" void REMOVEIMAGEFILE() { siblings::removeAttachment(IMG.RecordID); }

@@ -1,0 +1,30 @@
+#pragma once
+// Attachment content kept in the company file (table IMAGEDATA), one row per
+// IMAGES row. The suite's entries STOREIMAGEFILE, EXTRACTIMAGEFILE and
+// REMOVEIMAGEFILE work on the current IMAGES row of the calling thread.
+#include <cstdint>
+#include <string>
+
+namespace siblings {
+
+// Stores the content of the host file `path` for attachment `imageRecordId`,
+// replacing what it held. False (error state set, nothing stored) when the
+// file cannot be read or the row cannot be written.
+bool storeAttachment(std::int32_t imageRecordId, const std::string& path);
+// Writes the stored content into a new folder of the process's private page
+// folder under the stored file name and answers its path; empty when nothing
+// is stored or it cannot be written.
+std::string extractAttachment(std::int32_t imageRecordId);
+// Removes the stored content (none stored is no failure). Uses the thread's
+// connection, so it is part of a transaction the caller has begun.
+bool removeAttachment(std::int32_t imageRecordId);
+bool hasAttachmentContent(std::int32_t imageRecordId);
+
+}  // namespace siblings
+
+// On the current IMAGES row: STOREIMAGEFILE stores the file named by
+// IMG:FilePath; EXTRACTIMAGEFILE leaves the extracted file's name in
+// PDFFILENAME (blank when there is none); REMOVEIMAGEFILE removes the content.
+extern "C" void STOREIMAGEFILE();
+extern "C" void EXTRACTIMAGEFILE();
+extern "C" void REMOVEIMAGEFILE();

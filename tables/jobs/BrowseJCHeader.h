@@ -1,0 +1,29 @@
+#pragma once
+// The job browse, the job lookup and the open billings notice.
+#include <string>
+
+namespace tlyjc::jobs {
+
+// What decides the browse's order: the three check boxes, the manager check
+// box and the user's employee (read at opening).
+struct JobBrowseChoice {
+  bool active = true, inactive = true, closed = true, filterByManager = false;
+  bool empCodeBlank = true, projectManager = false, superintendent = false;
+};
+// The order (1-11) the browse uses for these choices.
+int ChooseJobOrder(const JobBrowseChoice& c);
+// "Tallyra.ini" in INIPATH and its "Jobs" value (the three check-box digits).
+std::string JobsIniPath();
+std::string ReadJobsShowSetting();
+// Fills SuperintendentQueue and ProjectManagerQueue (a blank row first) from
+// the active employees who are superintendents or project managers.
+void FillManagerQueues();
+int RunJobBrowse();
+
+}  // namespace tlyjc::jobs
+
+extern "C" void BROWSEJCHEADER();
+extern "C" void BROWSEJCHEADERALIAS();
+// Not exported: the notice the job browse shows before refusing to delete a
+// closed job with open billings (OpenBillingsQueue).
+void BrowseOpenBillings();

@@ -1,0 +1,133 @@
+// The job lookup "Select a Job" over the second access path of the job table,
+// so a caller's JCHEADER buffer stays as it was; and the open billings notice.
+#include <memory>
+
+#include "classlib/BROWSECLASS.h"
+#include "classlib/ListHelpers.h"
+#include "classlib/Shared.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/HandOver.h"
+#include "rt/Picture.h"
+#include "tables/jobs/BrowseJCHeader.h"
+#include "ui/Events.h"
+#include "ui/ListSource.h"
+
+namespace {
+
+class JobLookup : public classlib::WINDOWMANAGER {
+ public:
+  JobLookup() : WINDOWMANAGER("P308$QUICKWINDOW", "BrowseJCHeaderAlias") {}
+  int Init() override {
+    int rv = WINDOWMANAGER::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    CancelControl = feq("?CLOSE");
+    Access_JCHEADERALIAS.Open();
+    window->bind("JobLocator", locator_);
+    brw_.Init(*this, "?BROWSE:1", JCHEADERALIAS);
+    brw_.AddSortOrder(JCH1_KEYJOBID);
+    brw_.AddLocator("?JOBLOCATOR");
+    brw_.ViewOnly = true;
+    brw_.SelectControl = feq("?SELECT:2");
+    if (OriginalRequest != classlib::SelectRecord) window->hide(feq("?SELECT:2"));
+    brw_.StartAtBuffer();
+    Open();
+    if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
+    classlib::ListHelperSetup setup;
+    setup.browse = &brw_;
+    setup.clipboardPopup = true;
+    helpers_ = classlib::MakeListHelpers(*this, setup);
+    window->disable(feq("?SENDTO"), brw_.rowCount() == 0);
+    return rv;
+  }
+  int TakeEvent() override {
+    if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+    const int rv = WINDOWMANAGER::TakeEvent();
+    if (window) window->disable(feq("?SENDTO"), brw_.rowCount() == 0);
+    return rv;
+  }
+  int TakeAccepted() override {
+    if (window->field() == feq("?HELP")) window->post(ui::Event::AlertKey, 0, ui::Key::F1);
+    return WINDOWMANAGER::TakeAccepted();
+  }
+  int TakeCloseEvent() override {
+    if (Response != classlib::RequestCompleted)
+      Response = OriginalRequest == classlib::SelectRecord ? classlib::RequestCancelled : classlib::RequestCompleted;
+    return classlib::Level::Benign;
+  }
+  int Kill() override {
+    if (helpers_) helpers_->Kill();
+    helpers_.reset();
+    Access_JCHEADERALIAS.Close();
+    return WINDOWMANAGER::Kill();
+  }
+
+ private:
+  classlib::BROWSECLASS brw_;
+  std::unique_ptr<classlib::WindowComponent> helpers_;
+  rt::FString<20> locator_;
+};
+
+// The open invoices as list rows, odd rows striped.
+class OpenBillingsSource : public ui::ListSource {
+ public:
+  OpenBillingsSource() {
+    auto lock = tlyjc::OpenBillingsQueue.lock();
+    for (std::size_t i = 1; i <= tlyjc::OpenBillingsQueue.records(); ++i) {
+      tlyjc::OpenBillingsQueue.get(i);
+      rows_.push_back({tlyjc::OpenBillingsQueue.QInvNo.clip(), rt::FORMAT(static_cast<long long>(tlyjc::OpenBillingsQueue.QInvDate), "@d1"),
+                       rt::FORMAT(tlyjc::OpenBillingsQueue.QOpenAmt, "@n-14.2"),
+                       rt::FORMAT(tlyjc::OpenBillingsQueue.QOpenRet, "@n-14.2")});
+    }
+  }
+  int rowCount() const override { return static_cast<int>(rows_.size()); }
+  std::string cell(int row, int column) const override {
+    if (row < 1 || row > rowCount() || column < 1 || column > 4) return {};
+    return rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  }
+  ui::CellStyle style(int row, int) const override {
+    ui::CellStyle s;
+    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
+    return s;
+  }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+};
+
+class OpenBillings : public classlib::WINDOWMANAGER {
+ public:
+  OpenBillings() : WINDOWMANAGER("P457$WINDOW", "BrowseOpenBillings") {}
+  int Init() override {
+    int rv = WINDOWMANAGER::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    Open();
+    window->setList(feq("?LIST1"), &source_);
+    if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
+    return rv;
+  }
+  int TakeAccepted() override {
+    if (window->field() == feq("?OK")) {
+      Response = classlib::RequestCompleted;
+      window->close();
+      return classlib::Level::Benign;
+    }
+    return WINDOWMANAGER::TakeAccepted();
+  }
+
+ private:
+  OpenBillingsSource source_;
+};
+
+}  // namespace
+
+extern "C" void BROWSEJCHEADERALIAS() {
+  JobLookup w;
+  w.Run();
+}
+
+void BrowseOpenBillings() {
+  OpenBillings w;
+  w.Run();
+}

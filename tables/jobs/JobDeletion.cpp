@@ -1,0 +1,267 @@
+#include "tables/jobs/JobDeletion.h"
+
+#include <cstdlib>
+#include <functional>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/HandOver.h"
+#include "frame/MessageBox.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "siblings/Attachments.h"
+
+namespace tlyjc::jobs {
+
+namespace {
+
+using Still = std::function<bool()>;
+
+// Walks `key` from the buffer's values while `still` holds, deleting each row
+// (after `before`, which may refuse). False on the first failure, with the
+// operation's text in `failed`.
+bool deleteWalk(db::File& file, const db::Key& key, const Still& still, const char* table, std::string& failed,
+                const std::function<bool()>& before = {}) {
+  db::SET(key, key);
+  for (;;) {
+    db::NEXT(file);
+    if (rt::ERRORCODE() || !still()) break;
+    if (before && !before()) return false;
+    db::DELETE(file);
+    if (rt::ERRORCODE()) {
+      failed = std::string(" Deleting ") + table;
+      return false;
+    }
+  }
+  rt::clearError();
+  return true;
+}
+
+bool anyRow(db::File& file, const db::Key& key, const Still& still) {
+  db::SET(key, key);
+  db::NEXT(file);
+  const bool found = rt::ERRORCODE() == 0 && still();
+  rt::clearError();
+  return found;
+}
+
+std::string jobIdOfBuffer() { return JCH.JobID.clip(); }
+
+bool removeRows(JobRows rows, const std::string& job, std::string& failed) {
+  // Notes of each budget line.
+  CLEAR(JCC);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  std::vector<std::string> masks;
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || JCC.JobID.clip() != job) break;
+    masks.push_back(JCC.EntryMask.clip());
+  }
+  rt::clearError();
+  for (const auto& mask : masks) {
+    const std::string entity = job + mask;
+    CLEAR(NOTE);
+    NOTE.FileName = "JCCost";
+    NOTE.EntityID = entity;
+    if (!deleteWalk(NOTES, NOTE_KEYENTITYID,
+                    [&] { return rt::sameTextNoCase(NOTE.FileName.clip(), "JCCost") && NOTE.EntityID.clip() == entity; },
+                    "Notes", failed))
+      return false;
+  }
+  // Notes of each change order.
+  std::vector<std::int32_t> coids;
+  CLEAR(JCCOH);
+  JCCOH.JobID = job;
+  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOH);
+    if (rt::ERRORCODE() || JCCOH.JobID.clip() != job) break;
+    coids.push_back(JCCOH.COID);
+  }
+  rt::clearError();
+  for (const auto coid : coids) {
+    CLEAR(NOTE);
+    NOTE.FileName = "JCCOH";
+    // The id is a number in text: "12" and "0012" name one change order.
+    db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
+    for (;;) {
+      db::NEXT(NOTES);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(NOTE.FileName.clip(), "JCCOH")) break;
+      if (std::atol(NOTE.EntityID.clip().c_str()) != coid) continue;
+      db::DELETE(NOTES);
+      if (rt::ERRORCODE()) {
+        failed = " Deleting Notes";
+        return false;
+      }
+    }
+    rt::clearError();
+  }
+  if (rows == JobRows::All) {
+    CLEAR(NOTE);
+    NOTE.JobID = job;
+    if (!deleteWalk(NOTES, NOTE_KEYJOBID, [&] { return NOTE.JobID.clip() == job; }, "Notes", failed)) return false;
+    CLEAR(IMG);
+    IMG.Type = "JCHeader";
+    IMG.StringID = job;
+    if (!deleteWalk(IMAGES, IMG_KEYTYPESTRINGID,
+                    [&] { return rt::sameTextNoCase(IMG.Type.clip(), "JCHeader") && IMG.StringID.clip() == job; },
+                    "Images", failed, [&] {
+                      if (siblings::removeAttachment(IMG.RecordID)) return true;
+                      failed = " Deleting Images";
+                      return false;
+                    }))
+      return false;
+  }
+  // Union tables, each after its lines.
+  CLEAR(PRUT);
+  PRUT.JobID = job;
+  if (!deleteWalk(PRUNTABL, PRUT_KEYJOBCERT, [&] { return PRUT.JobID.clip() == job; }, "PRUnTabl", failed, [&] {
+        const auto table = PRUT.TableID;
+        CLEAR(PRUD);
+        PRUD.TableID = table;
+        return deleteWalk(PRUNDET, PRUD_KEYTABLEID, [&] { return PRUD.TableID == table; }, "PRUnDet", failed);
+      }))
+    return false;
+  if (rows == JobRows::All) {
+    CLEAR(APLW);
+    APLW.JobID = job;
+    if (!deleteWalk(APLIEN, APLW_KEYJOBID, [&] { return APLW.JobID.clip() == job; }, "APLien", failed)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CollectOpenBillings() {
+  auto lock = OpenBillingsQueue.lock();
+  OpenBillingsQueue.free();
+  const std::string job = jobIdOfBuffer();
+  Access_ARINV.Open();
+  CLEAR(ARI);
+  ARI.JobID = job;
+  db::SET(ARI_KEYJOBID, ARI_KEYJOBID);
+  for (;;) {
+    db::NEXT(ARINV);
+    if (rt::ERRORCODE() || ARI.JobID.clip() != job) break;
+    if (ARI.Type.clip() == "P") continue;
+    const rt::Decimal released = rt::Decimal(ARI.RetentionReleased) + rt::Decimal(ARI.RetentionCleared);
+    const bool openAmount = rt::Decimal(ARI.AmountReceived) != rt::Decimal(ARI.InvoiceAmount);
+    const bool openRetention = rt::Decimal(ARI.Retention) != released;
+    if (!openAmount && !openRetention) continue;
+    OpenBillingsQueue.clearBuffer();
+    OpenBillingsQueue.QInvNo = ARI.InvoiceNo;
+    OpenBillingsQueue.QInvDate = ARI.InvoiceDate;
+    OpenBillingsQueue.QOpenAmt = rt::Decimal(ARI.InvoiceAmount) - rt::Decimal(ARI.AmountReceived);
+    OpenBillingsQueue.QOpenRet = rt::Decimal(ARI.Retention) - released;
+    OpenBillingsQueue.add();
+  }
+  rt::clearError();
+  Access_ARINV.Close();
+  return static_cast<int>(OpenBillingsQueue.records());
+}
+
+std::string JobActivityTable(const std::string& jobId) {
+  struct Probe {
+    const char* name;
+    std::function<bool()> probe;
+  };
+  const std::string job = rt::CLIP(jobId);
+  const Probe probes[] = {
+      {"GLTRANS", [&] { Access_GLTRANS.Open(); CLEAR(GLT); GLT.JobID = job;
+                        const bool f = anyRow(GLTRANS, GLT_KEYJOBID, [&] { return GLT.JobID.clip() == job; });
+                        Access_GLTRANS.Close(); return f; }},
+      {"ARINV", [&] { Access_ARINV.Open(); CLEAR(ARI); ARI.JobID = job;
+                      const bool f = anyRow(ARINV, ARI_KEYJOBID, [&] { return ARI.JobID.clip() == job; });
+                      Access_ARINV.Close(); return f; }},
+      {"ARRCPT", [&] { Access_ARRCPT.Open(); CLEAR(ARR); ARR.JobID = job;
+                       const bool f = anyRow(ARRCPT, ARR_KEYJOBID, [&] { return ARR.JobID.clip() == job; });
+                       Access_ARRCPT.Close(); return f; }},
+      {"APINV", [&] { Access_APINV.Open(); CLEAR(API); API.JobID = job;
+                      const bool f = anyRow(APINV, API_KEYJOBID, [&] { return API.JobID.clip() == job; });
+                      Access_APINV.Close(); return f; }},
+      {"APDETAIL", [&] { Access_APDETAIL.Open(); CLEAR(APD); APD.JobID = job;
+                         const bool f = anyRow(APDETAIL, APD_KEYJOBID, [&] { return APD.JobID.clip() == job; });
+                         Access_APDETAIL.Close(); return f; }},
+      {"PRDETAIL", [&] { Access_PRDETAIL.Open(); CLEAR(PRDET); PRDET.JobID = job;
+                         const bool f = anyRow(PRDETAIL, PRDET_KEYJOBID, [&] { return PRDET.JobID.clip() == job; });
+                         Access_PRDETAIL.Close(); return f; }},
+  };
+  for (const auto& p : probes)
+    if (p.probe()) return p.name;
+  return {};
+}
+
+std::string DeletedJobLogText() {
+  std::string text;
+  if (!JCH.JobID.clip().empty())
+    text = "Deleted job (" + JCH.JobID.clip() + ") " + std::string(JCH.JobName.view());
+  else if (!JCH.JobName.clip().empty())
+    text = "Deleted Job " + std::string(JCH.JobName.view());
+  else
+    text = "Deleted a job with no Job ID number or name";
+  if (text.size() > 100) text.resize(100);
+  return text;
+}
+
+bool LogJobDeleted() {
+  if (GLO.LOGUSERACTIVITY != 2) return true;
+  Access_USERLOG.Open();
+  Access_USERLOG.PrimeRecord();
+  ULG.UserID = USERID;
+  ULG.Date = rt::TODAY();
+  ULG.Time = rt::CLOCK();
+  ULG.Area = "JC Job Setup";
+  ULG.Description = DeletedJobLogText();
+  const bool ok = Access_USERLOG.TryInsert() == db::Level::Benign;
+  Access_USERLOG.Close();
+  return ok;
+}
+
+bool DeleteJobAndRows(JobRows rows, bool quiet, bool log) {
+  const std::string job = jobIdOfBuffer();
+  for (auto* fm : {&Access_JCCOST, &Access_JCCOH, &Access_NOTES, &Access_IMAGES, &Access_PRUNTABL, &Access_PRUNDET,
+                   &Access_APLIEN})
+    fm->Open();
+  Relate_JCHEADER.Open();
+  auto closeAll = [&] {
+    for (auto* fm : {&Access_JCCOST, &Access_JCCOH, &Access_NOTES, &Access_IMAGES, &Access_PRUNTABL,
+                     &Access_PRUNDET, &Access_APLIEN})
+      fm->Close();
+    Relate_JCHEADER.Close();
+  };
+  db::LOGOUT(5, NOTES, IMAGES, PRUNTABL, PRUNDET, APLIEN, USERLOG, JCHEADER);
+  if (rt::ERRORCODE()) {
+    if (!quiet)
+      ShowMessage({rt::ERROR() + " Deleting JCHeader", "", MessageIcon::Exclamation});
+    closeAll();
+    return false;
+  }
+  const JCHEADER_Record kept = JCH;
+  std::string failed;
+  bool ok = job.empty() || removeRows(rows, job, failed);
+  if (ok && log && !LogJobDeleted()) {
+    failed = " Inserting UserLog";
+    ok = false;
+  }
+  if (ok) {
+    JCH = kept;
+    db::GET(JCHEADER, JCH_KEYRECORDID);
+    ok = rt::ERRORCODE() == 0 && Relate_JCHEADER.Delete(0) == db::Level::Benign;
+    // The relation manager has shown its own failure.
+    if (!ok) failed.clear();
+  }
+  if (!ok) {
+    const rt::ErrorState e = rt::saveError();
+    db::ROLLBACK();
+    rt::restoreError(e);
+    JCH = kept;
+    if (!quiet && !failed.empty()) ShowMessage({rt::ERROR() + failed, "", MessageIcon::Exclamation});
+  } else {
+    db::COMMIT();
+  }
+  closeAll();
+  return ok;
+}
+
+}  // namespace tlyjc::jobs

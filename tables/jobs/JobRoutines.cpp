@@ -1,0 +1,214 @@
+#include "tables/jobs/JobRoutines.h"
+
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/CallByName.h"
+#include "frame/MessageBox.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+#include "ui/Window.h"
+
+namespace tlyjc::jobs {
+
+int CreateDefaultBudget(const DepartmentLayout& layout) {
+  Access_LIMLIST.Open();
+  Access_JCCOST.Open();
+  Access_JCCODE.Open();
+  auto isDefault = [] { return rt::sameTextNoCase(LL.LimitFile.clip(), "DefaultBud"); };
+  CLEAR(LL);
+  LL.LimitFile = "DefaultBud";
+  db::SET(LL_KEYSTRING, LL_KEYSTRING);
+  db::NEXT(LIMLIST);
+  const bool any = rt::ERRORCODE() == 0 && isDefault();
+  rt::clearError();
+  int added = 0;
+  if (any) {
+    ui::BusyCursor busy;
+    db::LOGOUT(5, JCCOST);
+    const bool own = rt::ERRORCODE() == 0;
+    rt::clearError();
+    const std::string job = JCH.JobID.clip();
+    const int codeLen = COSTCODELEN ? COSTCODELEN : 10;
+    CLEAR(LL);
+    LL.LimitFile = "DefaultBud";
+    db::SET(LL_KEYSTRING, LL_KEYSTRING);
+    for (;;) {
+      db::NEXT(LIMLIST);
+      if (rt::ERRORCODE() || !isDefault()) break;
+      const std::string text = std::string(LL.StringValue.view());
+      const std::string mask = rt::SUB(text, 1, 14);
+      const std::string walk = db::POSITION(LIMLIST);
+      CLEAR(JCC);
+      JCC.JobID = job;
+      JCC.EntryMask = mask;
+      db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+      const bool has = rt::ERRORCODE() == 0;
+      rt::clearError();
+      if (!has) {
+        Access_JCCOST.PrimeRecord();
+        JCC.JobID = job;
+        JCC.CostCode = rt::SUB(text, 1, codeLen);
+        JCC.CostType = rt::SUB(text, codeLen + 1, 1);
+        JCC.GroupCode = rt::SUB(text, codeLen + 2, 3);
+        JCC.EntryMask = mask;
+        JCC.RecordID = std::string(JCC.JobID.view()) + std::string(rt::FString<10>(JCC.CostCode.clip()).view()) +
+                       JCC.CostType.clip() + std::string(JCC.GroupCode.view());
+        JCC.OriginalBudget = rt::Decimal::fromRaw(LL.NumericValue, 2);
+        JCC.CurrentBudget = JCC.OriginalBudget;
+        CLEAR(JCD);
+        JCD.CostCode = JCC.CostCode;
+        db::GET(JCCODE, JCD_KEYCOSTCODE);
+        if (rt::ERRORCODE() == 0) {
+          JCC.Description = JCD.Description;
+          const std::string type = JCC.CostType.clip();
+          auto burden = [](double b) { return rt::Decimal::fromDouble(b, 2); };
+          if (type == "L") {
+            JCC.PercentBurden = burden(JCD.LaborBurden);
+            JCC.ControlAccount = JCD.LaborControl;
+            JCC.WorkersComp = JCD.WCompCraft;
+            JCC.Liability = JCD.LBID;
+            JCC.CertifiedCraft = JCD.CertCraft;
+          } else if (type == "M") {
+            JCC.PercentBurden = burden(JCD.MaterialBurden);
+            JCC.ControlAccount = JCD.MaterialControl;
+          } else if (type == "S") {
+            JCC.PercentBurden = burden(JCD.SubcontractBurden);
+            JCC.ControlAccount = JCD.SubcontractControl;
+            JCC.OriginalContract = JCC.OriginalBudget;
+          } else if (type == "E") {
+            JCC.PercentBurden = burden(JCD.EquipmentBurden);
+            JCC.ControlAccount = JCD.EquipmentControl;
+          } else if (type == "G") {
+            JCC.PercentBurden = burden(JCD.GeneralBurden);
+            JCC.ControlAccount = JCD.GeneralControl;
+          } else if (type == "B") {
+            JCC.PercentBurden = rt::Decimal(0);
+            JCC.ControlAccount = JCD.BurdenControl;
+          }
+        }
+        rt::clearError();
+        JCC.ControlAccount = SpliceDepartmentAtSegment(std::string(JCC.ControlAccount.view()),
+                                                       JCH.DepartmentID.clip(), layout);
+        if (Access_JCCOST.TryInsert() == db::Level::Benign)
+          ++added;
+        else
+          ShowMessage({rt::ERROR() + " Inserting JCCost", "", MessageIcon::Exclamation});
+        rt::clearError();
+      }
+      db::RESET(LL_KEYSTRING, walk);
+      db::NEXT(LIMLIST);
+    }
+    rt::clearError();
+    if (own) db::COMMIT();
+  }
+  Access_JCCODE.Close();
+  Access_JCCOST.Close();
+  Access_LIMLIST.Close();
+  return added;
+}
+
+void FillFirstPayPeriod(bool inserting) {
+  if (inserting || JCH.JobID.clip().empty() || !JCH.CertifiedJob || JCH.CertManualPayrollNumbering ||
+      JCH.CertFirstPPEndDate)
+    return;
+  JCH.CertFirstPPEndDate = tlyjc::GETFIRSTPAYPERIOD(JCH.JobID.clip());
+}
+
+void OpenJobOverview(bool writeJob) {
+  Access_USERFILE.Open();
+  CLEAR(USR);
+  USR.UserID = USERID;
+  db::GET(USERFILE, USR_KEYUSERID);
+  const bool allowed = rt::ERRORCODE() == 0 && USR.JobOverviewRight != 0;
+  rt::clearError();
+  Access_USERFILE.Close();
+  if (!allowed) {
+    ShowMessage({"User " + std::string(rt::CLIP((USR.FirstName.clip() + " " + USR.LastName.clip()))) +
+                     " is not allowed to access Job Costing Overviews.",
+                 "Insufficient Access Level", MessageIcon::Information});
+    return;
+  }
+  if (writeJob) {
+    db::PUT(JCHEADER);
+    if (rt::ERRORCODE()) {
+      ShowMessage({rt::ERROR() + " Saving JCHeader", "", MessageIcon::Exclamation});
+      rt::clearError();
+      return;
+    }
+  }
+  GLOBALREPORTLIMIT = 7777;
+  JOBFIELD = JCH.JobID;
+  REPORTFILTER = "HideCloseAll";
+  GLOBALREQUEST = 2;
+  CallProcedure("OVVIEWJCHEADER");
+}
+
+bool LearnDropListValue(const char* list, const std::string& value) {
+  if (rt::CLIP(value).empty()) return true;
+  Access_DROPLIST.Open();
+  const DROPLIST_Record kept = DPL;
+  CLEAR(DPL);
+  DPL.FieldName = list;
+  db::SET(DPL_KEYFIELDNAME, DPL_KEYFIELDNAME);
+  bool found = false;
+  for (;;) {
+    db::NEXT(DROPLIST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(DPL.FieldName.clip(), list)) break;
+    if (DPL.StringVal.clip() == rt::CLIP(value)) {
+      found = true;
+      break;
+    }
+  }
+  rt::clearError();
+  bool ok = true;
+  if (!found) {
+    Access_DROPLIST.PrimeRecord();
+    DPL.FieldName = list;
+    DPL.StringVal = value;
+    DPL.UserID = USERID;
+    DPL.DateAdded = rt::TODAY();
+    if (Access_DROPLIST.TryInsert() != db::Level::Benign) {
+      ShowMessage({rt::ERROR() + " Inserting DropList", "", MessageIcon::Exclamation});
+      rt::clearError();
+      ok = false;
+    }
+  }
+  DPL = kept;
+  Access_DROPLIST.Close();
+  return ok;
+}
+
+void LearnDropListValues() {
+  LearnDropListValue("JCH Const Class", JCH.ConstructionClass.clip());
+  LearnDropListValue("JCH Salesman", JCH.Salesman.clip());
+  LearnDropListValue("JCH Foreman", JCH.Foreman.clip());
+  LearnDropListValue("JCH Governing Region", JCH.GoverningRegion.clip());
+  LearnDropListValue("JCH County", JCH.County.clip());
+  LearnDropListValue("JCH Classification", JCH.Classification.clip());
+}
+
+void GoToStep(ui::Window& w, int step) {
+  if (auto* sheet = w.control("?CURRENTTAB")) sheet->selected = step;
+  w.display();
+}
+
+void SetWizardMode(ui::Window& w, bool on, int& step) {
+  step = 1;
+  GoToStep(w, 1);
+  for (const char* c : {"?TABTITLEPANEL", "?TABTITLE", "?BACK", "?NEXT", "?REQUIREDFIELDLEGEND", "?REQUIREDFIELD1",
+                        "?REQUIREDFIELD2"})
+    w.hide(w.feq(c), !on);
+  if (on) {
+    w.setText(w.feq("?OK"), "&Finish");
+    w.disable(w.feq("?OK"));
+    w.disable(w.feq("?BACK"));
+    w.enable(w.feq("?NEXT"));
+  } else {
+    w.setText(w.feq("?OK"), "&OK");
+    w.enable(w.feq("?OK"));
+  }
+}
+
+}  // namespace tlyjc::jobs

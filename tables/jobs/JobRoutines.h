@@ -1,0 +1,31 @@
+#pragma once
+// Routines of the job form that its opening and its buttons share.
+#include "frame/HandOver.h"
+
+namespace ui {
+class Window;
+}
+
+namespace tlyjc::jobs {
+
+// Adds the company's default budget lines ("DefaultBud") the job in the JCH
+// buffer does not have yet, in one transaction; answers how many were added
+// and reports a line that could not be written.
+int CreateDefaultBudget(const DepartmentLayout& layout);
+// A certified job without manual payroll numbering gets its first pay-period
+// date when it has none (not while the job is being added).
+void FillFirstPayPeriod(bool inserting);
+// The job overview for users allowed to see it; the job is written first
+// when `writeJob` (the form is not view-only), and a failed write stops it.
+void OpenJobOverview(bool writeJob);
+// Teaches the drop lists the job's values they do not hold yet.
+void LearnDropListValues();
+// Adds `value` to drop list `list` unless it holds it; false when the row
+// could not be written (the failure is shown).
+bool LearnDropListValue(const char* list, const std::string& value);
+// Wizard or plain appearance of the form; `step` goes back to 1.
+void SetWizardMode(ui::Window& w, bool on, int& step);
+// Shows tab `step` of the sheet.
+void GoToStep(ui::Window& w, int step);
+
+}  // namespace tlyjc::jobs

@@ -1,0 +1,257 @@
+// The job browse driven headless over a small company.
+#include "tables/jobs/BrowseJCHeader.h"
+
+#include <gtest/gtest.h>
+
+#include "JobsFixture.h"
+#include "frame/CallByName.h"
+#include "frame/HandOver.h"
+#include "rt/IniFile.h"
+#include "tables/jobs/NewJobRows.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+using namespace tlyjc::jobs;
+using jobtest::Job;
+
+TEST(JobBrowseOrder, ChecksAndManagerFilterChooseTheOrder) {
+  struct Case {
+    bool a, i, c, f, blank, pm, sup;
+    int order;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0, 1, 0, 0, 1}, {1, 1, 1, 0, 1, 0, 0, 2},  {0, 0, 1, 0, 1, 0, 0, 3},  {0, 1, 0, 0, 1, 0, 0, 4},
+      {1, 0, 1, 0, 1, 0, 0, 5}, {0, 1, 1, 0, 1, 0, 0, 6},  {0, 0, 0, 0, 1, 0, 0, 7},  {1, 0, 0, 0, 1, 0, 0, 11},
+      {1, 1, 1, 1, 0, 1, 0, 8}, {0, 0, 0, 1, 0, 0, 1, 9},  {1, 1, 1, 1, 0, 1, 1, 10}, {1, 1, 1, 1, 1, 1, 1, 11},
+      {1, 1, 1, 1, 0, 0, 0, 11},
+  };
+  for (const auto& c : cases) {
+    JobBrowseChoice ch{c.a, c.i, c.c, c.f, c.blank, c.pm, c.sup};
+    EXPECT_EQ(ChooseJobOrder(ch), c.order) << c.a << c.i << c.c << c.f << c.blank << c.pm << c.sup;
+  }
+}
+
+class JobBrowse : public jobtest::JobsCompany {
+ protected:
+  void SetUp() override {
+    JobsCompany::SetUp();
+    addJob({"J300", "Library", 1, 0, 7});
+    addJob({"J100", "Bridge", 1, 0});
+    addJob({"J200", "Old school", 0, 0, 0, 7});
+    addJob({"J400", "Done", 0, 1, 0, 0, "*12345678*"});
+    addJob({"J500", "Harbour", 1, 0, 0, 0, "*1234567*"});
+  }
+  static std::vector<std::string> ids(ui::Window& w) {
+    std::vector<std::string> out;
+    auto* src = w.control("?BROWSE:1")->source;
+    for (int r = 1; r <= src->rowCount(); ++r) out.push_back(src->cell(r, 4));
+    return out;
+  }
+  void writeJobsSetting(const char* digits) { rt::IniFile(JobsIniPath()).put("Zentrova Tallyra", "Jobs", digits); }
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_F(JobBrowse, WithoutSettingEveryJobShowsInIdOrderAndCloseSavesTheChecks) {
+  Ids seen;
+  ui::Script s;
+  s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).check("?SHOWCLOSED", false).press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(seen, (Ids{"J100", "J200", "J300", "J400", "J500"}));
+  EXPECT_EQ(ReadJobsShowSetting(), "110");
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+}
+
+TEST_F(JobBrowse, SettingChoosesTheJobsAndColoursMarkStatus) {
+  struct Case {
+    const char* digits;
+    Ids shown;
+  };
+  const Case cases[] = {
+      {"100", {"J100", "J300", "J500"}},
+      {"001", {"J400"}},
+      {"010", {"J200"}},
+      {"000", {}},
+      {"011", {"J200", "J400"}},
+  };
+  for (const auto& c : cases) {
+    writeJobsSetting(c.digits);
+    Ids seen;
+    ui::Script s;
+    s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJCHEADER();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(seen, c.shown) << c.digits;
+  }
+  writeJobsSetting("111");
+  ui::CellStyle closed, inactive, active;
+  ui::Script s;
+  s.window("Job Setup")
+      .call([&](ui::Window& w) {
+        auto* src = w.control("?BROWSE:1")->source;
+        inactive = src->style(2, 5);
+        active = src->style(3, 5);
+        closed = src->style(4, 5);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCHEADER();
+  EXPECT_EQ(closed.fg, 0x0000FF);
+  EXPECT_EQ(closed.selFg, 0xC8C8FF);
+  EXPECT_EQ(inactive.fg, 0x008000);
+  EXPECT_EQ(inactive.selFg, 0x00FF00);
+  EXPECT_EQ(active.fg, -1);
+}
+
+TEST_F(JobBrowse, CustomerLimitKeepsThatCustomersJobsOrFallsBackToAll) {
+  Ids seen;
+  {
+    TEST = 7;
+    ui::Script s;
+    s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).expect("?CUSTOMERLIMIT", "Jobs for Customer 7 Only").press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJCHEADER();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(seen, (Ids{"J200", "J300"}));  // J200 through its second customer
+  }
+  {
+    TEST = 99;  // a customer without jobs
+    ui::Script s;
+    s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).expect("?CUSTOMERLIMIT", "Jobs for Customer 99 Only").press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJCHEADER();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(TEST, 0u);
+    EXPECT_EQ(seen.size(), 5u);
+  }
+}
+
+TEST_F(JobBrowse, AManagerSeesOnlyJobsNamingHisWholeIdWhatEverItsLength) {
+  db::SHARE(PREMP);
+  Access_PREMP.PrimeRecord();
+  PRE.EmployeeID = 12345678;  // eight digits: "*12345678*" must not match "*1234567*"
+  PRE.FullName = "Pat Manager";
+  PRE.ProjectManager = 1;
+  PRE.Status = 1;
+  ASSERT_EQ(Access_PREMP.Insert(), 0);
+  struct Case {
+    const char* filter;
+    bool enabled;
+    Ids shown;
+  };
+  const Case cases[] = {
+      {"0", false, {"J400"}},
+      {"1", true, {"J100", "J200", "J300", "J400", "J500"}},
+      {"2", false, {"J100", "J200", "J300", "J400", "J500"}},
+  };
+  for (const auto& c : cases) {
+    CLEAR(USR);
+    USR.UserID = "ADM";
+    db::GET(USERFILE, USR_KEYUSERID);
+    USR.EmployeeID = 12345678;
+    USR.ManagerFilter = c.filter;
+    db::PUT(USERFILE);
+    Ids seen;
+    bool enabled = false, hidden = true;
+    std::string text;
+    ui::Script s;
+    s.window("Job Setup")
+        .call([&](ui::Window& w) {
+          seen = ids(w);
+          auto* box = w.control("?LOC:FILTERBYMANAGER");
+          enabled = !box->disabled;
+          hidden = box->hidden;
+          text = box->text;
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJCHEADER();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(seen, c.shown) << c.filter;
+    EXPECT_EQ(enabled, c.enabled) << c.filter;
+    EXPECT_FALSE(hidden);
+    EXPECT_EQ(text, "Show jobs managed by Pat Manager only");
+  }
+  db::CLOSE(PREMP);
+}
+
+TEST_F(JobBrowse, UnreadableUserRowRefusesChangesAndFiltersNothing) {
+  USERID = "ZZZ";
+  ui::Script s;
+  s.answer(1, "Getting User Record")
+      .window("Job Setup")
+      .press("?INSERT")
+      .answer(1, "Your user access level is insufficient to make changes to Jobs.")
+      .press("?DELETETAGGED")
+      .answer(1, "Your user access level is insufficient to make changes to Jobs.")
+      .press("?MARKTAGGEDINACTIVE")
+      .answer(1, "Your user access level is insufficient to make changes to Jobs.")
+      .choose("?BROWSE:1", 1)
+      .press("?CHANGE")
+      .answer(1, "Your user access level is insufficient to make changes to Jobs.")
+      .press("?DELETE")
+      .answer(1, "Your user access level is insufficient to make changes to Jobs.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages()[1].title, "Access Denied");
+  EXPECT_TRUE(jobExists("J100"));
+}
+
+TEST_F(JobBrowse, TaggingMovesDownAndMarkTaggedInactiveLeavesClosedJobs) {
+  ui::Script s;
+  s.window("Job Setup")
+      .choose("?BROWSE:1", 3)  // J300
+      .press("?DASTAG")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->selected, 4);
+        EXPECT_EQ(w.control("?BROWSE:1")->source->cell(3, 1), "*");
+        EXPECT_EQ(w.control("?BROWSE:1")->source->style(3, 1).icon, 3);
+      })
+      .press("?DASTAG")  // J400, closed
+      .press("?MARKTAGGEDINACTIVE")
+      .answer("&Yes", "Are you sure you want to mark the 2 tagged jobs")
+      .answer(1, "Tagged jobs have been successfully marked inactive.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(jobExists("J300"));
+  EXPECT_EQ(JCH.Active, 0);
+  ASSERT_TRUE(jobExists("J400"));
+  EXPECT_EQ(JCH.Closed, 1);
+  EXPECT_EQ(TAGQUE.records(), 0u);
+}
+
+TEST_F(JobBrowse, AbandonedBlankRowGoesUnlessAFormIsStillAddingIt) {
+  Access_JCHEADER.PrimeRecord();
+  JCH.JobName = "abandoned";
+  ASSERT_EQ(Access_JCHEADER.Insert(), 0);
+  {
+    ui::Script s;
+    s.window("Job Setup").press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJCHEADER();
+  }
+  EXPECT_EQ(db::RECORDS(JCHEADER), 5);
+  // Another station's form that said so a moment ago keeps its row; so does
+  // a second blank row that is not the last one.
+  Access_JCHEADER.PrimeRecord();
+  JCH.AddingStation = "elsewhere:1";
+  JCH.AddingSeen = NowSeconds();
+  ASSERT_EQ(Access_JCHEADER.Insert(), 0);
+  {
+    ui::Script s;
+    s.window("Job Setup").press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJCHEADER();
+  }
+  EXPECT_EQ(db::RECORDS(JCHEADER), 6);
+}
+
+}  // namespace

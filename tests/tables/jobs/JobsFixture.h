@@ -1,0 +1,106 @@
+#pragma once
+// A small company for the job windows: a few jobs, built in code afresh for
+// each test.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "classlib/Shared.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "frame/MessageBox.h"
+#include "frame/TempDir.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "rt/Strings.h"
+#include "ui/Window.h"
+
+namespace jobtest {
+
+struct Job {
+  const char* id;
+  const char* name;
+  int active = 1;
+  int closed = 0;
+  std::uint32_t customer = 0;
+  std::uint32_t customer2 = 0;
+  const char* pmList = "";
+  const char* superList = "";
+};
+
+class JobsCompany : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    INIPATH = dir_.path();
+    USERID = "ADM";
+    GLO.LOGUSERACTIVITY = 0;
+    GLO.RECORDCOUNTS = 0;
+    TEST = 0;
+    GLOBALREQUEST = 0;
+    GLOBALRESPONSE = 0;
+    db::SHARE(JCHEADER);
+    db::SHARE(USERFILE);
+    Access_USERFILE.PrimeRecord();
+    USR.UserID = "ADM";
+    USR.FirstName = "Ada";
+    USR.JobCostAccess = 1;
+    USR.ManagerFilter = "2";
+    USR.JobTabRights = "11111111111";
+    USR.JobOverviewRight = 1;
+    ASSERT_EQ(Access_USERFILE.Insert(), 0) << rt::ERROR();
+  }
+  void TearDown() override {
+    tlyjc::SetMessageHandler({});
+    db::CLOSE(USERFILE);
+    db::CLOSE(JCHEADER);
+    db::Company::close();
+  }
+  std::uint32_t addJob(const Job& j) {
+    Access_JCHEADER.PrimeRecord();
+    JCH.JobID = j.id;
+    JCH.JobName = j.name;
+    JCH.Active = static_cast<std::uint8_t>(j.active);
+    JCH.Closed = static_cast<std::uint8_t>(j.closed);
+    JCH.CustomerID = j.customer;
+    JCH.CustomerID2 = j.customer2;
+    JCH.PMList = j.pmList;
+    JCH.SuperList = j.superList;
+    EXPECT_EQ(Access_JCHEADER.Insert(), 0) << rt::ERROR();
+    return JCH.RecordID;
+  }
+  void setUser(void (*change)()) {
+    CLEAR(USR);
+    USR.UserID = "ADM";
+    db::GET(USERFILE, USR_KEYUSERID);
+    change();
+    db::PUT(USERFILE);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+  }
+  static bool jobExists(const char* id) {
+    CLEAR(JCH);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    const bool found = rt::ERRORCODE() == 0;
+    rt::clearError();
+    return found;
+  }
+  // Rows of `table` matching an SQL condition, read past every buffer.
+  static std::int64_t count(const char* table, const char* where) {
+    auto* c = db::Connection::current();
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + where;
+    EXPECT_EQ(sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    sqlite3_step(st);
+    const auto n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+  }
+  tlytest::TempDir dir_;
+};
+
+}  // namespace jobtest

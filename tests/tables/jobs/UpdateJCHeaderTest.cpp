@@ -1,0 +1,150 @@
+// The job form: its modes, the next job id, the checks of OK and the clean-up
+// of a new job given up.
+#include "tables/jobs/UpdateJCHeader.h"
+
+#include <gtest/gtest.h>
+
+#include "JobsFixture.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+using namespace tlyjc::jobs;
+
+TEST(NextJobId, DigitsAfterTheLastLetterCountUpInTheirWidth) {
+  struct Case {
+    const char* id;
+    int len;
+    unsigned inc;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"JB0099", 6, 1, "JB0100"}, {"JB9999", 6, 1, ""},   {"A99", 3, 1, ""},
+      {"12345", 5, 5, "12350"},   {"12345", 6, 5, ""},    {"J-7", 3, 2, "J-9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NextJobIdAfter(c.id, c.len, c.inc), c.next) << c.id << " " << c.len;
+}
+
+TEST(JobNames, BillingTypesAndCategories) {
+  EXPECT_EQ(BillingTypeName("A"), "Contractor Draw");
+  EXPECT_EQ(BillingTypeName("T"), "Time & Material");
+  EXPECT_EQ(BillingTypeName("X"), "None");
+  EXPECT_EQ(CategoryName("N"), "Industrial");
+  EXPECT_EQ(CategoryName(""), "None");
+}
+
+class JobForm : public jobtest::JobsCompany {
+ protected:
+  void SetUp() override {
+    JobsCompany::SetUp();
+    JOBIDLEN = 4;
+    db::SHARE(SYSTEMS);
+    Access_SYSTEMS.PrimeRecord();
+    SYS.NextJobID = "J099";
+    SYS.JobNumberIncrement = 1;
+    ASSERT_EQ(Access_SYSTEMS.Insert(), 0);
+  }
+  void TearDown() override {
+    db::CLOSE(SYSTEMS);
+    JobsCompany::TearDown();
+  }
+  static std::string nextId() {
+    CLEAR(SYS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    return SYS.NextJobID.clip();
+  }
+};
+
+TEST_F(JobForm, AddingTakesTheNextIdAndCancelGivesItBackWithTheRow) {
+  ui::Script s;
+  s.window("Adding a Job  (New)")
+      .expect("?JCH:JOBID", "J099")
+      .call([](ui::Window&) { EXPECT_EQ(nextId(), "J100"); })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(db::RECORDS(JCHEADER), 0);
+  EXPECT_EQ(nextId(), "J099");
+}
+
+TEST_F(JobForm, OkRefusesAMissingNameAndSavesAfterwards) {
+  GLO.LOGUSERACTIVITY = 2;
+  ui::Script s;
+  s.window("Adding a Job  (New)")
+      .press("?OK")
+      .answer(1, "Job Name is Required")
+      .type("?JCH:JOBNAME", "Bridge")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  ASSERT_TRUE(jobExists("J099"));
+  EXPECT_EQ(JCH.JobName.clip(), "Bridge");
+  EXPECT_EQ(JCH.Active, 1);
+  EXPECT_EQ(JCH.BillingType.clip(), "T");
+  EXPECT_EQ(JCH.AddingStation.clip(), "");
+  EXPECT_EQ(count("USERLOG", "Description='Added job (J099) Bridge'"), 1);
+}
+
+TEST_F(JobForm, TwoNewJobsAtOnceBothGetARow) {
+  // A second new job's row, blank id, exists while this one is added.
+  Access_JCHEADER.PrimeRecord();
+  ASSERT_EQ(Access_JCHEADER.Insert(), 0);
+  ui::Script s;
+  s.window("Adding a Job  (New)").type("?JCH:JOBNAME", "Pier").press("?OK");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(jobExists("J099"));
+  EXPECT_EQ(db::RECORDS(JCHEADER), 2);
+}
+
+TEST_F(JobForm, AUserWithoutTheRightIsRefusedButMayView) {
+  addJob({"J001", "Road"});
+  setUser([] { USR.JobCostAccess = 0; });
+  for (int request : {int(InsertRecord), int(ChangeRecord), int(DeleteRecord)}) {
+    ASSERT_TRUE(jobExists("J001"));
+    ui::Script s;
+    s.answer(1, "Your user access level is insufficient to make changes to Jobs.");
+    ui::HeadlessDriver d(s);
+    GLOBALREQUEST = static_cast<std::uint8_t>(request);
+    UPDATEJCHEADER();
+    EXPECT_TRUE(d.ok()) << request << d.report();
+  }
+  EXPECT_TRUE(jobExists("J001"));
+  ui::Script s;
+  s.window("Viewing a Job").expect("?JCH:JOBNAME", "Road").press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = ViewRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+TEST_F(JobForm, ChangeModeHidesTabsWithoutRightAndFillsTheCreationDate) {
+  addJob({"J001", "Road"});
+  setUser([] { USR.JobTabRights = "10111111111"; });
+  ASSERT_TRUE(jobExists("J001"));
+  ui::Script s;
+  s.window("Changing a Job  (J001 - Road)")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.control("?TAB:2")->hidden);
+        EXPECT_FALSE(w.control("?TAB:3")->hidden);
+        EXPECT_TRUE(w.control("?JCH:JOBID")->disabled);
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = ChangeRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(jobExists("J001"));
+  EXPECT_EQ(JCH.CreationDate, rt::TODAY());
+}
+
+}  // namespace
