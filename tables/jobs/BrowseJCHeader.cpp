@@ -185,6 +185,9 @@ class JobBrowse : public classlib::WINDOWMANAGER {
       brw_.ResetSort(true);
     } else if (f == feq("?HELP")) {
       window->post(ui::Event::AlertKey, 0, ui::Key::F1);
+    } else if (f == feq("?RESETLIST")) {
+      window->update();
+      window->setListFormat(feq("?BROWSE:1"), designedFormat_);
     }
     return WINDOWMANAGER::TakeAccepted();
   }
@@ -214,6 +217,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
       ini.put("Zentrova Tallyra", "Jobs",
               std::to_string(showActive_ % 10) + std::to_string(showInactive_ % 10) + std::to_string(showClosed_ % 10));
     }
+    if (window && PRESERVEWINDOWLOCATIONS) saveListFormat();
     if (helpers_) helpers_->Kill();
     helpers_.reset();
     {
@@ -357,6 +361,18 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     if (GLO.PROJECTMANAGERTITLE.clip() != "Project Manager") {
       if (auto* list = window->control("?BROWSE:1"); list && list->columns.size() > 10)
         list->columns[10].header = GLO.PROJECTMANAGERTITLE.clip();
+    }
+    if (PRESERVEWINDOWLOCATIONS) {
+      designedFormat_ = window->designedListFormat(feq("?BROWSE:1"));
+      CLEAR(LBF);
+      LBF.UserID = USERID;
+      LBF.ListBox = "BrowseJCHeader";
+      db::GET(LBFMT, LBF_KEYUSERLISTBOX);
+      if (rt::ERRORCODE() == 0 && LBF.Format.clip() != window->listFormat(feq("?BROWSE:1")))
+        window->setListFormat(feq("?BROWSE:1"), LBF.Format.clip());
+      rt::clearError();
+    } else {
+      window->hide(feq("?RESETLIST"));
     }
     if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
     if (OriginalRequest != classlib::SelectRecord) FillManagerQueues();
@@ -610,6 +626,26 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     brw_.ResetFromBuffer();
   }
 
+  void saveListFormat() {
+    const std::string format = window->listFormat(feq("?BROWSE:1"));
+    CLEAR(LBF);
+    LBF.UserID = USERID;
+    LBF.ListBox = "BrowseJCHeader";
+    db::GET(LBFMT, LBF_KEYUSERLISTBOX);
+    if (rt::ERRORCODE()) {
+      rt::clearError();
+      Access_LBFMT.PrimeRecord();
+      LBF.UserID = USERID;
+      LBF.ListBox = "BrowseJCHeader";
+      LBF.Format = format;
+      Access_LBFMT.Insert();
+    } else {
+      LBF.Format = format;
+      Access_LBFMT.Update();
+    }
+    rt::clearError();
+  }
+
   void closedRowButtons() {
     if (!window || !brw_.Loaded()) return;
     const auto* row = brw_.Selected() ? brw_.RowAt(brw_.Selected()) : nullptr;
@@ -625,6 +661,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     window->disable(feq("?SENDTO"), brw_.rowCount() == 0);
   }
 
+  std::string designedFormat_;
   JobList brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<20> locator_;

@@ -190,12 +190,14 @@ void LearnDropListValues() {
 }
 
 void GoToStep(ui::Window& w, int step) {
-  if (auto* sheet = w.control("?CURRENTTAB")) sheet->selected = step;
+  w.selectTab(w.feq("?CURRENTTAB"), step);
   w.display();
 }
 
 void SetWizardMode(ui::Window& w, bool on, int& step) {
   step = 1;
+  GoToStep(w, 1);
+  w.setWizard(w.feq("?CURRENTTAB"), on);
   GoToStep(w, 1);
   for (const char* c : {"?TABTITLEPANEL", "?TABTITLE", "?BACK", "?NEXT", "?REQUIREDFIELDLEGEND", "?REQUIREDFIELD1",
                         "?REQUIREDFIELD2"})

@@ -265,8 +265,30 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   int TakeEvent() override {
     // The lists would answer "completed" for a window closed without OK.
-    if (window->event() == ui::Event::CloseWindow && Response == 0) Response = classlib::RequestCancelled;
-    return WINDOWMANAGER::TakeEvent();
+    if (window->event() == ui::Event::CloseWindow && Response == 0) {
+      Response = classlib::RequestCancelled;
+      writeChangedContract();
+    }
+    const int rv = WINDOWMANAGER::TakeEvent();
+    if (window) addPhaseAgain();
+    return rv;
+  }
+
+  int TakeNewSelection() override {
+    const bool sheet = window->field() == feq("?CURRENTTAB");
+    if (sheet) {
+      const int tab = window->control(feq("?CURRENTTAB"))->selected;
+      if (tab != 1 && Request == classlib::InsertRecord) leaveGeneralTab();
+      window->setDropId(0, tab == 11 ? "~FILE" : "");
+      approvedChanges_ = rt::Decimal(JCH.CurrentContract) - rt::Decimal(JCH.OriginalContract);
+      window->display();
+    }
+    const int rv = WINDOWMANAGER::TakeNewSelection();
+    if (sheet && ChangeOrderListChanged.get() == 1) {
+      ChangeOrderListChanged.set(0);
+      Reset(true);
+    }
+    return rv;
   }
 
   int TakeCloseEvent() override {
@@ -357,6 +379,68 @@ class JobForm : public classlib::WINDOWMANAGER {
       if (report) ShowMessage({rt::ERROR() + " Saving JCHeader", "", MessageIcon::Exclamation});
       rt::clearError();
       window ? window->enable(feq("?JCH:JOBID")) : void();
+    }
+  }
+
+  // Leaving the General tab of a new job: the id must be whole; the row is
+  // written then, and a failed write (an id taken meanwhile) is reported
+  // with the id left open.
+  void leaveGeneralTab() {
+    window->update();
+    const std::string id = JCH.JobID.clip();
+    if (!id.empty() && static_cast<int>(id.size()) == JOBIDLEN) {
+      db::PUT(JCHEADER);
+      if (rt::ERRORCODE()) {
+        ShowMessage({rt::ERROR() + " Saving JCHeader", "", MessageIcon::Exclamation});
+        rt::clearError();
+        window->enable(feq("?JCH:JOBID"));
+      } else {
+        window->disable(feq("?JCH:JOBID"));
+      }
+      return;
+    }
+    classlib::AudibleBeep();
+    if (!id.empty()) {
+      ShowMessage({"The Job ID number must be " + std::to_string(JOBIDLEN) + " digits in length.",
+                   "Invalid Job ID Number", MessageIcon::Exclamation});
+      JCH.JobID = "";
+    } else {
+      ShowMessage({"The Job ID Number must be assigned before other|job informtion is entered.",
+                   "No Job ID Number Assigned", MessageIcon::Exclamation});
+    }
+    GoToStep(*window, 1);
+    window->select(feq("?JCH:JOBID"));
+  }
+
+  // A changed job closed without OK whose contract the change-order forms
+  // changed: only that figure goes onto the stored row, never the edits the
+  // user dropped.
+  void writeChangedContract() {
+    if (Request != classlib::ChangeRecord || savedMark_ || rt::Decimal(JCH.CurrentContract) == keptContract_) return;
+    const rt::Decimal contract = JCH.CurrentContract;
+    CLEAR(JCH1);
+    JCH1.RecordID = JCH.RecordID;
+    db::GET(JCHEADERALIAS, JCH1_KEYRECORDID);
+    if (rt::ERRORCODE() == 0) {
+      JCH1.CurrentContract = contract;
+      db::PUT(JCHEADERALIAS);
+    }
+    if (rt::ERRORCODE()) ShowMessage({rt::ERROR() + " Saving JCHeader", "", MessageIcon::Exclamation});
+    rt::clearError();
+  }
+
+  // A phase form that saved a new phase asks for the next one.
+  void addPhaseAgain() {
+    const std::uint8_t again = PhaseInsertAgain.get();
+    if (!again) return;
+    PhaseInsertAgain.set(0);
+    if (again == 6) {
+      window->post(ui::Event::Accepted, feq("?INSERT:6"));
+    } else if (again == 2) {
+      DrawEntryKind.set(DrawEntryKind.get() == 1 ? 11 : 10);
+      window->post(ui::Event::Accepted, feq("?INSERT:2"));
+    } else if (again == 7) {
+      window->post(ui::Event::Accepted, feq("?INSERT:7"));
     }
   }
 
@@ -731,6 +815,36 @@ class JobForm : public classlib::WINDOWMANAGER {
     window->bind("LOC:TotalContractAmount", totalContractAmount_);
   }
 
+  void Reset(bool force) override {
+    WINDOWMANAGER::Reset(force);
+    if (window && !InAcceptAll()) boldTabCaptions();
+  }
+
+  // The Notes and Attachments captions are bold while the job has some.
+  void boldTabCaptions() {
+    const std::string job = JCH.JobID.clip();
+    const NOTES_Record keptNote = NOTE;
+    CLEAR(NOTE);
+    NOTE.JobID = job;
+    db::SET(NOTE_KEYJOBID, NOTE_KEYJOBID);
+    db::NEXT(NOTES);
+    const bool notes = rt::ERRORCODE() == 0 && NOTE.JobID.clip() == job && !job.empty();
+    rt::clearError();
+    NOTE = keptNote;
+    const IMAGES_Record keptImage = IMG;
+    CLEAR(IMG);
+    IMG.Type = "JCHeader";
+    IMG.StringID = job;
+    db::SET(IMG_KEYTYPESTRINGID, IMG_KEYTYPESTRINGID);
+    db::NEXT(IMAGES);
+    const bool images = rt::ERRORCODE() == 0 && rt::sameTextNoCase(IMG.Type.clip(), "JCHeader") &&
+                        IMG.StringID.clip() == job && !job.empty();
+    rt::clearError();
+    IMG = keptImage;
+    window->setFont(tabFeq(9), ui::FontSpec{"", 0, notes ? 700 : 400});
+    window->setFont(tabFeq(11), ui::FontSpec{"", 0, images ? 700 : 400});
+  }
+
   void bindListLocals() {
     for (auto& l : lists_) {
       l->BindLocal("LOC:MainManager", mainManagerIcon_);
@@ -793,6 +907,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
     SetWizardMode(*window, entryWizard_ != 0, step_);
     tabTitle_ = entryWizard_ ? kTabTitles[0] : "";
+    boldTabCaptions();
     window->display();
     TakeSnapshot();
   }

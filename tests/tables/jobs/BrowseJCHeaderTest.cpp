@@ -254,4 +254,35 @@ TEST_F(JobBrowse, AbandonedBlankRowGoesUnlessAFormIsStillAddingIt) {
   EXPECT_EQ(db::RECORDS(JCHEADER), 6);
 }
 
+
+TEST_F(JobBrowse, TheListLayoutIsKeptPerUserAndResetRestoresTheDesign) {
+  PRESERVEWINDOWLOCATIONS = 1;
+  std::string designed, changed;
+  {
+    ui::Script s;
+    s.window("Job Setup")
+        .call([&](ui::Window& w) {
+          designed = w.designedListFormat(w.feq("?BROWSE:1"));
+          w.control("?BROWSE:1")->columns[4].width = 200;
+          changed = w.listFormat(w.feq("?BROWSE:1"));
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJCHEADER();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  ASSERT_NE(designed, changed);
+  EXPECT_EQ(count("LBFMT", "UserID='ADM' AND ListBox='BrowseJCHeader'"), 1);
+  ui::Script s;
+  s.window("Job Setup")
+      .call([&](ui::Window& w) { EXPECT_EQ(w.listFormat(w.feq("?BROWSE:1")), changed); })
+      .press("?RESETLIST")
+      .call([&](ui::Window& w) { EXPECT_EQ(w.listFormat(w.feq("?BROWSE:1")), designed); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  PRESERVEWINDOWLOCATIONS = 0;
+}
+
 }  // namespace

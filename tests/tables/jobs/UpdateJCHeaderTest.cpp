@@ -147,4 +147,88 @@ TEST_F(JobForm, ChangeModeHidesTabsWithoutRightAndFillsTheCreationDate) {
   EXPECT_EQ(JCH.CreationDate, rt::TODAY());
 }
 
+
+TEST_F(JobForm, LeavingTheGeneralTabNeedsAWholeIdAndReportsATakenOne) {
+  addJob({"J500", "Taken"});
+  SYS.JobNumberIncrement = 0;  // no automatic id
+  db::PUT(SYSTEMS);
+  ui::Script s;
+  s.window("Adding a Job  (New)")
+      .tab("?TAB:2")
+      .answer(1, "The Job ID Number must be assigned before other")
+      .type("?JCH:JOBID", "J12")
+      .answer(1, "The Job ID number must be 4 digits in length.")
+      .type("?JCH:JOBID", "J500")
+      .answer(1, "Job J500 already exists.")
+      .type("?JCH:JOBID", "J600")
+      .tab("?TAB:2")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCH:JOBID")->disabled); })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "JobID='J600'"), 0);
+  EXPECT_EQ(count("JCHEADER", "1=1"), 1);
+}
+
+TEST_F(JobForm, CancelOfANewJobRemovesWhatWasFiledUnderIt) {
+  ui::Script s;
+  s.window("Adding a Job  (New)")
+      .call([](ui::Window&) {
+        // Rows other forms filed under the new job while it was open.
+        db::SHARE(JCCOST);
+        Access_JCCOST.PrimeRecord();
+        JCC.JobID = "J099";
+        JCC.RecordID = "J099100L";
+        JCC.EntryMask = "100L";
+        EXPECT_EQ(Access_JCCOST.Insert(), 0);
+        db::SHARE(NOTES);
+        Access_NOTES.PrimeRecord();
+        NOTE.JobID = "J099";
+        EXPECT_EQ(Access_NOTES.Insert(), 0);
+        db::CLOSE(NOTES);
+        db::CLOSE(JCCOST);
+      })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCCOST", "1=1"), 0);
+  EXPECT_EQ(count("NOTES", "1=1"), 0);
+  EXPECT_EQ(count("JCHEADER", "1=1"), 0);
+  EXPECT_EQ(nextId(), "J099");
+}
+
+TEST_F(JobForm, OkChecksRunInOrderAndNothingIsWrittenUntilTheyPass) {
+  addJob({"J001", "Road", 1, 0, 5});
+  CLEAR(SYS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  SYS.ManagerRule = 2;
+  db::PUT(SYSTEMS);
+  ASSERT_TRUE(jobExists("J001"));
+  JCH.CreationDate = rt::TODAY();
+  db::PUT(JCHEADER);
+  ui::Script s;
+  s.window("Changing a Job  (J001 - Road)")
+      .type("?JCH:JOBNAME", "")
+      .press("?OK")
+      .answer(1, "Job Name is Required")
+      .type("?JCH:JOBNAME", "Road two")
+      .type("?JCH:CUSTOMERID", "0")
+      .press("?OK")
+      .answer("&No", "The customer number has been changed.")
+      .press("?OK")
+      .answer("&Yes", "The customer number has been changed.")
+      .answer(1, "The job cannot be saved until a manager")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = ChangeRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "JobName='Road'"), 1);
+}
+
 }  // namespace

@@ -1,0 +1,81 @@
+// The job browse and the job form in real Qt widgets (offscreen): the list,
+// every tab of the form, and a screenshot of each.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "../JobsFixture.h"
+#include "frame/BrowseListHelpers.h"
+#include "support/QtTestSupport.h"
+#include "tables/jobs/BrowseJCHeader.h"
+#include "tables/jobs/UpdateJCHeader.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace {
+
+using qttest::Robot;
+
+QWidget* widget(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label)); }
+
+bool click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(widget(w, label));
+  if (!b || !b->isEnabled()) return false;
+  QTest::mouseClick(b, Qt::LeftButton);
+  return true;
+}
+
+using JobWindowsQt = jobtest::JobsCompany;
+
+TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  addJob({"J100", "Bridge over the river", 1, 0, 7});
+  addJob({"J200", "Old school", 0, 0});
+  addJob({"J300", "Harbour", 0, 1});
+  ui::QtDriver driver;
+  std::vector<std::pair<std::string, Robot::Step>> steps;
+  steps.push_back({"browse", [] {
+                     ui::Window* w = Robot::window("Job Setup");
+                     auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
+                     if (!tv || tv->model()->rowCount() != 3) return false;
+                     EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_browse.png")));
+                     const QRect r = tv->visualRect(tv->model()->index(0, 3));
+                     QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
+                     return true;
+                   }});
+  steps.push_back({"change", [] {
+                     ui::Window* w = Robot::window("Job Setup");
+                     return w && click(*w, "?CHANGE");
+                   }});
+  for (int tab = 1; tab <= 11; ++tab) {
+    steps.push_back({"tab " + std::to_string(tab), [tab] {
+                       ui::Window* w = Robot::window("Changing a Job  (J100 - Bridge over the river)");
+                       auto* sheet = w ? qobject_cast<QTabWidget*>(widget(*w, "?CURRENTTAB")) : nullptr;
+                       if (!sheet) return false;
+                       sheet->setCurrentIndex(tab - 1);
+                       QApplication::processEvents();
+                       EXPECT_TRUE(ui::QtDriver::screenshot(
+                           *w, qttest::shotPath("job_form_tab" + std::string(tab < 10 ? "0" : "") +
+                                                std::to_string(tab) + ".png")));
+                       return true;
+                     }});
+  }
+  steps.push_back({"cancel", [] {
+                     ui::Window* w = Robot::window("Changing a Job  (J100 - Bridge over the river)");
+                     return w && click(*w, "?CANCEL");
+                   }});
+  steps.push_back({"close", [] {
+                     ui::Window* w = Robot::window("Job Setup");
+                     return w && click(*w, "?CLOSE");
+                   }});
+  Robot robot(steps);
+  BROWSEJCHEADER();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+}  // namespace
