@@ -272,6 +272,13 @@ QWidget* makeList(WinData& d, Control& c, QWidget* parent) {
   tv->setItemDelegate(new SelectedColours(*model, tv));
   tv->header()->setSectionsClickable(true);
   tv->header()->setStretchLastSection(true);
+  // A list whose columns have no headings (a pick list) shows its rows only.
+  bool headings = false;
+  for (const auto& col : c.columns) headings = headings || !col.header.empty();
+  if (!c.columns.empty() && !headings) {
+    tv->setHeaderHidden(true);
+    tv->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   applyWidths(d, c, tv);
   // A double click on a divider is the window's when it alerted the
   // double click (it sizes the column itself), else the view's own.
