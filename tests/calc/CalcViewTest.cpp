@@ -187,6 +187,39 @@ TEST(CalcView, EachLineKeepsItsOwnUnpostedFiguresAndQuantity) {
   }
 }
 
+// Each line row carries the line's own stored values, field by field.
+TEST(CalcView, LineRowsCarryTheStoredValues) {
+  Fixture f;
+  for (auto& l : f.src.lines)
+    if (l.EntryMask.clip() == "0101M") {
+      l.InstalledUnits = D("12");
+      l.CostToCompleteReported = D("6100");
+      l.AddlCostToCompleteReported = D("150");
+      l.ExtraCostReported = D("75");
+    }
+  const auto rows = view(f, kNoWindow);
+  const CalcViewRow* m = find(rows, "0101M");
+  const CalcViewRow* s = find(rows, "0102S");
+  ASSERT_TRUE(m && s);
+  EXPECT_EQ(m->JobID.clip(), "J100");
+  EXPECT_EQ(m->RecordID.str(), rid("0101", "M"));
+  EXPECT_EQ(m->CostCode.clip(), "0101");
+  EXPECT_EQ(m->CostType.clip(), "M");
+  EXPECT_EQ(m->Budget.value(), D("6000"));
+  EXPECT_EQ(m->StoredCostToDate.value(), D("2000"));
+  EXPECT_EQ(m->StoredUnitsToDate.value(), D("45"));
+  EXPECT_EQ(m->UnitBudget.value(), D("100"));
+  EXPECT_EQ(m->CostToCompleteReported.value(), D("6100"));
+  EXPECT_EQ(m->AddlCostToCompleteReported.value(), D("150"));
+  EXPECT_EQ(m->ExtraCostReported.value(), D("75"));
+  EXPECT_EQ(m->InstalledUnits.value(), D("12"));
+  EXPECT_EQ(m->CommittedAmount.value(), D("500"));
+  EXPECT_EQ(s->ReportedPercent, 50);
+  EXPECT_EQ(s->CostToCompleteReported.value(), D("25000"));
+  EXPECT_EQ(s->CommittedAmount.value(), D("12000"));
+  EXPECT_EQ(s->CostType.clip(), "S");
+}
+
 TEST(CalcView, JobRowsInAWindow) {
   struct Case {
     const char* name;

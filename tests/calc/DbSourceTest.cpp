@@ -145,17 +145,26 @@ TEST(DbSource, JobFiguresAndBatchFromTheCompanyFile) {
 // statement; it must give what the rows one by one give, also where a
 // running total of quantities rounds at each row (25 and twice 0.005 make
 // 25.01, then 25.02, where their sum would round to 25.01), for a line the
-// ledger adds, and for payment dates (read row by row).
+// ledger adds, and for payment dates inside fiscal periods (read row by
+// row; payment dates alone are no window).
 TEST(DbSource, BatchSumsEqualTheRowByRowFigures) {
   Fixture f;
   f.ledger("0101", "L", day(2024, 2, 12), "10", "D", 2, "0.005");
   f.ledger("0101", "L", day(2024, 2, 13), "10", "C", 2, "-0.005");
   f.ledger("0105", "E", day(2024, 2, 14), "30", "D", 2, "1.5");
   f.ledger("0105", "E", day(2024, 1, 14), "40", "D", 1, "2");
+  constexpr std::uint32_t kPaidInPeriods = 50;
+  auto& paid = f.format(kPaidInPeriods);
+  paid.SelectedDates = 2;
+  paid.DateFrom = day(2024, 3, 1);
+  paid.DateTo = day(2024, 3, 31);
+  paid.SelectedFP = 1;
+  paid.FPFrom = 1;
+  paid.FPTo = 2;
   Company company(f);
   auto src = calc::makeDbCalcSource();
   src->open();
-  for (std::uint32_t limit : {kFebDates, kPeriod1, kPeriods12, kPaidMarch}) {
+  for (std::uint32_t limit : {kFebDates, kPeriod1, kPeriods12, kPaidMarch, kPaidInPeriods}) {
     calc::ViewRequest req;
     std::vector<calc::CalcViewRow> fromFile, fromMemory;
     ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), fromFile));

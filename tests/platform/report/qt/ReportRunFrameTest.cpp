@@ -1,3 +1,10 @@
+// These tests check the report layer's services (loading the layout, the
+// progress window, bands and totals, preview, PDF, e-mail, export) through
+// a sample report procedure written here, not through a procedure the
+// library ships: the PDF name, e-mail, export and readability-bar choices
+// below are the sample's own until the report procedures' shared run frame
+// takes them over.
+//
 // A report procedure written the way the unit price reports run: saved
 // formats read in slices of 25 under the progress window, the chosen
 // format's limits printed in the page footer, job bands with break totals,
