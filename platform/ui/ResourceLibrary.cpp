@@ -58,11 +58,24 @@ int ResourceLibrary::addDirectory(const std::string& dir) {
 }
 
 const ResourceNode* ResourceLibrary::find(std::string_view label) const {
+  std::string_view inFile;
+  if (const auto sep = label.find("::"); sep != std::string_view::npos) {
+    inFile = label.substr(0, sep);
+    label = label.substr(sep + 2);
+  }
   std::lock_guard lock(mu_);
-  for (const auto& f : files_)
+  const ResourceNode* found = nullptr;
+  for (const auto& f : files_) {
+    if (!inFile.empty() && f.name != inFile) continue;
     for (const auto& n : f.nodes)
-      if (sameName(n.label, label)) return &n;
-  return nullptr;
+      if (sameName(n.label, label)) {
+        // Modules repeat labels: a bare one held by two files names neither.
+        if (found) return nullptr;
+        found = &n;
+        break;
+      }
+  }
+  return found;
 }
 
 const ResourceFile* ResourceLibrary::file(std::string_view name) const {

@@ -32,7 +32,9 @@ class ResourceLibrary {
   // returns the number of files read.
   int addDirectory(const std::string& dir);
 
-  // A top-level window, report or menu by its label.
+  // A top-level window, report or menu by its label. Modules repeat labels:
+  // "reports/analysis/tlyjcan::P1$QUICKWINDOW" looks in that file only, and
+  // a bare label held by more than one file finds nothing.
   const ResourceNode* find(std::string_view label) const;
   const ResourceFile* file(std::string_view name) const;
   std::vector<std::string> names() const;

@@ -256,3 +256,17 @@ window TEST$LAYOUT "Layout" {
 }
 
 }  // namespace
+
+// Modules repeat labels: a label qualified by its file finds that file's
+// window, and a bare label two files hold finds none.
+TEST(ResourceLookup, RepeatedLabelsAreFoundThroughTheirFile) {
+  auto& lib = ui::ResourceLibrary::instance();
+  ASSERT_TRUE(lib.addText("test/moduleA", "window TWICE$WINDOW \"From A\" { button ?OK \"OK\" }"));
+  ASSERT_NE(lib.find("TWICE$WINDOW"), nullptr);
+  ASSERT_TRUE(lib.addText("test/moduleB", "window TWICE$WINDOW \"From B\" { button ?OK \"OK\" }"));
+  EXPECT_EQ(lib.find("TWICE$WINDOW"), nullptr);
+  ASSERT_NE(lib.find("test/moduleA::TWICE$WINDOW"), nullptr);
+  EXPECT_EQ(lib.find("test/moduleA::TWICE$WINDOW")->text, "From A");
+  EXPECT_EQ(lib.find("test/moduleB::twice$window")->text, "From B");
+  EXPECT_EQ(lib.find("test/moduleC::TWICE$WINDOW"), nullptr);
+}

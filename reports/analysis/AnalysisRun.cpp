@@ -1,0 +1,353 @@
+#include "reports/analysis/AnalysisRun.h"
+
+#include <algorithm>
+
+#include "calc/CalcQueues.h"
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/LIMLIST.h"
+#include "db/File.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "ALL"; }
+
+rt::Date jobDate(int kind) {
+  switch (kind) {
+    case 1: return JCH.CreationDate;
+    case 2: return JCH.BeginConstDate;
+    case 3: return JCH.EstimatedCompletionDate;
+    case 4: return JCH.SubstantialCompletionDate;
+    case 5: return JCH.CompletionDate;
+    case 6: return JCH.ArchitectContractDate;
+    case 7: return JCH.LastAppDate;
+    case 8: return JCH.LoanDate;
+    case 9: return JCH.LoanDueDate;
+    case 10: return JCH.LastBillingDate;
+    case 11: return JCH.DateClosed;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool SingleJobFormat(const JCLIMITS_Record& f) {
+  if (f.SelectedJobs == 1) return !f.JobFrom.clip().empty() && up(f.JobFrom.clip()) == up(f.JobTo.clip());
+  if (f.SelectedJobs == 2) {
+    auto lock = JOBLISTQ.lock();
+    return JOBLISTQ.records() == 1;
+  }
+  return false;
+}
+
+AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format) : f_(format) {
+  // Open upper bounds mean "to the end", in the run's copy only.
+  if (f_.SelectedCustomers == 1 && f_.CustomerTo == 0) f_.CustomerTo = 99999999;
+  jobTo_ = f_.JobTo.clip().empty() ? std::string(10, 'Z') : up(f_.JobTo.clip());
+  codeTo_ = f_.CostCodeTo.clip().empty() ? std::string(10, 'Z') : up(f_.CostCodeTo.clip());
+  if (f_.SelectedDates != 0 && f_.DateTo == 0) f_.DateTo = rt::kLastDate;
+  if (f_.SelectedFP == 1 && f_.FPTo.value() == rt::Decimal()) f_.FPTo = rt::Decimal(99999);
+  if (f_.SelectedJournals != 0 && f_.JournalTo.value() == rt::Decimal()) f_.JournalTo = rt::Decimal(rt::kLastDate);
+  db::OPEN(JCHEADER);
+  db::OPEN(JCCOST);
+  db::OPEN(ARCUST);
+  db::OPEN(LIMLIST);
+  db::OPEN(JCMANAGER);
+  db::OPEN(GLTRANS);
+  db::OPEN(JCCOD);
+  db::OPEN(JCCOH);
+  linesInAll_ = db::RECORDS(JCCOST);
+  // User-defined tests are on when the format owns any list row.
+  db::CLEAR(LIMLIST);
+  LL.LimitFile = "JCLimits";
+  LL.LimitID = f_.LimitID;
+  db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
+  db::NEXT(LIMLIST);
+  userDefined_ = rt::ERRORCODE() == 0 && up(LL.LimitFile.clip()) == "JCLIMITS" && LL.LimitID == f_.LimitID;
+  JOBFIELD = "OpenFiles";
+}
+
+AnalysisSelection::~AnalysisSelection() {
+  db::CLOSE(JCCOH);
+  db::CLOSE(JCCOD);
+  db::CLOSE(GLTRANS);
+  db::CLOSE(JCMANAGER);
+  db::CLOSE(LIMLIST);
+  db::CLOSE(ARCUST);
+  db::CLOSE(JCCOST);
+  db::CLOSE(JCHEADER);
+}
+
+bool AnalysisSelection::hasList(const char* type, const std::string& text, std::uint32_t number) const {
+  const LIMLIST_Record kept = LL;
+  db::CLEAR(LIMLIST);
+  LL.LimitFile = "JCLimits";
+  LL.LimitID = f_.LimitID;
+  LL.LimitType = type;
+  if (text.empty()) {
+    LL.NumericValue = number;
+    db::GET(LIMLIST, LL_KEYNUMERIC);
+  } else {
+    LL.StringValue = text;
+    db::GET(LIMLIST, LL_KEYSTRING);
+  }
+  const bool found = rt::ERRORCODE() == 0;
+  LL = kept;
+  return found;
+}
+
+bool AnalysisSelection::managedBy(const std::string& job, std::uint32_t employee) const {
+  db::CLEAR(JCMANAGER);
+  JCM.JobID = job;
+  JCM.EmployeeID = employee;
+  db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
+  return rt::ERRORCODE() == 0;
+}
+
+bool AnalysisSelection::hasLedgerInWindow(const std::string& job) const {
+  db::CLEAR(GLTRANS);
+  GLT.JobID = job;
+  db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
+  for (;;) {
+    db::NEXT(GLTRANS);
+    if (rt::ERRORCODE() || up(GLT.JobID.clip()) != up(job)) return false;
+    if (f_.SelectedDates != 0 && (GLT.TransDate < f_.DateFrom || GLT.TransDate > f_.DateTo)) continue;
+    if (f_.SelectedFP != 0 &&
+        (GLT.FiscalPeriod.value() < f_.FPFrom.value() || GLT.FiscalPeriod.value() > f_.FPTo.value()))
+      continue;
+    return true;
+  }
+}
+
+bool AnalysisSelection::inRangeOrList() {
+  if (f_.SelectedJobs == 2) {
+    static const rt::QueueKey<JobListRow> key{rt::ascNoCase(&JobListRow::JobID)};
+    auto lock = JOBLISTQ.lock();
+    JOBLISTQ.JobID = JCH.JobID;
+    if (!JOBLISTQ.get(key)) return false;
+  }
+  return f_.CompleteInProcess.clip().empty() || f_.CompleteInProcess.clip() == JCH.Category.clip();
+}
+
+bool AnalysisSelection::jobPassesHeaderTests() {
+  const std::string job = JCH.JobID.clip();
+  if (!inRangeOrList()) return false;
+  if (f_.SelectedCustomers == 1) {
+    auto in = [&](std::uint32_t c) { return c >= f_.CustomerFrom && c <= f_.CustomerTo; };
+    if (!in(JCH.CustomerID) && !in(JCH.CustomerID2)) return false;
+  } else if (f_.SelectedCustomers == 2) {
+    if (!hasList("CustomerID", "", JCH.CustomerID) && !hasList("CustomerID", "", JCH.CustomerID2)) return false;
+  }
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = JCH.CustomerID;
+  db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  if (rt::ERRORCODE()) db::CLEAR(ARCUST);
+  if (userDefined_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
+                       !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)))
+    return false;
+  if (setButNotAll(f_.Department.clip()) && f_.Department.clip() != JCH.DepartmentID.clip()) return false;
+  if (ForcedManagerID != 0 && !managedBy(job, ForcedManagerID)) return false;
+  if (f_.ProjectManagerID != 0 && !managedBy(job, f_.ProjectManagerID)) return false;
+  if (f_.SuperintendentID != 0 && !managedBy(job, f_.SuperintendentID)) return false;
+  if (setButNotAll(f_.Salesman.clip()) && f_.Salesman.clip() != JCH.Salesman.clip()) return false;
+  if (setButNotAll(f_.Foreman.clip()) && f_.Foreman.clip() != JCH.Foreman.clip()) return false;
+  if (setButNotAll(f_.Estimator.clip()) && f_.Estimator.clip() != JCH.Estimator.clip()) return false;
+  if (JCH.Closed == 1) {
+    if (f_.PrintAmounts != 1) return false;
+  } else if (!JCH.Active && f_.Skip != 1) {
+    return false;
+  }
+  static const char billing[] = {'B', 'A', 'U', 'T'};
+  if (f_.BillingType >= 1 && f_.BillingType <= 4 && JCH.BillingType.clip() != std::string(1, billing[f_.BillingType - 1]))
+    return false;
+  if (f_.SelectedJournals >= 1 && f_.SelectedJournals <= 11) {
+    const rt::Decimal d(jobDate(f_.SelectedJournals));
+    if (d < f_.JournalFrom.value() || d > f_.JournalTo.value()) return false;
+  }
+  if ((f_.SelectedDates != 0 || f_.SelectedFP != 0) && !hasLedgerInWindow(job)) return false;
+  return true;
+}
+
+bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
+  if (f_.SelectedCostCodes == 1) {
+    const std::string code = up(c.CostCode.clip());
+    if (code < up(f_.CostCodeFrom.clip()) || code > codeTo_) return false;
+  } else if (f_.SelectedCostCodes == 2 && !hasList("CostCode", c.CostCode.clip(), 0)) {
+    return false;
+  }
+  if (f_.SelectedGroups.clip() == "1" && !f_.Groups.clip().empty()) {
+    bool found = false;
+    {
+      auto lock = GROUPQ.lock();
+      for (std::size_t i = 1; i <= GROUPQ.records() && !found; ++i)
+        found = up(GROUPQ.at(i).GroupCode.clip()) == up(c.GroupCode.clip());
+    }
+    if (f_.GJournal != 0 ? found : !found) return false;
+  }
+  if (f_.TypeIncome == 1 && c.Inactive == 1) return false;
+  const rt::Decimal zero;
+  if (f_.SelectedJournalIDs == 1 && c.CurrentBudget.value() == zero) return false;
+  if (f_.SelectedJournalIDs == 2 && c.CurrentBudget.value() == zero && c.CostToDate.value() == zero) return false;
+  if (f_.CTDException.value() != zero && c.CostToDate.value() < f_.CTDException.value()) return false;
+  const std::string type = c.CostType.clip();
+  const struct {
+    const char* letter;
+    std::uint8_t on;
+  } types[] = {{"L", f_.TypeL}, {"M", f_.TypeM}, {"S", f_.TypeS}, {"E", f_.TypeE}, {"G", f_.TypeG}, {"B", f_.TypeB}};
+  for (const auto& t : types)
+    if (type == t.letter && !t.on) return false;
+  if (f_.ActivityDate != 0) {
+    static const rt::QueueKey<ActivityCodeRow> key{rt::ascNoCase(&ActivityCodeRow::JobID),
+                                                   rt::ascNoCase(&ActivityCodeRow::CodeKey)};
+    auto lock = ActivityCodeQueue.lock();
+    ActivityCodeQueue.JobID = c.JobID;
+    ActivityCodeQueue.CodeKey = rt::SUB(c.EntryMask.str(), 1, 10);
+    if (!ActivityCodeQueue.get(key) || !ActivityCodeQueue.HasActivity) return false;
+  }
+  return true;
+}
+
+LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
+  calc::CalcResults r{};
+  LineFigures out;
+  if (tlyjc::JCCALC(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"), f_.LimitID) == 1) {
+    auto dec = [&](int n) { return rt::Decimal::fromDouble(calc::slot(r, n)); };
+    out.CalcPercent = dec(1);
+    out.ProjectedCost = dec(2);
+    out.ActualCostToDate = dec(3);
+    out.QuantityToDate = dec(4);
+    out.FieldReportPercent = dec(5);
+    out.ProjectedOverrun = dec(6);
+    out.CurrentVariance = dec(7);
+    out.RevisedBudget = dec(15);
+  } else {
+    // Reported, and the line keeps no figures of the line before it.
+    tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
+  }
+  return out;
+}
+
+bool AnalysisSelection::figuresPass(const LineFigures& g) const {
+  const rt::Decimal zero;
+  if (f_.ProjectedOverrunAmount.value() != zero && g.ProjectedOverrun.value() < f_.ProjectedOverrunAmount.value())
+    return false;
+  if (f_.ProjectedOverrunPercent.value() != zero && g.RevisedBudget.value() != zero) {
+    const rt::Decimal pct =
+        (g.ProjectedCost.value() - g.RevisedBudget.value()) / g.RevisedBudget.value() * rt::Decimal(100);
+    if (pct < f_.ProjectedOverrunPercent.value()) return false;
+  }
+  if (f_.CTDException.value() != zero && g.ActualCostToDate.value() < f_.CTDException.value()) return false;
+  if (f_.Unfinished == 1 && g.ActualCostToDate.value() >= g.ProjectedCost.value()) return false;
+  return true;
+}
+
+void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
+  if (f_.SelectedDates == 0) return;
+  db::CLEAR(JCCOD);
+  JCCOD.JobID = c.JobID;
+  JCCOD.CostCode = c.EntryMask;
+  db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
+  for (;;) {
+    db::NEXT(JCCOD);
+    if (rt::ERRORCODE() || up(JCCOD.JobID.clip()) != up(c.JobID.clip()) ||
+        up(JCCOD.CostCode.clip()) != up(c.EntryMask.clip()))
+      break;
+    const JCCOD_Record detail = JCCOD;
+    db::CLEAR(JCCOH);
+    JCCOH.COID = detail.COID;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    if (rt::ERRORCODE()) continue;
+    if (JCCOH.OriginationDate >= f_.DateFrom && JCCOH.OriginationDate <= f_.DateTo) continue;
+    c.CurrentBudget = c.CurrentBudget.value() - detail.BudgetRevisionAmt.value();
+    c.ChangeOrders = c.ChangeOrders.value() - detail.BudgetRevisionAmt.value();
+    c.CurrentUnitBudget = c.CurrentUnitBudget.value() - detail.QuantityRevisionAmt.value();
+    c.ChangeOrderUnits = c.ChangeOrderUnits.value() - detail.QuantityRevisionAmt.value();
+  }
+}
+
+std::vector<JCCOST_Record> AnalysisSelection::jobLines(const std::string& job, bool groupOrder) const {
+  std::vector<JCCOST_Record> out;
+  db::CLEAR(JCCOST);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != up(job)) break;
+    out.push_back(JCC);
+  }
+  auto key = [&](const JCCOST_Record& c) {
+    return groupOrder ? up(c.GroupCode.clip()) + "\x01" + up(c.EntryMask.clip())
+                      : up(c.CostCode.str()) + up(c.CostType.str()) + up(c.GroupCode.clip());
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  return out;
+}
+
+bool AnalysisSelection::nextJob() {
+  accepted_.clear();
+  while (!ended_) {
+    db::CLEAR(JCHEADER);
+    if (started_) {
+      JCH.JobID = lastJob_;
+    } else if (f_.SelectedJobs == 1) {
+      JCH.JobID = f_.JobFrom;
+    }
+    db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+    db::NEXT(JCHEADER);
+    if (started_ && rt::ERRORCODE() == 0 && up(JCH.JobID.clip()) == up(lastJob_)) db::NEXT(JCHEADER);
+    started_ = true;
+    if (rt::ERRORCODE() || (f_.SelectedJobs == 1 && up(JCH.JobID.clip()) > jobTo_)) {
+      ended_ = true;
+      break;
+    }
+    lastJob_ = JCH.JobID.clip();
+    if (!jobPassesHeaderTests()) continue;
+    const JCHEADER_Record job = JCH;
+    // The job's cost to date over all its lines; each line is calculated
+    // once and its figures serve the printed lines too.
+    const bool hours = f_.UsePriorMonthBudgets != 0;
+    std::vector<JCCOST_Record> lines = jobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    std::map<std::string, LineFigures> figures;
+    jobTotal_ = rt::Decimal();
+    for (const JCCOST_Record& c : lines) {
+      const LineFigures g = calculate(c);
+      jobTotal_ = jobTotal_.value() + g.ActualCostToDate.value();
+      figures[c.RecordID.str()] = g;
+    }
+    if (hours) {
+      // Hours worked count the printed lines only: they are calculated again.
+      static const rt::QueueKey<LaborHoursRow> key{rt::ascNoCase(&LaborHoursRow::JOBID)};
+      auto lock = LaborHoursQueue.lock();
+      LaborHoursQueue.JOBID = lastJob_;
+      if (LaborHoursQueue.get(key)) LaborHoursQueue.del();
+    }
+    bool anySelected = false;
+    for (JCCOST_Record c : lines) {
+      ++linesSeen_;
+      if (!linePasses(c)) continue;
+      anySelected = true;
+      const LineFigures g = hours ? calculate(c) : figures[c.RecordID.str()];
+      if (!figuresPass(g)) continue;
+      backOutChangeOrders(c);
+      accepted_.push_back({c, g});
+    }
+    JCH = job;
+    if (!anySelected) continue;  // a job none of whose lines is selected prints nothing
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tlyjc::analysis

@@ -1,0 +1,90 @@
+#pragma once
+// The job and budget-line selection the analysis reports share: the open
+// bounds of the format, the job tests, the line tests, each line's
+// calculation with the exception filters after it, and the back-out of
+// change orders dated outside the date window. A report walks it a job at
+// a time (so its body can run in slices) and prints what it answers.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCLIMITS.h"
+#include "rt/Decimal.h"
+
+namespace tlyjc::analysis {
+
+// One line's figures from the calculation (zero after a failed one).
+struct LineFigures {
+  rt::Dec<9, 2> CalcPercent;
+  rt::Dec<15, 2> ProjectedCost;
+  rt::Dec<15, 2> ActualCostToDate;
+  rt::Dec<7, 1> QuantityToDate;
+  rt::Dec<9, 0> FieldReportPercent;
+  rt::Dec<15, 2> ProjectedOverrun;
+  rt::Dec<15, 2> CurrentVariance;
+  rt::Dec<15, 2> RevisedBudget;
+};
+
+// A line that passed every test, with its figures; `line` carries the
+// budgets after the date-window back-out.
+struct AcceptedLine {
+  JCCOST_Record line;
+  LineFigures figures;
+};
+
+class AnalysisSelection {
+ public:
+  // `format` is the run's own copy of the format row; its open upper bounds
+  // are completed here (blank job and code bounds, customer 0, an empty
+  // date or period upper bound, an empty job-date upper bound).
+  explicit AnalysisSelection(JCLIMITS_Record& format);
+  ~AnalysisSelection();
+  AnalysisSelection(const AnalysisSelection&) = delete;
+  AnalysisSelection& operator=(const AnalysisSelection&) = delete;
+
+  // The next job that passes the job tests, in the JCHEADER buffer (its
+  // customer in ARCUST's); false after the last.
+  bool nextJob();
+  // The taken job's cost to date over all its budget lines.
+  const rt::Dec<15, 2>& jobTotalCostToDate() const { return jobTotal_; }
+  // The taken job's accepted lines, in print order (cost code and type, or
+  // group code).
+  const std::vector<AcceptedLine>& lines() const { return accepted_; }
+  // Budget lines looked at so far (the progress of the report) and in all.
+  std::int64_t linesSeen() const { return linesSeen_; }
+  std::int64_t linesInAll() const { return linesInAll_; }
+
+  // The tests on their own (the JCHEADER buffer holds the job).
+  bool jobPassesHeaderTests();
+  bool linePasses(const JCCOST_Record& line) const;
+  bool figuresPass(const LineFigures& f) const;
+  // The line's figures: JCCALC at level "D" under the format.
+  LineFigures calculate(const JCCOST_Record& line) const;
+  // Takes the change orders dated outside the date window off the line.
+  void backOutChangeOrders(JCCOST_Record& line) const;
+
+ private:
+  bool inRangeOrList();
+  bool hasLedgerInWindow(const std::string& job) const;
+  bool hasList(const char* type, const std::string& text, std::uint32_t number) const;
+  bool managedBy(const std::string& job, std::uint32_t employee) const;
+  std::vector<JCCOST_Record> jobLines(const std::string& job, bool groupOrder) const;
+
+  JCLIMITS_Record& f_;
+  bool userDefined_ = false;
+  std::string lastJob_;
+  bool started_ = false, ended_ = false;
+  std::string jobTo_, codeTo_;
+  rt::Dec<15, 2> jobTotal_;
+  std::vector<AcceptedLine> accepted_;
+  std::int64_t linesSeen_ = 0, linesInAll_ = 0;
+};
+
+// A format's job selection yields one job only: a one-job range or a
+// one-entry list (no grand totals then).
+bool SingleJobFormat(const JCLIMITS_Record& format);
+
+}  // namespace tlyjc::analysis

@@ -1,0 +1,56 @@
+#pragma once
+// The analysis launcher's dispatcher: turns the format in the JCLIMITS
+// buffer into the limit lines, the signed-on user's manager restriction,
+// the activity queue and the field-report switch, then starts the report
+// its type letter names.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+#include "rt/Decimal.h"
+#include "rt/FString.h"
+#include "rt/Queue.h"
+#include "rt/RowFields.h"
+
+// One entry per job and budget-line key (the first ten characters of the
+// entry mask) with ledger activity since the format's activity date.
+#define TLY_FIELDS_ACTIVITYCODEQUEUE(F) \
+  F(TEXT, JobID, 10)                    \
+  F(TEXT, CodeKey, 10)                  \
+  F(BYTE, HasActivity)
+TLY_RECORD_STRUCT(ActivityCodeRow, TLY_FIELDS_ACTIVITYCODEQUEUE)
+TLY_ROW_FIELDS(ActivityCodeRow, TLY_FIELDS_ACTIVITYCODEQUEUE)
+
+namespace tlyjc {
+
+extern rt::SharedQueue<ActivityCodeRow> ActivityCodeQueue;
+// Employee whose jobs alone the signed-on user may see; 0 = no restriction.
+extern std::uint32_t ForcedManagerID;
+extern rt::FString<30> LastJobDescription;
+extern rt::Dec<15, 2> MOD_GrandAmountRetained;
+extern rt::Dec<15, 2> MOD_GrandRetentionOutstanding;
+// Report-wide approved change orders of the analysis reports.
+extern rt::Dec<15, 2> GrandChangeOrder;
+extern std::int32_t ChangeOrderGrandCount;
+
+// The report procedure of a type letter (case counts: "d" is not "D");
+// empty for a letter that starts nothing.
+std::string AnalysisReportFor(std::string_view letter);
+
+// The limit-description lines of `format` (the manager restriction already
+// worked out), each at most 100 characters; the job list is JOBLISTQ's and
+// the groups GROUPQ's.
+std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& format, std::uint32_t forcedManager);
+
+// Fills ActivityCodeQueue for the format's jobs (range or list only).
+void FillActivityCodeQueue(const JCLIMITS_Record& format);
+
+// JOBLISTQ and GROUPQ from a format, as the launchers hand them over.
+void FillJobListQueue(const JCLIMITS_Record& format);
+void FillGroupQueue(std::string_view groups);
+
+}  // namespace tlyjc
+
+extern "C" void JCANALYSISSERVER();

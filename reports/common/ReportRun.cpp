@@ -1,0 +1,471 @@
+#include "reports/common/ReportRun.h"
+
+#include <filesystem>
+
+#include "data/Globals.h"
+#include "data/tables/USERFILE.h"
+#include "db/File.h"
+#include "frame/LibraryFrame.h"
+#include "frame/MessageBox.h"
+#include "frame/PdfReportGenerator.h"
+#include "frame/ReportDisplayStrings.h"
+#include "frame/StandardWarnings.h"
+#include "report/DisplayStrings.h"
+#include "report/PrintPreview.h"
+#include "report/Report.h"
+#include "report/ReportExport.h"
+#include "report/ReportLoader.h"
+#include "report/ReportOutput.h"
+#include "report/ReportProgress.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+#include "ui/ProgressWindow.h"
+
+namespace tlyjc {
+
+std::uint8_t PdfRequested = 0;
+std::uint8_t ViewPdfWhenDone = 0;
+std::uint8_t ReportPdfRequested = 0;
+std::uint8_t ReportViewPdf = 0;
+std::uint8_t MAKEPDF = 0;
+std::uint8_t VIEWPDF = 0;
+
+rt::FString<100> LIMIT1, LIMIT2, LIMIT3, LIMIT4, LIMIT5, LIMIT6, LIMIT7, LIMIT8, LIMIT9, LIMIT10, LIMIT11, LIMIT12,
+    LIMIT13, LIMIT14;
+
+rt::FString<100>& LimitLine(int n) {
+  static rt::FString<100>* const lines[] = {&LIMIT1, &LIMIT2,  &LIMIT3,  &LIMIT4,  &LIMIT5,  &LIMIT6,  &LIMIT7,
+                                            &LIMIT8, &LIMIT9, &LIMIT10, &LIMIT11, &LIMIT12, &LIMIT13, &LIMIT14};
+  return *lines[n < 1 ? 0 : n > 14 ? 13 : n - 1];
+}
+
+void SetLimitLines(const std::vector<std::string>& lines) {
+  for (int i = 1; i <= 14; ++i) LimitLine(i) = i <= static_cast<int>(lines.size()) ? lines[i - 1] : std::string();
+}
+
+std::int32_t JobStatusColour(bool closed, bool active) { return closed ? 255 : active ? -1 : 32768; }
+
+namespace {
+
+const char* const kIni = "ZEZUZADE.INI";
+
+class SavedFormats : public FormatRows {
+ public:
+  explicit SavedFormats(std::uint32_t id) : id_(id) {}
+  std::int64_t count() override {
+    Access_JCLIMITS.Open();
+    const std::int64_t n = db::RECORDS(JCLIMITS);
+    Access_JCLIMITS.Close();
+    return n;
+  }
+  bool open() override {
+    Access_JCLIMITS.Open();
+    opened_ = true;
+    CLEAR(JCL);
+    SET(JCL_KEYLIMITID, JCL_KEYLIMITID);
+    return rt::ERRORCODE() == 0;
+  }
+  bool next() override {
+    NEXT(JCLIMITS);
+    if (const int e = rt::ERRORCODE()) {
+      if (e != 33) ShowStandardWarningText(35, "JCLimits");
+      return false;
+    }
+    return true;
+  }
+  bool matches() override { return JCL.LimitID == id_; }
+  void close() override {
+    if (opened_) Access_JCLIMITS.Close();
+    opened_ = false;
+  }
+
+ private:
+  std::uint32_t id_;
+  bool opened_ = false;
+};
+
+// The signed-on user's row (font, e-mail text); blank when there is none.
+USERFILE_Record signedOnUser() {
+  USERFILE_Record out{};
+  USERFILE_Meta().clear(&out);
+  Access_USERFILE.Open();
+  const USERFILE_Record kept = USR;
+  CLEAR(USR);
+  USR.UserID = USERID;
+  GET(USERFILE, USR_KEYUSERID);
+  if (rt::ERRORCODE() == 0) out = USR;
+  USR = kept;
+  Access_USERFILE.Close();
+  return out;
+}
+
+std::string qualified(const std::string& file, const std::string& label) {
+  return file.empty() ? label : file + "::" + label;
+}
+
+std::uint32_t formatIdOf(std::string_view filter) {
+  const std::string s = rt::CLIP(filter);
+  std::uint32_t id = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') break;
+    id = id * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return id;
+}
+
+}  // namespace
+
+std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id) { return std::make_unique<SavedFormats>(id); }
+
+ReportRun::ReportRun(ReportRunSettings settings) : settings_(std::move(settings)) {}
+ReportRun::~ReportRun() = default;
+
+report::Report& ReportRun::report() { return *report_; }
+
+int ReportRun::jobsPerSlice() const {
+  // A few jobs per slice while the run goes; one once the user asked to stop.
+  return rowsPerSlice_ && *rowsPerSlice_ <= 1 ? 1 : 5;
+}
+
+void ReportRun::progress(std::int64_t done, std::int64_t total) {
+  if (!window_) return;
+  window_->setTotal(total > 0 ? total : 1);
+  window_->setDone(done > total ? total : done);
+}
+
+void ReportRun::bar(std::string_view band) {
+  if (settings_.bars == BarRhythm::None || !format_.ColorBars || format_.BarColor <= 0) return;
+  const int b = report_->band(band);
+  if (b < 0) return;
+  bool shaded;
+  if (settings_.bars == BarRhythm::Threes) {
+    barCounter_ = barCounter_ % 6 + 1;
+    shaded = barCounter_ <= 3;
+  } else {
+    barCounter_ = barCounter_ % 2 + 1;
+    shaded = barCounter_ == 1;
+  }
+  report_->setBandFill(b, shaded ? format_.BarColor : report::kNoColour);
+}
+
+void ReportRun::startExport(std::string_view title, const std::vector<std::string>& headings) {
+  if (!settings_.exports) return;
+  EXPORTME = 0;
+  auto lock = RXQUEUE.lock();
+  RXQUEUE.free();
+  for (const std::string& line : [&] {
+         std::vector<std::string> head{COMPANYNAME.clip(), std::string(title), std::string()};
+         head.insert(head.end(), headings.begin(), headings.end());
+         return head;
+       }()) {
+    RXQUEUE.Line = line;
+    RXQUEUE.add();
+  }
+}
+
+void ReportRun::exportLine(std::string_view line) {
+  if (!settings_.exports) return;
+  auto lock = RXQUEUE.lock();
+  RXQUEUE.Line = std::string(line);
+  RXQUEUE.add();
+}
+
+void ReportRun::openReport() {
+  report::setPrinterCopies(1);
+  if (!reportOpened_) {
+    report_->open();
+    reportOpened_ = true;
+  }
+  if (report::printerCopies() != report_->copies()) report_->setCopies(report::printerCopies());
+  savedCopies_ = report_->copies();
+  if (report_->collate()) report_->setCopies(1);
+  if (report_->title().empty()) report_->setTitle(settings_.procedureName);
+}
+
+void ReportRun::setUpLayout() {
+  report::Report& r = *report_;
+  if (universal_) *settings_.pdfRequest = 1;
+  barCounter_ = 0;
+  if (settings_.applyColours) {
+    auto colour = [&](const std::string& name, std::int32_t c) {
+      if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
+    };
+    for (const auto& c : settings_.titleControls) colour(c, REPORTTITLECOLOR);
+    for (const auto& b : settings_.shadingBoxes) {
+      const int ctl = r.control(b);
+      if (ctl < 0) continue;
+      if (REPORTSHADINGCOLOR == -1) r.hide(ctl);
+      else r.setFill(ctl, REPORTSHADINGCOLOR);
+    }
+    for (const auto& c : settings_.footerControls) colour(c, REPORTFOOTERCOLOR);
+    if (settings_.footerLimitLines)
+      for (int i = 1; i <= 12; ++i) colour("?LIMIT" + std::to_string(i), REPORTFOOTERCOLOR);
+  }
+  auto landscape = [&] {
+    if (settings_.applyLandscape && format_.Orientation == "L") r.makeLandscape(1.3333);
+  };
+  if (settings_.landscapeBeforeFont) landscape();
+  const USERFILE_Record user = signedOnUser();
+  r.applyUserFont(user.ReportFontName.clip(), static_cast<double>(user.ReportFontSize));
+  if (!settings_.landscapeBeforeFont) landscape();
+}
+
+int ReportRun::execute(ReportBody& body) {
+  result_ = {};
+  previousProcedure_ = LibraryErrors.GetProcedureName();
+  LibraryErrors.SetProcedureName(settings_.procedureName);
+  LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
+  std::error_code ec;
+  startFolder_ = std::filesystem::current_path(ec).string();
+  report::setPrinterCopies(1);
+  // The zoom the preview opens at: 1 fits the page, 2 means 100 %.
+  zoomFlags_ = 0;
+  if (GLO.PREVIEWZOOM == 1) zoomFlags_ = 16;
+  else if (GLO.PREVIEWZOOM == 2) GLO.PREVIEWZOOM = 100, zoomFlags_ = 8;
+  else if (GLO.PREVIEWZOOM != 0) zoomFlags_ = 8;
+  preview_ = GLO.PRINTPREVIEW != 0;
+  universal_ = UNIVERSALREPORT == 1;
+  formatId_ = formatIdOf(REPORTFILTER.clip());
+  GLOBALREQUEST = 0;
+  GLOBALRESPONSE = 0;
+  response_ = RequestCancelled;
+
+  report::ReportLayout layout;
+  std::string why;
+  if (!report::loadReportLayout(qualified(settings_.resourceFile, settings_.reportLabel), layout, &why)) {
+    MessageRequest m;
+    m.text = "The report layout " + settings_.reportLabel + " could not be loaded." + (why.empty() ? "" : "|" + why);
+    m.title = settings_.procedureName;
+    m.icon = MessageIcon::Exclamation;
+    ShowMessage(m);
+    LibraryErrors.SetProcedureName(previousProcedure_);
+    GLOBALRESPONSE = RequestCancelled;
+    return GLOBALRESPONSE;
+  }
+  report_ = std::make_unique<report::Report>(std::move(layout));
+  report::Report& r = *report_;
+  r.bind("COMPANYNAME", [] { return rt::Value(COMPANYNAME.clip()); });
+  r.bind("REPORTFOOTERMESSAGE", [] { return rt::Value(REPORTFOOTERMESSAGE.clip()); });
+  r.bind("ReportRunDate", [this] { return rt::Value(static_cast<std::int64_t>(runDate_)); });
+  r.bind("ReportRunTime", [this] { return rt::Value(static_cast<std::int64_t>(runTime_)); });
+  for (int i = 1; i <= 12; ++i) r.bind("LIMIT" + std::to_string(i), [i] { return rt::Value(LimitLine(i).clip()); });
+  body.bind(*this);
+
+  std::unique_ptr<FormatRows> rows =
+      settings_.formatRows ? settings_.formatRows() : SavedFormatRows(formatId_);
+  const std::int64_t rowsToRead = rows->count();
+  ui::ProgressWindow pw("Progress...", rowsToRead, qualified(settings_.resourceFile, settings_.progressLabel));
+  window_ = &pw;
+  runDate_ = rt::TODAY();
+  runTime_ = rt::CLOCK();
+  report::RunControl run;
+  run.preview = preview_;
+  rowsPerSlice_ = &run.rowsPerSlice;
+
+  bool started = false, haveRow = false, inBody = false, walkEnded = false;
+  std::int64_t rowsRead = 0;
+  auto readRow = [&] {
+    haveRow = rows->next();
+    if (haveRow) ++rowsRead;
+    if (!inBody) {
+      pw.setTotal(rowsToRead > 0 ? rowsToRead : 1);
+      pw.setDone(rowsRead);
+    }
+  };
+  const report::RunOutcome outcome = report::runReport(r, pw, run, [&](ui::ProgressWindow&) {
+    if (!started) {
+      started = true;
+      if (!rows->open()) ShowStandardWarningNumber(36);
+      readRow();
+      if (!haveRow) return false;  // no format at all: the report never opens
+      openReport();
+    }
+    if (inBody) {
+      if (body.step(*this)) return true;
+      inBody = false;
+      result_.completed = true;
+      readRow();
+    }
+    for (int i = 0; i < run.rowsPerSlice && haveRow; ++i) {
+      if (*settings_.pdfRequest && !namerSet_) {
+        r.setPageNamer([](int page) { return ReportPreviewTempFileName(page); });
+        namerSet_ = true;
+      }
+      if (rows->matches()) {
+        format_ = JCL;
+        result_.found = true;
+        setUpLayout();
+        inBody = true;
+        body.begin(*this);
+        return true;
+      }
+      readRow();
+    }
+    if (haveRow) return true;
+    walkEnded = true;
+    response_ = RequestCompleted;
+    return false;
+  });
+  rows->close();
+  window_ = nullptr;
+  escaped_ = run.escaped;
+  if (outcome == report::RunOutcome::PartialPreview) response_ = RequestCompleted;
+  else if (outcome == report::RunOutcome::Cancelled) response_ = RequestCancelled;
+  else if (!walkEnded) response_ = RequestCancelled;
+  result_.cancelled = outcome == report::RunOutcome::Cancelled;
+  endOfRun(static_cast<int>(outcome));
+  finish();
+  return GLOBALRESPONSE;
+}
+
+void ReportRun::endOfRun(int outcomeValue) {
+  const auto outcome = static_cast<report::RunOutcome>(outcomeValue);
+  report::Report& r = *report_;
+  auto nothingCounted = [&] {
+    if (universal_) return;
+    if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), "Exclamation");
+    else report::showNothingToPrint(preview_, "Exclamation");
+  };
+  auto collectPages = [&] {
+    r.endPage();
+    pdfPages_ = r.pages().files();
+    result_.pages = static_cast<int>(pdfPages_.size());
+  };
+  auto print = [&](int copies) {
+    const int kept = report::printerCopies();
+    report::setPrinterCopies(r.copies());
+    report::HANDLECOPIES(r.pages(), copies);
+    report::PrintOptions o;
+    o.jobName = r.title();
+    report::printPages(r.pages().files(), o);
+    result_.printed = true;
+    report::setPrinterCopies(kept);
+  };
+
+  if (preview_) {
+    if ((response_ == RequestCompleted && !escaped_) || outcome == report::RunOutcome::PartialPreview) {
+      collectPages();
+      if (universal_) {
+        // Unattended: no preview, no message; the pages go to the PDF only.
+      } else if (!pdfPages_.empty()) {
+        r.setCopies(savedCopies_);
+        std::uint8_t* pdfFlag = settings_.pdfRequest;
+        report::PreviewRequest pr;
+        pr.pages = &r.pages();
+        pr.zoom = GLO.PREVIEWZOOM > 1 ? GLO.PREVIEWZOOM : 100;
+        pr.title = r.title();
+        pr.options = settings_.previewOptions;
+        pr.zoomFlags = zoomFlags_;
+        pr.iniFile = kIni;
+        pr.textFile = settings_.textExportFile;
+        pr.copies = r.copies();
+        pr.choices = {{"eml.ico", "Email Report (pdf)", &EMAILME}, {"pdf.ico", "Generate PDF File", pdfFlag}};
+        if (settings_.exports) pr.choices.push_back({settings_.exportIcon, "Export This Report", &EXPORTME});
+        GLOBALRESPONSE = static_cast<std::uint8_t>(report::PRINTPREVIEW(pr));
+        if (GLOBALRESPONSE == 1) print(r.copies());
+      } else {
+        nothingCounted();
+      }
+    } else if (!reportOpened_) {
+      nothingCounted();
+    }
+  } else if (!escaped_) {
+    if (reportOpened_) {
+      collectPages();
+      if (universal_) {
+      } else if (!pdfPages_.empty()) {
+        print(r.collate() ? savedCopies_ : r.copies());
+      } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::Counted) {
+        nothingCounted();
+      } else {
+        report::showNothingToPrint(false, "Exclamation");
+      }
+    } else {
+      nothingCounted();
+    }
+  }
+
+  // The PDF: asked by the preview, by an e-mail, or always when unattended.
+  std::uint8_t& ask = *settings_.pdfRequest;
+  std::uint8_t& view = *settings_.viewPdf;
+  view = 0;
+  if (EMAILME == 1) {
+    ask = 1;
+  } else if (universal_) {
+  } else if (ask == 1 && !pdfPages_.empty()) {
+    std::string name = PDFFILENAME.clip();
+    if (ui::FILEDIALOG("PDF File Name and Location", name, "PDF Files|*.pdf|All Files|*.*", true)) {
+      PDFFILENAME = name;
+      if (ui::MESSAGE("Do you wish to view the PDF file when it is created?", "View PDF?", ui::Icon::Question,
+                      "&Yes|&No") == 1)
+        view = 1;
+    } else {
+      ask = 0;
+    }
+  }
+  response_ = RequestCompleted;
+  if (!pdfPages_.empty() && ask == 1) {
+    result_.pdfAsked = true;
+    PdfReportGenerator gen;
+    gen.SetupFromReport(r, PDFFILENAME.clip(), "", 0);
+    gen.SetPaper(0, 0, 0.0, 0.0, 0);
+    gen.SetAuthor();
+    gen.SetTitle();
+    gen.SetSubject();
+    gen.SetCreator();
+    gen.SetKeywords();
+    gen.SetRun(view == 1 ? 1 : 0);
+    result_.pdfWritten = gen.GeneratePdf(pdfPages_, !universal_, 0, 0) == 1;
+    gen.Reset();
+    if (!result_.pdfWritten) {
+      // Said, not hidden: an unattended run answers cancelled so its caller
+      // knows there is no file.
+      if (universal_) {
+        response_ = RequestCancelled;
+      } else {
+        MessageRequest m;
+        m.text = "The PDF file " + PDFFILENAME.clip() + " could not be written.";
+        m.title = "PDF";
+        m.icon = MessageIcon::Exclamation;
+        ShowMessage(m);
+      }
+    }
+  }
+  if (result_.pdfWritten && EMAILME == 1) {
+    const USERFILE_Record user = signedOnUser();
+    result_.mailed = report::RIDIVEDIzurazi(2, PDFFILENAME.clip(), rt::CLIP(MM.TOADDRESS), rt::CLIP(MM.TONAME),
+                                            rt::CLIP(MM.SUBJECT), user.EmailText.clip()) == 1;
+  }
+}
+
+void ReportRun::finish() {
+  report::Report& r = *report_;
+  r.close();
+  if (settings_.exports && EXPORTME == 1) {
+    {
+      auto lock = RXQUEUE.lock();
+      auto add = [](const std::string& s) {
+        RXQUEUE.Line = s;
+        RXQUEUE.add();
+      };
+      if (settings_.parameterLines > 0) {
+        add("");
+        add("Report Parameters:");
+        for (int i = 1; i <= settings_.parameterLines && i <= 12; ++i)
+          if (!LimitLine(i).clip().empty()) add(LimitLine(i).clip());
+      }
+    }
+    report::REPORTEXPORT();
+    result_.exported = true;
+  }
+  GLOBALRESPONSE = static_cast<std::uint8_t>(response_ ? response_ : RequestCancelled);
+  LibraryErrors.SetProcedureName(previousProcedure_);
+  std::error_code ec;
+  if (!startFolder_.empty() && rt::UPPER(std::filesystem::current_path(ec).string()) != rt::UPPER(startFolder_))
+    std::filesystem::current_path(startFolder_, ec);
+  r.discardPages();
+}
+
+}  // namespace tlyjc

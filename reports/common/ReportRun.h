@@ -1,0 +1,245 @@
+#pragma once
+// One run of a saved-format report. Every report family (analysis, summary,
+// work in progress, scheduling, listings, detail, unit price, documents)
+// runs the same way: find the format named by REPORTFILTER in slices of rows
+// under the progress window, set the layout up for it (colours, the user's
+// font, landscape), run the report's body in slices of a few jobs so Cancel
+// is heard in long runs, then preview or print, write and mail the PDF,
+// export the queued lines and drop the page files. What a family or report
+// does differently is a ReportRunSettings value; what it prints is its
+// ReportBody.
+//
+//   struct CostBody : tlyjc::ReportBody {
+//     void begin(ReportRun& run) override { ...limit lines, export header... }
+//     bool step(ReportRun& run) override { ...a few jobs...; return moreJobs; }
+//   };
+//   ReportRunSettings s = AnalysisReportSettings("PrintCostvsBudget", "P12$REPORT", ...);
+//   CostBody body;
+//   ReportRun(s).execute(body);
+//
+// The run reads the hand-over values (REPORTFILTER, GLO:PRINTPREVIEW, the
+// zoom, UNIVERSALREPORT) once, when it starts, and keeps the format row it
+// found in its own copy (format()), which nothing else overwrites.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+#include "report/ReportLayout.h"
+#include "rt/FString.h"
+
+namespace report {
+class Report;
+}
+namespace ui {
+class ProgressWindow;
+}
+
+namespace tlyjc {
+
+// ---- library-wide report flags (one instance, kept between runs)
+// Make the PDF of the pages / open it once made: the analysis launcher's
+// reports and the listings they start.
+extern std::uint8_t PdfRequested;
+extern std::uint8_t ViewPdfWhenDone;
+// The same pair of the summary and work-in-progress reports.
+extern std::uint8_t ReportPdfRequested;
+extern std::uint8_t ReportViewPdf;
+// The same pair of the scheduling reports.
+extern std::uint8_t MAKEPDF;
+extern std::uint8_t VIEWPDF;
+
+// ---- limit-description lines: LIMIT1 to LIMIT12 print in the page footer
+// and close the export; LIMIT13 and LIMIT14 are kept, never printed.
+extern rt::FString<100> LIMIT1, LIMIT2, LIMIT3, LIMIT4, LIMIT5, LIMIT6, LIMIT7, LIMIT8, LIMIT9, LIMIT10, LIMIT11,
+    LIMIT12, LIMIT13, LIMIT14;
+// LIMIT<n>, n from 1 to 14.
+rt::FString<100>& LimitLine(int n);
+// Lines 1 to 14 from `lines` in order (later lines are dropped), the rest blank.
+void SetLimitLines(const std::vector<std::string>& lines);
+
+// How readability bars run over the printed bands.
+enum class BarRhythm : std::uint8_t {
+  Threes,     // three shaded bands, three plain, across every band kind
+  Alternate,  // one shaded, one plain
+  None,       // the report shades nothing
+};
+
+// What "nothing printed" says when printing directly with the report open.
+enum class EmptyWhenPrinting : std::uint8_t {
+  Counted,  // "Nothing to Print..." counted from the report's main table, as when previewing
+  Plain,    // NothingToPrntTitle / NothingToPrntText as loaded
+};
+
+// Where a run finds its format row.
+class FormatRows {
+ public:
+  virtual ~FormatRows() = default;
+  // Rows to read (the progress window's total).
+  virtual std::int64_t count() = 0;
+  // Opens the walk; false when it cannot be opened (the run goes on: it
+  // then reads nothing).
+  virtual bool open() = 0;
+  // Reads the next row; false at the end or on an error it reported.
+  virtual bool next() = 0;
+  // The row read is the format the run prints.
+  virtual bool matches() = 0;
+  virtual void close() = 0;
+};
+
+// The saved formats (JCLIMITS, key order of the id) with the row whose id is
+// the number `id`. A read error other than the end shows warning 35 with
+// "JCLimits" and ends the walk.
+std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id);
+
+struct ReportRunSettings {
+  // The procedure's mixed-case name ("PrintCostvsBudget"): the error
+  // object's procedure name during the run and the print job's name when
+  // the layout has no title.
+  std::string procedureName;
+  // The report and progress window layouts, found in `resourceFile` (the
+  // procedure's own resource file) so that labels repeated by other modules
+  // never mix.
+  std::string resourceFile;
+  std::string reportLabel;
+  std::string progressLabel;
+
+  // The PDF request flag and the view flag of the family.
+  std::uint8_t* pdfRequest = &PdfRequested;
+  std::uint8_t* viewPdf = &ViewPdfWhenDone;
+
+  // Export: the report copies its printed lines to RXQUEUE, offers "Export
+  // This Report" and closes the export with the first `parameterLines` limit
+  // lines that are not blank (0: no "Report Parameters:" block).
+  bool exports = true;
+  int parameterLines = 12;
+  std::string exportIcon = "Export.ico";
+  // The preview's own text output ("~TLYJC.TXT"), empty for none.
+  std::string textExportFile;
+  // Passed through to the preview.
+  int previewOptions = 0;
+
+  // Layout set-up when the format is found.
+  bool applyColours = true;
+  bool applyLandscape = true;  // on JCL:Orientation 'L'
+  bool landscapeBeforeFont = false;
+  std::vector<std::string> titleControls{"?COMPANYNAME", "?REPORTTITLE"};
+  std::vector<std::string> shadingBoxes{"?HEADERSHADING"};
+  std::vector<std::string> footerControls{"?REPORTRUNDATE", "?REPORTRUNTIME", "?PAGEPROMPT", "?REPORTPAGENO",
+                                          "?REPORTFOOTERMESSAGE"};
+  bool footerLimitLines = true;  // LIMIT1..12 take the footer colour too
+
+  BarRhythm bars = BarRhythm::Threes;
+
+  // The "Nothing to Print..." text counts the rows of this table (JCCOST
+  // for most reports); empty: the loaded NothingToPrvw/NothingToPrnt texts.
+  std::function<std::int64_t()> countedRows;
+  EmptyWhenPrinting emptyWhenPrinting = EmptyWhenPrinting::Counted;
+
+  // Where the format row is found; empty: SavedFormatRows(REPORTFILTER).
+  std::function<std::unique_ptr<FormatRows>()> formatRows;
+};
+
+class ReportRun;
+
+// What a report prints once its format row is found.
+class ReportBody {
+ public:
+  virtual ~ReportBody() = default;
+  // Binds the report's use names (called once, after the layout is loaded).
+  virtual void bind(ReportRun& run) = 0;
+  // The format was found and the layout set up: limit lines, export header,
+  // selection. Nothing to print yet.
+  virtual void begin(ReportRun& run) = 0;
+  // One slice of the body (a few jobs, see ReportRun::jobsPerSlice()):
+  // false once the report is printed to its end.
+  virtual bool step(ReportRun& run) = 0;
+};
+
+// How a run ended.
+struct ReportRunResult {
+  bool found = false;        // the format row was found (and its body began)
+  bool completed = false;    // the body ran to its end
+  bool cancelled = false;    // the user cancelled (a partial preview is not a cancel)
+  int pages = 0;             // pages made
+  bool printed = false;      // pages went to the printer
+  bool pdfAsked = false;     // a PDF was asked for with pages to put in it
+  bool pdfWritten = false;   // ... and written
+  bool mailed = false;
+  bool exported = false;
+};
+
+class ReportRun {
+ public:
+  explicit ReportRun(ReportRunSettings settings);
+  ~ReportRun();
+  ReportRun(const ReportRun&) = delete;
+  ReportRun& operator=(const ReportRun&) = delete;
+
+  // The whole run; answers GLOBALRESPONSE as it leaves it.
+  int execute(ReportBody& body);
+  const ReportRunResult& result() const { return result_; }
+
+  // ---- for the body
+  report::Report& report();
+  const ReportRunSettings& settings() const { return settings_; }
+  // The format row as it was found; the body may complete its bounds here.
+  JCLIMITS_Record& format() { return format_; }
+  const JCLIMITS_Record& format() const { return format_; }
+  // Hand-over values as read at the start.
+  bool previewing() const { return preview_; }
+  bool universal() const { return universal_; }
+  std::uint32_t formatId() const { return formatId_; }
+  // Jobs (or other units) a body handles per step: a few, one once the user
+  // confirmed a Cancel.
+  int jobsPerSlice() const;
+  // Progress of the body: `done` of `total` in the window's percent text.
+  void progress(std::int64_t done, std::int64_t total);
+  // The readability bar before printing `band` (the format's ColorBars and
+  // BarColor, the settings' rhythm); starts again for every format.
+  void bar(std::string_view band);
+  // Export lines (nothing when the report does not export). startExport
+  // clears EXPORTME and RXQUEUE and writes the company name, the title, an
+  // empty line and the report's column headings.
+  void startExport(std::string_view title, const std::vector<std::string>& headings);
+  void exportLine(std::string_view line);
+  // The run date and time taken when the progress window opened.
+  std::int32_t runDate() const { return runDate_; }
+  std::int32_t runTime() const { return runTime_; }
+
+ private:
+  void setUpLayout();
+  void openReport();
+  void endOfRun(int outcome);
+  void finish();
+
+  ReportRunSettings settings_;
+  ReportRunResult result_;
+  JCLIMITS_Record format_{};
+  std::unique_ptr<report::Report> report_;
+  ui::ProgressWindow* window_ = nullptr;
+  std::vector<std::string> pdfPages_;
+  bool preview_ = true;
+  bool universal_ = false;
+  std::uint32_t formatId_ = 0;
+  int zoomFlags_ = 0;
+  int savedCopies_ = 1;
+  bool reportOpened_ = false;
+  bool namerSet_ = false;
+  bool escaped_ = false;
+  int barCounter_ = 0;
+  int response_ = 2;
+  int* rowsPerSlice_ = nullptr;
+  std::int32_t runDate_ = 0, runTime_ = 0;
+  std::string startFolder_;
+  std::string previousProcedure_;
+};
+
+// Job status colours of a job's id and name: red when closed, none when
+// active, green otherwise.
+std::int32_t JobStatusColour(bool closed, bool active);
+
+}  // namespace tlyjc

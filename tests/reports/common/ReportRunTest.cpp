@@ -1,0 +1,684 @@
+// The shared report run, driven headless with a small labor price report as
+// its body: saved formats in a company file, the chosen format's limit lines
+// in the footer, job bands with break totals and bars, the report's colours
+// and the user's font, landscape, then the preview (or the printer), the PDF,
+// its e-mail and the export of the queued lines. A scripted preview host
+// stands for the preview window and the Qt renderer writes the PDF files;
+// printing is recorded.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "../../platform/report/SampleReport.h"
+#include "classlib/ReportExportSource.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "report/PageFile.h"
+#include "report/PrintPreview.h"
+#include "report/ReportExport.h"
+#include "report/ReportOutput.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Decimal.h"
+#include "rt/Paths.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "report/PdfTools.h"
+#include "ui/Events.h"
+#include "support/Files.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/ResourceLibrary.h"
+
+namespace {
+
+using namespace report;
+using namespace tlyjc;
+namespace fs = std::filesystem;
+using sample::find;
+using sample::texts;
+using tlytest::pdfText;
+using tlytest::slurp;
+
+const char* const kResources = R"(
+report P48$REPORT "Labor Unit Price Report" paper=letter at=500,1500,7500,8094 font="Arial Narrow",8 {
+  header ?HEADER at=500,500,7500,1000 {
+    box ?HEADERSHADING at=0,0,7500,450 fill=0xE0E0E0
+    string ?COMPANYNAME picture=@s40 use=COMPANYNAME at=0,50,3000,170
+    string ?REPORTRUNDATE picture=@d2 use=ReportRunDate at=6500,50,1000,170 align=right
+    string ?REPORTTITLE "Labor Unit Price Report" at=0,220,7500,200 align=center font="Arial",12,700
+    string ?JOBIDSTRING picture=@s15 use=JOBIDSTRING at=0,500,1500,170
+    string "Cost Code" at=0,800,1000,170
+    string "Hours" at=4000,800,1000,170 align=right
+    string "Amount" at=6500,800,1000,170 align=right
+    line at=0,990,7500,0 width=10
+  }
+  footer ?FOOTER at=500,9625,7500,1125 {
+    string ?LIMIT1 picture=@s100 use=LIMIT1 at=0,0,2400,156
+    string ?LIMIT2 picture=@s100 use=LIMIT2 at=0,156,2400,156
+    string ?LIMIT3 picture=@s100 use=LIMIT3 at=2448,0,2400,156
+    string ?PAGEPROMPT "Page:" at=3333,656,500,170
+    string ?REPORTPAGENO picture=@n4 pageno at=3854,656,400,170
+    string ?REPORTFOOTERMESSAGE picture=@s100 use=REPORTFOOTERMESSAGE at=4240,667,3250,170 align=right
+  }
+  break ?BYJOB use=JOB {
+    header ?JOBTITLE at=,,,250 { string ?JOBSTRING picture=@s40 use=JOBSTRING at=0,40,4000,170 bold }
+    detail ?DETAIL at=,,,167 {
+      string ?COSTCODE picture=@s10 use=COSTCODE at=0,0,1000,167
+      string ?HOURS picture=@n-10.2 use=HOURS at=4000,0,1000,167 align=right
+      line ?MARK at=5200,0,10,150
+      string ?AMOUNT picture=@n-14.2 use=AMOUNT at=6500,0,1000,167 align=right
+    }
+    footer ?JOBTOTALS at=,,,250 {
+      line at=4000,10,3500,0 width=10
+      string "Job Totals:" at=2500,40,1000,170
+      string ?JOBHOURS picture=@n-10.2 use=JOBHOURS at=4000,40,1000,170 align=right
+      string ?JOBAMOUNT picture=@n-14.2 use=JOBAMOUNT at=6500,40,1000,170 align=right
+    }
+  }
+  detail ?PAGEBREAK at=,,,0 pageafter
+  detail ?GRANDTOTALS at=,,,300 {
+    string "Grand Totals this Report" at=0,50,2500,170 bold
+    string ?GRANDAMOUNT picture=@n-14.2 use=GRANDAMOUNT at=6500,50,1000,170 align=right
+  }
+}
+window P48$PROGRESSWINDOW "Progress..." timer=1 center modal {
+  progress ?PROGRESS:THERMOMETER range=0,100 at=15,15,111,12 hidden
+  string ?PROGRESS:USERSTRING "" at=0,3,141,10 center
+  string ?PROGRESS:PCTTEXT "" at=0,30,141,10 center
+  button ?PROGRESS:CANCEL "Cancel" at=45,42,50,15
+}
+)";
+
+struct CostLine {
+  std::string job, costCode;
+  rt::Decimal hours, amount;
+};
+
+std::string num(const rt::Decimal& d, const char* picture = "@n-14.2") { return rt::CLIP(rt::LEFT(rt::FORMAT(d, picture))); }
+
+// The report body: jobs of the format's range, a few per slice.
+struct LaborPrices : ReportBody {
+  const std::vector<CostLine>* costs = nullptr;
+  std::vector<std::string> jobs;  // of the range, in order
+  std::size_t nextJob = 0;
+  const CostLine* line = nullptr;
+  std::string jobString, jobIdString, job;
+  rt::Decimal jobHours, jobAmount, grandAmount;
+  int steps = 0;
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("JOBIDSTRING", [this] { return rt::Value(jobIdString); });
+    r.bind("JOBSTRING", [this] { return rt::Value(jobString); });
+    r.bind("JOB", [this] { return rt::Value(job); });
+    r.bind("COSTCODE", [this] { return rt::Value(line->costCode); });
+    r.bind("HOURS", [this] { return rt::Value(line->hours); });
+    r.bind("AMOUNT", [this] { return rt::Value(line->amount); });
+    r.bind("JOBHOURS", [this] { return rt::Value(jobHours); });
+    r.bind("JOBAMOUNT", [this] { return rt::Value(jobAmount); });
+    r.bind("GRANDAMOUNT", [this] { return rt::Value(grandAmount); });
+  }
+  void begin(ReportRun& run) override {
+    const auto& f = run.format();
+    SetLimitLines({"Job Costing > Reports > Unit Price Reports", "Report Title: " + f.ReportTitle.clip(),
+                   "Jobs: " + f.JobFrom.clip() + " TO " + f.JobTo.clip()});
+    run.startExport("Labor Unit Price Report", {"Job\tCost Code\tHours\tAmount"});
+    jobs.clear();
+    for (const auto& c : *costs)
+      if (c.job >= f.JobFrom.clip() && c.job <= f.JobTo.clip() && (jobs.empty() || jobs.back() != c.job))
+        jobs.push_back(c.job);
+    nextJob = 0;
+    grandAmount = {};
+  }
+  bool step(ReportRun& run) override {
+    ++steps;
+    report::Report& r = run.report();
+    for (int n = 0; n < run.jobsPerSlice() && nextJob < jobs.size(); ++n, ++nextJob) {
+      job = jobs[nextJob];
+      jobIdString = "Job " + job;
+      jobString = job + " - Labor";
+      jobHours = jobAmount = {};
+      r.print("?JOBTITLE");
+      run.exportLine(jobString);
+      for (const auto& c : *costs) {
+        if (c.job != job) continue;
+        line = &c;
+        run.bar("?DETAIL");
+        r.print("?DETAIL");
+        jobHours += c.hours;
+        jobAmount += c.amount;
+        grandAmount += c.amount;
+        run.exportLine(c.job + "\t" + c.costCode + "\t" + num(c.hours, "@n-10.2") + "\t" + num(c.amount));
+      }
+      run.bar("?JOBTOTALS");
+      r.print("?JOBTOTALS");
+      run.exportLine("\tJob Totals:\t" + num(jobHours, "@n-10.2") + "\t" + num(jobAmount));
+      run.progress(static_cast<std::int64_t>(nextJob + 1), static_cast<std::int64_t>(jobs.size()));
+    }
+    if (nextJob < jobs.size()) return true;
+    if (!jobs.empty()) {
+      r.print("?PAGEBREAK");
+      r.print("?GRANDTOTALS");
+      run.exportLine("Grand Totals this Report\t\t\t" + num(grandAmount));
+    }
+    return false;
+  }
+};
+
+struct RecordingRenderer : PageRenderer {
+  std::unique_ptr<PageRenderer> qt = qt::makeQtPageRenderer();
+  std::vector<std::vector<std::string>> printed;
+  std::vector<PrintOptions> options;
+  bool failPdf = false;
+  std::unique_ptr<PdfPageWriter> newPdfWriter() override { return failPdf ? nullptr : qt->newPdfWriter(); }
+  int print(const std::vector<std::string>& files, const PrintOptions& o, std::string&) override {
+    printed.push_back(files);
+    options.push_back(o);
+    return 0;
+  }
+  bool hasPrinter() override { return true; }
+};
+
+struct ScriptedPreview : PreviewHost {
+  std::function<void(PreviewSession&)> act;
+  std::vector<std::string> shown;
+  int runs = 0;
+  void run(PreviewSession& s) override {
+    ++runs;
+    shown.clear();
+    for (int p = 1; p <= s.pageCount(); ++p) shown.push_back(s.pageFile(p));
+    if (act) act(s);
+    if (!s.finished()) s.close();
+  }
+};
+
+std::vector<BoxOp> boxes(const std::string& file, Colour fill) {
+  std::vector<BoxOp> out;
+  PageData p;
+  if (!readPage(file, p)) return out;
+  for (const auto& op : p.ops)
+    if (const auto* b = std::get_if<BoxOp>(&op); b && b->fill == fill) out.push_back(*b);
+  return out;
+}
+
+struct Format {
+  std::uint32_t id;
+  std::string title;
+  char orientation;
+  std::string jobFrom, jobTo;
+  bool colorBars = false;
+  std::int32_t barColor = 0;
+};
+
+class ReportRunTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/laborprice", kResources)); }
+
+  void SetUp() override {
+    dir_ = tlytest::TempDir().path();
+    fs::create_directories(dir_);
+    qt::installQtRenderers(false);
+    auto rec = std::make_unique<RecordingRenderer>();
+    renderer_ = rec.get();
+    installPageRenderer(std::move(rec));
+    previousHost_ = previewHost();
+    preview_ = std::make_shared<ScriptedPreview>();
+    installPreviewHost(preview_);
+    for (const char* tool : {"xdg-email", "xdg-open"}) {
+      const fs::path p = dir_ / tool;
+      std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                       << (dir_ / (std::string(tool) + ".txt")).string() << "'; done\n";
+      ::chmod(p.c_str(), 0755);
+    }
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+    rt::setFolder(rt::Folder::kWindows, dir_.string());
+    rt::setFolder(rt::Folder::kPdf, (dir_ / "PDF").string());  // not made yet
+    classlib::InstallReportExportSource();
+    setExportDestinationChooser([this](const std::string&) { return (dir_ / "export.txt").string(); });
+
+    ASSERT_TRUE(db::Company::openOrCreate((dir_ / "c.tly").string())) << db::Company::message();
+    addFormats({{3, "Labor by cost code", 'P', "J1", "J1"},
+                {7, "Labor prices, middle jobs", 'P', "J2", "J4", true, 0xDDFFDD},
+                {9, "Nothing in range", 'P', "K1", "K9"},
+                {12, "Landscape", 'L', "J4", "J4"}});
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    USR.ReportFontName = "Arial Narrow";
+    USR.ReportFontSize = 8;
+    USR.EmailText = "The labor unit prices.";
+    db::ADD(USERFILE);
+    db::CLOSE(USERFILE);
+    USERID = "ADM";
+
+    const char* jobs[] = {"J1", "J2", "J3", "J4", "J5"};
+    const int lines[] = {2, 3, 60, 2, 1};
+    for (int j = 0; j < 5; ++j)
+      for (int k = 1; k <= lines[j]; ++k) {
+        char code[16];
+        std::snprintf(code, sizeof code, "03-%03d", k);
+        costs_.push_back({jobs[j], code, rt::Decimal::fromRaw(k * 100 + 50, 2), rt::Decimal::fromRaw(k * 1025, 2)});
+      }
+    body_.costs = &costs_;
+
+    GLO.PRINTPREVIEW = 1;
+    GLO.PREVIEWZOOM = 0;
+    EMAILME = EXPORTME = 0;
+    PdfRequested = ViewPdfWhenDone = 0;
+    UNIVERSALREPORT = 0;
+    COMPANYNAME = "Zentrova Builders";
+    REPORTFOOTERMESSAGE = "Printed for the site office";
+    REPORTTITLECOLOR = 0x800000;
+    REPORTSHADINGCOLOR = -1;
+    REPORTFOOTERCOLOR = 0x008000;
+    MM = {"pm@example.com", "Pat Manager", "Labor prices"};
+    PDFFILENAME = rt::pdfFolder() + "\\Labor Unit Price Report.pdf";
+    {
+      auto lock = RXQUEUE.lock();
+      RXQUEUE.free();
+    }
+    SetLimitLines({});
+    setPrinterCopies(1);
+  }
+
+  void TearDown() override {
+    db::Company::close();
+    installPreviewHost(previousHost_);
+    installPageRenderer(nullptr);
+    setExportDestinationChooser({});
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+
+  void addFormats(const std::vector<Format>& formats) {
+    db::OPEN(JCLIMITS);
+    for (const Format& f : formats) {
+      db::CLEAR(JCLIMITS);
+      JCL.LimitID = f.id;
+      JCL.Report = "Labor Unit Price";
+      JCL.ReportTitle = f.title;
+      JCL.Orientation = std::string(1, f.orientation);
+      JCL.JobFrom = f.jobFrom;
+      JCL.JobTo = f.jobTo;
+      JCL.ColorBars = f.colorBars;
+      JCL.BarColor = f.barColor;
+      db::ADD(JCLIMITS);
+    }
+    db::CLOSE(JCLIMITS);
+  }
+
+  ReportRunSettings settings() {
+    ReportRunSettings s;
+    s.procedureName = "PrintLaborPrices";
+    s.resourceFile = "test/laborprice";
+    s.reportLabel = "P48$REPORT";
+    s.progressLabel = "P48$PROGRESSWINDOW";
+    s.countedRows = [this] { return static_cast<std::int64_t>(costs_.size()); };
+    return s;
+  }
+
+  // Runs the report on format `id`; the page files it made are kept for
+  // the checks (they are gone once the run returns).
+  int run(std::uint32_t id, ui::Script script, ReportRunSettings s = {}) {
+    if (s.procedureName.empty()) s = settings();
+    REPORTFILTER = std::to_string(id);
+    ui::HeadlessDriver driver(script);
+    ReportRun run(s);
+    const int answer = run.execute(body_);
+    EXPECT_TRUE(driver.ok()) << driver.report();
+    messages_ = driver.messages();
+    result_ = run.result();
+    return answer;
+  }
+
+  ui::Script script() {
+    ui::Script s;
+    s.allow("P48$PROGRESSWINDOW");
+    return s;
+  }
+
+  fs::path pdfFile() const { return fs::path(rt::pdfFolder()) / "Labor Unit Price Report.pdf"; }
+
+  fs::path dir_;
+  std::string oldPath_;
+  RecordingRenderer* renderer_ = nullptr;
+  std::shared_ptr<PreviewHost> previousHost_;
+  std::shared_ptr<ScriptedPreview> preview_;
+  std::vector<CostLine> costs_;
+  LaborPrices body_;
+  std::vector<ui::LoggedMessage> messages_;
+  ReportRunResult result_;
+};
+
+// The whole way: limits, three jobs with break totals and bars, a page
+// break before the grand totals, the preview's "Generate PDF File" and the
+// PDF in the (new) PDF folder.
+TEST_F(ReportRunTest, PreviewThenPdfInThePdfFolder) {
+  std::vector<std::vector<sample::Text>> seen;
+  std::vector<std::vector<BoxOp>> bars;
+  std::size_t shadingBoxes = 0;
+  preview_->act = [&](PreviewSession& s) {
+    for (int p = 1; p <= s.pageCount(); ++p) {
+      seen.push_back(texts(s.pageFile(p)));
+      bars.push_back(boxes(s.pageFile(p), 0xDDFFDD));
+      shadingBoxes += boxes(s.pageFile(p), 0xE0E0E0).size();
+    }
+    EXPECT_EQ(s.request().zoom, 100);
+    ASSERT_EQ(s.request().choices.size(), 3u);
+    EXPECT_EQ(s.request().choices[2].icon, "Export.ico");
+    s.choose(1);  // "Generate PDF File"
+  };
+  ui::Script sc = script();
+  sc.file(pdfFile().string()).answer("&No", "Do you wish to view the PDF file when it is created?");
+  EXPECT_EQ(run(7, sc), RequestCompleted);
+  EXPECT_TRUE(result_.found && result_.completed);
+  EXPECT_GE(body_.steps, 1);
+
+  // J2 (3 lines), J3 (60 lines: 40 on page 1), J4 (2 lines); then the page
+  // break, and the grand totals alone on page 3.
+  ASSERT_EQ(seen.size(), 3u);
+  const auto& p1 = seen[0];
+  ASSERT_NE(find(p1, "J2 - Labor"), nullptr);
+  EXPECT_EQ(find(p1, "J2 - Labor")->y, 1500 + 40);
+  EXPECT_EQ(find(p1, "03-001")->y, 1750);
+  // J2's total: 10.25 + 20.50 + 30.75.
+  ASSERT_NE(find(p1, "61.50"), nullptr);
+  EXPECT_EQ(find(p1, "61.50")->y, 1750 + 3 * 167 + 40);
+  EXPECT_EQ(find(p1, "03-041"), nullptr);
+  ASSERT_NE(find(seen[1], "03-041"), nullptr);
+  EXPECT_EQ(find(seen[1], "Job J3")->y, 500 + 500) << "the page header names the job being printed";
+  for (const auto& page : seen) {
+    const sample::Text* limit = find(page, "Jobs: J2 TO J4");
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->x, 500 + 2448);
+    EXPECT_NE(find(page, "Report Title: Labor prices, middle jobs"), nullptr);
+  }
+  EXPECT_NE(find(seen[2], "   3"), nullptr) << "page number through @n4";
+  ASSERT_NE(find(seen[2], "Grand Totals this Report"), nullptr);
+  EXPECT_EQ(find(seen[2], "Grand Totals this Report")->y, 1500 + 50);
+  // J2 3 lines 10.25+20.50+30.75 = 61.50; J3 60 lines 10.25 x (1+...+60) =
+  // 18,757.50; J4 30.75.
+  EXPECT_NE(find(seen[2], "18,849.75"), nullptr);
+  // Readability bars in runs of three across band kinds: J2's three lines,
+  // not its totals, then J3's lines 3 to 5.
+  ASSERT_GE(bars[0].size(), 6u);
+  const Thou want[] = {1750, 1917, 2084, 2751 + 2 * 167, 2751 + 3 * 167, 2751 + 4 * 167};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(bars[0][i].box.y, want[i]) << i;
+  EXPECT_EQ(shadingBoxes, 0u) << "no shading colour hides the header shading";
+
+  ASSERT_TRUE(fs::exists(pdfFile())) << pdfFile();
+  EXPECT_EQ(pdfPageCount(pdfFile().string()), 3);
+  const std::string text = pdfText(pdfFile());
+  EXPECT_NE(text.find("Grand Totals this Report"), std::string::npos) << text;
+  EXPECT_TRUE(renderer_->printed.empty());
+  EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "xdg-email.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "xdg-open.txt"));
+  for (const auto& f : preview_->shown) EXPECT_FALSE(fs::exists(f)) << "page files go with the run: " << f;
+}
+
+TEST_F(ReportRunTest, ColoursUserFontAndShadingFollowTheSettings) {
+  REPORTSHADINGCOLOR = 0xC0FFC0;
+  db::OPEN(USERFILE);
+  USR.UserID = "ADM";
+  db::GET(USERFILE, USR_KEYUSERID);
+  USR.ReportFontName = "Times New Roman";
+  USR.ReportFontSize = 10;
+  db::PUT(USERFILE);
+  db::CLOSE(USERFILE);
+  PageData first;
+  preview_->act = [&](PreviewSession& s) { readPage(s.pageFile(1), first); };
+  run(3, script());
+  bool shaded = false;
+  for (const auto& op : first.ops)
+    if (const auto* b = std::get_if<BoxOp>(&op); b && b->fill == 0xC0FFC0) shaded = shaded || b->box.y == 500;
+  EXPECT_TRUE(shaded);
+  int checked = 0;
+  for (const auto& op : first.ops) {
+    const auto* t = std::get_if<TextOp>(&op);
+    if (!t) continue;
+    const FontDef& f = first.fonts[t->font];
+    const std::string s = first.resolvedText(*t);
+    if (s == "Zentrova Builders" || s == "Page:" || s == "Jobs: J1 TO J1") {
+      EXPECT_EQ(t->colour, s == "Zentrova Builders" ? 0x800000 : 0x008000) << s;
+      ++checked;
+    }
+    if (s == "03-001") {
+      EXPECT_EQ(f.name, "Times New Roman");
+      EXPECT_EQ(f.size, 10);
+      ++checked;
+    }
+    if (s == "Labor Unit Price Report") {
+      EXPECT_EQ(f.size, 12) << "sizes other than 8 stay";
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 5);
+}
+
+TEST_F(ReportRunTest, LandscapeFormatStretchesTheLayoutUnlessTheReportHasNoLandscape) {
+  struct Case {
+    bool landscape;
+    Thou width, amountX;
+  };
+  for (const Case c : {Case{true, 11000, 500 + 8666}, Case{false, 8500, 500 + 6500}}) {
+    std::vector<sample::Text> t;
+    PageHeader h;
+    preview_->act = [&](PreviewSession& s) {
+      t = texts(s.pageFile(1));
+      PageData d;
+      readPage(s.pageFile(1), d);
+      h = d.header;
+    };
+    ReportRunSettings s = settings();
+    s.applyLandscape = c.landscape;
+    run(12, script(), s);
+    EXPECT_EQ(h.width, c.width);
+    ASSERT_NE(find(t, "Amount"), nullptr);
+    EXPECT_EQ(find(t, "Amount")->x, c.amountX);
+  }
+}
+
+// E-mail from the preview: no file dialog, the PDF goes to the default name
+// and the mail client gets that file with the user's text.
+TEST_F(ReportRunTest, EmailWritesTheDefaultPdfAndMailsIt) {
+  preview_->act = [](PreviewSession& s) { s.choose(0); };
+  run(3, script());
+  ASSERT_TRUE(fs::exists(pdfFile()));
+  EXPECT_EQ(pdfPageCount(pdfFile().string()), 2);
+  EXPECT_TRUE(result_.mailed);
+  EXPECT_EQ(ViewPdfWhenDone, 0);
+  EXPECT_EQ(slurp(dir_ / "xdg-email.txt"), "--utf8\n--attach\n" + pdfFile().string() +
+                                               "\n--subject\nLabor prices\n--body\nThe labor unit prices.\n"
+                                               "Pat Manager <pm@example.com>\n");
+}
+
+// A PDF that cannot be made is said, and nothing is mailed.
+TEST_F(ReportRunTest, FailedPdfIsReportedAndNotMailed) {
+  renderer_->failPdf = true;
+  preview_->act = [](PreviewSession& s) { s.choose(0); };
+  ui::Script sc = script();
+  sc.answer(1, "could not be written");
+  run(3, sc);
+  EXPECT_TRUE(result_.pdfAsked);
+  EXPECT_FALSE(result_.pdfWritten);
+  EXPECT_FALSE(fs::exists(dir_ / "xdg-email.txt"));
+}
+
+TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  run(3, script());
+  EXPECT_EQ(slurp(dir_ / "export.txt"),
+            "Zentrova Builders\nLabor Unit Price Report\n\nJob\tCost Code\tHours\tAmount\n"
+            "J1 - Labor\n"
+            "J1\t03-001\t1.50\t10.25\n"
+            "J1\t03-002\t2.50\t20.50\n"
+            "\tJob Totals:\t4.00\t30.75\n"
+            "Grand Totals this Report\t\t\t30.75\n"
+            "\nReport Parameters:\nJob Costing > Reports > Unit Price Reports\nReport Title: Labor by cost code\n"
+            "Jobs: J1 TO J1\n");
+  EXPECT_FALSE(fs::exists(pdfFile()));
+}
+
+// A report that does not export offers no export choice and queues nothing.
+TEST_F(ReportRunTest, ReportWithoutExportOffersNoExport) {
+  std::size_t choices = 0;
+  preview_->act = [&](PreviewSession& s) { choices = s.request().choices.size(); };
+  ReportRunSettings s = settings();
+  s.exports = false;
+  run(3, script(), s);
+  EXPECT_EQ(choices, 2u);
+  auto lock = RXQUEUE.lock();
+  EXPECT_EQ(RXQUEUE.records(), 0u);
+}
+
+// Printing directly: the pages go to the printer once, in order, and the
+// printer's copy count is put back; a format that selects nothing prints
+// the counted message.
+TEST_F(ReportRunTest, DirectPrintingAndNothingToPrint) {
+  GLO.PRINTPREVIEW = 0;
+  setPrinterCopies(3);
+  run(3, script());
+  EXPECT_EQ(preview_->runs, 0);
+  ASSERT_EQ(renderer_->printed.size(), 1u);
+  EXPECT_EQ(renderer_->printed[0].size(), 2u);
+  EXPECT_EQ(renderer_->options[0].jobName, "Labor Unit Price Report");
+  EXPECT_EQ(printerCopies(), 1);
+
+  ui::Script sc = script();
+  sc.answer("&Ok", "Your Limits have excluded all 68 records!");
+  run(9, sc);
+  EXPECT_EQ(renderer_->printed.size(), 1u);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "Nothing to Print...");
+
+  ReportRunSettings plain = settings();
+  plain.emptyWhenPrinting = EmptyWhenPrinting::Plain;
+  ui::Script sp = script();
+  sp.answer("&Ok", "Nothing to Print.");
+  run(9, sp, plain);
+  EXPECT_EQ(messages_.back().title, "NOTE...");
+}
+
+// No format: the counted message, whatever the mode; a missing id alike.
+TEST_F(ReportRunTest, FormatNotFoundSaysNothingToPrint) {
+  for (const std::uint8_t preview : {1, 0}) {
+    GLO.PRINTPREVIEW = preview;
+    ui::Script sc = script();
+    sc.answer("&Ok", "Your Limits have excluded all 68 records!");
+    run(99, sc);
+    EXPECT_FALSE(result_.found);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_EQ(messages_.back().title, "Nothing to Print...");
+  }
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_TRUE(renderer_->printed.empty());
+}
+
+// Unattended: no preview, no dialog, no message; the PDF is written to the
+// name given; a format without pages makes no PDF and says nothing.
+TEST_F(ReportRunTest, UniversalRunWritesThePdfWithoutAsking) {
+  UNIVERSALREPORT = 1;
+  EXPECT_EQ(run(7, script()), RequestCompleted);
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_TRUE(renderer_->printed.empty());
+  ASSERT_TRUE(fs::exists(pdfFile()));
+  EXPECT_EQ(pdfPageCount(pdfFile().string()), 3);
+  EXPECT_EQ(PdfRequested, 1);
+  fs::remove(pdfFile());
+  run(99, script());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_FALSE(fs::exists(pdfFile()));
+  UNIVERSALREPORT = 0;
+}
+
+TEST_F(ReportRunTest, CancelledPdfDialogMakesNoPdf) {
+  preview_->act = [](PreviewSession& s) { s.choose(1); };
+  ui::Script sc = script();
+  sc.cancelFile();
+  run(3, sc);
+  EXPECT_EQ(PdfRequested, 0);
+  EXPECT_FALSE(fs::exists(pdfFile()));
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+}
+
+// Cancel after the format's pages were made: "&Yes", then "&Yes" to the
+// partial preview shows them; the user prints from the preview.
+TEST_F(ReportRunTest, CancelledRunPreviewsThePagesMadeSoFar) {
+  std::vector<Format> filler;
+  for (std::uint32_t id = 100; id < 140; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
+  addFormats(filler);
+  preview_->act = [](PreviewSession& s) { s.print(); };
+  ui::Script sc = script();
+  sc.timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&Yes", "Preview Report generated so far?");
+  run(7, sc);
+  EXPECT_EQ(preview_->runs, 1);
+  EXPECT_EQ(preview_->shown.size(), 3u);
+  ASSERT_EQ(renderer_->printed.size(), 1u);
+  EXPECT_EQ(renderer_->printed[0].size(), 3u);
+}
+
+// The body runs in slices: Cancel is heard between jobs of a long report,
+// and after "&Yes" the body goes on one job per slice until "&No".
+TEST_F(ReportRunTest, CancelIsHeardBetweenJobsOfALongReport) {
+  costs_.clear();
+  for (int j = 1; j <= 40; ++j) costs_.push_back({"J" + std::to_string(100 + j), "03-001", rt::Decimal(1), rt::Decimal(2)});
+  addFormats({{50, "Many jobs", 'P', "J101", "J140"}});
+  ui::Script sc = script();
+  sc.timer(6)  // the format, then five slices of five jobs: two pages made
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&Ignore", "Preview Report generated so far?")
+      .timer(1)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&No", "Preview Report generated so far?");
+  run(50, sc);
+  EXPECT_TRUE(result_.found);
+  EXPECT_FALSE(result_.completed);
+  EXPECT_TRUE(result_.cancelled);
+  EXPECT_EQ(body_.nextJob, 26u) << "five jobs a slice, then one after the first Cancel";
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+// Esc while printing directly: the question, then nothing is printed.
+TEST_F(ReportRunTest, EscWhilePrintingDirectlyPrintsNothing) {
+  std::vector<Format> filler;
+  for (std::uint32_t id = 100; id < 140; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
+  addFormats(filler);
+  GLO.PRINTPREVIEW = 0;
+  ui::Script sc = script();
+  sc.timer(2).key(ui::Key::Esc).answer("&Yes", "Are you sure you want to CANCEL this Report?");
+  run(7, sc);
+  EXPECT_TRUE(renderer_->printed.empty());
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+}
+
+TEST(ReportRunParts, LimitLinesKeepTheFirstFourteenAndStatusColours) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 16; ++i) lines.push_back("line " + std::to_string(i));
+  SetLimitLines(lines);
+  EXPECT_EQ(LIMIT1.clip(), "line 1");
+  EXPECT_EQ(LIMIT14.clip(), "line 14");
+  SetLimitLines({"only"});
+  EXPECT_EQ(LIMIT2.clip(), "");
+  EXPECT_EQ(JobStatusColour(true, true), 255) << "a closed job that is active too counts as closed";
+  EXPECT_EQ(JobStatusColour(false, true), -1);
+  EXPECT_EQ(JobStatusColour(false, false), 32768);
+}
+
+}  // namespace
