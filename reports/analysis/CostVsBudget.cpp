@@ -1,0 +1,303 @@
+// Report type B, "Cost vs Budget Job Cost Analysis": for every selected
+// budget line the cost to date, remaining and projected cost, the original
+// and current budget, and four percentages; job and grand totals.
+#include <memory>
+
+#include "data/Globals.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/JCCOST.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/SeriesHeadings.h"
+#include "data/tables/SYSTEMS.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+using Money = rt::Dec<15, 2>;
+// Percentages are held wide enough for any figure: a line far over its
+// budget prints its true percentage.
+using Pct = rt::Dec<13, 2>;
+
+rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
+  return whole == rt::Decimal() ? rt::Decimal() : part * rt::Decimal(100) / whole;
+}
+
+std::string money(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
+std::string pct(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-4"))); }
+
+struct Sums {
+  Money toDate, remaining, projected, original, current, variance;
+  void add(const Sums& s) {
+    toDate = toDate.value() + s.toDate.value();
+    remaining = remaining.value() + s.remaining.value();
+    projected = projected.value() + s.projected.value();
+    original = original.value() + s.original.value();
+    current = current.value() + s.current.value();
+    variance = variance.value() + s.variance.value();
+  }
+  rt::Decimal over() const { return percentOf(variance.value(), current.value()); }
+  rt::Decimal calc() const { return percentOf(toDate.value(), projected.value()); }
+};
+
+class CostVsBudget : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("JOBIDSTRING", [this] { return rt::Value(jobIdString_); });
+    r.bind("JCH:JobID", [] { return rt::Value(JCH.JobID.clip()); });
+    r.bind("JCH:JobName", [] { return rt::Value(JCH.JobName.clip()); });
+    r.bind("COSTCODEDISPLAY", [this] { return rt::Value(costCodeDisplay_); });
+    r.bind("JCC:Description", [this] { return rt::Value(line_.Description.clip()); });
+    r.bind("COSTTODATE", [this] { return rt::Value(figures_.ActualCostToDate.value()); });
+    r.bind("REMAININGBUDGET", [this] { return rt::Value(remaining_.value()); });
+    r.bind("PROJECTEDCOST", [this] { return rt::Value(figures_.ProjectedCost.value()); });
+    r.bind("JCC:OriginalBudget", [this] { return rt::Value(line_.OriginalBudget.value()); });
+    r.bind("JCC:CurrentBudget", [this] { return rt::Value(line_.CurrentBudget.value()); });
+    r.bind("OVERCURRENT", [this] { return rt::Value(overCurrent_.value()); });
+    r.bind("FRPT", [this] { return rt::Value(figures_.FieldReportPercent.value()); });
+    r.bind("CALCPERCENT", [this] { return rt::Value(figures_.CalcPercent.value()); });
+    r.bind("COSTPERCENT", [this] { return rt::Value(costPercent_.value()); });
+    r.bind("SUBCONTRACTOR", [this] { return rt::Value(subcontractor_); });
+    r.bind("JCC:ControlAccount", [this] { return rt::Value(line_.ControlAccount.clip()); });
+    r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
+    auto sums = [&r](const std::string& prefix, const Sums& s, const rt::Decimal* costBase) {
+      r.bind(prefix + "COSTTODATE", [&s] { return rt::Value(s.toDate.value()); });
+      r.bind(prefix + "REMAINING", [&s] { return rt::Value(s.remaining.value()); });
+      r.bind(prefix + "PROJECTED", [&s] { return rt::Value(s.projected.value()); });
+      r.bind(prefix + "ORIGINAL", [&s] { return rt::Value(s.original.value()); });
+      r.bind(prefix + "CURRENT", [&s] { return rt::Value(s.current.value()); });
+      r.bind(prefix + "OVER", [&s] { return rt::Value(s.over()); });
+      r.bind(prefix + "CALC", [&s] { return rt::Value(s.calc()); });
+      r.bind(prefix + "COSTPERCENT", [&s, costBase] { return rt::Value(percentOf(s.toDate.value(), *costBase)); });
+    };
+    sums("TOTAL", job_, &jobBase_);
+    sums("GROUP", series1_, &jobBase_);
+    sums("GROUP2", series2_, &jobBase_);
+    r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
+    r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
+    r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
+    // The group-code level prints under the names of its own band.
+    r.bind("CGCOSTTODATE", [this] { return rt::Value(group_.toDate.value()); });
+    r.bind("CGREMAINING", [this] { return rt::Value(group_.remaining.value()); });
+    r.bind("CGPROJECTED", [this] { return rt::Value(group_.projected.value()); });
+    r.bind("CGORIGINAL", [this] { return rt::Value(group_.original.value()); });
+    r.bind("CGCURRENT", [this] { return rt::Value(group_.current.value()); });
+    r.bind("CGOVER", [this] { return rt::Value(group_.over()); });
+    r.bind("CGCALC", [this] { return rt::Value(group_.calc()); });
+    r.bind("CGCOSTPERCENT", [this] { return rt::Value(percentOf(group_.toDate.value(), jobBase_)); });
+    sums("GRAND", grand_, &grandBase_);
+  }
+
+  void begin(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
+    if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), "To-Date*");
+    run.startExport("Cost vs Budget Job Cost Analysis",
+                    {"\t\t\tCosts\t\tBudgets\t\tPercent\t\t\t\t\tAccount",
+                     std::string("Cost Code\tDescription\tTo-Date") + (mark ? "*" : "") +
+                         "\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField Rpt\tCalc\tCost\tSubcontractor\tNumber"});
+    selection_ = std::make_unique<AnalysisSelection>(run.format());
+    grand_ = {};
+    grandBase_ = rt::Decimal();
+    jobsPrinted_ = 0;
+    db::OPEN(APVENDOR);
+    db::OPEN(SYSTEMS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+    db::CLOSE(SYSTEMS);
+  }
+
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice(); ++n) {
+      if (!selection_->nextJob()) {
+        finish(run);
+        return false;
+      }
+      printJob(run);
+      run.progress(selection_->linesSeen(), selection_->linesInAll());
+    }
+    return true;
+  }
+
+  ~CostVsBudget() override {
+    if (selection_) db::CLOSE(APVENDOR);
+  }
+
+ private:
+  void printJob(ReportRun& run) {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    ++jobsPrinted_;
+    jobIdString_ = "Job " + JCH.JobID.clip();
+    LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
+    if (f.ColorCoding) {
+      const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
+      for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"})
+        if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
+    }
+    run.bar("?JOBTITLE");
+    r.print("?JOBTITLE");
+    run.exportLine(JCH.JobID.clip() + "  " + JCH.JobName.clip());
+    job_ = {};
+    jobBase_ = selection_->jobTotalCostToDate().value();
+    grandBase_ = grandBase_ + jobBase_;
+    const bool detail = f.DetailSummary.clip() != "S";
+    const bool byGroup = f.PrintOrder.clip() == "G";
+    const bool level1 = SYS.SeriesHeaderLevel1.value() != rt::Decimal();
+    const bool level2 = SYS.SeriesHeaderLevel2.value() != rt::Decimal();
+    series1_ = series2_ = group_ = {};
+    std::string last1, last2, lastGroup;
+    bool flag1 = false, flag2 = false, firstLine = true;
+    for (const AcceptedLine& a : selection_->lines()) {
+      line_ = a.line;
+      figures_ = a.figures;
+      JCC = line_;
+      GetCostCodeSeries();
+      // Subtotals of the series and group the line leaves behind.
+      if (SubSeriesCode.clip() != last2 && !last2.empty() && flag2) {
+        if (level2) subtotal(run, "?GROUPTOTALS2", lastDescription2_ + " Subtotal:", series2_, detail);
+        flag2 = false;
+      }
+      if (SeriesCode.clip() != last1 && !last1.empty() && flag1) {
+        if (level1) subtotal(run, "?GROUPTOTALS", lastDescription1_ + " Subtotal:", series1_, detail);
+        flag1 = false;
+        series1_ = series2_ = {};
+      }
+      if (byGroup && !firstLine && rt::UPPER(line_.GroupCode.clip()) != rt::UPPER(lastGroup)) {
+        groupTotalString_ = "Group " + lastGroup + " Total:";
+        subtotal(run, "?GROUPCODETOTALS", groupTotalString_, group_, true);
+        group_ = {};
+      }
+      if (!flag2) series2_ = {};
+      lastGroup = line_.GroupCode.clip();
+      firstLine = false;
+      costPercent_ = percentOf(figures_.ActualCostToDate.value(), jobBase_);
+      remaining_ = line_.CurrentBudget.value() - figures_.ActualCostToDate.value();
+      overCurrent_ = percentOf(figures_.CurrentVariance.value(), line_.CurrentBudget.value());
+      subcontractor_.clear();
+      if (line_.CostType.clip() == "S" && line_.VendorNo != 0) {
+        db::CLEAR(APVENDOR);
+        APV.VendorID = line_.VendorNo;
+        db::GET(APVENDOR, APV_KEYVENDORID);
+        if (rt::ERRORCODE() == 0) subcontractor_ = rt::CLIP(rt::SUB(APV.VendorName.str(), 1, 30));
+      }
+      Sums s;
+      s.toDate = figures_.ActualCostToDate.value();
+      s.remaining = remaining_.value();
+      s.projected = figures_.ProjectedCost.value();
+      s.original = line_.OriginalBudget.value();
+      s.current = line_.CurrentBudget.value();
+      s.variance = figures_.CurrentVariance.value();
+      job_.add(s);
+      grand_.add(s);
+      series1_.add(s);
+      series2_.add(s);
+      group_.add(s);
+      flag1 = flag2 = true;
+      last1 = SeriesCode.clip();
+      last2 = SubSeriesCode.clip();
+      lastDescription1_ = SeriesDescription.clip();
+      lastDescription2_ = SubSeriesDescription.clip();
+      if (!detail) continue;
+      costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
+      run.bar("?COSTS");
+      r.print("?COSTS");
+      run.exportLine(rt::CLIP(costCodeDisplay_) + "\t" + line_.Description.clip() + "\t" +
+                     money(figures_.ActualCostToDate.value()) + "\t" + money(remaining_.value()) + "\t" +
+                     money(figures_.ProjectedCost.value()) + "\t" + money(line_.OriginalBudget.value()) + "\t" +
+                     money(line_.CurrentBudget.value()) + "\t" + pct(overCurrent_.value()) + "\t" +
+                     pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value()) + "\t" +
+                     pct(costPercent_.value()) + "\t" + subcontractor_ + "\t" + line_.ControlAccount.clip() + "\t");
+    }
+    if (flag2 && level2) subtotal(run, "?GROUPTOTALS2", lastDescription2_ + " Subtotal:", series2_, detail);
+    if (flag1 && level1) subtotal(run, "?GROUPTOTALS", lastDescription1_ + " Subtotal:", series1_, detail);
+    if (byGroup && !firstLine) {
+      groupTotalString_ = "Group " + lastGroup + " Total:";
+      subtotal(run, "?GROUPCODETOTALS", groupTotalString_, group_, true);
+      group_ = {};
+    }
+    run.bar("?JOBTOTALS");
+    r.print("?JOBTOTALS");
+    run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", job_, jobBase_));
+    run.exportLine("");
+    if (f.PaginateJobs == 1) r.print("?PAGEBREAK");
+  }
+
+  // A subtotal band: a rule before it and a space after it in detail mode.
+  void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool framed) {
+    report::Report& r = run.report();
+    if (framed) r.print("?GROUPLINE");
+    run.bar(band);
+    r.print(band);
+    run.exportLine(totalsLine(caption, s, jobBase_));
+    run.exportLine("");
+    if (framed) r.print("?SPACE");
+  }
+
+  static std::string totalsLine(const std::string& caption, const Sums& s, const rt::Decimal& base) {
+    return caption + "\t\t" + money(s.toDate.value()) + "\t" + money(s.remaining.value()) + "\t" +
+           money(s.projected.value()) + "\t" + money(s.original.value()) + "\t" + money(s.current.value()) + "\t" +
+           pct(s.over()) + "\t\t" + pct(s.calc()) + "\t" + pct(percentOf(s.toDate.value(), base)) + "\t";
+  }
+
+  void finish(ReportRun& run) {
+    report::Report& r = run.report();
+    // One job's report has its job totals; a report of several jobs (or
+    // of none) closes with the grand totals, measured against the printed
+    // jobs' own costs.
+    if (SingleJobFormat(run.format())) return;
+    if (run.format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print("?PAGEBREAK");
+    run.bar("?GRANDTOTALS");
+    r.print("?GRANDTOTALS");
+    run.exportLine(totalsLine("Grand Totals this Report:", grand_, grandBase_));
+    run.exportLine("");
+  }
+
+  std::unique_ptr<AnalysisSelection> selection_;
+  JCCOST_Record line_{};
+  LineFigures figures_;
+  std::string jobIdString_, costCodeDisplay_, subcontractor_;
+  Money remaining_;
+  Pct overCurrent_, costPercent_;
+  Sums job_, grand_, series1_, series2_, group_;
+  std::string lastDescription1_, lastDescription2_, groupTotalString_;
+  rt::Decimal jobBase_, grandBase_;
+  int jobsPrinted_ = 0;
+};
+
+}  // namespace
+
+ReportRunSettings AnalysisReportSettings(const char* procedure, const char* report, const char* progress) {
+  ReportRunSettings s;
+  s.procedureName = procedure;
+  s.resourceFile = "reports/analysis/tlyjcan";
+  s.reportLabel = report;
+  s.progressLabel = progress;
+  s.pdfRequest = &PdfRequested;
+  s.viewPdf = &ViewPdfWhenDone;
+  s.shadingBoxes = {"?HEADERSHADING", "?HEADERSHADING:2"};
+  s.countedRows = [] {
+    db::OPEN(JCCOST);
+    const std::int64_t n = db::RECORDS(JCCOST);
+    db::CLOSE(JCCOST);
+    return n;
+  };
+  return s;
+}
+
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTCOSTVSBUDGET() {
+  using namespace tlyjc;
+  analysis::CostVsBudget body;
+  ReportRun(analysis::AnalysisReportSettings("PrintCostvsBudget", "P64$REPORT", "P64$PROGRESSWINDOW"))
+      .execute(body);
+}

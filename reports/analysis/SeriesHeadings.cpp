@@ -1,0 +1,48 @@
+#include "reports/analysis/SeriesHeadings.h"
+
+#include "data/tables/JCCODE.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/File.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc {
+
+rt::FString<20> SeriesCode, SeriesDescription, SubSeriesCode, SubSeriesDescription, PriorSubSeriesCode;
+
+std::string SeriesHeadingCode(std::string_view costCode, int length, int level) {
+  const int keep = length - level + 1;
+  std::string code = rt::CLIP(costCode).substr(0, static_cast<std::size_t>(keep > 0 ? keep : 0)) + "000000000";
+  code = code.substr(0, 20);
+  if (length >= 1 && length <= 10) code = code.substr(0, static_cast<std::size_t>(length));
+  return code;
+}
+
+namespace {
+
+void heading(int level, rt::FString<20>& code, rt::FString<20>& description) {
+  const std::string c = SeriesHeadingCode(JCC.CostCode.str(), SYS.CostCodeLength, level);
+  code = c;
+  const JCCODE_Record kept = JCD;
+  db::OPEN(JCCODE);
+  db::CLEAR(JCCODE);
+  JCD.CostCode = rt::SUB(c, 1, 10);
+  db::GET(JCCODE, JCD_KEYCOSTCODE);
+  description = rt::ERRORCODE() == 0 ? rt::SUB(JCD.Description.clip(), 1, 20) : rt::CLIP(c) + " Series";
+  db::CLOSE(JCCODE);
+  JCD = kept;
+}
+
+}  // namespace
+
+void GetCostCodeSubSeries() {
+  heading(static_cast<int>(SYS.SeriesHeaderLevel2.value().toInt()), SubSeriesCode, SubSeriesDescription);
+}
+
+void GetCostCodeSeries() {
+  heading(static_cast<int>(SYS.SeriesHeaderLevel1.value().toInt()), SeriesCode, SeriesDescription);
+  GetCostCodeSubSeries();
+}
+
+}  // namespace tlyjc

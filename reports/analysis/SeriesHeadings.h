@@ -1,0 +1,22 @@
+#pragma once
+// Cost-code series: a heading code is the cost code with its trailing
+// positions replaced by zeros; two levels, set by the company.
+#include <string>
+
+#include "rt/FString.h"
+
+namespace tlyjc {
+
+extern rt::FString<20> SeriesCode, SeriesDescription, SubSeriesCode, SubSeriesDescription, PriorSubSeriesCode;
+
+// The heading code of `costCode` for a level set to `level` with cost codes
+// `length` long (a level above the length keeps nothing of the code).
+std::string SeriesHeadingCode(std::string_view costCode, int length, int level);
+
+// Both levels of the line in the JCCOST buffer, from the SYSTEMS buffer's
+// settings; descriptions from the cost-code dictionary, else the code and
+// " Series".
+void GetCostCodeSeries();
+void GetCostCodeSubSeries();
+
+}  // namespace tlyjc

@@ -1,0 +1,290 @@
+// Report type B end to end: the dispatcher starts it for a saved format,
+// it selects jobs and lines, calculates each line and prints lines, job and
+// grand totals; the export lines, the PDF and its first page as a picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "classlib/ReportExportSource.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "report/PdfTools.h"
+#include "report/PrintPreview.h"
+#include "report/ReportExport.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "support/Files.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTCOSTVSBUDGET();
+
+namespace {
+
+using namespace tlyjc;
+namespace fs = std::filesystem;
+
+std::vector<std::string> columns(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  std::string c;
+  while (std::getline(in, c, '\t')) out.push_back(c);
+  if (!line.empty() && line.back() == '\t') out.push_back("");
+  return out;
+}
+
+struct ClosingPreview : report::PreviewHost {
+  std::function<void(report::PreviewSession&)> act;
+  int runs = 0;
+  void run(report::PreviewSession& s) override {
+    ++runs;
+    if (act) act(s);
+    if (!s.finished()) s.close();
+  }
+};
+
+class CostVsBudgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<ClosingPreview>();
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    classlib::InstallReportExportSource();
+    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    USERID = "ADM";
+    PDFPATH = rt::pdfFolder();
+    COMPANYNAME = "Zentrova Builders";
+    GLO.PRINTPREVIEW = 1;
+    UNIVERSALREPORT = 0;
+    job("J1", "Harbor Tower", 1, 0);
+    job("J2", "Mill Street", 1, 0);
+    job("J3", "Closed Yard", 1, 1);
+    job("J4", "Idle Lot", 0, 0);
+    line("J1", "01-100", "L", 600, 1000, 1000);
+    line("J1", "02-200", "M", 250, 500, 400);
+    line("J1", "03-300", "S", 0, 2000, 2000, 7);
+    line("J2", "01-100", "L", 300, 300, 300);
+    line("J3", "01-100", "L", 100, 100, 100);
+    add(APVENDOR, [] {
+      APV.VendorID = 7;
+      APV.VendorName = "Bayside Concrete";
+    });
+    format_.LimitID = 5;
+    format_.Report = "Analysis Report";
+    format_.ReportTitle = "All open jobs";
+    format_.AnalysisType = "B";
+    format_.DetailSummary = "D";
+    format_.PrintOrder = "N";
+    format_.Orientation = "P";
+    format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = format_.TypeG = format_.TypeB = 1;
+  }
+  void TearDown() override {
+    db::Company::close();
+    report::installPreviewHost(previous_);
+    report::setExportDestinationChooser({});
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+  }
+
+  template <typename File, typename Fill>
+  void add(File& f, Fill fill) {
+    db::OPEN(f);
+    db::CLEAR(f);
+    fill();
+    db::ADD(f);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(f);
+  }
+  void job(const char* id, const char* name, int active, int closed) {
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.Active = static_cast<std::uint8_t>(active);
+      JCH.Closed = static_cast<std::uint8_t>(closed);
+    });
+  }
+  void line(const char* job, const char* code, const char* type, int cost, int original, int current,
+            std::uint32_t vendor = 0) {
+    add(JCCOST, [&] {
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.GroupCode = "";
+      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
+      JCC.EntryMask = std::string(code) + type;
+      JCC.Description = std::string("Line ") + code;
+      JCC.CostToDate = rt::Decimal(cost);
+      JCC.OriginalBudget = rt::Decimal(original);
+      JCC.CurrentBudget = rt::Decimal(current);
+      JCC.VendorNo = vendor;
+      JCC.ControlAccount = "5000";
+    });
+  }
+
+  // Saves the format, hands it over as the browse does and prints it.
+  void print(ui::Script script = {}) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL = format_;
+    db::ADD(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    JCL = format_;
+    REPORTFILTER = std::to_string(format_.LimitID);
+    FillJobListQueue(format_);
+    FillGroupQueue(format_.Groups.clip());
+    script.allow("P64$PROGRESSWINDOW");
+    ui::HeadlessDriver d(script);
+    JCANALYSISSERVER();
+    EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
+  }
+
+  std::vector<std::string> exported() {
+    std::vector<std::string> out;
+    std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
+    std::string l;
+    while (std::getline(in, l)) out.push_back(l);
+    return out;
+  }
+  const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
+    for (const auto& l : lines)
+      if (l.rfind(start, 0) == 0) return &l;
+    return nullptr;
+  }
+
+  tlytest::TempDir dir_;
+  std::shared_ptr<ClosingPreview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+  JCLIMITS_Record format_{};
+  std::vector<ui::LoggedMessage> messages_;
+};
+
+// Active jobs only; each line's share of its job's cost; job and grand
+// totals, the grand cost share measured against the printed jobs' costs.
+TEST_F(CostVsBudgetTest, LinesJobTotalsAndGrandTotalsExported) {
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  const auto lines = exported();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Zentrova Builders");
+  EXPECT_EQ(lines[1], "Cost vs Budget Job Cost Analysis");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "\t\t\tCosts\t\tBudgets\t\tPercent\t\t\t\t\tAccount");
+  EXPECT_EQ(lines[4], "Cost Code\tDescription\tTo-Date\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField "
+                      "Rpt\tCalc\tCost\tSubcontractor\tNumber");
+  EXPECT_EQ(lines[5], "J1  Harbor Tower");
+  struct Want {
+    const char* start;
+    const char* toDate;
+    const char* remaining;
+    const char* original;
+    const char* current;
+    const char* cost;
+    const char* subcontractor;
+  };
+  for (const Want w : {Want{"01-100 L\t", "600.00", "400.00", "1,000.00", "1,000.00", "71", ""},
+                       Want{"02-200 M\t", "250.00", "150.00", "500.00", "400.00", "29", ""},
+                       Want{"03-300 S\t", "0.00", "2,000.00", "2,000.00", "2,000.00", "0", "Bayside Concrete"},
+                       Want{"Harbor Tower Subtotal:", "850.00", "2,550.00", "3,500.00", "3,400.00", "100", ""},
+                       Want{"Mill Street Subtotal:", "300.00", "0.00", "300.00", "300.00", "100", ""},
+                       Want{"Grand Totals this Report:", "1,150.00", "2,550.00", "3,800.00", "3,700.00", "100", ""}}) {
+    const std::string* l = find(lines, w.start);
+    ASSERT_NE(l, nullptr) << w.start;
+    const auto c = columns(*l);
+    // A cost line has thirteen columns, a totals line eleven; both end with a tab.
+    ASSERT_EQ(c.size(), std::string(w.start).find('\t') != std::string::npos ? 14u : 12u) << *l;
+    EXPECT_EQ(c.back(), "");
+    EXPECT_EQ(c[2], w.toDate) << *l;
+    EXPECT_EQ(c[3], w.remaining) << *l;
+    EXPECT_EQ(c[5], w.original) << *l;
+    EXPECT_EQ(c[6], w.current) << *l;
+    EXPECT_EQ(c[10], w.cost) << *l;
+    if (c.size() == 14) EXPECT_EQ(c[11], w.subcontractor) << *l;
+  }
+  EXPECT_EQ(find(lines, "J3"), nullptr) << "closed jobs need the closed-jobs switch";
+  EXPECT_EQ(find(lines, "J4"), nullptr) << "inactive jobs need the inactive switch";
+  EXPECT_NE(find(lines, "Report Parameters:"), nullptr);
+  EXPECT_EQ(lines.back(), "Report Title: All open jobs");
+}
+
+// The grand totals follow only a report of several jobs: a one-job range or
+// a one-entry list ends with the job's totals; a list of two has both.
+TEST_F(CostVsBudgetTest, GrandTotalsOnlyForMoreThanOneJob) {
+  struct Case {
+    int selected;
+    std::vector<const char*> list;
+    const char* from;
+    const char* to;
+    bool grand;
+  };
+  std::uint32_t id = 5;
+  for (const Case& c : {Case{1, {}, "J1", "J1", false}, Case{1, {}, "J1", "J2", true},
+                        Case{2, {"J2"}, "", "", false}, Case{2, {"J1", "J2"}, "", "", true}}) {
+    format_.LimitID = ++id;
+    format_.SelectedJobs = static_cast<std::uint8_t>(c.selected);
+    format_.JobFrom = c.from;
+    format_.JobTo = c.to;
+    for (const char* j : c.list)
+      add(LIMLIST, [&] {
+        LL.LimitFile = "JCLimits";
+        LL.LimitID = id;
+        LL.LimitType = "JobID";
+        LL.StringValue = j;
+      });
+    fs::remove(dir_.file("export.txt"));
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    const auto lines = exported();
+    EXPECT_EQ(find(lines, "Grand Totals this Report:") != nullptr, c.grand) << c.selected << " " << c.from;
+  }
+}
+
+// Nothing selected: the counted message (five budget lines in the table).
+TEST_F(CostVsBudgetTest, NothingSelectedStillPrintsTheGrandTotals) {
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "K1";
+  format_.JobTo = "K9";
+  int pages = 0;
+  preview_->act = [&](report::PreviewSession& s) { pages = s.pageCount(); };
+  print();
+  EXPECT_EQ(pages, 1) << "a report of no job still closes with its grand totals";
+}
+
+// The first page as a picture and as text: columns in order, totals right.
+TEST_F(CostVsBudgetTest, FirstPageRendered) {
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = tlytest::pdfText(pdf);
+  const auto at = [&](const char* t) { return text.find(t); };
+  ASSERT_NE(at("Cost vs Budget Job Cost Analysis"), std::string::npos) << text;
+  ASSERT_NE(at("Harbor Tower"), std::string::npos);
+  EXPECT_LT(at("To-Date"), at("Remaining"));
+  EXPECT_LT(at("Remaining"), at("Projected"));
+  EXPECT_LT(at("Original"), at("Current"));
+  EXPECT_LT(at("Harbor Tower"), at("Mill Street"));
+  EXPECT_NE(at("Grand Totals this Report"), std::string::npos);
+  EXPECT_NE(at("1,150.00"), std::string::npos);
+  EXPECT_NE(at("Bayside Concrete"), std::string::npos);
+  EXPECT_NE(at("Report Title: All open jobs"), std::string::npos);
+  fs::create_directories(TLY_SHOT_DIR);
+  const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf + "' '" +
+                          std::string(TLY_SHOT_DIR) + "/cost_vs_budget'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+}  // namespace
