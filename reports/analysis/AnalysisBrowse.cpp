@@ -61,16 +61,7 @@ bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId) {
   db::GET(JCLIMITS, JCL_KEYLIMITID);
   bool ok = rt::ERRORCODE() == 0;
   if (ok) {
-    std::vector<LIMLIST_Record> rows;
-    db::CLEAR(LIMLIST);
-    LL.LimitFile = "JCLimits";
-    LL.LimitID = sourceId;
-    db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
-    for (;;) {
-      db::NEXT(LIMLIST);
-      if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != sourceId) break;
-      rows.push_back(LL);
-    }
+    const std::vector<LIMLIST_Record> rows = FormatListRows(sourceId);
     // The copy and its lists are one change: all of it or nothing.
     db::LOGOUT(5, JCLIMITS, LIMLIST);
     const bool inTransaction = rt::ERRORCODE() == 0;

@@ -54,30 +54,10 @@ void DefaultAnalysisFormat(JCLIMITS_Record& f) {
 
 namespace {
 
-struct ListRowCopy {
-  LIMLIST_Record row;
-};
-
-std::vector<LIMLIST_Record> listRowsOf(std::uint32_t id) {
-  std::vector<LIMLIST_Record> out;
-  db::OPEN(LIMLIST);
-  db::CLEAR(LIMLIST);
-  LL.LimitFile = "JCLimits";
-  LL.LimitID = id;
-  db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
-  for (;;) {
-    db::NEXT(LIMLIST);
-    if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != id) break;
-    out.push_back(LL);
-  }
-  db::CLOSE(LIMLIST);
-  return out;
-}
-
 // Puts the format's list rows back as they were.
 void restoreListRows(std::uint32_t id, const std::vector<LIMLIST_Record>& rows) {
   db::OPEN(LIMLIST);
-  for (const auto& r : listRowsOf(id)) {
+  for (const auto& r : FormatListRows(id)) {
     LL = r;
     db::GET(LIMLIST, LL_KEYRECORDID);
     if (rt::ERRORCODE() == 0) db::DELETE(LIMLIST);
@@ -145,7 +125,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       DefaultAnalysisFormat(JCL);
       JCL.UserID = USERID.clip();
     }
-    keptLists_ = listRowsOf(JCL.LimitID);
+    keptLists_ = FormatListRows(JCL.LimitID);
     listsKept_ = true;
     owner_ = Request == InsertRecord ? std::string() : FormatLockOwner(JCL);
     type_ = typeText(JCL.AnalysisType.clip());
@@ -286,7 +266,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       JCL.Report = kAnalysisReport;
       const int rv = Request == InsertRecord ? file_.insert() : file_.update();
       if (rv != classlib::Level::Benign) return;
-      keptLists_ = listRowsOf(JCL.LimitID);
+      keptLists_ = FormatListRows(JCL.LimitID);
       if (Request == InsertRecord) Request = ChangeRequest;
     }
     const JCLIMITS_Record f = JCL;

@@ -14,6 +14,7 @@
 #include "data/tables/USERDEF.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
+#include "reports/analysis/CustomFilter.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Errors.h"
@@ -96,30 +97,6 @@ std::string employeeName(std::uint32_t id) {
   return name;
 }
 
-struct ListRow {
-  std::string type, text;
-  std::uint32_t number;
-};
-
-// Every LIMLIST row of the format, in key order.
-std::vector<ListRow> listRows(std::uint32_t id) {
-  std::vector<ListRow> out;
-  const LIMLIST_Record kept = LL;
-  db::OPEN(LIMLIST);
-  db::CLEAR(LIMLIST);
-  LL.LimitFile = "JCLimits";
-  LL.LimitID = id;
-  db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
-  for (;;) {
-    db::NEXT(LIMLIST);
-    if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != id) break;
-    out.push_back({LL.LimitType.clip(), LL.StringValue.clip(), LL.NumericValue});
-  }
-  db::CLOSE(LIMLIST);
-  LL = kept;
-  return out;
-}
-
 std::string userDefinedLabel(const char* file, std::uint32_t n) {
   const USERDEF_Record kept = USD;
   db::OPEN(USERDEF);
@@ -136,6 +113,27 @@ std::string userDefinedLabel(const char* file, std::uint32_t n) {
 bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "ALL"; }
 
 }  // namespace
+
+std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view type) {
+  std::vector<LIMLIST_Record> out;
+  const LIMLIST_Record kept = LL;
+  db::OPEN(LIMLIST);
+  db::CLEAR(LIMLIST);
+  LL.LimitFile = "JCLimits";
+  LL.LimitID = id;
+  LL.LimitType = std::string(type);
+  db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
+  for (;;) {
+    db::NEXT(LIMLIST);
+    if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != id ||
+        (!type.empty() && rt::UPPER(LL.LimitType.clip()) != rt::UPPER(type)))
+      break;
+    out.push_back(LL);
+  }
+  db::CLOSE(LIMLIST);
+  LL = kept;
+  return out;
+}
 
 std::string AnalysisReportFor(std::string_view letter) {
   for (const Dispatch& d : kReports)
@@ -159,11 +157,11 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   }
   if (f.SelectedDates == 1) add("Dates: " + date(f.DateFrom) + " TO " + date(f.DateTo));
   if (f.SelectedDates == 2) add("Paid Dates: " + date(f.DateFrom) + " TO " + date(f.DateTo));
-  const std::vector<ListRow> list = listRows(f.LimitID);
+  const std::vector<LIMLIST_Record> list = FormatListRows(f.LimitID);
   auto listed = [&](const char* type) {
-    std::vector<const ListRow*> out;
-    for (const ListRow& r : list)
-      if (rt::UPPER(r.type) == rt::UPPER(type)) out.push_back(&r);
+    std::vector<const LIMLIST_Record*> out;
+    for (const LIMLIST_Record& r : list)
+      if (rt::UPPER(r.LimitType.clip()) == rt::UPPER(type)) out.push_back(&r);
     return out;
   };
   if (f.SelectedJobs == 1) add("Jobs: " + f.JobFrom.clip() + " TO " + f.JobTo.clip());
@@ -182,7 +180,7 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   if (f.SelectedCostCodes == 1) add("Cost Codes: " + f.CostCodeFrom.clip() + " TO " + f.CostCodeTo.clip());
   if (f.SelectedCostCodes == 2) {
     std::string s = "Cost Codes:";
-    for (const ListRow* r : listed("CostCode")) s = rt::CLIP(s) + " " + r->text;
+    for (const LIMLIST_Record* r : listed("CostCode")) s = rt::CLIP(s) + " " + r->StringValue.clip();
     add(s);
   }
   if (f.SelectedGroups.clip() == "1" && !f.Groups.clip().empty()) {
@@ -257,10 +255,10 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   if (f.SelectedCustomers == 2) {
     const auto customers = listed("CustomerID");
     if (customers.size() == 1) {
-      add("Customer: (" + std::to_string(customers[0]->number) + ") " + customerName(customers[0]->number));
+      add("Customer: (" + std::to_string(customers[0]->NumericValue) + ") " + customerName(customers[0]->NumericValue));
     } else {
       std::string s = "Customers:";
-      for (const ListRow* r : customers) s = rt::CLIP(s) + " " + std::to_string(r->number);
+      for (const LIMLIST_Record* r : customers) s = rt::CLIP(s) + " " + std::to_string(r->NumericValue);
       add(s);
     }
   }
@@ -274,13 +272,13 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
     add("Codes where Projected Overrun is at least " +
         rt::CLIP(rt::LEFT(rt::FORMAT(f.ProjectedOverrunPercent.value(), "@n4~%~"))) + " over budget");
   if (ctd != rt::Decimal()) add("Codes where the Cost to Date is at least " + money(ctd));
-  for (const ListRow& r : list) {
-    const std::string t = rt::UPPER(r.type);
+  for (const LIMLIST_Record& r : list) {
+    const std::string t = rt::UPPER(r.LimitType.clip());
     if (t != "JCHEADERUD" && t != "ARCUSTUD") continue;
     const bool job = t == "JCHEADERUD";
     std::string s = job ? "Job User Defined:" : "Customer User Defined:";
-    if (r.number >= 1 && r.number <= 15)
-      s += " " + userDefinedLabel(job ? "JCHeader" : "ARCust", r.number) + " = " + r.text;
+    if (r.NumericValue >= 1 && r.NumericValue <= 15)
+      s += " " + userDefinedLabel(job ? "JCHeader" : "ARCust", r.NumericValue) + " = " + r.StringValue.clip();
     add(s);
   }
   if (f.ColorCoding == 1) add("Open jobs in Black, Inactive jobs in Green, Closed jobs in Red");
@@ -296,8 +294,7 @@ void FillActivityCodeQueue(const JCLIMITS_Record& f) {
   db::OPEN(GLTRANS);
   std::vector<std::string> listed;
   if (f.SelectedJobs == 2)
-    for (const auto& r : listRows(f.LimitID))
-      if (rt::UPPER(r.type) == "JOBID") listed.push_back(rt::UPPER(r.text));
+    for (const auto& r : FormatListRows(f.LimitID, "JobID")) listed.push_back(rt::UPPER(r.StringValue.clip()));
   static const rt::QueueKey<ActivityCodeRow> key{rt::ascNoCase(&ActivityCodeRow::JobID),
                                                  rt::ascNoCase(&ActivityCodeRow::CodeKey)};
   db::CLEAR(JCHEADER);
@@ -347,11 +344,10 @@ void FillJobListQueue(const JCLIMITS_Record& f) {
   auto lock = JOBLISTQ.lock();
   JOBLISTQ.free();
   if (f.SelectedJobs != 2) return;
-  for (const auto& r : listRows(f.LimitID))
-    if (rt::UPPER(r.type) == "JOBID") {
-      JOBLISTQ.JobID = rt::SUB(r.text, 1, 10);
-      JOBLISTQ.add();
-    }
+  for (const auto& r : FormatListRows(f.LimitID, "JobID")) {
+    JOBLISTQ.JobID = rt::SUB(r.StringValue.clip(), 1, 10);
+    JOBLISTQ.add();
+  }
 }
 
 void FillGroupQueue(std::string_view groups) {
@@ -401,6 +397,10 @@ extern "C" void JCANALYSISSERVER() {
     LastJobDescription = "";
   }
   const std::string procedure = AnalysisReportFor(format.AnalysisType.clip());
+  if (format.AnalysisType.clip() == "P") {
+    JCL = format;
+    BuildCustomReportFilter();
+  }
   if (!procedure.empty()) CallProcedure(procedure);
   DECIMALVARIABLE = rt::Decimal();
 }

@@ -12,6 +12,8 @@
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/SeriesHeadings.h"
 #include "data/tables/SYSTEMS.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -67,6 +69,10 @@ class CostVsBudget : public ReportBody {
     r.bind("SUBCONTRACTOR", [this] { return rt::Value(subcontractor_); });
     r.bind("JCC:ControlAccount", [this] { return rt::Value(line_.ControlAccount.clip()); });
     r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
+    r.bind("JCCOD:ChangeOrderID", [this] { return rt::Value(changeOrder_.ChangeOrderID.clip()); });
+    r.bind("JCCOD:BudgetRevisionAmt", [this] { return rt::Value(changeOrder_.BudgetRevisionAmt.value()); });
+    r.bind("JCCOH:Description", [this] { return rt::Value(changeOrderHeader_.Description.clip()); });
+    r.bind("JCCOH:Status", [this] { return rt::Value(changeOrderHeader_.Status.clip()); });
     auto sums = [&r](const std::string& prefix, const Sums& s, const rt::Decimal* costBase) {
       r.bind(prefix + "COSTTODATE", [&s] { return rt::Value(s.toDate.value()); });
       r.bind(prefix + "REMAINING", [&s] { return rt::Value(s.remaining.value()); });
@@ -216,6 +222,7 @@ class CostVsBudget : public ReportBody {
                      money(line_.CurrentBudget.value()) + "\t" + pct(overCurrent_.value()) + "\t" +
                      pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value()) + "\t" +
                      pct(costPercent_.value()) + "\t" + subcontractor_ + "\t" + line_.ControlAccount.clip() + "\t");
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run);
     }
     if (flag2 && level2) subtotal(run, "?GROUPTOTALS2", lastDescription2_ + " Subtotal:", series2_, detail);
     if (flag1 && level1) subtotal(run, "?GROUPTOTALS", lastDescription1_ + " Subtotal:", series1_, detail);
@@ -229,6 +236,41 @@ class CostVsBudget : public ReportBody {
     run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", job_, jobBase_));
     run.exportLine("");
     if (f.PaginateJobs == 1) r.print("?PAGEBREAK");
+  }
+
+  // The line's change orders of every status, within the date window when
+  // the format has one.
+  void printChangeOrders(ReportRun& run) {
+    const JCLIMITS_Record& f = run.format();
+    db::OPEN(JCCOD);
+    db::OPEN(JCCOH);
+    std::vector<std::pair<JCCOD_Record, JCCOH_Record>> rows;
+    db::CLEAR(JCCOD);
+    JCCOD.JobID = line_.JobID;
+    JCCOD.CostCode = line_.EntryMask;
+    db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
+    for (;;) {
+      db::NEXT(JCCOD);
+      if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(line_.JobID.clip()) ||
+          rt::UPPER(JCCOD.CostCode.clip()) != rt::UPPER(line_.EntryMask.clip()))
+        break;
+      const JCCOD_Record detail = JCCOD;
+      db::CLEAR(JCCOH);
+      JCCOH.COID = detail.COID;
+      db::GET(JCCOH, JCCOH_KEYCOID);
+      if (rt::ERRORCODE()) db::CLEAR(JCCOH);
+      if (f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo)) continue;
+      rows.emplace_back(detail, JCCOH);
+    }
+    db::CLOSE(JCCOH);
+    db::CLOSE(JCCOD);
+    for (const auto& [detail, header] : rows) {
+      changeOrder_ = detail;
+      changeOrderHeader_ = header;
+      run.report().print("?CHANGEORDERS");
+      run.exportLine("\tC/O: " + detail.ChangeOrderID.clip() + " " + header.Description.clip() + "    " +
+                     header.Status.clip() + "\t\t\t\t" + money(detail.BudgetRevisionAmt.value()));
+    }
   }
 
   // A subtotal band: a rule before it and a space after it in detail mode.
@@ -262,6 +304,8 @@ class CostVsBudget : public ReportBody {
   }
 
   std::unique_ptr<AnalysisSelection> selection_;
+  JCCOD_Record changeOrder_{};
+  JCCOH_Record changeOrderHeader_{};
   JCCOST_Record line_{};
   LineFigures figures_;
   std::string jobIdString_, costCodeDisplay_, subcontractor_;
@@ -283,7 +327,6 @@ ReportRunSettings AnalysisReportSettings(const char* procedure, const char* repo
   s.progressLabel = progress;
   s.pdfRequest = &PdfRequested;
   s.viewPdf = &ViewPdfWhenDone;
-  s.shadingBoxes = {"?HEADERSHADING", "?HEADERSHADING:2"};
   s.countedRows = [] {
     db::OPEN(JCCOST);
     const std::int64_t n = db::RECORDS(JCCOST);

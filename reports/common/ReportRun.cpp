@@ -201,7 +201,7 @@ void ReportRun::setUpLayout() {
     }
     for (const auto& c : settings_.footerControls) colour(c, REPORTFOOTERCOLOR);
     if (settings_.footerLimitLines)
-      for (int i = 1; i <= 12; ++i) colour("?LIMIT" + std::to_string(i), REPORTFOOTERCOLOR);
+      for (int i = 1; i <= 12; ++i) colour("LIMIT" + std::to_string(i), REPORTFOOTERCOLOR);
   }
   auto landscape = [&] {
     if (settings_.applyLandscape && format_.Orientation == "L") r.makeLandscape(1.3333);

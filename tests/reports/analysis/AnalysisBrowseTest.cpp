@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Fixture.h"
+
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -14,6 +16,8 @@
 extern "C" void BROWSEJCANALYSISLIMITS();
 
 namespace {
+
+using analysistest::add;
 
 using namespace tlyjc;
 
@@ -40,15 +44,6 @@ class AnalysisBrowse : public ::testing::Test {
   }
   void TearDown() override { db::Company::close(); }
 
-  template <typename File, typename Fill>
-  void add(File& f, Fill fill) {
-    db::OPEN(f);
-    db::CLEAR(f);
-    fill();
-    db::ADD(f);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(f);
-  }
   void format(std::uint32_t id, const char* title, const char* owner, int locked, const char* type) {
     add(JCLIMITS, [&] {
       JCL.LimitID = id;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Fixture.h"
+
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -13,6 +15,8 @@
 #include "ui/HeadlessDriver.h"
 
 namespace {
+
+using analysistest::add;
 
 using namespace tlyjc;
 
@@ -37,15 +41,6 @@ class AnalysisServer : public ::testing::Test {
   }
   void TearDown() override { db::Company::close(); }
 
-  template <typename File, typename Fill>
-  void add(File& f, Fill fill) {
-    db::OPEN(f);
-    db::CLEAR(f);
-    fill();
-    db::ADD(f);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(f);
-  }
   void blank() {
     JCLIMITS_Meta().clear(&format_);
     format_.LimitID = 21;

@@ -3,6 +3,8 @@
 // grand totals; the export lines, the PDF and its first page as a picture.
 #include <gtest/gtest.h>
 
+#include "Fixture.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -17,8 +19,10 @@
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
+#include "calc/JobCostCalc.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/common/ReportRun.h"
+#include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
@@ -27,6 +31,8 @@
 extern "C" void PRINTCOSTVSBUDGET();
 
 namespace {
+
+using analysistest::add;
 
 using namespace tlyjc;
 namespace fs = std::filesystem;
@@ -62,6 +68,8 @@ class CostVsBudgetTest : public ::testing::Test {
     classlib::InstallReportExportSource();
     report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    // The calculation keeps what it read of the last company on this thread.
+    tlyjc::ResetThreadCalcSource();
     USERID = "ADM";
     PDFPATH = rt::pdfFolder();
     COMPANYNAME = "Zentrova Builders";
@@ -97,15 +105,6 @@ class CostVsBudgetTest : public ::testing::Test {
     rt::setFolder(rt::Folder::kPdf, "");
   }
 
-  template <typename File, typename Fill>
-  void add(File& f, Fill fill) {
-    db::OPEN(f);
-    db::CLEAR(f);
-    fill();
-    db::ADD(f);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-    db::CLOSE(f);
-  }
   void job(const char* id, const char* name, int active, int closed) {
     add(JCHEADER, [&] {
       JCH.JobID = id;
@@ -248,6 +247,67 @@ TEST_F(CostVsBudgetTest, GrandTotalsOnlyForMoreThanOneJob) {
     const auto lines = exported();
     EXPECT_EQ(find(lines, "Grand Totals this Report:") != nullptr, c.grand) << c.selected << " " << c.from;
   }
+}
+
+// A date window: the cost to date comes from the ledger rows in it, a job
+// without ledger rows in it is passed over, and a change order dated before
+// the window leaves the printed budgets (after the calculation); with change
+// order detail the line's change orders in the window follow it.
+TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersOutsideIt) {
+  const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
+  add(GLTRANS, [&] {
+    GLT.RecordID = 1;
+    GLT.SubsidiaryID = "J";
+    GLT.SubsidiaryCode = "J1        01-100    L   ";
+    GLT.JobID = "J1";
+    GLT.CodeTypeGroup = "01-100L";
+    GLT.CostCode = "01-100";
+    GLT.CostType = "L";
+    GLT.TransDate = from + 3;
+    GLT.Posted = 1;
+    GLT.CreditDebit = "D";
+    GLT.Amount = rt::Decimal(100);
+  });
+  struct Co {
+    std::int32_t id;
+    const char* number;
+    const char* description;
+    rt::Date date;
+    int amount;
+  };
+  for (const Co c : {Co{1, "CO-1", "Extra footing", from - 10, 200}, Co{2, "CO-2", "Wider doors", from + 5, 50}}) {
+    add(JCCOH, [&] {
+      JCCOH.COID = c.id;
+      JCCOH.JobID = "J1";
+      JCCOH.ChangeOrderID = c.number;
+      JCCOH.Description = c.description;
+      JCCOH.Status = "Approved";
+      JCCOH.OriginationDate = c.date;
+    });
+    add(JCCOD, [&] {
+      JCCOD.COID = c.id;
+      JCCOD.JobID = "J1";
+      JCCOD.CostCode = "01-100L";
+      JCCOD.ChangeOrderID = c.number;
+      JCCOD.BudgetRevisionAmt = rt::Decimal(c.amount);
+    });
+  }
+  format_.SelectedDates = 1;
+  format_.DateFrom = from;
+  format_.DateTo = to;
+  format_.ChangeOrderDetail = 1;
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  const auto lines = exported();
+  const std::string* l = find(lines, "01-100 L\t");
+  ASSERT_NE(l, nullptr);
+  const auto c = columns(*l);
+  EXPECT_EQ(c[2], "100.00") << *l;
+  EXPECT_EQ(c[6], "800.00") << "the change order dated before the window is backed out";
+  EXPECT_EQ(c[3], "700.00");
+  EXPECT_NE(find(lines, "\tC/O: CO-2 Wider doors    Approved\t\t\t\t50.00"), nullptr);
+  EXPECT_EQ(find(lines, "\tC/O: CO-1"), nullptr);
+  EXPECT_EQ(find(lines, "J2"), nullptr) << "J2 has no ledger row in the window";
 }
 
 // Nothing selected: the counted message (five budget lines in the table).

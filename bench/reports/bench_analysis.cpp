@@ -1,0 +1,164 @@
+// Report B (Cost vs Budget) over every job of a company with a transaction
+// date window, into page files, against plain SQL that reads the same jobs
+// and budget lines and sums each line's ledger rows in the window; and the
+// preview's first page against rendering one page file.
+//
+// TLY_BENCH_COMPANY names a company file (the large demo company, made with
+// `tallyra-demo --size large FILE`); without it a small demo company is made.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "db/File.h"
+#include "report/PageRenderer.h"
+#include "report/PrintPreview.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/common/ReportRun.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTCOSTVSBUDGET();
+
+namespace {
+
+struct Company {
+  std::string path;
+  std::uint32_t limit = 0;
+  rt::Date from = 0, to = 0;
+};
+
+// Closes every preview at once, keeping the first page's file name.
+struct ClosingPreview : report::PreviewHost {
+  int pages = 0;
+  void run(report::PreviewSession& s) override {
+    pages = s.pageCount();
+    s.close();
+  }
+};
+
+std::shared_ptr<ClosingPreview> preview() {
+  static std::shared_ptr<ClosingPreview> p = [] {
+    auto host = std::make_shared<ClosingPreview>();
+    report::installPreviewHost(host);
+    return host;
+  }();
+  return p;
+}
+
+Company& company() {
+  static Company c;
+  if (!c.path.empty()) return c;
+  if (const char* f = std::getenv("TLY_BENCH_COMPANY"); f && *f) {
+    c.path = f;
+  } else {
+    c.path = (std::filesystem::temp_directory_path() / ("tlyanal-bench-" + std::to_string(::getpid()) + ".tly")).string();
+    std::filesystem::remove(c.path);
+    std::string msg;
+    if (!data::generateDemoCompany(c.path, data::demoOptions(data::DemoSize::Small), &msg))
+      std::fprintf(stderr, "%s\n", msg.c_str());
+  }
+  if (!db::Company::open(c.path)) {
+    std::fprintf(stderr, "cannot open %s\n", c.path.c_str());
+    std::exit(1);
+  }
+  sqlite3_stmt* st = db::Connection::current()->prepare(
+      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
+    c.from = lo + (hi - lo) / 4;
+    c.to = hi - (hi - lo) / 4;
+  }
+  sqlite3_reset(st);
+  // A type B format over every job (active, inactive and closed) and line.
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.Report = "Analysis Report";
+  JCL.ReportTitle = "Benchmark: every job";
+  JCL.AnalysisType = "B";
+  JCL.DetailSummary = "D";
+  JCL.PrintOrder = "N";
+  JCL.Orientation = "P";
+  JCL.Skip = JCL.PrintAmounts = 1;
+  JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = JCL.TypeG = JCL.TypeB = 1;
+  JCL.SelectedDates = 1;
+  JCL.DateFrom = c.from;
+  JCL.DateTo = c.to;
+  db::ADD(JCLIMITS);
+  c.limit = JCL.LimitID;
+  db::CLOSE(JCLIMITS);
+  report::qt::installQtRenderers(false);
+  preview();
+  return c;
+}
+
+// Jobs, their lines, and each line's ledger cost in the window.
+std::int64_t plainSql(const Company& c) {
+  sqlite3_stmt* jobs = db::Connection::current()->prepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = db::Connection::current()->prepare(
+      "SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
+      "ORDER BY \"CostCode\", \"CostType\"");
+  sqlite3_stmt* ledger = db::Connection::current()->prepare(
+      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
+      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
+  std::int64_t total = 0, n = 0;
+  while (sqlite3_step(jobs) == SQLITE_ROW) {
+    sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(ledger, 2, c.from);
+      sqlite3_bind_int(ledger, 3, c.to);
+      if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0);
+      sqlite3_reset(ledger);
+      ++n;
+    }
+    sqlite3_reset(lines);
+  }
+  sqlite3_reset(jobs);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+void runReportB(const Company& c) {
+  GLO.PRINTPREVIEW = 1;
+  UNIVERSALREPORT = 0;
+  USERID = "ADM";
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = c.limit;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  REPORTFILTER = std::to_string(c.limit);
+  tlyjc::FillJobListQueue(JCL);
+  tlyjc::FillGroupQueue("");
+  ui::Script s;
+  s.allow("P64$PROGRESSWINDOW");
+  ui::HeadlessDriver d(s);
+  JCANALYSISSERVER();
+}
+
+void BM_SqlJobsLinesLedgerWindow(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = plainSql(c);
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlJobsLinesLedgerWindow)->Unit(benchmark::kMillisecond);
+
+void BM_CostVsBudgetAllJobsDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) runReportB(c);
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CostVsBudgetAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
