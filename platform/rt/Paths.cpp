@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -145,6 +146,31 @@ std::string iniFilePath(std::string_view name) {
   while (!n.empty() && n.back() == ' ') n.pop_back();
   if (n.find_first_of("/\\:") == std::string::npos) return under(folder(Folder::kWindows), n);
   return hostPath(n);
+}
+
+std::string userTempFolder() {
+  std::string dir = envOr("TLY_USER_TEMP_DIR");
+  if (dir.empty()) {
+    std::string cache = envOr("XDG_CACHE_HOME");
+    if (cache.empty() || cache[0] != '/') {
+      const std::string home = envOr("HOME");
+      if (home.empty()) return {};
+      cache = joinPath(home, ".cache");
+    }
+    dir = joinPath(joinPath(cache, "tallyra"), "temp");
+  }
+  dir = trimSlash(dir);
+  // Every missing level is made private; existing ones are left as they are.
+  for (std::size_t i = 1; i <= dir.size(); ++i) {
+    if (i == dir.size() || dir[i] == '/') {
+      const std::string part = dir.substr(0, i);
+      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    }
+  }
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};
+  if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
+  return dir;
 }
 
 std::string programFolder() {

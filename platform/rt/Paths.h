@@ -44,6 +44,12 @@ std::string iniFilePath(std::string_view name);
 // dir + "/" + name, without doubling the slash.
 std::string joinPath(std::string_view dir, std::string_view name);
 
+// A folder of this user's own for files that must outlive the run, such as a
+// workbook handed to another program: $TLY_USER_TEMP_DIR, else
+// $XDG_CACHE_HOME/tallyra/temp (~/.cache/tallyra/temp). Made with mode 0700;
+// empty when it cannot be made or is a link or another user's folder.
+std::string userTempFolder();
+
 // The folder of the running program's file; empty when it cannot be told.
 std::string programFolder();
 

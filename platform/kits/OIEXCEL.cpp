@@ -1,0 +1,604 @@
+#include "kits/OIEXCEL.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+
+#include "data/Globals.h"
+#include "rt/Paths.h"
+#include "rt/Strings.h"
+
+namespace kits {
+
+namespace {
+
+// What the spreadsheet's numeric codes become in the written workbook.
+// Number formats: (code, option) → format text; option -2 matches any.
+struct NumberFormatCode {
+  int code, option;
+  const char* text;
+};
+constexpr NumberFormatCode kNumberFormats[] = {
+    {10, -2, "@"},                            // text: values show exactly as written
+    {2, 2, "#,##0.00;[Red]-#,##0.00"},        // money, negatives red
+    {2, 3, "#,##0.00_);(#,##0.00)"},          // money, negatives in parentheses
+    {2, 4, "#,##0.00_);[Red](#,##0.00)"},     // money, negatives red in parentheses
+    {2, -2, "#,##0.00"},                      // money: two decimals and separators
+};
+// Background colour codes → RGB (-4142 and 0 clear the fill).
+struct ColourCode {
+  int code;
+  lxw_color_t rgb;
+};
+constexpr ColourCode kColours[] = {
+    {6, 0xD9D9D9},  // light grey
+};
+// Line styles → libxlsxwriter borders (-4142 clears the edge).
+struct LineCode {
+  int code;
+  std::uint8_t border;
+};
+constexpr LineCode kLines[] = {
+    {OIEXCEL::LineContinuous, LXW_BORDER_THIN}, {-4115, LXW_BORDER_DASHED}, {-4118, LXW_BORDER_DOTTED},
+    {-4119, LXW_BORDER_DOUBLE},                 {4, LXW_BORDER_DASH_DOT},   {5, LXW_BORDER_DASH_DOT_DOT},
+};
+// Alignment constants → libxlsxwriter (horizontal, vertical).
+struct AlignCode {
+  int code;
+  std::uint8_t horizontal, vertical;
+};
+constexpr AlignCode kAligns[] = {
+    {OIEXCEL::AlignGeneral, LXW_ALIGN_NONE, LXW_ALIGN_NONE},
+    {OIEXCEL::AlignCenter, LXW_ALIGN_CENTER, LXW_ALIGN_VERTICAL_CENTER},
+    {OIEXCEL::AlignRight, LXW_ALIGN_RIGHT, 0},
+    {OIEXCEL::AlignLeft, LXW_ALIGN_LEFT, 0},
+    {OIEXCEL::AlignTop, 0, LXW_ALIGN_VERTICAL_TOP},
+    {OIEXCEL::AlignBottom, 0, LXW_ALIGN_VERTICAL_BOTTOM},
+    {OIEXCEL::AlignJustify, LXW_ALIGN_JUSTIFY, LXW_ALIGN_VERTICAL_JUSTIFY},
+};
+
+const AlignCode* alignOf(int code) {
+  for (const auto& a : kAligns)
+    if (a.code == code) return &a;
+  return nullptr;
+}
+const LineCode* lineOf(int code) {
+  for (const auto& l : kLines)
+    if (l.code == code) return &l;
+  return nullptr;
+}
+const ColourCode* colourOf(int code) {
+  for (const auto& c : kColours)
+    if (c.code == code) return &c;
+  return nullptr;
+}
+
+constexpr int kMaxRows = 1048576, kMaxCols = 16384;
+constexpr long long kMaxCellsPerCall = 1 << 20;
+constexpr std::size_t kMaxCellText = 32767;
+
+// Column letters ("A".."XFD") at the front of s; -1 when none or too far.
+int parseColumn(std::string_view& s) {
+  int col = 0, n = 0;
+  while (!s.empty() && std::isalpha(static_cast<unsigned char>(s.front()))) {
+    col = col * 26 + (std::toupper(static_cast<unsigned char>(s.front())) - 'A' + 1);
+    s.remove_prefix(1);
+    if (++n > 3) return -1;
+  }
+  return n == 0 || col > kMaxCols ? -1 : col - 1;
+}
+int parseRow(std::string_view& s) {
+  long row = 0;
+  int n = 0;
+  while (!s.empty() && std::isdigit(static_cast<unsigned char>(s.front()))) {
+    row = row * 10 + (s.front() - '0');
+    s.remove_prefix(1);
+    if (++n > 7) return -1;
+  }
+  return n == 0 || row < 1 || row > kMaxRows ? -1 : static_cast<int>(row - 1);
+}
+void skipDollar(std::string_view& s) {
+  if (!s.empty() && s.front() == '$') s.remove_prefix(1);
+}
+bool parseCell(std::string_view s, int& row, int& col) {
+  skipDollar(s);
+  col = parseColumn(s);
+  skipDollar(s);
+  row = parseRow(s);
+  return col >= 0 && row >= 0 && s.empty();
+}
+
+// Rows "7", "22:24" or columns "E", "E:F" (whole lines), or a cell range.
+enum class Axis { Rows, Columns };
+bool parseLines(std::string_view text, Axis axis, int& from, int& to) {
+  text = rt::trimView(text);
+  const std::size_t colon = text.find(':');
+  const std::string_view a = text.substr(0, colon);
+  const std::string_view b = colon == std::string_view::npos ? a : text.substr(colon + 1);
+  auto one = [&](std::string_view s, int& out) {
+    skipDollar(s);
+    std::string_view t = s;
+    out = axis == Axis::Rows ? parseRow(t) : parseColumn(t);
+    if (out >= 0 && t.empty()) return true;
+    int r, c;
+    if (!parseCell(s, r, c)) return false;
+    out = axis == Axis::Rows ? r : c;
+    return true;
+  };
+  if (!one(a, from) || !one(b, to)) return false;
+  if (from > to) std::swap(from, to);
+  return true;
+}
+
+// Texts go into the workbook as UTF-8: a byte that is not part of a UTF-8
+// sequence is taken as Latin-1, and control characters XML cannot hold go.
+std::string cellText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    const int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    bool ok = len > 0 && c >= 0xC2 && i + len <= s.size();
+    for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok) {
+      out.append(s.substr(i, len));
+      i += len;
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+      ++i;
+    }
+  }
+  if (out.size() > kMaxCellText) {
+    std::size_t cut = kMaxCellText;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
+  return out;
+}
+
+bool overlaps(const OIEXCEL::Range& a, const OIEXCEL::Range& b) {
+  return a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2;
+}
+
+}  // namespace
+
+struct OIEXCEL::Sheet {
+  // Cells by row, then column: a sheet is laid out densely from A1.
+  struct Slot {
+    bool used = false;
+    Cell cell;
+  };
+  std::vector<std::vector<Slot>> rows;
+  std::map<int, double> widths, heights;
+  std::vector<Range> merges;
+  Range selection;
+  int active = 1;
+  Cell& at(int r, int c) {
+    if (static_cast<std::size_t>(r) >= rows.size()) rows.resize(static_cast<std::size_t>(r) + 1);
+    auto& row = rows[static_cast<std::size_t>(r)];
+    if (static_cast<std::size_t>(c) >= row.size()) row.resize(static_cast<std::size_t>(c) + 1);
+    Slot& slot = row[static_cast<std::size_t>(c)];
+    slot.used = true;
+    return slot.cell;
+  }
+  const Cell* find(int r, int c) const {
+    if (static_cast<std::size_t>(r) >= rows.size()) return nullptr;
+    const auto& row = rows[static_cast<std::size_t>(r)];
+    if (static_cast<std::size_t>(c) >= row.size() || !row[static_cast<std::size_t>(c)].used) return nullptr;
+    return &row[static_cast<std::size_t>(c)].cell;
+  }
+};
+
+OIEXCEL::OIEXCEL() = default;
+OIEXCEL::~OIEXCEL() = default;
+
+bool OIEXCEL::INIT() {
+  if (rt::trimView(GLO.TEMPPATH.view()).empty()) {
+    const std::string dir = rt::userTempFolder();
+    if (!dir.empty()) GLO.TEMPPATH = dir;
+  }
+  ready_ = true;
+  error_.clear();
+  return true;
+}
+
+void OIEXCEL::KILL() {
+  sheet_.reset();
+  ready_ = false;
+}
+
+bool OIEXCEL::fail(std::string text) {
+  error_ = std::move(text);
+  return false;
+}
+
+bool OIEXCEL::requireBook() {
+  if (!sheet_) return fail("No workbook is open.");
+  error_.clear();
+  return true;
+}
+
+bool OIEXCEL::ParseRange(std::string_view text, Range& out) {
+  text = rt::trimView(text);
+  const std::size_t colon = text.find(':');
+  Range r;
+  if (!parseCell(text.substr(0, colon), r.row1, r.col1)) return false;
+  if (colon == std::string_view::npos) {
+    r.row2 = r.row1;
+    r.col2 = r.col1;
+  } else if (!parseCell(text.substr(colon + 1), r.row2, r.col2)) {
+    return false;
+  }
+  if (r.row1 > r.row2) std::swap(r.row1, r.row2);
+  if (r.col1 > r.col2) std::swap(r.col1, r.col2);
+  out = r;
+  return true;
+}
+
+bool OIEXCEL::rangeOf(std::string_view text, Range& r) {
+  if (!requireBook()) return false;
+  if (!ParseRange(text, r)) return fail("\"" + std::string(text) + "\" is not a cell or range.");
+  const long long n = static_cast<long long>(r.row2 - r.row1 + 1) * (r.col2 - r.col1 + 1);
+  if (n > kMaxCellsPerCall) return fail("The range \"" + std::string(text) + "\" is too large.");
+  return true;
+}
+
+template <class F>
+bool OIEXCEL::forEach(std::string_view range, F&& f) {
+  Range r;
+  if (!rangeOf(range, r)) return false;
+  for (int row = r.row1; row <= r.row2; ++row)
+    for (int col = r.col1; col <= r.col2; ++col) f(sheet_->at(row, col).style, row, col, r);
+  return true;
+}
+
+std::string OIEXCEL::NumberFormatText(int code, int option) {
+  for (const auto& f : kNumberFormats)
+    if (f.code == code && (f.option == option || f.option == -2)) return f.text;
+  return {};
+}
+
+bool OIEXCEL::NEWWORKBOOK() {
+  if (!ready_) return fail("The office kit is not initialised.");
+  sheet_ = std::make_unique<Sheet>();
+  fileName_.clear();
+  error_.clear();
+  return true;
+}
+
+bool OIEXCEL::SETCOLUMNWIDTH(std::string_view columns, double width) {
+  int from, to;
+  if (!requireBook()) return false;
+  if (!parseLines(columns, Axis::Columns, from, to)) return fail("\"" + std::string(columns) + "\" names no columns.");
+  if (!(width >= 0 && width <= 255)) return fail("A column width must be between 0 and 255.");
+  for (int c = from; c <= to; ++c) sheet_->widths[c] = width;
+  return true;
+}
+
+bool OIEXCEL::SETROWHEIGHT(std::string_view rows, double height) {
+  int from, to;
+  if (!requireBook()) return false;
+  if (!parseLines(rows, Axis::Rows, from, to)) return fail("\"" + std::string(rows) + "\" names no rows.");
+  if (!(height >= 0 && height <= 409)) return fail("A row height must be between 0 and 409 points.");
+  if (static_cast<long long>(to) - from >= kMaxCellsPerCall) return fail("Too many rows at once.");
+  for (int r = from; r <= to; ++r) sheet_->heights[r] = height;
+  return true;
+}
+
+bool OIEXCEL::SETCELLNUMBERFORMAT(std::string_view range, int code, int option, int, int, int, int) {
+  if (NumberFormatText(code, option).empty()) {
+    if (!requireBook()) return false;
+    return fail("Number format code " + std::to_string(code) + " is not known.");
+  }
+  return forEach(range, [&](CellStyle& s, int, int, const Range&) {
+    s.numberFormat = code;
+    s.numberOption = option;
+  });
+}
+
+bool OIEXCEL::MERGECELLS(std::string_view range) {
+  Range r;
+  if (!rangeOf(range, r)) return false;
+  if (r.row1 == r.row2 && r.col1 == r.col2) return true;  // one cell: nothing to merge
+  for (const Range& m : sheet_->merges) {
+    if (m.row1 == r.row1 && m.col1 == r.col1 && m.row2 == r.row2 && m.col2 == r.col2) return true;
+    if (overlaps(m, r)) return fail("\"" + std::string(range) + "\" overlaps cells already merged.");
+  }
+  sheet_->merges.push_back(r);
+  return true;
+}
+
+bool OIEXCEL::SETCELLFONTSIZE(std::string_view range, double points) {
+  if (!(points >= 1 && points <= 409)) {
+    if (!requireBook()) return false;
+    return fail("A font size must be between 1 and 409 points.");
+  }
+  return forEach(range, [&](CellStyle& s, int, int, const Range&) { s.fontSize = points; });
+}
+
+bool OIEXCEL::SETCELLFONTSTYLE(std::string_view range, std::string_view style) {
+  const std::string u = rt::UPPER(std::string(rt::trimView(style)));
+  const bool regular = u.empty() || u == "REGULAR" || u == "NORMAL";
+  const bool bold = u.find("BOLD") != std::string::npos;
+  const bool italic = u.find("ITALIC") != std::string::npos || u.find("OBLIQUE") != std::string::npos;
+  const bool underline = u.find("UNDERLINE") != std::string::npos;
+  if (!regular && !bold && !italic && !underline) {
+    if (!requireBook()) return false;
+    return fail("Font style \"" + std::string(style) + "\" is not known.");
+  }
+  return forEach(range, [&](CellStyle& s, int, int, const Range&) {
+    s.bold = bold;
+    s.italic = italic;
+    s.underline = underline;
+  });
+}
+
+bool OIEXCEL::SETCELLALIGNMENT(std::string_view range, int horizontal, int vertical, std::string_view wrap) {
+  const AlignCode* h = horizontal ? alignOf(horizontal) : nullptr;
+  const AlignCode* v = vertical ? alignOf(vertical) : nullptr;
+  const std::string_view w = rt::trimView(wrap);
+  if ((horizontal && (!h || (!h->horizontal && horizontal != AlignGeneral))) ||
+      (vertical && (!v || (!v->vertical && vertical != AlignGeneral))) || (!w.empty() && w != "0" && w != "1")) {
+    if (!requireBook()) return false;
+    return fail("Alignment " + std::to_string(horizontal) + ", " + std::to_string(vertical) + ", \"" +
+                std::string(wrap) + "\" is not known.");
+  }
+  return forEach(range, [&](CellStyle& s, int, int, const Range&) {
+    if (horizontal) s.horizontal = horizontal == AlignGeneral ? 0 : horizontal;
+    if (vertical) s.vertical = vertical == AlignGeneral ? 0 : vertical;
+    if (!w.empty()) s.wrap = w == "1";
+  });
+}
+
+bool OIEXCEL::SETCELLBORDERS(std::string_view range, int edge, int lineStyle) {
+  if ((lineStyle != LineNone && !lineOf(lineStyle)) || edge < EdgeLeft || edge > InsideHorizontal) {
+    if (!requireBook()) return false;
+    return fail("Border " + std::to_string(edge) + " with line style " + std::to_string(lineStyle) +
+                " is not known.");
+  }
+  const int line = lineStyle == LineNone ? 0 : lineStyle;
+  return forEach(range, [&](CellStyle& s, int row, int col, const Range& r) {
+    switch (edge) {
+      case EdgeLeft:
+        if (col == r.col1) s.left = line;
+        break;
+      case EdgeTop:
+        if (row == r.row1) s.top = line;
+        break;
+      case EdgeBottom:
+        if (row == r.row2) s.bottom = line;
+        break;
+      case EdgeRight:
+        if (col == r.col2) s.right = line;
+        break;
+      case InsideVertical:
+        if (col < r.col2) s.right = line;
+        if (col > r.col1) s.left = line;
+        break;
+      case InsideHorizontal:
+        if (row < r.row2) s.bottom = line;
+        if (row > r.row1) s.top = line;
+        break;
+    }
+  });
+}
+
+bool OIEXCEL::SETCELLBACKGROUNDCOLOR(std::string_view range, int colourCode) {
+  const bool clear = colourCode == 0 || colourCode == LineNone;
+  if (!clear && !colourOf(colourCode)) {
+    if (!requireBook()) return false;
+    return fail("Colour code " + std::to_string(colourCode) + " is not known.");
+  }
+  return forEach(range, [&](CellStyle& s, int, int, const Range&) { s.fill = clear ? 0 : colourCode; });
+}
+
+bool OIEXCEL::WRITETOCELL(std::string_view cell, const rt::Value& value) {
+  Range r;
+  if (!rangeOf(cell, r)) return false;
+  if (r.row1 != r.row2 || r.col1 != r.col2) return fail("\"" + std::string(cell) + "\" is not one cell.");
+  Cell& c = sheet_->at(r.row1, r.col1);
+  const bool numeric = c.style.numberFormat != 0 && c.style.numberFormat != 10;
+  if (value.isText()) {
+    const std::string& t = std::get<std::string>(value.raw());
+    if (numeric && rt::isNumericText(t)) {
+      c.kind = Cell::Kind::Number;
+      c.number = value.toReal();
+      c.text.clear();
+    } else {
+      c.kind = t.empty() ? Cell::Kind::None : Cell::Kind::Text;
+      c.text = cellText(t);
+    }
+  } else {
+    const double d = value.toReal();
+    if (!std::isfinite(d)) return fail("A cell cannot hold an infinite number.");
+    c.kind = Cell::Kind::Number;
+    c.number = d;
+    c.text.clear();
+  }
+  return true;
+}
+
+bool OIEXCEL::SELECTCELLS(std::string_view range) {
+  Range r;
+  if (!rangeOf(range, r)) return false;
+  sheet_->selection = r;
+  return true;
+}
+
+bool OIEXCEL::SELECTWORKSHEET(int sheet) {
+  if (!requireBook()) return false;
+  if (sheet != 1) return fail("The workbook has no sheet " + std::to_string(sheet) + ".");
+  sheet_->active = sheet;
+  return true;
+}
+
+const OIEXCEL::Cell* OIEXCEL::CellAt(std::string_view cell) const {
+  Range r;
+  if (!sheet_ || !ParseRange(cell, r)) return nullptr;
+  return sheet_->find(r.row1, r.col1);
+}
+
+namespace {
+
+// Builds the libxlsxwriter format of a style once per workbook.
+class FormatCache {
+ public:
+  explicit FormatCache(lxw_workbook* wb) : wb_(wb) {}
+  lxw_format* get(const OIEXCEL::CellStyle& s) {
+    if (s == OIEXCEL::CellStyle{}) return nullptr;
+    if (last_ && s == last_->first) return last_->second;  // neighbours mostly share a style
+    auto [it, added] = cache_.try_emplace(s, nullptr);
+    last_ = &*it;
+    if (!added) return it->second;
+    lxw_format* f = workbook_add_format(wb_);
+    if (s.fontSize > 0) format_set_font_size(f, s.fontSize);
+    if (s.bold) format_set_bold(f);
+    if (s.italic) format_set_italic(f);
+    if (s.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (const AlignCode* a = s.horizontal ? alignOf(s.horizontal) : nullptr; a && a->horizontal)
+      format_set_align(f, a->horizontal);
+    if (const AlignCode* a = s.vertical ? alignOf(s.vertical) : nullptr; a && a->vertical)
+      format_set_align(f, a->vertical);
+    if (s.wrap) format_set_text_wrap(f);
+    if (const LineCode* l = lineOf(s.left)) format_set_left(f, l->border);
+    if (const LineCode* l = lineOf(s.top)) format_set_top(f, l->border);
+    if (const LineCode* l = lineOf(s.bottom)) format_set_bottom(f, l->border);
+    if (const LineCode* l = lineOf(s.right)) format_set_right(f, l->border);
+    if (const ColourCode* c = colourOf(s.fill)) {
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_bg_color(f, c->rgb);
+    }
+    if (s.numberFormat) {
+      const std::string text = OIEXCEL::NumberFormatText(s.numberFormat, s.numberOption);
+      format_set_num_format(f, text.c_str());
+    }
+    it->second = f;
+    return f;
+  }
+
+ private:
+  lxw_workbook* wb_;
+  std::map<OIEXCEL::CellStyle, lxw_format*> cache_;
+  std::pair<const OIEXCEL::CellStyle, lxw_format*>* last_ = nullptr;
+};
+
+std::string lastComponent(const std::string& p) {
+  const std::size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+}  // namespace
+
+bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
+  if (!requireBook()) return false;
+  if (fileFormat != FormatWorkbook)
+    return fail("File format " + std::to_string(fileFormat) + " is not written; only 51 (.xlsx) is.");
+  std::string target = rt::hostPath(fileName);
+  if (rt::trimView(fileName).empty() || target.empty() || target.back() == '/')
+    return fail("The workbook needs a file name.");
+  if (lastComponent(target).find('.') == std::string::npos) target += ".xlsx";
+  std::error_code ec;
+  target = std::filesystem::absolute(target, ec).lexically_normal().string();
+  const std::string dir = std::filesystem::path(target).parent_path().string();
+
+  // The workbook is written inside a private folder of the target's folder,
+  // so nobody can swap the side file for a link, and renamed over the target
+  // only when it is whole.
+  std::string side = dir + "/.tlyxlsx-XXXXXX";
+  if (!::mkdtemp(side.data())) return fail("The workbook cannot be written in " + dir + ": " + std::strerror(errno));
+  const std::string sideDir = side;
+  side += "/book.xlsx";
+  auto cleanup = [&] {
+    std::error_code e;
+    std::filesystem::remove_all(sideDir, e);
+  };
+
+  lxw_workbook_options opts{};
+  opts.tmpdir = const_cast<char*>(sideDir.c_str());
+  lxw_workbook* wb = workbook_new_opt(side.c_str(), &opts);
+  if (!wb) {
+    cleanup();
+    return fail("The workbook " + target + " cannot be made.");
+  }
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
+  FormatCache formats(wb);
+  lxw_format* plain = workbook_add_format(wb);
+  for (const auto& [c, w] : sheet_->widths) worksheet_set_column(ws, c, c, w, nullptr);
+  for (const auto& [r, h] : sheet_->heights) worksheet_set_row(ws, r, h, nullptr);
+  for (const Range& m : sheet_->merges) {
+    // Every cell of a merge keeps its own style (its borders show); the merge
+    // itself writes blanks that the cells below replace.
+    worksheet_merge_range(ws, m.row1, m.col1, m.row2, m.col2, "", plain);
+    for (int r = m.row1; r <= m.row2; ++r)
+      for (int c = m.col1; c <= m.col2; ++c)
+        if (!sheet_->find(r, c)) worksheet_write_blank(ws, r, c, plain);
+  }
+  for (std::size_t r = 0; r < sheet_->rows.size(); ++r) {
+    const auto& row = sheet_->rows[r];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!row[c].used) continue;
+      const Cell& cell = row[c].cell;
+      const auto rr = static_cast<lxw_row_t>(r);
+      const auto cc = static_cast<lxw_col_t>(c);
+      lxw_format* f = formats.get(cell.style);
+      switch (cell.kind) {
+        case Cell::Kind::Text:
+          worksheet_write_string(ws, rr, cc, cell.text.c_str(), f);
+          break;
+        case Cell::Kind::Number:
+          worksheet_write_number(ws, rr, cc, cell.number, f);
+          break;
+        case Cell::Kind::None:
+          worksheet_write_blank(ws, rr, cc, f ? f : plain);
+          break;
+      }
+    }
+  }
+  const Range& s = sheet_->selection;
+  worksheet_set_selection(ws, s.row1, s.col1, s.row2, s.col2);
+  worksheet_activate(ws);
+  const lxw_error err = workbook_close(wb);
+  if (err != LXW_NO_ERROR) {
+    const int e = errno;
+    cleanup();
+    return fail("The workbook " + target + " could not be written: " + lxw_strerror(err) +
+                (e ? std::string(" (") + std::strerror(e) + ")" : std::string()));
+  }
+  // The bytes reach the disk before the name does.
+  const int fd = ::open(side.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!synced || ::rename(side.c_str(), target.c_str()) != 0) {
+    const int e = errno;
+    cleanup();
+    return fail("The workbook " + target + " could not be written: " + std::strerror(e));
+  }
+  cleanup();
+  fileName_ = target;
+  return true;
+}
+
+std::string OIEXCEL::GETFILENAME() const { return fileName_; }
+
+bool OIEXCEL::CLOSEWORKBOOK() {
+  if (!requireBook()) return false;
+  sheet_.reset();
+  return true;
+}
+
+int OIEXCEL::TAKEEVENT(std::string_view, std::string_view, std::string_view) { return 0; }
+
+}  // namespace kits

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "data/Globals.h"
+#include "frame/TempDir.h"
+#include "kits/OIEXCEL.h"
+#include "rt/Value.h"
+#include "rt/Paths.h"
+
+namespace fs = std::filesystem;
+using kits::OIEXCEL;
+
+namespace {
+
+// What a spreadsheet program reads from the workbook: "C10.value" → "'text'".
+std::map<std::string, std::string> readBack(const std::string& file) {
+  const std::string py = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  const std::string cmd =
+      py + " '" TLY_SOURCE_DIR "/tests/platform/kits/xlsx_dump.py' '" + file + "' 2>&1";
+  std::map<std::string, std::string> out;
+  std::string all;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) all.append(buf, n);
+    ::pclose(p);
+  }
+  std::size_t at = 0;
+  while (at < all.size()) {
+    std::size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    const std::string line = all.substr(at, end - at);
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+    at = end + 1;
+  }
+  if (!out.count("sheets")) ADD_FAILURE() << "the workbook could not be read back:\n" << all;
+  return out;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The contract form's layout and values as the contract spreadsheet lays it
+// out: every operation and code it uses, layout before values.
+void layOutContract(OIEXCEL& xl) {
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  EXPECT_TRUE(xl.SETCOLUMNWIDTH("A", 2));
+  EXPECT_TRUE(xl.SETCOLUMNWIDTH("B", 5.86));
+  EXPECT_TRUE(xl.SETCOLUMNWIDTH("C", 43));
+  EXPECT_TRUE(xl.SETCOLUMNWIDTH("D", 5.43));
+  EXPECT_TRUE(xl.SETCOLUMNWIDTH("E:F", 20));
+  EXPECT_TRUE(xl.SETCELLNUMBERFORMAT("A1:F27", 10, -1, -1, 0, 0, -1));
+  EXPECT_TRUE(xl.MERGECELLS("E1:F1"));
+  EXPECT_TRUE(xl.SETCELLFONTSIZE("E1:F1", 28));
+  EXPECT_TRUE(xl.SETCELLFONTSTYLE("E1:F1", "Bold"));
+  EXPECT_TRUE(xl.SETCELLALIGNMENT("E1:F1", OIEXCEL::AlignCenter));
+  for (const char* row : {"7", "9", "15", "25"}) EXPECT_TRUE(xl.SETROWHEIGHT(row, 11.25));
+  EXPECT_TRUE(xl.SETCELLFONTSIZE("A7:F7", 8));
+  for (int edge : {OIEXCEL::EdgeLeft, OIEXCEL::EdgeTop, OIEXCEL::EdgeBottom, OIEXCEL::EdgeRight,
+                   OIEXCEL::InsideVertical})
+    EXPECT_TRUE(xl.SETCELLBORDERS("E7:F8", edge, 1));
+  EXPECT_TRUE(xl.SETCELLALIGNMENT("E8:F8", OIEXCEL::AlignCenter));
+  EXPECT_TRUE(xl.MERGECELLS("B18:F18"));
+  EXPECT_TRUE(xl.SETCELLALIGNMENT("B18:F18", OIEXCEL::AlignCenter));
+  EXPECT_TRUE(xl.SETCELLBACKGROUNDCOLOR("B18:F18", 6));
+  for (int edge : {OIEXCEL::EdgeLeft, OIEXCEL::EdgeTop, OIEXCEL::EdgeBottom, OIEXCEL::EdgeRight})
+    EXPECT_TRUE(xl.SETCELLBORDERS("B18:F18", edge, 1));
+  EXPECT_TRUE(xl.MERGECELLS("C20:F20"));
+  EXPECT_TRUE(xl.SETROWHEIGHT("20", 316));
+  EXPECT_TRUE(xl.SETCELLALIGNMENT("C20:F20", 0, OIEXCEL::AlignTop, "1"));
+  EXPECT_TRUE(xl.SETROWHEIGHT("23:24", 25.5));
+  EXPECT_TRUE(xl.MERGECELLS("D23:E24"));
+  EXPECT_TRUE(xl.SETCELLALIGNMENT("D23:E24", OIEXCEL::AlignCenter, OIEXCEL::AlignCenter));
+  EXPECT_TRUE(xl.MERGECELLS("F23:F24"));
+  EXPECT_TRUE(xl.SETCELLALIGNMENT("F23:F24", OIEXCEL::AlignRight, OIEXCEL::AlignCenter));
+  EXPECT_TRUE(xl.SETCELLFONTSTYLE("F23:F24", "Bold"));
+  EXPECT_TRUE(xl.SETCELLNUMBERFORMAT("F22:F24", 2, 3));
+  EXPECT_TRUE(xl.MERGECELLS("B23:C24"));
+  EXPECT_TRUE(xl.SETCELLFONTSIZE("B23:C24", 8));
+  EXPECT_TRUE(xl.SETCELLALIGNMENT("B23:C24", 0, OIEXCEL::AlignTop, "1"));
+  for (int edge : {OIEXCEL::EdgeLeft, OIEXCEL::EdgeTop, OIEXCEL::EdgeBottom, OIEXCEL::EdgeRight,
+                   OIEXCEL::InsideVertical, OIEXCEL::InsideHorizontal})
+    EXPECT_TRUE(xl.SETCELLBORDERS("B22:F24", edge, 1));
+  EXPECT_TRUE(xl.SETCELLFONTSTYLE("G1", "bold italic"));
+
+  EXPECT_TRUE(xl.WRITETOCELL("E1", "CONTRACT"));
+  EXPECT_TRUE(xl.WRITETOCELL("C2", "Acme Builders"));
+  EXPECT_TRUE(xl.WRITETOCELL("F8", "03/05/26"));
+  EXPECT_TRUE(xl.WRITETOCELL("E16", "00123"));
+  EXPECT_TRUE(xl.WRITETOCELL("B18", "We hereby agree to perform the work specified below:"));
+  EXPECT_TRUE(xl.WRITETOCELL("C20", "Pour footings | level 2\n\n\nSecond line"));
+  EXPECT_TRUE(xl.WRITETOCELL("D23", "CONTRACT PRICE"));
+  EXPECT_TRUE(xl.WRITETOCELL("F23", rt::textToDecimal("-12345.67")));
+  EXPECT_TRUE(xl.WRITETOCELL("F22", "2500.5"));
+  EXPECT_TRUE(xl.WRITETOCELL("B23", "\nDate of agreement: _________________\nAuthorized"));
+  EXPECT_TRUE(xl.WRITETOCELL("G1", 42));
+  EXPECT_TRUE(xl.SELECTCELLS("A1"));
+  EXPECT_TRUE(xl.SELECTWORKSHEET(1));
+}
+
+class OfficeKit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GLO.TEMPPATH;
+    ::setenv("TLY_USER_TEMP_DIR", (home.path() + "/private/temp").c_str(), 1);
+  }
+  void TearDown() override {
+    GLO.TEMPPATH = saved_;
+    ::unsetenv("TLY_USER_TEMP_DIR");
+  }
+  tlytest::TempDir dir, home;
+  rt::FString<250> saved_;
+};
+
+TEST_F(OfficeKit, TheSheetReadsBackAsLaidOut) {
+  OIEXCEL xl;
+  layOutContract(xl);
+  ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Contract", OIEXCEL::FormatWorkbook)) << xl.LastError();
+  EXPECT_EQ(xl.GETFILENAME(), dir.path() + "/Contract.xlsx");
+  auto got = readBack(xl.GETFILENAME());
+
+  // "" = the sheet has no such setting.
+  const std::pair<const char*, const char*> cases[] = {
+      {"sheets", "1"},
+      {"selection", "A1"},
+      {"merged", "B18:F18 B23:C24 C20:F20 D23:E24 E1:F1 F23:F24"},
+      {"height.7", "11.25"}, {"height.20", "316.0"}, {"height.24", "25.5"}, {"height.8", ""},
+      // values and types
+      {"E1.value", "'CONTRACT'"}, {"C2.value", "'Acme Builders'"}, {"C2.type", "s"},
+      {"E16.value", "'00123'"}, {"E16.type", "s"}, {"F8.value", "'03/05/26'"},
+      {"C20.value", "'Pour footings | level 2\\n\\n\\nSecond line'"},
+      {"F23.value", "-12345.67"}, {"F23.type", "n"}, {"F22.value", "2500.5"}, {"F22.type", "n"},
+      {"G1.value", "42"}, {"G1.type", "n"},
+      // number formats
+      {"A1.format", "@"}, {"F27.format", "@"}, {"G1.format", ""},
+      {"F23.format", "#,##0.00_);(#,##0.00)"}, {"F22.format", "#,##0.00_);(#,##0.00)"},
+      // fonts
+      {"E1.size", "28"}, {"E1.bold", "1"}, {"C2.bold", ""}, {"A7.size", "8"}, {"F7.size", "8"},
+      {"F23.bold", "1"}, {"G1.bold", "1"}, {"G1.italic", "1"}, {"E1.italic", ""},
+      // alignment and wrapping
+      {"E1.h", "center"}, {"E8.h", "center"}, {"E7.h", ""}, {"C20.v", "top"}, {"C20.wrap", "1"},
+      {"D23.h", "center"}, {"D23.v", "center"}, {"F23.h", "right"}, {"F23.v", "center"},
+      {"B23.wrap", "1"}, {"B23.v", "top"}, {"B18.wrap", ""},
+      // borders: box with the inside vertical line
+      {"E7.left", "thin"}, {"E7.top", "thin"}, {"E7.right", "thin"}, {"E7.bottom", ""},
+      {"F7.left", "thin"}, {"F7.right", "thin"}, {"F8.bottom", "thin"}, {"E8.top", ""},
+      {"B18.left", "thin"}, {"C18.top", "thin"}, {"C18.left", ""}, {"F18.right", "thin"},
+      {"E22.bottom", "thin"}, {"D22.top", "thin"}, {"E22.right", "thin"}, {"F24.bottom", "thin"},
+      // fills
+      {"B18.fill", "FFD9D9D9"}, {"B19.fill", ""},
+  };
+  for (const auto& [key, want] : cases) {
+    const auto it = got.find(key);
+    EXPECT_EQ(it == got.end() ? std::string() : it->second, want) << key;
+  }
+  EXPECT_NEAR(std::stod(got["width.C"]), 43, 1);
+  EXPECT_NEAR(std::stod(got["width.B"]), 5.86, 1);
+  EXPECT_NEAR(std::stod(got["width.F"]), 20, 1);
+  EXPECT_EQ(got["B23.value"].substr(0, 22), "'\\nDate of agreement: ");
+}
+
+TEST_F(OfficeKit, SaveNamesAndPlaces) {
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.WRITETOCELL("A1", "x"));
+  fs::create_directories(dir.path() + "/Out");
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  const struct {
+    std::string name, file;
+  } cases[] = {
+      {dir.path() + "/Owner Change Order", dir.path() + "/Owner Change Order.xlsx"},
+      {dir.path() + "/book.XLSX", dir.path() + "/book.XLSX"},
+      {".\\Out\\Subcontract Change Order", dir.path() + "/Out/Subcontract Change Order.xlsx"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(xl.SAVEAS(c.name, 51)) << c.name << ": " << xl.LastError();
+    EXPECT_EQ(xl.GETFILENAME(), c.file);
+    EXPECT_TRUE(fs::is_regular_file(c.file)) << c.file;
+  }
+  rt::setFolder(rt::Folder::kCurrent, "");
+  EXPECT_FALSE(xl.SAVEAS(dir.path() + "/x", 56));
+  EXPECT_NE(xl.LastError().find("56"), std::string::npos);
+}
+
+TEST_F(OfficeKit, ASecondSaveReplacesTheFirstAndLeavesNoSideFiles) {
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.WRITETOCELL("C2", "first"));
+  ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Contract", 51)) << xl.LastError();
+  ASSERT_TRUE(xl.CLOSEWORKBOOK());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.WRITETOCELL("C2", "second"));
+  ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Contract", 51)) << xl.LastError();
+  EXPECT_EQ(readBack(dir.path() + "/Contract.xlsx")["C2.value"], "'second'");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"Contract.xlsx"});
+}
+
+TEST_F(OfficeKit, AFailedSaveReportsItAndLeavesNothing) {
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.WRITETOCELL("A1", "x"));
+  // A folder that cannot take files: a plain file where the folder should be.
+  dir.write("file", "keep");
+  EXPECT_FALSE(xl.SAVEAS(dir.path() + "/file/Contract", 51));
+  EXPECT_NE(xl.LastError().find("cannot be written"), std::string::npos) << xl.LastError();
+  EXPECT_EQ(xl.GETFILENAME(), "");
+  if (::geteuid() != 0) {  // permissions do not stop root
+    fs::create_directory(dir.path() + "/ro");
+    ::chmod((dir.path() + "/ro").c_str(), 0500);
+    EXPECT_FALSE(xl.SAVEAS(dir.path() + "/ro/Contract", 51));
+    EXPECT_TRUE(entries(dir.path() + "/ro").empty());
+    ::chmod((dir.path() + "/ro").c_str(), 0700);
+    fs::remove(dir.path() + "/ro");
+  }
+  // A target that cannot be replaced (a folder of that name) stays as it was,
+  // and the side file goes.
+  fs::create_directory(dir.path() + "/Contract.xlsx");
+  dir.write("Contract.xlsx/inside", "keep");
+  EXPECT_FALSE(xl.SAVEAS(dir.path() + "/Contract", 51));
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Contract.xlsx", "file"}));
+  EXPECT_EQ(entries(dir.path() + "/Contract.xlsx"), std::vector<std::string>{"inside"});
+}
+
+TEST_F(OfficeKit, InitGivesABlankTempPathAPrivateFolder) {
+  GLO.TEMPPATH = "";
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  const std::string temp = home.path() + "/private/temp";
+  EXPECT_EQ(GLO.TEMPPATH.clip(), temp);
+  struct stat st;
+  ASSERT_EQ(::stat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // The program's own way of naming the workbook lands there.
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.SAVEAS(GLO.TEMPPATH.clip() + "\\" + "Contract", 51)) << xl.LastError();
+  EXPECT_EQ(xl.GETFILENAME(), temp + "/Contract.xlsx");
+
+  GLO.TEMPPATH = "/somewhere/set";
+  ASSERT_TRUE(xl.INIT());
+  EXPECT_EQ(GLO.TEMPPATH.clip(), "/somewhere/set");
+}
+
+TEST_F(OfficeKit, BadAddressesCodesAndOrderAreRefused) {
+  OIEXCEL xl;
+  EXPECT_FALSE(xl.NEWWORKBOOK()) << "before INIT";
+  ASSERT_TRUE(xl.INIT());
+  EXPECT_FALSE(xl.WRITETOCELL("A1", "x")) << "before NEWWORKBOOK";
+  EXPECT_EQ(xl.LastError(), "No workbook is open.");
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  for (const char* bad : {"", "A0", "1A", "A", "A1:", "XFE1", "A1048577", "A1:B2:C3", "AAAA1", "A-1"}) {
+    EXPECT_FALSE(xl.WRITETOCELL(bad, "x")) << bad;
+    EXPECT_FALSE(xl.SETCELLFONTSIZE(bad, 9)) << bad;
+    EXPECT_NE(xl.LastError().find("is not a cell or range"), std::string::npos) << bad;
+  }
+  EXPECT_FALSE(xl.WRITETOCELL("A1:B1", "x"));
+  EXPECT_FALSE(xl.SETCELLNUMBERFORMAT("A1", 99));
+  EXPECT_FALSE(xl.SETCELLBACKGROUNDCOLOR("A1", 99));
+  EXPECT_FALSE(xl.SETCELLBORDERS("A1", 13, 1));
+  EXPECT_FALSE(xl.SETCELLBORDERS("A1", OIEXCEL::EdgeLeft, 77));
+  EXPECT_FALSE(xl.SETCELLALIGNMENT("A1", OIEXCEL::AlignTop));
+  EXPECT_FALSE(xl.SETCELLALIGNMENT("A1", 0, OIEXCEL::AlignRight));
+  EXPECT_FALSE(xl.SETCELLALIGNMENT("A1", 0, 0, "yes"));
+  EXPECT_FALSE(xl.SETCELLFONTSTYLE("A1", "Heavy"));
+  EXPECT_FALSE(xl.SETCELLFONTSIZE("A1", 0));
+  EXPECT_FALSE(xl.SETCOLUMNWIDTH("1", 5));
+  EXPECT_FALSE(xl.SETROWHEIGHT("B", 5));
+  EXPECT_FALSE(xl.SETCELLFONTSIZE("A1:XFD1048576", 9)) << "too large";
+  EXPECT_FALSE(xl.SELECTWORKSHEET(2));
+  ASSERT_TRUE(xl.MERGECELLS("B2:C3"));
+  EXPECT_TRUE(xl.MERGECELLS("$B$2:$C$3")) << "the same merge again";
+  EXPECT_FALSE(xl.MERGECELLS("C3:D4")) << "overlaps";
+  EXPECT_TRUE(xl.MERGECELLS("D4")) << "one cell: nothing to merge";
+  // Nothing refused changed the sheet.
+  EXPECT_EQ(xl.CellAt("A1"), nullptr);
+  ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Refused", 51)) << xl.LastError();
+  EXPECT_EQ(readBack(dir.path() + "/Refused.xlsx")["merged"], "B2:C3");
+  xl.KILL();
+  EXPECT_FALSE(xl.NEWWORKBOOK()) << "after KILL";
+}
+
+TEST_F(OfficeKit, ForeignBytesAndLongTextsStillMakeAReadableWorkbook) {
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.WRITETOCELL("A1", std::string("caf\xe9 \x01<tag>&\"")));  // Latin-1 and a control byte
+  ASSERT_TRUE(xl.WRITETOCELL("A2", std::string(40000, 'x')));
+  ASSERT_TRUE(xl.WRITETOCELL("A3", "caf\xc3\xa9"));
+  ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Odd", 51)) << xl.LastError();
+  auto got = readBack(dir.path() + "/Odd.xlsx");
+  EXPECT_EQ(got["A1.value"], "'caf\xc3\xa9 <tag>&\"'");
+  EXPECT_EQ(got["A2.value"].size(), 32767u + 2);
+  EXPECT_EQ(got["A3.value"], "'caf\xc3\xa9'");
+}
+
+}  // namespace
