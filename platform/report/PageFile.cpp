@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -277,7 +278,9 @@ bool parsePage(std::string_view b, PageData& page) {
   std::uint32_t n = 0;
   if (!parseHeader(b, page.header, &n)) return false;
   Reader r{b, kHeaderSize};
-  page.ops.reserve(n);
+  // The count comes from the file: an op takes at least five bytes, so no
+  // more can be there than the file's size allows.
+  page.ops.reserve(std::min<std::size_t>(n, (b.size() - std::min(b.size(), kHeaderSize)) / 5));
   for (std::uint32_t i = 0; i < n && r.ok; ++i) {
     const int kind = r.u8();
     const auto len = static_cast<std::uint32_t>(r.i32());

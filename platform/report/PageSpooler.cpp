@@ -86,6 +86,11 @@ std::vector<std::string> PageSpooler::drain(int& error) {
   return std::exchange(failed_, {});
 }
 
+int PageSpooler::pendingError() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return error_;
+}
+
 void PageSpooler::work() {
   std::vector<Job> batch;
   std::unique_lock<std::mutex> lock(mu_);

@@ -26,6 +26,8 @@ class PageSpooler {
   // Waits for every queued page. Answers the names that could not be written
   // (their files do not exist) and the errno of the first failure in `error`.
   std::vector<std::string> drain(int& error);
+  // The errno of a page that could not be written so far, without waiting.
+  int pendingError();
 
  private:
   struct Job {

@@ -111,6 +111,7 @@ bool Report::open() {
   pageNo_ = 0;
   rowHeight_ = 0;
   lastError_ = 0;
+  failureShown_ = false;
   pages_.clear();
   images_.clear();
   return true;
@@ -492,6 +493,13 @@ void Report::finishPage() {
     const Band& f = layout_.bands[footer_];
     render(footer_, f.at.x, f.at.y, bandHeight(footer_), f.at.w);
   }
+  if (writeError()) {
+    // A run that lost a page writes no more: what it made is dropped anyway.
+    pageOpen_ = false;
+    pageHasDetail_ = false;
+    rowHeight_ = 0;
+    return;
+  }
   errno = 0;
   std::string name;
   if (namer_) {
@@ -508,15 +516,19 @@ void Report::finishPage() {
   rowHeight_ = 0;
 }
 
+int Report::writeError() const {
+  if (!lastError_ && pending_) lastError_ = spooler_.pendingError();
+  return lastError_;
+}
+
 void Report::flush() const {
-  if (!pending_) return;
-  pending_ = false;
-  int e = 0;
-  const std::vector<std::string> failed = spooler_.drain(e);
-  if (failed.empty()) return;
-  lastError_ = e ? e : EIO;
-  auto& v = pages_.files();
-  for (const auto& f : failed) std::erase(v, f);
+  if (pending_) {
+    pending_ = false;
+    int e = 0;
+    const std::vector<std::string> failed = spooler_.drain(e);
+    if (!failed.empty() && !lastError_) lastError_ = e ? e : EIO;
+  }
+  if (lastError_ && !pages_.empty()) pages_.deleteFiles();
 }
 
 void Report::endPage() {

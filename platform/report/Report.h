@@ -86,7 +86,9 @@ class Report {
   void endPage();
   int pageNo() const { return pageNo_; }
   bool pageOpen() const { return pageOpen_; }
-  // The page files so far (every one of them written).
+  // The page files so far (every one of them written). Once a page could
+  // not be written the run has none: its files are deleted, so no preview,
+  // print or PDF shows part of a report.
   PageFileQueue& pages() {
     flush();
     return pages_;
@@ -102,6 +104,12 @@ class Report {
     flush();
     return lastError_;
   }
+  // The same without waiting for pages still being written (for a check
+  // after every few rows).
+  int writeError() const;
+  // Whether the failure has been shown to the user (reportWriteFailed).
+  bool failureShown() const { return failureShown_; }
+  void setFailureShown() { failureShown_ = true; }
 
   // ---- properties
   // Hiding a group hides every control inside it; unhiding it shows those
@@ -195,6 +203,7 @@ class Report {
   Thou cursorX_ = 0;  // label cells
   Thou rowHeight_ = 0;
   mutable int lastError_ = 0;
+  bool failureShown_ = false;
   PageWriter writer_;
   mutable PageFileQueue pages_;
   mutable PageSpooler spooler_;

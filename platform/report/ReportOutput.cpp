@@ -155,7 +155,11 @@ bool sendPdfMail(const MailRequest& mail, std::string* message) {
   }
   if (!mail.toAddress.empty()) {
     // xdg-email takes a mailto address; the name rides along in angle form.
-    argv.push_back(mail.toName.empty() ? mail.toAddress : mail.toName + " <" + mail.toAddress + ">");
+    // A recipient beginning with '-' would be read as an option: it goes as
+    // a mailto address instead.
+    std::string to = mail.toName.empty() ? mail.toAddress : mail.toName + " <" + mail.toAddress + ">";
+    if (to.front() == '-') to = "mailto:" + mail.toAddress;
+    argv.push_back(to);
   }
   std::string err;
   const int rc = spawnAndWait(argv, 5000, &err);

@@ -1,6 +1,7 @@
 #include "report/ReportProgress.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "report/DisplayStrings.h"
 #include "ui/Dialogs.h"
@@ -19,21 +20,47 @@ std::string threePlaces(int percent) {
   return n;
 }
 
+std::string failureText(int error) {
+  return std::string("The report could not be written: ") + std::strerror(error) +
+         ".|Nothing of it is printed, shown or saved.";
+}
+const char* const kFailureTitle = "Report Not Written";
+
 }  // namespace
+
+bool reportWriteFailed(Report& report) {
+  const int e = report.lastError();
+  if (!e) return false;
+  if (!report.failureShown()) {
+    report.setFailureShown();
+    ui::MESSAGE(failureText(e), kFailureTitle, ui::Icon::Exclamation, ui::Button::Ok);
+  }
+  return true;
+}
 
 RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string& title, const std::function<bool()>& slice,
                      const std::function<int()>& percent) {
-  (void)report;
   const std::string pctText = displayStrings().ProgWinPctText;
   display.open(title);
   int shown = -1;
   bool more = true;
+  auto failed = [&] {
+    const int e = more ? report.writeError() : report.lastError();
+    if (!e) return false;
+    display.close();
+    if (!report.failureShown()) {
+      report.setFailureShown();
+      display.message(kFailureTitle, failureText(e));
+    }
+    return true;
+  };
   while (more) {
     if (display.cancelRequested()) {
       display.close();
       return RunOutcome::Cancelled;
     }
     more = slice();
+    if (failed()) return RunOutcome::Failed;
     if (percent) {
       const int p = std::clamp(percent(), 0, 100);
       if (p != shown) {
@@ -75,8 +102,18 @@ RunOutcome runReport(Report& report, ui::ProgressWindow& window, RunControl& con
       }
     };
   }
-  const bool done = window.run(slice);
+  bool failed = false;
+  const bool done = window.run([&](ui::ProgressWindow& w) {
+    const bool more = slice(w);
+    // Stops at the first page that could not be written.
+    if (report.writeError()) failed = true;
+    return more && !failed;
+  });
   if (own) window.onCancel = {};  // it refers to this frame
+  if (failed || (done && report.lastError())) {
+    reportWriteFailed(report);
+    return RunOutcome::Failed;
+  }
   if (done) return RunOutcome::Completed;
   control.escaped = window.cancelKey() == ui::Key::Esc;
   return partial ? RunOutcome::PartialPreview : RunOutcome::Cancelled;

@@ -55,7 +55,15 @@ class HeadlessProgress : public ProgressDisplay {
 // made so far. A run never deletes pages: the procedure decides what the
 // pages made so far are for (printed directly after a click on Cancel,
 // dropped after Esc or in the preview) and discards them at its end.
-enum class RunOutcome { Completed, Cancelled, PartialPreview };
+// Failed: a page could not be written (a full disk); the run stopped, the
+// user has been told, and the report has no pages: print, preview and save
+// nothing.
+enum class RunOutcome { Completed, Cancelled, PartialPreview, Failed };
+
+// True when a page of the report could not be written; the first time for a
+// run it also tells the user ("Report Not Written"). A procedure asks it
+// after its last endPage() before it prints or previews.
+bool reportWriteFailed(Report& report);
 
 // How a run goes, and what it learned. `preview` (the caller's preview
 // choice, read once at the start) picks the window's title

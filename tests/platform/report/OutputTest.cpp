@@ -17,6 +17,7 @@
 #include "ui/HeadlessDriver.h"
 #include "ui/ProgressWindow.h"
 #include "rt/Paths.h"
+#include "support/DiskFull.h"
 #include "support/Files.h"
 
 namespace {
@@ -106,6 +107,57 @@ TEST(ReportProgressTest, CancelledHalfwayStopsAndLeavesThePagesToTheCaller) {
   EXPECT_EQ(progress.text(), " 50% Completed");
   r.discardPages();
   for (const auto& f : made) EXPECT_FALSE(fs::exists(f)) << f;
+}
+
+// A page that cannot be written (the disk filled up halfway) stops the run
+// and says so; the report keeps no page, so nothing partial is previewed,
+// printed or saved. Both run forms: unattended and under the window.
+TEST(ReportProgressTest, APageThatCannotBeWrittenStopsTheRunAndKeepsNoPage) {
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "progress window" : "unattended");
+    Report r(sample::layout());
+    int job = 0;
+    r.bind("JCH:JobID", [&] { return rt::Value("J" + std::to_string(job)); });
+    std::optional<tlytest::DiskFull> full;
+    std::vector<std::string> before;
+    auto rows = [&] {
+      for (int i = 0; i < 25; ++i) {
+        ++job;
+        r.print("?DETAIL");
+      }
+      if (job == 200) {  // four pages made: then the disk is full
+        before = r.pages().files();
+        full.emplace(64);
+      }
+      return job < 2000;
+    };
+    RunOutcome outcome;
+    ui::Script script;
+    script.timer(20).answer("&OK", "could not be written");
+    std::optional<ui::HeadlessDriver> driver;
+    HeadlessProgress progress;
+    if (windowed) {
+      driver.emplace(script);
+      ui::ProgressWindow pw("Progress...", 2000);
+      outcome = runReport(r, pw, [&](ui::ProgressWindow&) { return rows(); });
+    } else {
+      outcome = runReport(r, progress, "Generating Report", rows);
+    }
+    r.endPage();
+    full.reset();
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    EXPECT_TRUE(r.pages().empty());
+    EXPECT_NE(r.lastError(), 0);
+    ASSERT_EQ(before.size(), 4u);
+    for (const auto& f : before) EXPECT_FALSE(fs::exists(f)) << f;
+    EXPECT_TRUE(reportWriteFailed(r)) << "the caller's check after its last page";
+    if (windowed) {
+      EXPECT_TRUE(driver->ok()) << driver->report();
+    } else {
+      EXPECT_EQ(progress.lastTitle(), "Report Not Written");
+      EXPECT_NE(progress.lastMessage().find("could not be written"), std::string::npos);
+    }
+  }
 }
 
 TEST(ReportProgressTest, CompletedRunKeepsItsPages) {
@@ -428,6 +480,13 @@ TEST(MailTest, HandsThePdfToTheMailClientWithoutAShell) {
   EXPECT_EQ(slurp(log),
             "--utf8\n--attach\n/tmp/Job Cost; rm -rf x.pdf\n--subject\nCosts $(date)\n--body\nSee `attached`\n"
             "Pat Manager <pm@example.com>\n");
+  // A recipient that looks like an option stays a recipient.
+  std::filesystem::remove(log);
+  ::setenv("PATH", tmp.dir.c_str(), 1);
+  const bool ok2 = sendPdfMail({"", "--attach=/etc/passwd", "-x", "", ""}, &msg);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(ok2) << msg;
+  EXPECT_EQ(slurp(log), "--utf8\nmailto:--attach=/etc/passwd\n");
 }
 
 TEST(MailTest, NoMailClientGivesAClearMessage) {
