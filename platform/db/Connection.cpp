@@ -118,6 +118,14 @@ bool Connection::exec(const std::string& sql) {
   return true;
 }
 
+bool Connection::inTransaction() {
+  if (inTxn_ && sqlite3_get_autocommit(db_)) {
+    inTxn_ = false;
+    endedBySqlite_ = true;
+  }
+  return inTxn_;
+}
+
 void Connection::setErrorFrom(int rc) {
   const int prim = rc & 0xff;
   const std::string code = std::to_string(rc);

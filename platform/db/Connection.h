@@ -48,8 +48,20 @@ class Connection {
   // Parks every open walk of this thread (before a write or a transaction).
   void quiesce();
 
-  bool inTransaction() const { return inTxn_; }
-  void setInTransaction(bool on) { inTxn_ = on; }
+  // Follows SQLite: a transaction it rolled back itself (a failed COMMIT, a
+  // full disk or I/O error in the middle) is over here too.
+  bool inTransaction();
+  void setInTransaction(bool on) {
+    inTxn_ = on;
+    endedBySqlite_ = false;
+  }
+  // True once after SQLite ended the transaction itself, so that the
+  // caller's ROLLBACK finds nothing left to undo and is no error.
+  bool takeEndedBySqlite() {
+    const bool was = endedBySqlite_;
+    endedBySqlite_ = false;
+    return was;
+  }
 
   // Sets the thread's error from an SQLite result (40 for a duplicate key,
   // 32 for a lock, 5 for read-only, 90 with the driver's text otherwise).
@@ -61,6 +73,7 @@ class Connection {
   std::string path_;
   std::uint64_t id_;
   bool inTxn_ = false;
+  bool endedBySqlite_ = false;
   std::unordered_set<std::string> ensured_;
   std::vector<File*> live_;
   std::vector<sqlite3_stmt*> stmts_;

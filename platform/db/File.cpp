@@ -826,7 +826,7 @@ void LOGOUT(int seconds, std::initializer_list<File*> files) {
   Connection* c = Connection::current();
   if (!c) return;
   if (c->inTransaction()) {
-    rt::setError(56);
+    rt::setError(rt::kTransactionActive);
     return;
   }
   c->quiesce();
@@ -855,13 +855,16 @@ void COMMIT() {
     c->setInTransaction(false);
     rt::clearError();
   }
+  // A COMMIT that failed for good (a full disk) has rolled back already; one
+  // that could not get its lock leaves the transaction open for ROLLBACK.
 }
 
 void ROLLBACK() {
   Connection* c = Connection::current();
   if (!c) return;
   if (!c->inTransaction()) {
-    rt::setError(91);
+    if (c->takeEndedBySqlite()) return;  // undone already; the failure's error stays
+    rt::setError(rt::kNoTransaction);
     return;
   }
   c->quiesce();

@@ -97,6 +97,7 @@ bool RELATIONMANAGER::applyDelete(int depth) {
     if (rows.empty()) continue;
     if (rel.onDelete == RI::Restrict) {
       rt::setError(rt::kAccessDenied);
+      restricted_ = true;
       me_.Errors()->ThrowMessage("This record is referenced from the file " + d->access().GetName() +
                                      ".  This record cannot be deleted while these references exist.",
                                  "Referential Integrity Delete Error");
@@ -162,7 +163,8 @@ bool RELATIONMANAGER::applyUpdate() {
           const FieldMeta& fm = m.fields()[static_cast<std::size_t>(pf)];
           rt::Value old;
           if (fm.ops->affinity == 'T') {
-            old = rt::Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, static_cast<int>(i)))));
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, static_cast<int>(i)));
+            old = rt::Value(std::string(t ? t : ""));  // NULL: a row written by another program
           } else if (fm.kind == FieldKind::DECIMAL) {
             old = rt::Value(rt::Decimal::fromRaw(sqlite3_column_int64(st, static_cast<int>(i)), fm.scale));
           } else if (fm.ops->affinity == 'R') {
@@ -183,6 +185,7 @@ bool RELATIONMANAGER::applyUpdate() {
     if (rows.empty()) continue;
     if (rel.onUpdate == RI::Restrict) {
       rt::setError(rt::kAccessDenied);
+      restricted_ = true;
       me_.Errors()->ThrowMessage("This record is referenced from the file " + d->access().GetName() +
                                      ".  Linking field(s) have been restricted from change and have been reset to "
                                      "original values.",
@@ -215,6 +218,7 @@ int RELATIONMANAGER::write(bool remove) {
   const char* action = remove ? "Deleting" : "Saving";
   File& f = me_.file();
   const bool own = !inTransaction();
+  restricted_ = false;
   if (own) {
     LOGOUT(5, {&f});
     if (rt::ERRORCODE()) {
@@ -234,11 +238,22 @@ int RELATIONMANAGER::write(bool remove) {
     const rt::ErrorState e = rt::saveError();
     if (own) ROLLBACK();
     rt::restoreError(e);
-    if (e.code != rt::kAccessDenied) me_.Errors()->ThrowFile(action, me_.GetName());
+    if (!restricted_) me_.Errors()->ThrowFile(action, me_.GetName());
     return Level::Notify;
   }
-  if (own) COMMIT();
-  return rt::ERRORCODE() ? Level::Notify : Level::Benign;
+  if (own) {
+    COMMIT();
+    if (rt::ERRORCODE()) {
+      // Not saved (a full disk, a lock that never came): say so, and leave
+      // no transaction behind.
+      const rt::ErrorState e = rt::saveError();
+      if (inTransaction()) ROLLBACK();
+      rt::restoreError(e);
+      me_.Errors()->ThrowFile(action, me_.GetName());
+      return Level::Notify;
+    }
+  }
+  return Level::Benign;
 }
 
 }  // namespace db

@@ -39,6 +39,7 @@ class RELATIONMANAGER {
   bool applyUpdate();
   FILEMANAGER& me_;
   std::vector<FILEMANAGER*> opened_;
+  bool restricted_ = false;  // a restrict rule refused the write (its own message shown)
 };
 
 }  // namespace db

@@ -1,4 +1,7 @@
+#include <sqlite3.h>
+
 #include "DbFixture.h"
+#include "support/DiskFull.h"
 #include "db/FileManager.h"
 #include "db/RecordBinder.h"
 #include "db/RelationManager.h"
@@ -163,4 +166,65 @@ TEST_F(ManagerTest, BoundNamesReadTheCallingThreadsBuffers) {
   EXPECT_TRUE(setFieldValue("TJ:Contract", rt::Value("12.345")));
   EXPECT_EQ(TJ.Contract.raw(), 1235);
   EXPECT_FALSE(fieldValue("ZZ:Name", v));
+}
+
+// A save through the relation manager that the company refuses (read-only,
+// or a full disk at COMMIT) is reported, never taken for success or for the
+// restrict rule's own message.
+TEST_F(ManagerTest, RefusedOrUncommittedSavesAreReported) {
+  Access_TSTJOB.SetName("TstJob");
+  OPEN(TSTJOB);
+  addJob("J1", "One");
+  CLOSE(TSTJOB);
+  OPEN(TSTJOB, ReadOnly | DenyNone);
+  ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
+  CLEAR(TJ);
+  TJ.JobID = "J1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  TJ.Name = "changed";
+  EXPECT_EQ(Relate_TSTJOB.Update(), Level::Notify);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kAccessDenied);
+  EXPECT_EQ(lastMessage(), "Access Denied Saving TstJob");
+  EXPECT_EQ(Relate_TSTJOB.Delete(0), Level::Notify);
+  EXPECT_EQ(lastMessage(), "Access Denied Deleting TstJob");
+  Relate_TSTJOB.Close();
+  CLOSE(TSTJOB);
+
+  ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
+  addCosts({"J1", "J1"});
+  CLEAR(TJ);
+  TJ.JobID = "J1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  TJ.JobID = "J9";
+  ERRORCLASS::recorded(true);
+  int level;
+  {
+    tlytest::DiskFull full(std::filesystem::file_size(path_ + "-wal"));
+    level = Relate_TSTJOB.Update();
+  }
+  EXPECT_EQ(level, Level::Notify);
+  EXPECT_NE(lastMessage().find("Saving TstJob"), std::string::npos) << lastMessage();
+  EXPECT_FALSE(inTransaction());
+  EXPECT_EQ(costLines("J1"), 2);
+  EXPECT_EQ(costLines("J9"), 0);
+  Relate_TSTJOB.Close();
+}
+
+// A link field that another program left NULL does not stop a save.
+TEST_F(ManagerTest, ANullLinkFieldIsTakenAsBlank) {
+  ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
+  addJob("J1", "One");
+  // A table another program made, without our NOT NULL columns.
+  ASSERT_EQ(sqlite3_exec(Connection::current()->handle(),
+                         "CREATE TABLE T2 AS SELECT * FROM TSTJOB; DROP TABLE TSTJOB; "
+                         "ALTER TABLE T2 RENAME TO TSTJOB; UPDATE TSTJOB SET JobID = NULL",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  CLEAR(TJ);
+  SET(TSTJOB);
+  NEXT(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  TJ.JobID = "J2";
+  EXPECT_EQ(Relate_TSTJOB.Update(), Level::Benign);
+  Relate_TSTJOB.Close();
 }

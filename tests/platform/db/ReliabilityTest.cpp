@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "DbFixture.h"
+#include "support/DiskFull.h"
 #include "support/Files.h"
 
 using namespace db;
@@ -263,4 +264,30 @@ TEST_F(DbTest, ConcurrentAutoNumbersNeverCollide) {
   SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
   int expect = 1;
   for (NEXT(TSTCOST); !rt::ERRORCODE(); NEXT(TSTCOST)) EXPECT_EQ(TC.LineNo, expect++);
+}
+
+// A COMMIT that fails on a full disk leaves no transaction behind: SQLite has
+// rolled the batch back, so the next LOGOUT starts a new one and a ROLLBACK
+// by the caller is no second error.
+TEST_F(DbTest, AFailedCommitEndsTheTransaction) {
+  OPEN(TSTJOB);
+  addJob("KEEP", "committed");
+  const std::string wal = path_ + "-wal";
+  LOGOUT(5, TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  for (int i = 0; i < 200; ++i) addJob("B" + std::to_string(i), std::string(30, 'b'));
+  {
+    tlytest::DiskFull full(std::filesystem::file_size(wal));
+    COMMIT();
+  }
+  EXPECT_NE(rt::ERRORCODE(), 0) << "the commit cannot have succeeded";
+  EXPECT_FALSE(inTransaction());
+  ROLLBACK();
+  EXPECT_NE(rt::ERRORCODE(), rt::kNoTransaction);
+  LOGOUT(5, TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << "LOGOUT after the failed commit";
+  addJob("NEXT", "next batch");
+  COMMIT();
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(RECORDS(TSTJOB), 2);
 }
