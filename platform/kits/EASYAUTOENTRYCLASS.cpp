@@ -7,8 +7,10 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 #include "kits/HostFile.h"
+#include "rt/SideFile.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Window.h"
@@ -57,24 +59,19 @@ std::string unescape(std::string_view s) {
   return o;
 }
 
-// Caller holds the lock. Written to a side file and renamed, so a crash never
+// Caller holds the lock. Written through a side file, so a crash never
 // leaves half a store.
 void save(Store& s) {
   if (s.file.empty()) return;
   namespace fs = std::filesystem;
   std::error_code ec;
   if (auto dir = fs::path(s.file).parent_path(); !dir.empty()) fs::create_directories(dir, ec);
-  const std::string tmp = s.file + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return;
-    out << kHeader << '\n';
-    for (const auto& [key, list] : s.entries)
-      for (auto it = list.rbegin(); it != list.rend(); ++it)  // oldest first, so reading back keeps the order
-        out << escape(key.first) << '\t' << escape(key.second) << '\t' << escape(*it) << '\n';
-    if (!out) return;
-  }
-  fs::rename(tmp, s.file, ec);
+  std::ostringstream out;
+  out << kHeader << '\n';
+  for (const auto& [key, list] : s.entries)
+    for (auto it = list.rbegin(); it != list.rend(); ++it)  // oldest first, so reading back keeps the order
+      out << escape(key.first) << '\t' << escape(key.second) << '\t' << escape(*it) << '\n';
+  rt::replaceFile(s.file, out.str(), 0600);
 }
 
 void addLocked(Store& s, const std::string& section, const std::string& control, const std::string& entry) {

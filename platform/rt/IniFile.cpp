@@ -1,6 +1,9 @@
 #include "rt/IniFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <sstream>
 
 #include "rt/Paths.h"
+#include "rt/SideFile.h"
 #include "rt/Strings.h"
 
 namespace rt {
@@ -23,11 +27,22 @@ struct Parsed {
   bool endsWithEol = true;
 };
 
-bool readLines(const std::string& path, Parsed& out) {
+// False when the file cannot be read; `missing` tells a file that is not
+// there from one that is there but unreadable.
+bool readLines(const std::string& path, Parsed& out, bool* missing = nullptr) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    struct stat st;
+    if (missing) *missing = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+    return false;
+  }
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    if (missing) *missing = false;
+    return false;
+  }
   const std::string all = ss.str();
   std::size_t crlf = 0, lf = 0;
   std::size_t i = 0;
@@ -121,23 +136,7 @@ bool writeLines(const std::string& path, const Parsed& p) {
     all += p.lines[i];
     if (i + 1 < p.lines.size() || p.endsWithEol) all += p.eol;
   }
-  // Write beside the file and rename over it: a crash never leaves half a file.
-  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << all;
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return replaceFile(path, all) == 0;
 }
 
 }  // namespace
@@ -163,8 +162,12 @@ bool IniFile::has(std::string_view section, std::string_view key) const {
 
 bool IniFile::put(std::string_view section, std::string_view key, std::string_view value) {
   std::lock_guard<std::mutex> lock(gWriteMutex);
+  const FolderLock others(path_);  // other processes writing settings here
   Parsed p;
-  readLines(path_, p);
+  bool missing = false;
+  // A file that is there but cannot be read is never replaced by one
+  // holding this key alone.
+  if (!readLines(path_, p, &missing) && !missing) return false;
   const std::string sec(trim(section)), k(trim(key));
   std::size_t b, e, at;
   std::string_view old;
@@ -191,6 +194,7 @@ bool IniFile::put(std::string_view section, std::string_view key, std::string_vi
 
 bool IniFile::remove(std::string_view section, std::string_view key) {
   std::lock_guard<std::mutex> lock(gWriteMutex);
+  const FolderLock others(path_);
   Parsed p;
   std::size_t b, e, at;
   std::string_view v;
@@ -201,6 +205,7 @@ bool IniFile::remove(std::string_view section, std::string_view key) {
 
 bool IniFile::removeSection(std::string_view section) {
   std::lock_guard<std::mutex> lock(gWriteMutex);
+  const FolderLock others(path_);
   Parsed p;
   std::size_t b, e;
   if (!readLines(path_, p) || !findSection(p.lines, section, b, e)) return false;

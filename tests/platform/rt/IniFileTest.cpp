@@ -1,6 +1,9 @@
 #include "rt/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,4 +136,68 @@ TEST_F(IniFileTest, PathsMapWindowsNames) {
   EXPECT_EQ(rt::hostPath(d + "\\Reports\\sub"), d + "/Reports/Sub");  // a host path with a Windows tail
   EXPECT_EQ(rt::iniFilePath("ZEZUZADE.INI"), d + "/ini/ZEZUZADE.INI");
   EXPECT_EQ(rt::joinPath("/a/", "/b"), "/a/b");
+}
+
+// The INI is replaced through a side file nobody can guess or plant: a link
+// waiting where the side file used to go is not followed, the INI stays a
+// plain file with its own mode, and no side file is left over.
+TEST_F(IniFileTest, RewritesNeverFollowAPlantedLinkAndKeepTheMode) {
+  const fs::path ini = dir_ / "tlyjc.INI";
+  const fs::path victim = dir_ / "victim.txt";
+  write(ini, "[S]\nOld=1\n");
+  write(victim, "precious\n");
+  ::chmod(ini.c_str(), 0640);
+  fs::create_symlink(victim, ini.string() + ".tmp" + std::to_string(::getpid()));
+  fs::create_symlink(victim, ini.string() + ".tmp");
+  rt::IniFile f(".\\tlyjc.INI");
+  ASSERT_TRUE(f.put("S", "New", "2"));
+  EXPECT_EQ(tlytest::slurp(victim), "precious\n");
+  EXPECT_FALSE(fs::is_symlink(ini));
+  EXPECT_EQ(tlytest::slurp(ini), "[S]\nOld=1\nNew=2\n");
+  struct stat st;
+  ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 5) << "ini folder, INI, victim and the two planted links only";
+}
+
+// A settings file that is there but cannot be read is left alone rather
+// than replaced by one holding the new key only.
+TEST_F(IniFileTest, AnUnreadableFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop root from reading";
+  const fs::path ini = dir_ / "tlyjc.INI";
+  write(ini, "[S]\nA=1\nB=2\n");
+  ::chmod(ini.c_str(), 0200);
+  rt::IniFile f(".\\tlyjc.INI");
+  EXPECT_FALSE(f.put("S", "C", "3"));
+  ::chmod(ini.c_str(), 0600);
+  EXPECT_EQ(tlytest::slurp(ini), "[S]\nA=1\nB=2\n");
+}
+
+// Two programs writing one settings file keep each other's keys.
+TEST_F(IniFileTest, TwoProcessesWritingOneFileLoseNoKey) {
+  const std::string path = (dir_ / "shared.INI").string();
+  constexpr int kKeys = 60;
+  pid_t kids[2];
+  for (int k = 0; k < 2; ++k) {
+    kids[k] = ::fork();
+    ASSERT_GE(kids[k], 0);
+    if (kids[k] == 0) {
+      rt::IniFile f(path);
+      for (int i = 0; i < kKeys; ++i)
+        if (!f.put("S", "P" + std::to_string(k) + "K" + std::to_string(i), "v")) ::_exit(1);
+      ::_exit(0);
+    }
+  }
+  for (pid_t kid : kids) {
+    int status = 0;
+    ::waitpid(kid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  rt::IniFile f(path);
+  int missing = 0;
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < kKeys; ++i) missing += !f.has("S", "P" + std::to_string(k) + "K" + std::to_string(i));
+  EXPECT_EQ(missing, 0);
 }

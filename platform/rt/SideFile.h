@@ -1,0 +1,32 @@
+#pragma once
+// Replacing a file whole. The new contents go to a side file created
+// exclusively, with an unpredictable name, in the target's own folder (so
+// nobody can plant a link there for us to follow); it takes the target's
+// mode and, where allowed, its owner, reaches the disk, and is then renamed
+// over the target. A crash or a full disk leaves the old file or the new
+// one, never half of either, and no side file.
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// 0 on success, else the errno of the step that failed (the target is
+// untouched then). `newMode` is used when the target does not exist yet.
+int replaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644);
+
+// Holds an exclusive lock over read-modify-write cycles on files of one
+// folder, across threads and processes (flock on the folder itself: no lock
+// file is made). Waits while another holds it.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& fileInFolder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace rt
