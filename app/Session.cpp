@@ -32,12 +32,18 @@ bool Session::start(const Options& o, std::string& why) {
       why = "the demo company " + path + " could not be made: " + msg;
       return false;
     }
-  } else if (!std::filesystem::exists(path)) {
-    why = "there is no company " + path;
-    return false;
+  } else {
+    // Looked at without throwing: a folder we may not read, a link loop or
+    // an over-long name gets its own one-line reason below.
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) {
+      why = "there is no company " + db::Company::shownName(path);
+      return false;
+    }
   }
   if (!db::Company::open(path)) {
-    why = "the company " + path + " could not be opened: " + db::Company::message();
+    why = db::Company::message();  // it names the file
     return false;
   }
   std::string user = o.user.empty() ? std::string(data::kDemoUser) : o.user;

@@ -147,7 +147,10 @@ int main(int argc, char** argv) {
     if (!screenshot.empty() || exitAtOnce) {
       QTimer::singleShot(0, &w, [&] {
         QCoreApplication::processEvents();
-        if (!screenshot.empty() && !w.grab().save(QString::fromStdString(screenshot), "PNG")) rc = 1;
+        if (!screenshot.empty() && !w.grab().save(QString::fromStdString(screenshot), "PNG")) {
+          std::fprintf(stderr, "tallyra: the picture could not be saved as %s\n", screenshot.c_str());
+          rc = 1;
+        }
         QApplication::quit();
       });
     }

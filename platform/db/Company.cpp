@@ -1,6 +1,9 @@
 #include "db/Company.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstdio>
@@ -46,22 +49,34 @@ std::string sqliteMessage(sqlite3* db, int rc) {
 // Header and schema check, read-only: nothing is written to a file that is
 // not a company database.
 // level 0: header and schema; 1: quick check; 2: full integrity check.
+std::string shown(const std::string& path) { return Company::shownName(path); }
+
 bool check(const std::string& path, int level) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return fail(rt::kNoFile, "The company file " + path + " was not found.");
+  // Only a regular file can be a company: a folder, a pipe (which would
+  // block the read below) or a device is refused by what it is.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    const int e = errno;
+    if (e == ENOENT) return fail(rt::kNoFile, "The company file " + shown(path) + " was not found.");
+    return fail(e == EACCES ? rt::kAccessDenied : rt::kNoFile,
+                "The company file " + shown(path) + " cannot be reached (" + std::strerror(e) + ").");
+  }
+  if (S_ISDIR(st.st_mode)) return fail(rt::kInvalidData, "The name " + shown(path) + " is a folder, not a company file.");
+  if (!S_ISREG(st.st_mode)) return fail(rt::kInvalidData, "The name " + shown(path) + " is not a company file.");
   unsigned char head[100] = {};
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     if (n < sizeof head || std::memcmp(head, "SQLite format 3", 16) != 0)
-      return fail(rt::kInvalidData, "The file " + path + " is not a company database.");
+      return fail(rt::kInvalidData, "The file " + shown(path) + " is not a company database.");
   } else {
-    return fail(rt::kAccessDenied, "The company file " + path + " cannot be read.");
+    return fail(rt::kAccessDenied, "The company file " + shown(path) + " cannot be read (" + std::strerror(errno) + ").");
   }
   const int app = (head[68] << 24) | (head[69] << 16) | (head[70] << 8) | head[71];
-  if (app != kApplicationId) return fail(rt::kInvalidData, "The file " + path + " is not a company database.");
+  if (app != kApplicationId) return fail(rt::kInvalidData, "The file " + shown(path) + " is not a company database.");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  std::string finding;  // what a check found wrong, in its own words
   if (rc == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     const char* sql = level == 2 ? "PRAGMA integrity_check(1)" : level == 1 ? "PRAGMA quick_check(1)" : "SELECT 'ok' FROM (SELECT count(*) FROM sqlite_master)";
@@ -72,20 +87,33 @@ bool check(const std::string& path, int level) {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         const std::string res = t ? t : "";
         rc = res == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        if (rc != SQLITE_OK) finding = res.empty() ? "the check failed" : res;
       }
       sqlite3_finalize(st);
     }
   }
   if (rc != SQLITE_OK) {
-    const std::string msg = sqliteMessage(db, rc);
+    const std::string msg = finding.empty() ? sqliteMessage(db, rc) : finding;
     sqlite3_close_v2(db);
-    return fail(rt::kFileDriver, "The company file " + path + " is damaged (" + msg + ").", std::to_string(rc), msg);
+    const int primary = rc & 0xff;
+    // A file that cannot be opened or read where it lies (a read-only
+    // folder, a lock) is not damaged: say what stopped us.
+    if (finding.empty() && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+                            primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR))
+      return fail(primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? rt::kFileLocked : rt::kAccessDenied,
+                  "The company file " + shown(path) + " cannot be opened where it is (" + msg + ").", std::to_string(rc),
+                  msg);
+    return fail(rt::kFileDriver, "The company file " + shown(path) + " is damaged (" + msg + ").", std::to_string(rc), msg);
   }
   sqlite3_close_v2(db);
   return true;
 }
 
 }  // namespace
+
+std::string Company::shownName(const std::string& path) {
+  return path.size() <= 200 ? path : path.substr(0, 120) + "..." + path.substr(path.size() - 60);
+}
 
 unsigned Company::generation() { return gGeneration.load(); }
 void Company::setCreateMissing(bool on) { gCreateMissing = on; }

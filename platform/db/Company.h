@@ -26,6 +26,8 @@ class Company {
   static std::string path();
   // The last failure of create/open, as a sentence for the user.
   static std::string message();
+  // A file name as messages show it: an over-long one cut in the middle.
+  static std::string shownName(const std::string& path);
   // Full integrity check of a company file (slow on large files).
   static bool verify(const std::string& path, std::string& message);
   // Whether files create their table when it is missing (default true); off,

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <string>
@@ -97,6 +100,42 @@ TEST(Program, LibraryMissingOrWithoutItsEntriesIsAnError) {
     EXPECT_EQ(r.code, 4) << c.library << ": " << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
   }
+}
+
+
+// A company name that cannot be a company ends the program with one line
+// saying why and exit code 1: no crash, no hang.
+TEST(Program, CompanyPathsThatAreNoCompanyGetAOneLineReason) {
+  tlytest::TempDir dir;
+  std::filesystem::create_directory(dir.file("folder"));
+  std::filesystem::create_symlink(dir.file("loop-b"), dir.file("loop-a"));
+  std::filesystem::create_symlink(dir.file("loop-a"), dir.file("loop-b"));
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  const struct {
+    std::string path, says;
+  } cases[] = {
+      {dir.file("missing.tly"), "there is no company"},
+      {dir.file("folder"), "is a folder"},
+      {dir.file("loop-a"), "symbolic links"},
+      {dir.file(std::string(5000, 'x')), "too long"},
+      {dir.file("pipe"), "is not a company file"},
+      {dir.file(std::string(300, 'y') + "/c.tly"), "too long"},
+  };
+  for (const auto& c : cases) {
+    auto r = run({"--company", c.path, "--exit"}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + dir.path()});
+    EXPECT_EQ(r.code, 1) << c.says << ": " << r.out.substr(0, 400);
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out.substr(0, 400);
+    EXPECT_EQ(r.out.find("tallyra: "), r.out.rfind("tallyra: ")) << "one line: " << r.out.substr(0, 400);
+    EXPECT_LT(r.out.size(), 1000u) << "the name is shortened";
+  }
+}
+
+TEST(Program, AScreenshotThatCannotBeSavedSaysSo) {
+  tlytest::TempDir home;
+  auto r = run({"--screenshot", home.file("no/such/folder/x.png")},
+               {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + home.path()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("could not be saved"), std::string::npos) << r.out;
 }
 
 }  // namespace

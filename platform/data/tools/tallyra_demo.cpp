@@ -3,6 +3,8 @@
 //   tallyra-demo [--size tiny|small|large] [--jobs N] [--lines N] [--seed N] FILE
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,10 +20,12 @@ int usage() {
   return 2;
 }
 
+// A count from 1 to what an int holds; anything else is refused, never wrapped.
 bool number(const char* text, long long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtoll(text, &end, 10);
-  return end && *end == 0 && out > 0;
+  return end && end != text && *end == 0 && errno == 0 && out > 0 && out <= INT_MAX;
 }
 
 }  // namespace
