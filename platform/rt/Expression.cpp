@@ -191,6 +191,22 @@ class Parser {
     Parser& p_;
   };
 
+  // `l op r` with l on the left: a chain of the same operator level (or a
+  // run of AND, or of OR) grows by one kid instead of one level. Evaluating
+  // a chain left to right is what the nested form would do.
+  static NodePtr append(NodePtr l, Op op, NodePtr r) {
+    const bool logical = op == Op::kAnd || op == Op::kOr;
+    if (logical ? l->op == op : l->op == Op::kChain) {
+      if (!logical) l->chain.push_back(op);
+      l->kids.push_back(std::move(r));
+      return l;
+    }
+    if (logical) return make(op, std::move(l), std::move(r));
+    auto n = make(Op::kChain, std::move(l), std::move(r));
+    n->chain.push_back(op);
+    return n;
+  }
+
   static NodePtr make(Op op, NodePtr a, NodePtr b = nullptr) {
     auto n = std::make_unique<Node>();
     n->op = op;
@@ -209,7 +225,7 @@ class Parser {
       next();
       NodePtr r = andExpr();
       if (!ok()) return nullptr;
-      l = make(op, std::move(l), std::move(r));
+      l = op == Op::kOr ? append(std::move(l), op, std::move(r)) : make(op, std::move(l), std::move(r));
     }
     return ok() ? std::move(l) : nullptr;
   }
@@ -220,7 +236,7 @@ class Parser {
       next();
       NodePtr r = notExpr();
       if (!ok()) return nullptr;
-      l = make(Op::kAnd, std::move(l), std::move(r));
+      l = append(std::move(l), Op::kAnd, std::move(r));
     }
     return ok() ? std::move(l) : nullptr;
   }
@@ -284,7 +300,7 @@ class Parser {
       next();
       NodePtr r = addExpr();
       if (!ok()) return nullptr;
-      l = make(Op::kCat, std::move(l), std::move(r));
+      l = append(std::move(l), Op::kCat, std::move(r));
     }
     return ok() ? std::move(l) : nullptr;
   }
@@ -296,7 +312,7 @@ class Parser {
       next();
       NodePtr r = mulExpr();
       if (!ok()) return nullptr;
-      l = make(op, std::move(l), std::move(r));
+      l = append(std::move(l), op, std::move(r));
     }
     return ok() ? std::move(l) : nullptr;
   }
@@ -308,7 +324,7 @@ class Parser {
       next();
       NodePtr r = powExpr();
       if (!ok()) return nullptr;
-      l = make(op, std::move(l), std::move(r));
+      l = append(std::move(l), op, std::move(r));
     }
     return ok() ? std::move(l) : nullptr;
   }
@@ -319,7 +335,7 @@ class Parser {
       next();
       NodePtr r = unary();
       if (!ok()) return nullptr;
-      l = make(Op::kPow, std::move(l), std::move(r));
+      l = append(std::move(l), Op::kPow, std::move(r));
     }
     return ok() ? std::move(l) : nullptr;
   }
@@ -453,6 +469,19 @@ class Parser {
   int depth_ = 0;
 };
 
+// The depth of the tree, counted without recursion.
+int treeDepth(const Node& root) {
+  int deepest = 0;
+  std::vector<std::pair<const Node*, int>> todo{{&root, 1}};
+  while (!todo.empty()) {
+    const auto [n, d] = todo.back();
+    todo.pop_back();
+    deepest = std::max(deepest, d);
+    for (const auto& k : n->kids) todo.emplace_back(k.get(), d + 1);
+  }
+  return deepest;
+}
+
 // Folds every subtree that reads no bound value into a constant.
 bool fold(Node& n) {
   bool constant = true;
@@ -502,6 +531,12 @@ std::unique_ptr<Expression> Expression::compile(std::string_view text, const Bin
   NodePtr root = p.parse(error);
   if (!root) {
     if (error.empty()) error = "Invalid expression";
+    return nullptr;
+  }
+  // Evaluating and folding recurse by depth: a tree deeper than the stack
+  // allows is refused here rather than overflowing it later.
+  if (treeDepth(*root) > expr::kMaxTreeDepth) {
+    error = "Expression nested too deeply";
     return nullptr;
   }
   fold(*root);

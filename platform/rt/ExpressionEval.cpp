@@ -409,23 +409,65 @@ Value toValue(const Val& v) {
   }
 }
 
+Node::~Node() {
+  if (kids.empty()) return;
+  std::vector<std::unique_ptr<Node>> rest = std::move(kids);
+  while (!rest.empty()) {
+    std::unique_ptr<Node> n = std::move(rest.back());
+    rest.pop_back();
+    for (auto& k : n->kids) rest.push_back(std::move(k));
+    n->kids.clear();
+  }
+}
+
+namespace {
+
+void evalChain(const Node& n, Val& out) {
+  eval(*n.kids[0], out);
+  std::string* text = nullptr;  // the text a run of '&' builds, in scratch space
+  for (std::size_t i = 1; i < n.kids.size(); ++i) {
+    const Op op = n.chain[i - 1];
+    Val b;
+    if (op == Op::kCat) {
+      if (!text) {
+        const std::string_view x = textOf(out);
+        text = &scratch();
+        text->assign(x.substr(0, kMaxText));
+      }
+      eval(*n.kids[i], b);
+      const std::string_view y = textOf(b);
+      text->append(y.substr(0, kMaxText - text->size()));
+      setText(out, *text);
+      continue;
+    }
+    text = nullptr;
+    eval(*n.kids[i], b);
+    arith(op, out, b);
+  }
+}
+
+}  // namespace
+
 void eval(const Node& n, Val& out) {
   switch (n.op) {
+    case Op::kChain: evalChain(n, out); return;
     case Op::kConst: out = n.value; return;
     case Op::kRef: readRef(n.ref, out); return;
     case Op::kGet: fromValue(n.get(), out); return;
     case Op::kNeg: eval(*n.kids[0], out); negate(out); return;
     case Op::kNot: eval(*n.kids[0], out); setBool(out, !truthy(out)); return;
     case Op::kAnd:
-      eval(*n.kids[0], out);
-      if (!truthy(out)) return setBool(out, false);
-      eval(*n.kids[1], out);
-      return setBool(out, truthy(out));
+      for (const auto& k : n.kids) {
+        eval(*k, out);
+        if (!truthy(out)) return setBool(out, false);
+      }
+      return setBool(out, true);
     case Op::kOr:
-      eval(*n.kids[0], out);
-      if (truthy(out)) return setBool(out, true);
-      eval(*n.kids[1], out);
-      return setBool(out, truthy(out));
+      for (const auto& k : n.kids) {
+        eval(*k, out);
+        if (truthy(out)) return setBool(out, true);
+      }
+      return setBool(out, false);
     case Op::kXor: {
       eval(*n.kids[0], out);
       const bool x = truthy(out);

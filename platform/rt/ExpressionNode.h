@@ -29,6 +29,7 @@ enum class Op : unsigned char {
   kEq, kNe, kLt, kLe, kGt, kGe,
   kAnd, kOr, kXor,
   kCall,
+  kChain,  // kids[0] op[0] kids[1] op[1] kids[2] …, left to right
 };
 
 enum class Fn : unsigned char {
@@ -37,15 +38,25 @@ enum class Fn : unsigned char {
   kCenter, kAll, kClock, kDate, kDay, kMonth, kYear,
 };
 
+// Chains of one operator level (a + b - c …, a AND b AND c …) are one node
+// with many kids, so a long filter costs no stack; what nests deeper than
+// kMaxTreeDepth is refused when compiled.
 struct Node {
+  Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  ~Node();  // without recursion, however deep the tree
   Op op = Op::kConst;
   Fn fn = Fn::kUpper;
   std::vector<std::unique_ptr<Node>> kids;
+  std::vector<Op> chain;  // kChain: the operator before each kid after the first
   BoundRef ref;
   Getter get;
   Val value;         // kConst
   std::string text;  // storage behind a constant text
 };
+
+constexpr int kMaxTreeDepth = 1000;
 
 // Evaluates `n` into `out`. Texts produced on the way live in the calling
 // thread's scratch space until the ScratchMark around the evaluation ends.

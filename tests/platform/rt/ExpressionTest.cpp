@@ -49,7 +49,7 @@ struct Fixture {
         .add("LOC:Computed", rt::Getter([] { return Value("computed  "); }));
   }
 
-  Value eval(const char* text) {
+  Value eval(std::string_view text) {
     std::string err;
     auto e = Expression::compile(text, binder, err);
     EXPECT_TRUE(e) << text << ": " << err;
@@ -127,6 +127,18 @@ TEST(Expression, ValuesOfArithmeticAndFunctions) {
   struct Case { const char* text; const char* want; } cases[] = {
       {"1+2*3", "7"},
       {"(1+2)*3", "9"},
+      {"10-2-3", "5"},
+      {"2*3+4*5-6/2", "23"},
+      {"100/10/5", "2"},
+      {"2^3^2", "64"},
+      {"(1+2)*3-4", "5"},
+      {"2*(3+4)*5", "70"},
+      {"1+2 & 3+4", "37"},
+      {"'a' & 1+2 & 'b'", "a3b"},
+      {"(1 & 2) + 3", "15"},
+      {"1 AND 0 OR 1", "1"},
+      {"0 OR 0 OR 0", "0"},
+      {"1 AND 1 AND 0", "0"},
       {"7/2", "3.5"},
       {"1/3*3", "0.999999999999999"},
       {"10/0", "0"},
@@ -177,6 +189,32 @@ TEST(Expression, ValuesOfArithmeticAndFunctions) {
       {"LEN(ABS('0.00000000012') ^ 3 & '')", "33"},
   };
   for (const auto& c : cases) EXPECT_EQ(f.eval(c.text).toText(), c.want) << c.text;
+}
+
+// Long flat chains (a filter of many OR terms, a sum of many terms) compile,
+// evaluate and go away without using stack in proportion; what nests
+// deeper than that allows is refused with a message, not a crash.
+TEST(Expression, LongChainsRunAndDeepNestingIsRefused) {
+  Fixture f;
+  auto chain = [](const std::string& first, const std::string& sep, const std::string& term, int n) {
+    std::string t = first;
+    for (int i = 1; i < n; ++i) t += sep + term;
+    return t;
+  };
+  std::string ors = "JCC:JobID = 'X0'";
+  for (int i = 1; i < 100000; ++i) ors += " OR JCC:JobID = 'X" + std::to_string(i) + "'";
+  EXPECT_EQ(f.eval(ors).toText(), "0");
+  EXPECT_EQ(f.eval(ors + " OR JCC:JobID = 'J100'").toText(), "1");
+  EXPECT_EQ(f.eval(chain("JCH:Active", " AND ", "JCH:Active", 100000)).toText(), "1");
+  EXPECT_EQ(f.eval(chain("1", "+", "1", 100000)).toText(), "100000");
+  EXPECT_EQ(f.eval(chain("GLT:FiscalPeriod", " - ", "1", 100000)).toText(), "-99992");
+  EXPECT_EQ(f.eval("LEN(" + chain("'ab'", " & ", "'ab'", 100000) + ")").toText(), "65535");
+  for (const std::string& deep : {chain("1", " = ", "1", 100000), chain("1", " XOR ", "1", 100000),
+                                  chain("1", " < ", "2", 5000)}) {
+    std::string err;
+    EXPECT_FALSE(Expression::compile(deep, f.binder, err));
+    EXPECT_NE(err.find("nested too deeply"), std::string::npos) << err;
+  }
 }
 
 TEST(Expression, ReadsTheCurrentValuesAtEachEvaluation) {
