@@ -2,7 +2,13 @@
 
 #include "data/ManagerPassword.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -1645,18 +1651,48 @@ bool Builder::fill(std::string* message) {
 }  // namespace
 
 bool generateDemoCompany(const std::string& path, const DemoOptions& options, std::string* message) {
-  if (!db::Company::create(path)) {
-    if (message) *message = db::Company::message();
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    if (message) *message = "The company file " + path + " already exists.";
     return false;
   }
-  if (!db::Company::open(path)) {
-    if (message) *message = db::Company::message();
+  // Built under a side name and given its own name only when complete, so
+  // a failed or interrupted run never leaves a company that looks usable.
+  const std::filesystem::path target(path);
+  std::string side = (target.parent_path() / ("." + target.filename().string() + ".new-XXXXXX")).string();
+  const int fd = ::mkstemp(side.data());
+  if (fd < 0) {
+    if (message) *message = "The company file " + path + " cannot be created (" + std::strerror(errno) + ").";
     return false;
   }
-  rt::clearError();
-  Builder b(options);
-  const bool done = b.run(message);
-  db::Company::close();
+  ::close(fd);
+  ::unlink(side.c_str());  // the name is ours; the company layer creates the file
+  auto removeSide = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((side + suffix).c_str());
+  };
+  bool done = db::Company::create(side) && db::Company::open(side);
+  if (!done) {
+    if (message) *message = db::Company::message();
+  } else {
+    rt::clearError();
+    Builder b(options);
+    done = b.run(message);
+    db::Company::close();
+  }
+  // One file again: the log folded in before the file takes its name.
+  if (done) {
+    sqlite3* db = nullptr;
+    done = sqlite3_open_v2(side.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done && message) *message = "The demo company could not be completed (" + std::string(sqlite3_errmsg(db)) + ").";
+    sqlite3_close_v2(db);
+  }
+  // link() never replaces a file someone made meanwhile.
+  if (done && ::link(side.c_str(), path.c_str()) != 0) {
+    if (message) *message = "The company file " + path + " cannot be created (" + std::strerror(errno) + ").";
+    done = false;
+  }
+  removeSide();
   return done;
 }
 

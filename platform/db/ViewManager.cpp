@@ -63,22 +63,28 @@ int VIEWMANAGER::Open() {
   open_ = true;
   filters_.clear();
   sorts_.clear();
+  sortDescending_.clear();
   filterError_.clear();
   int result = Level::Benign;
-  auto compileInto = [&](const std::string& text, std::vector<std::unique_ptr<rt::Expression>>& into) {
+  // Each text that does not compile is left out on its own; the others stay.
+  auto compile = [&](const std::string& text) {
     std::string err;
-    if (auto e = rt::Expression::compile(text, binder_, err)) {
-      into.push_back(std::move(e));
-    } else {
+    auto e = rt::Expression::compile(text, binder_, err);
+    if (!e) {
       filterError_ = err;
       result = Level::Notify;
     }
+    return e;
   };
-  for (const auto& [id, text] : filterTexts_) compileInto(text, filters_);
-  for (const auto& [text, desc] : sortTexts_) compileInto(text, sorts_);
+  for (const auto& [id, text] : filterTexts_)
+    if (auto e = compile(text)) filters_.push_back(std::move(e));
+  for (const auto& [text, desc] : sortTexts_)
+    if (auto e = compile(text)) {
+      sorts_.push_back(std::move(e));
+      sortDescending_.push_back(desc);
+    }
   if (result != Level::Benign) {
     // The view runs without what failed; the caller shows the warning.
-    filters_.clear();
     rt::setError(rt::kBadExpression, "", filterError_);
     Reset();
     rt::setError(rt::kBadExpression, "", filterError_);
@@ -289,9 +295,9 @@ int VIEWMANAGER::collectSorted() {
     sorted_.push_back(std::move(row));
   }
   std::stable_sort(sorted_.begin(), sorted_.end(), [&](const SortedRow& a, const SortedRow& b) {
-    for (std::size_t i = 0; i < sortTexts_.size() && i < a.keys.size(); ++i) {
+    for (std::size_t i = 0; i < sortDescending_.size() && i < a.keys.size(); ++i) {
       const int c = rt::compareValues(a.keys[i], b.keys[i]);
-      if (c != 0) return sortTexts_[i].second ? c > 0 : c < 0;
+      if (c != 0) return sortDescending_[i] ? c > 0 : c < 0;
     }
     return false;
   });

@@ -97,6 +97,7 @@ class VIEWMANAGER {
   std::vector<std::pair<std::string, bool>> sortTexts_;
   std::vector<std::unique_ptr<rt::Expression>> filters_;
   std::vector<std::unique_ptr<rt::Expression>> sorts_;
+  std::vector<bool> sortDescending_;  // one per compiled sort
   rt::MapBinder locals_;
   RecordBinder binder_{&locals_};
   std::string filterError_;

@@ -17,6 +17,7 @@
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
+#include "support/DiskFull.h"
 
 namespace {
 
@@ -228,6 +229,25 @@ TEST_F(DemoCompany, AnExistingFileIsLeftAlone) {
   EXPECT_FALSE(data::generateDemoCompany(path_, data::demoOptions(data::DemoSize::Tiny), &message));
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(fs::file_size(path_), before);
+}
+
+// A demo company whose making fails halfway (the disk fills up) leaves no
+// file behind to be taken for a whole company; the next start makes it anew.
+TEST_F(DemoCompany, AFailedMakingLeavesNoCompany) {
+  db::Company::close();
+  tlytest::TempDir dir;
+  const std::string path = dir.file("demo.tly");
+  std::string message;
+  {
+    tlytest::DiskFull full(fs::file_size(path_) / 2);  // room for half of it
+    EXPECT_FALSE(data::ensureDemoCompany(path, &message));
+  }
+  EXPECT_FALSE(message.empty());
+  EXPECT_TRUE(fs::is_empty(dir.path())) << "no company and no side file";
+  ASSERT_TRUE(data::ensureDemoCompany(path, &message)) << message;
+  std::string problem;
+  EXPECT_TRUE(db::Company::verify(path, problem)) << problem;
+  EXPECT_FALSE(fs::exists(path + "-wal"));
 }
 
 TEST_F(DemoCompany, SignOnCopiesTheSettingsIntoTheSharedValues) {

@@ -166,3 +166,16 @@ TEST_F(ViewTest, BadFilterIsError36AndTheViewRunsWithoutIt) {
   EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
   EXPECT_EQ(jobs(v).size(), 3u);
 }
+
+// A sort or filter text that does not compile is left out alone: the good
+// filters still select and the good sorts keep their own directions.
+TEST_F(ViewTest, EachBadTextIsItsOwnErrorAndTheGoodOnesStay) {
+  VIEWMANAGER v;
+  v.Init(TSTJOB);
+  v.SetFilter("TJ:JobID <> 'J2'");
+  v.SetFilter("TJ:Name = = 'x'", "2");
+  v.SetSort("NOSUCH(TJ:Name), -TJ:JobID");
+  EXPECT_EQ(v.Open(), Level::Notify);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
+  EXPECT_EQ(jobs(v), (std::vector<std::string>{"J3", "J1"}));
+}
