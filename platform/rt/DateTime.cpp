@@ -14,7 +14,7 @@ namespace {
 
 // Days from 1 March of year 0 (proleptic Gregorian) to y-m-d; the classic
 // era arithmetic, valid for any year >= 0.
-long long daysFromCivil(long long y, int m, int d) {
+constexpr long long daysFromCivil(long long y, int m, int d) {
   y -= m <= 2;
   const long long era = y / 400;
   const long long yoe = y - era * 400;
@@ -35,7 +35,9 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
 }
 
 // Day number 0 is 28 December 1800.
-const long long kEpoch = daysFromCivil(1800, 12, 28);
+// Known at compile time: other libraries' static dates (the demo company's) are
+// made from it before this library's own statics would be.
+constexpr long long kEpoch = daysFromCivil(1800, 12, 28);
 
 std::mutex gHookMutex;
 ClockHook gHook;

@@ -48,7 +48,7 @@ class FString {
 
   void assign(std::string_view s) {
     const std::size_t n = std::min(s.size(), N);
-    std::memmove(buf_, s.data(), n);
+    if (n) std::memmove(buf_, s.data(), n);  // an empty view may have no data at all
     std::memset(buf_ + n, ' ', N - n);
   }
   void clear() { std::memset(buf_, ' ', N); }

@@ -268,7 +268,9 @@ TEST(CalcView, CostThroughTheLastClosedPeriod) {
   EXPECT_EQ(l->CostToDate.value(), D("4000"));
   EXPECT_EQ(l->CostThroughBoundary.value(), D("4000"));
   f.src.glf[1].Closed = 0;  // now period 1 is the last closed one
-  const CalcViewRow* l1 = find(view(f, kPeriods12), "0101L");
+  const auto after = view(f, kPeriods12);  // kept: find() points into it
+  const CalcViewRow* l1 = find(after, "0101L");
+  ASSERT_NE(l1, nullptr);
   EXPECT_EQ(l1->CostThroughBoundary.value(), D("1500"));
 }
 

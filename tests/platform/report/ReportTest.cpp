@@ -164,7 +164,8 @@ TEST(ReportEngine, TextBlockWrapsAndGrowsItsBand) {
   for (const auto& op : p.ops)
     if (const auto* t = std::get_if<TextOp>(&op); t && t->box.x == 1000) ++noteLines, lastNoteY = t->box.y;
   EXPECT_GE(noteLines, 3);
-  const auto* j1 = find(texts(s.r.pages()[0]), "J1");
+  const auto first = texts(s.r.pages()[0]);  // kept: find() points into it
+  const auto* j1 = find(first, "J1");
   ASSERT_NE(j1, nullptr);
   EXPECT_GT(j1->y, lastNoteY) << "the next band starts below the grown note";
   FontMetrics m("Arial Narrow", 8, 0);
