@@ -263,7 +263,9 @@ std::string pdfInfoUpdate(std::string_view pdf, const PdfDocInfo& info) {
   }
   const std::pair<const char*, const std::string*> added[] = {
       {"Author", &info.author}, {"Subject", &info.subject}, {"Keywords", &info.keywords}};
-  for (const auto& [key, text] : added) {
+  for (const auto& entry : added) {
+    const char* const key = entry.first;
+    const std::string* const text = entry.second;
     if (text->empty()) continue;
     std::erase_if(infoEntries, [&](const auto& e) { return e.first == key; });
     infoEntries.emplace_back(key, textString(*text));

@@ -16,7 +16,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "report/QpdfSteps.h"
-#include "rt/FString.h"
 
 namespace report {
 
@@ -116,7 +115,7 @@ int PdfTools::setDocumentInfo(Info which, std::string_view text) {
   const char* k = infoKey(which);
   if (!k) return fail(kRefused, "unknown information entry");
   try {
-    setPdfInfoEntry(*doc_->pdf, k, rt::clipView(text));
+    setPdfInfoEntry(*doc_->pdf, k, text.substr(0, text.find_last_not_of(' ') + 1));  // trailing blanks cut
     return 0;
   } catch (const std::exception& e) {
     return fail(kRefused, e.what());
