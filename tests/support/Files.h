@@ -14,8 +14,8 @@ inline std::string slurp(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline std::string pdfText(const std::filesystem::path& pdf) {
-  const std::string cmd = "pdftotext -layout '" + pdf.string() + "' - 2>&1";
+// What a shell command prints (standard output).
+inline std::string commandOutput(const std::string& cmd) {
   std::string out;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[4096];
@@ -24,6 +24,10 @@ inline std::string pdfText(const std::filesystem::path& pdf) {
     ::pclose(p);
   }
   return out;
+}
+
+inline std::string pdfText(const std::filesystem::path& pdf) {
+  return commandOutput("pdftotext -layout '" + pdf.string() + "' - 2>&1");
 }
 
 }  // namespace tlytest

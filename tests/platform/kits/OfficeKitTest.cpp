@@ -13,6 +13,7 @@
 #include "kits/OIEXCEL.h"
 #include "rt/Value.h"
 #include "rt/Paths.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using kits::OIEXCEL;
@@ -25,13 +26,7 @@ std::map<std::string, std::string> readBack(const std::string& file) {
   const std::string cmd =
       py + " '" TLY_SOURCE_DIR "/tests/platform/kits/xlsx_dump.py' '" + file + "' 2>&1";
   std::map<std::string, std::string> out;
-  std::string all;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) all.append(buf, n);
-    ::pclose(p);
-  }
+  const std::string all = tlytest::commandOutput(cmd);
   std::size_t at = 0;
   while (at < all.size()) {
     std::size_t end = all.find('\n', at);
