@@ -1,5 +1,7 @@
 #include "rt/FileReplace.h"
 
+#include "rt/SideFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,18 +18,6 @@ bool failed(std::string* why, const std::string& what, int err) {
   if (why) *why = what + ": " + std::strerror(err);
   errno = err;
   return false;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // Read, not set and reset, so that no other thread ever sees another umask.
@@ -55,34 +45,14 @@ unsigned fileModeFor(const std::string& path) {
 
 bool replaceFile(const std::string& path, std::initializer_list<std::string_view> parts, std::string* why) {
   if (path.empty()) return failed(why, "no file name", EINVAL);
-  const auto mode = static_cast<mode_t>(fileModeFor(path));
-  std::string side = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(side.data());
-  if (fd < 0) return failed(why, path, errno);
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (std::string_view p : parts) ok = ok && writeAll(fd, p);
-  ok = ok && ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(side.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(side.c_str());
-    return failed(why, path, err);
-  }
-  // The new name itself reaches the disk with its folder.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  std::string bytes;
+  std::size_t size = 0;
+  for (std::string_view p : parts) size += p.size();
+  bytes.reserve(size);
+  for (std::string_view p : parts) bytes.append(p);
+  // One side-file discipline for every file the program replaces.
+  const int err = replaceFile(path, std::string_view(bytes), 0666);
+  if (err != 0) return failed(why, path, err);
   return true;
 }
 

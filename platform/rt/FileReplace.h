@@ -1,5 +1,6 @@
 #pragma once
-// Writing a whole file so that a failure never costs the old one: the bytes
+// Writing a whole file from parts, over the side-file discipline of
+// rt/SideFile.h, so that a failure never costs the old one: the bytes
 // go to a side file in the same folder, every write, the flush to disk and
 // the close are checked, and only then is the side file renamed over the
 // target. A full disk answers false with the old file as it was.
