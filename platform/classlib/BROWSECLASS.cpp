@@ -610,7 +610,10 @@ bool BROWSECLASS::TakeEvent() {
     if (!loaded_) ResetSort(true);
     return false;
   }
-  if (ev == ui::Event::CloseWindow && !SelectMode() && wm_->Response == 0) wm_->Response = RequestCompleted;
+  // A browse window's Close answers completed; a form that holds a list
+  // (it has an update file) answers for itself, so closing it stays a cancel.
+  if (ev == ui::Event::CloseWindow && !SelectMode() && wm_->Response == 0 && !wm_->Primary)
+    wm_->Response = RequestCompleted;
   if (!f) return false;
   if (f == list_) {
     switch (ev) {

@@ -228,3 +228,58 @@ TEST_F(SeriesInsert, CancelBeforeAnySaveAnswersCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kFormWithListRes = R"(
+window TESTBRW$LISTFORM "Codes and their list" {
+  entry ?JCD:DESCRIPTION picture=@s40 use=JCD:Description
+  list ?BROWSE:1 { column "Code" use=JCD:CostCode width=50 picture=@s10 }
+  button ?OK "OK" default
+  button ?CANCEL "Cancel"
+}
+)";
+
+// A form that also shows a list: closing it without OK must not answer
+// completed just because the list component sees the window close.
+int UpdateCodeWithList() {
+  class Form : public WINDOWMANAGER {
+   public:
+    Form() : WINDOWMANAGER("TESTBRW$LISTFORM", "UpdateCodeWithList"), file_(Access_JCCODE) { AddUpdateFile(&file_); }
+    int Init() override {
+      int rv = WINDOWMANAGER::Init();
+      if (rv != Level::Benign) return rv;
+      brw.Init(*this, "?BROWSE:1", JCCODE);
+      brw.AddSortOrder(JCD_KEYCOSTCODE);
+      Open();
+      return rv;
+    }
+    BROWSECLASS brw;
+
+   private:
+    FileManagerRecord file_;
+  } form;
+  return form.Run();
+}
+
+class FormWithList : public sample::CodesCompanyTest {
+ protected:
+  static void SetUpTestSuite() {
+    ui::ResourceLibrary::instance().addText("test/brw", sample::kBrowseFormRes);
+    ui::ResourceLibrary::instance().addText("test/brwlist", kFormWithListRes);
+  }
+};
+
+TEST_F(FormWithList, ClosingWithoutOkIsACancel) {
+  ui::Script s;
+  s.window("Codes and their list").close();
+  ui::HeadlessDriver d(s);
+  db::CLEAR(JCCODE);
+  JCD.CostCode = "A100";
+  db::GET(JCCODE, JCD_KEYCOSTCODE);
+  RequestGlobal() = ChangeRecord;
+  EXPECT_EQ(UpdateCodeWithList(), RequestCancelled);
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+}  // namespace
