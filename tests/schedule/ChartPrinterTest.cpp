@@ -77,14 +77,7 @@ class ChartPrinterTest : public schedtest::ScheduleCompany {
     report::ReportLayout layout;
     EXPECT_TRUE(report::loadReportLayout("P83$REPORT", layout));
     report::Report r(layout);
-    ChartPrinter chart;
-    chart.bind(r);
-    r.open();
-    chart.begin(r, f);
-    while (chart.step(r, 1)) {
-    }
-    r.endPage();
-    r.close();
+    schedtest::printChart(r, f, 1);
     Pages p;
     for (const auto& file : r.pages().files()) {
       report::PageData d;

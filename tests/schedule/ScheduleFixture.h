@@ -10,6 +10,8 @@
 #include "db/Company.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "report/Report.h"
+#include "schedule/ChartPrinter.h"
 
 namespace schedtest {
 
@@ -89,5 +91,18 @@ class ScheduleCompany : public ::testing::Test {
   }
   tlytest::TempDir dir_;
 };
+
+// Runs the chart printer over the whole queue into `r`, `slice` rows a step,
+// as the report's progress window would.
+inline void printChart(report::Report& r, const JCLIMITS_Record& format, int slice) {
+  tlyjc::ChartPrinter chart;
+  chart.bind(r);
+  r.open();
+  chart.begin(r, format);
+  while (chart.step(r, slice)) {
+  }
+  r.endPage();
+  r.close();
+}
 
 }  // namespace schedtest

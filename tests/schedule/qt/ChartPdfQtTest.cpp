@@ -63,14 +63,7 @@ TEST_F(ChartPdf, VectorPdfWithTitleAndDays) {
     report::ReportLayout layout;
     ASSERT_TRUE(report::loadReportLayout("P83$REPORT", layout));
     report::Report r(layout);
-    ChartPrinter chart;
-    chart.bind(r);
-    r.open();
-    chart.begin(r, f);
-    while (chart.step(r, 25)) {
-    }
-    r.endPage();
-    r.close();
+    schedtest::printChart(r, f, 25);
     const std::string pdf = dir_.file(std::string("chart_") + type + ".pdf");
     ASSERT_EQ(report::writePdf(r.pages().files(), pdf, {}), 0);
     r.discardPages();
