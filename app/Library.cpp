@@ -2,7 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <elf.h>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "rt/Paths.h"
 
@@ -45,6 +51,42 @@ void Library::unload() {
 }
 
 void* Library::find(const char* symbol) const { return handle_ ? ::dlsym(handle_, symbol) : nullptr; }
+
+std::vector<std::string> Library::exportedNames() const {
+  std::vector<std::string> names;
+  std::ifstream in(path_, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Elf64_Ehdr eh;
+  if (file.size() < sizeof eh) return names;
+  std::memcpy(&eh, file.data(), sizeof eh);
+  if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return names;
+  auto section = [&](std::size_t i, Elf64_Shdr& sh) {
+    const std::size_t at = eh.e_shoff + i * sizeof(Elf64_Shdr);
+    if (i >= eh.e_shnum || at + sizeof sh > file.size()) return false;
+    std::memcpy(&sh, file.data() + at, sizeof sh);
+    return sh.sh_offset + sh.sh_size <= file.size();
+  };
+  for (std::size_t i = 0; i < eh.e_shnum; ++i) {
+    Elf64_Shdr symtab, strtab;
+    if (!section(i, symtab) || symtab.sh_type != SHT_DYNSYM || !section(symtab.sh_link, strtab)) continue;
+    for (std::size_t at = symtab.sh_offset; at + sizeof(Elf64_Sym) <= symtab.sh_offset + symtab.sh_size;
+         at += sizeof(Elf64_Sym)) {
+      Elf64_Sym sym;
+      std::memcpy(&sym, file.data() + at, sizeof sym);
+      if (sym.st_shndx == SHN_UNDEF || ELF64_ST_TYPE(sym.st_info) != STT_FUNC ||
+          ELF64_ST_BIND(sym.st_info) != STB_GLOBAL || sym.st_name >= strtab.sh_size)
+        continue;
+      const char* name = file.data() + strtab.sh_offset + sym.st_name;
+      const std::size_t len = strnlen(name, strtab.sh_size - sym.st_name);
+      // C++ names are mangled ("_Z…") and the loader's own start with "_".
+      if (len == 0 || name[0] == '_') continue;
+      names.emplace_back(name, len);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
 
 bool Library::run(const char* symbol) const {
   auto* fn = reinterpret_cast<void (*)()>(find(symbol));

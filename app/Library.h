@@ -2,6 +2,7 @@
 // The job-costing library, loaded at run time and reached by its exported
 // names.
 #include <string>
+#include <vector>
 
 namespace tallyra {
 
@@ -16,6 +17,10 @@ class Library {
   const std::string& path() const { return path_; }
   // The address of an exported procedure; null when the library lacks it.
   void* find(const char* symbol) const;
+  // The C names the library file defines for others to call (its exported
+  // procedures and entries), read from its dynamic symbol table; empty when
+  // the file cannot be read.
+  std::vector<std::string> exportedNames() const;
   // Calls a procedure that takes no arguments; false when it is not there.
   bool run(const char* symbol) const;
 

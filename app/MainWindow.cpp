@@ -1,80 +1,122 @@
 #include "app/MainWindow.h"
 
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
-#include <map>
 
 #include "app/Library.h"
 #include "app/Procedures.h"
+#include "data/Globals.h"
 #include "ui/Dialogs.h"
 
 namespace tallyra {
 
-MainWindow::MainWindow(const Library& lib, const QString& company, const QString& user) : lib_(lib) {
+namespace {
+
+template <class S>
+QString text(const S& s) { return QString::fromStdString(s.clip()).trimmed(); }
+
+}  // namespace
+
+MainWindow::MainWindow(const Library& lib, const QString& companyFile) : lib_(lib) {
   setWindowTitle("Tallyra Job Cost");
-  std::map<int, QMenu*> menus;
-  // Ten subsystems to a top-level menu keeps the bar readable
-  QMenu* groups[3] = {menuBar()->addMenu("&Jobs and Budgets"), menuBar()->addMenu("&Reports"),
-                      menuBar()->addMenu("&Documents and Tools")};
-  for (const auto& s : subsystems()) {
-    QMenu* top = s.number <= 5 || s.number == 10 || s.number == 11 || s.number == 12 || s.number == 13 ? groups[0]
-                 : s.number >= 27                                                                    ? groups[2]
-                                                                                                     : groups[1];
-    menus[s.number] = top->addMenu(QString("%1. %2").arg(s.number).arg(s.name));
-  }
-  int available = 0, total = 0;
+  QMenu* file = menuBar()->addMenu("&File");
+  QAction* exitAction = file->addAction("E&xit", this, [this] { close(); });
+  exitAction->setShortcut(QKeySequence::Quit);
+  exitAction->setMenuRole(QAction::QuitRole);
+
+  std::map<Menu, QMenu*> menus;
+  for (Menu m : {Menu::Jobs, Menu::CostCodes, Menu::ChangeOrders, Menu::Reports, Menu::Tools})
+    menus[m] = menuBar()->addMenu(menuCaption(m));
+  std::map<std::pair<Menu, std::string>, QMenu*> groups;
+  QToolBar* tools = addToolBar("Everyday windows");
+  tools->setObjectName("everyday");
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
   for (const auto& p : procedures()) {
-    if (!p.menu || QString(p.kind) == "entry") continue;
-    ++total;
-    bool here = lib_.find(p.symbol) != nullptr;
-    if (here) ++available;
-    QString label = QString("%1%2").arg(p.name).arg(here ? "" : "  (not available yet)");
-    QAction* a = menus[p.subsystem]->addAction(label);
-    a->setToolTip(p.what);
-    a->setStatusTip(p.what);
-    QString name = p.name;
+    if (p.reach != Reach::Entry && p.reach != Reach::JobFirst) continue;
+    QMenu* into = menus[p.menu];
+    if (p.group) {
+      QMenu*& g = groups[{p.menu, p.group}];
+      if (!g) g = into->addMenu(p.group);
+      into = g;
+    }
+    QAction* a = into->addAction(p.caption);
+    const bool built = lib_.find(symbolOf(p.name).c_str()) != nullptr;
+    a->setEnabled(built);
+    const QString tip = built ? QString::fromUtf8(p.what) : QString("Not available yet in this version.");
+    a->setToolTip(tip);
+    a->setStatusTip(tip);
+    const QString name = p.name;
     connect(a, &QAction::triggered, this, [this, name] { runProcedure(name); });
+    entries_[p.name] = a;
+    if (p.toolbar) {
+      QAction* t = tools->addAction(QString::fromStdString(p.title ? p.title : plainCaption(p.caption)));
+      t->setEnabled(built);
+      t->setToolTip(tip);
+      t->setStatusTip(tip);
+      connect(t, &QAction::triggered, this, [this, name] { runProcedure(name); });
+    }
   }
+  for (auto& [m, menu] : menus) menu->setToolTipsVisible(true);
+  for (auto& [k, menu] : groups) menu->setToolTipsVisible(true);
+
+  const QString company = text(COMPANYNAME).isEmpty() ? QFileInfo(companyFile).completeBaseName() : text(COMPANYNAME);
+  const QString user = QString::fromStdString(USERID.clip()).trimmed();
   QMenu* help = menuBar()->addMenu("&Help");
-  help->addAction("&About", this, [] {
-    ui::MESSAGE("Tallyra Job Cost " TLY_VERSION "|The job-costing library and its host program.", "About",
-                ui::Icon::Information);
+  help->addAction("&About Tallyra Job Cost", this, [company, companyFile, this] {
+    ui::MESSAGE(("Tallyra Job Cost " TLY_VERSION "|Job costing for construction contractors.||Company: " +
+                 company.toStdString() + "|Company file: " + companyFile.toStdString() +
+                 "|Job-costing library: " + lib_.path())
+                    .c_str(),
+                "About Tallyra Job Cost", ui::Icon::Information);
   });
-  help->addAction("E&xit", this, [this] { close(); });
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
-  auto* title = new QLabel("<h2>Tallyra Job Cost</h2>", central);
-  auto* info = new QLabel(QString("Company: %1<br>User: %2<br>Procedures available: %3 of %4<br><br>"
-                                  "Choose a procedure from the menus.")
-                              .arg(company.toHtmlEscaped(), user.toHtmlEscaped())
-                              .arg(available)
-                              .arg(total),
+  auto* title = new QLabel(QString("<h2>%1</h2>").arg(company.toHtmlEscaped()), central);
+  auto* info = new QLabel("Open your jobs, cost codes and reports from the menus above, or the everyday "
+                          "windows from the toolbar.",
                           central);
+  info->setWordWrap(true);
   layout->addWidget(title);
   layout->addWidget(info);
   layout->addStretch();
   setCentralWidget(central);
-  statusBar()->showMessage(QString("%1 — %2").arg(company, user));
-  resize(720, 420);
+  auto* who = new QLabel(QString("%1  ·  User: %2").arg(company, user), this);
+  statusBar()->addPermanentWidget(who);
+  resize(760, 440);
 }
 
-void MainWindow::runProcedure(const QString& name) {
-  for (const auto& p : procedures()) {
-    if (name.compare(p.name, Qt::CaseInsensitive) != 0) continue;
-    if (!p.menu) {
-      ui::MESSAGE(std::string(p.name) + " takes arguments and is called by other procedures, not from the menu.",
-                  p.name, ui::Icon::Information);
-      return;
-    }
-    if (!lib_.run(p.symbol))
-      ui::MESSAGE(std::string("The procedure ") + p.name + " is not available yet.", "Not Available",
+QAction* MainWindow::entry(const std::string& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+Started MainWindow::runProcedure(const QString& name) {
+  const Started s = startProcedure(lib_, name.toStdString());
+  switch (s) {
+    case Started::NotBuilt:
+      ui::MESSAGE("The procedure " + name.toStdString() + " is not available yet.", "Not Available",
                   ui::Icon::Information);
-    return;
+      break;
+    case Started::NeedsCaller:
+      ui::MESSAGE(name.toStdString() + " is started by the windows that use it, not by itself.", name.toStdString(),
+                  ui::Icon::Information);
+      break;
+    case Started::Unknown:
+      ui::MESSAGE("There is no procedure " + name.toStdString() + ".", "Unknown Procedure", ui::Icon::Exclamation);
+      break;
+    case Started::Ran:
+    case Started::Cancelled:
+      break;
   }
-  ui::MESSAGE("There is no procedure " + name.toStdString() + ".", "Unknown Procedure", ui::Icon::Exclamation);
+  return s;
 }
 
 }  // namespace tallyra

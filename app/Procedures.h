@@ -1,25 +1,79 @@
 #pragma once
-// The exported procedures of the job-costing library, as the menus offer them.
+// Every procedure the job-costing library exports, and how a user reaches
+// it: a menu entry, a menu entry that asks for a job first, a caller's
+// window, or the program itself. One row per procedure (app/Procedures.cpp);
+// a procedure the library exports without a row fails tests/app.
 #include <string>
 #include <vector>
 
 namespace tallyra {
 
-struct Subsystem {
-  int number;
-  const char* name;
+// The menus of the main window, in their order on the bar.
+enum class Menu { None, Jobs, CostCodes, ChangeOrders, Reports, Tools };
+
+enum class Reach {
+  Entry,     // a menu entry
+  JobFirst,  // a menu entry that asks for a job, then runs the procedure
+  Caller,    // opened from its caller's window (`from`)
+  JobStep,   // the job lookup the program asks with before a JobFirst entry
+  Program,   // started and stopped by the program itself
 };
 
 struct Procedure {
-  const char* name;    // as the library exports it ("TLYJC:INIT")
-  const char* symbol;  // the symbol in the shared library ("TLYJC_INIT")
-  int subsystem;
-  const char* kind;    // window, lookup, report, process, calculation, entry…
-  bool menu;           // takes no arguments: the menus can start it
-  const char* what;
+  const char* name;              // as the library exports it ("TLYJC:INIT", "UpdateJCCOH")
+  Reach reach;
+  Menu menu = Menu::None;
+  const char* caption = nullptr;  // the menu entry, in users' words ("&" marks its key)
+  const char* group = nullptr;    // a submenu of the menu, or null
+  const char* from = nullptr;     // Caller: the procedure whose window opens it
+  const char* what = nullptr;     // tool tip
+  const char* title = nullptr;    // the window it opens, when not the caption
+  void (*prime)() = nullptr;      // sets what the procedure reads, after the job step
+  bool toolbar = false;
+  bool arguments = false;         // takes arguments: only its caller can start it
 };
 
-const std::vector<Subsystem>& subsystems();
+// Rows of the table, one call each.
+constexpr Procedure Entry(Menu m, const char* caption, const char* name, const char* what, const char* group = nullptr,
+                          const char* title = nullptr) {
+  return {name, Reach::Entry, m, caption, group, nullptr, what, title};
+}
+constexpr Procedure JobFirst(Menu m, const char* caption, const char* name, const char* what,
+                             const char* group = nullptr, const char* title = nullptr, void (*prime)() = nullptr) {
+  return {name, Reach::JobFirst, m, caption, group, nullptr, what, title, prime};
+}
+constexpr Procedure From(const char* caller, const char* name, const char* what) {
+  return {name, Reach::Caller, Menu::None, nullptr, nullptr, caller, what};
+}
+constexpr Procedure Called(const char* caller, const char* name, const char* what) {
+  Procedure p = From(caller, name, what);
+  p.arguments = true;
+  return p;
+}
+constexpr Procedure ByProgram(const char* name, const char* what) {
+  Procedure p{name, Reach::Program};
+  p.what = what;
+  p.arguments = true;
+  return p;
+}
+constexpr Procedure TheJobStep(const char* name, const char* what) {
+  Procedure p{name, Reach::JobStep};
+  p.what = what;
+  return p;
+}
+constexpr Procedure Toolbar(Procedure p) {
+  p.toolbar = true;
+  return p;
+}
+
 const std::vector<Procedure>& procedures();
+// The row of `name` (any case; "TLYJC_INIT" finds "TLYJC:INIT"); null when none.
+const Procedure* findProcedure(const std::string& name);
+// The library's symbol of an exported name: a colon becomes an underscore.
+std::string symbolOf(const char* name);
+// The menu's caption on the bar ("&Jobs").
+const char* menuCaption(Menu m);
+// The caption without its "&" marks.
+std::string plainCaption(const char* caption);
 
 }  // namespace tallyra

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/JobStep.h"
 #include "app/Library.h"
 #include "app/MainWindow.h"
 #include "app/Session.h"
@@ -36,7 +37,8 @@ const char* kUsage =
     "  --version          show the version\n"
     "\n"
     "Exit status: 0 done, 1 the company or the user could not be opened, 2 a wrong\n"
-    "option, 3 no display, 4 the job-costing library could not be loaded.\n"
+    "option or an unknown procedure, 3 no display, 4 the job-costing library could\n"
+    "not be loaded, 5 the procedure is not available yet or only its callers start it.\n"
     "\n"
     "Without a display, run it under a virtual one: xvfb-run -a tallyra\n";
 
@@ -138,11 +140,27 @@ int main(int argc, char** argv) {
   reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT"))(session.errorObject(), &settings);
 
   int rc = 0;
+  const QString companyFile = QString::fromStdString(session.companyText());
   if (!runProc.empty()) {
-    tallyra::MainWindow w(lib, QString::fromStdString(session.companyText()), QString::fromStdString(session.userText()));
-    w.runProcedure(QString::fromStdString(runProc));
+    switch (tallyra::startProcedure(lib, runProc)) {
+      case tallyra::Started::Ran:
+      case tallyra::Started::Cancelled:
+        break;
+      case tallyra::Started::Unknown:
+        std::fprintf(stderr, "tallyra: there is no procedure %s\n", runProc.c_str());
+        rc = 2;
+        break;
+      case tallyra::Started::NotBuilt:
+        std::fprintf(stderr, "tallyra: the procedure %s is not available yet\n", runProc.c_str());
+        rc = 5;
+        break;
+      case tallyra::Started::NeedsCaller:
+        std::fprintf(stderr, "tallyra: %s is started by the windows that use it, not by itself\n", runProc.c_str());
+        rc = 5;
+        break;
+    }
   } else {
-    tallyra::MainWindow w(lib, QString::fromStdString(session.companyText()), QString::fromStdString(session.userText()));
+    tallyra::MainWindow w(lib, companyFile);
     w.show();
     if (!screenshot.empty() || exitAtOnce) {
       QTimer::singleShot(0, &w, [&] {

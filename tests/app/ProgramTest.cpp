@@ -73,6 +73,25 @@ TEST(Program, HelpVersionAndNoDisplay) {
   EXPECT_EQ(bad.code, 2);
 }
 
+// --run names a procedure by its exported name; one it cannot start ends
+// the program with a reason and a status a script can test.
+TEST(Program, RunAProcedureItCannotStartSaysWhyAndFails) {
+  const struct {
+    std::string name, says;
+    int code;
+  } cases[] = {
+      {"NOSUCHPROCEDURE", "there is no procedure NOSUCHPROCEDURE", 2},
+      {"JCCALC", "started by the windows that use it", 5},
+      {"TLYJC:INIT", "started by the windows that use it", 5},
+  };
+  for (const auto& c : cases) {
+    tlytest::TempDir home;
+    auto r = run({"--run", c.name}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + home.path()});
+    EXPECT_EQ(r.code, c.code) << c.name << ": " << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
 TEST(Program, MainWindowOffscreenScreenshot) {
   tlytest::TempDir home;
   // kept in the build folder for people to look at

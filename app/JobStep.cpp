@@ -1,0 +1,50 @@
+#include "app/JobStep.h"
+
+#include "app/Library.h"
+#include "app/Procedures.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+
+namespace tallyra {
+
+bool askForJob(void (*lookup)()) {
+  if (!lookup) return false;
+  GLOBALREQUEST = SelectRecord;
+  GLOBALRESPONSE = 0;
+  lookup();
+  const bool chosen = GLOBALRESPONSE == RequestCompleted;
+  GLOBALREQUEST = 0;
+  GLOBALRESPONSE = 0;
+  if (!chosen) return false;
+  // The lookup leaves its choice in the alias's buffer; the procedures read
+  // the job's own buffer.
+  const rt::FString<10> job = JCH1.JobID;
+  Access_JCHEADER.Open();
+  CLEAR(JCH);
+  JCH.JobID = job;
+  Access_JCHEADER.TryFetch(JCH_KEYJOBID);
+  Access_JCHEADER.Close();
+  JCH.JobID = job;
+  JOBFIELD = job;
+  return true;
+}
+
+Started startProcedure(const Library& lib, const std::string& name) {
+  const Procedure* p = findProcedure(name);
+  if (!p) return Started::Unknown;
+  if (p->arguments) return Started::NeedsCaller;
+  auto* fn = reinterpret_cast<void (*)()>(lib.find(symbolOf(p->name).c_str()));
+  if (!fn) return Started::NotBuilt;
+  if (p->reach == Reach::JobFirst) {
+    auto* lookup = reinterpret_cast<void (*)()>(lib.find("BROWSEJCHEADERALIAS"));
+    if (!lookup) return Started::NotBuilt;
+    if (!askForJob(lookup)) return Started::Cancelled;
+  }
+  GLOBALREQUEST = 0;
+  GLOBALRESPONSE = 0;
+  if (p->prime) p->prime();
+  fn();
+  return Started::Ran;
+}
+
+}  // namespace tallyra

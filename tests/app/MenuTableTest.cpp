@@ -1,0 +1,156 @@
+// The procedure table against the library as built: every procedure the
+// library exports has one way to be reached, every menu entry of a built
+// procedure opens its window, and the job step's cancel calls nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/JobStep.h"
+#include "app/Library.h"
+#include "app/Procedures.h"
+#include "app/Session.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/TempDir.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+namespace {
+
+using tallyra::Reach;
+
+tallyra::Library& loadedLibrary() {
+  static tallyra::Library lib;
+  if (!lib.loaded()) {
+    EXPECT_TRUE(lib.load(TLYJC_LIBRARY)) << lib.error();
+  }
+  return lib;
+}
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool isEntry(const tallyra::Procedure& p) { return p.reach == Reach::Entry || p.reach == Reach::JobFirst; }
+
+// The demo company opened in a scratch folder, signed on as its first user.
+class DemoCompany : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TALLYRA_HOME", home_.path().c_str(), 1);
+    std::string why;
+    ASSERT_TRUE(session_.start({}, why)) << why;
+    ASSERT_TRUE(loadedLibrary().loaded());
+  }
+  void TearDown() override { session_.end(); }
+
+  tlytest::TempDir home_;
+  tallyra::Session session_;
+};
+
+}  // namespace
+
+TEST(MenuTable, EveryProcedureTheLibraryExportsHasARow) {
+  const auto names = loadedLibrary().exportedNames();
+  ASSERT_FALSE(names.empty()) << "the library's exports could not be read";
+  for (const auto& n : names)
+    EXPECT_NE(tallyra::findProcedure(n), nullptr)
+        << n << " is exported by the library but has no row in app/Procedures.cpp: add one "
+        << "(Entry, JobFirst or From; see \"Host program\" in docs/ARCHITECTURE.md)";
+}
+
+// One row per procedure; every caller named is itself a row, and following
+// the callers from any row ends at a menu entry, the job step or the program.
+TEST(MenuTable, EveryRowIsReachableOnce) {
+  std::map<std::string, const tallyra::Procedure*> rows;
+  for (const auto& p : tallyra::procedures()) {
+    EXPECT_TRUE(rows.emplace(upper(tallyra::symbolOf(p.name)), &p).second) << p.name << " has two rows";
+    if (isEntry(p)) {
+      EXPECT_NE(p.menu, tallyra::Menu::None) << p.name;
+      ASSERT_NE(p.caption, nullptr) << p.name;
+      EXPECT_FALSE(tallyra::plainCaption(p.caption).empty()) << p.name;
+      EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(p.caption[0]))) << p.caption;
+      EXPECT_EQ(std::string(p.caption).find("not available"), std::string::npos) << p.caption;
+    } else {
+      EXPECT_EQ(p.caption, nullptr) << p.name << " is not a menu entry and needs no caption";
+    }
+    EXPECT_EQ(p.from != nullptr, p.reach == Reach::Caller) << p.name;
+  }
+  for (const auto& p : tallyra::procedures()) {
+    std::set<std::string> seen;
+    const tallyra::Procedure* at = &p;
+    while (at->reach == Reach::Caller) {
+      ASSERT_TRUE(seen.insert(at->name).second) << p.name << ": its callers go round in a circle at " << at->name;
+      auto it = rows.find(upper(at->from));
+      ASSERT_NE(it, rows.end()) << at->name << " is opened from " << at->from << ", which has no row";
+      at = it->second;
+    }
+    EXPECT_TRUE(isEntry(*at) || at->reach == Reach::JobStep || at->reach == Reach::Program) << p.name;
+  }
+  const auto* step = tallyra::findProcedure("BROWSEJCHEADERALIAS");
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->reach, Reach::JobStep);
+}
+
+TEST(MenuTable, NamesAndSymbols) {
+  EXPECT_EQ(tallyra::symbolOf("TLYJC:INIT"), "TLYJC_INIT");
+  EXPECT_EQ(tallyra::findProcedure("tlyjc_init"), tallyra::findProcedure("TLYJC:INIT"));
+  EXPECT_EQ(tallyra::findProcedure("browsejcheader")->name, std::string("BROWSEJCHEADER"));
+  EXPECT_EQ(tallyra::findProcedure("NOSUCHPROCEDURE"), nullptr);
+  EXPECT_EQ(tallyra::plainCaption("Job &Closing"), "Job Closing");
+  EXPECT_EQ(tallyra::plainCaption("&Duplicate an Existing Job…"), "Duplicate an Existing Job");
+  EXPECT_EQ(tallyra::plainCaption("Profit && Loss"), "Profit & Loss");
+}
+
+// Each enabled entry (its procedure built) opens its window; an entry that
+// asks for a job first shows the job lookup, then the window.
+TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {
+  tallyra::Library& lib = loadedLibrary();
+  int opened = 0;
+  for (const auto& p : tallyra::procedures()) {
+    if (!isEntry(p) || !lib.find(tallyra::symbolOf(p.name).c_str())) continue;
+    SCOPED_TRACE(p.name);
+    ui::Script s;
+    if (p.reach == Reach::JobFirst) s.window("Select a Job").choose("?BROWSE:1", 1).press("?SELECT:2");
+    s.window(p.title ? p.title : tallyra::plainCaption(p.caption)).close();
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(tallyra::startProcedure(lib, p.name), tallyra::Started::Ran);
+    EXPECT_TRUE(d.ok()) << d.report();
+    ++opened;
+  }
+  EXPECT_GT(opened, 0);
+}
+
+TEST_F(DemoCompany, TheJobStepsCancelCallsNothing) {
+  ui::Script s;
+  s.window("Select a Job").close();
+  ui::HeadlessDriver d(s);
+  JOBFIELD = "BEFORE";
+  EXPECT_EQ(tallyra::startProcedure(loadedLibrary(), "UPDATEJCCERTH"), tallyra::Started::Cancelled);
+  EXPECT_TRUE(d.ok()) << d.report();  // no window but the lookup opened
+  EXPECT_EQ(d.windowsOpened().size(), 1u);
+  EXPECT_EQ(JOBFIELD.clip(), "BEFORE");
+}
+
+// The job chosen in the lookup is the job of the JCHEADER buffer and of
+// JOBFIELD when the procedure starts, whatever the buffer held before.
+TEST_F(DemoCompany, TheJobStepHandsTheChosenJobOver) {
+  std::string second;
+  ui::Script s;
+  s.window("Select a Job").choose("?BROWSE:1", 2).call([&](ui::Window&) { second = JCH1.JobID.clip(); })
+      .press("?SELECT:2");
+  ui::HeadlessDriver d(s);
+  CLEAR(JCH);
+  JCH.JobID = "STALE";
+  ASSERT_TRUE(tallyra::askForJob(reinterpret_cast<void (*)()>(loadedLibrary().find("BROWSEJCHEADERALIAS"))));
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(JCH.JobID.clip(), second);
+  EXPECT_EQ(JOBFIELD.clip(), second);
+  EXPECT_FALSE(JCH.JobName.clip().empty()) << "the whole job record is read, not only its id";
+  EXPECT_EQ(GLOBALREQUEST, 0);
+}
