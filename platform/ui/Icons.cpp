@@ -81,6 +81,7 @@ constexpr IconEntry kIcons[] = {
     {"xldoc", "x-office-spreadsheet"},
     {"web", "text-html"},
     {"nophoto", "image-missing"},
+    {"exclamation", "dialog-warning"},
 };
 
 constexpr const char* kThemeRoot = "/usr/share/icons/Adwaita/48x48";

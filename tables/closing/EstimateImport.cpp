@@ -1,0 +1,356 @@
+#include "tables/closing/EstimateImport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/HandOver.h"
+#include "frame/UserLog.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "tables/closing/ImportLayout.h"
+
+namespace tlyjc {
+
+std::atomic<std::uint8_t> RemoveBudgets{0};
+
+EstimateSource SourceFromLimits() {
+  EstimateSource s;
+  const std::string f = JCL.PrintOrder.clip();
+  s.format = f == "T" ? 'T' : f == "F" ? 'F' : 'C';
+  s.header = JCL.TypeB != 0;
+  s.dictionaryRule = JCL.Skip;
+  s.layout = DecodeLayout(JCL.ColumnLayout.view());
+  return s;
+}
+
+bool CompanyCatalog::HasCostCode(std::string_view code) const {
+  const auto saved = JCD;
+  Access_JCCODE.Open();
+  db::CLEAR(JCCODE);
+  JCD.CostCode = std::string(code);
+  const bool found = Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign;
+  Access_JCCODE.Close();
+  JCD = saved;
+  return found;
+}
+
+bool CompanyCatalog::HasVendor(std::uint32_t vendor) const {
+  const auto saved = APV;
+  Access_APVENDOR.Open();
+  db::CLEAR(APVENDOR);
+  APV.VendorID = vendor;
+  const bool found = Access_APVENDOR.TryFetch(APV_KEYVENDORID) == db::Level::Benign;
+  Access_APVENDOR.Close();
+  APV = saved;
+  return found;
+}
+
+int CompanyCatalog::CostCodeLength() const { return COSTCODELEN; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool readWhole(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  bytes = ss.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+EstimateRead ReadSourceFile(const EstimateCatalog& catalog) {
+  EstimateRead r;
+  const std::string path = rt::hostPath(JCL.Department.clip());
+  struct stat st{};
+  if (JCL.Department.clip().empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.missing = true;
+    return r;
+  }
+  // A private copy, so the estimating program may go on writing its file
+  // and no other user reads our copy; removed when read.
+  std::string tmpl = (fs::path(rt::userTempFolder()) / "estimate-XXXXXX").string();
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) {
+    r.failure = "The import file could not be copied for reading.";
+    return r;
+  }
+  const fs::path dir(buf.data());
+  const fs::path copy = dir / "Import.txt";
+  std::error_code ec;
+  fs::copy_file(path, copy, ec);
+  std::string bytes;
+  const bool ok = !ec && readWhole(copy.string(), bytes);
+  fs::remove_all(dir, ec);
+  if (!ok) {
+    r.failure = "The import file " + JCL.Department.clip() + " could not be copied for reading.";
+    return r;
+  }
+  r.result = ReadEstimateBytes(bytes, SourceFromLimits(), catalog);
+  return r;
+}
+
+std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& preview) {
+  std::vector<EstimateLine> merged;
+  for (const auto& line : preview) {
+    bool found = false;
+    for (auto& m : merged) {
+      if (m.CostCode == line.CostCode && m.CostType == line.CostType && m.GroupCode == line.GroupCode) {
+        m.Quantity = m.Quantity.value() + line.Quantity.value();
+        m.Budget = m.Budget.value() + line.Budget.value();
+        found = true;
+        break;
+      }
+    }
+    if (!found) merged.push_back(line);
+  }
+  return merged;
+}
+
+namespace {
+
+std::string recordId(const std::string& job, const EstimateLine& l) {
+  rt::FString<10> j(job);
+  return j.str() + l.CostCode.str() + l.CostType.str() + l.GroupCode.str();
+}
+
+bool inEstimate(const std::vector<EstimateLine>& merged) {
+  for (const auto& m : merged)
+    if (rt::UPPER(m.CostCode.str()) == rt::UPPER(JCC.CostCode.str()) && m.CostType == JCC.CostType && m.GroupCode == JCC.GroupCode)
+      return true;
+  return false;
+}
+
+// The first row of `file` at or after the buffer's key values is a match.
+template <typename Same>
+bool any(db::File& file, const db::Key& key, Same same) {
+  db::SET(key, key);
+  db::NEXT(file);
+  return rt::ERRORCODE() == 0 && same();
+}
+
+bool eq(std::string_view a, std::string_view b) { return rt::UPPER(rt::CLIP(a)) == rt::UPPER(rt::CLIP(b)); }
+
+// Anything that ties the budget line in JCC to the job's history.
+bool lineInUse() {
+  if (!JCC.CostToDate.isZero() || !JCC.CommittedCosts.isZero()) return true;
+  const std::string rid = JCC.RecordID.str();
+  const std::string job = JCC.JobID.str(), mask = JCC.EntryMask.str();
+  db::CLEAR(GLTRANS);
+  GLT.SubsidiaryCode = rid;
+  if (any(GLTRANS, GLT_KEYSUBSIDIARYCODE, [&] { return eq(GLT.SubsidiaryCode.view(), rid); })) return true;
+  db::CLEAR(JCCOD);
+  JCCOD.JobID = job;
+  JCCOD.CostCode = mask;
+  if (any(JCCOD, JCCOD_KEYJOBCOSTCODE, [&] { return eq(JCCOD.JobID.view(), job) && eq(JCCOD.CostCode.view(), mask); })) return true;
+  db::CLEAR(JCBILLCODE);
+  JCB.JobID = job;
+  JCB.CostCode = mask;
+  if (any(JCBILLCODE, JCB_KEYJOBCODE, [&] { return eq(JCB.JobID.view(), job) && eq(JCB.CostCode.view(), mask); })) return true;
+  db::CLEAR(JCPIECE);
+  JCPW.RecordID = rid;
+  if (any(JCPIECE, JCPW_KEYRECORDID, [&] { return eq(JCPW.RecordID.view(), rid); })) return true;
+  db::CLEAR(PODETAIL);
+  POD.JobID = job;
+  POD.CostCode = mask;
+  if (any(PODETAIL, POD_KEYJOBID, [&] { return eq(POD.JobID.view(), job) && eq(POD.CostCode.view(), mask); })) return true;
+  return false;
+}
+
+struct OpenTables {
+  OpenTables() {
+    for (auto* f : files()) f->Open();
+  }
+  ~OpenTables() {
+    for (auto* f : files()) f->Close();
+  }
+  static std::vector<db::FILEMANAGER*> files() {
+    return {&Access_JCCOST, &Access_JCCODE, &Access_GLTRANS, &Access_JCCOD, &Access_JCBILLCODE,
+            &Access_JCPIECE, &Access_PODETAIL, &Access_SYSTEMS, &Access_USERLOG};
+  }
+};
+
+}  // namespace
+
+std::vector<RemovalCandidate> RemovalCandidates(const std::string& jobId, const std::vector<EstimateLine>& merged) {
+  OpenTables open;
+  std::vector<RemovalCandidate> out;
+  db::CLEAR(JCCOST);
+  JCC.JobID = jobId;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !eq(JCC.JobID.view(), jobId)) break;
+    if (inEstimate(merged)) continue;
+    const auto line = JCC;
+    const bool used = lineInUse();
+    JCC = line;
+    if (!used) out.push_back({JCC.EntryMask.clip(), JCC.Description.clip(), JCC.RecordID.str()});
+  }
+  return out;
+}
+
+namespace {
+
+// The dictionary row of the code, or the company's defaults in memory.
+void dictionaryRecord(const EstimateLine& line) {
+  db::CLEAR(JCCODE);
+  JCD.CostCode = line.CostCode;
+  if (Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign) return;
+  db::CLEAR(JCCODE);
+  JCD.CostCode = line.CostCode;
+  JCD.Description = line.Description.clip();
+  JCD.LaborControl = SYS.LaborControl;
+  JCD.MaterialControl = SYS.MaterialControl;
+  JCD.SubcontractControl = SYS.SubcontractControl;
+  JCD.EquipmentControl = SYS.EquipmentControl;
+  JCD.GeneralControl = SYS.GeneralControl;
+  JCD.BurdenControl = SYS.BurdenControl;
+  JCD.LaborBurden = SYS.LaborBurden.toDouble();
+  JCD.MaterialBurden = SYS.MaterialBurden.toDouble();
+  JCD.SubcontractBurden = SYS.SubcontractBurden.toDouble();
+  JCD.EquipmentBurden = SYS.EquipmentBurden.toDouble();
+  JCD.GeneralBurden = SYS.GeneralBurden.toDouble();
+}
+
+void spliceAccounts(const std::string& department) {
+  const DepartmentLayout layout = DepartmentLayoutFromSettings();
+  for (auto* a : {&JCD.LaborControl, &JCD.MaterialControl, &JCD.SubcontractControl, &JCD.EquipmentControl, &JCD.GeneralControl,
+                  &JCD.BurdenControl})
+    *a = SpliceDepartment(a->str(), department, layout);
+}
+
+void newLine(const std::string& jobId, const EstimateLine& l, const std::string& rid) {
+  db::CLEAR(JCCOST);
+  JCC.RecordID = rid;
+  JCC.EntryMask = l.CostCode.clip() + l.CostType.str() + l.GroupCode.str();
+  JCC.JobID = jobId;
+  JCC.CostCode = l.CostCode;
+  JCC.CostType = l.CostType;
+  JCC.GroupCode = l.GroupCode;
+  JCC.UnitName = rt::SUB(l.UnitName.str(), 1, 8);
+  JCC.OriginalBudget = l.Budget.value();
+  JCC.CurrentBudget = l.Budget.value();
+  JCC.OriginalUnitBudget = l.Quantity.value();
+  JCC.CurrentUnitBudget = l.Quantity.value();
+  JCC.UnitCost = rt::Decimal::fromDouble(l.CostPerUnit, 4);
+  JCC.ItemID = l.ItemID;
+  const std::string qs = l.QtySource.clip();
+  JCC.QuantitySource = qs == "I" || qs == "F" ? qs : "I";
+  JCC.WorkersComp = JCD.WCompCraft;
+  JCC.Liability = JCD.LBID;
+  JCC.CertifiedCraft = JCD.CertCraft;
+  switch (l.CostType.str()[0]) {
+    case 'L': JCC.PercentBurden = rt::Decimal::fromDouble(JCD.LaborBurden, 2); JCC.ControlAccount = JCD.LaborControl; break;
+    case 'M': JCC.PercentBurden = rt::Decimal::fromDouble(JCD.MaterialBurden, 2); JCC.ControlAccount = JCD.MaterialControl; break;
+    case 'S': JCC.PercentBurden = rt::Decimal::fromDouble(JCD.SubcontractBurden, 2); JCC.ControlAccount = JCD.SubcontractControl; break;
+    case 'E': JCC.PercentBurden = rt::Decimal::fromDouble(JCD.EquipmentBurden, 2); JCC.ControlAccount = JCD.EquipmentControl; break;
+    case 'G': JCC.PercentBurden = rt::Decimal::fromDouble(JCD.GeneralBurden, 2); JCC.ControlAccount = JCD.GeneralControl; break;
+    default: JCC.PercentBurden = rt::Decimal(); JCC.ControlAccount = JCD.BurdenControl; break;
+  }
+  JCC.OriginalContract = l.CostType.str() == "S" ? l.Budget.value() : rt::Decimal();
+  JCC.VendorNo = l.CostType.str() == "S" ? static_cast<std::int32_t>(l.VendorNo) : 0;
+  JCC.Description = l.Description.clip().empty() ? JCD.Description.clip() : l.Description.clip();
+}
+
+void changeLine(const EstimateLine& l, char how) {
+  const rt::Decimal b = l.Budget.value(), q = l.Quantity.value();
+  switch (how) {
+    case 'C':
+      JCC.CurrentBudget = b;
+      JCC.CurrentUnitBudget = q;
+      break;
+    case 'O':
+      JCC.OriginalBudget = b;
+      JCC.OriginalContract = b;
+      JCC.OriginalUnitBudget = q;
+      break;
+    case 'B':
+      JCC.OriginalBudget = b;
+      JCC.CurrentBudget = b;
+      JCC.OriginalContract = b;
+      JCC.OriginalUnitBudget = q;
+      JCC.CurrentUnitBudget = q;
+      break;
+    default:
+      JCC.OriginalBudget = JCC.OriginalBudget.value() + b;
+      JCC.CurrentBudget = JCC.CurrentBudget.value() + b;
+      JCC.OriginalContract = JCC.OriginalContract.value() + b;
+      JCC.OriginalUnitBudget = JCC.OriginalUnitBudget.value() + q;
+      JCC.CurrentUnitBudget = JCC.CurrentUnitBudget.value() + q;
+      break;
+  }
+}
+
+}  // namespace
+
+bool WriteEstimate(const std::string& jobId, const std::string& departmentId, const std::vector<EstimateLine>& merged,
+                   char addOrReplace, const std::vector<RemovalCandidate>& remove, std::string& failure) {
+  OpenTables open;
+  db::LOGOUT(5, JCCOST, USERLOG, JCCODE);
+  if (rt::ERRORCODE()) {
+    failure = "The budget could not be imported: another station is writing to the company's data. Nothing was imported.";
+    return false;
+  }
+  db::CLEAR(SYSTEMS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+  const bool logging = UserActivityLogged();
+  auto stop = [&](const std::string& what) {
+    db::ROLLBACK();
+    failure = "The import stopped at " + what + "; nothing was imported.";
+    return false;
+  };
+  for (const auto& l : merged) {
+    dictionaryRecord(l);
+    spliceAccounts(departmentId);
+    const std::string rid = recordId(jobId, l);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = rid;
+    const std::string mask = l.CostCode.clip() + l.CostType.str() + l.GroupCode.clip();
+    if (Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) {
+      newLine(jobId, l, rid);
+      if (Access_JCCOST.Insert() != db::Level::Benign) return stop("Cost Code " + mask);
+      if (logging &&
+          !LogUserActivity("JC Job Setup", "Imported Budget: Job " + rt::CLIP(jobId) + ", Cost Code " + JCC.EntryMask.clip() +
+                                               ", Current Budget: " + rt::CLIP(rt::LEFT(rt::FORMAT(JCC.CurrentBudget.value(), "n-19.2")))))
+        return stop("the activity log of Cost Code " + mask);
+    } else {
+      changeLine(l, addOrReplace);
+      if (Access_JCCOST.Update() != db::Level::Benign) return stop("Cost Code " + mask);
+    }
+  }
+  for (const auto& c : remove) {
+    db::CLEAR(JCCOST);
+    JCC.RecordID = c.recordId;
+    if (Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) continue;
+    const auto line = JCC;
+    const bool used = lineInUse();  // posted to since the question
+    JCC = line;
+    if (used) continue;
+    if (Access_JCCOST.Delete() != db::Level::Benign) return stop("the removal of Cost Code " + c.entryMask);
+  }
+  db::COMMIT();
+  if (rt::ERRORCODE()) {
+    db::ROLLBACK();
+    failure = "The import could not be saved; nothing was imported.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tlyjc
