@@ -315,7 +315,14 @@ int ReportRun::execute(ReportBody& body) {
   else if (outcome == report::RunOutcome::Cancelled) response_ = RequestCancelled;
   else if (!walkEnded) response_ = RequestCancelled;
   result_.cancelled = outcome == report::RunOutcome::Cancelled;
-  endOfRun(static_cast<int>(outcome));
+  if (outcome == report::RunOutcome::Failed) {
+    // The run already said why and dropped its pages: a report with pages
+    // missing is neither previewed, printed, made a PDF of nor mailed.
+    result_.failed = true;
+    response_ = RequestCancelled;
+  } else {
+    endOfRun(static_cast<int>(outcome));
+  }
   finish();
   return GLOBALRESPONSE;
 }

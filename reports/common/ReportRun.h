@@ -170,6 +170,7 @@ struct ReportRunResult {
   bool pdfWritten = false;   // ... and written
   bool mailed = false;
   bool exported = false;
+  bool failed = false;       // a page could not be written: nothing shown, printed or sent
 };
 
 class ReportRun {

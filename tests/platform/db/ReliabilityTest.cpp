@@ -187,15 +187,18 @@ TEST_F(DbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
   };
   for (const Case& c : {Case{text, "is not a company database"}, Case{empty, "is not a company database"},
                         Case{foreign, "is not a company database"}, Case{damaged, "is damaged"},
-                        Case{(dir_ / "missing.tly").string(), "was not found"}}) {
+                        Case{(dir_ / "missing.tly").string(), "was not found"},
+                        Case{dir_.string(), "is a folder, not a company file"}}) {
     SCOPED_TRACE(c.path);
     const bool existed = std::filesystem::exists(c.path);
-    const std::string before = existed ? slurp(c.path) : "";
+    const bool isFile = std::filesystem::is_regular_file(c.path);
+    const std::string before = isFile ? slurp(c.path) : "";
     EXPECT_FALSE(Company::open(c.path));
     EXPECT_NE(rt::ERRORCODE(), 0);
     EXPECT_NE(Company::message().find(c.says), std::string::npos) << Company::message();
+    EXPECT_EQ(Company::message().find("not an error"), std::string::npos) << "say what is wrong";
     EXPECT_EQ(std::filesystem::exists(c.path), existed);
-    if (existed) { EXPECT_EQ(slurp(c.path), before); }
+    if (isFile) { EXPECT_EQ(slurp(c.path), before); }
     // Nothing is open afterwards.
     OPEN(TSTJOB);
     EXPECT_NE(rt::ERRORCODE(), 0);

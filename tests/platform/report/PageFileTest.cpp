@@ -108,6 +108,10 @@ TEST(PageFile, ForeignAndDamagedFilesAreRefused) {
   std::string bytes = w.bytes();
   bytes.resize(bytes.size() - 3);
   EXPECT_FALSE(parsePage(bytes, p));
+  // 48 bytes claiming four billion operations: refused, nothing reserved for them.
+  std::string huge = w.bytes().substr(0, 48);
+  for (std::size_t i = 28; i < 32; ++i) huge[i] = '\xff';
+  EXPECT_FALSE(parsePage(huge, p));
   EXPECT_FALSE(readPage("/nonexistent/page.tpg", p));
   std::remove(file.c_str());
 }

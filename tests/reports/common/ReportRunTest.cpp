@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
+#include "support/DiskFull.h"
 #include "../../platform/report/SampleReport.h"
 #include "classlib/ReportExportSource.h"
 #include "data/Globals.h"
@@ -112,6 +114,7 @@ struct LaborPrices : ReportBody {
   std::string jobString, jobIdString, job;
   rt::Decimal jobHours, jobAmount, grandAmount;
   int steps = 0;
+  std::function<void(const std::string&)> beforeJob;  // a test's fault at a job
 
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
@@ -142,6 +145,7 @@ struct LaborPrices : ReportBody {
     report::Report& r = run.report();
     for (int n = 0; n < run.jobsPerSlice() && nextJob < jobs.size(); ++n, ++nextJob) {
       job = jobs[nextJob];
+      if (beforeJob) beforeJob(job);
       jobIdString = "Job " + job;
       jobString = job + " - Labor";
       jobHours = jobAmount = {};
@@ -653,6 +657,31 @@ TEST_F(ReportRunTest, CancelIsHeardBetweenJobsOfALongReport) {
   EXPECT_TRUE(result_.cancelled);
   EXPECT_EQ(body_.nextJob, 26u) << "five jobs a slice, then one after the first Cancel";
   EXPECT_EQ(preview_->runs, 0);
+}
+
+// The disk fills in the middle of a report: the run stops and says so, and
+// what was made is neither previewed, printed, made a PDF of nor mailed.
+TEST_F(ReportRunTest, PageThatCannotBeWrittenStopsTheRunAndSendsNothing) {
+  std::optional<tlytest::DiskFull> full;
+  body_.beforeJob = [&](const std::string& job) {
+    if (job == "J3") full.emplace(64);
+  };
+  preview_->act = [](PreviewSession& s) { s.print(); };
+  EMAILME = 1;  // asked on the limits: a mail would follow a good run
+  ui::Script sc = script();
+  sc.answer("&OK", "could not be written");
+  const int answer = run(7, sc);
+  full.reset();
+  EXPECT_EQ(answer, RequestCancelled);
+  EXPECT_TRUE(result_.failed);
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_TRUE(renderer_->printed.empty());
+  EXPECT_FALSE(result_.pdfWritten);
+  EXPECT_FALSE(fs::exists(pdfFile()));
+  EXPECT_FALSE(fs::exists(dir_ / "xdg-email.txt"));
+  ASSERT_EQ(messages_.size(), 1u) << "one message, no \"Nothing to Print\" after it";
+  EXPECT_EQ(messages_[0].title, "Report Not Written");
+  EMAILME = 0;
 }
 
 // Esc while printing directly: the question, then nothing is printed.
