@@ -16,6 +16,7 @@
 #include "frame/CallByName.h"
 #include "reports/analysis/CustomFilter.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/LimitText.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -54,61 +55,13 @@ const Dispatch kReports[] = {
     {"V", "PRINTSUBCONTRACTCOMMITMENTS"},
 };
 
-std::string cut100(std::string s) { return s.size() > 100 ? s.substr(0, 100) : s; }
-
-std::string date(std::int32_t d) { return rt::FORMAT(rt::Decimal(d), "@d01"); }
-
-std::string plain(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15"))); }
-
-std::string periodLabel(const rt::Decimal& period) {
-  const GLFISCAL_Record kept = GLF;
-  db::OPEN(GLFISCAL);
-  if (const int e = rt::ERRORCODE()) ui::MESSAGE(rt::errorText(e));
-  db::CLEAR(GLFISCAL);
-  GLF.FiscalPeriod = static_cast<std::uint16_t>(period.toInt());
-  db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
-  const std::string label = rt::ERRORCODE() == 0 ? GLF.PeriodLabel.clip() : std::string();
-  db::CLOSE(GLFISCAL);
-  GLF = kept;
-  return label;
-}
-
-std::string customerName(std::uint32_t id) {
-  const ARCUST_Record kept = ARC;
-  db::OPEN(ARCUST);
-  db::CLEAR(ARCUST);
-  ARC.CustomerID = id;
-  db::GET(ARCUST, ARC_KEYCUSTOMERID);
-  const std::string name = rt::ERRORCODE() == 0 ? ARC.CustomerName.clip() : std::string();
-  db::CLOSE(ARCUST);
-  ARC = kept;
-  return name;
-}
-
-std::string employeeName(std::uint32_t id) {
-  const PREMP_Record kept = PRE;
-  db::OPEN(PREMP);
-  db::CLEAR(PREMP);
-  PRE.EmployeeID = id;
-  db::GET(PREMP, PRE_KEYEMPLOYEEID);
-  const std::string name = rt::ERRORCODE() == 0 ? PRE.FullName.clip() : std::string();
-  db::CLOSE(PREMP);
-  PRE = kept;
-  return name;
-}
-
-std::string userDefinedLabel(const char* file, std::uint32_t n) {
-  const USERDEF_Record kept = USD;
-  db::OPEN(USERDEF);
-  db::CLEAR(USERDEF);
-  USD.File = file;
-  db::GET(USERDEF, USD_KEYFILE);
-  std::string label;
-  if (rt::ERRORCODE() == 0) label = rt::CLIP(USERDEF_Meta().get(&USD, "U" + std::to_string(n)).toText());
-  db::CLOSE(USERDEF);
-  USD = kept;
-  return label;
-}
+std::string cut100(std::string s) { return LimitCut100(std::move(s)); }
+std::string date(std::int32_t d) { return LimitDate(d); }
+std::string plain(const rt::Decimal& d) { return LimitNumber(d); }
+std::string periodLabel(const rt::Decimal& period) { return FiscalPeriodLabel(period); }
+std::string customerName(std::uint32_t id) { return CustomerNameOf(id); }
+std::string employeeName(std::uint32_t id) { return EmployeeNameOf(id); }
+std::string userDefinedLabel(const char* file, std::uint32_t n) { return UserDefinedLabel(file, n); }
 
 bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "ALL"; }
 

@@ -1,0 +1,71 @@
+#include "reports/common/LimitText.h"
+
+#include "data/tables/ARCUST.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/PREMP.h"
+#include "data/tables/USERDEF.h"
+#include "db/File.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
+namespace tlyjc {
+
+std::string LimitCut100(std::string s) { return s.size() > 100 ? s.substr(0, 100) : s; }
+
+std::string LimitDate(std::int32_t d) { return rt::FORMAT(rt::Decimal(d), "@d01"); }
+
+std::string LimitNumber(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15"))); }
+
+std::string FiscalPeriodLabel(const rt::Decimal& period) {
+  const GLFISCAL_Record kept = GLF;
+  db::OPEN(GLFISCAL);
+  if (const int e = rt::ERRORCODE()) ui::MESSAGE(rt::errorText(e));
+  db::CLEAR(GLFISCAL);
+  GLF.FiscalPeriod = static_cast<std::uint16_t>(period.toInt());
+  db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
+  const std::string label = rt::ERRORCODE() == 0 ? GLF.PeriodLabel.clip() : std::string();
+  db::CLOSE(GLFISCAL);
+  GLF = kept;
+  return label;
+}
+
+std::string CustomerNameOf(std::uint32_t id) {
+  const ARCUST_Record kept = ARC;
+  db::OPEN(ARCUST);
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = id;
+  db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  const std::string name = rt::ERRORCODE() == 0 ? ARC.CustomerName.clip() : std::string();
+  db::CLOSE(ARCUST);
+  ARC = kept;
+  return name;
+}
+
+std::string EmployeeNameOf(std::uint32_t id) {
+  const PREMP_Record kept = PRE;
+  db::OPEN(PREMP);
+  db::CLEAR(PREMP);
+  PRE.EmployeeID = id;
+  db::GET(PREMP, PRE_KEYEMPLOYEEID);
+  const std::string name = rt::ERRORCODE() == 0 ? PRE.FullName.clip() : std::string();
+  db::CLOSE(PREMP);
+  PRE = kept;
+  return name;
+}
+
+std::string UserDefinedLabel(const char* file, std::uint32_t n) {
+  const USERDEF_Record kept = USD;
+  db::OPEN(USERDEF);
+  db::CLEAR(USERDEF);
+  USD.File = file;
+  db::GET(USERDEF, USD_KEYFILE);
+  std::string label;
+  if (rt::ERRORCODE() == 0) label = rt::CLIP(USERDEF_Meta().get(&USD, "U" + std::to_string(n)).toText());
+  db::CLOSE(USERDEF);
+  USD = kept;
+  return label;
+}
+
+}  // namespace tlyjc

@@ -1,0 +1,168 @@
+#include "reports/common/SummaryJobs.h"
+
+#include "data/tables/ARCUST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/LIMLIST.h"
+#include "db/File.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc {
+namespace {
+
+std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "ALL"; }
+
+rt::Date jobDate(int kind) {
+  switch (kind) {
+    case 1: return JCH.CreationDate;
+    case 2: return JCH.BeginConstDate;
+    case 3: return JCH.EstimatedCompletionDate;
+    case 4: return JCH.SubstantialCompletionDate;
+    case 5: return JCH.CompletionDate;
+    case 6: return JCH.ArchitectContractDate;
+    case 7: return JCH.LastAppDate;
+    case 8: return JCH.LoanDate;
+    case 9: return JCH.LoanDueDate;
+    case 10: return JCH.LastBillingDate;
+    case 11: return JCH.DateClosed;
+    default: return 0;
+  }
+}
+
+// The format owns a list row of this topic.
+bool hasTopic(std::uint32_t limitId, const char* topic) {
+  db::CLEAR(LIMLIST);
+  LL.LimitFile = "JCLimits";
+  LL.LimitID = limitId;
+  LL.LimitType = topic;
+  db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
+  db::NEXT(LIMLIST);
+  return rt::ERRORCODE() == 0 && up(LL.LimitFile.clip()) == "JCLIMITS" && LL.LimitID == limitId &&
+         up(LL.LimitType.clip()) == up(topic);
+}
+
+}  // namespace
+
+void CompleteSummaryBounds(JCLIMITS_Record& f) {
+  if (f.SelectedJobs != 1) {
+    f.JobFrom = "";
+    f.JobTo = "ZZZZZZZZZZ";
+  } else if (f.JobTo.clip().empty()) {
+    f.JobTo = "ZZZZZZZZZZ";
+  }
+  if (f.SelectedCustomers == 1 && f.CustomerTo == 0) f.CustomerTo = 99999999;
+  if (f.SelectedDates != 0 && f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
+  if (f.SelectedFP != 0 && f.FPTo.value() == rt::Decimal()) f.FPTo = rt::Decimal(99999);
+}
+
+SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, SummaryJobOptions options)
+    : f_(format), forced_(forcedManager), options_(options) {
+  db::OPEN(JCHEADER);
+  db::OPEN(ARCUST);
+  db::OPEN(LIMLIST);
+  db::OPEN(JCMANAGER);
+  total_ = db::RECORDS(JCHEADER);
+  jobTo_ = up(f_.JobTo.clip());
+  jobUserDefined_ = hasTopic(f_.LimitID, "JCHeaderUD");
+  customerUserDefined_ = hasTopic(f_.LimitID, "ARCustUD");
+}
+
+SummaryJobs::~SummaryJobs() {
+  db::CLOSE(JCMANAGER);
+  db::CLOSE(LIMLIST);
+  db::CLOSE(ARCUST);
+  db::CLOSE(JCHEADER);
+}
+
+bool SummaryJobs::listed(const char* type, const std::string& text, std::uint32_t number) const {
+  db::CLEAR(LIMLIST);
+  LL.LimitFile = "JCLimits";
+  LL.LimitID = f_.LimitID;
+  LL.LimitType = type;
+  if (text.empty()) {
+    LL.NumericValue = number;
+    db::GET(LIMLIST, LL_KEYNUMERIC);
+  } else {
+    LL.StringValue = text;
+    db::GET(LIMLIST, LL_KEYSTRING);
+  }
+  return rt::ERRORCODE() == 0;
+}
+
+bool SummaryJobs::managedBy(const std::string& job, std::uint32_t employee) const {
+  db::CLEAR(JCMANAGER);
+  JCM.JobID = job;
+  JCM.EmployeeID = employee;
+  db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
+  return rt::ERRORCODE() == 0;
+}
+
+bool SummaryJobs::passes() {
+  const std::string job = JCH.JobID.clip();
+  if (f_.SelectedJobs == 2 && !listed("JobID", job, 0)) return false;
+  if (f_.SelectedCustomers == 1) {
+    auto in = [&](std::uint32_t c) { return c >= f_.CustomerFrom && c <= f_.CustomerTo; };
+    if (!in(JCH.CustomerID) && !in(JCH.CustomerID2)) return false;
+  } else if (f_.SelectedCustomers == 2) {
+    if (!listed("CustomerID", "", JCH.CustomerID) && !listed("CustomerID", "", JCH.CustomerID2)) return false;
+  }
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = JCH.CustomerID;
+  db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  if (rt::ERRORCODE()) db::CLEAR(ARCUST);
+  if (jobUserDefined_ && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) return false;
+  if (customerUserDefined_ && !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)) return false;
+  if (f_.BondingFormat.clip() == "1" && !JCH.PrintBonding) return false;
+  if (f_.UsePriorMonthBudgets == 1 || f_.Skip == 1 || f_.PrintAmounts == 1) {
+    if (JCH.Closed == 1) {
+      if (f_.PrintAmounts != 1) return false;
+    } else if (JCH.Active ? f_.UsePriorMonthBudgets != 1 : f_.Skip != 1) {
+      return false;
+    }
+  }
+  if (setButNotAll(f_.Department.clip()) && up(f_.Department.clip()) != up(JCH.DepartmentID.clip())) return false;
+  if (forced_ != 0 && !managedBy(job, forced_)) return false;
+  if (f_.ProjectManagerID != 0 && !managedBy(job, f_.ProjectManagerID)) return false;
+  if (f_.SuperintendentID != 0 && !managedBy(job, f_.SuperintendentID)) return false;
+  if (setButNotAll(f_.Salesman.clip()) && f_.Salesman.clip() != JCH.Salesman.clip()) return false;
+  if (setButNotAll(f_.Foreman.clip()) && f_.Foreman.clip() != JCH.Foreman.clip()) return false;
+  if (setButNotAll(f_.Estimator.clip()) && f_.Estimator.clip() != JCH.Estimator.clip()) return false;
+  if (options_.createdByWindowEnd && f_.SelectedDates == 1 && JCH.CreationDate > f_.DateTo) return false;
+  if (!f_.CompleteInProcess.clip().empty() && f_.CompleteInProcess.clip() != JCH.Category.clip()) return false;
+  if (f_.SelectedJournals >= 1 && f_.SelectedJournals <= 11) {
+    const rt::Decimal d(jobDate(f_.SelectedJournals));
+    if (d < f_.JournalFrom.value() || d > f_.JournalTo.value()) return false;
+  }
+  static const char billing[] = {'B', 'A', 'U', 'T'};
+  if (f_.BillingType >= 1 && f_.BillingType <= 4 &&
+      JCH.BillingType.clip() != std::string(1, billing[f_.BillingType - 1]))
+    return false;
+  return true;
+}
+
+bool SummaryJobs::next() {
+  if (!started_) {
+    started_ = true;
+    db::CLEAR(JCHEADER);
+    JCH.JobID = f_.JobFrom.clip();
+    db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+  }
+  // The walk keeps its place while the reports read other rows (and the
+  // calculation re-reads the job) into the buffer.
+  while (!ended_) {
+    db::NEXT(JCHEADER);
+    if (rt::ERRORCODE() || up(JCH.JobID.clip()) > jobTo_) {
+      ended_ = true;
+      break;
+    }
+    ++read_;
+    if (passes()) return true;
+  }
+  return false;
+}
+
+}  // namespace tlyjc

@@ -1,0 +1,57 @@
+#pragma once
+// The job selection every summary and work-in-progress report shares: the
+// open bounds of the format completed in the run's own copy, then a walk of
+// the jobs in id order from the range's first job with the common tests
+// (job list, customers, user-defined tests, bonding, status, department,
+// managers, salesman, foreman, estimator, category, job date, billing type).
+#include <cstdint>
+#include <string>
+
+#include "data/tables/JCLIMITS.h"
+
+namespace tlyjc {
+
+// Completes the open bounds in the run's copy of the format (never written
+// back): no job range means all jobs, a blank last job ten "Z", a last
+// customer of 0 99999999, a date window without an end today + 1000 days, a
+// period window without a last period no upper bound.
+void CompleteSummaryBounds(JCLIMITS_Record& format);
+
+struct SummaryJobOptions {
+  // Work in progress by manager: with a date window, a job created after
+  // the window's end is left out (tested after the estimator).
+  bool createdByWindowEnd = false;
+};
+
+class SummaryJobs {
+ public:
+  // `format` is the run's completed copy; `forcedManager` the manager
+  // restriction of the user (0 none).
+  SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, SummaryJobOptions options = {});
+  ~SummaryJobs();
+  SummaryJobs(const SummaryJobs&) = delete;
+  SummaryJobs& operator=(const SummaryJobs&) = delete;
+
+  // The next job that passes, in the JCHEADER buffer (its customer in
+  // ARCUST's, blank when it has none); false after the last.
+  bool next();
+  // Jobs read so far and the rows of JCHEADER, for the progress window.
+  std::int64_t read() const { return read_; }
+  std::int64_t total() const { return total_; }
+  // The common tests on the job in the JCHEADER buffer.
+  bool passes();
+
+ private:
+  bool listed(const char* type, const std::string& text, std::uint32_t number) const;
+  bool managedBy(const std::string& job, std::uint32_t employee) const;
+
+  const JCLIMITS_Record& f_;
+  std::uint32_t forced_;
+  SummaryJobOptions options_;
+  bool jobUserDefined_ = false, customerUserDefined_ = false;
+  bool started_ = false, ended_ = false;
+  std::string jobTo_;
+  std::int64_t read_ = 0, total_ = 0;
+};
+
+}  // namespace tlyjc

@@ -1,0 +1,28 @@
+#pragma once
+// Which of two variants an installation prints for summary letters E and F.
+// The choice is made once per installation in INIPATH\TYSetup.ini, section
+// "Zentrova Tallyra":
+//   WIPListing=Standard | Ostrel        (letter E; default Standard)
+//   CustomerSummary=KLW | Vantor        (letter F; default KLW)
+// Any other value keeps the default. The file is read once per process, on
+// first use; ReloadSummaryVariants() reads it again (after the setup tool
+// changed it).
+
+namespace tlyjc {
+
+enum class WipListingVariant { Standard, Ostrel };
+enum class CustomerSummaryVariant { KLW, Vantor };
+
+struct SummaryVariants {
+  WipListingVariant wipListing = WipListingVariant::Standard;
+  CustomerSummaryVariant customerSummary = CustomerSummaryVariant::KLW;
+};
+
+SummaryVariants InstalledSummaryVariants();
+void ReloadSummaryVariants();
+
+// The procedure that prints letter E / letter F in this installation.
+const char* WipListingProcedure();       // "PRINTJCWORKINPROGRESS" or "PRINTJCWIPOSTREL"
+const char* CustomerSummaryProcedure();  // "PRINTKLW" or "PRINTVANTORCUSTOM"
+
+}  // namespace tlyjc

@@ -1,0 +1,54 @@
+#pragma once
+// The unposted documents of the summary and work-in-progress reports, read
+// once per run and kept by job: timesheet lines, payables invoices (a
+// subcontract invoice whole, any other by its job lines), receivables
+// invoices and receipts. A kind's switch reads 0 none, 1 every batch, 2 only
+// batches whose repeating flag is clear. Each entry keeps its own date so a
+// report applies its date window.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+
+namespace tlyjc {
+
+struct UnpostedTime {
+  rt::Date date = 0;
+  rt::Decimal amount;  // the three pay amounts
+  rt::Decimal hours;   // the three hour fields
+};
+
+struct UnpostedPayable {
+  rt::Date invoiceDate = 0;
+  // 'S' for a subcontract invoice counted whole; else the cost type of the
+  // job line (the character after the cost code), blank when it has none.
+  char costType = ' ';
+  bool wholeInvoice = false;
+  rt::Decimal amount;
+};
+
+struct UnpostedAmount {
+  rt::Date date = 0;
+  rt::Decimal amount;
+};
+
+class UnpostedByJob {
+ public:
+  // Reads the kinds whose switch is not 0.
+  UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std::uint8_t billings, std::uint8_t receipts);
+
+  const std::vector<UnpostedTime>& timesheets(const std::string& job) const;
+  const std::vector<UnpostedPayable>& payables(const std::string& job) const;
+  const std::vector<UnpostedAmount>& billings(const std::string& job) const;
+  const std::vector<UnpostedAmount>& receipts(const std::string& job) const;
+
+ private:
+  std::unordered_map<std::string, std::vector<UnpostedTime>> time_;
+  std::unordered_map<std::string, std::vector<UnpostedPayable>> payables_;
+  std::unordered_map<std::string, std::vector<UnpostedAmount>> billings_, receipts_;
+};
+
+}  // namespace tlyjc
