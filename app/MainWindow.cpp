@@ -27,7 +27,7 @@ MainWindow::MainWindow(const Library& lib, const QString& companyFile) : lib_(li
   setWindowTitle("Tallyra Job Cost");
   QMenu* file = menuBar()->addMenu("&File");
   QAction* exitAction = file->addAction("E&xit", this, [this] { close(); });
-  exitAction->setShortcut(QKeySequence::Quit);
+  exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // the desktop's Quit, whatever the platform theme says
   exitAction->setMenuRole(QAction::QuitRole);
 
   std::map<Menu, QMenu*> menus;

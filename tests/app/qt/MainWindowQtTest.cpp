@@ -1,0 +1,164 @@
+// The main window as a user sees it (offscreen): the menu bar by what users
+// do, Exit on the standard shortcut, entries of procedures not built yet
+// disabled with a tip, the company and user in the status bar, entries that
+// open their windows and the job step in real widgets.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <cstdlib>
+
+#include "app/Library.h"
+#include "app/MainWindow.h"
+#include "app/Procedures.h"
+#include "app/Session.h"
+#include "data/Globals.h"
+#include "frame/TempDir.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace {
+
+using qttest::Robot;
+
+class MainWindowQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qttest::app();
+    ::setenv("TALLYRA_HOME", home_.path().c_str(), 1);
+    std::string why;
+    ASSERT_TRUE(session_.start({}, why)) << why;
+    ASSERT_TRUE(lib_.load(TLYJC_LIBRARY)) << lib_.error();
+  }
+  void TearDown() override { session_.end(); }
+
+  QMenu* menu(QMainWindow& w, const QString& caption) {
+    for (QAction* a : w.menuBar()->actions())
+      if (a->text().remove('&') == caption) return a->menu();
+    return nullptr;
+  }
+
+  tlytest::TempDir home_;
+  tallyra::Session session_;
+  tallyra::Library lib_;
+  ui::QtDriver driver_;
+};
+
+bool click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  if (!b || !b->isEnabled()) return false;
+  QTest::mouseClick(b, Qt::LeftButton);
+  return true;
+}
+
+}  // namespace
+
+TEST_F(MainWindowQt, MenusByWhatUsersDoWithExitOnTheStandardShortcut) {
+  tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
+  w.show();
+  QStringList bar;
+  for (QAction* a : w.menuBar()->actions()) bar << a->text().remove('&');
+  EXPECT_EQ(bar, QStringList({"File", "Jobs", "Cost Codes and Budgets", "Change Orders and Billing", "Reports", "Tools",
+                              "Help"}));
+  QMenu* file = menu(w, "File");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->actions().size(), 1);
+  EXPECT_EQ(file->actions()[0]->shortcut().toString(), "Ctrl+Q");
+  for (QAction* a : menu(w, "Help")->actions()) EXPECT_NE(a->text().remove('&'), "Exit") << "Exit is in File";
+
+  // Each entry stands as its row says: enabled when built, otherwise disabled
+  // with a tip; no caption says how far the program is.
+  int enabled = 0, disabled = 0;
+  for (const auto& p : tallyra::procedures()) {
+    if (p.reach != tallyra::Reach::Entry && p.reach != tallyra::Reach::JobFirst) continue;
+    QAction* a = w.entry(p.name);
+    ASSERT_NE(a, nullptr) << p.name;
+    const bool built = lib_.find(tallyra::symbolOf(p.name).c_str()) != nullptr;
+    EXPECT_EQ(a->isEnabled(), built) << p.name;
+    EXPECT_FALSE(a->toolTip().isEmpty()) << p.name;
+    EXPECT_FALSE(a->text().contains("available")) << p.name;
+    (built ? enabled : disabled)++;
+  }
+  EXPECT_GT(enabled, 0);
+  EXPECT_FALSE(w.entry("UPDATEJCHEADER")) << "a form on its caller's record has no menu entry";
+
+  QStringList tools;
+  for (QAction* a : w.findChild<QToolBar*>("everyday")->actions()) tools << a->text();
+  EXPECT_EQ(tools, QStringList({"Job Setup", "Cost Codes", "Job Analysis Reports", "Job Summary Reports"}));
+
+  QString status;
+  for (QLabel* l : w.statusBar()->findChildren<QLabel*>()) status += l->text();
+  EXPECT_TRUE(status.contains(QString::fromStdString(COMPANYNAME.clip()))) << status.toStdString();
+  EXPECT_TRUE(status.contains("ADM")) << status.toStdString();
+  EXPECT_FALSE(status.contains("demo.tly")) << "the file path belongs in Help › About";
+
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(w.isVisible()) << "Ctrl+Q ends the program";
+}
+
+// The screenshot people look at: the main window with its Reports menu open.
+TEST_F(MainWindowQt, ScreenshotWithTheReportsMenuOpen) {
+  tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
+  w.resize(900, 560);
+  w.show();
+  QApplication::processEvents();
+  QMenu* reports = menu(w, "Reports");
+  ASSERT_NE(reports, nullptr);
+  const QRect at = w.menuBar()->actionGeometry(reports->menuAction());
+  reports->popup(w.menuBar()->mapToGlobal(at.bottomLeft()));
+  QApplication::processEvents();
+  ASSERT_TRUE(reports->isVisible());
+  QPixmap shot = w.grab();
+  {
+    QPainter p(&shot);
+    p.drawPixmap(w.mapFromGlobal(reports->pos()), reports->grab());
+  }
+  EXPECT_TRUE(shot.save(QString::fromStdString(qttest::shotPath("main_window_reports_menu.png"))));
+  QStringList entries;
+  for (QAction* a : reports->actions())
+    if (!a->isSeparator()) entries << a->text().remove('&');
+  EXPECT_TRUE(entries.contains("Job Analysis Reports"));
+  EXPECT_TRUE(entries.contains("Listings and Labels"));
+  reports->close();
+}
+
+// An entry opens its window in real widgets; an entry that works on a job
+// shows the job lookup first, whose cancel calls nothing.
+TEST_F(MainWindowQt, EntriesOpenTheirWindowsAndTheJobStepCancels) {
+  tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
+  w.show();
+  std::vector<std::string> seen;
+  Robot robot({
+      {"job setup", [&] {
+         ui::Window* win = Robot::window("Job Setup");
+         if (!win) return false;
+         seen.push_back(win->title);
+         return click(*win, "?CLOSE");
+       }},
+  });
+  w.entry("BROWSEJCHEADER")->trigger();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(seen, std::vector<std::string>{"Job Setup"});
+
+  Robot cancel({
+      {"job lookup", [&] {
+         ui::Window* win = Robot::window("Select a Job");
+         if (!win) return false;
+         seen.push_back(win->title);
+         return click(*win, "?CLOSE");
+       }},
+  });
+  EXPECT_EQ(w.runProcedure("UPDATEJCCERTH"), tallyra::Started::Cancelled);
+  EXPECT_TRUE(cancel.done()) << cancel.stuck();
+  EXPECT_EQ(seen.back(), "Select a Job");
+  EXPECT_EQ(ui::Window::top(), nullptr) << "nothing opened after the cancel";
+}
