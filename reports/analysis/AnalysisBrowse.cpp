@@ -18,6 +18,7 @@
 #include "frame/LibraryFrame.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/FormatLock.h"
+#include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -28,22 +29,6 @@ namespace tlyjc::analysis {
 
 const char* const kAnalysisReport = "Analysis Report";
 
-std::string FormatLockOwner(const JCLIMITS_Record& f) {
-  if (f.Locked != 1) return {};
-  const std::string owner = rt::CLIP(rt::SUB(f.UserID.str(), 1, 3));
-  if (owner.empty() || rt::UPPER(owner) == rt::UPPER(USERID.clip())) return {};
-  // A lock whose owner is gone from the users does not hold.
-  const USERFILE_Record kept = USR;
-  db::OPEN(USERFILE);
-  db::CLEAR(USERFILE);
-  USR.UserID = owner;
-  db::GET(USERFILE, USR_KEYUSERID);
-  const bool exists = rt::ERRORCODE() == 0;
-  db::CLOSE(USERFILE);
-  USR = kept;
-  return exists ? rt::CLIP(f.UserID.str()) : std::string();
-}
-
 void PrepareAnalysisHandOver(const JCLIMITS_Record& f) {
   GrandChangeOrder = rt::Decimal();
   ChangeOrderGrandCount = 0;
@@ -51,88 +36,6 @@ void PrepareAnalysisHandOver(const JCLIMITS_Record& f) {
   REPORTFILTER = std::to_string(f.LimitID);
   if (f.SelectedJobs == 2) FillJobListQueue(f);
   FillGroupQueue(f.Groups.clip());
-}
-
-bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId) {
-  db::OPEN(JCLIMITS);
-  db::OPEN(LIMLIST);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = sourceId;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  bool ok = rt::ERRORCODE() == 0;
-  if (ok) {
-    const std::vector<LIMLIST_Record> rows = FormatListRows(sourceId);
-    // The copy and its lists are one change: all of it or nothing.
-    db::LOGOUT(5, JCLIMITS, LIMLIST);
-    const bool inTransaction = rt::ERRORCODE() == 0;
-    JCL.ReportTitle = rt::SUB("Copy of " + JCL.ReportTitle.clip(), 1, 40);
-    JCL.UserID = USERID.clip();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Locked = 0;
-    JCL.LimitID = 0;  // numbered by the insert
-    db::ADD(JCLIMITS);
-    ok = rt::ERRORCODE() == 0;
-    newId = JCL.LimitID;
-    for (std::size_t i = 0; ok && i < rows.size(); ++i) {
-      LL = rows[i];
-      LL.RecordID = 0;
-      LL.LimitID = newId;
-      db::ADD(LIMLIST);
-      ok = rt::ERRORCODE() == 0;
-    }
-    const std::string why = rt::errorSummary();
-    if (inTransaction) {
-      if (ok) db::COMMIT();
-      else db::ROLLBACK();
-    }
-    if (!ok) ui::MESSAGE("The report could not be duplicated: " + why, "Duplicate", ui::Icon::Exclamation);
-  }
-  db::CLOSE(LIMLIST);
-  db::CLOSE(JCLIMITS);
-  return ok;
-}
-
-bool GiveFormatAnId(JCLIMITS_Record& f) {
-  if (f.LimitID != 0) return true;
-  db::OPEN(JCLIMITS);
-  db::OPEN(LIMLIST);
-  db::LOGOUT(5, JCLIMITS, LIMLIST);
-  const bool inTransaction = rt::ERRORCODE() == 0;
-  // The row with id 0 gets a real number; its list rows follow it.
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 0;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
-  bool ok = rt::ERRORCODE() == 0;
-  if (ok) {
-    db::DELETE(JCLIMITS);
-    ok = rt::ERRORCODE() == 0;
-  }
-  if (ok) {
-    JCL = f;
-    JCL.LimitID = 0;
-    db::ADD(JCLIMITS);
-    ok = rt::ERRORCODE() == 0;
-    f.LimitID = JCL.LimitID;
-  }
-  for (;;) {
-    if (!ok) break;
-    db::CLEAR(LIMLIST);
-    LL.LimitFile = "JCLimits";
-    LL.LimitID = 0;
-    db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
-    db::NEXT(LIMLIST);
-    if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != 0) break;
-    LL.LimitID = f.LimitID;
-    db::PUT(LIMLIST);
-    ok = rt::ERRORCODE() == 0;
-  }
-  if (inTransaction) {
-    if (ok) db::COMMIT();
-    else db::ROLLBACK();
-  }
-  db::CLOSE(LIMLIST);
-  db::CLOSE(JCLIMITS);
-  return ok;
 }
 
 namespace {

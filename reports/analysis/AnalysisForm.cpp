@@ -13,6 +13,7 @@
 #include "frame/LibraryFrame.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/FormatLock.h"
+#include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -54,40 +55,6 @@ void DefaultAnalysisFormat(JCLIMITS_Record& f) {
 
 namespace {
 
-// Puts the format's list rows back as they were.
-void restoreListRows(std::uint32_t id, const std::vector<LIMLIST_Record>& rows) {
-  db::OPEN(LIMLIST);
-  for (const auto& r : FormatListRows(id)) {
-    LL = r;
-    db::GET(LIMLIST, LL_KEYRECORDID);
-    if (rt::ERRORCODE() == 0) db::DELETE(LIMLIST);
-  }
-  for (const auto& r : rows) {
-    LL = r;
-    db::ADD(LIMLIST);
-  }
-  db::CLOSE(LIMLIST);
-}
-
-void deleteFavouritesAndLists(std::uint32_t id) {
-  restoreListRows(id, {});
-  db::OPEN(MEMLIMIT);
-  std::vector<std::int32_t> gone;
-  db::SET(MEMLIMIT);
-  for (;;) {
-    db::NEXT(MEMLIMIT);
-    if (rt::ERRORCODE()) break;
-    if (ML.LimitID == id && rt::UPPER(ML.LimitFile.clip()) == "JCLIMITS") gone.push_back(ML.RecordID);
-  }
-  for (const std::int32_t r : gone) {
-    db::CLEAR(MEMLIMIT);
-    ML.RecordID = r;
-    db::GET(MEMLIMIT, ML_KEYRECORDID);
-    if (rt::ERRORCODE() == 0) db::DELETE(MEMLIMIT);
-  }
-  db::CLOSE(MEMLIMIT);
-}
-
 class LimitsForm : public classlib::WINDOWMANAGER {
  public:
   LimitsForm() : WINDOWMANAGER("reports/analysis/tlyjcan::P1$QUICKWINDOW", "UpdateJCAnalysisLimits"), file_(Access_JCLIMITS) {
@@ -115,7 +82,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       }
       const std::uint32_t id = JCL.LimitID;
       const int rv = WINDOWMANAGER::Init();
-      if (Response == RequestCompleted) deleteFavouritesAndLists(id);
+      if (Response == RequestCompleted) DeleteFormatListsAndFavourites(id);
       return rv;
     }
     int rv = WINDOWMANAGER::Init();
@@ -182,7 +149,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       DefaultAnalysisFormat(JCL);
       type_ = typeText(JCL.AnalysisType.clip());
       // The lists go only when the form is saved; Cancel brings them back.
-      restoreListRows(JCL.LimitID, {});
+      RestoreListRows(JCL.LimitID, {});
       applyTypeRules();
       window->display();
       return classlib::Level::Benign;
@@ -213,7 +180,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
     // A cancelled form leaves the lists as they were (and an unsaved new
     // format none).
     if (listsKept_ && Response != RequestCompleted && Request != ViewRecord)
-      restoreListRows(JCL.LimitID, Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_);
+      RestoreListRows(JCL.LimitID, Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_);
     const int rv = WINDOWMANAGER::Kill();
     if (tableOpen_) db::CLOSE(JCLIMITS);
     tableOpen_ = false;

@@ -67,27 +67,6 @@ bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "
 
 }  // namespace
 
-std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view type) {
-  std::vector<LIMLIST_Record> out;
-  const LIMLIST_Record kept = LL;
-  db::OPEN(LIMLIST);
-  db::CLEAR(LIMLIST);
-  LL.LimitFile = "JCLimits";
-  LL.LimitID = id;
-  LL.LimitType = std::string(type);
-  db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
-  for (;;) {
-    db::NEXT(LIMLIST);
-    if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != id ||
-        (!type.empty() && rt::UPPER(LL.LimitType.clip()) != rt::UPPER(type)))
-      break;
-    out.push_back(LL);
-  }
-  db::CLOSE(LIMLIST);
-  LL = kept;
-  return out;
-}
-
 std::string AnalysisReportFor(std::string_view letter) {
   for (const Dispatch& d : kReports)
     if (letter == d.letter) return d.procedure;

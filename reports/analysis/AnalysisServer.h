@@ -10,6 +10,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
+#include "reports/common/SavedFormat.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
 #include "rt/Queue.h"
@@ -47,9 +48,6 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& format, std::
 
 // Fills ActivityCodeQueue for the format's jobs (range or list only).
 void FillActivityCodeQueue(const JCLIMITS_Record& format);
-
-// The format's LIMLIST rows in key order: every list, or those of `type`.
-std::vector<LIMLIST_Record> FormatListRows(std::uint32_t limitId, std::string_view type = {});
 
 // JOBLISTQ and GROUPQ from a format, as the launchers hand them over.
 void FillJobListQueue(const JCLIMITS_Record& format);

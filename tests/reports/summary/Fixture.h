@@ -1,0 +1,21 @@
+#pragma once
+// Rows of a small company, added one by one.
+#include <gtest/gtest.h>
+
+#include "db/File.h"
+#include "rt/Errors.h"
+
+namespace summarytest {
+
+// Adds one row to `file`, filled by `fill` in the table's buffer.
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+}  // namespace summarytest

@@ -1,0 +1,382 @@
+// The summary formats browse, the limits form and the percentages window,
+// driven headless.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+
+#include <algorithm>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "reports/summary/SummaryForm.h"
+#include "reports/summary/SummaryFormat.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSEJCSUMMARYLIMITS();
+extern "C" void UPDATEJCSUMMARYLIMITS();
+extern "C" void VANTORPERCENT();
+
+namespace {
+
+using summarytest::add;
+using namespace tlyjc;
+
+class SummaryWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    INIPATH = dir_.path();
+    summary::ResetInstallation();
+    USERID = "ADM";
+    GLOBALREPORTLIMIT = 0;
+    GLO.PRINTPREVIEW = 1;
+    for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
+    format(3, "Zoning review", "ADM", 0);
+    format(4, "Alpha jobs", "BOB", 1);
+    format(5, "Old owner", "XYZ", 1);
+    add(JCLIMITS, [] {
+      JCL.LimitID = 6;
+      JCL.Report = "Analysis Report";
+      JCL.ReportTitle = "Not a summary";
+    });
+    list(4, "JobID", "J1");
+    list(4, "JCHeaderUD", "X");
+    list(3, "CustomerID", "7");
+  }
+  void TearDown() override {
+    db::Company::close();
+    INIPATH = "";
+    summary::ResetInstallation();
+  }
+  void format(std::uint32_t id, const char* title, const char* owner, int locked) {
+    add(JCLIMITS, [&] {
+      JCL.LimitID = id;
+      JCL.Report = "Summary Report";
+      JCL.ReportTitle = title;
+      JCL.UserID = owner;
+      JCL.Locked = static_cast<std::uint8_t>(locked);
+      JCL.SummaryType = "A";
+    });
+  }
+  void list(std::uint32_t id, const char* type, const char* text) {
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = id;
+      LL.LimitType = type;
+      LL.StringValue = text;
+    });
+  }
+  std::vector<std::string> lists(std::uint32_t id) {
+    std::vector<std::string> out;
+    db::OPEN(LIMLIST);
+    db::SET(LIMLIST);
+    for (;;) {
+      db::NEXT(LIMLIST);
+      if (rt::ERRORCODE()) break;
+      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
+    }
+    db::CLOSE(LIMLIST);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  bool fetch(std::uint32_t id) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(JCLIMITS);
+    return found;
+  }
+  std::int64_t favourites() {
+    db::OPEN(MEMLIMIT);
+    const std::int64_t n = db::RECORDS(MEMLIMIT);
+    db::CLOSE(MEMLIMIT);
+    return n;
+  }
+  tlytest::TempDir dir_;
+};
+
+// Only the family's formats, in title order; another known user's lock
+// holds against Delete, an owner who is no user any more does not.
+TEST_F(SummaryWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
+  ui::Script s;
+  s.window("Job Summary Reports")
+      .call([](ui::Window& w) {
+        const auto* src = w.control("?BROWSE:1")->source;
+        ASSERT_EQ(src->rowCount(), 3);
+        EXPECT_EQ(src->cell(1, 1), "Alpha jobs");
+        EXPECT_EQ(src->cell(3, 1), "Zoning review");
+      })
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
+      .choose("?BROWSE:1", 2)
+      .press("?DELETE")
+      .answer(1, "Press OK to confirm deletion of this record.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
+  EXPECT_TRUE(fetch(4));
+  EXPECT_FALSE(fetch(5));
+}
+
+// Duplicate: an unlocked copy of the current user with the lists under the
+// new id; favouring twice says so; another user may favour it too.
+TEST_F(SummaryWindows, DuplicateAndFavourites) {
+  ui::Script s;
+  s.window("Job Summary Reports")
+      .choose("?BROWSE:1", 1)
+      .press("?DUPLICATE")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
+      .choose("?BROWSE:1", 1)
+      .press("?MEMORIZE")
+      .answer(1, "This report has now been added to your Favorite Report list")
+      .press("?MEMORIZE")
+      .answer(1, "already been added")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  std::uint32_t copy = 0;
+  db::OPEN(JCLIMITS);
+  db::SET(JCLIMITS);
+  for (;;) {
+    db::NEXT(JCLIMITS);
+    if (rt::ERRORCODE()) break;
+    if (JCL.ReportTitle.clip() == "Copy of Alpha jobs") {
+      copy = JCL.LimitID;
+      EXPECT_EQ(JCL.UserID.clip(), "ADM");
+      EXPECT_EQ(JCL.Locked, 0);
+      EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+    }
+  }
+  db::CLOSE(JCLIMITS);
+  ASSERT_GT(copy, 6u);
+  EXPECT_EQ(lists(copy), lists(4));
+  EXPECT_EQ(lists(4).size(), 2u);
+  EXPECT_EQ(favourites(), 1);
+  db::OPEN(MEMLIMIT);
+  db::SET(MEMLIMIT);
+  db::NEXT(MEMLIMIT);
+  EXPECT_EQ(ML.ReportName.clip(), "J/C Summary Report");
+  db::CLOSE(MEMLIMIT);
+}
+
+// Opened on a favourite: that format alone, without Add, Delete and the
+// favourite button; the global is cleared.
+TEST_F(SummaryWindows, FavouriteOpensOneFormat) {
+  GLOBALREPORTLIMIT = 3;
+  ui::Script s;
+  s.window("Job Summary Reports")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
+        EXPECT_FALSE(w.shown(w.feq("?INSERT")));
+        EXPECT_FALSE(w.shown(w.feq("?DELETE")));
+        EXPECT_FALSE(w.shown(w.feq("?MEMORIZE")));
+        EXPECT_TRUE(w.shown(w.feq("?DUPLICATE")));
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALREPORTLIMIT, 0);
+}
+
+TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
+  GLOBALREQUEST = InsertRecord;
+  ui::Script s;
+  s.window("Adding a Summary Report  (New)")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?TYPEF")->text, "Vantor");
+        EXPECT_FALSE(w.control("?EDITPERCENT")->hidden);
+        EXPECT_TRUE(w.control("?JCL:TYPEB")->hidden) << "the GP % method is for type C";
+        EXPECT_TRUE(w.control("?JCL:CRJOURNAL")->hidden) << "work-in-progress options are for type E";
+        EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:CATEGORY"))), "All Categories");
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBDATEKIND"))), "No Job Date Limit");
+      })
+      .type("?JCL:REPORTTITLE", "Monthly summary")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UPDATEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.Report = "Summary Report";
+  JCL.ReportTitle = "Monthly summary";
+  db::GET(JCLIMITS, JCL_KEYREPORT);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCL.SummaryType.clip(), "A");
+  EXPECT_EQ(JCL.UserID.clip(), "ADM");
+  EXPECT_EQ(JCL.UsePriorMonthBudgets, 1);
+  EXPECT_EQ(JCL.Skip, 1);
+  EXPECT_EQ(JCL.Orientation.clip(), "P");
+  EXPECT_EQ(JCL.BarColor, 14155735);
+  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+  EXPECT_EQ(JCL.Salesman.clip(), "All");
+  db::CLOSE(JCLIMITS);
+}
+
+// The summary type shows and hides its own options; the ranges come back in
+// order; dates or periods switch committed costs off; MTD folds.
+TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
+  ASSERT_TRUE(fetch(3));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Summary Report  (Zoning review)")
+      .tab("?TAB:2")
+      .radio("?TYPEE")
+      .call([](ui::Window& w) {
+        for (const char* c : {"?JCL:CRJOURNAL", "?JCL:SJOURNAL", "?LOC:INCLUDEMTD", "?LOC:FISCALYTD"})
+          EXPECT_FALSE(w.control(c)->hidden) << c;
+        EXPECT_TRUE(w.control("?LOC:FISCALYTD")->disabled);
+      })
+      .check("?LOC:INCLUDEMTD", true)
+      .check("?LOC:FISCALYTD", true)
+      .radio("?TYPEC")
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.control("?JCL:TYPEB")->hidden);
+        EXPECT_TRUE(w.control("?JCL:CRJOURNAL")->hidden);
+        EXPECT_TRUE(w.control("?JCL:PRJOURNAL")->disabled);
+      })
+      .tab("?TAB:1")
+      .radio("?RANGEJOBS")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?JCL:JOBFROM")->disabled); })
+      .tab("?TAB:2")
+      .check("?JCL:ECJOURNAL", true)
+      .check("?JCL:SELECTEDDATES", true)
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCL:ECJOURNAL")->disabled); })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UPDATEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetch(3));
+  EXPECT_EQ(JCL.SummaryType.clip(), "C");
+  EXPECT_EQ(JCL.GJournal, 2) << "the work-in-progress options keep their values when hidden";
+  EXPECT_EQ(JCL.ECJournal, 0);
+  EXPECT_EQ(JCL.SelectedJobs, 1);
+}
+
+TEST(SummaryFinish, RangesComeBackInOrderAndMtdFolds) {
+  struct Case {
+    const char* from;
+    const char* to;
+    rt::Date dateFrom, dateTo;
+    bool mtd, fiscal;
+    int gjournal;
+  };
+  const rt::Date mar1 = rt::DATE(3, 1, 2026), mar31 = rt::DATE(3, 31, 2026);
+  for (const Case& c : {Case{"A200", "A100", mar31, mar1, false, true, 0}, Case{"A100", "A200", mar1, mar31, true, false, 1},
+                        Case{"A100", "A100", mar1, mar1, true, true, 2}}) {
+    JCLIMITS_Record f{};
+    f.JobFrom = c.from;
+    f.JobTo = c.to;
+    f.DateFrom = c.dateFrom;
+    f.DateTo = c.dateTo;
+    f.ECJournal = 1;
+    f.SelectedFP = 1;
+    summary::FinishSummaryFormat(f, c.mtd, c.fiscal);
+    EXPECT_LE(f.JobFrom.clip(), f.JobTo.clip());
+    EXPECT_LE(f.DateFrom, f.DateTo);
+    EXPECT_EQ(f.DateFrom, mar1);
+    EXPECT_EQ(f.GJournal, c.gjournal);
+    EXPECT_EQ(f.ECJournal, 0);
+    EXPECT_EQ(f.Report.clip(), "Summary Report");
+  }
+}
+
+// Load Defaults asks; No changes nothing; Yes keeps the title and removes
+// the lists (Cancel puts them back).
+TEST_F(SummaryWindows, LoadDefaults) {
+  db::OPEN(JCLIMITS);
+  JCL.LimitID = 4;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  JCL.UserID = "ADM";
+  JCL.SummaryType = "H";
+  db::PUT(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(fetch(4));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Summary Report  (Alpha jobs)")
+      .press("?LOADDEFAULTS")
+      .answer("&No", "Are you sure you want to replace the displayed")
+      .call([this](ui::Window&) {
+        EXPECT_EQ(JCL.SummaryType.clip(), "H");
+        EXPECT_EQ(lists(4).size(), 2u);
+      })
+      .press("?LOADDEFAULTS")
+      .answer("&Yes")
+      .call([this](ui::Window&) {
+        EXPECT_EQ(JCL.SummaryType.clip(), "A");
+        EXPECT_EQ(JCL.ReportTitle.clip(), "Alpha jobs");
+        EXPECT_TRUE(lists(4).empty());
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UPDATEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(lists(4).empty());
+  ASSERT_TRUE(fetch(4));
+  EXPECT_EQ(JCL.SummaryType.clip(), "A");
+  EXPECT_EQ(JCL.Orientation.clip(), "P") << "a blank orientation reads and saves as portrait";
+}
+
+// Another known user's locked format: every editing control is disabled and
+// OK writes nothing.
+TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
+  ASSERT_TRUE(fetch(4));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Summary Report  (Alpha jobs)")
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.usable(w.feq("?JCL:REPORTTITLE")));
+        EXPECT_TRUE(w.usable(w.feq("?OK")));
+        EXPECT_TRUE(w.usable(w.feq("?SAVEANDPRINT")));
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UPDATEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetch(4));
+  EXPECT_EQ(JCL.ModifyDate, 0);
+}
+
+// Twelve values stored as three digits each; a value outside 0-999 is
+// refused with a message; closing without OK keeps the old text.
+TEST_F(SummaryWindows, VantorPercentages) {
+  JCL.NameTo = "";
+  ui::Script s;
+  s.window("Set Percentages")
+      .expect("?OP1", "0%")
+      .type("?OP1", "5")
+      .type("?OP2", "50")
+      .type("?OP3", "1000")
+      .press("?OK")
+      .answer(1, "Each percentage must be a whole number from 0 to 999.")
+      .type("?OP3", "100")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  VANTORPERCENT();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(JCL.NameTo.clip(), "005050100000000000000000000000000000");
+  ui::Script s2;
+  s2.window("Set Percentages").type("?OP1", "7").close();
+  ui::HeadlessDriver d2(s2);
+  VANTORPERCENT();
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(JCL.NameTo.clip(), "005050100000000000000000000000000000");
+}
+
+}  // namespace
