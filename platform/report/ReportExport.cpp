@@ -49,7 +49,21 @@ void setExportDestinationChooser(std::function<std::string(const std::string&)> 
   chooserFn = std::move(chooser);
 }
 
-int REPORTEXPORT() {
+std::string exportFileName(const std::string& reportName) {
+  std::string name;
+  for (char c : reportName) {
+    // no folders, no characters other desktops refuse in names
+    if (static_cast<unsigned char>(c) < 32 || std::strchr("/\\:*?\"<>|", c)) c = '-';
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += c;
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  while (!name.empty() && name.front() == '.') name.erase(0, 1);
+  if (name.size() > 120) name.resize(120);
+  return (name.empty() ? std::string("Report Export") : name) + ".txt";
+}
+
+int REPORTEXPORT(const std::string& reportName) {
   std::function<const ExportSource*()> src;
   std::function<std::string(const std::string&)> choose;
   {
@@ -60,7 +74,7 @@ int REPORTEXPORT() {
   const ExportSource* lines = src ? src() : nullptr;
   if (!lines) return -1;
   const char* home = std::getenv("HOME");
-  const std::string suggested = std::string(home && *home ? home : ".") + "/Report Export.txt";
+  const std::string suggested = std::string(home && *home ? home : ".") + "/" + exportFileName(reportName);
   std::string path = suggested;
   if (choose) {
     path = choose(suggested);

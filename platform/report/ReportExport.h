@@ -32,10 +32,14 @@ int writeExportFile(const ExportSource& lines, const std::string& path, std::str
 
 // REPORTEXPORT: asks for the destination (the installed chooser, or a save
 // dialog; an empty answer cancels) and writes the lines of the installed
-// source there.
+// source there. The suggested file is the report's name in the home folder
+// ("~/Cost vs Budget Job Cost Analysis.txt"; "Report Export.txt" unnamed).
 // Answers 0 when written, 1 when cancelled, -1 on failure or without a source.
 void setExportSource(std::function<const ExportSource*()> source);
 void setExportDestinationChooser(std::function<std::string(const std::string& suggested)> chooser);
-int REPORTEXPORT();
+int REPORTEXPORT(const std::string& reportName = {});
+// The file name suggested for a report's export: its name made safe for a
+// file name, with ".txt".
+std::string exportFileName(const std::string& reportName);
 
 }  // namespace report

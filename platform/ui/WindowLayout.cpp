@@ -312,8 +312,16 @@ void WindowLayout::apply(Window& w) {
                           : l.placeInColumns(0, kMargin, kMargin, width, kScreenWidth - 2 * kMargin,
                                              kScreenHeight - 2 * kMargin);
   int right = 0;
-  for (const auto& c : w.controls()) right = std::max(right, c.at.x + c.at.w);
-  if (w.at.w <= 0) w.at.w = std::max(width + 2 * kMargin, right + kMargin);
+  bool allPlaced = true;
+  for (const auto& c : w.controls()) {
+    right = std::max(right, c.at.x + c.at.w);
+    if (!c.placed) allPlaced = false;
+  }
+  // A window whose resource places every control is as wide as they are
+  // (a progress window keeps its thermometer and Cancel in the middle);
+  // laid-out windows get the width their columns need.
+  if (w.at.w <= 0)
+    w.at.w = allPlaced && right > 0 ? right + kMargin : std::max(width + 2 * kMargin, right + kMargin);
   if (w.at.h <= 0) w.at.h = bottom + kMargin;
 }
 

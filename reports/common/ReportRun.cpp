@@ -464,7 +464,7 @@ void ReportRun::finish() {
           if (!LimitLine(i).clip().empty()) add(LimitLine(i).clip());
       }
     }
-    report::REPORTEXPORT();
+    report::REPORTEXPORT(r.title());
     result_.exported = true;
   }
   GLOBALRESPONSE = static_cast<std::uint8_t>(response_ ? response_ : RequestCancelled);

@@ -50,6 +50,22 @@ TEST(ReportExportTest, LinesAreWrittenExactly) {
   EXPECT_FALSE(err.empty());
 }
 
+// The suggested name is the report's, never a path elsewhere.
+TEST(ReportExportTest, SuggestedNameIsTheReportsMadeSafe) {
+  const struct {
+    std::string report, file;
+  } cases[] = {
+      {"Job Listing", "Job Listing.txt"},
+      {"Financial Status / Bonding Report", "Financial Status - Bonding Report.txt"},
+      {"../../etc/passwd", "-..-etc-passwd.txt"},
+      {"  Revenue:  Q1?  ", "Revenue- Q1-.txt"},
+      {"", "Report Export.txt"},
+      {"...", "Report Export.txt"},
+      {std::string(300, 'x'), std::string(120, 'x') + ".txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exportFileName(c.report), c.file) << c.report;
+}
+
 TEST(ReportExportTest, ReportExportAsksWhereAndHonoursCancel) {
   TempDir tmp;
   VectorExportSource lines({"a\tb", "c"});
@@ -62,7 +78,9 @@ TEST(ReportExportTest, ReportExportAsksWhereAndHonoursCancel) {
   });
   EXPECT_EQ(REPORTEXPORT(), 0);
   EXPECT_EQ(slurp(answer), "a\tb\nc\n");
-  EXPECT_FALSE(asked.empty());
+  EXPECT_EQ(std::filesystem::path(asked).filename(), "Report Export.txt") << "a report without a name";
+  EXPECT_EQ(REPORTEXPORT("Cost vs Budget Job Cost Analysis"), 0);
+  EXPECT_EQ(std::filesystem::path(asked).filename(), "Cost vs Budget Job Cost Analysis.txt");
   answer.clear();
   EXPECT_EQ(REPORTEXPORT(), 1);
   // Without a chooser the save dialog asks.

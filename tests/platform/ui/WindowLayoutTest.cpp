@@ -92,4 +92,28 @@ window POS$FORM "Placed" {
   EXPECT_EQ(w.control("?A:PROMPT")->at.y, 10);
 }
 
+// A window without a size whose controls are all placed is as wide as they
+// are, so centred contents sit in its middle; one with a control to lay out
+// still gets room for its columns.
+TEST(WindowLayout, AWindowOfPlacedControlsIsAsWideAsThey) {
+  auto f = ui::ResourceParser::parse(R"(
+window PROGRESS$WINDOW "Progress..." timer=1 center modal {
+  progress ?PROGRESS:THERMOMETER range=0,100 at=15,15,111,12
+  string ?PROGRESS:USERSTRING "" at=0,3,141,10 center
+  button ?PROGRESS:CANCEL "Cancel" at=45,42,50,15
+}
+window MIXED$WINDOW "Mixed" {
+  string ?S "Placed" at=0,3,60,10
+  entry ?E picture=@s20
+}
+)", "test/progress");
+  ASSERT_TRUE(f.ok());
+  ui::Window progress(f.nodes[0]);
+  const ui::Rect bar = progress.control("?PROGRESS:THERMOMETER")->at;
+  EXPECT_EQ(progress.at.w, 141 + WindowLayout::kMargin);
+  EXPECT_LE(std::abs(bar.x - (progress.at.w - bar.x - bar.w)), WindowLayout::kMargin) << "the bar is centred";
+  ui::Window mixed(f.nodes[1]);
+  EXPECT_GE(mixed.at.w, 300);
+}
+
 }  // namespace

@@ -193,8 +193,21 @@ TEST(QtDriver, ProgressWindowRunsOnRealTimers) {
   ui::QtDriver driver;
   int n = 0;
   ui::ProgressWindow p("Counting", 50);
+  p.setText("Reading jobs");
   EXPECT_TRUE(p.run([&](ui::ProgressWindow& pw) {
     pw.step(10);
+    if (n == 2) {
+      // the window is as wide as its contents: Cancel sits in its middle
+      ui::Window* w = ui::Window::top();
+      QWidget* dlg = w ? ui::QtDriver::widget(*w) : nullptr;
+      QWidget* cancel = w ? ui::QtDriver::controlWidget(*w, w->feq("?PROGRESS:CANCEL")) : nullptr;
+      EXPECT_TRUE(dlg && cancel);
+      if (dlg && cancel) {
+        const int middle = cancel->mapTo(dlg, cancel->rect().center()).x();
+        EXPECT_NEAR(middle, dlg->width() / 2, dlg->width() / 10);
+        EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("progress_window.png")));
+      }
+    }
     return ++n < 5;
   }));
   EXPECT_EQ(n, 5);
