@@ -135,6 +135,10 @@ void ReportRun::progress(std::int64_t done, std::int64_t total) {
   window_->setDone(done > total ? total : done);
 }
 
+void ReportRun::setProgressText(std::string text) {
+  if (window_) window_->setText(std::move(text));
+}
+
 void ReportRun::bar(std::string_view band) {
   if (settings_.bars == BarRhythm::None || !format_.ColorBars || format_.BarColor <= 0) return;
   const int b = report_->band(band);

@@ -199,6 +199,8 @@ class ReportRun {
   int jobsPerSlice() const;
   // Progress of the body: `done` of `total` in the window's percent text.
   void progress(std::int64_t done, std::int64_t total);
+  // The text over the thermometer while the body runs ("Generating ...").
+  void setProgressText(std::string text);
   // The readability bar before printing `band` (the format's ColorBars and
   // BarColor, the settings' rhythm); starts again for every format.
   void bar(std::string_view band);

@@ -1,0 +1,388 @@
+// Summary type G, "Work in Progress Report by Project Manager": per job the
+// cost to date, budget, percent complete, contract, earned revenue,
+// invoiced to date and work in progress, grouped by manager and department.
+#include <algorithm>
+#include <memory>
+
+#include "data/Globals.h"
+#include "data/tables/ARINV.h"
+#include "data/tables/GLDEP.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/PREMP.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/SummaryJobs.h"
+#include "reports/common/SummaryLimitLines.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/wip/WipByManager.h"
+#include "reports/wip/WipReports.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::wip {
+namespace {
+
+const rt::Decimal kZero;
+
+bool inWindow(const JCLIMITS_Record& f, rt::Date d) { return d >= f.DateFrom && d <= f.DateTo; }
+
+std::string amount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
+std::string percent(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-7.1~%~"))); }
+
+}  // namespace
+
+void ManagerTotals::add(const ManagerFigures& j) {
+  costs = costs.value() + j.costs.value();
+  budget = budget.value() + j.budget.value();
+  contract = contract.value() + j.contract.value();
+  earned = earned.value() + j.earned.value();
+  billed = billed.value() + j.billed.value();
+  wip = wip.value() + j.wip.value();
+  percent = PercentComplete(costs.value(), budget.value());
+}
+
+ManagerFigures ManagerJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
+  ManagerFigures j;
+  const std::string job = JCH.JobID.clip();
+  j.contract = JCH.CurrentContract.value();
+  const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
+  rt::Decimal budget, costs;
+  db::CLEAR(JCCOST);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
+    budget = budget + JCC.CurrentBudget.value();
+    if (!ledger) costs = costs + JCC.CostToDate.value() + (f.ECJournal ? JCC.CommittedCosts.value() : kZero);
+  }
+  j.budget = budget;
+  j.costs = costs;
+  if (!ledger) {
+    j.billed = JCH.Billed.value();
+  } else {
+    db::CLEAR(GLTRANS);
+    GLT.JobID = job;
+    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
+    for (;;) {
+      db::NEXT(GLTRANS);
+      if (rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
+      if (GLT.JournalID.clip() == "J/C") continue;
+      if (f.SelectedDates == 1 && !inWindow(f, GLT.TransDate)) continue;
+      if (f.SelectedFP == 1 &&
+          (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
+        continue;
+      if (!GLT.Posted || GLT.SubsidiaryID.clip() != "J" || GLT.JobBilling) continue;
+      if (GLT.ARInvoiceID != 0) {
+        db::CLEAR(ARINV);
+        ARI.InvoiceID = GLT.ARInvoiceID;
+        db::GET(ARINV, ARI_KEYINVOICEID);
+        if (rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3) continue;
+      }
+      const bool credit = GLT.CreditDebit.clip() == "C";
+      const rt::Decimal a = GLT.Amount.value();
+      if (GLT.CostCode.clip() != "0000000000")
+        j.costs = j.costs.value() + (credit ? -a : a);
+      else if (GLT.JournalID.clip() == "S/J")
+        j.billed = j.billed.value() + (credit ? a : -a);
+    }
+  }
+  if (f.SelectedFP == 0) {
+    const bool dated = f.SelectedDates == 1;
+    if (f.UDJournal1)
+      for (const UnpostedTime& t : unposted.timesheets(job))
+        if (!dated || inWindow(f, t.date)) j.costs = j.costs.value() + t.amount;
+    if (f.UDJournal2)
+      for (const UnpostedPayable& p : unposted.payables(job))
+        if (!dated || inWindow(f, p.invoiceDate)) j.costs = j.costs.value() + p.amount;
+    if (f.TypeIncome)
+      for (const UnpostedAmount& a : unposted.billings(job))
+        if (!dated || inWindow(f, a.date)) j.billed = j.billed.value() + a.amount;
+  }
+  j.percent = PercentComplete(j.costs.value(), j.budget.value());
+  j.earned = EarnedRevenue(j.percent.value(), j.contract.value());
+  j.wip = j.earned.value() - j.billed.value();
+  return j;
+}
+
+ManagerCaption ManagerOfJob(bool departments) {
+  ManagerCaption c;
+  const std::string job = JCH.JobID.clip();
+  std::uint32_t employee = 0;
+  bool have = false;
+  db::OPEN(JCMANAGER);
+  db::CLEAR(JCMANAGER);
+  JCM.JobID = job;
+  db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCMANAGER);
+    if (rt::ERRORCODE() || rt::UPPER(JCM.JobID.clip()) != rt::UPPER(job)) break;
+    if (JCM.Type.clip() == "Project Manager") {
+      employee = JCM.EmployeeID;
+      have = true;
+      break;
+    }
+  }
+  db::CLOSE(JCMANAGER);
+  c.caption = "Unassigned Project Manager";
+  c.sortLast = "zzzzzzzzzzzz";
+  if (have) {
+    db::OPEN(PREMP);
+    db::CLEAR(PREMP);
+    PRE.EmployeeID = employee;
+    db::GET(PREMP, PRE_KEYEMPLOYEEID);
+    // A personnel row naming an employee who is gone counts as unassigned.
+    if (rt::ERRORCODE() == 0) {
+      c.caption = PRE.FullName.clip();
+      c.sortLast = PRE.LastName.clip();
+      c.sortFirst = PRE.FirstName.clip();
+    }
+    db::CLOSE(PREMP);
+  }
+  if (departments) {
+    c.department = JCH.DepartmentID.clip();
+    if (c.department.empty()) {
+      c.departmentText = "No Department";
+      c.caption = c.caption + " (No Department)";
+    } else {
+      db::OPEN(GLDEP);
+      db::CLEAR(GLDEP);
+      GLD.DepartmentID = c.department;
+      db::GET(GLDEP, GLD_KEYDEPARTMENTID);
+      if (rt::ERRORCODE() == 0) {
+        c.departmentText = GLD.Description.clip();
+        c.caption = c.caption + " (" + GLD.Description.clip() + ")";
+      } else {
+        c.departmentText = "Not Defined";
+        c.caption = c.caption + " (Department " + c.department + ")";
+      }
+      db::CLOSE(GLDEP);
+    }
+    if (c.caption.size() > 50) c.caption.resize(50);
+  }
+  return c;
+}
+
+namespace {
+
+struct Entry {
+  std::string jobId, jobName;
+  ManagerFigures figures;
+  ManagerCaption manager;
+};
+
+class WipByManager : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("QJOBID", [this] { return rt::Value(row_.jobId); });
+    r.bind("JOBNAME", [this] { return rt::Value(row_.jobName); });
+    r.bind("JOBMANAGERCAPTION", [this] { return rt::Value(row_.manager.caption); });
+    r.bind("PRINTDEPSTR", [this] { return rt::Value(depHeading_); });
+    r.bind("MGRTOTALSTR", [this] { return rt::Value(mgrTotalString_); });
+    r.bind("DEPTOTALSTR", [this] { return rt::Value(depTotalString_); });
+    auto set = [&r](const std::string& p, const auto& s) {
+      r.bind(p + "COSTS", [&s] { return rt::Value(s.costs.value()); });
+      r.bind(p + "BUDGET", [&s] { return rt::Value(s.budget.value()); });
+      r.bind(p + "PERCENT", [&s] { return rt::Value(s.percent.value()); });
+      r.bind(p + "CONTRACT", [&s] { return rt::Value(s.contract.value()); });
+      r.bind(p + "EARNED", [&s] { return rt::Value(s.earned.value()); });
+      r.bind(p + "BILLED", [&s] { return rt::Value(s.billed.value()); });
+      r.bind(p + "WIP", [&s] { return rt::Value(s.wip.value()); });
+    };
+    set("JOB", row_.figures);
+    set("MGR", mgr_);
+    set("DEP", dep_);
+    set("TOTAL", grand_);
+  }
+
+  void begin(ReportRun& run) override {
+    JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record stored = f;
+    const std::uint32_t forced = ApplyForcedManager();
+    PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\WIP by Project Manager Report.pdf";
+    EMAILME = 0;
+    run.startExport("Work in Progress Report by Project Manager",
+                    {"\t\t\tC\tD\tE\tF\tG\tH\tI",
+                     "Project Manager\tJob ID\tJob Name\tCost to Date\tBudget\t% Complete\tContract Amount\tAmount "
+                     "Earned\tInvoiced to Date\tWork In Progress",
+                     "\t\t\t\t\t(C / D)\t\t(E x F)\t\t(G - H)"});
+    SummaryLimitStyle style;
+    style.dateAsOf = true;
+    std::vector<RankedLine> lines = SummaryLimitLines(stored, forced, style);
+    if (const std::string income = UnpostedIncomeLine(stored.TypeIncome); !income.empty())
+      lines.push_back({limitrank::Payables + 1, income});
+    SetLimitLines(OrderedLines(std::move(lines)));
+    run.setProgressText("Generating Cost by Type Report");
+    CompleteSummaryBounds(f);
+    db::OPEN(SYSTEMS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    departments_ = rt::ERRORCODE() == 0 && SYS.DepartmentPosition != 0;
+    db::CLOSE(SYSTEMS);
+    SummaryJobOptions options;
+    options.createdByWindowEnd = true;
+    jobs_ = std::make_unique<SummaryJobs>(f, forced, options);
+    const std::uint8_t unposted = f.SelectedFP == 0;
+    unposted_ = std::make_unique<UnpostedByJob>(unposted ? f.UDJournal1 : 0, unposted ? f.UDJournal2 : 0,
+                                               unposted ? f.TypeIncome : 0, 0);
+    db::OPEN(JCCOST);
+    db::OPEN(GLTRANS);
+    db::OPEN(ARINV);
+    entries_.clear();
+    collected_ = false;
+    next_ = 0;
+    mgr_ = dep_ = grand_ = {};
+  }
+
+  bool step(ReportRun& run) override {
+    if (!collected_) {
+      for (int n = 0; n < run.jobsPerSlice() * 20; ++n) {
+        if (!jobs_->next()) {
+          collected_ = true;
+          std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            if (a.manager.department != b.manager.department) return a.manager.department < b.manager.department;
+            if (a.manager.sortLast != b.manager.sortLast) return a.manager.sortLast < b.manager.sortLast;
+            if (a.manager.sortFirst != b.manager.sortFirst) return a.manager.sortFirst < b.manager.sortFirst;
+            return a.jobId < b.jobId;
+          });
+          break;
+        }
+        Entry e;
+        e.jobId = JCH.JobID.clip();
+        e.jobName = JCH.JobName.clip();
+        e.figures = ManagerJobFigures(run.format(), *unposted_);
+        e.manager = ManagerOfJob(departments_);
+        entries_.push_back(std::move(e));
+        run.progress(jobs_->read(), jobs_->total());
+      }
+      return true;
+    }
+    for (int n = 0; n < run.jobsPerSlice() && next_ < entries_.size(); ++n) printEntry(run, next_++);
+    if (next_ < entries_.size()) return true;
+    if (!entries_.empty()) finish(run);
+    return false;
+  }
+
+  ~WipByManager() override {
+    if (jobs_) {
+      db::CLOSE(ARINV);
+      db::CLOSE(GLTRANS);
+      db::CLOSE(JCCOST);
+    }
+  }
+
+ private:
+  void band(ReportRun& run, const char* name) {
+    run.bar(name);
+    run.report().print(name);
+  }
+  static std::string totals(const ManagerTotals& t) {
+    return amount(t.costs.value()) + "\t" + amount(t.budget.value()) + "\t" + percent(t.percent.value()) + "\t" +
+           amount(t.contract.value()) + "\t" + amount(t.earned.value()) + "\t" + amount(t.billed.value()) + "\t" +
+           amount(t.wip.value());
+  }
+  std::string departmentHeading(const ManagerCaption& m) const {
+    return m.departmentText == "No Department" ? std::string("No Department")
+                                               : "Department " + m.department + " (" + m.departmentText + ")";
+  }
+  void managerFooter(ReportRun& run) {
+    mgrTotalString_ = "Totals for " + last_.caption;
+    band(run, "?MGRFTR");
+    run.exportLine("\t" + mgrTotalString_ + "\t\t" + totals(mgr_));
+    run.exportLine("");
+    band(run, "?SPACE");
+    mgr_ = {};
+  }
+  void departmentFooter(ReportRun& run) {
+    depTotalString_ = last_.departmentText == "No Department"
+                          ? std::string("Totals for No Department")
+                          : "Totals for Department " + last_.department + " (" + last_.departmentText + ")";
+    band(run, "?DEPFTR");
+    run.exportLine("\t" + depTotalString_ + "\t\t" + totals(dep_));
+    run.exportLine("");
+    band(run, "?SPACE");
+    dep_ = {};
+  }
+  void departmentHeader(ReportRun& run) {
+    depHeading_ = departmentHeading(row_.manager);
+    band(run, "?DEPHDR");
+    run.exportLine(depHeading_);
+  }
+  void managerHeader(ReportRun& run) {
+    band(run, "?MGRHDR");
+    run.exportLine(row_.manager.caption);
+  }
+
+  void printEntry(ReportRun& run, std::size_t n) {
+    row_ = entries_[n];
+    if (n == 0) {
+      if (departments_) departmentHeader(run);
+      managerHeader(run);
+    } else if (row_.manager.caption != last_.caption || row_.manager.department != last_.department) {
+      managerFooter(run);
+      if (departments_ && row_.manager.department != last_.department) {
+        departmentFooter(run);
+        departmentHeader(run);
+      }
+      managerHeader(run);
+    }
+    report::Report& r = run.report();
+    if (run.format().ColorCoding) {
+      db::OPEN(JCHEADER);
+      db::CLEAR(JCHEADER);
+      JCH.JobID = row_.jobId;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      const std::int32_t c = rt::ERRORCODE() == 0 ? JobStatusColour(JCH.Closed == 1, JCH.Active != 0) : report::kNoColour;
+      db::CLOSE(JCHEADER);
+      for (const char* name : {"?QJOBID", "?JOBNAME"})
+        if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
+    }
+    band(run, "?DETAIL1");
+    const ManagerFigures& j = row_.figures;
+    run.exportLine("\t" + row_.jobId + "\t" + row_.jobName + "\t" + amount(j.costs.value()) + "\t" +
+                   amount(j.budget.value()) + "\t" + percent(j.percent.value()) + "\t" + amount(j.contract.value()) +
+                   "\t" + amount(j.earned.value()) + "\t" + amount(j.billed.value()) + "\t" + amount(j.wip.value()));
+    mgr_.add(j);
+    dep_.add(j);
+    grand_.add(j);
+    last_ = row_.manager;
+  }
+
+  void finish(ReportRun& run) {
+    managerFooter(run);
+    if (departments_) departmentFooter(run);
+    band(run, "?TOTALS");
+    run.exportLine("\tGrand Totals\t\t" + totals(grand_));
+  }
+
+  bool departments_ = false;
+  std::unique_ptr<SummaryJobs> jobs_;
+  std::unique_ptr<UnpostedByJob> unposted_;
+  std::vector<Entry> entries_;
+  bool collected_ = false;
+  std::size_t next_ = 0;
+  Entry row_;
+  ManagerCaption last_;
+  ManagerTotals mgr_, dep_, grand_;
+  std::string depHeading_, mgrTotalString_, depTotalString_;
+};
+
+}  // namespace
+}  // namespace tlyjc::wip
+
+extern "C" void PRINTJCWORKINPROGRESS2() {
+  using namespace tlyjc;
+  wip::WipByManager body;
+  ReportRunSettings s = wip::WipReportSettings("PrintJCWorkInProgress2", "P257$REPORT", "P257$PROGRESSWINDOW");
+  s.applyLandscape = false;
+  ReportRun(s).execute(body);
+}

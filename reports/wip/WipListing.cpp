@@ -1,0 +1,621 @@
+// Summary type E, "Work in Progress Listing".
+#include "reports/wip/WipListing.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "data/Globals.h"
+#include "data/tables/ARINV.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/NOTES.h"
+#include "db/File.h"
+#include "frame/MessageBox.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/SummaryJobs.h"
+#include "reports/common/SummaryLimitLines.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/wip/WipReports.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::wip {
+namespace {
+
+const char* const kTypes = "LMSEGB";
+const rt::Decimal kZero;
+
+int typeIndex(const std::string& t) { return t.size() == 1 ? CostTypeIndex(t[0]) : -1; }
+
+// The period column of cost type i.
+PeriodColumn columnOf(int type) {
+  static const PeriodColumn c[] = {kLabor, kMaterial, kSubcontract, kEquipment, kGeneral, kBurden};
+  return c[type];
+}
+
+void addTo(Money& m, const rt::Decimal& d) { m = m.value() + d; }
+
+bool inWindow(const JCLIMITS_Record& f, rt::Date d) { return d >= f.DateFrom && d <= f.DateTo; }
+
+// The invoice is a retention reconciliation (kind 3).
+bool retentionInvoice(std::uint32_t id) {
+  if (id == 0) return false;
+  db::CLEAR(ARINV);
+  ARI.InvoiceID = id;
+  db::GET(ARINV, ARI_KEYINVOICEID);
+  return rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3;
+}
+
+std::vector<FiscalPeriodRow> fiscalRows() {
+  std::vector<FiscalPeriodRow> rows;
+  db::OPEN(GLFISCAL);
+  db::CLEAR(GLFISCAL);
+  db::SET(GLF_KEYFISCALPERIODUP);
+  for (;;) {
+    db::NEXT(GLFISCAL);
+    if (rt::ERRORCODE()) break;
+    rows.push_back({GLF.FiscalPeriod, GLF.EndDate, GLF.Closed != 0});
+  }
+  db::CLOSE(GLFISCAL);
+  return rows;
+}
+
+}  // namespace
+
+void ListingFigures::add(const ListingFigures& o) {
+  for (std::size_t i = 0; i < 6; ++i) {
+    addTo(cost[i], o.cost[i].value());
+    addTo(budget[i], o.budget[i].value());
+  }
+  addTo(jobTotal, o.jobTotal.value());
+  hours = hours.value() + o.hours.value();
+  hoursBudget = hoursBudget.value() + o.hoursBudget.value();
+  addTo(contract, o.contract.value());
+  addTo(billed, o.billed.value());
+  addTo(received, o.received.value());
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < kColumns; ++c) addTo(period[r][c], o.period[r][c].value());
+}
+
+void ListingFigures::derive() {
+  rt::Decimal b;
+  for (const Money& m : budget) b = b + m.value();
+  totalBudget = b;
+  for (auto& row : period) {
+    rt::Decimal t;
+    for (int i = 0; i < 6; ++i) t = t + row[columnOf(i)].value();
+    row[kTotal] = t;
+  }
+  estPercent = MarginPercent(totalBudget.value(), contract.value());
+  actPercent = MarginPercent(jobTotal.value(), billed.value());
+  actualDifference = billed.value() - jobTotal.value();
+  for (std::size_t r = 0; r < 3; ++r) periodDifference[r] = period[r][kBilled].value() - period[r][kTotal].value();
+}
+
+ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods& per, const UnpostedByJob& unposted) {
+  ListingFigures j;
+  const std::string job = JCH.JobID.clip();
+  j.contract = JCH.CurrentContract.value();
+  db::CLEAR(JCCOST);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
+    const int t = typeIndex(JCC.CostType.clip());
+    if (t >= 0) addTo(j.budget[t], JCC.CurrentBudget.value());
+    if (t == L) j.hoursBudget = j.hoursBudget.value() + JCC.CurrentUnitBudget.value();
+    if (per.ledger) continue;
+    rt::Decimal cost = JCC.CostToDate.value();
+    if (f.ECJournal) cost = cost + JCC.CommittedCosts.value();
+    if (t >= 0) addTo(j.cost[t], cost);
+    if (t == L) j.hours = j.hours.value() + JCC.UnitsToDate.value();
+    addTo(j.jobTotal, cost);
+  }
+  if (!per.ledger) {
+    j.billed = JCH.Billed.value();
+    j.received = JCH.Received.value();
+  } else {
+    db::CLEAR(GLTRANS);
+    GLT.JobID = job;
+    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
+    for (;;) {
+      db::NEXT(GLTRANS);
+      if (rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
+      if (f.SelectedDates == 1 && !inWindow(f, GLT.TransDate)) continue;
+      const int p = static_cast<int>(GLT.FiscalPeriod.value().toInt());
+      if (p > per.current) continue;
+      if (GLT.SubsidiaryID.clip() != "J" || GLT.JobBilling) continue;
+      if (retentionInvoice(GLT.ARInvoiceID)) continue;
+      const bool credit = GLT.CreditDebit.clip() == "C";
+      rt::Decimal amount = GLT.Amount.value();
+      rt::Decimal quantity = GLT.SubsidiaryQuantity.value().rescaled(2);
+      if (credit) amount = -amount, quantity = -quantity;
+      const PeriodSplit s = SplitByPeriod(amount, p, per.windowFrom, per.firstOfYear, per.current);
+      if (GLT.CostCode.clip() == "0000000000") {
+        const std::string journal = GLT.JournalID.clip();
+        const bool billing = journal == "S/J", receipt = journal == "C/R";
+        if (billing || receipt) {
+          Money& total = billing ? j.billed : j.received;
+          const PeriodColumn c = billing ? kBilled : kReceived;
+          addTo(total, -s.window);
+          addTo(j.period[kPrior][c], -s.prior);
+          addTo(j.period[kYear][c], -s.year);
+          addTo(j.period[kMonth][c], -s.month);
+        }
+      }
+      const int t = typeIndex(GLT.CostType.clip());
+      if (t < 0) continue;
+      addTo(j.jobTotal, s.window);
+      addTo(j.cost[t], s.window);
+      addTo(j.period[kPrior][columnOf(t)], s.prior);
+      addTo(j.period[kYear][columnOf(t)], s.year);
+      addTo(j.period[kMonth][columnOf(t)], s.month);
+      if (t == L) {
+        if (p >= per.windowFrom) j.hours = j.hours.value() + quantity;
+        if (p >= per.firstOfYear) {
+          addTo(j.period[kYear][kHours], quantity);
+          if (p == per.current) addTo(j.period[kMonth][kHours], quantity);
+        } else {
+          addTo(j.period[kPrior][kHours], quantity);
+        }
+      }
+    }
+  }
+  if (f.SelectedFP == 0) {
+    const bool dated = f.SelectedDates == 1;
+    auto both = [&](PeriodColumn c, const rt::Decimal& d) {
+      addTo(j.period[kYear][c], d);
+      addTo(j.period[kMonth][c], d);
+    };
+    if (f.UDJournal1)
+      for (const UnpostedTime& t : unposted.timesheets(job)) {
+        if (dated && !inWindow(f, t.date)) continue;
+        addTo(j.jobTotal, t.amount);
+        addTo(j.cost[L], t.amount);
+        both(kLabor, t.amount);
+        j.hours = j.hours.value() + t.hours;
+        both(kHours, t.hours);
+      }
+    if (f.UDJournal2)
+      for (const UnpostedPayable& p : unposted.payables(job)) {
+        if (dated && !inWindow(f, p.invoiceDate)) continue;
+        addTo(j.jobTotal, p.amount);
+        const int t = CostTypeIndex(p.costType);
+        if (t < 0) continue;
+        addTo(j.cost[t], p.amount);
+        both(columnOf(t), p.amount);
+      }
+    if (f.TypeIncome) {
+      const bool window = f.SelectedDates != 0;
+      for (const UnpostedAmount& a : unposted.billings(job)) {
+        if (window && !inWindow(f, a.date)) continue;
+        addTo(j.billed, a.amount);
+        both(kBilled, a.amount);
+      }
+      for (const UnpostedAmount& a : unposted.receipts(job)) {
+        if (window && !inWindow(f, a.date)) continue;
+        addTo(j.received, a.amount);
+        both(kReceived, a.amount);
+      }
+    }
+  }
+  j.derive();
+  return j;
+}
+
+namespace {
+
+// One job of the listing as collected.
+struct Entry {
+  std::string jobId, jobName, classification, nameString;
+  ListingFigures figures;
+};
+
+std::string amount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
+std::string percent(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-7.1~%~"))); }
+
+std::string countedCaption(int n, const char* what) {
+  if (n == 0) return std::string(what) + " Changes:";
+  if (n == 1) return std::string("1 ") + what + " Change:";
+  return std::to_string(n) + " " + what + " Changes:";
+}
+
+// Names a figure set prints under: a job's, a classification's, the report's.
+struct SetNames {
+  std::array<const char*, 6> cost, budget;
+  const char *jobTotal, *totalBudget, *hours, *hoursBudget, *contract, *billed, *received, *estPercent, *actPercent,
+      *actualDifference;
+  const char* periodPrefix;  // "", "CLASS", "GRAND"
+  std::array<const char*, 3> difference;
+};
+
+const SetNames kJobNames{{"LABORTOTAL", "MATERIALTOTAL", "SUBCONTRACTTOTAL", "EQUIPMENTTOTAL", "GENERALTOTAL", "BURDENTOTAL"},
+                         {"LABORBUDGET", "MATERIALBUDGET", "SUBCONTRACTBUDGET", "EQUIPMENTBUDGET", "GENERALBUDGET", "BURDENBUDGET"},
+                         "JOBTOTAL", "TOTALBUDGET", "HOURSTOTAL", "HOURSBUDGET", "JOBCONTRACT", "JOBBILLED", "JOBPAID",
+                         "ESTPERCENT", "ACTUALPERCENT", "ACTUALDIFFERENCE", "",
+                         {"MTDDIFFERENCE", "YTDDIFFERENCE", "BALDIFFERENCE"}};
+const SetNames kClassNames{{"CLASSLABORTOTAL", "CLASSMATERIALTOTAL", "CLASSSUBCONTRACTTOTAL", "CLASSEQUIPMENTTOTAL", "CLASSGENERALTOTAL", "CLASSBURDENTOTAL"},
+                           {"CLASSLABORBUDGET", "CLASSMATERIALBUDGET", "CLASSSUBCONTRACTBUDGET", "CLASSEQUIPMENTBUDGET", "CLASSGENERALBUDGET", "CLASSBURDENBUDGET"},
+                           "CLASSJOBTOTAL", "CLASSTOTALBUDGET", "CLASSHOURSTOTAL", "CLASSHOURSBUDGET", "CLASSCONTRACTTOTAL",
+                           "CLASSBILLINGTOTAL", "CLASSRECEIVEDTOTAL", "CLASSESTPERCENT", "CLASSACTPERCENT",
+                           "CLASSACTUALDIFFERENCE", "CLASS",
+                           {"CLASSMTDDIFFERENCE", "CLASSYTDDIFFERENCE", "CLASSBALDIFFERENCE"}};
+const SetNames kGrandNames{{"LABORENDTOTAL", "MATERIALENDTOTAL", "SUBENDTOTAL", "EQUIPENDTOTAL", "GENERALENDTOTAL", "BURDENENDTOTAL"},
+                           {"LBUDENDTOTAL", "MBUDENDTOTAL", "SBUDENDTOTAL", "EBUDENDTOTAL", "GBUDENDTOTAL", "BBUDENDTOTAL"},
+                           "JOBENDTOTAL", "BUDGETENDTOTAL", "HOURSENDTOTAL", "HOURSBUDENDTOTAL", "CONTRACTENDTOTAL",
+                           "BILLINGENDTOTAL", "RECEIVEDENDTOTAL", "ESTPERCENTENDTOTAL", "ACTPERCENTENDTOTAL",
+                           "GRANDACTUALDIFFERENCE", "GRAND",
+                           {"GRANDMTDDIFFERENCE", "GRANDYTDDIFFERENCE", "GRANDBALDIFFERENCE"}};
+
+const char* const kColumnNames[kColumns] = {"BILLED", "RECEIVED", "LABOR", "HOURS", "MATERIAL", "SUBCONTRACT",
+                                            "EQUIPMENT", "GENERAL", "BURDEN", "TOTAL"};
+const char* const kRowSuffix[3] = {"MTD", "YTD", "BAL"};
+const char* const kRowCaption[3] = {"Month", "Year", "Prior"};
+
+void bindSet(report::Report& r, const SetNames& n, const ListingFigures& s) {
+  auto money = [&r](const std::string& name, const Money& m) { r.bind(name, [&m] { return rt::Value(m.value()); }); };
+  for (std::size_t i = 0; i < 6; ++i) {
+    money(n.cost[i], s.cost[i]);
+    money(n.budget[i], s.budget[i]);
+  }
+  money(n.jobTotal, s.jobTotal);
+  money(n.totalBudget, s.totalBudget);
+  r.bind(n.hours, [&s] { return rt::Value(s.hours.value()); });
+  r.bind(n.hoursBudget, [&s] { return rt::Value(s.hoursBudget.value()); });
+  money(n.contract, s.contract);
+  money(n.billed, s.billed);
+  money(n.received, s.received);
+  r.bind(n.estPercent, [&s] { return rt::Value(s.estPercent.value()); });
+  r.bind(n.actPercent, [&s] { return rt::Value(s.actPercent.value()); });
+  money(n.actualDifference, s.actualDifference);
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (std::size_t c = 0; c < kColumns; ++c)
+      money(std::string(n.periodPrefix) + kColumnNames[c] + kRowSuffix[row], s.period[row][c]);
+    money(n.difference[row], s.periodDifference[row]);
+  }
+}
+
+}  // namespace
+
+class WipListing : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("QJOBID", [this] { return rt::Value(row_.jobId); });
+    r.bind("JOBNAME", [this] { return rt::Value(row_.jobName); });
+    r.bind("CLASSIFICATION", [this] { return rt::Value(row_.classification); });
+    r.bind("JOBNAMESTRING", [this] { return rt::Value(row_.nameString); });
+    bindSet(r, kJobNames, row_.figures);
+    bindSet(r, kClassNames, class_);
+    bindSet(r, kGrandNames, grand_);
+    r.bind("CLASSTOTALSTR", [this] { return rt::Value(classTotalString_); });
+    r.bind("UDCOSTTYPEL", [] { return rt::Value(UDCOSTTYPEL.clip()); });
+    r.bind("UDCOSTTYPEM", [] { return rt::Value(UDCOSTTYPEM.clip()); });
+    r.bind("UDCOSTTYPES", [] { return rt::Value(UDCOSTTYPES.clip()); });
+    r.bind("UDCOSTTYPEE", [] { return rt::Value(UDCOSTTYPEE.clip()); });
+    r.bind("UDCOSTTYPEG", [] { return rt::Value(UDCOSTTYPEG.clip()); });
+    r.bind("UDCOSTTYPE", [] { return rt::Value(UDCOSTTYPE.clip()); });
+    r.bind("JCH:OriginalContract", [this] { return rt::Value(original_.value()); });
+    r.bind("JCH:CurrentContract", [this] { return rt::Value(current_.value()); });
+    r.bind("CHANGEORDERTOTAL", [this] { return rt::Value(changes_[0].value()); });
+    r.bind("PCHANGEORDERTOTAL", [this] { return rt::Value(changes_[1].value()); });
+    r.bind("RCHANGEORDERTOTAL", [this] { return rt::Value(changes_[2].value()); });
+    r.bind("ICHANGEORDERTOTAL", [this] { return rt::Value(changes_[3].value()); });
+    r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.Date)); });
+    r.bind("NOTE:Heading", [this] { return rt::Value(note_.Heading.clip()); });
+    r.bind("NOTE:Note", [this] { return rt::Value(note_.Note.clip()); });
+  }
+
+  void begin(ReportRun& run) override {
+    report::Report& r = run.report();
+    JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record stored = f;
+    formatCopy_ = &f;
+    const std::uint32_t forced = ApplyForcedManager();
+    PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Work in Progress Report.pdf";
+    EMAILME = 0;
+    per_ = {};
+    per_.mtdYtd = f.GJournal == 1 || f.GJournal == 2;
+    if (per_.mtdYtd) {
+      for (const char* name : {"?ESTPERCENT", "?ACTUALPERCENT", "?ESTPERCENTENDTOTAL", "?ACTPERCENTENDTOTAL",
+                               "?CLASSESTPERCENT", "?CLASSACTPERCENT"})
+        if (const int c = r.control(name); c >= 0) r.hide(c);
+      for (const char* name : {"?ACTUALDIFFERENCE", "?MTDDIFFERENCE", "?YTDDIFFERENCE", "?BALDIFFERENCE",
+                               "?CLASSACTUALDIFFERENCE", "?CLASSMTDDIFFERENCE", "?CLASSYTDDIFFERENCE",
+                               "?CLASSBALDIFFERENCE", "?GRANDACTUALDIFFERENCE", "?GRANDMTDDIFFERENCE",
+                               "?GRANDYTDDIFFERENCE", "?GRANDBALDIFFERENCE"})
+        if (const int c = r.control(name); c >= 0) r.unhide(c);
+      if (const int c = r.control("?PERCENTPROMPT"); c >= 0) r.setText(c, "Balance");
+    }
+    const std::string prompt = per_.mtdYtd ? "Balance" : "Percent";
+    run.startExport("Work in Progress Listing",
+                    {"Job\tContract/Billed\tReceived\t" + UDCOSTTYPEL.clip() + "\tHours\t" + UDCOSTTYPEM.clip() + "\t" +
+                     UDCOSTTYPES.clip() + "\t" + UDCOSTTYPEE.clip() + "\t" + UDCOSTTYPEG.clip() + "\t" +
+                     UDCOSTTYPE.clip() + "\tCost Totals\t" + prompt});
+    std::vector<RankedLine> lines = SummaryLimitLines(stored, forced);
+    if (const std::string income = UnpostedIncomeLine(stored.TypeIncome); !income.empty())
+      lines.push_back({limitrank::Estimator + 1, income});
+    if (f.GJournal == 2) lines.push_back({limitrank::BillingType + 1, "Year to Date figures based on Fiscal Year"});
+    if (f.GJournal == 1) lines.push_back({limitrank::BillingType + 1, "Year to Date figures based on Calendar Year"});
+    SetLimitLines(OrderedLines(std::move(lines)));
+    run.setProgressText("Generating Cost by Type Report");
+    CompleteSummaryBounds(f);
+    if (f.SelectedFP == 0) f.FPFrom = rt::Decimal(1);
+    // The periods, once per format.
+    per_.ledger = f.SelectedDates != 0 || f.SelectedFP != 0 || per_.mtdYtd;
+    per_.windowFrom = static_cast<int>(f.FPFrom.value().toInt());
+    const std::vector<FiscalPeriodRow> fiscal = fiscalRows();
+    const int windowTo = static_cast<int>(std::min<std::int64_t>(f.FPTo.value().toInt(), 65535));
+    per_.current = CurrentPeriod(fiscal, f.SelectedFP != 0, windowTo, rt::TODAY());
+    per_.firstOfYear = FirstPeriodOfYear(fiscal, per_.current, f.GJournal == 2);
+    grand_ = {};
+    class_ = {};
+    entries_.clear();
+    next_ = 0;
+    if (per_.ledger && f.SelectedFP == 0 && per_.current == 0) {
+      // Without a period for this month every ledger row would be left out.
+      MessageRequest m;
+      m.title = "Work in Progress Listing";
+      static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
+      const rt::Date today = rt::TODAY();
+      m.text = std::string("No fiscal period is dated in ") + months[(rt::MONTH(today) + 11) % 12] + " " +
+               std::to_string(rt::YEAR(today)) +
+               " (or it is a closing period), so no ledger row can be counted.||Give the report a fiscal period "
+               "limit, or add the period to the fiscal calendar.";
+      m.icon = MessageIcon::Exclamation;
+      ShowMessage(m);
+      collected_ = true;
+      return;
+    }
+    jobs_ = std::make_unique<SummaryJobs>(f, forced);
+    unposted_ = std::make_unique<UnpostedByJob>(f.SelectedFP == 0 ? f.UDJournal1 : 0,
+                                               f.SelectedFP == 0 ? f.UDJournal2 : 0,
+                                               f.SelectedFP == 0 ? f.TypeIncome : 0,
+                                               f.SelectedFP == 0 ? f.TypeIncome : 0);
+    db::OPEN(JCCOST);
+    db::OPEN(GLTRANS);
+    db::OPEN(ARINV);
+    collected_ = false;
+  }
+
+  bool step(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    if (!collected_) {
+      for (int n = 0; n < run.jobsPerSlice() * 20; ++n) {
+        if (!jobs_->next()) {
+          collected_ = true;
+          sortEntries(f);
+          break;
+        }
+        collect();
+        run.progress(jobs_->read(), jobs_->total());
+      }
+      return true;
+    }
+    for (int n = 0; n < run.jobsPerSlice() && next_ < entries_.size(); ++n) printEntry(run, next_++);
+    if (next_ < entries_.size()) return true;
+    if (!entries_.empty()) finish(run);
+    return false;
+  }
+
+  ~WipListing() override {
+    if (jobs_) {
+      db::CLOSE(ARINV);
+      db::CLOSE(GLTRANS);
+      db::CLOSE(JCCOST);
+    }
+  }
+
+ private:
+  void collect() {
+    Entry e;
+    e.jobId = JCH.JobID.clip();
+    e.jobName = JCH.JobName.clip();
+    e.classification = JCH.Classification.clip().empty() ? "Classification: None"
+                                                         : "Classification: " + JCH.Classification.str();
+    e.nameString = JCH.JobID.clip() + " - " + JCH.JobName.clip() + "    " + JCH.Phone.clip();
+    e.figures = ListingJobFigures(format_(), per_, *unposted_);
+    entries_.push_back(std::move(e));
+  }
+  const JCLIMITS_Record& format_() const { return *formatCopy_; }
+
+  void sortEntries(const JCLIMITS_Record& f) {
+    const bool grouped = f.PrintNotes != 0, byName = f.APJournal == 1;
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+      if (grouped && a.classification != b.classification) return a.classification < b.classification;
+      return byName ? a.jobName < b.jobName : a.jobId < b.jobId;
+    });
+  }
+
+  void band(ReportRun& run, const char* name) {
+    run.bar(name);
+    run.report().print(name);
+  }
+
+  std::vector<std::string> estimateLine(const ListingFigures& s) const {
+    std::vector<std::string> c{"Estimate", amount(s.contract.value()), "", amount(s.budget[L].value()),
+                               amount(s.hoursBudget.value()), amount(s.budget[M].value()), amount(s.budget[S].value()),
+                               amount(s.budget[E].value()), amount(s.budget[G].value()), amount(s.budget[B].value()),
+                               amount(s.totalBudget.value())};
+    if (!per_.mtdYtd) c.push_back(percent(s.estPercent.value()));
+    return c;
+  }
+  std::vector<std::string> actualLine(const ListingFigures& s) const {
+    return {"Actual", amount(s.billed.value()), amount(s.received.value()), amount(s.cost[L].value()),
+            amount(s.hours.value()), amount(s.cost[M].value()), amount(s.cost[S].value()), amount(s.cost[E].value()),
+            amount(s.cost[G].value()), amount(s.cost[B].value()), amount(s.jobTotal.value()),
+            per_.mtdYtd ? amount(s.actualDifference.value()) : percent(s.actPercent.value())};
+  }
+  std::vector<std::string> periodLine(const ListingFigures& s, int row) const {
+    std::vector<std::string> c{kRowCaption[row]};
+    for (std::size_t col = 0; col < kColumns; ++col) c.push_back(amount(s.period[row][col].value()));
+    c.push_back(amount(s.periodDifference[row].value()));
+    return c;
+  }
+  static std::string joined(const std::vector<std::string>& c) {
+    std::string out;
+    for (std::size_t i = 0; i < c.size(); ++i) out += (i ? "\t" : "") + c[i];
+    return out;
+  }
+
+  void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
+                    const std::string& caption, bool blankAfter) {
+    band(run, band1);
+    run.exportLine(caption);
+    run.exportLine(joined(estimateLine(s)));
+    run.exportLine(joined(actualLine(s)));
+    if (blankAfter) run.exportLine("");
+    if (!per_.mtdYtd) return;
+    band(run, band2);
+    for (int row = 0; row < 3; ++row) run.exportLine(joined(periodLine(s, row)));
+  }
+
+  void classFooter(ReportRun& run) {
+    classTotalString_ = "Totals for " + rt::CLIP(lastClass_);
+    class_.derive();
+    printFigures(run, "?CLASSFTR", "?CLASSFTR2", class_, classTotalString_, true);
+    class_ = {};
+  }
+
+  void printEntry(ReportRun& run, std::size_t n) {
+    const JCLIMITS_Record& f = run.format();
+    report::Report& r = run.report();
+    row_ = entries_[n];
+    const bool grouped = f.PrintNotes != 0;
+    if (grouped && (n == 0 || row_.classification != lastClass_)) {
+      if (n > 0) classFooter(run);
+      band(run, "?CLASSHDR");
+      run.exportLine(rt::CLIP(row_.classification));
+    }
+    const bool found = readJob(row_.jobId);
+    if (f.ColorCoding) {
+      const std::int32_t c = found ? JobStatusColour(JCH.Closed == 1, JCH.Active != 0) : report::kNoColour;
+      if (const int ctl = r.control("?JOBNAMESTRING"); ctl >= 0) r.setTextColour(ctl, c);
+    }
+    printFigures(run, "?DETAIL1", "?DETAIL2", row_.figures, row_.nameString, false);
+    grand_.add(row_.figures);
+    class_.add(row_.figures);
+    if (f.CRJournal && found) changeOrders(run);
+    if (f.SJournal) notes(run, row_.jobId);
+    lastClass_ = row_.classification;
+  }
+
+  // The job read again; false (and nothing of another job kept) when it is gone.
+  bool readJob(const std::string& id) {
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    return rt::ERRORCODE() == 0;
+  }
+
+  void changeOrders(ReportRun& run) {
+    const JCLIMITS_Record& f = run.format();
+    original_ = JCH.OriginalContract.value();
+    current_ = JCH.CurrentContract.value();
+    std::array<int, 4> counts{};
+    changes_ = {};
+    db::OPEN(JCCOH);
+    db::CLEAR(JCCOH);
+    JCCOH.JobID = row_.jobId;
+    db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCCOH);
+      if (rt::ERRORCODE() || rt::UPPER(JCCOH.JobID.clip()) != rt::UPPER(row_.jobId)) break;
+      if (f.SelectedDates != 0 && !inWindow(f, JCCOH.OriginationDate)) continue;
+      const std::string status = JCCOH.Status.clip();
+      const rt::Decimal approved = JCCOH.ApprovedAmt.value();
+      const rt::Decimal approvedOrRequested = approved != kZero ? approved : JCCOH.RequestedAmt.value();
+      int k;
+      rt::Decimal add;
+      if (status == "Approved") k = 0, add = approved;
+      else if (status == "Pending") k = 1, add = approvedOrRequested;
+      else if (status == "Rejected") k = 2, add = approvedOrRequested;
+      else if (status == "Internal") k = 3, add = JCCOH.BudgetAmt.value();
+      else continue;
+      ++counts[static_cast<std::size_t>(k)];
+      addTo(changes_[static_cast<std::size_t>(k)], add);
+    }
+    db::CLOSE(JCCOH);
+    if (std::all_of(changes_.begin(), changes_.end(), [](const Money& m) { return m.value() == kZero; })) return;
+    report::Report& r = run.report();
+    static const char* const what[] = {"Approved", "Pending", "Rejected", "Internal"};
+    static const char* const controls[] = {"?APPROVEDCAPTION", "?PENDINGCAPTION", "?REJECTEDCAPTION",
+                                           "?INTERNALCAPTION"};
+    for (std::size_t i = 0; i < 4; ++i)
+      if (const int c = r.control(controls[i]); c >= 0) r.setText(c, countedCaption(counts[i], what[i]));
+    band(run, "?CHANGEORDERDETAIL");
+    run.exportLine("\tOriginal Contract:\t" + amount(original_.value()) + "\tPending Changes:\t" +
+                   amount(changes_[1].value()) + "\t");
+    run.exportLine("\tApproved Changes:\t" + amount(changes_[0].value()) + "\tRejected Changes:\t" +
+                   amount(changes_[2].value()) + "\t");
+    run.exportLine("\tCurrent Contract:\t" + amount(current_.value()) + "\tInternal Changes:\t" +
+                   amount(changes_[3].value()) + "\t");
+  }
+
+  void notes(ReportRun& run, const std::string& job) {
+    db::OPEN(NOTES);
+    db::CLEAR(NOTES);
+    NOTE.JobID = job;
+    db::SET(NOTE_KEYJOBID, NOTE_KEYJOBID);
+    std::vector<NOTES_Record> rows;
+    for (;;) {
+      db::NEXT(NOTES);
+      if (rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != rt::UPPER(job)) break;
+      rows.push_back(NOTE);
+    }
+    db::CLOSE(NOTES);
+    for (const NOTES_Record& n : rows) {
+      note_ = n;
+      band(run, "?NOTEDETAIL");
+      run.exportLine(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(n.Date), "@d1b"))) + "\t" + n.Heading.clip() + "\t\t" +
+                     n.Note.clip());
+    }
+  }
+
+  void finish(ReportRun& run) {
+    if (run.format().PrintNotes != 0) classFooter(run);
+    grand_.derive();
+    band(run, "?TOTALS");
+    run.exportLine("Grand Totals");
+    run.exportLine(joined(estimateLine(grand_)));
+    run.exportLine(joined(actualLine(grand_)));
+    if (per_.mtdYtd) {
+      band(run, "?TOTALS2");
+      for (int row = 0; row < 3; ++row) run.exportLine(joined(periodLine(grand_, row)));
+    }
+  }
+
+  ListingPeriods per_;
+  std::unique_ptr<SummaryJobs> jobs_;
+  std::unique_ptr<UnpostedByJob> unposted_;
+  const JCLIMITS_Record* formatCopy_ = nullptr;
+  std::vector<Entry> entries_;
+  std::size_t next_ = 0;
+  bool collected_ = false;
+  Entry row_;
+  ListingFigures class_, grand_;
+  std::string lastClass_, classTotalString_;
+  Money original_, current_;
+  std::array<Money, 4> changes_{};
+  NOTES_Record note_{};
+};
+
+}  // namespace tlyjc::wip
+
+extern "C" void PRINTJCWORKINPROGRESS() {
+  using namespace tlyjc;
+  wip::WipListing body;
+  ReportRunSettings s = wip::WipReportSettings("PrintJCWorkInProgress", "P179$REPORT", "P179$PROGRESSWINDOW");
+  s.bars = BarRhythm::Alternate;
+  ReportRun(s).execute(body);
+}

@@ -1,0 +1,26 @@
+#include "reports/wip/WipReports.h"
+
+#include "data/tables/JCCOST.h"
+#include "db/File.h"
+
+namespace tlyjc::wip {
+
+ReportRunSettings WipReportSettings(const char* procedure, const char* report, const char* progress) {
+  ReportRunSettings s;
+  s.procedureName = procedure;
+  s.resourceFile = "reports/wip/tlyjcwip";
+  s.reportLabel = report;
+  s.progressLabel = progress;
+  s.pdfRequest = &ReportPdfRequested;
+  s.viewPdf = &ReportViewPdf;
+  s.textExportFile = "~TLYJC.TXT";
+  s.countedRows = [] {
+    db::OPEN(JCCOST);
+    const std::int64_t n = db::RECORDS(JCCOST);
+    db::CLOSE(JCCOST);
+    return n;
+  };
+  return s;
+}
+
+}  // namespace tlyjc::wip
