@@ -124,6 +124,9 @@ bool SummaryJobs::passes() {
       return false;
     }
   }
+  if (options_.closedAfterPeriodWindow && f_.SelectedFP == 1 && f_.PrintAmounts != 1 && JCH.Closed == 1 &&
+      rt::Decimal(JCH.PeriodClosed) <= f_.FPTo.value())
+    return false;
   if (setButNotAll(f_.Department.clip()) && up(f_.Department.clip()) != up(JCH.DepartmentID.clip())) return false;
   if (forced_ != 0 && !managedBy(job, forced_)) return false;
   if (f_.ProjectManagerID != 0 && !managedBy(job, f_.ProjectManagerID)) return false;

@@ -21,6 +21,10 @@ struct SummaryJobOptions {
   // Work in progress by manager: with a date window, a job created after
   // the window's end is left out (tested after the estimator).
   bool createdByWindowEnd = false;
+  // Cost by type: under a period window with closed jobs not asked for, a
+  // closed job stays only when it closed after the window (tested after
+  // the status).
+  bool closedAfterPeriodWindow = false;
 };
 
 class SummaryJobs {

@@ -21,6 +21,7 @@
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/SavedFormat.h"
+#include "reports/common/SummaryVariants.h"
 #include "reports/summary/SummaryForm.h"
 #include "reports/summary/SummaryFormat.h"
 #include "reports/summary/SummaryServer.h"
@@ -145,7 +146,7 @@ class SummaryForm : public classlib::WINDOWMANAGER {
     window->setItems(feq("?LOC:BILLINGTYPE"), BillingTypeTexts());
     window->setItems(feq("?LOC:JOBDATEKIND"), JobDateKindTexts());
     window->setText(feq("?TYPEF"), CustomerSummaryCaption());
-    window->hide(feq("?EDITPERCENT"), Installation().klwSummary);
+    window->hide(feq("?EDITPERCENT"), InstalledSummaryVariants().customerSummary != CustomerSummaryVariant::Vantor);
     window->setText(feq("?LOC:PROJECTMANAGER:PROMPT"), GLO.PROJECTMANAGERTITLE.clip());
     window->setText(feq("?LOC:SUPERINTENDENT:PROMPT"), GLO.SUPERINTENDENTTITLE.clip());
     window->setTitle(Request == ViewRecord     ? "View Record"

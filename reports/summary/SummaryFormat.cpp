@@ -1,9 +1,7 @@
 #include "reports/summary/SummaryFormat.h"
 
-#include <mutex>
-
 #include "data/Globals.h"
-#include "rt/IniFile.h"
+#include "reports/common/SummaryVariants.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::summary {
@@ -50,29 +48,9 @@ std::string PackVantorPercents(const VantorPercents& p) {
   return out;
 }
 
-namespace {
-std::mutex installationMutex;
-bool installationRead = false;
-SummaryInstallation installation;
-}  // namespace
-
-const SummaryInstallation& Installation() {
-  std::lock_guard<std::mutex> lock(installationMutex);
-  if (!installationRead) {
-    const rt::IniFile ini(rt::CLIP(INIPATH.view()) + "\\TYSetup.ini");
-    installation.ostrelListing = rt::UPPER(rt::CLIP(ini.get("Zentrova Tallyra", "WIPListing", "Standard"))) == "OSTREL";
-    installation.klwSummary = rt::UPPER(rt::CLIP(ini.get("Zentrova Tallyra", "CustomerSummary", "Vantor"))) == "KLW";
-    installationRead = true;
-  }
-  return installation;
+std::string CustomerSummaryCaption() {
+  return InstalledSummaryVariants().customerSummary == CustomerSummaryVariant::Vantor ? "Vantor" : "KLW Summary";
 }
-
-void ResetInstallation() {
-  std::lock_guard<std::mutex> lock(installationMutex);
-  installationRead = false;
-}
-
-std::string CustomerSummaryCaption() { return Installation().klwSummary ? "KLW Summary" : "Vantor"; }
 
 const std::vector<TextValue>& CategoryTexts() {
   static const std::vector<TextValue> t = {{"All Categories", ""}, {"Commercial", "C"},   {"Residential", "R"},

@@ -1,8 +1,7 @@
 #pragma once
 // Saved summary formats (JCLIMITS rows of the kind "Summary Report"): their
-// defaults, the twelve Vantor percentages packed in JCL:NameTo, the texts
-// of the form's drop lists and the installation's choice of work-in-progress
-// listing and customer summary.
+// defaults, the twelve Vantor percentages packed in JCL:NameTo and the texts
+// of the form's drop lists.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -28,19 +27,8 @@ VantorPercents UnpackVantorPercents(std::string_view nameTo);
 std::string PackVantorPercents(const VantorPercents& p);
 bool VantorPercentValid(std::int64_t v);
 
-// ---- the installation's choices (TYSetup.ini, section "Zentrova Tallyra",
-// read once): summary letter E prints the standard work-in-progress listing
-// (key "WIPListing" = "Standard", the default) or the Ostrel listing
-// ("Ostrel"); letter F the Vantor summary (key "CustomerSummary" =
-// "Vantor", the default) or the KLW summary ("KLW").
-struct SummaryInstallation {
-  bool ostrelListing = false;
-  bool klwSummary = false;
-};
-const SummaryInstallation& Installation();
-// Forgets what was read (the next Installation() reads the file again).
-void ResetInstallation();
-// The customer radio's caption: "Vantor" or "KLW Summary".
+// The customer radio's caption by the installation's customer summary
+// (reports/common/SummaryVariants.h): "Vantor" or "KLW Summary".
 std::string CustomerSummaryCaption();
 
 // ---- drop-list texts of the form and the values they stand for

@@ -4,7 +4,7 @@
 #include "data/tables/JCLIMITS.h"
 #include "frame/CallByName.h"
 #include "reports/common/ReportRun.h"
-#include "reports/summary/SummaryFormat.h"
+#include "reports/common/SummaryVariants.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::summary {
@@ -16,8 +16,8 @@ std::string SummaryReportFor(std::string_view letter) {
     case 'B': return "PRINTJCBILLINGINCOME";
     case 'C': return "PRINTJOBINCOMECOST";
     case 'D': return "PRINTJCCOMPSUMMARY";
-    case 'E': return Installation().ostrelListing ? "PRINTJCWIPOSTREL" : "PRINTJCWORKINPROGRESS";
-    case 'F': return Installation().klwSummary ? "PRINTKLW" : "PRINTVANTORCUSTOM";
+    case 'E': return WipListingProcedure();
+    case 'F': return CustomerSummaryProcedure();
     case 'G': return "PRINTJCWORKINPROGRESS2";
     case 'H': return "PRINTJCBLENDED";
     default: return {};

@@ -11,6 +11,7 @@
 #include "reports/common/ReportRun.h"
 #include "reports/summary/SummaryFormat.h"
 #include "reports/summary/SummaryServer.h"
+#include "reports/common/SummaryVariants.h"
 #include "rt/Paths.h"
 #include "ui/HeadlessDriver.h"
 
@@ -79,19 +80,20 @@ class SummaryInstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     INIPATH = dir_.path();
-    ResetInstallation();
+    ReloadSummaryVariants();
   }
   void TearDown() override {
     INIPATH = "";
-    ResetInstallation();
+    ReloadSummaryVariants();
   }
   void setup(const char* text) {
     std::ofstream(dir_.file("TYSetup.ini")) << "[Zentrova Tallyra]\n" << text;
-    ResetInstallation();
+    ReloadSummaryVariants();
   }
   tlytest::TempDir dir_;
 };
 
+// Letters E and F and the form's customer caption follow the installation.
 TEST_F(SummaryInstallationTest, LettersFollowTheInstallation) {
   struct Case {
     const char* ini;
@@ -99,22 +101,14 @@ TEST_F(SummaryInstallationTest, LettersFollowTheInstallation) {
     const char* f;
     const char* caption;
   };
-  for (const Case& c : {Case{"", "PRINTJCWORKINPROGRESS", "PRINTVANTORCUSTOM", "Vantor"},
-                        Case{"WIPListing=Ostrel\nCustomerSummary=KLW\n", "PRINTJCWIPOSTREL", "PRINTKLW", "KLW Summary"},
-                        Case{"WIPListing=ostrel\nCustomerSummary=Vantor\n", "PRINTJCWIPOSTREL", "PRINTVANTORCUSTOM",
+  for (const Case& c : {Case{"", "PRINTJCWORKINPROGRESS", "PRINTKLW", "KLW Summary"},
+                        Case{"WIPListing=Ostrel\nCustomerSummary=Vantor\n", "PRINTJCWIPOSTREL", "PRINTVANTORCUSTOM",
                              "Vantor"}}) {
     setup(c.ini);
     EXPECT_EQ(SummaryReportFor("E"), c.e) << c.ini;
     EXPECT_EQ(SummaryReportFor("F"), c.f) << c.ini;
     EXPECT_EQ(CustomerSummaryCaption(), c.caption);
   }
-}
-
-TEST_F(SummaryInstallationTest, ReadOnceUntilReset) {
-  setup("CustomerSummary=KLW\n");
-  EXPECT_EQ(SummaryReportFor("F"), "PRINTKLW");
-  std::ofstream(dir_.file("TYSetup.ini")) << "[Zentrova Tallyra]\nCustomerSummary=Vantor\n";
-  EXPECT_EQ(SummaryReportFor("F"), "PRINTKLW") << "the setting is read once";
 }
 
 TEST(SummaryDispatcher, LettersAndWhatStartsNothing) {

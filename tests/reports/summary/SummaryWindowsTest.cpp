@@ -5,12 +5,14 @@
 #include "Fixture.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "reports/common/SummaryVariants.h"
 #include "reports/summary/SummaryForm.h"
 #include "reports/summary/SummaryFormat.h"
 #include "rt/DateTime.h"
@@ -33,7 +35,8 @@ class SummaryWindows : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
     INIPATH = dir_.path();
-    summary::ResetInstallation();
+    std::ofstream(dir_.file("TYSetup.ini")) << "[Zentrova Tallyra]\nCustomerSummary=Vantor\n";
+    ReloadSummaryVariants();
     USERID = "ADM";
     GLOBALREPORTLIMIT = 0;
     GLO.PRINTPREVIEW = 1;
@@ -53,7 +56,7 @@ class SummaryWindows : public ::testing::Test {
   void TearDown() override {
     db::Company::close();
     INIPATH = "";
-    summary::ResetInstallation();
+    ReloadSummaryVariants();
   }
   void format(std::uint32_t id, const char* title, const char* owner, int locked) {
     add(JCLIMITS, [&] {

@@ -1,0 +1,129 @@
+#include "reports/summary/ClassifiedSummary.h"
+
+#include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::summary {
+
+void ClassifiedSummary::bind(ReportRun& run) {
+  report::Report& r = run.report();
+  const auto& cols = columns();
+  line_.assign(cols.size(), rt::Decimal());
+  classShown_.assign(cols.size(), rt::Decimal());
+  grandShown_.assign(cols.size(), rt::Decimal());
+  r.bind("QJOBID", [this] { return rt::Value(jobId_); });
+  r.bind("JOBNAME", [this] { return rt::Value(jobName_); });
+  r.bind("CLASSIFICATION", [this] { return rt::Value(classification_); });
+  r.bind("CLASSTOTALSTR", [this] { return rt::Value(classLabel_); });
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    r.bind(cols[i].detail, [this, i] { return rt::Value(line_[i]); });
+    r.bind(cols[i].classTotal, [this, i] { return rt::Value(classShown_[i]); });
+    r.bind(cols[i].grandTotal, [this, i] { return rt::Value(grandShown_[i]); });
+  }
+}
+
+void ClassifiedSummary::begin(ReportRun& run) {
+  JCLIMITS_Record& f = run.format();
+  format_ = &f;
+  forced_ = ApplyForcedManager();
+  run.startExport(exportTitle(), exportHeadings());
+  SetLimitLines(limitLines(f, forced_));
+  CompleteSummaryBounds(f);
+  jobs_.clear();
+  classSums_.assign(columns().size(), rt::Decimal());
+  grandSums_.assign(columns().size(), rt::Decimal());
+  prepare(run);
+  selection_ = std::make_unique<SummaryJobs>(f, forced_, jobOptions());
+  JOBFIELD = "OpenFiles";
+}
+
+bool ClassifiedSummary::step(ReportRun& run) {
+  for (int n = 0; n < run.jobsPerSlice(); ++n) {
+    if (!selection_->next()) {
+      selection_.reset();
+      SortJobs(jobs_, format());
+      printAll(run);
+      return false;
+    }
+    JobEntry e;
+    e.jobId = JCH.JobID.clip();
+    e.name = JCH.JobName.clip();
+    e.classification = JCH.Classification.clip();
+    e.amounts = collect(run);
+    jobs_.push_back(std::move(e));
+    const std::int64_t all = selection_->total();
+    run.progress(selection_->read() > all ? 0 : selection_->read(), all);
+  }
+  return true;
+}
+
+std::string ClassifiedSummary::exportFigures(const std::vector<rt::Decimal>& v) const {
+  std::string out;
+  const auto& cols = columns();
+  for (std::size_t i = 0; i < v.size() && i < cols.size(); ++i)
+    out += "\t" + (cols[i].percent ? ExportPercent(v[i]) : ExportAmount(v[i]));
+  return out;
+}
+
+void ClassifiedSummary::printClassFooter(ReportRun& run, const std::string& classification) {
+  classLabel_ = classification + " Totals:";
+  classShown_ = totalFigures(classSums_);
+  run.bar("?CLASSFTR");
+  run.report().print("?CLASSFTR");
+  run.exportLine(classLabel_ + exportFigures(classShown_));
+  run.exportLine("");
+  classSums_.assign(columns().size(), rt::Decimal());
+}
+
+void ClassifiedSummary::printTotals(ReportRun& run) {
+  grandShown_ = totalFigures(grandSums_);
+  run.bar("?TOTALS");
+  run.report().print("?TOTALS");
+  run.exportLine("Grand Totals" + exportFigures(grandShown_));
+  run.exportLine("");
+}
+
+void ClassifiedSummary::printAll(ReportRun& run) {
+  if (jobs_.empty()) return;  // nothing printed: the run says so
+  report::Report& r = run.report();
+  const bool grouped = format().PrintNotes != 0;
+  db::OPEN(JCHEADER);
+  for (std::size_t k = 0; k < jobs_.size(); ++k) {
+    const JobEntry& e = jobs_[k];
+    if (grouped && (k == 0 || e.classification != jobs_[k - 1].classification)) {
+      if (k > 0) printClassFooter(run, jobs_[k - 1].classification);
+      classification_ = e.classification;
+      run.bar("?CLASSHDR");
+      r.print("?CLASSHDR");
+      run.exportLine(e.classification);
+    }
+    jobId_ = e.jobId;
+    jobName_ = e.name;
+    line_ = lineFigures(e);
+    if (format().ColorCoding) {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = e.jobId;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
+      for (const char* name : {"?QJOBID", "?JOBNAME"})
+        if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
+    }
+    run.bar("?DETAIL1");
+    r.print("?DETAIL1");
+    run.exportLine(e.jobId + "  " + e.name + exportFigures(line_));
+    for (std::size_t i = 0; i < line_.size(); ++i) {
+      classSums_[i] = classSums_[i] + line_[i];
+      grandSums_[i] = grandSums_[i] + line_[i];
+    }
+  }
+  db::CLOSE(JCHEADER);
+  if (grouped) printClassFooter(run, jobs_.back().classification);
+  printTotals(run);
+}
+
+}  // namespace tlyjc::summary

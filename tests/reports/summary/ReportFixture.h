@@ -1,0 +1,183 @@
+#pragma once
+// A small company for the summary reports end to end: the preview closed
+// (or a button pressed) by the test, the export written to a known file,
+// and helpers to save and print a summary format through the dispatcher.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/JobCostCalc.h"
+#include "classlib/ReportExportSource.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "report/PrintPreview.h"
+#include "report/ReportExport.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/common/SummaryVariants.h"
+#include "reports/summary/SummaryServer.h"
+#include "rt/Paths.h"
+#include "support/Files.h"
+#include "ui/HeadlessDriver.h"
+
+namespace summarytest {
+
+inline std::vector<std::string> columns(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  std::string c;
+  while (std::getline(in, c, '\t')) out.push_back(c);
+  if (!line.empty() && line.back() == '\t') out.push_back("");
+  return out;
+}
+
+struct ClosingPreview : report::PreviewHost {
+  std::function<void(report::PreviewSession&)> act;
+  int runs = 0;
+  int pages = 0;
+  void run(report::PreviewSession& s) override {
+    ++runs;
+    pages = s.pageCount();
+    if (act) act(s);
+    if (!s.finished()) s.close();
+  }
+};
+
+class SummaryReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<ClosingPreview>();
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    classlib::InstallReportExportSource();
+    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    tlyjc::ResetThreadCalcSource();
+    INIPATH = dir_.path();
+    tlyjc::ReloadSummaryVariants();
+    USERID = "ADM";
+    PDFPATH = rt::pdfFolder();
+    COMPANYNAME = "Zentrova Builders";
+    GLO.PRINTPREVIEW = 1;
+    UNIVERSALREPORT = 0;
+    EMAILME = 0;
+    format_.LimitID = 5;
+    format_.Report = "Summary Report";
+    format_.ReportTitle = "All jobs";
+    format_.UsePriorMonthBudgets = 1;
+    format_.Skip = 1;
+    format_.Orientation = "P";
+  }
+  void TearDown() override {
+    db::Company::close();
+    report::installPreviewHost(previous_);
+    report::setExportDestinationChooser({});
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+    INIPATH = "";
+    tlyjc::ReloadSummaryVariants();
+  }
+
+  // Saves the format and prints it as the browse does; `progress` is the
+  // report's progress window label.
+  void print(const char* progress, ui::Script script = {}) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = format_.LimitID;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool exists = rt::ERRORCODE() == 0;
+    JCL = format_;
+    if (exists) db::PUT(JCLIMITS);
+    else db::ADD(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    std::filesystem::remove(dir_.file("export.txt"));
+    script.allow(progress);
+    ui::HeadlessDriver d(script);
+    tlyjc::summary::PrintSummaryFormat(format_);
+    EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
+  }
+  // Prints with the preview's export button and answers the export lines.
+  std::vector<std::string> exported(const char* progress) {
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print(progress);
+    std::vector<std::string> out;
+    std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
+    std::string l;
+    while (std::getline(in, l)) out.push_back(l);
+    return out;
+  }
+  static const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
+    for (const auto& l : lines)
+      if (l.rfind(start, 0) == 0) return &l;
+    return nullptr;
+  }
+  // Prints to a PDF, checks it exists and renders its first page.
+  std::string pdf(const char* progress, const char* shot) {
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string file = rt::pdfFolder() + "/Job Summary Report.pdf";
+    ui::Script s;
+    s.file(file).answer("&No", "Do you wish to view the PDF file");
+    print(progress, s);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::create_directories(TLY_SHOT_DIR);
+    const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + file + "' '" + std::string(TLY_SHOT_DIR) +
+                            "/" + shot + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return tlytest::pdfText(file);
+  }
+
+  void job(const char* id, const char* name, const char* classification, int active = 1, int closed = 0) {
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.Classification = classification;
+      JCH.Active = static_cast<std::uint8_t>(active);
+      JCH.Closed = static_cast<std::uint8_t>(closed);
+    });
+  }
+  // Changes the job's row in place.
+  template <typename Fill>
+  void changeJob(const char* id, Fill fill) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    fill();
+    db::PUT(JCHEADER);
+    db::CLOSE(JCHEADER);
+  }
+  void line(const char* job, const char* code, const char* type, int cost) {
+    add(JCCOST, [&] {
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
+      JCC.EntryMask = std::string(code) + type;
+      JCC.CostToDate = rt::Decimal(cost);
+      JCC.CurrentBudget = rt::Decimal(cost);
+    });
+  }
+
+  tlytest::TempDir dir_;
+  std::shared_ptr<ClosingPreview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+  JCLIMITS_Record format_{};
+  std::vector<ui::LoggedMessage> messages_;
+};
+
+}  // namespace summarytest
