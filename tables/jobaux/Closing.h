@@ -31,6 +31,7 @@ struct OpenInvoiceRow {
   rt::Date IQINVOICEDATE = 0;
   std::int32_t IQCUSTOMERID = 0;
   rt::FString<30> IQCUSTOMERNAME;
+  rt::Dec<15, 2> IQAMOUNT;  // open amount
   rt::Dec<15, 2> IQNETOPEN;
   rt::Dec<15, 2> IQRETENTIONOPEN;
 };

@@ -1,0 +1,150 @@
+#include "siblings/Posting.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+struct Entry {
+  std::string account;
+  bool debit = true;
+  rt::Decimal amount;
+  std::string costCode, costType, group;
+};
+
+bool writeRows(const std::vector<Entry>& entries, const std::string& jobId, bool reopen) {
+  for (const auto& e : entries) {
+    if (e.amount.isZero()) continue;
+    db::CLEAR(GLTRANS);
+    GLT.AccountNumber = e.account;
+    GLT.JournalID = "J/C";
+    GLT.JobID = jobId;
+    GLT.CostCode = e.costCode;
+    GLT.CostType = e.costType;
+    GLT.GroupCode = e.group;
+    GLT.TransDate = rt::TODAY();
+    GLT.PostingDate = rt::TODAY();
+    GLT.PostingTime = rt::CLOCK();
+    GLT.FiscalPeriod = rt::Decimal(SELECTEDFISCALPERIOD);
+    GLT.Posted = 1;
+    GLT.UserID = USERID;
+    GLT.Description = std::string(reopen ? "Job Re-Opening " : "Job Closing ") + rt::CLIP(jobId);
+    const bool debit = reopen ? !e.debit : e.debit;
+    GLT.CreditDebit = debit ? "D" : "C";
+    GLT.Amount = e.amount;
+    if (Access_GLTRANS.Insert() != db::Level::Benign) return false;
+  }
+  return true;
+}
+
+// The job in JCH: its cost by budget line (credited to each line's control
+// account) and its billed revenue (debited to its income account).
+bool postJob(const std::string& closedCost, const std::string& closedRevenue, bool reopen) {
+  const std::string job = JCH.JobID.str();
+  std::vector<Entry> rows;
+  rt::Decimal cost;
+  db::CLEAR(JCCOST);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(rt::CLIP(job))) break;
+    if (JCC.CostToDate.isZero()) continue;
+    cost = cost + JCC.CostToDate.value();
+    rows.push_back({JCC.ControlAccount.clip(), false, JCC.CostToDate.value(), JCC.CostCode.clip(), JCC.CostType.clip(), JCC.GroupCode.clip()});
+  }
+  rows.push_back({closedCost, true, cost, {}, {}, {}});
+  rows.push_back({JCH.IncomeControl.clip(), true, JCH.Billed.value(), {}, {}, {}});
+  rows.push_back({closedRevenue, false, JCH.Billed.value(), {}, {}, {}});
+  return writeRows(rows, job, reopen);
+}
+
+}  // namespace
+
+extern "C" void POSTINGCONTROL() {
+  const int type = POSTTYPE;
+  if (type != 8 && type != 15) return;
+  const bool reopen = type == 15;
+  if (SELECTEDFISCALPERIOD == 0) SELECTEDFISCALPERIOD = CURRENTFISCALPERIOD;
+  for (auto* f : {&Access_SYSTEMS, &Access_JCHEADER, &Access_JCCOST, &Access_GLTRANS}) f->Open();
+  const auto savedJch = JCH;
+  db::CLEAR(SYSTEMS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+  std::string closedCost = SYS.ClosingAccount1.clip(), closedRevenue = SYS.ClosingAccount2.clip();
+  for (const auto* a : {&SYS.ClosingAccount3, &SYS.ClosingAccount4, &SYS.ClosingAccount5, &SYS.ClosingAccount6, &SYS.ClosingAccount7}) {
+    if (closedCost.empty()) closedCost = a->clip();
+    if (closedRevenue.empty()) closedRevenue = a->clip();
+  }
+  bool ok = true;
+  {
+    auto lock = TAGQUE.lock();
+    for (std::size_t i = 1; ok && i <= TAGQUE.records(); ++i) {
+      db::CLEAR(JCHEADER);
+      JCH.RecordID = TAGQUE.at(i).RecordID;
+      if (Access_JCHEADER.TryFetch(JCH_KEYRECORDID) != db::Level::Benign) continue;
+      ok = postJob(closedCost, closedRevenue, reopen);
+    }
+  }
+  JCH = savedJch;
+  for (auto* f : {&Access_SYSTEMS, &Access_JCHEADER, &Access_JCCOST, &Access_GLTRANS}) f->Close();
+  POSTTYPE = ok ? 99 : 0;
+}
+
+bool PREPOSTBACKUP() {
+  namespace fs = std::filesystem;
+  const std::string company = db::Company::path();
+  db::Connection* conn = db::Connection::current();
+  auto fail = [](const std::string& why) {
+    ui::MESSAGE("The company could not be backed up before posting: " + why + "|Nothing has been posted.", "Backup Failed",
+                ui::Icon::Exclamation);
+    return false;
+  };
+  if (company.empty() || !conn) return fail("no company is open.");
+  std::error_code ec;
+  const fs::path dir = fs::path(company).parent_path() / "Backups";
+  fs::create_directories(dir, ec);
+  if (ec) return fail(ec.message());
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  // A name of its own even for two backups within one second.
+  fs::path target;
+  for (int n = 1; n < 1000; ++n) {
+    target = dir / (fs::path(company).stem().string() + "-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".tly");
+    if (!fs::exists(target, ec)) break;
+  }
+  sqlite3* out = nullptr;
+  if (fs::exists(target, ec) ||
+      sqlite3_open_v2(target.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) != SQLITE_OK) {
+    const std::string why = out ? sqlite3_errmsg(out) : "cannot open the backup file";
+    sqlite3_close(out);
+    return fail(why);
+  }
+  sqlite3_backup* b = sqlite3_backup_init(out, "main", conn->handle(), "main");
+  int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(out);
+  if (b) sqlite3_backup_finish(b);
+  const std::string why = sqlite3_errmsg(out);
+  sqlite3_close(out);
+  if (rc != SQLITE_DONE) {
+    fs::remove(target, ec);
+    return fail(why);
+  }
+  return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Job closing: the browse that tags jobs, the closing test and the closing
+// run, and the values they share (single instances for the whole library;
+// one closing window at a time).
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "rt/FString.h"
+#include "rt/Shared.h"
+
+extern "C" {
+// "Job Closing": tag jobs, test them, close or re-open them.
+void CLOSEJOBBROWSE();
+}
+
+namespace tlyjc {
+
+// "Close" or "ReOpen": the mode of the closing browse.
+extern rt::Shared<rt::FString<6>> CloseType;
+// Set to 1 when a closing run committed; the browse refreshes on it.
+extern std::atomic<std::uint8_t> ClosingRunDone;
+
+// "Job Closing" (or "Job Re-Opening"): closes or re-opens the jobs in TAGQUE.
+void CloseJobs();
+// "Test Jobs Before Closing" over the jobs in TAGQUE; writes nothing.
+void CloseJobTest();
+
+// The closing test's two lists for the jobs in TAGQUE: open receivables
+// invoices (OpenInvoiceQueue) and posted ledger rows after `afterPeriod`
+// (RecentTransactionQueue, in job order). Answer the rows found.
+std::size_t FillOpenInvoices();
+std::size_t FillRecentTransactions(std::int32_t afterPeriod);
+
+// The open purchase orders of the job in JCH closed: open lines closed, the
+// stocking quantity still on order taken off the item, the open cost of job
+// lines taken off the budget line's commitments. False when a save failed
+// (the file manager reported it).
+bool ReconcileJobOrders();
+
+}  // namespace tlyjc

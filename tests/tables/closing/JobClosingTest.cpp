@@ -1,0 +1,512 @@
+// Job closing: the browse's tags and modes, the closing run with and without
+// the ledger, re-opening, deletion, order reconciliation, the posting lock,
+// a failed save, findings before any write, and the closing test.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "db/Connection.h"
+#include "rt/DateTime.h"
+#include "rt/Strings.h"
+#include "siblings/Posting.h"
+#include "tables/closing/JobClosing.h"
+#include "tables/jobaux/Closing.h"
+#include "tables/jobaux/Fixture.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+using namespace tlyjc;
+
+class JobClosing : public jobaux_test::CompanyTest {
+ protected:
+  void SetUp() override {
+    CompanyTest::SetUp();
+    rt::setClockHook([] { return rt::ClockReading{rt::DATE(6, 15, 2026), 100}; });
+    USERID = "ADM";
+    COMPANYID = "C1";
+    CURRENTFISCALPERIOD = 6;
+    SELECTEDFISCALPERIOD = 0;
+    POSTTYPE = 0;
+    ClosingRunDone = 0;
+    GLO.RECORDCOUNTS = 1;
+    {
+      auto lock = TAGQUE.lock();
+      TAGQUE.free();
+    }
+    for (auto* f : files()) f->Open();
+    db::CLEAR(SYSTEMS);
+    SYS.ClosingAccount1 = "6900";
+    SYS.ClosingAccount2 = "4900";
+    Access_SYSTEMS.Insert();
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    Access_USERFILE.Insert();
+    db::CLEAR(USERFILE);
+    USR.UserID = "BOB";
+    USR.FirstName = "Bob";
+    USR.LastName = "Smith";
+    Access_USERFILE.Insert();
+    for (int p = 1; p <= 8; ++p) {
+      db::CLEAR(GLFISCAL);
+      GLF.FiscalPeriod = static_cast<std::uint16_t>(p);
+      GLF.Description = "Period " + std::to_string(p);
+      Access_GLFISCAL.Insert();
+    }
+    addJob("J1", "First", 1, 0);
+    addJob("J2", "Second", 0, 0);
+    addJob("J3", "Third", 1, 0);
+    addJob("J9", "Old closed", 0, 1);
+    addLine("J1", "0100", 1000, 400);
+    addLine("J1", "0200", 500, 100);
+    setBilled("J1", 900);
+  }
+  void TearDown() override {
+    for (auto* f : files()) f->Close();
+    rt::setClockHook(nullptr);
+    CompanyTest::TearDown();
+  }
+  static std::vector<db::FILEMANAGER*> files() {
+    return {&Access_SYSTEMS, &Access_USERFILE, &Access_GLFISCAL, &Access_JCHEADER, &Access_JCCOST, &Access_GLTRANS,
+            &Access_NETUSER, &Access_ARINV, &Access_ARINVREC, &Access_ARRCPT, &Access_ARCUST, &Access_POMASTER,
+            &Access_PODETAIL, &Access_INMASTER, &Access_INCNVRT};
+  }
+  static void addLine(const std::string& job, const std::string& code, double budget, double cost) {
+    db::CLEAR(JCCOST);
+    JCC.JobID = job;
+    JCC.CostCode = code;
+    JCC.CostType = "L";
+    JCC.EntryMask = code + "L";
+    JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + "L   ";
+    JCC.ControlAccount = "5000";
+    JCC.CurrentBudget = rt::Decimal::fromDouble(budget, 2);
+    JCC.CostToDate = rt::Decimal::fromDouble(cost, 2);
+    JCC.CommittedCosts = rt::Decimal(100);
+    ASSERT_EQ(Access_JCCOST.Insert(), db::Level::Benign);
+  }
+  static void setBilled(const std::string& job, double billed) {
+    fetch(job);
+    JCH.Billed = rt::Decimal::fromDouble(billed, 2);
+    JCH.IncomeControl = "4000";
+    Access_JCHEADER.Update();
+  }
+  static bool fetch(const std::string& job) {
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    return Access_JCHEADER.TryFetch(JCH_KEYJOBID) == db::Level::Benign;
+  }
+  static std::uint32_t idOf(const std::string& job) {
+    fetch(job);
+    return JCH.RecordID;
+  }
+  static void tagJobs(std::initializer_list<const char*> jobs) {
+    auto lock = TAGQUE.lock();
+    for (const char* j : jobs) {
+      TAGQUE.RecordID = idOf(j);
+      TAGQUE.add();
+    }
+  }
+  static std::size_t tags() {
+    auto lock = TAGQUE.lock();
+    return TAGQUE.records();
+  }
+  static std::int64_t count(const std::string& table, const std::string& where) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE " + where;
+    EXPECT_EQ(sqlite3_prepare_v2(db::Connection::current()->handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    sqlite3_step(st);
+    const auto n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+  }
+  static std::int64_t sum(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db::Connection::current()->handle(), sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+    sqlite3_step(st);
+    const auto n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+  }
+};
+
+TEST_F(JobClosing, BrowseRestoresTagsTogglesAndWritesThemBack) {
+  fetch("J3");
+  JCH.TagForClose = 1;
+  Access_JCHEADER.Update();
+  fetch("J9");
+  JCH.TagForClose = 1;  // closed since: loses its flag, not tagged
+  Access_JCHEADER.Update();
+  ui::Script s;
+  s.window("Job Closing")
+      .call([](ui::Window& w) {
+        auto* l = w.control("?BROWSE:1");
+        ASSERT_EQ(l->source->rowCount(), 3);
+        EXPECT_EQ(l->source->cell(1, 2), "J1");
+        EXPECT_EQ(l->source->cell(1, 7), "1,500.00");
+        EXPECT_EQ(l->source->cell(1, 8), "500.00");
+        EXPECT_EQ(l->source->cell(3, 1), "*");
+        EXPECT_EQ(l->source->style(3, 1).icon, 2);
+        EXPECT_EQ(l->source->style(1, 1).icon, 1);
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:RECORDCOUNTDISPLAY"))), "3 Records");
+      })
+      .choose("?BROWSE:1", 1).press("?DASTAG")        // J1 tagged, the highlight moves to J2
+      .key(ui::Key::Space, "?BROWSE:1")                // J2 tagged
+      .choose("?BROWSE:1", 1, 1)                       // a click in the tag column: J1 untagged
+      .call([](ui::Window& w) {
+        auto* l = w.control("?BROWSE:1");
+        EXPECT_EQ(l->source->cell(1, 1), "");
+        EXPECT_EQ(l->source->cell(2, 1), "*");
+        EXPECT_EQ(l->source->cell(3, 1), "*");
+        EXPECT_EQ(l->selected, 1);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  CLOSEJOBBROWSE();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "TagForClose=1"), 2);
+  EXPECT_EQ(count("JCHEADER", "TagForClose=1 AND JobID IN ('J2','J3')"), 2);
+  EXPECT_EQ(tags(), 0u);
+}
+
+TEST_F(JobClosing, ModeSwitchAsksOnlyWithTagsAndBulkTags) {
+  ui::Script s;
+  s.window("Job Closing")
+      .press("?TAGINACTIVE")
+      .call([](ui::Window&) { EXPECT_EQ(tags(), 1u); })  // J2
+      .radio("?CLOSETYPE:REOPEN").answer(2, "Switching to Job Re-Opening mode will lose any tags currently set.")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(tags(), 1u);
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 3);
+      })
+      .radio("?CLOSETYPE:REOPEN").answer(1, "Re-Opening mode")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(tags(), 0u);
+        EXPECT_EQ(w.title, "Re-Open Jobs");
+        EXPECT_FALSE(w.shown(w.feq("?TEST")));
+        EXPECT_FALSE(w.shown(w.feq("?TAGINACTIVE")));
+        EXPECT_EQ(w.control("?CLOSEJOBS")->text, "&Re-Open Tagged Jobs");
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
+      })
+      .press("?CLOSEJOBS").answer(1, "You have not tagged any Jobs for Re-Opeining")
+      .press("?DASTAGALL")
+      .call([](ui::Window&) { EXPECT_EQ(tags(), 1u); })
+      .press("?DASUNTAGALL")
+      .radio("?CLOSETYPE:CLOSE")  // no tags: no question
+      .press("?TEST").answer(1, "No jobs have been tagged for closing.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  CLOSEJOBBROWSE();
+  ASSERT_TRUE(d.ok()) << d.report();
+}
+
+TEST_F(JobClosing, WithoutLedgerCancelledPeriodChangesNothingThenCloses) {
+  tagJobs({"J2", "J3"});
+  CloseType.set("Close");
+  ui::Script s;
+  s.window("Job Closing")
+      .check("?MAKEGLTRANSACTIONS", false)
+      .press("?PROCEEDBUTTON")
+      .window("Job Closing Settings").press("?CANCEL")
+      .call([](ui::Window&) { EXPECT_EQ(count("JCHEADER", "Closed=1"), 1); })
+      .press("?PROCEEDBUTTON")
+      .window("Job Closing Settings").type("?SELECTEDFISCALPERIOD", "5").press("?PROCEED");
+  ui::HeadlessDriver d(s);
+  CloseJobs();
+  ASSERT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetch("J2"));
+  EXPECT_EQ(JCH.Closed, 1);
+  EXPECT_EQ(JCH.Active, 0);
+  EXPECT_EQ(JCH.PrintBonding, 0);
+  EXPECT_EQ(JCH.PeriodClosed, 5);
+  EXPECT_EQ(JCH.DateClosed, rt::DATE(6, 15, 2026));
+  EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+  EXPECT_EQ(tags(), 0u);
+  EXPECT_EQ(ClosingRunDone.load(), 1);
+  EXPECT_EQ(POSTTYPE, 0);
+}
+
+TEST_F(JobClosing, WithLedgerPostsBalancedRowsTakesAndReleasesTheLock) {
+  tagJobs({"J1"});
+  CloseType.set("Close");
+  ui::Script s;
+  s.window("Job Closing").press("?PROCEEDBUTTON");
+  ui::HeadlessDriver d(s);
+  CloseJobs();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("GLTRANS", "JournalID='J/C' AND JobID='J1'"), 5);
+  EXPECT_EQ(sum("SELECT SUM(CASE CreditDebit WHEN 'D' THEN Amount ELSE -Amount END) FROM GLTRANS"), 0);
+  EXPECT_EQ(count("GLTRANS", "AccountNumber='6900' AND CreditDebit='D' AND Amount=50000"), 1);
+  EXPECT_EQ(count("GLTRANS", "AccountNumber='4900' AND CreditDebit='C' AND Amount=90000"), 1);
+  EXPECT_EQ(count("NETUSER", "UserID='ADM' AND CompanyID='C1' AND Activity IS NULL OR Activity=''"), 1);
+  ASSERT_TRUE(fetch("J1"));
+  EXPECT_EQ(JCH.Closed, 1);
+  EXPECT_EQ(JCH.PeriodClosed, 6);
+  EXPECT_EQ(JCH.DateClosed, rt::DATE(6, 15, 2026));
+  // Re-opening reverses the rows and clears the closing.
+  tagJobs({"J1"});
+  CloseType.set("ReOpen");
+  ui::Script r;
+  r.window("Job Re-Opening")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.shown(w.feq("?DELETEJOBS"))); })
+      .press("?PROCEEDBUTTON");
+  ui::HeadlessDriver d2(r);
+  CloseJobs();
+  ASSERT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(count("GLTRANS", "AccountNumber='6900' AND CreditDebit='C'"), 1);
+  ASSERT_TRUE(fetch("J1"));
+  EXPECT_EQ(JCH.Closed, 0);
+  EXPECT_EQ(JCH.Active, 1);
+  EXPECT_EQ(JCH.PrintBonding, 1);
+  EXPECT_EQ(JCH.PeriodClosed, 0);
+  EXPECT_EQ(JCH.DateClosed, 0);
+}
+
+TEST_F(JobClosing, AnotherUserPostingBlocksTheLedgerRun) {
+  db::CLEAR(NETUSER);
+  NET.UserID = "BOB";
+  NET.CompanyID = "C1";
+  NET.Activity = "posting AP Invoices";
+  Access_NETUSER.Insert();
+  tagJobs({"J1"});
+  CloseType.set("Close");
+  ui::Script s;
+  s.window("Job Closing")
+      .press("?PROCEEDBUTTON")
+      .answer(1, "Right now Bob S. is posting AP Invoices.")
+      .press("?CANCELBUTTON");
+  ui::HeadlessDriver d(s);
+  CloseJobs();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+  EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);
+  EXPECT_EQ(tags(), 1u);
+}
+
+TEST_F(JobClosing, AFailedSaveOnTheSecondJobLeavesAllAsItWas) {
+  tagJobs({"J1", "J2", "J3"});
+  CloseType.set("Close");
+  ASSERT_TRUE(db::Connection::current()->exec(
+      "CREATE TRIGGER refuse_j2 BEFORE UPDATE ON JCHEADER WHEN NEW.JobID = 'J2' BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+  ui::Script s;
+  s.window("Job Closing").press("?PROCEEDBUTTON").answer(1, "No job has changed; the tags are kept.");
+  ui::HeadlessDriver d(s);
+  CloseJobs();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);
+  EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+  EXPECT_EQ(tags(), 3u);
+  EXPECT_EQ(ClosingRunDone.load(), 0);
+  EXPECT_EQ(count("NETUSER", "UserID='ADM' AND (Activity IS NULL OR Activity='')"), 1);
+}
+
+TEST_F(JobClosing, DeleteAfterClosing) {
+  tagJobs({"J2"});
+  CloseType.set("Close");
+  ui::Script s;
+  s.window("Job Closing").check("?MAKEGLTRANSACTIONS", false).check("?DELETEJOBS", true).press("?PROCEEDBUTTON")
+      .window("Job Closing Settings").press("?PROCEED");
+  ui::HeadlessDriver d(s);
+  CloseJobs();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_FALSE(fetch("J2"));
+  EXPECT_TRUE(fetch("J3"));
+}
+
+TEST_F(JobClosing, FindingsComeBeforeAnyWrite) {
+  db::CLEAR(ARINV);
+  ARI.InvoiceID = 11;
+  ARI.JobID = "J1";
+  ARI.Status = 1;
+  ARI.InvoiceAmount = rt::Decimal(300);
+  Access_ARINV.Insert();
+  tagJobs({"J1"});
+  CloseType.set("Close");
+  ui::Script s;
+  s.window("Job Closing")
+      .press("?PROCEEDBUTTON")
+      .answer(1, "found 1 open receivables invoice and 0 ledger transactions posted after fiscal period 5")
+      .window("Test Jobs Before Closing").press("?CLOSE")
+      .answer(3, "Do you wish to close the jobs anyway?")
+      .press("?CANCELBUTTON");
+  ui::HeadlessDriver d(s);
+  CloseJobs();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);
+  EXPECT_EQ(count("NETUSER", "1=1"), 0);
+  EXPECT_EQ(tags(), 1u);
+}
+
+// Reconciling the orders of J3: one order with lines of each kind.
+TEST_F(JobClosing, ReconcileOrders) {
+  addLine("J3", "0300", 0, 0);
+  db::CLEAR(POMASTER);
+  POM.POID = 1;
+  POM.JobID = "J3";
+  POM.OpenVendorID = 44;
+  POM.OpenPONumber = "PO-1";
+  Access_POMASTER.Insert();
+  struct Item { const char* id; const char* unit; double onOrder; };
+  for (const Item& i : {Item{"BOX", "EA", 100}, Item{"NOCONV", "EA", 100}, Item{"SAME", "EA", 100}}) {
+    db::CLEAR(INMASTER);
+    INM.ItemID = i.id;
+    INM.StockingUnit = i.unit;
+    INM.QtyOnOrder = rt::Decimal::fromDouble(i.onOrder, 4);
+    Access_INMASTER.Insert();
+  }
+  db::CLEAR(INCNVRT);
+  INC.ItemID = "BOX";
+  INC.Unit = "CS";
+  INC.Factor = 12;
+  Access_INCNVRT.Insert();
+  struct Line { int id; const char* type; const char* item; const char* unit; double ordered, invoiced, stocking; int status; };
+  const Line lines[] = {
+      {1, "Inventory", "BOX", "CS", 5, 2, 60, 0},      // 3 open cases = 36 each
+      {2, "Inventory", "NOCONV", "BX", 10, 4, 20, 0},  // no conversion: 20 × 6/10 = 12
+      {3, "Inventory", "SAME", "EA", 8, 3, 8, 0},      // 5
+      {4, "Inventory", "GONE", "EA", 8, 3, 8, 0},      // no item
+      {5, "Job", "", "", 4, 1, 0, 0},                  // 3 × 10.00 off commitments
+      {6, "Inventory", "SAME", "EA", 50, 0, 50, 2},    // closed: untouched
+  };
+  for (const Line& l : lines) {
+    db::CLEAR(PODETAIL);
+    POD.DetailID = l.id;
+    POD.POID = 1;
+    POD.LineNo = l.id;
+    POD.LineType = l.type;
+    POD.ItemID = l.item;
+    POD.Unit = l.unit;
+    POD.QtyOrdered = rt::Decimal::fromDouble(l.ordered, 4);
+    POD.QtyInvoiced = rt::Decimal::fromDouble(l.invoiced, 4);
+    POD.StockingQty = rt::Decimal::fromDouble(l.stocking, 4);
+    POD.Status = static_cast<std::uint8_t>(l.status);
+    POD.UnitPrice = 10;
+    POD.JobID = "J3";
+    POD.CostCode = "0300L";
+    Access_PODETAIL.Insert();
+  }
+  ASSERT_TRUE(fetch("J3"));
+  ASSERT_TRUE(ReconcileJobOrders());
+  auto onOrder = [](const char* item) {
+    db::CLEAR(INMASTER);
+    INM.ItemID = item;
+    Access_INMASTER.Fetch(INM_KEYITEMID);
+    return INM.QtyOnOrder.value();
+  };
+  EXPECT_EQ(onOrder("BOX"), rt::Decimal(64));
+  EXPECT_EQ(onOrder("NOCONV"), rt::Decimal(88));
+  EXPECT_EQ(onOrder("SAME"), rt::Decimal(95));
+  EXPECT_EQ(count("PODETAIL", "Status=2"), 6);
+  EXPECT_EQ(count("POMASTER", "Status=2 AND Closed=1 AND OpenVendorID=0 AND (OpenPONumber IS NULL OR OpenPONumber='')"), 1);
+  EXPECT_EQ(sum("SELECT CommittedCosts FROM JCCOST WHERE JobID='J3'"), 7000);
+  EXPECT_EQ(sum("SELECT StockingQty FROM PODETAIL WHERE DetailID=2"), 120000);
+}
+
+TEST_F(JobClosing, TheClosingTestListsOpenInvoicesAndLaterPostings) {
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = 44;
+  ARC.CustomerName = "Harbor Authority";
+  Access_ARCUST.Insert();
+  struct Inv { std::uint32_t id; const char* type; int status; double amount, retention; };
+  for (const Inv& i : {Inv{1, "", 1, 1000, 100}, Inv{2, "", 1, 500, 0}, Inv{3, "P", 1, 70, 0}, Inv{4, "", 0, 80, 0}}) {
+    db::CLEAR(ARINV);
+    ARI.InvoiceID = i.id;
+    ARI.JobID = "J1";
+    ARI.Type = i.type;
+    ARI.Status = static_cast<std::uint8_t>(i.status);
+    ARI.InvoiceAmount = rt::Decimal::fromDouble(i.amount, 2);
+    ARI.Retention = rt::Decimal::fromDouble(i.retention, 2);
+    ARI.CustomerID = 44;
+    Access_ARINV.Insert();
+  }
+  // Invoice 1: 600 applied by a posted receipt, 200 by an unposted one, 50
+  // of its retention paid. Invoice 2: fully paid.
+  struct App { std::uint32_t invoice, receipt; double amount, retention; };
+  for (const App& a : {App{1, 1, 600, 50}, App{1, 2, 200, 0}, App{2, 1, 500, 0}}) {
+    db::CLEAR(ARINVREC);
+    ARIR.InvoiceID = a.invoice;
+    ARIR.ReceiptNumber = a.receipt;
+    ARIR.AmountApplied = rt::Decimal::fromDouble(a.amount, 2);
+    ARIR.RetentionApplied = rt::Decimal::fromDouble(a.retention, 2);
+    Access_ARINVREC.Insert();
+  }
+  db::CLEAR(ARRCPT);
+  ARR.ReceiptNumber = 1;
+  ARR.Status = 1;
+  Access_ARRCPT.Insert();
+  db::CLEAR(ARRCPT);
+  ARR.ReceiptNumber = 2;
+  ARR.Status = 0;
+  Access_ARRCPT.Insert();
+  struct Gl { int fp; const char* cd; double amount; int posted; };
+  for (const Gl& g : {Gl{5, "D", 10, 1}, Gl{6, "C", 25, 1}, Gl{7, "D", 5, 0}, Gl{8, "D", 7, 1}}) {
+    db::CLEAR(GLTRANS);
+    GLT.JobID = "J1";
+    GLT.FiscalPeriod = rt::Decimal(g.fp);
+    GLT.CreditDebit = g.cd;
+    GLT.Amount = rt::Decimal::fromDouble(g.amount, 2);
+    GLT.Posted = static_cast<std::uint8_t>(g.posted);
+    Access_GLTRANS.Insert();
+  }
+  tagJobs({"J1"});
+  const auto before = count("GLTRANS", "1=1") + count("ARINV", "1=1") + count("JCHEADER", "1=1");
+  ui::Script s;
+  s.window("Test Jobs Before Closing")
+      .call([](ui::Window& w) {
+        auto* inv = w.control("?LIST1");
+        ASSERT_EQ(inv->source->rowCount(), 1);
+        EXPECT_EQ(inv->source->cell(1, 6), "Harbor Authority");
+        EXPECT_EQ(inv->source->cell(1, 7), "400.00");
+        {
+          auto lock = OpenInvoiceQueue.lock();
+          EXPECT_EQ(OpenInvoiceQueue.at(1).IQNETOPEN.value(), rt::Decimal(350));
+          EXPECT_EQ(OpenInvoiceQueue.at(1).IQRETENTIONOPEN.value(), rt::Decimal(50));
+        }
+        auto* gl = w.control("?LIST2");
+        ASSERT_EQ(gl->source->rowCount(), 2);  // periods 6 and 8 after 5
+        EXPECT_NE(gl->source->cell(1, 7).find("-25.00"), std::string::npos);
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?FPDESCRIPTION"))), "Period 5");
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:RECORDCOUNTDISPLAY"))), "1 Record");
+      })
+      .type("?JOBCLOSEFPLIMIT", "7")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?LIST2")->source->rowCount(), 1);
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:RECORDCOUNTDISPLAY2"))), "1 Record");
+        EXPECT_EQ(JobCloseFPLimit.load(), 7);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  CloseJobTest();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("GLTRANS", "1=1") + count("ARINV", "1=1") + count("JCHEADER", "1=1"), before);
+}
+
+TEST_F(JobClosing, PeriodLimitStopsAtZero) {
+  CURRENTFISCALPERIOD = 0;
+  ui::Script s;
+  s.window("Test Jobs Before Closing").call([](ui::Window&) { EXPECT_EQ(JobCloseFPLimit.load(), 0); }).press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  CloseJobTest();
+  ASSERT_TRUE(d.ok()) << d.report();
+}
+
+TEST_F(JobClosing, BackupIsARealCopy) {
+  EXPECT_TRUE(PREPOSTBACKUP());
+  std::error_code ec;
+  int copies = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir.file("Backups")), ec)) {
+    ++copies;
+    sqlite3* b = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(e.path().c_str(), &b, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(b, "SELECT COUNT(*) FROM JCHEADER", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_step(st);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 4);
+    sqlite3_finalize(st);
+    sqlite3_close(b);
+  }
+  EXPECT_EQ(copies, 1);
+}
+
+}  // namespace
