@@ -20,6 +20,10 @@ const bool registered = [] {
   db::addRelation({"JCACT", "JCACTPRE", {{"ActivityID", "PrerequisiteID"}}, RI::None, RI::Cascade});
   db::addRelation({"JCACT", "JCACTLNK", {{"ActivityID", "ActivityID"}}, RI::None, RI::Cascade});
   db::addRelation({"JCACT", "JCACTCO", {{"ActivityID", "ActivityID"}}, RI::None, RI::Cascade});
+  // A billing phase owns the budget lines' assignments to it; a budget line
+  // its links to activities of the schedule.
+  db::addRelation({"JCPHASE", "JCBILLCODE", {{"RecordID", "JCPRecordID"}}, RI::None, RI::Cascade});
+  db::addRelation({"JCCOST", "JCACTLNK", {{"JobID", "JobID"}, {"EntryMask", "CostCode"}}, RI::None, RI::Cascade});
   // A union wage table owns its fringe lines: an id edited before the first
   // save carries them, and deleting the table deletes them.
   db::addRelation({"PRUNTABL", "PRUNDET", {{"TableID", "TableID"}}, RI::Cascade, RI::Cascade});

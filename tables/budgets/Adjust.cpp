@@ -1,0 +1,219 @@
+#include "tables/budgets/Adjust.h"
+
+#include <memory>
+
+#include "classlib/BROWSECLASS.h"
+#include "classlib/BROWSEEIPMANAGER.h"
+#include "classlib/ListHelpers.h"
+#include "classlib/WINDOWMANAGER.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "kits/EASYAUTOENTRYCLASS.h"
+#include "rt/Errors.h"
+#include "tables/budgets/BudgetRun.h"
+#include "tables/jobaux/AuxWindow.h"
+#include "ui/Dialogs.h"
+
+namespace tlyjc::budgets {
+
+rt::Shared<rt::Decimal> AdjustmentPercent;
+
+bool CheckAdjustmentPercent(const rt::Decimal& percent) {
+  if (percent.abs() <= rt::Decimal::fromRaw(99999, 2)) return true;
+  ui::MESSAGE("The percentage must be between -999.99 and 999.99.", "Invalid Percentage", ui::Icon::Exclamation);
+  return false;
+}
+
+rt::Decimal ScaledImportValue(const rt::Decimal& importValue, const rt::Decimal& percent) {
+  // The product is exact; dividing by 100 only moves the scale.
+  const rt::Decimal product = importValue * percent;
+  return rt::Decimal::fromRaw(rt::roundToScale(product.raw(), product.scale() + 2, 2), 2);
+}
+
+void AdjustLineInBuffer() {
+  if (JCC.ImportValue.isZero()) return;
+  JCC.OriginalBudget = ScaledImportValue(JCC.ImportValue, JCC.ModifyPercent);
+  JCC.CurrentBudget = rt::Decimal(JCC.OriginalBudget) + rt::Decimal(JCC.ChangeOrders);
+}
+
+bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
+  const rt::FString<10> id(job);
+  return RunAllOrNothing({&JCCOST}, [&]() -> std::string {
+    db::CLEAR(JCC);
+    JCC.JobID = id;
+    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCCOST);
+      if (rt::ERRORCODE() || JCC.JobID != id) break;
+      if (JCC.ImportValue.isZero()) continue;
+      const rt::Decimal v = ScaledImportValue(JCC.ImportValue, percent);
+      JCC.OriginalContract = v;
+      JCC.OriginalBudget = v;
+      JCC.CurrentBudget = v;
+      JCC.ModifyPercent = percent;
+      db::PUT(JCCOST);
+      if (rt::ERRORCODE()) return RowFailure("Saving JCCost", JCC.EntryMask.clip());
+    }
+    rt::clearError();
+    return {};
+  });
+}
+
+namespace {
+
+// The in-place edit of the percentage column: every row it ends (but Esc)
+// is recomputed from its percentage and saved.
+class PercentEdit : public classlib::BROWSEEIPMANAGER {
+ public:
+  bool TakeColumnEntry(int column) override {
+    rt::clearDecimalOverflow();
+    return column == 6;
+  }
+  int ValidateRow() override {
+    const bool overflow = rt::decimalOverflow();
+    rt::clearDecimalOverflow();
+    if (overflow || !CheckAdjustmentPercent(JCC.ModifyPercent)) {
+      if (overflow) CheckAdjustmentPercent(rt::Decimal(1000));
+      return classlib::Level::Notify;
+    }
+    return BROWSEEIPMANAGER::ValidateRow();
+  }
+  void BeforeSave() override { AdjustLineInBuffer(); }
+};
+
+class AdjustBrowse : public AuxWindow {
+ public:
+  AdjustBrowse() : AuxWindow("ADJUSTBUDGETS$WINDOW", "AdjustBudgets") {}
+  int Init() override {
+    int rv = AuxWindow::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    CancelControl = feq("?CLOSE");
+    F10Control = CancelControl;
+    Relate_JCCOST.Open();
+    opened_ = true;
+    job_ = JCH.JobID;
+    brw_.Init(*this, "?LIST", JCCOST);
+    brw_.AddSortOrder(JCC_KEYJOBID);
+    brw_.AddRange("JCC:JobID", rt::Value(std::string(job_.view())));
+    brw_.InsertControl = 0;
+    brw_.DeleteControl = 0;
+    brw_.ChangeControl = feq("?CHANGE");
+    if (OriginalRequest == classlib::ViewRecord) {
+      brw_.ViewOnly = true;
+      window->disable(feq("?CHANGE"));
+    }
+    eip_.Init(brw_);
+    for (int c = 1; c <= 5; ++c) eip_.SetEditable(c, false);
+    eip_.EnterTab = ENTERTAB == 1;
+    eip_.EnterAction = classlib::EIPAction::Always | classlib::EIPAction::Remain;
+    autoEntry_.INITSECTION("AdjustBudgets", window.get());
+    Open();
+    classlib::ListHelperSetup setup;
+    setup.browse = &brw_;
+    helpers_ = classlib::MakeListHelpers(*this, setup);
+    return rv;
+  }
+  int TakeEvent() override {
+    if (helpers_ && !eip_.Editing() && helpers_->TakeEvent()) return classlib::Level::Benign;
+    return AuxWindow::TakeEvent();
+  }
+  int TakeAccepted() override {
+    if (window->field() == feq("?ADJUSTALL")) {
+      ADJUSTBUDGETGLOBAL_run(job_);
+      brw_.ResetSort(true);
+      return classlib::Level::Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int TakeCloseEvent() override {
+    if (Response != classlib::RequestCompleted) Response = classlib::RequestCompleted;
+    return classlib::Level::Benign;
+  }
+  int Kill() override {
+    if (helpers_) helpers_->Kill();
+    helpers_.reset();
+    eip_.Kill();
+    const int rv = AuxWindow::Kill();
+    if (opened_) Relate_JCCOST.Close();
+    return rv;
+  }
+  static void ADJUSTBUDGETGLOBAL_run(const rt::FString<10>& job);
+
+ private:
+  classlib::BROWSECLASS brw_;
+  PercentEdit eip_;
+  kits::EASYAUTOENTRYCLASS autoEntry_;
+  std::unique_ptr<classlib::WindowComponent> helpers_;
+  rt::FString<10> job_;
+  bool opened_ = false;
+};
+
+class AdjustAll : public AuxWindow {
+ public:
+  explicit AdjustAll(const rt::FString<10>& job) : AuxWindow("ADJUSTBUDGETGLOBAL$WINDOW", "AdjustBudgetGlobal"), job_(job) {
+    Ini = nullptr;
+  }
+  int Init() override {
+    int rv = AuxWindow::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    percent_ = AdjustmentPercent.get();
+    window->bind("MOD:AdjustmentPercent", percent_);
+    Relate_JCCOST.Open();
+    opened_ = true;
+    F10Control = feq("?PROCEED");
+    Open();
+    return rv;
+  }
+  int TakeAccepted() override {
+    if (window->field() == feq("?PROCEED")) {
+      window->update();
+      AdjustmentPercent.set(percent_);
+      if (rt::Decimal(percent_).isZero()) {
+        ui::MESSAGE("Please enter an Adjustment Percentage.", "No Percentage Entered", ui::Icon::Exclamation);
+        return classlib::Level::Notify;
+      }
+      if (!CheckAdjustmentPercent(percent_)) return classlib::Level::Notify;
+      if (AdjustAllCodes(job_.view(), percent_)) {
+        ui::MESSAGE("Process Complete", "Finished", ui::Icon::Information);
+        Response = classlib::RequestCompleted;
+        window->close();
+      }
+      return classlib::Level::Benign;
+    }
+    if (window->field() == feq("?CANCEL")) {
+      Response = classlib::RequestCancelled;
+      window->close();
+      return classlib::Level::Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int TakeCloseEvent() override { return classlib::Level::Benign; }
+  int Kill() override {
+    const int rv = AuxWindow::Kill();
+    if (opened_) Relate_JCCOST.Close();
+    return rv;
+  }
+
+ private:
+  rt::FString<10> job_;
+  rt::Dec<7, 2> percent_;
+  bool opened_ = false;
+};
+
+void AdjustBrowse::ADJUSTBUDGETGLOBAL_run(const rt::FString<10>& job) {
+  AdjustAll w(job);
+  w.Run();
+}
+
+}  // namespace
+
+}  // namespace tlyjc::budgets
+
+extern "C" void ADJUSTBUDGETS() {
+  tlyjc::budgets::AdjustBrowse w;
+  w.Run();
+}
+
+extern "C" void ADJUSTBUDGETGLOBAL() {
+  tlyjc::budgets::AdjustBrowse::ADJUSTBUDGETGLOBAL_run(JCH.JobID);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The one rule of every budget run that writes many rows: its questions are
+// asked first; then one transaction holds every write, and a write that
+// fails rolls them all back and names its row. Completion texts come only
+// after the commit.
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace db {
+class File;
+}
+
+namespace tlyjc::budgets {
+
+// What a run's body answers: empty when every row was written, else the
+// failure naming its row (RowFailure).
+using RunBody = std::function<std::string()>;
+
+// Runs `body` inside one transaction on `files` (5-second wait). A
+// transaction that cannot start: a message, nothing done, false. A failure
+// (of a row or of the commit): everything rolled back, the failure shown
+// with "Nothing was changed.", false. True after the commit.
+bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body);
+
+// The failure of the last file operation on one row:
+// "<error text> Saving JCCost (0100L)".
+std::string RowFailure(std::string_view operation, std::string_view row);
+
+}  // namespace tlyjc::budgets

@@ -1,0 +1,129 @@
+// Budget adjustment: the two ways on the same line, rounding, lines without
+// an import value, refused percentages and the all-or-nothing run.
+#include <gtest/gtest.h>
+
+#include "BudgetsFixture.h"
+#include "tables/budgets/Adjust.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void ADJUSTBUDGETS();
+extern "C" void ADJUSTBUDGETGLOBAL();
+
+namespace {
+
+using budgettest::money;
+
+class Adjust : public budgettest::BudgetCompany {
+ protected:
+  void SetUp() override {
+    BudgetCompany::SetUp();
+    addLine("J1", "0100", 'L', "", "900.00", "1000.00", "50.00");
+    addLine("J1", "0200", 'M', "", "20.00", "1.01");
+    addLine("J1", "0300", 'S', "", "300.00", "0");
+    addLine("J2", "0100", 'L', "", "5.00", "10.00");
+    db::CLEAR(JCH);
+    JCH.JobID = "J1";
+    tlyjc::budgets::AdjustmentPercent.set(rt::Decimal());
+  }
+  static std::string figures(const char* mask, const char* job = "J1") {
+    if (!line(job, mask)) return "missing";
+    return rt::Decimal(JCC.OriginalContract).toString() + "/" + rt::Decimal(JCC.OriginalBudget).toString() + "/" +
+           rt::Decimal(JCC.CurrentBudget).toString() + "/" + rt::Decimal(JCC.ModifyPercent).toString();
+  }
+};
+
+TEST_F(Adjust, InPlaceKeepsChangeOrdersAndTabbingReappliesPercentages) {
+  ui::Script s;
+  s.window("Adjust Imported Cost Code Budgets")
+      .choose("?LIST", 1)
+      .press("?CHANGE")
+      .editType("?LIST", "75")
+      .editKey("?LIST", ui::Key::Tab)   // saved; the next row opens
+      .editKey("?LIST", ui::Key::Tab)   // 0200M passed with its 0 %
+      .editType("?LIST", "40")          // 0300S has no import value
+      .editKey("?LIST", ui::Key::Enter)
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  ADJUSTBUDGETS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "0.00/750.00/800.00/75.00");
+  EXPECT_EQ(figures("0200M"), "0.00/0.00/0.00/0.00");
+  EXPECT_EQ(figures("0300S"), "0.00/300.00/300.00/40.00");
+  EXPECT_EQ(figures("0100L", "J2"), "0.00/5.00/5.00/0.00");
+}
+
+TEST_F(Adjust, AllCodesScalesEveryImportedLineOfTheJobOnly) {
+  ui::Script s;
+  s.window("Adjust All Codes").type("?MOD:ADJUSTMENTPERCENT", "50.50").press("?PROCEED").answer(1, "Process Complete");
+  ui::HeadlessDriver d(s);
+  ADJUSTBUDGETGLOBAL();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "505.00/505.00/505.00/50.50");
+  EXPECT_EQ(figures("0200M"), "0.51/0.51/0.51/50.50");  // 0.51005
+  EXPECT_EQ(figures("0300S"), "0.00/300.00/300.00/0.00");
+  EXPECT_EQ(figures("0100L", "J2"), "0.00/5.00/5.00/0.00");
+  EXPECT_EQ(tlyjc::budgets::AdjustmentPercent.get().toString(), "50.50");
+}
+
+TEST_F(Adjust, TheSameLineBothWays) {
+  EXPECT_TRUE(tlyjc::budgets::AdjustAllCodes("J1", money("75")));
+  EXPECT_EQ(figures("0100L"), "750.00/750.00/750.00/75.00");
+}
+
+TEST_F(Adjust, AllCodesRefusesZeroAndPercentagesThatDoNotFit) {
+  tlyjc::budgets::AdjustmentPercent.set(money("12.5"));
+  ui::Script s;
+  s.window("Adjust All Codes")
+      .expect("?MOD:ADJUSTMENTPERCENT", "12.50%")
+      .type("?MOD:ADJUSTMENTPERCENT", "0")
+      .press("?PROCEED")
+      .answer(1, "No Percentage Entered")
+      .type("?MOD:ADJUSTMENTPERCENT", "1000")
+      .press("?PROCEED")
+      .answer(1, "-999.99 and 999.99")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  ADJUSTBUDGETGLOBAL();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+}
+
+TEST_F(Adjust, InPlaceRefusesAPercentageThatDoesNotFit) {
+  ui::Script s;
+  s.window("Adjust Imported Cost Code Budgets")
+      .choose("?LIST", 1)
+      .press("?CHANGE")
+      .editType("?LIST", "1500")
+      .editKey("?LIST", ui::Key::Enter)
+      .answer(1, "-999.99 and 999.99")
+      .editType("?LIST", "10")
+      .editKey("?LIST", ui::Key::Enter)
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  ADJUSTBUDGETS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "0.00/100.00/150.00/10.00");
+}
+
+TEST_F(Adjust, AFailedWriteMidwayLeavesEveryLineAsItWas) {
+  refuseAfter("JCCOST", "UPDATE", 1);
+  ui::Script s;
+  s.answer(1, "Saving JCCost (0200M)");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tlyjc::budgets::AdjustAllCodes("J1", money("75")));
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+}
+
+TEST_F(Adjust, AHeldCompanyChangesNothing) {
+  OtherStation other(companyFile);
+  ui::Script s;
+  s.answer(1, "Nothing was changed");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tlyjc::budgets::AdjustAllCodes("J1", money("75")));
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+}
+
+}  // namespace

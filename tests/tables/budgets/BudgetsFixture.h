@@ -1,0 +1,140 @@
+#pragma once
+// A small company for the budget tools: job J1 with a department, a few
+// dictionary codes, company defaults and helpers to add and read lines.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "classlib/Constants.h"
+#include "classlib/Shared.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+
+namespace budgettest {
+
+inline rt::Decimal money(const char* text) {
+  rt::Decimal d;
+  rt::Decimal::parse(text, d);
+  return d;
+}
+
+class BudgetCompany : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A new file at each SetUp, so a table of cases may start afresh.
+    companyFile = dir.file("c" + std::to_string(++opened_) + ".tly");
+    ASSERT_TRUE(db::Company::openOrCreate(companyFile)) << db::Company::message();
+    rt::setClockHook([] { return rt::ClockReading{rt::dateFromParts(2026, 12, 16), rt::makeTime(9, 30)}; });
+    USERID = "ADM";
+    COSTCODELEN = 4;
+    GLO.CONFIRMCANCEL = 0;
+    for (db::File* f : files()) db::OPEN(*f);
+    db::CLEAR(SYSTEMS);
+    db::ADD(SYSTEMS);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J1";
+    JCH.JobName = "Main Street";
+    db::ADD(JCHEADER);
+    classlib::RequestGlobal() = 0;
+  }
+  void TearDown() override {
+    for (db::File* f : files()) db::CLOSE(*f);
+    db::Company::close();
+    rt::setClockHook(nullptr);
+    GLO.LOGUSERACTIVITY = 0;
+  }
+  static std::vector<db::File*> files() {
+    return {&JCCODE, &JCCOST, &JCHEADER, &SYSTEMS, &USERLOG, &JCPHASE, &JCLIMITS, &LIMLIST, &JCBILLCODE,
+            &JCCOH,  &JCCOD,  &APVENDOR};
+  }
+  static void addCode(const char* code, const char* description, int active = 1) {
+    Access_JCCODE.PrimeRecord();
+    JCD.CostCode = code;
+    JCD.Description = description;
+    JCD.Active = static_cast<std::uint8_t>(active);
+    ASSERT_EQ(Access_JCCODE.Insert(), 0) << rt::ERROR();
+  }
+  // A budget line of `job`; amounts as texts.
+  static void addLine(const char* job, const char* code, char type, const char* group, const char* budget,
+                      const char* importValue = "0", const char* changeOrders = "0") {
+    db::CLEAR(JCC);
+    JCC.JobID = job;
+    JCC.CostCode = code;
+    JCC.CostType = std::string(1, type);
+    JCC.GroupCode = group;
+    JCC.EntryMask = std::string(code) + type + group;
+    JCC.RecordID = std::string(rt::FString<10>(job).view()) + std::string(rt::FString<10>(code).view()) + type +
+                   std::string(rt::FString<3>(group).view());
+    JCC.Description = std::string("Line ") + code;
+    JCC.ImportValue = money(importValue);
+    JCC.ChangeOrders = money(changeOrders);
+    JCC.OriginalBudget = money(budget);
+    JCC.CurrentBudget = money(budget) + money(changeOrders);
+    JCC.CostToDate = money("12.50");
+    JCC.CommittedCosts = money("3.00");
+    JCC.BilledToDate = money("7.00");
+    JCC.PercentComplete = 40.0;
+    db::ADD(JCCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  // The line with this entry mask, or false.
+  static bool line(const char* job, const char* mask) {
+    db::CLEAR(JCC);
+    JCC.JobID = job;
+    JCC.EntryMask = mask;
+    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+    const bool found = rt::ERRORCODE() == 0;
+    rt::clearError();
+    return found;
+  }
+  static std::vector<std::string> masks(const char* job) {
+    std::vector<std::string> out;
+    db::CLEAR(JCC);
+    JCC.JobID = job;
+    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+    for (db::NEXT(JCCOST); !rt::ERRORCODE() && JCC.JobID.clip() == job; db::NEXT(JCCOST))
+      out.push_back(JCC.EntryMask.clip());
+    rt::clearError();
+    return out;
+  }
+  // A trigger that refuses writes of one table from its n-th one on.
+  static void refuseAfter(const char* table, const char* op, int allowed) {
+    const std::string sql = "CREATE TEMP TABLE IF NOT EXISTS tly_count(n INTEGER); DELETE FROM tly_count; "
+                            "INSERT INTO tly_count VALUES(0); CREATE TEMP TRIGGER refuse_" +
+                            std::string(op) + " BEFORE " + op + " ON " + table +
+                            " BEGIN UPDATE tly_count SET n = n + 1; SELECT RAISE(ABORT, 'disk says no') WHERE "
+                            "(SELECT n FROM tly_count) > " +
+                            std::to_string(allowed) + "; END";
+    ASSERT_TRUE(db::Connection::current()->exec(sql));
+  }
+  // Another station holding the company's write lock while it lives.
+  class OtherStation {
+   public:
+    explicit OtherStation(const std::string& file) {
+      sqlite3_open(file.c_str(), &db_);
+      sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~OtherStation() {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(db_);
+    }
+
+   private:
+    sqlite3* db_ = nullptr;
+  };
+  tlytest::TempDir dir;
+  std::string companyFile;
+
+ private:
+  int opened_ = 0;
+};
+
+}  // namespace budgettest

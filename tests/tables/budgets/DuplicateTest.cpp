@@ -1,0 +1,154 @@
+// Duplicating budget lines under another group: the three kinds, Keep and
+// Zero, the checks of Proceed, copies the group already holds and the
+// all-or-nothing run.
+#include <gtest/gtest.h>
+
+#include "BudgetsFixture.h"
+#include "tables/budgets/Duplicate.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void DUPLICATECODES();
+
+namespace {
+
+using budgettest::money;
+
+class Duplicate : public budgettest::BudgetCompany {
+ protected:
+  void SetUp() override {
+    BudgetCompany::SetUp();
+    addLine("J1", "0100", 'L', "", "100.00", "0", "10.00");
+    addLine("J1", "0200", 'M', "A", "200.00");
+    addLine("J1", "0300", 'S', "A", "300.00");
+    addLine("J2", "0100", 'L', "", "5.00");
+    JOBFIELD = "J1";
+  }
+  static void run(ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    DUPLICATECODES();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+};
+
+TEST_F(Duplicate, KindsChooseTheLinesAndAmountsAreKeptOrZeroed) {
+  struct Case {
+    const char* name;
+    const char* kindRadio;
+    const char* source;
+    int pickRow;  // kind L: the available row moved across
+    const char* amounts;
+    std::vector<std::string> masks;
+    const char* message;
+  } cases[] = {
+      {"all, keep", "?KINDA", "", 0, "&Keep Amount", {"0100L", "0100LB", "0200MA", "0200MB", "0300SA", "0300SB"},
+       "3 new\nbudget codes"},
+      {"group A, zero", "?KINDG", "A", 0, "&Zero Amount", {"0100L", "0200MA", "0200MB", "0300SA", "0300SB"},
+       "2 new\nbudget codes"},
+      {"chosen, keep", "?KINDL", "", 2, "&Keep Amount", {"0100L", "0200MA", "0200MB", "0300SA"}, "one new\nbudget code"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ui::Script s;
+    s.window("Duplicate Cost Code Budgets").type("?TARGETGROUP", "B").radio(c.kindRadio);
+    if (*c.source) s.type("?SOURCEGROUP", c.source);
+    if (c.pickRow) s.choose("?AVAILABLE", c.pickRow).press("?MOVERIGHT");
+    s.press("?PROCEED").answer(c.amounts, "which will be B on the").answer(1, c.message).press("?CLOSE");
+    run(s);
+    EXPECT_EQ(masks("J1"), c.masks);
+    EXPECT_EQ(masks("J2"), std::vector<std::string>{"0100L"});
+  }
+}
+
+TEST_F(Duplicate, ACopyStartsWithoutCostsAndKeepsOrZeroesItsBudgets) {
+  tlyjc::budgets::DuplicateRequest r;
+  r.job = "J1";
+  r.kind = 'A';
+  r.targetGroup = "B";
+  r.recordIds = {"J1        0100      L   "};
+  ui::Script s;
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(tlyjc::budgets::DuplicateBudgets(r).created, 1);
+  ASSERT_TRUE(line("J1", "0100LB"));
+  EXPECT_EQ(JCC.RecordID, "J1        0100      LB  ");
+  EXPECT_EQ(JCC.GroupCode, "B");
+  EXPECT_EQ(rt::Decimal(JCC.CurrentBudget).toString(), "110.00");
+  EXPECT_EQ(rt::Decimal(JCC.ChangeOrders).toString(), "10.00");
+  EXPECT_TRUE(rt::Decimal(JCC.CostToDate).isZero());
+  EXPECT_TRUE(rt::Decimal(JCC.CommittedCosts).isZero());
+  EXPECT_TRUE(rt::Decimal(JCC.BilledToDate).isZero());
+  EXPECT_EQ(JCC.PercentComplete, 0.0);
+  EXPECT_EQ(JCC.Description, "Line 0100");
+  r.targetGroup = "C";
+  r.zeroAmounts = true;
+  EXPECT_EQ(tlyjc::budgets::DuplicateBudgets(r).created, 1);
+  ASSERT_TRUE(line("J1", "0100LC"));
+  EXPECT_TRUE(rt::Decimal(JCC.CurrentBudget).isZero());
+  EXPECT_TRUE(rt::Decimal(JCC.OriginalBudget).isZero());
+  EXPECT_TRUE(rt::Decimal(JCC.ChangeOrders).isZero());
+}
+
+TEST_F(Duplicate, ProceedChecksInOrder) {
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .press("?PROCEED")  // no target: focus only
+      .type("?TARGETGROUP", "A")
+      .radio("?KINDG")
+      .type("?SOURCEGROUP", "A")
+      .press("?PROCEED")
+      .answer(1, "Invalid Selections")
+      .type("?SOURCEGROUP", "")
+      .type("?TARGETGROUP", "B")
+      .press("?PROCEED")  // group kind without a source: focus only
+      .radio("?KINDL")
+      .press("?PROCEED")
+      .answer(1, "No Budgets Selected")
+      .radio("?KINDA")
+      .press("?PROCEED")
+      .answer("&Cancel")
+      .press("?CLOSE");
+  run(s);
+  EXPECT_EQ(masks("J1").size(), 3u);
+}
+
+TEST_F(Duplicate, CopiesTheGroupAlreadyHoldsAreSkippedAndNamed) {
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .type("?TARGETGROUP", "A")
+      .press("?PROCEED")
+      .answer("&Keep Amount")
+      .answer(1, "one new\nbudget code has been created.\n\nThese budgets were not copied, the group already "
+                 "has them:\n   0200MA\n   0300SA")
+      .press("?CLOSE");
+  run(s);
+  EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0100LA", "0200MA", "0300SA"}));
+}
+
+TEST_F(Duplicate, AFailedInsertMidwayAddsNothing) {
+  refuseAfter("JCCOST", "INSERT", 1);
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .type("?TARGETGROUP", "B")
+      .press("?PROCEED")
+      .answer("&Keep Amount")
+      .answer(1, "Inserting JCCost (0200MB)")
+      .press("?CLOSE");
+  run(s);
+  EXPECT_EQ(masks("J1").size(), 3u);
+}
+
+TEST_F(Duplicate, AHeldCompanyAddsNothing) {
+  OtherStation other(companyFile);
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .type("?TARGETGROUP", "B")
+      .press("?PROCEED")
+      .answer("&Keep Amount")
+      .answer(1, "Nothing was changed")
+      .press("?CLOSE");
+  run(s);
+  EXPECT_EQ(masks("J1").size(), 3u);
+}
+
+}  // namespace
