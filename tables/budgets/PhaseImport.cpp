@@ -95,42 +95,11 @@ char PhaseContentsLetter(std::string_view name) {
   return 'N';
 }
 
-const std::vector<std::string>& PhaseContentsNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (const auto& c : kContents) v.emplace_back(c.name);
-    return v;
-  }();
-  return names;
-}
-
-std::vector<PhaseField> DecodePhaseLayout(std::string_view code) {
-  const std::string text = clipped(code);
-  std::vector<PhaseField> out;
-  for (std::size_t i = 0; i + 3 <= text.size(); i += 3) {
-    PhaseField f;
-    f.letter = text[i];
-    // The two digits' numeric value: their leading number, 0 when none.
-    const std::string digits = text.substr(i + 1, 2);
-    std::size_t k = digits.find_first_not_of(' ');
-    while (k < digits.size() && std::isdigit(static_cast<unsigned char>(digits[k])))
-      f.width = f.width * 10 + (digits[k++] - '0');
-    out.push_back(f);
-  }
-  return out;
-}
-
 std::string EncodePhaseLayout(const std::vector<PhaseField>& fields) {
-  std::string out;
-  for (const auto& f : fields) {
-    if (out.size() + 3 > 500) break;
-    const int w = f.width < 0 ? 0 : (f.width > 99 ? 99 : f.width);
-    const char letter = PhaseContentsName(f.letter) == "Not Used" ? 'N' : f.letter;
-    out += letter;
-    out += static_cast<char>('0' + w / 10);
-    out += static_cast<char>('0' + w % 10);
-  }
-  return out;
+  std::vector<PhaseField> saved = fields;
+  for (auto& f : saved)
+    if (PhaseContentsName(f.letter) == "Not Used") f.letter = 'N';
+  return EncodeLayout(saved);
 }
 
 std::vector<int> PhaseStartPositions(const std::vector<PhaseField>& fields) {
@@ -138,7 +107,7 @@ std::vector<int> PhaseStartPositions(const std::vector<PhaseField>& fields) {
   int at = 1;
   for (const auto& f : fields) {
     starts.push_back(at);
-    at += f.width;
+    at += f.length;
   }
   return starts;
 }
@@ -189,7 +158,7 @@ SplitLine SplitImportLine(std::string_view raw, char format, const std::vector<P
       while (e <= len && at(e) != '\t') ++e;
       next = e + 1;
     } else {
-      e = h + fields[i].width;
+      e = h + fields[i].length;
       next = e;
     }
     std::string value = rt::SUB(line, h, e - h);

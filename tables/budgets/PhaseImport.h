@@ -7,24 +7,20 @@
 #include <vector>
 
 #include "rt/Decimal.h"
+#include "tables/closing/LayoutCodec.h"
 
 namespace tlyjc::budgets {
 
 // The contents of a billing-phase layout letter ("Phase Number" for 'P',
 // "Unit Price" for 'p'; "Not Used" for 'N' and any letter outside the table)
-// and back ('N' for a text outside the table).
+// and back ('N' for a text outside the table). The names are
+// PhaseContentsNames() of the shared layout codec.
 std::string PhaseContentsName(char letter);
 char PhaseContentsLetter(std::string_view name);
-const std::vector<std::string>& PhaseContentsNames();
 
-struct PhaseField {
-  char letter = 'N';
-  int width = 0;
-  bool operator==(const PhaseField&) const = default;
-};
-// The whole 3-character entries of the clipped code text.
-std::vector<PhaseField> DecodePhaseLayout(std::string_view code);
-// Entries beyond what 500 characters hold are left out.
+// One layout entry: its letter and its width (the shared codec's item).
+using PhaseField = LayoutItem;
+// The layout as saved: letters outside the table become 'N'.
 std::string EncodePhaseLayout(const std::vector<PhaseField>& fields);
 // First character of each entry in a fixed-position line.
 std::vector<int> PhaseStartPositions(const std::vector<PhaseField>& fields);

@@ -17,6 +17,8 @@
 #include "frame/TempDir.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Window.h"
 
 namespace budgettest {
 
@@ -53,7 +55,7 @@ class BudgetCompany : public ::testing::Test {
   }
   static std::vector<db::File*> files() {
     return {&JCCODE, &JCCOST, &JCHEADER, &SYSTEMS, &USERLOG, &JCPHASE, &JCLIMITS, &LIMLIST, &JCBILLCODE,
-            &JCCOH,  &JCCOD,  &APVENDOR};
+            &JCCOH,  &JCCOD,  &APVENDOR, &JCCOHALIAS, &JCCODALIAS, &JCHEADERALIAS};
   }
   static void addCode(const char* code, const char* description, int active = 1) {
     Access_JCCODE.PrimeRecord();

@@ -8,7 +8,7 @@ namespace {
 
 using namespace tlyjc::budgets;
 
-std::vector<PhaseField> layout(const char* code) { return DecodePhaseLayout(code); }
+std::vector<PhaseField> layout(const char* code) { return tlyjc::DecodeLayout(code); }
 
 TEST(PhaseLayout, ReadsEntriesWithContentsWidthsAndStarts) {
   const auto f = layout("P10D30A12");
@@ -42,7 +42,7 @@ TEST(PhaseLayout, KeepsAtMost166WholeEntries) {
   std::vector<PhaseField> many(167, PhaseField{'D', 7});
   const std::string code = EncodePhaseLayout(many);
   EXPECT_EQ(code.size(), 498u);
-  EXPECT_EQ(DecodePhaseLayout(code + "P0").size(), 166u);
+  EXPECT_EQ(tlyjc::DecodeLayout(code + "P0").size(), 166u);
   EXPECT_TRUE(EncodePhaseLayout({}).empty());
 }
 
