@@ -22,14 +22,50 @@ char keyOf(const std::string& label) {
   return 0;
 }
 
+// The calculator key a typed key stands for (digits, operators, point,
+// Backspace, Delete or C to clear, on the main keys and the keypad); 0 for
+// any other.
+char typedKey(int code) {
+  using namespace ui::Key;
+  if (code >= '0' && code <= '9') return static_cast<char>(code);
+  if (code >= Pad0 && code <= Pad9) return static_cast<char>('0' + code - Pad0);
+  switch (code) {
+    case Period: case Comma: case PadDecimal: return '.';
+    case PadPlus: case Shift | Equals: return '+';
+    case Minus: case PadMinus: return '-';
+    case PadMultiply: case Shift | '8': return '*';
+    case Slash: case PadDivide: return '/';
+    case Equals: return '=';
+    case Backspace: return '\b';
+    case Delete: case 'C': return 'C';
+    default: return 0;
+  }
+}
+
 // Runs the window; true when closed with OK.
 bool run(CalculatorKeypad& k) {
   ui::Window w("GCALC$WINDOW");
   const int display = w.feq("?GCALC:DISPLAY");
   bool ok = false;
   w.open();
+  // The keyboard works the keypad wherever the focus is: Enter is OK, Esc
+  // is Cancel.
+  for (int code = 0; code < 0x800; ++code)
+    if (typedKey(code) || code == ui::Key::Enter || code == ui::Key::Esc) w.alert(code);
   w.setText(display, k.display());
   while (w.accept()) {
+    if (w.event() == ui::Event::AlertKey) {
+      if (w.keyCode() == ui::Key::Enter) {
+        ok = true;
+        w.close();
+      } else if (w.keyCode() == ui::Key::Esc) {
+        w.close();
+      } else if (char key = typedKey(w.keyCode())) {
+        k.press(key);
+        w.setText(display, k.display());
+      }
+      continue;
+    }
     if (w.event() != ui::Event::Accepted) continue;
     const ui::Control* c = w.control(w.field());
     if (!c) continue;

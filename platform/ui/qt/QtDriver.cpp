@@ -125,6 +125,7 @@ int keyCode(const QKeyEvent* e) {
       case Qt::Key_QuoteLeft: code = Key::Backquote; break;
       case Qt::Key_Semicolon: code = Key::Semicolon; break;
       case Qt::Key_Equal: case Qt::Key_Plus: code = Key::Equals; break;  // + arrives with Shift
+      case Qt::Key_Asterisk: code = '8'; break;                          // * arrives with Shift
       case Qt::Key_Underscore: code = Key::Minus; break;
       case Qt::Key_Comma: code = Key::Comma; break;
       case Qt::Key_BracketLeft: code = Key::OpenBracket; break;

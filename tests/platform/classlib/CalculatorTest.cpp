@@ -72,6 +72,34 @@ TEST(CalculatorKeypad, ResultCompletesThePendingOperationAndIsBlankAfterAnError)
   EXPECT_EQ(places.result(), "0.67");
 }
 
+// The calculator window takes the keyboard: digits and operators on the
+// main keys and the keypad, Backspace, Delete to clear; Enter is OK, Esc is
+// Cancel.
+TEST(CalculatorWindow, TypedKeysWorkTheKeypad) {
+  using namespace ui::Key;
+  const struct {
+    std::vector<int> keys;
+    std::string result;
+  } cases[] = {
+      {{'1', '2', Shift | '8', Pad3, Enter}, "36"},
+      {{Pad7, PadPlus, '5', Equals, Enter}, "12"},
+      {{'9', Shift | Equals, '1', Period, '5', Enter}, "10.5"},
+      {{'8', Slash, '2', Minus, '1', Enter}, "3"},
+      {{Pad8, PadDivide, Pad4, PadMultiply, Pad3, PadMinus, Pad1, PadDecimal, Pad5, Enter}, "4.5"},
+      {{'4', '5', Backspace, '6', Enter}, "46"},
+      {{'4', '5', Delete, '7', Enter}, "7"},
+      {{'4', '5', Esc}, ""},
+  };
+  for (const auto& c : cases) {
+    ui::Script s;
+    s.window("Calculator");
+    for (int k : c.keys) s.key(k);
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(classlib::GCalc.SHOWCALCULATOR(""), c.result) << c.result;
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+}
+
 const char* kRes = R"(
 window TESTCALC$FORM "Calc Form" {
   prompt ?AMOUNT:PROMPT "Amount"

@@ -93,3 +93,43 @@ TEST(CalculatorQt, KeyOnAnEntryOpensTheCalculatorAndTypesTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys typed on whatever widget of the calculator has the focus.
+Robot::Step typeInCalculator(QList<std::pair<int, Qt::KeyboardModifiers>> keys) {
+  return [=] {
+    ui::Window* w = Robot::window("Calculator");
+    QWidget* focus = w ? QApplication::focusWidget() : nullptr;
+    if (!focus) return false;
+    for (const auto& [k, m] : keys) QTest::keyClick(focus, static_cast<Qt::Key>(k), m);
+    return true;
+  };
+}
+
+}  // namespace
+
+TEST(CalculatorQt, TheKeyboardWorksTheCalculator) {
+  qttest::app();
+  ui::QtDriver driver;
+  std::string display;
+  Robot robot({
+      {"type 12*3", typeInCalculator({{Qt::Key_1, {}}, {Qt::Key_2, {}}, {Qt::Key_Asterisk, Qt::ShiftModifier},
+                                      {Qt::Key_3, Qt::KeypadModifier}})},
+      {"see it", [&] {
+         ui::Window* w = Robot::window("Calculator");
+         auto* d = w ? widgetOf<QLabel>(*w, "?GCALC:DISPLAY") : nullptr;
+         if (!d) return false;
+         display = d->text().toStdString();
+         return true;
+       }},
+      {"Enter", typeInCalculator({{Qt::Key_Return, {}}})},
+  });
+  EXPECT_EQ(classlib::GCalc.SHOWCALCULATOR(""), "36");
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(display, "3");
+
+  Robot cancel({{"type 5 and Esc", typeInCalculator({{Qt::Key_5, {}}, {Qt::Key_Escape, {}}})}});
+  EXPECT_EQ(classlib::GCalc.SHOWCALCULATOR("7"), "");
+  EXPECT_TRUE(cancel.done()) << cancel.stuck();
+}
