@@ -194,11 +194,8 @@ class CalcSource {
   virtual void timesheetLines(std::string_view jobId, std::string_view mask, const Each<PRTIMDET_Record>& each) = 0;
   // Unposted payables invoices of a job and code.
   virtual void unpostedInvoices(std::string_view jobId, std::string_view mask, const Each<APINVB_Record>& each) = 0;
-  // Unposted payables invoices of a job, all codes.
-  virtual void unpostedInvoicesOfJob(std::string_view jobId, const Each<APINVB_Record>& each) = 0;
-  // Unposted distribution lines of a job and code; of one invoice.
+  // Unposted distribution lines of a job and code.
   virtual void unpostedLines(std::string_view jobId, std::string_view mask, const Each<APDETB_Record>& each) = 0;
-  virtual void unpostedLinesOfInvoice(std::int32_t invoiceId, const Each<APDETB_Record>& each) = 0;
   // Posted payables: invoices of a job, payments of an invoice, lines of an
   // invoice, payments of a line, lines of a job and code.
   virtual void payablesInvoicesOfJob(std::string_view jobId, const Each<APINV_Record>& each) = 0;

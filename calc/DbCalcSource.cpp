@@ -487,14 +487,8 @@ class DbCalcSource : public CalcSource {
   void unpostedInvoices(std::string_view job, std::string_view mask, const Each<APINVB_Record>& e) override {
     all(APINVB_Decl, "JobID,CodeTypeGroup", "KEYJOBCODE", {txt(job), txt(mask)}, e);
   }
-  void unpostedInvoicesOfJob(std::string_view job, const Each<APINVB_Record>& e) override {
-    all(APINVB_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
-  }
   void unpostedLines(std::string_view job, std::string_view mask, const Each<APDETB_Record>& e) override {
     all(APDETB_Decl, "JobID,CodeTypeGroup", "KEYJOBCODETYPE", {txt(job), txt(mask)}, e);
-  }
-  void unpostedLinesOfInvoice(std::int32_t id, const Each<APDETB_Record>& e) override {
-    all(APDETB_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
   }
   void payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) override {
     all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e);

@@ -1,9 +1,11 @@
 #include "frame/PdfDocumentWriter.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
+#include "report/QpdfSteps.h"
 #include "rt/FString.h"
 
 namespace tlyjc {
@@ -13,11 +15,8 @@ struct PdfDocumentWriter::Impl {
   std::vector<std::string> images;  // the page files of the last AddImages
   std::string placed;               // the page file placed on the open page
   int pages = 0;
+  std::optional<report::PdfPacking> packing;  // asked by ApplyCompression
 };
-
-namespace {
-
-}  // namespace
 
 PdfDocumentWriter::PdfDocumentWriter() : d_(std::make_unique<Impl>()) {}
 
@@ -39,6 +38,7 @@ std::int32_t PdfDocumentWriter::NewDocument(std::string_view name, std::int32_t 
   d_->images.clear();
   d_->placed.clear();
   d_->pages = 0;
+  d_->packing.reset();
   IMAGECOUNT = 0;
   PAGEINIT = 0;
   LASTPAGEID = 0;
@@ -52,6 +52,7 @@ void PdfDocumentWriter::ReleaseDocument() {
     d_->images.clear();
     d_->placed.clear();
     d_->pages = 0;
+    d_->packing.reset();
   }
   PDFDOC = 0;
   FILENAME.clear();
@@ -67,6 +68,7 @@ std::int32_t PdfDocumentWriter::WriteDocument(std::string_view name, bool useOwn
   const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 259)));
   if (path.empty()) return fail(kPdfRefused);
   if (d_->pdf->writeDocument(path) != 0) return fail(kPdfWriteFailed);
+  if (d_->packing && !report::repackPdfFile(path, *d_->packing)) return fail(kPdfWriteFailed);
   return 0;
 }
 
@@ -84,17 +86,22 @@ std::int32_t PdfDocumentWriter::SetAnnotsInfo(std::int32_t opacity, std::int32_t
   return 0;
 }
 
-std::int32_t PdfDocumentWriter::ApplyCompression(std::int32_t compress, std::int32_t, std::int32_t, std::int32_t,
-                                                 std::int32_t jpegQuality, std::int32_t, std::int32_t) {
+std::int32_t PdfDocumentWriter::ApplyCompression(std::int32_t compress, std::int32_t text, std::int32_t ascii,
+                                                 std::int32_t, std::int32_t jpegQuality, std::int32_t, std::int32_t) {
   LASTERRORCODE = 0;
   if (!compress) return 0;
   if (!begin()) return -1;
   if (jpegQuality < 0 || jpegQuality > 100) return fail(kPdfBadArgument);
+  // Images are always stored lossless, so the image settings change nothing.
+  d_->packing = text ? report::PdfPacking::Compressed : report::PdfPacking::Uncompressed;
+  if (ascii) return fail(kPdfNotSupported);  // streams are never armoured as text
   return 0;
 }
 
-std::int32_t PdfDocumentWriter::EnableLinkAnalyzer(std::int32_t) {
+std::int32_t PdfDocumentWriter::EnableLinkAnalyzer(std::int32_t on) {
   LASTERRORCODE = 0;
+  // Addresses in the text are not turned into links.
+  if (on) return fail(kPdfNotSupported);
   return 0;
 }
 
@@ -103,6 +110,8 @@ std::int32_t PdfDocumentWriter::SetEmbeddingOptions(std::int32_t a, std::int32_t
   for (std::int32_t v : {a, b, c})
     if (v != 0 && v != 1) return fail(kPdfRefused);
   if (!begin()) return -1;
+  // The fonts a page uses are always embedded (as subsets): they cannot be left out.
+  if (a == 0) return fail(kPdfNotSupported);
   return 0;
 }
 

@@ -25,9 +25,10 @@ class PdfDocumentWriter : public PdfDocumentBase {
   std::int32_t WriteDocument(std::string_view name, bool useOwnName, std::int32_t flags, std::int32_t showCommand);
   std::int32_t SetAnnotsInfo(std::int32_t opacity, std::int32_t colour, std::int32_t flags, std::int32_t borderWidth,
                              std::int32_t borderType, std::int32_t dashCount, std::int32_t dashArray);
-  // Compression, link detection and font embedding are the renderer's own
-  // (streams compressed, fonts embedded as subsets); the calls check their
-  // arguments and keep the values.
+  // Streams compressed with object streams (text 1) or stored plain (text 0),
+  // applied when the document is written; ASCII armour answers not supported.
+  // Links are never detected, and fonts are always embedded as subsets: a
+  // call asking otherwise answers not supported (-1, kPdfNotSupported).
   std::int32_t ApplyCompression(std::int32_t compress, std::int32_t text, std::int32_t ascii, std::int32_t colour,
                                 std::int32_t jpegQuality, std::int32_t indexed, std::int32_t mono);
   std::int32_t EnableLinkAnalyzer(std::int32_t on);

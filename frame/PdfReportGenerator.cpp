@@ -13,6 +13,7 @@
 #include "frame/MessageBox.h"
 #include "frame/OpenFile.h"
 #include "frame/PdfDocumentTools.h"
+#include "report/QpdfSteps.h"
 #include "frame/PdfDocumentWriter.h"
 #include "report/PaperTable.h"
 #include "frame/PdfPartList.h"
@@ -515,6 +516,10 @@ void PdfReportGenerator::finishOutputFile(Run& run) {
     applyMarkup(tools);
     tools.Optimize(true, true, true);
     ok = !finalName.empty() && tools.WriteDocument(finalName, false, -1, 2, true) == 0;
+    // Plain streams asked of the parts stay plain in the finished file
+    // (an encrypted one keeps its streams encrypted).
+    if (ok && VBCOMPRESS != 0 && VBTEXT == 0 && VBENABLESECURITY == 0)
+      ok = report::repackPdfFile(finalName, report::PdfPacking::Uncompressed);
   }
   tools.ReleaseDocument();
   if (ok) GENFILENAMELIST->push_back(finalName);

@@ -13,6 +13,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "rt/FileReplace.h"
 
 namespace report {
 
@@ -131,6 +134,42 @@ void resolveNamedDestinations(QPDF& pdf) {
   QPDFObjectHandle open = root.getKey("/OpenAction");
   if (open.isDictionary()) fixAction(open);
   else if (open.isName() || open.isString()) root.replaceKey("/OpenAction", explicitOf(open));
+}
+
+bool repackPdfFile(const std::string& path, PdfPacking packing, std::string* why) {
+  try {
+    std::shared_ptr<QPDF> pdf = newQuietPdf();
+    pdf->processFile(path.c_str());
+    // Made in memory: the file is read while it is written.
+    QPDFWriter w(*pdf);
+    w.setOutputMemory();
+    if (packing == PdfPacking::Compressed) {
+      w.setCompressStreams(true);
+      w.setDecodeLevel(qpdf_dl_generalized);
+      w.setObjectStreamMode(qpdf_o_generate);
+    } else {
+      w.setCompressStreams(false);
+      w.setDecodeLevel(qpdf_dl_generalized);
+      w.setObjectStreamMode(qpdf_o_disable);
+    }
+    w.write();
+    const std::shared_ptr<Buffer> bytes = w.getBufferSharedPointer();
+    return rt::replaceFile(
+        path, {std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())}, why);
+  } catch (const std::exception& e) {
+    if (why) *why = e.what();
+    return false;
+  }
+}
+
+int pdfPageCount(const std::string& path) {
+  try {
+    std::shared_ptr<QPDF> pdf = newQuietPdf();
+    pdf->processFile(path.c_str());
+    return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 }  // namespace report

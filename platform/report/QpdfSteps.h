@@ -3,6 +3,7 @@
 // library's PDF document tools. Callers include qpdf themselves; its
 // exceptions pass through.
 #include <memory>
+#include <string>
 #include <string_view>
 
 class QPDF;
@@ -25,5 +26,19 @@ const char* copyPdfPages(QPDF& target, QPDF& source, int insertBefore, int first
 // (in the name tree or the catalogue's /Dests) at the destination itself,
 // so the names can go without losing a target. Unknown names stay.
 void resolveNamedDestinations(QPDF& pdf);
+
+// How a written PDF stores its streams.
+enum class PdfPacking {
+  Compressed,    // every stream compressed, objects packed into object streams
+  Uncompressed,  // every stream stored plain, readable as text
+};
+
+// Rewrites the PDF file `path` with its streams packed as asked, through the
+// checked whole-file replace. False, with the file untouched and the reason
+// in `why`, when it cannot be read or written. Exceptions stay inside.
+bool repackPdfFile(const std::string& path, PdfPacking packing, std::string* why = nullptr);
+
+// The number of pages of a PDF file, -1 when it cannot be read.
+int pdfPageCount(const std::string& path);
 
 }  // namespace report

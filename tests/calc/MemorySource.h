@@ -124,14 +124,8 @@ class MemorySource : public CalcSource {
   void unpostedInvoices(std::string_view job, std::string_view mask, const Each<APINVB_Record>& e) override {
     walk(apib, e, [&](auto& r) { return eq(r.JobID.view(), job) && eq(r.CodeTypeGroup.view(), mask); });
   }
-  void unpostedInvoicesOfJob(std::string_view job, const Each<APINVB_Record>& e) override {
-    walk(apib, e, [&](auto& r) { return eq(r.JobID.view(), job); });
-  }
   void unpostedLines(std::string_view job, std::string_view mask, const Each<APDETB_Record>& e) override {
     walk(apdb, e, [&](auto& r) { return eq(r.JobID.view(), job) && eq(r.CodeTypeGroup.view(), mask); });
-  }
-  void unpostedLinesOfInvoice(std::int32_t id, const Each<APDETB_Record>& e) override {
-    walk(apdb, e, [&](auto& r) { return r.InvoiceID == id; });
   }
   void payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) override {
     walk(api, e, [&](auto& r) { return eq(r.JobID.view(), job); });

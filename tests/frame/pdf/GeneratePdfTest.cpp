@@ -383,6 +383,43 @@ TEST_F(GeneratePdfTest, MarkersPlaceBookmarksAndVanishFromThePage) {
   EXPECT_EQ(std::get<report::TextOp>(data.ops[0]).text.find("@@BM1"), std::string::npos);
 }
 
+// The compression asked of the generator is what the file holds: packed
+// object streams, or page content readable as it stands; both in one part
+// and after the finishing steps of a file with bookmarks-free information.
+TEST_F(GeneratePdfTest, CompressionSettingsShapeTheFile) {
+  pages = sample::jobListingPages(3);
+  struct Case {
+    const char* name;
+    int compress, text;
+    const char* author;  // set: the parts go through the finishing steps
+    bool objectStreams, plainContent;
+  } cases[] = {{"packed", 1, 1, "", true, false},
+               {"plain", 1, 0, "", false, true},
+               {"plain-finished", 1, 0, "Site office", false, true},
+               {"packed-finished", 1, 1, "Site office", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfReportGenerator g;
+    g.SetupFromReport(0, dir.file(c.name), "", 0);
+    g.SetPaper(0, 0, 0, 0);
+    g.SetCompression(c.compress, c.text, 0, 65535, 75, 65535, 65535);
+    g.SetAuthor(c.author);
+    g.SetTitle("Job Listing");
+    g.SetRun(0);
+    ASSERT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 1);
+    const std::string pdf = dir.file(std::string(c.name) + ".pdf");
+    std::string out;
+    EXPECT_EQ(runQpdf("--check " + pdf, &out), 0) << out;
+    EXPECT_EQ(pageCount(pdf), 3);
+    const std::string bytes = slurp(pdf);
+    EXPECT_EQ(bytes.find("/ObjStm") != std::string::npos, c.objectStreams);
+    // A plain content stream shows its text operators and no filter.
+    EXPECT_EQ(bytes.find(" Tj") != std::string::npos || bytes.find(" TJ") != std::string::npos, c.plainContent);
+    EXPECT_EQ(bytes.find("/FlateDecode") == std::string::npos, c.plainContent);
+    g.Reset();
+  }
+}
+
 TEST_F(GeneratePdfTest, StatusWindowWithCancel) {
   pages = sample::jobListingPages(150);
   ui::Script s;
@@ -415,6 +452,16 @@ TEST_F(GeneratePdfTest, WriterChecksItsCalls) {
   for (const FontCase& f : fonts) EXPECT_EQ(w.EmbedFont(f.name, f.type), f.answer) << f.name << " " << f.type;
   EXPECT_EQ(w.SetEmbeddingOptions(1, 0, 1), 0);
   EXPECT_EQ(w.SetEmbeddingOptions(0, 2, 0), -1);
+  // What cannot take effect says so.
+  EXPECT_EQ(w.SetEmbeddingOptions(0, 1, 0), -1) << "fonts cannot be left out";
+  EXPECT_EQ(w.GetLastError(), kPdfNotSupported);
+  EXPECT_EQ(w.EnableLinkAnalyzer(1), -1);
+  EXPECT_EQ(w.GetLastError(), kPdfNotSupported);
+  EXPECT_EQ(w.EnableLinkAnalyzer(0), 0);
+  EXPECT_EQ(w.ApplyCompression(1, 1, 1, 65535, 75, 65535, 65535), -1) << "no ASCII armour";
+  EXPECT_EQ(w.GetLastError(), kPdfNotSupported);
+  EXPECT_EQ(w.ApplyCompression(1, 1, 0, 65535, 101, 65535, 65535), -1);
+  EXPECT_EQ(w.GetLastError(), kPdfBadArgument);
   ASSERT_EQ(w.AddImages(pages[0]), 0);
   EXPECT_EQ(w.ImageCount(), 1);
   EXPECT_EQ(w.ImageId(1), 1);

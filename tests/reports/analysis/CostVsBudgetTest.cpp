@@ -15,7 +15,6 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
-#include "report/PdfTools.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"

@@ -32,7 +32,7 @@
 #include "rt/Paths.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
-#include "report/PdfTools.h"
+#include "report/QpdfSteps.h"
 #include "ui/Events.h"
 #include "support/Files.h"
 #include "ui/HeadlessDriver.h"

@@ -23,7 +23,7 @@
 
 #include "../SampleReport.h"
 #include "report/PageFile.h"
-#include "report/PdfTools.h"
+#include "report/QpdfSteps.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/ReportOutput.h"

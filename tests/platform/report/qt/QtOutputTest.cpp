@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "../SampleReport.h"
-#include "report/PdfTools.h"
+#include "report/QpdfSteps.h"
 #include "report/PrintPreview.h"
 #include "report/ReportOutput.h"
 #include "report/qt/QtPagePainter.h"
@@ -126,64 +126,6 @@ TEST_F(QtOutputs, LandscapePagesComeOutLandscape) {
   const std::string pdf = path("wide.pdf");
   ASSERT_EQ(writePdf(r.pages().files(), pdf, {}), 0);
   EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Page size:       792 x 612 pts"), std::string::npos);
-}
-
-TEST_F(QtOutputs, MergingThreePdfsGivesTheSumOfTheirPages) {
-  const int lines[] = {10, 60, 120};  // 1, 2 and 3 pages
-  std::vector<std::string> files;
-  for (int i = 0; i < 3; ++i) {
-    files.push_back(path("part" + std::to_string(i) + ".pdf"));
-    ASSERT_EQ(writePdf(sample(lines[i]).pages().files(), files.back(), {}), 0);
-  }
-  const std::string merged = path("merged.pdf");
-  std::string err;
-  ASSERT_EQ(mergePdfFiles(files, merged, &err), 0) << err;
-  EXPECT_EQ(pdfPageCount(merged), 6);
-  int st = -1;
-  EXPECT_EQ((run("qpdf --check '" + merged + "' 2>&1", &st), st), 0);
-
-  // Page 2 of the third file in front of page 1 of the first.
-  PdfTools a, b;
-  ASSERT_EQ(a.init(), 0);
-  ASSERT_EQ(a.readDocument(files[0]), 0);
-  ASSERT_EQ(b.init(), 0);
-  ASSERT_EQ(b.readDocument(files[2]), 0);
-  EXPECT_EQ(a.insertPages(b, 1, 2, 2), 0);
-  b.releaseDocument();
-  EXPECT_EQ(a.pageCount(), 2);
-  EXPECT_EQ(a.setDocumentInfo(PdfTools::kTitle, "Two pages"), 0);
-  EXPECT_EQ(a.writeDocument(files[0]), 0) << a.lastErrorText();
-  a.releaseDocument();
-  EXPECT_EQ(pdfPageCount(files[0]), 2);
-  const std::string first = run("pdftotext -f 1 -l 1 '" + files[0] + "' -");
-  EXPECT_NE(first.find("J49"), std::string::npos) << "the inserted page comes first";
-  EXPECT_NE(run("pdfinfo '" + files[0] + "'").find("Two pages"), std::string::npos);
-}
-
-TEST_F(QtOutputs, ToolsAnswerMinusOneWithAReason) {
-  PdfTools a, b;
-  EXPECT_EQ(a.pageCount(), -1);
-  EXPECT_EQ(a.lastError(), PdfTools::kRefused);
-  EXPECT_EQ(a.init(), 0);
-  EXPECT_EQ(a.init(), -1) << "one document at a time";
-  EXPECT_EQ(a.pageCount(), 0);
-  EXPECT_EQ(a.readDocument(path("missing.pdf")), -1);
-  EXPECT_EQ(a.lastError(), PdfTools::kReadFailed);
-  EXPECT_FALSE(a.lastErrorText().empty());
-
-  const std::string three = path("three.pdf");
-  ASSERT_EQ(writePdf(sample(120).pages().files(), three, {}), 0);
-  ASSERT_EQ(b.init(), 0);
-  ASSERT_EQ(b.readDocument(three), 0);
-  EXPECT_EQ(a.insertPages(b, -1, 4, -1), -1) << "first page beyond the source";
-  EXPECT_EQ(a.insertPages(b, -1, 0, 1), -1);
-  EXPECT_EQ(a.insertPages(b, -1, 2, 5), -1);
-  EXPECT_EQ(a.insertPages(b, 3, 1, 1), -1) << "insert position beyond an empty document";
-  EXPECT_EQ(a.insertPages(b, -1, 1, -1), 0);
-  EXPECT_EQ(a.pageCount(), 3);
-  EXPECT_EQ(a.writeDocument(""), -1);
-  EXPECT_EQ(a.writeDocument("/nonexistent-dir/out.pdf"), -1);
-  EXPECT_EQ(a.lastError(), PdfTools::kWriteFailed);
 }
 
 TEST_F(QtOutputs, PageWriterScalesPagesToTheGivenPaper) {
