@@ -189,10 +189,9 @@ TEST_F(LookupHelpers, DoubleClickOnAColumnDividerFitsTheColumnToItsTexts) {
       })
       .mouse("?BROWSE:1", ui::Event::AlertKey, ui::Key::MouseLeft2, 2)
       .call([](ui::Window& w) {
-        const ui::Control* list = w.control("?BROWSE:1");
-        const int want = std::max(MeasureListText(list->font, "Vendor Name") + 2,
-                                  MeasureListText(list->font, "Cobalt Supply") + 1);
-        EXPECT_EQ(list->columns[1].width, want);
+        // 8-point sans: the heading "Vendor Name" 43.9 dialog units -> 44 + 2;
+        // the widest name "Cobalt Supply" 44.3 -> 45 + 1.
+        EXPECT_EQ(w.control("?BROWSE:1")->columns[1].width, 46);
       })
       .press("?CLOSE");
   lookup(10, s);

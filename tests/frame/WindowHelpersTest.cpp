@@ -199,7 +199,8 @@ TEST_F(HelperWindowTest, DividerDoubleClickSizesTheColumn) {
       .mouse("?ROWS", ui::Event::AlertKey, ui::Key::MouseLeft2, 2)
       .call([&](ui::Window& w) {
         const int width = w.control("?ROWS")->columns[1].width;
-        EXPECT_EQ(width, MeasureListText(w.control("?ROWS")->font, "A much longer description of the job") + 1);
+        // 8-point sans: 1772.6 thousandths of an inch = 113.4 dialog units, rounded up, and one more.
+        EXPECT_EQ(width, 115);
       })
       .mouse("?ROWS", ui::Event::AlertKey, ui::Key::MouseLeft2, 3)  // hidden column
       .mouse("?ROWS", ui::Event::AlertKey, ui::Key::MouseLeft2, 4)  // not resizable
@@ -234,7 +235,8 @@ TEST_F(HelperWindowTest, EmptyListColumnFitsItsHeader) {
       .call([&](ui::Window& w) {
         w.control("?ROWS")->columns[0].width = 2;
         sizer.ResizeColumn(w.feq("?ROWS"), 1);
-        EXPECT_EQ(w.control("?ROWS")->columns[0].width, MeasureListText(w.control("?ROWS")->font, "Job") + 2);
+        // "Job" in 8-point sans: 179.1 thousandths of an inch = 11.5 dialog units -> 12, and two more.
+        EXPECT_EQ(w.control("?ROWS")->columns[0].width, 14);
       })
       .close();
   ui::HeadlessDriver d(s);

@@ -208,9 +208,9 @@ TEST(PaperTableTest, CodesGiveTheirSizes) {
 
 TEST(ValueFormatTest, EachKindOfValueGoesThroughTheRuntimePicture) {
   const rt::Decimal d = rt::Decimal::fromRaw(-123456789, 2);
-  EXPECT_EQ(formatValue(rt::Value(d), "@n-14.2"), rt::FORMAT(d, "@n-14.2"));
+  EXPECT_EQ(formatValue(rt::Value(d), "@n-14.2"), " -1,234,567.89");
   EXPECT_EQ(formatValue(rt::Value(7), "@n3"), "  7");
-  EXPECT_EQ(formatValue(rt::Value(2.5), "@n6.2"), rt::FORMAT(2.5, "@n6.2"));
+  EXPECT_EQ(formatValue(rt::Value(2.5), "@n6.2"), "  2.50");
   EXPECT_EQ(formatValue(rt::Value("ABCDEFGHIJKL"), "@s10"), "ABCDEFGHIJ");
   EXPECT_EQ(formatValue(rt::Value(rt::Decimal::fromRaw(150, 2)), ""), "1.50");
   EXPECT_EQ(formatValue(rt::Value(std::int64_t{42}), ""), "42");
