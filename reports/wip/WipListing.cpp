@@ -212,6 +212,48 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
   return j;
 }
 
+ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
+  ListingFigures j;
+  const std::string job = JCH.JobID.clip();
+  j.contract = JCH.CurrentContract.value();
+  j.billed = JCH.Billed.value();
+  j.received = JCH.Received.value();
+  const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
+  db::CLEAR(JCCOST);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
+    const int t = typeIndex(JCC.CostType.clip());
+    if (t < 0) continue;
+    addTo(j.budget[t], JCC.CurrentBudget.value());
+    if (ledger) continue;
+    addTo(j.cost[t], JCC.CostToDate.value());
+    addTo(j.jobTotal, JCC.CostToDate.value());
+  }
+  if (ledger) {
+    db::CLEAR(GLTRANS);
+    GLT.JobID = job;
+    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
+    for (;;) {
+      db::NEXT(GLTRANS);
+      if (rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
+      if (f.SelectedDates == 1 && !inWindow(f, GLT.TransDate)) continue;
+      if (f.SelectedFP == 1 &&
+          (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
+        continue;
+      const int t = typeIndex(GLT.CostType.clip());
+      if (!GLT.Posted || GLT.SubsidiaryID.clip() != "J" || t < 0) continue;
+      const rt::Decimal a = GLT.CreditDebit.clip() == "C" ? -GLT.Amount.value() : GLT.Amount.value();
+      addTo(j.cost[t], a);
+      addTo(j.jobTotal, a);
+    }
+  }
+  j.derive();
+  return j;
+}
+
 namespace {
 
 // One job of the listing as collected.
@@ -288,6 +330,8 @@ void bindSet(report::Report& r, const SetNames& n, const ListingFigures& s) {
 
 class WipListing : public ReportBody {
  public:
+  explicit WipListing(bool ostrel = false) : ostrel_(ostrel) {}
+
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     r.bind("QJOBID", [this] { return rt::Value(row_.jobId); });
@@ -324,6 +368,24 @@ class WipListing : public ReportBody {
     PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Work in Progress Report.pdf";
     EMAILME = 0;
     per_ = {};
+    grand_ = {};
+    class_ = {};
+    entries_.clear();
+    next_ = 0;
+    if (ostrel_) {
+      SummaryLimitStyle style;
+      style.mshaLine = false;
+      style.committedLine = false;
+      SetLimitLines(OrderedLines(SummaryLimitLines(stored, forced, style)));
+      run.setProgressText("Generating Cost by Type Report");
+      CompleteSummaryBounds(f);
+      jobs_ = std::make_unique<SummaryJobs>(f, forced);
+      db::OPEN(JCCOST);
+      db::OPEN(GLTRANS);
+      db::OPEN(ARINV);
+      collected_ = false;
+      return;
+    }
     per_.mtdYtd = f.GJournal == 1 || f.GJournal == 2;
     if (per_.mtdYtd) {
       for (const char* name : {"?ESTPERCENT", "?ACTUALPERCENT", "?ESTPERCENTENDTOTAL", "?ACTPERCENTENDTOTAL",
@@ -421,10 +483,13 @@ class WipListing : public ReportBody {
     Entry e;
     e.jobId = JCH.JobID.clip();
     e.jobName = JCH.JobName.clip();
-    e.classification = JCH.Classification.clip().empty() ? "Classification: None"
-                                                         : "Classification: " + JCH.Classification.str();
+    if (ostrel_)
+      e.classification = JCH.Classification.clip();
+    else
+      e.classification = JCH.Classification.clip().empty() ? "Classification: None"
+                                                           : "Classification: " + JCH.Classification.str();
     e.nameString = JCH.JobID.clip() + " - " + JCH.JobName.clip() + "    " + JCH.Phone.clip();
-    e.figures = ListingJobFigures(format_(), per_, *unposted_);
+    e.figures = ostrel_ ? OstrelJobFigures(format_()) : ListingJobFigures(format_(), per_, *unposted_);
     entries_.push_back(std::move(e));
   }
   const JCLIMITS_Record& format_() const { return *formatCopy_; }
@@ -481,7 +546,7 @@ class WipListing : public ReportBody {
   }
 
   void classFooter(ReportRun& run) {
-    classTotalString_ = "Totals for " + rt::CLIP(lastClass_);
+    classTotalString_ = ostrel_ ? rt::CLIP(lastClass_) + " Totals:" : "Totals for " + rt::CLIP(lastClass_);
     class_.derive();
     printFigures(run, "?CLASSFTR", "?CLASSFTR2", class_, classTotalString_, true);
     class_ = {};
@@ -505,8 +570,8 @@ class WipListing : public ReportBody {
     printFigures(run, "?DETAIL1", "?DETAIL2", row_.figures, row_.nameString, false);
     grand_.add(row_.figures);
     class_.add(row_.figures);
-    if (f.CRJournal && found) changeOrders(run);
-    if (f.SJournal) notes(run, row_.jobId);
+    if (!ostrel_ && f.CRJournal && found) changeOrders(run);
+    if (!ostrel_ && f.SJournal) notes(run, row_.jobId);
     lastClass_ = row_.classification;
   }
 
@@ -595,6 +660,7 @@ class WipListing : public ReportBody {
     }
   }
 
+  bool ostrel_;
   ListingPeriods per_;
   std::unique_ptr<SummaryJobs> jobs_;
   std::unique_ptr<UnpostedByJob> unposted_;
@@ -617,5 +683,14 @@ extern "C" void PRINTJCWORKINPROGRESS() {
   wip::WipListing body;
   ReportRunSettings s = wip::WipReportSettings("PrintJCWorkInProgress", "P179$REPORT", "P179$PROGRESSWINDOW");
   s.bars = BarRhythm::Alternate;
+  ReportRun(s).execute(body);
+}
+
+extern "C" void PRINTJCWIPOSTREL() {
+  using namespace tlyjc;
+  wip::WipListing body(true);
+  ReportRunSettings s = wip::WipReportSettings("PrintJCWIPOstrel", "P211$REPORT", "P211$PROGRESSWINDOW");
+  s.bars = BarRhythm::Alternate;
+  s.exports = false;
   ReportRun(s).execute(body);
 }

@@ -55,4 +55,8 @@ struct ListingPeriods {
 ListingFigures ListingJobFigures(const JCLIMITS_Record& format, const ListingPeriods& periods,
                                  const UnpostedByJob& unposted);
 
+// One job's figures by the Ostrel listing's rules: billed and received as
+// stored, costs of the six types from the lines or the posted ledger rows.
+ListingFigures OstrelJobFigures(const JCLIMITS_Record& format);
+
 }  // namespace tlyjc::wip

@@ -26,6 +26,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
+#include "rt/Strings.h"
 #include "support/Files.h"
 #include "ui/HeadlessDriver.h"
 

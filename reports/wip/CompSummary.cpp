@@ -1,0 +1,364 @@
+// Summary type D, "Comprehensive Job Summary Report": per job its projected
+// and earned profit, cost against billings, earned revenue against billings,
+// cash received against paid out, and a break-down by cost type.
+#include <memory>
+
+#include "calc/CalcTypes.h"
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/APDETAIL.h"
+#include "data/tables/APDETPMT.h"
+#include "data/tables/APINV.h"
+#include "data/tables/APINVPMT.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/PRDETAIL.h"
+#include "data/tables/PRTRANS.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/SummaryJobs.h"
+#include "reports/common/SummaryLimitLines.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/wip/CompSummary.h"
+#include "reports/wip/WipFigures.h"
+#include "reports/wip/WipReports.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::wip {
+namespace {
+
+const rt::Decimal kZero;
+const char* const kLetters = "LMSEGB";
+
+// The record passes the run's date and period windows.
+bool passes(const JCLIMITS_Record& f, rt::Date date, int period) {
+  if (f.SelectedDates == 1 && (date < f.DateFrom || date > f.DateTo)) return false;
+  if (f.SelectedFP == 1 && (rt::Decimal(period) < f.FPFrom.value() || rt::Decimal(period) > f.FPTo.value()))
+    return false;
+  return true;
+}
+
+}  // namespace
+
+rt::Decimal ContractAsOf(const std::string& job, const rt::Decimal& contract, rt::Date asOf) {
+  if (asOf == 0) return contract;
+  rt::Decimal out = contract;
+  db::OPEN(JCCOH);
+  db::CLEAR(JCCOH);
+  JCCOH.JobID = job;
+  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOH);
+    if (rt::ERRORCODE() || rt::UPPER(JCCOH.JobID.clip()) != rt::UPPER(job)) break;
+    if (JCCOH.Status.clip() == "Approved" && JCCOH.OriginationDate > asOf) out = out - JCCOH.ApprovedAmt.value();
+  }
+  db::CLOSE(JCCOH);
+  return out;
+}
+
+rt::Date AsOfDate(const JCLIMITS_Record& f) {
+  rt::Date asOf = f.SelectedDates != 0 ? f.DateTo : 0;
+  if (f.SelectedFP != 0) {
+    db::OPEN(GLFISCAL);
+    db::CLEAR(GLFISCAL);
+    GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<std::int64_t>(f.FPTo.value().toInt(), 65535));
+    db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
+    if (rt::ERRORCODE() == 0 && GLF.EndDate < asOf) asOf = GLF.EndDate;
+    db::CLOSE(GLFISCAL);
+  }
+  return asOf;
+}
+
+bool PayrollSettingDistributed(const std::string& setting) {
+  if (rt::CLIP(setting) == "Distribute") return true;
+  const std::string c = rt::SUB(setting, COSTCODELEN + 1, 1);
+  return !c.empty() && c != " " && std::string("LMSEGB").find(c) != std::string::npos;
+}
+
+rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
+  rt::Decimal sum;
+  // Payments of the job's subcontract invoices.
+  std::vector<std::int32_t> invoices;
+  db::OPEN(APINV);
+  db::CLEAR(APINV);
+  API.JobID = job;
+  db::SET(API_KEYJOBID, API_KEYJOBID);
+  for (;;) {
+    db::NEXT(APINV);
+    if (rt::ERRORCODE() || rt::UPPER(API.JobID.clip()) != rt::UPPER(job)) break;
+    if (API.Kind.clip() == "S") invoices.push_back(API.InvoiceID);
+  }
+  db::CLOSE(APINV);
+  db::OPEN(APINVPMT);
+  for (const std::int32_t id : invoices) {
+    db::CLEAR(APINVPMT);
+    APIP.InvoiceID = id;
+    db::SET(APIP_KEYINVOICEID, APIP_KEYINVOICEID);
+    for (;;) {
+      db::NEXT(APINVPMT);
+      if (rt::ERRORCODE() || APIP.InvoiceID != id) break;
+      if (passes(f, APIP.PaymentDate, APIP.FiscalPeriod)) sum = sum + APIP.Amount.value() + APIP.Amount2.value();
+    }
+  }
+  // Payments of the job's distribution lines, by the invoice payment they belong to.
+  std::vector<std::int32_t> details;
+  db::OPEN(APDETAIL);
+  db::CLEAR(APDETAIL);
+  APD.JobID = job;
+  db::SET(APD_KEYJOBID, APD_KEYJOBID);
+  for (;;) {
+    db::NEXT(APDETAIL);
+    if (rt::ERRORCODE() || rt::UPPER(APD.JobID.clip()) != rt::UPPER(job)) break;
+    details.push_back(APD.DetailID);
+  }
+  db::CLOSE(APDETAIL);
+  db::OPEN(APDETPMT);
+  for (const std::int32_t id : details) {
+    std::vector<APDETPMT_Record> payments;
+    db::CLEAR(APDETPMT);
+    APDP.DetailID = id;
+    db::SET(APDP_KEYDETAILID, APDP_KEYDETAILID);
+    for (;;) {
+      db::NEXT(APDETPMT);
+      if (rt::ERRORCODE() || APDP.DetailID != id) break;
+      if (APDP.Kind == 1) payments.push_back(APDP);
+    }
+    for (const APDETPMT_Record& p : payments) {
+      db::CLEAR(APINVPMT);
+      APIP.RecordID = p.InvoicePaymentID;
+      db::GET(APINVPMT, APIP_KEYRECORDID);
+      if (rt::ERRORCODE() == 0 && passes(f, APIP.PaymentDate, APIP.FiscalPeriod)) sum = sum + p.Amount.value();
+    }
+  }
+  db::CLOSE(APDETPMT);
+  db::CLOSE(APINVPMT);
+  // Payroll lines of the job, with the burden of each distributed setting.
+  std::array<bool, 5> distributed{};
+  db::OPEN(SYSTEMS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  if (rt::ERRORCODE() == 0)
+    for (std::size_t i = 0; i < 5; ++i) distributed[i] = PayrollSettingDistributed(SYS.PayrollCostDistribution[i].str());
+  db::CLOSE(SYSTEMS);
+  std::vector<PRDETAIL_Record> lines;
+  db::OPEN(PRDETAIL);
+  db::CLEAR(PRDETAIL);
+  PRDET.JobID = job;
+  db::SET(PRDET_KEYJOBID, PRDET_KEYJOBID);
+  for (;;) {
+    db::NEXT(PRDETAIL);
+    if (rt::ERRORCODE() || rt::UPPER(PRDET.JobID.clip()) != rt::UPPER(job)) break;
+    if (PRDET.DetailType.clip() == "Job") lines.push_back(PRDET);
+  }
+  db::CLOSE(PRDETAIL);
+  db::OPEN(PRTRANS);
+  for (const PRDETAIL_Record& l : lines) {
+    db::CLEAR(PRTRANS);
+    PRTR.TransID = l.TransID;
+    db::GET(PRTRANS, PRTR_KEYTRANSID);
+    if (rt::ERRORCODE() || PRTR.Flag == 0 || !passes(f, PRTR.PaymentDate, PRTR.FiscalPeriod)) continue;
+    rt::Decimal add = l.Pay.value();
+    if (distributed[0]) add = add + l.Employer396.value() + l.Employer404.value();
+    if (distributed[1]) add = add + l.Employer430.value() + l.Employer446.value();
+    if (distributed[2]) add = add + l.Employer454.value();
+    if (distributed[3]) add = add + l.Employer470.value();
+    if (distributed[4]) add = add + l.Employer486.value();
+    sum = sum + add;
+  }
+  db::CLOSE(PRTRANS);
+  return sum;
+}
+
+namespace {
+
+class CompSummary : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("JCH:JobID", [this] { return rt::Value(job_.JobID.clip()); });
+    r.bind("JCH:JobName", [this] { return rt::Value(job_.JobName.clip()); });
+    r.bind("JCH:CurrentContract", [this] { return rt::Value(contract_.value()); });
+    auto money = [&r](const std::string& name, const Money& m) { r.bind(name, [&m] { return rt::Value(m.value()); }); };
+    auto pct = [&r](const std::string& name, const Pct4& p) { r.bind(name, [&p] { return rt::Value(p.value()); }); };
+    money("GRANDBILLEDTODATE", billed_);
+    money("GRANDRECEIVEDTODATE", received_);
+    money("GRANDORIGINAL", f_.total.original);
+    money("GRANDCURRENT", f_.total.current);
+    money("GRANDCOSTTODATE", f_.total.costToDate);
+    money("GRANDPROJECTED", f_.total.projected);
+    money("GRANDVARIANCE", f_.total.variance);
+    money("GRANDOVERRUN", f_.total.overrun);
+    pct("GRANDCALC", f_.percentComplete);
+    money("CONTRACTMINUSCOST", f_.projectedProfit);
+    money("PROFITTODATE", f_.profitToDate);
+    pct("PROFITRATE", f_.profitRate);
+    money("CAPITALCONTRABUTION", f_.capitalContribution);
+    money("REQUIREDCAPITAL", f_.requiredCapital);
+    money("EARNEDTODATE", f_.earnedToDate);
+    money("EXCESSBILLINGS", f_.excessBillings);
+    money("UNDERBILLINGS", f_.underBillings);
+    money("PAIDOUT", f_.paidOut);
+    money("POSITIVECASHFLOW", f_.positiveCashFlow);
+    money("NEGATIVECASHFLOW", f_.negativeCashFlow);
+    for (std::size_t i = 0; i < kTypes; ++i) {
+      const std::string t(1, kLetters[i]);
+      money("ORIGINAL" + t, in_.types[i].original);
+      money("CURRENT" + t, in_.types[i].current);
+      money("COSTTODATE" + t, in_.types[i].costToDate);
+      money("PROJECTED" + t, in_.types[i].projected);
+      money("CURRENTVARIANCE" + t, in_.types[i].variance);
+      money("PROJECTEDOVERRUN" + t, in_.types[i].overrun);
+      pct("PERCENTCOMPLETE" + t, f_.types[i].complete);
+      pct("PERCENTBUDGET" + t, f_.types[i].budget);
+      pct("PERCENTVAR" + t, f_.types[i].variance);
+      pct("PERCENTOVR" + t, f_.types[i].overrun);
+    }
+    pct("PERCENTCOMPLETETOTAL", f_.totalPercents.complete);
+    pct("PERCENTBUDGETTOTAL", f_.totalPercents.budget);
+    pct("PERCENTVARTOTAL", f_.totalPercents.variance);
+    pct("PERCENTOVRTOTAL", f_.totalPercents.overrun);
+    r.bind("UDCOSTTYPEL", [] { return rt::Value(UDCOSTTYPEL.clip()); });
+    r.bind("UDCOSTTYPEM", [] { return rt::Value(UDCOSTTYPEM.clip()); });
+    r.bind("UDCOSTTYPES", [] { return rt::Value(UDCOSTTYPES.clip()); });
+    r.bind("UDCOSTTYPEE", [] { return rt::Value(UDCOSTTYPEE.clip()); });
+    r.bind("UDCOSTTYPEG", [] { return rt::Value(UDCOSTTYPEG.clip()); });
+    r.bind("UDCOSTTYPE", [] { return rt::Value(UDCOSTTYPE.clip()); });
+  }
+
+  void begin(ReportRun& run) override {
+    report::Report& r = run.report();
+    JCLIMITS_Record& f = run.format();
+    const JCLIMITS_Record stored = f;
+    const std::uint32_t forced = ApplyForcedManager();
+    SummaryLimitStyle style;
+    style.shortPeriodWording = true;
+    style.colourLine = false;
+    std::vector<RankedLine> lines = SummaryLimitLines(stored, forced, style);
+    if (const std::string income = UnpostedIncomeLine(stored.TypeIncome); !income.empty())
+      lines.push_back({limitrank::Payables + 1, income});
+    if (stored.TypeE == 1)
+      lines.push_back({limitrank::BillingType + 1, "* Using \"Latest Cost Estimate\" supplied by User (if available)"});
+    if (stored.TypeE == 2) lines.push_back({limitrank::BillingType + 1, "* Using Total Budget as \"Latest Cost Estimate\""});
+    SetLimitLines(OrderedLines(std::move(lines)));
+    if (stored.TypeE == 1 || stored.TypeE == 2)
+      for (const char* name : {"?ASTERISK1", "?ASTERISK2", "?ASTERISKL", "?ASTERISKM", "?ASTERISKS", "?ASTERISKE",
+                               "?ASTERISKG", "?ASTERISKB"})
+        if (const int c = r.control(name); c >= 0) r.unhide(c);
+    if (stored.TypeE == 1)
+      if (const int c = r.control("?HIDEGROUP"); c >= 0) r.hide(c);
+    run.setProgressText("Generating Comprehensive Summary Report");
+    CompleteSummaryBounds(f);
+    JOBFIELD = "OpenFiles";
+    jobs_ = std::make_unique<SummaryJobs>(f, forced);
+    unposted_ = std::make_unique<UnpostedByJob>(0, 0, f.TypeIncome, 0);
+    asOf_ = AsOfDate(f);
+    db::OPEN(JCCOST);
+  }
+
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice(); ++n) {
+      if (!jobs_->next()) return false;
+      job_ = JCH;
+      printJob(run);
+      run.progress(jobs_->read(), jobs_->total());
+    }
+    return true;
+  }
+
+  ~CompSummary() override {
+    if (jobs_) db::CLOSE(JCCOST);
+  }
+
+ private:
+  void band(ReportRun& run, const char* name) {
+    run.bar(name);
+    run.report().print(name);
+  }
+
+  void printJob(ReportRun& run) {
+    const JCLIMITS_Record& f = run.format();
+    const std::string job = job_.JobID.clip();
+    in_ = {};
+    in_.estimateMethod = f.TypeE;
+    in_.userEstimate = job_.EstimatedTotalCost.value();
+    billed_ = job_.Billed.value();
+    received_ = job_.Received.value();
+    if (f.SelectedDates != 0 || f.SelectedFP != 0) {
+      calc::CalcResults r{};
+      if (tlyjc::JCCALC("", job, r, std::string_view("H"), f.LimitID) == 1) {
+        billed_ = rt::Decimal::fromDouble(calc::slot(r, 1), 2);
+        received_ = rt::Decimal::fromDouble(calc::slot(r, 2), 2);
+      } else {
+        tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
+        billed_ = kZero;
+        received_ = kZero;
+      }
+    }
+    contract_ = ContractAsOf(job, job_.CurrentContract.value(), asOf_);
+    // The lines first: the calculation reads rows into the same buffers.
+    std::vector<JCCOST_Record> lines;
+    db::CLEAR(JCCOST);
+    JCC.JobID = job;
+    db::SET(JCC_KEYJOBCODETYPE, JCC_KEYJOBCODETYPE);
+    for (;;) {
+      db::NEXT(JCCOST);
+      if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
+      lines.push_back(JCC);
+    }
+    const std::string fieldReports = std::to_string(f.FieldReportsCurrent);
+    for (const JCCOST_Record& l : lines) {
+      calc::CalcResults r{};
+      rt::Decimal projected, cost, overrun, variance;
+      if (tlyjc::JCCALC(fieldReports, l.RecordID.str(), r, std::string_view("D"), f.LimitID) == 1) {
+        projected = rt::Decimal::fromDouble(calc::slot(r, 2), 2);
+        cost = rt::Decimal::fromDouble(calc::slot(r, 3), 2);
+        overrun = rt::Decimal::fromDouble(calc::slot(r, 6), 2);
+        variance = rt::Decimal::fromDouble(calc::slot(r, 7), 2);
+      } else {
+        tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
+      }
+      const std::string type = l.CostType.clip();
+      in_.addLine(type.size() == 1 ? type[0] : ' ', l.OriginalBudget.value(), l.CurrentBudget.value(), cost, projected,
+                  overrun, variance);
+    }
+    if (f.TypeIncome)
+      for (const UnpostedAmount& a : unposted_->billings(job)) billed_ = billed_.value() + a.amount;
+    in_.contract = contract_.value();
+    in_.billed = billed_.value();
+    in_.received = received_.value();
+    in_.paidOutOn = f.PRJournal == 1;
+    if (in_.paidOutOn) in_.paidOut = PaidOut(f, job);
+    f_ = ComputeComprehensive(in_);
+    for (const char* b : {"?JOBTITLE", "?PROFITABILITY", "?CASHPOSITION", "?EARNEDBILLED", "?TRUECASHPOSITION",
+                          "?JOBBREAKDOWN"})
+      band(run, b);
+  }
+
+  std::unique_ptr<SummaryJobs> jobs_;
+  std::unique_ptr<UnpostedByJob> unposted_;
+  rt::Date asOf_ = 0;
+  JCHEADER_Record job_{};
+  Money contract_, billed_, received_;
+  ComprehensiveInput in_;
+  ComprehensiveFigures f_;
+};
+
+}  // namespace
+}  // namespace tlyjc::wip
+
+extern "C" void PRINTJCCOMPSUMMARY() {
+  using namespace tlyjc;
+  wip::CompSummary body;
+  ReportRunSettings s = wip::WipReportSettings("PrintJCCompSummary", "P77$REPORT", "P77$PROGRESSWINDOW");
+  s.exports = false;
+  s.applyLandscape = false;
+  s.bars = BarRhythm::None;
+  ReportRun(s).execute(body);
+}
