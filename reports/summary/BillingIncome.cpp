@@ -1,0 +1,89 @@
+// Summary type B, "Job Cost Billings vs. Income": each job's contract,
+// billed, received, remaining, retention and retention outstanding, from
+// the job's stored totals or, under a date or period window, from the job
+// calculation; unposted receivables added when the format asks.
+#include <memory>
+
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "reports/common/SummaryLimitLines.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/summary/ClassifiedSummary.h"
+#include "reports/summary/IncomeCost.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::summary {
+
+namespace {
+
+class BillingIncome : public ClassifiedSummary {
+ protected:
+  std::string exportTitle() const override { return "Job Cost Billings vs. Income"; }
+  std::vector<std::string> exportHeadings() const override {
+    return {"Job\tOriginal Contract\tCurrent Contract\tBilled\tReceived\tRemaining\tRetention\tRet. Remaining"};
+  }
+  const std::vector<SummaryColumn>& columns() const override {
+    static const std::vector<SummaryColumn> c = {
+        {"ORIGINALCONTRACT", "CLASSORIGINAL", "TOTALORIGINAL"},
+        {"CURRENTCONTRACT", "CLASSCURRENT", "TOTALCURRENT"},
+        {"AMOUNTBILLED", "CLASSBILLED", "TOTALBILLIED"},
+        {"RECEIVED", "CLASSRECEIVED", "TOTALRECEIVED"},
+        {"REMAINING", "CLASSREMAINING", "TOTALREMAINING"},
+        {"RETENTION", "CLASSRETENTION", "TOTALRETENTION"},
+        {"RETENTIONREMAINING", "CLASSRETENTIONREMAINING", "TOTALRETENTIONREMAINING"}};
+    return c;
+  }
+  // The unposted income line in place of the cost lines, which this
+  // report's figures never apply.
+  std::vector<std::string> limitLines(const JCLIMITS_Record& f, std::uint32_t forced) const override {
+    std::vector<RankedLine> lines;
+    for (RankedLine& l : SummaryLimitLines(f, forced))
+      if (l.rank != limitrank::Timesheets && l.rank != limitrank::Payables && l.rank != limitrank::Committed)
+        lines.push_back(std::move(l));
+    lines.push_back({limitrank::Timesheets, UnpostedIncomeLine(f.TypeIncome)});
+    return OrderedLines(std::move(lines));
+  }
+  void prepare(ReportRun& run) override {
+    const std::uint8_t income = run.format().TypeIncome;
+    unposted_ = std::make_unique<UnpostedByJob>(0, 0, income, income);
+  }
+  std::vector<rt::Decimal> collect(ReportRun&) override {
+    const JCLIMITS_Record& f = format();
+    rt::Decimal billed, received, retention, remainingRetention;
+    if (f.SelectedDates != 0 || f.SelectedFP != 0) {
+      const auto h = JobBillingFigures(f);
+      billed = h[0];
+      received = h[1];
+      retention = h[2];
+      remainingRetention = retention - h[3];
+    } else {
+      billed = JCH.Billed.value();
+      received = JCH.Received.value();
+      retention = JCH.Retained.value();
+      remainingRetention = JCH.Retained.value() - JCH.RetentionReconciled.value();
+    }
+    const rt::Decimal current = JCH.CurrentContract.value();
+    // Remaining is of the posted receipts only.
+    const rt::Decimal remaining = current == rt::Decimal() ? rt::Decimal() : current - received;
+    if (f.TypeIncome != 0) {
+      billed = billed + UnpostedInWindow(unposted_->billings(JCH.JobID.clip()), f);
+      received = received + UnpostedInWindow(unposted_->receipts(JCH.JobID.clip()), f);
+    }
+    return {JCH.OriginalContract.value(), current, billed, received, remaining, retention, remainingRetention};
+  }
+
+ private:
+  std::unique_ptr<UnpostedByJob> unposted_;
+};
+
+}  // namespace
+}  // namespace tlyjc::summary
+
+extern "C" void PRINTJCBILLINGINCOME() {
+  using namespace tlyjc::summary;
+  BillingIncome body;
+  tlyjc::ReportRun(SummaryReportSettings("PrintJCBillingIncome", "P51$REPORT", "P51$PROGRESSWINDOW",
+                                         {SummaryKind::Exports, true, true}))
+      .execute(body);
+}
