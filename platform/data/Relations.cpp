@@ -24,6 +24,9 @@ const bool registered = [] {
   // its links to activities of the schedule.
   db::addRelation({"JCPHASE", "JCBILLCODE", {{"RecordID", "JCPRecordID"}}, RI::None, RI::Cascade});
   db::addRelation({"JCCOST", "JCACTLNK", {{"JobID", "JobID"}, {"EntryMask", "CostCode"}}, RI::None, RI::Cascade});
+  // A change order owns its lines, a line its schedule delays.
+  db::addRelation({"JCCOH", "JCCOD", {{"COID", "COID"}}, RI::None, RI::Cascade});
+  db::addRelation({"JCCOD", "JCACTCO", {{"CODID", "CODID"}}, RI::None, RI::Cascade});
   // A union wage table owns its fringe lines: an id edited before the first
   // save carries them, and deleting the table deletes them.
   db::addRelation({"PRUNTABL", "PRUNDET", {{"TableID", "TableID"}}, RI::Cascade, RI::Cascade});

@@ -76,6 +76,9 @@ class File {
   int accessMode() const { return mode_; }
   // Row id of the current record (0 when none).
   std::int64_t currentRow() const { return hasCur_ ? curRow_ : 0; }
+  // Version of the current record as read or last written (-1 when none):
+  // a PUT succeeds only while the row still has it.
+  std::int64_t currentVersion() const { return hasCur_ ? curVer_ : -1; }
 
   // --- the runtime's file operations (also as free functions below) ---
   virtual void open(int mode);

@@ -1,0 +1,620 @@
+#include "tables/codes/ChangeOrderEffect.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/BufferMerge.h"
+#include "db/File.h"
+#include "db/FileManager.h"
+#include "frame/HandOver.h"
+#include "frame/MessageBox.h"
+#include "frame/UserLog.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "siblings/Attachments.h"
+
+namespace tlyjc {
+
+bool CountsTowardContract(std::string_view status) { return rt::CLIP(std::string(status)) == "Approved"; }
+
+bool CountsTowardBudgets(std::string_view status) {
+  const std::string s = rt::CLIP(std::string(status));
+  return s == "Approved" || s == "Internal";
+}
+
+namespace {
+
+void addEffect(ChangeOrderEffect& e, const ChangeOrderState& s, bool inPhase, int sign) {
+  const rt::Decimal k(sign);
+  if (CountsTowardContract(s.status)) {
+    e.contract += k * s.approved;
+    if (inPhase && s.phaseId != 0) {
+      if (s.phaseId != kEachLineOwnPhase) {
+        e.phases[s.phaseId] += k * s.approved;
+      } else {
+        for (const auto& l : s.lines)
+          if (l.phaseId != 0) e.phases[l.phaseId] += k * l.budget;
+      }
+    }
+  }
+  if (CountsTowardBudgets(s.status)) {
+    for (const auto& l : s.lines) {
+      auto& d = e.budgets[l.recordId];
+      d.budget += k * l.budget;
+      d.quantity += k * l.quantity;
+    }
+  }
+}
+
+const rt::Decimal kZero(0);
+
+}  // namespace
+
+ChangeOrderEffect NetEffect(const ChangeOrderState& before, const ChangeOrderState& now, bool changeOrdersInPhase) {
+  ChangeOrderEffect e;
+  addEffect(e, before, changeOrdersInPhase, -1);
+  addEffect(e, now, changeOrdersInPhase, 1);
+  std::erase_if(e.budgets, [](const auto& kv) { return kv.second.budget.isZero() && kv.second.quantity.isZero(); });
+  std::erase_if(e.phases, [](const auto& kv) { return kv.second.isZero(); });
+  return e;
+}
+
+std::string BudgetLineRecordId(std::string_view jobId, std::string_view lineCostCode, int costCodeLength) {
+  auto part = [](std::string_view s, std::size_t from, std::size_t n) {
+    std::string r = from < s.size() ? std::string(s.substr(from, n)) : std::string();
+    r.resize(n, ' ');
+    return r;
+  };
+  const auto n = static_cast<std::size_t>(costCodeLength);
+  std::string code = part(lineCostCode, 0, n);
+  code.resize(10, ' ');
+  return part(jobId, 0, 10) + code + part(lineCostCode, n, 4);
+}
+
+namespace {
+
+ChangeOrderLine lineOf(const JCCOD_Record& d) {
+  ChangeOrderLine l;
+  l.recordId = BudgetLineRecordId(d.JobID.view(), d.CostCode.view(), COSTCODELEN);
+  l.budget = d.BudgetRevisionAmt.value();
+  l.quantity = d.QuantityRevisionAmt.value();
+  l.phaseId = d.PhaseID;
+  return l;
+}
+
+// The stored lines of `coid`, read through the alias so the form's JCCOD
+// buffer and walk stay as they are.
+template <typename Fn>
+void forEachStoredLine(std::int32_t coid, Fn fn) {
+  Access_JCCODALIAS.Open();
+  CLEAR(JCCOD1);
+  JCCOD1.COID = coid;
+  db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
+  for (;;) {
+    db::NEXT(JCCODALIAS);
+    if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
+    fn(static_cast<const JCCOD_Record&>(JCCOD1));
+  }
+  rt::clearError();
+  Access_JCCODALIAS.Close();
+}
+
+}  // namespace
+
+ChangeOrderState StoredChangeOrder(std::int32_t coid) {
+  ChangeOrderState s;
+  Access_JCCOHALIAS.Open();
+  const JCCOH_Record kept = JCCOH1;
+  CLEAR(JCCOH1);
+  JCCOH1.COID = coid;
+  db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
+  if (!rt::ERRORCODE()) {
+    s.status = JCCOH1.Status.clip();
+    s.approved = JCCOH1.ApprovedAmt.value();
+    s.phaseId = JCCOH1.PhaseID;
+  }
+  JCCOH1 = kept;
+  rt::clearError();
+  Access_JCCOHALIAS.Close();
+  if (!s.status.empty()) forEachStoredLine(coid, [&](const JCCOD_Record& d) { s.lines.push_back(lineOf(d)); });
+  return s;
+}
+
+ChangeOrderState CurrentChangeOrder(std::int32_t coid) {
+  ChangeOrderState s;
+  s.status = JCCOH.Status.clip();
+  s.approved = JCCOH.ApprovedAmt.value();
+  s.phaseId = JCCOH.PhaseID;
+  forEachStoredLine(coid, [&](const JCCOD_Record& d) { s.lines.push_back(lineOf(d)); });
+  return s;
+}
+
+rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32_t originationDate,
+                           const rt::Decimal& originalContract, const rt::Decimal& approved) {
+  rt::Decimal earlier(0);
+  const std::string job = rt::CLIP(std::string(jobId));
+  Access_JCCOHALIAS.Open();
+  const JCCOH_Record kept = JCCOH1;
+  CLEAR(JCCOH1);
+  JCCOH1.JobID = job;
+  db::SET(JCCOH1_KEYJOBID, JCCOH1_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOHALIAS);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCCOH1.JobID.clip(), job)) break;
+    if (JCCOH1.COID == coid || JCCOH1.Status.clip() != "Approved") continue;
+    const std::int32_t d = JCCOH1.OriginationDate;
+    if (d < originationDate || (d == originationDate && JCCOH1.COID < coid)) earlier += JCCOH1.ApprovedAmt.value();
+  }
+  JCCOH1 = kept;
+  rt::clearError();
+  Access_JCCOHALIAS.Close();
+  return originalContract + earlier + approved;
+}
+
+std::string MarkBlankLines(std::string memo, std::size_t maxLength) {
+  for (;;) {
+    const auto p = memo.find("\r\n\r\n");
+    if (p == std::string::npos) break;
+    memo.insert(p + 2, 1, static_cast<char>(0xA0));
+  }
+  if (memo.size() > maxLength) memo.resize(maxLength);
+  return memo;
+}
+
+namespace {
+
+// Everything a transaction of this file touches, opened for its length.
+class Files {
+ public:
+  Files() {
+    for (auto* fm : all()) fm->Open();
+  }
+  ~Files() {
+    for (auto* fm : all()) fm->Close();
+  }
+
+ private:
+  static std::array<db::FILEMANAGER*, 10> all() {
+    return {&Access_JCCOST,        &Access_JCPHASE, &Access_JCCODALIAS, &Access_JCCOHALIAS, &Access_JCCOH,
+            &Access_JCHEADERALIAS, &Access_JCACTCO, &Access_NOTES,      &Access_IMAGES,     &Access_USERLOG};
+  }
+};
+
+// Buffers a transaction reads rows into, put back as they were afterwards:
+// the caller's forms hold their own records in them.
+class KeptBuffers {
+ public:
+  KeptBuffers() : jcc_(JCC), jcp_(JCP), cod1_(JCCOD1), coh1_(JCCOH1), jch1_(JCH1), jcac_(JCAC), note_(NOTE), img_(IMG) {}
+  ~KeptBuffers() {
+    JCC = jcc_;
+    JCP = jcp_;
+    JCCOD1 = cod1_;
+    JCCOH1 = coh1_;
+    JCH1 = jch1_;
+    JCAC = jcac_;
+    NOTE = note_;
+    IMG = img_;
+  }
+
+ private:
+  JCCOST_Record jcc_;
+  JCPHASE_Record jcp_;
+  JCCOD_Record cod1_;
+  JCCOH_Record coh1_;
+  JCHEADER_Record jch1_;
+  JCACTCO_Record jcac_;
+  NOTES_Record note_;
+  IMAGES_Record img_;
+};
+
+// The failure of a write inside the transaction: the runtime's text and
+// what was being written (" Saving JCCost").
+struct Failure {
+  bool failed = false;
+  std::string what;
+  void set(std::string w) {
+    if (!failed) {
+      failed = true;
+      what = std::move(w);
+    }
+  }
+};
+
+bool startTransaction(bool quiet, const char* what) {
+  db::LOGOUT(5, {&JCCOST, &JCPHASE, &JCCODALIAS, &JCCOHALIAS, &JCCOH, &JCHEADERALIAS, &JCACTCO, &NOTES, &IMAGES,
+                 &USERLOG});
+  if (!rt::ERRORCODE()) return true;
+  if (!quiet)
+    ShowMessage({std::string("The change order could not be ") + what +
+                     " because another station is writing to the company file.  Nothing was changed; "
+                     "please try again.",
+                 "Change Order Not Saved", MessageIcon::Exclamation});
+  return false;
+}
+
+// Applies the budget and phase deltas; answers the part of the budget total
+// that found its budget lines.
+rt::Decimal applyEffect(const ChangeOrderEffect& e, Failure& fail) {
+  rt::Decimal budgetTotal(0);
+  for (const auto& [recordId, d] : e.budgets) {
+    CLEAR(JCC);
+    JCC.RecordID = recordId;
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    if (rt::ERRORCODE()) continue;  // a budget line not on file moves nothing
+    JCC.CurrentBudget = JCC.CurrentBudget.value() + d.budget;
+    JCC.ChangeOrders = JCC.ChangeOrders.value() + d.budget;
+    JCC.CurrentUnitBudget = JCC.CurrentUnitBudget.value() + d.quantity;
+    JCC.ChangeOrderUnits = JCC.ChangeOrderUnits.value() + d.quantity;
+    db::PUT(JCCOST);
+    if (rt::ERRORCODE()) {
+      fail.set(" Saving JCCost");
+      return budgetTotal;
+    }
+    budgetTotal += d.budget;
+  }
+  for (const auto& [phaseId, amount] : e.phases) {
+    CLEAR(JCP);
+    JCP.RecordID = phaseId;
+    db::GET(JCPHASE, JCP_KEYRECORDID);
+    if (rt::ERRORCODE()) continue;
+    JCP.ChangeOrderAmount = JCP.ChangeOrderAmount.value() + amount;
+    JCP.ContractAmount = JCP.ContractAmount.value() + amount;
+    db::PUT(JCPHASE);
+    if (rt::ERRORCODE()) {
+      fail.set(" Saving JCPhase");
+      return budgetTotal;
+    }
+  }
+  return budgetTotal;
+}
+
+// The job's row takes the deltas; the JCHEADER buffer (the job form's, with
+// its unsaved edits) takes them after the commit.
+struct JobWrite {
+  std::int64_t row = 0, versionBefore = -1;
+  bool bufferOnly = false;  // the row is not on file under the id yet (a job being added)
+  rt::Decimal contract, budgetTotal;
+};
+
+void writeJob(const std::string& job, JobWrite& w, Failure& fail) {
+  if (w.contract.isZero() && w.budgetTotal.isZero()) return;
+  const bool formHoldsJob = rt::sameTextNoCase(JCH.JobID.clip(), job) && JCHEADER.currentRow() != 0;
+  if (formHoldsJob) {
+    JCHEADERALIAS.getRow(JCHEADER.currentRow());
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCH1.JobID.clip(), job)) {
+      // The job form has not stored this id yet: its save writes the totals.
+      rt::clearError();
+      w.bufferOnly = true;
+      return;
+    }
+  } else {
+    CLEAR(JCH1);
+    JCH1.JobID = job;
+    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+    if (rt::ERRORCODE()) {
+      rt::clearError();
+      return;
+    }
+  }
+  w.row = JCHEADERALIAS.currentRow();
+  w.versionBefore = JCHEADERALIAS.currentVersion();
+  JCH1.CurrentContract = JCH1.CurrentContract.value() + w.contract;
+  JCH1.ChangeOrderBudgetTotal = JCH1.ChangeOrderBudgetTotal.value() + w.budgetTotal;
+  db::PUT(JCHEADERALIAS);
+  if (rt::ERRORCODE()) fail.set(" Saving JCHeader");
+}
+
+void jobBufferTakes(const std::string& job, const JobWrite& w) {
+  if (!rt::sameTextNoCase(JCH.JobID.clip(), job)) return;
+  if (w.row != 0 &&
+      db::takeRowFields(JCHEADER, w.row, w.versionBefore, {"CurrentContract", "ChangeOrderBudgetTotal"}) !=
+          db::Taken::Nothing)
+    return;
+  if (w.row == 0 && !w.bufferOnly) return;
+  JCH.CurrentContract = JCH.CurrentContract.value() + w.contract;
+  JCH.ChangeOrderBudgetTotal = JCH.ChangeOrderBudgetTotal.value() + w.budgetTotal;
+  rt::clearError();
+}
+
+// Ends the transaction: COMMIT, or on a failure ROLLBACK with the message.
+bool finish(Failure& fail, bool quiet) {
+  if (!fail.failed) {
+    db::COMMIT();
+    if (!rt::ERRORCODE()) return true;
+    fail.set(" Committing");
+  }
+  const rt::ErrorState e = rt::saveError();
+  if (db::inTransaction()) db::ROLLBACK();
+  rt::restoreError(e);
+  if (!quiet) ShowMessage({rt::ERROR() + fail.what, "", MessageIcon::Exclamation});
+  return false;
+}
+
+bool sameRecord(const db::TableMeta& meta, const JCCOD_Record& a, const JCCOD_Record& b) {
+  for (std::size_t i = 0; i < meta.fields().size(); ++i)
+    for (int e = 0; e < meta.fields()[i].dim; ++e)
+      if (rt::compareValues(meta.get(&a, static_cast<int>(i), e), meta.get(&b, static_cast<int>(i), e)) != 0)
+        return false;
+  return true;
+}
+
+bool deleteDelays(std::int32_t codid, Failure& fail) {
+  CLEAR(JCAC);
+  JCAC.CODID = codid;
+  db::SET(JCAC_KEYCODID, JCAC_KEYCODID);
+  for (;;) {
+    db::NEXT(JCACTCO);
+    if (rt::ERRORCODE() || JCAC.CODID != codid) break;
+    db::DELETE(JCACTCO);
+    if (rt::ERRORCODE()) {
+      fail.set(" Deleting JCActCO");
+      return false;
+    }
+  }
+  rt::clearError();
+  return true;
+}
+
+}  // namespace
+
+bool SaveChangeOrder(const ChangeOrderSave& save) {
+  const std::int32_t coid = JCCOH.COID;
+  const std::string job = JCCOH.JobID.clip();
+  const ChangeOrderEffect effect = NetEffect(save.before, CurrentChangeOrder(coid), save.changeOrdersInPhase);
+  Files files;
+  KeptBuffers kept;
+  const std::int64_t headerRow = JCCOH.currentRow();
+  if (!startTransaction(false, "saved")) return false;
+  Failure fail;
+  JobWrite job_;
+  job_.contract = effect.contract;
+  job_.budgetTotal = applyEffect(effect, fail);
+  // Each line carries the header's number, so a renumbered header keeps its lines.
+  if (!fail.failed) {
+    CLEAR(JCCOD1);
+    JCCOD1.COID = coid;
+    db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
+    for (;;) {
+      db::NEXT(JCCODALIAS);
+      if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
+      if (JCCOD1.ChangeOrderID == JCCOH.ChangeOrderID) continue;
+      JCCOD1.ChangeOrderID = JCCOH.ChangeOrderID;
+      db::PUT(JCCODALIAS);
+      if (rt::ERRORCODE()) {
+        fail.set(" Saving JCCOD");
+        break;
+      }
+    }
+    if (!fail.failed) rt::clearError();
+  }
+  for (const auto& d : save.drawLines) {
+    if (fail.failed || (!d.updateAmount && !d.updateDescription)) continue;
+    CLEAR(JCP);
+    JCP.RecordID = d.phaseRecordId;
+    db::GET(JCPHASE, JCP_KEYRECORDID);
+    if (rt::ERRORCODE()) {
+      rt::clearError();
+      continue;
+    }
+    if (d.updateAmount) JCP.ContractAmount = JCCOH.ApprovedAmt.value();
+    if (d.updateDescription) JCP.Description = JCCOH.Description.view().substr(0, 30);
+    db::PUT(JCPHASE);
+    if (rt::ERRORCODE()) fail.set(" Saving JCPhase");
+  }
+  if (!fail.failed) writeJob(job, job_, fail);
+  if (!fail.failed) {
+    if (headerRow != 0 && JCCOH.setCurrent(headerRow))
+      db::PUT(JCCOH);
+    else
+      db::ADD(JCCOH);
+    if (rt::ERRORCODE()) fail.set(" Saving JCCOH");
+  }
+  for (const auto& text : save.logTexts) {
+    if (fail.failed) break;
+    if (!LogUserActivity("JC Job Setup", text) && UserActivityLogged()) fail.set(" Inserting UserLog");
+  }
+  if (!finish(fail, false)) {
+    // The rolled-back row is the header's again, at the version it had.
+    if (headerRow != 0) JCCOH.setCurrent(headerRow);
+    return false;
+  }
+  jobBufferTakes(job, job_);
+  auto lock = JobChangeOrderIDQueue.lock();
+  bool present = false;
+  for (std::size_t i = 1; i <= JobChangeOrderIDQueue.records(); ++i) {
+    JobChangeOrderIDQueue.get(i);
+    if (JobChangeOrderIDQueue.COID == coid && JobChangeOrderIDQueue.ChangeOrderID == JCCOH.ChangeOrderID) present = true;
+  }
+  if (!present) {
+    JobChangeOrderIDQueue.COID = coid;
+    JobChangeOrderIDQueue.ChangeOrderID = JCCOH.ChangeOrderID;
+    JobChangeOrderIDQueue.add();
+  }
+  return true;
+}
+
+bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
+  const ChangeOrderState stored = StoredChangeOrder(coid);
+  Files files;
+  KeptBuffers kept;
+  const JCCOH_Record header = [&] {
+    const JCCOH_Record k = JCCOH1;
+    CLEAR(JCCOH1);
+    JCCOH1.COID = coid;
+    db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
+    JCCOH_Record r = JCCOH1;
+    if (rt::ERRORCODE()) r.COID = 0;
+    JCCOH1 = k;
+    return r;
+  }();
+  bool inPhase = false;
+  const std::string job = header.JobID.clip();
+  if (header.COID != 0) {
+    if (rt::sameTextNoCase(JCH.JobID.clip(), job)) {
+      inPhase = JCH.ChangeOrdersInPhase == 1;
+    } else {
+      CLEAR(JCH1);
+      JCH1.JobID = job;
+      db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+      inPhase = !rt::ERRORCODE() && JCH1.ChangeOrdersInPhase == 1;
+    }
+  }
+  const ChangeOrderEffect effect = NetEffect(stored, ChangeOrderState{}, inPhase);
+  if (!startTransaction(quiet, "deleted")) return false;
+  Failure fail;
+  JobWrite job_;
+  job_.contract = effect.contract;
+  job_.budgetTotal = applyEffect(effect, fail);
+  if (!fail.failed) {
+    CLEAR(JCCOD1);
+    JCCOD1.COID = coid;
+    db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
+    for (;;) {
+      db::NEXT(JCCODALIAS);
+      if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
+      if (!deleteDelays(JCCOD1.CODID, fail)) break;
+      db::DELETE(JCCODALIAS);
+      if (rt::ERRORCODE()) {
+        fail.set(" Deleting JCCOD");
+        break;
+      }
+    }
+    if (!fail.failed) rt::clearError();
+  }
+  if (!fail.failed) {
+    CLEAR(NOTE);
+    NOTE.FileName = "JCCOH";
+    db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
+    for (;;) {
+      db::NEXT(NOTES);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(NOTE.FileName.clip(), "JCCOH")) break;
+      // The id is a number in text: "12" and "0012" name one change order.
+      if (std::atol(NOTE.EntityID.clip().c_str()) != coid) continue;
+      db::DELETE(NOTES);
+      if (rt::ERRORCODE()) {
+        fail.set(" Deleting Notes");
+        break;
+      }
+    }
+    if (!fail.failed) rt::clearError();
+  }
+  if (!fail.failed) {
+    CLEAR(IMG);
+    IMG.Type = "JCCOH";
+    IMG.NumericID = coid;
+    db::SET(IMG_KEYTYPENUMERICID, IMG_KEYTYPENUMERICID);
+    for (;;) {
+      db::NEXT(IMAGES);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(IMG.Type.clip(), "JCCOH") || IMG.NumericID != coid) break;
+      if (!siblings::removeAttachment(IMG.RecordID)) {
+        fail.set(" Deleting Images");
+        break;
+      }
+      db::DELETE(IMAGES);
+      if (rt::ERRORCODE()) {
+        fail.set(" Deleting Images");
+        break;
+      }
+    }
+    if (!fail.failed) rt::clearError();
+  }
+  if (!fail.failed && header.COID != 0) writeJob(job, job_, fail);
+  if (!fail.failed && header.COID != 0) {
+    CLEAR(JCCOH1);
+    JCCOH1.COID = coid;
+    db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
+    if (!rt::ERRORCODE()) db::DELETE(JCCOHALIAS);
+    if (rt::ERRORCODE()) fail.set(" Deleting JCCOH");
+  }
+  if (!finish(fail, quiet)) return false;
+  jobBufferTakes(job, job_);
+  return true;
+}
+
+std::vector<JCCOD_Record> StoredLines(std::int32_t coid) {
+  std::vector<JCCOD_Record> lines;
+  const JCCOD_Record kept = JCCOD1;
+  forEachStoredLine(coid, [&](const JCCOD_Record& d) { lines.push_back(d); });
+  JCCOD1 = kept;
+  return lines;
+}
+
+std::vector<JCACTCO_Record> StoredDelays(const std::vector<JCCOD_Record>& lines) {
+  std::vector<JCACTCO_Record> delays;
+  Access_JCACTCO.Open();
+  const JCACTCO_Record kept = JCAC;
+  for (const auto& l : lines) {
+    CLEAR(JCAC);
+    JCAC.CODID = l.CODID;
+    db::SET(JCAC_KEYCODID, JCAC_KEYCODID);
+    for (;;) {
+      db::NEXT(JCACTCO);
+      if (rt::ERRORCODE() || JCAC.CODID != l.CODID) break;
+      delays.push_back(JCAC);
+    }
+  }
+  rt::clearError();
+  JCAC = kept;
+  Access_JCACTCO.Close();
+  return delays;
+}
+
+bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>& lines,
+                             const std::vector<JCACTCO_Record>& delays) {
+  Files files;
+  KeptBuffers kept;
+  if (!startTransaction(false, "restored")) return false;
+  Failure fail;
+  auto keptLine = [&](std::int32_t codid) -> const JCCOD_Record* {
+    for (const auto& l : lines)
+      if (l.CODID == codid) return &l;
+    return nullptr;
+  };
+  std::vector<std::int32_t> present;
+  CLEAR(JCCOD1);
+  JCCOD1.COID = coid;
+  db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
+  for (;;) {
+    db::NEXT(JCCODALIAS);
+    if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
+    // Delays come back as they were, whatever happened to the lines.
+    if (!deleteDelays(JCCOD1.CODID, fail)) break;
+    if (const JCCOD_Record* was = keptLine(JCCOD1.CODID)) {
+      present.push_back(was->CODID);
+      if (sameRecord(JCCOD_Meta(), *was, JCCOD1)) continue;
+      JCCOD1 = *was;
+      db::PUT(JCCODALIAS);
+      if (rt::ERRORCODE()) fail.set(" Saving JCCOD");
+    } else {
+      // Added while the form was open.
+      db::DELETE(JCCODALIAS);
+      if (rt::ERRORCODE()) fail.set(" Deleting JCCOD");
+    }
+    if (fail.failed) break;
+  }
+  if (!fail.failed) rt::clearError();
+  for (const auto& l : lines) {
+    if (fail.failed) break;
+    if (std::find(present.begin(), present.end(), l.CODID) != present.end()) continue;
+    JCCOD1 = l;
+    db::ADD(JCCODALIAS);
+    if (rt::ERRORCODE()) fail.set(" Inserting JCCOD");
+  }
+  for (const auto& d : delays) {
+    if (fail.failed) break;
+    // A deleted line took its delays along; a kept one had them removed above.
+    if (!deleteDelays(d.CODID, fail)) break;
+  }
+  for (const auto& d : delays) {
+    if (fail.failed) break;
+    JCAC = d;
+    db::ADD(JCACTCO);
+    if (rt::ERRORCODE()) fail.set(" Inserting JCActCO");
+  }
+  return finish(fail, false);
+}
+
+}  // namespace tlyjc

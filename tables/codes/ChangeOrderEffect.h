@@ -1,0 +1,134 @@
+#pragma once
+// What a change order does to its job, and the writes that carry it out all
+// or nothing. A change order's effect is what its status, approved amount,
+// billing phase and lines add to the job: "Approved" moves the contract (the
+// job's current contract and, when the job tracks change orders by scheduled
+// value, its billing phases) and the budgets (budget lines and the job's
+// budget-change total); "Internal" moves the budgets only; "Pending" and
+// "Rejected" move nothing. Saving takes back the effect as stored when the
+// form opened and applies the effect as it stands now, as one set of deltas.
+//
+//   ChangeOrderState before = StoredChangeOrder(coid);       // when the form opens
+//   ...
+//   ChangeOrderSave save{before, ...};                          // at OK
+//   if (!SaveChangeOrder(save)) keep the form open;             // nothing was written
+//
+// The job form's change-order Delete calls DeleteChangeOrder(coid): the stored
+// effect is taken back and the change order goes with everything filed under it.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/tables/JCACTCO.h"
+#include "data/tables/JCCOD.h"
+#include "rt/Decimal.h"
+
+namespace tlyjc {
+
+// JCCOH:PhaseID meaning "each line names its own billing phase".
+constexpr std::int32_t kEachLineOwnPhase = 999999999;
+
+struct ChangeOrderLine {
+  std::string recordId;  // the budget line's JCC:RecordID
+  rt::Decimal budget;    // JCCOD:BudgetRevisionAmt
+  rt::Decimal quantity;  // JCCOD:QuantityRevisionAmt
+  std::int32_t phaseId = 0;
+};
+
+struct ChangeOrderState {
+  std::string status;  // blank: nothing applied yet (a new change order)
+  rt::Decimal approved;
+  std::int32_t phaseId = 0;
+  std::vector<ChangeOrderLine> lines;
+};
+
+struct BudgetDelta {
+  rt::Decimal budget, quantity;
+};
+
+struct ChangeOrderEffect {
+  rt::Decimal contract;                        // JCH:CurrentContract
+  std::map<std::string, BudgetDelta> budgets;  // by JCC:RecordID; JCC:CurrentBudget and ChangeOrders, unit figures
+  std::map<std::int32_t, rt::Decimal> phases;  // by JCP:RecordID; JCP:ChangeOrderAmount and ContractAmount
+  bool empty() const { return contract.isZero() && budgets.empty() && phases.empty(); }
+};
+
+bool CountsTowardContract(std::string_view status);  // "Approved"
+bool CountsTowardBudgets(std::string_view status);   // "Approved", "Internal"
+
+// What the change order adds to the job: its effect as `now` less its effect
+// as `before`. Deltas that come to zero are left out.
+ChangeOrderEffect NetEffect(const ChangeOrderState& before, const ChangeOrderState& now, bool changeOrdersInPhase);
+
+// JCC:RecordID of a line's budget line: the job id (10), the first
+// `costCodeLength` characters of the line's cost code padded to 10, then the
+// four characters after them (type and group).
+std::string BudgetLineRecordId(std::string_view jobId, std::string_view lineCostCode, int costCodeLength);
+
+// The change order `coid` as stored (header and lines), with its effect:
+// `status` stays blank when the header row is missing.
+ChangeOrderState StoredChangeOrder(std::int32_t coid);
+// The lines of change order `coid` as stored, with the header's status,
+// approved amount and phase from the JCCOH buffer.
+ChangeOrderState CurrentChangeOrder(std::int32_t coid);
+
+// JCH:OriginalContract + the approved amounts of the job's other "Approved"
+// change orders that come before this one (an earlier origination date, or
+// the same date and a smaller COID) + this one's own approved amount.
+rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32_t originationDate,
+                           const rt::Decimal& originalContract, const rt::Decimal& approved);
+
+// Every empty line of a memo (CR LF CR LF) gets a non-breaking space (0xA0),
+// so printed documents keep it; the text keeps `maxLength` characters.
+std::string MarkBlankLines(std::string memo, std::size_t maxLength);
+
+// A draw line made from the change order whose contract amount or description
+// differs from the change order's (job not tracking change orders by
+// scheduled value).
+struct DrawLineUpdate {
+  std::int32_t phaseRecordId = 0;
+  bool updateAmount = false;  // the user said Yes to "Update Draw Amount?"
+  bool updateDescription = false;
+};
+
+// Everything a save writes, gathered before its transaction starts.
+struct ChangeOrderSave {
+  ChangeOrderState before;  // as applied when the form opened
+  bool insert = false;      // the header row was reserved by this form
+  bool changeOrdersInPhase = false;
+  std::vector<DrawLineUpdate> drawLines;
+  std::vector<std::string> logTexts;  // "JC Job Setup" rows
+};
+
+// Writes, in one transaction: the budget lines, the billing phases, the
+// lines' change-order number, the draw lines, the JCCOH buffer as the header
+// row, the log rows and the job row's current contract and budget-change
+// total as deltas; the JCHEADER buffer then takes the job row's new totals
+// and version (db::takeRowFields), so the job form's save keeps them. A
+// budget line or phase that is not on file is skipped with its part of the
+// job's totals. On any failure everything is rolled back, the message is
+// shown and the buffers are as they were; a transaction that cannot start
+// in 5 seconds writes nothing and says so. Answers whether it was saved.
+bool SaveChangeOrder(const ChangeOrderSave& save);
+
+// Takes back the stored effect of change order `coid` and deletes it with its
+// lines, their schedule delays, its notes and its attachments (with their
+// stored content), in one transaction; the job's totals as in
+// SaveChangeOrder. `quiet` shows no message on failure. Answers whether it
+// was deleted (a change order already gone answers true).
+bool DeleteChangeOrder(std::int32_t coid, bool quiet = false);
+
+// Puts the lines of change order `coid` back as they were in `lines` (rows
+// stored when the header form opened): lines added since go with their
+// schedule delays, changed ones are written back, deleted ones come back,
+// and the lines' delays are those of `delays` again.
+// One transaction; false (message shown) when it failed and nothing changed.
+std::vector<JCCOD_Record> StoredLines(std::int32_t coid);
+// The schedule delays of those lines.
+std::vector<JCACTCO_Record> StoredDelays(const std::vector<JCCOD_Record>& lines);
+bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>& lines,
+                             const std::vector<JCACTCO_Record>& delays);
+
+}  // namespace tlyjc

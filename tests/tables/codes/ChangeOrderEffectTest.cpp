@@ -1,0 +1,312 @@
+// The effect of a change order on its job: the net-effect table, the save
+// and the delete in one transaction, the contract sum and the memo's blank
+// lines, on a small company.
+#include "tables/codes/ChangeOrderEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "ChangeOrderFixture.h"
+#include "siblings/Attachments.h"
+
+using namespace tlyjc;
+using cotest::dec;
+using cotest::money;
+
+namespace {
+
+const std::string kA = "J1        01000     S   ";
+const std::string kB = "J1        02000     L   ";
+
+std::string describe(const ChangeOrderEffect& e) {
+  std::string s = money(e.contract) + "|";
+  for (const auto& [id, d] : e.budgets)
+    s += (id == kA ? "A" : id == kB ? "B" : id) + ":" + money(d.budget) + "/" + money(d.quantity) + " ";
+  s += "|";
+  for (const auto& [id, a] : e.phases) s += std::to_string(id) + ":" + money(a) + " ";
+  return s;
+}
+
+ChangeOrderState state(const char* status, const char* approved, std::vector<ChangeOrderLine> lines,
+                       std::int32_t phase = 0) {
+  return {status, dec(approved), phase, std::move(lines)};
+}
+ChangeOrderLine a(const char* budget, const char* quantity, std::int32_t phase = 0) {
+  return {kA, dec(budget), dec(quantity), phase};
+}
+ChangeOrderLine b(const char* budget, const char* quantity, std::int32_t phase = 0) {
+  return {kB, dec(budget), dec(quantity), phase};
+}
+
+struct EffectCase {
+  const char* name;
+  ChangeOrderState before, now;
+  bool inPhase;
+  const char* expected;
+};
+
+TEST(ChangeOrderNetEffect, TableOfStatusesLinesAndPhases) {
+  const EffectCase cases[] = {
+      {"new approved", {}, state("Approved", "5000", {a("3000", "10")}), false, "5000.00|A:3000.00/10.00 |"},
+      {"approved to pending", state("Approved", "5000", {a("3000", "10")}), state("Pending", "5000", {a("3000", "10")}),
+       false, "-5000.00|A:-3000.00/-10.00 |"},
+      {"approved to internal keeps budgets", state("Approved", "5000", {a("3000", "10")}),
+       state("Internal", "5000", {a("3000", "10")}), false, "-5000.00||"},
+      {"internal to approved adds the contract", state("Internal", "5000", {a("3000", "10")}),
+       state("Approved", "5000", {a("3000", "10")}), false, "5000.00||"},
+      {"line lowered", state("Approved", "5000", {a("3000", "10")}), state("Approved", "5000", {a("2500", "10")}),
+       false, "0.00|A:-500.00/0.00 |"},
+      {"line moved to another budget line", state("Internal", "0", {a("100", "1")}),
+       state("Internal", "0", {b("100", "1")}), false, "0.00|A:-100.00/-1.00 B:100.00/1.00 |"},
+      {"unchanged approved", state("Approved", "5000", {a("3000", "10")}), state("Approved", "5000", {a("3000", "10")}),
+       false, "0.00||"},
+      {"pending to rejected", state("Pending", "5000", {a("3000", "10")}), state("Rejected", "0", {a("3000", "10")}),
+       false, "0.00||"},
+      {"rejected to internal", state("Rejected", "700", {a("3000", "10")}), state("Internal", "700", {a("3000", "10")}),
+       false, "0.00|A:3000.00/10.00 |"},
+      {"one phase", {}, state("Approved", "5000", {a("3000", "10")}, 7), true, "5000.00|A:3000.00/10.00 |7:5000.00 "},
+      {"one phase, job not tracking by phase", {}, state("Approved", "5000", {}, 7), false, "5000.00||"},
+      {"phase 0", {}, state("Approved", "5000", {}, 0), true, "5000.00||"},
+      {"each line its phase", {}, state("Approved", "900", {a("300", "0", 7), b("600", "0", 8), b("50", "0", 0)}, kEachLineOwnPhase),
+       true, "900.00|A:300.00/0.00 B:650.00/0.00 |7:300.00 8:600.00 "},
+      {"phase changed", state("Approved", "5000", {}, 7), state("Approved", "5000", {}, 8), true,
+       "0.00||7:-5000.00 8:5000.00 "},
+      {"internal never moves phases", {}, state("Internal", "5000", {a("1", "0", 7)}, kEachLineOwnPhase), true,
+       "0.00|A:1.00/0.00 |"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(NetEffect(c.before, c.now, c.inPhase)), c.expected) << c.name;
+}
+
+TEST(ChangeOrderNetEffect, RecordIdOfALineByCostCodeLength) {
+  EXPECT_EQ(BudgetLineRecordId("J1", "01000S", 5), kA);
+  EXPECT_EQ(BudgetLineRecordId("J1", "01000M001", 5), "J1        01000     M001");
+  EXPECT_EQ(BudgetLineRecordId("JOB-2", "0100000000L", 10), "JOB-2     0100000000L   ");
+}
+
+TEST(ChangeOrderNetEffect, BlankLinesOfAMemoGetANonBreakingSpace) {
+  const std::string nb(1, static_cast<char>(0xA0));
+  EXPECT_EQ(MarkBlankLines("A\r\n\r\nB", 2000), "A\r\n" + nb + "\r\nB");
+  EXPECT_EQ(MarkBlankLines("A\r\n\r\n\r\n\r\nB", 2000), "A\r\n" + nb + "\r\n" + nb + "\r\n" + nb + "\r\nB");
+  EXPECT_EQ(MarkBlankLines("A\r\nB", 2000), "A\r\nB");
+  EXPECT_EQ(MarkBlankLines("AB\r\n\r\nC", 6), "AB\r\n" + nb + "\r");  // pushed past the end is lost
+}
+
+class ChangeOrderSaveTest : public cotest::ChangeOrderCompany {
+ protected:
+  // The header form's OK on change order `coid` as it now stands in the
+  // JCCOH buffer, against `before` as stored when the form opened.
+  bool save(const ChangeOrderState& before, bool insert = false) {
+    ChangeOrderSave s;
+    s.before = before;
+    s.insert = insert;
+    s.changeOrdersInPhase = JCH.ChangeOrdersInPhase == 1;
+    s.logTexts = logTexts;
+    return SaveChangeOrder(s);
+  }
+  void openHeader(std::int32_t coid) {
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+  }
+  std::vector<std::string> logTexts;
+};
+
+// New approved change order: contract, budget line, job total; the job
+// form's buffer agrees with the row and then saves without a conflict.
+TEST_F(ChangeOrderSaveTest, ApproveThenDeleteLeavesEverythingAsBefore) {
+  const auto coid = addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  openHeader(coid);
+  JCH.JobName = "edited in the job form";  // unsaved
+  ASSERT_TRUE(save({}, true));
+  EXPECT_EQ(storedJob(), "105000.00/3000.00");
+  EXPECT_EQ(bufferJob(), "105000.00/3000.00");
+  EXPECT_EQ((line("01000S").current), "13000.00");
+  EXPECT_EQ(line("01000S").changeOrders, "3000.00");
+  EXPECT_EQ(line("01000S").changeOrderUnits, "10.0000");
+  EXPECT_EQ(line("02000L").current, "5000.00");
+  db::PUT(JCHEADER);  // the job form's save
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  readJob();
+  EXPECT_EQ(JCH.JobName.clip(), "edited in the job form");
+  EXPECT_EQ(bufferJob(), "105000.00/3000.00");
+
+  // A note, an attachment and a schedule delay hang on the change order.
+  db::CLEAR(NOTES);
+  NOTE.FileName = "JCCOH";
+  NOTE.EntityID = std::to_string(coid);
+  db::ADD(NOTES);
+  db::CLEAR(IMAGES);
+  IMG.Type = "JCCOH";
+  IMG.NumericID = coid;
+  db::ADD(IMAGES);
+  db::CLEAR(JCCOD);
+  JCCOD.COID = coid;
+  db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+  db::NEXT(JCCOD);
+  db::CLEAR(JCACTCO);
+  JCAC.CODID = JCCOD.CODID;
+  JCAC.ActivityID = 1;
+  db::ADD(JCACTCO);
+  const auto other = addChangeOrder("CO-2", "Pending", "10", {{"02000L", "1", "0"}});
+
+  JCH.JobName = "edited again";
+  ASSERT_TRUE(DeleteChangeOrder(coid));
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(bufferJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+  EXPECT_EQ(line("01000S").changeOrderUnits, "0.0000");
+  EXPECT_EQ(count(JCCOH), 1);
+  EXPECT_EQ(count(JCCOD), 1);  // CO-2's line stays
+  EXPECT_EQ(count(NOTES) + count(IMAGES) + count(JCACTCO), 0);
+  db::PUT(JCHEADER);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  EXPECT_TRUE(DeleteChangeOrder(other));
+  EXPECT_TRUE(DeleteChangeOrder(other));  // already gone
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ChangeOrderSaveTest, ApprovingTwiceAppliesOnceAndUnapprovingTakesItBack) {
+  const auto coid = addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  openHeader(coid);
+  ASSERT_TRUE(save({}, true));
+  const ChangeOrderState stored = StoredChangeOrder(coid);
+  openHeader(coid);
+  ASSERT_TRUE(save(stored));
+  EXPECT_EQ(storedJob(), "105000.00/3000.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  openHeader(coid);
+  JCCOH.Status = "Pending";
+  ASSERT_TRUE(save(StoredChangeOrder(coid)));
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(bufferJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+  EXPECT_EQ(line("01000S").units, "0.0000");
+}
+
+TEST_F(ChangeOrderSaveTest, ContractGoesToThePhasesWhenTheJobTracksThemThere) {
+  JCH.ChangeOrdersInPhase = 1;
+  db::PUT(JCHEADER);
+  const auto one = addChangeOrder("CO-1", "Approved", "5000", {}, phase1_);
+  openHeader(one);
+  ASSERT_TRUE(save({}, true));
+  EXPECT_EQ(phase(phase1_), "25000.00/5000.00");
+  const auto each = addChangeOrder("CO-2", "Approved", "900",
+                                   {{"01000S", "300", "0", phase1_}, {"02000L", "600", "0", phase2_},
+                                    {"02000L", "50", "0", 4242}},  // a phase not on file is skipped
+                                   kEachLineOwnPhase);
+  openHeader(each);
+  ASSERT_TRUE(save({}, true));
+  EXPECT_EQ(phase(phase1_), "25300.00/5300.00");
+  EXPECT_EQ(phase(phase2_), "30600.00/600.00");
+  EXPECT_EQ(storedJob(), "105900.00/950.00");
+}
+
+// A budget line that is not on file moves nothing, not even the job's total.
+TEST_F(ChangeOrderSaveTest, MissingBudgetLineIsSkippedWithItsPartOfTheTotal) {
+  const auto coid = addChangeOrder("CO-1", "Internal", "0", {{"01000S", "3000", "10"}, {"09000E", "400", "0"}});
+  openHeader(coid);
+  ASSERT_TRUE(save({}, true));
+  EXPECT_EQ(storedJob(), "100000.00/3000.00");
+}
+
+// The second budget line's write fails: nothing is left changed, the
+// message is shown, and a later OK applies the change order once.
+TEST_F(ChangeOrderSaveTest, AFailureMidwayRollsEverythingBack) {
+  const auto coid =
+      addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}, {"02000L", "200", "4"}});
+  logTexts = {"Inserted Approved Change Order: Job J1, CO: CO-1"};
+  openHeader(coid);
+  JCCOH.Description = "typed in the form";
+  failWritesOf("02000L");
+  EXPECT_FALSE(save({}, true));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("Saving JCCost"), std::string::npos) << messages_[0];
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(bufferJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+  EXPECT_TRUE(logRows().empty());
+  EXPECT_EQ(JCCOH.Description.clip(), "typed in the form");
+  dropFailure();
+  ASSERT_TRUE(save({}, true));
+  EXPECT_EQ(storedJob(), "105000.00/3200.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  EXPECT_EQ(line("02000L").current, "5200.00");
+  EXPECT_EQ(logRows(), logTexts);
+  openHeader(coid);
+  EXPECT_EQ(JCCOH.Description.clip(), "typed in the form");
+  db::PUT(JCHEADER);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+}
+
+TEST_F(ChangeOrderSaveTest, ARenumberedHeaderCarriesItsLines) {
+  const auto coid = addChangeOrder("CO-1", "Pending", "0", {{"01000S", "1", "0"}, {"02000L", "2", "0"}});
+  openHeader(coid);
+  JCCOH.ChangeOrderID = "CO-9";
+  ASSERT_TRUE(save(StoredChangeOrder(coid)));
+  db::SET(JCCOD);
+  for (db::NEXT(JCCOD); !rt::ERRORCODE(); db::NEXT(JCCOD)) EXPECT_EQ(JCCOD.ChangeOrderID.clip(), "CO-9");
+  auto lock = JobChangeOrderIDQueue.lock();
+  ASSERT_EQ(JobChangeOrderIDQueue.records(), 1u);
+  JobChangeOrderIDQueue.get(1);
+  EXPECT_EQ(JobChangeOrderIDQueue.ChangeOrderID.clip(), "CO-9");
+}
+
+TEST_F(ChangeOrderSaveTest, LinesComeBackAsTheyWereWhenTheFormOpened) {
+  const auto coid = addChangeOrder("CO-1", "Approved", "0", {{"01000S", "300", "0"}, {"02000L", "200", "4"}});
+  const auto kept = StoredLines(coid);
+  ASSERT_EQ(kept.size(), 2u);
+  db::CLEAR(JCACTCO);
+  JCAC.CODID = kept[0].CODID;
+  JCAC.ActivityID = 7;
+  JCAC.Delay = 3;
+  db::ADD(JCACTCO);
+  const auto keptDelays = StoredDelays(kept);
+  ASSERT_EQ(keptDelays.size(), 1u);
+  // The detail form changed one line, deleted the other and added a third
+  // with a schedule delay (numbered as the deleted one was).
+  db::CLEAR(JCCOD);
+  JCCOD.CODID = kept[0].CODID;
+  db::GET(JCCOD, JCCOD_KEYCODID);
+  JCCOD.BudgetRevisionAmt = dec("500");
+  db::PUT(JCCOD);
+  JCCOD.CODID = kept[1].CODID;
+  db::GET(JCCOD, JCCOD_KEYCODID);
+  db::DELETE(JCCOD);
+  db::CLEAR(JCCOD);
+  JCCOD.COID = coid;
+  JCCOD.CostCode = "01000S";
+  db::ADD(JCCOD);
+  db::CLEAR(JCACTCO);
+  JCAC.CODID = JCCOD.CODID;
+  db::ADD(JCACTCO);
+  db::CLEAR(JCACTCO);
+  db::SET(JCACTCO);
+  db::NEXT(JCACTCO);
+  JCAC.Delay = 9;
+  db::PUT(JCACTCO);
+  ASSERT_TRUE(RestoreChangeOrderLines(coid, kept, keptDelays));
+  const auto now = StoredLines(coid);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(money(now[0].BudgetRevisionAmt.value()), "300.00");
+  EXPECT_EQ(now[1].CODID, kept[1].CODID);
+  EXPECT_EQ(money(now[1].QuantityRevisionAmt.value()), "4.00");
+  ASSERT_EQ(count(JCACTCO), 1);
+  db::SET(JCACTCO);
+  db::NEXT(JCACTCO);
+  EXPECT_EQ(JCAC.Delay, 3);
+  EXPECT_EQ(JCAC.CODID, kept[0].CODID);
+}
+
+TEST_F(ChangeOrderSaveTest, NewContractSumCountsEarlierApprovedChangeOrdersOnly) {
+  const int march1 = rt::dateFromParts(2026, 3, 1), march5 = rt::dateFromParts(2026, 3, 5);
+  addChangeOrder("A", "Approved", "2000", {}, 0, march1);
+  const auto b = addChangeOrder("B", "Approved", "3000", {}, 0, march5);
+  addChangeOrder("P", "Pending", "9000", {}, 0, march1);
+  const rt::Decimal original = dec("100000");
+  EXPECT_EQ(money(NewContractSum("J1", b + 10, march5, original, dec("1000"))), "106000.00");
+  EXPECT_EQ(money(NewContractSum("J1", 0, march1, original, dec("1000"))), "101000.00");
+  // B itself moved later: its own stored amount never counts twice.
+  EXPECT_EQ(money(NewContractSum("J1", b, rt::dateFromParts(2026, 4, 1), original, dec("3000"))), "105000.00");
+}
+
+}  // namespace
