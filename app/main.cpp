@@ -2,6 +2,7 @@
 // signs a user on, loads libtlyjc.so, initialises it and offers its
 // procedures from menus.
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
   // Preview, printing and PDF need the Qt renderers; the export choice reads
   // the shared export queue.
   report::qt::installQtRenderers();
+  // The preview keeps its size, zoom and thumbnails for the desktop user.
+  report::qt::setPreviewSettingsFile(
+      (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tallyra/preview.ini").toStdString());
   classlib::InstallReportExportSource();
 
   tallyra::Session session;

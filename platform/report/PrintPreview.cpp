@@ -46,13 +46,17 @@ void PreviewSession::setZoom(int percent) {
 }
 
 void PreviewSession::zoomIn() {
+  const int from = shownZoom();
   for (int z : kZoomSteps)
-    if (z > zoom_) return setZoom(z);
+    if (z > from) return setZoom(z);
+  setZoom(from);
 }
 
 void PreviewSession::zoomOut() {
+  const int from = shownZoom();
   for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
-    if (*it < zoom_) return setZoom(*it);
+    if (*it < from) return setZoom(*it);
+  setZoom(from);
 }
 
 bool PreviewSession::requestPrint() {

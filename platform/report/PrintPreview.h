@@ -7,6 +7,7 @@
 //
 // PreviewSession is the window-independent model; a PreviewHost (the Qt
 // preview window, or a scripted host in tests) shows it and drives it.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,10 @@ class PreviewSession {
   enum class Fit : std::uint8_t { None, Width, Page };
   Fit fit() const { return fit_; }
   void setFit(Fit f) { fit_ = f; }
+  // The zoom on screen: the window tells what a fit works out to, so that
+  // the zoom steps go on from what the user sees.
+  void setFitZoom(int percent) { fitZoom_ = std::clamp(percent, 1, 800); }
+  int shownZoom() const { return fit_ == Fit::None ? zoom_ : fitZoom_; }
   bool thumbnails() const { return thumbnails_; }
   void setThumbnails(bool on) { thumbnails_ = on; }
 
@@ -86,6 +91,7 @@ class PreviewSession {
   int page_ = 1;
   int zoom_ = 100;
   Fit fit_ = Fit::None;
+  int fitZoom_ = 100;
   bool thumbnails_ = true;
   bool done_ = false;
   int answer_ = 0;

@@ -1,70 +1,140 @@
 #include "report/qt/QtPreviewDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+#include <mutex>
 
 #include "report/PageFile.h"
 #include "report/qt/QtPagePainter.h"
+#include "report/qt/QtRenderers.h"
 
 namespace report::qt {
+
+namespace {
+
+constexpr int kThumbDpi = 12;
+constexpr std::size_t kCachedPages = 4;
+
+std::mutex settingsMu;
+QString& settingsPath() {
+  static QString path;
+  return path;
+}
+
+// The caption with a mnemonic on its first letter no other command uses.
+QString withMnemonic(const QString& text, QString& used) {
+  if (text.contains('&')) return text;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text[i].toLower();
+    if (c.isLetter() && !used.contains(c)) {
+      used += c;
+      return text.left(i) + '&' + text.mid(i);
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void setPreviewSettingsFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  settingsPath() = QString::fromStdString(path);
+}
+
+QString QtPreviewDialog::settingsFile() {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  return settingsPath();
+}
 
 QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDialog(parent), s_(session) {
   const auto& req = s_.request();
   setWindowTitle(req.title.empty() ? QStringLiteral("Print Preview")
                                    : QStringLiteral("Print Preview - ") + QString::fromStdString(req.title));
-  resize(1000, 800);
 
   // Two rows: what ends the preview (Print, the caller's choices, Close)
   // above the page controls, so that no button hides behind an overflow
   // arrow when the caller adds its three choices.
   auto* bar = new QToolBar(this);
-  print_ = bar->addAction(QStringLiteral("&Print"), [this] {
+  QString used = "pc";
+  print_ = bar->addAction(QStringLiteral("Print"), [this] {
     if (s_.requestPrint()) accept();
   });
+  print_->setIconText(QStringLiteral("&Print"));
+  print_->setShortcuts({QKeySequence::Print, QKeySequence::mnemonic(print_->iconText())});
+  addAction(print_);
   for (std::size_t i = 0; i < req.choices.size(); ++i) {
-    QAction* a = bar->addAction(QString::fromStdString(req.choices[i].text), [this, i] {
+    const QString text = QString::fromStdString(req.choices[i].text);
+    QAction* a = bar->addAction(text, [this, i] {
       s_.choose(i);
       accept();
     });
+    a->setIconText(withMnemonic(text, used));
+    a->setShortcut(QKeySequence::mnemonic(a->iconText()));
+    addAction(a);
     choices_.push_back(a);
   }
   bar->addSeparator();
-  bar->addAction(QStringLiteral("Close"), [this] {
+  QAction* close = bar->addAction(QStringLiteral("Close"), [this] {
     s_.close();
     reject();
   });
+  close->setIconText(QStringLiteral("&Close"));
+  close->setShortcut(QKeySequence::mnemonic(close->iconText()));
+  addAction(close);
+  // The commands take Tab, and Return presses the one with the focus.
+  for (QAction* a : bar->actions())
+    if (QWidget* b = bar->widgetForAction(a)) {
+      b->setFocusPolicy(Qt::StrongFocus);
+      b->installEventFilter(this);
+      // the action's shortcut is the mnemonic: the button must not grab it again
+      if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->setShortcut(QKeySequence());
+    }
 
   auto* nav = new QToolBar(this);
   nav->addAction(QStringLiteral("First"), [this] { go(1); });
-  nav->addAction(QStringLiteral("Previous"), [this] { go(s_.currentPage() - 1); });
+  nav->addAction(QStringLiteral("Previous"), [this] { step(-1); });
   pageBox_ = new QSpinBox(nav);
   pageBox_->setRange(1, std::max(1, s_.pageCount()));
+  pageBox_->setKeyboardTracking(false);  // a page number is taken on Return, not at each digit
+  pageBox_->setAccessibleName(QStringLiteral("Page"));
+  pageBox_->installEventFilter(this);
   nav->addWidget(pageBox_);
   ofPages_ = new QLabel(QStringLiteral(" of %1 ").arg(s_.pageCount()), nav);
   nav->addWidget(ofPages_);
   connect(pageBox_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int p) { go(p); });
-  nav->addAction(QStringLiteral("Next"), [this] { go(s_.currentPage() + 1); });
+  nav->addAction(QStringLiteral("Next"), [this] { step(1); });
   nav->addAction(QStringLiteral("Last"), [this] { go(s_.pageCount()); });
   nav->addSeparator();
-  nav->addAction(QStringLiteral("Zoom In"), [this] {
-    s_.zoomIn();
-    refresh();
-  });
-  nav->addAction(QStringLiteral("Zoom Out"), [this] {
-    s_.zoomOut();
-    refresh();
-  });
+  QAction* in = nav->addAction(QStringLiteral("Zoom In"), [this] { zoomBy(1); });
+  in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  QAction* out = nav->addAction(QStringLiteral("Zoom Out"), [this] { zoomBy(-1); });
+  out->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  addAction(in);
+  addAction(out);
+  zoomLabel_ = new QLabel(nav);
+  zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral(" 800% ")));
+  zoomLabel_->setAlignment(Qt::AlignCenter);
+  zoomLabel_->setToolTip(QStringLiteral("Zoom"));
+  nav->addWidget(zoomLabel_);
   nav->addAction(QStringLiteral("Page Width"), [this] {
     s_.setFit(PreviewSession::Fit::Width);
     refresh();
@@ -73,24 +143,29 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
     s_.setFit(PreviewSession::Fit::Page);
     refresh();
   });
-  QAction* thumbs = nav->addAction(QStringLiteral("Thumbnails"));
-  thumbs->setCheckable(true);
-  thumbs->setChecked(s_.thumbnails());
+  thumbsAction_ = nav->addAction(QStringLiteral("Thumbnails"));
+  thumbsAction_->setCheckable(true);
 
+  // One column of thumbnails, drawn as they scroll into view.
   thumbs_ = new QListWidget(this);
-  thumbs_->setViewMode(QListView::IconMode);
+  thumbs_->setViewMode(QListView::ListMode);
   thumbs_->setFlow(QListView::TopToBottom);
+  thumbs_->setWrapping(false);
+  thumbs_->setUniformItemSizes(true);
   thumbs_->setIconSize(QSize(100, 130));
   thumbs_->setMovement(QListView::Static);
-  thumbs_->setMaximumWidth(150);
+  thumbs_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  thumbs_->setMaximumWidth(170);
   connect(thumbs_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) go(row + 1);
   });
-  connect(thumbs, &QAction::toggled, this, [this](bool on) {
+  connect(thumbs_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisibleThumbnails(); });
+  connect(thumbs_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { drawVisibleThumbnails(); });
+  connect(thumbsAction_, &QAction::toggled, this, [this](bool on) {
     s_.setThumbnails(on);
     thumbs_->setVisible(on);
+    if (on) QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
   });
-  thumbs_->setVisible(s_.thumbnails());
 
   page_ = new QLabel;
   page_->setAlignment(Qt::AlignCenter);
@@ -98,15 +173,28 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   scroll_->setWidget(page_);
   scroll_->setAlignment(Qt::AlignCenter);
   scroll_->setBackgroundRole(QPalette::Dark);
+  scroll_->setFocusPolicy(Qt::StrongFocus);
+  scroll_->installEventFilter(this);
+  scroll_->viewport()->installEventFilter(this);
+
+  // Pages from anywhere in the window.
+  auto key = [this](QKeySequence k, std::function<void()> fn) {
+    auto* sc = new QShortcut(k, this);
+    sc->setContext(Qt::WindowShortcut);
+    connect(sc, &QShortcut::activated, this, fn);
+  };
+  key(QKeySequence(Qt::Key_PageDown), [this] { step(1); });
+  key(QKeySequence(Qt::Key_PageUp), [this] { step(-1); });
+  key(QKeySequence(Qt::Key_Home), [this] { go(1); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { go(1); });
+  key(QKeySequence(Qt::Key_End), [this] { go(s_.pageCount()); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { go(s_.pageCount()); });
 
   auto* split = new QSplitter(this);
   split->addWidget(thumbs_);
   split->addWidget(scroll_);
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
-  // The thumbnails get their own width, not a share of the window: a wider
-  // pane would only show an empty band beside the list.
-  split->setSizes({thumbs_->maximumWidth(), width() - thumbs_->maximumWidth()});
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
@@ -114,8 +202,59 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   lay->addWidget(nav);
   lay->addWidget(split);
 
+  restoreSettings();
+  // The thumbnails get their own width, not a share of the window: a wider
+  // pane would only show an empty band beside the list.
+  split->setSizes({thumbs_->maximumWidth(), width() - thumbs_->maximumWidth()});
+  thumbsAction_->setChecked(s_.thumbnails());
+  thumbs_->setVisible(s_.thumbnails());
   fillThumbnails();
   refresh();
+  scroll_->setFocus();
+}
+
+QtPreviewDialog::~QtPreviewDialog() = default;
+
+void QtPreviewDialog::restoreSettings() {
+  QRect avail(0, 0, 1366, 768);
+  if (QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen()) avail = sc->availableGeometry();
+  QSize size(std::min(1000, avail.width() * 9 / 10), std::min(800, avail.height() * 9 / 10));
+  const QString file = settingsFile();
+  if (!file.isEmpty()) {
+    QSettings set(file, QSettings::IniFormat);
+    set.beginGroup(QStringLiteral("Preview"));
+    size = set.value(QStringLiteral("size"), size).toSize();
+    // A caller that asks for a zoom or a fit gets it; otherwise the last one.
+    if (!(s_.request().zoomFlags & (8 | 16)) && set.contains(QStringLiteral("zoom"))) {
+      const QString fit = set.value(QStringLiteral("fit")).toString();
+      s_.setZoom(set.value(QStringLiteral("zoom"), 100).toInt());
+      if (fit == QLatin1String("width")) s_.setFit(PreviewSession::Fit::Width);
+      if (fit == QLatin1String("page")) s_.setFit(PreviewSession::Fit::Page);
+    }
+    s_.setThumbnails(set.value(QStringLiteral("thumbnails"), s_.thumbnails()).toBool());
+  }
+  size = size.boundedTo(avail.size()).expandedTo(QSize(400, 300));
+  resize(size);
+  move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void QtPreviewDialog::saveSettings() const {
+  const QString file = settingsFile();
+  if (file.isEmpty()) return;
+  QSettings set(file, QSettings::IniFormat);
+  set.beginGroup(QStringLiteral("Preview"));
+  set.setValue(QStringLiteral("size"), size());
+  set.setValue(QStringLiteral("zoom"), s_.zoom());
+  set.setValue(QStringLiteral("fit"), s_.fit() == PreviewSession::Fit::Width  ? QStringLiteral("width")
+                                      : s_.fit() == PreviewSession::Fit::Page ? QStringLiteral("page")
+                                                                              : QStringLiteral("none"));
+  set.setValue(QStringLiteral("thumbnails"), s_.thumbnails());
+}
+
+void QtPreviewDialog::done(int r) {
+  saveSettings();
+  if (!s_.finished()) s_.close();  // Esc, or the window closed
+  QDialog::done(r);
 }
 
 double QtPreviewDialog::pageDpi() const {
@@ -125,16 +264,36 @@ double QtPreviewDialog::pageDpi() const {
     const QSize view = scroll_->viewport()->size();
     const double byWidth = (view.width() - 20) * 1000.0 / h.width;
     const double byHeight = (view.height() - 20) * 1000.0 / h.height;
-    return std::max(10.0, s_.fit() == PreviewSession::Fit::Width ? byWidth : std::min(byWidth, byHeight));
+    const double dpi = std::max(10.0, s_.fit() == PreviewSession::Fit::Width ? byWidth : std::min(byWidth, byHeight));
+    s_.setFitZoom(static_cast<int>(std::lround(dpi * 100.0 / screenDpi)));
+    return dpi;
   }
   return screenDpi * s_.zoom() / 100.0;
 }
 
+QPixmap QtPreviewDialog::pagePixmap(int page, double dpi) {
+  const int key = static_cast<int>(std::lround(dpi * 10));
+  for (auto it = cache_.begin(); it != cache_.end(); ++it)
+    if (it->page == page && it->dpi == key) {
+      Cached hit = *it;
+      cache_.erase(it);
+      cache_.push_front(hit);
+      return hit.pixmap;
+    }
+  QPixmap pm = QPixmap::fromImage(renderPage(s_.pageFile(page), dpi));
+  cache_.push_front({page, key, pm});
+  if (cache_.size() > kCachedPages) cache_.pop_back();
+  return pm;
+}
+
+QString QtPreviewDialog::zoomText() const { return QStringLiteral("%1%").arg(s_.shownZoom()); }
+
 void QtPreviewDialog::refresh() {
   if (s_.pageCount() == 0) return;
-  const QImage img = renderPage(s_.pageFile(s_.currentPage()), pageDpi());
-  page_->setPixmap(QPixmap::fromImage(img));
-  page_->resize(img.size());
+  const QPixmap pm = pagePixmap(s_.currentPage(), pageDpi());
+  page_->setPixmap(pm);
+  page_->resize(pm.size());
+  zoomLabel_->setText(zoomText());
   pageBox_->blockSignals(true);
   pageBox_->setValue(s_.currentPage());
   pageBox_->blockSignals(false);
@@ -143,20 +302,136 @@ void QtPreviewDialog::refresh() {
   thumbs_->blockSignals(false);
 }
 
-void QtPreviewDialog::go(int page) {
-  if (s_.gotoPage(page)) refresh();
+void QtPreviewDialog::go(int page, Edge at) {
+  if (!s_.gotoPage(page)) return;
+  refresh();
+  // A new page opens at its top (at its bottom when the user scrolled up
+  // into it), never where the last one was left.
+  QScrollBar* v = scroll_->verticalScrollBar();
+  v->setValue(at == Edge::Top ? v->minimum() : v->maximum());
+  scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->minimum());
+}
+
+void QtPreviewDialog::step(int pages) { go(s_.currentPage() + pages); }
+
+void QtPreviewDialog::zoomBy(int direction) {
+  direction > 0 ? s_.zoomIn() : s_.zoomOut();
+  refresh();
 }
 
 void QtPreviewDialog::fillThumbnails() {
-  for (int p = 1; p <= s_.pageCount(); ++p) {
-    const QImage img = renderPage(s_.pageFile(p), 12);
-    thumbs_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(img)), QString::number(p)));
+  // Blank pages stand in until a thumbnail comes into view.
+  QPixmap blank(thumbs_->iconSize());
+  blank.fill(Qt::white);
+  {
+    QPainter p(&blank);
+    p.setPen(Qt::gray);
+    p.drawRect(blank.rect().adjusted(0, 0, -1, -1));
   }
+  const QIcon placeholder(blank);
+  thumbs_->setUpdatesEnabled(false);
+  for (int p = 1; p <= s_.pageCount(); ++p) thumbs_->addItem(new QListWidgetItem(placeholder, QString::number(p)));
+  thumbs_->setUpdatesEnabled(true);
+  thumbDrawn_.assign(static_cast<std::size_t>(s_.pageCount()), false);
+}
+
+void QtPreviewDialog::drawVisibleThumbnails() {
+  if (!thumbs_->isVisible() || thumbs_->count() == 0) return;
+  const QRect view = thumbs_->viewport()->rect();
+  int first = thumbs_->indexAt(view.topLeft() + QPoint(4, 4)).row();
+  int last = thumbs_->indexAt(QPoint(4, view.bottom() - 4)).row();
+  if (first < 0) first = 0;
+  if (last < 0) last = thumbs_->count() - 1;
+  last = std::min(last + 1, thumbs_->count() - 1);
+  for (int row = first; row <= last; ++row) {
+    if (thumbDrawn_[static_cast<std::size_t>(row)]) continue;
+    const QImage img = renderPage(s_.pageFile(row + 1), kThumbDpi);
+    thumbs_->item(row)->setIcon(QIcon(QPixmap::fromImage(img)));
+    thumbDrawn_[static_cast<std::size_t>(row)] = true;
+    ++drawnThumbs_;
+  }
+}
+
+bool QtPreviewDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (watched == pageBox_) {
+      if (enter) {
+        // Return takes the typed page and gives the page the keys back.
+        pageBox_->interpretText();
+        go(pageBox_->value());
+        scroll_->setFocus();
+        return true;
+      }
+      if (k->key() == Qt::Key_Escape) {
+        // Esc drops the typed number; it does not close the preview.
+        pageBox_->blockSignals(true);
+        pageBox_->setValue(s_.currentPage());
+        pageBox_->blockSignals(false);
+        scroll_->setFocus();
+        return true;
+      }
+      return false;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(watched); b && enter && k->modifiers() == Qt::NoModifier) {
+      b->click();
+      return true;
+    }
+    if (watched == scroll_ && k->modifiers() == Qt::NoModifier) {
+      QScrollBar* v = scroll_->verticalScrollBar();
+      QScrollBar* h = scroll_->horizontalScrollBar();
+      switch (k->key()) {
+        case Qt::Key_Down:
+          if (v->value() >= v->maximum()) return go(s_.currentPage() + 1), true;
+          break;
+        case Qt::Key_Up:
+          if (v->value() <= v->minimum()) return go(s_.currentPage() - 1, Edge::Bottom), true;
+          break;
+        case Qt::Key_Right:
+          if (h->value() >= h->maximum()) return step(1), true;
+          break;
+        case Qt::Key_Left:
+          if (h->value() <= h->minimum()) return step(-1), true;
+          break;
+        default:
+          break;
+      }
+    }
+    return false;
+  }
+  if (e->type() == QEvent::Wheel && watched == scroll_->viewport()) {
+    auto* w = static_cast<QWheelEvent*>(e);
+    const int dy = w->angleDelta().y();
+    if (dy == 0) return false;
+    if (w->modifiers() & Qt::ControlModifier) {
+      zoomBy(dy > 0 ? 1 : -1);
+      return true;
+    }
+    // The wheel turns the page over once the page's edge is reached.
+    QScrollBar* v = scroll_->verticalScrollBar();
+    if (dy < 0 && v->value() >= v->maximum() && s_.currentPage() < s_.pageCount()) {
+      go(s_.currentPage() + 1);
+      return true;
+    }
+    if (dy > 0 && v->value() <= v->minimum() && s_.currentPage() > 1) {
+      go(s_.currentPage() - 1, Edge::Bottom);
+      return true;
+    }
+  }
+  return false;
 }
 
 void QtPreviewDialog::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
   if (s_.fit() != PreviewSession::Fit::None) refresh();
+  QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
+}
+
+void QtPreviewDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  scroll_->setFocus();
+  QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
 }
 
 void QtPreviewHost::run(PreviewSession& session) {

@@ -2,8 +2,17 @@
 // The print preview window: page view with zoom, page navigation and
 // thumbnails, Print, the caller's extra choices, Close. It drives a
 // report::PreviewSession, which holds the answer.
+//
+// Keyboard: every command has a mnemonic (Alt+letter) and takes Tab and
+// Return; Ctrl+P prints, Esc closes (in the page box it only drops the typed
+// number); PageUp/PageDown, Home/End (Ctrl too) and the arrows and wheel at
+// a page's edge move through the pages from anywhere; Ctrl+wheel, Ctrl++ and
+// Ctrl+- zoom from the zoom shown. Thumbnails are one column, drawn as they
+// scroll into view. Size, zoom and the thumbnail choice are kept per user.
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
+#include <deque>
 #include <vector>
 
 #include "report/PrintPreview.h"
@@ -22,6 +31,7 @@ class QtPreviewDialog : public QDialog {
 
  public:
   explicit QtPreviewDialog(PreviewSession& session, QWidget* parent = nullptr);
+  ~QtPreviewDialog() override;
 
   // Redraws the current page at the session's zoom.
   void refresh();
@@ -29,14 +39,32 @@ class QtPreviewDialog : public QDialog {
   const std::vector<QAction*>& choiceActions() const { return choices_; }
   const QLabel* pageView() const { return page_; }
   QListWidget* thumbnailList() const { return thumbs_; }
+  QSpinBox* pageBox() const { return pageBox_; }
+  QScrollArea* pageScroll() const { return scroll_; }
+  // The zoom as the window shows it ("59%").
+  QString zoomText() const;
+  // Thumbnails drawn so far (they are drawn as they come into view).
+  int thumbnailsDrawn() const { return drawnThumbs_; }
+  // Where the window keeps its size, zoom and thumbnail choice.
+  static QString settingsFile();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void done(int r) override;
 
  private:
-  void go(int page);
+  enum class Edge { Top, Bottom };
+  void go(int page, Edge at = Edge::Top);
+  void step(int pages);
+  void zoomBy(int direction);
   void fillThumbnails();
+  void drawVisibleThumbnails();
   double pageDpi() const;
+  QPixmap pagePixmap(int page, double dpi);
+  void restoreSettings();
+  void saveSettings() const;
 
   PreviewSession& s_;
   QLabel* page_ = nullptr;
@@ -44,8 +72,18 @@ class QtPreviewDialog : public QDialog {
   QListWidget* thumbs_ = nullptr;
   QSpinBox* pageBox_ = nullptr;
   QLabel* ofPages_ = nullptr;
+  QLabel* zoomLabel_ = nullptr;
   QAction* print_ = nullptr;
+  QAction* thumbsAction_ = nullptr;
   std::vector<QAction*> choices_;
+  std::vector<bool> thumbDrawn_;
+  int drawnThumbs_ = 0;
+  struct Cached {
+    int page;
+    int dpi;
+    QPixmap pixmap;
+  };
+  std::deque<Cached> cache_;  // the last few pages drawn, newest first
 };
 
 class QtPreviewHost : public PreviewHost {

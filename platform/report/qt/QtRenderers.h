@@ -2,6 +2,7 @@
 // The Qt implementations of the report outputs: PDF through QPdfWriter,
 // printing through QPrinter (CUPS), and the print preview window.
 #include <memory>
+#include <string>
 
 #include "report/PageRenderer.h"
 #include "report/PrintPreview.h"
@@ -11,6 +12,10 @@ namespace report::qt {
 // Installs the Qt page renderer (PDF, printing) and, when `withPreview`, the
 // preview window as the preview host. Makes a QGuiApplication when none exists.
 void installQtRenderers(bool withPreview = true);
+
+// Where the preview window keeps its size, zoom and thumbnail choice (an
+// INI file of the user's); empty, the default, keeps nothing.
+void setPreviewSettingsFile(const std::string& path);
 
 std::unique_ptr<PageRenderer> makeQtPageRenderer();
 std::shared_ptr<PreviewHost> makeQtPreviewHost();

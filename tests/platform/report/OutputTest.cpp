@@ -357,6 +357,21 @@ TEST(PrintPreviewTest, AnswerAndChoiceFlags) {
     EXPECT_FALSE(s.nextPage());
     s.zoomIn();
     EXPECT_EQ(s.zoom(), 125);
+    // After a fit the steps go on from the zoom the fit shows, both ways.
+    const struct {
+      int shown;
+      bool in;
+      int then;
+    } steps[] = {{59, false, 50}, {59, true, 75}, {5, true, 10}, {800, true, 800}, {100, false, 75}};
+    for (const auto& c : steps) {
+      s.setFit(PreviewSession::Fit::Page);
+      s.setFitZoom(c.shown);
+      EXPECT_EQ(s.shownZoom(), c.shown);
+      c.in ? s.zoomIn() : s.zoomOut();
+      EXPECT_EQ(s.zoom(), c.then) << c.shown;
+      EXPECT_EQ(s.fit(), PreviewSession::Fit::None);
+      EXPECT_EQ(s.shownZoom(), c.then);
+    }
     s.print();
   };
   EXPECT_EQ(PRINTPREVIEW(req), 1);

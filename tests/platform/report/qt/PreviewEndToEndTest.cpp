@@ -217,7 +217,7 @@ TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
     if (const char* keep = std::getenv("TLY_PREVIEW_SCREENSHOT")) shot.save(QString::fromLocal8Bit(keep));
     QAbstractButton* print = buttonOf(dlg, dlg.printAction());
     ASSERT_NE(print, nullptr);
-    EXPECT_EQ(print->text(), "Print");
+    EXPECT_EQ(print->text(), "&Print");
     // Without a printer installed Print asks first; the title is reworded
     // in ZEZUZADE.INI.
     if (!printer) answerBox("&Yes", &asked);
@@ -298,7 +298,9 @@ TEST_F(PreviewEndToEnd, EachExtraButtonLeadsToItsOutput) {
       ASSERT_EQ(dlg.choiceActions().size(), 3u);
       QAbstractButton* b = buttonOf(dlg, dlg.choiceActions()[c.button]);
       ASSERT_NE(b, nullptr);
-      EXPECT_EQ(b->text(), QString::fromStdString(c.caption));
+      // the caller's caption to the character, with a key letter marked
+      EXPECT_EQ(QString(b->text()).remove('&'), QString::fromStdString(c.caption));
+      EXPECT_TRUE(b->text().contains('&'));
       b->click();
     });
     EXPECT_EQ(answer, 0);
