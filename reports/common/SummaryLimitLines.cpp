@@ -27,7 +27,7 @@ std::vector<RankedLine> SummaryLimitLines(const JCLIMITS_Record& f, std::uint32_
   std::vector<RankedLine> out;
   auto add = [&](int rank, std::string s) { out.push_back({rank, LimitCut100(std::move(s))}); };
   add(r::Heading, "Job Costing > Reports > Summary Reports");
-  add(r::ReportTitle, "Report Title: " + f.ReportTitle.str());
+  add(r::ReportTitle, "Report Title: " + f.ReportTitle.clip());
   const std::vector<LIMLIST_Record> list = FormatListRows(f.LimitID);
   auto listed = [&](const char* type) {
     std::vector<const LIMLIST_Record*> rows;

@@ -208,7 +208,8 @@ class WipByManager : public ReportBody {
     JCLIMITS_Record& f = run.format();
     const JCLIMITS_Record stored = f;
     const std::uint32_t forced = ApplyForcedManager();
-    PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\WIP by Project Manager Report.pdf";
+    // A universal run writes where its caller named the file.
+    if (!run.universal()) PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\WIP by Project Manager Report.pdf";
     EMAILME = 0;
     run.startExport("Work in Progress Report by Project Manager",
                     {"\t\t\tC\tD\tE\tF\tG\tH\tI",

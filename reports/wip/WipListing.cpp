@@ -365,7 +365,8 @@ class WipListing : public ReportBody {
     const JCLIMITS_Record stored = f;
     formatCopy_ = &f;
     const std::uint32_t forced = ApplyForcedManager();
-    PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Work in Progress Report.pdf";
+    // A universal run writes where its caller named the file.
+    if (!run.universal()) PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Work in Progress Report.pdf";
     EMAILME = 0;
     per_ = {};
     grand_ = {};

@@ -1,0 +1,215 @@
+// The work-in-progress reports over every job of a company against plain
+// SQL reading the same rows once: the listing in month-to-date mode with
+// unposted timesheets, payables and receivables (jobs, budget lines, ledger
+// rows, the unposted rows), and the comprehensive summary with a date
+// window (jobs, lines and each line's ledger sum in the window, as report B).
+//
+// TLY_BENCH_COMPANY names a company file (the large demo company, made with
+// `tallyra-demo --size large FILE`); without it a small demo company is made.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "db/File.h"
+#include "report/PrintPreview.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/common/ReportRun.h"
+#include "rt/DateTime.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTJCWORKINPROGRESS();
+extern "C" void PRINTJCCOMPSUMMARY();
+
+namespace {
+
+struct Company {
+  std::string path;
+  std::uint32_t listing = 0, summary = 0;
+  rt::Date from = 0, to = 0, today = 0;
+};
+
+struct ClosingPreview : report::PreviewHost {
+  int pages = 0;
+  void run(report::PreviewSession& s) override {
+    pages = s.pageCount();
+    s.close();
+  }
+};
+
+std::shared_ptr<ClosingPreview> preview() {
+  static std::shared_ptr<ClosingPreview> p = [] {
+    auto host = std::make_shared<ClosingPreview>();
+    report::installPreviewHost(host);
+    return host;
+  }();
+  return p;
+}
+
+sqlite3_stmt* sql(const char* text) { return db::Connection::current()->prepare(text); }
+
+std::uint32_t addFormat(const char* title, const char* type, void (*fill)(const Company&), const Company& c) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.Report = "Summary Report";
+  JCL.ReportTitle = title;
+  JCL.SummaryType = type;
+  fill(c);
+  db::ADD(JCLIMITS);
+  const std::uint32_t id = JCL.LimitID;
+  db::CLOSE(JCLIMITS);
+  return id;
+}
+
+Company& company() {
+  static Company c;
+  if (!c.path.empty()) return c;
+  if (const char* f = std::getenv("TLY_BENCH_COMPANY"); f && *f) {
+    c.path = f;
+  } else {
+    c.path = (std::filesystem::temp_directory_path() / ("tlywip-bench-" + std::to_string(::getpid()) + ".tly")).string();
+    std::filesystem::remove(c.path);
+    std::string msg;
+    if (!data::generateDemoCompany(c.path, data::demoOptions(data::DemoSize::Small), &msg))
+      std::fprintf(stderr, "%s\n", msg.c_str());
+  }
+  if (!db::Company::open(c.path)) {
+    std::fprintf(stderr, "cannot open %s\n", c.path.c_str());
+    std::exit(1);
+  }
+  sqlite3_stmt* st = sql("SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
+    c.from = lo + (hi - lo) / 4;
+    c.to = hi - (hi - lo) / 4;
+  }
+  sqlite3_reset(st);
+  // "Today" is the date of the latest open period, so the month-to-date
+  // listing has a current period.
+  st = sql("SELECT \"EndDate\" FROM \"GLFISCAL\" WHERE \"Closed\" = 0 AND \"EndDate\" > 0 ORDER BY \"FiscalPeriod\" DESC LIMIT 1");
+  c.today = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : rt::TODAY();
+  sqlite3_reset(st);
+  rt::setClockHook([] { return rt::ClockReading{company().today, 1}; });
+  c.listing = addFormat("Benchmark: month to date with unposted", "E", [](const Company&) {
+    JCL.UsePriorMonthBudgets = JCL.Skip = JCL.PrintAmounts = 1;
+    JCL.GJournal = 1;
+    JCL.UDJournal1 = JCL.UDJournal2 = JCL.TypeIncome = 1;
+  }, c);
+  c.summary = addFormat("Benchmark: date window", "D", [](const Company& co) {
+    JCL.UsePriorMonthBudgets = JCL.Skip = JCL.PrintAmounts = 1;
+    JCL.SelectedDates = 1;
+    JCL.DateFrom = co.from;
+    JCL.DateTo = co.to;
+  }, c);
+  report::qt::installQtRenderers(false);
+  preview();
+  return c;
+}
+
+void run(void (*report)(), std::uint32_t id, const char* progress) {
+  GLO.PRINTPREVIEW = 1;
+  UNIVERSALREPORT = 0;
+  USERID = "ADM";
+  REPORTFILTER = std::to_string(id);
+  ui::Script s;
+  s.allow(progress);
+  ui::HeadlessDriver d(s);
+  report();
+}
+
+// Jobs, their lines, their ledger rows, and every unposted row once.
+std::int64_t listingSql() {
+  sqlite3_stmt* jobs = sql("SELECT \"JobID\", \"Billed\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = sql("SELECT \"CostType\", \"CostToDate\", \"CurrentBudget\" FROM \"JCCOST\" "
+                            "WHERE \"JobID\" = ?1 COLLATE NOCASE");
+  sqlite3_stmt* ledger = sql("SELECT \"FiscalPeriod\", \"CostType\", \"CreditDebit\", \"Amount\" FROM \"GLTRANS\" "
+                             "WHERE \"JobID\" = ?1 COLLATE NOCASE");
+  std::int64_t total = 0, n = 0;
+  for (const char* unposted : {"SELECT \"JobID\", \"RegularAmount\" FROM \"PRTIMDET\"",
+                               "SELECT \"JobID\", \"Amount\" FROM \"APINVB\"",
+                               "SELECT \"JobID\", \"Amount\" FROM \"APDETB\"",
+                               "SELECT \"JobID\", \"Amount\" FROM \"ARINVB\"",
+                               "SELECT \"JobID\", \"Amount\" FROM \"ARRCPTB\""}) {
+    sqlite3_stmt* u = sql(unposted);
+    while (sqlite3_step(u) == SQLITE_ROW) total += sqlite3_column_int64(u, 1), ++n;
+    sqlite3_reset(u);
+  }
+  while (sqlite3_step(jobs) == SQLITE_ROW) {
+    const char* job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
+    sqlite3_bind_text(lines, 1, job, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(lines) == SQLITE_ROW) total += sqlite3_column_int64(lines, 1), ++n;
+    sqlite3_reset(lines);
+    sqlite3_bind_text(ledger, 1, job, -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 3), ++n;
+    sqlite3_reset(ledger);
+  }
+  sqlite3_reset(jobs);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+// Jobs, their lines, and each line's ledger sum in the window.
+std::int64_t summarySql(const Company& c) {
+  sqlite3_stmt* jobs = sql("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = sql("SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
+                            "ORDER BY \"CostCode\", \"CostType\"");
+  sqlite3_stmt* ledger = sql("SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM "
+                             "\"GLTRANS\" WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
+  std::int64_t total = 0, n = 0;
+  while (sqlite3_step(jobs) == SQLITE_ROW) {
+    sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(ledger, 2, c.from);
+      sqlite3_bind_int(ledger, 3, c.to);
+      if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0);
+      sqlite3_reset(ledger);
+      ++n;
+    }
+    sqlite3_reset(lines);
+  }
+  sqlite3_reset(jobs);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+void BM_SqlListingRowsOnce(benchmark::State& state) {
+  company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = listingSql();
+  state.counters["rows"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlListingRowsOnce)->Unit(benchmark::kMillisecond);
+
+void BM_WipListingMonthToDateUnposted(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(PRINTJCWORKINPROGRESS, c.listing, "P179$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_WipListingMonthToDateUnposted)->Unit(benchmark::kMillisecond);
+
+void BM_SqlSummaryLinesLedgerWindow(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = summarySql(c);
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlSummaryLinesLedgerWindow)->Unit(benchmark::kMillisecond);
+
+void BM_CompSummaryDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(PRINTJCCOMPSUMMARY, c.summary, "P77$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CompSummaryDateWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The summary family's common job selection and limit lines over a small
+// company: one table of formats and the jobs or lines each gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "reports/common/SummaryJobs.h"
+#include "reports/common/SummaryLimitLines.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+
+namespace {
+
+using namespace tlyjc;
+
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+class SummaryPiecesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    USERID = "ADM";
+    struct Job {
+      const char* id;
+      std::uint8_t active, closed;
+      std::uint32_t customer, customer2;
+      const char *dept, *salesman, *category, *billing;
+      rt::Date created;
+      std::uint8_t bonding;
+    };
+    for (const Job& j : {Job{"A1", 1, 0, 5, 0, "D1", "Sam", "C", "B", rt::DATE(1, 5, 2026), 1},
+                         Job{"A2", 0, 0, 7, 12, "D2", "", "R", "A", 0, 0},
+                         Job{"A3", 0, 1, 20, 0, "", "", "", "", 0, 0},
+                         Job{"A4", 1, 0, 0, 0, "", "", "", "", 0, 0}})
+      add(JCHEADER, [&] {
+        JCH.JobID = j.id;
+        JCH.Active = j.active;
+        JCH.Closed = j.closed;
+        JCH.CustomerID = j.customer;
+        JCH.CustomerID2 = j.customer2;
+        JCH.DepartmentID = j.dept;
+        JCH.Salesman = j.salesman;
+        JCH.Category = j.category;
+        JCH.BillingType = j.billing;
+        JCH.CreationDate = j.created;
+        JCH.PrintBonding = j.bonding;
+      });
+    add(JCMANAGER, [] {
+      JCM.JobID = "A4";
+      JCM.EmployeeID = 10;
+      JCM.Type = "Project Manager";
+    });
+    add(ARCUST, [] {
+      ARC.CustomerID = 5;
+      ARC.CustomerName = "Acme Builders";
+    });
+    add(PREMP, [] {
+      PRE.EmployeeID = 10;
+      PRE.FullName = "Ann Baker";
+    });
+    for (int p : {3, 5})
+      add(GLFISCAL, [&] {
+        GLF.FiscalPeriod = static_cast<std::uint16_t>(p);
+        GLF.PeriodLabel = "P" + std::to_string(p);
+      });
+  }
+  void TearDown() override { db::Company::close(); }
+
+  void list(std::uint32_t id, const char* type, const char* text, std::uint32_t number) {
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = id;
+      LL.LimitType = type;
+      LL.StringValue = text;
+      LL.NumericValue = number;
+    });
+  }
+
+  tlytest::TempDir dir_;
+};
+
+TEST_F(SummaryPiecesTest, CommonJobSelection) {
+  struct Case {
+    const char* name;
+    std::function<void(JCLIMITS_Record&)> set;
+    std::string want;
+    std::uint32_t forced = 0;
+    bool createdByWindowEnd = false;
+  };
+  const std::vector<Case> cases = {
+      {"no limits", [](JCLIMITS_Record&) {}, "A1 A2 A3 A4"},
+      {"active only", [](JCLIMITS_Record& f) { f.UsePriorMonthBudgets = 1; }, "A1 A4"},
+      {"closed only", [](JCLIMITS_Record& f) { f.PrintAmounts = 1; }, "A3"},
+      {"inactive only", [](JCLIMITS_Record& f) { f.Skip = 1; }, "A2"},
+      {"second customer in range",
+       [](JCLIMITS_Record& f) { f.SelectedCustomers = 1, f.CustomerFrom = 10, f.CustomerTo = 15; }, "A2"},
+      {"open customer range", [](JCLIMITS_Record& f) { f.SelectedCustomers = 1, f.CustomerFrom = 5; }, "A1 A2 A3"},
+      {"department", [](JCLIMITS_Record& f) { f.Department = "D1"; }, "A1"},
+      {"department All", [](JCLIMITS_Record& f) { f.Department = "All"; }, "A1 A2 A3 A4"},
+      {"salesman", [](JCLIMITS_Record& f) { f.Salesman = "Sam"; }, "A1"},
+      {"category", [](JCLIMITS_Record& f) { f.CompleteInProcess = "C"; }, "A1"},
+      {"draw request billing", [](JCLIMITS_Record& f) { f.BillingType = 2; }, "A2"},
+      {"bonding", [](JCLIMITS_Record& f) { f.BondingFormat = "1"; }, "A1"},
+      {"job range", [](JCLIMITS_Record& f) { f.SelectedJobs = 1, f.JobFrom = "A2", f.JobTo = "A3"; }, "A2 A3"},
+      {"job range without end", [](JCLIMITS_Record& f) { f.SelectedJobs = 1, f.JobFrom = "A3"; }, "A3 A4"},
+      {"job list", [](JCLIMITS_Record& f) { f.SelectedJobs = 2, f.LimitID = 2; }, "A1 A4"},
+      {"project manager", [](JCLIMITS_Record& f) { f.ProjectManagerID = 10; }, "A4"},
+      {"forced manager", [](JCLIMITS_Record&) {}, "A4", 10},
+      {"job entry date",
+       [](JCLIMITS_Record& f) {
+         f.SelectedJournals = 1, f.JournalFrom = rt::Decimal(rt::DATE(1, 1, 2026)),
+         f.JournalTo = rt::Decimal(rt::DATE(1, 31, 2026));
+       },
+       "A1"},
+      {"created after the window",
+       [](JCLIMITS_Record& f) { f.SelectedDates = 1, f.DateTo = rt::DATE(1, 1, 2026); }, "A2 A3 A4", 0, true},
+  };
+  list(2, "JobID", "A1", 0);
+  list(2, "JobID", "A4", 0);
+  for (const Case& c : cases) {
+    JCLIMITS_Record f{};
+    f.LimitID = 1;
+    c.set(f);
+    CompleteSummaryBounds(f);
+    SummaryJobOptions o;
+    o.createdByWindowEnd = c.createdByWindowEnd;
+    SummaryJobs jobs(f, c.forced, o);
+    std::string got;
+    while (jobs.next()) got += (got.empty() ? "" : " ") + JCH.JobID.clip();
+    EXPECT_EQ(got, c.want) << c.name;
+    if (f.SelectedJobs != 1) EXPECT_EQ(jobs.read(), 4) << c.name;
+  }
+}
+
+std::vector<std::string> linesOf(const JCLIMITS_Record& f, const SummaryLimitStyle& style = {}) {
+  return OrderedLines(SummaryLimitLines(f, 0, style));
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+TEST_F(SummaryPiecesTest, LimitLineWordings) {
+  JCLIMITS_Record f{};
+  f.LimitID = 1;
+  f.ReportTitle = "Open jobs";
+  f.SelectedFP = 1;
+  f.FPFrom = rt::Decimal(3);
+  f.FPTo = rt::Decimal(5);
+  auto l = linesOf(f);
+  ASSERT_GE(l.size(), 3u);
+  EXPECT_EQ(l[0], "Job Costing > Reports > Summary Reports");
+  EXPECT_EQ(l[1], "Report Title: Open jobs");
+  EXPECT_EQ(l[2], "Fiscal Periods from (3)P3 to (5)P5");
+  SummaryLimitStyle comprehensive;
+  comprehensive.shortPeriodWording = true;
+  comprehensive.colourLine = false;
+  EXPECT_TRUE(has(linesOf(f, comprehensive), "FPs: (3)P3 to (5)P5"));
+  f.FPFrom = rt::Decimal();
+  EXPECT_TRUE(has(linesOf(f), "As of Fiscal Period (5)P5"));
+  f.FPFrom = rt::Decimal(5);
+  EXPECT_TRUE(has(linesOf(f), "Fiscal Period (5)P5"));
+  f.SelectedFP = 0;
+  f.SelectedDates = 1;
+  f.DateTo = rt::DATE(3, 31, 2026);
+  SummaryLimitStyle byManager;
+  byManager.dateAsOf = true;
+  EXPECT_TRUE(has(linesOf(f, byManager), "Date: As Of 03/31/26"));
+  EXPECT_TRUE(has(linesOf(f), "Dates:  TO 03/31/26"));
+  f.CompleteInProcess = "M";
+  EXPECT_TRUE(has(linesOf(f), "Mine Safety and Health Administration (MSHA) Jobs Only"));
+  SummaryLimitStyle ostrel;
+  ostrel.mshaLine = false;
+  EXPECT_FALSE(has(linesOf(f, ostrel), "Mine Safety and Health Administration (MSHA) Jobs Only"));
+  f.SelectedCustomers = 2;
+  list(1, "CustomerID", "", 5);
+  EXPECT_TRUE(has(linesOf(f), "Customer: (5) Acme Builders"));
+  list(1, "CustomerID", "", 9);
+  EXPECT_TRUE(has(linesOf(f), "Customers: 5 9"));
+  f.ProjectManagerID = 10;
+  EXPECT_TRUE(has(linesOf(f), "Project Manager: Ann Baker"));
+  EXPECT_TRUE(has(OrderedLines(SummaryLimitLines(f, 10)), "Jobs managed by Ann Baker only"));
+  f.ColorCoding = 1;
+  EXPECT_TRUE(has(linesOf(f), "Open jobs in Black, Inactive jobs in Green, Closed jobs in Red"));
+  EXPECT_FALSE(has(linesOf(f, comprehensive), "Open jobs in Black, Inactive jobs in Green, Closed jobs in Red"));
+  // Ranked extras fall between the lines they follow and precede.
+  f.UDJournal2 = 1;
+  std::vector<RankedLine> ranked = SummaryLimitLines(f, 0);
+  ranked.push_back({limitrank::Payables + 1, UnpostedIncomeLine(2)});
+  const auto ordered = OrderedLines(ranked);
+  const auto at = [&](const std::string& s) { return std::find(ordered.begin(), ordered.end(), s) - ordered.begin(); };
+  EXPECT_EQ(at("Income Includes Unposted A/R Billings from non-repeating batches"),
+            at("Costs Include Unposted A/P Invoices") + 1);
+}
+
+}  // namespace
