@@ -73,6 +73,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           if (PRTD.DetailType.clip() != "Job") continue;
           UnpostedTime t;
           t.date = PRTD.Date;
+          t.code = PRTD.CostCode.clip();
           t.amount = PRTD.RegularAmount.value() + PRTD.OvertimeAmount.value() + PRTD.PremiumAmount.value();
           t.hours = PRTD.RegularHours.value() + PRTD.OvertimeHours.value() + PRTD.PremiumHours.value();
           time_[key(PRTD.JobID.clip())].push_back(t);
@@ -104,6 +105,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           p.invoiceDate = inv.InvoiceDate;
           p.costType = 'S';
           p.wholeInvoice = true;
+          p.code = inv.CodeTypeGroup.clip();
           p.amount = inv.Amount.value();
           payables_[key(inv.JobID.clip())].push_back(p);
           continue;
@@ -119,6 +121,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           p.invoiceDate = inv.InvoiceDate;
           const std::string type = rt::SUB(APDB.CodeTypeGroup.str(), static_cast<int>(typeAt), 1);
           p.costType = type.empty() ? ' ' : type[0];
+          p.code = APDB.CodeTypeGroup.clip();
           p.amount = APDB.Amount.value();
           payables_[key(APDB.JobID.clip())].push_back(p);
         }

@@ -17,6 +17,7 @@ namespace tlyjc {
 
 struct UnpostedTime {
   rt::Date date = 0;
+  std::string code;    // cost code and cost type (14 characters), clipped
   rt::Decimal amount;  // the three pay amounts
   rt::Decimal hours;   // the three hour fields
 };
@@ -27,6 +28,7 @@ struct UnpostedPayable {
   // job line (the character after the cost code), blank when it has none.
   char costType = ' ';
   bool wholeInvoice = false;
+  std::string code;  // cost code and cost type (14 characters), clipped
   rt::Decimal amount;
 };
 
