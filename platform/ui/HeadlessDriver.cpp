@@ -210,6 +210,15 @@ void HeadlessDriver::waitEvent(Window& w) {
     default:
       break;
   }
+  // A window the script lets run on its own (a report's progress window)
+  // keeps ticking while the next step is for a control it does not have.
+  if (!s.label.empty() && w.timer() > 0 && !w.control(w.feq(s.label)) && ++timers_ < 1000000) {
+    for (const auto& a : script_.allowed)
+      if (matches(w, a)) {
+        w.post(Event::Timer);
+        return;
+      }
+  }
   ++pos_;
   timers_ = 0;
   if (!apply(w, s)) w.post(Event::CloseWindow);

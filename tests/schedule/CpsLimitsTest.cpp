@@ -2,10 +2,13 @@
 // hand-over to the report.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ScheduleFixture.h"
-#include "frame/CallByName.h"
+#include "report/PageRenderer.h"
+#include "report/PrintPreview.h"
 #include "schedule/ScheduleProcedures.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -16,9 +19,24 @@ namespace {
 
 using namespace tlyjc;
 
-// The chart report is not part of these tests: a stand-in notes each print.
+// Where the chart report's pages leave the program: the preview and the
+// printer note the format each run printed ("<id>p " previewed, "<id>d "
+// printed directly).
 std::string gPrinted;
-void RecordPrint() { gPrinted += REPORTFILTER.clip() + (GLO.PRINTPREVIEW ? "p " : "d "); }
+struct NotingPreview : report::PreviewHost {
+  void run(report::PreviewSession& s) override {
+    gPrinted += REPORTFILTER.clip() + "p ";
+    s.close();
+  }
+};
+struct NotingPrinter : report::PageRenderer {
+  std::unique_ptr<report::PdfPageWriter> newPdfWriter() override { return nullptr; }
+  int print(const std::vector<std::string>&, const report::PrintOptions&, std::string&) override {
+    gPrinted += REPORTFILTER.clip() + "d ";
+    return 0;
+  }
+  bool hasPrinter() override { return true; }
+};
 
 class CpsLimits : public schedtest::ScheduleCompany {
  protected:
@@ -34,16 +52,20 @@ class CpsLimits : public schedtest::ScheduleCompany {
     }
     USERID = "ADM";
     gPrinted.clear();
-    RegisterProcedure("PRINTNETWORKDIAGRAM", RecordPrint);
+    previousPreview_ = report::previewHost();
+    report::installPreviewHost(std::make_shared<NotingPreview>());
+    report::installPageRenderer(std::make_unique<NotingPrinter>());
     GLOBALREPORTLIMIT = 0;
   }
   void TearDown() override {
-    RegisterProcedure("PRINTNETWORKDIAGRAM", nullptr);
+    report::installPreviewHost(previousPreview_);
+    report::installPageRenderer(nullptr);
     db::CLOSE(JCLIMITS);
     db::CLOSE(USERFILE);
     db::CLOSE(MEMLIMIT);
     ScheduleCompany::TearDown();
   }
+  std::shared_ptr<report::PreviewHost> previousPreview_;
   static std::uint32_t addFormat(const char* title, const char* owner, int locked = 0) {
     db::CLEAR(JCLIMITS);
     JCL.Report = "Critical Path";
@@ -68,6 +90,7 @@ class CpsLimits : public schedtest::ScheduleCompany {
 TEST_F(CpsLimits, OwnersLockStopsOthersButNotPrinting) {
   const auto id = addFormat("Bob's chart", "BOB", 1);
   ui::Script s;
+  s.allow("P83$PROGRESSWINDOW");  // the chart report's run
   s.window("Critical Path Scheduling Reports")
       .choose("?BROWSE:1", 1)
       .press("?DELETE")
@@ -172,6 +195,7 @@ TEST_F(CpsLimits, PrintMenuAndEmptyList) {
   EXPECT_TRUE(d0.ok()) << d0.report();
   const auto id = addFormat("Chart", "ADM");
   ui::Script s;
+  s.allow("P83$PROGRESSWINDOW");  // the chart report's run
   s.window("Critical Path Scheduling Reports")
       .choose("?BROWSE:1", 1)
       .key(ui::Key::MouseRight, "?PRINT")
