@@ -49,12 +49,16 @@ class HeaderFile : public classlib::RecordFile {
     const auto job = JCCOH.JobID;
     Access_JCCOH.PrimeRecord();
     JCCOH.JobID = job;
+    int rv = Benign;
+    if (atOnce) {
+      // Reserved with no status: nothing of it is applied until OK, so a
+      // cancel takes nothing back.
+      rv = Access_JCCOH.PrimeAutoInc();
+      reserved_ = rv == Benign ? JCCOH.COID : 0;
+    }
     JCCOH.OriginationDate = rt::TODAY();
     JCCOH.Status = "Approved";
     JCCOH.UserID = USERID;
-    if (!atOnce) return Benign;
-    const int rv = Access_JCCOH.PrimeAutoInc();
-    reserved_ = rv == Benign ? JCCOH.COID : 0;
     return rv;
   }
   int cancelPrime() override {

@@ -129,6 +129,10 @@ class ChangeOrderCompany : public ::testing::Test {
     db::ADD(JCCOH);
     EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
     const std::int32_t coid = JCCOH.COID;
+    rt::Decimal total(0);
+    for (const auto& l : lines) total += dec(l.budget);
+    JCCOH.BudgetAmt = total;
+    db::PUT(JCCOH);
     for (const auto& l : lines) {
       db::CLEAR(JCCOD);
       JCCOD.COID = coid;

@@ -1,0 +1,527 @@
+// Purchase options: ready-made change orders kept under the reserved job id
+// "Options", reached only through the aliases JCCOHALIAS and JCCODALIAS. The
+// browse lists and picks them, the option form edits one with its lines, the
+// line form one costed item.
+#include <string>
+#include <vector>
+
+#include "classlib/BROWSECLASS.h"
+#include "classlib/Constants.h"
+#include "classlib/FileManagerRecord.h"
+#include "classlib/RecordFile.h"
+#include "classlib/Shared.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/File.h"
+#include "db/RelationManager.h"
+#include "frame/CallByName.h"
+#include "frame/SendToWindow.h"
+#include "kits/tagHTMLHelp.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "tables/codes/PurchaseOptions.h"
+#include "tables/jobaux/AuxWindow.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+
+extern "C" void BROWSEPURCHASEOPTIONS();
+extern "C" void UPDATEPURCHASEOPTION();
+extern "C" void UPDATEPURCHASEOPTIONDETAIL();
+
+namespace tlyjc {
+
+rt::Decimal OptionTotalCost(std::int32_t coid) {
+  rt::Decimal total(0);
+  Access_JCCODALIAS.Open();
+  const JCCOD_Record kept = JCCOD1;
+  db::CLEAR(JCCODALIAS);
+  JCCOD1.COID = coid;
+  db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
+  for (;;) {
+    db::NEXT(JCCODALIAS);
+    if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
+    total += JCCOD1.BudgetRevisionAmt.value();
+  }
+  rt::clearError();
+  JCCOD1 = kept;
+  Access_JCCODALIAS.Close();
+  return total;
+}
+
+std::string CostTypeName(std::string_view letter) {
+  static const char* const names[] = {"Labor", "Material", "Subcontract", "Equipment", "General", "Burden"};
+  const std::string l = rt::CLIP(std::string(letter));
+  for (const char* n : names)
+    if (l.size() == 1 && n[0] == l[0]) return n;
+  return "";
+}
+
+namespace {
+
+using classlib::Level::Benign;
+using classlib::Level::Notify;
+
+// An option with its lines: a cancelled new option takes the lines added
+// under it along, and a deleted option its lines.
+class OptionFile : public classlib::RecordFile {
+ public:
+  int prime(bool atOnce) override {
+    Access_JCCOHALIAS.PrimeRecord();
+    JCCOH1.JobID = kOptionsJobId;
+    if (!atOnce) return Benign;
+    const int rv = Access_JCCOHALIAS.PrimeAutoInc();
+    reserved_ = rv == Benign ? JCCOH1.COID : 0;
+    return rv;
+  }
+  int cancelPrime() override {
+    if (!reserved_) return Benign;
+    const auto coid = reserved_;
+    reserved_ = 0;
+    return removeOption(coid) ? Benign : Notify;
+  }
+  bool primedAtOnce() const override { return reserved_ != 0; }
+  int insert() override {
+    const int rv = Access_JCCOHALIAS.Update();
+    if (rv == Benign) reserved_ = 0;
+    return rv;
+  }
+  int update() override {
+    const int rv = Access_JCCOHALIAS.TryUpdate();
+    if (rv != Benign && rt::ERRORCODE() != rt::kRecordChanged)
+      Access_JCCOHALIAS.Errors()->ThrowFile("Saving", "JCCOHAlias");
+    return rv;
+  }
+  int remove() override { return removeOption(JCCOH1.COID) ? Benign : Notify; }
+  int reload() override {
+    if (!JCCOHALIAS.currentRow()) return Notify;
+    JCCOHALIAS.getRow(JCCOHALIAS.currentRow());
+    return rt::ERRORCODE() ? Notify : Benign;
+  }
+  std::string name() const override { return "JCCOHAlias"; }
+
+ private:
+  // The option and its lines, in one transaction.
+  static bool removeOption(std::int32_t coid) {
+    db::LOGOUT(5, JCCOHALIAS, JCCODALIAS);
+    if (rt::ERRORCODE()) return false;
+    bool ok = true;
+    const JCCOD_Record keptLine = JCCOD1;
+    db::CLEAR(JCCODALIAS);
+    JCCOD1.COID = coid;
+    db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
+    for (;;) {
+      db::NEXT(JCCODALIAS);
+      if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
+      db::DELETE(JCCODALIAS);
+      if (rt::ERRORCODE()) {
+        ok = false;
+        break;
+      }
+    }
+    JCCOD1 = keptLine;
+    if (ok) {
+      const JCCOH_Record kept = JCCOH1;
+      db::CLEAR(JCCOHALIAS);
+      JCCOH1.COID = coid;
+      db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
+      if (!rt::ERRORCODE()) db::DELETE(JCCOHALIAS);
+      ok = rt::ERRORCODE() == 0 || rt::ERRORCODE() == rt::kRecordNotFound;
+      JCCOH1 = kept;
+    }
+    if (!ok) {
+      const auto e = rt::saveError();
+      db::ROLLBACK();
+      rt::restoreError(e);
+      Access_JCCOHALIAS.Errors()->ThrowFile("Deleting", "JCCOHAlias");
+      return false;
+    }
+    db::COMMIT();
+    return rt::ERRORCODE() == 0;
+  }
+  std::int32_t reserved_ = 0;
+};
+
+// --- the browse ----------------------------------------------------------------
+
+class OptionsBrowse : public AuxWindow {
+ public:
+  OptionsBrowse() : AuxWindow("BROWSEPURCHASEOPTIONS$WINDOW", "BrowsePurchaseOptions") {}
+  int Init() override {
+    Access_JCCOHALIAS.Open();
+    Access_JCCODALIAS.Open();
+    opened_ = true;
+    int rv = AuxWindow::Init();
+    if (rv != Benign || !window) return rv;
+    selecting_ = Request == classlib::SelectRecord;
+    brw_.Init(*this, "?BROWSE:1", JCCOHALIAS);
+    brw_.AddSortOrder(JCCOH1_KEYJOBCHANGEORDER);
+    brw_.AddRange("JCCOH1:JobID", rt::Value(std::string(kOptionsJobId)));
+    brw_.InsertControl = feq("?INSERT");
+    brw_.ChangeControl = feq("?CHANGE");
+    brw_.DeleteControl = feq("?DELETE");
+    brw_.ViewOnly = Request == classlib::ViewRecord;
+    brw_.UpdateProcedure = [] { UPDATEPURCHASEOPTION(); };
+    brw_.OnRefresh = [this] { EnableSendTo(*window, feq("?SENDTO"), brw_); };
+    F10Control = feq("?CLOSE");
+    CancelControl = feq("?CLOSE");
+    window->setRect({STARTX, STARTY, window->at.w, OPENMAX == 1 ? MAXHEIGHT : window->at.h});
+    Open();
+    window->hide(feq("?SELECT"), !selecting_);
+    window->alert(ui::Key::Alt | 'I');
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic("html/PO_Purchase_Options.htm");
+    return rv;
+  }
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (f == feq("?SELECT") || (selecting_ && f == feq("?BROWSE:1") && window->keyCode() == ui::Key::MouseLeft2)) {
+      if (brw_.Selected() == 0) return Benign;
+      DECIMALVARIABLE = JCCOH1.COID;
+      Response = classlib::RequestCompleted;
+      window->close();
+      return Benign;
+    }
+    if (f == feq("?CLOSE")) {
+      // Closing a pick answers cancelled; the maintenance list completed.
+      Response = selecting_ ? classlib::RequestCancelled : classlib::RequestCompleted;
+      window->close();
+      return Benign;
+    }
+    if (f == feq("?SENDTO")) {
+      SENDTOWINDOWPARAMETERSTYPE group;
+      SendListContents(*window, feq("?BROWSE:1"), brw_, group, "Purchase Options", "Purchase Options",
+                       "JCCOH1:ChangeOrderID");
+      return Benign;
+    }
+    if (f == feq("?HELP")) {
+      help_.ShowTopic();
+      return Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int TakeEvent() override {
+    if (window->event() == ui::Event::AlertKey && window->keyCode() == (ui::Key::Alt | 'I')) {
+      window->post(ui::Event::Accepted, feq("?INSERT"));
+      return Benign;
+    }
+    if (window->event() == ui::Event::CloseWindow && Response == 0)
+      Response = selecting_ ? classlib::RequestCancelled : classlib::RequestCompleted;
+    return AuxWindow::TakeEvent();
+  }
+  int Kill() override {
+    // A pick hands over the option's number; the buffer holds the option.
+    if (selecting_ && Response == classlib::RequestCompleted) DECIMALVARIABLE = JCCOH1.COID;
+    const int rv = AuxWindow::Kill();
+    if (opened_) {
+      Access_JCCODALIAS.Close();
+      Access_JCCOHALIAS.Close();
+    }
+    opened_ = false;
+    return rv;
+  }
+
+ private:
+  classlib::BROWSECLASS brw_;
+  kits::tagHTMLHelp help_;
+  bool selecting_ = false, opened_ = false;
+};
+
+// --- the option form -----------------------------------------------------------
+
+class OptionLines : public classlib::BROWSECLASS {
+ public:
+  void SetQueueRecord(Row& row) override {
+    if (row.cells.size() < 2) return;
+    row.cells[0] = JCCOD1.CostCode.clip() + JCCOD1.CostType.clip();
+    const JCCODE_Record kept = JCD;
+    db::CLEAR(JCCODE);
+    JCD.CostCode = JCCOD1.CostCode.view().substr(0, 10);
+    db::GET(JCCODE, JCD_KEYCOSTCODE);
+    row.cells[1] = rt::ERRORCODE() ? std::string() : JCD.Description.clip();
+    rt::clearError();
+    JCD = kept;
+  }
+};
+
+class OptionForm : public AuxWindow {
+ public:
+  OptionForm() : AuxWindow("UPDATEPURCHASEOPTION$WINDOW", "UpdatePurchaseOption") { PrimeAtOnce = true; }
+  int Init() override {
+    for (auto* fm : {&Access_JCCOHALIAS, &Access_JCCODALIAS, &Access_JCCOD, &Access_JCCODE}) fm->Open();
+    opened_ = true;
+    AddUpdateFile(&file_);
+    ConfirmCancel = GLO.CONFIRMCANCEL != 0;
+    int rv = AuxWindow::Init();
+    if (rv != Benign || !window) return rv;
+    window->setTitle(Request == classlib::InsertRecord   ? "Adding a Purchase Option"
+                     : Request == classlib::ChangeRecord ? "Changing a Purchase Option"
+                                                         : "View Record");
+    window->bind("JCCOH1:ChangeOrderID", JCCOH1.ChangeOrderID);
+    window->bind("JCCOH1:Description", JCCOH1.Description);
+    window->bind("JCCOH1:RequestedAmt", JCCOH1.RequestedAmt);
+    window->bind("JCCOH1:RequestedTime", JCCOH1.RequestedTime);
+    window->bind("JCCOH1:BudgetAmt", JCCOH1.BudgetAmt);
+    coid_ = JCCOH1.COID;
+    lines_.Init(*this, "?LIST", JCCODALIAS);
+    lines_.AddSortOrder(JCCOD1_KEYCOID);
+    lines_.AddRange("JCCOD1:COID", [this] { return rt::Value(static_cast<std::int64_t>(coid_)); });
+    lines_.SetSortExpression("+JCCOD1:CostCode");
+    lines_.InsertControl = feq("?INSERT");
+    lines_.ChangeControl = feq("?CHANGE");
+    lines_.DeleteControl = feq("?DELETE");
+    lines_.ViewOnly = Request == classlib::ViewRecord;
+    lines_.UpdateProcedure = [this] {
+      if (GLOBALREQUEST == classlib::InsertRecord) {
+        db::CLEAR(JCCODALIAS);
+        JCCOD1.COID = coid_;
+      }
+      const JCCOH_Record kept = JCCOH1;
+      UPDATEPURCHASEOPTIONDETAIL();
+      JCCOH1 = kept;
+    };
+    lines_.OnRefresh = [this] { total(); };
+    window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Open();
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic("html/PO_Purchase_Options.htm#AddOrChange");
+    total();
+    window->display();
+    TakeSnapshot();
+    return rv;
+  }
+  int TakeAccepted() override {
+    if (window->field() == feq("?HELP")) {
+      help_.ShowTopic();
+      return Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int TakeEvent() override {
+    if (window->event() == ui::Event::CloseWindow && Response == 0) Response = classlib::RequestCancelled;
+    return AuxWindow::TakeEvent();
+  }
+  int TakeCompleted() override {
+    window->update();
+    if (Request == classlib::ViewRecord) {
+      Response = classlib::RequestCancelled;
+      window->close();
+      return Benign;
+    }
+    if (JCCOH1.ChangeOrderID.clip().empty()) {
+      window->select(feq("?JCCOH1:CHANGEORDERID"));
+      return Notify;
+    }
+    total();
+    return AuxWindow::TakeCompleted();
+  }
+  int Kill() override {
+    const int rv = AuxWindow::Kill();
+    if (opened_)
+      for (auto* fm : {&Access_JCCOHALIAS, &Access_JCCODALIAS, &Access_JCCOD, &Access_JCCODE}) fm->Close();
+    opened_ = false;
+    return rv;
+  }
+
+ private:
+  void total() {
+    ui::BusyCursor busy;
+    JCCOH1.BudgetAmt = OptionTotalCost(coid_);
+    window->display(feq("?JCCOH1:BUDGETAMT"));
+  }
+  OptionFile file_;
+  OptionLines lines_;
+  kits::tagHTMLHelp help_;
+  std::int32_t coid_ = 0;
+  bool opened_ = false;
+};
+
+// --- the option line form ------------------------------------------------------
+
+class OptionLineForm : public AuxWindow {
+ public:
+  OptionLineForm() : AuxWindow("UPDATEPURCHASEOPTIONDETAIL$WINDOW", "UpdatePurchaseOptionDetail"), file_(Access_JCCODALIAS) {
+    CallerPrimed = {"JCCOD1:COID"};
+  }
+  int Init() override {
+    for (auto* fm : {&Access_JCCODALIAS, &Access_APVENDOR, &Access_JCCODE}) fm->Open();
+    opened_ = true;
+    AddUpdateFile(&file_);
+    ConfirmCancel = GLO.CONFIRMCANCEL != 0;
+    int rv = AuxWindow::Init();
+    if (rv != Benign || !window) return rv;
+    window->setTitle(Request == classlib::InsertRecord   ? "Adding Detail"
+                     : Request == classlib::ChangeRecord ? "Changing Detail"
+                                                         : "View Record");
+    window->bind("JCCOD1:CostCode", JCCOD1.CostCode);
+    window->bind("JCCOD1:BudgetRevisionAmt", JCCOD1.BudgetRevisionAmt);
+    window->bind("JCCOD1:QuantityRevisionAmt", JCCOD1.QuantityRevisionAmt);
+    window->bind("JCCOD1:UnitName", JCCOD1.UnitName);
+    window->bind("JCCOD1:VendorID", JCCOD1.VendorID);
+    window->bind("CostTypeChoice", type_);
+    window->bind("CodeDescription", description_);
+    window->bind("VendorName", vendorName_);
+    Open();
+    type_ = CostTypeName(JCCOD1.CostType.view());
+    showVendorControls(JCCOD1.CostType.clip() == "S");
+    readDescription();
+    readVendor();
+    window->alert(ui::Key::F2, feq("?JCCOD1:COSTCODE"));
+    window->alert(ui::Key::F2, feq("?JCCOD1:VENDORID"));
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic("UpdateOptionDetail");
+    window->display();
+    TakeSnapshot();
+    return rv;
+  }
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (f == feq("?JCCOD1:COSTCODE") && !InAcceptAll()) {
+      window->update(f);
+      if (!JCCOD1.CostCode.clip().empty() && !codeExists() && !lookupCode()) {
+        window->select(f);
+        return Notify;
+      }
+      readDescription();
+      window->display();
+      return Benign;
+    }
+    if (f == feq("?CALLLOOKUP")) {
+      window->update();
+      lookupCode();
+      readDescription();
+      window->display();
+      return Benign;
+    }
+    if (f == feq("?COSTTYPE")) {
+      window->update(f);
+      const bool sub = type_.clip() == "Subcontract";
+      if (!sub) {
+        JCCOD1.VendorID = 0;
+        vendorName_ = "";
+      }
+      showVendorControls(sub);
+      window->display();
+      return Benign;
+    }
+    if (f == feq("?JCCOD1:VENDORID") && !InAcceptAll()) {
+      window->update(f);
+      if (JCCOD1.VendorID != 0 && !vendorExists() && !lookupVendor()) {
+        window->select(f);
+        return Notify;
+      }
+      readVendor();
+      window->display();
+      return Benign;
+    }
+    if (f == feq("?CALLLOOKUP:2")) {
+      window->update();
+      lookupVendor();
+      readVendor();
+      window->display();
+      return Benign;
+    }
+    if (f == feq("?HELP")) {
+      help_.ShowTopic();
+      return Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int TakeEvent() override {
+    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F2) {
+      if (window->field() == feq("?JCCOD1:COSTCODE")) window->post(ui::Event::Accepted, feq("?CALLLOOKUP"));
+      if (window->field() == feq("?JCCOD1:VENDORID")) window->post(ui::Event::Accepted, feq("?CALLLOOKUP:2"));
+      return Benign;
+    }
+    return AuxWindow::TakeEvent();
+  }
+  int TakeCompleted() override {
+    window->update();
+    if (Request == classlib::ViewRecord) {
+      Response = classlib::RequestCancelled;
+      window->close();
+      return Benign;
+    }
+    // A line needs its cost type: without one it could never reach a budget.
+    if (type_.clip().empty()) {
+      ui::MESSAGE("Please choose the cost type of this item.", "Cost Type Required", ui::Icon::Exclamation);
+      window->select(feq("?COSTTYPE"));
+      return Notify;
+    }
+    JCCOD1.CostType = type_.clip().substr(0, 1);
+    return AuxWindow::TakeCompleted();
+  }
+  int Kill() override {
+    const int rv = AuxWindow::Kill();
+    if (opened_)
+      for (auto* fm : {&Access_JCCODALIAS, &Access_APVENDOR, &Access_JCCODE}) fm->Close();
+    opened_ = false;
+    return rv;
+  }
+
+ private:
+  void showVendorControls(bool on) {
+    for (const char* c : {"?JCCOD1:VENDORID:PROMPT", "?JCCOD1:VENDORID", "?CALLLOOKUP:2", "?VENDORNAME"})
+      window->hide(feq(c), !on);
+  }
+  bool codeExists() {
+    const JCCODE_Record kept = JCD;
+    db::CLEAR(JCCODE);
+    JCD.CostCode = JCCOD1.CostCode.view().substr(0, 10);
+    db::GET(JCCODE, JCD_KEYCOSTCODE);
+    const bool found = rt::ERRORCODE() == 0;
+    rt::clearError();
+    if (!found) JCD = kept;
+    return found;
+  }
+  bool lookupCode() {
+    if (Request == classlib::ViewRecord) return false;
+    JCD.CostCode = JCCOD1.CostCode.view().substr(0, 10);
+    GLOBALREQUEST = classlib::SelectRecord;
+    if (CallProcedure("BROWSEJCCODE") != classlib::RequestCompleted) return false;
+    JCCOD1.CostCode = JCD.CostCode;
+    return true;
+  }
+  void readDescription() { description_ = codeExists() ? JCD.Description.clip() : std::string(); }
+  bool vendorExists() {
+    db::CLEAR(APVENDOR);
+    APV.VendorID = JCCOD1.VendorID;
+    db::GET(APVENDOR, APV_KEYVENDORID);
+    const bool found = rt::ERRORCODE() == 0;
+    rt::clearError();
+    return found;
+  }
+  bool lookupVendor() {
+    if (Request == classlib::ViewRecord) return false;
+    APV.VendorID = JCCOD1.VendorID;
+    GLOBALREQUEST = classlib::SelectRecord;
+    if (CallProcedure("BROWSEAPVENDOR") != classlib::RequestCompleted) return false;
+    JCCOD1.VendorID = APV.VendorID;
+    return true;
+  }
+  void readVendor() { vendorName_ = JCCOD1.VendorID != 0 && vendorExists() ? APV.VendorName.clip() : std::string(); }
+
+  classlib::FileManagerRecord file_;
+  kits::tagHTMLHelp help_;
+  rt::FString<12> type_;
+  rt::FString<100> description_;
+  rt::FString<40> vendorName_;
+  bool opened_ = false;
+};
+
+}  // namespace
+}  // namespace tlyjc
+
+extern "C" void BROWSEPURCHASEOPTIONS() {
+  tlyjc::OptionsBrowse w;
+  w.Run();
+}
+
+extern "C" void UPDATEPURCHASEOPTION() {
+  tlyjc::OptionForm w;
+  w.Run();
+}
+
+extern "C" void UPDATEPURCHASEOPTIONDETAIL() {
+  tlyjc::OptionLineForm w;
+  w.Run();
+}

@@ -1,0 +1,226 @@
+// The change-order header form and its line form driven headless: a new
+// change order applied on OK, the job form's buffer in step, Cancel after
+// line edits, a cancelled insert, the delete request and the header's own
+// checks.
+#include <gtest/gtest.h>
+
+#include "ChangeOrderFixture.h"
+#include "frame/CallByName.h"
+#include "tables/codes/ChangeOrderEffect.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void UpdateJCCOH();
+
+namespace {
+
+using cotest::dec;
+using cotest::money;
+
+class ChangeOrderForm : public cotest::ChangeOrderCompany {
+ protected:
+  void SetUp() override {
+    ChangeOrderCompany::SetUp();
+    tlyjc::SetMessageHandler({});  // the window layer shows the boxes: the script answers them
+    db::CLEAR(USERFILE);
+    db::OPEN(USERFILE);
+    USR.UserID = "ADM";
+    db::ADD(USERFILE);
+  }
+  void TearDown() override {
+    db::CLOSE(USERFILE);
+    ChangeOrderCompany::TearDown();
+  }
+  static void startInsert() {
+    db::CLEAR(JCCOH);
+    JCCOH.JobID = "J1";
+    classlib::RequestGlobal() = classlib::InsertRecord;
+  }
+  static void start(int request, std::int32_t coid) {
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    classlib::RequestGlobal() = request;
+  }
+  // A stored change order as the header form's OK leaves it.
+  std::int32_t applied(const char* number, const char* status, const char* approved, std::vector<Line> lines) {
+    const auto coid = addChangeOrder(number, status, approved, std::move(lines));
+    tlyjc::ChangeOrderSave s;
+    s.insert = true;
+    EXPECT_TRUE(tlyjc::SaveChangeOrder(s));
+    readJob();
+    return coid;
+  }
+};
+
+TEST_F(ChangeOrderForm, NewChangeOrderWithALineIsAppliedOnOk) {
+  ui::Script s;
+  s.window("Adding a Change Order")
+      .expect("?JCCOH:STATUS", "Approved")
+      .expect("?JCCOH:APPROVEDAMT:PROMPT", "Approved")
+      .expect("?JCCOH:USERID", "ADM")
+      .expect("?JCCOH:ORIGINATIONDATE", "12/16/26")
+      .type("?JCCOH:CHANGEORDERID", "CO-1")
+      .type("?JCCOH:APPROVEDAMT", "5000")
+      .press("?INSERT")
+      .window("Adding Change Order Detail  (New)")
+      .type("?JCCOD:COSTCODE", "01000")
+      .expect("?JCCOD:COSTCODE", "01000S")
+      .expect("?CODEDESCRIPTION", "Steel erection")
+      .expect("?JCCOD:UNITNAME", "EA")
+      .type("?JCCOD:QUANTITYREVISIONAMT", "10")
+      .type("?UNITCOST", "300")
+      .expect("?JCCOD:BUDGETREVISIONAMT", "3,000.00")
+      .press("?OK")
+      .expect("?TOTALCOST", "3,000.00")
+      .expect("?ESTIMATEDPROFIT", "2,000.00")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  JCH.JobName = "edited, not saved";
+  startInsert();
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(storedJob(), "105000.00/3000.00");
+  EXPECT_EQ(bufferJob(), "105000.00/3000.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  EXPECT_EQ(line("01000S").changeOrderUnits, "10.0000");
+  ASSERT_EQ(logRows().size(), 1u);
+  EXPECT_EQ(logRows()[0], "Inserted Approved Change Order: Job J1, CO: CO-1, Description: , Approved Amount: 5,000.00");
+  // The job form then saves its own edits without a conflict.
+  db::PUT(JCHEADER);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  EXPECT_EQ(storedJob(), "105000.00/3000.00");
+}
+
+TEST_F(ChangeOrderForm, CancelledInsertLeavesNothingUnderItsNumber) {
+  ui::Script s;
+  s.window("Adding a Change Order")
+      .press("?INSERT")
+      .window("Adding Change Order Detail  (New)")
+      .type("?JCCOD:COSTCODE", "02000L")
+      .type("?JCCOD:BUDGETREVISIONAMT", "50")
+      .press("?OK")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
+  EXPECT_EQ(count(JCCOH) + count(JCCOD), 0);
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(line("02000L").current, "5000.00");
+}
+
+// The line form stores at once; Cancel on the header puts the line back,
+// so the budget keeps what the change order applied.
+TEST_F(ChangeOrderForm, CancelAfterLineEditsPutsTheLinesBack) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  ui::Script s;
+  s.window("Changing a Change Order")
+      .choose("?DETAILLIST", 1)
+      .press("?CHANGE")
+      .window("Changing Change Order Detail  ()")
+      .type("?JCCOD:BUDGETREVISIONAMT", "2500")
+      .press("?OK")
+      .expect("?TOTALCOST", "2,500.00")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  start(classlib::ChangeRecord, coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const auto lines = tlyjc::StoredLines(coid);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(money(lines[0].BudgetRevisionAmt.value()), "3000.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  // Changed again and saved: the budget line ends 500.00 lower.
+  ui::Script s2;
+  s2.window("Changing a Change Order")
+      .choose("?DETAILLIST", 1)
+      .press("?CHANGE")
+      .window("Changing Change Order Detail  ()")
+      .type("?JCCOD:BUDGETREVISIONAMT", "2500")
+      .press("?OK")
+      .press("?OK");
+  ui::HeadlessDriver d2(s2);
+  start(classlib::ChangeRecord, coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(line("01000S").current, "12500.00");
+  EXPECT_EQ(storedJob(), "105000.00/2500.00");
+  EXPECT_EQ(bufferJob(), "105000.00/2500.00");
+}
+
+TEST_F(ChangeOrderForm, OkWithoutChangesKeepsTotalsAndWritesNoLogRow) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  ui::Script s;
+  s.window("Changing a Change Order").press("?OK");
+  ui::HeadlessDriver d(s);
+  start(classlib::ChangeRecord, coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(storedJob(), "105000.00/3000.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  EXPECT_TRUE(logRows().empty());
+}
+
+TEST_F(ChangeOrderForm, StatusCaptionAndUnapproving) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  ui::Script s;
+  s.window("Changing a Change Order")
+      .choose("?JCCOH:STATUS", 3)
+      .expect("?JCCOH:APPROVEDAMT:PROMPT", "Anticipated")
+      .choose("?JCCOH:STATUS", 4)
+      .expect("?JCCOH:APPROVEDAMT:PROMPT", "Approved")
+      .choose("?JCCOH:STATUS", 3)
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  start(classlib::ChangeRecord, coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+  EXPECT_EQ(logRows(), (std::vector<std::string>{"Job J1, Change Order CO-1; Changed Status from Approved to Pending"}));
+}
+
+TEST_F(ChangeOrderForm, AnotherChangeOrdersNumberAsksFirst) {
+  const auto other = addChangeOrder("CO-7", "Pending", "0", {});
+  {
+    auto lock = tlyjc::JobChangeOrderIDQueue.lock();
+    tlyjc::JobChangeOrderIDQueue.COID = other;
+    tlyjc::JobChangeOrderIDQueue.ChangeOrderID = "CO-7";
+    tlyjc::JobChangeOrderIDQueue.add();
+  }
+  ui::Script s;
+  s.window("Adding a Change Order")
+      .type("?JCCOH:CHANGEORDERID", "CO-7")
+      .answer("&No", "Change Order ID CO-7 has already been entered for this job.  Are you sure")
+      .expect("?JCCOH:CHANGEORDERID", "")
+      .type("?JCCOH:CHANGEORDERID", "CO-7")
+      .answer("&Yes", "Confirm")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count(JCCOH), 2);
+}
+
+TEST_F(ChangeOrderForm, DeleteRequestTakesBackTheEffectAndTheRows) {
+  const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
+  ui::Script s;
+  s.answer(ui::Button::Ok, "Press OK to confirm deletion");
+  ui::HeadlessDriver d(s);
+  start(classlib::DeleteRecord, coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count(JCCOH) + count(JCCOD), 0);
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(bufferJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Purchase options driven headless: the pick hands the COID over, Close
+// answers cancelled, the option's total adds item costs, a blank option id
+// or a line without a type is refused, a cancelled new option leaves
+// nothing.
+#include <gtest/gtest.h>
+
+#include "ChangeOrderFixture.h"
+#include "tables/codes/PurchaseOptions.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSEPURCHASEOPTIONS();
+extern "C" void UPDATEPURCHASEOPTION();
+
+using namespace tlyjc;
+using cotest::dec;
+using cotest::money;
+
+namespace {
+
+class OptionForms : public cotest::ChangeOrderCompany {
+ protected:
+  void SetUp() override {
+    ChangeOrderCompany::SetUp();
+    SetMessageHandler({});
+    db::OPEN(JCCODE);
+    db::CLEAR(JCCODE);
+    JCD.CostCode = "01000";
+    JCD.Description = "Structural steel";
+    db::ADD(JCCODE);
+    // A job change order, which must never show among the options.
+    addChangeOrder("CO-1", "Approved", "10", {});
+    option_ = addOption("DECK", "Rear deck", {{"01000", 'M', "100", "3"}, {"01000", 'L', "250.50", "1"},
+                                               {"09999", 'S', "50", "0"}});
+  }
+  void TearDown() override {
+    db::CLOSE(JCCODE);
+    ChangeOrderCompany::TearDown();
+  }
+  struct OptionLine {
+    const char* code;
+    char type;
+    const char* cost;
+    const char* quantity;
+  };
+  static std::int32_t addOption(const char* id, const char* description, std::vector<OptionLine> lines) {
+    db::CLEAR(JCCOH);
+    JCCOH.JobID = kOptionsJobId;
+    JCCOH.ChangeOrderID = id;
+    JCCOH.Description = description;
+    db::ADD(JCCOH);
+    const std::int32_t coid = JCCOH.COID;
+    for (const auto& l : lines) {
+      db::CLEAR(JCCOD);
+      JCCOD.COID = coid;
+      JCCOD.CostCode = l.code;
+      JCCOD.CostType = std::string(1, l.type);
+      JCCOD.BudgetRevisionAmt = dec(l.cost);
+      JCCOD.QuantityRevisionAmt = dec(l.quantity);
+      db::ADD(JCCOD);
+    }
+    return coid;
+  }
+  std::int32_t option_ = 0;
+};
+
+TEST_F(OptionForms, TotalCostAddsItemCostsOnly) {
+  EXPECT_EQ(money(OptionTotalCost(option_)), "400.50");
+  EXPECT_EQ(money(OptionTotalCost(option_ + 100)), "0.00");
+  EXPECT_EQ(CostTypeName("S"), "Subcontract");
+  EXPECT_EQ(CostTypeName("X"), "");
+}
+
+TEST_F(OptionForms, PickHandsOverTheCoidAndCloseCancels) {
+  ui::Script s;
+  s.window("Purchase Options")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control(w.feq("?BROWSE:1"))->source->rowCount(), 1); })
+      .choose("?BROWSE:1", 1)
+      .press("?SELECT");
+  ui::HeadlessDriver d(s);
+  DECIMALVARIABLE = 0;
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  BROWSEPURCHASEOPTIONS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(DECIMALVARIABLE.value().toString(), std::to_string(option_) + ".00");
+  EXPECT_EQ(JCCOH1.ChangeOrderID.clip(), "DECK");
+
+  ui::Script s2;
+  s2.window("Purchase Options").press("?CLOSE");
+  ui::HeadlessDriver d2(s2);
+  DECIMALVARIABLE = 77;
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  BROWSEPURCHASEOPTIONS();
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
+  EXPECT_EQ(DECIMALVARIABLE.value().toString(), "77.00");
+}
+
+TEST_F(OptionForms, NewOptionNeedsAnIdAndItsLinesATypeAndCancelLeavesNothing) {
+  ui::Script s;
+  s.window("Adding a Purchase Option")
+      .press("?INSERT")
+      .window("Adding Detail")
+      .type("?JCCOD1:COSTCODE", "01000")
+      .expect("?CODEDESCRIPTION", "Structural steel")
+      .type("?JCCOD1:BUDGETREVISIONAMT", "75")
+      .press("?OK")
+      .answer(ui::Button::Ok, "cost type")
+      .choose("?COSTTYPE", 3)
+      .call([](ui::Window& w) { EXPECT_TRUE(w.shown(w.feq("?JCCOD1:VENDORID"))); })
+      .choose("?COSTTYPE", 1)
+      .call([](ui::Window& w) { EXPECT_FALSE(w.shown(w.feq("?JCCOD1:VENDORID"))); })
+      .press("?OK")
+      .expect("?JCCOH1:BUDGETAMT", "75.00")
+      .press("?OK")  // blank option id: refused without a message
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  db::CLEAR(JCCOHALIAS);
+  classlib::RequestGlobal() = classlib::InsertRecord;
+  const int headers = count(JCCOH), lines = count(JCCOD);
+  UPDATEPURCHASEOPTION();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count(JCCOH), headers);
+  EXPECT_EQ(count(JCCOD), lines);
+}
+
+}  // namespace
