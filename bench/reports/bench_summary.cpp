@@ -1,0 +1,201 @@
+// Summary reports C (cost versus billing, with a transaction date window)
+// and H (blended, with unposted timesheets and payables) over every job of
+// a company, into page files, each against plain SQL that reads the same
+// rows: for C the jobs, their lines and each line's ledger rows in the
+// window; for H the jobs, their lines and the unposted batches' rows once.
+//
+// TLY_BENCH_COMPANY names a company file (the large demo company, made with
+// `tallyra-demo --size large FILE`); without it a small demo company is made.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "db/File.h"
+#include "report/PrintPreview.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/summary/SummaryServer.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+struct Company {
+  std::string path;
+  std::uint32_t costBilling = 0, blended = 0;
+  rt::Date from = 0, to = 0;
+};
+
+struct ClosingPreview : report::PreviewHost {
+  int pages = 0;
+  void run(report::PreviewSession& s) override {
+    pages = s.pageCount();
+    s.close();
+  }
+};
+
+std::shared_ptr<ClosingPreview> preview() {
+  static std::shared_ptr<ClosingPreview> p = [] {
+    auto host = std::make_shared<ClosingPreview>();
+    report::installPreviewHost(host);
+    return host;
+  }();
+  return p;
+}
+
+std::uint32_t addFormat(const char* type, bool window, const Company& c) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.Report = "Summary Report";
+  JCL.ReportTitle = std::string("Benchmark ") + type;
+  JCL.SummaryType = type;
+  JCL.Orientation = "P";
+  if (window) {
+    JCL.SelectedDates = 1;
+    JCL.DateFrom = c.from;
+    JCL.DateTo = c.to;
+  } else {
+    JCL.UDJournal1 = JCL.UDJournal2 = 1;
+  }
+  db::ADD(JCLIMITS);
+  const std::uint32_t id = JCL.LimitID;
+  db::CLOSE(JCLIMITS);
+  return id;
+}
+
+Company& company() {
+  static Company c;
+  if (!c.path.empty()) return c;
+  if (const char* f = std::getenv("TLY_BENCH_COMPANY"); f && *f) {
+    c.path = f;
+  } else {
+    c.path = (std::filesystem::temp_directory_path() / ("tlysum-bench-" + std::to_string(::getpid()) + ".tly")).string();
+    std::filesystem::remove(c.path);
+    std::string msg;
+    if (!data::generateDemoCompany(c.path, data::demoOptions(data::DemoSize::Small), &msg))
+      std::fprintf(stderr, "%s\n", msg.c_str());
+  }
+  if (!db::Company::open(c.path)) {
+    std::fprintf(stderr, "cannot open %s\n", c.path.c_str());
+    std::exit(1);
+  }
+  sqlite3_stmt* st = db::Connection::current()->prepare(
+      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
+    c.from = lo + (hi - lo) / 4;
+    c.to = hi - (hi - lo) / 4;
+  }
+  sqlite3_reset(st);
+  c.costBilling = addFormat("C", true, c);
+  c.blended = addFormat("H", false, c);
+  report::qt::installQtRenderers(false);
+  preview();
+  return c;
+}
+
+std::int64_t column(sqlite3_stmt* st) {
+  std::int64_t n = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_int64(st, 0);
+  sqlite3_reset(st);
+  return n;
+}
+
+// Report C's rows: jobs, lines, each line's ledger rows in the window and
+// each job's billing rows in it.
+std::int64_t plainSqlCostBilling(const Company& c) {
+  sqlite3_stmt* jobs = db::Connection::current()->prepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = db::Connection::current()->prepare(
+      "SELECT \"RecordID\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE ORDER BY \"CostCode\", \"CostType\"");
+  sqlite3_stmt* ledger = db::Connection::current()->prepare(
+      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
+      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
+  sqlite3_stmt* billing = db::Connection::current()->prepare(
+      "SELECT SUM(\"Amount\") FROM \"GLTRANS\" WHERE \"JobID\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
+  std::int64_t total = 0, n = 0;
+  while (sqlite3_step(jobs) == SQLITE_ROW) {
+    const std::string job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
+    sqlite3_bind_text(lines, 1, job.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(ledger, 2, c.from);
+      sqlite3_bind_int(ledger, 3, c.to);
+      total += column(ledger);
+      ++n;
+    }
+    sqlite3_reset(lines);
+    sqlite3_bind_text(billing, 1, job.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(billing, 2, c.from);
+    sqlite3_bind_int(billing, 3, c.to);
+    total += column(billing);
+  }
+  sqlite3_reset(jobs);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+// Report H's rows without a window: jobs, lines, change orders, and the
+// unposted timesheet and payables rows read once.
+std::int64_t plainSqlBlended() {
+  std::int64_t n = 0;
+  for (const char* sql : {"SELECT COUNT(*) FROM \"JCHEADER\"", "SELECT SUM(\"CurrentBudget\" + \"CostToDate\") FROM \"JCCOST\"",
+                          "SELECT SUM(\"ApprovedAmt\") FROM \"JCCOH\"", "SELECT SUM(\"BudgetRevisionAmt\") FROM \"JCCOD\"",
+                          "SELECT SUM(\"RegularAmount\" + \"OvertimeAmount\" + \"PremiumAmount\") FROM \"PRTIMDET\"",
+                          "SELECT SUM(\"Amount\") FROM \"APINVB\"", "SELECT SUM(\"Amount\") FROM \"APDETB\""})
+    n += column(db::Connection::current()->prepare(sql));
+  benchmark::DoNotOptimize(n);
+  return n;
+}
+
+void run(std::uint32_t id, const char* progress) {
+  GLO.PRINTPREVIEW = 1;
+  UNIVERSALREPORT = 0;
+  USERID = "ADM";
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = id;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  ui::Script s;
+  s.allow(progress);
+  ui::HeadlessDriver d(s);
+  tlyjc::summary::PrintSummaryFormat(JCL);
+}
+
+void BM_SqlCostBillingRows(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = plainSqlCostBilling(c);
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlCostBillingRows)->Unit(benchmark::kMillisecond);
+
+void BM_CostVsBillingDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(c.costBilling, "P98$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CostVsBillingDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SqlBlendedRows(benchmark::State& state) {
+  company();
+  for (auto _ : state) plainSqlBlended();
+}
+BENCHMARK(BM_SqlBlendedRows)->Unit(benchmark::kMillisecond);
+
+void BM_BlendedUnpostedCosts(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(c.blended, "P284$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_BlendedUnpostedCosts)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Summary type F in a KLW installation, "KLW Report": one review sheet per
+// job with the estimate beside the costs to date and billings, gross profit
+// and percentages, and blank "K L W" and "Projected" columns to fill in.
+#include "reports/summary/Klw.h"
+
+#include <memory>
+#include <vector>
+
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/SummaryJobs.h"
+#include "reports/common/SummaryLimitLines.h"
+#include "reports/summary/IncomeCost.h"
+#include "reports/summary/SummaryRun.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::summary {
+namespace {
+
+std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+rt::Decimal whole(const rt::Decimal& d) { return d.rescaled(0); }
+
+// The budget of a cost-type letter (labor takes burden, other anything else).
+rt::Decimal& budgetOf(KlwJob& j, const std::string& t) {
+  if (t == "L" || t == "B") return j.laborBudget;
+  if (t == "M") return j.materialBudget;
+  if (t == "S") return j.subcontractBudget;
+  if (t == "E") return j.equipmentBudget;
+  return j.otherBudget;
+}
+rt::Decimal& costOf(KlwJob& j, const std::string& t) {
+  if (t == "L" || t == "B") return j.laborCost;
+  if (t == "M") return j.materialCost;
+  if (t == "S") return j.subcontractCost;
+  if (t == "E") return j.equipmentCost;
+  return j.otherCost;
+}
+
+}  // namespace
+
+KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
+  KlwJob j;
+  j.contract = JCH.CurrentContract.value();
+  const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
+  const std::string job = up(JCH.JobID.clip());
+  if (!window) {
+    j.billed = JCH.Billed.value();
+    j.laborCost = JCH.LaborCostToDate.value() + JCH.BurdenCostToDate.value();
+    j.materialCost = JCH.MaterialCostToDate.value();
+    j.subcontractCost = JCH.SubcontractCostToDate.value();
+    j.equipmentCost = JCH.EquipmentCostToDate.value();
+    j.otherCost = JCH.GeneralCostToDate.value();
+    j.hours = JCH.LaborHoursToDate.value();
+    j.totalCost = JCH.TotalCostToDate.value();
+  } else {
+    j.billed = JobBillingFigures(f)[0];
+  }
+  std::vector<JCCOST_Record> lines;
+  db::OPEN(JCCOST);
+  db::CLEAR(JCCOST);
+  JCC.JobID = JCH.JobID;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
+    lines.push_back(JCC);
+  }
+  db::CLOSE(JCCOST);
+  db::OPEN(GLTRANS);
+  for (const JCCOST_Record& line : lines) {
+    const std::string t = line.CostType.clip();
+    budgetOf(j, t) = budgetOf(j, t) + line.CurrentBudget.value();
+    if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget + line.CurrentUnitBudget.value();
+    if (!window) continue;
+    db::CLEAR(GLTRANS);
+    GLT.SubsidiaryCode = line.RecordID;
+    db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
+    for (;;) {
+      db::NEXT(GLTRANS);
+      if (rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(line.RecordID.str())) break;
+      if (f.SelectedFP && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
+        continue;
+      if (f.SelectedDates && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
+      const bool debit = GLT.CreditDebit.clip() == "D";
+      const rt::Decimal amount = debit ? GLT.Amount.value() : -GLT.Amount.value();
+      const std::string gt = GLT.CostType.clip();
+      costOf(j, gt) = costOf(j, gt) + amount;
+      if (gt == "L" || gt == "B")
+        j.hours = j.hours + (debit ? GLT.SubsidiaryQuantity.value() : -GLT.SubsidiaryQuantity.value());
+      j.totalCost = j.totalCost + amount;
+    }
+  }
+  db::CLOSE(GLTRANS);
+  j.totalBudget = j.equipmentBudget + j.laborBudget + j.materialBudget + j.otherBudget + j.subcontractBudget;
+
+  // The estimate as of the window: approved change orders originated after
+  // the cut-off come out of the contract and the budgets.
+  rt::Date cutOff = 0;
+  if (f.SelectedDates) cutOff = f.DateTo;
+  if (f.SelectedFP) {
+    db::OPEN(GLFISCAL);
+    db::CLEAR(GLFISCAL);
+    GLF.FiscalPeriod = static_cast<std::uint16_t>(f.FPTo.value().toInt());
+    db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
+    if (rt::ERRORCODE() == 0 && (cutOff == 0 || GLF.EndDate < cutOff)) cutOff = GLF.EndDate;
+    db::CLOSE(GLFISCAL);
+  }
+  if (cutOff != 0) {
+    std::vector<JCCOH_Record> later;
+    db::OPEN(JCCOH);
+    db::CLEAR(JCCOH);
+    JCCOH.JobID = JCH.JobID;
+    db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCCOH);
+      if (rt::ERRORCODE() || up(JCCOH.JobID.clip()) != job) break;
+      if (JCCOH.Status.clip() == "Approved" && JCCOH.OriginationDate > cutOff) later.push_back(JCCOH);
+    }
+    db::CLOSE(JCCOH);
+    db::OPEN(JCCOD);
+    const int typeAt = static_cast<int>(COSTCODELEN) + 1;
+    for (const JCCOH_Record& h : later) {
+      j.contract = j.contract - h.ApprovedAmt.value();
+      db::CLEAR(JCCOD);
+      JCCOD.COID = h.COID;
+      db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+      for (;;) {
+        db::NEXT(JCCOD);
+        if (rt::ERRORCODE() || JCCOD.COID != h.COID) break;
+        const std::string t = rt::SUB(JCCOD.CostCode.str(), typeAt, 1);
+        budgetOf(j, t) = budgetOf(j, t) - JCCOD.BudgetRevisionAmt.value();
+        if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget - JCCOD.QuantityRevisionAmt.value();
+        j.totalBudget = j.totalBudget - JCCOD.BudgetRevisionAmt.value();
+      }
+    }
+    db::CLOSE(JCCOD);
+  }
+  if (f.TypeIncome == 1 || f.TypeIncome == 2)
+    for (const UnpostedAmount& a : unposted.billings(job)) j.billed = j.billed + a.amount;
+  j.grossProfitEstimate = j.contract - j.totalBudget;
+  j.grossProfit = j.billed - j.totalCost;
+  j.percentProfitEstimate = whole(PercentOf(j.grossProfitEstimate, j.contract));
+  j.percentProfit = whole(PercentOf(j.grossProfit, j.billed));
+  j.percentComplete = whole(PercentOf(j.totalCost, j.totalBudget));
+  if (j.percentComplete > rt::Decimal(100)) j.percentComplete = rt::Decimal(100);
+  return j;
+}
+
+namespace {
+
+class KlwBody : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("JCH:JobID", [] { return rt::Value(JCH.JobID.clip()); });
+    r.bind("JCH:JobName", [] { return rt::Value(JCH.JobName.clip()); });
+    r.bind("JCH:ProjectManager", [] { return rt::Value(JCH.ProjectManager.clip()); });
+    r.bind("JCH:EstimatedCompletionDate",
+           [] { return rt::Value(static_cast<std::int64_t>(JCH.EstimatedCompletionDate)); });
+    const std::pair<const char*, rt::Decimal KlwJob::*> fields[] = {
+        {"LOC:CURRENTCONTRACT", &KlwJob::contract},
+        {"LOC:BILLED", &KlwJob::billed},
+        {"LOC:LABORBUDGET", &KlwJob::laborBudget},
+        {"LOC:MATERIALBUDGET", &KlwJob::materialBudget},
+        {"LOC:SUBCONTRACTBUDGET", &KlwJob::subcontractBudget},
+        {"LOC:EQUIPMENTBUDGET", &KlwJob::equipmentBudget},
+        {"LOC:OTHERBUDGET", &KlwJob::otherBudget},
+        {"LOC:HOURSBUDGET", &KlwJob::hoursBudget},
+        {"LOC:TOTALBUDGET", &KlwJob::totalBudget},
+        {"LOC:LABORCOSTTODATE", &KlwJob::laborCost},
+        {"LOC:MATERIALCOSTTODATE", &KlwJob::materialCost},
+        {"LOC:SUBCONTRACTCOSTTODATE", &KlwJob::subcontractCost},
+        {"LOC:EQUIPMENTCOSTTODATE", &KlwJob::equipmentCost},
+        {"LOC:OTHERCOSTTODATE", &KlwJob::otherCost},
+        {"LOC:TOTALMANHOURS", &KlwJob::hours},
+        {"LOC:TOTALCOSTTODATE", &KlwJob::totalCost},
+        {"LOC:GROSSPROFITESTIMATE", &KlwJob::grossProfitEstimate},
+        {"LOC:GROSSPROFIT", &KlwJob::grossProfit},
+        {"LOC:PERCENTPROFITESTIMATE", &KlwJob::percentProfitEstimate},
+        {"LOC:PERCENTPROFIT", &KlwJob::percentProfit},
+        {"LOC:PERCENTCOMPLETE", &KlwJob::percentComplete}};
+    for (const auto& [name, member] : fields) r.bind(name, [this, member] { return rt::Value(job_.*member); });
+  }
+  void begin(ReportRun& run) override {
+    JCLIMITS_Record& f = run.format();
+    forced_ = ApplyForcedManager();
+    // Only limits these figures apply: unposted receivables yes, unposted
+    // or committed costs no.
+    SummaryLimitStyle style;
+    style.shortPeriodWording = true;
+    style.committedLine = false;
+    style.colourLine = false;
+    std::vector<RankedLine> lines;
+    for (RankedLine& l : SummaryLimitLines(f, forced_, style))
+      if (l.rank != limitrank::Timesheets && l.rank != limitrank::Payables) lines.push_back(std::move(l));
+    lines.push_back({limitrank::Payables + 5, UnpostedIncomeLine(f.TypeIncome)});
+    SetLimitLines(OrderedLines(std::move(lines)));
+    CompleteSummaryBounds(f);
+    unposted_ = std::make_unique<UnpostedByJob>(0, 0, f.TypeIncome, 0);
+    JOBFIELD = "OpenFiles";
+    selection_ = std::make_unique<SummaryJobs>(f, forced_);
+  }
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice(); ++n) {
+      if (!selection_->next()) {
+        selection_.reset();
+        return false;
+      }
+      const JCHEADER_Record kept = JCH;
+      job_ = KlwFigures(run.format(), *unposted_);
+      JCH = kept;  // the calculation reads the job again
+      run.report().print("?DETAIL");
+      const std::int64_t all = selection_->total();
+      run.progress(selection_->read() > all ? 0 : selection_->read(), all);
+    }
+    return true;
+  }
+
+ private:
+  std::uint32_t forced_ = 0;
+  std::unique_ptr<UnpostedByJob> unposted_;
+  std::unique_ptr<SummaryJobs> selection_;
+  KlwJob job_;
+};
+
+}  // namespace
+}  // namespace tlyjc::summary
+
+extern "C" void PRINTKLW() {
+  using namespace tlyjc::summary;
+  KlwBody body;
+  tlyjc::ReportRunSettings s =
+      SummaryReportSettings("PrintKLW", "P305$REPORT", "P305$PROGRESSWINDOW", {SummaryKind::NoExport, false, true});
+  s.bars = tlyjc::BarRhythm::None;
+  tlyjc::ReportRun(s).execute(body);
+}

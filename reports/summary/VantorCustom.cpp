@@ -1,0 +1,240 @@
+// Summary type F in a Vantor installation, "Open Jobs - Costs and Incomes
+// Report": each job's costs to date and estimated costs by the company's
+// cost-code table, with overhead at the format's percentages, invoice
+// amounts and net income.
+#include "reports/summary/VantorCustom.h"
+
+#include <memory>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/SummaryJobs.h"
+#include "reports/common/SummaryLimitLines.h"
+#include "reports/summary/SummaryRun.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::summary {
+namespace {
+
+std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+rt::Decimal cents(const rt::Decimal& d) { return d.rescaled(2); }
+
+const char* const kPrefixes[17] = {"",           "ENGLABORST", "ENGLABOROT",  "ENGLABORDT", "SHOPLABORST",
+                                   "SHOPLABOROT", "SHOPLABORDT", "FLDLABORST", "FLDLABOROT", "FLDLABORDT",
+                                   "RAWMAT",      "DIRECTCOST", "SUBCOST",     "OVERHEADSTD", "TOTALCOST",
+                                   "INVOICEAMT",  "NETINCOME"};
+
+}  // namespace
+
+int VantorColumn(std::string_view costCode) {
+  // The code as the field holds it: ten characters, space-padded.
+  std::string c(costCode.substr(0, 10));
+  c.resize(10, ' ');
+  static const std::pair<const char*, int> exact[] = {
+      {"800MO8000", 1}, {"800MO8001", 2}, {"800MO8002", 3}, {"700MO7000", 4}, {"700MO7001", 5}, {"700MO7002", 6}};
+  for (const auto& [code, column] : exact)
+    if (rt::CLIP(c) == code) return column;
+  if (c[0] < '5' && c.compare(1, 2, "00") == 0 && c[5] == c[0]) {
+    const std::string tail = c.substr(6, 3);
+    if (tail == "000") return 7;
+    if (tail == "001") return 8;
+    if (tail == "002") return 9;
+  }
+  const std::string code = rt::CLIP(c);
+  if (code == "M-5011000") return 10;
+  for (const char* direct : {"E-5111000", "G-5241000", "M-5095000", "O-5051000", "O-5061000", "O-5091000",
+                             "O-5151000", "O-5161000", "O-5311000", "O-5250000", "M-5141000"})
+    if (code == direct) return 11;
+  if (code == "S-5031000") return 12;
+  return 0;
+}
+
+VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
+  VantorJob j;
+  j.jobId = JCH.JobID.clip();
+  j.name = JCH.JobName.clip();
+  j.salesman = rt::CLIP(rt::SUB(JCH.Salesman.str(), 1, 20));
+  j.state = JCH.State.clip();
+  const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
+  const std::string job = up(j.jobId);
+  std::vector<JCCOST_Record> lines;
+  db::OPEN(JCCOST);
+  db::CLEAR(JCCOST);
+  JCC.JobID = JCH.JobID;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
+    lines.push_back(JCC);
+  }
+  db::CLOSE(JCCOST);
+  db::OPEN(GLTRANS);
+  // Ledger rows of one subsidiary code inside the windows.
+  auto ledger = [&](const std::string& code, bool postedOnly, auto&& take) {
+    db::CLEAR(GLTRANS);
+    GLT.SubsidiaryCode = code;
+    db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
+    for (;;) {
+      db::NEXT(GLTRANS);
+      if (rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(code)) break;
+      if (f.SelectedDates == 1 && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
+      if (f.SelectedFP == 1 && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
+        continue;
+      if (postedOnly && !GLT.Posted) continue;
+      take();
+    }
+  };
+  for (const JCCOST_Record& line : lines) {
+    const int column = VantorColumn(line.CostCode.str());
+    if (column == 0) continue;
+    rt::Decimal amount, hours;
+    if (!window) {
+      amount = cents(line.CostToDate.value());
+      hours = cents(line.UnitsToDate.value());
+    } else {
+      ledger(line.RecordID.str(), true, [&] {
+        const bool debit = GLT.CreditDebit.clip() == "D";
+        amount = amount + (debit ? GLT.Amount.value() : -GLT.Amount.value());
+        hours = hours + (debit ? GLT.SubsidiaryQuantity.value() : -GLT.SubsidiaryQuantity.value());
+      });
+      amount = cents(amount);
+      hours = cents(hours);
+    }
+    j.costs[column] = j.costs[column] + amount;
+    j.estimates[column] = j.estimates[column] + line.CurrentBudget.value();
+    if (column <= 9) {
+      j.costHours[column] = j.costHours[column] + hours;
+      j.estimateHours[column] = j.estimateHours[column] + cents(line.CurrentUnitBudget.value());
+    }
+  }
+  // Invoices: the job's ledger rows without a cost line, inside the same
+  // windows and posted, as its cost rows are.
+  j.estimates[15] = JCH.CurrentContract.value();
+  if (!window) {
+    j.costs[15] = JCH.Billed.value();
+  } else {
+    std::string code = rt::FString<10>(JCH.JobID.clip()).str() + "0000000000";
+    ledger(code, true, [&] {
+      j.costs[15] = j.costs[15] + (GLT.CreditDebit.clip() == "C" ? GLT.Amount.value() : -GLT.Amount.value());
+    });
+  }
+  db::CLOSE(GLTRANS);
+  for (auto* row : {&j.costs, &j.estimates}) {
+    rt::Decimal overhead, total;
+    for (int k = 1; k <= 12; ++k) {
+      overhead = overhead + (*row)[k] * rt::Decimal(p[static_cast<std::size_t>(k - 1)]) / rt::Decimal(100);
+      total = total + (*row)[k];
+    }
+    (*row)[13] = cents(overhead);
+    (*row)[14] = total + (*row)[13];
+    (*row)[16] = (*row)[15] - (*row)[14];
+  }
+  return j;
+}
+
+namespace {
+
+class VantorBody : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("QJOBID", [this] { return rt::Value(job_.jobId); });
+    r.bind("JOBNAME", [this] { return rt::Value(job_.name); });
+    r.bind("JOBSALESMAN", [this] { return rt::Value(job_.salesman); });
+    r.bind("JOBSTATE", [this] { return rt::Value(job_.state); });
+    for (int k = 1; k <= 16; ++k) {
+      const std::string p = kPrefixes[k];
+      r.bind(p + "C1", [this, k] { return rt::Value(job_.costs[static_cast<std::size_t>(k)]); });
+      r.bind(p + "E1", [this, k] { return rt::Value(job_.estimates[static_cast<std::size_t>(k)]); });
+      if (k <= 9) {
+        r.bind(p + "C2", [this, k] { return rt::Value(job_.costHours[static_cast<std::size_t>(k)]); });
+        r.bind(p + "E2", [this, k] { return rt::Value(job_.estimateHours[static_cast<std::size_t>(k)]); });
+      }
+    }
+    for (int k = 1; k <= 12; ++k)
+      r.bind("OVERHEAD" + std::to_string(k), [this, k] {
+        return rt::Value("(" + std::to_string(percents_[static_cast<std::size_t>(k - 1)]) + "%)");
+      });
+  }
+  void begin(ReportRun& run) override {
+    JCLIMITS_Record& f = run.format();
+    forced_ = ApplyForcedManager();
+    // Only limits these figures apply: no MSHA category line, no unposted
+    // or committed lines (the figures never include them).
+    namespace r = limitrank;
+    SummaryLimitStyle style;
+    style.mshaLine = false;
+    style.committedLine = false;
+    std::vector<RankedLine> lines;
+    for (RankedLine& l : SummaryLimitLines(f, forced_, style)) {
+      if (l.rank == r::Timesheets || l.rank == r::Payables) continue;
+      if (l.rank == r::JobDate) l.rank = r::Dates + 5;
+      if (l.rank == r::UserDefined) l.rank = r::BillingType - 5;
+      lines.push_back(std::move(l));
+    }
+    SetLimitLines(OrderedLines(std::move(lines)));
+    percents_ = UnpackVantorPercents(f.NameTo.str());
+    CompleteSummaryBounds(f);
+    jobs_.clear();
+    selection_ = std::make_unique<SummaryJobs>(f, forced_);
+  }
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice(); ++n) {
+      if (!selection_->next()) {
+        selection_.reset();
+        printAll(run);
+        return false;
+      }
+      jobs_.push_back(VantorFigures(run.format(), percents_));
+      const std::int64_t all = selection_->total();
+      run.progress(selection_->read() > all ? 0 : selection_->read(), all);
+    }
+    return true;
+  }
+
+ private:
+  void printAll(ReportRun& run) {
+    report::Report& r = run.report();
+    db::OPEN(JCHEADER);
+    for (const VantorJob& j : jobs_) {
+      job_ = j;
+      if (run.format().ColorCoding) {
+        db::CLEAR(JCHEADER);
+        JCH.JobID = j.jobId;
+        db::GET(JCHEADER, JCH_KEYJOBID);
+        const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
+        for (const char* name : {"?QJOBID", "?JOBNAME"})
+          if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
+      }
+      r.print("?DETAIL");
+    }
+    db::CLOSE(JCHEADER);
+    // The closing rule prints even when no job was selected.
+    r.print("?CLOSING");
+  }
+
+  std::uint32_t forced_ = 0;
+  VantorPercents percents_{};
+  std::unique_ptr<SummaryJobs> selection_;
+  std::vector<VantorJob> jobs_;
+  VantorJob job_;
+};
+
+}  // namespace
+}  // namespace tlyjc::summary
+
+extern "C" void PRINTVANTORCUSTOM() {
+  using namespace tlyjc::summary;
+  VantorBody body;
+  tlyjc::ReportRunSettings s = SummaryReportSettings("PrintVantorCustom", "P146$REPORT", "P146$PROGRESSWINDOW",
+                                              {SummaryKind::NoExport, false, false});
+  s.bars = tlyjc::BarRhythm::None;
+  tlyjc::ReportRun(s).execute(body);
+}

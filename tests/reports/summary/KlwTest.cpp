@@ -1,0 +1,136 @@
+// Summary type F in a KLW installation: the figures of one job (stored and
+// in a window with its cut-off), signed whole percentages, and the sheet.
+#include "ReportFixture.h"
+
+#include <fstream>
+
+#include "reports/common/SummaryJobs.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/summary/Klw.h"
+#include "rt/DateTime.h"
+
+namespace {
+
+using namespace summarytest;
+using namespace tlyjc::summary;
+
+std::string m(const rt::Decimal& d) { return d.rescaled(2).toString(); }
+
+class KlwTest : public SummaryReportTest {
+ protected:
+  void SetUp() override {
+    SummaryReportTest::SetUp();
+    COSTCODELEN = 6;
+    format_.SummaryType = "F";
+    job("J1", "Harbor Tower", "");
+    changeJob("J1", [] {
+      JCH.CurrentContract = rt::Decimal(1000);
+      JCH.Billed = rt::Decimal(400);
+      JCH.LaborCostToDate = rt::Decimal(300);
+      JCH.BurdenCostToDate = rt::Decimal(30);
+      JCH.GeneralCostToDate = rt::Decimal(70);
+      JCH.LaborHoursToDate = rt::Decimal(12);
+      JCH.TotalCostToDate = rt::Decimal(900);
+    });
+    budgetLine("01-100", "L", 500, 10);
+    budgetLine("01-100", "B", 100, 2);
+    budgetLine("09-900", "G", 50, 0);
+    budgetLine("09-901", "X", 30, 0);
+  }
+  void budgetLine(const char* code, const char* type, int budget, int units) {
+    add(JCCOST, [&] {
+      JCC.JobID = "J1";
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.RecordID = rt::FString<10>("J1").str() + rt::FString<10>(code).str() + type + "   ";
+      JCC.CurrentBudget = rt::Decimal(budget);
+      JCC.CurrentUnitBudget = rt::Decimal(units);
+    });
+  }
+  KlwJob figures() {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J1";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    db::CLOSE(JCHEADER);
+    JCLIMITS_Record f = format_;
+    tlyjc::CompleteSummaryBounds(f);
+    const tlyjc::UnpostedByJob none(0, 0, 0, 0);
+    return KlwFigures(f, none);
+  }
+};
+
+// Stored costs (labor with burden, the total as stored), budgets by type
+// (burden in labor and its hours, general and unknown letters in other),
+// whole percentages: a loss is negative, percent complete stops at 100.
+TEST_F(KlwTest, StoredFigures) {
+  const KlwJob j = figures();
+  EXPECT_EQ(m(j.laborBudget), "600.00");
+  EXPECT_EQ(m(j.hoursBudget), "12.00");
+  EXPECT_EQ(m(j.otherBudget), "80.00");
+  EXPECT_EQ(m(j.totalBudget), "680.00");
+  EXPECT_EQ(m(j.laborCost), "330.00");
+  EXPECT_EQ(m(j.otherCost), "70.00");
+  EXPECT_EQ(m(j.totalCost), "900.00");
+  EXPECT_EQ(m(j.grossProfitEstimate), "320.00");
+  EXPECT_EQ(m(j.grossProfit), "-500.00");
+  EXPECT_EQ(m(j.percentProfitEstimate), "32.00");
+  EXPECT_EQ(m(j.percentProfit), "-125.00") << "a loss prints negative";
+  EXPECT_EQ(m(j.percentComplete), "100.00") << "capped at 100";
+}
+
+// Under a date window the costs come from the ledger and an approved change
+// order originated after the window's end comes out of the estimate.
+TEST_F(KlwTest, DateWindowCutOff) {
+  const rt::Date mar1 = rt::DATE(3, 1, 2026), mar31 = rt::DATE(3, 31, 2026);
+  format_.SelectedDates = 1;
+  format_.DateFrom = mar1;
+  format_.DateTo = mar31;
+  add(GLTRANS, [&] {
+    GLT.SubsidiaryCode = "J1        01-100    B   ";
+    GLT.CostType = "B";
+    GLT.CreditDebit = "D";
+    GLT.Amount = rt::Decimal(80);
+    GLT.SubsidiaryQuantity = rt::Decimal(3);
+    GLT.TransDate = mar1 + 1;
+  });
+  for (const auto& [id, status, date] : {std::tuple<int, const char*, rt::Date>{1, "Approved", mar31 + 5},
+                                         {2, "Approved", mar31}, {3, "Internal", mar31 + 5}}) {
+    add(JCCOH, [&] {
+      JCCOH.COID = id;
+      JCCOH.JobID = "J1";
+      JCCOH.Status = status;
+      JCCOH.ApprovedAmt = rt::Decimal(100);
+      JCCOH.OriginationDate = date;
+    });
+    add(JCCOD, [&] {
+      JCCOD.COID = id;
+      JCCOD.JobID = "J1";
+      JCCOD.CostCode = "01-100L";
+      JCCOD.BudgetRevisionAmt = rt::Decimal(40);
+      JCCOD.QuantityRevisionAmt = rt::Decimal(1);
+    });
+  }
+  const KlwJob j = figures();
+  EXPECT_EQ(m(j.contract), "900.00");
+  EXPECT_EQ(m(j.laborBudget), "560.00");
+  EXPECT_EQ(m(j.hoursBudget), "11.00");
+  EXPECT_EQ(m(j.totalBudget), "640.00");
+  EXPECT_EQ(m(j.laborCost), "80.00");
+  EXPECT_EQ(m(j.hours), "3.00");
+  EXPECT_EQ(m(j.totalCost), "80.00");
+}
+
+TEST_F(KlwTest, SheetRendered) {
+  const std::string text = pdf("P305$PROGRESSWINDOW", "summary_klw");
+  auto at = [&](const char* t) { return text.find(t); };
+  ASSERT_NE(at("KLW Report"), std::string::npos) << text;
+  EXPECT_LT(at("Estimate to Date"), at("K L W"));
+  EXPECT_LT(at("Projected"), at("Cost to Date"));
+  EXPECT_LT(at("Contract Amount"), at("GROSS PROFIT"));
+  EXPECT_NE(at("$1,000.00"), std::string::npos);
+  EXPECT_NE(at("-125"), std::string::npos);
+  EXPECT_NE(at("Comments:"), std::string::npos);
+}
+
+}  // namespace

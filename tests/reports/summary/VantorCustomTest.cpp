@@ -1,0 +1,115 @@
+// Summary type F in a Vantor installation: the cost-code classifier, the
+// worked example, and the printed page (overhead percentages in the header,
+// a page even when no job is selected).
+#include "ReportFixture.h"
+
+#include <fstream>
+
+#include "reports/common/SummaryJobs.h"
+#include "reports/summary/VantorCustom.h"
+
+namespace {
+
+using namespace summarytest;
+using namespace tlyjc::summary;
+
+TEST(VantorColumn, CostCodeTable) {
+  const std::pair<const char*, int> table[] = {
+      {"800MO8000", 1}, {"800MO8001", 2}, {"800MO8002", 3}, {"700MO7000", 4}, {"700MO7002", 6},
+      {"400XY4000", 7}, {"100AB1001", 8}, {"000ZZ0002", 9}, {"400XY4000Q", 7},  // character 10 is free
+      {"400XY5000", 0},                                                        // character 6 differs
+      {"500XY5000", 0},                                                        // first character not below 5
+      {"410XY4000", 0}, {"400XY4003", 0},
+      {"M-5011000", 10}, {"M-5095000", 11}, {"M-5141000", 11}, {"E-5111000", 11}, {"O-5250000", 11},
+      {"S-5031000", 12}, {"S-5031001", 0}, {"", 0}};
+  for (const auto& [code, column] : table) EXPECT_EQ(VantorColumn(code), column) << code;
+}
+
+class VantorTest : public SummaryReportTest {
+ protected:
+  void SetUp() override {
+    SummaryReportTest::SetUp();
+    std::ofstream(dir_.file("TYSetup.ini")) << "[Zentrova Tallyra]\nCustomerSummary=Vantor\n";
+    tlyjc::ReloadSummaryVariants();
+    format_.SummaryType = "F";
+    VantorPercents p{};
+    p[0] = 10;
+    p[9] = 20;
+    format_.NameTo = PackVantorPercents(p);
+    job("J1", "Harbor Tower", "");
+    changeJob("J1", [] {
+      JCH.CurrentContract = rt::Decimal(2000);
+      JCH.Billed = rt::Decimal(1000);
+      JCH.Salesman = "Dana Whitfield-Oakes Jr.";
+      JCH.State = "WA";
+    });
+    costLine("800MO8000", 1000, 20, 600, 12);
+    costLine("M-5011000", 500, 0, 250, 0);
+    costLine("Z-9999999", 777, 0, 777, 0);
+  }
+  void costLine(const char* code, int budget, int units, int cost, int hours) {
+    line("J1", code, "L", cost);
+    db::OPEN(JCCOST);
+    db::SET(JCCOST);
+    for (;;) {
+      db::NEXT(JCCOST);
+      if (rt::ERRORCODE()) break;
+      if (JCC.CostCode.clip() == code) {
+        JCC.CurrentBudget = rt::Decimal(budget);
+        JCC.CurrentUnitBudget = rt::Decimal(units);
+        JCC.UnitsToDate = rt::Decimal(hours);
+        db::PUT(JCCOST);
+        break;
+      }
+    }
+    db::CLOSE(JCCOST);
+  }
+};
+
+TEST_F(VantorTest, WorkedExample) {
+  db::OPEN(JCHEADER);
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  db::CLOSE(JCHEADER);
+  JCLIMITS_Record f = format_;
+  tlyjc::CompleteSummaryBounds(f);
+  const VantorJob j = VantorFigures(f, UnpackVantorPercents(f.NameTo.str()));
+  auto m = [](const rt::Decimal& d) { return d.rescaled(2).toString(); };
+  EXPECT_EQ(m(j.costs[1]), "600.00");
+  EXPECT_EQ(m(j.costs[10]), "250.00");
+  EXPECT_EQ(m(j.costs[13]), "110.00");
+  EXPECT_EQ(m(j.costs[14]), "960.00");
+  EXPECT_EQ(m(j.costs[15]), "1000.00");
+  EXPECT_EQ(m(j.costs[16]), "40.00");
+  EXPECT_EQ(m(j.costHours[1]), "12.00");
+  EXPECT_EQ(m(j.estimates[1]), "1000.00");
+  EXPECT_EQ(m(j.estimates[13]), "200.00");
+  EXPECT_EQ(m(j.estimates[14]), "1700.00");
+  EXPECT_EQ(m(j.estimates[16]), "300.00");
+  EXPECT_EQ(m(j.estimateHours[1]), "20.00");
+  EXPECT_EQ(j.salesman, "Dana Whitfield-Oakes") << "cut to 20 characters";
+}
+
+TEST_F(VantorTest, PrintedThroughTheDispatcher) {
+  const std::string text = pdf("P146$PROGRESSWINDOW", "summary_vantor");
+  auto at = [&](const char* t) { return text.find(t); };
+  ASSERT_NE(at("Open Jobs - Costs and Incomes Report"), std::string::npos) << text;
+  EXPECT_NE(at("(10%)"), std::string::npos);
+  EXPECT_NE(at("(20%)"), std::string::npos);
+  EXPECT_NE(at("960.00"), std::string::npos);
+  EXPECT_NE(at("1,700.00"), std::string::npos);
+  EXPECT_LT(at("Costs-to-Date"), at("Estimated Cost"));
+  EXPECT_EQ(at("777.00"), std::string::npos) << "a code outside the table counts nowhere";
+}
+
+// No job selected: the page with its header and closing rule still prints.
+TEST_F(VantorTest, NoJobStillPrintsThePage) {
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "K1";
+  print("P146$PROGRESSWINDOW");
+  EXPECT_EQ(preview_->runs, 1);
+  EXPECT_EQ(preview_->pages, 1);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The summary limits form and the formats browse in real Qt widgets
+// (offscreen), with screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/BrowseListHelpers.h"
+#include "frame/TempDir.h"
+#include "reports/common/SummaryVariants.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" void BROWSEJCSUMMARYLIMITS();
+extern "C" void UPDATEJCSUMMARYLIMITS();
+
+namespace {
+
+using qttest::app;
+using qttest::User;
+
+void click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  ASSERT_NE(b, nullptr) << label;
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+class SummaryWindowsQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    rt::setFolder(rt::Folder::kCurrent, dir_.path());
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
+    INIPATH = dir_.path();
+    tlyjc::ReloadSummaryVariants();
+    USERID = "ADM";
+    GLOBALREPORTLIMIT = 0;
+    db::OPEN(JCLIMITS);
+    std::uint32_t id = 1;
+    for (const char* title : {"Monthly cost by type", "Billing review", "Blended, open jobs"}) {
+      db::CLEAR(JCLIMITS);
+      JCL.LimitID = id++;
+      JCL.Report = "Summary Report";
+      JCL.ReportTitle = title;
+      JCL.UserID = "ADM";
+      JCL.SummaryType = "A";
+      JCL.ModifyDate = 81000;
+      db::ADD(JCLIMITS);
+    }
+    db::CLOSE(JCLIMITS);
+  }
+  void TearDown() override {
+    db::Company::close();
+    rt::setFolder(rt::Folder::kCurrent, "");
+    INIPATH = "";
+    tlyjc::ReloadSummaryVariants();
+  }
+  tlytest::TempDir dir_;
+};
+
+TEST_F(SummaryWindowsQt, BrowseListsTheFormats) {
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Job Summary Reports");
+        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(tv->model()->rowCount(), 3);
+        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Billing review");
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_browse.png")));
+        click(w, "?CLOSE");
+      },
+  });
+  BROWSEJCSUMMARYLIMITS();
+  EXPECT_TRUE(user.done());
+}
+
+// The form on its second tab: choosing "Costs vs. Billing" shows the GP %
+// method; OK saves the type.
+TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 2;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Summary Report  (Billing review)");
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_form.png")));
+        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);
+      },
+      [](ui::Window& w) {
+        click(w, "?TYPEC");
+      },
+      [](ui::Window& w) {
+        EXPECT_FALSE(w.control("?JCL:TYPEB")->hidden);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_form_formatting.png")));
+        click(w, "?OK");
+      },
+  });
+  UPDATEJCSUMMARYLIMITS();
+  EXPECT_TRUE(user.done());
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 2;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.SummaryType.clip(), "C");
+  db::CLOSE(JCLIMITS);
+}
+
+}  // namespace
