@@ -1,4 +1,4 @@
-// The work-in-progress reports over every job of a company against plain
+// The work-in-progress reports over the first 400 jobs of a company against plain
 // SQL reading the same rows once: the listing in month-to-date mode with
 // unposted timesheets, payables and receivables (jobs, budget lines, ledger
 // rows, the unposted rows), and the comprehensive summary with a date
@@ -35,7 +35,12 @@ struct Company {
   std::string path;
   std::uint32_t listing = 0, summary = 0;
   rt::Date from = 0, to = 0, today = 0;
+  std::string firstJob, lastJob;  // the jobs every benchmark reads
 };
+
+// At most this many jobs (in id order) are read: the large demo company's
+// ten thousand would make ten thousand pages per run.
+constexpr int kJobs = 400;
 
 struct ClosingPreview : report::PreviewHost {
   int pages = 0;
@@ -62,6 +67,9 @@ std::uint32_t addFormat(const char* title, const char* type, void (*fill)(const 
   JCL.Report = "Summary Report";
   JCL.ReportTitle = title;
   JCL.SummaryType = type;
+  JCL.SelectedJobs = 1;
+  JCL.JobFrom = c.firstJob;
+  JCL.JobTo = c.lastJob;
   fill(c);
   db::ADD(JCLIMITS);
   const std::uint32_t id = JCL.LimitID;
@@ -98,6 +106,13 @@ Company& company() {
   c.today = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : rt::TODAY();
   sqlite3_reset(st);
   rt::setClockHook([] { return rt::ClockReading{company().today, 1}; });
+  st = sql("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  for (int n = 0; n < kJobs && sqlite3_step(st) == SQLITE_ROW; ++n) {
+    const std::string id = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (n == 0) c.firstJob = id;
+    c.lastJob = id;
+  }
+  sqlite3_reset(st);
   c.listing = addFormat("Benchmark: month to date with unposted", "E", [](const Company&) {
     JCL.UsePriorMonthBudgets = JCL.Skip = JCL.PrintAmounts = 1;
     JCL.GJournal = 1;
@@ -126,8 +141,11 @@ void run(void (*report)(), std::uint32_t id, const char* progress) {
 }
 
 // Jobs, their lines, their ledger rows, and every unposted row once.
-std::int64_t listingSql() {
-  sqlite3_stmt* jobs = sql("SELECT \"JobID\", \"Billed\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+std::int64_t listingSql(const Company& c) {
+  sqlite3_stmt* jobs = sql("SELECT \"JobID\", \"Billed\" FROM \"JCHEADER\" WHERE \"JobID\" BETWEEN ?1 AND ?2 "
+                           "ORDER BY \"JobID\"");
+  sqlite3_bind_text(jobs, 1, c.firstJob.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(jobs, 2, c.lastJob.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_stmt* lines = sql("SELECT \"CostType\", \"CostToDate\", \"CurrentBudget\" FROM \"JCCOST\" "
                             "WHERE \"JobID\" = ?1 COLLATE NOCASE");
   sqlite3_stmt* ledger = sql("SELECT \"FiscalPeriod\", \"CostType\", \"CreditDebit\", \"Amount\" FROM \"GLTRANS\" "
@@ -158,7 +176,9 @@ std::int64_t listingSql() {
 
 // Jobs, their lines, and each line's ledger sum in the window.
 std::int64_t summarySql(const Company& c) {
-  sqlite3_stmt* jobs = sql("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* jobs = sql("SELECT \"JobID\" FROM \"JCHEADER\" WHERE \"JobID\" BETWEEN ?1 AND ?2 ORDER BY \"JobID\"");
+  sqlite3_bind_text(jobs, 1, c.firstJob.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(jobs, 2, c.lastJob.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_stmt* lines = sql("SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
                             "ORDER BY \"CostCode\", \"CostType\"");
   sqlite3_stmt* ledger = sql("SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM "
@@ -183,9 +203,9 @@ std::int64_t summarySql(const Company& c) {
 }
 
 void BM_SqlListingRowsOnce(benchmark::State& state) {
-  company();
+  const Company& c = company();
   std::int64_t n = 0;
-  for (auto _ : state) n = listingSql();
+  for (auto _ : state) n = listingSql(c);
   state.counters["rows"] = static_cast<double>(n);
 }
 BENCHMARK(BM_SqlListingRowsOnce)->Unit(benchmark::kMillisecond);

@@ -143,6 +143,77 @@ TEST_F(WipListingTest, FiscalPeriodWindowThreeToFive) {
   EXPECT_NE(find(lines, "Year to Date figures based on Fiscal Year"), nullptr);
 }
 
+// Unposted documents in month-to-date mode: timesheets and payables raise
+// cost, year and month but never prior; a subcontract invoice counts whole
+// for its own job only; receivables raise billed and received.
+TEST_F(WipListingTest, UnpostedDocumentsNeverReachPrior) {
+  fiscalYear2026();
+  format_.GJournal = 1;
+  format_.UDJournal1 = 1;
+  format_.UDJournal2 = 2;
+  format_.TypeIncome = 1;
+  add(PRBATCH, [] { PRB.BatchID = 1; });
+  add(PRTIMHD, [] {
+    PRTH.TimesheetID = 1;
+    PRTH.BatchID = "1";
+  });
+  add(PRTIMDET, [&] {
+    PRTD.TimesheetID = 1;
+    PRTD.DetailType = "Job";
+    PRTD.JobID = "J1";
+    PRTD.RegularAmount = dec("100");
+    PRTD.OvertimeAmount = dec("20");
+    PRTD.RegularHours = dec("8");
+    PRTD.OvertimeHours = dec("1.5");
+  });
+  add(APBATCH, [] { APB.BatchID = 2; });
+  add(APBATCH, [] {  // a repeating batch: left out under switch 2
+    APB.BatchID = 3;
+    APB.Repeating = 1;
+  });
+  struct Inv {
+    std::int32_t id;
+    const char *batch, *kind, *job, *amount;
+  };
+  for (const Inv i : {Inv{1, "2", "S", "J1", "300"}, Inv{2, "2", "S", "J2", "900"}, Inv{3, "2", "M", "", "0"},
+                      Inv{4, "3", "S", "J1", "5000"}})
+    add(APINVB, [&] {
+      APIB.InvoiceID = i.id;
+      APIB.BatchNo = i.batch;
+      APIB.Kind = i.kind;
+      APIB.JobID = i.job;
+      APIB.Amount = dec(i.amount);
+    });
+  add(APDETB, [&] {
+    APDB.InvoiceID = 3;
+    APDB.DetailType = "Job";
+    APDB.JobID = "J1";
+    APDB.CodeTypeGroup = "02-200    M";
+    APDB.Amount = dec("40");
+  });
+  add(ARBATCH, [] { ARB.BatchID = 4; });
+  add(ARINVB, [&] {
+    ARIB.BatchNo = "4";
+    ARIB.JobID = "J1";
+    ARIB.Amount = dec("250");
+  });
+  add(ARBATCHR, [] { ARBR.BatchID = 5; });
+  add(ARRCPTB, [&] {
+    ARRB.BatchID = 5;
+    ARRB.JobID = "J1";
+    ARRB.Amount = dec("75");
+  });
+  const auto lines = run();
+  const std::size_t at = indexOf(lines, "J1 - Harbor Tower");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(lines[at + 2], "Actual\t250.00\t75.00\t120.00\t9.50\t40.00\t300.00\t0.00\t0.00\t0.00\t460.00\t-210.00");
+  EXPECT_EQ(lines[at + 3], "Month\t250.00\t75.00\t120.00\t9.50\t40.00\t300.00\t0.00\t0.00\t0.00\t460.00\t-210.00");
+  EXPECT_EQ(lines[at + 4], "Year\t250.00\t75.00\t120.00\t9.50\t40.00\t300.00\t0.00\t0.00\t0.00\t460.00\t-210.00");
+  EXPECT_EQ(lines[at + 5], "Prior\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00");
+  EXPECT_NE(find(lines, "Income Includes Unposted A/R Billings"), nullptr);
+  EXPECT_NE(find(lines, "Costs Include Unposted A/P Invoices from non-repeating batches"), nullptr);
+}
+
 // No fiscal period this month: said, with a way out, instead of figures
 // without the ledger.
 TEST_F(WipListingTest, NoPeriodThisMonthIsSaid) {
