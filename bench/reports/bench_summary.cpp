@@ -7,6 +7,8 @@
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
 #include <benchmark/benchmark.h>
+
+#include "BenchCompany.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -33,22 +35,7 @@ struct Company {
   rt::Date from = 0, to = 0;
 };
 
-struct ClosingPreview : report::PreviewHost {
-  int pages = 0;
-  void run(report::PreviewSession& s) override {
-    pages = s.pageCount();
-    s.close();
-  }
-};
-
-std::shared_ptr<ClosingPreview> preview() {
-  static std::shared_ptr<ClosingPreview> p = [] {
-    auto host = std::make_shared<ClosingPreview>();
-    report::installPreviewHost(host);
-    return host;
-  }();
-  return p;
-}
+using benchreports::preview;
 
 std::uint32_t addFormat(const char* type, bool window, const Company& c) {
   db::OPEN(JCLIMITS);
@@ -73,31 +60,9 @@ std::uint32_t addFormat(const char* type, bool window, const Company& c) {
 Company& company() {
   static Company c;
   if (!c.path.empty()) return c;
-  if (const char* f = std::getenv("TLY_BENCH_COMPANY"); f && *f) {
-    c.path = f;
-  } else {
-    c.path = (std::filesystem::temp_directory_path() / ("tlysum-bench-" + std::to_string(::getpid()) + ".tly")).string();
-    std::filesystem::remove(c.path);
-    std::string msg;
-    if (!data::generateDemoCompany(c.path, data::demoOptions(data::DemoSize::Small), &msg))
-      std::fprintf(stderr, "%s\n", msg.c_str());
-  }
-  if (!db::Company::open(c.path)) {
-    std::fprintf(stderr, "cannot open %s\n", c.path.c_str());
-    std::exit(1);
-  }
-  sqlite3_stmt* st = db::Connection::current()->prepare(
-      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
-    c.from = lo + (hi - lo) / 4;
-    c.to = hi - (hi - lo) / 4;
-  }
-  sqlite3_reset(st);
+  c.path = benchreports::openBenchCompany("tlysum-bench", c.from, c.to);
   c.costBilling = addFormat("C", true, c);
   c.blended = addFormat("H", false, c);
-  report::qt::installQtRenderers(false);
-  preview();
   return c;
 }
 

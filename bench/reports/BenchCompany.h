@@ -1,0 +1,73 @@
+#pragma once
+// The company the report benchmarks run on: TLY_BENCH_COMPANY names a
+// company file (the large demo company, made with `tallyra-demo --size large
+// FILE`); without it a small demo company is made in a temporary file. The
+// preview is closed at once, keeping the page count.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/DemoCompany.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "report/PrintPreview.h"
+#include "report/qt/QtRenderers.h"
+#include "rt/DateTime.h"
+
+namespace benchreports {
+
+struct ClosingPreview : report::PreviewHost {
+  int pages = 0;
+  void run(report::PreviewSession& s) override {
+    pages = s.pageCount();
+    s.close();
+  }
+};
+
+inline std::shared_ptr<ClosingPreview> preview() {
+  static std::shared_ptr<ClosingPreview> p = [] {
+    auto host = std::make_shared<ClosingPreview>();
+    report::installPreviewHost(host);
+    return host;
+  }();
+  return p;
+}
+
+// Opens the company (ends the program when it cannot), installs the
+// renderers and the closing preview, and answers the middle half of the
+// ledger's transaction dates in `from` and `to`.
+inline std::string openBenchCompany(const char* tag, rt::Date& from, rt::Date& to) {
+  std::string path;
+  if (const char* f = std::getenv("TLY_BENCH_COMPANY"); f && *f) {
+    path = f;
+  } else {
+    path = (std::filesystem::temp_directory_path() / (std::string(tag) + "-" + std::to_string(::getpid()) + ".tly"))
+               .string();
+    std::filesystem::remove(path);
+    std::string msg;
+    if (!data::generateDemoCompany(path, data::demoOptions(data::DemoSize::Small), &msg))
+      std::fprintf(stderr, "%s\n", msg.c_str());
+  }
+  if (!db::Company::open(path)) {
+    std::fprintf(stderr, "cannot open %s\n", path.c_str());
+    std::exit(1);
+  }
+  sqlite3_stmt* st = db::Connection::current()->prepare(
+      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
+    from = lo + (hi - lo) / 4;
+    to = hi - (hi - lo) / 4;
+  }
+  sqlite3_reset(st);
+  report::qt::installQtRenderers(false);
+  preview();
+  return path;
+}
+
+}  // namespace benchreports
