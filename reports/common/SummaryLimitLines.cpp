@@ -92,10 +92,12 @@ std::vector<RankedLine> SummaryLimitLines(const JCLIMITS_Record& f, std::uint32_
   if (setButNotAll(f.Salesman.clip())) add(r::Salesman, "Salesman: " + f.Salesman.clip());
   if (setButNotAll(f.Foreman.clip())) add(r::Foreman, "Foreman: " + f.Foreman.clip());
   if (setButNotAll(f.Estimator.clip())) add(r::Estimator, "Estimator: " + f.Estimator.clip());
-  if (f.UDJournal1 == 1) add(r::Timesheets, "Costs Include Unposted Timesheets");
-  if (f.UDJournal1 == 2) add(r::Timesheets, "Costs Include Unposted Timesheets from non-repeating batches");
-  if (f.UDJournal2 == 1) add(r::Payables, "Costs Include Unposted A/P Invoices");
-  if (f.UDJournal2 == 2) add(r::Payables, "Costs Include Unposted A/P Invoices from non-repeating batches");
+  if (style.unpostedLines) {
+    if (f.UDJournal1 == 1) add(r::Timesheets, "Costs Include Unposted Timesheets");
+    if (f.UDJournal1 == 2) add(r::Timesheets, "Costs Include Unposted Timesheets from non-repeating batches");
+    if (f.UDJournal2 == 1) add(r::Payables, "Costs Include Unposted A/P Invoices");
+    if (f.UDJournal2 == 2) add(r::Payables, "Costs Include Unposted A/P Invoices from non-repeating batches");
+  }
   if (style.committedLine && f.ECJournal != 0) add(r::Committed, "Cost to Date includes Committed Costs");
   if (f.SelectedCustomers == 1) {
     if (f.CustomerFrom == f.CustomerTo)

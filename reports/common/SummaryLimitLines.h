@@ -31,6 +31,9 @@ struct SummaryLimitStyle {
   bool mshaLine = true;
   // "Cost to Date includes Committed Costs".
   bool committedLine = true;
+  // The unposted timesheet and payables lines (a report whose figures
+  // take no unposted document prints neither).
+  bool unpostedLines = true;
   // "Open jobs in Black, Inactive jobs in Green, Closed jobs in Red".
   bool colourLine = true;
 };

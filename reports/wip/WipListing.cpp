@@ -377,6 +377,8 @@ class WipListing : public ReportBody {
       SummaryLimitStyle style;
       style.mshaLine = false;
       style.committedLine = false;
+      // Its figures take no unposted document: no line says they do.
+      style.unpostedLines = false;
       SetLimitLines(OrderedLines(SummaryLimitLines(stored, forced, style)));
       run.setProgressText("Generating Cost by Type Report");
       CompleteSummaryBounds(f);

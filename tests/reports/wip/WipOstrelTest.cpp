@@ -46,6 +46,8 @@ class WipOstrelTest : public WipFixture {
 TEST_F(WipOstrelTest, StoredFiguresGroupedByClassification) {
   format_.PrintNotes = 1;
   format_.ECJournal = 1;
+  format_.UDJournal1 = 1;
+  format_.UDJournal2 = 2;
   format_.CompleteInProcess = "";
   const std::string text = printed("wip_ostrel");
   const auto at = [&](const char* t) { return text.find(t); };
@@ -64,6 +66,7 @@ TEST_F(WipOstrelTest, StoredFiguresGroupedByClassification) {
   EXPECT_NE(at("48.3%"), std::string::npos);
   EXPECT_NE(at("3,400.00"), std::string::npos) << "grand cost total";
   EXPECT_EQ(at("Cost to Date includes Committed Costs"), std::string::npos);
+  EXPECT_EQ(at("Costs Include Unposted"), std::string::npos) << "its figures take no unposted document";
   EXPECT_EQ(preview_->runs, 1);
 }
 
