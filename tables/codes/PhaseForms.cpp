@@ -20,6 +20,7 @@
 #include "tables/codes/BillingPhases.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "tables/codes/ChangeOrderLines.h"
+#include "tables/codes/ReservedRecord.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Events.h"
 
@@ -51,62 +52,28 @@ std::uint8_t& methodByte(int type) {
   }
 }
 
-// The phase row: a new phase is reserved at once under its job, so its cost
-// codes can be attached before OK; given up, it goes with them.
-class PhaseFile : public classlib::RecordFile {
- public:
-  int prime(bool atOnce) override {
-    const auto job = JCP.JobID;
-    Access_JCPHASE.PrimeRecord();
-    JCP.JobID = job;
-    if (!atOnce) return Benign;
-    const int rv = Access_JCPHASE.PrimeAutoInc();
-    reserved_ = rv == Benign ? JCP.RecordID : 0;
-    return rv;
-  }
-  int cancelPrime() override {
-    if (!reserved_) return Benign;
-    const auto id = reserved_;
-    reserved_ = 0;
-    const JCPHASE_Record kept = JCP;
-    db::CLEAR(JCPHASE);
-    JCP.RecordID = id;
-    db::GET(JCPHASE, JCP_KEYRECORDID);
-    const int rv = rt::ERRORCODE() ? Benign : Relate_JCPHASE.Delete(0);  // its JCBILLCODE rows go too
-    JCP = kept;
-    return rv;
-  }
-  bool primedAtOnce() const override { return reserved_ != 0; }
-  int insert() override {
-    const int rv = Access_JCPHASE.Update();
-    if (rv == Benign) reserved_ = 0;
-    return rv;
-  }
-  int update() override {
-    const int rv = Access_JCPHASE.TryUpdate();
-    if (rv != Benign && rt::ERRORCODE() != rt::kRecordChanged) Access_JCPHASE.Errors()->ThrowFile("Saving", "JCPhase");
-    return rv;
-  }
-  int remove() override { return Relate_JCPHASE.Delete(0); }
-  int reload() override {
-    if (!JCPHASE.currentRow()) return Notify;
-    JCPHASE.getRow(JCPHASE.currentRow());
-    return rt::ERRORCODE() ? Notify : Benign;
-  }
-  std::string name() const override { return "JCPhase"; }
-
- private:
-  std::int32_t reserved_ = 0;
-};
-
 // What the three phase forms share: the title, the proposed phase number, the
 // methods, the GL account and the cost-code list.
 class PhaseForm : public AuxWindow {
  public:
   PhaseForm(const char* label, const char* procedure, const char* adding, const char* changing)
-      : AuxWindow(label, procedure), adding_(adding), changing_(changing) {
+      : AuxWindow(label, procedure), file_(Access_JCPHASE, "JCPhase"), adding_(adding), changing_(changing) {
     CallerPrimed = {"JCP:JobID"};
+    // Reserved under its job at once, so its cost codes can be attached
+    // before OK; given up, it goes with them (the relation to JCBILLCODE).
     PrimeAtOnce = true;
+    file_.blank = [] {
+      const auto job = JCP.JobID;
+      Access_JCPHASE.PrimeRecord();
+      JCP.JobID = job;
+    };
+    file_.giveUp = [](std::int64_t row) {
+      const JCPHASE_Record kept = JCP;
+      JCPHASE.getRow(row);
+      const bool ok = rt::ERRORCODE() != 0 || Relate_JCPHASE.Delete(0) == Benign;
+      JCP = kept;
+      return ok;
+    };
   }
 
   int Init() override {
@@ -282,7 +249,7 @@ class PhaseForm : public AuxWindow {
     return {&Access_JCPHASE, &Access_GLMASTER, &Access_JCHEADER, &Access_JCCOST, &Access_APVENDOR, &Access_JCBILLCODE};
   }
 
-  PhaseFile file_;
+  ReservedRecord file_;
   kits::tagHTMLHelp help_;
   std::array<rt::FString<25>, kPhaseTypes> method_;
   std::string adding_, changing_, openingNumber_;

@@ -20,6 +20,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/codes/PurchaseOptions.h"
+#include "tables/codes/ReservedRecord.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -61,85 +62,45 @@ namespace {
 using classlib::Level::Benign;
 using classlib::Level::Notify;
 
-// An option with its lines: a cancelled new option takes the lines added
-// under it along, and a deleted option its lines.
-class OptionFile : public classlib::RecordFile {
- public:
-  int prime(bool atOnce) override {
-    Access_JCCOHALIAS.PrimeRecord();
-    JCCOH1.JobID = kOptionsJobId;
-    if (!atOnce) return Benign;
-    const int rv = Access_JCCOHALIAS.PrimeAutoInc();
-    reserved_ = rv == Benign ? JCCOH1.COID : 0;
-    return rv;
-  }
-  int cancelPrime() override {
-    if (!reserved_) return Benign;
-    const auto coid = reserved_;
-    reserved_ = 0;
-    return removeOption(coid) ? Benign : Notify;
-  }
-  bool primedAtOnce() const override { return reserved_ != 0; }
-  int insert() override {
-    const int rv = Access_JCCOHALIAS.Update();
-    if (rv == Benign) reserved_ = 0;
-    return rv;
-  }
-  int update() override {
-    const int rv = Access_JCCOHALIAS.TryUpdate();
-    if (rv != Benign && rt::ERRORCODE() != rt::kRecordChanged)
-      Access_JCCOHALIAS.Errors()->ThrowFile("Saving", "JCCOHAlias");
-    return rv;
-  }
-  int remove() override { return removeOption(JCCOH1.COID) ? Benign : Notify; }
-  int reload() override {
-    if (!JCCOHALIAS.currentRow()) return Notify;
-    JCCOHALIAS.getRow(JCCOHALIAS.currentRow());
-    return rt::ERRORCODE() ? Notify : Benign;
-  }
-  std::string name() const override { return "JCCOHAlias"; }
-
- private:
-  // The option and its lines, in one transaction.
-  static bool removeOption(std::int32_t coid) {
-    db::LOGOUT(5, JCCOHALIAS, JCCODALIAS);
-    if (rt::ERRORCODE()) return false;
-    bool ok = true;
-    const JCCOD_Record keptLine = JCCOD1;
-    db::CLEAR(JCCODALIAS);
-    JCCOD1.COID = coid;
-    db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
-    for (;;) {
-      db::NEXT(JCCODALIAS);
-      if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
-      db::DELETE(JCCODALIAS);
-      if (rt::ERRORCODE()) {
-        ok = false;
-        break;
-      }
+// An option and its lines, in one transaction (a deleted option, or a new one
+// given up).
+bool removeOption(std::int32_t coid) {
+  db::LOGOUT(5, JCCOHALIAS, JCCODALIAS);
+  if (rt::ERRORCODE()) return false;
+  bool ok = true;
+  const JCCOD_Record keptLine = JCCOD1;
+  db::CLEAR(JCCODALIAS);
+  JCCOD1.COID = coid;
+  db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
+  for (;;) {
+    db::NEXT(JCCODALIAS);
+    if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
+    db::DELETE(JCCODALIAS);
+    if (rt::ERRORCODE()) {
+      ok = false;
+      break;
     }
-    JCCOD1 = keptLine;
-    if (ok) {
-      const JCCOH_Record kept = JCCOH1;
-      db::CLEAR(JCCOHALIAS);
-      JCCOH1.COID = coid;
-      db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
-      if (!rt::ERRORCODE()) db::DELETE(JCCOHALIAS);
-      ok = rt::ERRORCODE() == 0 || rt::ERRORCODE() == rt::kRecordNotFound;
-      JCCOH1 = kept;
-    }
-    if (!ok) {
-      const auto e = rt::saveError();
-      db::ROLLBACK();
-      rt::restoreError(e);
-      Access_JCCOHALIAS.Errors()->ThrowFile("Deleting", "JCCOHAlias");
-      return false;
-    }
-    db::COMMIT();
-    return rt::ERRORCODE() == 0;
   }
-  std::int32_t reserved_ = 0;
-};
+  JCCOD1 = keptLine;
+  if (ok) {
+    const JCCOH_Record kept = JCCOH1;
+    db::CLEAR(JCCOHALIAS);
+    JCCOH1.COID = coid;
+    db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
+    if (!rt::ERRORCODE()) db::DELETE(JCCOHALIAS);
+    ok = rt::ERRORCODE() == 0 || rt::ERRORCODE() == rt::kRecordNotFound;
+    JCCOH1 = kept;
+  }
+  if (!ok) {
+    const auto e = rt::saveError();
+    db::ROLLBACK();
+    rt::restoreError(e);
+    Access_JCCOHALIAS.Errors()->ThrowFile("Deleting", "JCCOHAlias");
+    return false;
+  }
+  db::COMMIT();
+  return rt::ERRORCODE() == 0;
+}
 
 // --- the browse ----------------------------------------------------------------
 
@@ -245,7 +206,16 @@ class OptionLines : public classlib::BROWSECLASS {
 
 class OptionForm : public AuxWindow {
  public:
-  OptionForm() : AuxWindow("UPDATEPURCHASEOPTION$WINDOW", "UpdatePurchaseOption") { PrimeAtOnce = true; }
+  OptionForm() : AuxWindow("UPDATEPURCHASEOPTION$WINDOW", "UpdatePurchaseOption"), file_(Access_JCCOHALIAS, "JCCOHAlias") {
+    PrimeAtOnce = true;  // lines can be added before OK
+    file_.blank = [] {
+      Access_JCCOHALIAS.PrimeRecord();
+      JCCOH1.JobID = kOptionsJobId;
+    };
+    file_.giveUp = [this](std::int64_t) { return removeOption(reservedCoid_); };
+    file_.defaults = [this] { reservedCoid_ = JCCOH1.COID; };
+    file_.erase = [] { return removeOption(JCCOH1.COID) ? Benign : Notify; };
+  }
   int Init() override {
     for (auto* fm : {&Access_JCCOHALIAS, &Access_JCCODALIAS, &Access_JCCOD, &Access_JCCODE}) fm->Open();
     opened_ = true;
@@ -328,10 +298,10 @@ class OptionForm : public AuxWindow {
     JCCOH1.BudgetAmt = OptionTotalCost(coid_);
     window->display(feq("?JCCOH1:BUDGETAMT"));
   }
-  OptionFile file_;
+  ReservedRecord file_;
   OptionLines lines_;
   kits::tagHTMLHelp help_;
-  std::int32_t coid_ = 0;
+  std::int32_t coid_ = 0, reservedCoid_ = 0;
   bool opened_ = false;
 };
 

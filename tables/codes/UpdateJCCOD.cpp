@@ -24,6 +24,7 @@
 #include "tables/codes/ChangeOrderEffect.h"
 #include "tables/codes/ChangeOrderForms.h"
 #include "tables/codes/ChangeOrderLines.h"
+#include "tables/codes/ReservedRecord.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -35,51 +36,6 @@ namespace {
 
 using classlib::Level::Benign;
 using classlib::Level::Notify;
-
-// The line row: stored at once on an insert (so the print and the delay rows
-// can name it); a cancelled insert goes with its delay rows.
-class LineFile : public classlib::RecordFile {
- public:
-  int prime(bool atOnce) override {
-    const auto coid = JCCOD.COID;
-    Access_JCCOD.PrimeRecord();
-    JCCOD.COID = coid;
-    JCCOD.JobID = JCCOH.JobID;
-    JCCOD.ChangeOrderID = JCCOH.ChangeOrderID;
-    if (!atOnce) return Benign;
-    const int rv = Access_JCCOD.PrimeAutoInc();
-    reserved_ = rv == Benign;
-    return rv;
-  }
-  int cancelPrime() override {
-    if (!reserved_) return Benign;
-    reserved_ = false;
-    if (JCCOD.currentRow() == 0) return Benign;
-    JCCOD.getRow(JCCOD.currentRow());
-    return rt::ERRORCODE() ? Notify : Relate_JCCOD.Delete(0);
-  }
-  bool primedAtOnce() const override { return reserved_; }
-  int insert() override {
-    const int rv = Access_JCCOD.Update();
-    if (rv == Benign) reserved_ = false;
-    return rv;
-  }
-  int update() override {
-    const int rv = Access_JCCOD.TryUpdate();
-    if (rv != Benign && rt::ERRORCODE() != rt::kRecordChanged) Access_JCCOD.Errors()->ThrowFile("Saving", "JCCOD");
-    return rv;
-  }
-  int remove() override { return Relate_JCCOD.Delete(0); }
-  int reload() override {
-    if (!JCCOD.currentRow()) return Notify;
-    JCCOD.getRow(JCCOD.currentRow());
-    return rt::ERRORCODE() ? Notify : Benign;
-  }
-  std::string name() const override { return "JCCOD"; }
-
- private:
-  bool reserved_ = false;
-};
 
 class DelayList : public classlib::BROWSECLASS {
  public:
@@ -97,9 +53,22 @@ class DelayList : public classlib::BROWSECLASS {
 
 class LineForm : public AuxWindow {
  public:
-  LineForm() : AuxWindow("UPDATEJCCOD$WINDOW", "UpdateJCCOD") {
+  LineForm() : AuxWindow("UPDATEJCCOD$WINDOW", "UpdateJCCOD"), file_(Access_JCCOD, "JCCOD") {
     PrimeAtOnce = true;
     CallerPrimed = {"JCCOD:COID"};
+    // Stored at once, so the print and the delay rows can name the line; a
+    // new line given up goes with its delay rows.
+    file_.blank = [] {
+      const auto coid = JCCOD.COID;
+      Access_JCCOD.PrimeRecord();
+      JCCOD.COID = coid;
+      JCCOD.JobID = JCCOH.JobID;
+      JCCOD.ChangeOrderID = JCCOH.ChangeOrderID;
+    };
+    file_.giveUp = [](std::int64_t row) {
+      JCCOD.getRow(row);
+      return rt::ERRORCODE() == 0 && Relate_JCCOD.Delete(0) == Benign;
+    };
   }
 
   int Init() override {
@@ -426,7 +395,7 @@ class LineForm : public AuxWindow {
     ChangeOrderPrintHandOver.set({});
   }
 
-  LineFile file_;
+  ReservedRecord file_;
   DelayList delays_;
   classlib::BROWSEEIPMANAGER eip_;
   kits::tagHTMLHelp help_;

@@ -26,6 +26,7 @@
 #include "tables/codes/ChangeOrderAttachments.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "tables/codes/ChangeOrderForms.h"
+#include "tables/codes/ReservedRecord.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Events.h"
 
@@ -37,61 +38,29 @@ namespace {
 using classlib::Level::Benign;
 using classlib::Level::Notify;
 
-class HeaderForm;
-
-// The header row: reserved at once on an insert; a save is the whole
-// change-order save; a cancelled insert or a delete takes everything filed
-// under the change order along.
-class HeaderFile : public classlib::RecordFile {
- public:
-  explicit HeaderFile(HeaderForm& f) : form_(f) {}
-  int prime(bool atOnce) override {
-    const auto job = JCCOH.JobID;
-    Access_JCCOH.PrimeRecord();
-    JCCOH.JobID = job;
-    int rv = Benign;
-    if (atOnce) {
-      // Reserved with no status: nothing of it is applied until OK, so a
-      // cancel takes nothing back.
-      rv = Access_JCCOH.PrimeAutoInc();
-      reserved_ = rv == Benign ? JCCOH.COID : 0;
-    }
-    JCCOH.OriginationDate = rt::TODAY();
-    JCCOH.Status = "Approved";
-    JCCOH.UserID = USERID;
-    return rv;
-  }
-  int cancelPrime() override {
-    if (!reserved_) return Benign;
-    const std::int32_t coid = reserved_;
-    reserved_ = 0;
-    return DeleteChangeOrder(coid, true) ? Benign : Notify;
-  }
-  bool primedAtOnce() const override { return reserved_ != 0; }
-  int insert() override;
-  int update() override;
-  int remove() override { return DeleteChangeOrder(JCCOH.COID) ? Benign : Notify; }
-  int reload() override {
-    const auto row = JCCOH.currentRow();
-    if (!row) return Notify;
-    JCCOH.getRow(row);
-    return rt::ERRORCODE() ? Notify : Benign;
-  }
-  std::string name() const override { return "JCCOH"; }
-  void saved() { reserved_ = 0; }
-
- private:
-  HeaderForm& form_;
-  std::int32_t reserved_ = 0;
-};
-
 class DetailList : public classlib::BROWSECLASS {};
 
 class HeaderForm : public AuxWindow {
  public:
-  HeaderForm() : AuxWindow("UPDATEJCCOH$WINDOW", "UpdateJCCOH"), file_(*this) {
+  HeaderForm() : AuxWindow("UPDATEJCCOH$WINDOW", "UpdateJCCOH"), file_(Access_JCCOH, "JCCOH") {
     PrimeAtOnce = true;
     CallerPrimed = {"JCCOH:JobID"};
+    // Reserved with no status: nothing of it is applied until OK, so a
+    // cancel takes nothing back, and goes with all filed under it.
+    file_.blank = [] {
+      const auto job = JCCOH.JobID;
+      Access_JCCOH.PrimeRecord();
+      JCCOH.JobID = job;
+    };
+    file_.defaults = [this] {
+      reservedCoid_ = JCCOH.COID;
+      JCCOH.OriginationDate = rt::TODAY();
+      JCCOH.Status = "Approved";
+      JCCOH.UserID = USERID;
+    };
+    file_.giveUp = [this](std::int64_t) { return DeleteChangeOrder(reservedCoid_, true); };
+    file_.save = [this](bool insert) { return Save(insert); };
+    file_.erase = [] { return DeleteChangeOrder(JCCOH.COID) ? Benign : Notify; };
   }
 
   int Init() override {
@@ -119,6 +88,7 @@ class HeaderForm : public AuxWindow {
     attachments_.Init(*this, coid_);
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Open();
+    window->setDropId(0, "");  // files are taken only while the attachments are shown
     fillUsers();
     fillPhases();
     for (int i = 1; i <= 4; ++i) AlertDateEntry(feq(dateEntry(i)));
@@ -215,7 +185,6 @@ class HeaderForm : public AuxWindow {
     if (JCH.ChangeOrdersInPhase == 0) save.drawLines = AskDrawLineUpdates(opening_);
     if (GLO.LOGUSERACTIVITY == 2) save.logTexts = ChangeOrderLogTexts(insert, opening_, CurrentHeaderValues());
     if (!SaveChangeOrder(save)) return Notify;
-    file_.saved();
     ChangeOrderListChanged.set(1);
     return Benign;
   }
@@ -403,7 +372,7 @@ class HeaderForm : public AuxWindow {
     window->display();
   }
 
-  HeaderFile file_;
+  ReservedRecord file_;
   DetailList details_;
   ChangeOrderAttachments attachments_;
   kits::tagHTMLHelp help_;
@@ -415,12 +384,9 @@ class HeaderForm : public AuxWindow {
   std::vector<PhaseChoiceRow> phases_;
   rt::FString<50> phaseChoice_;
   rt::Dec<15, 2> totalCost_, estimatedProfit_;
-  std::int32_t coid_ = 0;
+  std::int32_t coid_ = 0, reservedCoid_ = 0;
   bool opened_ = false;
 };
-
-int HeaderFile::insert() { return form_.Save(true); }
-int HeaderFile::update() { return form_.Save(false); }
 
 }  // namespace
 }  // namespace tlyjc

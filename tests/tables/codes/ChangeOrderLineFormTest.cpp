@@ -1,0 +1,100 @@
+// The change-order line form driven headless: the checks of OK, the memo's
+// blank lines, schedule delays of a linked activity, and a new line given up.
+#include <gtest/gtest.h>
+
+#include "ChangeOrderFixture.h"
+#include "frame/CallByName.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void UpdateJCCOD();
+
+using cotest::dec;
+
+namespace {
+
+class ChangeOrderLineForm : public cotest::ChangeOrderCompany {
+ protected:
+  void SetUp() override {
+    ChangeOrderCompany::SetUp();
+    tlyjc::SetMessageHandler({});
+    for (db::File* f : {static_cast<db::File*>(&JCACT), static_cast<db::File*>(&JCACTLNK)}) db::OPEN(*f);
+    // Activity "Erect steel" linked to the steel budget line.
+    db::CLEAR(JCACT);
+    JCA.JobID = "J1";
+    JCA.Description = "Erect steel";
+    db::ADD(JCACT);
+    db::CLEAR(JCACTLNK);
+    JCAL.JobID = "J1";
+    JCAL.CostCode = "01000S";
+    JCAL.ActivityID = JCA.ActivityID;
+    db::ADD(JCACTLNK);
+    coid_ = addChangeOrder("CO-1", "Pending", "0", {});
+  }
+  void TearDown() override {
+    for (db::File* f : {static_cast<db::File*>(&JCACT), static_cast<db::File*>(&JCACTLNK)}) db::CLOSE(*f);
+    ChangeOrderCompany::TearDown();
+  }
+  void startInsert() {
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid_;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    db::CLEAR(JCCOD);
+    JCCOD.COID = coid_;
+    classlib::RequestGlobal() = classlib::InsertRecord;
+  }
+  std::int32_t coid_ = 0;
+};
+
+TEST_F(ChangeOrderLineForm, OkChecksTheCodeAndMarksBlankLines) {
+  ui::Script s;
+  s.window("Adding Change Order Detail  (New)")
+      .press("?OK")  // blank code: back to the field, no message
+      .type("?JCCOD:COSTCODE", "01000")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.shown(w.feq("?ACTIVITYLIST")));
+        EXPECT_FALSE(w.control(w.feq("?EDITSUB"))->disabled);
+        JCCOD.Specs = "A\r\n\r\n\r\nB";
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UpdateJCCOD();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  const std::string nb(1, static_cast<char>(0xA0));
+  db::CLEAR(JCCOD);
+  JCCOD.COID = coid_;
+  db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+  db::NEXT(JCCOD);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCCOD.CostCode.clip(), "01000S");
+  EXPECT_EQ(JCCOD.JobID.clip(), "J1");
+  EXPECT_EQ(JCCOD.ChangeOrderID.clip(), "CO-1");
+  EXPECT_EQ(JCCOD.Specs.clip(), "A\r\n" + nb + "\r\n" + nb + "\r\nB");
+  EXPECT_EQ(count(JCACTCO), 1);
+}
+
+TEST_F(ChangeOrderLineForm, ZeroCodeIsRefusedAndANewLineGivenUpTakesItsDelays) {
+  ui::Script s;
+  s.window("Adding Change Order Detail  (New)")
+      .type("?JCCOD:COSTCODE", "01000")  // its delay row is written at once
+      .call([](ui::Window& w) {
+        JCCOD.CostCode = "0000000000";  // as a lookup could leave it: OK's pass does not look it up
+        w.display();
+      })
+      .press("?OK")
+      .answer(ui::Button::Ok, "Cost code 0000000000 is invalid, please modify.")
+      .expect("?JCCOD:COSTCODE", "")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UpdateJCCOD();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count(JCCOD), 0);
+  EXPECT_EQ(count(JCACTCO), 0);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// Prints of the change-order forms write nothing: the documents get the
+// edited change order and the contract through the hand-over. Also the
+// attachment rules of the header form.
+#include <gtest/gtest.h>
+
+#include "ChangeOrderFixture.h"
+#include "frame/CallByName.h"
+#include "frame/ChangeOrderDocument.h"
+#include "tables/codes/ChangeOrderAttachments.h"
+#include "tables/codes/ChangeOrderForms.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void UpdateJCCOH();
+
+using namespace tlyjc;
+using cotest::dec;
+using cotest::money;
+
+namespace {
+
+// What the document procedures (not built in this library yet) were handed.
+struct Printed {
+  std::string procedure, jobField, filter, contract, newSum, status, budget, templateFolder, templateFile;
+  int count = 0;
+};
+Printed printed;
+void capture(const char* name) {
+  const ChangeOrderDocument doc = ChangeOrderPrintHandOver.get();
+  printed.procedure = name;
+  printed.jobField = JOBFIELD.clip();
+  printed.filter = REPORTFILTER.clip();
+  printed.contract = money(doc.jobContract);
+  printed.newSum = money(doc.header.NewContractSum.value());
+  printed.status = doc.header.Status.clip();
+  printed.budget = money(CurrentBudget.get().value());
+  printed.templateFolder = doc.templateFolder;
+  printed.templateFile = doc.templateFile;
+  ++printed.count;
+  classlib::ResponseGlobal() = classlib::RequestCompleted;
+}
+void printChangeOrder() { capture("PRINTCHANGEORDER"); }
+void printOwnerTemplate() { capture("PRINTOWNERCHANGEORDERQX"); }
+void printSubTemplate() { capture("PRINTSUBCHANGEORDERQX"); }
+
+TEST(ChangeOrderPrintRules, DocumentContractByStatusesAndTemplatePaths) {
+  const rt::Decimal c0 = dec("100000");
+  const ChangeOrderState approved{"Approved", dec("2000"), 0, {}}, pending{"Pending", dec("2000"), 0, {}}, none{};
+  EXPECT_EQ(money(DocumentContract(c0, approved, "Approved", dec("2500"))), "100500.00");
+  EXPECT_EQ(money(DocumentContract(c0, none, "Approved", dec("1000"))), "101000.00");
+  EXPECT_EQ(money(DocumentContract(c0, none, "Pending", dec("1000"))), "100000.00");
+  EXPECT_EQ(money(DocumentContract(c0, approved, "Rejected", dec("0"))), "98000.00");
+  EXPECT_EQ(money(DocumentContract(c0, pending, "Internal", dec("9"))), "100000.00");
+  std::string folder, file;
+  SplitTemplatePath("C:\\Forms\\Owner\\co.frb  ", folder, file);
+  EXPECT_EQ(folder, "C:\\Forms\\Owner");
+  EXPECT_EQ(file, "co.frb");
+  SplitTemplatePath("/srv/forms/co.frb", folder, file);
+  EXPECT_EQ(folder, "/srv/forms");
+  SplitTemplatePath("co.frb", folder, file);
+  EXPECT_EQ(folder, "");
+  EXPECT_EQ(file, "co.frb");
+}
+
+TEST(ChangeOrderAttachmentRules, TypesCaptionsPathsAndFit) {
+  const std::pair<const char*, const char*> types[] = {
+      {"C:\\plans.rev\\report.final.pdf", "PDF"}, {"scan.tiff", "Bitmap"}, {"budget.xlsx", "XL"},
+      {"page.php", "Other"}, {"C:\\plans\\README", "Other"}, {"C:\\a.b\\noext", "Other"},
+      {"memo.DOCX", "DOC"}, {"talk.pptx", "PPT"}, {"notes.txt", "TXT"}, {"site.html", "WebPage"}};
+  for (const auto& [path, type] : types) EXPECT_EQ(AttachmentType(path), type) << path;
+  EXPECT_EQ(AttachmentCaption("C:\\docs\\quote, rev 2.pdf", "F", "CO-7", "1001"), "quote, rev 2.pdf");
+  EXPECT_EQ(AttachmentCaption("C:\\docs\\quote.pdf", "N", "CO-7      ", "1001"), "Change Order CO-7 on Job 1001");
+  EXPECT_EQ(DialogPaths("/srv/docs/a.pdf"), std::vector<std::string>{"/srv/docs/a.pdf"});
+  EXPECT_EQ(DialogPaths("/srv/docs|a.pdf|b, final.pdf"), (std::vector<std::string>{"/srv/docs/a.pdf", "/srv/docs/b, final.pdf"}));
+  // A picture taller than the box: to the box's height, then to its width, centred.
+  const PictureBox box{10, 20, 200, 100};
+  const PictureBox tall = FitPicture(400, 800, 250, box);  // max height 100
+  EXPECT_EQ(tall.h, 100);
+  EXPECT_EQ(tall.w, 50);
+  EXPECT_EQ(tall.x, 10 + 100 - 25);
+  const PictureBox wide = FitPicture(1000, 200, 250, box);
+  EXPECT_EQ(wide.w, 200);
+  EXPECT_EQ(wide.h, 40);
+  EXPECT_EQ(wide.x, 10);
+  EXPECT_EQ(wide.y, 20 + 50 - 20);
+}
+
+class ChangeOrderPrints : public cotest::ChangeOrderCompany {
+ protected:
+  void SetUp() override {
+    ChangeOrderCompany::SetUp();
+    SetMessageHandler({});
+    db::OPEN(USERFILE);
+    db::OPEN(SYSTEMS);
+    db::CLEAR(SYSTEMS);
+    db::ADD(SYSTEMS);
+    printed = {};
+    RegisterProcedure("PRINTCHANGEORDER", printChangeOrder);
+    RegisterProcedure("PRINTOWNERCHANGEORDERQX", printOwnerTemplate);
+    RegisterProcedure("PRINTSUBCHANGEORDERQX", printSubTemplate);
+  }
+  void TearDown() override {
+    for (const char* p : {"PRINTCHANGEORDER", "PRINTOWNERCHANGEORDERQX", "PRINTSUBCHANGEORDERQX"})
+      RegisterProcedure(p, nullptr);
+    db::CLOSE(SYSTEMS);
+    db::CLOSE(USERFILE);
+    ChangeOrderCompany::TearDown();
+  }
+  // Every row of the tables a print could touch, as text.
+  static std::string rows() {
+    std::string out;
+    for (db::File* f : {static_cast<db::File*>(&JCHEADER), static_cast<db::File*>(&JCCOST),
+                        static_cast<db::File*>(&JCCOH), static_cast<db::File*>(&JCCOD)}) {
+      const auto& meta = f->meta();
+      db::SET(*f);
+      for (db::NEXT(*f); !rt::ERRORCODE(); db::NEXT(*f))
+        for (std::size_t i = 0; i < meta.fields().size(); ++i)
+          out += meta.get(f->buffer(), static_cast<int>(i)).toText() + "|";
+      rt::clearError();
+    }
+    return out;
+  }
+  std::int32_t applied(const char* status, const char* approved) {
+    const auto coid = addChangeOrder("CO-1", status, approved, {{"01000S", "300", "0"}});
+    ChangeOrderSave s;
+    s.insert = true;
+    EXPECT_TRUE(SaveChangeOrder(s));
+    readJob();
+    return coid;
+  }
+  static void start(std::int32_t coid) {
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    classlib::RequestGlobal() = classlib::ChangeRecord;
+  }
+};
+
+TEST_F(ChangeOrderPrints, OwnerPrintHandsTheDocumentContractAndWritesNothing) {
+  const auto coid = applied("Approved", "2000");
+  const std::string before = rows();
+  ui::Script s;
+  s.window("Changing a Change Order")
+      .type("?JCCOH:APPROVEDAMT", "2500")
+      .press("?PRINTCO")
+      .answer("&Yes", "detail line items")
+      .choose("?JCCOH:STATUS", 3)  // Pending
+      .press("?PRINTCO")
+      .answer("&No", "detail line items")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  start(coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(printed.count, 2);
+  EXPECT_EQ(printed.procedure, "PRINTCHANGEORDER");
+  EXPECT_EQ(printed.jobField, "Owner");
+  EXPECT_EQ(printed.contract, "100000.00");  // the second print: "Pending" takes the 2,000.00 back
+  EXPECT_EQ(printed.status, "Pending");
+  EXPECT_EQ(rows(), before);
+  EXPECT_FALSE(ChangeOrderPrintHandOver.get().fromForm);
+}
+
+TEST_F(ChangeOrderPrints, DrawJobsAskForTheFormatAndCancelPrintsNothing) {
+  const auto coid = applied("Approved", "2000");
+  JCH.BillingType = "A";
+  ui::Script s;
+  s.window("Changing a Change Order")
+      .type("?JCCOH:APPROVEDAMT", "2500")
+      .press("?PRINTCO")
+      .answer("&Cancel", "Draw Request Billing")
+      .press("?PRINTCO")
+      .answer("&Draw Format", "Draw Request Billing")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  start(coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(printed.count, 1);
+  EXPECT_EQ(printed.filter, "Draw");
+  EXPECT_EQ(printed.contract, "102500.00");  // C0 holds the 2,000.00 applied: + 2,500.00 - 2,000.00
+  EXPECT_EQ(REPORTFILTER.clip(), "");
+}
+
+TEST_F(ChangeOrderPrints, TemplateChoiceSplitsThePath) {
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  SYS.OwnerChangeOrderFormat = "Quiverly";
+  SYS.OwnerChangeOrderFormFile = "C:\\Forms\\owner.frb";
+  db::PUT(SYSTEMS);
+  const auto coid = applied("Pending", "1000");
+  ui::Script s;
+  s.window("Changing a Change Order").press("?PRINTCO").press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  start(coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(printed.procedure, "PRINTOWNERCHANGEORDERQX");
+  EXPECT_EQ(printed.templateFolder, "C:\\Forms");
+  EXPECT_EQ(printed.templateFile, "owner.frb");
+  EXPECT_EQ(printed.contract, "100000.00");
+}
+
+TEST_F(ChangeOrderPrints, SubcontractPrintCarriesTheLinesPendingChange) {
+  addLine("03000", 'S', "Glazing", "2000", "0", 125);  // the same subcontractor
+  const auto coid = applied("Approved", "0");            // 300.00 applied to 01000S
+  const std::string before = rows();
+  ui::Script s;
+  s.window("Changing a Change Order")
+      .choose("?DETAILLIST", 1)
+      .press("?CHANGE")
+      .window("Changing Change Order Detail  ()")
+      .type("?JCCOD:BUDGETREVISIONAMT", "500")
+      .press("?PRINTCO")
+      .answer("Selected", "multiple subcontract budgets on Job J1")
+      .call([](ui::Window&) { EXPECT_EQ(printed.budget, "10500.00"); })
+      .press("?PRINTCO")
+      .answer("Combined", "(01000S) Steel erection")
+      .call([](ui::Window&) { EXPECT_EQ(printed.budget, "12500.00"); })
+      .press("?PRINTCO")
+      .answer("Cancel")
+      .press("?CANCEL")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  start(coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(printed.count, 2);
+  EXPECT_EQ(printed.jobField, "Subcontrac");
+  EXPECT_EQ(rows(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
+  tlytest::TempDir files;
+  std::vector<std::string> paths;
+  for (const char* name : {"plan.pdf", "quote, rev 2.xlsx", "site.jpg"}) {
+    paths.push_back(files.file(name));
+    std::FILE* f = std::fopen(paths.back().c_str(), "w");
+    std::fputs("content", f);
+    std::fclose(f);
+  }
+  db::OPEN(IMAGEDATA);
+  const auto coid = applied("Pending", "0");
+  ui::Script s;
+  s.window("Changing a Change Order")
+      .call([](ui::Window& w) { EXPECT_EQ(w.dropId, ""); })  // General Information takes no files
+      .tab("?TAB:ATTACHMENTS")
+      .call([](ui::Window& w) { EXPECT_EQ(w.dropId, "~FILE"); })
+      .dropFiles("?IMAGELIST", paths)
+      .answer("&Yes", "Would you like to attach these files")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  start(coid);
+  UpdateJCCOH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  std::vector<std::string> rows;
+  db::SET(IMAGES);
+  for (db::NEXT(IMAGES); !rt::ERRORCODE(); db::NEXT(IMAGES))
+    rows.push_back(IMG.Caption.clip() + "|" + IMG.ImageType.clip() + "|" + std::to_string(IMG.NumericID));
+  const std::string id = std::to_string(coid);
+  EXPECT_EQ(rows, (std::vector<std::string>{"plan.pdf|PDF|" + id, "quote, rev 2.xlsx|XL|" + id, "site.jpg|Bitmap|" + id}));
+  db::CLOSE(IMAGEDATA);
+}
+
+}  // namespace
