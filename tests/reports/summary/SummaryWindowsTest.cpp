@@ -19,6 +19,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/Events.h"
 #include "ui/Window.h"
 
 extern "C" void BROWSEJCSUMMARYLIMITS();
@@ -380,6 +381,59 @@ TEST_F(SummaryWindows, VantorPercentages) {
   VANTORPERCENT();
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(JCL.NameTo.clip(), "005050100000000000000000000000000000");
+}
+
+// The job pickers: an existing id stands; a prefix two jobs share opens the
+// pick list and takes the pick, a blank "To" following "From"; a name part
+// in any case finds its one job without the list; the personnel lists start
+// with "All" and grow by the inactive managers when asked.
+TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
+  for (const auto& [id, name] : {std::pair<const char*, const char*>{"J100", "Harbor Tower"},
+                                 {"J101", "Harbor Annex"}, {"K200", "Mill Street"}})
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.Active = 1;
+    });
+  for (const auto& [id, name, status] : {std::tuple<std::uint32_t, const char*, int>{1, "Ann Active", 1},
+                                         {2, "Ivan Inactive", 2}})
+    add(PREMP, [&] {
+      PRE.EmployeeID = id;
+      PRE.FullName = name;
+      PRE.Status = static_cast<std::uint8_t>(status);
+      PRE.ProjectManager = 1;
+    });
+  ASSERT_TRUE(fetch(3));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Summary Report  (Zoning review)")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?LOC:PROJECTMANAGER")->items, (std::vector<std::string>{"All", "Ann Active"}));
+      })
+      .check("?LOC:INACTIVEMANAGERS", true)
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?LOC:PROJECTMANAGER")->items,
+                  (std::vector<std::string>{"All", "Ann Active", "Ivan Inactive"}));
+      })
+      .radio("?RANGEJOBS")
+      .type("?JCL:JOBFROM", "J10")
+      .window("SELECTJOBBYNAME$WINDOW")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST")->source->rowCount(), 2); })
+      .choose("?LIST", 2)
+      .key(ui::Key::Enter, "?LIST")
+      .call([](ui::Window&) {
+        EXPECT_EQ(JCL.JobFrom.clip(), "J101");
+        EXPECT_EQ(JCL.JobTo.clip(), "J101") << "a blank To follows From";
+      })
+      .type("?JCL:JOBTO", "mill")
+      .call([](ui::Window&) { EXPECT_EQ(JCL.JobTo.clip(), "K200"); })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UPDATEJCSUMMARYLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetch(3));
+  EXPECT_EQ(JCL.JobFrom.clip(), "J101");
+  EXPECT_EQ(JCL.JobTo.clip(), "K200");
 }
 
 }  // namespace
