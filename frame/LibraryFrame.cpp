@@ -20,6 +20,7 @@
 #include "rt/FString.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
+#include "siblings/AddressTools.h"
 #include "siblings/MiscProcedures.h"
 #include "siblings/SiblingEntries.h"
 
@@ -166,6 +167,7 @@ void LibraryGlobalsInit() {
   InstallBrowseListHelpers();
   // Training videos open with the frame's file opener.
   ::siblings::SetVideoOpener([](const std::string& path) { OpenFileWithAssociatedProgram(0, path); });
+  ::siblings::SetUrlOpener([](const std::string& url) { OpenFileWithAssociatedProgram(0, url); });
   classlib::SetWarningHook([](int number, std::string_view t1, std::string_view t2) {
     return DescribeStandardWarning(number, t1, t2) ? ShowStandardWarning(number, t1, t2) : -1;
   });
@@ -181,6 +183,7 @@ void LibraryGlobalsKill() {
   LibraryFuzzyMatcher.Kill();
   InstallBrowseListHelpers(false);
   ::siblings::SetVideoOpener(nullptr);
+  ::siblings::SetUrlOpener(nullptr);
   classlib::SetWarningHook({});
   CurrentSettings = nullptr;
   CurrentErrors = nullptr;

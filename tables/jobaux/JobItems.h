@@ -9,6 +9,7 @@
 // The queues are single instances of the library: hold a queue's lock()
 // across a sequence that reads or changes it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,12 +98,17 @@ struct OrderRequest {
 };
 struct OrderRun {
   bool started = false;              // the transaction started (else nothing was written)
+  bool committed = false;            // false: rolled back, nothing written
   std::vector<std::int32_t> vendors;  // one order per vendor, in order of creation
 };
 // Writes one new order per vendor with one line per request, in one
 // transaction with the order numbers taken from SYSTEMS. An order's totals
 // are those of its stored lines. Failures are reported as they happen.
-OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines);
+// `afterLine`, when given, runs inside the transaction after each stored line
+// (with its POD:DetailID); when it answers false the error is shown with
+// " Saving JCCost" and every order is rolled back.
+using OrderLineHook = std::function<bool(const OrderRequest&, std::int32_t detailId)>;
+OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine = {});
 
 // "Create Purchase Orders for Tagged Items": orders for the tagged items of
 // the job that have a vendor and are not fully ordered yet, then the

@@ -34,7 +34,7 @@ std::string TakeNextPurchaseOrderNumber(bool& failed) {
   return number;
 }
 
-OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines) {
+OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines, const OrderLineHook& afterLine) {
   OrderRun run;
   Relate_POMASTER.Open();
   Relate_PODETAIL.Open();
@@ -55,6 +55,7 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines) {
       bool ok = false;
     };
     std::vector<std::pair<std::int32_t, Order>> orders;
+    bool hookFailed = false;
     for (OrderRequest& req : lines) {
       auto it = std::find_if(orders.begin(), orders.end(), [&](const auto& o) { return o.first == req.vendorId; });
       if (it == orders.end()) {
@@ -115,12 +116,25 @@ OrderRun WritePurchaseOrders(std::vector<OrderRequest>& lines) {
         continue;
       }
       req.stored = true;
+      if (afterLine && !afterLine(req, POD.DetailID)) {
+        hookFailed = true;
+        break;
+      }
       POM.SubTotal = POM.SubTotal.value() + POD.ExtendedAmount.value();
       POM.TaxAmount = POM.TaxAmount.value() + POD.TaxAmount.value();
       POM.Total = POM.Total.value() + POD.LineTotal.value();
       Access_POMASTER.Update();
     }
-    db::COMMIT();
+    if (hookFailed) {
+      const std::string text = rt::ERROR() + " Saving JCCost";
+      rt::clearError();
+      db::ROLLBACK();
+      for (OrderRequest& req : lines) req.stored = false;
+      ui::MESSAGE(text);
+    } else {
+      db::COMMIT();
+      run.committed = rt::ERRORCODE() == 0;
+    }
   }
   Relate_USERFILE.Close();
   Relate_APVENDOR.Close();

@@ -2,6 +2,7 @@
 // browse for Add, Change, Delete and View.
 #include "tables/jobs/UpdateJCHeader.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,20 @@
 #include "rt/IniFile.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "classlib/CALENDARCLASS.h"
+#include "frame/CaseRule.h"
+#include "frame/OpenFile.h"
+#include "frame/SendToWindow.h"
+#include "kits/ReportDesignerKit.h"
+#include "kits/WindowKit.h"
+#include "kits/tagHTMLHelp.h"
+#include "siblings/AddressTools.h"
+#include "siblings/Attachments.h"
+#include "siblings/MiscProcedures.h"
+#include "tables/jobs/BillingPhases.h"
+#include "tables/jobs/BudgetActions.h"
+#include "tables/jobs/JobFormFields.h"
+#include "tables/jobs/JobWindows.h"
 #include "tables/jobs/JobAccess.h"
 #include "tables/jobs/JobDeletion.h"
 #include "tables/jobs/JobRoutines.h"
@@ -191,6 +206,7 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   int TakeAccepted() override {
     const int f = window->field();
+    if (takeAction(f)) return classlib::Level::Benign;
     if (f == feq("?JCH:JOBID")) {
       if (!InAcceptAll()) {
         checkJobId();
@@ -227,6 +243,13 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   int TakeWindowEvent() override {
+    if (window->event() == ui::Event::AlertKey && takeWindowKey(window->keyCode())) return classlib::Level::Benign;
+    if (window->event() == ui::Event::Drop && !window->dropFiles().empty() &&
+        window->control(feq("?CURRENTTAB"))->selected == 11) {
+      droppedFiles_ = window->dropFiles();
+      window->post(ui::Event::Accepted, feq("?INSERTIMAGE"));
+      return classlib::Level::Benign;
+    }
     if (window->event() == ui::Event::Timer && Request == classlib::InsertRecord && record_.primedAtOnce()) {
       // Tell the job browses of other stations this new row is still wanted.
       const JCHEADER_Record kept = JCH;
@@ -264,6 +287,10 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   int TakeEvent() override {
+    if (window->event() == ui::Event::Accepted && window->field() && beforeLists(window->field()))
+      return classlib::Level::Benign;
+    if (window->event() == ui::Event::AlertKey && window->field() && takeWindowKey(window->keyCode()))
+      return classlib::Level::Benign;
     // The lists would answer "completed" for a window closed without OK.
     if (window->event() == ui::Event::CloseWindow && Response == 0) {
       Response = classlib::RequestCancelled;
@@ -311,7 +338,9 @@ class JobForm : public classlib::WINDOWMANAGER {
     return {&Access_SYSTEMS, &Access_JCHEADER, &Access_JCHEADERALIAS, &Access_JCCOST, &Access_JCPHASE,
             &Access_JCCOH,   &Access_JCWAGE,   &Access_JCMANAGER,     &Access_NOTES,  &Access_IMAGES,
             &Access_USERLOG, &Access_GLDEP,    &Access_ARCUST,        &Access_GLTRANS, &Access_USERDEF,
-            &Access_DROPLIST, &Access_LIMLIST, &Access_JCCODE, &Access_PREMP, &Access_APVENDOR, &Access_JCBILLCODE, &Access_JCEXCEPT, &Access_PRUNTABL, &Access_PRUNDET, &Access_APLIEN};
+            &Access_DROPLIST, &Access_LIMLIST, &Access_JCCODE, &Access_PREMP, &Access_APVENDOR, &Access_JCBILLCODE, &Access_JCEXCEPT, &Access_PRUNTABL, &Access_PRUNDET, &Access_APLIEN,
+            &Access_JCCOD,   &Access_PRCTABLE, &Access_PRDETAIL, &Access_PRTRANS, &Access_INMASTER, &Access_INVENDOR,
+            &Access_POMASTER, &Access_PODETAIL, &Access_GLMASTER, &Access_ARTCODE, &Access_IMAGEDATA};
   }
 
   void readSettings() {
@@ -325,6 +354,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     DepartmentSegment.set("");
     ChangeOrderListChanged.set(0);
     DrawEntryKind.set(0);
+    CompliancePendingFocus.set(0);
   }
 
   void takeNextJobId() {
@@ -813,6 +843,13 @@ class JobForm : public classlib::WINDOWMANAGER {
     window->bind("AnticipatedProfit", anticipatedProfit_);
     window->bind("RetentionRemaining", retentionRemaining_);
     window->bind("LOC:TotalContractAmount", totalContractAmount_);
+    for (int i = 0; i < 6; ++i) window->bind(kMethodUses[i], methodText_[i]);
+    window->bind("BillingCodeTableDescription", craftTableDescription_);
+    window->bind("TargetFringeType", targetFringeType_);
+    window->bind("CodeLookup", codeLookup_);
+    targetFringeType_ = JCH.TargetFringes == 1   ? "Use Target Fringe Rates"
+                        : JCH.TargetFringes == 2 ? "Use Target Wage Plus Fringe Rates"
+                                                 : "No Target Fringe Rates";
   }
 
   void Reset(bool force) override {
@@ -907,6 +944,11 @@ class JobForm : public classlib::WINDOWMANAGER {
     if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
     SetWizardMode(*window, entryWizard_ != 0, step_);
     tabTitle_ = entryWizard_ ? kTabTitles[0] : "";
+    showBillingMethods();
+    showBillingType();
+    showCraftTableDescription();
+    setUpFieldEvents();
+    setUpWindowKeys();
     boldTabCaptions();
     window->display();
     TakeSnapshot();
@@ -931,6 +973,1456 @@ class JobForm : public classlib::WINDOWMANAGER {
     window->disable(feq("?NEXT"), step_ == kTabs);
     window->disable(feq("?OK"), step_ != kTabs);
     window->display();
+  }
+
+  // --- the tabs' buttons and fields ------------------------------------------
+  static constexpr const char* kMethodUses[6] = {"LaborMethod",    "MaterialMethod", "SubcontractMethod",
+                                                 "EquipmentMethod", "GeneralMethod",  "BurdenMethod"};
+  static constexpr const char* kMethodControls[6] = {"?LABORMETHOD",    "?MATERIALMETHOD", "?SUBCONTRACTMETHOD",
+                                                     "?EQUIPMENTMETHOD", "?GENERALMETHOD",  "?BURDENMETHOD"};
+  static constexpr const char* kMarkupControls[6] = {"?JCH:LABORMARKUP",    "?JCH:MATERIALMARKUP",
+                                                     "?JCH:SUBCONTRACTMARKUP", "?JCH:EQUIPMENTMARKUP",
+                                                     "?JCH:GENERALMARKUP",  "?JCH:BURDENMARKUP"};
+  enum ListIndex { Managers, Budget, ChangeOrders, Wages, PhasesAjb, PhasesUpb, PhasesDraw, Notes, Images };
+
+  bool viewOnly() const { return Request == classlib::ViewRecord; }
+  std::string jobId() const { return JCH.JobID.clip(); }
+  bool is(int f, const char* label) const { return f && f == feq(label); }
+  void hideIf(const char* label, bool hidden) {
+    if (const int f = feq(label)) window->hide(f, hidden);
+  }
+  // The highlighted row of a list into its buffer; false when none.
+  bool fetchHighlighted(ListIndex i) {
+    const int n = lists_[i]->Selected();
+    if (n <= 0) return false;
+    lists_[i]->SelectRow(n);
+    return true;
+  }
+  void reloadList(ListIndex i) {
+    lists_[i]->ResetSort(true);
+    window->display();
+  }
+  void forcedRefresh() {
+    Reset(true);
+    window->display();
+  }
+  static int ask(const std::string& text, const std::string& title, const char* buttons = "&Yes|&No",
+                 int deflt = 1) {
+    return ui::MESSAGE(text, title, ui::Icon::Question, buttons, deflt);
+  }
+  std::array<decltype(JCH.LaborFlag)*, 6> methodFlags() {
+    return {&JCH.LaborFlag, &JCH.MaterialFlag, &JCH.SubcontractFlag, &JCH.EquipmentFlag, &JCH.GeneralFlag,
+            &JCH.BurdenFlag};
+  }
+
+  // Billing methods shown from the job's codes; rate entries open for 1–3.
+  void showBillingMethods() {
+    const auto flags = methodFlags();
+    for (int i = 0; i < 6; ++i) {
+      const std::string code = flags[static_cast<std::size_t>(i)]->clip();
+      methodText_[i] = BillingMethodText(kCostTypes[i], code);
+      const int m = feq(kMarkupControls[i]);
+      if (!m) continue;
+      window->disable(m, !MarkupEnabled(code));
+      window->control(m)->picture = MarkupPicture(code);
+      window->changed(m);
+    }
+    window->display();
+  }
+
+  void showPhaseControls() {
+    const bool on = JCH.UseBillingPhases == 1;
+    for (const char* c : {"?PHASELISTAJB", "?LOC:RECORDCOUNTDISPLAYAJB", "?SENDTO:5", "?MOVEUP:6", "?MOVETOP:6",
+                          "?MOVEDOWN:6", "?MOVEBOTTOM:6", "?INSERT:6", "?CHANGE:6", "?DELETE:6", "?RENUMBER",
+                          "?IMPORTBILLINGPHASES", "?LOC:TOTALCONTRACTAMOUNT", "?LOC:TOTALCONTRACTAMOUNT:PROMPT",
+                          "?JCH:CURRENTCONTRACT:2", "?JCH:CURRENTCONTRACT:2:PROMPT", "?AUTOCREATE",
+                          "?CHANGEALLBILLINGMETHODS"})
+      hideIf(c, !on);
+    hideIf("?BILLINGMETHODGROUP", on);
+  }
+
+  void showBillingType() {
+    const std::string t = JCH.BillingType.clip();
+    hideIf("?AUTOJOBGROUP", t != "B");
+    hideIf("?AIAGROUP", t != "A");
+    hideIf("?UNITPRICEGROUP", t != "U");
+    if (t == "B") lists_[PhasesAjb]->ResetSort(true);
+    if (t == "A") lists_[PhasesDraw]->ResetSort(true);
+    if (t == "U") lists_[PhasesUpb]->ResetSort(true);
+    hideIf("?RENUMBER", t == "T");
+    for (const char* c : {"?JCH:ARCHITECTCONTRACTDATE:2", "?POPCALENDAR:12"}) hideIf(c, t != "A");
+    for (const char* c : {"?JCH:CONTRACTDATE", "?JCH:CONTRACTDATE:PROMPT", "?POPCALENDAR:10"}) hideIf(c, t == "A");
+    if (t == "A" || t == "U") hideIf("?IMPORTBILLINGPHASES", false);
+    if (t == "T") hideIf("?IMPORTBILLINGPHASES", true);
+    if (t == "B") showPhaseControls();
+    for (const char* c : {"?AUTOCREATE", "?CHANGEALLBILLINGMETHODS"}) {
+      if (t == "B" && JCH.UseBillingPhases == 1) hideIf(c, false);
+      if (t == "A") hideIf(c, false);
+      if (t == "U" || t == "T") hideIf(c, true);
+    }
+    const bool noTotals = t == "T" || (t == "B" && JCH.UseBillingPhases != 1);
+    for (const char* c : {"?LOC:TOTALCONTRACTAMOUNT", "?LOC:TOTALCONTRACTAMOUNT:PROMPT", "?JCH:CURRENTCONTRACT:2",
+                          "?JCH:CURRENTCONTRACT:2:PROMPT"})
+      hideIf(c, noTotals);
+  }
+
+  void showCraftTableDescription() {
+    craftTableDescription_ = "";
+    const std::string id = JCH.BillingCraftTableID.clip();
+    if (id.empty()) return;
+    CLEAR(PRCT);
+    PRCT.TableID = id;
+    db::GET(PRCTABLE, PRCT_KEYTABLEID);
+    if (rt::ERRORCODE() == 0) craftTableDescription_ = PRCT.Description;
+    rt::clearError();
+  }
+
+  // --- field events: case rules, F2, date keys, focus ---
+  struct CaseField {
+    const char* control;
+    const char* key;
+  };
+  static const std::vector<CaseField>& caseFields() {
+    static const std::vector<CaseField> fields = [] {
+      std::vector<CaseField> v = {
+          {"?JCH:JOBNAME", "JCH:JobName"},          {"?JCH:CUSTOMERCONTACT", "JCH:CustomerContact"},
+          {"?JCH:ADDRESS", "JCH:Address"},          {"?JCH:CITY", "JCH:City"},
+          {"?JCH:SUBDIVISION", "JCH:Subdivision"},  {"?JCH:LOT", "JCH:Lot"},
+          {"?JCH:LOTSIZE", "JCH:LotSize"},          {"?JCH:BUILDINGDESCRIPTION", "JCH:BuildingDesc"},
+          {"?JCH:PLANNO", "JCH:PlanNo"},            {"?JCH:TAXID", "JCH:TaxID"},
+          {"?JCH:ARCHITECTNAME", "JCH:ArchitectName"}, {"?JCH:ARCHITECTADDRESS", "JCH:ArchitectAddress"},
+          {"?JCH:ARCHITECTCITY", "JCH:ArchitectCity"}, {"?JCH:ARCHITECTCONTACT", "JCH:ArchitectContact"},
+          {"?JCH:ARCHITECTJOBNO", "JCH:ArchitectJobNo"}, {"?JCH:BANKNAME", "JCH:BankName"},
+          {"?JCH:BANKADDRESS", "JCH:BankAddress"},  {"?JCH:BANKCITY", "JCH:BankCity"},
+          {"?JCH:BANKCONTACT", "JCH:BankContact"},  {"?JCH:LOANNO", "JCH:LoanNo"},
+          {"?JCH:TAXCODE", "JCH:TaxCode"},          {"?JCH:DEFAULTPONUMBER", "JCH:DefaultPONumber"}};
+      static const char* const uds[15][2] = {
+          {"?JCH:UD1", "JCH:UD1"},   {"?JCH:UD2", "JCH:UD2"},   {"?JCH:UD3", "JCH:UD3"},   {"?JCH:UD4", "JCH:UD4"},
+          {"?JCH:UD5", "JCH:UD5"},   {"?JCH:UD6", "JCH:UD6"},   {"?JCH:UD7", "JCH:UD7"},   {"?JCH:UD8", "JCH:UD8"},
+          {"?JCH:UD9", "JCH:UD9"},   {"?JCH:UD10", "JCH:UD10"}, {"?JCH:UD11", "JCH:UD11"}, {"?JCH:UD12", "JCH:UD12"},
+          {"?JCH:UD13", "JCH:UD13"}, {"?JCH:UD14", "JCH:UD14"}, {"?JCH:UD15", "JCH:UD15"}};
+      for (const auto& u : uds) v.push_back({u[0], u[1]});
+      return v;
+    }();
+    return fields;
+  }
+  struct KeyButton {
+    const char* field;
+    const char* button;
+  };
+  static const std::vector<KeyButton>& f2Buttons() {
+    static const std::vector<KeyButton> v = {
+        {"?JCH:INCOMECONTROL", "?CALLLOOKUP:2"},
+        {"?JCH:CUSTOMERID", "?CALLLOOKUP"},
+        {"?JCH:CUSTOMERID2", "?CALLLOOKUP:5"},
+        {"?JCH:DEPARTMENTID", "?CALLLOOKUP:3"},
+        {"?BROWSE:2", "?SEARCH"},
+        {"?JCH:ARCHITECTNAME", "?LOOKUPARCHITECT"},
+        {"?JCH:BANKNAME", "?LOOKUPBANK"},
+        {"?JCH:BILLINGCRAFTTABLEID", "?CALLLOOKUP:BILLINGCRAFTTABLE"},
+        {"?JCH:TAXCODE", "?CALLLOOKUP:4"},
+        {"?JCH:CREATIONDATE", "?POPCALENDAR:CREATIONDATE"},
+        {"?JCH:BEGINCONSTDATE", "?POPCALENDAR"},
+        {"?JCH:ESTIMATEDCOMPLETIONDATE", "?POPCALENDAR:2"},
+        {"?JCH:SUBSTANTIALCOMPLETIONDATE", "?POPCALENDAR:8"},
+        {"?JCH:COMPLETIONDATE", "?POPCALENDAR:9"},
+        {"?JCH:LASTDATEWORKED", "?CALENDAR:LASTDATEWORKED"},
+        {"?JCH:PEAKEMPLOYMENTDATE", "?POPCALENDAR:3"},
+        {"?JCH:ARCHITECTCONTRACTDATE", "?POPCALENDAR:4"},
+        {"?JCH:LASTAPPDATE", "?POPCALENDAR:5"},
+        {"?JCH:LOANDATE", "?POPCALENDAR:6"},
+        {"?JCH:LOANDUEDATE", "?POPCALENDAR:7"},
+        {"?JCH:CONTRACTDATE", "?POPCALENDAR:10"},
+        {"?JCH:ARCHITECTCONTRACTDATE:2", "?POPCALENDAR:12"},
+        {"?JCH:LASTBILLINGDATE", "?POPCALENDAR:11"}};
+    return v;
+  }
+  // Calendar buttons with the date each sets and the entry showing it.
+  struct CalendarButton {
+    const char* button;
+    const char* entry;
+    rt::Date* date;
+  };
+  std::vector<CalendarButton> calendars() {
+    return {{"?POPCALENDAR:CREATIONDATE", "?JCH:CREATIONDATE", &JCH.CreationDate},
+            {"?POPCALENDAR", "?JCH:BEGINCONSTDATE", &JCH.BeginConstDate},
+            {"?POPCALENDAR:2", "?JCH:ESTIMATEDCOMPLETIONDATE", &JCH.EstimatedCompletionDate},
+            {"?POPCALENDAR:8", "?JCH:SUBSTANTIALCOMPLETIONDATE", &JCH.SubstantialCompletionDate},
+            {"?POPCALENDAR:9", "?JCH:COMPLETIONDATE", &JCH.CompletionDate},
+            {"?CALENDAR:LASTDATEWORKED", "?JCH:LASTDATEWORKED", &JCH.LastDateWorked},
+            {"?POPCALENDAR:3", "?JCH:PEAKEMPLOYMENTDATE", &JCH.PeakEmploymentDate},
+            {"?POPCALENDAR:4", "?JCH:ARCHITECTCONTRACTDATE", &JCH.ArchitectContractDate},
+            {"?POPCALENDAR:5", "?JCH:LASTAPPDATE", &JCH.LastAppDate},
+            {"?POPCALENDAR:6", "?JCH:LOANDATE", &JCH.LoanDate},
+            {"?POPCALENDAR:7", "?JCH:LOANDUEDATE", &JCH.LoanDueDate},
+            {"?POPCALENDAR:10", "?JCH:CONTRACTDATE", &JCH.ContractDate},
+            {"?POPCALENDAR:12", "?JCH:ARCHITECTCONTRACTDATE:2", &JCH.ArchitectContractDate},
+            {"?POPCALENDAR:11", "?JCH:LASTBILLINGDATE", &JCH.LastBillingDate}};
+  }
+
+  void setUpFieldEvents() {
+    for (const auto& c : caseFields())
+      if (const int f = feq(c.control)) {
+        ApplyCaseRule(*window, f, c.key);
+        window->alert(ui::Key::Ctrl | ui::Key::MouseLeft, f);
+      }
+    for (const auto& k : f2Buttons())
+      if (const int f = feq(k.field)) window->alert(ui::Key::F2, f);
+    for (const auto& c : calendars())
+      if (const int f = feq(c.entry); f && std::string(c.entry) != "?JCH:CREATIONDATE") kits::AlertDateKeys(*window, f);
+  }
+
+  int TakeFieldEvent() override {
+    const int f = window->field();
+    if (window->event() == ui::Event::AlertKey) {
+      const int key = window->keyCode();
+      if (key == (ui::Key::Ctrl | ui::Key::MouseLeft)) {
+        for (const auto& c : caseFields())
+          if (is(f, c.control)) {
+            CaseRulePopup(*window, f, c.key);
+            return classlib::Level::Benign;
+          }
+      }
+      if (key == ui::Key::F2) {
+        for (const auto& k : f2Buttons())
+          if (is(f, k.field)) {
+            window->post(ui::Event::Accepted, feq(k.button));
+            return classlib::Level::Benign;
+          }
+      }
+      if (kits::IsDateKey(key) && !is(f, "?JCH:CREATIONDATE")) {
+        for (const auto& c : calendars())
+          if (is(f, c.entry)) {
+            window->update(f);
+            *c.date = EDITDATE(key, *c.date);
+            window->display(f);
+            return classlib::Level::Benign;
+          }
+      }
+    }
+    if (window->event() == ui::Event::DroppedDown &&
+        (is(f, "?JCH:CLASSIFICATION") || is(f, "?JCH:SUBMITTERNAME") || is(f, "?JCH:SUBMITTERTITLE")))
+      window->setKeyAlias(ui::Key::Enter, ui::Key::Tab);
+    return WINDOWMANAGER::TakeFieldEvent();
+  }
+
+  int TakeSelected() override {
+    const int f = window->field();
+    static const char* const drops[][2] = {{"?JCH:CLASSIFICATION", "JCH Classification"},
+                                           {"?JCH:CONSTRUCTIONCLASS", "JCH Const Class"},
+                                           {"?JCH:SALESMAN", "JCH Salesman"},
+                                           {"?JCH:FOREMAN", "JCH Foreman"},
+                                           {"?JCH:ESTIMATOR", "JCH Estimator"},
+                                           {"?JCH:GOVERNINGREGION", "JCH Governing Region"},
+                                           {"?JCH:COUNTY", "JCH County"}};
+    for (const auto& d : drops)
+      if (is(f, d[0])) REPORTFILTER = d[1];
+    if (is(f, "?JCH:CURRENTCONTRACT") && rt::Decimal(JCH.CurrentContract) == rt::Decimal(0)) {
+      JCH.CurrentContract = JCH.OriginalContract;
+      window->display();
+    }
+    if (is(f, "?CODELOOKUP")) window->select(feq("?BROWSE:2"));
+    return WINDOWMANAGER::TakeSelected();
+  }
+
+  // --- before the lists' own Add, Change and Delete ---
+  bool beforeLists(int f) {
+    if (is(f, "?INSERT:3") || is(f, "?CHANGE:3")) {
+      if (viewOnly()) return false;
+      window->update();
+      HandOverDepartment(JCH.DepartmentID.clip());
+      if (is(f, "?INSERT:3")) RemoveStrayBudgetRows(jobId());
+      return false;
+    }
+    if (is(f, "?DELETE:3")) {
+      deleteBudgetLine();
+      return true;
+    }
+    if (is(f, "?INSERT") || is(f, "?CHANGE")) {
+      ChangeOrderListChanged.set(1);
+      return false;
+    }
+    if (is(f, "?DELETE")) {
+      deleteChangeOrder();
+      return true;
+    }
+    if (is(f, "?INSERT:6") || is(f, "?INSERT:7")) {
+      NextPhaseNumber.set(rt::FString<10>(ProposePhaseNumber(jobId())));
+      return false;
+    }
+    if (is(f, "?INSERT:2")) return !prepareDrawAdd();
+    if (is(f, "?CHANGE:6") || is(f, "?DELETE:6") || is(f, "?CHANGE:7") || is(f, "?DELETE:7")) {
+      const ListIndex i = is(f, "?CHANGE:6") || is(f, "?DELETE:6") ? PhasesAjb : PhasesUpb;
+      return fetchHighlighted(i) && !JCP.ChangeOrderID.clip().empty();
+    }
+    if (is(f, "?CHANGE:2")) {
+      if (fetchHighlighted(PhasesDraw) && JCP.ChangeOrderID.clip().empty()) DrawEntryKind.set(0);
+      return false;
+    }
+    if (is(f, "?DELETE:2")) return fetchHighlighted(PhasesDraw) && !JCP.ChangeOrderID.clip().empty();
+    if (is(f, "?DELETE:5")) {
+      deleteWageRow();
+      return true;
+    }
+    if (is(f, "?INSERT:4")) JOBFIELD = "";
+    return false;
+  }
+
+  // A draw line: 10 and 11 were decided by the phase form that asked for
+  // the next line (0 phase, 1 change order); 0 asks, unless change orders
+  // are carried in the phases, where a change-order line has no place.
+  bool prepareDrawAdd() {
+    NextPhaseNumber.set(rt::FString<10>(ProposePhaseNumber(jobId())));
+    const std::uint8_t kind = DrawEntryKind.get();
+    if (kind == 10 || kind == 11) {
+      DrawEntryKind.set(static_cast<std::uint8_t>(kind - 10));
+      return true;
+    }
+    if (kind == 0 && JCH.ChangeOrdersInPhase == 0 && !viewOnly()) {
+      CallProcedure("SelectEntryType");
+      if (DrawEntryKind.get() == 2) {
+        DrawEntryKind.set(0);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void deleteBudgetLine() {
+    if (viewOnly() || !fetchHighlighted(Budget)) return;
+    if (BudgetLineHasPostings()) {
+      classlib::AudibleBeep();
+      ShowMessage({"Costs have been posted to this cost code.  It cannot |be deleted from the budget at this time.",
+                   "Cannot be Deleted", MessageIcon::Exclamation});
+      return;
+    }
+    if (ask("Are you sure you want to delete the highlighted record?", "Confirm Delete") != 1) return;
+    if (DeleteBudgetLine()) forcedRefresh();
+  }
+
+  void deleteChangeOrder() {
+    ChangeOrderListChanged.set(1);
+    if (viewOnly() || !fetchHighlighted(ChangeOrders)) return;
+    if (ask("Are you sure you want to delete the highlighted record?", "Confirm Delete") != 1) return;
+    const bool approved = JCCOH.Status.clip() == "Approved";
+    const rt::Decimal amount = JCCOH.ApprovedAmt;
+    if (!DeleteChangeOrderWithEffects(JCCOH.COID)) return;
+    if (approved) JCH.CurrentContract = rt::Decimal(JCH.CurrentContract) - amount;
+    contractFigures();
+    forcedRefresh();
+  }
+
+  void deleteWageRow() {
+    if (viewOnly() || !fetchHighlighted(Wages)) return;
+    window->update();
+    if (ask("Are you sure you want to delete the highlighted record?", "Confirm Delete") != 1) return;
+    if (DeleteWageRow(JCW.RecordID)) reloadList(Wages);
+  }
+
+  void contractFigures() {
+    approvedChanges_ = rt::Decimal(JCH.CurrentContract) - rt::Decimal(JCH.OriginalContract);
+    anticipatedProfit_ = rt::Decimal(JCH.CurrentContract) - rt::Decimal(currentBudget_);
+  }
+
+  // Procedures of other parts of the suite, on the job in the buffer.
+  void callAndRefresh(const char* procedure) {
+    window->update();
+    CallProcedure(procedure);
+    forcedRefresh();
+  }
+
+  // --- what the buttons and fields do ---
+  bool takeAction(int f) {
+    if (takeBudgetAction(f) || takeBillingAction(f) || takeAddressAction(f) || takeOtherAction(f)) return true;
+    return false;
+  }
+
+  bool takeBudgetAction(int f) {
+    if (is(f, "?SEARCH")) {
+      SearchJobResult.set(rt::FString<15>(""));
+      SearchJobMode.set(rt::FString<6>("Budget"));
+      CallProcedure("SearchJob");
+      const std::string found = SearchJobResult.get().clip();
+      if (!found.empty()) {
+        CLEAR(JCC);
+        JCC.JobID = jobId();
+        JCC.EntryMask = found;
+        db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+        if (rt::ERRORCODE() == 0) lists_[Budget]->ResetFromBuffer();
+        rt::clearError();
+      }
+      return true;
+    }
+    if (viewOnly() && (is(f, "?ACTIVATE") || is(f, "?RECALCCHANGEORDERS") || is(f, "?IMPORTBUTTON") ||
+                       is(f, "?PURCHASEOPTIONS") || is(f, "?ADJUSTBUDGETS") || is(f, "?TAKEORA") ||
+                       is(f, "?QUICKBUDGETENTRY") || is(f, "?DUPLICATEBUTTON") || is(f, "?CREATEPOS") ||
+                       is(f, "?RECALCCURRENTCONTRACT")))
+      return true;
+    if (is(f, "?ACTIVATE")) {
+      const int answer = ui::MESSAGE(
+          "This will mark ALL listed cost code budgets as either|'Active' or 'Inactive'. This is in lieu of changing "
+          "the|'Active' flag on individual cost code budgets one by one.|The process cannot be reversed, so proceed "
+          "with caution.",
+          "Proceed with Active or Deactivate All", ui::Icon::Question, "&Activate All|&Deactivate All|&Cancel", 3);
+      if (answer != 1 && answer != 2) return true;
+      const int count = SetAllBudgetLinesActive(jobId(), answer == 1);
+      reloadList(Budget);
+      if (count >= 0) ShowMessage({ActivationMessage(count), "Process Complete", MessageIcon::Tick});
+      return true;
+    }
+    if (is(f, "?RECALCCHANGEORDERS")) {
+      if (ask("This process will recalculate Change Order totals for all cost codes|on this job by adding the "
+              "existing 'Approved' and 'Internal' Change|Orders for each cost code. It will also replace the value "
+              "in the|'Current Budget' field to reflect the changes. Lastly, it will|recalculate the 'Current "
+              "Contract' field by adding the 'Approved'|change order values to the 'Original Contract'.||Do you "
+              "wish to proceed?",
+              "Proceed with Recalculation?", "&Yes|No", 2) != 1)
+        return true;
+      window->update();
+      rt::Decimal contract;
+      bool done = false;
+      {
+        ui::BusyCursor busy;
+        done = RecalculateChangeOrders(jobId(), rt::Decimal(JCH.OriginalContract), contract);
+      }
+      if (!done) return true;
+      JCH.CurrentContract = contract;
+      contractFigures();
+      forcedRefresh();
+      ShowMessage({"Recalculation Complete", "", MessageIcon::Tick});
+      return true;
+    }
+    if (is(f, "?IMPORTBUTTON")) return callAndRefresh("IMPORTFROMESTIMATING"), true;
+    if (is(f, "?ADJUSTBUDGETS")) return callAndRefresh("ADJUSTBUDGETS"), true;
+    if (is(f, "?TAKEORA")) return callAndRefresh("TAKEORACOMMUNICATE"), true;
+    if (is(f, "?QUICKBUDGETENTRY")) return callAndRefresh("QUICKBUDGETENTRY"), true;
+    if (is(f, "?ITEMBREAKDOWN")) {
+      window->update();
+      CallProcedure("BROWSEJOBITEMS");
+      return true;
+    }
+    if (is(f, "?PURCHASEOPTIONS")) {
+      window->update();
+      GLOBALREQUEST = classlib::SelectRecord;
+      if (CallProcedure("BROWSEPURCHASEOPTIONS") == classlib::RequestCompleted) {
+        CallProcedure("IMPORTPURCHASEOPTION");
+        forcedRefresh();
+      }
+      return true;
+    }
+    if (is(f, "?DUPLICATEBUTTON")) {
+      duplicate();
+      return true;
+    }
+    if (is(f, "?CREATEPOS")) {
+      createPurchaseOrders();
+      return true;
+    }
+    if (is(f, "?PRINTSUBCONTRACT")) {
+      printSubcontract();
+      return true;
+    }
+    if (is(f, "?RECALCCURRENTCONTRACT")) {
+      if (ui::MESSAGE("This process will recalculate the 'Approved Changes' as a total|of the value of all "
+                      "'Approved' change orders. It will then reset|the value of the 'Current Contract' "
+                      "accordingly.||Do you wish to proceed?",
+                      "Proceed with Recalculation?", ui::Icon::Question, "&Yes|No", 2) != 1)
+        return true;
+      window->update();
+      JCH.CurrentContract = rt::Decimal(JCH.OriginalContract) + ApprovedChangeOrderTotal(jobId());
+      contractFigures();
+      window->display();
+      return true;
+    }
+    for (int i = 0; i < 7; ++i)
+      if (is(f, kSendTo[i].button)) {
+        sendList(i);
+        return true;
+      }
+    return false;
+  }
+
+  void duplicate() {
+    window->update();
+    const std::string type = JCH.BillingType.clip();
+    const std::uint8_t phases = JCH.UseBillingPhases;
+    std::string codes;
+    for (auto* fl : methodFlags()) codes += fl->clip() + "|";
+    const int answer = ui::MESSAGE("Would you like to duplicate information from a different|job or duplicate cost "
+                                   "code budgets on the current job?",
+                                   "Select Duplication Process", ui::Icon::Question, "Different Job|Current Job", 1);
+    if (answer == 1) {
+      CallProcedure("DUPLICATEJOB");
+    } else if (answer == 2) {
+      JOBFIELD = JCH.JobID;
+      CallProcedure("DUPLICATECODES");
+    } else {
+      return;
+    }
+    std::string after;
+    for (auto* fl : methodFlags()) after += fl->clip() + "|";
+    if (JCH.BillingType.clip() != type) window->post(ui::Event::Accepted, feq("?JCH:BILLINGTYPE"));
+    if (JCH.BillingType.clip() == "B" && JCH.UseBillingPhases == 0 && after != codes) showBillingMethods();
+    if (JCH.UseBillingPhases != phases) window->post(ui::Event::Accepted, feq("?JCH:USEBILLINGPHASES"));
+    forcedRefresh();
+  }
+
+  void createPurchaseOrders() {
+    std::vector<std::string> skipped;
+    std::vector<BudgetOrderLine> lines = GatherBudgetOrderLines(jobId(), skipped);
+    if (lines.empty()) {
+      ShowMessage({"No eligible cost code budgets were |found for purchase order creation." +
+                       (skipped.empty() ? std::string() : skippedText(skipped)),
+                   "Unable to Create Purchase Orders", MessageIcon::Information});
+      return;
+    }
+    int vendors = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (i == 0 || lines[i].vendor != lines[i - 1].vendor) ++vendors;
+    const std::string name = GNAME.clip();
+    const std::string text = vendors == 1 ? name + " will now create a purchase order |for the eligible Cost Code "
+                                                   "Budget.||Do you wish to proceed?"
+                                          : name + " will now create purchase orders |for the eligible Cost Code "
+                                                   "Budgets.||Do you wish to proceed?";
+    if (ask(text, "Proceed with Purchase Order Creation?") != 1) return;
+    const int orders = WriteBudgetOrders(jobId(), lines);
+    if (orders < 0) return;
+    std::string done = orders == 1 ? "A purchase order has been created and can be viewed |and edited using the "
+                                     "Purchase Orders menu option."
+                                   : "The purchase orders have been created and can be viewed |and edited using the "
+                                     "Purchase Orders menu option.";
+    if (!skipped.empty()) done += skippedText(skipped);
+    ShowMessage({done, "Process Complete", MessageIcon::Tick});
+    reloadList(Budget);
+  }
+
+  static std::string skippedText(const std::vector<std::string>& skipped) {
+    std::string text = "||No order line was made for these budgets, whose vendor|gives no units per purchase unit:";
+    for (const auto& m : skipped) text += "|" + m;
+    return text;
+  }
+
+  void printSubcontract() {
+    if (!fetchHighlighted(Budget)) return;
+    window->update();
+    const std::string keptJob = jobId();
+    if (!viewOnly()) {
+      // The print reads the job's current values from the file.
+      db::PUT(JCHEADER);
+      if (rt::ERRORCODE()) {
+        ShowMessage({rt::ERROR() + " Saving JCHeader", "", MessageIcon::Exclamation});
+        rt::clearError();
+        return;
+      }
+    }
+    if (JCC.VendorNo == 0 || JCC.CostType.clip() != "S") {
+      ShowMessage({"Please highlight a Subcontract buget with a |Subcontractor assigned.",
+                   "Unable to Print Subcontract", MessageIcon::Information});
+      return;
+    }
+    const JCCOST_Record line = JCC;
+    int count = 0;
+    std::string list;
+    CLEAR(JCC);
+    JCC.JobID = keptJob;
+    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCCOST);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), keptJob)) break;
+      if (JCC.VendorNo != line.VendorNo) continue;
+      ++count;
+      list += "|(" + JCC.EntryMask.clip() + ") " + std::string(JCC.Description.view());
+      list = list.substr(0, 1000);
+    }
+    rt::clearError();
+    JCC = line;
+    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+    rt::clearError();
+    CLEAR(APV);
+    APV.VendorID = static_cast<std::uint32_t>(line.VendorNo);
+    db::GET(APVENDOR, APV_KEYVENDORID);
+    rt::clearError();
+    bool combined = false;
+    if (count > 1) {
+      const int answer = ui::MESSAGE(
+          "Vendor (" + std::to_string(line.VendorNo) + ") " + APV.VendorName.clip() + " has been assigned to |the " +
+              std::to_string(count) + " subcontract budgets listed below:|" + rt::CLIP(list) +
+              "||Do you want to combine them on one Subcontract|Form or print just the highlighted Subcontract?",
+          "Print Combined Subcontract?", ui::Icon::Question, "&Combined|&Highlighted|&Cancel", 1);
+      if (answer != 1 && answer != 2) return;
+      combined = answer == 1;
+    }
+    DECIMALVARIABLE = 1;
+    REPORTFILTER = combined ? "Combined  " + line.RecordID.str() : line.RecordID.str();
+    CLEAR(SYS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    rt::clearError();
+    const std::string form = SYS.SubcontractFormat.clip();
+    if (form == "Quiverly") {
+      std::string folder, file;
+      SplitTemplatePath(SYS.SubcontractFormFile.clip(), folder, file);
+      kits::FRB_REPORTFILENAME = file;
+      kits::FRB_REPORTSEARCHPATH = folder;
+      kits::FRB_REPORTEDITACTION = 0;
+      CallProcedure("PRINTSUBCONTRACTQX");
+    } else if (form == "Standard") {
+      JOBFIELD = "Contract";
+      CallProcedure("PRINTCHANGEORDER");
+    }
+    CLEAR(JCH1);
+    JCH1.JobID = keptJob;
+    CLEAR(JCH);
+    JCH.JobID = keptJob;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (rt::ERRORCODE()) ShowMessage({rt::ERROR() + " Getting JCHeader", "", MessageIcon::None});
+    rt::clearError();
+  }
+
+  struct SendToList {
+    const char* button;
+    ListIndex list;
+    const char* title;
+    const char* folder;
+    std::vector<std::pair<int, int>> totals;
+    bool totalsOn;
+  };
+  static inline const SendToList kSendTo[7] = {
+      {"?SENDTO", Budget, "Budgeted Cost Codes for Job ", "\\Zentrova\\Job Budget Line Items", {{7, 1}, {8, 1}, {9, 1}}, true},
+      {"?SENDTO:2", ChangeOrders, "Change Orders for Job ", "\\Zentrova\\Job Change Orders", {{5, 1}, {6, 1}, {7, 3}}, true},
+      {"?SENDTO:3", Wages, "Prevailing Wage Rate Table for Job ", "\\Zentrova\\Job Prevailing Wage Rate Table", {}, false},
+      {"?SENDTO:5", PhasesAjb, "Billing Phases for Job ", "", {{9, 1}}, true},
+      {"?SENDTO:6", PhasesUpb, "Billing Phases for Job ", "", {{3, 1}}, true},
+      {"?SENDTO:4", PhasesDraw, "Billing Phases for Job ", "\\Zentrova\\Job Billing Phases", {{5, 1}}, true},
+      {"?SENDTO:7", Notes, "Notes for Job ", "\\Zentrova\\Job Notes", {}, false}};
+
+  void sendList(int i) {
+    const SendToList& s = kSendTo[i];
+    SENDTOWINDOWPARAMETERSTYPE& g = sendTo_[i];
+    g.COLUMNTOTAL.fill(0);
+    for (const auto& [column, value] : s.totals) g.COLUMNTOTAL[static_cast<std::size_t>(column - 1)] = static_cast<std::uint8_t>(value);
+    const std::string listLabel = s.list == Budget ? "?BROWSE:2" : s.list == ChangeOrders ? "?LIST" : s.list == Wages ? "?LIST:4"
+                                  : s.list == PhasesAjb ? "?PHASELISTAJB" : s.list == PhasesUpb ? "?PHASELISTUPB"
+                                  : s.list == PhasesDraw ? "?PHASELISTDRAW" : "?LIST:3";
+    SendListContents(*window, feq(listLabel.c_str()), *lists_[s.list], g, s.title + jobId() + " - " + JCH.JobName.clip(),
+                     s.folder, "", false, s.totalsOn);
+  }
+
+  struct MoveButton {
+    const char* button;
+    ListIndex list;
+    PhaseMove move;
+  };
+  static inline const MoveButton kMoves[12] = {
+      {"?MOVEUP:6", PhasesAjb, PhaseMove::Up},        {"?MOVETOP:6", PhasesAjb, PhaseMove::Top},
+      {"?MOVEDOWN:6", PhasesAjb, PhaseMove::Down},    {"?MOVEBOTTOM:6", PhasesAjb, PhaseMove::Bottom},
+      {"?MOVEUP:7", PhasesUpb, PhaseMove::Up},        {"?MOVETOP:7", PhasesUpb, PhaseMove::Top},
+      {"?MOVEDOWN:7", PhasesUpb, PhaseMove::Down},    {"?MOVEBOTTOM:7", PhasesUpb, PhaseMove::Bottom},
+      {"?MOVEUP", PhasesDraw, PhaseMove::Up},         {"?MOVETOP", PhasesDraw, PhaseMove::Top},
+      {"?MOVEDOWN", PhasesDraw, PhaseMove::Down},     {"?MOVEBOTTOM", PhasesDraw, PhaseMove::Bottom}};
+
+  bool takeBillingAction(int f) {
+    static const char* const radios[4][2] = {{"?JCH:BILLINGTYPE:RADIO1", "B"},
+                                            {"?JCH:BILLINGTYPE:RADIO2", "A"},
+                                            {"?JCH:BILLINGTYPE:RADIO3", "U"},
+                                            {"?JCH:BILLINGTYPE:RADIO4", "T"}};
+    for (const auto& r : radios)
+      if (is(f, r[0])) {
+        JCH.BillingType = r[1];
+        window->post(ui::Event::Accepted, feq("?JCH:BILLINGTYPE"));
+        return true;
+      }
+    if (is(f, "?JCH:BILLINGTYPE")) {
+      window->update(f);
+      showBillingType();
+      window->display();
+      return false;
+    }
+    if (is(f, "?JCH:USEBILLINGPHASES")) {
+      window->update(f);
+      showPhaseControls();
+      window->display();
+      return false;
+    }
+    for (int i = 0; i < 6; ++i)
+      if (is(f, kMethodControls[i])) {
+        window->update(f);
+        const char code = BillingMethodCode(kCostTypes[i], methodText_[i].clip());
+        *methodFlags()[static_cast<std::size_t>(i)] = std::string(1, code);
+        showBillingMethods();
+        return true;
+      }
+    if (is(f, "?JCH:BILLINGCRAFTTABLEID") || is(f, "?CALLLOOKUP:BILLINGCRAFTTABLE")) {
+      if (is(f, "?CALLLOOKUP:BILLINGCRAFTTABLE"))
+        lookupButton(craftLookup());
+      else if (!InAcceptAll() && !lookupField(craftLookup()))
+        return true;
+      showCraftTableDescription();
+      window->display();
+      return true;
+    }
+    const bool writes = is(f, "?CHANGEALLBILLINGMETHODS") || is(f, "?FORCEDEFAULTRETENTION") || is(f, "?RESETDRAW") ||
+                        is(f, "?AUTOCREATE") || is(f, "?IMPORTBILLINGPHASES") || is(f, "?RENUMBER") ||
+                        is(f, "?JCH:CHANGEORDERSINPHASE");
+    bool move = false;
+    for (const auto& m : kMoves) move = move || is(f, m.button);
+    if (viewOnly() && (writes || move)) return true;
+    if (is(f, "?CHANGEALLBILLINGMETHODS")) {
+      window->update();
+      CallProcedure("CHANGEALLBILLINGMETHODS");
+      db::SET(JCPHASE);
+      db::NEXT(JCPHASE);
+      rt::clearError();
+      reloadList(PhasesAjb);
+      return true;
+    }
+    if (is(f, "?IMPORTBILLINGPHASES")) return callAndRefresh("IMPORTBILLINGPHASES"), true;
+    if (is(f, "?FORCEDEFAULTRETENTION")) {
+      window->update();
+      if (ask("Do you wish to assign the current default retainage percentage of " +
+                  std::string(rt::trimView(rt::FORMAT(JCH.DefaultAIARetainage, "n3~%~"))) +
+                  " to all scheduled values for this job?",
+              "Confirm Retainage Change", "&Yes|No", 2) != 1)
+        return true;
+      bool done = false;
+      {
+        ui::BusyCursor busy;
+        done = ForceRetainage(jobId(), JCH.DefaultAIARetainage);
+      }
+      if (done) ui::MESSAGE("Process Complete");
+      forcedRefresh();
+      return true;
+    }
+    if (is(f, "?RESETDRAW")) {
+      classlib::AudibleBeep();
+      if (ask("WARNING! This process will clear all Current and Prior draw |amounts from all the listed scheduled "
+              "value line items. This|process cannot be reversed.||Are you sure you want to clear all draw amounts "
+              "for this job?",
+              "Confirm Clearing of All Draw Amounts", "&Yes|No", 2) != 1)
+        return true;
+      if (ui::MESSAGE("Are you absolutely certain you wish to clear all Current and Prior Draw Amounts for This Job?",
+                      "Final Confirmation", ui::Icon::Exclamation, "&Yes|No", 2) != 1)
+        return true;
+      bool done = false;
+      {
+        ui::BusyCursor busy;
+        done = ResetDrawFigures(jobId());
+      }
+      if (!done) return true;
+      if (ask("The draw figures have now been reset to zero. Would you like to reset the Application Number to 1 as "
+              "well?",
+              "Reset Application Number?") == 1)
+        JCH.AppNo = "1";
+      ui::MESSAGE("Process Complete");
+      forcedRefresh();
+      return true;
+    }
+    if (is(f, "?AUTOCREATE")) {
+      autoCreate();
+      return true;
+    }
+    if (is(f, "?RENUMBER")) {
+      window->update();
+      RenumberPhases(jobId());
+      forcedRefresh();
+      return true;
+    }
+    for (const auto& m : kMoves)
+      if (is(f, m.button)) {
+        window->update();
+        if (!fetchHighlighted(m.list)) return true;
+        const std::int32_t id = JCP.RecordID;
+        MovePhase(jobId(), id, m.move);
+        // The moved phase stays highlighted.
+        fetchPhaseRecord(id);
+        lists_[m.list]->ResetFromBuffer();
+        window->display();
+        return true;
+      }
+    if (is(f, "?JCH:CHANGEORDERSINPHASE")) {
+      window->update(f);
+      if (JCH.ChangeOrdersInPhase) JCH.AIAExtraColumns = 0;
+      window->display();
+      if (!InAcceptAll()) {
+        TrackChangeOrdersInPhases(jobId(), JCH.ChangeOrdersInPhase != 0);
+        reloadList(PhasesDraw);
+      }
+      return true;
+    }
+    return false;
+  }
+
+  static void fetchPhaseRecord(std::int32_t id) {
+    CLEAR(JCP);
+    JCP.RecordID = id;
+    db::GET(JCPHASE, JCP_KEYRECORDID);
+    rt::clearError();
+  }
+
+  void autoCreate() {
+    if (ask("This process will create one billing phase for each budgeted|cost code in the cost code list that has "
+            "not already been |attached to a billing phase. It will use the Current Budget|amount for the contract "
+            "price and will attach the cost code|to the phase.",
+            "Auto Create Billing Phases for Each Cost Code?", "&Proceed|&Cancel") != 1)
+      return;
+    window->update();
+    int stale = 0, added = 0;
+    {
+      ui::BusyCursor busy;
+      added = AutoCreatePhases(jobId(), stale);
+    }
+    if (added < 0) return;
+    if (added > 0) {
+      ShowMessage({"The program successfully added|" + std::to_string(added) + " new billing phases.",
+                   "Process Complete", MessageIcon::Tick});
+      forcedRefresh();
+    } else {
+      ShowMessage({"The program did not find any unassigned Cost|Code budgets, so no phases were added.",
+                   "Process Complete", MessageIcon::Tick});
+    }
+    // Asked after the new phases are stored, so no lock waits on the user.
+    if (stale > 0 &&
+        ask("Some budget amounts have changed since they were used to |auto-create billing line items originally. "
+            "Would you like |to update the contract amounts for these billing line items |to match the current "
+            "budgets of the associated cost codes?",
+            "Confirm Updating Contract Amounts") == 1 &&
+        UpdateStalePhaseAmounts(jobId()))
+      forcedRefresh();
+  }
+
+  // --- lookups of entry fields ---
+  struct Lookup {
+    const char* entry;
+    const char* procedure;
+    std::function<bool()> blank;   // nothing to look up
+    std::function<bool()> fetch;   // the field's value found in its table
+    std::function<void()> prime;   // the field's value into the lookup's buffer
+    std::function<void()> take;    // the chosen row into the field
+  };
+  Lookup craftLookup() {
+    return {"?JCH:BILLINGCRAFTTABLEID", "BROWSEPRCTABLE", [] { return JCH.BillingCraftTableID.clip().empty(); },
+            [] {
+              CLEAR(PRCT);
+              PRCT.TableID = JCH.BillingCraftTableID;
+              db::GET(PRCTABLE, PRCT_KEYTABLEID);
+              const bool ok = rt::ERRORCODE() == 0;
+              rt::clearError();
+              return ok;
+            },
+            [] { PRCT.TableID = JCH.BillingCraftTableID; }, [] { JCH.BillingCraftTableID = PRCT.TableID; }};
+  }
+  Lookup incomeLookup() {
+    return {"?JCH:INCOMECONTROL", "BROWSEGLMASTER", [] { return JCH.IncomeControl.clip().empty(); },
+            [] {
+              CLEAR(GLM);
+              GLM.Account = JCH.IncomeControl;
+              db::GET(GLMASTER, GLM_KEYACCOUNT);
+              const bool ok = rt::ERRORCODE() == 0;
+              rt::clearError();
+              return ok;
+            },
+            [] { GLM.Account = JCH.IncomeControl; }, [] { JCH.IncomeControl = GLM.Account; }};
+  }
+  Lookup customerLookup(bool second) {
+    auto field = second ? &JCH.CustomerID2 : &JCH.CustomerID;
+    return {second ? "?JCH:CUSTOMERID2" : "?JCH:CUSTOMERID", "BROWSEARCUST", [field] { return *field == 0; },
+            [field] {
+              CLEAR(ARC);
+              ARC.CustomerID = *field;
+              db::GET(ARCUST, ARC_KEYCUSTOMERID);
+              const bool ok = rt::ERRORCODE() == 0;
+              rt::clearError();
+              return ok;
+            },
+            [field] { ARC.CustomerID = *field; }, [field] { *field = ARC.CustomerID; }};
+  }
+  Lookup departmentLookup() {
+    return {"?JCH:DEPARTMENTID", "BROWSEGLDEP", [] { return JCH.DepartmentID.clip().empty(); },
+            [] {
+              CLEAR(GLD);
+              GLD.DepartmentID = JCH.DepartmentID;
+              db::GET(GLDEP, GLD_KEYDEPARTMENTID);
+              const bool ok = rt::ERRORCODE() == 0;
+              rt::clearError();
+              return ok;
+            },
+            [] { GLD.DepartmentID = JCH.DepartmentID; }, [] { JCH.DepartmentID = GLD.DepartmentID; }};
+  }
+  Lookup taxLookup() {
+    return {"?JCH:TAXCODE", "BROWSETAXCODES", [] { return JCH.TaxCode.clip().empty(); },
+            [] {
+              CLEAR(ART);
+              ART.TaxCode = JCH.TaxCode;
+              db::GET(ARTCODE, ART_KEYTAXCODE);
+              const bool ok = rt::ERRORCODE() == 0;
+              rt::clearError();
+              return ok;
+            },
+            [] { ART.TaxCode = JCH.TaxCode; }, [] { JCH.TaxCode = ART.TaxCode; }};
+  }
+
+  // The standard lookup of an entry: a value not on file opens the lookup;
+  // false when the user left it without a choice (focus back on the field).
+  bool lookupField(const Lookup& l) {
+    window->update(feq(l.entry));
+    if (l.blank() || l.fetch()) return true;
+    l.prime();
+    GLOBALREQUEST = classlib::SelectRecord;
+    if (CallProcedure(l.procedure) == classlib::RequestCompleted) {
+      l.take();
+      window->display();
+      return true;
+    }
+    window->select(feq(l.entry));
+    return false;
+  }
+  bool lookupButton(const Lookup& l) {
+    window->update();
+    l.prime();
+    GLOBALREQUEST = classlib::SelectRecord;
+    const bool chosen = CallProcedure(l.procedure) == classlib::RequestCompleted;
+    if (chosen) l.take();
+    window->display();
+    return chosen;
+  }
+
+  bool takeAddressAction(int f) {
+    // Fields looked up in their tables, and the buttons beside them.
+    struct FieldAndButton {
+      const char* entry;
+      const char* button;
+      int kind;  // 0 income, 1 customer, 2 customer 2, 3 department, 4 tax code
+    };
+    static const FieldAndButton lookups[] = {{"?JCH:INCOMECONTROL", "?CALLLOOKUP:2", 0},
+                                             {"?JCH:CUSTOMERID", "?CALLLOOKUP", 1},
+                                             {"?JCH:CUSTOMERID2", "?CALLLOOKUP:5", 2},
+                                             {"?JCH:DEPARTMENTID", "?CALLLOOKUP:3", 3},
+                                             {"?JCH:TAXCODE", "?CALLLOOKUP:4", 4}};
+    for (const auto& l : lookups) {
+      const bool entry = is(f, l.entry), button = is(f, l.button);
+      if (!entry && !button) continue;
+      const Lookup lookup = l.kind == 0   ? incomeLookup()
+                            : l.kind == 1 ? customerLookup(false)
+                            : l.kind == 2 ? customerLookup(true)
+                            : l.kind == 3 ? departmentLookup()
+                                          : taxLookup();
+      if (button) {
+        if (l.kind == 3) window->post(ui::Event::Accepted, feq(l.entry));
+        const bool chosen = lookupButton(lookup);
+        if (chosen && (l.kind == 1 || l.kind == 2)) window->post(ui::Event::Accepted, feq(l.entry));
+        return true;
+      }
+      if (InAcceptAll()) {
+        if (l.kind == 3) departmentChosen();
+        return false;
+      }
+      if (!lookupField(lookup)) return true;
+      if (l.kind == 0)
+        window->display();
+      else
+        forcedRefresh();
+      if (l.kind == 1) customerChosen();
+      if (l.kind == 2) customer2Chosen();
+      if (l.kind == 3) departmentChosen();
+      window->display();
+      return true;
+    }
+    if (is(f, "?COPYCUSTADDRESS") || is(f, "?COPYCUSTADDRESSTOOWNER")) {
+      copyCustomerAddress(is(f, "?COPYCUSTADDRESSTOOWNER"));
+      return true;
+    }
+    static const char* const envelopes[4][2] = {{"?PRINTENVELOPE", "JCHeader  "},
+                                                {"?PRINTENVELOPEOWNER", "JobOwner  "},
+                                                {"?PRINTENVELOPEARCH", "JCArch    "},
+                                                {"?PRINTENVELOPEBANK", "JCBank    "}};
+    for (const auto& e : envelopes)
+      if (is(f, e[0])) {
+        window->update();
+        REPORTFILTER = std::string(e[1]) + jobId();
+        BROWSEENVELOPE();
+        return true;
+      }
+    struct MapButton {
+      const char* button;
+      const char* kind;
+      const char* entry;
+    };
+    static const MapButton maps[] = {{"?MAPJOBSITE", "Job", "?JCH:ADDRESS"},
+                                     {"?MAPARCHITECT", "Architect", "?JCH:ARCHITECTADDRESS"},
+                                     {"?MAPLENDER", "Bank", "?JCH:BANKADDRESS"}};
+    for (const auto& m : maps)
+      if (is(f, m.button)) {
+        window->update();
+        const std::string address = std::string(m.kind) == "Job"         ? JCH.Address.clip()
+                                    : std::string(m.kind) == "Architect" ? JCH.ArchitectAddress.clip()
+                                                                         : JCH.BankAddress.clip();
+        if (!address.empty()) {
+          JOBFIELD = m.kind;
+          DISPLAYMAP();
+        }
+        window->select(feq(m.entry));
+        return true;
+      }
+    if (is(f, "?LOOKUPARCHITECT") || is(f, "?LOOKUPBANK")) {
+      window->update();
+      GLOBALREQUEST = classlib::SelectRecord;
+      if (CallProcedure("BROWSEAPVENDOR") == classlib::RequestCompleted) {
+        db::GET(APVENDOR, APV_KEYVENDORID);
+        rt::clearError();
+        if (is(f, "?LOOKUPARCHITECT")) {
+          JCH.ArchitectName = APV.VendorName;
+          JCH.ArchitectAddress = APV.Address;
+          JCH.ArchitectAddress2 = APV.Address2;
+          JCH.ArchitectCity = APV.City;
+          JCH.ArchitectState = APV.State;
+          JCH.ArchitectZip = APV.Zip;
+          JCH.ArchitectPhone = APV.Phone;
+          JCH.ArchitectContact = APV.Contact.clip();
+        } else {
+          JCH.BankName = APV.VendorName;
+          JCH.BankAddress = APV.Address;
+          JCH.BankAddress2 = APV.Address2;
+          JCH.BankCity = APV.City;
+          JCH.BankState = APV.State;
+          JCH.BankZip = APV.Zip;
+          JCH.BankPhone = APV.Phone;
+          JCH.BankContact = APV.Contact.clip();
+        }
+        window->display();
+      }
+      return true;
+    }
+    struct Formatted {
+      const char* entry;
+      bool phone;
+    };
+    static const Formatted formatted[] = {{"?JCH:PHONE", true},        {"?JCH:FAX", true},
+                                          {"?JCH:OWNERPHONE", true},   {"?JCH:ARCHITECTPHONE", true},
+                                          {"?JCH:BANKPHONE", true},    {"?JCH:ZIP", false},
+                                          {"?JCH:ARCHITECTZIP", false}, {"?JCH:BANKZIP", false}};
+    for (const auto& x : formatted)
+      if (is(f, x.entry)) {
+        window->update(f);
+        window->setText(f, x.phone ? EDITPHONENUM(window->contents(f)) : EDITZIPCODE(window->contents(f)));
+        window->update(f);
+        window->display(f);
+        return false;
+      }
+    if (is(f, "?MANAGERS")) {
+      window->update();
+      if (USR.PayrollRight != 0)
+        CallProcedure("BROWSEPREMPMANAGER");
+      else
+        ShowMessage({"User " + USERID.clip() + " is not allowed to modify Employee Records.",
+                     "Insufficient Access Level", MessageIcon::Information});
+      return true;
+    }
+    if (is(f, "?BONDINGPARAMETERS")) {
+      window->update();
+      CallProcedure("UpdateBondingParams");
+      forcedRefresh();
+      return true;
+    }
+    if (is(f, "?CHANGETAXBUTTON")) {
+      window->update();
+      GLOBALREQUEST = viewOnly() ? classlib::ViewRecord : classlib::ChangeRecord;
+      ChangeTaxDefaults();
+      hideIf("?NOINSURANCEPROMPT", JCH.NoInsurance != 1);
+      window->display();
+      return true;
+    }
+    if (is(f, "?CPSBUTTON")) {
+      window->update();
+      JOBFIELD = JCH.JobID;
+      CallProcedure("UPDATECRITICALPATH");
+      return true;
+    }
+    return false;
+  }
+
+  void customerChosen() {
+    if (JCH.CustomerID == 0) {
+      customerName_ = "";
+      return;
+    }
+    showImportantNotes(JCH.CustomerID);
+    CLEAR(ARC);
+    ARC.CustomerID = JCH.CustomerID;
+    db::GET(ARCUST, ARC_KEYCUSTOMERID);
+    if (rt::ERRORCODE()) {
+      rt::clearError();
+      JCH.CustomerID = 0;
+      customerName_ = "";
+      return;
+    }
+    if (ARC.TaxExempt) JCH.TaxExempt = 1;
+    if (creditAccepted()) {
+      customerName_ = ARC.CustomerName;
+      JCH.CustomerContact = ARC.Contact.clip().substr(0, 20);
+    } else {
+      JCH.CustomerID = 0;
+      customerName_ = "";
+      JCH.CustomerContact = "";
+    }
+  }
+
+  void customer2Chosen() {
+    if (JCH.CustomerID2 == 0) {
+      customer2Name_ = "";
+      return;
+    }
+    showImportantNotes(JCH.CustomerID2);
+    CLEAR(ARC);
+    ARC.CustomerID = JCH.CustomerID2;
+    db::GET(ARCUST, ARC_KEYCUSTOMERID);
+    if (rt::ERRORCODE()) {
+      rt::clearError();
+      customer2Name_ = "";
+      return;
+    }
+    if (creditAccepted()) {
+      customer2Name_ = ARC.CustomerName.clip().substr(0, 40);
+    } else {
+      JCH.CustomerID2 = 0;
+      customer2Name_ = "";
+    }
+  }
+
+  // The credit-hold or credit-limit question for the customer in ARC.
+  static bool creditAccepted() {
+    auto money = [](const rt::Decimal& d) { return std::string(rt::trimView(rt::FORMAT(d, "n$19.2"))); };
+    if (ARC.CreditHold)
+      return ask("This customer has been placed on credit hold.|Are you sure you wish to assign them to this job?",
+                 "Credit Hold Warning", "&Yes|&No", 2) == 1;
+    const rt::Decimal limit = ARC.CreditLimit, balance = ARC.CurrentBalance;
+    if (limit != rt::Decimal(0) && balance > limit)
+      return ask("This customer has an outstanding balance of " + money(balance) +
+                     "|which is above their credit limit of " + money(limit) +
+                     ".|Are you sure you wish to enter an invoice at this time?",
+                 "Credit Limit Reached", "&Yes|&No", 2) == 1;
+    return true;
+  }
+
+  static void showImportantNotes(std::uint32_t customer) {
+    std::vector<std::pair<std::string, std::string>> notes;
+    const NOTES_Record kept = NOTE;
+    CLEAR(NOTE);
+    NOTE.CustomerID = customer;
+    db::SET(NOTE_KEYCUSTOMERID, NOTE_KEYCUSTOMERID);
+    for (;;) {
+      db::NEXT(NOTES);
+      if (rt::ERRORCODE() || NOTE.CustomerID != customer) break;
+      if (NOTE.Flags.clip().find('C') != std::string::npos)
+        notes.emplace_back(NOTE.Heading.clip(), WrapNoteForNotice(NOTE.Note.clip()));
+    }
+    rt::clearError();
+    NOTE = kept;
+    for (const auto& [heading, text] : notes)
+      ui::MESSAGE(heading + "|" + text, "Important Customer Note", "~bell.ico", "&OK");
+  }
+
+  void copyCustomerAddress(bool owner) {
+    window->update();
+    if (viewOnly()) return;
+    if (JCH.CustomerID == 0) {
+      ShowMessage({"A customer has not yet been assigned to this job.|Please select a customer on the \"General\" "
+                   "tab.",
+                   "No Customer Assigned", MessageIcon::Information});
+      return;
+    }
+    auto nameOf = [](std::uint32_t id) {
+      CLEAR(ARC);
+      ARC.CustomerID = id;
+      db::GET(ARCUST, ARC_KEYCUSTOMERID);
+      const std::string n = rt::ERRORCODE() == 0 ? ARC.CustomerName.clip() : "";
+      rt::clearError();
+      return n;
+    };
+    std::uint32_t id = JCH.CustomerID;
+    if (JCH.CustomerID2 == 0) {
+      if (ask("Are you sure you want to use the address from |Customer (" + std::to_string(id) + ") " + nameOf(id) +
+                  "?",
+              "Confirm Using Customer Address") != 1)
+        return;
+    } else {
+      const std::string n1 = nameOf(JCH.CustomerID).substr(0, 32), n2 = nameOf(JCH.CustomerID2).substr(0, 32);
+      const int answer = ask("You have two customers assigned to this job: |1. (" + std::to_string(JCH.CustomerID) +
+                                 ") " + n1 + "|2. (" + std::to_string(JCH.CustomerID2) + ") " + n2 +
+                                 "|Use the address from which customer?",
+                             "Select Customer for Address Change", "Customer 1|Customer 2|Cancel", 1);
+      if (answer == 2)
+        id = JCH.CustomerID2;
+      else if (answer != 1)
+        return;
+    }
+    CLEAR(ARC);
+    ARC.CustomerID = id;
+    db::GET(ARCUST, ARC_KEYCUSTOMERID);
+    if (rt::ERRORCODE()) {
+      rt::clearError();
+      return;
+    }
+    if (owner) {
+      JCH.OwnerName = OwnerNameFromCustomer(ARC.CustomerName.clip());
+      JCH.OwnerAddress = ARC.Address;
+      JCH.OwnerCity = ARC.City;
+      JCH.OwnerState = ARC.State;
+      JCH.OwnerZip = ARC.Zip;
+      JCH.OwnerPhone = ARC.Phone;
+      JCH.OwnerContact = JCH.CustomerContact;
+    } else {
+      JCH.Address = ARC.Address;
+      JCH.Address2 = ARC.Address2;
+      JCH.City = ARC.City;
+      JCH.State = ARC.State;
+      JCH.Zip = ARC.Zip;
+      JCH.Phone = ARC.Phone;
+      JCH.Fax = ARC.Fax;
+    }
+    window->display();
+  }
+
+  void departmentChosen() {
+    CLEAR(GLD);
+    GLD.DepartmentID = JCH.DepartmentID;
+    db::GET(GLDEP, GLD_KEYDEPARTMENTID);
+    departmentName_ = rt::ERRORCODE() == 0 ? GLD.Description.clip().substr(0, 20) : "";
+    rt::clearError();
+    window->display();
+    const std::string dept = JCH.DepartmentID.clip();
+    const DepartmentLayout& l = departmentLayout_;
+    if (InAcceptAll() || viewOnly() || !l.inUse() || dept.empty() || dept == "CON") return;
+    const std::string income = rt::SUB(JCH.IncomeControl.str() + std::string(12, ' '), 1, 12);
+    if (rt::CLIP(income.substr(l.a, l.b)) == dept) return;
+    if (ask("Your system is currently set up for departmental |financial statements.  Would you like to replace "
+            "|the department segment of the existing job income |account and cost control accounts with '" +
+                dept + "'?",
+            "Automatically Assign Department Segment?") != 1)
+      return;
+    JCH.IncomeControl = SpliceDepartment(JCH.IncomeControl.clip(), dept, l);
+    window->display();
+    if (SpliceDepartmentIntoBudgetLines(jobId(), dept, l)) reloadList(Budget);
+  }
+
+  bool takeOtherAction(int f) {
+    for (const auto& c : calendars())
+      if (is(f, c.button)) {
+        window->update();
+        rt::Date d = *c.date;
+        classlib::CALENDARCLASS calendar;
+        if (calendar.Ask(d, "Select a Date")) {
+          *c.date = d;
+          window->display(feq(c.entry));
+        }
+        forcedRefresh();
+        return true;
+      }
+    if (is(f, "?RECALCLASTDATEWORKED")) {
+      recalcLastDateWorked();
+      return true;
+    }
+    if (is(f, "?JCH:BILLINGDAY")) {
+      window->update(f);
+      // The day of the month a job is billed: none (0) or 1 to 31.
+      if (JCH.BillingDay > 31) {
+        ShowMessage({"The billing day must be a day of the month (1 to 31), or 0 for none.", "Invalid Billing Day",
+                     MessageIcon::Exclamation});
+        StopAcceptAll();
+        window->select(f);
+      }
+      return true;
+    }
+    if (is(f, "?TARGETFRINGETYPE")) {
+      window->update(f);
+      const std::string t = targetFringeType_.clip();
+      JCH.TargetFringes = t == "Use Target Fringe Rates" ? 1 : t == "Use Target Wage Plus Fringe Rates" ? 2 : 0;
+      return true;
+    }
+    if (is(f, "?BUTTON34")) {
+      window->update();
+      // A view-only form opens the exceptions read-only.
+      GLOBALREQUEST = viewOnly() ? classlib::ViewRecord : classlib::ChangeRecord;
+      COMPLIANCEWINDOW();
+      forcedRefresh();
+      return true;
+    }
+    if (is(f, "?PRINTNOTES")) {
+      window->update();
+      JOBFIELD = "Job";
+      REPORTFILTER = JCH.JobID;
+      LIMITPRINTNOTES();
+      return true;
+    }
+    if (is(f, "?INSERTIMAGE")) {
+      addAttachments();
+      return true;
+    }
+    if (is(f, "?OPENIMAGE") || is(f, "?ATTACHMENTCLICKREGION")) {
+      openAttachment();
+      return true;
+    }
+    if (is(f, "?DELETEIMAGE")) {
+      if (viewOnly() || !fetchHighlighted(Images)) return true;
+      if (ask("Are you sure you want to delete the highlighted attachment?", "Confirm Delete") != 1) return true;
+      if (DeleteAttachment(IMG.RecordID)) {
+        reloadList(Images);
+        window->post(ui::Event::NewSelection, feq("?IMAGELIST"));
+      }
+      return true;
+    }
+    if (is(f, "?CHECK1")) {
+      const bool edit = window->contents(f) == "1";
+      for (int i = 1; i <= 15; ++i) {
+        hideIf(("?USD:U" + std::to_string(i)).c_str(), !edit);
+        hideIf(("?USD:U" + std::to_string(i) + ":2").c_str(), edit);
+      }
+      forcedRefresh();
+      return true;
+    }
+    if (is(f, "?HELP")) {
+      // The Attachments tab keeps the topic set last.
+      const std::string topic = JobFormHelpTopic(window->control(feq("?CURRENTTAB"))->selected);
+      if (!topic.empty()) help_.SetTopic(topic);
+      help_.ShowTopic();
+      return true;
+    }
+    return false;
+  }
+
+  void recalcLastDateWorked() {
+    if (ask("This process will search the Payroll Detail|for the most recent date any employee worked|on this "
+            "job.|Do you wish to proceed?",
+            "Confirm Refreshing Last Date Worked") != 1)
+      return;
+    window->update();
+    bool any = false;
+    rt::Date latest = 0;
+    {
+      ui::BusyCursor busy;
+      latest = LatestDateWorked(jobId(), any);
+    }
+    if (!any) {
+      ShowMessage({"The system could not find any timesheets posted to|Job " + jobId() + ".", "No Timesheets Found",
+                   MessageIcon::Information});
+      return;
+    }
+    const std::string date = std::string(rt::trimView(rt::FORMAT(static_cast<long long>(latest), "d01")));
+    if (latest == JCH.LastDateWorked) {
+      ShowMessage({"The most recent date found for work performed on|this job is " + date +
+                       ", which is the date currently|shown as the Last Date Worked.",
+                   "No Date Change", MessageIcon::Information});
+      return;
+    }
+    if (ask("The most recent date found for work performed on|this job is " + date +
+                ".|Would you like to change the Last Date Worked field|value to " + date + "?",
+            "Confirm Changing Date") != 1)
+      return;
+    JCH.LastDateWorked = latest;
+    window->display();
+    window->select(feq("?JCH:LASTDATEWORKED"));
+  }
+
+  void addAttachments() {
+    if (viewOnly()) return;
+    window->update();
+    std::vector<std::string> files;
+    if (!droppedFiles_.empty()) {
+      const std::vector<std::string> dropped = std::move(droppedFiles_);
+      droppedFiles_.clear();
+      if (ask(std::string("Would you like to attach ") + (dropped.size() > 1 ? "these files" : "this file") +
+                  "|to this job?",
+              "Attach?") != 1)
+        return;
+      files = dropped;
+    } else {
+      CLEAR(SYS);
+      db::SET(SYSTEMS);
+      db::NEXT(SYSTEMS);
+      rt::clearError();
+      std::string path = SYS.AttachmentFolder.clip();
+      if (!path.empty()) path += "\\";
+      PDFFILENAME = "";
+      if (!ui::FILEDIALOG("Select one or more files to Attach", path,
+                          "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
+                          "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php",
+                          false, true))
+        return;
+      if (path.find('|') != std::string::npos) {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (;;) {
+          const auto bar = path.find('|', start);
+          parts.push_back(path.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+          if (bar == std::string::npos) break;
+          start = bar + 1;
+        }
+        for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(parts[0] + "\\" + parts[i]);
+      } else {
+        files.push_back(path);
+      }
+    }
+    {
+      ui::BusyCursor busy;
+      AddJobAttachments(jobId(), files);
+    }
+    reloadList(Images);
+    const auto rows = lists_[Images]->RecordCount();
+    if (rows > 0) lists_[Images]->SelectRow(static_cast<int>(rows));
+    window->post(ui::Event::NewSelection, feq("?IMAGELIST"));
+  }
+
+  void openAttachment() {
+    if (!fetchHighlighted(Images)) return;
+    PDFFILENAME = "";
+    EXTRACTIMAGEFILE();
+    const std::string path = PDFFILENAME.clip();
+    if (path.empty()) return;
+    // Attachments come from anyone: a program or launcher is never started.
+    if (RunnableFile(path) || RunnableFile(IMG.FilePath.clip())) {
+      ShowMessage({"This attachment is a program or script and will not be opened:|" + IMG.FilePath.clip(),
+                   "Attachment Not Opened", MessageIcon::Exclamation});
+      return;
+    }
+    OpenFileWithAssociatedProgram(0, path);
+  }
+
+  // Insert and Alt+I press the Add button of the current tab's list; F10
+  // presses OK.
+  bool takeWindowKey(int key) {
+    if (key == ui::Key::F10) {
+      window->post(ui::Event::Accepted, feq("?OK"));
+      return true;
+    }
+    if (key != ui::Key::Insert && key != (ui::Key::Alt | 'I')) return false;
+    const int tab = window->control(feq("?CURRENTTAB"))->selected;
+    const char* button = nullptr;
+    switch (tab) {
+      case 1: button = "?INSERT:9"; break;
+      case 2: button = "?INSERT:3"; break;
+      case 3: button = "?INSERT"; break;
+      case 5: button = "?INSERT:5"; break;
+      case 8:
+        if (window->shown(feq("?AIAGROUP")))
+          button = "?INSERT:2";
+        else if (window->shown(feq("?AUTOJOBGROUP")))
+          button = "?INSERT:6";
+        else if (window->shown(feq("?UNITPRICEGROUP")))
+          button = "?INSERT:7";
+        break;
+      case 9: button = "?INSERT:4"; break;
+      case 11: button = "?INSERTIMAGE"; break;
+      default: break;
+    }
+    if (button && feq(button)) window->post(ui::Event::Accepted, feq(button));
+    return true;
+  }
+
+  void setUpWindowKeys() {
+    window->alert(ui::Key::Insert);
+    window->alert(ui::Key::Alt | 'I');
+    window->alert(ui::Key::F10);
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic(JobFormHelpTopic(1));
   }
 
   // --- the lists of the tabs: each limited to this job, opening its own form
@@ -1022,6 +2514,13 @@ class JobForm : public classlib::WINDOWMANAGER {
   rt::FString<40> customer2Name_;
   rt::FString<20> departmentName_;
   rt::Dec<15, 2> approvedChanges_, currentBudget_, anticipatedProfit_, retentionRemaining_, totalContractAmount_;
+  rt::FString<25> methodText_[6];
+  rt::FString<40> craftTableDescription_;
+  rt::FString<40> targetFringeType_;
+  rt::FString<14> codeLookup_;
+  SENDTOWINDOWPARAMETERSTYPE sendTo_[7];
+  std::vector<std::string> droppedFiles_;
+  kits::tagHTMLHelp help_;
 };
 
 }  // namespace

@@ -1,0 +1,330 @@
+#include "tables/jobs/BudgetActions.h"
+
+#include <algorithm>
+#include <map>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/CallByName.h"
+#include "frame/HandOver.h"
+#include "frame/MessageBox.h"
+#include "frame/UserLog.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "tables/jobaux/JobItems.h"
+#include "tables/jobs/ChangeOrderSeam.h"
+#include "tables/jobs/JobBatch.h"
+
+namespace tlyjc::jobs {
+
+void HandOverDepartment(const std::string& department) {
+  const std::string d = rt::CLIP(department);
+  if (!DepartmentSegment.get().clip().empty() || d.empty() || d == "CON") return;
+  DepartmentSegment.set(rt::FString<5>(d));
+}
+
+namespace {
+
+bool ownedBy(const std::string& job) {
+  const std::string j = JCC.JobID.clip();
+  return j.empty() || rt::sameTextNoCase(j, job);
+}
+
+// Budget rows of `job` (its key range) that `pick` chooses.
+template <typename Pick>
+std::vector<std::int32_t> budgetRows(const std::string& job, Pick pick) {
+  std::vector<std::int32_t> ids;
+  CLEAR(JCC);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
+    if (pick()) ids.push_back(JCC.PrimaryRecordID);
+  }
+  rt::clearError();
+  return ids;
+}
+
+bool fetchLine(std::int32_t primaryId) {
+  CLEAR(JCC);
+  JCC.PrimaryRecordID = primaryId;
+  db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
+  return rt::ERRORCODE() == 0;
+}
+
+}  // namespace
+
+bool RemoveStrayBudgetRows(const std::string& job) {
+  std::vector<std::int32_t> stray = budgetRows(job, [] { return JCC.RecordID.clip().empty(); });
+  for (std::int32_t id : budgetRows("", [] { return JCC.EntryMask.clip().empty() || JCC.RecordID.clip().empty(); }))
+    stray.push_back(id);
+  CLEAR(JCC);
+  JCC.PrimaryRecordID = 0;
+  db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
+  const bool zero = rt::ERRORCODE() == 0 && ownedBy(job);
+  rt::clearError();
+  if (stray.empty() && !zero) return true;
+  JobBatch batch({&JCCOST});
+  if (!batch.ok()) return false;
+  if (zero) stray.push_back(0);
+  for (std::int32_t id : stray) {
+    if (!fetchLine(id)) {
+      rt::clearError();
+      continue;
+    }
+    db::DELETE(JCCOST);
+    if (batch.failed(" Deleting JCCost")) return false;
+  }
+  return batch.commit();
+}
+
+bool BudgetLineHasPostings() {
+  return rt::Decimal(JCC.CostToDate) != rt::Decimal(0) || rt::Decimal(JCC.UnitsToDate) != rt::Decimal(0);
+}
+
+bool DeleteBudgetLine() {
+  const std::int32_t id = JCC.PrimaryRecordID;
+  const std::string job = JCC.JobID.clip(), mask = JCC.EntryMask.clip();
+  JobBatch batch({&JCCOST, &NOTES, &USERLOG});
+  if (!batch.ok()) return false;
+  std::vector<std::uint32_t> notes;
+  CLEAR(NOTE);
+  NOTE.FileName = "JCCost";
+  NOTE.EntityID = job + mask;
+  const std::string owner = NOTE.EntityID.clip();
+  db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
+  for (;;) {
+    db::NEXT(NOTES);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(NOTE.FileName.clip(), "JCCost") || NOTE.EntityID.clip() != owner) break;
+    notes.push_back(NOTE.RecordID);
+  }
+  rt::clearError();
+  for (std::uint32_t n : notes) {
+    CLEAR(NOTE);
+    NOTE.RecordID = n;
+    db::GET(NOTES, NOTE_KEYRECORDID);
+    if (!rt::ERRORCODE()) db::DELETE(NOTES);
+    if (batch.failed(" Deleting Notes")) return false;
+  }
+  if (UserActivityLogged() &&
+      !LogUserActivity("JC Job Setup", "Deleted Budget Line Item: Job " + job + ", Cost Code " + mask))
+    return batch.fail(" Inserting UserLog");
+  if (!fetchLine(id)) return batch.fail(" Getting JCCost");
+  db::DELETE(JCCOST);
+  if (batch.failed(" Deleting JCCost")) return false;
+  return batch.commit();
+}
+
+int SetAllBudgetLinesActive(const std::string& job, bool active) {
+  const std::uint8_t from = active ? 1 : 0;
+  const std::vector<std::int32_t> ids = budgetRows(job, [from] { return JCC.Inactive == from; });
+  if (ids.empty()) return 0;
+  JobBatch batch({&JCCOST});
+  if (!batch.ok()) return -1;
+  for (std::int32_t id : ids) {
+    if (!fetchLine(id)) return batch.fail(" Getting JCCost"), -1;
+    JCC.Inactive = active ? 0 : 1;
+    db::PUT(JCCOST);
+    if (batch.failed(" Saving JCCost")) return -1;
+  }
+  return batch.commit() ? static_cast<int>(ids.size()) : -1;
+}
+
+std::string ActivationMessage(int count) {
+  std::string text = "Changes were made to ";
+  if (count == 1) return text + "one budget record.";
+  if (count > 1) return text + std::to_string(count) + " budget records.";
+  return text + "no budget records.";
+}
+
+rt::Decimal ApprovedChangeOrderTotal(const std::string& job) {
+  rt::Decimal sum;
+  CLEAR(JCCOH);
+  JCCOH.JobID = job;
+  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOH);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCCOH.JobID.clip(), job)) break;
+    if (JCCOH.Status.clip() == "Approved") sum = sum + rt::Decimal(JCCOH.ApprovedAmt);
+  }
+  rt::clearError();
+  return sum;
+}
+
+bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& originalContract, rt::Decimal& contract) {
+  // Statuses of the job's change orders, read once.
+  std::map<std::int32_t, std::string> status;
+  CLEAR(JCCOH);
+  JCCOH.JobID = job;
+  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOH);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCCOH.JobID.clip(), job)) break;
+    status[JCCOH.COID] = JCCOH.Status.clip();
+  }
+  rt::clearError();
+  struct Line {
+    std::int32_t id;
+    std::string code;
+  };
+  std::vector<Line> lines;
+  CLEAR(JCC);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
+    lines.push_back({JCC.PrimaryRecordID, JCC.CostCode.clip() + JCC.CostType.clip() + JCC.GroupCode.clip()});
+  }
+  rt::clearError();
+  JobBatch batch({&JCCOST});
+  if (!batch.ok()) return false;
+  for (const Line& l : lines) {
+    rt::Decimal amount, units;
+    CLEAR(JCCOD);
+    JCCOD.JobID = job;
+    JCCOD.CostCode = l.code;
+    db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
+    for (;;) {
+      db::NEXT(JCCOD);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCCOD.JobID.clip(), job) ||
+          !rt::sameTextNoCase(JCCOD.CostCode.clip(), l.code))
+        break;
+      auto it = status.find(JCCOD.COID);
+      if (it == status.end() || (it->second != "Approved" && it->second != "Internal")) continue;
+      amount = amount + rt::Decimal(JCCOD.BudgetRevisionAmt);
+      units = units + rt::Decimal(JCCOD.QuantityRevisionAmt);
+    }
+    rt::clearError();
+    if (!fetchLine(l.id)) return batch.fail(" Getting JCCost");
+    JCC.ChangeOrders = amount;
+    JCC.ChangeOrderUnits = units;
+    JCC.CurrentBudget = rt::Decimal(JCC.CostType.clip() == "S" ? JCC.OriginalContract : JCC.OriginalBudget) + amount;
+    db::PUT(JCCOST);
+    if (batch.failed(" Saving JCCost")) return false;
+  }
+  if (!batch.commit()) return false;
+  contract = originalContract + ApprovedChangeOrderTotal(job);
+  return true;
+}
+
+bool DeleteChangeOrderWithEffects(std::int32_t coid) {
+  if (ChangeOrderDeleter deleter = FindChangeOrderDeleter()) return deleter(coid);
+  ShowMessage({NotAvailableText("the change-order delete"), "Not Available", MessageIcon::Information});
+  return false;
+}
+
+std::vector<BudgetOrderLine> GatherBudgetOrderLines(const std::string& job, std::vector<std::string>& skipped) {
+  std::vector<BudgetOrderLine> out;
+  struct Line {
+    std::string mask, item;
+    std::int32_t vendor;
+    rt::Decimal units;
+  };
+  std::vector<Line> lines;
+  CLEAR(JCC);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
+    if (!JCC.ItemID.clip().empty())
+      lines.push_back({JCC.EntryMask.clip(), JCC.ItemID.clip(), JCC.VendorNo, rt::Decimal(JCC.CurrentUnitBudget)});
+  }
+  rt::clearError();
+  for (const Line& l : lines) {
+    CLEAR(INM);
+    INM.ItemID = l.item;
+    db::GET(INMASTER, INM_KEYITEMID);
+    if (rt::ERRORCODE()) {
+      rt::clearError();
+      continue;
+    }
+    std::vector<INVENDOR_Record> vendors;
+    CLEAR(INV);
+    INV.ItemID = l.item;
+    db::SET(INV_KEYITEMID, INV_KEYITEMID);
+    for (;;) {
+      db::NEXT(INVENDOR);
+      if (rt::ERRORCODE() || !rt::sameTextNoCase(INV.ItemID.clip(), l.item)) break;
+      vendors.push_back(INV);
+    }
+    rt::clearError();
+    std::vector<INVENDOR_Record> chosen;
+    for (const auto& v : vendors)
+      if (v.VendorID == l.vendor) {
+        chosen.push_back(v);
+        break;
+      }
+    if (chosen.empty() && !vendors.empty()) {
+      std::uint8_t best = 255;
+      for (const auto& v : vendors) best = std::min<std::uint8_t>(best, v.Priority);
+      for (const auto& v : vendors)
+        if (v.Priority == best) chosen.push_back(v);
+    }
+    for (const auto& v : chosen) {
+      if (v.UnitsPerPurchaseUnit == 0) {
+        skipped.push_back(l.mask);
+        continue;
+      }
+      BudgetOrderLine o;
+      o.vendor = v.VendorID;
+      o.entryMask = l.mask;
+      o.itemId = l.item;
+      o.description = INM.Description.clip();
+      o.unit = v.PurchaseUnit.clip();
+      o.catalog = v.VendorCatalog.clip();
+      o.unitCost = rt::Decimal(v.Cost);
+      o.quantity = (l.units / rt::Decimal::fromDouble(v.UnitsPerPurchaseUnit)).rescaled(5);
+      out.push_back(o);
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.vendor < b.vendor; });
+  return out;
+}
+
+int WriteBudgetOrders(const std::string& job, std::vector<BudgetOrderLine>& lines) {
+  std::vector<OrderRequest> requests;
+  for (const auto& l : lines) {
+    OrderRequest r;
+    r.jobId = job;
+    r.vendorId = l.vendor;
+    r.itemId = l.itemId;
+    r.description = l.description;
+    r.unit = l.unit;
+    r.costCode = l.entryMask;
+    r.catalog = l.catalog;
+    r.price = l.unitCost;
+    r.quantity = l.quantity.rescaled(4);
+    requests.push_back(r);
+  }
+  // Each budget line remembers its newest order line, inside the orders'
+  // transaction.
+  const OrderRun run = WritePurchaseOrders(requests, [&job](const OrderRequest& r, std::int32_t detailId) {
+    CLEAR(JCC);
+    JCC.JobID = job;
+    JCC.EntryMask = r.costCode;
+    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+    if (rt::ERRORCODE()) return false;
+    JCC.PurchaseOrderDetailID = detailId;
+    db::PUT(JCCOST);
+    return rt::ERRORCODE() == 0;
+  });
+  if (!run.started || !run.committed) return -1;
+  return static_cast<int>(run.vendors.size());
+}
+
+void SplitTemplatePath(const std::string& path, std::string& folder, std::string& file) {
+  const std::string p = rt::CLIP(path);
+  const auto cut = p.rfind('\\');
+  if (cut == std::string::npos) {
+    folder.clear();
+    file = p;
+    return;
+  }
+  folder = p.substr(0, cut);
+  file = p.substr(cut + 1);
+}
+
+}  // namespace tlyjc::jobs

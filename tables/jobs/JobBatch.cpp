@@ -1,0 +1,50 @@
+#include "tables/jobs/JobBatch.h"
+
+#include "frame/MessageBox.h"
+#include "rt/Errors.h"
+
+namespace tlyjc::jobs {
+
+JobBatch::JobBatch(std::initializer_list<db::File*> files, int seconds) {
+  db::LOGOUT(seconds, files);
+  if (rt::ERRORCODE()) {
+    ShowMessage({rt::ERROR() + " Starting a transaction", "", MessageIcon::Exclamation});
+    rt::clearError();
+    return;
+  }
+  open_ = true;
+}
+
+JobBatch::~JobBatch() {
+  if (open_) db::ROLLBACK();
+  rt::clearError();
+}
+
+bool JobBatch::failed(const char* operation) {
+  if (!rt::ERRORCODE()) return false;
+  fail(operation);
+  return true;
+}
+
+bool JobBatch::fail(const std::string& operation) {
+  const std::string text = rt::ERROR() + operation;
+  rt::clearError();
+  if (open_) db::ROLLBACK();
+  open_ = false;
+  ShowMessage({text, "", MessageIcon::Exclamation});
+  return false;
+}
+
+bool JobBatch::commit() {
+  if (!open_) return false;
+  open_ = false;
+  db::COMMIT();
+  if (rt::ERRORCODE()) {
+    ShowMessage({rt::ERROR() + " Committing", "", MessageIcon::Exclamation});
+    rt::clearError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tlyjc::jobs

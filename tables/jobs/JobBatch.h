@@ -1,0 +1,32 @@
+#pragma once
+// One transaction around a batch of writes of the job form: begun at once,
+// committed by commit(), rolled back by fail() (which shows the runtime's
+// error with the operation and table) and by the destructor when neither ran.
+// A batch that cannot begin shows why and does nothing.
+#include <initializer_list>
+#include <string>
+
+#include "db/File.h"
+
+namespace tlyjc::jobs {
+
+class JobBatch {
+ public:
+  explicit JobBatch(std::initializer_list<db::File*> files, int seconds = 5);
+  ~JobBatch();
+  JobBatch(const JobBatch&) = delete;
+  JobBatch& operator=(const JobBatch&) = delete;
+
+  bool ok() const { return open_; }
+  // True when the last statement failed: shows the error followed by
+  // `operation` (" Saving JCPhase") and rolls everything back.
+  bool failed(const char* operation);
+  // Shows the error and rolls back.
+  bool fail(const std::string& operation);
+  bool commit();
+
+ private:
+  bool open_ = false;
+};
+
+}  // namespace tlyjc::jobs

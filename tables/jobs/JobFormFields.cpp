@@ -1,0 +1,241 @@
+#include "tables/jobs/JobFormFields.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/MessageBox.h"
+#include "rt/Errors.h"
+#include "rt/IniFile.h"
+#include "rt/Strings.h"
+#include "siblings/Attachments.h"
+#include "siblings/SiblingEntries.h"
+#include "tables/jobs/JobBatch.h"
+
+namespace tlyjc::jobs {
+
+std::string OwnerNameFromCustomer(const std::string& name) {
+  const std::string n = rt::CLIP(name);
+  const auto semi = n.find(';');
+  if (semi == std::string::npos) return n;
+  std::string given(rt::trimView(std::string_view(n).substr(semi + 1)));
+  return given + " " + rt::CLIP(n.substr(0, semi));
+}
+
+std::string WrapNoteForNotice(const std::string& text) {
+  std::string t = rt::CLIP(text);
+  std::size_t pos = 49;
+  while (pos < t.size()) {
+    if (t[pos] == ' ') {
+      t[pos] = '|';
+      pos += 50;
+    } else {
+      ++pos;
+    }
+  }
+  return t;
+}
+
+bool SpliceDepartmentIntoBudgetLines(const std::string& job, const std::string& department,
+                                     const DepartmentLayout& layout) {
+  std::vector<std::int32_t> ids;
+  CLEAR(JCC);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
+    ids.push_back(JCC.PrimaryRecordID);
+  }
+  rt::clearError();
+  JobBatch batch({&JCCOST});
+  if (!batch.ok()) return false;
+  for (std::int32_t id : ids) {
+    CLEAR(JCC);
+    JCC.PrimaryRecordID = id;
+    db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
+    if (batch.failed(" Getting JCCost")) return false;
+    JCC.ControlAccount = SpliceDepartment(JCC.ControlAccount.clip(), department, layout);
+    db::PUT(JCCOST);
+    if (batch.failed(" Saving JCCost")) return false;
+  }
+  return batch.commit();
+}
+
+rt::Date LatestDateWorked(const std::string& job, bool& anyLine) {
+  anyLine = false;
+  struct Line {
+    rt::Date date;
+    std::int32_t trans;
+  };
+  std::vector<Line> lines;
+  CLEAR(PRDET);
+  PRDET.JobID = job;
+  db::SET(PRDET_KEYJOBID, PRDET_KEYJOBID);
+  for (;;) {
+    db::NEXT(PRDETAIL);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(PRDET.JobID.clip(), job)) break;
+    lines.push_back({PRDET.Date, PRDET.TransID});
+  }
+  rt::clearError();
+  anyLine = !lines.empty();
+  rt::Date latest = 0;
+  for (const Line& l : lines) {
+    if (l.date <= latest) continue;
+    CLEAR(PRTR);
+    PRTR.TransID = l.trans;
+    db::GET(PRTRANS, PRTR_KEYTRANSID);
+    const bool voided = rt::ERRORCODE() == 0 && PRTR.Voided;
+    rt::clearError();
+    if (!voided) latest = l.date;
+  }
+  return latest;
+}
+
+std::string AttachmentType(const std::string& path) {
+  const std::string p = rt::CLIP(path);
+  const auto slash = p.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return "Other";
+  std::string ext = name.substr(dot + 1, 2);
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ext == "PD") return "PDF";
+  if (ext == "TI" || ext == "BM" || ext == "JP" || ext == "GI") return "Bitmap";
+  if (ext == "DO") return "DOC";
+  if (ext == "PP") return "PPT";
+  if (ext == "TX") return "TXT";
+  if (ext == "XL") return "XL";
+  if (ext == "HT") return "WebPage";
+  return "Other";
+}
+
+std::string AttachmentCaption(const std::string& path, const std::string& job) {
+  const std::string setting =
+      rt::IniFile(rt::CLIP(INIPATH.view()) + "\\TYSetup.ini").get("Zentrova Tallyra", "AttachmentCaption", "F");
+  if (rt::CLIP(setting) != "F") return "Job " + rt::CLIP(job);
+  const std::string p = rt::CLIP(path);
+  const auto slash = p.find_last_of("\\/");
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+int AddJobAttachments(const std::string& job, const std::vector<std::string>& files) {
+  int added = 0;
+  for (const std::string& file : files) {
+    JobBatch batch({&IMAGES, &IMAGEDATA});
+    if (!batch.ok()) break;
+    Access_IMAGES.PrimeRecord();
+    IMG.Type = "JCHeader";
+    IMG.NumericID = 0;
+    IMG.StringID = job;
+    IMG.FilePath = file;
+    IMG.Caption = AttachmentCaption(file, job);
+    IMG.ImageType = AttachmentType(file);
+    IMG.FileDate = GETFILEDATE(file);
+    IMG.FileTime = GETFILETIME(file);
+    if (IMG.FileDate == 0) IMG.FileDate = rt::TODAY();
+    if (IMG.FileTime == 0) IMG.FileTime = rt::CLOCK();
+    db::ADD(IMAGES);
+    if (rt::ERRORCODE()) {
+      batch.fail("");
+      ShowMessage({"Error Inserting Images", "", MessageIcon::None});
+      continue;
+    }
+    // The row and its content stand or fall together.
+    if (!siblings::storeAttachment(IMG.RecordID, file)) {
+      batch.fail(" Storing " + file);
+      continue;
+    }
+    if (batch.commit()) ++added;
+  }
+  return added;
+}
+
+bool DeleteAttachment(std::int32_t recordId) {
+  JobBatch batch({&IMAGES, &IMAGEDATA});
+  if (!batch.ok()) return false;
+  CLEAR(IMG);
+  IMG.RecordID = recordId;
+  db::GET(IMAGES, IMG_KEYRECORDID);
+  if (batch.failed(" Getting Images")) return false;
+  if (!siblings::removeAttachment(recordId)) return batch.fail(" Removing the attachment's file");
+  db::DELETE(IMAGES);
+  if (batch.failed(" Deleting Images")) return false;
+  return batch.commit();
+}
+
+bool RunnableFile(const std::string& path) {
+  std::string ext;
+  const auto slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (const auto dot = name.rfind('.'); dot != std::string::npos) ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const runnable[] = {"desktop", "sh",  "bash", "exe", "bat", "cmd", "com", "msi", "jar",
+                                         "appimage", "run", "bin", "py",  "pl",  "js",  "vbs", "ps1", "scr",
+                                         "lnk", "url",     "pif", "csh", "zsh", "ksh", "elf", "so"};
+  if (std::find(std::begin(runnable), std::end(runnable), ext) != std::end(runnable)) return true;
+  // Content that the system would start whatever its name: scripts and
+  // programs.
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  in.read(head, 4);
+  if (in.gcount() >= 2 && head[0] == '#' && head[1] == '!') return true;
+  if (in.gcount() == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return true;
+  return false;
+}
+
+bool DeleteWageRow(std::int32_t recordId) {
+  JobBatch batch({&JCWAGE, &PRUNTABL, &PRUNDET});
+  if (!batch.ok()) return false;
+  CLEAR(JCW);
+  JCW.RecordID = recordId;
+  db::GET(JCWAGE, JCW_KEYRECORDID);
+  if (batch.failed(" Getting JCWage")) return false;
+  CLEAR(PRUT);
+  PRUT.JobID = JCW.JobID;
+  PRUT.CertifiedID = JCW.CertifiedID;
+  db::GET(PRUNTABL, PRUT_KEYJOBCERT);
+  const bool table = rt::ERRORCODE() == 0;
+  rt::clearError();
+  if (table) {
+    const std::uint16_t id = PRUT.TableID;
+    std::vector<std::int32_t> lines;
+    CLEAR(PRUD);
+    PRUD.TableID = id;
+    db::SET(PRUD_KEYTABLEID, PRUD_KEYTABLEID);
+    for (;;) {
+      db::NEXT(PRUNDET);
+      if (rt::ERRORCODE() || PRUD.TableID != id) break;
+      lines.push_back(PRUD.RecordID);
+    }
+    rt::clearError();
+    for (std::int32_t l : lines) {
+      CLEAR(PRUD);
+      PRUD.RecordID = l;
+      db::GET(PRUNDET, PRUD_KEYRECORDID);
+      if (!rt::ERRORCODE()) db::DELETE(PRUNDET);
+      if (batch.failed(" Deleting PRUnDet")) return false;
+    }
+    db::DELETE(PRUNTABL);
+    if (batch.failed(" Deleting PRUnTabl")) return false;
+  }
+  CLEAR(JCW);
+  JCW.RecordID = recordId;
+  db::GET(JCWAGE, JCW_KEYRECORDID);
+  if (!rt::ERRORCODE()) db::DELETE(JCWAGE);
+  if (batch.failed(" Deleting JCWage")) return false;
+  return batch.commit();
+}
+
+std::string JobFormHelpTopic(int tab) {
+  static const char* const anchors[] = {"general_tab",     "budget_tab",     "change_orders_tab",
+                                        "job_site_tab",    "certification_tab", "architect_tab",
+                                        "financing_tab",   "billings_phases_tab", "notes_and_user_tab",
+                                        "user_defined_tab"};
+  if (tab < 1 || tab > 10) return {};
+  return std::string("html/JC_Job_Setup.htm#jc_js_") + anchors[tab - 1];
+}
+
+}  // namespace tlyjc::jobs
