@@ -1,0 +1,321 @@
+// The job form's tabs at work: case rules, keys, budget and change-order
+// buttons, billing controls, customers, attachments and the wizard.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "JobsFixture.h"
+#include "frame/CaseRule.h"
+#include "frame/HandOver.h"
+#include "rt/Picture.h"
+#include "siblings/MiscProcedures.h"
+#include "tables/jobs/ChangeOrderSeam.h"
+#include "tables/jobs/UpdateJCHeader.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+class JobTabs : public jobtest::JobsCompany {
+ protected:
+  void SetUp() override {
+    JobsCompany::SetUp();
+    JOBIDLEN = 4;
+    for (auto* f : files()) db::SHARE(*f);
+    Access_SYSTEMS.PrimeRecord();
+    ASSERT_EQ(Access_SYSTEMS.Insert(), 0);
+    addJob({"J100", "Bridge"});
+    JCH.CreationDate = rt::TODAY();
+    JCH.OriginalContract = 10000;
+    JCH.CurrentContract = 11000;
+    db::PUT(JCHEADER);
+  }
+  void TearDown() override {
+    for (auto* f : files()) db::CLOSE(*f);
+    tlyjc::jobs::SetChangeOrderDeleter(nullptr);
+    JobsCompany::TearDown();
+  }
+  static std::vector<db::File*> files() { return {&SYSTEMS, &JCCOST, &JCCOH, &ARCUST, &IMAGES, &IMAGEDATA, &JCPHASE}; }
+  // Opens the job for change and runs the script.
+  static void change(ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    ASSERT_TRUE(jobExists("J100"));
+    GLOBALREQUEST = ChangeRecord;
+    UPDATEJCHEADER();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  static void line(const char* code, const char* type, double toDate = 0, double unitsToDate = 0) {
+    Access_JCCOST.PrimeRecord();
+    JCC.JobID = "J100";
+    JCC.CostCode = code;
+    JCC.CostType = type;
+    JCC.EntryMask = std::string(code) + type;
+    JCC.RecordID = std::string("J100      ") + code + std::string(10 - std::string(code).size(), ' ') + type;
+    JCC.CostToDate = rt::Decimal::fromDouble(toDate, 2);
+    JCC.UnitsToDate = rt::Decimal::fromDouble(unitsToDate, 4);
+    ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+  }
+  static void customer(std::uint32_t id, const char* name, int hold = 0) {
+    Access_ARCUST.PrimeRecord();
+    ARC.CustomerID = id;
+    ARC.CustomerName = name;
+    ARC.Address = std::string("Street of ") + name;
+    ARC.City = "Springfield";
+    ARC.Contact = "Pat";
+    ARC.CreditHold = static_cast<std::uint8_t>(hold);
+    ASSERT_EQ(Access_ARCUST.Insert(), 0);
+  }
+  static const std::string& constKey(const std::string& s) { return s; }
+};
+
+TEST(CaseRuleMenu, FortyFourCharactersWithTheRuleMarked) {
+  const std::string bullet = "\xE2\x80\xA2";
+  EXPECT_EQ(tlyjc::CaseRuleMenu("DEF"), bullet + " small text|   Capitalized Text|   ALL CAPS");
+  EXPECT_EQ(tlyjc::CaseRuleMenu("CAP"), "   small text|" + bullet + " Capitalized Text|   ALL CAPS");
+  EXPECT_EQ(tlyjc::CaseRuleMenu("UPR"), "   small text|   Capitalized Text|" + bullet + " ALL CAPS");
+  // 44 characters, the bullet one of them.
+  EXPECT_EQ(tlyjc::CaseRuleMenu("UPR").size() - 2, 44u);
+}
+
+TEST_F(JobTabs, CaseRulesChosenFromThePopUpAreKeptPerField) {
+  constexpr int CtrlClick = ui::Key::Ctrl | ui::Key::MouseLeft;
+  GETCASE("UPRJCH:JobName");
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCH:JOBNAME")->letterCase(), ui::LetterCase::Upper); })
+      // Stored "UPR", "small text" chosen: both modes off, "DEF" stored.
+      .key(CtrlClick, "?JCH:JOBNAME")
+      .popup(1)
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCH:JOBNAME")->letterCase(), ui::LetterCase::AsTyped); })
+      .key(CtrlClick, "?JCH:JOBNAME")
+      .popup(0)
+      .tab("?TAB:10")
+      .key(CtrlClick, "?JCH:UD14")
+      .popup(2)
+      .key(CtrlClick, "?JCH:UD15")
+      .popup(3)
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?JCH:UD14")->letterCase(), ui::LetterCase::Capitalize);
+        EXPECT_EQ(w.control("?JCH:UD15")->letterCase(), ui::LetterCase::Upper);
+      })
+      .press("?CANCEL");
+  change(s);
+  EXPECT_EQ(GETCASE("000JCH:JobName"), "DEF");
+  EXPECT_EQ(GETCASE("000JCH:UD14"), "CAP");
+  EXPECT_EQ(GETCASE("000JCH:UD15"), "UPR");
+  EXPECT_EQ(GETCASE("000JCH:UD1"), "");
+}
+
+TEST_F(JobTabs, F2PressesTheButtonBesideAndDateKeysEditTheDate) {
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:9")
+      .key(ui::Key::F2, "?JCH:TAXCODE")
+      .window("Select a Tax Code")
+      .press("?CLOSE")
+      .tab("?TAB:4")
+      .type("?JCH:BEGINCONSTDATE", "1/31/2024")
+      .key('M', "?JCH:BEGINCONSTDATE")
+      .expect("?JCH:BEGINCONSTDATE", "01/01/24")
+      .press("?OK");
+  change(s);
+  ASSERT_TRUE(jobExists("J100"));
+  EXPECT_EQ(rt::FORMAT(static_cast<long long>(JCH.BeginConstDate), "@d2"), "1/01/2024");
+}
+
+TEST_F(JobTabs, ActivationAndTheDeleteGuardOfTheBudgetTab) {
+  line("0100", "L");
+  line("0200", "L", 0, 3);  // units posted
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:2")
+      .press("?ACTIVATE")
+      .answer("&Deactivate All", "This will mark ALL listed cost code budgets")
+      .answer(1, "Changes were made to 2 budget records.")
+      .press("?ACTIVATE")
+      .answer("&Deactivate All")
+      .answer(1, "Changes were made to no budget records.")
+      .choose("?BROWSE:2", 2)
+      .press("?DELETE:3")
+      .answer(1, "Costs have been posted to this cost code.  It cannot \nbe deleted")
+      .choose("?BROWSE:2", 1)
+      .press("?DELETE:3")
+      .answer("&No", "Are you sure you want to delete the highlighted record?")
+      .press("?DELETE:3")
+      .answer("&Yes", "Are you sure you want to delete the highlighted record?")
+      .press("?CANCEL");
+  change(s);
+  EXPECT_EQ(count("JCCOST", "Inactive=1"), 1);
+  EXPECT_EQ(count("JCCOST", "EntryMask='0200L'"), 1);
+  EXPECT_EQ(count("JCCOST", "EntryMask='0100L'"), 0);
+}
+
+bool standInDelete(std::int32_t coid) {
+  CLEAR(JCCOH);
+  JCCOH.COID = coid;
+  db::GET(JCCOH, JCCOH_KEYCOID);
+  db::DELETE(JCCOH);
+  return rt::ERRORCODE() == 0;
+}
+
+TEST_F(JobTabs, DeletingAnApprovedChangeOrderLowersTheContractSavedWithTheJob) {
+  tlyjc::jobs::SetChangeOrderDeleter(&standInDelete);
+  Access_JCCOH.PrimeRecord();
+  JCCOH.JobID = "J100";
+  JCCOH.Status = "Approved";
+  JCCOH.ApprovedAmt = 1000;
+  ASSERT_EQ(Access_JCCOH.Insert(), 0);
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:3")
+      .choose("?LIST", 1)
+      .press("?DELETE")
+      .answer("&No", "Are you sure you want to delete the highlighted record?")
+      .press("?DELETE")
+      .answer("&Yes")
+      .tab("?TAB:1")
+      .expect("?APPROVEDCHANGES", "0.00")
+      .press("?OK");
+  change(s);
+  EXPECT_EQ(count("JCCOH", "1=1"), 0);
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1000000"), 1);
+}
+
+TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
+  for (auto [status, amount] : {std::pair{"Approved", 1000}, {"Approved", -250}, {"Internal", 500}}) {
+    Access_JCCOH.PrimeRecord();
+    JCCOH.JobID = "J100";
+    JCCOH.Status = status;
+    JCCOH.ApprovedAmt = amount;
+    ASSERT_EQ(Access_JCCOH.Insert(), 0);
+  }
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .press("?RECALCCURRENTCONTRACT")
+      .answer("No", "This process will recalculate the 'Approved Changes'")
+      .expect("?APPROVEDCHANGES", "1,000.00")
+      .press("?RECALCCURRENTCONTRACT")
+      .answer("&Yes")
+      .expect("?APPROVEDCHANGES", "750.00")
+      .press("?OK");
+  change(s);
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1075000"), 1);
+}
+
+TEST_F(JobTabs, BillingTypeAndMethodsShowTheirControls) {
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:8")
+      .radio("?JCH:BILLINGTYPE:RADIO3")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.control("?AUTOJOBGROUP")->hidden);
+        EXPECT_TRUE(w.control("?AIAGROUP")->hidden);
+        EXPECT_FALSE(w.control("?UNITPRICEGROUP")->hidden);
+        EXPECT_TRUE(w.control("?AUTOCREATE")->hidden);
+        EXPECT_TRUE(w.control("?CHANGEALLBILLINGMETHODS")->hidden);
+        EXPECT_FALSE(w.control("?IMPORTBILLINGPHASES")->hidden);
+      })
+      .radio("?JCH:BILLINGTYPE:RADIO1")
+      .check("?JCH:USEBILLINGPHASES", false)
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.control("?AUTOJOBGROUP")->hidden);
+        EXPECT_FALSE(w.control("?BILLINGMETHODGROUP")->hidden);
+        EXPECT_TRUE(w.control("?PHASELISTAJB")->hidden);
+      })
+      .choose("?LABORMETHOD", 7)  // Billing Craft
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCH:LABORMARKUP")->disabled); })
+      .choose("?MATERIALMETHOD", 2)  // Percent Markup
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.control("?JCH:MATERIALMARKUP")->disabled);
+        EXPECT_EQ(w.control("?JCH:MATERIALMARKUP")->picture, "@n11.2~%~b");
+      })
+      .press("?OK");
+  change(s);
+  ASSERT_TRUE(jobExists("J100"));
+  EXPECT_EQ(JCH.BillingType.clip(), "B");
+  EXPECT_EQ(JCH.LaborFlag.clip(), "6");
+  EXPECT_EQ(JCH.MaterialFlag.clip(), "1");
+}
+
+TEST_F(JobTabs, CustomersAreCheckedAndTheirAddressesCopied) {
+  customer(5, "Smith;  John", 1);
+  customer(6, "Acme Builders");
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:4")
+      .press("?COPYCUSTADDRESS")
+      .answer(1, "A customer has not yet been assigned to this job.")
+      .tab("?TAB:1")
+      .type("?JCH:CUSTOMERID", "5")
+      .answer("&No", "This customer has been placed on credit hold.")
+      .expect("?JCH:CUSTOMERID", "")
+      .type("?JCH:CUSTOMERID", "5")
+      .answer("&Yes", "credit hold")
+      .type("?JCH:CUSTOMERID2", "6")
+      .tab("?TAB:4")
+      .press("?COPYCUSTADDRESSTOOWNER")
+      .answer("Cancel", "You have two customers assigned to this job: \n1. (5) Smith;  John\n2. (6) Acme Builders")
+      .press("?COPYCUSTADDRESSTOOWNER")
+      .answer("Customer 1")
+      .press("?COPYCUSTADDRESS")
+      .answer("Customer 2")
+      .press("?OK");
+  change(s);
+  ASSERT_TRUE(jobExists("J100"));
+  EXPECT_EQ(JCH.CustomerID, 5u);
+  EXPECT_EQ(JCH.CustomerContact.clip(), "Pat");
+  EXPECT_EQ(JCH.OwnerName.clip(), "John Smith");
+  EXPECT_EQ(JCH.Address.clip(), "Street of Acme Builders");
+}
+
+TEST_F(JobTabs, FilesDroppedOnTheAttachmentsTabBecomeAttachments) {
+  const std::string a = dir_.file("plan, rev 2.pdf"), b = dir_.file("site.jpg"), c = dir_.file("notes");
+  for (const auto& f : {a, b, c}) std::ofstream(f) << "x";
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .dropFiles("", {a})  // on the General tab: nothing
+      .tab("?TAB:11")
+      .dropFiles("", {a, b, c})
+      .answer("&Yes", "Would you like to attach these files\nto this job?")
+      .dropFiles("", {a})
+      .answer("&No", "Would you like to attach this file\nto this job?")
+      .press("?CANCEL");
+  change(s);
+  EXPECT_EQ(count("IMAGES", "StringID='J100' AND Type='JCHeader'"), 3);
+  EXPECT_EQ(count("IMAGES", "Caption='plan, rev 2.pdf' AND ImageType='PDF'"), 1);
+  EXPECT_EQ(count("IMAGES", "Caption='notes' AND ImageType='Other'"), 1);
+}
+
+TEST_F(JobTabs, EditPromptsShowsTheEntries) {
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:10")
+      .check("?CHECK1", true)
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.control("?USD:U1")->hidden);
+        EXPECT_TRUE(w.control("?USD:U1:2")->hidden);
+      })
+      .check("?CHECK1", false)
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?USD:U15")->hidden); })
+      .press("?CANCEL");
+  change(s);
+}
+
+TEST_F(JobTabs, WizardStepsOverHiddenTabs) {
+  std::ofstream(dir_.file("TYSetup.ini")) << "[Zentrova Tallyra]\nJobEntryWizard=1\n";
+  setUser([] { USR.JobTabRights = "11110011111"; });
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .press("?NEXT")
+      .press("?NEXT")
+      .press("?NEXT")
+      .expect("?TABTITLE", "Job Site")
+      .press("?NEXT")
+      .expect("?TABTITLE", "Financing")
+      .press("?BACK")
+      .expect("?TABTITLE", "Job Site")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?OK")->disabled); })
+      .press("?CANCEL");
+  change(s);
+}
+
+}  // namespace
