@@ -53,6 +53,8 @@ const std::vector<Procedure>& procedures() {
       JobFirst(Menu::Jobs, "Certified Payroll &Submission…", "UPDATEJCCERTH", "Add a certified payroll submission to a job.", nullptr, "Adding a Submission", primeSubmission),
       // Opened from the job form.
       From("UPDATEJCHEADER", "COMPLIANCEWINDOW", "\"Statement of Compliance Information\" of a certified job; edits the job record buffer, lists the job's compliance exceptions."),
+      From("UPDATEJCHEADER", "ChangeTaxDefaults", "\"Change Tax Defaults\": the job's payroll tax states and localities and the insurance switch, in the job form's record."),
+      From("UPDATEJCHEADER", "UpdateJCWage", "\"Update the JCWage File\": one prevailing wage rate of a certified job, from the job form's Certification tab."),
       From("COMPLIANCEWINDOW", "UPDATEJCEXCEPT", "Compliance exception form (JCEXCEPT row), opened from COMPLIANCEWINDOW."),
       From("UPDATEJCHEADER", "UPDATEJCCOST", "Budget-line form \"Update the JCCost File\": defaults, figures, price-file budget, billing-phase link, cost to complete, change log."),
       From("UPDATEJCHEADER", "UPDATEJCPHASE", "Billing-phase form for jobs under automatic job billing."),

@@ -1,4 +1,5 @@
 // The sibling libraries' lookups that the job-costing procedures call.
+#include "data/Globals.h"
 #include "siblings/SelectBrowse.h"
 
 // Each window is NAME$WINDOW in resources/siblings/<library>.res.
@@ -13,7 +14,6 @@ TLY_LOOKUP(BROWSEGLFISCAL, "GLFISCAL", "KEYFISCALPERIODUP", "BrowseGLFiscal")
 TLY_LOOKUP(BROWSEPRCERT, "PRCERT", "KEYCERTIFIEDID", "BrowsePRCert")
 TLY_LOOKUP(BROWSEPRUNTABL, "PRUNTABL", "KEYTABLEID", "BrowsePRUnTabl")
 TLY_LOOKUP(BROWSEPRSTATE, "PRSTATE", "KEYSTATEID", "BrowsePRState")
-TLY_LOOKUP(BROWSEPRLOCAL, "PRLOCAL", "KEYLOCALID", "BrowsePRLocal")
 TLY_LOOKUP(BROWSEPREMP, "PREMP", "KEYEMPLOYEEID", "BrowsePREmp")
 TLY_LOOKUP(BROWSEPRCTABLE, "PRCTABLE", "KEYTABLEID", "BrowsePRCTable")
 TLY_LOOKUP(BROWSEINMASTER, "INMASTER", "KEYITEMID", "BrowseINMaster")
@@ -25,3 +25,11 @@ TLY_LOOKUP(BROWSEPRFRINGE, "PRFRINGE", "KEYFRINGEID", "BrowsePRFringe")
 TLY_LOOKUP(BROWSEPRLIAB, "PRLIAB", "KEYLBID", "BrowsePRLiab")
 TLY_LOOKUP(BROWSEPRWC, "PRWC", "KEYWCID", "BrowsePRWC")
 TLY_LOOKUP(BROWSEEQHEADER, "EQHEADER", "KEYEQUIPMENTID", "BrowseEQHeader")
+
+// A caller may keep the localities of one state: a filter on the locality's
+// fields in REPORTFILTER ("PRLO:StateID = 'CA'"), evaluated per row.
+extern "C" void BROWSEPRLOCAL() {
+  std::string filter = REPORTFILTER.clip();
+  if (filter.rfind("PRLO:", 0) != 0) filter.clear();
+  siblings::SelectBrowse({"BROWSEPRLOCAL$WINDOW", "PRLOCAL", "KEYLOCALID", "BrowsePRLocal", filter});
+}

@@ -20,7 +20,7 @@ namespace {
 
 class Lookup : public classlib::WINDOWMANAGER {
  public:
-  Lookup(const db::FileDecl& d, int k, const LookupSpec& s) : WINDOWMANAGER(s.window, s.procedure), decl_(d), key_{&d, k} {}
+  Lookup(const db::FileDecl& d, int k, const LookupSpec& s) : WINDOWMANAGER(s.window, s.procedure), decl_(d), key_{&d, k}, filter_(s.filter) {}
 
   int Init() override {
     int rv = WINDOWMANAGER::Init();
@@ -30,6 +30,7 @@ class Lookup : public classlib::WINDOWMANAGER {
     brw_.Init(*this, "?BROWSE:1", decl_.file());
     brw_.AddSortOrder(key_);
     if (feq("?LOCATOR")) brw_.AddLocator("?LOCATOR");
+    if (!filter_.empty()) brw_.SetFilter(filter_);
     brw_.ViewOnly = true;
     brw_.StartAtBuffer();
     Open();
@@ -60,6 +61,7 @@ class Lookup : public classlib::WINDOWMANAGER {
  private:
   const db::FileDecl& decl_;
   db::Key key_;
+  std::string filter_;
   classlib::BROWSECLASS brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<30> locator_;

@@ -18,6 +18,9 @@ struct LookupSpec {
   const char* table;      // "APVENDOR"
   const char* key;        // "KEYVENDORID"
   const char* procedure;  // "BrowseAPVendor"
+  // Rows kept: an expression on the table's fields, evaluated per row
+  // (never SQL text); empty keeps every row.
+  std::string filter = {};
 };
 
 // Runs the lookup; answers the response (also left in GLOBALRESPONSE).

@@ -45,6 +45,7 @@ std::string Script::Step::describe() const {
     case Op::Spin: return "spin " + label + " by " + std::to_string(number);
     case Op::DropDown: return "drop down " + label;
     case Op::DropFiles: return "drop files on " + (label.empty() ? std::string("the window") : label);
+    case Op::Focus: return "focus " + label;
   }
   return "?";
 }
@@ -52,6 +53,7 @@ std::string Script::Step::describe() const {
 Script& Script::window(std::string t) { steps.push_back({Op::Window, std::move(t)}); return *this; }
 Script& Script::allow(std::string t) { allowed.push_back(std::move(t)); return *this; }
 Script& Script::type(std::string l, std::string t) { steps.push_back({Op::Type, std::move(l), std::move(t)}); return *this; }
+Script& Script::focus(std::string l) { steps.push_back({Op::Focus, std::move(l)}); return *this; }
 Script& Script::press(std::string l) { steps.push_back({Op::Press, std::move(l)}); return *this; }
 Script& Script::check(std::string l, bool on) {
   Step s{Op::Check, std::move(l)};
@@ -319,6 +321,7 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
     }
     case Op::Tab: w.userChoseTab(feq); break;
     case Op::Key: w.userKey(feq ? feq : w.focus(), s.number); break;
+    case Op::Focus: w.userFocused(feq); break;
     case Op::Drop:
       if (!w.userDrop(feq, script_.dragIds_[static_cast<std::size_t>(s.number)], s.text)) {
         fail("window '" + w.title + "' does not accept a drop of '" + script_.dragIds_[static_cast<std::size_t>(s.number)] +

@@ -32,7 +32,7 @@ class Script {
  public:
   enum class Op { Window, Type, Press, Check, Radio, Choose, DoubleClick, Tab, Key, Drop, Header, Mouse, Close,
                   Expect, Call, Answer, Popup, File, Timer, EditType, EditKey, EditExpect, Spin, DropDown,
-                  DropFiles };
+                  DropFiles, Focus };
   struct Step {
     Op op;
     std::string label;  // control, or window title/label for Op::Window
@@ -63,6 +63,8 @@ class Script {
   Script& spin(std::string label, int steps);
   // A combo's or drop list's list opened.
   Script& dropDown(std::string label);
+  // The focus moved to a control (a click or Tab onto it).
+  Script& focus(std::string label);
   Script& header(std::string list, int column, int keycode = 1);
   Script& mouse(std::string label, int event, int keycode, int column = 0);
   Script& close();

@@ -859,6 +859,12 @@ void Window::userChoseTab(int tabFeq) {
   post(Event::NewSelection, sheet->feq);
 }
 
+void Window::userFocused(int f) {
+  if (!control(f) || f == focus_ || !usable(f)) return;
+  focus_ = f;
+  post(Event::Selected, f);
+}
+
 void Window::userKey(int f, int key) {
   key = keyAlias(key);
   Control* c = control(f);
@@ -879,6 +885,7 @@ void Window::userKey(int f, int key) {
       const Control* x = control(g);
       if (x && !x->removed && (x->isField() || x->kind == Kind::Button) && x->kind != Kind::String && usable(g)) {
         focus_ = g;
+        post(Event::Selected, g);
         if (open_) Driver::current().focused(*this, g);
         break;
       }

@@ -198,6 +198,8 @@ class Window {
   void userDroppedDown(int feq);
   void userChoseTab(int tabFeq);
   void userKey(int feq, int key);
+  // The user moved the focus to a control (a click, Tab): Selected.
+  void userFocused(int feq);
   // Delivered to the control when it accepts the drag id, else to the window
   // when it does; false (and no event) when neither accepts it.
   bool userDrop(int feq, const std::string& dragId, const std::string& text);

@@ -523,11 +523,11 @@ class WageForm : public AuxWindow {
     window->bind("FringeDesc", fringeDesc_);
     window->bind("LOC:TargetFringeRateOT", targetOT_);
     window->bind("LOC:TargetFringeRatePT", targetPT_);
-    Open();
     window->setTitle(Request == classlib::ViewRecord     ? "View Record"
                      : Request == classlib::InsertRecord ? "Adding a Prevailing Wage Rate"
                      : Request == classlib::ChangeRecord ? "Changing a Prevailing Wage Rate"
                                                          : "");
+    Open();
     if (Request != classlib::InsertRecord) {
       readCertified(false);
       readFringeTable();
@@ -701,6 +701,9 @@ class WageForm : public AuxWindow {
     window->hide(regularPrompt, mode == 0);
     if (mode == 1) {
       window->setText(regularPrompt, "Target Fringe Rate");
+      ui::Rect p = window->control(regularPrompt)->at;
+      p.w = 70;
+      window->setAt(regularPrompt, p);
       ui::Rect r = window->control(regularEntry)->at;
       r.x = 80;
       window->setAt(regularEntry, r);

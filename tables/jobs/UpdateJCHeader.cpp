@@ -2272,9 +2272,15 @@ class JobForm : public classlib::WINDOWMANAGER {
     }
     if (is(f, "?CHECK1")) {
       const bool edit = window->contents(f) == "1";
-      for (int i = 1; i <= 15; ++i) {
-        hideIf(("?USD:U" + std::to_string(i)).c_str(), !edit);
-        hideIf(("?USD:U" + std::to_string(i) + ":2").c_str(), edit);
+      static const char* const entries[15] = {"?USD:U1",  "?USD:U2",  "?USD:U3",  "?USD:U4",  "?USD:U5",
+                                              "?USD:U6",  "?USD:U7",  "?USD:U8",  "?USD:U9",  "?USD:U10",
+                                              "?USD:U11", "?USD:U12", "?USD:U13", "?USD:U14", "?USD:U15"};
+      static const char* const displays[15] = {"?USD:U1:2",  "?USD:U2:2",  "?USD:U3:2",  "?USD:U4:2",  "?USD:U5:2",
+                                               "?USD:U6:2",  "?USD:U7:2",  "?USD:U8:2",  "?USD:U9:2",  "?USD:U10:2",
+                                               "?USD:U11:2", "?USD:U12:2", "?USD:U13:2", "?USD:U14:2", "?USD:U15:2"};
+      for (int i = 0; i < 15; ++i) {
+        hideIf(entries[i], !edit);
+        hideIf(displays[i], edit);
       }
       forcedRefresh();
       return true;

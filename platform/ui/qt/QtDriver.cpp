@@ -285,6 +285,13 @@ class KeyFilter : public QObject {
         }
         return c && changedByClicks(*d_.win, *c);
       }
+      case QEvent::FocusIn: {
+        // The user's click or Tab: the model's own select() has set its
+        // focus already and sees nothing new.
+        const int f = feqOfWidget(d_, o);
+        if (f && f != d_.win->focus()) d_.win->userFocused(f);
+        return false;
+      }
       case QEvent::MouseButtonRelease:
       case QEvent::Wheel: {
         Control* c = d_.win->control(feqOfWidget(d_, o));
