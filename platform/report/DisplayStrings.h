@@ -20,8 +20,8 @@ struct DisplayStrings {
   std::string NoDfltPrtrTitle = "WARNING!",
               NoDfltPrtrText =
                   "Warning:  No DEFAULT Printer Driver Found!||Printing may not occur correctly (or at all)|without a "
-                  "Default printer assigned.||Use CONTROL PANEL (PRINTERS) to set a|printer as your Default.||Continue "
-                  "with report anyway?";
+                  "Default printer assigned.||Add a printer in the desktop's printer|settings and make it the "
+                  "Default.||Continue with report anyway?";
   std::string NothingToPrvwTitle = "NOTE...", NothingToPrvwText = "Nothing to Preview.",
               NothingToPrntTitle = "NOTE...", NothingToPrntText = "Nothing to Print.";
   std::string AsciiOutTitle = "Save to what Filename?", AsciiOutMasks = "Text|*.TXT|All Files|*.*";

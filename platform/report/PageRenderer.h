@@ -41,7 +41,12 @@ struct PrintOptions {
   std::string jobName;     // what the spooler shows
   int copies = 1;
   bool collate = true;
+  int fromPage = 0;  // the pages to print, 1-based; 0 = from the first
+  int toPage = 0;    // 0 = to the last
 };
+
+// The pages of `pages` within the options' range (all when none is set).
+std::vector<std::string> pagesInRange(const std::vector<std::string>& pages, const PrintOptions& options);
 
 class PageRenderer {
  public:
@@ -51,6 +56,11 @@ class PageRenderer {
   virtual int print(const std::vector<std::string>& pageFiles, const PrintOptions& options, std::string& error) = 0;
   // True when a printer is installed (a default or any).
   virtual bool hasPrinter() = 0;
+  // Asks the user how to print a report of `pageCount` pages (printer,
+  // copies, page range) before a print the user started, and puts the
+  // answers into `options`; false when the user cancels. Renderers without
+  // a dialog print with the options as they are.
+  virtual bool askPrint(PrintOptions& options, int pageCount) { return true; }
 };
 
 // The process's renderer; null until one is installed.

@@ -64,6 +64,11 @@ bool PreviewSession::requestPrint() {
   if (r && !r->hasPrinter() &&
       ui::MESSAGE(texts_.NoDfltPrtrText, texts_.NoDfltPrtrTitle, ui::Icon::Exclamation, texts_.ButtonYesNo) != 1)
     return false;
+  PrintOptions o;
+  o.jobName = req_.title;
+  o.copies = std::max(1, req_.copies);
+  if (r && !r->askPrint(o, pageCount())) return false;
+  if (req_.print) *req_.print = o;
   print();
   return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "report/DisplayStrings.h"
+#include "report/PageRenderer.h"
 #include "report/PageFileQueue.h"
 
 namespace report {
@@ -35,6 +36,9 @@ struct PreviewRequest {
   std::string textFile;        // "~TLYJC.TXT"
   std::vector<PreviewChoice> choices;
   int copies = 1;
+  // When set, gets how the user chose to print (printer, copies, pages)
+  // when the answer is 1.
+  PrintOptions* print = nullptr;
 };
 
 class PreviewSession {
@@ -73,7 +77,8 @@ class PreviewSession {
 
   // The Print button: when no printer is installed it first asks whether to
   // go on (NoDfltPrtrTitle, NoDfltPrtrText, ButtonYesNo); "No" keeps the
-  // preview open and answers false.
+  // preview open and answers false. Then the renderer's print dialog asks
+  // for the printer, copies and pages; cancelling it keeps the preview open.
   bool requestPrint();
   // Ends the preview: print() answers 1; choose() sets the choice's flag;
   // close() answers 0.

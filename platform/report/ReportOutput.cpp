@@ -53,6 +53,14 @@ PageRenderer* pageRenderer() { return rendererStore().get(); }
 
 void installPageRenderer(std::unique_ptr<PageRenderer> renderer) { rendererStore() = std::move(renderer); }
 
+std::vector<std::string> pagesInRange(const std::vector<std::string>& pages, const PrintOptions& options) {
+  const int n = static_cast<int>(pages.size());
+  const int from = std::max(1, options.fromPage);
+  const int to = options.toPage > 0 ? std::min(n, options.toPage) : n;
+  if (from > to) return {};
+  return {pages.begin() + (from - 1), pages.begin() + to};
+}
+
 int writePdf(const std::vector<std::string>& pages, const std::string& pathAsGiven, const PdfDocInfo& info,
              std::string* error) {
   PageRenderer* r = pageRenderer();

@@ -344,14 +344,35 @@ void ReportRun::endOfRun(int outcomeValue) {
     pdfPages_ = r.pages().files();
     result_.pages = static_cast<int>(pdfPages_.size());
   };
-  auto print = [&](int copies) {
+  // `chosen`: what the user picked in the print dialog (printer, copies,
+  // pages), when the preview asked.
+  auto print = [&](int copies, const report::PrintOptions* chosen) {
     const int kept = report::printerCopies();
     report::setPrinterCopies(r.copies());
-    report::HANDLECOPIES(r.pages(), copies);
     report::PrintOptions o;
+    // The pages to print, repeated for the copies; the report's own queue
+    // keeps every page file once, so all of them are removed afterwards.
+    report::PageFileQueue toPrint;
+    toPrint.files() = r.pages().files();
+    if (chosen) {
+      o = *chosen;
+      toPrint.files() = report::pagesInRange(toPrint.files(), o);
+      o.fromPage = o.toPage = 0;
+      if (o.copies > 1) copies = o.copies;
+      o.copies = 1;  // copies are made by repeating the pages
+    }
+    report::HANDLECOPIES(toPrint, copies);
     o.jobName = r.title();
-    report::printPages(r.pages().files(), o);
-    result_.printed = true;
+    std::string error;
+    if (report::printPages(toPrint.files(), o, &error) != 0) {
+      MessageRequest m;
+      m.text = "The report could not be printed: " + error + ".";
+      m.title = r.title().empty() ? std::string("Print") : r.title();
+      m.icon = MessageIcon::Exclamation;
+      ShowMessage(m);
+    } else {
+      result_.printed = true;
+    }
     report::setPrinterCopies(kept);
   };
 
@@ -373,9 +394,11 @@ void ReportRun::endOfRun(int outcomeValue) {
         pr.textFile = settings_.textExportFile;
         pr.copies = r.copies();
         pr.choices = {{"eml.ico", "Email Report (pdf)", &EMAILME}, {"pdf.ico", "Generate PDF File", pdfFlag}};
+        report::PrintOptions chosen;
+        pr.print = &chosen;
         if (settings_.exports) pr.choices.push_back({settings_.exportIcon, "Export This Report", &EXPORTME});
         GLOBALRESPONSE = static_cast<std::uint8_t>(report::PRINTPREVIEW(pr));
-        if (GLOBALRESPONSE == 1) print(r.copies());
+        if (GLOBALRESPONSE == 1) print(r.copies(), &chosen);
       } else {
         nothingCounted();
       }
@@ -387,7 +410,7 @@ void ReportRun::endOfRun(int outcomeValue) {
       collectPages();
       if (universal_) {
       } else if (!pdfPages_.empty()) {
-        print(r.collate() ? savedCopies_ : r.copies());
+        print(r.collate() ? savedCopies_ : r.copies(), nullptr);
       } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::Counted) {
         nothingCounted();
       } else {

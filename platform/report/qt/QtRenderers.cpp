@@ -7,6 +7,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintDialog>
+#include <QApplication>
 #include <algorithm>
 
 #include "report/PageFile.h"
@@ -123,7 +125,34 @@ class QtPageRenderer : public PageRenderer {
  public:
   std::unique_ptr<PdfPageWriter> newPdfWriter() override { return std::make_unique<QtPdfPageWriter>(); }
 
-  int print(const std::vector<std::string>& pageFiles, const PrintOptions& o, std::string& error) override {
+  bool askPrint(PrintOptions& o, int pageCount) override {
+    if (!ensureGuiApplication() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!o.printer.empty()) printer.setPrinterName(QString::fromStdString(o.printer));
+    printer.setCopyCount(std::max(1, o.copies));
+    printer.setCollateCopies(o.collate);
+    printer.setFromTo(0, 0);
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    dlg.setWindowTitle(QStringLiteral("Print"));
+    dlg.setMinMax(1, std::max(1, pageCount));
+    dlg.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
+                   QAbstractPrintDialog::PrintToFile);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+      o.outputFile = printer.outputFileName().toStdString();
+    else
+      o.printer = printer.printerName().toStdString();
+    o.copies = std::max(1, printer.copyCount());
+    o.collate = printer.collateCopies();
+    if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
+      o.fromPage = printer.fromPage();
+      o.toPage = printer.toPage();
+    }
+    return true;
+  }
+
+  int print(const std::vector<std::string>& allPages, const PrintOptions& o, std::string& error) override {
+    const std::vector<std::string> pageFiles = pagesInRange(allPages, o);
     if (pageFiles.empty()) {
       error = "no pages";
       return -1;

@@ -397,13 +397,82 @@ TEST(PrintPreviewTest, AnswerAndChoiceFlags) {
   installPreviewHost(nullptr);
 }
 
-// A renderer that only says whether a printer is installed.
+// A renderer that says whether a printer is installed and plays the print
+// dialog: it answers `dialog` (false: cancelled) with `chosen` filled in.
 struct PrinterCheckRenderer : PageRenderer {
   bool printer = false;
+  bool dialog = true;
+  PrintOptions chosen;
+  int asked = 0, askedPages = 0;
   std::unique_ptr<PdfPageWriter> newPdfWriter() override { return nullptr; }
   int print(const std::vector<std::string>&, const PrintOptions&, std::string&) override { return -1; }
   bool hasPrinter() override { return printer; }
+  bool askPrint(PrintOptions& o, int pageCount) override {
+    ++asked;
+    askedPages = pageCount;
+    if (dialog) {
+      chosen.jobName = o.jobName;
+      o = chosen;
+    }
+    return dialog;
+  }
 };
+
+// Print asks the renderer's print dialog; its printer, copies and pages go
+// to the caller; cancelling it leaves the preview open.
+TEST(PreviewPrintTest, ThePrintDialogChoosesPrinterCopiesAndPages) {
+  PageFileQueue q;
+  for (const char* f : {"p1", "p2", "p3"}) q.add(f);
+  PrintOptions got;
+  PreviewRequest req;
+  req.pages = &q;
+  req.title = "Job Listing";
+  req.copies = 1;
+  req.print = &got;
+  auto renderer = std::make_unique<PrinterCheckRenderer>();
+  PrinterCheckRenderer* r = renderer.get();
+  installPageRenderer(std::move(renderer));
+  r->printer = true;
+  r->chosen.printer = "Office";
+  r->chosen.copies = 2;
+  r->chosen.fromPage = 2;
+  r->chosen.toPage = 3;
+  {
+    PreviewSession s(req);
+    EXPECT_TRUE(s.requestPrint());
+    EXPECT_EQ(s.answer(), 1);
+    EXPECT_EQ(r->askedPages, 3);
+    EXPECT_EQ(got.printer, "Office");
+    EXPECT_EQ(got.copies, 2);
+    EXPECT_EQ(got.fromPage, 2);
+    EXPECT_EQ(got.toPage, 3);
+    EXPECT_EQ(got.jobName, "Job Listing");
+  }
+  r->dialog = false;
+  {
+    PreviewSession s(req);
+    EXPECT_FALSE(s.requestPrint());
+    EXPECT_FALSE(s.finished()) << "the preview stays open";
+  }
+  installPageRenderer(nullptr);
+}
+
+TEST(PreviewPrintTest, PagesInRange) {
+  const std::vector<std::string> pages{"a", "b", "c", "d"};
+  const struct {
+    int from, to;
+    std::vector<std::string> want;
+  } cases[] = {
+      {0, 0, {"a", "b", "c", "d"}}, {2, 3, {"b", "c"}}, {3, 0, {"c", "d"}}, {0, 1, {"a"}},
+      {3, 9, {"c", "d"}},           {4, 2, {}},         {7, 8, {}},
+  };
+  for (const auto& c : cases) {
+    PrintOptions o;
+    o.fromPage = c.from;
+    o.toPage = c.to;
+    EXPECT_EQ(pagesInRange(pages, o), c.want) << c.from << "-" << c.to;
+  }
+}
 
 // "ZEZUZADE.INI" in the Windows folder, rewording a few texts; the rest keep
 // their defaults.

@@ -181,11 +181,21 @@ struct RecordingRenderer : PageRenderer {
   std::vector<std::vector<std::string>> printed;
   std::vector<PrintOptions> options;
   bool failPdf = false;
+  std::string failPrint;                 // the printer's error, when it fails
+  std::optional<PrintOptions> dialog;    // what the print dialog answers
   std::unique_ptr<PdfPageWriter> newPdfWriter() override { return failPdf ? nullptr : qt->newPdfWriter(); }
-  int print(const std::vector<std::string>& files, const PrintOptions& o, std::string&) override {
+  int print(const std::vector<std::string>& files, const PrintOptions& o, std::string& error) override {
+    if (!failPrint.empty()) {
+      error = failPrint;
+      return -1;
+    }
     printed.push_back(files);
     options.push_back(o);
     return 0;
+  }
+  bool askPrint(PrintOptions& o, int) override {
+    if (dialog) o = *dialog;
+    return true;
   }
   bool hasPrinter() override { return true; }
 };
@@ -634,6 +644,43 @@ TEST_F(ReportRunTest, CancelledRunPreviewsThePagesMadeSoFar) {
   EXPECT_EQ(preview_->shown.size(), 3u);
   ASSERT_EQ(renderer_->printed.size(), 1u);
   EXPECT_EQ(renderer_->printed[0].size(), 3u);
+}
+
+// Print in the preview prints what its dialog chose: the pages of the range,
+// as many times as the copies; a printer that fails says so.
+TEST_F(ReportRunTest, PrintFromThePreviewFollowsThePrintDialog) {
+  std::vector<Format> filler;
+  for (std::uint32_t id = 100; id < 140; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
+  addFormats(filler);
+  preview_->act = [](PreviewSession& s) { EXPECT_TRUE(s.requestPrint()); };
+  PrintOptions chosen;
+  chosen.printer = "Office";
+  chosen.copies = 2;
+  chosen.fromPage = 2;
+  chosen.toPage = 3;
+  renderer_->dialog = chosen;
+  ui::Script sc = script();
+  sc.timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&Yes", "Preview Report generated so far?");
+  run(7, sc);
+  ASSERT_EQ(preview_->shown.size(), 3u);
+  ASSERT_EQ(renderer_->printed.size(), 1u);
+  const auto& s = preview_->shown;
+  EXPECT_EQ(renderer_->printed[0], (std::vector<std::string>{s[1], s[2], s[1], s[2]}));
+  EXPECT_EQ(renderer_->options[0].printer, "Office");
+
+  renderer_->printed.clear();
+  renderer_->failPrint = "no printer is installed";
+  ui::Script again = script();
+  again.timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&Yes", "Preview Report generated so far?")
+      .answer(1, "The report could not be printed: no printer is installed.");
+  run(7, again);
+  EXPECT_TRUE(renderer_->printed.empty());
 }
 
 // The body runs in slices: Cancel is heard between jobs of a long report,

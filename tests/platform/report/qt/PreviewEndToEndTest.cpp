@@ -4,6 +4,7 @@
 // below does what a report does with the answer. The same procedure also
 // runs headless, under the scripted driver.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <QAbstractButton>
@@ -29,6 +30,7 @@
 #include "report/ReportOutput.h"
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
+#include "AcceptPrintDialog.h"
 #include "rt/Paths.h"
 #include "report/ReportProgress.h"
 #include "ui/HeadlessDriver.h"
@@ -204,6 +206,7 @@ class PreviewEndToEnd : public ::testing::Test {
 TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
   const bool printer = pageRenderer()->hasPrinter();
   std::string asked;
+  bool dialog = false;
   QImage shot;
   const int answer = runReport([&](qt::QtPreviewDialog& dlg) {
     EXPECT_EQ(dlg.thumbnailList()->count(), 2);
@@ -219,11 +222,13 @@ TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->text(), "&Print");
     // Without a printer installed Print asks first; the title is reworded
-    // in ZEZUZADE.INI.
-    if (!printer) answerBox("&Yes", &asked);
+    // in ZEZUZADE.INI. Then the print dialog asks how to print.
+    if (!printer) answerBox("&Yes", &asked, [&] { acceptPrintDialog(&dialog); });
+    else acceptPrintDialog(&dialog);
     print->click();
   });
   EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(dialog) << "Print shows the print dialog";
   if (!printer) { EXPECT_EQ(asked.rfind("No printer here: Warning:  No DEFAULT Printer Driver Found!", 0), 0u) << asked; }
   // The window showed a page: dark ink on white paper inside the view.
   ASSERT_FALSE(shot.isNull());

@@ -17,6 +17,7 @@
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
 #include "ui/HeadlessDriver.h"
+#include "AcceptPrintDialog.h"
 
 namespace {
 
@@ -214,7 +215,10 @@ TEST_F(QtOutputs, PreviewWindowNavigatesAndAnswers) {
     ui::Script script;
     if (!pageRenderer()->hasPrinter()) script.answer("&Yes", "No DEFAULT Printer");
     ui::HeadlessDriver driver(script);
+    bool dialog = false;
+    acceptPrintDialog(&dialog);
     dlg.printAction()->trigger();
+    EXPECT_TRUE(dialog) << "Print asks how to print";
     EXPECT_TRUE(s.finished());
     EXPECT_EQ(s.answer(), 1);
     EXPECT_TRUE(driver.ok()) << driver.report();
