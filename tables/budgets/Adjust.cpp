@@ -1,6 +1,7 @@
 #include "tables/budgets/Adjust.h"
 
 #include <memory>
+#include <vector>
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/BROWSEEIPMANAGER.h"
@@ -39,13 +40,23 @@ void AdjustLineInBuffer() {
 bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
   const rt::FString<10> id(job);
   return RunAllOrNothing({&JCCOST}, [&]() -> std::string {
+    // The job's imported lines first, then each one read and written by its
+    // id: a walk that writes as it goes would seek again after every write.
+    std::vector<std::int32_t> lines;
     db::CLEAR(JCC);
     JCC.JobID = id;
     db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
     for (;;) {
       db::NEXT(JCCOST);
       if (rt::ERRORCODE() || JCC.JobID != id) break;
-      if (JCC.ImportValue.isZero()) continue;
+      if (!JCC.ImportValue.isZero()) lines.push_back(JCC.PrimaryRecordID);
+    }
+    rt::clearError();
+    for (const std::int32_t line : lines) {
+      db::CLEAR(JCC);
+      JCC.PrimaryRecordID = line;
+      db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
+      if (rt::ERRORCODE()) return RowFailure("Getting JCCost", std::to_string(line));
       const rt::Decimal v = ScaledImportValue(JCC.ImportValue, percent);
       JCC.OriginalContract = v;
       JCC.OriginalBudget = v;
@@ -54,7 +65,6 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
       db::PUT(JCCOST);
       if (rt::ERRORCODE()) return RowFailure("Saving JCCost", JCC.EntryMask.clip());
     }
-    rt::clearError();
     return {};
   });
 }

@@ -12,6 +12,7 @@
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "tables/budgets/BudgetLists.h"
 #include "tables/budgets/DefaultBudget.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
@@ -50,12 +51,7 @@ int codeLength() { return COSTCODELEN ? COSTCODELEN : 10; }
 bool isDefaultRow() { return LL.LimitFile.clip() == "DefaultBud"; }
 
 std::string descriptionOf(const std::string& code) {
-  db::CLEAR(JCD);
-  JCD.CostCode = code;
-  db::GET(JCCODE, JCD_KEYCOSTCODE);
-  const bool found = rt::ERRORCODE() == 0;
-  rt::clearError();
-  return found ? rt::CLIP(rt::SUB(std::string(JCD.Description.view()), 1, 50)) : std::string();
+  return ReadDictionaryCode(code) ? rt::CLIP(rt::SUB(std::string(JCD.Description.view()), 1, 50)) : std::string();
 }
 
 struct Row {
@@ -63,7 +59,7 @@ struct Row {
   std::int32_t recordId = 0;
 };
 
-class RowsSource : public ui::ListSource {
+class RowsSource : public StripedRows {
  public:
   std::vector<Row> rows;
   int rowCount() const override { return static_cast<int>(rows.size()); }
@@ -71,11 +67,6 @@ class RowsSource : public ui::ListSource {
     if (row < 1 || row > rowCount()) return {};
     const Row& r = rows[static_cast<std::size_t>(row - 1)];
     return column == 1 ? r.key : column == 2 ? r.description : column == 3 ? r.amount : std::string();
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
   }
 };
 
@@ -240,7 +231,7 @@ class DefaultForm : public AuxWindow {
     const int f = window->field();
     if (f == feq("?COSTCODE") && !InAcceptAll()) {
       window->update(f);
-      if (!code_.clip().empty() && descriptionOf(code_.clip()).empty() && !inDictionary(code_.clip())) {
+      if (!code_.clip().empty() && descriptionOf(code_.clip()).empty() && !ReadDictionaryCode(code_.clip())) {
         if (!lookup()) {
           window->select(f);
           return classlib::Level::Notify;
@@ -275,7 +266,7 @@ class DefaultForm : public AuxWindow {
         ui::MESSAGE("Please select a Cost Code.", "No Cost Code Selected", ui::Icon::Information);
         return classlib::Level::Notify;
       }
-      if (!inDictionary(code_.clip())) {
+      if (!ReadDictionaryCode(code_.clip())) {
         ui::MESSAGE("Cost Code '" + code_.clip() + "' does not exist|in the cost code dictionary.",
                     "Invalid Cost Code", ui::Icon::Information);
         return classlib::Level::Notify;
@@ -303,14 +294,6 @@ class DefaultForm : public AuxWindow {
   }
 
  private:
-  static bool inDictionary(const std::string& code) {
-    db::CLEAR(JCD);
-    JCD.CostCode = code;
-    db::GET(JCCODE, JCD_KEYCOSTCODE);
-    const bool found = rt::ERRORCODE() == 0;
-    rt::clearError();
-    return found;
-  }
   bool lookup() {
     JCD.CostCode = code_;
     classlib::RequestGlobal() = classlib::SelectRecord;

@@ -1,3 +1,4 @@
+#include "tables/budgets/BudgetLists.h"
 #include "tables/budgets/Duplicate.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ struct ListRow {
   std::string mask, description, recordId;
 };
 
-class RowsSource : public ui::ListSource {
+class RowsSource : public StripedRows {
  public:
   std::vector<ListRow> rows;
   int rowCount() const override { return static_cast<int>(rows.size()); }
@@ -126,11 +127,6 @@ class RowsSource : public ui::ListSource {
     if (row < 1 || row > rowCount()) return {};
     const auto& r = rows[static_cast<std::size_t>(row - 1)];
     return column == 1 ? r.mask : column == 2 ? r.description : std::string();
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
   }
   void sort() {
     std::stable_sort(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) { return a.mask < b.mask; });

@@ -1,5 +1,7 @@
 // "Force Default Accounts": the chosen defaults of one cost code pushed into
 // every budget line of that code on every job.
+#include <vector>
+
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -60,12 +62,22 @@ bool ForceDefaultsRun(const ForceOptions& o) {
   Access_JCHEADERALIAS.Open();
   const bool ok = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
     if (!walk) return {};
+    // The code's lines first, then each read and written by its id.
+    std::vector<std::int32_t> ids;
     db::CLEAR(JCC);
     JCC.CostCode = code;
     db::SET(JCC_KEYCOSTCODE, JCC_KEYCOSTCODE);
     for (;;) {
       db::NEXT(JCCOST);
       if (rt::ERRORCODE() || JCC.CostCode != code) break;
+      ids.push_back(JCC.PrimaryRecordID);
+    }
+    rt::clearError();
+    for (const std::int32_t id : ids) {
+      db::CLEAR(JCC);
+      JCC.PrimaryRecordID = id;
+      db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
+      if (rt::ERRORCODE()) return RowFailure("Getting JCCost", std::to_string(id));
       const char type = JCC.CostType.view().empty() ? ' ' : JCC.CostType.view()[0];
       if (o.description) JCC.Description = JCD.Description;
       if (o.accounts && std::string_view("LMSEGB").find(type) != std::string_view::npos) {

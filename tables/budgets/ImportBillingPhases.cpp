@@ -8,18 +8,21 @@
 #include "classlib/ListHelpers.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "frame/CallByName.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/MiscProcedures.h"
+#include "tables/budgets/BudgetLists.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/PhaseImport.h"
+#include "tables/closing/ImportLayout.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
+
+extern "C" void UPDATEBILLINGPHASEIMPORT();
 
 namespace tlyjc::budgets {
 
@@ -48,7 +51,7 @@ Column columnOf(char letter) {
   }
 }
 
-class PreviewSource : public ui::ListSource {
+class PreviewSource : public StripedRows {
  public:
   std::vector<PhaseField> fields;
   std::vector<PhaseRow> rows;
@@ -69,11 +72,6 @@ class PreviewSource : public ui::ListSource {
       case 'R': return rt::FORMAT(r.retainage, pic);
       default: return {};
     }
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
   }
 };
 
@@ -103,7 +101,13 @@ class ImportWindow : public AuxWindow {
     brw_.AddRange("JCL:Report", rt::Value(std::string(kSourceKind)));
     brw_.AddLocator("?LOCATOR");
     brw_.ViewOnly = OriginalRequest == classlib::ViewRecord;
-    brw_.UpdateProcedure = [] { CallProcedure("UPDATEBILLINGPHASEIMPORT"); };
+    brw_.UpdateProcedure = [] {
+      {
+        auto lock = ImportLayoutQueue.lock();
+        ImportLayoutQueue.free();
+      }
+      UPDATEBILLINGPHASEIMPORT();
+    };
     window->bind("Locator", locator_);
     Open();
     window->setList(feq("?PREVIEW"), &preview_);

@@ -8,6 +8,7 @@
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "tables/budgets/BudgetLists.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/PurchaseOption.h"
 #include "tables/jobaux/AuxWindow.h"
@@ -65,12 +66,7 @@ void primeNewLine(const rt::FString<10>& job, const JCCOD_Record& item) {
   JCC.CostType = item.CostType;
   JCC.RecordID = lineRecordId(job, code, item.CostType.view());
   JCC.EntryMask = rt::CLIP(code) + item.CostType.clip();
-  db::CLEAR(JCD);
-  JCD.CostCode = code;
-  db::GET(JCCODE, JCD_KEYCOSTCODE);
-  const bool found = rt::ERRORCODE() == 0;
-  rt::clearError();
-  if (!found) return;
+  if (!ReadDictionaryCode(code)) return;
   JCC.WorkersComp = JCD.WCompCraft;
   JCC.Liability = JCD.LBID;
   JCC.CertifiedCraft = JCD.CertCraft;
@@ -101,11 +97,7 @@ std::vector<OptionLine> PurchaseOptionLines(std::int32_t coid, std::string_view 
     OptionLine l;
     const std::string code = rt::SUB(std::string(item.CostCode.view()), 1, 10);
     l.costCode = rt::CLIP(code) + item.CostType.clip();
-    db::CLEAR(JCD);
-    JCD.CostCode = code;
-    db::GET(JCCODE, JCD_KEYCOSTCODE);
-    if (rt::ERRORCODE() == 0) l.description = rt::CLIP(rt::SUB(std::string(JCD.Description.view()), 1, 60));
-    rt::clearError();
+    if (ReadDictionaryCode(code)) l.description = rt::CLIP(rt::SUB(std::string(JCD.Description.view()), 1, 60));
     l.notBudgeted = !findLine(lineRecordId(job, code, item.CostType.view()));
     l.amount = item.BudgetRevisionAmt;
     out.push_back(l);
@@ -199,7 +191,7 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
 
 namespace {
 
-class LinesSource : public ui::ListSource {
+class LinesSource : public StripedRows {
  public:
   std::vector<OptionLine> rows;
   int rowCount() const override { return static_cast<int>(rows.size()); }
@@ -213,11 +205,6 @@ class LinesSource : public ui::ListSource {
       case 4: return rt::FORMAT(r.amount, "@n-17.2");
       default: return {};
     }
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
   }
 };
 

@@ -15,7 +15,7 @@ rt::Shared<std::uint8_t> ImportItemSet;
 rt::SharedQueue<ImportErrorRow> ImportErrorQueue;
 std::atomic<std::uint8_t> ImportErrorsAccepted{0};
 
-void LoadImportLayout() {
+void LoadImportLayout(std::string (*name)(char)) {
   const auto items = DecodeLayout(JCL.ColumnLayout.view());
   auto lock = ImportLayoutQueue.lock();
   int k = 0;
@@ -24,7 +24,7 @@ void LoadImportLayout() {
     ImportLayoutQueue.clearBuffer();
     ImportLayoutQueue.FieldNo = static_cast<std::uint16_t>(k);
     ImportLayoutQueue.Column = GETCOLUMNNAME(k);
-    ImportLayoutQueue.Contents = ContentsName(item.letter);
+    ImportLayoutQueue.Contents = name(item.letter);
     ImportLayoutQueue.Length = static_cast<std::uint16_t>(item.length);
     ImportLayoutQueue.add();
   }
@@ -42,13 +42,13 @@ void RenumberImportLayout() {
   }
 }
 
-void SaveImportLayout() {
+void SaveImportLayout(char (*letter)(std::string_view)) {
   std::vector<LayoutItem> items;
   {
     auto lock = ImportLayoutQueue.lock();
     for (std::size_t r = 1; r <= ImportLayoutQueue.records(); ++r) {
       const ImportLayoutRow& row = ImportLayoutQueue.at(r);
-      items.push_back({ContentsLetter(row.Contents.view()), row.Length});
+      items.push_back({letter(row.Contents.view()), row.Length});
     }
   }
   JCL.ColumnLayout = EncodeLayout(items);

@@ -59,11 +59,26 @@ extern std::atomic<std::uint8_t> ImportErrorsAccepted;
 // "Errors Were Encountered": the error queue, Proceed or Cancel.
 void BrowseErrQue();
 
-// JCL:JobList of the JCLIMITS buffer → items appended to the layout queue.
-void LoadImportLayout();
+// JCL:JobList of the JCLIMITS buffer → items appended to the layout queue;
+// `name` gives a letter's contents (the budget table by default).
+void LoadImportLayout(std::string (*name)(char) = ContentsName);
 // Field numbers, columns and start positions in queue order.
 void RenumberImportLayout();
-// The layout queue → JCL:JobList of the JCLIMITS buffer.
-void SaveImportLayout();
+// The layout queue → JCL:JobList of the JCLIMITS buffer; `letter` gives a
+// contents name's letter.
+void SaveImportLayout(char (*letter)(std::string_view) = ContentsLetter);
+
+// The import source form: which kind of source it edits. UPDATEBUDGETIMPORT
+// runs it for budget sources, UPDATEBILLINGPHASEIMPORT for billing-phase ones.
+struct ImportSourceKind {
+  const char* window;     // its layout
+  const char* procedure;  // settings and error name
+  const char* report;     // JCL:Report of a new source
+  const char* noun;       // "Budget Import Source" in "Adding a …"
+  std::uint8_t itemSet;   // ImportItemSet for the item window
+  std::string (*name)(char);
+  char (*letter)(std::string_view);
+};
+void RunImportSourceForm(const ImportSourceKind& kind);
 
 }  // namespace tlyjc

@@ -51,7 +51,8 @@ class LayoutSource : public ui::ListSource {
 
 class SourceForm : public ClosingWindow {
  public:
-  SourceForm() : ClosingWindow("UPDATEBUDGETIMPORT$WINDOW", "UpdateBudgetImport"), record_(Access_JCLIMITS) {}
+  explicit SourceForm(const ImportSourceKind& kind)
+      : ClosingWindow(kind.window, kind.procedure), kind_(kind), record_(Access_JCLIMITS) {}
   int Init() override {
     Relate_JCLIMITS.Open();
     opened_ = true;
@@ -66,11 +67,11 @@ class SourceForm : public ClosingWindow {
     window->bind("JCL:TypeB", JCL.TypeB);
     list_ = feq("?LAYOUTLIST");
     designed_ = window->control(list_)->columns;
-    if (Request == InsertRecord) window->setTitle("Adding a Budget Import Source  (New)");
-    else if (Request == ChangeRecord) window->setTitle("Changing a Budget Import Source  (" + JCL.ReportTitle.clip() + ")");
+    if (Request == InsertRecord) window->setTitle(std::string("Adding a ") + kind_.noun + "  (New)");
+    else if (Request == ChangeRecord) window->setTitle(std::string("Changing a ") + kind_.noun + "  (" + JCL.ReportTitle.clip() + ")");
     else if (Request == ViewRecord) window->setTitle("View Record");
     if (Request == ChangeRecord || Request == ViewRecord) {
-      LoadImportLayout();
+      LoadImportLayout(kind_.name);
       RenumberImportLayout();
     }
     window->setList(list_, &source_);
@@ -88,7 +89,7 @@ class SourceForm : public ClosingWindow {
     return rv;
   }
   void PrimeFields() override {
-    JCL.Report = "Budget Import";
+    JCL.Report = kind_.report;
     JCL.PrintOrder = "C";
     JCL.Skip = 0;
   }
@@ -147,7 +148,7 @@ class SourceForm : public ClosingWindow {
       window->select(feq("?JCL:REPORTTITLE"));
       return classlib::Level::Notify;
     }
-    if (Request == InsertRecord || Request == ChangeRecord) SaveImportLayout();
+    if (Request == InsertRecord || Request == ChangeRecord) SaveImportLayout(kind_.letter);
     return ClosingWindow::TakeCompleted();
   }
   int Kill() override {
@@ -181,7 +182,7 @@ class SourceForm : public ClosingWindow {
       return;
     }
     ImportItemNextNumber.set(static_cast<std::uint16_t>(count() + 1));
-    ImportItemSet.set(0);
+    ImportItemSet.set(kind_.itemSet);
     ImportItemRequest.set("I");
     UPDATEIMPORTITEM();
     refresh(count());
@@ -189,7 +190,7 @@ class SourceForm : public ClosingWindow {
   void changeItem() {
     const int r = selected();
     if (!r) return;
-    ImportItemSet.set(0);
+    ImportItemSet.set(kind_.itemSet);
     ImportItemRequest.set("C");
     {
       auto lock = ImportLayoutQueue.lock();
@@ -248,6 +249,7 @@ class SourceForm : public ClosingWindow {
     applyCaseRule();
   }
 
+  const ImportSourceKind& kind_;
   classlib::FileManagerRecord record_;
   LayoutSource source_;
   std::vector<ui::ListColumn> designed_;
@@ -391,11 +393,18 @@ void BrowseErrQue() {
   w.Run();
 }
 
+void RunImportSourceForm(const ImportSourceKind& kind) {
+  SourceForm w(kind);
+  w.Run();
+}
+
 }  // namespace tlyjc
 
 extern "C" void UPDATEBUDGETIMPORT() {
-  tlyjc::SourceForm w;
-  w.Run();
+  static const tlyjc::ImportSourceKind budget{"UPDATEBUDGETIMPORT$WINDOW", "UpdateBudgetImport", "Budget Import",
+                                             "Budget Import Source",        0,
+                                             tlyjc::ContentsName,           tlyjc::ContentsLetter};
+  tlyjc::RunImportSourceForm(budget);
 }
 
 extern "C" void UPDATEIMPORTITEM() {

@@ -57,6 +57,18 @@ class BudgetCompany : public ::testing::Test {
     return {&JCCODE, &JCCOST, &JCHEADER, &SYSTEMS, &USERLOG, &JCPHASE, &JCLIMITS, &LIMLIST, &JCBILLCODE,
             &JCCOH,  &JCCOD,  &APVENDOR, &JCCOHALIAS, &JCCODALIAS, &JCHEADERALIAS};
   }
+  // Departmentalized statements, the department in the second of the
+  // segments 4, 2 and 4.
+  static void departmentalCompany() {
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    SYS.UseDepartments = 1;
+    SYS.DepartmentPosition = 2;
+    SYS.AccountSegment1 = 4;
+    SYS.AccountSegment2 = 2;
+    SYS.AccountSegment3 = 4;
+    db::PUT(SYSTEMS);
+  }
   static void addCode(const char* code, const char* description, int active = 1) {
     Access_JCCODE.PrimeRecord();
     JCD.CostCode = code;

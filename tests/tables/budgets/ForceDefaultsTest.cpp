@@ -15,14 +15,7 @@ class Force : public budgettest::BudgetCompany {
  protected:
   void SetUp() override {
     BudgetCompany::SetUp();
-    db::SET(SYSTEMS);
-    db::NEXT(SYSTEMS);
-    SYS.UseDepartments = 1;
-    SYS.DepartmentPosition = 2;
-    SYS.AccountSegment1 = 4;
-    SYS.AccountSegment2 = 2;
-    SYS.AccountSegment3 = 4;
-    db::PUT(SYSTEMS);
+    departmentalCompany();
     db::CLEAR(JCHEADER);
     JCH.JobID = "J2";
     JCH.DepartmentID = "12";

@@ -1,0 +1,189 @@
+// Budget runs against plain SQL doing the same work in one transaction:
+// preview and import of a 50,000-line billing-phase file, "Adjust All
+// Codes" and a duplication of every line on a 20,000-line job.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/Connection.h"
+#include "tables/budgets/Adjust.h"
+#include "tables/budgets/Duplicate.h"
+#include "tables/budgets/PhaseImport.h"
+#include "ui/HeadlessDriver.h"
+
+namespace tlyjc::budgets {
+bool ReplaceJobPhases(std::string_view job, const std::vector<PhaseRow>& rows);
+}
+
+namespace {
+
+constexpr int kLines = 20000, kPhases = 50000;
+std::filesystem::path g_dir;
+std::string g_file;
+std::string g_text;
+
+void company() {
+  static bool ready = [] {
+    g_dir = std::filesystem::temp_directory_path() / ("tlybench_budgets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(g_dir);
+    g_file = (g_dir / "c.tly").string();
+    db::Company::openOrCreate(g_file);
+    for (db::File* f : {&JCCOST, &JCPHASE, &JCBILLCODE, &USERLOG}) db::OPEN(*f);
+    db::LOGOUT(5, JCCOST);
+    char code[16];
+    for (int i = 1; i <= kLines; ++i) {
+      db::CLEAR(JCC);
+      std::snprintf(code, sizeof code, "%06d", i);
+      JCC.JobID = "BIG";
+      JCC.CostCode = code;
+      JCC.CostType = "L";
+      JCC.EntryMask = std::string(code) + "L";
+      JCC.RecordID = std::string("BIG       ") + code + "    L   ";
+      JCC.ImportValue = rt::Decimal(1000 + i);
+      JCC.OriginalBudget = rt::Decimal(1000 + i);
+      JCC.CurrentBudget = rt::Decimal(1000 + i);
+      db::ADD(JCCOST);
+    }
+    db::COMMIT();
+    for (int i = 1; i <= kPhases; ++i)
+      g_text += std::to_string(i) + ",\"Phase " + std::to_string(i) + ", first floor\",10,$1,250.00,each\r\n";
+    return true;
+  }();
+  (void)ready;
+}
+
+sqlite3* plain() {
+  static sqlite3* db = [] {
+    sqlite3* d = nullptr;
+    sqlite3_open(g_file.c_str(), &d);
+    sqlite3_busy_timeout(d, 5000);
+    return d;
+  }();
+  return db;
+}
+
+void BM_PhasePreviewAndImport(benchmark::State& state) {
+  company();
+  const auto fields = tlyjc::DecodeLayout("P00D00Q00A00U00");
+  for (auto _ : state) {
+    const auto file = tlyjc::budgets::ReadPhaseFile(g_text, 'C', false, fields);
+    ui::Script s;
+    s.answer("&Yes");  // the job's phases of the last round are replaced
+    ui::HeadlessDriver d(s);
+    JCH.JobID = "BIG";
+    tlyjc::budgets::ReplaceJobPhases("BIG", file.rows);
+  }
+}
+BENCHMARK(BM_PhasePreviewAndImport)->Unit(benchmark::kMillisecond);
+
+void BM_PhasePlainSql(benchmark::State& state) {
+  company();
+  for (auto _ : state) {
+    sqlite3* db = plain();
+    sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM JCPHASE WHERE JobID='PLAIN'", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO JCPHASE(JobID,PhaseNumber,ItemNumber,SortID,Description,EstimatedQuantity,"
+                       "ContractAmount,UnitName,UnitPrice) VALUES('PLAIN',?,?,?,?,?,?,?,?)",
+                       -1, &ins, nullptr);
+    std::string_view text = g_text;
+    int k = 0;
+    while (!text.empty()) {
+      const std::size_t nl = text.find('\n');
+      std::string_view line = text.substr(0, nl);
+      text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      ++k;
+      const std::size_t c1 = line.find(',');
+      const std::size_t q2 = line.find('"', c1 + 2);
+      sqlite3_bind_text(ins, 1, line.data(), static_cast<int>(c1), SQLITE_TRANSIENT);
+      sqlite3_bind_int(ins, 2, k);
+      sqlite3_bind_int(ins, 3, k);
+      sqlite3_bind_text(ins, 4, line.data() + c1 + 2, static_cast<int>(q2 - c1 - 2), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(ins, 5, 1000);
+      sqlite3_bind_int64(ins, 6, 125000);
+      sqlite3_bind_text(ins, 7, "each", 4, SQLITE_STATIC);
+      sqlite3_bind_int64(ins, 8, 1250000);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+}
+BENCHMARK(BM_PhasePlainSql)->Unit(benchmark::kMillisecond);
+
+void BM_AdjustAllCodes(benchmark::State& state) {
+  company();
+  for (auto _ : state) tlyjc::budgets::AdjustAllCodes("BIG", rt::Decimal::fromRaw(7550, 2));
+}
+BENCHMARK(BM_AdjustAllCodes)->Unit(benchmark::kMillisecond);
+
+void BM_AdjustPlainSql(benchmark::State& state) {
+  company();
+  for (auto _ : state)
+    sqlite3_exec(plain(),
+                 "BEGIN IMMEDIATE; UPDATE JCCOST SET OriginalContract=(ImportValue*7550+5000)/10000,"
+                 "OriginalBudget=(ImportValue*7550+5000)/10000,CurrentBudget=(ImportValue*7550+5000)/10000,"
+                 "ModifyPercent=7550 WHERE JobID='BIG' AND ImportValue<>0; COMMIT",
+                 nullptr, nullptr, nullptr);
+}
+BENCHMARK(BM_AdjustPlainSql)->Unit(benchmark::kMillisecond);
+
+void dropCopies() { sqlite3_exec(plain(), "DELETE FROM JCCOST WHERE JobID='BIG' AND GroupCode='B'", nullptr, nullptr, nullptr); }
+
+void check(int rc) {
+  if (rc != SQLITE_OK) std::fprintf(stderr, "plain SQL failed: %s\n", sqlite3_errmsg(plain()));
+}
+
+void BM_DuplicateAll(benchmark::State& state) {
+  company();
+  tlyjc::budgets::DuplicateRequest r;
+  r.job = "BIG";
+  r.kind = 'A';
+  r.targetGroup = "B";
+  char code[16];
+  for (int i = 1; i <= kLines; ++i) {
+    std::snprintf(code, sizeof code, "%06d", i);
+    r.recordIds.push_back(std::string("BIG       ") + code + "    L   ");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    dropCopies();
+    state.ResumeTiming();
+    ui::Script s;
+    ui::HeadlessDriver d(s);
+    tlyjc::budgets::DuplicateBudgets(r);
+  }
+  dropCopies();
+}
+BENCHMARK(BM_DuplicateAll)->Unit(benchmark::kMillisecond);
+
+void BM_DuplicatePlainSql(benchmark::State& state) {
+  company();
+  for (auto _ : state) {
+    state.PauseTiming();
+    dropCopies();
+    state.ResumeTiming();
+    // Every column but the id, the group and the identifiers built from it,
+    // copied by the database itself: the least work such a copy can be.
+    check(sqlite3_exec(plain(),
+                 "BEGIN IMMEDIATE; CREATE TEMP TABLE IF NOT EXISTS dup AS SELECT * FROM JCCOST WHERE 0;"
+                 "DELETE FROM dup; INSERT INTO dup SELECT * FROM JCCOST WHERE JobID='BIG' AND GroupCode='';"
+                 "UPDATE dup SET PrimaryRecordID=PrimaryRecordID+1000000, GroupCode='B', EntryMask=EntryMask||'B',"
+                 "RecordID=substr(RecordID,1,21)||'B  ', CostToDate=0, BilledToDate=0, CommittedCosts=0;"
+                 "INSERT INTO JCCOST SELECT * FROM dup; COMMIT",
+                 nullptr, nullptr, nullptr));
+  }
+  dropCopies();
+}
+BENCHMARK(BM_DuplicatePlainSql)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "kits/TakeoffLink.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "rt/Paths.h"
+
+namespace kits {
+
+struct TakeoffExportFile::Node {
+  std::string id, name;
+  std::vector<Node*> children;
+  std::vector<std::pair<std::string, std::string>> properties;
+  Node* jobs = nullptr;     // a location's jobs folder
+  Node* takeoff = nullptr;  // a job's takeoff folder
+};
+
+namespace {
+std::vector<std::string> splitTabs(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t t = line.find('\t', start);
+    out.push_back(line.substr(start, t == std::string::npos ? std::string::npos : t - start));
+    if (t == std::string::npos) break;
+    start = t + 1;
+  }
+  return out;
+}
+}  // namespace
+
+TakeoffExportFile::TakeoffExportFile(std::string path) : path_(std::move(path)) {}
+TakeoffExportFile::~TakeoffExportFile() = default;
+
+bool TakeoffExportFile::Open(std::string& error) {
+  std::ifstream in(rt::hostPath(path_), std::ios::binary);
+  if (!in) {
+    error = "The takeoff export file " + path_ + " could not be opened.";
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::string why;
+  if (!Read(s.str(), why)) {
+    error = "The takeoff export file " + path_ + " is not readable at " + why;
+    return false;
+  }
+  return true;
+}
+
+bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
+  nodes_.clear();
+  byId_.clear();
+  auto make = [this](std::string name) {
+    nodes_.push_back(std::make_unique<Node>());
+    Node* n = nodes_.back().get();
+    n->id = "{" + std::to_string(nodes_.size()) + "}";
+    n->name = std::move(name);
+    byId_[n->id] = n;
+    return n;
+  };
+  Node* root = make("Storages");
+  Node* location = nullptr;
+  Node* job = nullptr;
+  std::vector<Node*> levels;  // the last item of each level
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#') continue;
+    const auto f = splitTabs(line);
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (f[0] == "LOCATION" && f.size() >= 2) {
+      location = make(f[1]);
+      root->children.push_back(location);
+      location->jobs = make("Jobs");
+      job = nullptr;
+    } else if (f[0] == "JOB" && f.size() >= 2) {
+      if (!location) {
+        error = where + "a JOB before any LOCATION.";
+        return false;
+      }
+      job = make(f[1]);
+      location->jobs->children.push_back(job);
+      job->takeoff = make("Takeoff");
+      levels.clear();
+    } else if (f[0] == "ITEM") {
+      if (!job) {
+        error = where + "an ITEM before any JOB.";
+        return false;
+      }
+      if (f.size() < 11) {
+        error = where + "an ITEM needs 10 fields after the word ITEM.";
+        return false;
+      }
+      int level = 0;
+      try {
+        level = std::stoi(f[1]);
+      } catch (...) {
+        level = 0;
+      }
+      if (level < 1 || level > static_cast<int>(levels.size()) + 1) {
+        error = where + "level " + f[1] + " has no parent item.";
+        return false;
+      }
+      Node* item = make(f[2]);
+      const char* names[] = {"Cost Type", "Cost Code", "Qty", "Cost Each", "Markup %", "Price Each", "Price Total",
+                             "Description"};
+      for (int i = 0; i < 8; ++i) item->properties.emplace_back(names[i], f[static_cast<std::size_t>(3 + i)]);
+      Node* parent = level == 1 ? job->takeoff : levels[static_cast<std::size_t>(level - 2)];
+      parent->children.push_back(item);
+      levels.resize(static_cast<std::size_t>(level));
+      levels.back() = item;
+    } else {
+      error = where + "\"" + f[0] + "\" is not LOCATION, JOB or ITEM.";
+      return false;
+    }
+  }
+  return true;
+}
+
+TakeoffExportFile::Node* TakeoffExportFile::find(const std::string& id) {
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+std::string TakeoffExportFile::StorageRoot() { return nodes_.empty() ? std::string() : nodes_.front()->id; }
+
+int TakeoffExportFile::ChildCount(const std::string& id) {
+  const Node* n = find(id);
+  return n ? static_cast<int>(n->children.size()) : 0;
+}
+
+std::string TakeoffExportFile::ChildId(const std::string& id, int index) {
+  const Node* n = find(id);
+  return n && index >= 0 && index < static_cast<int>(n->children.size()) ? n->children[static_cast<std::size_t>(index)]->id
+                                                                          : std::string();
+}
+
+std::string TakeoffExportFile::ChildName(const std::string& id, int index) {
+  const Node* n = find(id);
+  return n && index >= 0 && index < static_cast<int>(n->children.size())
+             ? n->children[static_cast<std::size_t>(index)]->name
+             : std::string();
+}
+
+std::string TakeoffExportFile::ItemName(const std::string& id) {
+  const Node* n = find(id);
+  return n ? n->name : std::string();
+}
+
+std::string TakeoffExportFile::LocationJobs(const std::string& location) {
+  if (nodes_.empty()) return {};
+  for (const Node* l : nodes_.front()->children)
+    if (l->name == location && l->jobs) return l->jobs->id;
+  return {};
+}
+
+std::string TakeoffExportFile::TakeoffFolder(const std::string& job) {
+  const Node* n = find(job);
+  return n && n->takeoff ? n->takeoff->id : std::string();
+}
+
+std::string TakeoffExportFile::Property(const std::string& id, const std::string& name) {
+  const Node* n = find(id);
+  if (!n) return {};
+  for (const auto& [k, v] : n->properties)
+    if (k == name) return v;
+  return {};
+}
+
+}  // namespace kits

@@ -1,0 +1,400 @@
+// "Communicate with Takeora": a job's budget from the takeoff program.
+#include "tables/budgets/BudgetLists.h"
+#include "tables/budgets/Takeoff.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "frame/LibraryFrame.h"
+#include "kits/TakeoffLink.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "tables/budgets/BudgetRun.h"
+#include "tables/budgets/Department.h"
+#include "tables/jobaux/AuxWindow.h"
+#include "ui/Dialogs.h"
+#include "ui/ListSource.h"
+
+namespace tlyjc::budgets {
+
+namespace {
+
+std::string trimLeft(std::string_view s) {
+  const auto p = s.find_first_not_of(' ');
+  return p == std::string_view::npos ? std::string() : std::string(s.substr(p));
+}
+
+rt::Decimal number(const std::string& text) {
+  std::string t = trimLeft(text);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  rt::Decimal d;
+  if (t.empty() || !rt::Decimal::parse(t, d)) return rt::Decimal();
+  return d;
+}
+
+rt::Decimal rounded(const rt::Decimal& d, int scale) {
+  if (d.scale() <= scale) return d.rescaled(scale);
+  return rt::Decimal::fromRaw(rt::roundToScale(d.raw(), d.scale(), scale), scale);
+}
+
+bool isSection(const std::string& name) { return rt::UPPER(trimLeft(name)).rfind("SECTION", 0) == 0; }
+
+void readLevel(kits::TakeoffLink& link, const std::string& parent, int level, std::vector<TakeoffItem>& out) {
+  const int n = link.ChildCount(parent);
+  for (int i = 0; i < n; ++i) {
+    const std::string name = link.ChildName(parent, i);
+    if (isSection(name)) continue;
+    const std::string id = link.ChildId(parent, i);
+    TakeoffItem t;
+    t.costType = TakeoffCostType(link.Property(id, "Cost Type"));
+    t.costCode = TakeoffCostCode(link.Property(id, "Cost Code"), t.costType, COSTCODELEN ? COSTCODELEN : 10);
+    t.quantity = rounded(number(link.Property(id, "Qty")), 2);
+    t.costEach = rounded(number(link.Property(id, "Cost Each")), 4);
+    t.markup = rounded(number(link.Property(id, "Markup %")), 2);
+    t.priceEach = rounded(number(link.Property(id, "Price Each")), 2);
+    t.priceTotal = rounded(number(link.Property(id, "Price Total")), 2);
+    t.description = link.Property(id, "Description");
+    t.budgetTotal = rounded(t.quantity * t.costEach, 2);
+    t.name = std::string(static_cast<std::size_t>(4 * (level - 1)), ' ') + name;
+    out.push_back(t);
+    if (level < 4) readLevel(link, id, level + 1, out);
+  }
+}
+
+}  // namespace
+
+char TakeoffCostType(std::string_view text) {
+  const std::string t = trimLeft(text);
+  const char c = t.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+  if (c == 'O') return 'G';
+  return std::string_view("LMSEG").find(c) == std::string_view::npos || c == ' ' ? 'M' : c;
+}
+
+std::string TakeoffCostCode(std::string_view text, char type, int codeLength) {
+  std::string code = rt::UPPER(trimLeft(text));
+  while (!code.empty() && code.back() == ' ') code.pop_back();
+  if (code.empty()) return {};
+  if (static_cast<int>(code.size()) > codeLength) code.resize(static_cast<std::size_t>(codeLength));
+  if (static_cast<int>(code.size()) < codeLength) code.insert(0, static_cast<std::size_t>(codeLength) - code.size(), '0');
+  return code + type;
+}
+
+std::vector<TakeoffJob> TakeoffJobs(kits::TakeoffLink& link) {
+  std::vector<TakeoffJob> jobs;
+  const std::string root = link.StorageRoot();
+  const int locations = link.ChildCount(root);
+  for (int i = 0; i < locations; ++i) {
+    const std::string location = link.ItemName(link.ChildId(root, i));
+    const std::string folder = link.LocationJobs(rt::CLIP(location));
+    const int n = link.ChildCount(folder);
+    for (int j = 0; j < n; ++j) {
+      const std::string id = link.ChildId(folder, j);
+      jobs.push_back({link.ItemName(id), location, id});
+    }
+  }
+  std::stable_sort(jobs.begin(), jobs.end(), [](const TakeoffJob& a, const TakeoffJob& b) { return a.name < b.name; });
+  return jobs;
+}
+
+std::vector<TakeoffItem> TakeoffItems(kits::TakeoffLink& link, const std::string& jobId) {
+  std::vector<TakeoffItem> out;
+  const std::string folder = link.TakeoffFolder(jobId);
+  const int n = link.ChildCount(folder);
+  for (int i = 0; i < n; ++i) {
+    TakeoffItem f;
+    f.name = link.ChildName(folder, i);
+    f.costCode.clear();
+    out.push_back(f);
+    readLevel(link, link.ChildId(folder, i), 2, out);
+  }
+  return out;
+}
+
+namespace {
+
+struct Line {
+  std::string mask, description;
+  rt::Decimal quantity, amount;
+};
+
+}  // namespace
+
+bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
+  if (items.empty()) {
+    ui::MESSAGE("Please select a Takeora project from the |drop-down list at the top of the window.",
+                "No Line Items Found", ui::Icon::Information);
+    return false;
+  }
+  const int codeLength = COSTCODELEN ? COSTCODELEN : 10;
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+  rt::clearError();
+  std::vector<Line> lines;
+  std::vector<std::string> missing, bad;
+  for (const auto& t : items) {
+    const bool amounts = !t.quantity.isZero() || !t.budgetTotal.isZero();
+    if (t.costCode.empty()) {
+      if (amounts) missing.push_back(trimLeft(t.name));
+      continue;
+    }
+    if (!ReadDictionaryCode(t.costCode.substr(0, static_cast<std::size_t>(codeLength))))
+      bad.push_back("   " + rt::CLIP(t.costCode) + "   " + rt::CLIP(trimLeft(t.name).substr(0, 40)));
+    if (!amounts) continue;
+    auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.mask == t.costCode; });
+    if (it == lines.end())
+      lines.push_back({t.costCode, t.name.substr(0, 50), t.quantity, t.budgetTotal});
+    else {
+      it->quantity += t.quantity;
+      it->amount += t.budgetTotal;
+    }
+  }
+  if (lines.empty()) {
+    ui::MESSAGE("No budgets line items were found for importing.", "Import Failed", ui::Icon::Information);
+    return false;
+  }
+  if (!missing.empty() || !bad.empty()) {
+    std::string text = "Budget figures have been imported; however, |some issues were experienced.||";
+    if (!missing.empty()) {
+      text += "The following line items have amounts but are|missing cost codes:|";
+      for (const auto& m : missing) text += "   " + rt::CLIP(m.substr(0, 40)) + "|";
+      text += "|";
+    }
+    if (!bad.empty()) {
+      text += "The following line items have cost codes that|were not found in the cost code dictionary. |"
+              "Budgets were still created for these items, |but it is worth noting that these do not appear|"
+              "in the dictionary:|   Cost Code     Description|";
+      for (const auto& b : bad) text += b + "|";
+      text += "|";
+    }
+    text += "Do you want to finish this import or cancel?";
+    if (text.size() > 5000) text.resize(5000);
+    if (ui::MESSAGE(text, "Import Process Complete With Issues", ui::Icon::Information, "&Finish|&Cancel") != 1)
+      return false;
+  }
+  rt::Decimal priceTotal;
+  for (const auto& t : items) priceTotal += t.priceTotal;
+  const DepartmentLayout layout = DepartmentSegmentLengths();
+  const std::string department(JCH.DepartmentID.view());
+  const rt::FString<10> job = JCH.JobID;
+  const JCHEADER_Record before = JCH;
+  JCHEADER_Record header = JCH;
+  const bool written = RunAllOrNothing({&JCCOST, &JCHEADER}, [&]() -> std::string {
+    for (const auto& l : lines) {
+      const std::string code = l.mask.substr(0, static_cast<std::size_t>(codeLength));
+      const char type = l.mask[static_cast<std::size_t>(codeLength)];
+      if (!ReadDictionaryCode(code)) {
+        db::CLEAR(JCD);
+        JCD.LaborControl = SYS.LaborControl;
+        JCD.MaterialControl = SYS.MaterialControl;
+        JCD.SubcontractControl = SYS.SubcontractControl;
+        JCD.EquipmentControl = SYS.EquipmentControl;
+        JCD.GeneralControl = SYS.GeneralControl;
+        JCD.BurdenControl = SYS.BurdenControl;
+        JCD.LaborBurden = rt::Decimal(SYS.LaborBurden).toDouble();
+        JCD.MaterialBurden = rt::Decimal(SYS.MaterialBurden).toDouble();
+        JCD.SubcontractBurden = rt::Decimal(SYS.SubcontractBurden).toDouble();
+        JCD.EquipmentBurden = rt::Decimal(SYS.EquipmentBurden).toDouble();
+        JCD.GeneralBurden = rt::Decimal(SYS.GeneralBurden).toDouble();
+        JCD.Description = l.description;
+      }
+      std::string accounts[] = {std::string(JCD.LaborControl.view()), std::string(JCD.MaterialControl.view()),
+                                std::string(JCD.SubcontractControl.view()), std::string(JCD.EquipmentControl.view()),
+                                std::string(JCD.GeneralControl.view()), std::string(JCD.BurdenControl.view())};
+      for (auto& a : accounts) a = ApplyDepartmentSegment(a, department, layout, Fitting::Padded);
+      const double burdens[] = {JCD.LaborBurden, JCD.MaterialBurden, JCD.SubcontractBurden, JCD.EquipmentBurden,
+                                JCD.GeneralBurden, 0.0};
+      const int ti = static_cast<int>(std::string_view("LMSEGB").find(type));
+      db::CLEAR(JCC);
+      JCC.JobID = job;
+      JCC.EntryMask = l.mask;
+      db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+      const bool found = rt::ERRORCODE() == 0;
+      rt::clearError();
+      if (found) {
+        if (replace == 'A') {
+          JCC.OriginalBudget = rt::Decimal(JCC.OriginalBudget) + l.amount;
+          JCC.CurrentBudget = rt::Decimal(JCC.CurrentBudget) + l.amount;
+          JCC.OriginalUnitBudget = rt::Decimal(JCC.OriginalUnitBudget) + l.quantity;
+          JCC.CurrentUnitBudget = rt::Decimal(JCC.CurrentUnitBudget) + l.quantity;
+          JCC.OriginalContract = rt::Decimal(JCC.OriginalContract) + l.amount;
+        }
+        if (replace == 'C' || replace == 'B') {
+          JCC.CurrentBudget = l.amount;
+          JCC.CurrentUnitBudget = l.quantity;
+        }
+        if (replace == 'O' || replace == 'B') {
+          JCC.OriginalBudget = l.amount;
+          JCC.OriginalUnitBudget = l.quantity;
+          JCC.OriginalContract = l.amount;
+        }
+        db::PUT(JCCOST);
+        if (rt::ERRORCODE()) return RowFailure("Saving JCCost", l.mask);
+        continue;
+      }
+      db::CLEAR(JCC);
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = std::string(1, type);
+      JCC.RecordID = std::string(job.view()) + std::string(rt::FString<10>(code).view()) + type + "   ";
+      JCC.EntryMask = l.mask;
+      if (type == 'M') JCC.UnitName = JCD.MaterialUnit;
+      JCC.OriginalBudget = l.amount;
+      JCC.CurrentBudget = l.amount;
+      JCC.OriginalUnitBudget = l.quantity;
+      JCC.CurrentUnitBudget = l.quantity;
+      JCC.WorkersComp = JCD.WCompCraft;
+      JCC.Liability = JCD.LBID;
+      JCC.CertifiedCraft = JCD.CertCraft;
+      if (!l.quantity.isZero()) JCC.UnitCost = rt::Decimal::divide(l.amount, l.quantity, 4);
+      JCC.QuantitySource = "I";
+      if (ti >= 0) {
+        JCC.PercentBurden = rt::Dec<5, 2>(burdens[ti]);
+        JCC.ControlAccount = accounts[ti];
+      }
+      if (type == 'S') JCC.OriginalContract = l.amount;
+      JCC.Description = JCD.Description;
+      db::ADD(JCCOST);
+      if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", l.mask);
+    }
+    // The job's contract, on its stored row and in the caller's buffer.
+    db::CLEAR(JCH);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (rt::ERRORCODE()) return RowFailure("Getting JCHeader", job.clip());
+    auto apply = [&](JCHEADER_Record& h) {
+      if (replace == 'A') {
+        h.OriginalContract = rt::Decimal(h.OriginalContract) + priceTotal;
+        h.CurrentContract = rt::Decimal(h.CurrentContract) + priceTotal;
+      }
+      if (replace == 'C' || replace == 'B') h.CurrentContract = priceTotal;
+      if (replace == 'O' || replace == 'B') h.OriginalContract = priceTotal;
+    };
+    apply(JCH);
+    apply(header);
+    db::PUT(JCHEADER);
+    if (rt::ERRORCODE()) return RowFailure("Saving JCHeader", job.clip());
+    return {};
+  });
+  JCH = written ? header : before;
+  if (written) ui::MESSAGE("Budget has been imported.", "Import Process Complete", ui::Icon::Information);
+  return written;
+}
+
+namespace {
+
+class ItemsSource : public StripedRows {
+ public:
+  std::vector<TakeoffItem> rows;
+  int rowCount() const override { return static_cast<int>(rows.size()); }
+  std::string cell(int row, int column) const override {
+    if (row < 1 || row > rowCount()) return {};
+    const auto& r = rows[static_cast<std::size_t>(row - 1)];
+    switch (column) {
+      case 1: return r.name;
+      case 2: return r.costCode;
+      case 3: return rt::FORMAT(r.quantity, "@n-15.2");
+      case 4: return rt::FORMAT(r.costEach, "@n-15.2");
+      case 5: return rt::FORMAT(r.budgetTotal, "@n-15.2");
+      case 6: return rt::FORMAT(r.markup, "@n-9.2");
+      case 7: return rt::FORMAT(r.priceEach, "@n-15.2");
+      case 8: return rt::FORMAT(r.priceTotal, "@n-15.2");
+      default: return {};
+    }
+  }
+};
+
+class TakeoffWindow : public AuxWindow {
+ public:
+  TakeoffWindow() : AuxWindow("TAKEORACOMMUNICATE$WINDOW", "TakeoraCommunicate") {}
+  int Init() override {
+    int rv = AuxWindow::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    for (db::File* f : {&JCCODE, &JCCOST, &JCHEADER, &SYSTEMS}) db::OPEN(*f);
+    opened_ = true;
+    CancelControl = feq("?CLOSE");
+    F10Control = CancelControl;
+    replace_ = "A";
+    window->bind("LOC:Replace", replace_);
+    window->bind("BudgetTotal", budgetTotal_);
+    window->bind("PriceTotal", priceTotal_);
+    Open();
+    window->setList(feq("?LIST1"), &items_);
+    const std::string file = CurrentSettings ? CurrentSettings->Fetch("Takeoff", "ExportFile") : std::string();
+    link_ = std::make_unique<kits::TakeoffExportFile>(file.empty() ? rt::CLIP(std::string(DATAPATH.view())) + "\\Takeora.txt"
+                                                                   : file);
+    std::string error;
+    if (!link_->Open(error)) {
+      // Said in the window itself: the lists stay empty and Import says so.
+      window->setText(feq("?PROBLEM"), error);
+      window->unhide(feq("?PROBLEM"));
+      return rv;
+    }
+    jobs_ = TakeoffJobs(*link_);
+    std::vector<std::string> names;
+    for (const auto& j : jobs_) names.push_back(j.name + "  (" + j.location + ")");
+    window->setItems(feq("?JOBLIST"), names);
+    return rv;
+  }
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (f == feq("?JOBLIST")) {
+      const int row = window->control(f)->selected;
+      if (row >= 1 && row <= static_cast<int>(jobs_.size())) {
+        items_.rows = TakeoffItems(*link_, jobs_[static_cast<std::size_t>(row - 1)].id);
+        rt::Decimal b, p;
+        for (const auto& t : items_.rows) {
+          b += t.budgetTotal;
+          p += t.priceTotal;
+        }
+        budgetTotal_ = b;
+        priceTotal_ = p;
+        window->changed(feq("?LIST1"));
+        window->display();
+      }
+      return classlib::Level::Benign;
+    }
+    if (f == feq("?IMPORT")) {
+      window->update();
+      ImportTakeoff(items_.rows, replace_.view().empty() ? 'A' : replace_.view()[0]);
+      return classlib::Level::Benign;
+    }
+    if (f == feq("?CLOSE")) {
+      Response = classlib::RequestCompleted;
+      window->close();
+      return classlib::Level::Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int TakeCloseEvent() override {
+    if (Response == 0) Response = classlib::RequestCompleted;
+    return classlib::Level::Benign;
+  }
+  int Kill() override {
+    const int rv = AuxWindow::Kill();
+    if (opened_)
+      for (db::File* f : {&SYSTEMS, &JCHEADER, &JCCOST, &JCCODE}) db::CLOSE(*f);
+    return rv;
+  }
+
+ private:
+  std::unique_ptr<kits::TakeoffExportFile> link_;
+  std::vector<TakeoffJob> jobs_;
+  ItemsSource items_;
+  rt::FString<1> replace_;
+  rt::Dec<15, 2> budgetTotal_, priceTotal_;
+  bool opened_ = false;
+};
+
+}  // namespace
+
+}  // namespace tlyjc::budgets
+
+extern "C" void TAKEORACOMMUNICATE() {
+  tlyjc::budgets::TakeoffWindow w;
+  w.Run();
+}

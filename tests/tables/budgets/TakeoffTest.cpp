@@ -1,0 +1,184 @@
+// The takeoff link: the export file's reader, the normalised codes and
+// types, the items of a job, and the import with its options, its issues
+// question and the all-or-nothing run.
+#include <gtest/gtest.h>
+
+#include "BudgetsFixture.h"
+#include "kits/TakeoffLink.h"
+#include "tables/budgets/Takeoff.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void TAKEORACOMMUNICATE();
+
+namespace {
+
+using budgettest::money;
+namespace budgets = tlyjc::budgets;
+
+const char* kExport =
+    "# exported for the tests\n"
+    "LOCATION\tMain Office\n"
+    "JOB\tWarehouse\n"
+    "ITEM\t1\tSite\t\t\t0\t0\t0\t0\t0\t\n"
+    "ITEM\t2\tClearing\tLabor\t12\t10\t5\t10\t5.5\t55\tclear the lot\n"
+    "ITEM\t3\tSection 2\tLabor\t12\t99\t99\t0\t0\t0\t\n"
+    "ITEM\t4\tHidden\tLabor\t12\t99\t99\t0\t0\t0\t\n"
+    "ITEM\t3\tGrubbing\tlabor\t0012\t2\t5\t0\t0\t20\t\n"
+    "ITEM\t2\tFence\tOther\t0800\t4\t25\t0\t0\t110\t\n"
+    "ITEM\t2\tNo code\tM\t\t1\t3\t0\t0\t3\t\n"
+    "ITEM\t2\tZero\tM\t0999\t0\t0\t0\t0\t0\t\n"
+    "\n"
+    "JOB\tAnnex\n"
+    "LOCATION\tBranch\n"
+    "JOB\tBarn\n";
+
+TEST(TakeoffCodes, TypesAndCodesAreNormalised) {
+  struct Type {
+    const char* text;
+    char type;
+  } types[] = {{"Labor", 'L'}, {" sub", 'S'}, {"Other", 'G'}, {"Burden", 'M'}, {"B", 'M'}, {"", 'M'}, {"e", 'E'}};
+  for (const auto& t : types) EXPECT_EQ(budgets::TakeoffCostType(t.text), t.type) << t.text;
+  struct Code {
+    const char* text;
+    char type;
+    int length;
+    const char* mask;
+  } codes[] = {{"12", 'L', 4, "0012L"}, {"123456", 'L', 4, "1234L"}, {" ab1", 'M', 4, "0AB1M"}, {"", 'L', 4, ""},
+               {"  ", 'L', 4, ""}};
+  for (const auto& c : codes) EXPECT_EQ(budgets::TakeoffCostCode(c.text, c.type, c.length), c.mask) << c.text;
+}
+
+TEST(TakeoffExport, ReadsJobsAndItemTreesAndNamesABadLine) {
+  kits::TakeoffExportFile f("x");
+  std::string error;
+  ASSERT_TRUE(f.Read(kExport, error)) << error;
+  COSTCODELEN = 4;
+  const auto jobs = budgets::TakeoffJobs(f);
+  ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(jobs[0].name, "Annex");
+  EXPECT_EQ(jobs[1].name, "Barn");
+  EXPECT_EQ(jobs[1].location, "Branch");
+  const auto items = budgets::TakeoffItems(f, jobs[2].id);
+  std::vector<std::string> names;
+  for (const auto& i : items) names.push_back(i.name + "|" + i.costCode + "|" + i.budgetTotal.toString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Site||0", "    Clearing|0012L|50.00", "        Grubbing|0012L|10.00",
+                                             "    Fence|0800G|100.00", "    No code||3.00", "    Zero|0999M|0.00"}));
+  struct Bad {
+    const char* text;
+    const char* error;
+  } bad[] = {{"JOB\tA\n", "line 1: a JOB before any LOCATION."},
+             {"LOCATION\tL\nJOB\tJ\nITEM\t2\tx\t\t\t0\t0\t0\t0\t0\t\n", "line 3: level 2 has no parent item."},
+             {"LOCATION\tL\nITEM\t1\tx\n", "line 2: an ITEM before any JOB."},
+             {"LOCATION\tL\nJOB\tJ\nITEM\t1\tx\n", "line 3: an ITEM needs 10 fields"},
+             {"WHAT\n", "line 1: \"WHAT\" is not LOCATION, JOB or ITEM."}};
+  for (const auto& b : bad) {
+    EXPECT_FALSE(f.Read(b.text, error)) << b.text;
+    EXPECT_NE(error.find(b.error), std::string::npos) << error;
+  }
+}
+
+class Takeoff : public budgettest::BudgetCompany {
+ protected:
+  void SetUp() override {
+    BudgetCompany::SetUp();
+    DATAPATH = dir.path();
+    dir.write("Takeora.txt", kExport);
+    addCode("0012", "Clearing");
+    addLine("J1", "0012", 'L', "", "100.00");
+    db::CLEAR(JCH);
+    JCH.JobID = "J1";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    JCH.OriginalContract = money("1000");
+    JCH.CurrentContract = money("1000");
+    db::PUT(JCHEADER);
+  }
+  static std::string figures(const char* mask) {
+    if (!line("J1", mask)) return "missing";
+    return rt::Decimal(JCC.OriginalBudget).toString() + "/" + rt::Decimal(JCC.CurrentBudget).toString() + "/" +
+           rt::Decimal(JCC.CurrentUnitBudget).toString() + "/" + rt::Decimal(JCC.OriginalContract).toString();
+  }
+  static std::string contract() {
+    db::CLEAR(JCH1);
+    JCH1.JobID = "J1";
+    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+    return rt::Decimal(JCH1.OriginalContract).toString() + "/" + rt::Decimal(JCH1.CurrentContract).toString();
+  }
+  void run(const char* option, const char* answer) {
+    ui::Script s;
+    s.window("Communicate with Takeora").choose("?JOBLIST", 3).radio(option).press("?IMPORT");
+    s.answer(answer, "missing cost codes:\n   No code\n");
+    if (std::string(answer) == "&Finish") s.answer(1, "Budget has been imported.");
+    s.press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    TAKEORACOMMUNICATE();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+};
+
+TEST_F(Takeoff, EachOptionTreatsExistingLinesItsWay) {
+  struct Case {
+    const char* option;
+    const char* existing;
+    const char* contract;
+  } cases[] = {
+      {"?REPLACEA", "160.00/160.00/12.0000/60.00", "1188.00/1188.00"},
+      {"?REPLACEC", "100.00/60.00/12.0000/0.00", "1000.00/188.00"},
+      {"?REPLACEO", "60.00/100.00/0.0000/60.00", "188.00/1000.00"},
+      {"?REPLACEB", "60.00/60.00/12.0000/60.00", "188.00/188.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    TearDown();
+    SetUp();
+    run(c.option, "&Finish");
+    EXPECT_EQ(figures("0012L"), c.existing);
+    EXPECT_EQ(figures("0800G"), "100.00/100.00/4.0000/0.00");
+    EXPECT_EQ(JCC.ControlAccount.clip(), "");
+    EXPECT_FALSE(line("J1", "0999M"));  // no amounts: not imported
+    EXPECT_EQ(contract(), c.contract);
+  }
+}
+
+TEST_F(Takeoff, CancelInTheIssuesQuestionWritesNothing) {
+  run("?REPLACEB", "&Cancel");
+  EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
+  EXPECT_FALSE(line("J1", "0800G"));
+  EXPECT_EQ(contract(), "1000.00/1000.00");
+}
+
+TEST_F(Takeoff, AMissingExportFileIsNamedInTheWindowAndTheListsStayEmpty) {
+  DATAPATH = dir.file("nowhere");
+  ui::Script s;
+  s.window("Communicate with Takeora")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.shown(w.feq("?PROBLEM")));
+        EXPECT_NE(w.contents(w.feq("?PROBLEM")).find("Takeora.txt could not be opened"), std::string::npos);
+      })
+      .press("?IMPORT")
+      .answer(1, "No Line Items Found")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  TAKEORACOMMUNICATE();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+TEST_F(Takeoff, AFailedWriteLeavesTheBudgetAndTheContract) {
+  refuseAfter("JCCOST", "INSERT", 0);
+  kits::TakeoffExportFile f("x");
+  std::string error;
+  ASSERT_TRUE(f.Read(kExport, error));
+  const auto items = budgets::TakeoffItems(f, budgets::TakeoffJobs(f)[2].id);
+  db::CLEAR(JCH);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ui::Script s;
+  s.answer("&Finish").answer(1, "Inserting JCCost (0800G)");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(budgets::ImportTakeoff(items, 'A'));
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
+  EXPECT_EQ(contract(), "1000.00/1000.00");
+  EXPECT_EQ(rt::Decimal(JCH.OriginalContract).toString(), "1000.00");
+}
+
+}  // namespace
