@@ -16,14 +16,74 @@
 
 namespace siblings {
 
+void BufferKeeper::Keep(db::File& file) {
+  for (const auto& k : kept_)
+    if (k.first == &file) return;
+  const auto& meta = file.meta();
+  std::vector<rt::Value> values;
+  for (std::size_t i = 0; i < meta.fields().size(); ++i)
+    for (int e = 0; e < meta.fields()[i].dim; ++e) values.push_back(meta.get(file.buffer(), static_cast<int>(i), e));
+  kept_.emplace_back(&file, std::move(values));
+}
+
+void BufferKeeper::Restore() {
+  for (const auto& [file, values] : kept_) {
+    const auto& meta = file->meta();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < meta.fields().size(); ++i)
+      for (int e = 0; e < meta.fields()[i].dim; ++e) meta.set(file->buffer(), static_cast<int>(i), values[n++], e);
+  }
+}
+
+SelectWindow::SelectWindow(std::string label, std::string procedure)
+    : WINDOWMANAGER(std::move(label), std::move(procedure)) {}
+
+void SelectWindow::Choose() {
+  chosen_ = true;
+  Response = classlib::RequestCompleted;
+}
+
+void SelectWindow::AttachListHelpers(const classlib::ListHelperSetup& setup) {
+  if (helpers_) helpers_->Kill();
+  helpers_ = classlib::MakeListHelpers(*this, setup);
+}
+
+int SelectWindow::TakeEvent() {
+  if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+  return WINDOWMANAGER::TakeEvent();
+}
+
+int SelectWindow::TakeCloseEvent() {
+  if (chosen_) {
+    Response = classlib::RequestCompleted;
+  } else if (Response != classlib::RequestCompleted || !CancelledOnlyUnderSelect) {
+    Response = !CancelledOnlyUnderSelect || OriginalRequest == classlib::SelectRecord ? classlib::RequestCancelled
+                                                                                     : classlib::RequestCompleted;
+  }
+  return classlib::Level::Benign;
+}
+
+int SelectWindow::Kill() {
+  if (helpers_) helpers_->Kill();
+  helpers_.reset();
+  const int rv = WINDOWMANAGER::Kill();
+  if (!chosen_) keeper_.Restore();
+  keeper_.Clear();
+  return rv;
+}
+
 namespace {
 
-class Lookup : public classlib::WINDOWMANAGER {
+class Lookup : public SelectWindow {
  public:
-  Lookup(const db::FileDecl& d, int k, const LookupSpec& s) : WINDOWMANAGER(s.window, s.procedure), decl_(d), key_{&d, k}, filter_(s.filter) {}
+  Lookup(const db::FileDecl& d, int k, const LookupSpec& s)
+      : SelectWindow(s.window, s.procedure), decl_(d), key_{&d, k}, filter_(s.filter) {
+    CancelledOnlyUnderSelect = false;
+  }
 
   int Init() override {
-    int rv = WINDOWMANAGER::Init();
+    KeepBuffer(decl_.file());
+    int rv = SelectWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     CancelControl = feq("?CLOSE");
     window->bind("Locator", locator_);
@@ -41,21 +101,13 @@ class Lookup : public classlib::WINDOWMANAGER {
     setup.keyboardNavigation = true;
     setup.navigationExcludes = {feq("?BROWSE:1"), feq("?SELECT")};
     setup.clipboardPopup = true;
-    helpers_ = classlib::MakeListHelpers(*this, setup);
+    AttachListHelpers(setup);
     return rv;
   }
-  int TakeEvent() override {
-    if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
-    return WINDOWMANAGER::TakeEvent();
-  }
   int TakeCloseEvent() override {
-    if (Response != classlib::RequestCompleted) Response = classlib::RequestCancelled;
-    return classlib::Level::Benign;
-  }
-  int Kill() override {
-    if (helpers_) helpers_->Kill();
-    helpers_.reset();
-    return WINDOWMANAGER::Kill();
+    // The browse's select answered completed with the row in the buffer.
+    if (Response == classlib::RequestCompleted) Choose();
+    return SelectWindow::TakeCloseEvent();
   }
 
  private:
@@ -63,7 +115,6 @@ class Lookup : public classlib::WINDOWMANAGER {
   db::Key key_;
   std::string filter_;
   classlib::BROWSECLASS brw_;
-  std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<30> locator_;
 };
 
@@ -80,24 +131,8 @@ int SelectBrowse(const LookupSpec& spec) {
     return classlib::RequestCancelled;
   }
   if (classlib::RequestGlobal() == 0) classlib::RequestGlobal() = classlib::SelectRecord;
-  // The list reads rows through the caller's buffer; a cancel must not leave
-  // the last row shown there.
-  const auto& meta = decl->meta();
-  void* buffer = decl->file().buffer();
-  std::vector<rt::Value> saved;
-  for (std::size_t i = 0; i < meta.fields().size(); ++i)
-    for (int e = 0; e < meta.fields()[i].dim; ++e) saved.push_back(meta.get(buffer, static_cast<int>(i), e));
-  int response;
-  {
-    Lookup lookup(*decl, keyIndex, spec);
-    response = lookup.Run();
-  }
-  if (response != classlib::RequestCompleted) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < meta.fields().size(); ++i)
-      for (int e = 0; e < meta.fields()[i].dim; ++e) meta.set(buffer, static_cast<int>(i), saved[n++], e);
-  }
-  return response;
+  Lookup lookup(*decl, keyIndex, spec);
+  return lookup.Run();
 }
 
 }  // namespace siblings

@@ -217,7 +217,8 @@ TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
       .answer(ui::Button::Ok, "would create a recursive relationship")
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREREQUISITELIST")->source->rowCount(), 0); })
       .press("?LOOKUPCOSTCODE")
-      .answer(ui::Button::Ok, "BROWSEJCCOST is not available yet")
+      .window("BROWSEJCCOST$WINDOW")
+      .press("?CANCEL")
       .press("?CANCEL")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);

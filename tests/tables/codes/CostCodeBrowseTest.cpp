@@ -142,12 +142,18 @@ TEST_F(Browse, ARefusedDeleteLeavesNoLogRow) {
   EXPECT_TRUE(logRows().empty());
 }
 
-TEST_F(Browse, SearchSaysItIsNotAvailableYetAndKeepsTheList) {
+TEST_F(Browse, SearchPositionsTheListOnTheCodeFoundAndCancelKeepsIt) {
   ui::Script s;
   s.window("Cost Codes")
-      .choose("?BROWSE:1", 2)
+      .choose("?BROWSE:1", 1)
       .press("?SEARCH")
-      .answer(ui::Button::Ok, "The procedure SearchJob is not available yet.")
+      .window("Search the Cost Code File")
+      .type("?SEARCHTEXT", "concrete")
+      .press("?OK")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->selected, 2); })
+      .press("?SEARCH")
+      .window("Search the Cost Code File")
+      .press("?CANCEL")
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->selected, 2); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);

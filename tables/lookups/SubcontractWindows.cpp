@@ -1,0 +1,245 @@
+// The subcontract windows opened from the budget-line and change-order
+// detail forms: they edit the caller's record buffer in place.
+#include "tables/lookups/SubcontractWindows.h"
+
+#include "classlib/CALENDARCLASS.h"
+#include "classlib/Constants.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
+#include "frame/CallByName.h"
+#include "frame/CaseRule.h"
+#include "rt/Errors.h"
+#include "siblings/SelectBrowse.h"
+#include "tables/jobaux/AuxWindow.h"
+#include "tables/lookups/LookupFrame.h"
+#include "tables/lookups/Lookups.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+
+namespace tlyjc {
+
+TemplatePathParts SplitTemplatePath(std::string_view pathText) {
+  const std::string path(rt::clipView(pathText));
+  const std::size_t at = path.find_last_of("\\/");
+  if (at == std::string::npos) return {path, path};
+  return {path.substr(0, at), path.substr(at + 1)};
+}
+
+namespace {
+
+// Started without the caller's record: say so and write nothing.
+bool MissingBuffer(bool missing, const char* title, const char* what) {
+  if (!missing) return false;
+  ui::MESSAGE(std::string("This window edits ") + what + " of the form that opens it.|Open it from that form.", title,
+              ui::Icon::Exclamation);
+  GLOBALREQUEST = 0;
+  GLOBALRESPONSE = RequestCancelled;
+  return true;
+}
+
+class SubcontractInfo : public AuxWindow {
+ public:
+  SubcontractInfo() : AuxWindow("EDITSUBCONTRACTINFO$WINDOW", "EditSubcontractInfo") {}
+  int Init() override {
+    const int rv = AuxWindow::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    F10Control = feq("?CLOSE");
+    CancelControl = feq("?CLOSE");
+    OkControl = 0;
+    Relate_JCCOST.Open();
+    Relate_SYSTEMS.Open();
+    opened_ = true;
+    Open();
+    AlertDateEntry(feq("?JCC:CONTRACTDATE"));
+    ApplyCaseRule(*window, feq("?JCC:CONTRACTNUMBER"), "JCC:ContractNumber");
+    window->alert(ui::Key::Ctrl | ui::Key::MouseLeft, feq("?JCC:CONTRACTNUMBER"));
+    LookupFrameSetup frame;
+    frame.autoEntrySection = "EditSubcontractInfo";
+    frame.autoEntryControls = {"?JCC:ContractNumber", "?JCC:PaymentDescription"};
+    frame.place = false;
+    frame_.Init(*this, frame);
+    return rv;
+  }
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return classlib::Level::Benign;
+    if (window->event() == ui::Event::AlertKey && window->field() == feq("?JCC:CONTRACTNUMBER") &&
+        window->keyCode() == (ui::Key::Ctrl | ui::Key::MouseLeft)) {
+      CaseRulePopup(*window, window->field(), "JCC:ContractNumber");
+      return classlib::Level::Benign;
+    }
+    if (TakeDateKey(feq("?JCC:CONTRACTDATE"), feq("?CALENDAR"), JCC.ContractDate)) return classlib::Level::Benign;
+    return AuxWindow::TakeEvent();
+  }
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (f == feq("?CALENDAR")) {
+      window->update();
+      rt::Date d = JCC.ContractDate;
+      if (classlib::CALENDARCLASS().Ask(d, "Select a Date")) JCC.ContractDate = d;
+      window->display();
+      return classlib::Level::Benign;
+    }
+    if (f == feq("?PRINT")) {
+      window->update();
+      Print();
+      window->display();
+      return classlib::Level::Benign;
+    }
+    if (f == feq("?CLOSE")) {
+      window->update();
+      Response = classlib::RequestCompleted;
+      window->close();
+      return classlib::Level::Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int Kill() override {
+    frame_.Kill();
+    if (opened_) {
+      Relate_JCCOST.Close();
+      Relate_SYSTEMS.Close();
+    }
+    return AuxWindow::Kill();
+  }
+
+ private:
+  // Writes the line as the buffer holds it, so the print reads what the
+  // user sees; a line not stored yet, or a failed write, prints nothing.
+  bool WriteLine() {
+    siblings::BufferKeeper screen;
+    screen.Keep(JCCOST);
+    db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
+    const bool stored = JCC.PrimaryRecordID != 0 && rt::ERRORCODE() == 0;
+    screen.Restore();
+    if (!stored) {
+      ui::MESSAGE("This budget line has not been saved yet.|Save it before printing its contract.", "Print Contract Form",
+                  ui::Icon::Exclamation);
+      return false;
+    }
+    db::PUT(JCCOST);
+    if (rt::ERRORCODE()) {
+      ui::MESSAGE(rt::ERROR() + " Saving JCCost", "", ui::Icon::Exclamation);
+      return false;
+    }
+    return true;
+  }
+
+  void Print() {
+    const auto sys = db::readColumns(SYS_KEYRECORDID, {"SubcontractFormat", "SubcontractFormFile"}, {});
+    const std::string choice = sys.empty() ? std::string() : std::string(rt::clipView(sys[0][0].toText()));
+    const std::string path = sys.empty() ? std::string() : sys[0][1].toText();
+    if (choice != "Quiverly" && choice != "Standard") return;
+    const rt::FString<24> recordId = JCC.RecordID;
+    DECIMALVARIABLE = 1;
+    if (!WriteLine()) return;
+    REPORTFILTER = recordId.view();
+    if (choice == "Quiverly") {
+      const TemplatePathParts parts = SplitTemplatePath(path);
+      FRB::REPORTFILENAME = parts.file;
+      FRB::REPORTSEARCHPATH = parts.folder;
+      FRB::REPORTEDITACTION = 0;
+      CallProcedure("PRINTSUBCONTRACTQX");
+    } else {
+      JOBFIELD = "Contract";
+      CallProcedure("PRINTCHANGEORDER");
+    }
+    // the print may leave another line in the buffer
+    JCC.RecordID = recordId;
+    db::GET(JCCOST, JCC_KEYRECORDID);
+  }
+
+  bool opened_ = false;
+  LookupFrame frame_;
+};
+
+class SubcontractChange : public AuxWindow {
+ public:
+  SubcontractChange() : AuxWindow("EDITSUBCHANGE$WINDOW", "EditSubChange") {}
+  int Init() override {
+    const int rv = AuxWindow::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    F10Control = feq("?CLOSE");
+    CancelControl = feq("?CLOSE");
+    OkControl = 0;
+    Relate_APVENDOR.Open();
+    opened_ = true;
+    jobCode_ = JCCOD.JobID.clip() + " - " + std::string(JCCOD.CostCode.view());
+    // the budget line's vendor, not the detail's
+    const auto line = db::readColumns(JCC_KEYJOBCODETYPE, {"VendorNo"},
+                                      {{"JobID", rt::Value(JCCOD.JobID.clip())}, {"EntryMask", rt::Value(JCCOD.CostCode.clip())}});
+    if (!line.empty() && line[0][0].toInt() != 0) {
+      const auto v = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", line[0][0]}});
+      if (!v.empty()) vendor_ = std::to_string(line[0][0].toInt()) + " - " + std::string(rt::clipView(v[0][0].toText()));
+    }
+    window->bind("JobCostCode", jobCode_);
+    window->bind("VendorLine", vendor_);
+    Open();
+    for (const char* d : kDates) AlertDateEntry(feq(d));
+    LookupFrameSetup frame;
+    frame.autoEntrySection = "EditSubChange";
+    frame.autoEntryControls = {"?JCCOD:PaymentDescription"};
+    frame.place = false;
+    frame_.Init(*this, frame);
+    return rv;
+  }
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return classlib::Level::Benign;
+    rt::Date* dates[] = {&JCCOD.SubmitDate, &JCCOD.ResponseDate, &JCCOD.AcceptDate};
+    for (int i = 0; i < 3; ++i)
+      if (TakeDateKey(feq(kDates[i]), feq(kCalendars[i]), *dates[i])) return classlib::Level::Benign;
+    return AuxWindow::TakeEvent();
+  }
+  int TakeAccepted() override {
+    const int f = window->field();
+    rt::Date* dates[] = {&JCCOD.SubmitDate, &JCCOD.ResponseDate, &JCCOD.AcceptDate};
+    for (int i = 0; i < 3; ++i)
+      if (f == feq(kCalendars[i])) {
+        window->update();
+        rt::Date d = *dates[i];
+        if (classlib::CALENDARCLASS().Ask(d, "Select a Date")) *dates[i] = d;
+        window->display();
+        return classlib::Level::Benign;
+      }
+    if (f == feq("?CLOSE")) {
+      window->update();
+      Response = classlib::RequestCompleted;
+      window->close();
+      return classlib::Level::Benign;
+    }
+    return AuxWindow::TakeAccepted();
+  }
+  int Kill() override {
+    frame_.Kill();
+    if (opened_) Relate_APVENDOR.Close();
+    return AuxWindow::Kill();
+  }
+
+ private:
+  static constexpr const char* kDates[3] = {"?JCCOD:SUBMITDATE", "?JCCOD:RESPONSEDATE", "?JCCOD:ACCEPTDATE"};
+  static constexpr const char* kCalendars[3] = {"?CALENDAR:1", "?CALENDAR:2", "?CALENDAR:3"};
+  bool opened_ = false;
+  rt::FString<30> jobCode_;
+  rt::FString<60> vendor_;
+  LookupFrame frame_;
+};
+
+}  // namespace
+
+}  // namespace tlyjc
+
+extern "C" void EDITSUBCONTRACTINFO() {
+  if (tlyjc::MissingBuffer(JCC.RecordID.clip().empty() && JCC.JobID.clip().empty(), "Subcontract Information",
+                           "the contract terms of the budget line"))
+    return;
+  tlyjc::SubcontractInfo w;
+  w.Run();
+}
+
+extern "C" void EDITSUBCHANGE() {
+  if (tlyjc::MissingBuffer(JCCOD.JobID.clip().empty() && JCCOD.CostCode.clip().empty(), "Subcontract Change",
+                           "the subcontract side of the change-order detail"))
+    return;
+  tlyjc::SubcontractChange w;
+  w.Run();
+}
