@@ -10,6 +10,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "db/Company.h"
 #include "db/ErrorClass.h"
 #include "db/File.h"

@@ -1,0 +1,244 @@
+// The subcontract windows: they edit their caller's buffer in place; the
+// budget line's window writes the line and hands it to the chosen print.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/Connection.h"
+#include "frame/CallByName.h"
+#include "rt/DateTime.h"
+#include "tables/lookups/Lookups.h"
+#include "tables/lookups/SubcontractWindows.h"
+#include "tests/tables/lookups/LookupsFixture.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+namespace lookups_test {
+namespace {
+
+using namespace tlyjc;
+
+TEST(TemplatePath, SplitsAtTheLastSeparator) {
+  struct Case {
+    const char *path, *folder, *file;
+  } cases[] = {
+      {"C:\\Forms\\Sub.frx", "C:\\Forms", "Sub.frx"},
+      {"C:\\Forms\\2026\\New\\Sub.frx  ", "C:\\Forms\\2026\\New", "Sub.frx"},
+      {"Sub.frx", "Sub.frx", "Sub.frx"},
+      {"/srv/forms/sub.frx", "/srv/forms", "sub.frx"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const TemplatePathParts p = SplitTemplatePath(c.path);
+    EXPECT_EQ(p.folder, c.folder) << c.path;
+    EXPECT_EQ(p.file, c.file) << c.path;
+  }
+}
+
+// What a print saw when it ran; it leaves another line in the buffer, as
+// the prints do.
+struct PrintSeen {
+  std::string procedure, fileName, searchPath, filter, job, description;
+  int editAction = -1, runs = 0;
+};
+PrintSeen seen;
+void recordPrint(const char* name) {
+  seen.procedure = name;
+  seen.fileName = FRB::REPORTFILENAME.clip();
+  seen.searchPath = FRB::REPORTSEARCHPATH.clip();
+  seen.editAction = FRB::REPORTEDITACTION;
+  seen.filter = REPORTFILTER.clip();
+  seen.job = JOBFIELD.clip();
+  seen.description = std::string(rt::clipView(JCC.Description.view()));
+  ++seen.runs;
+  db::CLEAR(JCCOST);
+  JCC.Description = "another line";
+}
+
+class Subcontract : public Company {
+ protected:
+  void SetUp() override {
+    Company::SetUp();
+    addJob("J100", "Maple School");
+    addLine("J100", "0300", "S", "Framing sub", 100000);
+    RegisterProcedure("PRINTSUBCONTRACTQX", [] { recordPrint("PRINTSUBCONTRACTQX"); });
+    RegisterProcedure("PRINTCHANGEORDER", [] { recordPrint("PRINTCHANGEORDER"); });
+    seen = {};
+    JOBFIELD = "";
+  }
+  void TearDown() override {
+    RegisterProcedure("PRINTSUBCONTRACTQX", nullptr);
+    RegisterProcedure("PRINTCHANGEORDER", nullptr);
+    Company::TearDown();
+  }
+  static void formChoice(const char* choice, const char* path) {
+    db::CLEAR(SYSTEMS);
+    SYS.SubcontractFormat = choice;
+    SYS.SubcontractFormFile = path;
+    db::ADD(SYSTEMS);
+  }
+  // The line as the budget-line form hands it over: fetched, then edited.
+  static void lineInBuffer() {
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J100      0300      S   ";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    JCC.Description = "Framing, unsaved";
+  }
+  static std::string storedDescription() {
+    const auto r = db::readColumns(JCC_KEYRECORDID, {"Description"}, {{"RecordID", rt::Value("J100      0300      S")}});
+    return r.empty() ? std::string() : std::string(rt::clipView(r[0][0].toText()));
+  }
+  static void printWith(const char* contractNumber, const std::string& answer = {}) {
+    ui::Script s;
+    s.window("Subcontract Information").type("?JCC:CONTRACTNUMBER", contractNumber).press("?PRINT");
+    if (!answer.empty()) s.answer(ui::Button::Ok, answer);
+    s.press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    EDITSUBCONTRACTINFO();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+};
+
+TEST_F(Subcontract, EachFormChoiceGetsItsHandOverAndTheLineIsWrittenFirst) {
+  struct Case {
+    const char *choice, *procedure, *file, *folder, *job;
+  } cases[] = {
+      {"Quiverly", "PRINTSUBCONTRACTQX", "Sub.frx", "C:\\Forms\\Subs", ""},
+      {"Standard", "PRINTCHANGEORDER", "", "", "Contract"},
+  };
+  for (const auto& c : cases) {
+    db::EMPTY(SYSTEMS);
+    formChoice(c.choice, "C:\\Forms\\Subs\\Sub.frx");
+    lineInBuffer();
+    seen = {};
+    FRB::REPORTEDITACTION = 5;
+    FRB::REPORTFILENAME = "";
+    FRB::REPORTSEARCHPATH = "";
+    printWith("sc-1");
+    EXPECT_EQ(seen.runs, 1);
+    EXPECT_EQ(seen.procedure, c.procedure);
+    EXPECT_EQ(seen.filter, "J100      0300      S");
+    EXPECT_EQ(seen.fileName, c.file);
+    EXPECT_EQ(seen.searchPath, c.folder);
+    if (std::string(c.choice) == "Quiverly") {
+      EXPECT_EQ(seen.editAction, 0);
+    }
+    EXPECT_EQ(seen.job, c.job);
+    EXPECT_EQ(storedDescription(), "Framing, unsaved") << "the print reads the stored row";
+    EXPECT_EQ(JCC.Description.clip(), "Framing, unsaved") << "the buffer is the line again after the print";
+    EXPECT_EQ(JCC.ContractNumber.clip(), "sc-1");
+    EXPECT_EQ(DECIMALVARIABLE.value(), rt::Decimal(1));
+  }
+}
+
+TEST_F(Subcontract, NoFormChoiceWritesAndPrintsNothingAndKeepsTheTypedValues) {
+  formChoice("", "");
+  lineInBuffer();
+  printWith("sc-2");
+  EXPECT_EQ(seen.runs, 0);
+  EXPECT_EQ(storedDescription(), "Framing sub");
+  EXPECT_EQ(JCC.ContractNumber.clip(), "sc-2");
+}
+
+TEST_F(Subcontract, ALineNotStoredOrAFailedWritePrintsNothingAndSaysSo) {
+  formChoice("Standard", "");
+  db::CLEAR(JCCOST);
+  JCC.JobID = "J100";
+  JCC.RecordID = "J100      0900      S   ";
+  printWith("sc-3", "has not been saved yet");
+  EXPECT_EQ(seen.runs, 0);
+  EXPECT_EQ(JCC.ContractNumber.clip(), "sc-3");
+
+  lineInBuffer();
+  ASSERT_TRUE(db::Connection::current()->exec(
+      "CREATE TEMP TRIGGER refuse BEFORE UPDATE ON JCCOST BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  printWith("sc-4", "Saving JCCost");
+  EXPECT_EQ(seen.runs, 0);
+  EXPECT_EQ(storedDescription(), "Framing sub");
+}
+
+TEST_F(Subcontract, WithoutTheCallersRecordEachWindowSaysSoAndWritesNothing) {
+  db::CLEAR(JCCOST);
+  db::CLEAR(JCCOD);
+  ui::Script s;
+  s.answer(ui::Button::Ok, "the contract terms of the budget line").answer(ui::Button::Ok, "change-order detail");
+  ui::HeadlessDriver d(s);
+  EDITSUBCONTRACTINFO();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EDITSUBCHANGE();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(storedDescription(), "Framing sub");
+}
+
+class SubChange : public Company {
+ protected:
+  void SetUp() override {
+    Company::SetUp();
+    addJob("J100", "Maple School");
+    addVendor(7, "Acme Subs");
+    addVendor(8, "Other Vendor");
+    addLine("J100", "0300", "S", "Framing sub", 0, 0, 7);
+    addLine("J100", "0400", "S", "No vendor");
+    const auto co = addChangeOrder("J100", "001", "Extra");
+    addDetail(co, "J100", "0300S", 12345);
+    addDetail(co, "J100", "0400S", 100);
+    addDetail(co, "J100", "0900S", 100);
+  }
+  static void detail(const char* mask) {
+    db::CLEAR(JCCOD);
+    JCCOD.JobID = "J100";
+    JCCOD.CostCode = mask;
+    db::GET(JCCOD, JCCOD_KEYJOBCOSTCODE);
+    JCCOD.VendorID = 8;  // the detail's own vendor is not the one shown
+  }
+};
+
+TEST_F(SubChange, TheVendorLineIsTheBudgetLinesVendor) {
+  struct Case {
+    const char *mask, *vendor;
+  } cases[] = {{"0300S", "7 - Acme Subs"}, {"0400S", ""}, {"0900S", ""}};
+  for (const auto& c : cases) {
+    detail(c.mask);
+    std::string jobCode, vendor;
+    ui::Script s;
+    s.window("Subcontract Change")
+        .call([&](ui::Window& w) {
+          jobCode = w.contents(w.feq("?JOBCODE"));
+          vendor = w.contents(w.feq("?VENDOR"));
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    EDITSUBCHANGE();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(std::string(rt::clipView(jobCode)), "J100 - " + std::string(c.mask));
+    EXPECT_EQ(std::string(rt::clipView(vendor)), c.vendor);
+  }
+}
+
+TEST_F(SubChange, ACalendarDateAndTypedTermsReachTheBufferAndNothingIsWritten) {
+  detail("0300S");
+  ui::Script s;
+  s.window("Subcontract Change")
+      .press("?CALENDAR:2")
+      .window("Select a Date")
+      .choose("?CALENDAR:DAYS", 14)
+      .press("?OK")
+      .type("?JCCOD:PAYMENTDESCRIPTION", "Net 30")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  JCCOD.ResponseDate = rt::dateFromParts(2026, 2, 1);
+  EDITSUBCHANGE();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(JCCOD.ResponseDate, rt::dateFromParts(2026, 2, 14));
+  EXPECT_EQ(JCCOD.PaymentDescription.clip(), "Net 30");
+  const auto stored = db::readColumns(JCCOD_KEYJOBCOSTCODE, {"PaymentDescription", "ResponseDate"},
+                                      {{"JobID", rt::Value("J100")}, {"CostCode", rt::Value("0300S")}});
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0][0].toText(), "");
+  EXPECT_EQ(stored[0][1].toInt(), 0);
+}
+
+}  // namespace
+}  // namespace lookups_test

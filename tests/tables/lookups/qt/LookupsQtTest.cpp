@@ -1,0 +1,151 @@
+// The lookups in real Qt widgets (offscreen): the budget-line lookup with
+// its change-order rows, the job search with the columns it sets while open,
+// and the equivalency table.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
+
+#include "../LookupsFixture.h"
+#include "frame/BrowseListHelpers.h"
+#include "frame/HandOver.h"
+#include "support/QtTestSupport.h"
+#include "tables/lookups/Lookups.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace lookups_test {
+namespace {
+
+using qttest::Robot;
+
+QWidget* widget(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label)); }
+QTreeView* tree(ui::Window& w, const char* label) { return qobject_cast<QTreeView*>(widget(w, label)); }
+bool click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(widget(w, label));
+  if (!b) return false;
+  QTest::mouseClick(b, Qt::LeftButton);
+  return true;
+}
+std::string cell(QTreeView* t, int row, int column) {
+  return t->model()->data(t->model()->index(row, column)).toString().toStdString();
+}
+
+class LookupsQt : public Company {};
+
+TEST_F(LookupsQt, BudgetLookupWithChangeOrderRowsChoosesADetail) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  addJob("J100", "Maple School");
+  addVendor(7, "Acme Subs");
+  addLine("J100", "0100", "L", "Site labor", 50000, 1000);
+  addLine("J100", "0300", "S", "Framing sub", 100000, 80000, 7);
+  addLine("J100", "0400", "E", "Crane", 0, 0, 0, 1);
+  const auto co = addChangeOrder("J100", "001", "Extra walls");
+  const auto co2 = addChangeOrder("J100", "002", "Canopy");
+  addDetail(co, "J100", "0300S", 30000, 15000);
+  const auto d2 = addDetail(co2, "J100", "0300S", 20000, 5000);
+  db::CLEAR(SYSTEMS);
+  SYS.SeparateChangeOrderCosts = 1;
+  db::ADD(SYSTEMS);
+  JOBFIELD = "J100";
+  REPORTFILTER = "UPBilling";
+  db::CLEAR(JCCOST);
+  JCC.EntryMask = "0300S";
+  Robot robot({
+      {"list", [] {
+         ui::Window* w = Robot::window("Budgeted Cost Code Lookup for Job (J100) Maple School");
+         QTreeView* t = w ? tree(*w, "?CODELIST") : nullptr;
+         if (!t || t->model()->rowCount() != 5) return false;
+         EXPECT_EQ(cell(t, 2, 0), "001");  // the list trims the leading spaces it shows
+         EXPECT_EQ(cell(t, 1, 4), "(7) Acme Subs");
+         EXPECT_EQ(t->model()->headerData(0, Qt::Horizontal).toString().toStdString(), "Cost Code[+]");
+         EXPECT_EQ(w->control("?CODELIST")->selected, 2);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("budget_cost_code_lookup.png")));
+         t->setCurrentIndex(t->model()->index(3, 0));
+         return true;
+       }},
+      {"select", [] {
+         ui::Window* w = Robot::window("Budgeted Cost Code Lookup for Job (J100) Maple School");
+         if (!w || w->control("?CODELIST")->selected != 4) return false;
+         return click(*w, "?SELECT");
+       }},
+  });
+  GLOBALREQUEST = SelectRecord;
+  BROWSEJCCOST();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  EXPECT_EQ(JCC.EntryMask.clip(), "0300S");
+  EXPECT_EQ(TEST, static_cast<std::uint32_t>(d2));
+}
+
+TEST_F(LookupsQt, JobSearchShowsTheColumnsItSetsWhileOpen) {
+  qttest::app();
+  ui::QtDriver driver;
+  addJob("100", "Maplewood School", 1, 0, "12 Main St", "Dover", "DE", "19901");
+  addJob("200", "Harbor Office", 1, 0, "1 Pier Rd", "Lewes", "DE", "19958");
+  tlyjc::SearchJobMode.set("Job");
+  tlyjc::SearchJobResult.set("");
+  tlyjc::SearchJobShowActive.set(1);
+  tlyjc::SearchJobShowInactive.set(1);
+  tlyjc::SearchJobShowClosed.set(1);
+  Robot robot({
+      {"columns", [] {
+         ui::Window* w = Robot::window("Search the Job File");
+         QTreeView* t = w ? tree(*w, "?LIST1") : nullptr;
+         if (!t || t->model()->columnCount() != 3 || t->model()->rowCount() != 2) return false;
+         EXPECT_EQ(t->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Address");
+         EXPECT_EQ(cell(t, 0, 2), "12 Main St, Dover, DE 19901");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("search_job.png")));
+         t->setCurrentIndex(t->model()->index(1, 0));
+         return true;
+       }},
+      {"ok", [] {
+         ui::Window* w = Robot::window("Search the Job File");
+         if (!w || w->control("?LIST1")->selected != 2) return false;
+         return click(*w, "?OK");
+       }},
+  });
+  SearchJob();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(tlyjc::SearchJobResult.get().clip(), "200");
+}
+
+TEST_F(LookupsQt, EquivalencyTableListsCodesAndTheirLinks) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  addCode("0100", "Site work");
+  addCode("0200", "Concrete");
+  db::CLEAR(JCCODELINK);
+  JCDL.Type = "Claimex";
+  JCDL.ExternalCode = "CON";
+  JCDL.CostCode = "0200";
+  JCDL.Percentage = 75;
+  db::ADD(JCCODELINK);
+  Robot robot({
+      {"codes", [] {
+         ui::Window* w = Robot::window("External Program Equivalency Table");
+         QTreeView* codes = w ? tree(*w, "?CODES") : nullptr;
+         if (!codes || codes->model()->rowCount() != 2) return false;
+         codes->setCurrentIndex(codes->model()->index(1, 0));
+         return true;
+       }},
+      {"links", [] {
+         ui::Window* w = Robot::window("External Program Equivalency Table");
+         QTreeView* links = w ? tree(*w, "?LINKS") : nullptr;
+         if (!links || links->model()->rowCount() != 1) return false;
+         EXPECT_EQ(cell(links, 0, 0), "CON");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("equivalency_table.png")));
+         return click(*w, "?CLOSE");
+       }},
+  });
+  EDITEQUIVALENCYTABLE();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+}  // namespace
+}  // namespace lookups_test
