@@ -59,12 +59,6 @@ GloGlobals GLO;
 AnyFontGlobals AnyFont;
 rt::Shared<rt::FString<30>> GCALCReturnField;
 
-namespace FRB {
-rt::FString<80> REPORTFILENAME;
-rt::FString<128> REPORTSEARCHPATH;
-std::int32_t REPORTEDITACTION = 0;
-}  // namespace FRB
-
 namespace WE {
 std::uint8_t CantCloseNow = 0;
 std::uint8_t MustClose = 0;

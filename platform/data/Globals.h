@@ -145,14 +145,6 @@ extern AnyFontGlobals AnyFont;
 // cancelled; any thread may read or write it.
 extern rt::Shared<rt::FString<30>> GCALCReturnField;
 
-// The report designer kit's hand-over: the template's file name and folder,
-// and 0 to print it, any other value to open it for design.
-namespace FRB {
-extern rt::FString<80> REPORTFILENAME;
-extern rt::FString<128> REPORTSEARCHPATH;
-extern std::int32_t REPORTEDITACTION;
-}  // namespace FRB
-
 // Close-down handshake of the window kit.
 namespace WE {
 extern std::uint8_t CantCloseNow;

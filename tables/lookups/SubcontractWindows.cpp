@@ -9,6 +9,7 @@
 #include "db/ColumnReader.h"
 #include "frame/CallByName.h"
 #include "frame/CaseRule.h"
+#include "kits/ReportDesignerKit.h"
 #include "rt/Errors.h"
 #include "siblings/SelectBrowse.h"
 #include "tables/jobaux/AuxWindow.h"
@@ -136,9 +137,9 @@ class SubcontractInfo : public AuxWindow {
     REPORTFILTER = recordId.view();
     if (choice == "Quiverly") {
       const TemplatePathParts parts = SplitTemplatePath(path);
-      FRB::REPORTFILENAME = parts.file;
-      FRB::REPORTSEARCHPATH = parts.folder;
-      FRB::REPORTEDITACTION = 0;
+      kits::FRB_REPORTFILENAME = parts.file;
+      kits::FRB_REPORTSEARCHPATH = parts.folder;
+      kits::FRB_REPORTEDITACTION = 0;
       CallProcedure("PRINTSUBCONTRACTQX");
     } else {
       JOBFIELD = "Contract";

@@ -6,6 +6,7 @@
 
 #include "db/Connection.h"
 #include "frame/CallByName.h"
+#include "kits/ReportDesignerKit.h"
 #include "rt/DateTime.h"
 #include "tables/lookups/Lookups.h"
 #include "tables/lookups/SubcontractWindows.h"
@@ -45,9 +46,9 @@ struct PrintSeen {
 PrintSeen seen;
 void recordPrint(const char* name) {
   seen.procedure = name;
-  seen.fileName = FRB::REPORTFILENAME.clip();
-  seen.searchPath = FRB::REPORTSEARCHPATH.clip();
-  seen.editAction = FRB::REPORTEDITACTION;
+  seen.fileName = kits::FRB_REPORTFILENAME.clip();
+  seen.searchPath = kits::FRB_REPORTSEARCHPATH.clip();
+  seen.editAction = kits::FRB_REPORTEDITACTION;
   seen.filter = REPORTFILTER.clip();
   seen.job = JOBFIELD.clip();
   seen.description = std::string(rt::clipView(JCC.Description.view()));
@@ -113,9 +114,9 @@ TEST_F(Subcontract, EachFormChoiceGetsItsHandOverAndTheLineIsWrittenFirst) {
     formChoice(c.choice, "C:\\Forms\\Subs\\Sub.frx");
     lineInBuffer();
     seen = {};
-    FRB::REPORTEDITACTION = 5;
-    FRB::REPORTFILENAME = "";
-    FRB::REPORTSEARCHPATH = "";
+    kits::FRB_REPORTEDITACTION = 5;
+    kits::FRB_REPORTFILENAME = "";
+    kits::FRB_REPORTSEARCHPATH = "";
     printWith("sc-1");
     EXPECT_EQ(seen.runs, 1);
     EXPECT_EQ(seen.procedure, c.procedure);
