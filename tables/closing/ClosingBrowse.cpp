@@ -288,6 +288,7 @@ class ClosingBrowse : public ClosingWindow {
     window->hide(feq("?TEST"), reopen);
     window->hide(feq("?TAGINACTIVE"), reopen);
     brw_.ResetSort(true);
+    window->display();
   }
   void search() {
     SearchJobResult.set("");

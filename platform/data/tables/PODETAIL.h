@@ -29,7 +29,18 @@
   F(DECIMAL, LineTotal, 15, 2) \
   F(DECIMAL, QtyRcvdNotInvoiced, 15, 4) \
   F(DECIMAL, QtyInvoiced, 15, 4) \
-  F(DECIMAL, StockingQty, 15, 4)
+  F(DECIMAL, StockingQty, 15, 4) \
+  /* ours: the figures and dates an order copy clears or moves on */ \
+  F(DECIMAL, QtyReceived, 15, 4) \
+  F(DECIMAL, QtyBackordered, 15, 4) \
+  F(REAL, ReceivedUnitCost) \
+  F(DECIMAL, AmountReceived, 15, 2) \
+  F(DECIMAL, AmountPaid, 15, 2) \
+  F(DECIMAL, RetentionAmount, 15, 2) \
+  F(DATE, RequiredDate) \
+  F(DATE, PromisedDate) \
+  F(DATE, ShipDate) \
+  F(DATE, ReceivedDate)
 #define TLY_KEYS_PODETAIL(K) \
   K(KEYDETAILID, UNIQUE | AUTO, "DetailID") \
   K(KEYPOID, DUP, "POID,LineNo") \

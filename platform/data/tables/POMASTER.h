@@ -25,7 +25,24 @@
   F(LONG, OpenVendorID) \
   F(TEXT, OpenPONumber, 15) \
   F(TEXT, Terms, 20) \
-  F(BYTE, Closed)
+  F(BYTE, Closed) \
+  /* ours: the dates, texts and amounts an order copy moves on or clears */ \
+  F(DATE, RequiredDate) \
+  F(DATE, PromisedDate) \
+  F(DATE, ShipDate) \
+  F(DATE, FollowUpDate) \
+  F(DATE, ReceivedDate) \
+  F(DATE, InvoicedDate) \
+  F(DATE, PaidDate) \
+  F(DATE, ClosedDate) \
+  F(TEXT, ConfirmationNo, 12) \
+  F(TEXT, ReceiptStatus, 1) \
+  F(TEXT, VendorInvoiceNo, 15) \
+  F(DECIMAL, AmountReceived, 15, 2) \
+  F(DECIMAL, AmountInvoiced, 15, 2) \
+  F(DECIMAL, AmountPaid, 15, 2) \
+  F(DECIMAL, FreightAmount, 15, 2) \
+  F(BYTE, Printed)
 #define TLY_KEYS_POMASTER(K) \
   K(KEYPOID, UNIQUE | AUTO, "POID") \
   K(KEYJOBID, DUP | NOCASE, "JobID") \
