@@ -158,6 +158,9 @@ TEST_F(ChartPdf, TheReportProcedurePreviewsThenMakesItsPdf) {
   EXPECT_EQ(report::pdfPageCount(pdf), 1);
   EXPECT_NE(run("pdftotext -layout '" + pdf + "' -").find("Critical Path Network Diagram for Job J100 - Library Annex"),
             std::string::npos);
+  const std::string png = qttest::shotPath("critical_path_report");
+  run("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf + "' '" + png + "'");
+  EXPECT_TRUE(std::filesystem::exists(png + ".png"));
 
   // A format id that is not on file.
   REPORTFILTER = std::to_string(id + 100);
