@@ -5,14 +5,11 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "frame/CallByName.h"
 #include "frame/HandOver.h"
-#include "frame/MessageBox.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/JobItems.h"
-#include "tables/jobs/ChangeOrderSeam.h"
 #include "tables/jobs/JobBatch.h"
 
 namespace tlyjc::jobs {
@@ -207,12 +204,6 @@ bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& original
   if (!batch.commit()) return false;
   contract = originalContract + ApprovedChangeOrderTotal(job);
   return true;
-}
-
-bool DeleteChangeOrderWithEffects(std::int32_t coid) {
-  if (ChangeOrderDeleter deleter = FindChangeOrderDeleter()) return deleter(coid);
-  ShowMessage({NotAvailableText("the change-order delete"), "Not Available", MessageIcon::Information});
-  return false;
 }
 
 std::vector<BudgetOrderLine> GatherBudgetOrderLines(const std::string& job, std::vector<std::string>& skipped) {

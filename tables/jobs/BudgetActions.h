@@ -38,11 +38,6 @@ bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& original
 // Sum of the approved change orders' amounts.
 rt::Decimal ApprovedChangeOrderTotal(const std::string& job);
 
-// Deletes the change order in the JCCOH buffer and reverses what it did to
-// the job's budget lines and billing phases, in one transaction. Answers
-// true when it is gone; the contract change is the caller's.
-bool DeleteChangeOrderWithEffects(std::int32_t coid);
-
 // --- purchase orders from budget lines
 struct BudgetOrderLine {
   std::int32_t vendor = 0;

@@ -30,6 +30,7 @@
 #include "siblings/AddressTools.h"
 #include "siblings/Attachments.h"
 #include "siblings/MiscProcedures.h"
+#include "tables/codes/ChangeOrderEffect.h"
 #include "tables/jobs/BillingPhases.h"
 #include "tables/jobs/BudgetActions.h"
 #include "tables/jobs/JobFormFields.h"
@@ -1304,10 +1305,8 @@ class JobForm : public classlib::WINDOWMANAGER {
     ChangeOrderListChanged.set(1);
     if (viewOnly() || !fetchHighlighted(ChangeOrders)) return;
     if (ask("Are you sure you want to delete the highlighted record?", "Confirm Delete") != 1) return;
-    const bool approved = JCCOH.Status.clip() == "Approved";
-    const rt::Decimal amount = JCCOH.ApprovedAmt;
-    if (!DeleteChangeOrderWithEffects(JCCOH.COID)) return;
-    if (approved) JCH.CurrentContract = rt::Decimal(JCH.CurrentContract) - amount;
+    // The job buffer takes the lowered contract from the delete itself.
+    if (!DeleteChangeOrder(JCCOH.COID)) return;
     contractFigures();
     forcedRefresh();
   }

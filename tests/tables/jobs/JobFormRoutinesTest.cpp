@@ -11,7 +11,6 @@
 #include "siblings/Attachments.h"
 #include "tables/jobs/BillingPhases.h"
 #include "tables/jobs/BudgetActions.h"
-#include "tables/jobs/ChangeOrderSeam.h"
 #include "tables/jobs/JobFormFields.h"
 #include "tables/jobs/JobWindows.h"
 
@@ -390,23 +389,6 @@ TEST(DepartmentHandOver, KeptOnceSetAndNeverCon) {
   HandOverDepartment("08");
   EXPECT_EQ(tlyjc::DepartmentSegment.get().clip(), "07");
   tlyjc::DepartmentSegment.set(rt::FString<5>(""));
-}
-
-bool deleted = false;
-bool standInDeleter(std::int32_t) {
-  deleted = true;
-  return true;
-}
-
-TEST_F(JobRows, ChangeOrderDeleteGoesThroughTheOneRoutine) {
-  SetChangeOrderDeleter(nullptr);
-  EXPECT_FALSE(DeleteChangeOrderWithEffects(5));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0].find("not available yet"), std::string::npos);
-  SetChangeOrderDeleter(&standInDeleter);
-  EXPECT_TRUE(DeleteChangeOrderWithEffects(5));
-  EXPECT_TRUE(deleted);
-  SetChangeOrderDeleter(nullptr);
 }
 
 // --- purchase orders from budget lines --------------------------------------

@@ -9,7 +9,6 @@
 #include "frame/HandOver.h"
 #include "rt/Picture.h"
 #include "siblings/MiscProcedures.h"
-#include "tables/jobs/ChangeOrderSeam.h"
 #include "tables/jobs/UpdateJCHeader.h"
 #include "ui/HeadlessDriver.h"
 
@@ -31,7 +30,6 @@ class JobTabs : public jobtest::JobsCompany {
   }
   void TearDown() override {
     for (auto* f : files()) db::CLOSE(*f);
-    tlyjc::jobs::SetChangeOrderDeleter(nullptr);
     JobsCompany::TearDown();
   }
   static std::vector<db::File*> files() { return {&SYSTEMS, &JCCOST, &JCCOH, &ARCUST, &IMAGES, &IMAGEDATA, &JCPHASE}; }
@@ -149,35 +147,117 @@ TEST_F(JobTabs, ActivationAndTheDeleteGuardOfTheBudgetTab) {
   EXPECT_EQ(count("JCCOST", "EntryMask='0100L'"), 0);
 }
 
-bool standInDelete(std::int32_t coid) {
-  CLEAR(JCCOH);
-  JCCOH.COID = coid;
-  db::GET(JCCOH, JCCOH_KEYCOID);
-  db::DELETE(JCCOH);
-  return rt::ERRORCODE() == 0;
+// The budget tab's Duplicate and Import open the closing subsystem's own
+// windows on the job being edited: a budget line copied from another job is
+// in the list when the form comes back, and is saved with the job.
+TEST_F(JobTabs, DuplicateAndImportOpenTheirProceduresOnTheJobBeingEdited) {
+  addJob({"J200", "Source"});
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J200";
+  JCC.CostCode = "0300";
+  JCC.CostType = "M";
+  JCC.EntryMask = "0300M";
+  JCC.RecordID = "J200      0300      M";
+  JCC.OriginalBudget = 750;
+  ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+  const auto budgetRows = [](int n) {
+    return [n](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:2")->source->rowCount(), n); };
+  };
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:2")
+      .call(budgetRows(0))
+      .press("?DUPLICATEBUTTON")
+      .answer("Different Job", "Would you like to duplicate information from a different")
+      .window("Duplicate an Existing Job")
+      .type("?SOURCEJOB", "J200")
+      .expect("?SOURCEJOBDESC", "Source")
+      .check("?INCLUDECOSTCODES", true)
+      .press("?OKBUTTON")
+      .answer(1, "The selected items have been duplicated.")
+      .call(budgetRows(1))
+      .press("?IMPORTBUTTON")
+      .window("Import a Job Budget")
+      .press("?CLOSE")
+      .press("?OK");
+  change(s);
+  EXPECT_EQ(count("JCCOST", "JobID='J100' AND EntryMask='0300M'"), 1);
 }
 
-TEST_F(JobTabs, DeletingAnApprovedChangeOrderLowersTheContractSavedWithTheJob) {
-  tlyjc::jobs::SetChangeOrderDeleter(&standInDelete);
+// An approved change order of 1,000 that raised budget line 0100 L by 500
+// and 5 units; the job's contract is 10,000 + 1,000.
+void approvedChangeOrderWithALine() {
+  COSTCODELEN = 4;
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J100";
+  JCC.CostCode = "0100";
+  JCC.CostType = "L";
+  JCC.EntryMask = "0100L";
+  JCC.RecordID = "J100      0100      L";
+  JCC.OriginalBudget = 2000;
+  JCC.CurrentBudget = 2500;
+  JCC.ChangeOrders = 500;
+  JCC.CurrentUnitBudget = 25;
+  JCC.ChangeOrderUnits = 5;
+  EXPECT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
   Access_JCCOH.PrimeRecord();
   JCCOH.JobID = "J100";
   JCCOH.Status = "Approved";
   JCCOH.ApprovedAmt = 1000;
-  ASSERT_EQ(Access_JCCOH.Insert(), 0);
-  ui::Script s;
-  s.window("Changing a Job  (J100 - Bridge)")
-      .tab("?TAB:3")
-      .choose("?LIST", 1)
-      .press("?DELETE")
-      .answer("&No", "Are you sure you want to delete the highlighted record?")
-      .press("?DELETE")
-      .answer("&Yes")
-      .tab("?TAB:1")
-      .expect("?APPROVEDCHANGES", "0.00")
-      .press("?OK");
-  change(s);
-  EXPECT_EQ(count("JCCOH", "1=1"), 0);
-  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1000000"), 1);
+  EXPECT_EQ(Access_JCCOH.Insert(), 0);
+  const std::int32_t coid = JCCOH.COID;
+  db::SHARE(JCCOD);
+  Access_JCCOD.PrimeRecord();
+  JCCOD.COID = coid;
+  JCCOD.JobID = "J100";
+  JCCOD.CostCode = "0100L";
+  JCCOD.BudgetRevisionAmt = 500;
+  JCCOD.QuantityRevisionAmt = 5;
+  EXPECT_EQ(Access_JCCOD.Insert(), 0);
+  db::CLOSE(JCCOD);
+}
+
+// The delete takes back the contract and the budget line in the company file
+// and in the form, and the form's own save afterwards keeps them; a delete
+// that fails midway changes nothing, says why, and the form still saves.
+TEST_F(JobTabs, DeletingAnApprovedChangeOrderLowersTheContractSavedWithTheJob) {
+  struct Case {
+    bool failing;
+    const char* approvedShown;
+    std::int64_t orders, lines, contract, budget;
+  };
+  for (const Case c : {Case{false, "0.00", 0, 0, 1000000, 200000}, Case{true, "1,000.00", 1, 1, 1100000, 250000}}) {
+    SCOPED_TRACE(c.failing ? "failing" : "deleted");
+    approvedChangeOrderWithALine();
+    if (c.failing) {
+      ASSERT_TRUE(db::Connection::current()->exec(
+          "CREATE TRIGGER co_fail BEFORE DELETE ON JCCOH BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    }
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .tab("?TAB:3")
+        .choose("?LIST", 1)
+        .press("?DELETE")
+        .answer("&No", "Are you sure you want to delete the highlighted record?")
+        .press("?DELETE")
+        .answer("&Yes");
+    if (c.failing) s.answer(1, "Deleting JCCOH");
+    s.tab("?TAB:1").expect("?APPROVEDCHANGES", c.approvedShown).press("?OK");
+    change(s);
+    EXPECT_EQ(count("JCCOH", "1=1"), c.orders);
+    EXPECT_EQ(count("JCCOD", "1=1"), c.lines);
+    EXPECT_EQ(count("JCHEADER", ("JobID='J100' AND CurrentContract=" + std::to_string(c.contract)).c_str()), 1);
+    EXPECT_EQ(count("JCCOST", ("EntryMask='0100L' AND CurrentBudget=" + std::to_string(c.budget)).c_str()), 1);
+    if (c.failing) {
+      ASSERT_TRUE(db::Connection::current()->exec("DROP TRIGGER co_fail"));
+    }
+    db::Connection::current()->exec("DELETE FROM JCCOH; DELETE FROM JCCOD; DELETE FROM JCCOST");
+    CLEAR(JCH);
+    JCH.JobID = "J100";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    JCH.CurrentContract = 11000;
+    db::PUT(JCHEADER);
+  }
 }
 
 TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
