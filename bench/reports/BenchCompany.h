@@ -3,9 +3,11 @@
 // company file (the large demo company, made with `tallyra-demo --size large
 // FILE`); without it a small demo company is made in a temporary file. The
 // preview is closed at once, keeping the page count.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +70,44 @@ inline std::string openBenchCompany(const char* tag, rt::Date& from, rt::Date& t
   report::qt::installQtRenderers(false);
   preview();
   return path;
+}
+
+// Plain SQL over the jobs (all, or `firstJob` to `lastJob` when given), their
+// budget lines, and each line's ledger sum between `from` and `to`: what a
+// report with a transaction date window reads. Answers the lines read.
+inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::string& firstJob = {},
+                                       const std::string& lastJob = {}) {
+  const bool range = !firstJob.empty() || !lastJob.empty();
+  sqlite3_stmt* jobs = db::Connection::current()->prepare(
+      range ? "SELECT \"JobID\" FROM \"JCHEADER\" WHERE \"JobID\" BETWEEN ?1 AND ?2 ORDER BY \"JobID\""
+            : "SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  if (range) {
+    sqlite3_bind_text(jobs, 1, firstJob.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(jobs, 2, lastJob.c_str(), -1, SQLITE_TRANSIENT);
+  }
+  sqlite3_stmt* lines = db::Connection::current()->prepare(
+      "SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
+      "ORDER BY \"CostCode\", \"CostType\"");
+  sqlite3_stmt* ledger = db::Connection::current()->prepare(
+      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
+      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
+  std::int64_t total = 0, n = 0;
+  while (sqlite3_step(jobs) == SQLITE_ROW) {
+    sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(ledger, 2, from);
+      sqlite3_bind_int(ledger, 3, to);
+      if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0);
+      sqlite3_reset(ledger);
+      ++n;
+    }
+    sqlite3_reset(lines);
+  }
+  sqlite3_reset(jobs);
+  benchmark::DoNotOptimize(total);
+  return n;
 }
 
 }  // namespace benchreports

@@ -64,34 +64,6 @@ Company& company() {
   return c;
 }
 
-// Jobs, their lines, and each line's ledger cost in the window.
-std::int64_t plainSql(const Company& c) {
-  sqlite3_stmt* jobs = db::Connection::current()->prepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-  sqlite3_stmt* lines = db::Connection::current()->prepare(
-      "SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
-      "ORDER BY \"CostCode\", \"CostType\"");
-  sqlite3_stmt* ledger = db::Connection::current()->prepare(
-      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
-      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
-  std::int64_t total = 0, n = 0;
-  while (sqlite3_step(jobs) == SQLITE_ROW) {
-    sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(lines) == SQLITE_ROW) {
-      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_int(ledger, 2, c.from);
-      sqlite3_bind_int(ledger, 3, c.to);
-      if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0);
-      sqlite3_reset(ledger);
-      ++n;
-    }
-    sqlite3_reset(lines);
-  }
-  sqlite3_reset(jobs);
-  benchmark::DoNotOptimize(total);
-  return n;
-}
-
 void runReportB(const Company& c) {
   GLO.PRINTPREVIEW = 1;
   UNIVERSALREPORT = 0;
@@ -113,7 +85,7 @@ void runReportB(const Company& c) {
 void BM_SqlJobsLinesLedgerWindow(benchmark::State& state) {
   const Company& c = company();
   std::int64_t n = 0;
-  for (auto _ : state) n = plainSql(c);
+  for (auto _ : state) n = benchreports::jobsLinesLedgerSql(c.from, c.to);
   state.counters["lines"] = static_cast<double>(n);
 }
 BENCHMARK(BM_SqlJobsLinesLedgerWindow)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,8 @@
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
 #include <benchmark/benchmark.h>
+
+#include "BenchCompany.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -42,22 +44,7 @@ struct Company {
 // ten thousand would make ten thousand pages per run.
 constexpr int kJobs = 400;
 
-struct ClosingPreview : report::PreviewHost {
-  int pages = 0;
-  void run(report::PreviewSession& s) override {
-    pages = s.pageCount();
-    s.close();
-  }
-};
-
-std::shared_ptr<ClosingPreview> preview() {
-  static std::shared_ptr<ClosingPreview> p = [] {
-    auto host = std::make_shared<ClosingPreview>();
-    report::installPreviewHost(host);
-    return host;
-  }();
-  return p;
-}
+using benchreports::preview;
 
 sqlite3_stmt* sql(const char* text) { return db::Connection::current()->prepare(text); }
 
@@ -80,29 +67,10 @@ std::uint32_t addFormat(const char* title, const char* type, void (*fill)(const 
 Company& company() {
   static Company c;
   if (!c.path.empty()) return c;
-  if (const char* f = std::getenv("TLY_BENCH_COMPANY"); f && *f) {
-    c.path = f;
-  } else {
-    c.path = (std::filesystem::temp_directory_path() / ("tlywip-bench-" + std::to_string(::getpid()) + ".tly")).string();
-    std::filesystem::remove(c.path);
-    std::string msg;
-    if (!data::generateDemoCompany(c.path, data::demoOptions(data::DemoSize::Small), &msg))
-      std::fprintf(stderr, "%s\n", msg.c_str());
-  }
-  if (!db::Company::open(c.path)) {
-    std::fprintf(stderr, "cannot open %s\n", c.path.c_str());
-    std::exit(1);
-  }
-  sqlite3_stmt* st = sql("SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
-    c.from = lo + (hi - lo) / 4;
-    c.to = hi - (hi - lo) / 4;
-  }
-  sqlite3_reset(st);
+  c.path = benchreports::openBenchCompany("tlywip-bench", c.from, c.to);
   // "Today" is the date of the latest open period, so the month-to-date
   // listing has a current period.
-  st = sql("SELECT \"EndDate\" FROM \"GLFISCAL\" WHERE \"Closed\" = 0 AND \"EndDate\" > 0 ORDER BY \"FiscalPeriod\" DESC LIMIT 1");
+  sqlite3_stmt* st = sql("SELECT \"EndDate\" FROM \"GLFISCAL\" WHERE \"Closed\" = 0 AND \"EndDate\" > 0 ORDER BY \"FiscalPeriod\" DESC LIMIT 1");
   c.today = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : rt::TODAY();
   sqlite3_reset(st);
   rt::setClockHook([] { return rt::ClockReading{company().today, 1}; });
@@ -124,8 +92,6 @@ Company& company() {
     JCL.DateFrom = co.from;
     JCL.DateTo = co.to;
   }, c);
-  report::qt::installQtRenderers(false);
-  preview();
   return c;
 }
 
@@ -174,34 +140,6 @@ std::int64_t listingSql(const Company& c) {
   return n;
 }
 
-// Jobs, their lines, and each line's ledger sum in the window.
-std::int64_t summarySql(const Company& c) {
-  sqlite3_stmt* jobs = sql("SELECT \"JobID\" FROM \"JCHEADER\" WHERE \"JobID\" BETWEEN ?1 AND ?2 ORDER BY \"JobID\"");
-  sqlite3_bind_text(jobs, 1, c.firstJob.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(jobs, 2, c.lastJob.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_stmt* lines = sql("SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
-                            "ORDER BY \"CostCode\", \"CostType\"");
-  sqlite3_stmt* ledger = sql("SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM "
-                             "\"GLTRANS\" WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
-  std::int64_t total = 0, n = 0;
-  while (sqlite3_step(jobs) == SQLITE_ROW) {
-    sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(lines) == SQLITE_ROW) {
-      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_int(ledger, 2, c.from);
-      sqlite3_bind_int(ledger, 3, c.to);
-      if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0);
-      sqlite3_reset(ledger);
-      ++n;
-    }
-    sqlite3_reset(lines);
-  }
-  sqlite3_reset(jobs);
-  benchmark::DoNotOptimize(total);
-  return n;
-}
-
 void BM_SqlListingRowsOnce(benchmark::State& state) {
   const Company& c = company();
   std::int64_t n = 0;
@@ -220,7 +158,7 @@ BENCHMARK(BM_WipListingMonthToDateUnposted)->Unit(benchmark::kMillisecond);
 void BM_SqlSummaryLinesLedgerWindow(benchmark::State& state) {
   const Company& c = company();
   std::int64_t n = 0;
-  for (auto _ : state) n = summarySql(c);
+  for (auto _ : state) n = benchreports::jobsLinesLedgerSql(c.from, c.to, c.firstJob, c.lastJob);
   state.counters["lines"] = static_cast<double>(n);
 }
 BENCHMARK(BM_SqlSummaryLinesLedgerWindow)->Unit(benchmark::kMillisecond);

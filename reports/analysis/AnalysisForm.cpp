@@ -2,17 +2,15 @@
 // on every write; list changes made here follow the form's save or cancel.
 #include <vector>
 
-#include "classlib/FileManagerRecord.h"
-#include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
-#include "data/tables/MEMLIMIT.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/FormatLock.h"
+#include "reports/common/FormatForm.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -55,36 +53,12 @@ void DefaultAnalysisFormat(JCLIMITS_Record& f) {
 
 namespace {
 
-class LimitsForm : public classlib::WINDOWMANAGER {
+class LimitsForm : public FormatForm {
  public:
-  LimitsForm() : WINDOWMANAGER("reports/analysis/tlyjcan::P1$QUICKWINDOW", "UpdateJCAnalysisLimits"), file_(Access_JCLIMITS) {
-    AddUpdateFile(&file_);
-    PrimeAtOnce = true;  // list rows need the format's id before it is saved
-  }
+  LimitsForm() : FormatForm("reports/analysis/tlyjcan::P1$QUICKWINDOW", "UpdateJCAnalysisLimits") {}
 
   int Init() override {
-    db::OPEN(JCLIMITS);
-    tableOpen_ = true;
-    if (GLOBALREQUEST == ChangeRecord || GLOBALREQUEST == DeleteRecord || GLOBALREQUEST == ViewRecord) {
-      // The row is written back (or deleted) as the row read here.
-      db::GET(JCLIMITS, JCL_KEYLIMITID);
-    }
-    if (GLOBALREQUEST == DeleteRecord) {
-      // The class library asks and deletes without showing the form: the
-      // lock is tested first, and the format's lists and favourites go with it.
-      const std::string owner = FormatLockOwner(JCL);
-      if (!owner.empty()) {
-        ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner + ".",
-                    "Report Cannot Be Deleted", ui::Icon::Exclamation);
-        GLOBALREQUEST = 0;
-        Response = RequestCancelled;
-        return classlib::Level::Notify;
-      }
-      const std::uint32_t id = JCL.LimitID;
-      const int rv = WINDOWMANAGER::Init();
-      if (Response == RequestCompleted) DeleteFormatListsAndFavourites(id);
-      return rv;
-    }
+    if (int rv = 0; initDeleteRequest(rv)) return rv;
     int rv = WINDOWMANAGER::Init();
     if (rv != classlib::Level::Benign) return rv;
     Errors = &LibraryErrors;
@@ -92,9 +66,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       DefaultAnalysisFormat(JCL);
       JCL.UserID = USERID.clip();
     }
-    keptLists_ = FormatListRows(JCL.LimitID);
-    listsKept_ = true;
-    owner_ = Request == InsertRecord ? std::string() : FormatLockOwner(JCL);
+    keepLists();
     type_ = typeText(JCL.AnalysisType.clip());
     bindFields();
     window->setItems(feq("?LOC:TYPE"), split(kAnalysisTypes));
@@ -115,29 +87,7 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       applyTypeRules();
       return classlib::Level::Benign;
     }
-    if (f == feq("?EDITJOBLIST") || f == feq("?EDITCODELIST") || f == feq("?EDITCUSTOMERLIST")) {
-      window->update();
-      JOBFIELD = "JCLimits";
-      REPORTFILTER = f == feq("?EDITJOBLIST") ? "JobID" : f == feq("?EDITCODELIST") ? "CostCode" : "CustomerID";
-      CallProcedure("UPDATELIMLIST");
-      return classlib::Level::Benign;
-    }
-    if (f == feq("?USERDEFINEDJOBS") || f == feq("?USERDEFINEDCUSTOMERS")) {
-      window->update();
-      JOBFIELD = "JCLimits";
-      DECIMALVARIABLE = rt::Decimal(JCL.LimitID);
-      REPORTFILTER = f == feq("?USERDEFINEDJOBS") ? "JCHeaderUD" : "ARCustUD";
-      CallProcedure("BROWSELIMLISTUD");
-      return classlib::Level::Benign;
-    }
-    if (f == feq("?BARCOLOR")) {
-      window->update();
-      DECIMALVARIABLE = rt::Decimal(JCL.BarColor);
-      CallProcedure("READABILITYBARS");
-      if (GLOBALRESPONSE == RequestCompleted) JCL.BarColor = static_cast<std::int32_t>(DECIMALVARIABLE.value().toInt());
-      window->display();
-      return classlib::Level::Benign;
-    }
+    if (takeListButton(f)) return classlib::Level::Benign;
     if (f == feq("?BURDEN")) {
       window->update();
       CallProcedure("UPDATEBURDENLIMIT");
@@ -171,20 +121,8 @@ class LimitsForm : public classlib::WINDOWMANAGER {
       return classlib::Level::Notify;
     }
     window->update();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Report = kAnalysisReport;
+    finishFormat();
     return WINDOWMANAGER::TakeCompleted();
-  }
-
-  int Kill() override {
-    // A cancelled form leaves the lists as they were (and an unsaved new
-    // format none).
-    if (listsKept_ && Response != RequestCompleted && Request != ViewRecord)
-      RestoreListRows(JCL.LimitID, Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_);
-    const int rv = WINDOWMANAGER::Kill();
-    if (tableOpen_) db::CLOSE(JCLIMITS);
-    tableOpen_ = false;
-    return rv;
   }
 
  private:
@@ -223,34 +161,17 @@ class LimitsForm : public classlib::WINDOWMANAGER {
                 "Report Cannot Be Changed", ui::Icon::Exclamation);
   }
 
-  // Saves (when the user may) and prints the format; a failed write prints
-  // nothing.
-  void saveAndPrint() {
-    window->update();
-    JCL.AnalysisType = rt::SUB(type_.clip(), 1, 1);
-    if (owner_.empty()) {
-      JCL.ModifyDate = rt::TODAY();
-      JCL.Report = kAnalysisReport;
-      const int rv = Request == InsertRecord ? file_.insert() : file_.update();
-      if (rv != classlib::Level::Benign) return;
-      keptLists_ = FormatListRows(JCL.LimitID);
-      if (Request == InsertRecord) Request = ChangeRequest;
-    }
-    const JCLIMITS_Record f = JCL;
+  void takeControls() override { JCL.AnalysisType = rt::SUB(type_.clip(), 1, 1); }
+  void finishFormat() override {
+    JCL.ModifyDate = rt::TODAY();
+    JCL.Report = kAnalysisReport;
+  }
+  void printFormat(const JCLIMITS_Record& f) override {
     PrepareAnalysisHandOver(f);
     JCANALYSISSERVER();
     if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
-    // The report may have read other rows into the buffer.
-    JCL = f;
-    window->display();
   }
 
-  static constexpr int ChangeRequest = ChangeRecord;
-  classlib::FileManagerRecord file_;
-  std::vector<LIMLIST_Record> keptLists_;
-  bool listsKept_ = false;
-  bool tableOpen_ = false;
-  std::string owner_;
   rt::FString<40> type_;
 };
 

@@ -13,6 +13,7 @@
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/common/JobTests.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -22,25 +23,6 @@ namespace tlyjc::analysis {
 namespace {
 
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
-bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "ALL"; }
-
-rt::Date jobDate(int kind) {
-  switch (kind) {
-    case 1: return JCH.CreationDate;
-    case 2: return JCH.BeginConstDate;
-    case 3: return JCH.EstimatedCompletionDate;
-    case 4: return JCH.SubstantialCompletionDate;
-    case 5: return JCH.CompletionDate;
-    case 6: return JCH.ArchitectContractDate;
-    case 7: return JCH.LastAppDate;
-    case 8: return JCH.LoanDate;
-    case 9: return JCH.LoanDueDate;
-    case 10: return JCH.LastBillingDate;
-    case 11: return JCH.DateClosed;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 bool SingleJobFormat(const JCLIMITS_Record& f) {
@@ -52,7 +34,8 @@ bool SingleJobFormat(const JCLIMITS_Record& f) {
   return false;
 }
 
-AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format) : f_(format) {
+AnalysisSelection::AnalysisSelection(JCLIMITS_Record& format, SelectionOptions options)
+    : f_(format), options_(options) {
   // Open upper bounds mean "to the end", in the run's copy only.
   if (f_.SelectedCustomers == 1 && f_.CustomerTo == 0) f_.CustomerTo = 99999999;
   jobTo_ = f_.JobTo.clip().empty() ? std::string(10, 'Z') : up(f_.JobTo.clip());
@@ -90,32 +73,6 @@ AnalysisSelection::~AnalysisSelection() {
   db::CLOSE(JCHEADER);
 }
 
-bool AnalysisSelection::hasList(const char* type, const std::string& text, std::uint32_t number) const {
-  const LIMLIST_Record kept = LL;
-  db::CLEAR(LIMLIST);
-  LL.LimitFile = "JCLimits";
-  LL.LimitID = f_.LimitID;
-  LL.LimitType = type;
-  if (text.empty()) {
-    LL.NumericValue = number;
-    db::GET(LIMLIST, LL_KEYNUMERIC);
-  } else {
-    LL.StringValue = text;
-    db::GET(LIMLIST, LL_KEYSTRING);
-  }
-  const bool found = rt::ERRORCODE() == 0;
-  LL = kept;
-  return found;
-}
-
-bool AnalysisSelection::managedBy(const std::string& job, std::uint32_t employee) const {
-  db::CLEAR(JCMANAGER);
-  JCM.JobID = job;
-  JCM.EmployeeID = employee;
-  db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
-  return rt::ERRORCODE() == 0;
-}
-
 bool AnalysisSelection::hasLedgerInWindow(const std::string& job) const {
   db::CLEAR(GLTRANS);
   GLT.JobID = job;
@@ -144,39 +101,25 @@ bool AnalysisSelection::inRangeOrList() {
 bool AnalysisSelection::jobPassesHeaderTests() {
   const std::string job = JCH.JobID.clip();
   if (!inRangeOrList()) return false;
-  if (f_.SelectedCustomers == 1) {
-    auto in = [&](std::uint32_t c) { return c >= f_.CustomerFrom && c <= f_.CustomerTo; };
-    if (!in(JCH.CustomerID) && !in(JCH.CustomerID2)) return false;
-  } else if (f_.SelectedCustomers == 2) {
-    if (!hasList("CustomerID", "", JCH.CustomerID) && !hasList("CustomerID", "", JCH.CustomerID2)) return false;
-  }
-  db::CLEAR(ARCUST);
-  ARC.CustomerID = JCH.CustomerID;
-  db::GET(ARCUST, ARC_KEYCUSTOMERID);
-  if (rt::ERRORCODE()) db::CLEAR(ARCUST);
+  if (!JobCustomersPass(f_)) return false;
+  ReadJobCustomer();
   if (userDefined_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
                        !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)))
     return false;
-  if (setButNotAll(f_.Department.clip()) && f_.Department.clip() != JCH.DepartmentID.clip()) return false;
-  if (ForcedManagerID != 0 && !managedBy(job, ForcedManagerID)) return false;
-  if (f_.ProjectManagerID != 0 && !managedBy(job, f_.ProjectManagerID)) return false;
-  if (f_.SuperintendentID != 0 && !managedBy(job, f_.SuperintendentID)) return false;
-  if (setButNotAll(f_.Salesman.clip()) && f_.Salesman.clip() != JCH.Salesman.clip()) return false;
-  if (setButNotAll(f_.Foreman.clip()) && f_.Foreman.clip() != JCH.Foreman.clip()) return false;
-  if (setButNotAll(f_.Estimator.clip()) && f_.Estimator.clip() != JCH.Estimator.clip()) return false;
+  const std::string department = f_.Department.clip();
+  if (!department.empty() && up(department) != "ALL" && department != JCH.DepartmentID.clip()) return false;
+  if (ForcedManagerID != 0 && !JobManagedBy(job, ForcedManagerID)) return false;
+  if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
+  if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
+  if (!JobPeoplePass(f_)) return false;
   if (JCH.Closed == 1) {
     if (f_.PrintAmounts != 1) return false;
   } else if (!JCH.Active && f_.Skip != 1) {
     return false;
   }
-  static const char billing[] = {'B', 'A', 'U', 'T'};
-  if (f_.BillingType >= 1 && f_.BillingType <= 4 && JCH.BillingType.clip() != std::string(1, billing[f_.BillingType - 1]))
+  if (!JobBillingTypePasses(f_) || !JobDateInWindow(f_)) return false;
+  if (options_.ledgerActivity && (f_.SelectedDates != 0 || f_.SelectedFP != 0) && !hasLedgerInWindow(job))
     return false;
-  if (f_.SelectedJournals >= 1 && f_.SelectedJournals <= 11) {
-    const rt::Decimal d(jobDate(f_.SelectedJournals));
-    if (d < f_.JournalFrom.value() || d > f_.JournalTo.value()) return false;
-  }
-  if ((f_.SelectedDates != 0 || f_.SelectedFP != 0) && !hasLedgerInWindow(job)) return false;
   return true;
 }
 
@@ -184,7 +127,7 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
   if (f_.SelectedCostCodes == 1) {
     const std::string code = up(c.CostCode.clip());
     if (code < up(f_.CostCodeFrom.clip()) || code > codeTo_) return false;
-  } else if (f_.SelectedCostCodes == 2 && !hasList("CostCode", c.CostCode.clip(), 0)) {
+  } else if (f_.SelectedCostCodes == 2 && !FormatListHolds(f_.LimitID, "CostCode", c.CostCode.clip(), 0)) {
     return false;
   }
   if (f_.SelectedGroups.clip() == "1" && !f_.Groups.clip().empty()) {
@@ -317,14 +260,16 @@ bool AnalysisSelection::nextJob() {
     const JCHEADER_Record job = JCH;
     // The job's cost to date over all its lines; each line is calculated
     // once and its figures serve the printed lines too.
-    const bool hours = f_.UsePriorMonthBudgets != 0;
+    const bool hours = options_.jobTotal && f_.UsePriorMonthBudgets != 0;
     std::vector<JCCOST_Record> lines = jobLines(lastJob_, f_.PrintOrder.clip() == "G");
     std::map<std::string, LineFigures> figures;
     jobTotal_ = rt::Decimal();
-    for (const JCCOST_Record& c : lines) {
-      const LineFigures g = calculate(c);
-      jobTotal_ = jobTotal_.value() + g.ActualCostToDate.value();
-      figures[c.RecordID.str()] = g;
+    if (options_.jobTotal) {
+      for (const JCCOST_Record& c : lines) {
+        const LineFigures g = calculate(c);
+        jobTotal_ = jobTotal_.value() + g.ActualCostToDate.value();
+        figures[c.RecordID.str()] = g;
+      }
     }
     if (hours) {
       // Hours worked count the printed lines only: they are calculated again.
@@ -338,13 +283,14 @@ bool AnalysisSelection::nextJob() {
       ++linesSeen_;
       if (!linePasses(c)) continue;
       anySelected = true;
-      const LineFigures g = hours ? calculate(c) : figures[c.RecordID.str()];
+      const LineFigures g = (hours || !options_.jobTotal) ? calculate(c) : figures[c.RecordID.str()];
       if (!figuresPass(g)) continue;
+      const rt::Decimal stored = c.CurrentUnitBudget.value();
       backOutChangeOrders(c);
-      accepted_.push_back({c, g});
+      accepted_.push_back({c, g, stored});
     }
     JCH = job;
-    if (!anySelected) continue;  // a job none of whose lines is selected prints nothing
+    if (!anySelected && options_.jobNeedsLine) continue;
     return true;
   }
   return false;

@@ -14,7 +14,15 @@
 #include "data/tables/JCLIMITS.h"
 #include "rt/Decimal.h"
 
+namespace tlyjc {
+struct ReportRunSettings;
+}
+
 namespace tlyjc::analysis {
+
+// The run settings every analysis report shares, with its procedure name
+// and its layouts in the family's resource file.
+ReportRunSettings AnalysisReportSettings(const char* procedure, const char* report, const char* progress);
 
 // One line's figures from the calculation (zero after a failed one).
 struct LineFigures {
@@ -33,6 +41,18 @@ struct LineFigures {
 struct AcceptedLine {
   JCCOST_Record line;
   LineFigures figures;
+  // The current unit budget as stored, before the back-out.
+  rt::Dec<15, 4> storedUnitBudget;
+};
+
+// What a report asks of the selection beyond the common tests.
+struct SelectionOptions {
+  // The job's cost to date over all its lines before its lines print.
+  bool jobTotal = true;
+  // With a date or period window, only jobs with ledger rows inside it.
+  bool ledgerActivity = true;
+  // A job none of whose lines is selected is passed over.
+  bool jobNeedsLine = true;
 };
 
 class AnalysisSelection {
@@ -40,7 +60,7 @@ class AnalysisSelection {
   // `format` is the run's own copy of the format row; its open upper bounds
   // are completed here (blank job and code bounds, customer 0, an empty
   // date or period upper bound, an empty job-date upper bound).
-  explicit AnalysisSelection(JCLIMITS_Record& format);
+  explicit AnalysisSelection(JCLIMITS_Record& format, SelectionOptions options = {});
   ~AnalysisSelection();
   AnalysisSelection(const AnalysisSelection&) = delete;
   AnalysisSelection& operator=(const AnalysisSelection&) = delete;
@@ -69,11 +89,10 @@ class AnalysisSelection {
  private:
   bool inRangeOrList();
   bool hasLedgerInWindow(const std::string& job) const;
-  bool hasList(const char* type, const std::string& text, std::uint32_t number) const;
-  bool managedBy(const std::string& job, std::uint32_t employee) const;
   std::vector<JCCOST_Record> jobLines(const std::string& job, bool groupOrder) const;
 
   JCLIMITS_Record& f_;
+  SelectionOptions options_;
   bool userDefined_ = false;
   std::string lastJob_;
   bool started_ = false, ended_ = false;

@@ -10,6 +10,7 @@
 #include "report/Report.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/SeriesBreaks.h"
 #include "reports/analysis/SeriesHeadings.h"
 #include "data/tables/SYSTEMS.h"
 #include "data/tables/JCCOD.h"
@@ -156,35 +157,29 @@ class CostVsBudget : public ReportBody {
     jobBase_ = selection_->jobTotalCostToDate().value();
     grandBase_ = grandBase_ + jobBase_;
     const bool detail = f.DetailSummary.clip() != "S";
-    const bool byGroup = f.PrintOrder.clip() == "G";
-    const bool level1 = SYS.SeriesHeaderLevel1.value() != rt::Decimal();
-    const bool level2 = SYS.SeriesHeaderLevel2.value() != rt::Decimal();
     series1_ = series2_ = group_ = {};
-    std::string last1, last2, lastGroup;
-    bool flag1 = false, flag2 = false, firstLine = true;
+    SeriesBreaks breaks(f.PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
+      switch (level) {
+        case BreakLevel::SubSeries:
+          subtotal(run, "?GROUPTOTALS2", text + " Subtotal:", series2_, detail);
+          series2_ = {};
+          break;
+        case BreakLevel::Series:
+          subtotal(run, "?GROUPTOTALS", text + " Subtotal:", series1_, detail);
+          series1_ = series2_ = {};
+          break;
+        case BreakLevel::Group:
+          groupTotalString_ = "Group " + text + " Total:";
+          subtotal(run, "?GROUPCODETOTALS", groupTotalString_, group_, true);
+          group_ = {};
+          break;
+      }
+    });
     for (const AcceptedLine& a : selection_->lines()) {
       line_ = a.line;
       figures_ = a.figures;
       JCC = line_;
-      GetCostCodeSeries();
-      // Subtotals of the series and group the line leaves behind.
-      if (SubSeriesCode.clip() != last2 && !last2.empty() && flag2) {
-        if (level2) subtotal(run, "?GROUPTOTALS2", lastDescription2_ + " Subtotal:", series2_, detail);
-        flag2 = false;
-      }
-      if (SeriesCode.clip() != last1 && !last1.empty() && flag1) {
-        if (level1) subtotal(run, "?GROUPTOTALS", lastDescription1_ + " Subtotal:", series1_, detail);
-        flag1 = false;
-        series1_ = series2_ = {};
-      }
-      if (byGroup && !firstLine && rt::UPPER(line_.GroupCode.clip()) != rt::UPPER(lastGroup)) {
-        groupTotalString_ = "Group " + lastGroup + " Total:";
-        subtotal(run, "?GROUPCODETOTALS", groupTotalString_, group_, true);
-        group_ = {};
-      }
-      if (!flag2) series2_ = {};
-      lastGroup = line_.GroupCode.clip();
-      firstLine = false;
+      breaks.next();
       costPercent_ = percentOf(figures_.ActualCostToDate.value(), jobBase_);
       remaining_ = line_.CurrentBudget.value() - figures_.ActualCostToDate.value();
       overCurrent_ = percentOf(figures_.CurrentVariance.value(), line_.CurrentBudget.value());
@@ -207,9 +202,7 @@ class CostVsBudget : public ReportBody {
       series1_.add(s);
       series2_.add(s);
       group_.add(s);
-      flag1 = flag2 = true;
-      last1 = SeriesCode.clip();
-      last2 = SubSeriesCode.clip();
+      breaks.taken();
       lastDescription1_ = SeriesDescription.clip();
       lastDescription2_ = SubSeriesDescription.clip();
       if (!detail) continue;
@@ -224,13 +217,7 @@ class CostVsBudget : public ReportBody {
                      pct(costPercent_.value()) + "\t" + subcontractor_ + "\t" + line_.ControlAccount.clip() + "\t");
       if (f.ChangeOrderDetail == 1) printChangeOrders(run);
     }
-    if (flag2 && level2) subtotal(run, "?GROUPTOTALS2", lastDescription2_ + " Subtotal:", series2_, detail);
-    if (flag1 && level1) subtotal(run, "?GROUPTOTALS", lastDescription1_ + " Subtotal:", series1_, detail);
-    if (byGroup && !firstLine) {
-      groupTotalString_ = "Group " + lastGroup + " Total:";
-      subtotal(run, "?GROUPCODETOTALS", groupTotalString_, group_, true);
-      group_ = {};
-    }
+    breaks.end();
     run.bar("?JOBTOTALS");
     r.print("?JOBTOTALS");
     run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", job_, jobBase_));

@@ -5,6 +5,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "reports/common/JobTests.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -14,25 +15,6 @@ namespace tlyjc {
 namespace {
 
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
-bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "ALL"; }
-
-rt::Date jobDate(int kind) {
-  switch (kind) {
-    case 1: return JCH.CreationDate;
-    case 2: return JCH.BeginConstDate;
-    case 3: return JCH.EstimatedCompletionDate;
-    case 4: return JCH.SubstantialCompletionDate;
-    case 5: return JCH.CompletionDate;
-    case 6: return JCH.ArchitectContractDate;
-    case 7: return JCH.LastAppDate;
-    case 8: return JCH.LoanDate;
-    case 9: return JCH.LoanDueDate;
-    case 10: return JCH.LastBillingDate;
-    case 11: return JCH.DateClosed;
-    default: return 0;
-  }
-}
-
 // The format owns a list row of this topic.
 bool hasTopic(std::uint32_t limitId, const char* topic) {
   db::CLEAR(LIMLIST);
@@ -78,42 +60,11 @@ SummaryJobs::~SummaryJobs() {
   db::CLOSE(JCHEADER);
 }
 
-bool SummaryJobs::listed(const char* type, const std::string& text, std::uint32_t number) const {
-  db::CLEAR(LIMLIST);
-  LL.LimitFile = "JCLimits";
-  LL.LimitID = f_.LimitID;
-  LL.LimitType = type;
-  if (text.empty()) {
-    LL.NumericValue = number;
-    db::GET(LIMLIST, LL_KEYNUMERIC);
-  } else {
-    LL.StringValue = text;
-    db::GET(LIMLIST, LL_KEYSTRING);
-  }
-  return rt::ERRORCODE() == 0;
-}
-
-bool SummaryJobs::managedBy(const std::string& job, std::uint32_t employee) const {
-  db::CLEAR(JCMANAGER);
-  JCM.JobID = job;
-  JCM.EmployeeID = employee;
-  db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
-  return rt::ERRORCODE() == 0;
-}
-
 bool SummaryJobs::passes() {
   const std::string job = JCH.JobID.clip();
-  if (f_.SelectedJobs == 2 && !listed("JobID", job, 0)) return false;
-  if (f_.SelectedCustomers == 1) {
-    auto in = [&](std::uint32_t c) { return c >= f_.CustomerFrom && c <= f_.CustomerTo; };
-    if (!in(JCH.CustomerID) && !in(JCH.CustomerID2)) return false;
-  } else if (f_.SelectedCustomers == 2) {
-    if (!listed("CustomerID", "", JCH.CustomerID) && !listed("CustomerID", "", JCH.CustomerID2)) return false;
-  }
-  db::CLEAR(ARCUST);
-  ARC.CustomerID = JCH.CustomerID;
-  db::GET(ARCUST, ARC_KEYCUSTOMERID);
-  if (rt::ERRORCODE()) db::CLEAR(ARCUST);
+  if (f_.SelectedJobs == 2 && !FormatListHolds(f_.LimitID, "JobID", job, 0)) return false;
+  if (!JobCustomersPass(f_)) return false;
+  ReadJobCustomer();
   if (jobUserDefined_ && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) return false;
   if (customerUserDefined_ && !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)) return false;
   if (f_.BondingFormat.clip() == "1" && !JCH.PrintBonding) return false;
@@ -127,24 +78,15 @@ bool SummaryJobs::passes() {
   if (options_.closedAfterPeriodWindow && f_.SelectedFP == 1 && f_.PrintAmounts != 1 && JCH.Closed == 1 &&
       rt::Decimal(JCH.PeriodClosed) <= f_.FPTo.value())
     return false;
-  if (setButNotAll(f_.Department.clip()) && up(f_.Department.clip()) != up(JCH.DepartmentID.clip())) return false;
-  if (forced_ != 0 && !managedBy(job, forced_)) return false;
-  if (f_.ProjectManagerID != 0 && !managedBy(job, f_.ProjectManagerID)) return false;
-  if (f_.SuperintendentID != 0 && !managedBy(job, f_.SuperintendentID)) return false;
-  if (setButNotAll(f_.Salesman.clip()) && f_.Salesman.clip() != JCH.Salesman.clip()) return false;
-  if (setButNotAll(f_.Foreman.clip()) && f_.Foreman.clip() != JCH.Foreman.clip()) return false;
-  if (setButNotAll(f_.Estimator.clip()) && f_.Estimator.clip() != JCH.Estimator.clip()) return false;
+  const std::string department = up(f_.Department.clip());
+  if (!department.empty() && department != "ALL" && department != up(JCH.DepartmentID.clip())) return false;
+  if (forced_ != 0 && !JobManagedBy(job, forced_)) return false;
+  if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
+  if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
+  if (!JobPeoplePass(f_)) return false;
   if (options_.createdByWindowEnd && f_.SelectedDates == 1 && JCH.CreationDate > f_.DateTo) return false;
   if (!f_.CompleteInProcess.clip().empty() && f_.CompleteInProcess.clip() != JCH.Category.clip()) return false;
-  if (f_.SelectedJournals >= 1 && f_.SelectedJournals <= 11) {
-    const rt::Decimal d(jobDate(f_.SelectedJournals));
-    if (d < f_.JournalFrom.value() || d > f_.JournalTo.value()) return false;
-  }
-  static const char billing[] = {'B', 'A', 'U', 'T'};
-  if (f_.BillingType >= 1 && f_.BillingType <= 4 &&
-      JCH.BillingType.clip() != std::string(1, billing[f_.BillingType - 1]))
-    return false;
-  return true;
+  return JobDateInWindow(f_) && JobBillingTypePasses(f_);
 }
 
 bool SummaryJobs::next() {

@@ -46,9 +46,6 @@ class SummaryJobs {
   bool passes();
 
  private:
-  bool listed(const char* type, const std::string& text, std::uint32_t number) const;
-  bool managedBy(const std::string& job, std::uint32_t employee) const;
-
   const JCLIMITS_Record& f_;
   std::uint32_t forced_;
   SummaryJobOptions options_;

@@ -21,6 +21,7 @@
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/SavedFormat.h"
+#include "reports/common/FormatForm.h"
 #include "reports/common/SummaryVariants.h"
 #include "reports/summary/SummaryForm.h"
 #include "reports/summary/SummaryFormat.h"
@@ -99,32 +100,14 @@ namespace {
 
 const char* const kEditControls[] = {"?EDITGROUP"};
 
-class SummaryForm : public classlib::WINDOWMANAGER {
+class SummaryForm : public FormatForm {
  public:
-  SummaryForm() : WINDOWMANAGER("reports/summary/tlyjcsum::P1$QUICKWINDOW", "UpdateJCSummaryLimits"), file_(Access_JCLIMITS) {
-    AddUpdateFile(&file_);
-    PrimeAtOnce = true;  // list rows need the format's id before it is saved
+  SummaryForm() : FormatForm("reports/summary/tlyjcsum::P1$QUICKWINDOW", "UpdateJCSummaryLimits") {
+    restoreListsWhenLocked_ = false;
   }
 
   int Init() override {
-    db::OPEN(JCLIMITS);
-    tableOpen_ = true;
-    if (GLOBALREQUEST == ChangeRecord || GLOBALREQUEST == DeleteRecord || GLOBALREQUEST == ViewRecord)
-      db::GET(JCLIMITS, JCL_KEYLIMITID);  // written back (or deleted) as read here
-    if (GLOBALREQUEST == DeleteRecord) {
-      const std::string owner = FormatLockOwner(JCL);
-      if (!owner.empty()) {
-        ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner + ".",
-                    "Report Cannot Be Deleted", ui::Icon::Exclamation);
-        GLOBALREQUEST = 0;
-        Response = RequestCancelled;
-        return classlib::Level::Notify;
-      }
-      const std::uint32_t id = JCL.LimitID;
-      const int rv = WINDOWMANAGER::Init();
-      if (Response == RequestCompleted) DeleteFormatListsAndFavourites(id);
-      return rv;
-    }
+    if (int rv = 0; initDeleteRequest(rv)) return rv;
     int rv = WINDOWMANAGER::Init();
     if (rv != classlib::Level::Benign) return rv;
     Errors = &LibraryErrors;
@@ -132,10 +115,8 @@ class SummaryForm : public classlib::WINDOWMANAGER {
       DefaultSummaryFormat(JCL);
       JCL.UserID = USERID.clip();
     }
-    keptLists_ = FormatListRows(JCL.LimitID);
-    listsKept_ = true;
     if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    owner_ = Request == InsertRecord ? std::string() : FormatLockOwner(JCL);
+    keepLists();
     bindLocals();
     fillUsers();
     window->setItems(feq("?LOC:CATEGORY"), [] {
@@ -165,7 +146,8 @@ class SummaryForm : public classlib::WINDOWMANAGER {
 
   int TakeAccepted() override {
     const int f = window->field();
-    if (f == feq("?LOADDEFAULTS")) {
+    if (takeListButton(f)) {
+    } else if (f == feq("?LOADDEFAULTS")) {
       loadDefaults();
     } else if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCUSTOMERS") || f == feq("?JCL:SUMMARYTYPE")) {
       window->update(f);
@@ -182,23 +164,6 @@ class SummaryForm : public classlib::WINDOWMANAGER {
     } else if (f == feq("?LOOKUPCUSTOMERFROM") || f == feq("?LOOKUPCUSTOMERTO")) {
       window->update();
       acceptCustomer(f == feq("?LOOKUPCUSTOMERFROM") ? feq("?JCL:CUSTOMERFROM") : feq("?JCL:CUSTOMERTO"), true);
-    } else if (f == feq("?EDITJOBLIST") || f == feq("?EDITCUSTOMERLIST")) {
-      window->update();
-      JOBFIELD = "JCLimits";
-      REPORTFILTER = f == feq("?EDITJOBLIST") ? "JobID" : "CustomerID";
-      CallProcedure("UPDATELIMLIST");
-    } else if (f == feq("?USERDEFINEDJOBS") || f == feq("?USERDEFINEDCUSTOMERS")) {
-      window->update();
-      JOBFIELD = "JCLimits";
-      DECIMALVARIABLE = rt::Decimal(JCL.LimitID);
-      REPORTFILTER = f == feq("?USERDEFINEDJOBS") ? "JCHeaderUD" : "ARCustUD";
-      CallProcedure("BROWSELIMLISTUD");
-    } else if (f == feq("?BARCOLOR")) {
-      window->update();
-      DECIMALVARIABLE = rt::Decimal(JCL.BarColor);
-      CallProcedure("READABILITYBARS");
-      if (GLOBALRESPONSE == RequestCompleted) JCL.BarColor = static_cast<std::int32_t>(DECIMALVARIABLE.value().toInt());
-      showBarColour();
     } else if (f == feq("?LOC:JOBDATEKIND")) {
       window->update(f);
       JCL.SelectedJournals = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
@@ -269,16 +234,6 @@ class SummaryForm : public classlib::WINDOWMANAGER {
     window->update();
     finish();
     return WINDOWMANAGER::TakeCompleted();
-  }
-
-  int Kill() override {
-    // A cancelled form leaves the lists as they were (a new format none).
-    if (listsKept_ && Response != RequestCompleted && Request != ViewRecord && owner_.empty())
-      RestoreListRows(JCL.LimitID, Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_);
-    const int rv = WINDOWMANAGER::Kill();
-    if (tableOpen_) db::CLOSE(JCLIMITS);
-    tableOpen_ = false;
-    return rv;
   }
 
   using WINDOWMANAGER::Run;
@@ -375,7 +330,7 @@ class SummaryForm : public classlib::WINDOWMANAGER {
     window->display();
   }
 
-  void showBarColour() {
+  void showBarColour() override {
     if (const int c = feq("?BARCOLOR")) window->setColor(c, -1, JCL.BarColor > 0 ? JCL.BarColor : -1);
   }
 
@@ -593,31 +548,10 @@ class SummaryForm : public classlib::WINDOWMANAGER {
     window->display();
   }
 
-  // Saves (when the user may) and prints the format; a failed write prints
-  // nothing.
-  void saveAndPrint() {
-    window->update();
-    if (owner_.empty() && Request != ViewRecord) {
-      finish();
-      const int rv = Request == InsertRecord ? file_.insert() : file_.update();
-      if (rv != classlib::Level::Benign) return;
-      keptLists_ = FormatListRows(JCL.LimitID);
-      if (Request == InsertRecord) Request = ChangeRecord;
-    }
-    const JCLIMITS_Record f = JCL;
-    PrintSummaryFormat(f);
-    // The report may have read other rows into the buffer.
-    JCL = f;
-    window->display();
-  }
+  void finishFormat() override { finish(); }
+  void printFormat(const JCLIMITS_Record& f) override { PrintSummaryFormat(f); }
 
-
-  classlib::FileManagerRecord file_;
-  std::vector<LIMLIST_Record> keptLists_;
-  bool listsKept_ = false;
-  bool tableOpen_ = false;
   bool usesDepartments_ = false;
-  std::string owner_;
   rt::FString<20> category_, billingType_;
   rt::FString<30> jobDateKind_;
   std::uint8_t inactiveManagers_ = 0, includeMtd_ = 0, fiscalYtd_ = 0;

@@ -1,0 +1,48 @@
+#include "reports/analysis/SeriesBreaks.h"
+
+#include "data/tables/JCCOST.h"
+#include "data/tables/SYSTEMS.h"
+#include "reports/analysis/SeriesHeadings.h"
+#include "rt/Decimal.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+SeriesBreaks::SeriesBreaks(bool byGroup, Close close)
+    : byGroup_(byGroup),
+      level1_(SYS.SeriesHeaderLevel1.value() != rt::Decimal()),
+      level2_(SYS.SeriesHeaderLevel2.value() != rt::Decimal()),
+      close_(std::move(close)) {}
+
+void SeriesBreaks::next() {
+  GetCostCodeSeries();
+  if (open2_ && SubSeriesCode.clip() != last2_) {
+    if (level2_) close_(BreakLevel::SubSeries, description2_);
+    open2_ = false;
+  }
+  if (open1_ && SeriesCode.clip() != last1_) {
+    if (level1_) close_(BreakLevel::Series, description1_);
+    open1_ = false;
+  }
+  if (byGroup_ && anyLine_ && rt::UPPER(JCC.GroupCode.clip()) != rt::UPPER(lastGroup_))
+    close_(BreakLevel::Group, lastGroup_);
+  lastGroup_ = JCC.GroupCode.clip();
+  anyLine_ = true;
+}
+
+void SeriesBreaks::taken() {
+  open1_ = open2_ = true;
+  last1_ = SeriesCode.clip();
+  last2_ = SubSeriesCode.clip();
+  description1_ = SeriesDescription.clip();
+  description2_ = SubSeriesDescription.clip();
+}
+
+void SeriesBreaks::end() {
+  if (open2_ && level2_) close_(BreakLevel::SubSeries, description2_);
+  if (open1_ && level1_) close_(BreakLevel::Series, description1_);
+  if (byGroup_ && anyLine_) close_(BreakLevel::Group, lastGroup_);
+  open1_ = open2_ = anyLine_ = false;
+}
+
+}  // namespace tlyjc::analysis

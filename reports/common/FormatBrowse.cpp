@@ -1,0 +1,163 @@
+#include "reports/common/FormatBrowse.h"
+
+#include "classlib/ListHelpers.h"
+#include "data/Globals.h"
+#include "data/tables/JCLIMITS.h"
+#include "data/tables/MEMLIMIT.h"
+#include "db/File.h"
+#include "frame/CallByName.h"
+#include "frame/LibraryFrame.h"
+#include "reports/common/SavedFormat.h"
+#include "rt/Errors.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
+
+namespace tlyjc {
+
+FormatBrowse::FormatBrowse(const FormatBrowseSettings& settings)
+    : WINDOWMANAGER(settings.window, settings.help), settings_(settings) {}
+
+int FormatBrowse::Init() {
+  int rv = WINDOWMANAGER::Init();
+  if (rv != classlib::Level::Benign) return rv;
+  Errors = &LibraryErrors;
+  CancelControl = feq("?CLOSE");
+  db::OPEN(JCLIMITS);
+  window->bind("LOC:Locator", locator_);
+  brw_.Init(*this, "?BROWSE:1", JCLIMITS);
+  brw_.AddSortOrder(JCL_KEYREPORT);
+  brw_.AddRange("JCL:Report", rt::Value(std::string(settings_.report)));
+  brw_.AddLocator("?LOC:LOCATOR");
+  brw_.BindLocal("LOC:MemLimit", memLimit_);
+  brw_.InsertControl = feq("?INSERT");
+  brw_.ChangeControl = feq("?CHANGE");
+  brw_.DeleteControl = 0;  // the lock is tested first (deleteFormat)
+  const std::string form = settings_.form;
+  brw_.UpdateProcedure = [form] { CallProcedure(form); };
+  prepare();
+  if (GLOBALREPORTLIMIT != 0) {
+    // One favourite: it may be changed, copied and printed, nothing more.
+    memLimit_ = GLOBALREPORTLIMIT;
+    GLOBALREPORTLIMIT = 0;
+    for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) window->hide(feq(c));
+    brw_.InsertControl = 0;
+    brw_.SetFilter("(JCL:LimitID=LOC:MemLimit)");
+  }
+  Open();
+  classlib::ListHelperSetup setup;
+  setup.browse = &brw_;
+  helpers_ = classlib::MakeListHelpers(*this, setup);
+  return rv;
+}
+
+int FormatBrowse::TakeEvent() {
+  if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+  if (window->event() == ui::Event::AlertKey && window->field() == feq("?PRINT") &&
+      window->keyCode() == ui::Key::MouseRight) {
+    switch (ui::POPUP("~preview.ico|&Preview the Report to Screen|~print.ico|Print Report Directly to Default "
+                      "Printer|~cross.ico|Cancel")) {
+      case 1: print(); break;
+      case 2:
+        GLO.PRINTPREVIEW = 0;
+        print();
+        break;
+      default: break;
+    }
+    return classlib::Level::Benign;
+  }
+  return WINDOWMANAGER::TakeEvent();
+}
+
+int FormatBrowse::TakeAccepted() {
+  const int f = window->field();
+  if (f == feq("?DELETE")) deleteFormat();
+  else if (f == feq("?DUPLICATE")) duplicate();
+  else if (f == feq("?MEMORIZE")) memorize();
+  else if (f == feq("?PRINT")) print();
+  else return WINDOWMANAGER::TakeAccepted();
+  return classlib::Level::Benign;
+}
+
+int FormatBrowse::Kill() {
+  if (helpers_) helpers_->Kill();
+  helpers_.reset();
+  db::CLOSE(JCLIMITS);
+  return WINDOWMANAGER::Kill();
+}
+
+void FormatBrowse::deleteFormat() {
+  if (!highlighted()) return;
+  const std::string owner = FormatLockOwner(JCL);
+  if (!owner.empty()) {
+    ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner + ".",
+                "Report Cannot Be Deleted", ui::Icon::Exclamation);
+    return;
+  }
+  brw_.Ask(DeleteRecord);
+}
+
+void FormatBrowse::duplicate() {
+  if (!highlighted()) return;
+  std::uint32_t id = 0;
+  if (DuplicateFormat(JCL.LimitID, id)) {
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    brw_.ResetFromBuffer();
+  }
+}
+
+void FormatBrowse::memorize() {
+  if (!highlighted()) return;
+  window->update();
+  const JCLIMITS_Record f = JCL;
+  db::OPEN(MEMLIMIT);
+  db::SET(MEMLIMIT);
+  bool found = false;
+  for (;;) {
+    db::NEXT(MEMLIMIT);
+    if (rt::ERRORCODE()) break;
+    if (ML.LimitID == f.LimitID && rt::UPPER(ML.LimitFile.clip()) == "JCLIMITS" &&
+        rt::UPPER(ML.UserID.clip()) == rt::UPPER(USERID.clip())) {
+      found = true;
+      break;
+    }
+  }
+  if (found) {
+    if (GLO.AUDIBLEBEEPS) ui::BEEP();
+    ui::MESSAGE("This report has already been added to |your Favorite Report list.", "Report Already Added",
+                ui::Icon::Information);
+  } else {
+    db::CLEAR(MEMLIMIT);
+    ML.LimitID = f.LimitID;
+    ML.UserID = USERID.clip();
+    ML.LimitFile = "JCLimits";
+    ML.ReportName = settings_.favouriteName;
+    ML.ReportTitle = f.ReportTitle;
+    db::ADD(MEMLIMIT);
+    // The confirmation follows a stored favourite only.
+    if (rt::ERRORCODE() == 0)
+      ui::MESSAGE("This report has now been added to your Favorite Report list", "Report Added");
+    else
+      favouriteNotAdded();
+  }
+  db::CLOSE(MEMLIMIT);
+}
+
+void FormatBrowse::favouriteNotAdded() {
+  ui::MESSAGE("The favourite could not be added: " + rt::errorSummary(), "Report Added", ui::Icon::Exclamation);
+}
+
+void FormatBrowse::print() {
+  if (!highlighted()) {
+    ui::MESSAGE("This report cannot be printed without first creating |a 'Report Format' with the desired report "
+                "limits.|Press the Insert button to create a report format.",
+                "No Report Format Selected", ui::Icon::Exclamation);
+    GLO.PRINTPREVIEW = 1;
+    return;
+  }
+  printFormat();
+  brw_.ResetSort(true);
+}
+
+}  // namespace tlyjc
