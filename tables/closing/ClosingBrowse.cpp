@@ -108,7 +108,6 @@ class ClosingBrowse : public ClosingWindow {
     window->alert(ui::Key::Space, feq("?BROWSE:1"));
     window->alert(ui::Key::F2, feq("?BROWSE:1"));
     if (!GLO.RECORDCOUNTS) window->hide(feq("?LOC:RECORDCOUNTDISPLAY"));
-    StartSpellCheck();
     return rv;
   }
   int TakeEvent() override {

@@ -161,7 +161,6 @@ class RunWindow : public ClosingWindow {
       if (!a->clip().empty()) tailored = true;
     texts(tailored);
     Open();
-    StartSpellCheck();
     return rv;
   }
   int TakeAccepted() override {

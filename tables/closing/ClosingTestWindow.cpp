@@ -240,7 +240,6 @@ class TestWindow : public ClosingWindow {
     window->alert(ui::Key::F2, feq("?JOBCLOSEFPLIMIT"));
     window->alert(ui::Key::MouseRight, feq("?PRINT"));
     sendButtons();
-    StartSpellCheck();
     return rv;
   }
   int TakeEvent() override {

@@ -45,7 +45,6 @@ class DuplicateWindow : public ClosingWindow {
     Open();
     dependents();
     window->alert(ui::Key::F2, feq("?SOURCEJOB"));
-    StartSpellCheck();
     return rv;
   }
   int TakeEvent() override {

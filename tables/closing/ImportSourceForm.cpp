@@ -85,7 +85,6 @@ class SourceForm : public ClosingWindow {
     }
     window->alert(ui::Key::Insert | ui::Key::Alt, 0);
     window->alert(ui::Key::MouseRight, feq("?JCL:REPORTTITLE"));
-    StartSpellCheck();
     return rv;
   }
   void PrimeFields() override {
@@ -284,7 +283,6 @@ class ItemWindow : public ClosingWindow {
       window->hide(feq("?LENGTH"));
       window->hide(feq("?LENGTH:PROMPT"));
     }
-    StartSpellCheck();
     return rv;
   }
   int TakeAccepted() override {
@@ -358,7 +356,6 @@ class ErrorList : public ClosingWindow {
     F10Control = feq("?PROCEED");
     window->setList(feq("?ERRORLIST"), &source_);
     Open();
-    StartSpellCheck();
     return rv;
   }
   int TakeAccepted() override {

@@ -148,7 +148,6 @@ class ImportWindow : public ClosingWindow {
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Open();
     window->disable(feq("?IMPORT"));
-    StartSpellCheck();
     return rv;
   }
   int TakeAccepted() override {

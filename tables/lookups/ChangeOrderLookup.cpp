@@ -103,7 +103,7 @@ class ChangeOrderWindow : public siblings::SelectWindow {
     JOBFIELD = "";
     TEST = 0;
     window->alert(ui::Key::F10);
-    frame_.Init(*this, {});
+    frame_.Init(*this, LookupFrameSetup{});
     return rv;
   }
 

@@ -121,7 +121,7 @@ class SearchWindow : public classlib::WINDOWMANAGER {
     window->alert(ui::Key::Tab, list_);
     window->alert(ui::Key::F10);
     LookupFrameSetup frame;
-    frame.procedureNumber = 1;
+    frame.spellProcedure = 1;
     frame.autoEntrySection = "SearchJob";
     frame.autoEntryControls = {"?SearchText"};
     frame_.Init(*this, frame);

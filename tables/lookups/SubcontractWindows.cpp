@@ -8,12 +8,10 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "frame/CallByName.h"
-#include "frame/CaseRule.h"
 #include "kits/ReportDesignerKit.h"
 #include "rt/Errors.h"
 #include "siblings/SelectBrowse.h"
 #include "tables/jobaux/AuxWindow.h"
-#include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -51,26 +49,11 @@ class SubcontractInfo : public AuxWindow {
     Relate_JCCOST.Open();
     Relate_SYSTEMS.Open();
     opened_ = true;
+    Frame.autoEntryControls = {"?JCC:ContractNumber", "?JCC:PaymentDescription"};
+    Frame.caseRules = {{"?JCC:CONTRACTNUMBER", "JCC:ContractNumber"}};
+    Frame.dateEntries = {{"?JCC:CONTRACTDATE", "?CALENDAR"}};
     Open();
-    AlertDateEntry(feq("?JCC:CONTRACTDATE"));
-    ApplyCaseRule(*window, feq("?JCC:CONTRACTNUMBER"), "JCC:ContractNumber");
-    window->alert(ui::Key::Ctrl | ui::Key::MouseLeft, feq("?JCC:CONTRACTNUMBER"));
-    LookupFrameSetup frame;
-    frame.autoEntrySection = "EditSubcontractInfo";
-    frame.autoEntryControls = {"?JCC:ContractNumber", "?JCC:PaymentDescription"};
-    frame.place = false;
-    frame_.Init(*this, frame);
     return rv;
-  }
-  int TakeEvent() override {
-    if (frame_.TakeEvent()) return classlib::Level::Benign;
-    if (window->event() == ui::Event::AlertKey && window->field() == feq("?JCC:CONTRACTNUMBER") &&
-        window->keyCode() == (ui::Key::Ctrl | ui::Key::MouseLeft)) {
-      CaseRulePopup(*window, window->field(), "JCC:ContractNumber");
-      return classlib::Level::Benign;
-    }
-    if (TakeDateKey(feq("?JCC:CONTRACTDATE"), feq("?CALENDAR"), JCC.ContractDate)) return classlib::Level::Benign;
-    return AuxWindow::TakeEvent();
   }
   int TakeAccepted() override {
     const int f = window->field();
@@ -96,7 +79,6 @@ class SubcontractInfo : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int Kill() override {
-    frame_.Kill();
     if (opened_) {
       Relate_JCCOST.Close();
       Relate_SYSTEMS.Close();
@@ -151,7 +133,6 @@ class SubcontractInfo : public AuxWindow {
   }
 
   bool opened_ = false;
-  LookupFrame frame_;
 };
 
 class SubcontractChange : public AuxWindow {
@@ -175,21 +156,10 @@ class SubcontractChange : public AuxWindow {
     }
     window->bind("JobCostCode", jobCode_);
     window->bind("VendorLine", vendor_);
+    Frame.autoEntryControls = {"?JCCOD:PaymentDescription"};
+    for (int i = 0; i < 3; ++i) Frame.dateEntries.push_back({kDates[i], kCalendars[i]});
     Open();
-    for (const char* d : kDates) AlertDateEntry(feq(d));
-    LookupFrameSetup frame;
-    frame.autoEntrySection = "EditSubChange";
-    frame.autoEntryControls = {"?JCCOD:PaymentDescription"};
-    frame.place = false;
-    frame_.Init(*this, frame);
     return rv;
-  }
-  int TakeEvent() override {
-    if (frame_.TakeEvent()) return classlib::Level::Benign;
-    rt::Date* dates[] = {&JCCOD.SubmitDate, &JCCOD.ResponseDate, &JCCOD.AcceptDate};
-    for (int i = 0; i < 3; ++i)
-      if (TakeDateKey(feq(kDates[i]), feq(kCalendars[i]), *dates[i])) return classlib::Level::Benign;
-    return AuxWindow::TakeEvent();
   }
   int TakeAccepted() override {
     const int f = window->field();
@@ -211,7 +181,6 @@ class SubcontractChange : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int Kill() override {
-    frame_.Kill();
     if (opened_) Relate_APVENDOR.Close();
     return AuxWindow::Kill();
   }
@@ -222,7 +191,6 @@ class SubcontractChange : public AuxWindow {
   bool opened_ = false;
   rt::FString<30> jobCode_;
   rt::FString<60> vendor_;
-  LookupFrame frame_;
 };
 
 }  // namespace
