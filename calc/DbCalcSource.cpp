@@ -632,8 +632,7 @@ class DbCalcSource : public CalcSource {
     JobCache& j = jobOf(jobId);
     if (!j.haveLines) {
       j.haveLines = true;
-      all<JCCOST_Record>(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)},
-                         [&](const JCCOST_Record& l) { j.lines.push_back(l); });
+      into(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, j.lines);
     }
     return j;
   }
@@ -806,6 +805,21 @@ class DbCalcSource : public CalcSource {
     }
     sqlite3_reset(st);
     return rc;
+  }
+
+  // Rows straight into `out` (no callback, no second copy: budget lines are
+  // wide records).
+  template <class R>
+  void into(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
+            std::vector<R>& out) {
+    const FieldSet& fields = fieldsOf(d);
+    sqlite3_stmt* st = query(d, where, keyName, binds, fields);
+    if (!st) return;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      out.emplace_back();
+      loadRecord(st, 0, d.meta(), fields, &out.back());
+    }
+    sqlite3_reset(st);
   }
 
   template <class R>

@@ -142,6 +142,9 @@ bool KeyValues::deserialize(Connection& c, const std::string& s) {
 namespace {
 // Statement slots per key: get, then walk statements by direction and seek.
 constexpr int kSlotsPerKey = 8;
+// Slot 0 of a key fetches, 1-6 walk (direction by seek); 7 reads the key's
+// values from the buffer.
+constexpr int kCaptureSlot = 7;
 enum Extra { kInsert = 0, kUpdate, kDelete, kCount, kSelectRow, kCapture, kEmpty, kExtra };
 }  // namespace
 
@@ -259,7 +262,10 @@ std::string File::seekWhere(int key, bool backward, bool inclusive, std::size_t 
       l += ", rowid";
       r += ", " + param(n);
     }
-    return l + ") " + rowOp + (inclusive ? "= " : " ") + r + ")";
+    // SQLite seeks on a row value of one plain column only; with more
+    // components or collated ones it scans the index from its start, so the
+    // plain bound on the first component does the seeking.
+    return compExpr(key, 0) + " " + op(0) + "= ?1 AND " + l + ") " + rowOp + (inclusive ? "= " : " ") + r + ")";
   }
   std::string s;
   for (std::size_t i = n; i-- > 0;) {
@@ -329,15 +335,26 @@ bool File::captureBufferKey(int key, KeyValues& out, std::size_t comps) {
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < n; ++i) sql += i ? ", ?" : "?";
   if (n == 0) sql += "1";
+  // Kept: a report sets a key once per job. The whole key has the key's
+  // spare slot, a shorter prefix a numbered statement of its own.
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(tLiveConn->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+  if (n == k.comps.size()) {
+    st = stmt(key * kSlotsPerKey + kCaptureSlot, sql);
+  } else {
+    const int id = -(key * 64 + static_cast<int>(n)) - 1;
+    for (const auto& [i, s] : prefixStmts_)
+      if (i == id) st = s;
+    if (!st && (st = tLiveConn->prepare(sql))) prefixStmts_.emplace_back(id, st);
+  }
+  if (!st) return false;
   for (std::size_t i = 0; i < n; ++i) {
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
     f.ops->bind(st, static_cast<int>(i + 1), f.at(buf_));
   }
   const bool ok = sqlite3_step(st) == SQLITE_ROW;
   if (ok) out.captureFromStatement(st, static_cast<int>(n));
-  sqlite3_finalize(st);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
   return ok;
 }
 
