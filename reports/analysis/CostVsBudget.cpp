@@ -8,6 +8,7 @@
 #include "data/tables/JCCOST.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/SeriesBreaks.h"
@@ -28,12 +29,9 @@ using Money = rt::Dec<15, 2>;
 // budget prints its true percentage.
 using Pct = rt::Dec<13, 2>;
 
-rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
-  return whole == rt::Decimal() ? rt::Decimal() : part * rt::Decimal(100) / whole;
-}
-
-std::string money(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }
-std::string pct(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-4"))); }
+const auto percentOf = PercentOf;
+const auto money = ExportMoney;
+std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n-4"); }
 
 struct Sums {
   Money toDate, remaining, projected, original, current, variance;
@@ -49,13 +47,11 @@ struct Sums {
   rt::Decimal calc() const { return percentOf(toDate.value(), projected.value()); }
 };
 
-class CostVsBudget : public ReportBody {
+class CostVsBudget : public AnalysisReportBody {
  public:
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
-    r.bind("JOBIDSTRING", [this] { return rt::Value(jobIdString_); });
-    r.bind("JCH:JobID", [] { return rt::Value(JCH.JobID.clip()); });
-    r.bind("JCH:JobName", [] { return rt::Value(JCH.JobName.clip()); });
+    bindJob(run);
     r.bind("COSTCODEDISPLAY", [this] { return rt::Value(costCodeDisplay_); });
     r.bind("JCC:Description", [this] { return rt::Value(line_.Description.clip()); });
     r.bind("COSTTODATE", [this] { return rt::Value(figures_.ActualCostToDate.value()); });
@@ -110,49 +106,18 @@ class CostVsBudget : public ReportBody {
                     {"\t\t\tCosts\t\tBudgets\t\tPercent\t\t\t\t\tAccount",
                      std::string("Cost Code\tDescription\tTo-Date") + (mark ? "*" : "") +
                          "\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField Rpt\tCalc\tCost\tSubcontractor\tNumber"});
-    selection_ = std::make_unique<AnalysisSelection>(run.format());
+    startSelection(run);
     grand_ = {};
     grandBase_ = rt::Decimal();
     jobsPrinted_ = 0;
-    db::OPEN(APVENDOR);
-    db::OPEN(SYSTEMS);
-    db::SET(SYSTEMS);
-    db::NEXT(SYSTEMS);
-    if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
-    db::CLOSE(SYSTEMS);
-  }
-
-  bool step(ReportRun& run) override {
-    for (int n = 0; n < run.jobsPerSlice(); ++n) {
-      if (!selection_->nextJob()) {
-        finish(run);
-        return false;
-      }
-      printJob(run);
-      run.progress(selection_->linesSeen(), selection_->linesInAll());
-    }
-    return true;
-  }
-
-  ~CostVsBudget() override {
-    if (selection_) db::CLOSE(APVENDOR);
   }
 
  private:
-  void printJob(ReportRun& run) {
+  void printJob(ReportRun& run) override {
     report::Report& r = run.report();
     const JCLIMITS_Record& f = run.format();
     ++jobsPrinted_;
-    jobIdString_ = "Job " + JCH.JobID.clip();
-    LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
-    if (f.ColorCoding) {
-      const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
-      for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"})
-        if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
-    }
-    run.bar("?JOBTITLE");
-    r.print("?JOBTITLE");
-    run.exportLine(JCH.JobID.clip() + "  " + JCH.JobName.clip());
+    printJobTitle(run);
     job_ = {};
     jobBase_ = selection_->jobTotalCostToDate().value();
     grandBase_ = grandBase_ + jobBase_;
@@ -277,7 +242,7 @@ class CostVsBudget : public ReportBody {
            pct(s.over()) + "\t\t" + pct(s.calc()) + "\t" + pct(percentOf(s.toDate.value(), base)) + "\t";
   }
 
-  void finish(ReportRun& run) {
+  void finish(ReportRun& run) override {
     report::Report& r = run.report();
     // One job's report has its job totals; a report of several jobs (or
     // of none) closes with the grand totals, measured against the printed
@@ -290,12 +255,11 @@ class CostVsBudget : public ReportBody {
     run.exportLine("");
   }
 
-  std::unique_ptr<AnalysisSelection> selection_;
   JCCOD_Record changeOrder_{};
   JCCOH_Record changeOrderHeader_{};
   JCCOST_Record line_{};
   LineFigures figures_;
-  std::string jobIdString_, costCodeDisplay_, subcontractor_;
+  std::string costCodeDisplay_, subcontractor_;
   Money remaining_;
   Pct overCurrent_, costPercent_;
   Sums job_, grand_, series1_, series2_, group_;

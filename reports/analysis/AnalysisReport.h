@@ -1,0 +1,44 @@
+#pragma once
+// What the analysis reports' bodies share on the run frame: the selection
+// walked a few jobs per slice with the progress over the budget lines, the
+// company settings and vendors open, and the job title band.
+#include <memory>
+#include <string>
+
+#include "reports/analysis/AnalysisRun.h"
+#include "rt/Decimal.h"
+#include "reports/common/ReportRun.h"
+
+namespace tlyjc::analysis {
+
+// A figure as an export column: written with `picture`, without blanks.
+std::string ExportFigure(const rt::Decimal& value, const char* picture);
+inline std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(value, "@n-15.2"); }
+// part / whole x 100; 0 when the whole is 0.
+rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
+
+class AnalysisReportBody : public ReportBody {
+ public:
+  ~AnalysisReportBody() override;
+  bool step(ReportRun& run) override;
+
+ protected:
+  // Binds the job title's names (JOBIDSTRING, JCH:JobID, JCH:JobName).
+  void bindJob(ReportRun& run);
+  // Starts the selection on the run's format; reads the SYSTEMS row into
+  // its buffer and opens APVENDOR.
+  void startSelection(ReportRun& run, SelectionOptions options = {});
+  // The job in the JCHEADER buffer: the page header's job text, the job's
+  // name for its totals, status colours, and `?JOBTITLE` with its line.
+  void printJobTitle(ReportRun& run);
+
+  // One selected job (its lines in selection_->lines()).
+  virtual void printJob(ReportRun& run) = 0;
+  // After the last job.
+  virtual void finish(ReportRun& run) = 0;
+
+  std::unique_ptr<AnalysisSelection> selection_;
+  std::string jobIdString_;
+};
+
+}  // namespace tlyjc::analysis

@@ -1,0 +1,38 @@
+#include "reports/analysis/CostTypeTotals.h"
+
+#include "data/tables/SYSTEMS.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+rt::SharedQueue<CostTypeTotalsRow> CostTypeTotalsQueue;
+
+int CostTypeOrder(const std::string& type) {
+  static const std::string order = "LMSEGB";
+  const auto at = type.size() == 1 ? order.find(type[0]) : std::string::npos;
+  return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+void TakeCostTypeEntry(const std::string& type) {
+  static const rt::QueueKey<CostTypeTotalsRow> key{rt::asc(&CostTypeTotalsRow::CostType)};
+  CostTypeTotalsQueue.CostType = type;
+  if (CostTypeTotalsQueue.get(key)) return;
+  CostTypeTotalsQueue.clearBuffer();
+  CostTypeTotalsQueue.CostType = type;
+  std::string text;
+  switch (CostTypeOrder(type)) {
+    case 1: text = SYS.UDCOSTTYPEL.clip(); break;
+    case 2: text = SYS.UDCOSTTYPEM.clip(); break;
+    case 3: text = SYS.UDCOSTTYPES.clip(); break;
+    case 4: text = SYS.UDCOSTTYPEE.clip(); break;
+    case 5: text = SYS.UDCOSTTYPEG.clip(); break;
+    case 6: text = SYS.UDCOSTTYPE.clip(); break;
+    default: break;
+  }
+  CostTypeTotalsQueue.CTQDescription = text + " Subtotal:";
+  CostTypeTotalsQueue.CTQSort = static_cast<std::uint8_t>(CostTypeOrder(type));
+  CostTypeTotalsQueue.add(key);
+  CostTypeTotalsQueue.get(key);
+}
+
+}  // namespace tlyjc::analysis

@@ -1,0 +1,36 @@
+#pragma once
+// The summary by cost type that closes a job in reports A, C and U: one
+// entry per cost type met in the job, printed in the order L, M, S, E, G, B.
+#include <string>
+
+#include "data/TableDecl.h"
+#include "rt/Decimal.h"
+#include "rt/FString.h"
+#include "rt/Queue.h"
+#include "rt/RowFields.h"
+
+#define TLY_FIELDS_COSTTYPETOTALS(F) \
+  F(TEXT, CostType, 1)               \
+  F(TEXT, CTQDescription, 25)        \
+  F(BYTE, CTQSort)                   \
+  F(DECIMAL, CTQEstQuantity, 7, 2)   \
+  F(DECIMAL, CTQQuantityToDate, 7, 2) \
+  F(DECIMAL, CTQVariance, 15, 2)     \
+  F(DECIMAL, CTQOverrun, 15, 2)
+TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
+TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
+
+namespace tlyjc::analysis {
+
+extern rt::SharedQueue<CostTypeTotalsRow> CostTypeTotalsQueue;
+
+// The print order of a cost type (L 1 … B 6; 0 for another letter).
+int CostTypeOrder(const std::string& type);
+
+// The entry of `type` in the queue's buffer, added cleared with its
+// description (the company's caption & " Subtotal:", from the SYSTEMS
+// buffer) and print order when the job has none yet. The caller holds the
+// queue's lock and puts the entry back.
+void TakeCostTypeEntry(const std::string& type);
+
+}  // namespace tlyjc::analysis

@@ -1,0 +1,272 @@
+// Report type C, "Job Manager Job Cost Analysis": each budget line in units
+// (budgeted quantity, quantity to date, unit), its percent complete, current
+// variance and projected overrun; labor hours totalled at every level, and a
+// summary by cost type closing each job.
+#include <memory>
+
+#include "data/Globals.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/analysis/SeriesBreaks.h"
+#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+const auto money = ExportMoney;
+std::string quantity(const rt::Decimal& d) { return ExportFigure(d, "@n-10.1"); }
+std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n3"); }
+
+// One level's sums; its percent complete is its own cost to date over its
+// own projected cost, a whole percent.
+struct Sums {
+  Money estHours, toDateHours, variance, overrun, cost, projected;
+  void add(const Sums& s) {
+    estHours = estHours.value() + s.estHours.value();
+    toDateHours = toDateHours.value() + s.toDateHours.value();
+    variance = variance.value() + s.variance.value();
+    overrun = overrun.value() + s.overrun.value();
+    cost = cost.value() + s.cost.value();
+    projected = projected.value() + s.projected.value();
+  }
+  rt::Decimal calc() const {
+    return PercentOf(cost.value(), projected.value()).rescaled(0);
+  }
+};
+
+class JobManager : public AnalysisReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bind("COSTCODEDISPLAY", [this] { return rt::Value(costCodeDisplay_); });
+    r.bind("LOC:Description", [this] { return rt::Value(description_); });
+    r.bind("JCC:CurrentUnitBudget", [this] { return rt::Value(line_.CurrentUnitBudget.value()); });
+    r.bind("QTYTODATE", [this] { return rt::Value(figures_.QuantityToDate.value()); });
+    r.bind("JCC:UnitName", [this] { return rt::Value(line_.UnitName.clip()); });
+    r.bind("FRPT", [this] { return rt::Value(figures_.FieldReportPercent.value()); });
+    r.bind("CALCPERCENT", [this] { return rt::Value(figures_.CalcPercent.value()); });
+    r.bind("CURRENTVARIANCE", [this] { return rt::Value(figures_.CurrentVariance.value()); });
+    r.bind("PROJECTEDOVERRUN", [this] { return rt::Value(figures_.ProjectedOverrun.value()); });
+    r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
+    r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
+    r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
+    r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
+    auto sums = [&r](const std::string& est, const std::string& toDate, const std::string& calc,
+                     const std::string& variance, const std::string& overrun, const Sums& s) {
+      r.bind(est, [&s] { return rt::Value(s.estHours.value()); });
+      r.bind(toDate, [&s] { return rt::Value(s.toDateHours.value()); });
+      r.bind(calc, [&s] { return rt::Value(s.calc()); });
+      r.bind(variance, [&s] { return rt::Value(s.variance.value()); });
+      r.bind(overrun, [&s] { return rt::Value(s.overrun.value()); });
+    };
+    sums("ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", "GROUPVARIANCE2", "GROUPOVERRUN2", series2_);
+    sums("ESTHOURS", "TODATEHOURS", "GROUPCALC", "GROUPVARIANCE", "GROUPOVERRUN", series1_);
+    sums("CGESTHOURS", "CGTODATEHOURS", "CGCALC", "CGVARIANCE", "CGOVERRUN", group_);
+    sums("TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", "TOTALVARIANCE", "TOTALOVERRUN", job_);
+    sums("GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", "GRANDVARIANCE", "GRANDOVERRUN", grand_);
+    r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
+    r.bind("CTQEstQuantity", [this] { return rt::Value(costType_.CTQEstQuantity.value()); });
+    r.bind("CTQQuantityToDate", [this] { return rt::Value(costType_.CTQQuantityToDate.value()); });
+    r.bind("CTQVariance", [this] { return rt::Value(costType_.CTQVariance.value()); });
+    r.bind("CTQOverrun", [this] { return rt::Value(costType_.CTQOverrun.value()); });
+  }
+
+  void begin(ReportRun& run) override {
+    // The headings never change with the format's options.
+    run.startExport("Job Manager Job Cost Analysis",
+                    {"\t\t\tQuantity\t\t% Complete\t\tCurrent\tProjected",
+                     "Cost Code\tDescription\tEstimate\tTo-Date\tUnit\tField Rpt\tCalc\tVariance\tOverrun"});
+    // Every job that passes the job tests prints, with no job total first.
+    startSelection(run, SelectionOptions{false, false, false});
+    grand_ = {};
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    printJobTitle(run);
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    job_ = series1_ = series2_ = group_ = {};
+    const bool detail = f.DetailSummary.clip() != "S";
+    SeriesBreaks breaks(f.PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
+      switch (level) {
+        case BreakLevel::SubSeries:
+          subtotal(run, "?GROUPTOTALS2", "\t" + text + " Subtotal:", series2_, detail);
+          series2_ = {};
+          break;
+        case BreakLevel::Series:
+          subtotal(run, "?GROUPTOTALS", text + " Subtotal:", series1_, detail);
+          series1_ = series2_ = {};
+          break;
+        case BreakLevel::Group:
+          groupTotalString_ = "Group " + text + " Total:";
+          subtotal(run, "?GROUPCODETOTALS", "\t" + groupTotalString_, group_, true);
+          group_ = {};
+          break;
+      }
+    });
+    for (const AcceptedLine& a : selection_->lines()) {
+      line_ = a.line;
+      figures_ = a.figures;
+      JCC = line_;
+      breaks.next();
+      breaks.taken();
+      lastDescription1_ = SeriesDescription.clip();
+      lastDescription2_ = SubSeriesDescription.clip();
+      const bool labor = line_.CostType.clip() == "L";
+      Sums s;
+      if (labor) {
+        // Hours before the back-out: the budget the calculation ran on.
+        s.estHours = a.storedUnitBudget.value();
+        s.toDateHours = figures_.QuantityToDate.value();
+      }
+      s.variance = figures_.CurrentVariance.value();
+      s.overrun = figures_.ProjectedOverrun.value();
+      s.cost = figures_.ActualCostToDate.value();
+      s.projected = figures_.ProjectedCost.value();
+      for (Sums* level : {&series2_, &series1_, &group_, &job_, &grand_}) level->add(s);
+      if (f.CostTypeSummary) addToCostType(labor);
+      if (!detail) continue;
+      costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
+      description_ = lineDescription();
+      run.bar("?UNITS");
+      r.print("?UNITS");
+      run.exportLine(rt::CLIP(costCodeDisplay_) + "\t" + description_ + "\t" +
+                     quantity(line_.CurrentUnitBudget.value()) + "\t" + quantity(figures_.QuantityToDate.value()) +
+                     "\t" + line_.UnitName.clip() + "\t" + pct(figures_.FieldReportPercent.value()) + "\t" +
+                     pct(figures_.CalcPercent.value()) + "\t" + money(figures_.CurrentVariance.value()) + "\t" +
+                     money(figures_.ProjectedOverrun.value()));
+    }
+    breaks.end();
+    if (f.CostTypeSummary) printCostTypes(run);
+    run.bar("?JOBTOTALS");
+    r.print("?JOBTOTALS");
+    run.exportLine(totalsLine(LastJobDescription.clip() + " Job Totals:", job_));
+    run.exportLine("");
+    if (f.PaginateJobs == 1) {
+      r.print("?PAGEBREAK");
+    } else {
+      run.bar("?SPACE");
+      r.print("?SPACE");
+    }
+  }
+
+  // The description, and a vendor's name after it when the line names one.
+  std::string lineDescription() {
+    std::string d = line_.Description.clip();
+    if (line_.VendorNo == 0) return d;
+    db::CLEAR(APVENDOR);
+    APV.VendorID = line_.VendorNo;
+    db::GET(APVENDOR, APV_KEYVENDORID);
+    if (rt::ERRORCODE()) db::CLEAR(APVENDOR);
+    return rt::SUB(d + " (" + APV.VendorName.clip() + ")", 1, 100);
+  }
+
+  void addToCostType(bool labor) {
+    auto lock = CostTypeTotalsQueue.lock();
+    TakeCostTypeEntry(line_.CostType.clip());
+    auto& q = CostTypeTotalsQueue;
+    if (labor) {
+      // The estimate after the back-out, as the line prints it.
+      q.CTQEstQuantity = q.CTQEstQuantity.value() + line_.CurrentUnitBudget.value();
+      q.CTQQuantityToDate = q.CTQQuantityToDate.value() + figures_.QuantityToDate.value();
+    }
+    q.CTQVariance = q.CTQVariance.value() + figures_.CurrentVariance.value();
+    q.CTQOverrun = q.CTQOverrun.value() + figures_.ProjectedOverrun.value();
+    q.put();
+  }
+
+  void printCostTypes(ReportRun& run) {
+    static const rt::QueueKey<CostTypeTotalsRow> byOrder{rt::asc(&CostTypeTotalsRow::CTQSort)};
+    std::vector<CostTypeTotalsRow> rows;
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.sort(byOrder);
+      for (std::size_t i = 1; i <= CostTypeTotalsQueue.records(); ++i) rows.push_back(CostTypeTotalsQueue.at(i));
+    }
+    for (const CostTypeTotalsRow& row : rows) {
+      costType_ = row;
+      run.bar("?COSTTYPETOTALS");
+      run.report().print("?COSTTYPETOTALS");
+      run.exportLine("\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+                     quantity(row.CTQQuantityToDate.value()) + "\t\t\t\t" + money(row.CTQVariance.value()) + "\t" +
+                     money(row.CTQOverrun.value()));
+    }
+  }
+
+  // A subtotal band, framed by the rule and a spacer in detail mode.
+  void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool framed) {
+    report::Report& r = run.report();
+    if (framed) {
+      run.bar("?LINE");
+      r.print("?LINE");
+    }
+    run.bar(band);
+    r.print(band);
+    run.exportLine(totalsLine(caption, s));
+    run.exportLine("");
+    if (framed) {
+      run.bar("?SPACE");
+      r.print("?SPACE");
+    }
+  }
+
+  // Columns 0 or 1 (the caption), 2 to 4 the hours, 6 the percent, 7 and 8
+  // the money.
+  static std::string totalsLine(const std::string& caption, const Sums& s) {
+    const bool secondColumn = !caption.empty() && caption[0] == '\t';
+    return caption + (secondColumn ? "\t" : "\t\t") + quantity(s.estHours.value()) + "\t" +
+           quantity(s.toDateHours.value()) + "\tHours\t\t" + pct(s.calc()) + "\t" + money(s.variance.value()) + "\t" +
+           money(s.overrun.value());
+  }
+
+  void finish(ReportRun& run) override {
+    report::Report& r = run.report();
+    // A format naming one job ends with that job's totals.
+    if (SingleJobFormat(run.format())) return;
+    if (run.format().SJournal == 1) {
+      if (r.pageOpen()) r.print("?PAGEBREAK");
+    } else {
+      run.bar("?SPACE");
+      r.print("?SPACE");
+    }
+    r.print("?GRANDTOTALS");
+    run.exportLine(totalsLine("Grand Totals this Report", grand_));
+    run.exportLine("");
+  }
+
+  JCCOST_Record line_{};
+  LineFigures figures_;
+  CostTypeTotalsRow costType_{};
+  std::string costCodeDisplay_, description_;
+  Sums job_, grand_, series1_, series2_, group_;
+  std::string lastDescription1_, lastDescription2_, groupTotalString_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTJOBMANAGER() {
+  using namespace tlyjc;
+  analysis::JobManager body;
+  ReportRun(analysis::AnalysisReportSettings("PrintJobManager", "P100$REPORT", "P100$PROGRESSWINDOW")).execute(body);
+}
