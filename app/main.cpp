@@ -17,6 +17,7 @@
 #include "classlib/ErrorSink.h"
 #include "classlib/ReportExportSource.h"
 #include "report/qt/QtRenderers.h"
+#include "report/qt/QtTemplateDesigner.h"
 #include "ui/qt/QtDriver.h"
 
 namespace {
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
   // Preview, printing and PDF need the Qt renderers; the export choice reads
   // the shared export queue.
   report::qt::installQtRenderers();
+  // The report designer kit's EDITPAGE opens the designer window.
+  report::qt::installQtDesigner();
   // The preview keeps its size, zoom and thumbnails for the desktop user.
   report::qt::setPreviewSettingsFile(
       (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tallyra/preview.ini").toStdString());

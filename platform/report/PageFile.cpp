@@ -224,7 +224,7 @@ void PageWriter::box(const BoxOp& b) {
   put32(buf_, b.border);
   put32(buf_, b.fill);
   put32(buf_, b.lineWidth);
-  put8(buf_, b.rounded ? 1 : 0);
+  put8(buf_, b.ellipse ? 2 : b.rounded ? 1 : 0);
   op(kOpBox, at);
 }
 
@@ -318,7 +318,9 @@ bool parsePage(std::string_view b, PageData& page) {
         x.border = o.i32();
         x.fill = o.i32();
         x.lineWidth = o.i32();
-        x.rounded = o.u8() != 0;
+        const std::uint8_t shape = o.u8();
+        x.rounded = shape == 1;
+        x.ellipse = shape == 2;
         page.ops.emplace_back(x);
         break;
       }

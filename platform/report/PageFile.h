@@ -51,6 +51,7 @@ struct BoxOp {
   Colour fill = kNoColour;
   Thou lineWidth = 10;
   bool rounded = false;
+  bool ellipse = false;  // the ellipse inside the box
 };
 
 struct LineOp {

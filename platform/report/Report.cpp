@@ -208,6 +208,10 @@ void Report::setText(int i, std::string text) {
   }
 }
 
+void Report::setImage(int i, std::string path) {
+  if (Ctl* c = ctl(i)) CONTROL(*c).imagePath = std::move(path);
+}
+
 std::string Report::text(int i) const {
   const Ctl* c = ctl(i);
   return c ? layout_.bands[c->band].controls[c->index].text : std::string();
@@ -379,6 +383,22 @@ std::uint16_t Report::fontId(Ctl& c) {
 Thou Report::bandHeight(int b) {
   const Band& band = layout_.bands[b];
   Thou h = band.at.h;
+  if (h <= 0) {
+    // No height of its own: as tall as the controls it shows.
+    h = 0;
+    for (int i : bands_[b].controls) {
+      Ctl& c = controls_[i];
+      const Control& k = CONTROL(c);
+      if (invisible(band, k) || k.kind == ControlKind::Group) continue;
+      Thou ch = k.at.h;
+      if (k.kind == ControlKind::Line) ch = std::max<Thou>(k.at.h, 0) + k.lineWidth / 2;
+      else if (ch <= 0 && (k.kind == ControlKind::String || k.kind == ControlKind::Text)) {
+        if (c.fontDirty) resolveFont(c);
+        ch = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
+      }
+      h = std::max(h, k.at.y + ch);
+    }
+  }
   for (int i : bands_[b].controls) {
     Ctl& c = controls_[i];
     const Control& k = CONTROL(c);
@@ -401,10 +421,12 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
     const Control& k = CONTROL(c);
     if (invisible(band, k)) continue;
     if (sliced && k.kind != ControlKind::Text && (k.at.y < from || k.at.y >= to)) continue;
+    // A width of 0 prints nothing; only a line may be that thin.
+    if (k.at.w == 0 && !k.autoWidth && k.kind != ControlKind::Line && k.kind != ControlKind::Group) continue;
     const Rect at{ox + k.at.x, oy + k.at.y - from, k.at.w, k.at.h};
     switch (k.kind) {
       case ControlKind::Box:
-        writer_.box(BoxOp{at, k.border, k.fill, k.lineWidth, k.rounded});
+        writer_.box(BoxOp{at, k.border, k.fill, k.lineWidth, k.rounded, k.ellipse});
         break;
       case ControlKind::Line:
         writer_.line(LineOp{at.x, at.y, at.x + at.w, at.y + at.h, k.border == kNoColour ? 0 : k.border, k.lineWidth});
@@ -425,6 +447,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         // alignment of right-aligned texts; drop them.
         s = rt::clipView(s);
         if (k.align != Align::Left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+        if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
         if (!k.pageOfPages && c.numeric && drawNumberTooWide(c, box, s)) break;
         if (!k.pageOfPages) s = cutToWidth(*c.metrics, s, box.w, k.align);
         writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);
@@ -533,6 +556,15 @@ void Report::flush() const {
 
 void Report::endPage() {
   if (pageOpen_) finishPage();
+}
+
+bool Report::wouldBreak(int b) {
+  if (b < 0 || b >= bandCount()) return false;
+  if (!pageOpen_) return true;
+  const Band& band = layout_.bands[b];
+  if (band.pageBefore && pageHasDetail_) return true;
+  const Thou y = rowHeight_ > 0 ? cursorY_ + rowHeight_ : cursorY_;
+  return pageHasDetail_ && y + bandHeight(b) > layout_.at.y + layout_.at.h;
 }
 
 bool Report::print(std::string_view bandName) { return print(band(bandName)); }

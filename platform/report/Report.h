@@ -78,10 +78,15 @@ class Report {
   // The fixed text of a control (shown as is).
   void setText(int ctl, std::string text);
   std::string text(int ctl) const;
+  // The picture file an image control shows from now on.
+  void setImage(int ctl, std::string path);
 
   // ---- printing
   bool print(int band);
   bool print(std::string_view bandName);
+  // True when printing the band now starts a new page first: none is open,
+  // the band starts its own, or it does not fit under what the page holds.
+  bool wouldBreak(int band);
   // Ends the current page (footer, page file); nothing when no page is open.
   void endPage();
   int pageNo() const { return pageNo_; }

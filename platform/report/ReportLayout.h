@@ -58,6 +58,10 @@ struct Control {
   Colour border = kNoColour;  // box border / line colour (none on a line = black)
   Thou lineWidth = 10;        // boxes and lines
   bool rounded = false;       // box corners
+  bool ellipse = false;       // a box drawn as the ellipse inside it
+  // A width of 0 prints nothing; an automatic width prints the value whole
+  // (a layout that leaves the width out gets one).
+  bool autoWidth = false;
   bool hidden = false;
   bool resize = false;        // text block grows its band to fit
   bool pageNo = false;        // shows the current page number through the picture
@@ -72,6 +76,7 @@ struct Band {
   BandKind kind = BandKind::Detail;
   std::string name;     // "?COSTS", "?HEADER"
   Rect at;              // header/footer/form: on the page; detail: x offset, width, height
+                        // (a height of 0: as tall as its controls)
   Font font;
   Colour fill = kNoColour;  // shading behind the whole band
   bool pageBefore = false;  // starts on a new page

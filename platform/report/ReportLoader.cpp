@@ -59,12 +59,19 @@ bool readControl(const ui::ResourceNode& n, Control& c) {
   else if (k == "box" || k == "panel" || k == "region") c.kind = ControlKind::Box;
   else if (k == "line") c.kind = ControlKind::Line;
   else if (k == "image") c.kind = ControlKind::Image;
+  else if (k == "ellipse") {
+    c.kind = ControlKind::Box;
+    c.ellipse = true;
+  }
   else return false;
   c.name = n.label;
   c.use = n.str("use");
   c.text = n.text;
   c.picture = n.str("picture");
-  c.at = readAt(n);
+  bool given[4];
+  c.at = readAt(n, given);
+  const ui::ResourceAttr* at = n.attr("at");
+  c.autoWidth = !given[2] || (at && at->values.size() > 2 && ui::sameName(at->values[2], "auto"));
   c.align = readAlign(n);
   c.decimalOffset = static_cast<Thou>(n.num("offset", 0));
   c.hidden = n.flag("hidden");

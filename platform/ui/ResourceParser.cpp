@@ -30,7 +30,9 @@ constexpr std::array kKinds = {
     "text", "sheet", "tab", "group", "panel", "image", "progress", "region", "box", "line", "column", "item",
     "toolbar", "menubar", "separator", "ole",
     // report structure
-    "header", "footer", "form", "detail", "break", "band"};
+    "header", "footer", "form", "detail", "break", "band",
+    // report templates
+    "field", "expression", "total", "ellipse"};
 
 enum class Tok { Word, String, LBrace, RBrace, Equals, Comma, End, Newline, Eof };
 

@@ -123,7 +123,8 @@ void paintPage(QPainter& p, const PageData& page, const QRectF& target) {
       const QRectF r(b->box.x, b->box.y, b->box.w, b->box.h);
       p.setPen(pen(b->border, b->lineWidth));
       p.setBrush(b->fill == kNoColour ? QBrush(Qt::NoBrush) : QBrush(toQColor(b->fill)));
-      if (b->rounded) p.drawRoundedRect(r, std::min(r.width(), r.height()) / 8, std::min(r.width(), r.height()) / 8);
+      if (b->ellipse) p.drawEllipse(r);
+      else if (b->rounded) p.drawRoundedRect(r, std::min(r.width(), r.height()) / 8, std::min(r.width(), r.height()) / 8);
       else if (b->border == kNoColour) p.fillRect(r, p.brush());
       else p.drawRect(r);
     } else if (const auto* l = std::get_if<LineOp>(&op)) {

@@ -1,0 +1,467 @@
+#include "kits/RuntimeReport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "db/ErrorClass.h"
+#include "db/RecordBinder.h"
+#include "db/ViewManager.h"
+#include "report/PrintPreview.h"
+#include "report/Report.h"
+#include "report/ReportOutput.h"
+#include "report/TemplateDesigner.h"
+#include "report/TemplateRun.h"
+#include "rt/IniFile.h"
+#include "rt/Paths.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
+namespace kits {
+
+namespace {
+
+constexpr int kNoRow = 33;  // "record not available"
+
+std::size_t refBytes(const rt::BoundRef& r) {
+  switch (r.kind) {
+    case rt::BoundRef::kText: return static_cast<std::size_t>(r.size);
+    case rt::BoundRef::kU8: return 1;
+    case rt::BoundRef::kI16:
+    case rt::BoundRef::kU16: return 2;
+    case rt::BoundRef::kI32:
+    case rt::BoundRef::kU32: return 4;
+    case rt::BoundRef::kI64:
+    case rt::BoundRef::kReal:
+    case rt::BoundRef::kDec64: return 8;
+    case rt::BoundRef::kDec128: return 16;
+    default: return 0;
+  }
+}
+
+const char* kTemplateFilter = "Report templates|*.tpl|All files|*.*";
+
+}  // namespace
+
+// The bound variables' bytes as of the current row and the one before.
+struct CRUNTIMEREPORT::Snapshot {
+  struct Slot {
+    rt::BoundRef ref;
+    std::string current, previous;
+  };
+  std::vector<Slot> slots;
+};
+
+CRUNTIMEREPORT::CRUNTIMEREPORT() : snap_(std::make_unique<Snapshot>()) {}
+CRUNTIMEREPORT::~CRUNTIMEREPORT() = default;
+
+bool CRUNTIMEREPORT::SETDICTIONARY(std::string_view text, std::string* error) {
+  LEVELSTRING.assign(text);
+  LEVELLENGTH = text.size();
+  return report::parseFieldDictionary(LEVELSTRING, dictionary_, error);
+}
+
+void CRUNTIMEREPORT::remember(std::string_view name) {
+  bound_.emplace_back(name);
+  rt::BoundRef ref;
+  if (binder_.bindRef(name, ref) && (refBytes(ref) > 0 || ref.kind == rt::BoundRef::kStdString))
+    snap_->slots.push_back({ref, {}, {}});
+}
+
+bool CRUNTIMEREPORT::BINDFIELD(std::string_view name) {
+  const db::RecordBinder fields;
+  rt::BoundRef ref;
+  if (fields.bindRef(name, ref)) {
+    binder_.addRef(name, ref);
+  } else {
+    rt::Getter g;
+    if (!fields.bind(name, g)) return false;
+    binder_.add(name, std::move(g));
+  }
+  remember(name);
+  return true;
+}
+
+std::vector<std::string> CRUNTIMEREPORT::UnboundFields() const {
+  std::vector<std::string> out;
+  for (const auto& f : report::dictionaryFields(dictionary_)) {
+    rt::Getter g;
+    rt::BoundRef ref;
+    if (!binder_.bindRef(f.name, ref) && !binder_.bind(f.name, g)) out.push_back(f.name);
+  }
+  return out;
+}
+
+// ---- snapshots
+
+void CRUNTIMEREPORT::SAVERECORDS() {
+  for (auto& s : snap_->slots) {
+    s.previous.swap(s.current);
+    if (s.ref.kind == rt::BoundRef::kStdString) s.current = *static_cast<const std::string*>(s.ref.ptr);
+    else s.current.assign(static_cast<const char*>(s.ref.ptr), refBytes(s.ref));
+  }
+}
+
+namespace {
+void put(const rt::BoundRef& ref, const std::string& bytes) {
+  if (ref.kind == rt::BoundRef::kStdString) {
+    *static_cast<std::string*>(const_cast<void*>(ref.ptr)) = bytes;
+  } else if (bytes.size() == refBytes(ref)) {
+    std::memcpy(const_cast<void*>(ref.ptr), bytes.data(), bytes.size());
+  }
+}
+}  // namespace
+
+void CRUNTIMEREPORT::RESTORERECORDS() {
+  for (const auto& s : snap_->slots) put(s.ref, s.current);
+}
+
+void CRUNTIMEREPORT::RESTOREPREVIOUS() {
+  for (const auto& s : snap_->slots) put(s.ref, s.previous);
+}
+
+// ---- the view
+
+std::string CRUNTIMEREPORT::ViewFilter() {
+  std::string filter = FILTER.clip();
+  if (filter.empty() || filter[0] != '=') return filter;
+  std::string why;
+  auto e = rt::Expression::compile(std::string_view(filter).substr(1), binder_, why);
+  if (e) return rt::CLIP(e->evaluate().toText());
+  ui::MESSAGE(why + ":|" + filter, "", ui::Icon::Question);
+  return "0 = 1";
+}
+
+void CRUNTIMEREPORT::OPENVIEW() {
+  if (!VIEW) return;
+  // The template's texts may read bound names only: anything else is refused
+  // here, before the view compiles them against its own tables.
+  std::string filter = ViewFilter();
+  std::string why;
+  if (!filter.empty() && !rt::Expression::compile(filter, binder_, why)) {
+    ui::MESSAGE(why + ":|" + filter, "", ui::Icon::Question);
+    filter = "0 = 1";
+  }
+  const std::string order = ORDER.clip();
+  bool orderOk = true;
+  for (std::string_view rest = order; !rest.empty();) {
+    const std::size_t comma = rest.find(',');
+    std::string_view part = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    while (!part.empty() && (part.front() == ' ' || part.front() == '+' || part.front() == '-')) part.remove_prefix(1);
+    if (!rt::clipView(part).empty() && !rt::Expression::compile(part, binder_, why)) orderOk = false;
+  }
+  if (!orderOk) ui::MESSAGE(why + ":|" + order, "", ui::Icon::Question);
+  // Computed values the filter may name reach the view as its locals.
+  for (const auto& name : bound_) {
+    rt::BoundRef ref;
+    if (name.find(':') == std::string::npos && binder_.bindRef(name, ref)) VIEW->Locals().addRef(name, ref);
+  }
+  VIEW->SetSort(orderOk ? order : std::string());
+  VIEW->SetFilter(filter);
+  VIEW->Open();
+  VIEW->Reset();
+}
+
+void CRUNTIMEREPORT::NEXTRECORD() {
+  FETCHERRORCODE = VIEW && VIEW->Next() == db::Level::Benign ? 0 : kNoRow;
+}
+
+void CRUNTIMEREPORT::CLOSEVIEW() {
+  if (VIEW) VIEW->Close();
+}
+
+// ---- files
+
+std::string TemplateFileName(std::string_view searchPath, std::string_view fileName) {
+  const std::string path = rt::CLIP(searchPath);
+  if (path.empty() || rt::clipView(fileName).empty()) return std::string(fileName);
+  return path + (path.back() == '\\' ? "" : "\\") + std::string(fileName);
+}
+
+std::string CRUNTIMEREPORT::HostFileName() const { return rt::hostPath(FILENAME.clip()); }
+
+void CRUNTIMEREPORT::LOADREPORT() {
+  LOADED = false;
+  const std::string host = HostFileName();
+  const report::TemplateLoad l = report::TemplateFile::load(host);
+  if (!l.ok) {
+    ui::MESSAGE("The report template " + FILENAME.clip() + " cannot be used.||" + l.errorText(FILENAME.clip()),
+                "Report", ui::Icon::Exclamation);
+    return;
+  }
+  TEMPLATE = l.tpl;
+  REPORTTYPE = TEMPLATE.reportType;
+  REPORTNAME = TEMPLATE.name;
+  FILTER = TEMPLATE.filter;
+  ORDER = TEMPLATE.order;
+  COPIES = static_cast<std::uint16_t>(TEMPLATE.copies);
+  LOADED = true;
+}
+
+void CRUNTIMEREPORT::SAVEREPORT() {
+  TEMPLATE.reportType = REPORTTYPE.clip();
+  TEMPLATE.name = REPORTNAME.clip();
+  TEMPLATE.filter = FILTER.clip();
+  TEMPLATE.order = ORDER.clip();
+  TEMPLATE.copies = std::max<int>(1, COPIES);
+  std::string why;
+  if (!report::TemplateFile::save(TEMPLATE, HostFileName(), why))
+    ui::MESSAGE("The report template " + FILENAME.clip() + " could not be saved: " + why, "Report",
+                ui::Icon::Exclamation);
+}
+
+std::uint8_t CRUNTIMEREPORT::LOADAS() {
+  std::string path = FILENAME.clip();
+  if (!ui::FILEDIALOG("Open Report", path, kTemplateFilter)) return 0;
+  FILENAME = path;
+  LOADREPORT();
+  return LOADED ? 1 : 0;
+}
+
+void CRUNTIMEREPORT::SAVEAS() {
+  std::string path = FILENAME.clip().empty() ? NEWFILENAME() : FILENAME.clip();
+  if (!ui::FILEDIALOG("Save Report As", path, kTemplateFilter, true)) return;
+  FILENAME = path;
+  SAVEREPORT();
+}
+
+std::string CRUNTIMEREPORT::NEWFILENAME() {
+  std::string name = REPORTNAME.clip().empty() ? std::string("New report") : REPORTNAME.clip();
+  return TemplateFileName(SEARCHPATH.clip(), name + ".tpl");
+}
+
+bool CRUNTIMEREPORT::IMAGEFILEDIALOG(std::string& path) {
+  return ui::FILEDIALOG("Choose Image", path, "Images|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files|*.*");
+}
+
+void CRUNTIMEREPORT::LOADDEVMODE(std::string_view file, std::string_view section) {
+  const std::string f = rt::iniFilePath(file);
+  PRINTER.printer = rt::GETINI(section, "Printer", PRINTER.printer, f);
+  PRINTER.copies = std::max(1, std::atoi(rt::GETINI(section, "Copies", std::to_string(PRINTER.copies), f).c_str()));
+  PRINTER.collate = rt::GETINI(section, "Collate", PRINTER.collate ? "1" : "0", f) != "0";
+  COPIES = static_cast<std::uint16_t>(PRINTER.copies);
+}
+
+void CRUNTIMEREPORT::SAVEDEVMODE(std::string_view file, std::string_view section) {
+  const std::string f = rt::iniFilePath(file);
+  rt::PUTINI(section, "Printer", PRINTER.printer, f);
+  rt::PUTINI(section, "Copies", std::to_string(std::max(1, PRINTER.copies)), f);
+  rt::PUTINI(section, "Collate", PRINTER.collate ? "1" : "0", f);
+}
+
+bool CRUNTIMEREPORT::NAMESEARCH(std::string_view name) {
+  rt::Getter g;
+  rt::BoundRef ref;
+  return binder_.bindRef(name, ref) || binder_.bind(name, g);
+}
+
+// ---- printing
+
+void CRUNTIMEREPORT::SETIMAGE(int control, const report::TControl& object) {
+  if (!REPORT) return;
+  if (!object.text.empty() && object.text[0] == '=') {
+    std::string why;
+    auto e = rt::Expression::compile(std::string_view(object.text).substr(1), binder_, why);
+    REPORT->setImage(control, e ? rt::hostPath(rt::CLIP(e->evaluate().toText())) : std::string());
+  } else {
+    REPORT->setImage(control, rt::hostPath(object.text));
+  }
+}
+
+std::int32_t CRUNTIMEREPORT::PRINTDIALOG() {
+  report::PageRenderer* r = report::pageRenderer();
+  PRINTER.copies = std::max<int>(1, COPIES);
+  if (r && !r->askPrint(PRINTER, 0)) return 0;
+  COPIES = static_cast<std::uint16_t>(std::max(1, PRINTER.copies));
+  return 1;
+}
+
+void CRUNTIMEREPORT::PREVIEWPAGES() {
+  if (!PRINTPREVIEWQUEUE || PRINTPREVIEWQUEUE->empty()) {
+    ui::MESSAGE("Nothing to Preview.", "NOTE...", ui::Icon::Information);
+    return;
+  }
+  report::PreviewRequest req;
+  req.pages = PRINTPREVIEWQUEUE;
+  req.title = REPORTNAME.clip();
+  req.copies = std::max<int>(1, COPIES);
+  req.print = &PRINTER;
+  if (report::PRINTPREVIEW(req) == 1) {
+    std::string why;
+    PRINTER.copies = std::max(1, PRINTER.copies);
+    if (report::printPages(PRINTPREVIEWQUEUE->files(), PRINTER, &why) != 0)
+      ui::MESSAGE("The report could not be printed: " + why, "Report", ui::Icon::Exclamation);
+  }
+}
+
+void CRUNTIMEREPORT::PROCESSDATA() {
+  RESPONSE = 2;
+  RECORDCOUNTER = 0;
+  report::TemplateRun run(TEMPLATE, binder_);
+  std::string why;
+  if (!run.compile(why)) {
+    ui::MESSAGE(why, "Report", ui::Icon::Question);
+    return;
+  }
+  REPORT = &run.report();
+  report::TemplateRows rows;
+  rows.open = [this] { OPENVIEW(); };
+  rows.next = [this] {
+    NEXTRECORD();
+    if (FETCHERRORCODE != 0) return false;
+    ++RECORDCOUNTER;
+    return true;
+  };
+  rows.close = [this] { CLOSEVIEW(); };
+  rows.save = [this] { SAVERECORDS(); };
+  rows.restore = [this] { RESTORERECORDS(); };
+  rows.restorePrevious = [this] { RESTOREPREVIOUS(); };
+  rows.setImage = [this](report::Report&, int control, const report::TControl& object) { SETIMAGE(control, object); };
+  const long n = run.run(rows);
+  if (n == 0) {
+    ui::MESSAGE(REPORTNAME.clip() + "||" + NLS("No records found!", "Не найдено ни одной записи!", "Message",
+                                               "NoRecordsFound"),
+                NLS("Report", "Отчет", "Caption", "NoRecordsFound"), ui::Icon::Question);
+  } else if (!run.report().pages().empty()) {
+    PRINTPREVIEWQUEUE = &run.report().pages();
+    report::ASSGNPGOFPG(*PRINTPREVIEWQUEUE);
+    SETUPPDF();
+    if (PRINTPREVIEWFLAG) {
+      PREVIEWPAGES();
+    } else {
+      PRINTER.copies = std::max<int>(1, COPIES);
+      if (report::printPages(PRINTPREVIEWQUEUE->files(), PRINTER, &why) != 0)
+        ui::MESSAGE("The report could not be printed: " + why, "Report", ui::Icon::Exclamation);
+    }
+    RESETPDF();
+    RESPONSE = 1;
+  }
+  run.report().discardPages();
+  PRINTPREVIEWQUEUE = nullptr;
+  REPORT = nullptr;
+}
+
+void CRUNTIMEREPORT::EDITPAGE() {
+  RESPONSE = 2;
+  auto host = report::designerHost();
+  if (!host) return;
+  report::DesignerSetup setup;
+  setup.tpl = &TEMPLATE;
+  setup.dictionary = report::dictionaryFields(dictionary_);
+  setup.names = &binder_;
+  setup.fileName = FILENAME.clip();
+  setup.save = [this](const std::string& file) {
+    FILENAME = file;
+    REPORTTYPE = TEMPLATE.reportType;
+    REPORTNAME = TEMPLATE.name;
+    FILTER = TEMPLATE.filter;
+    ORDER = TEMPLATE.order;
+    COPIES = static_cast<std::uint16_t>(TEMPLATE.copies);
+    std::string why;
+    if (!report::TemplateFile::save(TEMPLATE, HostFileName(), why)) return why.empty() ? std::string("failed") : why;
+    return std::string();
+  };
+  setup.load = [this](const std::string& file, std::string& error) {
+    const report::TemplateLoad l = report::TemplateFile::load(rt::hostPath(file));
+    if (!l.ok) {
+      error = l.errorText(file);
+      return false;
+    }
+    TEMPLATE = l.tpl;
+    FILENAME = file;
+    return true;
+  };
+  setup.askFile = [](std::string& file, bool save) {
+    return ui::FILEDIALOG(save ? "Save Report As" : "Open Report", file, kTemplateFilter, save);
+  };
+  setup.preview = [this] {
+    const std::int32_t flag = PRINTPREVIEWFLAG;
+    PRINTPREVIEWFLAG = 1;
+    FILTER = TEMPLATE.filter;
+    ORDER = TEMPLATE.order;
+    if (PREVIEWOPEN && !PREVIEWOPEN()) return;
+    PROCESSDATA();
+    if (PREVIEWCLOSE) PREVIEWCLOSE();
+    PRINTPREVIEWFLAG = flag;
+  };
+  RESPONSE = host->run(setup) ? 1 : 2;
+}
+
+// ---- the runs
+
+std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
+  const std::int32_t action = FRB_REPORTEDITACTION;
+  FRB_REPORTEDITACTION = 0;
+  FRB_LIBLANGUAGE = "English";
+  std::int32_t response = 2;
+  r.SEARCHPATH = FRB_REPORTSEARCHPATH.clip();
+  bool opened = false;
+  auto finish = [&] {
+    if (opened && m.closeFiles) m.closeFiles();
+    return response;
+  };
+  if (action == 0) {
+    r.DIRECTPRINT = 0;
+    r.PRINTPREVIEWFLAG = 1;
+    if (m.askPreview) {
+      const int a = ui::MESSAGE(
+          NLS("Do You want to preview this report from screen?", "Хотите ли Вы просмотреть отчет перед печатью?",
+              "PreviewMessage", "ReportManager"),
+          NLS("Print preview", "Просмотр печати", "PreviewCaption", "ReportManager"), ui::Icon::Exclamation,
+          ui::Button::Yes + ui::Button::No + ui::Button::Cancel, ui::Button::Yes);
+      if (a == ui::Button::Yes) r.PRINTPREVIEWFLAG = 1;
+      else if (a == ui::Button::No) r.PRINTPREVIEWFLAG = 0;
+      else return finish();
+    }
+    r.REPORTTYPE = m.reportType;
+    r.FILENAME = TemplateFileName(r.SEARCHPATH.clip(), FRB_REPORTFILENAME.clip());
+    if (m.openFiles && !m.openFiles()) return finish();
+    opened = true;
+    if (m.bind) m.bind();
+    r.LOADREPORT();
+    if (!r.LOADED) return finish();
+    if (r.REPORTTYPE.clip() != rt::CLIP(std::string_view(m.reportType).substr(0, 32))) {
+      ui::BEEP();
+      ui::MESSAGE(r.FILENAME.clip() +
+                      NLS(" File contain report of type \"", " Файл содержит отчет вида \"", "ReportTypeWarning1",
+                          "ReportManager") +
+                      r.REPORTTYPE.clip() +
+                      NLS("\". Required report type: \"", "\". Требуемый вид отчета: \"", "ReportTypeWarning2",
+                          "ReportManager") +
+                      m.reportType + "\"!",
+                  NLS("Different report type", "Другой вид отчета", "ReportTypeCaption", "ReportManager"),
+                  ui::Icon::Question);
+      return finish();
+    }
+    r.MAXPROCESSEDRECORDS = m.countRecords ? m.countRecords() : 0;
+    if (r.PRINTPREVIEWFLAG || FRB_USESAVEDDEVMODE || r.PRINTDIALOG()) {
+      if (m.beforeProcess) m.beforeProcess();
+      r.PROCESSDATA();
+      response = r.RESPONSE;
+    }
+    return finish();
+  }
+  // The design run: one designer in the process.
+  if (!FRB_TakeDesktop(FRB_ThreadNumber())) return finish();
+  if (m.bind) m.bind();
+  r.FILENAME = TemplateFileName(r.SEARCHPATH.clip(), FRB_REPORTFILENAME.clip());
+  // A named file that is not there yet is a new template saved under that name.
+  if (!r.FILENAME.clip().empty() && std::filesystem::exists(r.HostFileName())) {
+    r.LOADREPORT();
+  } else {
+    r.TEMPLATE = report::Template{};
+    r.TEMPLATE.reportType = m.reportType;
+    r.REPORTTYPE = m.reportType;
+    r.REPORTNAME = NLS("New report", "Новый отчет", "NewReportName", "Report Manager");
+    r.TEMPLATE.name = r.REPORTNAME.clip();
+  }
+  r.PREVIEWOPEN = m.openFiles;
+  r.PREVIEWCLOSE = m.closeFiles;
+  r.EDITPAGE();
+  response = r.RESPONSE;
+  FRB_ReleaseDesktop();
+  return finish();
+}
+
+}  // namespace kits

@@ -1,0 +1,582 @@
+#include "report/qt/QtTemplateDesigner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "report/TemplateRun.h"
+
+namespace report::qt {
+
+namespace {
+
+constexpr Thou kCaption = 160;       // the strip naming a band
+constexpr Thou kMinStrip = 200;      // an empty band still has room to drop on
+constexpr Thou kAutoShown = 1500;    // how wide an automatic width is drawn
+constexpr const char* kFieldMime = "application/x-tly-template-field";
+
+QColor qcolour(Colour c, QColor none) {
+  if (c == kNoColour) return none;
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QString controlText(const TControl& c) {
+  switch (c.kind) {
+    case TControlKind::Field: return "[" + QString::fromStdString(c.text) + "]";
+    case TControlKind::Expression: return "=" + QString::fromStdString(c.text);
+    case TControlKind::Total: {
+      static const char* fn[] = {"Sum", "Count", "Average", "Minimum", "Maximum"};
+      return QString(fn[static_cast<int>(c.total)]) + "(" + QString::fromStdString(c.text) + ")";
+    }
+    case TControlKind::Image: return "Image " + QString::fromStdString(c.text);
+    default: return QString::fromStdString(c.text);
+  }
+}
+
+}  // namespace
+
+// ---- the page
+
+DesignerCanvas::DesignerCanvas(TemplateDesigner& model, QWidget* parent) : QWidget(parent), m_(model) {
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  setPalette(p);
+  relayout();
+}
+
+double DesignerCanvas::scale() const { return m_.zoom() / 100.0 * 96.0 / 1000.0; }
+
+Thou DesignerCanvas::bandTop(const BandRef& want) const {
+  Thou y = m_.tpl().margins[1];
+  for (const BandRef& b : m_.bands()) {
+    if (b == want) return y;
+    y += kCaption + std::max(kMinStrip, templateBandHeight(*m_.band(b), m_.tpl().font));
+  }
+  return y;
+}
+
+void DesignerCanvas::relayout() {
+  Thou pw = 0, ph = 0;
+  m_.tpl().pageSize(pw, ph);
+  const Thou bottom = std::max(ph, bandTop(BandRef{TBandKind::Detail, -99}) + m_.tpl().margins[3]);
+  setFixedSize(static_cast<int>(pw * scale()) + 40, static_cast<int>(bottom * scale()) + 40);
+  update();
+}
+
+QPointF DesignerCanvas::toPage(QPoint p) const { return QPointF((p.x() - 20) / scale(), (p.y() - 20) / scale()); }
+
+QPoint DesignerCanvas::toWidget(Thou x, Thou y) const {
+  return QPoint(static_cast<int>(std::lround(x * scale())) + 20, static_cast<int>(std::lround(y * scale())) + 20);
+}
+
+bool DesignerCanvas::bandAt(QPoint p, BandRef& band, Thou& yInBand) const {
+  const QPointF at = toPage(p);
+  for (const BandRef& b : m_.bands()) {
+    const Thou top = bandTop(b);
+    const Thou h = std::max(kMinStrip, templateBandHeight(*m_.band(b), m_.tpl().font));
+    if (at.y() >= top && at.y() < top + kCaption + h) {
+      band = b;
+      yInBand = std::max<Thou>(0, static_cast<Thou>(at.y()) - top - kCaption);
+      return true;
+    }
+  }
+  return false;
+}
+
+QRect DesignerCanvas::controlRect(const ControlRef& c) const {
+  const TBand* b = m_.band(c.band);
+  if (!b || c.index < 0 || c.index >= static_cast<int>(b->controls.size())) return {};
+  const TControl& k = b->controls[c.index];
+  const Thou x = m_.tpl().margins[0] + k.at.x;
+  const Thou y = bandTop(c.band) + kCaption + k.at.y;
+  const Thou w = k.at.w == kAutoWidth ? kAutoShown : k.at.w;
+  const Thou h = k.at.h > 0 || k.kind == TControlKind::Line ? k.at.h : 180;
+  return QRect(toWidget(x, y), toWidget(x + w, y + h)).normalized().adjusted(0, 0, 1, 1);
+}
+
+bool DesignerCanvas::hit(QPoint p, ControlRef& c, bool& corner) const {
+  // The topmost (last drawn) control wins.
+  const auto bands = m_.bands();
+  for (auto bi = bands.rbegin(); bi != bands.rend(); ++bi) {
+    const TBand* b = m_.band(*bi);
+    for (int i = static_cast<int>(b->controls.size()); i-- > 0;) {
+      const QRect r = controlRect({*bi, i}).adjusted(-3, -3, 3, 3);
+      if (r.contains(p)) {
+        c = {*bi, i};
+        corner = (r.bottomRight() - p).manhattanLength() <= 8;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void DesignerCanvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const Template& t = m_.tpl();
+  Thou pw = 0, ph = 0;
+  t.pageSize(pw, ph);
+  const QRect page(toWidget(0, 0), toWidget(pw, std::max(ph, bandTop(BandRef{TBandKind::Detail, -99}) + t.margins[3])));
+  p.fillRect(page, Qt::white);
+  // Margins.
+  p.setPen(QPen(QColor(0x99, 0xBB, 0xDD), 1, Qt::DashLine));
+  p.drawRect(QRect(toWidget(t.margins[0], t.margins[1]), toWidget(pw - t.margins[2], page.height() / scale() - t.margins[3])));
+  // Grid dots every grid step inside the bands.
+  QFont captionFont = font();
+  captionFont.setPointSizeF(7.5);
+  for (const BandRef& b : m_.bands()) {
+    const TBand& band = *m_.band(b);
+    const Thou top = bandTop(b);
+    const Thou h = std::max(kMinStrip, templateBandHeight(band, t.font));
+    const QRect cap(toWidget(t.margins[0], top), toWidget(pw - t.margins[2], top + kCaption));
+    p.fillRect(cap, QColor(0xDD, 0xE6, 0xF0));
+    p.setPen(QColor(0x33, 0x44, 0x55));
+    p.setFont(captionFont);
+    p.drawText(cap.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QString::fromStdString(m_.bandCaption(b)) + (band.pageBefore ? "  (new page)" : ""));
+    const QRect body(toWidget(t.margins[0], top + kCaption), toWidget(pw - t.margins[2], top + kCaption + h));
+    if (band.fill != kNoColour) p.fillRect(body, qcolour(band.fill, Qt::white));
+    if (m_.snap() && m_.grid() * scale() >= 6) {
+      p.setPen(QColor(0xCC, 0xCC, 0xCC));
+      for (Thou gy = 0; gy < h; gy += m_.grid())
+        for (Thou gx = 0; gx < pw - t.margins[0] - t.margins[2]; gx += m_.grid())
+          p.drawPoint(toWidget(t.margins[0] + gx, top + kCaption + gy));
+    }
+    p.setPen(QPen(QColor(0xAA, 0xAA, 0xAA), 1, Qt::DotLine));
+    p.drawLine(body.bottomLeft(), body.bottomRight());
+    for (int i = 0; i < static_cast<int>(band.controls.size()); ++i) {
+      const TControl& c = band.controls[i];
+      const QRect r = controlRect({b, i});
+      QFont f = font();
+      const double pt = c.font.size > 0 ? c.font.size : t.font.size > 0 ? t.font.size : 8;
+      f.setPointSizeF(std::max(4.0, pt * m_.zoom() / 100.0));
+      f.setBold(c.font.style & kBold);
+      f.setItalic(c.font.style & kItalic);
+      p.setFont(f);
+      p.setBrush(Qt::NoBrush);
+      switch (c.kind) {
+        case TControlKind::Line:
+          p.setPen(QPen(qcolour(c.border, Qt::black), std::max(1.0, c.lineWidth * scale())));
+          p.drawLine(toWidget(t.margins[0] + c.at.x, top + kCaption + c.at.y),
+                     toWidget(t.margins[0] + c.at.x + c.at.w, top + kCaption + c.at.y + c.at.h));
+          break;
+        case TControlKind::Box:
+        case TControlKind::Ellipse:
+          p.setPen(c.border == kNoColour ? QPen(Qt::NoPen) : QPen(qcolour(c.border, Qt::black)));
+          p.setBrush(c.fill == kNoColour ? QBrush(Qt::NoBrush) : QBrush(qcolour(c.fill, Qt::white)));
+          c.kind == TControlKind::Ellipse ? p.drawEllipse(r) : p.drawRect(r);
+          break;
+        default: {
+          if (c.fill != kNoColour) p.fillRect(r, qcolour(c.fill, Qt::white));
+          p.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 1, c.at.w == kAutoWidth ? Qt::DashLine : Qt::SolidLine));
+          p.drawRect(r);
+          p.setPen(c.hidden ? QColor(0xAA, 0xAA, 0xAA) : qcolour(c.font.colour, Qt::black));
+          const int align = c.align == Align::Right || c.align == Align::Decimal ? Qt::AlignRight
+                            : c.align == Align::Center                          ? Qt::AlignHCenter
+                                                                                : Qt::AlignLeft;
+          const QRect inner = r.adjusted(2, 0, -2, 0);
+          p.drawText(inner, align | Qt::AlignVCenter, p.fontMetrics().elidedText(controlText(c), Qt::ElideRight, inner.width()));
+        }
+      }
+    }
+  }
+  // The selection: handles at the corners.
+  p.setBrush(QColor(0x20, 0x60, 0xC0));
+  p.setPen(QPen(QColor(0x20, 0x60, 0xC0), 1));
+  for (const auto& s : m_.selection()) {
+    const QRect r = controlRect(s);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(-1, -1, 1, 1));
+    p.setBrush(QColor(0x20, 0x60, 0xC0));
+    for (QPoint c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) p.drawRect(QRect(c - QPoint(3, 3), QSize(6, 6)));
+  }
+}
+
+void DesignerCanvas::mousePressEvent(QMouseEvent* e) {
+  setFocus();
+  ControlRef c;
+  bool corner = false;
+  if (!hit(e->pos(), c, corner)) {
+    m_.clearSelection();
+    drag_ = Drag::None;
+  } else {
+    const bool add = e->modifiers() & Qt::ControlModifier;
+    const auto& sel = m_.selection();
+    if (add || std::find(sel.begin(), sel.end(), c) == sel.end()) m_.select(c, add);
+    drag_ = corner ? Drag::Resize : Drag::Move;
+    dragFrom_ = dragLast_ = toPage(e->pos());
+  }
+  update();
+  emit changed();
+}
+
+void DesignerCanvas::mouseMoveEvent(QMouseEvent* e) {
+  if (drag_ == Drag::None) return;
+  dragLast_ = toPage(e->pos());
+}
+
+void DesignerCanvas::mouseReleaseEvent(QMouseEvent* e) {
+  if (drag_ == Drag::None) return;
+  dragLast_ = toPage(e->pos());
+  const auto dx = static_cast<Thou>(std::lround(dragLast_.x() - dragFrom_.x()));
+  const auto dy = static_cast<Thou>(std::lround(dragLast_.y() - dragFrom_.y()));
+  // One edit per drag, so that one undo takes it back.
+  if (dx != 0 || dy != 0) {
+    if (drag_ == Drag::Move) m_.moveSelection(dx, dy);
+    else m_.resizeSelection(dx, dy);
+  }
+  drag_ = Drag::None;
+  relayout();
+  emit changed();
+}
+
+void DesignerCanvas::keyPressEvent(QKeyEvent* e) {
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  switch (e->key()) {
+    case Qt::Key_Left: m_.nudge(-1, 0, shift); break;
+    case Qt::Key_Right: m_.nudge(1, 0, shift); break;
+    case Qt::Key_Up: m_.nudge(0, -1, shift); break;
+    case Qt::Key_Down: m_.nudge(0, 1, shift); break;
+    case Qt::Key_Delete: m_.deleteSelection(); break;
+    case Qt::Key_A:
+      if (e->modifiers() & Qt::ControlModifier) {
+        if (!m_.selection().empty()) m_.selectAll(m_.selection().front().band);
+        break;
+      }
+      [[fallthrough]];
+    default: QWidget::keyPressEvent(e); return;
+  }
+  relayout();
+  emit changed();
+}
+
+void DesignerCanvas::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasFormat(kFieldMime)) e->acceptProposedAction();
+}
+
+void DesignerCanvas::dragMoveEvent(QDragMoveEvent* e) {
+  BandRef b;
+  Thou y = 0;
+  if (e->mimeData()->hasFormat(kFieldMime) && bandAt(e->position().toPoint(), b, y)) e->acceptProposedAction();
+  else e->ignore();
+}
+
+void DesignerCanvas::dropEvent(QDropEvent* e) {
+  BandRef b;
+  Thou y = 0;
+  const int index = QString::fromUtf8(e->mimeData()->data(kFieldMime)).toInt();
+  const auto& fields = m_.setup().dictionary;
+  if (!bandAt(e->position().toPoint(), b, y) || index < 0 || index >= static_cast<int>(fields.size())) {
+    e->ignore();
+    return;
+  }
+  const Thou x = std::max<Thou>(0, static_cast<Thou>(toPage(e->position().toPoint()).x()) - m_.tpl().margins[0]);
+  m_.dropField(b, fields[index], x, y);
+  e->acceptProposedAction();
+  relayout();
+  emit changed();
+}
+
+// ---- the field tree
+
+namespace {
+
+class FieldTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+
+ protected:
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    if (items.isEmpty() || !items[0]->data(0, Qt::UserRole).isValid()) return nullptr;
+    auto* m = new QMimeData;
+    m->setData(kFieldMime, QByteArray::number(items[0]->data(0, Qt::UserRole).toInt()));
+    return m;
+  }
+  QStringList mimeTypes() const override { return {kFieldMime}; }
+};
+
+}  // namespace
+
+// ---- the window
+
+QtTemplateDesigner::QtTemplateDesigner(TemplateDesigner& model, QWidget* parent) : QDialog(parent), m_(model) {
+  resize(1180, 760);
+  auto* bar = new QToolBar(this);
+  auto act = [&](const char* text, QKeySequence key, auto fn) {
+    QAction* a = bar->addAction(QString::fromUtf8(text), this, fn);
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+  act("Open...", QKeySequence::Open, [this] {
+    std::string file = m_.fileName();
+    std::string error;
+    if (m_.setup().askFile && m_.setup().askFile(file, false) && !m_.load(file, error)) say(error);
+    refresh();
+  });
+  save_ = act("Save", QKeySequence::Save, [this] {
+    std::string error;
+    if (!m_.save(error) && !error.empty()) say(error);
+    refresh();
+  });
+  act("Save As...", QKeySequence(), [this] {
+    std::string file = m_.fileName();
+    std::string error;
+    if (m_.setup().askFile && m_.setup().askFile(file, true) && !m_.saveAs(file, error)) say(error);
+    refresh();
+  });
+  bar->addSeparator();
+  undo_ = act("Undo", QKeySequence::Undo, [this] {
+    m_.undo();
+    refresh();
+  });
+  act("Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
+    m_.redo();
+    refresh();
+  });
+  act("Delete", QKeySequence(), [this] {
+    m_.deleteSelection();
+    refresh();
+  });
+  act("Align Left", QKeySequence(), [this] {
+    m_.alignSelection(AlignEdge::Left);
+    refresh();
+  });
+  act("Align Top", QKeySequence(), [this] {
+    m_.alignSelection(AlignEdge::Top);
+    refresh();
+  });
+  bar->addSeparator();
+  auto* place = new QComboBox(bar);
+  place->addItems({"Add...", "Text", "Expression", "Text Block", "Line", "Box", "Ellipse", "Image"});
+  bar->addWidget(place);
+  connect(place, &QComboBox::activated, this, [this, place](int i) {
+    static const TControlKind kinds[] = {TControlKind::Text, TControlKind::Expression, TControlKind::TextBlock,
+                                         TControlKind::Line, TControlKind::Box, TControlKind::Ellipse,
+                                         TControlKind::Image};
+    place->setCurrentIndex(0);
+    if (i < 1) return;
+    const BandRef b = m_.selection().empty() ? BandRef{TBandKind::Detail} : m_.selection().front().band;
+    if (!m_.band(b)) m_.addBand(TBandKind::Detail);
+    const TControlKind k = kinds[i - 1];
+    m_.place(b, k, {0, 0, k == TControlKind::Line ? 2000 : 1500, k == TControlKind::Line ? 0 : 200},
+             k == TControlKind::Text ? "Text" : k == TControlKind::Expression ? "1" : "");
+    refresh();
+  });
+  bar->addSeparator();
+  act("Zoom In", QKeySequence::ZoomIn, [this] {
+    m_.setZoom(m_.zoom() + 25);
+    refresh();
+  });
+  act("Zoom Out", QKeySequence::ZoomOut, [this] {
+    m_.setZoom(m_.zoom() - 25);
+    refresh();
+  });
+  QAction* snap = act("Snap", QKeySequence(), [this](bool on) {
+    m_.setSnap(on);
+    refresh();
+  });
+  snap->setCheckable(true);
+  snap->setChecked(m_.snap());
+  bar->addSeparator();
+  preview_ = act("Preview", QKeySequence::Print, [this] { m_.preview(); });
+  act("Close", QKeySequence(), [this] { reject(); });
+
+  tree_ = new FieldTree(this);
+  tree_->setHeaderLabels({"Field", "Picture"});
+  tree_->setDragEnabled(true);
+  tree_->setDragDropMode(QAbstractItemView::DragOnly);
+  buildTree();
+
+  canvas_ = new DesignerCanvas(m_, this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidget(canvas_);
+  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  connect(canvas_, &DesignerCanvas::changed, this, &QtTemplateDesigner::refresh);
+
+  auto* props = new QWidget(this);
+  auto* form = new QFormLayout(props);
+  text_ = new QLineEdit(props);
+  picture_ = new QLineEdit(props);
+  total_ = new QComboBox(props);
+  total_->addItems({"(none)", "Sum", "Count", "Average", "Minimum", "Maximum"});
+  reset_ = new QComboBox(props);
+  reset_->addItems({"Group", "Page", "Report"});
+  hidden_ = new QCheckBox("Hidden", props);
+  bandHeight_ = new QSpinBox(props);
+  bandHeight_->setRange(0, 20000);
+  bandHeight_->setSingleStep(50);
+  bandHeight_->setSpecialValueText("Automatic");
+  name_ = new QLineEdit(props);
+  filter_ = new QLineEdit(props);
+  order_ = new QLineEdit(props);
+  copies_ = new QSpinBox(props);
+  copies_->setRange(1, 999);
+  status_ = new QLabel(props);
+  status_->setWordWrap(true);
+  status_->setStyleSheet("color: #A01010");
+  form->addRow(new QLabel("<b>Selection</b>"));
+  form->addRow("Text / name:", text_);
+  form->addRow("Picture:", picture_);
+  form->addRow("Total:", total_);
+  form->addRow("Reset:", reset_);
+  form->addRow("", hidden_);
+  form->addRow("Band height:", bandHeight_);
+  form->addRow(new QLabel("<b>Report</b>"));
+  form->addRow("Name:", name_);
+  form->addRow("Filter:", filter_);
+  form->addRow("Order:", order_);
+  form->addRow("Copies:", copies_);
+  form->addRow(status_);
+  connect(text_, &QLineEdit::editingFinished, this, &QtTemplateDesigner::applyText);
+  connect(picture_, &QLineEdit::editingFinished, this, &QtTemplateDesigner::applyPicture);
+  connect(total_, &QComboBox::activated, this, &QtTemplateDesigner::applyTotal);
+  connect(reset_, &QComboBox::activated, this, &QtTemplateDesigner::applyTotal);
+  connect(hidden_, &QCheckBox::toggled, this, [this](bool on) {
+    if (filling_) return;
+    m_.setHidden(on);
+    refresh();
+  });
+  connect(bandHeight_, &QSpinBox::editingFinished, this, [this] {
+    if (filling_ || m_.selection().empty()) return;
+    m_.setBandHeight(m_.selection().front().band, bandHeight_->value());
+    refresh();
+  });
+  for (QLineEdit* e : {name_, filter_, order_}) connect(e, &QLineEdit::editingFinished, this, &QtTemplateDesigner::applyReport);
+  connect(copies_, &QSpinBox::editingFinished, this, &QtTemplateDesigner::applyReport);
+
+  auto* split = new QSplitter(this);
+  split->addWidget(tree_);
+  split->addWidget(scroll_);
+  split->addWidget(props);
+  split->setStretchFactor(1, 1);
+  split->setSizes({230, 700, 250});
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(4, 4, 4, 4);
+  lay->addWidget(bar);
+  lay->addWidget(split);
+  refresh();
+}
+
+void QtTemplateDesigner::buildTree() {
+  tree_->clear();
+  QTreeWidgetItem* group = nullptr;
+  QTreeWidgetItem* file = nullptr;
+  std::string groupName, fileName;
+  const auto& fields = m_.setup().dictionary;
+  for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+    const DictionaryField& f = fields[i];
+    if (!group || f.group != groupName) {
+      group = new QTreeWidgetItem(tree_, {QString::fromStdString(f.group)});
+      groupName = f.group;
+      file = nullptr;
+    }
+    if (!file || f.file != fileName) {
+      file = new QTreeWidgetItem(group, {QString::fromStdString(f.file)});
+      fileName = f.file;
+    }
+    auto* item = new QTreeWidgetItem(file, {QString::fromStdString(f.caption), QString::fromStdString(f.picture)});
+    item->setData(0, Qt::UserRole, i);
+    item->setToolTip(0, QString::fromStdString(f.name));
+  }
+  tree_->expandAll();
+  tree_->resizeColumnToContents(0);
+}
+
+void QtTemplateDesigner::say(const std::string& error) { status_->setText(QString::fromStdString(error)); }
+
+void QtTemplateDesigner::applyText() {
+  if (filling_ || m_.selection().empty()) return;
+  std::string error;
+  if (!m_.setText(text_->text().toStdString(), error)) say(error);
+  else say({});
+  refresh();
+}
+
+void QtTemplateDesigner::applyPicture() {
+  if (filling_ || m_.selection().empty()) return;
+  std::string error;
+  if (!m_.setPicture(picture_->text().toStdString(), error)) say(error);
+  else say({});
+  refresh();
+}
+
+void QtTemplateDesigner::applyTotal() {
+  if (filling_ || m_.selection().empty() || total_->currentIndex() < 1) return;
+  std::string error;
+  if (!m_.setTotal(static_cast<TotalKind>(total_->currentIndex() - 1), static_cast<TotalReset>(reset_->currentIndex()),
+                   error))
+    say(error);
+  else say({});
+  refresh();
+}
+
+void QtTemplateDesigner::applyReport() {
+  if (filling_) return;
+  std::string error;
+  const Template& t = m_.tpl();
+  if (name_->text().toStdString() != t.name) m_.setReportName(name_->text().toStdString());
+  if (filter_->text().toStdString() != t.filter && !m_.setFilter(filter_->text().toStdString(), error)) say(error);
+  else if (order_->text().toStdString() != t.order && !m_.setOrder(order_->text().toStdString(), error)) say(error);
+  else if (copies_->value() != t.copies && !m_.setCopies(copies_->value(), error)) say(error);
+  else say({});
+  refresh();
+}
+
+void QtTemplateDesigner::refresh() {
+  filling_ = true;
+  setWindowTitle(QString::fromStdString(m_.caption()));
+  const auto& sel = m_.selection();
+  TControl* c = sel.empty() ? nullptr : m_.control(sel.front());
+  for (QWidget* w : std::initializer_list<QWidget*>{text_, picture_, total_, reset_, hidden_, bandHeight_})
+    w->setEnabled(c != nullptr);
+  text_->setText(c ? QString::fromStdString(c->text) : QString());
+  picture_->setText(c ? QString::fromStdString(c->picture) : QString());
+  total_->setCurrentIndex(c && c->kind == TControlKind::Total ? static_cast<int>(c->total) + 1 : 0);
+  reset_->setCurrentIndex(c && c->kind == TControlKind::Total ? static_cast<int>(c->reset) : 0);
+  hidden_->setChecked(c && c->hidden);
+  const TBand* b = sel.empty() ? nullptr : m_.band(sel.front().band);
+  bandHeight_->setValue(b ? b->height : 0);
+  const Template& t = m_.tpl();
+  name_->setText(QString::fromStdString(t.name));
+  filter_->setText(QString::fromStdString(t.filter));
+  order_->setText(QString::fromStdString(t.order));
+  copies_->setValue(t.copies);
+  undo_->setEnabled(m_.canUndo());
+  canvas_->relayout();
+  filling_ = false;
+}
+
+void QtTemplateDesigner::done(int r) { QDialog::done(r); }
+
+bool QtDesignerHost::run(DesignerSetup& setup) {
+  TemplateDesigner model(setup);
+  QtTemplateDesigner dialog(model);
+  dialog.exec();
+  return model.savedOnce();
+}
+
+void installQtDesigner() { installDesignerHost(std::make_shared<QtDesignerHost>()); }
+
+}  // namespace report::qt

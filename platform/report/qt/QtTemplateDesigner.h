@@ -1,0 +1,128 @@
+#pragma once
+// The report designer window: the field tree on the left, the page in the
+// middle (paper, margins, bands as strips, controls drawn where they print),
+// the properties of the selection on the right. Everything it does goes
+// through report::TemplateDesigner, the model a script drives in tests.
+//
+// Mouse: click selects (Ctrl+click adds), dragging moves, dragging the
+// bottom-right corner resizes, a field dragged from the tree onto a band
+// becomes a field control. Keys: arrows nudge by a grid step (Shift resizes),
+// Delete, Ctrl+Z / Ctrl+Y, Ctrl+S, Ctrl+A selects the band's controls.
+#include <QDialog>
+#include <QWidget>
+#include <memory>
+
+#include "report/TemplateDesigner.h"
+
+class QComboBox;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTreeWidget;
+class QScrollArea;
+class QAction;
+
+namespace report::qt {
+
+class DesignerCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DesignerCanvas(TemplateDesigner& model, QWidget* parent = nullptr);
+  // Page coordinates (thousandths of an inch) of a point of the widget, and
+  // back; the band under a point.
+  QPointF toPage(QPoint p) const;
+  QPoint toWidget(Thou x, Thou y) const;
+  bool bandAt(QPoint p, BandRef& band, Thou& yInBand) const;
+  // Where a control of a band is drawn.
+  QRect controlRect(const ControlRef& c) const;
+  // The top of a band's strip in page coordinates.
+  Thou bandTop(const BandRef& b) const;
+  void relayout();
+
+ signals:
+  void changed();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  double scale() const;  // pixels per thousandth of an inch
+  bool hit(QPoint p, ControlRef& c, bool& corner) const;
+  TemplateDesigner& m_;
+  enum class Drag { None, Move, Resize } drag_ = Drag::None;
+  QPointF dragFrom_;
+  QPointF dragLast_;
+};
+
+class QtTemplateDesigner : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit QtTemplateDesigner(TemplateDesigner& model, QWidget* parent = nullptr);
+
+  DesignerCanvas* canvas() const { return canvas_; }
+  QTreeWidget* fieldTree() const { return tree_; }
+  QLineEdit* textEdit() const { return text_; }
+  QLineEdit* pictureEdit() const { return picture_; }
+  QComboBox* totalBox() const { return total_; }
+  QComboBox* resetBox() const { return reset_; }
+  QLineEdit* filterEdit() const { return filter_; }
+  QLineEdit* nameEdit() const { return name_; }
+  QLabel* statusLabel() const { return status_; }
+  QAction* saveAction() const { return save_; }
+  QAction* previewAction() const { return preview_; }
+  QAction* undoAction() const { return undo_; }
+  // Shows the model's state: selection, properties, caption.
+  void refresh();
+
+ protected:
+  void done(int r) override;
+
+ private:
+  void buildTree();
+  void applyText();
+  void applyPicture();
+  void applyTotal();
+  void applyReport();
+  void say(const std::string& error);
+
+  TemplateDesigner& m_;
+  DesignerCanvas* canvas_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  QLineEdit* text_ = nullptr;
+  QLineEdit* picture_ = nullptr;
+  QComboBox* total_ = nullptr;
+  QComboBox* reset_ = nullptr;
+  QCheckBox* hidden_ = nullptr;
+  QSpinBox* bandHeight_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QLineEdit* filter_ = nullptr;
+  QLineEdit* order_ = nullptr;
+  QSpinBox* copies_ = nullptr;
+  QLabel* status_ = nullptr;
+  QAction* save_ = nullptr;
+  QAction* preview_ = nullptr;
+  QAction* undo_ = nullptr;
+  bool filling_ = false;
+};
+
+// The designer window as the kit's designer host.
+class QtDesignerHost : public DesignerHost {
+ public:
+  bool run(DesignerSetup& setup) override;
+};
+
+// Installs the Qt designer as the process's designer host.
+void installQtDesigner();
+
+}  // namespace report::qt

@@ -1,0 +1,514 @@
+// The report designer kit end to end without a screen: the sample family
+// printed and designed through the kit's runs, its messages, printer
+// settings and dictionary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SampleFamily.h"
+#include "report/PageFile.h"
+#include "report/PageRenderer.h"
+#include "report/TemplateDesigner.h"
+#include "rt/IniFile.h"
+#include "rt/Paths.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+using sample::SampleCompany;
+
+struct Preview : report::PreviewHost {
+  std::vector<std::vector<std::string>> pages;  // the texts of each page, in drawing order
+  int runs = 0;
+  int answer = 0;
+  void run(report::PreviewSession& s) override {
+    ++runs;
+    pages.clear();
+    for (int p = 1; p <= s.pageCount(); ++p) {
+      report::PageData d;
+      std::vector<std::string> texts;
+      if (report::readPage(s.pageFile(p), d))
+        for (const auto& op : d.ops)
+          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(d.resolvedText(*t));
+      pages.push_back(texts);
+    }
+    answer == 1 ? s.print() : s.close();
+  }
+  std::vector<std::string> all() const {
+    std::vector<std::string> out;
+    for (const auto& p : pages) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+};
+
+// Prints nowhere: keeps what it was asked and answers the print dialog.
+struct Printer : report::PageRenderer {
+  std::vector<report::PrintOptions> printed;
+  int dialogs = 0;
+  bool cancelDialog = false;
+  std::unique_ptr<report::PdfPageWriter> newPdfWriter() override { return nullptr; }
+  int print(const std::vector<std::string>& files, const report::PrintOptions& o, std::string&) override {
+    if (!files.empty()) printed.push_back(o);
+    return 0;
+  }
+  bool hasPrinter() override { return true; }
+  bool askPrint(report::PrintOptions& o, int) override {
+    ++dialogs;
+    o.printer = "Site Office";
+    o.copies = 3;
+    return !cancelDialog;
+  }
+};
+
+class TemplateKit : public SampleCompany {
+ protected:
+  void SetUp() override {
+    SampleCompany::SetUp();
+    preview_ = std::make_shared<Preview>();
+    report::installPreviewHost(preview_);
+  }
+  // Index of the first text at or after `from` that holds `s`; -1 when none.
+  static int at(const std::vector<std::string>& texts, const std::string& s, int from = 0) {
+    for (int i = std::max(0, from); i < static_cast<int>(texts.size()); ++i)
+      if (texts[i].find(s) != std::string::npos) return i;
+    return -1;
+  }
+  std::shared_ptr<Preview> preview_;
+};
+
+TEST_F(TemplateKit, PrintRunBreaksTotalsAndFootersWithThePreviousRow) {
+  ui::HeadlessDriver d;
+  sample::SampleJobsReport r;
+  EXPECT_EQ(sample::PrintSampleJobsQX(&r), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(r.openViews, 1);
+  EXPECT_EQ(r.closeViews, 1);
+  EXPECT_EQ(r.RECORDCOUNTER, 5u);
+  EXPECT_EQ(r.MAXPROCESSEDRECORDS, 5u);
+  ASSERT_EQ(preview_->runs, 1);
+  ASSERT_EQ(preview_->pages.size(), 1u);
+  const auto t = preview_->all();
+  EXPECT_GE(at(t, "Zentrova Builders"), 0);
+  EXPECT_GE(at(t, "Page 1 of 1"), 0);
+  // In order: each job's lines, its footer naming it (the previous row's
+  // values once the next job's row is read), the manager's footer likewise.
+  int i = at(t, "Avery");
+  for (const char* s : {"J1", "Harbor Clinic", "01-100", "100.00", "02-200", "200.00", "End of Harbor Clinic", "300.00",
+                        "J2", "Mill Street Lofts", "50.00", "End of Mill Street Lofts", "50.00",
+                        "Manager Avery total", "350.00", "Blake", "J3", "Quarry Bridge", "End of Quarry Bridge",
+                        "30.00", "Manager Blake total", "30.00", "Grand total", "380.00", "5", "200.00",
+                        "Sample family"}) {
+    const int next = at(t, s, i + 1);
+    ASSERT_GT(next, i) << "'" << s << "' after text " << i << " (" << (i >= 0 ? t[i] : "") << ")";
+    i = next;
+  }
+  // Counts per job, reset with each job: after each job's sum.
+  auto trimmed = [&](int k) { return k >= 0 && k < static_cast<int>(t.size()) ? rt::CLIP(t[k].substr(t[k].find_first_not_of(' '))) : std::string(); };
+  EXPECT_EQ(trimmed(at(t, "End of Harbor Clinic") + 2), "2");
+  EXPECT_EQ(trimmed(at(t, "End of Mill Street Lofts") + 2), "1");
+  EXPECT_EQ(trimmed(at(t, "End of Quarry Bridge") + 2), "2");
+}
+
+TEST_F(TemplateKit, FiltersFromTheTemplate) {
+  const struct {
+    const char* name;
+    std::string filter;
+    const char* jobToPrint;
+    const char* grandTotal;   // null: nothing prints
+    const char* message;      // part of a message the run shows first
+  } cases[] = {
+      {"plain filter on a bound name", "JCH:ProjectManager = 'Avery'", "", "350.00", nullptr},
+      {"'=' filter built from a computed value", "='JCC:JobID = ''' & CLIP(JobToPrint) & ''''", "J3", "30.00", nullptr},
+      {"'=' filter that does not compile", "=JCC:JobID = (", "", nullptr, "JCC:JobID = ("},
+      {"a name outside the dictionary", "JCC:CostToDate = 0", "", nullptr, "JCC:CostToDate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = sample::kTemplate;
+    const std::string filterAttr = "filter=\"";
+    std::string quoted;
+    for (char ch : c.filter) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    text.insert(text.find("order="), filterAttr + quoted + "\" ");
+    writeTemplate("Jobs.tpl", text);
+    sample::JobToPrint = c.jobToPrint;
+    preview_->runs = 0;
+    ui::Script s;
+    if (c.message) s.answer(1, c.message).answer(1, "No records found!");
+    ui::HeadlessDriver d(s);
+    const std::int32_t response = sample::PrintSampleJobsQX();
+    EXPECT_TRUE(d.ok()) << d.report();
+    if (c.grandTotal) {
+      EXPECT_EQ(response, 1);
+      ASSERT_EQ(preview_->runs, 1);
+      const auto t = preview_->all();
+      const int g = at(t, "Grand total");
+      EXPECT_GE(at(t, c.grandTotal, g), 0);
+    } else {
+      EXPECT_EQ(response, 2);
+      EXPECT_EQ(preview_->runs, 0);
+      ASSERT_FALSE(d.messages().empty());
+      EXPECT_EQ(d.messages().back().title, "Report");
+      EXPECT_EQ(d.messages().back().text, "Budgets by Manager\n\nNo records found!");
+    }
+  }
+}
+
+TEST_F(TemplateKit, AnEmptyViewSaysNoRecordsFound) {
+  db::OPEN(JCCOST);
+  db::EMPTY(JCCOST);
+  db::CLOSE(JCCOST);
+  ui::Script s;
+  s.answer(1, "No records found!");
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages()[0].icon, ui::Icon::Question);
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+TEST_F(TemplateKit, AnotherMembersTemplateIsRefusedInPrintButOpensInDesign) {
+  std::string text = sample::kTemplate;
+  text.replace(text.find("type=PrintSampleJobsQX"), 22, "type=PrintOtherListQX");
+  writeTemplate("Other.tpl", text);
+  kits::FRB_REPORTFILENAME = "Other.tpl";
+  {
+    ui::Script s;
+    s.answer(1, "Different report type");
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, (forms_.string() + "\\Other.tpl") +
+                                        " File contain report of type \"PrintOtherListQX\". Required report type: "
+                                        "\"PrintSampleJobsQX\"!");
+    EXPECT_EQ(d.beeps(), 1);
+    EXPECT_EQ(preview_->runs, 0);
+  }
+  struct Host : report::DesignerHost {
+    std::string type;
+    bool run(report::DesignerSetup& s) override {
+      type = s.tpl->reportType;
+      return false;
+    }
+  };
+  auto host = std::make_shared<Host>();
+  report::installDesignerHost(host);
+  kits::FRB_REPORTFILENAME = "Other.tpl";
+  kits::FRB_REPORTEDITACTION = 1;
+  ui::HeadlessDriver d;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+  EXPECT_EQ(host->type, "PrintOtherListQX");
+  EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0) << "the action is one-shot";
+  report::installDesignerHost(nullptr);
+}
+
+TEST_F(TemplateKit, ABadTemplateFileIsReportedWithItsLine) {
+  writeTemplate("Jobs.tpl", "report \"x\" type=PrintSampleJobsQX {\n  detail {\n    field at=0,0,wide,10\n  }\n}\n");
+  ui::Script s;
+  s.answer(1, "line 3");
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+TEST_F(TemplateKit, AskedNotToPreviewThePrintDialogDecides) {
+  auto printer = std::make_unique<Printer>();
+  Printer* p = printer.get();
+  report::installPageRenderer(std::move(printer));
+  sample::SampleJobsReport r;
+  r.SETDICTIONARY(sample::kDictionary);
+  kits::TemplateMember m = sample::member(r);
+  m.askPreview = true;
+  {
+    // No preview, the dialog cancelled: nothing printed.
+    p->cancelDialog = true;
+    ui::Script s;
+    s.answer("&No", "Do You want to preview this report from screen?");
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(kits::RUNTEMPLATE(r, m), 2);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(d.messages()[0].title, "Print preview");
+    EXPECT_EQ(p->dialogs, 1);
+    EXPECT_TRUE(p->printed.empty());
+  }
+  {
+    // The dialog's printer and copies reach the printout.
+    p->cancelDialog = false;
+    ui::Script s;
+    s.answer("&No");
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(kits::RUNTEMPLATE(r, m), 1);
+    ASSERT_EQ(p->printed.size(), 1u);
+    EXPECT_EQ(p->printed[0].printer, "Site Office");
+    EXPECT_EQ(p->printed[0].copies, 3);
+    EXPECT_EQ(preview_->runs, 0);
+  }
+  {
+    // Saved printer settings: no dialog.
+    kits::FRB_USESAVEDDEVMODE = 1;
+    ui::Script s;
+    s.answer("&No");
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(kits::RUNTEMPLATE(r, m), 1);
+    EXPECT_EQ(p->dialogs, 2);
+    EXPECT_EQ(p->printed.size(), 2u);
+    kits::FRB_USESAVEDDEVMODE = 0;
+  }
+  {
+    ui::Script s;
+    s.answer("&Cancel");
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(kits::RUNTEMPLATE(r, m), 2);
+    EXPECT_EQ(p->printed.size(), 2u);
+  }
+  report::installPageRenderer(nullptr);
+}
+
+TEST_F(TemplateKit, PrinterSettingsAreKeptAsText) {
+  rt::setFolder(rt::Folder::kWindows, dir_.path());
+  sample::SampleJobsReport a;
+  a.PRINTER.printer = "Plotter 2";
+  a.PRINTER.copies = 4;
+  a.PRINTER.collate = false;
+  a.SAVEDEVMODE("FORMS.INI", "PrintSampleJobsQX");
+  sample::SampleJobsReport b;
+  b.LOADDEVMODE("FORMS.INI", "PrintSampleJobsQX");
+  EXPECT_EQ(b.PRINTER.printer, "Plotter 2");
+  EXPECT_EQ(b.PRINTER.copies, 4);
+  EXPECT_FALSE(b.PRINTER.collate);
+  EXPECT_EQ(b.COPIES, 4);
+  EXPECT_EQ(rt::GETINI("PrintSampleJobsQX", "Printer", "", rt::iniFilePath("FORMS.INI")), "Plotter 2");
+}
+
+TEST(TemplateKitNames, TemplateFileNameJoinsWithOneBackslash) {
+  const struct {
+    const char* path;
+    const char* file;
+    const char* joined;
+  } cases[] = {
+      {"C:\\Forms\\", "Jobs.tpl", "C:\\Forms\\Jobs.tpl"},
+      {"C:\\Forms", "Jobs.tpl", "C:\\Forms\\Jobs.tpl"},
+      {"C:\\Forms   ", "Jobs.tpl", "C:\\Forms\\Jobs.tpl"},
+      {"", "Jobs.tpl", "Jobs.tpl"},
+      {"C:\\Forms", "   ", "   "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kits::TemplateFileName(c.path, c.file), c.joined) << c.path;
+}
+
+TEST(TemplateKitNames, MessagesInTheKitsLanguage) {
+  kits::FRB_LIBLANGUAGE = "English";
+  EXPECT_EQ(kits::NLS("New report", "Новый отчет", "NewReportName", "Report Manager"), "New report");
+  kits::FRB_LIBLANGUAGE = "Russian";
+  EXPECT_EQ(kits::NLS("New report", "Новый отчет", "NewReportName", "Report Manager"), "Новый отчет");
+  kits::FRB_LIBLANGUAGE = "";
+}
+
+TEST(TemplateKitNames, OneDesignerInTheProcess) {
+  ASSERT_TRUE(kits::FRB_TakeDesktop(7));
+  EXPECT_FALSE(kits::FRB_TakeDesktop(8));
+  EXPECT_EQ(kits::FRB_DESKTOPTHREAD.load(), 7);
+  kits::FRB_ReleaseDesktop();
+  EXPECT_TRUE(kits::FRB_TakeDesktop(8));
+  kits::FRB_ReleaseDesktop();
+}
+
+TEST(FieldDictionary, ReadsEntriesAndRefusesBrokenTexts) {
+  std::vector<report::DictionaryEntry> e;
+  ASSERT_TRUE(report::parseFieldDictionary(sample::kDictionary, e));
+  ASSERT_EQ(e.size(), 14u);
+  EXPECT_EQ(e[0].caption, "@ProcessedFiles");
+  EXPECT_EQ(e[0].expression, "PrintSampleJobsQX");
+  EXPECT_EQ(e[6].level, -2);
+  EXPECT_EQ(e[6].kind, 3);
+  EXPECT_EQ(e[10].expression, " ");
+  const auto fields = report::dictionaryFields(e);
+  ASSERT_EQ(fields.size(), 9u);
+  EXPECT_EQ(fields[4].file, "'JCHeader'");
+  EXPECT_EQ(fields[4].name, "JCH:JobName");
+  EXPECT_EQ(fields[7].group, "@Others");
+  EXPECT_EQ(fields[7].picture, "@s50");
+
+  const struct {
+    const char* text;
+    const char* says;
+  } bad[] = {
+      {"@ProcessedFiles|1|0|X|", "five"},
+      {"@ProcessedFiles|1|0|X||x", "end with"},
+      {"A|9|0|X||", "kind"},
+      {"A|5|two|X||", "level"},
+  };
+  for (const auto& b : bad) {
+    std::string why;
+    EXPECT_FALSE(report::parseFieldDictionary(b.text, e, &why)) << b.text;
+    EXPECT_NE(why.find(b.says), std::string::npos) << why;
+  }
+}
+
+TEST_F(TemplateKit, EveryDictionaryFieldIsBound) {
+  sample::SampleJobsReport r;
+  r.SETDICTIONARY(sample::kDictionary);
+  EXPECT_EQ(r.LEVELLENGTH, std::string(sample::kDictionary).size());
+  EXPECT_EQ(r.UnboundFields().size(), 9u);
+  db::OPEN(JCCOST);
+  db::OPEN(JCHEADER);
+  sample::member(r).bind();
+  EXPECT_TRUE(r.UnboundFields().empty());
+  EXPECT_TRUE(r.NAMESEARCH("JCH:JobName"));
+  EXPECT_FALSE(r.NAMESEARCH("JCH:Salesman")) << "only the dictionary's names";
+  db::CLOSE(JCCOST);
+  db::CLOSE(JCHEADER);
+}
+
+}  // namespace
+
+namespace {
+
+// The designer as a script drives it: through the model the window uses.
+struct ScriptedDesigner : report::DesignerHost {
+  std::function<void(report::TemplateDesigner&)> act;
+  int runs = 0;
+  bool run(report::DesignerSetup& setup) override {
+    ++runs;
+    report::TemplateDesigner d(setup);
+    if (act) act(d);
+    return d.savedOnce();
+  }
+};
+
+class TemplateDesign : public TemplateKit {
+ protected:
+  void SetUp() override {
+    TemplateKit::SetUp();
+    host_ = std::make_shared<ScriptedDesigner>();
+    report::installDesignerHost(host_);
+    kits::FRB_REPORTEDITACTION = 1;
+  }
+  void TearDown() override {
+    report::installDesignerHost(nullptr);
+    kits::FRB_ReleaseDesktop();
+    TemplateKit::TearDown();
+  }
+  std::shared_ptr<ScriptedDesigner> host_;
+};
+
+TEST_F(TemplateDesign, ANewTemplateIsLaidOutSavedReloadedAndPreviewed) {
+  kits::FRB_REPORTFILENAME = "";
+  kits::FRB_REPORTSEARCHPATH = "";
+  const std::string file = forms_.string() + "/Lines.tpl";
+  host_->act = [&](report::TemplateDesigner& d) {
+    EXPECT_EQ(d.tpl().name, "New report");
+    EXPECT_EQ(d.tpl().reportType, "PrintSampleJobsQX");
+    const report::BandRef detail = d.addBand(report::TBandKind::Detail);
+    const report::BandRef footer = d.addBand(report::TBandKind::ReportFooter);
+    const auto& fields = d.setup().dictionary;
+    auto field = [&](const char* name) {
+      return *std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == name; });
+    };
+    // A field dragged from the tree: its picture comes along, its place snaps.
+    const report::ControlRef code = d.dropField(detail, field("JCC:CostCode"), 130, 20);
+    EXPECT_EQ(d.control(code)->picture, "@s10");
+    EXPECT_EQ(d.control(code)->at.x, 150);
+    EXPECT_EQ(d.control(code)->at.y, 0);
+    const report::ControlRef budget = d.dropField(detail, field("JCC:CurrentBudget"), 3000, 0);
+    EXPECT_EQ(d.control(budget)->align, report::Align::Right);
+    d.select(budget);
+    d.moveSelection(1010, 0);
+    d.resizeSelection(-240, 0);
+    EXPECT_EQ(d.control(budget)->at.x, 4000);
+    EXPECT_EQ(d.control(budget)->at.w, 600);
+    d.nudge(1, 1);
+    EXPECT_EQ(d.control(budget)->at.x, 4050);
+    EXPECT_TRUE(d.undo());
+    EXPECT_EQ(d.control(budget)->at.x, 4000);
+    EXPECT_TRUE(d.redo());
+    EXPECT_TRUE(d.undo());
+    // A total in the report footer.
+    const report::ControlRef sum = d.dropField(footer, field("JCC:CurrentBudget"), 4000, 0);
+    std::string error;
+    EXPECT_FALSE(d.setPicture("@q9", error));
+    EXPECT_NE(error.find("not a picture"), std::string::npos);
+    EXPECT_TRUE(d.setTotal(report::TotalKind::Sum, report::TotalReset::Report, error)) << error;
+    EXPECT_EQ(d.control(sum)->kind, report::TControlKind::Total);
+    // Report properties checked against the bound names.
+    EXPECT_FALSE(d.setFilter("JCC:NoSuchField = 1", error));
+    EXPECT_FALSE(d.setOrder("JCH:Salesman", error));
+    EXPECT_TRUE(d.setFilter("JCC:JobID <> 'J2'", error)) << error;
+    EXPECT_TRUE(d.setOrder("-JCC:CurrentBudget", error)) << error;
+    EXPECT_FALSE(d.setCopies(0, error));
+    EXPECT_TRUE(d.saveAs(file, error)) << error;
+    EXPECT_FALSE(d.modified());
+    // Reloaded, the same tree; previewed over the view.
+    const report::Template saved = d.tpl();
+    d.place(detail, report::TControlKind::Text, {0, 0, 500, 200}, "scratch");
+    EXPECT_TRUE(d.load(file, error)) << error;
+    EXPECT_EQ(report::TemplateFile::write(d.tpl()), report::TemplateFile::write(saved));
+    d.preview();
+  };
+  ui::HeadlessDriver drv;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 1);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  ASSERT_EQ(host_->runs, 1);
+  ASSERT_EQ(preview_->runs, 1);
+  // Budgets, largest first, J2's line left out; the total of the four.
+  const auto t = preview_->all();
+  int i = -1;
+  for (const char* s : {"02-200", "200.00", "01-100", "100.00", "05-500", "20.00", "01-100", "10.00", "330.00"}) {
+    const int next = at(t, s, i + 1);
+    ASSERT_GT(next, i) << s;
+    i = next;
+  }
+  EXPECT_EQ(at(t, "Framing"), -1);
+  // The saved file prints in a print run.
+  kits::FRB_REPORTEDITACTION = 0;
+  kits::FRB_REPORTSEARCHPATH = forms_.string();
+  kits::FRB_REPORTFILENAME = "Lines.tpl";
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 1);
+  EXPECT_EQ(preview_->runs, 2);
+}
+
+TEST_F(TemplateDesign, ASecondDesignerReturnsAtOnce) {
+  ASSERT_TRUE(kits::FRB_TakeDesktop(42));
+  ui::HeadlessDriver d;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+  EXPECT_EQ(host_->runs, 0);
+  EXPECT_TRUE(d.messages().empty());
+  kits::FRB_ReleaseDesktop();
+  kits::FRB_REPORTEDITACTION = 1;
+  host_->act = [](report::TemplateDesigner& d) {
+    EXPECT_NE(kits::FRB_DESKTOPTHREAD.load(), 0) << "taken while the designer runs";
+    EXPECT_EQ(d.tpl().name, "Budgets by Manager");
+  };
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+  EXPECT_EQ(host_->runs, 1);
+  EXPECT_EQ(kits::FRB_DESKTOPTHREAD.load(), 0) << "given back when it closes";
+}
+
+TEST_F(TemplateDesign, SelectionAlignAndDelete) {
+  host_->act = [](report::TemplateDesigner& d) {
+    const report::BandRef detail{report::TBandKind::Detail};
+    ASSERT_EQ(d.band(detail)->controls.size(), 3u);
+    d.select({detail, 0});
+    d.select({detail, 2}, true);
+    d.alignSelection(report::AlignEdge::Top);
+    d.select({detail, 0});
+    d.select({detail, 1}, true);
+    d.alignSelection(report::AlignEdge::Left);
+    EXPECT_EQ(d.band(detail)->controls[1].at.x, 400);
+    d.select({detail, 1}, true);  // a second Ctrl+click takes it out again
+    EXPECT_EQ(d.selection().size(), 1u);
+    d.selectAll(detail);
+    d.deleteSelection();
+    EXPECT_TRUE(d.band(detail)->controls.empty());
+    EXPECT_TRUE(d.undo());
+    EXPECT_EQ(d.band(detail)->controls.size(), 3u);
+    EXPECT_TRUE(d.modified());
+    EXPECT_NE(d.caption().find("Jobs.tpl *"), std::string::npos);
+  };
+  ui::HeadlessDriver drv;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2) << "closed without saving";
+}
+
+}  // namespace

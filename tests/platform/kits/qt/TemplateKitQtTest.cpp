@@ -1,0 +1,205 @@
+// The sample template family under Qt: printed to PDF (its text checked
+// with pdftotext, its first page kept as a picture), and designed in the
+// real designer window driven through its widgets, with screenshots.
+#include <QAction>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdio>
+#include <memory>
+
+#include "../SampleFamily.h"
+#include "report/ReportOutput.h"
+#include "report/qt/QtRenderers.h"
+#include "report/qt/QtTemplateDesigner.h"
+#include "support/QtTestSupport.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Writes what the preview shows to a PDF and keeps its first page as a PNG.
+struct PdfPreview : report::PreviewHost {
+  std::string pdf, png;
+  int runs = 0;
+  void run(report::PreviewSession& s) override {
+    ++runs;
+    std::vector<std::string> pages;
+    for (int p = 1; p <= s.pageCount(); ++p) pages.push_back(s.pageFile(p));
+    std::string why;
+    EXPECT_EQ(report::writePdf(pages, pdf, {"Budgets by Manager", "", "", "Zentrova Tallyra", ""}, &why), 0) << why;
+    if (!png.empty())
+      ::run("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + png.substr(0, png.size() - 4) + "'");
+    s.close();
+  }
+};
+
+class TemplateKitQt : public sample::SampleCompany {
+ protected:
+  void SetUp() override {
+    qttest::app();
+    SampleCompany::SetUp();
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<PdfPreview>();
+    preview_->pdf = (fs::path(dir_.path()) / "sample.pdf").string();
+    report::installPreviewHost(preview_);
+  }
+  void TearDown() override {
+    report::installDesignerHost(nullptr);
+    kits::FRB_ReleaseDesktop();
+    SampleCompany::TearDown();
+  }
+  std::string pdfText() const { return run("pdftotext -layout '" + preview_->pdf + "' -"); }
+  std::shared_ptr<PdfPreview> preview_;
+};
+
+TEST_F(TemplateKitQt, PrintedPdfReadsInBreakOrder) {
+  preview_->png = qttest::shotPath("template_sample_page1.png");
+  ui::HeadlessDriver d;
+  ASSERT_EQ(sample::PrintSampleJobsQX(), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+  const std::string text = pdfText();
+  std::size_t at = 0;
+  for (const char* s : {"Zentrova Builders", "Page 1 of 1", "Manager:", "Avery", "J1", "Harbor Clinic", "Site work",
+                        "100.00", "Concrete", "200.00", "End of Harbor Clinic", "300.00", "Mill Street Lofts",
+                        "End of Mill Street Lofts", "Manager Avery total", "350.00", "Blake", "Quarry Bridge",
+                        "Manager Blake total", "30.00", "Grand total", "380.00", "Sample family"}) {
+    const std::size_t next = text.find(s, at);
+    ASSERT_NE(next, std::string::npos) << "'" << s << "' after offset " << at << " in:\n" << text;
+    at = next + 1;
+  }
+  EXPECT_TRUE(fs::exists(preview_->png));
+}
+
+// Drives the real designer window as the kit's designer host.
+struct QtScriptedDesigner : report::DesignerHost {
+  std::function<void(report::qt::QtTemplateDesigner&, report::TemplateDesigner&)> act;
+  bool run(report::DesignerSetup& setup) override {
+    report::TemplateDesigner model(setup);
+    report::qt::QtTemplateDesigner w(model);
+    w.show();
+    QApplication::processEvents();
+    act(w, model);
+    w.close();
+    return model.savedOnce();
+  }
+};
+
+QTreeWidgetItem* fieldItem(QTreeWidget* tree, const QString& caption) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->text(0) == caption && (*it)->data(0, Qt::UserRole).isValid()) return *it;
+  return nullptr;
+}
+
+TEST_F(TemplateKitQt, DesignerWindowPlacesMovesTotalsSavesAndPreviews) {
+  preview_->png = qttest::shotPath("template_designer_preview_page1.png");
+  auto host = std::make_shared<QtScriptedDesigner>();
+  host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner& m) {
+    using report::BandRef;
+    using report::TBandKind;
+    report::qt::DesignerCanvas* canvas = w.canvas();
+    const BandRef detail{TBandKind::Detail};
+    const BandRef reportFooter{TBandKind::ReportFooter};
+    ASSERT_EQ(m.band(detail)->controls.size(), 3u);
+
+    // A field dragged from the tree onto the detail band.
+    QTreeWidgetItem* item = fieldItem(w.fieldTree(), "Current Contract");
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<QMimeData> mime(w.fieldTree()->model()->mimeData({w.fieldTree()->indexFromItem(item)}));
+    ASSERT_NE(mime, nullptr);
+    ASSERT_TRUE(mime->hasFormat("application/x-tly-template-field")) << mime->formats().join(",").toStdString();
+    const QPoint dropAt = canvas->toWidget(m.tpl().margins[0] + 3000, canvas->bandTop(detail) + 160 + 10);
+    QDragEnterEvent enter(dropAt, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(dropAt, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(dropAt), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drop);
+    {
+      report::BandRef under;
+      report::Thou y = 0;
+      EXPECT_TRUE(canvas->bandAt(dropAt, under, y)) << dropAt.x() << "," << dropAt.y();
+      EXPECT_TRUE(under == detail) << m.bandCaption(under);
+    }
+    ASSERT_EQ(m.band(detail)->controls.size(), 4u);
+    const report::ControlRef added{detail, 3};
+    EXPECT_EQ(m.control(added)->text, "JCH:CurrentContract");
+    EXPECT_EQ(m.control(added)->picture, "@n14.2");
+
+    // Moved with the mouse, then resized at its corner.
+    const QRect r = canvas->controlRect(added);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseMove(canvas, r.center() + QPoint(0, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, r.center() + QPoint(48, 0));
+    EXPECT_EQ(m.control(added)->at.x, 3500);  // 48 px at 96 dpi: half an inch
+    const QRect r2 = canvas->controlRect(added);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, r2.bottomRight() - QPoint(1, 1));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, r2.bottomRight() + QPoint(-24, 0));
+    EXPECT_EQ(m.control(added)->at.w, 600);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(m.control(added)->at.x, 3550);
+    w.undoAction()->trigger();
+    EXPECT_EQ(m.control(added)->at.x, 3500);
+
+    // A grand total of the contracts: the new field copied to the report footer.
+    m.place(reportFooter, report::TControlKind::Field, {2100, 100, 800, 200}, "JCH:CurrentContract");
+    w.refresh();
+    w.totalBox()->setCurrentIndex(1);  // Sum
+    w.resetBox()->setCurrentIndex(2);  // Report
+    emit w.totalBox()->activated(1);
+    const report::TControl* total = m.control(m.selection().front());
+    EXPECT_EQ(total->kind, report::TControlKind::Total);
+    EXPECT_EQ(total->reset, report::TotalReset::Report);
+
+    // A filter that names no bound field is refused in the panel.
+    w.filterEdit()->setText("JCC:NoSuchField = 1");
+    emit w.filterEdit()->editingFinished();
+    EXPECT_FALSE(w.statusLabel()->text().isEmpty());
+    EXPECT_TRUE(m.tpl().filter.empty());
+    w.filterEdit()->setText("JCH:ProjectManager = 'Avery'");
+    emit w.filterEdit()->editingFinished();
+    EXPECT_EQ(m.tpl().filter, "JCH:ProjectManager = 'Avery'");
+
+    canvas->update();
+    QApplication::processEvents();
+    w.grab().save(QString::fromStdString(qttest::shotPath("template_designer.png")));
+    w.saveAction()->trigger();
+    EXPECT_FALSE(m.modified());
+    w.previewAction()->trigger();
+  };
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  ui::HeadlessDriver d;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(preview_->runs, 1);
+  const std::string text = pdfText();
+  EXPECT_EQ(text.find("Blake"), std::string::npos) << "filtered to one manager";
+  EXPECT_NE(text.find("Manager Avery total"), std::string::npos) << text;
+
+  // The saved template holds the new field and its total.
+  const report::TemplateLoad back = report::TemplateFile::load((forms_ / "Jobs.tpl").string());
+  ASSERT_TRUE(back.ok) << back.errorText("Jobs.tpl");
+  EXPECT_EQ(back.tpl.band(report::TBandKind::Detail)->controls.size(), 4u);
+  EXPECT_EQ(back.tpl.band(report::TBandKind::ReportFooter)->controls.back().kind, report::TControlKind::Total);
+}
+
+}  // namespace
