@@ -223,6 +223,35 @@ struct Failure {
   }
 };
 
+// Walks `file` in `key` order from the values in its buffer while `inRange`
+// holds; `step` answers false to stop. The walk's end-of-file error is
+// cleared unless a write failed.
+template <typename InRange, typename Step>
+void walk(db::File& file, const db::Key& key, InRange inRange, Step step, const Failure& fail) {
+  db::SET(key, key);
+  for (;;) {
+    db::NEXT(file);
+    if (rt::ERRORCODE() || !inRange()) break;
+    if (!step()) break;
+  }
+  if (!fail.failed) rt::clearError();
+}
+
+// The stored lines of `coid`, through the alias.
+template <typename Step>
+void walkLines(std::int32_t coid, Step step, const Failure& fail) {
+  CLEAR(JCCOD1);
+  JCCOD1.COID = coid;
+  walk(JCCODALIAS, JCCOD1_KEYCOID, [&] { return JCCOD1.COID == coid; }, step, fail);
+}
+
+// After a write: false, with the failure noted as `what`, when it failed.
+bool written(const char* what, Failure& fail) {
+  if (!rt::ERRORCODE()) return true;
+  fail.set(what);
+  return false;
+}
+
 bool startTransaction(bool quiet, const char* what) {
   db::LOGOUT(5, {&JCCOST, &JCPHASE, &JCCODALIAS, &JCCOHALIAS, &JCCOH, &JCHEADERALIAS, &JCACTCO, &NOTES, &IMAGES,
                  &USERLOG});
@@ -319,6 +348,15 @@ void jobBufferTakes(const std::string& job, const JobWrite& w) {
   rt::clearError();
 }
 
+// Begins the transaction and applies the effect's budget and phase deltas;
+// false when no transaction began (nothing written).
+bool beginApplying(const ChangeOrderEffect& effect, bool quiet, const char* what, Failure& fail, JobWrite& job) {
+  if (!startTransaction(quiet, what)) return false;
+  job.contract = effect.contract;
+  job.budgetTotal = applyEffect(effect, fail);
+  return true;
+}
+
 // Ends the transaction: COMMIT, or on a failure ROLLBACK with the message.
 bool finish(Failure& fail, bool quiet) {
   if (!fail.failed) {
@@ -344,18 +382,14 @@ bool sameRecord(const db::TableMeta& meta, const JCCOD_Record& a, const JCCOD_Re
 bool deleteDelays(std::int32_t codid, Failure& fail) {
   CLEAR(JCAC);
   JCAC.CODID = codid;
-  db::SET(JCAC_KEYCODID, JCAC_KEYCODID);
-  for (;;) {
-    db::NEXT(JCACTCO);
-    if (rt::ERRORCODE() || JCAC.CODID != codid) break;
-    db::DELETE(JCACTCO);
-    if (rt::ERRORCODE()) {
-      fail.set(" Deleting JCActCO");
-      return false;
-    }
-  }
-  rt::clearError();
-  return true;
+  walk(
+      JCACTCO, JCAC_KEYCODID, [&] { return JCAC.CODID == codid; },
+      [&] {
+        db::DELETE(JCACTCO);
+        return written(" Deleting JCActCO", fail);
+      },
+      fail);
+  return !fail.failed;
 }
 
 }  // namespace
@@ -367,29 +401,20 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
   Files files;
   KeptBuffers kept;
   const std::int64_t headerRow = JCCOH.currentRow();
-  if (!startTransaction(false, "saved")) return false;
   Failure fail;
   JobWrite job_;
-  job_.contract = effect.contract;
-  job_.budgetTotal = applyEffect(effect, fail);
+  if (!beginApplying(effect, false, "saved", fail, job_)) return false;
   // Each line carries the header's number, so a renumbered header keeps its lines.
-  if (!fail.failed) {
-    CLEAR(JCCOD1);
-    JCCOD1.COID = coid;
-    db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
-    for (;;) {
-      db::NEXT(JCCODALIAS);
-      if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
-      if (JCCOD1.ChangeOrderID == JCCOH.ChangeOrderID) continue;
-      JCCOD1.ChangeOrderID = JCCOH.ChangeOrderID;
-      db::PUT(JCCODALIAS);
-      if (rt::ERRORCODE()) {
-        fail.set(" Saving JCCOD");
-        break;
-      }
-    }
-    if (!fail.failed) rt::clearError();
-  }
+  if (!fail.failed)
+    walkLines(
+        coid,
+        [&] {
+          if (JCCOD1.ChangeOrderID == JCCOH.ChangeOrderID) return true;
+          JCCOD1.ChangeOrderID = JCCOH.ChangeOrderID;
+          db::PUT(JCCODALIAS);
+          return written(" Saving JCCOD", fail);
+        },
+        fail);
   for (const auto& d : save.drawLines) {
     if (fail.failed || (!d.updateAmount && !d.updateDescription)) continue;
     CLEAR(JCP);
@@ -463,63 +488,47 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     }
   }
   const ChangeOrderEffect effect = NetEffect(stored, ChangeOrderState{}, inPhase);
-  if (!startTransaction(quiet, "deleted")) return false;
   Failure fail;
   JobWrite job_;
-  job_.contract = effect.contract;
-  job_.budgetTotal = applyEffect(effect, fail);
-  if (!fail.failed) {
-    CLEAR(JCCOD1);
-    JCCOD1.COID = coid;
-    db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
-    for (;;) {
-      db::NEXT(JCCODALIAS);
-      if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
-      if (!deleteDelays(JCCOD1.CODID, fail)) break;
-      db::DELETE(JCCODALIAS);
-      if (rt::ERRORCODE()) {
-        fail.set(" Deleting JCCOD");
-        break;
-      }
-    }
-    if (!fail.failed) rt::clearError();
-  }
+  if (!beginApplying(effect, quiet, "deleted", fail, job_)) return false;
+  if (!fail.failed)
+    walkLines(
+        coid,
+        [&] {
+          if (!deleteDelays(JCCOD1.CODID, fail)) return false;
+          db::DELETE(JCCODALIAS);
+          return written(" Deleting JCCOD", fail);
+        },
+        fail);
   if (!fail.failed) {
     CLEAR(NOTE);
     NOTE.FileName = "JCCOH";
-    db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
-    for (;;) {
-      db::NEXT(NOTES);
-      if (rt::ERRORCODE() || !rt::sameTextNoCase(NOTE.FileName.clip(), "JCCOH")) break;
-      // The id is a number in text: "12" and "0012" name one change order.
-      if (std::atol(NOTE.EntityID.clip().c_str()) != coid) continue;
-      db::DELETE(NOTES);
-      if (rt::ERRORCODE()) {
-        fail.set(" Deleting Notes");
-        break;
-      }
-    }
-    if (!fail.failed) rt::clearError();
+    walk(
+        NOTES, NOTE_KEYENTITYID, [] { return rt::sameTextNoCase(NOTE.FileName.clip(), "JCCOH"); },
+        [&] {
+          // The id is a number in text: "12" and "0012" name one change order.
+          if (std::atol(NOTE.EntityID.clip().c_str()) != coid) return true;
+          db::DELETE(NOTES);
+          return written(" Deleting Notes", fail);
+        },
+        fail);
   }
   if (!fail.failed) {
     CLEAR(IMG);
     IMG.Type = "JCCOH";
     IMG.NumericID = coid;
-    db::SET(IMG_KEYTYPENUMERICID, IMG_KEYTYPENUMERICID);
-    for (;;) {
-      db::NEXT(IMAGES);
-      if (rt::ERRORCODE() || !rt::sameTextNoCase(IMG.Type.clip(), "JCCOH") || IMG.NumericID != coid) break;
-      if (!siblings::removeAttachment(IMG.RecordID)) {
-        fail.set(" Deleting Images");
-        break;
-      }
-      db::DELETE(IMAGES);
-      if (rt::ERRORCODE()) {
-        fail.set(" Deleting Images");
-        break;
-      }
-    }
-    if (!fail.failed) rt::clearError();
+    walk(
+        IMAGES, IMG_KEYTYPENUMERICID,
+        [&] { return rt::sameTextNoCase(IMG.Type.clip(), "JCCOH") && IMG.NumericID == coid; },
+        [&] {
+          if (!siblings::removeAttachment(IMG.RecordID)) {
+            fail.set(" Deleting Images");
+            return false;
+          }
+          db::DELETE(IMAGES);
+          return written(" Deleting Images", fail);
+        },
+        fail);
   }
   if (!fail.failed && header.COID != 0) writeJob(job, job_, fail);
   if (!fail.failed && header.COID != 0) {
@@ -574,34 +583,30 @@ bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>&
     return nullptr;
   };
   std::vector<std::int32_t> present;
-  CLEAR(JCCOD1);
-  JCCOD1.COID = coid;
-  db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
-  for (;;) {
-    db::NEXT(JCCODALIAS);
-    if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
-    // Delays come back as they were, whatever happened to the lines.
-    if (!deleteDelays(JCCOD1.CODID, fail)) break;
-    if (const JCCOD_Record* was = keptLine(JCCOD1.CODID)) {
-      present.push_back(was->CODID);
-      if (sameRecord(JCCOD_Meta(), *was, JCCOD1)) continue;
-      JCCOD1 = *was;
-      db::PUT(JCCODALIAS);
-      if (rt::ERRORCODE()) fail.set(" Saving JCCOD");
-    } else {
-      // Added while the form was open.
-      db::DELETE(JCCODALIAS);
-      if (rt::ERRORCODE()) fail.set(" Deleting JCCOD");
-    }
-    if (fail.failed) break;
-  }
-  if (!fail.failed) rt::clearError();
+  walkLines(
+      coid,
+      [&] {
+        // Delays come back as they were, whatever happened to the lines.
+        if (!deleteDelays(JCCOD1.CODID, fail)) return false;
+        const JCCOD_Record* was = keptLine(JCCOD1.CODID);
+        if (!was) {
+          // Added while the form was open.
+          db::DELETE(JCCODALIAS);
+          return written(" Deleting JCCOD", fail);
+        }
+        present.push_back(was->CODID);
+        if (sameRecord(JCCOD_Meta(), *was, JCCOD1)) return true;
+        JCCOD1 = *was;
+        db::PUT(JCCODALIAS);
+        return written(" Saving JCCOD", fail);
+      },
+      fail);
   for (const auto& l : lines) {
     if (fail.failed) break;
     if (std::find(present.begin(), present.end(), l.CODID) != present.end()) continue;
     JCCOD1 = l;
     db::ADD(JCCODALIAS);
-    if (rt::ERRORCODE()) fail.set(" Inserting JCCOD");
+    written(" Inserting JCCOD", fail);
   }
   for (const auto& d : delays) {
     if (fail.failed) break;
@@ -612,7 +617,7 @@ bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>&
     if (fail.failed) break;
     JCAC = d;
     db::ADD(JCACTCO);
-    if (rt::ERRORCODE()) fail.set(" Inserting JCActCO");
+    written(" Inserting JCActCO", fail);
   }
   return finish(fail, false);
 }

@@ -49,6 +49,8 @@ rt::Decimal OptionTotalCost(std::int32_t coid) {
   return total;
 }
 
+bool IsReservedJobId(std::string_view jobId) { return rt::sameTextNoCase(rt::clipView(jobId), kOptionsJobId); }
+
 std::string CostTypeName(std::string_view letter) {
   static const char* const names[] = {"Labor", "Material", "Subcontract", "Equipment", "General", "Burden"};
   const std::string l = rt::CLIP(std::string(letter));
@@ -345,23 +347,8 @@ class OptionLineForm : public AuxWindow {
   }
   int TakeAccepted() override {
     const int f = window->field();
-    if (f == feq("?JCCOD1:COSTCODE") && !InAcceptAll()) {
-      window->update(f);
-      if (!JCCOD1.CostCode.clip().empty() && !codeExists() && !lookupCode()) {
-        window->select(f);
-        return Notify;
-      }
-      readDescription();
-      window->display();
-      return Benign;
-    }
-    if (f == feq("?CALLLOOKUP")) {
-      window->update();
-      lookupCode();
-      readDescription();
-      window->display();
-      return Benign;
-    }
+    if (f == feq("?JCCOD1:COSTCODE") && !InAcceptAll()) return TakeCode(false);
+    if (f == feq("?CALLLOOKUP")) return TakeCode(true);
     if (f == feq("?COSTTYPE")) {
       window->update(f);
       const bool sub = type_.clip() == "Subcontract";
@@ -373,23 +360,8 @@ class OptionLineForm : public AuxWindow {
       window->display();
       return Benign;
     }
-    if (f == feq("?JCCOD1:VENDORID") && !InAcceptAll()) {
-      window->update(f);
-      if (JCCOD1.VendorID != 0 && !vendorExists() && !lookupVendor()) {
-        window->select(f);
-        return Notify;
-      }
-      readVendor();
-      window->display();
-      return Benign;
-    }
-    if (f == feq("?CALLLOOKUP:2")) {
-      window->update();
-      lookupVendor();
-      readVendor();
-      window->display();
-      return Benign;
-    }
+    if (f == feq("?JCCOD1:VENDORID") && !InAcceptAll()) return TakeVendor(false);
+    if (f == feq("?CALLLOOKUP:2")) return TakeVendor(true);
     if (f == feq("?HELP")) {
       help_.ShowTopic();
       return Benign;
@@ -432,6 +404,35 @@ class OptionLineForm : public AuxWindow {
   void showVendorControls(bool on) {
     for (const char* c : {"?JCCOD1:VENDORID:PROMPT", "?JCCOD1:VENDORID", "?CALLLOOKUP:2", "?VENDORNAME"})
       window->hide(feq(c), !on);
+  }
+  // An id entry and its lookup button: a typed id on no row opens the
+  // lookup, and cancelling it keeps the focus on the entry; the button always
+  // opens it. `read` shows the id's name beside it.
+  template <typename Typed, typename Exists, typename Lookup, typename Read>
+  int TakeIdEntry(int entry, bool button, Typed typed, Exists exists, Lookup lookup, Read read) {
+    if (button) {
+      window->update();
+      lookup();
+    } else {
+      window->update(entry);
+      if (typed() && !exists() && !lookup()) {
+        window->select(entry);
+        return Notify;
+      }
+    }
+    read();
+    window->display();
+    return Benign;
+  }
+  int TakeCode(bool button) {
+    return TakeIdEntry(
+        feq("?JCCOD1:COSTCODE"), button, [this] { return !JCCOD1.CostCode.clip().empty(); },
+        [this] { return codeExists(); }, [this] { return lookupCode(); }, [this] { readDescription(); });
+  }
+  int TakeVendor(bool button) {
+    return TakeIdEntry(
+        feq("?JCCOD1:VENDORID"), button, [] { return JCCOD1.VendorID != 0; }, [this] { return vendorExists(); },
+        [this] { return lookupVendor(); }, [this] { readVendor(); });
   }
   bool codeExists() {
     const JCCODE_Record kept = JCD;

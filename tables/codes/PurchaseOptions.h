@@ -13,6 +13,9 @@
 namespace tlyjc {
 
 inline constexpr const char* kOptionsJobId = "Options";
+// Whether a job id is the one options are kept under (in any letter case,
+// as job ids are compared).
+bool IsReservedJobId(std::string_view jobId);
 
 // The option's total cost: its lines' item costs (quantities play no part).
 rt::Decimal OptionTotalCost(std::int32_t coid);

@@ -31,6 +31,7 @@
 #include "siblings/Attachments.h"
 #include "siblings/MiscProcedures.h"
 #include "tables/codes/ChangeOrderEffect.h"
+#include "tables/codes/PurchaseOptions.h"
 #include "tables/jobs/BillingPhases.h"
 #include "tables/jobs/BudgetActions.h"
 #include "tables/jobs/JobFormFields.h"
@@ -475,9 +476,11 @@ class JobForm : public classlib::WINDOWMANAGER {
     }
   }
 
+  // Taken by another job, or the id purchase options are kept under.
   bool idTaken() {
     const std::string id = JCH.JobID.clip();
     if (id.empty()) return false;
+    if (IsReservedJobId(id)) return true;
     CLEAR(JCH1);
     JCH1.JobID = id;
     db::SET(JCH1_KEYJOBID, JCH1_KEYJOBID);
@@ -493,8 +496,12 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   void refuseTakenId() {
     classlib::AudibleBeep();
-    ShowMessage({"Job " + JCH.JobID.clip() + " already exists.  Please enter another number.",
-                 "Duplicate Job Number Entered", MessageIcon::Information});
+    if (IsReservedJobId(JCH.JobID.clip()))
+      ShowMessage({"Job ID " + JCH.JobID.clip() + " is reserved for purchase options.  Please enter another number.",
+                   "Reserved Job Number", MessageIcon::Information});
+    else
+      ShowMessage({"Job " + JCH.JobID.clip() + " already exists.  Please enter another number.",
+                   "Duplicate Job Number Entered", MessageIcon::Information});
     JCH.JobID = "";
     window->display();
     window->select(feq("?JCH:JOBID"));

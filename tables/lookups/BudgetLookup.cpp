@@ -17,6 +17,7 @@
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
+#include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "ui/Dialogs.h"
@@ -24,14 +25,6 @@
 #include "ui/ListSource.h"
 
 namespace tlyjc {
-
-namespace {
-
-std::string clipped(const rt::Value& v) { return std::string(rt::clipView(v.toText())); }
-rt::Decimal money(const rt::Value& v) { return rt::Decimal::fromRaw(v.toInt(), 2); }
-std::string cut(std::string s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
-
-}  // namespace
 
 int BudgetLineOrder(bool jobBlank, std::string_view contextText, bool showAll, bool showInactive) {
   const std::string context(rt::clipView(contextText));
@@ -57,11 +50,16 @@ bool BudgetLineListed(int order, std::string_view type, bool inactive) {
   }
 }
 
+WindowSize OpenMaxSize(WindowSize layout, int mainWidth, int startX, int maxHeight) {
+  const int width = std::min(600, mainWidth - startX);
+  return {width > 0 ? width : layout.width, maxHeight > 0 ? maxHeight : layout.height};
+}
+
 std::string VendorText(std::int64_t vendorNo) {
   if (vendorNo == 0) return {};
   const auto rows = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", rt::Value(vendorNo)}});
   if (rows.empty()) return "not found";
-  return cut("(" + std::to_string(vendorNo) + ") " + clipped(rows[0][0]), 40);
+  return FirstChars("(" + std::to_string(vendorNo) + ") " + ColumnText(rows[0][0]), 40);
 }
 
 void BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vector<LoadedLine>& lines,
@@ -85,33 +83,33 @@ void BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vec
   if (keepApart) {
     for (const auto& d : db::readColumns(JCCOD_KEYJOBCOSTCODE, {"CostCode", "COID", "CODID", "BudgetRevisionAmt", "CostToDate"},
                                          {{"JobID", rt::Value(job)}}))
-      details[rt::UPPER(clipped(d[0]))].push_back({d[1].toInt(), d[2].toInt(), money(d[3]), money(d[4])});
+      details[rt::UPPER(ColumnText(d[0]))].push_back({d[1].toInt(), d[2].toInt(), ColumnMoney(d[3]), ColumnMoney(d[4])});
     for (const auto& h : db::readColumns(JCCOH_KEYJOBID, {"COID", "ChangeOrderID", "Description"}, {{"JobID", rt::Value(job)}}))
-      orders[h[0].toInt()] = {clipped(h[1]), clipped(h[2])};
+      orders[h[0].toInt()] = {ColumnText(h[1]), ColumnText(h[2])};
   }
   std::map<std::int64_t, std::string> vendors;
   for (const auto& r : read) {
     const bool inactive = r[10].toInt() != 0;
-    if (!BudgetLineListed(order, clipped(r[3]), inactive)) continue;
-    lines.push_back({r[0].toInt(), clipped(r[1]), clipped(r[2])});
+    if (!BudgetLineListed(order, ColumnText(r[3]), inactive)) continue;
+    lines.push_back({r[0].toInt(), ColumnText(r[1]), ColumnText(r[2])});
     const int choice = static_cast<int>(lines.size());
     const std::int64_t vendor = r[9].toInt();
     auto v = vendors.find(vendor);
     if (v == vendors.end()) v = vendors.emplace(vendor, VendorText(vendor)).first;
     CodeListRow line;
-    line.code = clipped(r[2]);
-    line.description = cut(clipped(r[4]), 50);
+    line.code = ColumnText(r[2]);
+    line.description = FirstChars(ColumnText(r[4]), 50);
     if (keepApart) {
-      line.currentBudget = money(r[6]);
-      line.costToDate = money(r[7]) - money(r[8]);
+      line.currentBudget = ColumnMoney(r[6]);
+      line.costToDate = ColumnMoney(r[7]) - ColumnMoney(r[8]);
     } else {
-      line.currentBudget = money(r[5]);
-      line.costToDate = money(r[7]);
+      line.currentBudget = ColumnMoney(r[5]);
+      line.costToDate = ColumnMoney(r[7]);
     }
     line.vendorName = v->second;
     line.choice = choice;
     line.costCode = line.code;
-    line.costCodeDescription = cut(clipped(r[4]), 40);
+    line.costCodeDescription = FirstChars(ColumnText(r[4]), 40);
     line.inactive = inactive;
     rows.push_back(line);
     if (!keepApart) continue;
@@ -123,12 +121,12 @@ void BuildCodeList(std::string_view jobText, int order, bool keepApart, std::vec
         // a change order of another job, or one no longer on file
         const auto h = db::readColumns(JCCOH_KEYCOID, {"ChangeOrderID", "Description"}, {{"COID", rt::Value(det.coid)}});
         o = orders.emplace(det.coid, h.empty() ? std::pair<std::string, std::string>{"", "Change order not found"}
-                                               : std::pair<std::string, std::string>{clipped(h[0][0]), clipped(h[0][1])})
+                                               : std::pair<std::string, std::string>{ColumnText(h[0][0]), ColumnText(h[0][1])})
                 .first;
       }
       CodeListRow co = line;
       co.code = "   " + o->second.first;
-      co.description = cut(o->second.second, 50);
+      co.description = FirstChars(o->second.second, 50);
       co.currentBudget = det.revision;
       co.costToDate = det.cost;
       co.vendorName.clear();
@@ -151,7 +149,7 @@ int LocateCodeRow(const std::vector<CodeListRow>& rows, std::string_view typed, 
   if (rows.empty()) return 0;
   const std::string want = rt::UPPER(std::string(typed));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string field = rt::UPPER(byDescription ? cut(rows[i].description, 32) : rows[i].code);
+    const std::string field = rt::UPPER(byDescription ? FirstChars(rows[i].description, 32) : rows[i].code);
     if (field.compare(0, want.size(), want) == 0) return static_cast<int>(i) + 1;
   }
   return 0;
@@ -246,7 +244,10 @@ class BudgetLookup : public siblings::SelectWindow {
     frame.autoEntryControls = {"?LookupField"};
     frame.helpTopic = "BrowseJCCost1";
     frame_.Init(*this, frame);
-    if (OPENMAX == 1) window->setRect({window->at.x, window->at.y, std::min(600, MAINWIDTH - STARTX), MAXHEIGHT});
+    if (OPENMAX == 1) {
+      const WindowSize size = OpenMaxSize({window->at.w, window->at.h}, MAINWIDTH, STARTX, MAXHEIGHT);
+      window->setRect({window->at.x, window->at.y, size.width, size.height});
+    }
     window->select(feq("?LOOKUPFIELD"));
     return rv;
   }
@@ -338,7 +339,7 @@ class BudgetLookup : public siblings::SelectWindow {
     if (job_.empty()) return "Budgeted Cost Code Lookup for All Jobs";
     const auto job = db::readColumns(JCH1_KEYJOBID, {"JobName"}, {{"JobID", rt::Value(job_)}});
     if (job.empty()) return "Budgeted Cost Code Lookup for Job (" + job_ + ") - no such job";
-    return "Budgeted Cost Code Lookup for Job (" + job_ + ") " + clipped(job[0][0]);
+    return "Budgeted Cost Code Lookup for Job (" + job_ + ") " + ColumnText(job[0][0]);
   }
 
   void Load() {
@@ -423,8 +424,8 @@ class BudgetLookup : public siblings::SelectWindow {
     const std::int64_t level = user.empty() ? 0 : user[0][0].toInt();
     const std::string options = user.empty() ? std::string() : user[0][1].toText();
     if (level != 0 && !(level == 1 && options.size() >= 2 && options[1] == '0')) return true;
-    const std::string first = user.empty() ? std::string() : clipped(user[0][2]);
-    const std::string last = user.empty() ? std::string() : clipped(user[0][3]);
+    const std::string first = user.empty() ? std::string() : ColumnText(user[0][2]);
+    const std::string last = user.empty() ? std::string() : ColumnText(user[0][3]);
     ui::MESSAGE("User " + first + " " + last + (add ? " is not allowed to add|" : " is not allowed to change|") +
                     "cost code budgets.",
                 "Insufficient Access Level", ui::Icon::Exclamation);

@@ -50,6 +50,15 @@ void SortCodeList(std::vector<CodeListRow>& rows, int column, bool descending);
 // while sorted by description. An empty text finds the first row.
 int LocateCodeRow(const std::vector<CodeListRow>& rows, std::string_view typed, bool byDescription);
 
+// The lookup's width and height when OPENMAX is 1: MAINWIDTH less STARTX
+// but at most 600 wide, MAXHEIGHT high; where either comes to nothing (a
+// main window no wider than STARTX, no MAXHEIGHT) the layout's own stays.
+struct WindowSize {
+  int width = 0, height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+WindowSize OpenMaxSize(WindowSize layout, int mainWidth, int startX, int maxHeight);
+
 // "(" number ") " name cut to 40, "not found", or blank for vendor 0.
 std::string VendorText(std::int64_t vendorNo);
 

@@ -11,6 +11,7 @@
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
+#include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "tables/lookups/StripedList.h"
@@ -19,39 +20,31 @@
 
 namespace tlyjc {
 
-namespace {
-
-std::string clipped(const rt::Value& v) { return std::string(rt::clipView(v.toText())); }
-rt::Decimal money(const rt::Value& v) { return rt::Decimal::fromRaw(v.toInt(), 2); }
-std::string cut(std::string s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
-
-}  // namespace
-
 std::vector<ChangeOrderRow> ChangeOrderRows(std::string_view jobText, bool subcontractOnly) {
   std::vector<ChangeOrderRow> out;
   const std::string job(rt::clipView(jobText));
   const auto orders = db::readColumns(JCCOH_KEYJOBID, {"COID", "ChangeOrderID", "Description"}, {{"JobID", rt::Value(job)}});
   for (const auto& o : orders) {
     ChangeOrderRow head;
-    head.changeOrderNo = clipped(o[1]);
-    head.description = cut(head.changeOrderNo + " - " + clipped(o[2]), 50);
+    head.changeOrderNo = ColumnText(o[1]);
+    head.description = FirstChars(head.changeOrderNo + " - " + ColumnText(o[2]), 50);
     out.push_back(head);
     const auto details = db::readColumns(JCCOD_KEYCOID, {"CODID", "JobID", "CostCode", "BudgetRevisionAmt", "CostToDate"},
                                          {{"COID", o[0]}});
     for (const auto& d : details) {
-      const std::string mask = clipped(d[2]);
+      const std::string mask = ColumnText(d[2]);
       const auto line = db::readColumns(JCC_KEYJOBCODETYPE, {"CostType", "Description", "VendorNo"},
-                                        {{"JobID", rt::Value(clipped(d[1]))}, {"EntryMask", rt::Value(mask)}});
+                                        {{"JobID", rt::Value(ColumnText(d[1]))}, {"EntryMask", rt::Value(mask)}});
       // A detail whose line is gone has no cost type to be a subcontract by.
-      if (subcontractOnly && (line.empty() || clipped(line[0][0]) != "S")) continue;
+      if (subcontractOnly && (line.empty() || ColumnText(line[0][0]) != "S")) continue;
       ChangeOrderRow row;
-      row.description = cut("     " + mask + " - " + (line.empty() ? std::string("(no budget line)") : clipped(line[0][1])), 50);
+      row.description = FirstChars("     " + mask + " - " + (line.empty() ? std::string("(no budget line)") : ColumnText(line[0][1])), 50);
       if (!line.empty() && line[0][2].toInt() != 0) {
         const auto v = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", line[0][2]}});
-        if (!v.empty()) row.vendor = cut("(" + std::to_string(line[0][2].toInt()) + ") " + clipped(v[0][0]), 30);
+        if (!v.empty()) row.vendor = FirstChars("(" + std::to_string(line[0][2].toInt()) + ") " + ColumnText(v[0][0]), 30);
       }
-      row.budget = money(d[3]);
-      row.costToDate = money(d[4]);
+      row.budget = ColumnMoney(d[3]);
+      row.costToDate = ColumnMoney(d[4]);
       row.codid = d[0].toInt();
       row.changeOrderNo = head.changeOrderNo;
       row.costCode = mask;

@@ -11,7 +11,6 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/CallByName.h"
 #include "tables/lookups/Equivalency.h"
 #include "tables/lookups/LookupFrame.h"
@@ -73,15 +72,13 @@ class LinkBrowse : public classlib::BROWSECLASS {
   }
 };
 
-class LinkBrowseWindow : public classlib::WINDOWMANAGER {
+class LinkBrowseWindow : public LookupBrowseWindow {
  public:
-  LinkBrowseWindow() : WINDOWMANAGER("BROWSEJCDLINK$WINDOW", "BrowseJCDLink") { UseLibraryObjects(*this); }
+  LinkBrowseWindow() : LookupBrowseWindow("BROWSEJCDLINK$WINDOW", "BrowseJCDLink") {}
 
   int Init() override {
-    const int rv = WINDOWMANAGER::Init();
+    const int rv = LookupBrowseWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    CancelControl = feq("?CLOSE");
-    OkControl = 0;
     Relate_JCCODELINK.Open();
     Relate_JCCODE.Open();
     opened_ = true;
@@ -116,29 +113,17 @@ class LinkBrowseWindow : public classlib::WINDOWMANAGER {
       if (rt::ERRORCODE() == 0) brw_.ResetFromBuffer();
     }
     ShowModeText();
-    window->alert(ui::Key::F10);
-    LookupFrameSetup frame;
-    frame.helpTopic = "BrowseJCDLink";
-    frame.place = false;
-    frame_.Init(*this, frame);
-    classlib::ListHelperSetup setup;
-    setup.browse = &brw_;
-    helpers_.Init(*this, setup);
+    Furnish("BrowseJCDLink", {&brw_});
     return rv;
   }
 
   int TakeEvent() override {
-    if (frame_.TakeEvent() || helpers_.TakeEvent()) return classlib::Level::Benign;
-    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F10) {
-      window->post(ui::Event::Accepted, feq("?CLOSE"));
-      return classlib::Level::Benign;
-    }
-    if (window->event() == ui::Event::NewSelection && window->field() == feq("?BROWSE:1") && window->mouseColumn() == 1) {
-      const int rv = WINDOWMANAGER::TakeEvent();
-      ToggleHighlighted();
-      return rv;
-    }
-    return WINDOWMANAGER::TakeEvent();
+    // a left click in the tag column toggles the row it lands on
+    const bool tagClick =
+        window->event() == ui::Event::NewSelection && window->field() == feq("?BROWSE:1") && window->mouseColumn() == 1;
+    const int rv = LookupBrowseWindow::TakeEvent();
+    if (tagClick && window) ToggleHighlighted();
+    return rv;
   }
 
   int TakeAccepted() override {
@@ -187,15 +172,7 @@ class LinkBrowseWindow : public classlib::WINDOWMANAGER {
     return WINDOWMANAGER::TakeAccepted();
   }
 
-  int TakeCloseEvent() override {
-    if (Response != classlib::RequestCompleted)
-      Response = OriginalRequest == classlib::SelectRecord ? classlib::RequestCancelled : classlib::RequestCompleted;
-    return classlib::Level::Benign;
-  }
-
   int Kill() override {
-    frame_.Kill();
-    helpers_.Kill();
     if (opened_) {
       // the links of the cost code become the tagged rows, however the window closes
       RewriteCostCodeLinks(mod_.clip(), tags());
@@ -203,7 +180,7 @@ class LinkBrowseWindow : public classlib::WINDOWMANAGER {
       Relate_JCCODELINK.Close();
       Relate_JCCODE.Close();
     }
-    return WINDOWMANAGER::Kill();
+    return LookupBrowseWindow::Kill();
   }
 
  private:
@@ -251,8 +228,6 @@ class LinkBrowseWindow : public classlib::WINDOWMANAGER {
   std::uint8_t showAssigned_ = 0;
   rt::FString<1> tagStr_;
   LinkBrowse brw_;
-  LookupFrame frame_;
-  BrowseListHelpers helpers_;
 };
 
 class LinkForm : public classlib::WINDOWMANAGER {

@@ -6,7 +6,6 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/CallByName.h"
 #include "rt/Errors.h"
 #include "tables/lookups/Equivalency.h"
@@ -19,15 +18,13 @@ namespace tlyjc {
 
 namespace {
 
-class EquivalencyWindow : public classlib::WINDOWMANAGER {
+class EquivalencyWindow : public LookupBrowseWindow {
  public:
-  EquivalencyWindow() : WINDOWMANAGER("EDITEQUIVALENCYTABLE$WINDOW", "EditEquivalencyTable") { UseLibraryObjects(*this); }
+  EquivalencyWindow() : LookupBrowseWindow("EDITEQUIVALENCYTABLE$WINDOW", "EditEquivalencyTable") {}
 
   int Init() override {
-    const int rv = WINDOWMANAGER::Init();
+    const int rv = LookupBrowseWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    CancelControl = feq("?CLOSE");
-    OkControl = 0;
     Relate_JCCODE.Open();
     Relate_JCCODELINK.Open();
     opened_ = true;
@@ -47,26 +44,12 @@ class EquivalencyWindow : public classlib::WINDOWMANAGER {
     links_.ViewOnly = true;
     Open();
     Follow();
-    window->alert(ui::Key::F10);
-    LookupFrameSetup frame;
-    frame.helpTopic = "html/JC_Cost_Codes.htm#jc_equivalency_table_button";
-    frame.place = false;
-    frame_.Init(*this, frame);
-    classlib::ListHelperSetup left, right;
-    left.browse = &codes_;
-    right.browse = &links_;
-    codeHelpers_.Init(*this, left);
-    linkHelpers_.Init(*this, right);
+    Furnish("html/JC_Cost_Codes.htm#jc_equivalency_table_button", {&codes_, &links_});
     return rv;
   }
 
   int TakeEvent() override {
-    if (frame_.TakeEvent() || codeHelpers_.TakeEvent() || linkHelpers_.TakeEvent()) return classlib::Level::Benign;
-    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F10) {
-      window->post(ui::Event::Accepted, feq("?CLOSE"));
-      return classlib::Level::Benign;
-    }
-    const int rv = WINDOWMANAGER::TakeEvent();
+    const int rv = LookupBrowseWindow::TakeEvent();
     if (window) Follow();
     return rv;
   }
@@ -109,27 +92,18 @@ class EquivalencyWindow : public classlib::WINDOWMANAGER {
       return classlib::Level::Benign;
     }
     if (f == feq("?HELP")) {
-      frame_.Help().ShowTopic();
+      Frame().Help().ShowTopic();
       return classlib::Level::Benign;
     }
     return WINDOWMANAGER::TakeAccepted();
   }
 
-  int TakeCloseEvent() override {
-    if (Response != classlib::RequestCompleted)
-      Response = OriginalRequest == classlib::SelectRecord ? classlib::RequestCancelled : classlib::RequestCompleted;
-    return classlib::Level::Benign;
-  }
-
   int Kill() override {
-    frame_.Kill();
-    codeHelpers_.Kill();
-    linkHelpers_.Kill();
     if (opened_) {
       Relate_JCCODE.Close();
       Relate_JCCODELINK.Close();
     }
-    return WINDOWMANAGER::Kill();
+    return LookupBrowseWindow::Kill();
   }
 
  private:
@@ -152,8 +126,6 @@ class EquivalencyWindow : public classlib::WINDOWMANAGER {
   rt::FString<20> program_;
   classlib::BROWSECLASS codes_, links_;
   classlib::STEPLOCATORCLASS step_;
-  LookupFrame frame_;
-  BrowseListHelpers codeHelpers_, linkHelpers_;
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
-#include "frame/BrowseListHelpers.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
 #include "tables/lookups/LookupFrame.h"
@@ -37,14 +36,12 @@ class PieceBrowse : public classlib::BROWSECLASS {
   }
 };
 
-class PieceBrowseWindow : public classlib::WINDOWMANAGER {
+class PieceBrowseWindow : public LookupBrowseWindow {
  public:
-  PieceBrowseWindow() : WINDOWMANAGER("BROWSEJCPIECE$WINDOW", "BrowseJCPiece") { UseLibraryObjects(*this); }
+  PieceBrowseWindow() : LookupBrowseWindow("BROWSEJCPIECE$WINDOW", "BrowseJCPiece") {}
   int Init() override {
-    const int rv = WINDOWMANAGER::Init();
+    const int rv = LookupBrowseWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    CancelControl = feq("?CLOSE");
-    OkControl = 0;
     Relate_JCPIECE.Open();
     Relate_PREMP.Open();
     opened_ = true;
@@ -63,23 +60,11 @@ class PieceBrowseWindow : public classlib::WINDOWMANAGER {
     brw_.OnRefresh = [this] { EnableSendTo(*window, feq("?SENDTO"), brw_); };
     Open();
     EnableSendTo(*window, feq("?SENDTO"), brw_);
-    window->alert(ui::Key::F10);
-    LookupFrameSetup frame;
-    frame.helpTopic = "BrowseJCPiece";
-    frame.place = false;
-    frame_.Init(*this, frame);
-    classlib::ListHelperSetup setup;
-    setup.browse = &brw_;
-    helpers_.Init(*this, setup);
+    Furnish("BrowseJCPiece", {&brw_});
     return rv;
   }
   int TakeEvent() override {
-    if (frame_.TakeEvent() || helpers_.TakeEvent()) return classlib::Level::Benign;
-    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F10) {
-      window->post(ui::Event::Accepted, feq("?CLOSE"));
-      return classlib::Level::Benign;
-    }
-    const int rv = WINDOWMANAGER::TakeEvent();
+    const int rv = LookupBrowseWindow::TakeEvent();
     if (window) EnableSendTo(*window, feq("?SENDTO"), brw_);
     return rv;
   }
@@ -94,19 +79,12 @@ class PieceBrowseWindow : public classlib::WINDOWMANAGER {
     }
     return WINDOWMANAGER::TakeAccepted();
   }
-  int TakeCloseEvent() override {
-    if (Response != classlib::RequestCompleted)
-      Response = OriginalRequest == classlib::SelectRecord ? classlib::RequestCancelled : classlib::RequestCompleted;
-    return classlib::Level::Benign;
-  }
   int Kill() override {
-    frame_.Kill();
-    helpers_.Kill();
     if (opened_) {
       Relate_JCPIECE.Close();
       Relate_PREMP.Close();
     }
-    return WINDOWMANAGER::Kill();
+    return LookupBrowseWindow::Kill();
   }
 
  private:
@@ -114,8 +92,6 @@ class PieceBrowseWindow : public classlib::WINDOWMANAGER {
   rt::FString<24> line_;
   rt::FString<8> unit_;
   PieceBrowse brw_;
-  LookupFrame frame_;
-  BrowseListHelpers helpers_;
 };
 
 class PieceForm : public classlib::WINDOWMANAGER {
@@ -241,12 +217,8 @@ class PieceForm : public classlib::WINDOWMANAGER {
 
 // Started without the caller's line: say so and write nothing.
 bool NoLine() {
-  if (!JCC.RecordID.clip().empty()) return false;
-  ui::MESSAGE("This window lists the piecework rates of the budget line of the form that opens it.|Open it from that form.",
-              "Piecework Rates for Individual Employees", ui::Icon::Exclamation);
-  GLOBALREQUEST = 0;
-  GLOBALRESPONSE = RequestCancelled;
-  return true;
+  return RefuseWithoutCaller(JCC.RecordID.clip().empty(), "Piecework Rates for Individual Employees",
+                             "lists the piecework rates of the budget line");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame/BrowseListHelpers.h"
 #include "frame/HandOver.h"
 #include "rt/Strings.h"
+#include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "tables/lookups/StripedList.h"
@@ -25,8 +26,6 @@ rt::SharedQueue<SearchCandidateRow> SearchCandidateQueue;
 namespace {
 
 constexpr const char* kJobColumns = "60L(2)|M*~Job ID~L@s10@120L(2)|M*~Job Name~@s60@240L(2)|*~Address~@s200@";
-
-std::string clipped(const rt::Value& v) { return std::string(rt::clipView(v.toText())); }
 
 void addCandidate(std::string_view id, std::string_view description, std::string_view address, bool withAddress) {
   auto& q = SearchCandidateQueue;
@@ -62,10 +61,10 @@ std::string FillSearchCandidates(std::string_view modeText) {
     for (const auto& r : rows) {
       const bool isActive = r[7].toInt() != 0, isClosed = r[8].toInt() != 0;
       if ((!active && isActive) || (!inactive && !isActive) || (!closed && isClosed)) continue;
-      const std::string id = clipped(r[0]);
+      const std::string id = ColumnText(r[0]);
       if (id.empty()) continue;
-      addCandidate(id, clipped(r[1]),
-                   JobSearchAddress(clipped(r[2]), clipped(r[3]), clipped(r[4]), clipped(r[5]), clipped(r[6])), true);
+      addCandidate(id, ColumnText(r[1]),
+                   JobSearchAddress(ColumnText(r[2]), ColumnText(r[3]), ColumnText(r[4]), ColumnText(r[5]), ColumnText(r[6])), true);
     }
     return "Search the Job File";
   }
@@ -74,18 +73,18 @@ std::string FillSearchCandidates(std::string_view modeText) {
     // id ever becomes part of a filter.
     const auto rows = db::readColumns(JCC_KEYJOBID, {"EntryMask", "Description"}, {{"JobID", rt::Value(JCH.JobID.clip())}});
     for (const auto& r : rows) {
-      const std::string mask = clipped(r[0]);
+      const std::string mask = ColumnText(r[0]);
       if (mask.empty()) continue;
-      addCandidate(mask, clipped(r[1]).substr(0, 60), {}, false);
+      addCandidate(mask, ColumnText(r[1]).substr(0, 60), {}, false);
     }
     return "Search the Budget File";
   }
   if (mode == "Code") {
     const auto rows = db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {});
     for (const auto& r : rows) {
-      const std::string code = clipped(r[0]);
+      const std::string code = ColumnText(r[0]);
       if (code.empty()) continue;
-      addCandidate(code, clipped(r[1]).substr(0, 60), {}, false);
+      addCandidate(code, ColumnText(r[1]).substr(0, 60), {}, false);
     }
     return "Search the Cost Code File";
   }

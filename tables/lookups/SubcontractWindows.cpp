@@ -29,12 +29,7 @@ namespace {
 
 // Started without the caller's record: say so and write nothing.
 bool MissingBuffer(bool missing, const char* title, const char* what) {
-  if (!missing) return false;
-  ui::MESSAGE(std::string("This window edits ") + what + " of the form that opens it.|Open it from that form.", title,
-              ui::Icon::Exclamation);
-  GLOBALREQUEST = 0;
-  GLOBALRESPONSE = RequestCancelled;
-  return true;
+  return RefuseWithoutCaller(missing, title, std::string("edits ") + what);
 }
 
 class SubcontractInfo : public AuxWindow {

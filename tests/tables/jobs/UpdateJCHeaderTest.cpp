@@ -172,6 +172,32 @@ TEST_F(JobForm, LeavingTheGeneralTabNeedsAWholeIdAndReportsATakenOne) {
   EXPECT_EQ(count("JCHEADER", "1=1"), 1);
 }
 
+// Purchase options are change orders under the job id "Options": no job
+// may take it, in any letter case.
+TEST_F(JobForm, TheIdPurchaseOptionsAreKeptUnderIsRefused) {
+  const auto idLength = JOBIDLEN;
+  JOBIDLEN = 7;
+  SYS.JobNumberIncrement = 0;
+  db::PUT(SYSTEMS);
+  ui::Script s;
+  s.window("Adding a Job  (New)")
+      .type("?JCH:JOBID", "options")
+      .answer(1, "Job ID options is reserved for purchase options.")
+      .expect("?JCH:JOBID", "")
+      .type("?JCH:JOBID", "Options")
+      .answer(1, "Reserved Job Number")
+      .type("?JCH:JOBID", "J600000")
+      .tab("?TAB:2")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCH:JOBID")->disabled); })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEJCHEADER();
+  JOBIDLEN = idLength;
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCHEADER", "JobID LIKE 'options'"), 0);
+}
+
 TEST_F(JobForm, CancelOfANewJobRemovesWhatWasFiledUnderIt) {
   ui::Script s;
   s.window("Adding a Job  (New)")

@@ -3,7 +3,10 @@
 // Add and Change path to the budget-line form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,21 @@ TEST(BudgetLineOrders, TheFirstOrderWhoseConditionHolds) {
       {false, "UPBilling", false, false, 9},
   };
   for (const auto& c : cases) EXPECT_EQ(BudgetLineOrder(c.blank, c.context, c.all, c.inactive), c.order) << c.context;
+}
+
+TEST(BudgetLookupSize, OpenMaxKeepsTheLayoutWhereTheMainWindowGivesNothing) {
+  struct Case {
+    int mainWidth, startX, maxHeight;
+    WindowSize want;
+  } cases[] = {
+      {1000, 100, 700, {600, 700}},  // at most 600 wide
+      {500, 100, 700, {400, 700}},
+      {100, 100, 700, {450, 700}},  // no room right of STARTX: the layout's width
+      {80, 100, 0, {450, 250}},
+      {0, 0, -5, {450, 250}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OpenMaxSize({450, 250}, c.mainWidth, c.startX, c.maxHeight), c.want) << c.mainWidth << " " << c.startX;
 }
 
 TEST_F(BudgetLookupTest, EachContextAndCheckBoxListsItsLines) {
@@ -424,6 +442,42 @@ TEST_F(BudgetLookupTest, ChangeThroughTheFormRebuildsTheListOnTheSavedLine) {
   EXPECT_EQ(highlighted, 3);
   EXPECT_EQ(description, "Material, revised");
   EXPECT_EQ(JOBFIELD.clip(), "J100");
+}
+
+// Send To hands the shown list over under its header, with the default file
+// under the application-data folder; the rows reach the file as shown.
+TEST_F(BudgetLookupTest, SendToWritesTheShownRowsToTheDefaultFile) {
+  keepChangeOrdersApart(1);
+  changeOrders();
+  APPDATAFOLDER = dir.path();
+  std::filesystem::create_directories(dir.file("Zentrova"));
+  ui::Script s;
+  s.window("Budgeted Cost Code Lookup for Job (J100) Maple School")
+      .press("?SENDTO:2")
+      .window("Send List Contents To...")
+      .expect("?SENDTO:HEADER", "Budgeted Cost Codes")
+      .expect("?SENDTO:FILENAME", dir.path() + "\\Zentrova\\Cost Code List")
+      .press("?OK")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = SelectRecord;
+  BROWSEJCCOST();
+  APPDATAFOLDER = "";
+  EXPECT_TRUE(d.ok()) << d.report();
+  std::ifstream in(dir.file("Zentrova/Cost Code List"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "Cost Code\tDescription\tCurrent Budget\tCost To Date\tVendor / Subcontractor\n"
+            "0100B\tSite burden\t\t\t\n"
+            "0100L\tSite labor\t500.00\t10.00\t\n"
+            "0200M\tMaterial\t200.00\t\t\n"
+            "0300S\tFraming sub\t1,000.00\t600.00\t(7) Acme Subs\n"
+            "001\tExtra walls\t300.00\t150.00\t\n"
+            "002\tCanopy\t200.00\t50.00\t\n"
+            "0400E\tCrane\t\t\t\n"
+            "0500G\tGeneral\t\t\tnot found\n"
+            "0600L\tOld labor\t\t\t\n");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // form, and what OK refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,28 @@ TEST_F(Piecework, ANewRateIsSavedForTheLineInTheBuffer) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(std::string(rt::clipView(r[0][0].toText())), "J1");
   EXPECT_DOUBLE_EQ(r[0][1].toReal(), 2.1);
+}
+
+TEST_F(Piecework, SendToHandsTheRatesOverUnderTheLinesHeader) {
+  APPDATAFOLDER = dir.path();
+  std::filesystem::create_directories(dir.file("Zentrova"));
+  ui::Script s;
+  s.window("Piecework Rates for Individual Employees")
+      .press("?SENDTO")
+      .window("Send List Contents To...")
+      .expect("?SENDTO:HEADER", "Piecework Rates for Job J1, Code 0100L")
+      .expect("?SENDTO:FILENAME", dir.path() + "\\Zentrova\\Employee List")
+      .radio("?SENDTO:CSVFILE")
+      .press("?OK")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCPIECE();
+  APPDATAFOLDER = "";
+  EXPECT_TRUE(d.ok()) << d.report();
+  std::ifstream in(dir.file("Zentrova/Employee List"), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "Emp ID,Name,Rate,Unit\r\n12,Ann Carpenter,1.75,SQFT\r\n30,Bo Framer,2.50,SQFT\r\n99,,3.00,SQFT\r\n");
 }
 
 }  // namespace

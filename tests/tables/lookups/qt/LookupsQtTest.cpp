@@ -147,5 +147,52 @@ TEST_F(LookupsQt, EquivalencyTableListsCodesAndTheirLinks) {
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
+TEST_F(LookupsQt, CodeLinkBrowseTagsByAClickInTheTagColumn) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  addCode("0100", "Site work");
+  addCode("0200", "Concrete");
+  for (const auto& [code, costCode] : std::vector<std::pair<const char*, const char*>>{
+           {"ACC", "0100"}, {"BRK", ""}, {"CON", "0200"}}) {
+    db::CLEAR(JCCODELINK);
+    JCDL.Type = "Claimex";
+    JCDL.ExternalCode = code;
+    JCDL.CostCode = costCode;
+    JCDL.Percentage = 80;
+    db::ADD(JCCODELINK);
+  }
+  tlyjc::ModCostCode.set("0100");
+  Robot robot({
+      {"list", [] {
+         ui::Window* w = Robot::window("Cost Code 0100 Associations");
+         QTreeView* t = w ? tree(*w, "?BROWSE:1") : nullptr;
+         if (!t || t->model()->rowCount() != 2) return false;
+         EXPECT_EQ(cell(t, 1, 1), "BRK");
+         // a click in the tag column of the second row tags it
+         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(1, 0)).center());
+         return true;
+       }},
+      {"show assigned", [] {
+         ui::Window* w = Robot::window("Cost Code 0100 Associations");
+         if (!w || w->control("?BROWSE:1")->source->style(2, 1).icon != 2) return false;
+         return click(*w, "?SHOWASSIGNED");
+       }},
+      {"shot", [] {
+         ui::Window* w = Robot::window("Cost Code 0100 Associations");
+         QTreeView* t = w ? tree(*w, "?BROWSE:1") : nullptr;
+         if (!t || t->model()->rowCount() != 3) return false;
+         EXPECT_EQ(cell(t, 2, 3), "Concrete");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("code_link_browse.png")));
+         return click(*w, "?CLOSE");
+       }},
+  });
+  BROWSEJCDLINK();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  const auto r = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode", "CostCode"}, {});
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(std::string(rt::clipView(r[1][1].toText())), "0100") << "BRK tagged, so linked on closing";
+}
+
 }  // namespace
 }  // namespace lookups_test
