@@ -49,6 +49,10 @@ namespace {
 std::string numbered(const char* stem, int k) { return std::string("?") + stem + std::to_string(k); }
 }  // namespace
 
+ScheduleWindowSize ScheduleWindowRect(ScheduleWindowSize layout, int mainWidth, int maxHeight) {
+  return {std::max(layout.width, mainWidth - 75), std::max(layout.height, maxHeight)};
+}
+
 std::vector<AxisItem> LayOutAxis(rt::Date g, int w) {
   std::vector<AxisItem> items;
   const int right = kGridLeft + w;

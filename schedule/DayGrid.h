@@ -55,6 +55,14 @@ std::vector<AxisItem> LayOutAxis(rt::Date gridStart, int areaWidth);
 // Column headers of the even day columns 2, 4, ... 60 for `startDay`.
 std::array<std::string, kGridDays / 2> DayHeaders(std::int32_t startDay);
 
+// The scheduling window's size: MAINWIDTH less 75 wide and MAXHEIGHT high,
+// never smaller than its layout (a main window that gives less, or none).
+struct ScheduleWindowSize {
+  int width = 0, height = 0;
+  bool operator==(const ScheduleWindowSize&) const = default;
+};
+ScheduleWindowSize ScheduleWindowRect(ScheduleWindowSize layout, int mainWidth, int maxHeight);
+
 // English month names, January = 1.
 const char* MonthName(int month);
 

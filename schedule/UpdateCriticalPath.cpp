@@ -7,6 +7,7 @@
 #include "classlib/CALENDARCLASS.h"
 #include "data/Globals.h"
 #include "kits/WindowKit.h"
+#include "kits/tagHTMLHelp.h"
 #include "siblings/MiscProcedures.h"
 #include "data/tables/JCACT.h"
 #include "data/tables/JCHEADER.h"
@@ -115,11 +116,48 @@ extern "C" void UPDATECRITICALPATH() {
   }
   w.open();
 
+  // The list takes what the window gives beyond its design; the buttons below
+  // keep their distance from the bottom, Close and Help from the right too.
+  const ui::Rect designed = w.at;
+  std::vector<std::pair<int, ui::Rect>> designedAt;
+  for (const char* c : {"?LIST2", "?INSERT", "?CHANGE", "?DELETE", "?PRINT", "?CLOSE", "?HELP"})
+    if (const int f = w.feq(c)) designedAt.emplace_back(f, w.control(f)->at);
+  const int closeFeq = w.feq("?CLOSE"), helpFeq = w.feq("?HELP");
+  auto fit = [&] {
+    const int dw = w.at.w - designed.w, dh = w.at.h - designed.h;
+    for (const auto& [f, r] : designedAt) {
+      ui::Rect n = r;
+      if (f == listFeq) {
+        n.w = r.w + dw;
+        n.h = r.h + dh;
+      } else {
+        n.y = r.y + dh;
+        if (f == closeFeq || f == helpFeq) n.x = r.x + dw;
+      }
+      w.setAt(f, n);
+    }
+  };
+  w.setMinSize(designed.w, designed.h);
+  const schedule::ScheduleWindowSize size = schedule::ScheduleWindowRect({designed.w, designed.h}, MAINWIDTH, MAXHEIGHT);
+  w.setRect({STARTX, STARTY, size.width, size.height});
+  fit();
+  kits::tagHTMLHelp help;
+  help.Init(HELPNAME.clip());
+  help.SetTopic("html/JC_Critical_Path.htm#critical_path_setup");
+  w.alert(ui::Key::F10);
+  w.alert(ui::Key::F1);
+  w.alert(ui::Key::Insert, listFeq);
+  w.alert(ui::Key::Delete, listFeq);
+
   auto layOut = [&] {
     GridStartDate = static_cast<std::int32_t>(begin + startDay - 1);
     const rt::Date gridStart = begin + startDay - 1;
     ui::Control* lc = w.control(listFeq);
     const int area = w.at.w > 134 ? w.at.w - 134 : schedule::kGridDays * schedule::kDayWidth;
+    if (const int panel = w.feq("?DATEPANEL")) {
+      const ui::Rect p = w.control(panel)->at;
+      w.setAt(panel, {schedule::kGridLeft, p.y, area, p.h});
+    }
     for (const auto& item : schedule::LayOutAxis(gridStart, area)) {
       const int f = w.feq(item.label);
       if (!f) continue;
@@ -187,6 +225,25 @@ extern "C" void UPDATECRITICALPATH() {
       SaveBeginDate(job, begin, savedBegin);
       continue;
     }
+    if (ev == ui::Event::Sized) {
+      fit();
+      layOut();
+      continue;
+    }
+    if (ev == ui::Event::AlertKey && w.keyCode() == ui::Key::F10) {
+      w.post(ui::Event::Accepted, closeFeq);
+      continue;
+    }
+    if (ev == ui::Event::AlertKey && w.keyCode() == ui::Key::F1) {
+      help.ShowTopic();
+      continue;
+    }
+    if (ev == ui::Event::AlertKey && w.field() == listFeq &&
+        (w.keyCode() == ui::Key::Insert || w.keyCode() == ui::Key::Delete)) {
+      const int button = w.feq(w.keyCode() == ui::Key::Insert ? "?INSERT" : "?DELETE");
+      if (w.usable(button)) w.post(ui::Event::Accepted, button);
+      continue;
+    }
     if (ev == ui::Event::AlertKey && (w.field() == displayFeq || w.field() == beginFeq)) {
       // F2 opens the field's calendar; a date key steps the date as if typed.
       const bool display = w.field() == displayFeq;
@@ -206,6 +263,11 @@ extern "C" void UPDATECRITICALPATH() {
     const auto is = [&](const char* label) { return f == w.feq(label); };
     if (is("?CLOSE")) {
       w.close();
+    } else if (is("?HELP")) {
+      help.ShowTopic();
+    } else if (f == listFeq) {
+      // a double click or Enter on an activity changes it
+      if (w.keyCode() == ui::Key::MouseLeft2 || w.keyCode() == ui::Key::Enter) runForm(ChangeRecord);
     } else if (is("?MOVEUP") || is("?MOVEDOWN") || is("?MOVEBEGIN") || is("?MOVEEND")) {
       const std::uint32_t id = selectedId();
       if (!id) continue;

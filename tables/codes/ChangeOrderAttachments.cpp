@@ -11,6 +11,7 @@
 #include "frame/CallByName.h"
 #include "frame/MessageBox.h"
 #include "frame/OpenFile.h"
+#include "frame/SendToWindow.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/IniFile.h"
@@ -139,6 +140,7 @@ void ChangeOrderAttachments::Init(classlib::WINDOWMANAGER& wm, std::int32_t coid
     }
     CallProcedure("UPDATENOTES");
   };
+  notes_.OnRefresh = [this] { EnableSendTo(*wm_->window, wm_->feq("?SENDTO"), *notesList_); };
   images_.Init(wm, "?IMAGELIST", IMAGES);
   images_.AddSortOrder(IMG_KEYTYPENUMERICID);
   images_.AddRange("IMG:Type", rt::Value(std::string("JCCOH")));
@@ -166,6 +168,11 @@ bool ChangeOrderAttachments::TakeAccepted(int feq) {
     tagAll(true);
   } else if (feq == wm_->feq("?UNTAGALL")) {
     tagAll(false);
+  } else if (feq == wm_->feq("?SENDTO")) {
+    if (!notesSendTo_) notesSendTo_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
+    notesSendTo_->FORCECOLORFG = -1;
+    SendListContents(w, wm_->feq("?NOTELIST"), *notesList_, *notesSendTo_, "Change Order Notes",
+                     "\\Zentrova\\Change Order Notes", "");
   } else if (feq == wm_->feq("?PRINTNOTES")) {
     JOBFIELD = "JCCOH";
     REPORTFILTER = coidText(coid_);
@@ -204,6 +211,12 @@ bool ChangeOrderAttachments::TakeEvent() {
     return true;
   }
   if (ev == ui::Event::AlertKey && w.field() == w.feq("?NOTELIST") && w.keyCode() == ' ') {
+    toggleTag();
+    return true;
+  }
+  // a left click in the tag column toggles the note it lands on
+  if (ev == ui::Event::NewSelection && w.field() == w.feq("?NOTELIST") && w.mouseColumn() == 1) {
+    if (const int row = notesList_->Selected()) notesList_->SelectRow(row);
     toggleTag();
     return true;
   }

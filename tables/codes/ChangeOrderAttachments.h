@@ -11,6 +11,7 @@
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
+#include "frame/SendToWindow.h"
 
 namespace tlyjc {
 
@@ -53,6 +54,7 @@ class ChangeOrderAttachments {
   classlib::WINDOWMANAGER* wm_ = nullptr;
   std::int32_t coid_ = 0;
   std::unique_ptr<classlib::BROWSECLASS> notesList_;
+  std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> notesSendTo_;  // the user's choices, offered again
   classlib::BROWSECLASS images_;
   rt::FString<1> tag_;
   PictureBox box_;

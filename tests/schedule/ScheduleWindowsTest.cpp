@@ -4,12 +4,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "ScheduleFixture.h"
 #include "classlib/Shared.h"
 #include "frame/CallByName.h"
 #include "rt/Paths.h"
 #include "schedule/CriticalPathQueue.h"
+#include "schedule/DayGrid.h"
 #include "schedule/FillCPQ.h"
 #include "schedule/ScheduleOrder.h"
 #include "schedule/ScheduleProcedures.h"
@@ -279,6 +281,54 @@ TEST_F(ScheduleWindows, JobSelectionKeepsItsBoxesAndColours) {
   ui::HeadlessDriver d2(again);
   BROWSECPSJOB();
   EXPECT_TRUE(d2.ok()) << d2.report();
+}
+
+TEST(ScheduleWindowSizes, MainWidthLess75AndMaxHeightNeverBelowTheLayout) {
+  using schedule::ScheduleWindowRect;
+  using Size = schedule::ScheduleWindowSize;
+  EXPECT_EQ(ScheduleWindowRect({750, 320}, 1000, 400), (Size{925, 400}));
+  EXPECT_EQ(ScheduleWindowRect({750, 320}, 600, 200), (Size{750, 320}));
+  EXPECT_EQ(ScheduleWindowRect({750, 320}, 0, 0), (Size{750, 320}));
+}
+
+// The window opens as wide as the main window gives; the list, the buttons
+// and the axis follow; F10 closes and a double click on an activity changes it.
+TEST_F(ScheduleWindows, ControlsFollowTheWindowsSizeAndTheKeys) {
+  const auto keep = std::make_tuple(MAINWIDTH, MAXHEIGHT, STARTX, STARTY);
+  MAINWIDTH = 1000;
+  MAXHEIGHT = 400;
+  STARTX = 10;
+  STARTY = 20;
+  auto at = [](ui::Window& w, const char* c) { return w.control(c)->at; };
+  ui::Script s;
+  s.window("P81$UPDATECRITICALPATH")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(w.at.x, 10);
+        EXPECT_EQ(w.at.w, 925);
+        EXPECT_EQ(w.at.h, 400);
+        EXPECT_EQ(at(w, "?LIST2").w, 732 + 175);
+        EXPECT_EQ(at(w, "?LIST2").h, 190 + 80);
+        EXPECT_EQ(at(w, "?CLOSE").x, 600 + 175);
+        EXPECT_EQ(at(w, "?CLOSE").y, 290 + 80);
+        EXPECT_EQ(at(w, "?INSERT").x, 4);
+        EXPECT_EQ(at(w, "?DATEPANEL").w, 925 - 134);
+        EXPECT_FALSE(w.control("?WEEK9")->hidden) << "nine weeks fit the wider day area";
+      })
+      .call([](ui::Window& w) { w.userResized({10, 20, 800, 330}); })
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(at(w, "?LIST2").w, 732 + 50);
+        EXPECT_EQ(at(w, "?HELP").x, 654 + 50);
+        EXPECT_EQ(at(w, "?DATEPANEL").w, 800 - 134);
+      })
+      .doubleClick("?LIST2", 2)
+      .window("P82$UPDATEJCACT")
+      .expect("?JCA:NUMBER", "B")
+      .press("?CANCEL")
+      .key(ui::Key::F10);
+  ui::HeadlessDriver d(s);
+  UPDATECRITICALPATH();
+  std::tie(MAINWIDTH, MAXHEIGHT, STARTX, STARTY) = keep;
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 }  // namespace

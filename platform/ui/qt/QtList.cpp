@@ -2,6 +2,8 @@
 // demand), cell colours, icons and bold cells, the selected row's colours,
 // column-group headings, hidden columns, the clicked column, drag and drop,
 // and the in-place editors that sit over a cell.
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -242,6 +244,13 @@ void applyWidths(WinData& d, Control& c, QTreeView* tv) {
     given[i] = w;
     if (w > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(w * d.sx));
   }
+  // Icons shrink to the narrowest icon column, so a grid of narrow icon
+  // columns lines up with what is drawn over it in window units.
+  int iconPx = 16;
+  for (const auto& col : c.columns)
+    if (col.icon && col.width > 0) iconPx = std::min(iconPx, static_cast<int>(col.width * d.sx) - 2);
+  iconPx = std::max(iconPx, 6);
+  if (tv->iconSize() != QSize(iconPx, iconPx)) tv->setIconSize(QSize(iconPx, iconPx));
 }
 
 }  // namespace
@@ -272,6 +281,8 @@ QWidget* makeList(WinData& d, Control& c, QWidget* parent) {
   tv->setItemDelegate(new SelectedColours(*model, tv));
   tv->header()->setSectionsClickable(true);
   tv->header()->setStretchLastSection(true);
+  // a column keeps the width it is given, however narrow
+  tv->header()->setMinimumSectionSize(4);
   // A list whose columns have no headings (a pick list) shows its rows only.
   bool headings = false;
   for (const auto& col : c.columns) headings = headings || !col.header.empty();

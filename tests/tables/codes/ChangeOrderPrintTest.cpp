@@ -268,4 +268,69 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
   db::CLOSE(IMAGEDATA);
 }
 
+// The notes tab: tags by the button, Space and a click in the tag column, all
+// or none; Send To hands the notes over under their name.
+TEST_F(ChangeOrderPrints, NotesAreTaggedAndSentOn) {
+  tlytest::TempDir data;
+  db::OPEN(NOTES);
+  const auto coid = applied("Pending", "0");
+  auto addNote = [](const std::string& entity, const char* heading) {
+    db::CLEAR(NOTES);
+    NOTE.FileName = "JCCOH";
+    NOTE.EntityID = entity;
+    NOTE.Heading = heading;
+    NOTE.Note = std::string(heading) + " text";
+    db::ADD(NOTES);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  };
+  addNote(std::to_string(coid), "Scope");
+  addNote(std::to_string(coid), "Price");
+  addNote(std::to_string(coid + 1), "Other order");
+  addNote(std::to_string(coid), "Terms");
+  APPDATAFOLDER = data.path();
+  auto tags = [](ui::Window& w) {
+    std::string out;
+    const ui::Control* c = w.control("?NOTELIST");
+    for (int r = 1; r <= c->source->rowCount(); ++r) out += c->source->style(r, 1).icon == 1 ? "*" : "-";
+    return out;
+  };
+  std::vector<std::string> seen;
+  auto look = [&](ui::Window& w) { seen.push_back(tags(w)); };
+  ui::Script s;
+  s.window("Changing a Change Order")
+      .tab("?TAB:NOTES")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?SENDTO")->disabled); })
+      .call(look)
+      .choose("?NOTELIST", 1)
+      .press("?TAG")
+      .call(look)
+      .choose("?NOTELIST", 2)
+      .key(' ', "?NOTELIST")
+      .call(look)
+      .choose("?NOTELIST", 1, 1)  // the tag column
+      .call(look)
+      .press("?TAGALL")
+      .call(look)
+      .press("?UNTAGALL")
+      .call(look)
+      .press("?SENDTO")
+      .window("Send List Contents To...")
+      .expect("?SENDTO:HEADER", "Change Order Notes")
+      .expect("?SENDTO:FILENAME", data.path() + "\\Zentrova\\Change Order Notes")
+      .radio("?SENDTO:CLIPBOARD")
+      .press("?OK")
+      .call([](ui::Window&) {
+        EXPECT_EQ(ui::CLIPBOARD(), "\tDate\tHeading\tNote\n\t\tScope\tScope text\n\t\tPrice\tPrice text\n\t\tTerms\tTerms text\n");
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  start(coid);
+  UpdateJCCOH();
+  APPDATAFOLDER = "";
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(seen, (std::vector<std::string>{"---", "*--", "**-", "-*-", "***", "---"}));
+  EXPECT_EQ(TAGQUE2.records(), 0u) << "the tags go with the form";
+  db::CLOSE(NOTES);
+}
+
 }  // namespace
