@@ -7,10 +7,13 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
+#include "frame/BrowseListHelpers.h"
+#include "kits/tagHTMLHelp.h"
 #include "rt/Errors.h"
 #include "rt/IniFile.h"
 #include "rt/Strings.h"
 #include "schedule/ScheduleProcedures.h"
+#include "ui/Events.h"
 
 namespace tlyjc {
 
@@ -71,7 +74,35 @@ class JobSelection : public classlib::WINDOWMANAGER {
         "((ShowActive=1 AND JCH:Active=1 AND JCH:Closed=0) OR (ShowInactive=1 AND JCH:Active=0 AND JCH:Closed=0) OR "
         "(ShowClosed=1 AND JCH:Closed=1))");
     Open();
+    if (STARTX || STARTY || OPENMAX == 1)
+      window->setRect({STARTX, STARTY, window->at.w, OPENMAX == 1 && MAXHEIGHT > 0 ? MAXHEIGHT : window->at.h});
+    window->alert(ui::Key::F10);
+    window->alert(ui::Key::F1);
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic("html/JC_Critical_Path.htm");
+    classlib::ListHelperSetup setup;
+    setup.browse = &brw_;
+    setup.keyboardNavigation = true;
+    helpers_.Init(*this, setup);
     return rv;
+  }
+
+  int TakeEvent() override {
+    if (helpers_.TakeEvent()) return classlib::Level::Benign;
+    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F10) {
+      window->post(ui::Event::Accepted, CancelControl);
+      return classlib::Level::Benign;
+    }
+    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F1) {
+      help_.ShowTopic();
+      return classlib::Level::Benign;
+    }
+    return WINDOWMANAGER::TakeEvent();
+  }
+
+  int Kill() override {
+    helpers_.Kill();
+    return WINDOWMANAGER::Kill();
   }
 
   int TakeAccepted() override {
@@ -79,6 +110,10 @@ class JobSelection : public classlib::WINDOWMANAGER {
     if (f == feq("?SHOWACTIVE") || f == feq("?SHOWINACTIVE") || f == feq("?SHOWCLOSED")) {
       brw_.ResetSort(true);
       updateChange();
+      return classlib::Level::Benign;
+    }
+    if (f == feq("?HELP")) {
+      help_.ShowTopic();
       return classlib::Level::Benign;
     }
     if (f == feq("?CLOSE")) {
@@ -133,6 +168,8 @@ class JobSelection : public classlib::WINDOWMANAGER {
   }
 
   JobList brw_;
+  BrowseListHelpers helpers_;
+  kits::tagHTMLHelp help_;
   std::uint8_t showActive_ = 1, showInactive_ = 1, showClosed_ = 1;
   rt::FString<20> locator_;
 };

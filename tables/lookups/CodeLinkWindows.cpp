@@ -52,6 +52,8 @@ std::vector<std::uint32_t> tags() {
   return out;
 }
 
+constexpr std::int64_t kListWhite = 0xFFFFFF;
+
 class LinkBrowse : public classlib::BROWSECLASS {
  public:
   int showMode = 0;  // 0 all, 1 tagged, 2 untagged
@@ -62,7 +64,10 @@ class LinkBrowse : public classlib::BROWSECLASS {
   }
   void SetQueueRecord(Row& row) override {
     const bool on = tagged(JCDL.RecordID);
-    if (!row.styles.empty()) row.styles[0].icon = on ? 2 : 1;
+    if (!row.styles.empty()) {
+      row.styles[0].icon = on ? 2 : 1;
+      row.styles[0].bg = kListWhite;  // the stripe leaves the tag column out
+    }
     const std::string linked(JCDL.CostCode.clip());
     if (!linked.empty() && linked != modCode)
       for (std::size_t i = 1; i < row.styles.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "rt/Errors.h"
 #include "siblings/SelectBrowse.h"
 #include "tables/jobaux/AuxWindow.h"
+#include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "ScheduleFixture.h"
 #include "classlib/Shared.h"
@@ -329,6 +330,41 @@ TEST_F(ScheduleWindows, ControlsFollowTheWindowsSizeAndTheKeys) {
   UPDATECRITICALPATH();
   std::tie(MAINWIDTH, MAXHEIGHT, STARTX, STARTY) = keep;
   EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// The job selection opens full height when windows open maximised, sorts by
+// a header click and closes on F10.
+TEST_F(ScheduleWindows, JobSelectionHeightHeaderSortAndF10) {
+  tlytest::TempDir ini;
+  rt::setFolder(rt::Folder::kDriveRoot, ini.path());
+  INIPATH = "C:";
+  addJob("J050", "Zebra Hall", rt::dateFromParts(2026, 1, 1));  // first by id
+  const auto keep = std::make_tuple(OPENMAX, MAXHEIGHT, STARTX, STARTY);
+  OPENMAX = 1;
+  MAXHEIGHT = 400;
+  STARTX = 5;
+  STARTY = 6;
+  std::vector<std::string> byName;
+  ui::Script s;
+  s.window("Critical Path Scheduling Job Selection")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.at.x, 5);
+        EXPECT_EQ(w.at.y, 6);
+        EXPECT_EQ(w.at.h, 400);
+      })
+      .header("?BROWSE:1", 2)
+      .call([&](ui::Window& w) {
+        auto* src = w.control("?BROWSE:1")->source;
+        for (int r = 1; r <= src->rowCount(); ++r) byName.emplace_back(rt::trimView(src->cell(r, 2)));
+      })
+      .key(ui::Key::F10);
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = 0;
+  BROWSECPSJOB();
+  std::tie(OPENMAX, MAXHEIGHT, STARTX, STARTY) = keep;
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  EXPECT_EQ(byName, (std::vector<std::string>{"Fire Station", "Library Annex", "Zebra Hall"}));
 }
 
 }  // namespace

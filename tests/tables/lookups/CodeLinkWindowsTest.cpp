@@ -71,11 +71,14 @@ TEST_F(CodeLinks, TaggingByButtonAndTagColumnAndTheQuestionForAnotherCostCode) {
   tlyjc::InstallBrowseListHelpers();
   Rows opened, withAssigned, afterNo, afterYes;
   std::string title;
+  std::vector<std::int64_t> stripes;
   ui::Script s;
   s.window("Cost Code 0100 Associations")
       .call([&](ui::Window& w) {
         title = w.title;
         opened = listed(w);
+        const ui::ListSource& l = *w.control("?BROWSE:1")->source;
+        stripes = {l.style(1, 1).bg, l.style(1, 2).bg, l.style(2, 2).bg};
         EXPECT_EQ(w.control("?BROWSE:1")->selected, 1) << "the first tagged row is highlighted";
       })
       .choose("?BROWSE:1", 2, 1)  // a click in the tag column of BRK untags it
@@ -96,6 +99,7 @@ TEST_F(CodeLinks, TaggingByButtonAndTagColumnAndTheQuestionForAnotherCostCode) {
   BROWSEJCDLINK();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(title, "Cost Code 0100 Associations");
+  EXPECT_EQ(stripes, (std::vector<std::int64_t>{0xFFFFFF, 0xE0FFE0, -1})) << "tag column, other columns of rows 1 and 2";
   EXPECT_EQ(opened, (Rows{"ACC*", "BRK*", "CON"})) << "codes of other cost codes wait for the box";
   EXPECT_EQ(withAssigned, (Rows{"ACC*", "BRK", "CON*", "DRY!"}));
   EXPECT_EQ(afterNo, withAssigned);
