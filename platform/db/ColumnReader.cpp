@@ -14,33 +14,36 @@ const FieldMeta* field(const TableMeta& meta, const std::string& name) {
     if (rt::sameTextNoCase(f.name, name)) return &f;
   return nullptr;
 }
-}  // namespace
 
-std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
-                                                const std::vector<std::pair<std::string, rt::Value>>& equal) {
-  std::vector<std::vector<rt::Value>> rows;
+// One equality of the WHERE clause: the field and whether it compares as the
+// key's text components do (without case).
+struct Equality {
+  const FieldMeta* field;
+  bool nocase;
+  rt::Value value;
+};
+
+// Runs the read and hands each row's statement to `row`; false (the thread's
+// error set) when the read failed.
+template <typename F>
+bool read(const Key& order, const std::vector<std::string>& fields, const std::vector<Equality>& equal, F row) {
   const TableMeta& meta = order.decl->meta();
   const std::string table = order.decl->table ? order.decl->table : order.decl->name;
   Connection* c = Connection::current();
-  if (!c || !c->ensureTable(meta, table, true)) return rows;
+  if (!c || !c->ensureTable(meta, table, true)) return false;
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldMeta* f = field(meta, fields[i]);
     if (!f) {
       rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
-      return rows;
+      return false;
     }
     sql += (i ? ", " : "") + quoteId(f->column(0));
   }
   sql += " FROM " + quoteId(table);
-  for (std::size_t i = 0; i < equal.size(); ++i) {
-    const FieldMeta* f = field(meta, equal[i].first);
-    if (!f) {
-      rt::setError(rt::kFileDriver, "", "No field " + equal[i].first);
-      return rows;
-    }
-    sql += (i ? " AND " : " WHERE ") + quoteId(f->column(0)) + " = ?" + std::to_string(i + 1);
-  }
+  for (std::size_t i = 0; i < equal.size(); ++i)
+    sql += (i ? " AND " : " WHERE ") + quoteId(equal[i].field->column(0)) + (equal[i].nocase ? " COLLATE NOCASE" : "") +
+           " = ?" + std::to_string(i + 1);
   const KeyMeta& k = order.meta();
   sql += " ORDER BY ";
   for (const auto& comp : k.comps) {
@@ -52,10 +55,10 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     c->setErrorFrom(sqlite3_errcode(c->handle()));
-    return rows;
+    return false;
   }
   for (std::size_t i = 0; i < equal.size(); ++i) {
-    const rt::Value& v = equal[i].second;
+    const rt::Value& v = equal[i].value;
     if (v.isText()) {
       const std::string t(rt::clipView(v.toText()));
       sqlite3_bind_text(st, static_cast<int>(i + 1), t.c_str(), -1, SQLITE_TRANSIENT);
@@ -64,7 +67,28 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
     }
   }
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+  if (rc != SQLITE_DONE) c->setErrorFrom(rc);
+  else rt::clearError();
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
+                                                const std::vector<std::pair<std::string, rt::Value>>& equal) {
+  std::vector<Equality> eq;
+  for (const auto& [name, value] : equal) {
+    const FieldMeta* f = field(order.decl->meta(), name);
+    if (!f) {
+      rt::setError(rt::kFileDriver, "", "No field " + name);
+      return {};
+    }
+    eq.push_back({f, false, value});
+  }
+  std::vector<std::vector<rt::Value>> rows;
+  const bool done = read(order, fields, eq, [&](sqlite3_stmt* st) {
     std::vector<rt::Value> row;
     row.reserve(fields.size());
     for (int col = 0; col < static_cast<int>(fields.size()); ++col) {
@@ -75,11 +99,33 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
                                                                                                  : reinterpret_cast<const unsigned char*>(""))));
     }
     rows.push_back(std::move(row));
-  }
-  if (rc != SQLITE_DONE) c->setErrorFrom(rc);
-  else rt::clearError();
-  sqlite3_finalize(st);
+  });
+  if (!done) rows.clear();
   return rows;
 }
+
+bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                const std::function<void(const ColumnRow&)>& visit) {
+  const KeyMeta& k = order.meta();
+  const TableMeta& meta = order.decl->meta();
+  if (leading.size() > k.comps.size()) {
+    rt::setError(rt::kFileDriver, "", "More values than key components");
+    return false;
+  }
+  std::vector<Equality> eq;
+  for (std::size_t i = 0; i < leading.size(); ++i) {
+    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
+    eq.push_back({&f, k.nocase() && f.isText(), leading[i]});
+  }
+  return read(order, fields, eq, [&](sqlite3_stmt* st) { visit(ColumnRow(st)); });
+}
+
+std::string_view ColumnRow::text(int i) const {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+  if (!t) return {};
+  return rt::clipView(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(st_, i))));
+}
+
+std::int64_t ColumnRow::integer(int i) const { return sqlite3_column_int64(st_, i); }
 
 }  // namespace db

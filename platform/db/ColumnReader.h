@@ -8,16 +8,45 @@
 // Rows come in the key's order; each holds the fields' values in the order
 // named (texts without trailing blanks). An unknown field or a failed read
 // sets the thread's error and answers no rows.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "db/FileDecl.h"
 #include "rt/Value.h"
 
+struct sqlite3_stmt;
+
 namespace db {
 
 std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
                                                 const std::vector<std::pair<std::string, rt::Value>>& equal);
+
+// One row of eachKeyRow, valid during the call: the named fields by position,
+// texts without trailing blanks, whole numbers (a decimal as its stored
+// units: rt::Decimal::fromRaw(row.integer(i), scale)).
+class ColumnRow {
+ public:
+  explicit ColumnRow(sqlite3_stmt* st) : st_(st) {}
+  std::string_view text(int i) const;
+  std::int64_t integer(int i) const;
+
+ private:
+  sqlite3_stmt* st_;
+};
+
+// Visits, in the key's order, the rows whose first key components equal
+// `leading`, compared as the key compares them (texts of a key without case
+// alike without case), so the key's index finds them: the range a SET and
+// NEXT loop would walk, without filling the record buffer. False (the
+// thread's error set) when the read failed.
+//
+//   db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget"}, {rt::Value(job)},
+//                  [&](const db::ColumnRow& r) { masks.emplace_back(r.text(0)); });
+bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                const std::function<void(const ColumnRow&)>& visit);
 
 }  // namespace db

@@ -140,11 +140,12 @@ bool KeyValues::deserialize(Connection& c, const std::string& s) {
 // ---- File ---------------------------------------------------------------------
 
 namespace {
-// Statement slots per key: get, then walk statements by direction and seek.
-constexpr int kSlotsPerKey = 8;
+// Statement slots per key.
+constexpr int kSlotsPerKey = 9;
 // Slot 0 of a key fetches, 1-6 walk (direction by seek); 7 reads the key's
-// values from the buffer.
+// values from the buffer; 8 is the key's auto-number query.
 constexpr int kCaptureSlot = 7;
+constexpr int kAutoNumberSlot = 8;
 enum Extra { kInsert = 0, kUpdate, kDelete, kCount, kSelectRow, kCapture, kEmpty, kExtra };
 }  // namespace
 
@@ -558,19 +559,25 @@ bool File::autoNumber(Connection& c) {
     if (!k.autoNumber() || k.comps.empty()) continue;
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
     if (!f.ops->blank(f.at(buf_))) continue;
-    std::string sql = "SELECT MAX(" + quoteId(f.column(0)) + ") FROM " + quoteId(table_);
     const int key = static_cast<int>(&k - meta_->keys().data());
-    for (std::size_t i = 0; i + 1 < k.comps.size(); ++i)
-      sql += (i ? " AND " : " WHERE ") + compExpr(key, i) + " = ?" + std::to_string(i + 1);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) continue;
+    // Kept in the key's last slot: a batch of inserts compiles it once.
+    const int slot = key * kSlotsPerKey + kAutoNumberSlot;
+    sqlite3_stmt* st = stmts_[static_cast<std::size_t>(slot)];
+    if (!st) {
+      std::string sql = "SELECT MAX(" + quoteId(f.column(0)) + ") FROM " + quoteId(table_);
+      for (std::size_t i = 0; i + 1 < k.comps.size(); ++i)
+        sql += (i ? " AND " : " WHERE ") + compExpr(key, i) + " = ?" + std::to_string(i + 1);
+      st = stmt(slot, sql);
+      if (!st) continue;
+    }
     for (std::size_t i = 0; i + 1 < k.comps.size(); ++i) {
       const FieldMeta& pf = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
       pf.ops->bind(st, static_cast<int>(i + 1), pf.at(buf_));
     }
     std::int64_t next = 1;
     if (sqlite3_step(st) == SQLITE_ROW) next = sqlite3_column_int64(st, 0) + 1;
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     f.ops->set(f.at(buf_), rt::Value(next));
     numbered = true;
   }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobs/JobBatch.h"
@@ -114,27 +116,34 @@ std::string ProposePhaseNumber(const std::string& job) {
   return std::string(width - digits.size(), '0') + digits;
 }
 
-std::uint16_t FreePhaseSortId() {
+std::vector<std::uint16_t> FreePhaseSortIds(std::size_t count) {
+  std::vector<std::uint16_t> out;
+  if (count == 0) return out;
   CLEAR(JCP);
   db::SET(JCP_KEYSORTID);
   db::PREVIOUS(JCPHASE);
-  if (rt::ERRORCODE()) {
-    rt::clearError();
-    return 1;
-  }
-  if (JCP.SortID < 65535) return static_cast<std::uint16_t>(JCP.SortID + 1);
-  // The top is taken: the first gap from the bottom.
+  const std::uint32_t top = rt::ERRORCODE() ? 0u : JCP.SortID;
+  rt::clearError();
+  for (std::uint32_t v = top + 1; v <= 65535 && out.size() < count; ++v) out.push_back(static_cast<std::uint16_t>(v));
+  if (out.size() == count) return out;
+  // The top is taken: the gaps from the bottom, in one pass.
   std::uint32_t expect = 1;
   CLEAR(JCP);
   db::SET(JCP_KEYSORTID);
   for (;;) {
     db::NEXT(JCPHASE);
     if (rt::ERRORCODE()) break;
-    if (JCP.SortID > expect) break;
-    expect = JCP.SortID + 1u;
+    for (; expect < JCP.SortID && out.size() < count; ++expect) out.push_back(static_cast<std::uint16_t>(expect));
+    if (out.size() == count) break;
+    expect = std::max<std::uint32_t>(expect, JCP.SortID + 1u);
   }
   rt::clearError();
-  return expect <= 65535 ? static_cast<std::uint16_t>(expect) : 0;
+  return out;
+}
+
+std::uint16_t FreePhaseSortId() {
+  const std::vector<std::uint16_t> free = FreePhaseSortIds(1);
+  return free.empty() ? 0 : free.front();
 }
 
 bool MovePhase(const std::string& job, std::int32_t recordId, PhaseMove move) {
@@ -179,31 +188,64 @@ bool MovePhase(const std::string& job, std::int32_t recordId, PhaseMove move) {
 
 namespace {
 
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+struct BudgetLine {
+  std::string mask, code, description, unit;
+  rt::Decimal budget;
+};
+
+// The job's budget lines in code order, only the fields a phase takes.
+std::vector<BudgetLine> budgetLines(const std::string& job) {
+  std::vector<BudgetLine> lines;
+  db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CostCode", "Description", "UnitName", "CurrentBudget"},
+                 {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                   lines.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
+                                    std::string(r.text(3)), rt::Decimal::fromRaw(r.integer(4), 2)});
+                 });
+  return lines;
+}
+
+// Entry masks of the job's lines attached to a phase (keys compare without case).
+std::set<std::string> attachedMasks(const std::string& job) {
+  std::set<std::string> masks;
+  db::eachKeyRow(JCB_KEYJOBCODE, {"CostCode"}, {rt::Value(job)},
+                 [&](const db::ColumnRow& r) { masks.insert(upper(std::string(r.text(0)))); });
+  return masks;
+}
+
+struct PhaseFigures {
+  std::int32_t recordId = 0;
+  rt::Decimal contract;
+};
+
+// The job's phases by number (the first of a number, as a key look-up finds it).
+std::map<std::string, PhaseFigures> phasesByNumber(const std::string& job) {
+  std::map<std::string, PhaseFigures> phases;
+  db::eachKeyRow(JCP_KEYJOBPHASE, {"PhaseNumber", "RecordID", "ContractAmount"}, {rt::Value(job)},
+                 [&](const db::ColumnRow& r) {
+                   phases.emplace(upper(std::string(r.text(0))),
+                                  PhaseFigures{static_cast<std::int32_t>(r.integer(1)), rt::Decimal::fromRaw(r.integer(2), 2)});
+                 });
+  return phases;
+}
+
 // Current budgets of the job's lines summed per cost code, for codes whose
 // lines are attached to a phase already.
-std::map<std::string, rt::Decimal> attachedBudgets(const std::string& job) {
+std::map<std::string, rt::Decimal> attachedBudgets(const std::vector<BudgetLine>& lines,
+                                                   const std::set<std::string>& attached) {
   std::map<std::string, rt::Decimal> sums;
-  std::vector<std::pair<std::string, rt::Decimal>> attached;
-  CLEAR(JCC);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBCODETYPE, JCC_KEYJOBCODETYPE);
-  std::vector<std::tuple<std::string, std::string, rt::Decimal>> lines;
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
-    lines.emplace_back(JCC.EntryMask.clip(), JCC.CostCode.clip(), rt::Decimal(JCC.CurrentBudget));
-  }
-  rt::clearError();
-  for (const auto& [mask, code, budget] : lines) {
-    CLEAR(JCB);
-    JCB.JobID = job;
-    JCB.CostCode = mask;
-    db::GET(JCBILLCODE, JCB_KEYJOBCODE);
-    const bool isAttached = rt::ERRORCODE() == 0;
-    rt::clearError();
-    if (isAttached) sums[code] = sums[code] + budget;
-  }
+  for (const BudgetLine& l : lines)
+    if (attached.count(upper(l.mask))) sums[l.code] = sums[l.code] + l.budget;
   return sums;
+}
+
+std::map<std::string, rt::Decimal> attachedBudgets(const std::string& job) {
+  return attachedBudgets(budgetLines(job), attachedMasks(job));
 }
 
 bool findPhaseNumbered(const std::string& job, const std::string& number) {
@@ -218,84 +260,93 @@ bool findPhaseNumbered(const std::string& job, const std::string& number) {
 
 }  // namespace
 
+// Reads the lines, their attachments and the job's phases once each, works
+// out every phase's amount in memory, then writes each phase once and one
+// attachment per line, in one transaction.
 int AutoCreatePhases(const std::string& job, int& stale) {
   stale = 0;
-  struct Line {
-    std::string mask, code, description, unit;
-    rt::Decimal budget;
-  };
-  std::vector<Line> open;
-  CLEAR(JCC);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBCODETYPE, JCC_KEYJOBCODETYPE);
-  std::vector<Line> lines;
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
-    lines.push_back({JCC.EntryMask.clip(), JCC.CostCode.clip(), JCC.Description.clip(), JCC.UnitName.clip(),
-                     rt::Decimal(JCC.CurrentBudget)});
-  }
-  rt::clearError();
-  for (const Line& l : lines) {
-    CLEAR(JCB);
-    JCB.JobID = job;
-    JCB.CostCode = l.mask;
-    db::GET(JCBILLCODE, JCB_KEYJOBCODE);
-    if (rt::ERRORCODE()) open.push_back(l);
-    rt::clearError();
-  }
+  const std::vector<BudgetLine> lines = budgetLines(job);
+  const std::set<std::string> attached = attachedMasks(job);
+  std::map<std::string, PhaseFigures> phases = phasesByNumber(job);
   // Phases that were made before and whose lines' budgets moved since.
-  for (const auto& [code, sum] : attachedBudgets(job))
-    if (findPhaseNumbered(job, code) && rt::Decimal(JCP.ContractAmount) != sum) ++stale;
+  for (const auto& [code, sum] : attachedBudgets(lines, attached)) {
+    const auto p = phases.find(upper(code));
+    if (p != phases.end() && p->second.contract != sum) ++stale;
+  }
+  struct Target {
+    const BudgetLine* first = nullptr;  // a new phase takes its line's texts
+    bool isNew = false;
+    rt::Decimal added;
+  };
+  std::vector<const BudgetLine*> open;
+  std::map<std::string, Target> targets;  // by phase number
+  std::vector<std::string> creationOrder;
+  for (const BudgetLine& l : lines) {
+    if (attached.count(upper(l.mask))) continue;
+    open.push_back(&l);
+    const std::string key = upper(l.code);
+    auto [t, inserted] = targets.try_emplace(key);
+    if (inserted) {
+      t->second.first = &l;
+      t->second.isNew = !phases.count(key);
+      if (t->second.isNew) creationOrder.push_back(key);
+    }
+    t->second.added = t->second.added + l.budget;
+  }
   if (open.empty()) return 0;
   JobBatch batch({&JCPHASE, &JCBILLCODE});
   if (!batch.ok()) return -1;
-  int added = 0;
+  const std::vector<std::uint16_t> sorts = FreePhaseSortIds(creationOrder.size());
+  if (sorts.size() < creationOrder.size()) return batch.fail(" No free phase position"), -1;
   auto flag = [](const auto& field) {
     const std::string c = field.clip();
     return static_cast<std::uint8_t>(!c.empty() && c[0] >= '0' && c[0] <= '9' ? c[0] - '0' : 0);
   };
-  for (const Line& l : open) {
-    if (!findPhaseNumbered(job, l.code)) {
-      Access_JCPHASE.PrimeRecord();
-      JCP.JobID = job;
-      JCP.PhaseNumber = l.code;
-      JCP.ItemNumber = static_cast<std::int16_t>(++added);
-      JCP.OriginalContractAmount = l.budget;
-      JCP.ContractAmount = l.budget;
-      JCP.Description = l.description;
-      JCP.UnitName = l.unit;
-      JCP.LaborFlag = flag(JCH.LaborFlag);
-      JCP.MaterialFlag = flag(JCH.MaterialFlag);
-      JCP.SubcontractFlag = flag(JCH.SubcontractFlag);
-      JCP.EquipmentFlag = flag(JCH.EquipmentFlag);
-      JCP.GeneralFlag = flag(JCH.GeneralFlag);
-      JCP.BurdenFlag = flag(JCH.BurdenFlag);
-      JCP.LaborMarkup = JCH.LaborMarkup;
-      JCP.MaterialMarkup = JCH.MaterialMarkup;
-      JCP.SubcontractMarkup = JCH.SubcontractMarkup;
-      JCP.EquipmentMarkup = JCH.EquipmentMarkup;
-      JCP.GeneralMarkup = JCH.GeneralMarkup;
-      JCP.BurdenMarkup = JCH.BurdenMarkup;
-      JCP.AIARetainage = JCH.DefaultAIARetainage;
-      const JCPHASE_Record fresh = JCP;
-      const std::uint16_t sort = FreePhaseSortId();
-      if (sort == 0) return batch.fail(" No free phase position"), -1;
-      JCP = fresh;
-      JCP.SortID = sort;
-      db::ADD(JCPHASE);
-      if (batch.failed(" Inserting JCPhase")) return -1;
-    } else {
-      JCP.ContractAmount = rt::Decimal(JCP.ContractAmount) + l.budget;
-      JCP.OriginalContractAmount = rt::Decimal(JCP.OriginalContractAmount) + l.budget;
-      db::PUT(JCPHASE);
-      if (batch.failed(" Saving JCPhase")) return -1;
-    }
+  int added = 0;
+  for (const std::string& key : creationOrder) {
+    const Target& t = targets[key];
+    const BudgetLine& l = *t.first;
+    Access_JCPHASE.PrimeRecord();
+    JCP.JobID = job;
+    JCP.PhaseNumber = l.code;
+    JCP.ItemNumber = static_cast<std::int16_t>(added + 1);
+    JCP.OriginalContractAmount = t.added;
+    JCP.ContractAmount = t.added;
+    JCP.Description = l.description;
+    JCP.UnitName = l.unit;
+    JCP.LaborFlag = flag(JCH.LaborFlag);
+    JCP.MaterialFlag = flag(JCH.MaterialFlag);
+    JCP.SubcontractFlag = flag(JCH.SubcontractFlag);
+    JCP.EquipmentFlag = flag(JCH.EquipmentFlag);
+    JCP.GeneralFlag = flag(JCH.GeneralFlag);
+    JCP.BurdenFlag = flag(JCH.BurdenFlag);
+    JCP.LaborMarkup = JCH.LaborMarkup;
+    JCP.MaterialMarkup = JCH.MaterialMarkup;
+    JCP.SubcontractMarkup = JCH.SubcontractMarkup;
+    JCP.EquipmentMarkup = JCH.EquipmentMarkup;
+    JCP.GeneralMarkup = JCH.GeneralMarkup;
+    JCP.BurdenMarkup = JCH.BurdenMarkup;
+    JCP.AIARetainage = JCH.DefaultAIARetainage;
+    JCP.SortID = sorts[static_cast<std::size_t>(added)];
+    db::ADD(JCPHASE);
+    if (batch.failed(" Inserting JCPhase")) return -1;
+    phases[key] = {JCP.RecordID, t.added};
+    ++added;
+  }
+  for (const auto& [key, t] : targets) {
+    if (t.isNew) continue;
+    if (!fetchPhase(phases[key].recordId)) return batch.fail(" Getting JCPhase"), -1;
+    JCP.ContractAmount = rt::Decimal(JCP.ContractAmount) + t.added;
+    JCP.OriginalContractAmount = rt::Decimal(JCP.OriginalContractAmount) + t.added;
+    db::PUT(JCPHASE);
+    if (batch.failed(" Saving JCPhase")) return -1;
+  }
+  for (const BudgetLine* l : open) {
     Access_JCBILLCODE.PrimeRecord();
     JCB.JobID = job;
-    JCB.PhaseNumber = l.code;
-    JCB.CostCode = l.mask;
-    JCB.JCPRecordID = JCP.RecordID;
+    JCB.PhaseNumber = l->code;
+    JCB.CostCode = l->mask;
+    JCB.JCPRecordID = phases[upper(l->code)].recordId;
     db::ADD(JCBILLCODE);
     if (batch.failed(" Inserting JCBillCode")) return -1;
   }

@@ -6,6 +6,7 @@
 // fails (the failure is shown).
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace tlyjc::jobs {
@@ -35,6 +36,10 @@ bool MovePhase(const std::string& job, std::int32_t recordId, PhaseMove move);
 // A sort position no phase holds (the one after the last when that fits),
 // for a new phase and for a move's parking place; 0 when every value is taken.
 std::uint16_t FreePhaseSortId();
+// The first `count` such positions in the order new phases take them (after
+// the last while that fits, then the gaps from the bottom); fewer when
+// fewer are free.
+std::vector<std::uint16_t> FreePhaseSortIds(std::size_t count);
 
 // Auto Create: one phase per budget line not yet attached to a phase,
 // numbered by the line's cost code (lines of one code share it). Answers the

@@ -250,6 +250,50 @@ TEST_F(JobRows, AutoCreateMakesOnePhasePerCodeAndAsksOnlyWhenBudgetsMoved) {
   EXPECT_EQ(count("JCPHASE", "JobID='J100' AND ContractAmount=17000"), 1);
 }
 
+// A new line of a code whose phase exists joins that phase; new phases take
+// the gaps once the top position is held, in the lines' order; a failure on
+// the last write leaves no phase and no attachment behind.
+TEST_F(JobRows, AutoCreateJoinsExistingPhasesFillsGapsAndWritesAllOrNothing) {
+  addJob({"J100", "Bridge"});
+  addPhase("X", "top", 65535);
+  addPhase("X", "low", 1);
+  addPhase("X", "mid", 3);
+  const auto kept = addPhase("J100", "0100", 10, 40);
+  addLine("J100", "0100", "S", 25);
+  addLine("J100", "0200", "L", 100);
+  addLine("J100", "0300", "L", 7);
+  addLine("J100", "0300", "M", 3);
+  int stale = -1;
+  failOn("JCBILLCODE", "INSERT");
+  EXPECT_EQ(AutoCreatePhases("J100", stale), -1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(" Inserting JCBillCode"), std::string::npos) << shown[0];
+  EXPECT_EQ(order("J100"), "0100");
+  EXPECT_EQ(count("JCPHASE", "JobID='J100' AND ContractAmount=4000"), 1);
+  ASSERT_TRUE(db::Connection::current()->exec("DROP TRIGGER fail_INSERT"));
+
+  EXPECT_EQ(AutoCreatePhases("J100", stale), 2);
+  EXPECT_EQ(stale, 0);
+  EXPECT_EQ(count("JCPHASE", ("RecordID=" + std::to_string(kept) + " AND ContractAmount=6500 AND "
+                              "OriginalContractAmount=6500").c_str()),
+            1);
+  EXPECT_EQ(count("JCPHASE", "JobID='J100' AND PhaseNumber='0200' AND SortID=2 AND ItemNumber=1 AND "
+                             "ContractAmount=10000"),
+            1);
+  EXPECT_EQ(count("JCPHASE", "JobID='J100' AND PhaseNumber='0300' AND SortID=4 AND ItemNumber=2 AND "
+                             "ContractAmount=1000"),
+            1);
+  EXPECT_EQ(count("JCBILLCODE", ("JobID='J100' AND CostCode='0100S' AND JCPRecordID=" + std::to_string(kept)).c_str()),
+            1);
+  EXPECT_EQ(count("JCBILLCODE", "JobID='J100' AND CostCode IN ('0300L','0300M') AND JCPRecordID=(SELECT RecordID "
+                                "FROM JCPHASE WHERE JobID='J100' AND PhaseNumber='0300')"),
+            2);
+  // The phase that was there holds 40 + 25 against its one line's 25: it is
+  // the one whose amount no longer matches its lines.
+  EXPECT_EQ(AutoCreatePhases("J100", stale), 0);
+  EXPECT_EQ(stale, 1);
+}
+
 TEST_F(JobRows, ResetRenumberRetainageAndTracking) {
   std::vector<std::int32_t> ids;
   for (int i = 0; i < 5; ++i) ids.push_back(addPhase("J", ("P" + std::to_string(5 - i)).c_str(), static_cast<std::uint16_t>(20 + i), 100));

@@ -1,0 +1,54 @@
+#include "db/ColumnReader.h"
+
+#include "DbFixture.h"
+
+namespace {
+
+void addLine(const char* job, const char* code, const char* type, std::int64_t cents) {
+  CLEAR(TC);
+  TC.JobID = job;
+  TC.CostCode = code;
+  TC.CostType = type;
+  TC.Budget = rt::Decimal::fromRaw(cents, 2);
+  db::ADD(TSTCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+}
+
+std::string visit(const std::vector<rt::Value>& leading) {
+  std::string out;
+  const bool ok = db::eachKeyRow(TC_KEYJOBCODE, {"CostCode", "CostType", "Budget", "JobID"}, leading,
+                                 [&](const db::ColumnRow& r) {
+                                   out += std::string(r.text(0)) + std::string(r.text(1)) + "=" +
+                                          std::to_string(r.integer(2)) + "(" + std::string(r.text(3)) + ") ";
+                                 });
+  return ok ? out : "failed";
+}
+
+// The rows a SET and NEXT loop over the key's range would walk: the leading
+// components compared without case as the key compares them, in key order,
+// texts clipped, decimals in stored units; rows of other jobs left out.
+TEST_F(DbTest, KeyRowsAreTheKeysRangeInItsOrder) {
+  db::OPEN(TSTCOST);
+  addLine("J1", "0200", "L", 1250);
+  addLine("j1", "0100", "M", 5);
+  addLine("J10", "0100", "L", 1);
+  addLine("J1", "0100", "L", -300);
+  addLine("J2", "0050", "L", 7);
+  EXPECT_EQ(visit({rt::Value("J1")}), "0100L=-300(J1) 0100M=5(j1) 0200L=1250(J1) ");
+  EXPECT_EQ(visit({rt::Value("j1   "), rt::Value("0100")}), "0100L=-300(J1) 0100M=5(j1) ");
+  EXPECT_EQ(visit({rt::Value("J3")}), "");
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  db::CLOSE(TSTCOST);
+}
+
+TEST_F(DbTest, KeyRowsRefuseUnknownFieldsAndExtraValues) {
+  EXPECT_EQ(visit({rt::Value("J1"), rt::Value("0100"), rt::Value("L"), rt::Value("x")}), "failed");
+  EXPECT_NE(rt::ERRORCODE(), 0);
+  rt::clearError();
+  int rows = 0;
+  EXPECT_FALSE(db::eachKeyRow(TC_KEYJOBCODE, {"NoSuchField"}, {rt::Value("J1")}, [&](const db::ColumnRow&) { ++rows; }));
+  EXPECT_NE(rt::ERRORCODE(), 0);
+  EXPECT_EQ(rows, 0);
+}
+
+}  // namespace
