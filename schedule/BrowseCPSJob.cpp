@@ -8,7 +8,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "frame/BrowseListHelpers.h"
-#include "kits/tagHTMLHelp.h"
+#include "frame/WindowFrame.h"
 #include "rt/Errors.h"
 #include "rt/IniFile.h"
 #include "rt/Strings.h"
@@ -46,7 +46,7 @@ class JobList : public classlib::BROWSECLASS {
 
 class JobSelection : public classlib::WINDOWMANAGER {
  public:
-  JobSelection() : WINDOWMANAGER("P80$BROWSECPSJOB", "BrowseCPSJob") {}
+  JobSelection() : WINDOWMANAGER("P80$BROWSECPSJOB", "BrowseCPSJob") { UseLibraryObjects(*this); }
 
   int Init() override {
     const int rv = WINDOWMANAGER::Init();
@@ -76,10 +76,12 @@ class JobSelection : public classlib::WINDOWMANAGER {
     Open();
     if (STARTX || STARTY || OPENMAX == 1)
       window->setRect({STARTX, STARTY, window->at.w, OPENMAX == 1 && MAXHEIGHT > 0 ? MAXHEIGHT : window->at.h});
-    window->alert(ui::Key::F10);
-    window->alert(ui::Key::F1);
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/JC_Critical_Path.htm");
+    WindowFrameSetup frame;
+    frame.helpTopic = "html/JC_Critical_Path.htm";
+    frame.autoEntrySection = "BrowseCPSJob";
+    frame.autoEntryControls = {"?JobLocator"};
+    frame.defaultButton = CancelControl;
+    frame_.Init(*this, frame);
     classlib::ListHelperSetup setup;
     setup.browse = &brw_;
     setup.keyboardNavigation = true;
@@ -88,19 +90,12 @@ class JobSelection : public classlib::WINDOWMANAGER {
   }
 
   int TakeEvent() override {
-    if (helpers_.TakeEvent()) return classlib::Level::Benign;
-    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F10) {
-      window->post(ui::Event::Accepted, CancelControl);
-      return classlib::Level::Benign;
-    }
-    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F1) {
-      help_.ShowTopic();
-      return classlib::Level::Benign;
-    }
+    if (frame_.TakeEvent() || helpers_.TakeEvent()) return classlib::Level::Benign;
     return WINDOWMANAGER::TakeEvent();
   }
 
   int Kill() override {
+    frame_.Kill();
     helpers_.Kill();
     return WINDOWMANAGER::Kill();
   }
@@ -113,7 +108,7 @@ class JobSelection : public classlib::WINDOWMANAGER {
       return classlib::Level::Benign;
     }
     if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      frame_.Help().ShowTopic();
       return classlib::Level::Benign;
     }
     if (f == feq("?CLOSE")) {
@@ -169,7 +164,7 @@ class JobSelection : public classlib::WINDOWMANAGER {
 
   JobList brw_;
   BrowseListHelpers helpers_;
-  kits::tagHTMLHelp help_;
+  WindowFrame frame_;
   std::uint8_t showActive_ = 1, showInactive_ = 1, showClosed_ = 1;
   rt::FString<20> locator_;
 };

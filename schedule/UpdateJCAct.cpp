@@ -17,6 +17,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "frame/CallByName.h"
+#include "frame/WindowFrame.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "schedule/CriticalPathQueue.h"
@@ -102,6 +103,7 @@ void RefuseCycle() {
 class ActivityForm : public classlib::WINDOWMANAGER {
  public:
   ActivityForm() : WINDOWMANAGER("P82$UPDATEJCACT", "UpdateJCAct") {
+    UseLibraryObjects(*this);
     AddUpdateFile(&file_);
     PrimeAtOnce = true;
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
@@ -131,7 +133,26 @@ class ActivityForm : public classlib::WINDOWMANAGER {
     coDays_ = static_cast<std::int64_t>(JCA.CurrentDuration) - JCA.OriginalDuration -
               SignedAdjustment(JCA.DurationAdjustment);
     Open();
+    WindowFrameSetup frame;
+    frame.helpTopic = "html/JC_Critical_Path.htm#jc_cp_inserting_or_changing_an_activity";
+    frame.autoEntrySection = "UpdateJCAct";
+    frame.autoEntryControls = {"?JCA:Number", "?JCA:Description"};
+    frame.caseRules = {{"?JCA:NUMBER", "JCA:Number"}, {"?JCA:DESCRIPTION", "JCA:Description"}};
+    frame.keyboardNavigation = true;
+    frame.clipboardPopup = true;
+    frame.defaultButton = OkControl;
+    frame_.Init(*this, frame);
     return rv;
+  }
+
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return Level::Benign;
+    return WINDOWMANAGER::TakeEvent();
+  }
+
+  int Kill() override {
+    frame_.Kill();
+    return WINDOWMANAGER::Kill();
   }
 
   void PrimeFields() override {
@@ -179,6 +200,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
         }
       }
     } else if (is("?HELP")) {
+      frame_.Help().ShowTopic();
       return Level::Benign;
     }
     return WINDOWMANAGER::TakeAccepted();
@@ -327,6 +349,7 @@ class ActivityForm : public classlib::WINDOWMANAGER {
   }
 
   ActivityRecord file_;
+  WindowFrame frame_;
   std::string job_;
   rt::Date begin_ = 0;
   rt::Date early_ = 0, late_ = 0;

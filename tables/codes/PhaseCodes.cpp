@@ -12,6 +12,7 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "frame/MessageBox.h"
+#include "frame/WindowFrame.h"
 #include "kits/tagHTMLHelp.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -58,7 +59,7 @@ std::string lineDescription(const std::string& job, const std::string& mask, std
 
 class PhaseCodesWindow : public classlib::WINDOWMANAGER {
  public:
-  PhaseCodesWindow() : WINDOWMANAGER("P418$WINDOW", "UpdateJCPhaseCodes") {}
+  PhaseCodesWindow() : WINDOWMANAGER("P418$WINDOW", "UpdateJCPhaseCodes") { UseLibraryObjects(*this); }
 
   int Init() override {
     for (auto* fm : {&Access_JCBILLCODE, &Access_JCCODE, &Access_JCPHASE, &Access_JCHEADER, &Access_JCCOST}) fm->Open();
@@ -75,12 +76,14 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
     Open();
     window->setList(feq("?LIST2"), &available_);
     window->setList(feq("?LIST"), &assigned_);
-    window->alert(ui::Key::F10);
+    WindowFrameSetup frame;
+    frame.spellProcedure = 242;
+    frame.helpTopic = "html/JC_Job_Setup.htm#jc_bptab_edit_cost_code_list_button";
+    frame.defaultButton = CancelControl;
+    frame_.Init(*this, frame);
     fillAvailable();
     refreshAssigned();
     if (!available_.rows.empty()) window->selectRow(feq("?LIST2"), 1);
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/JC_Job_Setup.htm#jc_bptab_edit_cost_code_list_button");
     window->display();
     return rv;
   }
@@ -100,7 +103,7 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
       Response = classlib::RequestCompleted;
       window->close();
     } else if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      frame_.Help().ShowTopic();
     } else {
       return WINDOWMANAGER::TakeAccepted();
     }
@@ -108,10 +111,7 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
   }
 
   int TakeEvent() override {
-    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F10) {
-      window->post(ui::Event::Accepted, feq("?CLOSE"));
-      return Benign;
-    }
+    if (frame_.TakeEvent()) return Benign;
     if (window->event() == ui::Event::Drop) {
       if (window->field() == feq("?LIST") && window->dragId() == "FromList2") add();
       if (window->field() == feq("?LIST2") && window->dragId() == "FromList") remove();
@@ -121,6 +121,7 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
   }
 
   int Kill() override {
+    frame_.Kill();
     const int rv = WINDOWMANAGER::Kill();
     if (opened_)
       for (auto* fm : {&Access_JCBILLCODE, &Access_JCCODE, &Access_JCPHASE, &Access_JCHEADER, &Access_JCCOST})
@@ -182,7 +183,7 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
   }
 
   CodeRows available_, assigned_;
-  kits::tagHTMLHelp help_;
+  WindowFrame frame_;
   std::string job_, phaseNumber_;
   std::int32_t phaseId_ = 0;
   rt::FString<50> phaseText_;

@@ -108,12 +108,15 @@ class PhaseForm : public AuxWindow {
     }
     BindFields();
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Frame.keyboardNavigation = true;
+    Frame.clipboardPopup = true;
+    Frame.caseRules = {{"?JCP:DESCRIPTION", "JCP:Description"}};
+    Furnish(Frame);
     Open();
     showMethods();
     if (feq("?JCP:GLACCOUNT")) window->alert(ui::Key::F2, feq("?JCP:GLACCOUNT"));
     PhaseInsertAgain.set(0);
     Opened();
-    help_.Init(HELPNAME.clip());
     window->display();
     TakeSnapshot();
     return rv;
@@ -150,7 +153,7 @@ class PhaseForm : public AuxWindow {
       window->display();
       return Benign;
     } else if (f && f == feq("?HELP")) {
-      help_.ShowTopic();
+      Furniture().Help().ShowTopic();
       return Benign;
     }
     return AuxWindow::TakeAccepted();
@@ -196,6 +199,8 @@ class PhaseForm : public AuxWindow {
 
  protected:
   virtual void BindFields() {}
+  // The form's help topic, spell-check number and remembered entries.
+  virtual void Furnish(WindowFrameSetup& frame) = 0;
   virtual void PrimeMore() {}
   virtual void Opened() {}
   virtual void BeforeSave() {}
@@ -250,7 +255,6 @@ class PhaseForm : public AuxWindow {
   }
 
   ReservedRecord file_;
-  kits::tagHTMLHelp help_;
   std::array<rt::FString<25>, kPhaseTypes> method_;
   std::string adding_, changing_, openingNumber_;
   bool opened_ = false;
@@ -268,8 +272,12 @@ class AutoBillingPhase : public PhaseForm {
     for (int t = 0; t < kPhaseTypes; ++t) methodByte(t) = 1;
   }
   void Opened() override {
-    help_.SetTopic("html/JC_Job_Setup.htm#insert_or_change_a_billing_phase__non_aia_billing_form_");
     if (Request == classlib::ChangeRecord) window->disable(feq("?JCP:PHASENUMBER"));
+  }
+  void Furnish(WindowFrameSetup& frame) override {
+    frame.spellProcedure = 52;
+    frame.helpTopic = "html/JC_Job_Setup.htm#insert_or_change_a_billing_phase__non_aia_billing_form_";
+    frame.autoEntryControls = {"?JCP:Description", "?JCP:GLAccount", "?JCP:PhaseNumber", "?JCP:UnitName"};
   }
   std::uint8_t InsertAgainCode() const override { return 6; }
 };
@@ -314,7 +322,6 @@ class ScheduledValueLine : public PhaseForm {
     for (int t = 0; t < kPhaseTypes; ++t) methodByte(t) = 0;
   }
   void Opened() override {
-    help_.SetTopic("html/JC_Job_Setup.htm#jc_insert_or_change_a_billing_phase__aia_billing_form_");
     showTextLine();
     if (JCH.ChangeOrdersInPhase) {
       for (const char* c : {"?JCP:ORIGINALCONTRACTAMOUNT:PROMPT", "?JCP:ORIGINALCONTRACTAMOUNT",
@@ -345,6 +352,11 @@ class ScheduledValueLine : public PhaseForm {
     JCP.UnitPrice = PhaseUnitPrice(JCP.ContractAmount.value(), JCP.EstimatedQuantity.value());
   }
   void AfterInsert() override { DrawEntryKind.set(changeOrderLine_); }
+  void Furnish(WindowFrameSetup& frame) override {
+    frame.spellProcedure = 82;
+    frame.helpTopic = "html/JC_Job_Setup.htm#jc_insert_or_change_a_billing_phase__aia_billing_form_";
+    frame.autoEntryControls = {"?JCP:Description", "?JCP:GLAccount", "?JCP:PhaseNumber", "?JCP:UnitName"};
+  }
   std::uint8_t InsertAgainCode() const override { return 2; }
 
  private:
@@ -408,9 +420,13 @@ class UnitPricePhase : public PhaseForm {
     window->bind("SubInfo", subInfo_);
   }
   void Opened() override {
-    help_.SetTopic("html/JC_Job_Setup.htm#insert_or_change_a_billing_phase__unit_price_billing_form");
     if (Request == classlib::ChangeRecord && readLine()) showVendor();
     total();
+  }
+  void Furnish(WindowFrameSetup& frame) override {
+    frame.spellProcedure = 169;
+    frame.helpTopic = "html/JC_Job_Setup.htm#insert_or_change_a_billing_phase__unit_price_billing_form";
+    frame.autoEntryControls = {"?JCP:CostCodeList", "?JCP:Description", "?JCP:PhaseNumber", "?JCP:UnitName"};
   }
   std::uint8_t InsertAgainCode() const override { return 7; }
 

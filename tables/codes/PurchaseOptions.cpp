@@ -127,12 +127,12 @@ class OptionsBrowse : public AuxWindow {
     brw_.OnRefresh = [this] { EnableSendTo(*window, feq("?SENDTO"), brw_); };
     F10Control = feq("?CLOSE");
     CancelControl = feq("?CLOSE");
-    window->setRect({STARTX, STARTY, window->at.w, OPENMAX == 1 ? MAXHEIGHT : window->at.h});
+    window->setRect({STARTX, STARTY, window->at.w, OPENMAX == 1 && MAXHEIGHT > 0 ? MAXHEIGHT : window->at.h});
+    Frame.spellProcedure = 218;
+    Frame.helpTopic = "html/PO_Purchase_Options.htm";
     Open();
     window->hide(feq("?SELECT"), !selecting_);
     window->alert(ui::Key::Alt | 'I');
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/PO_Purchase_Options.htm");
     return rv;
   }
   int TakeAccepted() override {
@@ -157,7 +157,7 @@ class OptionsBrowse : public AuxWindow {
       return Benign;
     }
     if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      Furniture().Help().ShowTopic();
       return Benign;
     }
     return AuxWindow::TakeAccepted();
@@ -185,7 +185,6 @@ class OptionsBrowse : public AuxWindow {
 
  private:
   classlib::BROWSECLASS brw_;
-  kits::tagHTMLHelp help_;
   bool selecting_ = false, opened_ = false;
 };
 
@@ -253,9 +252,15 @@ class OptionForm : public AuxWindow {
     };
     lines_.OnRefresh = [this] { total(); };
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Frame.spellProcedure = 244;
+    Frame.helpTopic = "html/PO_Purchase_Options.htm#AddOrChange";
+    Frame.autoEntrySection = "UpdatePurchaseOption";
+    Frame.autoEntryControls = {"?JCCOH1:ChangeOrderID", "?JCCOH1:Description"};
+    // the change-order header's rule
+    Frame.caseRules = {{"?JCCOH1:DESCRIPTION", "JCCOH:Description"}};
+    Frame.keyboardNavigation = true;
+    Frame.clipboardPopup = true;
     Open();
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/PO_Purchase_Options.htm#AddOrChange");
     total();
     window->display();
     TakeSnapshot();
@@ -263,7 +268,7 @@ class OptionForm : public AuxWindow {
   }
   int TakeAccepted() override {
     if (window->field() == feq("?HELP")) {
-      help_.ShowTopic();
+      Furniture().Help().ShowTopic();
       return Benign;
     }
     return AuxWindow::TakeAccepted();
@@ -302,7 +307,6 @@ class OptionForm : public AuxWindow {
   }
   ReservedRecord file_;
   OptionLines lines_;
-  kits::tagHTMLHelp help_;
   std::int32_t coid_ = 0, reservedCoid_ = 0;
   bool opened_ = false;
 };
@@ -332,6 +336,12 @@ class OptionLineForm : public AuxWindow {
     window->bind("CostTypeChoice", type_);
     window->bind("CodeDescription", description_);
     window->bind("VendorName", vendorName_);
+    Frame.spellProcedure = 16;
+    Frame.helpTopic = "UpdateOptionDetail";
+    Frame.autoEntrySection = "UpdatePurchaseOptionDetail";
+    Frame.autoEntryControls = {"?JCCOD1:CostCode", "?JCCOD1:UnitName"};
+    Frame.keyboardNavigation = true;
+    Frame.clipboardPopup = true;
     Open();
     type_ = CostTypeName(JCCOD1.CostType.view());
     showVendorControls(JCCOD1.CostType.clip() == "S");
@@ -339,8 +349,6 @@ class OptionLineForm : public AuxWindow {
     readVendor();
     window->alert(ui::Key::F2, feq("?JCCOD1:COSTCODE"));
     window->alert(ui::Key::F2, feq("?JCCOD1:VENDORID"));
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("UpdateOptionDetail");
     window->display();
     TakeSnapshot();
     return rv;
@@ -363,7 +371,7 @@ class OptionLineForm : public AuxWindow {
     if (f == feq("?JCCOD1:VENDORID") && !InAcceptAll()) return TakeVendor(false);
     if (f == feq("?CALLLOOKUP:2")) return TakeVendor(true);
     if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      Furniture().Help().ShowTopic();
       return Benign;
     }
     return AuxWindow::TakeAccepted();
@@ -472,7 +480,6 @@ class OptionLineForm : public AuxWindow {
   void readVendor() { vendorName_ = JCCOD1.VendorID != 0 && vendorExists() ? APV.VendorName.clip() : std::string(); }
 
   classlib::FileManagerRecord file_;
-  kits::tagHTMLHelp help_;
   rt::FString<12> type_;
   rt::FString<100> description_;
   rt::FString<40> vendorName_;

@@ -100,6 +100,13 @@ class LineForm : public AuxWindow {
     eip_.Init(delays_);
     eip_.SetEditable(1, false);
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Frame.spellProcedure = 5;
+    Frame.helpTopic = "html/JC_Change_Order.htm#jc_insert_or_change_a_change_order_detail";
+    Frame.autoEntrySection = "UpdateJCCOD";
+    Frame.autoEntryControls = {"?JCCOD:CostCode", "?JCCOD:SubChangeOrderNumber", "?JCCOD:UnitName",
+                               "?JCCOD:VarianceReason"};
+    Frame.keyboardNavigation = true;
+    Frame.clipboardPopup = true;
     Open();
     window->alert(ui::Key::F2, feq("?JCCOD:COSTCODE"));
     if (NewJobFlag.get() == 1) window->disable(feq("?PRINTCO"));
@@ -109,8 +116,6 @@ class LineForm : public AuxWindow {
     }
     setSubcontractButton();
     fillPhases();
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/JC_Change_Order.htm#jc_insert_or_change_a_change_order_detail");
     window->display();
     TakeSnapshot();
     return rv;
@@ -153,7 +158,7 @@ class LineForm : public AuxWindow {
       window->display();
       return Benign;
     } else if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      Furniture().Help().ShowTopic();
       return Benign;
     }
     return AuxWindow::TakeAccepted();
@@ -398,7 +403,6 @@ class LineForm : public AuxWindow {
   ReservedRecord file_;
   DelayList delays_;
   classlib::BROWSEEIPMANAGER eip_;
-  kits::tagHTMLHelp help_;
   std::vector<PhaseChoiceRow> phases_;
   rt::Dec<15, 4> unitCost_;
   rt::FString<50> codeDescription_, phaseChoice_;

@@ -87,6 +87,13 @@ class HeaderForm : public AuxWindow {
     setUpDetailList();
     attachments_.Init(*this, coid_);
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Frame.spellProcedure = 142;
+    Frame.helpTopic = "html/JC_Change_Order.htm";
+    Frame.autoEntrySection = "UpdateJCCOH";
+    Frame.autoEntryControls = {"?JCCOH:ChangeOrderID", "?JCCOH:Description", "?JCCOH:PaymentDescription"};
+    Frame.caseRules = {{"?JCCOH:DESCRIPTION", "JCCOH:Description"}};
+    Frame.keyboardNavigation = true;
+    Frame.clipboardPopup = true;
     Open();
     window->setDropId(0, "");  // files are taken only while the attachments are shown
     fillUsers();
@@ -96,8 +103,6 @@ class HeaderForm : public AuxWindow {
     if (NewJobFlag.get() == 1) window->disable(feq("?PRINTCO"));
     setApprovedCaption();
     refreshTotals();
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/JC_Change_Order.htm");
     window->display();
     TakeSnapshot();
     return rv;
@@ -118,7 +123,7 @@ class HeaderForm : public AuxWindow {
       print();
       return Benign;
     } else if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      Furniture().Help().ShowTopic();
       return Benign;
     } else {
       for (int i = 1; i <= 4; ++i)
@@ -375,7 +380,6 @@ class HeaderForm : public AuxWindow {
   ReservedRecord file_;
   DetailList details_;
   ChangeOrderAttachments attachments_;
-  kits::tagHTMLHelp help_;
   ChangeOrderState before_;
   std::vector<JCCOD_Record> keptLines_;
   std::vector<JCACTCO_Record> keptDelays_;

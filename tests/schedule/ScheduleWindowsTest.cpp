@@ -1,6 +1,7 @@
 // The scheduling windows driven headless over a company file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "classlib/Shared.h"
 #include "frame/CallByName.h"
 #include "rt/Paths.h"
+#include "siblings/MiscProcedures.h"
 #include "schedule/CriticalPathQueue.h"
 #include "schedule/DayGrid.h"
 #include "schedule/FillCPQ.h"
@@ -365,6 +367,43 @@ TEST_F(ScheduleWindows, JobSelectionHeightHeaderSortAndF10) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   EXPECT_EQ(byName, (std::vector<std::string>{"Fire Station", "Library Annex", "Zebra Hall"}));
+}
+
+// The activity form and the job selection carry the standard furniture: the
+// activity's id follows its case rule, F1 asks for each window's topic.
+TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
+  tlytest::TempDir dir;
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());  // the case rules are kept here
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  rt::setFolder(rt::Folder::kDriveRoot, dir.path());
+  INIPATH = "C:";
+  GETCASE("UPRJCA:Number");
+  ui::LetterCase numberCase = ui::LetterCase::AsTyped;
+  ui::Script s;
+  s.window("Critical Path Scheduling Job Selection")
+      .key(ui::Key::F1, "?BROWSE:1")
+      .answer(1, "No help is available for the topic \"html/JC_Critical_Path.htm\".")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSECPSJOB();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ui::Script form;
+  form.window("P81$UPDATECRITICALPATH")
+      .press("?INSERT")
+      .window("P82$UPDATEJCACT")
+      .call([&](ui::Window& w) { numberCase = w.control("?JCA:NUMBER")->letterCase(); })
+      .key(ui::Key::F1, "?JCA:NUMBER")
+      .answer(1, "html/JC_Critical_Path.htm#jc_cp_inserting_or_changing_an_activity")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(form);
+  UPDATECRITICALPATH();
+  HELPNAME = oldHelp;
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(numberCase, ui::LetterCase::Upper);
 }
 
 }  // namespace
