@@ -81,6 +81,32 @@ TEST_F(SideWindows, AnUnknownCodeOpensTheLookupFilteredByTheQuotedState) {
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);  // OK after a select request
 }
 
+// The locality lookup lists only the localities of the state as typed, a
+// quote in it included; the filter never reaches SQL as text.
+TEST_F(SideWindows, TheLocalityListShowsTheLocalitiesOfAStateWithAQuote) {
+  for (auto [id, st] : {std::pair{"L1", "O'"}, {"L2", "CA"}, {"L3", "O"}}) {
+    Access_PRLOCAL.PrimeRecord();
+    PRLO.LocalID = id;
+    PRLO.StateID = st;
+    ASSERT_EQ(Access_PRLOCAL.Insert(), 0);
+  }
+  JCH.TaxState = "O'";
+  ui::Script s;
+  s.window("Change Tax Defaults")
+      .press("?LOOKUPLOCALITY")
+      .window("Select a Locality")
+      .call([](ui::Window& w) {
+        const ui::ListSource* rows = w.control("?BROWSE:1")->source;
+        ASSERT_EQ(rows->rowCount(), 1);
+        EXPECT_EQ(rows->cell(1, 1), "L1");
+      })
+      .press("?SELECT")
+      .expect("?JCH:TAXLOCALITY", "L1")
+      .press("?OK");
+  run(s, &ChangeTaxDefaults, ChangeRecord);
+  EXPECT_EQ(JCH.TaxLocality.clip(), "L1");
+}
+
 // --- Update the JCWage File ---------------------------------------------------
 
 class WageForm : public SideWindows {
@@ -250,6 +276,28 @@ TEST_F(SideWindows, ComplianceFillsTheAuthorityCutToItsFields) {
   EXPECT_EQ(JCH.CertCompany.clip(), "County of Somewhere");
   EXPECT_EQ(JCH.CertCity.clip(), "A City Name Longer T");
   EXPECT_EQ(JCH.CertState.clip(), "OR");
+}
+
+// Remarks hold 300 characters, more than the one-line entry shows (255):
+// a long remark stored before survives an OK, and one typed in the expanded
+// box is kept whole.
+TEST_F(SideWindows, ComplianceRemarksLongerThanTheEntryAreKeptWhole) {
+  const std::string stored(280, 'r'), typed = std::string(150, 'a') + std::string(145, 'b');
+  JCH.CertifiedRemarks = stored;
+  {
+    ui::Script s;
+    s.window("Statement of Compliance Information").press("?OK");
+    run(s, &COMPLIANCEWINDOW, ChangeRecord);
+    EXPECT_EQ(JCH.CertifiedRemarks.clip(), stored);
+  }
+  ui::Script s;
+  s.window("Statement of Compliance Information")
+      .press("?REMARKSTOGGLE")
+      .type("?JCH:CERTIFIEDREMARKS:2", typed)
+      .press("?REMARKSTOGGLE")
+      .press("?OK");
+  run(s, &COMPLIANCEWINDOW, ChangeRecord);
+  EXPECT_EQ(JCH.CertifiedRemarks.clip(), typed);
 }
 
 TEST_F(SideWindows, ComplianceOkAfterASubmitterMovesOnFirst) {
