@@ -1,5 +1,8 @@
 #include "reports/analysis/AnalysisReport.h"
 
+#include <utility>
+#include <vector>
+
 #include "data/tables/APVENDOR.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
@@ -29,6 +32,89 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
   r.bind("JOBIDSTRING", [this] { return rt::Value(jobIdString_); });
   r.bind("JCH:JobID", [] { return rt::Value(JCH.JobID.clip()); });
   r.bind("JCH:JobName", [] { return rt::Value(JCH.JobName.clip()); });
+  r.bind("JCCOD:ChangeOrderID", [this] { return rt::Value(changeOrder_.ChangeOrderID.clip()); });
+  r.bind("JCCOD:BudgetRevisionAmt", [this] { return rt::Value(changeOrder_.BudgetRevisionAmt.value()); });
+  r.bind("JCCOH:Description", [this] { return rt::Value(changeOrderHeader_.Description.clip()); });
+  r.bind("JCCOH:Status", [this] { return rt::Value(changeOrderHeader_.Status.clip()); });
+}
+
+void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line,
+                                       bool framed) {
+  report::Report& r = run.report();
+  if (framed) {
+    run.bar(rule);
+    r.print(rule);
+  }
+  run.bar(band);
+  r.print(band);
+  run.exportLine(line);
+  run.exportLine("");
+  if (framed) {
+    run.bar("?SPACE");
+    r.print("?SPACE");
+  }
+}
+
+void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line) {
+  report::Report& r = run.report();
+  run.bar("?JOBTOTALS");
+  r.print("?JOBTOTALS");
+  run.exportLine(line);
+  run.exportLine("");
+  if (run.format().PaginateJobs == 1) {
+    r.print("?PAGEBREAK");
+  } else {
+    run.bar("?SPACE");
+    r.print("?SPACE");
+  }
+}
+
+void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& line) {
+  report::Report& r = run.report();
+  if (SingleJobFormat(run.format())) return;
+  if (run.format().SJournal == 1) {
+    if (r.pageOpen()) r.print("?PAGEBREAK");
+  } else {
+    run.bar("?SPACE");
+    r.print("?SPACE");
+  }
+  r.print("?GRANDTOTALS");
+  run.exportLine(line);
+  run.exportLine("");
+}
+
+void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line) {
+  const JCLIMITS_Record& f = run.format();
+  db::OPEN(JCCOD);
+  db::OPEN(JCCOH);
+  std::vector<std::pair<JCCOD_Record, JCCOH_Record>> rows;
+  db::CLEAR(JCCOD);
+  JCCOD.JobID = line.JobID;
+  JCCOD.CostCode = line.EntryMask;
+  db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
+  for (;;) {
+    db::NEXT(JCCOD);
+    if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(line.JobID.clip()) ||
+        rt::UPPER(JCCOD.CostCode.clip()) != rt::UPPER(line.EntryMask.clip()))
+      break;
+    const JCCOD_Record detail = JCCOD;
+    db::CLEAR(JCCOH);
+    JCCOH.COID = detail.COID;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    if (rt::ERRORCODE()) db::CLEAR(JCCOH);
+    if (f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo)) continue;
+    rows.emplace_back(detail, JCCOH);
+  }
+  db::CLOSE(JCCOH);
+  db::CLOSE(JCCOD);
+  for (const auto& [detail, header] : rows) {
+    changeOrder_ = detail;
+    changeOrderHeader_ = header;
+    run.bar("?CHANGEORDERS");
+    run.report().print("?CHANGEORDERS");
+    run.exportLine("\tC/O: " + detail.ChangeOrderID.clip() + " " + header.Description.clip() + "    " +
+                   header.Status.clip() + "\t\t\t\t" + ExportMoney(detail.BudgetRevisionAmt.value()));
+  }
 }
 
 void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "rt/Decimal.h"
 #include "reports/common/ReportRun.h"
@@ -23,7 +25,8 @@ class AnalysisReportBody : public ReportBody {
   bool step(ReportRun& run) override;
 
  protected:
-  // Binds the job title's names (JOBIDSTRING, JCH:JobID, JCH:JobName).
+  // Binds the job title's names (JOBIDSTRING, JCH:JobID, JCH:JobName) and
+  // the change-order band's.
   void bindJob(ReportRun& run);
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
@@ -32,6 +35,20 @@ class AnalysisReportBody : public ReportBody {
   // name for its totals, status colours, and `?JOBTITLE` with its line.
   void printJobTitle(ReportRun& run);
 
+  // The line's change orders of every status (within the format's date
+  // window when it has one), each `?CHANGEORDERS` with its export line.
+  void printChangeOrders(ReportRun& run, const JCCOST_Record& line);
+
+  // A subtotal band with its export line and an empty one; framed (detail
+  // mode) between the rule band `rule` and a spacer.
+  void printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line, bool framed);
+  // `?JOBTOTALS` with its export line and an empty one, then the page break
+  // of a new page per job, or a spacer.
+  void printJobTotals(ReportRun& run, const std::string& line);
+  // `?GRANDTOTALS` after a spacer, or on a page of their own; nothing at all
+  // for a format naming one job.
+  void printGrandTotals(ReportRun& run, const std::string& line);
+
   // One selected job (its lines in selection_->lines()).
   virtual void printJob(ReportRun& run) = 0;
   // After the last job.
@@ -39,6 +56,10 @@ class AnalysisReportBody : public ReportBody {
 
   std::unique_ptr<AnalysisSelection> selection_;
   std::string jobIdString_;
+
+ private:
+  JCCOD_Record changeOrder_{};
+  JCCOH_Record changeOrderHeader_{};
 };
 
 }  // namespace tlyjc::analysis

@@ -29,10 +29,20 @@ void TakeCostTypeEntry(const std::string& type) {
     case 6: text = SYS.UDCOSTTYPE.clip(); break;
     default: break;
   }
-  CostTypeTotalsQueue.CTQDescription = text + " Subtotal:";
+  // A letter outside the six has no caption.
+  if (CostTypeOrder(type) != 0) CostTypeTotalsQueue.CTQDescription = text + " Subtotal:";
   CostTypeTotalsQueue.CTQSort = static_cast<std::uint8_t>(CostTypeOrder(type));
   CostTypeTotalsQueue.add(key);
   CostTypeTotalsQueue.get(key);
+}
+
+std::vector<CostTypeTotalsRow> CostTypeRowsInOrder() {
+  static const rt::QueueKey<CostTypeTotalsRow> byOrder{rt::asc(&CostTypeTotalsRow::CTQSort)};
+  std::vector<CostTypeTotalsRow> rows;
+  auto lock = CostTypeTotalsQueue.lock();
+  CostTypeTotalsQueue.sort(byOrder);
+  for (std::size_t i = 1; i <= CostTypeTotalsQueue.records(); ++i) rows.push_back(CostTypeTotalsQueue.at(i));
+  return rows;
 }
 
 }  // namespace tlyjc::analysis

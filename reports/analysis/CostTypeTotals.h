@@ -1,7 +1,9 @@
 #pragma once
-// The summary by cost type that closes a job in reports A, C and U: one
-// entry per cost type met in the job, printed in the order L, M, S, E, G, B.
+// The summary by cost type that closes a job in reports A, C, G and U: one
+// entry per cost type met in the job, printed in the order L, M, S, E, G, B
+// (another letter has no caption and comes first).
 #include <string>
+#include <vector>
 
 #include "data/TableDecl.h"
 #include "rt/Decimal.h"
@@ -16,7 +18,14 @@
   F(DECIMAL, CTQEstQuantity, 7, 2)   \
   F(DECIMAL, CTQQuantityToDate, 7, 2) \
   F(DECIMAL, CTQVariance, 15, 2)     \
-  F(DECIMAL, CTQOverrun, 15, 2)
+  F(DECIMAL, CTQOverrun, 15, 2)      \
+  F(DECIMAL, CTQOriginalBudget, 15, 2) \
+  F(DECIMAL, CTQCurrentBudget, 15, 2) \
+  F(DECIMAL, CTQRemainingBudget, 15, 2) \
+  F(DECIMAL, CTQCostToDate, 15, 2)   \
+  F(DECIMAL, CTQProjected, 15, 2)    \
+  F(DECIMAL, CTQOrigVsCurrent, 15, 2) \
+  F(DECIMAL, CTQOverUnder, 15, 2)
 TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 
@@ -32,5 +41,8 @@ int CostTypeOrder(const std::string& type);
 // buffer) and print order when the job has none yet. The caller holds the
 // queue's lock and puts the entry back.
 void TakeCostTypeEntry(const std::string& type);
+
+// The job's entries in print order.
+std::vector<CostTypeTotalsRow> CostTypeRowsInOrder();
 
 }  // namespace tlyjc::analysis

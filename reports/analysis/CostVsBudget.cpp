@@ -66,10 +66,6 @@ class CostVsBudget : public AnalysisReportBody {
     r.bind("SUBCONTRACTOR", [this] { return rt::Value(subcontractor_); });
     r.bind("JCC:ControlAccount", [this] { return rt::Value(line_.ControlAccount.clip()); });
     r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
-    r.bind("JCCOD:ChangeOrderID", [this] { return rt::Value(changeOrder_.ChangeOrderID.clip()); });
-    r.bind("JCCOD:BudgetRevisionAmt", [this] { return rt::Value(changeOrder_.BudgetRevisionAmt.value()); });
-    r.bind("JCCOH:Description", [this] { return rt::Value(changeOrderHeader_.Description.clip()); });
-    r.bind("JCCOH:Status", [this] { return rt::Value(changeOrderHeader_.Status.clip()); });
     auto sums = [&r](const std::string& prefix, const Sums& s, const rt::Decimal* costBase) {
       r.bind(prefix + "COSTTODATE", [&s] { return rt::Value(s.toDate.value()); });
       r.bind(prefix + "REMAINING", [&s] { return rt::Value(s.remaining.value()); });
@@ -180,7 +176,7 @@ class CostVsBudget : public AnalysisReportBody {
                      money(line_.CurrentBudget.value()) + "\t" + pct(overCurrent_.value()) + "\t" +
                      pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value()) + "\t" +
                      pct(costPercent_.value()) + "\t" + subcontractor_ + "\t" + line_.ControlAccount.clip() + "\t");
-      if (f.ChangeOrderDetail == 1) printChangeOrders(run);
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_);
     }
     breaks.end();
     run.bar("?JOBTOTALS");
@@ -188,41 +184,6 @@ class CostVsBudget : public AnalysisReportBody {
     run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", job_, jobBase_));
     run.exportLine("");
     if (f.PaginateJobs == 1) r.print("?PAGEBREAK");
-  }
-
-  // The line's change orders of every status, within the date window when
-  // the format has one.
-  void printChangeOrders(ReportRun& run) {
-    const JCLIMITS_Record& f = run.format();
-    db::OPEN(JCCOD);
-    db::OPEN(JCCOH);
-    std::vector<std::pair<JCCOD_Record, JCCOH_Record>> rows;
-    db::CLEAR(JCCOD);
-    JCCOD.JobID = line_.JobID;
-    JCCOD.CostCode = line_.EntryMask;
-    db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
-    for (;;) {
-      db::NEXT(JCCOD);
-      if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(line_.JobID.clip()) ||
-          rt::UPPER(JCCOD.CostCode.clip()) != rt::UPPER(line_.EntryMask.clip()))
-        break;
-      const JCCOD_Record detail = JCCOD;
-      db::CLEAR(JCCOH);
-      JCCOH.COID = detail.COID;
-      db::GET(JCCOH, JCCOH_KEYCOID);
-      if (rt::ERRORCODE()) db::CLEAR(JCCOH);
-      if (f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo)) continue;
-      rows.emplace_back(detail, JCCOH);
-    }
-    db::CLOSE(JCCOH);
-    db::CLOSE(JCCOD);
-    for (const auto& [detail, header] : rows) {
-      changeOrder_ = detail;
-      changeOrderHeader_ = header;
-      run.report().print("?CHANGEORDERS");
-      run.exportLine("\tC/O: " + detail.ChangeOrderID.clip() + " " + header.Description.clip() + "    " +
-                     header.Status.clip() + "\t\t\t\t" + money(detail.BudgetRevisionAmt.value()));
-    }
   }
 
   // A subtotal band: a rule before it and a space after it in detail mode.
@@ -255,8 +216,6 @@ class CostVsBudget : public AnalysisReportBody {
     run.exportLine("");
   }
 
-  JCCOD_Record changeOrder_{};
-  JCCOH_Record changeOrderHeader_{};
   JCCOST_Record line_{};
   LineFigures figures_;
   std::string costCodeDisplay_, subcontractor_;

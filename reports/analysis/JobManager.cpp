@@ -158,16 +158,7 @@ class JobManager : public AnalysisReportBody {
     }
     breaks.end();
     if (f.CostTypeSummary) printCostTypes(run);
-    run.bar("?JOBTOTALS");
-    r.print("?JOBTOTALS");
-    run.exportLine(totalsLine(LastJobDescription.clip() + " Job Totals:", job_));
-    run.exportLine("");
-    if (f.PaginateJobs == 1) {
-      r.print("?PAGEBREAK");
-    } else {
-      run.bar("?SPACE");
-      r.print("?SPACE");
-    }
+    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", job_));
   }
 
   // The description, and a vendor's name after it when the line names one.
@@ -196,14 +187,7 @@ class JobManager : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    static const rt::QueueKey<CostTypeTotalsRow> byOrder{rt::asc(&CostTypeTotalsRow::CTQSort)};
-    std::vector<CostTypeTotalsRow> rows;
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.sort(byOrder);
-      for (std::size_t i = 1; i <= CostTypeTotalsQueue.records(); ++i) rows.push_back(CostTypeTotalsQueue.at(i));
-    }
-    for (const CostTypeTotalsRow& row : rows) {
+    for (const CostTypeTotalsRow& row : CostTypeRowsInOrder()) {
       costType_ = row;
       run.bar("?COSTTYPETOTALS");
       run.report().print("?COSTTYPETOTALS");
@@ -213,21 +197,8 @@ class JobManager : public AnalysisReportBody {
     }
   }
 
-  // A subtotal band, framed by the rule and a spacer in detail mode.
   void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool framed) {
-    report::Report& r = run.report();
-    if (framed) {
-      run.bar("?LINE");
-      r.print("?LINE");
-    }
-    run.bar(band);
-    r.print(band);
-    run.exportLine(totalsLine(caption, s));
-    run.exportLine("");
-    if (framed) {
-      run.bar("?SPACE");
-      r.print("?SPACE");
-    }
+    printSubtotal(run, "?LINE", band, totalsLine(caption, s), framed);
   }
 
   // Columns 0 or 1 (the caption), 2 to 4 the hours, 6 the percent, 7 and 8
@@ -240,18 +211,7 @@ class JobManager : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    report::Report& r = run.report();
-    // A format naming one job ends with that job's totals.
-    if (SingleJobFormat(run.format())) return;
-    if (run.format().SJournal == 1) {
-      if (r.pageOpen()) r.print("?PAGEBREAK");
-    } else {
-      run.bar("?SPACE");
-      r.print("?SPACE");
-    }
-    r.print("?GRANDTOTALS");
-    run.exportLine(totalsLine("Grand Totals this Report", grand_));
-    run.exportLine("");
+    printGrandTotals(run, totalsLine("Grand Totals this Report", grand_));
   }
 
   JCCOST_Record line_{};
