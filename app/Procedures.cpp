@@ -12,6 +12,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "kits/RuntimeReport.h"
 
 namespace tallyra {
 
@@ -22,6 +23,14 @@ void primeSubmission() {
   CLEAR(JCCH);
   JCCH.JobID = JCH.JobID;
   GLOBALREQUEST = InsertRecord;
+}
+
+// A designer-laid report: the template file and print or design.
+void primeDesignedReport() { kits::AskTemplateAndAction(); }
+
+constexpr Procedure Designed(Procedure p) {
+  p.prime = primeDesignedReport;
+  return p;
 }
 
 }  // namespace
@@ -190,7 +199,7 @@ const std::vector<Procedure>& procedures() {
       From("BROWSEEQUIPMENTUSAGEBYJOBLIMITS", "UPDATEEQUIPMENTUSAGEBYJOBLIMITS", "Equipment usage format form; Save and Print."),
       From("BROWSEEQUIPMENTUSAGEBYJOBLIMITS", "PRINTEQUIPMENTUSAGEBYJOB", "Equipment charges posted to jobs, grouped by cost code or equipment."),
       // Reports the suite's menus start by themselves.
-      Entry(Menu::Reports, "Job &Summary", "PRINTJCSUMMARYQX", "Print a job summary on a layout you designed, or design it.", "Designed &Reports"),
+      Designed(Entry(Menu::Reports, "Job &Summary", "PRINTJCSUMMARYQX", "Print a job summary on a layout you designed, or design it.", "Designed &Reports")),
       Entry(Menu::Reports, "Job Cost &Analysis", "PRINTJCANALYSIS", "Print a job cost analysis on a layout you designed, or design it.", "Designed &Reports"),
       Entry(Menu::Reports, "Job Cost &Detail", "PRINTJCDETAILQX", "Print a job cost detail listing on a layout you designed, or design it.", "Designed &Reports"),
       Entry(Menu::Reports, "&Cost Code Dictionary", "PRINTCODELISTQX", "Print the cost-code dictionary on a layout you designed, or design it.", "Designed &Reports"),

@@ -85,11 +85,11 @@ struct Bench {
   std::size_t runByHand() {
     report::Report r(report::templateLayout(tpl));
     rt::Decimal total;
-    for (const char* n : {"JOB:ID", "JOB:Name", "LINE:Code", "LINE:Description", "LINE:Budget"}) {
-      rt::Getter g;
-      names.bind(n, g);
-      r.bind(n, g);
-    }
+    r.bind("JOB:ID", [this] { return rt::Value(v.id.clip()); });
+    r.bind("JOB:Name", [this] { return rt::Value(v.name.clip()); });
+    r.bind("LINE:Code", [this] { return rt::Value(v.code.clip()); });
+    r.bind("LINE:Description", [this] { return rt::Value(v.description.clip()); });
+    r.bind("LINE:Budget", [this] { return rt::Value(v.budget.value()); });
     for (const auto& band : r.layout().bands)  // the footer's total
       for (const auto& c : band.controls)
         if (!c.use.empty() && c.use[0] == '#') r.bind(c.use, [&] { return rt::Value(total); });

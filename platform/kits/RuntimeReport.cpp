@@ -144,13 +144,8 @@ void CRUNTIMEREPORT::OPENVIEW() {
   }
   const std::string order = ORDER.clip();
   bool orderOk = true;
-  for (std::string_view rest = order; !rest.empty();) {
-    const std::size_t comma = rest.find(',');
-    std::string_view part = rest.substr(0, comma);
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    while (!part.empty() && (part.front() == ' ' || part.front() == '+' || part.front() == '-')) part.remove_prefix(1);
-    if (!rt::clipView(part).empty() && !rt::Expression::compile(part, binder_, why)) orderOk = false;
-  }
+  for (const std::string& part : report::orderParts(order))
+    if (!rt::Expression::compile(part, binder_, why)) orderOk = false;
   if (!orderOk) ui::MESSAGE(why + ":|" + order, "", ui::Icon::Question);
   // Computed values the filter may name reach the view as its locals.
   for (const auto& name : bound_) {
@@ -390,6 +385,25 @@ void CRUNTIMEREPORT::EDITPAGE() {
 
 // ---- the runs
 
+bool AskTemplateAndAction() {
+  std::string file = TemplateFileName(FRB_REPORTSEARCHPATH.clip(), FRB_REPORTFILENAME.clip());
+  const int a = ui::FILEDIALOG("Choose the Report Template", file, kTemplateFilter)
+                    ? ui::MESSAGE("Print the report from " + file + ", or open the template in the designer?",
+                                  "Designed Report", ui::Icon::Question, "&Print|&Design|&Cancel")
+                    : 0;
+  if (a != 1 && a != 2) {
+    FRB_REPORTFILENAME = "";
+    FRB_REPORTEDITACTION = 0;
+    return false;
+  }
+  // The folder and the name, as the family's callers hand them over.
+  const std::size_t cut = file.find_last_of("\\/");
+  FRB_REPORTSEARCHPATH = cut == std::string::npos ? std::string() : file.substr(0, cut);
+  FRB_REPORTFILENAME = cut == std::string::npos ? file : file.substr(cut + 1);
+  FRB_REPORTEDITACTION = a == 2 ? 1 : 0;
+  return true;
+}
+
 std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
   const std::int32_t action = FRB_REPORTEDITACTION;
   FRB_REPORTEDITACTION = 0;
@@ -416,6 +430,7 @@ std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
     }
     r.REPORTTYPE = m.reportType;
     r.FILENAME = TemplateFileName(r.SEARCHPATH.clip(), FRB_REPORTFILENAME.clip());
+    if (r.FILENAME.clip().empty()) return finish();
     if (m.openFiles && !m.openFiles()) return finish();
     opened = true;
     if (m.bind) m.bind();

@@ -158,8 +158,17 @@ struct TemplateMember {
   std::function<void()> beforeProcess;          // print run: e.g. read the settings row
 };
 
+// What a menu entry hands a template procedure when the user starts it: the
+// template file, asked in a file dialog ("Report templates|*.tpl"), and
+// whether to print it or open it in the designer, put into
+// FRB_REPORTSEARCHPATH, FRB_REPORTFILENAME and FRB_REPORTEDITACTION. When
+// the user cancels, the file name is left blank and the action 0, so that
+// the procedure prints nothing.
+bool AskTemplateAndAction();
+
 // The print run or the design run as FRB_REPORTEDITACTION asks (0 print),
 // with the kit's checks and messages; answers the response (1 done, 2 not).
+// A print run without a template file name prints nothing and says nothing.
 std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& report, const TemplateMember& member);
 
 }  // namespace kits

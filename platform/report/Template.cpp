@@ -414,6 +414,19 @@ ui::ResourceNode bandNode(const TBand& b) {
 
 }  // namespace
 
+std::vector<std::string> orderParts(std::string_view order) {
+  std::vector<std::string> out;
+  while (!order.empty()) {
+    const std::size_t comma = order.find(',');
+    std::string_view part = order.substr(0, comma);
+    order = comma == std::string_view::npos ? std::string_view() : order.substr(comma + 1);
+    while (!part.empty() && (part.front() == ' ' || part.front() == '+' || part.front() == '-')) part.remove_prefix(1);
+    part = rt::clipView(part);
+    if (!part.empty()) out.emplace_back(part);
+  }
+  return out;
+}
+
 TemplateLoad TemplateFile::parse(std::string_view text) {
   TemplateLoad out;
   if (text.size() > kMaxSize) {

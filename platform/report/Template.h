@@ -122,6 +122,10 @@ struct TemplateLoad {
   std::string errorText(std::string_view file) const;
 };
 
+// The sort expressions of a template's order, comma separated, each
+// without its leading blanks and '+' or '-' (empty parts left out).
+std::vector<std::string> orderParts(std::string_view order);
+
 class TemplateFile {
  public:
   // Limits of a user's file: its size, the controls it holds, and how deep

@@ -411,13 +411,8 @@ bool TemplateDesigner::setOrder(const std::string& order, std::string& error) {
     error = "The order is longer than 1024 characters.";
     return false;
   }
-  for (std::string_view rest = order; !rest.empty();) {
-    const std::size_t comma = rest.find(',');
-    std::string_view part = rest.substr(0, comma);
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    while (!part.empty() && (part.front() == ' ' || part.front() == '+' || part.front() == '-')) part.remove_prefix(1);
+  for (const std::string& part : orderParts(order))
     if (!compiles(part, error)) return false;
-  }
   edit();
   tpl().order = order;
   return true;

@@ -512,3 +512,33 @@ TEST_F(TemplateDesign, SelectionAlignAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TemplateKit, TheMenuAsksForTheTemplateAndPrintOrDesign) {
+  const std::string file = forms_.string() + "/Jobs.tpl";
+  {
+    ui::Script s;
+    s.file(file).answer("&Design", "open the template in the designer");
+    ui::HeadlessDriver d(s);
+    EXPECT_TRUE(kits::AskTemplateAndAction());
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(kits::FRB_REPORTSEARCHPATH.clip(), forms_.string());
+    EXPECT_EQ(kits::FRB_REPORTFILENAME.clip(), "Jobs.tpl");
+    EXPECT_EQ(kits::FRB_REPORTEDITACTION, 1);
+  }
+  {
+    // Cancelled: the run that follows prints nothing and says nothing.
+    ui::Script s;
+    s.cancelFile();
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(kits::AskTemplateAndAction());
+    EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
+    EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_TRUE(d.messages().empty());
+    EXPECT_EQ(preview_->runs, 0);
+  }
+}
+
+}  // namespace

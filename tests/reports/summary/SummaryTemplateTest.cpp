@@ -1,0 +1,251 @@
+// The designer-laid job summary: its dictionary, a print over jobs, budget
+// lines and ledger rows, the order it accepts, the manager restriction, the
+// PDF asked for in the preview, and a design run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "kits/ReportDesignerKit.h"
+#include "report/FieldDictionary.h"
+#include "report/PageFile.h"
+#include "report/PrintPreview.h"
+#include "report/TemplateDesigner.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/common/ReportRun.h"
+#include "reports/summary/SummaryTemplate.h"
+#include "rt/Paths.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kTemplate = R"TPL(report "Jobs and Ledger" type=PrintJCSummaryQX order="JCH:JobID, JCC:CostCode" {
+  header height=400 { field use=CompanyName picture=@s40 at=0,0,4000,200 }
+  break on=JCH:JobID {
+    header { field use=JCH:JobID picture=@s10 at=0,0,1000,180; field use=JCH:JobName picture=@s50 at=1100,0,3000,180 }
+    footer { string "Job amount" at=1100,0,1500,180; total "GLT:Amount" function=sum reset=group picture=@n15.2 at=5000,0,1500,180 align=right }
+  }
+  detail { field use=JCC:CostCode picture=@s10 at=200,0,1000,167; field use=GLT:Amount picture=@n15.2 at=5000,0,1500,167 align=right }
+  footer report { string "All jobs" at=1100,0,1500,180; total "GLT:Amount" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
+}
+)TPL";
+
+struct Preview : report::PreviewHost {
+  std::vector<std::string> texts;
+  int runs = 0;
+  std::function<void(report::PreviewSession&)> act;
+  void run(report::PreviewSession& s) override {
+    ++runs;
+    texts.clear();
+    for (int p = 1; p <= s.pageCount(); ++p) {
+      report::PageData d;
+      if (report::readPage(s.pageFile(p), d))
+        for (const auto& op : d.ops)
+          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(d.resolvedText(*t));
+    }
+    if (act) act(s);
+    if (!s.finished()) s.close();
+  }
+  int at(const std::string& s, int from = 0) const {
+    for (int i = std::max(0, from); i < static_cast<int>(texts.size()); ++i)
+      if (texts[i].find(s) != std::string::npos) return i;
+    return -1;
+  }
+};
+
+class SummaryTemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<Preview>();
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    USERID = "ADM";
+    PDFPATH = rt::pdfFolder();
+    COMPANYNAME = "Zentrova Builders";
+    GLO.PREVIEWZOOM = 0;
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &JCMANAGER}) db::OPEN(*f);
+    job("J1", "Harbor Clinic");
+    job("J2", "Quarry Bridge");
+    line("J1", "01-100", {12000, 3000});
+    line("J1", "02-200", {});
+    line("J2", "01-100", {50000});
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    USR.Options = "11111111111111111111";
+    db::ADD(USERFILE);
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &JCMANAGER}) db::CLOSE(*f);
+    fs::create_directories(fs::path(dir_.path()) / "forms");
+    write(kTemplate);
+    kits::FRB_REPORTSEARCHPATH = (fs::path(dir_.path()) / "forms").string();
+    kits::FRB_REPORTFILENAME = "Summary.tpl";
+    kits::FRB_REPORTEDITACTION = 0;
+    kits::FRB_USESAVEDDEVMODE = 0;
+  }
+  void TearDown() override {
+    report::installPreviewHost(previous_);
+    report::installDesignerHost(nullptr);
+    db::Company::close();
+  }
+  void write(const std::string& text) {
+    std::ofstream(fs::path(dir_.path()) / "forms" / "Summary.tpl") << text;
+  }
+  static void job(const char* id, const char* name) {
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    JCH.JobName = name;
+    db::ADD(JCHEADER);
+  }
+  static void line(const char* jobId, const char* code, std::vector<int> amounts) {
+    db::CLEAR(JCCOST);
+    const std::string id = std::string(jobId) + "|" + code;
+    JCC.RecordID = id;
+    JCC.JobID = jobId;
+    JCC.CostCode = code;
+    db::ADD(JCCOST);
+    for (int cents : amounts) {
+      db::CLEAR(GLTRANS);
+      GLT.SubsidiaryCode = id;
+      GLT.Amount = rt::Decimal::fromRaw(cents, 2);
+      db::ADD(GLTRANS);
+    }
+  }
+  tlytest::TempDir dir_;
+  std::shared_ptr<Preview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+};
+
+TEST_F(SummaryTemplateTest, DictionaryIsTheSummarysOwnAndEveryNameIsBound) {
+  const std::string_view d = tlyjc::JobSummaryDictionary();
+  EXPECT_EQ(d.size(), 1874u);
+  EXPECT_EQ(d.back(), '|');
+  std::vector<report::DictionaryEntry> e;
+  ASSERT_TRUE(report::parseFieldDictionary(d, e));
+  EXPECT_EQ(e.front().expression, "PrintJCSummaryQX");
+  const auto fields = report::dictionaryFields(e);
+  EXPECT_EQ(fields.back().name, "CompanyName");
+  // The designer gets every field; the design run binds each of them.
+  struct Host : report::DesignerHost {
+    std::vector<std::string> unknown;
+    bool run(report::DesignerSetup& s) override {
+      for (const auto& f : s.dictionary) {
+        std::string why;
+        if (!rt::Expression::compile(f.name, *s.names, why)) unknown.push_back(f.name);
+      }
+      EXPECT_EQ(s.tpl->reportType, "PrintJCSummaryQX");
+      return false;
+    }
+  };
+  auto host = std::make_shared<Host>();
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  kits::FRB_REPORTFILENAME = "";
+  ui::HeadlessDriver drv;
+  PRINTJCSUMMARYQX();
+  EXPECT_EQ(GLOBALRESPONSE, 2);
+  EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
+}
+
+TEST_F(SummaryTemplateTest, PrintsJobsLinesAndLedgerRowsWithTotals) {
+  ui::HeadlessDriver drv;
+  PRINTJCSUMMARYQX();
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(GLOBALRESPONSE, 1);
+  ASSERT_EQ(preview_->runs, 1);
+  int i = -1;
+  // A line without ledger rows still prints (the joins are outer).
+  for (const char* s : {"Zentrova Builders", "J1", "Harbor Clinic", "01-100", "120.00", "01-100", "30.00", "02-200",
+                        "Job amount", "150.00", "J2", "Quarry Bridge", "500.00", "Job amount", "500.00", "All jobs",
+                        "650.00"}) {
+    const int next = preview_->at(s, i + 1);
+    ASSERT_GT(next, i) << s;
+    i = next;
+  }
+  EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
+}
+
+TEST_F(SummaryTemplateTest, OrderNamesFieldsOnlyAndFilterReadsBoundNames) {
+  std::string text = kTemplate;
+  text.replace(text.find("order=\"JCH:JobID, JCC:CostCode\""), 31,
+               "order=\"-JCH:JobID, UPPER(JCH:JobName)\" filter=\"GLT:Amount > 100\"");
+  write(text);
+  ui::Script s;
+  s.answer(1, "UPPER(JCH:JobName)");
+  ui::HeadlessDriver drv(s);
+  PRINTJCSUMMARYQX();
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  // Job order, only rows over 100.
+  EXPECT_LT(preview_->at("Harbor Clinic"), preview_->at("Quarry Bridge"));
+  EXPECT_EQ(preview_->at("30.00"), -1);
+  EXPECT_GE(preview_->at("620.00"), 0);
+}
+
+TEST_F(SummaryTemplateTest, AManagersUserSeesOnlyHisJobs) {
+  for (db::File* f : {&USERFILE, &PREMP, &JCMANAGER}) db::OPEN(*f);
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  db::GET(USERFILE, USR_KEYUSERID);
+  USR.EmployeeID = 7;
+  USR.Options = "11111111111001111111";  // character 12 "0": limited, 13 "0": no notice
+  db::PUT(USERFILE);
+  db::CLEAR(PREMP);
+  PRE.EmployeeID = 7;
+  PRE.ProjectManager = 1;
+  db::ADD(PREMP);
+  db::CLEAR(JCMANAGER);
+  JCM.JobID = "J2";
+  JCM.EmployeeID = 7;
+  db::ADD(JCMANAGER);
+  for (db::File* f : {&USERFILE, &PREMP, &JCMANAGER}) db::CLOSE(*f);
+  ui::HeadlessDriver drv;
+  PRINTJCSUMMARYQX();
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(preview_->at("Harbor Clinic"), -1);
+  EXPECT_GE(preview_->at("Quarry Bridge"), 0);
+  const int all = preview_->at("All jobs");
+  EXPECT_GE(preview_->at("500.00", all), 0);
+}
+
+TEST_F(SummaryTemplateTest, GeneratePdfFromThePreview) {
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+  ui::Script sc;
+  sc.window("PDF Options").press("?OK");
+  ui::HeadlessDriver drv(sc);
+  PRINTJCSUMMARYQX();
+  const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << drv.report();
+  EXPECT_EQ(tlyjc::ReportPdfRequested, 1);
+  // The first page kept to look at.
+  const fs::path shots = TLY_SHOT_DIR;
+  fs::create_directories(shots);
+  const std::string cmd = "pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
+                          (shots / "template_job_summary_page1").string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST_F(SummaryTemplateTest, AnotherReportsTemplateIsRefused) {
+  std::string text = kTemplate;
+  text.replace(text.find("type=PrintJCSummaryQX"), 21, "type=PrintJCAnalysis");
+  write(text);
+  ui::Script s;
+  s.answer(1, "Different report type");
+  ui::HeadlessDriver drv(s);
+  PRINTJCSUMMARYQX();
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(GLOBALRESPONSE, 2);
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+}  // namespace
