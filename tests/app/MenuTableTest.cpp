@@ -116,7 +116,9 @@ TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {
     SCOPED_TRACE(p.name);
     ui::Script s;
     if (p.reach == Reach::JobFirst) s.window("Select a Job").choose("?BROWSE:1", 1).press("?SELECT:2");
-    s.window(p.title ? p.title : tallyra::plainCaption(p.caption)).close();
+    // A designer-laid report asks for its template file first.
+    if (p.group && std::string(p.group) == "Designed &Reports") s.cancelFile();
+    else s.window(p.title ? p.title : tallyra::plainCaption(p.caption)).close();
     ui::HeadlessDriver d(s);
     EXPECT_EQ(tallyra::startProcedure(lib, p.name), tallyra::Started::Ran);
     EXPECT_TRUE(d.ok()) << d.report();
