@@ -66,6 +66,7 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
   const rt::FString<3> source(request.sourceGroup);
   // The lines to copy, found before anything is written.
   std::vector<JCCOST_Record> copies;
+  copies.reserve(request.recordIds.size());  // wide records: no regrowth
   std::set<std::string> planned;
   for (const auto& id : request.recordIds) {
     db::CLEAR(JCC);

@@ -200,7 +200,9 @@ int CheckEstimateLine(EstimateLine& line, const EstimateSource& source, const Es
     status = 2;
     message = "Vendor ID: " + std::to_string(line.VendorNo);
   }
-  if (described && !catalog.HasCostCode(code)) {
+  // Only the prompting and adding rules care whether the dictionary has it.
+  const bool asks = source.dictionaryRule == 0 || source.dictionaryRule == 1;
+  if (described && asks && !catalog.HasCostCode(code)) {
     if (source.dictionaryRule == 0) {
       status = 2;
       message = "Cost Code " + code + " not in dictionary";

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -33,6 +35,9 @@ EstimateSource SourceFromLimits() {
 }
 
 bool CompanyCatalog::HasCostCode(std::string_view code) const {
+  // A file names each code on many lines: each is looked up once a reading.
+  const std::string key(rt::clipView(code));
+  if (auto it = codes_.find(key); it != codes_.end()) return it->second;
   const auto saved = JCD;
   Access_JCCODE.Open();
   db::CLEAR(JCCODE);
@@ -40,10 +45,12 @@ bool CompanyCatalog::HasCostCode(std::string_view code) const {
   const bool found = Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign;
   Access_JCCODE.Close();
   JCD = saved;
+  codes_.emplace(key, found);
   return found;
 }
 
 bool CompanyCatalog::HasVendor(std::uint32_t vendor) const {
+  if (auto it = vendors_.find(vendor); it != vendors_.end()) return it->second;
   const auto saved = APV;
   Access_APVENDOR.Open();
   db::CLEAR(APVENDOR);
@@ -51,6 +58,7 @@ bool CompanyCatalog::HasVendor(std::uint32_t vendor) const {
   const bool found = Access_APVENDOR.TryFetch(APV_KEYVENDORID) == db::Level::Benign;
   Access_APVENDOR.Close();
   APV = saved;
+  vendors_.emplace(vendor, found);
   return found;
 }
 
@@ -103,19 +111,34 @@ EstimateRead ReadSourceFile(const EstimateCatalog& catalog) {
   return r;
 }
 
+namespace {
+
+// A line's code, type and group as one text (trailing blanks do not count;
+// with `fold`, neither does the code's letter case).
+std::string lineKey(std::string_view code, std::string_view type, std::string_view group, bool fold = false) {
+  std::string k(rt::clipView(code));
+  if (fold) k = rt::UPPER(k);
+  k += '\x01';
+  k += rt::clipView(type);
+  k += '\x01';
+  k += rt::clipView(group);
+  return k;
+}
+
+}  // namespace
+
 std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& preview) {
   std::vector<EstimateLine> merged;
+  std::unordered_map<std::string, std::size_t> at;  // merged line of a key
   for (const auto& line : preview) {
-    bool found = false;
-    for (auto& m : merged) {
-      if (m.CostCode == line.CostCode && m.CostType == line.CostType && m.GroupCode == line.GroupCode) {
-        m.Quantity = m.Quantity.value() + line.Quantity.value();
-        m.Budget = m.Budget.value() + line.Budget.value();
-        found = true;
-        break;
-      }
+    const auto [it, added] = at.emplace(lineKey(line.CostCode.view(), line.CostType.view(), line.GroupCode.view()), merged.size());
+    if (added) {
+      merged.push_back(line);
+      continue;
     }
-    if (!found) merged.push_back(line);
+    EstimateLine& m = merged[it->second];
+    m.Quantity = m.Quantity.value() + line.Quantity.value();
+    m.Budget = m.Budget.value() + line.Budget.value();
   }
   return merged;
 }
@@ -127,11 +150,11 @@ std::string recordId(const std::string& job, const EstimateLine& l) {
   return j.str() + l.CostCode.str() + l.CostType.str() + l.GroupCode.str();
 }
 
-bool inEstimate(const std::vector<EstimateLine>& merged) {
-  for (const auto& m : merged)
-    if (rt::UPPER(m.CostCode.str()) == rt::UPPER(JCC.CostCode.str()) && m.CostType == JCC.CostType && m.GroupCode == JCC.GroupCode)
-      return true;
-  return false;
+// The merged lines' keys, the code's letter case aside.
+std::unordered_set<std::string> estimateKeys(const std::vector<EstimateLine>& merged) {
+  std::unordered_set<std::string> keys;
+  for (const auto& m : merged) keys.insert(lineKey(m.CostCode.view(), m.CostType.view(), m.GroupCode.view(), true));
+  return keys;
 }
 
 // The first row of `file` at or after the buffer's key values is a match.
@@ -188,13 +211,14 @@ struct OpenTables {
 std::vector<RemovalCandidate> RemovalCandidates(const std::string& jobId, const std::vector<EstimateLine>& merged) {
   OpenTables open;
   std::vector<RemovalCandidate> out;
+  const std::unordered_set<std::string> inEstimate = estimateKeys(merged);
   db::CLEAR(JCCOST);
   JCC.JobID = jobId;
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
   for (;;) {
     db::NEXT(JCCOST);
     if (rt::ERRORCODE() || !eq(JCC.JobID.view(), jobId)) break;
-    if (inEstimate(merged)) continue;
+    if (inEstimate.count(lineKey(JCC.CostCode.view(), JCC.CostType.view(), JCC.GroupCode.view(), true))) continue;
     const auto line = JCC;
     const bool used = lineInUse();
     JCC = line;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tables/closing/EstimateFile.h"
@@ -23,11 +24,16 @@ extern std::atomic<std::uint8_t> RemoveBudgets;
 EstimateSource SourceFromLimits();
 
 // The dictionary and vendor table of the open company.
+// One catalog serves one reading: the answers it has found are kept.
 class CompanyCatalog : public EstimateCatalog {
  public:
   bool HasCostCode(std::string_view code) const override;
   bool HasVendor(std::uint32_t vendor) const override;
   int CostCodeLength() const override;
+
+ private:
+  mutable std::unordered_map<std::string, bool> codes_;
+  mutable std::unordered_map<std::uint32_t, bool> vendors_;
 };
 
 // The file of the source in the JCLIMITS buffer, read through a private work

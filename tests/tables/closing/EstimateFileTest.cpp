@@ -14,7 +14,11 @@ using namespace tlyjc;
 class Codes : public EstimateCatalog {
  public:
   std::set<std::string> codes{"0100", "0200"};
-  bool HasCostCode(std::string_view c) const override { return codes.count(std::string(c)) > 0; }
+  mutable int asked = 0;  // dictionary questions
+  bool HasCostCode(std::string_view c) const override {
+    ++asked;
+    return codes.count(std::string(c)) > 0;
+  }
   bool HasVendor(std::uint32_t v) const override { return v == 7; }
   int CostCodeLength() const override { return 4; }
 };
@@ -138,10 +142,14 @@ TEST(EstimateChecks, VendorsAndDictionaryRules) {
     EXPECT_EQ(r.dictionary.size(), 1u);
   }
   {
+    // Budget lines only: whether the dictionary has a described code is
+    // never asked.
+    codes.asked = 0;
     const auto r = ReadEstimateBytes(file, source('C', "C00T00S00D00", false, 2), codes);
     EXPECT_EQ(r.errors.size(), 2u);
     EXPECT_TRUE(r.dictionary.empty());
     EXPECT_EQ(r.preview.size(), 5u);
+    EXPECT_EQ(codes.asked, 0);
   }
 }
 

@@ -118,6 +118,21 @@ class EstimateImport : public jobaux_test::CompanyTest {
   }
 };
 
+TEST_F(EstimateImport, MergeSumsLinesOfOneCodeTypeAndGroupInFirstSeenOrder) {
+  const auto merged = MergeEstimateLines({est("0200", "M", 1, 10), est("0100", "L", 2, 20), est("0200", "M", 3, 30, "   "),
+                                          est("0200", "M", 4, 40, "A"), est("0100", "L", 5, 50), est("0100", "E", 6, 60)});
+  struct Want { const char* code; const char* type; const char* group; double qty, budget; } want[] = {
+      {"0200", "M", "", 4, 40}, {"0100", "L", "", 7, 70}, {"0200", "M", "A", 4, 40}, {"0100", "E", "", 6, 60}};
+  ASSERT_EQ(merged.size(), std::size(want));
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    EXPECT_EQ(merged[i].CostCode.clip(), want[i].code) << i;
+    EXPECT_EQ(merged[i].CostType.clip(), want[i].type) << i;
+    EXPECT_EQ(merged[i].GroupCode.clip(), want[i].group) << i;
+    EXPECT_EQ(merged[i].Quantity.value(), rt::Decimal::fromDouble(want[i].qty, 2)) << i;
+    EXPECT_EQ(merged[i].Budget.value(), rt::Decimal::fromDouble(want[i].budget, 2)) << i;
+  }
+}
+
 TEST_F(EstimateImport, PreviewAndImportNewLinesWithLog) {
   GLO.LOGUSERACTIVITY = 2;
   const auto path = writeFile("est.csv",
