@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,8 +113,11 @@ void demoCompany() {
       g_dir = std::filesystem::temp_directory_path() / ("tlybench_closing_" + std::to_string(::getpid()));
       std::filesystem::create_directories(g_dir);
     }
-    const std::string path = (g_dir / "large.tly").string();
-    data::generateDemoCompany(path, data::demoOptions(data::DemoSize::Large));
+    // TLY_BENCH_COMPANY names a company file (the large demo company, made
+    // with `tallyra-demo --size large FILE`); without it one is generated.
+    const char* given = std::getenv("TLY_BENCH_COMPANY");
+    const std::string path = given && *given ? std::string(given) : (g_dir / "large.tly").string();
+    if (!given || !*given) data::generateDemoCompany(path, data::demoOptions(data::DemoSize::Large));
     db::Company::open(path);
     return true;
   }();

@@ -5,6 +5,8 @@
 #include "Fixture.h"
 
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 #include "reports/wip/CompSummary.h"
 
@@ -88,6 +90,57 @@ TEST_F(CompSummaryTest, UserEstimateMarks) {
   format_.LimitID = 8;
   format_.TypeE = 0;
   EXPECT_EQ(count(printed(), "*"), 0);
+}
+
+// The user's estimate hides the group of the type rows' projections and
+// variances; the total-budget estimate prints it.
+TEST_F(CompSummaryTest, UserEstimateHidesTheTypeRowsProjections) {
+  // The words of the first printed row that starts with `label`.
+  const auto row = [](const std::string& text, const std::string& label) {
+    std::vector<std::string> words;
+    std::stringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+      std::stringstream w(l);
+      for (std::string x; w >> x;) words.push_back(x);
+      if (!words.empty() && words[0] == label) return words;
+      words.clear();
+    }
+    return words;
+  };
+  const std::string shown = printed();
+  format_.LimitID = 8;
+  format_.TypeE = 1;
+  const std::string hidden = printed();
+  using W = std::vector<std::string>;
+  // Labor: percents, original and current budget, cost to date; then the
+  // projection, its variance and percent, the overrun and its percent.
+  EXPECT_EQ(row(shown, "Labor"),
+            (W{"Labor", "50.00%", "50.00%", "3,000.00", "3,000.00", "1,500.00", "3,000.00", "0.00", "*", "0.00%", "0.00", "0.00%"}))
+      << shown;
+  EXPECT_EQ(row(hidden, "Labor"), (W{"Labor", "0.00%", "50.00%", "3,000.00", "3,000.00", "1,500.00", "*"})) << hidden;
+  EXPECT_EQ(row(hidden, "Material"), (W{"Material", "0.00%", "41.67%", "2,000.00", "2,500.00", "2,000.00", "*"}));
+}
+
+// The calculation cannot read the company's tables: each budget line's
+// failure is told once, its figures count as zero, and every job still
+// prints.
+TEST_F(CompSummaryTest, ACalculationFailureIsToldAndTheLineCountsAsZero) {
+  auto previous = tlyjc::SetCalcSourceFactory([] { return std::unique_ptr<calc::CalcSource>(); });
+  tlyjc::ResetThreadCalcSource();
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Summary Report.pdf";
+  PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Job Summary Report.pdf";
+  ui::Script s;
+  for (int line = 0; line < 3; ++line) s.answer("&OK", "File Not Open Getting JCCost Record");
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(PRINTJCCOMPSUMMARY, "P77$PROGRESSWINDOW", s);
+  tlyjc::SetCalcSourceFactory(std::move(previous));
+  tlyjc::ResetThreadCalcSource();
+  const std::string text = tlytest::pdfText(pdf);
+  EXPECT_NE(text.find("Harbor Tower"), std::string::npos) << text;
+  EXPECT_NE(text.find("Mill Street"), std::string::npos);
+  EXPECT_NE(text.find("10,000.00"), std::string::npos) << "the contract does not come from the calculation";
+  EXPECT_EQ(text.find("60.00%"), std::string::npos) << "no cost reached the percent complete";
 }
 
 // A date window ending before an approved change order takes it off the
