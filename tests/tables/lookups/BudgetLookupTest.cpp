@@ -13,6 +13,7 @@
 #include "frame/HandOver.h"
 #include "tables/lookups/BudgetLookup.h"
 #include "tables/lookups/Lookups.h"
+#include "support/Files.h"
 #include "tests/tables/lookups/LookupsFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -464,10 +465,7 @@ TEST_F(BudgetLookupTest, SendToWritesTheShownRowsToTheDefaultFile) {
   BROWSEJCCOST();
   APPDATAFOLDER = "";
   EXPECT_TRUE(d.ok()) << d.report();
-  std::ifstream in(dir.file("Zentrova/Cost Code List"), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(tlytest::slurp(dir.file("Zentrova/Cost Code List")),
             "Cost Code\tDescription\tCurrent Budget\tCost To Date\tVendor / Subcontractor\n"
             "0100B\tSite burden\t\t\t\n"
             "0100L\tSite labor\t500.00\t10.00\t\n"

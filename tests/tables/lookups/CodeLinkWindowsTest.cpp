@@ -33,15 +33,6 @@ class CodeLinks : public Company {
     ModCostCode.set("0100");
     ExternalProgram.set("Claimex");
   }
-  static std::uint32_t addLink(const std::string& program, const std::string& code, const std::string& costCode) {
-    db::CLEAR(JCCODELINK);
-    JCDL.Type = program;
-    JCDL.ExternalCode = code;
-    JCDL.CostCode = costCode;
-    db::ADD(JCCODELINK);
-    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
-    return JCDL.RecordID;
-  }
   // Every external code with the cost code it is linked to.
   static std::map<std::string, std::string> links() {
     std::map<std::string, std::string> out;

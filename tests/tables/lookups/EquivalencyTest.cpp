@@ -33,16 +33,6 @@ std::map<std::string, std::string> links() {
   return out;
 }
 
-std::uint32_t addLink(const std::string& program, const std::string& code, const std::string& costCode) {
-  db::CLEAR(JCCODELINK);
-  JCDL.Type = program;
-  JCDL.ExternalCode = code;
-  JCDL.CostCode = costCode;
-  db::ADD(JCCODELINK);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
-  return JCDL.RecordID;
-}
-
 class Equivalency : public Company {};
 
 TEST_F(Equivalency, ClaimexCodesAreSeededOnceAndADeletedOneComesBack) {

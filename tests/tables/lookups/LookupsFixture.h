@@ -123,6 +123,16 @@ class Company : public ::testing::Test {
     EXPECT_EQ(Access_JCCOD.Insert(), 0) << rt::ERROR();
     return JCCOD.CODID;
   }
+  // A row of the equivalency table; answers its record id.
+  static std::uint32_t addLink(const std::string& program, const std::string& code, const std::string& costCode) {
+    db::CLEAR(JCCODELINK);
+    JCDL.Type = program;
+    JCDL.ExternalCode = code;
+    JCDL.CostCode = costCode;
+    db::ADD(JCCODELINK);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    return JCDL.RecordID;
+  }
   tlytest::TempDir dir;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tables/lookups/Lookups.h"
+#include "support/Files.h"
 #include "tests/tables/lookups/LookupsFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -175,10 +176,7 @@ TEST_F(Piecework, SendToHandsTheRatesOverUnderTheLinesHeader) {
   BROWSEJCPIECE();
   APPDATAFOLDER = "";
   EXPECT_TRUE(d.ok()) << d.report();
-  std::ifstream in(dir.file("Zentrova/Employee List"), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "Emp ID,Name,Rate,Unit\r\n12,Ann Carpenter,1.75,SQFT\r\n30,Bo Framer,2.50,SQFT\r\n99,,3.00,SQFT\r\n");
+  EXPECT_EQ(tlytest::slurp(dir.file("Zentrova/Employee List")), "Emp ID,Name,Rate,Unit\r\n12,Ann Carpenter,1.75,SQFT\r\n30,Bo Framer,2.50,SQFT\r\n99,,3.00,SQFT\r\n");
 }
 
 }  // namespace
