@@ -180,6 +180,40 @@ bool LearnDropListValue(const char* list, const std::string& value) {
   return ok;
 }
 
+std::vector<std::string> DropListValues(const char* list) {
+  std::vector<std::string> values;
+  Access_DROPLIST.Open();
+  const DROPLIST_Record kept = DPL;
+  CLEAR(DPL);
+  DPL.FieldName = list;
+  db::SET(DPL_KEYFIELDVALUE, DPL_KEYFIELDVALUE);
+  for (;;) {
+    db::NEXT(DROPLIST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(DPL.FieldName.clip(), list)) break;
+    values.push_back(DPL.StringVal.clip());
+  }
+  rt::clearError();
+  DPL = kept;
+  Access_DROPLIST.Close();
+  return values;
+}
+
+const std::vector<JobDropList>& JobDropLists() {
+  static const std::vector<JobDropList> lists = {{"?JCH:CLASSIFICATION", "JCH Classification"},
+                                                 {"?JCH:CONSTRUCTIONCLASS", "JCH Const Class"},
+                                                 {"?JCH:SALESMAN", "JCH Salesman"},
+                                                 {"?JCH:FOREMAN", "JCH Foreman"},
+                                                 {"?JCH:GOVERNINGREGION", "JCH Governing Region"},
+                                                 {"?JCH:COUNTY", "JCH County"},
+                                                 {"?JCH:ESTIMATOR", "JCH Estimator"}};
+  return lists;
+}
+
+void FillJobDropLists(ui::Window& w) {
+  for (const JobDropList& l : JobDropLists())
+    if (const int f = w.feq(l.control)) w.setItems(f, DropListValues(l.list));
+}
+
 void LearnDropListValues() {
   LearnDropListValue("JCH Const Class", JCH.ConstructionClass.clip());
   LearnDropListValue("JCH Salesman", JCH.Salesman.clip());

@@ -1,5 +1,8 @@
 #pragma once
 // Routines of the job form that its opening and its buttons share.
+#include <string>
+#include <vector>
+
 #include "frame/HandOver.h"
 
 namespace ui {
@@ -20,6 +23,16 @@ void FillFirstPayPeriod(bool inserting);
 void OpenJobOverview(bool writeJob);
 // Teaches the drop lists the job's values they do not hold yet.
 void LearnDropListValues();
+// The values of drop list `list` in the list's order (key DPL:KEYFIELDVALUE).
+std::vector<std::string> DropListValues(const char* list);
+// The job form's drop-list combos and the lists they offer.
+struct JobDropList {
+  const char* control;
+  const char* list;
+};
+const std::vector<JobDropList>& JobDropLists();
+// Fills each drop-list combo of the job form from its list.
+void FillJobDropLists(ui::Window& w);
 // Adds `value` to drop list `list` unless it holds it; false when the row
 // could not be written (the failure is shown).
 bool LearnDropListValue(const char* list, const std::string& value);

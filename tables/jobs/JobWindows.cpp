@@ -261,19 +261,7 @@ class ComplianceWindow : public AuxWindow {
   }
   const char* remarksControl() const { return remarksOpen_ ? "?JCH:CERTIFIEDREMARKS:2" : "?JCH:CERTIFIEDREMARKS"; }
 
-  void fillDropList(const char* control, const char* list) {
-    std::vector<std::string> values;
-    CLEAR(DPL);
-    DPL.FieldName = list;
-    db::SET(DPL_KEYFIELDVALUE, DPL_KEYFIELDVALUE);
-    for (;;) {
-      db::NEXT(DROPLIST);
-      if (rt::ERRORCODE() || DPL.FieldName.clip() != list) break;
-      values.push_back(DPL.StringVal.clip());
-    }
-    rt::clearError();
-    window->setItems(feq(control), values);
-  }
+  void fillDropList(const char* control, const char* list) { window->setItems(feq(control), DropListValues(list)); }
 
   void payrollNumbering() {
     const bool manual = JCH.CertManualPayrollNumbering != 0;

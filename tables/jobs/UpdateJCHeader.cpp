@@ -929,6 +929,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   void afterOpen() {
+    FillJobDropLists(*window);
     if (Request == classlib::ChangeRecord) window->disable(feq("?JCH:JOBID"));
     if (Request != classlib::ChangeRecord) window->disable(feq("?PRINTSUBCONTRACT"));
     if (Request == classlib::InsertRecord) {
@@ -1216,15 +1217,8 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   int TakeSelected() override {
     const int f = window->field();
-    static const char* const drops[][2] = {{"?JCH:CLASSIFICATION", "JCH Classification"},
-                                           {"?JCH:CONSTRUCTIONCLASS", "JCH Const Class"},
-                                           {"?JCH:SALESMAN", "JCH Salesman"},
-                                           {"?JCH:FOREMAN", "JCH Foreman"},
-                                           {"?JCH:ESTIMATOR", "JCH Estimator"},
-                                           {"?JCH:GOVERNINGREGION", "JCH Governing Region"},
-                                           {"?JCH:COUNTY", "JCH County"}};
-    for (const auto& d : drops)
-      if (is(f, d[0])) REPORTFILTER = d[1];
+    for (const JobDropList& d : JobDropLists())
+      if (is(f, d.control)) REPORTFILTER = d.list;
     if (is(f, "?JCH:CURRENTCONTRACT") && rt::Decimal(JCH.CurrentContract) == rt::Decimal(0)) {
       JCH.CurrentContract = JCH.OriginalContract;
       window->display();

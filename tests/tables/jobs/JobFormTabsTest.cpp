@@ -147,6 +147,39 @@ TEST_F(JobTabs, ActivationAndTheDeleteGuardOfTheBudgetTab) {
   EXPECT_EQ(count("JCCOST", "EntryMask='0100L'"), 0);
 }
 
+// Each drop-list combo offers its own list's values in the list's order; a
+// value chosen goes into the job.
+TEST_F(JobTabs, DropListCombosOfferTheirListsValues) {
+  db::SHARE(DROPLIST);
+  for (auto [list, value] : {std::pair{"JCH County", "Marin"}, {"JCH County", "Alameda"}, {"jch county", "Butte"},
+                             {"JCH Salesman", "Robin"}, {"JCH Countyx", "Napa"}}) {
+    Access_DROPLIST.PrimeRecord();
+    DPL.FieldName = list;
+    DPL.StringVal = value;
+    ASSERT_EQ(Access_DROPLIST.Insert(), 0);
+  }
+  db::CLOSE(DROPLIST);
+  const auto items = [](const char* control, std::vector<std::string> expected) {
+    return [control, expected](ui::Window& w) {
+      const ui::ListSource* rows = w.control(control)->source;
+      ASSERT_NE(rows, nullptr);
+      std::vector<std::string> got;
+      for (int r = 1; r <= rows->rowCount(); ++r) got.push_back(rows->cell(r, 1));
+      EXPECT_EQ(got, expected) << control;
+    };
+  };
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .call(items("?JCH:COUNTY", {"Alameda", "Butte", "Marin"}))
+      .call(items("?JCH:SALESMAN", {"Robin"}))
+      .call(items("?JCH:ESTIMATOR", {}))
+      .tab("?TAB:5")
+      .type("?JCH:COUNTY", "Butte")
+      .press("?OK");
+  change(s);
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND County='Butte'"), 1);
+}
+
 // The budget tab's Duplicate and Import open the closing subsystem's own
 // windows on the job being edited: a budget line copied from another job is
 // in the list when the form comes back, and is saved with the job.

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -37,6 +38,12 @@ TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
   addJob({"J100", "Bridge over the river", 1, 0, 7});
   addJob({"J200", "Old school", 0, 0});
   addJob({"J300", "Harbour", 0, 1});
+  db::SHARE(DROPLIST);
+  Access_DROPLIST.PrimeRecord();
+  DPL.FieldName = "JCH County";
+  DPL.StringVal = "Marin";
+  ASSERT_EQ(Access_DROPLIST.Insert(), 0);
+  db::CLOSE(DROPLIST);
   ui::QtDriver driver;
   std::vector<std::pair<std::string, Robot::Step>> steps;
   steps.push_back({"browse", [] {
@@ -59,6 +66,10 @@ TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
                        if (!sheet) return false;
                        sheet->setCurrentIndex(tab - 1);
                        QApplication::processEvents();
+                       if (tab == 5) {
+                         auto* county = qobject_cast<QComboBox*>(widget(*w, "?JCH:COUNTY"));
+                         EXPECT_TRUE(county && county->count() == 1 && county->itemText(0) == "Marin");
+                       }
                        EXPECT_TRUE(ui::QtDriver::screenshot(
                            *w, qttest::shotPath("job_form_tab" + std::string(tab < 10 ? "0" : "") +
                                                 std::to_string(tab) + ".png")));
