@@ -10,18 +10,9 @@
 namespace {
 
 using analysistest::add;
+using analysistest::amount;
 using analysistest::columns;
 using namespace tlyjc;
-
-// A written amount ("-1,234.50") as a number.
-rt::Decimal amount(const std::string& text) {
-  std::string digits;
-  for (char ch : text)
-    if (ch != ',') digits += ch;
-  rt::Decimal d;
-  EXPECT_TRUE(rt::Decimal::parse(digits, d)) << text;
-  return d;
-}
 
 class ComparisonTest : public analysistest::AnalysisReportTest {
  protected:

@@ -8,6 +8,7 @@
 namespace {
 
 using analysistest::add;
+using analysistest::amount;
 using analysistest::columns;
 using namespace tlyjc;
 
@@ -43,16 +44,6 @@ class JobManagerTest : public analysistest::AnalysisReportTest {
     return exported();
   }
 };
-
-// A written amount ("-1,234.50") as a number.
-rt::Decimal amount(const std::string& text) {
-  std::string digits;
-  for (char ch : text)
-    if (ch != ',') digits += ch;
-  rt::Decimal d;
-  EXPECT_TRUE(rt::Decimal::parse(digits, d)) << text;
-  return d;
-}
 
 TEST_F(JobManagerTest, LinesHoursSeriesCostTypesAndTotalsExported) {
   const auto lines = run();

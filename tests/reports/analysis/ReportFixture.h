@@ -35,6 +35,16 @@ namespace analysistest {
 
 using namespace tlyjc;
 
+// A written amount ("-1,234.50") as a number.
+inline rt::Decimal amount(const std::string& text) {
+  std::string digits;
+  for (char ch : text)
+    if (ch != ',') digits += ch;
+  rt::Decimal d;
+  EXPECT_TRUE(rt::Decimal::parse(digits, d)) << text;
+  return d;
+}
+
 inline std::vector<std::string> columns(const std::string& line) {
   std::vector<std::string> out;
   std::stringstream in(line);
