@@ -13,4 +13,5 @@ constexpr int SortColumnShown = 31792;
 constexpr int SortColumn = 31793;     // the column marked as sorted (0 none)
 constexpr int SortHeaderBack = 31794;
 constexpr int SortCellBack = 31795;
+constexpr int Immediate = 31800;     // an entry reports each change as it is typed (ui/UserInput.h)
 }  // namespace ui::Prop

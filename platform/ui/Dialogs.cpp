@@ -56,6 +56,12 @@ int POPUP(std::string_view menu) {
       it.separator = true;
     } else {
       for (;;) {
+        if (!t.empty() && t[0] == '[' && t.find(']') != std::string::npos) {
+          const std::size_t end = t.find(']');
+          it.icon = t.substr(1, end - 1);
+          t.erase(0, end + 1);
+          continue;
+        }
         if (!t.empty() && t[0] == '~') { it.enabled = false; t.erase(0, 1); continue; }
         if (!t.empty() && t[0] == '+') { it.checked = true; t.erase(0, 1); continue; }
         if (!t.empty() && t[0] == '-' && t.size() > 1) { it.checked = false; t.erase(0, 1); continue; }

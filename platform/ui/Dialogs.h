@@ -41,8 +41,10 @@ int MESSAGE(std::string_view text, std::string_view title, std::string_view icon
 std::string messageText(std::string_view text);
 
 // A pop-up menu: items separated by "|", "-" a separator, a leading "~"
-// disables an item, a leading "+" checks it. Returns the chosen item's
-// number counting every item but separators; 0 when none was chosen.
+// disables an item, a leading "+" checks it, a leading "[name]" gives it an
+// icon ("[~print.ico]&Print"; names as the icon table knows them). Returns
+// the chosen item's number counting every item but separators; 0 when none
+// was chosen.
 int POPUP(std::string_view menu);
 
 // An open dialog (save = false) or a save dialog. `filter` pairs

@@ -12,6 +12,7 @@
 #include "ui/Icons.h"
 #include "ui/Picture.h"
 #include "ui/ResourceLibrary.h"
+#include "ui/UserInput.h"
 #include "ui/WindowLayout.h"
 
 namespace ui {
@@ -44,22 +45,6 @@ void readFont(const ResourceNode& n, FontSpec& f) {
   f.size = static_cast<int>(n.num("font", 0, 1));
   f.weight = static_cast<int>(n.num("font", 0, 2));
   f.color = n.num("font", -1, 3);
-}
-
-// Each word's first letter upper case, the rest as typed.
-std::string capitalizeWords(const std::string& s) {
-  std::string out = s;
-  bool start = true;
-  for (char& ch : out) {
-    const unsigned char u = static_cast<unsigned char>(ch);
-    if (std::isalpha(u)) {
-      if (start) ch = static_cast<char>(std::toupper(u));
-      start = false;
-    } else {
-      start = std::isspace(u) || ch == '-' || ch == '.' || ch == '/';
-    }
-  }
-  return out;
 }
 
 // The control lists its own items, one column of text.
@@ -442,7 +427,7 @@ void Window::updateOne(Control& c) {
     case Kind::Button:
       break;
     default: {
-      std::string s = c.upper ? rt::UPPER(c.screen) : c.capitalize ? capitalizeWords(c.screen) : c.screen;
+      std::string s = withLetterCase(c.letterCase(), c.screen);
       if (!c.picture.empty() && numericPicture(c.picture))
         c.field.set(deformatText(s, c.picture));
       else
@@ -933,9 +918,24 @@ void Window::userKey(int f, int key) {
       return;
     } else if (key == (Key::Ctrl | Key::Home) || key == Key::Home) {
       post(Event::ScrollTop, f, key);
+      if (rows == 0 || row == 1) return;
+      c->selected = 1;
+      notify(f);
+      post(Event::NewSelection, f, key);
       return;
     } else if (key == (Key::Ctrl | Key::End) || key == Key::End) {
+      // the last row is one key away however the list pages its rows in
       post(Event::ScrollBottom, f, key);
+      while (c->source && c->source->canFetchMore()) {
+        c->source->fetchMore();
+        if (c->source->rowCount() == rows) break;
+        rows = c->source->rowCount();
+      }
+      if (rows == 0 || row == rows) return;
+      row = rows;
+      c->selected = row;
+      notify(f);
+      post(Event::NewSelection, f, key);
       return;
     } else {
       return;

@@ -54,8 +54,8 @@ int FormatBrowse::TakeEvent() {
   if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
   if (window->event() == ui::Event::AlertKey && window->field() == feq("?PRINT") &&
       window->keyCode() == ui::Key::MouseRight) {
-    switch (ui::POPUP("~preview.ico|&Preview the Report to Screen|~print.ico|Print Report Directly to Default "
-                      "Printer|~cross.ico|Cancel")) {
+    switch (ui::POPUP("[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default "
+                      "Printer|[~cross.ico]Cancel")) {
       case 1: print(); break;
       case 2:
         GLO.PRINTPREVIEW = 0;

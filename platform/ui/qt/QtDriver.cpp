@@ -254,7 +254,11 @@ class KeyFilter : public QObject {
         for (const auto& b : d_.win->controls())
           if (b.kind == Kind::Button && b.key == code) buttonKey = true;
         const bool multiline = c && c->kind == Kind::Text && propOf(*c, Prop::TextEnterTabs) <= 0;
-        if (windowAlerted(*d_.win, c, code) || buttonKey || code == Key::Esc || (code == Key::Enter && !multiline) ||
+        // the first and last rows of a list are the model's to find: it may
+        // not have paged them in yet
+        const bool listEnds = c && c->kind == Kind::List && !(code & (Key::Shift | Key::Alt)) &&
+                              ((code & ~Key::Ctrl) == Key::Home || (code & ~Key::Ctrl) == Key::End);
+        if (windowAlerted(*d_.win, c, code) || buttonKey || listEnds || code == Key::Esc || (code == Key::Enter && !multiline) ||
             (code >= Key::F1 && code <= Key::F12)) {
           flush(f);
           d_.win->userKey(f, code);
@@ -496,6 +500,8 @@ QWidget* qtParentOf(WinData& d, const Control& c) {
   return d.dlg;
 }
 
+bool pageReady(const WinData& d, int feq);
+
 // A control made while the window is open: its widget, or its end.
 void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
   auto it = d.widgets.find(c.feq);
@@ -510,6 +516,7 @@ void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
     return;
   }
   if (it != d.widgets.end()) return;
+  if (!pageReady(d, c.feq)) return;  // made with its page
   Control* parent = d.win->control(c.parent);
   QWidget* wd = makeWidget(d, c, qtParentOf(d, c));
   d.widgets[c.feq] = wd;
@@ -540,7 +547,98 @@ void syncWindow(WinData& d) {
     for (std::size_t i = 0; i < w.statusTexts.size(); ++i) d.status->showMessage(qs(w.statusTexts[i]));
 }
 
+
+bool currentTab(const Window& w, const Control& tab) {
+  const Control* sheet = w.control(tab.parent);
+  const int n = sheet && sheet->selected > 0 ? sheet->selected : 1;
+  return w.tabNumber(tab.feq) == n;
+}
+
+// Every tab around the control has its page made.
+bool pageReady(const WinData& d, int feq) {
+  for (int t = d.win->tabOf(feq); t; t = d.win->tabOf(t))
+    if (!d.widgets.count(t) || d.pendingPages.count(t)) return false;
+  return true;
+}
+
+// Makes the widgets of the controls whose innermost tab is `home` (0: outside
+// any tab), and those of the current pages of the sheets among them.
+void makeControls(WinData& d, int home, std::vector<int>& made) {
+  Window& w = *d.win;
+  for (auto& c : w.controls()) {
+    if (c.removed || d.widgets.count(c.feq) || w.tabOf(c.feq) != home) continue;
+    if (c.kind == Kind::Tab) {
+      d.widgets[c.feq] = makeTab(d, c);
+      made.push_back(c.feq);
+      if (currentTab(w, c))
+        makeControls(d, c.feq, made);
+      else
+        d.pendingPages.insert(c.feq);
+      continue;
+    }
+    Control* parent = w.control(c.parent);
+    QWidget* wd = makeWidget(d, c, qtParentOf(d, c));
+    d.widgets[c.feq] = wd;
+    made.push_back(c.feq);
+    if (parent && parent->kind == Kind::List) {
+      followCell(d, c, wd);
+    } else {
+      wd->setGeometry(placeOf(d, c));
+      d.placedAt[c.feq] = c.at;
+    }
+  }
+}
+
+// What newly made widgets need together: prompts level with their fields,
+// groups behind what they frame, the key filter; `sync` when the window is
+// open already (a page shown for the first time).
+void finishControls(WinData& d, const std::vector<int>& made, bool sync) {
+  Window& w = *d.win;
+  // a prompt sits level with its field (the layout's offset is for text drawn
+  // from the top, a label here centres its text)
+  for (int f : made) {
+    const Control& c = *w.control(f);
+    if (c.kind != Kind::Prompt || c.label.size() <= 7 || c.label.compare(c.label.size() - 7, 7, ":PROMPT") != 0) continue;
+    const int ff = w.feq(std::string_view(c.label).substr(0, c.label.size() - 7));
+    const Control* fc = w.control(ff);
+    if (!fc || std::abs(fc->at.y - c.at.y) > 3 || !d.widgets.count(ff)) continue;
+    QWidget* label = d.widgets[f];
+    QWidget* field = d.widgets[ff];
+    if (label->parentWidget() != field->parentWidget()) continue;
+    QRect g = label->geometry();
+    g.moveCenter(QPoint(g.center().x(), field->geometry().center().y()));
+    label->setGeometry(g);
+  }
+  // groups are drawn behind the controls they frame
+  for (int f : made) {
+    const Kind k = w.control(f)->kind;
+    if (k == Kind::Group || k == Kind::Option || k == Kind::Panel || k == Kind::Box) d.widgets[f]->lower();
+  }
+  for (int f : made) filterKeys(d.widgets[f], d.filter);
+  if (!sync) return;
+  for (int f : made) syncControl(d, *w.control(f));
+}
+
 }  // namespace
+
+void buildPage(WinData& d, int tab) {
+  if (d.building || !d.pendingPages.erase(tab)) return;
+  std::vector<int> made;
+  d.building = true;
+  makeControls(d, tab, made);
+  d.building = false;
+  const bool was = d.syncing;
+  d.syncing = true;
+  finishControls(d, made, true);
+  d.syncing = was;
+}
+
+void buildPagesOf(WinData& d, int feq) {
+  std::vector<int> tabs;
+  for (int t = d.win->tabOf(feq); t; t = d.win->tabOf(t)) tabs.push_back(t);
+  for (auto it = tabs.rbegin(); it != tabs.rend(); ++it) buildPage(d, *it);
+}
+
 }  // namespace qtd
 
 using namespace qtd;
@@ -571,40 +669,16 @@ void QtDriver::opened(Window& w) {
     if (!icon.isNull()) d->dlg->setWindowIcon(icon);
   }
 
-  // controls: their Qt parent is the window, or the page of their tab
-  for (auto& c : w.controls()) {
-    if (c.kind == Kind::Tab) {
-      d->widgets[c.feq] = makeTab(*d, c);
-      continue;
-    }
-    QWidget* wd = makeWidget(*d, c, qtParentOf(*d, c));
-    wd->setGeometry(placeOf(*d, c));
-    d->placedAt[c.feq] = c.at;
-    d->widgets[c.feq] = wd;
-  }
-  // a prompt sits level with its field (the layout's offset is for text drawn
-  // from the top, a label here centres its text)
-  for (auto& c : w.controls()) {
-    if (c.kind != Kind::Prompt || c.label.size() <= 7 || c.label.compare(c.label.size() - 7, 7, ":PROMPT") != 0) continue;
-    const int f = w.feq(std::string_view(c.label).substr(0, c.label.size() - 7));
-    const Control* fc = w.control(f);
-    if (!fc || std::abs(fc->at.y - c.at.y) > 3 || !d->widgets.count(f) || !d->widgets.count(c.feq)) continue;
-    QWidget* label = d->widgets[c.feq];
-    QWidget* field = d->widgets[f];
-    if (label->parentWidget() != field->parentWidget()) continue;
-    QRect g = label->geometry();
-    g.moveCenter(QPoint(g.center().x(), field->geometry().center().y()));
-    label->setGeometry(g);
-  }
-  // groups are drawn behind the controls they frame
-  for (auto& c : w.controls())
-    if ((c.kind == Kind::Group || c.kind == Kind::Option || c.kind == Kind::Panel || c.kind == Kind::Box) &&
-        d->widgets.count(c.feq))
-      d->widgets[c.feq]->lower();
   auto* filter = new KeyFilter(*d);
   d->filter = filter;
-  for (auto& [f, wd] : d->widgets) filterKeys(wd, filter);
   d->dlg->installEventFilter(filter);
+  // the controls outside tabs and on the current pages; the other pages
+  // wait until they are first shown
+  std::vector<int> made;
+  d->building = true;
+  makeControls(*d, 0, made);
+  d->building = false;
+  finishControls(*d, made, false);
   if (!w.statusWidths.empty()) {
     d->status = new QStatusBar(d->dlg);
     d->statusH = 22;
@@ -643,6 +717,7 @@ void QtDriver::changed(Window& w, int feq) {
   }
   if (Control* c = w.control(feq)) {
     if (c->created) createOrRemove(*d, *c, d->filter);
+    if (c->created && !c->removed && !d->widgets.count(feq)) return;  // its page is not made yet
     if (!c->removed) syncTree(*d, feq);
     if (c->created && !c->removed) placeEditor(*d, *c);
   }
@@ -650,6 +725,7 @@ void QtDriver::changed(Window& w, int feq) {
 
 void QtDriver::focused(Window& w, int feq) {
   WinData* d = dataOf(w);
+  if (d) buildPagesOf(*d, feq);
   if (d && d->widgets.count(feq)) d->widgets[feq]->setFocus();
 }
 
@@ -768,6 +844,7 @@ QWidget* QtDriver::widget(Window& w) {
 
 QWidget* QtDriver::controlWidget(Window& w, int feq) {
   WinData* d = dataOf(w);
+  if (d) buildPagesOf(*d, feq);
   return d && d->widgets.count(feq) ? d->widgets[feq] : nullptr;
 }
 

@@ -39,6 +39,10 @@ class QtDriver : public Driver {
   static QWidget* widget(Window& w);
   // The widget of one control (a tab's page for a tab).
   static QWidget* controlWidget(Window& w, int feq);
+  // The data role of a list's heading that holds its sort mark ("+", "-",
+  // "+2" …; empty when the column is not sorted): Qt::UserRole + 1. The
+  // heading's text is shown without it, the mark as the header's arrow.
+  static constexpr int kListSortMarkRole = 0x0101;
   // Saves a picture of the window as PNG; false when it cannot.
   static bool screenshot(Window& w, const std::string& path);
 

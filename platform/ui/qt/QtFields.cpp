@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeView>
+#include <QValidator>
 
+#include "ui/UserInput.h"
 #include "ui/qt/QtWindowData.h"
 
 namespace ui::qtd {
@@ -86,9 +88,36 @@ class ComboBox : public QComboBox {
   int feq_;
 };
 
+// ALL CAPS or Capitalized words as the user types, the caret left where it is.
+class LetterCaseRule : public QValidator {
+ public:
+  LetterCaseRule(LetterCase rule, QObject* parent) : QValidator(parent), rule_(rule) {}
+  LetterCase rule() const { return rule_; }
+  State validate(QString& input, int&) const override {
+    input = qs(withLetterCase(rule_, input.toStdString()));
+    return Acceptable;
+  }
+
+ private:
+  LetterCase rule_;
+};
+
+void applyLetterCase(const Control& c, QLineEdit* le) {
+  auto* now = dynamic_cast<const LetterCaseRule*>(le->validator());
+  const LetterCase want = c.letterCase();
+  if (now ? now->rule() == want : want == LetterCase::AsTyped) return;
+  if (now) delete now;
+  le->setValidator(want == LetterCase::AsTyped ? nullptr : new LetterCaseRule(want, le));
+}
+
 void reportEntry(WinData& d, int f, QLineEdit* le) {
   Control* cc = live(d) ? d.win->control(f) : nullptr;
-  if (cc && !cc->removed && !cc->readOnly && edited(le->text(), *cc)) d.win->userTyped(f, le->text().toStdString());
+  if (!cc || cc->removed || cc->readOnly) return;
+  // an immediate entry's screen text followed the typing: what tells is
+  // that the user changed it at all
+  if (!edited(le->text(), *cc) && !(immediate(*d.win, f) && le->isModified())) return;
+  le->setModified(false);
+  d.win->userTyped(f, le->text().toStdString());
 }
 
 // A drop list with several columns shows them all in its drop-down.
@@ -136,6 +165,10 @@ QWidget* makeField(WinData& d, Control& c, QWidget* parent) {
     case Kind::Entry: {
       auto* le = new QLineEdit(parent);
       QObject::connect(le, &QLineEdit::editingFinished, le, [&d, f, le] { reportEntry(d, f, le); });
+      // an entry that reports each keystroke (a locator searching as the user types)
+      QObject::connect(le, &QLineEdit::textEdited, le, [&d, f](const QString& text) {
+        if (live(d) && immediate(*d.win, f)) userEditing(*d.win, f, text.toStdString());
+      });
       return le;
     }
     case Kind::Spin:
@@ -187,6 +220,7 @@ void syncField(WinData& d, Control& c, QWidget* wd) {
       if (le->text() != t) le->setText(t);
       le->setReadOnly(c.readOnly);
       le->setEchoMode(c.password ? QLineEdit::Password : QLineEdit::Normal);
+      applyLetterCase(c, le);
       break;
     }
     case Kind::Spin: {
@@ -216,7 +250,10 @@ void syncField(WinData& d, Control& c, QWidget* wd) {
       if (idx >= 0) cb->setCurrentIndex(idx);
       else if (cb->isEditable()) cb->setEditText(qs(c.screen).trimmed());
       else if (c.selected > 0) cb->setCurrentIndex(c.selected - 1);
-      if (cb->lineEdit()) cb->lineEdit()->setReadOnly(c.readOnly);
+      if (cb->lineEdit()) {
+        cb->lineEdit()->setReadOnly(c.readOnly);
+        applyLetterCase(c, cb->lineEdit());
+      }
       break;
     }
     default:

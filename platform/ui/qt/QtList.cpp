@@ -9,11 +9,15 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 
 #include "ui/ControlProps.h"
+#include "ui/UserInput.h"
+#include "ui/qt/QtDriver.h"
 #include "ui/qt/QtIcons.h"
 #include "ui/qt/QtWindowData.h"
 
@@ -84,7 +88,18 @@ class ListModel : public QAbstractTableModel {
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (!c_ || o != Qt::Horizontal || section >= static_cast<int>(c_->columns.size())) return {};
-    if (role == Qt::DisplayRole) return qs(c_->columns[static_cast<std::size_t>(section)].header);
+    if (role == Qt::DisplayRole || role == QtDriver::kListSortMarkRole) {
+      // a sorted column's heading ends in its mark ("Name[+]", "[-2]"): the
+      // header draws the mark as its sort arrow
+      QString text = qs(c_->columns[static_cast<std::size_t>(section)].header);
+      QString mark;
+      static const QRegularExpression kMark(QStringLiteral("^(.*)\\[([+-])(\\d*)\\]$"));
+      if (const auto m = kMark.match(text); m.hasMatch()) {
+        mark = m.captured(2) + m.captured(3);
+        text = m.captured(1).trimmed() + (m.captured(3).isEmpty() ? QString() : " (" + m.captured(3) + ")");
+      }
+      return role == Qt::DisplayRole ? QVariant(text) : QVariant(mark);
+    }
     if (role == Qt::BackgroundRole && propOf(*c_, Prop::SortColumn) == section + 1 &&
         propOf(*c_, Prop::SortHeaderBack) >= 0)
       return colorOf(propOf(*c_, Prop::SortHeaderBack));
@@ -178,6 +193,13 @@ class SelectedColours : public QStyledItemDelegate {
 class GroupHeader : public QHeaderView {
  public:
   GroupHeader(ListModel& m, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_(m) {}
+  // The sort arrow of a section, drawn as Qt's own header draws an
+  // ascending ("+") or descending sort; none for an unsorted column.
+  QStyleOptionHeader::SortIndicator arrow(int logical) const {
+    const QString mark = m_.headerData(logical, Qt::Horizontal, QtDriver::kListSortMarkRole).toString();
+    if (mark.isEmpty()) return QStyleOptionHeader::None;
+    return mark.startsWith('+') ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+  }
   bool grouped() const {
     const Control* c = m_.control();
     if (!c) return false;
@@ -187,6 +209,10 @@ class GroupHeader : public QHeaderView {
   }
 
  protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* o, int logical) const override {
+    QHeaderView::initStyleOptionForIndex(o, logical);
+    o->sortIndicator = arrow(logical);
+  }
   QSize sizeHint() const override {
     QSize s = QHeaderView::sizeHint();
     if (grouped()) s.setHeight(s.height() * 2);
@@ -251,6 +277,25 @@ void applyWidths(WinData& d, Control& c, QTreeView* tv) {
     if (col.icon && col.width > 0) iconPx = std::min(iconPx, static_cast<int>(col.width * d.sx) - 2);
   iconPx = std::max(iconPx, 6);
   if (tv->iconSize() != QSize(iconPx, iconPx)) tv->setIconSize(QSize(iconPx, iconPx));
+  // the order the model holds (a restored layout, or the user's own moves)
+  QHeaderView* h = tv->header();
+  const int n = static_cast<int>(c.columns.size());
+  for (int visual = 0; visual < n && visual < h->count(); ++visual) {
+    const int logical = static_cast<int>(c.columnOrder.size()) == n ? c.columnOrder[static_cast<std::size_t>(visual)] - 1 : visual;
+    if (h->visualIndex(logical) != visual) h->moveSection(h->visualIndex(logical), visual);
+  }
+}
+
+// The rows a list pages in, all of them: the bottom of its scroll bar is
+// its last row.
+void fetchAll(QTreeView* tv) {
+  QAbstractItemModel* m = tv->model();
+  while (m->canFetchMore({})) {
+    const int before = m->rowCount();
+    m->fetchMore({});
+    if (m->rowCount() == before) break;
+  }
+  tv->scrollToBottom();
 }
 
 }  // namespace
@@ -283,6 +328,22 @@ QWidget* makeList(WinData& d, Control& c, QWidget* parent) {
   tv->header()->setStretchLastSection(true);
   // a column keeps the width it is given, however narrow
   tv->header()->setMinimumSectionSize(4);
+  // the user drags columns into another order; the model keeps it
+  tv->header()->setSectionsMovable(true);
+  tv->header()->setFirstSectionMovable(true);
+  QObject::connect(tv->header(), &QHeaderView::sectionMoved, tv, [&d, f, tv] {
+    if (!live(d)) return;
+    std::vector<int> order;
+    for (int v = 0; v < tv->header()->count(); ++v) order.push_back(tv->header()->logicalIndex(v) + 1);
+    userMovedColumns(*d.win, f, order);
+  });
+  QScrollBar* bar = tv->verticalScrollBar();
+  QObject::connect(bar, &QScrollBar::sliderReleased, tv, [tv, bar] {
+    if (bar->value() == bar->maximum()) fetchAll(tv);
+  });
+  QObject::connect(bar, &QScrollBar::actionTriggered, tv, [tv](int action) {
+    if (action == QAbstractSlider::SliderToMaximum) QTimer::singleShot(0, tv, [tv] { fetchAll(tv); });
+  });
   // A list whose columns have no headings (a pick list) shows its rows only.
   bool headings = false;
   for (const auto& col : c.columns) headings = headings || !col.header.empty();

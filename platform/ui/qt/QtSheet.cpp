@@ -69,10 +69,14 @@ QWidget* makeSheet(WinData& d, Control& c, QWidget* parent) {
   const int f = c.feq;
   auto* tw = new Sheet(parent);
   QObject::connect(tw, &QTabWidget::currentChanged, tw, [&d, f](int index) {
-    if (!live(d)) return;
-    int i = 0;
+    if (!d.win) return;
+    int tab = 0, i = 0;
     for (int t : d.win->children(f))
-      if (d.win->control(t)->kind == Kind::Tab && i++ == index) d.win->userChoseTab(t);
+      if (d.win->control(t)->kind == Kind::Tab && i++ == index) tab = t;
+    // a page's widgets are made when it is first shown
+    if (tab) buildPage(d, tab);
+    if (!live(d)) return;
+    if (tab) d.win->userChoseTab(tab);
     // the model may refuse the turn (a wizard's pages are turned by the
     // procedure): the sheet shows what the model holds
     if (Control* s = d.win->control(f); s && s->selected != index + 1) syncControl(d, *s);

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ struct WinData {
   std::map<int, std::vector<int>> widths;  // list columns' widths as last given to Qt
   Rect placed;  // the window's rectangle as last given to Qt
   int statusH = 0;
+  // Tabs whose page has no widgets yet: a page's controls are made when it
+  // is first shown, so a window of many tabs opens at the cost of one.
+  std::set<int> pendingPages;
+  bool building = false;
   WinData();
   ~WinData();
 };
@@ -62,6 +67,11 @@ std::int64_t propOf(const Control& c, int prop);
 // Where a control sits inside its Qt parent (tab pages have their own origin).
 QRect placeOf(const WinData& d, const Control& c);
 void syncControl(WinData& d, Control& c);
+// Makes the widgets of a tab's page (and of the current pages inside it)
+// when they have not been made yet.
+void buildPage(WinData& d, int tabFeq);
+// The page of a control's tab, and of every tab around it, built.
+void buildPagesOf(WinData& d, int feq);
 
 // Drag payloads: a list row under its drag id ("drag id" NUL "row"), or
 // files from the desktop.

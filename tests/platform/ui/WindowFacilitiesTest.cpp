@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "rt/FString.h"
+#include "rt/Strings.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/UserInput.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/Window.h"
 
@@ -132,6 +134,114 @@ TEST_F(WindowFacilities, TheUserCannotSizeTheWindowBelowItsMinimum) {
   w.userResized({0, 0, 50, 300});
   EXPECT_EQ(w.at.w, 60);
   EXPECT_EQ(w.at.h, 400);
+}
+
+TEST_F(WindowFacilities, ColumnsTheUserMovedAreKeptInTheLayoutText) {
+  ui::Window w("FAC$FORM");
+  const int list = w.feq("?ROWS");
+  ASSERT_TRUE(ui::userMovedColumns(w, list, {3, 1, 2}));
+  EXPECT_EQ(w.listFormat(list), "TLF1;3:0;1:40;2:100");
+  // what is not an order of the three columns changes nothing
+  const std::vector<int> bad[] = {{}, {1, 2}, {1, 2, 2}, {0, 1, 2}, {1, 2, 4}, {1, 2, 3, 4}};
+  for (const auto& b : bad) EXPECT_FALSE(ui::userMovedColumns(w, list, b)) << b.size();
+  EXPECT_FALSE(ui::userMovedColumns(w, w.feq("?NAME"), {1}));
+  EXPECT_EQ(w.listFormat(list), "TLF1;3:0;1:40;2:100");
+  // moved back: the designed order, no order kept
+  ASSERT_TRUE(ui::userMovedColumns(w, list, {1, 2, 3}));
+  EXPECT_TRUE(w.control(list)->columnOrder.empty());
+  EXPECT_EQ(w.listFormat(list), w.designedListFormat(list));
+}
+
+TEST_F(WindowFacilities, LetterCaseRulesAsTyped) {
+  struct Case {
+    ui::LetterCase rule;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {ui::LetterCase::Upper, "north side 12b", "NORTH SIDE 12B"},
+      {ui::LetterCase::Capitalize, "north side road-works", "North Side Road-Works"},
+      {ui::LetterCase::Capitalize, "o'neil st.louis/ave", "O'neil St.Louis/Ave"},
+      {ui::LetterCase::Capitalize, "mcDONALD", "McDONALD"},  // the rest stays as typed
+      {ui::LetterCase::AsTyped, "MiXed", "MiXed"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::withLetterCase(c.rule, c.typed), c.shown) << c.typed;
+}
+
+TEST_F(WindowFacilities, AnImmediateEntryReportsEachChange) {
+  std::vector<std::string> seen;
+  ui::Script s;
+  s.window("Facilities")
+      .call([](ui::Window& w) { ui::userEditing(w, w.feq("?NEXT"), "ignored"); })  // not immediate
+      .call([](ui::Window& w) {
+        ui::setImmediate(w, w.feq("?NAME"), true);
+        ui::userEditing(w, w.feq("?NAME"), "no");
+      })
+      .call([](ui::Window& w) { ui::userEditing(w, w.feq("?NAME"), "nor"); })
+      .type("?NAME", "north")
+      .call([](ui::Window& w) {
+        w.setReadOnly(w.feq("?NAME"), true);
+        ui::userEditing(w, w.feq("?NAME"), "read only");
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  Rec r;
+  ui::Window w("FAC$FORM");
+  w.bind("Name", r.name);
+  w.open();
+  while (w.accept()) {
+    const std::string what = w.event() == ui::Event::NewSelection ? "new " : w.event() == ui::Event::Accepted ? "acc " : "";
+    if (!what.empty() && w.field() != w.feq("?OK"))
+      seen.push_back(what + w.control(w.field())->label + " " + rt::CLIP(w.contents(w.field())));
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?OK")) w.close();
+  }
+  EXPECT_TRUE(d.ok()) << d.report();
+  // the case rule applies as the text changes ("cap" on ?NAME)
+  EXPECT_EQ(seen, (std::vector<std::string>{"new ?NAME No", "new ?NAME Nor", "acc ?NAME North"}));
+}
+
+// Rows paged in as a browse pages them: 25 at a time, 120 in all.
+class PagedRows : public ui::ListSource {
+ public:
+  int rowCount() const override { return loaded_; }
+  std::string cell(int row, int) const override { return "row " + std::to_string(row); }
+  bool canFetchMore() const override { return loaded_ < 120; }
+  void fetchMore() override { loaded_ = std::min(120, loaded_ + 25); }
+
+ private:
+  int loaded_ = 25;
+};
+
+TEST_F(WindowFacilities, EndReachesTheLastRowHoweverTheListPagesItsRows) {
+  PagedRows rows;
+  std::vector<int> selected;
+  auto at = [&selected](ui::Script& s) {
+    s.call([&selected](ui::Window& w) { selected.push_back(w.control("?ROWS")->selected); });
+  };
+  ui::Script s;
+  s.window("Facilities").choose("?ROWS", 3);
+  s.key(ui::Key::End, "?ROWS");
+  at(s);
+  s.key(ui::Key::Home, "?ROWS");
+  at(s);
+  s.key(ui::Key::Ctrl | ui::Key::End, "?ROWS");
+  at(s);
+  s.key(ui::Key::End, "?ROWS");  // already there
+  at(s);
+  s.press("?OK");
+  ui::HeadlessDriver d(s);
+  ui::Window w("FAC$FORM");
+  w.setList(w.feq("?ROWS"), &rows);
+  int moves = 0;
+  w.open();
+  while (w.accept()) {
+    if (w.event() == ui::Event::NewSelection && w.field() == w.feq("?ROWS")) ++moves;
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?OK")) w.close();
+  }
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(selected, (std::vector<int>{120, 1, 120, 120}));
+  EXPECT_EQ(rows.rowCount(), 120);
+  EXPECT_EQ(moves, 4);  // the choice, End, Home, Ctrl+End; not the End that stayed
 }
 
 }  // namespace

@@ -186,6 +186,16 @@ TEST(Dialogs, DisabledPopupItemCannotBeChosen) {
   EXPECT_FALSE(d.ok());
 }
 
+TEST(Dialogs, PopupItemIconsAreNoItemsOfTheirOwn) {
+  ui::Script s;
+  s.popup(2);
+  ui::HeadlessDriver d(s);
+  // three items, each with an icon; the second is disabled after its icon
+  EXPECT_EQ(ui::POPUP("[~preview.ico]&Preview|[~print.ico]~&Print|[~cross.ico]Cancel"), 0);
+  EXPECT_EQ(d.failures().size(), 1u);
+  EXPECT_NE(d.report().find("&Preview|&Print|Cancel"), std::string::npos) << d.report();
+}
+
 TEST(ProgressWindow, RunsSlicesOnTimerUntilDone) {
   ui::HeadlessDriver d;
   int read = 0;

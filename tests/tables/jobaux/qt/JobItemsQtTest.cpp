@@ -63,7 +63,8 @@ TEST_F(JobItemsQt, BreakdownShowsTreeAndItemsAndSortsByHeader) {
       },
       [](ui::Window& w) {
         QTreeView* items = tree(w, "?BILLOFMATERIALSLIST");
-        EXPECT_EQ(items->model()->headerData(2, Qt::Horizontal).toString(), "Description[+]");
+        EXPECT_EQ(items->model()->headerData(2, Qt::Horizontal).toString(), "Description");
+        EXPECT_EQ(items->model()->headerData(2, Qt::Horizontal, ui::QtDriver::kListSortMarkRole).toString(), "+");
         EXPECT_EQ(cell(items, 0, 1), "BOLT");
         EXPECT_EQ(cell(items, 1, 1), "WASHER");
         qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?CLOSE")))->click();

@@ -62,7 +62,9 @@ TEST_F(LookupsQt, BudgetLookupWithChangeOrderRowsChoosesADetail) {
          if (!t || t->model()->rowCount() != 5) return false;
          EXPECT_EQ(cell(t, 2, 0), "001");  // the list trims the leading spaces it shows
          EXPECT_EQ(cell(t, 1, 4), "(7) Acme Subs");
-         EXPECT_EQ(t->model()->headerData(0, Qt::Horizontal).toString().toStdString(), "Cost Code[+]");
+         // the sorted column's mark is drawn as the header's arrow
+         EXPECT_EQ(t->model()->headerData(0, Qt::Horizontal).toString().toStdString(), "Cost Code");
+         EXPECT_EQ(t->model()->headerData(0, Qt::Horizontal, ui::QtDriver::kListSortMarkRole).toString().toStdString(), "+");
          EXPECT_EQ(w->control("?CODELIST")->selected, 2);
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("budget_cost_code_lookup.png")));
          t->setCurrentIndex(t->model()->index(3, 0));
