@@ -655,6 +655,10 @@ bool BROWSECLASS::TakeEvent() {
         return false;
     }
   }
+  if (ev == ui::Event::NewSelection) {
+    LOCATORCLASS* l = Locator();
+    return l && f == l->EntryControl() && l->TakeEditing();
+  }
   if (ev != ui::Event::Accepted) return false;
   if (LOCATORCLASS* l = Locator(); l && f == l->EntryControl()) {
     l->TakeAccepted();

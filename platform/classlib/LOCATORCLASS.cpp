@@ -92,9 +92,9 @@ bool LOCATORCLASS::StartsWith(const rt::Value& v, const std::string& text) const
   return a.compare(0, b.size(), b) == 0;
 }
 
-void LOCATORCLASS::Locate(const std::string& text) {
+void LOCATORCLASS::Locate(const std::string& text, bool show) {
   if (!brw_) return;
-  ShowText();
+  if (show) ShowText();
   int found = 0;
   for (int i = 1;; ++i) {
     if (i > brw_->rowCount()) {

@@ -31,6 +31,9 @@ class LOCATORCLASS {
   virtual bool TakeKey(int keycode) { return false; }
   // The locator's entry was accepted.
   virtual bool TakeAccepted();
+  // The user changed the entry's text without leaving it (an entry that
+  // reports each keystroke); true when the locator searched.
+  virtual bool TakeEditing() { return false; }
   virtual void SetAlerts() {}
   // Forgets the text (the browse changed to another order).
   virtual void Reset();
@@ -50,7 +53,8 @@ class LOCATORCLASS {
 
  protected:
   // Highlights the first row at or after `text`; the last row when none is.
-  void Locate(const std::string& text);
+  // `show`: the entry is given the text (not while the user types in it).
+  void Locate(const std::string& text, bool show = true);
   int Compare(const rt::Value& v, const std::string& text) const;
   bool StartsWith(const rt::Value& v, const std::string& text) const;
   void ShowText();

@@ -1,5 +1,6 @@
 #include "siblings/SelectBrowse.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,41 @@ void SelectWindow::AttachListHelpers(const classlib::ListHelperSetup& setup) {
   helpers_ = classlib::MakeListHelpers(*this, setup);
 }
 
+void SelectWindow::FollowWindow() {
+  if (!window) return;
+  ui::Window& w = *window;
+  ui::Rect lists{0, 0, 0, 0};
+  bool any = false;
+  for (const auto& c : w.controls())
+    if (c.kind == ui::Kind::List && c.parent == 0 && !c.removed) {
+      const int right = std::max(lists.x + lists.w, c.at.x + c.at.w), bottom = std::max(lists.y + lists.h, c.at.y + c.at.h);
+      if (!any) lists = c.at;
+      lists.x = std::min(lists.x, c.at.x);
+      lists.y = std::min(lists.y, c.at.y);
+      lists.w = (any ? right : c.at.x + c.at.w) - lists.x;
+      lists.h = (any ? bottom : c.at.y + c.at.h) - lists.y;
+      any = true;
+    }
+  if (!any) return;
+  resizer_.Init(*this);
+  resizer_.MinWidth = w.at.w;
+  resizer_.MinHeight = w.at.h;
+  namespace R = classlib::Resize;
+  for (const auto& c : w.controls()) {
+    if (c.parent != 0 || c.removed) continue;
+    if (c.kind == ui::Kind::List) {
+      resizer_.SetStrategy(c.feq, R::LockPosition, R::Resize);
+    } else if (c.at.y >= lists.y + lists.h) {
+      const bool right = c.at.x + c.at.w / 2 > lists.x + lists.w / 2;
+      resizer_.SetStrategy(c.feq, right ? R::FixRightBottom : R::FixBottom, R::LockSize);
+    } else if (c.at.x >= lists.x + lists.w) {
+      resizer_.SetStrategy(c.feq, R::FixRight, R::LockSize);
+    }
+  }
+  w.resizable = true;
+  w.setMinSize(w.at.w, w.at.h);
+}
+
 int SelectWindow::TakeEvent() {
   if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
   return WINDOWMANAGER::TakeEvent();
@@ -94,6 +130,7 @@ class Lookup : public SelectWindow {
     brw_.ViewOnly = true;
     brw_.StartAtBuffer();
     Open();
+    FollowWindow();
     classlib::ListHelperSetup setup;
     setup.browse = &brw_;
     setup.sortSettingsFile = kLookupSortSettings;

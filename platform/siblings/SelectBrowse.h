@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "classlib/ListHelpers.h"
+#include "classlib/WINDOWRESIZECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "classlib/WindowComponent.h"
 #include "rt/Value.h"
@@ -64,6 +65,11 @@ class SelectWindow : public classlib::WINDOWMANAGER {
   // for the opened window; offered every event before the lookup's own
   // handling.
   void AttachListHelpers(const classlib::ListHelperSetup& setup);
+  // After Open: the layout follows the window as the user sizes it. The
+  // lists grow with it, what lies below them keeps to the bottom (to the
+  // bottom right when right of the lists' middle), what lies right of them
+  // keeps to the right; the window opens at its smallest size.
+  void FollowWindow();
 
   int TakeEvent() override;
   int TakeCloseEvent() override;
@@ -71,6 +77,7 @@ class SelectWindow : public classlib::WINDOWMANAGER {
 
  protected:
   std::unique_ptr<classlib::WindowComponent> helpers_;
+  classlib::WINDOWRESIZECLASS resizer_;
 
  private:
   BufferKeeper keeper_;

@@ -9,6 +9,7 @@
 #include "classlib/INCREMENTALLOCATORCLASS.h"
 #include "classlib/STEPLOCATORCLASS.h"
 #include "ui/Events.h"
+#include "ui/UserInput.h"
 
 using namespace classlib;
 using things::ThingsWindow;
@@ -156,6 +157,51 @@ TEST_F(Locators, AnotherOrderStartsWithAnEmptyText) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(shown, "");
   EXPECT_EQ(byName.Text(), "");
+}
+
+TEST_F(Locators, TypingOnTheListAfterAPauseStartsAFreshSearch) {
+  INCREMENTALLOCATORCLASS loc;
+  loc.Init("?LOCATOR");
+  auto now = INCREMENTALLOCATORCLASS::Clock::now();
+  loc.Now = [&now] { return now; };
+  auto wait = [&now](int ms) {
+    return [&now, ms](ui::Script& s) { s.call([&now, ms](ui::Window&) { now += std::chrono::milliseconds(ms); }); };
+  };
+  std::string shown;
+  auto seen = run(TT_KEYNAME, loc,
+                  {key('G'), wait(400), key('A'), wait(1500), key('B'), wait(300), key('E'), key('T'), key('A'),
+                   key('2'), wait(2000), key(ui::Key::Backspace), key('A'),
+                   [&](ui::Script& s) { s.call([&](ui::Window& w) { shown = w.contents(w.feq("?LOCATOR")); }); }});
+  // "ga" finds Gamma; after the pause "b…" searches afresh (not "gab"): Beta,
+  // then beta2; Backspace after a pause starts from nothing too
+  EXPECT_EQ(seen, (V{"b400", "b400", "b400", "b400", "B200", "B200", "B200", "B200", "B200", "C300", "C300", "A100",
+                     "A100", "A100"}));
+  EXPECT_EQ(shown, "a");
+}
+
+TEST_F(Locators, IncrementalLocatorSearchesAsTheUserTypesInItsEntry) {
+  INCREMENTALLOCATORCLASS loc;
+  loc.Init("?LOCATOR");
+  auto editing = [](std::string text) {
+    return [text](ui::Script& s) {
+      s.call([text](ui::Window& w) {
+        EXPECT_TRUE(ui::immediate(w, w.feq("?LOCATOR")));
+        ui::userEditing(w, w.feq("?LOCATOR"), text);
+      });
+    };
+  };
+  // each keystroke in the entry moves the list (trailing blanks count for
+  // nothing, as in every text comparison); leaving it changes nothing more
+  EXPECT_EQ(run(TT_KEYNAME, loc, {editing("g"), editing("be"), editing("beta "), editing("beta2"), type("?LOCATOR", "beta2"),
+                                  key('A')}),
+            (V{"b400", "B200", "B200", "C300", "C300", "A100"}));  // typing on the list then starts afresh
+}
+
+TEST_F(Locators, EndAndHomeReachTheEndsOfAPagedList) {
+  INCREMENTALLOCATORCLASS loc;
+  EXPECT_EQ(run(TT_KEYCODE, loc, {key(ui::Key::End), key(ui::Key::Home), key(ui::Key::Ctrl | ui::Key::End)},
+                [](ThingsWindow& w) { w.brw.PageSize = 1; }),
+            (V{"b400", "A100", "b400"}));
 }
 
 }  // namespace

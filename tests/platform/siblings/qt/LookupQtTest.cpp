@@ -67,7 +67,10 @@ TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
         QTreeView* tv = list(w);
         EXPECT_EQ(cell(tv, 0, 1), "Acme Tools");
         EXPECT_EQ(cell(tv, 2, 1), "Cobalt Supply");
-        EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), "Vendor Name[+]");
+        // the model's "Vendor Name[+]" shows as the heading and its sort arrow
+        EXPECT_EQ(w.control("?BROWSE:1")->columns[1].header, "Vendor Name[+]");
+        EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), "Vendor Name");
+        EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal, ui::QtDriver::kListSortMarkRole).toString(), "+");
         EXPECT_EQ(tv->currentIndex().row(), 1);  // still vendor 30
         EXPECT_TRUE(tv->model()->data(tv->model()->index(1, 1), Qt::BackgroundRole).isValid());  // sorted column
         // the window sizes a column on a divider double click
@@ -90,6 +93,84 @@ TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(APV.VendorID, 30u);
   EXPECT_EQ(APV.VendorName, "Best Lumber");
+  db::CLOSE(APVENDOR);
+  db::Company::close();
+  rt::setFolder(rt::Folder::kCurrent, "");
+}
+
+// A lookup over more vendors than one page, as a user works it: End reaches
+// the last vendor, the window is made bigger and its layout follows, the
+// locator searches as he types, and typing on the list starts afresh.
+TEST(SiblingLookupQt, LastRowLayoutAndLocatorAsTheUserTypes) {
+  app();
+  tlytest::TempDir dir;
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
+  db::SHARE(APVENDOR);
+  for (int i = 1; i <= 130; ++i) {
+    db::CLEAR(APVENDOR);
+    APV.VendorID = static_cast<std::uint32_t>(i * 10);
+    APV.VendorName = i == 40 ? "Morton Supply" : i == 41 ? "Ortiz Electric" : i == 42 ? "Kemper Tools"
+                                                                                       : "Vendor " + std::to_string(i);
+    db::ADD(APVENDOR);
+  }
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  QSize opened;
+  QPoint selectAt;
+  int listH = 0;
+  User user({
+      [&](ui::Window& w) {
+        QTreeView* tv = list(w);
+        ASSERT_NE(tv, nullptr);
+        EXPECT_LT(tv->model()->rowCount(), 130);  // paged
+        tv->setFocus();
+        QTest::keyClick(tv, Qt::Key_End);
+        EXPECT_EQ(tv->currentIndex().row(), 129);
+        EXPECT_EQ(cell(tv, 129, 1), "Vendor 130");
+        QWidget* dlg = ui::QtDriver::widget(w);
+        opened = dlg->size();
+        selectAt = ui::QtDriver::controlWidget(w, w.feq("?SELECT"))->pos();
+        listH = tv->height();
+        EXPECT_EQ(dlg->minimumSize(), opened);  // smaller would hide Select and Close
+        dlg->resize(opened + QSize(200, 150));
+      },
+      [&](ui::Window& w) {
+        QWidget* select = ui::QtDriver::controlWidget(w, w.feq("?SELECT"));
+        QWidget* close = ui::QtDriver::controlWidget(w, w.feq("?CLOSE"));
+        EXPECT_NEAR(select->y() - selectAt.y(), 150, 6);
+        EXPECT_NEAR(list(w)->height() - listH, 150, 6);
+        EXPECT_LE(close->geometry().bottom(), ui::QtDriver::widget(w)->height());
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("lookup_resized.png")));
+        QHeaderView* h = list(w)->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 10, h->height() / 2));
+      },
+      [](ui::Window& w) {
+        // each keystroke in the locator moves the list, in the order shown
+        auto* loc = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(w, w.feq("?LOCATOR")));
+        ASSERT_NE(loc, nullptr);
+        QTest::mouseClick(loc, Qt::LeftButton);
+        QTest::keyClicks(loc, "mor");
+      },
+      [](ui::Window& w) {
+        // found without Enter
+        EXPECT_EQ(cell(list(w), list(w)->currentIndex().row(), 1), "Morton Supply");
+        // typing on the list is a new search, not "morke"
+        list(w)->setFocus();
+        QTest::keyClicks(list(w), "ke");
+      },
+      [](ui::Window& w) {
+        EXPECT_EQ(cell(list(w), list(w)->currentIndex().row(), 1), "Kemper Tools");
+        QTest::mouseClick(qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?SELECT"))), Qt::LeftButton);
+      },
+  });
+  db::CLEAR(APVENDOR);
+  APV.VendorID = 10;
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  BROWSEAPVENDOR();
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(APV.VendorName, "Kemper Tools");
   db::CLOSE(APVENDOR);
   db::Company::close();
   rt::setFolder(rt::Folder::kCurrent, "");
