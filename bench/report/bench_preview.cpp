@@ -73,4 +73,34 @@ void BM_OpenPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPreview)->Arg(5)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// Turning the page at a zoom: the page is drawn from its operations, only the
+// part in view, so 800 % costs about what 100 % does and holds no page-sized
+// picture (before: one image of the whole page, about 221 MB at 800 %).
+void BM_PageChangeAtZoom(benchmark::State& state) {
+  app();
+  report::PreviewRequest req;
+  req.pages = &pages(5);
+  req.zoom = static_cast<int>(state.range(0));
+  req.zoomFlags = 8;
+  report::PreviewSession s(req);
+  report::qt::QtPreviewDialog dlg(s);
+  dlg.resize(1000, 800);
+  dlg.show();
+  QApplication::processEvents();
+  const long before = residentKb();
+  long peak = 0;
+  int page = 1;
+  for (auto _ : state) {
+    page = page % 5 + 1;
+    s.gotoPage(page);
+    dlg.refresh();
+    dlg.repaint();
+    QApplication::processEvents();
+    peak = std::max(peak, residentKb() - before);
+  }
+  state.counters["rss_growth_kb"] = static_cast<double>(peak);
+  dlg.reject();
+}
+BENCHMARK(BM_PageChangeAtZoom)->Arg(100)->Arg(800)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -167,8 +168,7 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
     if (on) QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
   });
 
-  page_ = new QLabel;
-  page_->setAlignment(Qt::AlignCenter);
+  page_ = new PageCanvas;
   scroll_ = new QScrollArea(this);
   scroll_->setWidget(page_);
   scroll_->setAlignment(Qt::AlignCenter);
@@ -271,28 +271,46 @@ double QtPreviewDialog::pageDpi() const {
   return screenDpi * s_.zoom() / 100.0;
 }
 
-QPixmap QtPreviewDialog::pagePixmap(int page, double dpi) {
-  const int key = static_cast<int>(std::lround(dpi * 10));
+void PageCanvas::setPage(std::shared_ptr<const PageData> page, double dpi) {
+  page_ = std::move(page);
+  dpi_ = dpi;
+  QSize size(1, 1);
+  if (page_ && page_->header.width > 0 && page_->header.height > 0)
+    size = QSize(static_cast<int>(page_->header.width * dpi / 1000.0 + 0.5),
+                 static_cast<int>(page_->header.height * dpi / 1000.0 + 0.5));
+  resize(size);
+  update();
+}
+
+void PageCanvas::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  p.fillRect(e->rect(), Qt::white);
+  painted_ = static_cast<qint64>(e->rect().width()) * e->rect().height();
+  if (!page_) return;
+  p.setClipRect(e->rect());
+  paintPage(p, *page_, QRectF(0, 0, width(), height()));
+}
+
+std::shared_ptr<const PageData> QtPreviewDialog::pageData(int page) {
   for (auto it = cache_.begin(); it != cache_.end(); ++it)
-    if (it->page == page && it->dpi == key) {
+    if (it->page == page) {
       Cached hit = *it;
       cache_.erase(it);
       cache_.push_front(hit);
-      return hit.pixmap;
+      return hit.data;
     }
-  QPixmap pm = QPixmap::fromImage(renderPage(s_.pageFile(page), dpi));
-  cache_.push_front({page, key, pm});
+  auto data = std::make_shared<PageData>();
+  if (!readPage(s_.pageFile(page), *data)) data.reset();
+  cache_.push_front({page, data});
   if (cache_.size() > kCachedPages) cache_.pop_back();
-  return pm;
+  return data;
 }
 
 QString QtPreviewDialog::zoomText() const { return QStringLiteral("%1%").arg(s_.shownZoom()); }
 
 void QtPreviewDialog::refresh() {
   if (s_.pageCount() == 0) return;
-  const QPixmap pm = pagePixmap(s_.currentPage(), pageDpi());
-  page_->setPixmap(pm);
-  page_->resize(pm.size());
+  page_->setPage(pageData(s_.currentPage()), pageDpi());
   zoomLabel_->setText(zoomText());
   pageBox_->blockSignals(true);
   pageBox_->setValue(s_.currentPage());

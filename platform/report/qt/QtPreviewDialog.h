@@ -8,13 +8,17 @@
 // number); PageUp/PageDown, Home/End (Ctrl too) and the arrows and wheel at
 // a page's edge move through the pages from anywhere; Ctrl+wheel, Ctrl++ and
 // Ctrl+- zoom from the zoom shown. Thumbnails are one column, drawn as they
-// scroll into view. Size, zoom and the thumbnail choice are kept per user.
+// scroll into view. The page is drawn from its operations, only the part in
+// view, so a page at 800 % costs no more memory than at 100 %. Size, zoom
+// and the thumbnail choice are kept per user.
 #include <QDialog>
 #include <QPixmap>
 #include <QPointer>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "report/PageFile.h"
 #include "report/PrintPreview.h"
 
 class QLabel;
@@ -25,6 +29,26 @@ class QToolBar;
 class QAction;
 
 namespace report::qt {
+
+// The page in the preview: as big as the page at the zoom, but only the part
+// the scroll area shows is ever drawn.
+class PageCanvas : public QWidget {
+ public:
+  explicit PageCanvas(QWidget* parent = nullptr) : QWidget(parent) {}
+  void setPage(std::shared_ptr<const PageData> page, double dpi);
+  bool hasPage() const { return page_ != nullptr; }
+  double dpi() const { return dpi_; }
+  // Pixels drawn by the last paint (the exposed part only).
+  qint64 lastPaintedPixels() const { return painted_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  std::shared_ptr<const PageData> page_;
+  double dpi_ = 96;
+  qint64 painted_ = 0;
+};
 
 class QtPreviewDialog : public QDialog {
   Q_OBJECT
@@ -37,7 +61,7 @@ class QtPreviewDialog : public QDialog {
   void refresh();
   QAction* printAction() const { return print_; }
   const std::vector<QAction*>& choiceActions() const { return choices_; }
-  const QLabel* pageView() const { return page_; }
+  const PageCanvas* pageView() const { return page_; }
   QListWidget* thumbnailList() const { return thumbs_; }
   QSpinBox* pageBox() const { return pageBox_; }
   QScrollArea* pageScroll() const { return scroll_; }
@@ -62,12 +86,12 @@ class QtPreviewDialog : public QDialog {
   void fillThumbnails();
   void drawVisibleThumbnails();
   double pageDpi() const;
-  QPixmap pagePixmap(int page, double dpi);
+  std::shared_ptr<const PageData> pageData(int page);
   void restoreSettings();
   void saveSettings() const;
 
   PreviewSession& s_;
-  QLabel* page_ = nullptr;
+  PageCanvas* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QListWidget* thumbs_ = nullptr;
   QSpinBox* pageBox_ = nullptr;
@@ -80,10 +104,9 @@ class QtPreviewDialog : public QDialog {
   int drawnThumbs_ = 0;
   struct Cached {
     int page;
-    int dpi;
-    QPixmap pixmap;
+    std::shared_ptr<const PageData> data;
   };
-  std::deque<Cached> cache_;  // the last few pages drawn, newest first
+  std::deque<Cached> cache_;  // the last few pages read, newest first
 };
 
 class QtPreviewHost : public PreviewHost {

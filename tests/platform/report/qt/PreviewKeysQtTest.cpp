@@ -231,6 +231,41 @@ TEST(PreviewKeys, ZoomStepsFromTheZoomShown) {
   EXPECT_GT(p.session->zoom(), out) << "Ctrl++ zooms in";
 }
 
+// At 800 % a page is some 7,000 by 9,000 pixels: only the part in view is
+// drawn, and it is the page as the renderer draws it.
+TEST(PreviewKeys, DeepZoomDrawsOnlyThePartInView) {
+  Pages pages(2);
+  Preview p(pages, 8);
+  p.dlg->resize(800, 600);
+  p.session->setZoom(800);
+  p.dlg->refresh();
+  QApplication::processEvents();
+  const qt::PageCanvas* canvas = p.dlg->pageView();
+  const double dpi = canvas->dpi();
+  EXPECT_NEAR(canvas->width(), 8.5 * dpi, 1.0);
+  EXPECT_NEAR(canvas->height(), 11 * dpi, 1.0);
+  QScrollBar* v = p.dlg->pageScroll()->verticalScrollBar();
+  QScrollBar* h = p.dlg->pageScroll()->horizontalScrollBar();
+  // the first line of type's left end, where the page number is written
+  h->setValue(static_cast<int>(0.45 * dpi));
+  v->setValue(static_cast<int>(0.45 * dpi));
+  QWidget* vp = p.dlg->pageScroll()->viewport();
+  const QImage shown = vp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const qint64 painted = canvas->lastPaintedPixels();
+  EXPECT_GT(painted, 0);
+  EXPECT_LE(painted, static_cast<qint64>(vp->width()) * vp->height()) << "only the viewport's part is drawn";
+  // the page number's large type is there
+  const QPoint at = canvas->mapFrom(vp, QPoint(0, 0));
+  int ink = 0;
+  for (int y = 0; y < shown.height(); y += 4)
+    for (int x = 0; x < shown.width(); x += 4)
+      if (qGray(shown.pixel(x, y)) < 128) ++ink;
+  EXPECT_GT(ink, 50) << "the page number's type is in view at " << at.x() << "," << at.y();
+  p.key(Qt::Key_PageDown);
+  EXPECT_EQ(p.session->currentPage(), 2);
+  EXPECT_NEAR(canvas->width(), 8.5 * dpi, 1.0) << "the next page at the same zoom";
+}
+
 TEST(PreviewKeys, ThumbnailsAreOneColumnDrawnAsTheyComeIntoView) {
   Pages pages(300);
   Preview p(pages);

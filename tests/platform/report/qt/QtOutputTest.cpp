@@ -207,7 +207,7 @@ TEST_F(QtOutputs, PreviewWindowNavigatesAndAnswers) {
   {
     PreviewSession s(req);
     qt::QtPreviewDialog dlg(s);
-    ASSERT_NE(dlg.pageView()->pixmap().isNull(), true);
+    ASSERT_TRUE(dlg.pageView()->hasPage());
     EXPECT_EQ(dlg.thumbnailList()->count(), 3);
     dlg.thumbnailList()->setCurrentRow(2);
     EXPECT_EQ(s.currentPage(), 3);
