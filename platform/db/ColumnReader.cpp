@@ -117,7 +117,9 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
     const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
     eq.push_back({&f, k.nocase() && f.isText(), leading[i]});
   }
-  return read(order, fields, eq, [&](sqlite3_stmt* st) { visit(ColumnRow(st)); });
+  std::vector<const FieldMeta*> named;
+  for (const auto& name : fields) named.push_back(field(meta, name));
+  return read(order, fields, eq, [&](sqlite3_stmt* st) { visit(ColumnRow(st, named)); });
 }
 
 std::string_view ColumnRow::text(int i) const {
@@ -127,5 +129,14 @@ std::string_view ColumnRow::text(int i) const {
 }
 
 std::int64_t ColumnRow::integer(int i) const { return sqlite3_column_int64(st_, i); }
+
+rt::Decimal ColumnRow::decimal(int i) const {
+  const FieldMeta* f = i >= 0 && i < static_cast<int>(fields_.size()) ? fields_[static_cast<std::size_t>(i)] : nullptr;
+  if (!f || f->kind != FieldKind::DECIMAL || !f->ops) return rt::Decimal(integer(i));
+  // the field's own reading, so packed wide decimals come out whole
+  alignas(16) unsigned char elem[16] = {};
+  f->ops->load(st_, i, elem);
+  return f->ops->get(elem).toDecimal();
+}
 
 }  // namespace db

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "db/FileDecl.h"
+#include "rt/Decimal.h"
 #include "rt/Value.h"
 
 struct sqlite3_stmt;
@@ -30,12 +31,15 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
 // units: rt::Decimal::fromRaw(row.integer(i), scale)).
 class ColumnRow {
  public:
-  explicit ColumnRow(sqlite3_stmt* st) : st_(st) {}
+  ColumnRow(sqlite3_stmt* st, const std::vector<const FieldMeta*>& fields) : st_(st), fields_(fields) {}
   std::string_view text(int i) const;
   std::int64_t integer(int i) const;
+  // A decimal field's value, whatever its width (wide ones are stored packed).
+  rt::Decimal decimal(int i) const;
 
  private:
   sqlite3_stmt* st_;
+  const std::vector<const FieldMeta*>& fields_;
 };
 
 // Visits, in the key's order, the rows whose first key components equal

@@ -17,6 +17,7 @@
 #include "db/RecordBinder.h"
 #include "db/RelationManager.h"
 #include "frame/BrowseListHelpers.h"
+#include "frame/WindowFrame.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/SendToWindow.h"
@@ -127,6 +128,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
  public:
   CodeForm() : WINDOWMANAGER("UPDATEJCCODE$WINDOW", "UpdateJCCode") {
     ConfirmDelete = false;  // the browse asked
+    UseLibraryObjects(*this);
   }
 
   int Init() override {
@@ -158,11 +160,21 @@ class CodeForm : public classlib::WINDOWMANAGER {
     }
     if (!title.empty()) window->setTitle(title);
     Open();
-    kits::AlertStandardKeys(*window, 0, false);
-    window->alert(ui::Key::F10);
     for (const auto& l : kLookups) window->alert(ui::Key::F2, feq(l.field));
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/JC_Cost_Codes.htm#jc_insert_or_change_a_cost_code_screen");
+    WindowFrameSetup fs;
+    fs.spellProcedure = 153;
+    fs.place = true;
+    fs.helpTopic = "html/JC_Cost_Codes.htm#jc_insert_or_change_a_cost_code_screen";
+    fs.defaultButton = OkControl;
+    fs.keyboardNavigation = true;
+    fs.clipboardPopup = true;
+    fs.minWidth = window->at.w;
+    fs.minHeight = window->at.h;
+    fs.autoEntryControls = {"?JCD:CostCode",          "?JCD:WCompCraft",         "?JCD:CertCraft",
+                            "?JCD:LBID",              "?JCD:LaborControl",       "?JCD:MaterialControl",
+                            "?JCD:SubcontractControl", "?JCD:EquipmentControl",  "?JCD:GeneralControl",
+                            "?JCD:BurdenControl",     "?JCD:MaterialUnit",       "?JCD:ItemID"};
+    frame_.Init(*this, fs);
     showHeading();
     return rv;
   }
@@ -212,12 +224,9 @@ class CodeForm : public classlib::WINDOWMANAGER {
     return WINDOWMANAGER::TakeFieldEvent();
   }
 
-  int TakeWindowEvent() override {
-    if (window->event() == ui::Event::AlertKey) {
-      if (window->keyCode() == ui::Key::F10 && OkControl) window->post(ui::Event::Accepted, OkControl);
-      if (window->keyCode() == ui::Key::F1) help_.ShowTopic();
-    }
-    return WINDOWMANAGER::TakeWindowEvent();
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return Benign;
+    return WINDOWMANAGER::TakeEvent();
   }
 
   int TakeAccepted() override {
@@ -233,7 +242,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
       window->display();
       return Benign;
     } else if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      frame_.Help().ShowTopic();
       return Benign;
     } else if (f == OkControl && !InAcceptAll()) {
       window->update();
@@ -259,6 +268,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
   }
 
   int Kill() override {
+    frame_.Kill();
     int rv = WINDOWMANAGER::Kill();
     if (opened_)
       for (db::File* f : files()) db::CLOSE(*f);
@@ -297,7 +307,7 @@ class CodeForm : public classlib::WINDOWMANAGER {
   }
 
   CodeFile file_;
-  kits::tagHTMLHelp help_;
+  WindowFrame frame_;
   std::vector<std::string> atOpen_;
   bool opened_ = false;
 };
@@ -323,7 +333,7 @@ class CodeList : public classlib::BROWSECLASS {
 
 class CodeBrowse : public classlib::WINDOWMANAGER {
  public:
-  CodeBrowse() : WINDOWMANAGER("BROWSEJCCODE$WINDOW", "BrowseJCCode") {}
+  CodeBrowse() : WINDOWMANAGER("BROWSEJCCODE$WINDOW", "BrowseJCCode") { UseLibraryObjects(*this); }
 
   int Init() override {
     int rv = WINDOWMANAGER::Init();
@@ -361,9 +371,16 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
     window->alert(ui::Key::Insert);
     window->alert(ui::Key::Alt | 'I');
     window->alert(ui::Key::F2);
-    window->alert(ui::Key::F10);
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/JC_Cost_Codes.htm");
+    WindowFrameSetup fs;
+    fs.spellProcedure = 217;
+    fs.place = true;
+    fs.helpTopic = "html/JC_Cost_Codes.htm";
+    fs.defaultButton = feq("?CLOSE");
+    fs.autoEntryControls = {"?CodeLocator"};
+    fs.resize.push_back({"?BROWSE:1", classlib::Resize::LockPosition, classlib::Resize::Resize});
+    for (const char* b : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?BUTTON7", "?HELP", "?CLOSE"})
+      fs.resize.push_back({b, classlib::Resize::FixRightBottom, classlib::Resize::LockSize});
+    frame_.Init(*this, fs);
     classlib::ListHelperSetup setup;
     setup.browse = &brw_;
     helpers_.Init(*this, setup);
@@ -373,7 +390,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
   }
 
   int TakeEvent() override {
-    if (helpers_.TakeEvent()) return Benign;
+    if (frame_.TakeEvent() || helpers_.TakeEvent()) return Benign;
     return WINDOWMANAGER::TakeEvent();
   }
 
@@ -382,8 +399,6 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
       switch (window->keyCode()) {
         case ui::Key::Insert: case ui::Key::Alt | 'I': window->post(ui::Event::Accepted, feq("?INSERT:3")); break;
         case ui::Key::F2: window->post(ui::Event::Accepted, feq("?SEARCH")); break;
-        case ui::Key::F10: window->post(ui::Event::Accepted, feq("?CLOSE")); break;
-        case ui::Key::F1: help_.ShowTopic(); break;
         default: break;
       }
     }
@@ -419,7 +434,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
       PLAYTRAINING("JCCodEnt");
       window->select(feq("?CLOSE"));
     } else if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      frame_.Help().ShowTopic();
     } else if (f == feq("?SENDTO")) {
       SendListContents(*window, feq("?BROWSE:1"), brw_, sendTo_, window->title, "\\Zentrova\\Cost Code List",
                        "");
@@ -436,6 +451,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
   }
 
   int Kill() override {
+    frame_.Kill();
     helpers_.Kill();
     int rv = WINDOWMANAGER::Kill();
     if (opened_)
@@ -484,7 +500,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
   CodeList brw_;
   classlib::INCREMENTALLOCATORCLASS activeLocator_, allLocator_;
   BrowseListHelpers helpers_;
-  kits::tagHTMLHelp help_;
+  WindowFrame frame_;
   SENDTOWINDOWPARAMETERSTYPE sendTo_;
   rt::FString<20> locator_, count_;
   std::uint8_t showInactive_ = 0;
@@ -497,7 +513,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
 
 class CodeAliasList : public classlib::WINDOWMANAGER {
  public:
-  CodeAliasList() : WINDOWMANAGER("BROWSEJCCODEALIAS$WINDOW", "BrowseJCCodeAlias") {}
+  CodeAliasList() : WINDOWMANAGER("BROWSEJCCODEALIAS$WINDOW", "BrowseJCCodeAlias") { UseLibraryObjects(*this); }
   int Init() override {
     int rv = WINDOWMANAGER::Init();
     if (rv != Benign) return rv;
@@ -512,13 +528,20 @@ class CodeAliasList : public classlib::WINDOWMANAGER {
     brw_.ViewOnly = true;
     brw_.StartAtBuffer();
     Open();
+    WindowFrameSetup fs;
+    fs.spellProcedure = 181;
+    fs.place = true;
+    fs.resize = {{"?BROWSE:1", classlib::Resize::LockPosition, classlib::Resize::Resize},
+                 {"?SELECT:2", classlib::Resize::FixRightBottom, classlib::Resize::LockSize},
+                 {"?CLOSE", classlib::Resize::FixRightBottom, classlib::Resize::LockSize}};
+    frame_.Init(*this, fs);
     classlib::ListHelperSetup setup;
     setup.browse = &brw_;
     helpers_.Init(*this, setup);
     return rv;
   }
   int TakeEvent() override {
-    if (helpers_.TakeEvent()) return Benign;
+    if (frame_.TakeEvent() || helpers_.TakeEvent()) return Benign;
     return WINDOWMANAGER::TakeEvent();
   }
   int TakeCloseEvent() override {
@@ -527,6 +550,7 @@ class CodeAliasList : public classlib::WINDOWMANAGER {
     return Benign;
   }
   int Kill() override {
+    frame_.Kill();
     helpers_.Kill();
     int rv = WINDOWMANAGER::Kill();
     if (opened_) db::CLOSE(JCCODEALIAS);
@@ -538,6 +562,7 @@ class CodeAliasList : public classlib::WINDOWMANAGER {
   classlib::BROWSECLASS brw_;
   classlib::INCREMENTALLOCATORCLASS locator_;
   BrowseListHelpers helpers_;
+  WindowFrame frame_;
   bool opened_ = false;
 };
 

@@ -14,7 +14,7 @@
 #include "db/RecordBinder.h"
 #include "db/RelationManager.h"
 #include "frame/CallByName.h"
-#include "kits/tagHTMLHelp.h"
+#include "frame/WindowFrame.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscProcedures.h"
@@ -97,6 +97,7 @@ class LineForm : public classlib::WINDOWMANAGER {
     InsertSeries = true;
     CallerPrimed = {"JCC:JobID"};
     HistoryKey = ui::Key::Ctrl | ui::Key::Backquote;
+    UseLibraryObjects(*this);
   }
 
   int Init() override {
@@ -125,12 +126,23 @@ class LineForm : public classlib::WINDOWMANAGER {
     showVendor();
     showDescriptions();
     lineSaved_ = false;
-    window->alert(ui::Key::F10);
+    WindowFrameSetup fs;
+    fs.spellProcedure = 10;
+    fs.place = true;
+    fs.helpTopic = "html/JC_Cost_Code_Budget.htm";
+    fs.defaultButton = OkControl;
+    fs.keyboardNavigation = true;
+    fs.clipboardPopup = true;
+    fs.minWidth = window->at.w;
+    fs.minHeight = window->at.h;
+    fs.autoEntryControls = {"?JCC:BillingCode", "?JCC:CertifiedCraft", "?JCC:ControlAccount", "?JCC:CostCode",
+                            "?JCC:Description", "?JCC:GroupCode",      "?JCC:ItemID",         "?JCC:LaborClass",
+                            "?JCC:Liability",   "?JCC:UnitName",       "?JCC:WorkersComp"};
+    fs.caseRules = {{"?JCC:DESCRIPTION", "JCC:Description"}};
+    frame_.Init(*this, fs);
     window->alert(ui::Key::F2);
     for (int k : {ui::Key::Pad1, ui::Key::Pad2, ui::Key::Pad3, ui::Key::Pad6, ui::Key::Pad9, ui::Key::PadDecimal})
       window->alert(k, feq("?COSTTYPE"));
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic("html/JC_Cost_Code_Budget.htm");
     window->display();
     TakeSnapshot();
     return rv;
@@ -167,12 +179,9 @@ class LineForm : public classlib::WINDOWMANAGER {
     return WINDOWMANAGER::TakeFieldEvent();
   }
 
-  int TakeWindowEvent() override {
-    if (window->event() == ui::Event::AlertKey) {
-      if (window->keyCode() == ui::Key::F10 && OkControl) window->post(ui::Event::Accepted, OkControl);
-      if (window->keyCode() == ui::Key::F1) help_.ShowTopic();
-    }
-    return WINDOWMANAGER::TakeWindowEvent();
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return Benign;
+    return WINDOWMANAGER::TakeEvent();
   }
 
   int TakeAccepted() override {
@@ -236,7 +245,7 @@ class LineForm : public classlib::WINDOWMANAGER {
       }
       window->display();
     } else if (f == feq("?HELP")) {
-      help_.ShowTopic();
+      frame_.Help().ShowTopic();
     }
     return WINDOWMANAGER::TakeAccepted();
   }
@@ -287,6 +296,7 @@ class LineForm : public classlib::WINDOWMANAGER {
   }
 
   int Kill() override {
+    frame_.Kill();
     int rv = WINDOWMANAGER::Kill();
     if (opened_)
       for (db::File* f : files()) db::CLOSE(*f);
@@ -516,7 +526,7 @@ class LineForm : public classlib::WINDOWMANAGER {
   }
 
   LineFile file_;
-  kits::tagHTMLHelp help_;
+  WindowFrame frame_;
   CodeDefaults defaults_;
   LineValues saved_;
   rt::Decimal openingCurrentBudget_;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -63,35 +66,116 @@ PreferredVendor FindPreferredVendor(std::string_view itemId, bool pricedOnly) {
   return best;
 }
 
+namespace {
+
+// A member of the bills, read and priced once however often it is met.
+struct Member {
+  std::string id;  // as the first bill row spells it
+  ItemInfo item;
+  PreferredVendor vendor;
+  int priority = 0;
+};
+// By the member's id in capitals: ids match whatever their case.
+using Members = std::unordered_map<std::string, Member>;
+
+// Prices many members at once: the item and vendor files read whole, one
+// statement each, instead of three reads per member.
+void PriceFromWholeFiles(Members& members) {
+  db::eachKeyRow(INM1_KEYITEMID, {"ItemID", "Description", "ItemType", "StockingUnit", "Cost"}, {},
+                 [&members](const db::ColumnRow& r) {
+                   auto it = members.find(rt::UPPER(std::string(r.text(0))));
+                   if (it == members.end() || it->second.item.found) return;
+                   ItemInfo& i = it->second.item;
+                   i.found = true;
+                   i.description = r.text(1);
+                   i.type = r.text(2);
+                   i.unit = r.text(3);
+                   i.cost = r.decimal(4);
+                 });
+  // In key order, as a walk of an item's vendor rows meets them: the first
+  // of equal priority wins; vendors quoting 0 do not count.
+  db::eachKeyRow(INV_KEYITEMID, {"ItemID", "VendorID", "Priority", "VendorCatalog", "PurchaseUnit", "Cost"}, {},
+                 [&members](const db::ColumnRow& r) {
+                   auto it = members.find(rt::UPPER(std::string(r.text(0))));
+                   if (it == members.end()) return;
+                   const rt::Decimal cost = r.decimal(5);
+                   if (cost.isZero()) return;
+                   Member& m = it->second;
+                   const int priority = static_cast<int>(r.integer(2));
+                   if (m.vendor.found && priority >= m.priority) return;
+                   m.priority = priority;
+                   m.vendor.found = true;
+                   m.vendor.vendorId = static_cast<std::int32_t>(r.integer(1));
+                   m.vendor.catalog = r.text(3);
+                   m.vendor.purchaseUnit = r.text(4);
+                   m.vendor.cost = cost;
+                 });
+  std::unordered_map<std::int32_t, std::string> names;
+  for (auto& [key, m] : members) {
+    if (!m.vendor.found) continue;
+    auto name = names.find(m.vendor.vendorId);
+    if (name == names.end()) {
+      const auto rows = db::readColumns(APV_KEYVENDORID, {"VendorName"}, {{"VendorID", rt::Value(std::int64_t{m.vendor.vendorId})}});
+      name = names.emplace(m.vendor.vendorId, rows.empty() ? std::string() : rows[0][0].toText()).first;
+    }
+    m.vendor.vendorName = name->second;
+  }
+}
+
+// From this many distinct members on, reading the item and vendor files
+// whole is cheaper than reading each member's rows.
+constexpr std::size_t kWholeFilesFrom = 200;
+
+}  // namespace
+
 void LoadAssemblyQueue() {
   AssemblyQueue.free();
-  // A member met on many rows is read and priced once.
-  struct Member {
-    ItemInfo item;
-    PreferredVendor vendor;
+  struct BillRow {
+    rt::FString<25> assembly, member;
+    double quantity;
+    rt::FString<10> unit;
+    Member* priced = nullptr;
   };
-  std::unordered_map<std::string, Member> seen;
+  std::vector<BillRow> bill;
   Relate_INASMBLY.Open();
-  Relate_INMASTERALIAS.Open();
-  Relate_INVENDOR.Open();
-  Relate_APVENDOR.Open();
   db::SET(INASMBLY);
   for (;;) {
     db::NEXT(INASMBLY);
     if (rt::ERRORCODE()) break;
-    const std::string memberId(INA.ComponentID.clipped());
-    auto it = seen.find(memberId);
-    if (it == seen.end()) {
-      // a member is priced as an item is: vendors quoting 0 do not count
-      it = seen.emplace(memberId, Member{ReadItem(memberId), FindPreferredVendor(memberId, true)}).first;
+    bill.push_back({INA.AssemblyID, INA.ComponentID, INA.Quantity, INA.Unit});
+  }
+  Relate_INASMBLY.Close();
+  Members members;
+  members.reserve(bill.size());
+  for (auto& b : bill) {
+    const std::string id(b.member.clipped());
+    auto it = members.try_emplace(rt::UPPER(id)).first;
+    if (it->second.id.empty()) it->second.id = id;
+    b.priced = &it->second;
+  }
+  if (members.size() >= kWholeFilesFrom) {
+    PriceFromWholeFiles(members);
+  } else {
+    Relate_INMASTERALIAS.Open();
+    Relate_INVENDOR.Open();
+    Relate_APVENDOR.Open();
+    // a member is priced as an item is: vendors quoting 0 do not count
+    for (auto& [key, m] : members) {
+      m.item = ReadItem(m.id);
+      m.vendor = FindPreferredVendor(m.id, true);
     }
-    const Member& m = it->second;
+    Relate_APVENDOR.Close();
+    Relate_INVENDOR.Close();
+    Relate_INMASTERALIAS.Close();
+  }
+  for (const auto& b : bill) {
+    const Member& m = *b.priced;
     AssemblyRow& r = AssemblyQueue.buffer();
     r = AssemblyRow{};
-    r.AQItemID = INA.AssemblyID;
-    r.AQMemberItemID = INA.ComponentID;
-    r.AQQuantity = INA.Quantity;
-    r.AQUnitName = INA.Unit;
+    r.AQItemID = b.assembly;
+    r.AQMemberItemID = b.member;
+    r.AQQuantity = b.quantity;
+    r.AQUnitName = b.unit;
     if (m.vendor.found) {
       r.AQUnitPrice = m.vendor.cost;
       r.AQVendorID = m.vendor.vendorId;
@@ -104,10 +188,6 @@ void LoadAssemblyQueue() {
     r.AQMemberDescription = m.item.description;
     AssemblyQueue.add();
   }
-  Relate_APVENDOR.Close();
-  Relate_INVENDOR.Close();
-  Relate_INMASTERALIAS.Close();
-  Relate_INASMBLY.Close();
 }
 
 AssemblyIndex::AssemblyIndex() {

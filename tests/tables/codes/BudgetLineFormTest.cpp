@@ -3,7 +3,10 @@
 // up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CodesFixture.h"
+#include "siblings/MiscProcedures.h"
 #include "tables/codes/BudgetLine.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -186,6 +189,43 @@ TEST_F(LineForm, NotesOfANewLineGoWhenItIsGivenUp) {
   UPDATEJCCOST();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(db::RECORDS(NOTES), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The window furniture the form carries: the description's case rule
+// (applied on opening, changed by Ctrl+click), Enter moving to the next
+// field, and F10 pressing OK.
+TEST_F(LineForm, DescriptionCaseRuleEnterAndF10) {
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());  // the case rules' file
+  GETCASE("UPRJCC:Description");
+  ui::Script s;
+  s.window("Adding a Cost Code Budget")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCC:DESCRIPTION")->letterCase(), ui::LetterCase::Upper); })
+      .key(ui::Key::Ctrl | ui::Key::MouseLeft, "?JCC:DESCRIPTION")
+      .popup(2)
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?JCC:DESCRIPTION")->letterCase(), ui::LetterCase::Capitalize);
+        w.select(w.feq("?JCC:COSTCODE"));
+      })
+      .type("?JCC:COSTCODE", "0100")
+      .key(ui::Key::Enter, "?JCC:COSTCODE")
+      .call([](ui::Window& w) { EXPECT_NE(w.focus(), w.feq("?JCC:COSTCODE")); })
+      .key(ui::Key::Pad1, "?COSTTYPE")
+      .key(ui::Key::F10, "?JCC:COSTCODE")
+      .expect("?JCC:COSTCODE", "")  // saved; primed for the next line
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UPDATEJCCOST();
+  const std::string rule = GETCASE("000JCC:Description");
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(rule, "CAP");
+  EXPECT_EQ(lines(), 1);
 }
 
 }  // namespace
