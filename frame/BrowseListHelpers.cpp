@@ -13,6 +13,13 @@ void BrowseListHelpers::BrowseSort::ApplyOrder(const std::string& expression) {
   if (browse->Loaded()) browse->ResetFromBuffer();
 }
 
+std::string BrowseListHelpers::BrowseSort::FieldSortExpression(std::string_view sign, std::string_view field,
+                                                              std::string_view picture) {
+  if (owner && owner->FieldExpression)
+    if (std::string own = owner->FieldExpression(sign, field); !own.empty()) return own;
+  return ListSortHeader::FieldSortExpression(sign, field, picture);
+}
+
 void BrowseListHelpers::Init(classlib::WINDOWMANAGER& wm, const classlib::ListHelperSetup& setup) {
   if (!wm.window) return;
   wm_ = &wm;
@@ -22,6 +29,7 @@ void BrowseListHelpers::Init(classlib::WINDOWMANAGER& wm, const classlib::ListHe
   nav_.Init(w);
   if (classlib::BROWSECLASS* brw = setup.browse; brw && brw->File() && brw->CurrentKey()) {
     sort_.browse = brw;
+    sort_.owner = this;
     const db::File& file = *brw->File();
     view_ = std::make_unique<TableSortView>(file);
     // The browse's key completes every order, so rows with equal values

@@ -10,7 +10,10 @@
 // The library installs a maker for these at load (InstallBrowseListHelpers),
 // so windows of the lower layers (the sibling lookups) get them through
 // classlib::MakeListHelpers.
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "classlib/BROWSECLASS.h"
@@ -32,6 +35,9 @@ class BrowseListHelpers : public classlib::WindowComponent {
   void Kill() override;
 
   ListSortHeader& SortHeader() { return sort_; }
+  // A window's own sort for a column's field ("-", "PRE:FullName"); an
+  // empty answer leaves the column its standard sort.
+  std::function<std::string(std::string_view sign, std::string_view field)> FieldExpression;
   ListColumnAutoSize& AutoSize() { return autoSize_; }
   KeyboardNavigator& Navigator() { return nav_; }
 
@@ -39,7 +45,9 @@ class BrowseListHelpers : public classlib::WindowComponent {
   class BrowseSort : public ListSortHeader {
    public:
     void ApplyOrder(const std::string& expression) override;
+    std::string FieldSortExpression(std::string_view sign, std::string_view field, std::string_view picture) override;
     classlib::BROWSECLASS* browse = nullptr;
+    BrowseListHelpers* owner = nullptr;
   };
   classlib::WINDOWMANAGER* wm_ = nullptr;
   BrowseSort sort_;

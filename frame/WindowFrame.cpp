@@ -95,6 +95,12 @@ void WindowFrame::Init(classlib::WINDOWMANAGER& wm, const WindowFrameSetup& setu
     kits::AlertDateKeys(w, f);
     dates_.emplace_back(f, d.calendarButton.empty() ? 0 : w.feq(d.calendarButton));
   }
+  for (const auto& l : setup.lookupEntries) {
+    const int f = w.feq(l.control), b = w.feq(l.button);
+    if (!f || !b) continue;
+    w.alert(ui::Key::F2, f);
+    lookups_.emplace_back(f, b);
+  }
   kits::WindowKitOpened(w);
 }
 
@@ -115,6 +121,12 @@ bool WindowFrame::takeKey(ui::Window& w) {
         return true;
       }
   if (key == ui::Key::MouseRight && setup_.clipboardPopup) return EditPopupClipboardMenu(w, "") >= 0;
+  if (key == ui::Key::F2)
+    for (const auto& [entry, button] : lookups_)
+      if (entry == f) {
+        w.post(ui::Event::Accepted, button);
+        return true;
+      }
   for (const auto& [entry, calendar] : dates_) {
     if (entry != f) continue;
     ui::Control* c = w.control(entry);
@@ -153,6 +165,7 @@ void WindowFrame::Kill() {
   nav_.Kill();
   caseRules_.clear();
   dates_.clear();
+  lookups_.clear();
   autoEntryOn_ = resizing_ = false;
   wm_ = nullptr;
 }

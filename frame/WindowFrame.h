@@ -14,7 +14,8 @@
 //     button excluded) and the clipboard pop-up on a right click;
 //   - case rules of text entries (applied on opening, Ctrl+click pop-up);
 //   - date entries: F2 presses the calendar button, the date keys go
-//     through EDITDATE on the entry's bound date;
+//     through EDITDATE on the entry's bound date; F2 on a lookup entry
+//     presses its lookup button;
 //   - the window kit's close-down handshake and desktop check.
 //
 // After the window opened:
@@ -81,6 +82,11 @@ struct WindowFrameSetup {
     std::string calendarButton;  // empty: F2 does nothing
   };
   std::vector<DateEntry> dateEntries;
+  struct LookupEntry {
+    std::string control;
+    std::string button;  // F2 on the entry presses it
+  };
+  std::vector<LookupEntry> lookupEntries;
 };
 
 // Before WINDOWMANAGER::Init: the library's error and settings objects.
@@ -117,7 +123,8 @@ class WindowFrame : public classlib::WindowComponent {
     std::string field;
   };
   std::vector<Rule> caseRules_;
-  std::vector<std::pair<int, int>> dates_;  // entry, calendar button
+  std::vector<std::pair<int, int>> dates_;    // entry, calendar button
+  std::vector<std::pair<int, int>> lookups_;  // entry, lookup button
   int defaultButton_ = 0;
   bool autoEntryOn_ = false, resizing_ = false;
 };

@@ -221,6 +221,11 @@ int ReportRun::execute(ReportBody& body) {
   previousProcedure_ = LibraryErrors.GetProcedureName();
   LibraryErrors.SetProcedureName(settings_.procedureName);
   LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
+  if (!settings_.previewProgressTitle.empty()) {
+    report::DisplayStrings texts = report::displayStrings();
+    texts.ProgWinTitlePrvw = settings_.previewProgressTitle;
+    report::setDisplayStrings(texts);
+  }
   std::error_code ec;
   startFolder_ = std::filesystem::current_path(ec).string();
   report::setPrinterCopies(1);

@@ -121,6 +121,9 @@ struct ReportRunSettings {
   std::string textExportFile;
   // Passed through to the preview.
   int previewOptions = 0;
+  // The progress window's title when previewing, in place of the loaded
+  // ProgWinTitlePrvw (empty: that one).
+  std::string previewProgressTitle;
 
   // Layout set-up when the format is found.
   bool applyColours = true;

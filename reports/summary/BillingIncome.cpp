@@ -83,7 +83,9 @@ class BillingIncome : public ClassifiedSummary {
 extern "C" void PRINTJCBILLINGINCOME() {
   using namespace tlyjc::summary;
   BillingIncome body;
-  tlyjc::ReportRun(SummaryReportSettings("PrintJCBillingIncome", "P51$REPORT", "P51$PROGRESSWINDOW",
-                                         {SummaryKind::Exports, true, true}))
-      .execute(body);
+  tlyjc::ReportRunSettings settings =
+      SummaryReportSettings("PrintJCBillingIncome", "P51$REPORT", "P51$PROGRESSWINDOW", {SummaryKind::Exports, true, true});
+  // the formats and batches are read while the progress window shows
+  settings.previewProgressTitle = "Initializing Data";
+  tlyjc::ReportRun(settings).execute(body);
 }

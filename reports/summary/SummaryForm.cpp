@@ -20,6 +20,7 @@
 #include "db/File.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
+#include "frame/WindowFrame.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/common/FormatForm.h"
 #include "reports/common/SummaryVariants.h"
@@ -134,8 +135,25 @@ class SummaryForm : public FormatForm {
                      : Request == InsertRecord ? "Adding a Summary Report  (New)"
                                                : "Changing a Summary Report  (" + JCL.ReportTitle.clip() + ")");
     Open();
+    WindowFrameSetup fs;
+    fs.place = true;
+    fs.helpTopic = "html/JC_Job_Cost_Summary.htm#jc_insert_or_change_a_summary_report";
+    fs.defaultButton = OkControl;
+    fs.keyboardNavigation = true;
+    fs.clipboardPopup = true;
+    fs.minWidth = window->at.w;
+    fs.minHeight = window->at.h;
+    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo"};
+    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
+    fs.dateEntries = {{"?JCL:JOURNALFROM", "?CALENDARJOURNALFROM"},
+                      {"?JCL:JOURNALTO", "?CALENDARJOURNALTO"},
+                      {"?JCL:DATEFROM", "?CALENDARDATEFROM"},
+                      {"?JCL:DATETO", "?CALENDARDATETO"}};
+    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
+    frame_.Init(*this, fs);
     showRecord();
-    applyCaseRule();
     // Another user's locked format: look and print, change nothing.
     if (!owner_.empty()) {
       for (const char* c : kEditControls) window->disable(feq(c));
@@ -144,9 +162,21 @@ class SummaryForm : public FormatForm {
     return rv;
   }
 
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return classlib::Level::Benign;
+    return FormatForm::TakeEvent();
+  }
+
+  int Kill() override {
+    frame_.Kill();
+    return FormatForm::Kill();
+  }
+
   int TakeAccepted() override {
     const int f = window->field();
     if (takeListButton(f)) {
+    } else if (f == feq("?HELP")) {
+      frame_.Help().ShowTopic();
     } else if (f == feq("?LOADDEFAULTS")) {
       loadDefaults();
     } else if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCUSTOMERS") || f == feq("?JCL:SUMMARYTYPE")) {
@@ -506,18 +536,6 @@ class SummaryForm : public FormatForm {
     window->display();
   }
 
-  void applyCaseRule() {
-    std::string rule = GETCASE("000ReportTitle");
-    const int title = feq("?JCL:REPORTTITLE");
-    if (rule.empty()) {
-      const ui::Control* c = window->control(title);
-      rule = c && c->upper ? "UPR" : c && c->capitalize ? "CAP" : "DEF";
-    }
-    window->setLetterCase(title, rule == "UPR"   ? ui::LetterCase::Upper
-                                 : rule == "CAP" ? ui::LetterCase::Capitalize
-                                                 : ui::LetterCase::AsTyped);
-  }
-
   void loadDefaults() {
     if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
                     "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") != 1)
@@ -552,6 +570,7 @@ class SummaryForm : public FormatForm {
   void printFormat(const JCLIMITS_Record& f) override { PrintSummaryFormat(f); }
 
   bool usesDepartments_ = false;
+  WindowFrame frame_;
   rt::FString<20> category_, billingType_;
   rt::FString<30> jobDateKind_;
   std::uint8_t inactiveManagers_ = 0, includeMtd_ = 0, fiscalYtd_ = 0;

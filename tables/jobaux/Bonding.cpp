@@ -2,6 +2,7 @@
 #include "classlib/CALENDARCLASS.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/BufferMerge.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/AuxWindow.h"
@@ -127,8 +128,10 @@ class BondingParams : public AuxWindow {
       if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), JCH.JobID.clipped())) break;
       ids.push_back(JCC.RecordID.str());
     }
-    db::LOGOUT(5, JCCOST);
+    Relate_JCHEADERALIAS.Open();
+    db::LOGOUT(5, JCCOST, JCHEADERALIAS);
     if (rt::ERRORCODE()) {
+      Relate_JCHEADERALIAS.Close();
       ui::MESSAGE("The budget lines of this job are being written by another station, so nothing was changed.|"
                   "Please try again.",
                   "Month-End Budgets Not Updated", ui::Icon::Exclamation);
@@ -143,14 +146,37 @@ class BondingParams : public AuxWindow {
         db::PUT(JCCOST);
       }
       if (rt::ERRORCODE()) {
-        const std::string text = rt::ERROR() + " Writing JCCost";
-        db::ROLLBACK();
-        ui::MESSAGE(text + "||No month-end budget of this job was changed.");
+        failed(" Writing JCCost");
         return;
       }
     }
+    // The job's stored row takes its month-end contract in the same
+    // transaction; the job form's buffer, with its unsaved edits, after it.
+    std::int64_t row = 0, version = -1;
+    if (JCHEADER.currentRow() != 0) {
+      JCHEADERALIAS.getRow(JCHEADER.currentRow());
+      if (!rt::ERRORCODE() && rt::sameTextNoCase(JCH1.JobID.clipped(), JCH.JobID.clipped())) {
+        row = JCHEADERALIAS.currentRow();
+        version = JCHEADERALIAS.currentVersion();
+        JCH1.PriorMonthContract = JCH.CurrentContract;
+        db::PUT(JCHEADERALIAS);
+        if (rt::ERRORCODE()) {
+          failed(" Writing JCHeader");
+          return;
+        }
+      }
+      rt::clearError();  // a job not stored yet: its own save writes the figure
+    }
     db::COMMIT();
+    Relate_JCHEADERALIAS.Close();
+    if (row) db::takeRowFields(JCHEADER, row, version, {"PriorMonthContract"});
     JCH.PriorMonthContract = JCH.CurrentContract;
+  }
+  void failed(const char* what) {
+    const std::string text = rt::ERROR() + what;
+    db::ROLLBACK();
+    Relate_JCHEADERALIAS.Close();
+    ui::MESSAGE(text + "||No month-end figure of this job was changed.");
   }
   rt::Dec<15, 2> openContract_, openBilled_, openEstimate_, costToDate_;
   bool opened_ = false;

@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/ManagerPassword.h"
 #include "data/tables/AllTables.h"
+#include "frame/BrowseListHelpers.h"
 #include "frame/HandOver.h"
 #include "frame/LibraryFrame.h"
 #include "rt/Errors.h"
@@ -99,7 +100,21 @@ class ManagerList : public AuxWindow {
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Open();
     if (brw_.ViewOnly) window->disable(feq("?CHANGE"));
+    // The name column sorts by the parts of the name, not the whole name.
+    helpers_.FieldExpression = [](std::string_view sign, std::string_view field) -> std::string {
+      if (!rt::sameTextNoCase(field, "PRE:FullName")) return {};
+      const std::string s(sign);
+      return s + "UPPER(PRE:LastName)," + s + "UPPER(PRE:FirstName)," + s + "UPPER(PRE:Middle)";
+    };
+    classlib::ListHelperSetup setup;
+    setup.browse = &brw_;
+    helpers_.Init(*this, setup);
+    helpers_.SortHeader().USESORTCOLORS = 0;
     return rv;
+  }
+  int TakeEvent() override {
+    if (helpers_.TakeEvent()) return classlib::Level::Benign;
+    return AuxWindow::TakeEvent();
   }
   int TakeAccepted() override {
     if (window->field() == CancelControl) {
@@ -118,6 +133,7 @@ class ManagerList : public AuxWindow {
   int Run() override { return AuxWindow::Run(); }
   int TakeCloseEvent() override { return classlib::Level::Benign; }
   int Kill() override {
+    helpers_.Kill();
     const int rv = AuxWindow::Kill();
     if (opened_) Relate_PREMP.Close();
     // The job manager forms opened later offer the roles as changed here.
@@ -128,6 +144,7 @@ class ManagerList : public AuxWindow {
  private:
   ManagerBrowse brw_;
   classlib::STEPLOCATORCLASS step_;
+  BrowseListHelpers helpers_;
   bool opened_ = false;
 };
 

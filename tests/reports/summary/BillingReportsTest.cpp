@@ -3,6 +3,7 @@
 // once, the cost-versus-billing figures and their percentages.
 #include "ReportFixture.h"
 
+#include "frame/ReportDisplayStrings.h"
 #include "reports/summary/IncomeCost.h"
 #include "rt/DateTime.h"
 
@@ -58,6 +59,19 @@ class BillingReportsTest : public SummaryReportTest {
 // released retention above the withheld gives a negative outstanding; a job
 // without a contract has Remaining 0. Batches marked repeating are left out
 // with switch 2, which its limit line says.
+// While previewing, the billings report's progress window says it is
+// reading; the cost-versus-billing report keeps the loaded title.
+TEST_F(BillingReportsTest, BillingsProgressTitleWhilePreviewing) {
+  std::string title;
+  preview_->act = [&title](report::PreviewSession&) { title = tlyjc::CurrentReportDisplayStrings().ProgWinTitlePrvw; };
+  format_.SummaryType = "B";
+  print("P51$PROGRESSWINDOW");
+  EXPECT_EQ(title, "Initializing Data");
+  format_.SummaryType = "C";
+  print("P98$PROGRESSWINDOW");
+  EXPECT_EQ(title, "Generating Report");
+}
+
 TEST_F(BillingReportsTest, BillingsVersusIncomeWorkedExample) {
   format_.SummaryType = "B";
   format_.TypeIncome = 2;

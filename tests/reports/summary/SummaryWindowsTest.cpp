@@ -5,6 +5,7 @@
 #include "Fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "data/Globals.h"
@@ -18,6 +19,9 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "siblings/MiscProcedures.h"
+#include "ui/ControlProps.h"
+#include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
@@ -230,6 +234,53 @@ TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   EXPECT_EQ(JCL.Salesman.clip(), "All");
   db::CLOSE(JCLIMITS);
+}
+
+// The form's furniture: the title's case rule from the Ctrl+click pop-up
+// (stored under "ReportTitle"), the clipboard pop-up on an entry, and F10
+// pressing OK.
+TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());  // the case rules' file
+  ASSERT_TRUE(fetch(3));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Summary Report  (Zoning review)")
+      .call([](ui::Window& w) {
+        ui::SETCLIPBOARD(" plan");
+        w.select(w.feq("?JCL:REPORTTITLE"));
+        ui::Control* c = w.control("?JCL:REPORTTITLE");
+        c->props[ui::Prop::SelStart] = rt::Value(std::int64_t{14});  // after "Zoning review"
+        c->props[ui::Prop::SelEnd] = rt::Value(std::int64_t{0});
+      })
+      .key(ui::Key::MouseRight, "?JCL:REPORTTITLE")
+      .popup(3)  // Paste
+      .key(ui::Key::F10, "?JCL:REPORTTITLE");
+  {
+    ui::HeadlessDriver d(s);
+    UPDATEJCSUMMARYLIMITS();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  ASSERT_TRUE(fetch(3));
+  EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review plan");
+
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script r;
+  r.window("Changing a Summary Report  (Zoning review plan)")
+      .key(ui::Key::Ctrl | ui::Key::MouseLeft, "?JCL:REPORTTITLE")
+      .popup(3)  // ALL CAPS
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::Upper); })
+      .press("?CANCEL")
+      .answer(1, "Are you sure you want to cancel?");
+  {
+    ui::HeadlessDriver d(r);
+    UPDATEJCSUMMARYLIMITS();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  const std::string rule = GETCASE("000ReportTitle");
+  std::filesystem::current_path(old);
+  EXPECT_EQ(rule, "UPR");
 }
 
 // The summary type shows and hides its own options; the ranges come back in

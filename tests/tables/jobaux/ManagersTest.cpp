@@ -1,6 +1,8 @@
 // Project managers, their settings and passwords, and the job manager form.
 #include <gtest/gtest.h>
 
+#include "ui/ControlProps.h"
+
 #include "Fixture.h"
 #include "data/ManagerPassword.h"
 #include "frame/HandOver.h"
@@ -89,6 +91,34 @@ TEST_F(Managers, RoleQueuesHoldActiveEmployeesOfEachRoleAfterABlankRow) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(pmIds(), (std::vector<std::uint32_t>{0, 2, 1}));  // name order: Reed, Stone
   EXPECT_EQ(suIds(), (std::vector<std::uint32_t>{0, 3, 2}));  // Ames, Reed
+}
+
+TEST_F(Managers, HeaderSortsNamesByTheirPartsAndIdsByNumber) {
+  auto lastNames = [](ui::Window& w) {
+    const ui::Control* l = w.control("?BROWSE:1");
+    std::vector<std::string> out;
+    for (int r = 1; r <= l->source->rowCount(); ++r) out.push_back(l->source->cell(r, 1));
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  ui::Script s;
+  s.window("Project Managers and Superintendents")
+      .header("?BROWSE:1", 1)  // by last name, not by the whole name ("Ada Stone" first)
+      .call([&](ui::Window& w) { EXPECT_EQ(lastNames(w), (Names{"Cy Ames", "Ed Plain", "Bo Reed", "Ada Stone"})); })
+      .header("?BROWSE:1", 1)
+      .call([&](ui::Window& w) { EXPECT_EQ(lastNames(w), (Names{"Ada Stone", "Bo Reed", "Ed Plain", "Cy Ames"})); })
+      .header("?BROWSE:1", 2)
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(lastNames(w), (Names{"Ada Stone", "Bo Reed", "Cy Ames", "Ed Plain"}));
+        // not colour-marked
+        EXPECT_EQ(w.control("?BROWSE:1")->props.count(ui::Prop::SortColumn), 0u);
+      })
+      .header("?BROWSE:1", 3)  // a role column does not sort
+      .call([&](ui::Window& w) { EXPECT_EQ(lastNames(w), (Names{"Ada Stone", "Bo Reed", "Cy Ames", "Ed Plain"})); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEPREMPMANAGER();
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 TEST_F(Managers, NewPasswordKeepsTenCharactersAndNoClearText) {

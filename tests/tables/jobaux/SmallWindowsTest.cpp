@@ -6,6 +6,7 @@
 
 #include "Fixture.h"
 #include "ItemFixture.h"
+#include "db/Connection.h"
 #include "frame/HandOver.h"
 #include "tables/jobaux/SetupWindows.h"
 #include "rt/DateTime.h"
@@ -262,6 +263,59 @@ TEST_F(SmallWindows, BondingMonthEndTwiceAndReset) {
   }
   Relate_JCCOST.Close();
   EXPECT_EQ(monthEnd, (std::vector<std::string>{"150.00", "250.00"}));
+}
+
+// The month-end contract goes to the job's stored row in the transaction of
+// the lines: a refused job-row write leaves every line as it was, and after a
+// good one the job form's buffer keeps its own unsaved edits and saves
+// without a conflict.
+TEST_F(SmallWindows, MonthEndContractWrittenWithTheLinesAndKeptInTheJobForm) {
+  openJob("J100", "Harbor Bridge");
+  addLine("J100", "01-100", "", 1, 150);
+  Relate_JCHEADER.Open();
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "J100";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  JCH.JobName = "Harbor Bridge East";  // the job form's unsaved edit
+  JCH.CurrentContract = 1200;
+  auto monthEndOfLine = [] {
+    Relate_JCCOST.Open();
+    db::SET(JCCOST);
+    db::NEXT(JCCOST);
+    const std::string v = JCC.PriorMonthBudget.value().toString();
+    Relate_JCCOST.Close();
+    return v;
+  };
+  ASSERT_TRUE(db::Connection::current()->exec(
+      "CREATE TRIGGER bond_fail BEFORE UPDATE ON JCHEADER BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+  {
+    ui::Script s;
+    s.window("Update Bonding Report Parameters")
+        .press("?UPDATEMONTHEND")
+        .answer("&Proceed")
+        .answer(1, "No month-end figure of this job was changed.")
+        .press("?OK");
+    run(s, UpdateBondingParams);
+  }
+  EXPECT_EQ(monthEndOfLine(), "0.00");
+  EXPECT_TRUE(JCH.PriorMonthContract.isZero());
+  ASSERT_TRUE(db::Connection::current()->exec("DROP TRIGGER bond_fail"));
+  {
+    ui::Script s;
+    s.window("Update Bonding Report Parameters").press("?UPDATEMONTHEND").answer("&Proceed").press("?OK");
+    run(s, UpdateBondingParams);
+  }
+  EXPECT_EQ(monthEndOfLine(), "150.00");
+  EXPECT_EQ(JCH.PriorMonthContract.value().toString(), "1200.00");
+  db::PUT(JCHEADER);  // the job form's save
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "J100";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  EXPECT_EQ(JCH.JobName.clip(), "Harbor Bridge East");
+  EXPECT_EQ(JCH.PriorMonthContract.value().toString(), "1200.00");
+  Relate_JCHEADER.Close();
 }
 
 }  // namespace
