@@ -32,7 +32,7 @@ bool Session::start(const Options& o, std::string& why) {
       why = "the demo company " + path + " could not be made: " + msg;
       return false;
     }
-  } else {
+  } else if (!db::Company::isServer(path)) {
     // Looked at without throwing: a folder we may not read, a link loop or
     // an over-long name gets its own one-line reason below.
     std::error_code ec;

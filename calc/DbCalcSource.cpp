@@ -1,6 +1,5 @@
 #include "calc/DbCalcSource.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,8 +81,8 @@ std::string orderBy(const db::TableMeta& m, const char* keyName, const std::stri
       const auto& key = m.keys()[static_cast<std::size_t>(k)];
       for (const auto& c : key.comps) {
         const auto& f = m.fields()[static_cast<std::size_t>(c.field)];
-        s += pre + db::quoteId(f.column(0));
-        if (key.nocase() && f.isText()) s += " COLLATE NOCASE";
+        const std::string col = pre + db::quoteId(f.column(0));
+        s += key.nocase() && f.isText() ? db::nocaseExpr(col) : col;
         s += c.desc ? " DESC, " : ", ";
       }
     }
@@ -91,7 +90,7 @@ std::string orderBy(const db::TableMeta& m, const char* keyName, const std::stri
   return s + pre + "rowid";
 }
 
-int loadRecord(sqlite3_stmt* st, int col, const db::TableMeta& m, const FieldSet& fields, void* rec) {
+int loadRecord(db::Row& st, int col, const db::TableMeta& m, const FieldSet& fields, void* rec) {
   for (int fi : fields) {
     const auto& f = m.fields()[static_cast<std::size_t>(fi)];
     for (int e = 0; e < f.dim; ++e) f.ops->load(st, col++, f.at(rec, e));
@@ -118,10 +117,10 @@ const FieldSet& invoiceFields() {
 // The ledger rows the batch pass counts (the job as ?1, any case) and the
 // billing rows among them.
 std::string countedRows() {
-  return " WHERE g.\"JobID\" = ?1 COLLATE NOCASE AND g.\"SubsidiaryID\" = 'J' AND g.\"JournalID\" <> 'J/C'"
-         " AND g.\"Posted\" <> 0";
+  return " WHERE " + db::nocaseEquals("g.\"JobID\"", "?1") +
+         " AND g.\"SubsidiaryID\" = 'J' AND g.\"JournalID\" <> 'J/C' AND g.\"Posted\" <> 0";
 }
-const char* const kBilling = "(rtrim(ifnull(g.\"CostCode\", ''), '0') = '' OR g.\"JobBilling\" <> 0)";
+const char* const kBilling = "(rtrim(coalesce(g.\"CostCode\", ''), '0') = '' OR g.\"JobBilling\" <> 0)";
 
 int columnCount(const db::TableMeta& m, const FieldSet& fields) {
   int n = 0;
@@ -172,19 +171,19 @@ class DbCalcSource : public CalcSource {
   // A read transaction, unless the caller is inside one of its own.
   void beginReads() override {
     db::Connection* c = db::Connection::current();
-    if (!c || c->inTransaction() || !sqlite3_get_autocommit(c->handle())) return;
-    sqlite3_stmt* begin = statement("BEGIN");
+    if (!c || c->inTransaction()) return;
+    db::Stmt* begin = statement("BEGIN");
     if (!begin) return;
-    const int rc = sqlite3_step(begin);
-    sqlite3_reset(begin);
-    if (rc == SQLITE_DONE) reading_ = c->id();
+    const int rc = begin->step();
+    begin->reset();
+    if (rc == db::Stmt::Done) reading_ = c->id();
   }
   void endReads() override {
     db::Connection* c = db::Connection::current();
-    if (c && reading_ == c->id() && !sqlite3_get_autocommit(c->handle())) {
-      if (sqlite3_stmt* commit = statement("COMMIT")) {
-        sqlite3_step(commit);
-        sqlite3_reset(commit);
+    if (c && reading_ == c->id()) {
+      if (db::Stmt* commit = statement("COMMIT")) {
+        commit->step();
+        commit->reset();
       }
     }
     reading_ = 0;
@@ -297,7 +296,7 @@ class DbCalcSource : public CalcSource {
     const db::TableMeta& gm = GLTRANS_Decl.meta();
     const db::TableMeta& am = ARINV_Decl.meta();
     static const std::string shape = "calc|ledger-for-batch";
-    sqlite3_stmt* st = cached(shape);
+    db::Stmt* st = cached(shape);
     if (!st) {
       const std::string inside = "((?2 = 0 OR g.\"TransDate\" BETWEEN ?3 AND ?4)"
                                  " AND (?5 = 0 OR g.\"FiscalPeriod\" BETWEEN ?6 AND ?7))";
@@ -305,34 +304,34 @@ class DbCalcSource : public CalcSource {
                      ", a.rowid IS NOT NULL, " + columnList(am, "a", invoiceFields()) + " FROM " +
                      db::quoteId(GLTRANS_Decl.table) + " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
                      " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0)" + countedRows() +
-                     " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
+                     " ORDER BY " + db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
       if (!st) return CalcSource::jobLedgerForBatch(job, hint, each, outside);
       shapes_.emplace(shape, st);
     }
     const std::string_view j = rt::clipView(job);
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 2, hint.dates ? 1 : 0);
-    sqlite3_bind_int64(st, 3, hint.from);
-    sqlite3_bind_int64(st, 4, hint.to);
-    sqlite3_bind_int(st, 5, hint.periods ? 1 : 0);
-    sqlite3_bind_int64(st, 6, hint.fpFrom);
-    sqlite3_bind_int64(st, 7, hint.fpTo);
+    st->reset();
+    st->bindText(1, j);
+    st->bindInt64(2, hint.dates ? 1 : 0);
+    st->bindInt64(3, hint.from);
+    st->bindInt64(4, hint.to);
+    st->bindInt64(5, hint.periods ? 1 : 0);
+    st->bindInt64(6, hint.fpFrom);
+    st->bindInt64(7, hint.fpTo);
     const int flag = columnCount(gm, ledgerFields());
     const FieldSet& af = invoiceFields();
     GLTRANS_Record g;
     ARINV_Record inv;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      loadRecord(st, 0, gm, ledgerFields(), &g);
-      if (sqlite3_column_int(st, flag) == 0) {
+    while (st->step() == db::Stmt::Row) {
+      loadRecord(*st, 0, gm, ledgerFields(), &g);
+      if (st->int64At(flag) == 0) {
         outside(g);
         continue;
       }
-      const bool found = sqlite3_column_int(st, flag + 1) != 0;
-      if (found) loadRecord(st, flag + 2, am, af, &inv);
+      const bool found = st->int64At(flag + 1) != 0;
+      if (found) loadRecord(*st, flag + 2, am, af, &inv);
       each(g, found ? &inv : nullptr);
     }
-    sqlite3_reset(st);
+    st->reset();
   }
 
   // One narrow statement per job. Billing rows go out as records; cost rows
@@ -348,16 +347,16 @@ class DbCalcSource : public CalcSource {
                                                  "JournalID", "TransDate", "FiscalPeriod", "CreditDebit", "Amount",
                                                  "SubsidiaryQuantity", "ARInvoiceID", "JobBilling"});
     enum { cJob, cCode, cCostCode, cType, cGroup, cJournal, cDate, cPeriod, cCD, cAmount, cQty, cInvoice, cBilling };
-    sqlite3_stmt* st = cached(shape);
+    db::Stmt* st = cached(shape);
     if (!st) {
       st = statement("SELECT " + columnList(gm, "g", cols) + " FROM " + db::quoteId(GLTRANS_Decl.table) + " AS g" +
-                     countedRows() + " ORDER BY g.\"JobID\" COLLATE NOCASE, g.rowid");
+                     countedRows() + " ORDER BY " + db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
       if (!st) return CalcSource::jobLedgerSums(job, hint, boundary, billing, lines);
       shapes_.emplace(shape, st);
     }
     // A billing row's invoice, by a narrow read: few rows name one, and
     // joining the invoices into the statement costs every row.
-    sqlite3_stmt* invoice = cached(invoiceShape);
+    db::Stmt* invoice = cached(invoiceShape);
     if (!invoice) {
       invoice = statement("SELECT " + columnList(am, "", invoiceFields()) + " FROM " + db::quoteId(ARINV_Decl.table) +
                           " WHERE \"InvoiceID\" = ?1 ORDER BY rowid LIMIT 1");
@@ -369,8 +368,8 @@ class DbCalcSource : public CalcSource {
     constexpr int kQuantityTotalScale = 2;
     const rt::int128 qtyStep = qtyScale > kQuantityTotalScale ? rt::pow10i(qtyScale - kQuantityTotalScale) : 1;
     const std::string_view j = rt::clipView(job);
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
+    st->reset();
+    st->bindText(1, j);
 
     struct Acc {
       LineSums sums;
@@ -382,16 +381,15 @@ class DbCalcSource : public CalcSource {
     std::string key, lastKey;
     std::size_t last = static_cast<std::size_t>(-1);
     auto text = [&](int col) {
-      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-      return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+      return st->textAt(col);
     };
     GLTRANS_Record g;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (st->step() == db::Stmt::Row) {
       const std::string_view costCode = text(cCostCode);
       const bool isBilling =
-          sqlite3_column_int64(st, cBilling) != 0 || costCode.find_first_not_of('0') == std::string_view::npos;
+          st->int64At(cBilling) != 0 || costCode.find_first_not_of('0') == std::string_view::npos;
       if (isBilling) {
-        loadRecord(st, 0, gm, cols, &g);
+        loadRecord(*st, 0, gm, cols, &g);
         g.SubsidiaryID = "J";
         g.Posted = 1;
         const ARINV_Record* found = nullptr;
@@ -399,13 +397,13 @@ class DbCalcSource : public CalcSource {
           auto it = invoices.find(g.ARInvoiceID);
           if (it == invoices.end()) {
             std::optional<ARINV_Record> read;
-            sqlite3_reset(invoice);
-            sqlite3_bind_int64(invoice, 1, g.ARInvoiceID);
-            if (sqlite3_step(invoice) == SQLITE_ROW) {
+            invoice->reset();
+            invoice->bindInt64(1, g.ARInvoiceID);
+            if (invoice->step() == db::Stmt::Row) {
               read.emplace();
-              loadRecord(invoice, 0, am, invoiceFields(), &*read);
+              loadRecord(*invoice, 0, am, invoiceFields(), &*read);
             }
-            sqlite3_reset(invoice);
+            invoice->reset();
             it = invoices.emplace(g.ARInvoiceID, read).first;
           }
           if (it->second) found = &*it->second;
@@ -437,14 +435,14 @@ class DbCalcSource : public CalcSource {
         lastKey.swap(key);
       }
       Acc& a = acc[last];
-      const std::int64_t date = sqlite3_column_int64(st, cDate), period = sqlite3_column_int64(st, cPeriod);
+      const std::int64_t date = st->int64At(cDate), period = st->int64At(cPeriod);
       if (hint.dates && (date < hint.from || date > hint.to)) continue;
       if (hint.periods && (period < hint.fpFrom || period > hint.fpTo)) continue;
       const std::int64_t sign = text(cCD) == "D" ? 1 : -1;
-      const std::int64_t amt = sign * sqlite3_column_int64(st, cAmount);
+      const std::int64_t amt = sign * st->int64At(cAmount);
       ++a.sums.inside;
       a.cost += amt;
-      const rt::int128 q = static_cast<rt::int128>(sign * sqlite3_column_int64(st, cQty));
+      const rt::int128 q = static_cast<rt::int128>(sign * st->int64At(cQty));
       if (qtyScale <= kQuantityTotalScale)
         a.quantity += q * rt::pow10i(kQuantityTotalScale - qtyScale);
       else if (q % qtyStep == 0)
@@ -456,7 +454,7 @@ class DbCalcSource : public CalcSource {
       if (type == "B") a.burden += amt;
       if (boundary.byPeriod ? period <= boundary.value : date <= boundary.value) a.through += amt;
     }
-    sqlite3_reset(st);
+    st->reset();
     for (Acc& a : acc) {
       a.sums.cost = rt::Decimal::fromRaw(a.cost, amountScale);
       a.sums.labour = rt::Decimal::fromRaw(a.labour, amountScale);
@@ -543,35 +541,35 @@ class DbCalcSource : public CalcSource {
   void mergeJobsAndLines(const JobLine& each, const FieldSet& hf, const FieldSet& cf) {
     const db::TableMeta& hm = JCHEADER_Decl.meta();
     const db::TableMeta& cm = JCCOST_Decl.meta();
-    sqlite3_stmt* jobs = statement("SELECT " + columnList(hm, "", hf) + " FROM " + db::quoteId(JCHEADER_Decl.table) +
+    db::Stmt* jobs = statement("SELECT " + columnList(hm, "", hf) + " FROM " + db::quoteId(JCHEADER_Decl.table) +
                                    " ORDER BY " + orderBy(hm, "KEYJOBID", ""));
-    sqlite3_stmt* lines = statement("SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
+    db::Stmt* lines = statement("SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
                                     " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", ""));
     if (!jobs || !lines) return;
-    sqlite3_reset(jobs);
-    sqlite3_reset(lines);
+    jobs->reset();
+    lines->reset();
     JCHEADER_Record h;
     JCCOST_Record c;
-    bool haveLine = sqlite3_step(lines) == SQLITE_ROW;
-    if (haveLine) loadRecord(lines, 0, cm, cf, &c);
-    while (sqlite3_step(jobs) == SQLITE_ROW) {
-      loadRecord(jobs, 0, hm, hf, &h);
+    bool haveLine = lines->step() == db::Stmt::Row;
+    if (haveLine) loadRecord(*lines, 0, cm, cf, &c);
+    while (jobs->step() == db::Stmt::Row) {
+      loadRecord(*jobs, 0, hm, hf, &h);
       // Lines of jobs that sort before this one have no job: passed over.
       while (haveLine && nocaseCompare(c.JobID.view(), h.JobID.view()) < 0) {
-        haveLine = sqlite3_step(lines) == SQLITE_ROW;
-        if (haveLine) loadRecord(lines, 0, cm, cf, &c);
+        haveLine = lines->step() == db::Stmt::Row;
+        if (haveLine) loadRecord(*lines, 0, cm, cf, &c);
       }
       bool any = false;
       while (haveLine && nocaseCompare(c.JobID.view(), h.JobID.view()) == 0) {
         any = true;
         each(h, &c);
-        haveLine = sqlite3_step(lines) == SQLITE_ROW;
-        if (haveLine) loadRecord(lines, 0, cm, cf, &c);
+        haveLine = lines->step() == db::Stmt::Row;
+        if (haveLine) loadRecord(*lines, 0, cm, cf, &c);
       }
       if (!any) each(h, nullptr);
     }
-    sqlite3_reset(jobs);
-    sqlite3_reset(lines);
+    jobs->reset();
+    lines->reset();
   }
 
   static std::string folded(std::string_view s) {
@@ -645,18 +643,20 @@ class DbCalcSource : public CalcSource {
     if (!dates && j.ledger) return j.ledger;
     if (dates && j.dated && j.datedFrom == dates->from && j.datedTo == dates->to) return j.dated;
     const std::string shape = dates ? "calc|ledger-of-job-dated" : "calc|ledger-of-job";
-    sqlite3_stmt* st = cached(shape);
+    db::Stmt* st = cached(shape);
     if (!st) {
       const db::TableMeta& m = GLTRANS_Decl.meta();
       // The subsidiary-code index, named: with a date range bound the
       // planner might otherwise walk the date index of the whole ledger.
       const std::string from = db::quoteId(GLTRANS_Decl.table);
       const std::string where =
-          " WHERE \"SubsidiaryCode\" COLLATE NOCASE >= ?1 AND \"SubsidiaryCode\" COLLATE NOCASE < ?2" +
+          " WHERE " + db::nocaseExpr("\"SubsidiaryCode\"") + (db::serverDialect() ? " >= lower(?1) AND " : " >= ?1 AND ") +
+          db::nocaseExpr("\"SubsidiaryCode\"") + (db::serverDialect() ? " < lower(?2)" : " < ?2") +
           std::string(dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
           orderBy(m, "KEYSUBSIDIARYCODE", "");
       const std::string cols = "SELECT " + columnList(m, "", ledgerFields()) + " FROM " + from;
-      st = statement(cols + " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string("_KEYSUBSIDIARYCODE")) +
+      if (!db::serverDialect())
+        st = statement(cols + " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string("_KEYSUBSIDIARYCODE")) +
                      where);
       if (!st) st = statement(cols + where);
       if (st) shapes_.emplace(shape, st);
@@ -665,20 +665,20 @@ class DbCalcSource : public CalcSource {
     if (st) {
       std::string lo(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
       lo.resize(10, ' ');
-      const std::string hi = lo + "\xff\xff\xff\xff";
-      sqlite3_reset(st);
-      sqlite3_bind_text(st, 1, lo.data(), static_cast<int>(lo.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, hi.data(), static_cast<int>(hi.size()), SQLITE_TRANSIENT);
+      const std::string hi = lo + db::textCeiling();
+      st->reset();
+      st->bindText(1, lo);
+      st->bindText(2, hi);
       if (dates) {
-        sqlite3_bind_int64(st, 3, dates->from);
-        sqlite3_bind_int64(st, 4, dates->to);
+        st->bindInt64(3, dates->from);
+        st->bindInt64(4, dates->to);
       }
       const db::TableMeta& m = GLTRANS_Decl.meta();
       std::string code;
       std::vector<GLTRANS_Record>* rows = nullptr;
-      while (sqlite3_step(st) == SQLITE_ROW) {
+      while (st->step() == db::Stmt::Row) {
         GLTRANS_Record g;
-        loadRecord(st, 0, m, ledgerFields(), &g);
+        loadRecord(*st, 0, m, ledgerFields(), &g);
         // Rows come grouped by code: one map lookup per code, not per row.
         std::string c = folded(g.SubsidiaryCode.view());
         if (!rows || c != code) {
@@ -687,7 +687,7 @@ class DbCalcSource : public CalcSource {
         }
         rows->push_back(g);
       }
-      sqlite3_reset(st);
+      st->reset();
     }
     if (dates) {
       j.dated = ledger;
@@ -720,18 +720,18 @@ class DbCalcSource : public CalcSource {
     return c;
   }
 
-  sqlite3_stmt* statement(const std::string& sql) {
+  db::Stmt* statement(const std::string& sql) {
     db::Connection* c = connection();
     if (!c) return nullptr;
     auto it = cache_.find(sql);
     if (it != cache_.end()) return it->second;
-    sqlite3_stmt* st = c->prepare(sql);
+    db::Stmt* st = c->prepare(sql);
     if (st) cache_.emplace(sql, st);
     return st;
   }
 
   // A statement kept by the shape of its query.
-  sqlite3_stmt* cached(const std::string& shape) {
+  db::Stmt* cached(const std::string& shape) {
     if (!connection()) return nullptr;
     auto it = shapes_.find(shape);
     return it == shapes_.end() ? nullptr : it->second;
@@ -739,7 +739,7 @@ class DbCalcSource : public CalcSource {
 
   // SELECT the fields of the table where the named columns equal the bound
   // values, in the order of `keyName`.
-  sqlite3_stmt* prepareQuery(const std::string& shape, const db::FileDecl& d, const std::string& where,
+  db::Stmt* prepareQuery(const std::string& shape, const db::FileDecl& d, const std::string& where,
                              const char* keyName, const FieldSet& fields) {
     const db::TableMeta& m = d.meta();
     std::string sql = "SELECT " + columnList(m, "", fields) + " FROM " + db::quoteId(d.table);
@@ -750,18 +750,19 @@ class DbCalcSource : public CalcSource {
       if (end == std::string::npos) end = where.size();
       const std::string col = where.substr(start, end - start);
       const int f = m.findField(col);
-      sql += (n ? " AND " : " WHERE ") + db::quoteId(col) + " = ?" + std::to_string(n + 1);
-      if (f >= 0 && nocaseColumn(m, f)) sql += " COLLATE NOCASE";
+      const std::string param = "?" + std::to_string(n + 1);
+      sql += (n ? " AND " : " WHERE ") +
+             (f >= 0 && nocaseColumn(m, f) ? db::nocaseEquals(db::quoteId(col), param) : db::quoteId(col) + " = " + param);
       ++n;
       start = end + 1;
     }
     sql += " ORDER BY " + orderBy(m, keyName, "");
-    sqlite3_stmt* st = statement(sql);
+    db::Stmt* st = statement(sql);
     if (st) shapes_.emplace(shape, st);
     return st;
   }
 
-  sqlite3_stmt* query(const db::FileDecl& d, const std::string& where, const char* keyName,
+  db::Stmt* query(const db::FileDecl& d, const std::string& where, const char* keyName,
                       std::initializer_list<Bind> binds, const FieldSet& fields) {
     // Statements are found by the query's shape; the SQL text is built once.
     std::string shape = d.name;
@@ -771,16 +772,16 @@ class DbCalcSource : public CalcSource {
     if (keyName) shape += keyName;
     shape += '|';
     shape += std::to_string(reinterpret_cast<std::uintptr_t>(&fields));
-    sqlite3_stmt* st = cached(shape);
+    db::Stmt* st = cached(shape);
     if (!st) st = prepareQuery(shape, d, where, keyName, fields);
     if (!st) return nullptr;
-    sqlite3_reset(st);
+    st->reset();
     int i = 1;
     for (const Bind& b : binds) {
       if (b.text)
-        sqlite3_bind_text(st, i, b.s.data(), static_cast<int>(b.s.size()), SQLITE_TRANSIENT);
+        st->bindText(i, b.s);
       else
-        sqlite3_bind_int64(st, i, b.i);
+        st->bindInt64(i, b.i);
       ++i;
     }
     return st;
@@ -796,14 +797,14 @@ class DbCalcSource : public CalcSource {
   int first(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
             R& out) {
     const FieldSet& fields = fieldsOf(d);
-    sqlite3_stmt* st = query(d, where, keyName, binds, fields);
+    db::Stmt* st = query(d, where, keyName, binds, fields);
     if (!st) return rt::kRecordNotFound;
     int rc = rt::kRecordNotFound;
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      loadRecord(st, 0, d.meta(), fields, &out);
+    if (st->step() == db::Stmt::Row) {
+      loadRecord(*st, 0, d.meta(), fields, &out);
       rc = 0;
     }
-    sqlite3_reset(st);
+    st->reset();
     return rc;
   }
 
@@ -813,35 +814,35 @@ class DbCalcSource : public CalcSource {
   void into(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
             std::vector<R>& out) {
     const FieldSet& fields = fieldsOf(d);
-    sqlite3_stmt* st = query(d, where, keyName, binds, fields);
+    db::Stmt* st = query(d, where, keyName, binds, fields);
     if (!st) return;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (st->step() == db::Stmt::Row) {
       out.emplace_back();
-      loadRecord(st, 0, d.meta(), fields, &out.back());
+      loadRecord(*st, 0, d.meta(), fields, &out.back());
     }
-    sqlite3_reset(st);
+    st->reset();
   }
 
   template <class R>
   void all(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
            const Each<R>& each, const FieldSet* subset = nullptr) {
     const FieldSet& fields = subset ? *subset : fieldsOf(d);
-    sqlite3_stmt* st = query(d, where, keyName, binds, fields);
+    db::Stmt* st = query(d, where, keyName, binds, fields);
     if (!st) return;
     // Rows are read first: a callback may query this table again.
     std::vector<R> rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (st->step() == db::Stmt::Row) {
       rows.emplace_back();
-      loadRecord(st, 0, d.meta(), fields, &rows.back());
+      loadRecord(*st, 0, d.meta(), fields, &rows.back());
     }
-    sqlite3_reset(st);
+    st->reset();
     for (const R& r : rows) each(r);
   }
 
   std::uint64_t connId_ = 0;
   std::uint64_t reading_ = 0;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
-  std::unordered_map<std::string, sqlite3_stmt*> shapes_;
+  std::unordered_map<std::string, db::Stmt*> cache_;
+  std::unordered_map<std::string, db::Stmt*> shapes_;
   std::unordered_map<const db::FileDecl*, FieldSet> all_;
   bool caching_ = false;
   std::uint64_t cacheConn_ = 0;

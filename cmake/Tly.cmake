@@ -32,7 +32,7 @@ endfunction()
 
 # tly_test(name DIR dir DEPS ...): one GoogleTest program per test folder.
 function(tly_test name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "SERVER" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -46,8 +46,15 @@ function(tly_test name)
   target_compile_definitions(${name} PRIVATE TLY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                             TLY_SHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # SERVER: the tests also run on a company on the private database server
+  # that the test run starts (tests/CMakeLists.txt).
+  set(needs "")
+  if(A_SERVER)
+    set(needs FIXTURES_REQUIRED tly_pgserver)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR};TLY_PG_STATE=${CMAKE_BINARY_DIR}/pgtest"
+    ${needs})
 endfunction()
 
 # tly_bench(name SOURCES ... DEPS ...)

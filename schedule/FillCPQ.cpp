@@ -1,6 +1,5 @@
 #include "schedule/FillCPQ.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <optional>
@@ -24,8 +23,8 @@ std::size_t gSlice = 2000;
 // Statements of the calling thread's connection, prepared once per connection.
 struct ScheduleStatements {
   std::uint64_t connection = 0;
-  sqlite3_stmt* activities = nullptr;
-  sqlite3_stmt* prerequisites = nullptr;
+  db::Stmt* activities = nullptr;
+  db::Stmt* prerequisites = nullptr;
 };
 thread_local ScheduleStatements tStatements;
 
@@ -39,11 +38,11 @@ ScheduleStatements* statements() {
     // Sorted here rather than by SQLite: cheaper for a whole job.
     tStatements.activities = c->prepare(
         "SELECT \"ActivityID\", \"Description\", \"CurrentDuration\", \"TempSort\", \"Number\", \"Sort\", rowid"
-        " FROM \"JCACT\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
+        " FROM \"JCACT\" WHERE " + db::nocaseEquals("\"JobID\"", "?1"));
     // A prerequisite row belongs to the activity that waits.
     tStatements.prerequisites = c->prepare(
         "SELECT p.\"ActivityID\", p.\"PrerequisiteID\", p.rowid FROM \"JCACT\" a JOIN \"JCACTPRE\" p"
-        " ON p.\"ActivityID\" = a.\"ActivityID\" WHERE a.\"JobID\" = ?1 COLLATE NOCASE");
+        " ON p.\"ActivityID\" = a.\"ActivityID\" WHERE " + db::nocaseEquals("a.\"JobID\"", "?1"));
     Access_JCACT.Close();
     Access_JCACTPRE.Close();
     if (!tStatements.activities || !tStatements.prerequisites) return nullptr;
@@ -52,9 +51,8 @@ ScheduleStatements* statements() {
   return &tStatements;
 }
 
-std::string text(sqlite3_stmt* st, int col) {
-  const unsigned char* t = sqlite3_column_text(st, col);
-  return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+std::string text(db::Stmt* st, int col) {
+  return std::string(st->textAt(col));
 }
 
 std::string listOf(const schedule::CriticalPathRun& run, const std::vector<std::uint32_t>& ids) {
@@ -106,27 +104,27 @@ schedule::Network ReadJobNetwork(std::string_view jobId) {
   const std::string job(rt::clipView(jobId));
   // Saved order: by saved position, then as the rows were written.
   std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, schedule::Activity>> acts;
-  sqlite3_bind_text(s->activities, 1, job.c_str(), static_cast<int>(job.size()), SQLITE_TRANSIENT);
-  while (sqlite3_step(s->activities) == SQLITE_ROW) {
+  s->activities->bindText(1, job);
+  while (s->activities->step() == db::Stmt::Row) {
     schedule::Activity a;
-    a.id = static_cast<std::uint32_t>(sqlite3_column_int64(s->activities, 0));
+    a.id = static_cast<std::uint32_t>(s->activities->int64At(0));
     a.description = text(s->activities, 1);
-    a.duration = static_cast<std::uint32_t>(sqlite3_column_int64(s->activities, 2));
-    a.sort = static_cast<std::uint32_t>(sqlite3_column_int64(s->activities, 3));
+    a.duration = static_cast<std::uint32_t>(s->activities->int64At(2));
+    a.sort = static_cast<std::uint32_t>(s->activities->int64At(3));
     a.number = text(s->activities, 4);
-    acts.push_back({{sqlite3_column_int64(s->activities, 5), sqlite3_column_int64(s->activities, 6)}, std::move(a)});
+    acts.push_back({{s->activities->int64At(5), s->activities->int64At(6)}, std::move(a)});
   }
-  sqlite3_reset(s->activities);
+  s->activities->reset();
   std::sort(acts.begin(), acts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   net.activities.reserve(acts.size());
   for (auto& a : acts) net.activities.push_back(std::move(a.second));
   std::vector<std::pair<std::int64_t, schedule::Prerequisite>> pres;
-  sqlite3_bind_text(s->prerequisites, 1, job.c_str(), static_cast<int>(job.size()), SQLITE_TRANSIENT);
-  while (sqlite3_step(s->prerequisites) == SQLITE_ROW)
-    pres.push_back({sqlite3_column_int64(s->prerequisites, 2),
-                    {static_cast<std::uint32_t>(sqlite3_column_int64(s->prerequisites, 0)),
-                     static_cast<std::uint32_t>(sqlite3_column_int64(s->prerequisites, 1))}});
-  sqlite3_reset(s->prerequisites);
+  s->prerequisites->bindText(1, job);
+  while (s->prerequisites->step() == db::Stmt::Row)
+    pres.push_back({s->prerequisites->int64At(2),
+                    {static_cast<std::uint32_t>(s->prerequisites->int64At(0)),
+                     static_cast<std::uint32_t>(s->prerequisites->int64At(1))}});
+  s->prerequisites->reset();
   std::sort(pres.begin(), pres.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   net.prerequisites.reserve(pres.size());
   for (const auto& p : pres) net.prerequisites.push_back(p.second);

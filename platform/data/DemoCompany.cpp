@@ -2,7 +2,6 @@
 
 #include "data/ManagerPassword.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1651,6 +1650,18 @@ bool Builder::fill(std::string* message) {
 }  // namespace
 
 bool generateDemoCompany(const std::string& path, const DemoOptions& options, std::string* message) {
+  if (db::Company::isServer(path)) {
+    // A server database: made where it is (an empty one, or refused).
+    if (!db::Company::create(path)) {
+      if (message) *message = db::Company::message();
+      return false;
+    }
+    rt::clearError();
+    Builder b(options);
+    const bool done = b.run(message);
+    db::Company::close();
+    return done;
+  }
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     if (message) *message = "The company file " + path + " already exists.";
@@ -1681,11 +1692,9 @@ bool generateDemoCompany(const std::string& path, const DemoOptions& options, st
   }
   // One file again: the log folded in before the file takes its name.
   if (done) {
-    sqlite3* db = nullptr;
-    done = sqlite3_open_v2(side.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-           sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!done && message) *message = "The demo company could not be completed (" + std::string(sqlite3_errmsg(db)) + ").";
-    sqlite3_close_v2(db);
+    std::string why;
+    done = db::Company::settleFile(side, why);
+    if (!done && message) *message = "The demo company could not be completed (" + why + ").";
   }
   // link() never replaces a file someone made meanwhile.
   if (done && ::link(side.c_str(), path.c_str()) != 0) {

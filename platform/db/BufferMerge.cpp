@@ -1,7 +1,5 @@
 #include "db/BufferMerge.h"
 
-#include <sqlite3.h>
-
 #include "db/Connection.h"
 #include "rt/Errors.h"
 
@@ -31,33 +29,34 @@ Taken takeRowFields(File& f, std::int64_t rowid, std::int64_t versionBefore, con
   // snapshot, so no other station's later write slips in between.
   struct Snapshot {
     Connection* c;
-    explicit Snapshot(Connection* conn) : c(conn) { sqlite3_exec(c->handle(), "SAVEPOINT tly_take", nullptr, nullptr, nullptr); }
-    ~Snapshot() { sqlite3_exec(c->handle(), "RELEASE tly_take", nullptr, nullptr, nullptr); }
+    bool own;
+    explicit Snapshot(Connection* conn) : c(conn), own(conn->server() && !conn->inTransaction()) {
+      const rt::ErrorState e = rt::saveError();
+      c->exec(own ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "SAVEPOINT tly_take");
+      rt::restoreError(e);
+    }
+    ~Snapshot() {
+      const rt::ErrorState e = rt::saveError();
+      c->exec(own ? "COMMIT" : "RELEASE tly_take");
+      rt::restoreError(e);
+    }
   } snapshot(c);
-  sqlite3_stmt* st = nullptr;
   const std::string sql = "SELECT " + cols + " FROM " + quoteId(f.decl().table) + " WHERE rowid = ?1";
-  if (sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    c->setErrorFrom(sqlite3_errcode(c->handle()));
-    sqlite3_finalize(st);
+  auto st = c->prepareOnce(sql);
+  if (!st) return Taken::Nothing;
+  st->bindInt64(1, rowid);
+  const int rc = st->step();
+  if (rc != Stmt::Row) {
+    if (rc == Stmt::Done) rt::setError(rt::kRecordNotFound);
     return Taken::Nothing;
   }
-  sqlite3_bind_int64(st, 1, rowid);
-  const int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW) {
-    if (rc == SQLITE_DONE)
-      rt::setError(rt::kRecordNotFound);
-    else
-      c->setErrorFrom(rc);
-    sqlite3_finalize(st);
-    return Taken::Nothing;
-  }
-  const std::int64_t version = sqlite3_column_int64(st, 0);
+  const std::int64_t version = st->int64At(0);
   int col = 1;
   for (int i : idx) {
     const FieldMeta& fm = meta.fields()[static_cast<std::size_t>(i)];
-    for (int e = 0; e < fm.dim; ++e) fm.ops->load(st, col++, fm.at(f.buffer(), e));
+    for (int e = 0; e < fm.dim; ++e) fm.ops->load(*st, col++, fm.at(f.buffer(), e));
   }
-  sqlite3_finalize(st);
+  st.reset();
   if (f.currentRow() == rowid && f.currentVersion() == versionBefore && version != versionBefore) {
     f.setCurrent(rowid);  // takes the row's version as it stands now
     rt::clearError();

@@ -1,7 +1,5 @@
 #include "db/ChangeMark.h"
 
-#include <sqlite3.h>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -10,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/File.h"
 #include "rt/Errors.h"
+#include "rt/Strings.h"
 
 namespace db {
 
@@ -24,6 +23,22 @@ bool ensureTriggers(Connection& c, const FileDecl& decl) {
   if (!c.ensureTable(decl.meta(), table, true)) return false;
   c.quiesce();
   const std::string lit = "'" + table + "'";  // a declared table name, never outside input
+  if (c.server()) {
+    // A sequence per table: counting takes no lock that two stations' writes
+    // would wait on.
+    const std::string seq = quoteId("tly_chg_" + table);
+    std::string sql = "CREATE SEQUENCE IF NOT EXISTS " + seq + ";"
+                      "CREATE OR REPLACE FUNCTION tly_chg() RETURNS trigger LANGUAGE plpgsql AS "
+                      "$f$ BEGIN PERFORM nextval(quote_ident(TG_ARGV[0])); RETURN NULL; END $f$;"
+                      "CREATE OR REPLACE TRIGGER " + quoteId("tly_chg_" + table) + " AFTER INSERT OR UPDATE OR DELETE ON " +
+                      quoteId(table) + " FOR EACH STATEMENT EXECUTE FUNCTION tly_chg(" + "'" + rt::LOWER("tly_chg_" + table) + "');";
+    if (!c.exec("SELECT pg_advisory_lock(7404)")) return false;
+    const bool made = c.exec(sql);
+    c.exec("SELECT pg_advisory_unlock(7404)");
+    if (!made) return false;
+    tWatched.insert({c.id(), table});
+    return true;
+  }
   std::string sql =
       "CREATE TABLE IF NOT EXISTS tly_change (tbl TEXT PRIMARY KEY, mark INTEGER NOT NULL);"
       "INSERT OR IGNORE INTO tly_change VALUES (" + lit + ", 0);";
@@ -47,13 +62,14 @@ ChangeMark changeMark(const FileDecl& decl) {
     c->quiesce();
     // A company opened again (perhaps a new file under the same name) starts afresh.
     m.company = c->path() + "#" + std::to_string(Company::generation());
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c->handle(), "SELECT mark FROM tly_change WHERE tbl = ?1", -1, &st, nullptr) == SQLITE_OK) {
-      const std::string table = decl.table ? decl.table : decl.name;
-      sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(st) == SQLITE_ROW) m.count = sqlite3_column_int64(st, 0);
+    const std::string table = decl.table ? decl.table : decl.name;
+    auto st = c->server() ? c->prepareOnce("SELECT last_value + (CASE WHEN is_called THEN 1 ELSE 0 END) FROM " +
+                                           quoteId("tly_chg_" + table))
+                          : c->prepareOnce("SELECT mark FROM tly_change WHERE tbl = ?1");
+    if (st) {
+      if (!c->server()) st->bindText(1, table);
+      if (st->step() == Stmt::Row) m.count = st->int64At(0);
     }
-    sqlite3_finalize(st);
   }
   rt::restoreError(saved);
   return m;

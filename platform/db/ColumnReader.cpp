@@ -1,7 +1,5 @@
 #include "db/ColumnReader.h"
 
-#include <sqlite3.h>
-
 #include "db/Connection.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -42,36 +40,34 @@ bool read(const Key& order, const std::vector<std::string>& fields, const std::v
   }
   sql += " FROM " + quoteId(table);
   for (std::size_t i = 0; i < equal.size(); ++i)
-    sql += (i ? " AND " : " WHERE ") + quoteId(equal[i].field->column(0)) + (equal[i].nocase ? " COLLATE NOCASE" : "") +
-           " = ?" + std::to_string(i + 1);
+    sql += (i ? " AND " : " WHERE ") +
+           (equal[i].nocase ? nocaseEquals(quoteId(equal[i].field->column(0)), "?" + std::to_string(i + 1))
+                            : quoteId(equal[i].field->column(0)) + " = ?" + std::to_string(i + 1));
   const KeyMeta& k = order.meta();
   sql += " ORDER BY ";
   for (const auto& comp : k.comps) {
     const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
-    sql += quoteId(f.column(0)) + (k.nocase() && f.isText() ? " COLLATE NOCASE" : "") + (comp.desc ? " DESC, " : ", ");
+    sql += (k.nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0))) + (comp.desc ? " DESC, " : ", ");
   }
   sql += "rowid";
   c->quiesce();
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    c->setErrorFrom(sqlite3_errcode(c->handle()));
-    return false;
-  }
+  auto st = c->prepareOnce(sql);
+  if (!st) return false;
+  std::vector<std::string> texts;
+  texts.reserve(equal.size());
   for (std::size_t i = 0; i < equal.size(); ++i) {
     const rt::Value& v = equal[i].value;
     if (v.isText()) {
-      const std::string t(rt::clipView(v.toText()));
-      sqlite3_bind_text(st, static_cast<int>(i + 1), t.c_str(), -1, SQLITE_TRANSIENT);
+      texts.emplace_back(rt::clipView(v.toText()));
+      st->bindText(static_cast<int>(i + 1), texts.back());
     } else {
-      sqlite3_bind_int64(st, static_cast<int>(i + 1), v.toInt());
+      st->bindInt64(static_cast<int>(i + 1), v.toInt());
     }
   }
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
-  if (rc != SQLITE_DONE) c->setErrorFrom(rc);
-  else rt::clearError();
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE;
+  while ((rc = st->step()) == Stmt::Row) row(*st);
+  if (rc == Stmt::Done) rt::clearError();
+  return rc == Stmt::Done;
 }
 
 }  // namespace
@@ -88,15 +84,14 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
     eq.push_back({f, false, value});
   }
   std::vector<std::vector<rt::Value>> rows;
-  const bool done = read(order, fields, eq, [&](sqlite3_stmt* st) {
+  const bool done = read(order, fields, eq, [&](Stmt& st) {
     std::vector<rt::Value> row;
     row.reserve(fields.size());
     for (int col = 0; col < static_cast<int>(fields.size()); ++col) {
-      if (sqlite3_column_type(st, col) == SQLITE_INTEGER)
-        row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(st, col)));
+      if (st.typeAt(col) == ValType::Int)
+        row.emplace_back(static_cast<std::int64_t>(st.int64At(col)));
       else
-        row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, col) ? sqlite3_column_text(st, col)
-                                                                                                 : reinterpret_cast<const unsigned char*>(""))));
+        row.emplace_back(std::string(st.textAt(col)));
     }
     rows.push_back(std::move(row));
   });
@@ -119,16 +114,12 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   }
   std::vector<const FieldMeta*> named;
   for (const auto& name : fields) named.push_back(field(meta, name));
-  return read(order, fields, eq, [&](sqlite3_stmt* st) { visit(ColumnRow(st, named)); });
+  return read(order, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
-std::string_view ColumnRow::text(int i) const {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-  if (!t) return {};
-  return rt::clipView(std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(st_, i))));
-}
+std::string_view ColumnRow::text(int i) const { return rt::clipView(st_.textAt(i)); }
 
-std::int64_t ColumnRow::integer(int i) const { return sqlite3_column_int64(st_, i); }
+std::int64_t ColumnRow::integer(int i) const { return st_.int64At(i); }
 
 rt::Decimal ColumnRow::decimal(int i) const {
   const FieldMeta* f = i >= 0 && i < static_cast<int>(fields_.size()) ? fields_[static_cast<std::size_t>(i)] : nullptr;

@@ -19,9 +19,9 @@
 #include "rt/Decimal.h"
 #include "rt/Value.h"
 
-struct sqlite3_stmt;
-
 namespace db {
+
+class Row;
 
 std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
                                                 const std::vector<std::pair<std::string, rt::Value>>& equal);
@@ -31,14 +31,14 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
 // units: rt::Decimal::fromRaw(row.integer(i), scale)).
 class ColumnRow {
  public:
-  ColumnRow(sqlite3_stmt* st, const std::vector<const FieldMeta*>& fields) : st_(st), fields_(fields) {}
+  ColumnRow(Row& st, const std::vector<const FieldMeta*>& fields) : st_(st), fields_(fields) {}
   std::string_view text(int i) const;
   std::int64_t integer(int i) const;
   // A decimal field's value, whatever its width (wide ones are stored packed).
   rt::Decimal decimal(int i) const;
 
  private:
-  sqlite3_stmt* st_;
+  Row& st_;
   const std::vector<const FieldMeta*>& fields_;
 };
 

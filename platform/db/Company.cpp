@@ -14,6 +14,8 @@
 
 #include "db/Connection.h"
 #include "db/FileDecl.h"
+#include "db/PgDriver.h"
+#include "db/SqliteDriver.h"
 #include "rt/Errors.h"
 
 namespace db {
@@ -34,6 +36,7 @@ State& state() {
 }
 std::atomic<unsigned> gGeneration{1};
 std::atomic<bool> gCreateMissing{true};
+std::atomic<bool> gServer{false};
 
 bool fail(int code, const std::string& message, const std::string& driverCode = "", const std::string& driverText = "") {
   rt::setError(code, driverCode, driverText.empty() ? message : driverText);
@@ -41,6 +44,54 @@ bool fail(int code, const std::string& message, const std::string& driverCode = 
   state().message = message;
   return false;
 }
+
+// The marker row that makes a server database a company.
+constexpr const char* kMarker = "TLYC";
+
+bool serverFail(int code, const std::string& message) {
+  const rt::ErrorState e = rt::saveError();
+  return fail(code, message, e.fileCode, e.fileText.empty() ? message : e.fileText);
+}
+
+// What a server location holds: -1 unreachable (error set), 0 no company,
+// 1 a company, 2 other data (not ours).
+int serverHolds(Connection& c) {
+  auto st = c.prepareOnce(
+      "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname = current_schema()), "
+      "to_regclass('tly_company') IS NOT NULL");
+  if (!st || st->step() != Stmt::Row) return -1;
+  const std::int64_t tables = st->int64At(0);
+  const bool marked = st->int64At(1) != 0;
+  st->reset();
+  if (!marked) return tables == 0 ? 0 : 2;
+  auto m = c.prepareOnce("SELECT marker FROM tly_company");
+  if (!m) return -1;
+  const int rc = m->step();
+  if (rc == Stmt::Error) return -1;
+  return rc == Stmt::Row && m->textAt(0) == kMarker ? 1 : 2;
+}
+
+std::unique_ptr<Connection> reachServer(const std::string& location) {
+  if (locationHasPassword(location)) {
+    fail(rt::kAccessDenied,
+         "The company location must not hold a password: put it in the password file (~/.pgpass), the service file "
+         "or the environment (PGPASSWORD) of this station's user.");
+    return nullptr;
+  }
+  auto c = openPgConnection(location);
+  if (!c) serverFail(rt::kFileDriver, "The company database " + location + " cannot be reached (" + rt::FILEERROR() + ").");
+  return c;
+}
+
+bool checkServer(const std::string& location) {
+  auto c = reachServer(location);
+  if (!c) return false;
+  const int holds = serverHolds(*c);
+  if (holds == 1) return true;
+  if (holds < 0) return serverFail(rt::kFileDriver, "The company database " + location + " cannot be read (" + rt::FILEERROR() + ").");
+  return fail(rt::kInvalidData, "The database " + location + " does not hold a company.");
+}
+
 
 std::string sqliteMessage(sqlite3* db, int rc) {
   return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
@@ -116,6 +167,8 @@ std::string Company::shownName(const std::string& path) {
 }
 
 unsigned Company::generation() { return gGeneration.load(); }
+bool Company::server() { return gServer.load(); }
+bool Company::isServer(const std::string& location) { return isServerLocation(location); }
 void Company::setCreateMissing(bool on) { gCreateMissing = on; }
 bool Company::createMissing() { return gCreateMissing; }
 
@@ -130,6 +183,21 @@ std::string Company::message() {
 }
 
 bool Company::create(const std::string& path) {
+  if (isServerLocation(path)) {
+    {
+      auto c = reachServer(path);
+      if (!c) return false;
+      const int holds = serverHolds(*c);
+      if (holds < 0) return serverFail(rt::kFileDriver, "The company database " + path + " cannot be read (" + rt::FILEERROR() + ").");
+      if (holds == 1) return fail(rt::kAccessDenied, "The database " + path + " already holds a company.");
+      if (holds == 2) return fail(rt::kAccessDenied, "The database " + path + " already holds other tables; a company needs an empty one.");
+      if (!c->exec("BEGIN; CREATE TABLE tly_company (marker TEXT NOT NULL);"
+                   "CREATE TABLE tly_keys (name TEXT PRIMARY KEY, def TEXT NOT NULL);"
+                   "INSERT INTO tly_company VALUES ('" + std::string(kMarker) + "'); COMMIT"))
+        return serverFail(rt::kFileDriver, "The company database " + path + " cannot be created (" + rt::FILEERROR() + ").");
+    }
+    return createTables(path);
+  }
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return fail(rt::kAccessDenied, "The company file " + path + " already exists.");
   sqlite3* db = nullptr;
@@ -144,13 +212,16 @@ bool Company::create(const std::string& path) {
   rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
   if (rc != SQLITE_OK) return fail(rt::kFileDriver, "The company file " + path + " cannot be created.", std::to_string(rc));
-  // Every declared table, through a connection of this thread.
-  const std::string before = Company::path();
+  return createTables(path);
+}
+
+// Every declared table, through a connection of this thread.
+bool Company::createTables(const std::string& path) {
   if (!open(path)) return false;
   Connection* c = Connection::current();
   if (!c) return false;
   std::set<std::string> done;
-  c->exec("BEGIN IMMEDIATE");
+  c->lockSchema();
   c->setInTransaction(true);
   bool ok = true;
   for (const FileDecl* d : allFiles()) {
@@ -168,12 +239,24 @@ bool Company::create(const std::string& path) {
     c->exec("ROLLBACK");
     rt::setError(code);
   }
-  if (!ok) return fail(rt::ERRORCODE(), "The company file " + path + " cannot be created.");
+  if (!ok) return fail(rt::ERRORCODE(), "The company " + path + " cannot be created.");
   rt::clearError();
   return true;
 }
 
 bool Company::open(const std::string& path) {
+  if (isServerLocation(path)) {
+    if (!checkServer(path)) return false;
+    {
+      std::lock_guard<std::mutex> lock(state().mu);
+      state().path = path;
+      state().message.clear();
+    }
+    gServer = true;
+    ++gGeneration;
+    rt::clearError();
+    return true;
+  }
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   // Large files get the schema check only; verify() checks everything.
@@ -194,12 +277,20 @@ bool Company::open(const std::string& path) {
     state().path = path;
     state().message.clear();
   }
+  gServer = false;
   ++gGeneration;
   rt::clearError();
   return true;
 }
 
 bool Company::openOrCreate(const std::string& path) {
+  if (isServerLocation(path)) {
+    auto c = reachServer(path);
+    if (!c) return false;
+    const int holds = serverHolds(*c);
+    c.reset();
+    return holds == 0 ? create(path) : open(path);
+  }
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return create(path);
   return open(path);
@@ -210,12 +301,49 @@ void Company::close() {
     std::lock_guard<std::mutex> lock(state().mu);
     state().path.clear();
   }
+  gServer = false;
   ++gGeneration;
   Connection::closeThread();
 }
 
+bool Company::backupFile(const std::string& target, std::string& message) {
+  Connection* conn = Connection::current();
+  if (!conn || !conn->handle()) {
+    message = "no company file is open.";
+    return false;
+  }
+  sqlite3* out = nullptr;
+  if (sqlite3_open_v2(target.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) !=
+      SQLITE_OK) {
+    message = out ? sqlite3_errmsg(out) : "cannot open the backup file";
+    sqlite3_close(out);
+    return false;
+  }
+  sqlite3_backup* b = sqlite3_backup_init(out, "main", conn->handle(), "main");
+  const int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(out);
+  if (b) sqlite3_backup_finish(b);
+  message = sqlite3_errmsg(out);
+  sqlite3_close(out);
+  if (rc != SQLITE_DONE) {
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    return false;
+  }
+  message.clear();
+  return true;
+}
+
+bool Company::settleFile(const std::string& path, std::string& message) {
+  sqlite3* db = nullptr;
+  const bool done = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!done) message = sqliteMessage(db, SQLITE_ERROR);
+  sqlite3_close_v2(db);
+  return done;
+}
+
 bool Company::verify(const std::string& path, std::string& message) {
-  const bool ok = check(path, 2);
+  const bool ok = isServerLocation(path) ? checkServer(path) : check(path, 2);
   message = ok ? std::string() : Company::message();
   return ok;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// A company is one SQLite database file. One company is current for the
-// whole process; every thread reaches it through its own connection, opened
-// on the thread's first file operation.
+// A company is one SQLite database file, or a database on a server named by
+// a postgresql:// URI or a service ("service=office"; the password comes
+// from the client's password file, service file or environment, never from
+// the location). One company is current for the whole process; every thread
+// reaches it through its own connection, opened on the thread's first file
+// operation.
 //
 //   db::Company::create("/data/demo.tly");   // new file, every declared table
 //   db::Company::open("/data/demo.tly");     // make it current for all threads
+//   db::Company::open("postgresql://office-server/acme");
 //   OPEN(JCHEADER); ...                       // then the procedures' file code
 #include <string>
 
@@ -23,11 +27,23 @@ class Company {
   // Creates the file when missing, then opens it.
   static bool openOrCreate(const std::string& path);
   static void close();
+  // The current company's location (file path or server URI).
   static std::string path();
+  // The current company is on a database server.
+  static bool server();
+  // `location` names a server company (otherwise a file).
+  static bool isServer(const std::string& location);
   // The last failure of create/open, as a sentence for the user.
   static std::string message();
   // A file name as messages show it: an over-long one cut in the middle.
   static std::string shownName(const std::string& path);
+  // Folds a closed company file's write-ahead log into the file, so that it
+  // is one file to copy; false with `message` when it cannot.
+  static bool settleFile(const std::string& path, std::string& message);
+  // Copies the current company file, as the calling thread's connection sees
+  // it, to the new file `target`; false with `message` (and no target left)
+  // when it cannot.
+  static bool backupFile(const std::string& target, std::string& message);
   // Full integrity check of a company file (slow on large files).
   static bool verify(const std::string& path, std::string& message);
   // Whether files create their table when it is missing (default true); off,
@@ -36,6 +52,9 @@ class Company {
   static bool createMissing();
   // Raised whenever the current company changes; connections compare it.
   static unsigned generation();
+
+ private:
+  static bool createTables(const std::string& path);
 };
 
 }  // namespace db

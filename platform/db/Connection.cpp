@@ -1,7 +1,5 @@
 #include "db/Connection.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -43,23 +41,35 @@ ConnRef tConn;
 // Live pointer that stays readable after the thread's connection is gone.
 thread_local Connection* tLiveConn = nullptr;
 
+bool serverDialect() { return Company::server(); }
+
 std::string quoteId(const std::string& name) {
+  const bool lower = serverDialect();
   std::string r = "\"";
   for (char c : name) {
     if (c == '"') r += '"';
-    r += c;
+    r += lower && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   r += '"';
   return r;
 }
 
-Connection::Connection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)), id_(gNextId++) {}
+std::string nocaseExpr(const std::string& quotedColumn) {
+  return serverDialect() ? "lower(" + quotedColumn + ")" : quotedColumn + " COLLATE NOCASE";
+}
+
+std::string nocaseEquals(const std::string& expr, const std::string& param) {
+  return serverDialect() ? "lower(" + expr + ") = lower(" + param + ")" : expr + " = " + param + " COLLATE NOCASE";
+}
+
+// A server's texts must be valid UTF-8: its largest character.
+const char* textCeiling() { return serverDialect() ? "\xF4\x8F\xBF\xBF" : "\xff\xff\xff\xff"; }
+
+Connection::Connection(std::string path, bool server) : path_(std::move(path)), server_(server), id_(gNextId++) {}
 
 Connection::~Connection() {
   if (tLiveConn == this) tLiveConn = nullptr;
   for (File* f : live_) f->live_ = false, f->cursor_ = nullptr;
-  for (sqlite3_stmt* s : stmts_) sqlite3_finalize(s);
-  sqlite3_close_v2(db_);
 }
 
 void Connection::closeThread() {
@@ -81,65 +91,23 @@ Connection* Connection::current() {
     rt::setError(rt::kNoFile, "", "No company is open");
     return nullptr;
   }
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    rt::setError(rt::kFileDriver, std::to_string(rc), db ? sqlite3_errmsg(db) : "cannot open");
-    if (db) sqlite3_close_v2(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 5000);
-  sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
-  tConn.reset(new Connection(db, path));
+  std::unique_ptr<Connection> c = openConnection(path);
+  if (!c) return nullptr;
+  tConn.reset(c.release());
   tGen = gen;
   tLiveConn = tConn.get();
   return tConn.get();
 }
 
-sqlite3_stmt* Connection::prepare(const std::string& sql) {
-  sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    setErrorFrom(rc);
-    return nullptr;
-  }
-  stmts_.push_back(st);
-  return st;
-}
-
-bool Connection::exec(const std::string& sql) {
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
-  if (err) sqlite3_free(err);
-  if (rc != SQLITE_OK) {
-    setErrorFrom(rc);
-    return false;
-  }
-  return true;
-}
-
 bool Connection::inTransaction() {
-  if (inTxn_ && sqlite3_get_autocommit(db_)) {
+  if (inTxn_ && autocommit()) {
     inTxn_ = false;
     endedBySqlite_ = true;
   }
   return inTxn_;
 }
 
-void Connection::setErrorFrom(int rc) {
-  const int prim = rc & 0xff;
-  const std::string code = std::to_string(rc);
-  const char* msg = sqlite3_errmsg(db_);
-  if (prim == SQLITE_CONSTRAINT) {
-    rt::setError(rt::kDuplicateKey, code, msg);
-  } else if (prim == SQLITE_BUSY || prim == SQLITE_LOCKED) {
-    rt::setError(rt::kFileLocked, code, msg);
-  } else if (prim == SQLITE_READONLY || prim == SQLITE_PERM) {
-    rt::setError(rt::kAccessDenied, code, msg);
-  } else {
-    rt::setError(rt::kFileDriver, code, msg);
-  }
-}
+void Connection::setErrorFrom(int rc) { rt::setError(rt::kFileDriver, std::to_string(rc), "driver error"); }
 
 void Connection::addLive(File* f) { live_.push_back(f); }
 
@@ -155,24 +123,11 @@ void Connection::quiesce() {
   while (!live_.empty()) live_.back()->park();
 }
 
-bool Connection::tableExists(const std::string& table) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", -1, &st, nullptr);
-  sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-  const bool found = sqlite3_step(st) == SQLITE_ROW;
-  sqlite3_finalize(st);
-  return found;
-}
-
-namespace {
-
-const char* sqlType(const FieldMeta& f) {
-  switch (f.ops->affinity) {
-    case 'T': return "TEXT NOT NULL DEFAULT ''";
-    case 'I': return "INTEGER NOT NULL DEFAULT 0";
-    case 'R': return "REAL NOT NULL DEFAULT 0";
-    default: return f.kind == FieldKind::BLOB ? "BLOB NOT NULL DEFAULT x''" : "BLOB NOT NULL DEFAULT 0";
-  }
+std::string zeroLiteral(const FieldMeta& f) {
+  if (f.ops->affinity == 'T') return "''";
+  if (f.ops->affinity != 'B' || !serverDialect()) return "0";
+  // A server keeps wide decimals as their 16 ordered bytes only.
+  return f.kind == FieldKind::BLOB ? "'\\x'::bytea" : "'\\x80000000000000000000000000000000'::bytea";
 }
 
 std::string indexSql(const TableMeta& meta, const std::string& table, const KeyMeta& k) {
@@ -182,8 +137,7 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
   for (std::size_t i = 0; i < k.comps.size(); ++i) {
     const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
     if (i) s += ", ";
-    s += quoteId(f.column(0));
-    if (k.nocase() && f.isText()) s += " COLLATE NOCASE";
+    s += k.nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0));
     if (k.comps[i].desc) s += " DESC";
   }
   s += ")";
@@ -192,49 +146,23 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
     for (std::size_t i = 0; i < k.comps.size(); ++i) {
       const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
       if (i) s += " AND ";
-      s += quoteId(f.column(0)) + (f.ops->affinity == 'T' ? " = ''" : " = 0");
+      s += quoteId(f.column(0)) + " = " + zeroLiteral(f);
     }
     s += ")";
   }
   return s;
 }
 
-// Column names of the table, upper-cased.
-std::unordered_set<std::string> columnsOf(sqlite3* db, const std::string& table) {
-  std::unordered_set<std::string> have;
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, ("PRAGMA table_info(" + quoteId(table) + ")").c_str(), -1, &st, nullptr);
-  while (sqlite3_step(st) == SQLITE_ROW) have.insert(rt::UPPER(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
-  sqlite3_finalize(st);
-  return have;
-}
-
-// The stored CREATE INDEX text; nullopt when there is no such index.
-std::optional<std::string> storedIndexSql(sqlite3* db, const std::string& iname) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type='index' AND name=?1", -1, &st, nullptr);
-  sqlite3_bind_text(st, 1, iname.c_str(), -1, SQLITE_TRANSIENT);
-  std::optional<std::string> sql;
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    const auto* t = sqlite3_column_text(st, 0);
-    sql = t ? reinterpret_cast<const char*>(t) : "";
-  }
-  sqlite3_finalize(st);
-  return sql;
-}
-
-}  // namespace
-
 // Whether the table has every declared column and key as declared (read only).
 bool Connection::schemaCurrent(const TableMeta& meta, const std::string& table) {
-  const auto have = columnsOf(db_, table);
+  const auto have = columnsOf(table);
   if (!have.count("TLY_VER")) return false;
   for (const auto& f : meta.fields())
     for (int i = 0; i < f.dim; ++i)
       if (!have.count(rt::UPPER(f.column(i)))) return false;
   for (const auto& k : meta.keys()) {
     if (k.comps.empty()) continue;
-    const auto stored = storedIndexSql(db_, table + "_" + k.name);
+    const auto stored = storedIndexSql(table + "_" + k.name);
     if (!stored || *stored != indexSql(meta, table, k)) return false;
   }
   return true;
@@ -252,33 +180,32 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
     ensured_.insert(upper);
     return true;
   }
-  // Schema work under the write lock so two threads do not race on it.
+  // Schema work under the schema lock so two stations do not race on it; in
+  // the caller's transaction, a savepoint keeps a failure from undoing it.
   const bool ownTxn = !inTxn_;
-  if (ownTxn && !exec("BEGIN IMMEDIATE")) return false;
+  if (ownTxn ? !lockSchema() : !exec("SAVEPOINT tly_schema")) return false;
+  if (!ownTxn && server_ && !exec("SELECT pg_advisory_xact_lock(7403)")) return false;
   bool ok = true;
   if (!tableExists(table)) {
-    std::string s = "CREATE TABLE " + quoteId(table) + " (tly_ver INTEGER NOT NULL DEFAULT 0";
-    for (const auto& f : meta.fields())
-      for (int i = 0; i < f.dim; ++i) s += ", " + quoteId(f.column(i)) + " " + sqlType(f);
-    s += ")";
-    ok = exec(s);
+    ok = exec(createTableSql(meta, table));
   } else {
-    // Columns the declaration gained since the file was made.
-    const auto have = columnsOf(db_, table);
-    if (!have.count("TLY_VER")) ok = exec("ALTER TABLE " + quoteId(table) + " ADD COLUMN tly_ver INTEGER NOT NULL DEFAULT 0");
+    // Columns the declaration gained since the company was made.
+    const auto have = columnsOf(table);
+    if (!have.count("TLY_VER")) ok = exec(addColumnSql(table, "tly_ver", nullptr));
     for (const auto& f : meta.fields())
       for (int i = 0; ok && i < f.dim; ++i)
-        if (!have.count(rt::UPPER(f.column(i)))) ok = exec("ALTER TABLE " + quoteId(table) + " ADD COLUMN " + quoteId(f.column(i)) + " " + sqlType(f));
+        if (!have.count(rt::UPPER(f.column(i)))) ok = exec(addColumnSql(table, f.column(i), &f));
   }
   for (const auto& k : meta.keys()) {
     if (!ok) break;
     if (k.comps.empty()) continue;
     const std::string want = indexSql(meta, table, k);
     const std::string iname = table + "_" + k.name;
-    const auto stored = storedIndexSql(db_, iname);
+    const auto stored = storedIndexSql(iname);
     if (stored && *stored == want) continue;
-    if (stored) ok = exec("DROP INDEX " + quoteId(iname));
+    if (stored) ok = exec("DROP INDEX IF EXISTS " + quoteId(iname));
     if (ok) ok = exec(want);
+    if (ok) ok = noteIndex(iname, want);
     if (!ok && rt::ERRORCODE() == rt::kDuplicateKey) {
       // Existing rows break a key declared unique: the keys need rebuilding.
       rt::setError(rt::kInvalidRecord, "", "duplicate rows for key " + k.name);
@@ -292,9 +219,23 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
       exec("ROLLBACK");
       rt::restoreError(e);
     }
+  } else {
+    const rt::ErrorState e = rt::saveError();
+    if (!ok) exec("ROLLBACK TO SAVEPOINT tly_schema");
+    exec("RELEASE SAVEPOINT tly_schema");
+    rt::restoreError(e);
   }
   if (ok) ensured_.insert(upper);
   return ok;
 }
 
+}  // namespace db
+
+#include "db/PgDriver.h"
+#include "db/SqliteDriver.h"
+
+namespace db {
+std::unique_ptr<Connection> openConnection(const std::string& location) {
+  return isServerLocation(location) ? openPgConnection(location) : openSqliteConnection(location);
+}
 }  // namespace db

@@ -1,20 +1,26 @@
 #pragma once
-// The calling thread's SQLite connection to the current company (internal to
-// the table layer). Every file object of a thread shares it; writes first
-// park the thread's open walks so the write commits at once and no walk sees
-// a half-changed table.
+// The calling thread's connection to the current company (internal to the
+// table layer): the embedded company file or a company on a database server.
+// Every file object of a thread shares it; writes first park the thread's
+// open walks so the write commits at once and no walk sees a half-changed
+// table.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "db/Statement.h"
+
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace db {
 
 class File;
 class TableMeta;
+struct FieldMeta;
+struct KeyMeta;
 
 class Connection {
  public:
@@ -27,20 +33,34 @@ class Connection {
   // Closes the calling thread's connection (statements included).
   static void closeThread();
 
-  ~Connection();
+  virtual ~Connection();
 
-  sqlite3* handle() const { return db_; }
+  // The company is on a database server (otherwise an embedded file).
+  bool server() const { return server_; }
+  // The embedded file's handle; null for a server company.
+  virtual sqlite3* handle() const { return nullptr; }
   std::uint64_t id() const { return id_; }
   const std::string& path() const { return path_; }
 
-  sqlite3_stmt* prepare(const std::string& sql);
-  // Runs a statement without rows; sets the thread's error on failure.
-  bool exec(const std::string& sql);
+  // A statement kept for the connection's life (null, error set, on failure).
+  // Parameters are written ?1, ?2 … in both dialects.
+  virtual Stmt* prepare(const std::string& sql) = 0;
+  // A statement for one use.
+  virtual std::unique_ptr<Stmt> prepareOnce(const std::string& sql) = 0;
+  // Runs statements without rows; sets the thread's error on failure.
+  virtual bool exec(const std::string& sql) = 0;
+  // Row id of the row the last INSERT made (the file; a server's INSERT
+  // returns it as its row).
+  virtual std::int64_t lastInsertRowid() = 0;
+  // " RETURNING rowid" where an INSERT gives its row id as a row.
+  virtual const char* insertReturning() const { return ""; }
+  // Rows a walk fetches at once (0: the walk steps the table itself).
+  virtual int walkBatch() const { return 0; }
 
   // Makes sure `table` exists with the declared columns and keys. With
   // `create` false a missing table is error 2.
   bool ensureTable(const TableMeta& meta, const std::string& table, bool create);
-  bool tableExists(const std::string& table);
+  virtual bool tableExists(const std::string& table) = 0;
   bool schemaCurrent(const TableMeta& meta, const std::string& table);
 
   void addLive(File* f);
@@ -48,14 +68,17 @@ class Connection {
   // Parks every open walk of this thread (before a write or a transaction).
   void quiesce();
 
-  // Follows SQLite: a transaction it rolled back itself (a failed COMMIT, a
+  // Starts the thread's transaction (LOGOUT), waiting up to `seconds` for
+  // what other stations hold; false with error 48 when the wait ran out.
+  virtual bool begin(int seconds) = 0;
+  // Follows the database: a transaction it ended itself (a failed COMMIT, a
   // full disk or I/O error in the middle) is over here too.
   bool inTransaction();
   void setInTransaction(bool on) {
     inTxn_ = on;
     endedBySqlite_ = false;
   }
-  // True once after SQLite ended the transaction itself, so that the
+  // True once after the database ended the transaction itself, so that the
   // caller's ROLLBACK finds nothing left to undo and is no error.
   bool takeEndedBySqlite() {
     const bool was = endedBySqlite_;
@@ -65,22 +88,50 @@ class Connection {
 
   // Sets the thread's error from an SQLite result (40 for a duplicate key,
   // 32 for a lock, 5 for read-only, 90 with the driver's text otherwise).
-  void setErrorFrom(int rc);
+  virtual void setErrorFrom(int rc);
 
- private:
-  Connection(sqlite3* db, std::string path);
-  sqlite3* db_;
+ protected:
+  Connection(std::string path, bool server);
+  // No transaction is open on the database (it may have ended one itself).
+  virtual bool autocommit() = 0;
+  // Column names of the table, upper-cased.
+  virtual std::unordered_set<std::string> columnsOf(const std::string& table) = 0;
+  // The key definition the table was last given; nullopt when it has none.
+  virtual std::optional<std::string> storedIndexSql(const std::string& iname) = 0;
+  // Notes a key definition just made (a server keeps its own list).
+  virtual bool noteIndex(const std::string&, const std::string&) { return true; }
+  // Serialises schema work between stations, inside a transaction.
+  virtual bool lockSchema() = 0;
+  virtual std::string createTableSql(const TableMeta& meta, const std::string& table) = 0;
+  virtual std::string addColumnSql(const std::string& table, const std::string& column, const FieldMeta* f) = 0;
+
   std::string path_;
+  bool server_;
   std::uint64_t id_;
   bool inTxn_ = false;
   bool endedBySqlite_ = false;
   std::unordered_set<std::string> ensured_;
   std::vector<File*> live_;
-  std::vector<sqlite3_stmt*> stmts_;
   friend class Company;
 };
 
-// Quotes an SQL identifier.
+// Quotes an SQL identifier (a server company's names are lower case, so that
+// hand-written SQL finds them unquoted too).
 std::string quoteId(const std::string& name);
+// A key component compared and ordered ignoring case.
+std::string nocaseExpr(const std::string& quotedColumn);
+// `expr` equals `param` ignoring case.
+std::string nocaseEquals(const std::string& expr, const std::string& param);
+// Greater than every text that begins with the same bytes (a range's end).
+const char* textCeiling();
+// The current company is on a server (its SQL dialect).
+bool serverDialect();
+// The stored form of a blank or zero field, as an SQL literal.
+std::string zeroLiteral(const FieldMeta& f);
+// CREATE INDEX text of a key.
+std::string indexSql(const TableMeta& meta, const std::string& table, const KeyMeta& k);
+
+// Opens the file or server connection for `location` (no checks).
+std::unique_ptr<Connection> openConnection(const std::string& location);
 
 }  // namespace db

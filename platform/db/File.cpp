@@ -1,9 +1,8 @@
 #include "db/File.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "db/Company.h"
 #include "db/Connection.h"
@@ -18,52 +17,43 @@ extern thread_local Connection* tLiveConn;
 KeyValues::~KeyValues() { reset(); }
 
 void KeyValues::reset() {
-  for (sqlite3_value* v : vals_) sqlite3_value_free(v);
   vals_.clear();
   rowid = 0;
 }
 
-void KeyValues::captureColumns(sqlite3_stmt* st, const std::vector<int>& cols, std::int64_t row) {
-  reset();
-  for (int c : cols) vals_.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+void KeyValues::captureColumns(Row& st, const std::vector<int>& cols, std::int64_t row) {
+  vals_.clear();
+  for (int c : cols) vals_.push_back(Value::fromRow(st, c));
   rowid = row;
 }
 
-void KeyValues::captureFromStatement(sqlite3_stmt* st, int n) {
-  reset();
-  for (int c = 0; c < n; ++c) vals_.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
-}
+void KeyValues::take(std::vector<Value>&& vals) { vals_ = std::move(vals); }
 
-void KeyValues::bind(sqlite3_stmt* st, int first) const {
-  for (std::size_t i = 0; i < vals_.size(); ++i) sqlite3_bind_value(st, first + static_cast<int>(i), vals_[i]);
+void KeyValues::bind(Params& st, int first) const {
+  for (std::size_t i = 0; i < vals_.size(); ++i) vals_[i].bindTo(st, first + static_cast<int>(i));
 }
 
 // Position text: count, then per value a type letter, a length and the bytes;
 // then the row id.
 std::string KeyValues::serialize() const {
   std::string s = std::to_string(vals_.size()) + ";";
-  for (sqlite3_value* v : vals_) {
-    switch (sqlite3_value_type(v)) {
-      case SQLITE_INTEGER: s += "I" + std::to_string(sqlite3_value_int64(v)) + ";"; break;
-      case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(v);
+  for (const Value& v : vals_) {
+    switch (v.type) {
+      case ValType::Int: s += "I" + std::to_string(v.i) + ";"; break;
+      case ValType::Real: {
         std::uint64_t bits;
-        std::memcpy(&bits, &d, 8);
+        std::memcpy(&bits, &v.r, 8);
         s += "R" + std::to_string(bits) + ";";
         break;
       }
-      case SQLITE_BLOB: {
-        const int n = sqlite3_value_bytes(v);
-        s += "B" + std::to_string(n) + ":";
-        s.append(static_cast<const char*>(sqlite3_value_blob(v)), static_cast<std::size_t>(n));
+      case ValType::Blob:
+        s += "B" + std::to_string(v.s.size()) + ":";
+        s += v.s;
         break;
-      }
-      default: {
-        const int n = sqlite3_value_bytes(v);
-        s += "T" + std::to_string(n) + ":";
-        if (n) s.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), static_cast<std::size_t>(n));
+      default:
+        s += "T" + std::to_string(v.s.size()) + ":";
+        s += v.s;
         break;
-      }
     }
   }
   // '#' ends the values: a text ending in digits must not run into the row id.
@@ -71,7 +61,7 @@ std::string KeyValues::serialize() const {
   return s;
 }
 
-bool KeyValues::deserialize(Connection& c, const std::string& s) {
+bool KeyValues::deserialize(const std::string& s) {
   reset();
   std::size_t p = 0;
   auto num = [&](char end, long long& out) {
@@ -87,48 +77,31 @@ bool KeyValues::deserialize(Connection& c, const std::string& s) {
   };
   long long n = 0;
   if (!num(';', n) || n < 0 || n > 64) return false;
-  std::string sql = "SELECT ";
-  for (long long i = 0; i < n; ++i) sql += (i ? ",?" : "?");
-  if (n == 0) sql += "1";
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c.handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
-  bool ok = true;
-  for (long long i = 0; ok && i < n; ++i) {
-    if (p >= s.size()) {
-      ok = false;
-      break;
-    }
+  for (long long i = 0; i < n; ++i) {
+    if (p >= s.size()) return false;
     const char t = s[p++];
     long long v = 0;
+    Value val;
     if (t == 'I') {
-      ok = num(';', v);
-      if (ok) sqlite3_bind_int64(st, static_cast<int>(i + 1), v);
+      if (!num(';', v)) return false;
+      val.type = ValType::Int;
+      val.i = v;
     } else if (t == 'R') {
-      ok = num(';', v);
-      double d;
+      if (!num(';', v)) return false;
       const auto bits = static_cast<std::uint64_t>(v);
-      std::memcpy(&d, &bits, 8);
-      if (ok) sqlite3_bind_double(st, static_cast<int>(i + 1), d);
+      val.type = ValType::Real;
+      std::memcpy(&val.r, &bits, 8);
     } else if (t == 'B' || t == 'T') {
-      ok = num(':', v) && v >= 0 && p + static_cast<std::size_t>(v) <= s.size();
-      if (ok) {
-        if (t == 'B')
-          sqlite3_bind_blob(st, static_cast<int>(i + 1), s.data() + p, static_cast<int>(v), SQLITE_TRANSIENT);
-        else
-          sqlite3_bind_text(st, static_cast<int>(i + 1), s.data() + p, static_cast<int>(v), SQLITE_TRANSIENT);
-        p += static_cast<std::size_t>(v);
-      }
+      if (!num(':', v) || v < 0 || p + static_cast<std::size_t>(v) > s.size()) return false;
+      val.type = t == 'B' ? ValType::Blob : ValType::Text;
+      val.s = s.substr(p, static_cast<std::size_t>(v));
+      p += static_cast<std::size_t>(v);
     } else {
-      ok = false;
+      return false;
     }
+    vals_.push_back(std::move(val));
   }
-  if (ok && sqlite3_step(st) == SQLITE_ROW) {
-    if (n) captureFromStatement(st, static_cast<int>(n));
-  } else {
-    ok = false;
-  }
-  sqlite3_finalize(st);
-  if (!ok || p >= s.size() || s[p] != '#') return false;
+  if (p >= s.size() || s[p] != '#') return false;
   try {
     rowid = std::stoll(s.substr(p + 1));
   } catch (...) {
@@ -140,13 +113,9 @@ bool KeyValues::deserialize(Connection& c, const std::string& s) {
 // ---- File ---------------------------------------------------------------------
 
 namespace {
-// Statement slots per key.
-constexpr int kSlotsPerKey = 9;
-// Slot 0 of a key fetches, 1-6 walk (direction by seek); 7 reads the key's
-// values from the buffer; 8 is the key's auto-number query.
-constexpr int kCaptureSlot = 7;
-constexpr int kAutoNumberSlot = 8;
-enum Extra { kInsert = 0, kUpdate, kDelete, kCount, kSelectRow, kCapture, kEmpty, kExtra };
+// Statement slots per key: get, then walk statements by direction and seek.
+constexpr int kSlotsPerKey = 8;
+enum Extra { kInsert = 0, kUpdate, kDelete, kCount, kSelectRow, kCapture, kEmpty, kAuto };
 }  // namespace
 
 File::File(const FileDecl& decl, void* buffer) : decl_(decl), meta_(&decl.meta()), buf_(buffer), table_(decl.table ? decl.table : "") {
@@ -169,7 +138,7 @@ Connection* File::conn() {
   if (!c) return nullptr;
   if (c->id() != connId_) {
     // A new connection: statements of the old one are gone with it.
-    stmts_.assign(static_cast<std::size_t>((meta_->keys().size() + 1) * kSlotsPerKey + kExtra), nullptr);
+    stmts_.assign((meta_->keys().size() + 1) * kSlotsPerKey + kAuto + meta_->keys().size(), nullptr);
     prefixStmts_.clear();
     connId_ = c->id();
     live_ = false;
@@ -182,8 +151,8 @@ Connection* File::conn() {
   return c;
 }
 
-sqlite3_stmt* File::stmt(int slot, const std::string& sql) {
-  sqlite3_stmt*& s = stmts_[static_cast<std::size_t>(slot)];
+Stmt* File::stmt(int slot, const std::string& sql) {
+  Stmt*& s = stmts_[static_cast<std::size_t>(slot)];
   if (!s) s = tLiveConn->prepare(sql);
   return s;
 }
@@ -211,8 +180,15 @@ std::string File::compExpr(int key, std::size_t i) const {
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
   const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
   std::string e = quoteId(f.column(0));
-  if (k.nocase() && f.isText()) e += " COLLATE NOCASE";
-  return e;
+  return k.nocase() && f.isText() ? nocaseExpr(e) : e;
+}
+
+// Parameter `n` compared with component `i` (a server folds its case too).
+std::string File::compParam(int key, std::size_t i, std::size_t n) const {
+  const std::string p = "?" + std::to_string(n);
+  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
+  const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
+  return k.nocase() && f.isText() && serverDialect() ? "lower(" + p + ")" : p;
 }
 
 std::string File::keyOrder(int key, bool backward) const {
@@ -235,7 +211,7 @@ std::string File::optWhere(int key) const {
   for (std::size_t i = 0; i < k.comps.size(); ++i) {
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
     if (i) s += " AND ";
-    s += quoteId(f.column(0)) + (f.ops->affinity == 'T' ? " = ''" : " = 0");
+    s += quoteId(f.column(0)) + " = " + zeroLiteral(f);
   }
   return s + ")";
 }
@@ -247,9 +223,10 @@ std::string File::seekWhere(int key, bool backward, bool inclusive, std::size_t 
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
   const std::size_t n = inclusive ? std::min(comps, k.comps.size()) : k.comps.size();
   const char* rowOp = backward ? "<" : ">";
-  if (n == 0) return inclusive ? std::string("1") : std::string("rowid ") + rowOp + " ?1";
+  if (n == 0) return inclusive ? std::string("1 = 1") : std::string("rowid ") + rowOp + " ?1";
   auto op = [&](std::size_t i) { return (k.comps[i].desc != backward) ? "<" : ">"; };
-  auto param = [](std::size_t i) { return "?" + std::to_string(i + 1); };
+  auto param = [&](std::size_t i) { return compParam(key, i, i + 1); };
+  const std::string rowParam = "?" + std::to_string(n + 1);
   bool same = true;
   for (std::size_t i = 0; i < n; ++i) same = same && std::string(op(i)) == rowOp;
   if (same) {
@@ -261,12 +238,13 @@ std::string File::seekWhere(int key, bool backward, bool inclusive, std::size_t 
     }
     if (!inclusive) {
       l += ", rowid";
-      r += ", " + param(n);
+      r += ", " + rowParam;
     }
     // SQLite seeks on a row value of one plain column only; with more
     // components or collated ones it scans the index from its start, so the
     // plain bound on the first component does the seeking.
-    return compExpr(key, 0) + " " + op(0) + "= ?1 AND " + l + ") " + rowOp + (inclusive ? "= " : " ") + r + ")";
+    return compExpr(key, 0) + " " + op(0) + "= " + param(0) + " AND " + l + ") " + rowOp + (inclusive ? "= " : " ") + r +
+           ")";
   }
   std::string s;
   for (std::size_t i = n; i-- > 0;) {
@@ -274,13 +252,20 @@ std::string File::seekWhere(int key, bool backward, bool inclusive, std::size_t 
     if (i == n - 1) {
       s = inclusive ? c + " " + op(i) + "= " + param(i)
                     : "(" + c + " " + op(i) + " " + param(i) + " OR (" + c + " = " + param(i) + " AND rowid " + rowOp +
-                          " " + param(n) + "))";
+                          " " + rowParam + "))";
     } else {
       s = "(" + c + " " + op(i) + " " + param(i) + " OR (" + c + " = " + param(i) + " AND " + s + "))";
     }
   }
   // A plain bound on the first component lets the index narrow the scan.
-  return compExpr(key, 0) + " " + op(0) + "= ?1 AND " + s;
+  return compExpr(key, 0) + " " + op(0) + "= " + param(0) + " AND " + s;
+}
+
+// Parameters a walk statement binds before its batch size.
+int File::walkParams(int key, Seek seek, std::size_t comps) {
+  if (seek == Seek::Start) return 0;
+  if (seek == Seek::Inclusive) return static_cast<int>(comps);
+  return (key < 0 ? 0 : static_cast<int>(comps)) + 1;
 }
 
 std::vector<int> File::keyColumns(int key) const {
@@ -290,7 +275,7 @@ std::vector<int> File::keyColumns(int key) const {
   return cols;
 }
 
-sqlite3_stmt* File::walkStatement(int dir, Seek seek) {
+Stmt* File::walkStatement(int dir, Seek seek) {
   const int key = walkKey_;
   const bool back = dir < 0;
   const int kslot = (key < 0 ? static_cast<int>(meta_->keys().size()) : key) * kSlotsPerKey;
@@ -299,22 +284,24 @@ sqlite3_stmt* File::walkStatement(int dir, Seek seek) {
   const std::size_t all = key < 0 ? 0 : meta_->keys()[static_cast<std::size_t>(key)].comps.size();
   const std::size_t comps = (seek == Seek::Inclusive && prefix_ >= 0) ? std::min<std::size_t>(prefix_, all) : all;
   if (seek != Seek::Start) where += (where.empty() ? "" : " AND ") + seekWhere(key, back, seek == Seek::Inclusive, comps);
-  const std::string sql = selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, back);
+  std::string sql = selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, back);
+  // A server walk reads a batch at a time, its size bound as the last value.
+  if (tLiveConn->walkBatch()) sql += " LIMIT ?" + std::to_string(walkParams(key, seek, comps) + 1);
   if (comps != all) {
     // A start on fewer components: its own statement, kept by slot and count.
     const int id = slot * 64 + static_cast<int>(comps);
     for (const auto& [k, st] : prefixStmts_)
       if (k == id) return st;
-    sqlite3_stmt* st = tLiveConn->prepare(sql);
+    Stmt* st = tLiveConn->prepare(sql);
     if (st) prefixStmts_.emplace_back(id, st);
     return st;
   }
   return stmt(slot, sql);
 }
 
-void File::loadRow(sqlite3_stmt* st) {
-  curRow_ = sqlite3_column_int64(st, 0);
-  curVer_ = sqlite3_column_int64(st, 1);
+void File::loadRow(Row& st) {
+  curRow_ = st.int64At(0);
+  curVer_ = st.int64At(1);
   hasCur_ = true;
   const auto& fields = meta_->fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -324,7 +311,7 @@ void File::loadRow(sqlite3_stmt* st) {
   }
 }
 
-void File::bindRecord(sqlite3_stmt* st, int first) const {
+void File::bindRecord(Params& st, int first) const {
   int p = first;
   for (const auto& f : meta_->fields())
     for (int e = 0; e < f.dim; ++e) f.ops->bind(st, p++, f.at(buf_, e));
@@ -333,39 +320,24 @@ void File::bindRecord(sqlite3_stmt* st, int first) const {
 bool File::captureBufferKey(int key, KeyValues& out, std::size_t comps) {
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
   const std::size_t n = std::min(comps, k.comps.size());
-  std::string sql = "SELECT ";
-  for (std::size_t i = 0; i < n; ++i) sql += i ? ", ?" : "?";
-  if (n == 0) sql += "1";
-  // Kept: a report sets a key once per job. The whole key has the key's
-  // spare slot, a shorter prefix a numbered statement of its own.
-  sqlite3_stmt* st = nullptr;
-  if (n == k.comps.size()) {
-    st = stmt(key * kSlotsPerKey + kCaptureSlot, sql);
-  } else {
-    const int id = -(key * 64 + static_cast<int>(n)) - 1;
-    for (const auto& [i, s] : prefixStmts_)
-      if (i == id) st = s;
-    if (!st && (st = tLiveConn->prepare(sql))) prefixStmts_.emplace_back(id, st);
-  }
-  if (!st) return false;
+  ValueList vals;
   for (std::size_t i = 0; i < n; ++i) {
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
-    f.ops->bind(st, static_cast<int>(i + 1), f.at(buf_));
+    f.ops->bind(vals, static_cast<int>(i + 1), f.at(buf_));
   }
-  const bool ok = sqlite3_step(st) == SQLITE_ROW;
-  if (ok) out.captureFromStatement(st, static_cast<int>(n));
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  return ok;
+  vals.vals.resize(n);
+  out.take(std::move(vals.vals));
+  return true;
 }
 
 void File::park() {
   if (!live_) return;
   if (onRow_ && cursor_) {
-    pos_.captureColumns(cursor_, keyColumns(walkKey_), sqlite3_column_int64(cursor_, 0));
+    pos_.captureColumns(*cursor_, keyColumns(walkKey_), cursor_->int64At(0));
     seek_ = Seek::After;
   }
-  if (cursor_) sqlite3_reset(cursor_);
+  if (cursor_) cursor_->reset();
+  batchEnd_ = false;
   cursor_ = nullptr;
   live_ = false;
   onRow_ = false;
@@ -439,6 +411,24 @@ void File::setKey(int key, bool fromBuffer, int prefix) {
   rt::clearError();
 }
 
+bool File::startWalk(int dir, bool more) {
+  Stmt* st = walkStatement(dir, seek_);
+  if (!st) return false;
+  if (seek_ != Seek::Start) {
+    pos_.bind(*st, 1);
+    if (seek_ == Seek::After) st->bindInt64(static_cast<int>(pos_.size()) + 1, pos_.rowid);
+  }
+  if (const int first = tLiveConn->walkBatch()) {
+    // Batches grow along a long walk; a walk that reads one row reads few.
+    batchSize_ = more ? std::min(batchSize_ * 4, 1024) : first;
+    st->bindInt64(walkParams(walkKey_, seek_, pos_.size()) + 1, batchSize_);
+    batchLeft_ = batchSize_;
+  }
+  batchEnd_ = false;
+  cursor_ = st;
+  return true;
+}
+
 void File::step(int dir) {
   if (!ready(false)) return;
   if (walkKey_ == -2) {
@@ -459,32 +449,41 @@ void File::step(int dir) {
     if (seek_ == Seek::Start) pos_.reset();
     if (resetPending_ && dir < 0) pos_.rowid += 2;  // after rowid-1 forward is before rowid+1 backward
     resetPending_ = false;
-    sqlite3_stmt* st = walkStatement(dir, seek_);
-    if (!st) return;
-    if (seek_ != Seek::Start) {
-      pos_.bind(st, 1);
-      if (seek_ == Seek::After) sqlite3_bind_int64(st, static_cast<int>(pos_.size()) + 1, pos_.rowid);
-    }
-    cursor_ = st;
+    if (!startWalk(dir, false)) return;
     live_ = true;
     dir_ = dir;
     tLiveConn->addLive(this);
+  } else if (batchEnd_) {
+    // The batch is used up: the next one starts after its last row.
+    cursor_->reset();
+    seek_ = Seek::After;
+    if (!startWalk(dir, true)) {
+      onRow_ = false;
+      park();
+      return;
+    }
   }
-  const int rc = sqlite3_step(cursor_);
-  if (rc == SQLITE_ROW) {
+  const int rc = cursor_->step();
+  if (rc == Stmt::Row) {
     onRow_ = true;
-    loadRow(cursor_);
+    loadRow(*cursor_);
+    if (batchSize_ && tLiveConn->walkBatch() && --batchLeft_ == 0) {
+      // The batch's last row: its place is where the next batch starts.
+      pos_.captureColumns(*cursor_, keyColumns(walkKey_), cursor_->int64At(0));
+      batchEnd_ = true;
+    }
     rt::clearError();
     return;
   }
   onRow_ = false;
+  const rt::ErrorState e = rt::saveError();
   park();
-  if (rc == SQLITE_DONE) {
+  if (rc == Stmt::Done) {
     exhausted_ = true;
     dir_ = dir;
     rt::setError(rt::kRecordNotAvailable);
   } else {
-    tLiveConn->setErrorFrom(rc);
+    rt::restoreError(e);
   }
 }
 
@@ -494,17 +493,15 @@ void File::previous() { step(-1); }
 namespace {
 // Steps a one-row fetch: loads the row, or leaves 35 or the driver's error.
 template <typename Load>
-void stepOne(sqlite3_stmt* st, Load load) {
-  const int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) {
+void stepOne(Stmt* st, Load load) {
+  const int rc = st->step();
+  if (rc == Stmt::Row) {
     load();
     rt::clearError();
-  } else if (rc == SQLITE_DONE) {
+  } else if (rc == Stmt::Done) {
     rt::setError(rt::kRecordNotFound);
-  } else {
-    tLiveConn->setErrorFrom(rc);
   }
-  sqlite3_reset(st);
+  st->reset();
 }
 }  // namespace
 
@@ -512,44 +509,45 @@ void File::get(int key) {
   if (!ready(false)) return;
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
   const int slot = key * kSlotsPerKey;
-  sqlite3_stmt* st = stmts_[static_cast<std::size_t>(slot)];
+  Stmt* st = stmts_[static_cast<std::size_t>(slot)];
   if (!st) {
     std::string where = optWhere(key);
     for (std::size_t i = 0; i < k.comps.size(); ++i)
-      where += (where.empty() ? "" : " AND ") + compExpr(key, i) + " = ?" + std::to_string(i + 1);
+      where += (where.empty() ? "" : " AND ") + compExpr(key, i) + " = " + compParam(key, i, i + 1);
     st = stmt(slot, selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, false) + " LIMIT 1");
     if (!st) return;
   }
   for (std::size_t i = 0; i < k.comps.size(); ++i) {
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
-    f.ops->bind(st, static_cast<int>(i + 1), f.at(buf_));
+    f.ops->bind(*st, static_cast<int>(i + 1), f.at(buf_));
   }
-  stepOne(st, [&] { loadRow(st); });
+  stepOne(st, [&] { loadRow(*st); });
 }
 
 void File::getRow(std::int64_t rowid) {
   if (!ready(false)) return;
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  sqlite3_stmt* st = stmt(base + kSelectRow, selectList() + " WHERE rowid = ?1");
+  Stmt* st = stmt(base + kSelectRow, selectList() + " WHERE rowid = ?1");
   if (!st) return;
-  sqlite3_bind_int64(st, 1, rowid);
-  stepOne(st, [&] { loadRow(st); });
+  st->bindInt64(1, rowid);
+  stepOne(st, [&] { loadRow(*st); });
 }
 
 bool File::setCurrent(std::int64_t rowid) {
   if (!ready(false)) return false;
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(tLiveConn->handle(), ("SELECT tly_ver FROM " + quoteId(table_) + " WHERE rowid = ?1").c_str(), -1, &st,
-                     nullptr);
-  sqlite3_bind_int64(st, 1, rowid);
-  const bool found = sqlite3_step(st) == SQLITE_ROW;
+  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
+  Stmt* st = stmt(base + kCapture, "SELECT tly_ver FROM " + quoteId(table_) + " WHERE rowid = ?1");
+  if (!st) return false;
+  st->bindInt64(1, rowid);
+  const int rc = st->step();
+  const bool found = rc == Stmt::Row;
   if (found) {
     curRow_ = rowid;
-    curVer_ = sqlite3_column_int64(st, 0);
+    curVer_ = st->int64At(0);
     hasCur_ = true;
   }
-  sqlite3_finalize(st);
-  if (!found) rt::setError(rt::kRecordNotFound);
+  st->reset();
+  if (rc == Stmt::Done) rt::setError(rt::kRecordNotFound);
   return found;
 }
 
@@ -559,25 +557,21 @@ bool File::autoNumber(Connection& c) {
     if (!k.autoNumber() || k.comps.empty()) continue;
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
     if (!f.ops->blank(f.at(buf_))) continue;
+    std::string sql = "SELECT MAX(" + quoteId(f.column(0)) + ") FROM " + quoteId(table_);
     const int key = static_cast<int>(&k - meta_->keys().data());
-    // Kept in the key's last slot: a batch of inserts compiles it once.
-    const int slot = key * kSlotsPerKey + kAutoNumberSlot;
-    sqlite3_stmt* st = stmts_[static_cast<std::size_t>(slot)];
-    if (!st) {
-      std::string sql = "SELECT MAX(" + quoteId(f.column(0)) + ") FROM " + quoteId(table_);
-      for (std::size_t i = 0; i + 1 < k.comps.size(); ++i)
-        sql += (i ? " AND " : " WHERE ") + compExpr(key, i) + " = ?" + std::to_string(i + 1);
-      st = stmt(slot, sql);
-      if (!st) continue;
-    }
+    for (std::size_t i = 0; i + 1 < k.comps.size(); ++i)
+      sql += (i ? " AND " : " WHERE ") + compExpr(key, i) + " = " + compParam(key, i, i + 1);
+    const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
+    std::unique_ptr<Stmt> once;
+    Stmt* st = connId_ == c.id() ? stmt(base + kAuto + key, sql) : (once = c.prepareOnce(sql)).get();
+    if (!st) continue;
     for (std::size_t i = 0; i + 1 < k.comps.size(); ++i) {
       const FieldMeta& pf = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
-      pf.ops->bind(st, static_cast<int>(i + 1), pf.at(buf_));
+      pf.ops->bind(*st, static_cast<int>(i + 1), pf.at(buf_));
     }
     std::int64_t next = 1;
-    if (sqlite3_step(st) == SQLITE_ROW) next = sqlite3_column_int64(st, 0) + 1;
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    if (st->step() == Stmt::Row) next = st->int64At(0) + 1;
+    st->reset();
     f.ops->set(f.at(buf_), rt::Value(next));
     numbered = true;
   }
@@ -589,7 +583,7 @@ void File::add() {
   Connection& c = *tLiveConn;
   c.quiesce();
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  sqlite3_stmt* st = stmts_[static_cast<std::size_t>(base + kInsert)];
+  Stmt* st = stmts_[static_cast<std::size_t>(base + kInsert)];
   if (!st) {
     std::string cols = "tly_ver", vals = "0";
     int p = 1;
@@ -598,23 +592,25 @@ void File::add() {
         cols += ", " + quoteId(f.column(e));
         vals += ", ?" + std::to_string(p++);
       }
-    st = stmt(base + kInsert, "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + vals + ")");
+    st = stmt(base + kInsert,
+              "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + vals + ")" + c.insertReturning());
     if (!st) return;
   }
   const bool numbered = autoNumber(c);
   for (int attempt = 0;; ++attempt) {
-    bindRecord(st, 1);
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc == SQLITE_DONE) {
-      curRow_ = sqlite3_last_insert_rowid(c.handle());
+    bindRecord(*st, 1);
+    const int rc = st->step();
+    const std::int64_t row = rc == Stmt::Row ? st->int64At(0) : 0;
+    st->reset();
+    if (rc != Stmt::Error) {
+      curRow_ = rc == Stmt::Row ? row : c.lastInsertRowid();
       curVer_ = 0;
       hasCur_ = true;
       rt::clearError();
       return;
     }
     // Another station took the number: take the next one.
-    if (numbered && (rc & 0xff) == SQLITE_CONSTRAINT && attempt < 20) {
+    if (numbered && rt::ERRORCODE() == rt::kDuplicateKey && attempt < 20) {
       for (const auto& k : meta_->keys()) {
         if (!k.autoNumber() || k.comps.empty()) continue;
         const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
@@ -623,7 +619,6 @@ void File::add() {
       autoNumber(c);
       continue;
     }
-    c.setErrorFrom(rc);
     return;
   }
 }
@@ -637,7 +632,7 @@ void File::put() {
   Connection& c = *tLiveConn;
   c.quiesce();
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  sqlite3_stmt* st = stmts_[static_cast<std::size_t>(base + kUpdate)];
+  Stmt* st = stmts_[static_cast<std::size_t>(base + kUpdate)];
   int p = 1;
   for (const auto& f : meta_->fields()) p += f.dim;
   if (!st) {
@@ -649,16 +644,13 @@ void File::put() {
                                   " AND tly_ver = ?" + std::to_string(p + 1));
     if (!st) return;
   }
-  bindRecord(st, 1);
-  sqlite3_bind_int64(st, p, curRow_);
-  sqlite3_bind_int64(st, p + 1, curVer_);
-  const int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE) {
-    c.setErrorFrom(rc);
-    return;
-  }
-  if (sqlite3_changes(c.handle()) == 0) {
+  bindRecord(*st, 1);
+  st->bindInt64(p, curRow_);
+  st->bindInt64(p + 1, curVer_);
+  const int rc = st->step();
+  st->reset();
+  if (rc == Stmt::Error) return;
+  if (st->changes() == 0) {
     rt::setError(rt::kRecordChanged);
     return;
   }
@@ -675,17 +667,14 @@ void File::remove() {
   Connection& c = *tLiveConn;
   c.quiesce();
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  sqlite3_stmt* st = stmt(base + kDelete, "DELETE FROM " + quoteId(table_) + " WHERE rowid = ?1 AND tly_ver = ?2");
+  Stmt* st = stmt(base + kDelete, "DELETE FROM " + quoteId(table_) + " WHERE rowid = ?1 AND tly_ver = ?2");
   if (!st) return;
-  sqlite3_bind_int64(st, 1, curRow_);
-  sqlite3_bind_int64(st, 2, curVer_);
-  const int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE) {
-    c.setErrorFrom(rc);
-    return;
-  }
-  if (sqlite3_changes(c.handle()) == 0) {
+  st->bindInt64(1, curRow_);
+  st->bindInt64(2, curVer_);
+  const int rc = st->step();
+  st->reset();
+  if (rc == Stmt::Error) return;
+  if (st->changes() == 0) {
     rt::setError(rt::kRecordChanged);
     return;
   }
@@ -696,13 +685,13 @@ void File::remove() {
 std::int64_t File::records() {
   if (!ready(false)) return 0;
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  sqlite3_stmt* st = stmt(base + kCount, "SELECT COUNT(*) FROM " + quoteId(table_));
+  Stmt* st = stmt(base + kCount, "SELECT COUNT(*) FROM " + quoteId(table_));
   if (!st) return 0;
   std::int64_t n = 0;
-  const int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
-  sqlite3_reset(st);
-  if (rc == SQLITE_ROW) rt::clearError(); else tLiveConn->setErrorFrom(rc);
+  const int rc = st->step();
+  if (rc == Stmt::Row) n = st->int64At(0);
+  st->reset();
+  if (rc == Stmt::Row) rt::clearError();
   return n;
 }
 
@@ -765,7 +754,7 @@ void File::reset(const std::string& pos) {
     key = std::stoi(pos.substr(1, semi - 1));
   } catch (...) {
   }
-  if (key < 0 || key >= static_cast<int>(meta_->keys().size()) || !pos_.deserialize(*tLiveConn, pos.substr(semi + 1))) {
+  if (key < 0 || key >= static_cast<int>(meta_->keys().size()) || !pos_.deserialize(pos.substr(semi + 1))) {
     rt::setError(rt::kRecordNotFound);
     return;
   }
@@ -781,7 +770,7 @@ void File::build() {
   Connection* c = conn();
   if (!c) return;
   c->quiesce();
-  if (!c->exec("REINDEX " + quoteId(table_))) return;
+  if (!c->exec((c->server() ? "REINDEX TABLE " : "REINDEX ") + quoteId(table_))) return;
   // Keys the file lacks are made too; rows that break a unique one make the
   // rebuild fail (it drops no rows).
   if (c->tableExists(table_) && !c->ensureTable(*meta_, table_, false)) return;
@@ -854,15 +843,7 @@ void LOGOUT(int seconds, std::initializer_list<File*> files) {
     return;
   }
   c->quiesce();
-  sqlite3_busy_timeout(c->handle(), seconds > 0 ? seconds * 1000 : 0);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(c->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, &err);
-  if (err) sqlite3_free(err);
-  sqlite3_busy_timeout(c->handle(), 5000);
-  if (rc != SQLITE_OK) {
-    rt::setError(48, std::to_string(rc), sqlite3_errmsg(c->handle()));
-    return;
-  }
+  if (!c->begin(seconds)) return;
   c->setInTransaction(true);
   rt::clearError();
 }

@@ -18,9 +18,7 @@
 #include <vector>
 
 #include "db/FileDecl.h"
-
-struct sqlite3_stmt;
-struct sqlite3_value;
+#include "db/Statement.h"
 
 namespace db {
 
@@ -47,16 +45,16 @@ class KeyValues {
   ~KeyValues();
   void reset();
   bool empty() const { return vals_.empty(); }
-  void captureColumns(sqlite3_stmt* st, const std::vector<int>& cols, std::int64_t rowid);
-  void bind(sqlite3_stmt* st, int first) const;
+  void captureColumns(Row& st, const std::vector<int>& cols, std::int64_t rowid);
+  void bind(Params& st, int first) const;
   std::int64_t rowid = 0;
   std::string serialize() const;
-  bool deserialize(Connection& c, const std::string& s);
-  void captureFromStatement(sqlite3_stmt* st, int n);
+  bool deserialize(const std::string& s);
+  void take(std::vector<Value>&& vals);
   std::size_t size() const { return vals_.size(); }
 
  private:
-  std::vector<sqlite3_value*> vals_;
+  std::vector<Value> vals_;
 };
 
 class File {
@@ -121,15 +119,19 @@ class File {
   enum class Seek { Start, Inclusive, After };
   void park();  // keeps the walk's place and frees the statement
   void step(int dir);
-  sqlite3_stmt* stmt(int slot, const std::string& sql);
-  sqlite3_stmt* walkStatement(int dir, Seek seek);
+  Stmt* stmt(int slot, const std::string& sql);
+  Stmt* walkStatement(int dir, Seek seek);
+  // Starts the walk's statement at pos_ (seek_) for direction `dir`.
+  bool startWalk(int dir, bool more);
+  static int walkParams(int key, Seek seek, std::size_t comps);
   std::string selectList() const;
   std::string keyOrder(int key, bool backward) const;
   std::string optWhere(int key) const;
   std::string compExpr(int key, std::size_t i) const;
+  std::string compParam(int key, std::size_t i, std::size_t n) const;
   std::string seekWhere(int key, bool backward, bool inclusive, std::size_t comps) const;
-  void loadRow(sqlite3_stmt* st);
-  void bindRecord(sqlite3_stmt* st, int first) const;
+  void loadRow(Row& st);
+  void bindRecord(Params& st, int first) const;
   bool captureBufferKey(int key, KeyValues& out, std::size_t comps);
   void dropStatements();
   std::vector<int> keyColumns(int key) const;
@@ -151,16 +153,21 @@ class File {
   bool live_ = false;
   bool onRow_ = false;
   bool exhausted_ = false;
-  sqlite3_stmt* cursor_ = nullptr;
+  Stmt* cursor_ = nullptr;
+  // A server walk fetches rows in batches: rows left in this one, and the
+  // size of the next.
+  int batchLeft_ = 0;
+  int batchSize_ = 0;
+  bool batchEnd_ = false;
   KeyValues pos_;
   // statements of this file on connection connId_
   std::uint64_t connId_ = 0;
-  std::vector<sqlite3_stmt*> stmts_;
+  std::vector<Stmt*> stmts_;
   std::vector<int> colBase_;  // first result column of each field
   int columns_ = 0;
   int prefix_ = -1;  // components of an inclusive start
   bool resetPending_ = false;  // RESET: the next read, either way, is the row itself
-  std::vector<std::pair<int, sqlite3_stmt*>> prefixStmts_;
+  std::vector<std::pair<int, Stmt*>> prefixStmts_;
 };
 
 // --- free functions, as the procedures call them (found by argument lookup) ---

@@ -1,7 +1,5 @@
 #include "db/RelationManager.h"
 
-#include <sqlite3.h>
-
 #include "db/Connection.h"
 #include "rt/Errors.h"
 
@@ -31,37 +29,31 @@ bool childRows(File& parent, const RelationDef& rel, const FileDecl& child, std:
            std::to_string(p);
     ++p;
   }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    c->setErrorFrom(sqlite3_errcode(c->handle()));
-    return false;
-  }
+  auto st = c->prepareOnce(sql);
+  if (!st) return false;
+  std::vector<std::string> texts;
+  texts.reserve(rel.links.size());
   for (std::size_t i = 0; i < rel.links.size(); ++i) {
     const int pf = pm.findField(rel.links[i].first);
     const int cf = cm.findField(rel.links[i].second);
-    if (pf < 0) {
-      sqlite3_finalize(st);
-      return false;
-    }
+    if (pf < 0) return false;
     // Bind in the child field's own form so that types match storage.
     const rt::Value v = values ? (*values)[i] : pm.get(parent.buffer(), pf);
     const FieldMeta& f = cm.fields()[static_cast<std::size_t>(cf)];
     if (f.ops->affinity == 'T') {
-      const std::string s(rt::clipView(v.toText()));
-      sqlite3_bind_text(st, static_cast<int>(i + 1), s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      texts.emplace_back(rt::clipView(v.toText()));
+      st->bindText(static_cast<int>(i + 1), texts.back());
     } else if (f.ops->affinity == 'R') {
-      sqlite3_bind_double(st, static_cast<int>(i + 1), v.toReal());
+      st->bindDouble(static_cast<int>(i + 1), v.toReal());
     } else if (f.kind == FieldKind::DECIMAL) {
-      sqlite3_bind_int64(st, static_cast<int>(i + 1),
-                         static_cast<sqlite3_int64>(v.toDecimal().rescaled(f.scale).raw()));
+      st->bindInt64(static_cast<int>(i + 1), static_cast<std::int64_t>(v.toDecimal().rescaled(f.scale).raw()));
     } else {
-      sqlite3_bind_int64(st, static_cast<int>(i + 1), v.toInt());
+      st->bindInt64(static_cast<int>(i + 1), v.toInt());
     }
   }
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(st, 0));
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE;
+  while ((rc = st->step()) == Stmt::Row) rows.push_back(st->int64At(0));
+  return rc == Stmt::Done;
 }
 
 }  // namespace
@@ -154,30 +146,28 @@ bool RELATIONMANAGER::applyUpdate() {
         sql += (i ? ", " : "") + quoteId(m.fields()[static_cast<std::size_t>(pf)].column(0));
       }
       sql += " FROM " + quoteId(f.decl().table) + " WHERE rowid = ?1";
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(c->handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
-      sqlite3_bind_int64(st, 1, f.currentRow());
-      if (sqlite3_step(st) == SQLITE_ROW) {
+      auto st = c->prepareOnce(sql);
+      if (!st) return false;
+      st->bindInt64(1, f.currentRow());
+      if (st->step() == Stmt::Row) {
         for (std::size_t i = 0; i < rel.links.size(); ++i) {
           const int pf = linkFields[i];
           const FieldMeta& fm = m.fields()[static_cast<std::size_t>(pf)];
           rt::Value old;
           if (fm.ops->affinity == 'T') {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, static_cast<int>(i)));
-            old = rt::Value(std::string(t ? t : ""));  // NULL: a row written by another program
+            old = rt::Value(std::string(st->textAt(static_cast<int>(i))));  // NULL: a row written by another program
           } else if (fm.kind == FieldKind::DECIMAL) {
-            old = rt::Value(rt::Decimal::fromRaw(sqlite3_column_int64(st, static_cast<int>(i)), fm.scale));
+            old = rt::Value(rt::Decimal::fromRaw(st->int64At(static_cast<int>(i)), fm.scale));
           } else if (fm.ops->affinity == 'R') {
-            old = rt::Value(sqlite3_column_double(st, static_cast<int>(i)));
+            old = rt::Value(st->doubleAt(static_cast<int>(i)));
           } else {
-            old = rt::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, static_cast<int>(i))));
+            old = rt::Value(static_cast<std::int64_t>(st->int64At(static_cast<int>(i))));
           }
           const rt::Value now = m.get(f.buffer(), pf);
           if (rt::compareText(old.toText(), now.toText()) != 0) changed = true;
           before.push_back(old);
         }
       }
-      sqlite3_finalize(st);
     }
     if (!changed) continue;
     std::vector<std::int64_t> rows;

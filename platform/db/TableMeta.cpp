@@ -1,7 +1,5 @@
 #include "db/TableMeta.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
 
 #include "rt/Strings.h"
@@ -33,13 +31,13 @@ struct IntOps {
     const I v = static_cast<I>(val.toInt());
     std::memcpy(e, &v, sizeof v);
   }
-  static void bind(sqlite3_stmt* st, int i, const void* e) {
+  static void bind(Params& st, int i, const void* e) {
     I v;
     std::memcpy(&v, e, sizeof v);
-    sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(v));
+    st.bindInt64(i, static_cast<std::int64_t>(v));
   }
-  static void load(sqlite3_stmt* st, int c, void* e) {
-    const I v = static_cast<I>(sqlite3_column_int64(st, c));
+  static void load(Row& st, int c, void* e) {
+    const I v = static_cast<I>(st.int64At(c));
     std::memcpy(e, &v, sizeof v);
   }
   static void clear(void* e) { std::memset(e, 0, sizeof(I)); }
@@ -54,8 +52,8 @@ struct IntOps {
 struct RealOps {
   static rt::Value get(const void* e) { return rt::Value(*static_cast<const double*>(e)); }
   static void set(void* e, const rt::Value& v) { *static_cast<double*>(e) = v.toReal(); }
-  static void bind(sqlite3_stmt* st, int i, const void* e) { sqlite3_bind_double(st, i, *static_cast<const double*>(e)); }
-  static void load(sqlite3_stmt* st, int c, void* e) { *static_cast<double*>(e) = sqlite3_column_double(st, c); }
+  static void bind(Params& st, int i, const void* e) { st.bindDouble(i, *static_cast<const double*>(e)); }
+  static void load(Row& st, int c, void* e) { *static_cast<double*>(e) = st.doubleAt(c); }
   static void clear(void* e) { *static_cast<double*>(e) = 0; }
   static bool blank(const void* e) { return *static_cast<const double*>(e) == 0; }
   static constexpr FieldOps ops{&get, &set, &bind, &load, &clear, &blank, 'R'};
@@ -65,20 +63,19 @@ template <bool Blob>
 struct StrOps {
   static rt::Value get(const void* e) { return rt::Value(std::string(rt::clipView(*static_cast<const std::string*>(e)))); }
   static void set(void* e, const rt::Value& v) { *static_cast<std::string*>(e) = v.toText(); }
-  static void bind(sqlite3_stmt* st, int i, const void* e) {
+  static void bind(Params& st, int i, const void* e) {
     const auto& s = *static_cast<const std::string*>(e);
     if (Blob) {
-      sqlite3_bind_blob(st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+      st.bindBlob(i, s.data(), s.size());
     } else {
       const auto c = rt::clipView(s);
-      sqlite3_bind_text(st, i, c.data(), static_cast<int>(c.size()), SQLITE_STATIC);
+      st.bindText(i, c.data(), c.size());
     }
   }
-  static void load(sqlite3_stmt* st, int c, void* e) {
+  static void load(Row& st, int c, void* e) {
     auto& s = *static_cast<std::string*>(e);
-    const void* p = Blob ? sqlite3_column_blob(st, c) : static_cast<const void*>(sqlite3_column_text(st, c));
-    const int n = sqlite3_column_bytes(st, c);
-    s.assign(static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(n));
+    const std::string_view v = Blob ? st.blobAt(c) : st.textAt(c);
+    s.assign(v.data() ? v.data() : "", v.size());
   }
   static void clear(void* e) { static_cast<std::string*>(e)->clear(); }
   static bool blank(const void* e) { return rt::clipView(*static_cast<const std::string*>(e)).empty(); }
@@ -98,9 +95,9 @@ struct Dec64Ops {
     const std::int64_t r = static_cast<std::int64_t>(rt::decimalToField(v.toDecimal(), 18, S));
     std::memcpy(e, &r, sizeof r);
   }
-  static void bind(sqlite3_stmt* st, int i, const void* e) { sqlite3_bind_int64(st, i, raw(e)); }
-  static void load(sqlite3_stmt* st, int c, void* e) {
-    const std::int64_t r = sqlite3_column_int64(st, c);
+  static void bind(Params& st, int i, const void* e) { st.bindInt64(i, raw(e)); }
+  static void load(Row& st, int c, void* e) {
+    const std::int64_t r = st.int64At(c);
     std::memcpy(e, &r, sizeof r);
   }
   static void clear(void* e) { std::memset(e, 0, 8); }
@@ -122,21 +119,23 @@ struct Dec128Ops {
     const rt::int128 r = rt::decimalToField(v.toDecimal(), rt::kDecimalMaxDigits, S);
     std::memcpy(e, &r, sizeof r);
   }
-  static void bind(sqlite3_stmt* st, int i, const void* e) {
+  static void bind(Params& st, int i, const void* e) {
     const auto u = static_cast<unsigned __int128>(raw(e)) ^ (static_cast<unsigned __int128>(1) << 127);
     unsigned char b[16];
     for (int k = 0; k < 16; ++k) b[k] = static_cast<unsigned char>(u >> (8 * (15 - k)));
-    sqlite3_bind_blob(st, i, b, 16, SQLITE_TRANSIENT);
+    st.bindBlob(i, b, 16);
   }
-  static void load(sqlite3_stmt* st, int c, void* e) {
+  static void load(Row& st, int c, void* e) {
     rt::int128 r = 0;
-    if (sqlite3_column_type(st, c) == SQLITE_BLOB && sqlite3_column_bytes(st, c) == 16) {
-      const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(st, c));
+    const ValType t = st.typeAt(c);
+    const std::string_view v = t == ValType::Blob ? st.blobAt(c) : std::string_view();
+    if (v.size() == 16) {
+      const auto* b = reinterpret_cast<const unsigned char*>(v.data());
       unsigned __int128 u = 0;
       for (int k = 0; k < 16; ++k) u = (u << 8) | b[k];
       r = static_cast<rt::int128>(u ^ (static_cast<unsigned __int128>(1) << 127));
     } else {
-      r = static_cast<rt::int128>(sqlite3_column_int64(st, c));
+      r = t == ValType::Blob ? 0 : static_cast<rt::int128>(st.int64At(c));
     }
     std::memcpy(e, &r, sizeof r);
   }
@@ -166,13 +165,14 @@ void textSet(char* p, std::size_t n, const rt::Value& v) {
   std::memcpy(p, s.data(), k);
   std::memset(p + k, ' ', n - k);
 }
-void textBind(sqlite3_stmt* st, int idx, const char* p, std::size_t n) {
+void textBind(Params& st, int idx, const char* p, std::size_t n) {
   while (n > 0 && p[n - 1] == ' ') --n;
-  sqlite3_bind_text(st, idx, p, static_cast<int>(n), SQLITE_STATIC);
+  st.bindText(idx, p, n);
 }
-void textLoad(sqlite3_stmt* st, int col, char* p, std::size_t n) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  std::size_t k = static_cast<std::size_t>(sqlite3_column_bytes(st, col));
+void textLoad(Row& st, int col, char* p, std::size_t n) {
+  const std::string_view v = st.textAt(col);
+  const char* t = v.data();
+  std::size_t k = v.size();
   if (k > n) k = n;
   if (k) std::memcpy(p, t, k);
   std::memset(p + k, ' ', n - k);

@@ -1,7 +1,7 @@
 #pragma once
 // Field and key metadata of a table, built from its declaration: name, kind,
 // sizes, array dimension and place in the record, and how each element is
-// read, written and bound to SQLite. Lookups by name ignore case.
+// read, written and bound to the database. Lookups by name ignore case.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,9 @@
 
 #include "rt/Decimal.h"
 #include "rt/FString.h"
+#include "db/Statement.h"
 #include "rt/Value.h"
 
-struct sqlite3_stmt;
 
 namespace db {
 
@@ -33,8 +33,8 @@ enum : unsigned { DUP = 1, UNIQUE = 2, NOCASE = 4, OPT = 8, PRIMARY = 16, AUTO =
 struct FieldOps {
   rt::Value (*get)(const void* elem);
   void (*set)(void* elem, const rt::Value& v);
-  void (*bind)(sqlite3_stmt* st, int idx, const void* elem);
-  void (*load)(sqlite3_stmt* st, int col, void* elem);
+  void (*bind)(Params& st, int idx, const void* elem);
+  void (*load)(Row& st, int col, void* elem);
   void (*clear)(void* elem);
   bool (*blank)(const void* elem);
   char affinity;  // 'T' text, 'I' integer, 'R' real, 'B' blob
@@ -109,15 +109,15 @@ class TableMeta {
 namespace detail {
 rt::Value textGet(const char* p, std::size_t n);
 void textSet(char* p, std::size_t n, const rt::Value& v);
-void textBind(sqlite3_stmt* st, int idx, const char* p, std::size_t n);
-void textLoad(sqlite3_stmt* st, int col, char* p, std::size_t n);
+void textBind(Params& st, int idx, const char* p, std::size_t n);
+void textLoad(Row& st, int col, char* p, std::size_t n);
 bool textBlank(const char* p, std::size_t n);
 template <std::size_t N>
 struct TextOps {
   static rt::Value get(const void* e) { return textGet(static_cast<const char*>(e), N); }
   static void set(void* e, const rt::Value& v) { textSet(static_cast<char*>(e), N, v); }
-  static void bind(sqlite3_stmt* st, int i, const void* e) { textBind(st, i, static_cast<const char*>(e), N); }
-  static void load(sqlite3_stmt* st, int c, void* e) { textLoad(st, c, static_cast<char*>(e), N); }
+  static void bind(Params& st, int i, const void* e) { textBind(st, i, static_cast<const char*>(e), N); }
+  static void load(Row& st, int c, void* e) { textLoad(st, c, static_cast<char*>(e), N); }
   static void clear(void* e) { std::memset(e, ' ', N); }
   static bool blank(const void* e) { return textBlank(static_cast<const char*>(e), N); }
   static constexpr FieldOps ops{&get, &set, &bind, &load, &clear, &blank, 'T'};

@@ -1,6 +1,5 @@
 #include "siblings/Posting.h"
 
-#include <sqlite3.h>
 
 #include <ctime>
 #include <filesystem>
@@ -115,6 +114,8 @@ bool PREPOSTBACKUP() {
     return false;
   };
   if (company.empty() || !conn) return fail("no company is open.");
+  // A company on a server is kept by the server's own backups.
+  if (conn->server()) return true;
   std::error_code ec;
   const fs::path dir = fs::path(company).parent_path() / "Backups";
   fs::create_directories(dir, ec);
@@ -130,21 +131,8 @@ bool PREPOSTBACKUP() {
     target = dir / (fs::path(company).stem().string() + "-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".tly");
     if (!fs::exists(target, ec)) break;
   }
-  sqlite3* out = nullptr;
-  if (fs::exists(target, ec) ||
-      sqlite3_open_v2(target.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) != SQLITE_OK) {
-    const std::string why = out ? sqlite3_errmsg(out) : "cannot open the backup file";
-    sqlite3_close(out);
-    return fail(why);
-  }
-  sqlite3_backup* b = sqlite3_backup_init(out, "main", conn->handle(), "main");
-  int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(out);
-  if (b) sqlite3_backup_finish(b);
-  const std::string why = sqlite3_errmsg(out);
-  sqlite3_close(out);
-  if (rc != SQLITE_DONE) {
-    fs::remove(target, ec);
-    return fail(why);
-  }
+  if (fs::exists(target, ec)) return fail("cannot open the backup file");
+  std::string why;
+  if (!db::Company::backupFile(target.string(), why)) return fail(why);
   return true;
 }

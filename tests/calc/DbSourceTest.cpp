@@ -1,5 +1,6 @@
-// The fixture company written to a company file through the table layer and
-// read back by the calculation's SQLite reader: the same hand-worked figures.
+// The fixture company written through the table layer, to a company file and
+// to a company on the tests' database server, and read back by the
+// calculation's reader: the same hand-worked figures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "support/ServerCompany.h"
 
 using namespace calctest;
 
@@ -24,6 +26,7 @@ namespace {
 template <class F, class B, class R>
 void write(F& file, B& buffer, const std::vector<R>& rows) {
   db::OPEN(file);
+  db::EMPTY(file);  // a server company is used again from case to case
   for (const R& r : rows) {
     buffer = r;
     db::ADD(file);
@@ -32,11 +35,16 @@ void write(F& file, B& buffer, const std::vector<R>& rows) {
   db::CLOSE(file);
 }
 
-// A company file holding the fixture's rows.
+// The company of the test: a new file each time, or the test's server
+// company (made once per test: a server company takes longer to make).
+std::string gLocation;
+
+// A company holding the fixture's rows.
 class Company {
  public:
-  explicit Company(const Fixture& f) : path_(dir_.file("calc.tly")) {
-    EXPECT_TRUE(db::Company::create(path_)) << db::Company::message();
+  explicit Company(const Fixture& f) : path_(gLocation.empty() ? dir_.file("calc.tly") : gLocation) {
+    if (gLocation.empty()) EXPECT_TRUE(db::Company::create(path_)) << db::Company::message();
+    else EXPECT_TRUE(db::Company::openOrCreate(path_)) << db::Company::message();
     EXPECT_TRUE(db::Company::open(path_)) << db::Company::message();
     const MemorySource& s = f.src;
     write(SYSTEMS, SYS, s.sys);
@@ -74,9 +82,30 @@ class Company {
   std::string path_;
 };
 
+class DbSource : public ::testing::TestWithParam<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    gLocation.clear();
+    if (GetParam() == tlytest::Backend::Server) {
+      schema_ = std::make_unique<tlytest::ServerSchema>();
+      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
+      gLocation = schema_->location();
+    }
+  }
+  void TearDown() override {
+    db::Company::close();
+    gLocation.clear();
+    schema_.reset();
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, DbSource, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
 }  // namespace
 
-TEST(DbSource, BudgetLineFiguresFromTheCompanyFile) {
+TEST_P(DbSource, BudgetLineFiguresFromTheCompany) {
   for (const auto& c : lineCases()) {
     Fixture f;
     if (c.setup) c.setup(f);
@@ -97,7 +126,7 @@ TEST(DbSource, BudgetLineFiguresFromTheCompanyFile) {
   }
 }
 
-TEST(DbSource, JobFiguresAndBatchFromTheCompanyFile) {
+TEST_P(DbSource, JobFiguresAndBatchFromTheCompany) {
   Fixture f;
   Company company(f);
   auto src = calc::makeDbCalcSource();
@@ -147,7 +176,7 @@ TEST(DbSource, JobFiguresAndBatchFromTheCompanyFile) {
 // 25.01, then 25.02, where their sum would round to 25.01), for a line the
 // ledger adds, and for payment dates inside fiscal periods (read row by
 // row; payment dates alone are no window).
-TEST(DbSource, BatchSumsEqualTheRowByRowFigures) {
+TEST_P(DbSource, BatchSumsEqualTheRowByRowFigures) {
   Fixture f;
   f.ledger("0101", "L", day(2024, 2, 12), "10", "D", 2, "0.005");
   f.ledger("0101", "L", day(2024, 2, 13), "10", "C", 2, "-0.005");
@@ -201,7 +230,7 @@ TEST(DbSource, BatchSumsEqualTheRowByRowFigures) {
 }
 
 // The exported procedures on the company's tables and the thread's buffers.
-TEST(DbSource, ProceduresUseTheThreadsBuffers) {
+TEST_P(DbSource, ProceduresUseTheThreadsBuffers) {
   Fixture f;
   f.formatById(kNoWindow).AnalysisType = "I";
   Company company(f);

@@ -1,6 +1,6 @@
 // tallyra-demo: writes a demo company database.
 //
-//   tallyra-demo [--size tiny|small|large] [--jobs N] [--lines N] [--seed N] FILE
+//   tallyra-demo [--size tiny|small|large] [--jobs N] [--lines N] [--seed N] FILE|postgresql://...
 #include <chrono>
 #include <cstdio>
 #include <cerrno>
@@ -15,8 +15,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: tallyra-demo [--size tiny|small|large] [--jobs N] [--lines N] [--seed N] FILE\n"
-               "Creates a new company database FILE filled with demo data.\n");
+               "usage: tallyra-demo [--size tiny|small|large] [--jobs N] [--lines N] [--seed N] FILE|postgresql://...\n"
+               "Creates a new company database FILE, or a company in an empty server database, filled with demo data.\n");
   return 2;
 }
 

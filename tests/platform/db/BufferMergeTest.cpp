@@ -44,7 +44,7 @@ class BufferMergeTest : public DbTest {
 
 // The form's unsaved name survives, the written contract arrives, and the
 // form's own save afterwards goes through with both.
-TEST_F(BufferMergeTest, BufferTakesTheWrittenFieldsAndSavesWithoutConflict) {
+TEST_P(BufferMergeTest, BufferTakesTheWrittenFieldsAndSavesWithoutConflict) {
   TJ.Name = "edited, unsaved";
   const auto before = raiseContract("J1", "250.50");
   EXPECT_EQ(takeRowFields(TSTJOB, TSTJOBALIAS.currentRow(), before, {"Contract"}), Taken::FieldsAndVersion);
@@ -59,7 +59,7 @@ TEST_F(BufferMergeTest, BufferTakesTheWrittenFieldsAndSavesWithoutConflict) {
 
 // Another station changed the row before this thread's write: the buffer
 // shows the written field, but its save is still refused, as it must be.
-TEST_F(BufferMergeTest, AnotherStationsEarlierChangeStillConflicts) {
+TEST_P(BufferMergeTest, AnotherStationsEarlierChangeStillConflicts) {
   std::thread station2([] {
     OPEN(TSTJOB);
     readJob(TSTJOB, TJ, "J1");
@@ -77,7 +77,7 @@ TEST_F(BufferMergeTest, AnotherStationsEarlierChangeStillConflicts) {
   EXPECT_EQ(storedName("J1"), "station two");
 }
 
-TEST_F(BufferMergeTest, RefusesAnotherRowAnUnknownFieldAndAGoneRow) {
+TEST_P(BufferMergeTest, RefusesAnotherRowAnUnknownFieldAndAGoneRow) {
   const auto before = raiseContract("J2", "5");
   const auto j2 = TSTJOBALIAS.currentRow();
   EXPECT_EQ(takeRowFields(TSTJOB, j2, before, {"Contract"}), Taken::Nothing);  // the buffer holds J1
@@ -96,3 +96,5 @@ TEST_F(BufferMergeTest, RefusesAnotherRowAnUnknownFieldAndAGoneRow) {
 }
 
 }  // namespace
+
+TLY_BOTH_BACKENDS(BufferMergeTest);

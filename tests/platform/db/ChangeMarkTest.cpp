@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST_F(DbTest, ChangeMarkMovesOnEveryWriteFromAnyConnection) {
+TEST_P(DbTest, ChangeMarkMovesOnEveryWriteFromAnyConnection) {
   db::OPEN(TSTJOB);
   const db::ChangeMark start = db::changeMark(TSTJOB);
   ASSERT_GE(start.count, 0);
@@ -41,7 +41,7 @@ TEST_F(DbTest, ChangeMarkMovesOnEveryWriteFromAnyConnection) {
   db::CLOSE(TSTJOB);
 }
 
-TEST_F(DbTest, ChangeMarkIsUnknownWithoutACompany) {
+TEST_P(DbTest, ChangeMarkIsUnknownWithoutACompany) {
   db::Company::close();
   const db::ChangeMark m = db::changeMark(TSTJOB);
   EXPECT_EQ(m.count, -1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "TestTables.h"
@@ -9,14 +10,28 @@
 #include "db/Connection.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
+#include "support/ServerCompany.h"
 
-// A fresh company file per test, removed afterwards.
-class DbTest : public ::testing::Test {
+using tlytest::Backend;
+
+// A fresh company per test, removed afterwards: a company file, or a company
+// on the tests' database server.
+class DbBase : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void start(Backend b) {
+    backend_ = b;
+    if (b == Backend::Server) {
+      schema_ = std::make_unique<tlytest::ServerSchema>();
+      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
+      path_ = schema_->location();
+    }
     ASSERT_TRUE(db::Company::create(path_)) << db::Company::message();
   }
-  void TearDown() override { db::Company::close(); }
+  void TearDown() override {
+    db::Company::close();
+    schema_.reset();
+  }
+  bool server() const { return backend_ == Backend::Server; }
   // Adds a job row through the file object.
   static void addJob(const std::string& id, const std::string& name, int started = 0) {
     CLEAR(TJ);
@@ -26,7 +41,25 @@ class DbTest : public ::testing::Test {
     db::ADD(TSTJOB);
     ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR() << " " << rt::FILEERROR();
   }
+  Backend backend_ = Backend::File;
+  std::unique_ptr<tlytest::ServerSchema> schema_;
   tlytest::TempDir tmp_;
   std::filesystem::path dir_ = tmp_.path();
   std::string path_ = (dir_ / "company.tly").string();
 };
+
+// Runs on both: the company file and the server company.
+class DbTest : public DbBase, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override { start(GetParam()); }
+};
+
+// What only the company file has (its file on disk).
+class FileDbTest : public DbBase {
+ protected:
+  void SetUp() override { start(Backend::File); }
+};
+
+#define TLY_BOTH_BACKENDS(Fixture)                                                                   \
+  INSTANTIATE_TEST_SUITE_P(Backends, Fixture, ::testing::Values(Backend::File, Backend::Server), \
+                           [](const auto& info) { return tlytest::backendName(info.param); })

@@ -19,7 +19,7 @@ std::vector<std::string> walk(const Key& k, bool forward = true) {
 
 }  // namespace
 
-TEST_F(DbTest, MetadataFromDeclaration) {
+TEST_P(DbTest, MetadataFromDeclaration) {
   const TableMeta& m = TSTJOB_Meta();
   ASSERT_EQ(m.fields().size(), 8u);
   const int f = m.findField("tj:contract");
@@ -43,7 +43,7 @@ TEST_F(DbTest, MetadataFromDeclaration) {
   EXPECT_FALSE(m.set(&TJ, "Nope", rt::Value(1)));
 }
 
-TEST_F(DbTest, AddGetPutDeleteRoundTrip) {
+TEST_P(DbTest, AddGetPutDeleteRoundTrip) {
   OPEN(TSTJOB);
   ASSERT_EQ(rt::ERRORCODE(), 0);
   CLEAR(TJ);
@@ -82,7 +82,7 @@ TEST_F(DbTest, AddGetPutDeleteRoundTrip) {
   CLOSE(TSTJOB);
 }
 
-TEST_F(DbTest, ErrorCodesOfTheRuntime) {
+TEST_P(DbTest, ErrorCodesOfTheRuntime) {
   CLEAR(TJ);
   GET(TSTJOB, TJ_KEYJOBID);
   EXPECT_EQ(rt::ERRORCODE(), rt::kFileNotOpen);
@@ -117,7 +117,7 @@ TEST_F(DbTest, ErrorCodesOfTheRuntime) {
   CLOSE(TSTJOB);
 }
 
-TEST_F(DbTest, WalksInKeyOrderBothWaysAndFromAStart) {
+TEST_P(DbTest, WalksInKeyOrderBothWaysAndFromAStart) {
   OPEN(TSTJOB);
   addJob("B", "beta", 10);
   addJob("D", "Delta", 30);
@@ -166,7 +166,7 @@ TEST_F(DbTest, WalksInKeyOrderBothWaysAndFromAStart) {
   EXPECT_EQ(TJ.JobID, "C");
 }
 
-TEST_F(DbTest, WalkKeepsItsPlaceAcrossGetsAndWrites) {
+TEST_P(DbTest, WalkKeepsItsPlaceAcrossGetsAndWrites) {
   OPEN(TSTJOB);
   for (const char* id : {"A", "B", "C", "D", "E", "F"}) addJob(id, id);
   SET(TJ_KEYJOBID);
@@ -195,7 +195,7 @@ TEST_F(DbTest, WalkKeepsItsPlaceAcrossGetsAndWrites) {
   EXPECT_EQ(RECORDS(TSTJOB), 6);
 }
 
-TEST_F(DbTest, PositionAndReset) {
+TEST_P(DbTest, PositionAndReset) {
   OPEN(TSTJOB);
   for (const char* id : {"A", "B", "C", "D"}) addJob(id, "same");
   SET(TJ_KEYNAME);
@@ -229,7 +229,7 @@ TEST_F(DbTest, PositionAndReset) {
 }
 
 // A position whose last key text ends in digits must not run into the row id.
-TEST_F(DbTest, RegetWhenTheKeyTextEndsInDigits) {
+TEST_P(DbTest, RegetWhenTheKeyTextEndsInDigits) {
   OPEN(TSTJOB);
   for (const char* id : {"A100", "A1", "A10"}) addJob(id, "same");
   SET(TJ_KEYJOBID);
@@ -245,7 +245,7 @@ TEST_F(DbTest, RegetWhenTheKeyTextEndsInDigits) {
   EXPECT_EQ(TJ.JobID, "A100");
 }
 
-TEST_F(DbTest, AutoNumberWithinTheKeyPrefix) {
+TEST_P(DbTest, AutoNumberWithinTheKeyPrefix) {
   OPEN(TSTCOST);
   for (const char* job : {"J1", "J1", "J2", "J1"}) {
     CLEAR(TC);
@@ -267,7 +267,7 @@ TEST_F(DbTest, AutoNumberWithinTheKeyPrefix) {
   EXPECT_EQ(n, 1);
 }
 
-TEST_F(DbTest, AliasHasItsOwnBufferAndWalk) {
+TEST_P(DbTest, AliasHasItsOwnBufferAndWalk) {
   OPEN(TSTJOB);
   OPEN(TSTJOBALIAS);
   for (const char* id : {"A", "B", "C"}) addJob(id, id);

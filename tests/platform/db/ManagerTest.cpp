@@ -47,7 +47,7 @@ class ManagerTest : public DbTest {
 
 }  // namespace
 
-TEST_F(ManagerTest, FailuresShowTheErrorTextThenOperationAndTable) {
+TEST_P(ManagerTest, FailuresShowTheErrorTextThenOperationAndTable) {
   Access_TSTJOB.SetName("TstJob");
   ASSERT_EQ(Access_TSTJOB.Open(), Level::Benign);
   CLEAR(TJ);
@@ -73,7 +73,7 @@ TEST_F(ManagerTest, FailuresShowTheErrorTextThenOperationAndTable) {
   EXPECT_FALSE(TSTJOB.isOpen());
 }
 
-TEST_F(ManagerTest, UseCountsKeepTheFileOpenUntilTheLastClose) {
+TEST_P(ManagerTest, UseCountsKeepTheFileOpenUntilTheLastClose) {
   Access_TSTJOB.Open();
   Access_TSTJOB.Open();
   Access_TSTJOB.Close();
@@ -82,7 +82,7 @@ TEST_F(ManagerTest, UseCountsKeepTheFileOpenUntilTheLastClose) {
   EXPECT_FALSE(TSTJOB.isOpen());
 }
 
-TEST_F(ManagerTest, PrimeAutoIncReservesARowAndCancelRemovesIt) {
+TEST_P(ManagerTest, PrimeAutoIncReservesARowAndCancelRemovesIt) {
   Access_TSTCOST.Open();
   CLEAR(TC);
   TC.JobID = "J1";
@@ -110,7 +110,7 @@ TEST_F(ManagerTest, PrimeAutoIncReservesARowAndCancelRemovesIt) {
   Access_TSTCOST.Close();
 }
 
-TEST_F(ManagerTest, RelationsCascadeDeleteAndUpdate) {
+TEST_P(ManagerTest, RelationsCascadeDeleteAndUpdate) {
   ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
   EXPECT_TRUE(TSTCOST.isOpen());
   addJob("J1", "One");
@@ -134,7 +134,7 @@ TEST_F(ManagerTest, RelationsCascadeDeleteAndUpdate) {
 }
 
 // A save that fails after the cascade undoes the cascade and keeps its own error.
-TEST_F(ManagerTest, FailedUpdateRollsBackTheCascadeAndReportsItsError) {
+TEST_P(ManagerTest, FailedUpdateRollsBackTheCascadeAndReportsItsError) {
   Access_TSTJOB.SetName("TstJob");
   ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
   addJob("J1", "One");
@@ -151,7 +151,7 @@ TEST_F(ManagerTest, FailedUpdateRollsBackTheCascadeAndReportsItsError) {
   Relate_TSTJOB.Close();
 }
 
-TEST_F(ManagerTest, BoundNamesReadTheCallingThreadsBuffers) {
+TEST_P(ManagerTest, BoundNamesReadTheCallingThreadsBuffers) {
   RecordBinder b;
   std::string err;
   auto e = rt::Expression::compile("CLIP(TJ:Name) & '/' & TJ:Monthly[2]", b, err);
@@ -171,7 +171,7 @@ TEST_F(ManagerTest, BoundNamesReadTheCallingThreadsBuffers) {
 // A save through the relation manager that the company refuses (read-only,
 // or a full disk at COMMIT) is reported, never taken for success or for the
 // restrict rule's own message.
-TEST_F(ManagerTest, RefusedOrUncommittedSavesAreReported) {
+TEST_P(ManagerTest, RefusedOrUncommittedSavesAreReported) {
   Access_TSTJOB.SetName("TstJob");
   OPEN(TSTJOB);
   addJob("J1", "One");
@@ -189,6 +189,7 @@ TEST_F(ManagerTest, RefusedOrUncommittedSavesAreReported) {
   EXPECT_EQ(lastMessage(), "Access Denied Deleting TstJob");
   Relate_TSTJOB.Close();
   CLOSE(TSTJOB);
+  if (server()) return;  // a full disk under the company file: the file's own case
 
   ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
   addCosts({"J1", "J1"});
@@ -211,15 +212,15 @@ TEST_F(ManagerTest, RefusedOrUncommittedSavesAreReported) {
 }
 
 // A link field that another program left NULL does not stop a save.
-TEST_F(ManagerTest, ANullLinkFieldIsTakenAsBlank) {
+TEST_P(ManagerTest, ANullLinkFieldIsTakenAsBlank) {
   ASSERT_EQ(Relate_TSTJOB.Open(), Level::Benign);
   addJob("J1", "One");
   // A table another program made, without our NOT NULL columns.
-  ASSERT_EQ(sqlite3_exec(Connection::current()->handle(),
-                         "CREATE TABLE T2 AS SELECT * FROM TSTJOB; DROP TABLE TSTJOB; "
-                         "ALTER TABLE T2 RENAME TO TSTJOB; UPDATE TSTJOB SET JobID = NULL",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_TRUE(Connection::current()->exec(
+      server() ? "ALTER TABLE tstjob ALTER COLUMN jobid DROP NOT NULL; UPDATE tstjob SET jobid = NULL"
+               : "CREATE TABLE T2 AS SELECT * FROM TSTJOB; DROP TABLE TSTJOB; "
+                 "ALTER TABLE T2 RENAME TO TSTJOB; UPDATE TSTJOB SET JobID = NULL"))
+      << rt::FILEERROR();
   CLEAR(TJ);
   SET(TSTJOB);
   NEXT(TSTJOB);
@@ -228,3 +229,5 @@ TEST_F(ManagerTest, ANullLinkFieldIsTakenAsBlank) {
   EXPECT_EQ(Relate_TSTJOB.Update(), Level::Benign);
   Relate_TSTJOB.Close();
 }
+
+TLY_BOTH_BACKENDS(ManagerTest);

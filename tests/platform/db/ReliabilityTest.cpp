@@ -23,7 +23,7 @@ using tlytest::slurp;
 
 // A process killed in the middle of a batch inside a transaction leaves none
 // of the batch's rows; rows committed before stay.
-TEST_F(DbTest, KilledInsideATransactionLeavesNoPartialRows) {
+TEST_P(DbTest, KilledInsideATransactionLeavesNoPartialRows) {
   OPEN(TSTJOB);
   addJob("KEEP1", "committed");
   addJob("KEEP2", "committed");
@@ -74,7 +74,7 @@ TEST_F(DbTest, KilledInsideATransactionLeavesNoPartialRows) {
   EXPECT_EQ(RECORDS(TSTJOB), 3);
 }
 
-TEST_F(DbTest, RollbackUndoesTheBatchAndASecondLogoutWaitsThenFails) {
+TEST_P(DbTest, RollbackUndoesTheBatchAndASecondLogoutWaitsThenFails) {
   OPEN(TSTJOB);
   LOGOUT(5, TSTJOB);
   ASSERT_EQ(rt::ERRORCODE(), 0);
@@ -100,7 +100,7 @@ TEST_F(DbTest, RollbackUndoesTheBatchAndASecondLogoutWaitsThenFails) {
 
 // Two stations change the same row: the second is told (89) and its write
 // does not overwrite the first.
-TEST_F(DbTest, SecondWriterOfAChangedRowGets89AndDoesNotOverwrite) {
+TEST_P(DbTest, SecondWriterOfAChangedRowGets89AndDoesNotOverwrite) {
   OPEN(TSTJOB);
   addJob("R1", "original");
   CLEAR(TJ);
@@ -137,7 +137,7 @@ TEST_F(DbTest, SecondWriterOfAChangedRowGets89AndDoesNotOverwrite) {
 }
 
 // A key value with a quote is bound, never spliced into SQL.
-TEST_F(DbTest, QuotesInKeyValuesAreOnlyValues) {
+TEST_P(DbTest, QuotesInKeyValuesAreOnlyValues) {
   OPEN(TSTJOB);
   addJob("O'NEIL", "quote");
   addJob("X", "other");
@@ -153,7 +153,7 @@ TEST_F(DbTest, QuotesInKeyValuesAreOnlyValues) {
 
 // A file that is not a company database, or is damaged, opened as one: a
 // clear message, and nothing written to it.
-TEST_F(DbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
+TEST_F(FileDbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
   OPEN(TSTJOB);
   for (int i = 0; i < 3000; ++i) addJob("D" + std::to_string(i), std::string(30, 'n'));
   CLOSE(TSTJOB);
@@ -209,7 +209,7 @@ TEST_F(DbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
 
 // An existing company file gains the columns a declaration adds, with their
 // defaults; a missing table is created on open unless creation is off.
-TEST_F(DbTest, OlderFilesGainNewColumnsAndMissingTables) {
+TEST_F(FileDbTest, OlderFilesGainNewColumnsAndMissingTables) {
   Company::close();
   {
     sqlite3* h = nullptr;
@@ -243,7 +243,7 @@ TEST_F(DbTest, OlderFilesGainNewColumnsAndMissingTables) {
 }
 
 // Stations numbering rows of the same job at once each get their own number.
-TEST_F(DbTest, ConcurrentAutoNumbersNeverCollide) {
+TEST_P(DbTest, ConcurrentAutoNumbersNeverCollide) {
   constexpr int kThreads = 4, kEach = 150;
   std::vector<std::thread> ts;
   std::atomic<int> failures{0};
@@ -272,7 +272,7 @@ TEST_F(DbTest, ConcurrentAutoNumbersNeverCollide) {
 // A COMMIT that fails on a full disk leaves no transaction behind: SQLite has
 // rolled the batch back, so the next LOGOUT starts a new one and a ROLLBACK
 // by the caller is no second error.
-TEST_F(DbTest, AFailedCommitEndsTheTransaction) {
+TEST_F(FileDbTest, AFailedCommitEndsTheTransaction) {
   OPEN(TSTJOB);
   addJob("KEEP", "committed");
   const std::string wal = path_ + "-wal";
@@ -293,4 +293,156 @@ TEST_F(DbTest, AFailedCommitEndsTheTransaction) {
   COMMIT();
   EXPECT_EQ(rt::ERRORCODE(), 0);
   EXPECT_EQ(RECORDS(TSTJOB), 2);
+}
+
+namespace {
+// Runs `body` in a child process with no connection of ours (forked before
+// this process opens any); its exit code is what it returns.
+template <class Body>
+pid_t spawn(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+int exitCode(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+}  // namespace
+
+// Two stations in two processes: every committed row is kept, AUTO numbers
+// never collide, and an edit of a row the other process changed meanwhile
+// is refused with 89.
+TEST_P(DbTest, TwoProcessesKeepEveryRowNeverShareANumberAndConflictWith89) {
+  OPEN(TSTJOB);
+  addJob("R1", "original");
+  CLOSE(TSTJOB);
+  Company::close();
+
+  constexpr int kBatches = 6, kEach = 10;
+  auto station = [&] {
+    if (!Company::open(path_)) return 2;
+    OPEN(TSTCOST);
+    for (int b = 0; b < kBatches; ++b) {
+      LOGOUT(5, TSTCOST);
+      if (rt::ERRORCODE()) return 3;
+      for (int i = 0; i < kEach; ++i) {
+        CLEAR(TC);
+        TC.JobID = "J1";
+        ADD(TSTCOST);
+        if (rt::ERRORCODE()) return 4;
+      }
+      COMMIT();
+      if (rt::ERRORCODE()) return 5;
+    }
+    return 0;
+  };
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  const pid_t a = spawn(station), b = spawn(station);
+  // The other station waits for our read, then renames the row.
+  const pid_t editor = spawn([&] {
+    char c;
+    if (::read(toChild[0], &c, 1) != 1 || !Company::open(path_)) return 2;
+    OPEN(TSTJOB);
+    CLEAR(TJ);
+    TJ.JobID = "R1";
+    GET(TSTJOB, TJ_KEYJOBID);
+    TJ.Name = "other station";
+    PUT(TSTJOB);
+    const int code = rt::ERRORCODE();
+    return ::write(fromChild[1], "x", 1) == 1 ? code : 6;
+  });
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  OPEN(TSTJOB);
+  CLEAR(TJ);
+  TJ.JobID = "R1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+  char c;
+  ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+  TJ.Name = "this station";
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+  EXPECT_EQ(exitCode(editor), 0);
+  EXPECT_EQ(exitCode(a), 0);
+  EXPECT_EQ(exitCode(b), 0);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+
+  CLEAR(TJ);
+  TJ.JobID = "R1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  EXPECT_EQ(TJ.Name, "other station");
+  OPEN(TSTCOST);
+  EXPECT_EQ(RECORDS(TSTCOST), 2 * kBatches * kEach);
+  CLEAR(TC);
+  TC.JobID = "J1";
+  SET(TC_KEYJOBLINE, TC_KEYJOBLINE);
+  int expect = 1;
+  for (NEXT(TSTCOST); !rt::ERRORCODE(); NEXT(TSTCOST)) EXPECT_EQ(TC.LineNo, expect++);
+  EXPECT_EQ(expect, 2 * kBatches * kEach + 1);
+}
+
+// A company made before a column was declared gains it when opened, its rows
+// keeping their values and the new column blank.
+TEST_P(DbTest, ACompanyMadeBeforeANewColumnGainsIt) {
+  OPEN(TSTJOB);
+  addJob("OLD", "made before");
+  CLOSE(TSTJOB);
+  ASSERT_TRUE(Connection::current()->exec(server() ? "ALTER TABLE tstjob DROP COLUMN notes"
+                                                   : "ALTER TABLE TSTJOB DROP COLUMN Notes"))
+      << rt::FILEERROR();
+  Company::close();
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  OPEN(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  CLEAR(TJ);
+  TJ.JobID = "old";
+  GET(TSTJOB, TJ_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(TJ.Name, "made before");
+  EXPECT_EQ(TJ.Notes, "");
+  TJ.Notes = "now kept";
+  PUT(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  CLEAR(TJ);
+  TJ.JobID = "OLD";
+  GET(TSTJOB, TJ_KEYJOBID);
+  EXPECT_EQ(TJ.Notes, "now kept");
+}
+
+// Server locations that are refused, each with a message that says why and
+// never shows a password.
+TEST(ServerCompany, RefusedLocationsSayWhyWithoutThePassword) {
+  struct Case {
+    std::string location;
+    int code;
+    std::string says;
+  };
+  std::vector<Case> cases = {
+      {"postgresql://anna:s3cret@localhost/acme", rt::kAccessDenied, "must not hold a password"},
+      {"postgresql:///acme?host=/nonexistent/folder&password=s3cret", rt::kAccessDenied, "must not hold a password"},
+      {"postgresql:///acme?host=/nonexistent/folder", rt::kFileDriver, "cannot be reached"},
+  };
+  tlytest::ServerSchema other;
+  if (!other.location().empty()) {
+    // A database holding tables of another program.
+    auto c = db::openConnection(other.location());
+    ASSERT_TRUE(c && c->exec("CREATE TABLE invoices (id INTEGER)"));
+    cases.push_back({other.location(), rt::kInvalidData, "does not hold a company"});
+  }
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Company::open(c.location)) << c.location;
+    EXPECT_EQ(rt::ERRORCODE(), c.code) << c.location;
+    EXPECT_NE(Company::message().find(c.says), std::string::npos) << Company::message();
+    EXPECT_EQ(Company::message().find("s3cret"), std::string::npos) << Company::message();
+    EXPECT_EQ(Company::path(), "") << "nothing was opened";
+  }
+  if (!other.location().empty()) {
+    EXPECT_FALSE(Company::create(other.location()));
+    EXPECT_NE(Company::message().find("other tables"), std::string::npos) << Company::message();
+  }
 }

@@ -58,7 +58,7 @@ class ViewTest : public DbTest {
 
 }  // namespace
 
-TEST_F(ViewTest, OuterAndInnerJoinsInKeyOrder) {
+TEST_P(ViewTest, OuterAndInnerJoinsInKeyOrder) {
   VIEWMANAGER v;
   v.Init(TSTCOST);
   v.SetOrder(TC_KEYJOBCODE);
@@ -75,7 +75,7 @@ TEST_F(ViewTest, OuterAndInnerJoinsInKeyOrder) {
   EXPECT_EQ(rows(inner), (std::vector<std::string>{"J1/100/One", "J1/200/One", "J2/100/O'Brien"}));
 }
 
-TEST_F(ViewTest, OneToManyJoinGivesARowPerChild) {
+TEST_P(ViewTest, OneToManyJoinGivesARowPerChild) {
   VIEWMANAGER v;
   v.Init(TSTJOB);
   v.SetOrder(TJ_KEYJOBID);
@@ -84,7 +84,7 @@ TEST_F(ViewTest, OneToManyJoinGivesARowPerChild) {
   EXPECT_EQ(rows(v), (std::vector<std::string>{"J1/100/One", "J1/200/One", "J2/100/O'Brien", "//Three"}));
 }
 
-TEST_F(ViewTest, RangesFiltersAndSortExpressions) {
+TEST_P(ViewTest, RangesFiltersAndSortExpressions) {
   VIEWMANAGER v;
   v.Init(TSTCOST);
   v.SetOrder(TC_KEYJOBCODE);
@@ -115,7 +115,7 @@ TEST_F(ViewTest, RangesFiltersAndSortExpressions) {
   EXPECT_EQ(static_cast<int>(TC.Budget.value().toInt()), 30);
 }
 
-TEST_F(ViewTest, RangeOnAKeyThatIgnoresCaseMatchesAnyCase) {
+TEST_P(ViewTest, RangeOnAKeyThatIgnoresCaseMatchesAnyCase) {
   VIEWMANAGER v;
   v.Init(TSTCOST);
   v.SetOrder(TC_KEYJOBCODE);
@@ -126,7 +126,7 @@ TEST_F(ViewTest, RangeOnAKeyThatIgnoresCaseMatchesAnyCase) {
 
 // A value with a quote in it is a value: it neither widens, narrows nor
 // breaks the filter.
-TEST_F(ViewTest, QuotesInFilterValuesStayValues) {
+TEST_P(ViewTest, QuotesInFilterValuesStayValues) {
   struct Case {
     std::string value;
     std::vector<std::string> expect;
@@ -158,7 +158,7 @@ TEST_F(ViewTest, QuotesInFilterValuesStayValues) {
   EXPECT_TRUE(jobs(r).empty());
 }
 
-TEST_F(ViewTest, BadFilterIsError36AndTheViewRunsWithoutIt) {
+TEST_P(ViewTest, BadFilterIsError36AndTheViewRunsWithoutIt) {
   VIEWMANAGER v;
   v.Init(TSTJOB);
   v.SetFilter("TJ:Name = = 'x'");
@@ -169,7 +169,7 @@ TEST_F(ViewTest, BadFilterIsError36AndTheViewRunsWithoutIt) {
 
 // A sort or filter text that does not compile is left out alone: the good
 // filters still select and the good sorts keep their own directions.
-TEST_F(ViewTest, EachBadTextIsItsOwnErrorAndTheGoodOnesStay) {
+TEST_P(ViewTest, EachBadTextIsItsOwnErrorAndTheGoodOnesStay) {
   VIEWMANAGER v;
   v.Init(TSTJOB);
   v.SetFilter("TJ:JobID <> 'J2'");
@@ -179,3 +179,5 @@ TEST_F(ViewTest, EachBadTextIsItsOwnErrorAndTheGoodOnesStay) {
   EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
   EXPECT_EQ(jobs(v), (std::vector<std::string>{"J3", "J1"}));
 }
+
+TLY_BOTH_BACKENDS(ViewTest);

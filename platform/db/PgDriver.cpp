@@ -1,0 +1,462 @@
+// A company on a database server, through the client library.
+#include "db/PgDriver.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "db/Connection.h"
+#include "db/TableMeta.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace db {
+
+namespace {
+
+// Type ids of the server's built-in types.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+              kNumeric = 1700;
+
+std::string trimmed(const char* s) {
+  std::string r = s ? s : "";
+  while (!r.empty() && (r.back() == '\n' || r.back() == ' ')) r.pop_back();
+  return r;
+}
+
+// Sets the thread's error from a failed result.
+void pgError(const PGresult* res, PGconn* pg) {
+  const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+  const std::string code = state ? state : "";
+  const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  const std::string msg = primary ? std::string(primary) : trimmed(PQerrorMessage(pg));
+  if (code == "23505") {
+    rt::setError(rt::kDuplicateKey, code, msg);
+  } else if (code == "55P03" || code == "40P01" || code == "40001" || code == "57014") {
+    rt::setError(rt::kFileLocked, code, msg);
+  } else if (code == "25006" || code == "42501") {
+    rt::setError(rt::kAccessDenied, code, msg);
+  } else {
+    rt::setError(rt::kFileDriver, code, msg);
+  }
+}
+
+bool ok(const PGresult* res) {
+  const auto st = PQresultStatus(res);
+  return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+
+void quiet(void*, const char*) {}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+class PgConnection;
+
+class PgStmt final : public Stmt {
+ public:
+  // Prepared under `name`, or (name empty) sent with its text on each run.
+  PgStmt(PgConnection& c, std::string name, std::string sql, int params, bool write)
+      : c_(c), name_(std::move(name)), sql_(std::move(sql)), write_(write) {
+    vals_.resize(static_cast<std::size_t>(params));
+    null_.assign(static_cast<std::size_t>(params), true);
+    fmt_.assign(static_cast<std::size_t>(params), 0);
+  }
+  ~PgStmt() override { PQclear(res_); }
+
+  void bindInt64(int i, std::int64_t v) override {
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    set(i, std::string(b, r.ptr), 0);
+  }
+  void bindDouble(int i, double v) override {
+    char b[32];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    set(i, std::string(b, r.ptr), 0);
+  }
+  void bindText(int i, const char* p, std::size_t n) override { set(i, std::string(p ? p : "", n), 0); }
+  void bindBlob(int i, const void* p, std::size_t n) override {
+    set(i, std::string(n ? static_cast<const char*>(p) : "", n), 1);
+  }
+  void bindNull(int i) override {
+    if (i >= 1 && static_cast<std::size_t>(i) <= vals_.size()) null_[static_cast<std::size_t>(i - 1)] = true;
+  }
+
+  ValType typeAt(int c) override {
+    if (PQgetisnull(res_, row_, c)) return ValType::Null;
+    switch (PQftype(res_, c)) {
+      case kBool: case kInt2: case kInt4: case kInt8: case kOid: return ValType::Int;
+      case kFloat4: case kFloat8: return ValType::Real;
+      case kNumeric: return std::strchr(PQgetvalue(res_, row_, c), '.') ? ValType::Real : ValType::Int;
+      case kBytea: return ValType::Blob;
+      default: return ValType::Text;
+    }
+  }
+  std::int64_t int64At(int c) override {
+    const char* v = PQgetvalue(res_, row_, c);
+    const Oid t = PQftype(res_, c);
+    if (t == kBool) return *v == 't';
+    if (t == kFloat4 || t == kFloat8 || (t == kNumeric && std::strchr(v, '.')))
+      return static_cast<std::int64_t>(std::strtod(v, nullptr));
+    if (t == kBytea) return 0;
+    return std::strtoll(v, nullptr, 10);
+  }
+  double doubleAt(int c) override { return std::strtod(PQgetvalue(res_, row_, c), nullptr); }
+  std::string_view textAt(int c) override {
+    return std::string_view(PQgetvalue(res_, row_, c), static_cast<std::size_t>(PQgetlength(res_, row_, c)));
+  }
+  std::string_view blobAt(int c) override {
+    if (PQftype(res_, c) != kBytea) return textAt(c);
+    const char* v = PQgetvalue(res_, row_, c);
+    const std::size_t n = static_cast<std::size_t>(PQgetlength(res_, row_, c));
+    if (scratch_.size() <= static_cast<std::size_t>(c)) scratch_.resize(static_cast<std::size_t>(c) + 1);
+    std::string& out = scratch_[static_cast<std::size_t>(c)];
+    out.clear();
+    if (n >= 2 && v[0] == '\\' && v[1] == 'x')
+      for (std::size_t k = 2; k + 1 < n; k += 2) out += static_cast<char>(hexDigit(v[k]) * 16 + hexDigit(v[k + 1]));
+    return out;
+  }
+
+  int step() override;
+  void reset() override {
+    PQclear(res_);
+    res_ = nullptr;
+    row_ = -1;
+    rows_ = 0;
+  }
+  std::int64_t changes() override { return changes_; }
+
+ private:
+  void set(int i, std::string v, int fmt) {
+    if (i < 1 || static_cast<std::size_t>(i) > vals_.size()) return;
+    const auto k = static_cast<std::size_t>(i - 1);
+    vals_[k] = std::move(v);
+    null_[k] = false;
+    fmt_[k] = fmt;
+  }
+  PGresult* run();
+  // The statement between a savepoint and its release, in one round trip.
+  PGresult* runGuarded();
+
+  PgConnection& c_;
+  std::string name_;
+  std::string sql_;
+  bool write_;
+  std::vector<std::string> vals_;
+  std::vector<bool> null_;
+  std::vector<int> fmt_;
+  std::vector<std::string> scratch_;
+  PGresult* res_ = nullptr;
+  int row_ = -1;
+  int rows_ = 0;
+  std::int64_t changes_ = 0;
+};
+
+class PgConnection final : public Connection {
+ public:
+  PgConnection(PGconn* pg, std::string location) : Connection(std::move(location), true), pg_(pg) {}
+  ~PgConnection() override {
+    stmts_.clear();
+    PQfinish(pg_);
+  }
+  PGconn* pg() const { return pg_; }
+
+  Stmt* prepare(const std::string& sql) override {
+    int n = 0;
+    const std::string text = serverParams(sql, &n);
+    const std::string name = "tly" + std::to_string(++prepared_);
+    PGresult* res = PQprepare(pg_, name.c_str(), text.c_str(), 0, nullptr);
+    const bool good = ok(res);
+    if (!good) pgError(res, pg_);
+    PQclear(res);
+    if (!good) return nullptr;
+    stmts_.push_back(std::make_unique<PgStmt>(*this, name, text, n, isWrite(sql)));
+    return stmts_.back().get();
+  }
+  std::unique_ptr<Stmt> prepareOnce(const std::string& sql) override {
+    int n = 0;
+    std::string text = serverParams(sql, &n);
+    return std::make_unique<PgStmt>(*this, std::string(), std::move(text), n, isWrite(sql));
+  }
+  bool exec(const std::string& sql) override {
+    PGresult* res = PQexec(pg_, sql.c_str());
+    const bool good = ok(res);
+    if (!good) pgError(res, pg_);
+    PQclear(res);
+    return good;
+  }
+  // Runs a statement whose failure is of no interest.
+  void quietly(const char* sql) { PQclear(PQexec(pg_, sql)); }
+  // A statement again after the server dropped its prepared form.
+  bool reprepare(const std::string& name, const std::string& text) {
+    quietly(("DEALLOCATE " + name).c_str());
+    PGresult* res = PQprepare(pg_, name.c_str(), text.c_str(), 0, nullptr);
+    const bool good = ok(res);
+    PQclear(res);
+    return good;
+  }
+  bool inBlock() const { return PQtransactionStatus(pg_) == PQTRANS_INTRANS; }
+
+  std::int64_t lastInsertRowid() override { return 0; }
+  const char* insertReturning() const override { return " RETURNING rowid"; }
+  int walkBatch() const override { return 16; }
+  bool tableExists(const std::string& table) override {
+    return !one("SELECT 1 WHERE to_regclass(quote_ident(lower($1))) IS NOT NULL", table).empty();
+  }
+  bool begin(int seconds) override {
+    const std::string wait = seconds > 0 ? std::to_string(seconds) + "s" : "1ms";
+    // One transaction of the company at a time, as in the company file: the
+    // others wait for it up to `seconds`.
+    if (exec("BEGIN; SET LOCAL lock_timeout = '" + wait + "'; SELECT pg_advisory_xact_lock(7405)")) return true;
+    const rt::ErrorState e = rt::saveError();
+    quietly("ROLLBACK");
+    rt::setError(48, e.fileCode, e.fileText);
+    return false;
+  }
+
+ protected:
+  bool autocommit() override {
+    const auto st = PQtransactionStatus(pg_);
+    return st == PQTRANS_IDLE || st == PQTRANS_UNKNOWN;
+  }
+  std::unordered_set<std::string> columnsOf(const std::string& table) override {
+    std::unordered_set<std::string> have;
+    const char* vals[1] = {table.c_str()};
+    PGresult* res = PQexecParams(pg_,
+                                 "SELECT upper(attname) FROM pg_attribute WHERE attrelid = "
+                                 "to_regclass(quote_ident(lower($1))) AND attnum > 0 AND NOT attisdropped",
+                                 1, nullptr, vals, nullptr, nullptr, 0);
+    if (PQresultStatus(res) == PGRES_TUPLES_OK)
+      for (int r = 0; r < PQntuples(res); ++r) have.insert(PQgetvalue(res, r, 0));
+    PQclear(res);
+    return have;
+  }
+  std::optional<std::string> storedIndexSql(const std::string& iname) override {
+    const char* vals[1] = {iname.c_str()};
+    PGresult* res = PQexecParams(pg_,
+                                 "SELECT (SELECT def FROM tly_keys WHERE name = lower($1)), "
+                                 "to_regclass(quote_ident(lower($1))) IS NOT NULL",
+                                 1, nullptr, vals, nullptr, nullptr, 0);
+    std::optional<std::string> sql;
+    if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && *PQgetvalue(res, 0, 1) == 't')
+      sql = PQgetisnull(res, 0, 0) ? std::string() : std::string(PQgetvalue(res, 0, 0));
+    PQclear(res);
+    return sql;
+  }
+  bool noteIndex(const std::string& iname, const std::string& sql) override {
+    const char* vals[2] = {iname.c_str(), sql.c_str()};
+    PGresult* res = PQexecParams(pg_,
+                                 "INSERT INTO tly_keys (name, def) VALUES (lower($1), $2) "
+                                 "ON CONFLICT (name) DO UPDATE SET def = EXCLUDED.def",
+                                 2, nullptr, vals, nullptr, nullptr, 0);
+    const bool good = ok(res);
+    if (!good) pgError(res, pg_);
+    PQclear(res);
+    return good;
+  }
+  bool lockSchema() override { return exec("BEGIN; SELECT pg_advisory_xact_lock(7403)"); }
+  std::string createTableSql(const TableMeta& meta, const std::string& table) override {
+    std::string s = "CREATE TABLE " + quoteId(table) + " (rowid BIGSERIAL PRIMARY KEY, tly_ver BIGINT NOT NULL DEFAULT 0";
+    for (const auto& f : meta.fields())
+      for (int i = 0; i < f.dim; ++i) s += ", " + quoteId(f.column(i)) + " " + type(f);
+    return s + ")";
+  }
+  std::string addColumnSql(const std::string& table, const std::string& column, const FieldMeta* f) override {
+    return "ALTER TABLE " + quoteId(table) + " ADD COLUMN " + quoteId(column) + " " +
+           (f ? type(*f) : std::string("BIGINT NOT NULL DEFAULT 0"));
+  }
+
+ private:
+  static bool isWrite(const std::string& sql) {
+    std::size_t p = sql.find_first_not_of(" \t\n");
+    if (p == std::string::npos) return false;
+    const std::string head = rt::UPPER(sql.substr(p, 6));
+    return head == "INSERT" || head == "UPDATE" || head == "DELETE";
+  }
+  // Texts compare byte by byte, as in the company file, whatever the
+  // server's language settings.
+  static std::string type(const FieldMeta& f) {
+    switch (f.ops->affinity) {
+      case 'T': return "TEXT COLLATE \"C\" NOT NULL DEFAULT ''";
+      case 'I': return "BIGINT NOT NULL DEFAULT 0";
+      case 'R': return "DOUBLE PRECISION NOT NULL DEFAULT 0";
+      default: return "BYTEA NOT NULL DEFAULT " + zeroLiteral(f);
+    }
+  }
+  // The first column of the first row ("" when none).
+  std::string one(const char* sql, const std::string& arg) {
+    const char* vals[1] = {arg.c_str()};
+    PGresult* res = PQexecParams(pg_, sql, 1, nullptr, vals, nullptr, nullptr, 0);
+    std::string r = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 ? PQgetvalue(res, 0, 0) : "";
+    PQclear(res);
+    return r;
+  }
+
+  PGconn* pg_;
+  std::uint64_t prepared_ = 0;
+  std::vector<std::unique_ptr<PgStmt>> stmts_;
+};
+
+PGresult* PgStmt::run() {
+  const std::size_t n = vals_.size();
+  std::vector<const char*> v(n);
+  std::vector<int> len(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    v[i] = null_[i] ? nullptr : vals_[i].c_str();
+    len[i] = static_cast<int>(vals_[i].size());
+  }
+  const int np = static_cast<int>(n);
+  return name_.empty() ? PQexecParams(c_.pg(), sql_.c_str(), np, nullptr, v.data(), len.data(), fmt_.data(), 0)
+                       : PQexecPrepared(c_.pg(), name_.c_str(), np, v.data(), len.data(), fmt_.data(), 0);
+}
+
+PGresult* PgStmt::runGuarded() {
+  PGconn* pg = c_.pg();
+  const std::size_t n = vals_.size();
+  std::vector<const char*> v(n);
+  std::vector<int> len(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    v[i] = null_[i] ? nullptr : vals_[i].c_str();
+    len[i] = static_cast<int>(vals_[i].size());
+  }
+  const int np = static_cast<int>(n);
+  if (!PQenterPipelineMode(pg)) return nullptr;
+  bool sent = PQsendQueryParams(pg, "SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+              (name_.empty() ? PQsendQueryParams(pg, sql_.c_str(), np, nullptr, v.data(), len.data(), fmt_.data(), 0)
+                             : PQsendQueryPrepared(pg, name_.c_str(), np, v.data(), len.data(), fmt_.data(), 0)) &&
+              PQsendQueryParams(pg, "RELEASE SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+              PQpipelineSync(pg);
+  // Results: one per statement (each followed by a null), then the sync.
+  PGresult* mine = nullptr;
+  bool failed = !sent;
+  for (int k = 0; k < 3 && sent; ++k) {
+    PGresult* r = PQgetResult(pg);
+    if (!r) break;
+    if (k == 1) mine = r;
+    else {
+      if (!ok(r)) failed = true;
+      PQclear(r);
+    }
+    while (PGresult* extra = PQgetResult(pg)) PQclear(extra);
+  }
+  while (PGresult* r = PQgetResult(pg)) {
+    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (sync) break;
+  }
+  PQexitPipelineMode(pg);
+  if (mine && !ok(mine)) {
+    c_.quietly("ROLLBACK TO SAVEPOINT tly_stmt; RELEASE SAVEPOINT tly_stmt");
+  } else if (failed && mine) {
+    PQclear(mine);
+    mine = nullptr;
+  }
+  return mine;
+}
+
+int PgStmt::step() {
+  if (!res_) {
+    // In a transaction a failed write must not end it (as in the company
+    // file, where only the statement is undone).
+    const bool guard = write_ && c_.inBlock();
+    res_ = guard ? runGuarded() : run();
+    if (!guard && !ok(res_) && !name_.empty()) {
+      const char* state = PQresultErrorField(res_, PG_DIAG_SQLSTATE);
+      // A table changed under a prepared statement (columns added by another
+      // station): prepare it again, once.
+      if (state && (std::strcmp(state, "0A000") == 0 || std::strcmp(state, "26000") == 0) && !c_.inBlock() &&
+          c_.reprepare(name_, sql_)) {
+        PQclear(res_);
+        res_ = run();
+      }
+    }
+    if (!ok(res_)) {
+      pgError(res_, c_.pg());
+      PQclear(res_);
+      res_ = nullptr;
+      return Error;
+    }
+    const char* t = PQcmdTuples(res_);
+    changes_ = t && *t ? std::strtoll(t, nullptr, 10) : 0;
+    rows_ = PQntuples(res_);
+    row_ = -1;
+  }
+  if (row_ + 1 < rows_) {
+    ++row_;
+    return Row;
+  }
+  return Done;
+}
+
+}  // namespace
+
+bool isServerLocation(const std::string& location) {
+  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0 ||
+         location.rfind("service=", 0) == 0;
+}
+
+bool locationHasPassword(const std::string& location) {
+  if (rt::UPPER(location).find("PASSWORD=") != std::string::npos) return true;
+  const auto scheme = location.find("://");
+  if (scheme == std::string::npos) return false;
+  const auto start = scheme + 3;
+  const auto end = location.find_first_of("/?", start);
+  const std::string authority = location.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const auto at = authority.rfind('@');
+  return at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos;
+}
+
+std::string serverParams(const std::string& sql, int* count) {
+  std::string out;
+  out.reserve(sql.size() + 8);
+  int seq = 0, most = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (quote) {
+      // A server company's names are lower case: "JobID" is "jobid" there.
+      out += quote == '"' && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      out += c;
+      continue;
+    }
+    if (c != '?') {
+      out += c;
+      continue;
+    }
+    std::size_t j = i + 1;
+    int n = 0;
+    while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') n = n * 10 + (sql[j++] - '0');
+    if (j == i + 1) n = ++seq;
+    if (n > most) most = n;
+    out += "$" + std::to_string(n);
+    i = j - 1;
+  }
+  if (count) *count = most;
+  return out;
+}
+
+std::unique_ptr<Connection> openPgConnection(const std::string& location) {
+  PGconn* pg = PQconnectdb(location.c_str());
+  if (!pg || PQstatus(pg) != CONNECTION_OK) {
+    rt::setError(rt::kFileDriver, "", trimmed(pg ? PQerrorMessage(pg) : "out of memory"));
+    PQfinish(pg);
+    return nullptr;
+  }
+  PQsetNoticeProcessor(pg, &quiet, nullptr);
+  PGresult* res = PQexec(pg, "SET lock_timeout = '5s'; SET client_encoding = 'UTF8'");
+  PQclear(res);
+  return std::make_unique<PgConnection>(pg, location);
+}
+
+}  // namespace db

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A private PostgreSQL server for the tests: `start STATE` makes one in a
+# temporary folder (Unix socket only, no TCP port, trust for the local user
+# "tly"), `stop STATE` stops it and removes the folder. STATE is a folder of
+# the build that keeps the server's folder (dir) and the tests' URI (uri).
+# The server refuses to run as root: as root it runs as "nobody".
+set -u
+cmd=${1:-}
+state=${2:-}
+[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop STATE" >&2; exit 2; }
+
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+run=()
+if [ "$(id -u)" = 0 ]; then
+  run=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+
+stop() {
+  local dir
+  dir=$(cat "$state/dir" 2>/dev/null || true)
+  if [ -n "$dir" ] && [ -d "$dir/data" ]; then
+    (cd "$dir" && "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1)
+  fi
+  case "$dir" in /tmp/tlypg.*) rm -rf "$dir" ;; esac
+  rm -f "$state/dir" "$state/uri"
+}
+
+case "$cmd" in
+  stop)
+    stop
+    echo "The tests' database server is stopped."
+    ;;
+  start)
+    stop  # one left by an interrupted run
+    mkdir -p "$state"
+    if [ -z "$bin" ] || [ ! -x "$bin/initdb" ] || [ ! -x "$bin/pg_ctl" ]; then
+      echo "NOTE: the PostgreSQL server is not installed (Debian package postgresql):"
+      echo "      the tests on a server company are SKIPPED. Run scripts/install-deps.sh to install it."
+      exit 0
+    fi
+    dir=$(mktemp -d /tmp/tlypg.XXXXXX)
+    echo "$dir" > "$state/dir"
+    [ "$(id -u)" = 0 ] && chown nobody:nogroup "$dir"
+    cd "$dir" || exit 1
+    if ! "${run[@]}" "$bin/initdb" -D "$dir/data" -U tly --auth=trust -E UTF8 --locale=C -N >"$dir/initdb.log" 2>&1; then
+      echo "The tests' database server could not be made:"; cat "$dir/initdb.log"; stop; exit 1
+    fi
+    opts="-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    opts="$opts -c max_connections=300 -c shared_buffers=64MB -c max_locks_per_transaction=256"
+    if ! "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null; then
+      echo "The tests' database server did not start:"; cat "$dir/server.log"; stop; exit 1
+    fi
+    if ! "$bin/createdb" -h "$dir" -U tly tlytest; then
+      echo "The tests' database could not be made."; stop; exit 1
+    fi
+    echo "postgresql:///tlytest?host=$dir&user=tly" > "$state/uri"
+    echo "The tests' database server runs in $dir."
+    ;;
+  *) echo "usage: $0 start|stop STATE" >&2; exit 2 ;;
+esac

@@ -1,0 +1,66 @@
+#pragma once
+// Companies on the private database server that the test run starts
+// (scripts/pg-test-server.sh, through ctest). Each test gets its own schema
+// of the tests' database, dropped afterwards.
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "db/Connection.h"
+#include "rt/Errors.h"
+
+namespace tlytest {
+
+enum class Backend { File, Server };
+
+inline std::string backendName(Backend b) { return b == Backend::File ? "File" : "Server"; }
+
+// The server's URI, or "" with `why` set when there is none.
+inline std::string serverUri(std::string& why) {
+  const char* state = std::getenv("TLY_PG_STATE");
+  if (!state) {
+    why = "no database server: run the tests through ctest, which starts one";
+    return {};
+  }
+  std::ifstream in(std::string(state) + "/uri");
+  std::string uri;
+  if (!std::getline(in, uri) || uri.empty()) {
+    why = "the tests' database server is not running (see the PgServerStart test's output)";
+    return {};
+  }
+  return uri;
+}
+
+// A fresh, empty schema on the tests' server: its location, or "" with `why`.
+class ServerSchema {
+ public:
+  ServerSchema() {
+    uri_ = serverUri(why_);
+    if (uri_.empty()) return;
+    static std::atomic<int> counter{0};
+    name_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    auto c = db::openConnection(uri_);
+    if (!c || !c->exec("DROP SCHEMA IF EXISTS " + name_ + " CASCADE; CREATE SCHEMA " + name_)) {
+      why_ = "the tests' database server refused a schema: " + rt::FILEERROR();
+      uri_.clear();
+      return;
+    }
+    location_ = uri_ + "&options=-csearch_path%3D" + name_;
+  }
+  ~ServerSchema() {
+    if (location_.empty()) return;
+    if (auto c = db::openConnection(uri_)) c->exec("DROP SCHEMA IF EXISTS " + name_ + " CASCADE");
+  }
+  ServerSchema(const ServerSchema&) = delete;
+  ServerSchema& operator=(const ServerSchema&) = delete;
+  const std::string& location() const { return location_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string uri_, name_, location_, why_;
+};
+
+}  // namespace tlytest
