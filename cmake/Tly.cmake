@@ -51,10 +51,11 @@ function(tly_test name)
   set(needs "")
   if(A_SERVER)
     set(needs FIXTURES_REQUIRED tly_pgserver)
+    target_compile_definitions(${name} PRIVATE TLY_PG_STATE="${CMAKE_BINARY_DIR}/pgtest")
   endif()
+  # (ENVIRONMENT last: its list is split into the following arguments)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR};TLY_PG_STATE=${CMAKE_BINARY_DIR}/pgtest"
-    ${needs})
+    PROPERTIES ${needs} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # tly_bench(name SOURCES ... DEPS ...)

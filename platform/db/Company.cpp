@@ -224,7 +224,15 @@ bool Company::createTables(const std::string& path) {
   c->lockSchema();
   c->setInTransaction(true);
   bool ok = true;
+  if (c->server()) {
+    // A new server company: its tables in one round trip.
+    std::string sql;
+    for (const FileDecl* d : allFiles())
+      if (d->table && done.insert(d->table).second) sql += c->newTableSql(d->meta(), d->table);
+    ok = c->exec(sql);
+  }
   for (const FileDecl* d : allFiles()) {
+    if (!ok || c->server()) break;
     if (!d->table || !done.insert(d->table).second) continue;
     if (!c->ensureTable(d->meta(), d->table, true)) {
       ok = false;

@@ -168,6 +168,22 @@ bool Connection::schemaCurrent(const TableMeta& meta, const std::string& table) 
   return true;
 }
 
+std::string Connection::newTableSql(const TableMeta& meta, const std::string& table) {
+  std::string s = createTableSql(meta, table) + ";\n";
+  for (const auto& k : meta.keys()) {
+    if (k.comps.empty()) continue;
+    const std::string want = indexSql(meta, table, k);
+    s += want + ";\n";
+    if (server_) {
+      std::string lit = "'";
+      for (char ch : want) lit += ch == '\'' ? std::string("''") : std::string(1, ch);
+      lit += "'";
+      s += "INSERT INTO tly_keys (name, def) VALUES (lower('" + table + "_" + k.name + "'), " + lit + ");\n";
+    }
+  }
+  return s;
+}
+
 bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bool create) {
   const std::string upper = rt::UPPER(table);
   if (ensured_.count(upper)) return true;

@@ -62,6 +62,8 @@ class Connection {
   bool ensureTable(const TableMeta& meta, const std::string& table, bool create);
   virtual bool tableExists(const std::string& table) = 0;
   bool schemaCurrent(const TableMeta& meta, const std::string& table);
+  // The statements that make `table` afresh with its keys (and note them).
+  std::string newTableSql(const TableMeta& meta, const std::string& table);
 
   void addLive(File* f);
   void removeLive(File* f);

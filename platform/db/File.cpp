@@ -610,7 +610,7 @@ void File::add() {
       return;
     }
     // Another station took the number: take the next one.
-    if (numbered && rt::ERRORCODE() == rt::kDuplicateKey && attempt < 20) {
+    if (numbered && rt::ERRORCODE() == rt::kDuplicateKey && attempt < 1000) {
       for (const auto& k : meta_->keys()) {
         if (!k.autoNumber() || k.comps.empty()) continue;
         const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];

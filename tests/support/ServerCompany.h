@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,7 +21,11 @@ inline std::string backendName(Backend b) { return b == Backend::File ? "File" :
 
 // The server's URI, or "" with `why` set when there is none.
 inline std::string serverUri(std::string& why) {
+  // The build's server (TLY_PG_STATE names another).
   const char* state = std::getenv("TLY_PG_STATE");
+#ifdef TLY_PG_STATE
+  if (!state) state = TLY_PG_STATE;
+#endif
   if (!state) {
     why = "no database server: run the tests through ctest, which starts one";
     return {};
