@@ -27,7 +27,7 @@ std::string visit(const std::vector<rt::Value>& leading) {
 // The rows a SET and NEXT loop over the key's range would walk: the leading
 // components compared without case as the key compares them, in key order,
 // texts clipped, decimals in stored units; rows of other jobs left out.
-TEST_F(DbTest, KeyRowsAreTheKeysRangeInItsOrder) {
+TEST_P(DbTest, KeyRowsAreTheKeysRangeInItsOrder) {
   db::OPEN(TSTCOST);
   addLine("J1", "0200", "L", 1250);
   addLine("j1", "0100", "M", 5);
@@ -41,7 +41,7 @@ TEST_F(DbTest, KeyRowsAreTheKeysRangeInItsOrder) {
   db::CLOSE(TSTCOST);
 }
 
-TEST_F(DbTest, KeyRowsRefuseUnknownFieldsAndExtraValues) {
+TEST_P(DbTest, KeyRowsRefuseUnknownFieldsAndExtraValues) {
   EXPECT_EQ(visit({rt::Value("J1"), rt::Value("0100"), rt::Value("L"), rt::Value("x")}), "failed");
   EXPECT_NE(rt::ERRORCODE(), 0);
   rt::clearError();
