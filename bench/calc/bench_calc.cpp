@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RawStatement.h"
 #include "calc/EntryMask.h"
 #include "calc/JobCostCalc.h"
 #include "data/DemoCompany.h"
@@ -167,7 +168,7 @@ const BenchCompany& buildCompany() {
 // once (a company file given by name keeps it for the next run).
 
 std::uint32_t findOrAddFormat(const BenchCompany& d) {
-  sqlite3_stmt* f = db::Connection::current()->prepare(
+  sqlite3_stmt* f = tlybench::rawPrepare(
       "SELECT \"LimitID\" FROM \"JCLIMITS\" WHERE \"Report\" = 'Analysis Report' AND \"AnalysisType\" = 'A' "
       "AND \"SelectedDates\" = 1 AND \"DateFrom\" = ?1 AND \"DateTo\" = ?2 ORDER BY \"LimitID\"");
   sqlite3_bind_int(f, 1, d.from);
@@ -210,7 +211,7 @@ BenchCompany& demo() {
     fprintf(stderr, "cannot open %s\n", d.path.c_str());
     std::exit(1);
   }
-  sqlite3_stmt* st = db::Connection::current()->prepare(
+  sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
   if (sqlite3_step(st) == SQLITE_ROW) {
     const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
@@ -219,7 +220,7 @@ BenchCompany& demo() {
   }
   sqlite3_reset(st);
   d.limit = findOrAddFormat(d);
-  sqlite3_stmt* ls = db::Connection::current()->prepare(
+  sqlite3_stmt* ls = tlybench::rawPrepare(
       "SELECT \"RecordID\" FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE");
   while (sqlite3_step(ls) == SQLITE_ROW) d.lines.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(ls, 0)));
   sqlite3_reset(ls);
@@ -242,7 +243,7 @@ std::int64_t aggregateCost(const BenchCompany& d) {
   static std::uint64_t conn = 0;
   if (!st || conn != db::Connection::current()->id()) {
     conn = db::Connection::current()->id();
-    st = db::Connection::current()->prepare(
+    st = tlybench::rawPrepare(
         "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
         "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
         "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "

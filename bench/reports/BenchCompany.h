@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/RawStatement.h"
 #include "data/DemoCompany.h"
 #include "db/Company.h"
 #include "db/Connection.h"
@@ -59,7 +60,7 @@ inline std::string openBenchCompany(const char* tag, rt::Date& from, rt::Date& t
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
     std::exit(1);
   }
-  sqlite3_stmt* st = db::Connection::current()->prepare(
+  sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
   if (sqlite3_step(st) == SQLITE_ROW) {
     const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
@@ -78,17 +79,17 @@ inline std::string openBenchCompany(const char* tag, rt::Date& from, rt::Date& t
 inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::string& firstJob = {},
                                        const std::string& lastJob = {}) {
   const bool range = !firstJob.empty() || !lastJob.empty();
-  sqlite3_stmt* jobs = db::Connection::current()->prepare(
+  sqlite3_stmt* jobs = tlybench::rawPrepare(
       range ? "SELECT \"JobID\" FROM \"JCHEADER\" WHERE \"JobID\" BETWEEN ?1 AND ?2 ORDER BY \"JobID\""
             : "SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
   if (range) {
     sqlite3_bind_text(jobs, 1, firstJob.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(jobs, 2, lastJob.c_str(), -1, SQLITE_TRANSIENT);
   }
-  sqlite3_stmt* lines = db::Connection::current()->prepare(
+  sqlite3_stmt* lines = tlybench::rawPrepare(
       "SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
       "ORDER BY \"CostCode\", \"CostType\"");
-  sqlite3_stmt* ledger = db::Connection::current()->prepare(
+  sqlite3_stmt* ledger = tlybench::rawPrepare(
       "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
       "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
   std::int64_t total = 0, n = 0;

@@ -8,6 +8,7 @@
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
 #include <benchmark/benchmark.h>
 
+#include "bench/RawStatement.h"
 #include "BenchCompany.h"
 #include <sqlite3.h>
 #include <unistd.h>
@@ -76,13 +77,13 @@ std::int64_t column(sqlite3_stmt* st) {
 // Report C's rows: jobs, lines, each line's ledger rows in the window and
 // each job's billing rows in it.
 std::int64_t plainSqlCostBilling(const Company& c) {
-  sqlite3_stmt* jobs = db::Connection::current()->prepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
-  sqlite3_stmt* lines = db::Connection::current()->prepare(
+  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = tlybench::rawPrepare(
       "SELECT \"RecordID\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE ORDER BY \"CostCode\", \"CostType\"");
-  sqlite3_stmt* ledger = db::Connection::current()->prepare(
+  sqlite3_stmt* ledger = tlybench::rawPrepare(
       "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
       "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
-  sqlite3_stmt* billing = db::Connection::current()->prepare(
+  sqlite3_stmt* billing = tlybench::rawPrepare(
       "SELECT SUM(\"Amount\") FROM \"GLTRANS\" WHERE \"JobID\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3");
   std::int64_t total = 0, n = 0;
   while (sqlite3_step(jobs) == SQLITE_ROW) {
@@ -115,7 +116,7 @@ std::int64_t plainSqlBlended() {
                           "SELECT SUM(\"ApprovedAmt\") FROM \"JCCOH\"", "SELECT SUM(\"BudgetRevisionAmt\") FROM \"JCCOD\"",
                           "SELECT SUM(\"RegularAmount\" + \"OvertimeAmount\" + \"PremiumAmount\") FROM \"PRTIMDET\"",
                           "SELECT SUM(\"Amount\") FROM \"APINVB\"", "SELECT SUM(\"Amount\") FROM \"APDETB\""})
-    n += column(db::Connection::current()->prepare(sql));
+    n += column(tlybench::rawPrepare(sql));
   benchmark::DoNotOptimize(n);
   return n;
 }

@@ -8,6 +8,7 @@
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
 #include <benchmark/benchmark.h>
 
+#include "bench/RawStatement.h"
 #include "BenchCompany.h"
 #include <sqlite3.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ constexpr int kJobs = 400;
 
 using benchreports::preview;
 
-sqlite3_stmt* sql(const char* text) { return db::Connection::current()->prepare(text); }
+sqlite3_stmt* sql(const char* text) { return tlybench::rawPrepare(text); }
 
 std::uint32_t addFormat(const char* title, const char* type, void (*fill)(const Company&), const Company& c) {
   db::OPEN(JCLIMITS);

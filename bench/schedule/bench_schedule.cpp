@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RawStatement.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -133,9 +134,9 @@ BENCHMARK(BM_FillFromCompany)->Unit(benchmark::kMillisecond);
 void BM_PlainSqlRead(benchmark::State& state) {
   company();
   db::Connection* c = db::Connection::current();
-  sqlite3_stmt* acts = c->prepare(
+  sqlite3_stmt* acts = tlybench::rawPrepare(
       "SELECT ActivityID, Description, CurrentDuration, TempSort, Number FROM JCACT WHERE JobID = 'BENCH'");
-  sqlite3_stmt* pres = c->prepare(
+  sqlite3_stmt* pres = tlybench::rawPrepare(
       "SELECT p.ActivityID, p.PrerequisiteID FROM JCACTPRE p JOIN JCACT a ON a.ActivityID = p.ActivityID"
       " WHERE a.JobID = 'BENCH'");
   for (auto _ : state) {
