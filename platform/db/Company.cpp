@@ -129,6 +129,8 @@ bool check(const std::string& path, int level) {
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   std::string finding;  // what a check found wrong, in its own words
   if (rc == SQLITE_OK) {
+    // Another station writing meanwhile holds its locks for a moment.
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* st = nullptr;
     const char* sql = level == 2 ? "PRAGMA integrity_check(1)" : level == 1 ? "PRAGMA quick_check(1)" : "SELECT 'ok' FROM (SELECT count(*) FROM sqlite_master)";
     rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
