@@ -19,14 +19,15 @@ std::string visit(const std::vector<rt::Value>& leading) {
   const bool ok = db::eachKeyRow(TC_KEYJOBCODE, {"CostCode", "CostType", "Budget", "JobID"}, leading,
                                  [&](const db::ColumnRow& r) {
                                    out += std::string(r.text(0)) + std::string(r.text(1)) + "=" +
-                                          std::to_string(r.integer(2)) + "(" + std::string(r.text(3)) + ") ";
+                                          std::to_string(r.integer(2)) + "/" + r.decimal(2).toString() + "(" +
+                                          std::string(r.text(3)) + ") ";
                                  });
   return ok ? out : "failed";
 }
 
 // The rows a SET and NEXT loop over the key's range would walk: the leading
 // components compared without case as the key compares them, in key order,
-// texts clipped, decimals in stored units; rows of other jobs left out.
+// texts clipped, decimals in stored units and as values; rows of other jobs left out.
 TEST_P(DbTest, KeyRowsAreTheKeysRangeInItsOrder) {
   db::OPEN(TSTCOST);
   addLine("J1", "0200", "L", 1250);
@@ -34,8 +35,8 @@ TEST_P(DbTest, KeyRowsAreTheKeysRangeInItsOrder) {
   addLine("J10", "0100", "L", 1);
   addLine("J1", "0100", "L", -300);
   addLine("J2", "0050", "L", 7);
-  EXPECT_EQ(visit({rt::Value("J1")}), "0100L=-300(J1) 0100M=5(j1) 0200L=1250(J1) ");
-  EXPECT_EQ(visit({rt::Value("j1   "), rt::Value("0100")}), "0100L=-300(J1) 0100M=5(j1) ");
+  EXPECT_EQ(visit({rt::Value("J1")}), "0100L=-300/-3.00(J1) 0100M=5/0.05(j1) 0200L=1250/12.50(J1) ");
+  EXPECT_EQ(visit({rt::Value("j1   "), rt::Value("0100")}), "0100L=-300/-3.00(J1) 0100M=5/0.05(j1) ");
   EXPECT_EQ(visit({rt::Value("J3")}), "");
   EXPECT_EQ(rt::ERRORCODE(), 0);
   db::CLOSE(TSTCOST);
