@@ -10,12 +10,14 @@
 #include "report/PrintPreview.h"
 #include "report/Report.h"
 #include "report/ReportOutput.h"
+#include "report/ReportProgress.h"
 #include "report/TemplateDesigner.h"
 #include "report/TemplateRun.h"
 #include "rt/IniFile.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
+#include "ui/ProgressWindow.h"
 
 namespace kits {
 
@@ -313,8 +315,29 @@ void CRUNTIMEREPORT::PROCESSDATA() {
   rows.restore = [this] { RESTORERECORDS(); };
   rows.restorePrevious = [this] { RESTOREPREVIOUS(); };
   rows.setImage = [this](report::Report&, int control, const report::TControl& object) { SETIMAGE(control, object); };
-  const long n = run.run(rows);
-  if (n == 0) {
+  // The rows are read in slices under the progress window, so that its
+  // Cancel is heard in a long run.
+  ui::ProgressWindow window("Progress...", MAXPROCESSEDRECORDS);
+  report::RunControl control;
+  control.preview = PRINTPREVIEWFLAG != 0;
+  control.title = "Progress...";
+  bool begun = false;
+  const report::RunOutcome outcome = report::runReport(run.report(), window, control, [&](ui::ProgressWindow& w) {
+    if (!begun) {
+      begun = true;
+      run.begin(rows);
+    }
+    const bool more = run.step(rows, control.rowsPerSlice);
+    w.setDone(RECORDCOUNTER);
+    return more;
+  });
+  const long n = run.finish(rows, outcome == report::RunOutcome::Completed);
+  const bool stopped = outcome == report::RunOutcome::Cancelled || outcome == report::RunOutcome::Failed ||
+                       report::reportWriteFailed(run.report());
+  if (stopped) {
+    // Cancelled, or a page could not be written (the user was told):
+    // nothing is previewed, printed or made a PDF of.
+  } else if (n == 0) {
     ui::MESSAGE(REPORTNAME.clip() + "||" + NLS("No records found!", "Не найдено ни одной записи!", "Message",
                                                "NoRecordsFound"),
                 NLS("Report", "Отчет", "Caption", "NoRecordsFound"), ui::Icon::Question);
@@ -322,7 +345,7 @@ void CRUNTIMEREPORT::PROCESSDATA() {
     PRINTPREVIEWQUEUE = &run.report().pages();
     report::ASSGNPGOFPG(*PRINTPREVIEWQUEUE);
     SETUPPDF();
-    if (PRINTPREVIEWFLAG) {
+    if (PRINTPREVIEWFLAG || outcome == report::RunOutcome::PartialPreview) {
       PREVIEWPAGES();
     } else {
       PRINTER.copies = std::max<int>(1, COPIES);
@@ -370,6 +393,7 @@ void CRUNTIMEREPORT::EDITPAGE() {
   setup.askFile = [](std::string& file, bool save) {
     return ui::FILEDIALOG(save ? "Save Report As" : "Open Report", file, kTemplateFilter, save);
   };
+  setup.askImage = [this](std::string& file) { return IMAGEFILEDIALOG(file); };
   setup.preview = [this] {
     const std::int32_t flag = PRINTPREVIEWFLAG;
     PRINTPREVIEWFLAG = 1;

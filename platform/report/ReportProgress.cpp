@@ -76,7 +76,9 @@ RunOutcome runReport(Report& report, ProgressDisplay& display, const std::string
 RunOutcome runReport(Report& report, ui::ProgressWindow& window, RunControl& control,
                      const std::function<bool(ui::ProgressWindow&)>& slice) {
   const DisplayStrings texts = displayStrings();
-  window.window().setTitle(control.preview ? texts.ProgWinTitlePrvw : texts.ProgWinTitlePrnt);
+  window.window().setTitle(!control.title.empty() ? control.title
+                           : control.preview      ? texts.ProgWinTitlePrvw
+                                                  : texts.ProgWinTitlePrnt);
   window.setPercentWidth(3);
   window.setPercentText(texts.ProgWinPctText);
   window.setText(texts.ProgWinUsrText);

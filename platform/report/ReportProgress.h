@@ -76,6 +76,9 @@ struct RunControl {
   bool preview = true;
   int rowsPerSlice = 25;
   bool escaped = false;
+  // The window's title when the procedure names its own; empty: the
+  // display strings' title for previewing or printing.
+  std::string title;
 };
 
 // Calls `slice` until it answers false (all done) or the display reports a

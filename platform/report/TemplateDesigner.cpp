@@ -4,8 +4,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "report/PaperTable.h"
 #include "rt/FString.h"
 #include "rt/Picture.h"
+#include "rt/Strings.h"
 
 namespace report {
 
@@ -181,6 +183,7 @@ ControlRef TemplateDesigner::place(const BandRef& b, TControlKind kind, Rect at,
   tb->controls.push_back(std::move(c));
   const ControlRef ref{b, static_cast<int>(tb->controls.size()) - 1};
   selection_ = {ref};
+  band_ = b;
   return ref;
 }
 
@@ -193,9 +196,17 @@ ControlRef TemplateDesigner::dropField(const BandRef& b, const DictionaryField& 
   return ref;
 }
 
+bool TemplateDesigner::selectBand(const BandRef& b) {
+  if (!band(b)) return false;
+  selection_.clear();
+  band_ = b;
+  return true;
+}
+
 void TemplateDesigner::select(const ControlRef& c, bool add) {
   if (!control(c)) return;
   if (!add) selection_.clear();
+  if (selection_.empty()) band_ = c.band;
   auto it = std::find(selection_.begin(), selection_.end(), c);
   if (it != selection_.end()) {
     if (add) selection_.erase(it);  // a second click with the modifier takes it out
@@ -319,6 +330,31 @@ void TemplateDesigner::setFont(const Font& f) {
   for (TControl* c : selected()) c->font = f;
 }
 
+void TemplateDesigner::setFontName(const std::string& name) {
+  if (selection_.empty()) return;
+  edit();
+  for (TControl* c : selected()) c->font.name = rt::CLIP(name);
+}
+
+void TemplateDesigner::setFontSize(double points) {
+  if (selection_.empty()) return;
+  edit();
+  for (TControl* c : selected()) c->font.size = std::round(std::clamp(points, 0.0, 144.0));  // files keep whole points
+}
+
+void TemplateDesigner::setFontStyle(std::uint8_t styleBit, bool on) {
+  if (selection_.empty()) return;
+  edit();
+  for (TControl* c : selected())
+    c->font.style = static_cast<std::uint8_t>(on ? c->font.style | styleBit : c->font.style & ~styleBit);
+}
+
+void TemplateDesigner::setTextColour(Colour col) {
+  if (selection_.empty()) return;
+  edit();
+  for (TControl* c : selected()) c->font.colour = col;
+}
+
 void TemplateDesigner::setFill(Colour col) {
   if (selection_.empty()) return;
   edit();
@@ -335,6 +371,23 @@ void TemplateDesigner::setAlign(Align a) {
   if (selection_.empty()) return;
   edit();
   for (TControl* c : selected()) c->align = a;
+}
+
+void TemplateDesigner::setLineWidth(Thou w) {
+  if (selection_.empty()) return;
+  edit();
+  for (TControl* c : selected()) c->lineWidth = std::clamp<Thou>(w, 0, 1000);
+}
+
+bool TemplateDesigner::chooseImage(std::string& error) {
+  std::vector<TControl*> cs = selected();
+  if (cs.empty() || std::any_of(cs.begin(), cs.end(), [](const TControl* c) { return c->kind != TControlKind::Image; })) {
+    error = "Select an image first.";
+    return false;
+  }
+  std::string file = cs.front()->text.empty() || cs.front()->text[0] == '=' ? std::string() : cs.front()->text;
+  if (!setup_.askImage || !setup_.askImage(file) || rt::clipView(file).empty()) return false;
+  return setText(rt::CLIP(file), error);
 }
 
 void TemplateDesigner::setHidden(bool on) {
@@ -377,6 +430,18 @@ void TemplateDesigner::setPageBefore(const BandRef& b, bool on) {
   if (!band(b)) return;
   edit();
   band(b)->pageBefore = on;
+}
+
+void TemplateDesigner::setPageAfter(const BandRef& b, bool on) {
+  if (!band(b)) return;
+  edit();
+  band(b)->pageAfter = on;
+}
+
+void TemplateDesigner::setBandFill(const BandRef& b, Colour c) {
+  if (!band(b)) return;
+  edit();
+  band(b)->fill = c;
 }
 
 bool TemplateDesigner::setBreakOn(int level, const std::string& on, std::string& error) {
@@ -428,10 +493,28 @@ bool TemplateDesigner::setCopies(int copies, std::string& error) {
   return true;
 }
 
-void TemplateDesigner::setPaper(int code, bool landscape) {
+bool TemplateDesigner::setPaper(int code, bool landscape, std::string& error, Thou width, Thou height) {
+  if (code != 0 && !findPaper(code)) {
+    error = "Paper " + std::to_string(code) + " is not known.";
+    return false;
+  }
+  if (code == 0 && (width < 1000 || height < 1000 || width > TemplateFile::kMaxLength || height > TemplateFile::kMaxLength)) {
+    error = "A paper of your own size must be 1 to 100 inches each way.";
+    return false;
+  }
+  Template t = tpl();
+  t.paperCode = static_cast<std::int16_t>(code);
+  t.landscape = landscape;
+  if (code == 0) t.paperWidth = width, t.paperHeight = height;
+  Thou pw = 0, ph = 0;
+  t.pageSize(pw, ph);
+  if (t.margins[0] + t.margins[2] >= pw || t.margins[1] + t.margins[3] >= ph) {
+    error = "The margins leave nothing of that paper to print on.";
+    return false;
+  }
   edit();
-  tpl().paperCode = static_cast<std::int16_t>(code);
-  tpl().landscape = landscape;
+  tpl() = std::move(t);
+  return true;
 }
 
 bool TemplateDesigner::saveAs(const std::string& file, std::string& error) {

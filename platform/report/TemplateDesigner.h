@@ -32,6 +32,8 @@ struct DesignerSetup {
   std::function<void()> preview;
   // Asks for a file name (save = a save dialog); false when cancelled.
   std::function<bool(std::string& file, bool save)> askFile;
+  // Asks for an image file; false when cancelled.
+  std::function<bool(std::string& file)> askImage;
 };
 
 // A band of the page: page and report bands by kind, break bands by level.
@@ -90,6 +92,11 @@ class TemplateDesigner {
   void selectAll(const BandRef& b);
   void clearSelection() { selection_.clear(); }
   const std::vector<ControlRef>& selection() const { return selection_; }
+  // The band whose properties the panel shows: the first selected
+  // control's, or the band last clicked on. False when there is no such band.
+  bool selectBand(const BandRef& b);
+  const BandRef& currentBand() const { return band_; }
+  bool hasCurrentBand() const { return band(band_) != nullptr; }
   void moveSelection(Thou dx, Thou dy);
   void resizeSelection(Thou dw, Thou dh);
   // Arrow keys move by one grid step; with Shift they resize.
@@ -105,22 +112,35 @@ class TemplateDesigner {
   bool setText(const std::string& text, std::string& error);  // text, bound name or expression, checked
   bool setPicture(const std::string& picture, std::string& error);
   void setFont(const Font& f);
+  // One part of the font at a time, so that a multi-selection keeps the rest
+  // of each control's font. A blank name or size 0 follows the report's.
+  void setFontName(const std::string& name);
+  void setFontSize(double points);
+  void setFontStyle(std::uint8_t styleBit, bool on);
+  void setTextColour(Colour c);
   void setFill(Colour c);
   void setBorder(Colour c);
   void setAlign(Align a);
+  void setLineWidth(Thou w);
   void setHidden(bool on);
+  // Image controls: a file asked through the setup's image dialog; false
+  // when cancelled or no image is selected.
+  bool chooseImage(std::string& error);
   bool setTotal(TotalKind kind, TotalReset reset, std::string& error);
   void setAutoWidth(bool on);
   // ---- band properties
   void setBandHeight(const BandRef& b, Thou h);
   void setPageBefore(const BandRef& b, bool on);
+  void setPageAfter(const BandRef& b, bool on);
+  void setBandFill(const BandRef& b, Colour c);
   bool setBreakOn(int level, const std::string& on, std::string& error);
   // ---- report properties
   void setReportName(const std::string& name);
   bool setFilter(const std::string& filter, std::string& error);
   bool setOrder(const std::string& order, std::string& error);
   bool setCopies(int copies, std::string& error);
-  void setPaper(int code, bool landscape);
+  // A paper of the paper table, or 0 with the size in thousandths of an inch.
+  bool setPaper(int code, bool landscape, std::string& error, Thou width = 0, Thou height = 0);
 
   // ---- files and preview
   bool save(std::string& error);  // asks for a name when there is none
@@ -143,6 +163,7 @@ class TemplateDesigner {
   bool modified_ = false;
   bool saved_ = false;
   std::vector<ControlRef> selection_;
+  BandRef band_{TBandKind::Detail};
   std::vector<Template> undo_, redo_;
 };
 

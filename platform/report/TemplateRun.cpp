@@ -224,6 +224,9 @@ struct TemplateRun::Impl {
   std::vector<Ctl> ctls;
   std::vector<std::unique_ptr<rt::Expression>> breaks;
   std::vector<rt::Value> lastKeys;
+  std::vector<rt::Value> keys;
+  long count = 0;
+  bool begun = false;
   int reportHeader = -1, reportFooter = -1, detail = -1;
   std::vector<int> groupHeader, groupFooter;
 
@@ -329,68 +332,92 @@ bool TemplateRun::compile(std::string& error) {
   return true;
 }
 
-long TemplateRun::run(TemplateRows& rows) {
+void TemplateRun::printBand(TemplateRows& rows, int b) {
   Impl& m = *impl_;
   Report& r = *report_;
-  if (!compiled_) return 0;
-  auto resetWhere = [&](auto pred) {
+  if (b < 0) return;
+  for (auto& c : m.ctls) {
+    if (c.tc->kind != TControlKind::Image || r.bandOf(c.engine) != b) continue;
+    if (rows.setImage) rows.setImage(r, c.engine, *c.tc);
+    else if (c.expr) r.setImage(c.engine, rt::CLIP(c.expr->evaluate().toText()));
+  }
+  // A page ends before the band that does not fit, so that page totals
+  // in its footer hold only the rows printed on it.
+  if (r.wouldBreak(b)) {
+    if (r.pageOpen()) r.endPage();
     for (auto& c : m.ctls)
-      if (c.tc->kind == TControlKind::Total && pred(c)) c.acc.reset();
-  };
-  auto printBand = [&](int b) {
-    if (b < 0) return;
-    for (auto& c : m.ctls) {
-      if (c.tc->kind != TControlKind::Image || r.bandOf(c.engine) != b) continue;
-      if (rows.setImage) rows.setImage(r, c.engine, *c.tc);
-      else if (c.expr) r.setImage(c.engine, rt::CLIP(c.expr->evaluate().toText()));
-    }
-    // A page ends before the band that does not fit, so that page totals
-    // in its footer hold only the rows printed on it.
-    if (r.wouldBreak(b)) {
-      if (r.pageOpen()) r.endPage();
-      resetWhere([](const Impl::Ctl& c) { return c.tc->reset == TotalReset::Page; });
-    }
-    r.print(b);
-  };
-  const std::size_t levels = m.breaks.size();
-  std::vector<rt::Value> keys(levels);
-  long count = 0;
-  r.open();
+      if (c.tc->kind == TControlKind::Total && c.tc->reset == TotalReset::Page) c.acc.reset();
+  }
+  r.print(b);
+}
+
+void TemplateRun::begin(TemplateRows& rows) {
+  Impl& m = *impl_;
+  m.count = 0;
+  m.keys.assign(m.breaks.size(), rt::Value());
+  m.begun = compiled_;
+  if (!compiled_) return;
+  report_->open();
   if (rows.open) rows.open();
-  while (rows.next && rows.next()) {
-    ++count;
+}
+
+bool TemplateRun::step(TemplateRows& rows, int maxRows) {
+  Impl& m = *impl_;
+  if (!m.begun) return false;
+  const std::size_t levels = m.breaks.size();
+  for (int i = 0; i < maxRows; ++i) {
+    if (!rows.next || !rows.next()) return false;
+    ++m.count;
     if (rows.save) rows.save();
-    for (std::size_t g = 0; g < levels; ++g) keys[g] = m.breaks[g]->evaluate();
-    if (count == 1) {
-      printBand(m.reportHeader);
-      for (std::size_t g = 0; g < levels; ++g) printBand(m.groupHeader[g]);
+    for (std::size_t g = 0; g < levels; ++g) m.keys[g] = m.breaks[g]->evaluate();
+    if (m.count == 1) {
+      printBand(rows, m.reportHeader);
+      for (std::size_t g = 0; g < levels; ++g) printBand(rows, m.groupHeader[g]);
     } else {
       std::size_t k = levels;
       for (std::size_t g = 0; g < levels && k == levels; ++g)
-        if (keys[g].isText() != m.lastKeys[g].isText() || rt::compareValues(keys[g], m.lastKeys[g]) != 0) k = g;
+        if (m.keys[g].isText() != m.lastKeys[g].isText() || rt::compareValues(m.keys[g], m.lastKeys[g]) != 0) k = g;
       if (k < levels) {
         // The footers close their groups with the previous row's values.
         if (rows.restorePrevious) rows.restorePrevious();
-        for (std::size_t g = levels; g-- > k;) printBand(m.groupFooter[g]);
+        for (std::size_t g = levels; g-- > k;) printBand(rows, m.groupFooter[g]);
         if (rows.restore) rows.restore();
-        resetWhere([&](const Impl::Ctl& c) { return c.level >= static_cast<int>(k); });
-        for (std::size_t g = k; g < levels; ++g) printBand(m.groupHeader[g]);
+        for (auto& c : m.ctls)
+          if (c.tc->kind == TControlKind::Total && c.level >= static_cast<int>(k)) c.acc.reset();
+        for (std::size_t g = k; g < levels; ++g) printBand(rows, m.groupHeader[g]);
       }
     }
-    m.lastKeys = keys;
+    m.lastKeys = m.keys;
     for (auto& c : m.ctls)
       if (c.tc->kind == TControlKind::Total) c.acc.add(c.expr ? c.expr->evaluate() : rt::Value(1));
-    printBand(m.detail);
+    printBand(rows, m.detail);
   }
-  if (count > 0) {
+  return true;
+}
+
+long TemplateRun::finish(TemplateRows& rows, bool complete) {
+  Impl& m = *impl_;
+  Report& r = *report_;
+  if (!m.begun) return 0;
+  m.begun = false;
+  if (complete && m.count > 0) {
     if (rows.restore) rows.restore();
-    for (std::size_t g = levels; g-- > 0;) printBand(m.groupFooter[g]);
-    printBand(m.reportFooter);
-    r.endPage();
+    for (std::size_t g = m.breaks.size(); g-- > 0;) printBand(rows, m.groupFooter[g]);
+    printBand(rows, m.reportFooter);
   }
+  if (m.count > 0) r.endPage();
   if (rows.close) rows.close();
   r.close();
-  return count;
+  return m.count;
+}
+
+long TemplateRun::rowsRead() const { return impl_->count; }
+
+long TemplateRun::run(TemplateRows& rows) {
+  begin(rows);
+  while (step(rows, 1000)) {
+  }
+  return finish(rows);
 }
 
 }  // namespace report

@@ -52,9 +52,20 @@ class TemplateRun {
   // Prints every row; answers the number of rows read. Pages are in
   // report().pages() afterwards.
   long run(TemplateRows& rows);
+  // The same run in slices, so that a progress window can be heard between
+  // them: begin() opens the report and the rows, step() prints up to
+  // `rows` rows and answers false once the rows are all read, finish()
+  // prints the last footers (when any row was read), closes the rows and
+  // the report, and answers the number of rows read. finish() also ends a
+  // run stopped early (a cancel): its pages are what was made so far.
+  void begin(TemplateRows& rows);
+  bool step(TemplateRows& rows, int maxRows);
+  long finish(TemplateRows& rows, bool complete = true);
+  long rowsRead() const;
   Report& report() { return *report_; }
 
  private:
+  void printBand(TemplateRows& rows, int band);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Report> report_;

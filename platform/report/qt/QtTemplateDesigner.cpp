@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -12,17 +13,22 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
+#include "report/PaperTable.h"
 #include "report/TemplateRun.h"
 
 namespace report::qt {
@@ -53,6 +59,76 @@ QString controlText(const TControl& c) {
 }
 
 }  // namespace
+
+// ---- colours
+
+namespace {
+
+Colour toColour(const QColor& q) { return q.red() | (q.green() << 8) | (q.blue() << 16); }
+
+QIcon swatch(Colour c) {
+  QPixmap p(16, 16);
+  p.fill(c == kNoColour ? QColor(Qt::transparent) : qcolour(c, Qt::white));
+  QPainter g(&p);
+  g.setPen(QColor(0x80, 0x80, 0x80));
+  g.drawRect(0, 0, 15, 15);
+  if (c == kNoColour) g.drawLine(0, 15, 15, 0);
+  return QIcon(p);
+}
+
+}  // namespace
+
+ColourButton::ColourButton(const QString& noneText, QWidget* parent) : QToolButton(parent) {
+  setPopupMode(QToolButton::InstantPopup);
+  setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  auto* menu = new QMenu(this);
+  auto add = [&](const QString& text, Colour c) {
+    QAction* a = menu->addAction(swatch(c), text);
+    a->setData(static_cast<int>(c));
+    connect(a, &QAction::triggered, this, [this, c] { pick(c); });
+  };
+  add(noneText, kNoColour);
+  menu->addSeparator();
+  static const struct {
+    const char* name;
+    Colour c;
+  } standard[] = {{"Black", 0x000000},  {"Dark Grey", 0x404040}, {"Grey", 0x808080},   {"Light Grey", 0xD3D3D3},
+                  {"White", 0xFFFFFF},  {"Maroon", 0x000080},    {"Red", 0x0000FF},    {"Orange", 0x00A5FF},
+                  {"Yellow", 0x00FFFF}, {"Green", 0x008000},     {"Lime", 0x00FF00},   {"Teal", 0x808000},
+                  {"Navy", 0x800000},   {"Blue", 0xFF0000},      {"Purple", 0x800080}, {"Pale Blue", 0xF0E0C0}};
+  for (const auto& s : standard) add(s.name, s.c);
+  menu->addSeparator();
+  QAction* more = menu->addAction("More Colours...");
+  connect(more, &QAction::triggered, this, [this] {
+    const QColor q = QColorDialog::getColor(qcolour(colour_, Qt::white), this, "Colour");
+    if (q.isValid()) pick(toColour(q));
+  });
+  setMenu(menu);
+  setColour(kNoColour);
+}
+
+void ColourButton::setColour(Colour c) {
+  colour_ = c;
+  setIcon(swatch(c));
+  QString text = menu()->actions().front()->text();
+  if (c != kNoColour) {
+    text = QString("#%1").arg(qcolour(c, Qt::white).rgb() & 0xFFFFFF, 6, 16, QChar('0')).toUpper();
+    for (QAction* a : menu()->actions())
+      if (a->data().isValid() && a->data().toInt() == c) text = a->text();
+  }
+  setText(text);
+}
+
+QAction* ColourButton::action(Colour c) const {
+  for (QAction* a : menu()->actions())
+    if (a->data().isValid() && a->data().toInt() == c) return a;
+  return nullptr;
+}
+
+void ColourButton::pick(Colour c) {
+  setColour(c);
+  emit chosen(c);
+}
 
 // ---- the page
 
@@ -219,7 +295,10 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* e) {
   ControlRef c;
   bool corner = false;
   if (!hit(e->pos(), c, corner)) {
-    m_.clearSelection();
+    BandRef b;
+    Thou y = 0;
+    // A click on a band's strip outside its controls chooses the band.
+    if (!bandAt(e->pos(), b, y) || !m_.selectBand(b)) m_.clearSelection();
     drag_ = Drag::None;
   } else {
     const bool add = e->modifiers() & Qt::ControlModifier;
@@ -415,67 +494,218 @@ QtTemplateDesigner::QtTemplateDesigner(TemplateDesigner& model, QWidget* parent)
   scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   connect(canvas_, &DesignerCanvas::changed, this, &QtTemplateDesigner::refresh);
 
+  QWidget* props = buildPanel();
+
+  auto* split = new QSplitter(this);
+  split->addWidget(tree_);
+  split->addWidget(scroll_);
+  auto* propsScroll = new QScrollArea(this);
+  propsScroll->setWidget(props);
+  propsScroll->setWidgetResizable(true);
+  propsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The panel is shown whole across, scrolled only up and down.
+  propsScroll->setMinimumWidth(props->minimumSizeHint().width() + propsScroll->verticalScrollBar()->sizeHint().width() + 4);
+  split->addWidget(propsScroll);
+  split->setStretchFactor(1, 1);
+  split->setCollapsible(2, false);
+  split->setSizes({210, 600, 370});
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(4, 4, 4, 4);
+  lay->addWidget(bar);
+  lay->addWidget(split);
+  refresh();
+}
+
+QWidget* QtTemplateDesigner::buildPanel() {
   auto* props = new QWidget(this);
   auto* form = new QFormLayout(props);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   text_ = new QLineEdit(props);
+  image_ = new QPushButton("Image File...", props);
   picture_ = new QLineEdit(props);
   total_ = new QComboBox(props);
   total_->addItems({"(none)", "Sum", "Count", "Average", "Minimum", "Maximum"});
   reset_ = new QComboBox(props);
   reset_->addItems({"Group", "Page", "Report"});
   hidden_ = new QCheckBox("Hidden", props);
+  fontName_ = new QComboBox(props);
+  fontName_->setEditable(true);
+  fontName_->addItem("(report font)");
+  fontName_->addItems({"Arial", "Arial Narrow", "Courier New", "Times New Roman", "Verdana"});
+  fontSize_ = new QSpinBox(props);
+  fontSize_->setRange(0, 144);
+  fontSize_->setSpecialValueText("(report)");
+  fontSize_->setSuffix(" pt");
+  auto styleButton = [&](const char* text, bool bold, bool italic, bool underline) {
+    auto* b = new QToolButton(props);
+    b->setText(text);
+    b->setCheckable(true);
+    QFont f = b->font();
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    b->setFont(f);
+    return b;
+  };
+  bold_ = styleButton("B", true, false, false);
+  italic_ = styleButton("I", false, true, false);
+  underline_ = styleButton("U", false, false, true);
+  textColour_ = new ColourButton("Automatic", props);
+  fill_ = new ColourButton("None", props);
+  border_ = new ColourButton("None", props);
+  lineWidth_ = new QSpinBox(props);
+  lineWidth_->setRange(0, 1000);
+  lineWidth_->setSingleStep(5);
+  lineWidth_->setSuffix(" /1000 in");
+  align_ = new QComboBox(props);
+  align_->addItems({"Left", "Center", "Right", "Decimal"});
+
+  bandName_ = new QLabel(props);
   bandHeight_ = new QSpinBox(props);
   bandHeight_->setRange(0, 20000);
   bandHeight_->setSingleStep(50);
   bandHeight_->setSpecialValueText("Automatic");
+  pageBefore_ = new QCheckBox("New page before", props);
+  pageAfter_ = new QCheckBox("New page after", props);
+  bandFill_ = new ColourButton("None", props);
+  breakOn_ = new QLineEdit(props);
+
   name_ = new QLineEdit(props);
   filter_ = new QLineEdit(props);
   order_ = new QLineEdit(props);
   copies_ = new QSpinBox(props);
   copies_->setRange(1, 999);
+  paper_ = new QComboBox(props);
+  int papers = 0;
+  const PaperRow* rows = paperTable(papers);
+  for (int i = 0; i < papers; ++i) paper_->addItem(QString::fromUtf8(rows[i].name), rows[i].code);
+  landscape_ = new QCheckBox("Landscape", props);
   status_ = new QLabel(props);
   status_->setWordWrap(true);
   status_->setStyleSheet("color: #A01010");
+
+  auto row = [&](std::initializer_list<QWidget*> ws) {
+    auto* w = new QWidget(props);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* x : ws) h->addWidget(x);
+    h->addStretch();
+    return w;
+  };
   form->addRow(new QLabel("<b>Selection</b>"));
   form->addRow("Text / name:", text_);
+  form->addRow("", image_);
   form->addRow("Picture:", picture_);
+  form->addRow("Font:", fontName_);
+  form->addRow("Size:", row({fontSize_, bold_, italic_, underline_}));
+  form->addRow("Colour:", textColour_);
+  form->addRow("Fill:", fill_);
+  form->addRow("Border:", row({border_, lineWidth_}));
+  form->addRow("Alignment:", align_);
   form->addRow("Total:", total_);
   form->addRow("Reset:", reset_);
   form->addRow("", hidden_);
-  form->addRow("Band height:", bandHeight_);
+  form->addRow(new QLabel("<b>Band</b>"));
+  form->addRow(bandName_);
+  form->addRow("Height:", bandHeight_);
+  form->addRow("", pageBefore_);
+  form->addRow("", pageAfter_);
+  form->addRow("Shading:", bandFill_);
+  form->addRow("Break on:", breakOn_);
   form->addRow(new QLabel("<b>Report</b>"));
   form->addRow("Name:", name_);
   form->addRow("Filter:", filter_);
   form->addRow("Order:", order_);
   form->addRow("Copies:", copies_);
+  form->addRow("Paper:", paper_);
+  form->addRow("", landscape_);
   form->addRow(status_);
+
+  // Every choice goes to the model, then the panel shows the model again.
+  auto sel = [this](const std::function<void()>& fn) {
+    if (filling_ || m_.selection().empty()) return;
+    fn();
+    refresh();
+  };
+  auto band = [this](const std::function<void(const BandRef&)>& fn) {
+    if (filling_ || !m_.hasCurrentBand()) return;
+    fn(m_.currentBand());
+    refresh();
+  };
   connect(text_, &QLineEdit::editingFinished, this, &QtTemplateDesigner::applyText);
   connect(picture_, &QLineEdit::editingFinished, this, &QtTemplateDesigner::applyPicture);
+  connect(image_, &QPushButton::clicked, this, [this] {
+    std::string error;
+    if (!m_.chooseImage(error) && !error.empty()) say(error);
+    else say({});
+    refresh();
+  });
   connect(total_, &QComboBox::activated, this, &QtTemplateDesigner::applyTotal);
   connect(reset_, &QComboBox::activated, this, &QtTemplateDesigner::applyTotal);
-  connect(hidden_, &QCheckBox::toggled, this, [this](bool on) {
-    if (filling_) return;
-    m_.setHidden(on);
-    refresh();
+  connect(hidden_, &QCheckBox::toggled, this, [=, this](bool on) { sel([&] { m_.setHidden(on); }); });
+  connect(fontName_, &QComboBox::activated, this, [=, this](int i) {
+    sel([&] { m_.setFontName(i == 0 ? std::string() : fontName_->itemText(i).toStdString()); });
   });
-  connect(bandHeight_, &QSpinBox::editingFinished, this, [this] {
-    if (filling_ || m_.selection().empty()) return;
-    m_.setBandHeight(m_.selection().front().band, bandHeight_->value());
-    refresh();
+  // Leaving an entry unchanged is no edit (and no undo step).
+  auto first = [this]() -> const TControl* {
+    return m_.selection().empty() ? nullptr : m_.control(m_.selection().front());
+  };
+  connect(fontName_->lineEdit(), &QLineEdit::editingFinished, this, [=, this] {
+    const QString t = fontName_->currentText().trimmed();
+    const std::string name = t == fontName_->itemText(0) ? std::string() : t.toStdString();
+    if (first() && first()->font.name != name) sel([&] { m_.setFontName(name); });
   });
+  connect(fontSize_, &QSpinBox::editingFinished, this, [=, this] {
+    if (first() && first()->font.size != fontSize_->value()) sel([&] { m_.setFontSize(fontSize_->value()); });
+  });
+  connect(bold_, &QToolButton::toggled, this, [=, this](bool on) { sel([&] { m_.setFontStyle(kBold, on); }); });
+  connect(italic_, &QToolButton::toggled, this, [=, this](bool on) { sel([&] { m_.setFontStyle(kItalic, on); }); });
+  connect(underline_, &QToolButton::toggled, this, [=, this](bool on) { sel([&] { m_.setFontStyle(kUnderline, on); }); });
+  connect(textColour_, &ColourButton::chosen, this, [=, this](Colour c) { sel([&] { m_.setTextColour(c); }); });
+  connect(fill_, &ColourButton::chosen, this, [=, this](Colour c) { sel([&] { m_.setFill(c); }); });
+  connect(border_, &ColourButton::chosen, this, [=, this](Colour c) { sel([&] { m_.setBorder(c); }); });
+  connect(lineWidth_, &QSpinBox::editingFinished, this, [=, this] {
+    if (first() && first()->lineWidth != lineWidth_->value()) sel([&] { m_.setLineWidth(lineWidth_->value()); });
+  });
+  connect(align_, &QComboBox::activated, this, [=, this](int i) { sel([&] { m_.setAlign(static_cast<Align>(i)); }); });
+  connect(bandHeight_, &QSpinBox::editingFinished, this, [=, this] {
+    band([&](const BandRef& b) {
+      if (m_.band(b)->height != bandHeight_->value()) m_.setBandHeight(b, bandHeight_->value());
+    });
+  });
+  connect(pageBefore_, &QCheckBox::toggled, this,
+          [=, this](bool on) { band([&](const BandRef& b) { m_.setPageBefore(b, on); }); });
+  connect(pageAfter_, &QCheckBox::toggled, this,
+          [=, this](bool on) { band([&](const BandRef& b) { m_.setPageAfter(b, on); }); });
+  connect(bandFill_, &ColourButton::chosen, this,
+          [=, this](Colour c) { band([&](const BandRef& b) { m_.setBandFill(b, c); }); });
+  connect(breakOn_, &QLineEdit::editingFinished, this, &QtTemplateDesigner::applyBreak);
   for (QLineEdit* e : {name_, filter_, order_}) connect(e, &QLineEdit::editingFinished, this, &QtTemplateDesigner::applyReport);
   connect(copies_, &QSpinBox::editingFinished, this, &QtTemplateDesigner::applyReport);
+  connect(paper_, &QComboBox::activated, this, &QtTemplateDesigner::applyPaper);
+  connect(landscape_, &QCheckBox::toggled, this, &QtTemplateDesigner::applyPaper);
+  return props;
+}
 
-  auto* split = new QSplitter(this);
-  split->addWidget(tree_);
-  split->addWidget(scroll_);
-  split->addWidget(props);
-  split->setStretchFactor(1, 1);
-  split->setSizes({230, 700, 250});
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(4, 4, 4, 4);
-  lay->addWidget(bar);
-  lay->addWidget(split);
+void QtTemplateDesigner::applyBreak() {
+  if (filling_ || !m_.hasCurrentBand()) return;
+  const BandRef b = m_.currentBand();
+  if (b.kind != TBandKind::GroupHeader && b.kind != TBandKind::GroupFooter) return;
+  std::string error;
+  if (breakOn_->text().toStdString() != m_.tpl().groups[b.level].on &&
+      !m_.setBreakOn(b.level, breakOn_->text().toStdString(), error))
+    say(error);
+  else say({});
+  refresh();
+}
+
+void QtTemplateDesigner::applyPaper() {
+  if (filling_) return;
+  const Template& t = m_.tpl();
+  const int code = paper_->currentData().toInt();
+  std::string error;
+  if (!m_.setPaper(code, landscape_->isChecked(), error, t.paperWidth, t.paperHeight)) say(error);
+  else say({});
   refresh();
 }
 
@@ -549,22 +779,58 @@ void QtTemplateDesigner::refresh() {
   setWindowTitle(QString::fromStdString(m_.caption()));
   const auto& sel = m_.selection();
   TControl* c = sel.empty() ? nullptr : m_.control(sel.front());
-  for (QWidget* w : std::initializer_list<QWidget*>{text_, picture_, total_, reset_, hidden_, bandHeight_})
+  for (QWidget* w : std::initializer_list<QWidget*>{text_, picture_, total_, reset_, hidden_, fontName_, fontSize_, bold_,
+                                                    italic_, underline_, textColour_, fill_, border_, lineWidth_, align_})
     w->setEnabled(c != nullptr);
+  image_->setEnabled(c && c->kind == TControlKind::Image);
   text_->setText(c ? QString::fromStdString(c->text) : QString());
   picture_->setText(c ? QString::fromStdString(c->picture) : QString());
   total_->setCurrentIndex(c && c->kind == TControlKind::Total ? static_cast<int>(c->total) + 1 : 0);
   reset_->setCurrentIndex(c && c->kind == TControlKind::Total ? static_cast<int>(c->reset) : 0);
   hidden_->setChecked(c && c->hidden);
-  const TBand* b = sel.empty() ? nullptr : m_.band(sel.front().band);
+  const Font f = c ? c->font : Font{};
+  fontName_->setCurrentText(f.name.empty() ? fontName_->itemText(0) : QString::fromStdString(f.name));
+  fontSize_->setValue(static_cast<int>(f.size));
+  bold_->setChecked(f.style & kBold);
+  italic_->setChecked(f.style & kItalic);
+  underline_->setChecked(f.style & kUnderline);
+  textColour_->setColour(f.colour);
+  fill_->setColour(c ? c->fill : kNoColour);
+  border_->setColour(c ? c->border : kNoColour);
+  lineWidth_->setValue(c ? c->lineWidth : 0);
+  align_->setCurrentIndex(c ? static_cast<int>(c->align) : 0);
+
+  const TBand* b = m_.hasCurrentBand() ? m_.band(m_.currentBand()) : nullptr;
+  const bool group = b && (m_.currentBand().kind == TBandKind::GroupHeader || m_.currentBand().kind == TBandKind::GroupFooter);
+  for (QWidget* w : std::initializer_list<QWidget*>{bandHeight_, pageBefore_, pageAfter_, bandFill_}) w->setEnabled(b != nullptr);
+  breakOn_->setEnabled(group);
+  bandName_->setText(b ? QString::fromStdString(m_.bandCaption(m_.currentBand())) : QString("(no band chosen)"));
   bandHeight_->setValue(b ? b->height : 0);
+  pageBefore_->setChecked(b && b->pageBefore);
+  pageAfter_->setChecked(b && b->pageAfter);
+  bandFill_->setColour(b ? b->fill : kNoColour);
+  breakOn_->setText(group ? QString::fromStdString(m_.tpl().groups[m_.currentBand().level].on) : QString());
+
   const Template& t = m_.tpl();
   name_->setText(QString::fromStdString(t.name));
   filter_->setText(QString::fromStdString(t.filter));
   order_->setText(QString::fromStdString(t.order));
   copies_->setValue(t.copies);
+  // A size of the user's own is shown as its own entry.
+  const int own = paper_->findData(0);
+  if (t.paperCode == 0 && own < 0)
+    paper_->addItem(QString("Own size %1 x %2 in").arg(t.paperWidth / 1000.0).arg(t.paperHeight / 1000.0), 0);
+  else if (t.paperCode != 0 && own >= 0)
+    paper_->removeItem(own);
+  paper_->setCurrentIndex(paper_->findData(static_cast<int>(t.paperCode)));
+  landscape_->setChecked(t.landscape);
   undo_->setEnabled(m_.canUndo());
   canvas_->relayout();
+  if (c) {
+    // The chosen control stays in view.
+    const QRect r = canvas_->controlRect(sel.front());
+    scroll_->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 20, r.height() / 2 + 20);
+  }
   filling_ = false;
 }
 

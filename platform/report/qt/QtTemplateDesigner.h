@@ -9,6 +9,7 @@
 // becomes a field control. Keys: arrows nudge by a grid step (Shift resizes),
 // Delete, Ctrl+Z / Ctrl+Y, Ctrl+S, Ctrl+A selects the band's controls.
 #include <QDialog>
+#include <QToolButton>
 #include <QWidget>
 #include <memory>
 
@@ -22,8 +23,30 @@ class QSpinBox;
 class QTreeWidget;
 class QScrollArea;
 class QAction;
+class QPushButton;
 
 namespace report::qt {
+
+// A colour of a template (fill, border, text): a button showing it, its menu
+// offering none, the standard colours and "More Colours..." (the system's
+// colour dialog). Each menu action holds its colour as data (-1: none).
+class ColourButton : public QToolButton {
+  Q_OBJECT
+
+ public:
+  ColourButton(const QString& noneText, QWidget* parent = nullptr);
+  void setColour(Colour c);
+  Colour colour() const { return colour_; }
+  // The menu's action of a colour, or null.
+  QAction* action(Colour c) const;
+
+ signals:
+  void chosen(Colour c);
+
+ private:
+  void pick(Colour c);
+  Colour colour_ = kNoColour;
+};
 
 class DesignerCanvas : public QWidget {
   Q_OBJECT
@@ -81,6 +104,26 @@ class QtTemplateDesigner : public QDialog {
   QAction* saveAction() const { return save_; }
   QAction* previewAction() const { return preview_; }
   QAction* undoAction() const { return undo_; }
+  // The property panel's pickers.
+  QComboBox* fontNameBox() const { return fontName_; }
+  QSpinBox* fontSizeBox() const { return fontSize_; }
+  QToolButton* boldButton() const { return bold_; }
+  QToolButton* italicButton() const { return italic_; }
+  QToolButton* underlineButton() const { return underline_; }
+  ColourButton* textColourButton() const { return textColour_; }
+  ColourButton* fillButton() const { return fill_; }
+  ColourButton* borderButton() const { return border_; }
+  QSpinBox* lineWidthBox() const { return lineWidth_; }
+  QComboBox* alignBox() const { return align_; }
+  QPushButton* imageButton() const { return image_; }
+  QLabel* bandLabel() const { return bandName_; }
+  QSpinBox* bandHeightBox() const { return bandHeight_; }
+  QCheckBox* pageBeforeBox() const { return pageBefore_; }
+  QCheckBox* pageAfterBox() const { return pageAfter_; }
+  ColourButton* bandFillButton() const { return bandFill_; }
+  QLineEdit* breakEdit() const { return breakOn_; }
+  QComboBox* paperBox() const { return paper_; }
+  QCheckBox* landscapeBox() const { return landscape_; }
   // Shows the model's state: selection, properties, caption.
   void refresh();
 
@@ -93,6 +136,9 @@ class QtTemplateDesigner : public QDialog {
   void applyPicture();
   void applyTotal();
   void applyReport();
+  void applyPaper();
+  void applyBreak();
+  QWidget* buildPanel();
   void say(const std::string& error);
 
   TemplateDesigner& m_;
@@ -104,7 +150,25 @@ class QtTemplateDesigner : public QDialog {
   QComboBox* total_ = nullptr;
   QComboBox* reset_ = nullptr;
   QCheckBox* hidden_ = nullptr;
+  QComboBox* fontName_ = nullptr;
+  QSpinBox* fontSize_ = nullptr;
+  QToolButton* bold_ = nullptr;
+  QToolButton* italic_ = nullptr;
+  QToolButton* underline_ = nullptr;
+  ColourButton* textColour_ = nullptr;
+  ColourButton* fill_ = nullptr;
+  ColourButton* border_ = nullptr;
+  QSpinBox* lineWidth_ = nullptr;
+  QComboBox* align_ = nullptr;
+  QPushButton* image_ = nullptr;
+  QLabel* bandName_ = nullptr;
   QSpinBox* bandHeight_ = nullptr;
+  QCheckBox* pageBefore_ = nullptr;
+  QCheckBox* pageAfter_ = nullptr;
+  ColourButton* bandFill_ = nullptr;
+  QLineEdit* breakOn_ = nullptr;
+  QComboBox* paper_ = nullptr;
+  QCheckBox* landscape_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLineEdit* filter_ = nullptr;
   QLineEdit* order_ = nullptr;

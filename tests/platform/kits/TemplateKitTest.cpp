@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "SampleFamily.h"
+#include "report/DisplayStrings.h"
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
 #include "report/TemplateDesigner.h"
@@ -14,6 +15,7 @@
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -267,6 +269,77 @@ TEST_F(TemplateKit, AskedNotToPreviewThePrintDialogDecides) {
   report::installPageRenderer(nullptr);
 }
 
+// The run reads its rows in slices under the progress window: Cancel stops
+// it, and what was made is neither previewed nor printed (unless the user
+// asks to preview the pages made so far).
+TEST_F(TemplateKit, CancelInTheProgressWindowStopsTheRun) {
+  report::setDisplayStrings({});
+  const std::string sure = "Are you sure you want to CANCEL this Report?";
+  const std::string partialQ = "Preview Report generated so far?";
+  // 120 more lines, last in the report's order: more rows than one slice reads.
+  db::OPEN(JCHEADER);
+  db::OPEN(JCCOST);
+  addJob("J4", "Ridge Road", "Casey");
+  for (int i = 0; i < 120; ++i) addLine("J4", ("09-" + std::to_string(100 + i)).c_str(), "Finish", 100);
+  db::CLOSE(JCCOST);
+  db::CLOSE(JCHEADER);
+  auto printer = std::make_unique<Printer>();
+  Printer* p = printer.get();
+  report::installPageRenderer(std::move(printer));
+  kits::FRB_USESAVEDDEVMODE = 1;
+  struct Case {
+    const char* name;
+    bool preview;
+    int slicesFirst;  // slices of 25 rows read before the user clicks Cancel
+    std::vector<const char*> answers;
+    std::int32_t response;
+    std::uint32_t rowsRead;
+    int previews;
+    std::size_t printed;
+    bool grandTotal;
+  };
+  const Case cases[] = {
+      {"previewing, Cancel confirmed before a page is full", true, 1, {"&Yes"}, 2, 25, 0, 0, false},
+      {"previewing, Cancel not confirmed: the run goes on", true, 1, {"&No"}, 1, 125, 1, 0, true},
+      {"previewing, the pages so far previewed", true, 3, {"&Yes", "&Yes"}, 1, 75, 1, 0, false},
+      {"previewing, the pages so far dropped", true, 3, {"&Yes", "&No"}, 2, 75, 0, 0, false},
+      {"printing, Cancel confirmed: nothing printed", false, 3, {"&Yes"}, 2, 75, 0, 0, false},
+      {"printing to the end", false, 99, {}, 1, 125, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preview_->runs = 0;
+    preview_->pages.clear();
+    p->printed.clear();
+    sample::SampleJobsReport r;
+    r.SETDICTIONARY(sample::kDictionary);
+    kits::TemplateMember m = sample::member(r);
+    m.askPreview = true;
+    std::string title;
+    ui::Script s;
+    s.answer(c.preview ? "&Yes" : "&No", "preview this report");
+    s.call([&](ui::Window& w) { title = w.title; });
+    if (!c.answers.empty()) {
+      s.timer(c.slicesFirst).press("?PROGRESS:CANCEL");
+      s.answer(c.answers[0], sure);
+      if (c.answers.size() > 1) s.answer(c.answers[1], partialQ);
+    }
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(kits::RUNTEMPLATE(r, m), c.response);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(title, "Progress...");
+    EXPECT_EQ(r.RECORDCOUNTER, c.rowsRead);
+    EXPECT_EQ(r.openViews, 1);
+    EXPECT_EQ(r.closeViews, 1) << "the view is closed however the run ends";
+    EXPECT_EQ(preview_->runs, c.previews);
+    EXPECT_EQ(p->printed.size(), c.printed);
+    if (c.previews) EXPECT_EQ(at(preview_->all(), "Grand total") >= 0, c.grandTotal);
+    for (const auto& msg : d.messages()) EXPECT_EQ(msg.text.find("No records found!"), std::string::npos);
+  }
+  kits::FRB_USESAVEDDEVMODE = 0;
+  report::installPageRenderer(nullptr);
+}
+
 TEST_F(TemplateKit, PrinterSettingsAreKeptAsText) {
   rt::setFolder(rt::Folder::kWindows, dir_.path());
   sample::SampleJobsReport a;
@@ -509,6 +582,108 @@ TEST_F(TemplateDesign, SelectionAlignAndDelete) {
   };
   ui::HeadlessDriver drv;
   EXPECT_EQ(sample::PrintSampleJobsQX(), 2) << "closed without saving";
+}
+
+// The property panel's choices as the model takes them: each reaches only
+// the part it names, is one undo step, is refused when it cannot print, and
+// is kept by the saved file.
+TEST_F(TemplateDesign, PropertiesOfControlsBandsAndTheReport) {
+  const std::string logo = forms_.string() + "/logo.png";
+  std::string saved;
+  host_->act = [&](report::TemplateDesigner& d) {
+    using report::BandRef;
+    using report::TBandKind;
+    const BandRef detail{TBandKind::Detail};
+    std::string error;
+    // Two controls of different fonts: a size change keeps each one's name.
+    d.control({detail, 0})->font = {"Courier New", 9, report::kItalic, report::kNoColour};
+    d.select({detail, 0});
+    d.select({detail, 1}, true);
+    d.setFontSize(11.4);
+    d.setFontStyle(report::kBold, true);
+    d.setTextColour(0x0000FF);
+    EXPECT_EQ(d.control({detail, 0})->font.name, "Courier New");
+    EXPECT_EQ(d.control({detail, 1})->font.name, "");
+    for (int i : {0, 1}) {
+      EXPECT_EQ(d.control({detail, i})->font.size, 11) << "whole points, as the file keeps them";
+      EXPECT_TRUE(d.control({detail, i})->font.style & report::kBold);
+      EXPECT_EQ(d.control({detail, i})->font.colour, 0x0000FF);
+    }
+    EXPECT_TRUE(d.control({detail, 0})->font.style & report::kItalic) << "other style bits stay";
+    d.setFontStyle(report::kItalic, false);
+    EXPECT_FALSE(d.control({detail, 0})->font.style & report::kItalic);
+    EXPECT_TRUE(d.undo());
+    EXPECT_TRUE(d.control({detail, 0})->font.style & report::kItalic) << "one change, one undo";
+    d.select({detail, 2});
+    d.setFontName("Times New Roman");
+    d.setFill(0xE0E0E0);
+    d.setBorder(0x008000);
+    d.setLineWidth(30);
+    d.setAlign(report::Align::Center);
+    EXPECT_EQ(d.currentBand(), detail) << "the selected control's band";
+
+    // Images: the file comes from the kit's image dialog.
+    EXPECT_FALSE(d.chooseImage(error)) << "a field is no image";
+    EXPECT_EQ(error, "Select an image first.");
+    const report::ControlRef img = d.place({TBandKind::PageHeader}, report::TControlKind::Image, {6000, 0, 1000, 500});
+    EXPECT_TRUE(d.chooseImage(error)) << error;
+    EXPECT_EQ(d.control(img)->text, logo);
+    EXPECT_FALSE(d.chooseImage(error)) << "the dialog cancelled";
+    EXPECT_EQ(d.control(img)->text, logo);
+
+    // Bands: chosen without a control; page breaks, shading, break expression.
+    const BandRef jobFooter{TBandKind::GroupFooter, 1};
+    EXPECT_FALSE(d.selectBand({TBandKind::ReportHeader})) << "the template has none";
+    ASSERT_TRUE(d.selectBand(jobFooter));
+    EXPECT_TRUE(d.selection().empty());
+    d.setPageAfter(jobFooter, true);
+    d.setBandFill(jobFooter, 0xF0F0F0);
+    d.setPageBefore({TBandKind::GroupHeader, 0}, true);
+    EXPECT_FALSE(d.setBreakOn(1, "JCC:NoSuchField", error));
+    EXPECT_EQ(d.tpl().groups[1].on, "JCC:JobID");
+    EXPECT_TRUE(d.setBreakOn(1, "UPPER(JCC:JobID)", error)) << error;
+    EXPECT_EQ(d.bandCaption(jobFooter), "Group Footer: UPPER(JCC:JobID)");
+
+    // Paper: codes of the paper table, or a size of one's own that the
+    // margins leave room on.
+    struct Paper {
+      int code;
+      bool landscape;
+      report::Thou w, h;
+      bool ok;
+    } papers[] = {{9999, false, 0, 0, false}, {0, false, 500, 11000, false}, {0, false, 1000, 1000, false},
+                  {9, true, 0, 0, true}, {0, false, 6000, 4000, true}};
+    for (const Paper& p : papers) {
+      SCOPED_TRACE(p.code);
+      const report::Template before = d.tpl();
+      EXPECT_EQ(d.setPaper(p.code, p.landscape, error, p.w, p.h), p.ok) << error;
+      if (!p.ok) EXPECT_EQ(report::TemplateFile::write(d.tpl()), report::TemplateFile::write(before));
+    }
+    EXPECT_TRUE(d.setPaper(9, true, error)) << error;  // A4 across
+    ASSERT_TRUE(d.saveAs(forms_.string() + "/Props.tpl", error)) << error;
+    saved = report::TemplateFile::write(d.tpl());
+  };
+  ui::Script s;
+  s.file(logo).cancelFile();
+  ui::HeadlessDriver drv(s);
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 1);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  const report::TemplateLoad back = report::TemplateFile::load(forms_.string() + "/Props.tpl");
+  ASSERT_TRUE(back.ok) << back.errorText("Props.tpl");
+  EXPECT_EQ(report::TemplateFile::write(back.tpl), saved);
+  const report::Template& t = back.tpl;
+  EXPECT_EQ(t.paperCode, 9);
+  EXPECT_TRUE(t.landscape);
+  const report::TControl& c = t.band(report::TBandKind::Detail)->controls[2];
+  EXPECT_EQ(c.font.name, "Times New Roman");
+  EXPECT_EQ(c.fill, 0xE0E0E0);
+  EXPECT_EQ(c.border, 0x008000);
+  EXPECT_EQ(c.lineWidth, 30);
+  EXPECT_EQ(c.align, report::Align::Center);
+  EXPECT_TRUE(t.groups[1].footer.pageAfter);
+  EXPECT_EQ(t.groups[1].footer.fill, 0xF0F0F0);
+  EXPECT_TRUE(t.groups[0].header.pageBefore);
+  EXPECT_EQ(t.groups[1].on, "UPPER(JCC:JobID)");
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // with pdftotext, its first page kept as a picture), and designed in the
 // real designer window driven through its widgets, with screenshots.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
@@ -200,6 +203,124 @@ TEST_F(TemplateKitQt, DesignerWindowPlacesMovesTotalsSavesAndPreviews) {
   ASSERT_TRUE(back.ok) << back.errorText("Jobs.tpl");
   EXPECT_EQ(back.tpl.band(report::TBandKind::Detail)->controls.size(), 4u);
   EXPECT_EQ(back.tpl.band(report::TBandKind::ReportFooter)->controls.back().kind, report::TControlKind::Total);
+}
+
+// A point on a check box's square (a wide box takes clicks on its text only).
+QPoint onBox(QWidget* box) { return QPoint(8, box->height() / 2); }
+
+// The property panel's pickers under Qt: each one the user works reaches
+// the template through the model, and the panel shows what the model holds.
+TEST_F(TemplateKitQt, PropertyPanelPickersSetFontColoursBordersBandsAndPaper) {
+  const std::string logo = (forms_ / "logo.png").string();
+  auto host = std::make_shared<QtScriptedDesigner>();
+  host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner& m) {
+    using report::BandRef;
+    using report::TBandKind;
+    report::qt::DesignerCanvas* canvas = w.canvas();
+    const BandRef detail{TBandKind::Detail};
+    const BandRef jobFooter{TBandKind::GroupFooter, 1};
+    const report::ControlRef budget{detail, 2};
+
+    // A click on the job footer's strip away from its controls chooses the band.
+    const report::Thou right = m.tpl().margins[0] + 7400;
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->toWidget(right, canvas->bandTop(jobFooter) + 160 + 40));
+    ASSERT_TRUE(m.currentBand() == jobFooter) << m.bandCaption(m.currentBand());
+    EXPECT_TRUE(m.selection().empty());
+    EXPECT_EQ(w.bandLabel()->text().toStdString(), "Group Footer: JCC:JobID");
+    EXPECT_FALSE(w.fontNameBox()->isEnabled()) << "no control chosen";
+    QTest::mouseClick(w.pageAfterBox(), Qt::LeftButton, Qt::NoModifier, onBox(w.pageAfterBox()));
+    EXPECT_TRUE(m.band(jobFooter)->pageAfter);
+    w.bandFillButton()->action(0xD3D3D3)->trigger();
+    EXPECT_EQ(m.band(jobFooter)->fill, 0xD3D3D3);
+    w.breakEdit()->setText("JCC:Nothing");
+    emit w.breakEdit()->editingFinished();
+    EXPECT_FALSE(w.statusLabel()->text().isEmpty()) << "refused: no such bound name";
+    EXPECT_EQ(w.breakEdit()->text().toStdString(), "JCC:JobID");
+    w.breakEdit()->setText("JCH:JobName");
+    emit w.breakEdit()->editingFinished();
+    EXPECT_EQ(m.tpl().groups[1].on, "JCH:JobName");
+    EXPECT_TRUE(w.statusLabel()->text().isEmpty());
+
+    // The budget field of the detail: font, colours, border, alignment.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->controlRect(budget).center());
+    ASSERT_EQ(m.selection().size(), 1u);
+    ASSERT_TRUE(m.selection().front() == budget);
+    EXPECT_TRUE(m.currentBand() == detail);
+    EXPECT_FALSE(w.breakEdit()->isEnabled()) << "the detail has no break";
+    const int courier = w.fontNameBox()->findText("Courier New");
+    ASSERT_GE(courier, 0);
+    w.fontNameBox()->setCurrentIndex(courier);
+    emit w.fontNameBox()->activated(courier);
+    w.fontSizeBox()->setValue(10);
+    emit w.fontSizeBox()->editingFinished();
+    QTest::mouseClick(w.boldButton(), Qt::LeftButton);
+    w.textColourButton()->action(0x0000FF)->trigger();
+    w.fillButton()->action(0xF0E0C0)->trigger();
+    w.borderButton()->action(0x808080)->trigger();
+    w.lineWidthBox()->setValue(25);
+    emit w.lineWidthBox()->editingFinished();
+    w.alignBox()->setCurrentIndex(1);
+    emit w.alignBox()->activated(1);
+    const report::TControl* c = m.control(budget);
+    EXPECT_EQ(c->font.name, "Courier New");
+    EXPECT_EQ(c->font.size, 10);
+    EXPECT_TRUE(c->font.style & report::kBold);
+    EXPECT_EQ(c->font.colour, 0x0000FF);
+    EXPECT_EQ(c->fill, 0xF0E0C0);
+    EXPECT_EQ(c->border, 0x808080);
+    EXPECT_EQ(c->lineWidth, 25);
+    EXPECT_EQ(c->align, report::Align::Center);
+    EXPECT_EQ(w.textColourButton()->text().toStdString(), "Red");
+    EXPECT_TRUE(w.boldButton()->isChecked());
+    // Undo takes the alignment back, and the panel shows it.
+    w.undoAction()->trigger();
+    EXPECT_EQ(m.control(budget)->align, report::Align::Right);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->controlRect(budget).center());
+    EXPECT_EQ(w.alignBox()->currentText().toStdString(), "Right");
+
+    // The page goes across on A4.
+    const int a4 = w.paperBox()->findData(9);
+    ASSERT_GE(a4, 0);
+    w.paperBox()->setCurrentIndex(a4);
+    emit w.paperBox()->activated(a4);
+    QTest::mouseClick(w.landscapeBox(), Qt::LeftButton, Qt::NoModifier, onBox(w.landscapeBox()));
+    EXPECT_EQ(m.tpl().paperCode, 9);
+    EXPECT_TRUE(m.tpl().landscape);
+
+    // An image in the page header, its file from the image dialog.
+    const report::ControlRef img = m.place({TBandKind::PageHeader}, report::TControlKind::Image, {6000, 0, 1000, 500});
+    w.refresh();
+    ASSERT_TRUE(w.imageButton()->isEnabled());
+    QTest::mouseClick(w.imageButton(), Qt::LeftButton);
+    EXPECT_EQ(m.control(img)->text, logo);
+    EXPECT_EQ(w.textEdit()->text().toStdString(), logo);
+
+    // The picture to look at: the budget field and its band chosen.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->controlRect(budget).center());
+    canvas->update();
+    QApplication::processEvents();
+    w.grab().save(QString::fromStdString(qttest::shotPath("template_designer_properties.png")));
+    w.saveAction()->trigger();
+    EXPECT_FALSE(m.modified());
+  };
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  ui::Script s;
+  s.file(logo);
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 1);
+  EXPECT_TRUE(d.ok()) << d.report();
+
+  const report::TemplateLoad back = report::TemplateFile::load((forms_ / "Jobs.tpl").string());
+  ASSERT_TRUE(back.ok) << back.errorText("Jobs.tpl");
+  const report::TControl& c = back.tpl.band(report::TBandKind::Detail)->controls[2];
+  EXPECT_EQ(c.font.name, "Courier New");
+  EXPECT_EQ(c.font.colour, 0x0000FF);
+  EXPECT_EQ(c.border, 0x808080);
+  EXPECT_TRUE(back.tpl.groups[1].footer.pageAfter);
+  EXPECT_EQ(back.tpl.groups[1].on, "JCH:JobName");
+  EXPECT_EQ(back.tpl.paperCode, 9);
+  EXPECT_TRUE(back.tpl.landscape);
 }
 
 }  // namespace
