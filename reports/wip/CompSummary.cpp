@@ -17,6 +17,7 @@
 #include "data/tables/PRDETAIL.h"
 #include "data/tables/PRTRANS.h"
 #include "data/tables/SYSTEMS.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
@@ -302,21 +303,25 @@ class CompSummary : public ReportBody {
       }
     }
     contract_ = ContractAsOf(job, job_.CurrentContract.value(), asOf_);
-    // The lines first: the calculation reads rows into the same buffers.
-    std::vector<JCCOST_Record> lines;
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    db::SET(JCC_KEYJOBCODETYPE, JCC_KEYJOBCODETYPE);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
-      lines.push_back(JCC);
-    }
+    // The lines first, only what the break-down needs of them: the
+    // calculation reads the whole rows itself.
+    struct Line {
+      std::string recordId;
+      char type;
+      rt::Decimal original, current;
+    };
+    std::vector<Line> lines;
+    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"RecordID", "CostType", "OriginalBudget", "CurrentBudget"}, {rt::Value(job)},
+                   [&](const db::ColumnRow& r) {
+                     const std::string_view type = r.text(1);
+                     lines.push_back({std::string(r.text(0)), type.size() == 1 ? type[0] : ' ', r.decimal(2),
+                                      r.decimal(3)});
+                   });
     const std::string fieldReports = std::to_string(f.FieldReportsCurrent);
-    for (const JCCOST_Record& l : lines) {
+    for (const Line& l : lines) {
       calc::CalcResults r{};
       rt::Decimal projected, cost, overrun, variance;
-      if (tlyjc::JCCALC(fieldReports, l.RecordID.str(), r, std::string_view("D"), f.LimitID) == 1) {
+      if (tlyjc::JCCALC(fieldReports, l.recordId, r, std::string_view("D"), f.LimitID) == 1) {
         projected = rt::Decimal::fromDouble(calc::slot(r, 2), 2);
         cost = rt::Decimal::fromDouble(calc::slot(r, 3), 2);
         overrun = rt::Decimal::fromDouble(calc::slot(r, 6), 2);
@@ -324,9 +329,7 @@ class CompSummary : public ReportBody {
       } else {
         tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
       }
-      const std::string type = l.CostType.clip();
-      in_.addLine(type.size() == 1 ? type[0] : ' ', l.OriginalBudget.value(), l.CurrentBudget.value(), cost, projected,
-                  overrun, variance);
+      in_.addLine(l.type, l.original, l.current, cost, projected, overrun, variance);
     }
     if (f.TypeIncome)
       for (const UnpostedAmount& a : unposted_->billings(job)) billed_ = billed_.value() + a.amount;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "data/Globals.h"
 #include "data/tables/ARINV.h"
@@ -13,6 +14,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/NOTES.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "frame/MessageBox.h"
 #include "report/Report.h"
@@ -45,14 +47,25 @@ void addTo(Money& m, const rt::Decimal& d) { m = m.value() + d; }
 
 bool inWindow(const JCLIMITS_Record& f, rt::Date d) { return d >= f.DateFrom && d <= f.DateTo; }
 
-// The invoice is a retention reconciliation (kind 3).
-bool retentionInvoice(std::uint32_t id) {
-  if (id == 0) return false;
-  db::CLEAR(ARINV);
-  ARI.InvoiceID = id;
-  db::GET(ARINV, ARI_KEYINVOICEID);
-  return rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3;
-}
+// Whether an invoice is a retention reconciliation (kind 3), asked once per
+// invoice: a job's ledger names its invoices on many rows.
+class RetentionInvoices {
+ public:
+  bool of(std::uint32_t id) {
+    if (id == 0) return false;
+    const auto [it, added] = kind_.try_emplace(id, false);
+    if (added) {
+      db::CLEAR(ARINV);
+      ARI.InvoiceID = id;
+      db::GET(ARINV, ARI_KEYINVOICEID);
+      it->second = rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3;
+    }
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::uint32_t, bool> kind_;
+};
 
 std::vector<FiscalPeriodRow> fiscalRows() {
   std::vector<FiscalPeriodRow> rows;
@@ -104,71 +117,71 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
   ListingFigures j;
   const std::string job = JCH.JobID.clip();
   j.contract = JCH.CurrentContract.value();
-  db::CLEAR(JCCOST);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
-    const int t = typeIndex(JCC.CostType.clip());
-    if (t >= 0) addTo(j.budget[t], JCC.CurrentBudget.value());
-    if (t == L) j.hoursBudget = j.hoursBudget.value() + JCC.CurrentUnitBudget.value();
-    if (per.ledger) continue;
-    rt::Decimal cost = JCC.CostToDate.value();
-    if (f.ECJournal) cost = cost + JCC.CommittedCosts.value();
-    if (t >= 0) addTo(j.cost[t], cost);
-    if (t == L) j.hours = j.hours.value() + JCC.UnitsToDate.value();
-    addTo(j.jobTotal, cost);
-  }
+  RetentionInvoices retention;
+  // Only the columns the figures need, straight from the key's range: the
+  // lines and ledger rows are the bulk of what the listing reads.
+  db::eachKeyRow(JCC_KEYJOBID,
+                 {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
+                 {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                   const int t = typeIndex(std::string(r.text(0)));
+                   if (t >= 0) addTo(j.budget[t], r.decimal(1));
+                   if (t == L) j.hoursBudget = j.hoursBudget.value() + r.decimal(2);
+                   if (per.ledger) return;
+                   rt::Decimal cost = r.decimal(3);
+                   if (f.ECJournal) cost = cost + r.decimal(4);
+                   if (t >= 0) addTo(j.cost[t], cost);
+                   if (t == L) j.hours = j.hours.value() + r.decimal(5);
+                   addTo(j.jobTotal, cost);
+                 });
   if (!per.ledger) {
     j.billed = JCH.Billed.value();
     j.received = JCH.Received.value();
   } else {
-    db::CLEAR(GLTRANS);
-    GLT.JobID = job;
-    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
-    for (;;) {
-      db::NEXT(GLTRANS);
-      if (rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
-      if (f.SelectedDates == 1 && !inWindow(f, GLT.TransDate)) continue;
-      const int p = static_cast<int>(GLT.FiscalPeriod.value().toInt());
-      if (p > per.current) continue;
-      if (GLT.SubsidiaryID.clip() != "J" || GLT.JobBilling) continue;
-      if (retentionInvoice(GLT.ARInvoiceID)) continue;
-      const bool credit = GLT.CreditDebit.clip() == "C";
-      rt::Decimal amount = GLT.Amount.value();
-      rt::Decimal quantity = GLT.SubsidiaryQuantity.value().rescaled(2);
-      if (credit) amount = -amount, quantity = -quantity;
-      const PeriodSplit s = SplitByPeriod(amount, p, per.windowFrom, per.firstOfYear, per.current);
-      if (GLT.CostCode.clip() == "0000000000") {
-        const std::string journal = GLT.JournalID.clip();
-        const bool billing = journal == "S/J", receipt = journal == "C/R";
-        if (billing || receipt) {
-          Money& total = billing ? j.billed : j.received;
-          const PeriodColumn c = billing ? kBilled : kReceived;
-          addTo(total, -s.window);
-          addTo(j.period[kPrior][c], -s.prior);
-          addTo(j.period[kYear][c], -s.year);
-          addTo(j.period[kMonth][c], -s.month);
-        }
-      }
-      const int t = typeIndex(GLT.CostType.clip());
-      if (t < 0) continue;
-      addTo(j.jobTotal, s.window);
-      addTo(j.cost[t], s.window);
-      addTo(j.period[kPrior][columnOf(t)], s.prior);
-      addTo(j.period[kYear][columnOf(t)], s.year);
-      addTo(j.period[kMonth][columnOf(t)], s.month);
-      if (t == L) {
-        if (p >= per.windowFrom) j.hours = j.hours.value() + quantity;
-        if (p >= per.firstOfYear) {
-          addTo(j.period[kYear][kHours], quantity);
-          if (p == per.current) addTo(j.period[kMonth][kHours], quantity);
-        } else {
-          addTo(j.period[kPrior][kHours], quantity);
-        }
-      }
-    }
+    enum { Date, Period, Subsidiary, Billing, Invoice, Side, Amount, Quantity, Code, Journal, Type };
+    db::eachKeyRow(
+        GLT_KEYJOBID,
+        {"TransDate", "FiscalPeriod", "SubsidiaryID", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
+         "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"},
+        {rt::Value(job)}, [&](const db::ColumnRow& r) {
+          if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
+          const int p = static_cast<int>(r.decimal(Period).toInt());
+          if (p > per.current) return;
+          if (r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+          if (retention.of(static_cast<std::uint32_t>(r.integer(Invoice)))) return;
+          const bool credit = r.text(Side) == "C";
+          rt::Decimal amount = r.decimal(Amount);
+          rt::Decimal quantity = r.decimal(Quantity).rescaled(2);
+          if (credit) amount = -amount, quantity = -quantity;
+          const PeriodSplit s = SplitByPeriod(amount, p, per.windowFrom, per.firstOfYear, per.current);
+          if (r.text(Code) == "0000000000") {
+            const std::string_view journal = r.text(Journal);
+            const bool billing = journal == "S/J", receipt = journal == "C/R";
+            if (billing || receipt) {
+              Money& total = billing ? j.billed : j.received;
+              const PeriodColumn c = billing ? kBilled : kReceived;
+              addTo(total, -s.window);
+              addTo(j.period[kPrior][c], -s.prior);
+              addTo(j.period[kYear][c], -s.year);
+              addTo(j.period[kMonth][c], -s.month);
+            }
+          }
+          const int t = typeIndex(std::string(r.text(Type)));
+          if (t < 0) return;
+          addTo(j.jobTotal, s.window);
+          addTo(j.cost[t], s.window);
+          addTo(j.period[kPrior][columnOf(t)], s.prior);
+          addTo(j.period[kYear][columnOf(t)], s.year);
+          addTo(j.period[kMonth][columnOf(t)], s.month);
+          if (t == L) {
+            if (p >= per.windowFrom) j.hours = j.hours.value() + quantity;
+            if (p >= per.firstOfYear) {
+              addTo(j.period[kYear][kHours], quantity);
+              if (p == per.current) addTo(j.period[kMonth][kHours], quantity);
+            } else {
+              addTo(j.period[kPrior][kHours], quantity);
+            }
+          }
+        });
   }
   if (f.SelectedFP == 0) {
     const bool dated = f.SelectedDates == 1;
@@ -219,36 +232,29 @@ ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
   j.billed = JCH.Billed.value();
   j.received = JCH.Received.value();
   const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
-  db::CLEAR(JCCOST);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
-    const int t = typeIndex(JCC.CostType.clip());
-    if (t < 0) continue;
-    addTo(j.budget[t], JCC.CurrentBudget.value());
-    if (ledger) continue;
-    addTo(j.cost[t], JCC.CostToDate.value());
-    addTo(j.jobTotal, JCC.CostToDate.value());
-  }
+  db::eachKeyRow(JCC_KEYJOBID, {"CostType", "CurrentBudget", "CostToDate"}, {rt::Value(job)},
+                 [&](const db::ColumnRow& r) {
+                   const int t = typeIndex(std::string(r.text(0)));
+                   if (t < 0) return;
+                   addTo(j.budget[t], r.decimal(1));
+                   if (ledger) return;
+                   addTo(j.cost[t], r.decimal(2));
+                   addTo(j.jobTotal, r.decimal(2));
+                 });
   if (ledger) {
-    db::CLEAR(GLTRANS);
-    GLT.JobID = job;
-    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
-    for (;;) {
-      db::NEXT(GLTRANS);
-      if (rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
-      if (f.SelectedDates == 1 && !inWindow(f, GLT.TransDate)) continue;
-      if (f.SelectedFP == 1 &&
-          (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
-        continue;
-      const int t = typeIndex(GLT.CostType.clip());
-      if (!GLT.Posted || GLT.SubsidiaryID.clip() != "J" || t < 0) continue;
-      const rt::Decimal a = GLT.CreditDebit.clip() == "C" ? -GLT.Amount.value() : GLT.Amount.value();
-      addTo(j.cost[t], a);
-      addTo(j.jobTotal, a);
-    }
+    enum { Date, Period, Type, Posted, Subsidiary, Side, Amount };
+    db::eachKeyRow(GLT_KEYJOBID,
+                   {"TransDate", "FiscalPeriod", "CostType", "Posted", "SubsidiaryID", "CreditDebit", "Amount"},
+                   {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                     if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
+                     const rt::Decimal period = r.decimal(Period);
+                     if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return;
+                     const int t = typeIndex(std::string(r.text(Type)));
+                     if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || t < 0) return;
+                     const rt::Decimal a = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
+                     addTo(j.cost[t], a);
+                     addTo(j.jobTotal, a);
+                   });
   }
   j.derive();
   return j;
