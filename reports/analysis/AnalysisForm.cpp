@@ -9,6 +9,7 @@
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/ColumnDesigner.h"
 #include "reports/analysis/FormatLock.h"
 #include "reports/common/FormatForm.h"
 #include "reports/common/SavedFormat.h"
@@ -17,6 +18,7 @@
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
+#include "ui/ListSource.h"
 
 namespace tlyjc::analysis {
 
@@ -48,10 +50,28 @@ void DefaultAnalysisFormat(JCLIMITS_Record& f) {
   f.Superintendent = "All";
   f.Department = "All";
   f.Salesman = f.Foreman = f.Estimator = "All";
-  f.ColumnLayout = "25Code 60Desc 20EstQ 20QTD  15Unit 12Rpt% 12Calc%28OBud 28CBud 28RBud 28Var  28Cost 28Proj 28Over";
+  f.ColumnLayout = kDefaultColumnLayout;
 }
 
 namespace {
+
+// A designer list: the columns' descriptions, odd rows striped.
+class DesignerList : public ui::ListSource {
+ public:
+  explicit DesignerList(const std::vector<DesignerColumn>& rows) : rows_(rows) {}
+  int rowCount() const override { return static_cast<int>(rows_.size()); }
+  std::string cell(int row, int) const override {
+    return row >= 1 && row <= rowCount() ? rows_[static_cast<std::size_t>(row - 1)].description : std::string();
+  }
+  ui::CellStyle style(int row, int) const override {
+    ui::CellStyle s;
+    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
+    return s;
+  }
+
+ private:
+  const std::vector<DesignerColumn>& rows_;
+};
 
 class LimitsForm : public FormatForm {
  public:
@@ -73,7 +93,15 @@ class LimitsForm : public FormatForm {
     window->setTitle(Request == InsertRecord ? "Adding an Analysis Report Format"
                      : Request == ViewRecord ? "Viewing an Analysis Report Format"
                                              : "Changing an Analysis Report Format");
+    date_ = rt::TODAY();
+    time_ = rt::CLOCK();
     Open();
+    std::string layout = JCL.ColumnLayout.str();
+    designer_.load(layout);
+    JCL.ColumnLayout = layout;
+    window->setList(feq("?AVAILABLELIST"), &availableList_);
+    window->setList(feq("?USEDLIST"), &usedList_);
+    layOutSample();
     applyTypeRules();
     window->display();
     return rv;
@@ -88,6 +116,7 @@ class LimitsForm : public FormatForm {
       return classlib::Level::Benign;
     }
     if (takeListButton(f)) return classlib::Level::Benign;
+    if (takeDesignerButton(f)) return classlib::Level::Benign;
     if (f == feq("?BURDEN")) {
       window->update();
       CallProcedure("UPDATEBURDENLIMIT");
@@ -144,6 +173,73 @@ class LimitsForm : public FormatForm {
 
   void bindFields() {
     window->bind("LOC:Type", type_);
+    window->bind("LOC:Date", date_);
+    window->bind("LOC:Time", time_);
+    window->bind("COMPANYNAME", COMPANYNAME);
+  }
+
+  // The column designer's buttons and double clicks; false for other
+  // fields.
+  bool takeDesignerButton(int f) {
+    const int available = feq("?AVAILABLELIST"), used = feq("?USEDLIST");
+    const bool doubleClick = window->keyCode() == ui::Key::MouseLeft2;
+    const int availableRow = window->control(available)->selected - 1;
+    const int usedRow = window->control(used)->selected - 1;
+    if (f == feq("?ADDCOLUMN") || (f == available && doubleClick)) {
+      if (!designer_.add(availableRow))
+        ui::MESSAGE("Please select a column to add.", "Select Column", ui::Icon::Information);
+      designerChanged(0);
+      return true;
+    }
+    if (f == feq("?REMOVECOLUMN") || (f == used && doubleClick)) {
+      if (!designer_.remove(usedRow))
+        ui::MESSAGE("Please select a column to remove.", "Select Column", ui::Icon::Information);
+      designerChanged(0);
+      return true;
+    }
+    int (ColumnDesigner::*move)(int) = nullptr;
+    if (f == feq("?MOVETOP")) move = &ColumnDesigner::moveToTop;
+    else if (f == feq("?MOVEUP")) move = &ColumnDesigner::moveUp;
+    else if (f == feq("?MOVEDOWN")) move = &ColumnDesigner::moveDown;
+    else if (f == feq("?MOVEBOTTOM")) move = &ColumnDesigner::moveToBottom;
+    if (!move) return false;
+    if (usedRow < 0) return true;
+    designerChanged((designer_.*move)(usedRow) + 1);
+    return true;
+  }
+
+  // The lists shown again (the moved row, when given, stays highlighted)
+  // and the sample heading laid out again.
+  void designerChanged(int usedRow) {
+    window->changed(feq("?AVAILABLELIST"));
+    window->changed(feq("?USEDLIST"));
+    if (usedRow > 0) window->selectRow(feq("?USEDLIST"), usedRow);
+    layOutSample();
+  }
+
+  // The sample heading's captions, one per catalogue column in its order.
+  static constexpr const char* kCaptions[] = {
+      "?UDCAPTION1", "?UDCAPTION2", "?UDCAPTION3", "?UDCAPTION4", "?UDCAPTION5",
+      "?UDCAPTION6", "?UDCAPTION7", "?UDCAPTION8", "?UDCAPTION9", "?UDCAPTION10",
+      "?UDCAPTION11", "?UDCAPTION12", "?UDCAPTION13", "?UDCAPTION14", "?UDCAPTION15",
+      "?UDCAPTION16", "?UDCAPTION17", "?UDCAPTION18", "?UDCAPTION19", "?UDCAPTION20",
+  };
+
+  void layOutSample() {
+    const auto& catalogue = ColumnCatalogue();
+    for (const char* label : kCaptions) window->hide(feq(label));
+    const auto heading = designer_.sampleHeading();
+    for (std::size_t n = 0; n < heading.size(); ++n) {
+      for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        if (heading[n].first != catalogue[i].caption) continue;
+        const int c = feq(kCaptions[i]);
+        ui::Rect r = window->control(c)->at;
+        r.x = heading[n].second;
+        r.w = designer_.used()[n].width;
+        window->setAt(c, r);
+        window->unhide(c);
+      }
+    }
   }
 
   // Options that only some report types read.
@@ -151,6 +247,9 @@ class LimitsForm : public FormatForm {
     const std::string t = JCL.AnalysisType.clip();
     window->disable(feq("?BURDEN"), t != "K");
     window->disable(feq("?JCL:CHANGEORDERDETAIL"), t != "A" && t != "B" && t != "G" && t != "S");
+    // The designer's tab shows for the user-defined report only; its lists
+    // are packed whatever the type, so a layout survives a change of type.
+    window->hide(feq("?TAB:4"), t != "U");
     if (Request == DeleteRecord || Request == ViewRecord) {
       for (const char* c : {"?LOADDEFAULTS", "?SAVEANDPRINT"}) window->disable(feq(c));
     }
@@ -163,6 +262,7 @@ class LimitsForm : public FormatForm {
 
   void takeControls() override { JCL.AnalysisType = rt::SUB(type_.clip(), 1, 1); }
   void finishFormat() override {
+    JCL.ColumnLayout = designer_.pack();
     JCL.ModifyDate = rt::TODAY();
     JCL.Report = kAnalysisReport;
   }
@@ -173,6 +273,9 @@ class LimitsForm : public FormatForm {
   }
 
   rt::FString<40> type_;
+  std::int32_t date_ = 0, time_ = 0;
+  ColumnDesigner designer_;
+  DesignerList availableList_{designer_.available()}, usedList_{designer_.used()};
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/tables/APVENDOR.h"
+#include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
@@ -32,16 +33,66 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
   r.bind("JOBIDSTRING", [this] { return rt::Value(jobIdString_); });
   r.bind("JCH:JobID", [] { return rt::Value(JCH.JobID.clip()); });
   r.bind("JCH:JobName", [] { return rt::Value(JCH.JobName.clip()); });
+  r.bind("JCH:OriginalContract", [] { return rt::Value(JCH.OriginalContract.value()); });
+  r.bind("JCH:CurrentContract", [] { return rt::Value(JCH.CurrentContract.value()); });
   r.bind("JCCOD:ChangeOrderID", [this] { return rt::Value(changeOrder_.ChangeOrderID.clip()); });
   r.bind("JCCOD:BudgetRevisionAmt", [this] { return rt::Value(changeOrder_.BudgetRevisionAmt.value()); });
   r.bind("JCCOH:Description", [this] { return rt::Value(changeOrderHeader_.Description.clip()); });
   r.bind("JCCOH:Status", [this] { return rt::Value(changeOrderHeader_.Status.clip()); });
+  r.bind("JCH:Billed", [] { return rt::Value(JCH.Billed.value()); });
+  r.bind("JCH:Received", [] { return rt::Value(JCH.Received.value()); });
+  for (int i = 0; i < 3; ++i)
+    r.bind("ADDRESS" + std::to_string(i + 1), [this, i] { return rt::Value(address_[i]); });
+  for (std::size_t i = 0; i < 6; ++i) {
+    r.bind("HEADERSTRING_" + std::to_string(i + 1),
+           [this, i] { return rt::Value(i < pairs_.size() ? pairs_[i].first : std::string()); });
+    r.bind("VALUESTRING_" + std::to_string(i + 1),
+           [this, i] { return rt::Value(i < pairs_.size() ? pairs_[i].second : std::string()); });
+  }
+  r.bind("COSTRING", [this] { return rt::Value(costring_); });
+  r.bind("CHANGEORDERTOTAL", [this] { return rt::Value(contract_.changeOrderTotal); });
+  r.bind("UNBILLEDBACKLOG", [this] { return rt::Value(contract_.unbilled); });
+  r.bind("MOD:UNPAIDBALANCE", [this] { return rt::Value(contract_.unpaid); });
+  r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.Date)); });
+  r.bind("NOTE:Heading", [this] { return rt::Value(note_.Heading.clip()); });
+  r.bind("NOTE:Note", [this] { return rt::Value(note_.Note.clip()); });
+  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> hours[] = {
+      {"OTQ:REGHOURS", &LaborHoursRow::REGHOURS},
+      {"OTQ:OVTHOURS", &LaborHoursRow::OVTHOURS},
+      {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS},
+      {"OTQ:AVGREGRATE", &LaborHoursRow::AVGREGRATE},
+      {"OTQ:AVGOVTRATE", &LaborHoursRow::AVGOVTRATE},
+      {"OTQ:AVGRATE", &LaborHoursRow::AVGRATE},
+      {"OTQ:BURDENEDAVGREGRATE", &LaborHoursRow::BURDENEDAVGREGRATE},
+      {"OTQ:BURDENEDAVGOVTRATE", &LaborHoursRow::BURDENEDAVGOVTRATE},
+      {"OTQ:BURDENEDAVGRATE", &LaborHoursRow::BURDENEDAVGRATE}};
+  for (const auto& [name, field] : hours)
+    r.bind(name, [this, field = field] { return rt::Value((hours_.*field).value()); });
+  r.bind("PANEL:OriginalCaption", [this] { return rt::Value(panel_.originalCaption); });
+  r.bind("PANEL:RevisedCaption", [this] { return rt::Value(panel_.revisedCaption); });
+  const std::pair<const char*, rt::Decimal Panel::*> panel[] = {
+      {"PANEL:Original", &Panel::original}, {"PANEL:ChangeOrders", &Panel::changeOrders},
+      {"PANEL:Contract", &Panel::contract}, {"PANEL:Billed", &Panel::billed},
+      {"PANEL:Unbilled", &Panel::unbilled}, {"PANEL:Retained", &Panel::retained},
+      {"PANEL:Outstanding", &Panel::outstanding}};
+  for (const auto& [name, field] : panel) r.bind(name, [this, field = field] { return rt::Value(panel_.*field); });
+  r.bind("PANEL:Budget", [this] { return rt::Value(panel_.sums.budget); });
+  r.bind("PANEL:Cost", [this] { return rt::Value(panel_.sums.cost); });
+  r.bind("PANEL:Projected", [this] { return rt::Value(panel_.sums.projected); });
+  const std::pair<const char*, rt::Decimal ProfitFigures::*> profit[] = {
+      {"GROSSPROFITEST", &ProfitFigures::grossEst},      {"GROSSPROFITACT", &ProfitFigures::grossAct},
+      {"GROSSPROFITPROJ", &ProfitFigures::grossProj},    {"PROFITMARGINEST", &ProfitFigures::marginEst},
+      {"PROFITMARGIN", &ProfitFigures::marginAct},       {"PROFITMARGINPROJ", &ProfitFigures::marginProj},
+      {"PERCENTPROFITEST", &ProfitFigures::percentEst},  {"PERCENTPROFITACT", &ProfitFigures::percentAct},
+      {"PERCENTPROFITPROJ", &ProfitFigures::percentProj}};
+  for (const auto& [name, field] : profit)
+    r.bind(name, [this, field = field] { return rt::Value(panel_.profit.*field); });
 }
 
 void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line,
                                        bool framed) {
   report::Report& r = run.report();
-  if (framed) {
+  if (framed && rule) {
     run.bar(rule);
     r.print(rule);
   }
@@ -55,31 +106,228 @@ void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const c
   }
 }
 
-void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line) {
-  report::Report& r = run.report();
+void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line, const PanelSums& job) {
   run.bar("?JOBTOTALS");
-  r.print("?JOBTOTALS");
+  run.report().print("?JOBTOTALS");
   run.exportLine(line);
   run.exportLine("");
-  if (run.format().PaginateJobs == 1) {
+  endJob(run, job);
+}
+
+void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
+  report::Report& r = run.report();
+  const JCLIMITS_Record& f = run.format();
+  if (f.UsePriorMonthBudgets) printHoursWorked(run);
+  if (f.CRJournal == 1) {
+    costring_ = "Total Change Orders(" + std::to_string(contract_.changeOrders) + "):";
+    fillPanel(job, false);
+    r.print("?JOBTOTALSEXTENDED");
+    exportPanel(run, false);
+  }
+  // A new page per job, except after the last job of a list.
+  bool lastOfList = false;
+  if (f.SelectedJobs == 2) {
+    auto lock = JOBLISTQ.lock();
+    lastOfList = JOBLISTQ.records() == 0 ||
+                 rt::UPPER(JOBLISTQ.at(JOBLISTQ.records()).JobID.clip()) == rt::UPPER(JCH.JobID.clip());
+  }
+  const bool oneJobRange = f.SelectedJobs == 1 && rt::UPPER(f.JobFrom.clip()) == rt::UPPER(f.JobTo.clip());
+  if (f.PaginateJobs == 1 && !lastOfList && !oneJobRange) {
     r.print("?PAGEBREAK");
+    run.restartBars();
   } else {
     run.bar("?SPACE");
     r.print("?SPACE");
   }
 }
 
-void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& line) {
+bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, const std::string& line,
+                                             const PanelSums& grand, bool spacer) {
   report::Report& r = run.report();
-  if (SingleJobFormat(run.format())) return;
-  if (run.format().SJournal == 1) {
+  const JCLIMITS_Record& f = run.format();
+  if (f.CRJournal != 1) return false;
+  costring_ = "Total Change Orders(" + std::to_string(ChangeOrderGrandCount) + "):";
+  fillPanel(grand, true);
+  if (f.SJournal == 1) {
     if (r.pageOpen()) r.print("?PAGEBREAK");
-  } else {
+  } else if (spacer) {
     run.bar("?SPACE");
     r.print("?SPACE");
   }
-  r.print("?GRANDTOTALS");
+  r.print(band);
   run.exportLine(line);
+  run.exportLine("");
+  r.print("?EXTENDEDFOOTER");
+  exportPanel(run, true);
+  return true;
+}
+
+void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
+                                          const char* band, bool spacer) {
+  report::Report& r = run.report();
+  if (printExtendedFooter(run, band, line, grand, spacer)) return;
+  if (SingleJobFormat(run.format())) return;
+  if (run.format().SJournal == 1) {
+    if (r.pageOpen()) r.print("?PAGEBREAK");
+  } else if (spacer) {
+    run.bar("?SPACE");
+    r.print("?SPACE");
+  }
+  r.print(band);
+  run.exportLine(line);
+  run.exportLine("");
+}
+
+void AnalysisReportBody::fillPanel(const PanelSums& sums, bool grand) {
+  Panel& p = panel_;
+  p.sums = sums;
+  if (grand) {
+    p.originalCaption = "Original Contract Totals:";
+    p.revisedCaption = "Revised Contract Totals:";
+    p.original = grandContractOrig_;
+    p.changeOrders = GrandChangeOrder.value();
+    p.contract = grandContractCurrent_;
+    p.billed = grandBilled_;
+    p.unbilled = grandContractCurrent_ - grandBilled_;
+    p.retained = MOD_GrandAmountRetained.value();
+    p.outstanding = MOD_GrandRetentionOutstanding.value();
+  } else {
+    p.originalCaption = "Original Contract:";
+    p.revisedCaption = "Revised Contract:";
+    p.original = JCH.OriginalContract.value();
+    p.changeOrders = contract_.changeOrderTotal;
+    p.contract = JCH.CurrentContract.value();
+    p.billed = JCH.Billed.value();
+    p.unbilled = contract_.unbilled;
+    p.retained = JCH.Retained.value();
+    p.outstanding = contract_.retentionRemaining;
+  }
+  p.profit = WorkOutProfit(p.contract, p.billed, sums.budget, sums.cost, sums.projected);
+}
+
+namespace {
+std::string joined(const std::vector<std::string>& columns) {
+  std::string out;
+  for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? "\t" : "") + columns[i];
+  return out;
+}
+std::string percent(const rt::Decimal& d) { return ExportFigure(d, "@n-10.2~%~"); }
+}  // namespace
+
+void AnalysisReportBody::exportPanel(ReportRun& run, bool grand) {
+  const Panel& p = panel_;
+  const ProfitFigures& g = p.profit;
+  run.exportLine("\t\t\t\t\tEstimate\t\t\tActual\t\t\tProjected");
+  auto line = [&](std::string c1, std::string v1, const char* c4, std::string v4, const char* c7, std::string v7,
+                  const char* c10, std::string v10) {
+    run.exportLine(joined({"", c1, v1, "", c4, v4, "", c7, v7, "", c10, v10}));
+  };
+  const auto m = ExportMoney;
+  line(grand ? "Original Contract Totals:" : "Original Contract:", m(p.original), "Contract Amount:", m(p.contract),
+       "Billed to Date:", m(p.billed), "Contract Amount:", m(p.contract));
+  line(costring_, m(p.changeOrders), "Budget:", m(p.sums.budget), "Total Costs:", m(p.sums.cost),
+       "Projected Costs:", m(p.sums.projected));
+  line(grand ? "Revised Contract Totals:" : "Revised Contract:", m(p.contract), "Gross Profit:", m(g.grossEst),
+       "Gross Profit:", m(g.grossAct), "Gross Profit:", m(g.grossProj));
+  line("Actual Billed to Date:", m(p.billed), "Profit % of Cost:", percent(g.percentEst), "Profit % of Cost:",
+       percent(g.percentAct), "Profit % of Cost:", percent(g.percentProj));
+  line("Unbilled Balance:", m(p.unbilled), "Profit Margin:", percent(g.marginEst), "Profit Margin:",
+       percent(g.marginAct), "Profit Margin:", percent(g.marginProj));
+}
+
+void AnalysisReportBody::printExtendedHeader(ReportRun& run) {
+  report::Report& r = run.report();
+  address_ = JobAddressLines(JCH);
+  pairs_ = JobHeadingPairs(JCH);
+  costring_ = " Change Orders (" + std::to_string(contract_.changeOrders) + "):";
+  // The band carries its own copy of the column headings.
+  const int headings = r.control("?HEADERGROUP");
+  if (headings >= 0) r.hide(headings);
+  r.print("?EXTENDEDHEADER");
+  if (headings >= 0) r.unhide(headings);
+  auto pair = [this](std::size_t i, bool value) {
+    return i < pairs_.size() ? (value ? pairs_[i].second : pairs_[i].first) : std::string();
+  };
+  const auto m = ExportMoney;
+  const std::string right[7][2] = {{"Original Contract: ", m(JCH.OriginalContract.value())},
+                                   {costring_, m(contract_.changeOrderTotal)},
+                                   {"Revised Contract:", m(JCH.CurrentContract.value())},
+                                   {"Billed to Date:", m(JCH.Billed.value())},
+                                   {"Unbilled Balance:", m(contract_.unbilled)},
+                                   {"Received to Date:", m(JCH.Received.value())},
+                                   {"Unpaid Balance:", m(contract_.unpaid)}};
+  const std::string left[7][2] = {{"Job #:", JCH.JobID.clip()},
+                                  {"Job Name:", JCH.JobName.clip()},
+                                  {"", address_[0]},
+                                  {"", address_[1]},
+                                  {"", address_[2]},
+                                  {"", ""},
+                                  {"", ""}};
+  for (std::size_t i = 0; i < 7; ++i) {
+    std::vector<std::string> c(14);
+    c[0] = left[i][0];
+    c[1] = rt::CLIP(left[i][1]);
+    c[7] = pair(i, false);
+    c[8] = pair(i, true);
+    c[12] = right[i][0];
+    c[13] = right[i][1];
+    run.exportLine(joined(c));
+  }
+  run.exportLine("");
+}
+
+void AnalysisReportBody::printNotes(ReportRun& run) {
+  report::Report& r = run.report();
+  db::OPEN(NOTES);
+  db::CLEAR(NOTES);
+  NOTE.JobID = JCH.JobID;
+  db::SET(NOTE_KEYJOBID, NOTE_KEYJOBID);
+  const std::string job = rt::UPPER(JCH.JobID.clip());
+  bool any = false;
+  for (;;) {
+    db::NEXT(NOTES);
+    if (rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != job) break;
+    note_ = NOTE;
+    if (!any) {
+      r.print("?NOTEHEADER");
+      run.exportLine("Job Notes");
+      run.exportLine("Date\tHeading\tText");
+      any = true;
+    }
+    r.print("?NOTE");
+    run.exportLine(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))) + "\t" + note_.Heading.clip() +
+                   "\t" + note_.Note.clip());
+  }
+  db::CLOSE(NOTES);
+  if (!any) return;
+  r.print("?SPACE");
+  run.exportLine("");
+}
+
+void AnalysisReportBody::printHoursWorked(ReportRun& run) {
+  report::Report& r = run.report();
+  static const rt::QueueKey<LaborHoursRow> key{rt::ascNoCase(&LaborHoursRow::JOBID)};
+  {
+    auto lock = LaborHoursQueue.lock();
+    LaborHoursQueue.JOBID = JCH.JobID;
+    if (!LaborHoursQueue.get(key)) return;
+    WorkOutHourRates(LaborHoursQueue.buffer());
+    LaborHoursQueue.put();
+    hours_ = LaborHoursQueue.buffer();
+  }
+  const bool burdened = hours_.TOTALBURDEN.value() != rt::Decimal();
+  for (const char* name : {"?BURDENEDCAPTION", "?OTQ:BURDENEDAVGREGRATE", "?OTQ:BURDENEDAVGOVTRATE",
+                           "?OTQ:BURDENEDAVGRATE"})
+    if (const int c = r.control(name); c >= 0) r.setHidden(c, !burdened);
+  r.print("?HOURSWORKED");
+  const auto m = ExportMoney;
+  run.exportLine("Summary of Hours Worked\t\tRegular\tOvertime\tTotal");
+  run.exportLine("\tHours Worked\t" + m(hours_.REGHOURS.value()) + "\t" + m(hours_.OVTHOURS.value()) + "\t" +
+                 m(hours_.TOTALHOURS.value()));
+  run.exportLine("\tAverage Rate\t" + m(hours_.AVGREGRATE.value()) + "\t" + m(hours_.AVGOVTRATE.value()) + "\t" +
+                 m(hours_.AVGRATE.value()));
+  run.exportLine("\tAverage Rate (Burdened)\t" + m(hours_.BURDENEDAVGREGRATE.value()) + "\t" +
+                 m(hours_.BURDENEDAVGOVTRATE.value()) + "\t" + m(hours_.BURDENEDAVGRATE.value()));
   run.exportLine("");
 }
 
@@ -119,6 +367,9 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
 
 void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options) {
   selection_ = std::make_unique<AnalysisSelection>(run.format(), options);
+  GrandChangeOrder = rt::Decimal();
+  ChangeOrderGrandCount = 0;
+  grandContractOrig_ = grandContractCurrent_ = grandBilled_ = rt::Decimal();
   db::OPEN(APVENDOR);
   db::OPEN(SYSTEMS);
   db::SET(SYSTEMS);
@@ -139,18 +390,33 @@ bool AnalysisReportBody::step(ReportRun& run) {
   return true;
 }
 
-void AnalysisReportBody::printJobTitle(ReportRun& run) {
+void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& exportTail) {
   report::Report& r = run.report();
+  const JCLIMITS_Record& f = run.format();
+  contract_ = WorkOutJobContract(f);
+  GrandChangeOrder = GrandChangeOrder.value() + contract_.changeOrderTotal;
+  ChangeOrderGrandCount += contract_.changeOrders;
+  grandBilled_ = grandBilled_ + JCH.Billed.value();
+  grandContractCurrent_ = grandContractCurrent_ + JCH.CurrentContract.value();
+  grandContractOrig_ = grandContractOrig_ + JCH.OriginalContract.value();
+  MOD_GrandAmountRetained = MOD_GrandAmountRetained.value() + JCH.Retained.value();
+  MOD_GrandRetentionOutstanding = MOD_GrandRetentionOutstanding.value() + contract_.retentionRemaining;
   jobIdString_ = "Job " + JCH.JobID.clip();
-  LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
-  if (run.format().ColorCoding) {
+  if (f.ColorCoding) {
     const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
-    for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"})
+    for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME", "?JCH:JOBID:X", "?JCH:JOBNAME:X"})
       if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
   }
-  run.bar("?JOBTITLE");
-  r.print("?JOBTITLE");
-  run.exportLine(JCH.JobID.clip() + "  " + JCH.JobName.clip());
+  if (f.JCJournal == 1) {
+    LastJobDescription = "";
+    printExtendedHeader(run);
+  } else {
+    LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
+    run.bar("?JOBTITLE");
+    r.print("?JOBTITLE");
+    run.exportLine(JCH.JobID.clip() + "  " + JCH.JobName.clip() + exportTail);
+  }
+  if (f.PrintNotes) printNotes(run);
 }
 
 }  // namespace tlyjc::analysis

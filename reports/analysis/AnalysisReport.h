@@ -5,9 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "calc/CalcQueues.h"
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
+#include "data/tables/NOTES.h"
 #include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/JobPanels.h"
 #include "rt/Decimal.h"
 #include "reports/common/ReportRun.h"
 
@@ -19,35 +22,52 @@ inline std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(v
 // part / whole x 100; 0 when the whole is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
 
+// The sums of a job or of the report that its contract panel shows.
+struct PanelSums {
+  rt::Decimal budget, cost, projected;
+};
+
 class AnalysisReportBody : public ReportBody {
  public:
   ~AnalysisReportBody() override;
   bool step(ReportRun& run) override;
 
  protected:
-  // Binds the job title's names (JOBIDSTRING, JCH:JobID, JCH:JobName) and
-  // the change-order band's.
+  // Binds the job heading's names (JOBIDSTRING, JCH:JobID, JCH:JobName, the
+  // contract figures), the change-order band's and the shared panels'.
   void bindJob(ReportRun& run);
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
   void startSelection(ReportRun& run, SelectionOptions options = {});
-  // The job in the JCHEADER buffer: the page header's job text, the job's
-  // name for its totals, status colours, and `?JOBTITLE` with its line.
-  void printJobTitle(ReportRun& run);
+  // The heading of the job in the JCHEADER buffer: its contract figures
+  // (added to the report's), the page header's job text, status colours,
+  // then the extended heading, or `?JOBTITLE` with its line (`exportTail`
+  // follows the title's export column) and the job's name for its totals;
+  // then its notes when the format asks for them.
+  void printJobTitle(ReportRun& run, const std::string& exportTail = {});
 
   // The line's change orders of every status (within the format's date
   // window when it has one), each `?CHANGEORDERS` with its export line.
   void printChangeOrders(ReportRun& run, const JCCOST_Record& line);
 
   // A subtotal band with its export line and an empty one; framed (detail
-  // mode) between the rule band `rule` and a spacer.
+  // mode) between the rule band `rule` (none when null) and a spacer.
   void printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line, bool framed);
-  // `?JOBTOTALS` with its export line and an empty one, then the page break
-  // of a new page per job, or a spacer.
-  void printJobTotals(ReportRun& run, const std::string& line);
-  // `?GRANDTOTALS` after a spacer, or on a page of their own; nothing at all
-  // for a format naming one job.
-  void printGrandTotals(ReportRun& run, const std::string& line);
+  // `?JOBTOTALS` with its export line and an empty one, then endJob().
+  void printJobTotals(ReportRun& run, const std::string& line, const PanelSums& job);
+  // After a job's totals: hours worked, the extended job totals, then the
+  // page break of a new page per job, or a spacer.
+  void endJob(ReportRun& run, const PanelSums& job);
+  // The grand totals `band` after a spacer (when `spacer`), or on a page of
+  // their own; nothing at all for a format naming one job, unless the
+  // format asks for the extended footer, which follows them in every run.
+  void printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
+                        const char* band = "?GRANDTOTALS", bool spacer = true);
+  // The extended footer's way of ending the report (false when the format
+  // does not ask for it): the grand totals `band` with `line`, then
+  // `?EXTENDEDFOOTER` with the report's contract panel.
+  bool printExtendedFooter(ReportRun& run, const char* band, const std::string& line, const PanelSums& grand,
+                           bool spacer);
 
   // One selected job (its lines in selection_->lines()).
   virtual void printJob(ReportRun& run) = 0;
@@ -58,8 +78,30 @@ class AnalysisReportBody : public ReportBody {
   std::string jobIdString_;
 
  private:
+  void printExtendedHeader(ReportRun& run);
+  void printNotes(ReportRun& run);
+  void printHoursWorked(ReportRun& run);
+  // The panel's figures: the job's (`grand` false) or the report's.
+  void fillPanel(const PanelSums& sums, bool grand);
+  void exportPanel(ReportRun& run, bool grand);
+
   JCCOD_Record changeOrder_{};
   JCCOH_Record changeOrderHeader_{};
+  // The job heading and the contract panels.
+  JobContract contract_;
+  std::array<std::string, 3> address_;
+  std::vector<std::pair<std::string, std::string>> pairs_;
+  std::string costring_;
+  NOTES_Record note_{};
+  LaborHoursRow hours_{};
+  struct Panel {
+    std::string originalCaption, revisedCaption;
+    rt::Decimal original, changeOrders, contract, billed, unbilled, retained, outstanding;
+    PanelSums sums;
+    ProfitFigures profit;
+  } panel_;
+  // The report's sums of the jobs' contract figures.
+  rt::Decimal grandContractOrig_, grandContractCurrent_, grandBilled_;
 };
 
 }  // namespace tlyjc::analysis

@@ -177,6 +177,7 @@ LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
     out.RevisedBudget = dec(15);
   } else {
     // Reported, and the line keeps no figures of the line before it.
+    out.failed = true;
     tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
   }
   return out;
@@ -262,6 +263,10 @@ bool AnalysisSelection::nextJob() {
     // once and its figures serve the printed lines too.
     const bool hours = options_.jobTotal && f_.UsePriorMonthBudgets != 0;
     std::vector<JCCOST_Record> lines = jobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    if (options_.freshChangeOrderRows) {
+      auto lock = ChangeOrderDetailQueue.lock();
+      ChangeOrderDetailQueue.free();
+    }
     std::map<std::string, LineFigures> figures;
     jobTotal_ = rt::Decimal();
     if (options_.jobTotal) {
@@ -286,7 +291,7 @@ bool AnalysisSelection::nextJob() {
       const LineFigures g = (hours || !options_.jobTotal) ? calculate(c) : figures[c.RecordID.str()];
       if (!figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
-      backOutChangeOrders(c);
+      if (!options_.ownBackOut) backOutChangeOrders(c);
       accepted_.push_back({c, g, stored});
     }
     JCH = job;

@@ -34,6 +34,8 @@ struct LineFigures {
   rt::Dec<15, 2> ProjectedOverrun;
   rt::Dec<15, 2> CurrentVariance;
   rt::Dec<15, 2> RevisedBudget;
+  // The calculation failed (reported; the figures above are zero).
+  bool failed = false;
 };
 
 // A line that passed every test, with its figures; `line` carries the
@@ -53,6 +55,10 @@ struct SelectionOptions {
   bool ledgerActivity = true;
   // A job none of whose lines is selected is passed over.
   bool jobNeedsLine = true;
+  // The report backs change orders out of its lines itself.
+  bool ownBackOut = false;
+  // The calculation's change-order rows start empty for every job.
+  bool freshChangeOrderRows = false;
 };
 
 class AnalysisSelection {

@@ -47,6 +47,7 @@ struct Sums {
   // The percent complete of a level: its cost to date over its projected
   // cost, a whole percent.
   rt::Decimal calc() const { return PercentOf(v[CostToDate].value(), v[Projected].value()).rescaled(0); }
+  PanelSums panel() const { return {v[Current].value(), v[CostToDate].value(), v[Projected].value()}; }
   rt::Decimal groupCalc() const { return GroupCodePercent(v[CostToDate].value(), v[Current].value()); }
   std::string columns() const {
     std::string out;
@@ -190,7 +191,8 @@ class Comparison : public AnalysisReportBody {
     }
     breaks.end();
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t\t\t" + pct(job_.calc()) + job_.columns());
+    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t\t\t" + pct(job_.calc()) + job_.columns(),
+                   job_.panel());
   }
 
   void addToCostType(const Sums& s) {
@@ -226,7 +228,8 @@ class Comparison : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    printGrandTotals(run, "Grand Totals for this Report\t\t\t" + pct(grand_.calc()) + grand_.columns());
+    printGrandTotals(run, "Grand Totals for this Report\t\t\t" + pct(grand_.calc()) + grand_.columns(),
+                     grand_.panel());
   }
 
   JCCOST_Record line_{};

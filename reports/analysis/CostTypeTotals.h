@@ -25,7 +25,8 @@
   F(DECIMAL, CTQCostToDate, 15, 2)   \
   F(DECIMAL, CTQProjected, 15, 2)    \
   F(DECIMAL, CTQOrigVsCurrent, 15, 2) \
-  F(DECIMAL, CTQOverUnder, 15, 2)
+  F(DECIMAL, CTQOverUnder, 15, 2)     \
+  F(TEXT, CTQHourlyRate, 30)
 TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 

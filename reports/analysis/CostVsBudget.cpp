@@ -45,6 +45,7 @@ struct Sums {
   }
   rt::Decimal over() const { return percentOf(variance.value(), current.value()); }
   rt::Decimal calc() const { return percentOf(toDate.value(), projected.value()); }
+  PanelSums panel() const { return {current.value(), toDate.value(), projected.value()}; }
 };
 
 class CostVsBudget : public AnalysisReportBody {
@@ -183,7 +184,7 @@ class CostVsBudget : public AnalysisReportBody {
     r.print("?JOBTOTALS");
     run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", job_, jobBase_));
     run.exportLine("");
-    if (f.PaginateJobs == 1) r.print("?PAGEBREAK");
+    endJob(run, job_.panel());
   }
 
   // A subtotal band: a rule before it and a space after it in detail mode.
@@ -208,11 +209,13 @@ class CostVsBudget : public AnalysisReportBody {
     // One job's report has its job totals; a report of several jobs (or
     // of none) closes with the grand totals, measured against the printed
     // jobs' own costs.
+    const std::string grand = totalsLine("Grand Totals this Report:", grand_, grandBase_);
+    if (printExtendedFooter(run, "?GRANDTOTALS", grand, grand_.panel(), true)) return;
     if (SingleJobFormat(run.format())) return;
     if (run.format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print("?PAGEBREAK");
     run.bar("?GRANDTOTALS");
     r.print("?GRANDTOTALS");
-    run.exportLine(totalsLine("Grand Totals this Report:", grand_, grandBase_));
+    run.exportLine(grand);
     run.exportLine("");
   }
 
@@ -235,6 +238,7 @@ ReportRunSettings AnalysisReportSettings(const char* procedure, const char* repo
   s.resourceFile = "reports/analysis/tlyjcan";
   s.reportLabel = report;
   s.progressLabel = progress;
+  s.adaptLayout = AddAnalysisPanels;
   s.pdfRequest = &PdfRequested;
   s.viewPdf = &ViewPdfWhenDone;
   s.countedRows = [] {

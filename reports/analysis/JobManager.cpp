@@ -34,7 +34,7 @@ std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n3"); }
 // One level's sums; its percent complete is its own cost to date over its
 // own projected cost, a whole percent.
 struct Sums {
-  Money estHours, toDateHours, variance, overrun, cost, projected;
+  Money estHours, toDateHours, variance, overrun, cost, projected, budget;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();
     toDateHours = toDateHours.value() + s.toDateHours.value();
@@ -42,7 +42,9 @@ struct Sums {
     overrun = overrun.value() + s.overrun.value();
     cost = cost.value() + s.cost.value();
     projected = projected.value() + s.projected.value();
+    budget = budget.value() + s.budget.value();
   }
+  PanelSums panel() const { return {budget.value(), cost.value(), projected.value()}; }
   rt::Decimal calc() const {
     return PercentOf(cost.value(), projected.value()).rescaled(0);
   }
@@ -143,6 +145,7 @@ class JobManager : public AnalysisReportBody {
       s.overrun = figures_.ProjectedOverrun.value();
       s.cost = figures_.ActualCostToDate.value();
       s.projected = figures_.ProjectedCost.value();
+      s.budget = line_.CurrentBudget.value();
       for (Sums* level : {&series2_, &series1_, &group_, &job_, &grand_}) level->add(s);
       if (f.CostTypeSummary) addToCostType(labor);
       if (!detail) continue;
@@ -158,7 +161,7 @@ class JobManager : public AnalysisReportBody {
     }
     breaks.end();
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", job_));
+    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", job_), job_.panel());
   }
 
   // The description, and a vendor's name after it when the line names one.
@@ -211,7 +214,7 @@ class JobManager : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    printGrandTotals(run, totalsLine("Grand Totals this Report", grand_));
+    printGrandTotals(run, totalsLine("Grand Totals this Report", grand_), grand_.panel());
   }
 
   JCCOST_Record line_{};

@@ -243,7 +243,8 @@ int ReportRun::execute(ReportBody& body) {
 
   report::ReportLayout layout;
   std::string why;
-  if (!report::loadReportLayout(qualified(settings_.resourceFile, settings_.reportLabel), layout, &why)) {
+  if (!report::loadReportLayout(qualified(settings_.resourceFile, settings_.reportLabel), layout, &why) ||
+      (settings_.adaptLayout && !settings_.adaptLayout(layout, why))) {
     MessageRequest m;
     m.text = "The report layout " + settings_.reportLabel + " could not be loaded." + (why.empty() ? "" : "|" + why);
     m.title = settings_.procedureName;

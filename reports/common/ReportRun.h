@@ -125,6 +125,11 @@ struct ReportRunSettings {
   // ProgWinTitlePrvw (empty: that one).
   std::string previewProgressTitle;
 
+  // The family's changes to the loaded layout before the report opens
+  // (bands it shares with its other reports, for instance); false refuses
+  // the layout with the text it leaves in `why`.
+  std::function<bool(report::ReportLayout& layout, std::string& why)> adaptLayout;
+
   // Layout set-up when the format is found.
   bool applyColours = true;
   bool applyLandscape = true;  // on JCL:Orientation 'L'
@@ -207,6 +212,8 @@ class ReportRun {
   // The readability bar before printing `band` (the format's ColorBars and
   // BarColor, the settings' rhythm); starts again for every format.
   void bar(std::string_view band);
+  // The next banded band starts a run of shaded ones (a new page per job).
+  void restartBars() { barCounter_ = 0; }
   // Export lines (nothing when the report does not export). startExport
   // clears EXPORTME and RXQUEUE and writes the company name, the title, an
   // empty line and the report's column headings.

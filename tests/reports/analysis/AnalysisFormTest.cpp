@@ -175,3 +175,83 @@ TEST_F(AnalysisForm, DeletingAFormatTakesItsListsAndFavourites) {
 }
 
 }  // namespace
+
+// The column designer on the form: its tab only for type U, add and remove
+// by button and double click, the messages with nothing highlighted, moves
+// keeping the row highlighted, the sample heading, and the layout packed
+// on OK.
+TEST_F(AnalysisForm, ColumnDesignerPacksTheUsedColumnsOnOk) {
+  db::OPEN(JCLIMITS);
+  JCL.LimitID = 8;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  JCL.UserID = "ADM";
+  JCL.AnalysisType = "U";
+  JCL.ColumnLayout = "25Code 60Desc 20EstQ ";
+  db::PUT(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(fetch(8));
+  GLOBALREQUEST = ChangeRecord;
+  auto caption = [](ui::Window& w, const char* label) { return w.control(label); };
+  ui::Script s;
+  s.window("Changing an Analysis Report Format")
+      .call([&](ui::Window& w) {
+        EXPECT_FALSE(w.control("?TAB:4")->hidden);
+        EXPECT_EQ(w.control("?USEDLIST")->source->rowCount(), 3);
+        EXPECT_EQ(w.control("?AVAILABLELIST")->source->cell(1, 1), "Quantity To-Date");
+        EXPECT_FALSE(caption(w, "?UDCAPTION3")->hidden);
+        EXPECT_EQ(caption(w, "?UDCAPTION3")->at.x, 105);
+        EXPECT_TRUE(caption(w, "?UDCAPTION4")->hidden);
+      })
+      .tab("?TAB:4")
+      .press("?ADDCOLUMN")
+      .answer(1, "Please select a column to add.")
+      .press("?REMOVECOLUMN")
+      .answer(1, "Please select a column to remove.")
+      .doubleClick("?USEDLIST", 2)  // Description goes back
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(w.control("?USEDLIST")->source->rowCount(), 2);
+        EXPECT_EQ(w.control("?AVAILABLELIST")->source->cell(1, 1), "Description");
+        EXPECT_TRUE(caption(w, "?UDCAPTION2")->hidden);
+        EXPECT_EQ(caption(w, "?UDCAPTION3")->at.x, 45);
+      })
+      .choose("?AVAILABLELIST", 3)  // Unit Name
+      .press("?ADDCOLUMN")
+      .choose("?USEDLIST", 3)
+      .press("?MOVETOP")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?USEDLIST")->selected, 1);
+        EXPECT_EQ(w.control("?USEDLIST")->source->cell(1, 1), "Unit Name");
+      })
+      .press("?MOVEUP")
+      .choose("?USEDLIST", 2)
+      .press("?MOVEDOWN")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UpdateJCAnalysisLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetch(8));
+  EXPECT_EQ(JCL.ColumnLayout.clip(), "15Unit 20EstQ 25Code");
+}
+
+// The tab is hidden for other types, yet the layout survives the save.
+TEST_F(AnalysisForm, ColumnLayoutSurvivesAnotherType) {
+  db::OPEN(JCLIMITS);
+  JCL.LimitID = 8;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  JCL.UserID = "ADM";
+  JCL.AnalysisType = "B";
+  JCL.ColumnLayout = "28Proj 25Code ";
+  db::PUT(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  ASSERT_TRUE(fetch(8));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing an Analysis Report Format")
+      .call([](ui::Window& w) { EXPECT_TRUE(w.control("?TAB:4")->hidden); })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UpdateJCAnalysisLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetch(8));
+  EXPECT_EQ(JCL.ColumnLayout.clip(), "28Proj 25Code");
+}

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -21,6 +23,7 @@
 
 extern "C" void BROWSEJCANALYSISLIMITS();
 extern "C" void UPDATEBURDENLIMIT();
+extern "C" void UpdateJCAnalysisLimits();
 
 namespace {
 
@@ -92,6 +95,62 @@ TEST(AnalysisWindowsQt, BurdenWindowStoresTheMask) {
   UPDATEBURDENLIMIT();
   EXPECT_TRUE(user.done());
   EXPECT_EQ(JCL.GJournal, 37);
+}
+
+// The column designer's tab in Qt: the add button puts the highlighted
+// available column in the used list and its caption in the sample heading.
+TEST(AnalysisWindowsQt, ColumnDesignerTab) {
+  app();
+  tlytest::TempDir dir;
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
+  USERID = "ADM";
+  COMPANYNAME = "Zentrova Builders";
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 3;
+  JCL.Report = "Analysis Report";
+  JCL.ReportTitle = "Own columns";
+  JCL.UserID = "ADM";
+  JCL.AnalysisType = "U";
+  JCL.NameTo = "Cost and budget by code";
+  JCL.ColumnLayout = "25Code 60Desc 28CBud 28Cost ";
+  db::ADD(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+        ASSERT_NE(sheet, nullptr);
+        QWidget* page = ui::QtDriver::controlWidget(w, w.feq("?TAB:4"));
+        const int index = sheet->indexOf(page);
+        ASSERT_GE(index, 0);
+        QTabBar* bar = sheet->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+      },
+      [](ui::Window& w) {
+        auto* available = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?AVAILABLELIST")));
+        ASSERT_NE(available, nullptr);
+        const QModelIndex vendor = available->model()->index(13, 0);
+        ASSERT_EQ(available->model()->data(vendor).toString(), "Vendor");
+        available->setCurrentIndex(vendor);
+      },
+      [](ui::Window& w) { click(w, "?ADDCOLUMN"); },
+      [](ui::Window& w) {
+        auto* used = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?USEDLIST")));
+        ASSERT_NE(used, nullptr);
+        EXPECT_EQ(used->model()->rowCount(), 5);
+        EXPECT_EQ(used->model()->data(used->model()->index(4, 0)).toString(), "Vendor");
+        EXPECT_FALSE(w.control("?UDCAPTION18")->hidden);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("analysis_column_designer.png")));
+        click(w, "?CANCEL");
+      },
+  });
+  UpdateJCAnalysisLimits();
+  EXPECT_TRUE(user.done());
+  db::Company::close();
+  rt::setFolder(rt::Folder::kCurrent, "");
 }
 
 }  // namespace

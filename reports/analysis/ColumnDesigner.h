@@ -1,0 +1,63 @@
+#pragma once
+// The columns of the user-defined analysis report: which of the twenty
+// catalogue columns it prints, in which order, at which widths. The stored
+// layout is 7 characters per column (two-digit width, code padded to 5),
+// ended by the first blank code.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tlyjc::analysis {
+
+struct CatalogueColumn {
+  int order;
+  const char* code;
+  const char* description;
+  int width;
+  const char* caption;
+};
+// The twenty columns in catalogue order.
+const std::vector<CatalogueColumn>& ColumnCatalogue();
+
+extern const char* const kDefaultColumnLayout;
+
+struct DesignerColumn {
+  std::string description;
+  int width = 0;
+  std::string code;
+  int order = 0;
+  int defaultWidth = 0;
+};
+
+class ColumnDesigner {
+ public:
+  // Every catalogue column available, then the layout's columns used (a
+  // blank layout is first set to the default one). A code the catalogue
+  // lacks, or met a second time, is passed over.
+  void load(std::string& layout);
+  // The layout of the used columns, in their order.
+  std::string pack() const;
+
+  const std::vector<DesignerColumn>& available() const { return available_; }
+  const std::vector<DesignerColumn>& used() const { return used_; }
+
+  // 0-based rows; false when `row` names no row (nothing changes).
+  bool add(int availableRow);
+  bool remove(int usedRow);
+  // The used row's place after the move (`row` itself when it cannot move
+  // or names no row).
+  int moveToTop(int row);
+  int moveUp(int row);
+  int moveDown(int row);
+  int moveToBottom(int row);
+
+  // The sample heading: each used column's caption at its x (from 20, each
+  // column the width of the one before further on).
+  std::vector<std::pair<std::string, int>> sampleHeading() const;
+
+ private:
+  int moveTo(int row, int to);
+  std::vector<DesignerColumn> available_, used_;
+};
+
+}  // namespace tlyjc::analysis

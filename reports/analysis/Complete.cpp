@@ -1,0 +1,529 @@
+// Report type A, "Complete Job Cost Analysis": every budget line with its
+// quantities (or its vendor), percent complete, original, current and
+// remaining budget, variance, cost to date, projected cost and overrun;
+// labor hours at every level, a summary by cost type and, on request, each
+// job's change orders after their line or in a section after the base costs.
+#include <array>
+#include <cstdlib>
+
+#include "calc/CalcQueues.h"
+#include "data/Globals.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/Complete.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/analysis/SeriesBreaks.h"
+#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+std::string ChangeOrderRowHeading(const ChangeOrderDetailRow& row) {
+  const std::string status = row.STATUS.clip();
+  std::string text = status == "Manual" ? row.DESCRIPTION.clip()
+                                        : rt::SUB(status, 1, 3) + ". Change Order " + row.CHANGEORDERID.clip() +
+                                              " (" + row.DESCRIPTION.clip() + ")";
+  return rt::SUB(text, 1, 70);
+}
+
+std::string ChangeOrderSectionRow(const ChangeOrderDetailRow& row, int codeLength, bool byCostCode) {
+  const std::string code = row.COSTCODE.str();
+  std::string text = rt::LEFT(code, codeLength) + " " + rt::CLIP(rt::SUB(code, codeLength + 1, 4));
+  if (byCostCode)
+    text += " - " + rt::SUB(row.STATUS.str(), 1, 3) + ". - " + row.CHANGEORDERID.clip() + " (" +
+            row.DESCRIPTION.clip() + ")";
+  else
+    text += "  " + row.COSTCODEDESCRIPTION.str();
+  return rt::SUB(text, 1, 70);
+}
+
+std::string ChangeOrderSectionHeading(const ChangeOrderDetailRow& row) {
+  return rt::SUB(row.STATUS.clip() + " Change Order " + row.CHANGEORDERID.clip() + " (" + row.DESCRIPTION.clip() + ")",
+                 1, 70);
+}
+
+bool TwoRowGrandTotals(bool portrait, const GrandFigures& g) {
+  if (!portrait) return false;
+  const auto over = [](const rt::Decimal& v, std::int64_t limit) { return v.abs() > rt::Decimal(limit); };
+  if (over(g.hoursToDate, 99999) || over(g.original, 99999999)) return true;
+  for (const rt::Decimal* v : {&g.current, &g.remaining, &g.variance, &g.costToDate, &g.projected, &g.overrun})
+    if (over(*v, 9999999)) return true;
+  return false;
+}
+
+std::string HourlyRate(const rt::Decimal& cost, const rt::Decimal& hours) {
+  if (hours == rt::Decimal()) return {};
+  const rt::Decimal rate = cost / hours;
+  if (rate.rescaled(2) == rt::Decimal()) return {};
+  return rt::CLIP(rt::LEFT(rt::FORMAT(rate, "@n-19.2"))) + " per Hour";
+}
+
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+std::string quantity(const rt::Decimal& d) { return ExportFigure(d, "@n-10.1"); }
+std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n3"); }
+rt::Decimal sum(const Money& a, const rt::Decimal& b) { return a.value() + b; }
+
+// The seven money figures in the order of their columns.
+enum Figure { Original, Current, Remaining, Variance, CostToDate, Projected, Overrun, kFigures };
+const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT", "REMAINING", "VARIANCE",
+                                      "COSTTODATE", "PROJECTED", "OVERRUN"};
+
+// One level's sums. Its percent complete is taken after the level's last
+// budget line: change-order rows added later leave it as it was.
+struct Sums {
+  Money estHours, toDateHours;
+  std::array<Money, kFigures> v{};
+  rt::Decimal percent;
+  void addLine(const Sums& s) {
+    estHours = sum(estHours, s.estHours.value());
+    toDateHours = sum(toDateHours, s.toDateHours.value());
+    for (int i = 0; i < kFigures; ++i) v[i] = sum(v[i], s.v[i].value());
+    percent = PercentOf(v[CostToDate].value(), v[Projected].value()).rescaled(0);
+  }
+  void addChangeOrder(const ChangeOrderDetailRow& row) {
+    v[Current] = sum(v[Current], row.CURRENTBUDGET.value());
+    v[Remaining] = sum(v[Remaining], row.REMAININGBUDGET.value());
+    v[CostToDate] = sum(v[CostToDate], row.COSTTODATE.value());
+  }
+  PanelSums panel() const { return {v[Current].value(), v[CostToDate].value(), v[Projected].value()}; }
+  // Columns 2 to 13 of a totals line.
+  std::string columns() const {
+    std::string out = "\t" + quantity(estHours.value()) + "\t" + quantity(toDateHours.value()) + "\tHours\t\t" +
+                      pct(percent);
+    for (int i = 0; i < kFigures; ++i) out += "\t" + ExportMoney(v[i].value());
+    return out;
+  }
+};
+
+// The change-order sums of one change order or of all of a job's.
+struct ChangeOrderSums {
+  Money current, remaining, costToDate;
+  void add(const ChangeOrderDetailRow& row) {
+    current = sum(current, row.CURRENTBUDGET.value());
+    remaining = sum(remaining, row.REMAININGBUDGET.value());
+    costToDate = sum(costToDate, row.COSTTODATE.value());
+  }
+  std::string columns() const {
+    return "\t\t\t\t\t\t\t" + ExportMoney(current.value()) + "\t" + ExportMoney(remaining.value()) + "\t\t" +
+           ExportMoney(costToDate.value());
+  }
+};
+
+const rt::QueueKey<ChangeOrderDetailRow> kByCostCode{rt::asc(&ChangeOrderDetailRow::COSTCODE),
+                                                     rt::asc(&ChangeOrderDetailRow::CODID)};
+const rt::QueueKey<ChangeOrderDetailRow> kByChangeOrder{rt::asc(&ChangeOrderDetailRow::CHANGEORDERID),
+                                                        rt::asc(&ChangeOrderDetailRow::COSTCODE)};
+
+class Complete : public AnalysisReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bind("COSTCODEDISPLAY", [this] { return rt::Value(costCodeDisplay_); });
+    r.bind("JCC:Description", [this] { return rt::Value(line_.Description.clip()); });
+    r.bind("JCC:CurrentUnitBudget", [this] { return rt::Value(line_.CurrentUnitBudget.value()); });
+    r.bind("QTYTODATE", [this] { return rt::Value(figures_.QuantityToDate.value()); });
+    r.bind("JCC:UnitName", [this] { return rt::Value(line_.UnitName.clip()); });
+    r.bind("APV:VendorName", [this] { return rt::Value(vendorName_); });
+    r.bind("FRPT", [this] { return rt::Value(figures_.FieldReportPercent.value()); });
+    r.bind("CALCPERCENT", [this] { return rt::Value(figures_.CalcPercent.value()); });
+    const std::pair<const char*, Figure> detail[] = {
+        {"JCC:OriginalBudget", Original}, {"MOD:CurrentBudget", Current}, {"REMAININGBUDGET", Remaining},
+        {"CURRENTVARIANCE", Variance},     {"COSTTODATE", CostToDate},    {"PROJECTEDCOST", Projected},
+        {"PROJECTEDOVERRUN", Overrun}};
+    for (const auto& [name, fig] : detail)
+      r.bind(name, [this, fig = fig] { return rt::Value(lineSums_.v[fig].value()); });
+    r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
+    r.bind("JOBTOTALSCAPTION", [this] { return rt::Value(jobTotalsCaption_); });
+    r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
+    r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
+    r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
+    auto level = [&r](const std::string& prefix, const std::string& suffix, const std::string& est,
+                      const std::string& toDate, const std::string& calc, const Sums& s) {
+      for (int i = 0; i < kFigures; ++i)
+        r.bind(prefix + kNames[i] + suffix, [&s, i] { return rt::Value(s.v[i].value()); });
+      r.bind(est, [&s] { return rt::Value(s.estHours.value()); });
+      r.bind(toDate, [&s] { return rt::Value(s.toDateHours.value()); });
+      r.bind(calc, [&s] { return rt::Value(s.percent); });
+    };
+    level("GROUP", "2", "ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", series2_);
+    level("GROUP", "", "ESTHOURS", "TODATEHOURS", "GROUPCALC", series1_);
+    level("CG", "", "CGESTHOURS", "CGTODATEHOURS", "CGCALC", group_);
+    level("TOTAL", "", "TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", job_);
+    level("GRAND", "", "GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", grand_);
+    r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
+    r.bind("CTQEstQuantity", [this] { return rt::Value(costType_.CTQEstQuantity.value()); });
+    r.bind("CTQQuantityToDate", [this] { return rt::Value(costType_.CTQQuantityToDate.value()); });
+    r.bind("CTQHourlyRate", [this] { return rt::Value(costType_.CTQHourlyRate.clip()); });
+    for (const auto& [name, field] : costTypeFields())
+      r.bind(name, [this, field = field] { return rt::Value((costType_.*field).value()); });
+    r.bind("CHANGEORDERPRINTHEADER", [this] { return rt::Value(changeOrderText_); });
+    r.bind("CPQ:UnitBudget", [this] { return rt::Value(changeOrder_.UNITBUDGET.value()); });
+    r.bind("CPQ:UnitsToDate", [this] { return rt::Value(changeOrder_.UNITSTODATE.value()); });
+    r.bind("CPQ:CurrentBudget", [this] { return rt::Value(changeOrder_.CURRENTBUDGET.value()); });
+    r.bind("CPQ:RemainingBudget", [this] { return rt::Value(changeOrder_.REMAININGBUDGET.value()); });
+    r.bind("CPQ:CostToDate", [this] { return rt::Value(changeOrder_.COSTTODATE.value()); });
+    for (const auto& [set, n] : {std::pair{&thisOrder_, "1"}, std::pair{&allOrders_, "2"}}) {
+      ChangeOrderSums* s = set;
+      r.bind(std::string("COTOTALCURRENTBUDGET_") + n, [s] { return rt::Value(s->current.value()); });
+      r.bind(std::string("COTOTALREMAININGBUDGET_") + n, [s] { return rt::Value(s->remaining.value()); });
+      r.bind(std::string("COTOTALCOSTTODATE_") + n, [s] { return rt::Value(s->costToDate.value()); });
+    }
+  }
+
+  void begin(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
+    if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), "Cost to-Date*");
+    run.startExport("Complete Job Cost Analysis",
+                    {"\t\tQuantity\t\t\t% Complete\t\t\tBudget\t\tCurrent\tActual\tProjected\tProjected",
+                     std::string("Cost Code\tDescription\tEstimate\tTo-Date\t\tReport\tCalc\tOriginal\tCurrent\t"
+                                 "Remaining\tVariance\tCost to Date") +
+                         (mark ? "*" : "") + "\tCost\tOverrun"});
+    // One calculation per line, no job total; the report backs change
+    // orders out itself and lists the rows the calculation made per job.
+    SelectionOptions options;
+    options.jobTotal = false;
+    options.ownBackOut = true;
+    options.freshChangeOrderRows = true;
+    startSelection(run, options);
+    separateCosting_ = SYS.SeparateChangeOrderCosts == 1;
+    grand_ = {};
+    thisOrder_ = allOrders_ = {};
+  }
+
+ private:
+  static const std::vector<std::pair<const char*, Money CostTypeTotalsRow::*>>& costTypeFields() {
+    static const std::vector<std::pair<const char*, Money CostTypeTotalsRow::*>> fields = {
+        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
+        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
+        {"CTQRemainingBudget", &CostTypeTotalsRow::CTQRemainingBudget},
+        {"CTQVariance", &CostTypeTotalsRow::CTQVariance},
+        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
+        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
+        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun}};
+    return fields;
+  }
+
+  void printJob(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    printJobTitle(run, "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
+                           ExportMoney(JCH.CurrentContract.value()));
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    job_ = series1_ = series2_ = group_ = {};
+    const bool detail = f.DetailSummary.clip() == "D";
+    SeriesBreaks breaks(f.PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
+      switch (level) {
+        case BreakLevel::SubSeries:
+          subtotal(run, "?GROUPTOTALS2", "\t" + text + " Subtotal:", series2_, detail);
+          series2_ = {};
+          break;
+        case BreakLevel::Series:
+          subtotal(run, "?GROUPTOTALS", text + " Subtotal:", series1_, detail);
+          series1_ = series2_ = {};
+          break;
+        case BreakLevel::Group:
+          groupTotalString_ = "Group " + text + " Total:";
+          subtotal(run, "?GROUPCODETOTALS", "\t" + groupTotalString_, group_, true);
+          group_ = {};
+          break;
+      }
+    });
+    for (const AcceptedLine& a : selection_->lines()) {
+      line_ = a.line;
+      figures_ = a.figures;
+      JCC = line_;
+      breaks.next();
+      breaks.taken();
+      lastDescription1_ = SeriesDescription.clip();
+      lastDescription2_ = SubSeriesDescription.clip();
+      const bool labor = line_.CostType.clip() == "L";
+      const rt::Decimal current = backOut(f) + (figures_.failed ? line_.CurrentBudget.value()
+                                                                : figures_.RevisedBudget.value());
+      Sums s;
+      if (labor) {
+        s.estHours = a.storedUnitBudget.value();
+        s.toDateHours = figures_.QuantityToDate.value();
+      }
+      s.v[Original] = line_.OriginalBudget.value();
+      s.v[Current] = current;
+      s.v[Remaining] = current - figures_.ActualCostToDate.value();
+      s.v[Variance] = figures_.CurrentVariance.value();
+      s.v[CostToDate] = figures_.ActualCostToDate.value();
+      s.v[Projected] = figures_.ProjectedCost.value();
+      s.v[Overrun] = figures_.ProjectedOverrun.value();
+      lineSums_ = s;
+      for (Sums* level : {&series2_, &series1_, &job_, &grand_, &group_}) level->addLine(s);
+      if (detail) printLine(run);
+      if (f.CostTypeSummary) addToCostType(labor);
+      if (detail) changeOrdersAfterLine(run);
+    }
+    breaks.end();
+    if (f.CostTypeSummary) printCostTypes(run);
+    {
+      auto lock = ChangeOrderDetailQueue.lock();
+      if (ChangeOrderDetailQueue.records() && f.SelectedEquipment == 1)
+        ChangeOrderDetailQueue.removeIf([](const ChangeOrderDetailRow& row) { return row.STATUS.clip() == "Internal"; });
+    }
+    const bool section = f.ChangeOrderDetail == 2 || f.ChangeOrderDetail == 3;
+    bool rows = false;
+    {
+      auto lock = ChangeOrderDetailQueue.lock();
+      rows = ChangeOrderDetailQueue.records() != 0;
+    }
+    if (section && rows) changeOrderSection(run, f.ChangeOrderDetail == 3);
+    jobTotalsCaption_ = "Job Totals:";
+    printJobTotals(run, totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, job_), job_.panel());
+  }
+
+  // Step 4.5 of the line: the approved and internal change orders come off
+  // the buffer's units (always, with a breakdown; after the window
+  // otherwise) and, without a breakdown, off the current budget. Answers
+  // what the current budget loses.
+  rt::Decimal backOut(const JCLIMITS_Record& f) {
+    rt::Decimal lowered;
+    if (line_.ChangeOrders.value() == rt::Decimal()) return lowered;
+    db::CLEAR(JCCOD);
+    JCCOD.JobID = line_.JobID;
+    JCCOD.CostCode = line_.EntryMask;
+    db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
+    const std::string job = rt::UPPER(line_.JobID.clip()), mask = rt::UPPER(line_.EntryMask.clip());
+    for (;;) {
+      db::NEXT(JCCOD);
+      if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != job || rt::UPPER(JCCOD.CostCode.clip()) != mask) break;
+      const JCCOD_Record d = JCCOD;
+      db::CLEAR(JCCOH);
+      JCCOH.COID = d.COID;
+      db::GET(JCCOH, JCCOH_KEYCOID);
+      // A detail row without its header is taken as neither approved nor
+      // internal.
+      if (rt::ERRORCODE()) continue;
+      const std::string status = JCCOH.Status.clip();
+      if (status != "Approved" && status != "Internal") continue;
+      const bool afterWindow = f.SelectedDates != 0 && JCCOH.OriginationDate > f.DateTo;
+      if (!afterWindow && f.ChangeOrderDetail == 0) continue;
+      line_.ChangeOrders = line_.ChangeOrders.value() - d.BudgetRevisionAmt.value();
+      line_.CurrentUnitBudget = line_.CurrentUnitBudget.value() - d.QuantityRevisionAmt.value();
+      line_.ChangeOrderUnits = line_.ChangeOrderUnits.value() - d.QuantityRevisionAmt.value();
+      if (afterWindow && f.ChangeOrderDetail == 0) lowered = lowered - d.BudgetRevisionAmt.value();
+    }
+    return lowered;
+  }
+
+  void printLine(ReportRun& run) {
+    costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
+    const bool vendor = line_.CostType.clip() == "S" || line_.VendorNo != 0;
+    vendorName_.clear();
+    if (line_.VendorNo != 0) {
+      db::CLEAR(APVENDOR);
+      APV.VendorID = line_.VendorNo;
+      db::GET(APVENDOR, APV_KEYVENDORID);
+      if (rt::ERRORCODE() == 0) vendorName_ = APV.VendorName.clip();
+    }
+    const char* band = vendor ? "?VENDOR" : "?UNITS";
+    run.bar(band);
+    run.report().print(band);
+    std::string out = rt::CLIP(costCodeDisplay_) + "\t" + line_.Description.clip() + "\t";
+    out += vendor ? vendorName_ + "\t\t"
+                  : quantity(line_.CurrentUnitBudget.value()) + "\t" + quantity(figures_.QuantityToDate.value()) +
+                        "\t" + line_.UnitName.clip();
+    out += "\t" + pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value());
+    for (int i = 0; i < kFigures; ++i) out += "\t" + ExportMoney(lineSums_.v[i].value());
+    run.exportLine(out);
+  }
+
+  void addToCostType(bool labor) {
+    auto lock = CostTypeTotalsQueue.lock();
+    TakeCostTypeEntry(line_.CostType.clip());
+    auto& q = CostTypeTotalsQueue;
+    if (labor) {
+      q.CTQEstQuantity = q.CTQEstQuantity.value() + line_.CurrentUnitBudget.value();
+      q.CTQQuantityToDate = q.CTQQuantityToDate.value() + figures_.QuantityToDate.value();
+    }
+    const auto& fields = costTypeFields();
+    for (int i = 0; i < kFigures; ++i)
+      (q.*(fields[i].second)) = (q.*(fields[i].second)).value() + lineSums_.v[i].value();
+    q.put();
+  }
+
+  void printCostTypes(ReportRun& run) {
+    const auto& fields = costTypeFields();
+    for (CostTypeTotalsRow row : CostTypeRowsInOrder()) {
+      if (row.CostType.clip() == "L")
+        row.CTQHourlyRate = HourlyRate(row.CTQCostToDate.value(), row.CTQQuantityToDate.value());
+      costType_ = row;
+      run.bar("?COSTTYPETOTALS");
+      run.report().print("?COSTTYPETOTALS");
+      std::string out = "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+                        quantity(row.CTQQuantityToDate.value()) + "\t" + row.CTQHourlyRate.clip() + "\t\t";
+      for (const auto& field : fields) out += "\t" + ExportMoney((row.*(field.second)).value());
+      run.exportLine(out);
+    }
+  }
+
+  // Under separate change-order costing a listed row adds to the series,
+  // job and grand sums (not to the group code's, not to any hours).
+  void addRowToSums(const ChangeOrderDetailRow& row) {
+    if (!separateCosting_) return;
+    for (Sums* level : {&series2_, &series1_, &job_, &grand_}) level->addChangeOrder(row);
+  }
+
+  void printChangeOrderRow(ReportRun& run, const ChangeOrderDetailRow& row, const std::string& text) {
+    changeOrder_ = row;
+    changeOrderText_ = text;
+    run.bar("?CHANGEORDERS");
+    run.report().print("?CHANGEORDERS");
+    run.exportLine("\t" + rt::CLIP(text) + "\t" + quantity(row.UNITBUDGET.value()) + "\t" +
+                   quantity(row.UNITSTODATE.value()) + "\t\t\t\t\t" + ExportMoney(row.CURRENTBUDGET.value()) + "\t" +
+                   ExportMoney(row.REMAININGBUDGET.value()) + "\t\t" + ExportMoney(row.COSTTODATE.value()));
+  }
+
+  void changeOrdersAfterLine(ReportRun& run) {
+    const JCLIMITS_Record& f = run.format();
+    const bool internalOnly = f.ChangeOrderDetail == 2 || f.ChangeOrderDetail == 3;
+    if (!(f.ChangeOrderDetail == 1 || (internalOnly && f.SelectedEquipment == 1))) return;
+    const std::string mask = line_.EntryMask.clip();
+    std::vector<ChangeOrderDetailRow> rows;
+    {
+      auto lock = ChangeOrderDetailQueue.lock();
+      ChangeOrderDetailQueue.sort(kByCostCode);
+      for (std::size_t i = 1; i <= ChangeOrderDetailQueue.records(); ++i) {
+        ChangeOrderDetailRow& row = ChangeOrderDetailQueue.at(i);
+        if (row.COSTCODE.clip() != mask) continue;
+        if (internalOnly && row.STATUS.clip() != "Internal") continue;
+        row.REMAININGBUDGET =
+            separateCosting_ ? row.ORIGINALBUDGET.value() - row.COSTTODATE.value() : rt::Decimal();
+        rows.push_back(row);
+      }
+    }
+    for (const ChangeOrderDetailRow& row : rows) {
+      printChangeOrderRow(run, row, ChangeOrderRowHeading(row));
+      addRowToSums(row);
+    }
+  }
+
+  void changeOrderSection(ReportRun& run, bool byCostCode) {
+    report::Report& r = run.report();
+    jobTotalsCaption_ = "Base Totals:";
+    run.bar("?JOBTOTALS");
+    r.print("?JOBTOTALS");
+    run.exportLine(totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, job_));
+    run.exportLine("");
+    space(run);
+    // Each job totals its own listed rows.
+    thisOrder_ = allOrders_ = {};
+    std::vector<ChangeOrderDetailRow> rows;
+    {
+      auto lock = ChangeOrderDetailQueue.lock();
+      ChangeOrderDetailQueue.sort(byCostCode ? kByCostCode : kByChangeOrder);
+      for (std::size_t i = 1; i <= ChangeOrderDetailQueue.records(); ++i) {
+        ChangeOrderDetailRow& row = ChangeOrderDetailQueue.at(i);
+        row.REMAININGBUDGET =
+            separateCosting_ ? row.CURRENTBUDGET.value() - row.COSTTODATE.value() : rt::Decimal();
+        rows.push_back(row);
+      }
+    }
+    if (byCostCode) heading(run, "Change Orders");
+    std::string previous;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const ChangeOrderDetailRow& row = rows[i];
+      if (!byCostCode && row.CHANGEORDERID.clip() != previous) {
+        if (i != 0) {
+          changeOrderTotal(run, "?CHANGEORDERSUBTOTAL", "\tChange Order Total:", thisOrder_);
+          space(run);
+          thisOrder_ = {};
+        }
+        previous = row.CHANGEORDERID.clip();
+        heading(run, ChangeOrderSectionHeading(row));
+      }
+      printChangeOrderRow(run, row, ChangeOrderSectionRow(row, COSTCODELEN, byCostCode));
+      addRowToSums(row);
+      thisOrder_.add(row);
+      allOrders_.add(row);
+    }
+    if (!byCostCode) changeOrderTotal(run, "?CHANGEORDERSUBTOTAL", "\tChange Order Total:", thisOrder_);
+    changeOrderTotal(run, "?CHANGEORDERTOTALS", "Totals for All Change Orders:", allOrders_);
+  }
+
+  void heading(ReportRun& run, const std::string& text) {
+    changeOrderText_ = text;
+    run.bar("?CHANGEORDERHEADER");
+    run.report().print("?CHANGEORDERHEADER");
+    run.exportLine("\t" + rt::CLIP(text));
+  }
+
+  void changeOrderTotal(ReportRun& run, const char* band, const std::string& caption, const ChangeOrderSums& s) {
+    run.bar(band);
+    run.report().print(band);
+    // The caption stands in column 0 or (after a tab) 1.
+    run.exportLine(caption + (caption[0] == '\t' ? "" : "\t") + s.columns());
+    run.exportLine("");
+  }
+
+  void space(ReportRun& run) {
+    run.bar("?SPACE");
+    run.report().print("?SPACE");
+  }
+
+  void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool spacer) {
+    printSubtotal(run, nullptr, band, totalsLine(caption, s), spacer);
+  }
+
+  // The caption in column 0 or (after a tab) 1, then columns 2 to 13.
+  static std::string totalsLine(const std::string& caption, const Sums& s) {
+    const bool secondColumn = !caption.empty() && caption[0] == '\t';
+    return caption + (secondColumn ? "" : "\t") + s.columns();
+  }
+
+  void finish(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    GrandFigures g;
+    g.hoursToDate = grand_.toDateHours.value();
+    g.original = grand_.v[Original].value();
+    g.current = grand_.v[Current].value();
+    g.remaining = grand_.v[Remaining].value();
+    g.variance = grand_.v[Variance].value();
+    g.costToDate = grand_.v[CostToDate].value();
+    g.projected = grand_.v[Projected].value();
+    g.overrun = grand_.v[Overrun].value();
+    const char* band = TwoRowGrandTotals(f.Orientation.clip() != "L", g) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT";
+    printGrandTotals(run, totalsLine("Grand Totals this Report", grand_), grand_.panel(), band, false);
+  }
+
+  JCCOST_Record line_{};
+  LineFigures figures_;
+  Sums lineSums_;
+  CostTypeTotalsRow costType_{};
+  ChangeOrderDetailRow changeOrder_{};
+  std::string costCodeDisplay_, vendorName_, changeOrderText_, jobTotalsCaption_ = "Job Totals:";
+  Sums job_, grand_, series1_, series2_, group_;
+  ChangeOrderSums thisOrder_, allOrders_;
+  std::string lastDescription1_, lastDescription2_, groupTotalString_;
+  bool separateCosting_ = false;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTCOMPLETE() {
+  using namespace tlyjc;
+  analysis::Complete body;
+  ReportRun(analysis::AnalysisReportSettings("PrintComplete", "P237$REPORT", "P237$PROGRESSWINDOW")).execute(body);
+}

@@ -1,0 +1,221 @@
+#include "reports/analysis/JobPanels.h"
+
+#include "data/Globals.h"
+#include "data/tables/ARINV.h"
+#include "data/tables/ARRCPT.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCMANAGER.h"
+#include "db/File.h"
+#include "report/ReportLoader.h"
+#include "reports/common/LimitText.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+namespace {
+
+std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+
+rt::Decimal ratio(const rt::Decimal& part, const rt::Decimal& whole) {
+  return whole == rt::Decimal() ? rt::Decimal() : rt::Decimal(100) * part / whole;
+}
+
+bool inWindow(const JCLIMITS_Record& f, std::int32_t date, const rt::Decimal& period) {
+  if (f.SelectedDates != 0 && (date < f.DateFrom || date > f.DateTo)) return false;
+  if (f.SelectedFP != 0 && (period < f.FPFrom.value() || period > f.FPTo.value())) return false;
+  return true;
+}
+
+// Copies the controls of group `group` (and those inside it) of `from` to
+// the end of `to`, `dy` lower.
+void copyGroup(const report::Band& from, int group, report::Band& to, report::Thou dy) {
+  std::vector<int> map(from.controls.size(), -1);
+  for (std::size_t i = 0; i < from.controls.size(); ++i) {
+    int p = static_cast<int>(i);
+    while (p >= 0 && p != group) p = from.controls[p].parent;
+    if (p != group) continue;
+    report::Control c = from.controls[i];
+    c.name.clear();  // labels stay unique to the page header
+    c.at.y += dy;
+    c.parent = static_cast<int>(i) == group ? -1 : map[c.parent];
+    map[i] = static_cast<int>(to.controls.size());
+    to.controls.push_back(std::move(c));
+  }
+}
+
+}  // namespace
+
+bool AddAnalysisPanels(report::ReportLayout& layout, std::string& why) {
+  report::ReportLayout panels;
+  if (!report::loadReportLayout("reports/analysis/tlyjcan::JCANALYSIS$PANELS", panels, &why)) return false;
+  auto find = [&layout](const std::string& name) -> report::Band* {
+    for (report::Band& b : layout.bands)
+      if (rt::UPPER(b.name) == rt::UPPER(name)) return &b;
+    return nullptr;
+  };
+  for (report::Band& b : panels.bands)
+    if (!find(b.name)) layout.bands.push_back(std::move(b));
+  report::Band* header = nullptr;
+  for (report::Band& b : layout.bands)
+    if (b.kind == report::BandKind::Header) header = &b;
+  report::Band* extended = find("?EXTENDEDHEADER");
+  if (!header || !extended) return true;
+  int group = -1;
+  for (std::size_t i = 0; i < header->controls.size(); ++i)
+    if (rt::UPPER(header->controls[i].name) == "?HEADERGROUP") group = static_cast<int>(i);
+  if (group < 0) return true;
+  // The headings' top row goes under the panel.
+  report::Thou top = 0, bottom = 0;
+  bool first = true;
+  for (const report::Control& c : header->controls) {
+    if (c.parent != group) continue;
+    if (first || c.at.y < top) top = c.at.y;
+    if (first || c.at.y + c.at.h > bottom) bottom = c.at.y + c.at.h;
+    first = false;
+  }
+  const report::Thou at = extended->at.h;
+  copyGroup(*header, group, *extended, at - top);
+  extended->at.h = at + (bottom - top) + 30;
+  return true;
+}
+
+JobContract WorkOutJobContract(const JCLIMITS_Record& f) {
+  JobContract out;
+  const std::string job = JCH.JobID.clip();
+  db::OPEN(JCCOH);
+  db::CLEAR(JCCOH);
+  JCCOH.JobID = job;
+  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOH);
+    if (rt::ERRORCODE() || up(JCCOH.JobID.clip()) != up(job)) break;
+    if (JCCOH.Status.clip() != "Approved") continue;
+    if (f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo)) {
+      JCH.CurrentContract = JCH.CurrentContract.value() - JCCOH.ApprovedAmt.value();
+      continue;
+    }
+    ++out.changeOrders;
+    out.changeOrderTotal = out.changeOrderTotal + JCCOH.ApprovedAmt.value();
+  }
+  db::CLOSE(JCCOH);
+  if (f.SelectedDates != 0 || f.SelectedFP != 0) {
+    db::OPEN(ARINV);
+    db::CLEAR(ARINV);
+    ARI.JobID = job;
+    db::SET(ARI_KEYJOBID, ARI_KEYJOBID);
+    for (;;) {
+      db::NEXT(ARINV);
+      if (rt::ERRORCODE() || up(ARI.JobID.clip()) != up(job)) break;
+      if (inWindow(f, ARI.InvoiceDate, rt::Decimal(static_cast<int>(ARI.FiscalPeriod)))) continue;
+      if (ARI.InvoiceKind == 1 || ARI.InvoiceKind == 2) {
+        JCH.Billed = JCH.Billed.value() - ARI.InvoiceAmount.value();
+        JCH.Retained = JCH.Retained.value() - ARI.Retention.value();
+      } else if (ARI.InvoiceKind == 3) {
+        JCH.RetentionReconciled = JCH.RetentionReconciled.value() - ARI.InvoiceAmount.value();
+      }
+    }
+    db::CLOSE(ARINV);
+    db::OPEN(ARRCPT);
+    db::CLEAR(ARRCPT);
+    ARR.JobID = job;
+    db::SET(ARR_KEYJOBID, ARR_KEYJOBID);
+    for (;;) {
+      db::NEXT(ARRCPT);
+      if (rt::ERRORCODE() || up(ARR.JobID.clip()) != up(job)) break;
+      if (inWindow(f, ARR.ReceiptDate, rt::Decimal(static_cast<int>(ARR.FiscalPeriod)))) continue;
+      JCH.Received = JCH.Received.value() - ARR.Amount.value();
+      JCH.Retained = JCH.Retained.value() + ARR.RetentionAmount.value();
+    }
+    db::CLOSE(ARRCPT);
+  }
+  const rt::Decimal contract = JCH.CurrentContract.value();
+  out.unbilled = contract == rt::Decimal() ? rt::Decimal() : contract - JCH.Billed.value();
+  out.retentionRemaining = JCH.Retained.value() - JCH.RetentionReconciled.value();
+  out.unpaid = JCH.Billed.value() - JCH.Received.value();
+  return out;
+}
+
+std::array<std::string, 3> JobAddressLines(const JCHEADER_Record& j) {
+  const std::string city = j.City.clip(), a1 = j.Address.clip(), a2 = j.Address2.clip();
+  const std::string place =
+      (city.empty() ? std::string() : city + ", ") + j.State.clip() + "  " + j.Zip.clip();
+  if (!a1.empty() && !a2.empty()) return {a1, a2, place};
+  if (!a1.empty()) return {a1, place, ""};
+  if (!a2.empty()) return {a2, place, ""};
+  return {place, "", ""};
+}
+
+std::vector<std::pair<std::string, std::string>> JobHeadingPairs(const JCHEADER_Record& j) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  auto add = [&pairs](std::string caption, std::string value) {
+    if (pairs.size() < 6) pairs.emplace_back(std::move(caption), std::move(value));
+  };
+  db::OPEN(JCMANAGER);
+  db::CLEAR(JCMANAGER);
+  JCM.JobID = j.JobID;
+  db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
+  std::vector<std::pair<std::string, std::uint32_t>> managers;
+  for (;;) {
+    db::NEXT(JCMANAGER);
+    if (rt::ERRORCODE() || up(JCM.JobID.clip()) != up(j.JobID.clip())) break;
+    managers.emplace_back(JCM.Type.clip(), JCM.EmployeeID);
+  }
+  db::CLOSE(JCMANAGER);
+  for (const auto& [type, employee] : managers) {
+    const std::string name = EmployeeNameOf(employee);
+    if (name.empty()) continue;
+    if (type == "Project Manager") add(GLO.PROJECTMANAGERTITLE.clip() + ":", name);
+    else if (type == "Superintendent") add(GLO.SUPERINTENDENTTITLE.clip() + ":", name);
+  }
+  const struct {
+    std::uint32_t id;
+    const char* caption;
+  } customers[] = {{j.CustomerID, "Primary Customer:"}, {j.CustomerID2, "Secondary Customer:"}};
+  for (const auto& c : customers) {
+    if (c.id == 0) continue;
+    const std::string name = CustomerNameOf(c.id);
+    if (!name.empty()) add(c.caption, "(" + std::to_string(c.id) + ") " + name);
+  }
+  const std::string values[] = {j.UD1.clip(), j.UD2.clip(), j.UD3.clip()};
+  for (std::uint32_t n = 1; n <= 3; ++n) {
+    const std::string caption = UserDefinedLabel("JCHeader", n);
+    if (!caption.empty()) add(caption + ":", values[n - 1]);
+  }
+  return pairs;
+}
+
+ProfitFigures WorkOutProfit(const rt::Decimal& contract, const rt::Decimal& billed, const rt::Decimal& budget,
+                            const rt::Decimal& cost, const rt::Decimal& projected) {
+  ProfitFigures p;
+  p.grossEst = contract - budget;
+  p.grossAct = billed - cost;
+  p.grossProj = contract - projected;
+  p.marginEst = ratio(p.grossEst, contract);
+  p.marginAct = ratio(p.grossAct, contract);
+  p.marginProj = ratio(p.grossProj, contract);
+  p.percentEst = ratio(p.grossEst, budget);
+  p.percentAct = ratio(p.grossAct, cost);
+  p.percentProj = ratio(p.grossProj, projected);
+  return p;
+}
+
+void WorkOutHourRates(LaborHoursRow& q) {
+  struct Kind {
+    rt::Dec<15, 2>& hours;
+    rt::Dec<15, 2>& amount;
+    rt::Dec<15, 2>& burden;
+    rt::Dec<15, 2>& rate;
+    rt::Dec<15, 2>& burdened;
+  };
+  Kind kinds[] = {{q.REGHOURS, q.REGDOLLARS, q.REGBURDEN, q.AVGREGRATE, q.BURDENEDAVGREGRATE},
+                  {q.OVTHOURS, q.OVTDOLLARS, q.OVTBURDEN, q.AVGOVTRATE, q.BURDENEDAVGOVTRATE},
+                  {q.TOTALHOURS, q.TOTALDOLLARS, q.TOTALBURDEN, q.AVGRATE, q.BURDENEDAVGRATE}};
+  for (Kind& k : kinds) {
+    if (k.hours.value() == rt::Decimal()) continue;
+    k.rate = k.amount.value() / k.hours.value();
+    k.burdened = (k.amount.value() + k.burden.value()) / k.hours.value();
+  }
+}
+
+}  // namespace tlyjc::analysis
