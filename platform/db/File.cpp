@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "db/Company.h"
 #include "db/Connection.h"
@@ -113,6 +114,63 @@ bool KeyValues::deserialize(const std::string& s) {
 // ---- File ---------------------------------------------------------------------
 
 namespace {
+
+// What a PUT compares the buffer with, so that it writes only the columns
+// changed since the row was read or last written (and the database touches
+// only the index entries of keys whose fields changed). Kept beside the file
+// object, per thread as the file objects are.
+struct PutState {
+  std::int64_t row = 0, ver = -1;  // the row and version the copy is of
+  bool valid = false;
+  std::vector<unsigned char> bytes;  // the record buffer as it was
+  std::vector<std::string> texts;    // its memo and blob fields, in field order
+  std::vector<char> isText;          // per field: a memo or blob (compared as strings)
+  std::uint64_t conn = 0;            // the connection of `updates`
+  std::vector<std::pair<std::string, Stmt*>> updates;  // by changed columns ('1' per column)
+};
+
+struct PutStates;
+thread_local PutStates* tPutStates = nullptr;
+struct PutStates {
+  std::unordered_map<const File*, PutState> of;
+  PutStates() { tPutStates = this; }
+  ~PutStates() { tPutStates = nullptr; }
+};
+
+PutState& putState(const File* f) {
+  thread_local PutStates states;
+  PutState& s = states.of[f];
+  if (s.isText.empty())
+    for (const auto& field : f->meta().fields())
+      s.isText.push_back(field.ops == memoOps() || field.ops == blobOps());
+  return s;
+}
+
+// Keeps the file's record, as it now stands in the row, for its next PUT.
+void keepCopy(const File& file) {
+  PutState& s = putState(&file);
+  const TableMeta& meta = file.meta();
+  const void* buf = file.buffer();
+  s.bytes.resize(meta.recordSize());
+  std::memcpy(s.bytes.data(), buf, s.bytes.size());
+  s.texts.clear();
+  for (std::size_t i = 0; i < s.isText.size(); ++i)
+    if (s.isText[i]) {
+      const FieldMeta& f = meta.fields()[i];
+      for (int e = 0; e < f.dim; ++e) s.texts.push_back(*static_cast<const std::string*>(f.at(buf, e)));
+    }
+  s.row = file.currentRow();
+  s.ver = file.currentVersion();
+  s.valid = true;
+}
+
+// UPDATE statements of one file by column set: a few shapes are common (the
+// same fields changed row after row); past this many, one-off statements.
+constexpr std::size_t kUpdateShapes = 32;
+
+}  // namespace
+
+namespace {
 // Statement slots per key: get, then walk statements by direction and seek.
 constexpr int kSlotsPerKey = 8;
 enum Extra { kInsert = 0, kUpdate, kDelete, kCount, kSelectRow, kCapture, kEmpty, kAuto };
@@ -129,7 +187,10 @@ File::File(const FileDecl& decl, void* buffer) : decl_(decl), meta_(&decl.meta()
 
 File::~File() {
   if (live_ && tLiveConn && tLiveConn->id() == connId_) tLiveConn->removeLive(this);
+  if (tPutStates) tPutStates->of.erase(this);
 }
+
+
 
 bool File::isOpen() const { return opens_ > 0 && connId_ != 0 && connId_ == Connection::liveId(); }
 
@@ -309,6 +370,7 @@ void File::loadRow(Row& st) {
     const int base = colBase_[i];
     for (int e = 0; e < f.dim; ++e) f.ops->load(st, base + e, f.at(buf_, e));
   }
+  keepCopy(*this);
 }
 
 void File::bindRecord(Params& st, int first) const {
@@ -545,6 +607,7 @@ bool File::setCurrent(std::int64_t rowid) {
     curRow_ = rowid;
     curVer_ = st->int64At(0);
     hasCur_ = true;
+    putState(this).valid = false;  // the buffer is not this row as read: PUT writes it whole
   }
   st->reset();
   if (rc == Stmt::Done) rt::setError(rt::kRecordNotFound);
@@ -606,6 +669,7 @@ void File::add() {
       curRow_ = rc == Stmt::Row ? row : c.lastInsertRowid();
       curVer_ = 0;
       hasCur_ = true;
+      keepCopy(*this);
       rt::clearError();
       return;
     }
@@ -631,20 +695,54 @@ void File::put() {
   }
   Connection& c = *tLiveConn;
   c.quiesce();
-  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  Stmt* st = stmts_[static_cast<std::size_t>(base + kUpdate)];
+  PutState& s = putState(this);
+  if (s.conn != connId_) {
+    s.updates.clear();  // gone with the connection they were made on
+    s.conn = connId_;
+  }
+  const bool whole = !s.valid || s.row != curRow_ || s.ver != curVer_ || s.bytes.size() != meta_->recordSize();
+  std::string changed;
+  changed.reserve(static_cast<std::size_t>(columns_));
+  std::size_t text = 0;
+  for (std::size_t i = 0; i < s.isText.size(); ++i) {
+    const FieldMeta& f = meta_->fields()[i];
+    const bool str = s.isText[i];
+    for (int e = 0; e < f.dim; ++e) {
+      bool differs = whole;
+      if (str)
+        differs = differs || *static_cast<const std::string*>(f.at(buf_, e)) != s.texts[text++];
+      else
+        differs = differs || std::memcmp(f.at(buf_, e), s.bytes.data() + f.offset + f.stride * e, f.stride) != 0;
+      changed += differs ? '1' : '0';
+    }
+  }
+  Stmt* st = nullptr;
+  for (const auto& [shape, prepared] : s.updates)
+    if (shape == changed) st = prepared;
+  std::unique_ptr<Stmt> once;
   int p = 1;
-  for (const auto& f : meta_->fields()) p += f.dim;
   if (!st) {
     std::string set = "tly_ver = tly_ver + 1";
-    int q = 1;
+    std::size_t col = 0;
     for (const auto& f : meta_->fields())
-      for (int e = 0; e < f.dim; ++e) set += ", " + quoteId(f.column(e)) + " = ?" + std::to_string(q++);
-    st = stmt(base + kUpdate, "UPDATE " + quoteId(table_) + " SET " + set + " WHERE rowid = ?" + std::to_string(p) +
-                                  " AND tly_ver = ?" + std::to_string(p + 1));
+      for (int e = 0; e < f.dim; ++e)
+        if (changed[col++] == '1') set += ", " + quoteId(f.column(e)) + " = ?" + std::to_string(p++);
+    const std::string sql = "UPDATE " + quoteId(table_) + " SET " + set + " WHERE rowid = ?" + std::to_string(p) +
+                            " AND tly_ver = ?" + std::to_string(p + 1);
+    if (s.updates.size() < kUpdateShapes) {
+      st = c.prepare(sql);
+      if (st) s.updates.emplace_back(changed, st);
+    } else {
+      once = c.prepareOnce(sql);
+      st = once.get();
+    }
     if (!st) return;
   }
-  bindRecord(*st, 1);
+  p = 1;
+  std::size_t col = 0;
+  for (const auto& f : meta_->fields())
+    for (int e = 0; e < f.dim; ++e)
+      if (changed[col++] == '1') f.ops->bind(*st, p++, f.at(buf_, e));
   st->bindInt64(p, curRow_);
   st->bindInt64(p + 1, curVer_);
   const int rc = st->step();
@@ -655,6 +753,7 @@ void File::put() {
     return;
   }
   ++curVer_;
+  keepCopy(*this);
   rt::clearError();
 }
 

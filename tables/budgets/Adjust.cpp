@@ -9,6 +9,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
@@ -40,18 +41,15 @@ void AdjustLineInBuffer() {
 bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
   const rt::FString<10> id(job);
   return RunAllOrNothing({&JCCOST}, [&]() -> std::string {
-    // The job's imported lines first, then each one read and written by its
-    // id: a walk that writes as it goes would seek again after every write.
+    // The job's imported lines first (two columns of each), then each one
+    // read and written by its id: a walk that writes as it goes would seek
+    // again after every write.
     std::vector<std::int32_t> lines;
-    db::CLEAR(JCC);
-    JCC.JobID = id;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || JCC.JobID != id) break;
-      if (!JCC.ImportValue.isZero()) lines.push_back(JCC.PrimaryRecordID);
-    }
-    rt::clearError();
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "ImportValue"}, {rt::Value(id.clip())},
+                        [&](const db::ColumnRow& r) {
+                          if (!r.decimal(1).isZero()) lines.push_back(static_cast<std::int32_t>(r.integer(0)));
+                        }))
+      return RowFailure("Reading JCCost", "job " + id.clip());
     for (const std::int32_t line : lines) {
       db::CLEAR(JCC);
       JCC.PrimaryRecordID = line;

@@ -8,6 +8,7 @@
 #include "classlib/ListHelpers.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/RangeDelete.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
@@ -249,16 +250,10 @@ bool ReplaceJobPhases(std::string_view jobText, const std::vector<PhaseRow>& row
     if (answer != 1) return false;
   }
   return RunAllOrNothing({&JCPHASE, &JCBILLCODE, &USERLOG}, [&]() -> std::string {
-    db::CLEAR(JCP);
-    JCP.JobID = job;
-    db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCPHASE);
-      if (rt::ERRORCODE() || JCP.JobID != job) break;
-      const std::string phase = JCP.PhaseNumber.clip();
-      if (Relate_JCPHASE.Delete(0) != db::Level::Benign) return RowFailure("Deleting JCPhase record", phase);
-    }
-    rt::clearError();
+    // The job's phases and, through the relation, their budget lines'
+    // assignments: a statement per table however many phases there are.
+    if (db::deleteKeyRange(JCP_KEYJOBID, {rt::Value(job.clip())}) < 0)
+      return RowFailure("Deleting JCPhase records", "job " + job.clip());
     int k = 0;
     for (const auto& r : rows) {
       ++k;

@@ -154,6 +154,29 @@ TEST_F(PhaseImport, AFailedInsertMidwayKeepsTheOldPhases) {
   EXPECT_EQ(billCodes(), 1);
 }
 
+// The old phases go with their budget lines' assignments in one delete per
+// table: one that fails changes nothing and names the job.
+TEST_F(PhaseImport, AFailedDeleteOfTheOldPhasesChangesNothing) {
+  const std::string file = dir.write("p.csv", "1,a\n");
+  source("One", file, "C", "P00D00", 0);
+  oldPhase("8");
+  oldPhase("9");
+  refuseAfter("JCBILLCODE", "DELETE", 1);
+  ui::Script s;
+  s.window("Import Billing Phases")
+      .choose("?SOURCES", 1)
+      .press("?PREVIEWBUTTON")
+      .press("?IMPORT")
+      .answer("&Yes", "already has billing phases")
+      .answer(1, "Deleting JCPhase records (job J1)")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  IMPORTBILLINGPHASES();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(phases().size(), 2u);
+  EXPECT_EQ(billCodes(), 2);
+}
+
 TEST_F(PhaseImport, AHeldCompanyImportsNothing) {
   const std::string file = dir.write("p.csv", "1,a\n");
   source("One", file, "C", "P00D00", 0);
