@@ -221,13 +221,11 @@ class GroupHeader : public QHeaderView {
   void paintSection(QPainter* p, const QRect& rect, int logical) const override {
     const Control* c = m_.control();
     if (!grouped() || !c) {
-      QHeaderView::paintSection(p, rect, logical);
+      paintHeading(p, rect, logical);
       return;
     }
     const int half = rect.height() / 2;
-    p->save();
-    QHeaderView::paintSection(p, QRect(rect.x(), rect.y() + half, rect.width(), rect.height() - half), logical);
-    p->restore();
+    paintHeading(p, QRect(rect.x(), rect.y() + half, rect.width(), rect.height() - half), logical);
     const auto& cols = c->columns;
     if (logical >= static_cast<int>(cols.size())) return;
     const int g = cols[static_cast<std::size_t>(logical)].group;
@@ -252,6 +250,50 @@ class GroupHeader : public QHeaderView {
   }
 
  private:
+  QString heading(int logical) const { return m_.headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString(); }
+  // A heading too wide for its narrow column spills over into empty
+  // neighbours (day numbers over day columns) rather than being cut.
+  bool spills(int logical) const {
+    const QString t = heading(logical);
+    if (t.isEmpty()) return false;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    if (fontMetrics().horizontalAdvance(t) + 2 * margin <= sectionSize(logical)) return false;
+    const int v = visualIndex(logical);
+    for (int n : {v - 1, v + 1})
+      if (n >= 0 && n < count() && !heading(logicalIndex(n)).isEmpty()) return false;
+    return true;
+  }
+  // One section's heading in `rect`, with the text of a spilling
+  // neighbour's heading over the part of it that reaches this far.
+  void paintHeading(QPainter* p, const QRect& rect, int logical) const {
+    p->save();
+    if (!spills(logical)) {
+      QHeaderView::paintSection(p, rect, logical);
+    } else {
+      QStyleOptionHeader opt;
+      initStyleOption(&opt);
+      initStyleOptionForIndex(&opt, logical);
+      opt.rect = rect;
+      opt.text.clear();
+      style()->drawControl(QStyle::CE_Header, &opt, p, this);
+    }
+    p->restore();
+    const int v = visualIndex(logical);
+    for (int n : {v - 1, v, v + 1}) {
+      if (n < 0 || n >= count()) continue;
+      const int l = logicalIndex(n);
+      if ((l != logical && !heading(logical).isEmpty()) || !spills(l)) continue;
+      const QString t = heading(l);
+      const int width = fontMetrics().horizontalAdvance(t) + 2;
+      const int centre = sectionViewportPosition(l) + sectionSize(l) / 2;
+      p->save();
+      p->setClipRect(rect);
+      p->setFont(font());
+      p->setPen(palette().color(QPalette::ButtonText));
+      p->drawText(QRect(centre - width / 2, rect.y(), width, rect.height()), Qt::AlignCenter, t);
+      p->restore();
+    }
+  }
   ListModel& m_;
 };
 
