@@ -13,6 +13,8 @@
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/MEMLIMIT.h"
 #include "data/tables/USERFILE.h"
+#include "frame/BrowseListHelpers.h"
+#include "frame/WindowFrame.h"
 #include "frame/CallByName.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -28,6 +30,7 @@ namespace {
 namespace Level = classlib::Level;
 
 constexpr const char* kKind = "Critical Path";
+constexpr const char* kHelpTopic = "html/JC_Critical_Path.htm#jc_cp_print_reports_button";
 
 bool UserExists(std::string_view id) {
   Access_USERFILE.Open();
@@ -70,6 +73,7 @@ void PrintFormat() {
 class LimitsForm : public classlib::WINDOWMANAGER {
  public:
   LimitsForm() : WINDOWMANAGER("P86$UPDATECPSLIMITS", "UpdateCPSLimits"), file_(Access_JCLIMITS) {
+    UseLibraryObjects(*this);
     AddUpdateFile(&file_);
     PrimeAtOnce = true;
   }
@@ -99,13 +103,23 @@ class LimitsForm : public classlib::WINDOWMANAGER {
     window->setItems(feq("?JCL:USERID"), users);
     if (rt::clipView(JCL.UserID.view()).empty()) JCL.UserID = USERID.clip();
     Open();
-    kits::AlertDateKeys(*window, feq("?JCL:DATEFROM"));
+    WindowFrameSetup frame;
+    frame.helpTopic = kHelpTopic;
+    frame.autoEntrySection = "UpdateCPSLimits";
+    frame.autoEntryControls = {"?JCL:ReportTitle"};
+    frame.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
+    frame.dateEntries = {{"?JCL:DATEFROM", "?CALENDAR"}};
+    frame.keyboardNavigation = true;
+    frame.clipboardPopup = true;
+    frame.defaultButton = OkControl;
+    frame_.Init(*this, frame);
     if (LockedByOther(false)) window->disable(feq("?LIMITSGROUP"));
     window->display();
     return rv;
   }
 
   int Kill() override {
+    frame_.Kill();
     const int rv = WINDOWMANAGER::Kill();
     Access_JCLIMITS.Close();
     return rv;
@@ -114,22 +128,16 @@ class LimitsForm : public classlib::WINDOWMANAGER {
   void PrimeFields() override { SetDefaults(); }
 
   int TakeEvent() override {
-    ui::Window& w = *window;
-    if (w.event() == ui::Event::AlertKey && w.field() == feq("?JCL:DATEFROM")) {
-      if (w.keyCode() == ui::Key::F2) {
-        w.post(ui::Event::Accepted, feq("?CALENDAR"));
-      } else if (kits::IsDateKey(w.keyCode())) {
-        w.update(w.field());
-        JCL.DateFrom = EDITDATE(w.keyCode(), JCL.DateFrom);
-        w.display(w.field());
-      }
-      return Level::Benign;
-    }
+    if (frame_.TakeEvent()) return Level::Benign;
     return WINDOWMANAGER::TakeEvent();
   }
 
   int TakeAccepted() override {
     const int f = window->field();
+    if (f == feq("?HELP")) {
+      frame_.Help().ShowTopic();
+      return Level::Benign;
+    }
     if (f == feq("?LOADDEFAULTS")) {
       if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
                       "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") == 1) {
@@ -191,11 +199,12 @@ class LimitsForm : public classlib::WINDOWMANAGER {
 
  private:
   classlib::FileManagerRecord file_;
+  WindowFrame frame_;
 };
 
 class LimitsBrowse : public classlib::WINDOWMANAGER {
  public:
-  LimitsBrowse() : WINDOWMANAGER("P85$BROWSECPSLIMITS", "BrowseCPSLimits") {}
+  LimitsBrowse() : WINDOWMANAGER("P85$BROWSECPSLIMITS", "BrowseCPSLimits") { UseLibraryObjects(*this); }
 
   int Init() override {
     const int rv = WINDOWMANAGER::Init();
@@ -219,10 +228,21 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
     }
     Open();
     window->alert(ui::Key::MouseRight, feq("?PRINT"));
+    WindowFrameSetup frame;
+    frame.helpTopic = kHelpTopic;
+    frame.autoEntrySection = "BrowseCPSLimits";
+    frame.autoEntryControls = {"?LOC:Locator"};
+    frame.defaultButton = CancelControl;
+    frame_.Init(*this, frame);
+    classlib::ListHelperSetup lists;
+    lists.browse = &brw_;
+    helpers_.Init(*this, lists);
     return rv;
   }
 
   int Kill() override {
+    frame_.Kill();
+    helpers_.Kill();
     Relate_JCLIMITS.Close();
     return WINDOWMANAGER::Kill();
   }
@@ -240,11 +260,16 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
       }
       return Level::Benign;
     }
+    if (frame_.TakeEvent() || helpers_.TakeEvent()) return Level::Benign;
     return WINDOWMANAGER::TakeEvent();
   }
 
   int TakeAccepted() override {
     const int f = window->field();
+    if (f == feq("?HELP")) {
+      frame_.Help().ShowTopic();
+      return Level::Benign;
+    }
     if (f == feq("?PRINT")) {
       print();
       return Level::Benign;
@@ -322,6 +347,8 @@ class LimitsBrowse : public classlib::WINDOWMANAGER {
   }
 
   classlib::BROWSECLASS brw_;
+  WindowFrame frame_;
+  BrowseListHelpers helpers_;
   rt::FString<20> locator_;
   std::uint32_t favourite_ = 0;
 };

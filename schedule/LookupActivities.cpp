@@ -4,6 +4,8 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/JCACTALIAS.h"
+#include "frame/ListColumnAutoSize.h"
+#include "frame/WindowFrame.h"
 #include "schedule/CriticalPathQueue.h"
 #include "schedule/ScheduleProcedures.h"
 
@@ -12,7 +14,7 @@ namespace tlyjc {
 void LookupActivities() {
   class Lookup : public classlib::WINDOWMANAGER {
    public:
-    Lookup() : WINDOWMANAGER("P84$LOOKUPACTIVITIES", "LookupActivities") {}
+    Lookup() : WINDOWMANAGER("P84$LOOKUPACTIVITIES", "LookupActivities") { UseLibraryObjects(*this); }
     int Init() override {
       const int rv = WINDOWMANAGER::Init();
       if (rv != classlib::Level::Benign) return rv;
@@ -25,13 +27,26 @@ void LookupActivities() {
       brw_.BindLocal("CurrentActivity", current_);
       brw_.SetFilter("(JCA1:JobID=JobField AND JCA1:ActivityID NOT= CurrentActivity)");
       Open();
+      WindowFrameSetup frame;
+      frame.defaultButton = CancelControl;
+      frame_.Init(*this, frame);
+      autoSize_.Init(*window);
+      autoSize_.AddListBox(*window, feq("?BROWSE:1"));
       return rv;
     }
+    int TakeEvent() override {
+      if (autoSize_.TakeEvent() || frame_.TakeEvent()) return classlib::Level::Benign;
+      return WINDOWMANAGER::TakeEvent();
+    }
     int Kill() override {
+      frame_.Kill();
+      autoSize_.Kill();
       Relate_JCACTALIAS.Close();
       return WINDOWMANAGER::Kill();
     }
     classlib::BROWSECLASS brw_;
+    WindowFrame frame_;
+    ListColumnAutoSize autoSize_;
     std::uint32_t current_ = 0;
   } w;
   w.Run();

@@ -20,8 +20,9 @@ ui::Rect DesktopRect(const ui::Window& w) { return ui::Driver::current().desktop
 bool ds_VisibleOnDesktop(ui::Window& w) {
   const ui::Rect d = DesktopRect(w);
   ui::Rect r = w.at;
-  if (r.w > d.w) r.w = d.w;
-  if (r.h > d.h) r.h = d.h;
+  // never below the size the window's layout needs
+  if (r.w > d.w) r.w = std::max(d.w, w.minWidth);
+  if (r.h > d.h) r.h = std::max(d.h, w.minHeight);
   if (r.x + r.w > d.x + d.w) r.x = d.x + d.w - r.w;
   if (r.y + r.h > d.y + d.h) r.y = d.y + d.h - r.h;
   if (r.x < d.x) r.x = d.x;

@@ -8,6 +8,7 @@
 
 #include "ScheduleFixture.h"
 #include "report/PageRenderer.h"
+#include "rt/Picture.h"
 #include "report/PrintPreview.h"
 #include "schedule/ScheduleProcedures.h"
 #include "ui/Dialogs.h"
@@ -139,6 +140,44 @@ TEST_F(CpsLimits, NewFormatHasTheDefaults) {
   EXPECT_EQ(JCL.PaginateJobs, 11);
   EXPECT_EQ(JCL.Orientation.clip(), "L");
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+}
+
+// The browse and the form take the standard keys: F1 asks for the print
+// reports topic, a header click sorts, a date key edits the start date in
+// place, F10 saves the form and closes the browse.
+TEST_F(CpsLimits, BrowseAndFormKeys) {
+  const auto zed = addFormat("Zed chart", "ADM");
+  addFormat("Alpha chart", "BOB");
+  tlytest::TempDir dir;
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  std::vector<std::string> byOwner;
+  ui::Script s;
+  s.window("Critical Path Scheduling Reports")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->cell(1, 1), "Alpha chart"); })
+      .key(ui::Key::F1, "?BROWSE:1")
+      .answer(1, "html/JC_Critical_Path.htm#jc_cp_print_reports_button")
+      .header("?BROWSE:1", 2)
+      .header("?BROWSE:1", 2)
+      .call([&](ui::Window& w) {
+        auto* src = w.control("?BROWSE:1")->source;
+        for (int r = 1; r <= src->rowCount(); ++r) byOwner.push_back(src->cell(r, 2));
+      })
+      .choose("?BROWSE:1", 2)
+      .press("?CHANGE")
+      .window("P86$UPDATECPSLIMITS")
+      .key(ui::Key::F1, "?JCL:REPORTTITLE")
+      .answer(1, "html/JC_Critical_Path.htm#jc_cp_print_reports_button")
+      .key('T', "?JCL:DATEFROM")
+      .expect("?JCL:DATEFROM", rt::FORMAT(rt::TODAY(), "@d1"))
+      .key(ui::Key::F10)
+      .key(ui::Key::F10, "?BROWSE:1");
+  ui::HeadlessDriver d(s);
+  BrowseCPSLimits();
+  HELPNAME = oldHelp;
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(byOwner, (std::vector<std::string>{"BOB", "ADM"}));
+  EXPECT_EQ(format(zed).DateFrom, rt::TODAY());
 }
 
 TEST_F(CpsLimits, LoadDefaultsKeepsTheTitleAndTakesOwnership) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "ScheduleFixture.h"
+#include "classlib/INICLASS.h"
 #include "classlib/Shared.h"
 #include "frame/CallByName.h"
+#include "frame/LibraryFrame.h"
 #include "rt/Paths.h"
 #include "siblings/MiscProcedures.h"
 #include "schedule/CriticalPathQueue.h"
@@ -334,6 +336,52 @@ TEST_F(ScheduleWindows, ControlsFollowTheWindowsSizeAndTheKeys) {
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
+// The scheduling window keeps its place and size under its name even when
+// places are not restored, opens there when they are, takes Enter between
+// its controls and F1 for its topic.
+TEST_F(ScheduleWindows, KeepsItsPlaceNavigatesAndHelps) {
+  tlytest::TempDir dir;
+  classlib::INICLASS ini;
+  ini.Init(dir.file("tlyjc.INI"));
+  auto* const oldSettings = CurrentSettings;
+  CurrentSettings = &ini;
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  PRESERVEWINDOWLOCATIONS = 0;
+  ui::Script first;
+  first.window("P81$UPDATECRITICALPATH")
+      .call([](ui::Window& w) {
+        w.userMoved(30, 40);
+        w.userResized({30, 40, 800, 340});
+      })
+      .key(ui::Key::Enter, "?DISPLAYDATE")
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?POPCALENDAR")); })
+      .key(ui::Key::F1, "?DISPLAYDATE")
+      .answer(1, "html/JC_Critical_Path.htm#critical_path_setup")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(first);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ini.Fetch("UpdateCriticalPath", "Width", ""), "800");
+  PRESERVEWINDOWLOCATIONS = 1;
+  ui::Script again;
+  again.window("P81$UPDATECRITICALPATH")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.at.x, 30);
+        EXPECT_EQ(w.at.y, 40);
+        EXPECT_EQ(w.at.w, 800);
+        EXPECT_EQ(w.control("?LIST2")->at.w, 732 + 50);
+        EXPECT_EQ(w.control("?CLOSE")->at.y, 290 + 20);
+      })
+      .key(ui::Key::F10);
+  ui::HeadlessDriver d2(again);
+  UPDATECRITICALPATH();
+  PRESERVEWINDOWLOCATIONS = 0;
+  CurrentSettings = oldSettings;
+  HELPNAME = oldHelp;
+  EXPECT_TRUE(d2.ok()) << d2.report();
+}
+
 // The job selection opens full height when windows open maximised, sorts by
 // a header click and closes on F10.
 TEST_F(ScheduleWindows, JobSelectionHeightHeaderSortAndF10) {
@@ -369,8 +417,9 @@ TEST_F(ScheduleWindows, JobSelectionHeightHeaderSortAndF10) {
   EXPECT_EQ(byName, (std::vector<std::string>{"Fire Station", "Library Annex", "Zebra Hall"}));
 }
 
-// The activity form and the job selection carry the standard furniture: the
-// activity's id follows its case rule, F1 asks for each window's topic.
+// The activity form, its lookup and the job selection carry the standard
+// furniture: the activity's id follows its case rule, F1 asks for each
+// window's topic, F10 closes the lookup.
 TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
   tlytest::TempDir dir;
   const auto old = std::filesystem::current_path();
@@ -396,6 +445,12 @@ TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
       .call([&](ui::Window& w) { numberCase = w.control("?JCA:NUMBER")->letterCase(); })
       .key(ui::Key::F1, "?JCA:NUMBER")
       .answer(1, "html/JC_Critical_Path.htm#jc_cp_inserting_or_changing_an_activity")
+      .press("?ADDPREREQUISITE")
+      .window("P84$LOOKUPACTIVITIES")
+      .key(ui::Key::F1, "?BROWSE:1")
+      .answer(1, "\"LookupActivities\"")
+      .key(ui::Key::F10, "?BROWSE:1")  // Close: nothing chosen
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREREQUISITELIST")->source->rowCount(), 0); })
       .press("?CANCEL")
       .press("?CLOSE");
   ui::HeadlessDriver d2(form);

@@ -428,6 +428,24 @@ TEST_F(KitsTest, WindowIsMovedOntoTheDesktopOnTheKitsEvent) {
   EXPECT_EQ(w.at.h, 300);
 }
 
+// A window never shrinks below the size its layout needs: it moves to the
+// desktop's corner and keeps its minimum.
+TEST_F(KitsTest, DesktopCheckKeepsTheWindowsMinimumSize) {
+  ui::Script s;
+  ui::HeadlessDriver d(s);
+  d.setDesktop({0, 0, 400, 300});
+  ui::Window w("KITTEST$FORM");
+  w.open();
+  w.setMinSize(500, 200);
+  w.setRect({50, 40, 600, 350});
+  EXPECT_TRUE(kits::ds_VisibleOnDesktop(w));
+  EXPECT_EQ(w.at.x, 0);
+  EXPECT_EQ(w.at.y, 0);
+  EXPECT_EQ(w.at.w, 500);
+  EXPECT_EQ(w.at.h, 300);
+  EXPECT_FALSE(kits::ds_VisibleOnDesktop(w));
+}
+
 TEST_F(KitsTest, DateKeysAreAlertedWithF2) {
   ui::Window w("KITTEST$FORM");
   int f = w.feq("?CODE");

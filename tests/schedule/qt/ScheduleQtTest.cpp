@@ -2,6 +2,8 @@
 // through the buttons, and a screenshot for people to look at.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -39,6 +41,20 @@ TEST_F(ScheduleQt, GridMoveAndScreenshot) {
          auto* tv = w ? widgetOf<QTreeView>(*w, "?LIST2") : nullptr;
          if (!tv || tv->model()->rowCount() < 4) return false;
          EXPECT_EQ(tv->model()->data(tv->model()->index(1, 1)).toString(), "Framing");
+         // "10" is wider than its day column: it is drawn whole over the
+         // unnumbered days beside it, not cut to the column.
+         QHeaderView* h = tv->header();
+         const QImage header = h->grab().toImage();
+         EXPECT_EQ(tv->model()->headerData(11, Qt::Horizontal).toString(), "10");
+         const int from = h->sectionViewportPosition(10), to = h->sectionViewportPosition(13);
+         int left = to, right = from;
+         for (int x = from; x < to; ++x)
+           for (int y = header.height() / 2 + 2; y < header.height() - 2; ++y)
+             if (qGray(header.pixel(x, y)) < 100) {
+               left = std::min(left, x);
+               right = std::max(right, x);
+             }
+         EXPECT_GE(right - left + 3, h->fontMetrics().horizontalAdvance("10")) << left << ".." << right;
          return true;
        }},
       {"screenshot", [] {
