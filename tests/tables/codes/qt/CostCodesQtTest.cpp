@@ -24,6 +24,14 @@ using qttest::Robot;
 
 QWidget* widget(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label)); }
 
+// The form, frame and title included, fits a 1024 x 768 screen.
+void expectFitsSmallScreen(ui::Window& w) {
+  const QWidget* dlg = ui::QtDriver::widget(w);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_LE(dlg->frameGeometry().width(), 1024);
+  EXPECT_LE(dlg->frameGeometry().height(), 768);
+}
+
 bool click(ui::Window& w, const char* label) {
   auto* b = qobject_cast<QAbstractButton*>(widget(w, label));
   if (!b) return false;
@@ -69,6 +77,7 @@ TEST_F(CostCodesQt, BrowseShowsInactiveCodesAndAddsACodeThroughTheForm) {
          ui::Window* w = Robot::window("Adding a Cost Code  (New)");
          if (!w || JCD.CostCode != "0500") return false;
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("cost_code_form.png")));
+         expectFitsSmallScreen(*w);
          return click(*w, "?OK");
        }},
       {"back in the list", [] {
@@ -119,6 +128,7 @@ TEST_F(CostCodesQt, ASubcontractLineShowsItsContractGridAndVendor) {
          EXPECT_FALSE(widget(*w, "?JCC:ORIGINALBUDGET:2")->isHidden());
          EXPECT_FALSE(widget(*w, "?EDITCONTRACT")->isHidden());
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("budget_line_subcontract.png")));
+         expectFitsSmallScreen(*w);
          return click(*w, "?CANCEL");
        }},
   });
