@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Library.h"
+#include "data/Globals.h"
 #include "db/Company.h"
 #include "db/ErrorClass.h"
 #include "data/CompanyGlobals.h"
@@ -54,8 +56,17 @@ bool Session::start(const Options& o, std::string& why) {
   }
   company_ = path;
   user_ = user;
+  // A server company has no folder of its own: its data folder is the
+  // program's.
+  const std::filesystem::path file(path);
+  std::error_code ec;
+  const bool onDisk = std::filesystem::is_regular_file(file, ec);
+  DATAPATH = onDisk ? std::filesystem::absolute(file, ec).parent_path().string() : dataFolder();
+  GLO.EASYAUTOENTRY = o.autoEntry ? 1 : 0;
   return true;
 }
+
+void Session::libraryStarted(const Library& lib) const { lib.run("TOGGLEEASYAUTOENTRYJC"); }
 
 void Session::end() { db::Company::close(); }
 

@@ -9,12 +9,18 @@ namespace tallyra {
 struct Options {
   std::string company;  // empty: the demo company
   std::string user;     // empty: the first user of the company
+  bool autoEntry = true;  // the suite's remembered-entries switch
 };
+
+class Library;
 
 class Session {
  public:
   bool start(const Options& o, std::string& why);
   void end();
+  // After the library's INIT: its remembered entries follow the suite's
+  // switch and are kept in the company's data folder.
+  void libraryStarted(const Library& lib) const;
   std::string companyText() const { return company_; }
   std::string userText() const { return user_; }
   // The error object handed to the library's INIT (null when the table

@@ -32,6 +32,7 @@ const char* kUsage =
     "                     (postgresql://host/database, service=NAME) (default: the demo company,\n"
     "                     created on first run)\n"
     "  --user ID          sign on as user ID of the company's user file\n"
+    "  --no-auto-entry    do not remember or offer earlier entries of fields\n"
     "  --run PROCEDURE    run one exported procedure (BROWSEJCHEADER …) and end\n"
     "  --library PATH     load the job-costing library from PATH\n"
     "  --screenshot FILE  save a picture of the main window as PNG and end\n"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
       opt.company = value("--company");
     } else if (a == "--user") {
       opt.user = value("--user");
+    } else if (a == "--no-auto-entry") {
+      opt.autoEntry = false;
     } else if (a == "--run") {
       runProc = value("--run");
     } else if (a == "--library") {
@@ -146,6 +149,7 @@ int main(int argc, char** argv) {
     setHalt(&haltProgram);
   classlib::INICLASS settings("Tallyra.ini");
   reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT"))(session.errorObject(), &settings);
+  session.libraryStarted(lib);
 
   int rc = 0;
   const QString companyFile = QString::fromStdString(session.companyText());

@@ -11,7 +11,9 @@ namespace kits {
 
 inline std::string hostFile(std::string_view path) {
   if (path.empty()) return {};
-  return path.front() == '/' ? std::string(path) : rt::hostPath(path);
+  // "/data\\file" (a host folder with a Windows-style name after it) goes
+  // through rt::hostPath, which turns the backslashes.
+  return path.front() == '/' && path.find('\\') == std::string_view::npos ? std::string(path) : rt::hostPath(path);
 }
 
 }  // namespace kits

@@ -118,6 +118,7 @@ class AdjustBrowse : public AuxWindow {
     Open();
     classlib::ListHelperSetup setup;
     setup.browse = &brw_;
+    setup.sortSettingsFile = ".\\tlyjc.INI";  // the header sort comes back next time
     helpers_ = classlib::MakeListHelpers(*this, setup);
     return rv;
   }

@@ -8,7 +8,6 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "frame/CallByName.h"
-#include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -81,6 +80,7 @@ class DefaultBrowse : public AuxWindow {
     opened_ = true;
     CancelControl = feq("?CLOSE");
     F10Control = CancelControl;
+    Frame.helpTopic = "html/JC_Job_Setup.htm#DefaultBudget";
     Open();
     window->alert(ui::Key::Alt | 'I');
     window->setList(feq("?LIST"), &rows_);
@@ -200,12 +200,12 @@ class DefaultForm : public AuxWindow {
       case classlib::ViewRecord: window->setTitle("View Record"); break;
       default: break;
     }
+    Frame.autoEntryControls = {"?COSTCODE", "?GROUPCODE"};
+    Frame.lookupEntries = {{"?COSTCODE", "?LOOKUP"}};
+    Frame.keyboardNavigation = true;
+    Frame.clipboardPopup = true;
     Open();
     fillTypes();
-    window->alert(ui::Key::F2, feq("?COSTCODE"));
-    autoEntry_.INITSECTION("UpdateDefaultBudget", window.get());
-    autoEntry_.REGCONTROL("?COSTCODE");
-    autoEntry_.REGCONTROL("?GROUPCODE");
     if (Request == classlib::ViewRecord) {
       for (const char* c : {"?COSTCODE", "?GROUPCODE", "?AMOUNT"}) window->setReadOnly(feq(c), true);
       window->disable(feq("?LOOKUP"));
@@ -217,15 +217,6 @@ class DefaultForm : public AuxWindow {
     LL.LimitFile = "DefaultBud";
     LL.LimitID = 1;
     LL.LimitType = "LineItem";
-  }
-  int TakeEvent() override {
-    if (autoEntry_.TakeEvent()) return classlib::Level::Benign;
-    if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F2 &&
-        window->field() == feq("?COSTCODE")) {
-      window->post(ui::Event::Accepted, feq("?LOOKUP"));
-      return classlib::Level::Benign;
-    }
-    return AuxWindow::TakeEvent();
   }
   int TakeAccepted() override {
     const int f = window->field();
@@ -322,7 +313,6 @@ class DefaultForm : public AuxWindow {
   }
 
   classlib::FileManagerRecord file_{Access_LIMLIST};
-  kits::EASYAUTOENTRYCLASS autoEntry_;
   rt::FString<10> code_;
   rt::FString<50> description_;
   rt::FString<3> group_;

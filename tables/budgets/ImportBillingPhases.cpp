@@ -110,6 +110,7 @@ class ImportWindow : public AuxWindow {
       UPDATEBILLINGPHASEIMPORT();
     };
     window->bind("Locator", locator_);
+    Frame.helpTopic = "html/JC_Import_From_Estimating.htm";
     Open();
     window->setList(feq("?PREVIEW"), &preview_);
     classlib::ListHelperSetup setup;

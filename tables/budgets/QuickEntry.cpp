@@ -12,9 +12,7 @@
 #include "data/tables/AllTables.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
-#include "frame/KeyboardNavigator.h"
 #include "frame/UserLog.h"
-#include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -258,22 +256,18 @@ class QuickDetail : public AuxWindow {
     readSettings();
     window->at.x = STARTX + 125;
     window->at.y = h_.callerHeight / 2 - window->at.h / 2;
-    autoEntry_.INITSECTION("QuickBudgetEntryDetail", window.get());
-    autoEntry_.REGCONTROL("?ENTEREDVENDOR");
+    Frame.autoEntryControls = {"?ENTEREDVENDOR"};
+    Frame.lookupEntries = {{"?ENTEREDVENDOR", "?LOOKUPVENDOR"}};
+    Frame.keyboardNavigation = true;
     Open();
     std::vector<std::string> items = {"", SYS.UDCOSTTYPEL.clip(), SYS.UDCOSTTYPEM.clip(), SYS.UDCOSTTYPES.clip(),
                                       SYS.UDCOSTTYPEE.clip(), SYS.UDCOSTTYPEG.clip(), SYS.UDCOSTTYPE.clip()};
     window->setItems(feq("?MOD:COSTTYPE"), items);
     for (int k : {ui::Key::Pad1, ui::Key::Pad2, ui::Key::Pad3, ui::Key::PadDecimal, ui::Key::Pad6, ui::Key::Pad9})
       window->alert(k, feq("?MOD:COSTTYPE"));
-    window->alert(ui::Key::F2, feq("?ENTEREDVENDOR"));
-    nav_.Init(*window);
-    nav_.AddExclude(feq("?OK"));
-    nav_.Activate(1);
     return rv;
   }
   int TakeEvent() override {
-    if (autoEntry_.TakeEvent()) return classlib::Level::Benign;
     if (window->event() == ui::Event::AlertKey && window->field() == feq("?MOD:COSTTYPE")) {
       const int k = window->keyCode();
       const int keys[] = {ui::Key::Pad1, ui::Key::Pad2, ui::Key::Pad3, ui::Key::PadDecimal, ui::Key::Pad6, ui::Key::Pad9};
@@ -283,12 +277,6 @@ class QuickDetail : public AuxWindow {
           return classlib::Level::Benign;
         }
     }
-    if (window->event() == ui::Event::AlertKey && window->field() == feq("?ENTEREDVENDOR") &&
-        window->keyCode() == ui::Key::F2) {
-      window->post(ui::Event::Accepted, feq("?LOOKUPVENDOR"));
-      return classlib::Level::Benign;
-    }
-    if (nav_.TakeEvent()) return classlib::Level::Benign;
     return AuxWindow::TakeEvent();
   }
   int TakeAccepted() override {
@@ -329,7 +317,6 @@ class QuickDetail : public AuxWindow {
     return classlib::Level::Benign;
   }
   int Kill() override {
-    nav_.Kill();
     const int rv = AuxWindow::Kill();
     if (opened_) {
       Relate_USERLOG.Close();
@@ -486,8 +473,6 @@ class QuickDetail : public AuxWindow {
   std::int32_t vendor_ = 0;
   rt::FString<20> enteredVendor_;
   rt::FString<50> vendorName_;
-  kits::EASYAUTOENTRYCLASS autoEntry_;
-  KeyboardNavigator nav_;
   bool opened_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/SendToWindow.h"
@@ -63,17 +64,13 @@ class JobList : public classlib::BROWSECLASS {
     const bool on = tagged(JCH.RecordID);
     row.cells[0] = on ? "*" : "";
     row.styles[0].icon = on ? 2 : 1;
+    // two columns of the job's lines, not whole records: the sums are all
+    // the row needs
     rt::Decimal budget, cost;
-    const std::string job = JCH.JobID.clip();
-    db::CLEAR(JCCOSTALIAS);
-    JCC1.JobID = JCH.JobID;
-    db::SET(JCC1_KEYJOBID, JCC1_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOSTALIAS);
-      if (rt::ERRORCODE() || rt::UPPER(JCC1.JobID.clip()) != rt::UPPER(job)) break;
-      budget = budget + JCC1.CurrentBudget.value();
-      cost = cost + JCC1.CostToDate.value();
-    }
+    db::eachKeyRow(JCC_KEYJOBID, {"CurrentBudget", "CostToDate"}, {rt::Value(JCH.JobID.clip())}, [&](const db::ColumnRow& r) {
+      budget = budget + r.decimal(0);
+      cost = cost + r.decimal(1);
+    });
     rt::clearError();
     row.cells[6] = rt::CLIP(rt::LEFT(rt::FORMAT(budget.rescaled(2), "@n-17.2")));
     row.cells[7] = rt::CLIP(rt::LEFT(rt::FORMAT(cost.rescaled(2), "@n-17.2")));
@@ -86,7 +83,6 @@ class ClosingBrowse : public ClosingWindow {
   int Init() override {
     CloseType.set("Close");
     mode_ = "Close";
-    Relate_JCCOSTALIAS.Open();
     Relate_JCHEADER.Open();
     opened_ = true;
     untagAll();
@@ -104,6 +100,14 @@ class ClosingBrowse : public ClosingWindow {
     brw_.RecordCountControl = feq("?LOC:RECORDCOUNTDISPLAY");
     brw_.OnRefresh = [this] { EnableSendTo(*window, feq("?SENDTO"), brw_); };
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Frame.helpTopic = "html/JC_Job_Closing.htm";
+    Frame.autoEntryControls = {"?JobLocator"};
+    Frame.resize = {{"?BROWSE:1", classlib::Resize::LockPosition, classlib::Resize::Resize}};
+    for (const char* bottom : {"?JOBLOCATOR", "?SEARCH", "?CLOSETYPE:PROMPT", "?CLOSETYPE", "?CLOSETYPE:CLOSE", "?CLOSETYPE:REOPEN",
+                               "?DASTAG", "?DASTAGALL", "?DASUNTAGALL", "?TAGINACTIVE", "?CLOSEJOBS", "?TEST", "?SENDTO", "?TRAINING"})
+      Frame.resize.push_back({bottom, classlib::Resize::FixBottom, classlib::Resize::LockSize});
+    for (const char* corner : {"?HELP", "?CLOSE"})
+      Frame.resize.push_back({corner, classlib::Resize::FixRightBottom, classlib::Resize::LockSize});
     Open();
     window->alert(ui::Key::Space, feq("?BROWSE:1"));
     window->alert(ui::Key::F2, feq("?BROWSE:1"));
@@ -189,7 +193,6 @@ class ClosingBrowse : public ClosingWindow {
     if (opened_) {
       saveTags();
       Relate_JCHEADER.Close();
-      Relate_JCCOSTALIAS.Close();
     }
     return rv;
   }
@@ -198,14 +201,10 @@ class ClosingBrowse : public ClosingWindow {
   // Flags left by the last closing become tags again (closed jobs only lose
   // their flag); whoever set them, the flags are cleared.
   static void restoreTags() {
+    // only the flag and the id: reading every job whole made opening slow
     std::vector<std::uint32_t> flagged;
-    db::CLEAR(JCHEADER);
-    db::SET(JCHEADER);
-    for (;;) {
-      db::NEXT(JCHEADER);
-      if (rt::ERRORCODE()) break;
-      if (JCH.TagForClose) flagged.push_back(JCH.RecordID);
-    }
+    for (const auto& r : db::readColumns(JCH_KEYRECORDID, {"RecordID"}, {{"TagForClose", rt::Value(1)}}))
+      flagged.push_back(static_cast<std::uint32_t>(r[0].toInt()));
     for (std::uint32_t id : flagged) {
       db::CLEAR(JCHEADER);
       JCH.RecordID = id;

@@ -12,6 +12,7 @@
 #include "rt/Strings.h"
 #include "tables/closing/ClosingWindow.h"
 #include "tables/closing/JobClosing.h"
+#include "tables/closing/QueueRows.h"
 #include "tables/jobaux/Closing.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -150,61 +151,31 @@ std::string trimmed(std::string s) {
   return b == std::string::npos ? std::string() : rt::CLIP(s.substr(b));
 }
 
-class InvoiceRows : public ui::ListSource {
- public:
-  int rowCount() const override {
-    auto lock = OpenInvoiceQueue.lock();
-    return static_cast<int>(OpenInvoiceQueue.records());
+std::string invoiceCell(const OpenInvoiceRow& r, int column) {
+  switch (column) {
+    case 1: return r.IQJOBID.clip();
+    case 2: return trimmed(rt::FORMAT(static_cast<long long>(r.IQINVOICEID), "@n13_"));
+    case 3: return r.IQINVOICENO.clip();
+    case 4: return trimmed(rt::FORMAT(static_cast<long long>(r.IQINVOICEDATE), "@d1b"));
+    case 5: return trimmed(rt::FORMAT(static_cast<long long>(r.IQCUSTOMERID), "@n_6"));
+    case 6: return r.IQCUSTOMERNAME.clip();
+    case 7: return trimmed(rt::FORMAT(r.IQAMOUNT.value(), "@n-17.2"));
+    default: return {};
   }
-  std::string cell(int row, int column) const override {
-    auto lock = OpenInvoiceQueue.lock();
-    if (row < 1 || row > static_cast<int>(OpenInvoiceQueue.records())) return {};
-    const OpenInvoiceRow& r = OpenInvoiceQueue.at(static_cast<std::size_t>(row));
-    switch (column) {
-      case 1: return r.IQJOBID.clip();
-      case 2: return trimmed(rt::FORMAT(static_cast<long long>(r.IQINVOICEID), "@n13_"));
-      case 3: return r.IQINVOICENO.clip();
-      case 4: return trimmed(rt::FORMAT(static_cast<long long>(r.IQINVOICEDATE), "@d1b"));
-      case 5: return trimmed(rt::FORMAT(static_cast<long long>(r.IQCUSTOMERID), "@n_6"));
-      case 6: return r.IQCUSTOMERNAME.clip();
-      case 7: return trimmed(rt::FORMAT(r.IQAMOUNT.value(), "@n-17.2"));
-      default: return {};
-    }
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
-  }
-};
+}
 
-class TransactionRows : public ui::ListSource {
- public:
-  int rowCount() const override {
-    auto lock = RecentTransactionQueue.lock();
-    return static_cast<int>(RecentTransactionQueue.records());
+std::string transactionCell(const RecentTransactionRow& r, int column) {
+  switch (column) {
+    case 1: return r.TQJOBID.clip();
+    case 2: return trimmed(rt::FORMAT(static_cast<long long>(r.TQREFNO), "@n13_"));
+    case 3: return r.TQJOURNALID.clip();
+    case 4: return trimmed(rt::FORMAT(static_cast<long long>(r.TQJOURNALNO), "@n13_"));
+    case 5: return trimmed(rt::FORMAT(static_cast<long long>(r.TQDATE), "@d1b"));
+    case 6: return trimmed(rt::FORMAT(static_cast<long long>(r.TQFP), "@n6"));
+    case 7: return trimmed(rt::FORMAT(r.TQAMOUNT.value(), "@n-17.2"));
+    default: return {};
   }
-  std::string cell(int row, int column) const override {
-    auto lock = RecentTransactionQueue.lock();
-    if (row < 1 || row > static_cast<int>(RecentTransactionQueue.records())) return {};
-    const RecentTransactionRow& r = RecentTransactionQueue.at(static_cast<std::size_t>(row));
-    switch (column) {
-      case 1: return r.TQJOBID.clip();
-      case 2: return trimmed(rt::FORMAT(static_cast<long long>(r.TQREFNO), "@n13_"));
-      case 3: return r.TQJOURNALID.clip();
-      case 4: return trimmed(rt::FORMAT(static_cast<long long>(r.TQJOURNALNO), "@n13_"));
-      case 5: return trimmed(rt::FORMAT(static_cast<long long>(r.TQDATE), "@d1b"));
-      case 6: return trimmed(rt::FORMAT(static_cast<long long>(r.TQFP), "@n6"));
-      case 7: return trimmed(rt::FORMAT(r.TQAMOUNT.value(), "@n-17.2"));
-      default: return {};
-    }
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
-  }
-};
+}
 
 class TestWindow : public ClosingWindow {
  public:
@@ -232,6 +203,8 @@ class TestWindow : public ClosingWindow {
     }
     counts();
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Frame.helpTopic = "html/JC_Job_Closing.htm#test_tagged_jobs__button_";
+    Frame.keyboardNavigation = true;
     Open();
     if (!GLO.RECORDCOUNTS) {
       window->hide(feq("?LOC:RECORDCOUNTDISPLAY"));
@@ -346,8 +319,8 @@ class TestWindow : public ClosingWindow {
   std::int32_t limit_ = 0;
   rt::FString<40> description_;
   rt::FString<20> invoiceCount_, transactionCount_;
-  InvoiceRows invoices_;
-  TransactionRows transactions_;
+  QueueRows<OpenInvoiceRow> invoices_{OpenInvoiceQueue, invoiceCell};
+  QueueRows<RecentTransactionRow> transactions_{RecentTransactionQueue, transactionCell};
   std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> invoiceGroup_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>(),
       transactionGroup_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
   bool opened_ = false;

@@ -42,6 +42,8 @@ class DuplicateWindow : public ClosingWindow {
     window->bind("SourceJobDesc", sourceDesc_);
     window->bind("BudgetOptions", option_);
     window->bind("PercentComplete", percent_);
+    Frame.autoEntryControls = {"?SourceJob"};
+    Frame.keyboardNavigation = true;
     Open();
     dependents();
     window->alert(ui::Key::F2, feq("?SOURCEJOB"));

@@ -100,6 +100,7 @@ std::vector<std::string_view> SplitEstimateLines(std::string_view bytes) {
 
 std::vector<std::string> SplitEstimateFields(std::string line, char format, const std::vector<LayoutItem>& layout) {
   std::vector<std::string> fields;
+  fields.reserve(layout.size());
   const std::size_t L = clippedLength(line);
   std::size_t u = 1;
   for (const auto& item : layout) {
@@ -217,7 +218,9 @@ int CheckEstimateLine(EstimateLine& line, const EstimateSource& source, const Es
 EstimateResult ReadEstimateBytes(std::string_view bytes, const EstimateSource& source, const EstimateCatalog& catalog) {
   EstimateResult r;
   std::uint32_t number = 0;
-  for (std::string_view raw : SplitEstimateLines(bytes)) {
+  const auto lines = SplitEstimateLines(bytes);
+  r.preview.reserve(lines.size());
+  for (std::string_view raw : lines) {
     ++number;
     if (number == 1 && source.header) continue;
     if (clippedLength(raw) == 0) continue;

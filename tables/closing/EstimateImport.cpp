@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "frame/HandOver.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
@@ -130,6 +132,8 @@ std::string lineKey(std::string_view code, std::string_view type, std::string_vi
 std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& preview) {
   std::vector<EstimateLine> merged;
   std::unordered_map<std::string, std::size_t> at;  // merged line of a key
+  merged.reserve(preview.size());
+  at.reserve(preview.size());
   for (const auto& line : preview) {
     const auto [it, added] = at.emplace(lineKey(line.CostCode.view(), line.CostType.view(), line.GroupCode.view()), merged.size());
     if (added) {
@@ -227,16 +231,10 @@ std::vector<RemovalCandidate> RemovalCandidates(const std::string& jobId, const 
   return out;
 }
 
-namespace {
-
-// The dictionary row of the code, or the company's defaults in memory.
-void dictionaryRecord(const EstimateLine& line) {
+void DictionaryDefaults(const std::string& code, const std::string& description) {
   db::CLEAR(JCCODE);
-  JCD.CostCode = line.CostCode;
-  if (Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign) return;
-  db::CLEAR(JCCODE);
-  JCD.CostCode = line.CostCode;
-  JCD.Description = line.Description.clip();
+  JCD.CostCode = code;
+  JCD.Description = description;
   JCD.LaborControl = SYS.LaborControl;
   JCD.MaterialControl = SYS.MaterialControl;
   JCD.SubcontractControl = SYS.SubcontractControl;
@@ -248,6 +246,23 @@ void dictionaryRecord(const EstimateLine& line) {
   JCD.SubcontractBurden = SYS.SubcontractBurden.toDouble();
   JCD.EquipmentBurden = SYS.EquipmentBurden.toDouble();
   JCD.GeneralBurden = SYS.GeneralBurden.toDouble();
+  JCD.LaborUnitBurden = SYS.LaborUnitBurden.value();
+  JCD.MaterialUnitBurden = SYS.MaterialUnitBurden.value();
+  JCD.SubcontractUnitBurden = SYS.SubcontractUnitBurden.value();
+  JCD.EquipmentUnitBurden = SYS.EquipmentUnitBurden.value();
+  JCD.GeneralUnitBurden = SYS.GeneralUnitBurden.value();
+}
+
+namespace {
+
+// The dictionary row of the code, or the company's defaults in memory.
+// True when the dictionary has it.
+bool dictionaryRecord(const EstimateLine& line) {
+  db::CLEAR(JCCODE);
+  JCD.CostCode = line.CostCode;
+  if (Access_JCCODE.TryFetch(JCD_KEYCOSTCODE) == db::Level::Benign) return true;
+  DictionaryDefaults(line.CostCode.clip(), line.Description.clip());
+  return false;
 }
 
 void spliceAccounts(const std::string& department) {
@@ -334,19 +349,41 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
   const bool logging = UserActivityLogged();
+  // The job's lines and the dictionary rows met, read once: a keyed read
+  // per estimate line cost more than its insert.
+  std::unordered_set<std::string> existing;
+  db::eachKeyRow(JCC_KEYJOBID, {"RecordID"}, {rt::Value(rt::CLIP(jobId))},
+                 [&](const db::ColumnRow& r) { existing.insert(rt::UPPER(std::string(r.text(0)))); });
+  if (rt::ERRORCODE()) {
+    db::ROLLBACK();
+    failure = "The job's budget could not be read; nothing was imported.";
+    return false;
+  }
+  struct Dictionary {
+    std::remove_reference_t<decltype(JCD)> row;
+    bool found = false;
+  };
+  std::unordered_map<std::string, Dictionary> codes;
   auto stop = [&](const std::string& what) {
     db::ROLLBACK();
     failure = "The import stopped at " + what + "; nothing was imported.";
     return false;
   };
   for (const auto& l : merged) {
-    dictionaryRecord(l);
-    spliceAccounts(departmentId);
+    const auto [code, met] = codes.try_emplace(l.CostCode.str());
+    if (met) {
+      code->second.found = dictionaryRecord(l);
+      spliceAccounts(departmentId);
+      code->second.row = JCD;
+    } else {
+      JCD = code->second.row;
+      if (!code->second.found) JCD.Description = l.Description.clip();
+    }
     const std::string rid = recordId(jobId, l);
     db::CLEAR(JCCOST);
     JCC.RecordID = rid;
     const std::string mask = l.CostCode.clip() + l.CostType.str() + l.GroupCode.clip();
-    if (Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) {
+    if (!existing.count(rt::UPPER(rt::CLIP(rid))) || Access_JCCOST.TryFetch(JCC_KEYRECORDID) != db::Level::Benign) {
       newLine(jobId, l, rid);
       if (Access_JCCOST.Insert() != db::Level::Benign) return stop("Cost Code " + mask);
       if (logging &&

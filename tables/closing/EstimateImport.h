@@ -58,6 +58,10 @@ struct RemovalCandidate {
 };
 std::vector<RemovalCandidate> RemovalCandidates(const std::string& jobId, const std::vector<EstimateLine>& merged);
 
+// The JCCODE buffer as a new code of the company's defaults (the SYSTEMS
+// buffer's accounts and burdens).
+void DictionaryDefaults(const std::string& code, const std::string& description);
+
 // Writes the merged lines into the job's budget in one transaction (with
 // the removals and the log rows): 'A' add to, 'C' replace current, 'O'
 // replace original, 'B' replace both. False, with nothing written and the

@@ -11,6 +11,7 @@
 #include "siblings/MiscProcedures.h"
 #include "tables/closing/ClosingWindow.h"
 #include "tables/closing/ImportLayout.h"
+#include "tables/closing/QueueRows.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/ListSource.h"
@@ -22,32 +23,22 @@ namespace {
 constexpr const char* kReservedSource = "Estivo";
 constexpr const char* kFileFilter = "Text Files|*.txt;*.csv|All Files|*.*";
 
-// The layout queue as list rows; odd rows striped.
-class LayoutSource : public ui::ListSource {
- public:
-  int rowCount() const override {
-    auto lock = ImportLayoutQueue.lock();
-    return static_cast<int>(ImportLayoutQueue.records());
+std::string layoutCell(const ImportLayoutRow& r, int column) {
+  switch (column) {
+    case 1: return std::to_string(r.FieldNo);
+    case 2: return r.Column.clip();
+    case 3: return r.Contents.clip();
+    case 4: return std::to_string(r.Length);
+    case 5: return std::to_string(r.StartPos);
+    default: return {};
   }
-  std::string cell(int row, int column) const override {
-    auto lock = ImportLayoutQueue.lock();
-    if (row < 1 || row > static_cast<int>(ImportLayoutQueue.records())) return {};
-    const ImportLayoutRow& r = ImportLayoutQueue.at(static_cast<std::size_t>(row));
-    switch (column) {
-      case 1: return std::to_string(r.FieldNo);
-      case 2: return r.Column.clip();
-      case 3: return r.Contents.clip();
-      case 4: return std::to_string(r.Length);
-      case 5: return std::to_string(r.StartPos);
-      default: return {};
-    }
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
-  }
-};
+}
+
+std::string errorCell(const ImportErrorRow& r, int column) {
+  if (column == 1) return std::to_string(r.RecordNo);
+  if (column == 2) return r.Description.clip();
+  return {};
+}
 
 class SourceForm : public ClosingWindow {
  public:
@@ -75,6 +66,21 @@ class SourceForm : public ClosingWindow {
       RenumberImportLayout();
     }
     window->setList(list_, &source_);
+    // the source name's right-click menu is its case rule, not the clipboard
+    window->alert(ui::Key::MouseRight, feq("?JCL:REPORTTITLE"));
+    Frame.helpTopic = "html/JC_Import_From_Estimating.htm";
+    Frame.autoEntryControls = {"?JCL:NameFrom", "?JCL:ReportTitle"};
+    Frame.keyboardNavigation = true;
+    Frame.clipboardPopup = true;
+    using classlib::Resize::FixBottom, classlib::Resize::FixRight, classlib::Resize::FixRightBottom;
+    Frame.resize = {{"?LAYOUTLIST", classlib::Resize::LockPosition, classlib::Resize::Resize},
+                    {"?GROUP:FILE", FixBottom, classlib::Resize::ResizeWidth},
+                    {"?JCL:NAMEFROM", FixBottom, classlib::Resize::ResizeWidth},
+                    {"?LOOKUPFILE", FixRightBottom, classlib::Resize::LockSize},
+                    {"?JCL:TYPEB", FixBottom, classlib::Resize::LockSize}};
+    for (const char* c : {"?INSERT", "?CHANGE", "?DELETE", "?MOVETOP", "?MOVEUP", "?MOVEDOWN", "?MOVEBOTTOM"})
+      Frame.resize.push_back({c, FixRight, classlib::Resize::LockSize});
+    for (const char* c : {"?OK", "?CANCEL", "?HELP"}) Frame.resize.push_back({c, FixRightBottom, classlib::Resize::LockSize});
     Open();
     applyCaseRule();
     showColumns();
@@ -84,7 +90,6 @@ class SourceForm : public ClosingWindow {
         window->disable(feq(c));
     }
     window->alert(ui::Key::Insert | ui::Key::Alt, 0);
-    window->alert(ui::Key::MouseRight, feq("?JCL:REPORTTITLE"));
     return rv;
   }
   void PrimeFields() override {
@@ -132,8 +137,6 @@ class SourceForm : public ClosingWindow {
         JCL.Department = path;
         window->display();
       }
-    } else if (f == feq("?HELP")) {
-      window->post(ui::Event::AlertKey, 0, ui::Key::F1);
     }
     return ClosingWindow::TakeAccepted();
   }
@@ -250,7 +253,7 @@ class SourceForm : public ClosingWindow {
 
   const ImportSourceKind& kind_;
   classlib::FileManagerRecord record_;
-  LayoutSource source_;
+  QueueRows<ImportLayoutRow> source_{ImportLayoutQueue, layoutCell};
   std::vector<ui::ListColumn> designed_;
   int list_ = 0;
   bool opened_ = false;
@@ -326,27 +329,6 @@ class ItemWindow : public ClosingWindow {
   std::int32_t length_ = 0;
 };
 
-class ErrorSource : public ui::ListSource {
- public:
-  int rowCount() const override {
-    auto lock = ImportErrorQueue.lock();
-    return static_cast<int>(ImportErrorQueue.records());
-  }
-  std::string cell(int row, int column) const override {
-    auto lock = ImportErrorQueue.lock();
-    if (row < 1 || row > static_cast<int>(ImportErrorQueue.records())) return {};
-    const ImportErrorRow& r = ImportErrorQueue.at(static_cast<std::size_t>(row));
-    if (column == 1) return std::to_string(r.RecordNo);
-    if (column == 2) return r.Description.clip();
-    return {};
-  }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
-  }
-};
-
 class ErrorList : public ClosingWindow {
  public:
   ErrorList() : ClosingWindow("BROWSEERRQUE$WINDOW", "BrowseErrQue") {}
@@ -380,7 +362,7 @@ class ErrorList : public ClosingWindow {
   }
 
  private:
-  ErrorSource source_;
+  QueueRows<ImportErrorRow> source_{ImportErrorQueue, errorCell};
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/MiscProcedures.h"
+#include "tables/budgets/BudgetLists.h"
 #include "tables/closing/ClosingWindow.h"
 #include "tables/closing/EstimateImport.h"
 #include "tables/closing/ImportLayout.h"
@@ -49,7 +50,7 @@ PreviewColumn previewColumn(char letter) {
   }
 }
 
-class PreviewSource : public ui::ListSource {
+class PreviewSource : public budgets::StripedRows {
  public:
   std::vector<LayoutItem> layout;
   std::vector<EstimateLine>* lines = nullptr;
@@ -71,11 +72,6 @@ class PreviewSource : public ui::ListSource {
       default: return {};
     }
   }
-  ui::CellStyle style(int row, int) const override {
-    ui::CellStyle s;
-    if (row % 2 == 1) s.bg = GLO.LISTBOXGREENBAR;
-    return s;
-  }
 };
 
 // A code added to the dictionary with the company's defaults.
@@ -87,25 +83,7 @@ void addDictionaryCode(const std::string& code, const std::string& description) 
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
-  db::CLEAR(JCCODE);
-  JCD.CostCode = code;
-  JCD.Description = description;
-  JCD.LaborControl = SYS.LaborControl;
-  JCD.MaterialControl = SYS.MaterialControl;
-  JCD.SubcontractControl = SYS.SubcontractControl;
-  JCD.EquipmentControl = SYS.EquipmentControl;
-  JCD.GeneralControl = SYS.GeneralControl;
-  JCD.BurdenControl = SYS.BurdenControl;
-  JCD.LaborBurden = SYS.LaborBurden.toDouble();
-  JCD.MaterialBurden = SYS.MaterialBurden.toDouble();
-  JCD.SubcontractBurden = SYS.SubcontractBurden.toDouble();
-  JCD.EquipmentBurden = SYS.EquipmentBurden.toDouble();
-  JCD.GeneralBurden = SYS.GeneralBurden.toDouble();
-  JCD.LaborUnitBurden = SYS.LaborUnitBurden.value();
-  JCD.MaterialUnitBurden = SYS.MaterialUnitBurden.value();
-  JCD.SubcontractUnitBurden = SYS.SubcontractUnitBurden.value();
-  JCD.EquipmentUnitBurden = SYS.EquipmentUnitBurden.value();
-  JCD.GeneralUnitBurden = SYS.GeneralUnitBurden.value();
+  DictionaryDefaults(code, description);
   Access_JCCODE.Insert();
 }
 
@@ -146,6 +124,7 @@ class ImportWindow : public ClosingWindow {
     preview_.lines = &lines_;
     window->setList(feq("?PREVIEWLIST"), &preview_);
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+    Frame.helpTopic = "html/JC_Import_From_Estimating.htm";
     Open();
     window->disable(feq("?IMPORT"));
     return rv;
@@ -163,8 +142,6 @@ class ImportWindow : public ClosingWindow {
       window->update(f);
     } else if (f == feq("?TRAINING")) {
       PLAYTRAINING("JCBgtImp");
-    } else if (f == feq("?HELP")) {
-      window->post(ui::Event::AlertKey, 0, ui::Key::F1);
     } else if (f == CancelControl) {
       Response = classlib::RequestCompleted;
       window->close();

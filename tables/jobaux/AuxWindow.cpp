@@ -31,6 +31,14 @@ int AuxWindow::TakeEvent() {
   return WINDOWMANAGER::TakeEvent();
 }
 
+int AuxWindow::TakeAccepted() {
+  if (window && Frame.help && frame_.Inited() && window->field() == feq("?HELP")) {
+    frame_.Help().ShowTopic();
+    return classlib::Level::Benign;
+  }
+  return WINDOWMANAGER::TakeAccepted();
+}
+
 int AuxWindow::Kill() {
   frame_.Kill();
   return WINDOWMANAGER::Kill();

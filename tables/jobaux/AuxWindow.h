@@ -19,6 +19,8 @@ class AuxWindow : public classlib::WINDOWMANAGER {
   int Init() override;
   void Open() override;
   int TakeEvent() override;
+  // A "?HELP" button shows the window's help topic, as F1 does.
+  int TakeAccepted() override;
   int Kill() override;
   // The control F10 presses (0: none).
   int F10Control = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "frame/TempDir.h"
+#include "kits/EASYAUTOENTRYCLASS.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -155,4 +157,23 @@ TEST_F(DemoCompany, TheJobStepHandsTheChosenJobOver) {
   EXPECT_EQ(JOBFIELD.clip(), second);
   EXPECT_FALSE(JCH.JobName.clip().empty()) << "the whole job record is read, not only its id";
   EXPECT_EQ(GLOBALREQUEST, 0);
+}
+
+// The program hands the library the suite's switch once the company is open:
+// remembered entries on or off, kept in the company's data folder.
+TEST_F(DemoCompany, RememberedEntriesFollowTheSwitchAndLiveInTheDataFolder) {
+  EXPECT_EQ(DATAPATH.clip(), home_.path());
+  EXPECT_EQ(GLO.EASYAUTOENTRY, 1);
+  session_.libraryStarted(loadedLibrary());
+  EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Enabled());
+  EXPECT_EQ(kits::EASYAUTOENTRYCLASS::StoreFile(), home_.path() + "/EasyAutoEntry.tps");
+  kits::EASYAUTOENTRYCLASS::Remember("MenuTable", "?FIELD", "kept");
+  EXPECT_TRUE(std::filesystem::exists(home_.path() + "/EasyAutoEntry.tps"));
+  GLO.EASYAUTOENTRY = 0;
+  session_.libraryStarted(loadedLibrary());
+  EXPECT_FALSE(kits::EASYAUTOENTRYCLASS::Enabled());
+  GLO.EASYAUTOENTRY = 1;
+  kits::EASYAUTOENTRYCLASS store;  // the rest of the tests keep no store file
+  store.SETSTATUS(1, 0);
+  store.INITGLOBALS("");
 }

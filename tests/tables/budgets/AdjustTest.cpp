@@ -127,3 +127,40 @@ TEST_F(Adjust, AHeldCompanyChangesNothing) {
 }
 
 }  // namespace
+
+// A header sort is kept: the browse opens again in it. Help names the
+// window's topic.
+TEST_F(Adjust, HeaderSortIsKeptForTheNextOpeningAndHelpNamesItsTopic) {
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");
+  auto firstCodes = [](ui::Window& w) {
+    const auto* l = w.control("?LIST")->source;
+    std::string out;
+    for (int r = 1; r <= l->rowCount(); ++r) out += rt::CLIP(l->cell(r, 1)) + " ";
+    return out;
+  };
+  {
+    ui::Script s;
+    s.window("Adjust Imported Cost Code Budgets")
+        .call([&](ui::Window& w) { EXPECT_EQ(firstCodes(w), "0100L 0200M 0300S "); })
+        .header("?LIST", 5)  // Current Budget, smallest first
+        .call([&](ui::Window& w) { EXPECT_EQ(firstCodes(w), "0200M 0300S 0100L "); })
+        .press("?HELP")
+        .answer(1, "No help is available for the topic \"AdjustBudgets\".")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    ADJUSTBUDGETS();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  ui::Script s;
+  s.window("Adjust Imported Cost Code Budgets")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(firstCodes(w), "0200M 0300S 0100L ");
+        EXPECT_NE(w.control("?LIST")->columns[4].header.find("[+]"), std::string::npos);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  ADJUSTBUDGETS();
+  HELPNAME = oldHelp;
+  EXPECT_TRUE(d.ok()) << d.report();
+}

@@ -17,6 +17,7 @@
 #include "frame/TempDir.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "ui/Window.h"
 
@@ -33,6 +34,7 @@ class BudgetCompany : public ::testing::Test {
   void SetUp() override {
     // A new file at each SetUp, so a table of cases may start afresh.
     companyFile = dir.file("c" + std::to_string(++opened_) + ".tly");
+    rt::setFolder(rt::Folder::kCurrent, dir.path());  // settings the windows keep go here
     ASSERT_TRUE(db::Company::openOrCreate(companyFile)) << db::Company::message();
     rt::setClockHook([] { return rt::ClockReading{rt::dateFromParts(2026, 12, 16), rt::makeTime(9, 30)}; });
     USERID = "ADM";
@@ -51,6 +53,7 @@ class BudgetCompany : public ::testing::Test {
     for (db::File* f : files()) db::CLOSE(*f);
     db::Company::close();
     rt::setClockHook(nullptr);
+    rt::setFolder(rt::Folder::kCurrent, "");
     GLO.LOGUSERACTIVITY = 0;
   }
   static std::vector<db::File*> files() {

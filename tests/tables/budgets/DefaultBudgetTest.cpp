@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BudgetsFixture.h"
+#include "kits/JSPELL.h"
 #include "tables/budgets/DefaultBudget.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void BROWSEDEFAULTBUDGET();
@@ -112,3 +114,28 @@ TEST_F(DefaultBudget, ACodeOutsideTheDictionaryIsRefused) {
 }
 
 }  // namespace
+
+// Help on the browse and its form names each one's topic; F7 checks the
+// focused entry's spelling.
+TEST_F(DefaultBudget, HelpTopicsAndSpellCheck) {
+  kits::JSPELL probe;
+  probe.LNG = "en_US";
+  const bool dictionary = !probe.DictionaryFile().empty();
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
+  ui::Script s;
+  s.window("Default Cost Code Budget Line Items")
+      .press("?HELP")
+      .answer(1, "No help is available for the topic \"html/JC_Job_Setup.htm#DefaultBudget\".")
+      .press("?INSERT")
+      .window("Record Will Be Added")
+      .key(ui::Key::F1, "?COSTCODE")
+      .answer(1, "No help is available for the topic \"UpdateDefaultBudget\".");
+  if (dictionary) s.type("?COSTCODE", "0100").key(ui::Key::F7, "?COSTCODE").answer(1, "The spelling check is complete.");
+  s.press("?CANCEL").press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEDEFAULTBUDGET();
+  HELPNAME = oldHelp;
+  EXPECT_TRUE(d.ok()) << d.report();
+  if (dictionary) EXPECT_EQ(d.messages().back().title, "Spelling");
+}

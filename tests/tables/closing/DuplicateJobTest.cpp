@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "db/Connection.h"
+#include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
 #include "tables/closing/DuplicateJob.h"
@@ -355,6 +356,9 @@ TEST_F(Duplication, WindowChoicesKeptAndNoItems) {
     DUPLICATEJOB();
     ASSERT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(count("JCCOST", "JobID='NEW'"), 2);
+    const auto sources = kits::EASYAUTOENTRYCLASS::Entries("DuplicateJob", "?SOURCEJOB");  // offered next time
+    ASSERT_FALSE(sources.empty());
+    EXPECT_EQ(sources.front(), "SRC");
   }
   {
     ui::Script s;

@@ -12,6 +12,7 @@
 #include "tables/closing/EstimateImport.h"
 #include "tables/closing/ImportLayout.h"
 #include "tables/jobaux/Fixture.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -175,6 +176,21 @@ TEST_F(EstimateImport, PreviewAndImportNewLinesWithLog) {
   EXPECT_EQ(count("USERLOG", "Area='JC Job Setup'"), 2);
 }
 
+TEST_F(EstimateImport, HelpButtonAndF1NameTheImportTopic) {
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
+  const std::string missing = "No help is available for the topic \"html/JC_Import_From_Estimating.htm\".";
+  ui::Script s;
+  s.window("Import a Job Budget")
+      .press("?HELP").answer(1, missing)
+      .key(ui::Key::F1, "?SOURCELIST").answer(1, missing)
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  IMPORTFROMESTIMATING();
+  HELPNAME = oldHelp;
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
 TEST_F(EstimateImport, TheLogTextOfOneLine) {
   GLO.LOGUSERACTIVITY = 2;
   std::string failure;
@@ -208,16 +224,21 @@ TEST_F(EstimateImport, NewLinesFromDefaultsAndDepartments) {
   SYS.AccountSegment2 = 2;
   SYS.AccountSegment3 = 4;
   Access_SYSTEMS.Update();
+  // a code met twice: its accounts spliced once, each line its own text
+  auto forms = est("0300", "L", 0, 10);
+  forms.Description = "Forms";
+  auto burden = est("0300", "B", 0, 5);
+  burden.Description = "Forms burden";
   std::string failure;
-  ASSERT_TRUE(WriteEstimate("1001", "77", {est("0300", "L", 0, 10), est("0300", "B", 0, 5), est("0100", "L", 0, 1, "001")}, 'A', {},
-                            failure))
-      << failure;
+  ASSERT_TRUE(WriteEstimate("1001", "77", {forms, burden, est("0100", "L", 0, 1, "001")}, 'A', {}, failure)) << failure;
   ASSERT_TRUE(line("0300L"));
   EXPECT_EQ(JCC.ControlAccount.clip(), "5000-77-000");
   EXPECT_EQ(JCC.PercentBurden.value(), rt::Decimal(12));
+  EXPECT_EQ(JCC.Description.clip(), "Forms");
   ASSERT_TRUE(line("0300B"));
   EXPECT_TRUE(JCC.PercentBurden.isZero());
   EXPECT_EQ(JCC.ControlAccount.clip(), "5900-77-000");
+  EXPECT_EQ(JCC.Description.clip(), "Forms burden");
   EXPECT_EQ(count("JCCODE", "CostCode='0300'"), 0);  // defaults stay in memory
   EXPECT_TRUE(line("0100L001"));
   EXPECT_FALSE(line("0100L"));

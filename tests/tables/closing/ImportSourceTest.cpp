@@ -2,7 +2,11 @@
 // the error list.
 #include <gtest/gtest.h>
 
+#include "kits/EASYAUTOENTRYCLASS.h"
+#include "siblings/MiscProcedures.h"
 #include "tables/jobaux/Fixture.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
 #include "siblings/ColumnName.h"
 #include "tables/closing/ImportLayout.h"
 #include "ui/HeadlessDriver.h"
@@ -117,6 +121,63 @@ TEST_F(ImportSources, NewSourceBuiltItemByItem) {
   EXPECT_EQ(JCL.ColumnLayout.clip(), "C10T01N00D40");
   EXPECT_EQ(JCL.PrintOrder.clip(), "F");
   EXPECT_EQ(JCL.Skip, 0);
+}
+
+// The source form's furniture: its help topic, the remembered name and
+// file, Ctrl+' bringing back what the last saved source held, the name's
+// right-click case menu and the clipboard menu elsewhere.
+TEST_F(ImportSources, HelpRememberedEntriesHistoryAndRightClickMenus) {
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
+  const int history = ui::Key::Ctrl | ui::Key::Apostrophe;
+  {
+    ui::Script s;
+    s.window("Adding a Budget Import Source  (New)")
+        .type("?JCL:REPORTTITLE", "Bid Desk")
+        .type("?JCL:NAMEFROM", "/tmp/bid.csv")
+        .check("?JCL:TYPEB", true)
+        .press("?OK");
+    ui::HeadlessDriver d(s);
+    GLOBALREQUEST = InsertRecord;
+    UPDATEBUDGETIMPORT();
+    ASSERT_TRUE(d.ok()) << d.report();
+  }
+  ui::Script s;
+  s.window("Adding a Budget Import Source  (New)")
+      .key(history, "?JCL:NAMEFROM")
+      .expect("?JCL:NAMEFROM", "/tmp/bid.csv")
+      .key(history, "?JCL:TYPEB")
+      .key(ui::Key::F1, "?JCL:REPORTTITLE")
+      .answer(1, "No help is available for the topic \"html/JC_Import_From_Estimating.htm\".")
+      .key(ui::Key::MouseRight, "?JCL:REPORTTITLE")
+      .popup(3)  // ALL CAPS
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::Upper); })
+      .type("?JCL:NAMEFROM", "")
+      .call([](ui::Window& w) {
+        ui::SETCLIPBOARD("/srv/est.csv");
+        w.select(w.feq("?JCL:NAMEFROM"));
+      })
+      .key(ui::Key::MouseRight, "?JCL:NAMEFROM")
+      .popup(3)  // the clipboard menu's Paste
+      .type("?JCL:REPORTTITLE", "Second Desk")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEBUDGETIMPORT();
+  HELPNAME = oldHelp;
+  ASSERT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetchByName("Second Desk"));
+  EXPECT_EQ(JCL.Department.clip(), "/srv/est.csv");
+  EXPECT_EQ(JCL.TypeB, 1);
+  EXPECT_EQ(GETCASE("000ReportTitle"), "UPR");
+  // the store serves the whole process: the newest entries come first
+  const auto files = kits::EASYAUTOENTRYCLASS::Entries("UpdateBudgetImport", "?JCL:NAMEFROM");
+  ASSERT_GE(files.size(), 2u);
+  EXPECT_EQ(files[0], "/srv/est.csv");
+  EXPECT_EQ(files[1], "/tmp/bid.csv");
+  const auto names = kits::EASYAUTOENTRYCLASS::Entries("UpdateBudgetImport", "?JCL:REPORTTITLE");
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "SECOND DESK");  // typed under ALL CAPS
 }
 
 TEST_F(ImportSources, ReservedNameRefusedOnAddOnly) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "db/Connection.h"
+#include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
 #include "siblings/Posting.h"
@@ -510,3 +511,41 @@ TEST_F(JobClosing, BackupIsARealCopy) {
 }
 
 }  // namespace
+
+// F1 and the Help buttons name each window's own topic; the browse keeps
+// what was typed in its locator, and its list follows a resized window.
+TEST_F(JobClosing, HelpTopicsRememberedLocatorAndResize) {
+  const auto oldHelp = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
+  int listHeight = 0, exitTop = 0;
+  ui::Script s;
+  s.window("Job Closing")
+      .type("?JOBLOCATOR", "J3")
+      .press("?HELP")
+      .answer(1, "No help is available for the topic \"html/JC_Job_Closing.htm\".")
+      .call([&](ui::Window& w) {
+        listHeight = w.control("?BROWSE:1")->at.h;
+        exitTop = w.control("?CLOSE")->at.y;
+        w.userResized({w.at.x, w.at.y, w.at.w + 40, w.at.h + 30});
+      })
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->at.h, listHeight + 30);
+        EXPECT_EQ(w.control("?CLOSE")->at.y, exitTop + 30);
+      })
+      .choose("?BROWSE:1", 1).press("?DASTAG")
+      .press("?TEST")
+      .window("Test Jobs Before Closing")
+      .key(ui::Key::F1, "?JOBCLOSEFPLIMIT")
+      .answer(1, "No help is available for the topic \"html/JC_Job_Closing.htm#test_tagged_jobs__button_\".")
+      .press("?HELP")
+      .answer(1, "No help is available for the topic \"html/JC_Job_Closing.htm#test_tagged_jobs__button_\".")
+      .press("?CLOSE")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  CLOSEJOBBROWSE();
+  HELPNAME = oldHelp;
+  ASSERT_TRUE(d.ok()) << d.report();
+  const auto kept = kits::EASYAUTOENTRYCLASS::Entries("CloseJobBrowse", "?JOBLOCATOR");
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.front(), "J3");
+}
