@@ -137,6 +137,32 @@ bool TemplateDesigner::addBreak(const std::string& on, std::string& error) {
   return true;
 }
 
+bool TemplateDesigner::removeBand(const BandRef& b) {
+  if (!band(b)) return false;
+  edit();
+  Template& t = tpl();
+  if (b.kind == TBandKind::GroupHeader || b.kind == TBandKind::GroupFooter) {
+    TGroup& g = t.groups[b.level];
+    TBand& gone = b.kind == TBandKind::GroupHeader ? g.header : g.footer;
+    (b.kind == TBandKind::GroupHeader ? g.hasHeader : g.hasFooter) = false;
+    const TBandKind kind = gone.kind;
+    gone = TBand{};
+    gone.kind = kind;
+  } else {
+    t.bands.erase(std::find_if(t.bands.begin(), t.bands.end(), [&](const TBand& x) { return x.kind == b.kind; }));
+  }
+  selection_.clear();
+  return true;
+}
+
+bool TemplateDesigner::removeBreak(int level) {
+  if (level < 0 || level >= static_cast<int>(tpl().groups.size())) return false;
+  edit();
+  tpl().groups.erase(tpl().groups.begin() + level);
+  selection_.clear();
+  return true;
+}
+
 TControl* TemplateDesigner::control(const ControlRef& c) {
   TBand* b = band(c.band);
   if (!b || c.index < 0 || c.index >= static_cast<int>(b->controls.size())) return nullptr;

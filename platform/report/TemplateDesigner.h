@@ -81,6 +81,11 @@ class TemplateDesigner {
   BandRef addBand(TBandKind kind);
   // A new break level, innermost; false with the fault when `on` does not compile.
   bool addBreak(const std::string& on, std::string& error);
+  // Takes a band and its controls off the page (a break's header or footer
+  // only: the break itself stays); false when there is no such band.
+  bool removeBand(const BandRef& b);
+  // Takes a break level off, with its header and footer.
+  bool removeBreak(int level);
   TControl* control(const ControlRef& c);
 
   // ---- placing and editing (positions snap to the grid when snap is on)

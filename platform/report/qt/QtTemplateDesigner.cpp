@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -447,20 +448,55 @@ QtTemplateDesigner::QtTemplateDesigner(TemplateDesigner& model, QWidget* parent)
     refresh();
   });
   bar->addSeparator();
-  auto* place = new QComboBox(bar);
-  place->addItems({"Add...", "Text", "Expression", "Text Block", "Line", "Box", "Ellipse", "Image"});
-  bar->addWidget(place);
-  connect(place, &QComboBox::activated, this, [this, place](int i) {
+  act("Align Right", QKeySequence(), [this] {
+    m_.alignSelection(AlignEdge::Right);
+    refresh();
+  });
+  act("Align Bottom", QKeySequence(), [this] {
+    m_.alignSelection(AlignEdge::Bottom);
+    refresh();
+  });
+  bar->addSeparator();
+  place_ = new QComboBox(bar);
+  place_->addItems({"Add...", "Text", "Expression", "Text Block", "Line", "Box", "Ellipse", "Image"});
+  place_->insertSeparator(place_->count());
+  place_->addItems({"Page Header", "Page Footer", "Report Header", "Report Footer", "Detail", "Break Level..."});
+  bar->addWidget(place_);
+  connect(place_, &QComboBox::activated, this, [this](int i) {
     static const TControlKind kinds[] = {TControlKind::Text, TControlKind::Expression, TControlKind::TextBlock,
                                          TControlKind::Line, TControlKind::Box, TControlKind::Ellipse,
                                          TControlKind::Image};
-    place->setCurrentIndex(0);
-    if (i < 1) return;
-    const BandRef b = m_.selection().empty() ? BandRef{TBandKind::Detail} : m_.selection().front().band;
-    if (!m_.band(b)) m_.addBand(TBandKind::Detail);
-    const TControlKind k = kinds[i - 1];
-    m_.place(b, k, {0, 0, k == TControlKind::Line ? 2000 : 1500, k == TControlKind::Line ? 0 : 200},
-             k == TControlKind::Text ? "Text" : k == TControlKind::Expression ? "1" : "");
+    static const TBandKind bands[] = {TBandKind::PageHeader, TBandKind::PageFooter, TBandKind::ReportHeader,
+                                      TBandKind::ReportFooter, TBandKind::Detail};
+    const QString what = place_->itemText(i);
+    place_->setCurrentIndex(0);
+    if (i >= 1 && i <= 7) {
+      // A control goes on the chosen band (the detail when none is chosen).
+      const BandRef b = m_.hasCurrentBand() ? m_.currentBand() : m_.addBand(TBandKind::Detail);
+      const TControlKind k = kinds[i - 1];
+      m_.place(b, k, {0, 0, k == TControlKind::Line ? 2000 : 1500, k == TControlKind::Line ? 0 : 200},
+               k == TControlKind::Text ? "Text" : k == TControlKind::Expression ? "1" : "");
+    } else if (what == "Break Level...") {
+      bool ok = false;
+      const QString on = QInputDialog::getText(this, "Break Level", "Break when this expression changes:",
+                                               QLineEdit::Normal, QString(), &ok);
+      std::string error;
+      if (ok && !m_.addBreak(on.toStdString(), error)) say(error);
+      else if (ok) m_.selectBand({TBandKind::GroupHeader, static_cast<int>(m_.tpl().groups.size()) - 1});
+    } else {
+      for (int k = 0; k < 5; ++k)
+        if (what == place_->itemText(9 + k)) m_.selectBand(m_.addBand(bands[k]));
+    }
+    refresh();
+  });
+  removeBand_ = act("Remove Band", QKeySequence(), [this] {
+    if (m_.hasCurrentBand()) m_.removeBand(m_.currentBand());
+    refresh();
+  });
+  removeBreak_ = act("Remove Break", QKeySequence(), [this] {
+    const BandRef b = m_.currentBand();
+    if (m_.hasCurrentBand() && (b.kind == TBandKind::GroupHeader || b.kind == TBandKind::GroupFooter))
+      m_.removeBreak(b.level);
     refresh();
   });
   bar->addSeparator();
@@ -825,6 +861,8 @@ void QtTemplateDesigner::refresh() {
   paper_->setCurrentIndex(paper_->findData(static_cast<int>(t.paperCode)));
   landscape_->setChecked(t.landscape);
   undo_->setEnabled(m_.canUndo());
+  removeBand_->setEnabled(b != nullptr);
+  removeBreak_->setEnabled(group);
   canvas_->relayout();
   if (c) {
     // The chosen control stays in view.

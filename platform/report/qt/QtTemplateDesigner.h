@@ -104,6 +104,10 @@ class QtTemplateDesigner : public QDialog {
   QAction* saveAction() const { return save_; }
   QAction* previewAction() const { return preview_; }
   QAction* undoAction() const { return undo_; }
+  // The Add list: controls on the chosen band, then bands and break levels.
+  QComboBox* addBox() const { return place_; }
+  QAction* removeBandAction() const { return removeBand_; }
+  QAction* removeBreakAction() const { return removeBreak_; }
   // The property panel's pickers.
   QComboBox* fontNameBox() const { return fontName_; }
   QSpinBox* fontSizeBox() const { return fontSize_; }
@@ -177,6 +181,9 @@ class QtTemplateDesigner : public QDialog {
   QAction* save_ = nullptr;
   QAction* preview_ = nullptr;
   QAction* undo_ = nullptr;
+  QComboBox* place_ = nullptr;
+  QAction* removeBand_ = nullptr;
+  QAction* removeBreak_ = nullptr;
   bool filling_ = false;
 };
 

@@ -584,6 +584,41 @@ TEST_F(TemplateDesign, SelectionAlignAndDelete) {
   EXPECT_EQ(sample::PrintSampleJobsQX(), 2) << "closed without saving";
 }
 
+TEST_F(TemplateDesign, BandsAndBreakLevelsAddedAndRemoved) {
+  host_->act = [](report::TemplateDesigner& d) {
+    using report::BandRef;
+    using report::TBandKind;
+    std::string error;
+    const BandRef header = d.addBand(TBandKind::ReportHeader);
+    d.place(header, report::TControlKind::Text, {0, 0, 1000, 200}, "Title");
+    EXPECT_EQ(d.bands().size(), 9u);
+    // A break's footer taken off: the break still breaks, with its header.
+    EXPECT_TRUE(d.removeBand({TBandKind::GroupFooter, 0}));
+    EXPECT_FALSE(d.tpl().groups[0].hasFooter);
+    EXPECT_TRUE(d.tpl().groups[0].footer.controls.empty());
+    EXPECT_EQ(d.tpl().groups.size(), 2u);
+    EXPECT_FALSE(d.removeBand({TBandKind::GroupFooter, 0})) << "already gone";
+    EXPECT_TRUE(d.removeBand(header));
+    EXPECT_EQ(d.tpl().band(TBandKind::ReportHeader), nullptr);
+    // The outer break taken off: the job break becomes the only level.
+    EXPECT_TRUE(d.removeBreak(0));
+    ASSERT_EQ(d.tpl().groups.size(), 1u);
+    EXPECT_EQ(d.tpl().groups[0].on, "JCC:JobID");
+    EXPECT_FALSE(d.removeBreak(3));
+    EXPECT_FALSE(d.addBreak("JCC:Nowhere", error));
+    EXPECT_TRUE(d.addBreak("JCC:CostCode", error)) << error;
+    EXPECT_EQ(d.bandCaption({TBandKind::GroupHeader, 1}), "Group Header: JCC:CostCode");
+    // Each step is one undo.
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(d.undo());
+    EXPECT_EQ(d.tpl().groups.size(), 2u);
+    EXPECT_TRUE(d.tpl().groups[0].hasFooter);
+    EXPECT_NE(d.tpl().band(TBandKind::ReportHeader), nullptr);
+  };
+  ui::HeadlessDriver drv;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+}
+
 // The property panel's choices as the model takes them: each reaches only
 // the part it names, is one undo step, is refused when it cannot print, and
 // is kept by the saved file.

@@ -29,6 +29,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/ReportCompany.h"
 #include "ui/HeadlessDriver.h"
 
 namespace analysistest {
@@ -45,44 +46,13 @@ inline rt::Decimal amount(const std::string& text) {
   return d;
 }
 
-inline std::vector<std::string> columns(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string c;
-  while (std::getline(in, c, '\t')) out.push_back(c);
-  if (!line.empty() && line.back() == '\t') out.push_back("");
-  return out;
-}
+using tlytest::columns;
+using ClosingPreview = tlytest::ChoosingPreview;
 
-struct ClosingPreview : report::PreviewHost {
-  std::function<void(report::PreviewSession&)> act;
-  int runs = 0;
-  void run(report::PreviewSession& s) override {
-    ++runs;
-    if (act) act(s);
-    if (!s.finished()) s.close();
-  }
-};
-
-class AnalysisReportTest : public ::testing::Test {
+class AnalysisReportTest : public tlytest::ReportCompanyTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
-    preview_ = std::make_shared<ClosingPreview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    classlib::InstallReportExportSource();
-    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    // The calculation keeps what it read of the last company on this thread.
-    tlyjc::ResetThreadCalcSource();
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
-    GLO.PRINTPREVIEW = 1;
-    UNIVERSALREPORT = 0;
+    ReportCompanyTest::SetUp();
     format_.LimitID = 5;
     format_.Report = "Analysis Report";
     format_.ReportTitle = "All open jobs";
@@ -91,14 +61,6 @@ class AnalysisReportTest : public ::testing::Test {
     format_.Orientation = "P";
     format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = format_.TypeG = format_.TypeB = 1;
   }
-  void TearDown() override {
-    db::Company::close();
-    report::installPreviewHost(previous_);
-    report::setExportDestinationChooser({});
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
-  }
-
   void job(const char* id, const char* name, int active, int closed) {
     add(JCHEADER, [&] {
       JCH.JobID = id;
@@ -145,33 +107,14 @@ class AnalysisReportTest : public ::testing::Test {
     messages_ = d.messages();
   }
 
-  std::vector<std::string> exported() {
-    std::vector<std::string> out;
-    std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
-  }
+  std::vector<std::string> exported() { return exportLines(); }
   const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& l : lines)
       if (l.rfind(start, 0) == 0) return &l;
     return nullptr;
   }
 
-  // Renders the first page of the PDF to build/screenshots/<name>.png.
-  static void picture(const std::string& pdf, const char* name) {
-    std::filesystem::create_directories(TLY_SHOT_DIR);
-    const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf + "' '" +
-                            std::string(TLY_SHOT_DIR) + "/" + name + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-  }
-
   std::string progress_ = "P64$PROGRESSWINDOW";
-  tlytest::TempDir dir_;
-  std::shared_ptr<ClosingPreview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
-  JCLIMITS_Record format_{};
-  std::vector<ui::LoggedMessage> messages_;
 };
 
 }  // namespace analysistest

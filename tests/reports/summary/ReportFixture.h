@@ -28,52 +28,20 @@
 #include "reports/summary/SummaryServer.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/ReportCompany.h"
 #include "ui/HeadlessDriver.h"
 
 namespace summarytest {
 
-inline std::vector<std::string> columns(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string c;
-  while (std::getline(in, c, '\t')) out.push_back(c);
-  if (!line.empty() && line.back() == '\t') out.push_back("");
-  return out;
-}
+using tlytest::columns;
+using ClosingPreview = tlytest::ChoosingPreview;
 
-struct ClosingPreview : report::PreviewHost {
-  std::function<void(report::PreviewSession&)> act;
-  int runs = 0;
-  int pages = 0;
-  void run(report::PreviewSession& s) override {
-    ++runs;
-    pages = s.pageCount();
-    if (act) act(s);
-    if (!s.finished()) s.close();
-  }
-};
-
-class SummaryReportTest : public ::testing::Test {
+class SummaryReportTest : public tlytest::ReportCompanyTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
-    preview_ = std::make_shared<ClosingPreview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    classlib::InstallReportExportSource();
-    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    tlyjc::ResetThreadCalcSource();
+    ReportCompanyTest::SetUp();
     INIPATH = dir_.path();
     tlyjc::ReloadSummaryVariants();
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
-    GLO.PRINTPREVIEW = 1;
-    UNIVERSALREPORT = 0;
-    EMAILME = 0;
     format_.LimitID = 5;
     format_.Report = "Summary Report";
     format_.ReportTitle = "All jobs";
@@ -82,11 +50,7 @@ class SummaryReportTest : public ::testing::Test {
     format_.Orientation = "P";
   }
   void TearDown() override {
-    db::Company::close();
-    report::installPreviewHost(previous_);
-    report::setExportDestinationChooser({});
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
+    ReportCompanyTest::TearDown();
     INIPATH = "";
     tlyjc::ReloadSummaryVariants();
   }
@@ -114,11 +78,7 @@ class SummaryReportTest : public ::testing::Test {
   std::vector<std::string> exported(const char* progress) {
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
     print(progress);
-    std::vector<std::string> out;
-    std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
+    return exportLines();
   }
   static const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& l : lines)
@@ -133,10 +93,7 @@ class SummaryReportTest : public ::testing::Test {
     s.file(file).answer("&No", "Do you wish to view the PDF file");
     print(progress, s);
     EXPECT_TRUE(std::filesystem::exists(file));
-    std::filesystem::create_directories(TLY_SHOT_DIR);
-    const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + file + "' '" + std::string(TLY_SHOT_DIR) +
-                            "/" + shot + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    picture(file, shot);
     return tlytest::pdfText(file);
   }
 
@@ -173,11 +130,6 @@ class SummaryReportTest : public ::testing::Test {
     });
   }
 
-  tlytest::TempDir dir_;
-  std::shared_ptr<ClosingPreview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
-  JCLIMITS_Record format_{};
-  std::vector<ui::LoggedMessage> messages_;
 };
 
 }  // namespace summarytest

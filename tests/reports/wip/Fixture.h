@@ -28,6 +28,7 @@
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "support/Files.h"
+#include "support/ReportCompany.h"
 #include "ui/HeadlessDriver.h"
 
 namespace wiptest {
@@ -42,44 +43,14 @@ void add(File& file, Fill fill) {
   db::CLOSE(file);
 }
 
-inline std::vector<std::string> columns(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  std::string c;
-  while (std::getline(in, c, '\t')) out.push_back(c);
-  if (!line.empty() && line.back() == '\t') out.push_back("");
-  return out;
-}
+using tlytest::columns;
+using ChoosingPreview = tlytest::ChoosingPreview;
 
-struct ChoosingPreview : report::PreviewHost {
-  std::function<void(report::PreviewSession&)> act;
-  int runs = 0;
-  int pages = 0;
-  void run(report::PreviewSession& s) override {
-    ++runs;
-    pages = s.pageCount();
-    if (act) act(s);
-    if (!s.finished()) s.close();
-  }
-};
-
-class WipFixture : public ::testing::Test {
+class WipFixture : public tlytest::ReportCompanyTest {
  protected:
   void SetUp() override {
-    report::qt::installQtRenderers(false);
-    preview_ = std::make_shared<ChoosingPreview>();
-    previous_ = report::previewHost();
-    report::installPreviewHost(preview_);
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    classlib::InstallReportExportSource();
-    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    tlyjc::ResetThreadCalcSource();
+    ReportCompanyTest::SetUp();
     rt::setClockHook([this] { return rt::ClockReading{today_, 1}; });
-    USERID = "ADM";
-    PDFPATH = rt::pdfFolder();
-    COMPANYNAME = "Zentrova Builders";
     UDCOSTTYPEL = "Labor";
     UDCOSTTYPEM = "Material";
     UDCOSTTYPES = "Subcontract";
@@ -87,21 +58,14 @@ class WipFixture : public ::testing::Test {
     UDCOSTTYPEG = "General";
     UDCOSTTYPE = "Burden";
     COSTCODELEN = 10;
-    GLO.PRINTPREVIEW = 1;
-    UNIVERSALREPORT = 0;
-    EMAILME = 0;
     tlyjc::ReportPdfRequested = 0;
     format_.LimitID = 7;
     format_.Report = "Summary Report";
     format_.ReportTitle = "Open jobs";
   }
   void TearDown() override {
-    db::Company::close();
+    ReportCompanyTest::TearDown();
     rt::setClockHook({});
-    report::installPreviewHost(previous_);
-    report::setExportDestinationChooser({});
-    rt::setFolder(rt::Folder::kWindows, "");
-    rt::setFolder(rt::Folder::kPdf, "");
   }
 
   void job(const char* id, const char* name, const char* contract, const char* billed = "0",
@@ -191,11 +155,7 @@ class WipFixture : public ::testing::Test {
     std::filesystem::remove(dir_.file("export.txt"));
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
     print(report, progress);
-    std::vector<std::string> out;
-    std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
-    std::string l;
-    while (std::getline(in, l)) out.push_back(l);
-    return out;
+    return exportLines();
   }
   static const std::string* find(const std::vector<std::string>& lines, const std::string& start,
                                  std::size_t from = 0) {
@@ -210,11 +170,6 @@ class WipFixture : public ::testing::Test {
   }
 
   rt::Date today_ = rt::DATE(3, 15, 2026);
-  tlytest::TempDir dir_;
-  std::shared_ptr<ChoosingPreview> preview_;
-  std::shared_ptr<report::PreviewHost> previous_;
-  JCLIMITS_Record format_{};
-  std::vector<ui::LoggedMessage> messages_;
 };
 
 }  // namespace wiptest

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QInputDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -321,6 +323,71 @@ TEST_F(TemplateKitQt, PropertyPanelPickersSetFontColoursBordersBandsAndPaper) {
   EXPECT_EQ(back.tpl.groups[1].on, "JCH:JobName");
   EXPECT_EQ(back.tpl.paperCode, 9);
   EXPECT_TRUE(back.tpl.landscape);
+}
+
+// Bands and break levels from the Add list and the toolbar.
+TEST_F(TemplateKitQt, BandsAndBreakLevelsFromTheAddListAndToolbar) {
+  auto host = std::make_shared<QtScriptedDesigner>();
+  host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner& m) {
+    using report::BandRef;
+    using report::TBandKind;
+    QComboBox* add = w.addBox();
+    auto choose = [&](const char* text) {
+      const int i = add->findText(text);
+      ASSERT_GE(i, 0) << text;
+      add->setCurrentIndex(i);
+      emit add->activated(i);
+    };
+    choose("Report Header");
+    ASSERT_NE(m.tpl().band(TBandKind::ReportHeader), nullptr);
+    EXPECT_TRUE(m.currentBand() == BandRef{TBandKind::ReportHeader});
+    choose("Text");
+    EXPECT_EQ(m.tpl().band(TBandKind::ReportHeader)->controls.size(), 1u) << "the control goes on the chosen band";
+    EXPECT_EQ(add->currentIndex(), 0);
+
+    // A break level asked for its expression.
+    auto answer = [](const QString& text) {
+      QTimer::singleShot(0, [text] {
+        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->setTextValue(text);
+        d->accept();
+      });
+    };
+    answer("JCC:Nowhere");
+    choose("Break Level...");
+    EXPECT_EQ(m.tpl().groups.size(), 2u);
+    EXPECT_FALSE(w.statusLabel()->text().isEmpty()) << "an expression of no bound name is refused";
+    answer("JCC:CostCode");
+    choose("Break Level...");
+    ASSERT_EQ(m.tpl().groups.size(), 3u);
+    EXPECT_EQ(w.bandLabel()->text().toStdString(), "Group Header: JCC:CostCode");
+    EXPECT_TRUE(w.removeBreakAction()->isEnabled());
+
+    // The manager break taken off from its footer's strip.
+    const BandRef pmFooter{TBandKind::GroupFooter, 0};
+    QTest::mouseClick(w.canvas(), Qt::LeftButton, Qt::NoModifier,
+                      w.canvas()->toWidget(m.tpl().margins[0] + 7400, w.canvas()->bandTop(pmFooter) + 160 + 40));
+    ASSERT_TRUE(m.currentBand() == pmFooter);
+    w.removeBreakAction()->trigger();
+    ASSERT_EQ(m.tpl().groups.size(), 2u);
+    EXPECT_EQ(m.tpl().groups[0].on, "JCC:JobID");
+    // The page footer taken off.
+    const BandRef pageFooter{TBandKind::PageFooter};
+    QTest::mouseClick(w.canvas(), Qt::LeftButton, Qt::NoModifier,
+                      w.canvas()->toWidget(m.tpl().margins[0] + 7400, w.canvas()->bandTop(pageFooter) + 160 + 40));
+    ASSERT_TRUE(m.currentBand() == pageFooter);
+    EXPECT_FALSE(w.removeBreakAction()->isEnabled());
+    w.removeBandAction()->trigger();
+    EXPECT_EQ(m.tpl().band(TBandKind::PageFooter), nullptr);
+    EXPECT_FALSE(w.removeBandAction()->isEnabled());
+    w.grab().save(QString::fromStdString(qttest::shotPath("template_designer_bands.png")));
+  };
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  ui::HeadlessDriver d;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2) << "closed without saving";
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 }  // namespace
