@@ -48,6 +48,7 @@ TEST_F(ClosingQt, TagAndSwitchMode) {
     auto lock = TAGQUE.lock();
     TAGQUE.free();
   }
+  QRect listBefore, exitBefore;
   Robot robot({
       {"list", [] {
          ui::Window* w = Robot::window("Job Closing");
@@ -73,12 +74,25 @@ TEST_F(ClosingQt, TagAndSwitchMode) {
            if (x->text().contains("Yes")) x->click();
          return true;
        }},
-      {"re-open mode", [] {
+      {"re-open mode", [&] {
          ui::Window* w = Robot::window("Re-Open Jobs");
          auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
          if (!tv || tv->model()->rowCount() != 1) return false;
          EXPECT_TRUE(widget(*w, "?TEST")->isHidden());
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_closing_reopen.png")));
+         listBefore = widget(*w, "?BROWSE:1")->geometry();
+         exitBefore = widget(*w, "?CLOSE")->geometry();
+         QWidget* dlg = ui::QtDriver::widget(*w);
+         dlg->resize(dlg->width() + 160, dlg->height() + 90);
+         return true;
+       }},
+      {"resized", [&] {
+         ui::Window* w = Robot::window("Re-Open Jobs");
+         if (!w || widget(*w, "?BROWSE:1")->geometry().height() <= listBefore.height()) return false;
+         EXPECT_GT(widget(*w, "?BROWSE:1")->geometry().width(), listBefore.width());
+         EXPECT_GT(widget(*w, "?CLOSE")->geometry().y(), exitBefore.y());
+         EXPECT_GT(widget(*w, "?CLOSE")->geometry().x(), exitBefore.x());
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_closing_resized.png")));
          return click(*w, "?CLOSE");
        }},
   });
