@@ -411,6 +411,14 @@ Thou Report::bandHeight(int b) {
   return h;
 }
 
+namespace {
+// Only designed layouts frame their texts; the frame goes over the text's
+// shading so neither hides the other.
+void frameText(PageWriter& w, const Control& k, const Rect& box) {
+  if (k.border != kNoColour) w.box(BoxOp{box, k.border, kNoColour, k.lineWidth, false});
+}
+}  // namespace
+
 void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from, Thou to, Thou* nextFrom) {
   const Band& band = layout_.bands[b];
   const bool sliced = from > 0 || to != kWhole;
@@ -440,7 +448,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         if (c.fontDirty) resolveFont(c);
         const std::string text = valueText(c);
         std::string_view s = text;
-        if (s.empty() && k.fill == kNoColour) break;
+        if (s.empty() && k.fill == kNoColour && k.border == kNoColour) break;
         Rect box = at;
         if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
         // Padding blanks of a picture change nothing on paper but the
@@ -448,9 +456,13 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         s = rt::clipView(s);
         if (k.align != Align::Left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
         if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
-        if (!k.pageOfPages && c.numeric && drawNumberTooWide(c, box, s)) break;
+        if (!k.pageOfPages && c.numeric && drawNumberTooWide(c, box, s)) {
+          frameText(writer_, k, box);
+          break;
+        }
         if (!k.pageOfPages) s = cutToWidth(*c.metrics, s, box.w, k.align);
         writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);
+        frameText(writer_, k, box);
         break;
       }
       case ControlKind::Text: {
@@ -459,10 +471,10 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         const double lh = c.metrics->lineHeight();
         std::size_t n = scratchLines_.size();
         if (!k.resize && k.at.h > 0) n = std::min(n, std::max<std::size_t>(1, static_cast<std::size_t>(k.at.h / lh)));
-        if (k.fill != kNoColour) {
+        if (k.fill != kNoColour || k.border != kNoColour) {
           const Thou h = k.resize ? std::max(k.at.h, static_cast<Thou>(std::ceil(lh * static_cast<double>(n)))) : k.at.h;
           const Thou top = std::max(k.at.y, from), bottom = std::min(k.at.y + h, to);
-          if (bottom > top) writer_.box(BoxOp{Rect{at.x, oy + top - from, at.w, bottom - top}, kNoColour, k.fill, 0, false});
+          if (bottom > top) writer_.box(BoxOp{Rect{at.x, oy + top - from, at.w, bottom - top}, k.border, k.fill, k.lineWidth, false});
         }
         const std::uint16_t f = fontId(c);
         const Thou lineH = static_cast<Thou>(std::ceil(lh));

@@ -378,6 +378,51 @@ TEST(ReportEngine, ColoursFillsAndFontsPerControlAndBand) {
   EXPECT_TRUE(bold);
 }
 
+// A designed layout may frame a field or a text block: the frame goes round
+// the field's box (also when the field is empty) and round all the lines of a
+// grown text block; unframed texts get none.
+TEST(ReportEngine, FramedFieldsAndTextBlocksDrawTheirBorder) {
+  ReportLayout l = sample::layout();
+  for (auto& b : l.bands)
+    for (auto& c : b.controls)
+      if (c.name == "?JOBNAME" || c.name == "?NOTETEXT") {
+        c.border = 0x0000FF;
+        c.lineWidth = 10;
+      }
+  Report r{l};
+  int job = 0;
+  std::string note = "The owner asked for the east wall to be moved two feet before the slab is poured, "
+                     "which changes the footing schedule and the rebar order for the whole building.";
+  std::string name = "Harbor View Offices";
+  sample::bindJob(r, job);
+  r.bind("JCH:JobName", [&name] { return rt::Value(name); });
+  r.bind("GRANDAMOUNT", [] { return rt::Value(rt::Decimal()); });
+  r.bind("NOTE:Note", [&note] { return rt::Value(note); });
+  r.print("?NOTE");
+  ++job;
+  r.print("?DETAIL");
+  name.clear();
+  ++job;
+  r.print("?DETAIL");
+  r.endPage();
+  r.close();
+  PageData p;
+  ASSERT_TRUE(readPage(r.pages()[0], p));
+  std::vector<BoxOp> frames;
+  for (const auto& op : p.ops)
+    if (const auto* b = std::get_if<BoxOp>(&op); b && b->border == 0x0000FF) frames.push_back(*b);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].box.w, 2000);
+  EXPECT_GE(frames[0].box.h, 3 * 167) << "round every line of the grown note";
+  for (int i : {1, 2}) {
+    EXPECT_EQ(frames[i].box.w, 3000) << "the job name's box, empty or not";
+    EXPECT_EQ(frames[i].box.h, 167);
+    EXPECT_EQ(frames[i].lineWidth, 10);
+  }
+  EXPECT_GT(frames[2].box.y, frames[1].box.y);
+  r.discardPages();
+}
+
 TEST(ReportEngine, PageOfPagesShowsTheCountOnceAssigned) {
   SampleRun s;
   s.details(60);
