@@ -628,14 +628,12 @@ int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uin
     Decimal b, rc, rt_, rl;
     // Each invoice's retention counts once, however many ledger rows name it.
     std::set<std::uint32_t> retentionCounted;
-    src.ledgerOfJob(job.JobID.view(), [&](const GLTRANS_Record& g) {
+    src.jobBillingRows(job.JobID.view(), [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
       if (g.SubsidiaryID != "J") return;
-      ARINV_Record inv;
-      const bool invoice = g.ARInvoiceID != 0 && src.receivablesInvoice(g.ARInvoiceID, inv) == 0;
-      if (!billingInWindow(w, g, invoice ? &inv : nullptr)) return;
-      if (invoice && retentionCounted.insert(g.ARInvoiceID).second) {
-        rt_ = rt_ + inv.Retention.value();
-        rl = rl + inv.RetentionReleased + inv.RetentionCleared;
+      if (!billingInWindow(w, g, inv)) return;
+      if (inv && retentionCounted.insert(g.ARInvoiceID).second) {
+        rt_ = rt_ + inv->Retention.value();
+        rl = rl + inv->RetentionReleased + inv->RetentionCleared;
       }
       if (!withoutCostCode(g.CostCode.view())) return;
       const Decimal amt = creditAmount(g);

@@ -185,6 +185,18 @@ class CalcSource {
       each(g, found ? &inv : nullptr);
     });
   }
+  // The job pass's read of a job's ledger: at least every "J" row that names
+  // a receivables invoice or has no cost code (blank or zeros), each with
+  // that invoice (null when none or missing). A reader may leave the other
+  // rows out.
+  virtual void jobBillingRows(std::string_view jobId, const LedgerRow& each) {
+    ledgerOfJob(jobId, [&](const GLTRANS_Record& g) {
+      if (g.SubsidiaryID != "J") return;
+      ARINV_Record inv;
+      const bool found = g.ARInvoiceID != 0 && receivablesInvoice(g.ARInvoiceID, inv) == 0;
+      each(g, found ? &inv : nullptr);
+    });
+  }
   // Change-order detail lines of a job and entry mask.
   virtual void changeOrderLines(std::string_view jobId, std::string_view mask, const Each<JCCOD_Record>& each) = 0;
   // Purchase-order lines of a job and entry mask.

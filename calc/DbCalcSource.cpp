@@ -204,22 +204,22 @@ class DbCalcSource : public CalcSource {
   int budgetLine(std::string_view id, JCCOST_Record& o) override {
     if (caching_) {
       const JobCache& j = jobLines(splitRecordId(id).jobId);
-      for (const auto& l : j.lines)
-        if (nocaseCompare(l.RecordID.view(), id) == 0) {
-          o = l;
-          return 0;
-        }
+      const auto it = j.byId.find(folded(id));
+      if (it != j.byId.end()) {
+        o = j.lines[it->second];
+        return 0;
+      }
     }
     return first(JCCOST_Decl, "RecordID", "KEYRECORDID", {txt(id)}, o);
   }
   int budgetLineByMask(std::string_view job, std::string_view mask, JCCOST_Record& o) override {
     if (caching_) {
       const JobCache& j = jobLines(job);
-      for (const auto& l : j.lines)
-        if (nocaseCompare(l.EntryMask.view(), mask) == 0) {
-          o = l;
-          return 0;
-        }
+      const auto it = j.byMask.find(folded(mask));
+      if (it != j.byMask.end()) {
+        o = j.lines[it->second];
+        return 0;
+      }
     }
     return first(JCCOST_Decl, "JobID,EntryMask", "KEYJOBCODETYPE", {txt(job), txt(mask)}, o);
   }
@@ -288,6 +288,43 @@ class DbCalcSource : public CalcSource {
   void ledgerOfJob(std::string_view job, const Each<GLTRANS_Record>& e) override {
     all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &ledgerFields());
   }
+  // One narrow statement per job: only the rows the job pass reads, with the
+  // invoice each names joined in.
+  void jobBillingRows(std::string_view job, const LedgerRow& each) override {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const db::TableMeta& am = ARINV_Decl.meta();
+    static const FieldSet af = someFields(am, {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention",
+                                               "RetentionReleased", "RetentionCleared"});
+    static const std::string shape = "calc|billing-rows";
+    db::Stmt* st = cached(shape);
+    if (!st) {
+      st = statement("SELECT " + columnList(gm, "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
+                     columnList(am, "a", af) + " FROM " + db::quoteId(GLTRANS_Decl.table) + " AS g LEFT JOIN " +
+                     db::quoteId(ARINV_Decl.table) + " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE " +
+                     db::nocaseEquals("g.\"JobID\"", "?1") +
+                     " AND (g.\"ARInvoiceID\" <> 0 OR replace(rtrim(coalesce(g.\"CostCode\", ''), ' '), '0', '') = '')"
+                     " ORDER BY " + db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
+      if (!st) return CalcSource::jobBillingRows(job, each);
+      shapes_.emplace(shape, st);
+    }
+    st->reset();
+    st->bindText(1, rt::clipView(job));
+    const int flag = columnCount(gm, ledgerFields());
+    GLTRANS_Record g;
+    ARINV_Record inv;
+    while (st->step() == db::Stmt::Row) {
+      g = GLTRANS_Record();
+      loadRecord(*st, 0, gm, ledgerFields(), &g);
+      const bool found = st->int64At(flag) != 0;
+      if (found) {
+        inv = ARINV_Record();
+        loadRecord(*st, flag + 1, am, af, &inv);
+      }
+      each(g, found ? &inv : nullptr);
+    }
+    st->reset();
+  }
+
   // One statement per job with the invoice of each billing row joined in;
   // rows are streamed into reused buffers (the batch pass reads no other
   // ledger while it walks a job's).
@@ -592,6 +629,9 @@ class DbCalcSource : public CalcSource {
     std::string job;  // folded job id
     bool haveLines = false, haveOrders = false;
     std::vector<JCCOST_Record> lines;
+    // Positions in `lines` by folded record id and entry mask (the first
+    // line in key order when two share one).
+    std::unordered_map<std::string, std::size_t> byId, byMask;
     std::shared_ptr<const Ledger> ledger;       // every row
     std::shared_ptr<const Ledger> dated;        // rows dated datedFrom..datedTo
     rt::Date datedFrom = 0, datedTo = 0;
@@ -631,6 +671,10 @@ class DbCalcSource : public CalcSource {
     if (!j.haveLines) {
       j.haveLines = true;
       into(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, j.lines);
+      for (std::size_t i = 0; i < j.lines.size(); ++i) {
+        j.byId.emplace(folded(j.lines[i].RecordID.view()), i);
+        j.byMask.emplace(folded(j.lines[i].EntryMask.view()), i);
+      }
     }
     return j;
   }

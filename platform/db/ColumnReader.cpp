@@ -1,5 +1,9 @@
 #include "db/ColumnReader.h"
 
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
 #include "db/Connection.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -19,6 +23,50 @@ struct Equality {
   const FieldMeta* field;
   bool nocase;
   rt::Value value;
+};
+
+// The statements of the reads, kept per connection by their text: a report
+// reads the same shape job after job, and compiling it is most of a short
+// read. A read whose statement is already walking (a visit reading the same
+// shape again) gets one of its own. The statement is reset when the read
+// ends, so no read stays open.
+class KeptStatement {
+ public:
+  KeptStatement(Connection& c, const std::string& sql) {
+    thread_local std::uint64_t conn = 0;
+    thread_local std::unordered_map<std::string, std::pair<Stmt*, bool>> kept;
+    if (conn != c.id()) {
+      kept.clear();  // the connection owns and finalizes its statements
+      conn = c.id();
+    }
+    auto it = kept.find(sql);
+    if (it == kept.end()) {
+      if (Stmt* st = c.prepare(sql)) it = kept.emplace(sql, std::make_pair(st, false)).first;
+    }
+    if (it != kept.end() && !it->second.second) {
+      st_ = it->second.first;
+      busy_ = &it->second.second;
+      *busy_ = true;
+      st_->reset();
+      return;
+    }
+    own_ = c.prepareOnce(sql);
+    st_ = own_.get();
+  }
+  ~KeptStatement() {
+    if (busy_) {
+      st_->reset();
+      *busy_ = false;
+    }
+  }
+  KeptStatement(const KeptStatement&) = delete;
+  KeptStatement& operator=(const KeptStatement&) = delete;
+  Stmt* get() const { return st_; }
+
+ private:
+  Stmt* st_ = nullptr;
+  bool* busy_ = nullptr;
+  std::unique_ptr<Stmt> own_;
 };
 
 // Runs the read and hands each row's statement to `row`; false (the thread's
@@ -50,8 +98,11 @@ bool read(const Key& order, const std::vector<std::string>& fields, const std::v
     sql += (k.nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0))) + (comp.desc ? " DESC, " : ", ");
   }
   sql += "rowid";
-  c->quiesce();
-  auto st = c->prepareOnce(sql);
+  // The table layer's walks stay where they are: reading beside them is safe
+  // on both backends, and parking them would make each walk seek afresh
+  // after every read (a report reads job after job inside its job walk).
+  KeptStatement kept(*c, sql);
+  Stmt* st = kept.get();
   if (!st) return false;
   std::vector<std::string> texts;
   texts.reserve(equal.size());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "data/Globals.h"
 #include "data/tables/ARINV.h"
@@ -15,6 +16,7 @@
 #include "data/tables/JCCOH.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
@@ -61,7 +63,8 @@ void BlendedRow::add(const BlendedRow& r) {
   total = total + r.total;
 }
 
-BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
+BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
+                          const ChangeOrdersByJob& changeOrders) {
   BlendedJob j;
   j.jobId = JCH.JobID.clip();
   j.name = JCH.JobName.clip();
@@ -71,30 +74,35 @@ BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposte
   rt::Decimal totalCost, currentContract, billed;
   const rt::Decimal originalContract = JCH.OriginalContract.value();
 
-  db::OPEN(JCCOST);
-  db::CLEAR(JCCOST);
-  JCC.JobID = JCH.JobID;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
-    const int t = typeIndex(JCC.CostType.clip());
-    if (t >= 0) {
-      original[t] = original[t] + JCC.CurrentBudget.value();
-      current[t] = current[t] + JCC.CurrentBudget.value();
+  // Unposted costs by entry mask, summed once per job.
+  std::unordered_map<std::string, rt::Decimal> unpostedByCode;
+  if (!limit) {
+    for (const UnpostedTime& u : unposted.timesheets(job)) {
+      rt::Decimal& sum = unpostedByCode[up(u.code)];
+      sum = sum + u.amount;
     }
-    if (limit) continue;
-    rt::Decimal lineCost = JCC.CostToDate.value();
-    const std::string code = up(JCC.EntryMask.clip());
-    for (const UnpostedTime& u : unposted.timesheets(job))
-      if (up(u.code) == code) lineCost = lineCost + u.amount;
-    for (const UnpostedPayable& u : unposted.payables(job))
-      if (up(u.code) == code) lineCost = lineCost + u.amount;
-    if (f.ECJournal) lineCost = lineCost + JCC.CommittedCosts.value();
-    if (t >= 0) cost[t] = cost[t] + lineCost;
-    totalCost = totalCost + lineCost;
+    for (const UnpostedPayable& u : unposted.payables(job)) {
+      rt::Decimal& sum = unpostedByCode[up(u.code)];
+      sum = sum + u.amount;
+    }
   }
-  db::CLOSE(JCCOST);
+  enum { Type, Budget, Cost, Mask, Committed };
+  db::eachKeyRow(JCC_KEYJOBID, {"CostType", "CurrentBudget", "CostToDate", "EntryMask", "CommittedCosts"},
+                 {rt::Value(j.jobId)}, [&](const db::ColumnRow& r) {
+                   const int t = typeIndex(std::string(r.text(Type)));
+                   if (t >= 0) {
+                     original[t] = original[t] + r.decimal(Budget);
+                     current[t] = current[t] + r.decimal(Budget);
+                   }
+                   if (limit) return;
+                   rt::Decimal lineCost = r.decimal(Cost);
+                   if (const auto u = unpostedByCode.find(rt::UPPER(std::string(r.text(Mask))));
+                       u != unpostedByCode.end())
+                     lineCost = lineCost + u->second;
+                   if (f.ECJournal) lineCost = lineCost + r.decimal(Committed);
+                   if (t >= 0) cost[t] = cost[t] + lineCost;
+                   totalCost = totalCost + lineCost;
+                 });
 
   if (!limit) {
     currentContract = JCH.CurrentContract.value();
@@ -105,79 +113,52 @@ BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposte
       if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return false;
       return true;
     };
-    db::OPEN(GLTRANS);
-    db::CLEAR(GLTRANS);
-    GLT.JobID = JCH.JobID;
-    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
-    for (;;) {
-      db::NEXT(GLTRANS);
-      if (rt::ERRORCODE() || up(GLT.JobID.clip()) != job) break;
-      if (!inWindow(GLT.TransDate, GLT.FiscalPeriod.value())) continue;
-      if (!GLT.Posted || GLT.SubsidiaryID.clip() != "J" || GLT.JobBilling != 0) continue;
-      const rt::Decimal amount = GLT.CreditDebit.clip() == "C" ? -GLT.Amount.value() : GLT.Amount.value();
-      const int t = typeIndex(GLT.CostType.clip());
-      if (t >= 0) cost[t] = cost[t] + amount;
-      if (!GLT.CostType.clip().empty()) totalCost = totalCost + amount;
-    }
-    db::CLOSE(GLTRANS);
+    enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount, LedgerType };
+    db::eachKeyRow(GLT_KEYJOBID,
+                   {"TransDate", "FiscalPeriod", "Posted", "SubsidiaryID", "JobBilling", "CreditDebit", "Amount",
+                    "CostType"},
+                   {rt::Value(j.jobId)}, [&](const db::ColumnRow& r) {
+                     if (!inWindow(static_cast<rt::Date>(r.integer(Date)), r.decimal(Period))) return;
+                     if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+                     const rt::Decimal amount = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
+                     const std::string type(r.text(LedgerType));
+                     const int t = typeIndex(type);
+                     if (t >= 0) cost[t] = cost[t] + amount;
+                     if (!type.empty()) totalCost = totalCost + amount;
+                   });
     currentContract = originalContract;
-    db::OPEN(ARINV);
-    db::CLEAR(ARINV);
-    ARI.JobID = JCH.JobID;
-    db::SET(ARI_KEYJOBID, ARI_KEYJOBID);
-    for (;;) {
-      db::NEXT(ARINV);
-      if (rt::ERRORCODE() || up(ARI.JobID.clip()) != job) break;
-      if (inWindow(ARI.InvoiceDate, rt::Decimal(ARI.FiscalPeriod))) billed = billed + ARI.InvoiceAmount.value();
-    }
-    db::CLOSE(ARINV);
+    db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(j.jobId)},
+                   [&](const db::ColumnRow& r) {
+                     if (inWindow(static_cast<rt::Date>(r.integer(0)), rt::Decimal(r.integer(1))))
+                       billed = billed + r.decimal(2);
+                   });
   }
 
   // Change orders: approved ones come out of the original budget (the
   // current budget holds them), pending ones go into the current budget.
   const rt::Date fpEnd = f.SelectedFP == 1 ? periodEnd(f.FPTo.value()) : 0;
-  std::vector<JCCOH_Record> headers;
-  db::OPEN(JCCOH);
-  db::CLEAR(JCCOH);
-  JCCOH.JobID = JCH.JobID;
-  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOH);
-    if (rt::ERRORCODE() || up(JCCOH.JobID.clip()) != job) break;
-    if (f.SelectedDates == 1 && JCCOH.OriginationDate > f.DateTo) continue;
-    if (f.SelectedFP == 1 && JCCOH.OriginationDate > fpEnd) continue;
-    const std::string status = JCCOH.Status.clip();
-    if (status != "Approved" && status != "Pending") continue;
-    headers.push_back(JCCOH);
-  }
-  db::CLOSE(JCCOH);
-  db::OPEN(JCCOD);
   const int typeAt = static_cast<int>(COSTCODELEN) + 1;
-  for (const JCCOH_Record& h : headers) {
+  for (const ChangeOrderHeader& h : changeOrders.of(j.jobId)) {
+    if (f.SelectedDates == 1 && h.origination > f.DateTo) continue;
+    if (f.SelectedFP == 1 && h.origination > fpEnd) continue;
+    if (h.status != "Approved" && h.status != "Pending") continue;
     BlendedRow co;
-    co.title = rt::SUB(h.Status.clip() + ": (" + h.ChangeOrderID.clip() + ") " + h.Description.clip(), 1, 60);
-    co.contract = h.ApprovedAmt.value();
-    const bool approved = h.Status.clip() == "Approved";
-    db::CLEAR(JCCOD);
-    JCCOD.COID = h.COID;
-    db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
-    for (;;) {
-      db::NEXT(JCCOD);
-      if (rt::ERRORCODE() || JCCOD.COID != h.COID) break;
-      const rt::Decimal amount = JCCOD.BudgetRevisionAmt.value();
-      const int t = typeIndex(rt::SUB(JCCOD.CostCode.str(), typeAt, 1));
+    co.title = rt::SUB(h.status + ": (" + h.changeOrderId + ") " + h.description, 1, 60);
+    co.contract = h.approved;
+    const bool approved = h.status == "Approved";
+    for (const ChangeOrderLine& d : changeOrders.linesOf(h.coid)) {
+      const int t = typeIndex(rt::SUB(d.costCode, typeAt, 1));
       if (t >= 0) {
-        co.costs[t] = co.costs[t] + amount;
-        if (approved) original[t] = original[t] - amount;
-        else current[t] = current[t] + amount;
+        co.costs[t] = co.costs[t] + d.revision;
+        if (approved) original[t] = original[t] - d.revision;
+        else current[t] = current[t] + d.revision;
       }
-      co.total = co.total + amount;
+      co.total = co.total + d.revision;
     }
     co.finish();
     if (limit || !approved) currentContract = currentContract + co.contract;
     j.changeOrders.push_back(co);
   }
-  db::CLOSE(JCCOD);
 
   const rt::Decimal openRetainage = JCH.Retained.value() - JCH.RetentionReconciled.value();
   j.original.title = rt::SUB("(" + j.jobId + ") " + JCH.JobName.clip(), 1, 80);
@@ -247,8 +228,10 @@ class BlendedBody : public ReportBody {
     CompleteSummaryBounds(f);
     const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
     unposted_ = std::make_unique<UnpostedByJob>(limit ? 0 : f.UDJournal1, limit ? 0 : f.UDJournal2, 0, 0);
+    changeOrders_ = std::make_unique<ChangeOrdersByJob>(true);
     jobs_.clear();
     selection_ = std::make_unique<SummaryJobs>(f, forced_);
+    jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(selection_->total(), 0)));
   }
   bool step(ReportRun& run) override {
     for (int n = 0; n < run.jobsPerSlice(); ++n) {
@@ -257,7 +240,7 @@ class BlendedBody : public ReportBody {
         printAll(run);
         return false;
       }
-      jobs_.push_back(BlendedFigures(run.format(), *unposted_));
+      jobs_.push_back(BlendedFigures(run.format(), *unposted_, *changeOrders_));
       const std::int64_t all = selection_->total();
       run.progress(selection_->read() > all ? 0 : selection_->read(), all);
     }
@@ -307,6 +290,7 @@ class BlendedBody : public ReportBody {
 
   std::uint32_t forced_ = 0;
   std::unique_ptr<UnpostedByJob> unposted_;
+  std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<BlendedJob> jobs_;
   BlendedRow row_;

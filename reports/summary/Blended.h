@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Decimal.h"
 
@@ -35,8 +36,10 @@ struct BlendedJob {
 
 // The figures of the job in the JCHEADER buffer under the format (whose
 // bounds are completed). `unposted` holds the unposted timesheets and
-// payables the format asks for (used without a transaction limit only).
-BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted);
+// payables the format asks for (used without a transaction limit only),
+// `changeOrders` the change orders with their lines.
+BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
+                          const ChangeOrdersByJob& changeOrders);
 
 // The grand-total rows of several jobs, percentages from the sums.
 BlendedJob BlendedGrandTotals(const std::vector<BlendedJob>& jobs);

@@ -52,4 +52,34 @@ TEST_P(DbTest, KeyRowsRefuseUnknownFieldsAndExtraValues) {
   EXPECT_EQ(rows, 0);
 }
 
+// A read inside another read of the same shape, and reads between the steps
+// of a table walk: the outer read and the walk go on where they were.
+TEST_P(DbTest, KeyRowsNestAndLeaveWalksInPlace) {
+  db::OPEN(TSTCOST);
+  addLine("J1", "0100", "L", 1);
+  addLine("J1", "0200", "L", 2);
+  addLine("J2", "0100", "M", 3);
+  std::string outer, inner;
+  ASSERT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J1")}, [&](const db::ColumnRow& r) {
+    outer += std::string(r.text(0)) + " ";
+    db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J2")},
+                   [&](const db::ColumnRow& i) { inner += std::string(i.text(0)) + " "; });
+  }));
+  EXPECT_EQ(outer, "0100 0200 ");
+  EXPECT_EQ(inner, "0100 0100 ");
+
+  std::string walked, read;
+  CLEAR(TC);
+  db::SET(TC_KEYJOBCODE);
+  for (;;) {
+    db::NEXT(TSTCOST);
+    if (rt::ERRORCODE()) break;
+    walked += TC.JobID.clip() + TC.CostCode.clip() + " ";
+    read += visit({rt::Value("J2")});
+  }
+  EXPECT_EQ(walked, "J10100 J10200 J20100 ");
+  EXPECT_EQ(read, "0100M=3/0.03(J2) 0100M=3/0.03(J2) 0100M=3/0.03(J2) ");
+  db::CLOSE(TSTCOST);
+}
+
 }  // namespace

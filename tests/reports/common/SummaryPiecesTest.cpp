@@ -12,6 +12,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "rt/DateTime.h"
@@ -212,3 +213,54 @@ TEST_F(SummaryPiecesTest, LimitLineWordings) {
 }
 
 }  // namespace
+
+// Change orders read once per run: grouped by job without case, each job's
+// in the order of its key (as a walk of that job would give them), lines by
+// change order; none for a job without any.
+TEST_F(SummaryPiecesTest, ChangeOrdersByJobGroupsAsTheJobWalkWould) {
+  struct Order {
+    std::int32_t coid;
+    const char *job, *number, *status;
+  };
+  for (const Order& o : {Order{11, "A1", "CO-2", "Approved"}, Order{12, "A2", "CO-1", "Pending"},
+                         Order{13, "a1", "CO-1", "Pending"}, Order{14, "A1", "CO-3", "Internal"}})
+    add(JCCOH, [&] {
+      JCCOH.COID = o.coid;
+      JCCOH.JobID = o.job;
+      JCCOH.ChangeOrderID = o.number;
+      JCCOH.Status = o.status;
+      JCCOH.ApprovedAmt = rt::Decimal(o.coid * 100);
+      JCCOH.OriginationDate = rt::DATE(2, o.coid, 2026);
+    });
+  struct Line {
+    std::int32_t coid;
+    const char* code;
+    int amount;
+  };
+  for (const Line& l : {Line{13, "0100000000L", 5}, Line{11, "0200000000M", 7}, Line{13, "0300000000S", 9}})
+    add(JCCOD, [&] {
+      JCCOD.COID = l.coid;
+      JCCOD.CostCode = l.code;
+      JCCOD.BudgetRevisionAmt = rt::Decimal(l.amount);
+    });
+
+  const ChangeOrdersByJob withLines(true);
+  std::vector<std::string> seen;
+  for (const ChangeOrderHeader& h : withLines.of("a1"))
+    seen.push_back(std::to_string(h.coid) + " " + h.changeOrderId + " " + h.status);
+  EXPECT_EQ(seen, (std::vector<std::string>{"11 CO-2 Approved", "13 CO-1 Pending", "14 CO-3 Internal"}));
+  ASSERT_EQ(withLines.of("A1").size(), 3u);
+  EXPECT_EQ(withLines.of("A1")[1].origination, rt::DATE(2, 13, 2026));
+  EXPECT_EQ(withLines.of("A1")[2].approved, rt::Decimal(1400));
+  ASSERT_EQ(withLines.of("A2").size(), 1u);
+  EXPECT_TRUE(withLines.of("A4").empty());
+
+  ASSERT_EQ(withLines.linesOf(13).size(), 2u);
+  EXPECT_EQ(withLines.linesOf(13)[0].costCode, "0100000000L");
+  EXPECT_EQ(withLines.linesOf(13)[1].revision, rt::Decimal(9));
+  EXPECT_TRUE(withLines.linesOf(12).empty());
+
+  const ChangeOrdersByJob headersOnly(false);
+  EXPECT_EQ(headersOnly.of("A1").size(), 3u);
+  EXPECT_TRUE(headersOnly.linesOf(13).empty());
+}

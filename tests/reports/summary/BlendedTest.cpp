@@ -82,7 +82,8 @@ class BlendedTest : public SummaryReportTest {
     JCLIMITS_Record f = format_;
     tlyjc::CompleteSummaryBounds(f);
     const tlyjc::UnpostedByJob none(0, 0, 0, 0);
-    return BlendedFigures(f, none);
+    const tlyjc::ChangeOrdersByJob changeOrders(true);
+    return BlendedFigures(f, none, changeOrders);
   }
 };
 

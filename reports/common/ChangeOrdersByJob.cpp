@@ -1,0 +1,57 @@
+#include "reports/common/ChangeOrdersByJob.h"
+
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "db/ColumnReader.h"
+#include "rt/Strings.h"
+
+namespace tlyjc {
+namespace {
+
+std::string key(std::string_view job) { return rt::UPPER(std::string(rt::clipView(job))); }
+
+}  // namespace
+
+ChangeOrdersByJob::ChangeOrdersByJob(bool withLines) {
+  enum { Job, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
+  std::string lastJob;
+  std::vector<ChangeOrderHeader>* into = nullptr;
+  db::eachKeyRow(JCCOH_KEYJOBID,
+                 {"JobID", "COID", "ChangeOrderID", "Status", "Description", "OriginationDate", "ApprovedAmt",
+                  "RequestedAmt", "BudgetAmt"},
+                 {}, [&](const db::ColumnRow& r) {
+                   // Rows come grouped by job: one look-up per job, not per row.
+                   if (!into || rt::UPPER(std::string(r.text(Job))) != lastJob) {
+                     lastJob = key(r.text(Job));
+                     into = &headers_[lastJob];
+                   }
+                   ChangeOrderHeader h;
+                   h.coid = static_cast<std::int32_t>(r.integer(Id));
+                   h.changeOrderId = r.text(Number);
+                   h.status = r.text(Status);
+                   h.description = r.text(Description);
+                   h.origination = static_cast<rt::Date>(r.integer(Origination));
+                   h.approved = r.decimal(Approved);
+                   h.requested = r.decimal(Requested);
+                   h.budget = r.decimal(Budget);
+                   into->push_back(std::move(h));
+                 });
+  if (!withLines) return;
+  db::eachKeyRow(JCCOD_KEYCOID, {"COID", "CostCode", "BudgetRevisionAmt"}, {}, [&](const db::ColumnRow& r) {
+    lines_[static_cast<std::int32_t>(r.integer(0))].push_back({std::string(r.text(1)), r.decimal(2)});
+  });
+}
+
+const std::vector<ChangeOrderHeader>& ChangeOrdersByJob::of(const std::string& job) const {
+  static const std::vector<ChangeOrderHeader> none;
+  const auto it = headers_.find(key(job));
+  return it == headers_.end() ? none : it->second;
+}
+
+const std::vector<ChangeOrderLine>& ChangeOrdersByJob::linesOf(std::int32_t coid) const {
+  static const std::vector<ChangeOrderLine> none;
+  const auto it = lines_.find(coid);
+  return it == lines_.end() ? none : it->second;
+}
+
+}  // namespace tlyjc

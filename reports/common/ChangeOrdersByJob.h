@@ -1,0 +1,41 @@
+#pragma once
+// The change orders of every job, read once per run and kept by job (job ids
+// alike without case), each job's in the order of its job key; with their
+// detail lines by change order when asked. For the reports that print the
+// change orders of job after job: one walk per table instead of one per job
+// and change order.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+
+namespace tlyjc {
+
+struct ChangeOrderHeader {
+  std::int32_t coid = 0;
+  std::string changeOrderId, status, description;  // clipped
+  rt::Date origination = 0;
+  rt::Decimal approved, requested, budget;
+};
+
+struct ChangeOrderLine {
+  std::string costCode;  // cost code and cost type, clipped
+  rt::Decimal revision;  // budget revision amount
+};
+
+class ChangeOrdersByJob {
+ public:
+  explicit ChangeOrdersByJob(bool withLines);
+
+  const std::vector<ChangeOrderHeader>& of(const std::string& job) const;
+  const std::vector<ChangeOrderLine>& linesOf(std::int32_t coid) const;
+
+ private:
+  std::unordered_map<std::string, std::vector<ChangeOrderHeader>> headers_;
+  std::unordered_map<std::int32_t, std::vector<ChangeOrderLine>> lines_;
+};
+
+}  // namespace tlyjc
