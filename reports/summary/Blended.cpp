@@ -234,17 +234,9 @@ class BlendedBody : public ReportBody {
     jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(selection_->total(), 0)));
   }
   bool step(ReportRun& run) override {
-    for (int n = 0; n < run.jobsPerSlice(); ++n) {
-      if (!selection_->next()) {
-        selection_.reset();
-        printAll(run);
-        return false;
-      }
-      jobs_.push_back(BlendedFigures(run.format(), *unposted_, *changeOrders_));
-      const std::int64_t all = selection_->total();
-      run.progress(selection_->read() > all ? 0 : selection_->read(), all);
-    }
-    return true;
+    return StepSummaryJobs(
+        run, selection_, [&] { jobs_.push_back(BlendedFigures(run.format(), *unposted_, *changeOrders_)); },
+        [&] { printAll(run); });
   }
 
  private:
@@ -261,14 +253,9 @@ class BlendedBody : public ReportBody {
     });
     report::Report& r = run.report();
     const int title = r.control("?JQPRINTTITLE");
-    db::OPEN(JCHEADER);
+    db::OPEN(JCHEADER);  // kept open while the jobs are coloured one by one
     for (const BlendedJob& j : jobs_) {
-      if (f.ColorCoding && title >= 0) {
-        db::CLEAR(JCHEADER);
-        JCH.JobID = j.jobId;
-        db::GET(JCHEADER, JCH_KEYJOBID);
-        r.setTextColour(title, JobStatusColour(JCH.Closed == 1, JCH.Active != 0));
-      }
+      if (f.ColorCoding) ColourByJobStatus(r, j.jobId, {"?JQPRINTTITLE"});
       band(run, "?ORIGINALBUDGET", j.original);
       for (const BlendedRow& co : j.changeOrders) band(run, "?CHANGEORDER", co);
       band(run, "?JOBTOTALS", j.total);

@@ -43,23 +43,20 @@ void ClassifiedSummary::begin(ReportRun& run) {
 }
 
 bool ClassifiedSummary::step(ReportRun& run) {
-  for (int n = 0; n < run.jobsPerSlice(); ++n) {
-    if (!selection_->next()) {
-      selection_.reset();
-      SortJobs(jobs_, format());
-      printAll(run);
-      return false;
-    }
-    JobEntry e;
-    e.jobId = JCH.JobID.clip();
-    e.name = JCH.JobName.clip();
-    e.classification = JCH.Classification.clip();
-    e.amounts = collect(run);
-    jobs_.push_back(std::move(e));
-    const std::int64_t all = selection_->total();
-    run.progress(selection_->read() > all ? 0 : selection_->read(), all);
-  }
-  return true;
+  return StepSummaryJobs(
+      run, selection_,
+      [&] {
+        JobEntry e;
+        e.jobId = JCH.JobID.clip();
+        e.name = JCH.JobName.clip();
+        e.classification = JCH.Classification.clip();
+        e.amounts = collect(run);
+        jobs_.push_back(std::move(e));
+      },
+      [&] {
+        SortJobs(jobs_, format());
+        printAll(run);
+      });
 }
 
 std::string ClassifiedSummary::exportFigures(const std::vector<rt::Decimal>& v) const {
@@ -105,14 +102,7 @@ void ClassifiedSummary::printAll(ReportRun& run) {
     jobId_ = e.jobId;
     jobName_ = e.name;
     line_ = lineFigures(e);
-    if (format().ColorCoding) {
-      db::CLEAR(JCHEADER);
-      JCH.JobID = e.jobId;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
-      for (const char* name : {"?QJOBID", "?JOBNAME"})
-        if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
-    }
+    if (format().ColorCoding) ColourByJobStatus(r, e.jobId, {"?QJOBID", "?JOBNAME"});
     run.bar("?DETAIL1");
     r.print("?DETAIL1");
     run.exportLine(e.jobId + "  " + e.name + exportFigures(line_));

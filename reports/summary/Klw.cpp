@@ -212,19 +212,12 @@ class KlwBody : public ReportBody {
     selection_ = std::make_unique<SummaryJobs>(f, forced_);
   }
   bool step(ReportRun& run) override {
-    for (int n = 0; n < run.jobsPerSlice(); ++n) {
-      if (!selection_->next()) {
-        selection_.reset();
-        return false;
-      }
+    return StepSummaryJobs(run, selection_, [&] {
       const JCHEADER_Record kept = JCH;
       job_ = KlwFigures(run.format(), *unposted_);
       JCH = kept;  // the calculation reads the job again
       run.report().print("?DETAIL");
-      const std::int64_t all = selection_->total();
-      run.progress(selection_->read() > all ? 0 : selection_->read(), all);
-    }
-    return true;
+    });
   }
 
  private:

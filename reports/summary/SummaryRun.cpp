@@ -4,13 +4,42 @@
 
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "report/Report.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::summary {
+
+bool StepSummaryJobs(ReportRun& run, std::unique_ptr<SummaryJobs>& selection, const std::function<void()>& job,
+                     const std::function<void()>& last) {
+  for (int n = 0; n < run.jobsPerSlice(); ++n) {
+    if (!selection->next()) {
+      selection.reset();
+      if (last) last();
+      return false;
+    }
+    job();
+    const std::int64_t all = selection->total();
+    run.progress(selection->read() > all ? 0 : selection->read(), all);
+  }
+  return true;
+}
+
+void ColourByJobStatus(report::Report& r, const std::string& jobId, std::initializer_list<const char*> controls) {
+  db::OPEN(JCHEADER);
+  db::CLEAR(JCHEADER);
+  JCH.JobID = jobId;
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
+  db::CLOSE(JCHEADER);
+  for (const char* name : controls)
+    if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
+}
+
 ReportRunSettings SummaryReportSettings(const char* procedure, const char* report, const char* progress,
                                         SummaryReportOptions options) {
   ReportRunSettings s;

@@ -6,11 +6,14 @@
 // family's rules for percentages and export figures.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/SummaryJobs.h"
 #include "rt/Decimal.h"
 
 namespace tlyjc::summary {
@@ -29,6 +32,17 @@ struct SummaryReportOptions {
 // `progress` of the summary module's resource.
 ReportRunSettings SummaryReportSettings(const char* procedure, const char* report, const char* progress,
                                         SummaryReportOptions options = {});
+
+// One slice of a summary report's job loop: hands each next job of the
+// selection (in the JCHEADER buffer) to `job` and counts it in the progress
+// window; after the last job drops the selection, calls `last` and answers
+// false (the run ends).
+bool StepSummaryJobs(ReportRun& run, std::unique_ptr<SummaryJobs>& selection, const std::function<void()>& job,
+                     const std::function<void()>& last = {});
+
+// Colours `controls` of the report by the status of the job `jobId` as it
+// stands now (read again: the collected figures may be older).
+void ColourByJobStatus(report::Report& r, const std::string& jobId, std::initializer_list<const char*> controls);
 
 // Sorts collected jobs: classification first when grouping
 // (JCL:PrintNotes), then name (JCL:APJournal 1) or id.

@@ -186,17 +186,8 @@ class VantorBody : public ReportBody {
     selection_ = std::make_unique<SummaryJobs>(f, forced_);
   }
   bool step(ReportRun& run) override {
-    for (int n = 0; n < run.jobsPerSlice(); ++n) {
-      if (!selection_->next()) {
-        selection_.reset();
-        printAll(run);
-        return false;
-      }
-      jobs_.push_back(VantorFigures(run.format(), percents_));
-      const std::int64_t all = selection_->total();
-      run.progress(selection_->read() > all ? 0 : selection_->read(), all);
-    }
-    return true;
+    return StepSummaryJobs(
+        run, selection_, [&] { jobs_.push_back(VantorFigures(run.format(), percents_)); }, [&] { printAll(run); });
   }
 
  private:
@@ -205,14 +196,7 @@ class VantorBody : public ReportBody {
     db::OPEN(JCHEADER);
     for (const VantorJob& j : jobs_) {
       job_ = j;
-      if (run.format().ColorCoding) {
-        db::CLEAR(JCHEADER);
-        JCH.JobID = j.jobId;
-        db::GET(JCHEADER, JCH_KEYJOBID);
-        const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
-        for (const char* name : {"?QJOBID", "?JOBNAME"})
-          if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
-      }
+      if (run.format().ColorCoding) ColourByJobStatus(r, j.jobId, {"?QJOBID", "?JOBNAME"});
       r.print("?DETAIL");
     }
     db::CLOSE(JCHEADER);
