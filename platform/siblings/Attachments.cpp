@@ -9,10 +9,12 @@
 #include "data/Globals.h"
 #include "data/tables/IMAGEDATA.h"
 #include "data/tables/IMAGES.h"
+#include "db/File.h"
 #include "report/PageFileQueue.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
+#include "ui/Dialogs.h"
 
 namespace siblings {
 
@@ -93,6 +95,49 @@ bool removeAttachment(std::int32_t imageRecordId) {
   const bool ok = Access_IMAGEDATA.TryDelete() == db::Level::Benign;
   Access_IMAGEDATA.Close();
   return ok;
+}
+
+bool deleteAttachmentRow(std::int32_t imageRecordId) {
+  auto failed = [](const char* operation) {
+    const std::string text = rt::ERROR() + operation;
+    rt::clearError();
+    db::ROLLBACK();
+    rt::clearError();
+    ui::MESSAGE(text, "", ui::Icon::Exclamation);
+    return false;
+  };
+  db::LOGOUT(5, {&IMAGES, &IMAGEDATA});
+  if (rt::ERRORCODE()) {
+    const std::string text = rt::ERROR() + " Starting a transaction";
+    rt::clearError();
+    ui::MESSAGE(text, "", ui::Icon::Exclamation);
+    return false;
+  }
+  CLEAR(IMG);
+  IMG.RecordID = imageRecordId;
+  db::GET(IMAGES, IMG_KEYRECORDID);
+  if (rt::ERRORCODE()) return failed(" Getting Images");
+  if (!removeAttachment(imageRecordId)) return failed(" Removing the attachment's file");
+  db::DELETE(IMAGES);
+  if (rt::ERRORCODE()) return failed(" Deleting Images");
+  db::COMMIT();
+  if (rt::ERRORCODE()) return failed(" Committing");
+  return true;
+}
+
+std::string attachmentKind(const std::string& path) {
+  const std::string name = rt::CLIP(baseName(path));
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return "Other";
+  const std::string ext = rt::UPPER(name.substr(dot + 1, 2));
+  if (ext == "PD") return "PDF";
+  if (ext == "TI" || ext == "BM" || ext == "JP" || ext == "GI") return "Bitmap";
+  if (ext == "DO") return "DOC";
+  if (ext == "PP") return "PPT";
+  if (ext == "TX") return "TXT";
+  if (ext == "XL") return "XL";
+  if (ext == "HT") return "WebPage";
+  return "Other";
 }
 
 }  // namespace siblings

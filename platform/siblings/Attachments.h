@@ -20,6 +20,15 @@ std::string extractAttachment(std::int32_t imageRecordId);
 bool removeAttachment(std::int32_t imageRecordId);
 bool hasAttachmentContent(std::int32_t imageRecordId);
 
+// Removes the attachment row `imageRecordId` of IMAGES together with its
+// content, in one transaction; a failure is shown with the runtime's error
+// (" Deleting Images") and leaves both. Leaves IMG cleared of the row.
+bool deleteAttachmentRow(std::int32_t imageRecordId);
+
+// The kind of an attachment from the extension of its path: "PDF",
+// "Bitmap", "DOC", "PPT", "TXT", "XL", "WebPage" or "Other".
+std::string attachmentKind(const std::string& path);
+
 }  // namespace siblings
 
 // On the current IMAGES row: STOREIMAGEFILE stores the file named by

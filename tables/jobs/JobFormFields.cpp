@@ -94,23 +94,7 @@ rt::Date LatestDateWorked(const std::string& job, bool& anyLine) {
   return latest;
 }
 
-std::string AttachmentType(const std::string& path) {
-  const std::string p = rt::CLIP(path);
-  const auto slash = p.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return "Other";
-  std::string ext = name.substr(dot + 1, 2);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (ext == "PD") return "PDF";
-  if (ext == "TI" || ext == "BM" || ext == "JP" || ext == "GI") return "Bitmap";
-  if (ext == "DO") return "DOC";
-  if (ext == "PP") return "PPT";
-  if (ext == "TX") return "TXT";
-  if (ext == "XL") return "XL";
-  if (ext == "HT") return "WebPage";
-  return "Other";
-}
+std::string AttachmentType(const std::string& path) { return siblings::attachmentKind(path); }
 
 std::string AttachmentCaption(const std::string& path, const std::string& job) {
   const std::string setting =
@@ -153,18 +137,7 @@ int AddJobAttachments(const std::string& job, const std::vector<std::string>& fi
   return added;
 }
 
-bool DeleteAttachment(std::int32_t recordId) {
-  JobBatch batch({&IMAGES, &IMAGEDATA});
-  if (!batch.ok()) return false;
-  CLEAR(IMG);
-  IMG.RecordID = recordId;
-  db::GET(IMAGES, IMG_KEYRECORDID);
-  if (batch.failed(" Getting Images")) return false;
-  if (!siblings::removeAttachment(recordId)) return batch.fail(" Removing the attachment's file");
-  db::DELETE(IMAGES);
-  if (batch.failed(" Deleting Images")) return false;
-  return batch.commit();
-}
+bool DeleteAttachment(std::int32_t recordId) { return siblings::deleteAttachmentRow(recordId); }
 
 bool RunnableFile(const std::string& path) {
   std::string ext;

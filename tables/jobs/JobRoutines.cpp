@@ -1,6 +1,7 @@
 #include "tables/jobs/JobRoutines.h"
 
 #include "calc/JobCostCalc.h"
+#include "classlib/Constants.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "frame/CallByName.h"
@@ -212,6 +213,29 @@ const std::vector<JobDropList>& JobDropLists() {
 void FillJobDropLists(ui::Window& w) {
   for (const JobDropList& l : JobDropLists())
     if (const int f = w.feq(l.control)) w.setItems(f, DropListValues(l.list));
+}
+
+bool AddTypedDropListValue(ui::Window& w, int control, const char* list) {
+  ui::Control* c = w.control(control);
+  if (!c || !c->field) return false;
+  w.update(control);
+  const std::string typed = rt::CLIP(c->field.get().toText());
+  if (typed.empty()) return false;
+  for (const std::string& v : DropListValues(list))
+    if (rt::sameTextNoCase(v, typed)) return false;
+  const DROPLIST_Record kept = DPL;
+  CLEAR(DPL);
+  DPL.StringVal = typed;
+  REPORTFILTER = list;
+  GLOBALREQUEST = classlib::InsertRecord;
+  const bool added = CallProcedure("UPDATEDROPLIST") == classlib::RequestCompleted;
+  if (added) {
+    c->field.set(rt::Value(DPL.StringVal.clip()));
+    w.setItems(control, DropListValues(list));
+    w.display(control);
+  }
+  DPL = kept;
+  return added;
 }
 
 void LearnDropListValues() {

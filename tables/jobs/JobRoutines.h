@@ -36,6 +36,11 @@ void FillJobDropLists(ui::Window& w);
 // Adds `value` to drop list `list` unless it holds it; false when the row
 // could not be written (the failure is shown).
 bool LearnDropListValue(const char* list, const std::string& value);
+// A value typed into drop-list combo `control` that list `list` does not
+// hold yet goes to the list's maintenance (UPDATEDROPLIST, asked to insert
+// it); once added the combo offers the list again and shows the value as
+// saved. Nothing is asked for a blank or known value. True when one was added.
+bool AddTypedDropListValue(ui::Window& w, int control, const char* list);
 // Wizard or plain appearance of the form; `step` goes back to 1.
 void SetWizardMode(ui::Window& w, bool on, int& step);
 // Shows tab `step` of the sheet.

@@ -180,9 +180,8 @@ class ComplianceWindow : public AuxWindow {
       if (!InAcceptAll()) {
         const bool name = f == feq("?JCH:SUBMITTERNAME");
         CompliancePendingFocus.set(name ? 1 : 2);
-        if (!viewOnly_)
-          LearnDropListValue(name ? "JCH Submitter Name" : "JCH Submitter Title",
-                             name ? JCH.SubmitterName.clip() : JCH.SubmitterTitle.clip());
+        // Hook 2 or 3: a new value goes to the list's maintenance.
+        if (!viewOnly_) AddTypedDropListValue(*window, f, name ? "JCH Submitter Name" : "JCH Submitter Title");
       }
     } else if (f == feq("?LOOKUPSIGNATURE")) {
       window->update();

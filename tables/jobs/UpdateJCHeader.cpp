@@ -240,6 +240,9 @@ class JobForm : public classlib::WINDOWMANAGER {
       window->update();
       FillFirstPayPeriod(Request == classlib::InsertRecord);
       window->display();
+    } else if (Request != classlib::ViewRecord && !InAcceptAll()) {
+      for (const JobDropList& d : JobDropLists())
+        if (f == feq(d.control)) AddTypedDropListValue(*window, f, d.list);
     }
     return WINDOWMANAGER::TakeAccepted();
   }
