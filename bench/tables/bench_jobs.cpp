@@ -1,7 +1,10 @@
 // The job form's batch passes on one large job against the plain SQL that
 // reads and writes the same rows: the change-order recalculation of every
-// budget line and Auto Create of billing phases; and the wage rate lookup's
-// first page against the raw page query.
+// budget line and Auto Create of billing phases; the wage rate lookup's
+// first page against the raw page query; the job browse's first page (all
+// jobs, and a manager's own jobs) against its raw page query; and the job
+// form opened on the large job against the plain SQL reading the job and
+// summing its lists.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "classlib/Constants.h"
 #include "classlib/Shared.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -18,6 +22,9 @@
 #include "tables/jobs/BillingPhases.h"
 #include "tables/jobs/BudgetActions.h"
 #include "tables/jobs/JobWindows.h"
+#include "tables/jobs/BrowseJCHeader.h"
+#include "tables/jobs/UpdateJCHeader.h"
+#include "rt/IniFile.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -259,6 +266,173 @@ void BM_PlainSqlWagePage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainSqlWagePage)->Unit(benchmark::kMillisecond);
+
+// --- the job browse and the job form ----------------------------------------
+
+constexpr int kBrowseJobs = 5000, kCustomers = 100;
+constexpr std::uint32_t kManager = 7;
+
+// Jobs for the browse (every tenth managed by employee 7, as manager or as
+// superintendent), their customers, two users (one sees every job, one only
+// his own), and the large job's own row with notes and managers.
+void browseCompany() {
+  static bool ready = [] {
+    company();
+    for (db::File* f : std::initializer_list<db::File*>{&ARCUST, &USERFILE, &PREMP, &SYSTEMS, &NOTES, &JCMANAGER})
+      db::OPEN(*f);
+    db::LOGOUT(5, JCHEADER, ARCUST, USERFILE, PREMP, SYSTEMS, NOTES, JCMANAGER);
+    char id[16];
+    for (int c = 1; c <= kCustomers; ++c) {
+      Access_ARCUST.PrimeRecord();
+      ARC.CustomerID = static_cast<std::uint32_t>(c);
+      ARC.CustomerName = "Customer " + std::to_string(c);
+      db::ADD(ARCUST);
+    }
+    for (int j = 1; j <= kBrowseJobs; ++j) {
+      Access_JCHEADER.PrimeRecord();
+      std::snprintf(id, sizeof id, "B%05d", j);
+      JCH.JobID = id;
+      JCH.JobName = std::string("Browse job ") + id;
+      JCH.Address = "1 Main Street";
+      JCH.City = "Springfield";
+      JCH.Active = j % 7 != 0;
+      JCH.Closed = j % 13 == 0;
+      JCH.CustomerID = static_cast<std::uint32_t>(j % kCustomers + 1);
+      JCH.CurrentContract = 100000;
+      if (j % 20 == 0) JCH.PMList = "*7*";
+      if (j % 20 == 10) JCH.SuperList = "*3*7*";
+      db::ADD(JCHEADER);
+    }
+    Access_JCHEADER.PrimeRecord();
+    JCH.JobID = kJob;
+    JCH.JobName = "The large job";
+    JCH.Active = 1;
+    JCH.CreationDate = 80000;
+    JCH.OriginalContract = 2000000;
+    JCH.CurrentContract = 2050000;
+    db::ADD(JCHEADER);
+    for (int n = 1; n <= 200; ++n) {
+      Access_NOTES.PrimeRecord();
+      NOTE.JobID = kJob;
+      NOTE.Heading = "Note " + std::to_string(n);
+      db::ADD(NOTES);
+    }
+    for (std::uint32_t e : {kManager, 8u}) {
+      Access_PREMP.PrimeRecord();
+      PRE.EmployeeID = e;
+      PRE.FullName = "Employee " + std::to_string(e);
+      PRE.Status = 1;
+      PRE.ProjectManager = 1;
+      PRE.Superintendent = 1;
+      db::ADD(PREMP);
+      Access_JCMANAGER.PrimeRecord();
+      JCM.JobID = kJob;
+      JCM.EmployeeID = e;
+      JCM.Type = "Project Manager";
+      db::ADD(JCMANAGER);
+    }
+    for (auto [user, filter] : {std::pair{"ALL", "2"}, {"MGR", "0"}}) {
+      Access_USERFILE.PrimeRecord();
+      USR.UserID = user;
+      USR.FirstName = user;
+      USR.JobCostAccess = 1;
+      USR.EmployeeID = kManager;
+      USR.ManagerFilter = filter;
+      db::ADD(USERFILE);
+    }
+    Access_SYSTEMS.PrimeRecord();
+    db::ADD(SYSTEMS);
+    db::COMMIT();
+    INIPATH = g_dir.string();
+    rt::IniFile(g_dir.string() + "/Tallyra.ini").put("Zentrova Tallyra", "Jobs", "111");
+    return true;
+  }();
+  (void)ready;
+}
+
+// The browse opened and closed at once: its first page in order 2 (all
+// jobs) for "ALL", order 10 (the manager's own) for "MGR".
+void BM_JobBrowseFirstPage(benchmark::State& state) {
+  browseCompany();
+  USERID = state.range(0) == 2 ? "ALL" : "MGR";
+  for (auto _ : state) {
+    ui::Script s;
+    s.window("Job Setup").press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    classlib::RequestGlobal() = 0;
+    BROWSEJCHEADER();
+  }
+}
+BENCHMARK(BM_JobBrowseFirstPage)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The page the browse shows first: jobs in id order with their customer's
+// name; for order 10 only those naming employee 7 as manager.
+void BM_PlainSqlJobPage(benchmark::State& state) {
+  browseCompany();
+  sqlite3* db = handle();
+  const std::string where = state.range(0) == 2 ? "" : " WHERE instr(h.PMList, '*7*') > 0 OR instr(h.SuperList, '*7*') > 0";
+  const std::string sql =
+      "SELECT h.JobID, h.JobName, h.Address, h.City, h.State, h.CustomerID, c.CustomerName, h.ProjectManager, "
+      "h.CertifiedJob, h.TaxExempt, h.CurrentContract, h.ContractNo, h.DefaultPONumber, h.Attachments, "
+      "h.FlaggedMessages, h.Active, h.Closed FROM JCHEADER h LEFT JOIN ARCUST c ON c.CustomerID = h.CustomerID" +
+      where + " ORDER BY h.JobID LIMIT 50";
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    std::size_t bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < 17; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_PlainSqlJobPage)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The job form opened for viewing on the large job (2,000 budget lines, 500
+// change orders, 200 notes) and closed.
+void BM_OpenJobForm(benchmark::State& state) {
+  browseCompany();
+  USERID = "ALL";
+  for (auto _ : state) {
+    CLEAR(JCH);
+    JCH.JobID = kJob;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    ui::Script s;
+    s.window("Viewing a Job").press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    classlib::RequestGlobal() = classlib::ViewRecord;
+    UPDATEJCHEADER();
+  }
+}
+BENCHMARK(BM_OpenJobForm)->Unit(benchmark::kMillisecond);
+
+// The job's row and the sums and counts of its lists: budget totals, the
+// change orders by status, phases, wage rates, notes and managers.
+void BM_PlainSqlJobAndLists(benchmark::State& state) {
+  browseCompany();
+  sqlite3* db = handle();
+  const char* const queries[] = {
+      "SELECT * FROM JCHEADER WHERE JobID = ?1",
+      "SELECT COUNT(*), SUM(OriginalBudget), SUM(CurrentBudget), SUM(CostToDate) FROM JCCOST WHERE JobID = ?1",
+      "SELECT Status, COUNT(*), SUM(ApprovedAmt), SUM(BudgetAmt) FROM JCCOH WHERE JobID = ?1 GROUP BY Status",
+      "SELECT COUNT(*), SUM(ContractAmount) FROM JCPHASE WHERE JobID = ?1",
+      "SELECT COUNT(*) FROM JCWAGE WHERE JobID = ?1",
+      "SELECT COUNT(*) FROM NOTES WHERE JobID = ?1",
+      "SELECT COUNT(*) FROM JCMANAGER WHERE JobID = ?1"};
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (const char* q : queries) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, q, -1, &st, nullptr);
+      sqlite3_bind_text(st, 1, kJob, -1, SQLITE_STATIC);
+      while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) sum += sqlite3_column_int64(st, c);
+      sqlite3_finalize(st);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_PlainSqlJobAndLists)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

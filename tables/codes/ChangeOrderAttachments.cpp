@@ -1,4 +1,5 @@
 #include "tables/codes/ChangeOrderAttachments.h"
+#include "tables/codes/NoteTags.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -90,19 +91,10 @@ PictureBox FitPicture(int pictureWidth, int pictureHeight, int windowHeight, con
 
 namespace {
 
-bool tagged(std::uint32_t id) {
-  auto lock = TAGQUE2.lock();
-  for (std::size_t i = 1; i <= TAGQUE2.records(); ++i) {
-    TAGQUE2.get(i);
-    if (TAGQUE2.RecordID == id) return true;
-  }
-  return false;
-}
-
 class NotesList : public classlib::BROWSECLASS {
  public:
   void SetQueueRecord(Row& row) override {
-    const bool on = tagged(NOTE.RecordID);
+    const bool on = NoteTagged(NOTE.RecordID);
     if (row.cells.empty()) return;
     row.cells[0] = on ? "*" : "";
     if (!row.styles.empty()) row.styles[0].icon = on ? 1 : 2;
@@ -273,23 +265,7 @@ void ChangeOrderAttachments::Attach(const std::vector<std::string>& paths) {
 void ChangeOrderAttachments::toggleTag() {
   auto& notes_ = *notesList_;
   if (notes_.Selected() == 0) return;
-  const std::uint32_t id = NOTE.RecordID;
-  {
-    auto lock = TAGQUE2.lock();
-    bool removed = false;
-    for (std::size_t i = 1; i <= TAGQUE2.records(); ++i) {
-      TAGQUE2.get(i);
-      if (TAGQUE2.RecordID == id) {
-        TAGQUE2.del();
-        removed = true;
-        break;
-      }
-    }
-    if (!removed) {
-      TAGQUE2.RecordID = id;
-      TAGQUE2.add();
-    }
-  }
+  ToggleNoteTag(NOTE.RecordID);
   const int row = notes_.Selected();
   ui::BusyCursor busy;
   notes_.ResetSort(true);
@@ -297,13 +273,9 @@ void ChangeOrderAttachments::toggleTag() {
 }
 
 void ChangeOrderAttachments::tagAll(bool on) {
-  {
-    auto lock = TAGQUE2.lock();
-    TAGQUE2.free();
-  }
+  std::vector<std::uint32_t> ids;
   if (on) {
     const NOTES_Record kept = NOTE;
-    std::vector<std::uint32_t> ids;
     db::CLEAR(NOTES);
     NOTE.FileName = "JCCOH";
     NOTE.EntityID = coidText(coid_);
@@ -315,12 +287,8 @@ void ChangeOrderAttachments::tagAll(bool on) {
     }
     rt::clearError();
     NOTE = kept;
-    auto lock = TAGQUE2.lock();
-    for (auto id : ids) {
-      TAGQUE2.RecordID = id;
-      TAGQUE2.add();
-    }
   }
+  TagOnlyNotes(ids);
   auto& notes_ = *notesList_;
   const int row = notes_.Selected();
   ui::BusyCursor busy;

@@ -21,7 +21,9 @@
 
 namespace tlyjc {
 
-void FillRoleQueues() {
+void FillRoleQueues() { FillRoleQueues(PRE_KEYEMPLOYEENAME); }
+
+void FillRoleQueues(const db::Key& order) {
   auto pm = ProjectManagerQueue.lock();
   auto su = SuperintendentQueue.lock();
   ProjectManagerQueue.free();
@@ -33,7 +35,9 @@ void FillRoleQueues() {
   // The caller's PREMP buffer (the employee a form shows) stays as it was.
   const auto saved = PRE;
   Relate_PREMP.Open();
-  db::SET(PRE_KEYEMPLOYEENAME);
+  ui::BusyCursor busy;
+  CLEAR(PRE);
+  db::SET(order);
   for (;;) {
     db::NEXT(PREMP);
     if (rt::ERRORCODE()) break;

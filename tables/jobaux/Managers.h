@@ -13,12 +13,16 @@ void UPDATEPREMPMANAGER();
 void UPDATEJCMANAGER();
 }
 
+#include "db/FileDecl.h"
+
 namespace tlyjc {
 
 // Empties both role queues, gives each its blank first row (employee 0,
 // "no employee") and fills them with the active employees of each role in
-// name order; an employee with both flags is in both. The job browse calls
-// it when the queues are empty.
+// the order of `order` (a PREMP key: name order unless the caller asks for
+// another); an employee with both flags is in both. The caller's PREMP
+// buffer stays as it was.
+void FillRoleQueues(const db::Key& order);
 void FillRoleQueues();
 
 }  // namespace tlyjc

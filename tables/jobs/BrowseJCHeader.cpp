@@ -2,6 +2,7 @@
 // jobs a manager runs; Add, Change, Delete, tagging, Delete Tagged and Mark
 // Tagged Inactive.
 #include "tables/jobs/BrowseJCHeader.h"
+#include "tables/jobaux/Managers.h"
 
 #include <memory>
 
@@ -375,7 +376,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
       window->hide(feq("?RESETLIST"));
     }
     if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
-    if (OriginalRequest != classlib::SelectRecord) FillManagerQueues();
+    if (OriginalRequest != classlib::SelectRecord) FillRoleQueues(PRE_KEYEMPLOYEEID);
     {
       auto lock = TAGQUE.lock();
       TAGQUE.free();
@@ -434,7 +435,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
       auto l2 = ProjectManagerQueue.lock();
       empty = SuperintendentQueue.records() == 0 && ProjectManagerQueue.records() == 0;
     }
-    if (empty) FillManagerQueues();
+    if (empty) FillRoleQueues(PRE_KEYEMPLOYEEID);
   }
 
   int deleteHighlighted() {
@@ -676,52 +677,6 @@ class JobBrowse : public classlib::WINDOWMANAGER {
 };
 
 }  // namespace
-
-void FillManagerQueues() {
-  auto l1 = SuperintendentQueue.lock();
-  auto l2 = ProjectManagerQueue.lock();
-  SuperintendentQueue.free();
-  ProjectManagerQueue.free();
-  SuperintendentQueue.clearBuffer();
-  SuperintendentQueue.add();
-  ProjectManagerQueue.clearBuffer();
-  ProjectManagerQueue.add();
-  const PREMP_Record kept = PRE;
-  Access_PREMP.Open();
-  ui::BusyCursor busy;
-  CLEAR(PRE);
-  db::SET(PRE_KEYEMPLOYEEID, PRE_KEYEMPLOYEEID);
-  for (;;) {
-    db::NEXT(PREMP);
-    if (rt::ERRORCODE()) break;
-    if (PRE.Status != 1 || (PRE.Superintendent != 1 && PRE.ProjectManager != 1)) continue;
-    if (PRE.Superintendent == 1) {
-      SuperintendentQueue.clearBuffer();
-      SuperintendentQueue.QSuperintendent = PRE.FullName.clip();
-      SuperintendentQueue.SQEmployeeID = PRE.EmployeeID;
-      SuperintendentQueue.SQFirst = PRE.FirstName;
-      SuperintendentQueue.SQLast = PRE.LastName;
-      SuperintendentQueue.SQMiddle = PRE.Middle;
-      SuperintendentQueue.add();
-    }
-    if (PRE.ProjectManager == 1) {
-      ProjectManagerQueue.clearBuffer();
-      ProjectManagerQueue.QProjectManager = PRE.FullName.clip();
-      ProjectManagerQueue.PMQEmployeeID = PRE.EmployeeID;
-      ProjectManagerQueue.PMQFirst = PRE.FirstName;
-      ProjectManagerQueue.PMQLast = PRE.LastName;
-      ProjectManagerQueue.PMQMiddle = PRE.Middle;
-      ProjectManagerQueue.add();
-    }
-  }
-  rt::clearError();
-  PRE = kept;
-  if (PRE.EmployeeID) {
-    db::GET(PREMP, PRE_KEYEMPLOYEEID);
-    rt::clearError();
-  }
-  Access_PREMP.Close();
-}
 
 int RunJobBrowse() {
   JobBrowse w;

@@ -15,9 +15,6 @@ int ChooseJobOrder(const JobBrowseChoice& c);
 // "Tallyra.ini" in INIPATH and its "Jobs" value (the three check-box digits).
 std::string JobsIniPath();
 std::string ReadJobsShowSetting();
-// Fills SuperintendentQueue and ProjectManagerQueue (a blank row first) from
-// the active employees who are superintendents or project managers.
-void FillManagerQueues();
 int RunJobBrowse();
 
 }  // namespace tlyjc::jobs

@@ -1,6 +1,7 @@
 #include "tables/jobs/BudgetActions.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "data/Globals.h"
@@ -27,22 +28,6 @@ bool ownedBy(const std::string& job) {
   return j.empty() || rt::sameTextNoCase(j, job);
 }
 
-// Budget rows of `job` (its key range) that `pick` chooses.
-template <typename Pick>
-std::vector<std::int32_t> budgetRows(const std::string& job, Pick pick) {
-  std::vector<std::int32_t> ids;
-  CLEAR(JCC);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
-    if (pick()) ids.push_back(JCC.PrimaryRecordID);
-  }
-  rt::clearError();
-  return ids;
-}
-
 bool fetchLine(std::int32_t primaryId) {
   CLEAR(JCC);
   JCC.PrimaryRecordID = primaryId;
@@ -52,9 +37,35 @@ bool fetchLine(std::int32_t primaryId) {
 
 }  // namespace
 
+std::vector<std::int32_t> JobBudgetLineIds(const std::string& job, const std::function<bool()>& pick) {
+  std::vector<std::int32_t> ids;
+  CLEAR(JCC);
+  JCC.JobID = job;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
+    if (!pick || pick()) ids.push_back(JCC.PrimaryRecordID);
+  }
+  rt::clearError();
+  return ids;
+}
+
+bool RewriteBudgetLines(const std::vector<std::int32_t>& ids, const std::function<void(std::size_t)>& change) {
+  JobBatch batch({&JCCOST});
+  if (!batch.ok()) return false;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (!fetchLine(ids[i])) return batch.fail(" Getting JCCost");
+    change(i);
+    db::PUT(JCCOST);
+    if (batch.failed(" Saving JCCost")) return false;
+  }
+  return batch.commit();
+}
+
 bool RemoveStrayBudgetRows(const std::string& job) {
-  std::vector<std::int32_t> stray = budgetRows(job, [] { return JCC.RecordID.clip().empty(); });
-  for (std::int32_t id : budgetRows("", [] { return JCC.EntryMask.clip().empty() || JCC.RecordID.clip().empty(); }))
+  std::vector<std::int32_t> stray = JobBudgetLineIds(job, [] { return JCC.RecordID.clip().empty(); });
+  for (std::int32_t id : JobBudgetLineIds("", [] { return JCC.EntryMask.clip().empty() || JCC.RecordID.clip().empty(); }))
     stray.push_back(id);
   CLEAR(JCC);
   JCC.PrimaryRecordID = 0;
@@ -115,17 +126,10 @@ bool DeleteBudgetLine() {
 
 int SetAllBudgetLinesActive(const std::string& job, bool active) {
   const std::uint8_t from = active ? 1 : 0;
-  const std::vector<std::int32_t> ids = budgetRows(job, [from] { return JCC.Inactive == from; });
+  const std::vector<std::int32_t> ids = JobBudgetLineIds(job, [from] { return JCC.Inactive == from; });
   if (ids.empty()) return 0;
-  JobBatch batch({&JCCOST});
-  if (!batch.ok()) return -1;
-  for (std::int32_t id : ids) {
-    if (!fetchLine(id)) return batch.fail(" Getting JCCost"), -1;
-    JCC.Inactive = active ? 0 : 1;
-    db::PUT(JCCOST);
-    if (batch.failed(" Saving JCCost")) return -1;
-  }
-  return batch.commit() ? static_cast<int>(ids.size()) : -1;
+  return RewriteBudgetLines(ids, [active](std::size_t) { JCC.Inactive = active ? 0 : 1; }) ? static_cast<int>(ids.size())
+                                                                                             : -1;
 }
 
 std::string ActivationMessage(int count) {
@@ -161,32 +165,22 @@ bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& original
     status[JCCOH.COID] = JCCOH.Status.clip();
   }
   rt::clearError();
-  struct Line {
-    std::int32_t id;
-    std::string code;
-  };
-  std::vector<Line> lines;
-  CLEAR(JCC);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
-    lines.push_back({JCC.PrimaryRecordID, JCC.CostCode.clip() + JCC.CostType.clip() + JCC.GroupCode.clip()});
-  }
-  rt::clearError();
-  JobBatch batch({&JCCOST});
-  if (!batch.ok()) return false;
-  for (const Line& l : lines) {
+  std::vector<std::string> codes;
+  const std::vector<std::int32_t> ids = JobBudgetLineIds(job, [&codes] {
+    codes.push_back(JCC.CostCode.clip() + JCC.CostType.clip() + JCC.GroupCode.clip());
+    return true;
+  });
+  std::vector<std::pair<rt::Decimal, rt::Decimal>> revisions;
+  for (const std::string& code : codes) {
     rt::Decimal amount, units;
     CLEAR(JCCOD);
     JCCOD.JobID = job;
-    JCCOD.CostCode = l.code;
+    JCCOD.CostCode = code;
     db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
     for (;;) {
       db::NEXT(JCCOD);
       if (rt::ERRORCODE() || !rt::sameTextNoCase(JCCOD.JobID.clip(), job) ||
-          !rt::sameTextNoCase(JCCOD.CostCode.clip(), l.code))
+          !rt::sameTextNoCase(JCCOD.CostCode.clip(), code))
         break;
       auto it = status.find(JCCOD.COID);
       if (it == status.end() || (it->second != "Approved" && it->second != "Internal")) continue;
@@ -194,14 +188,15 @@ bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& original
       units = units + rt::Decimal(JCCOD.QuantityRevisionAmt);
     }
     rt::clearError();
-    if (!fetchLine(l.id)) return batch.fail(" Getting JCCost");
+    revisions.emplace_back(amount, units);
+  }
+  const bool written = RewriteBudgetLines(ids, [&revisions](std::size_t i) {
+    const auto& [amount, units] = revisions[i];
     JCC.ChangeOrders = amount;
     JCC.ChangeOrderUnits = units;
     JCC.CurrentBudget = rt::Decimal(JCC.CostType.clip() == "S" ? JCC.OriginalContract : JCC.OriginalBudget) + amount;
-    db::PUT(JCCOST);
-    if (batch.failed(" Saving JCCost")) return false;
-  }
-  if (!batch.commit()) return false;
+  });
+  if (!written) return false;
   contract = originalContract + ApprovedChangeOrderTotal(job);
   return true;
 }

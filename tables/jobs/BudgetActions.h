@@ -3,6 +3,7 @@
 // lines and change orders. Every routine that writes does it in one
 // transaction: a failure is shown and leaves nothing changed.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ bool BudgetLineHasPostings();  // the JCC buffer
 // Deletes the budget line in the JCC buffer with its notes and, when
 // activity is logged, its log row.
 bool DeleteBudgetLine();
+
+// The job's budget lines (their record ids) in the key's order that `pick`
+// chooses with the line in the JCC buffer; every line without a pick.
+std::vector<std::int32_t> JobBudgetLineIds(const std::string& job, const std::function<bool()>& pick = {});
+// Each line read, changed by `change` (given its index in `ids`) in the JCC
+// buffer and written back, in one transaction; a failed read or write is
+// shown and everything rolls back.
+bool RewriteBudgetLines(const std::vector<std::int32_t>& ids, const std::function<void(std::size_t)>& change);
 
 // Activate All (true) or Deactivate All: answers how many lines changed, -1
 // when nothing was written.

@@ -12,6 +12,7 @@
 #include "rt/Strings.h"
 #include "siblings/Attachments.h"
 #include "siblings/SiblingEntries.h"
+#include "tables/jobs/BudgetActions.h"
 #include "tables/jobs/JobBatch.h"
 
 namespace tlyjc::jobs {
@@ -40,28 +41,9 @@ std::string WrapNoteForNotice(const std::string& text) {
 
 bool SpliceDepartmentIntoBudgetLines(const std::string& job, const std::string& department,
                                      const DepartmentLayout& layout) {
-  std::vector<std::int32_t> ids;
-  CLEAR(JCC);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
-    ids.push_back(JCC.PrimaryRecordID);
-  }
-  rt::clearError();
-  JobBatch batch({&JCCOST});
-  if (!batch.ok()) return false;
-  for (std::int32_t id : ids) {
-    CLEAR(JCC);
-    JCC.PrimaryRecordID = id;
-    db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
-    if (batch.failed(" Getting JCCost")) return false;
+  return RewriteBudgetLines(JobBudgetLineIds(job), [&](std::size_t) {
     JCC.ControlAccount = SpliceDepartment(JCC.ControlAccount.clip(), department, layout);
-    db::PUT(JCCOST);
-    if (batch.failed(" Saving JCCost")) return false;
-  }
-  return batch.commit();
+  });
 }
 
 rt::Date LatestDateWorked(const std::string& job, bool& anyLine) {

@@ -24,6 +24,11 @@
 #include "frame/CaseRule.h"
 #include "frame/OpenFile.h"
 #include "frame/SendToWindow.h"
+#include "frame/WindowFrame.h"
+#include "classlib/ListHelpers.h"
+#include "tables/codes/NoteTags.h"
+#include "tables/jobs/JobFormLists.h"
+#include "db/ColumnReader.h"
 #include "kits/ReportDesignerKit.h"
 #include "kits/WindowKit.h"
 #include "kits/tagHTMLHelp.h"
@@ -174,6 +179,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     bindWindow();
     setUpLists();
     bindListLocals();
+    setUpListFigures();
     setTitle();
     Open();
     afterOpen();
@@ -294,6 +300,9 @@ class JobForm : public classlib::WINDOWMANAGER {
   int TakeEvent() override {
     if (window->event() == ui::Event::Accepted && window->field() && beforeLists(window->field()))
       return classlib::Level::Benign;
+    for (auto& h : helpers_)
+      if (h && h->TakeEvent()) return classlib::Level::Benign;
+    if (frame_.TakeEvent()) return classlib::Level::Benign;
     if (window->event() == ui::Event::AlertKey && window->field() && takeWindowKey(window->keyCode()))
       return classlib::Level::Benign;
     // The lists would answer "completed" for a window closed without OK.
@@ -307,6 +316,10 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   int TakeNewSelection() override {
+    if (window->field() == feq("?LIST:3") && window->mouseColumn() == 1 && lists_[Notes]->Selected()) {
+      toggleNoteTag();
+      return classlib::Level::Benign;
+    }
     const bool sheet = window->field() == feq("?CURRENTTAB");
     if (sheet) {
       const int tab = window->control(feq("?CURRENTTAB"))->selected;
@@ -334,6 +347,10 @@ class JobForm : public classlib::WINDOWMANAGER {
           .put("Zentrova Tallyra", "JobEntryWizard", std::to_string(entryWizard_));
     }
     if (Request == classlib::InsertRecord) FormAddingClosed(JCH.RecordID);
+    frame_.Kill();
+    for (auto& h : helpers_)
+      if (h) h->Kill();
+    helpers_.clear();
     for (auto* fm : tables()) fm->Close();
     return WINDOWMANAGER::Kill();
   }
@@ -639,16 +656,8 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   rt::Decimal phaseTotal() {
     rt::Decimal total;
-    const std::string job = JCH.JobID.clip();
-    CLEAR(JCP);
-    JCP.JobID = job;
-    db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCPHASE);
-      if (rt::ERRORCODE() || JCP.JobID.clip() != job) break;
-      total = total + rt::Decimal(JCP.ContractAmount);
-    }
-    rt::clearError();
+    std::int64_t n = 0;
+    ReadPhaseFigures(jobId(), false, false, total, n);
     return total;
   }
 
@@ -692,18 +701,9 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   rt::Decimal totalBudget() {
-    rt::Decimal total;
-    const std::string job = JCH.JobID.clip();
-    CLEAR(JCC);
-    JCC.JobID = job;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || JCC.JobID.clip() != job) break;
-      total = total + rt::Decimal(JCC.CurrentBudget);
-    }
-    rt::clearError();
-    return total;
+    BudgetFigures f;
+    ReadBudgetFigures(jobId(), f);
+    return f.current;
   }
 
   void log(const std::string& text) {
@@ -854,6 +854,11 @@ class JobForm : public classlib::WINDOWMANAGER {
     window->bind("AnticipatedProfit", anticipatedProfit_);
     window->bind("RetentionRemaining", retentionRemaining_);
     window->bind("LOC:TotalContractAmount", totalContractAmount_);
+    window->bind("TotalOriginalBudget", totalOriginalBudget_);
+    window->bind("TotalCostToDate", totalCostToDate_);
+    window->bind("NumberOfChangeOrders", numberOfChangeOrders_);
+    for (int i = 0; i < 9; ++i) window->bind(kChangeSums[i], changeSums_[i]);
+    for (int i = 0; i < 7; ++i) window->bind(kCountTexts[i], countText_[i]);
     for (int i = 0; i < 6; ++i) window->bind(kMethodUses[i], methodText_[i]);
     window->bind("BillingCodeTableDescription", craftTableDescription_);
     window->bind("TargetFringeType", targetFringeType_);
@@ -959,7 +964,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     showBillingMethods();
     showBillingType();
     showCraftTableDescription();
-    setUpFieldEvents();
+    setUpFrame();
     setUpWindowKeys();
     boldTabCaptions();
     window->display();
@@ -1172,46 +1177,96 @@ class JobForm : public classlib::WINDOWMANAGER {
             {"?POPCALENDAR:11", "?JCH:LASTBILLINGDATE", &JCH.LastBillingDate}};
   }
 
-  void setUpFieldEvents() {
-    for (const auto& c : caseFields())
-      if (const int f = feq(c.control)) {
-        ApplyCaseRule(*window, f, c.key);
-        window->alert(ui::Key::Ctrl | ui::Key::MouseLeft, f);
+  // The standard furniture: spell check, calculator, navigation, clipboard
+  // pop-up, remembered entries, resize rules and the designed size as the
+  // least, case rules, F2 and the date keys.
+  void setUpFrame() {
+    WindowFrameSetup s;
+    s.spellProcedure = 197;
+    s.help = false;  // the form's topic follows its tab
+    s.defaultButton = Request == classlib::ViewRecord ? 0 : OkControl;
+    s.keyboardNavigation = true;
+    s.clipboardPopup = true;
+    s.autoEntrySection = "UpdateJCHeader";
+    for (const std::string& c : autoEntryControls())
+      if (feq(c.c_str())) s.autoEntryControls.push_back(c);
+    s.resize = resizeRules();
+    for (const auto& c : caseFields()) s.caseRules.push_back({c.control, c.key});
+    for (const auto& k : f2Buttons()) {
+      bool date = false;
+      for (const auto& c : calendars())
+        if (std::string(c.entry) == k.field && std::string(c.entry) != "?JCH:CREATIONDATE") date = true;
+      if (date)
+        s.dateEntries.push_back({k.field, k.button});
+      else
+        s.lookupEntries.push_back({k.field, k.button});
+    }
+    frame_.Init(*this, s);
+    for (auto& l : lists_) {
+      if (l.get() == lists_[PhasesDraw].get()) continue;  // keeps its phase order
+      classlib::ListHelperSetup h;
+      h.browse = l.get();
+      helpers_.push_back(classlib::MakeListHelpers(*this, h));
+    }
+  }
+
+  static std::vector<std::string> autoEntryControls() {
+    std::vector<std::string> v = {"?CODELOOKUP", "?JCH:JOBID", "?JCH:JOBNAME", "?JCH:INCOMECONTROL",
+                                  "?JCH:CUSTOMERCONTACT", "?JCH:DEPARTMENTID", "?JCH:SUBDIVISION", "?JCH:LOT",
+                                  "?JCH:LOTSIZE", "?JCH:BUILDINGDESCRIPTION", "?JCH:PLANNO", "?LOC:FPCLOSED",
+                                  "?JCH:TAXID", "?JCH:CONTRACTAGENCY", "?JCH:PROJECTID", "?JCH:AWARDINGBODYID",
+                                  "?JCH:PROJECTNUM", "?JCH:CONTRACTID", "?JCH:EMAIL", "?JCH:APPNO", "?JCH:LOANNO",
+                                  "?JCH:CONTRACTNO", "?JCH:BILLINGCRAFTTABLEID", "?JCH:ESTIMATOR", "?JCH:TAXCODE",
+                                  "?JCH:DEFAULTPONUMBER", "?JCH:DEFAULTWORKORDER"};
+    for (const char* who : {"", "OWNER", "ARCHITECT", "BANK"})
+      for (const char* part : {"NAME", "ADDRESS", "ADDRESS2", "CITY", "STATE", "ZIP", "PROVINCE", "COUNTRY", "PHONE",
+                               "FAX", "CONTACT"}) {
+        if (!*who && std::string(part) == "NAME") continue;
+        if (!*who && std::string(part) == "CONTACT") continue;
+        v.push_back(std::string("?JCH:") + who + part);
       }
-    for (const auto& k : f2Buttons())
-      if (const int f = feq(k.field)) window->alert(ui::Key::F2, f);
-    for (const auto& c : calendars())
-      if (const int f = feq(c.entry); f && std::string(c.entry) != "?JCH:CREATIONDATE") kits::AlertDateKeys(*window, f);
+    for (int i = 1; i <= 15; ++i) {
+      v.push_back("?USD:U" + std::to_string(i));
+      v.push_back("?JCH:UD" + std::to_string(i));
+    }
+    return v;
+  }
+
+  // The sheet, lists, picture and list groups grow and shrink in height;
+  // the buttons and figures under them keep to the window's bottom.
+  static std::vector<WindowFrameSetup::Follow> resizeRules() {
+    using classlib::Resize::FixBottom;
+    using classlib::Resize::LockPosition;
+    using classlib::Resize::LockSize;
+    using classlib::Resize::ResizeHeight;
+    std::vector<WindowFrameSetup::Follow> v;
+    for (const char* c : {"?CURRENTTAB", "?BROWSE:2", "?LIST", "?LIST:4", "?LIST:3", "?PHASELISTAJB", "?PHASELISTUPB",
+                          "?PHASELISTDRAW", "?IMAGELIST", "?IMAGE", "?COGROUP", "?WAGERATEGROUP", "?PHASEGROUP",
+                          "?AUTOJOBGROUP", "?UNITPRICEGROUP", "?AIAGROUP", "?NOTEGROUP"})
+      v.push_back({c, LockPosition, ResizeHeight});
+    for (const char* c :
+         {"?SENDTO", "?DUPLICATEBUTTON", "?IMPORTBUTTON", "?PRINTSUBCONTRACT", "?PURCHASEOPTIONS", "?CREATEPOS",
+          "?ADJUSTBUDGETS", "?ACTIVATE", "?RECALCCHANGEORDERS", "?ITEMBREAKDOWN", "?TOTALORIGINALBUDGET",
+          "?TOTALCURRENTBUDGET", "?TOTALCOSTTODATE", "?INSERT:3", "?CHANGE:3", "?DELETE:3", "?TAKEORA",
+          "?QUICKBUDGETENTRY", "?SENDTO:2", "?INSERT", "?CHANGE", "?DELETE", "?NUMBEROFCHANGEORDERS", "?PROMPT65",
+          "?INTERNALBUDGETCHANGES", "?APPROVEDCONTRACTCHANGES", "?APPROVEDBUDGETCHANGES", "?PENDINGCONTRACTCHANGES",
+          "?PENDINGBUDGETCHANGES", "?REJECTEDCONTRACTCHANGES", "?REJECTEDBUDGETCHANGES", "?TOTALCONTRACTCHANGES",
+          "?TOTALBUDGETCHANGES", "?LINE1", "?SENDTO:3", "?TARGETFRINGETYPE", "?TARGETFRINGETYPE:PROMPT", "?INSERT:5",
+          "?CHANGE:5", "?DELETE:5", "?SENDTO:4", "?SENDTO:5", "?SENDTO:6", "?MOVEUP", "?MOVETOP", "?MOVEDOWN",
+          "?MOVEBOTTOM", "?MOVEUP:2", "?MOVETOP:2", "?MOVEDOWN:2", "?MOVEBOTTOM:2", "?MOVEUP:3", "?MOVETOP:3",
+          "?MOVEDOWN:3", "?MOVEBOTTOM:3", "?INSERT:2", "?CHANGE:2", "?DELETE:2", "?INSERT:6", "?CHANGE:6",
+          "?DELETE:6", "?INSERT:7", "?CHANGE:7", "?DELETE:7", "?CHANGEALLBILLINGMETHODS", "?IMPORTBILLINGPHASES",
+          "?LOC:TOTALCONTRACTAMOUNT", "?LOC:TOTALCONTRACTAMOUNT:PROMPT", "?JCH:CURRENTCONTRACT:2",
+          "?JCH:CURRENTCONTRACT:2:PROMPT", "?AUTOCREATE", "?SENDTO:7", "?PRINTNOTES", "?INSERT:4", "?CHANGE:4",
+          "?DELETE:4", "?DASTAG", "?DASTAGALL", "?DASUNTAGALL", "?DELETEIMAGE", "?INSERTIMAGE", "?CHANGE:8",
+          "?OPENIMAGE", "?ENTRYWIZARD", "?REQUIREDFIELDLEGEND", "?BACK", "?NEXT", "?OK", "?CANCEL", "?HELP",
+          "?OVERVIEW"})
+      v.push_back({c, FixBottom, LockSize});
+    return v;
   }
 
   int TakeFieldEvent() override {
     const int f = window->field();
-    if (window->event() == ui::Event::AlertKey) {
-      const int key = window->keyCode();
-      if (key == (ui::Key::Ctrl | ui::Key::MouseLeft)) {
-        for (const auto& c : caseFields())
-          if (is(f, c.control)) {
-            CaseRulePopup(*window, f, c.key);
-            return classlib::Level::Benign;
-          }
-      }
-      if (key == ui::Key::F2) {
-        for (const auto& k : f2Buttons())
-          if (is(f, k.field)) {
-            window->post(ui::Event::Accepted, feq(k.button));
-            return classlib::Level::Benign;
-          }
-      }
-      if (kits::IsDateKey(key) && !is(f, "?JCH:CREATIONDATE")) {
-        for (const auto& c : calendars())
-          if (is(f, c.entry)) {
-            window->update(f);
-            *c.date = EDITDATE(key, *c.date);
-            window->display(f);
-            return classlib::Level::Benign;
-          }
-      }
-    }
     if (window->event() == ui::Event::DroppedDown &&
         (is(f, "?JCH:CLASSIFICATION") || is(f, "?JCH:SUBMITTERNAME") || is(f, "?JCH:SUBMITTERTITLE")))
       window->setKeyAlias(ui::Key::Enter, ui::Key::Tab);
@@ -2260,6 +2315,14 @@ class JobForm : public classlib::WINDOWMANAGER {
       addAttachments();
       return true;
     }
+    if (is(f, "?DASTAG")) {
+      toggleNoteTag();
+      return true;
+    }
+    if (is(f, "?DASTAGALL") || is(f, "?DASUNTAGALL")) {
+      tagAllNotes(is(f, "?DASTAGALL"));
+      return true;
+    }
     if (is(f, "?OPENIMAGE") || is(f, "?ATTACHMENTCLICKREGION")) {
       openAttachment();
       return true;
@@ -2398,10 +2461,6 @@ class JobForm : public classlib::WINDOWMANAGER {
   // Insert and Alt+I press the Add button of the current tab's list; F10
   // presses OK.
   bool takeWindowKey(int key) {
-    if (key == ui::Key::F10) {
-      window->post(ui::Event::Accepted, feq("?OK"));
-      return true;
-    }
     if (key != ui::Key::Insert && key != (ui::Key::Alt | 'I')) return false;
     const int tab = window->control(feq("?CURRENTTAB"))->selected;
     const char* button = nullptr;
@@ -2429,9 +2488,114 @@ class JobForm : public classlib::WINDOWMANAGER {
   void setUpWindowKeys() {
     window->alert(ui::Key::Insert);
     window->alert(ui::Key::Alt | 'I');
-    window->alert(ui::Key::F10);
     help_.Init(HELPNAME.clip());
     help_.SetTopic(JobFormHelpTopic(1));
+  }
+
+  // --- what the lists keep beside their rows: sums, counts, colours, tags
+  static constexpr const char* kChangeSums[9] = {
+      "InternalBudgetChanges",  "ApprovedContractChanges", "ApprovedBudgetChanges",
+      "PendingContractChanges", "PendingBudgetChanges",    "RejectedContractChanges",
+      "RejectedBudgetChanges",  "TotalContractChanges",    "TotalBudgetChanges"};
+  static constexpr const char* kCountTexts[7] = {
+      "LOC:RecordCountDisplayBudget", "LOC:RecordCountDisplayCO",  "LOC:RecordCountDisplayCert",
+      "LOC:RecordCountDisplayAJB",    "LOC:RecordCountDisplayUPB", "LOC:RecordCountDisplayDraw",
+      "LOC:RecordCountDisplayNotes"};
+
+  void setUpListFigures() {
+    auto paint = [](classlib::BROWSECLASS::Row& r, const ui::CellStyle& s) {
+      for (auto& c : r.styles) {
+        c.fg = s.fg;
+        c.selFg = s.selFg;
+      }
+    };
+    lists_[Managers]->fill = [](classlib::BROWSECLASS::Row& r) {
+      if (!r.styles.empty()) r.styles[0].icon = JCM.MainManager == 1 || JCM.MainSuper == 1 ? 1 : 2;
+    };
+    lists_[Budget]->fill = [paint](classlib::BROWSECLASS::Row& r) {
+      paint(r, BudgetLineStyle(JCC.CostToDate, JCC.CurrentBudget, JCC.Inactive == 1));
+    };
+    lists_[ChangeOrders]->fill = [paint](classlib::BROWSECLASS::Row& r) {
+      paint(r, ChangeOrderStyle(JCCOH.Status.view()));
+    };
+    lists_[Notes]->join = [this] { tagStr_ = NoteTagged(NOTE.RecordID) ? "*" : ""; };
+    lists_[Notes]->fill = [](classlib::BROWSECLASS::Row& r) {
+      if (r.styles.size() < 2) return;
+      r.styles[0].icon = NoteTagged(NOTE.RecordID) ? 2 : 1;
+      r.styles[1].icon = NOTE.RemindType != 0 ? 3 : 1;
+    };
+    lists_[Managers]->OnRefresh = [this] { takeMainManagerMarkers(); };
+    lists_[Budget]->OnRefresh = [this] {
+      BudgetFigures f;
+      if (!ReadBudgetFigures(jobId(), f)) return;
+      totalOriginalBudget_ = f.original;
+      currentBudget_ = f.current;
+      totalCostToDate_ = f.costToDate;
+      anticipatedProfit_ = rt::Decimal(JCH.CurrentContract) - f.current;
+      countText_[0] = RecordCountText(f.lines);
+      window->display();
+    };
+    lists_[ChangeOrders]->OnRefresh = [this] {
+      ChangeOrderFigures f;
+      if (!ReadChangeOrderFigures(jobId(), f)) return;
+      numberOfChangeOrders_ = static_cast<std::uint16_t>(f.count);
+      const rt::Decimal sums[9] = {f.internalBudget, f.approvedContract, f.approvedBudget,
+                                   f.pendingContract, f.pendingBudget, f.rejectedContract,
+                                   f.rejectedBudget, f.totalContract, f.totalBudget};
+      for (int i = 0; i < 9; ++i) changeSums_[i] = sums[i];
+      countText_[1] = RecordCountText(f.count);
+      window->display();
+    };
+    lists_[Wages]->OnRefresh = [this] { countText_[2] = RecordCountText(lists_[Wages]->RecordCount()); };
+    lists_[Notes]->OnRefresh = [this] { countText_[6] = RecordCountText(lists_[Notes]->RecordCount()); };
+    const std::pair<ListIndex, const char*> phaseLists[3] = {
+        {PhasesAjb, "?AUTOJOBGROUP"}, {PhasesUpb, "?UNITPRICEGROUP"}, {PhasesDraw, "?AIAGROUP"}};
+    for (int i = 0; i < 3; ++i) {
+      const auto [list, group] = phaseLists[i];
+      lists_[list]->OnRefresh = [this, list, group, i] {
+        rt::Decimal total;
+        std::int64_t n = 0;
+        if (!ReadPhaseFigures(jobId(), list == PhasesDraw, JCH.ChangeOrdersInPhase == 1, total, n)) return;
+        countText_[3 + i] = RecordCountText(n);
+        // The three lists share the one total: the shown list's.
+        if (const ui::Control* g = window->control(feq(group)); g && !g->hidden) totalContractAmount_ = total;
+        window->display();
+      };
+    }
+  }
+
+  // The manager form left a main marker: the job's other rows lose theirs
+  // and the job takes the manager's name; the list shows the cleared marks.
+  void takeMainManagerMarkers() {
+    std::int32_t failed = 0;
+    if (!ApplyMainManagerMarkers(&failed)) return;
+    if (failed)
+      ShowMessage({"The main manager mark of another manager of this job could not be cleared.",
+                   "Saving JCManager", MessageIcon::Exclamation});
+    lists_[Managers]->ResetSort(true);
+    window->display();
+  }
+
+  void toggleNoteTag() {
+    if (!fetchHighlighted(Notes)) return;
+    ui::BusyCursor busy;
+    tagStr_ = ToggleNoteTag(NOTE.RecordID) ? "*" : "";
+    const int row = lists_[Notes]->Selected();
+    lists_[Notes]->RefreshRow(row);
+    lists_[Notes]->SelectRow(row);
+  }
+
+  void tagAllNotes(bool on) {
+    ui::BusyCursor busy;
+    std::vector<std::uint32_t> ids;
+    if (on)
+      db::eachKeyRow(NOTE_KEYJOBID, {"RecordID"}, {rt::Value(jobId())},
+                     [&](const db::ColumnRow& r) { ids.push_back(static_cast<std::uint32_t>(r.integer(0))); });
+    rt::clearError();
+    TagOnlyNotes(ids);
+    const int row = lists_[Notes]->Selected();
+    lists_[Notes]->ResetSort(true);
+    if (row > 0) lists_[Notes]->SelectRow(std::min(row, lists_[Notes]->rowCount()));
   }
 
   // --- the lists of the tabs: each limited to this job, opening its own form
@@ -2496,9 +2660,13 @@ class JobForm : public classlib::WINDOWMANAGER {
   class TabList : public classlib::BROWSECLASS {
    public:
     std::function<void()> join;
+    std::function<void(Row&)> fill;  // colours and icons of the row
     bool ValidateRecord() override {
       if (join) join();
       return true;
+    }
+    void SetQueueRecord(Row& row) override {
+      if (fill) fill(row);
     }
   };
   std::vector<std::unique_ptr<TabList>> lists_;
@@ -2523,6 +2691,10 @@ class JobForm : public classlib::WINDOWMANAGER {
   rt::FString<40> customer2Name_;
   rt::FString<20> departmentName_;
   rt::Dec<15, 2> approvedChanges_, currentBudget_, anticipatedProfit_, retentionRemaining_, totalContractAmount_;
+  rt::Dec<15, 2> totalOriginalBudget_, totalCostToDate_;
+  std::uint16_t numberOfChangeOrders_ = 0;
+  rt::Dec<15, 2> changeSums_[9];
+  rt::FString<20> countText_[7];
   rt::FString<25> methodText_[6];
   rt::FString<40> craftTableDescription_;
   rt::FString<40> targetFringeType_;
@@ -2530,6 +2702,8 @@ class JobForm : public classlib::WINDOWMANAGER {
   SENDTOWINDOWPARAMETERSTYPE sendTo_[7];
   std::vector<std::string> droppedFiles_;
   kits::tagHTMLHelp help_;
+  WindowFrame frame_;
+  std::vector<std::unique_ptr<classlib::WindowComponent>> helpers_;
 };
 
 }  // namespace

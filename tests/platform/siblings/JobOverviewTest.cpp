@@ -9,6 +9,7 @@
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "siblings/JobOverview.h"
+#include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 

@@ -18,6 +18,7 @@
 #include "rt/Errors.h"
 #include "siblings/Attachments.h"
 #include "siblings/RowForms.h"
+#include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -94,7 +95,7 @@ TEST_F(RowForms, ABlankOrKnownValueIsRefusedAndNothingWritten) {
     db::CLEAR(DROPLIST);
     ui::Script s;
     s.window("Adding a Drop List Value").type("?DPL:STRINGVAL", c.typed).press("?OK").answer(ui::Button::Ok, c.message)
-        .window("Adding a Drop List Value").press("?CANCEL");
+        .press("?CANCEL");
     ui::HeadlessDriver d(s);
     EXPECT_EQ(run(UPDATEDROPLIST, classlib::InsertRecord), classlib::RequestCancelled) << c.typed;
     EXPECT_TRUE(d.ok()) << c.typed << d.report();
@@ -128,7 +129,7 @@ TEST_F(RowForms, AValueIsChangedInItsListAndDeleted) {
     ui::Script s;
     s.window("Changing a Drop List Value")
         .type("?DPL:STRINGVAL", "Marin").press("?OK").answer(ui::Button::Ok, "already in the list")
-        .window("Changing a Drop List Value").type("?DPL:STRINGVAL", "Napa Valley").press("?OK");
+        .type("?DPL:STRINGVAL", "Napa Valley").press("?OK");
     ui::HeadlessDriver d(s);
     EXPECT_EQ(run(UPDATEDROPLIST, classlib::ChangeRecord), classlib::RequestCompleted);
     EXPECT_TRUE(d.ok()) << d.report();
@@ -190,7 +191,7 @@ TEST_F(AttachmentForm, AFileThatCannotBeReadIsRefusedAndNoRowKept) {
   s.window("Adding an Attachment")
       .type("?IMG:FILEPATH", dir_.file("gone.pdf"))
       .press("?OK").answer(ui::Button::Ok, "cannot be read")
-      .window("Adding an Attachment").press("?CANCEL");
+      .press("?CANCEL");
   ui::HeadlessDriver d(s);
   EXPECT_EQ(run(UPDATEIMAGES, classlib::InsertRecord), classlib::RequestCancelled);
   EXPECT_TRUE(d.ok()) << d.report();

@@ -12,6 +12,8 @@
 #include "tables/jobs/BillingPhases.h"
 #include "tables/jobs/BudgetActions.h"
 #include "tables/jobs/JobFormFields.h"
+#include "tables/jobs/JobFormLists.h"
+#include "tables/jobs/JobRoutines.h"
 #include "tables/jobs/JobWindows.h"
 
 namespace {
@@ -591,6 +593,179 @@ TEST_F(JobRows, DepartmentGoesIntoEveryBudgetAccountOfTheJob) {
   EXPECT_TRUE(SpliceDepartmentIntoBudgetLines("J100", "07", l));
   EXPECT_EQ(count("JCCOST", "JobID='J100' AND ControlAccount='10075000'"), 1);
   EXPECT_EQ(count("JCCOST", "JobID='J200' AND ControlAccount='10205000'"), 1);
+}
+
+// The company's default budget lines go into a new job once each, with
+// their code's defaults and the department in the ledger account by the
+// company's department mode.
+TEST_F(JobRows, DefaultBudgetTakesTheCodesDefaultsAndTheDepartmentByMode) {
+  db::SHARE(LIMLIST);
+  db::SHARE(JCCODE);
+  COSTCODELEN = 4;
+  auto defaultLine = [](const char* text, std::uint32_t cents) {
+    Access_LIMLIST.PrimeRecord();
+    LL.LimitFile = "DefaultBud";
+    LL.StringValue = text;
+    LL.NumericValue = cents;
+    ASSERT_EQ(Access_LIMLIST.Insert(), 0) << rt::ERROR();
+  };
+  defaultLine("0100L   ", 123456);
+  defaultLine("0200S   ", 50000);
+  defaultLine("0300M   ", 100);  // no such code: made all the same, without defaults
+  Access_JCCODE.PrimeRecord();
+  JCD.CostCode = "0100";
+  JCD.Description = "Site labor";
+  JCD.LaborControl = "10-20-500";
+  JCD.LaborBurden = 7.125;  // stored rounded half away from zero
+  ASSERT_EQ(Access_JCCODE.Insert(), 0);
+  Access_JCCODE.PrimeRecord();
+  JCD.CostCode = "0200";
+  JCD.SubcontractControl = "10-20-600";
+  ASSERT_EQ(Access_JCCODE.Insert(), 0);
+  struct Case {
+    const char* job;
+    int mode;
+    const char* labor;
+    const char* subcontract;
+  };
+  // Segments of 3 ("10-"), 2 and 4 characters; department 77.
+  const Case cases[] = {{"J500", 0, "10-20-500", "10-20-600"},
+                        {"J502", 2, "10-77-500", "10-77-600"},
+                        {"J503", 3, "10-2077", "10-2077"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    CLEAR(JCH);
+    JCH.JobID = c.job;
+    JCH.DepartmentID = "77";
+    tlyjc::DepartmentLayout l;
+    if (c.mode) {
+      CLEAR(SYS);
+      SYS.UseDepartments = 1;
+      SYS.DepartmentPosition = static_cast<std::uint8_t>(c.mode);
+      SYS.AccountSegment1 = 3;
+      SYS.AccountSegment2 = 2;
+      SYS.AccountSegment3 = 4;
+      l = tlyjc::DepartmentLayoutFromSettings();
+    }
+    EXPECT_EQ(CreateDefaultBudget(l), 3);
+    const std::string job = std::string("JobID='") + c.job + "'";
+    EXPECT_EQ(count("JCCOST", (job + " AND CostType='L' AND Description='Site labor' AND ControlAccount='" + c.labor +
+                               "' AND PercentBurden=713 AND OriginalBudget=123456 AND CurrentBudget=123456")
+                                  .c_str()),
+              1);
+    EXPECT_EQ(count("JCCOST", (job + " AND CostType='S' AND OriginalContract=50000 AND ControlAccount='" +
+                               c.subcontract + "'")
+                                  .c_str()),
+              1);
+    EXPECT_EQ(count("JCCOST", (job + " AND CostType='M' AND OriginalContract=0 AND Description=''").c_str()), 1);
+    // A second run adds only what the job lacks.
+    EXPECT_EQ(CreateDefaultBudget(l), 0);
+    EXPECT_EQ(count("JCCOST", job.c_str()), 3);
+  }
+  db::CLOSE(JCCODE);
+  db::CLOSE(LIMLIST);
+}
+
+// The figures under the budget and change-order lists, the count text and
+// the rows' colours.
+TEST_F(JobRows, ListFiguresStatusSumsCountTextAndColours) {
+  addLine("J100", "0100", "L", 100);
+  addLine("J100", "0200", "M", 400);
+  JCC.CostToDate = rt::Decimal(50);
+  db::PUT(JCCOST);
+  addLine("J200", "0100", "L", 999);  // another job's
+  BudgetFigures b;
+  ASSERT_TRUE(ReadBudgetFigures("J100", b));
+  EXPECT_EQ(b.lines, 2);
+  EXPECT_EQ(b.current, rt::Decimal(500));
+  EXPECT_EQ(b.costToDate, rt::Decimal(50));
+  struct Order {
+    const char* status;
+    int contract, budget;
+  };
+  for (const Order& o : {Order{"Internal", 40, 50}, Order{"Approved", 1000, 800}, Order{"Pending", 200, 100},
+                         Order{"Rejected", 300, 250}, Order{"Void", 70, 60}}) {
+    Access_JCCOH.PrimeRecord();
+    JCCOH.JobID = "J100";
+    JCCOH.Status = o.status;
+    JCCOH.ApprovedAmt = rt::Decimal(o.contract);
+    JCCOH.BudgetAmt = rt::Decimal(o.budget);
+    ASSERT_EQ(Access_JCCOH.Insert(), 0);
+  }
+  ChangeOrderFigures c;
+  ASSERT_TRUE(ReadChangeOrderFigures("J100", c));
+  EXPECT_EQ(c.count, 5);
+  EXPECT_EQ(c.internalBudget, rt::Decimal(50));  // an internal order has no contract sum
+  EXPECT_EQ(c.approvedContract, rt::Decimal(1000));
+  EXPECT_EQ(c.pendingBudget, rt::Decimal(100));
+  EXPECT_EQ(c.rejectedContract, rt::Decimal(300));
+  EXPECT_EQ(c.totalContract, rt::Decimal(1610));  // every status, "Void" too
+  EXPECT_EQ(c.totalBudget, rt::Decimal(1260));
+  ChangeOrderFigures none;
+  ASSERT_TRUE(ReadChangeOrderFigures("J999", none));
+  EXPECT_EQ(none.count, 0);
+
+  for (auto [n, text] : {std::pair{0, "0 Records"}, {1, "1 Record"}, {2, "2 Records"}, {1250, "1,250 Records"}})
+    EXPECT_EQ(RecordCountText(n), text);
+
+  struct Colour {
+    int cost, budget;
+    bool inactive;
+    std::int64_t fg, selFg;
+  };
+  for (const Colour& k : {Colour{150, 100, true, 255, 13421823}, Colour{50, 100, true, 32768, 65280},
+                          Colour{100, 100, false, -1, -1}}) {
+    const ui::CellStyle st = BudgetLineStyle(rt::Decimal(k.cost), rt::Decimal(k.budget), k.inactive);
+    EXPECT_EQ(st.fg, k.fg) << k.cost;
+    EXPECT_EQ(st.selFg, k.selFg) << k.cost;
+  }
+  for (auto [status, fg, selFg] : {std::tuple{"Internal", 16711680, 16776960}, {"Pending", 32768, 65280},
+                                   {"Rejected", 255, 13816575}, {"Approved", -1, -1}, {"Void", -1, -1}}) {
+    EXPECT_EQ(ChangeOrderStyle(status).fg, fg) << status;
+    EXPECT_EQ(ChangeOrderStyle(status).selFg, selFg) << status;
+  }
+}
+
+// The manager form's main marker: the job's other main manager loses the
+// mark, the job takes the new one's name, and the marker is used once.
+TEST_F(JobRows, AMainManagerMarkerClearsTheOtherMarkAndNamesTheJobsManager) {
+  db::SHARE(JCMANAGER);
+  db::SHARE(PREMP);
+  for (auto [id, name] : {std::pair{1u, "Ana Ruiz"}, {2u, "Ben Okafor"}}) {
+    Access_PREMP.PrimeRecord();
+    PRE.EmployeeID = id;
+    PRE.FullName = name;
+    ASSERT_EQ(Access_PREMP.Insert(), 0);
+  }
+  auto manager = [](const char* job, std::uint32_t employee, const char* type, int main) {
+    Access_JCMANAGER.PrimeRecord();
+    JCM.JobID = job;
+    JCM.EmployeeID = employee;
+    JCM.Type = type;
+    (std::string(type) == "Project Manager" ? JCM.MainManager : JCM.MainSuper) = static_cast<std::uint8_t>(main);
+    EXPECT_EQ(Access_JCMANAGER.Insert(), 0);
+    return JCM.RecordID;
+  };
+  manager("J100", 1, "Project Manager", 1);
+  const auto second = manager("J100", 2, "Project Manager", 1);
+  manager("J100", 1, "Superintendent", 1);  // the other role keeps its mark
+  manager("J200", 1, "Project Manager", 1);  // another job's too
+  CLEAR(JCH);
+  JCH.JobID = "J100";
+  JCH.ProjectManager = "Ana Ruiz";
+  tlyjc::NewMainManagerID.set(static_cast<std::uint32_t>(second));
+  std::int32_t failed = 0;
+  EXPECT_TRUE(ApplyMainManagerMarkers(&failed));
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(JCH.ProjectManager.clip(), "Ben Okafor");
+  EXPECT_EQ(count("JCMANAGER", "JobID='J100' AND MainManager=1"), 1);
+  EXPECT_EQ(count("JCMANAGER", "JobID='J100' AND EmployeeID=2 AND MainManager=1"), 1);
+  EXPECT_EQ(count("JCMANAGER", "MainSuper=1"), 1);
+  EXPECT_EQ(count("JCMANAGER", "JobID='J200' AND MainManager=1"), 1);
+  EXPECT_EQ(tlyjc::NewMainManagerID.get(), 0u);
+  EXPECT_FALSE(ApplyMainManagerMarkers());  // used once
+  db::CLOSE(PREMP);
+  db::CLOSE(JCMANAGER);
 }
 
 TEST_F(JobRows, LastDateWorkedSkipsVoidedTransactions) {

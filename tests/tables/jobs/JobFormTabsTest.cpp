@@ -180,6 +180,118 @@ TEST_F(JobTabs, DropListCombosOfferTheirListsValues) {
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND County='Butte'"), 1);
 }
 
+// A value typed into a drop list that its list does not hold goes to the
+// list's maintenance form; once added the combo offers it and the job keeps
+// it. A known value asks nothing (the test above).
+TEST_F(JobTabs, AValueNewToItsDropListIsAddedThroughTheListsForm) {
+  db::SHARE(DROPLIST);
+  USERID = "ADM";
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:5")
+      .type("?JCH:COUNTY", "Sonoma")
+      .window("Adding a Drop List Value")
+      .expect("?DPL:FIELDNAME", "JCH County")
+      .expect("?DPL:STRINGVAL", "Sonoma")
+      .press("?OK")
+      .call([](ui::Window& w) {
+        const ui::ListSource* rows = w.control("?JCH:COUNTY")->source;
+        ASSERT_EQ(rows->rowCount(), 1);
+        EXPECT_EQ(rows->cell(1, 1), "Sonoma");
+      })
+      .press("?OK");
+  change(s);
+  EXPECT_EQ(count("DROPLIST", "FieldName='JCH County' AND StringVal='Sonoma' AND UserID='ADM'"), 1);
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND County='Sonoma'"), 1);
+  db::CLOSE(DROPLIST);
+}
+
+// The budget and change-order tabs show their lists' sums and counts, rows
+// over budget in red, change orders coloured by status; the notes are
+// tagged one by one, all at once and untagged.
+TEST_F(JobTabs, ListsShowTheirFiguresColoursAndNoteTags) {
+  line("0100", "L", 150);
+  JCC.OriginalBudget = rt::Decimal(100);
+  JCC.CurrentBudget = rt::Decimal(100);
+  db::PUT(JCCOST);
+  line("0200", "M");
+  JCC.OriginalBudget = rt::Decimal(900);
+  JCC.CurrentBudget = rt::Decimal(1000);
+  JCC.Inactive = 1;
+  db::PUT(JCCOST);
+  for (auto [status, amount] : {std::pair{"Approved", 1000}, {"Pending", 200}, {"Internal", 70}}) {
+    Access_JCCOH.PrimeRecord();
+    JCCOH.JobID = "J100";
+    JCCOH.ChangeOrderID = status;
+    JCCOH.Status = status;
+    JCCOH.ApprovedAmt = rt::Decimal(amount);
+    JCCOH.BudgetAmt = rt::Decimal(amount / 2);
+    ASSERT_EQ(Access_JCCOH.Insert(), 0);
+  }
+  db::SHARE(NOTES);
+  for (const char* heading : {"One", "Two", "Three"}) {
+    Access_NOTES.PrimeRecord();
+    NOTE.JobID = "J100";
+    NOTE.Heading = heading;
+    ASSERT_EQ(Access_NOTES.Insert(), 0);
+  }
+  TAGQUE2.free();
+  auto tags = [](ui::Window& w) {
+    std::string out;
+    const ui::ListSource* rows = w.control("?LIST:3")->source;
+    for (int r = 1; r <= rows->rowCount(); ++r) out += rows->cell(r, 1).empty() ? "." : rows->cell(r, 1);
+    return out;
+  };
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .expect("?TOTALCURRENTBUDGET:2", "1,100.00")
+      .expect("?ANTICIPATEDPROFIT", "9,900.00")
+      .tab("?TAB:2")
+      .expect("?TOTALORIGINALBUDGET", "1,000.00")
+      .expect("?TOTALCOSTTODATE", "150.00")
+      .expect("?LOC:RECORDCOUNTDISPLAYBUDGET", "2 Records")
+      .call([](ui::Window& w) {
+        const ui::ListSource* rows = w.control("?BROWSE:2")->source;
+        ASSERT_EQ(rows->rowCount(), 2);
+        EXPECT_EQ(rows->style(1, 4).fg, 255);     // over its budget
+        EXPECT_EQ(rows->style(2, 4).fg, 32768);   // inactive within it
+        EXPECT_EQ(rows->style(2, 4).selFg, 65280);
+      })
+      .tab("?TAB:3")
+      .expect("?NUMBEROFCHANGEORDERS", "3")
+      .expect("?APPROVEDCONTRACTCHANGES", "1,000.00")
+      .expect("?PENDINGBUDGETCHANGES", "100.00")
+      .expect("?INTERNALBUDGETCHANGES", "35.00")
+      .expect("?TOTALCONTRACTCHANGES", "1,270.00")
+      .call([](ui::Window& w) {
+        const ui::ListSource* rows = w.control("?LIST")->source;
+        ASSERT_EQ(rows->rowCount(), 3);
+        EXPECT_EQ(rows->style(1, 1).fg, -1);         // Approved
+        EXPECT_EQ(rows->style(2, 1).fg, 32768);      // Pending
+        EXPECT_EQ(rows->style(3, 1).fg, 16711680);   // Internal
+      })
+      .tab("?TAB:9")
+      .press("?DASTAGALL")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(tags(w), "***");
+        EXPECT_EQ(TAGQUE2.records(), 3u);
+        EXPECT_EQ(w.control("?LIST:3")->source->style(1, 1).icon, 2);
+      })
+      .choose("?LIST:3", 2)
+      .press("?DASTAG")
+      .call([&](ui::Window& w) { EXPECT_EQ(tags(w), "*.*"); })
+      .press("?DASTAG")
+      .call([&](ui::Window& w) { EXPECT_EQ(tags(w), "***"); })
+      .press("?DASUNTAGALL")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(tags(w), "...");
+        EXPECT_EQ(TAGQUE2.records(), 0u);
+      })
+      .press("?CANCEL");
+  change(s);
+  db::CLOSE(NOTES);
+}
+
 // The budget tab's Duplicate and Import open the closing subsystem's own
 // windows on the job being edited: a budget line copied from another job is
 // in the list when the form comes back, and is saved with the job.

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 #include <fstream>
 
@@ -50,12 +51,14 @@ TEST_F(RowFormsQt, JobOverviewShowsTheFiguresByCostType) {
     JCC.CostCode = "0100";
     JCC.CostType = type;
     JCC.EntryMask = std::string("0100") + type;
+    JCC.RecordID = std::string("J100      0100      ") + type;
     JCC.CurrentBudget = rt::Decimal(2500);
     JCC.CostToDate = rt::Decimal(700);
     db::ADD(JCCOST);
   }
   ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
   JOBFIELD = "J100";
+  ui::QtDriver driver;
   int rows = 0;
   QString left;
   qttest::User user({[&](ui::Window& w) {
@@ -73,6 +76,7 @@ TEST_F(RowFormsQt, DropListValueAndAttachmentForms) {
   db::CLEAR(DROPLIST);
   DPL.StringVal = "Napa";
   GLOBALREQUEST = classlib::InsertRecord;
+  ui::QtDriver driver;
   qttest::User user({[&](ui::Window& w) {
     EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Adding a Drop List Value");
     EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("droplist_value_form.png")));
@@ -92,16 +96,28 @@ TEST_F(RowFormsQt, DropListValueAndAttachmentForms) {
   IMG.ImageType = "PDF";
   db::ADD(IMAGES);
   GLOBALREQUEST = classlib::ChangeRecord;
-  qttest::User change({[&](ui::Window& w) {
-    auto* caption = qttest::widgetOf<QLineEdit>(w, "?IMG:CAPTION");
-    ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->text(), "Site plan");
-    caption->setText("Site plan, revision 2");
-    EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("attachment_form.png")));
-    qttest::widgetOf<QPushButton>(w, "?OK")->click();
-  }});
+  using qttest::Robot;
+  Robot change({{"caption", [] {
+                   ui::Window* w = Robot::window("Changing an Attachment");
+                   auto* caption = w ? qttest::widgetOf<QLineEdit>(*w, "?IMG:CAPTION") : nullptr;
+                   if (!caption || QApplication::activeWindow() != caption->window()) return false;
+                   EXPECT_EQ(caption->text(), "Site plan");
+                   caption->setFocus();
+                   if (!caption->hasFocus()) return false;
+                   caption->selectAll();
+                   QTest::keyClicks(caption, "Site plan, revision 2");
+                   QTest::keyClick(caption, Qt::Key_Tab);
+                   return true;
+                 }},
+                {"save", [] {
+                   ui::Window* w = Robot::window("Changing an Attachment");
+                   if (!w || IMG.Caption.clip() != "Site plan, revision 2") return false;
+                   EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("attachment_form.png")));
+                   qttest::widgetOf<QPushButton>(*w, "?OK")->click();
+                   return true;
+                 }}});
   UPDATEIMAGES();
-  EXPECT_TRUE(change.done());
+  EXPECT_TRUE(change.done()) << change.stuck();
   EXPECT_EQ(GLOBALRESPONSE, classlib::RequestCompleted);
   db::CLEAR(IMAGES);
   IMG.Type = "JCHeader";
