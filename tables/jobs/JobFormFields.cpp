@@ -184,6 +184,16 @@ bool DeleteWageRow(std::int32_t recordId) {
   return batch.commit();
 }
 
+PostalAddress CustomerAddress() {
+  return {ARC.CustomerName.clip(), ARC.Address.clip(), ARC.Address2.clip(), ARC.City.clip(),
+          ARC.State.clip(),        ARC.Zip.clip(),     ARC.Phone.clip(),    ARC.Fax.clip()};
+}
+
+PostalAddress VendorAddress() {
+  return {APV.VendorName.clip(), APV.Address.clip(), APV.Address2.clip(), APV.City.clip(), APV.State.clip(),
+          APV.Zip.clip(),        {},                  {}};
+}
+
 std::string JobFormHelpTopic(int tab) {
   static const char* const anchors[] = {"general_tab",     "budget_tab",     "change_orders_tab",
                                         "job_site_tab",    "certification_tab", "architect_tab",

@@ -47,6 +47,15 @@ bool RunnableFile(const std::string& path);
 // that table's lines, in one transaction.
 bool DeleteWageRow(std::int32_t recordId);
 
+// A name and postal address, as the customer, vendor and job windows copy
+// them between records.
+struct PostalAddress {
+  std::string name, address, address2, city, state, zip, phone, fax;
+};
+// The customer in the ARC buffer; the vendor in the APV buffer.
+PostalAddress CustomerAddress();
+PostalAddress VendorAddress();
+
 // Help topic of the job form's tab (1–10); blank for the others.
 std::string JobFormHelpTopic(int tab);
 

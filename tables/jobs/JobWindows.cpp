@@ -21,6 +21,7 @@
 #include "rt/Strings.h"
 #include "siblings/AddressTools.h"
 #include "tables/jobaux/AuxWindow.h"
+#include "tables/jobs/JobFormFields.h"
 #include "tables/jobs/JobAccess.h"
 #include "tables/jobs/JobRoutines.h"
 #include "ui/Dialogs.h"
@@ -268,13 +269,9 @@ class ComplianceWindow : public AuxWindow {
     window->disable(feq("?JCH:PAYROLLNUMBER:PROMPT"), !manual);
   }
 
-  struct Address {
-    std::string name, address, address2, city, state, zip;
-  };
-
   void fillAddress(bool general) {
     window->update();
-    Address a;
+    PostalAddress a;
     const int answer = ui::MESSAGE("Do you want to use the address of the customer|assigned to this job, or another "
                                    "address?",
                                    "Use Customer Address?", ui::Icon::Question, "&Yes|&Other|&Cancel", 1);
@@ -288,8 +285,7 @@ class ComplianceWindow : public AuxWindow {
         ui::MESSAGE("No valid customer has been assigned to this job.", "No Customer Found", ui::Icon::Information);
         return;
       }
-      a = {ARC.CustomerName.clip(), ARC.Address.clip(), ARC.Address2.clip(), ARC.City.clip(), ARC.State.clip(),
-           ARC.Zip.clip()};
+      a = CustomerAddress();
     } else if (answer == 2) {
       const int kind = ui::MESSAGE("Do you want to select from the Customer,|Vendor, or Employee list?",
                                    "Select List Type", ui::Icon::Question, "&Customer|&Vendor|&Employee|Cancel", 1);
@@ -298,13 +294,11 @@ class ComplianceWindow : public AuxWindow {
       if (kind == 1) {
         if (CallProcedure("BROWSEARCUST") != classlib::RequestCompleted) return;
         db::GET(ARCUST, ARC_KEYCUSTOMERID);
-        a = {ARC.CustomerName.clip(), ARC.Address.clip(), ARC.Address2.clip(), ARC.City.clip(), ARC.State.clip(),
-             ARC.Zip.clip()};
+        a = CustomerAddress();
       } else if (kind == 2) {
         if (CallProcedure("BROWSEAPVENDOR") != classlib::RequestCompleted) return;
         db::GET(APVENDOR, APV_KEYVENDORID);
-        a = {APV.VendorName.clip(), APV.Address.clip(), APV.Address2.clip(), APV.City.clip(), APV.State.clip(),
-             APV.Zip.clip()};
+        a = VendorAddress();
       } else {
         if (CallProcedure("BROWSEPREMP") != classlib::RequestCompleted) return;
         db::GET(PREMP, PRE_KEYEMPLOYEEID);

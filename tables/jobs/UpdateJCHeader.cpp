@@ -2220,22 +2220,23 @@ class JobForm : public classlib::WINDOWMANAGER {
       rt::clearError();
       return;
     }
+    const PostalAddress a = CustomerAddress();
     if (owner) {
-      JCH.OwnerName = OwnerNameFromCustomer(ARC.CustomerName.clip());
-      JCH.OwnerAddress = ARC.Address;
-      JCH.OwnerCity = ARC.City;
-      JCH.OwnerState = ARC.State;
-      JCH.OwnerZip = ARC.Zip;
-      JCH.OwnerPhone = ARC.Phone;
+      JCH.OwnerName = OwnerNameFromCustomer(a.name);
+      JCH.OwnerAddress = a.address;
+      JCH.OwnerCity = a.city;
+      JCH.OwnerState = a.state;
+      JCH.OwnerZip = a.zip;
+      JCH.OwnerPhone = a.phone;
       JCH.OwnerContact = JCH.CustomerContact;
     } else {
-      JCH.Address = ARC.Address;
-      JCH.Address2 = ARC.Address2;
-      JCH.City = ARC.City;
-      JCH.State = ARC.State;
-      JCH.Zip = ARC.Zip;
-      JCH.Phone = ARC.Phone;
-      JCH.Fax = ARC.Fax;
+      JCH.Address = a.address;
+      JCH.Address2 = a.address2;
+      JCH.City = a.city;
+      JCH.State = a.state;
+      JCH.Zip = a.zip;
+      JCH.Phone = a.phone;
+      JCH.Fax = a.fax;
     }
     window->display();
   }

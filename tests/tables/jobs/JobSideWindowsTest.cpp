@@ -305,6 +305,9 @@ TEST_F(SideWindows, ComplianceOkAfterASubmitterMovesOnFirst) {
   ui::Script s;
   s.window("Statement of Compliance Information")
       .type("?JCH:SUBMITTERNAME", "Dana Reyes")
+      .window("Adding a Drop List Value")  // a name new to the list goes to its form
+      .expect("?DPL:FIELDNAME", "JCH Submitter Name")
+      .press("?OK")
       .press("?OK")
       .call([](ui::Window& w) {
         EXPECT_TRUE(w.isOpen());
