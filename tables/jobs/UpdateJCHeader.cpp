@@ -1211,6 +1211,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   static std::vector<std::string> autoEntryControls() {
+    auto field = [](const std::string& name) { return '?' + name; };
     std::vector<std::string> v = {"?CODELOOKUP", "?JCH:JOBID", "?JCH:JOBNAME", "?JCH:INCOMECONTROL",
                                   "?JCH:CUSTOMERCONTACT", "?JCH:DEPARTMENTID", "?JCH:SUBDIVISION", "?JCH:LOT",
                                   "?JCH:LOTSIZE", "?JCH:BUILDINGDESCRIPTION", "?JCH:PLANNO", "?LOC:FPCLOSED",
@@ -1223,11 +1224,11 @@ class JobForm : public classlib::WINDOWMANAGER {
                                "FAX", "CONTACT"}) {
         if (!*who && std::string(part) == "NAME") continue;
         if (!*who && std::string(part) == "CONTACT") continue;
-        v.push_back(std::string("?JCH:") + who + part);
+        v.push_back(field(std::string("JCH:") + who + part));
       }
     for (int i = 1; i <= 15; ++i) {
-      v.push_back("?USD:U" + std::to_string(i));
-      v.push_back("?JCH:UD" + std::to_string(i));
+      v.push_back(field("USD:U" + std::to_string(i)));
+      v.push_back(field("JCH:UD" + std::to_string(i)));
     }
     return v;
   }
@@ -1253,8 +1254,8 @@ class JobForm : public classlib::WINDOWMANAGER {
           "?PENDINGBUDGETCHANGES", "?REJECTEDCONTRACTCHANGES", "?REJECTEDBUDGETCHANGES", "?TOTALCONTRACTCHANGES",
           "?TOTALBUDGETCHANGES", "?LINE1", "?SENDTO:3", "?TARGETFRINGETYPE", "?TARGETFRINGETYPE:PROMPT", "?INSERT:5",
           "?CHANGE:5", "?DELETE:5", "?SENDTO:4", "?SENDTO:5", "?SENDTO:6", "?MOVEUP", "?MOVETOP", "?MOVEDOWN",
-          "?MOVEBOTTOM", "?MOVEUP:2", "?MOVETOP:2", "?MOVEDOWN:2", "?MOVEBOTTOM:2", "?MOVEUP:3", "?MOVETOP:3",
-          "?MOVEDOWN:3", "?MOVEBOTTOM:3", "?INSERT:2", "?CHANGE:2", "?DELETE:2", "?INSERT:6", "?CHANGE:6",
+          "?MOVEBOTTOM", "?MOVEUP:6", "?MOVETOP:6", "?MOVEDOWN:6", "?MOVEBOTTOM:6", "?MOVEUP:7", "?MOVETOP:7",
+          "?MOVEDOWN:7", "?MOVEBOTTOM:7", "?INSERT:2", "?CHANGE:2", "?DELETE:2", "?INSERT:6", "?CHANGE:6",
           "?DELETE:6", "?INSERT:7", "?CHANGE:7", "?DELETE:7", "?CHANGEALLBILLINGMETHODS", "?IMPORTBILLINGPHASES",
           "?LOC:TOTALCONTRACTAMOUNT", "?LOC:TOTALCONTRACTAMOUNT:PROMPT", "?JCH:CURRENTCONTRACT:2",
           "?JCH:CURRENTCONTRACT:2:PROMPT", "?AUTOCREATE", "?SENDTO:7", "?PRINTNOTES", "?INSERT:4", "?CHANGE:4",
