@@ -1,11 +1,15 @@
 // Report B (Cost vs Budget) over every job of a company with a transaction
 // date window, into page files, against plain SQL that reads the same jobs
 // and budget lines and sums each line's ledger rows in the window; and the
-// preview's first page against rendering one page file.
+// preview window's first page on report B's pages against drawing one page
+// file.
 //
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScreen>
 
 #include "BenchCompany.h"
 #include <sqlite3.h>
@@ -21,8 +25,11 @@
 #include "db/Company.h"
 #include "db/Connection.h"
 #include "db/File.h"
+#include "report/PageFile.h"
 #include "report/PageRenderer.h"
 #include "report/PrintPreview.h"
+#include "report/qt/QtPagePainter.h"
+#include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/common/ReportRun.h"
@@ -96,5 +103,67 @@ void BM_CostVsBudgetAllJobsDateWindow(benchmark::State& state) {
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_CostVsBudgetAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// Report B's page files, kept from one run (the run deletes its own).
+report::PageFileQueue& reportBPages() {
+  static report::PageFileQueue kept;
+  if (!kept.empty()) return kept;
+  struct Keeping : report::PreviewHost {
+    report::PageFileQueue* out;
+    void run(report::PreviewSession& s) override {
+      const std::string dir = report::pageFolder();
+      for (int p = 1; p <= s.pageCount(); ++p) {
+        const std::string copy = dir + "/bench_analysis_" + std::to_string(p) + ".tlp";
+        std::filesystem::copy_file(s.pageFile(p), copy, std::filesystem::copy_options::overwrite_existing);
+        out->add(copy);
+      }
+      s.close();
+    }
+  };
+  auto host = std::make_shared<Keeping>();
+  host->out = &kept;
+  const Company& c = company();
+  report::installPreviewHost(host);
+  runReportB(c);
+  report::installPreviewHost(preview());
+  return kept;
+}
+
+QApplication* app() {
+  static int argc = 1;
+  static char name[] = "bench_analysis";
+  static char* argv[] = {name, nullptr};
+  static QApplication* a = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return a;
+}
+
+// The preview window opened on report B's pages until its first page is
+// drawn, against drawing one page file at the preview's resolution.
+void BM_PreviewFirstPageReportB(benchmark::State& state) {
+  app();
+  report::PageFileQueue& pages = reportBPages();
+  report::PreviewRequest req;
+  req.pages = &pages;
+  for (auto _ : state) {
+    report::PreviewSession s(req);
+    report::qt::QtPreviewDialog dlg(s);
+    dlg.show();
+    QApplication::processEvents();
+    dlg.reject();
+  }
+  state.counters["pages"] = static_cast<double>(pages.size());
+}
+BENCHMARK(BM_PreviewFirstPageReportB)->Unit(benchmark::kMillisecond);
+
+void BM_RenderOnePageFile(benchmark::State& state) {
+  app();
+  report::PageFileQueue& pages = reportBPages();
+  const double dpi = QApplication::primaryScreen() ? QApplication::primaryScreen()->logicalDotsPerInch() : 96.0;
+  for (auto _ : state) benchmark::DoNotOptimize(report::qt::renderPage(pages[0], dpi));
+}
+BENCHMARK(BM_RenderOnePageFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

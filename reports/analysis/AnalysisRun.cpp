@@ -222,20 +222,25 @@ void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
 }
 
 std::vector<JCCOST_Record> AnalysisSelection::jobLines(const std::string& job, bool groupOrder) const {
-  std::vector<JCCOST_Record> out;
+  std::vector<JCCOST_Record> read;
+  std::vector<std::pair<std::string, std::size_t>> order;
+  const std::string wanted = up(job);
   db::CLEAR(JCCOST);
   JCC.JobID = job;
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
   for (;;) {
     db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != up(job)) break;
-    out.push_back(JCC);
+    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != wanted) break;
+    // Each line's print-order key is made once, not at every comparison.
+    order.emplace_back(groupOrder ? up(JCC.GroupCode.clip()) + "\x01" + up(JCC.EntryMask.clip())
+                                  : up(JCC.CostCode.str()) + up(JCC.CostType.str()) + up(JCC.GroupCode.clip()),
+                       read.size());
+    read.push_back(JCC);
   }
-  auto key = [&](const JCCOST_Record& c) {
-    return groupOrder ? up(c.GroupCode.clip()) + "\x01" + up(c.EntryMask.clip())
-                      : up(c.CostCode.str()) + up(c.CostType.str()) + up(c.GroupCode.clip());
-  };
-  std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<JCCOST_Record> out;
+  out.reserve(read.size());
+  for (const auto& [key, at] : order) out.push_back(std::move(read[at]));
   return out;
 }
 
