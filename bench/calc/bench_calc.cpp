@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -168,14 +169,15 @@ const BenchCompany& buildCompany() {
 // once (a company file given by name keeps it for the next run).
 
 std::uint32_t findOrAddFormat(const BenchCompany& d) {
-  sqlite3_stmt* f = tlybench::rawPrepare(
-      "SELECT \"LimitID\" FROM \"JCLIMITS\" WHERE \"Report\" = 'Analysis Report' AND \"AnalysisType\" = 'A' "
-      "AND \"SelectedDates\" = 1 AND \"DateFrom\" = ?1 AND \"DateTo\" = ?2 ORDER BY \"LimitID\"");
-  sqlite3_bind_int(f, 1, d.from);
-  sqlite3_bind_int(f, 2, d.to);
   std::uint32_t id = 0;
-  if (sqlite3_step(f) == SQLITE_ROW) id = static_cast<std::uint32_t>(sqlite3_column_int64(f, 0));
-  sqlite3_reset(f);
+  {
+    auto f = db::Connection::current()->prepareOnce(
+        "SELECT \"LimitID\" FROM \"JCLIMITS\" WHERE \"Report\" = 'Analysis Report' AND \"AnalysisType\" = 'A' "
+        "AND \"SelectedDates\" = 1 AND \"DateFrom\" = ?1 AND \"DateTo\" = ?2 ORDER BY \"LimitID\"");
+    f->bindInt64(1, d.from);
+    f->bindInt64(2, d.to);
+    if (f->step() == db::Stmt::Row) id = static_cast<std::uint32_t>(f->int64At(0));
+  }
   if (id) return id;
   db::OPEN(JCLIMITS);
   db::CLEAR(JCLIMITS);
@@ -188,6 +190,32 @@ std::uint32_t findOrAddFormat(const BenchCompany& d) {
   id = JCL.LimitID;
   db::CLOSE(JCLIMITS);
   return id;
+}
+
+// The window over the middle half of the company's ledger dates, its format,
+// the budget lines in key order, and one untimed round (the connection
+// checks each table's layout once).
+void prepareCompany(BenchCompany& d) {
+  db::Connection* c = db::Connection::current();
+  {
+    auto st = c->prepareOnce("SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
+    if (st && st->step() == db::Stmt::Row) {
+      const auto lo = static_cast<rt::Date>(st->int64At(0)), hi = static_cast<rt::Date>(st->int64At(1));
+      d.from = lo + (hi - lo) / 4;
+      d.to = hi - (hi - lo) / 4;
+    }
+  }
+  d.limit = findOrAddFormat(d);
+  {
+    auto ls = c->prepareOnce("SELECT \"RecordID\" FROM \"JCCOST\" ORDER BY " + db::nocaseExpr("\"JobID\"") + ", " +
+                             db::nocaseExpr("\"EntryMask\""));
+    while (ls && ls->step() == db::Stmt::Row) d.lines.emplace_back(ls->textAt(0));
+  }
+  calc::CalcResults r{};
+  JOBFIELD = "OpenFiles";
+  for (const std::string& id : d.lines) tlyjc::JCCALC("0", id, r, "D", d.limit);
+  JCL.LimitID = d.limit;
+  tlyjc::JCCALCVIEW("", "", r, "V", d.limit, "");
 }
 
 BenchCompany& demo() {
@@ -211,25 +239,7 @@ BenchCompany& demo() {
     fprintf(stderr, "cannot open %s\n", d.path.c_str());
     std::exit(1);
   }
-  sqlite3_stmt* st = tlybench::rawPrepare(
-      "SELECT MIN(\"TransDate\"), MAX(\"TransDate\") FROM \"GLTRANS\" WHERE \"TransDate\" > 0");
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    const int lo = sqlite3_column_int(st, 0), hi = sqlite3_column_int(st, 1);
-    d.from = lo + (hi - lo) / 4;
-    d.to = hi - (hi - lo) / 4;
-  }
-  sqlite3_reset(st);
-  d.limit = findOrAddFormat(d);
-  sqlite3_stmt* ls = tlybench::rawPrepare(
-      "SELECT \"RecordID\" FROM \"JCCOST\" ORDER BY \"JobID\" COLLATE NOCASE, \"EntryMask\" COLLATE NOCASE");
-  while (sqlite3_step(ls) == SQLITE_ROW) d.lines.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(ls, 0)));
-  sqlite3_reset(ls);
-  // One untimed round first: the connection checks each table's layout once.
-  calc::CalcResults r{};
-  JOBFIELD = "OpenFiles";
-  for (const std::string& id : d.lines) tlyjc::JCCALC("0", id, r, "D", d.limit);
-  JCL.LimitID = d.limit;
-  tlyjc::JCCALCVIEW("", "", r, "V", d.limit, "");
+  prepareCompany(d);
   return d;
 }
 
@@ -399,5 +409,82 @@ void BM_Demo_Ratios(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(d.lines.size());
 }
 BENCHMARK(BM_Demo_Ratios)->Unit(benchmark::kMillisecond);
+
+// --- the demo company on a database server -------------------------------------
+// TLY_BENCH_PG names a postgresql:// location: a company already there, or an
+// empty database the demo company is made in (the small one, or
+// TLY_BENCH_DEMO_JOBS jobs). The same three runs timed on the clock: the
+// server's work is done in its own processes, which this thread's CPU time
+// leaves out.
+BenchCompany* serverDemo() {
+  static BenchCompany d;
+  static bool tried = false;
+  if (tried) {
+    if (d.path.empty()) return nullptr;
+    db::Company::open(d.path);
+    return &d;
+  }
+  tried = true;
+  const char* location = std::getenv("TLY_BENCH_PG");
+  if (!location || !*location) return nullptr;
+  if (!db::Company::open(location)) {
+    data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
+    if (const char* j = std::getenv("TLY_BENCH_DEMO_JOBS")) o.jobs = std::atoi(j);
+    std::string msg;
+    if (!data::generateDemoCompany(location, o, &msg) || !db::Company::open(location)) {
+      fprintf(stderr, "%s\n", msg.c_str());
+      return nullptr;
+    }
+  }
+  d.path = location;
+  prepareCompany(d);
+  return &d;
+}
+
+// The aggregate of aggregateCost through the statement interface (one
+// statement, its rows read: what the interface adds is nothing next to it).
+std::int64_t serverAggregate(const BenchCompany& d) {
+  auto st = db::Connection::current()->prepareOnce(
+      "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
+      "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
+      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
+      "GROUP BY \"SubsidiaryCode\"");
+  st->bindInt64(1, d.from);
+  st->bindInt64(2, d.to);
+  std::int64_t lines = 0;
+  while (st->step() == db::Stmt::Row) ++lines;
+  return lines;
+}
+
+void BM_Server_Ratios(benchmark::State& state) {
+  BenchCompany* d = serverDemo();
+  if (!d) {
+    state.SkipWithError("TLY_BENCH_PG names no server company or empty database");
+    return;
+  }
+  tlyjc::ResetThreadCalcSource();
+  using Clock = std::chrono::steady_clock;
+  double sql = 0, calc = 0, view = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    serverAggregate(*d);
+    const auto t1 = Clock::now();
+    everyLine(*d);
+    const auto t2 = Clock::now();
+    viewAllJobs(*d);
+    const auto t3 = Clock::now();
+    sql += std::chrono::duration<double>(t1 - t0).count();
+    calc += std::chrono::duration<double>(t2 - t1).count();
+    view += std::chrono::duration<double>(t3 - t2).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sql_ms"] = 1000 * sql / n;
+  state.counters["jccalc_ms"] = 1000 * calc / n;
+  state.counters["view_ms"] = 1000 * view / n;
+  state.counters["jccalc_x"] = sql > 0 ? calc / sql : 0;
+  state.counters["view_x"] = sql > 0 ? view / sql : 0;
+  state.counters["lines"] = static_cast<double>(d->lines.size());
+}
+BENCHMARK(BM_Server_Ratios)->Unit(benchmark::kMillisecond);
 
 }  // namespace
