@@ -32,9 +32,9 @@ bool ensureTriggers(Connection& c, const FileDecl& decl) {
                       "$f$ BEGIN PERFORM nextval(quote_ident(TG_ARGV[0])); RETURN NULL; END $f$;"
                       "CREATE OR REPLACE TRIGGER " + quoteId("tly_chg_" + table) + " AFTER INSERT OR UPDATE OR DELETE ON " +
                       quoteId(table) + " FOR EACH STATEMENT EXECUTE FUNCTION tly_chg(" + "'" + rt::LOWER("tly_chg_" + table) + "');";
-    if (!c.exec("SELECT pg_advisory_lock(7404)")) return false;
+    if (!c.exec("SELECT pg_advisory_lock(7404, hashtext(current_schema()))")) return false;
     const bool made = c.exec(sql);
-    c.exec("SELECT pg_advisory_unlock(7404)");
+    c.exec("SELECT pg_advisory_unlock(7404, hashtext(current_schema()))");
     if (!made) return false;
     tWatched.insert({c.id(), table});
     return true;

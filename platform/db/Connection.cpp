@@ -200,7 +200,7 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
   // the caller's transaction, a savepoint keeps a failure from undoing it.
   const bool ownTxn = !inTxn_;
   if (ownTxn ? !lockSchema() : !exec("SAVEPOINT tly_schema")) return false;
-  if (!ownTxn && server_ && !exec("SELECT pg_advisory_xact_lock(7403)")) return false;
+  if (!ownTxn && server_ && !exec("SELECT pg_advisory_xact_lock(7403, hashtext(current_schema()))")) return false;
   bool ok = true;
   if (!tableExists(table)) {
     ok = exec(createTableSql(meta, table));

@@ -212,8 +212,9 @@ class PgConnection final : public Connection {
   bool begin(int seconds) override {
     const std::string wait = seconds > 0 ? std::to_string(seconds) + "s" : "1ms";
     // One transaction of the company at a time, as in the company file: the
-    // others wait for it up to `seconds`.
-    if (exec("BEGIN; SET LOCAL lock_timeout = '" + wait + "'; SELECT pg_advisory_xact_lock(7405)")) return true;
+    // others wait for it up to `seconds`. The locks are keyed by the company's
+    // schema, so companies sharing one database never wait for each other.
+    if (exec("BEGIN; SET LOCAL lock_timeout = '" + wait + "'; SELECT pg_advisory_xact_lock(7405, hashtext(current_schema()))")) return true;
     const rt::ErrorState e = rt::saveError();
     quietly("ROLLBACK");
     rt::setError(48, e.fileCode, e.fileText);
@@ -260,7 +261,7 @@ class PgConnection final : public Connection {
     PQclear(res);
     return good;
   }
-  bool lockSchema() override { return exec("BEGIN; SELECT pg_advisory_xact_lock(7403)"); }
+  bool lockSchema() override { return exec("BEGIN; SELECT pg_advisory_xact_lock(7403, hashtext(current_schema()))"); }
   std::string createTableSql(const TableMeta& meta, const std::string& table) override {
     std::string s = "CREATE TABLE " + quoteId(table) + " (rowid BIGSERIAL PRIMARY KEY, tly_ver BIGINT NOT NULL DEFAULT 0";
     for (const auto& f : meta.fields())
