@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <string_view>
 
 #include "classlib/BROWSEEIPMANAGER.h"
 #include "classlib/DataFields.h"
+#include "classlib/FILTERLOCATORCLASS.h"
 #include "classlib/INCREMENTALLOCATORCLASS.h"
 #include "classlib/Shared.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Queue.h"
@@ -26,6 +31,165 @@ int cmpValues(const rt::Value& a, const rt::Value& b) {
 bool blankValue(const rt::Value& v) {
   return v.isText() ? rt::CLIP(v.toText()).empty() : v.toDecimal().isZero();
 }
+
+}  // namespace
+
+namespace {
+
+bool WholeNumberField(const db::FieldMeta& f) {
+  switch (f.kind) {
+    case db::FieldKind::BYTE:
+    case db::FieldKind::SHORT:
+    case db::FieldKind::USHORT:
+    case db::FieldKind::LONG:
+    case db::FieldKind::ULONG:
+    case db::FieldKind::DATE:
+    case db::FieldKind::TIME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A browse filter as an SQL condition, where the condition decides exactly
+// as the expression does: comparisons of whole-number fields of the browsed
+// table, whole numbers and bound whole-number locals, joined by AND, OR, NOT
+// and parentheses. Values go in as bound parameters. Anything else (texts,
+// decimals, functions) is not translated and the rows are read instead.
+class SqlCondition {
+ public:
+  using Local = std::function<bool(const std::string& name, rt::Value& out)>;
+  SqlCondition(const db::File& file, Local local) : file_(file), local_(std::move(local)) {}
+
+  bool translate(std::string_view text, std::string& sql) {
+    text_ = text;
+    pos_ = 0;
+    if (!next()) return false;
+    std::string out;
+    if (!expr(out) || tok_ != End) return false;
+    sql = "(" + out + ")";
+    return true;
+  }
+  // A whole-number field of the table as a column expression.
+  bool column(const std::string& name, std::string& sql) const {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string::npos || !rt::sameTextNoCase(name.substr(0, colon), file_.decl().prefix)) return false;
+    const int i = file_.meta().findField(name);
+    if (i < 0) return false;
+    const db::FieldMeta& f = file_.meta().fields()[static_cast<std::size_t>(i)];
+    if (!WholeNumberField(f) || f.dim > 1) return false;
+    sql = "COALESCE(" + db::quoteId(f.column(0)) + ", 0)";
+    return true;
+  }
+  std::string param(std::int64_t v) {
+    params.push_back(v);
+    return "?" + std::to_string(params.size());
+  }
+  std::vector<std::int64_t> params;
+
+ private:
+  enum Tok { End, Open, Close, And, Or, Not, Op, Name, Number, Bad };
+
+  bool next() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    word_.clear();
+    if (pos_ >= text_.size()) return (tok_ = End), true;
+    const char c = text_[pos_];
+    if (c == '(' || c == ')') {
+      ++pos_;
+      tok_ = c == '(' ? Open : Close;
+      return true;
+    }
+    for (const char* op : {"<>", "<=", ">=", "=<", "=>", "~=", "=", "<", ">"}) {
+      const std::string_view o(op);
+      if (text_.substr(pos_, o.size()) == o) {
+        pos_ += o.size();
+        tok_ = Op;
+        word_ = o == "=<" ? "<=" : o == "=>" ? ">=" : std::string(o);
+        return word_ != "~=";  // the text operator
+      }
+    }
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) word_ += text_[pos_++];
+      if (pos_ < text_.size() && (std::isalpha(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
+        return false;
+      tok_ = Number;
+      return word_.size() <= 18;
+    }
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' ||
+                                     text_[pos_] == ':'))
+        word_ += text_[pos_++];
+      const std::string up = rt::UPPER(word_);
+      if (up == "AND") tok_ = And;
+      else if (up == "OR") tok_ = Or;
+      else if (up == "NOT" && pos_ < text_.size() && text_[pos_] == '=') {
+        ++pos_;
+        tok_ = Op;
+        word_ = "<>";
+      } else if (up == "NOT") tok_ = Not;
+      else tok_ = Name;
+      return true;
+    }
+    return false;
+  }
+  bool expr(std::string& out) {
+    if (!term(out)) return false;
+    while (tok_ == Or) {
+      std::string rhs;
+      if (!next() || !term(rhs)) return false;
+      out = "(" + out + " OR " + rhs + ")";
+    }
+    return true;
+  }
+  bool term(std::string& out) {
+    if (!factor(out)) return false;
+    while (tok_ == And) {
+      std::string rhs;
+      if (!next() || !factor(rhs)) return false;
+      out = "(" + out + " AND " + rhs + ")";
+    }
+    return true;
+  }
+  bool factor(std::string& out) {
+    if (tok_ == Not) {
+      std::string inner;
+      if (!next() || !factor(inner)) return false;
+      out = "(NOT " + inner + ")";
+      return true;
+    }
+    if (tok_ == Open) {
+      if (!next() || !expr(out) || tok_ != Close) return false;
+      return next();
+    }
+    std::string lhs, rhs;
+    if (!operand(lhs) || tok_ != Op) return false;
+    const std::string op = word_;
+    if (!next() || !operand(rhs)) return false;
+    out = lhs + " " + op + " " + rhs;
+    return true;
+  }
+  bool operand(std::string& out) {
+    if (tok_ == Number) {
+      out = param(std::stoll(word_));
+      return next();
+    }
+    if (tok_ != Name) return false;
+    if (!column(word_, out)) {
+      rt::Value v;
+      if (!local_ || !local_(word_, v) || !v.isInt()) return false;
+      out = param(v.toInt());
+    }
+    return next();
+  }
+
+  const db::File& file_;
+  Local local_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  Tok tok_ = End;
+  std::string word_;
+};
 
 }  // namespace
 
@@ -302,7 +466,10 @@ bool BROWSECLASS::nextRecord() {
     if (!joins_.empty() && !readJoins()) continue;
     if (filter_ && !filter_->test()) continue;
     if (o.locator && !o.locator->TakeRecord()) continue;
-    if (!ValidateRecord()) continue;
+    validatedByBase_ = false;
+    const bool valid = ValidateRecord();
+    if (!validatedByBase_) ownValidation_ = true;
+    if (!valid) continue;
     return true;
   }
 }
@@ -538,9 +705,49 @@ void BROWSECLASS::ResetFromBuffer() {
   updateButtons();
 }
 
+bool BROWSECLASS::countInSql(std::int64_t& n) {
+  if (!order_ || !joins_.empty() || ownValidation_) return false;
+  const Order& o = order();
+  if (o.key.meta().opt() || dynamic_cast<FILTERLOCATORCLASS*>(o.locator)) return false;
+  SqlCondition cond(*file_, [this](const std::string& name, rt::Value& out) {
+    const auto it = locals_.find(rt::UPPER(name));
+    if (it == locals_.end()) return false;
+    out = it->second.get();
+    return true;
+  });
+  std::string where;
+  for (const auto& r : o.ranges) {
+    std::string col;
+    const rt::Value lo = r.low ? r.low() : rt::Value();
+    const rt::Value hi = r.high ? r.high() : lo;
+    if (!cond.column(r.field, col) || !lo.isInt() || !hi.isInt()) return false;
+    const std::string from = cond.param(lo.toInt()), to = cond.param(hi.toInt());
+    where += (where.empty() ? "" : " AND ") + col + " >= " + from + " AND " + col + " <= " + to;
+  }
+  if (!o.filter.empty()) {
+    std::string f;
+    if (!filter_ || !cond.translate(o.filter, f)) return false;
+    where += (where.empty() ? "" : " AND ") + f;
+  }
+  const db::FileDecl& decl = file_->decl();
+  const std::string table = decl.table ? decl.table : decl.name;
+  db::Connection* c = db::Connection::current();
+  if (!c || !c->ensureTable(file_->meta(), table, true)) return false;
+  c->quiesce();
+  auto st = c->prepareOnce("SELECT COUNT(*) FROM " + db::quoteId(table) + (where.empty() ? "" : " WHERE " + where));
+  if (!st) return false;
+  for (std::size_t i = 0; i < cond.params.size(); ++i) st->bindInt64(static_cast<int>(i + 1), cond.params[i]);
+  if (st->step() != db::Stmt::Row) return false;
+  n = st->int64At(0);
+  walking_ = false;  // the file's walk resumes from its place
+  rt::clearError();
+  return true;
+}
+
 std::int64_t BROWSECLASS::RecordCount() {
   std::int64_t n = static_cast<std::int64_t>(rows_.size());
   if (exhausted_) return n;
+  if (countInSql(n)) return n;
   // count the rest without keeping the rows
   std::string resume = walkPos_;
   db::RESET(*file_, resume);

@@ -106,7 +106,12 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
 
   // --- rows
   virtual void SetQueueRecord(Row& row) {}
-  virtual bool ValidateRecord() { return true; }
+  // An override that skips rows must not call this base: the browse then
+  // counts its rows by reading them (see RecordCount).
+  virtual bool ValidateRecord() {
+    validatedByBase_ = true;
+    return true;
+  }
   bool Stripes = true;
   int PageSize = 50;
 
@@ -127,6 +132,10 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   void ResetSort(bool force = true);
   // Reloads and highlights the record now in the buffer.
   void ResetFromBuffer();
+  // The rows the browse shows in its order. Counted by the database when
+  // it alone can tell them (no joins, no own row checks or filter locator,
+  // whole-number ranges and a filter of whole-number comparisons); else the
+  // rows past the loaded pages are read.
   std::int64_t RecordCount();
   // True once the rows have been read (the window has opened).
   bool Loaded() const { return loaded_; }
@@ -228,6 +237,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   int lastOrder_ = 0;
   std::vector<std::unique_ptr<LOCATORCLASS>> ownLocators_;
   std::vector<Join> joins_;
+  bool validatedByBase_ = false, ownValidation_ = false;
+  bool countInSql(std::int64_t& n);
 };
 
 }  // namespace classlib
