@@ -1,5 +1,7 @@
 #include "frame/WindowFrame.h"
 
+#include <algorithm>
+
 #include "classlib/AnyFont.h"
 #include "classlib/CalculatorKey.h"
 #include "classlib/GCALCCLASS.h"
@@ -54,6 +56,8 @@ void WindowFrame::Init(classlib::WINDOWMANAGER& wm, const WindowFrameSetup& setu
     help_.SetTopic(setup.helpTopic.empty() ? wm.ProcedureName : setup.helpTopic);
   }
   if (defaultButton_) w.alert(ui::Key::F10);
+  for (const auto& c : setup.historyControls)
+    if (const int f = w.feq(c)) history_.push_back(f);
   if (!setup.autoEntryControls.empty()) {
     autoEntry_.INITSECTION(setup.autoEntrySection.empty() ? wm.ProcedureName : setup.autoEntrySection, &w);
     for (const auto& c : setup.autoEntryControls) autoEntry_.REGCONTROL(c);
@@ -155,6 +159,11 @@ bool WindowFrame::TakeEvent() {
     return true;
   }
   if (w.event() == ui::Event::AlertKey && takeKey(w)) return true;
+  // the window manager recalls history; a control not registered for it has none
+  if (!history_.empty() && w.event() == ui::Event::AlertKey && wm_->HistoryKey && w.keyCode() == wm_->HistoryKey) {
+    const int f = w.field() ? w.field() : w.focus();
+    if (std::find(history_.begin(), history_.end(), f) == history_.end()) return true;
+  }
   return false;
 }
 
@@ -166,6 +175,7 @@ void WindowFrame::Kill() {
   caseRules_.clear();
   dates_.clear();
   lookups_.clear();
+  history_.clear();
   autoEntryOn_ = resizing_ = false;
   wm_ = nullptr;
 }

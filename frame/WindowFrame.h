@@ -13,6 +13,7 @@
 //   - Enter and the arrows between controls (keyboard navigation, default
 //     button excluded) and the clipboard pop-up on a right click;
 //   - case rules of text entries (applied on opening, Ctrl+click pop-up);
+//   - the history key only in the controls registered for it;
 //   - date entries: F2 presses the calendar button, the date keys go
 //     through EDITDATE on the entry's bound date; F2 on a lookup entry
 //     presses its lookup button;
@@ -77,6 +78,9 @@ struct WindowFrameSetup {
     std::string field;    // "JCD:Description", the rule's name
   };
   std::vector<CaseRule> caseRules;
+  // The history key (the window manager's HistoryKey, Ctrl+') recalls the
+  // last saved value only in these controls; none listed: in every entry.
+  std::vector<std::string> historyControls;
   struct DateEntry {
     std::string control;
     std::string calendarButton;  // empty: F2 does nothing
@@ -125,6 +129,7 @@ class WindowFrame : public classlib::WindowComponent {
   std::vector<Rule> caseRules_;
   std::vector<std::pair<int, int>> dates_;    // entry, calendar button
   std::vector<std::pair<int, int>> lookups_;  // entry, lookup button
+  std::vector<int> history_;
   int defaultButton_ = 0;
   bool autoEntryOn_ = false, resizing_ = false;
 };

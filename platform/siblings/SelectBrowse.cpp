@@ -49,39 +49,64 @@ void SelectWindow::AttachListHelpers(const classlib::ListHelperSetup& setup) {
   helpers_ = classlib::MakeListHelpers(*this, setup);
 }
 
-void SelectWindow::FollowWindow() {
-  if (!window) return;
-  ui::Window& w = *window;
-  ui::Rect lists{0, 0, 0, 0};
-  bool any = false;
+void SelectWindow::FollowWindow() { FollowWindowAroundLists(*this, resizer_); }
+
+void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZECLASS& resizer) {
+  if (!wm.window) return;
+  ui::Window& w = *wm.window;
+  std::vector<const ui::Control*> lists;
   for (const auto& c : w.controls())
-    if (c.kind == ui::Kind::List && c.parent == 0 && !c.removed) {
-      const int right = std::max(lists.x + lists.w, c.at.x + c.at.w), bottom = std::max(lists.y + lists.h, c.at.y + c.at.h);
-      if (!any) lists = c.at;
-      lists.x = std::min(lists.x, c.at.x);
-      lists.y = std::min(lists.y, c.at.y);
-      lists.w = (any ? right : c.at.x + c.at.w) - lists.x;
-      lists.h = (any ? bottom : c.at.y + c.at.h) - lists.y;
-      any = true;
-    }
-  if (!any) return;
-  resizer_.Init(*this);
-  resizer_.MinWidth = w.at.w;
-  resizer_.MinHeight = w.at.h;
+    if (c.kind == ui::Kind::List && c.parent == 0 && !c.removed) lists.push_back(&c);
+  if (lists.empty()) return;
+  ui::Rect box = lists.front()->at;
+  for (const ui::Control* l : lists) {
+    const int right = std::max(box.x + box.w, l->at.x + l->at.w), bottom = std::max(box.y + box.h, l->at.y + l->at.h);
+    box.x = std::min(box.x, l->at.x);
+    box.y = std::min(box.y, l->at.y);
+    box.w = right - box.x;
+    box.h = bottom - box.y;
+  }
+  const auto overlaps = [](int a, int aw, int b, int bw) { return a < b + bw && b < a + aw; };
+  // The controls still lie as designed; a size restored from the user's
+  // settings is applied once the rules are set.
+  const ui::Rect shown = w.at;
+  const auto designed = [&](std::size_t i, int now) {
+    const auto v = w.definition().num("at", 0, i);
+    return v > 0 ? static_cast<int>(v) : now;
+  };
+  w.at.w = designed(2, w.at.w);
+  w.at.h = designed(3, w.at.h);
+  resizer.Init(wm);
+  resizer.MinWidth = w.at.w;
+  resizer.MinHeight = w.at.h;
   namespace R = classlib::Resize;
   for (const auto& c : w.controls()) {
     if (c.parent != 0 || c.removed) continue;
     if (c.kind == ui::Kind::List) {
-      resizer_.SetStrategy(c.feq, R::LockPosition, R::Resize);
-    } else if (c.at.y >= lists.y + lists.h) {
-      const bool right = c.at.x + c.at.w / 2 > lists.x + lists.w / 2;
-      resizer_.SetStrategy(c.feq, right ? R::FixRightBottom : R::FixBottom, R::LockSize);
-    } else if (c.at.x >= lists.x + lists.w) {
-      resizer_.SetStrategy(c.feq, R::FixRight, R::LockSize);
+      // Lists side by side: only the rightmost widens; stacked: only the
+      // lowest grows taller, so none runs over another.
+      bool listRight = false, listBelow = false;
+      for (const ui::Control* o : lists) {
+        if (o == &c) continue;
+        if (o->at.x >= c.at.x + c.at.w && overlaps(o->at.y, o->at.h, c.at.y, c.at.h)) listRight = true;
+        if (o->at.y >= c.at.y + c.at.h && overlaps(o->at.x, o->at.w, c.at.x, c.at.w)) listBelow = true;
+      }
+      resizer.SetStrategy(c.feq, R::LockPosition, (listRight ? 0 : R::ResizeWidth) | (listBelow ? 0 : R::ResizeHeight));
+    } else if (c.at.y >= box.y + box.h) {
+      const bool right = c.at.x + c.at.w / 2 > box.x + box.w / 2;
+      resizer.SetStrategy(c.feq, right ? R::FixRightBottom : R::FixBottom, R::LockSize);
+    } else if (c.at.x >= box.x + box.w) {
+      resizer.SetStrategy(c.feq, R::FixRight, R::LockSize);
+    } else if (c.at.y + c.at.h <= box.y && c.at.x > box.x + box.w / 2 && c.at.x + c.at.w > box.x + box.w * 3 / 4) {
+      // above the lists at their right end (Close, Help): keeps to the right
+      resizer.SetStrategy(c.feq, R::FixRight, R::LockSize);
     }
   }
   w.resizable = true;
-  w.setMinSize(w.at.w, w.at.h);
+  const ui::Rect designedAt = w.at;
+  w.at = shown;
+  w.setMinSize(designedAt.w, designedAt.h);
+  if (shown.w != designedAt.w || shown.h != designedAt.h) resizer.Resize();
 }
 
 int SelectWindow::TakeEvent() {

@@ -84,6 +84,12 @@ class SelectWindow : public classlib::WINDOWMANAGER {
   bool chosen_ = false;
 };
 
+// The rule of FollowWindow for any window laid out around its lists, with
+// the resizer it fills (started here). Lists side by side: the rightmost
+// widens; stacked: the lowest grows taller; what lies above the lists at their
+// right end keeps to the right.
+void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZECLASS& resizer);
+
 struct LookupSpec {
   const char* window;     // "BROWSEAPVENDOR$WINDOW"
   const char* table;      // "APVENDOR"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/UserInput.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -46,6 +47,10 @@ std::string Script::Step::describe() const {
     case Op::DropDown: return "drop down " + label;
     case Op::DropFiles: return "drop files on " + (label.empty() ? std::string("the window") : label);
     case Op::Focus: return "focus " + label;
+    case Op::TypeKey: return "key '" + text + "' typed into " + label;
+    case Op::MoveColumns: return "move the columns of " + label;
+    case Op::DragOver: return "drag a row of " + label + " over " + (text.empty() ? std::string("the window") : text);
+    case Op::DragEnd: return "end the drag from " + label;
   }
   return "?";
 }
@@ -54,6 +59,26 @@ Script& Script::window(std::string t) { steps.push_back({Op::Window, std::move(t
 Script& Script::allow(std::string t) { allowed.push_back(std::move(t)); return *this; }
 Script& Script::type(std::string l, std::string t) { steps.push_back({Op::Type, std::move(l), std::move(t)}); return *this; }
 Script& Script::focus(std::string l) { steps.push_back({Op::Focus, std::move(l)}); return *this; }
+Script& Script::typeKeys(std::string l, std::string t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    Step s{Op::TypeKey, l, t.substr(i, 1)};
+    s.flag = i + 1 == t.size();  // the last key
+    s.key = i == 0;              // the first: added to the shown text without its padding
+    steps.push_back(std::move(s));
+  }
+  return *this;
+}
+Script& Script::moveColumns(std::string l, std::vector<int> order) {
+  Step s{Op::MoveColumns, std::move(l)};
+  s.order = std::move(order);
+  steps.push_back(std::move(s));
+  return *this;
+}
+Script& Script::dragOver(std::string source, std::string target) {
+  steps.push_back({Op::DragOver, std::move(source), std::move(target)});
+  return *this;
+}
+Script& Script::dragEnd(std::string source) { steps.push_back({Op::DragEnd, std::move(source)}); return *this; }
 Script& Script::press(std::string l) { steps.push_back({Op::Press, std::move(l)}); return *this; }
 Script& Script::check(std::string l, bool on) {
   Step s{Op::Check, std::move(l)};
@@ -258,7 +283,7 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
            " (step: " + s.describe() + ")");
       return false;
     }
-    const bool changes = s.op == Op::Type || s.op == Op::Check || s.op == Op::Radio || s.op == Op::Spin ||
+    const bool changes = s.op == Op::Type || s.op == Op::TypeKey || s.op == Op::Check || s.op == Op::Radio || s.op == Op::Spin ||
                          s.op == Op::DropDown ||
                          (s.op == Op::Choose && c->kind != Kind::List);
     const Control* opt = s.op == Op::Radio ? w.control(c->parent) : nullptr;
@@ -322,6 +347,41 @@ bool HeadlessDriver::apply(Window& w, const Script::Step& s) {
     case Op::Tab: w.userChoseTab(feq); break;
     case Op::Key: w.userKey(feq ? feq : w.focus(), s.number); break;
     case Op::Focus: w.userFocused(feq); break;
+    case Op::TypeKey: {
+      const std::string shown = s.key ? c->screen.substr(0, c->screen.find_last_not_of(' ') + 1) : c->screen;
+      const std::string text = shown + s.text;
+      if (immediate(w, feq)) {
+        userEditing(w, feq, text);
+      } else {
+        c->screen = text;
+        if (s.flag)
+          w.userTyped(feq, text);
+        else
+          w.post(Event::None);
+      }
+      break;
+    }
+    case Op::MoveColumns:
+      if (!userMovedColumns(w, feq, s.order)) {
+        fail("list " + s.label + " of window '" + w.title + "' refused the column order (step: " + s.describe() + ")");
+        return false;
+      }
+      w.post(Event::None);
+      break;
+    case Op::DragOver: {
+      const int target = s.text.empty() ? 0 : w.feq(s.text);
+      if (!s.text.empty() && !w.control(target)) {
+        fail("window '" + w.title + "' has no control " + s.text + " (step: " + s.describe() + ")");
+        return false;
+      }
+      if (c->dragId.empty()) {
+        fail(s.label + " of window '" + w.title + "' has no drag id: its rows cannot be dragged");
+        return false;
+      }
+      w.userDragOver(feq, target);
+      break;
+    }
+    case Op::DragEnd: w.userDragEnded(feq); break;
     case Op::Drop:
       if (!w.userDrop(feq, script_.dragIds_[static_cast<std::size_t>(s.number)], s.text)) {
         fail("window '" + w.title + "' does not accept a drop of '" + script_.dragIds_[static_cast<std::size_t>(s.number)] +

@@ -32,7 +32,7 @@ class Script {
  public:
   enum class Op { Window, Type, Press, Check, Radio, Choose, DoubleClick, Tab, Key, Drop, Header, Mouse, Close,
                   Expect, Call, Answer, Popup, File, Timer, EditType, EditKey, EditExpect, Spin, DropDown,
-                  DropFiles, Focus };
+                  DropFiles, Focus, TypeKey, MoveColumns, DragOver, DragEnd };
   struct Step {
     Op op;
     std::string label;  // control, or window title/label for Op::Window
@@ -41,6 +41,7 @@ class Script {
     int key = 0;
     bool flag = false;  // check on/off; file dialog chosen (true) or cancelled
     std::vector<std::string> files;  // DropFiles
+    std::vector<int> order;          // MoveColumns
     bool refused = false;            // the screen would not let the user do it
     std::function<void(Window&)> fn;
     std::string describe() const;
@@ -63,6 +64,19 @@ class Script {
   Script& spin(std::string label, int steps);
   // A combo's or drop list's list opened.
   Script& dropDown(std::string label);
+  // Typing key by key: each character a step of its own, as the Qt driver
+  // reports keystrokes. An immediate entry (ui::setImmediate) follows each
+  // one (letter case applied, NewSelection); any other entry is accepted
+  // with the whole text after the last key, as when the user leaves it.
+  // Keys are added to what the entry shows.
+  Script& typeKeys(std::string label, std::string text);
+  // The user dragged a list's columns into this order (declared column
+  // numbers, left to right); anything but a full reordering fails.
+  Script& moveColumns(std::string list, std::vector<int> order);
+  // A row of list `source` dragged over `target` (empty: the window), and
+  // the drag's end (Dragging and Drag to the source).
+  Script& dragOver(std::string source, std::string target);
+  Script& dragEnd(std::string source);
   // The focus moved to a control (a click or Tab onto it).
   Script& focus(std::string label);
   Script& header(std::string list, int column, int keycode = 1);

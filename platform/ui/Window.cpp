@@ -995,6 +995,34 @@ void Window::userHeader(int f, int column, int key) {
   queue_.push_back(std::move(e));
 }
 
+void Window::userDragOver(int source, int target) {
+  const Control* s = control(source);
+  if (!s || s->dragId.empty()) return;
+  // a drag id list names several; the one the target takes is reported
+  std::string reported;
+  std::size_t from = 0;
+  while (from <= s->dragId.size() && reported.empty()) {
+    const std::size_t comma = std::min(s->dragId.find(',', from), s->dragId.size());
+    std::string id(rt::trimView(std::string_view(s->dragId).substr(from, comma - from)));
+    if (!id.empty() && acceptsDrop(target, id)) reported = std::move(id);
+    from = comma + 1;
+  }
+  QueuedEvent e{Event::Dragging, source};
+  e.dragId = std::move(reported);
+  queue_.push_back(std::move(e));
+}
+
+void Window::userDragEnded(int source) {
+  if (!control(source)) return;
+  queue_.push_back(QueuedEvent{Event::Drag, source});
+}
+
+void Window::setCursor(std::string name) {
+  if (name == cursor_) return;
+  cursor_ = std::move(name);
+  notify(0);
+}
+
 void Window::userMouse(int f, int event, int key, int column) {
   QueuedEvent e{event, f, key, {}, column};
   queue_.push_back(std::move(e));

@@ -64,6 +64,10 @@ class Window {
   int timer() const { return timer_; }
   void setTimer(int hundredths);
   void setTitle(std::string t);
+  // The mouse cursor over the window while a procedure sets one: "" the
+  // normal one, a cursor file ("~drop.cur", "~nodrop.cur") or "wait".
+  const std::string& cursor() const { return cursor_; }
+  void setCursor(std::string name);
 
   // --- life
   void open();
@@ -206,6 +210,12 @@ class Window {
   // Files from the desktop: dropText() has them joined by commas,
   // dropFiles() one by one.
   bool userDropFiles(int feq, const std::vector<std::string>& files);
+  // A row of `source` dragged over `target` (0: the window): Dragging to the
+  // source, whose dragId() is its own drag id when the target accepts it
+  // and "" when it does not. The drag's end, dropped or given up: Drag to
+  // the source.
+  void userDragOver(int source, int target);
+  void userDragEnded(int source);
   void userHeader(int feq, int column, int key);
   void userMouse(int feq, int event, int key, int column = 0);
   void userResized(Rect r);
@@ -229,6 +239,7 @@ class Window {
   bool closing_ = false;
   bool vetoClose_ = false;
   int timer_ = 0;
+  std::string cursor_;
   int focus_ = 0;
   int selects_ = 0;
   std::deque<Control> controls_;

@@ -150,6 +150,7 @@ void ChangeOrderAttachments::Init(classlib::WINDOWMANAGER& wm, std::int32_t coid
     GLO.IMAGEHEIGHT = box_.h;
   }
   w.setDropId(0, "");
+  if (PRESERVEWINDOWLOCATIONS) w.alert(ui::Key::MouseRight, wm.feq("?NOTELIST"));
 }
 
 bool ChangeOrderAttachments::TakeAccepted(int feq) {
@@ -161,10 +162,7 @@ bool ChangeOrderAttachments::TakeAccepted(int feq) {
   } else if (feq == wm_->feq("?UNTAGALL")) {
     tagAll(false);
   } else if (feq == wm_->feq("?SENDTO")) {
-    if (!notesSendTo_) notesSendTo_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
-    notesSendTo_->FORCECOLORFG = -1;
-    SendListContents(w, wm_->feq("?NOTELIST"), *notesList_, *notesSendTo_, "Change Order Notes",
-                     "\\Zentrova\\Change Order Notes", "");
+    sendNotes();
   } else if (feq == wm_->feq("?PRINTNOTES")) {
     JOBFIELD = "JCCOH";
     REPORTFILTER = coidText(coid_);
@@ -189,6 +187,13 @@ bool ChangeOrderAttachments::TakeAccepted(int feq) {
   return true;
 }
 
+void ChangeOrderAttachments::sendNotes() {
+  if (!notesSendTo_) notesSendTo_ = std::make_unique<SENDTOWINDOWPARAMETERSTYPE>();
+  notesSendTo_->FORCECOLORFG = -1;
+  SendListContents(*wm_->window, wm_->feq("?NOTELIST"), *notesList_, *notesSendTo_, "Change Order Notes",
+                   "\\Zentrova\\Change Order Notes", "");
+}
+
 bool ChangeOrderAttachments::TakeEvent() {
   auto& w = *wm_->window;
   const int ev = w.event();
@@ -200,6 +205,12 @@ bool ChangeOrderAttachments::TakeEvent() {
                                        "|to this Change Order?",
                                    "Attach?", ui::Icon::Exclamation, ui::Button::Yes + ui::Button::No, ui::Button::Yes);
     if (answer == ui::Button::Yes) Attach(files);
+    return true;
+  }
+  // the list's pop-up menu, as the Send To button (only while it is enabled)
+  if (ev == ui::Event::AlertKey && w.field() == w.feq("?NOTELIST") && w.keyCode() == ui::Key::MouseRight &&
+      PRESERVEWINDOWLOCATIONS) {
+    if (ui::POPUP(notesList_->rowCount() > 0 ? "SendTo" : "~SendTo") == 1) sendNotes();
     return true;
   }
   if (ev == ui::Event::AlertKey && w.field() == w.feq("?NOTELIST") && w.keyCode() == ' ') {

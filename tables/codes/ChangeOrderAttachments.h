@@ -47,6 +47,7 @@ class ChangeOrderAttachments {
 
  private:
   void toggleTag();
+  void sendNotes();
   void tagAll(bool on);
   void preview();
   void openSelected();

@@ -112,10 +112,24 @@ class PhaseCodesWindow : public classlib::WINDOWMANAGER {
 
   int TakeEvent() override {
     if (frame_.TakeEvent()) return Benign;
-    if (window->event() == ui::Event::Drop) {
-      if (window->field() == feq("?LIST") && window->dragId() == "FromList2") add();
-      if (window->field() == feq("?LIST2") && window->dragId() == "FromList") remove();
-      return Benign;
+    const int f = window->field();
+    switch (window->event()) {
+      case ui::Event::Dragging:
+        // the drag id comes back only while the row is over a list that takes it
+        if (f == feq("?LIST2") || f == feq("?LIST"))
+          window->setCursor(window->dragId() == (f == feq("?LIST2") ? "FromList2" : "FromList") ? "~drop.cur"
+                                                                                                : "~nodrop.cur");
+        return Benign;
+      case ui::Event::Drag:
+        window->setCursor("");
+        return Benign;
+      case ui::Event::Drop:
+        window->setCursor("");
+        if (f == feq("?LIST") && window->dragId() == "FromList2") add();
+        if (f == feq("?LIST2") && window->dragId() == "FromList") remove();
+        return Benign;
+      default:
+        break;
     }
     return WINDOWMANAGER::TakeEvent();
   }

@@ -105,6 +105,8 @@ class LineForm : public AuxWindow {
     Frame.autoEntrySection = "UpdateJCCOD";
     Frame.autoEntryControls = {"?JCCOD:CostCode", "?JCCOD:SubChangeOrderNumber", "?JCCOD:UnitName",
                                "?JCCOD:VarianceReason"};
+    Frame.historyControls = {"?JCCOD:COSTCODE",        "?JCCOD:QUANTITYREVISIONAMT",  "?JCCOD:UNITNAME",
+                             "?JCCOD:BUDGETREVISIONAMT", "?JCCOD:SUBCHANGEORDERNUMBER", "?JCCOD:VARIANCEREASON"};
     Frame.keyboardNavigation = true;
     Frame.clipboardPopup = true;
     Open();

@@ -92,6 +92,25 @@ class HeaderForm : public AuxWindow {
     Frame.autoEntrySection = "UpdateJCCOH";
     Frame.autoEntryControls = {"?JCCOH:ChangeOrderID", "?JCCOH:Description", "?JCCOH:PaymentDescription"};
     Frame.caseRules = {{"?JCCOH:DESCRIPTION", "JCCOH:Description"}};
+    Frame.historyControls = {"?JCCOH:CHANGEORDERID",      "?JCCOH:DESCRIPTION",        "?JCCOH:STATUS",
+                             "?JCCOH:USERID",             "?JCCOH:REQUESTEDAMT",       "?JCCOH:APPROVEDAMT",
+                             "?JCCOH:QUANTITY",           "?JCCOH:ORIGINATIONDATE",    "?JCCOH:AEDATE",
+                             "?JCCOH:RESPONSENEEDEDDATE", "?JCCOH:RESPONSERECVDDATE",  "?JCCOH:MEMO",
+                             "?JCCOH:APPROVEDTIME",       "?JCCOH:PAYMENTDESCRIPTION"};
+    namespace R = classlib::Resize;
+    Frame.resize = {{"?SHEET", R::LockPosition, R::Resize},
+                    {"?DATEGROUP", R::LockPosition, R::LockSize},
+                    {"?DETAILGROUP", R::LockPosition, R::ResizeHeight},
+                    {"?DETAILLIST", R::LockPosition, R::ResizeHeight},
+                    {"?NOTELIST", R::LockPosition, R::Resize},
+                    {"?IMAGELIST", R::LockPosition, R::ResizeHeight}};
+    for (const char* bottom : {"?MEMOGROUP", "?JCCOH:MEMO", "?JCCOH:APPROVEDTIME:PROMPT", "?JCCOH:APPROVEDTIME",
+                               "?JCCOH:PAYMENTDESCRIPTION:PROMPT", "?JCCOH:PAYMENTDESCRIPTION", "?INSERT", "?CHANGE",
+                               "?DELETE", "?INSERT:2", "?CHANGE:2", "?DELETE:2", "?TAG", "?TAGALL", "?UNTAGALL",
+                               "?PRINTNOTES", "?ADDIMAGE", "?CHANGE:3", "?DELETE:3", "?OPENIMAGE", "?PRINTCO", "?OK",
+                               "?CANCEL", "?HELP"})
+      Frame.resize.push_back({bottom, R::FixBottom, R::LockSize});
+    Frame.resize.push_back({"?SENDTO", R::FixRightBottom, R::LockSize});
     Frame.keyboardNavigation = true;
     Frame.clipboardPopup = true;
     Open();

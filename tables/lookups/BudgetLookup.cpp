@@ -229,6 +229,7 @@ class BudgetLookup : public siblings::SelectWindow {
     window->hide(feq("?SHOWALLCODES"), !showAllBox);
     window->setTitle(Title());
     Open();
+    FollowWindow();
     window->setList(list_, &source_);
     Load();
     const std::string preset(JCC.EntryMask.clip());
@@ -247,6 +248,7 @@ class BudgetLookup : public siblings::SelectWindow {
     if (OPENMAX == 1) {
       const WindowSize size = OpenMaxSize({window->at.w, window->at.h}, MAINWIDTH, STARTX, MAXHEIGHT);
       window->setRect({window->at.x, window->at.y, size.width, size.height});
+      resizer_.Resize();
     }
     window->select(feq("?LOOKUPFIELD"));
     return rv;

@@ -76,6 +76,7 @@ class ChangeOrderWindow : public siblings::SelectWindow {
     Access_JCCOH.Open();
     opened_ = true;
     Open();
+    FollowWindow();
     if (ACCOUNTFIELD.clip() == "SubOnly") {
       ACCOUNTFIELD = "";
       subOnly_ = true;

@@ -72,6 +72,7 @@ class CodeTypeWindow : public siblings::SelectWindow {
     Relate_JCCODE.Open();
     opened_ = true;
     Open();
+    FollowWindow();
     costType_ = "L";
     for (const auto& r : db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {})) {
       StripedList::Row row;

@@ -5,6 +5,7 @@
 #include "classlib/Constants.h"
 #include "data/Globals.h"
 #include "frame/BrowseListHelpers.h"
+#include "siblings/SelectBrowse.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
@@ -29,6 +30,7 @@ void LookupBrowseWindow::Furnish(const std::string& helpTopic, std::initializer_
   frame.place = false;
   frame.defaultButton = CancelControl;
   frame_.Init(*this, frame);
+  siblings::FollowWindowAroundLists(*this, resizer_);
   for (classlib::BROWSECLASS* b : browses) {
     auto helpers = std::make_unique<BrowseListHelpers>();
     classlib::ListHelperSetup setup;

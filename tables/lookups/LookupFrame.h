@@ -30,12 +30,14 @@ class LookupBrowseWindow : public classlib::WINDOWMANAGER {
   int Kill() override;
 
  protected:
-  // After Open(): the furniture under `helpTopic` and the list helpers of each browse.
+  // After Open(): the furniture under `helpTopic`, the list helpers of each
+  // browse, and the layout following the window around its lists.
   void Furnish(const std::string& helpTopic, std::initializer_list<classlib::BROWSECLASS*> browses);
   LookupFrame& Frame() { return frame_; }
 
  private:
   LookupFrame frame_;
+  classlib::WINDOWRESIZECLASS resizer_;
   std::vector<std::unique_ptr<classlib::WindowComponent>> helpers_;
 };
 

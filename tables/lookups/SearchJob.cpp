@@ -12,6 +12,7 @@
 #include "frame/BrowseListHelpers.h"
 #include "frame/HandOver.h"
 #include "rt/Strings.h"
+#include "siblings/SelectBrowse.h"
 #include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
@@ -112,6 +113,7 @@ class SearchWindow : public classlib::WINDOWMANAGER {
     jobMode_ = mode == "Job";
     if (!title.empty()) window->setTitle(title);
     Open();
+    siblings::FollowWindowAroundLists(*this, resizer_);
     window->setList(list_, &shown_);
     // the job columns are set once the window is open, from their format text
     if (jobMode_) window->setColumns(list_, ui::ColumnsFromFormat(kJobColumns));
@@ -200,6 +202,7 @@ class SearchWindow : public classlib::WINDOWMANAGER {
   StripedList shown_{true};
   LookupFrame frame_;
   BrowseListHelpers helpers_;
+  classlib::WINDOWRESIZECLASS resizer_;
 };
 
 }  // namespace

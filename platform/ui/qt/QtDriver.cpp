@@ -533,6 +533,10 @@ void createOrRemove(WinData& d, Control& c, KeyFilter* filter) {
 void syncWindow(WinData& d) {
   Window& w = *d.win;
   d.dlg->setWindowTitle(qs(w.title));
+  if (w.cursor().empty())
+    d.dlg->unsetCursor();
+  else
+    d.dlg->setCursor(cursorOf(w.cursor()));
   d.dlg->setMinimumSize(static_cast<int>(w.minWidth * d.sx), static_cast<int>(w.minHeight * d.sy) + d.statusH);
   placeWindow(d);
   if (d.timer) {

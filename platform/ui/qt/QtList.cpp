@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
@@ -145,6 +146,7 @@ class ListModel : public QAbstractTableModel {
     if (!c_ || indexes.isEmpty() || c_->dragId.empty()) return nullptr;
     auto* m = new QMimeData;
     m->setData(kRowMime, QByteArray::fromStdString(c_->dragId) + '\0' + QByteArray::number(indexes.first().row() + 1));
+    m->setData(kRowSourceMime, QByteArray::number(reinterpret_cast<qulonglong>(d_.win)) + ':' + QByteArray::number(c_->feq));
     return m;
   }
   bool canDropMimeData(const QMimeData* m, Qt::DropAction, int, int, const QModelIndex&) const override {
@@ -342,6 +344,42 @@ void fetchAll(QTreeView* tv) {
 
 }  // namespace
 
+namespace {
+
+// A list view that tells the model where a row of its window is dragged and
+// when the drag ends.
+class ListView : public QTreeView {
+ public:
+  ListView(WinData& d, int feq, QWidget* parent) : QTreeView(parent), d_(d), feq_(feq) {}
+
+ protected:
+  void startDrag(Qt::DropActions actions) override {
+    QTreeView::startDrag(actions);
+    if (live(d_)) d_.win->userDragEnded(feq_);
+  }
+  void dragMoveEvent(QDragMoveEvent* e) override {
+    reportDrag(e->mimeData());
+    QTreeView::dragMoveEvent(e);
+  }
+  void dragEnterEvent(QDragEnterEvent* e) override {
+    reportDrag(e->mimeData());
+    QTreeView::dragEnterEvent(e);
+  }
+
+ private:
+  // Only a row of this window's lists: another window has its own drags.
+  void reportDrag(const QMimeData* m) {
+    if (!live(d_) || !m || !m->hasFormat(kRowSourceMime)) return;
+    const QList<QByteArray> parts = m->data(kRowSourceMime).split(':');
+    if (parts.size() != 2 || parts[0].toULongLong() != reinterpret_cast<qulonglong>(d_.win)) return;
+    d_.win->userDragOver(parts[1].toInt(), feq_);
+  }
+  WinData& d_;
+  int feq_;
+};
+
+}  // namespace
+
 QWidget* listViewport(QWidget* list) { return static_cast<QTreeView*>(list)->viewport(); }
 
 void detachModels(WinData& d) {
@@ -350,7 +388,7 @@ void detachModels(WinData& d) {
 
 QWidget* makeList(WinData& d, Control& c, QWidget* parent) {
   const int f = c.feq;
-  auto* tv = new QTreeView(parent);
+  auto* tv = new ListView(d, f, parent);
   tv->setRootIsDecorated(false);
   tv->setUniformRowHeights(true);
   tv->setAlternatingRowColors(false);

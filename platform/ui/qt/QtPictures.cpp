@@ -60,16 +60,18 @@ class ClickArea : public QFrame {
   int feq_;
 };
 
+}  // namespace
+
 Qt::CursorShape cursorOf(const std::string& name) {
   if (sameName(name, "hand") || sameName(name, "~hand.cur")) return Qt::PointingHandCursor;
   if (sameName(name, "wait")) return Qt::WaitCursor;
   if (sameName(name, "cross")) return Qt::CrossCursor;
   if (sameName(name, "ibeam")) return Qt::IBeamCursor;
   if (sameName(name, "size") || sameName(name, "sizeall")) return Qt::SizeAllCursor;
+  if (sameName(name, "drop") || sameName(name, "~drop.cur")) return Qt::DragCopyCursor;
+  if (sameName(name, "nodrop") || sameName(name, "~nodrop.cur")) return Qt::ForbiddenCursor;
   return Qt::ArrowCursor;
 }
-
-}  // namespace
 
 QWidget* makePicture(WinData& d, Control& c, QWidget* parent) {
   switch (c.kind) {

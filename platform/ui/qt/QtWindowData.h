@@ -6,6 +6,7 @@
 // every kind shares: visibility and enabling through the enclosing controls,
 // colours, fonts, geometry, keys and the window itself.
 #include <QColor>
+#include <Qt>
 #include <QRect>
 #include <QString>
 #include <map>
@@ -76,6 +77,9 @@ void buildPagesOf(WinData& d, int feq);
 // Drag payloads: a list row under its drag id ("drag id" NUL "row"), or
 // files from the desktop.
 inline constexpr const char* kRowMime = "application/x-tallyra-list-row";
+// The list a row comes from ("window address:feq"), so the window it was
+// dragged in hears where it is dragged.
+inline constexpr const char* kRowSourceMime = "application/x-tallyra-list-source";
 bool readPayload(const QMimeData* m, std::string& dragId, std::string& text);
 // Hands a drop to the model (files one by one); false when nobody takes it.
 bool deliverDrop(Window& w, int feq, const QMimeData* m);
@@ -103,6 +107,8 @@ void detachModels(WinData& d);
 QWidget* makeSheet(WinData& d, Control& c, QWidget* parent);
 QWidget* makeTab(WinData& d, Control& c);
 void syncSheet(WinData& d, Control& c, QWidget* wd);
+// The Qt cursor for a cursor name of the model ("hand", "wait", "~drop.cur").
+Qt::CursorShape cursorOf(const std::string& name);
 // QtPictures.cpp: images, regions, boxes, lines, panels, progress bars.
 QWidget* makePicture(WinData& d, Control& c, QWidget* parent);
 void syncPicture(WinData& d, Control& c, QWidget* wd);

@@ -200,6 +200,55 @@ TEST_F(WindowFacilities, AnImmediateEntryReportsEachChange) {
   EXPECT_EQ(seen, (std::vector<std::string>{"new ?NAME No", "new ?NAME Nor", "acc ?NAME North"}));
 }
 
+// The script types key by key as the Qt driver reports keystrokes: an
+// immediate entry hears each key (its case rule applied, a space kept), any
+// other entry is accepted once after the last key; a read-only entry refuses
+// the keys. Columns moved by the script land in the layout text; a move
+// that is no order of the columns fails the script.
+TEST_F(WindowFacilities, ScriptTypesKeyByKeyAndMovesColumns) {
+  std::vector<std::string> seen;
+  ui::Script s;
+  s.window("Facilities")
+      .call([](ui::Window& w) { ui::setImmediate(w, w.feq("?NAME"), true); })
+      .typeKeys("?NAME", "no r")
+      .typeKeys("?NEXT", "ab")
+      .moveColumns("?ROWS", {2, 3, 1})
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.listFormat(w.feq("?ROWS")), "TLF1;2:100;3:0;1:40");
+        w.setReadOnly(w.feq("?NEXT"), true);
+      })
+      .typeKeys("?NEXT", "x")
+      .refused()
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  Rec r;
+  ui::Window w("FAC$FORM");
+  w.bind("Name", r.name);
+  w.bind("Other", r.other);
+  w.open();
+  while (w.accept()) {
+    const std::string what = w.event() == ui::Event::NewSelection ? "new " : w.event() == ui::Event::Accepted ? "acc " : "";
+    if (!what.empty() && w.field() != w.feq("?OK"))
+      seen.push_back(what + w.control(w.field())->label + " " + rt::CLIP(w.contents(w.field())));
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?OK")) w.close();
+  }
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(r.other.clip(), "ab");
+  // (the space reaches the entry: "No " shows clipped here)
+  EXPECT_EQ(seen, (std::vector<std::string>{"new ?NAME N", "new ?NAME No", "new ?NAME No", "new ?NAME No R",
+                                            "acc ?NEXT ab"}));
+
+  ui::Script bad;
+  bad.window("Facilities").moveColumns("?ROWS", {1, 1, 2}).press("?OK");
+  ui::HeadlessDriver refused(bad);
+  ui::Window again("FAC$FORM");
+  again.open();
+  while (again.accept())
+    if (again.event() == ui::Event::Accepted && again.field() == again.feq("?OK")) again.close();
+  EXPECT_FALSE(refused.ok());
+  EXPECT_NE(refused.report().find("refused the column order"), std::string::npos) << refused.report();
+}
+
 // Rows paged in as a browse pages them: 25 at a time, 120 in all.
 class PagedRows : public ui::ListSource {
  public:

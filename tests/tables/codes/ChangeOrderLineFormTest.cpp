@@ -97,4 +97,31 @@ TEST_F(ChangeOrderLineForm, ZeroCodeIsRefusedAndANewLineGivenUpTakesItsDelays) {
   EXPECT_EQ(count(JCACTCO), 0);
 }
 
+// Ctrl+' puts back the last saved line's value, but only in the fields the
+// form registers for it (the unit cost is not one).
+TEST_F(ChangeOrderLineForm, HistoryKeyRecallsTheLastSavedLineInItsFieldsOnly) {
+  constexpr int kHistory = ui::Key::Ctrl | ui::Key::Apostrophe;
+  ui::Script s;
+  s.window("Adding Change Order Detail  (New)")
+      .type("?JCCOD:COSTCODE", "01000")
+      .type("?UNITCOST", "12.5")
+      .type("?JCCOD:VARIANCEREASON", "Owner request")
+      .press("?OK")
+      .window("Adding Change Order Detail  (New)")
+      .key(kHistory, "?JCCOD:VARIANCEREASON")
+      .expect("?JCCOD:VARIANCEREASON", "Owner request")
+      .key(kHistory, "?UNITCOST")
+      .expect("?UNITCOST", "")
+      .key(kHistory, "?JCCOD:COSTCODE")
+      .expect("?JCCOD:COSTCODE", "01000S")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  UpdateJCCOD();
+  startInsert();
+  UpdateJCCOD();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count(JCCOD), 1);
+}
+
 }  // namespace

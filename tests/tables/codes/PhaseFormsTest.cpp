@@ -285,4 +285,42 @@ TEST_F(PhaseCodes, WindowMovesCodesAndRemovesAfterARenumber) {
   EXPECT_EQ(available(), std::vector<std::string>{"01000M001"});
 }
 
+// While a row is dragged each list shows the drop cursor over the list that
+// takes it and the no-drop cursor elsewhere; the drag's end or the drop
+// brings the normal cursor back, and a drop moves the code.
+TEST_F(PhaseCodes, DraggedRowsShowTheDropCursorOnlyOverTheListThatTakesThem) {
+  std::vector<std::string> cursors;
+  const auto seen = [&cursors](ui::Window& w) { cursors.push_back(w.cursor()); };
+  ui::Script s;
+  s.window("Cost Code Selection")
+      .dragOver("?LIST2", "?LIST")
+      .call(seen)
+      .dragOver("?LIST2", "?LIST2")
+      .call(seen)
+      .dragOver("?LIST2", "")
+      .call(seen)
+      .dragEnd("?LIST2")
+      .call(seen)
+      .choose("?LIST2", 1)
+      .dragOver("?LIST2", "?LIST")
+      .drop("?LIST", "FromList2", "1")
+      .call(seen)
+      .choose("?LIST", 1)
+      .dragOver("?LIST", "?LIST2")
+      .call(seen)
+      .dragOver("?LIST", "?CLOSE")
+      .call(seen)
+      .dragEnd("?LIST")
+      .call(seen)
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  readJob();
+  readPhase(phase1_);
+  UPDATEJCPHASECODES();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(cursors, (std::vector<std::string>{"~drop.cur", "~nodrop.cur", "~nodrop.cur", "", "", "~drop.cur",
+                                               "~nodrop.cur", ""}));
+  EXPECT_EQ(AssignedCodes(phase1_), std::vector<std::string>{"01000M"});
+}
+
 }  // namespace

@@ -1,9 +1,15 @@
 // The change-order header form in real Qt widgets (offscreen): a stored
-// change order with its line, the caption switched by the status and the
-// change saved by OK.
+// change order with its line, laid out inside the window and following its
+// size, the caption switched by the status and the change saved by OK; the
+// phase's cost-code lists showing the drop and no-drop cursors while a row
+// is dragged.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <memory>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -15,6 +21,7 @@
 #include "ui/qt/QtDriver.h"
 
 extern "C" void UpdateJCCOH();
+extern "C" void UPDATEJCPHASECODES();
 
 namespace {
 
@@ -40,6 +47,7 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
   applied.insert = true;
   ASSERT_TRUE(tlyjc::SaveChangeOrder(applied));
   readJob();
+  int listH = 0, okY = 0, memoY = 0, datesY = 0, listW = 0;
   Robot robot({
       {"form", [] {
          ui::Window* w = Robot::window("Changing a Change Order");
@@ -48,6 +56,46 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
          if (!tv || tv->model()->rowCount() != 2) return false;
          EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "01000S");
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("change_order_form.png")));
+         // every control inside the window as laid out, none over another's row
+         QWidget* dlg = ui::QtDriver::widget(*w);
+         for (const char* label : {"?DETAILLIST", "?JCCOH:MEMO", "?JCCOH:PAYMENTDESCRIPTION", "?HELP", "?CALENDAR:4"}) {
+           QWidget* c = widget(*w, label);
+           if (!c) {
+             ADD_FAILURE() << label;
+             continue;
+           }
+           const QRect r(c->mapTo(dlg, QPoint(0, 0)), c->size());
+           EXPECT_TRUE(dlg->rect().contains(r)) << label;
+         }
+         EXPECT_LT(widget(*w, "?JCCOH:ORIGINATIONDATE")->mapTo(dlg, QPoint(0, 0)).y() + 4,
+                   widget(*w, "?CALENDAR:1")->mapTo(dlg, QPoint(0, 0)).y() + widget(*w, "?CALENDAR:1")->height())
+             << "the calendar button sits beside its date";
+         return true;
+       }},
+      {"resize", [&] {
+         ui::Window* w = Robot::window("Changing a Change Order");
+         if (!w) return false;
+         QWidget* dlg = ui::QtDriver::widget(*w);
+         listH = widget(*w, "?DETAILLIST")->height();
+         okY = widget(*w, "?OK")->y();
+         memoY = widget(*w, "?JCCOH:MEMO")->y();
+         datesY = widget(*w, "?DATEGROUP")->y();
+         listW = widget(*w, "?DETAILLIST")->width();
+         dlg->resize(dlg->size() + QSize(120, 150));
+         return true;
+       }},
+      {"resized", [&] {
+         ui::Window* w = Robot::window("Changing a Change Order");
+         if (!w || widget(*w, "?OK")->y() == okY) return false;
+         QWidget* dlg = ui::QtDriver::widget(*w);
+         EXPECT_NEAR(widget(*w, "?DETAILLIST")->height() - listH, 150, 8);
+         EXPECT_EQ(widget(*w, "?DETAILLIST")->width(), listW);
+         EXPECT_NEAR(widget(*w, "?OK")->y() - okY, 150, 8);
+         EXPECT_NEAR(widget(*w, "?JCCOH:MEMO")->y() - memoY, 150, 8);
+         EXPECT_EQ(widget(*w, "?DATEGROUP")->y(), datesY);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("change_order_form_resized.png")));
+         // the designed size is the least
+         EXPECT_GT(dlg->minimumWidth(), 700);
          auto* status = qobject_cast<QComboBox*>(widget(*w, "?JCCOH:STATUS"));
          if (!status) return false;
          // the arrow keys walk the drop list, as the user would: Approved -> Pending
@@ -71,6 +119,68 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
   EXPECT_EQ(storedJob(), "100000.00/0.00");
   EXPECT_EQ(line("01000S").current, "10000.00");
   db::CLOSE(USERFILE);
+}
+
+// A row dragged from the available codes: over the assigned list the drop
+// cursor, over its own list the no-drop cursor; dropped, the code moves and
+// the normal cursor is back.
+TEST_F(ChangeOrderQt, PhaseCodesShowTheCursorOfWhereARowIsDragged) {
+  qttest::app();
+  ui::QtDriver driver;
+  const auto view = [](ui::Window& w, const char* label) { return qobject_cast<QTreeView*>(widget(w, label)); };
+  const auto dragTo = [](QTreeView* from, QTreeView* to, QEvent::Type type) {
+    std::unique_ptr<QMimeData> m(from->model()->mimeData({from->model()->index(0, 0)}));
+    const QPoint at = to->viewport()->rect().center();
+    if (type == QEvent::Drop) {
+      // as the view hands a drop to its model
+      to->model()->dropMimeData(m.get(), Qt::CopyAction, -1, -1, {});
+    } else {
+      QDragEnterEvent enter(at, Qt::CopyAction, m.get(), Qt::LeftButton, {});
+      QCoreApplication::sendEvent(to->viewport(), &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, m.get(), Qt::LeftButton, {});
+      QCoreApplication::sendEvent(to->viewport(), &move);
+    }
+  };
+  std::string availableFirst;
+  Robot robot({
+      {"over the assigned list", [&] {
+         ui::Window* w = Robot::window("Cost Code Selection");
+         QTreeView* from = w ? view(*w, "?LIST2") : nullptr;
+         if (!from || from->model()->rowCount() == 0) return false;
+         availableFirst = from->model()->data(from->model()->index(0, 0)).toString().toStdString();
+         dragTo(from, view(*w, "?LIST"), QEvent::DragMove);
+         return true;
+       }},
+      {"drop cursor", [&] {
+         ui::Window* w = Robot::window("Cost Code Selection");
+         if (!w || w->cursor() != "~drop.cur") return false;
+         EXPECT_EQ(ui::QtDriver::widget(*w)->cursor().shape(), Qt::DragCopyCursor);
+         dragTo(view(*w, "?LIST2"), view(*w, "?LIST2"), QEvent::DragMove);
+         return true;
+       }},
+      {"no-drop cursor", [&] {
+         ui::Window* w = Robot::window("Cost Code Selection");
+         if (!w || w->cursor() != "~nodrop.cur") return false;
+         EXPECT_EQ(ui::QtDriver::widget(*w)->cursor().shape(), Qt::ForbiddenCursor);
+         dragTo(view(*w, "?LIST2"), view(*w, "?LIST"), QEvent::Drop);
+         return true;
+       }},
+      {"dropped", [&] {
+         ui::Window* w = Robot::window("Cost Code Selection");
+         if (!w || !w->cursor().empty() || view(*w, "?LIST")->model()->rowCount() != 1) return false;
+         EXPECT_EQ(ui::QtDriver::widget(*w)->cursor().shape(), Qt::ArrowCursor);
+         EXPECT_EQ(view(*w, "?LIST")->model()->data(view(*w, "?LIST")->model()->index(0, 0)).toString().toStdString(),
+                   availableFirst);
+         QTest::mouseClick(qobject_cast<QPushButton*>(widget(*w, "?CLOSE")), Qt::LeftButton);
+         return true;
+       }},
+  });
+  readJob();
+  db::CLEAR(JCPHASE);
+  JCP.RecordID = phase1_;
+  db::GET(JCPHASE, JCP_KEYRECORDID);
+  UPDATEJCPHASECODES();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The lookups in real Qt widgets (offscreen): the budget-line lookup with
 // its change-order rows, the job search with the columns it sets while open,
-// and the equivalency table.
+// and the equivalency table, whose layout follows the window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -128,6 +128,7 @@ TEST_F(LookupsQt, EquivalencyTableListsCodesAndTheirLinks) {
   JCDL.CostCode = "0200";
   JCDL.Percentage = 75;
   db::ADD(JCCODELINK);
+  QRect codesAt, linksAt, closeAt, attachAt;
   Robot robot({
       {"codes", [] {
          ui::Window* w = Robot::window("External Program Equivalency Table");
@@ -136,12 +137,33 @@ TEST_F(LookupsQt, EquivalencyTableListsCodesAndTheirLinks) {
          codes->setCurrentIndex(codes->model()->index(1, 0));
          return true;
        }},
-      {"links", [] {
+      {"links", [&] {
          ui::Window* w = Robot::window("External Program Equivalency Table");
          QTreeView* links = w ? tree(*w, "?LINKS") : nullptr;
          if (!links || links->model()->rowCount() != 1) return false;
          EXPECT_EQ(cell(links, 0, 0), "CON");
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("equivalency_table.png")));
+         // made bigger, the right list takes the width, both lists the height,
+         // Close stays at the top right and the buttons under the lists at the bottom
+         QWidget* dlg = ui::QtDriver::widget(*w);
+         codesAt = tree(*w, "?CODES")->geometry();
+         linksAt = links->geometry();
+         closeAt = widget(*w, "?CLOSE")->geometry();
+         attachAt = widget(*w, "?ATTACH")->geometry();
+         dlg->resize(dlg->size() + QSize(160, 120));
+         return true;
+       }},
+      {"resized", [&] {
+         ui::Window* w = Robot::window("External Program Equivalency Table");
+         QTreeView* links = w ? tree(*w, "?LINKS") : nullptr;
+         if (!links || links->width() == linksAt.width()) return false;
+         EXPECT_EQ(tree(*w, "?CODES")->width(), codesAt.width());
+         EXPECT_NEAR(tree(*w, "?CODES")->height() - codesAt.height(), 120, 6);
+         EXPECT_NEAR(links->width() - linksAt.width(), 160, 6);
+         EXPECT_NEAR(widget(*w, "?CLOSE")->x() - closeAt.x(), 160, 6);
+         EXPECT_EQ(widget(*w, "?CLOSE")->y(), closeAt.y());
+         EXPECT_NEAR(widget(*w, "?ATTACH")->y() - attachAt.y(), 120, 6);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("equivalency_table_resized.png")));
          return click(*w, "?CLOSE");
        }},
   });
