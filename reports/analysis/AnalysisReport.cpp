@@ -381,7 +381,9 @@ void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options
 bool AnalysisReportBody::step(ReportRun& run) {
   for (int n = 0; n < run.jobsPerSlice(); ++n) {
     if (!selection_->nextJob()) {
-      finish(run);
+      // A report with jobs missing ends here, without its totals.
+      if (selection_->failed()) run.fail(selection_->failure());
+      else finish(run);
       return false;
     }
     printJob(run);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/CalcEntry.h"
 #include "calc/CalcQueues.h"
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
@@ -12,6 +13,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "frame/StandardWarnings.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/common/JobTests.h"
 #include "rt/DateTime.h"
@@ -73,12 +75,23 @@ AnalysisSelection::~AnalysisSelection() {
   db::CLOSE(JCHEADER);
 }
 
+bool AnalysisSelection::readFailed(const char* table) const {
+  const int e = rt::ERRORCODE();
+  if (e == 0 || e == rt::kRecordNotAvailable) return false;
+  if (!failed_) {
+    failed_ = true;
+    if (auto w = DescribeStandardWarning(35, table, "")) failure_ = w->box;
+  }
+  return true;
+}
+
 bool AnalysisSelection::hasLedgerInWindow(const std::string& job) const {
   db::CLEAR(GLTRANS);
   GLT.JobID = job;
   db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
   for (;;) {
     db::NEXT(GLTRANS);
+    if (readFailed("GLTrans")) return false;
     if (rt::ERRORCODE() || up(GLT.JobID.clip()) != up(job)) return false;
     if (f_.SelectedDates != 0 && (GLT.TransDate < f_.DateFrom || GLT.TransDate > f_.DateTo)) continue;
     if (f_.SelectedFP != 0 &&
@@ -178,6 +191,10 @@ LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
   } else {
     // Reported, and the line keeps no figures of the line before it.
     out.failed = true;
+    std::string text;
+    // A failure that ends the program ends the report too, if the program
+    // is still there to see it.
+    if (calc::jcErrorReport(calc::slot(r, 1), calc::slot(r, 2), text) == calc::ErrorReport::Halt) failed_ = true;
     tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
   }
   return out;
@@ -205,6 +222,7 @@ void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
   db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
   for (;;) {
     db::NEXT(JCCOD);
+    if (readFailed("JCCOD")) return;
     if (rt::ERRORCODE() || up(JCCOD.JobID.clip()) != up(c.JobID.clip()) ||
         up(JCCOD.CostCode.clip()) != up(c.EntryMask.clip()))
       break;
@@ -230,6 +248,7 @@ std::vector<JCCOST_Record> AnalysisSelection::jobLines(const std::string& job, b
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
   for (;;) {
     db::NEXT(JCCOST);
+    if (readFailed("JCCost")) return {};
     if (rt::ERRORCODE() || up(JCC.JobID.clip()) != wanted) break;
     // Each line's print-order key is made once, not at every comparison.
     order.emplace_back(groupOrder ? up(JCC.GroupCode.clip()) + "\x01" + up(JCC.EntryMask.clip())
@@ -246,7 +265,7 @@ std::vector<JCCOST_Record> AnalysisSelection::jobLines(const std::string& job, b
 
 bool AnalysisSelection::nextJob() {
   accepted_.clear();
-  while (!ended_) {
+  while (!ended_ && !failed_) {
     db::CLEAR(JCHEADER);
     if (started_) {
       JCH.JobID = lastJob_;
@@ -257,17 +276,22 @@ bool AnalysisSelection::nextJob() {
     db::NEXT(JCHEADER);
     if (started_ && rt::ERRORCODE() == 0 && up(JCH.JobID.clip()) == up(lastJob_)) db::NEXT(JCHEADER);
     started_ = true;
+    if (readFailed("JCHeader")) break;
     if (rt::ERRORCODE() || (f_.SelectedJobs == 1 && up(JCH.JobID.clip()) > jobTo_)) {
       ended_ = true;
       break;
     }
     lastJob_ = JCH.JobID.clip();
-    if (!jobPassesHeaderTests()) continue;
+    if (!jobPassesHeaderTests()) {
+      if (failed_) break;
+      continue;
+    }
     const JCHEADER_Record job = JCH;
     // The job's cost to date over all its lines; each line is calculated
     // once and its figures serve the printed lines too.
     const bool hours = options_.jobTotal && f_.UsePriorMonthBudgets != 0;
     std::vector<JCCOST_Record> lines = jobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    if (failed_) break;
     if (options_.freshChangeOrderRows) {
       auto lock = ChangeOrderDetailQueue.lock();
       ChangeOrderDetailQueue.free();
@@ -279,6 +303,7 @@ bool AnalysisSelection::nextJob() {
         const LineFigures g = calculate(c);
         jobTotal_ = jobTotal_.value() + g.ActualCostToDate.value();
         figures[c.RecordID.str()] = g;
+        if (failed_) return false;
       }
     }
     if (hours) {
@@ -294,9 +319,11 @@ bool AnalysisSelection::nextJob() {
       if (!linePasses(c)) continue;
       anySelected = true;
       const LineFigures g = (hours || !options_.jobTotal) ? calculate(c) : figures[c.RecordID.str()];
+      if (failed_) return false;
       if (!figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
       if (!options_.ownBackOut) backOutChangeOrders(c);
+      if (failed_) return false;
       accepted_.push_back({c, g, stored});
     }
     JCH = job;

@@ -6,12 +6,14 @@
 // a time (so its body can run in slices) and prints what it answers.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
+#include "frame/MessageBox.h"
 #include "rt/Decimal.h"
 
 namespace tlyjc {
@@ -72,8 +74,13 @@ class AnalysisSelection {
   AnalysisSelection& operator=(const AnalysisSelection&) = delete;
 
   // The next job that passes the job tests, in the JCHEADER buffer (its
-  // customer in ARCUST's); false after the last.
+  // customer in ARCUST's); false after the last, or once failed().
   bool nextJob();
+  // A table could not be read (not its end), or the calculation ended the
+  // program: the selection stops. failure() is what to tell the user
+  // (standard warning 35 naming the table), empty when it was told already.
+  bool failed() const { return failed_; }
+  const std::optional<tlyjc::MessageRequest>& failure() const { return failure_; }
   // The taken job's cost to date over all its budget lines.
   const rt::Dec<15, 2>& jobTotalCostToDate() const { return jobTotal_; }
   // The taken job's accepted lines, in print order (cost code and type, or
@@ -94,6 +101,9 @@ class AnalysisSelection {
 
  private:
   bool inRangeOrList();
+  // After a read of `table`: true when it failed with something other than
+  // the end of the rows (the selection then fails).
+  bool readFailed(const char* table) const;
   bool hasLedgerInWindow(const std::string& job) const;
   std::vector<JCCOST_Record> jobLines(const std::string& job, bool groupOrder) const;
 
@@ -106,6 +116,8 @@ class AnalysisSelection {
   rt::Dec<15, 2> jobTotal_;
   std::vector<AcceptedLine> accepted_;
   std::int64_t linesSeen_ = 0, linesInAll_ = 0;
+  mutable bool failed_ = false;
+  mutable std::optional<tlyjc::MessageRequest> failure_;
 };
 
 // A format's job selection yields one job only: a one-job range or a

@@ -176,6 +176,12 @@ void ReportRun::exportLine(std::string_view line) {
   RXQUEUE.add();
 }
 
+void ReportRun::fail(std::optional<MessageRequest> why) {
+  if (failing_) return;  // the first failure is the one told
+  failing_ = true;
+  failure_ = std::move(why);
+}
+
 void ReportRun::openReport() {
   report::setPrinterCopies(1);
   if (!reportOpened_) {
@@ -218,6 +224,8 @@ void ReportRun::setUpLayout() {
 
 int ReportRun::execute(ReportBody& body) {
   result_ = {};
+  failing_ = false;
+  failure_.reset();
   previousProcedure_ = LibraryErrors.GetProcedureName();
   LibraryErrors.SetProcedureName(settings_.procedureName);
   LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
@@ -293,7 +301,9 @@ int ReportRun::execute(ReportBody& body) {
       openReport();
     }
     if (inBody) {
-      if (body.step(*this)) return true;
+      const bool more = body.step(*this);
+      if (failing_) return false;
+      if (more) return true;
       inBody = false;
       result_.completed = true;
       readRow();
@@ -309,7 +319,7 @@ int ReportRun::execute(ReportBody& body) {
         setUpLayout();
         inBody = true;
         body.begin(*this);
-        return true;
+        return !failing_;
       }
       readRow();
     }
@@ -325,10 +335,12 @@ int ReportRun::execute(ReportBody& body) {
   else if (outcome == report::RunOutcome::Cancelled) response_ = RequestCancelled;
   else if (!walkEnded) response_ = RequestCancelled;
   result_.cancelled = outcome == report::RunOutcome::Cancelled;
-  if (outcome == report::RunOutcome::Failed) {
-    // The run already said why and dropped its pages: a report with pages
-    // missing is neither previewed, printed, made a PDF of nor mailed.
+  if (outcome == report::RunOutcome::Failed || failing_) {
+    // A report with parts missing is neither previewed, printed, made a PDF
+    // of nor mailed; a page that could not be written was told by the run.
+    if (outcome != report::RunOutcome::Failed && failure_) ShowMessage(*failure_);
     result_.failed = true;
+    result_.completed = false;
     response_ = RequestCancelled;
   } else {
     endOfRun(static_cast<int>(outcome));
@@ -483,7 +495,7 @@ void ReportRun::endOfRun(int outcomeValue) {
 void ReportRun::finish() {
   report::Report& r = *report_;
   r.close();
-  if (settings_.exports && EXPORTME == 1) {
+  if (settings_.exports && EXPORTME == 1 && !result_.failed) {
     {
       auto lock = RXQUEUE.lock();
       auto add = [](const std::string& s) {

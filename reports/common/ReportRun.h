@@ -23,11 +23,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "frame/MessageBox.h"
 #include "report/ReportLayout.h"
 #include "rt/FString.h"
 
@@ -163,7 +165,8 @@ class ReportBody {
   // selection. Nothing to print yet.
   virtual void begin(ReportRun& run) = 0;
   // One slice of the body (a few jobs, see ReportRun::jobsPerSlice()):
-  // false once the report is printed to its end.
+  // false once the report is printed to its end. A body that cannot go on
+  // calls ReportRun::fail() and answers false.
   virtual bool step(ReportRun& run) = 0;
 };
 
@@ -178,7 +181,9 @@ struct ReportRunResult {
   bool pdfWritten = false;   // ... and written
   bool mailed = false;
   bool exported = false;
-  bool failed = false;       // a page could not be written: nothing shown, printed or sent
+  // A page could not be written, or the body failed: nothing shown,
+  // printed, exported or sent, and the run answers cancelled.
+  bool failed = false;
 };
 
 class ReportRun {
@@ -219,6 +224,13 @@ class ReportRun {
   // empty line and the report's column headings.
   void startExport(std::string_view title, const std::vector<std::string>& headings);
   void exportLine(std::string_view line);
+  // The body cannot go on (a table it reads failed, the calculation ended
+  // the program): the run stops after this slice, shows `why` once its
+  // progress window has closed (nothing when the failure was already told),
+  // and drops its pages: a report with parts missing is neither previewed,
+  // printed, made a PDF of, exported nor mailed.
+  void fail(std::optional<MessageRequest> why);
+  bool failing() const { return failing_; }
   // The run date and time taken when the progress window opened.
   std::int32_t runDate() const { return runDate_; }
   std::int32_t runTime() const { return runTime_; }
@@ -243,6 +255,8 @@ class ReportRun {
   bool reportOpened_ = false;
   bool namerSet_ = false;
   bool escaped_ = false;
+  bool failing_ = false;
+  std::optional<MessageRequest> failure_;
   int barCounter_ = 0;
   int response_ = 2;
   int* rowsPerSlice_ = nullptr;

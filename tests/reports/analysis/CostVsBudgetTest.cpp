@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "classlib/ReportExportSource.h"
@@ -24,6 +26,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
+#include "support/DiskFull.h"
 #include "support/Files.h"
 #include "ui/HeadlessDriver.h"
 
@@ -208,6 +211,57 @@ TEST_F(CostVsBudgetTest, NothingSelectedStillPrintsTheGrandTotals) {
   preview_->act = [&](report::PreviewSession& s) { pages = s.pageCount(); };
   print();
   EXPECT_EQ(pages, 1) << "a report of no job still closes with its grand totals";
+}
+
+// A run that fails in its middle stops there, says so once and sends
+// nothing on: a page that cannot be written (a full disk), or the jobs
+// table no longer readable. No preview, no PDF, no export, no
+// "Nothing to Print...", and the dispatcher hears cancelled.
+TEST_F(CostVsBudgetTest, AFailureMidRunStopsTheReportAndSendsNothing) {
+  // Enough jobs and lines for several slices and pages.
+  for (int k = 1; k <= 9; ++k) {
+    const std::string id = "K0" + std::to_string(k);
+    job(id.c_str(), "Site", 1, 0);
+    for (int n = 1; n <= 12; ++n) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%02d-100", n);
+      line(id.c_str(), code, "M", 10 * n, 100, 100);
+    }
+  }
+  std::optional<tlytest::DiskFull> full;
+  struct Case {
+    const char* fault;
+    std::function<void()> make;
+    const char* says;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"a page not written", [&] { full.emplace(64); }, "The report could not be written", "Report Not Written"},
+      {"jobs not readable",
+       [] {
+         while (JCHEADER.isOpen()) db::CLOSE(JCHEADER);
+       },
+       "from the JCHeader file", "Record Retrieval Error"}};
+  std::uint32_t id = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    format_.LimitID = ++id;
+    preview_->runs = 0;
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    fs::remove(dir_.file("export.txt"));
+    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    ui::Script s;
+    // The format, then one slice of five jobs; the fault comes before the next.
+    s.timer(2).call([&](ui::Window&) { c.make(); }).answer("&OK", c.says);
+    print(s);
+    full.reset();
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(dir_.file("export.txt")));
+    ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, c.title);
+  }
 }
 
 // The first page as a picture and as text: columns in order, totals right.

@@ -115,6 +115,7 @@ struct LaborPrices : ReportBody {
   rt::Decimal jobHours, jobAmount, grandAmount;
   int steps = 0;
   std::function<void(const std::string&)> beforeJob;  // a test's fault at a job
+  std::string failAt;  // the body cannot go on at this job
 
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
@@ -146,6 +147,10 @@ struct LaborPrices : ReportBody {
     for (int n = 0; n < run.jobsPerSlice() && nextJob < jobs.size(); ++n, ++nextJob) {
       job = jobs[nextJob];
       if (beforeJob) beforeJob(job);
+      if (job == failAt) {
+        run.fail(MessageRequest{"The job " + job + " could not be read.", "Read Error", MessageIcon::Exclamation});
+        return false;
+      }
       jobIdString = "Job " + job;
       jobString = job + " - Labor";
       jobHours = jobAmount = {};
@@ -729,6 +734,39 @@ TEST_F(ReportRunTest, PageThatCannotBeWrittenStopsTheRunAndSendsNothing) {
   ASSERT_EQ(messages_.size(), 1u) << "one message, no \"Nothing to Print\" after it";
   EXPECT_EQ(messages_[0].title, "Report Not Written");
   EMAILME = 0;
+}
+
+// The body fails at J4, after two jobs were printed: the run stops there, tells the body's message once its
+// window has closed, and drops what was made: nothing previewed, printed,
+// made a PDF of, mailed or exported, and the caller hears cancelled.
+TEST_F(ReportRunTest, ABodyThatFailsStopsTheRunAndSendsNothing) {
+  for (const bool preview : {true, false}) {
+    SCOPED_TRACE(preview ? "previewing" : "printing directly");
+    GLO.PRINTPREVIEW = preview ? 1 : 0;
+    body_.failAt = "J4";
+    body_.steps = 0;
+    preview_->act = [](PreviewSession& s) { s.print(); };
+    EMAILME = 1;
+    EXPORTME = 1;  // left set by an earlier report
+    ui::Script sc = script();
+    sc.answer("&OK", "The job J4 could not be read.");
+    const int answer = run(7, sc);
+    EXPECT_EQ(answer, RequestCancelled);
+    EXPECT_TRUE(result_.found);
+    EXPECT_TRUE(result_.failed);
+    EXPECT_FALSE(result_.completed);
+    EXPECT_EQ(body_.steps, 1) << "no slice after the failing one";
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_TRUE(renderer_->printed.empty());
+    EXPECT_FALSE(result_.pdfWritten);
+    EXPECT_FALSE(result_.exported);
+    EXPECT_FALSE(fs::exists(pdfFile()));
+    EXPECT_FALSE(fs::exists(dir_ / "xdg-email.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
+    ASSERT_EQ(messages_.size(), 1u) << "the body's message only, no \"Nothing to Print\"";
+    EXPECT_EQ(messages_[0].title, "Read Error");
+  }
+  EMAILME = EXPORTME = 0;
 }
 
 // Esc while printing directly: the question, then nothing is printed.
