@@ -1,55 +1,23 @@
 // Table layer against plain sqlite3 prepared-statement loops over the same
 // rows: NEXT in key order, GET by a unique key, inserts in a transaction.
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <vector>
 
-#include "data/TableDecl.h"
-#include "db/Company.h"
-#include "rt/Errors.h"
-
-#define TLY_FIELDS_BENCHCOST(F) \
-  F(TEXT, JobID, 10)            \
-  F(TEXT, CostCode, 10)         \
-  F(TEXT, CostType, 1)          \
-  F(LONG, LineNo)               \
-  F(DECIMAL, Budget, 15, 2)     \
-  F(DECIMAL, Cost, 15, 2)       \
-  F(DATE, Posted)               \
-  F(TEXT, Description, 30)
-#define TLY_KEYS_BENCHCOST(K)                              \
-  K(KEYJOBCODE, UNIQUE | NOCASE, "JobID,CostCode,LineNo")  \
-  K(KEYLINE, UNIQUE, "LineNo")
-TLY_DECLARE_TABLE(BENCHCOST, BC, TLY_FIELDS_BENCHCOST, TLY_KEYS_BENCHCOST)
-TLY_DEFINE_TABLE(BENCHCOST, BC)
+#include "BenchTable.h"
 
 namespace {
 
-constexpr int kRows = 1000000;
-const char* kCols = "rowid, tly_ver, JobID, CostCode, CostType, LineNo, Budget, Cost, Posted, Description";
+using benchdb::Row;
 
-struct Row {
-  rt::FString<10> job, code;
-  rt::FString<1> type;
-  std::int32_t line;
-  std::int64_t budget, cost;
-  std::int32_t posted;
-  rt::FString<30> desc;
-};
+constexpr int kRows = 1000000;
 
 void loadRaw(sqlite3_stmt* st, Row& r) {
   auto text = [&](int c, char* p, std::size_t n) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-    std::size_t k = static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-    if (k > n) k = n;
-    std::memcpy(p, t, k);
-    std::memset(p + k, ' ', n - k);
+    benchdb::copyText(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(st, c)), p, n);
   };
   (void)sqlite3_column_int64(st, 0);
   (void)sqlite3_column_int64(st, 1);
@@ -63,46 +31,21 @@ void loadRaw(sqlite3_stmt* st, Row& r) {
   text(9, r.desc.data(), 30);
 }
 
-void fill(int i) {
-  CLEAR(BC);
-  BC.JobID = "J" + std::to_string(100000 + i / 50);
-  BC.CostCode = std::to_string(1000 + (i * 7919) % 50);
-  BC.CostType = "L";
-  BC.LineNo = i + 1;
-  BC.Budget = rt::Decimal::fromRaw(i * 13, 2);
-  BC.Cost = rt::Decimal::fromRaw(i * 7, 2);
-  BC.Posted = 80000 + i % 365;
-  BC.Description = "Budget line " + std::to_string(i);
-}
-
 struct Company {
   std::string path;
-  std::vector<std::string> jobs, codes;
-  std::vector<int> lines;
+  benchdb::Lookups keys;
   Company() {
     path = (std::filesystem::temp_directory_path() / ("tly_bench_" + std::to_string(::getpid()) + ".tly")).string();
     std::filesystem::remove(path);
     db::Company::create(path);
     db::OPEN(BENCHCOST);
-    db::LOGOUT(5, BENCHCOST);
-    for (int i = 0; i < kRows; ++i) {
-      fill(i);
-      db::ADD(BENCHCOST);
-    }
-    db::COMMIT();
+    benchdb::addRows(kRows);
     // Start every benchmark from a checkpointed file.
     sqlite3* h = nullptr;
     sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close(h);
-    std::mt19937 rng(7);
-    for (int i = 0; i < 10000; ++i) {
-      const int k = static_cast<int>(rng() % kRows);
-      fill(k);
-      jobs.emplace_back(BC.JobID.clipped());
-      codes.emplace_back(BC.CostCode.clipped());
-      lines.push_back(BC.LineNo);
-    }
+    keys.pick(kRows);
   }
   ~Company() {
     db::Company::close();
@@ -125,13 +68,7 @@ sqlite3* rawOpen() {
 
 void BM_Next_Table(benchmark::State& state) {
   company();
-  for (auto _ : state) {
-    long n = 0;
-    db::SET(BC_KEYJOBCODE);
-    for (db::NEXT(BENCHCOST); !rt::ERRORCODE(); db::NEXT(BENCHCOST)) ++n;
-    if (n != kRows) state.SkipWithError("row count");
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  benchdb::tableNext(state, kRows);
 }
 BENCHMARK(BM_Next_Table)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +77,7 @@ void BM_Next_RawSqlite(benchmark::State& state) {
   sqlite3* h = rawOpen();
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(h,
-                     (std::string("SELECT ") + kCols +
+                     (std::string("SELECT ") + benchdb::columnList(false) +
                       " FROM BENCHCOST ORDER BY JobID COLLATE NOCASE, CostCode COLLATE NOCASE, LineNo, rowid")
                          .c_str(),
                      -1, &st, nullptr);
@@ -161,27 +98,15 @@ void BM_Next_RawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_Next_RawSqlite)->Unit(benchmark::kMillisecond);
 
-void BM_Get_Table(benchmark::State& state) {
-  Company& c = company();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    BC.JobID = c.jobs[i];
-    BC.CostCode = c.codes[i];
-    BC.LineNo = c.lines[i];
-    db::GET(BENCHCOST, BC_KEYJOBCODE);
-    if (rt::ERRORCODE()) state.SkipWithError("not found");
-    if (++i == c.jobs.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_Get_Table(benchmark::State& state) { benchdb::tableGet(state, company().keys); }
 BENCHMARK(BM_Get_Table);
 
 void BM_Get_RawSqlite(benchmark::State& state) {
-  Company& c = company();
+  const benchdb::Lookups& c = company().keys;
   sqlite3* h = rawOpen();
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(h,
-                     (std::string("SELECT ") + kCols +
+                     (std::string("SELECT ") + benchdb::columnList(false) +
                       " FROM BENCHCOST WHERE JobID COLLATE NOCASE = ?1 AND CostCode COLLATE NOCASE = ?2 AND LineNo = ?3 "
                       "LIMIT 1")
                          .c_str(),
@@ -209,18 +134,7 @@ constexpr int kInsert = 100000;
 
 void BM_Insert_Table(benchmark::State& state) {
   company();
-  for (auto _ : state) {
-    state.PauseTiming();
-    db::EMPTY(BENCHCOST);
-    state.ResumeTiming();
-    db::LOGOUT(5, BENCHCOST);
-    for (int i = 0; i < kInsert; ++i) {
-      fill(i);
-      db::ADD(BENCHCOST);
-    }
-    db::COMMIT();
-  }
-  state.SetItemsProcessed(state.iterations() * kInsert);
+  benchdb::tableInsert(state, kInsert);
 }
 
 void BM_Insert_RawSqlite(benchmark::State& state) {
@@ -238,7 +152,7 @@ void BM_Insert_RawSqlite(benchmark::State& state) {
     state.ResumeTiming();
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (int i = 0; i < kInsert; ++i) {
-      fill(i);
+      benchdb::fill(i);
       const auto job = BC.JobID.clipped(), code = BC.CostCode.clipped(), type = BC.CostType.clipped(),
                  desc = BC.Description.clipped();
       sqlite3_bind_text(st, 1, job.data(), static_cast<int>(job.size()), SQLITE_STATIC);

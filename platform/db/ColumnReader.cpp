@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "db/Connection.h"
+#include "db/FlagIndex.h"
+#include "db/StoredOrderRead.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -71,10 +73,13 @@ class KeptStatement {
 
 // Runs the read and hands each row's statement to `row`; false (the thread's
 // error set) when the read failed.
+// Without an order the rows come as stored, so the database may find them
+// through any index, a flag index among them.
 template <typename F>
-bool read(const Key& order, const std::vector<std::string>& fields, const std::vector<Equality>& equal, F row) {
-  const TableMeta& meta = order.decl->meta();
-  const std::string table = order.decl->table ? order.decl->table : order.decl->name;
+bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
+          const std::vector<Equality>& equal, F row) {
+  const TableMeta& meta = decl.meta();
+  const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
   if (!c || !c->ensureTable(meta, table, true)) return false;
   std::string sql = "SELECT ";
@@ -87,17 +92,24 @@ bool read(const Key& order, const std::vector<std::string>& fields, const std::v
     sql += (i ? ", " : "") + quoteId(f->column(0));
   }
   sql += " FROM " + quoteId(table);
-  for (std::size_t i = 0; i < equal.size(); ++i)
+  for (std::size_t i = 0; i < equal.size(); ++i) {
+    const std::string col = quoteId(equal[i].field->column(0));
     sql += (i ? " AND " : " WHERE ") +
-           (equal[i].nocase ? nocaseEquals(quoteId(equal[i].field->column(0)), "?" + std::to_string(i + 1))
-                            : quoteId(equal[i].field->column(0)) + " = ?" + std::to_string(i + 1));
-  const KeyMeta& k = order.meta();
-  sql += " ORDER BY ";
-  for (const auto& comp : k.comps) {
-    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
-    sql += (k.nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0))) + (comp.desc ? " DESC, " : ", ");
+           (equal[i].nocase ? nocaseEquals(col, "?" + std::to_string(i + 1)) : col + " = ?" + std::to_string(i + 1));
+    // A set flag also says so in the flag index's own words, which is how
+    // the planners know the index holds every row asked for.
+    const rt::Value& v = equal[i].value;
+    if (!v.isText() && v.toInt() != 0 && hasFlagIndex(table, equal[i].field->name)) sql += " AND " + col + " <> 0";
   }
-  sql += "rowid";
+  if (order) {
+    sql += " ORDER BY ";
+    for (const auto& comp : order->comps) {
+      const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
+      sql += (order->nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0))) +
+             (comp.desc ? " DESC, " : ", ");
+    }
+    sql += "rowid";
+  }
   // The table layer's walks stay where they are: reading beside them is safe
   // on both backends, and parking them would make each walk seek afresh
   // after every read (a report reads job after job inside its job walk).
@@ -123,11 +135,13 @@ bool read(const Key& order, const std::vector<std::string>& fields, const std::v
 
 }  // namespace
 
-std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
-                                                const std::vector<std::pair<std::string, rt::Value>>& equal) {
+namespace {
+std::vector<std::vector<rt::Value>> readRows(const FileDecl& decl, const KeyMeta* order,
+                                             const std::vector<std::string>& fields,
+                                             const std::vector<std::pair<std::string, rt::Value>>& equal) {
   std::vector<Equality> eq;
   for (const auto& [name, value] : equal) {
-    const FieldMeta* f = field(order.decl->meta(), name);
+    const FieldMeta* f = field(decl.meta(), name);
     if (!f) {
       rt::setError(rt::kFileDriver, "", "No field " + name);
       return {};
@@ -135,7 +149,7 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
     eq.push_back({f, false, value});
   }
   std::vector<std::vector<rt::Value>> rows;
-  const bool done = read(order, fields, eq, [&](Stmt& st) {
+  const bool done = read(decl, order, fields, eq, [&](Stmt& st) {
     std::vector<rt::Value> row;
     row.reserve(fields.size());
     for (int col = 0; col < static_cast<int>(fields.size()); ++col) {
@@ -148,6 +162,17 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
   });
   if (!done) rows.clear();
   return rows;
+}
+}  // namespace
+
+std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
+                                                const std::vector<std::pair<std::string, rt::Value>>& equal) {
+  return readRows(*order.decl, &order.meta(), fields, equal);
+}
+
+std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, const std::vector<std::string>& fields,
+                                                        const std::vector<std::pair<std::string, rt::Value>>& equal) {
+  return readRows(file, nullptr, fields, equal);
 }
 
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
@@ -165,7 +190,7 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   }
   std::vector<const FieldMeta*> named;
   for (const auto& name : fields) named.push_back(field(meta, name));
-  return read(order, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
+  return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
 std::string_view ColumnRow::text(int i) const { return rt::clipView(st_.textAt(i)); }

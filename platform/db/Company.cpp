@@ -245,11 +245,16 @@ bool Company::createTables(const std::string& path) {
   if (ok) {
     ok = c->exec("COMMIT");
   } else {
-    const int code = rt::ERRORCODE();
+    const rt::ErrorState e = rt::saveError();
     c->exec("ROLLBACK");
-    rt::setError(code);
+    rt::restoreError(e);
   }
-  if (!ok) return fail(rt::ERRORCODE(), "The company " + path + " cannot be created.");
+  if (!ok) {
+    // the database's own words say what stopped it (a right, a name taken)
+    const rt::ErrorState e = rt::saveError();
+    const std::string why = e.fileText.empty() ? "" : " (" + e.fileText + ")";
+    return fail(e.code, "The company " + shownName(path) + " cannot be created" + why + ".", e.fileCode, e.fileText);
+  }
   rt::clearError();
   return true;
 }

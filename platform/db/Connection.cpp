@@ -7,6 +7,7 @@
 
 #include "db/Company.h"
 #include "db/File.h"
+#include "db/FlagIndex.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -153,32 +154,44 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
   return s;
 }
 
-// Whether the table has every declared column and key as declared (read only).
+namespace {
+// Every index the table should have: its keys' and its flag indexes.
+struct WantedIndex {
+  std::string name, sql;
+  const KeyMeta* key;  // null for a flag index
+};
+std::vector<WantedIndex> wantedIndexes(const TableMeta& meta, const std::string& table) {
+  std::vector<WantedIndex> out;
+  for (const auto& k : meta.keys())
+    if (!k.comps.empty()) out.push_back({table + "_" + k.name, indexSql(meta, table, k), &k});
+  for (auto& x : flagIndexSql(meta, table)) out.push_back({std::move(x.name), std::move(x.sql), nullptr});
+  return out;
+}
+}  // namespace
+
+// Whether the table has every declared column and index as declared (read only).
 bool Connection::schemaCurrent(const TableMeta& meta, const std::string& table) {
   const auto have = columnsOf(table);
   if (!have.count("TLY_VER")) return false;
   for (const auto& f : meta.fields())
     for (int i = 0; i < f.dim; ++i)
       if (!have.count(rt::UPPER(f.column(i)))) return false;
-  for (const auto& k : meta.keys()) {
-    if (k.comps.empty()) continue;
-    const auto stored = storedIndexSql(table + "_" + k.name);
-    if (!stored || *stored != indexSql(meta, table, k)) return false;
+  for (const auto& x : wantedIndexes(meta, table)) {
+    const auto stored = storedIndexSql(x.name);
+    if (!stored || *stored != x.sql) return false;
   }
   return true;
 }
 
 std::string Connection::newTableSql(const TableMeta& meta, const std::string& table) {
   std::string s = createTableSql(meta, table) + ";\n";
-  for (const auto& k : meta.keys()) {
-    if (k.comps.empty()) continue;
-    const std::string want = indexSql(meta, table, k);
-    s += want + ";\n";
+  for (const auto& x : wantedIndexes(meta, table)) {
+    s += x.sql + ";\n";
     if (server_) {
       std::string lit = "'";
-      for (char ch : want) lit += ch == '\'' ? std::string("''") : std::string(1, ch);
+      for (char ch : x.sql) lit += ch == '\'' ? std::string("''") : std::string(1, ch);
       lit += "'";
-      s += "INSERT INTO tly_keys (name, def) VALUES (lower('" + table + "_" + k.name + "'), " + lit + ");\n";
+      s += "INSERT INTO tly_keys (name, def) VALUES (lower('" + x.name + "'), " + lit + ");\n";
     }
   }
   return s;
@@ -212,19 +225,16 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
       for (int i = 0; ok && i < f.dim; ++i)
         if (!have.count(rt::UPPER(f.column(i)))) ok = exec(addColumnSql(table, f.column(i), &f));
   }
-  for (const auto& k : meta.keys()) {
+  for (const auto& x : wantedIndexes(meta, table)) {
     if (!ok) break;
-    if (k.comps.empty()) continue;
-    const std::string want = indexSql(meta, table, k);
-    const std::string iname = table + "_" + k.name;
-    const auto stored = storedIndexSql(iname);
-    if (stored && *stored == want) continue;
-    if (stored) ok = exec("DROP INDEX IF EXISTS " + quoteId(iname));
-    if (ok) ok = exec(want);
-    if (ok) ok = noteIndex(iname, want);
-    if (!ok && rt::ERRORCODE() == rt::kDuplicateKey) {
+    const auto stored = storedIndexSql(x.name);
+    if (stored && *stored == x.sql) continue;
+    if (stored) ok = exec("DROP INDEX IF EXISTS " + quoteId(x.name));
+    if (ok) ok = exec(x.sql);
+    if (ok) ok = noteIndex(x.name, x.sql);
+    if (!ok && x.key && rt::ERRORCODE() == rt::kDuplicateKey) {
       // Existing rows break a key declared unique: the keys need rebuilding.
-      rt::setError(rt::kInvalidRecord, "", "duplicate rows for key " + k.name);
+      rt::setError(rt::kInvalidRecord, "", "duplicate rows for key " + x.key->name);
     }
   }
   if (ownTxn) {

@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/StoredOrderRead.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/SendToWindow.h"
@@ -201,9 +202,9 @@ class ClosingBrowse : public ClosingWindow {
   // Flags left by the last closing become tags again (closed jobs only lose
   // their flag); whoever set them, the flags are cleared.
   static void restoreTags() {
-    // only the flag and the id: reading every job whole made opening slow
+    // only the flagged rows, through their flag index, and only their id
     std::vector<std::uint32_t> flagged;
-    for (const auto& r : db::readColumns(JCH_KEYRECORDID, {"RecordID"}, {{"TagForClose", rt::Value(1)}}))
+    for (const auto& r : db::readColumnsAsStored(JCHEADER_Decl, {"RecordID"}, {{"TagForClose", rt::Value(1)}}))
       flagged.push_back(static_cast<std::uint32_t>(r[0].toInt()));
     for (std::uint32_t id : flagged) {
       db::CLEAR(JCHEADER);

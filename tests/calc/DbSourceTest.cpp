@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "Fixture.h"
@@ -24,7 +25,7 @@ using namespace calctest;
 namespace {
 
 template <class F, class B, class R>
-void write(F& file, B& buffer, const std::vector<R>& rows) {
+void writeRows(F& file, B& buffer, const std::vector<R>& rows) {
   db::OPEN(file);
   db::EMPTY(file);  // a server company is used again from case to case
   for (const R& r : rows) {
@@ -35,6 +36,19 @@ void write(F& file, B& buffer, const std::vector<R>& rows) {
   db::CLOSE(file);
 }
 
+// A table's rows as text, to tell whether a case changed them.
+template <class F, class R>
+std::string rowsText(F& file, const std::vector<R>& rows) {
+  const db::TableMeta& m = file.meta();
+  std::string s;
+  for (const R& r : rows) {
+    for (int i = 0; i < static_cast<int>(m.fields().size()); ++i)
+      for (int e = 0; e < m.fields()[static_cast<std::size_t>(i)].dim; ++e) s += m.get(&r, i, e).toText() + '\x1f';
+    s += '\x1e';
+  }
+  return s;
+}
+
 // The company of the test: a new file each time, or the test's server
 // company (made once per test: a server company takes longer to make).
 std::string gLocation;
@@ -42,10 +56,16 @@ std::string gLocation;
 // A company holding the fixture's rows.
 class Company {
  public:
-  explicit Company(const Fixture& f) : path_(gLocation.empty() ? dir_.file("calc.tly") : gLocation) {
+  Company() : path_(gLocation.empty() ? dir_.file("calc.tly") : gLocation) {
     if (gLocation.empty()) EXPECT_TRUE(db::Company::create(path_)) << db::Company::message();
     else EXPECT_TRUE(db::Company::openOrCreate(path_)) << db::Company::message();
     EXPECT_TRUE(db::Company::open(path_)) << db::Company::message();
+  }
+  explicit Company(const Fixture& f) : Company() { load(f); }
+  // Makes the company hold the fixture's rows and nothing else; a table the
+  // last load left with the same rows is not written again (cases of one
+  // test share a company and differ in a table or two).
+  void load(const Fixture& f) {
     const MemorySource& s = f.src;
     write(SYSTEMS, SYS, s.sys);
     write(JCCOST, JCC, s.lines);
@@ -78,8 +98,17 @@ class Company {
   }
 
  private:
+  template <class F, class B, class R>
+  void write(F& file, B& buffer, const std::vector<R>& rows) {
+    std::string now = rowsText(file, rows);
+    auto was = written_.find(file.name());
+    if (was != written_.end() && was->second == now) return;
+    writeRows(file, buffer, rows);
+    written_[file.name()] = std::move(now);
+  }
   tlytest::TempDir dir_;
   std::string path_;
+  std::map<std::string, std::string> written_;
 };
 
 class DbSource : public ::testing::TestWithParam<tlytest::Backend> {
@@ -106,10 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Backends, DbSource, ::testing::Values(tlytest::Backend:
 }  // namespace
 
 TEST_P(DbSource, BudgetLineFiguresFromTheCompany) {
+  Company company;
   for (const auto& c : lineCases()) {
     Fixture f;
     if (c.setup) c.setup(f);
-    Company company(f);
+    company.load(f);
     auto src = calc::makeDbCalcSource();
     src->open();
     tlyjc::ChangeOrderDetailQueue.free();

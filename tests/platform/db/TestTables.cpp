@@ -6,3 +6,7 @@ TLY_DEFINE_TABLE(TSTCOST, TC)
 
 #include "DbFixture.h"
 TLY_BOTH_BACKENDS(DbTest);
+
+#include "db/FlagIndex.h"
+// The flag index tests look for jobs by their status.
+[[maybe_unused]] static const bool kStatusFlagged = db::declareFlagIndex("TSTJOB", "Status");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
@@ -55,6 +56,14 @@ TEST_F(ClosingQt, TagAndSwitchMode) {
          auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
          if (!tv || tv->model()->rowCount() != 2) return false;
          EXPECT_EQ(tv->model()->data(tv->model()->index(0, 6)).toString(), "2,500.00");
+         // the mode's prompt and choices show their whole text
+         auto* prompt = qobject_cast<QLabel*>(widget(*w, "?CLOSETYPE:PROMPT"));
+         EXPECT_TRUE(prompt != nullptr);
+         if (prompt) EXPECT_GE(prompt->contentsRect().width(), prompt->fontMetrics().horizontalAdvance(prompt->text()));
+         for (const char* radio : {"?CLOSETYPE:CLOSE", "?CLOSETYPE:REOPEN"}) {
+           QWidget* r = widget(*w, radio);
+           EXPECT_GE(r->width(), r->sizeHint().width()) << radio;
+         }
          return click(*w, "?DASTAG");
        }},
       {"tagged", [] {

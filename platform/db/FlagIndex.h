@@ -1,0 +1,33 @@
+#pragma once
+// Indexes that serve a search rather than an order: a partial index over the
+// few rows of a large table whose flag field is set (a job tagged for
+// closing), so that finding them is an index lookup instead of a read of the
+// whole table. They are no keys (SET and NEXT never walk them). The schema
+// carries them on both backends, and a company made before one was declared
+// gains it when the table is first used.
+//
+//   const bool declared = db::declareFlagIndex("JCHEADER", "TagForClose");  // once, at load
+//   db::readColumnsAsStored(JCHEADER_Decl, {"RecordID"}, {{"TagForClose", rt::Value(1)}});
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+class TableMeta;
+
+// Declares a flag index on a whole-number `field` of `table` (the table's SQL
+// name as declared). Answers true, so it can initialise a static.
+bool declareFlagIndex(const char* table, const char* field);
+
+// `field` of `table` has a flag index (names compared without case).
+bool hasFlagIndex(std::string_view table, std::string_view field);
+
+struct IndexSql {
+  std::string name;  // the index's name in the database
+  std::string sql;   // its CREATE INDEX text
+};
+// The flag indexes of `table`, in the current company's dialect.
+std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& table);
+
+}  // namespace db

@@ -1,0 +1,96 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "DbFixture.h"
+#include "db/StoredOrderRead.h"
+
+using namespace db;
+
+namespace {
+
+// The flag index as the database holds it; "" when it has none.
+std::string storedFlagIndex(bool server) {
+  auto st = Connection::current()->prepareOnce(
+      server ? "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'tstjob_status_set'"
+             : "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'TSTJOB_Status_set'");
+  return st && st->step() == Stmt::Row ? std::string(st->textAt(0)) : std::string();
+}
+
+std::vector<std::string> flagged(std::int64_t status) {
+  std::vector<std::string> ids;
+  for (const auto& r : readColumnsAsStored(TSTJOB_Decl, {"JobID", "Status"}, {{"Status", rt::Value(status)}}))
+    ids.push_back(r[0].toText() + "=" + std::to_string(r[1].toInt()));
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+void addStatus(const char* id, int status) {
+  CLEAR(TJ);
+  TJ.JobID = id;
+  TJ.Status = static_cast<std::uint8_t>(status);
+  ADD(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+}
+
+}  // namespace
+
+// Rows read as stored are exactly those with the value asked for, whether
+// the flag index holds them (a set flag) or not (zero); a flag the index
+// holds with another value is left out.
+TEST_P(DbTest, RowsAsStoredAreThoseWithTheFlag) {
+  OPEN(TSTJOB);
+  addStatus("J1", 1);
+  addStatus("J2", 0);
+  addStatus("J3", 2);
+  addStatus("J4", 1);
+  addStatus("J5", 0);
+  EXPECT_EQ(flagged(1), (std::vector<std::string>{"J1=1", "J4=1"}));
+  EXPECT_EQ(flagged(2), (std::vector<std::string>{"J3=2"}));
+  EXPECT_EQ(flagged(0), (std::vector<std::string>{"J2=0", "J5=0"}));
+  EXPECT_EQ(flagged(7), std::vector<std::string>{});
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_TRUE(readColumnsAsStored(TSTJOB_Decl, {"NoSuchField"}, {{"Status", rt::Value(1)}}).empty());
+  EXPECT_NE(rt::ERRORCODE(), 0);
+  CLOSE(TSTJOB);
+}
+
+// A new company has the index; a company made before it was declared gains
+// it when the table is next opened, and the search finds its rows again.
+TEST_P(DbTest, AnOlderCompanyGainsTheFlagIndex) {
+  OPEN(TSTJOB);
+  addStatus("J1", 1);
+  EXPECT_NE(storedFlagIndex(server()).find("<> 0"), std::string::npos) << storedFlagIndex(server());
+  CLOSE(TSTJOB);
+  ASSERT_TRUE(Connection::current()->exec(server() ? "DROP INDEX tstjob_status_set" : "DROP INDEX TSTJOB_Status_set"))
+      << rt::FILEERROR();
+  ASSERT_EQ(storedFlagIndex(server()), "");
+  Company::close();
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  OPEN(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  EXPECT_NE(storedFlagIndex(server()).find("<> 0"), std::string::npos);
+  EXPECT_EQ(flagged(1), (std::vector<std::string>{"J1=1"}));
+  CLOSE(TSTJOB);
+}
+
+// The file's planner takes the flag index for the search the reader sends
+// (it matches a partial index's condition term by term).
+TEST_F(FileDbTest, TheSearchForAFlagUsesItsIndex) {
+  OPEN(TSTJOB);
+  for (int i = 0; i < 50; ++i) addStatus(("J" + std::to_string(i)).c_str(), i % 10 == 0);
+  ASSERT_EQ(flagged(1).size(), 5u);
+  sqlite3* h = Connection::current()->handle();
+  std::string sql;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st)) {
+    const std::string text = sqlite3_sql(st);
+    if (text.find("\"Status\" = ?1") != std::string::npos) sql = text;
+  }
+  ASSERT_FALSE(sql.empty()) << "the reader keeps its statement";
+  auto plan = Connection::current()->prepareOnce("EXPLAIN QUERY PLAN " + sql);
+  ASSERT_TRUE(plan);
+  std::string details;
+  while (plan->step() == Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
+  EXPECT_NE(details.find("USING INDEX TSTJOB_Status_set"), std::string::npos) << sql << " -> " << details;
+  CLOSE(TSTJOB);
+}
