@@ -6,6 +6,7 @@
 
 #include "db/Connection.h"
 #include "db/FlagIndex.h"
+#include "db/KeptStatement.h"
 #include "db/StoredOrderRead.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -25,50 +26,6 @@ struct Equality {
   const FieldMeta* field;
   bool nocase;
   rt::Value value;
-};
-
-// The statements of the reads, kept per connection by their text: a report
-// reads the same shape job after job, and compiling it is most of a short
-// read. A read whose statement is already walking (a visit reading the same
-// shape again) gets one of its own. The statement is reset when the read
-// ends, so no read stays open.
-class KeptStatement {
- public:
-  KeptStatement(Connection& c, const std::string& sql) {
-    thread_local std::uint64_t conn = 0;
-    thread_local std::unordered_map<std::string, std::pair<Stmt*, bool>> kept;
-    if (conn != c.id()) {
-      kept.clear();  // the connection owns and finalizes its statements
-      conn = c.id();
-    }
-    auto it = kept.find(sql);
-    if (it == kept.end()) {
-      if (Stmt* st = c.prepare(sql)) it = kept.emplace(sql, std::make_pair(st, false)).first;
-    }
-    if (it != kept.end() && !it->second.second) {
-      st_ = it->second.first;
-      busy_ = &it->second.second;
-      *busy_ = true;
-      st_->reset();
-      return;
-    }
-    own_ = c.prepareOnce(sql);
-    st_ = own_.get();
-  }
-  ~KeptStatement() {
-    if (busy_) {
-      st_->reset();
-      *busy_ = false;
-    }
-  }
-  KeptStatement(const KeptStatement&) = delete;
-  KeptStatement& operator=(const KeptStatement&) = delete;
-  Stmt* get() const { return st_; }
-
- private:
-  Stmt* st_ = nullptr;
-  bool* busy_ = nullptr;
-  std::unique_ptr<Stmt> own_;
 };
 
 // Runs the read and hands each row's statement to `row`; false (the thread's

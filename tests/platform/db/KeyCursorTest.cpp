@@ -1,0 +1,172 @@
+#include "db/KeyCursor.h"
+
+#include <map>
+
+#include "DbFixture.h"
+
+namespace {
+
+void addLine(const std::string& job, const std::string& code, std::int64_t cents) {
+  CLEAR(TC);
+  TC.JobID = job;
+  TC.CostCode = code;
+  TC.CostType = "L";
+  TC.Budget = rt::Decimal::fromRaw(cents, 2);
+  db::ADD(TSTCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+}
+
+// The walked jobs of TSTJOB in id order (a SET and NEXT walk).
+std::vector<std::string> jobIds() {
+  std::vector<std::string> ids;
+  CLEAR(TJ);
+  db::SET(TJ_KEYJOBID);
+  for (;;) {
+    db::NEXT(TSTJOB);
+    if (rt::ERRORCODE()) break;
+    ids.push_back(TJ.JobID.clip());
+  }
+  rt::clearError();
+  return ids;
+}
+
+std::string lineText(const db::ColumnRow& r) {
+  return std::string(r.text(0)) + ":" + std::string(r.text(1)) + "=" + r.decimal(2).toString() + " ";
+}
+
+// What one read per job gives: the reference the merged walk must match.
+std::string readJob(const std::string& job) {
+  std::string out;
+  db::eachKeyRow(TC_KEYJOBCODE, {"JobID", "CostCode", "Budget"}, {rt::Value(job)},
+                 [&](const db::ColumnRow& r) { out += lineText(r); });
+  return out;
+}
+
+// Job ids whose order differs when case is folded up or down ('_' lies
+// between the capitals and the small letters), a job whose lines are kept in
+// both cases, jobs without lines, lines without a job before, between and
+// after the jobs, and enough lines to cross several batches.
+class KeyCursorTest : public DbBase, public ::testing::WithParamInterface<Backend> {
+ protected:
+  void SetUp() override {
+    start(GetParam());
+    db::OPEN(TSTJOB);
+    db::OPEN(TSTCOST);
+    for (const char* id : {"J_1", "JA", "Jb", "J10", "J2", "K", "Z9"}) addJob(id, std::string("Job ") + id);
+    const std::vector<std::pair<std::string, int>> lines = {
+        {"J0", 3},  {"J_1", 70}, {"JA", 40}, {"ja", 35}, {"Jb", 1},   {"J10", 0}, {"J100", 5},
+        {"J2", 90}, {"K", 200},  {"Ka", 4},  {"Z9", 66}, {"ZZZ", 2}, {"j_1", 3}};
+    db::LOGOUT(5, TSTCOST);
+    int n = 0;
+    for (const auto& [job, count] : lines)
+      for (int i = 0; i < count; ++i) addLine(job, "C" + std::to_string(1000 + (i * 7919) % count), ++n);
+    db::COMMIT();
+  }
+  void TearDown() override {
+    db::CLOSE(TSTCOST);
+    db::CLOSE(TSTJOB);
+    DbBase::TearDown();
+  }
+};
+
+// Every job's lines from one cursor match one read per job, whichever jobs
+// the walk asks for: all, every third (rows passed over, the cursor seeking
+// ahead), or a job id that has no row at all.
+TEST_P(KeyCursorTest, RowsOfEachJobMatchOneReadPerJob) {
+  const std::vector<std::string> all = jobIds();
+  ASSERT_EQ(all, (std::vector<std::string>{"J10", "J2", "J_1", "JA", "Jb", "K", "Z9"}));
+  std::vector<std::string> everyThird;
+  for (std::size_t i = 0; i < all.size(); i += 3) everyThird.push_back(all[i]);
+  for (const auto& walk : {all, everyThird, std::vector<std::string>{"J3", "K", "ZZZ"}}) {
+    db::KeyCursor lines(TC_KEYJOBCODE, {"JobID", "CostCode", "Budget"});
+    for (const std::string& job : walk) {
+      std::string merged;
+      ASSERT_TRUE(lines.rowsOf(rt::Value(job), [&](const db::ColumnRow& r) { merged += lineText(r); }));
+      EXPECT_EQ(merged, readJob(job)) << job;
+    }
+    EXPECT_FALSE(lines.failed());
+  }
+  db::KeyCursor lines(TC_KEYJOBCODE, {"CostCode"});
+  int ja = 0;
+  ASSERT_TRUE(lines.rowsOf(rt::Value("ja  "), [&](const db::ColumnRow&) { ++ja; }));
+  EXPECT_EQ(ja, 75) << "both cases, trailing blanks ignored";
+}
+
+// Stepping a walk: from a first value, only the named fields loaded into
+// the buffer, the others left as they were; a descending key walks as the
+// table walk does.
+TEST_P(KeyCursorTest, NextLoadsTheNamedFieldsInKeyOrder) {
+  CLEAR(TJ);
+  TJ.JobID = "JA";
+  db::GET(TSTJOB, TJ_KEYJOBID);
+  TJ.Contract = rt::Decimal(1234);
+  TJ.Status = 7;
+  db::PUT(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  db::KeyCursor jobs(TJ_KEYJOBID, {"JobID", "Name", "Contract"}, rt::Value("j_"));
+  std::string seen;
+  CLEAR(TJ);
+  TJ.Status = 3;
+  while (jobs.next()) {
+    jobs.load(TSTJOB);
+    seen += TJ.JobID.clip() + "/" + TJ.Name.clip() + "/" + TJ.Contract.value().toString() + "/" +
+            std::to_string(TJ.Status) + " ";
+  }
+  EXPECT_EQ(seen, "J_1/Job J_1/0.00/3 JA/Job JA/1234.00/3 Jb/Job Jb/0.00/3 K/Job K/0.00/3 Z9/Job Z9/0.00/3 ");
+  EXPECT_FALSE(jobs.next()) << "stays at its end";
+
+  for (std::size_t i = 0; i < 5; ++i) {
+    CLEAR(TJ);
+    TJ.JobID = "S" + std::to_string(i);
+    TJ.Started = static_cast<rt::Date>(100 + i % 3);
+    db::ADD(TSTJOB);
+  }
+  std::string walked, stepped;
+  CLEAR(TJ);
+  db::SET(TJ_KEYSTARTED);
+  for (;;) {
+    db::NEXT(TSTJOB);
+    if (rt::ERRORCODE()) break;
+    walked += TJ.JobID.clip() + " ";
+  }
+  db::KeyCursor started(TJ_KEYSTARTED, {"JobID"});
+  while (started.next()) stepped += std::string(started.row().text(0)) + " ";
+  EXPECT_EQ(stepped, walked);
+}
+
+// Nothing stays open between batches: a row written and changed while the
+// cursor walks is saved, and the walk goes on where it was.
+TEST_P(KeyCursorTest, WritesBetweenBatches) {
+  db::KeyCursor lines(TC_KEYJOBCODE, {"JobID"});
+  int k = 0, other = 0;
+  ASSERT_TRUE(lines.rowsOf(rt::Value("J2"), [&](const db::ColumnRow&) { ++other; }));
+  addLine("J_1", "X1", 1);
+  CLEAR(TC);
+  TC.JobID = "K";
+  db::SET(TC_KEYJOBCODE, TC_KEYJOBCODE);
+  db::NEXT(TSTCOST);
+  TC.Budget = rt::Decimal(5);
+  db::PUT(TSTCOST);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  ASSERT_TRUE(lines.rowsOf(rt::Value("K"), [&](const db::ColumnRow&) { ++k; }));
+  EXPECT_EQ(other, 90);
+  EXPECT_EQ(k, 200);
+  int written = 0;
+  db::eachKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J_1"), rt::Value("X1")},
+                 [&](const db::ColumnRow&) { ++written; });
+  EXPECT_EQ(written, 1);
+}
+
+TEST_P(KeyCursorTest, UnknownFieldReadsNothing) {
+  db::KeyCursor bad(TC_KEYJOBCODE, {"CostCode", "NoSuchField"});
+  EXPECT_TRUE(bad.failed());
+  EXPECT_NE(rt::ERRORCODE(), 0);
+  EXPECT_FALSE(bad.next());
+  int rows = 0;
+  EXPECT_FALSE(bad.rowsOf(rt::Value("K"), [&](const db::ColumnRow&) { ++rows; }));
+  EXPECT_EQ(rows, 0);
+}
+
+TLY_BOTH_BACKENDS(KeyCursorTest);
+
+}  // namespace
