@@ -9,7 +9,11 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <memory>
+
+#include "db/Connection.h"
 #include "support/QtTestSupport.h"
+#include "support/ServerCompany.h"
 #include "tables/closing/JobClosing.h"
 #include "tables/jobaux/Fixture.h"
 #include "ui/Window.h"
@@ -107,6 +111,75 @@ TEST_F(ClosingQt, TagAndSwitchMode) {
   });
   CLOSEJOBBROWSE();
   EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// The same browse on a company on the tests' database server.
+class ClosingQtServer : public ClosingQt {
+ protected:
+  std::string location() override {
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    return schema_->location();
+  }
+  void TearDown() override {
+    ClosingQt::TearDown();
+    schema_.reset();
+  }
+  static void flag(const char* job) {
+    Relate_JCHEADER.Open();
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    ASSERT_EQ(Access_JCHEADER.TryFetch(JCH_KEYJOBID), db::Level::Benign);
+    JCH.TagForClose = 1;
+    ASSERT_EQ(Access_JCHEADER.Update(), db::Level::Benign);
+    Relate_JCHEADER.Close();
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+// Jobs the last closing left flagged are tagged again (a job closed since
+// only loses its flag); a tag set in the window is written back as the flag
+// when it closes, read back by another station's connection.
+TEST_F(ClosingQtServer, FlaggedJobsComeBackAsTagsAndTagsGoBackAsFlags) {
+  ASSERT_TRUE(db::Company::server());
+  qttest::app();
+  ui::QtDriver driver;
+  addJob("1001", "Harbor Wall", 1, 0);
+  addJob("1002", "Bridge Deck", 0, 0);
+  addJob("0900", "Old Pier", 0, 1);
+  flag("1002");
+  flag("0900");
+  {
+    auto lock = TAGQUE.lock();
+    TAGQUE.free();
+  }
+  Robot robot({
+      {"tags restored", [] {
+         ui::Window* w = Robot::window("Job Closing");
+         auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
+         if (!tv || tv->model()->rowCount() != 2) return false;
+         EXPECT_EQ(tv->model()->data(tv->model()->index(0, 1)).toString(), "1001");
+         EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "");
+         EXPECT_EQ(tv->model()->data(tv->model()->index(1, 0)).toString(), "*");
+         QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 2)).center());
+         return click(*w, "?DASTAG");
+       }},
+      {"tagged", [] {
+         ui::Window* w = Robot::window("Job Closing");
+         auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
+         if (!tv || tv->model()->data(tv->model()->index(0, 0)).toString() != "*") return false;
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_closing_server.png")));
+         return click(*w, "?CLOSE");
+       }},
+  });
+  CLOSEJOBBROWSE();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  auto other = db::openConnection(schema_->location());
+  ASSERT_TRUE(other);
+  auto st = other->prepareOnce("SELECT jobid FROM jcheader WHERE tagforclose <> 0 ORDER BY jobid");
+  ASSERT_TRUE(st);
+  std::string flagged;
+  while (st->step() == db::Stmt::Row) flagged += std::string(st->textAt(0)) + " ";
+  EXPECT_EQ(flagged, "1001 1002 ");
 }
 
 }  // namespace
