@@ -5,11 +5,14 @@
 
 #include "data/tables/APVENDOR.h"
 #include "data/Globals.h"
+#include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/SeriesBreaks.h"
+#include "reports/analysis/SeriesHeadings.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -376,6 +379,41 @@ void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options
   db::NEXT(SYSTEMS);
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
   db::CLOSE(SYSTEMS);
+}
+
+void AnalysisReportBody::walkLines(ReportRun& run, const std::function<void(BreakLevel, const std::string&)>& close,
+                                   const std::function<void(const AcceptedLine&)>& take) {
+  SeriesBreaks breaks(run.format().PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
+    if (level == BreakLevel::Group) {
+      groupTotalString_ = "Group " + text + " Total:";
+      close(level, groupTotalString_);
+    } else {
+      close(level, text + " Subtotal:");
+    }
+  });
+  for (const AcceptedLine& a : selection_->lines()) {
+    line_ = a.line;
+    figures_ = a.figures;
+    JCC = line_;
+    breaks.next();
+    breaks.taken();
+    lastDescription1_ = SeriesDescription.clip();
+    lastDescription2_ = SubSeriesDescription.clip();
+    take(a);
+  }
+  breaks.end();
+}
+
+const char* AnalysisReportBody::SubtotalBand(BreakLevel level) {
+  switch (level) {
+    case BreakLevel::SubSeries:
+      return "?GROUPTOTALS2";
+    case BreakLevel::Series:
+      return "?GROUPTOTALS";
+    case BreakLevel::Group:
+      break;
+  }
+  return "?GROUPCODETOTALS";
 }
 
 bool AnalysisReportBody::step(ReportRun& run) {

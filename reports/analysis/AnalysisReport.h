@@ -2,6 +2,7 @@
 // What the analysis reports' bodies share on the run frame: the selection
 // walked a few jobs per slice with the progress over the budget lines, the
 // company settings and vendors open, and the job title band.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "data/tables/NOTES.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/JobPanels.h"
+#include "reports/analysis/LevelSums.h"
 #include "rt/Decimal.h"
 #include "reports/common/ReportRun.h"
 
@@ -46,6 +48,30 @@ class AnalysisReportBody : public ReportBody {
   // then its notes when the format asks for them.
   void printJobTitle(ReportRun& run, const std::string& exportTail = {});
 
+  // The job's accepted lines in print order, each in line_, figures_ and
+  // the JCCOST buffer when `take` sums and prints it. Before a line each
+  // subtotal level it leaves behind closes: `close` prints the level with
+  // its caption ("<series> Subtotal:", or "Group <code> Total:", also kept
+  // in groupTotalString_) and its sums, which then start again; after the
+  // last line the levels still open close. lastDescription1_ and
+  // lastDescription2_ name the series of the line taken last.
+  template <class Sums>
+  void walkLines(ReportRun& run, LevelSums<Sums>& sums,
+                 const std::function<void(BreakLevel, const std::string& caption, const Sums&)>& close,
+                 const std::function<void(const AcceptedLine&)>& take) {
+    walkLines(
+        run,
+        [&](BreakLevel level, const std::string& caption) {
+          close(level, caption, sums.at(level));
+          sums.closed(level);
+        },
+        take);
+  }
+  void walkLines(ReportRun& run, const std::function<void(BreakLevel, const std::string& caption)>& close,
+                 const std::function<void(const AcceptedLine&)>& take);
+  // The band of a level's subtotal.
+  static const char* SubtotalBand(BreakLevel level);
+
   // The line's change orders of every status (within the format's date
   // window when it has one), each `?CHANGEORDERS` with its export line.
   void printChangeOrders(ReportRun& run, const JCCOST_Record& line);
@@ -76,6 +102,10 @@ class AnalysisReportBody : public ReportBody {
 
   std::unique_ptr<AnalysisSelection> selection_;
   std::string jobIdString_;
+  // The line walkLines() hands to its report, with its figures.
+  JCCOST_Record line_{};
+  LineFigures figures_;
+  std::string lastDescription1_, lastDescription2_, groupTotalString_;
 
  private:
   void printExtendedHeader(ReportRun& run);

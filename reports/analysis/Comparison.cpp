@@ -81,16 +81,16 @@ class Comparison : public AnalysisReportBody {
       for (int i = 0; i < kFigures; ++i)
         r.bind(prefix + kNames[i] + suffix, [&s, i] { return rt::Value(s.v[i].value()); });
     };
-    level("GROUP", "2", series2_);
-    level("GROUP", "", series1_);
-    level("CG", "", group_);
-    level("TOTAL", "", job_);
-    level("GRAND", "", grand_);
-    r.bind("GROUPCALC2", [this] { return rt::Value(series2_.calc()); });
-    r.bind("GROUPCALC", [this] { return rt::Value(series1_.calc()); });
-    r.bind("CGCALC", [this] { return rt::Value(group_.groupCalc()); });
-    r.bind("TOTALCALC", [this] { return rt::Value(job_.calc()); });
-    r.bind("GRANDCALC", [this] { return rt::Value(grand_.calc()); });
+    level("GROUP", "2", sums_.series2);
+    level("GROUP", "", sums_.series1);
+    level("CG", "", sums_.group);
+    level("TOTAL", "", sums_.job);
+    level("GRAND", "", sums_.grand);
+    r.bind("GROUPCALC2", [this] { return rt::Value(sums_.series2.calc()); });
+    r.bind("GROUPCALC", [this] { return rt::Value(sums_.series1.calc()); });
+    r.bind("CGCALC", [this] { return rt::Value(sums_.group.groupCalc()); });
+    r.bind("TOTALCALC", [this] { return rt::Value(sums_.job.calc()); });
+    r.bind("GRANDCALC", [this] { return rt::Value(sums_.grand.calc()); });
     r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
     const std::pair<const char*, Money CostTypeTotalsRow::*> costTypes[] = {
         {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
@@ -117,7 +117,7 @@ class Comparison : public AnalysisReportBody {
                          (mark ? "*" : "") + "\tCost\tOverrun\tCurrent\tOver/Under"});
     // No job total before a job prints: each line is calculated once.
     startSelection(run, SelectionOptions{false, true, true});
-    grand_ = {};
+    sums_.grand = {};
   }
 
  private:
@@ -131,36 +131,23 @@ class Comparison : public AnalysisReportBody {
       CostTypeTotalsQueue.free();
     }
     printJobTitle(run);
-    job_ = series1_ = series2_ = group_ = {};
+    sums_.startJob();
     const bool detail = f.DetailSummary.clip() != "S";
-    SeriesBreaks breaks(f.PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       switch (level) {
         case BreakLevel::SubSeries:
-          subtotal(run, "?GROUPTOTALS2", "\t" + text + " Subtotal:\t\t" + pct(series2_.calc()), series2_, detail);
-          series2_ = {};
+          subtotal(run, SubtotalBand(level), "\t" + caption + "\t\t" + pct(s.calc()), s, detail);
           break;
         case BreakLevel::Series:
-          subtotal(run, "?GROUPTOTALS", text + " Subtotal:\t\t\t" + pct(series1_.calc()), series1_, detail);
-          series1_ = series2_ = {};
+          subtotal(run, SubtotalBand(level), caption + "\t\t\t" + pct(s.calc()), s, detail);
           break;
         case BreakLevel::Group:
           // Group totals belong to the detail level only.
-          groupTotalString_ = "Group " + text + " Total:";
-          if (detail)
-            subtotal(run, "?GROUPCODETOTALS", "\t" + groupTotalString_ + "\t\t" + pct(group_.groupCalc()), group_,
-                     true);
-          group_ = {};
+          if (detail) subtotal(run, SubtotalBand(level), "\t" + caption + "\t\t" + pct(s.groupCalc()), s, true);
           break;
       }
-    });
-    for (const AcceptedLine& a : selection_->lines()) {
-      line_ = a.line;
-      figures_ = a.figures;
-      JCC = line_;
-      breaks.next();
-      breaks.taken();
-      lastDescription1_ = SeriesDescription.clip();
-      lastDescription2_ = SubSeriesDescription.clip();
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums s;
       s.v[Original] = line_.OriginalBudget.value();
       s.v[Current] = line_.CurrentBudget.value();
@@ -173,8 +160,8 @@ class Comparison : public AnalysisReportBody {
       s.v[OverUnder] = figures_.CurrentVariance.value() + s.v[OrigVsCurrent].value();
       lineSums_ = s;
       if (f.CostTypeSummary) addToCostType(s);
-      for (Sums* level : {&series2_, &series1_, &group_, &job_, &grand_}) level->add(s);
-      if (!detail) continue;
+      sums_.add(s);
+      if (!detail) return;
       costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
       const bool subcontract = line_.CostType.clip() == "S";
       const bool overPaid =
@@ -188,11 +175,10 @@ class Comparison : public AnalysisReportBody {
         out += "\t" + (overPaid && i == Overrun ? std::string("OVER PAID") : ExportMoney(s.v[i].value()));
       run.exportLine(out);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_);
-    }
-    breaks.end();
+    });
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t\t\t" + pct(job_.calc()) + job_.columns(),
-                   job_.panel());
+    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t\t\t" + pct(sums_.job.calc()) + sums_.job.columns(),
+                   sums_.job.panel());
   }
 
   void addToCostType(const Sums& s) {
@@ -228,17 +214,14 @@ class Comparison : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    printGrandTotals(run, "Grand Totals for this Report\t\t\t" + pct(grand_.calc()) + grand_.columns(),
-                     grand_.panel());
+    printGrandTotals(run, "Grand Totals for this Report\t\t\t" + pct(sums_.grand.calc()) + sums_.grand.columns(),
+                     sums_.grand.panel());
   }
 
-  JCCOST_Record line_{};
-  LineFigures figures_;
   Sums lineSums_;
   CostTypeTotalsRow costType_{};
   std::string costCodeDisplay_;
-  Sums job_, grand_, series1_, series2_, group_;
-  std::string lastDescription1_, lastDescription2_, groupTotalString_;
+  LevelSums<Sums> sums_;
 };
 
 }  // namespace

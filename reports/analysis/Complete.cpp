@@ -88,7 +88,7 @@ struct Sums {
   Money estHours, toDateHours;
   std::array<Money, kFigures> v{};
   rt::Decimal percent;
-  void addLine(const Sums& s) {
+  void add(const Sums& s) {
     estHours = sum(estHours, s.estHours.value());
     toDateHours = sum(toDateHours, s.toDateHours.value());
     for (int i = 0; i < kFigures; ++i) v[i] = sum(v[i], s.v[i].value());
@@ -160,11 +160,11 @@ class Complete : public AnalysisReportBody {
       r.bind(toDate, [&s] { return rt::Value(s.toDateHours.value()); });
       r.bind(calc, [&s] { return rt::Value(s.percent); });
     };
-    level("GROUP", "2", "ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", series2_);
-    level("GROUP", "", "ESTHOURS", "TODATEHOURS", "GROUPCALC", series1_);
-    level("CG", "", "CGESTHOURS", "CGTODATEHOURS", "CGCALC", group_);
-    level("TOTAL", "", "TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", job_);
-    level("GRAND", "", "GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", grand_);
+    level("GROUP", "2", "ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", sums_.series2);
+    level("GROUP", "", "ESTHOURS", "TODATEHOURS", "GROUPCALC", sums_.series1);
+    level("CG", "", "CGESTHOURS", "CGTODATEHOURS", "CGCALC", sums_.group);
+    level("TOTAL", "", "TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", sums_.job);
+    level("GRAND", "", "GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", sums_.grand);
     r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
     r.bind("CTQEstQuantity", [this] { return rt::Value(costType_.CTQEstQuantity.value()); });
     r.bind("CTQQuantityToDate", [this] { return rt::Value(costType_.CTQQuantityToDate.value()); });
@@ -202,7 +202,7 @@ class Complete : public AnalysisReportBody {
     options.freshChangeOrderRows = true;
     startSelection(run, options);
     separateCosting_ = SYS.SeparateChangeOrderCosts == 1;
-    grand_ = {};
+    sums_.grand = {};
     thisOrder_ = allOrders_ = {};
   }
 
@@ -227,33 +227,13 @@ class Complete : public AnalysisReportBody {
       auto lock = CostTypeTotalsQueue.lock();
       CostTypeTotalsQueue.free();
     }
-    job_ = series1_ = series2_ = group_ = {};
+    sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
-    SeriesBreaks breaks(f.PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          subtotal(run, "?GROUPTOTALS2", "\t" + text + " Subtotal:", series2_, detail);
-          series2_ = {};
-          break;
-        case BreakLevel::Series:
-          subtotal(run, "?GROUPTOTALS", text + " Subtotal:", series1_, detail);
-          series1_ = series2_ = {};
-          break;
-        case BreakLevel::Group:
-          groupTotalString_ = "Group " + text + " Total:";
-          subtotal(run, "?GROUPCODETOTALS", "\t" + groupTotalString_, group_, true);
-          group_ = {};
-          break;
-      }
-    });
-    for (const AcceptedLine& a : selection_->lines()) {
-      line_ = a.line;
-      figures_ = a.figures;
-      JCC = line_;
-      breaks.next();
-      breaks.taken();
-      lastDescription1_ = SeriesDescription.clip();
-      lastDescription2_ = SubSeriesDescription.clip();
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? caption : "\t" + caption, s,
+               level == BreakLevel::Group || detail);
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
       const bool labor = line_.CostType.clip() == "L";
       const rt::Decimal current = backOut(f) + (figures_.failed ? line_.CurrentBudget.value()
                                                                 : figures_.RevisedBudget.value());
@@ -270,12 +250,11 @@ class Complete : public AnalysisReportBody {
       s.v[Projected] = figures_.ProjectedCost.value();
       s.v[Overrun] = figures_.ProjectedOverrun.value();
       lineSums_ = s;
-      for (Sums* level : {&series2_, &series1_, &job_, &grand_, &group_}) level->addLine(s);
+      sums_.add(s);
       if (detail) printLine(run);
       if (f.CostTypeSummary) addToCostType(labor);
       if (detail) changeOrdersAfterLine(run);
-    }
-    breaks.end();
+    });
     if (f.CostTypeSummary) printCostTypes(run);
     {
       auto lock = ChangeOrderDetailQueue.lock();
@@ -290,7 +269,7 @@ class Complete : public AnalysisReportBody {
     }
     if (section && rows) changeOrderSection(run, f.ChangeOrderDetail == 3);
     jobTotalsCaption_ = "Job Totals:";
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, job_), job_.panel());
+    printJobTotals(run, totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job), sums_.job.panel());
   }
 
   // Step 4.5 of the line: the approved and internal change orders come off
@@ -382,7 +361,7 @@ class Complete : public AnalysisReportBody {
   // job and grand sums (not to the group code's, not to any hours).
   void addRowToSums(const ChangeOrderDetailRow& row) {
     if (!separateCosting_) return;
-    for (Sums* level : {&series2_, &series1_, &job_, &grand_}) level->addChangeOrder(row);
+    for (Sums* level : {&sums_.series2, &sums_.series1, &sums_.job, &sums_.grand}) level->addChangeOrder(row);
   }
 
   void printChangeOrderRow(ReportRun& run, const ChangeOrderDetailRow& row, const std::string& text) {
@@ -424,7 +403,7 @@ class Complete : public AnalysisReportBody {
     jobTotalsCaption_ = "Base Totals:";
     run.bar("?JOBTOTALS");
     r.print("?JOBTOTALS");
-    run.exportLine(totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, job_));
+    run.exportLine(totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job));
     run.exportLine("");
     space(run);
     // Each job totals its own listed rows.
@@ -495,27 +474,24 @@ class Complete : public AnalysisReportBody {
   void finish(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
     GrandFigures g;
-    g.hoursToDate = grand_.toDateHours.value();
-    g.original = grand_.v[Original].value();
-    g.current = grand_.v[Current].value();
-    g.remaining = grand_.v[Remaining].value();
-    g.variance = grand_.v[Variance].value();
-    g.costToDate = grand_.v[CostToDate].value();
-    g.projected = grand_.v[Projected].value();
-    g.overrun = grand_.v[Overrun].value();
+    g.hoursToDate = sums_.grand.toDateHours.value();
+    g.original = sums_.grand.v[Original].value();
+    g.current = sums_.grand.v[Current].value();
+    g.remaining = sums_.grand.v[Remaining].value();
+    g.variance = sums_.grand.v[Variance].value();
+    g.costToDate = sums_.grand.v[CostToDate].value();
+    g.projected = sums_.grand.v[Projected].value();
+    g.overrun = sums_.grand.v[Overrun].value();
     const char* band = TwoRowGrandTotals(f.Orientation.clip() != "L", g) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT";
-    printGrandTotals(run, totalsLine("Grand Totals this Report", grand_), grand_.panel(), band, false);
+    printGrandTotals(run, totalsLine("Grand Totals this Report", sums_.grand), sums_.grand.panel(), band, false);
   }
 
-  JCCOST_Record line_{};
-  LineFigures figures_;
   Sums lineSums_;
   CostTypeTotalsRow costType_{};
   ChangeOrderDetailRow changeOrder_{};
   std::string costCodeDisplay_, vendorName_, changeOrderText_, jobTotalsCaption_ = "Job Totals:";
-  Sums job_, grand_, series1_, series2_, group_;
+  LevelSums<Sums> sums_;
   ChangeOrderSums thisOrder_, allOrders_;
-  std::string lastDescription1_, lastDescription2_, groupTotalString_;
   bool separateCosting_ = false;
 };
 

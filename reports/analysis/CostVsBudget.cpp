@@ -77,22 +77,22 @@ class CostVsBudget : public AnalysisReportBody {
       r.bind(prefix + "CALC", [&s] { return rt::Value(s.calc()); });
       r.bind(prefix + "COSTPERCENT", [&s, costBase] { return rt::Value(percentOf(s.toDate.value(), *costBase)); });
     };
-    sums("TOTAL", job_, &jobBase_);
-    sums("GROUP", series1_, &jobBase_);
-    sums("GROUP2", series2_, &jobBase_);
+    sums("TOTAL", sums_.job, &jobBase_);
+    sums("GROUP", sums_.series1, &jobBase_);
+    sums("GROUP2", sums_.series2, &jobBase_);
     r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
     r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
     r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
     // The group-code level prints under the names of its own band.
-    r.bind("CGCOSTTODATE", [this] { return rt::Value(group_.toDate.value()); });
-    r.bind("CGREMAINING", [this] { return rt::Value(group_.remaining.value()); });
-    r.bind("CGPROJECTED", [this] { return rt::Value(group_.projected.value()); });
-    r.bind("CGORIGINAL", [this] { return rt::Value(group_.original.value()); });
-    r.bind("CGCURRENT", [this] { return rt::Value(group_.current.value()); });
-    r.bind("CGOVER", [this] { return rt::Value(group_.over()); });
-    r.bind("CGCALC", [this] { return rt::Value(group_.calc()); });
-    r.bind("CGCOSTPERCENT", [this] { return rt::Value(percentOf(group_.toDate.value(), jobBase_)); });
-    sums("GRAND", grand_, &grandBase_);
+    r.bind("CGCOSTTODATE", [this] { return rt::Value(sums_.group.toDate.value()); });
+    r.bind("CGREMAINING", [this] { return rt::Value(sums_.group.remaining.value()); });
+    r.bind("CGPROJECTED", [this] { return rt::Value(sums_.group.projected.value()); });
+    r.bind("CGORIGINAL", [this] { return rt::Value(sums_.group.original.value()); });
+    r.bind("CGCURRENT", [this] { return rt::Value(sums_.group.current.value()); });
+    r.bind("CGOVER", [this] { return rt::Value(sums_.group.over()); });
+    r.bind("CGCALC", [this] { return rt::Value(sums_.group.calc()); });
+    r.bind("CGCOSTPERCENT", [this] { return rt::Value(percentOf(sums_.group.toDate.value(), jobBase_)); });
+    sums("GRAND", sums_.grand, &grandBase_);
   }
 
   void begin(ReportRun& run) override {
@@ -104,7 +104,7 @@ class CostVsBudget : public AnalysisReportBody {
                      std::string("Cost Code\tDescription\tTo-Date") + (mark ? "*" : "") +
                          "\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField Rpt\tCalc\tCost\tSubcontractor\tNumber"});
     startSelection(run);
-    grand_ = {};
+    sums_.grand = {};
     grandBase_ = rt::Decimal();
     jobsPrinted_ = 0;
   }
@@ -115,33 +115,14 @@ class CostVsBudget : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.format();
     ++jobsPrinted_;
     printJobTitle(run);
-    job_ = {};
     jobBase_ = selection_->jobTotalCostToDate().value();
     grandBase_ = grandBase_ + jobBase_;
     const bool detail = f.DetailSummary.clip() != "S";
-    series1_ = series2_ = group_ = {};
-    SeriesBreaks breaks(f.PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          subtotal(run, "?GROUPTOTALS2", text + " Subtotal:", series2_, detail);
-          series2_ = {};
-          break;
-        case BreakLevel::Series:
-          subtotal(run, "?GROUPTOTALS", text + " Subtotal:", series1_, detail);
-          series1_ = series2_ = {};
-          break;
-        case BreakLevel::Group:
-          groupTotalString_ = "Group " + text + " Total:";
-          subtotal(run, "?GROUPCODETOTALS", groupTotalString_, group_, true);
-          group_ = {};
-          break;
-      }
-    });
-    for (const AcceptedLine& a : selection_->lines()) {
-      line_ = a.line;
-      figures_ = a.figures;
-      JCC = line_;
-      breaks.next();
+    sums_.startJob();
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      subtotal(run, SubtotalBand(level), caption, s, level == BreakLevel::Group || detail);
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       costPercent_ = percentOf(figures_.ActualCostToDate.value(), jobBase_);
       remaining_ = line_.CurrentBudget.value() - figures_.ActualCostToDate.value();
       overCurrent_ = percentOf(figures_.CurrentVariance.value(), line_.CurrentBudget.value());
@@ -159,15 +140,8 @@ class CostVsBudget : public AnalysisReportBody {
       s.original = line_.OriginalBudget.value();
       s.current = line_.CurrentBudget.value();
       s.variance = figures_.CurrentVariance.value();
-      job_.add(s);
-      grand_.add(s);
-      series1_.add(s);
-      series2_.add(s);
-      group_.add(s);
-      breaks.taken();
-      lastDescription1_ = SeriesDescription.clip();
-      lastDescription2_ = SubSeriesDescription.clip();
-      if (!detail) continue;
+      sums_.add(s);
+      if (!detail) return;
       costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
       run.bar("?COSTS");
       r.print("?COSTS");
@@ -178,13 +152,12 @@ class CostVsBudget : public AnalysisReportBody {
                      pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value()) + "\t" +
                      pct(costPercent_.value()) + "\t" + subcontractor_ + "\t" + line_.ControlAccount.clip() + "\t");
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_);
-    }
-    breaks.end();
+    });
     run.bar("?JOBTOTALS");
     r.print("?JOBTOTALS");
-    run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", job_, jobBase_));
+    run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", sums_.job, jobBase_));
     run.exportLine("");
-    endJob(run, job_.panel());
+    endJob(run, sums_.job.panel());
   }
 
   // A subtotal band: a rule before it and a space after it in detail mode.
@@ -209,8 +182,8 @@ class CostVsBudget : public AnalysisReportBody {
     // One job's report has its job totals; a report of several jobs (or
     // of none) closes with the grand totals, measured against the printed
     // jobs' own costs.
-    const std::string grand = totalsLine("Grand Totals this Report:", grand_, grandBase_);
-    if (printExtendedFooter(run, "?GRANDTOTALS", grand, grand_.panel(), true)) return;
+    const std::string grand = totalsLine("Grand Totals this Report:", sums_.grand, grandBase_);
+    if (printExtendedFooter(run, "?GRANDTOTALS", grand, sums_.grand.panel(), true)) return;
     if (SingleJobFormat(run.format())) return;
     if (run.format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print("?PAGEBREAK");
     run.bar("?GRANDTOTALS");
@@ -219,13 +192,10 @@ class CostVsBudget : public AnalysisReportBody {
     run.exportLine("");
   }
 
-  JCCOST_Record line_{};
-  LineFigures figures_;
   std::string costCodeDisplay_, subcontractor_;
   Money remaining_;
   Pct overCurrent_, costPercent_;
-  Sums job_, grand_, series1_, series2_, group_;
-  std::string lastDescription1_, lastDescription2_, groupTotalString_;
+  LevelSums<Sums> sums_;
   rt::Decimal jobBase_, grandBase_;
   int jobsPrinted_ = 0;
 };

@@ -76,11 +76,11 @@ class JobManager : public AnalysisReportBody {
       r.bind(variance, [&s] { return rt::Value(s.variance.value()); });
       r.bind(overrun, [&s] { return rt::Value(s.overrun.value()); });
     };
-    sums("ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", "GROUPVARIANCE2", "GROUPOVERRUN2", series2_);
-    sums("ESTHOURS", "TODATEHOURS", "GROUPCALC", "GROUPVARIANCE", "GROUPOVERRUN", series1_);
-    sums("CGESTHOURS", "CGTODATEHOURS", "CGCALC", "CGVARIANCE", "CGOVERRUN", group_);
-    sums("TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", "TOTALVARIANCE", "TOTALOVERRUN", job_);
-    sums("GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", "GRANDVARIANCE", "GRANDOVERRUN", grand_);
+    sums("ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", "GROUPVARIANCE2", "GROUPOVERRUN2", sums_.series2);
+    sums("ESTHOURS", "TODATEHOURS", "GROUPCALC", "GROUPVARIANCE", "GROUPOVERRUN", sums_.series1);
+    sums("CGESTHOURS", "CGTODATEHOURS", "CGCALC", "CGVARIANCE", "CGOVERRUN", sums_.group);
+    sums("TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", "TOTALVARIANCE", "TOTALOVERRUN", sums_.job);
+    sums("GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", "GRANDVARIANCE", "GRANDOVERRUN", sums_.grand);
     r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
     r.bind("CTQEstQuantity", [this] { return rt::Value(costType_.CTQEstQuantity.value()); });
     r.bind("CTQQuantityToDate", [this] { return rt::Value(costType_.CTQQuantityToDate.value()); });
@@ -95,7 +95,7 @@ class JobManager : public AnalysisReportBody {
                      "Cost Code\tDescription\tEstimate\tTo-Date\tUnit\tField Rpt\tCalc\tVariance\tOverrun"});
     // Every job that passes the job tests prints, with no job total first.
     startSelection(run, SelectionOptions{false, false, false});
-    grand_ = {};
+    sums_.grand = {};
   }
 
  private:
@@ -107,33 +107,13 @@ class JobManager : public AnalysisReportBody {
       auto lock = CostTypeTotalsQueue.lock();
       CostTypeTotalsQueue.free();
     }
-    job_ = series1_ = series2_ = group_ = {};
+    sums_.startJob();
     const bool detail = f.DetailSummary.clip() != "S";
-    SeriesBreaks breaks(f.PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          subtotal(run, "?GROUPTOTALS2", "\t" + text + " Subtotal:", series2_, detail);
-          series2_ = {};
-          break;
-        case BreakLevel::Series:
-          subtotal(run, "?GROUPTOTALS", text + " Subtotal:", series1_, detail);
-          series1_ = series2_ = {};
-          break;
-        case BreakLevel::Group:
-          groupTotalString_ = "Group " + text + " Total:";
-          subtotal(run, "?GROUPCODETOTALS", "\t" + groupTotalString_, group_, true);
-          group_ = {};
-          break;
-      }
-    });
-    for (const AcceptedLine& a : selection_->lines()) {
-      line_ = a.line;
-      figures_ = a.figures;
-      JCC = line_;
-      breaks.next();
-      breaks.taken();
-      lastDescription1_ = SeriesDescription.clip();
-      lastDescription2_ = SubSeriesDescription.clip();
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? caption : "\t" + caption, s,
+               level == BreakLevel::Group || detail);
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
       const bool labor = line_.CostType.clip() == "L";
       Sums s;
       if (labor) {
@@ -146,9 +126,9 @@ class JobManager : public AnalysisReportBody {
       s.cost = figures_.ActualCostToDate.value();
       s.projected = figures_.ProjectedCost.value();
       s.budget = line_.CurrentBudget.value();
-      for (Sums* level : {&series2_, &series1_, &group_, &job_, &grand_}) level->add(s);
+      sums_.add(s);
       if (f.CostTypeSummary) addToCostType(labor);
-      if (!detail) continue;
+      if (!detail) return;
       costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
       description_ = lineDescription();
       run.bar("?UNITS");
@@ -158,10 +138,9 @@ class JobManager : public AnalysisReportBody {
                      "\t" + line_.UnitName.clip() + "\t" + pct(figures_.FieldReportPercent.value()) + "\t" +
                      pct(figures_.CalcPercent.value()) + "\t" + money(figures_.CurrentVariance.value()) + "\t" +
                      money(figures_.ProjectedOverrun.value()));
-    }
-    breaks.end();
+    });
     if (f.CostTypeSummary) printCostTypes(run);
-    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", job_), job_.panel());
+    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job), sums_.job.panel());
   }
 
   // The description, and a vendor's name after it when the line names one.
@@ -214,15 +193,12 @@ class JobManager : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    printGrandTotals(run, totalsLine("Grand Totals this Report", grand_), grand_.panel());
+    printGrandTotals(run, totalsLine("Grand Totals this Report", sums_.grand), sums_.grand.panel());
   }
 
-  JCCOST_Record line_{};
-  LineFigures figures_;
   CostTypeTotalsRow costType_{};
   std::string costCodeDisplay_, description_;
-  Sums job_, grand_, series1_, series2_, group_;
-  std::string lastDescription1_, lastDescription2_, groupTotalString_;
+  LevelSums<Sums> sums_;
 };
 
 }  // namespace

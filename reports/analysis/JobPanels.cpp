@@ -5,8 +5,10 @@
 #include "data/tables/ARRCPT.h"
 #include "data/tables/JCCOH.h"
 #include "data/tables/JCMANAGER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/ReportLoader.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/LimitText.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -83,51 +85,36 @@ bool AddAnalysisPanels(report::ReportLayout& layout, std::string& why) {
 JobContract WorkOutJobContract(const JCLIMITS_Record& f) {
   JobContract out;
   const std::string job = JCH.JobID.clip();
-  db::OPEN(JCCOH);
-  db::CLEAR(JCCOH);
-  JCCOH.JobID = job;
-  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOH);
-    if (rt::ERRORCODE() || up(JCCOH.JobID.clip()) != up(job)) break;
-    if (JCCOH.Status.clip() != "Approved") continue;
-    if (f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo)) {
-      JCH.CurrentContract = JCH.CurrentContract.value() - JCCOH.ApprovedAmt.value();
+  for (const ApprovedChangeOrder& c : ApprovedChangeOrdersOf(job)) {
+    if (f.SelectedDates != 0 && (c.origination < f.DateFrom || c.origination > f.DateTo)) {
+      JCH.CurrentContract = JCH.CurrentContract.value() - c.amount;
       continue;
     }
     ++out.changeOrders;
-    out.changeOrderTotal = out.changeOrderTotal + JCCOH.ApprovedAmt.value();
+    out.changeOrderTotal = out.changeOrderTotal + c.amount;
   }
-  db::CLOSE(JCCOH);
   if (f.SelectedDates != 0 || f.SelectedFP != 0) {
-    db::OPEN(ARINV);
-    db::CLEAR(ARINV);
-    ARI.JobID = job;
-    db::SET(ARI_KEYJOBID, ARI_KEYJOBID);
-    for (;;) {
-      db::NEXT(ARINV);
-      if (rt::ERRORCODE() || up(ARI.JobID.clip()) != up(job)) break;
-      if (inWindow(f, ARI.InvoiceDate, rt::Decimal(static_cast<int>(ARI.FiscalPeriod)))) continue;
-      if (ARI.InvoiceKind == 1 || ARI.InvoiceKind == 2) {
-        JCH.Billed = JCH.Billed.value() - ARI.InvoiceAmount.value();
-        JCH.Retained = JCH.Retained.value() - ARI.Retention.value();
-      } else if (ARI.InvoiceKind == 3) {
-        JCH.RetentionReconciled = JCH.RetentionReconciled.value() - ARI.InvoiceAmount.value();
-      }
-    }
-    db::CLOSE(ARINV);
-    db::OPEN(ARRCPT);
-    db::CLEAR(ARRCPT);
-    ARR.JobID = job;
-    db::SET(ARR_KEYJOBID, ARR_KEYJOBID);
-    for (;;) {
-      db::NEXT(ARRCPT);
-      if (rt::ERRORCODE() || up(ARR.JobID.clip()) != up(job)) break;
-      if (inWindow(f, ARR.ReceiptDate, rt::Decimal(static_cast<int>(ARR.FiscalPeriod)))) continue;
-      JCH.Received = JCH.Received.value() - ARR.Amount.value();
-      JCH.Retained = JCH.Retained.value() + ARR.RetentionAmount.value();
-    }
-    db::CLOSE(ARRCPT);
+    const rt::Value leading(job);
+    auto outside = [&](const db::ColumnRow& r, int date, int period) {
+      return !inWindow(f, static_cast<std::int32_t>(r.integer(date)), rt::Decimal(static_cast<int>(r.integer(period))));
+    };
+    db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceKind", "InvoiceAmount", "Retention"},
+                   {leading}, [&](const db::ColumnRow& r) {
+                     if (!outside(r, 0, 1)) return;
+                     const std::int64_t kind = r.integer(2);
+                     if (kind == 1 || kind == 2) {
+                       JCH.Billed = JCH.Billed.value() - r.decimal(3);
+                       JCH.Retained = JCH.Retained.value() - r.decimal(4);
+                     } else if (kind == 3) {
+                       JCH.RetentionReconciled = JCH.RetentionReconciled.value() - r.decimal(3);
+                     }
+                   });
+    db::eachKeyRow(ARR_KEYJOBID, {"ReceiptDate", "FiscalPeriod", "Amount", "RetentionAmount"}, {leading},
+                   [&](const db::ColumnRow& r) {
+                     if (!outside(r, 0, 1)) return;
+                     JCH.Received = JCH.Received.value() - r.decimal(2);
+                     JCH.Retained = JCH.Retained.value() + r.decimal(3);
+                   });
   }
   const rt::Decimal contract = JCH.CurrentContract.value();
   out.unbilled = contract == rt::Decimal() ? rt::Decimal() : contract - JCH.Billed.value();

@@ -12,6 +12,16 @@ std::string key(std::string_view job) { return rt::UPPER(std::string(rt::clipVie
 
 }  // namespace
 
+std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
+  std::vector<ApprovedChangeOrder> out;
+  db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "OriginationDate", "ApprovedAmt"}, {rt::Value(std::string(job))},
+                 [&](const db::ColumnRow& r) {
+                   if (r.text(0) == "Approved")
+                     out.push_back({static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
+                 });
+  return out;
+}
+
 ChangeOrdersByJob::ChangeOrdersByJob(bool withLines) {
   enum { Job, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
   std::string lastJob;

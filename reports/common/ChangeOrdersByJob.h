@@ -6,6 +6,7 @@
 // and change order.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,15 @@ struct ChangeOrderLine {
   std::string costCode;  // cost code and cost type, clipped
   rt::Decimal revision;  // budget revision amount
 };
+
+// One job's approved change orders, in the order of its job key: when each
+// was made and its approved amount (the contract figures of the reports that
+// leave out change orders made outside their dates).
+struct ApprovedChangeOrder {
+  rt::Date origination = 0;
+  rt::Decimal amount;
+};
+std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job);
 
 class ChangeOrdersByJob {
  public:

@@ -20,6 +20,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SummaryJobs.h"
@@ -51,16 +52,8 @@ bool passes(const JCLIMITS_Record& f, rt::Date date, int period) {
 rt::Decimal ContractAsOf(const std::string& job, const rt::Decimal& contract, rt::Date asOf) {
   if (asOf == 0) return contract;
   rt::Decimal out = contract;
-  db::OPEN(JCCOH);
-  db::CLEAR(JCCOH);
-  JCCOH.JobID = job;
-  db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOH);
-    if (rt::ERRORCODE() || rt::UPPER(JCCOH.JobID.clip()) != rt::UPPER(job)) break;
-    if (JCCOH.Status.clip() == "Approved" && JCCOH.OriginationDate > asOf) out = out - JCCOH.ApprovedAmt.value();
-  }
-  db::CLOSE(JCCOH);
+  for (const ApprovedChangeOrder& c : ApprovedChangeOrdersOf(job))
+    if (c.origination > asOf) out = out - c.amount;
   return out;
 }
 
