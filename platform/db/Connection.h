@@ -79,7 +79,10 @@ class Connection {
   void setInTransaction(bool on) {
     inTxn_ = on;
     endedBySqlite_ = false;
+    if (on) ++txnSerial_;
   }
+  // Tells the thread's transactions apart (a new number at each start).
+  std::uint64_t transactionSerial() const { return txnSerial_; }
   // True once after the database ended the transaction itself, so that the
   // caller's ROLLBACK finds nothing left to undo and is no error.
   bool takeEndedBySqlite() {
@@ -112,6 +115,7 @@ class Connection {
   std::uint64_t id_;
   bool inTxn_ = false;
   bool endedBySqlite_ = false;
+  std::uint64_t txnSerial_ = 0;
   std::unordered_set<std::string> ensured_;
   std::vector<File*> live_;
   friend class Company;

@@ -125,8 +125,17 @@ struct PutState {
   std::vector<unsigned char> bytes;  // the record buffer as it was
   std::vector<std::string> texts;    // its memo and blob fields, in field order
   std::vector<char> isText;          // per field: a memo or blob (compared as strings)
-  std::uint64_t conn = 0;            // the connection of `updates`
+  std::uint64_t conn = 0;            // the connection of `updates` and `inserts`
   std::vector<std::pair<std::string, Stmt*>> updates;  // by changed columns ('1' per column)
+  std::vector<std::pair<std::string, Stmt*>> inserts;  // by bound columns ('1' per column)
+  // The last number each AUTO key gave in the current transaction, for the
+  // leading components' values it was given under.
+  struct AutoNext {
+    std::uint64_t txn = 0;  // Connection::transactionSerial(); 0 none
+    std::vector<Value> leading;
+    std::int64_t last = 0;
+  };
+  std::vector<AutoNext> autoNext;  // by key
 };
 
 struct PutStates;
@@ -144,6 +153,44 @@ PutState& putState(const File* f) {
     for (const auto& field : f->meta().fields())
       s.isText.push_back(field.ops == memoOps() || field.ops == blobOps());
   return s;
+}
+
+// The statements of `s` belong to one connection: a new one starts afresh.
+void forConnection(PutState& s, std::uint64_t conn) {
+  if (s.conn == conn) return;
+  s.updates.clear();
+  s.inserts.clear();
+  s.autoNext.clear();
+  s.conn = conn;
+}
+
+bool sameValues(const std::vector<Value>& a, const std::vector<Value>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].type != b[i].type || a[i].i != b[i].i || a[i].s != b[i].s ||
+        std::memcmp(&a[i].r, &b[i].r, sizeof a[i].r) != 0)
+      return false;
+  return true;
+}
+
+// The element is what CLEAR leaves and binds what the column's declared
+// default stores, so an INSERT may leave the column out. Wide decimals are
+// always written: a company file declares their default as the number 0,
+// not their stored zero.
+bool takesDefault(const FieldMeta& f, const void* e, bool str) {
+  if (str) {
+    const auto& s = *static_cast<const std::string*>(e);
+    return f.kind == FieldKind::BLOB ? s.empty() : rt::clipView(s).empty();
+  }
+  switch (f.ops->affinity) {
+    case 'T':
+    case 'I': return f.ops->blank(e);
+    case 'R': {
+      static const double zero = 0;
+      return std::memcmp(e, &zero, sizeof zero) == 0;  // -0.0 is written
+    }
+    default: return false;
+  }
 }
 
 // Keeps the file's record, as it now stands in the row, for its next PUT.
@@ -164,8 +211,9 @@ void keepCopy(const File& file) {
   s.valid = true;
 }
 
-// UPDATE statements of one file by column set: a few shapes are common (the
-// same fields changed row after row); past this many, one-off statements.
+// UPDATE and INSERT statements of one file by column set: a few shapes are
+// common (the same fields changed or set row after row); past this many,
+// one-off statements.
 constexpr std::size_t kUpdateShapes = 32;
 
 }  // namespace
@@ -616,52 +664,108 @@ bool File::setCurrent(std::int64_t rowid) {
 
 bool File::autoNumber(Connection& c) {
   bool numbered = false;
+  PutState& s = putState(this);
+  forConnection(s, c.id());
+  // Inside a transaction the numbers follow on from the last one given
+  // without asking the table again; a number another station took meanwhile
+  // (on a server company) makes the insert fail, and ADD asks afresh.
+  const std::uint64_t txn = c.inTransaction() ? c.transactionSerial() : 0;
+  s.autoNext.resize(meta_->keys().size());
   for (const auto& k : meta_->keys()) {
     if (!k.autoNumber() || k.comps.empty()) continue;
     const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
     if (!f.ops->blank(f.at(buf_))) continue;
-    std::string sql = "SELECT MAX(" + quoteId(f.column(0)) + ") FROM " + quoteId(table_);
     const int key = static_cast<int>(&k - meta_->keys().data());
+    ValueList leading;
+    for (std::size_t i = 0; i + 1 < k.comps.size(); ++i) {
+      const FieldMeta& pf = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
+      pf.ops->bind(leading, static_cast<int>(i + 1), pf.at(buf_));
+    }
+    PutState::AutoNext& given = s.autoNext[static_cast<std::size_t>(key)];
+    if (txn && given.txn == txn && sameValues(given.leading, leading.vals)) {
+      f.ops->set(f.at(buf_), rt::Value(++given.last));
+      numbered = true;
+      continue;
+    }
+    std::string sql = "SELECT MAX(" + quoteId(f.column(0)) + ") FROM " + quoteId(table_);
     for (std::size_t i = 0; i + 1 < k.comps.size(); ++i)
       sql += (i ? " AND " : " WHERE ") + compExpr(key, i) + " = " + compParam(key, i, i + 1);
     const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
     std::unique_ptr<Stmt> once;
     Stmt* st = connId_ == c.id() ? stmt(base + kAuto + key, sql) : (once = c.prepareOnce(sql)).get();
     if (!st) continue;
-    for (std::size_t i = 0; i + 1 < k.comps.size(); ++i) {
-      const FieldMeta& pf = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
-      pf.ops->bind(*st, static_cast<int>(i + 1), pf.at(buf_));
-    }
+    for (std::size_t i = 0; i < leading.vals.size(); ++i) leading.vals[i].bindTo(*st, static_cast<int>(i + 1));
     std::int64_t next = 1;
     if (st->step() == Stmt::Row) next = st->int64At(0) + 1;
     st->reset();
     f.ops->set(f.at(buf_), rt::Value(next));
+    given.txn = txn;
+    given.leading = std::move(leading.vals);
+    given.last = next;
     numbered = true;
   }
   return numbered;
 }
 
+namespace {
+// The AUTO numbers of the record (its numbered components, in key order).
+std::vector<std::int64_t> autoNumbers(const TableMeta& meta, const void* buf) {
+  std::vector<std::int64_t> out;
+  for (const auto& k : meta.keys()) {
+    if (!k.autoNumber() || k.comps.empty()) continue;
+    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps.back().field)];
+    out.push_back(f.ops->get(f.at(buf)).toInt());
+  }
+  return out;
+}
+}  // namespace
+
 void File::add() {
   if (!ready(true)) return;
   Connection& c = *tLiveConn;
   c.quiesce();
-  const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  Stmt* st = stmts_[static_cast<std::size_t>(base + kInsert)];
+  bool numbered = autoNumber(c);
+  PutState& s = putState(this);
+  forConnection(s, c.id());
+  // Columns whose field is as CLEAR left it are left to their declared
+  // default: only the fields set are bound.
+  std::string bound;
+  bound.reserve(static_cast<std::size_t>(columns_));
+  for (std::size_t i = 0; i < s.isText.size(); ++i) {
+    const FieldMeta& f = meta_->fields()[i];
+    for (int e = 0; e < f.dim; ++e) bound += takesDefault(f, f.at(buf_, e), s.isText[i]) ? '0' : '1';
+  }
+  Stmt* st = nullptr;
+  for (const auto& [shape, prepared] : s.inserts)
+    if (shape == bound) st = prepared;
+  std::unique_ptr<Stmt> once;
   if (!st) {
     std::string cols = "tly_ver", vals = "0";
     int p = 1;
+    std::size_t col = 0;
     for (const auto& f : meta_->fields())
-      for (int e = 0; e < f.dim; ++e) {
-        cols += ", " + quoteId(f.column(e));
-        vals += ", ?" + std::to_string(p++);
-      }
-    st = stmt(base + kInsert,
-              "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + vals + ")" + c.insertReturning());
+      for (int e = 0; e < f.dim; ++e)
+        if (bound[col++] == '1') {
+          cols += ", " + quoteId(f.column(e));
+          vals += ", ?" + std::to_string(p++);
+        }
+    const std::string sql =
+        "INSERT INTO " + quoteId(table_) + " (" + cols + ") VALUES (" + vals + ")" + c.insertReturning();
+    if (s.inserts.size() < kUpdateShapes) {
+      st = c.prepare(sql);
+      if (st) s.inserts.emplace_back(bound, st);
+    } else {
+      once = c.prepareOnce(sql);
+      st = once.get();
+    }
     if (!st) return;
   }
-  const bool numbered = autoNumber(c);
   for (int attempt = 0;; ++attempt) {
-    bindRecord(*st, 1);
+    int p = 1;
+    std::size_t col = 0;
+    for (const auto& f : meta_->fields())
+      for (int e = 0; e < f.dim; ++e)
+        if (bound[col++] == '1') f.ops->bind(*st, p++, f.at(buf_, e));
     const int rc = st->step();
     const std::int64_t row = rc == Stmt::Row ? st->int64At(0) : 0;
     st->reset();
@@ -673,17 +777,22 @@ void File::add() {
       rt::clearError();
       return;
     }
-    // Another station took the number: take the next one.
-    if (numbered && rt::ERRORCODE() == rt::kDuplicateKey && attempt < 1000) {
-      for (const auto& k : meta_->keys()) {
-        if (!k.autoNumber() || k.comps.empty()) continue;
-        const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
-        f.ops->clear(f.at(buf_));
-      }
-      autoNumber(c);
-      continue;
+    // Another station took the number: take the next one from the table.
+    // When that is the number that failed, the duplicate is another key's.
+    if (!numbered || rt::ERRORCODE() != rt::kDuplicateKey || attempt >= 1000) return;
+    const rt::ErrorState failed = rt::saveError();
+    const std::vector<std::int64_t> tried = autoNumbers(*meta_, buf_);
+    s.autoNext.clear();
+    for (const auto& k : meta_->keys()) {
+      if (!k.autoNumber() || k.comps.empty()) continue;
+      const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps.back().field)];
+      f.ops->clear(f.at(buf_));
     }
-    return;
+    numbered = autoNumber(c);
+    if (autoNumbers(*meta_, buf_) == tried) {
+      rt::restoreError(failed);
+      return;
+    }
   }
 }
 
@@ -696,10 +805,7 @@ void File::put() {
   Connection& c = *tLiveConn;
   c.quiesce();
   PutState& s = putState(this);
-  if (s.conn != connId_) {
-    s.updates.clear();  // gone with the connection they were made on
-    s.conn = connId_;
-  }
+  forConnection(s, connId_);
   const bool whole = !s.valid || s.row != curRow_ || s.ver != curVer_ || s.bytes.size() != meta_->recordSize();
   std::string changed;
   changed.reserve(static_cast<std::size_t>(columns_));

@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
+#include "db/RowUpdate.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
@@ -41,27 +42,28 @@ void AdjustLineInBuffer() {
 bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
   const rt::FString<10> id(job);
   return RunAllOrNothing({&JCCOST}, [&]() -> std::string {
-    // The job's imported lines first (two columns of each), then each one
-    // read and written by its id: a walk that writes as it goes would seek
-    // again after every write.
-    std::vector<std::int32_t> lines;
-    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "ImportValue"}, {rt::Value(id.clip())},
+    // The job's imported lines (two columns of each) first, then the four
+    // figures of each written by its id, the rest of the line left alone.
+    struct Line {
+      std::int32_t id;
+      rt::Decimal importValue;
+      std::string mask;
+    };
+    std::vector<Line> lines;
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "ImportValue", "EntryMask"}, {rt::Value(id.clip())},
                         [&](const db::ColumnRow& r) {
-                          if (!r.decimal(1).isZero()) lines.push_back(static_cast<std::int32_t>(r.integer(0)));
+                          const rt::Decimal v = r.decimal(1);
+                          if (!v.isZero()) lines.push_back({static_cast<std::int32_t>(r.integer(0)), v, std::string(r.text(2))});
                         }))
       return RowFailure("Reading JCCost", "job " + id.clip());
-    for (const std::int32_t line : lines) {
-      db::CLEAR(JCC);
-      JCC.PrimaryRecordID = line;
-      db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
-      if (rt::ERRORCODE()) return RowFailure("Getting JCCost", std::to_string(line));
-      const rt::Decimal v = ScaledImportValue(JCC.ImportValue, percent);
-      JCC.OriginalContract = v;
-      JCC.OriginalBudget = v;
-      JCC.CurrentBudget = v;
-      JCC.ModifyPercent = percent;
-      db::PUT(JCCOST);
-      if (rt::ERRORCODE()) return RowFailure("Saving JCCost", JCC.EntryMask.clip());
+    db::FieldWriter figures(JCC_KEYPRIMARYRECORDID, {"OriginalContract", "OriginalBudget", "CurrentBudget", "ModifyPercent"});
+    const rt::Value modify(percent);
+    for (const Line& line : lines) {
+      const rt::Value v(ScaledImportValue(line.importValue, percent));
+      if (figures.write({rt::Value(static_cast<std::int64_t>(line.id))}, {v, v, v, modify}) != 1) {
+        if (!rt::ERRORCODE()) rt::setError(rt::kRecordNotFound);  // gone since it was read
+        return RowFailure("Saving JCCost", line.mask);
+      }
     }
     return {};
   });

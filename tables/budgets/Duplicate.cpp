@@ -8,6 +8,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -26,14 +27,12 @@ std::string recordIdOf(const std::string& job, const std::string& code, const st
          std::string(rt::FString<1>(type).view()) + std::string(rt::FString<3>(group).view());
 }
 
+// The line with this record id (its key compares without case), read by
+// the key's index without filling the record buffer.
 bool lineExists(const std::string& recordId) {
-  JCCOST_Record keep = JCC;
-  db::CLEAR(JCC);
-  JCC.RecordID = recordId;
-  db::GET(JCCOST, JCC_KEYRECORDID);
-  const bool found = rt::ERRORCODE() == 0;
+  bool found = false;
+  db::eachKeyRow(JCC_KEYRECORDID, {"PrimaryRecordID"}, {rt::Value(recordId)}, [&](const db::ColumnRow&) { found = true; });
   rt::clearError();
-  JCC = keep;
   return found;
 }
 
@@ -64,38 +63,47 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
   DuplicateResult result;
   const std::string target = rt::FString<3>(request.targetGroup).clip();
   const rt::FString<3> source(request.sourceGroup);
-  // The lines to copy, found before anything is written.
-  std::vector<JCCOST_Record> copies;
-  copies.reserve(request.recordIds.size());  // wide records: no regrowth
+  // The lines to copy, found before anything is written from the few
+  // columns that name each line and its copy.
+  std::vector<std::string> copies;
+  copies.reserve(request.recordIds.size());
   std::set<std::string> planned;
   for (const auto& id : request.recordIds) {
-    db::CLEAR(JCC);
-    JCC.RecordID = id;
-    db::GET(JCCOST, JCC_KEYRECORDID);
-    if (rt::ERRORCODE()) {
-      rt::clearError();
-      continue;  // gone since the list was read
-    }
-    if (request.kind == 'G' && JCC.GroupCode != source) continue;
-    const std::string mask = JCC.EntryMask.clip();
-    makeCopy(target, request.zeroAmounts);
-    const std::string newId(JCC.RecordID.view());
+    bool found = false;
+    std::string mask, newId;
+    db::eachKeyRow(JCC_KEYRECORDID, {"JobID", "CostCode", "CostType", "GroupCode", "EntryMask"}, {rt::Value(id)},
+                   [&](const db::ColumnRow& r) {
+                     found = !(request.kind == 'G' && rt::FString<3>(r.text(3)) != source);
+                     mask = r.text(4);
+                     newId = recordIdOf(std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)), target);
+                   });
+    rt::clearError();
+    if (!found) continue;  // gone since the list was read, or not of the group
     if (lineExists(newId) || !planned.insert(newId).second) {
       result.alreadyThere.push_back(mask);
       continue;
     }
-    copies.push_back(JCC);
+    copies.push_back(id);
   }
+  int created = 0;
   result.written = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
-    for (const auto& c : copies) {
-      JCC = c;
+    for (const auto& id : copies) {
+      db::CLEAR(JCC);
+      JCC.RecordID = id;
+      db::GET(JCCOST, JCC_KEYRECORDID);
+      if (rt::ERRORCODE()) {
+        rt::clearError();
+        continue;  // removed by another station since
+      }
+      makeCopy(target, request.zeroAmounts);
       JCC.PrimaryRecordID = 0;
       db::ADD(JCCOST);
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", JCC.EntryMask.clip());
+      ++created;
     }
     return {};
   });
-  if (result.written) result.created = static_cast<int>(copies.size());
+  if (result.written) result.created = created;
   return result;
 }
 
