@@ -1,9 +1,11 @@
 #include "classlib/BROWSECLASS.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <functional>
 #include <string_view>
+#include <typeinfo>
 
 #include "classlib/BROWSEEIPMANAGER.h"
 #include "classlib/DataFields.h"
@@ -11,7 +13,9 @@
 #include "classlib/INCREMENTALLOCATORCLASS.h"
 #include "classlib/Shared.h"
 #include "db/Connection.h"
+#include "db/PageQuery.h"
 #include "db/Statement.h"
+#include "db/TextFile.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Queue.h"
@@ -31,165 +35,6 @@ int cmpValues(const rt::Value& a, const rt::Value& b) {
 bool blankValue(const rt::Value& v) {
   return v.isText() ? rt::CLIP(v.toText()).empty() : v.toDecimal().isZero();
 }
-
-}  // namespace
-
-namespace {
-
-bool WholeNumberField(const db::FieldMeta& f) {
-  switch (f.kind) {
-    case db::FieldKind::BYTE:
-    case db::FieldKind::SHORT:
-    case db::FieldKind::USHORT:
-    case db::FieldKind::LONG:
-    case db::FieldKind::ULONG:
-    case db::FieldKind::DATE:
-    case db::FieldKind::TIME:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A browse filter as an SQL condition, where the condition decides exactly
-// as the expression does: comparisons of whole-number fields of the browsed
-// table, whole numbers and bound whole-number locals, joined by AND, OR, NOT
-// and parentheses. Values go in as bound parameters. Anything else (texts,
-// decimals, functions) is not translated and the rows are read instead.
-class SqlCondition {
- public:
-  using Local = std::function<bool(const std::string& name, rt::Value& out)>;
-  SqlCondition(const db::File& file, Local local) : file_(file), local_(std::move(local)) {}
-
-  bool translate(std::string_view text, std::string& sql) {
-    text_ = text;
-    pos_ = 0;
-    if (!next()) return false;
-    std::string out;
-    if (!expr(out) || tok_ != End) return false;
-    sql = "(" + out + ")";
-    return true;
-  }
-  // A whole-number field of the table as a column expression.
-  bool column(const std::string& name, std::string& sql) const {
-    const std::size_t colon = name.find(':');
-    if (colon == std::string::npos || !rt::sameTextNoCase(name.substr(0, colon), file_.decl().prefix)) return false;
-    const int i = file_.meta().findField(name);
-    if (i < 0) return false;
-    const db::FieldMeta& f = file_.meta().fields()[static_cast<std::size_t>(i)];
-    if (!WholeNumberField(f) || f.dim > 1) return false;
-    sql = "COALESCE(" + db::quoteId(f.column(0)) + ", 0)";
-    return true;
-  }
-  std::string param(std::int64_t v) {
-    params.push_back(v);
-    return "?" + std::to_string(params.size());
-  }
-  std::vector<std::int64_t> params;
-
- private:
-  enum Tok { End, Open, Close, And, Or, Not, Op, Name, Number, Bad };
-
-  bool next() {
-    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-    word_.clear();
-    if (pos_ >= text_.size()) return (tok_ = End), true;
-    const char c = text_[pos_];
-    if (c == '(' || c == ')') {
-      ++pos_;
-      tok_ = c == '(' ? Open : Close;
-      return true;
-    }
-    for (const char* op : {"<>", "<=", ">=", "=<", "=>", "~=", "=", "<", ">"}) {
-      const std::string_view o(op);
-      if (text_.substr(pos_, o.size()) == o) {
-        pos_ += o.size();
-        tok_ = Op;
-        word_ = o == "=<" ? "<=" : o == "=>" ? ">=" : std::string(o);
-        return word_ != "~=";  // the text operator
-      }
-    }
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) word_ += text_[pos_++];
-      if (pos_ < text_.size() && (std::isalpha(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
-        return false;
-      tok_ = Number;
-      return word_.size() <= 18;
-    }
-    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' ||
-                                     text_[pos_] == ':'))
-        word_ += text_[pos_++];
-      const std::string up = rt::UPPER(word_);
-      if (up == "AND") tok_ = And;
-      else if (up == "OR") tok_ = Or;
-      else if (up == "NOT" && pos_ < text_.size() && text_[pos_] == '=') {
-        ++pos_;
-        tok_ = Op;
-        word_ = "<>";
-      } else if (up == "NOT") tok_ = Not;
-      else tok_ = Name;
-      return true;
-    }
-    return false;
-  }
-  bool expr(std::string& out) {
-    if (!term(out)) return false;
-    while (tok_ == Or) {
-      std::string rhs;
-      if (!next() || !term(rhs)) return false;
-      out = "(" + out + " OR " + rhs + ")";
-    }
-    return true;
-  }
-  bool term(std::string& out) {
-    if (!factor(out)) return false;
-    while (tok_ == And) {
-      std::string rhs;
-      if (!next() || !factor(rhs)) return false;
-      out = "(" + out + " AND " + rhs + ")";
-    }
-    return true;
-  }
-  bool factor(std::string& out) {
-    if (tok_ == Not) {
-      std::string inner;
-      if (!next() || !factor(inner)) return false;
-      out = "(NOT " + inner + ")";
-      return true;
-    }
-    if (tok_ == Open) {
-      if (!next() || !expr(out) || tok_ != Close) return false;
-      return next();
-    }
-    std::string lhs, rhs;
-    if (!operand(lhs) || tok_ != Op) return false;
-    const std::string op = word_;
-    if (!next() || !operand(rhs)) return false;
-    out = lhs + " " + op + " " + rhs;
-    return true;
-  }
-  bool operand(std::string& out) {
-    if (tok_ == Number) {
-      out = param(std::stoll(word_));
-      return next();
-    }
-    if (tok_ != Name) return false;
-    if (!column(word_, out)) {
-      rt::Value v;
-      if (!local_ || !local_(word_, v) || !v.isInt()) return false;
-      out = param(v.toInt());
-    }
-    return next();
-  }
-
-  const db::File& file_;
-  Local local_;
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  Tok tok_ = End;
-  std::string word_;
-};
 
 }  // namespace
 
@@ -214,6 +59,8 @@ bool BROWSECLASS::getter(const std::string& name, rt::Getter& out) const {
   out = f.get;
   return true;
 }
+
+BROWSECLASS::BROWSECLASS() = default;
 
 BROWSECLASS::~BROWSECLASS() {
   if (Eip) Eip->Kill();
@@ -373,18 +220,155 @@ void BROWSECLASS::compileSort() {
   }
 }
 
+bool BROWSECLASS::rangeHolds(const Range& r) const {
+  rt::Getter g;
+  if (!getter(r.field, g)) return true;
+  rt::Value v = g();
+  rt::Value lo = r.low ? r.low() : rt::Value();
+  rt::Value hi = r.high ? r.high() : lo;
+  return cmpValues(v, lo) >= 0 && cmpValues(v, hi) <= 0;
+}
+
 bool BROWSECLASS::inRange() const {
-  const Order& o = order();
-  for (const auto& r : o.ranges) {
-    ui::FieldRef f;
-    rt::Getter g;
-    if (!getter(r.field, g)) continue;
-    rt::Value v = g();
-    rt::Value lo = r.low ? r.low() : rt::Value();
-    rt::Value hi = r.high ? r.high() : lo;
-    if (cmpValues(v, lo) < 0 || cmpValues(v, hi) > 0) return false;
-  }
+  for (const auto& r : order().ranges)
+    if (!rangeHolds(r)) return false;
   return true;
+}
+
+// The statement of the list's pages: the order's key, the joins, the ranges
+// and filter parts SQL decides exactly, the sort when every item is a field;
+// false when the rows must be walked instead (a text file, a join SQL cannot
+// match as the key does).
+bool BROWSECLASS::planPage() {
+  page_.reset();
+  restFilter_.reset();
+  sortInSql_ = false;
+  rangeInSql_.clear();
+  if (!order_ || dynamic_cast<db::TextFile*>(file_)) return false;
+  const Order& o = order();
+  rangeInSql_.assign(o.ranges.size(), false);
+  auto q = std::make_unique<db::PageQuery>(*file_, o.key.index);
+  for (const Join& j : joins_) {
+    const auto& k = j.file->meta().keys()[static_cast<std::size_t>(j.key)];
+    std::vector<db::PageQuery::Link> links;
+    for (std::size_t i = 0; i < j.links.size() && i < k.comps.size(); ++i) {
+      db::PageQuery::Link l;
+      int s = -1, f = -1;
+      if (!locals_.count(rt::UPPER(j.links[i])) && q->find(j.links[i], s, f)) {
+        l.source = s;
+        l.field = f;
+      } else {
+        rt::Getter g;
+        const auto& target = j.file->meta().fields()[static_cast<std::size_t>(k.comps[i].field)];
+        if (!getter(j.links[i], g) || !db::PageQuery::storedValue(target, g(), l.value)) return false;
+      }
+      links.push_back(std::move(l));
+    }
+    if (q->join(*j.file, j.key, std::move(links), j.inner, j.many) < 0) return false;
+  }
+  for (std::size_t i = 0; i < o.ranges.size(); ++i) {
+    const Range& r = o.ranges[i];
+    int s = -1, f = -1;
+    if (!q->find(r.field, s, f) || s != 0) continue;
+    const auto& field = file_->meta().fields()[static_cast<std::size_t>(f)];
+    const rt::Value lo = r.low ? r.low() : rt::Value();
+    const rt::Value hi = r.high ? r.high() : lo;
+    db::Value a, b;
+    if (!db::PageQuery::storedValue(field, lo, a) || !db::PageQuery::storedValue(field, hi, b)) continue;
+    const std::string col = q->column(0, f);
+    if (r.high && cmpValues(lo, hi) != 0)
+      q->where(col + " >= " + q->param(std::move(a)) + " AND " + col + " <= " + q->param(std::move(b)));
+    else
+      q->where(col + " = " + q->param(std::move(a)));
+    rangeInSql_[i] = true;
+  }
+  std::string rest;
+  if (filter_) {
+    rest = db::translateFilter(*q, o.filter, [this](const std::string& name, rt::Value& out) {
+      const auto it = locals_.find(rt::UPPER(name));
+      if (it == locals_.end()) return false;
+      out = it->second.get();
+      return true;
+    });
+    if (!rest.empty()) {
+      std::string err;
+      Binder b(*this);
+      restFilter_ = rt::Expression::compile(rest, b, err);
+      if (!restFilter_) return false;
+    }
+  }
+  std::vector<std::pair<std::string, bool>> sortSql;
+  bool sortable = !sorts_.empty();
+  for (const auto& item : rt::parseSortList(sortText_)) {
+    std::string err, sql;
+    Binder b(*this);
+    if (!rt::Expression::compile(item.expression, b, err)) continue;  // left out as compileSort does
+    if (!db::translateSortItem(*q, item.expression, sql)) sortable = false;
+    sortSql.emplace_back(sql, item.descending);
+  }
+  if (sortable) {
+    for (auto& [sql, desc] : sortSql) q->orderBy(sql, desc);
+    sortInSql_ = true;
+  }
+  // Only the fields the list needs, unless the browse's own hooks may read
+  // any field and have not named theirs.
+  if (readsNamed_ || typeid(*this) == typeid(BROWSECLASS)) {
+    auto read = [&](std::string_view name) {
+      int s = -1, f = -1;
+      if (q->find(name, s, f)) q->read(s, f);
+    };
+    if (const ui::Control* c = wm_->window->control(list_))
+      for (const auto& col : c->columns) read(col.use);
+    for (const auto& comp : o.key.meta().comps) q->read(0, comp.field);
+    for (std::size_t i = 0; i < o.ranges.size(); ++i)
+      if (!rangeInSql_[i]) read(o.ranges[i].field);
+    auto named = [&](int s, int f) { q->read(s, f); };
+    db::fieldsNamed(*q, rest, named);
+    db::fieldsNamed(*q, sortText_, named);
+    if (o.locator) read(o.locator->FieldName());
+    for (const auto& name : reads_) read(name);
+  } else {
+    for (int s = 0; s < q->sources(); ++s) q->readAll(s);
+  }
+  page_ = std::move(q);
+  return true;
+}
+
+bool BROWSECLASS::keepsRow() {
+  const Order& o = order();
+  for (std::size_t i = 0; i < o.ranges.size(); ++i)
+    if (!rangeInSql_[i] && !rangeHolds(o.ranges[i])) return false;
+  if (restFilter_ && !restFilter_->test()) return false;
+  if (o.locator && !o.locator->TakeRecord()) return false;
+  validatedByBase_ = false;
+  const bool valid = ValidateRecord();
+  if (!validatedByBase_) ownValidation_ = true;
+  return valid;
+}
+
+void BROWSECLASS::readPage(std::int64_t want, std::int64_t* counted) {
+  std::int64_t kept = 0;
+  while (!page_->done() && (counted || kept < want)) {
+    const bool ok = page_->fetch(counted ? 1000 : want - kept, [&](const std::vector<std::int64_t>& ids) {
+      if (!keepsRow()) return;
+      if (counted) {
+        ++*counted;
+        return;
+      }
+      Row r;
+      fillRow(r);
+      r.row = ids[0];
+      r.joinRows.assign(ids.begin() + 1, ids.end());
+      rows_.push_back(std::move(r));
+      ++kept;
+    });
+    if (!ok) {
+      // a failed read ends the list as a failed walk does
+      if (!counted) exhausted_ = true;
+      return;
+    }
+  }
+  if (!counted) exhausted_ = page_->done();
 }
 
 void BROWSECLASS::startWalk() {
@@ -394,6 +378,11 @@ void BROWSECLASS::startWalk() {
   walking_ = true;
   if (!order_) {
     exhausted_ = true;
+    return;
+  }
+  if (page_) {
+    page_->restart();
+    walking_ = false;
     return;
   }
   const Order& o = order();
@@ -410,8 +399,13 @@ void BROWSECLASS::startWalk() {
   db::SET(o.key, o.key);
 }
 
-void BROWSECLASS::AddJoin(db::File& file, const db::Key& key, std::vector<std::string> links, bool inner) {
-  joins_.push_back(Join{&file, key.index, std::move(links), inner});
+void BROWSECLASS::AddJoin(db::File& file, const db::Key& key, std::vector<std::string> links, bool inner, bool many) {
+  joins_.push_back(Join{&file, key.index, std::move(links), inner, many});
+}
+
+void BROWSECLASS::ReadsFields(std::vector<std::string> names) {
+  reads_ = std::move(names);
+  readsNamed_ = true;
 }
 
 namespace {
@@ -506,6 +500,7 @@ void BROWSECLASS::RefreshRow(int n) {
   Row r;
   r.position = old.position;
   r.row = old.row;
+  r.joinRows = old.joinRows;
   fillRow(r);
   for (std::size_t i = 0; i < r.styles.size() && i < old.styles.size(); ++i)
     if (r.styles[i].bg < 0) r.styles[i].bg = old.styles[i].bg;  // keeps the stripe
@@ -545,6 +540,13 @@ bool BROWSECLASS::canFetchMore() const { return !exhausted_ && !(Eip && Eip->Edi
 
 void BROWSECLASS::fetchMore() {
   if (exhausted_ || !order_ || (Eip && Eip->Editing())) return;
+  if (page_) {
+    const int start = static_cast<int>(rows_.size());
+    readPage(std::max(1, PageSize), nullptr);
+    stripe(start, static_cast<int>(rows_.size()));
+    reselect();
+    return;
+  }
   if (!walking_) {
     // something else used the file since: resume after the last row read
     db::RESET(*file_, walkPos_);
@@ -581,7 +583,10 @@ void BROWSECLASS::stripe(int from, int to) {
 // Every row at once, in the order of the sort expressions (ties keep key order).
 void BROWSECLASS::loadSorted() {
   startWalk();
-  while (!exhausted_ && nextRecord()) rows_.push_back(makeRow());
+  if (page_)
+    readPage(std::numeric_limits<std::int64_t>::max(), nullptr);
+  else
+    while (!exhausted_ && nextRecord()) rows_.push_back(makeRow());
   exhausted_ = true;
   walking_ = false;
   std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) {
@@ -609,8 +614,9 @@ int BROWSECLASS::keyCompare(const std::vector<rt::Value>& a, const std::vector<r
 int BROWSECLASS::findKeyRow(const std::vector<rt::Value>& target) {
   if (std::all_of(target.begin(), target.end(), blankValue)) return rowCount() > 0 ? 1 : 0;
   if (!sorts_.empty()) {
-    // every row is loaded, in another order: the least key at or after the
-    // target, else the greatest key
+    // every row, in another order: the least key at or after the target,
+    // else the greatest key
+    while (canFetchMore()) fetchMore();
     int best = 0, greatest = 0;
     for (int i = 0; i < rowCount(); ++i) {
       const auto& k = rows_[static_cast<std::size_t>(i)].keyValues;
@@ -636,8 +642,21 @@ void BROWSECLASS::reselect() {
   if (Eip && Eip->Editing()) return;  // the buffer holds the row being edited
   int sel = Selected();
   if (sel >= 1 && sel <= rowCount()) {
-    file_->getRow(rows_[static_cast<std::size_t>(sel - 1)].row);
-    if (!joins_.empty()) readJoins();
+    const Row& r = rows_[static_cast<std::size_t>(sel - 1)];
+    file_->getRow(r.row);
+    if (!joins_.empty() && r.joinRows.size() == joins_.size()) {
+      // the joined rows the list showed (one of many, a blank outer one)
+      for (std::size_t j = 0; j < joins_.size(); ++j) {
+        db::File& f = *joins_[j].file;
+        if (r.joinRows[j])
+          f.getRow(r.joinRows[j]);
+        else
+          f.meta().clear(f.buffer());
+      }
+      rt::clearError();
+    } else if (!joins_.empty()) {
+      readJoins();
+    }
   }
 }
 
@@ -662,7 +681,8 @@ void BROWSECLASS::ResetSort(bool) {
   lastOrder_ = order_;
   compile();
   compileSort();
-  if (sorts_.empty()) {
+  if (!planPage()) page_.reset();
+  if (sorts_.empty() || sortInSql_) {
     startWalk();
     fetchMore();
   } else {
@@ -705,49 +725,22 @@ void BROWSECLASS::ResetFromBuffer() {
   updateButtons();
 }
 
-bool BROWSECLASS::countInSql(std::int64_t& n) {
-  if (!order_ || !joins_.empty() || ownValidation_) return false;
-  const Order& o = order();
-  if (o.key.meta().opt() || dynamic_cast<FILTERLOCATORCLASS*>(o.locator)) return false;
-  SqlCondition cond(*file_, [this](const std::string& name, rt::Value& out) {
-    const auto it = locals_.find(rt::UPPER(name));
-    if (it == locals_.end()) return false;
-    out = it->second.get();
-    return true;
-  });
-  std::string where;
-  for (const auto& r : o.ranges) {
-    std::string col;
-    const rt::Value lo = r.low ? r.low() : rt::Value();
-    const rt::Value hi = r.high ? r.high() : lo;
-    if (!cond.column(r.field, col) || !lo.isInt() || !hi.isInt()) return false;
-    const std::string from = cond.param(lo.toInt()), to = cond.param(hi.toInt());
-    where += (where.empty() ? "" : " AND ") + col + " >= " + from + " AND " + col + " <= " + to;
-  }
-  if (!o.filter.empty()) {
-    std::string f;
-    if (!filter_ || !cond.translate(o.filter, f)) return false;
-    where += (where.empty() ? "" : " AND ") + f;
-  }
-  const db::FileDecl& decl = file_->decl();
-  const std::string table = decl.table ? decl.table : decl.name;
-  db::Connection* c = db::Connection::current();
-  if (!c || !c->ensureTable(file_->meta(), table, true)) return false;
-  c->quiesce();
-  auto st = c->prepareOnce("SELECT COUNT(*) FROM " + db::quoteId(table) + (where.empty() ? "" : " WHERE " + where));
-  if (!st) return false;
-  for (std::size_t i = 0; i < cond.params.size(); ++i) st->bindInt64(static_cast<int>(i + 1), cond.params[i]);
-  if (st->step() != db::Stmt::Row) return false;
-  n = st->int64At(0);
-  walking_ = false;  // the file's walk resumes from its place
-  rt::clearError();
-  return true;
-}
-
 std::int64_t BROWSECLASS::RecordCount() {
   std::int64_t n = static_cast<std::int64_t>(rows_.size());
   if (exhausted_) return n;
-  if (countInSql(n)) return n;
+  if (page_) {
+    // the database alone tells the count when nothing is checked in memory
+    const Order& o = order();
+    const bool sqlAlone = !restFilter_ && !ownValidation_ && !dynamic_cast<FILTERLOCATORCLASS*>(o.locator) &&
+                          std::all_of(rangeInSql_.begin(), rangeInSql_.end(), [](bool b) { return b; });
+    if (sqlAlone && page_->count(n)) return n;
+    n = static_cast<std::int64_t>(rows_.size());
+    const db::PageQuery::Place place = page_->place();
+    readPage(0, &n);
+    page_->setPlace(place);
+    reselect();
+    return n;
+  }
   // count the rest without keeping the rows
   std::string resume = walkPos_;
   db::RESET(*file_, resume);

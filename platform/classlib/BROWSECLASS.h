@@ -32,6 +32,10 @@
 #include "rt/Strings.h"
 #include "ui/ListSource.h"
 
+namespace db {
+class PageQuery;
+}
+
 namespace classlib {
 
 class BROWSEEIPMANAGER;
@@ -47,9 +51,10 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
     std::vector<rt::Value> keyValues;   // the order's key components
     std::vector<rt::Value> sortValues;  // the sort expression's values, when one is set
     rt::Value locate;                   // the value the order's locator searches
+    std::vector<std::int64_t> joinRows;  // each joined table's row (0: none), when read in one statement
   };
 
-  BROWSECLASS() = default;
+  BROWSECLASS();
   ~BROWSECLASS() override;
   void Init(WINDOWMANAGER& wm, const char* listLabel, db::File& file);
 
@@ -89,9 +94,17 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   // table, an earlier join or bound locals), read into its buffer before the
   // row's range, filter, columns and sort are evaluated. An outer join
   // (default) blanks the buffer when no row matches; an inner join leaves
-  // the row out. Columns, filters and sort expressions then name the joined
-  // fields ("CUS:Name").
-  void AddJoin(db::File& file, const db::Key& key, std::vector<std::string> links, bool inner = false);
+  // the row out; with `many` every matching row gives a list row. Columns,
+  // filters and sort expressions then name the joined fields ("CUS:Name").
+  void AddJoin(db::File& file, const db::Key& key, std::vector<std::string> links, bool inner = false,
+               bool many = false);
+  // The pages are read in one statement each (joins, ranges, the filter's
+  // simple comparisons and the sort in SQL) and load into the record
+  // buffers only the fields the list needs: its columns, key, ranges, sort
+  // and the filter's remaining parts. A browse whose own SetQueueRecord or
+  // ValidateRecord reads other fields names them here; one that does not
+  // gets whole records. The highlighted row is always read whole.
+  void ReadsFields(std::vector<std::string> names);
   // Runs after every reset of the list (its first page read, the count
   // shown): where a window keeps its totals and counts. The virtual
   // AfterRefresh calls it.
@@ -133,9 +146,8 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   // Reloads and highlights the record now in the buffer.
   void ResetFromBuffer();
   // The rows the browse shows in its order. Counted by the database when
-  // it alone can tell them (no joins, no own row checks or filter locator,
-  // whole-number ranges and a filter of whole-number comparisons); else the
-  // rows past the loaded pages are read.
+  // it alone can tell them (every range and filter part in SQL, no own row
+  // checks or filter locator); else the rows past the loaded pages are read.
   std::int64_t RecordCount();
   // True once the rows have been read (the window has opened).
   bool Loaded() const { return loaded_; }
@@ -189,6 +201,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
     int key;
     std::vector<std::string> links;
     bool inner;
+    bool many;
   };
   bool readJoins();
   struct Order {
@@ -205,6 +218,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   const Order& order() const { return orders_[static_cast<std::size_t>(order_ - 1)]; }  // order_ >= 1
   std::vector<rt::Value> bufferKey() const;  // the current order's key values in the buffer
   bool inRange() const;
+  bool rangeHolds(const Range& r) const;
   Row makeRow();
   void fillRow(Row& r);  // cells, styles and locator value from the buffer
   void reselect();
@@ -238,7 +252,18 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
   std::vector<std::unique_ptr<LOCATORCLASS>> ownLocators_;
   std::vector<Join> joins_;
   bool validatedByBase_ = false, ownValidation_ = false;
-  bool countInSql(std::int64_t& n);
+  // --- pages read in one statement (null: the file is walked row by row)
+  bool planPage();
+  bool keepsRow();  // the in-memory checks of the row in the buffers
+  // Reads rows after the last one; keeps up to `want` of them as list rows,
+  // or only counts them into `counted`.
+  void readPage(std::int64_t want, std::int64_t* counted);
+  std::unique_ptr<db::PageQuery> page_;
+  std::unique_ptr<rt::Expression> restFilter_;  // the filter's parts SQL does not decide
+  std::vector<bool> rangeInSql_;
+  bool sortInSql_ = false;
+  std::vector<std::string> reads_;
+  bool readsNamed_ = false;
 };
 
 }  // namespace classlib

@@ -50,6 +50,7 @@ class LOCATORCLASS {
   void Attach(BROWSECLASS& brw) { brw_ = &brw; }
   void Bind();            // resolves the field against the current order
   rt::Value Value() const;  // the searched field of the record in the buffer
+  const std::string& FieldName() const { return field_; }  // "" for the order's first free key field
 
  protected:
   // Highlights the first row at or after `text`; the last row when none is.

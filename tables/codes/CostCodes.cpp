@@ -348,6 +348,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
     window->bind("ShowInactive", showInactive_);
     brw_.showInactive = &showInactive_;
     brw_.Init(*this, "?BROWSE:1", JCCODE);
+    brw_.ReadsFields({"JCD:Heading", "JCD:Active"});
     brw_.PageSize = 1 << 30;  // the whole filtered list at once
     brw_.AddSortOrder(JCD_KEYCOSTCODE);
     brw_.SetFilter("(JCD:Active=1)");

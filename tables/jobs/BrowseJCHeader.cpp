@@ -73,17 +73,6 @@ class JobList : public classlib::BROWSECLASS {
     if (n != CurrentOrder()) SetOrder(n);
     return n;
   }
-  bool ValidateRecord() override {
-    // The customer's name of the joined column.
-    CLEAR(ARC);
-    if (JCH.CustomerID) {
-      ARC.CustomerID = JCH.CustomerID;
-      db::GET(ARCUST, ARC_KEYCUSTOMERID);
-      if (rt::ERRORCODE()) CLEAR(ARC);
-      rt::clearError();
-    }
-    return true;
-  }
   void SetQueueRecord(Row& row) override {
     bool tagged = false;
     {
@@ -307,6 +296,10 @@ class JobBrowse : public classlib::WINDOWMANAGER {
 
   void setUpList() {
     brw_.Init(*this, "?BROWSE:1", JCHEADER);
+    // the customer's name of the joined column, read with the jobs
+    brw_.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"JCH:CustomerID"});
+    brw_.ReadsFields({"JCH:RecordID", "JCH:Closed", "JCH:Active", "JCH:Attachments", "JCH:FlaggedMessages",
+                      "JCH:CertifiedJob", "JCH:TaxExempt"});
     brw_.BindLocal("Test", TEST);
     brw_.BindLocal("ShowActive", showActive_);
     brw_.BindLocal("ShowInactive", showInactive_);
