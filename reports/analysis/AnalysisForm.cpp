@@ -5,9 +5,11 @@
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
+#include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
+#include "frame/WindowFrame.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/ColumnDesigner.h"
 #include "reports/analysis/FormatLock.h"
@@ -22,21 +24,13 @@
 
 namespace tlyjc::analysis {
 
-const char* const kAnalysisTypes =
-    "A - Complete|B - Cost vs Budget|C - Job Manager|D - Committed Costs|d - Purchase Order Review|"
-    "E - Budget Revision|F - Job Position|G - Comparison|H - Estimated vs Actual|I - Paid vs Unpaid Invoices|"
-    "J - Cost vs Revenue|K - Revised Estimates|L - Job Status|M - Trade Analysis|N - Job Cost Sheet (A/P)|"
-    "O - Job Cost Sheet|P - Custom Job Cost|Q - Budget Listing|R - Budgeted Cost Codes|S - Cost by Billing Phase|"
-    "U - User Defined|V - Commitments";
-
 void DefaultAnalysisFormat(JCLIMITS_Record& f) {
   const std::uint32_t id = f.LimitID;
   const auto title = f.ReportTitle;
-  const auto owner = f.UserID;
   JCLIMITS_Meta().clear(&f);
   f.LimitID = id;
   f.ReportTitle = title;
-  f.UserID = owner;
+  f.UserID = USERID.clip();
   f.Report = kAnalysisReport;
   f.SummaryType = "A";
   f.Skip = 1;
@@ -44,13 +38,8 @@ void DefaultAnalysisFormat(JCLIMITS_Record& f) {
   f.PrintOrder = "N";
   f.DetailSummary = "D";
   f.Orientation = "P";
-  f.AnalysisType = "B";
+  f.AnalysisType = "A";
   f.BarColor = 14155735;
-  f.ProjectManager = "All";
-  f.Superintendent = "All";
-  f.Department = "All";
-  f.Salesman = f.Foreman = f.Estimator = "All";
-  f.ColumnLayout = kDefaultColumnLayout;
 }
 
 namespace {
@@ -73,6 +62,30 @@ class DesignerList : public ui::ListSource {
   const std::vector<DesignerColumn>& rows_;
 };
 
+// Controls another user's lock leaves alone: the format may be looked at
+// and printed, its columns designed.
+const char* const kLockedControls[] = {"?JCL:REPORTTITLE", "?JCL:USERID", "?JCL:LOCKED", "?TAB:1",
+                                       "?TAB:2",           "?TAB:3",      "?TAB:TRADE",  "?LOADDEFAULTS"};
+
+struct RangeControls {
+  const char* option;
+  std::vector<const char*> range;
+  const char* list;
+};
+const RangeControls kRanges[] = {
+    {"?JCL:SELECTEDJOBS",
+     {"?JCL:JOBFROM:PROMPT", "?JCL:JOBFROM", "?LOOKUPJOBFROM", "?JCL:JOBTO:PROMPT", "?JCL:JOBTO", "?LOOKUPJOBTO"},
+     "?EDITJOBLIST"},
+    {"?JCL:SELECTEDCUSTOMERS",
+     {"?JCL:CUSTOMERFROM:PROMPT", "?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM", "?JCL:CUSTOMERTO:PROMPT",
+      "?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+     "?EDITCUSTOMERLIST"},
+    {"?JCL:SELECTEDCOSTCODES",
+     {"?JCL:COSTCODEFROM:PROMPT", "?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM", "?JCL:COSTCODETO:PROMPT",
+      "?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+     "?EDITCODELIST"},
+};
+
 class LimitsForm : public FormatForm {
  public:
   LimitsForm() : FormatForm("reports/analysis/tlyjcan::P1$QUICKWINDOW", "UpdateJCAnalysisLimits") {}
@@ -82,58 +95,103 @@ class LimitsForm : public FormatForm {
     int rv = WINDOWMANAGER::Init();
     if (rv != classlib::Level::Benign) return rv;
     Errors = &LibraryErrors;
-    if (Request == InsertRecord) {
-      DefaultAnalysisFormat(JCL);
-      JCL.UserID = USERID.clip();
-    }
+    if (Request == InsertRecord) DefaultAnalysisFormat(JCL);
+    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
     keepLists();
-    type_ = typeText(JCL.AnalysisType.clip());
     bindFields();
-    window->setItems(feq("?LOC:TYPE"), split(kAnalysisTypes));
-    window->setTitle(Request == InsertRecord ? "Adding an Analysis Report Format"
-                     : Request == ViewRecord ? "Viewing an Analysis Report Format"
-                                             : "Changing an Analysis Report Format");
+    fillUsers();
+    const std::string title = JCL.ReportTitle.clip();
+    window->setTitle(Request == InsertRecord   ? "Adding an Analysis Report  (New)"
+                     : Request == ChangeRecord ? "Changing an Analysis Report  (" + title + ")"
+                     : Request == ViewRecord   ? "View Record"
+                                               : "  (" + title + ")");
     date_ = rt::TODAY();
     time_ = rt::CLOCK();
     Open();
+    WindowFrameSetup fs;
+    fs.place = true;
+    fs.spellProcedure = 167;
+    fs.helpTopic = kHelpOther;
+    fs.defaultButton = OkControl;
+    fs.keyboardNavigation = true;
+    fs.clipboardPopup = true;
+    fs.minWidth = window->at.w;
+    fs.minHeight = window->at.h;
+    fs.autoEntryControls = {"?JCL:AccountFrom", "?JCL:AccountTo", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups",
+                            "?JCL:JobFrom",     "?JCL:JobTo",     "?JCL:NameTo",       "?JCL:ReportTitle"};
+    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
+    fs.dateEntries = {{"?JCL:JOURNALFROM", "?CALENDARJOURNALFROM"},
+                      {"?JCL:JOURNALTO", "?CALENDARJOURNALTO"},
+                      {"?JCL:DATEFROM", "?CALENDARDATEFROM"},
+                      {"?JCL:DATETO", "?CALENDARDATETO"},
+                      {"?JCL:ACTIVITYDATE", "?CALENDARACTIVITYDATE"}};
+    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"}, {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+                        {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},   {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
+                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
+    frame_.Init(*this, fs);
+    for (const auto& [label, caption] : {std::pair{"?JCL:TYPEL", &UDCOSTTYPEL}, std::pair{"?JCL:TYPEM", &UDCOSTTYPEM},
+                                         std::pair{"?JCL:TYPES", &UDCOSTTYPES}, std::pair{"?JCL:TYPEE", &UDCOSTTYPEE},
+                                         std::pair{"?JCL:TYPEG", &UDCOSTTYPEG}})
+      if (!caption->clip().empty()) window->setText(feq(label), caption->clip());
+    if (!UDCOSTTYPE.clip().empty()) window->setText(feq("?JCL:TYPEB"), UDCOSTTYPE.clip());
+    hideForceSubcontracts();
     std::string layout = JCL.ColumnLayout.str();
     designer_.load(layout);
     JCL.ColumnLayout = layout;
     window->setList(feq("?AVAILABLELIST"), &availableList_);
     window->setList(feq("?USEDLIST"), &usedList_);
     layOutSample();
-    applyTypeRules();
-    window->display();
+    showRecord();
+    if (!owner_.empty()) {
+      for (const char* c : kLockedControls) window->disable(feq(c));
+      ConfirmCancel = false;
+    }
+    // What opening filled in is no change of the user's.
+    TakeSnapshot();
     return rv;
+  }
+
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return classlib::Level::Benign;
+    return FormatForm::TakeEvent();
+  }
+
+  int Kill() override {
+    frame_.Kill();
+    return FormatForm::Kill();
   }
 
   int TakeAccepted() override {
     const int f = window->field();
-    if (f == feq("?LOC:TYPE")) {
+    const auto is = [&](const char* label) { return f == feq(label); };
+    if (is("?JCL:ANALYSISTYPE") || is("?JCL:CHANGEORDERDETAIL") || is("?JCL:SELECTEDJOBS") ||
+        is("?JCL:SELECTEDCUSTOMERS") || is("?JCL:SELECTEDCOSTCODES") || is("?JCL:SELECTEDDATES") ||
+        is("?JCL:SELECTEDFP") || is("?LOC:SELECTGROUPS") || is("?JCL:SELECTEDACCOUNTS") || is("?JCL:GJOURNAL")) {
       window->update(f);
-      JCL.AnalysisType = rt::SUB(type_.clip(), 1, 1);
-      applyTypeRules();
+      applyRules();
       return classlib::Level::Benign;
     }
     if (takeListButton(f)) return classlib::Level::Benign;
     if (takeDesignerButton(f)) return classlib::Level::Benign;
-    if (f == feq("?BURDEN")) {
+    if (const int rv = takePickerAccepted(f); rv >= 0) return rv;
+    if (is("?HELP")) {
+      frame_.Help().SetTopic(helpTopic());
+      frame_.Help().ShowTopic();
+      return classlib::Level::Benign;
+    }
+    if (is("?BURDEN")) {
       window->update();
       CallProcedure("UPDATEBURDENLIMIT");
-      window->display();
+      applyRules();
       return classlib::Level::Benign;
     }
-    if (f == feq("?LOADDEFAULTS")) {
-      window->update();
-      DefaultAnalysisFormat(JCL);
-      type_ = typeText(JCL.AnalysisType.clip());
-      // The lists go only when the form is saved; Cancel brings them back.
-      RestoreListRows(JCL.LimitID, {});
-      applyTypeRules();
-      window->display();
+    if (is("?LOADDEFAULTS")) {
+      loadDefaults();
       return classlib::Level::Benign;
     }
-    if (f == feq("?SAVEANDPRINT")) {
+    if (is("?SAVEANDPRINT")) {
       saveAndPrint();
       return classlib::Level::Benign;
     }
@@ -142,6 +200,40 @@ class LimitsForm : public FormatForm {
       return classlib::Level::Benign;
     }
     return WINDOWMANAGER::TakeAccepted();
+  }
+
+  int TakeNewSelection() override {
+    const int f = window->field();
+    if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
+      window->update(f);
+      showPeriodDescriptions();
+    }
+    return WINDOWMANAGER::TakeNewSelection();
+  }
+
+  // An empty "To" starts from its "From" when the focus enters it.
+  int TakeSelected() override {
+    const int f = window->field();
+    const auto is = [&](const char* label) { return f == feq(label); };
+    const auto from = [&](const char* label) { window->update(feq(label)); };
+    bool filled = true;
+    if (is("?JCL:JOBTO") && JCL.JobTo.clip().empty()) from("?JCL:JOBFROM"), JCL.JobTo = JCL.JobFrom;
+    else if (is("?JCL:CUSTOMERTO") && JCL.CustomerTo == 0) from("?JCL:CUSTOMERFROM"), JCL.CustomerTo = JCL.CustomerFrom;
+    else if (is("?JCL:COSTCODETO") && JCL.CostCodeTo.clip().empty())
+      from("?JCL:COSTCODEFROM"), JCL.CostCodeTo = JCL.CostCodeFrom;
+    else if (is("?JCL:ACCOUNTTO") && JCL.AccountTo.clip().empty()) from("?JCL:ACCOUNTFROM"), JCL.AccountTo = JCL.AccountFrom;
+    else if (is("?JCL:JOURNALTO") && JCL.JournalTo.value() == rt::Decimal())
+      from("?JCL:JOURNALFROM"), JCL.JournalTo = JCL.JournalFrom;
+    else if (is("?JCL:DATETO") && JCL.DateTo == 0) from("?JCL:DATEFROM"), JCL.DateTo = JCL.DateFrom;
+    else if (is("?JCL:FPTO") && JCL.FPTo.value() == rt::Decimal()) {
+      from("?JCL:FPFROM");
+      JCL.FPTo = JCL.FPFrom;
+      showPeriodDescriptions();
+    } else {
+      filled = false;
+    }
+    if (filled) window->display(f);
+    return WINDOWMANAGER::TakeSelected();
   }
 
   int TakeCompleted() override {
@@ -155,27 +247,123 @@ class LimitsForm : public FormatForm {
   }
 
  private:
-  static std::vector<std::string> split(const std::string& items) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t bar = items.find('|', start);
-      out.push_back(items.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-      if (bar == std::string::npos) return out;
-      start = bar + 1;
-    }
-  }
-  static std::string typeText(const std::string& letter) {
-    for (const std::string& t : split(kAnalysisTypes))
-      if (t.substr(0, 1) == letter) return t;
-    return {};
-  }
+  static constexpr const char* kHelpOther =
+      "html/JC_Analysis_Reports.htm#jc_analysis_report_add_or_change_a_report";
 
   void bindFields() {
-    window->bind("LOC:Type", type_);
     window->bind("LOC:Date", date_);
     window->bind("LOC:Time", time_);
+    window->bind("LOC:IncludeDetail", includeDetail_);
+    window->bind("LOC:SummarizeLabor", summarizeLabor_);
+    window->bind("LOC:UseBudget", useBudget_);
+    window->bind("LOC:SelectGroups", selectGroups_);
     window->bind("COMPANYNAME", COMPANYNAME);
+    bindPickers();
+  }
+
+  // The help topic of the tab showing.
+  std::string helpTopic() const {
+    const ui::Control* sheet = window->control(feq("?CURRENTTAB"));
+    int n = 0;
+    for (int t : window->children(sheet->feq)) {
+      if (window->control(t)->kind != ui::Kind::Tab || ++n != sheet->selected) continue;
+      if (t == feq("?TAB:2")) return "html/JC_Analysis_Reports.htm#jc_analysis_report_format_tab";
+      if (t == feq("?TAB:3")) return "html/JC_Analysis_Reports.htm#jc_analysis_report_special_tab";
+    }
+    return kHelpOther;
+  }
+
+  // The company's percent-complete method decides subcontracts itself.
+  void hideForceSubcontracts() {
+    db::OPEN(SYSTEMS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    const bool hide = rt::ERRORCODE() == 0 && SYS.PercentCompleteMethod.value() > rt::Decimal(1);
+    db::CLOSE(SYSTEMS);
+    window->hide(feq("?JCL:COMMITTEDCOSTSUMMARY"), hide);
+  }
+
+  // The row shown: the form's own choices read from it, then the rules.
+  void showRecord() {
+    const std::string detail = JCL.UDJournal2Text.str();
+    includeDetail_ = detail.size() >= 1 && detail[0] == '1';
+    summarizeLabor_ = detail.size() >= 2 && detail[1] == '1';
+    useBudget_ = JCL.UDJournal1Text.clip() == "1";
+    selectGroups_ = JCL.SelectedGroups.clip() == "1";
+    showPickers();
+    applyRules();
+  }
+
+  void loadDefaults() {
+    if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
+                    "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    window->update();
+    // The form's own choices stay as shown and are packed at the next save.
+    const std::uint8_t detail = includeDetail_, labor = summarizeLabor_;
+    const JCLIMITS_Record shown = JCL;
+    DefaultAnalysisFormat(JCL);
+    for (auto [field, from] : {std::pair{&JCL.ProjectManager, &shown.ProjectManager},
+                               std::pair{&JCL.Superintendent, &shown.Superintendent}})
+      *field = *from;
+    JCL.ProjectManagerID = shown.ProjectManagerID;
+    JCL.SuperintendentID = shown.SuperintendentID;
+    // The lists go only when the form is saved; Cancel brings them back.
+    RestoreListRows(JCL.LimitID, {});
+    useBudget_ = 0;
+    selectGroups_ = 0;
+    jobDateKind_ = JobDateKindTexts()[0];
+    includeDetail_ = detail;
+    summarizeLabor_ = labor;
+    applyRules();
+  }
+
+  void pickersChanged() override { applyRules(); }
+
+  // What the choices on screen enable, show or hide.
+  void applyRules() {
+    auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
+    for (const RangeControls& r : kRanges) {
+      const ui::Control* option = window->control(feq(r.option));
+      const int chosen = option ? option->selected - 1 : 0;
+      for (const char* c : r.range) window->hide(feq(c), chosen != 1);
+      window->hide(feq(r.list), chosen != 2);
+    }
+    for (const char* c : {"?JCL:GJOURNAL", "?JCL:GROUPS"}) enable(c, selectGroups_ != 0);
+    const bool jobDates = JCL.SelectedJournals >= 1 && JCL.SelectedJournals <= 11;
+    for (const char* c : {"?JCL:JOURNALFROM:PROMPT", "?JCL:JOURNALFROM", "?CALENDARJOURNALFROM",
+                          "?JCL:JOURNALTO:PROMPT", "?JCL:JOURNALTO", "?CALENDARJOURNALTO"})
+      enable(c, jobDates);
+    for (const char* c : {"?JCL:DATEFROM:PROMPT", "?JCL:DATEFROM", "?CALENDARDATEFROM", "?JCL:DATETO:PROMPT",
+                          "?JCL:DATETO", "?CALENDARDATETO"})
+      enable(c, JCL.SelectedDates != 0);
+    for (const char* c : {"?JCL:FPFROM:PROMPT", "?JCL:FPFROM", "?LOOKUPFPFROM", "?LOC:FPFROMDESCRIPTION",
+                          "?JCL:FPTO:PROMPT", "?JCL:FPTO", "?LOOKUPFPTO", "?LOC:FPTODESCRIPTION"})
+      enable(c, JCL.SelectedFP != 0);
+    enable("?INSURANCEGROUP", JCL.SelectedAccounts != 0);
+    applyTypeRules();
+    window->display();
+  }
+
+  // Options that only some report types read.
+  void applyTypeRules() {
+    const std::string t = JCL.AnalysisType.clip();
+    const bool complete = t == "A" || t == "S";
+    window->disable(feq("?BURDEN"), t != "K");
+    // The designer's tab shows for the user-defined report only; its lists
+    // are packed whatever the type, so a layout survives a change of type.
+    window->hide(feq("?TAB:4"), t != "U");
+    window->hide(feq("?TAB:TRADE"), t != "M");
+    for (const char* c :
+         {"?LOC:INCLUDEDETAIL", "?LOC:SUMMARIZELABOR", "?BYPAIDDATE", "?CODETAILBYORDER", "?CODETAILBYCODE"})
+      window->disable(feq(c), !complete);
+    window->disable(feq("?JCL:SELECTEDEQUIPMENT"), !complete || JCL.ChangeOrderDetail == 0);
+    for (const char* c : {"?JCL:CHANGEORDERDETAIL", "?JCL:JCJOURNAL", "?JCL:PRINTNOTES", "?JCL:PRINTORDER",
+                          "?JCL:DETAILSUMMARY", "?JCL:ORIENTATION", "?TAB:3"})
+      window->disable(feq(c), t == "O" || (!owner_.empty() && c == std::string("?TAB:3")));
+    if (Request == DeleteRecord || Request == ViewRecord) {
+      for (const char* c : {"?LOADDEFAULTS", "?SAVEANDPRINT"}) window->disable(feq(c));
+    }
   }
 
   // The column designer's buttons and double clicks; false for other
@@ -242,28 +430,23 @@ class LimitsForm : public FormatForm {
     }
   }
 
-  // Options that only some report types read.
-  void applyTypeRules() {
-    const std::string t = JCL.AnalysisType.clip();
-    window->disable(feq("?BURDEN"), t != "K");
-    window->disable(feq("?JCL:CHANGEORDERDETAIL"), t != "A" && t != "B" && t != "G" && t != "S");
-    // The designer's tab shows for the user-defined report only; its lists
-    // are packed whatever the type, so a layout survives a change of type.
-    window->hide(feq("?TAB:4"), t != "U");
-    if (Request == DeleteRecord || Request == ViewRecord) {
-      for (const char* c : {"?LOADDEFAULTS", "?SAVEANDPRINT"}) window->disable(feq(c));
-    }
-  }
-
   void lockedMessage() {
     ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner_ + ".",
                 "Report Cannot Be Changed", ui::Icon::Exclamation);
   }
 
-  void takeControls() override { JCL.AnalysisType = rt::SUB(type_.clip(), 1, 1); }
+  // Packing at save: the form's own choices into the row.
   void finishFormat() override {
-    JCL.ColumnLayout = designer_.pack();
+    packPickers();
     JCL.ModifyDate = rt::TODAY();
+    JCL.ColumnLayout = designer_.pack();
+    std::string detail = JCL.UDJournal2Text.str();
+    detail.resize(3, ' ');
+    detail[0] = includeDetail_ ? '1' : '0';
+    detail[1] = summarizeLabor_ ? '1' : '0';
+    JCL.UDJournal2Text = detail;
+    JCL.UDJournal1Text = useBudget_ ? "1" : "";
+    JCL.SelectedGroups = selectGroups_ ? "1" : "";
     JCL.Report = kAnalysisReport;
   }
   void printFormat(const JCLIMITS_Record& f) override {
@@ -272,7 +455,8 @@ class LimitsForm : public FormatForm {
     if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
   }
 
-  rt::FString<40> type_;
+  WindowFrame frame_;
+  std::uint8_t includeDetail_ = 0, summarizeLabor_ = 0, useBudget_ = 0, selectGroups_ = 0;
   std::int32_t date_ = 0, time_ = 0;
   ColumnDesigner designer_;
   DesignerList availableList_{designer_.available()}, usedList_{designer_.used()};

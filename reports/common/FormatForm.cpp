@@ -1,11 +1,24 @@
 #include "reports/common/FormatForm.h"
 
+#include <algorithm>
+
+#include "classlib/CALENDARCLASS.h"
 #include "data/Globals.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/GLDEP.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/JCCODE.h"
+#include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
+#include "data/tables/SYSTEMS.h"
+#include "data/tables/USERFILE.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/SavedFormat.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "tables/jobaux/JobSearch.h"
 #include "ui/Dialogs.h"
 
 namespace tlyjc {
@@ -81,6 +94,381 @@ void FormatForm::saveAndPrint() {
   // The report may have read other rows into the buffer.
   JCL = f;
   window->display();
+}
+
+void FormatForm::showBarColour() {
+  if (const int c = feq("?BARCOLOR")) window->setColor(c, -1, JCL.BarColor > 0 ? JCL.BarColor : -1);
+  window->display();
+}
+
+int FormatForm::Run(int number, int request) {
+  if (Request == ViewRecord) return RequestCancelled;
+  GLOBALREQUEST = static_cast<std::uint8_t>(request);
+  if (number == 1 || number == 2) return CallProcedure("BROWSEJCHEADER");
+  if (number >= 3 && number <= 6) return CallProcedure("BROWSEARCUST");
+  if (number == 7 || number == 8) return CallProcedure("BROWSEJCCODE");
+  return RequestCancelled;
+}
+
+void FormatForm::bindPickers() {
+  window->bind("LOC:Category", category_);
+  window->bind("LOC:BillingType", billingType_);
+  window->bind("LOC:JobDateKind", jobDateKind_);
+  window->bind("LOC:InactiveManagers", inactiveManagers_);
+  window->bind("LOC:FPFromDescription", fpFromDescription_);
+  window->bind("LOC:FPToDescription", fpToDescription_);
+  window->bind("LOC:ProjectManager", projectManager_);
+  window->bind("LOC:Superintendent", superintendent_);
+  window->bind("LOC:Salesman", salesman_);
+  window->bind("LOC:Foreman", foreman_);
+  window->bind("LOC:Estimator", estimator_);
+  window->setItems(feq("?LOC:CATEGORY"), [] {
+    std::vector<std::string> t;
+    for (const auto& c : CategoryTexts()) t.push_back(c.text);
+    return t;
+  }());
+  window->setItems(feq("?LOC:BILLINGTYPE"), BillingTypeTexts());
+  window->setItems(feq("?LOC:JOBDATEKIND"), JobDateKindTexts());
+  window->setText(feq("?LOC:PROJECTMANAGER:PROMPT"), GLO.PROJECTMANAGERTITLE.clip());
+  window->setText(feq("?LOC:SUPERINTENDENT:PROMPT"), GLO.SUPERINTENDENTTITLE.clip());
+}
+
+void FormatForm::fillUsers() {
+  std::vector<std::string> ids;
+  const USERFILE_Record kept = USR;
+  db::OPEN(USERFILE);
+  db::SET(USR_KEYUSERID);
+  for (;;) {
+    db::NEXT(USERFILE);
+    if (rt::ERRORCODE()) break;
+    ids.push_back(rt::CLIP(rt::SUB(USR.UserID.str(), 1, 3)));
+  }
+  db::CLOSE(USERFILE);
+  USR = kept;
+  window->setItems(feq("?JCL:USERID"), ids);
+}
+
+void FormatForm::showPickers() {
+  jobDateKind_ = JCL.SelectedJournals <= 11 ? JobDateKindTexts()[JCL.SelectedJournals] : JobDateKindTexts()[0];
+  category_ = CategoryText(JCL.CompleteInProcess.clip());
+  billingType_ =
+      JCL.BillingType >= 0 && JCL.BillingType <= 4 ? BillingTypeTexts()[JCL.BillingType] : BillingTypeTexts()[0];
+  limitFiscalPeriods();
+  showPeriodDescriptions();
+  fillDepartments();
+  for (auto* name : {&JCL.ProjectManager, &JCL.Superintendent, &JCL.Salesman, &JCL.Foreman, &JCL.Estimator})
+    if (name->clip().empty()) *name = "All";
+  fillPersonnel();
+  showBarColour();
+}
+
+void FormatForm::packPickers() {
+  if (usesDepartments_) {
+    const ui::Control* list = window->control(feq("?LOC:DEPARTMENT"));
+    const int row = list ? list->selected : 0;
+    JCL.Department = row >= 1 && row <= static_cast<int>(departments_.rows.size())
+                         ? departments_.rows[static_cast<std::size_t>(row - 1)][0]
+                         : std::string("All");
+  }
+  JCL.Salesman = salesman_.clip().empty() ? std::string("All") : salesman_.clip();
+  JCL.Foreman = foreman_.clip().empty() ? std::string("All") : foreman_.clip();
+  JCL.Estimator = estimator_.clip().empty() ? std::string("All") : estimator_.clip();
+  JCL.CompleteInProcess = CategoryLetter(category_.clip());
+  JCL.BillingType = std::max(0, IndexOfText(BillingTypeTexts(), billingType_.clip()));
+}
+
+int FormatForm::takePickerAccepted(int f) {
+  const int benign = classlib::Level::Benign;
+  const auto is = [&](const char* label) { return f != 0 && f == feq(label); };
+  if ((is("?JCL:JOBFROM") || is("?JCL:JOBTO")) && !InAcceptAll()) {
+    window->update(f);
+    return acceptJob(f) ? benign : classlib::Level::Notify;
+  }
+  if ((is("?JCL:CUSTOMERFROM") || is("?JCL:CUSTOMERTO")) && !InAcceptAll()) {
+    window->update(f);
+    return acceptCustomer(f, false) ? benign : classlib::Level::Notify;
+  }
+  if ((is("?JCL:COSTCODEFROM") || is("?JCL:COSTCODETO") || is("?JCL:ACCOUNTFROM") || is("?JCL:ACCOUNTTO")) &&
+      !InAcceptAll()) {
+    window->update(f);
+    return acceptCode(f, false) ? benign : classlib::Level::Notify;
+  }
+  if (is("?LOOKUPJOBFROM") || is("?LOOKUPJOBTO")) {
+    window->update();
+    lookupJob(feq(is("?LOOKUPJOBFROM") ? "?JCL:JOBFROM" : "?JCL:JOBTO"), true);
+    return benign;
+  }
+  if (is("?LOOKUPCUSTOMERFROM") || is("?LOOKUPCUSTOMERTO")) {
+    window->update();
+    acceptCustomer(feq(is("?LOOKUPCUSTOMERFROM") ? "?JCL:CUSTOMERFROM" : "?JCL:CUSTOMERTO"), true);
+    return benign;
+  }
+  for (const auto& [button, entry] : {std::pair{"?LOOKUPCOSTCODEFROM", "?JCL:COSTCODEFROM"},
+                                      std::pair{"?LOOKUPCOSTCODETO", "?JCL:COSTCODETO"},
+                                      std::pair{"?LOOKUPACCOUNTFROM", "?JCL:ACCOUNTFROM"},
+                                      std::pair{"?LOOKUPACCOUNTTO", "?JCL:ACCOUNTTO"}})
+    if (is(button)) {
+      window->update();
+      acceptCode(feq(entry), true);
+      return benign;
+    }
+  if (is("?LOC:JOBDATEKIND")) {
+    window->update(f);
+    JCL.SelectedJournals = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
+    pickersChanged();
+    return benign;
+  }
+  // Read at save: taken now, or the next redisplay would show the old one.
+  if (is("?LOC:SALESMAN") || is("?LOC:FOREMAN") || is("?LOC:ESTIMATOR") || is("?LOC:CATEGORY") ||
+      is("?LOC:BILLINGTYPE")) {
+    window->update(f);
+    return benign;
+  }
+  // The lists are filled again only when the user asks: the pass over every
+  // field before a save would put the stored names back over the chosen ones.
+  if (is("?LOC:INACTIVEMANAGERS") && !InAcceptAll()) {
+    window->update(f);
+    fillPersonnel();
+    return benign;
+  }
+  if (is("?LOC:PROJECTMANAGER") || is("?LOC:SUPERINTENDENT")) {
+    window->update(f);
+    takeManager(is("?LOC:SUPERINTENDENT"));
+    return benign;
+  }
+  if (is("?JCL:FPFROM") || is("?JCL:FPTO")) {
+    window->update(f);
+    showPeriodDescriptions();
+    return benign;
+  }
+  if (is("?LOOKUPFPFROM") || is("?LOOKUPFPTO")) {
+    window->update();
+    lookupPeriod(is("?LOOKUPFPFROM"));
+    return benign;
+  }
+  if (is("?CALENDARJOURNALFROM") || is("?CALENDARJOURNALTO") || is("?CALENDARDATEFROM") || is("?CALENDARDATETO") ||
+      is("?CALENDARACTIVITYDATE")) {
+    window->update();
+    calendar(f);
+    return benign;
+  }
+  return -1;
+}
+
+// The job search, then the lookup; false keeps the focus in the entry.
+bool FormatForm::acceptJob(int entry) {
+  auto& field = entry == feq("?JCL:JOBFROM") ? JCL.JobFrom : JCL.JobTo;
+  if (field.clip().empty()) return true;
+  if (SearchJobField(*window, entry, field) == JobSearchResult::Cancelled) return false;
+  if (!JobIdExists(field.clip()) && !lookupJob(entry, false)) return false;
+  if (entry == feq("?JCL:JOBFROM") && JCL.JobTo.clip().empty()) JCL.JobTo = JCL.JobFrom;
+  window->display();
+  return true;
+}
+
+// BROWSEJCHEADER for selection; false when cancelled (focus back).
+bool FormatForm::lookupJob(int entry, bool button) {
+  auto& field = entry == feq("?JCL:JOBFROM") ? JCL.JobFrom : JCL.JobTo;
+  JCH.JobID = field;
+  if (Run(1, SelectRecord) != RequestCompleted) {
+    if (!button) window->select(entry);
+    return false;
+  }
+  field = JCH.JobID;
+  if (entry == feq("?JCL:JOBFROM") && JCL.JobTo.clip().empty()) JCL.JobTo = JCL.JobFrom;
+  window->display();
+  return true;
+}
+
+bool FormatForm::acceptCustomer(int entry, bool button) {
+  const bool from = entry == feq("?JCL:CUSTOMERFROM");
+  auto& field = from ? JCL.CustomerFrom : JCL.CustomerTo;
+  bool found = false;
+  if (!button) {
+    if (field == 0) return true;
+    db::OPEN(ARCUST);
+    db::CLEAR(ARCUST);
+    ARC.CustomerID = field;
+    db::GET(ARCUST, ARC_KEYCUSTOMERID);
+    found = rt::ERRORCODE() == 0;
+    db::CLOSE(ARCUST);
+  }
+  if (!found) {
+    ARC.CustomerID = field;
+    if (Run(3, SelectRecord) != RequestCompleted) {
+      if (!button) window->select(entry);
+      return false;
+    }
+    field = ARC.CustomerID;
+  }
+  if (from && customerFromFillsTo_ && JCL.CustomerTo == 0) JCL.CustomerTo = JCL.CustomerFrom;
+  window->display();
+  return true;
+}
+
+// A cost code of a range (the insurance-and-fees entries hold 12 characters
+// of which a code takes the first 10): looked up when it is no code.
+bool FormatForm::acceptCode(int entry, bool button) {
+  const bool account = entry == feq("?JCL:ACCOUNTFROM") || entry == feq("?JCL:ACCOUNTTO");
+  const bool from = entry == feq("?JCL:COSTCODEFROM") || entry == feq("?JCL:ACCOUNTFROM");
+  const std::string value = account ? (from ? JCL.AccountFrom : JCL.AccountTo).clip()
+                                    : (from ? JCL.CostCodeFrom : JCL.CostCodeTo).clip();
+  auto store = [&](const std::string& code) {
+    if (account) (from ? JCL.AccountFrom : JCL.AccountTo) = code;
+    else (from ? JCL.CostCodeFrom : JCL.CostCodeTo) = code;
+  };
+  bool found = false;
+  if (!button) {
+    if (value.empty()) return true;
+    const JCCODE_Record kept = JCD;
+    db::OPEN(JCCODE);
+    db::CLEAR(JCCODE);
+    JCD.CostCode = rt::SUB(value, 1, 10);
+    db::GET(JCCODE, JCD_KEYCOSTCODE);
+    found = rt::ERRORCODE() == 0;
+    db::CLOSE(JCCODE);
+    JCD = kept;
+  }
+  if (!found) {
+    JCD.CostCode = rt::SUB(value, 1, 10);
+    if (Run(7, SelectRecord) != RequestCompleted) {
+      if (!button) window->select(entry);
+      return false;
+    }
+    store(JCD.CostCode.clip());
+  }
+  if (from && account && JCL.AccountTo.clip().empty()) JCL.AccountTo = JCL.AccountFrom;
+  if (from && !account && JCL.CostCodeTo.clip().empty()) JCL.CostCodeTo = JCL.CostCodeFrom;
+  window->display();
+  return true;
+}
+
+void FormatForm::lookupPeriod(bool from) {
+  auto& field = from ? JCL.FPFrom : JCL.FPTo;
+  GLF.FiscalPeriod = static_cast<std::uint16_t>(field.value().toInt());
+  if (Request == ViewRecord) return;
+  GLOBALREQUEST = SelectRecord;
+  if (CallProcedure("BROWSEGLFISCAL") == RequestCompleted) field = rt::Decimal(GLF.FiscalPeriod);
+  showPeriodDescriptions();
+  window->display();
+}
+
+void FormatForm::calendar(int button) {
+  classlib::CALENDARCLASS cal;
+  if (button == feq("?CALENDARJOURNALFROM") || button == feq("?CALENDARJOURNALTO")) {
+    auto& field = button == feq("?CALENDARJOURNALFROM") ? JCL.JournalFrom : JCL.JournalTo;
+    rt::Date d = static_cast<rt::Date>(field.value().toInt());
+    if (cal.Ask(d)) field = rt::Decimal(d);
+  } else {
+    rt::Date& d = button == feq("?CALENDARDATEFROM") ? JCL.DateFrom
+                  : button == feq("?CALENDARDATETO") ? JCL.DateTo
+                                                     : JCL.ActivityDate;
+    cal.Ask(d);
+  }
+  window->display();
+}
+
+void FormatForm::limitFiscalPeriods() {
+  std::int64_t first = 0, last = 0;
+  bool any = false;
+  db::OPEN(GLFISCAL);
+  db::SET(GLFISCAL);
+  for (;;) {
+    db::NEXT(GLFISCAL);
+    if (rt::ERRORCODE()) break;
+    if (!any) first = GLF.FiscalPeriod;
+    last = GLF.FiscalPeriod;
+    any = true;
+  }
+  db::CLOSE(GLFISCAL);
+  for (const char* c : {"?JCL:FPFROM", "?JCL:FPTO"}) {
+    if (ui::Control* ctl = window->control(c)) {
+      ctl->rangeLow = std::min(first, last);
+      ctl->rangeHigh = std::max(first, last);
+      ctl->hasRange = any;
+    }
+  }
+}
+
+void FormatForm::showPeriodDescriptions() {
+  fpFromDescription_ = FiscalPeriodDescription(JCL.FPFrom.value().toInt());
+  fpToDescription_ = FiscalPeriodDescription(JCL.FPTo.value().toInt());
+  window->display(feq("?LOC:FPFROMDESCRIPTION"));
+  window->display(feq("?LOC:FPTODESCRIPTION"));
+}
+
+void FormatForm::fillDepartments() {
+  departments_.rows.clear();
+  db::OPEN(SYSTEMS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  usesDepartments_ = rt::ERRORCODE() == 0 && SYS.UseDepartments != 0;
+  db::CLOSE(SYSTEMS);
+  const int list = feq("?LOC:DEPARTMENT");
+  window->disable(feq("?DEPARTMENTGROUP"), !usesDepartments_);
+  if (!usesDepartments_) {
+    JCL.Department = "";
+    window->setList(list, &departments_);
+    return;
+  }
+  departments_.rows.push_back({"All", ""});
+  db::OPEN(GLDEP);
+  db::SET(GLD_KEYDEPARTMENTID);
+  for (;;) {
+    db::NEXT(GLDEP);
+    if (rt::ERRORCODE()) break;
+    departments_.rows.push_back({GLD.DepartmentID.clip(), GLD.Description.clip()});
+  }
+  db::CLOSE(GLDEP);
+  int row = 1;
+  const std::string want = JCL.Department.clip();
+  if (Request != InsertRecord)
+    for (std::size_t i = 1; i < departments_.rows.size(); ++i)
+      if (rt::UPPER(departments_.rows[i][0]) == rt::UPPER(want)) {
+        row = static_cast<int>(i) + 1;
+        break;
+      }
+  // A department gone from the ledger reads as every department.
+  if (row == 1) JCL.Department = "All";
+  window->setList(list, &departments_);
+  window->selectRow(list, row);
+}
+
+void FormatForm::fillPersonnel() {
+  managers_ = ManagerRows(false, inactiveManagers_ != 0);
+  superintendents_ = ManagerRows(true, inactiveManagers_ != 0);
+  auto names = [](const std::vector<PersonnelRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.name);
+    return out;
+  };
+  window->setItems(feq("?LOC:PROJECTMANAGER"), names(managers_));
+  window->setItems(feq("?LOC:SUPERINTENDENT"), names(superintendents_));
+  window->setItems(feq("?LOC:SALESMAN"), DropListNames("JCH Salesman"));
+  window->setItems(feq("?LOC:FOREMAN"), DropListNames("JCH Foreman"));
+  window->setItems(feq("?LOC:ESTIMATOR"), DropListNames("JCH Estimator"));
+  projectManager_ = JCL.ProjectManager.clip();
+  superintendent_ = JCL.Superintendent.clip();
+  salesman_ = JCL.Salesman.clip();
+  foreman_ = JCL.Foreman.clip();
+  estimator_ = JCL.Estimator.clip();
+  window->display();
+}
+
+void FormatForm::takeManager(bool superintendent) {
+  const auto& rows = superintendent ? superintendents_ : managers_;
+  const std::string name = (superintendent ? superintendent_ : projectManager_).clip();
+  for (const auto& r : rows) {
+    if (r.name != name) continue;
+    if (superintendent) {
+      JCL.Superintendent = r.name;
+      JCL.SuperintendentID = r.employee;
+    } else {
+      JCL.ProjectManager = r.name;
+      JCL.ProjectManagerID = r.employee;
+    }
+    return;
+  }
 }
 
 int FormatForm::Kill() {

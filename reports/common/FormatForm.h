@@ -4,6 +4,7 @@
 // form's save or cancel (a cancelled new format leaves none), the list,
 // user-defined and bar-colour buttons, and "Save and Print" where a failed
 // write prints nothing.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
+#include "reports/common/FormatPickers.h"
+#include "rt/FString.h"
+#include "ui/ListSource.h"
 
 namespace tlyjc {
 
@@ -19,6 +23,10 @@ class FormatForm : public classlib::WINDOWMANAGER {
   FormatForm(const char* window, const char* help);
 
   int Kill() override;
+  // The lookups of the range entries: 1-2 jobs, 3-6 customers, 7-8 cost
+  // codes. A view answers cancelled without opening.
+  using WINDOWMANAGER::Run;
+  int Run(int number, int request) override;
 
  protected:
   // Opens the table and reads the requested row. A delete request is
@@ -40,12 +48,56 @@ class FormatForm : public classlib::WINDOWMANAGER {
   virtual void finishFormat() = 0;
   // Prints the saved format.
   virtual void printFormat(const JCLIMITS_Record& format) = 0;
-  virtual void showBarColour() { window->display(); }
+  virtual void showBarColour();
+
+  // The pickers both families' forms share, on their controls when the
+  // window has them: the user list, job-date kind, category, billing type,
+  // fiscal periods with their descriptions, departments and the five
+  // personnel lists.
+  void bindPickers();
+  void fillUsers();
+  // Shows the buffer in the pickers (opening and Load Defaults).
+  void showPickers();
+  void fillPersonnel();
+  void showPeriodDescriptions();
+  // The pickers' choices into the buffer (before a save).
+  void packPickers();
+  // An accepted picker, range entry, lookup or calendar button: its
+  // answer, or -1 when `f` is none of them. Entries are validated (jobs
+  // searched by what was typed, then looked up) except while the window
+  // accepts all its fields.
+  int takePickerAccepted(int f);
+  // A picker changed what the form's rules depend on (the job-date kind).
+  virtual void pickersChanged() {}
+
+  // A customer accepted in "From" fills an empty "To".
+  bool customerFromFillsTo_ = true;
 
   classlib::FileManagerRecord file_;
   std::string owner_;
   // A locked format's lists are given back on cancel too.
   bool restoreListsWhenLocked_ = true;
+
+ private:
+  bool acceptJob(int entry);
+  bool lookupJob(int entry, bool button);
+  bool acceptCustomer(int entry, bool button);
+  bool acceptCode(int entry, bool button);
+  void lookupPeriod(bool from);
+  void calendar(int button);
+  void limitFiscalPeriods();
+  void fillDepartments();
+  void takeManager(bool superintendent);
+
+ protected:
+  bool usesDepartments_ = false;
+  rt::FString<20> category_, billingType_;
+  rt::FString<30> jobDateKind_;
+  std::uint8_t inactiveManagers_ = 0;
+  rt::FString<20> fpFromDescription_, fpToDescription_;
+  rt::FString<30> projectManager_, superintendent_, salesman_, foreman_, estimator_;
+  std::vector<PersonnelRow> managers_, superintendents_;
+  ui::StringListSource departments_;
 
  private:
   std::vector<LIMLIST_Record> keptLists_;

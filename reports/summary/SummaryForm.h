@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/FormatPickers.h"
 
 namespace tlyjc::summary {
 
@@ -16,17 +17,9 @@ namespace tlyjc::summary {
 // save are set.
 void FinishSummaryFormat(JCLIMITS_Record& f, bool includeMtd, bool fiscalYtd);
 
-struct PersonnelRow {
-  std::string name;
-  std::uint32_t employee = 0;
-};
-// "All" (0) first, then the project managers (or superintendents) of PREMP
-// in record order; inactive ones only when asked.
-std::vector<PersonnelRow> ManagerRows(bool superintendents, bool includeInactive);
-// "All" first, then the DROPLIST values of `fieldName` ("JCH Salesman").
-std::vector<std::string> DropListNames(std::string_view fieldName);
-// The first 15 characters of a fiscal period's description; blank when there
-// is no such period.
-std::string FiscalPeriodDescription(std::int64_t period);
+using tlyjc::DropListNames;
+using tlyjc::FiscalPeriodDescription;
+using tlyjc::ManagerRows;
+using tlyjc::PersonnelRow;
 
 }  // namespace tlyjc::summary

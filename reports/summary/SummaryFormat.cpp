@@ -52,46 +52,4 @@ std::string CustomerSummaryCaption() {
   return InstalledSummaryVariants().customerSummary == CustomerSummaryVariant::Vantor ? "Vantor" : "KLW Summary";
 }
 
-const std::vector<TextValue>& CategoryTexts() {
-  static const std::vector<TextValue> t = {{"All Categories", ""}, {"Commercial", "C"},   {"Residential", "R"},
-                                           {"Institutional", "I"}, {"Industrial", "N"},   {"Governmental", "G"},
-                                           {"MSHA", "M"}};
-  return t;
-}
-
-const std::vector<std::string>& BillingTypeTexts() {
-  static const std::vector<std::string> t = {"All Billing Types", "Auto Job Billing", "Draw Request",
-                                             "Unit Price Billing", "T&M Billing"};
-  return t;
-}
-
-const std::vector<std::string>& JobDateKindTexts() {
-  static const std::vector<std::string> t = {
-      "No Job Date Limit",       "Job Entry Date",         "Construction Start Date", "Estimated Completion Date",
-      "Substantial Completion Date", "Actual Completion Date", "Contract Date",        "Last Application Date",
-      "Loan Date",               "Loan Due Date",          "Last Billing Date",       "Closing Date"};
-  return t;
-}
-
-std::string CategoryText(std::string_view letter) {
-  const std::string l = rt::CLIP(letter);
-  for (const TextValue& t : CategoryTexts())
-    if (!l.empty() && l == t.value) return t.text;
-  return "All Categories";
-}
-
-std::string CategoryLetter(std::string_view text) {
-  const std::string s = rt::CLIP(text);
-  for (const TextValue& t : CategoryTexts())
-    if (s == t.text) return t.value;
-  return {};
-}
-
-int IndexOfText(const std::vector<std::string>& texts, std::string_view text) {
-  const std::string s = rt::CLIP(text);
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    if (texts[i] == s) return static_cast<int>(i);
-  return -1;
-}
-
 }  // namespace tlyjc::summary

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "reports/common/FormatPickers.h"
 
 namespace tlyjc::summary {
 
@@ -31,17 +32,13 @@ bool VantorPercentValid(std::int64_t v);
 // (reports/common/SummaryVariants.h): "Vantor" or "KLW Summary".
 std::string CustomerSummaryCaption();
 
-// ---- drop-list texts of the form and the values they stand for
-struct TextValue {
-  const char* text;
-  const char* value;
-};
-// Job categories: "All Categories" is blank.
-const std::vector<TextValue>& CategoryTexts();
-const std::vector<std::string>& BillingTypeTexts();   // index = JCL:BillingType
-const std::vector<std::string>& JobDateKindTexts();   // index = JCL:SelectedJournals
-std::string CategoryText(std::string_view letter);    // unknown: "All Categories"
-std::string CategoryLetter(std::string_view text);    // unknown: blank
-int IndexOfText(const std::vector<std::string>& texts, std::string_view text);  // -1 unknown
+// ---- drop-list texts of the form (shared with the other limits forms)
+using tlyjc::BillingTypeTexts;
+using tlyjc::CategoryLetter;
+using tlyjc::CategoryText;
+using tlyjc::CategoryTexts;
+using tlyjc::IndexOfText;
+using tlyjc::JobDateKindTexts;
+using tlyjc::TextValue;
 
 }  // namespace tlyjc::summary

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ChangeOrderFixture.h"
+#include "support/LayoutChecks.h"
 #include "frame/CallByName.h"
 #include "frame/TempDir.h"
 #include "siblings/MiscProcedures.h"
@@ -92,14 +93,6 @@ TEST_F(FormFurniture, CaseRuleOnTheDescriptionAndTheFormsHelpTopic) {
 
 namespace {
 
-bool Overlap(const ui::Rect& a, const ui::Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-bool Inside(const ui::Rect& in, const ui::Rect& out) {
-  return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
-}
-
 // The cost-code and budget-line forms are laid out by hand: every control
 // inside its group and the window, none over another (the two budget grids
 // take turns in one place), and each prompt left of its field on its row.
@@ -108,25 +101,9 @@ TEST(CodeFormLayouts, ControlsStayInTheirGroupsAndNeverOverlap) {
     SCOPED_TRACE(label);
     ui::Window w(label);
     ASSERT_TRUE(w.ok());
-    const ui::Rect window{0, 0, w.at.w, w.at.h};
-    for (const auto& c : w.controls()) {
-      EXPECT_TRUE(c.placed) << c.label << " has no place of its own";
-      const ui::Control* parent = w.control(c.parent);
-      EXPECT_TRUE(Inside(c.at, parent ? parent->at : window)) << c.label;
-    }
-    for (const auto& a : w.controls())
-      for (const auto& b : w.controls()) {
-        if (a.feq >= b.feq || a.parent != b.parent) continue;
-        if (a.label == "?BUDGETGROUP" && b.label == "?SUBBUDGETGROUP") continue;
-        EXPECT_FALSE(Overlap(a.at, b.at)) << a.label << " overlaps " << b.label;
-      }
-    for (const auto& p : w.controls()) {
-      if (p.kind != ui::Kind::Prompt || p.label.size() < 8 || p.label.substr(p.label.size() - 7) != ":PROMPT") continue;
-      const ui::Control* f = w.control(w.feq(p.label.substr(0, p.label.size() - 7)));
-      if (!f) continue;
-      EXPECT_LE(std::abs(p.at.y - f->at.y), 2) << p.label;
-      EXPECT_LE(p.at.x + p.at.w, f->at.x) << p.label;
-    }
+    layoutcheck::ExpectLaidOutByHand(w, [](const ui::Control& a, const ui::Control& b) {
+      return a.label == "?BUDGETGROUP" && b.label == "?SUBBUDGETGROUP";
+    });
   }
 }
 

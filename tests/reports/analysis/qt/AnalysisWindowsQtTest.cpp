@@ -2,9 +2,13 @@
 // with screenshots.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -149,6 +153,85 @@ TEST(AnalysisWindowsQt, ColumnDesignerTab) {
   });
   UpdateJCAnalysisLimits();
   EXPECT_TRUE(user.done());
+  db::Company::close();
+  rt::setFolder(rt::Folder::kCurrent, "");
+}
+
+// The limits form in Qt: each tab shown in turn (a trade-analysis format
+// shows its setup tab), the report type chosen on a real radio button.
+TEST(AnalysisWindowsQt, LimitsFormTabs) {
+  app();
+  tlytest::TempDir dir;
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
+  USERID = "ADM";
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 4;
+  JCL.Report = "Analysis Report";
+  JCL.ReportTitle = "Trade review";
+  JCL.UserID = "ADM";
+  JCL.AnalysisType = "M";
+  JCL.SelectedJobs = 1;
+  JCL.JobFrom = "J100";
+  JCL.JobTo = "J199";
+  JCL.SelectedDates = 1;
+  JCL.SelectedAccounts = 1;
+  JCL.TypeL = JCL.TypeM = JCL.TypeS = 1;
+  db::ADD(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  auto showTab = [](ui::Window& w, const char* tab) {
+    auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+    ASSERT_NE(sheet, nullptr);
+    const int index = sheet->indexOf(ui::QtDriver::controlWidget(w, w.feq(tab)));
+    ASSERT_GE(index, 0) << tab;
+    QTabBar* bar = sheet->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  };
+  struct Shot {
+    const char* tab;
+    const char* file;
+  };
+  const Shot shots[] = {{"?TAB:1", "analysis_limits_jobs.png"},
+                        {"?TAB:2", "analysis_limits_formatting.png"},
+                        {"?TAB:3", "analysis_limits_special.png"},
+                        {"?TAB:TRADE", "analysis_limits_trade.png"}};
+  std::vector<std::function<void(ui::Window&)>> steps;
+  steps.push_back([](ui::Window& w) {
+    EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing an Analysis Report  (Trade review)");
+  });
+  for (const Shot& shot : shots) {
+    steps.push_back([&showTab, shot](ui::Window& w) { showTab(w, shot.tab); });
+    steps.push_back([shot](ui::Window& w) {
+      EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shot.file))) << shot.file;
+    });
+  }
+  steps.push_back([&showTab](ui::Window& w) { showTab(w, "?TAB:2"); });
+  steps.push_back([](ui::Window& w) {
+    auto* burden = qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?BURDEN")));
+    ASSERT_NE(burden, nullptr);
+    EXPECT_FALSE(burden->isEnabled());
+    auto* revised = qobject_cast<QRadioButton*>(ui::QtDriver::controlWidget(w, w.feq("?TYPE:K")));
+    ASSERT_NE(revised, nullptr);
+    EXPECT_EQ(revised->text(), "Revised Estimates");
+    QTest::mouseClick(revised, Qt::LeftButton);
+  });
+  steps.push_back([](ui::Window& w) {
+    auto* burden = qobject_cast<QPushButton*>(ui::QtDriver::controlWidget(w, w.feq("?BURDEN")));
+    EXPECT_TRUE(burden->isEnabled());
+    EXPECT_TRUE(w.control("?TAB:TRADE")->hidden);
+    click(w, "?OK");
+  });
+  ui::QtDriver driver;
+  User user(steps);
+  UpdateJCAnalysisLimits();
+  EXPECT_TRUE(user.done());
+  db::OPEN(JCLIMITS);
+  JCL.LimitID = 4;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.AnalysisType.clip(), "K");
+  db::CLOSE(JCLIMITS);
   db::Company::close();
   rt::setFolder(rt::Folder::kCurrent, "");
 }
