@@ -195,6 +195,22 @@ int SendListContents(ui::Window& window, int listControl, ui::ListSource& rows, 
   return SENDTO_WINDOW(117467, g);
 }
 
+void SendToMenuItems::Add(ui::Window& window, int list, int button) {
+  if (!list || !button) return;
+  items_.emplace_back(list, button);
+  window.alert(ui::Key::MouseRight, list);
+}
+
+bool SendToMenuItems::TakeEvent(ui::Window& window) const {
+  if (window.event() != ui::Event::AlertKey || window.keyCode() != ui::Key::MouseRight) return false;
+  for (const auto& [list, button] : items_) {
+    if (window.field() != list) continue;
+    if (ui::POPUP(window.usable(button) ? "SendTo" : "~SendTo") == 1) window.post(ui::Event::Accepted, button);
+    return true;
+  }
+  return false;
+}
+
 void EnableSendTo(ui::Window& window, int buttonFeq, const ui::ListSource& rows) {
   window.disable(buttonFeq, rows.rowCount() == 0);
 }

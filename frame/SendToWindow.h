@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "rt/FString.h"
 #include "ui/ListSource.h"
@@ -76,5 +78,21 @@ int SendListContents(ui::Window& window, int listControl, ui::ListSource& rows, 
 
 // The Send To button is enabled only while the list has a row.
 void EnableSendTo(ui::Window& window, int buttonFeq, const ui::ListSource& rows);
+
+// The "SendTo" item of lists' pop-up menus: a right click on a list offers
+// it, enabled while the list's Send To button can be pressed, and choosing
+// it presses that button, so the item does exactly what the button does.
+// The window offers every event to TakeEvent before its other handlers (the
+// clipboard pop-up would take a right click on a focused list).
+class SendToMenuItems {
+ public:
+  // After the window opened: `list` offers the item for `button`.
+  void Add(ui::Window& window, int list, int button);
+  // True when the event was a right click on one of the lists.
+  bool TakeEvent(ui::Window& window) const;
+
+ private:
+  std::vector<std::pair<int, int>> items_;  // list, button
+};
 
 }  // namespace tlyjc

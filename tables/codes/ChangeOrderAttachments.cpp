@@ -71,11 +71,11 @@ std::vector<std::string> DialogPaths(std::string_view answer) {
   return paths;
 }
 
-PictureBox FitPicture(int pictureWidth, int pictureHeight, int windowHeight, const PictureBox& box) {
+PictureBox FitPicture(int pictureWidth, int pictureHeight, int windowHeight, const PictureBox& box, int margin) {
   PictureBox r{box.x, box.y, pictureWidth, pictureHeight};
   if (pictureWidth <= 0 || pictureHeight <= 0) return {box.x, box.y, 0, 0};
   const double ratio = static_cast<double>(pictureWidth) / pictureHeight;
-  const int maxHeight = windowHeight - 250 + box.h;
+  const int maxHeight = windowHeight - margin + box.h;
   if (r.h > maxHeight) {
     r.h = maxHeight;
     r.w = static_cast<int>(maxHeight * ratio);
@@ -143,14 +143,15 @@ void ChangeOrderAttachments::Init(classlib::WINDOWMANAGER& wm, std::int32_t coid
   images_.UpdateProcedure = [] { CallProcedure("UPDATEIMAGES"); };
   images_.OnRefresh = [this] { preview(); };
   if (const ui::Control* c = w.control("?PREVIEW")) {
-    box_ = {c->at.x, c->at.y, c->at.w, c->at.h};
-    GLO.IMAGEX = box_.x;
-    GLO.IMAGEY = box_.y;
-    GLO.IMAGEWIDTH = box_.w;
-    GLO.IMAGEHEIGHT = box_.h;
+    preview_ = {wm.feq("?PREVIEW"), wm.feq("?PREVIEWREGION"), {c->at.x, c->at.y, c->at.w, c->at.h}, 250};
+    GLO.IMAGEX = c->at.x;
+    GLO.IMAGEY = c->at.y;
+    GLO.IMAGEWIDTH = c->at.w;
+    GLO.IMAGEHEIGHT = c->at.h;
   }
   w.setDropId(0, "");
-  if (PRESERVEWINDOWLOCATIONS) w.alert(ui::Key::MouseRight, wm.feq("?NOTELIST"));
+  // the notes list's pop-up menu offers Send To only while window positions are kept
+  if (PRESERVEWINDOWLOCATIONS) sendToItem_.Add(w, wm.feq("?NOTELIST"), wm.feq("?SENDTO"));
 }
 
 bool ChangeOrderAttachments::TakeAccepted(int feq) {
@@ -207,12 +208,7 @@ bool ChangeOrderAttachments::TakeEvent() {
     if (answer == ui::Button::Yes) Attach(files);
     return true;
   }
-  // the list's pop-up menu, as the Send To button (only while it is enabled)
-  if (ev == ui::Event::AlertKey && w.field() == w.feq("?NOTELIST") && w.keyCode() == ui::Key::MouseRight &&
-      PRESERVEWINDOWLOCATIONS) {
-    if (ui::POPUP(notesList_->rowCount() > 0 ? "SendTo" : "~SendTo") == 1) sendNotes();
-    return true;
-  }
+  if (sendToItem_.TakeEvent(w)) return true;
   if (ev == ui::Event::AlertKey && w.field() == w.feq("?NOTELIST") && w.keyCode() == ' ') {
     toggleTag();
     return true;
@@ -231,7 +227,7 @@ bool ChangeOrderAttachments::TakeEvent() {
     // Files may be dropped only on the attachments.
     w.setDropId(0, w.shown(w.feq("?IMAGELIST")) ? "~FILE" : "");
   }
-  if (ev == ui::Event::Sized) preview();
+  if (ev == ui::Event::Sized) FitAttachmentPreview(w, preview_);
   return false;
 }
 
@@ -307,13 +303,11 @@ void ChangeOrderAttachments::tagAll(bool on) {
   if (row > 0) notes_.SelectRow(std::min(row, notes_.rowCount()));
 }
 
-void ChangeOrderAttachments::preview() {
-  auto& w = *wm_->window;
-  const int pic = w.feq("?PREVIEW"), region = w.feq("?PREVIEWREGION");
-  if (!pic) return;
-  w.hide(pic);
-  if (region) w.hide(region);
-  if (images_.rowCount() == 0 || images_.Selected() == 0) return;
+void ShowAttachmentPreview(ui::Window& w, const AttachmentPreview& p, bool highlighted) {
+  if (!p.picture) return;
+  w.hide(p.picture);
+  if (p.region) w.hide(p.region);
+  if (!highlighted) return;
   const std::string type = IMG.ImageType.clip();
   static const std::pair<const char*, const char*> icons[] = {
       {"PDF", "~pdf.png"}, {"DOC", "~worddoc.png"}, {"XL", "~xldoc.png"},      {"PPT", "~ppdoc.png"},
@@ -331,15 +325,23 @@ void ChangeOrderAttachments::preview() {
       file = PDFFILENAME.clip().empty() ? "~nophoto.gif" : PDFFILENAME.clip();
     }
   }
-  w.setImage(pic, file);
+  w.setImage(p.picture, file);
+  w.unhide(p.picture);
+  if (p.region) w.unhide(p.region);
+  FitAttachmentPreview(w, p);
+}
+
+void FitAttachmentPreview(ui::Window& w, const AttachmentPreview& p) {
+  if (!p.picture || w.control(p.picture)->hidden) return;
   int pw = 0, ph = 0;
-  if (w.imageSize(pic, pw, ph)) {
-    const PictureBox r = FitPicture(pw, ph, w.at.h, box_);
-    w.setAt(pic, {r.x, r.y, r.w, r.h});
-    if (region) w.setAt(region, {r.x, r.y, r.w, r.h});
-  }
-  w.unhide(pic);
-  if (region) w.unhide(region);
+  if (!w.imageSize(p.picture, pw, ph)) return;
+  const PictureBox r = FitPicture(pw, ph, w.at.h, p.box, p.margin);
+  w.setAt(p.picture, {r.x, r.y, r.w, r.h});
+  if (p.region) w.setAt(p.region, {r.x, r.y, r.w, r.h});
+}
+
+void ChangeOrderAttachments::preview() {
+  ShowAttachmentPreview(*wm_->window, preview_, images_.rowCount() > 0 && images_.Selected() != 0);
 }
 
 void ChangeOrderAttachments::openSelected() {

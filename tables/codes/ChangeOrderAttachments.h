@@ -27,12 +27,27 @@ std::string AttachmentCaption(std::string_view path, std::string_view setting, s
 // host's separator.
 std::vector<std::string> DialogPaths(std::string_view answer);
 // The preview picture fitted into the box laid out for it: at most the box's
-// width and the window's height - 250 + the box's height, proportions kept,
-// centred where it is smaller.
+// width and the window's height - `margin` + the box's height, proportions
+// kept, centred where it is smaller.
 struct PictureBox {
   int x = 0, y = 0, w = 0, h = 0;
 };
-PictureBox FitPicture(int pictureWidth, int pictureHeight, int windowHeight, const PictureBox& box);
+PictureBox FitPicture(int pictureWidth, int pictureHeight, int windowHeight, const PictureBox& box, int margin = 250);
+
+// An attachment list's preview: the picture control, the click region over
+// it (0 none), the box laid out for the picture and the window's margin.
+struct AttachmentPreview {
+  int picture = 0, region = 0;
+  PictureBox box;
+  int margin = 250;
+};
+// Shows the highlighted attachment (the IMAGES buffer): its type's icon, or
+// for a picture the file itself, extracted from the company file when the
+// file is gone; fitted into the box. Nothing highlighted hides the preview.
+void ShowAttachmentPreview(ui::Window& w, const AttachmentPreview& p, bool highlighted);
+// Fits the picture shown again, after the window was sized; a hidden preview
+// stays hidden.
+void FitAttachmentPreview(ui::Window& w, const AttachmentPreview& p);
 
 class ChangeOrderAttachments {
  public:
@@ -56,9 +71,10 @@ class ChangeOrderAttachments {
   std::int32_t coid_ = 0;
   std::unique_ptr<classlib::BROWSECLASS> notesList_;
   std::unique_ptr<SENDTOWINDOWPARAMETERSTYPE> notesSendTo_;  // the user's choices, offered again
+  SendToMenuItems sendToItem_;
   classlib::BROWSECLASS images_;
   rt::FString<1> tag_;
-  PictureBox box_;
+  AttachmentPreview preview_;
   bool killed_ = false;
 };
 

@@ -133,6 +133,7 @@ class OptionsBrowse : public AuxWindow {
     Open();
     window->hide(feq("?SELECT"), !selecting_);
     window->alert(ui::Key::Alt | 'I');
+    sendToItem_.Add(*window, feq("?BROWSE:1"), feq("?SENDTO"));
     return rv;
   }
   int TakeAccepted() override {
@@ -152,7 +153,7 @@ class OptionsBrowse : public AuxWindow {
     }
     if (f == feq("?SENDTO")) {
       SENDTOWINDOWPARAMETERSTYPE group;
-      SendListContents(*window, feq("?BROWSE:1"), brw_, group, "Purchase Options", "Purchase Options",
+      SendListContents(*window, feq("?BROWSE:1"), brw_, group, "Purchase Options", "\\Zentrova\\Purchase Options",
                        "JCCOH1:ChangeOrderID");
       return Benign;
     }
@@ -163,6 +164,7 @@ class OptionsBrowse : public AuxWindow {
     return AuxWindow::TakeAccepted();
   }
   int TakeEvent() override {
+    if (sendToItem_.TakeEvent(*window)) return Benign;
     if (window->event() == ui::Event::AlertKey && window->keyCode() == (ui::Key::Alt | 'I')) {
       window->post(ui::Event::Accepted, feq("?INSERT"));
       return Benign;
@@ -185,6 +187,7 @@ class OptionsBrowse : public AuxWindow {
 
  private:
   classlib::BROWSECLASS brw_;
+  SendToMenuItems sendToItem_;
   bool selecting_ = false, opened_ = false;
 };
 

@@ -73,6 +73,7 @@ class UnionTableForm : public AuxWindow {
     brw_.DeleteControl = feq("?DELETE");
     brw_.ViewOnly = Request == ViewRecord;
     brw_.UpdateProcedure = [this] { runLineForm(); };
+    brw_.OnRefresh = [this] { enableSendTo(); };
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Open();
     if (jobMode_) {
@@ -81,6 +82,7 @@ class UnionTableForm : public AuxWindow {
     }
     if (Request == ChangeRecord) window->disable(feq("?PRUT:TABLEID"));
     enableSendTo();
+    sendToItem_.Add(*window, feq("?LIST"), feq("?SENDTO"));
     return rv;
   }
   void PrimeFields() override {
@@ -126,6 +128,7 @@ class UnionTableForm : public AuxWindow {
     // The fringe list would take a close for a completed browse; this is a
     // form, saved only by OK.
     if (window->event() == ui::Event::CloseWindow && Response == 0) Response = classlib::RequestCancelled;
+    if (sendToItem_.TakeEvent(*window)) return classlib::Level::Benign;
     const int rv = AuxWindow::TakeEvent();
     if (window->event() == ui::Event::Accepted || window->event() == ui::Event::NewSelection) enableSendTo();
     return rv;
@@ -204,6 +207,7 @@ class UnionTableForm : public AuxWindow {
   }
   classlib::FileManagerRecord record_;
   FringeList brw_;
+  SendToMenuItems sendToItem_;
   std::uint16_t tableId_ = 0;
   bool jobMode_ = false;
   bool opened_ = false;

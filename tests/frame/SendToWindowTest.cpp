@@ -39,9 +39,15 @@ class SendToTest : public ::testing::Test {
     w.setList(w.feq("?LIST"), &rows);
     w.open();
     EnableSendTo(w, w.feq("?SENDTO"), rows);
+    SendToMenuItems menu;
+    menu.Add(w, w.feq("?LIST"), w.feq("?SENDTO"));
     SENDTOWINDOWPARAMETERSTYPE group;
     if (totals) group.COLUMNTOTAL[3] = 1;
     while (w.accept()) {
+      if (menu.TakeEvent(w)) {
+        ++menus;
+        continue;
+      }
       if (w.event() != ui::Event::Accepted) continue;
       if (w.field() == w.feq("?SENDTO"))
         answers.push_back(SendListContents(w, w.feq("?LIST"), rows, group, "Job List", "", "+JCH:JOBID", false, totals));
@@ -52,6 +58,7 @@ class SendToTest : public ::testing::Test {
   }
   ui::StringListSource rows;
   std::vector<int> answers;
+  int menus = 0;
   SENDTOWINDOWPARAMETERSTYPE last;
   tlytest::TempDir dir;
 };
@@ -106,6 +113,45 @@ TEST_F(SendToTest, SendToNeedsARow) {
   ui::Script s;
   s.window("Browse Jobs").call([](ui::Window& w) { EXPECT_TRUE(w.control("?SENDTO")->disabled); }).press("?CLOSE");
   run(s);
+}
+
+// The list's pop-up item presses Send To: chosen, the list goes out as the
+// button sends it; dismissed, nothing is sent; a right click elsewhere is
+// no business of the item.
+TEST_F(SendToTest, ListPopupItemPressesSendTo) {
+  ui::Script s;
+  s.window("Browse Jobs").key(ui::Key::MouseRight, "?LIST").popup(0);
+  s.key(ui::Key::MouseRight, "?CLOSE");
+  s.key(ui::Key::MouseRight, "?LIST").popup(1);
+  s.window("Send List Contents To...").expect("?SENDTO:HEADER", "Job List").radio("?SENDTO:CLIPBOARD").press("?OK");
+  s.call([](ui::Window&) {
+    EXPECT_EQ(ui::CLIPBOARD(), "Job\tName\tAmount\nJ1\tSmith, \"Bob\"\t1,000.50\nJ2\tJones\t(200.25)\n");
+  });
+  s.press("?CLOSE");
+  run(s);
+  EXPECT_EQ(menus, 2);
+  EXPECT_EQ(answers, (std::vector<int>{1}));
+}
+
+TEST_F(SendToTest, ListPopupItemIsDisabledWithoutRows) {
+  rows.rows.clear();
+  ui::Script s;
+  s.window("Browse Jobs").key(ui::Key::MouseRight, "?LIST").popup(1);
+  ui::HeadlessDriver d(s);
+  ui::Window w("TEST$SENDBROWSE");
+  w.setList(w.feq("?LIST"), &rows);
+  w.open();
+  EnableSendTo(w, w.feq("?SENDTO"), rows);
+  SendToMenuItems menu;
+  menu.Add(w, w.feq("?LIST"), w.feq("?SENDTO"));
+  int pressed = 0;
+  while (w.accept()) {
+    if (menu.TakeEvent(w)) continue;
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?SENDTO")) ++pressed;
+  }
+  EXPECT_EQ(pressed, 0);
+  ASSERT_EQ(d.failures().size(), 1u) << d.report();
+  EXPECT_NE(d.failures()[0].find("pop-up item 1 of 'SendTo' is disabled"), std::string::npos) << d.report();
 }
 
 }  // namespace

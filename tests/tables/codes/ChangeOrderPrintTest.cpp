@@ -333,4 +333,40 @@ TEST_F(ChangeOrderPrints, NotesAreTaggedAndSentOn) {
   db::CLOSE(NOTES);
 }
 
+// With window positions kept, the notes list's pop-up menu offers "SendTo",
+// which sends the list as the button does; without them a right click on
+// the list shows no menu.
+TEST_F(ChangeOrderPrints, NotesListPopUpSendsTheListWhenPositionsAreKept) {
+  db::OPEN(NOTES);
+  const auto coid = applied("Pending", "0");
+  db::CLEAR(NOTES);
+  NOTE.FileName = "JCCOH";
+  NOTE.EntityID = std::to_string(coid);
+  NOTE.Heading = "Scope";
+  NOTE.Note = "Scope text";
+  db::ADD(NOTES);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  for (const int keep : {1, 0}) {
+    SCOPED_TRACE(keep);
+    PRESERVEWINDOWLOCATIONS = static_cast<std::uint8_t>(keep);
+    ui::Script s;
+    s.window("Changing a Change Order").tab("?TAB:NOTES").choose("?NOTELIST", 1).key(ui::Key::MouseRight, "?NOTELIST");
+    if (keep)
+      s.popup(1)
+          .window("Send List Contents To...")
+          .expect("?SENDTO:HEADER", "Change Order Notes")
+          .radio("?SENDTO:CLIPBOARD")
+          .check("?SENDTO:HEADERS", false)
+          .press("?OK")
+          .call([](ui::Window&) { EXPECT_EQ(ui::CLIPBOARD(), "\t\tScope\tScope text\n"); });
+    s.press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    start(coid);
+    UpdateJCCOH();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  PRESERVEWINDOWLOCATIONS = 0;
+  db::CLOSE(NOTES);
+}
+
 }  // namespace

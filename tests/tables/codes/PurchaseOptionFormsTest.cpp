@@ -99,6 +99,29 @@ TEST_F(OptionForms, PickHandsOverTheCoidAndCloseCancels) {
   EXPECT_EQ(DECIMALVARIABLE.value().toString(), "77.00");
 }
 
+// The list's pop-up item sends the options as the Send To button does, its
+// file under the application data folder's "\Zentrova\Purchase Options".
+TEST_F(OptionForms, ListPopupSendsTheOptions) {
+  APPDATAFOLDER = "C:\\Users\\ann\\AppData";
+  ui::Script s;
+  s.window("Purchase Options")
+      .key(ui::Key::MouseRight, "?BROWSE:1")
+      .popup(1)
+      .window("Send List Contents To...")
+      .expect("?SENDTO:HEADER", "Purchase Options")
+      .expect("?SENDTO:FILENAME", "C:\\Users\\ann\\AppData\\Zentrova\\Purchase Options")
+      .radio("?SENDTO:CLIPBOARD")
+      .check("?SENDTO:HEADERS", false)
+      .press("?OK")
+      .call([](ui::Window&) { EXPECT_NE(ui::CLIPBOARD().find("DECK"), std::string::npos) << ui::CLIPBOARD(); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  classlib::RequestGlobal() = 0;
+  BROWSEPURCHASEOPTIONS();
+  APPDATAFOLDER = "";
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
 TEST_F(OptionForms, NewOptionNeedsAnIdAndItsLinesATypeAndCancelLeavesNothing) {
   ui::Script s;
   s.window("Adding a Purchase Option")

@@ -3,6 +3,7 @@
 
 #include "Fixture.h"
 #include "tables/jobaux/Fringes.h"
+#include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -170,6 +171,72 @@ TEST_F(Fringes, JobFringeModeKeysTheTableAndCancelRemovesItsLines) {
   Relate_PRUNDET.Open();
   EXPECT_EQ(db::RECORDS(PRUNDET), 0);
   Relate_PRUNDET.Close();
+}
+
+// The fringe list's pop-up menu sends the list as its Send To button does,
+// under the union and table header; an empty list offers the item disabled.
+TEST_F(Fringes, ListPopupSendsTheFringesAsTheButtonDoes) {
+  ui::Script s;
+  s.window("Adding a Union Table")
+      .type("?PRUT:DESCRIPTION", "Carpenters")
+      .key(ui::Key::MouseRight, "?LIST")
+      .popup(0)  // dismissed: nothing sent
+      .press("?INSERT")
+      .window("Adding a Fringe Benefit")
+      .type("?LOC:FRINGEID", "6")
+      .press("?OK")
+      .key(ui::Key::MouseRight, "?LIST")
+      .popup(1)
+      .window("Send List Contents To...")
+      .call([](ui::Window& w) {
+        const std::string header = w.control("?SENDTO:HEADER")->screen;
+        EXPECT_EQ(header.rfind("Fringes for Union (", 0), 0u) << header;
+        EXPECT_NE(header.find(") Carpenters"), std::string::npos) << header;
+      })
+      .radio("?SENDTO:CLIPBOARD")
+      .check("?SENDTO:HEADERS", false)
+      .press("?OK")
+      .call([](ui::Window&) { EXPECT_NE(ui::CLIPBOARD().find("Pension"), std::string::npos) << ui::CLIPBOARD(); })
+      .press("?OK");
+  table(s);
+  EXPECT_EQ(tables(), 1);
+}
+
+TEST_F(Fringes, ListPopupItemIsDisabledOnAnEmptyTable) {
+  ui::Script s;
+  s.window("Adding a Union Table").key(ui::Key::MouseRight, "?LIST").popup(1);
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  UPDATEPRUNTABLJC();
+  ASSERT_FALSE(d.ok());
+  EXPECT_NE(d.report().find("pop-up item 1 of 'SendTo' is disabled"), std::string::npos) << d.report();
+}
+
+// A stored table with lines offers Send To, button and pop-up item, as soon
+// as the form opens.
+TEST_F(Fringes, ATableWithLinesOffersSendToAtOnce) {
+  Relate_PRUNTABL.Open();
+  Relate_PRUNDET.Open();
+  db::CLEAR(PRUNTABL);
+  PRUT.TableID = 7;
+  PRUT.Description = "Carpenters";
+  db::ADD(PRUNTABL);
+  db::CLEAR(PRUNDET);
+  PRUD.TableID = 7;
+  PRUD.FringeID = 5;
+  db::ADD(PRUNDET);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  Relate_PRUNDET.Close();
+  ui::Script s;
+  s.window("Changing a Union Table")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.control("?SENDTO")->disabled); })
+      .key(ui::Key::MouseRight, "?LIST")
+      .popup(1)
+      .window("Send List Contents To...")
+      .press("?CANCEL")
+      .press("?CANCEL");
+  table(s, ChangeRecord);
+  Relate_PRUNTABL.Close();
 }
 
 }  // namespace
