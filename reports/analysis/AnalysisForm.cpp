@@ -1,5 +1,7 @@
 // "Job Cost Analysis Limits": one analysis format. The owner's lock holds
 // on every write; list changes made here follow the form's save or cancel.
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "data/Globals.h"
@@ -73,17 +75,31 @@ struct RangeControls {
   const char* list;
 };
 const RangeControls kRanges[] = {
-    {"?JCL:SELECTEDJOBS",
-     {"?JCL:JOBFROM:PROMPT", "?JCL:JOBFROM", "?LOOKUPJOBFROM", "?JCL:JOBTO:PROMPT", "?JCL:JOBTO", "?LOOKUPJOBTO"},
-     "?EDITJOBLIST"},
-    {"?JCL:SELECTEDCUSTOMERS",
-     {"?JCL:CUSTOMERFROM:PROMPT", "?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM", "?JCL:CUSTOMERTO:PROMPT",
-      "?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+    {"?JCL:SELECTEDJOBS", {std::begin(kJobRangeControls), std::end(kJobRangeControls)}, "?EDITJOBLIST"},
+    {"?JCL:SELECTEDCUSTOMERS", {std::begin(kCustomerRangeControls), std::end(kCustomerRangeControls)},
      "?EDITCUSTOMERLIST"},
     {"?JCL:SELECTEDCOSTCODES",
      {"?JCL:COSTCODEFROM:PROMPT", "?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM", "?JCL:COSTCODETO:PROMPT",
       "?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
      "?EDITCODELIST"},
+};
+
+// Radios that take effect as soon as the focus moves onto them.
+const char* const kRadiosOnFocus[] = {
+    "?TYPE:A", "?TYPE:B", "?TYPE:C", "?TYPE:D", "?TYPE:E", "?TYPE:F", "?TYPE:G", "?TYPE:H", "?TYPE:I",
+    "?TYPE:J", "?TYPE:K", "?TYPE:L", "?TYPE:M", "?ALLJOBS", "?RANGEJOBS", "?LISTJOBS", "?ALLCUSTOMERS",
+    "?RANGECUSTOMERS", "?LISTCUSTOMERS", "?ALLCODES", "?RANGECODES", "?LISTCODES"};
+
+// Tips of several lines.
+const std::pair<const char*, const char*> kTips[] = {
+    {"?JCL:APJOURNAL",
+     "If this box is checked, the report will not\nshow quantities to-date unless there is\na quantity budget on the "
+     "cost code."},
+    {"?TRANSACTIONDATES", "Cost to Date will reflect total \namount of transactions posted \nwithin this date range."},
+    {"?PAYMENTDATES",
+     "Cost to Date will reflect total \namount of transactions for\nwhich payment was made\nwithin this date range."},
+    {"?JCL:COMMITTEDCOSTSUMMARY",
+     "Force Subcontract Budgets to\nuse the Field Reported Percent\nComplete under all circumstances."},
 };
 
 class LimitsForm : public FormatForm {
@@ -137,6 +153,8 @@ class LimitsForm : public FormatForm {
       if (!caption->clip().empty()) window->setText(feq(label), caption->clip());
     if (!UDCOSTTYPE.clip().empty()) window->setText(feq("?JCL:TYPEB"), UDCOSTTYPE.clip());
     hideForceSubcontracts();
+    for (const auto& [label, tip] : kTips)
+      if (ui::Control* c = window->control(feq(label))) c->tip = tip;
     std::string layout = JCL.ColumnLayout.str();
     designer_.load(layout);
     JCL.ColumnLayout = layout;
@@ -215,6 +233,8 @@ class LimitsForm : public FormatForm {
   int TakeSelected() override {
     const int f = window->field();
     const auto is = [&](const char* label) { return f == feq(label); };
+    for (const char* radio : kRadiosOnFocus)
+      if (is(radio)) chooseRadio(f);
     const auto from = [&](const char* label) { window->update(feq(label)); };
     bool filled = true;
     if (is("?JCL:JOBTO") && JCL.JobTo.clip().empty()) from("?JCL:JOBFROM"), JCL.JobTo = JCL.JobFrom;
@@ -259,6 +279,20 @@ class LimitsForm : public FormatForm {
     window->bind("LOC:SelectGroups", selectGroups_);
     window->bind("COMPANYNAME", COMPANYNAME);
     bindPickers();
+  }
+
+  // The radio becomes its option's choice, as if clicked.
+  void chooseRadio(int radio) {
+    ui::Control* option = window->control(window->control(radio)->parent);
+    int n = 0;
+    for (int r : window->children(option->feq)) {
+      if (window->control(r)->kind != ui::Kind::Radio) continue;
+      ++n;
+      if (r != radio || option->selected == n) continue;
+      option->selected = n;
+      window->update(option->feq);
+      applyRules();
+    }
   }
 
   // The help topic of the tab showing.

@@ -23,6 +23,11 @@
 
 namespace tlyjc {
 
+const char* const kJobRangeControls[6] = {"?JCL:JOBFROM:PROMPT", "?JCL:JOBFROM", "?LOOKUPJOBFROM",
+                                          "?JCL:JOBTO:PROMPT",   "?JCL:JOBTO",   "?LOOKUPJOBTO"};
+const char* const kCustomerRangeControls[6] = {"?JCL:CUSTOMERFROM:PROMPT", "?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM",
+                                               "?JCL:CUSTOMERTO:PROMPT",   "?JCL:CUSTOMERTO",   "?LOOKUPCUSTOMERTO"};
+
 FormatForm::FormatForm(const char* window, const char* help) : WINDOWMANAGER(window, help), file_(Access_JCLIMITS) {
   AddUpdateFile(&file_);
   PrimeAtOnce = true;  // list rows need the format's id before it is saved

@@ -18,6 +18,10 @@
 
 namespace tlyjc {
 
+// The prompts, entries and lookup buttons of the job and customer ranges.
+extern const char* const kJobRangeControls[6];
+extern const char* const kCustomerRangeControls[6];
+
 class FormatForm : public classlib::WINDOWMANAGER {
  public:
   FormatForm(const char* window, const char* help);

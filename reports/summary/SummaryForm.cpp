@@ -201,13 +201,9 @@ class SummaryForm : public FormatForm {
 
   void applyRules() {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
-    for (const char* c : {"?JCL:JOBFROM:PROMPT", "?JCL:JOBFROM", "?LOOKUPJOBFROM", "?JCL:JOBTO:PROMPT", "?JCL:JOBTO",
-                          "?LOOKUPJOBTO"})
-      enable(c, JCL.SelectedJobs == 1);
+    for (const char* c : kJobRangeControls) enable(c, JCL.SelectedJobs == 1);
     enable("?EDITJOBLIST", JCL.SelectedJobs == 2);
-    for (const char* c : {"?JCL:CUSTOMERFROM:PROMPT", "?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM",
-                          "?JCL:CUSTOMERTO:PROMPT", "?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"})
-      enable(c, JCL.SelectedCustomers == 1);
+    for (const char* c : kCustomerRangeControls) enable(c, JCL.SelectedCustomers == 1);
     enable("?EDITCUSTOMERLIST", JCL.SelectedCustomers == 2);
     const bool jobDates = JCL.SelectedJournals >= 1 && JCL.SelectedJournals <= 11;
     for (const char* c : {"?JCL:JOURNALFROM:PROMPT", "?JCL:JOURNALFROM", "?CALENDARJOURNALFROM",

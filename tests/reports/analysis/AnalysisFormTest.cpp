@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "siblings/MiscProcedures.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -407,6 +409,59 @@ TEST_F(AnalysisForm, LowerCaseTypeShowsItsRadio) {
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.AnalysisType.str().substr(0, 1), "d");
+}
+
+// Moving the focus onto a listed radio chooses it at once; other radios wait
+// for a click.
+TEST_F(AnalysisForm, SomeRadiosTakeEffectOnFocus) {
+  OwnFormat("A");
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing an Analysis Report  (Own review)")
+      .focus("?RANGEJOBS")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(JCL.SelectedJobs, 1);
+        EXPECT_FALSE(w.control("?JCL:JOBFROM")->hidden);
+      })
+      .tab("?TAB:2")
+      .focus("?TYPE:K")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(JCL.AnalysisType.clip(), "K");
+        EXPECT_FALSE(w.control("?BURDEN")->disabled);
+      })
+      .focus("?TYPE:N")
+      .call([](ui::Window&) { EXPECT_EQ(JCL.AnalysisType.clip(), "K") << "Job Cost Sheet waits for a click"; })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UpdateJCAnalysisLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(fetch(9));
+  EXPECT_EQ(JCL.AnalysisType.clip(), "K");
+  EXPECT_EQ(JCL.SelectedJobs, 1);
+}
+
+// The title's case rule: Ctrl+click offers the three rules with the current
+// one marked; the choice is kept for the next form.
+TEST_F(AnalysisForm, TitleCaseRuleFromThePopup) {
+  tlytest::TempDir rules;
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(rules.path());  // the case rules are kept here
+  GETCASE("UPRReportTitle");
+  OwnFormat("A");
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing an Analysis Report  (Own review)")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::Upper); })
+      .key(ui::Key::Ctrl | ui::Key::MouseLeft, "?JCL:REPORTTITLE")
+      .popup(1)  // small text
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::AsTyped); })
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  UpdateJCAnalysisLimits();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const std::string rule = GETCASE("000ReportTitle");
+  std::filesystem::current_path(old);
+  EXPECT_EQ(rule, "DEF");
 }
 
 // The range options show the range or the list button; the check boxes

@@ -40,6 +40,20 @@ void click(ui::Window& w, const char* label) {
   QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// An analysis format of ADM's, filled further by `more`.
+void AddOwnFormat(std::uint32_t id, const char* title, const char* type, const std::function<void()>& more) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = id;
+  JCL.Report = "Analysis Report";
+  JCL.ReportTitle = title;
+  JCL.UserID = "ADM";
+  JCL.AnalysisType = type;
+  more();
+  db::ADD(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+}
+
 TEST(AnalysisWindowsQt, BrowseListsTheFormats) {
   app();
   tlytest::TempDir dir;
@@ -110,17 +124,10 @@ TEST(AnalysisWindowsQt, ColumnDesignerTab) {
   ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
   USERID = "ADM";
   COMPANYNAME = "Zentrova Builders";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 3;
-  JCL.Report = "Analysis Report";
-  JCL.ReportTitle = "Own columns";
-  JCL.UserID = "ADM";
-  JCL.AnalysisType = "U";
-  JCL.NameTo = "Cost and budget by code";
-  JCL.ColumnLayout = "25Code 60Desc 28CBud 28Cost ";
-  db::ADD(JCLIMITS);
-  db::CLOSE(JCLIMITS);
+  AddOwnFormat(3, "Own columns", "U", [] {
+    JCL.NameTo = "Cost and budget by code";
+    JCL.ColumnLayout = "25Code 60Desc 28CBud 28Cost ";
+  });
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
   User user({
@@ -165,21 +172,14 @@ TEST(AnalysisWindowsQt, LimitsFormTabs) {
   rt::setFolder(rt::Folder::kCurrent, dir.path());
   ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
   USERID = "ADM";
-  db::OPEN(JCLIMITS);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = 4;
-  JCL.Report = "Analysis Report";
-  JCL.ReportTitle = "Trade review";
-  JCL.UserID = "ADM";
-  JCL.AnalysisType = "M";
-  JCL.SelectedJobs = 1;
-  JCL.JobFrom = "J100";
-  JCL.JobTo = "J199";
-  JCL.SelectedDates = 1;
-  JCL.SelectedAccounts = 1;
-  JCL.TypeL = JCL.TypeM = JCL.TypeS = 1;
-  db::ADD(JCLIMITS);
-  db::CLOSE(JCLIMITS);
+  AddOwnFormat(4, "Trade review", "M", [] {
+    JCL.SelectedJobs = 1;
+    JCL.JobFrom = "J100";
+    JCL.JobTo = "J199";
+    JCL.SelectedDates = 1;
+    JCL.SelectedAccounts = 1;
+    JCL.TypeL = JCL.TypeM = JCL.TypeS = 1;
+  });
   GLOBALREQUEST = ChangeRecord;
   auto showTab = [](ui::Window& w, const char* tab) {
     auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
