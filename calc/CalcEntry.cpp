@@ -28,7 +28,8 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
                     std::optional<std::uint32_t> limitId, const CalcBuffers& buffers) {
   bool openedHere = false;
   if (command == "OpenFiles") {
-    tables.open();
+    // A caller announces a run: rows kept from an earlier one may be stale.
+    if (!tables.open()) tables.source().refresh();
     command = "";
   } else if (command == "CloseFiles") {
     tables.close();

@@ -47,6 +47,9 @@ class CalcSource {
   // Opens what the calculation reads; repeated opens are harmless.
   virtual void open() {}
   virtual void close() {}
+  // Forgets what the reader keeps of earlier reads: a run that starts sees
+  // the tables as they are now.
+  virtual void refresh() {}
   // Brackets one calculation's reads, so that they see one state of the
   // tables (and the reader can take its locks once).
   virtual void beginReads() {}

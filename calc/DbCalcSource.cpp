@@ -167,18 +167,14 @@ class DbCalcSource : public CalcSource {
     forget();
     caching_ = false;
   }
+  void refresh() override { forget(); }
 
-  // A read transaction, unless the caller is inside one of its own.
-  void beginReads() override {
-    db::Connection* c = db::Connection::current();
-    if (!c || c->inTransaction()) return;
-    db::Stmt* begin = statement("BEGIN");
-    if (!begin) return;
-    const int rc = begin->step();
-    begin->reset();
-    if (rc == db::Stmt::Done) reading_ = c->id();
-  }
+  // A read transaction, unless the caller is inside one of its own. It
+  // starts with the calculation's first statement: a calculation served
+  // from what is kept sends none (on a server each is a round trip).
+  void beginReads() override { wantReads_ = true; }
   void endReads() override {
+    wantReads_ = false;
     db::Connection* c = db::Connection::current();
     if (c && reading_ == c->id()) {
       if (db::Stmt* commit = statement("COMMIT")) {
@@ -204,7 +200,7 @@ class DbCalcSource : public CalcSource {
   int budgetLine(std::string_view id, JCCOST_Record& o) override {
     if (caching_) {
       const JobCache& j = jobLines(splitRecordId(id).jobId);
-      const auto it = j.byId.find(folded(id));
+      const auto it = j.byId.find(id);
       if (it != j.byId.end()) {
         o = j.lines[it->second];
         return 0;
@@ -214,12 +210,13 @@ class DbCalcSource : public CalcSource {
   }
   int budgetLineByMask(std::string_view job, std::string_view mask, JCCOST_Record& o) override {
     if (caching_) {
+      // The kept lines are all of the job's: a mask not among them has no
+      // line (a labor line asks for its material line, which many lack).
       const JobCache& j = jobLines(job);
-      const auto it = j.byMask.find(folded(mask));
-      if (it != j.byMask.end()) {
-        o = j.lines[it->second];
-        return 0;
-      }
+      const auto it = j.byMask.find(mask);
+      if (it == j.byMask.end()) return rt::kRecordNotFound;
+      o = j.lines[it->second];
+      return 0;
     }
     return first(JCCOST_Decl, "JobID,EntryMask", "KEYJOBCODETYPE", {txt(job), txt(mask)}, o);
   }
@@ -239,10 +236,28 @@ class DbCalcSource : public CalcSource {
   int job(std::string_view id, JCHEADER_Record& o) override {
     return first(JCHEADER_Decl, "JobID", "KEYJOBID", {txt(id)}, o);
   }
+  // The headers of the current job's lines come with the lines; any other
+  // is read on its own.
   int changeOrderHeader(std::int32_t id, JCCOH_Record& o) override {
+    if (caching_ && haveJob_) {
+      if (!job_.haveChangeOrderHeaders) jobChangeOrders(job_.job);
+      const auto it = job_.changeOrderHeaders.find(id);
+      if (it != job_.changeOrderHeaders.end()) {
+        o = it->second;
+        return 0;
+      }
+    }
     return first(JCCOH_Decl, "COID", "KEYCOID", {num(id)}, o);
   }
   int purchaseOrder(std::uint32_t id, POMASTER_Record& o) override {
+    if (caching_ && haveJob_) {
+      if (!job_.haveOrderHeaders) jobOrders(job_.job);
+      const auto it = job_.orderHeaders.find(id);
+      if (it != job_.orderHeaders.end()) {
+        o = it->second;
+        return 0;
+      }
+    }
     return first(POMASTER_Decl, "POID", "KEYPOID", {num(id)}, o);
   }
   int timesheet(std::int32_t id, PRTIMHD_Record& o) override {
@@ -503,17 +518,11 @@ class DbCalcSource : public CalcSource {
   }
 
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
+    if (caching_) return walkGrouped(jobChangeOrders(job).changeOrders, mask, e);
     all(JCCOD_Decl, "JobID,CostCode", "KEYJOBCOSTCODE", {txt(job), txt(mask)}, e);
   }
   void purchaseOrderLines(std::string_view job, std::string_view mask, const Each<PODETAIL_Record>& e) override {
-    if (caching_) {
-      const JobCache& j = jobOrders(job);
-      auto it = j.orders.find(folded(mask));
-      if (it == j.orders.end()) return;
-      const std::vector<PODETAIL_Record> rows = it->second;
-      for (const auto& r : rows) e(r);
-      return;
-    }
+    if (caching_) return walkGrouped(jobOrders(job).orders, mask, e);
     all(PODETAIL_Decl, "JobID,CostCode", "KEYJOBID", {txt(job), txt(mask)}, e);
   }
   void timesheetLines(std::string_view job, std::string_view mask, const Each<PRTIMDET_Record>& e) override {
@@ -609,53 +618,116 @@ class DbCalcSource : public CalcSource {
     lines->reset();
   }
 
+  // Texts compared as the keys compare them: trailing blanks dropped, ASCII
+  // letters in either case.
+  static char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+  struct FoldedHash {
+    std::size_t operator()(std::string_view s) const {
+      std::size_t h = 14695981039346656037ull;
+      for (char c : rt::clipView(s)) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
+      return h;
+    }
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+      a = rt::clipView(a);
+      b = rt::clipView(b);
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+      return true;
+    }
+  };
+  // Keys are views into the kept rows, which never move once indexed.
+  template <class V>
+  using FoldedMap = std::unordered_map<std::string_view, V, FoldedHash, FoldedEqual>;
+
   static std::string folded(std::string_view s) {
     std::string f(rt::clipView(s));
-    for (char& c : f)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : f) c = upperAscii(c);
     return f;
   }
 
-  // Ledger rows of one job by subsidiary code. Walks hold their own
-  // reference, so a callback that moves the cache on cannot pull the rows
-  // from under them.
-  using Ledger = std::unordered_map<std::string, std::vector<GLTRANS_Record>>;
+  // Ledger rows of one job by subsidiary code, in code order. Walks hold
+  // their own reference, so a callback that moves the cache on cannot pull
+  // the rows from under them.
+  struct Ledger {
+    std::vector<GLTRANS_Record> rows;
+    FoldedMap<std::pair<std::size_t, std::size_t>> byCode;  // [first, last) in rows
+  };
+  // Rows of a job grouped by a folded code, in key order within each code.
+  template <class R>
+  struct Grouped {
+    std::vector<R> rows;
+    FoldedMap<std::vector<std::size_t>> byCode;
+  };
   struct Dates {
     rt::Date from, to;
   };
 
-  // What is kept of the job being calculated.
+  // What is kept of the job being calculated. Containers are emptied, not
+  // freed, from job to job.
   struct JobCache {
     std::string job;  // folded job id
-    bool haveLines = false, haveOrders = false;
+    bool haveLines = false;
     std::vector<JCCOST_Record> lines;
-    // Positions in `lines` by folded record id and entry mask (the first
-    // line in key order when two share one).
-    std::unordered_map<std::string, std::size_t> byId, byMask;
-    std::shared_ptr<const Ledger> ledger;       // every row
-    std::shared_ptr<const Ledger> dated;        // rows dated datedFrom..datedTo
+    // Positions in `lines` by record id and entry mask (the first line in
+    // key order when two share one).
+    FoldedMap<std::size_t> byId, byMask;
+    std::shared_ptr<const Ledger> ledger;  // every row
+    std::shared_ptr<const Ledger> dated;   // rows dated datedFrom..datedTo
     rt::Date datedFrom = 0, datedTo = 0;
-    std::unordered_map<std::string, std::vector<PODETAIL_Record>> orders;  // by entry mask
+    std::shared_ptr<const Grouped<PODETAIL_Record>> orders;  // by entry mask
+    std::shared_ptr<const Grouped<JCCOD_Record>> changeOrders;  // by entry mask
+    bool haveOrderHeaders = false, haveChangeOrderHeaders = false;
+    std::unordered_map<std::uint32_t, POMASTER_Record> orderHeaders;    // of the job's order lines
+    std::unordered_map<std::int32_t, JCCOH_Record> changeOrderHeaders;  // of the job's change-order lines
+
+    void reset(std::string_view id) {
+      job = folded(id);
+      haveLines = haveOrderHeaders = haveChangeOrderHeaders = false;
+      byId.clear();
+      byMask.clear();
+      lines.clear();
+      ledger.reset();
+      dated.reset();
+      datedFrom = datedTo = 0;
+      orders.reset();
+      changeOrders.reset();
+      orderHeaders.clear();
+      changeOrderHeaders.clear();
+    }
   };
 
-  void walkLedger(std::shared_ptr<const Ledger> ledger, std::string_view id, const Each<GLTRANS_Record>& e) {
+  static void walkLedger(const std::shared_ptr<const Ledger>& ledger, std::string_view id,
+                         const Each<GLTRANS_Record>& e) {
     if (!ledger) return;
-    auto it = ledger->find(folded(id));
-    if (it == ledger->end()) return;
-    for (const auto& r : it->second) e(r);
+    const std::shared_ptr<const Ledger> hold = ledger;
+    auto it = hold->byCode.find(id);
+    if (it == hold->byCode.end()) return;
+    for (std::size_t i = it->second.first; i < it->second.second; ++i) e(hold->rows[i]);
+  }
+
+  template <class R>
+  static void walkGrouped(const std::shared_ptr<const Grouped<R>>& group, std::string_view code, const Each<R>& e) {
+    if (!group) return;
+    const std::shared_ptr<const Grouped<R>> hold = group;
+    auto it = hold->byCode.find(code);
+    if (it == hold->byCode.end()) return;
+    for (std::size_t i : it->second) e(hold->rows[i]);
   }
 
   void forget() {
-    job_ = JobCache();
+    job_.reset("");
+    haveJob_ = false;
     sys_.reset();
     formats_.clear();
   }
 
   JobCache& jobOf(std::string_view jobId) {
-    const std::string key = folded(jobId);
-    if (job_.job != key || cacheConn_ != connectionId()) {
-      job_ = JobCache();
-      job_.job = key;
+    if (!haveJob_ || cacheConn_ != connectionId() || !FoldedEqual()(job_.job, jobId)) {
+      job_.reset(jobId);
+      haveJob_ = true;
       cacheConn_ = connectionId();
     }
     return job_;
@@ -672,8 +744,8 @@ class DbCalcSource : public CalcSource {
       j.haveLines = true;
       into(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, j.lines);
       for (std::size_t i = 0; i < j.lines.size(); ++i) {
-        j.byId.emplace(folded(j.lines[i].RecordID.view()), i);
-        j.byMask.emplace(folded(j.lines[i].EntryMask.view()), i);
+        j.byId.emplace(rt::clipView(j.lines[i].RecordID.view()), i);
+        j.byMask.emplace(rt::clipView(j.lines[i].EntryMask.view()), i);
       }
     }
     return j;
@@ -681,27 +753,27 @@ class DbCalcSource : public CalcSource {
 
   // Every ledger row whose subsidiary code begins with the padded job id:
   // exactly the rows that the job's budget lines name; with `dates` only
-  // those dated inside them.
+  // those dated inside them, found through the index of codes and dates
+  // (the rows outside are never read).
   std::shared_ptr<const Ledger> jobLedger(std::string_view jobId, const Dates* dates) {
     JobCache& j = jobOf(jobId);
     if (!dates && j.ledger) return j.ledger;
     if (dates && j.dated && j.datedFrom == dates->from && j.datedTo == dates->to) return j.dated;
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
     const std::string shape = dates ? "calc|ledger-of-job-dated" : "calc|ledger-of-job";
     db::Stmt* st = cached(shape);
     if (!st) {
-      const db::TableMeta& m = GLTRANS_Decl.meta();
-      // The subsidiary-code index, named: with a date range bound the
-      // planner might otherwise walk the date index of the whole ledger.
-      const std::string from = db::quoteId(GLTRANS_Decl.table);
-      const std::string where =
-          " WHERE " + db::nocaseExpr("\"SubsidiaryCode\"") + (db::serverDialect() ? " >= lower(?1) AND " : " >= ?1 AND ") +
-          db::nocaseExpr("\"SubsidiaryCode\"") + (db::serverDialect() ? " < lower(?2)" : " < ?2") +
-          std::string(dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
-          orderBy(m, "KEYSUBSIDIARYCODE", "");
-      const std::string cols = "SELECT " + columnList(m, "", ledgerFields()) + " FROM " + from;
+      const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
+      const std::string cols = "SELECT " + columnList(gm, "", ledgerFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table);
+      const std::string where = " WHERE " + code + (db::serverDialect() ? " >= lower(?1) AND " : " >= ?1 AND ") + code +
+                                (db::serverDialect() ? " < lower(?2)" : " < ?2") +
+                                std::string(dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
+                                orderBy(gm, "KEYSUBSIDIARYCODE", "");
+      // The index named: with a date range bound the planner might
+      // otherwise walk the date index of the whole ledger.
+      const char* index = dates ? "_KEYSUBSIDIARYDATE" : "_KEYSUBSIDIARYCODE";
       if (!db::serverDialect())
-        st = statement(cols + " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string("_KEYSUBSIDIARYCODE")) +
-                     where);
+        st = statement(cols + " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string(index)) + where);
       if (!st) st = statement(cols + where);
       if (st) shapes_.emplace(shape, st);
     }
@@ -717,22 +789,10 @@ class DbCalcSource : public CalcSource {
         st->bindInt64(3, dates->from);
         st->bindInt64(4, dates->to);
       }
-      const db::TableMeta& m = GLTRANS_Decl.meta();
-      std::string code;
-      std::vector<GLTRANS_Record>* rows = nullptr;
-      while (st->step() == db::Stmt::Row) {
-        GLTRANS_Record g;
-        loadRecord(*st, 0, m, ledgerFields(), &g);
-        // Rows come grouped by code: one map lookup per code, not per row.
-        std::string c = folded(g.SubsidiaryCode.view());
-        if (!rows || c != code) {
-          code = std::move(c);
-          rows = &(*ledger)[code];
-        }
-        rows->push_back(g);
-      }
+      while (st->step() == db::Stmt::Row) loadRecord(*st, 0, gm, ledgerFields(), &ledger->rows.emplace_back());
       st->reset();
     }
+    indexLedger(*ledger);
     if (dates) {
       j.dated = ledger;
       j.datedFrom = dates->from;
@@ -743,13 +803,98 @@ class DbCalcSource : public CalcSource {
     return j.ledger;
   }
 
+  // Rows come grouped by code; should the database sort two spellings of a
+  // code apart, the rows are grouped again (in their order within a code).
+  static void indexLedger(Ledger& l) {
+    bool apart = false;
+    for (std::size_t i = 0; i < l.rows.size();) {
+      const std::string_view code = l.rows[i].SubsidiaryCode.view();
+      std::size_t end = i + 1;
+      while (end < l.rows.size() && FoldedEqual()(l.rows[end].SubsidiaryCode.view(), code)) ++end;
+      if (!l.byCode.emplace(code, std::make_pair(i, end)).second) apart = true;
+      i = end;
+    }
+    if (!apart) return;
+    std::stable_sort(l.rows.begin(), l.rows.end(), [](const GLTRANS_Record& a, const GLTRANS_Record& b) {
+      return folded(a.SubsidiaryCode.view()) < folded(b.SubsidiaryCode.view());
+    });
+    l.byCode.clear();
+    indexLedger(l);
+  }
+
+  template <class R, class Code>
+  static void group(Grouped<R>& g, Code code) {
+    for (std::size_t i = 0; i < g.rows.size(); ++i) g.byCode[code(g.rows[i])].push_back(i);
+  }
+
+  // The job's order lines with the order each names, in one statement.
   const JobCache& jobOrders(std::string_view jobId) {
     JobCache& j = jobOf(jobId);
-    if (!j.haveOrders) {
-      j.haveOrders = true;
-      all<PODETAIL_Record>(PODETAIL_Decl, "JobID", "KEYJOBID", {txt(jobId)},
-                           [&](const PODETAIL_Record& p) { j.orders[folded(p.CostCode.view())].push_back(p); });
+    if (j.orders) return j;
+    auto o = std::make_shared<Grouped<PODETAIL_Record>>();
+    const db::TableMeta& dm = PODETAIL_Decl.meta();
+    const db::TableMeta& mm = POMASTER_Decl.meta();
+    static const std::string shape = "calc|orders-of-job";
+    db::Stmt* st = cached(shape);
+    if (!st) {
+      st = statement("SELECT " + columnList(dm, "d", fieldsOf(PODETAIL_Decl)) + ", m.rowid IS NOT NULL, " +
+                     columnList(mm, "m", fieldsOf(POMASTER_Decl)) + " FROM " + db::quoteId(PODETAIL_Decl.table) +
+                     " AS d LEFT JOIN " + db::quoteId(POMASTER_Decl.table) + " AS m ON m.\"POID\" = d.\"POID\" WHERE " +
+                     db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, "KEYJOBID", "d"));
+      if (st) shapes_.emplace(shape, st);
     }
+    if (st) {
+      st->reset();
+      st->bindText(1, rt::clipView(jobId));
+      const int found = columnCount(dm, fieldsOf(PODETAIL_Decl));
+      POMASTER_Record m;
+      while (st->step() == db::Stmt::Row) {
+        loadRecord(*st, 0, dm, fieldsOf(PODETAIL_Decl), &o->rows.emplace_back());
+        if (st->int64At(found) == 0) continue;
+        loadRecord(*st, found + 1, mm, fieldsOf(POMASTER_Decl), &m);
+        j.orderHeaders.emplace(m.POID, m);
+      }
+      st->reset();
+      j.haveOrderHeaders = true;
+    }
+    group(*o, [](const PODETAIL_Record& p) { return p.CostCode.view(); });
+    j.orders = o;
+    return j;
+  }
+
+  // The job's change-order lines with the change order each names, in one
+  // statement.
+  const JobCache& jobChangeOrders(std::string_view jobId) {
+    JobCache& j = jobOf(jobId);
+    if (j.changeOrders) return j;
+    auto c = std::make_shared<Grouped<JCCOD_Record>>();
+    const db::TableMeta& dm = JCCOD_Decl.meta();
+    const db::TableMeta& hm = JCCOH_Decl.meta();
+    static const std::string shape = "calc|change-orders-of-job";
+    db::Stmt* st = cached(shape);
+    if (!st) {
+      st = statement("SELECT " + columnList(dm, "d", fieldsOf(JCCOD_Decl)) + ", h.rowid IS NOT NULL, " +
+                     columnList(hm, "h", fieldsOf(JCCOH_Decl)) + " FROM " + db::quoteId(JCCOD_Decl.table) +
+                     " AS d LEFT JOIN " + db::quoteId(JCCOH_Decl.table) + " AS h ON h.\"COID\" = d.\"COID\" WHERE " +
+                     db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, "KEYJOBCOSTCODE", "d"));
+      if (st) shapes_.emplace(shape, st);
+    }
+    if (st) {
+      st->reset();
+      st->bindText(1, rt::clipView(jobId));
+      const int found = columnCount(dm, fieldsOf(JCCOD_Decl));
+      JCCOH_Record h;
+      while (st->step() == db::Stmt::Row) {
+        loadRecord(*st, 0, dm, fieldsOf(JCCOD_Decl), &c->rows.emplace_back());
+        if (st->int64At(found) == 0) continue;
+        loadRecord(*st, found + 1, hm, fieldsOf(JCCOH_Decl), &h);
+        j.changeOrderHeaders.emplace(h.COID, h);
+      }
+      st->reset();
+      j.haveChangeOrderHeaders = true;
+    }
+    group(*c, [](const JCCOD_Record& d) { return d.CostCode.view(); });
+    j.changeOrders = c;
     return j;
   }
 
@@ -761,7 +906,20 @@ class DbCalcSource : public CalcSource {
       shapes_.clear();
       connId_ = c->id();
     }
+    if (c && wantReads_) startReads(*c);
     return c;
+  }
+
+  void startReads(db::Connection& c) {
+    wantReads_ = false;
+    // A server reads committed rows statement by statement inside a
+    // transaction as outside one: there it would only cost two round trips.
+    if (c.inTransaction() || db::serverDialect()) return;
+    db::Stmt* begin = statement("BEGIN");
+    if (!begin) return;
+    const int rc = begin->step();
+    begin->reset();
+    if (rc == db::Stmt::Done) reading_ = c.id();
   }
 
   db::Stmt* statement(const std::string& sql) {
@@ -799,6 +957,18 @@ class DbCalcSource : public CalcSource {
              (f >= 0 && nocaseColumn(m, f) ? db::nocaseEquals(db::quoteId(col), param) : db::quoteId(col) + " = " + param);
       ++n;
       start = end + 1;
+    }
+    // A key that leaves out blank values is a partial index: the same
+    // condition lets the database use it (else it reads the whole table).
+    const int key = keyName ? m.findKey(keyName) : -1;
+    if (key >= 0 && m.keys()[static_cast<std::size_t>(key)].opt()) {
+      const auto& k = m.keys()[static_cast<std::size_t>(key)];
+      sql += n ? " AND NOT (" : " WHERE NOT (";
+      for (std::size_t i = 0; i < k.comps.size(); ++i) {
+        const auto& f = m.fields()[static_cast<std::size_t>(k.comps[i].field)];
+        sql += (i ? " AND " : "") + db::quoteId(f.column(0)) + " = " + db::zeroLiteral(f);
+      }
+      sql += ")";
     }
     sql += " ORDER BY " + orderBy(m, keyName, "");
     db::Stmt* st = statement(sql);
@@ -885,11 +1055,13 @@ class DbCalcSource : public CalcSource {
 
   std::uint64_t connId_ = 0;
   std::uint64_t reading_ = 0;
+  bool wantReads_ = false;
   std::unordered_map<std::string, db::Stmt*> cache_;
   std::unordered_map<std::string, db::Stmt*> shapes_;
   std::unordered_map<const db::FileDecl*, FieldSet> all_;
   bool caching_ = false;
   std::uint64_t cacheConn_ = 0;
+  bool haveJob_ = false;
   JobCache job_;
   std::optional<SYSTEMS_Record> sys_;
   std::unordered_map<std::uint32_t, JCLIMITS_Record> formats_;

@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/common/UnpostedByJob.h"
@@ -52,17 +53,10 @@ CostBillingFigures CostBillingLine(const rt::Decimal& current, const rt::Decimal
 }
 
 rt::Decimal JobCostToDate(const JCLIMITS_Record& f) {
+  // Only the lines' ids: the calculation reads the lines itself.
   std::vector<std::string> keys;
-  db::OPEN(JCCOST);
-  db::CLEAR(JCCOST);
-  JCC.JobID = JCH.JobID;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(JCH.JobID.clip())) break;
-    keys.push_back(JCC.RecordID.str());
-  }
-  db::CLOSE(JCCOST);
+  db::eachKeyRow(JCC_KEYJOBID, {"RecordID"}, {rt::Value(JCH.JobID.clip())},
+                 [&](const db::ColumnRow& r) { keys.emplace_back(r.text(0)); });
   rt::Decimal sum;
   for (const std::string& key : keys) {
     calc::CalcResults r{};

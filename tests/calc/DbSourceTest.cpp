@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Fixture.h"
 #include "LineCases.h"
@@ -18,6 +21,8 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "rt/RowFields.h"
+#include "rt/Strings.h"
 #include "support/ServerCompany.h"
 
 using namespace calctest;
@@ -300,4 +305,272 @@ TEST_P(DbSource, ProceduresUseTheThreadsBuffers) {
   JOBFIELD = "CloseFiles";
   EXPECT_EQ(tlyjc::JCCALC("", "", r, "D", kNoWindow), 1);
   EXPECT_TRUE(JOBFIELD.blank());
+}
+
+namespace {
+
+TLY_ROW_FIELDS(JCCOST_Record, TLY_FIELDS_JCCOST)
+
+// Every field of a record as text, to compare two reads of one row.
+template <class R>
+std::string rowText(const R& row) {
+  std::string s;
+  for (const rt::RowField& f : rowFields(&row)) s += rt::readBound(f.ref(&row, 0)).toText() + "|";
+  return s;
+}
+
+// A second job whose id begins the first's ("J10" beside "J100"), its ledger
+// written in lower case: the reader's reads of one job must neither take
+// the other's rows nor miss its own.
+void addPrefixJob(Fixture& f) {
+  JCHEADER_Record j;
+  j.JobID = "J10";
+  j.JobName = "Boathouse";
+  j.Billed = D("1200");
+  f.src.jobs.push_back(j);
+  auto line = [&](const char* code, const char* type, const char* budget, const char* cost) -> JCCOST_Record& {
+    JCCOST_Record r;
+    r.PrimaryRecordID = static_cast<std::int32_t>(f.src.lines.size() + 1);
+    r.JobID = "J10";
+    r.CostCode = code;
+    r.CostType = type;
+    r.RecordID = calc::recordId("J10", code, type, "");
+    r.EntryMask = calc::entryMask(code, type, "");
+    r.OriginalBudget = D(budget);
+    r.CurrentBudget = D(budget);
+    r.CostToDate = D(cost);
+    r.Description = std::string("Boathouse ") + code + type;
+    f.src.lines.push_back(r);
+    return f.src.lines.back();
+  };
+  line("0101", "L", "4000", "900").CurrentUnitBudget = D("50");
+  line("0101", "M", "2500", "300").CommittedCosts = D("120");
+  auto row = [&](const char* code, const char* type, rt::Date date, const char* amount, const char* cd, int period,
+                 const char* qty, std::uint32_t arInv = 0, std::int32_t codid = 0) {
+    GLTRANS_Record g;
+    g.RecordID = static_cast<std::uint32_t>(f.src.gl.size() + 1);
+    g.JournalID = "P/R";
+    g.TransDate = date;
+    g.Posted = 1;
+    g.SubsidiaryID = "J";
+    g.SubsidiaryCode = rt::LOWER(calc::recordId("J10", code, type, "").str());
+    g.JobID = "j10";
+    g.CostCode = code;
+    g.CostType = type;
+    g.FiscalPeriod = period;
+    g.CreditDebit = cd;
+    g.Amount = D(amount);
+    g.SubsidiaryQuantity = D(qty);
+    g.ARInvoiceID = arInv;
+    g.CODID = codid;
+    f.src.gl.push_back(g);
+  };
+  row("0101", "L", day(2024, 2, 3), "600", "D", 2, "12");
+  row("0101", "L", day(2024, 1, 9), "300", "D", 1, "6");
+  row("0101", "M", day(2024, 2, 14), "250", "D", 2, "5", 0, 2001);
+  // A cost row naming a receivables invoice outside the window: its
+  // retention counts when the invoice is inside.
+  row("0101", "M", day(2024, 3, 2), "50", "D", 3, "1", 711);
+  // The job's billing, without a cost code, posted in March for an invoice
+  // of February: a window of February dates counts it by its invoice.
+  GLTRANS_Record b;
+  b.RecordID = static_cast<std::uint32_t>(f.src.gl.size() + 1);
+  b.JournalID = "S/J";
+  b.TransDate = day(2024, 3, 1);
+  b.Posted = 1;
+  b.SubsidiaryID = "J";
+  b.SubsidiaryCode = "j10       0000000000";
+  b.JobID = "j10";
+  b.CostCode = "0000000000";
+  b.FiscalPeriod = 3;
+  b.CreditDebit = "C";
+  b.Amount = D("1200");
+  b.ARInvoiceID = 711;
+  f.src.gl.push_back(b);
+  ARINV_Record a;
+  a.InvoiceID = 711;
+  a.InvoiceKind = 1;
+  a.InvoiceDate = day(2024, 2, 20);
+  a.FiscalPeriod = 2;
+  a.JobID = "J10";
+  a.Retention = D("120");
+  a.RetentionReleased = D("20");
+  f.src.ari.push_back(a);
+  // An approved change order of the material line, costed by the row above.
+  JCCOH_Record h;
+  h.JobID = "J10";
+  h.COID = 21;
+  h.ChangeOrderID = "CO21";
+  h.Status = "Approved";
+  h.Description = "Larger slipway";
+  h.OriginationDate = day(2024, 2, 1);
+  f.src.coh.push_back(h);
+  JCCOD_Record d;
+  d.ChangeOrderID = "CO21";
+  d.COID = 21;
+  d.CODID = 2001;
+  d.JobID = "J10";
+  d.CostCode = "0101M";
+  d.BudgetRevisionAmt = D("400");
+  f.src.cod.push_back(d);
+  // An open order of the material line, issued in February.
+  POMASTER_Record m;
+  m.POID = 9003;
+  m.IssueDate = day(2024, 2, 8);
+  m.JobID = "J10";
+  f.src.pom.push_back(m);
+  PODETAIL_Record p;
+  p.POID = 9003;
+  p.DetailID = static_cast<std::int32_t>(f.src.pod.size() + 1);
+  p.JobID = "J10";
+  p.CostCode = "0101M";
+  p.Amount = D("330");
+  f.src.pod.push_back(p);
+}
+
+struct Figures {
+  int rc = 0;
+  calc::CalcResults slots{};
+  std::string line, format, changeOrders;
+};
+
+Figures lineFigures(calc::CalcSource& src, const std::string& recordId, std::optional<std::uint32_t> limit) {
+  tlyjc::ChangeOrderDetailQueue.free();
+  Figures out;
+  JCCOST_Record line;
+  JCLIMITS_Record format;
+  calc::LineRequest req;
+  req.recordId = recordId;
+  req.limitId = limit;
+  out.rc = calc::calculateBudgetLine(src, req, line, format, out.slots);
+  out.line = rowText(line);
+  out.format = std::to_string(format.LimitID);
+  auto guard = tlyjc::ChangeOrderDetailQueue.lock();
+  for (std::size_t i = 1; i <= tlyjc::ChangeOrderDetailQueue.records(); ++i)
+    out.changeOrders += rowText(tlyjc::ChangeOrderDetailQueue.at(i)) + "\n";
+  return out;
+}
+
+Figures jobFigures(calc::CalcSource& src, const std::string& jobId, std::optional<std::uint32_t> limit) {
+  Figures out;
+  JCHEADER_Record job;
+  JCLIMITS_Record format;
+  out.rc = calc::calculateJob(src, jobId, limit, job, format, out.slots);
+  out.line = job.JobName.clip();
+  return out;
+}
+
+void expectSame(const Figures& kept, const Figures& single, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(kept.rc, single.rc);
+  for (int n = 1; n <= 15; ++n) EXPECT_EQ(calc::slot(kept.slots, n), calc::slot(single.slots, n)) << "slot " << n;
+  EXPECT_EQ(kept.line, single.line);
+  EXPECT_EQ(kept.format, single.format);
+  EXPECT_EQ(kept.changeOrders, single.changeOrders);
+}
+
+}  // namespace
+
+// A report's run keeps each job's lines, ledger, billings, orders and change
+// orders from one read per job; its figures must be those of lines and jobs
+// read one call at a time, whatever the order of the calls, for every kind of
+// window, with change orders apart or not.
+TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
+  constexpr std::uint32_t kChangeOrdersFeb = 20, kUnpostedFeb = 21;
+  Company company;
+  for (const bool separate : {false, true}) {
+    SCOPED_TRACE(separate ? "change orders costed apart" : "change orders in the line");
+    Fixture f;
+    addPrefixJob(f);
+    f.src.sys[0].SeparateChangeOrderCosts = separate ? 1 : 0;
+    f.formatById(kNoWindow).ChangeOrderDetail = 1;
+    auto& co = f.format(kChangeOrdersFeb);
+    co.ChangeOrderDetail = 1;
+    co.SelectedDates = 1;
+    co.DateFrom = day(2024, 2, 1);
+    co.DateTo = day(2024, 2, 29);
+    auto& unposted = f.format(kUnpostedFeb);
+    unposted.SelectedDates = 1;
+    unposted.DateFrom = day(2024, 2, 1);
+    unposted.DateTo = day(2024, 2, 29);
+    unposted.UDJournal1 = 2;
+    unposted.UDJournal2 = 2;
+    company.load(f);
+
+    std::vector<std::pair<std::string, std::vector<std::string>>> jobs;  // in the order a report walks them
+    for (const char* job : {"J10", "J100"}) {
+      jobs.push_back({job, {}});
+      for (const auto& l : f.src.lines)
+        if (l.JobID.clip() == job) jobs.back().second.push_back(l.RecordID.str());
+    }
+    auto single = calc::makeDbCalcSource();  // not opened: every call reads for itself
+    auto kept = calc::makeDbCalcSource();
+    kept->open();
+    const std::optional<std::uint32_t> limits[] = {std::nullopt, kNoWindow,  kFebDates,        kPeriod1,    kPaidMarch,
+                                                   kPeriods12,   kSummary,   kChangeOrdersFeb, kUnpostedFeb};
+    for (const auto& limit : limits) {
+      const std::string l = limit ? std::to_string(*limit) : "stored";
+      // The job first, then its lines (a summary report's order) ...
+      for (const auto& [job, lines] : jobs) {
+        expectSame(jobFigures(*kept, job, limit), jobFigures(*single, job, limit), l + " job " + job);
+        for (const std::string& id : lines)
+          expectSame(lineFigures(*kept, id, limit), lineFigures(*single, id, limit), l + " line " + id);
+      }
+      // ... the lines first, then the job (read by its lines' window) ...
+      for (const auto& [job, lines] : jobs) {
+        for (const std::string& id : lines)
+          expectSame(lineFigures(*kept, id, limit), lineFigures(*single, id, limit), l + " line " + id);
+        expectSame(jobFigures(*kept, job, limit), jobFigures(*single, job, limit), l + " job " + job);
+      }
+      // ... and the two jobs' lines taken in turn.
+      for (std::size_t i = 0; i < 6; ++i) {
+        const std::string& id = jobs[i % 2].second[(i / 2) % jobs[i % 2].second.size()];
+        expectSame(lineFigures(*kept, id, limit), lineFigures(*single, id, limit), l + " alternating " + id);
+      }
+    }
+    // The figures are the hand-worked ones (so the comparison is not of two
+    // empty results): J10 in February bills 1200 with retention 120 and 20
+    // released; its material line costs 250 (+ 330 open) and gets change
+    // order 21 (+400) in February, on the line or apart.
+    const Figures job = jobFigures(*kept, "J10", kFebDates);
+    EXPECT_EQ(job.rc, 1);
+    EXPECT_EQ(calc::slot(job.slots, 1), 1200);
+    EXPECT_EQ(calc::slot(job.slots, 3), 120);
+    EXPECT_EQ(calc::slot(job.slots, 4), 20);
+    const Figures m = lineFigures(*kept, calc::recordId("J10", "0101", "M", "").str(), kChangeOrdersFeb);
+    EXPECT_EQ(m.rc, 1);
+    EXPECT_EQ(calc::slot(m.slots, 3), separate ? 0 : 250);
+    EXPECT_EQ(calc::slot(m.slots, 9), 330);
+    EXPECT_EQ(calc::slot(m.slots, 15), separate ? 2500 : 2900);
+    EXPECT_NE(m.changeOrders.find("Larger slipway"), std::string::npos);
+    const Figures j100 = jobFigures(*kept, "J100", kFebDates);
+    EXPECT_EQ(calc::slot(j100.slots, 1), 2000);  // J10's billing is not J100's
+    kept->close();
+  }
+}
+
+// A run announced with "OpenFiles" sees rows changed since the last run,
+// although the tables stayed open in between (reports never close them).
+TEST_P(DbSource, AnnouncedRunSeesChangedRows) {
+  Fixture f;
+  Company company(f);
+  tlyjc::ResetThreadCalcSource();
+  calc::CalcResults r{};
+  JOBFIELD = "OpenFiles";
+  ASSERT_EQ(tlyjc::JCCALC("0", M, r, "D", kNoWindow), 1);
+  EXPECT_EQ(r[2], 2000);
+  db::OPEN(JCCOST);
+  db::CLEAR(JCCOST);
+  JCC.RecordID = M;
+  db::GET(JCCOST, JCC_KEYRECORDID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  JCC.CostToDate = D("2600");
+  db::PUT(JCCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  db::CLOSE(JCCOST);
+  JOBFIELD = "OpenFiles";
+  ASSERT_EQ(tlyjc::JCCALC("0", M, r, "D", kNoWindow), 1);
+  EXPECT_EQ(r[2], 2600);
+  JOBFIELD = "CloseFiles";
+  tlyjc::JCCALC("", "", r, "D", kNoWindow);
 }
