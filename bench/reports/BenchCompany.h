@@ -24,11 +24,14 @@
 
 namespace benchreports {
 
+// With TLY_BENCH_PDF naming a file the preview makes the PDF there instead
+// (to compare a report's text before and after a change with pdftotext).
 struct ClosingPreview : report::PreviewHost {
   int pages = 0;
   void run(report::PreviewSession& s) override {
     pages = s.pageCount();
-    s.close();
+    if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf) s.choose(1);
+    else s.close();
   }
 };
 

@@ -132,6 +132,8 @@ void run(std::uint32_t id, const char* progress) {
   db::CLOSE(JCLIMITS);
   ui::Script s;
   s.allow(progress);
+  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(s);
   tlyjc::summary::PrintSummaryFormat(JCL);
 }

@@ -155,8 +155,9 @@ std::string KeyCursor::sql(From from) const {
   s += " FROM " + quoteId(table);
   const std::size_t n = keyFields_.size();
   std::size_t params = 0;
+  std::string where;
   if (from == From::Value) {
-    s += " WHERE " + comp(0) + " " + after(0) + "= " + param(0, 1);
+    where = comp(0) + " " + after(0) + "= " + param(0, 1);
     params = 1;
   } else if (from == From::AfterLast) {
     // After the last row held: its key values ?1..?n, its row id ?n+1. The
@@ -165,9 +166,16 @@ std::string KeyCursor::sql(From from) const {
     for (std::size_t i = n; i-- > 0;)
       w = "(" + comp(i) + " " + after(i) + " " + param(i, i + 1) + " OR (" + comp(i) + " = " + param(i, i + 1) +
           " AND " + w + "))";
-    s += " WHERE " + comp(0) + " " + after(0) + "= " + param(0, 1) + " AND " + w;
+    where = comp(0) + " " + after(0) + "= " + param(0, 1) + " AND " + w;
     params = n + 1;
   }
+  if (k.opt()) {
+    // A key that leaves out rows with every component blank, as its walk does.
+    std::string blank;
+    for (const FieldMeta* f : keyFields_) blank += (blank.empty() ? "" : " AND ") + quoteId(f->column(0)) + " = " + zeroLiteral(*f);
+    where += (where.empty() ? "NOT (" : " AND NOT (") + blank + ")";
+  }
+  if (!where.empty()) s += " WHERE " + where;
   s += " ORDER BY ";
   for (std::size_t i = 0; i < n; ++i) s += comp(i) + (k.comps[i].desc ? " DESC, " : ", ");
   s += "rowid LIMIT ?" + std::to_string(params + 1);
@@ -200,9 +208,9 @@ bool KeyCursor::fetch(From from, const rt::Value* value) {
   for (std::size_t i = 0; i < bound.size(); ++i) bound[i].bindTo(*st, static_cast<int>(i + 1));
   st->bindInt64(static_cast<int>(bound.size() + 1), batch_);
   rows_ = pos_ = passedOver_ = 0;
+  if (cells_.size() < static_cast<std::size_t>(batch_) * width_) cells_.resize(static_cast<std::size_t>(batch_) * width_);
   int rc;
   while ((rc = st->step()) == Stmt::Row) {
-    if (cells_.size() < (rows_ + 1) * width_) cells_.resize((rows_ + 1) * width_);
     Value* row = &cells_[rows_ * width_];
     for (std::size_t col = 0; col < width_; ++col) {
       Value& v = row[col];

@@ -5,6 +5,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "db/KeyCursor.h"
 #include "reports/common/JobTests.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -15,6 +16,26 @@ namespace tlyjc {
 namespace {
 
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+
+// What the common tests read of a job (the date of any kind the job-date
+// window may name).
+const char* const kTestedFields[] = {
+    "JobID",         "CustomerID",     "CustomerID2",     "PrintBonding",            "Closed",
+    "Active",        "PeriodClosed",   "DepartmentID",    "Salesman",                "Foreman",
+    "Estimator",     "Category",       "BillingType",     "CreationDate",            "BeginConstDate",
+    "EstimatedCompletionDate",         "SubstantialCompletionDate",                  "CompletionDate",
+    "ArchitectContractDate",           "LastAppDate",     "LoanDate",                "LoanDueDate",
+    "LastBillingDate",                 "DateClosed"};
+
+std::vector<std::string> walkedFields(const std::vector<std::string>& reportFields) {
+  std::vector<std::string> fields(std::begin(kTestedFields), std::end(kTestedFields));
+  for (const std::string& f : reportFields) {
+    bool named = false;
+    for (const std::string& g : fields) named = named || rt::UPPER(f) == rt::UPPER(g);
+    if (!named) fields.push_back(f);
+  }
+  return fields;
+}
 // The format owns a list row of this topic.
 bool hasTopic(std::uint32_t limitId, const char* topic) {
   db::CLEAR(LIMLIST);
@@ -64,7 +85,12 @@ bool SummaryJobs::passes() {
   const std::string job = JCH.JobID.clip();
   if (f_.SelectedJobs == 2 && !FormatListHolds(f_.LimitID, "JobID", job, 0)) return false;
   if (!JobCustomersPass(f_)) return false;
-  ReadJobCustomer();
+  if (auto c = customers_.find(JCH.CustomerID); c != customers_.end()) {
+    ARC = c->second;
+  } else {
+    ReadJobCustomer();
+    customers_.emplace(JCH.CustomerID, ARC);
+  }
   if (jobUserDefined_ && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) return false;
   if (customerUserDefined_ && !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)) return false;
   if (f_.BondingFormat.clip() == "1" && !JCH.PrintBonding) return false;
@@ -92,15 +118,28 @@ bool SummaryJobs::passes() {
 bool SummaryJobs::next() {
   if (!started_) {
     started_ = true;
-    db::CLEAR(JCHEADER);
-    JCH.JobID = f_.JobFrom.clip();
-    db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+    if (!options_.jobFields.empty() && !jobUserDefined_) {
+      narrow_ = std::make_unique<db::KeyCursor>(JCH_KEYJOBID, walkedFields(options_.jobFields),
+                                                rt::Value(f_.JobFrom.clip()));
+    } else {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = f_.JobFrom.clip();
+      db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+    }
   }
   // The walk keeps its place while the reports read other rows (and the
   // calculation re-reads the job) into the buffer.
   while (!ended_) {
-    db::NEXT(JCHEADER);
-    if (rt::ERRORCODE() || up(JCH.JobID.clip()) > jobTo_) {
+    bool read = true;
+    if (narrow_) {
+      read = narrow_->next();
+      db::CLEAR(JCHEADER);
+      if (read) narrow_->load(JCHEADER);
+    } else {
+      db::NEXT(JCHEADER);
+      read = rt::ERRORCODE() == 0;
+    }
+    if (!read || up(JCH.JobID.clip()) > jobTo_) {
       ended_ = true;
       break;
     }

@@ -5,9 +5,17 @@
 // (job list, customers, user-defined tests, bonding, status, department,
 // managers, salesman, foreman, estimator, category, job date, billing type).
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "data/tables/ARCUST.h"
 #include "data/tables/JCLIMITS.h"
+
+namespace db {
+class KeyCursor;
+}
 
 namespace tlyjc {
 
@@ -25,6 +33,11 @@ struct SummaryJobOptions {
   // closed job stays only when it closed after the window (tested after
   // the status).
   bool closedAfterPeriodWindow = false;
+  // The JCHEADER fields the report reads of each job. When named, the walk
+  // reads only these and the fields the tests need (every field when a
+  // user-defined job test may name any), and the buffer's other fields are
+  // blank; when not, each job's whole row.
+  std::vector<std::string> jobFields;
 };
 
 class SummaryJobs {
@@ -37,7 +50,8 @@ class SummaryJobs {
   SummaryJobs& operator=(const SummaryJobs&) = delete;
 
   // The next job that passes, in the JCHEADER buffer (its customer in
-  // ARCUST's, blank when it has none); false after the last.
+  // ARCUST's, blank when it has none, each customer read once per run);
+  // false after the last.
   bool next();
   // Jobs read so far and the rows of JCHEADER, for the progress window.
   std::int64_t read() const { return read_; }
@@ -51,6 +65,8 @@ class SummaryJobs {
   SummaryJobOptions options_;
   bool jobUserDefined_ = false, customerUserDefined_ = false;
   bool started_ = false, ended_ = false;
+  std::unique_ptr<db::KeyCursor> narrow_;
+  std::unordered_map<std::uint32_t, ARCUST_Record> customers_;
   std::string jobTo_;
   std::int64_t read_ = 0, total_ = 0;
 };

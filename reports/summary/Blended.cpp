@@ -18,6 +18,7 @@
 #include "data/tables/JCHEADER.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/KeyCursor.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"
@@ -49,7 +50,19 @@ rt::Date periodEnd(const rt::Decimal& period) {
   return d;
 }
 
+// The columns of BlendedLines() in order.
+enum LineColumn { Type, Budget, Cost, Mask, Committed };
+
 }  // namespace
+
+std::vector<std::string> BlendedJobFields() {
+  return {"JobID", "JobName", "OriginalContract", "CurrentContract", "Billed", "Retained", "RetentionReconciled"};
+}
+
+std::unique_ptr<db::KeyCursor> BlendedLines() {
+  return std::make_unique<db::KeyCursor>(
+      JCC_KEYJOBID, std::vector<std::string>{"CostType", "CurrentBudget", "CostToDate", "EntryMask", "CommittedCosts"});
+}
 
 void BlendedRow::finish() {
   gp = cents(contract - total);
@@ -64,7 +77,7 @@ void BlendedRow::add(const BlendedRow& r) {
 }
 
 BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
-                          const ChangeOrdersByJob& changeOrders) {
+                          const ChangeOrdersByJob& changeOrders, db::KeyCursor& lines) {
   BlendedJob j;
   j.jobId = JCH.JobID.clip();
   j.name = JCH.JobName.clip();
@@ -86,23 +99,21 @@ BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposte
       sum = sum + u.amount;
     }
   }
-  enum { Type, Budget, Cost, Mask, Committed };
-  db::eachKeyRow(JCC_KEYJOBID, {"CostType", "CurrentBudget", "CostToDate", "EntryMask", "CommittedCosts"},
-                 {rt::Value(j.jobId)}, [&](const db::ColumnRow& r) {
-                   const int t = typeIndex(std::string(r.text(Type)));
-                   if (t >= 0) {
-                     original[t] = original[t] + r.decimal(Budget);
-                     current[t] = current[t] + r.decimal(Budget);
-                   }
-                   if (limit) return;
-                   rt::Decimal lineCost = r.decimal(Cost);
-                   if (const auto u = unpostedByCode.find(rt::UPPER(std::string(r.text(Mask))));
-                       u != unpostedByCode.end())
-                     lineCost = lineCost + u->second;
-                   if (f.ECJournal) lineCost = lineCost + r.decimal(Committed);
-                   if (t >= 0) cost[t] = cost[t] + lineCost;
-                   totalCost = totalCost + lineCost;
-                 });
+  lines.rowsOf(rt::Value(j.jobId), [&](const db::ColumnRow& r) {
+    const int t = typeIndex(std::string(r.text(Type)));
+    if (t >= 0) {
+      original[t] = original[t] + r.decimal(Budget);
+      current[t] = current[t] + r.decimal(Budget);
+    }
+    if (limit) return;
+    rt::Decimal lineCost = r.decimal(Cost);
+    if (!unpostedByCode.empty())
+      if (const auto u = unpostedByCode.find(rt::UPPER(std::string(r.text(Mask)))); u != unpostedByCode.end())
+        lineCost = lineCost + u->second;
+    if (f.ECJournal) lineCost = lineCost + r.decimal(Committed);
+    if (t >= 0) cost[t] = cost[t] + lineCost;
+    totalCost = totalCost + lineCost;
+  });
 
   if (!limit) {
     currentContract = JCH.CurrentContract.value();
@@ -229,14 +240,21 @@ class BlendedBody : public ReportBody {
     const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
     unposted_ = std::make_unique<UnpostedByJob>(limit ? 0 : f.UDJournal1, limit ? 0 : f.UDJournal2, 0, 0);
     changeOrders_ = std::make_unique<ChangeOrdersByJob>(true);
+    lines_ = BlendedLines();
     jobs_.clear();
-    selection_ = std::make_unique<SummaryJobs>(f, forced_);
+    SummaryJobOptions walk;
+    walk.jobFields = BlendedJobFields();
+    selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
     jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(selection_->total(), 0)));
   }
   bool step(ReportRun& run) override {
     return StepSummaryJobs(
-        run, selection_, [&] { jobs_.push_back(BlendedFigures(run.format(), *unposted_, *changeOrders_)); },
-        [&] { printAll(run); });
+        run, selection_,
+        [&] { jobs_.push_back(BlendedFigures(run.format(), *unposted_, *changeOrders_, *lines_)); },
+        [&] {
+          lines_.reset();
+          printAll(run);
+        });
   }
 
  private:
@@ -278,6 +296,7 @@ class BlendedBody : public ReportBody {
   std::uint32_t forced_ = 0;
   std::unique_ptr<UnpostedByJob> unposted_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
+  std::unique_ptr<db::KeyCursor> lines_;
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<BlendedJob> jobs_;
   BlendedRow row_;

@@ -3,10 +3,12 @@
 // cost side in one grid (original budget, each approved or pending change
 // order, total, actual, balance to finish).
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "db/KeyCursor.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Decimal.h"
@@ -34,12 +36,19 @@ struct BlendedJob {
   std::vector<BlendedRow> changeOrders;
 };
 
+// The JCHEADER fields the figures read of a job.
+std::vector<std::string> BlendedJobFields();
+// The budget lines of every job in job order, read once per run alongside
+// the job walk.
+std::unique_ptr<db::KeyCursor> BlendedLines();
+
 // The figures of the job in the JCHEADER buffer under the format (whose
 // bounds are completed). `unposted` holds the unposted timesheets and
 // payables the format asks for (used without a transaction limit only),
-// `changeOrders` the change orders with their lines.
+// `changeOrders` the change orders with their lines, `lines` the cursor of
+// BlendedLines() (jobs asked for in job order).
 BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
-                          const ChangeOrdersByJob& changeOrders);
+                          const ChangeOrdersByJob& changeOrders, db::KeyCursor& lines);
 
 // The grand-total rows of several jobs, percentages from the sums.
 BlendedJob BlendedGrandTotals(const std::vector<BlendedJob>& jobs);

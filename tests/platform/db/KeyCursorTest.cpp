@@ -132,6 +132,21 @@ TEST_P(KeyCursorTest, NextLoadsTheNamedFieldsInKeyOrder) {
   db::KeyCursor started(TJ_KEYSTARTED, {"JobID"});
   while (started.next()) stepped += std::string(started.row().text(0)) + " ";
   EXPECT_EQ(stepped, walked);
+
+  // A key that leaves out rows whose components are all blank.
+  addLine("K", "", 1);
+  std::string codes, cursorCodes;
+  CLEAR(TC);
+  db::SET(TC_KEYCODE);
+  for (;;) {
+    db::NEXT(TSTCOST);
+    if (rt::ERRORCODE()) break;
+    codes += TC.CostCode.clip() + " ";
+  }
+  db::KeyCursor byCode(TC_KEYCODE, {"CostCode"});
+  while (byCode.next()) cursorCodes += std::string(byCode.row().text(0)) + " ";
+  EXPECT_EQ(cursorCodes, codes);
+  EXPECT_NE(cursorCodes.substr(0, 1), " ") << "the blank code is left out";
 }
 
 // Nothing stays open between batches: a row written and changed while the

@@ -83,7 +83,7 @@ class BlendedTest : public SummaryReportTest {
     tlyjc::CompleteSummaryBounds(f);
     const tlyjc::UnpostedByJob none(0, 0, 0, 0);
     const tlyjc::ChangeOrdersByJob changeOrders(true);
-    return BlendedFigures(f, none, changeOrders);
+    return BlendedFigures(f, none, changeOrders, *BlendedLines());
   }
 };
 
@@ -129,6 +129,41 @@ TEST_F(BlendedTest, DateLimit) {
   EXPECT_EQ(row(j.actual), "1200.00 0.00 500.00 0.00 0.00 0.00 0.00 | 550.00 650.00 54.17");
   EXPECT_EQ(money(j.total.contract), "110000.00") << "original contract and the approved change order";
   EXPECT_EQ(money(j.actual.retainage), "4000.00");
+}
+
+// The run's walk: the jobs read narrowly, and every job's lines from one
+// cursor beside them: a job left out by the selection and lines without a
+// job are passed over, lines kept under the job id in other case count.
+TEST_F(BlendedTest, EachJobGetsItsOwnLinesInOneWalk) {
+  job("J2", "Closed Job", "", 1, 1);
+  budget("J2", "01-100", "L", 900, 900);
+  line("J25", "01-100", "L", 25);
+  job("J3", "Quay Street", "");
+  changeJob("J3", [] {
+    JCH.OriginalContract = rt::Decimal(7000);
+    JCH.CurrentContract = rt::Decimal(7500);
+    JCH.Billed = rt::Decimal(3000);
+    JCH.Retained = rt::Decimal(300);
+  });
+  budget("J3", "01-100", "L", 2000, 1500);
+  budget("j3", "03-300", "S", 4000, 2500);
+  JCLIMITS_Record f = format_;
+  tlyjc::CompleteSummaryBounds(f);
+  const tlyjc::UnpostedByJob none(0, 0, 0, 0);
+  const tlyjc::ChangeOrdersByJob changeOrders(true);
+  tlyjc::SummaryJobOptions walk;
+  walk.jobFields = BlendedJobFields();
+  tlyjc::SummaryJobs selection(f, 0, walk);
+  const auto lines = BlendedLines();
+  std::vector<BlendedJob> jobs;
+  while (selection.next()) jobs.push_back(BlendedFigures(f, none, changeOrders, *lines));
+  ASSERT_EQ(jobs.size(), 2u) << "the closed job is left out";
+  EXPECT_EQ(row(jobs[0].actual), "50000.00 20000.00 30000.00 0.00 0.00 0.00 0.00 | 50000.00 0.00 0.00");
+  EXPECT_EQ(jobs[1].original.title, "(J3) Quay Street");
+  EXPECT_EQ(row(jobs[1].original), "7000.00 0.00 2000.00 4000.00 0.00 0.00 0.00 | 6000.00 1000.00 14.29");
+  EXPECT_EQ(row(jobs[1].actual), "3000.00 0.00 1500.00 2500.00 0.00 0.00 0.00 | 4000.00 -1000.00 -33.33");
+  EXPECT_EQ(money(jobs[1].total.contract), "7500.00");
+  EXPECT_EQ(money(jobs[1].actual.retainage), "300.00");
 }
 
 TEST_F(BlendedTest, GrandTotalsFromTheSums) {

@@ -98,6 +98,9 @@ class SummaryTemplateTest : public ::testing::Test {
     report::installPreviewHost(previous_);
     report::installDesignerHost(nullptr);
     db::Company::close();
+    // The folders go with the test's own; tests after it find the defaults.
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
   }
   void write(const std::string& text) {
     std::ofstream(fs::path(dir_.path()) / "forms" / "Summary.tpl") << text;

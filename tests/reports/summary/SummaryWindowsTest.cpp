@@ -18,6 +18,7 @@
 #include "reports/summary/SummaryFormat.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "siblings/MiscProcedures.h"
 #include "ui/ControlProps.h"
@@ -62,6 +63,7 @@ class SummaryWindows : public ::testing::Test {
     db::Company::close();
     INIPATH = "";
     ReloadSummaryVariants();
+    rt::setFolder(rt::Folder::kWindows, "");
   }
   void format(std::uint32_t id, const char* title, const char* owner, int locked) {
     add(JCLIMITS, [&] {
@@ -240,8 +242,7 @@ TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
 // (stored under "ReportTitle"), the clipboard pop-up on an entry, and F10
 // pressing OK.
 TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(dir_.path());  // the case rules' file
+  rt::setFolder(rt::Folder::kWindows, dir_.path());  // the case rules' file
   ASSERT_TRUE(fetch(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
@@ -278,9 +279,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
     UPDATEJCSUMMARYLIMITS();
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  const std::string rule = GETCASE("000ReportTitle");
-  std::filesystem::current_path(old);
-  EXPECT_EQ(rule, "UPR");
+  EXPECT_EQ(GETCASE("000ReportTitle"), "UPR");
 }
 
 // The summary type shows and hides its own options; the ranges come back in
