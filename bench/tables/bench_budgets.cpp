@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -83,15 +84,26 @@ void BM_PhasePreviewAndImport(benchmark::State& state) {
 }
 BENCHMARK(BM_PhasePreviewAndImport)->Unit(benchmark::kMillisecond);
 
+std::int64_t maxOf(const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  std::int64_t v = 0;
+  if (sqlite3_prepare_v2(plain(), sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    v = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return v;
+}
+
 void BM_PhasePlainSql(benchmark::State& state) {
   company();
   for (auto _ : state) {
     sqlite3* db = plain();
     sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM JCPHASE WHERE JobID='PLAIN'", nullptr, nullptr, nullptr);
+    // Each row needs its own number (the unique RecordID): one MAX for the run.
+    const std::int64_t first = maxOf("SELECT COALESCE(MAX(RecordID), 0) FROM JCPHASE") + 1;
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO JCPHASE(JobID,PhaseNumber,ItemNumber,SortID,Description,EstimatedQuantity,"
-                       "ContractAmount,UnitName,UnitPrice) VALUES('PLAIN',?,?,?,?,?,?,?,?)",
+                       "ContractAmount,UnitName,UnitPrice,RecordID) VALUES('PLAIN',?,?,?,?,?,?,?,?,?)",
                        -1, &ins, nullptr);
     std::string_view text = g_text;
     int k = 0;
@@ -111,8 +123,13 @@ void BM_PhasePlainSql(benchmark::State& state) {
       sqlite3_bind_int64(ins, 6, 125000);
       sqlite3_bind_text(ins, 7, "each", 4, SQLITE_STATIC);
       sqlite3_bind_int64(ins, 8, 1250000);
-      sqlite3_step(ins);
+      sqlite3_bind_int64(ins, 9, first + k - 1);
+      const int rc = sqlite3_step(ins);
       sqlite3_reset(ins);
+      if (rc != SQLITE_DONE) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
     }
     sqlite3_finalize(ins);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,9 +76,16 @@ void BM_PlainInserts10000Lines(benchmark::State& state) {
   sqlite3* db = db::Connection::current()->handle();
   for (auto _ : state) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // Each line needs its own number (the unique PrimaryRecordID): one MAX for the run.
     sqlite3_stmt* st = nullptr;
+    std::int64_t first = 1;
+    if (sqlite3_prepare_v2(db, "SELECT COALESCE(MAX(PrimaryRecordID), 0) + 1 FROM JCCOST", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      first = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
     sqlite3_prepare_v2(db, "INSERT INTO JCCOST (RecordID, EntryMask, JobID, CostCode, CostType, GroupCode, OriginalBudget, CurrentBudget, "
-                           "OriginalUnitBudget, CurrentUnitBudget, Description) VALUES (?1, ?2, 'BENCH', ?3, ?4, ?5, ?6, ?6, ?7, ?7, ?8)",
+                           "OriginalUnitBudget, CurrentUnitBudget, Description, PrimaryRecordID) "
+                           "VALUES (?1, ?2, 'BENCH', ?3, ?4, ?5, ?6, ?6, ?7, ?7, ?8, ?9)",
                        -1, &st, nullptr);
     char id[40], mask[20], code[8], type[2] = {0, 0}, group[4], desc[40];
     for (int i = 0; i < kLines; ++i) {
@@ -95,8 +103,13 @@ void BM_PlainInserts10000Lines(benchmark::State& state) {
       sqlite3_bind_int64(st, 6, (1 + i % 40) * 100000 + (i % 1000) * 100 + 50);
       sqlite3_bind_int64(st, 7, (1 + i % 9) * 100);
       sqlite3_bind_text(st, 8, desc, -1, SQLITE_TRANSIENT);
-      sqlite3_step(st);
+      sqlite3_bind_int64(st, 9, first + i);
+      const int rc = sqlite3_step(st);
       sqlite3_reset(st);
+      if (rc != SQLITE_DONE) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

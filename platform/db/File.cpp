@@ -136,6 +136,7 @@ struct PutState {
     std::int64_t last = 0;
   };
   std::vector<AutoNext> autoNext;  // by key
+  std::string shape;  // the columns of the write at hand (kept: no allocation per row)
 };
 
 struct PutStates;
@@ -729,8 +730,8 @@ void File::add() {
   forConnection(s, c.id());
   // Columns whose field is as CLEAR left it are left to their declared
   // default: only the fields set are bound.
-  std::string bound;
-  bound.reserve(static_cast<std::size_t>(columns_));
+  std::string& bound = s.shape;
+  bound.clear();
   for (std::size_t i = 0; i < s.isText.size(); ++i) {
     const FieldMeta& f = meta_->fields()[i];
     for (int e = 0; e < f.dim; ++e) bound += takesDefault(f, f.at(buf_, e), s.isText[i]) ? '0' : '1';
@@ -807,8 +808,8 @@ void File::put() {
   PutState& s = putState(this);
   forConnection(s, connId_);
   const bool whole = !s.valid || s.row != curRow_ || s.ver != curVer_ || s.bytes.size() != meta_->recordSize();
-  std::string changed;
-  changed.reserve(static_cast<std::size_t>(columns_));
+  std::string& changed = s.shape;
+  changed.clear();
   std::size_t text = 0;
   for (std::size_t i = 0; i < s.isText.size(); ++i) {
     const FieldMeta& f = meta_->fields()[i];

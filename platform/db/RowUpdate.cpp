@@ -88,9 +88,9 @@ FieldWriter::FieldWriter(const Key& key, const std::vector<std::string>& fields)
 
 FieldWriter::~FieldWriter() = default;
 
-int FieldWriter::write(const std::vector<rt::Value>& key, const std::vector<rt::Value>& values) {
+int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* values, std::size_t count) {
   Impl& m = *impl_;
-  if (m.fault.empty() && (key.size() != m.key.size() || values.size() != m.fields.size()))
+  if (m.fault.empty() && (keys != m.key.size() || count != m.fields.size()))
     m.fault = "Wrong number of values";
   if (!m.fault.empty()) {
     rt::setError(rt::kFileDriver, "", m.fault);
@@ -114,8 +114,8 @@ int FieldWriter::write(const std::vector<rt::Value>& key, const std::vector<rt::
     m.conn = c->id();
   }
   int p = 1;
-  for (std::size_t i = 0; i < values.size(); ++i) m.fields[i].bind(*m.st, p++, values[i]);
-  for (std::size_t i = 0; i < key.size(); ++i) m.key[i].bind(*m.st, p++, key[i]);
+  for (std::size_t i = 0; i < count; ++i) m.fields[i].bind(*m.st, p++, values[i]);
+  for (std::size_t i = 0; i < keys; ++i) m.key[i].bind(*m.st, p++, key[i]);
   const int rc = m.st->step();
   m.st->reset();
   if (rc == Stmt::Error) return -1;

@@ -10,6 +10,8 @@
 // width, a decimal rounded to its scale). Each write moves the row's version,
 // so a station that read the row earlier is refused its PUT (89), as after
 // any other write. The key's file must be open for writing.
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,9 +34,15 @@ class FieldWriter {
   // `key` (every component). Answers the rows written (1, or 0 when there is
   // none), or -1 with the thread's error set (40 when the write would
   // duplicate a unique key).
-  int write(const std::vector<rt::Value>& key, const std::vector<rt::Value>& values);
+  int write(std::initializer_list<rt::Value> key, std::initializer_list<rt::Value> values) {
+    return write(key.begin(), key.size(), values.begin(), values.size());
+  }
+  int write(const std::vector<rt::Value>& key, const std::vector<rt::Value>& values) {
+    return write(key.data(), key.size(), values.data(), values.size());
+  }
 
  private:
+  int write(const rt::Value* key, std::size_t keys, const rt::Value* values, std::size_t count);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,5 +1,6 @@
 #include "db/TableMeta.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "rt/Strings.h"
@@ -166,6 +167,12 @@ void textSet(char* p, std::size_t n, const rt::Value& v) {
   std::memset(p + k, ' ', n - k);
 }
 void textBind(Params& st, int idx, const char* p, std::size_t n) {
+  // Wide texts are mostly trailing blanks: eight at a time.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  for (std::uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, p + n - 8, 8);
+    if (w != kBlanks) break;
+  }
   while (n > 0 && p[n - 1] == ' ') --n;
   st.bindText(idx, p, n);
 }
@@ -178,9 +185,8 @@ void textLoad(Row& st, int col, char* p, std::size_t n) {
   std::memset(p + k, ' ', n - k);
 }
 bool textBlank(const char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i] != ' ') return false;
-  return true;
+  // Every byte equals the one before it, and the first is a blank.
+  return n == 0 || (p[0] == ' ' && std::memcmp(p, p + 1, n - 1) == 0);
 }
 }  // namespace detail
 

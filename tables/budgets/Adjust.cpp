@@ -46,23 +46,26 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
     // figures of each written by its id, the rest of the line left alone.
     struct Line {
       std::int32_t id;
-      rt::Decimal importValue;
-      std::string mask;
+      std::int64_t importValue;  // in hundredths
     };
     std::vector<Line> lines;
-    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "ImportValue", "EntryMask"}, {rt::Value(id.clip())},
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "ImportValue"}, {rt::Value(id.clip())},
                         [&](const db::ColumnRow& r) {
-                          const rt::Decimal v = r.decimal(1);
-                          if (!v.isZero()) lines.push_back({static_cast<std::int32_t>(r.integer(0)), v, std::string(r.text(2))});
+                          if (const std::int64_t v = r.integer(1)) lines.push_back({static_cast<std::int32_t>(r.integer(0)), v});
                         }))
       return RowFailure("Reading JCCost", "job " + id.clip());
     db::FieldWriter figures(JCC_KEYPRIMARYRECORDID, {"OriginalContract", "OriginalBudget", "CurrentBudget", "ModifyPercent"});
     const rt::Value modify(percent);
     for (const Line& line : lines) {
-      const rt::Value v(ScaledImportValue(line.importValue, percent));
+      const rt::Value v(ScaledImportValue(rt::Decimal::fromRaw(line.importValue, JCC.ImportValue.scale), percent));
       if (figures.write({rt::Value(static_cast<std::int64_t>(line.id))}, {v, v, v, modify}) != 1) {
         if (!rt::ERRORCODE()) rt::setError(rt::kRecordNotFound);  // gone since it was read
-        return RowFailure("Saving JCCost", line.mask);
+        const rt::ErrorState failed = rt::saveError();
+        std::string mask;
+        db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(static_cast<std::int64_t>(line.id))},
+                       [&](const db::ColumnRow& r) { mask = r.text(0); });
+        rt::restoreError(failed);
+        return RowFailure("Saving JCCost", mask.empty() ? std::to_string(line.id) : mask);
       }
     }
     return {};

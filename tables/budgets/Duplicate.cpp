@@ -63,39 +63,29 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
   DuplicateResult result;
   const std::string target = rt::FString<3>(request.targetGroup).clip();
   const rt::FString<3> source(request.sourceGroup);
-  // The lines to copy, found before anything is written from the few
-  // columns that name each line and its copy.
-  std::vector<std::string> copies;
-  copies.reserve(request.recordIds.size());
-  std::set<std::string> planned;
-  for (const auto& id : request.recordIds) {
-    bool found = false;
-    std::string mask, newId;
-    db::eachKeyRow(JCC_KEYRECORDID, {"JobID", "CostCode", "CostType", "GroupCode", "EntryMask"}, {rt::Value(id)},
-                   [&](const db::ColumnRow& r) {
-                     found = !(request.kind == 'G' && rt::FString<3>(r.text(3)) != source);
-                     mask = r.text(4);
-                     newId = recordIdOf(std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)), target);
-                   });
-    rt::clearError();
-    if (!found) continue;  // gone since the list was read, or not of the group
-    if (lineExists(newId) || !planned.insert(newId).second) {
-      result.alreadyThere.push_back(mask);
-      continue;
-    }
-    copies.push_back(id);
-  }
   int created = 0;
+  // Every read inside the run's transaction too: reads outside one each
+  // take and drop the company's read lock.
   result.written = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
-    for (const auto& id : copies) {
+    std::set<std::string> planned;
+    for (const auto& id : request.recordIds) {
       db::CLEAR(JCC);
       JCC.RecordID = id;
       db::GET(JCCOST, JCC_KEYRECORDID);
       if (rt::ERRORCODE()) {
         rt::clearError();
-        continue;  // removed by another station since
+        continue;  // gone since the list was read
       }
+      if (request.kind == 'G' && JCC.GroupCode != source) continue;
+      const std::string mask = JCC.EntryMask.clip();
       makeCopy(target, request.zeroAmounts);
+      const std::string newId(JCC.RecordID.view());
+      // A copy into the line's own group, or of a code the group has (or
+      // gets earlier in this run): left out, named in the result.
+      if (!planned.insert(rt::UPPER(newId)).second || lineExists(newId)) {
+        result.alreadyThere.push_back(mask);
+        continue;
+      }
       JCC.PrimaryRecordID = 0;
       db::ADD(JCCOST);
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", JCC.EntryMask.clip());
@@ -103,7 +93,10 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
     }
     return {};
   });
-  if (result.written) result.created = created;
+  if (result.written)
+    result.created = created;
+  else
+    result.alreadyThere.clear();
   return result;
 }
 

@@ -245,6 +245,7 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
 PhaseFile ReadPhaseFile(std::string_view text, char format, bool header, const std::vector<PhaseField>& fields) {
   PhaseFile out;
   const auto lines = SplitTextLines(text);
+  out.rows.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (header && i == 0) continue;
     if (clipped(lines[i]).empty()) continue;
