@@ -14,6 +14,8 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "rt/Errors.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
@@ -165,6 +167,41 @@ void BM_BrowseJoinedFirstPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BrowseJoinedFirstPage)->Unit(benchmark::kMicrosecond);
+
+// The first page in the order of the joined customer's name: the plain
+// query, and the browse sorting on the joined field.
+void BM_RawJoinedSortedFirstPage(benchmark::State& state) {
+  jobsAndCustomers();
+  for (auto _ : state) {
+    auto st = db::Connection::current()->prepareOnce(
+        "SELECT h.JobID, c.CustomerName FROM JCHEADER h LEFT JOIN ARCUST c ON c.CustomerID = h.CustomerID "
+        "ORDER BY upper(COALESCE(c.CustomerName, '')), h.JobID LIMIT ?1");
+    st->bindInt64(1, kPage);
+    std::size_t bytes = 0;
+    while (st->step() == db::Stmt::Row) bytes += st->textAt(0).size() + st->textAt(1).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_RawJoinedSortedFirstPage)->Unit(benchmark::kMicrosecond);
+
+void BM_BrowseJoinedSortedFirstPage(benchmark::State& state) {
+  jobsAndCustomers();
+  ui::HeadlessDriver d;
+  for (auto _ : state) {
+    classlib::WINDOWMANAGER wm("BENCH$JOBS");
+    classlib::BROWSECLASS brw;
+    wm.Init();
+    brw.Init(wm, "?BROWSE:1", JCHEADER);
+    brw.AddSortOrder(JCH_KEYJOBID);
+    brw.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"JCH:CustomerID"});
+    brw.SetSortExpression("+UPPER(ARC:CustomerName)");
+    brw.PageSize = kPage;
+    brw.ResetSort(true);
+    benchmark::DoNotOptimize(brw.rowCount());
+    wm.Kill();
+  }
+}
+BENCHMARK(BM_BrowseJoinedSortedFirstPage)->Unit(benchmark::kMicrosecond);
 
 
 // The whole program: start, open the demo company, load the library and show

@@ -545,13 +545,17 @@ class FilterSql {
   }
   bool compare(Operand& a, const std::string& op, Operand& b, std::string& out) {
     if (a.text != b.text) return false;  // a text against a number compares as the engine decides per value
-    if (a.text) {
-      if (op != "=" && op != "<>") return false;
-      out = side(a) + " " + op + " " + side(b);
+    if (a.text && op != "=" && op != "<>") return false;
+    const int scale = std::max(a.scale, b.scale);
+    if (!a.text && (!rescale(a, scale) || !rescale(b, scale))) return false;
+    if (a.constant && b.constant) {
+      // Two values ("ShowClosed=1"): decided now, so the planner sees which
+      // parts of the condition remain and can keep to the key's order.
+      const int c = a.text ? rt::compareText(a.s, b.s) : (a.i < b.i ? -1 : a.i > b.i ? 1 : 0);
+      const bool holds = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+      out = holds ? "1 = 1" : "1 = 0";
       return true;
     }
-    const int scale = std::max(a.scale, b.scale);
-    if (!rescale(a, scale) || !rescale(b, scale)) return false;
     out = side(a) + " " + op + " " + side(b);
     return true;
   }
