@@ -2,6 +2,7 @@
 // jobs a manager runs; Add, Change, Delete, tagging, Delete Tagged and Mark
 // Tagged Inactive.
 #include "tables/jobs/BrowseJCHeader.h"
+
 #include "tables/jobaux/Managers.h"
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "siblings/MiscProcedures.h"
 #include "tables/jobs/JobAccess.h"
 #include "tables/jobs/JobDeletion.h"
+#include "tables/jobs/JobListOutput.h"
 #include "tables/jobs/NewJobRows.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -137,10 +139,12 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     setUpList();
     Open();
     finishOpening();
+    sendToItem_.Add(*window, feq("?BROWSE:1"), feq("?SENDTO"));
     return rv;
   }
 
   int TakeEvent() override {
+    if (sendToItem_.TakeEvent(*window)) return classlib::Level::Benign;
     if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
     const int rv = WINDOWMANAGER::TakeEvent();
     closedRowButtons();
@@ -165,6 +169,9 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     } else if (f == feq("?MARKTAGGEDINACTIVE")) {
       if (refused()) return classlib::Level::Benign;
       markTaggedInactive();
+    } else if (f == feq("?SENDTO")) {
+      SendJobList(*window, feq("?BROWSE:1"), brw_, sendTo_, true);
+      return classlib::Level::Benign;
     } else if (f == feq("?SEARCH")) {
       search();
     } else if (f == feq("?TRAINING")) {
@@ -658,6 +665,8 @@ class JobBrowse : public classlib::WINDOWMANAGER {
   std::string designedFormat_;
   JobList brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
+  SendToMenuItems sendToItem_;
+  SENDTOWINDOWPARAMETERSTYPE sendTo_;
   rt::FString<20> locator_;
   rt::FString<20> recordCount_;
   rt::FString<100> customerLimit_;

@@ -11,10 +11,14 @@
 #include "frame/HandOver.h"
 #include "rt/Picture.h"
 #include "tables/jobs/BrowseJCHeader.h"
+#include "tables/jobs/JobListOutput.h"
 #include "ui/Events.h"
 #include "ui/ListSource.h"
 
 namespace {
+
+using tlyjc::SendToMenuItems;
+using tlyjc::jobs::SendJobList;
 
 class JobLookup : public classlib::WINDOWMANAGER {
  public:
@@ -39,9 +43,11 @@ class JobLookup : public classlib::WINDOWMANAGER {
     setup.clipboardPopup = true;
     helpers_ = classlib::MakeListHelpers(*this, setup);
     window->disable(feq("?SENDTO"), brw_.rowCount() == 0);
+    sendToItem_.Add(*window, feq("?BROWSE:1"), feq("?SENDTO"));
     return rv;
   }
   int TakeEvent() override {
+    if (sendToItem_.TakeEvent(*window)) return classlib::Level::Benign;
     if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
     const int rv = WINDOWMANAGER::TakeEvent();
     if (window) window->disable(feq("?SENDTO"), brw_.rowCount() == 0);
@@ -49,6 +55,10 @@ class JobLookup : public classlib::WINDOWMANAGER {
   }
   int TakeAccepted() override {
     if (window->field() == feq("?HELP")) window->post(ui::Event::AlertKey, 0, ui::Key::F1);
+    if (window->field() == feq("?SENDTO")) {
+      SendJobList(*window, feq("?BROWSE:1"), brw_, sendTo_, false);
+      return classlib::Level::Benign;
+    }
     return WINDOWMANAGER::TakeAccepted();
   }
   int TakeCloseEvent() override {
@@ -66,6 +76,8 @@ class JobLookup : public classlib::WINDOWMANAGER {
  private:
   classlib::BROWSECLASS brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
+  SendToMenuItems sendToItem_;
+  SENDTOWINDOWPARAMETERSTYPE sendTo_;
   rt::FString<20> locator_;
 };
 

@@ -2,6 +2,7 @@
 // browse for Add, Change, Delete and View.
 #include "tables/jobs/UpdateJCHeader.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "siblings/AddressTools.h"
 #include "siblings/Attachments.h"
 #include "siblings/MiscProcedures.h"
+#include "tables/codes/ChangeOrderAttachments.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "tables/codes/PurchaseOptions.h"
 #include "tables/jobs/BillingPhases.h"
@@ -298,11 +300,13 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   int TakeEvent() override {
+    if (sendToItems_.TakeEvent(*window)) return classlib::Level::Benign;
     if (window->event() == ui::Event::Accepted && window->field() && beforeLists(window->field()))
       return classlib::Level::Benign;
     for (auto& h : helpers_)
       if (h && h->TakeEvent()) return classlib::Level::Benign;
     if (frame_.TakeEvent()) return classlib::Level::Benign;
+    enableSendTo();
     if (window->event() == ui::Event::AlertKey && window->field() && takeWindowKey(window->keyCode()))
       return classlib::Level::Benign;
     // The lists would answer "completed" for a window closed without OK.
@@ -311,6 +315,8 @@ class JobForm : public classlib::WINDOWMANAGER {
       writeChangedContract();
     }
     const int rv = WINDOWMANAGER::TakeEvent();
+    // after the resizer has laid the tab out for the new size
+    if (window && window->event() == ui::Event::Sized) FitAttachmentPreview(*window, preview_);
     if (window) addPhaseAgain();
     return rv;
   }
@@ -329,6 +335,7 @@ class JobForm : public classlib::WINDOWMANAGER {
       window->display();
     }
     const int rv = WINDOWMANAGER::TakeNewSelection();
+    if (window->field() == feq("?IMAGELIST")) showPreview();
     if (sheet && ChangeOrderListChanged.get() == 1) {
       ChangeOrderListChanged.set(0);
       Reset(true);
@@ -966,6 +973,10 @@ class JobForm : public classlib::WINDOWMANAGER {
     showCraftTableDescription();
     setUpFrame();
     setUpWindowKeys();
+    setUpAttachmentPreview();
+    showPreview();
+    for (const SendToList& l : kSendTo) sendToItems_.Add(*window, feq(listLabel(l.list)), feq(l.button));
+    enableSendTo();
     boldTabCaptions();
     window->display();
     TakeSnapshot();
@@ -1192,6 +1203,9 @@ class JobForm : public classlib::WINDOWMANAGER {
       if (feq(c.c_str())) s.autoEntryControls.push_back(c);
     s.resize = resizeRules();
     for (const auto& c : caseFields()) s.caseRules.push_back({c.control, c.key});
+    // The history key recalls the last saved job's value only in the job's own fields.
+    for (const ui::Control& c : window->controls())
+      if (c.use.size() > 4 && rt::sameTextNoCase(c.use.substr(0, 4), "JCH:")) s.historyControls.push_back(c.label);
     for (const auto& k : f2Buttons()) {
       bool date = false;
       for (const auto& c : calendars())
@@ -1660,12 +1674,44 @@ class JobForm : public classlib::WINDOWMANAGER {
     SENDTOWINDOWPARAMETERSTYPE& g = sendTo_[i];
     g.COLUMNTOTAL.fill(0);
     for (const auto& [column, value] : s.totals) g.COLUMNTOTAL[static_cast<std::size_t>(column - 1)] = static_cast<std::uint8_t>(value);
-    const std::string listLabel = s.list == Budget ? "?BROWSE:2" : s.list == ChangeOrders ? "?LIST" : s.list == Wages ? "?LIST:4"
-                                  : s.list == PhasesAjb ? "?PHASELISTAJB" : s.list == PhasesUpb ? "?PHASELISTUPB"
-                                  : s.list == PhasesDraw ? "?PHASELISTDRAW" : "?LIST:3";
-    SendListContents(*window, feq(listLabel.c_str()), *lists_[s.list], g, s.title + jobId() + " - " + JCH.JobName.clip(),
+    SendListContents(*window, feq(listLabel(s.list)), *lists_[s.list], g, s.title + jobId() + " - " + JCH.JobName.clip(),
                      s.folder, "", false, s.totalsOn);
   }
+
+  static const char* listLabel(ListIndex list) {
+    switch (list) {
+      case Managers: return "?LIST:5";
+      case Budget: return "?BROWSE:2";
+      case ChangeOrders: return "?LIST";
+      case Wages: return "?LIST:4";
+      case PhasesAjb: return "?PHASELISTAJB";
+      case PhasesUpb: return "?PHASELISTUPB";
+      case PhasesDraw: return "?PHASELISTDRAW";
+      case Notes: return "?LIST:3";
+      case Images: return "?IMAGELIST";
+    }
+    return "";
+  }
+
+  // Each Send To button only while its list holds a row.
+  void enableSendTo() {
+    if (!window || lists_.size() <= Images) return;
+    for (const SendToList& l : kSendTo) EnableSendTo(*window, feq(l.button), *lists_[l.list]);
+  }
+
+  // The attachment preview's box as laid out; the picture is fitted into it
+  // and grows with the window beyond its designed height.
+  void setUpAttachmentPreview() {
+    const ui::Control* c = window->control(feq("?IMAGE"));
+    if (!c) return;
+    preview_ = {feq("?IMAGE"), feq("?ATTACHMENTCLICKREGION"), {c->at.x, c->at.y, c->at.w, c->at.h}, window->at.h};
+    GLO.IMAGEX = c->at.x;
+    GLO.IMAGEY = c->at.y;
+    GLO.IMAGEWIDTH = c->at.w;
+    GLO.IMAGEHEIGHT = c->at.h;
+  }
+
+  void showPreview() { ShowAttachmentPreview(*window, preview_, fetchHighlighted(Images)); }
 
   struct MoveButton {
     const char* button;
@@ -2550,6 +2596,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     };
     lists_[Wages]->OnRefresh = [this] { countText_[2] = RecordCountText(lists_[Wages]->RecordCount()); };
     lists_[Notes]->OnRefresh = [this] { countText_[6] = RecordCountText(lists_[Notes]->RecordCount()); };
+    lists_[Images]->OnRefresh = [this] { showPreview(); };
     const std::pair<ListIndex, const char*> phaseLists[3] = {
         {PhasesAjb, "?AUTOJOBGROUP"}, {PhasesUpb, "?UNITPRICEGROUP"}, {PhasesDraw, "?AIAGROUP"}};
     for (int i = 0; i < 3; ++i) {
@@ -2702,6 +2749,8 @@ class JobForm : public classlib::WINDOWMANAGER {
   rt::FString<40> targetFringeType_;
   rt::FString<14> codeLookup_;
   SENDTOWINDOWPARAMETERSTYPE sendTo_[7];
+  SendToMenuItems sendToItems_;
+  AttachmentPreview preview_;
   std::vector<std::string> droppedFiles_;
   kits::tagHTMLHelp help_;
   WindowFrame frame_;

@@ -8,6 +8,8 @@
 #include "frame/HandOver.h"
 #include "rt/IniFile.h"
 #include "tables/jobs/NewJobRows.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -283,6 +285,46 @@ TEST_F(JobBrowse, TheListLayoutIsKeptPerUserAndResetRestoresTheDesign) {
   BROWSEJCHEADER();
   EXPECT_TRUE(d.ok()) << d.report();
   PRESERVEWINDOWLOCATIONS = 0;
+}
+
+// The job browse and the job lookup send their lists under "Jobs", by the
+// Send To button and by the list's "SendTo" pop-up item; the user's choices
+// are kept under "\Zentrova\Job List".
+TEST_F(JobBrowse, BrowseAndLookupSendTheirJobLists) {
+  APPDATAFOLDER = "C:\\Data";
+  struct Case {
+    const char* window;
+    void (*procedure)();
+    bool byMenu;
+  };
+  const Case cases[] = {{"Job Setup", BROWSEJCHEADER, true},
+                        {"Job Setup", BROWSEJCHEADER, false},
+                        {"Select a Job", BROWSEJCHEADERALIAS, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + (c.byMenu ? " menu" : " button"));
+    ui::Script s;
+    s.window(c.window);
+    if (c.byMenu)
+      s.key(ui::Key::MouseRight, "?BROWSE:1").popup(1);
+    else
+      s.press("?SENDTO");
+    s.window("Send List Contents To...")
+        .expect("?SENDTO:HEADER", "Jobs")
+        .expect("?SENDTO:FILENAME", "C:\\Data\\Zentrova\\Job List")
+        .radio("?SENDTO:CLIPBOARD")
+        .press("?OK")
+        .call([](ui::Window&) {
+          const std::string sent = ui::CLIPBOARD();
+          EXPECT_NE(sent.find("J100"), std::string::npos) << sent;
+          EXPECT_NE(sent.find("Harbour"), std::string::npos) << sent;
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    GLOBALREQUEST = 0;
+    c.procedure();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  APPDATAFOLDER = "";
 }
 
 }  // namespace

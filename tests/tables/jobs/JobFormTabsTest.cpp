@@ -2,7 +2,10 @@
 // buttons, billing controls, customers, attachments and the wizard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <tuple>
 
 #include "JobsFixture.h"
 #include "frame/CaseRule.h"
@@ -10,6 +13,8 @@
 #include "rt/Picture.h"
 #include "siblings/MiscProcedures.h"
 #include "tables/jobs/UpdateJCHeader.h"
+#include "ui/Dialogs.h"
+#include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -539,6 +544,119 @@ TEST_F(JobTabs, WizardStepsOverHiddenTabs) {
       .press("?BACK")
       .expect("?TABTITLE", "Job Site")
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?OK")->disabled); })
+      .press("?CANCEL");
+  change(s);
+}
+
+// Each list's Send To button is enabled only while its list holds a row,
+// and the list's "SendTo" pop-up item presses it.
+TEST_F(JobTabs, SendToButtonsFollowTheirListsAndThePopUpItemPressesThem) {
+  line("0100", "L");
+  struct Case {
+    const char* button;
+    bool enabled;
+  };
+  const Case cases[] = {{"?SENDTO", true},    {"?SENDTO:2", false}, {"?SENDTO:3", false}, {"?SENDTO:4", false},
+                        {"?SENDTO:5", false}, {"?SENDTO:6", false}, {"?SENDTO:7", false}};
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:2")
+      .call([&](ui::Window& w) {
+        for (const Case& c : cases) EXPECT_EQ(w.control(c.button)->disabled, !c.enabled) << c.button;
+      })
+      .key(ui::Key::MouseRight, "?BROWSE:2")
+      .popup(1)
+      .window("Send List Contents To...")
+      .expect("?SENDTO:HEADER", "Budgeted Cost Codes for Job J100 - Bridge")
+      .radio("?SENDTO:CLIPBOARD")
+      .check("?SENDTO:HEADERS", false)
+      .press("?OK")
+      .call([](ui::Window&) { EXPECT_EQ(ui::CLIPBOARD().rfind("0100", 0), 0u) << ui::CLIPBOARD(); })
+      .press("?CANCEL");
+  change(s);
+}
+
+// The history key gives a field of the job the value the form last saved
+// on this thread; the form's other entries (the code locator) have none.
+TEST_F(JobTabs, HistoryKeyRecallsTheLastSavedJobInItsFieldsOnly) {
+  constexpr int kHistory = ui::Key::Ctrl | ui::Key::Apostrophe;
+  addJob({"J200", "Tunnel"});
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "J100";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .type("?JCH:JOBNAME", "Bridge North")
+      .tab("?TAB:2")
+      .type("?CODELOOKUP", "0100")
+      .press("?OK");
+  change(s);
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "J200";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ui::Script s2;
+  s2.window("Changing a Job  (J200 - Tunnel)")
+      .key(kHistory, "?JCH:JOBNAME")
+      .expect("?JCH:JOBNAME", "Bridge North")
+      .tab("?TAB:2")
+      .key(kHistory, "?CODELOOKUP")
+      .expect("?CODELOOKUP", "")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s2);
+  GLOBALREQUEST = ChangeRecord;
+  UPDATEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// The attachment preview: the type's picture for a document; a picture
+// file itself, fitted into the box and centred, fitted again when the
+// window grows; the click region over it; nothing highlighted, nothing shown.
+TEST_F(JobTabs, AttachmentPreviewShowsTheHighlightedAttachmentFitted) {
+  const std::string tall = dir_.file("tall.gif");
+  {
+    std::ofstream f(tall, std::ios::binary);
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0xF4, 0x01, 0xE8, 0x03, 0, 0, 0};  // 500 x 1000
+    f.write(reinterpret_cast<const char*>(gif), sizeof gif);
+  }
+  auto attach = [](const char* caption, const char* type, const std::string& path) {
+    Access_IMAGES.PrimeRecord();
+    IMG.Type = "JCHeader";
+    IMG.StringID = "J100";
+    IMG.Caption = caption;
+    IMG.ImageType = type;
+    IMG.FilePath = path;
+    ASSERT_EQ(Access_IMAGES.Insert(), 0) << rt::ERROR();
+  };
+  attach("Plans", "PDF", "");
+  attach("Site photo", "Bitmap", tall);
+  int height = 0;
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:11")
+      .choose("?IMAGELIST", 1)
+      .call([](ui::Window& w) {
+        const ui::Control* pic = w.control("?IMAGE");
+        EXPECT_FALSE(pic->hidden);
+        EXPECT_EQ(pic->image, "~pdf.png");
+      })
+      .choose("?IMAGELIST", 2)
+      .call([&](ui::Window& w) {
+        const ui::Control* pic = w.control("?IMAGE");
+        const ui::Control* region = w.control("?ATTACHMENTCLICKREGION");
+        EXPECT_FALSE(pic->hidden);
+        EXPECT_FALSE(region->hidden);
+        EXPECT_EQ(pic->image, tall);
+        EXPECT_EQ(region->at.x, pic->at.x);
+        EXPECT_EQ(region->at.h, pic->at.h);
+        // as tall as the box at the designed size, half as wide, centred
+        const int room = GLO.IMAGEHEIGHT;
+        EXPECT_EQ(pic->at.h, room);
+        EXPECT_EQ(pic->at.w, room / 2);
+        EXPECT_EQ(pic->at.x, GLO.IMAGEX + GLO.IMAGEWIDTH / 2 - pic->at.w / 2);
+        height = pic->at.h;
+        w.userResized({w.at.x, w.at.y, w.at.w, w.at.h + 60});
+      })
+      .call([&](ui::Window& w) { EXPECT_EQ(w.control("?IMAGE")->at.h, height + 60); })
       .press("?CANCEL");
   change(s);
 }
