@@ -65,7 +65,8 @@ void BM_OpenPreview(benchmark::State& state) {
     report::PreviewSession s(req);
     report::qt::QtPreviewDialog dlg(s);
     dlg.show();
-    QApplication::processEvents();
+    // Until the first page is on the screen.
+    for (int i = 0; i < 1000 && dlg.pageView()->lastPaintedPixels() == 0; ++i) QApplication::processEvents();
     peak = std::max(peak, residentKb() - before);
     dlg.reject();
   }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "data/DemoCompany.h"
@@ -114,7 +115,8 @@ report::PageFileQueue& reportBPages() {
       const std::string dir = report::pageFolder();
       for (int p = 1; p <= s.pageCount(); ++p) {
         const std::string copy = dir + "/bench_analysis_" + std::to_string(p) + ".tlp";
-        std::filesystem::copy_file(s.pageFile(p), copy, std::filesystem::copy_options::overwrite_existing);
+        std::string bytes;
+        if (report::readPageBytes(s.pageFile(p), bytes)) std::ofstream(copy, std::ios::binary) << bytes;
         out->add(copy);
       }
       s.close();
@@ -151,7 +153,8 @@ void BM_PreviewFirstPageReportB(benchmark::State& state) {
     report::PreviewSession s(req);
     report::qt::QtPreviewDialog dlg(s);
     dlg.show();
-    QApplication::processEvents();
+    // Until the first page is on the screen.
+    for (int i = 0; i < 1000 && dlg.pageView()->lastPaintedPixels() == 0; ++i) QApplication::processEvents();
     dlg.reject();
   }
   state.counters["pages"] = static_cast<double>(pages.size());

@@ -352,18 +352,52 @@ bool parsePage(std::string_view b, PageData& page) {
   return r.ok;
 }
 
+namespace {
+
+bool pageBytes(const std::string& path, std::string& out, std::size_t limit) {
+  std::string book;
+  std::uint64_t offset = 0, length = 0;
+  if (!pageBookOf(path, book, offset, length)) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    if (limit == 0) {
+      out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      return true;
+    }
+    out.resize(limit);
+    in.read(out.data(), static_cast<std::streamsize>(limit));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    return true;
+  }
+  if (limit != 0 && length > limit) length = limit;
+  const int fd = ::open(book.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.resize(static_cast<std::size_t>(length));
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(done);
+  return done == length;
+}
+
+}  // namespace
+
+bool readPageBytes(const std::string& path, std::string& bytes) { return pageBytes(path, bytes, 0); }
+
 bool readPage(const std::string& path, PageData& page) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parsePage(b, page);
+  std::string b;
+  return pageBytes(path, b, 0) && parsePage(b, page);
 }
 
 bool readPageHeader(const std::string& path, PageHeader& h) {
-  char b[kHeaderSize];
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(b, sizeof b)) return false;
-  return parseHeader(std::string_view(b, sizeof b), h, nullptr);
+  std::string b;
+  if (!pageBytes(path, b, kHeaderSize) || b.size() < kHeaderSize) return false;
+  return parseHeader(std::string_view(b.data(), kHeaderSize), h, nullptr);
 }
 
 bool isPageFile(const std::string& path) {
@@ -374,11 +408,14 @@ bool isPageFile(const std::string& path) {
 bool setPageCount(const std::string& path, std::int32_t count) {
   PageHeader h;
   if (!readPageHeader(path, h)) return false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  std::string file = path;
+  std::uint64_t offset = 0, length = 0;
+  if (!pageBookOf(path, file, offset, length)) offset = 0;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string b;
   put32(b, count);
-  const bool ok = ::pwrite(fd, b.data(), 4, kPageCountAt) == 4;
+  const bool ok = ::pwrite(fd, b.data(), 4, static_cast<off_t>(offset + kPageCountAt)) == 4;
   return ::close(fd) == 0 && ok;
 }
 

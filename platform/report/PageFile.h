@@ -112,6 +112,10 @@ class PageWriter {
   std::uint32_t ops_ = 0;
 };
 
+// A page is a page file of its own or a page in a page book (PageFileQueue.h);
+// every reader below takes either name.
+// All of a page's bytes as written; false when it cannot be read.
+bool readPageBytes(const std::string& path, std::string& bytes);
 // True when the file starts like a page file.
 bool isPageFile(const std::string& path);
 bool readPageHeader(const std::string& path, PageHeader& h);

@@ -15,8 +15,42 @@
 namespace report {
 
 void PageFileQueue::deleteFiles() {
-  for (const auto& f : files_) ::unlink(f.c_str());
+  std::string book, last;
+  std::uint64_t offset = 0, length = 0;
+  for (const auto& f : files_) {
+    if (!pageBookOf(f, book, offset, length)) {
+      ::unlink(f.c_str());
+    } else if (book != last) {
+      ::unlink(book.c_str());
+      last = book;
+    }
+  }
   files_.clear();
+}
+
+std::string pageInBook(const std::string& book, std::uint64_t offset, std::uint64_t length) {
+  return book + "@" + std::to_string(offset) + "+" + std::to_string(length);
+}
+
+bool pageBookOf(const std::string& page, std::string& book, std::uint64_t& offset, std::uint64_t& length) {
+  static const std::string kBook = ".tpb";
+  const std::size_t at = page.rfind('@');
+  if (at == std::string::npos || at < kBook.size() || page.compare(at - kBook.size(), kBook.size(), kBook) != 0)
+    return false;
+  const std::size_t plus = page.find('+', at);
+  if (plus == std::string::npos) return false;
+  auto number = [&](std::size_t from, std::size_t to, std::uint64_t& out) {
+    if (from >= to || to - from > 19) return false;
+    out = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      if (page[i] < '0' || page[i] > '9') return false;
+      out = out * 10 + static_cast<std::uint64_t>(page[i] - '0');
+    }
+    return true;
+  };
+  if (!number(at + 1, plus, offset) || !number(plus + 1, page.size(), length)) return false;
+  book = page.substr(0, at);
+  return true;
 }
 
 void PageFileQueue::append(const PageFileQueue& other) {

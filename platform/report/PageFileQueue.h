@@ -1,8 +1,11 @@
 #pragma once
-// The page-file queue of a report run: the names of its page files in page
-// order. Preview, printing, copies and the PDF output all take their pages
-// from it. The queue owns nothing on disk until deleteFiles() is asked for.
+// The page-file queue of a report run: the names of its pages in page order,
+// each a page file of its own or a page in a page book (see pageInBook).
+// Preview, printing, copies and the PDF output all take their pages from it
+// and read them through PageFile.h. The queue owns nothing on disk until
+// deleteFiles() is asked for.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,8 @@ class PageFileQueue {
   const std::vector<std::string>& files() const { return files_; }
   std::vector<std::string>& files() { return files_; }
   void clear() { files_.clear(); }
-  // Deletes every named file (errors ignored) and empties the queue.
+  // Deletes every named file and every book its pages are in (errors
+  // ignored) and empties the queue.
   void deleteFiles();
   // Appends every name of `other`, in order.
   void append(const PageFileQueue& other);
@@ -32,6 +36,13 @@ class PageFileQueue {
 std::string pageFolder();
 // Removes the folder and whatever is left in it now.
 void removePageFolder();
+// The name of the page `length` bytes long at `offset` of the page book
+// `book`: the book's path, "@", the offset, "+", the length.
+std::string pageInBook(const std::string& book, std::uint64_t offset, std::uint64_t length);
+// The book a page name points into, with the page's place; false for a page
+// file of its own.
+bool pageBookOf(const std::string& page, std::string& book, std::uint64_t& offset, std::uint64_t& length);
+
 // A new, empty page file in pageFolder() with an unpredictable name; empty on
 // failure.
 std::string newPageFileName(int pageNo);

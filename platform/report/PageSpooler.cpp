@@ -20,12 +20,18 @@ constexpr std::size_t kMaxPending = 32;
 constexpr std::size_t kBatch = 8;
 constexpr std::size_t kMaxSpare = kMaxPending + kBatch;
 
-int writeNew(int dirFd, const std::string& name, const std::string& b) {
-  const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
-  const int e = writeAndClose(fd, b);
-  if (e != 0) ::unlinkat(dirFd, name.c_str(), 0);
-  return e;
+// Writes all of `b` at `offset`; 0 or the errno of the failing write.
+int writeAt(int fd, const std::string& b, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < b.size()) {
+    const ssize_t n = ::pwrite(fd, b.data() + done, b.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -37,6 +43,7 @@ PageSpooler::~PageSpooler() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  if (bookFd_ >= 0) ::close(bookFd_);
   if (dirFd_ >= 0) ::close(dirFd_);
 }
 
@@ -46,22 +53,44 @@ int PageSpooler::folderFd() {
   return dirFd_;
 }
 
-std::string PageSpooler::submit(std::string& bytes, int pageNo) {
+void PageSpooler::newBook() {
+  std::unique_lock<std::mutex> lock(mu_);
+  if (!jobs_.empty()) {
+    flush_ = true;
+    wake_.notify_one();
+  }
+  idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  // The writer is idle: its book can be let go.
+  if (bookFd_ >= 0) ::close(bookFd_);
+  bookFd_ = -1;
+  openBook_.clear();
+  book_.clear();
+  end_ = 0;
+}
+
+std::string PageSpooler::submit(std::string& bytes, int) {
   if (dir_.empty()) {
     dir_ = pageFolder();
     if (dir_.empty()) return {};
   }
-  thread_local std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(std::random_device{}()) << 32)};
-  char name[48];
-  std::snprintf(name, sizeof name, "%016llx-%04d.tpg", static_cast<unsigned long long>(rng()), pageNo);
   std::unique_lock<std::mutex> lock(mu_);
+  if (book_.empty()) {
+    thread_local std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(std::random_device{}()) << 32)};
+    char name[48];
+    std::snprintf(name, sizeof name, "%016llx.tpb", static_cast<unsigned long long>(rng()));
+    book_ = name;
+    end_ = 0;
+  }
   if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
   if (jobs_.size() >= kMaxPending) {
     flush_ = true;
     wake_.notify_one();
     idle_.wait(lock, [this] { return jobs_.size() < kMaxPending; });
   }
-  jobs_.push_back({name, std::move(bytes)});
+  const std::uint64_t at = end_;
+  end_ += bytes.size();
+  std::string page = pageInBook(dir_ + "/" + book_, at, bytes.size());
+  jobs_.push_back({book_, at, page, std::move(bytes)});
   bytes.clear();
   if (!spare_.empty()) {
     bytes = std::move(spare_.back());
@@ -70,7 +99,7 @@ std::string PageSpooler::submit(std::string& bytes, int pageNo) {
   const bool wake = sleeping_ && jobs_.size() >= kBatch;
   lock.unlock();
   if (wake) wake_.notify_one();
-  return dir_ + "/" + name;
+  return page;
 }
 
 std::vector<std::string> PageSpooler::drain(int& error) {
@@ -91,6 +120,20 @@ int PageSpooler::pendingError() {
   return error_;
 }
 
+int PageSpooler::write(Job& job) {
+  const int dirFd = folderFd();
+  if (dirFd < 0) return errno;
+  if (job.book != openBook_) {
+    if (bookFd_ >= 0) ::close(bookFd_);
+    openBook_.clear();
+    // A book is made by its first page and never taken over from elsewhere.
+    bookFd_ = ::openat(dirFd, job.book.c_str(), O_WRONLY | O_CLOEXEC | (job.offset == 0 ? O_CREAT | O_EXCL : 0), 0600);
+    if (bookFd_ < 0) return errno;
+    openBook_ = job.book;
+  }
+  return writeAt(bookFd_, job.bytes, job.offset);
+}
+
 void PageSpooler::work() {
   std::vector<Job> batch;
   std::unique_lock<std::mutex> lock(mu_);
@@ -107,13 +150,9 @@ void PageSpooler::work() {
     busy_ = true;
     lock.unlock();
     idle_.notify_all();
-    const int dirFd = folderFd();
-    const int dirError = dirFd < 0 ? errno : 0;
     std::vector<std::pair<std::string, int>> errors;
-    for (Job& job : batch) {
-      const int e = dirFd < 0 ? dirError : writeNew(dirFd, job.name, job.bytes);
-      if (e != 0) errors.emplace_back(dir_ + "/" + job.name, e);
-    }
+    for (Job& job : batch)
+      if (const int e = write(job); e != 0) errors.emplace_back(job.page, e);
     lock.lock();
     busy_ = false;
     for (auto& [path, e] : errors) {

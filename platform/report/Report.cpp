@@ -105,6 +105,7 @@ const Report::Ctl* Report::ctl(int i) const {
 
 bool Report::open() {
   flush();
+  spooler_.newBook();  // each run's pages in a book of their own
   open_ = true;
   pageOpen_ = false;
   pageHasDetail_ = false;

@@ -6,7 +6,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 
 #include "report/PageFile.h"
 #include "report/qt/QtPagePainter.h"
@@ -33,6 +35,8 @@ namespace report::qt {
 namespace {
 
 constexpr int kThumbDpi = 12;
+// After the first page shows, the thumbnails in view follow this much later.
+constexpr int kThumbDelayMs = 30;
 constexpr std::size_t kCachedPages = 4;
 
 std::mutex settingsMu;
@@ -55,6 +59,42 @@ QString withMnemonic(const QString& text, QString& used) {
 }
 
 }  // namespace
+
+// The thumbnails as a list model: a row per page and nothing made for a
+// page until its row is drawn; the rows not drawn show one shared blank page.
+class ThumbnailModel : public QAbstractListModel {
+ public:
+  ThumbnailModel(int pages, QSize size, QObject* parent) : QAbstractListModel(parent), pages_(pages) {
+    QPixmap blank(size);
+    blank.fill(Qt::white);
+    {
+      QPainter p(&blank);
+      p.setPen(Qt::gray);
+      p.drawRect(blank.rect().adjusted(0, 0, -1, -1));
+    }
+    blank_ = QIcon(blank);
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : pages_; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= pages_) return {};
+    if (role == Qt::DisplayRole) return QString::number(index.row() + 1);
+    if (role == Qt::DecorationRole) {
+      const auto it = drawn_.find(index.row());
+      return it != drawn_.end() ? it->second : blank_;
+    }
+    return {};
+  }
+  bool drawn(int row) const { return drawn_.count(row) != 0; }
+  void setThumbnail(int row, const QIcon& icon) {
+    drawn_[row] = icon;
+    emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+  }
+
+ private:
+  int pages_;
+  QIcon blank_;
+  std::unordered_map<int, QIcon> drawn_;
+};
 
 void setPreviewSettingsFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(settingsMu);
@@ -148,7 +188,7 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   thumbsAction_->setCheckable(true);
 
   // One column of thumbnails, drawn as they scroll into view.
-  thumbs_ = new QListWidget(this);
+  thumbs_ = new QListView(this);
   thumbs_->setViewMode(QListView::ListMode);
   thumbs_->setFlow(QListView::TopToBottom);
   thumbs_->setWrapping(false);
@@ -157,9 +197,6 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   thumbs_->setMovement(QListView::Static);
   thumbs_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   thumbs_->setMaximumWidth(170);
-  connect(thumbs_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) go(row + 1);
-  });
   connect(thumbs_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisibleThumbnails(); });
   connect(thumbs_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { drawVisibleThumbnails(); });
   connect(thumbsAction_, &QAction::toggled, this, [this](bool on) {
@@ -169,6 +206,7 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   });
 
   page_ = new PageCanvas;
+  page_->painted = [this] { pagePainted(); };
   scroll_ = new QScrollArea(this);
   scroll_->setWidget(page_);
   scroll_->setAlignment(Qt::AlignCenter);
@@ -209,6 +247,10 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   thumbsAction_->setChecked(s_.thumbnails());
   thumbs_->setVisible(s_.thumbnails());
   fillThumbnails();
+  connect(thumbs_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!syncingThumbs_ && current.isValid()) go(current.row() + 1);
+          });
   refresh();
   scroll_->setFocus();
 }
@@ -289,6 +331,7 @@ void PageCanvas::paintEvent(QPaintEvent* e) {
   if (!page_) return;
   p.setClipRect(e->rect());
   paintPage(p, *page_, QRectF(0, 0, width(), height()));
+  if (painted) painted();
 }
 
 std::shared_ptr<const PageData> QtPreviewDialog::pageData(int page) {
@@ -315,9 +358,11 @@ void QtPreviewDialog::refresh() {
   pageBox_->blockSignals(true);
   pageBox_->setValue(s_.currentPage());
   pageBox_->blockSignals(false);
-  thumbs_->blockSignals(true);
-  thumbs_->setCurrentRow(s_.currentPage() - 1);
-  thumbs_->blockSignals(false);
+  if (thumbModel_) {
+    syncingThumbs_ = true;
+    thumbs_->setCurrentIndex(thumbModel_->index(s_.currentPage() - 1));
+    syncingThumbs_ = false;
+  }
 }
 
 void QtPreviewDialog::go(int page, Edge at) {
@@ -338,34 +383,29 @@ void QtPreviewDialog::zoomBy(int direction) {
 }
 
 void QtPreviewDialog::fillThumbnails() {
-  // Blank pages stand in until a thumbnail comes into view.
-  QPixmap blank(thumbs_->iconSize());
-  blank.fill(Qt::white);
-  {
-    QPainter p(&blank);
-    p.setPen(Qt::gray);
-    p.drawRect(blank.rect().adjusted(0, 0, -1, -1));
-  }
-  const QIcon placeholder(blank);
-  thumbs_->setUpdatesEnabled(false);
-  for (int p = 1; p <= s_.pageCount(); ++p) thumbs_->addItem(new QListWidgetItem(placeholder, QString::number(p)));
-  thumbs_->setUpdatesEnabled(true);
-  thumbDrawn_.assign(static_cast<std::size_t>(s_.pageCount()), false);
+  thumbModel_ = new ThumbnailModel(s_.pageCount(), thumbs_->iconSize(), thumbs_);
+  thumbs_->setModel(thumbModel_);
+}
+
+void QtPreviewDialog::pagePainted() {
+  if (thumbsReady_) return;
+  thumbsReady_ = true;
+  QTimer::singleShot(kThumbDelayMs, this, [this] { drawVisibleThumbnails(); });
 }
 
 void QtPreviewDialog::drawVisibleThumbnails() {
-  if (!thumbs_->isVisible() || thumbs_->count() == 0) return;
+  const int rows = thumbModel_ ? thumbModel_->rowCount() : 0;
+  if (!thumbsReady_ || !thumbs_->isVisible() || rows == 0) return;
   const QRect view = thumbs_->viewport()->rect();
   int first = thumbs_->indexAt(view.topLeft() + QPoint(4, 4)).row();
   int last = thumbs_->indexAt(QPoint(4, view.bottom() - 4)).row();
   if (first < 0) first = 0;
-  if (last < 0) last = thumbs_->count() - 1;
-  last = std::min(last + 1, thumbs_->count() - 1);
+  if (last < 0) last = rows - 1;
+  last = std::min(last + 1, rows - 1);
   for (int row = first; row <= last; ++row) {
-    if (thumbDrawn_[static_cast<std::size_t>(row)]) continue;
+    if (thumbModel_->drawn(row)) continue;
     const QImage img = renderPage(s_.pageFile(row + 1), kThumbDpi);
-    thumbs_->item(row)->setIcon(QIcon(QPixmap::fromImage(img)));
-    thumbDrawn_[static_cast<std::size_t>(row)] = true;
+    thumbModel_->setThumbnail(row, QIcon(QPixmap::fromImage(img)));
     ++drawnThumbs_;
   }
 }

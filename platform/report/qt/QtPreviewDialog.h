@@ -8,13 +8,16 @@
 // number); PageUp/PageDown, Home/End (Ctrl too) and the arrows and wheel at
 // a page's edge move through the pages from anywhere; Ctrl+wheel, Ctrl++ and
 // Ctrl+- zoom from the zoom shown. Thumbnails are one column, drawn as they
-// scroll into view. The page is drawn from its operations, only the part in
+// scroll into view once the first page shows; nothing is made per page when
+// the window opens, so a report of thousands of pages opens as fast as one
+// of five. The page is drawn from its operations, only the part in
 // view, so a page at 800 % costs no more memory than at 100 %. Size, zoom
 // and the thumbnail choice are kept per user.
 #include <QDialog>
 #include <QPixmap>
 #include <QPointer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,7 +25,7 @@
 #include "report/PrintPreview.h"
 
 class QLabel;
-class QListWidget;
+class QListView;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
@@ -30,12 +33,16 @@ class QAction;
 
 namespace report::qt {
 
+class ThumbnailModel;
+
 // The page in the preview: as big as the page at the zoom, but only the part
 // the scroll area shows is ever drawn.
 class PageCanvas : public QWidget {
  public:
   explicit PageCanvas(QWidget* parent = nullptr) : QWidget(parent) {}
   void setPage(std::shared_ptr<const PageData> page, double dpi);
+  // Called after every paint of the page.
+  std::function<void()> painted;
   bool hasPage() const { return page_ != nullptr; }
   double dpi() const { return dpi_; }
   // Pixels drawn by the last paint (the exposed part only).
@@ -62,7 +69,8 @@ class QtPreviewDialog : public QDialog {
   QAction* printAction() const { return print_; }
   const std::vector<QAction*>& choiceActions() const { return choices_; }
   const PageCanvas* pageView() const { return page_; }
-  QListWidget* thumbnailList() const { return thumbs_; }
+  // One row a page (the model's rows; the current row is the page shown).
+  QListView* thumbnailList() const { return thumbs_; }
   QSpinBox* pageBox() const { return pageBox_; }
   QScrollArea* pageScroll() const { return scroll_; }
   // The zoom as the window shows it ("59%").
@@ -85,6 +93,7 @@ class QtPreviewDialog : public QDialog {
   void zoomBy(int direction);
   void fillThumbnails();
   void drawVisibleThumbnails();
+  void pagePainted();
   double pageDpi() const;
   std::shared_ptr<const PageData> pageData(int page);
   void restoreSettings();
@@ -93,14 +102,17 @@ class QtPreviewDialog : public QDialog {
   PreviewSession& s_;
   PageCanvas* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  QListWidget* thumbs_ = nullptr;
+  QListView* thumbs_ = nullptr;
+  ThumbnailModel* thumbModel_ = nullptr;
+  // Thumbnails wait for the first page to be on the screen.
+  bool thumbsReady_ = false;
+  bool syncingThumbs_ = false;
   QSpinBox* pageBox_ = nullptr;
   QLabel* ofPages_ = nullptr;
   QLabel* zoomLabel_ = nullptr;
   QAction* print_ = nullptr;
   QAction* thumbsAction_ = nullptr;
   std::vector<QAction*> choices_;
-  std::vector<bool> thumbDrawn_;
   int drawnThumbs_ = 0;
   struct Cached {
     int page;

@@ -120,11 +120,11 @@ TEST(ReportProgressTest, CancelledHalfwayStopsAndLeavesThePagesToTheCaller) {
   // Printing directly prints what was made before a Cancel: the run keeps it.
   const std::vector<std::string> made = r.pages().files();
   ASSERT_FALSE(made.empty());
-  for (const auto& f : made) EXPECT_TRUE(fs::exists(f)) << f;
+  for (const auto& f : made) EXPECT_TRUE(isPageFile(f)) << f;
   EXPECT_TRUE(progress.lastMessage().empty());
   EXPECT_EQ(progress.text(), " 50% Completed");
   r.discardPages();
-  for (const auto& f : made) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const auto& f : made) EXPECT_FALSE(isPageFile(f)) << f;
 }
 
 // A page that cannot be written (the disk filled up halfway) stops the run
@@ -167,7 +167,7 @@ TEST(ReportProgressTest, APageThatCannotBeWrittenStopsTheRunAndKeepsNoPage) {
     EXPECT_TRUE(r.pages().empty());
     EXPECT_NE(r.lastError(), 0);
     ASSERT_EQ(before.size(), 4u);
-    for (const auto& f : before) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const auto& f : before) EXPECT_FALSE(isPageFile(f)) << f;
     EXPECT_TRUE(reportWriteFailed(r)) << "the caller's check after its last page";
     if (windowed) {
       EXPECT_TRUE(driver->ok()) << driver->report();

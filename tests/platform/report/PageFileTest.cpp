@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -129,7 +130,9 @@ TEST(PageFileQueue, NamesAreFreshEachTime) {
   EXPECT_FALSE(std::ifstream(a).good());
 }
 
-TEST(PageSpooler, EveryPageReachesItsOwnFileWhateverTheBatching) {
+// A run's pages go one after another into one page book: one file made and
+// deleted per run, not one per page.
+TEST(PageSpooler, EveryPageReachesItsPlaceInOneBookWhateverTheBatching) {
   // More pages than the spooler holds pending, and not a whole number of its
   // batches: the last pages are written only because drain() asks for them.
   PageSpooler spooler;
@@ -144,13 +147,98 @@ TEST(PageSpooler, EveryPageReachesItsOwnFileWhateverTheBatching) {
   int error = -1;
   EXPECT_TRUE(spooler.drain(error).empty());
   EXPECT_EQ(error, 0);
+  std::string book, other;
+  std::uint64_t offset = 0, length = 0;
+  ASSERT_TRUE(pageBookOf(names[0], book, offset, length));
+  EXPECT_EQ(book.rfind(pageFolder(), 0), 0u);
+  PageFileQueue q;
   for (int page = 1; page <= 77; ++page) {
-    const std::string got = tlytest::slurp(names[page - 1]);
+    std::string got;
+    ASSERT_TRUE(readPageBytes(names[page - 1], got)) << names[page - 1];
     EXPECT_EQ(got, "page " + std::to_string(page) + std::string(static_cast<std::size_t>(page) * 100, 'x')) << page;
-    std::remove(names[page - 1].c_str());
+    ASSERT_TRUE(pageBookOf(names[page - 1], other, offset, length));
+    EXPECT_EQ(other, book) << "one book for the run";
+    q.add(names[page - 1]);
   }
+  // A new run writes a book of its own; deleting the first run's pages
+  // removes its book and leaves the second's.
+  spooler.newBook();
+  buffer = "next run";
+  const std::string next = spooler.submit(buffer, 1);
+  EXPECT_TRUE(spooler.drain(error).empty());
+  ASSERT_TRUE(pageBookOf(next, other, offset, length));
+  EXPECT_NE(other, book);
+  q.deleteFiles();
+  EXPECT_FALSE(std::ifstream(book).good());
+  std::string got;
+  EXPECT_TRUE(readPageBytes(next, got));
+  EXPECT_EQ(got, "next run");
+  PageFileQueue last;
+  last.add(next);
+  last.deleteFiles();
+  EXPECT_FALSE(std::ifstream(other).good());
   // A spooler that is drained again, or ends, with nothing queued returns at once.
   EXPECT_TRUE(spooler.drain(error).empty());
+}
+
+// Only a name that ends in a book's "@offset+length" points into a book.
+TEST(PageFileQueue, BookNamesAreReadBackExactly) {
+  struct Case {
+    std::string name;
+    bool book;
+    std::string path;
+    std::uint64_t offset, length;
+  };
+  const Case cases[] = {
+      {pageInBook("/tmp/f/ab.tpb", 0, 40), true, "/tmp/f/ab.tpb", 0, 40},
+      {pageInBook("/tmp/f@x/ab.tpb", 123456789012ULL, 7), true, "/tmp/f@x/ab.tpb", 123456789012ULL, 7},
+      {"/tmp/f/0123-0001.tpg", false, "", 0, 0},
+      {"/tmp/f@1+2/page.tpg", false, "", 0, 0},
+      {"/tmp/f/ab.tpb@12", false, "", 0, 0},
+      {"/tmp/f/ab.tpb@1x+2", false, "", 0, 0},
+      {"/tmp/f/ab.tpb@+2", false, "", 0, 0},
+      {"/tmp/f/ab.tpb@1+", false, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string book;
+    std::uint64_t offset = 99, length = 99;
+    EXPECT_EQ(pageBookOf(c.name, book, offset, length), c.book) << c.name;
+    if (!c.book) continue;
+    EXPECT_EQ(book, c.path);
+    EXPECT_EQ(offset, c.offset);
+    EXPECT_EQ(length, c.length);
+  }
+}
+
+// A page in a book is read, measured and given its page count like a page
+// file; a place past the book's end reads as nothing.
+TEST(PageFile, PagesInABookReadLikePageFiles) {
+  PageWriter w;
+  PageHeader h;
+  h.width = 8500;
+  h.height = 11000;
+  h.pageNo = 2;
+  w.begin(h);
+  w.text({100, 200, 3000, 167}, w.font({"Arial", 10, 0}), 0, kNoColour, Align::Left, 0, false, "In a book");
+  const std::string page = w.bytes();
+  const std::string book = pageFolder() + "/read-test.tpb";
+  {
+    std::ofstream out(book, std::ios::binary);
+    out << std::string(17, '-') << page;
+  }
+  const std::string name = pageInBook(book, 17, page.size());
+  PageData p;
+  ASSERT_TRUE(readPage(name, p));
+  EXPECT_EQ(p.header.pageNo, 2);
+  ASSERT_EQ(p.ops.size(), 1u);
+  ASSERT_TRUE(setPageCount(name, 9));
+  PageHeader back;
+  ASSERT_TRUE(readPageHeader(name, back));
+  EXPECT_EQ(back.pageCount, 9);
+  EXPECT_TRUE(isPageFile(name));
+  EXPECT_FALSE(readPage(pageInBook(book, 17 + page.size(), page.size()), p)) << "past the end";
+  EXPECT_FALSE(isPageFile(pageInBook(book, 1, page.size()))) << "not where a page starts";
+  std::remove(book.c_str());
 }
 
 TEST(FontMetricsTest, LayoutFontsMapToLiberationFamilies) {

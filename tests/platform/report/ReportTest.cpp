@@ -487,13 +487,20 @@ TEST(ReportEngine, PageFilesArePrivateAndDiscardedOnRequest) {
   struct stat st {};
   ASSERT_EQ(::stat(dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  ASSERT_EQ(::stat(s.r.pages()[0].c_str(), &st), 0);
+  // The run's pages are in one book of the folder, readable by this user only.
+  std::string book;
+  std::uint64_t offset = 0, length = 0;
+  ASSERT_TRUE(pageBookOf(s.r.pages()[0], book, offset, length));
+  EXPECT_EQ(book.rfind(dir + "/", 0), 0u);
+  ASSERT_EQ(::stat(book.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(s.r.pages()[0], s.r.pages()[1]);
   const auto files = s.r.pages().files();
+  for (const auto& f : files) EXPECT_TRUE(isPageFile(f)) << f;
   s.r.discardPages();
   EXPECT_TRUE(s.r.pages().empty());
-  for (const auto& f : files) EXPECT_FALSE(std::filesystem::exists(f));
+  for (const auto& f : files) EXPECT_FALSE(isPageFile(f));
+  EXPECT_FALSE(std::filesystem::exists(book));
 }
 
 TEST(ReportEngine, PagesKeepTheImageAsItWasWhenFirstPrinted) {

@@ -443,7 +443,7 @@ TEST_F(ReportRunTest, PreviewThenPdfInThePdfFolder) {
   EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "xdg-email.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "xdg-open.txt"));
-  for (const auto& f : preview_->shown) EXPECT_FALSE(fs::exists(f)) << "page files go with the run: " << f;
+  for (const auto& f : preview_->shown) EXPECT_FALSE(isPageFile(f)) << "page files go with the run: " << f;
 }
 
 TEST_F(ReportRunTest, ColoursUserFontAndShadingFollowTheSettings) {

@@ -11,7 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 #include <QScrollArea>
@@ -209,7 +209,7 @@ TEST_F(PreviewEndToEnd, PrintButtonPrintsEveryPageToThePdfPrinter) {
   bool dialog = false;
   QImage shot;
   const int answer = runReport([&](qt::QtPreviewDialog& dlg) {
-    EXPECT_EQ(dlg.thumbnailList()->count(), 2);
+    EXPECT_EQ(dlg.thumbnailList()->model()->rowCount(), 2);
     // Scroll bars come from queued events: let them run, as a user first sees it.
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     shot = dlg.grab().toImage();
@@ -278,7 +278,7 @@ TEST_F(PreviewEndToEnd, CancelledRunOpensNoPreviewAndKeepsNoPage) {
   EXPECT_EQ(question, "Question: Are you sure you want to CANCEL this Report?");
   EXPECT_EQ(partial, "Question: Report Cancellation Requested!\n\nPreview Report generated so far?");
   EXPECT_FALSE(pageFiles_.empty()) << "pages had been made before the cancel";
-  for (const auto& f : pageFiles_) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const auto& f : pageFiles_) EXPECT_FALSE(isPageFile(f)) << f;
   EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
 }
 
@@ -326,7 +326,7 @@ TEST_F(PreviewEndToEnd, EachExtraButtonLeadsToItsOutput) {
   for (int job = 1; job <= 60; ++job) expected += "J" + std::to_string(job) + "\tJob number " + std::to_string(job) + "\n";
   EXPECT_EQ(slurp(dir_ / "export.txt"), expected);
   // The page files went with the report.
-  for (const auto& f : pageFiles_) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const auto& f : pageFiles_) EXPECT_FALSE(isPageFile(f)) << f;
 }
 
 // The same report with no window at all: the scripted driver runs the

@@ -8,7 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QElapsedTimer>
+#include <QListView>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -266,22 +267,39 @@ TEST(PreviewKeys, DeepZoomDrawsOnlyThePartInView) {
   EXPECT_NEAR(canvas->width(), 8.5 * dpi, 1.0) << "the next page at the same zoom";
 }
 
+// Opening makes nothing per page: no thumbnail is drawn before the first
+// page is on the screen, then only those in view, one column of them.
 TEST(PreviewKeys, ThumbnailsAreOneColumnDrawnAsTheyComeIntoView) {
   Pages pages(300);
   Preview p(pages);
-  QListWidget* list = p.dlg->thumbnailList();
-  ASSERT_EQ(list->count(), 300);
-  for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QListView* list = p.dlg->thumbnailList();
+  ASSERT_EQ(list->model()->rowCount(), 300);
+  EXPECT_TRUE(p.dlg->pageView()->hasPage());
+  // Drawn once the first page shows, a moment later.
+  auto settle = [&](int atLeast) {
+    QElapsedTimer t;
+    t.start();
+    while (p.dlg->thumbnailsDrawn() < atLeast && t.elapsed() < 3000)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+  settle(1);
   const int firstDrawn = p.dlg->thumbnailsDrawn();
   EXPECT_GT(firstDrawn, 0);
   EXPECT_LT(firstDrawn, 30) << "only what is in view is drawn";
-  EXPECT_EQ(list->visualItemRect(list->item(0)).x(), list->visualItemRect(list->item(1)).x()) << "one column";
-  EXPECT_GT(list->visualItemRect(list->item(1)).y(), list->visualItemRect(list->item(0)).y());
+  const QAbstractItemModel* m = list->model();
+  EXPECT_EQ(list->visualRect(m->index(0, 0)).x(), list->visualRect(m->index(1, 0)).x()) << "one column";
+  EXPECT_GT(list->visualRect(m->index(1, 0)).y(), list->visualRect(m->index(0, 0)).y());
   EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "nothing sideways";
   list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-  for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  settle(firstDrawn + 1);
   EXPECT_GT(p.dlg->thumbnailsDrawn(), firstDrawn);
   EXPECT_LT(p.dlg->thumbnailsDrawn(), 2 * firstDrawn + 10);
+  // A click on a thumbnail shows its page; paging moves the current row.
+  list->setCurrentIndex(m->index(299, 0));
+  EXPECT_EQ(p.session->currentPage(), 300);
+  p.key(Qt::Key_Home);
+  EXPECT_EQ(list->currentIndex().row(), 0);
 }
 
 TEST(PreviewKeys, SizeZoomAndThumbnailsAreKeptForTheUser) {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -208,8 +208,8 @@ TEST_F(QtOutputs, PreviewWindowNavigatesAndAnswers) {
     PreviewSession s(req);
     qt::QtPreviewDialog dlg(s);
     ASSERT_TRUE(dlg.pageView()->hasPage());
-    EXPECT_EQ(dlg.thumbnailList()->count(), 3);
-    dlg.thumbnailList()->setCurrentRow(2);
+    EXPECT_EQ(dlg.thumbnailList()->model()->rowCount(), 3);
+    dlg.thumbnailList()->setCurrentIndex(dlg.thumbnailList()->model()->index(2, 0));
     EXPECT_EQ(s.currentPage(), 3);
     // Without a printer installed Print asks first.
     ui::Script script;

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QListWidget>
+#include <QListView>
 #include <QTimer>
 
 #include "calc/JobCostCalc.h"
@@ -100,7 +100,7 @@ TEST(WipPreviewQt, ByManagerReportInThePreview) {
     if (!dlg) return;
     poll.stop();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    pages = dlg->thumbnailList() ? dlg->thumbnailList()->count() : 0;
+    pages = dlg->thumbnailList() ? dlg->thumbnailList()->model()->rowCount() : 0;
     shot = dlg->grab().toImage();
     shot.save(QString::fromStdString(qttest::shotPath("wip_by_manager_preview.png")));
     dlg->reject();
