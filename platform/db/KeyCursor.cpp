@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/File.h"
 #include "db/KeptStatement.h"
+#include "db/KeyText.h"
 #include "rt/Errors.h"
 
 namespace db {
@@ -54,21 +55,7 @@ namespace {
 
 constexpr int kLargestBatch = 4096;
 
-// Texts compared as the database orders them: bytes, without case folding
-// ASCII letters to lower case (as SQLite's NOCASE and a server's lower()
-// under the byte collation do).
-int compareText(std::string_view a, std::string_view b, bool nocase) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (nocase) {
-      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    }
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
+int compareText(std::string_view a, std::string_view b, bool nocase) { return compareKeyText(a, b, nocase); }
 
 // Stored values in the database's order of types: nothing, numbers, texts,
 // blobs.

@@ -13,6 +13,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "db/KeyText.h"
 #include "frame/StandardWarnings.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/common/JobTests.h"
@@ -277,7 +278,7 @@ bool AnalysisSelection::nextJob() {
     if (started_ && rt::ERRORCODE() == 0 && up(JCH.JobID.clip()) == up(lastJob_)) db::NEXT(JCHEADER);
     started_ = true;
     if (readFailed("JCHeader")) break;
-    if (rt::ERRORCODE() || (f_.SelectedJobs == 1 && up(JCH.JobID.clip()) > jobTo_)) {
+    if (rt::ERRORCODE() || (f_.SelectedJobs == 1 && db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0)) {
       ended_ = true;
       break;
     }

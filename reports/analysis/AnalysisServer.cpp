@@ -13,6 +13,7 @@
 #include "data/tables/PREMP.h"
 #include "data/tables/USERDEF.h"
 #include "db/File.h"
+#include "db/KeyText.h"
 #include "frame/CallByName.h"
 #include "reports/analysis/CustomFilter.h"
 #include "reports/common/ForcedManager.h"
@@ -236,7 +237,7 @@ void FillActivityCodeQueue(const JCLIMITS_Record& f) {
   for (;;) {
     db::NEXT(JCHEADER);
     if (rt::ERRORCODE()) break;
-    if (f.SelectedJobs == 1 && rt::UPPER(JCH.JobID.clip()) > jobTo) break;
+    if (f.SelectedJobs == 1 && db::compareKeyText(JCH.JobID.clip(), jobTo) > 0) break;
     if (f.SelectedJobs == 2 &&
         std::find(listed.begin(), listed.end(), rt::UPPER(JCH.JobID.clip())) == listed.end())
       continue;

@@ -5,6 +5,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "db/KeyText.h"
 #include "db/KeyCursor.h"
 #include "reports/common/JobTests.h"
 #include "rt/DateTime.h"
@@ -139,7 +140,7 @@ bool SummaryJobs::next() {
       db::NEXT(JCHEADER);
       read = rt::ERRORCODE() == 0;
     }
-    if (!read || up(JCH.JobID.clip()) > jobTo_) {
+    if (!read || db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0) {
       ended_ = true;
       break;
     }

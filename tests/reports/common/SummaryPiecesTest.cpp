@@ -149,6 +149,22 @@ TEST_F(SummaryPiecesTest, CommonJobSelection) {
   }
 }
 
+// A job range ends by the key's own order: ids holding _ or [ sort before
+// letters there, so "J_1" and "JA" both lie in J..JA (upper-case folding
+// would end the range at "J_1" and lose both).
+TEST_F(SummaryPiecesTest, JobRangeEndsInTheKeysOrder) {
+  for (const char* id : {"J_1", "JA", "jb"}) add(JCHEADER, [&] { JCH.JobID = id; });
+  JCLIMITS_Record f{};
+  f.SelectedJobs = 1;
+  f.JobFrom = "J";
+  f.JobTo = "ja";
+  CompleteSummaryBounds(f);
+  SummaryJobs jobs(f, 0);
+  std::string got;
+  while (jobs.next()) got += (got.empty() ? "" : " ") + JCH.JobID.clip();
+  EXPECT_EQ(got, "J_1 JA");
+}
+
 std::vector<std::string> linesOf(const JCLIMITS_Record& f, const SummaryLimitStyle& style = {}) {
   return OrderedLines(SummaryLimitLines(f, 0, style));
 }
