@@ -364,16 +364,7 @@ class LimitsForm : public FormatForm {
       window->hide(feq(r.list), chosen != 2);
     }
     for (const char* c : {"?JCL:GJOURNAL", "?JCL:GROUPS"}) enable(c, selectGroups_ != 0);
-    const bool jobDates = JCL.SelectedJournals >= 1 && JCL.SelectedJournals <= 11;
-    for (const char* c : {"?JCL:JOURNALFROM:PROMPT", "?JCL:JOURNALFROM", "?CALENDARJOURNALFROM",
-                          "?JCL:JOURNALTO:PROMPT", "?JCL:JOURNALTO", "?CALENDARJOURNALTO"})
-      enable(c, jobDates);
-    for (const char* c : {"?JCL:DATEFROM:PROMPT", "?JCL:DATEFROM", "?CALENDARDATEFROM", "?JCL:DATETO:PROMPT",
-                          "?JCL:DATETO", "?CALENDARDATETO"})
-      enable(c, JCL.SelectedDates != 0);
-    for (const char* c : {"?JCL:FPFROM:PROMPT", "?JCL:FPFROM", "?LOOKUPFPFROM", "?LOC:FPFROMDESCRIPTION",
-                          "?JCL:FPTO:PROMPT", "?JCL:FPTO", "?LOOKUPFPTO", "?LOC:FPTODESCRIPTION"})
-      enable(c, JCL.SelectedFP != 0);
+    enableDateRanges();
     enable("?INSURANCEGROUP", JCL.SelectedAccounts != 0);
     applyTypeRules();
     window->display();

@@ -153,6 +153,20 @@ void FormatForm::fillUsers() {
   window->setItems(feq("?JCL:USERID"), ids);
 }
 
+void FormatForm::enableDateRanges() {
+  auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
+  const bool jobDates = JCL.SelectedJournals >= 1 && JCL.SelectedJournals <= 11;
+  for (const char* c : {"?JCL:JOURNALFROM:PROMPT", "?JCL:JOURNALFROM", "?CALENDARJOURNALFROM",
+                        "?JCL:JOURNALTO:PROMPT", "?JCL:JOURNALTO", "?CALENDARJOURNALTO"})
+    enable(c, jobDates);
+  for (const char* c : {"?JCL:DATEFROM:PROMPT", "?JCL:DATEFROM", "?CALENDARDATEFROM", "?JCL:DATETO:PROMPT",
+                        "?JCL:DATETO", "?CALENDARDATETO"})
+    enable(c, JCL.SelectedDates != 0);
+  for (const char* c : {"?JCL:FPFROM:PROMPT", "?JCL:FPFROM", "?LOOKUPFPFROM", "?LOC:FPFROMDESCRIPTION",
+                        "?JCL:FPTO:PROMPT", "?JCL:FPTO", "?LOOKUPFPTO", "?LOC:FPTODESCRIPTION"})
+    enable(c, JCL.SelectedFP != 0);
+}
+
 void FormatForm::showPickers() {
   jobDateKind_ = JCL.SelectedJournals <= 11 ? JobDateKindTexts()[JCL.SelectedJournals] : JobDateKindTexts()[0];
   category_ = CategoryText(JCL.CompleteInProcess.clip());

@@ -71,6 +71,8 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // searched by what was typed, then looked up) except while the window
   // accepts all its fields.
   int takePickerAccepted(int f);
+  // The job-date, date and fiscal-period ranges enabled by their choices.
+  void enableDateRanges();
   // A picker changed what the form's rules depend on (the job-date kind).
   virtual void pickersChanged() {}
 

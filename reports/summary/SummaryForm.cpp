@@ -205,16 +205,7 @@ class SummaryForm : public FormatForm {
     enable("?EDITJOBLIST", JCL.SelectedJobs == 2);
     for (const char* c : kCustomerRangeControls) enable(c, JCL.SelectedCustomers == 1);
     enable("?EDITCUSTOMERLIST", JCL.SelectedCustomers == 2);
-    const bool jobDates = JCL.SelectedJournals >= 1 && JCL.SelectedJournals <= 11;
-    for (const char* c : {"?JCL:JOURNALFROM:PROMPT", "?JCL:JOURNALFROM", "?CALENDARJOURNALFROM",
-                          "?JCL:JOURNALTO:PROMPT", "?JCL:JOURNALTO", "?CALENDARJOURNALTO"})
-      enable(c, jobDates);
-    for (const char* c : {"?JCL:DATEFROM:PROMPT", "?JCL:DATEFROM", "?CALENDARDATEFROM", "?JCL:DATETO:PROMPT",
-                          "?JCL:DATETO", "?CALENDARDATETO"})
-      enable(c, JCL.SelectedDates != 0);
-    for (const char* c : {"?JCL:FPFROM:PROMPT", "?JCL:FPFROM", "?LOOKUPFPFROM", "?LOC:FPFROMDESCRIPTION",
-                          "?JCL:FPTO:PROMPT", "?JCL:FPTO", "?LOOKUPFPTO", "?LOC:FPTODESCRIPTION"})
-      enable(c, JCL.SelectedFP != 0);
+    enableDateRanges();
     enable("?JCL:ECJOURNAL", !JCL.SelectedDates && !JCL.SelectedFP);
     enable("?LOC:FISCALYTD", includeMtd_ != 0);
     // Options only some summary types read.
