@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "db/BlankKey.h"
 #include "db/Connection.h"
 #include "db/FlagIndex.h"
 #include "db/KeptStatement.h"
@@ -57,6 +58,10 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
     // the planners know the index holds every row asked for.
     const rt::Value& v = equal[i].value;
     if (!v.isText() && v.toInt() != 0 && hasFlagIndex(table, equal[i].field->name)) sql += " AND " + col + " <> 0";
+  }
+  if (order) {
+    if (const std::string blank = blankKeyExcluded(meta, *order); !blank.empty())
+      sql += (equal.empty() ? " WHERE " : " AND ") + blank;
   }
   if (order) {
     sql += " ORDER BY ";

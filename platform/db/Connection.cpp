@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "db/Company.h"
+#include "db/BlankKey.h"
 #include "db/File.h"
 #include "db/FlagIndex.h"
 #include "rt/Errors.h"
@@ -142,15 +143,7 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
     if (k.comps[i].desc) s += " DESC";
   }
   s += ")";
-  if (k.opt() && !k.comps.empty()) {
-    s += " WHERE NOT (";
-    for (std::size_t i = 0; i < k.comps.size(); ++i) {
-      const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
-      if (i) s += " AND ";
-      s += quoteId(f.column(0)) + " = " + zeroLiteral(f);
-    }
-    s += ")";
-  }
+  if (const std::string blank = blankKeyExcluded(meta, k); !blank.empty()) s += " WHERE " + blank;
   return s;
 }
 

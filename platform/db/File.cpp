@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "db/Company.h"
+#include "db/BlankKey.h"
 #include "db/Connection.h"
 #include "rt/Errors.h"
 
@@ -315,15 +316,7 @@ std::string File::keyOrder(int key, bool backward) const {
 
 std::string File::optWhere(int key) const {
   if (key < 0) return {};
-  const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
-  if (!k.opt() || k.comps.empty()) return {};
-  std::string s = "NOT (";
-  for (std::size_t i = 0; i < k.comps.size(); ++i) {
-    const FieldMeta& f = meta_->fields()[static_cast<std::size_t>(k.comps[i].field)];
-    if (i) s += " AND ";
-    s += quoteId(f.column(0)) + " = " + zeroLiteral(f);
-  }
-  return s + ")";
+  return blankKeyExcluded(*meta_, meta_->keys()[static_cast<std::size_t>(key)]);
 }
 
 // Rows after (or from, when inclusive) the bound position ?1..?n (row id ?n+1)

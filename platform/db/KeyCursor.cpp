@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "db/BlankKey.h"
 #include "db/Connection.h"
 #include "db/File.h"
 #include "db/KeptStatement.h"
@@ -156,12 +157,8 @@ std::string KeyCursor::sql(From from) const {
     where = comp(0) + " " + after(0) + "= " + param(0, 1) + " AND " + w;
     params = n + 1;
   }
-  if (k.opt()) {
-    // A key that leaves out rows with every component blank, as its walk does.
-    std::string blank;
-    for (const FieldMeta* f : keyFields_) blank += (blank.empty() ? "" : " AND ") + quoteId(f->column(0)) + " = " + zeroLiteral(*f);
-    where += (where.empty() ? "NOT (" : " AND NOT (") + blank + ")";
-  }
+  if (const std::string blank = blankKeyExcluded(order_.decl->meta(), k); !blank.empty())
+    where += (where.empty() ? "" : " AND ") + blank;
   if (!where.empty()) s += " WHERE " + where;
   s += " ORDER BY ";
   for (std::size_t i = 0; i < n; ++i) s += comp(i) + (k.comps[i].desc ? " DESC, " : ", ");

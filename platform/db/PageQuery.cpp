@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "db/BlankKey.h"
 #include "db/Connection.h"
 #include "db/File.h"
 #include "db/KeptStatement.h"
@@ -107,14 +108,7 @@ std::string PageQuery::keyExpr(int s, std::size_t comp, const std::string& alias
 std::string PageQuery::optCondition(int s, const std::string& alias) const {
   const Source& src = src_[static_cast<std::size_t>(s)];
   if (src.key < 0) return {};
-  const KeyMeta& k = src.file->meta().keys()[static_cast<std::size_t>(src.key)];
-  if (!k.opt() || k.comps.empty()) return {};
-  std::string c = "NOT (";
-  for (std::size_t i = 0; i < k.comps.size(); ++i) {
-    const FieldMeta& f = src.file->meta().fields()[static_cast<std::size_t>(k.comps[i].field)];
-    c += (i ? " AND " : "") + alias + "." + quoteId(f.column(0)) + " = " + zeroLiteral(f);
-  }
-  return c + ")";
+  return blankKeyExcluded(src.file->meta(), src.file->meta().keys()[static_cast<std::size_t>(src.key)], alias);
 }
 
 int PageQuery::join(File& file, int key, std::vector<Link> links, bool inner, bool many) {

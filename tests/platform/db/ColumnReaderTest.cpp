@@ -1,6 +1,7 @@
 #include "db/ColumnReader.h"
 
 #include "DbFixture.h"
+#include "rt/Strings.h"
 
 namespace {
 
@@ -79,6 +80,41 @@ TEST_P(DbTest, KeyRowsNestAndLeaveWalksInPlace) {
   }
   EXPECT_EQ(walked, "J10100 J10200 J20100 ");
   EXPECT_EQ(read, "0100M=3/0.03(J2) 0100M=3/0.03(J2) 0100M=3/0.03(J2) ");
+  db::CLOSE(TSTCOST);
+}
+
+// A key that leaves out rows with a blank code: reading along it gives what
+// its SET/NEXT walk gives, with or without leading values or other conditions.
+TEST_P(DbTest, KeyRowsLeaveOutWhatAnOptionalKeyLeavesOut) {
+  db::OPEN(TSTCOST);
+  addLine("J1", "0200", "L", 1);
+  addLine("J1", "", "L", 2);
+  addLine("J2", "0100", "M", 3);
+  addLine("J3", "", "M", 4);
+  std::string walked;
+  CLEAR(TC);
+  db::SET(TC_KEYCODE);
+  for (;;) {
+    db::NEXT(TSTCOST);
+    if (rt::ERRORCODE()) break;
+    walked += TC.JobID.clip() + ":" + TC.CostCode.clip() + " ";
+  }
+  EXPECT_EQ(walked, "J2:0100 J1:0200 ");
+
+  auto joined = [](const std::vector<std::vector<rt::Value>>& rows) {
+    std::string out;
+    for (const auto& r : rows) out += rt::CLIP(r[0].toText()) + ":" + rt::CLIP(r[1].toText()) + " ";
+    return out;
+  };
+  EXPECT_EQ(joined(db::readColumns(TC_KEYCODE, {"JobID", "CostCode"}, {})), walked);
+  EXPECT_EQ(joined(db::readColumns(TC_KEYCODE, {"JobID", "CostCode"}, {{"CostType", rt::Value("M")}})), "J2:0100 ");
+  std::string visited;
+  ASSERT_TRUE(db::eachKeyRow(TC_KEYCODE, {"JobID", "CostCode"}, {}, [&](const db::ColumnRow& r) {
+    visited += std::string(r.text(0)) + ":" + std::string(r.text(1)) + " ";
+  }));
+  EXPECT_EQ(visited, walked);
+  // Other keys still see every row.
+  EXPECT_EQ(db::readColumns(TC_KEYJOBCODE, {"JobID", "CostCode"}, {}).size(), 4u);
   db::CLOSE(TSTCOST);
 }
 
