@@ -16,6 +16,7 @@
 #include "db/Connection.h"
 #include "db/FileDecl.h"
 #include "db/FileManager.h"
+#include "db/ReadBatch.h"
 #include "rt/Errors.h"
 
 namespace calc {
@@ -415,6 +416,9 @@ class DbCalcSource : public CalcSource {
       if (invoice) shapes_.emplace(invoiceShape, invoice);
     }
     std::unordered_map<std::uint32_t, std::optional<ARINV_Record>> invoices;
+    // On a server each narrow read is a round trip: there the invoices the
+    // job's rows name come in one statement, sent with the rows.
+    db::Stmt* named = db::serverDialect() ? jobInvoicesRead(job) : nullptr;
     const int amountScale = gm.fields()[static_cast<std::size_t>(gm.findField("Amount"))].scale;
     const int qtyScale = gm.fields()[static_cast<std::size_t>(gm.findField("SubsidiaryQuantity"))].scale;
     constexpr int kQuantityTotalScale = 2;
@@ -422,6 +426,22 @@ class DbCalcSource : public CalcSource {
     const std::string_view j = rt::clipView(job);
     st->reset();
     st->bindText(1, j);
+    if (named) {
+      // With the job's kept reads (the batch pass reads its orders next).
+      if (caching_)
+        jobOf(job, {st, named});
+      else
+        db::sendTogether({st, named});
+      ARINV_Record inv;
+      while (named->step() == db::Stmt::Row) {
+        const auto id = static_cast<std::uint32_t>(named->int64At(0));
+        if (invoices.count(id)) continue;  // the first by row id, as the narrow read takes it
+        inv = ARINV_Record();
+        loadRecord(*named, 1, am, invoiceFields(), &inv);
+        invoices.emplace(id, inv);
+      }
+      named->reset();
+    }
 
     struct Acc {
       LineSums sums;
@@ -515,6 +535,25 @@ class DbCalcSource : public CalcSource {
       a.sums.quantity = rt::Decimal::fromRaw(a.quantity, kQuantityTotalScale);
       lines(a.sums);
     }
+  }
+
+  // The invoices named by the rows the batch pass counts of a job (?1), in
+  // row id order.
+  db::Stmt* jobInvoicesRead(std::string_view job) {
+    static const std::string shape = "calc|invoices-of-job";
+    db::Stmt* st = cached(shape);
+    if (!st) {
+      const db::TableMeta& am = ARINV_Decl.meta();
+      st = statement("SELECT a.\"InvoiceID\", " + columnList(am, "a", invoiceFields()) + " FROM " +
+                     db::quoteId(ARINV_Decl.table) + " AS a WHERE a.\"InvoiceID\" IN (SELECT g.\"ARInvoiceID\" FROM " +
+                     db::quoteId(GLTRANS_Decl.table) + " AS g" + countedRows() +
+                     " AND g.\"ARInvoiceID\" <> 0) ORDER BY a.rowid");
+      if (!st) return nullptr;
+      shapes_.emplace(shape, st);
+    }
+    st->reset();
+    st->bindText(1, rt::clipView(job));
+    return st;
   }
 
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
@@ -724,12 +763,23 @@ class DbCalcSource : public CalcSource {
     formats_.clear();
   }
 
-  JobCache& jobOf(std::string_view jobId) {
+  // The kept reads of `jobId`. `with` (bound statements of the caller's) are
+  // sent together with whatever the job's first reads send.
+  JobCache& jobOf(std::string_view jobId, std::initializer_list<db::Stmt*> with = {}) {
     if (!haveJob_ || cacheConn_ != connectionId() || !FoldedEqual()(job_.job, jobId)) {
       job_.reset(jobId);
       haveJob_ = true;
       cacheConn_ = connectionId();
+      expected_ = asked_;
+      asked_ = JobReads();
+      // On a server each read is a round trip: what the last job asked for
+      // goes in one, since a report asks the same of job after job.
+      if (caching_ && db::serverDialect()) {
+        readTogether(job_, jobId, expected_, with);
+        return job_;
+      }
     }
+    db::sendTogether(with);
     return job_;
   }
 
@@ -738,17 +788,54 @@ class DbCalcSource : public CalcSource {
     return c ? c->id() : 0;
   }
 
+  // The reads of a job the calculation asked for.
+  struct JobReads {
+    bool lines = false, ledger = false, dated = false, orders = false, changeOrders = false;
+    rt::Date from = 0, to = 0;  // the dated ledger's window
+  };
+
+  void readTogether(JobCache& j, std::string_view jobId, const JobReads& want, std::initializer_list<db::Stmt*> with) {
+    const Dates d{want.from, want.to};
+    db::Stmt* lines = want.lines ? linesRead(jobId) : nullptr;
+    db::Stmt* ledger = want.ledger ? ledgerRead(jobId, nullptr) : nullptr;
+    db::Stmt* dated = want.dated ? ledgerRead(jobId, &d) : nullptr;
+    db::Stmt* orders = want.orders ? ordersRead(jobId) : nullptr;
+    db::Stmt* changeOrders = want.changeOrders ? changeOrdersRead(jobId) : nullptr;
+    std::vector<db::Stmt*> all(with);
+    all.insert(all.end(), {lines, ledger, dated, orders, changeOrders});
+    db::sendTogether(all);
+    if (lines) takeLines(j, *lines);
+    if (ledger) takeLedger(j, *ledger, nullptr);
+    if (dated) takeLedger(j, *dated, &d);
+    if (orders) takeOrders(j, *orders);
+    if (changeOrders) takeChangeOrders(j, *changeOrders);
+  }
+
   const JobCache& jobLines(std::string_view jobId) {
     JobCache& j = jobOf(jobId);
+    asked_.lines = true;
     if (!j.haveLines) {
-      j.haveLines = true;
-      into(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, j.lines);
-      for (std::size_t i = 0; i < j.lines.size(); ++i) {
-        j.byId.emplace(rt::clipView(j.lines[i].RecordID.view()), i);
-        j.byMask.emplace(rt::clipView(j.lines[i].EntryMask.view()), i);
-      }
+      if (db::Stmt* st = linesRead(jobId))
+        takeLines(j, *st);
+      else
+        j.haveLines = true;
     }
     return j;
+  }
+
+  db::Stmt* linesRead(std::string_view jobId) {
+    return query(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, fieldsOf(JCCOST_Decl));
+  }
+
+  void takeLines(JobCache& j, db::Stmt& st) {
+    j.haveLines = true;
+    const FieldSet& fields = fieldsOf(JCCOST_Decl);
+    while (st.step() == db::Stmt::Row) loadRecord(st, 0, JCCOST_Decl.meta(), fields, &j.lines.emplace_back());
+    st.reset();
+    for (std::size_t i = 0; i < j.lines.size(); ++i) {
+      j.byId.emplace(rt::clipView(j.lines[i].RecordID.view()), i);
+      j.byMask.emplace(rt::clipView(j.lines[i].EntryMask.view()), i);
+    }
   }
 
   // Every ledger row whose subsidiary code begins with the padded job id:
@@ -757,8 +844,21 @@ class DbCalcSource : public CalcSource {
   // (the rows outside are never read).
   std::shared_ptr<const Ledger> jobLedger(std::string_view jobId, const Dates* dates) {
     JobCache& j = jobOf(jobId);
+    if (dates) {
+      asked_.dated = true;
+      asked_.from = dates->from;
+      asked_.to = dates->to;
+    } else {
+      asked_.ledger = true;
+    }
     if (!dates && j.ledger) return j.ledger;
     if (dates && j.dated && j.datedFrom == dates->from && j.datedTo == dates->to) return j.dated;
+    if (db::Stmt* st = ledgerRead(jobId, dates)) return takeLedger(j, *st, dates);
+    auto none = std::make_shared<Ledger>();
+    return dates ? keepLedger(j, none, dates) : keepLedger(j, none, nullptr);
+  }
+
+  db::Stmt* ledgerRead(std::string_view jobId, const Dates* dates) {
     const db::TableMeta& gm = GLTRANS_Decl.meta();
     const std::string shape = dates ? "calc|ledger-of-job-dated" : "calc|ledger-of-job";
     db::Stmt* st = cached(shape);
@@ -777,29 +877,41 @@ class DbCalcSource : public CalcSource {
       if (!st) st = statement(cols + where);
       if (st) shapes_.emplace(shape, st);
     }
-    auto ledger = std::make_shared<Ledger>();
-    if (st) {
-      std::string lo(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
-      lo.resize(10, ' ');
-      const std::string hi = lo + db::textCeiling();
-      st->reset();
-      st->bindText(1, lo);
-      st->bindText(2, hi);
-      if (dates) {
-        st->bindInt64(3, dates->from);
-        st->bindInt64(4, dates->to);
-      }
-      while (st->step() == db::Stmt::Row) loadRecord(*st, 0, gm, ledgerFields(), &ledger->rows.emplace_back());
-      st->reset();
-    }
-    indexLedger(*ledger);
+    if (!st) return nullptr;
+    // The bound texts must outlive the statement's run: one pair per shape.
+    std::string& lo = dates ? datedLo_ : ledgerLo_;
+    std::string& hi = dates ? datedHi_ : ledgerHi_;
+    lo.assign(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
+    lo.resize(10, ' ');
+    hi = lo + db::textCeiling();
+    st->reset();
+    st->bindText(1, lo);
+    st->bindText(2, hi);
     if (dates) {
-      j.dated = ledger;
+      st->bindInt64(3, dates->from);
+      st->bindInt64(4, dates->to);
+    }
+    return st;
+  }
+
+  std::shared_ptr<const Ledger> takeLedger(JobCache& j, db::Stmt& st, const Dates* dates) {
+    auto ledger = std::make_shared<Ledger>();
+    while (st.step() == db::Stmt::Row)
+      loadRecord(st, 0, GLTRANS_Decl.meta(), ledgerFields(), &ledger->rows.emplace_back());
+    st.reset();
+    indexLedger(*ledger);
+    return keepLedger(j, std::move(ledger), dates);
+  }
+
+  static std::shared_ptr<const Ledger> keepLedger(JobCache& j, std::shared_ptr<const Ledger> ledger,
+                                                  const Dates* dates) {
+    if (dates) {
+      j.dated = std::move(ledger);
       j.datedFrom = dates->from;
       j.datedTo = dates->to;
       return j.dated;
     }
-    j.ledger = ledger;
+    j.ledger = std::move(ledger);
     return j.ledger;
   }
 
@@ -830,8 +942,15 @@ class DbCalcSource : public CalcSource {
   // The job's order lines with the order each names, in one statement.
   const JobCache& jobOrders(std::string_view jobId) {
     JobCache& j = jobOf(jobId);
+    asked_.orders = true;
     if (j.orders) return j;
-    auto o = std::make_shared<Grouped<PODETAIL_Record>>();
+    if (db::Stmt* st = ordersRead(jobId)) return takeOrders(j, *st);
+    auto none = std::make_shared<Grouped<PODETAIL_Record>>();
+    j.orders = none;
+    return j;
+  }
+
+  db::Stmt* ordersRead(std::string_view jobId) {
     const db::TableMeta& dm = PODETAIL_Decl.meta();
     const db::TableMeta& mm = POMASTER_Decl.meta();
     static const std::string shape = "calc|orders-of-job";
@@ -843,20 +962,26 @@ class DbCalcSource : public CalcSource {
                      db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, "KEYJOBID", "d"));
       if (st) shapes_.emplace(shape, st);
     }
-    if (st) {
-      st->reset();
-      st->bindText(1, rt::clipView(jobId));
-      const int found = columnCount(dm, fieldsOf(PODETAIL_Decl));
-      POMASTER_Record m;
-      while (st->step() == db::Stmt::Row) {
-        loadRecord(*st, 0, dm, fieldsOf(PODETAIL_Decl), &o->rows.emplace_back());
-        if (st->int64At(found) == 0) continue;
-        loadRecord(*st, found + 1, mm, fieldsOf(POMASTER_Decl), &m);
-        j.orderHeaders.emplace(m.POID, m);
-      }
-      st->reset();
-      j.haveOrderHeaders = true;
+    if (!st) return nullptr;
+    st->reset();
+    st->bindText(1, rt::clipView(jobId));
+    return st;
+  }
+
+  const JobCache& takeOrders(JobCache& j, db::Stmt& st) {
+    const db::TableMeta& dm = PODETAIL_Decl.meta();
+    const db::TableMeta& mm = POMASTER_Decl.meta();
+    auto o = std::make_shared<Grouped<PODETAIL_Record>>();
+    const int found = columnCount(dm, fieldsOf(PODETAIL_Decl));
+    POMASTER_Record m;
+    while (st.step() == db::Stmt::Row) {
+      loadRecord(st, 0, dm, fieldsOf(PODETAIL_Decl), &o->rows.emplace_back());
+      if (st.int64At(found) == 0) continue;
+      loadRecord(st, found + 1, mm, fieldsOf(POMASTER_Decl), &m);
+      j.orderHeaders.emplace(m.POID, m);
     }
+    st.reset();
+    j.haveOrderHeaders = true;
     group(*o, [](const PODETAIL_Record& p) { return p.CostCode.view(); });
     j.orders = o;
     return j;
@@ -866,8 +991,15 @@ class DbCalcSource : public CalcSource {
   // statement.
   const JobCache& jobChangeOrders(std::string_view jobId) {
     JobCache& j = jobOf(jobId);
+    asked_.changeOrders = true;
     if (j.changeOrders) return j;
-    auto c = std::make_shared<Grouped<JCCOD_Record>>();
+    if (db::Stmt* st = changeOrdersRead(jobId)) return takeChangeOrders(j, *st);
+    auto none = std::make_shared<Grouped<JCCOD_Record>>();
+    j.changeOrders = none;
+    return j;
+  }
+
+  db::Stmt* changeOrdersRead(std::string_view jobId) {
     const db::TableMeta& dm = JCCOD_Decl.meta();
     const db::TableMeta& hm = JCCOH_Decl.meta();
     static const std::string shape = "calc|change-orders-of-job";
@@ -879,20 +1011,26 @@ class DbCalcSource : public CalcSource {
                      db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, "KEYJOBCOSTCODE", "d"));
       if (st) shapes_.emplace(shape, st);
     }
-    if (st) {
-      st->reset();
-      st->bindText(1, rt::clipView(jobId));
-      const int found = columnCount(dm, fieldsOf(JCCOD_Decl));
-      JCCOH_Record h;
-      while (st->step() == db::Stmt::Row) {
-        loadRecord(*st, 0, dm, fieldsOf(JCCOD_Decl), &c->rows.emplace_back());
-        if (st->int64At(found) == 0) continue;
-        loadRecord(*st, found + 1, hm, fieldsOf(JCCOH_Decl), &h);
-        j.changeOrderHeaders.emplace(h.COID, h);
-      }
-      st->reset();
-      j.haveChangeOrderHeaders = true;
+    if (!st) return nullptr;
+    st->reset();
+    st->bindText(1, rt::clipView(jobId));
+    return st;
+  }
+
+  const JobCache& takeChangeOrders(JobCache& j, db::Stmt& st) {
+    const db::TableMeta& dm = JCCOD_Decl.meta();
+    const db::TableMeta& hm = JCCOH_Decl.meta();
+    auto c = std::make_shared<Grouped<JCCOD_Record>>();
+    const int found = columnCount(dm, fieldsOf(JCCOD_Decl));
+    JCCOH_Record h;
+    while (st.step() == db::Stmt::Row) {
+      loadRecord(st, 0, dm, fieldsOf(JCCOD_Decl), &c->rows.emplace_back());
+      if (st.int64At(found) == 0) continue;
+      loadRecord(st, found + 1, hm, fieldsOf(JCCOH_Decl), &h);
+      j.changeOrderHeaders.emplace(h.COID, h);
     }
+    st.reset();
+    j.haveChangeOrderHeaders = true;
     group(*c, [](const JCCOD_Record& d) { return d.CostCode.view(); });
     j.changeOrders = c;
     return j;
@@ -1055,6 +1193,8 @@ class DbCalcSource : public CalcSource {
 
   std::uint64_t connId_ = 0;
   std::uint64_t reading_ = 0;
+  JobReads asked_, expected_;  // of the current job, of the one before
+  std::string ledgerLo_, ledgerHi_, datedLo_, datedHi_;
   bool wantReads_ = false;
   std::unordered_map<std::string, db::Stmt*> cache_;
   std::unordered_map<std::string, db::Stmt*> shapes_;

@@ -375,9 +375,7 @@ double threadSeconds() {
 // so a loaded machine slows all three alike. TLY_BENCH_CALC_DUMP names a
 // file that receives every line's slots and the queue, from an untimed run
 // first (to compare the figures of two builds).
-void BM_Demo_Ratios(benchmark::State& state) {
-  BenchCompany& d = demo();
-  tlyjc::ResetThreadCalcSource();
+void dumpOnce(const BenchCompany& d) {
   static bool dumped = false;
   if (const char* p = std::getenv("TLY_BENCH_CALC_DUMP"); p && !dumped) {
     dumped = true;
@@ -387,6 +385,12 @@ void BM_Demo_Ratios(benchmark::State& state) {
       fclose(dump);
     }
   }
+}
+
+void BM_Demo_Ratios(benchmark::State& state) {
+  BenchCompany& d = demo();
+  tlyjc::ResetThreadCalcSource();
+  dumpOnce(d);
   double sql = 0, calc = 0, view = 0;
   for (auto _ : state) {
     const double t0 = threadSeconds();
@@ -413,9 +417,9 @@ BENCHMARK(BM_Demo_Ratios)->Unit(benchmark::kMillisecond);
 // --- the demo company on a database server -------------------------------------
 // TLY_BENCH_PG names a postgresql:// location: a company already there, or an
 // empty database the demo company is made in (the small one, or
-// TLY_BENCH_DEMO_JOBS jobs). The same three runs timed on the clock: the
-// server's work is done in its own processes, which this thread's CPU time
-// leaves out.
+// TLY_BENCH_DEMO_JOBS jobs). The same three runs timed on the clock (the
+// ratios) and in this thread's CPU time: the server's work is done in its own
+// processes, which the CPU time leaves out. TLY_BENCH_CALC_DUMP as above.
 BenchCompany* serverDemo() {
   static BenchCompany d;
   static bool tried = false;
@@ -463,19 +467,28 @@ void BM_Server_Ratios(benchmark::State& state) {
     return;
   }
   tlyjc::ResetThreadCalcSource();
+  dumpOnce(*d);
   using Clock = std::chrono::steady_clock;
-  double sql = 0, calc = 0, view = 0;
+  auto since = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
+  double sql = 0, calc = 0, view = 0, sqlCpu = 0, calcCpu = 0, viewCpu = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
+    const double c0 = threadSeconds();
     serverAggregate(*d);
     const auto t1 = Clock::now();
+    const double c1 = threadSeconds();
     everyLine(*d);
     const auto t2 = Clock::now();
+    const double c2 = threadSeconds();
     viewAllJobs(*d);
     const auto t3 = Clock::now();
-    sql += std::chrono::duration<double>(t1 - t0).count();
-    calc += std::chrono::duration<double>(t2 - t1).count();
-    view += std::chrono::duration<double>(t3 - t2).count();
+    const double c3 = threadSeconds();
+    sql += since(t0, t1);
+    calc += since(t1, t2);
+    view += since(t2, t3);
+    sqlCpu += c1 - c0;
+    calcCpu += c2 - c1;
+    viewCpu += c3 - c2;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["sql_ms"] = 1000 * sql / n;
@@ -483,6 +496,10 @@ void BM_Server_Ratios(benchmark::State& state) {
   state.counters["view_ms"] = 1000 * view / n;
   state.counters["jccalc_x"] = sql > 0 ? calc / sql : 0;
   state.counters["view_x"] = sql > 0 ? view / sql : 0;
+  // This program's own share (the server's work is in its processes).
+  state.counters["sql_cpu_ms"] = 1000 * sqlCpu / n;
+  state.counters["jccalc_cpu_ms"] = 1000 * calcCpu / n;
+  state.counters["view_cpu_ms"] = 1000 * viewCpu / n;
   state.counters["lines"] = static_cast<double>(d->lines.size());
 }
 BENCHMARK(BM_Server_Ratios)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "db/Connection.h"
+#include "db/ReadBatch.h"
 #include "db/TableMeta.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -127,6 +128,7 @@ class PgStmt final : public Stmt {
   void reset() override {
     PQclear(res_);
     res_ = nullptr;
+    fresh_ = false;
     row_ = -1;
     rows_ = 0;
   }
@@ -144,6 +146,29 @@ class PgStmt final : public Stmt {
   // The statement between a savepoint and its release, in one round trip.
   PGresult* runGuarded();
 
+ public:
+  // Read with nothing run yet: it may go with others in one round trip.
+  bool sendable() const { return !res_ && !write_; }
+  PgConnection& connection() const { return c_; }
+  // Queues the run on a connection in pipeline mode.
+  bool send();
+  // The rows of a run sent with others (a failed run is kept for step() to
+  // report, or to prepare again and run alone).
+  void take(PGresult* res) {
+    PQclear(res_);
+    res_ = res;
+    fresh_ = true;
+  }
+
+ private:
+  // The bound values as the client library takes them.
+  struct Args {
+    std::vector<const char*> v;
+    std::vector<int> len;
+    int n = 0;
+  };
+  Args args() const;
+
   PgConnection& c_;
   std::string name_;
   std::string sql_;
@@ -153,6 +178,7 @@ class PgStmt final : public Stmt {
   std::vector<int> fmt_;
   std::vector<std::string> scratch_;
   PGresult* res_ = nullptr;
+  bool fresh_ = false;  // res_ not looked at by step() yet
   int row_ = -1;
   int rows_ = 0;
   std::int64_t changes_ = 0;
@@ -304,46 +330,40 @@ class PgConnection final : public Connection {
   std::vector<std::unique_ptr<PgStmt>> stmts_;
 };
 
-PGresult* PgStmt::run() {
+PgStmt::Args PgStmt::args() const {
+  Args a;
   const std::size_t n = vals_.size();
-  std::vector<const char*> v(n);
-  std::vector<int> len(n);
+  a.v.resize(n);
+  a.len.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    v[i] = null_[i] ? nullptr : vals_[i].c_str();
-    len[i] = static_cast<int>(vals_[i].size());
+    a.v[i] = null_[i] ? nullptr : vals_[i].c_str();
+    a.len[i] = static_cast<int>(vals_[i].size());
   }
-  const int np = static_cast<int>(n);
-  return name_.empty() ? PQexecParams(c_.pg(), sql_.c_str(), np, nullptr, v.data(), len.data(), fmt_.data(), 0)
-                       : PQexecPrepared(c_.pg(), name_.c_str(), np, v.data(), len.data(), fmt_.data(), 0);
+  a.n = static_cast<int>(n);
+  return a;
 }
 
-PGresult* PgStmt::runGuarded() {
+PGresult* PgStmt::run() {
+  const Args a = args();
+  return name_.empty() ? PQexecParams(c_.pg(), sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), 0)
+                       : PQexecPrepared(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), 0);
+}
+
+bool PgStmt::send() {
+  const Args a = args();
   PGconn* pg = c_.pg();
-  const std::size_t n = vals_.size();
-  std::vector<const char*> v(n);
-  std::vector<int> len(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    v[i] = null_[i] ? nullptr : vals_[i].c_str();
-    len[i] = static_cast<int>(vals_[i].size());
-  }
-  const int np = static_cast<int>(n);
-  if (!PQenterPipelineMode(pg)) return nullptr;
-  bool sent = PQsendQueryParams(pg, "SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-              (name_.empty() ? PQsendQueryParams(pg, sql_.c_str(), np, nullptr, v.data(), len.data(), fmt_.data(), 0)
-                             : PQsendQueryPrepared(pg, name_.c_str(), np, v.data(), len.data(), fmt_.data(), 0)) &&
-              PQsendQueryParams(pg, "RELEASE SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-              PQpipelineSync(pg);
-  // Results: one per statement (each followed by a null), then the sync.
-  PGresult* mine = nullptr;
-  bool failed = !sent;
-  for (int k = 0; k < 3 && sent; ++k) {
+  return name_.empty() ? PQsendQueryParams(pg, sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), 0)
+                       : PQsendQueryPrepared(pg, name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), 0);
+}
+
+// Results in pipeline mode: each statement's, each followed by a null, then
+// the sync. Gives each statement's result (null when none came).
+std::vector<PGresult*> pipelineResults(PGconn* pg, std::size_t statements) {
+  std::vector<PGresult*> out(statements, nullptr);
+  for (std::size_t k = 0; k < statements; ++k) {
     PGresult* r = PQgetResult(pg);
     if (!r) break;
-    if (k == 1) mine = r;
-    else {
-      if (!ok(r)) failed = true;
-      PQclear(r);
-    }
+    out[k] = r;
     while (PGresult* extra = PQgetResult(pg)) PQclear(extra);
   }
   while (PGresult* r = PQgetResult(pg)) {
@@ -351,7 +371,24 @@ PGresult* PgStmt::runGuarded() {
     PQclear(r);
     if (sync) break;
   }
+  return out;
+}
+
+PGresult* PgStmt::runGuarded() {
+  PGconn* pg = c_.pg();
+  if (!PQenterPipelineMode(pg)) return nullptr;
+  std::size_t sent = 0;
+  if (PQsendQueryParams(pg, "SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) && ++sent && send() &&
+      ++sent && PQsendQueryParams(pg, "RELEASE SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0))
+    ++sent;
+  const bool synced = PQpipelineSync(pg);
+  std::vector<PGresult*> res = synced ? pipelineResults(pg, sent) : std::vector<PGresult*>();
+  res.resize(3, nullptr);
   PQexitPipelineMode(pg);
+  const bool failed = sent < 3 || !synced || !ok(res[0]) || !ok(res[2]);
+  PQclear(res[0]);
+  PQclear(res[2]);
+  PGresult* mine = res[1];
   if (mine && !ok(mine)) {
     c_.quietly("ROLLBACK TO SAVEPOINT tly_stmt; RELEASE SAVEPOINT tly_stmt");
   } else if (failed && mine) {
@@ -362,11 +399,16 @@ PGresult* PgStmt::runGuarded() {
 }
 
 int PgStmt::step() {
+  bool guard = false;
   if (!res_) {
     // In a transaction a failed write must not end it (as in the company
     // file, where only the statement is undone).
-    const bool guard = write_ && c_.inBlock();
+    guard = write_ && c_.inBlock();
     res_ = guard ? runGuarded() : run();
+    fresh_ = true;
+  }
+  if (fresh_) {
+    fresh_ = false;
     if (!guard && !ok(res_) && !name_.empty()) {
       const char* state = PQresultErrorField(res_, PG_DIAG_SQLSTATE);
       // A table changed under a prepared statement (columns added by another
@@ -445,6 +487,30 @@ std::string serverParams(const std::string& sql, int* count) {
   }
   if (count) *count = most;
   return out;
+}
+
+void sendTogether(std::span<Stmt* const> reads) {
+  std::vector<PgStmt*> batch;
+  for (Stmt* s : reads) {
+    auto* p = dynamic_cast<PgStmt*>(s);
+    if (p && p->sendable() && (batch.empty() || &p->connection() == &batch.front()->connection())) batch.push_back(p);
+  }
+  // One alone gains nothing: it runs at its step as before.
+  if (batch.size() < 2) return;
+  PGconn* pg = batch.front()->connection().pg();
+  if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF || !PQenterPipelineMode(pg)) return;
+  std::size_t sent = 0;
+  while (sent < batch.size() && batch[sent]->send()) ++sent;
+  std::vector<PGresult*> res = PQpipelineSync(pg) ? pipelineResults(pg, sent) : std::vector<PGresult*>(sent, nullptr);
+  PQexitPipelineMode(pg);
+  for (std::size_t k = 0; k < sent; ++k) {
+    // After a failure the server skips the rest of the batch: those run
+    // alone at their step.
+    if (res[k] && PQresultStatus(res[k]) != PGRES_PIPELINE_ABORTED)
+      batch[k]->take(res[k]);
+    else
+      PQclear(res[k]);
+  }
 }
 
 std::unique_ptr<Connection> openPgConnection(const std::string& location) {

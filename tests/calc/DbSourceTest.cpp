@@ -210,13 +210,16 @@ TEST_P(DbSource, JobFiguresAndBatchFromTheCompany) {
 // running total of quantities rounds at each row (25 and twice 0.005 make
 // 25.01, then 25.02, where their sum would round to 25.01), for a line the
 // ledger adds, and for payment dates inside fiscal periods (read row by
-// row; payment dates alone are no window).
+// row; payment dates alone are no window), and for a billing naming an
+// invoice that is gone.
 TEST_P(DbSource, BatchSumsEqualTheRowByRowFigures) {
   Fixture f;
   f.ledger("0101", "L", day(2024, 2, 12), "10", "D", 2, "0.005");
   f.ledger("0101", "L", day(2024, 2, 13), "10", "C", 2, "-0.005");
   f.ledger("0105", "E", day(2024, 2, 14), "30", "D", 2, "1.5");
   f.ledger("0105", "E", day(2024, 1, 14), "40", "D", 1, "2");
+  // A billing whose receivables invoice is gone counts without one.
+  f.billing("S/J", day(2024, 2, 12), "75", "C", 2, 799);
   constexpr std::uint32_t kPaidInPeriods = 50;
   auto& paid = f.format(kPaidInPeriods);
   paid.SelectedDates = 2;
