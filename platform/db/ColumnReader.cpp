@@ -137,6 +137,13 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
   return readRows(file, nullptr, fields, equal);
 }
 
+bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
+                   const std::function<void(const ColumnRow&)>& visit) {
+  std::vector<const FieldMeta*> named;
+  for (const auto& name : fields) named.push_back(field(file.meta(), name));
+  return read(file, nullptr, fields, {}, [&](Stmt& st) { visit(ColumnRow(st, named)); });
+}
+
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                 const std::function<void(const ColumnRow&)>& visit) {
   const KeyMeta& k = order.meta();

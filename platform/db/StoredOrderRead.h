@@ -9,10 +9,12 @@
 // Each row holds the fields' values in the order named (texts without
 // trailing blanks); an unknown field or a failed read sets the thread's error
 // and answers no rows.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "db/ColumnReader.h"
 #include "db/FileDecl.h"
 #include "rt/Value.h"
 
@@ -20,5 +22,17 @@ namespace db {
 
 std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, const std::vector<std::string>& fields,
                                                         const std::vector<std::pair<std::string, rt::Value>>& equal);
+
+// Visits every row of the table as stored, the named fields as
+// db::eachKeyRow gives them, with nothing kept between rows: one pass over a
+// large table to total its rows by any field, at the cost of the table's
+// pages alone (a key's order would cost a seek per row when its index does
+// not hold the fields). The visit must not write to the table. False (the
+// thread's error set) on an unknown field or a failed read.
+//
+//   db::eachStoredRow(JCCOST_Decl, {"JobID", "CurrentBudget"},
+//                     [&](const db::ColumnRow& r) { sums[std::string(r.text(0))] += r.decimal(1); });
+bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
+                   const std::function<void(const ColumnRow&)>& visit);
 
 }  // namespace db

@@ -4,6 +4,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyText.h"
 #include "db/KeyCursor.h"
@@ -114,6 +115,19 @@ bool SummaryJobs::passes() {
   if (options_.createdByWindowEnd && f_.SelectedDates == 1 && JCH.CreationDate > f_.DateTo) return false;
   if (!f_.CompleteInProcess.clip().empty() && f_.CompleteInProcess.clip() != JCH.Category.clip()) return false;
   return JobDateInWindow(f_) && JobBillingTypePasses(f_);
+}
+
+bool SummaryJobs::selectsMostJobs() const {
+  if (f_.SelectedJobs != 1 && f_.SelectedJobs != 2) return true;
+  std::int64_t jobs = 0;
+  if (f_.SelectedJobs == 2) {
+    db::eachKeyRow(LL_KEYSTRING, {"StringValue"}, {rt::Value("JCLimits"), rt::Value(static_cast<std::int64_t>(f_.LimitID)), rt::Value("JobID")},
+                   [&](const db::ColumnRow&) { ++jobs; });
+    return 2 * jobs >= total_;
+  }
+  db::KeyCursor ids(JCH_KEYJOBID, {"JobID"}, rt::Value(f_.JobFrom.clip()));
+  while (2 * jobs < total_ && ids.next() && db::compareKeyText(ids.row().text(0), jobTo_) <= 0) ++jobs;
+  return 2 * jobs >= total_;
 }
 
 bool SummaryJobs::next() {

@@ -58,6 +58,10 @@ class SummaryJobs {
   std::int64_t total() const { return total_; }
   // The common tests on the job in the JCHEADER buffer.
   bool passes();
+  // Whether the job range or list can take half of the company's jobs or
+  // more (always without either), so that a report reads better what it
+  // needs of every job in one pass than job by job. Asked before the walk.
+  bool selectsMostJobs() const;
 
  private:
   const JCLIMITS_Record& f_;

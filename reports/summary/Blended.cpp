@@ -19,6 +19,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyCursor.h"
+#include "db/StoredOrderRead.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"
@@ -33,7 +34,7 @@ namespace {
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
 rt::Decimal cents(const rt::Decimal& d) { return d.rescaled(2); }
 
-int typeIndex(const std::string& letter) {
+int typeIndex(std::string_view letter) {
   if (letter.size() != 1) return -1;
   const char* at = std::strchr(kBlendedTypes, letter[0]);
   return at && letter[0] ? static_cast<int>(at - kBlendedTypes) : -1;
@@ -50,8 +51,21 @@ rt::Date periodEnd(const rt::Decimal& period) {
   return d;
 }
 
-// The columns of BlendedLines() in order.
-enum LineColumn { Type, Budget, Cost, Mask, Committed };
+// The columns both reads of the lines give, in order (the job id only in
+// stored order).
+const std::vector<std::string>& lineColumns() {
+  static const std::vector<std::string> columns{"CostType",       "CurrentBudget", "CostToDate", "EntryMask",
+                                                "CommittedCosts", "JobID"};
+  return columns;
+}
+enum LineColumn { Type, Budget, Cost, Mask, Committed, LineJob };
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
 
 }  // namespace
 
@@ -59,9 +73,72 @@ std::vector<std::string> BlendedJobFields() {
   return {"JobID", "JobName", "OriginalContract", "CurrentContract", "Billed", "Retained", "RetentionReconciled"};
 }
 
-std::unique_ptr<db::KeyCursor> BlendedLines() {
-  return std::make_unique<db::KeyCursor>(
-      JCC_KEYJOBID, std::vector<std::string>{"CostType", "CurrentBudget", "CostToDate", "EntryMask", "CommittedCosts"});
+BlendedLines::BlendedLines(const JCLIMITS_Record& f, const UnpostedByJob& unposted, bool storedOrder)
+    : f_(f), unposted_(unposted), limit_(f.SelectedDates == 1 || f.SelectedFP == 1) {
+  if (storedOrder) {
+    sumAll();
+  } else {
+    const auto& all = lineColumns();
+    cursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, std::vector<std::string>(all.begin(), all.end() - 1));
+  }
+}
+
+BlendedLines::~BlendedLines() = default;
+
+BlendedLines::ByMask BlendedLines::unpostedOf(const std::string& jobId) const {
+  ByMask byMask;
+  if (limit_) return byMask;
+  for (const UnpostedTime& u : unposted_.timesheets(jobId)) {
+    rt::Decimal& sum = byMask[up(u.code)];
+    sum = sum + u.amount;
+  }
+  for (const UnpostedPayable& u : unposted_.payables(jobId)) {
+    rt::Decimal& sum = byMask[up(u.code)];
+    sum = sum + u.amount;
+  }
+  return byMask;
+}
+
+void BlendedLines::add(Job& job, const db::ColumnRow& r) const {
+  BlendedLineSums& s = job.sums;
+  const int t = typeIndex(r.text(Type));
+  if (t >= 0) s.budget[t] = s.budget[t] + r.decimal(Budget);
+  if (limit_) return;
+  rt::Decimal lineCost = r.decimal(Cost);
+  if (!job.unposted.empty())
+    if (const auto u = job.unposted.find(rt::UPPER(std::string(r.text(Mask)))); u != job.unposted.end())
+      lineCost = lineCost + u->second;
+  if (f_.ECJournal) lineCost = lineCost + r.decimal(Committed);
+  if (t >= 0) s.cost[t] = s.cost[t] + lineCost;
+  s.totalCost = s.totalCost + lineCost;
+}
+
+void BlendedLines::sumAll() {
+  // Lines of one job mostly lie together: the last job's entry serves the
+  // next line without a lookup when its id is the same to the byte.
+  std::string lastId;
+  Job* last = nullptr;
+  db::eachStoredRow(JCCOST_Decl, lineColumns(), [&](const db::ColumnRow& r) {
+    const std::string_view id = r.text(LineJob);
+    if (!last || id != lastId) {
+      lastId.assign(id);
+      auto [at, added] = jobs_.try_emplace(lowered(id));
+      if (added) at->second.unposted = unpostedOf(lastId);
+      last = &at->second;
+    }
+    add(*last, r);
+  });
+}
+
+BlendedLineSums BlendedLines::of(const std::string& jobId) {
+  if (!cursor_) {
+    const auto at = jobs_.find(lowered(jobId));
+    return at == jobs_.end() ? BlendedLineSums{} : at->second.sums;
+  }
+  Job job;
+  job.unposted = unpostedOf(jobId);
+  cursor_->rowsOf(rt::Value(jobId), [&](const db::ColumnRow& r) { add(job, r); });
+  return job.sums;
 }
 
 void BlendedRow::finish() {
@@ -76,44 +153,15 @@ void BlendedRow::add(const BlendedRow& r) {
   total = total + r.total;
 }
 
-BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
-                          const ChangeOrdersByJob& changeOrders, db::KeyCursor& lines) {
+BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, BlendedLines& lines) {
   BlendedJob j;
   j.jobId = JCH.JobID.clip();
   j.name = JCH.JobName.clip();
-  const std::string job = up(j.jobId);
   const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
-  std::array<rt::Decimal, 6> original{}, current{}, cost{};
-  rt::Decimal totalCost, currentContract, billed;
+  const BlendedLineSums sums = lines.of(j.jobId);
+  std::array<rt::Decimal, 6> original = sums.budget, current = sums.budget, cost = sums.cost;
+  rt::Decimal totalCost = sums.totalCost, currentContract, billed;
   const rt::Decimal originalContract = JCH.OriginalContract.value();
-
-  // Unposted costs by entry mask, summed once per job.
-  std::unordered_map<std::string, rt::Decimal> unpostedByCode;
-  if (!limit) {
-    for (const UnpostedTime& u : unposted.timesheets(job)) {
-      rt::Decimal& sum = unpostedByCode[up(u.code)];
-      sum = sum + u.amount;
-    }
-    for (const UnpostedPayable& u : unposted.payables(job)) {
-      rt::Decimal& sum = unpostedByCode[up(u.code)];
-      sum = sum + u.amount;
-    }
-  }
-  lines.rowsOf(rt::Value(j.jobId), [&](const db::ColumnRow& r) {
-    const int t = typeIndex(std::string(r.text(Type)));
-    if (t >= 0) {
-      original[t] = original[t] + r.decimal(Budget);
-      current[t] = current[t] + r.decimal(Budget);
-    }
-    if (limit) return;
-    rt::Decimal lineCost = r.decimal(Cost);
-    if (!unpostedByCode.empty())
-      if (const auto u = unpostedByCode.find(rt::UPPER(std::string(r.text(Mask)))); u != unpostedByCode.end())
-        lineCost = lineCost + u->second;
-    if (f.ECJournal) lineCost = lineCost + r.decimal(Committed);
-    if (t >= 0) cost[t] = cost[t] + lineCost;
-    totalCost = totalCost + lineCost;
-  });
 
   if (!limit) {
     currentContract = JCH.CurrentContract.value();
@@ -240,17 +288,17 @@ class BlendedBody : public ReportBody {
     const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
     unposted_ = std::make_unique<UnpostedByJob>(limit ? 0 : f.UDJournal1, limit ? 0 : f.UDJournal2, 0, 0);
     changeOrders_ = std::make_unique<ChangeOrdersByJob>(true);
-    lines_ = BlendedLines();
     jobs_.clear();
     SummaryJobOptions walk;
     walk.jobFields = BlendedJobFields();
     selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
+    lines_ = std::make_unique<BlendedLines>(f, *unposted_, selection_->selectsMostJobs());
     jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(selection_->total(), 0)));
   }
   bool step(ReportRun& run) override {
     return StepSummaryJobs(
         run, selection_,
-        [&] { jobs_.push_back(BlendedFigures(run.format(), *unposted_, *changeOrders_, *lines_)); },
+        [&] { jobs_.push_back(BlendedFigures(run.format(), *changeOrders_, *lines_)); },
         [&] {
           lines_.reset();
           printAll(run);
@@ -266,13 +314,18 @@ class BlendedBody : public ReportBody {
   void printAll(ReportRun& run) {
     if (jobs_.empty()) return;
     const JCLIMITS_Record& f = run.format();
-    std::stable_sort(jobs_.begin(), jobs_.end(), [&](const BlendedJob& a, const BlendedJob& b) {
-      return f.APJournal == 1 ? a.name < b.name : a.jobId < b.jobId;
+    // The jobs stay where they are (each is large); their order is sorted.
+    std::vector<const BlendedJob*> order;
+    order.reserve(jobs_.size());
+    for (const BlendedJob& j : jobs_) order.push_back(&j);
+    std::stable_sort(order.begin(), order.end(), [&](const BlendedJob* a, const BlendedJob* b) {
+      return f.APJournal == 1 ? a->name < b->name : a->jobId < b->jobId;
     });
     report::Report& r = run.report();
     const int title = r.control("?JQPRINTTITLE");
     db::OPEN(JCHEADER);  // kept open while the jobs are coloured one by one
-    for (const BlendedJob& j : jobs_) {
+    for (const BlendedJob* at : order) {
+      const BlendedJob& j = *at;
       if (f.ColorCoding) ColourByJobStatus(r, j.jobId, {"?JQPRINTTITLE"});
       band(run, "?ORIGINALBUDGET", j.original);
       for (const BlendedRow& co : j.changeOrders) band(run, "?CHANGEORDER", co);
@@ -296,7 +349,7 @@ class BlendedBody : public ReportBody {
   std::uint32_t forced_ = 0;
   std::unique_ptr<UnpostedByJob> unposted_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
-  std::unique_ptr<db::KeyCursor> lines_;
+  std::unique_ptr<BlendedLines> lines_;
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<BlendedJob> jobs_;
   BlendedRow row_;

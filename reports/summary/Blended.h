@@ -5,13 +5,19 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
-#include "db/KeyCursor.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Decimal.h"
+
+namespace db {
+class ColumnRow;
+class KeyCursor;
+}  // namespace db
 
 namespace tlyjc::summary {
 
@@ -38,17 +44,54 @@ struct BlendedJob {
 
 // The JCHEADER fields the figures read of a job.
 std::vector<std::string> BlendedJobFields();
-// The budget lines of every job in job order, read once per run alongside
-// the job walk.
-std::unique_ptr<db::KeyCursor> BlendedLines();
+
+// What a job's budget lines give its figures: the current budget by cost
+// type and the cost to date with the unposted timesheets and payables of
+// each line's entry mask and, when the format asks, committed costs (by type
+// and over every line, typed or not; no costs under a transaction limit,
+// where the ledger gives them).
+struct BlendedLineSums {
+  std::array<rt::Decimal, 6> budget{}, cost{};  // M, L, S, E, G, B
+  rt::Decimal totalCost;
+};
+
+// The line sums of each job, jobs asked for in job order. Either every line
+// is summed once in stored order up front (for a selection of most jobs: a
+// walk in job order costs a seek per line), or the lines are read in job
+// order beside the job walk, one statement for all (for a narrow range).
+// Job ids match as the key matches them, without case.
+class BlendedLines {
+ public:
+  BlendedLines(const JCLIMITS_Record& f, const UnpostedByJob& unposted, bool storedOrder);
+  ~BlendedLines();
+  BlendedLines(const BlendedLines&) = delete;
+  BlendedLines& operator=(const BlendedLines&) = delete;
+
+  BlendedLineSums of(const std::string& jobId);
+
+ private:
+  using ByMask = std::unordered_map<std::string, rt::Decimal>;
+  struct Job {
+    BlendedLineSums sums;
+    ByMask unposted;
+  };
+  // The unposted costs of a job by entry mask (upper case).
+  ByMask unpostedOf(const std::string& jobId) const;
+  // Adds a line (a row of the reads' columns) to its job's sums.
+  void add(Job& job, const db::ColumnRow& line) const;
+  void sumAll();
+
+  const JCLIMITS_Record& f_;
+  const UnpostedByJob& unposted_;
+  const bool limit_;
+  std::unique_ptr<db::KeyCursor> cursor_;
+  std::unordered_map<std::string, Job> jobs_;  // by job id in lower case
+};
 
 // The figures of the job in the JCHEADER buffer under the format (whose
-// bounds are completed). `unposted` holds the unposted timesheets and
-// payables the format asks for (used without a transaction limit only),
-// `changeOrders` the change orders with their lines, `lines` the cursor of
-// BlendedLines() (jobs asked for in job order).
-BlendedJob BlendedFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted,
-                          const ChangeOrdersByJob& changeOrders, db::KeyCursor& lines);
+// bounds are completed): `changeOrders` the change orders with their lines,
+// `lines` the job's line sums.
+BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, BlendedLines& lines);
 
 // The grand-total rows of several jobs, percentages from the sums.
 BlendedJob BlendedGrandTotals(const std::vector<BlendedJob>& jobs);

@@ -1,5 +1,10 @@
 #include "db/ColumnReader.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "db/StoredOrderRead.h"
+
 #include "DbFixture.h"
 #include "rt/Strings.h"
 
@@ -115,6 +120,27 @@ TEST_P(DbTest, KeyRowsLeaveOutWhatAnOptionalKeyLeavesOut) {
   EXPECT_EQ(visited, walked);
   // Other keys still see every row.
   EXPECT_EQ(db::readColumns(TC_KEYJOBCODE, {"JobID", "CostCode"}, {}).size(), 4u);
+  db::CLOSE(TSTCOST);
+}
+
+// Every row of the table once as stored, whatever its job, texts clipped and
+// decimals whole; an unknown field reads nothing and says so.
+TEST_P(DbTest, StoredRowsAreEveryRowOnce) {
+  db::OPEN(TSTCOST);
+  addLine("J2", "0050", "L", 7);
+  addLine("j1", "0100", "M", -5);
+  addLine("", "0300", "E", 120);
+  addLine("J1", "0200", "L", 1250);
+  std::vector<std::string> rows;
+  ASSERT_TRUE(db::eachStoredRow(TSTCOST_Decl, {"JobID", "CostCode", "Budget"}, [&](const db::ColumnRow& r) {
+    rows.push_back("[" + std::string(r.text(0)) + "]" + std::string(r.text(1)) + "=" + r.decimal(2).toString());
+  }));
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"[J1]0200=12.50", "[J2]0050=0.07", "[]0300=1.20", "[j1]0100=-0.05"}));
+  int read = 0;
+  EXPECT_FALSE(db::eachStoredRow(TSTCOST_Decl, {"JobID", "NoSuchField"}, [&](const db::ColumnRow&) { ++read; }));
+  EXPECT_NE(rt::ERRORCODE(), 0);
+  EXPECT_EQ(read, 0);
   db::CLOSE(TSTCOST);
 }
 

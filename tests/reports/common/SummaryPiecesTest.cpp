@@ -165,6 +165,40 @@ TEST_F(SummaryPiecesTest, JobRangeEndsInTheKeysOrder) {
   EXPECT_EQ(got, "J_1 JA");
 }
 
+// The width of a selection: all jobs, or a range or list taking half of the
+// company's four jobs or more, counts as most jobs; a narrower one does not.
+TEST_F(SummaryPiecesTest, SelectionWidthByRangeOrList) {
+  struct Case {
+    const char* name;
+    std::uint8_t selected;
+    const char *from, *to;
+    std::uint32_t limit;
+    bool most;
+    const char* walk;  // the jobs the walk gives after the question
+  };
+  list(2, "JobID", "A1", 0);
+  list(3, "JobID", "A1", 0);
+  list(3, "JobID", "A3", 0);
+  for (const Case& c : {Case{"all jobs", 0, "", "", 1, true, "A1A2A3A4"}, Case{"one job", 1, "A2", "A2", 1, false, "A2"},
+                        Case{"half the jobs", 1, "a2", "A3", 1, true, "A2A3"},
+                        Case{"open end", 1, "A2", "", 1, true, "A2A3A4"},
+                        Case{"range past the last job", 1, "B", "", 1, false, ""},
+                        Case{"list of one", 2, "", "", 2, false, "A1"}, Case{"list of two", 2, "", "", 3, true, "A1A3"},
+                        Case{"empty list", 2, "", "", 4, false, ""}}) {
+    JCLIMITS_Record f{};
+    f.LimitID = c.limit;
+    f.SelectedJobs = c.selected;
+    f.JobFrom = c.from;
+    f.JobTo = c.to;
+    CompleteSummaryBounds(f);
+    SummaryJobs jobs(f, 0);
+    EXPECT_EQ(jobs.selectsMostJobs(), c.most) << c.name;
+    std::string got;
+    while (jobs.next()) got += JCH.JobID.clip();
+    EXPECT_EQ(got, c.walk) << c.name;
+  }
+}
+
 std::vector<std::string> linesOf(const JCLIMITS_Record& f, const SummaryLimitStyle& style = {}) {
   return OrderedLines(SummaryLimitLines(f, 0, style));
 }

@@ -7,6 +7,9 @@
 #include "reports/summary/Blended.h"
 #include "rt/DateTime.h"
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 using namespace summarytest;
@@ -73,17 +76,45 @@ class BlendedTest : public SummaryReportTest {
       JCCOD.BudgetRevisionAmt = rt::Decimal(revision);
     });
   }
+  // J1's figures, its lines read both ways (the same figures either way).
   BlendedJob figures() {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = "J1";
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    db::CLOSE(JCHEADER);
     JCLIMITS_Record f = format_;
     tlyjc::CompleteSummaryBounds(f);
     const tlyjc::UnpostedByJob none(0, 0, 0, 0);
     const tlyjc::ChangeOrdersByJob changeOrders(true);
-    return BlendedFigures(f, none, changeOrders, *BlendedLines());
+    std::vector<BlendedJob> both;
+    for (const bool storedOrder : {false, true}) {
+      db::OPEN(JCHEADER);
+      db::CLEAR(JCHEADER);
+      JCH.JobID = "J1";
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      db::CLOSE(JCHEADER);
+      BlendedLines lines(f, none, storedOrder);
+      both.push_back(BlendedFigures(f, changeOrders, lines));
+    }
+    EXPECT_EQ(rows(both[0]), rows(both[1]));
+    return both[0];
+  }
+  // Every job the run's selection gives with its figures, the lines read in
+  // stored order or beside the job walk.
+  std::vector<BlendedJob> walk(const JCLIMITS_Record& format, const tlyjc::UnpostedByJob& unposted,
+                               bool storedOrder) {
+    JCLIMITS_Record f = format;
+    tlyjc::CompleteSummaryBounds(f);
+    const tlyjc::ChangeOrdersByJob changeOrders(true);
+    tlyjc::SummaryJobOptions options;
+    options.jobFields = BlendedJobFields();
+    tlyjc::SummaryJobs selection(f, 0, options);
+    BlendedLines lines(f, unposted, storedOrder);
+    std::vector<BlendedJob> jobs;
+    while (selection.next()) jobs.push_back(BlendedFigures(f, changeOrders, lines));
+    return jobs;
+  }
+  static std::string rows(const BlendedJob& j) {
+    std::string s = j.jobId + ": " + row(j.original);
+    for (const BlendedRow& co : j.changeOrders) s += "; " + row(co);
+    s += "; " + row(j.total) + "; " + row(j.actual) + "; " + row(j.balance);
+    return s + "; retainage " + money(j.actual.retainage);
   }
 };
 
@@ -131,10 +162,11 @@ TEST_F(BlendedTest, DateLimit) {
   EXPECT_EQ(money(j.actual.retainage), "4000.00");
 }
 
-// The run's walk: the jobs read narrowly, and every job's lines from one
-// cursor beside them: a job left out by the selection and lines without a
-// job are passed over, lines kept under the job id in other case count.
-TEST_F(BlendedTest, EachJobGetsItsOwnLinesInOneWalk) {
+// The run's walk: the jobs read narrowly and every job's lines summed once
+// in stored order or read beside them: a job left out by the selection and
+// lines without a job are passed over, lines kept under the job id in other
+// case count.
+TEST_F(BlendedTest, EachJobGetsItsOwnLines) {
   job("J2", "Closed Job", "", 1, 1);
   budget("J2", "01-100", "L", 900, 900);
   line("J25", "01-100", "L", 25);
@@ -147,23 +179,109 @@ TEST_F(BlendedTest, EachJobGetsItsOwnLinesInOneWalk) {
   });
   budget("J3", "01-100", "L", 2000, 1500);
   budget("j3", "03-300", "S", 4000, 2500);
-  JCLIMITS_Record f = format_;
-  tlyjc::CompleteSummaryBounds(f);
   const tlyjc::UnpostedByJob none(0, 0, 0, 0);
-  const tlyjc::ChangeOrdersByJob changeOrders(true);
-  tlyjc::SummaryJobOptions walk;
-  walk.jobFields = BlendedJobFields();
-  tlyjc::SummaryJobs selection(f, 0, walk);
-  const auto lines = BlendedLines();
-  std::vector<BlendedJob> jobs;
-  while (selection.next()) jobs.push_back(BlendedFigures(f, none, changeOrders, *lines));
-  ASSERT_EQ(jobs.size(), 2u) << "the closed job is left out";
-  EXPECT_EQ(row(jobs[0].actual), "50000.00 20000.00 30000.00 0.00 0.00 0.00 0.00 | 50000.00 0.00 0.00");
-  EXPECT_EQ(jobs[1].original.title, "(J3) Quay Street");
-  EXPECT_EQ(row(jobs[1].original), "7000.00 0.00 2000.00 4000.00 0.00 0.00 0.00 | 6000.00 1000.00 14.29");
-  EXPECT_EQ(row(jobs[1].actual), "3000.00 0.00 1500.00 2500.00 0.00 0.00 0.00 | 4000.00 -1000.00 -33.33");
-  EXPECT_EQ(money(jobs[1].total.contract), "7500.00");
-  EXPECT_EQ(money(jobs[1].actual.retainage), "300.00");
+  for (const bool storedOrder : {false, true}) {
+    SCOPED_TRACE(storedOrder ? "stored order" : "job order");
+    const std::vector<BlendedJob> jobs = walk(format_, none, storedOrder);
+    ASSERT_EQ(jobs.size(), 2u) << "the closed job is left out";
+    EXPECT_EQ(row(jobs[0].actual), "50000.00 20000.00 30000.00 0.00 0.00 0.00 0.00 | 50000.00 0.00 0.00");
+    EXPECT_EQ(jobs[1].original.title, "(J3) Quay Street");
+    EXPECT_EQ(row(jobs[1].original), "7000.00 0.00 2000.00 4000.00 0.00 0.00 0.00 | 6000.00 1000.00 14.29");
+    EXPECT_EQ(row(jobs[1].actual), "3000.00 0.00 1500.00 2500.00 0.00 0.00 0.00 | 4000.00 -1000.00 -33.33");
+    EXPECT_EQ(money(jobs[1].total.contract), "7500.00");
+    EXPECT_EQ(money(jobs[1].actual.retainage), "300.00");
+  }
+}
+
+// Both reads of the lines give every job the same figures, whatever the
+// case of the ids on the job, its lines and its unposted entries, with
+// job-less and orphan lines, a closed job, committed costs and a line of a
+// type outside the grid; with unposted costs and under a date window.
+TEST_F(BlendedTest, StoredOrderSumsMatchTheJobOrderWalk) {
+  job("J2", "Closed Job", "", 1, 1);
+  budget("J2", "01-100", "L", 900, 900);
+  line("J25", "01-100", "L", 25);
+  line("", "01-100", "L", 40);
+  job("j3", "Quay Street", "");
+  budget("J3", "01-100", "L", 2000, 1500);
+  budget("j3", "03-300", "S", 4000, 2500);
+  line("J3", "04-400", "Q", 60);
+  job("K9", "Pier Road", "");
+  line("k9", "01-100", "E", 70);
+  line("J1", "05-500", "B", 10);
+  db::OPEN(JCCOST);
+  db::SET(JCCOST);
+  for (;;) {  // committed costs on two lines
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE()) break;
+    if (JCC.CostCode.clip() == "03-300" || JCC.CostCode.clip() == "05-500") {
+      JCC.CommittedCosts = rt::Decimal(5);
+      db::PUT(JCCOST);
+    }
+  }
+  db::CLOSE(JCCOST);
+  // Unposted: a timesheet line of j3 under a lower-case mask, a payables
+  // detail of J3, a subcontract invoice of J1 counted whole, and entries of
+  // the closed job and of a job without lines.
+  add(PRBATCH, [] { PRB.BatchID = 1; });
+  add(PRTIMHD, [] {
+    PRTH.TimesheetID = 1;
+    PRTH.BatchID = "1";
+  });
+  for (const auto& [job, code, amount] : {std::tuple<const char*, const char*, int>{"j3", "01-100l", 100},
+                                          {"J2", "01-100L", 7}, {"Z9", "01-100L", 3}})
+    add(PRTIMDET, [&] {
+      PRTD.TimesheetID = 1;
+      PRTD.DetailType = "Job";
+      PRTD.JobID = job;
+      PRTD.CostCode = code;
+      PRTD.RegularAmount = rt::Decimal(amount);
+    });
+  add(APBATCH, [] { APB.BatchID = 2; });
+  add(APINVB, [] {
+    APIB.InvoiceID = 1;
+    APIB.BatchNo = "2";
+    APIB.Kind = "S";
+    APIB.JobID = "j1";
+    APIB.CodeTypeGroup = "02-200M";
+    APIB.Amount = rt::Decimal(300);
+  });
+  add(APINVB, [] {
+    APIB.InvoiceID = 2;
+    APIB.BatchNo = "2";
+    APIB.Kind = "M";
+  });
+  add(APDETB, [] {
+    APDB.InvoiceID = 2;
+    APDB.DetailType = "Job";
+    APDB.JobID = "J3";
+    APDB.CodeTypeGroup = "03-300S";
+    APDB.Amount = rt::Decimal(40);
+  });
+  const tlyjc::UnpostedByJob unposted(1, 1, 0, 0);
+
+  JCLIMITS_Record costs = format_;
+  costs.UDJournal1 = costs.UDJournal2 = 1;
+  costs.ECJournal = 1;
+  JCLIMITS_Record window = format_;
+  window.SelectedDates = 1;
+  window.DateFrom = rt::DATE(1, 1, 2026);
+  window.DateTo = rt::DATE(12, 31, 2026);
+  for (const JCLIMITS_Record* f : {&costs, &window}) {
+    SCOPED_TRACE(f == &costs ? "unposted and committed costs" : "date window");
+    const std::vector<BlendedJob> byJob = walk(*f, unposted, false), stored = walk(*f, unposted, true);
+    ASSERT_EQ(byJob.size(), 3u);
+    ASSERT_EQ(stored.size(), byJob.size());
+    for (std::size_t i = 0; i < byJob.size(); ++i) EXPECT_EQ(rows(stored[i]), rows(byJob[i]));
+  }
+  // The figures themselves: J1's M line carries its subcontract invoice and
+  // its B line 5 committed; j3's L line 100 unposted, its S line 40 unposted
+  // and 5 committed, its Q line only the total; K9 its E line.
+  const std::vector<BlendedJob> jobs = walk(costs, unposted, true);
+  EXPECT_EQ(row(jobs[0].actual), "50000.00 20300.00 30000.00 0.00 0.00 0.00 15.00 | 50315.00 -315.00 -0.63");
+  EXPECT_EQ(row(jobs[1].actual), "0.00 0.00 1600.00 2545.00 0.00 0.00 0.00 | 4205.00 -4205.00 0.00");
+  EXPECT_EQ(row(jobs[2].actual), "0.00 0.00 0.00 0.00 70.00 0.00 0.00 | 70.00 -70.00 0.00");
+  EXPECT_EQ(row(jobs[1].original), "0.00 0.00 2000.00 4000.00 0.00 0.00 0.00 | 6000.00 -6000.00 0.00");
 }
 
 TEST_F(BlendedTest, GrandTotalsFromTheSums) {
