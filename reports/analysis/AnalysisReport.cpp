@@ -383,16 +383,19 @@ void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options
 
 void AnalysisReportBody::walkLines(ReportRun& run, const std::function<void(BreakLevel, const std::string&)>& close,
                                    const std::function<void(const AcceptedLine&)>& take) {
-  SeriesBreaks breaks(run.format().PrintOrder.clip() == "G", [&](BreakLevel level, const std::string& text) {
-    if (level == BreakLevel::Group) {
-      groupTotalString_ = "Group " + text + " Total:";
-      close(level, groupTotalString_);
-    } else {
-      close(level, text + " Subtotal:");
-    }
-  });
+  SeriesBreaks breaks(
+      run.format().PrintOrder.clip() == "G",
+      [&](BreakLevel level, const std::string& text) {
+        if (level == BreakLevel::Group) {
+          groupTotalString_ = "Group " + text + " Total:";
+          close(level, groupTotalString_);
+        } else {
+          close(level, text + " Subtotal:");
+        }
+      },
+      &seriesDescriptions_);
   for (const AcceptedLine& a : selection_->lines()) {
-    line_ = a.line;
+    line_ = *a.line;
     figures_ = a.figures;
     JCC = line_;
     breaks.next();

@@ -13,6 +13,7 @@
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/JobPanels.h"
 #include "reports/analysis/LevelSums.h"
+#include "reports/analysis/SeriesHeadings.h"
 #include "rt/Decimal.h"
 #include "reports/common/ReportRun.h"
 
@@ -115,6 +116,8 @@ class AnalysisReportBody : public ReportBody {
   void fillPanel(const PanelSums& sums, bool grand);
   void exportPanel(ReportRun& run, bool grand);
 
+  // The series descriptions of the run's lines, read once each.
+  SeriesDescriptions seriesDescriptions_;
   JCCOD_Record changeOrder_{};
   JCCOH_Record changeOrderHeader_{};
   // The job heading and the contract panels.

@@ -12,6 +12,7 @@
 #include "data/tables/JCCOH.h"
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyText.h"
 #include "frame/StandardWarnings.h"
@@ -215,53 +216,74 @@ bool AnalysisSelection::figuresPass(const LineFigures& g) const {
   return true;
 }
 
+void AnalysisSelection::readChangeOrdersOutside(const std::string& job) {
+  for (auto& [code, revisions] : outside_) revisions.clear();
+  if (f_.SelectedDates == 0) return;
+  // When each of the job's change orders was made; a line's change order
+  // filed under another job is looked up by itself.
+  std::unordered_map<std::int32_t, rt::Date> made;
+  if (!db::eachKeyRow(JCCOH_KEYJOBID, {"COID", "OriginationDate"}, {rt::Value(job)}, [&](const db::ColumnRow& r) {
+        made.emplace(static_cast<std::int32_t>(r.integer(0)), static_cast<rt::Date>(r.integer(1)));
+      })) {
+    readFailed("JCCOH");
+    return;
+  }
+  auto madeOn = [&](std::int32_t coid, rt::Date& date) {
+    if (const auto it = made.find(coid); it != made.end()) {
+      date = it->second;
+      return true;
+    }
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    if (rt::ERRORCODE()) return false;
+    date = JCCOH.OriginationDate;
+    made.emplace(coid, date);
+    return true;
+  };
+  std::string code;
+  if (!db::eachKeyRow(JCCOD_KEYJOBCOSTCODE, {"CostCode", "COID", "BudgetRevisionAmt", "QuantityRevisionAmt"},
+                      {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                        rt::Date date = 0;
+                        // A change order without its header stays on the line.
+                        if (!madeOn(static_cast<std::int32_t>(r.integer(1)), date)) return;
+                        if (date >= f_.DateFrom && date <= f_.DateTo) return;
+                        code = up(std::string(r.text(0)));
+                        outside_[code].push_back({r.decimal(2), r.decimal(3)});
+                      }))
+    readFailed("JCCOD");
+}
+
 void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
   if (f_.SelectedDates == 0) return;
-  db::CLEAR(JCCOD);
-  JCCOD.JobID = c.JobID;
-  JCCOD.CostCode = c.EntryMask;
-  db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
-  for (;;) {
-    db::NEXT(JCCOD);
-    if (readFailed("JCCOD")) return;
-    if (rt::ERRORCODE() || up(JCCOD.JobID.clip()) != up(c.JobID.clip()) ||
-        up(JCCOD.CostCode.clip()) != up(c.EntryMask.clip()))
-      break;
-    const JCCOD_Record detail = JCCOD;
-    db::CLEAR(JCCOH);
-    JCCOH.COID = detail.COID;
-    db::GET(JCCOH, JCCOH_KEYCOID);
-    if (rt::ERRORCODE()) continue;
-    if (JCCOH.OriginationDate >= f_.DateFrom && JCCOH.OriginationDate <= f_.DateTo) continue;
-    c.CurrentBudget = c.CurrentBudget.value() - detail.BudgetRevisionAmt.value();
-    c.ChangeOrders = c.ChangeOrders.value() - detail.BudgetRevisionAmt.value();
-    c.CurrentUnitBudget = c.CurrentUnitBudget.value() - detail.QuantityRevisionAmt.value();
-    c.ChangeOrderUnits = c.ChangeOrderUnits.value() - detail.QuantityRevisionAmt.value();
+  const auto it = outside_.find(up(c.EntryMask.clip()));
+  if (it == outside_.end()) return;
+  for (const Revision& r : it->second) {
+    c.CurrentBudget = c.CurrentBudget.value() - r.budget;
+    c.ChangeOrders = c.ChangeOrders.value() - r.budget;
+    c.CurrentUnitBudget = c.CurrentUnitBudget.value() - r.quantity;
+    c.ChangeOrderUnits = c.ChangeOrderUnits.value() - r.quantity;
   }
 }
 
-std::vector<JCCOST_Record> AnalysisSelection::jobLines(const std::string& job, bool groupOrder) const {
-  std::vector<JCCOST_Record> read;
-  std::vector<std::pair<std::string, std::size_t>> order;
+void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
+  lines_.clear();
+  order_.clear();
   const std::string wanted = up(job);
   db::CLEAR(JCCOST);
   JCC.JobID = job;
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
   for (;;) {
     db::NEXT(JCCOST);
-    if (readFailed("JCCost")) return {};
+    if (readFailed("JCCost")) return;
     if (rt::ERRORCODE() || up(JCC.JobID.clip()) != wanted) break;
     // Each line's print-order key is made once, not at every comparison.
-    order.emplace_back(groupOrder ? up(JCC.GroupCode.clip()) + "\x01" + up(JCC.EntryMask.clip())
-                                  : up(JCC.CostCode.str()) + up(JCC.CostType.str()) + up(JCC.GroupCode.clip()),
-                       read.size());
-    read.push_back(JCC);
+    order_.emplace_back(groupOrder ? up(JCC.GroupCode.clip()) + "\x01" + up(JCC.EntryMask.clip())
+                                   : up(JCC.CostCode.str()) + up(JCC.CostType.str()) + up(JCC.GroupCode.clip()),
+                        lines_.size());
+    lines_.push_back(JCC);
   }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<JCCOST_Record> out;
-  out.reserve(read.size());
-  for (const auto& [key, at] : order) out.push_back(std::move(read[at]));
-  return out;
+  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 bool AnalysisSelection::nextJob() {
@@ -291,19 +313,20 @@ bool AnalysisSelection::nextJob() {
     // The job's cost to date over all its lines; each line is calculated
     // once and its figures serve the printed lines too.
     const bool hours = options_.jobTotal && f_.UsePriorMonthBudgets != 0;
-    std::vector<JCCOST_Record> lines = jobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    readJobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    if (failed_) break;
+    if (!options_.ownBackOut) readChangeOrdersOutside(lastJob_);
     if (failed_) break;
     if (options_.freshChangeOrderRows) {
       auto lock = ChangeOrderDetailQueue.lock();
       ChangeOrderDetailQueue.free();
     }
-    std::map<std::string, LineFigures> figures;
     jobTotal_ = rt::Decimal();
+    figures_.assign(lines_.size(), LineFigures{});
     if (options_.jobTotal) {
-      for (const JCCOST_Record& c : lines) {
-        const LineFigures g = calculate(c);
-        jobTotal_ = jobTotal_.value() + g.ActualCostToDate.value();
-        figures[c.RecordID.str()] = g;
+      for (const auto& [key, at] : order_) {
+        figures_[at] = calculate(lines_[at]);
+        jobTotal_ = jobTotal_.value() + figures_[at].ActualCostToDate.value();
         if (failed_) return false;
       }
     }
@@ -315,17 +338,18 @@ bool AnalysisSelection::nextJob() {
       if (LaborHoursQueue.get(key)) LaborHoursQueue.del();
     }
     bool anySelected = false;
-    for (JCCOST_Record c : lines) {
+    for (const auto& [key, at] : order_) {
+      JCCOST_Record& c = lines_[at];
       ++linesSeen_;
       if (!linePasses(c)) continue;
       anySelected = true;
-      const LineFigures g = (hours || !options_.jobTotal) ? calculate(c) : figures[c.RecordID.str()];
+      if (hours || !options_.jobTotal) figures_[at] = calculate(c);
       if (failed_) return false;
+      const LineFigures& g = figures_[at];
       if (!figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
       if (!options_.ownBackOut) backOutChangeOrders(c);
-      if (failed_) return false;
-      accepted_.push_back({c, g, stored});
+      accepted_.push_back({&c, g, stored});
     }
     JCH = job;
     if (!anySelected && options_.jobNeedsLine) continue;

@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "data/tables/JCCOST.h"
@@ -40,10 +42,11 @@ struct LineFigures {
   bool failed = false;
 };
 
-// A line that passed every test, with its figures; `line` carries the
-// budgets after the date-window back-out.
+// A line that passed every test, with its figures; `line` (the selection's
+// own, valid until the next job) carries the budgets after the date-window
+// back-out.
 struct AcceptedLine {
-  JCCOST_Record line;
+  const JCCOST_Record* line = nullptr;
   LineFigures figures;
   // The current unit budget as stored, before the back-out.
   rt::Dec<15, 4> storedUnitBudget;
@@ -96,8 +99,6 @@ class AnalysisSelection {
   bool figuresPass(const LineFigures& f) const;
   // The line's figures: JCCALC at level "D" under the format.
   LineFigures calculate(const JCCOST_Record& line) const;
-  // Takes the change orders dated outside the date window off the line.
-  void backOutChangeOrders(JCCOST_Record& line) const;
 
  private:
   bool inRangeOrList();
@@ -105,7 +106,13 @@ class AnalysisSelection {
   // the end of the rows (the selection then fails).
   bool readFailed(const char* table) const;
   bool hasLedgerInWindow(const std::string& job) const;
-  std::vector<JCCOST_Record> jobLines(const std::string& job, bool groupOrder) const;
+  // The job's lines into lines_, their print order into order_.
+  void readJobLines(const std::string& job, bool groupOrder);
+  // The job's change orders dated outside the window into outside_.
+  void readChangeOrdersOutside(const std::string& job);
+  // Takes the job's change orders dated outside the date window (read
+  // into outside_) off the line.
+  void backOutChangeOrders(JCCOST_Record& line) const;
 
   JCLIMITS_Record& f_;
   SelectionOptions options_;
@@ -115,6 +122,16 @@ class AnalysisSelection {
   std::string jobTo_, codeTo_;
   rt::Dec<15, 2> jobTotal_;
   std::vector<AcceptedLine> accepted_;
+  // The job being taken: its lines as read, their print order, each line's
+  // figures from the job-total pass.
+  std::vector<JCCOST_Record> lines_;
+  std::vector<std::pair<std::string, std::size_t>> order_;
+  std::vector<LineFigures> figures_;
+  // Change-order revisions to take off, by cost code and type (upper case).
+  struct Revision {
+    rt::Decimal budget, quantity;
+  };
+  std::unordered_map<std::string, std::vector<Revision>> outside_;
   std::int64_t linesSeen_ = 0, linesInAll_ = 0;
   mutable bool failed_ = false;
   mutable std::optional<tlyjc::MessageRequest> failure_;

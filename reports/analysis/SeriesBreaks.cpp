@@ -8,14 +8,16 @@
 
 namespace tlyjc::analysis {
 
-SeriesBreaks::SeriesBreaks(bool byGroup, Close close)
+SeriesBreaks::SeriesBreaks(bool byGroup, Close close, SeriesDescriptions* known)
     : byGroup_(byGroup),
+      known_(known),
       level1_(SYS.SeriesHeaderLevel1.value() != rt::Decimal()),
       level2_(SYS.SeriesHeaderLevel2.value() != rt::Decimal()),
       close_(std::move(close)) {}
 
 void SeriesBreaks::next() {
-  GetCostCodeSeries();
+  if (known_) GetCostCodeSeries(*known_);
+  else GetCostCodeSeries();
   if (open2_ && SubSeriesCode.clip() != last2_) {
     if (level2_) close_(BreakLevel::SubSeries, description2_);
     open2_ = false;

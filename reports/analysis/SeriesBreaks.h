@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+namespace tlyjc {
+class SeriesDescriptions;
+}
+
 namespace tlyjc::analysis {
 
 enum class BreakLevel { SubSeries, Series, Group };
@@ -15,9 +19,10 @@ class SeriesBreaks {
  public:
   // `close` prints the level's subtotal and clears its sums; its text is
   // the closed series' description or the closed group's code. The levels
-  // in use are read from the SYSTEMS buffer.
+  // in use are read from the SYSTEMS buffer. Descriptions come through
+  // `known` when given.
   using Close = std::function<void(BreakLevel, const std::string& text)>;
-  SeriesBreaks(bool byGroup, Close close);
+  SeriesBreaks(bool byGroup, Close close, SeriesDescriptions* known = nullptr);
 
   // The line in the JCCOST buffer is next: its series are worked out
   // (GetCostCodeSeries) and the levels it leaves behind close.
@@ -29,6 +34,7 @@ class SeriesBreaks {
 
  private:
   bool byGroup_;
+  SeriesDescriptions* known_;
   bool level1_, level2_;
   Close close_;
   std::string last1_, last2_, lastGroup_, description1_, description2_;

@@ -2,6 +2,7 @@
 // Cost-code series: a heading code is the cost code with its trailing
 // positions replaced by zeros; two levels, set by the company.
 #include <string>
+#include <unordered_map>
 
 #include "rt/FString.h"
 
@@ -18,5 +19,17 @@ std::string SeriesHeadingCode(std::string_view costCode, int length, int level);
 // " Series".
 void GetCostCodeSeries();
 void GetCostCodeSubSeries();
+
+// The descriptions of heading codes already looked up, for a run that asks
+// for the series of line after line: the dictionary is read once per code.
+class SeriesDescriptions {
+ public:
+  const std::string& of(const std::string& code);
+
+ private:
+  std::unordered_map<std::string, std::string> known_;
+};
+// GetCostCodeSeries() through `known`.
+void GetCostCodeSeries(SeriesDescriptions& known);
 
 }  // namespace tlyjc

@@ -202,6 +202,73 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutChangeOrdersOutsideIt) {
   EXPECT_EQ(find(lines, "J2"), nullptr) << "J2 has no ledger row in the window";
 }
 
+// Each line loses only its own change orders dated outside the window: the
+// detail's cost code matched without case, a header filed under another job
+// still dates its change order, a detail without a header stays, and
+// another job's change order on the same code leaves this job's line alone.
+TEST_F(CostVsBudgetTest, DateWindowBacksOutEachLinesOwnChangeOrders) {
+  const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
+  add(GLTRANS, [&] {
+    GLT.RecordID = 1;
+    GLT.SubsidiaryID = "J";
+    GLT.SubsidiaryCode = "J1        01-100    L   ";
+    GLT.JobID = "J1";
+    GLT.CodeTypeGroup = "01-100L";
+    GLT.CostCode = "01-100";
+    GLT.CostType = "L";
+    GLT.TransDate = from + 3;
+    GLT.Posted = 1;
+    GLT.CreditDebit = "D";
+    GLT.Amount = rt::Decimal(100);
+  });
+  struct Co {
+    std::int32_t id;
+    const char* job;        // of the detail
+    const char* code;       // the detail's cost code and type
+    const char* headerJob;  // nullptr: no header
+    rt::Date date;
+    int amount;
+  };
+  for (const Co c : {Co{1, "J1", "01-100L", "J1", from - 10, 200}, Co{2, "J1", "02-200m", "J1", to + 1, 30},
+                     Co{3, "J1", "01-100L", "J2", from - 1, 100}, Co{4, "J1", "03-300S", nullptr, from - 5, 900},
+                     Co{5, "J1", "03-300S", "J1", from, 500}, Co{6, "J2", "01-100L", "J2", from - 3, 40}}) {
+    if (c.headerJob)
+      add(JCCOH, [&] {
+        JCCOH.COID = c.id;
+        JCCOH.JobID = c.headerJob;
+        JCCOH.ChangeOrderID = "CO-" + std::to_string(c.id);
+        JCCOH.Status = "Approved";
+        JCCOH.OriginationDate = c.date;
+      });
+    add(JCCOD, [&] {
+      JCCOD.COID = c.id;
+      JCCOD.JobID = c.job;
+      JCCOD.CostCode = c.code;
+      JCCOD.ChangeOrderID = "CO-" + std::to_string(c.id);
+      JCCOD.BudgetRevisionAmt = rt::Decimal(c.amount);
+    });
+  }
+  format_.SelectedDates = 1;
+  format_.DateFrom = from;
+  format_.DateTo = to;
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  const auto lines = exported();
+  struct Expected {
+    const char* line;
+    const char* current;
+    const char* remaining;
+  };
+  for (const Expected e : {Expected{"01-100 L\t", "700.00", "600.00"}, Expected{"02-200 M\t", "370.00", "370.00"},
+                           Expected{"03-300 S\t", "2,000.00", "2,000.00"}}) {
+    const std::string* l = find(lines, e.line);
+    ASSERT_NE(l, nullptr) << e.line;
+    const auto c = columns(*l);
+    EXPECT_EQ(c[6], e.current) << *l;
+    EXPECT_EQ(c[3], e.remaining) << *l;
+  }
+}
+
 // Nothing selected: the counted message (five budget lines in the table).
 TEST_F(CostVsBudgetTest, NothingSelectedStillPrintsTheGrandTotals) {
   format_.SelectedJobs = 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
@@ -34,12 +36,24 @@ TEST(SeriesHeadings, DescriptionsFromTheDictionaryOrTheCode) {
   SYS.CostCodeLength = 6;
   SYS.SeriesHeaderLevel1 = rt::Decimal(4);
   SYS.SeriesHeaderLevel2 = rt::Decimal(2);
-  JCC.CostCode = "123456";
-  GetCostCodeSeries();
-  EXPECT_EQ(SeriesCode.clip(), "123000");
-  EXPECT_EQ(SeriesDescription.clip(), "Site work and excava");
-  EXPECT_EQ(SubSeriesCode.clip(), "123450");
-  EXPECT_EQ(SubSeriesDescription.clip(), "123450 Series");
+  // Looked up each time, or once per code for a whole run (asked twice,
+  // and for a second code between).
+  SeriesDescriptions known;
+  const std::function<void()> ways[] = {[] { GetCostCodeSeries(); }, [&] { GetCostCodeSeries(known); }};
+  for (const auto& way : ways) {
+    for (int twice = 0; twice < 2; ++twice) {
+      JCC.CostCode = "123456";
+      way();
+      EXPECT_EQ(SeriesCode.clip(), "123000");
+      EXPECT_EQ(SeriesDescription.clip(), "Site work and excava");
+      EXPECT_EQ(SubSeriesCode.clip(), "123450");
+      EXPECT_EQ(SubSeriesDescription.clip(), "123450 Series");
+      JCC.CostCode = "124999";
+      way();
+      EXPECT_EQ(SeriesDescription.clip(), "124000 Series");
+      EXPECT_EQ(SubSeriesCode.clip(), "124990");
+    }
+  }
   db::Company::close();
 }
 
