@@ -7,6 +7,7 @@
 
 #include "db/Company.h"
 #include "db/BlankKey.h"
+#include "db/DeferredWrite.h"
 #include "db/File.h"
 #include "db/FlagIndex.h"
 #include "rt/Errors.h"
@@ -83,7 +84,75 @@ std::uint64_t Connection::liveId() {
   return tConn && tGen == Company::generation() ? tConn->id() : 0;
 }
 
+namespace {
+
+// The thread's queued writes, on the connection they were queued on.
+struct Deferred {
+  std::uint64_t conn = 0;
+  std::vector<DeferredWrite*> queued;
+  bool flushing = false, doomed = false;
+  rt::ErrorState doom;
+};
+thread_local Deferred tDeferred;
+
+Deferred& deferredOf(const Connection& c) {
+  if (tDeferred.conn != c.id()) {
+    tDeferred = Deferred{};
+    tDeferred.conn = c.id();
+  }
+  return tDeferred;
+}
+
+}  // namespace
+
+void deferWrite(Connection& c, DeferredWrite* d) {
+  Deferred& q = deferredOf(c);
+  if (std::find(q.queued.begin(), q.queued.end(), d) == q.queued.end()) q.queued.push_back(d);
+}
+
+void undeferWrite(Connection& c, DeferredWrite* d) {
+  Deferred& q = deferredOf(c);
+  auto it = std::find(q.queued.begin(), q.queued.end(), d);
+  if (it != q.queued.end()) q.queued.erase(it);
+}
+
+void flushDeferredWrites(Connection& c) {
+  Deferred& q = deferredOf(c);
+  if (q.flushing || q.queued.empty()) return;
+  const rt::ErrorState caller = rt::saveError();
+  q.flushing = true;
+  // In the order first queued; each leaves the list once written.
+  while (!q.queued.empty()) {
+    DeferredWrite* d = q.queued.front();
+    if (!d->flushDeferred(c) && !q.doomed) {
+      q.doomed = true;
+      q.doom = rt::saveError();
+    }
+    undeferWrite(c, d);
+  }
+  q.flushing = false;
+  rt::restoreError(caller);
+}
+
+void endDeferredWrites(Connection& c) {
+  Deferred& q = deferredOf(c);
+  const std::vector<DeferredWrite*> all = std::move(q.queued);
+  q.queued.clear();
+  q.doomed = false;
+  for (DeferredWrite* d : all) d->dropDeferred();
+}
+
+const rt::ErrorState* deferredWriteDoom(const Connection& c) {
+  return tDeferred.conn == c.id() && tDeferred.doomed ? &tDeferred.doom : nullptr;
+}
+
 Connection* Connection::current() {
+  Connection* c = currentConnectionQueued();
+  if (c && !tDeferred.queued.empty() && tDeferred.conn == c->id()) flushDeferredWrites(*c);
+  return c;
+}
+
+Connection* currentConnectionQueued() {
   const unsigned gen = Company::generation();
   if (tConn && tGen == gen) return tConn.get();
   tConn.reset();
@@ -105,6 +174,7 @@ bool Connection::inTransaction() {
   if (inTxn_ && autocommit()) {
     inTxn_ = false;
     endedBySqlite_ = true;
+    endDeferredWrites(*this);  // undone with the rest
   }
   return inTxn_;
 }

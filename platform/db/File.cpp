@@ -8,6 +8,7 @@
 #include "db/Company.h"
 #include "db/BlankKey.h"
 #include "db/Connection.h"
+#include "db/DeferredWrite.h"
 #include "rt/Errors.h"
 
 namespace db {
@@ -1044,6 +1045,7 @@ void LOGOUT(int seconds, std::initializer_list<File*> files) {
   c->quiesce();
   if (!c->begin(seconds)) return;
   c->setInTransaction(true);
+  endDeferredWrites(*c);  // nothing of an earlier transaction
   rt::clearError();
 }
 
@@ -1054,9 +1056,15 @@ void COMMIT() {
     rt::setError(91);
     return;
   }
+  if (const rt::ErrorState* doom = deferredWriteDoom(*c)) {
+    // A queued write failed: left open for ROLLBACK.
+    rt::restoreError(*doom);
+    return;
+  }
   c->quiesce();
   if (c->exec("COMMIT")) {
     c->setInTransaction(false);
+    endDeferredWrites(*c);
     rt::clearError();
   }
   // A COMMIT that failed for good (a full disk) has rolled back already; one
@@ -1064,7 +1072,7 @@ void COMMIT() {
 }
 
 void ROLLBACK() {
-  Connection* c = Connection::current();
+  Connection* c = currentConnectionQueued();  // queued writes are forgotten, not written
   if (!c) return;
   if (!c->inTransaction()) {
     if (c->takeEndedBySqlite()) return;  // undone already; the failure's error stays
@@ -1073,6 +1081,7 @@ void ROLLBACK() {
   }
   c->quiesce();
   c->setInTransaction(false);
+  endDeferredWrites(*c);
   if (c->exec("ROLLBACK")) rt::clearError();
 }
 

@@ -10,6 +10,23 @@
 // width, a decimal rounded to its scale). Each write moves the row's version,
 // so a station that read the row earlier is refused its PUT (89), as after
 // any other write. The key's file must be open for writing.
+//
+// A run writing many rows queues them: with a batch size, writes inside a
+// transaction are written that many rows per statement (outside one, each at
+// once). Queued rows are written when the batch is full, by flush(), before
+// anything else uses the company's connection (a read of the table sees
+// them) and before COMMIT; a ROLLBACK forgets them.
+//
+//   db::FieldWriter w(JCC_KEYPRIMARYRECORDID, {"CurrentBudget"}, 100);
+//   for (...) if (w.write({id}, {v}) < 0) return fail(rows[w.failedRow()]);
+//   if (!w.flush()) return fail(rows[w.failedRow()]);
+//
+// A queued row that fails stops the run: its error is set (35 when no row
+// has its key) and failedRow() names it; the rows queued before it are
+// written, after a failed statement those after it are not, and every later
+// write fails alike until the transaction ends. When the failure is met on
+// the way to another statement, COMMIT answers it and the transaction must
+// be rolled back.
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -25,7 +42,7 @@ class FieldWriter {
  public:
   // Memo, blob and array fields are not written this way; naming one (or an
   // unknown field) makes every write fail with the driver's error.
-  FieldWriter(const Key& key, const std::vector<std::string>& fields);
+  FieldWriter(const Key& key, const std::vector<std::string>& fields, std::size_t batch = 1);
   ~FieldWriter();
   FieldWriter(const FieldWriter&) = delete;
   FieldWriter& operator=(const FieldWriter&) = delete;
@@ -33,13 +50,19 @@ class FieldWriter {
   // Writes `values` (one per field, in order) to the row whose key equals
   // `key` (every component). Answers the rows written (1, or 0 when there is
   // none), or -1 with the thread's error set (40 when the write would
-  // duplicate a unique key).
+  // duplicate a unique key). Queued: 1, or -1 when the batch it completed
+  // failed.
   int write(std::initializer_list<rt::Value> key, std::initializer_list<rt::Value> values) {
     return write(key.begin(), key.size(), values.begin(), values.size());
   }
   int write(const std::vector<rt::Value>& key, const std::vector<rt::Value>& values) {
     return write(key.data(), key.size(), values.data(), values.size());
   }
+  // Writes the queued rows; false (error set) when one failed.
+  bool flush();
+  // The row that failed or was not found, counted from 0 in the order of
+  // the writes.
+  std::size_t failedRow() const;
 
  private:
   int write(const rt::Value* key, std::size_t keys, const rt::Value* values, std::size_t count);

@@ -1,5 +1,6 @@
 #include "tables/budgets/Adjust.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -54,20 +55,26 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
                           if (const std::int64_t v = r.integer(1)) lines.push_back({static_cast<std::int32_t>(r.integer(0)), v});
                         }))
       return RowFailure("Reading JCCost", "job " + id.clip());
-    db::FieldWriter figures(JCC_KEYPRIMARYRECORDID, {"OriginalContract", "OriginalBudget", "CurrentBudget", "ModifyPercent"});
+    // A hundred lines to a statement: most of a line's time was the
+    // statement's own.
+    db::FieldWriter figures(JCC_KEYPRIMARYRECORDID, {"OriginalContract", "OriginalBudget", "CurrentBudget", "ModifyPercent"},
+                            100);
+    const auto failed = [&]() {
+      if (!rt::ERRORCODE()) rt::setError(rt::kRecordNotFound);  // gone since it was read
+      const rt::ErrorState error = rt::saveError();
+      const std::int64_t id = lines[std::min(figures.failedRow(), lines.size() - 1)].id;
+      std::string mask;
+      db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(id)},
+                     [&](const db::ColumnRow& r) { mask = r.text(0); });
+      rt::restoreError(error);
+      return RowFailure("Saving JCCost", mask.empty() ? std::to_string(id) : mask);
+    };
     const rt::Value modify(percent);
     for (const Line& line : lines) {
       const rt::Value v(ScaledImportValue(rt::Decimal::fromRaw(line.importValue, JCC.ImportValue.scale), percent));
-      if (figures.write({rt::Value(static_cast<std::int64_t>(line.id))}, {v, v, v, modify}) != 1) {
-        if (!rt::ERRORCODE()) rt::setError(rt::kRecordNotFound);  // gone since it was read
-        const rt::ErrorState failed = rt::saveError();
-        std::string mask;
-        db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(static_cast<std::int64_t>(line.id))},
-                       [&](const db::ColumnRow& r) { mask = r.text(0); });
-        rt::restoreError(failed);
-        return RowFailure("Saving JCCost", mask.empty() ? std::to_string(line.id) : mask);
-      }
+      if (figures.write({rt::Value(static_cast<std::int64_t>(line.id))}, {v, v, v, modify}) != 1) return failed();
     }
+    if (!figures.flush()) return failed();
     return {};
   });
 }

@@ -99,3 +99,181 @@ TEST_P(DbTest, FieldWriterRefusals) {
   EXPECT_EQ(w.write(j1, {rt::Value(std::string("x"))}), -1);
   EXPECT_EQ(rt::ERRORCODE(), rt::kAccessDenied);
 }
+
+namespace {
+
+std::int64_t versionOf(const char* job) {
+  auto st = Connection::current()->prepareOnce("SELECT tly_ver FROM " + quoteId("TSTJOB") + " WHERE JobID = ?1");
+  st->bindText(1, job);
+  return st->step() == Stmt::Row ? st->int64At(0) : -1;
+}
+
+struct JobFigures {
+  std::string name, contract;
+  int status = 0, started = 0;
+  std::int64_t version = 0;
+  bool operator==(const JobFigures&) const = default;
+};
+
+JobFigures figuresOf(const char* job) {
+  readJob(job);
+  return {TJ.Name.clip(), TJ.Contract.value().toString(), TJ.Status, TJ.Started, versionOf(job)};
+}
+
+std::ostream& operator<<(std::ostream& os, const JobFigures& f) {
+  return os << f.name << "/" << f.contract << "/" << f.status << "/" << f.started << " v" << f.version;
+}
+
+// Codes K1 … K10 on rows 1 … 10.
+void addKinds(int rows) {
+  for (int i = 1; i <= rows; ++i) {
+    CLEAR(TK);
+    TK.Code = "K" + std::to_string(i);
+    ADD(TSTKINDS);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+}
+
+std::string codeOf(int id) {
+  CLEAR(TK);
+  TK.Id = id;
+  GET(TSTKINDS, TK_KEYID);
+  return rt::ERRORCODE() ? "none" : TK.Code.clip();
+}
+
+}  // namespace
+
+// Seven rows four at a time (the last three as two and one), one of them
+// written twice: every row ends as the same writes one by one leave it.
+TEST_P(DbTest, FieldWriterBatchWritesWhatRowByRowWrites) {
+  OPEN(TSTJOB);
+  const char* ids[] = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "B1", "B2", "B3", "B4", "B5", "B6", "B7"};
+  for (int i = 0; i < 14; ++i) addJob(ids[i], "Old", 10 + i % 7);
+  const std::string longName(40, 'n');
+  const auto values = [&](int i) {
+    return std::vector<rt::Value>{rt::Value(i == 2 ? longName : "Name " + std::to_string(i)),
+                                  rt::Value(rt::Decimal::fromRaw(10005 + i, 3)), rt::Value(std::int64_t{i})};
+  };
+  // Found without case as the key finds them; the fifth row again at the
+  // end, while it is still queued.
+  const auto keyOf = [](char group, int i) { return std::string(1, group) + std::to_string(i == 8 ? 5 : i); };
+  FieldWriter rows(TJ_KEYJOBID, {"Name", "Contract", "Status"});
+  FieldWriter batch(TJ_KEYJOBID, {"Name", "Contract", "Status"}, 4);
+  LOGOUT(5, TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  for (int i = 1; i <= 8; ++i) ASSERT_EQ(rows.write({rt::Value(keyOf('a', i))}, values(i)), 1) << i;
+  for (int i = 1; i <= 8; ++i) ASSERT_EQ(batch.write({rt::Value(keyOf('b', i))}, values(i)), 1) << i;
+  // A row still queued: a read of the table finds it written.
+  EXPECT_EQ(figuresOf("B5").name, "Name 8");
+  EXPECT_TRUE(batch.flush());
+  COMMIT();
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  for (int i = 1; i <= 7; ++i) {
+    const std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i);
+    EXPECT_EQ(figuresOf(b.c_str()), figuresOf(a.c_str())) << b;
+  }
+  EXPECT_EQ(figuresOf("B1").name, "Name 1");
+  EXPECT_EQ(figuresOf("B2").name, std::string(30, 'n'));
+  EXPECT_EQ(figuresOf("B3").contract, "10.01");
+  EXPECT_EQ(figuresOf("B3").started, 12);  // not named: untouched
+}
+
+// Queued rows move versions as the writes one by one do: a buffer read
+// before them cannot be saved over them.
+TEST_P(DbTest, FieldWriterBatchMovesVersions) {
+  OPEN(TSTJOB);
+  addJob("J1", "First");
+  addJob("J2", "Second");
+  const std::int64_t before = versionOf("J2");
+  readJob("J2");
+  FieldWriter w(TJ_KEYJOBID, {"Status"}, 100);
+  LOGOUT(5, TSTJOB);
+  ASSERT_EQ(w.write({rt::Value(std::string("J1"))}, {rt::Value(std::int64_t{4})}), 1);
+  ASSERT_EQ(w.write({rt::Value(std::string("J2"))}, {rt::Value(std::int64_t{4})}), 1);
+  ASSERT_TRUE(w.flush());
+  COMMIT();
+  EXPECT_EQ(versionOf("J2"), before + 1);
+  TJ.Name = "Mine";
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+}
+
+// A row that fails in a batch: the rows before it are written, it and those
+// after it are not, the failure names it and stays until the rollback.
+TEST_P(DbTest, FieldWriterBatchStopsAtTheFailingRow) {
+  OPEN(TSTKINDS);
+  addKinds(10);
+  struct Case {
+    const char* what;
+    rt::Value id6, code6;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {"another row's unique code", rt::Value(std::int64_t{6}), rt::Value(std::string("K10")), rt::kDuplicateKey},
+      {"no such row", rt::Value(std::int64_t{99}), rt::Value(std::string("N6")), rt::kRecordNotFound},
+  };
+  for (const auto& c : cases) {
+    FieldWriter w(TK_KEYID, {"Code", "Amount"}, 4);
+    LOGOUT(5, TSTKINDS);
+    int failedAt = 0;
+    for (int i = 1; i <= 9 && !failedAt; ++i) {
+      const rt::Value id = i == 6 ? c.id6 : rt::Value(std::int64_t{i});
+      const rt::Value code = i == 6 ? c.code6 : rt::Value("N" + std::to_string(i));
+      if (w.write({id}, {code, rt::Value(i)}) < 0) failedAt = i;
+    }
+    EXPECT_EQ(failedAt, 8) << c.what;  // the write that completed rows 5 to 8
+    EXPECT_EQ(rt::ERRORCODE(), c.error) << c.what;
+    EXPECT_EQ(w.failedRow(), 5u) << c.what;
+    EXPECT_EQ(codeOf(5), "N5") << c.what;
+    EXPECT_EQ(codeOf(6), "K6") << c.what;
+    EXPECT_EQ(w.write({rt::Value(std::int64_t{9})}, {rt::Value(std::string("N9")), rt::Value(9)}), -1) << c.what;
+    EXPECT_EQ(rt::ERRORCODE(), c.error) << c.what;
+    EXPECT_FALSE(w.flush()) << c.what;
+    EXPECT_EQ(codeOf(9), "K9") << c.what;
+    ROLLBACK();
+    EXPECT_EQ(codeOf(5), "K5") << c.what;
+    // A new transaction starts afresh.
+    LOGOUT(5, TSTKINDS);
+    EXPECT_EQ(w.write({rt::Value(std::int64_t{9})}, {rt::Value(std::string("N9")), rt::Value(9)}), 1) << c.what;
+    EXPECT_TRUE(w.flush()) << c.what;
+    ROLLBACK();
+  }
+}
+
+// Queued rows failing on the way to a read leave the read alone, but the
+// transaction cannot be committed; a rollback forgets queued rows.
+TEST_P(DbTest, FieldWriterQueuedRowsAndTheTransaction) {
+  OPEN(TSTKINDS);
+  addKinds(3);
+  {
+    FieldWriter w(TK_KEYID, {"Code"}, 100);
+    LOGOUT(5, TSTKINDS);
+    ASSERT_EQ(w.write({rt::Value(std::int64_t{1})}, {rt::Value(std::string("N1"))}), 1);
+    ASSERT_EQ(w.write({rt::Value(std::int64_t{2})}, {rt::Value(std::string("K3"))}), 1);
+    EXPECT_EQ(codeOf(1), "N1");
+    EXPECT_EQ(rt::ERRORCODE(), 0);
+    COMMIT();
+    EXPECT_EQ(rt::ERRORCODE(), rt::kDuplicateKey);
+    ROLLBACK();
+    EXPECT_EQ(codeOf(1), "K1");
+  }
+  {
+    FieldWriter w(TK_KEYID, {"Code"}, 100);
+    LOGOUT(5, TSTKINDS);
+    ASSERT_EQ(w.write({rt::Value(std::int64_t{1})}, {rt::Value(std::string("N1"))}), 1);
+    ROLLBACK();
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    EXPECT_EQ(codeOf(1), "K1");
+  }
+  {
+    // Written at the end of the writer's life, committed with the rest.
+    LOGOUT(5, TSTKINDS);
+    {
+      FieldWriter w(TK_KEYID, {"Code"}, 100);
+      ASSERT_EQ(w.write({rt::Value(std::int64_t{2})}, {rt::Value(std::string("N2"))}), 1);
+    }
+    COMMIT();
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    EXPECT_EQ(codeOf(2), "N2");
+  }
+}
