@@ -11,6 +11,11 @@ namespace db {
 
 namespace {
 
+// Counting every allocation takes a process-wide mutex, and nothing here
+// reads the counts. SQLite takes the setting only before its first use,
+// which library load comes before.
+[[maybe_unused]] const bool kNoAllocationCounts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 class SqliteStmt final : public Stmt {
  public:
   SqliteStmt(sqlite3_stmt* st, sqlite3* db) : st_(st), db_(db) {}

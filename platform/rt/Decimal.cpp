@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +16,17 @@ thread_local bool tOverflow = false;
 
 using uint128 = unsigned __int128;
 
+// Powers of ten up to 10^38, built at compile time (no guard per lookup).
+constexpr auto kPow10 = [] {
+  std::array<int128, 39> t{};
+  t[0] = 1;
+  for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+
 int digitsOfU(uint128 v) {
   int n = 0;
-  while (n < 39 && v >= static_cast<uint128>(pow10i(n))) {
+  while (n < 39 && v >= static_cast<uint128>(kPow10[static_cast<std::size_t>(n)])) {
     if (n == 38) return 39;
     ++n;
   }
@@ -151,6 +162,56 @@ U256 dropDigits(U256 v, int k) {
   return v;
 }
 
+// v / 10^s against k * 2^j: -1 below, 0 equal, 1 above. Whole numbers on
+// both sides: v * 2^-j against k * 10^s, or v against k * 10^s * 2^j; for
+// the midpoints compared here (k below 2^55) both stay below 2^185.
+int againstBinary(uint128 v, int s, std::uint64_t k, int j) {
+  U256 left{0, v}, right = mul(static_cast<uint128>(k), static_cast<uint128>(pow10i(s)));
+  U256& up = j <= 0 ? left : right;
+  const int by = j <= 0 ? -j : j;
+  if (by >= 192) return j <= 0 ? 1 : -1;  // out of reach of a midpoint of the guess
+  if (by >= 128) {
+    up.hi = up.lo << (by - 128);
+    up.lo = 0;
+  } else if (by > 0) {
+    up.hi = (up.hi << by) | (up.lo >> (128 - by));
+    up.lo <<= by;
+  }
+  if (less(left, right)) return -1;
+  return less(right, left) ? 1 : 0;
+}
+
+// The double nearest to v / 10^s (v > 0, s <= 38), ties to even, as strtod
+// reads the decimal text, in whole-number arithmetic: the quotient of two
+// doubles is within a few units in the last place, and is moved while the
+// exact value lies beyond a midpoint to a neighbour.
+double nearestDouble(uint128 v, int s) {
+  static const double kPow[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12,
+                                1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25,
+                                1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
+  double d = static_cast<double>(v) / kPow[s];
+  for (;;) {
+    // d = m * 2^e with m of 53 bits (d is a normal double here).
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
+    const bool odd = (m & 1) != 0;
+    const int above = againstBinary(v, s, 2 * m + 1, e - 1);
+    if (above > 0 || (above == 0 && odd)) {
+      d = std::nextafter(d, HUGE_VAL);
+      continue;
+    }
+    // The midpoint below; at a power of two the next double down is half as far.
+    const bool power = m == (std::uint64_t{1} << 52);
+    const int below = power ? againstBinary(v, s, 4 * m - 1, e - 2) : againstBinary(v, s, 2 * m - 1, e - 1);
+    if (below < 0 || (below == 0 && odd)) {
+      d = std::nextafter(d, 0.0);
+      continue;
+    }
+    return d;
+  }
+}
+
 // A wide magnitude at `scale` brought to 31 digits and decimals at most:
 // decimals go first, rounding half away from zero; then it saturates.
 Decimal fitWide(U256 p, int scale, bool neg) {
@@ -205,15 +266,8 @@ void clearDecimalOverflow() { tOverflow = false; }
 void raiseDecimalOverflow() { tOverflow = true; }
 
 int128 pow10i(int n) {
-  static const int128* table = [] {
-    static int128 t[39];
-    t[0] = 1;
-    for (int i = 1; i < 39; ++i) t[i] = t[i - 1] * 10;
-    return t;
-  }();
   if (n < 0) return 1;
-  if (n > 38) n = 38;
-  return table[n];
+  return kPow10[static_cast<std::size_t>(n > 38 ? 38 : n)];
 }
 
 int128 roundToScale(int128 raw, int from, int to) {
@@ -315,8 +369,10 @@ double Decimal::toDouble() const {
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     return static_cast<double>(static_cast<std::int64_t>(v_)) / kPow[s_];
   }
-  // Otherwise through text: the nearest double for every 31-digit value.
-  return std::strtod(toString().c_str(), nullptr);
+  if (v_ == 0) return 0.0;
+  if (s_ < 0 || s_ > 38) return std::strtod(toString().c_str(), nullptr);
+  const double d = nearestDouble(static_cast<uint128>(v_ < 0 ? -v_ : v_), s_);
+  return v_ < 0 ? -d : d;
 }
 
 long long Decimal::toInt() const {

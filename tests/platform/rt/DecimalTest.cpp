@@ -92,6 +92,34 @@ TEST(Decimal, FromDoubleMatchesTheRoundTripText) {
     }
 }
 
+// A value too wide for a double's exact quotient converts without text; it
+// must still be the double strtod reads from its decimal text, ties and all.
+TEST(Decimal, ToDoubleIsTheNearestDoubleOfTheText) {
+  auto text = [](const Decimal& d) { return std::strtod(d.toString().c_str(), nullptr); };
+  using int128 = rt::int128;
+  std::vector<Decimal> ds;
+  // Exactly on a midpoint: 2^53 + 1 and 2^53 + 3 round to the even side,
+  // also when the same digits carry decimals.
+  for (int128 raw : {int128(9007199254740993), int128(9007199254740995), int128(9007199254740992),
+                     int128(18014398509481985)})
+    for (int scale : {0, 1, 14, 20})
+      ds.push_back(Decimal::fromRaw(raw * rt::pow10i(scale), scale));
+  // Percents as the calculation holds them (31 digits, 14 decimals).
+  for (const char* t : {"100", "99.99999999999999", "90.07199254740993", "33.33333333333333",
+                        "100.00000000000001", "123456.78901234567890123", "-100", "-99.5",
+                        "9999999999999999999999999999999", "0.0000000000000000000000000000001"})
+    ds.push_back(D(t));
+  std::uint64_t seed = 99;
+  auto next = [&] { seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; return seed >> 1; };
+  for (int i = 0; i < 40000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 31);
+    int128 raw = (static_cast<int128>(next()) << 63 | static_cast<int128>(next())) % rt::pow10i(digits);
+    if (next() % 2) raw = -raw;
+    ds.push_back(Decimal::fromRaw(raw, static_cast<int>(next() % 32)));
+  }
+  for (const Decimal& d : ds) ASSERT_EQ(d.toDouble(), text(d)) << d.toString() << " at " << d.scale();
+}
+
 TEST(Decimal, CompareAcrossScalesNeverOverflows) {
   struct Case { const char* a; const char* b; int want; } cases[] = {
       {"9999999999999999999999999999999", "0.0000000000000000000000000000001", 1},
