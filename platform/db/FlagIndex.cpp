@@ -12,7 +12,10 @@ namespace db {
 namespace {
 struct Declared {
   std::mutex mu;
-  std::vector<std::pair<std::string, std::string>> indexes;  // table, field
+  struct Index {
+    std::string table, field, key;  // key: "" for the field's own order
+  };
+  std::vector<Index> indexes;
 };
 Declared& declared() {
   static Declared d;
@@ -20,40 +23,57 @@ Declared& declared() {
 }
 }  // namespace
 
-bool declareFlagIndex(const char* table, const char* field) {
+bool declareFlagIndex(const char* table, const char* field, const char* keyName) {
   auto& d = declared();
   std::lock_guard<std::mutex> lock(d.mu);
-  for (const auto& [t, f] : d.indexes)
-    if (rt::sameTextNoCase(t, table) && rt::sameTextNoCase(f, field)) return true;
-  d.indexes.emplace_back(table, field);
+  for (const auto& x : d.indexes)
+    if (rt::sameTextNoCase(x.table, table) && rt::sameTextNoCase(x.field, field) && rt::sameTextNoCase(x.key, keyName))
+      return true;
+  d.indexes.push_back({table, field, keyName});
   return true;
 }
+
+bool declareFlagIndex(const char* table, const char* field) { return declareFlagIndex(table, field, ""); }
 
 bool hasFlagIndex(std::string_view table, std::string_view field) {
   auto& d = declared();
   std::lock_guard<std::mutex> lock(d.mu);
-  for (const auto& [t, f] : d.indexes)
-    if (rt::sameTextNoCase(t, table) && rt::sameTextNoCase(f, field)) return true;
+  for (const auto& x : d.indexes)
+    if (rt::sameTextNoCase(x.table, table) && rt::sameTextNoCase(x.field, field)) return true;
   return false;
 }
 
 std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& table) {
-  std::vector<std::string> fields;
+  std::vector<std::pair<std::string, std::string>> wanted;  // field, key
   {
     auto& d = declared();
     std::lock_guard<std::mutex> lock(d.mu);
-    for (const auto& [t, f] : d.indexes)
-      if (rt::sameTextNoCase(t, table)) fields.push_back(f);
+    for (const auto& x : d.indexes)
+      if (rt::sameTextNoCase(x.table, table)) wanted.emplace_back(x.field, x.key);
   }
   std::vector<IndexSql> out;
-  for (const auto& name : fields) {
+  for (const auto& [name, keyName] : wanted) {
     const int i = meta.findField(name);
     if (i < 0) continue;
     const std::string col = quoteId(meta.fields()[static_cast<std::size_t>(i)].column(0));
-    const std::string iname = table + "_" + meta.fields()[static_cast<std::size_t>(i)].name + "_set";
+    std::string iname = table + "_" + meta.fields()[static_cast<std::size_t>(i)].name + "_set";
+    std::string columns = col;
+    if (!keyName.empty()) {
+      const int k = meta.findKey(keyName);
+      if (k < 0) continue;
+      const KeyMeta& key = meta.keys()[static_cast<std::size_t>(k)];
+      iname += "_" + key.name;
+      columns.clear();
+      for (const auto& c : key.comps) {
+        const FieldMeta& f = meta.fields()[static_cast<std::size_t>(c.field)];
+        if (!columns.empty()) columns += ", ";
+        columns += key.nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0));
+        if (c.desc) columns += " DESC";
+      }
+    }
     // "<> 0" as the searches write it, so that the file's planner, which
     // matches a partial index's condition term by term, takes the index.
-    out.push_back({iname, "CREATE INDEX " + quoteId(iname) + " ON " + quoteId(table) + " (" + col + ") WHERE " + col + " <> 0"});
+    out.push_back({iname, "CREATE INDEX " + quoteId(iname) + " ON " + quoteId(table) + " (" + columns + ") WHERE " + col + " <> 0"});
   }
   return out;
 }

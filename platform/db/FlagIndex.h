@@ -20,6 +20,12 @@ class TableMeta;
 // name as declared). Answers true, so it can initialise a static.
 bool declareFlagIndex(const char* table, const char* field);
 
+// The same index holding the flagged rows in the order of the table's key
+// `keyName` (its fields, compared as the key compares them): a search for
+// the flagged rows of one key value (one job's ledger rows that name an
+// invoice) reads only those.
+bool declareFlagIndex(const char* table, const char* field, const char* keyName);
+
 // `field` of `table` has a flag index (names compared without case).
 bool hasFlagIndex(std::string_view table, std::string_view field);
 

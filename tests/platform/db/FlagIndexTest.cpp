@@ -9,13 +9,15 @@ using namespace db;
 
 namespace {
 
-// The flag index as the database holds it; "" when it has none.
-std::string storedFlagIndex(bool server) {
+// An index as the database holds it; "" when it has none.
+std::string storedIndex(bool server, const std::string& name) {
   auto st = Connection::current()->prepareOnce(
-      server ? "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'tstjob_status_set'"
-             : "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'TSTJOB_Status_set'");
+      server ? "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = lower('" + name + "')"
+             : "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '" + name + "'");
   return st && st->step() == Stmt::Row ? std::string(st->textAt(0)) : std::string();
 }
+
+std::string storedFlagIndex(bool server) { return storedIndex(server, "TSTJOB_Status_set"); }
 
 std::vector<std::string> flagged(std::int64_t status) {
   std::vector<std::string> ids;
@@ -25,13 +27,16 @@ std::vector<std::string> flagged(std::int64_t status) {
   return ids;
 }
 
-void addStatus(const char* id, int status) {
+void addNamed(const char* id, const char* name, int status) {
   CLEAR(TJ);
   TJ.JobID = id;
+  TJ.Name = name;
   TJ.Status = static_cast<std::uint8_t>(status);
   ADD(TSTJOB);
   ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
 }
+
+void addStatus(const char* id, int status) { addNamed(id, "", status); }
 
 }  // namespace
 
@@ -92,5 +97,61 @@ TEST_F(FileDbTest, TheSearchForAFlagUsesItsIndex) {
   std::string details;
   while (plan->step() == Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
   EXPECT_NE(details.find("USING INDEX TSTJOB_Status_set"), std::string::npos) << sql << " -> " << details;
+  CLOSE(TSTJOB);
+}
+
+namespace {
+// The flagged jobs of one name, as a search in the key's order writes it.
+std::string flaggedOfNameSql() {
+  return "SELECT \"JobID\" FROM \"TSTJOB\" WHERE " + nocaseEquals("\"Name\"", "?1") +
+         " AND \"Status\" <> 0 ORDER BY " + nocaseExpr("\"Name\"") + ", " + nocaseExpr("\"JobID\"");
+}
+
+std::vector<std::string> flaggedOfName(const char* name) {
+  auto st = Connection::current()->prepareOnce(flaggedOfNameSql());
+  std::vector<std::string> ids;
+  if (!st) return ids;
+  st->bindText(1, name);
+  while (st->step() == Stmt::Row) ids.emplace_back(st->textAt(0));
+  return ids;
+}
+
+}  // namespace
+
+// A flag index in a key's order holds the flagged rows by the key's fields
+// and case rule; an older company gains it, and the rows of one name come
+// back whatever the name's case.
+TEST_P(DbTest, AFlagIndexInAKeysOrderHoldsTheFlaggedRowsByTheKey) {
+  OPEN(TSTJOB);
+  addNamed("J1", "Alder", 1);
+  addNamed("J2", "alder", 0);
+  addNamed("J3", "ALDER", 3);
+  addNamed("J4", "Birch", 1);
+  const std::string stored = storedIndex(server(), "TSTJOB_Status_set_KEYNAME");
+  EXPECT_NE(stored.find("<> 0"), std::string::npos) << stored;
+  EXPECT_NE(stored.find(server() ? "lower" : "COLLATE NOCASE"), std::string::npos) << stored;
+  EXPECT_EQ(flaggedOfName("aLdEr"), (std::vector<std::string>{"J1", "J3"}));
+  CLOSE(TSTJOB);
+  ASSERT_TRUE(Connection::current()->exec(server() ? "DROP INDEX tstjob_status_set_keyname"
+                                                   : "DROP INDEX TSTJOB_Status_set_KEYNAME"))
+      << rt::FILEERROR();
+  Company::close();
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  OPEN(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  EXPECT_EQ(storedIndex(server(), "TSTJOB_Status_set_KEYNAME"), stored);
+  EXPECT_EQ(flaggedOfName("birch"), (std::vector<std::string>{"J4"}));
+  CLOSE(TSTJOB);
+}
+
+TEST_F(FileDbTest, TheSearchForOneNamesFlaggedRowsUsesTheIndexInTheKeysOrder) {
+  OPEN(TSTJOB);
+  for (int i = 0; i < 50; ++i) addNamed(("J" + std::to_string(i)).c_str(), i % 2 ? "Alder" : "Birch", i % 10 == 1);
+  ASSERT_EQ(flaggedOfName("alder").size(), 5u);
+  auto plan = Connection::current()->prepareOnce("EXPLAIN QUERY PLAN " + flaggedOfNameSql());
+  ASSERT_TRUE(plan);
+  std::string details;
+  while (plan->step() == Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
+  EXPECT_NE(details.find("USING INDEX TSTJOB_Status_set_KEYNAME"), std::string::npos) << details;
   CLOSE(TSTJOB);
 }

@@ -11,3 +11,5 @@ TLY_BOTH_BACKENDS(DbTest);
 #include "db/FlagIndex.h"
 // The flag index tests look for jobs by their status.
 [[maybe_unused]] static const bool kStatusFlagged = db::declareFlagIndex("TSTJOB", "Status");
+// ... and the flagged jobs of one name.
+[[maybe_unused]] static const bool kStatusFlaggedByName = db::declareFlagIndex("TSTJOB", "Status", "KEYNAME");
