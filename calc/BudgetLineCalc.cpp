@@ -54,26 +54,42 @@ class LineCalc {
       : src_(src), req_(req), jcc_(line), jcl_(format), r_(r) {}
 
   int run() {
-    if (src_.systems(sys_) != 0) sys_ = SYSTEMS_Record();
-    const int err = src_.budgetLine(req_.recordId, jcc_);
+    // Without buffers the reader may hand its kept rows by reference.
+    s_ = figuresOnly() ? src_.keptSystems() : nullptr;
+    if (!s_) {
+      sysCopy_.emplace();
+      if (src_.systems(*sysCopy_) != 0) *sysCopy_ = SYSTEMS_Record();
+      s_ = &*sysCopy_;
+    }
+    int err = 0;
+    l_ = figuresOnly() ? src_.keptBudgetLine(req_.recordId, err) : nullptr;
+    if (!l_ && err == 0) {
+      err = src_.budgetLine(req_.recordId, jcc_);
+      l_ = &jcc_;
+    }
     if (err != 0) return fail(r_, kTableJCCost, err);
-    type_ = jcc_.CostType[0];
-    mask_ = entryMask(jcc_.CostCode.view(), jcc_.CostType.view(), jcc_.GroupCode.view());
-    w_.B = (type_ == 'S') ? jcc_.OriginalContract : jcc_.OriginalBudget;
+    type_ = l_->CostType[0];
+    mask_ = entryMask(l_->CostCode.view(), l_->CostType.view(), l_->GroupCode.view());
+    w_.B = (type_ == 'S') ? l_->OriginalContract : l_->OriginalBudget;
 
     if (!req_.limitId) {
-      storedFigures(jcc_.CurrentBudget);
+      storedFigures(l_->CurrentBudget);
       return percentAndSlots();
     }
-    const int ferr = src_.format(*req_.limitId, jcl_);
+    int ferr = 0;
+    f_ = figuresOnly() ? src_.keptFormat(*req_.limitId, ferr) : nullptr;
+    if (!f_ && ferr == 0) {
+      ferr = src_.format(*req_.limitId, jcl_);
+      f_ = &jcl_;
+    }
     if (ferr != 0) return fail(r_, kTableJCLimits, ferr);
-    win_ = Window::of(jcl_);
+    win_ = Window::of(*f_);
     w_.window = win_.any();
-    analysis_ = jcl_.Report == kAnalysisFamily;
-    coDetail_ = analysis_ && jcl_.ChangeOrderDetail != 0;
-    separateCO_ = sys_.SeparateChangeOrderCosts == 1;
+    analysis_ = f_->Report == kAnalysisFamily;
+    coDetail_ = analysis_ && f_->ChangeOrderDetail != 0;
+    separateCO_ = sys().SeparateChangeOrderCosts == 1;
 
-    if (analysis_ && jcl_.AnalysisType == "I") {
+    if (analysis_ && f_->AnalysisType == "I") {
       paidVersusUnpaid();
     } else {
       revisedBudget();
@@ -82,38 +98,40 @@ class LineCalc {
     }
     unpostedTimesheets();
     unpostedPayables();
-    if (analysis_ && jcl_.APJournal == 1 && type_ != 'L' && jcc_.CurrentUnitBudget.isZero()) w_.D = 0;
+    if (analysis_ && f_->APJournal == 1 && type_ != 'L' && l_->CurrentUnitBudget.isZero()) w_.D = 0;
     return percentAndSlots();
   }
 
  private:
-  bool installedUnits() const { return installedUnitsAsQuantity(sys_, type_); }
+  bool figuresOnly() const { return !req_.buffers; }
+  const SYSTEMS_Record& sys() const { return *s_; }
+  bool installedUnits() const { return installedUnitsAsQuantity(sys(), type_); }
 
   // Stored figures of the line; `budgetForCommitment` is the budget an 'S'
   // line's commitment is measured against.
   void storedFigures(const Money& budgetForCommitment) {
-    w_.C = jcc_.CostToDate;
-    if (type_ == 'L') w_.labour = jcc_.CostToDate;
-    if (type_ == 'B') w_.burden = jcc_.CostToDate;
-    w_.D = installedUnits() ? jcc_.InstalledUnits.value() : jcc_.UnitsToDate.value();
+    w_.C = l_->CostToDate;
+    if (type_ == 'L') w_.labour = l_->CostToDate;
+    if (type_ == 'B') w_.burden = l_->CostToDate;
+    w_.D = installedUnits() ? l_->InstalledUnits.value() : l_->UnitsToDate.value();
     w_.E = committedOf(budgetForCommitment);
   }
 
   Money committedOf(const Money& budget) const {
-    return lineCommitment(sys_, type_, budget, w_.C, jcc_.CommittedCosts);
+    return lineCommitment(sys(), type_, budget, w_.C, l_->CommittedCosts);
   }
 
   // --- revised budget and change orders -------------------------------------
   void revisedBudget() {
     if (!coDetail_) {
-      w_.B = jcc_.CurrentBudget;
+      w_.B = l_->CurrentBudget;
       return;
     }
     bool found = false;
     // Kept in fixed point: a REAL sum would turn equal budgets into a
     // spurious manual change of 0.00.
     Decimal approved;
-    src_.changeOrderLines(jcc_.JobID.view(), mask_.view(), [&](const JCCOD_Record& d) {
+    src_.changeOrderLines(l_->JobID.view(), mask_.view(), [&](const JCCOD_Record& d) {
       if (!sameEntryMask(d.CostCode.view(), mask_)) return;
       JCCOH_Record h;
       if (src_.changeOrderHeader(d.COID, h) != 0) return;
@@ -121,13 +139,13 @@ class LineCalc {
       approved = approved + d.BudgetRevisionAmt.value();
       found = true;
       if (!separateCO_) {
-        if (jcl_.SelectedDates == 0 || (jcl_.SelectedDates == 1 && h.OriginationDate <= jcl_.DateTo))
+        if (f_->SelectedDates == 0 || (f_->SelectedDates == 1 && h.OriginationDate <= f_->DateTo))
           w_.B += d.BudgetRevisionAmt.value();
       }
-      if (jcl_.SelectedDates == 1 && !win_.dateIn(h.OriginationDate)) return;
+      if (f_->SelectedDates == 1 && !win_.dateIn(h.OriginationDate)) return;
       ChangeOrderDetailRow q;
       q.COSTCODE = mask_;
-      q.COSTCODEDESCRIPTION = jcc_.Description.view().substr(0, 40);
+      q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
       q.CODID = d.CODID;
       q.CHANGEORDERID = d.ChangeOrderID;
       q.DESCRIPTION = h.Description;
@@ -144,8 +162,8 @@ class LineCalc {
       addChangeOrderRow(q);
     });
     if (!w_.window) {
-      const Decimal change = (type_ == 'S') ? jcc_.CurrentBudget - jcc_.OriginalContract
-                                            : jcc_.CurrentBudget - jcc_.OriginalBudget;
+      const Decimal change = (type_ == 'S') ? l_->CurrentBudget - l_->OriginalContract
+                                            : l_->CurrentBudget - l_->OriginalBudget;
       if (change != approved) {
         Money manual;
         manual = change - approved;
@@ -153,7 +171,7 @@ class LineCalc {
         if (!separateCO_) w_.B += manual.value();
         ChangeOrderDetailRow q;
         q.COSTCODE = mask_;
-        q.COSTCODEDESCRIPTION = jcc_.Description.view().substr(0, 40);
+        q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
         q.DESCRIPTION = "Manual Budget Change";
         q.STATUS = "Manual";
         q.ORIGINALBUDGET = manual;
@@ -161,7 +179,7 @@ class LineCalc {
         addChangeOrderRow(q);
       }
     }
-    if (!found) w_.B = jcc_.CurrentBudget;
+    if (!found) w_.B = l_->CurrentBudget;
   }
 
   static void addChangeOrderRow(const ChangeOrderDetailRow& q) {
@@ -192,7 +210,7 @@ class LineCalc {
     w_.coQty = 0;
     // Sums are kept exact and rounded once, as a fixed-point total would be.
     Decimal cost, qty, coCost, coQty, revenue, labour, burden;
-    forLedger(src_, jcc_.RecordID.view(), win_, [&](const GLTRANS_Record& g) {
+    forLedger(src_, l_->RecordID.view(), win_, [&](const GLTRANS_Record& g) {
       if (!inWindow(g)) return;
       const Decimal amt = debitAmount(g), q = debitQuantity(g);
       if (g.JobBilling != 0) {
@@ -220,17 +238,17 @@ class LineCalc {
     w_.labour = labour;
     w_.burden = burden;
     if (installedUnits()) {
-      w_.D = jcc_.InstalledUnits.value();
-    } else if (quantityFromFieldReports(jcc_)) {
-      w_.D = jcc_.UnitsToDate.value();
+      w_.D = l_->InstalledUnits.value();
+    } else if (quantityFromFieldReports(*l_)) {
+      w_.D = l_->UnitsToDate.value();
     }
-    if (commitsOpenBudget(sys_, type_)) {
+    if (commitsOpenBudget(sys(), type_)) {
       w_.E = committedOf(w_.B);
-    } else if (jcl_.SelectedDates == 0) {
-      w_.E = jcc_.CommittedCosts;
-    } else if (jcl_.SelectedDates == 1) {
+    } else if (f_->SelectedDates == 0) {
+      w_.E = l_->CommittedCosts;
+    } else if (f_->SelectedDates == 1) {
       Decimal open;
-      src_.purchaseOrderLines(jcc_.JobID.view(), mask_.view(), [&](const PODETAIL_Record& p) {
+      src_.purchaseOrderLines(l_->JobID.view(), mask_.view(), [&](const PODETAIL_Record& p) {
         if (!sameEntryMask(p.CostCode.view(), mask_) || p.Status >= 2) return;
         POMASTER_Record m;
         if (src_.purchaseOrder(p.POID, m) != 0 || !win_.dateIn(m.IssueDate)) return;
@@ -252,11 +270,11 @@ class LineCalc {
   // --- costs without a window ------------------------------------------------
   void storedCosts() {
     storedFigures(w_.B);
-    w_.coCost = jcc_.CHANGEORDERCOSTTODATE;
-    w_.coQty = jcc_.ChangeOrderUnitsToDate.value();
-    w_.revenue = jcc_.BillingRevenue;
-    const char at = upper(jcl_.AnalysisType[0]);
-    if (jcl_.ECJournal != 0 && at != 'D' && at != 'V') w_.C += w_.E.value();
+    w_.coCost = l_->CHANGEORDERCOSTTODATE;
+    w_.coQty = l_->ChangeOrderUnitsToDate.value();
+    w_.revenue = l_->BillingRevenue;
+    const char at = upper(f_->AnalysisType[0]);
+    if (f_->ECJournal != 0 && at != 'D' && at != 'V') w_.C += w_.E.value();
     if (coDetail_ && separateCO_) {
       w_.C -= w_.coCost.value();
       w_.D -= w_.coQty.value();
@@ -265,8 +283,8 @@ class LineCalc {
   }
 
   void laborHours() {
-    if (jcl_.UsePriorMonthBudgets == 0 || (type_ != 'L' && type_ != 'B')) return;
-    const JCCOST_Record& l = jcc_;
+    if (f_->UsePriorMonthBudgets == 0 || (type_ != 'L' && type_ != 'B')) return;
+    const JCCOST_Record& l = *l_;
     auto guard = LaborHoursQueue.lock();
     LaborHoursRow* row = nullptr;
     for (std::size_t i = 1; i <= LaborHoursQueue.records() && !row; ++i)
@@ -305,10 +323,10 @@ class LineCalc {
   }
 
   void unpostedTimesheets() {
-    if (jcl_.UDJournal1 == 0) return;
-    src_.timesheetLines(jcc_.JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
+    if (f_->UDJournal1 == 0) return;
+    src_.timesheetLines(l_->JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
       if (!sameEntryMask(t.CostCode.view(), mask_)) return;
-      if (jcl_.UDJournal1 == 2) {
+      if (f_->UDJournal1 == 2) {
         if (repeatingTimesheet(src_, t.TimesheetID)) return;
       }
       addUnposted(t.CODID, t.RegularAmount + t.OvertimeAmount + t.PremiumAmount.value(),
@@ -317,17 +335,17 @@ class LineCalc {
   }
 
   void unpostedPayables() {
-    if (jcl_.UDJournal2 == 0) return;
-    src_.unpostedInvoices(jcc_.JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
+    if (f_->UDJournal2 == 0) return;
+    src_.unpostedInvoices(l_->JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
       if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S") return;
-      if (jcl_.UDJournal2 == 2) {
+      if (f_->UDJournal2 == 2) {
         if (repeatingPayables(src_, i.BatchNo.view())) return;
       }
       addUnposted(i.CODID, i.Amount.value(), i.Quantity.value());
     });
-    src_.unpostedLines(jcc_.JobID.view(), mask_.view(), [&](const APDETB_Record& l) {
+    src_.unpostedLines(l_->JobID.view(), mask_.view(), [&](const APDETB_Record& l) {
       if (!sameEntryMask(l.CodeTypeGroup.view(), mask_)) return;
-      if (jcl_.UDJournal2 == 2) {
+      if (f_->UDJournal2 == 2) {
         APINVB_Record inv;
         if (src_.unpostedInvoice(l.InvoiceID, inv) != 0) return;
         if (repeatingPayables(src_, inv.BatchNo.view())) return;
@@ -337,7 +355,7 @@ class LineCalc {
   }
 
   // --- paid versus unpaid ------------------------------------------------------
-  bool dateOk(rt::Date d) const { return jcl_.SelectedDates != 1 || win_.dateIn(d); }
+  bool dateOk(rt::Date d) const { return f_->SelectedDates != 1 || win_.dateIn(d); }
   bool periodOk(const Decimal& p) const { return !win_.periods || win_.periodIn(p); }
 
   bool paymentKept(const APINVPMT_Record& p) const {
@@ -357,7 +375,7 @@ class LineCalc {
   void paidVersusUnpaid() {
     Decimal invoiced, paid;
     std::set<std::int32_t> countedLines;
-    src_.payablesInvoicesOfJob(jcc_.JobID.view(), [&](const APINV_Record& inv) {
+    src_.payablesInvoicesOfJob(l_->JobID.view(), [&](const APINV_Record& inv) {
       if (!dateOk(inv.InvoiceDate) || !periodOk(Decimal(inv.FiscalPeriod))) return;
       if (!sameEntryMask(inv.CodeTypeGroup.view(), mask_)) return;
       if (inv.Kind == "S") {
@@ -373,7 +391,7 @@ class LineCalc {
         });
       }
     });
-    src_.payablesLines(jcc_.JobID.view(), mask_.view(), [&](const APDETAIL_Record& l) {
+    src_.payablesLines(l_->JobID.view(), mask_.view(), [&](const APDETAIL_Record& l) {
       if (!sameEntryMask(l.CodeTypeGroup.view(), mask_) || l.DetailType != "Job") return;
       // A line of an 'R' invoice coded to this line was counted with it.
       if (countedLines.count(l.DetailID)) return;
@@ -381,14 +399,14 @@ class LineCalc {
       APINV_Record inv;
       if (src_.payablesInvoice(l.InvoiceID, inv) == 0 && inv.Kind == "T") paid = paid + paidOnLine(l.DetailID);
     });
-    if (jcl_.PRJournal == 1) {
-      src_.payrollLines(jcc_.JobID.view(), [&](const PRDETAIL_Record& p) {
+    if (f_->PRJournal == 1) {
+      src_.payrollLines(l_->JobID.view(), [&](const PRDETAIL_Record& p) {
         if (p.DetailType != "Job" || !sameEntryMask(p.CodeTypeGroup.view(), mask_)) return;
         PRTRANS_Record t;
         if (src_.payrollTransaction(p.TransID, t) != 0 || t.Flag == 0) return;
         if (!dateOk(p.Date) || !periodOk(Decimal(t.FiscalPeriod))) return;
         Decimal amount = p.Pay.value();
-        auto distribute = [&](int i) { return sys_.PayrollCostDistribution[static_cast<std::size_t>(i)] == "Distribute"; };
+        auto distribute = [&](int i) { return sys().PayrollCostDistribution[static_cast<std::size_t>(i)] == "Distribute"; };
         if (distribute(0)) amount = amount + p.Employer396 + p.Employer446;
         if (distribute(1)) amount = amount + p.Employer404 + p.Employer430;
         if (distribute(2)) amount = amount + p.Employer454 + p.Employer330;
@@ -406,25 +424,25 @@ class LineCalc {
   int percentAndSlots() {
     PercentLine pl;
     pl.costType = type_;
-    pl.percentComplete = jcc_.PercentComplete;
-    pl.storedCost = jcc_.CostToDate;
-    pl.storedUnits = jcc_.UnitsToDate;
-    pl.unitBudget = jcc_.CurrentUnitBudget;
-    pl.committedCosts = jcc_.CommittedCosts;
-    pl.costToCompleteReported = jcc_.CostToCompleteReported;
-    pl.addlCostToCompleteReported = jcc_.AddlCostToCompleteReported;
-    pl.extraCostReported = jcc_.ExtraCostReported;
+    pl.percentComplete = l_->PercentComplete;
+    pl.storedCost = l_->CostToDate;
+    pl.storedUnits = l_->UnitsToDate;
+    pl.unitBudget = l_->CurrentUnitBudget;
+    pl.committedCosts = l_->CommittedCosts;
+    pl.costToCompleteReported = l_->CostToCompleteReported;
+    pl.addlCostToCompleteReported = l_->AddlCostToCompleteReported;
+    pl.extraCostReported = l_->ExtraCostReported;
     PercentFormat pf;
-    if (req_.limitId) pf = percentFormat(jcl_);
+    if (req_.limitId) pf = percentFormat(*f_);
     BaseFigures b;
     b.revisedBudget = w_.B;
     b.cost = w_.C;
     b.quantity = w_.D;
     b.committed = w_.E;
     b.window = w_.window;
-    MaterialLookup material = [&]() { return materialLineOf(src_, jcc_, win_); };
+    MaterialLookup material = [&]() { return materialLineOf(src_, *l_, win_, figuresOnly()); };
     const PercentResult p =
-        computePercent(pl, b, percentSettings(sys_), pf, req_.fieldReportsCurrent, material, PercentMode::Line);
+        computePercent(pl, b, percentSettings(sys()), pf, req_.fieldReportsCurrent, material, PercentMode::Line);
     slot(r_, 1) = p.percent;
     slot(r_, 2) = toReal(p.projected);
     slot(r_, 3) = toReal(w_.C);
@@ -445,10 +463,14 @@ class LineCalc {
 
   CalcSource& src_;
   const LineRequest& req_;
-  JCCOST_Record& jcc_;
+  JCCOST_Record& jcc_;    // the caller's buffers
   JCLIMITS_Record& jcl_;
   CalcResults& r_;
-  SYSTEMS_Record sys_;
+  // What the calculation reads: the buffers, or the reader's kept rows.
+  const JCCOST_Record* l_ = nullptr;
+  const JCLIMITS_Record* f_ = nullptr;
+  const SYSTEMS_Record* s_ = nullptr;
+  std::optional<SYSTEMS_Record> sysCopy_;
   char type_ = ' ';
   EntryMaskText mask_;
   Work w_;
@@ -579,10 +601,17 @@ PercentFormat percentFormat(const JCLIMITS_Record& format) {
   return f;
 }
 
-std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w) {
-  JCCOST_Record m;
+std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w, bool kept) {
   const EntryMaskText mask = entryMask(labour.CostCode.view(), "M", labour.GroupCode.view());
-  if (src.budgetLineByMask(labour.JobID.view(), mask.view(), m) != 0) return std::nullopt;
+  int rc = 0;
+  const JCCOST_Record* keptLine = kept ? src.keptBudgetLineByMask(labour.JobID.view(), mask.view(), rc) : nullptr;
+  std::optional<JCCOST_Record> copy;
+  if (!keptLine && rc == 0) {
+    copy.emplace();
+    rc = src.budgetLineByMask(labour.JobID.view(), mask.view(), *copy);
+  }
+  if (rc != 0) return std::nullopt;
+  const JCCOST_Record& m = keptLine ? *keptLine : *copy;
   MaterialLine out;
   out.unitBudget = m.CurrentUnitBudget;
   out.currentBudget = m.CurrentBudget;
@@ -612,19 +641,25 @@ int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& 
 // --- level 'H' -----------------------------------------------------------------
 
 int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uint32_t> limitId,
-                 JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results) {
+                 JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results, bool buffers) {
   job = JCHEADER_Record();
-  const int err = src.job(jobId, job);
+  const int err = buffers ? src.job(jobId, job) : src.jobFigures(jobId, job);
   if (err != 0) return fail(results, kTableJCHeader, err);
   Money billed, received, retained, released;
   bool window = false;
+  const JCLIMITS_Record* f = nullptr;
   if (limitId) {
-    const int ferr = src.format(*limitId, format);
+    int ferr = 0;
+    f = buffers ? nullptr : src.keptFormat(*limitId, ferr);
+    if (!f && ferr == 0) {
+      ferr = src.format(*limitId, format);
+      f = &format;
+    }
     if (ferr != 0) return fail(results, kTableJCLimits, ferr);
-    window = format.SelectedDates == 1 || format.SelectedFP == 1;
+    window = f->SelectedDates == 1 || f->SelectedFP == 1;
   }
   if (window) {
-    const Window w = Window::of(format);
+    const Window w = Window::of(*f);
     Decimal b, rc, rt_, rl;
     // Each invoice's retention counts once, however many ledger rows name it.
     std::set<std::uint32_t> retentionCounted;

@@ -14,6 +14,9 @@ struct LineRequest {
   bool fieldReportsCurrent = false;
   std::string_view recordId;
   std::optional<std::uint32_t> limitId;  // none: stored figures only
+  // False: the caller reads only the slots; the line and format buffers are
+  // left as they were (the reader may hand its kept rows by reference).
+  bool buffers = true;
 };
 
 // Computes the line's fifteen slots. `line` and `format` are the record
@@ -25,7 +28,7 @@ int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& 
 
 // Billed, received, retained and released of a job into slots 1 to 4.
 int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uint32_t> limitId,
-                 JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results);
+                 JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results, bool buffers = true);
 
 // --- pieces shared with the batch pass ------------------------------------
 
@@ -83,8 +86,10 @@ bool commitsOpenBudget(const SYSTEMS_Record& sys, char costType);
 bool repeatingTimesheet(CalcSource& src, std::int32_t timesheetId);
 bool repeatingPayables(CalcSource& src, std::string_view batchNo);
 
-// Material line of a labor line's job, code and group, with its window sums.
-std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w);
+// Material line of a labor line's job, code and group, with its window sums;
+// `kept`: read from the reader's kept rows by reference where it keeps them.
+std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w,
+                                          bool kept = false);
 
 PercentSettings percentSettings(const SYSTEMS_Record& sys);
 // A named format's fields for the percent methods.

@@ -41,16 +41,25 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
   }
   std::uint8_t rc = 1;
   const char lv = (level && !level->empty()) ? (*level)[0] : '\0';
+  // Without the caller's buffers the rows go to scratch ones (when the
+  // reader keeps none to lend).
+  const bool buffered = buffers.line && buffers.format && buffers.job;
+  thread_local JCCOST_Record scratchLine;
+  thread_local JCLIMITS_Record scratchFormat;
+  thread_local JCHEADER_Record scratchJob;
+  JCCOST_Record& line = buffered ? *buffers.line : scratchLine;
+  JCLIMITS_Record& format = buffered ? *buffers.format : scratchFormat;
+  JCHEADER_Record& job = buffered ? *buffers.job : scratchJob;
   tables.source().beginReads();
   if (lv == 'H') {
-    rc = static_cast<std::uint8_t>(
-        calculateJob(tables.source(), recordKey, limitId, *buffers.job, *buffers.format, results));
+    rc = static_cast<std::uint8_t>(calculateJob(tables.source(), recordKey, limitId, job, format, results, buffered));
   } else if (lv == 'D') {
     LineRequest req;
     req.fieldReportsCurrent = fieldReportsFlag(fieldReportsCurrent);
     req.recordId = recordKey;
     req.limitId = limitId;
-    rc = static_cast<std::uint8_t>(calculateBudgetLine(tables.source(), req, *buffers.line, *buffers.format, results));
+    req.buffers = buffered;
+    rc = static_cast<std::uint8_t>(calculateBudgetLine(tables.source(), req, line, format, results));
   }
   tables.source().endReads();
   if (openedHere) tables.close();

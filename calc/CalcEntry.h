@@ -13,7 +13,8 @@
 
 namespace calc {
 
-// The record buffers the calculation reads into (the callers' view of them).
+// The record buffers the calculation reads into (the callers' view of them);
+// all null for a caller that reads only the figures.
 struct CalcBuffers {
   JCCOST_Record* line;
   JCLIMITS_Record* format;

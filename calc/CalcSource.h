@@ -73,8 +73,38 @@ class CalcSource {
   virtual int payrollTransaction(std::int32_t transId, PRTRANS_Record& out) = 0;
   virtual int receivablesInvoice(std::uint32_t invoiceId, ARINV_Record& out) = 0;
 
+  // --- kept rows by reference ------------------------------------------------
+  // For a caller that reads only the figures: rows the reader keeps, handed
+  // out by reference (valid until the reader moves to another job or
+  // forgets), holding at least the columns the calculation reads. Null with
+  // `rc` 0 when the reader keeps none (read a copy instead); null with `rc`
+  // set when there is no such row.
+  virtual const SYSTEMS_Record* keptSystems() { return nullptr; }
+  virtual const JCCOST_Record* keptBudgetLine(std::string_view recordId, int& rc) {
+    (void)recordId;
+    rc = 0;
+    return nullptr;
+  }
+  virtual const JCCOST_Record* keptBudgetLineByMask(std::string_view jobId, std::string_view mask, int& rc) {
+    (void)jobId;
+    (void)mask;
+    rc = 0;
+    return nullptr;
+  }
+  virtual const JCLIMITS_Record* keptFormat(std::uint32_t limitId, int& rc) {
+    (void)limitId;
+    rc = 0;
+    return nullptr;
+  }
+  // The job with at least the columns the job calculation reads (its id and
+  // stored billing figures); the reader may leave the others blank.
+  virtual int jobFigures(std::string_view jobId, JCHEADER_Record& out) { return job(jobId, out); }
+
   // --- walks ----------------------------------------------------------------
-  // Ledger rows of a budget line (by subsidiary code = its record id).
+  // Ledger rows of a budget line (by subsidiary code = its record id), in
+  // no particular order, with at least the columns a line's calculation
+  // reads (dates, period, posting, subsidiary, type, change order, amounts,
+  // the payables invoice and payroll transaction, the job-billing flag).
   virtual void ledgerOfLine(std::string_view recordId, const Each<GLTRANS_Record>& each) = 0;
   // The same for a caller that tests transaction dates from..to itself: the
   // reader may leave out rows dated outside (it need not).

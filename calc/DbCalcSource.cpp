@@ -109,6 +109,39 @@ const FieldSet& ledgerFields() {
   return f;
 }
 
+// Budget-line columns the calculation reads (a caller that wants only the
+// figures gets no whole row): the cache's own keys, what the line's
+// figures, percent methods and change-order rows read.
+const FieldSet& lineFields() {
+  static const FieldSet f = someFields(
+      JCCOST_Decl.meta(),
+      {"RecordID", "JobID", "EntryMask", "CostCode", "CostType", "GroupCode", "Description", "OriginalContract",
+       "OriginalBudget", "CurrentBudget", "CurrentUnitBudget", "InstalledUnits", "UnitsToDate", "CostToDate",
+       "CommittedCosts", "CHANGEORDERCOSTTODATE", "ChangeOrderUnitsToDate", "BillingRevenue", "RegularHoursToDate",
+       "OvertimeHoursToDate", "PremiumHoursToDate", "RegularCostToDate", "OvertimeCostToDate", "PremiumCostToDate",
+       "QuantitySource", "PercentComplete", "CostToCompleteReported", "AddlCostToCompleteReported",
+       "ExtraCostReported"});
+  return f;
+}
+
+// Job columns the job calculation reads.
+const FieldSet& jobFigureFields() {
+  static const FieldSet f =
+      someFields(JCHEADER_Decl.meta(), {"JobID", "Billed", "Received", "Retained", "RetentionReconciled"});
+  return f;
+}
+
+// The ledger columns a line's calculation reads of its rows (the rows a job
+// keeps for its lines): the window tests, the sums and the code they are
+// grouped by.
+const FieldSet& lineLedgerFields() {
+  static const FieldSet f = someFields(GLTRANS_Decl.meta(),
+                                       {"TransDate", "Posted", "FiscalPeriod", "SubsidiaryID", "SubsidiaryCode",
+                                        "CostType", "CODID", "CreditDebit", "Amount", "SubsidiaryQuantity",
+                                        "APInvoiceID", "JobBilling", "PRTransIID"});
+  return f;
+}
+
 // The invoice columns the batch pass reads with a billing row.
 const FieldSet& invoiceFields() {
   static const FieldSet f = someFields(ARINV_Decl.meta(), {"InvoiceKind", "InvoiceDate", "FiscalPeriod", "Retention"});
@@ -198,9 +231,52 @@ class DbCalcSource : public CalcSource {
     if (rc == 0 && caching_) sys_ = o;
     return rc;
   }
+  const SYSTEMS_Record* keptSystems() override {
+    if (!caching_) return nullptr;
+    if (!sys_) {
+      SYSTEMS_Record o;
+      if (first(SYSTEMS_Decl, "", nullptr, {}, o) != 0) return nullptr;
+      sys_ = o;
+    }
+    return &*sys_;
+  }
+  const JCCOST_Record* keptBudgetLine(std::string_view id, int& rc) override {
+    rc = 0;
+    if (!caching_) return nullptr;
+    const JobCache& j = jobLines(splitRecordId(id).jobId, false);
+    const auto it = j.byId.find(id);
+    // A line kept under another job (an id not made of its own job's) is
+    // read on its own.
+    return it == j.byId.end() ? nullptr : &j.lines[it->second];
+  }
+  const JCCOST_Record* keptBudgetLineByMask(std::string_view job, std::string_view mask, int& rc) override {
+    rc = 0;
+    if (!caching_) return nullptr;
+    const JobCache& j = jobLines(job, false);
+    const auto it = j.byMask.find(mask);
+    if (it != j.byMask.end()) return &j.lines[it->second];
+    rc = rt::kRecordNotFound;
+    return nullptr;
+  }
+  const JCLIMITS_Record* keptFormat(std::uint32_t id, int& rc) override {
+    rc = 0;
+    if (!caching_) return nullptr;
+    auto it = formats_.find(id);
+    if (it == formats_.end()) {
+      JCLIMITS_Record o;
+      rc = first(JCLIMITS_Decl, "LimitID", "KEYLIMITID", {num(id)}, o);
+      if (rc != 0) return nullptr;
+      it = formats_.emplace(id, o).first;
+    }
+    return &it->second;
+  }
+  int jobFigures(std::string_view id, JCHEADER_Record& o) override {
+    return first(JCHEADER_Decl, "JobID", "KEYJOBID", {txt(id)}, o, &jobFigureFields());
+  }
+
   int budgetLine(std::string_view id, JCCOST_Record& o) override {
     if (caching_) {
-      const JobCache& j = jobLines(splitRecordId(id).jobId);
+      const JobCache& j = jobLines(splitRecordId(id).jobId, true);
       const auto it = j.byId.find(id);
       if (it != j.byId.end()) {
         o = j.lines[it->second];
@@ -213,7 +289,7 @@ class DbCalcSource : public CalcSource {
     if (caching_) {
       // The kept lines are all of the job's: a mask not among them has no
       // line (a labor line asks for its material line, which many lack).
-      const JobCache& j = jobLines(job);
+      const JobCache& j = jobLines(job, true);
       const auto it = j.byMask.find(mask);
       if (it == j.byMask.end()) return rt::kRecordNotFound;
       o = j.lines[it->second];
@@ -305,7 +381,11 @@ class DbCalcSource : public CalcSource {
     all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &ledgerFields());
   }
   // One narrow statement per job: only the rows the job pass reads, with the
-  // invoice each names joined in.
+  // invoice each names joined in. The rows naming an invoice come through
+  // the flag index of the job's rows that name one; the "J" rows without a
+  // cost code through the index of subsidiary, job and cost code, whose
+  // range of codes made of zeros holds them. No row of the job is read for
+  // nothing (the job's index would give all of them, a table seek each).
   void jobBillingRows(std::string_view job, const LedgerRow& each) override {
     const db::TableMeta& gm = GLTRANS_Decl.meta();
     const db::TableMeta& am = ARINV_Decl.meta();
@@ -314,12 +394,15 @@ class DbCalcSource : public CalcSource {
     static const std::string shape = "calc|billing-rows";
     db::Stmt* st = cached(shape);
     if (!st) {
-      st = statement("SELECT " + columnList(gm, "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
-                     columnList(am, "a", af) + " FROM " + db::quoteId(GLTRANS_Decl.table) + " AS g LEFT JOIN " +
-                     db::quoteId(ARINV_Decl.table) + " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE " +
-                     db::nocaseEquals("g.\"JobID\"", "?1") +
-                     " AND (g.\"ARInvoiceID\" <> 0 OR replace(rtrim(coalesce(g.\"CostCode\", ''), ' '), '0', '') = '')"
-                     " ORDER BY " + db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
+      const std::string select = "SELECT " + columnList(gm, "g", ledgerFields()) + ", a.rowid IS NOT NULL, " +
+                                 columnList(am, "a", af) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
+                                 " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
+                                 " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
+      st = statement(select + db::nocaseEquals("g.\"JobID\"", "?1") + " AND g.\"ARInvoiceID\" <> 0 UNION ALL " +
+                     select + db::nocaseEquals("g.\"SubsidiaryID\"", "'J'") + " AND " +
+                     db::nocaseEquals("g.\"JobID\"", "?1") + " AND " + db::nocaseExpr("g.\"CostCode\"") +
+                     " <= '0000000000' AND g.\"ARInvoiceID\" = 0"
+                     " AND replace(rtrim(g.\"CostCode\", ' '), '0', '') = ''");
       if (!st) return CalcSource::jobBillingRows(job, each);
       shapes_.emplace(shape, st);
     }
@@ -708,7 +791,7 @@ class DbCalcSource : public CalcSource {
   // freed, from job to job.
   struct JobCache {
     std::string job;  // folded job id
-    bool haveLines = false;
+    bool haveLines = false, linesWhole = false;
     std::vector<JCCOST_Record> lines;
     // Positions in `lines` by record id and entry mask (the first line in
     // key order when two share one).
@@ -790,13 +873,13 @@ class DbCalcSource : public CalcSource {
 
   // The reads of a job the calculation asked for.
   struct JobReads {
-    bool lines = false, ledger = false, dated = false, orders = false, changeOrders = false;
+    bool lines = false, linesWhole = false, ledger = false, dated = false, orders = false, changeOrders = false;
     rt::Date from = 0, to = 0;  // the dated ledger's window
   };
 
   void readTogether(JobCache& j, std::string_view jobId, const JobReads& want, std::initializer_list<db::Stmt*> with) {
     const Dates d{want.from, want.to};
-    db::Stmt* lines = want.lines ? linesRead(jobId) : nullptr;
+    db::Stmt* lines = want.lines ? linesRead(jobId, want.linesWhole) : nullptr;
     db::Stmt* ledger = want.ledger ? ledgerRead(jobId, nullptr) : nullptr;
     db::Stmt* dated = want.dated ? ledgerRead(jobId, &d) : nullptr;
     db::Stmt* orders = want.orders ? ordersRead(jobId) : nullptr;
@@ -804,32 +887,41 @@ class DbCalcSource : public CalcSource {
     std::vector<db::Stmt*> all(with);
     all.insert(all.end(), {lines, ledger, dated, orders, changeOrders});
     db::sendTogether(all);
-    if (lines) takeLines(j, *lines);
+    if (lines) takeLines(j, *lines, want.linesWhole);
     if (ledger) takeLedger(j, *ledger, nullptr);
     if (dated) takeLedger(j, *dated, &d);
     if (orders) takeOrders(j, *orders);
     if (changeOrders) takeChangeOrders(j, *changeOrders);
   }
 
-  const JobCache& jobLines(std::string_view jobId) {
+  // The job's lines, whole or with the calculation's columns only; a job
+  // kept narrow is read again whole when a caller's buffer needs a line.
+  const JobCache& jobLines(std::string_view jobId, bool whole) {
     JobCache& j = jobOf(jobId);
     asked_.lines = true;
-    if (!j.haveLines) {
-      if (db::Stmt* st = linesRead(jobId))
-        takeLines(j, *st);
-      else
+    asked_.linesWhole = asked_.linesWhole || whole;
+    if (!j.haveLines || (whole && !j.linesWhole)) {
+      if (db::Stmt* st = linesRead(jobId, whole)) {
+        takeLines(j, *st, whole);
+      } else {
         j.haveLines = true;
+        j.linesWhole = whole;
+      }
     }
     return j;
   }
 
-  db::Stmt* linesRead(std::string_view jobId) {
-    return query(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, fieldsOf(JCCOST_Decl));
+  db::Stmt* linesRead(std::string_view jobId, bool whole) {
+    return query(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, whole ? fieldsOf(JCCOST_Decl) : lineFields());
   }
 
-  void takeLines(JobCache& j, db::Stmt& st) {
+  void takeLines(JobCache& j, db::Stmt& st, bool whole) {
     j.haveLines = true;
-    const FieldSet& fields = fieldsOf(JCCOST_Decl);
+    j.linesWhole = whole;
+    j.lines.clear();
+    j.byId.clear();
+    j.byMask.clear();
+    const FieldSet& fields = whole ? fieldsOf(JCCOST_Decl) : lineFields();
     while (st.step() == db::Stmt::Row) loadRecord(st, 0, JCCOST_Decl.meta(), fields, &j.lines.emplace_back());
     st.reset();
     for (std::size_t i = 0; i < j.lines.size(); ++i) {
@@ -864,11 +956,14 @@ class DbCalcSource : public CalcSource {
     db::Stmt* st = cached(shape);
     if (!st) {
       const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
-      const std::string cols = "SELECT " + columnList(gm, "", ledgerFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table);
+      const std::string cols =
+          "SELECT " + columnList(gm, "", lineLedgerFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table);
+      // In the order of the index read, so that nothing is sorted (the sums
+      // are exact whatever the order of a line's rows).
       const std::string where = " WHERE " + code + (db::serverDialect() ? " >= lower(?1) AND " : " >= ?1 AND ") + code +
                                 (db::serverDialect() ? " < lower(?2)" : " < ?2") +
                                 std::string(dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
-                                orderBy(gm, "KEYSUBSIDIARYCODE", "");
+                                orderBy(gm, dates ? "KEYSUBSIDIARYDATE" : "KEYSUBSIDIARYCODE", "");
       // The index named: with a date range bound the planner might
       // otherwise walk the date index of the whole ledger.
       const char* index = dates ? "_KEYSUBSIDIARYDATE" : "_KEYSUBSIDIARYCODE";
@@ -896,9 +991,11 @@ class DbCalcSource : public CalcSource {
 
   std::shared_ptr<const Ledger> takeLedger(JobCache& j, db::Stmt& st, const Dates* dates) {
     auto ledger = std::make_shared<Ledger>();
+    ledger->rows.reserve(lastLedgerRows_);
     while (st.step() == db::Stmt::Row)
-      loadRecord(st, 0, GLTRANS_Decl.meta(), ledgerFields(), &ledger->rows.emplace_back());
+      loadRecord(st, 0, GLTRANS_Decl.meta(), lineLedgerFields(), &ledger->rows.emplace_back());
     st.reset();
+    lastLedgerRows_ = ledger->rows.size();
     indexLedger(*ledger);
     return keepLedger(j, std::move(ledger), dates);
   }
@@ -1147,8 +1244,8 @@ class DbCalcSource : public CalcSource {
 
   template <class R>
   int first(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
-            R& out) {
-    const FieldSet& fields = fieldsOf(d);
+            R& out, const FieldSet* subset = nullptr) {
+    const FieldSet& fields = subset ? *subset : fieldsOf(d);
     db::Stmt* st = query(d, where, keyName, binds, fields);
     if (!st) return rt::kRecordNotFound;
     int rc = rt::kRecordNotFound;
@@ -1164,8 +1261,8 @@ class DbCalcSource : public CalcSource {
   // wide records).
   template <class R>
   void into(const db::FileDecl& d, const std::string& where, const char* keyName, std::initializer_list<Bind> binds,
-            std::vector<R>& out) {
-    const FieldSet& fields = fieldsOf(d);
+            std::vector<R>& out, const FieldSet* subset = nullptr) {
+    const FieldSet& fields = subset ? *subset : fieldsOf(d);
     db::Stmt* st = query(d, where, keyName, binds, fields);
     if (!st) return;
     while (st->step() == db::Stmt::Row) {
@@ -1205,6 +1302,7 @@ class DbCalcSource : public CalcSource {
   JobCache job_;
   std::optional<SYSTEMS_Record> sys_;
   std::unordered_map<std::uint32_t, JCLIMITS_Record> formats_;
+  std::size_t lastLedgerRows_ = 0;  // rows of the last job's ledger read: the next one's room
 };
 
 }  // namespace

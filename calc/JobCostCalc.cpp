@@ -88,6 +88,14 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
   return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers());
 }
 
+std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_view recordKey,
+                           calc::CalcResults& results, std::optional<std::string_view> level,
+                           std::optional<std::uint32_t> limitId) {
+  calc::CalcTables* tables = threadTables();
+  if (!tables) return JCCALC(fieldReportsCurrent, recordKey, results, level, limitId);
+  return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, {});
+}
+
 std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults&,
                         std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
                         std::string_view filter) {

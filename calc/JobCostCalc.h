@@ -19,6 +19,15 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
                     std::optional<std::string_view> level = std::nullopt,
                     std::optional<std::uint32_t> limitId = std::nullopt);
 
+// JCCALC's figures for a caller that reads only the slots (and the change-
+// order and labor-hours queues): the line, format and job are not read into
+// the thread's JCCOST, JCLIMITS and JCHEADER buffers, so the reader serves
+// its kept rows by reference and reads only the columns the calculation
+// uses. The command word in JOBFIELD works as for JCCALC.
+std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_view recordKey,
+                           calc::CalcResults& results, std::optional<std::string_view> level,
+                           std::optional<std::uint32_t> limitId);
+
 // Fills JCCALCQUEUE when `level` is 'V'; reads the format in the calling
 // thread's JCLIMITS buffer. `recordKey`, `results` and `limitId` are not
 // used, but an omitted `limitId` asks for the stored figures only. Runs

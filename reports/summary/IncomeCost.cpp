@@ -28,7 +28,7 @@ rt::Decimal UnpostedInWindow(const std::vector<UnpostedAmount>& rows, const JCLI
 std::array<rt::Decimal, 4> JobBillingFigures(const JCLIMITS_Record& f) {
   calc::CalcResults r{};
   std::array<rt::Decimal, 4> out{};
-  if (JCCALC("", rt::FString<10>(JCH.JobID.clip()).str(), r, std::string_view("H"), f.LimitID) == 1) {
+  if (JcCalcFigures("", rt::FString<10>(JCH.JobID.clip()).str(), r, std::string_view("H"), f.LimitID) == 1) {
     for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = rt::Decimal::fromDouble(calc::slot(r, i + 1), 2);
   } else {
     JCERROR(calc::slot(r, 1), calc::slot(r, 2));
@@ -60,7 +60,7 @@ rt::Decimal JobCostToDate(const JCLIMITS_Record& f) {
   rt::Decimal sum;
   for (const std::string& key : keys) {
     calc::CalcResults r{};
-    if (JCCALC(f.FieldReportsCurrent ? "1" : "0", key, r, std::string_view("D"), f.LimitID) == 1)
+    if (JcCalcFigures(f.FieldReportsCurrent ? "1" : "0", key, r, std::string_view("D"), f.LimitID) == 1)
       sum = (sum + rt::Decimal::fromDouble(calc::slot(r, 3), 2)).rescaled(2);
     else
       JCERROR(calc::slot(r, 1), calc::slot(r, 2));

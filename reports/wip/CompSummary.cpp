@@ -286,7 +286,7 @@ class CompSummary : public ReportBody {
     received_ = job_.Received.value();
     if (f.SelectedDates != 0 || f.SelectedFP != 0) {
       calc::CalcResults r{};
-      if (tlyjc::JCCALC("", job, r, std::string_view("H"), f.LimitID) == 1) {
+      if (tlyjc::JcCalcFigures("", job, r, std::string_view("H"), f.LimitID) == 1) {
         billed_ = rt::Decimal::fromDouble(calc::slot(r, 1), 2);
         received_ = rt::Decimal::fromDouble(calc::slot(r, 2), 2);
       } else {
@@ -297,7 +297,7 @@ class CompSummary : public ReportBody {
     }
     contract_ = ContractAsOf(job, job_.CurrentContract.value(), asOf_);
     // The lines first, only what the break-down needs of them: the
-    // calculation reads the whole rows itself.
+    // calculation reads the lines it needs itself.
     struct Line {
       std::string recordId;
       char type;
@@ -314,7 +314,7 @@ class CompSummary : public ReportBody {
     for (const Line& l : lines) {
       calc::CalcResults r{};
       rt::Decimal projected, cost, overrun, variance;
-      if (tlyjc::JCCALC(fieldReports, l.recordId, r, std::string_view("D"), f.LimitID) == 1) {
+      if (tlyjc::JcCalcFigures(fieldReports, l.recordId, r, std::string_view("D"), f.LimitID) == 1) {
         projected = rt::Decimal::fromDouble(calc::slot(r, 2), 2);
         cost = rt::Decimal::fromDouble(calc::slot(r, 3), 2);
         overrun = rt::Decimal::fromDouble(calc::slot(r, 6), 2);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -305,6 +306,22 @@ TEST_P(DbSource, ProceduresUseTheThreadsBuffers) {
     EXPECT_EQ(JCCALCQUEUE.records(), 5u);
   }
   EXPECT_EQ(::GETFIRSTPAYPERIOD("J100"), day(2024, 2, 23));
+  // The figures alone: the same slots, the thread's buffers left as they were.
+  for (const auto& [level, key, limit] : {std::tuple{"D", std::string(S), kNoWindow},
+                                          std::tuple{"D", std::string(M), kFebDates},
+                                          std::tuple{"H", std::string("J100"), kFebDates}}) {
+    SCOPED_TRACE(std::string(level) + " " + key);
+    calc::CalcResults whole{}, figures{};
+    ASSERT_EQ(tlyjc::JCCALC("0", key, whole, level, limit), 1);
+    JCC.Description = "mine";
+    JCL.ReportTitle = "mine";
+    JCH.JobName = "mine";
+    ASSERT_EQ(tlyjc::JcCalcFigures("0", key, figures, level, limit), 1);
+    EXPECT_EQ(figures, whole);
+    EXPECT_EQ(JCC.Description.clip(), "mine");
+    EXPECT_EQ(JCL.ReportTitle.clip(), "mine");
+    EXPECT_EQ(JCH.JobName.clip(), "mine");
+  }
   JOBFIELD = "CloseFiles";
   EXPECT_EQ(tlyjc::JCCALC("", "", r, "D", kNoWindow), 1);
   EXPECT_TRUE(JOBFIELD.blank());
@@ -437,7 +454,10 @@ struct Figures {
   std::string line, format, changeOrders;
 };
 
-Figures lineFigures(calc::CalcSource& src, const std::string& recordId, std::optional<std::uint32_t> limit) {
+// A line's figures; `buffers` false: the slots and queue only (the line
+// and format are then not read into the buffers, which are not compared).
+Figures lineFigures(calc::CalcSource& src, const std::string& recordId, std::optional<std::uint32_t> limit,
+                    bool buffers = true) {
   tlyjc::ChangeOrderDetailQueue.free();
   Figures out;
   JCCOST_Record line;
@@ -445,21 +465,25 @@ Figures lineFigures(calc::CalcSource& src, const std::string& recordId, std::opt
   calc::LineRequest req;
   req.recordId = recordId;
   req.limitId = limit;
+  req.buffers = buffers;
   out.rc = calc::calculateBudgetLine(src, req, line, format, out.slots);
-  out.line = rowText(line);
-  out.format = std::to_string(format.LimitID);
+  if (buffers) {
+    out.line = rowText(line);
+    out.format = std::to_string(format.LimitID);
+  }
   auto guard = tlyjc::ChangeOrderDetailQueue.lock();
   for (std::size_t i = 1; i <= tlyjc::ChangeOrderDetailQueue.records(); ++i)
     out.changeOrders += rowText(tlyjc::ChangeOrderDetailQueue.at(i)) + "\n";
   return out;
 }
 
-Figures jobFigures(calc::CalcSource& src, const std::string& jobId, std::optional<std::uint32_t> limit) {
+Figures jobFigures(calc::CalcSource& src, const std::string& jobId, std::optional<std::uint32_t> limit,
+                   bool buffers = true) {
   Figures out;
   JCHEADER_Record job;
   JCLIMITS_Record format;
-  out.rc = calc::calculateJob(src, jobId, limit, job, format, out.slots);
-  out.line = job.JobName.clip();
+  out.rc = calc::calculateJob(src, jobId, limit, job, format, out.slots, buffers);
+  if (buffers) out.line = job.JobName.clip();
   return out;
 }
 
@@ -470,6 +494,13 @@ void expectSame(const Figures& kept, const Figures& single, const std::string& w
   EXPECT_EQ(kept.line, single.line);
   EXPECT_EQ(kept.format, single.format);
   EXPECT_EQ(kept.changeOrders, single.changeOrders);
+}
+
+// The figures alone (no buffers) against the single call's.
+void expectSameFigures(Figures kept, Figures single, const std::string& what) {
+  single.line.clear();
+  single.format.clear();
+  expectSame(kept, single, what + " (figures only)");
 }
 
 }  // namespace
@@ -529,6 +560,17 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
       for (std::size_t i = 0; i < 6; ++i) {
         const std::string& id = jobs[i % 2].second[(i / 2) % jobs[i % 2].second.size()];
         expectSame(lineFigures(*kept, id, limit), lineFigures(*single, id, limit), l + " alternating " + id);
+      }
+      // A caller of the figures alone gets the same slots from rows kept
+      // narrow; a caller's buffer asked for next gets the whole line.
+      kept->refresh();
+      for (const auto& [job, lines] : jobs) {
+        expectSameFigures(jobFigures(*kept, job, limit, false), jobFigures(*single, job, limit), l + " job " + job);
+        for (const std::string& id : lines) {
+          expectSameFigures(lineFigures(*kept, id, limit, false), lineFigures(*single, id, limit), l + " line " + id);
+          expectSame(lineFigures(*kept, id, limit), lineFigures(*single, id, limit), l + " then whole " + id);
+          expectSameFigures(lineFigures(*kept, id, limit, false), lineFigures(*single, id, limit), l + " again " + id);
+        }
       }
     }
     // The figures are the hand-worked ones (so the comparison is not of two
