@@ -480,18 +480,26 @@ void BROWSECLASS::fillRow(Row& r) {
   std::size_t n = columnGetters_.size();
   r.cells.resize(n);
   r.styles.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!columnGetters_[i]) continue;
-    rt::Value v = columnGetters_[i]();
-    std::string t = columnPictures_[i].empty() ? v.toText() : ui::formatValue(v, columnPictures_[i]);
-    auto b = t.find_first_not_of(' ');
-    auto e = t.find_last_not_of(' ');
-    r.cells[i] = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (columnGetters_[i]) r.cells[i].setValue(columnGetters_[i]());
   if (order_) r.keyValues = bufferKey();
   for (const auto& e : sorts_) r.sortValues.push_back(e->evaluate());
   if (LOCATORCLASS* l = Locator()) r.locate = l->Value();
   SetQueueRecord(r);
+}
+
+const std::string& BROWSECLASS::Cell::text(std::string_view picture) const {
+  if (pending_) {
+    std::string t = picture.empty() ? v_.toText() : ui::formatValue(v_, picture);
+    const auto b = t.find_first_not_of(' ');
+    if (b == std::string::npos)
+      t.clear();
+    else
+      t = t.substr(b, t.find_last_not_of(' ') - b + 1);
+    v_ = rt::Value(std::move(t));
+    pending_ = false;
+  }
+  return std::get<std::string>(v_.raw());
 }
 
 void BROWSECLASS::RefreshRow(int n) {
@@ -663,7 +671,9 @@ void BROWSECLASS::reselect() {
 std::string BROWSECLASS::cell(int row, int column) const {
   if (row < 1 || row > rowCount()) return {};
   const auto& r = rows_[static_cast<std::size_t>(row - 1)];
-  return column >= 1 && column <= static_cast<int>(r.cells.size()) ? r.cells[static_cast<std::size_t>(column - 1)] : std::string();
+  if (column < 1 || column > static_cast<int>(r.cells.size())) return {};
+  const auto c = static_cast<std::size_t>(column - 1);
+  return r.cells[c].text(c < columnPictures_.size() ? std::string_view(columnPictures_[c]) : std::string_view());
 }
 
 ui::CellStyle BROWSECLASS::style(int row, int column) const {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classlib/WINDOWMANAGER.h"
@@ -43,8 +44,32 @@ class BROWSEEIPMANAGER;
 
 class BROWSECLASS : public WindowComponent, public ui::ListSource {
  public:
+  // A cell of a row: the text a row hook set, or else its column's value,
+  // formatted by the column's picture the first time it is shown, so a list
+  // of thousands of rows formats only what is on screen.
+  class Cell {
+   public:
+    Cell() = default;
+    Cell& operator=(std::string text) {
+      v_ = rt::Value(std::move(text));
+      pending_ = false;
+      return *this;
+    }
+    Cell& operator=(std::string_view text) { return *this = std::string(text); }
+    Cell& operator=(const char* text) { return *this = std::string(text); }
+    void setValue(rt::Value v) {
+      v_ = std::move(v);
+      pending_ = true;
+    }
+    // The text shown, blanks around it removed.
+    const std::string& text(std::string_view picture) const;
+
+   private:
+    mutable rt::Value v_{std::string()};  // the text, or the value while pending_
+    mutable bool pending_ = false;
+  };
   struct Row {
-    std::vector<std::string> cells;
+    std::vector<Cell> cells;
     std::vector<ui::CellStyle> styles;
     std::string position;  // of the record in its key order (walks resume there)
     std::int64_t row = 0;  // the record's row in its file (0: a row being added in place)

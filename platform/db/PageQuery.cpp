@@ -313,8 +313,11 @@ bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::ve
   while ((rc = st->step()) == Stmt::Row) {
     ++got;
     for (int i = 0; i < nsrc; ++i) rowids[static_cast<std::size_t>(i)] = st->int64At(i);
-    after_.resize(static_cast<std::size_t>(nitems));
-    for (int i = 0; i < nitems; ++i) after_[static_cast<std::size_t>(i)] = Value::fromRow(*st, nsrc + i);
+    // only the last row of a full batch is resumed after; a shorter batch ends the rows
+    if (got == limit) {
+      after_.resize(static_cast<std::size_t>(nitems));
+      for (int i = 0; i < nitems; ++i) after_[static_cast<std::size_t>(i)] = Value::fromRow(*st, nsrc + i);
+    }
     int col = nsrc + nitems;
     for (int i = 0; i < nsrc; ++i) {
       const Source& s = src_[static_cast<std::size_t>(i)];
@@ -327,7 +330,10 @@ bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::ve
     }
     row(rowids);
   }
-  if (rc != Stmt::Done) return false;
+  if (rc != Stmt::Done) {
+    done_ = true;  // a failed read ends the rows: the place of the rows handed over is not kept
+    return false;
+  }
   if (got < limit) done_ = true;
   rt::clearError();
   return true;

@@ -72,7 +72,7 @@ class PageQuery {
   // The rows after the last one fetched (from the first after restart), at
   // most `limit`: each loaded into the buffers, then `row` called with the
   // sources' row ids (0 for a missing outer row). False (the thread's error
-  // set) when the read failed.
+  // set) when the read failed; the rows then end there.
   bool fetch(std::int64_t limit, const std::function<void(const std::vector<std::int64_t>&)>& row);
   // The last fetch reached the end.
   bool done() const { return done_; }
