@@ -1,8 +1,9 @@
 // Summary reports C (cost versus billing, with a transaction date window)
 // and H (blended, with unposted timesheets and payables) over every job of
-// a company, into page files, each against plain SQL that reads the same
-// rows: for C the jobs, their lines and each line's ledger rows in the
-// window; for H the jobs, their lines and the unposted batches' rows once.
+// a company (H also over job ranges of just under and just over half the
+// jobs), into page files, each against plain SQL that reads the same rows:
+// for C the jobs, their lines and each line's ledger rows in the window; for
+// H the jobs, their lines and the unposted batches' rows once.
 //
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
@@ -38,7 +39,7 @@ struct Company {
 
 using benchreports::preview;
 
-std::uint32_t addFormat(const char* type, bool window, const Company& c) {
+std::uint32_t addFormat(const char* type, bool window, const Company& c, const std::string& jobTo = "") {
   db::OPEN(JCLIMITS);
   db::CLEAR(JCLIMITS);
   JCL.Report = "Summary Report";
@@ -51,6 +52,10 @@ std::uint32_t addFormat(const char* type, bool window, const Company& c) {
     JCL.DateTo = c.to;
   } else {
     JCL.UDJournal1 = JCL.UDJournal2 = 1;
+  }
+  if (!jobTo.empty()) {
+    JCL.SelectedJobs = 1;
+    JCL.JobTo = jobTo;
   }
   db::ADD(JCLIMITS);
   const std::uint32_t id = JCL.LimitID;
@@ -165,5 +170,23 @@ void BM_BlendedUnpostedCosts(benchmark::State& state) {
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_BlendedUnpostedCosts)->Unit(benchmark::kMillisecond);
+
+// Report H over a job range holding the first `percent` of the jobs: under
+// half the lines are read in job order beside the job walk, from half on
+// every line is summed in stored order.
+void BM_BlendedJobRange(benchmark::State& state) {
+  const Company& c = company();
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT \"JobID\" FROM \"JCHEADER\" WHERE \"JobID\" <> '' ORDER BY \"JobID\" COLLATE NOCASE LIMIT 1 OFFSET "
+      "(SELECT COUNT(*) FROM \"JCHEADER\" WHERE \"JobID\" <> '') * ?1 / 100 - 1");
+  sqlite3_bind_int64(st, 1, state.range(0));
+  std::string last;
+  if (sqlite3_step(st) == SQLITE_ROW) last = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_reset(st);
+  const std::uint32_t id = addFormat("H", false, c, last);
+  for (auto _ : state) run(id, "P284$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_BlendedJobRange)->Arg(45)->Arg(55)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -169,6 +169,7 @@ std::int64_t ColumnRow::integer(int i) const { return st_.int64At(i); }
 rt::Decimal ColumnRow::decimal(int i) const {
   const FieldMeta* f = i >= 0 && i < static_cast<int>(fields_.size()) ? fields_[static_cast<std::size_t>(i)] : nullptr;
   if (!f || f->kind != FieldKind::DECIMAL || !f->ops) return rt::Decimal(integer(i));
+  if (f->ops->affinity == 'I') return rt::Decimal::fromRaw(integer(i), f->scale);  // stored as its units
   // the field's own reading, so packed wide decimals come out whole
   alignas(16) unsigned char elem[16] = {};
   f->ops->load(st_, i, elem);

@@ -87,11 +87,13 @@ bool SummaryJobs::passes() {
   const std::string job = JCH.JobID.clip();
   if (f_.SelectedJobs == 2 && !FormatListHolds(f_.LimitID, "JobID", job, 0)) return false;
   if (!JobCustomersPass(f_)) return false;
-  if (auto c = customers_.find(JCH.CustomerID); c != customers_.end()) {
-    ARC = c->second;
-  } else {
-    ReadJobCustomer();
-    customers_.emplace(JCH.CustomerID, ARC);
+  if (options_.customers || jobUserDefined_ || customerUserDefined_) {
+    if (auto c = customers_.find(JCH.CustomerID); c != customers_.end()) {
+      ARC = c->second;
+    } else {
+      ReadJobCustomer();
+      customers_.emplace(JCH.CustomerID, ARC);
+    }
   }
   if (jobUserDefined_ && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) return false;
   if (customerUserDefined_ && !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)) return false;

@@ -38,6 +38,9 @@ struct SummaryJobOptions {
   // user-defined job test may name any), and the buffer's other fields are
   // blank; when not, each job's whole row.
   std::vector<std::string> jobFields;
+  // Whether the report reads the job's customer from the ARCUST buffer; when
+  // not, the customer is read only for a user-defined test.
+  bool customers = true;
 };
 
 class SummaryJobs {
@@ -50,8 +53,8 @@ class SummaryJobs {
   SummaryJobs& operator=(const SummaryJobs&) = delete;
 
   // The next job that passes, in the JCHEADER buffer (its customer in
-  // ARCUST's, blank when it has none, each customer read once per run);
-  // false after the last.
+  // ARCUST's, blank when it has none, each customer read once per run,
+  // unless the report reads none); false after the last.
   bool next();
   // Jobs read so far and the rows of JCHEADER, for the progress window.
   std::int64_t read() const { return read_; }

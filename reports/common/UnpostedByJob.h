@@ -46,6 +46,8 @@ class UnpostedByJob {
   const std::vector<UnpostedPayable>& payables(const std::string& job) const;
   const std::vector<UnpostedAmount>& billings(const std::string& job) const;
   const std::vector<UnpostedAmount>& receipts(const std::string& job) const;
+  // No job has anything unposted.
+  bool empty() const { return time_.empty() && payables_.empty() && billings_.empty() && receipts_.empty(); }
 
  private:
   std::unordered_map<std::string, std::vector<UnpostedTime>> time_;

@@ -51,15 +51,6 @@ rt::Date periodEnd(const rt::Decimal& period) {
   return d;
 }
 
-// The columns both reads of the lines give, in order (the job id only in
-// stored order).
-const std::vector<std::string>& lineColumns() {
-  static const std::vector<std::string> columns{"CostType",       "CurrentBudget", "CostToDate", "EntryMask",
-                                                "CommittedCosts", "JobID"};
-  return columns;
-}
-enum LineColumn { Type, Budget, Cost, Mask, Committed, LineJob };
-
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -75,11 +66,22 @@ std::vector<std::string> BlendedJobFields() {
 
 BlendedLines::BlendedLines(const JCLIMITS_Record& f, const UnpostedByJob& unposted, bool storedOrder)
     : f_(f), unposted_(unposted), limit_(f.SelectedDates == 1 || f.SelectedFP == 1) {
+  // Only the columns the format needs: each costs on every line.
+  columns_ = {"CostType", "CurrentBudget"};
+  auto column = [&](const char* name) {
+    columns_.emplace_back(name);
+    return static_cast<int>(columns_.size()) - 1;
+  };
+  if (!limit_) {
+    cost_ = column("CostToDate");
+    if (!unposted.empty()) mask_ = column("EntryMask");
+    if (f.ECJournal) committed_ = column("CommittedCosts");
+  }
   if (storedOrder) {
+    job_ = column("JobID");
     sumAll();
   } else {
-    const auto& all = lineColumns();
-    cursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, std::vector<std::string>(all.begin(), all.end() - 1));
+    cursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, columns_);
   }
 }
 
@@ -101,14 +103,14 @@ BlendedLines::ByMask BlendedLines::unpostedOf(const std::string& jobId) const {
 
 void BlendedLines::add(Job& job, const db::ColumnRow& r) const {
   BlendedLineSums& s = job.sums;
-  const int t = typeIndex(r.text(Type));
-  if (t >= 0) s.budget[t] = s.budget[t] + r.decimal(Budget);
-  if (limit_) return;
-  rt::Decimal lineCost = r.decimal(Cost);
-  if (!job.unposted.empty())
-    if (const auto u = job.unposted.find(rt::UPPER(std::string(r.text(Mask)))); u != job.unposted.end())
+  const int t = typeIndex(r.text(0));
+  if (t >= 0) s.budget[t] = s.budget[t] + r.decimal(1);
+  if (cost_ < 0) return;
+  rt::Decimal lineCost = r.decimal(cost_);
+  if (mask_ >= 0 && !job.unposted.empty())
+    if (const auto u = job.unposted.find(rt::UPPER(std::string(r.text(mask_)))); u != job.unposted.end())
       lineCost = lineCost + u->second;
-  if (f_.ECJournal) lineCost = lineCost + r.decimal(Committed);
+  if (committed_ >= 0) lineCost = lineCost + r.decimal(committed_);
   if (t >= 0) s.cost[t] = s.cost[t] + lineCost;
   s.totalCost = s.totalCost + lineCost;
 }
@@ -118,8 +120,8 @@ void BlendedLines::sumAll() {
   // next line without a lookup when its id is the same to the byte.
   std::string lastId;
   Job* last = nullptr;
-  db::eachStoredRow(JCCOST_Decl, lineColumns(), [&](const db::ColumnRow& r) {
-    const std::string_view id = r.text(LineJob);
+  db::eachStoredRow(JCCOST_Decl, columns_, [&](const db::ColumnRow& r) {
+    const std::string_view id = r.text(job_);
     if (!last || id != lastId) {
       lastId.assign(id);
       auto [at, added] = jobs_.try_emplace(lowered(id));
@@ -291,6 +293,7 @@ class BlendedBody : public ReportBody {
     jobs_.clear();
     SummaryJobOptions walk;
     walk.jobFields = BlendedJobFields();
+    walk.customers = false;
     selection_ = std::make_unique<SummaryJobs>(f, forced_, walk);
     lines_ = std::make_unique<BlendedLines>(f, *unposted_, selection_->selectsMostJobs());
     jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(selection_->total(), 0)));

@@ -84,6 +84,10 @@ class BlendedLines {
   const JCLIMITS_Record& f_;
   const UnpostedByJob& unposted_;
   const bool limit_;
+  // The columns read of each line: type and budget first, then those that
+  // the format needs at these places (-1 when not read).
+  std::vector<std::string> columns_;
+  int cost_ = -1, mask_ = -1, committed_ = -1, job_ = -1;
   std::unique_ptr<db::KeyCursor> cursor_;
   std::unordered_map<std::string, Job> jobs_;  // by job id in lower case
 };
