@@ -1,6 +1,8 @@
 // Budget runs against plain SQL doing the same work in one transaction:
 // preview and import of a 50,000-line billing-phase file, "Adjust All
-// Codes" and a duplication of every line on a 20,000-line job.
+// Codes" and a duplication of every line on a 20,000-line job. Adjust
+// has two plain sides: one set-based UPDATE, and one prepared UPDATE per
+// line as a developer writing row by row would.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -153,6 +157,44 @@ void BM_AdjustPlainSql(benchmark::State& state) {
                  nullptr, nullptr, nullptr);
 }
 BENCHMARK(BM_AdjustPlainSql)->Unit(benchmark::kMillisecond);
+
+// The same as a developer writing row by row would: the job's lines read,
+// then one prepared UPDATE per line by its id, in one transaction.
+void BM_AdjustPlainSqlPerLine(benchmark::State& state) {
+  company();
+  sqlite3* db = plain();
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* upd = nullptr;
+  sqlite3_prepare_v2(db, "SELECT PrimaryRecordID, ImportValue FROM JCCOST WHERE JobID = ?1 AND ImportValue <> 0", -1, &read,
+                     nullptr);
+  sqlite3_prepare_v2(db,
+                     "UPDATE JCCOST SET OriginalContract = ?1, OriginalBudget = ?1, CurrentBudget = ?1, ModifyPercent = ?2 "
+                     "WHERE PrimaryRecordID = ?3",
+                     -1, &upd, nullptr);
+  std::vector<std::pair<std::int64_t, std::int64_t>> lines;
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    lines.clear();
+    sqlite3_bind_text(read, 1, "BIG", 3, SQLITE_STATIC);
+    while (sqlite3_step(read) == SQLITE_ROW) lines.emplace_back(sqlite3_column_int64(read, 0), sqlite3_column_int64(read, 1));
+    sqlite3_reset(read);
+    for (const auto& [id, value] : lines) {
+      sqlite3_bind_int64(upd, 1, (value * 7550 + 5000) / 10000);
+      sqlite3_bind_int64(upd, 2, 7550);
+      sqlite3_bind_int64(upd, 3, id);
+      const int rc = sqlite3_step(upd);
+      sqlite3_reset(upd);
+      if (rc != SQLITE_DONE) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(upd);
+}
+BENCHMARK(BM_AdjustPlainSqlPerLine)->Unit(benchmark::kMillisecond);
 
 void dropCopies() { sqlite3_exec(plain(), "DELETE FROM JCCOST WHERE JobID='BIG' AND GroupCode='B'", nullptr, nullptr, nullptr); }
 
