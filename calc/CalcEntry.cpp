@@ -66,6 +66,21 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
   return rc;
 }
 
+void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jobId,
+               const Each<JCCOST_Record>& each) {
+  bool openedHere = false;
+  if (command == "OpenFiles") {
+    if (!tables.open()) tables.source().refresh();
+    command = "";
+  } else {
+    openedHere = tables.open();
+  }
+  tables.source().beginReads();
+  tables.source().linesOfJob(jobId, each);
+  tables.source().endReads();
+  if (openedHere) tables.close();
+}
+
 ErrorReport jcErrorReport(double tableNumber, double errorNumber, std::string& message) {
   message.clear();
   if (!(tableNumber > 0)) return ErrorReport::Nothing;

@@ -44,6 +44,11 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
                     std::string_view recordKey, CalcResults& results, std::optional<std::string_view> level,
                     std::optional<std::uint32_t> limitId, const CalcBuffers& buffers);
 
+// The job's budget lines as the calculation reads them (CalcSource::
+// linesOfJob), under the same command word as jcCalc.
+void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jobId,
+               const Each<JCCOST_Record>& each);
+
 // JCERROR's message for a known table ("Record Not Found Getting JCCost
 // Record"); nullopt for a table number that names no table (the program
 // ends then) or nothing to report (not above 0).

@@ -101,6 +101,11 @@ class CalcSource {
   virtual int jobFigures(std::string_view jobId, JCHEADER_Record& out) { return job(jobId, out); }
 
   // --- walks ----------------------------------------------------------------
+  // The job's budget lines in job-and-mask order, with at least the columns
+  // the calculation reads. A reader that keeps the job's lines hands those
+  // out (and keeps them for the calculations that follow); `each` must not
+  // start a calculation.
+  virtual void linesOfJob(std::string_view jobId, const Each<JCCOST_Record>& each) = 0;
   // Ledger rows of a budget line (by subsidiary code = its record id), in
   // no particular order, with at least the columns a line's calculation
   // reads (dates, period, posting, subsidiary, type, change order, amounts,

@@ -639,6 +639,11 @@ class DbCalcSource : public CalcSource {
     return st;
   }
 
+  void linesOfJob(std::string_view job, const Each<JCCOST_Record>& e) override {
+    if (!caching_) return all(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(job)}, e, &lineFields());
+    const JobCache& j = jobLines(job, false);
+    for (const JCCOST_Record& l : j.lines) e(l);
+  }
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
     if (caching_) return walkGrouped(jobChangeOrders(job).changeOrders, mask, e);
     all(JCCOD_Decl, "JobID,CostCode", "KEYJOBCOSTCODE", {txt(job), txt(mask)}, e);

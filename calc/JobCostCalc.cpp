@@ -88,6 +88,13 @@ std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recor
   return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, buffers());
 }
 
+void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST_Record&)>& each) {
+  if (calc::CalcTables* tables = threadTables()) return calc::jcLinesOf(*tables, JOBFIELD, jobId, each);
+  // No reader to keep them: the lines straight from the company, so that a
+  // report still meets each line (and the calculation's failure on it).
+  calc::makeDbCalcSource()->linesOfJob(jobId, each);
+}
+
 std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_view recordKey,
                            calc::CalcResults& results, std::optional<std::string_view> level,
                            std::optional<std::uint32_t> limitId) {

@@ -28,6 +28,13 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
                            calc::CalcResults& results, std::optional<std::string_view> level,
                            std::optional<std::uint32_t> limitId);
 
+// A job's budget lines in job-and-mask order with at least the columns the
+// calculation reads, from the rows it keeps for the calculations of them
+// that follow (a report that walks a job's lines and calculates each reads
+// them once). `each` must not start a calculation. The command word in
+// JOBFIELD works as for JCCALC.
+void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST_Record&)>& each);
+
 // Fills JCCALCQUEUE when `level` is 'V'; reads the format in the calling
 // thread's JCLIMITS buffer. `recordKey`, `results` and `limitId` are not
 // used, but an omitted `limitId` asks for the stored figures only. Runs

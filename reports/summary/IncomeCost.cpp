@@ -7,7 +7,6 @@
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
-#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/common/UnpostedByJob.h"
@@ -53,10 +52,9 @@ CostBillingFigures CostBillingLine(const rt::Decimal& current, const rt::Decimal
 }
 
 rt::Decimal JobCostToDate(const JCLIMITS_Record& f) {
-  // Only the lines' ids: the calculation reads the lines itself.
+  // The lines' ids from the calculation's own read of the job's lines.
   std::vector<std::string> keys;
-  db::eachKeyRow(JCC_KEYJOBID, {"RecordID"}, {rt::Value(JCH.JobID.clip())},
-                 [&](const db::ColumnRow& r) { keys.emplace_back(r.text(0)); });
+  JcCalcLinesOf(JCH.JobID.clip(), [&](const JCCOST_Record& l) { keys.emplace_back(l.RecordID.clip()); });
   rt::Decimal sum;
   for (const std::string& key : keys) {
     calc::CalcResults r{};

@@ -17,7 +17,6 @@
 #include "data/tables/PRDETAIL.h"
 #include "data/tables/PRTRANS.h"
 #include "data/tables/SYSTEMS.h"
-#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ChangeOrdersByJob.h"
@@ -296,20 +295,19 @@ class CompSummary : public ReportBody {
       }
     }
     contract_ = ContractAsOf(job, job_.CurrentContract.value(), asOf_);
-    // The lines first, only what the break-down needs of them: the
-    // calculation reads the lines it needs itself.
+    // The lines first, only what the break-down needs of them, from the
+    // calculation's own read of the job's lines.
     struct Line {
       std::string recordId;
       char type;
       rt::Decimal original, current;
     };
     std::vector<Line> lines;
-    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"RecordID", "CostType", "OriginalBudget", "CurrentBudget"}, {rt::Value(job)},
-                   [&](const db::ColumnRow& r) {
-                     const std::string_view type = r.text(1);
-                     lines.push_back({std::string(r.text(0)), type.size() == 1 ? type[0] : ' ', r.decimal(2),
-                                      r.decimal(3)});
-                   });
+    tlyjc::JcCalcLinesOf(job, [&](const JCCOST_Record& l) {
+      const std::string_view type = rt::clipView(l.CostType.view());
+      lines.push_back({l.RecordID.clip(), type.size() == 1 ? type[0] : ' ', l.OriginalBudget.value(),
+                       l.CurrentBudget.value()});
+    });
     const std::string fieldReports = std::to_string(f.FieldReportsCurrent);
     for (const Line& l : lines) {
       calc::CalcResults r{};

@@ -306,6 +306,20 @@ TEST_P(DbSource, ProceduresUseTheThreadsBuffers) {
     EXPECT_EQ(JCCALCQUEUE.records(), 5u);
   }
   EXPECT_EQ(::GETFIRSTPAYPERIOD("J100"), day(2024, 2, 23));
+  // A job's lines as the calculation reads them: the job's own (any case),
+  // in entry-mask order, with the columns it calculates from.
+  std::vector<std::string> walked, expected;
+  tlyjc::JcCalcLinesOf("j100", [&](const JCCOST_Record& l) {
+    walked.push_back(l.RecordID.clip() + " " + l.CostType.clip() + " " + l.CurrentBudget.value().toString());
+  });
+  std::vector<const JCCOST_Record*> own;
+  for (const auto& l : f.src.lines)
+    if (l.JobID.clip() == "J100") own.push_back(&l);
+  std::stable_sort(own.begin(), own.end(), [](auto* a, auto* b) { return a->EntryMask < b->EntryMask; });
+  for (const auto* l : own)
+    expected.push_back(l->RecordID.clip() + " " + l->CostType.clip() + " " + l->CurrentBudget.value().toString());
+  EXPECT_FALSE(walked.empty());
+  EXPECT_EQ(walked, expected);
   // The figures alone: the same slots, the thread's buffers left as they were.
   for (const auto& [level, key, limit] : {std::tuple{"D", std::string(S), kNoWindow},
                                           std::tuple{"D", std::string(M), kFebDates},

@@ -153,6 +153,13 @@ class MemorySource : public CalcSource {
     std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.FiscalPeriod > b.FiscalPeriod; });
     for (auto& r : v) e(r);
   }
+  void linesOfJob(std::string_view job, const Each<JCCOST_Record>& each) override {
+    std::vector<const JCCOST_Record*> ls;
+    for (auto& l : lines)
+      if (eq(l.JobID.view(), job)) ls.push_back(&l);
+    std::stable_sort(ls.begin(), ls.end(), [](auto* a, auto* b) { return a->EntryMask < b->EntryMask; });
+    for (auto* l : ls) each(*l);
+  }
   void jobsAndLines(const JobLine& each) override {
     std::vector<JCHEADER_Record> js = jobs;
     std::stable_sort(js.begin(), js.end(), [](auto& a, auto& b) { return a.JobID < b.JobID; });
