@@ -482,7 +482,8 @@ void BROWSECLASS::fillRow(Row& r) {
   r.styles.resize(n);
   for (std::size_t i = 0; i < n; ++i)
     if (columnGetters_[i]) r.cells[i].setValue(columnGetters_[i]());
-  if (order_) r.keyValues = bufferKey();
+  // key values only serve to find the row a reset opens on (findKeyRow)
+  if (order_ && startPending_) r.keyValues = bufferKey();
   for (const auto& e : sorts_) r.sortValues.push_back(e->evaluate());
   if (LOCATORCLASS* l = Locator()) r.locate = l->Value();
   SetQueueRecord(r);
@@ -701,8 +702,8 @@ void BROWSECLASS::ResetSort(bool) {
   ui::Window& w = *wm_->window;
   if (ui::Control* c = w.control(list_)) {
     if (startPending_) {
+      c->selected = findKeyRow(startKey_);  // rows read on the way keep their key values
       startPending_ = false;
-      c->selected = findKeyRow(startKey_);
     }
     if (c->selected > rowCount()) c->selected = rowCount();
     if (c->selected < 1 && rowCount() > 0) c->selected = 1;

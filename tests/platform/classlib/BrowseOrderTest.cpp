@@ -30,16 +30,18 @@ window TESTORD$BROWSE "Fiscal Periods" {
 )";
 
 // Opens the periods newest first, on the period in the buffer, in `order`
-// when one is given; `check` looks at the list.
-void BrowsePeriods(const std::string& order, std::function<void(ui::Window&)> check) {
+// when one is given, reading `pageSize` rows at a time; `check` looks at the list.
+void BrowsePeriods(const std::string& order, std::function<void(ui::Window&)> check, int pageSize = 50) {
   class Browse : public WINDOWMANAGER {
    public:
-    explicit Browse(std::string order) : WINDOWMANAGER("TESTORD$BROWSE", "BrowsePeriods"), order_(std::move(order)) {}
+    Browse(std::string order, int pageSize)
+        : WINDOWMANAGER("TESTORD$BROWSE", "BrowsePeriods"), order_(std::move(order)), pageSize_(pageSize) {}
     int Init() override {
       int rv = WINDOWMANAGER::Init();
       if (rv != Level::Benign) return rv;
       CancelControl = feq("?CLOSE");
       brw_.Init(*this, "?BROWSE:1", GLFISCAL);
+      brw_.PageSize = pageSize_;
       brw_.AddSortOrder(GLF_KEYFISCALPERIODDOWN);
       brw_.SetSortExpression(order_);
       brw_.StartAtBuffer();
@@ -48,7 +50,8 @@ void BrowsePeriods(const std::string& order, std::function<void(ui::Window&)> ch
     }
     BROWSECLASS brw_;
     std::string order_;
-  } b(order);
+    int pageSize_;
+  } b(order, pageSize);
   ui::Script s;
   s.window("Fiscal Periods").call(std::move(check)).press("?CLOSE");
   ui::HeadlessDriver d(s);
@@ -90,14 +93,23 @@ TEST_F(BrowseOrder, OpensOnTheBufferedKeyOrTheNextInADescendingKey) {
     int preset;
     int row;
   } cases[] = {{40, 2}, {50, 2}, {30, 3}, {10, 3}, {70, 1}, {0, 1}};
+  const Rows all = {"60", "40", "20"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.preset);
     db::CLEAR(GLFISCAL);
     GLF.FiscalPeriod = static_cast<std::uint16_t>(c.preset);
-    BrowsePeriods("", [&c](ui::Window& w) {
-      EXPECT_EQ(periods(w), (Rows{"60", "40", "20"}));
+    BrowsePeriods("", [&](ui::Window& w) {
+      EXPECT_EQ(periods(w), all);
       EXPECT_EQ(w.control("?BROWSE:1")->selected, c.row);
     });
+    // a row past the first page: the list reads on until it finds it
+    db::CLEAR(GLFISCAL);
+    GLF.FiscalPeriod = static_cast<std::uint16_t>(c.preset);
+    BrowsePeriods("", [&](ui::Window& w) {
+      const ui::Control* list = w.control("?BROWSE:1");
+      ASSERT_EQ(list->selected, c.row);
+      EXPECT_EQ(list->source->cell(c.row, 1), all[static_cast<std::size_t>(c.row - 1)]);
+    }, 1);
   }
 }
 
