@@ -153,7 +153,13 @@ bool WindowFrame::TakeEvent() {
   if (setup_.spellCheck && spell_.TakeEvent()) return true;
   if (autoEntryOn_ && autoEntry_.TakeEvent()) return true;
   if (setup_.calculator && classlib::TakeCalculatorKey(w)) return true;
-  if (kits::WindowKitTakeEvent(w)) return true;
+  if (w.event() == kits::WindowKitEvent) {
+    // the desktop check may make the window smaller: the controls follow
+    const ui::Rect was = w.at;
+    kits::WindowKitTakeEvent(w);
+    if (resizing_ && (w.at.w != was.w || w.at.h != was.h)) resizer_.Resize();
+    return true;
+  }
   if (w.event() == ui::Event::CloseDown && kits::WE_DeferCloseDown()) {
     w.keepOpen();
     return true;

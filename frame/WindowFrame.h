@@ -112,6 +112,9 @@ class WindowFrame : public classlib::WindowComponent {
   kits::tagHTMLHelp& Help() { return help_; }
   kits::JSPELL& Spell() { return spell_; }
   KeyboardNavigator& Navigator() { return nav_; }
+  // The controls following the window: a window that sizes itself after
+  // opening (OPENMAX) lays them out again with Resizer().Resize().
+  classlib::WINDOWRESIZECLASS& Resizer() { return resizer_; }
 
  private:
   bool takeKey(ui::Window& w);

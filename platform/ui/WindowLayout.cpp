@@ -72,6 +72,8 @@ class Layout {
             Control& b = *w_.control(kids[i]);
             if (b.kind != Kind::Button || b.placed) break;
             int bw = b.text.empty() ? 16 : std::max(44, textWidth(b.text) + 14);
+            // a captioned icon button shows its icon beside the caption, about as wide as the row is high
+            if (!b.text.empty() && !b.icon.empty()) bw += rowH;
             if (x > x0 && x + bw > x0 + width) {
               x = x0;
               y += rowH + WindowLayout::kGap;

@@ -10,6 +10,7 @@
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/FileManagerRecord.h"
+#include "classlib/INICLASS.h"
 #include "classlib/Shared.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
@@ -166,6 +167,7 @@ class JobForm : public classlib::WINDOWMANAGER {
       return classlib::Level::Notify;
     }
     readSettings();
+    UseLibraryObjects(*this);  // the window's place and size kept under "UpdateJCHeader"
     int rv = WINDOWMANAGER::Init();
     if (rv != classlib::Level::Benign) return rv;
     if (Request == classlib::InsertRecord) {
@@ -183,6 +185,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     bindListLocals();
     setUpListFigures();
     setTitle();
+    designed_ = window->at;
     Open();
     afterOpen();
     return rv;
@@ -975,6 +978,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     setUpWindowKeys();
     setUpAttachmentPreview();
     showPreview();
+    sizeOnOpening();
     for (const SendToList& l : kSendTo) sendToItems_.Add(*window, feq(listLabel(l.list)), feq(l.button));
     enableSendTo();
     boldTabCaptions();
@@ -1215,7 +1219,12 @@ class JobForm : public classlib::WINDOWMANAGER {
       else
         s.lookupEntries.push_back({k.field, k.button});
     }
+    // The resize rules are set on the controls as designed; a size restored
+    // from the user's settings is applied afterwards (sizeOnOpening).
+    const ui::Rect shown = window->at;
+    window->at = designed_;
     frame_.Init(*this, s);
+    window->at = shown;
     for (auto& l : lists_) {
       if (l.get() == lists_[PhasesDraw].get()) continue;  // keeps its phase order
       classlib::ListHelperSetup h;
@@ -1704,7 +1713,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   void setUpAttachmentPreview() {
     const ui::Control* c = window->control(feq("?IMAGE"));
     if (!c) return;
-    preview_ = {feq("?IMAGE"), feq("?ATTACHMENTCLICKREGION"), {c->at.x, c->at.y, c->at.w, c->at.h}, window->at.h};
+    preview_ = {feq("?IMAGE"), feq("?ATTACHMENTCLICKREGION"), {c->at.x, c->at.y, c->at.w, c->at.h}, designed_.h};
     GLO.IMAGEX = c->at.x;
     GLO.IMAGEY = c->at.y;
     GLO.IMAGEWIDTH = c->at.w;
@@ -1712,6 +1721,23 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   void showPreview() { ShowAttachmentPreview(*window, preview_, fetchHighlighted(Images)); }
+
+  // With OPENMAX the form opens at MAXHEIGHT (never below its designed
+  // height) unless the user's own place and size were restored; the
+  // controls then follow the size the window opens at.
+  void sizeOnOpening() {
+    ui::Rect r = window->at;
+    if (OPENMAX == 1 && MAXHEIGHT > 0 && !savedPlaceRestored()) r.h = std::max<int>(MAXHEIGHT, designed_.h);
+    if (r.w == designed_.w && r.h == designed_.h) return;
+    window->setRect(r);
+    frame_.Resizer().Resize();
+    FitAttachmentPreview(*window, preview_);
+  }
+  bool savedPlaceRestored() const {
+    std::string x, y;
+    return Ini && classlib::PreserveWindowLocations() && Ini->TryFetch(ProcedureName, "XPos", x) &&
+           Ini->TryFetch(ProcedureName, "YPos", y);
+  }
 
   struct MoveButton {
     const char* button;
@@ -2460,26 +2486,13 @@ class JobForm : public classlib::WINDOWMANAGER {
       db::NEXT(SYSTEMS);
       rt::clearError();
       std::string path = SYS.AttachmentFolder.clip();
-      if (!path.empty()) path += "\\";
       PDFFILENAME = "";
       if (!ui::FILEDIALOG("Select one or more files to Attach", path,
                           "All Files|*.*|Images|*.tif;*.bmp;*.jpg;*.gif|PDF Files|*.pdf|Document Files|*.doc|"
                           "Spreadsheets|*.xl*|Web Pages|*.htm*;*.php",
                           false, true))
         return;
-      if (path.find('|') != std::string::npos) {
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        for (;;) {
-          const auto bar = path.find('|', start);
-          parts.push_back(path.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-          if (bar == std::string::npos) break;
-          start = bar + 1;
-        }
-        for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(parts[0] + "\\" + parts[i]);
-      } else {
-        files.push_back(path);
-      }
+      files = DialogPaths(path);
     }
     {
       ui::BusyCursor busy;
@@ -2751,6 +2764,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   SENDTOWINDOWPARAMETERSTYPE sendTo_[7];
   SendToMenuItems sendToItems_;
   AttachmentPreview preview_;
+  ui::Rect designed_;
   std::vector<std::string> droppedFiles_;
   kits::tagHTMLHelp help_;
   WindowFrame frame_;

@@ -4,6 +4,9 @@
 // folder screenshots go to.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -35,6 +38,23 @@ inline std::string shotPath(const std::string& name) {
   std::filesystem::path dir = TLY_SHOT_DIR;
   std::filesystem::create_directories(dir);
   return (dir / name).string();
+}
+
+// A screenshot of the window with a pop-up (a menu) drawn over it at `at`
+// (window coordinates: where the user clicked): the window's own grab leaves
+// pop-ups out, and offscreen the mouse pointer the menu opens at stays put.
+inline bool screenshotWithPopup(ui::Window& w, QWidget* popup, QPoint at, const std::string& path) {
+  QWidget* wd = ui::QtDriver::widget(w);
+  if (!wd || !popup) return false;
+  QCoreApplication::processEvents();
+  const QPixmap shot = wd->grab(), over = popup->grab();
+  QPixmap whole(std::max(shot.width(), at.x() + over.width()), std::max(shot.height(), at.y() + over.height()));
+  whole.fill(Qt::white);
+  QPainter p(&whole);
+  p.drawPixmap(0, 0, shot);
+  p.drawPixmap(at, over);
+  p.end();
+  return whole.save(QString::fromStdString(path), "PNG");
 }
 
 // Runs `steps` one per tick against the innermost open window.

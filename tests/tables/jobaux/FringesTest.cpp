@@ -173,6 +173,28 @@ TEST_F(Fringes, JobFringeModeKeysTheTableAndCancelRemovesItsLines) {
   Relate_PRUNDET.Close();
 }
 
+// Closing a new table by its close box is a cancel: neither the reserved
+// table row nor the lines added under it stay, in either mode.
+TEST_F(Fringes, ClosingANewTableByItsCloseBoxLeavesNothingBehind) {
+  for (const char* filter : {"", "Job FringesJ-12345678CARP01  "}) {
+    SCOPED_TRACE(*filter ? "job fringes" : "union table");
+    REPORTFILTER = filter;
+    ui::Script s;
+    s.window(*filter ? "Adding Fringe Benefits" : "Adding a Union Table");
+    if (!*filter) s.type("?PRUT:DESCRIPTION", "Carpenters");
+    s.press("?INSERT")
+        .window("Adding a Fringe Benefit")
+        .type("?LOC:FRINGEID", "6")
+        .press("?OK")
+        .close();
+    table(s);
+    EXPECT_EQ(tables(), 0);
+    Relate_PRUNDET.Open();
+    EXPECT_EQ(db::RECORDS(PRUNDET), 0);
+    Relate_PRUNDET.Close();
+  }
+}
+
 // The fringe list's pop-up menu sends the list as its Send To button does,
 // under the union and table header; an empty list offers the item disabled.
 TEST_F(Fringes, ListPopupSendsTheFringesAsTheButtonDoes) {

@@ -8,7 +8,9 @@
 #include <tuple>
 
 #include "JobsFixture.h"
+#include "classlib/INICLASS.h"
 #include "frame/CaseRule.h"
+#include "frame/LibraryFrame.h"
 #include "frame/HandOver.h"
 #include "rt/Picture.h"
 #include "siblings/MiscProcedures.h"
@@ -515,6 +517,25 @@ TEST_F(JobTabs, FilesDroppedOnTheAttachmentsTabBecomeAttachments) {
   EXPECT_EQ(count("IMAGES", "Caption='notes' AND ImageType='Other'"), 1);
 }
 
+// The Add button's file dialog answers "folder|name|name" for several files:
+// each becomes an attachment of the file in that folder, content stored.
+TEST_F(JobTabs, FilesChosenInTheDialogBecomeAttachments) {
+  const std::string a = dir_.file("plan.pdf"), b = dir_.file("site photo.jpg");
+  for (const auto& f : {a, b}) std::ofstream(f) << "x";
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:11")
+      .press("?INSERTIMAGE")
+      .file(dir_.path() + "|plan.pdf|site photo.jpg")
+      .press("?INSERTIMAGE")
+      .file(a)
+      .press("?CANCEL");
+  change(s);
+  EXPECT_EQ(count("IMAGES", ("FilePath='" + a + "'").c_str()), 2);
+  EXPECT_EQ(count("IMAGES", ("FilePath='" + b + "' AND ImageType='Bitmap'").c_str()), 1);
+  EXPECT_EQ(count("IMAGEDATA", "1"), 3);
+}
+
 TEST_F(JobTabs, EditPromptsShowsTheEntries) {
   ui::Script s;
   s.window("Changing a Job  (J100 - Bridge)")
@@ -659,6 +680,70 @@ TEST_F(JobTabs, AttachmentPreviewShowsTheHighlightedAttachmentFitted) {
       .call([&](ui::Window& w) { EXPECT_EQ(w.control("?IMAGE")->at.h, height + 60); })
       .press("?CANCEL");
   change(s);
+}
+
+}  // namespace
+
+namespace {
+
+// OPENMAX opens the form at MAXHEIGHT (never below its designed height);
+// the sheet grows and the buttons under it keep to the bottom. A desktop
+// lower than that keeps the window on it, controls following; the user's
+// own size, restored from the settings, stands.
+TEST_F(JobTabs, OpenMaxOpensTheFormAtTheSharedHeightAndTheControlsFollow) {
+  const ui::Window designed("P106$QUICKWINDOW");
+  ASSERT_TRUE(designed.ok());
+  const int h = designed.at.h;
+  const int okY = designed.control(designed.feq("?OK"))->at.y;
+  const int sheetH = designed.control(designed.feq("?CURRENTTAB"))->at.h;
+  struct Case {
+    const char* name;
+    int openMax, maxHeight, desktopHeight;
+    bool preserve;
+    int height;  // the form's height once open
+  };
+  const Case cases[] = {
+      {"option off", 0, h + 80, 2000, false, h},
+      {"option on", 1, h + 80, 2000, false, h + 80},
+      {"lower than designed", 1, h - 80, 2000, false, h},
+      {"desktop lower than MAXHEIGHT", 1, h + 80, h + 30, false, h + 30},
+      {"user's size restored", 1, h + 80, 2000, true, h + 40},
+  };
+  using tlyjc::CurrentSettings;
+  const auto keep = std::make_tuple(OPENMAX, MAXHEIGHT, PRESERVEWINDOWLOCATIONS, CurrentSettings);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    classlib::INICLASS settings;
+    std::remove(dir_.file("tlyjc.INI").c_str());
+    settings.Init(dir_.file("tlyjc.INI"));
+    CurrentSettings = &settings;
+    PRESERVEWINDOWLOCATIONS = c.preserve;
+    if (c.preserve) {  // the user left the form 40 units taller
+      OPENMAX = 0;
+      ui::Script s;
+      s.window("Changing a Job  (J100 - Bridge)")
+          .call([&](ui::Window& w) { w.userResized({w.at.x, w.at.y, w.at.w, h + 40}); })
+          .press("?CANCEL");
+      change(s);
+    }
+    OPENMAX = static_cast<std::uint8_t>(c.openMax);
+    MAXHEIGHT = c.maxHeight;
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .call([&](ui::Window& w) {
+          EXPECT_EQ(w.at.h, c.height);
+          EXPECT_EQ(w.control("?OK")->at.y, okY + c.height - h);
+          EXPECT_EQ(w.control("?CURRENTTAB")->at.h, sheetH + c.height - h);
+        })
+        .press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    d.setDesktop({0, 0, 2000, c.desktopHeight});
+    GLOBALREQUEST = ChangeRecord;
+    UPDATEJCHEADER();
+    EXPECT_TRUE(d.ok()) << d.report();
+    CurrentSettings = std::get<3>(keep);
+  }
+  std::tie(OPENMAX, MAXHEIGHT, PRESERVEWINDOWLOCATIONS, CurrentSettings) = keep;
 }
 
 }  // namespace

@@ -1,0 +1,257 @@
+// The job form's lists and attachment preview in real Qt widgets
+// (offscreen): a right click on a list opens its pop-up menu whose "SendTo"
+// item sends the list; the highlighted attachment is shown fitted below the
+// Open button and fitted again when the window grows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "../JobsFixture.h"
+#include "support/QtTestSupport.h"
+#include "tables/jobs/UpdateJCHeader.h"
+#include "ui/Dialogs.h"
+#include "ui/Driver.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace {
+
+using qttest::Robot;
+using qttest::widgetOf;
+
+constexpr const char* kTitle = "Changing a Job  (J100 - Bridge)";
+
+class JobFormQt : public jobtest::JobsCompany {
+ protected:
+  void SetUp() override {
+    JobsCompany::SetUp();
+    for (auto* f : files()) db::SHARE(*f);
+    Access_SYSTEMS.PrimeRecord();
+    ASSERT_EQ(Access_SYSTEMS.Insert(), 0);
+    addJob({"J100", "Bridge"});
+    if (!qApp) {
+      // a screen tall enough for the form at more than its designed height
+      const std::string config = dir_.file("screen.json");
+      QFile f(QString::fromStdString(config));
+      if (f.open(QIODevice::WriteOnly))
+        f.write(R"({"screens": [{"name": "tall", "x": 0, "y": 0, "width": 1920, "height": 2400,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      f.close();
+      if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && std::string(p) == "offscreen")
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    }
+    qttest::app();
+  }
+  void TearDown() override {
+    for (auto* f : files()) db::CLOSE(*f);
+    JobsCompany::TearDown();
+  }
+  static std::vector<db::File*> files() { return {&SYSTEMS, &JCCOST, &IMAGES, &IMAGEDATA}; }
+  static void change() {
+    ASSERT_TRUE(jobExists("J100"));
+    GLOBALREQUEST = ChangeRecord;
+    UPDATEJCHEADER();
+  }
+  // Shows tab `n` of the form's sheet as a click on its header would.
+  static bool showTab(ui::Window& w, int n) {
+    auto* sheet = widgetOf<QTabWidget>(w, "?CURRENTTAB");
+    if (!sheet) return false;
+    sheet->setCurrentIndex(n - 1);
+    QApplication::processEvents();
+    return true;
+  }
+  // The row of `tv` whose first column reads `text`; -1 when none.
+  static int rowOf(QTreeView* tv, const QString& text) {
+    for (int r = 0; tv && r < tv->model()->rowCount(); ++r)
+      if (tv->model()->index(r, 0).data().toString().trimmed() == text) return r;
+    return -1;
+  }
+  static QRect inDialog(ui::Window& w, const char* label) {
+    QWidget* c = ui::QtDriver::controlWidget(w, w.feq(label));
+    return c ? QRect(c->mapTo(ui::QtDriver::widget(w), QPoint(0, 0)), c->size()) : QRect();
+  }
+};
+
+TEST_F(JobFormQt, BudgetListPopUpSendsTheList) {
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J100";
+  JCC.CostCode = "0100";
+  JCC.CostType = "L";
+  JCC.EntryMask = "0100L";
+  JCC.RecordID = "J100      0100      L";
+  ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+  ui::QtDriver driver;
+  ui::SETCLIPBOARD("");
+  QPoint clicked;
+  Robot robot({
+      {"right click on the budget list", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || !showTab(*w, 2)) return false;
+         auto* tv = widgetOf<QTreeView>(*w, "?BROWSE:2");
+         if (!tv || tv->model()->rowCount() != 1) return false;
+         const QRect row = tv->visualRect(tv->model()->index(0, 0));
+         clicked = tv->viewport()->mapTo(ui::QtDriver::widget(*w), row.center());
+         QTest::mouseClick(tv->viewport(), Qt::RightButton, {}, row.center());
+         return true;
+       }},
+      {"the menu", [&] {
+         ui::Window* w = ui::Window::top();
+         auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+         if (!w || !m) return false;
+         EXPECT_TRUE(qttest::screenshotWithPopup(*w, m, clicked, qttest::shotPath("job_form_list_popup.png")));
+         QAction* sendTo = nullptr;
+         for (QAction* a : m->actions())
+           if (a->text() == "SendTo") sendTo = a;
+         EXPECT_TRUE(sendTo && sendTo->isEnabled());
+         if (!sendTo) {
+           m->close();
+           return true;
+         }
+         m->setActiveAction(sendTo);
+         QTest::keyClick(m, Qt::Key_Return);
+         return true;
+       }},
+      {"send to the clipboard", [] {
+         ui::Window* w = Robot::window("Send List Contents To...");
+         if (!w) return false;
+         EXPECT_EQ(w->control(w->feq("?SENDTO:HEADER"))->screen, "Budgeted Cost Codes for Job J100 - Bridge");
+         widgetOf<QRadioButton>(*w, "?SENDTO:CLIPBOARD")->click();
+         widgetOf<QCheckBox>(*w, "?SENDTO:HEADERS")->setChecked(false);
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?OK"), Qt::LeftButton);
+         return true;
+       }},
+      {"back on the form", [] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || ui::CLIPBOARD().empty()) return false;
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_NE(ui::CLIPBOARD().find("0100\tL"), std::string::npos) << ui::CLIPBOARD();
+}
+
+TEST_F(JobFormQt, AttachmentPreviewShowsTheHighlightedOneFitted) {
+  const std::string photo = dir_.file("site.png");
+  QImage image(200, 400, QImage::Format_RGB32);
+  image.fill(QColor(40, 120, 200));
+  ASSERT_TRUE(image.save(QString::fromStdString(photo), "PNG"));
+  auto attach = [](const char* caption, const char* type, const std::string& path) {
+    Access_IMAGES.PrimeRecord();
+    IMG.Type = "JCHeader";
+    IMG.StringID = "J100";
+    IMG.Caption = caption;
+    IMG.ImageType = type;
+    IMG.FilePath = path;
+    ASSERT_EQ(Access_IMAGES.Insert(), 0) << rt::ERROR();
+  };
+  attach("Plans", "PDF", "");
+  attach("Site photo", "Bitmap", photo);
+  ui::QtDriver driver;
+  int height = 0, dialogHeight = 0;
+  auto choose = [](ui::Window& w, const char* caption) {
+    auto* tv = widgetOf<QTreeView>(w, "?IMAGELIST");
+    const int row = rowOf(tv, caption);
+    if (row < 0) return false;
+    QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(row, 0)).center());
+    return true;
+  };
+  Robot robot({
+      {"the picture highlighted", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         return w && showTab(*w, 11) && choose(*w, "Site photo");
+       }},
+      {"the picture shown below the Open button", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || w->control(w->feq("?IMAGE"))->image != photo) return false;
+         QApplication::processEvents();
+         QWidget* pic = ui::QtDriver::controlWidget(*w, w->feq("?IMAGE"));
+         EXPECT_TRUE(pic && pic->isVisible());
+         const QRect p = inDialog(*w, "?IMAGE"), open = inDialog(*w, "?OPENIMAGE"), sheet = inDialog(*w, "?CURRENTTAB");
+         EXPECT_GT(p.top(), open.bottom());
+         EXPECT_TRUE(sheet.contains(p)) << "the picture stays on the tab";
+         EXPECT_EQ(inDialog(*w, "?ATTACHMENTCLICKREGION"), p);
+         height = p.height();
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_attachment_preview.png")));
+         QWidget* dlg = ui::QtDriver::widget(*w);
+         dialogHeight = dlg->height();
+         dlg->resize(dlg->width(), dlg->height() + 120);
+         return true;
+       }},
+      {"fitted again in the taller window", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || ui::QtDriver::widget(*w)->height() == dialogHeight) return false;
+         QApplication::processEvents();
+         const QRect p = inDialog(*w, "?IMAGE");
+         if (p.height() == height) return false;
+         EXPECT_NEAR(p.height() - height, 120, 8);
+         EXPECT_TRUE(inDialog(*w, "?CURRENTTAB").contains(p));
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_attachment_preview_taller.png")));
+         return choose(*w, "Plans");
+       }},
+      {"the document's type shown", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w || w->control(w->feq("?IMAGE"))->image != "~pdf.png") return false;
+         EXPECT_TRUE(ui::QtDriver::controlWidget(*w, w->feq("?IMAGE"))->isVisible());
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_form_attachment_pdf.png")));
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         return true;
+       }},
+  });
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// OPENMAX opens the form at MAXHEIGHT: the dialog is that much taller and
+// the buttons under the sheet keep to its bottom.
+TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
+  const ui::Window designed("P106$QUICKWINDOW");
+  ASSERT_TRUE(designed.ok());
+  const auto keep = std::make_tuple(OPENMAX, MAXHEIGHT);
+  struct Seen {
+    int units = 0, dialog = 0, okGap = 0, sheetToOk = 0, desk = 0;
+  };
+  auto open = [&](int openMax, Seen& seen) {
+    OPENMAX = static_cast<std::uint8_t>(openMax);
+    MAXHEIGHT = designed.at.h + 100;
+    ui::QtDriver driver;
+    Robot robot({{"opened", [&] {
+                    ui::Window* w = Robot::window(kTitle);
+                    if (!w) return false;
+                    QApplication::processEvents();
+                    QWidget* dlg = ui::QtDriver::widget(*w);
+                    const QRect ok = inDialog(*w, "?OK"), sheet = inDialog(*w, "?CURRENTTAB");
+                    seen = {w->at.h, dlg->height(), dlg->height() - ok.bottom(), ok.top() - sheet.bottom(),
+                            ui::Driver::current().desktop(*w).h};
+                    EXPECT_TRUE(ui::QtDriver::screenshot(
+                        *w, qttest::shotPath(openMax ? "job_form_openmax.png" : "job_form_designed_height.png")));
+                    QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+                    return true;
+                  }}});
+    change();
+    EXPECT_TRUE(robot.done()) << robot.stuck();
+  };
+  Seen off, on;
+  open(0, off);
+  open(1, on);
+  std::tie(OPENMAX, MAXHEIGHT) = keep;
+  EXPECT_EQ(off.units, designed.at.h);
+  // the desktop check keeps the window on a screen lower than MAXHEIGHT
+  EXPECT_EQ(on.units, std::min(designed.at.h + 100, std::max(on.desk, designed.at.h)));
+  EXPECT_GT(on.desk, designed.at.h + 100) << "the test's screen is too low to show the taller form";
+  if (on.units > off.units) EXPECT_GT(on.dialog, off.dialog + 100);
+  EXPECT_NEAR(on.okGap, off.okGap, 2);
+  EXPECT_NEAR(on.sheetToOk, off.sheetToOk, 2);
+}
+
+}  // namespace
