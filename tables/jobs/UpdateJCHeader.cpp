@@ -1257,7 +1257,8 @@ class JobForm : public classlib::WINDOWMANAGER {
   }
 
   // The sheet, lists, picture and list groups grow and shrink in height;
-  // the buttons and figures under them keep to the window's bottom.
+  // the buttons and figures under them keep to the window's bottom (both
+  // overview buttons: the second stands in the bottom row here).
   static std::vector<WindowFrameSetup::Follow> resizeRules() {
     using classlib::Resize::FixBottom;
     using classlib::Resize::LockPosition;
@@ -1284,7 +1285,7 @@ class JobForm : public classlib::WINDOWMANAGER {
           "?JCH:CURRENTCONTRACT:2:PROMPT", "?AUTOCREATE", "?SENDTO:7", "?PRINTNOTES", "?INSERT:4", "?CHANGE:4",
           "?DELETE:4", "?DASTAG", "?DASTAGALL", "?DASUNTAGALL", "?DELETEIMAGE", "?INSERTIMAGE", "?CHANGE:8",
           "?OPENIMAGE", "?ENTRYWIZARD", "?REQUIREDFIELDLEGEND", "?BACK", "?NEXT", "?OK", "?CANCEL", "?HELP",
-          "?OVERVIEW"})
+          "?OVERVIEW", "?OVERVIEW:2"})
       v.push_back({c, FixBottom, LockSize});
     return v;
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "JobFormLayoutCheck.h"
 #include "JobsFixture.h"
 #include "classlib/INICLASS.h"
 #include "frame/CaseRule.h"
@@ -744,6 +745,40 @@ TEST_F(JobTabs, OpenMaxOpensTheFormAtTheSharedHeightAndTheControlsFollow) {
     CurrentSettings = std::get<3>(keep);
   }
   std::tie(OPENMAX, MAXHEIGHT, PRESERVEWINDOWLOCATIONS, CurrentSettings) = keep;
+}
+
+// The open form as the user sizes it, the attachment preview showing: on the
+// Attachments tab and around the sheet nothing overlaps and nothing leaves
+// the sheet, at the designed size, taller and wider.
+TEST_F(JobTabs, AttachmentsAndTheButtonsBelowTheSheetFollowTheWindow) {
+  const std::string photo = dir_.file("wide.gif");
+  {
+    std::ofstream f(photo, std::ios::binary);
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 0xE8, 0x03, 0xF4, 0x01, 0, 0, 0};  // 1000 x 500
+    f.write(reinterpret_cast<const char*>(gif), sizeof gif);
+  }
+  Access_IMAGES.PrimeRecord();
+  IMG.Type = "JCHeader";
+  IMG.StringID = "J100";
+  IMG.Caption = "Site photo";
+  IMG.ImageType = "Bitmap";
+  IMG.FilePath = photo;
+  ASSERT_EQ(Access_IMAGES.Insert(), 0) << rt::ERROR();
+  const struct {
+    const char* name;
+    int wider, taller;
+  } sizes[] = {{"designed", 0, 0}, {"taller", 0, 160}, {"wider too", 120, 40}};
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)").tab("?TAB:11").choose("?IMAGELIST", 1);
+  for (const auto& size : sizes)
+    s.call([size](ui::Window& w) { w.userResized({w.at.x, w.at.y, w.at.w + size.wider, w.at.h + size.taller}); })
+        .call([size](ui::Window& w) {
+      SCOPED_TRACE(size.name);
+      EXPECT_FALSE(w.control("?IMAGE")->hidden);
+      jobtest::ExpectNothingOverlapsOnAnyTab(w, "?TAB:11");
+    });
+  s.press("?CANCEL");
+  change(s);
 }
 
 }  // namespace

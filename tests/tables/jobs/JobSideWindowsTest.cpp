@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "JobFormLayoutCheck.h"
 #include "JobsFixture.h"
 #include "tables/jobs/JobWindows.h"
 #include "ui/HeadlessDriver.h"
@@ -369,39 +370,11 @@ TEST(SideWindowLayout, NothingOverlapsAndPromptsSitBesideTheirFields) {
   }
 }
 
-// On each tab of the job form, and around the sheet, no two controls that
-// show together share space; a group holds only its own controls, and a
-// hidden entry may stand where the text it replaces stands ("?USD:U1" for
-// "?USD:U1:2"), hidden groups where the group shown in their turn stands.
+// The job form as designed (JobFormLayoutCheck.h says what is checked).
 TEST(JobFormLayout, NothingOverlapsOnAnyTab) {
   ui::Window w("P106$QUICKWINDOW");
   ASSERT_TRUE(w.ok());
-  auto within = [&](const ui::Control& inner, int outer) {
-    for (int p = inner.parent; p; p = w.control(p)->parent)
-      if (p == outer) return true;
-    return false;
-  };
-  auto tabOf = [&](const ui::Control& c) {
-    for (int p = c.parent; p; p = w.control(p)->parent)
-      if (w.control(p)->kind == ui::Kind::Tab) return p;
-    return 0;
-  };
-  // Hidden itself or inside a hidden group: the three phase groups take turns.
-  auto hidden = [&](const ui::Control& c) {
-    for (int p = c.feq; p; p = w.control(p)->parent)
-      if (w.control(p)->hidden) return true;
-    return false;
-  };
-  int pairs = 0;
-  for (const auto& a : w.controls())
-    for (const auto& b : w.controls()) {
-      if (a.feq >= b.feq || a.kind == ui::Kind::Tab || b.kind == ui::Kind::Tab) continue;
-      if (tabOf(a) != tabOf(b) || within(a, b.feq) || within(b, a.feq) || (hidden(a) && hidden(b))) continue;
-      if ((a.hidden || b.hidden) && (a.label + ":2" == b.label || b.label + ":2" == a.label)) continue;
-      ++pairs;
-      EXPECT_FALSE(overlap(a.at, b.at)) << a.label << " overlaps " << b.label;
-    }
-  EXPECT_GT(pairs, 1000);  // the form's controls were laid out and compared
+  jobtest::ExpectNothingOverlapsOnAnyTab(w);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The job form's lists and attachment preview in real Qt widgets
 // (offscreen): a right click on a list opens its pop-up menu whose "SendTo"
-// item sends the list; the highlighted attachment is shown fitted below the
-// Open button and fitted again when the window grows.
+// item sends the list; the highlighted attachment is shown fitted beside the
+// list and fitted again when the window grows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -143,7 +143,7 @@ TEST_F(JobFormQt, BudgetListPopUpSendsTheList) {
 
 TEST_F(JobFormQt, AttachmentPreviewShowsTheHighlightedOneFitted) {
   const std::string photo = dir_.file("site.png");
-  QImage image(200, 400, QImage::Format_RGB32);
+  QImage image(150, 900, QImage::Format_RGB32);  // taller than its box: fitted to its height
   image.fill(QColor(40, 120, 200));
   ASSERT_TRUE(image.save(QString::fromStdString(photo), "PNG"));
   auto attach = [](const char* caption, const char* type, const std::string& path) {
@@ -171,14 +171,15 @@ TEST_F(JobFormQt, AttachmentPreviewShowsTheHighlightedOneFitted) {
          ui::Window* w = Robot::window(kTitle);
          return w && showTab(*w, 11) && choose(*w, "Site photo");
        }},
-      {"the picture shown below the Open button", [&] {
+      {"the picture shown beside the list", [&] {
          ui::Window* w = Robot::window(kTitle);
          if (!w || w->control(w->feq("?IMAGE"))->image != photo) return false;
          QApplication::processEvents();
          QWidget* pic = ui::QtDriver::controlWidget(*w, w->feq("?IMAGE"));
          EXPECT_TRUE(pic && pic->isVisible());
-         const QRect p = inDialog(*w, "?IMAGE"), open = inDialog(*w, "?OPENIMAGE"), sheet = inDialog(*w, "?CURRENTTAB");
-         EXPECT_GT(p.top(), open.bottom());
+         const QRect p = inDialog(*w, "?IMAGE"), list = inDialog(*w, "?IMAGELIST"), sheet = inDialog(*w, "?CURRENTTAB");
+         EXPECT_GT(p.left(), list.right());
+         EXPECT_GE(p.top(), list.top());
          EXPECT_TRUE(sheet.contains(p)) << "the picture stays on the tab";
          EXPECT_EQ(inDialog(*w, "?ATTACHMENTCLICKREGION"), p);
          height = p.height();
