@@ -1,6 +1,7 @@
 #include "db/ColumnReader.h"
 
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -33,9 +34,16 @@ struct Equality {
 // error set) when the read failed.
 // Without an order the rows come as stored, so the database may find them
 // through any index, a flag index among them.
+// A whole-number field between two values, both included.
+struct Between {
+  const FieldMeta* field;
+  std::int64_t low, high;
+};
+
+// `row` may answer false to end the read there.
 template <typename F>
 bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
-          const std::vector<Equality>& equal, F row) {
+          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {}) {
   const TableMeta& meta = decl.meta();
   const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
@@ -59,9 +67,14 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
     const rt::Value& v = equal[i].value;
     if (!v.isText() && v.toInt() != 0 && hasFlagIndex(table, equal[i].field->name)) sql += " AND " + col + " <> 0";
   }
+  for (std::size_t i = 0; i < between.size(); ++i) {
+    const std::string n = std::to_string(equal.size() + 2 * i + 1), m = std::to_string(equal.size() + 2 * i + 2);
+    sql += (equal.empty() && i == 0 ? " WHERE " : " AND ") + quoteId(between[i].field->column(0)) + " BETWEEN ?" + n +
+           " AND ?" + m;
+  }
   if (order) {
     if (const std::string blank = blankKeyExcluded(meta, *order); !blank.empty())
-      sql += (equal.empty() ? " WHERE " : " AND ") + blank;
+      sql += (equal.empty() && between.empty() ? " WHERE " : " AND ") + blank;
   }
   if (order) {
     sql += " ORDER BY ";
@@ -89,8 +102,21 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
       st->bindInt64(static_cast<int>(i + 1), v.toInt());
     }
   }
+  for (std::size_t i = 0; i < between.size(); ++i) {
+    st->bindInt64(static_cast<int>(equal.size() + 2 * i + 1), between[i].low);
+    st->bindInt64(static_cast<int>(equal.size() + 2 * i + 2), between[i].high);
+  }
   int rc;
-  while ((rc = st->step()) == Stmt::Row) row(*st);
+  while ((rc = st->step()) == Stmt::Row) {
+    if constexpr (std::is_same_v<decltype(row(*st)), bool>) {
+      if (!row(*st)) {
+        rc = Stmt::Done;
+        break;
+      }
+    } else {
+      row(*st);
+    }
+  }
   if (rc == Stmt::Done) rt::clearError();
   return rc == Stmt::Done;
 }
@@ -160,6 +186,43 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   std::vector<const FieldMeta*> named;
   for (const auto& name : fields) named.push_back(field(meta, name));
   return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
+}
+
+bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                const KeyRowRange& range, const std::function<bool(const ColumnRow&)>& match, bool& found) {
+  found = false;
+  const KeyMeta& k = order.meta();
+  const TableMeta& meta = order.decl->meta();
+  if (leading.size() > k.comps.size()) {
+    rt::setError(rt::kFileDriver, "", "More values than key components");
+    return false;
+  }
+  std::vector<Equality> eq;
+  for (std::size_t i = 0; i < leading.size(); ++i) {
+    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
+    eq.push_back({&f, k.nocase() && f.isText(), leading[i]});
+  }
+  std::vector<Between> between;
+  if (!range.field.empty()) {
+    const FieldMeta* f = field(meta, range.field);
+    const bool whole = f && (f->kind == FieldKind::BYTE || f->kind == FieldKind::SHORT || f->kind == FieldKind::USHORT ||
+                             f->kind == FieldKind::LONG || f->kind == FieldKind::ULONG || f->kind == FieldKind::DATE ||
+                             f->kind == FieldKind::TIME);
+    if (!whole) {
+      rt::setError(rt::kFileDriver, "", "No whole-number field " + range.field);
+      return false;
+    }
+    between.push_back({f, range.low, range.high});
+  }
+  std::vector<const FieldMeta*> named;
+  for (const auto& name : fields) named.push_back(field(meta, name));
+  return read(
+      *order.decl, &k, fields, eq,
+      [&](Stmt& st) {
+        found = !match || match(ColumnRow(st, named));
+        return !found;
+      },
+      between);
 }
 
 std::string_view ColumnRow::text(int i) const { return rt::clipView(st_.textAt(i)); }

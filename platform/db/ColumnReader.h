@@ -53,4 +53,19 @@ class ColumnRow {
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                 const std::function<void(const ColumnRow&)>& visit);
 
+// A whole-number field (a date, a count) between two values, both included;
+// no field names no range.
+struct KeyRowRange {
+  std::string field;
+  std::int64_t low = 0, high = 0;
+};
+
+// Whether the key range of `leading` (as eachKeyRow walks it) holds a row
+// inside `range` that `match` (when given) takes: the database tests the
+// range and the read ends at the first row taken, so a long range costs
+// only the rows before it. False (the thread's error set) when the read
+// failed.
+bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                const KeyRowRange& range, const std::function<bool(const ColumnRow&)>& match, bool& found);
+
 }  // namespace db

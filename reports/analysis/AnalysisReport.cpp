@@ -334,6 +334,15 @@ void AnalysisReportBody::printHoursWorked(ReportRun& run) {
   run.exportLine("");
 }
 
+const std::string& AnalysisReportBody::vendorName(std::uint32_t vendor) {
+  auto it = vendorNames_.find(vendor);
+  if (it != vendorNames_.end()) return it->second;
+  db::CLEAR(APVENDOR);
+  APV.VendorID = vendor;
+  db::GET(APVENDOR, APV_KEYVENDORID);
+  return vendorNames_.emplace(vendor, rt::ERRORCODE() == 0 ? APV.VendorName.clip() : std::string()).first->second;
+}
+
 void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line) {
   const JCLIMITS_Record& f = run.format();
   db::OPEN(JCCOD);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "calc/CalcQueues.h"
 #include "data/tables/JCCOD.h"
@@ -73,6 +74,9 @@ class AnalysisReportBody : public ReportBody {
   // The band of a level's subtotal.
   static const char* SubtotalBand(BreakLevel level);
 
+  // A vendor's name (clipped; empty for no such vendor), read once per run.
+  const std::string& vendorName(std::uint32_t vendor);
+
   // The line's change orders of every status (within the format's date
   // window when it has one), each `?CHANGEORDERS` with its export line.
   void printChangeOrders(ReportRun& run, const JCCOST_Record& line);
@@ -116,6 +120,7 @@ class AnalysisReportBody : public ReportBody {
   void fillPanel(const PanelSums& sums, bool grand);
   void exportPanel(ReportRun& run, bool grand);
 
+  std::unordered_map<std::uint32_t, std::string> vendorNames_;
   // The series descriptions of the run's lines, read once each.
   SeriesDescriptions seriesDescriptions_;
   JCCOD_Record changeOrder_{};

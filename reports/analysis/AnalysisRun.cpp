@@ -88,19 +88,21 @@ bool AnalysisSelection::readFailed(const char* table) const {
 }
 
 bool AnalysisSelection::hasLedgerInWindow(const std::string& job) const {
-  db::CLEAR(GLTRANS);
-  GLT.JobID = job;
-  db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
-  for (;;) {
-    db::NEXT(GLTRANS);
-    if (readFailed("GLTrans")) return false;
-    if (rt::ERRORCODE() || up(GLT.JobID.clip()) != up(job)) return false;
-    if (f_.SelectedDates != 0 && (GLT.TransDate < f_.DateFrom || GLT.TransDate > f_.DateTo)) continue;
-    if (f_.SelectedFP != 0 &&
-        (GLT.FiscalPeriod.value() < f_.FPFrom.value() || GLT.FiscalPeriod.value() > f_.FPTo.value()))
-      continue;
-    return true;
-  }
+  // The database keeps to the date window; the read ends at the first row
+  // inside the fiscal periods too.
+  db::KeyRowRange dates;
+  if (f_.SelectedDates != 0) dates = {"TransDate", f_.DateFrom, f_.DateTo};
+  bool found = false;
+  const bool read = db::findKeyRow(
+      GLT_KEYJOBID, {"FiscalPeriod"}, {rt::Value(job)}, dates,
+      [&](const db::ColumnRow& r) {
+        if (f_.SelectedFP == 0) return true;
+        const rt::Decimal period = r.decimal(0);
+        return period >= f_.FPFrom.value() && period <= f_.FPTo.value();
+      },
+      found);
+  if (!read) readFailed("GLTrans");
+  return read && found;
 }
 
 bool AnalysisSelection::inRangeOrList() {

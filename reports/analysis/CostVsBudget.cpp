@@ -127,12 +127,8 @@ class CostVsBudget : public AnalysisReportBody {
       remaining_ = line_.CurrentBudget.value() - figures_.ActualCostToDate.value();
       overCurrent_ = percentOf(figures_.CurrentVariance.value(), line_.CurrentBudget.value());
       subcontractor_.clear();
-      if (line_.CostType.clip() == "S" && line_.VendorNo != 0) {
-        db::CLEAR(APVENDOR);
-        APV.VendorID = line_.VendorNo;
-        db::GET(APVENDOR, APV_KEYVENDORID);
-        if (rt::ERRORCODE() == 0) subcontractor_ = rt::CLIP(rt::SUB(APV.VendorName.str(), 1, 30));
-      }
+      if (line_.CostType.clip() == "S" && line_.VendorNo != 0)
+        subcontractor_ = rt::CLIP(rt::SUB(vendorName(line_.VendorNo), 1, 30));
       Sums s;
       s.toDate = figures_.ActualCostToDate.value();
       s.remaining = remaining_.value();

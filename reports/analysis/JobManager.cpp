@@ -147,11 +147,7 @@ class JobManager : public AnalysisReportBody {
   std::string lineDescription() {
     std::string d = line_.Description.clip();
     if (line_.VendorNo == 0) return d;
-    db::CLEAR(APVENDOR);
-    APV.VendorID = line_.VendorNo;
-    db::GET(APVENDOR, APV_KEYVENDORID);
-    if (rt::ERRORCODE()) db::CLEAR(APVENDOR);
-    return rt::SUB(d + " (" + APV.VendorName.clip() + ")", 1, 100);
+    return rt::SUB(d + " (" + vendorName(line_.VendorNo) + ")", 1, 100);
   }
 
   void addToCostType(bool labor) {

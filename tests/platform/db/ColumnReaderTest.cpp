@@ -144,4 +144,62 @@ TEST_P(DbTest, StoredRowsAreEveryRowOnce) {
   db::CLOSE(TSTCOST);
 }
 
+// A search for the first row of a key's range inside a whole-number range
+// that a test takes: the rows looked at are the range's own, in key order,
+// and the read ends at the first one taken.
+TEST_P(DbTest, FindKeyRowStopsAtTheFirstRowTaken) {
+  db::OPEN(TSTCOST);
+  const struct {
+    const char* job;
+    int line;
+    const char* code;
+  } rows[] = {{"J1", 1, "0100"}, {"j1", 2, "0200"}, {"J1", 3, "0300"}, {"J1", 4, "0400"}, {"J10", 2, "0900"}};
+  for (const auto& r : rows) {
+    CLEAR(TC);
+    TC.JobID = r.job;
+    TC.LineNo = r.line;
+    TC.CostCode = r.code;
+    db::ADD(TSTCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  struct Case {
+    const char* job;
+    db::KeyRowRange range;
+    const char* wanted;  // the code taken; nullptr: any row
+    bool found;
+    const char* looked;  // the codes the test saw
+  };
+  const Case cases[] = {
+      {"J1", {"LineNo", 2, 3}, nullptr, true, "0200 "},
+      {"j1", {"LineNo", 2, 4}, "0400", true, "0200 0300 0400 "},
+      {"J1", {"LineNo", 2, 3}, "0400", false, "0200 0300 "},
+      {"J1", {"LineNo", 5, 9}, nullptr, false, ""},
+      {"J1", {}, "0300", true, "0100 0200 0300 "},
+      {"J2", {}, nullptr, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string looked;
+    bool found = !c.found;
+    EXPECT_TRUE(db::findKeyRow(
+        TC_KEYJOBCODE, {"CostCode"}, {rt::Value(c.job)}, c.range,
+        [&](const db::ColumnRow& r) {
+          looked += std::string(r.text(0)) + " ";
+          return !c.wanted || r.text(0) == c.wanted;
+        },
+        found))
+        << rt::ERROR();
+    EXPECT_EQ(found, c.found) << c.job << " " << c.range.low << "-" << c.range.high;
+    EXPECT_EQ(looked, c.looked) << c.job << " " << c.range.low << "-" << c.range.high;
+  }
+  // Only whole-number fields make a range.
+  for (const char* field : {"CostCode", "Budget", "NoSuchField"}) {
+    bool found = true;
+    EXPECT_FALSE(db::findKeyRow(TC_KEYJOBCODE, {"CostCode"}, {rt::Value("J1")}, {field, 0, 9}, {}, found)) << field;
+    EXPECT_NE(rt::ERRORCODE(), 0);
+    EXPECT_FALSE(found);
+    rt::clearError();
+  }
+  db::CLOSE(TSTCOST);
+}
+
 }  // namespace
