@@ -2,7 +2,8 @@
 // preview and import of a 50,000-line billing-phase file, "Adjust All
 // Codes" and a duplication of every line on a 20,000-line job. Adjust
 // has two plain sides: one set-based UPDATE, and one prepared UPDATE per
-// line as a developer writing row by row would.
+// line as a developer writing row by row would. Changing the billing
+// methods of every phase of a 50,000-phase job against one UPDATE.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "db/Company.h"
 #include "db/Connection.h"
 #include "tables/budgets/Adjust.h"
+#include "tables/budgets/BillingMethods.h"
 #include "tables/budgets/Duplicate.h"
 #include "tables/budgets/PhaseImport.h"
 #include "ui/HeadlessDriver.h"
@@ -140,6 +142,53 @@ void BM_PhasePlainSql(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhasePlainSql)->Unit(benchmark::kMillisecond);
+
+void phasesOnce() {
+  static bool ready = [] {
+    const auto fields = tlyjc::DecodeLayout("P00D00Q00A00U00");
+    const auto file = tlyjc::budgets::ReadPhaseFile(g_text, 'C', false, fields);
+    ui::Script s;
+    s.answer("&Yes");
+    ui::HeadlessDriver d(s);
+    JCH.JobID = "BIG";
+    tlyjc::budgets::ReplaceJobPhases("BIG", file.rows);
+    return true;
+  }();
+  (void)ready;
+}
+
+void BM_ApplyBillingMethods(benchmark::State& state) {
+  company();
+  phasesOnce();
+  int k = 0;
+  for (auto _ : state) {
+    JCH.JobID = "BIG";
+    const char d = static_cast<char>('1' + (k++ % 3));
+    JCH.LaborFlag = std::string(1, d);
+    JCH.MaterialFlag = std::string(1, d);
+    JCH.LaborMarkup = rt::Decimal::fromRaw(1250 + k, 2);
+    tlyjc::budgets::ApplyBillingMethodsToPhases();
+  }
+}
+BENCHMARK(BM_ApplyBillingMethods)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyBillingMethodsPlainSql(benchmark::State& state) {
+  company();
+  phasesOnce();
+  int k = 0;
+  for (auto _ : state) {
+    const std::string d = std::to_string(1 + (k++ % 3));
+    const std::string m = std::to_string(125000 + k * 100);
+    sqlite3_exec(plain(),
+                 ("BEGIN IMMEDIATE; UPDATE JCPHASE SET LaborFlag=" + d + ", MaterialFlag=" + d +
+                  ", SubcontractFlag=0, EquipmentFlag=0, GeneralFlag=0, BurdenFlag=0, LaborMarkup=" + m +
+                  ", MaterialMarkup=0, SubcontractMarkup=0, EquipmentMarkup=0, GeneralMarkup=0, BurdenMarkup=0"
+                  " WHERE JobID='BIG' AND TextFlag=0; COMMIT")
+                     .c_str(),
+                 nullptr, nullptr, nullptr);
+  }
+}
+BENCHMARK(BM_ApplyBillingMethodsPlainSql)->Unit(benchmark::kMillisecond);
 
 void BM_AdjustAllCodes(benchmark::State& state) {
   company();

@@ -1,10 +1,14 @@
 // "Change Billing Methods by Code Type for All Phases": the job's master
 // billing method and rate per cost type, copied on request into every
 // billing phase of the job.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
+#include "db/RowUpdate.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BillingMethods.h"
 #include "tables/budgets/BudgetRun.h"
@@ -64,24 +68,34 @@ bool ApplyBillingMethodsToPhases() {
     rates[i] = *f[i].rate;
   }
   return RunAllOrNothing({&JCPHASE}, [&]() -> std::string {
-    db::CLEAR(JCP);
-    JCP.JobID = job;
-    db::SET(JCP_KEYJOBID, JCP_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCPHASE);
-      if (rt::ERRORCODE() || JCP.JobID != job) break;
-      if (JCP.TextFlag) continue;
-      std::uint8_t* flags[] = {&JCP.LaborFlag, &JCP.MaterialFlag, &JCP.SubcontractFlag,
-                               &JCP.EquipmentFlag, &JCP.GeneralFlag, &JCP.BurdenFlag};
-      rt::Dec<9, 4>* markups[] = {&JCP.LaborMarkup, &JCP.MaterialMarkup, &JCP.SubcontractMarkup,
-                                  &JCP.EquipmentMarkup, &JCP.GeneralMarkup, &JCP.BurdenMarkup};
-      for (std::size_t i = 0; i < 6; ++i) {
-        *flags[i] = codes[i];
-        *markups[i] = rates[i];
-      }
-      db::PUT(JCPHASE);
-      if (rt::ERRORCODE()) return RowFailure("Saving JCPhase", "phase " + JCP.PhaseNumber.clip());
-    }
+    // The phases are found by a narrow read and written by record id: a walk
+    // putting each row as it goes seeks its place again after every write,
+    // which on a job of many phases costs a pass over them per phase.
+    struct Phase {
+      std::int64_t id;
+      std::string number;
+    };
+    std::vector<Phase> phases;
+    if (!db::eachKeyRow(JCP_KEYJOBID, {"RecordID", "TextFlag", "PhaseNumber"}, {rt::Value(job.clip())},
+                        [&](const db::ColumnRow& r) {
+                          if (r.integer(1) == 0) phases.push_back({r.integer(0), std::string(r.text(2))});
+                        }))
+      return RowFailure("Reading JCPhase", "job " + job.clip());
+    db::FieldWriter writer(JCP_KEYRECORDID,
+                           {"LaborFlag", "MaterialFlag", "SubcontractFlag", "EquipmentFlag", "GeneralFlag", "BurdenFlag",
+                            "LaborMarkup", "MaterialMarkup", "SubcontractMarkup", "EquipmentMarkup", "GeneralMarkup",
+                            "BurdenMarkup"},
+                           100);
+    std::vector<rt::Value> values;
+    for (std::size_t i = 0; i < 6; ++i) values.emplace_back(static_cast<std::int64_t>(codes[i]));
+    for (std::size_t i = 0; i < 6; ++i) values.emplace_back(rates[i]);
+    auto failed = [&]() {
+      const std::size_t row = std::min(writer.failedRow(), phases.size() - 1);
+      return RowFailure("Saving JCPhase", "phase " + phases[row].number);
+    };
+    for (const Phase& p : phases)
+      if (writer.write({rt::Value(p.id)}, values) < 0) return failed();
+    if (!writer.flush()) return failed();
     rt::clearError();
     return {};
   });
