@@ -1,17 +1,22 @@
-// Opening the print preview on reports of 5 and 5,000 pages: the window
-// draws only the page shown and the thumbnails in view, so the time to open
-// and the memory it holds do not grow with the report.
+// Opening the print preview on reports of 5 and 5,000 pages until its first
+// page is painted, against drawing one page: the window draws only the page
+// shown and the thumbnails in view, so the time to open and the memory it
+// holds do not grow with the report. The host keeps its window between
+// previews; BM_OpenPreviewNewWindow is the first preview of a program.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
 
+#include "BenchPreview.h"
 #include "report/PageFile.h"
 #include "report/PrintPreview.h"
+#include "report/qt/QtPagePainter.h"
 #include "report/qt/QtPreviewDialog.h"
 
 namespace {
@@ -59,20 +64,39 @@ void BM_OpenPreview(benchmark::State& state) {
   app();
   report::PreviewRequest req;
   req.pages = &pages(static_cast<int>(state.range(0)));
+  report::qt::QtPreviewHost host;
+  bench::previewUntilFirstPage(host, req);  // the program's first preview builds the window
   const long before = residentKb();
   long peak = 0;
   for (auto _ : state) {
-    report::PreviewSession s(req);
-    report::qt::QtPreviewDialog dlg(s);
-    dlg.show();
-    // Until the first page is on the screen.
-    for (int i = 0; i < 1000 && dlg.pageView()->lastPaintedPixels() == 0; ++i) QApplication::processEvents();
+    bench::previewUntilFirstPage(host, req, state.range(1) != 0);
     peak = std::max(peak, residentKb() - before);
-    dlg.reject();
   }
   state.counters["rss_growth_kb"] = static_cast<double>(peak);
 }
-BENCHMARK(BM_OpenPreview)->Arg(5)->Arg(5000)->Unit(benchmark::kMillisecond);
+// The second argument 1: until the whole window is painted.
+BENCHMARK(BM_OpenPreview)->Args({5, 0})->Args({5000, 0})->Args({5, 1})->Unit(benchmark::kMillisecond);
+
+void BM_OpenPreviewNewWindow(benchmark::State& state) {
+  app();
+  report::PreviewRequest req;
+  req.pages = &pages(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    report::qt::QtPreviewHost host;
+    bench::previewUntilFirstPage(host, req);
+  }
+}
+BENCHMARK(BM_OpenPreviewNewWindow)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The other side of the ratio: one page file read and drawn at the screen's
+// resolution.
+void BM_RenderOnePage(benchmark::State& state) {
+  app();
+  const std::string& first = pages(5)[0];
+  const double dpi = QApplication::primaryScreen() ? QApplication::primaryScreen()->logicalDotsPerInch() : 96.0;
+  for (auto _ : state) benchmark::DoNotOptimize(report::qt::renderPage(first, dpi));
+}
+BENCHMARK(BM_RenderOnePage)->Unit(benchmark::kMillisecond);
 
 // Turning the page at a zoom: the page is drawn from its operations, only the
 // part in view, so 800 % costs about what 100 % does and holds no page-sized

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "BenchCompany.h"
+#include "bench/report/BenchPreview.h"
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -142,21 +143,17 @@ QApplication* app() {
   return a;
 }
 
-// The preview window opened on report B's pages until its first page is
-// drawn, against drawing one page file at the preview's resolution.
+// The preview opened on report B's pages through the preview host until its
+// first page is drawn (the window kept from the program's first preview),
+// against drawing one page file at the preview's resolution.
 void BM_PreviewFirstPageReportB(benchmark::State& state) {
   app();
   report::PageFileQueue& pages = reportBPages();
   report::PreviewRequest req;
   req.pages = &pages;
-  for (auto _ : state) {
-    report::PreviewSession s(req);
-    report::qt::QtPreviewDialog dlg(s);
-    dlg.show();
-    // Until the first page is on the screen.
-    for (int i = 0; i < 1000 && dlg.pageView()->lastPaintedPixels() == 0; ++i) QApplication::processEvents();
-    dlg.reject();
-  }
+  report::qt::QtPreviewHost host;
+  bench::previewUntilFirstPage(host, req);  // the program's first preview builds the window
+  for (auto _ : state) bench::previewUntilFirstPage(host, req);
   state.counters["pages"] = static_cast<double>(pages.size());
 }
 BENCHMARK(BM_PreviewFirstPageReportB)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -85,6 +86,12 @@ class ThumbnailModel : public QAbstractListModel {
     return {};
   }
   bool drawn(int row) const { return drawn_.count(row) != 0; }
+  void reset(int pages) {
+    beginResetModel();
+    pages_ = pages;
+    drawn_.clear();
+    endResetModel();
+  }
   void setThumbnail(int row, const QIcon& icon) {
     drawn_[row] = icon;
     emit dataChanged(index(row), index(row), {Qt::DecorationRole});
@@ -106,85 +113,66 @@ QString QtPreviewDialog::settingsFile() {
   return settingsPath();
 }
 
-QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDialog(parent), s_(session) {
-  const auto& req = s_.request();
-  setWindowTitle(req.title.empty() ? QStringLiteral("Print Preview")
-                                   : QStringLiteral("Print Preview - ") + QString::fromStdString(req.title));
+QtPreviewDialog::QtPreviewDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Print Preview"));
 
   // Two rows: what ends the preview (Print, the caller's choices, Close)
   // above the page controls, so that no button hides behind an overflow
   // arrow when the caller adds its three choices.
-  auto* bar = new QToolBar(this);
-  QString used = "pc";
-  print_ = bar->addAction(QStringLiteral("Print"), [this] {
-    if (s_.requestPrint()) accept();
+  bar_ = new QToolBar(this);
+  print_ = bar_->addAction(QStringLiteral("Print"), [this] {
+    if (s_ && s_->requestPrint()) accept();
   });
   print_->setIconText(QStringLiteral("&Print"));
   print_->setShortcuts({QKeySequence::Print, QKeySequence::mnemonic(print_->iconText())});
   addAction(print_);
-  for (std::size_t i = 0; i < req.choices.size(); ++i) {
-    const QString text = QString::fromStdString(req.choices[i].text);
-    QAction* a = bar->addAction(text, [this, i] {
-      s_.choose(i);
-      accept();
-    });
-    a->setIconText(withMnemonic(text, used));
-    a->setShortcut(QKeySequence::mnemonic(a->iconText()));
-    addAction(a);
-    choices_.push_back(a);
-  }
-  bar->addSeparator();
-  QAction* close = bar->addAction(QStringLiteral("Close"), [this] {
-    s_.close();
+  endChoices_ = bar_->addSeparator();
+  QAction* close = bar_->addAction(QStringLiteral("Close"), [this] {
+    if (s_) s_->close();
     reject();
   });
   close->setIconText(QStringLiteral("&Close"));
   close->setShortcut(QKeySequence::mnemonic(close->iconText()));
   addAction(close);
-  // The commands take Tab, and Return presses the one with the focus.
-  for (QAction* a : bar->actions())
-    if (QWidget* b = bar->widgetForAction(a)) {
-      b->setFocusPolicy(Qt::StrongFocus);
-      b->installEventFilter(this);
-      // the action's shortcut is the mnemonic: the button must not grab it again
-      if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->setShortcut(QKeySequence());
-    }
+  makeCommandButton(print_);
+  makeCommandButton(close);
 
-  auto* nav = new QToolBar(this);
-  nav->addAction(QStringLiteral("First"), [this] { go(1); });
-  nav->addAction(QStringLiteral("Previous"), [this] { step(-1); });
-  pageBox_ = new QSpinBox(nav);
-  pageBox_->setRange(1, std::max(1, s_.pageCount()));
+  nav_ = new QToolBar(this);
+  nav_->addAction(QStringLiteral("First"), [this] { go(1); });
+  nav_->addAction(QStringLiteral("Previous"), [this] { step(-1); });
+  pageBox_ = new QSpinBox(nav_);
+  pageBox_->setRange(1, 1);
   pageBox_->setKeyboardTracking(false);  // a page number is taken on Return, not at each digit
   pageBox_->setAccessibleName(QStringLiteral("Page"));
   pageBox_->installEventFilter(this);
-  nav->addWidget(pageBox_);
-  ofPages_ = new QLabel(QStringLiteral(" of %1 ").arg(s_.pageCount()), nav);
-  nav->addWidget(ofPages_);
+  nav_->addWidget(pageBox_);
+  ofPages_ = new QLabel(nav_);
+  nav_->addWidget(ofPages_);
   connect(pageBox_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int p) { go(p); });
-  nav->addAction(QStringLiteral("Next"), [this] { step(1); });
-  nav->addAction(QStringLiteral("Last"), [this] { go(s_.pageCount()); });
-  nav->addSeparator();
-  QAction* in = nav->addAction(QStringLiteral("Zoom In"), [this] { zoomBy(1); });
+  nav_->addAction(QStringLiteral("Next"), [this] { step(1); });
+  nav_->addAction(QStringLiteral("Last"), [this] {
+    if (s_) go(s_->pageCount());
+  });
+  nav_->addSeparator();
+  QAction* in = nav_->addAction(QStringLiteral("Zoom In"), [this] { zoomBy(1); });
   in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  QAction* out = nav->addAction(QStringLiteral("Zoom Out"), [this] { zoomBy(-1); });
+  QAction* out = nav_->addAction(QStringLiteral("Zoom Out"), [this] { zoomBy(-1); });
   out->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
   addAction(in);
   addAction(out);
-  zoomLabel_ = new QLabel(nav);
+  zoomLabel_ = new QLabel(nav_);
   zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral(" 800% ")));
   zoomLabel_->setAlignment(Qt::AlignCenter);
   zoomLabel_->setToolTip(QStringLiteral("Zoom"));
-  nav->addWidget(zoomLabel_);
-  nav->addAction(QStringLiteral("Page Width"), [this] {
-    s_.setFit(PreviewSession::Fit::Width);
+  nav_->addWidget(zoomLabel_);
+  auto fit = [this](PreviewSession::Fit f) {
+    if (!s_) return;
+    s_->setFit(f);
     refresh();
-  });
-  nav->addAction(QStringLiteral("Whole Page"), [this] {
-    s_.setFit(PreviewSession::Fit::Page);
-    refresh();
-  });
-  thumbsAction_ = nav->addAction(QStringLiteral("Thumbnails"));
+  };
+  nav_->addAction(QStringLiteral("Page Width"), [fit] { fit(PreviewSession::Fit::Width); });
+  nav_->addAction(QStringLiteral("Whole Page"), [fit] { fit(PreviewSession::Fit::Page); });
+  thumbsAction_ = nav_->addAction(QStringLiteral("Thumbnails"));
   thumbsAction_->setCheckable(true);
 
   // One column of thumbnails, drawn as they scroll into view.
@@ -197,13 +185,19 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
   thumbs_->setMovement(QListView::Static);
   thumbs_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   thumbs_->setMaximumWidth(170);
+  thumbModel_ = new ThumbnailModel(0, thumbs_->iconSize(), thumbs_);
+  thumbs_->setModel(thumbModel_);
   connect(thumbs_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisibleThumbnails(); });
   connect(thumbs_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { drawVisibleThumbnails(); });
   connect(thumbsAction_, &QAction::toggled, this, [this](bool on) {
-    s_.setThumbnails(on);
+    if (s_) s_->setThumbnails(on);
     thumbs_->setVisible(on);
     if (on) QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
   });
+  connect(thumbs_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!syncingThumbs_ && current.isValid()) go(current.row() + 1);
+          });
 
   page_ = new PageCanvas;
   page_->painted = [this] { pagePainted(); };
@@ -221,38 +215,119 @@ QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QDi
     sc->setContext(Qt::WindowShortcut);
     connect(sc, &QShortcut::activated, this, fn);
   };
+  auto last = [this] {
+    if (s_) go(s_->pageCount());
+  };
   key(QKeySequence(Qt::Key_PageDown), [this] { step(1); });
   key(QKeySequence(Qt::Key_PageUp), [this] { step(-1); });
   key(QKeySequence(Qt::Key_Home), [this] { go(1); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { go(1); });
-  key(QKeySequence(Qt::Key_End), [this] { go(s_.pageCount()); });
-  key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { go(s_.pageCount()); });
+  key(QKeySequence(Qt::Key_End), last);
+  key(QKeySequence(Qt::CTRL | Qt::Key_End), last);
 
-  auto* split = new QSplitter(this);
-  split->addWidget(thumbs_);
-  split->addWidget(scroll_);
-  split->setStretchFactor(0, 0);
-  split->setStretchFactor(1, 1);
+  split_ = new QSplitter(this);
+  split_->addWidget(thumbs_);
+  split_->addWidget(scroll_);
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->setSpacing(0);
-  lay->addWidget(bar);
-  lay->addWidget(nav);
-  lay->addWidget(split);
+  lay->addWidget(bar_);
+  lay->addWidget(nav_);
+  lay->addWidget(split_);
+}
+
+QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QtPreviewDialog(parent) {
+  load(session);
+}
+
+// The commands take Tab, and Return presses the one with the focus.
+void QtPreviewDialog::makeCommandButton(QAction* a) {
+  QWidget* b = bar_->widgetForAction(a);
+  if (!b) return;
+  b->setFocusPolicy(Qt::StrongFocus);
+  b->installEventFilter(this);
+  // the action's shortcut is the mnemonic: the button must not grab it again
+  if (auto* ab = qobject_cast<QAbstractButton*>(b)) ab->setShortcut(QKeySequence());
+}
+
+void QtPreviewDialog::addChoices() {
+  for (QAction* a : choices_) {
+    removeAction(a);
+    bar_->removeAction(a);
+    delete a;
+  }
+  choices_.clear();
+  const auto& req = s_->request();
+  QString used = "pc";
+  for (std::size_t i = 0; i < req.choices.size(); ++i) {
+    const QString text = QString::fromStdString(req.choices[i].text);
+    auto* a = new QAction(text, bar_);
+    connect(a, &QAction::triggered, this, [this, i] {
+      if (!s_) return;
+      s_->choose(i);
+      accept();
+    });
+    a->setIconText(withMnemonic(text, used));
+    a->setShortcut(QKeySequence::mnemonic(a->iconText()));
+    bar_->insertAction(endChoices_, a);
+    addAction(a);
+    makeCommandButton(a);
+    choices_.push_back(a);
+  }
+}
+
+void QtPreviewDialog::load(PreviewSession& session) {
+  s_ = &session;
+  const auto& req = s_->request();
+  setWindowTitle(req.title.empty() ? QStringLiteral("Print Preview")
+                                   : QStringLiteral("Print Preview - ") + QString::fromStdString(req.title));
+  addChoices();
+  pageBox_->blockSignals(true);
+  pageBox_->setRange(1, std::max(1, s_->pageCount()));
+  pageBox_->blockSignals(false);
+  ofPages_->setText(QStringLiteral(" of %1 ").arg(s_->pageCount()));
+  cache_.clear();
+  pageShown_ = false;
+  thumbsReady_ = false;
+  drawnThumbs_ = 0;
+  thumbModel_->reset(s_->pageCount());
 
   restoreSettings();
   // The thumbnails get their own width, not a share of the window: a wider
   // pane would only show an empty band beside the list.
-  split->setSizes({thumbs_->maximumWidth(), width() - thumbs_->maximumWidth()});
-  thumbsAction_->setChecked(s_.thumbnails());
-  thumbs_->setVisible(s_.thumbnails());
-  fillThumbnails();
-  connect(thumbs_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            if (!syncingThumbs_ && current.isValid()) go(current.row() + 1);
-          });
+  split_->setSizes({thumbs_->maximumWidth(), width() - thumbs_->maximumWidth()});
+  thumbsAction_->blockSignals(true);
+  thumbsAction_->setChecked(s_->thumbnails());
+  thumbsAction_->blockSignals(false);
+  thumbs_->setVisible(s_->thumbnails());
   refresh();
+  scroll_->verticalScrollBar()->setValue(0);
+  scroll_->horizontalScrollBar()->setValue(0);
+  if (!isVisible()) holdChrome(true);
   scroll_->setFocus();
+}
+
+void QtPreviewDialog::release() {
+  holdChrome(false);
+  s_ = nullptr;
+  cache_.clear();
+  page_->drop();
+  thumbModel_->reset(0);
+}
+
+void QtPreviewDialog::holdChrome(bool hold) {
+  if (hold == chromeHeld_) return;
+  chromeHeld_ = hold;
+  for (QWidget* w : {static_cast<QWidget*>(bar_), static_cast<QWidget*>(nav_), static_cast<QWidget*>(thumbs_),
+                     static_cast<QWidget*>(scroll_->verticalScrollBar()),
+                     static_cast<QWidget*>(scroll_->horizontalScrollBar())})
+    w->setUpdatesEnabled(!hold);
+  if (hold) {
+    // Should the page never paint (no room for it), the rest shows anyway.
+    QTimer::singleShot(100, this, [this] { holdChrome(false); });
+  }
 }
 
 QtPreviewDialog::~QtPreviewDialog() = default;
@@ -267,13 +342,13 @@ void QtPreviewDialog::restoreSettings() {
     set.beginGroup(QStringLiteral("Preview"));
     size = set.value(QStringLiteral("size"), size).toSize();
     // A caller that asks for a zoom or a fit gets it; otherwise the last one.
-    if (!(s_.request().zoomFlags & (8 | 16)) && set.contains(QStringLiteral("zoom"))) {
+    if (!(s_->request().zoomFlags & (8 | 16)) && set.contains(QStringLiteral("zoom"))) {
       const QString fit = set.value(QStringLiteral("fit")).toString();
-      s_.setZoom(set.value(QStringLiteral("zoom"), 100).toInt());
-      if (fit == QLatin1String("width")) s_.setFit(PreviewSession::Fit::Width);
-      if (fit == QLatin1String("page")) s_.setFit(PreviewSession::Fit::Page);
+      s_->setZoom(set.value(QStringLiteral("zoom"), 100).toInt());
+      if (fit == QLatin1String("width")) s_->setFit(PreviewSession::Fit::Width);
+      if (fit == QLatin1String("page")) s_->setFit(PreviewSession::Fit::Page);
     }
-    s_.setThumbnails(set.value(QStringLiteral("thumbnails"), s_.thumbnails()).toBool());
+    s_->setThumbnails(set.value(QStringLiteral("thumbnails"), s_->thumbnails()).toBool());
   }
   size = size.boundedTo(avail.size()).expandedTo(QSize(400, 300));
   resize(size);
@@ -286,31 +361,33 @@ void QtPreviewDialog::saveSettings() const {
   QSettings set(file, QSettings::IniFormat);
   set.beginGroup(QStringLiteral("Preview"));
   set.setValue(QStringLiteral("size"), size());
-  set.setValue(QStringLiteral("zoom"), s_.zoom());
-  set.setValue(QStringLiteral("fit"), s_.fit() == PreviewSession::Fit::Width  ? QStringLiteral("width")
-                                      : s_.fit() == PreviewSession::Fit::Page ? QStringLiteral("page")
+  set.setValue(QStringLiteral("zoom"), s_->zoom());
+  set.setValue(QStringLiteral("fit"), s_->fit() == PreviewSession::Fit::Width  ? QStringLiteral("width")
+                                      : s_->fit() == PreviewSession::Fit::Page ? QStringLiteral("page")
                                                                               : QStringLiteral("none"));
-  set.setValue(QStringLiteral("thumbnails"), s_.thumbnails());
+  set.setValue(QStringLiteral("thumbnails"), s_->thumbnails());
 }
 
 void QtPreviewDialog::done(int r) {
-  saveSettings();
-  if (!s_.finished()) s_.close();  // Esc, or the window closed
+  if (s_) {
+    saveSettings();
+    if (!s_->finished()) s_->close();  // Esc, or the window closed
+  }
   QDialog::done(r);
 }
 
 double QtPreviewDialog::pageDpi() const {
   const double screenDpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
   PageHeader h;
-  if (s_.fit() != PreviewSession::Fit::None && readPageHeader(s_.pageFile(s_.currentPage()), h) && h.width > 0 && h.height > 0) {
+  if (s_->fit() != PreviewSession::Fit::None && readPageHeader(s_->pageFile(s_->currentPage()), h) && h.width > 0 && h.height > 0) {
     const QSize view = scroll_->viewport()->size();
     const double byWidth = (view.width() - 20) * 1000.0 / h.width;
     const double byHeight = (view.height() - 20) * 1000.0 / h.height;
-    const double dpi = std::max(10.0, s_.fit() == PreviewSession::Fit::Width ? byWidth : std::min(byWidth, byHeight));
-    s_.setFitZoom(static_cast<int>(std::lround(dpi * 100.0 / screenDpi)));
+    const double dpi = std::max(10.0, s_->fit() == PreviewSession::Fit::Width ? byWidth : std::min(byWidth, byHeight));
+    s_->setFitZoom(static_cast<int>(std::lround(dpi * 100.0 / screenDpi)));
     return dpi;
   }
-  return screenDpi * s_.zoom() / 100.0;
+  return screenDpi * s_->zoom() / 100.0;
 }
 
 void PageCanvas::setPage(std::shared_ptr<const PageData> page, double dpi) {
@@ -328,9 +405,10 @@ void PageCanvas::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.fillRect(e->rect(), Qt::white);
   painted_ = static_cast<qint64>(e->rect().width()) * e->rect().height();
-  if (!page_) return;
-  p.setClipRect(e->rect());
-  paintPage(p, *page_, QRectF(0, 0, width(), height()));
+  if (page_) {
+    p.setClipRect(e->rect());
+    paintPage(p, *page_, QRectF(0, 0, width(), height()));
+  }
   if (painted) painted();
 }
 
@@ -343,30 +421,30 @@ std::shared_ptr<const PageData> QtPreviewDialog::pageData(int page) {
       return hit.data;
     }
   auto data = std::make_shared<PageData>();
-  if (!readPage(s_.pageFile(page), *data)) data.reset();
+  if (!readPage(s_->pageFile(page), *data)) data.reset();
   cache_.push_front({page, data});
   if (cache_.size() > kCachedPages) cache_.pop_back();
   return data;
 }
 
-QString QtPreviewDialog::zoomText() const { return QStringLiteral("%1%").arg(s_.shownZoom()); }
+QString QtPreviewDialog::zoomText() const { return QStringLiteral("%1%").arg(s_ ? s_->shownZoom() : 100); }
 
 void QtPreviewDialog::refresh() {
-  if (s_.pageCount() == 0) return;
-  page_->setPage(pageData(s_.currentPage()), pageDpi());
+  if (!s_ || s_->pageCount() == 0) return;
+  page_->setPage(pageData(s_->currentPage()), pageDpi());
   zoomLabel_->setText(zoomText());
   pageBox_->blockSignals(true);
-  pageBox_->setValue(s_.currentPage());
+  pageBox_->setValue(s_->currentPage());
   pageBox_->blockSignals(false);
   if (thumbModel_) {
     syncingThumbs_ = true;
-    thumbs_->setCurrentIndex(thumbModel_->index(s_.currentPage() - 1));
+    thumbs_->setCurrentIndex(thumbModel_->index(s_->currentPage() - 1));
     syncingThumbs_ = false;
   }
 }
 
 void QtPreviewDialog::go(int page, Edge at) {
-  if (!s_.gotoPage(page)) return;
+  if (!s_ || !s_->gotoPage(page)) return;
   refresh();
   // A new page opens at its top (at its bottom when the user scrolled up
   // into it), never where the last one was left.
@@ -375,19 +453,22 @@ void QtPreviewDialog::go(int page, Edge at) {
   scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->minimum());
 }
 
-void QtPreviewDialog::step(int pages) { go(s_.currentPage() + pages); }
+void QtPreviewDialog::step(int pages) {
+  if (s_) go(s_->currentPage() + pages);
+}
 
 void QtPreviewDialog::zoomBy(int direction) {
-  direction > 0 ? s_.zoomIn() : s_.zoomOut();
+  if (!s_) return;
+  direction > 0 ? s_->zoomIn() : s_->zoomOut();
   refresh();
 }
 
-void QtPreviewDialog::fillThumbnails() {
-  thumbModel_ = new ThumbnailModel(s_.pageCount(), thumbs_->iconSize(), thumbs_);
-  thumbs_->setModel(thumbModel_);
-}
-
 void QtPreviewDialog::pagePainted() {
+  if (!s_) return;
+  pageShown_ = true;
+  // Not in this paint: the rest of the window would be drawn in it, then
+  // again for being let go.
+  if (chromeHeld_) QTimer::singleShot(0, this, [this] { holdChrome(false); });
   if (thumbsReady_) return;
   thumbsReady_ = true;
   QTimer::singleShot(kThumbDelayMs, this, [this] { drawVisibleThumbnails(); });
@@ -395,7 +476,7 @@ void QtPreviewDialog::pagePainted() {
 
 void QtPreviewDialog::drawVisibleThumbnails() {
   const int rows = thumbModel_ ? thumbModel_->rowCount() : 0;
-  if (!thumbsReady_ || !thumbs_->isVisible() || rows == 0) return;
+  if (!s_ || !thumbsReady_ || !thumbs_->isVisible() || rows == 0) return;
   const QRect view = thumbs_->viewport()->rect();
   int first = thumbs_->indexAt(view.topLeft() + QPoint(4, 4)).row();
   int last = thumbs_->indexAt(QPoint(4, view.bottom() - 4)).row();
@@ -404,13 +485,14 @@ void QtPreviewDialog::drawVisibleThumbnails() {
   last = std::min(last + 1, rows - 1);
   for (int row = first; row <= last; ++row) {
     if (thumbModel_->drawn(row)) continue;
-    const QImage img = renderPage(s_.pageFile(row + 1), kThumbDpi);
+    const QImage img = renderPage(s_->pageFile(row + 1), kThumbDpi);
     thumbModel_->setThumbnail(row, QIcon(QPixmap::fromImage(img)));
     ++drawnThumbs_;
   }
 }
 
 bool QtPreviewDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (!s_) return false;
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -425,7 +507,7 @@ bool QtPreviewDialog::eventFilter(QObject* watched, QEvent* e) {
       if (k->key() == Qt::Key_Escape) {
         // Esc drops the typed number; it does not close the preview.
         pageBox_->blockSignals(true);
-        pageBox_->setValue(s_.currentPage());
+        pageBox_->setValue(s_->currentPage());
         pageBox_->blockSignals(false);
         scroll_->setFocus();
         return true;
@@ -441,10 +523,10 @@ bool QtPreviewDialog::eventFilter(QObject* watched, QEvent* e) {
       QScrollBar* h = scroll_->horizontalScrollBar();
       switch (k->key()) {
         case Qt::Key_Down:
-          if (v->value() >= v->maximum()) return go(s_.currentPage() + 1), true;
+          if (v->value() >= v->maximum()) return go(s_->currentPage() + 1), true;
           break;
         case Qt::Key_Up:
-          if (v->value() <= v->minimum()) return go(s_.currentPage() - 1, Edge::Bottom), true;
+          if (v->value() <= v->minimum()) return go(s_->currentPage() - 1, Edge::Bottom), true;
           break;
         case Qt::Key_Right:
           if (h->value() >= h->maximum()) return step(1), true;
@@ -468,12 +550,12 @@ bool QtPreviewDialog::eventFilter(QObject* watched, QEvent* e) {
     }
     // The wheel turns the page over once the page's edge is reached.
     QScrollBar* v = scroll_->verticalScrollBar();
-    if (dy < 0 && v->value() >= v->maximum() && s_.currentPage() < s_.pageCount()) {
-      go(s_.currentPage() + 1);
+    if (dy < 0 && v->value() >= v->maximum() && s_->currentPage() < s_->pageCount()) {
+      go(s_->currentPage() + 1);
       return true;
     }
-    if (dy > 0 && v->value() <= v->minimum() && s_.currentPage() > 1) {
-      go(s_.currentPage() - 1, Edge::Bottom);
+    if (dy > 0 && v->value() <= v->minimum() && s_->currentPage() > 1) {
+      go(s_->currentPage() - 1, Edge::Bottom);
       return true;
     }
   }
@@ -482,7 +564,7 @@ bool QtPreviewDialog::eventFilter(QObject* watched, QEvent* e) {
 
 void QtPreviewDialog::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  if (s_.fit() != PreviewSession::Fit::None) refresh();
+  if (s_ && s_->fit() != PreviewSession::Fit::None) refresh();
   QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
 }
 
@@ -492,10 +574,31 @@ void QtPreviewDialog::showEvent(QShowEvent* e) {
   QTimer::singleShot(0, this, [this] { drawVisibleThumbnails(); });
 }
 
+QtPreviewHost::~QtPreviewHost() {
+  // Later, from the event loop: a host let go at the program's exit must
+  // not delete a window while the toolkit is being taken down.
+  if (kept_) kept_->deleteLater();
+}
+
 void QtPreviewHost::run(PreviewSession& session) {
   if (!ensureGuiApplication() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  QtPreviewDialog dlg(session, QApplication::activeWindow());
-  dlg.exec();
+  QWidget* caller = QApplication::activeWindow();
+  if (kept_ && kept_->isVisible()) {
+    QtPreviewDialog dlg(session, caller);
+    dlg.exec();
+  } else {
+    if (!kept_) {
+      kept_ = new QtPreviewDialog;
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [w = kept_] { delete w.data(); });
+    }
+    kept_->load(session);
+    // On top of the window that asked for it, as a child dialog would be.
+    kept_->winId();
+    if (QWindow* h = kept_->windowHandle())
+      h->setTransientParent(caller && caller != kept_ ? caller->window()->windowHandle() : nullptr);
+    kept_->exec();
+    if (kept_) kept_->release();
+  }
   if (!session.finished()) session.close();
 }
 

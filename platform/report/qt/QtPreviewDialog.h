@@ -13,6 +13,10 @@
 // of five. The page is drawn from its operations, only the part in
 // view, so a page at 800 % costs no more memory than at 100 %. Size, zoom
 // and the thumbnail choice are kept per user.
+//
+// The preview host builds the window once and keeps it, hidden, between
+// previews: each preview loads its session into it. The first page is
+// painted before the toolbars and the thumbnail list, which follow at once.
 #include <QDialog>
 #include <QPixmap>
 #include <QPointer>
@@ -28,6 +32,7 @@ class QLabel;
 class QListView;
 class QScrollArea;
 class QSpinBox;
+class QSplitter;
 class QToolBar;
 class QAction;
 
@@ -41,9 +46,11 @@ class PageCanvas : public QWidget {
  public:
   explicit PageCanvas(QWidget* parent = nullptr) : QWidget(parent) {}
   void setPage(std::shared_ptr<const PageData> page, double dpi);
-  // Called after every paint of the page.
+  // Called after every paint of the canvas (with or without a page).
   std::function<void()> painted;
   bool hasPage() const { return page_ != nullptr; }
+  // Lets the page go, keeping the canvas's size.
+  void drop() { page_.reset(); }
   double dpi() const { return dpi_; }
   // Pixels drawn by the last paint (the exposed part only).
   qint64 lastPaintedPixels() const { return painted_; }
@@ -61,8 +68,19 @@ class QtPreviewDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit QtPreviewDialog(PreviewSession& session, QWidget* parent = nullptr);
+  // The window without a session (load() gives it one).
+  explicit QtPreviewDialog(QWidget* parent = nullptr);
+  QtPreviewDialog(PreviewSession& session, QWidget* parent = nullptr);
   ~QtPreviewDialog() override;
+
+  // Shows `session` from its first page: title, choices, page count,
+  // thumbnails and the user's size, zoom and thumbnail choice. The window
+  // must not be showing another session.
+  void load(PreviewSession& session);
+  // Forgets the session and the pages read (the window stays, hidden).
+  void release();
+  // The page has been painted since the session was loaded.
+  bool firstPageShown() const { return pageShown_; }
 
   // Redraws the current page at the session's zoom.
   void refresh();
@@ -91,15 +109,24 @@ class QtPreviewDialog : public QDialog {
   void go(int page, Edge at = Edge::Top);
   void step(int pages);
   void zoomBy(int direction);
-  void fillThumbnails();
   void drawVisibleThumbnails();
   void pagePainted();
   double pageDpi() const;
   std::shared_ptr<const PageData> pageData(int page);
   void restoreSettings();
   void saveSettings() const;
+  void addChoices();
+  void makeCommandButton(QAction* a);
+  // The toolbars, thumbnails and scroll bars wait for the page's first paint.
+  void holdChrome(bool hold);
 
-  PreviewSession& s_;
+  PreviewSession* s_ = nullptr;
+  QToolBar* bar_ = nullptr;
+  QToolBar* nav_ = nullptr;
+  QAction* endChoices_ = nullptr;  // the separator after the choices
+  QSplitter* split_ = nullptr;
+  bool pageShown_ = false;
+  bool chromeHeld_ = false;
   PageCanvas* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QListView* thumbs_ = nullptr;
@@ -121,9 +148,18 @@ class QtPreviewDialog : public QDialog {
   std::deque<Cached> cache_;  // the last few pages read, newest first
 };
 
+// Shows each preview in one window built on the first and kept, hidden,
+// until the host goes or the program quits. A preview opened while the kept
+// window shows another gets a window of its own.
 class QtPreviewHost : public PreviewHost {
  public:
+  ~QtPreviewHost() override;
   void run(PreviewSession& session) override;
+  // The kept window (null before the first preview).
+  QtPreviewDialog* window() const { return kept_; }
+
+ private:
+  QPointer<QtPreviewDialog> kept_;
 };
 
 }  // namespace report::qt

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "report/qt/QtRenderers.h"
 #include "ui/HeadlessDriver.h"
 #include "AcceptPrintDialog.h"
+#include "support/QtTestSupport.h"
 
 namespace {
 
@@ -231,6 +235,118 @@ TEST_F(QtOutputs, PreviewWindowNavigatesAndAnswers) {
     EXPECT_EQ(s.answer(), 0);
     EXPECT_EQ(pdfFlag, 1);
   }
+}
+
+// The host builds the preview window once and keeps it, hidden, between
+// previews. Each preview loads its own title, choices, pages and
+// thumbnails and opens on its first page; the toolbars follow the page's
+// first paint. A preview asked for while the kept window shows another
+// gets a window of its own.
+TEST_F(QtOutputs, PreviewHostKeepsOneWindowAndLoadsEachPreviewAfresh) {
+  Report& three = sample(100);
+  Report& one = sample(5);
+  std::uint8_t mailFlag = 0, pdfFlag = 0, exportFlag = 0;
+  qt::QtPreviewHost host;
+  struct Seen {
+    qt::QtPreviewDialog* dlg = nullptr;
+    QString title;
+    QStringList choices;
+    int rows = 0, lastPage = 0, page = 0;
+    bool thumbnails = false, toolbarsPainted = false;
+  };
+  // Shows `r` through the host; `act` runs once the first page is on the
+  // screen (and what follows it painted) and must end the preview.
+  auto preview = [&](Report& r, const std::string& title, std::vector<PreviewChoice> choices,
+                     const std::function<void(qt::QtPreviewDialog&)>& act, Seen& seen) {
+    PreviewRequest req;
+    req.pages = &r.pages();
+    req.title = title;
+    req.choices = std::move(choices);
+    PreviewSession s(req);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      qt::QtPreviewDialog* d = host.window();
+      if (!d || !d->isVisible() || !d->firstPageShown()) return;
+      poll.stop();
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      seen.dlg = d;
+      seen.title = d->windowTitle();
+      for (QAction* a : d->choiceActions()) seen.choices << a->text();
+      seen.rows = d->thumbnailList()->model()->rowCount();
+      seen.lastPage = d->pageBox()->maximum();
+      seen.page = s.currentPage();
+      seen.thumbnails = d->thumbnailList()->isVisible();
+      seen.toolbarsPainted = true;
+      for (QToolBar* bar : d->findChildren<QToolBar*>()) seen.toolbarsPainted &= bar->updatesEnabled();
+      act(*d);
+    });
+    poll.start(0);
+    host.run(s);
+    EXPECT_TRUE(s.finished());
+    return s.answer();
+  };
+
+  Seen first, second;
+  const int answer1 = preview(
+      three, "Sample Job Listing",
+      {{"eml.ico", "Email Report (pdf)", &mailFlag},
+       {"pdf.ico", "Generate PDF File", &pdfFlag},
+       {"export.ico", "Export This Report", &exportFlag}},
+      [&](qt::QtPreviewDialog& d) {
+        d.pageBox()->setValue(3);
+        d.thumbnailList()->setVisible(false);
+        // Another preview while this one shows: a window of its own.
+        PreviewRequest inner;
+        inner.pages = &one.pages();
+        PreviewSession s(inner);
+        QTimer::singleShot(0, [&] {
+          for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* other = qobject_cast<qt::QtPreviewDialog*>(w); other && other != &d && other->isVisible()) {
+              EXPECT_TRUE(other->pageView()->hasPage());
+              other->reject();
+            }
+        });
+        host.run(s);
+        EXPECT_TRUE(s.finished());
+        EXPECT_TRUE(d.isVisible()) << "the kept window still shows its own preview";
+        d.choiceActions()[1]->trigger();
+      },
+      first);
+  EXPECT_EQ(answer1, 0);
+  EXPECT_EQ(pdfFlag, 1);
+  ASSERT_NE(first.dlg, nullptr);
+  EXPECT_EQ(first.title, "Print Preview - Sample Job Listing");
+  EXPECT_EQ(first.choices, (QStringList{"Email Report (pdf)", "Generate PDF File", "Export This Report"}));
+  EXPECT_EQ(first.rows, 3);
+  EXPECT_EQ(first.lastPage, 3);
+  EXPECT_TRUE(first.toolbarsPainted);
+  // Between previews the window is hidden and holds no page.
+  EXPECT_FALSE(host.window()->isVisible());
+  EXPECT_FALSE(host.window()->pageView()->hasPage());
+
+  const int answer2 = preview(
+      one, "Cost Report", {{"export.ico", "Export This Report", &exportFlag}},
+      [&](qt::QtPreviewDialog& d) {
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(qttest::shotPath("preview_kept_window.png"))));
+        d.reject();
+      },
+      second);
+  EXPECT_EQ(answer2, 0);
+  EXPECT_EQ(exportFlag, 0);
+  EXPECT_EQ(second.dlg, first.dlg) << "the same window, loaded afresh";
+  EXPECT_EQ(second.title, "Print Preview - Cost Report");
+  EXPECT_EQ(second.choices, QStringList{"Export This Report"});
+  int choiceButtons = 0;
+  for (QToolBar* bar : second.dlg->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->text().endsWith("(pdf)") || a->text().endsWith("PDF File") || a->text().startsWith("Export"))
+        ++choiceButtons;
+  EXPECT_EQ(choiceButtons, 1) << "the last preview's choices are gone";
+  EXPECT_EQ(second.rows, 1);
+  EXPECT_EQ(second.lastPage, 1);
+  EXPECT_EQ(second.page, 1);
+  EXPECT_TRUE(second.thumbnails) << "thumbnails as the session has them";
+  EXPECT_TRUE(second.toolbarsPainted);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Opens the print preview as a report does (through the preview host, the
+// window's own event loop) and closes it once its first page is painted or,
+// with `whole`, once the toolbars, thumbnails and scroll bars that follow
+// the page are painted too.
+#include <QApplication>
+#include <QListView>
+#include <QObject>
+#include <QTimer>
+
+#include "report/PrintPreview.h"
+#include "report/qt/QtPreviewDialog.h"
+
+namespace bench {
+
+inline void previewUntilFirstPage(report::qt::QtPreviewHost& host, const report::PreviewRequest& req,
+                                  bool whole = false) {
+  report::PreviewSession s(req);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&host, whole] {
+    auto* w = host.window();
+    if (!w || !w->isVisible() || !w->firstPageShown()) return;
+    if (whole) {
+      if (!w->thumbnailList()->updatesEnabled()) return;
+      QApplication::processEvents();  // their paint
+    }
+    w->reject();
+  });
+  poll.start(0);
+  host.run(s);
+}
+
+}  // namespace bench
