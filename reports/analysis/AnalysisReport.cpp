@@ -16,6 +16,7 @@
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
 
@@ -289,7 +290,7 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
   bool any = false;
   for (;;) {
     db::NEXT(NOTES);
-    if (rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != job) break;
+    if (ReadFailed("Notes") || rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != job) break;
     note_ = NOTE;
     if (!any) {
       r.print("?NOTEHEADER");
@@ -354,13 +355,14 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
   db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
   for (;;) {
     db::NEXT(JCCOD);
-    if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(line.JobID.clip()) ||
+    if (ReadFailed("JCCOD") || rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(line.JobID.clip()) ||
         rt::UPPER(JCCOD.CostCode.clip()) != rt::UPPER(line.EntryMask.clip()))
       break;
     const JCCOD_Record detail = JCCOD;
     db::CLEAR(JCCOH);
     JCCOH.COID = detail.COID;
     db::GET(JCCOH, JCCOH_KEYCOID);
+    if (GetFailed("JCCOH")) break;
     if (rt::ERRORCODE()) db::CLEAR(JCCOH);
     if (f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo)) continue;
     rows.emplace_back(detail, JCCOH);
@@ -386,7 +388,7 @@ void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options
   db::OPEN(SYSTEMS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
-  if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+  if (ReadFailed("Systems") || rt::ERRORCODE()) db::CLEAR(SYSTEMS);
   db::CLOSE(SYSTEMS);
 }
 

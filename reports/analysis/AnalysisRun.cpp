@@ -22,6 +22,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
 namespace {
@@ -82,7 +83,7 @@ bool AnalysisSelection::readFailed(const char* table) const {
   if (e == 0 || e == rt::kRecordNotAvailable) return false;
   if (!failed_) {
     failed_ = true;
-    if (auto w = DescribeStandardWarning(35, table, "")) failure_ = w->box;
+    failure_ = ReadFailureMessage(table);
   }
   return true;
 }

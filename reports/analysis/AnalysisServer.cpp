@@ -24,6 +24,7 @@
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
 #include "ui/Dialogs.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc {
 
@@ -218,7 +219,7 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
   return lines;
 }
 
-void FillActivityCodeQueue(const JCLIMITS_Record& f) {
+bool FillActivityCodeQueue(const JCLIMITS_Record& f) {
   auto lock = ActivityCodeQueue.lock();
   const JCHEADER_Record keptJob = JCH;
   const JCCOST_Record keptLine = JCC;
@@ -234,9 +235,10 @@ void FillActivityCodeQueue(const JCLIMITS_Record& f) {
   if (f.SelectedJobs == 1) JCH.JobID = f.JobFrom;
   db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
   const std::string jobTo = f.JobTo.clip().empty() ? std::string(10, 'Z') : rt::UPPER(f.JobTo.clip());
-  for (;;) {
+  bool failed = false;
+  while (!failed) {
     db::NEXT(JCHEADER);
-    if (rt::ERRORCODE()) break;
+    if ((failed = ReadFailed("JCHeader")) || rt::ERRORCODE()) break;
     if (f.SelectedJobs == 1 && db::compareKeyText(JCH.JobID.clip(), jobTo) > 0) break;
     if (f.SelectedJobs == 2 &&
         std::find(listed.begin(), listed.end(), rt::UPPER(JCH.JobID.clip())) == listed.end())
@@ -246,7 +248,8 @@ void FillActivityCodeQueue(const JCLIMITS_Record& f) {
     db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
     for (;;) {
       db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(JCH.JobID.clip())) break;
+      if ((failed = ReadFailed("JCCost")) || rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(JCH.JobID.clip()))
+        break;
       ActivityCodeQueue.JobID = JCC.JobID;
       ActivityCodeQueue.CodeKey = rt::SUB(JCC.EntryMask.str(), 1, 10);
       if (!ActivityCodeQueue.get(key)) {
@@ -259,6 +262,7 @@ void FillActivityCodeQueue(const JCLIMITS_Record& f) {
       GLT.TransDate = f.ActivityDate;
       db::SET(GLT_KEYSUBSIDIARYDATE, GLT_KEYSUBSIDIARYDATE);
       db::NEXT(GLTRANS);
+      if ((failed = ReadFailed("GLTrans"))) break;
       if (rt::ERRORCODE() == 0 && rt::UPPER(GLT.SubsidiaryCode.clip()) == rt::UPPER(JCC.RecordID.clip()) &&
           GLT.TransDate >= f.ActivityDate) {
         ActivityCodeQueue.HasActivity = 1;
@@ -271,6 +275,7 @@ void FillActivityCodeQueue(const JCLIMITS_Record& f) {
   db::CLOSE(JCHEADER);
   JCH = keptJob;
   JCC = keptLine;
+  return !failed;
 }
 
 void FillJobListQueue(const JCLIMITS_Record& f) {
@@ -325,7 +330,12 @@ extern "C" void JCANALYSISSERVER() {
     ui::BusyCursor busy;
     ForcedManagerID = ApplyForcedManager();
     SetLimitLines(AnalysisLimitLines(format, ForcedManagerID));
-    if (format.ActivityDate != 0) FillActivityCodeQueue(format);
+    if (format.ActivityDate != 0 && !FillActivityCodeQueue(format)) {
+      // Codes would pass or fail the activity test on a partial queue.
+      if (auto failure = TakeReadFailure(); failure && failure->message) ShowMessage(*failure->message);
+      GLOBALRESPONSE = RequestCancelled;
+      return;
+    }
     FIELDRPTPASSER = format.FieldReportsCurrent == 1 ? 1 : 0;
     LastJobDescription = "";
   }

@@ -46,8 +46,9 @@ std::string AnalysisReportFor(std::string_view letter);
 // the groups GROUPQ's.
 std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& format, std::uint32_t forcedManager);
 
-// Fills ActivityCodeQueue for the format's jobs (range or list only).
-void FillActivityCodeQueue(const JCLIMITS_Record& format);
+// Fills ActivityCodeQueue for the format's jobs (range or list only); false
+// when a table could not be read (the failure is noted, ReadFailure.h).
+bool FillActivityCodeQueue(const JCLIMITS_Record& format);
 
 // JOBLISTQ and GROUPQ from a format, as the launchers hand them over.
 void FillJobListQueue(const JCLIMITS_Record& format);

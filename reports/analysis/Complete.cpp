@@ -26,6 +26,7 @@
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
 
@@ -286,11 +287,12 @@ class Complete : public AnalysisReportBody {
     const std::string job = rt::UPPER(line_.JobID.clip()), mask = rt::UPPER(line_.EntryMask.clip());
     for (;;) {
       db::NEXT(JCCOD);
-      if (rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != job || rt::UPPER(JCCOD.CostCode.clip()) != mask) break;
+      if (ReadFailed("JCCOD") || rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != job || rt::UPPER(JCCOD.CostCode.clip()) != mask) break;
       const JCCOD_Record d = JCCOD;
       db::CLEAR(JCCOH);
       JCCOH.COID = d.COID;
       db::GET(JCCOH, JCCOH_KEYCOID);
+      if (GetFailed("JCCOH")) break;
       // A detail row without its header is taken as neither approved nor
       // internal.
       if (rt::ERRORCODE()) continue;

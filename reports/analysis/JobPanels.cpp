@@ -12,6 +12,7 @@
 #include "reports/common/LimitText.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::analysis {
 
@@ -98,7 +99,7 @@ JobContract WorkOutJobContract(const JCLIMITS_Record& f) {
     auto outside = [&](const db::ColumnRow& r, int date, int period) {
       return !inWindow(f, static_cast<std::int32_t>(r.integer(date)), rt::Decimal(static_cast<int>(r.integer(period))));
     };
-    db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceKind", "InvoiceAmount", "Retention"},
+    const bool invoices = db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceKind", "InvoiceAmount", "Retention"},
                    {leading}, [&](const db::ColumnRow& r) {
                      if (!outside(r, 0, 1)) return;
                      const std::int64_t kind = r.integer(2);
@@ -109,12 +110,14 @@ JobContract WorkOutJobContract(const JCLIMITS_Record& f) {
                        JCH.RetentionReconciled = JCH.RetentionReconciled.value() - r.decimal(3);
                      }
                    });
-    db::eachKeyRow(ARR_KEYJOBID, {"ReceiptDate", "FiscalPeriod", "Amount", "RetentionAmount"}, {leading},
+    if (!invoices) ReadFailed("ARInv");
+    const bool receipts = db::eachKeyRow(ARR_KEYJOBID, {"ReceiptDate", "FiscalPeriod", "Amount", "RetentionAmount"}, {leading},
                    [&](const db::ColumnRow& r) {
                      if (!outside(r, 0, 1)) return;
                      JCH.Received = JCH.Received.value() - r.decimal(2);
                      JCH.Retained = JCH.Retained.value() + r.decimal(3);
                    });
+    if (!receipts) ReadFailed("ARRcpt");
   }
   const rt::Decimal contract = JCH.CurrentContract.value();
   out.unbilled = contract == rt::Decimal() ? rt::Decimal() : contract - JCH.Billed.value();
@@ -145,7 +148,7 @@ std::vector<std::pair<std::string, std::string>> JobHeadingPairs(const JCHEADER_
   std::vector<std::pair<std::string, std::uint32_t>> managers;
   for (;;) {
     db::NEXT(JCMANAGER);
-    if (rt::ERRORCODE() || up(JCM.JobID.clip()) != up(j.JobID.clip())) break;
+    if (ReadFailed("JCManager") || rt::ERRORCODE() || up(JCM.JobID.clip()) != up(j.JobID.clip())) break;
     managers.emplace_back(JCM.Type.clip(), JCM.EmployeeID);
   }
   db::CLOSE(JCMANAGER);

@@ -4,6 +4,7 @@
 #include "data/tables/JCCOH.h"
 #include "db/ColumnReader.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc {
 namespace {
@@ -14,11 +15,12 @@ std::string key(std::string_view job) { return rt::UPPER(std::string(rt::clipVie
 
 std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
   std::vector<ApprovedChangeOrder> out;
-  db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "OriginationDate", "ApprovedAmt"}, {rt::Value(std::string(job))},
-                 [&](const db::ColumnRow& r) {
-                   if (r.text(0) == "Approved")
-                     out.push_back({static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
-                 });
+  if (!db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "OriginationDate", "ApprovedAmt"}, {rt::Value(std::string(job))},
+                      [&](const db::ColumnRow& r) {
+                        if (r.text(0) == "Approved")
+                          out.push_back({static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
+                      }))
+    ReadFailed("JCCOH");
   return out;
 }
 
@@ -26,7 +28,7 @@ ChangeOrdersByJob::ChangeOrdersByJob(bool withLines) {
   enum { Job, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
   std::string lastJob;
   std::vector<ChangeOrderHeader>* into = nullptr;
-  db::eachKeyRow(JCCOH_KEYJOBID,
+  const bool read = db::eachKeyRow(JCCOH_KEYJOBID,
                  {"JobID", "COID", "ChangeOrderID", "Status", "Description", "OriginationDate", "ApprovedAmt",
                   "RequestedAmt", "BudgetAmt"},
                  {}, [&](const db::ColumnRow& r) {
@@ -46,10 +48,12 @@ ChangeOrdersByJob::ChangeOrdersByJob(bool withLines) {
                    h.budget = r.decimal(Budget);
                    into->push_back(std::move(h));
                  });
+  if (!read) ReadFailed("JCCOH");
   if (!withLines) return;
-  db::eachKeyRow(JCCOD_KEYCOID, {"COID", "CostCode", "BudgetRevisionAmt"}, {}, [&](const db::ColumnRow& r) {
-    lines_[static_cast<std::int32_t>(r.integer(0))].push_back({std::string(r.text(1)), r.decimal(2)});
-  });
+  if (!db::eachKeyRow(JCCOD_KEYCOID, {"COID", "CostCode", "BudgetRevisionAmt"}, {}, [&](const db::ColumnRow& r) {
+        lines_[static_cast<std::int32_t>(r.integer(0))].push_back({std::string(r.text(1)), r.decimal(2)});
+      }))
+    ReadFailed("JCCOD");
 }
 
 const std::vector<ChangeOrderHeader>& ChangeOrdersByJob::of(const std::string& job) const {

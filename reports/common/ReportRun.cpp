@@ -10,6 +10,7 @@
 #include "frame/PdfReportGenerator.h"
 #include "frame/ReportDisplayStrings.h"
 #include "frame/StandardWarnings.h"
+#include "reports/common/ReadFailure.h"
 #include "report/DisplayStrings.h"
 #include "report/PrintPreview.h"
 #include "report/Report.h"
@@ -176,6 +177,10 @@ void ReportRun::exportLine(std::string_view line) {
   RXQUEUE.add();
 }
 
+void ReportRun::takeReadFailure() {
+  if (auto f = TakeReadFailure()) fail(std::move(f->message));
+}
+
 void ReportRun::fail(std::optional<MessageRequest> why) {
   if (failing_) return;  // the first failure is the one told
   failing_ = true;
@@ -226,6 +231,7 @@ int ReportRun::execute(ReportBody& body) {
   result_ = {};
   failing_ = false;
   failure_.reset();
+  ForgetReadFailure();
   previousProcedure_ = LibraryErrors.GetProcedureName();
   LibraryErrors.SetProcedureName(settings_.procedureName);
   LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
@@ -302,6 +308,7 @@ int ReportRun::execute(ReportBody& body) {
     }
     if (inBody) {
       const bool more = body.step(*this);
+      takeReadFailure();
       if (failing_) return false;
       if (more) return true;
       inBody = false;
@@ -319,6 +326,7 @@ int ReportRun::execute(ReportBody& body) {
         setUpLayout();
         inBody = true;
         body.begin(*this);
+        takeReadFailure();
         return !failing_;
       }
       readRow();

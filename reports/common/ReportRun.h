@@ -239,6 +239,8 @@ class ReportRun {
   void setUpLayout();
   void openReport();
   void endOfRun(int outcome);
+  // A read the body noted as failed (ReadFailure.h) fails the run.
+  void takeReadFailure();
   void finish();
 
   ReportRunSettings settings_;

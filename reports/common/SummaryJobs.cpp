@@ -13,6 +13,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc {
 namespace {
@@ -150,11 +151,12 @@ bool SummaryJobs::next() {
     bool read = true;
     if (narrow_) {
       read = narrow_->next();
+      if (!read && narrow_->failed()) ReadFailed("JCHeader");
       db::CLEAR(JCHEADER);
       if (read) narrow_->load(JCHEADER);
     } else {
       db::NEXT(JCHEADER);
-      read = rt::ERRORCODE() == 0;
+      read = !ReadFailed("JCHeader") && rt::ERRORCODE() == 0;
     }
     if (!read || db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0) {
       ended_ = true;

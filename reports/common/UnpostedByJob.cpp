@@ -14,6 +14,7 @@
 #include "db/File.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc {
 namespace {
@@ -29,7 +30,7 @@ std::vector<std::uint16_t> batches(File& file, Buffer& buffer, std::uint8_t sw) 
   db::SET(file);
   for (;;) {
     db::NEXT(file);
-    if (rt::ERRORCODE()) break;
+    if (ReadFailed(db::NAME(file)) || rt::ERRORCODE()) break;
     if (sw == 2 && buffer.Repeating) continue;
     out.push_back(buffer.BatchID);
   }
@@ -60,7 +61,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
       db::SET(PRTH_KEYBATCHID, PRTH_KEYBATCHID);
       for (;;) {
         db::NEXT(PRTIMHD);
-        if (rt::ERRORCODE() || PRTH.BatchID.clip() != text) break;
+        if (ReadFailed("PRTimHd") || rt::ERRORCODE() || PRTH.BatchID.clip() != text) break;
         sheets.push_back(PRTH.TimesheetID);
       }
       for (const std::int32_t sheet : sheets) {
@@ -69,7 +70,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
         db::SET(PRTD_KEYTIMESHEETID, PRTD_KEYTIMESHEETID);
         for (;;) {
           db::NEXT(PRTIMDET);
-          if (rt::ERRORCODE() || PRTD.TimesheetID != sheet) break;
+          if (ReadFailed("PRTimDet") || rt::ERRORCODE() || PRTD.TimesheetID != sheet) break;
           if (PRTD.DetailType.clip() != "Job") continue;
           UnpostedTime t;
           t.date = PRTD.Date;
@@ -96,7 +97,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
       db::SET(APIB_KEYBATCHNO, APIB_KEYBATCHNO);
       for (;;) {
         db::NEXT(APINVB);
-        if (rt::ERRORCODE() || APIB.BatchNo.clip() != text) break;
+        if (ReadFailed("APInvB") || rt::ERRORCODE() || APIB.BatchNo.clip() != text) break;
         invoices.push_back(APIB);
       }
       for (const APINVB_Record& inv : invoices) {
@@ -115,7 +116,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
         db::SET(APDB_KEYINVOICEID, APDB_KEYINVOICEID);
         for (;;) {
           db::NEXT(APDETB);
-          if (rt::ERRORCODE() || APDB.InvoiceID != inv.InvoiceID) break;
+          if (ReadFailed("APDetB") || rt::ERRORCODE() || APDB.InvoiceID != inv.InvoiceID) break;
           if (APDB.DetailType.clip() != "Job") continue;
           UnpostedPayable p;
           p.invoiceDate = inv.InvoiceDate;
@@ -140,7 +141,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
       db::SET(ARIB_KEYBATCHNO, ARIB_KEYBATCHNO);
       for (;;) {
         db::NEXT(ARINVB);
-        if (rt::ERRORCODE() || ARIB.BatchNo.clip() != text) break;
+        if (ReadFailed("ARInvB") || rt::ERRORCODE() || ARIB.BatchNo.clip() != text) break;
         billings_[key(ARIB.JobID.clip())].push_back({ARIB.InvoiceDate, ARIB.Amount.value()});
       }
     }
@@ -155,7 +156,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
       db::SET(ARRB_KEYBATCHID, ARRB_KEYBATCHID);
       for (;;) {
         db::NEXT(ARRCPTB);
-        if (rt::ERRORCODE() || ARRB.BatchID != batch) break;
+        if (ReadFailed("ARRcptB") || rt::ERRORCODE() || ARRB.BatchID != batch) break;
         receipts_[key(ARRB.JobID.clip())].push_back({ARRB.ReceiptDate, ARRB.Amount.value()});
       }
     }

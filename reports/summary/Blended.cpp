@@ -27,6 +27,7 @@
 #include "reports/summary/SummaryRun.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::summary {
 namespace {
@@ -120,7 +121,7 @@ void BlendedLines::sumAll() {
   // next line without a lookup when its id is the same to the byte.
   std::string lastId;
   Job* last = nullptr;
-  db::eachStoredRow(JCCOST_Decl, columns_, [&](const db::ColumnRow& r) {
+  const bool read = db::eachStoredRow(JCCOST_Decl, columns_, [&](const db::ColumnRow& r) {
     const std::string_view id = r.text(job_);
     if (!last || id != lastId) {
       lastId.assign(id);
@@ -130,6 +131,7 @@ void BlendedLines::sumAll() {
     }
     add(*last, r);
   });
+  if (!read) ReadFailed("JCCost");
 }
 
 BlendedLineSums BlendedLines::of(const std::string& jobId) {
@@ -139,7 +141,7 @@ BlendedLineSums BlendedLines::of(const std::string& jobId) {
   }
   Job job;
   job.unposted = unpostedOf(jobId);
-  cursor_->rowsOf(rt::Value(jobId), [&](const db::ColumnRow& r) { add(job, r); });
+  if (!cursor_->rowsOf(rt::Value(jobId), [&](const db::ColumnRow& r) { add(job, r); })) ReadFailed("JCCost");
   return job.sums;
 }
 
@@ -175,7 +177,7 @@ BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& cha
       return true;
     };
     enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount, LedgerType };
-    db::eachKeyRow(GLT_KEYJOBID,
+    if (!db::eachKeyRow(GLT_KEYJOBID,
                    {"TransDate", "FiscalPeriod", "Posted", "SubsidiaryID", "JobBilling", "CreditDebit", "Amount",
                     "CostType"},
                    {rt::Value(j.jobId)}, [&](const db::ColumnRow& r) {
@@ -186,13 +188,15 @@ BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& cha
                      const int t = typeIndex(type);
                      if (t >= 0) cost[t] = cost[t] + amount;
                      if (!type.empty()) totalCost = totalCost + amount;
-                   });
+                   }))
+      ReadFailed("GLTrans");
     currentContract = originalContract;
-    db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(j.jobId)},
+    if (!db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(j.jobId)},
                    [&](const db::ColumnRow& r) {
                      if (inWindow(static_cast<rt::Date>(r.integer(0)), rt::Decimal(r.integer(1))))
                        billed = billed + r.decimal(2);
-                   });
+                   }))
+      ReadFailed("ARInv");
   }
 
   // Change orders: approved ones come out of the original budget (the

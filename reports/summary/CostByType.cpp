@@ -11,6 +11,7 @@
 #include "reports/summary/ClassifiedSummary.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::summary {
 namespace {
@@ -71,7 +72,7 @@ class CostByType : public ClassifiedSummary {
     db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
     for (;;) {
       db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(JCH.JobID.clip())) break;
+      if (ReadFailed("JCCost") || rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(JCH.JobID.clip())) break;
       lines.push_back(JCC);
     }
     for (const JCCOST_Record& line : lines) {
@@ -81,7 +82,7 @@ class CostByType : public ClassifiedSummary {
       db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
       for (;;) {
         db::NEXT(GLTRANS);
-        if (rt::ERRORCODE() || rt::UPPER(GLT.SubsidiaryCode.str()) != rt::UPPER(line.RecordID.str())) break;
+        if (ReadFailed("GLTrans") || rt::ERRORCODE() || rt::UPPER(GLT.SubsidiaryCode.str()) != rt::UPPER(line.RecordID.str())) break;
         if (f.SelectedDates && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
         if (f.SelectedFP && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
           continue;

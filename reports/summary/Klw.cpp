@@ -24,6 +24,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::summary {
 namespace {
@@ -73,7 +74,7 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
   for (;;) {
     db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
+    if (ReadFailed("JCCost") || rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
     lines.push_back(JCC);
   }
   db::CLOSE(JCCOST);
@@ -88,7 +89,7 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
     db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
     for (;;) {
       db::NEXT(GLTRANS);
-      if (rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(line.RecordID.str())) break;
+      if (ReadFailed("GLTrans") || rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(line.RecordID.str())) break;
       if (f.SelectedFP && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
         continue;
       if (f.SelectedDates && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
@@ -124,7 +125,7 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
     db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
     for (;;) {
       db::NEXT(JCCOH);
-      if (rt::ERRORCODE() || up(JCCOH.JobID.clip()) != job) break;
+      if (ReadFailed("JCCOH") || rt::ERRORCODE() || up(JCCOH.JobID.clip()) != job) break;
       if (JCCOH.Status.clip() == "Approved" && JCCOH.OriginationDate > cutOff) later.push_back(JCCOH);
     }
     db::CLOSE(JCCOH);
@@ -137,7 +138,7 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
       db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
       for (;;) {
         db::NEXT(JCCOD);
-        if (rt::ERRORCODE() || JCCOD.COID != h.COID) break;
+        if (ReadFailed("JCCOD") || rt::ERRORCODE() || JCCOD.COID != h.COID) break;
         const std::string t = rt::SUB(JCCOD.CostCode.str(), typeAt, 1);
         budgetOf(j, t) = budgetOf(j, t) - JCCOD.BudgetRevisionAmt.value();
         if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget - JCCOD.QuantityRevisionAmt.value();

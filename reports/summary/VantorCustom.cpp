@@ -19,6 +19,7 @@
 #include "reports/summary/SummaryRun.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::summary {
 namespace {
@@ -71,7 +72,7 @@ VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
   for (;;) {
     db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
+    if (ReadFailed("JCCost") || rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
     lines.push_back(JCC);
   }
   db::CLOSE(JCCOST);
@@ -83,7 +84,7 @@ VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
     db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
     for (;;) {
       db::NEXT(GLTRANS);
-      if (rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(code)) break;
+      if (ReadFailed("GLTrans") || rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(code)) break;
       if (f.SelectedDates == 1 && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
       if (f.SelectedFP == 1 && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
         continue;

@@ -31,6 +31,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::wip {
 namespace {
@@ -85,7 +86,7 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
   db::SET(API_KEYJOBID, API_KEYJOBID);
   for (;;) {
     db::NEXT(APINV);
-    if (rt::ERRORCODE() || rt::UPPER(API.JobID.clip()) != rt::UPPER(job)) break;
+    if (ReadFailed("APInv") || rt::ERRORCODE() || rt::UPPER(API.JobID.clip()) != rt::UPPER(job)) break;
     if (API.Kind.clip() == "S") invoices.push_back(API.InvoiceID);
   }
   db::CLOSE(APINV);
@@ -96,7 +97,7 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
     db::SET(APIP_KEYINVOICEID, APIP_KEYINVOICEID);
     for (;;) {
       db::NEXT(APINVPMT);
-      if (rt::ERRORCODE() || APIP.InvoiceID != id) break;
+      if (ReadFailed("APInvPmt") || rt::ERRORCODE() || APIP.InvoiceID != id) break;
       if (passes(f, APIP.PaymentDate, APIP.FiscalPeriod)) sum = sum + APIP.Amount.value() + APIP.Amount2.value();
     }
   }
@@ -108,7 +109,7 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
   db::SET(APD_KEYJOBID, APD_KEYJOBID);
   for (;;) {
     db::NEXT(APDETAIL);
-    if (rt::ERRORCODE() || rt::UPPER(APD.JobID.clip()) != rt::UPPER(job)) break;
+    if (ReadFailed("APDetail") || rt::ERRORCODE() || rt::UPPER(APD.JobID.clip()) != rt::UPPER(job)) break;
     details.push_back(APD.DetailID);
   }
   db::CLOSE(APDETAIL);
@@ -120,14 +121,14 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
     db::SET(APDP_KEYDETAILID, APDP_KEYDETAILID);
     for (;;) {
       db::NEXT(APDETPMT);
-      if (rt::ERRORCODE() || APDP.DetailID != id) break;
+      if (ReadFailed("APDetPmt") || rt::ERRORCODE() || APDP.DetailID != id) break;
       if (APDP.Kind == 1) payments.push_back(APDP);
     }
     for (const APDETPMT_Record& p : payments) {
       db::CLEAR(APINVPMT);
       APIP.RecordID = p.InvoicePaymentID;
       db::GET(APINVPMT, APIP_KEYRECORDID);
-      if (rt::ERRORCODE() == 0 && passes(f, APIP.PaymentDate, APIP.FiscalPeriod)) sum = sum + p.Amount.value();
+      if (!GetFailed("APInvPmt") && rt::ERRORCODE() == 0 && passes(f, APIP.PaymentDate, APIP.FiscalPeriod)) sum = sum + p.Amount.value();
     }
   }
   db::CLOSE(APDETPMT);
@@ -137,7 +138,7 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
   db::OPEN(SYSTEMS);
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
-  if (rt::ERRORCODE() == 0)
+  if (!ReadFailed("Systems") && rt::ERRORCODE() == 0)
     for (std::size_t i = 0; i < 5; ++i) distributed[i] = PayrollSettingDistributed(SYS.PayrollCostDistribution[i].str());
   db::CLOSE(SYSTEMS);
   std::vector<PRDETAIL_Record> lines;
@@ -147,7 +148,7 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
   db::SET(PRDET_KEYJOBID, PRDET_KEYJOBID);
   for (;;) {
     db::NEXT(PRDETAIL);
-    if (rt::ERRORCODE() || rt::UPPER(PRDET.JobID.clip()) != rt::UPPER(job)) break;
+    if (ReadFailed("PRDetail") || rt::ERRORCODE() || rt::UPPER(PRDET.JobID.clip()) != rt::UPPER(job)) break;
     if (PRDET.DetailType.clip() == "Job") lines.push_back(PRDET);
   }
   db::CLOSE(PRDETAIL);
@@ -156,6 +157,7 @@ rt::Decimal PaidOut(const JCLIMITS_Record& f, const std::string& job) {
     db::CLEAR(PRTRANS);
     PRTR.TransID = l.TransID;
     db::GET(PRTRANS, PRTR_KEYTRANSID);
+    if (GetFailed("PRTrans")) break;
     if (rt::ERRORCODE() || PRTR.Flag == 0 || !passes(f, PRTR.PaymentDate, PRTR.FiscalPeriod)) continue;
     rt::Decimal add = l.Pay.value();
     if (distributed[0]) add = add + l.Employer396.value() + l.Employer404.value();

@@ -26,6 +26,7 @@
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::wip {
 namespace {
@@ -60,7 +61,7 @@ ManagerFigures ManagerJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& 
   db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
   for (;;) {
     db::NEXT(JCCOST);
-    if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
+    if (ReadFailed("JCCost") || rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
     budget = budget + JCC.CurrentBudget.value();
     if (!ledger) costs = costs + JCC.CostToDate.value() + (f.ECJournal ? JCC.CommittedCosts.value() : kZero);
   }
@@ -74,7 +75,7 @@ ManagerFigures ManagerJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& 
     db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
     for (;;) {
       db::NEXT(GLTRANS);
-      if (rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
+      if (ReadFailed("GLTrans") || rt::ERRORCODE() || rt::UPPER(GLT.JobID.clip()) != rt::UPPER(job)) break;
       if (GLT.JournalID.clip() == "J/C") continue;
       if (f.SelectedDates == 1 && !inWindow(f, GLT.TransDate)) continue;
       if (f.SelectedFP == 1 &&
@@ -85,6 +86,7 @@ ManagerFigures ManagerJobFigures(const JCLIMITS_Record& f, const UnpostedByJob& 
         db::CLEAR(ARINV);
         ARI.InvoiceID = GLT.ARInvoiceID;
         db::GET(ARINV, ARI_KEYINVOICEID);
+        if (GetFailed("ARInv")) break;
         if (rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3) continue;
       }
       const bool credit = GLT.CreditDebit.clip() == "C";
@@ -124,7 +126,7 @@ ManagerCaption ManagerOfJob(bool departments) {
   db::SET(JCM_KEYJOBID, JCM_KEYJOBID);
   for (;;) {
     db::NEXT(JCMANAGER);
-    if (rt::ERRORCODE() || rt::UPPER(JCM.JobID.clip()) != rt::UPPER(job)) break;
+    if (ReadFailed("JCManager") || rt::ERRORCODE() || rt::UPPER(JCM.JobID.clip()) != rt::UPPER(job)) break;
     if (JCM.Type.clip() == "Project Manager") {
       employee = JCM.EmployeeID;
       have = true;
@@ -140,7 +142,7 @@ ManagerCaption ManagerOfJob(bool departments) {
     PRE.EmployeeID = employee;
     db::GET(PREMP, PRE_KEYEMPLOYEEID);
     // A personnel row naming an employee who is gone counts as unassigned.
-    if (rt::ERRORCODE() == 0) {
+    if (!GetFailed("PREmp") && rt::ERRORCODE() == 0) {
       c.caption = PRE.FullName.clip();
       c.sortLast = PRE.LastName.clip();
       c.sortFirst = PRE.FirstName.clip();
@@ -157,7 +159,7 @@ ManagerCaption ManagerOfJob(bool departments) {
       db::CLEAR(GLDEP);
       GLD.DepartmentID = c.department;
       db::GET(GLDEP, GLD_KEYDEPARTMENTID);
-      if (rt::ERRORCODE() == 0) {
+      if (!GetFailed("GLDep") && rt::ERRORCODE() == 0) {
         c.departmentText = GLD.Description.clip();
         c.caption = c.caption + " (" + GLD.Description.clip() + ")";
       } else {
@@ -227,7 +229,7 @@ class WipByManager : public ReportBody {
     db::OPEN(SYSTEMS);
     db::SET(SYSTEMS);
     db::NEXT(SYSTEMS);
-    departments_ = rt::ERRORCODE() == 0 && SYS.DepartmentPosition != 0;
+    departments_ = !ReadFailed("Systems") && rt::ERRORCODE() == 0 && SYS.DepartmentPosition != 0;
     db::CLOSE(SYSTEMS);
     SummaryJobOptions options;
     options.createdByWindowEnd = true;

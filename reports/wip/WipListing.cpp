@@ -28,6 +28,7 @@
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "reports/common/ReadFailure.h"
 
 namespace tlyjc::wip {
 namespace {
@@ -58,7 +59,7 @@ class RetentionInvoices {
       db::CLEAR(ARINV);
       ARI.InvoiceID = id;
       db::GET(ARINV, ARI_KEYINVOICEID);
-      it->second = rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3;
+      it->second = !GetFailed("ARInv") && rt::ERRORCODE() == 0 && ARI.InvoiceKind == 3;
     }
     return it->second;
   }
@@ -74,7 +75,7 @@ std::vector<FiscalPeriodRow> fiscalRows() {
   db::SET(GLF_KEYFISCALPERIODUP);
   for (;;) {
     db::NEXT(GLFISCAL);
-    if (rt::ERRORCODE()) break;
+    if (ReadFailed("GLFiscal") || rt::ERRORCODE()) break;
     rows.push_back({GLF.FiscalPeriod, GLF.EndDate, GLF.Closed != 0});
   }
   db::CLOSE(GLFISCAL);
@@ -120,7 +121,7 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
   RetentionInvoices retention;
   // Only the columns the figures need, straight from the key's range: the
   // lines and ledger rows are the bulk of what the listing reads.
-  db::eachKeyRow(JCC_KEYJOBID,
+  if (!db::eachKeyRow(JCC_KEYJOBID,
                  {"CostType", "CurrentBudget", "CurrentUnitBudget", "CostToDate", "CommittedCosts", "UnitsToDate"},
                  {rt::Value(job)}, [&](const db::ColumnRow& r) {
                    const int t = typeIndex(std::string(r.text(0)));
@@ -132,13 +133,14 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
                    if (t >= 0) addTo(j.cost[t], cost);
                    if (t == L) j.hours = j.hours.value() + r.decimal(5);
                    addTo(j.jobTotal, cost);
-                 });
+                 }))
+    ReadFailed("JCCost");
   if (!per.ledger) {
     j.billed = JCH.Billed.value();
     j.received = JCH.Received.value();
   } else {
     enum { Date, Period, Subsidiary, Billing, Invoice, Side, Amount, Quantity, Code, Journal, Type };
-    db::eachKeyRow(
+    if (!db::eachKeyRow(
         GLT_KEYJOBID,
         {"TransDate", "FiscalPeriod", "SubsidiaryID", "JobBilling", "ARInvoiceID", "CreditDebit", "Amount",
          "SubsidiaryQuantity", "CostCode", "JournalID", "CostType"},
@@ -181,7 +183,8 @@ ListingFigures ListingJobFigures(const JCLIMITS_Record& f, const ListingPeriods&
               addTo(j.period[kPrior][kHours], quantity);
             }
           }
-        });
+        }))
+      ReadFailed("GLTrans");
   }
   if (f.SelectedFP == 0) {
     const bool dated = f.SelectedDates == 1;
@@ -232,7 +235,7 @@ ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
   j.billed = JCH.Billed.value();
   j.received = JCH.Received.value();
   const bool ledger = f.SelectedDates != 0 || f.SelectedFP != 0;
-  db::eachKeyRow(JCC_KEYJOBID, {"CostType", "CurrentBudget", "CostToDate"}, {rt::Value(job)},
+  if (!db::eachKeyRow(JCC_KEYJOBID, {"CostType", "CurrentBudget", "CostToDate"}, {rt::Value(job)},
                  [&](const db::ColumnRow& r) {
                    const int t = typeIndex(std::string(r.text(0)));
                    if (t < 0) return;
@@ -240,10 +243,11 @@ ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
                    if (ledger) return;
                    addTo(j.cost[t], r.decimal(2));
                    addTo(j.jobTotal, r.decimal(2));
-                 });
+                 }))
+    ReadFailed("JCCost");
   if (ledger) {
     enum { Date, Period, Type, Posted, Subsidiary, Side, Amount };
-    db::eachKeyRow(GLT_KEYJOBID,
+    if (!db::eachKeyRow(GLT_KEYJOBID,
                    {"TransDate", "FiscalPeriod", "CostType", "Posted", "SubsidiaryID", "CreditDebit", "Amount"},
                    {rt::Value(job)}, [&](const db::ColumnRow& r) {
                      if (f.SelectedDates == 1 && !inWindow(f, static_cast<rt::Date>(r.integer(Date)))) return;
@@ -254,7 +258,8 @@ ListingFigures OstrelJobFigures(const JCLIMITS_Record& f) {
                      const rt::Decimal a = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
                      addTo(j.cost[t], a);
                      addTo(j.jobTotal, a);
-                   });
+                   }))
+      ReadFailed("GLTrans");
   }
   j.derive();
   return j;
@@ -604,7 +609,7 @@ class WipListing : public ReportBody {
     db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
     for (;;) {
       db::NEXT(JCCOH);
-      if (rt::ERRORCODE() || rt::UPPER(JCCOH.JobID.clip()) != rt::UPPER(row_.jobId)) break;
+      if (ReadFailed("JCCOH") || rt::ERRORCODE() || rt::UPPER(JCCOH.JobID.clip()) != rt::UPPER(row_.jobId)) break;
       if (f.SelectedDates != 0 && !inWindow(f, JCCOH.OriginationDate)) continue;
       const std::string status = JCCOH.Status.clip();
       const rt::Decimal approved = JCCOH.ApprovedAmt.value();
@@ -644,7 +649,7 @@ class WipListing : public ReportBody {
     std::vector<NOTES_Record> rows;
     for (;;) {
       db::NEXT(NOTES);
-      if (rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != rt::UPPER(job)) break;
+      if (ReadFailed("Notes") || rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != rt::UPPER(job)) break;
       rows.push_back(NOTE);
     }
     db::CLOSE(NOTES);

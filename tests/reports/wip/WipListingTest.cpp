@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "db/Connection.h"
+
 extern "C" void PRINTJCWORKINPROGRESS();
 
 namespace {
@@ -224,6 +226,59 @@ TEST_F(WipListingTest, NoPeriodThisMonthIsSaid) {
   s.answer(1, "No fiscal period is dated in May 2030").answer(1, "Your Limits have excluded all 6 records!");
   print(PRINTJCWORKINPROGRESS, "P179$PROGRESSWINDOW", s);
   EXPECT_EQ(preview_->runs, 0);
+}
+
+// A job's change orders or notes that can no longer be read in mid-run stop
+// the listing: one "Record Retrieval Error" naming the table, nothing
+// previewed or exported (before, the job printed without them).
+TEST_F(WipListingTest, AFailedChangeOrderOrNoteReadStopsTheListing) {
+  format_.CRJournal = 1;
+  format_.SJournal = 1;
+  // Enough jobs for several slices, each with a change order and a note.
+  for (int k = 1; k <= 9; ++k) {
+    const std::string id = "K0" + std::to_string(k);
+    job(id.c_str(), "Site", "1000");
+    line(id.c_str(), "01-100", "L", "100", "200");
+    add(JCCOH, [&] {
+      JCCOH.COID = k;
+      JCCOH.JobID = id;
+      JCCOH.Status = "Approved";
+      JCCOH.ApprovedAmt = dec("100");
+    });
+    add(NOTES, [&] {
+      NOTE.JobID = id;
+      NOTE.Date = rt::DATE(2, 3, 2026);
+      NOTE.Heading = "Site visit";
+      NOTE.Note = "Footings poured";
+    });
+  }
+  struct Case {
+    const char* table;  // as the warning names it
+    const char* sqlTable;
+  };
+  std::uint32_t id = 30;
+  for (const Case c : {Case{"JCCOH", "JCCOH"}, Case{"Notes", "NOTES"}}) {
+    SCOPED_TRACE(c.table);
+    format_.LimitID = ++id;
+    preview_->runs = 0;
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    fs::remove(dir_.file("export.txt"));
+    const std::string gone = std::string(c.sqlTable) + "_GONE";
+    auto rename = [](const std::string& from, const std::string& to) {
+      return db::Connection::current()->exec("ALTER TABLE " + from + " RENAME TO " + to);
+    };
+    ui::Script s;
+    // The format, then a first slice of jobs; the table goes before the next.
+    s.timer(2).call([&](ui::Window&) { ASSERT_TRUE(rename(c.sqlTable, gone)); })
+        .answer("&OK", std::string("from the ") + c.table + " file");
+    print(PRINTJCWORKINPROGRESS, "P179$PROGRESSWINDOW", s);
+    ASSERT_TRUE(rename(gone, c.sqlTable));
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_FALSE(fs::exists(dir_.file("export.txt")));
+    ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+  }
 }
 
 // Groups by classification, change orders counted by status, notes.
