@@ -151,6 +151,28 @@ std::vector<std::vector<rt::Value>> readRows(const FileDecl& decl, const KeyMeta
   if (!done) rows.clear();
   return rows;
 }
+// The key's leading components equal to `leading`, compared as the key
+// compares them; false (error set) when there are more values than components.
+bool leadingEqualities(const Key& order, const std::vector<rt::Value>& leading, std::vector<Equality>& eq) {
+  const KeyMeta& k = order.meta();
+  const TableMeta& meta = order.decl->meta();
+  if (leading.size() > k.comps.size()) {
+    rt::setError(rt::kFileDriver, "", "More values than key components");
+    return false;
+  }
+  for (std::size_t i = 0; i < leading.size(); ++i) {
+    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
+    eq.push_back({&f, k.nocase() && f.isText(), leading[i]});
+  }
+  return true;
+}
+
+std::vector<const FieldMeta*> namedFields(const TableMeta& meta, const std::vector<std::string>& fields) {
+  std::vector<const FieldMeta*> named;
+  named.reserve(fields.size());
+  for (const auto& name : fields) named.push_back(field(meta, name));
+  return named;
+}
 }  // namespace
 
 std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
@@ -165,8 +187,7 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
 
 bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
                    const std::function<void(const ColumnRow&)>& visit) {
-  std::vector<const FieldMeta*> named;
-  for (const auto& name : fields) named.push_back(field(file.meta(), name));
+  const std::vector<const FieldMeta*> named = namedFields(file.meta(), fields);
   return read(file, nullptr, fields, {}, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
@@ -174,17 +195,9 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
                 const std::function<void(const ColumnRow&)>& visit) {
   const KeyMeta& k = order.meta();
   const TableMeta& meta = order.decl->meta();
-  if (leading.size() > k.comps.size()) {
-    rt::setError(rt::kFileDriver, "", "More values than key components");
-    return false;
-  }
   std::vector<Equality> eq;
-  for (std::size_t i = 0; i < leading.size(); ++i) {
-    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
-    eq.push_back({&f, k.nocase() && f.isText(), leading[i]});
-  }
-  std::vector<const FieldMeta*> named;
-  for (const auto& name : fields) named.push_back(field(meta, name));
+  if (!leadingEqualities(order, leading, eq)) return false;
+  const std::vector<const FieldMeta*> named = namedFields(meta, fields);
   return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
@@ -193,15 +206,8 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   found = false;
   const KeyMeta& k = order.meta();
   const TableMeta& meta = order.decl->meta();
-  if (leading.size() > k.comps.size()) {
-    rt::setError(rt::kFileDriver, "", "More values than key components");
-    return false;
-  }
   std::vector<Equality> eq;
-  for (std::size_t i = 0; i < leading.size(); ++i) {
-    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
-    eq.push_back({&f, k.nocase() && f.isText(), leading[i]});
-  }
+  if (!leadingEqualities(order, leading, eq)) return false;
   std::vector<Between> between;
   if (!range.field.empty()) {
     const FieldMeta* f = field(meta, range.field);
@@ -214,8 +220,7 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
     }
     between.push_back({f, range.low, range.high});
   }
-  std::vector<const FieldMeta*> named;
-  for (const auto& name : fields) named.push_back(field(meta, name));
+  const std::vector<const FieldMeta*> named = namedFields(meta, fields);
   return read(
       *order.decl, &k, fields, eq,
       [&](Stmt& st) {
