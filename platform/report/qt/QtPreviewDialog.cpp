@@ -236,6 +236,11 @@ QtPreviewDialog::QtPreviewDialog(QWidget* parent) : QDialog(parent) {
   lay->addWidget(bar_);
   lay->addWidget(nav_);
   lay->addWidget(split_);
+
+  chromeSafety_ = new QTimer(this);
+  chromeSafety_->setSingleShot(true);
+  chromeSafety_->setInterval(100);
+  connect(chromeSafety_, &QTimer::timeout, this, [this] { holdChrome(false); });
 }
 
 QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QtPreviewDialog(parent) {
@@ -324,10 +329,11 @@ void QtPreviewDialog::holdChrome(bool hold) {
                      static_cast<QWidget*>(scroll_->verticalScrollBar()),
                      static_cast<QWidget*>(scroll_->horizontalScrollBar())})
     w->setUpdatesEnabled(!hold);
-  if (hold) {
-    // Should the page never paint (no room for it), the rest shows anyway.
-    QTimer::singleShot(100, this, [this] { holdChrome(false); });
-  }
+  // Should the page never paint (no room for it), the rest shows anyway.
+  if (hold)
+    chromeSafety_->start();
+  else
+    chromeSafety_->stop();
 }
 
 QtPreviewDialog::~QtPreviewDialog() = default;

@@ -33,6 +33,7 @@ class QListView;
 class QScrollArea;
 class QSpinBox;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QAction;
 
@@ -127,6 +128,9 @@ class QtPreviewDialog : public QDialog {
   QSplitter* split_ = nullptr;
   bool pageShown_ = false;
   bool chromeHeld_ = false;
+  // Lets the chrome go should the page never paint; one timer, so that an
+  // earlier preview's cannot let a later one's go before its page.
+  QTimer* chromeSafety_ = nullptr;
   PageCanvas* page_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QListView* thumbs_ = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "../SampleReport.h"
 #include "report/QpdfSteps.h"
@@ -347,6 +348,44 @@ TEST_F(QtOutputs, PreviewHostKeepsOneWindowAndLoadsEachPreviewAfresh) {
   EXPECT_EQ(second.page, 1);
   EXPECT_TRUE(second.thumbnails) << "thumbnails as the session has them";
   EXPECT_TRUE(second.toolbarsPainted);
+}
+
+// A preview opened soon after another keeps its toolbars and scroll bars
+// back until its own page has been painted: the last preview's hold must not
+// let this one's go early.
+TEST_F(QtOutputs, PreviewInQuickSuccessionPaintsItsPageFirst) {
+  Report& r = sample(100);
+  qt::QtPreviewHost host;
+  struct ChromeWatch : QObject {
+    qt::QtPreviewHost* host;
+    int early = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint && host->window() && !host->window()->firstPageShown()) ++early;
+      return false;
+    }
+  } watch;
+  watch.host = &host;
+  for (int round = 0; round < 2; ++round) {
+    PreviewRequest req;
+    req.pages = &r.pages();
+    PreviewSession s(req);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      qt::QtPreviewDialog* d = host.window();
+      if (!d || !d->isVisible() || !d->firstPageShown()) return;
+      poll.stop();
+      if (round == 0)
+        for (QWidget* w : d->findChildren<QWidget*>())
+          if (qobject_cast<QToolBar*>(w) || w->inherits("QScrollBar")) w->installEventFilter(&watch);
+      d->reject();
+    });
+    poll.start(0);
+    host.run(s);
+    // The next preview comes after the last one's safety delay has run out
+    // but before its timer had a turn of the event loop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  }
+  EXPECT_EQ(watch.early, 0) << "toolbars or scroll bars painted before the page";
 }
 
 }  // namespace
