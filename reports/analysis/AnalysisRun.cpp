@@ -13,6 +13,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/LIMLIST.h"
 #include "db/ColumnReader.h"
+#include "db/KeyCursor.h"
 #include "db/File.h"
 #include "db/KeyText.h"
 #include "frame/StandardWarnings.h"
@@ -183,7 +184,10 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
 LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
   calc::CalcResults r{};
   LineFigures out;
-  if (tlyjc::JCCALC(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"), f_.LimitID) == 1) {
+  // The figures alone: the calculation keeps the thread's line, format and
+  // job buffers as they are and reads only the columns it uses.
+  if (tlyjc::JcCalcFigures(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"), f_.LimitID) ==
+      1) {
     auto dec = [&](int n) { return rt::Decimal::fromDouble(calc::slot(r, n)); };
     out.CalcPercent = dec(1);
     out.ProjectedCost = dec(2);
@@ -272,19 +276,40 @@ void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
 void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
   lines_.clear();
   order_.clear();
-  const std::string wanted = up(job);
-  db::CLEAR(JCCOST);
-  JCC.JobID = job;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (readFailed("JCCost")) return;
-    if (rt::ERRORCODE() || up(JCC.JobID.clip()) != wanted) break;
+  // Only the columns the analysis reports print, sum and test: most of a
+  // stored line is its memo. One statement serves every job's lines.
+  static const std::vector<std::string> fields = {
+      "RecordID",      "JobID",        "EntryMask",     "CostCode",         "CostType",          "GroupCode",
+      "Description",   "UnitName",     "ControlAccount", "OriginalBudget",  "ChangeOrders",      "CurrentBudget",
+      "CostToDate",    "ChangeOrderUnits", "CurrentUnitBudget", "VendorNo", "Inactive"};
+  if (!lineCursor_) lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
+  const bool read = lineCursor_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
+    JCCOST_Record& c = lines_.emplace_back();
+    c.RecordID = r.text(0);
+    c.JobID = r.text(1);
+    c.EntryMask = r.text(2);
+    c.CostCode = r.text(3);
+    c.CostType = r.text(4);
+    c.GroupCode = r.text(5);
+    c.Description = r.text(6);
+    c.UnitName = r.text(7);
+    c.ControlAccount = r.text(8);
+    c.OriginalBudget = r.decimal(9);
+    c.ChangeOrders = r.decimal(10);
+    c.CurrentBudget = r.decimal(11);
+    c.CostToDate = r.decimal(12);
+    c.ChangeOrderUnits = r.decimal(13);
+    c.CurrentUnitBudget = r.decimal(14);
+    c.VendorNo = static_cast<std::int32_t>(r.integer(15));
+    c.Inactive = static_cast<std::uint8_t>(r.integer(16));
     // Each line's print-order key is made once, not at every comparison.
-    order_.emplace_back(groupOrder ? up(JCC.GroupCode.clip()) + "\x01" + up(JCC.EntryMask.clip())
-                                   : up(JCC.CostCode.str()) + up(JCC.CostType.str()) + up(JCC.GroupCode.clip()),
-                        lines_.size());
-    lines_.push_back(JCC);
+    order_.emplace_back(groupOrder ? up(c.GroupCode.clip()) + "\x01" + up(c.EntryMask.clip())
+                                   : up(c.CostCode.str()) + up(c.CostType.str()) + up(c.GroupCode.clip()),
+                        lines_.size() - 1);
+  });
+  if (!read) {
+    readFailed("JCCost");
+    return;
   }
   std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }

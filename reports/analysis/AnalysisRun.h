@@ -6,6 +6,7 @@
 // a time (so its body can run in slices) and prints what it answers.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,10 @@
 #include "data/tables/JCLIMITS.h"
 #include "frame/MessageBox.h"
 #include "rt/Decimal.h"
+
+namespace db {
+class KeyCursor;
+}
 
 namespace tlyjc {
 struct ReportRunSettings;
@@ -97,7 +102,7 @@ class AnalysisSelection {
   bool jobPassesHeaderTests();
   bool linePasses(const JCCOST_Record& line) const;
   bool figuresPass(const LineFigures& f) const;
-  // The line's figures: JCCALC at level "D" under the format.
+  // The line's figures: the calculation at level "D" under the format.
   LineFigures calculate(const JCCOST_Record& line) const;
 
  private:
@@ -127,6 +132,8 @@ class AnalysisSelection {
   std::vector<JCCOST_Record> lines_;
   std::vector<std::pair<std::string, std::size_t>> order_;
   std::vector<LineFigures> figures_;
+  // Every job's lines in the jobs' order, read narrow a batch at a time.
+  std::unique_ptr<db::KeyCursor> lineCursor_;
   // Change-order revisions to take off, by cost code and type (upper case).
   struct Revision {
     rt::Decimal budget, quantity;
