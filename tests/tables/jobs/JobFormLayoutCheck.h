@@ -5,7 +5,9 @@
 // sheet. A hidden
 // entry may stand where the text it replaces stands ("?USD:U1" for
 // "?USD:U1:2"), hidden groups where the group shown in their turn stands,
-// and a click region lies over what it makes clickable.
+// and a click region lies over what it makes clickable. On an open form
+// (`tab` given) only what shows together is compared: controls that take
+// turns are checked in each state the caller brings about.
 #include <gtest/gtest.h>
 
 #include "ui/Window.h"
@@ -42,6 +44,7 @@ inline void ExpectNothingOverlapsOnAnyTab(ui::Window& w, const char* tab = nullp
       if ((a.hidden || b.hidden) && (a.label + ":2" == b.label || b.label + ":2" == a.label)) continue;
       if (a.kind == ui::Kind::Region || b.kind == ui::Kind::Region) continue;
       if (only && tabOf(a) && tabOf(a) != only) continue;
+      if (only && (hidden(a) || hidden(b))) continue;
       ++pairs;
       EXPECT_FALSE(Overlap(a.at, b.at)) << a.label << " overlaps " << b.label;
     }

@@ -747,10 +747,11 @@ TEST_F(JobTabs, OpenMaxOpensTheFormAtTheSharedHeightAndTheControlsFollow) {
   std::tie(OPENMAX, MAXHEIGHT, PRESERVEWINDOWLOCATIONS, CurrentSettings) = keep;
 }
 
-// The open form as the user sizes it, the attachment preview showing: on the
-// Attachments tab and around the sheet nothing overlaps and nothing leaves
-// the sheet, at the designed size, taller and wider.
-TEST_F(JobTabs, AttachmentsAndTheButtonsBelowTheSheetFollowTheWindow) {
+// The open form as the user sizes it, the attachment preview showing: on
+// every tab, and on Billing Information for each billing type (their phase
+// groups take turns), nothing overlaps and nothing leaves the sheet, around
+// the sheet neither, at the designed size, taller and wider.
+TEST_F(JobTabs, EveryTabAndTheButtonsBelowTheSheetFollowTheWindow) {
   const std::string photo = dir_.file("wide.gif");
   {
     std::ofstream f(photo, std::ios::binary);
@@ -768,15 +769,39 @@ TEST_F(JobTabs, AttachmentsAndTheButtonsBelowTheSheetFollowTheWindow) {
     const char* name;
     int wider, taller;
   } sizes[] = {{"designed", 0, 0}, {"taller", 0, 160}, {"wider too", 120, 40}};
+  // each billing state with the list (or the methods) the user works with there
+  const struct {
+    const char* name;
+    const char* radio;
+    bool phases;
+    const char* shows;
+  } billings[] = {{"automatic job billing", "?JCH:BILLINGTYPE:RADIO1", false, "?LABORMETHOD"},
+                  {"automatic job billing by phases", "?JCH:BILLINGTYPE:RADIO1", true, "?PHASELISTAJB"},
+                  {"contractor draw", "?JCH:BILLINGTYPE:RADIO2", false, "?PHASELISTDRAW"},
+                  {"unit price", "?JCH:BILLINGTYPE:RADIO3", false, "?PHASELISTUPB"},
+                  {"time and materials", "?JCH:BILLINGTYPE:RADIO4", false, "?JCH:CONTRACTNO"}};
   ui::Script s;
   s.window("Changing a Job  (J100 - Bridge)").tab("?TAB:11").choose("?IMAGELIST", 1);
-  for (const auto& size : sizes)
-    s.call([size](ui::Window& w) { w.userResized({w.at.x, w.at.y, w.at.w + size.wider, w.at.h + size.taller}); })
-        .call([size](ui::Window& w) {
-      SCOPED_TRACE(size.name);
-      EXPECT_FALSE(w.control("?IMAGE")->hidden);
-      jobtest::ExpectNothingOverlapsOnAnyTab(w, "?TAB:11");
-    });
+  for (const auto& size : sizes) {
+    s.call([size](ui::Window& w) { w.userResized({w.at.x, w.at.y, w.at.w + size.wider, w.at.h + size.taller}); });
+    for (int n = 1; n <= 11; ++n) {
+      const std::string tab = "?TAB:" + std::to_string(n);
+      s.tab(tab.c_str()).call([size, tab](ui::Window& w) {
+        SCOPED_TRACE(std::string(size.name) + ", " + tab);
+        if (tab == "?TAB:11") EXPECT_FALSE(w.control("?IMAGE")->hidden);
+        jobtest::ExpectNothingOverlapsOnAnyTab(w, tab.c_str());
+      });
+    }
+    s.tab("?TAB:8");
+    for (const auto& b : billings)
+      s.radio(b.radio).check("?JCH:USEBILLINGPHASES", b.phases).call([size, b](ui::Window& w) {
+        SCOPED_TRACE(std::string(size.name) + ", " + b.name);
+        EXPECT_TRUE(w.shown(w.feq(b.shows))) << b.shows;
+        for (const char* other : {"?LABORMETHOD", "?PHASELISTAJB", "?PHASELISTDRAW", "?PHASELISTUPB"})
+          if (std::string(other) != b.shows) EXPECT_FALSE(w.shown(w.feq(other))) << other;
+        jobtest::ExpectNothingOverlapsOnAnyTab(w, "?TAB:8");
+      });
+  }
   s.press("?CANCEL");
   change(s);
 }
