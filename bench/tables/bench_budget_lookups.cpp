@@ -4,13 +4,12 @@
 // 10,000 jobs, against the plain query of the same columns.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "classlib/Shared.h"
+#include "bench/tables/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -26,8 +25,7 @@ std::filesystem::path g_dir;
 
 void company() {
   static bool ready = [] {
-    g_dir = std::filesystem::temp_directory_path() / ("tlybench_lookups_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    g_dir = benchtables::ScratchFolder("budget_lookups");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : std::initializer_list<db::File*>{&JCHEADER, &JCCOST, &JCCOD, &JCCOH, &APVENDOR, &SYSTEMS}) db::OPEN(*f);
     db::LOGOUT(5, JCHEADER, JCCOST, JCCOD, JCCOH, APVENDOR, SYSTEMS);

@@ -6,15 +6,15 @@
 // methods of every phase of a 50,000-phase job against one UPDATE.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/tables/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -22,7 +22,10 @@
 #include "tables/budgets/Adjust.h"
 #include "tables/budgets/BillingMethods.h"
 #include "tables/budgets/Duplicate.h"
+#include "tables/budgets/ForceDefaults.h"
 #include "tables/budgets/PhaseImport.h"
+#include "tables/budgets/PurchaseOption.h"
+#include "tables/budgets/Takeoff.h"
 #include "ui/HeadlessDriver.h"
 
 namespace tlyjc::budgets {
@@ -38,8 +41,7 @@ std::string g_text;
 
 void company() {
   static bool ready = [] {
-    g_dir = std::filesystem::temp_directory_path() / ("tlybench_budgets_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    g_dir = benchtables::ScratchFolder("budgets");
     g_file = (g_dir / "c.tly").string();
     db::Company::openOrCreate(g_file);
     for (db::File* f : {&JCCOST, &JCPHASE, &JCBILLCODE, &USERLOG}) db::OPEN(*f);
@@ -293,5 +295,234 @@ void BM_DuplicatePlainSql(benchmark::State& state) {
   dropCopies();
 }
 BENCHMARK(BM_DuplicatePlainSql)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// One cost code on 20,000 lines of 5,000 jobs (types L, M, S and E), for
+// "Force Default Accounts".
+constexpr int kForceJobs = 5000;
+const char* const kForceTypes = "LMSE";
+
+void forceOnce() {
+  static bool ready = [] {
+    company();
+    for (db::File* f : std::initializer_list<db::File*>{&JCCODE, &JCHEADER, &JCHEADERALIAS, &SYSTEMS}) db::OPEN(*f);
+    db::LOGOUT(5, JCCOST);
+    db::CLEAR(SYSTEMS);
+    db::ADD(SYSTEMS);
+    db::CLEAR(JCD);
+    JCD.CostCode = "FORC";
+    db::ADD(JCCODE);
+    char job[16];
+    for (int j = 1; j <= kForceJobs; ++j) {
+      std::snprintf(job, sizeof job, "F%05d", j);
+      for (const char* t = kForceTypes; *t; ++t) {
+        db::CLEAR(JCC);
+        JCC.JobID = job;
+        JCC.CostCode = "FORC";
+        JCC.CostType = std::string(1, *t);
+        JCC.EntryMask = std::string("FORC") + *t;
+        JCC.RecordID = std::string(rt::FString<10>(job).view()) + "FORC      " + *t + "   ";
+        db::ADD(JCCOST);
+      }
+    }
+    db::COMMIT();
+    return true;
+  }();
+  (void)ready;
+}
+
+// The code's defaults of round k, so that every round changes every line.
+void forceDefaults(int k) {
+  db::CLEAR(JCD);
+  JCD.CostCode = "FORC";
+  db::GET(JCCODE, JCD_KEYCOSTCODE);
+  const std::string n = std::to_string(k % 10);
+  JCD.Description = "Forced " + n;
+  JCD.LaborControl = "5000" + n;
+  JCD.MaterialControl = "5100" + n;
+  JCD.SubcontractControl = "5200" + n;
+  JCD.EquipmentControl = "5300" + n;
+  JCD.LaborBurden = 10 + k % 10;
+  JCD.MaterialBurden = 5;
+  JCD.LaborUnitBurden = rt::Decimal::fromRaw(150 + k % 10, 2);
+  JCD.WCompCraft = "WC" + n;
+  JCD.LBID = "GL" + n;
+  JCD.CertCraft = "CC" + n;
+}
+
+void BM_ForceDefaults(benchmark::State& state) {
+  forceOnce();
+  tlyjc::budgets::ForceOptions o;
+  o.accounts = o.burdenPercent = o.unitBurden = o.workersComp = o.liability = o.certifiedCraft = true;
+  o.description = true;
+  int k = 0;
+  for (auto _ : state) {
+    forceDefaults(++k);
+    tlyjc::budgets::ForceDefaultsRun(o);
+  }
+}
+BENCHMARK(BM_ForceDefaults)->Unit(benchmark::kMillisecond);
+
+void BM_ForceDefaultsPlainSql(benchmark::State& state) {
+  forceOnce();
+  int k = 0;
+  for (auto _ : state) {
+    const std::string n = std::to_string(++k % 10);
+    const std::string sql =
+        "BEGIN IMMEDIATE; UPDATE JCCOST SET Description='Forced " + n +
+        "', ControlAccount=CASE CostType WHEN 'L' THEN '5000" + n + "' WHEN 'M' THEN '5100" + n +
+        "' WHEN 'S' THEN '5200" + n + "' WHEN 'E' THEN '5300" + n +
+        "' ELSE ControlAccount END, PercentBurden=CASE CostType WHEN 'L' THEN " + std::to_string((10 + k % 10) * 100) +
+        " WHEN 'M' THEN 500 WHEN 'S' THEN 0 WHEN 'E' THEN 0 ELSE PercentBurden END,"
+        " UnitBurden=CASE CostType WHEN 'L' THEN " + std::to_string(150 + k % 10) +
+        " WHEN 'M' THEN 0 WHEN 'S' THEN 0 WHEN 'E' THEN 0 ELSE UnitBurden END,"
+        " WorkersComp=CASE CostType WHEN 'L' THEN 'WC" + n + "' ELSE WorkersComp END,"
+        " Liability=CASE CostType WHEN 'L' THEN 'GL" + n + "' ELSE Liability END,"
+        " CertifiedCraft=CASE CostType WHEN 'L' THEN 'CC" + n + "' ELSE CertifiedCraft END"
+        " WHERE CostCode='FORC' COLLATE NOCASE; COMMIT";
+    check(sqlite3_exec(plain(), sql.c_str(), nullptr, nullptr, nullptr));
+  }
+}
+BENCHMARK(BM_ForceDefaultsPlainSql)->Unit(benchmark::kMillisecond);
+
+// A purchase option of 20,000 items, one for each line of the big job.
+std::int32_t optionOnce() {
+  static const std::int32_t coid = [] {
+    company();
+    for (db::File* f : std::initializer_list<db::File*>{&JCCOH, &JCCOD, &JCCODE, &JCCODALIAS, &JCCOHALIAS}) db::OPEN(*f);
+    db::LOGOUT(5, JCCOD);
+    db::CLEAR(JCCOH);
+    JCCOH.JobID = "Options";
+    JCCOH.ChangeOrderID = "OPT-BIG";
+    db::ADD(JCCOH);
+    const std::int32_t id = JCCOH.COID;
+    char code[16];
+    for (int i = 1; i <= kLines; ++i) {
+      std::snprintf(code, sizeof code, "%06d", i);
+      db::CLEAR(JCCOD);
+      JCCOD.COID = id;
+      JCCOD.JobID = "Options";
+      JCCOD.CostCode = code;
+      JCCOD.CostType = "L";
+      JCCOD.BudgetRevisionAmt = rt::Decimal(i % 100);
+      JCCOD.QuantityRevisionAmt = rt::Decimal(1);
+      db::ADD(JCCOD);
+    }
+    db::COMMIT();
+    return id;
+  }();
+  return coid;
+}
+
+void BM_InsertPurchaseOption(benchmark::State& state) {
+  const std::int32_t coid = optionOnce();
+  for (auto _ : state) tlyjc::budgets::InsertPurchaseOption(coid, 'N', "BIG");
+}
+BENCHMARK(BM_InsertPurchaseOption)->Unit(benchmark::kMillisecond);
+
+void BM_InsertPurchaseOptionPlainSql(benchmark::State& state) {
+  const std::string coid = std::to_string(optionOnce());
+  for (auto _ : state)
+    check(sqlite3_exec(plain(),
+                       ("BEGIN IMMEDIATE; UPDATE JCCOST SET OriginalBudget=JCCOST.OriginalBudget+i.BudgetRevisionAmt,"
+                        "CurrentBudget=JCCOST.CurrentBudget+i.BudgetRevisionAmt,"
+                        "OriginalUnitBudget=JCCOST.OriginalUnitBudget+i.QuantityRevisionAmt,"
+                        "CurrentUnitBudget=JCCOST.CurrentUnitBudget+i.QuantityRevisionAmt"
+                        " FROM (SELECT printf('%-10s%-10s%-1s   ','BIG',substr(CostCode,1,10),CostType) AS rid,"
+                        " BudgetRevisionAmt, QuantityRevisionAmt FROM JCCOD WHERE COID=" +
+                        coid + ") AS i WHERE JCCOST.RecordID=i.rid COLLATE NOCASE; COMMIT")
+                           .c_str(),
+                       nullptr, nullptr, nullptr));
+}
+BENCHMARK(BM_InsertPurchaseOptionPlainSql)->Unit(benchmark::kMillisecond);
+
+// A takeoff of one item per line of the big job, the code's dictionary row
+// on file, and the job's row for its contract.
+std::vector<tlyjc::budgets::TakeoffItem> takeoffOnce() {
+  static const std::vector<tlyjc::budgets::TakeoffItem> items = [] {
+    company();
+    for (db::File* f : std::initializer_list<db::File*>{&JCCODE, &JCHEADER, &SYSTEMS}) db::OPEN(*f);
+    db::LOGOUT(5, JCCODE);
+    db::CLEAR(JCH);
+    JCH.JobID = "BIG";
+    db::ADD(JCHEADER);
+    std::vector<tlyjc::budgets::TakeoffItem> out;
+    char code[16];
+    for (int i = 1; i <= kLines; ++i) {
+      std::snprintf(code, sizeof code, "%06d", i);
+      db::CLEAR(JCD);
+      JCD.CostCode = code;
+      db::ADD(JCCODE);
+      tlyjc::budgets::TakeoffItem t;
+      t.name = std::string("Item ") + code;
+      t.costCode = std::string(code) + "L";
+      t.costType = 'L';
+      t.quantity = rt::Decimal(2);
+      t.budgetTotal = rt::Decimal(100 + i % 50);
+      t.priceTotal = rt::Decimal(120 + i % 50);
+      out.push_back(t);
+    }
+    db::COMMIT();
+    return out;
+  }();
+  return items;
+}
+
+void BM_ImportTakeoff(benchmark::State& state) {
+  const auto items = takeoffOnce();
+  const int keptLength = COSTCODELEN;
+  COSTCODELEN = 6;
+  for (auto _ : state) {
+    ui::Script s;
+    s.answer(1, "Budget has been imported.");
+    ui::HeadlessDriver d(s);
+    db::CLEAR(JCH);
+    JCH.JobID = "BIG";
+    tlyjc::budgets::ImportTakeoff(items, 'C');
+  }
+  COSTCODELEN = keptLength;
+}
+BENCHMARK(BM_ImportTakeoff)->Unit(benchmark::kMillisecond);
+
+// The takeoff's lines summed per entry mask, then one prepared UPDATE per
+// line by the job's key and the contract on the job's row.
+void BM_ImportTakeoffPlainSql(benchmark::State& state) {
+  const auto items = takeoffOnce();
+  sqlite3* db = plain();
+  sqlite3_stmt* upd = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE JCCOST SET CurrentBudget = ?1, CurrentUnitBudget = ?2 WHERE JobID = 'BIG' COLLATE NOCASE AND EntryMask = ?3 COLLATE NOCASE",
+                     -1, &upd, nullptr);
+  for (auto _ : state) {
+    std::map<std::string, std::pair<rt::Decimal, rt::Decimal>> lines;
+    rt::Decimal price;
+    for (const auto& t : items) {
+      auto& l = lines[t.costCode];
+      l.first += t.budgetTotal;
+      l.second += t.quantity;
+      price += t.priceTotal;
+    }
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const auto& [mask, l] : lines) {
+      sqlite3_bind_int64(upd, 1, static_cast<std::int64_t>(l.first.rescaled(2).raw()));
+      sqlite3_bind_int64(upd, 2, static_cast<std::int64_t>(l.second.rescaled(4).raw()));
+      sqlite3_bind_text(upd, 3, mask.data(), static_cast<int>(mask.size()), SQLITE_STATIC);
+      const int rc = sqlite3_step(upd);
+      sqlite3_reset(upd);
+      if (rc != SQLITE_DONE) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        break;
+      }
+    }
+    check(sqlite3_exec(db, ("UPDATE JCHEADER SET CurrentContract=" + std::to_string(static_cast<std::int64_t>(price.rescaled(2).raw())) +
+                            " WHERE JobID='BIG'; COMMIT")
+                               .c_str(),
+                       nullptr, nullptr, nullptr));
+  }
+  sqlite3_finalize(upd);
+}
+BENCHMARK(BM_ImportTakeoffPlainSql)->Unit(benchmark::kMillisecond);
 
 }  // namespace

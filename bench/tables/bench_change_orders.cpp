@@ -3,14 +3,13 @@
 // plain SQL making the same row updates in one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "classlib/Shared.h"
+#include "bench/tables/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -26,8 +25,7 @@ std::vector<std::string> g_recordIds;
 
 void company() {
   static bool ready = [] {
-    g_dir = std::filesystem::temp_directory_path() / ("tlybench_change_orders_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    g_dir = benchtables::ScratchFolder("change_orders");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : std::initializer_list<db::File*>{&JCHEADER, &JCHEADERALIAS, &JCCOST, &JCPHASE, &JCCOH, &JCCOHALIAS, &JCCOD, &JCCODALIAS,
                         &JCACTCO, &NOTES, &IMAGES, &USERLOG})

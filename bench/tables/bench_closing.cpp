@@ -4,8 +4,6 @@
 // those jobs and sums.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "classlib/Shared.h"
+#include "bench/tables/ScratchFolder.h"
 #include "data/DemoCompany.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -31,8 +30,7 @@ std::string g_file;
 
 void importCompany() {
   static bool ready = [] {
-    g_dir = std::filesystem::temp_directory_path() / ("tlybench_closing_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    g_dir = benchtables::ScratchFolder("closing");
     db::Company::openOrCreate((g_dir / "import.tly").string());
     COSTCODELEN = 6;
     g_file = (g_dir / "estimate.csv").string();
@@ -122,10 +120,7 @@ BENCHMARK(BM_PlainInserts10000Lines)->Unit(benchmark::kMillisecond);
 
 void demoCompany() {
   static bool ready = [] {
-    if (g_dir.empty()) {
-      g_dir = std::filesystem::temp_directory_path() / ("tlybench_closing_" + std::to_string(::getpid()));
-      std::filesystem::create_directories(g_dir);
-    }
+    g_dir = benchtables::ScratchFolder("closing");
     // TLY_BENCH_COMPANY names a company file (the large demo company, made
     // with `tallyra-demo --size large FILE`); without it one is generated.
     const char* given = std::getenv("TLY_BENCH_COMPANY");

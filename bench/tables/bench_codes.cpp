@@ -4,13 +4,12 @@
 // SQL reading the same assembly, vendor and item rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "classlib/Shared.h"
+#include "bench/tables/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -26,8 +25,7 @@ std::filesystem::path g_dir;
 
 void company() {
   static bool ready = [] {
-    g_dir = std::filesystem::temp_directory_path() / ("tlybench_codes_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    g_dir = benchtables::ScratchFolder("codes");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : {&JCCODE, &INMASTER, &INVENDOR, &INASMBLY, &JCCOST}) db::OPEN(*f);
     db::LOGOUT(5, JCCODE, INMASTER, INVENDOR, INASMBLY);

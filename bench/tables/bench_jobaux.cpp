@@ -7,11 +7,11 @@
 //   50,000 assembly rows (1,000 items, each an assembly of 50 members).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/tables/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -28,8 +28,7 @@ constexpr int kLines = 200;
 std::string buildCompany() {
   static std::string path;
   if (!path.empty()) return path;
-  path = (std::filesystem::temp_directory_path() / ("tlyjobaux-bench-" + std::to_string(::getpid()) + ".tly")).string();
-  std::filesystem::remove(path);
+  path = (benchtables::ScratchFolder("jobaux") / "c.tly").string();
   db::Company::create(path);
   db::Company::open(path);
   for (db::File* f : {static_cast<db::File*>(&JCHEADER), static_cast<db::File*>(&JCCOST), static_cast<db::File*>(&INMASTER),

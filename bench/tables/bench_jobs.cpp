@@ -7,14 +7,13 @@
 // summing its lists.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "classlib/Constants.h"
 #include "classlib/Shared.h"
+#include "bench/tables/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -35,8 +34,7 @@ std::filesystem::path g_dir;
 
 void company() {
   static bool ready = [] {
-    g_dir = std::filesystem::temp_directory_path() / ("tlybench_jobs_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    g_dir = benchtables::ScratchFolder("jobs");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : std::initializer_list<db::File*>{&JCHEADER, &JCCOST, &JCCOH, &JCCOD, &JCPHASE, &JCBILLCODE, &JCWAGE, &PRUNTABL})
       db::OPEN(*f);
@@ -440,6 +438,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   db::Company::close();
-  std::filesystem::remove_all(g_dir);
   return 0;
 }

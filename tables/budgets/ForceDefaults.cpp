@@ -1,10 +1,17 @@
 // "Force Default Accounts": the chosen defaults of one cost code pushed into
 // every budget line of that code on every job.
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
+#include "db/RowUpdate.h"
 #include "frame/KeyboardNavigator.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
@@ -62,44 +69,89 @@ bool ForceDefaultsRun(const ForceOptions& o) {
   Access_JCHEADERALIAS.Open();
   const bool ok = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
     if (!walk) return {};
-    // The code's lines first, then each read and written by its id.
-    std::vector<std::int32_t> ids;
-    db::CLEAR(JCC);
-    JCC.CostCode = code;
-    db::SET(JCC_KEYCOSTCODE, JCC_KEYCOSTCODE);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || JCC.CostCode != code) break;
-      ids.push_back(JCC.PrimaryRecordID);
+    // The code's lines are found by a narrow read and written by record id a
+    // batch at a time: reading and putting each line whole costs a statement
+    // per field set, and a walk putting as it goes seeks its place again
+    // after every write.
+    struct Line {
+      std::int64_t id;
+      char type;
+      std::string job, mask;
+    };
+    std::vector<Line> lines;
+    if (!db::eachKeyRow(JCC_KEYCOSTCODE, {"PrimaryRecordID", "CostType", "JobID", "EntryMask"},
+                        {rt::Value(code.clip())}, [&](const db::ColumnRow& r) {
+                          const std::string_view type = r.text(1);
+                          lines.push_back({r.integer(0), type.empty() ? ' ' : type[0], std::string(r.text(2)),
+                                           std::string(r.text(3))});
+                        }))
+      return RowFailure("Reading JCCost", code.clip());
+    // Each kind of line gets its own fields: labour every option, the other
+    // burdened types no crafts, burden lines the account alone.
+    enum Kind { Labor, Burdened, Burden, Other };
+    auto kindOf = [](char type) {
+      if (type == 'L') return Labor;
+      if (std::string_view("MSEG").find(type) != std::string_view::npos) return Burdened;
+      return type == 'B' ? Burden : Other;
+    };
+    struct Writer {
+      std::vector<std::string> fields;
+      std::unique_ptr<db::FieldWriter> writer;
+      std::vector<std::size_t> lines;  // by write
+    };
+    std::array<Writer, 4> writers;
+    for (int k = Labor; k <= Other; ++k) {
+      auto& f = writers[static_cast<std::size_t>(k)].fields;
+      if (o.description) f.push_back("Description");
+      if (k == Other) continue;
+      if (o.accounts) f.push_back("ControlAccount");
+      if (k == Burden) continue;
+      if (o.burdenPercent) f.push_back("PercentBurden");
+      if (o.unitBurden) f.push_back("UnitBurden");
+      if (k != Labor) continue;
+      if (o.workersComp) f.push_back("WorkersComp");
+      if (o.liability) f.push_back("Liability");
+      if (o.certifiedCraft) f.push_back("CertifiedCraft");
     }
-    rt::clearError();
-    for (const std::int32_t id : ids) {
-      db::CLEAR(JCC);
-      JCC.PrimaryRecordID = id;
-      db::GET(JCCOST, JCC_KEYPRIMARYRECORDID);
-      if (rt::ERRORCODE()) return RowFailure("Getting JCCost", std::to_string(id));
-      const char type = JCC.CostType.view().empty() ? ' ' : JCC.CostType.view()[0];
-      if (o.description) JCC.Description = JCD.Description;
-      if (o.accounts && std::string_view("LMSEGB").find(type) != std::string_view::npos) {
-        std::string account = accountFor(type);
-        if (o.department) account = ApplyDepartmentSegment(account, departmentOf(JCC.JobID), layout, Fitting::Padded);
-        JCC.ControlAccount = account;
+    for (auto& w : writers)
+      if (!w.fields.empty()) w.writer = std::make_unique<db::FieldWriter>(JCC_KEYPRIMARYRECORDID, w.fields, 100);
+    auto failed = [&](const Writer& w) {
+      const Line& l = lines[w.lines[std::min(w.writer->failedRow(), w.lines.size() - 1)]];
+      return RowFailure("Saving JCCost", l.job + " " + l.mask);
+    };
+    std::map<std::string, std::string> departments;
+    std::vector<rt::Value> values;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Line& l = lines[i];
+      Writer& w = writers[kindOf(l.type)];
+      if (!w.writer) continue;
+      values.clear();
+      if (o.description) values.emplace_back(std::string(JCD.Description.view()));
+      if (o.accounts && std::string_view("LMSEGB").find(l.type) != std::string_view::npos) {
+        std::string account = accountFor(l.type);
+        if (o.department) {
+          auto d = departments.find(l.job);
+          if (d == departments.end()) d = departments.emplace(l.job, departmentOf(rt::FString<10>(l.job))).first;
+          account = ApplyDepartmentSegment(account, d->second, layout, Fitting::Padded);
+        }
+        values.emplace_back(std::move(account));
       }
       double percent = 0;
       rt::Decimal unit;
-      if (burdensFor(type, percent, unit)) {
-        if (o.burdenPercent) JCC.PercentBurden = rt::Dec<5, 2>(percent);
-        if (o.unitBurden) JCC.UnitBurden = unit;
+      if (burdensFor(l.type, percent, unit)) {
+        if (o.burdenPercent) values.emplace_back(rt::Decimal(rt::Dec<5, 2>(percent)));
+        if (o.unitBurden) values.emplace_back(unit);
       }
-      if (type == 'L') {
-        if (o.workersComp) JCC.WorkersComp = JCD.WCompCraft;
-        if (o.liability) JCC.Liability = JCD.LBID;
-        if (o.certifiedCraft) JCC.CertifiedCraft = JCD.CertCraft;
+      if (l.type == 'L') {
+        if (o.workersComp) values.emplace_back(std::string(JCD.WCompCraft.view()));
+        if (o.liability) values.emplace_back(std::string(JCD.LBID.view()));
+        if (o.certifiedCraft) values.emplace_back(std::string(JCD.CertCraft.view()));
       }
-      db::PUT(JCCOST);
-      if (rt::ERRORCODE())
-        return RowFailure("Saving JCCost", JCC.JobID.clip() + " " + JCC.EntryMask.clip());
+      w.lines.push_back(i);
+      if (w.writer->write({rt::Value(l.id)}, values) < 0) return failed(w);
     }
+    for (const auto& w : writers)
+      if (w.writer && !w.writer->flush()) return failed(w);
     rt::clearError();
     return {};
   });

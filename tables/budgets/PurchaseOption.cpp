@@ -1,10 +1,14 @@
 // "Confirm Insert of Purchase Option": one purchase option put into the job,
 // as an approved change order (way C) or straight into the budgets (way N).
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
+#include "db/RowUpdate.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -42,36 +46,47 @@ bool readOption(std::int32_t coid) {
   return found;
 }
 
-std::vector<JCCOD_Record> readItems(std::int32_t coid) {
-  std::vector<JCCOD_Record> items;
-  db::CLEAR(JCCOD1);
-  JCCOD1.COID = coid;
-  db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
-  for (;;) {
-    db::NEXT(JCCODALIAS);
-    if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
-    items.push_back(JCCOD1);
-  }
+// An option's item: the fields the list and the insert use.
+struct Item {
+  std::string code, type, sequence, status, unit;  // code: bare cost code
+  rt::Decimal amount, quantity;
+  std::int32_t submitted = 0, responded = 0, accepted = 0, vendor = 0;
+  std::string mask() const { return code + type; }
+};
+
+// A narrow read: the rows are wide (their specifications), and an option
+// may have many items.
+std::vector<Item> readItems(std::int32_t coid) {
+  std::vector<Item> items;
+  db::eachKeyRow(JCCOD1_KEYCOID,
+                 {"CostCode", "CostType", "SequenceNo", "Status", "UnitName", "BudgetRevisionAmt", "QuantityRevisionAmt",
+                  "SubmitDate", "ResponseDate", "AcceptDate", "VendorID"},
+                 {rt::Value(std::int64_t{coid})}, [&](const db::ColumnRow& r) {
+                   auto whole = [&](int i) { return static_cast<std::int32_t>(r.integer(i)); };
+                   items.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
+                                    std::string(r.text(3)), std::string(r.text(4)), r.decimal(5), r.decimal(6), whole(7),
+                                    whole(8), whole(9), whole(10)});
+                 });
   rt::clearError();
   return items;
 }
 
 // A new blank-group line of the job for an item, with the dictionary's
 // defaults of its code.
-void primeNewLine(const rt::FString<10>& job, const JCCOD_Record& item) {
+void primeNewLine(const rt::FString<10>& job, const Item& item) {
   db::CLEAR(JCC);
-  const std::string code = rt::SUB(std::string(item.CostCode.view()), 1, 10);
+  const std::string code = rt::SUB(item.code, 1, 10);
   JCC.JobID = job;
   JCC.CostCode = code;
-  JCC.CostType = item.CostType;
-  JCC.RecordID = lineRecordId(job, code, item.CostType.view());
-  JCC.EntryMask = rt::CLIP(code) + item.CostType.clip();
+  JCC.CostType = item.type;
+  JCC.RecordID = lineRecordId(job, code, item.type);
+  JCC.EntryMask = rt::CLIP(code) + item.type;
   if (!ReadDictionaryCode(code)) return;
   JCC.WorkersComp = JCD.WCompCraft;
   JCC.Liability = JCD.LBID;
   JCC.CertifiedCraft = JCD.CertCraft;
   JCC.Description = JCD.Description;
-  const char type = item.CostType.view().empty() ? ' ' : item.CostType.view()[0];
+  const char type = item.type.empty() ? ' ' : item.type[0];
   switch (type) {
     case 'L': JCC.PercentBurden = rt::Dec<5, 2>(JCD.LaborBurden), JCC.ControlAccount = JCD.LaborControl; break;
     case 'M': JCC.PercentBurden = rt::Dec<5, 2>(JCD.MaterialBurden), JCC.ControlAccount = JCD.MaterialControl; break;
@@ -93,13 +108,13 @@ std::vector<OptionLine> PurchaseOptionLines(std::int32_t coid, std::string_view 
   std::vector<OptionLine> out;
   total = rt::Decimal();
   for (const auto& item : readItems(coid)) {
-    total += rt::Decimal(item.BudgetRevisionAmt);
+    total += item.amount;
     OptionLine l;
-    const std::string code = rt::SUB(std::string(item.CostCode.view()), 1, 10);
-    l.costCode = rt::CLIP(code) + item.CostType.clip();
+    const std::string code = rt::SUB(item.code, 1, 10);
+    l.costCode = rt::CLIP(code) + item.type;
     if (ReadDictionaryCode(code)) l.description = rt::CLIP(rt::SUB(std::string(JCD.Description.view()), 1, 60));
-    l.notBudgeted = !findLine(lineRecordId(job, code, item.CostType.view()));
-    l.amount = item.BudgetRevisionAmt;
+    l.notBudgeted = !findLine(lineRecordId(job, code, item.type));
+    l.amount = item.amount;
     out.push_back(l);
   }
   return out;
@@ -113,9 +128,9 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
     return false;
   }
   const JCCOH_Record option = JCCOH1;
-  const std::vector<JCCOD_Record> items = readItems(coid);
+  const std::vector<Item> items = readItems(coid);
   rt::Decimal total;
-  for (const auto& i : items) total += rt::Decimal(i.BudgetRevisionAmt);
+  for (const auto& i : items) total += i.amount;
   return RunAllOrNothing({&JCCOH, &JCCOD, &JCCOST}, [&]() -> std::string {
     std::int32_t newCoid = 0;
     if (way == 'C') {
@@ -134,56 +149,91 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCOH", option.ChangeOrderID.clip());
       newCoid = JCCOH.COID;
     }
-    for (const auto& item : items) {
-      const std::string mask = item.CostCode.clip() + item.CostType.clip();
-      if (way == 'C') {
+    if (way == 'C')
+      for (const auto& item : items) {
         db::CLEAR(JCCOD);
         JCCOD.ChangeOrderID = option.ChangeOrderID;
         JCCOD.COID = newCoid;
         JCCOD.JobID = job;
-        JCCOD.CostCode = mask;
-        JCCOD.SequenceNo = item.SequenceNo;
-        JCCOD.Status = item.Status;
-        JCCOD.BudgetRevisionAmt = item.BudgetRevisionAmt;
-        JCCOD.SubmitDate = item.SubmitDate;
-        JCCOD.ResponseDate = item.ResponseDate;
-        JCCOD.AcceptDate = item.AcceptDate;
-        JCCOD.QuantityRevisionAmt = item.QuantityRevisionAmt;
-        JCCOD.UnitName = item.UnitName;
-        JCCOD.VendorID = item.VendorID;
+        JCCOD.CostCode = item.mask();
+        JCCOD.SequenceNo = item.sequence;
+        JCCOD.Status = item.status;
+        JCCOD.BudgetRevisionAmt = item.amount;
+        JCCOD.SubmitDate = item.submitted;
+        JCCOD.ResponseDate = item.responded;
+        JCCOD.AcceptDate = item.accepted;
+        JCCOD.QuantityRevisionAmt = item.quantity;
+        JCCOD.UnitName = item.unit;
+        JCCOD.VendorID = item.vendor;
         db::ADD(JCCOD);
-        if (rt::ERRORCODE()) return RowFailure("Inserting JCCOD", mask);
+        if (rt::ERRORCODE()) return RowFailure("Inserting JCCOD", item.mask());
       }
-      const rt::Decimal amount = item.BudgetRevisionAmt, quantity = item.QuantityRevisionAmt;
-      const std::string code = rt::SUB(std::string(item.CostCode.view()), 1, 10);
-      if (findLine(lineRecordId(job, code, item.CostType.view()))) {
-        if (way == 'C') {
-          JCC.ChangeOrders = rt::Decimal(JCC.ChangeOrders) + amount;
-          JCC.ChangeOrderUnits = rt::Decimal(JCC.ChangeOrderUnits) + quantity;
-        } else {
-          JCC.OriginalBudget = rt::Decimal(JCC.OriginalBudget) + amount;
-          JCC.OriginalUnitBudget = rt::Decimal(JCC.OriginalUnitBudget) + quantity;
-        }
-        JCC.CurrentBudget = rt::Decimal(JCC.CurrentBudget) + amount;
-        JCC.CurrentUnitBudget = rt::Decimal(JCC.CurrentUnitBudget) + quantity;
-        db::PUT(JCCOST);
-        if (rt::ERRORCODE()) return RowFailure("Saving JCCost", mask);
+    // The items' lines: each line's items summed, the job's lines found by
+    // one narrow read, those on file written by record id a batch at a time
+    // (reading and putting each whole costs two statements an item), the
+    // others added with the first item's unit and vendor.
+    struct Target {
+      std::string recordId, mask;
+      const Item* first;
+      rt::Decimal amount, quantity;
+    };
+    std::vector<Target> targets;
+    std::map<std::string, std::size_t> targetOf;  // by record id, upper case as the key compares
+    for (const auto& item : items) {
+      const std::string recordId =
+          lineRecordId(job, rt::SUB(item.code, 1, 10), item.type);
+      const auto [at, added] = targetOf.emplace(rt::UPPER(rt::CLIP(recordId)), targets.size());
+      if (added) targets.push_back({recordId, item.mask(), &item, {}, {}});
+      Target& t = targets[at->second];
+      t.amount += item.amount;
+      t.quantity += item.quantity;
+    }
+    const char* budget = way == 'C' ? "ChangeOrders" : "OriginalBudget";
+    const char* units = way == 'C' ? "ChangeOrderUnits" : "OriginalUnitBudget";
+    struct Stored {
+      std::int64_t id;
+      rt::Decimal budget, units, current, currentUnits;
+    };
+    std::map<std::string, Stored> stored;
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "RecordID", budget, units, "CurrentBudget", "CurrentUnitBudget"},
+                        {rt::Value(job.clip())}, [&](const db::ColumnRow& r) {
+                          stored.emplace(rt::UPPER(std::string(r.text(1))),
+                                         Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5)});
+                        }))
+      return RowFailure("Reading JCCost", job.clip());
+    db::FieldWriter writer(JCC_KEYPRIMARYRECORDID, {budget, units, "CurrentBudget", "CurrentUnitBudget"}, 100);
+    std::vector<const Target*> writes, added;
+    auto failed = [&]() {
+      return RowFailure("Saving JCCost", writes[std::min(writer.failedRow(), writes.size() - 1)]->mask);
+    };
+    for (const Target& t : targets) {
+      const auto found = stored.find(rt::UPPER(rt::CLIP(t.recordId)));
+      if (found == stored.end()) {
+        added.push_back(&t);
         continue;
       }
-      primeNewLine(job, item);
+      const Stored& l = found->second;
+      writes.push_back(&t);
+      if (writer.write({rt::Value(l.id)}, {l.budget + t.amount, l.units + t.quantity, l.current + t.amount,
+                                           l.currentUnits + t.quantity}) < 0)
+        return failed();
+    }
+    if (!writes.empty() && !writer.flush()) return failed();
+    for (const Target* t : added) {
+      primeNewLine(job, *t->first);
       if (way == 'C') {
-        JCC.ChangeOrders = amount;
-        JCC.ChangeOrderUnits = quantity;
+        JCC.ChangeOrders = t->amount;
+        JCC.ChangeOrderUnits = t->quantity;
       } else {
-        JCC.OriginalBudget = amount;
-        JCC.OriginalUnitBudget = quantity;
+        JCC.OriginalBudget = t->amount;
+        JCC.OriginalUnitBudget = t->quantity;
       }
-      JCC.CurrentBudget = amount;
-      JCC.CurrentUnitBudget = quantity;
-      JCC.UnitName = item.UnitName;
-      JCC.VendorNo = item.VendorID;
+      JCC.CurrentBudget = t->amount;
+      JCC.CurrentUnitBudget = t->quantity;
+      JCC.UnitName = t->first->unit;
+      JCC.VendorNo = t->first->vendor;
       db::ADD(JCCOST);
-      if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", mask);
+      if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", t->mask);
     }
     return {};
   });

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <memory>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
+#include "db/RowUpdate.h"
 #include "frame/LibraryFrame.h"
 #include "kits/TakeoffLink.h"
 #include "rt/Errors.h"
@@ -135,6 +138,7 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
   if (rt::ERRORCODE()) db::CLEAR(SYSTEMS);
   rt::clearError();
   std::vector<Line> lines;
+  std::map<std::string, std::size_t> lineOf;  // by entry mask
   std::vector<std::string> missing, bad;
   for (const auto& t : items) {
     const bool amounts = !t.quantity.isZero() || !t.budgetTotal.isZero();
@@ -145,12 +149,12 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
     if (!ReadDictionaryCode(t.costCode.substr(0, static_cast<std::size_t>(codeLength))))
       bad.push_back("   " + rt::CLIP(t.costCode) + "   " + rt::CLIP(trimLeft(t.name).substr(0, 40)));
     if (!amounts) continue;
-    auto it = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.mask == t.costCode; });
-    if (it == lines.end())
+    const auto [at, added] = lineOf.emplace(t.costCode, lines.size());
+    if (added)
       lines.push_back({t.costCode, t.name.substr(0, 50), t.quantity, t.budgetTotal});
     else {
-      it->quantity += t.quantity;
-      it->amount += t.budgetTotal;
+      lines[at->second].quantity += t.quantity;
+      lines[at->second].amount += t.budgetTotal;
     }
   }
   if (lines.empty()) {
@@ -184,7 +188,55 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
   const JCHEADER_Record before = JCH;
   JCHEADER_Record header = JCH;
   const bool written = RunAllOrNothing({&JCCOST, &JCHEADER}, [&]() -> std::string {
+    // The job's lines are found by one narrow read and written by record id
+    // a batch at a time: reading and putting each line whole costs two
+    // statements a line.
+    struct Stored {
+      std::int64_t id;
+      rt::Decimal original, current, originalUnits, currentUnits, contract;
+    };
+    std::map<std::string, Stored> stored;  // by entry mask, upper case as the key compares
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE,
+                        {"PrimaryRecordID", "EntryMask", "OriginalBudget", "CurrentBudget", "OriginalUnitBudget",
+                         "CurrentUnitBudget", "OriginalContract"},
+                        {rt::Value(job.clip())}, [&](const db::ColumnRow& r) {
+                          stored.emplace(rt::UPPER(std::string(r.text(1))),
+                                         Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5),
+                                                r.decimal(6)});
+                        }))
+      return RowFailure("Reading JCCost", job.clip());
+    const bool current = replace == 'C' || replace == 'B', original = replace == 'O' || replace == 'B';
+    std::vector<std::string> fields;
+    if (replace == 'A' || current) fields.insert(fields.end(), {"CurrentBudget", "CurrentUnitBudget"});
+    if (replace == 'A' || original) fields.insert(fields.end(), {"OriginalBudget", "OriginalUnitBudget", "OriginalContract"});
+    db::FieldWriter writer(JCC_KEYPRIMARYRECORDID, fields, 100);
+    std::vector<const Line*> writes, added;
+    std::vector<rt::Value> values;
+    auto failed = [&]() {
+      return RowFailure("Saving JCCost", writes[std::min(writer.failedRow(), writes.size() - 1)]->mask);
+    };
     for (const auto& l : lines) {
+      const auto found = stored.find(rt::UPPER(rt::CLIP(l.mask)));
+      if (found == stored.end()) {
+        added.push_back(&l);
+        continue;
+      }
+      if (fields.empty()) continue;
+      const Stored& s = found->second;
+      values.clear();
+      if (replace == 'A') {
+        values.insert(values.end(), {s.current + l.amount, s.currentUnits + l.quantity, s.original + l.amount,
+                                     s.originalUnits + l.quantity, s.contract + l.amount});
+      } else {
+        if (current) values.insert(values.end(), {l.amount, l.quantity});
+        if (original) values.insert(values.end(), {l.amount, l.quantity, l.amount});
+      }
+      writes.push_back(&l);
+      if (writer.write({rt::Value(s.id)}, values) < 0) return failed();
+    }
+    if (!writes.empty() && !writer.flush()) return failed();
+    for (const Line* added_ : added) {
+      const Line& l = *added_;
       const std::string code = l.mask.substr(0, static_cast<std::size_t>(codeLength));
       const char type = l.mask[static_cast<std::size_t>(codeLength)];
       if (!ReadDictionaryCode(code)) {
@@ -209,33 +261,6 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
       const double burdens[] = {JCD.LaborBurden, JCD.MaterialBurden, JCD.SubcontractBurden, JCD.EquipmentBurden,
                                 JCD.GeneralBurden, 0.0};
       const int ti = static_cast<int>(std::string_view("LMSEGB").find(type));
-      db::CLEAR(JCC);
-      JCC.JobID = job;
-      JCC.EntryMask = l.mask;
-      db::GET(JCCOST, JCC_KEYJOBCODETYPE);
-      const bool found = rt::ERRORCODE() == 0;
-      rt::clearError();
-      if (found) {
-        if (replace == 'A') {
-          JCC.OriginalBudget = rt::Decimal(JCC.OriginalBudget) + l.amount;
-          JCC.CurrentBudget = rt::Decimal(JCC.CurrentBudget) + l.amount;
-          JCC.OriginalUnitBudget = rt::Decimal(JCC.OriginalUnitBudget) + l.quantity;
-          JCC.CurrentUnitBudget = rt::Decimal(JCC.CurrentUnitBudget) + l.quantity;
-          JCC.OriginalContract = rt::Decimal(JCC.OriginalContract) + l.amount;
-        }
-        if (replace == 'C' || replace == 'B') {
-          JCC.CurrentBudget = l.amount;
-          JCC.CurrentUnitBudget = l.quantity;
-        }
-        if (replace == 'O' || replace == 'B') {
-          JCC.OriginalBudget = l.amount;
-          JCC.OriginalUnitBudget = l.quantity;
-          JCC.OriginalContract = l.amount;
-        }
-        db::PUT(JCCOST);
-        if (rt::ERRORCODE()) return RowFailure("Saving JCCost", l.mask);
-        continue;
-      }
       db::CLEAR(JCC);
       JCC.JobID = job;
       JCC.CostCode = code;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/Constants.h"
@@ -31,9 +32,12 @@ inline rt::Decimal money(const char* text) {
 
 class BudgetCompany : public ::testing::Test {
  protected:
+  // The company's location: a new file at each SetUp, so a table of cases
+  // may start afresh; a test may put it on the server instead.
+  virtual std::string location() { return dir.file("c" + std::to_string(++opened_) + ".tly"); }
   void SetUp() override {
-    // A new file at each SetUp, so a table of cases may start afresh.
-    companyFile = dir.file("c" + std::to_string(++opened_) + ".tly");
+    companyFile = location();
+    if (companyFile.empty()) GTEST_SKIP() << "no company location";
     rt::setFolder(rt::Folder::kCurrent, dir.path());  // settings the windows keep go here
     ASSERT_TRUE(db::Company::openOrCreate(companyFile)) << db::Company::message();
     rt::setClockHook([] { return rt::ClockReading{rt::dateFromParts(2026, 12, 16), rt::makeTime(9, 30)}; });
@@ -131,6 +135,22 @@ class BudgetCompany : public ::testing::Test {
                             "(SELECT n FROM tly_count) > " +
                             std::to_string(allowed) + "; END";
     ASSERT_TRUE(db::Connection::current()->exec(sql));
+  }
+  // A trigger that refuses updates of the rows of `table` whose texts
+  // equal the values given (field, value), on the company file or on the
+  // server.
+  static void refuseUpdatesOf(const char* table, const std::vector<std::pair<const char*, const char*>>& equal) {
+    auto* c = db::Connection::current();
+    std::string when;
+    for (const auto& [field, value] : equal)
+      when += (when.empty() ? "" : " AND ") + std::string("rtrim(OLD.") + db::quoteId(field) + ") = '" + value + "'";
+    const std::string sql =
+        c->server() ? "CREATE FUNCTION tly_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                      "'disk says no'; END $$; CREATE TRIGGER tly_refuse BEFORE UPDATE ON " +
+                          db::quoteId(table) + " FOR EACH ROW WHEN (" + when + ") EXECUTE FUNCTION tly_refuse()"
+                    : "CREATE TEMP TRIGGER tly_refuse BEFORE UPDATE ON " + db::quoteId(table) + " WHEN " + when +
+                          " BEGIN SELECT RAISE(ABORT, 'disk says no'); END";
+    ASSERT_TRUE(c->exec(sql)) << rt::FILEERROR();
   }
   // Another station holding the company's write lock while it lives.
   class OtherStation {

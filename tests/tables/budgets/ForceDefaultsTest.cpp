@@ -3,7 +3,11 @@
 // questions and the all-or-nothing run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+
 #include "BudgetsFixture.h"
+#include "support/ServerCompany.h"
 #include "tables/budgets/ForceDefaults.h"
 #include "ui/HeadlessDriver.h"
 
@@ -134,5 +138,81 @@ TEST_F(Force, AHeldCompanyChangesNothing) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(fields("J2", "0100L"), "OLDACCT|1.00|0.00|OLD|||Line 0100");
 }
+
+// Enough lines of the code over many jobs that the run writes them in
+// several batches, on the company file and on the server.
+class ForceMany : public budgettest::BudgetCompany, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  static constexpr int kJobs = 130;
+  std::string location() override {
+    if (GetParam() == tlytest::Backend::File) return BudgetCompany::location();
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    return schema_->location();
+  }
+  void SetUp() override {
+    BudgetCompany::SetUp();
+    if (IsSkipped()) return;
+    db::LOGOUT(5, JCCOST);
+    for (int j = 1; j <= kJobs; ++j)
+      for (char type : {'L', 'M'}) addLine(job(j).c_str(), "0100", type, "", "1.00");
+    addLine("J1", "0200", 'L', "", "1.00");
+    db::COMMIT();
+    db::CLEAR(JCD);
+    JCD.CostCode = "0100";
+    JCD.Description = "Framing";
+    JCD.LaborControl = "5000";
+    JCD.MaterialControl = "5100";
+  }
+  void TearDown() override {
+    BudgetCompany::TearDown();
+    schema_.reset();
+  }
+  static std::string job(int j) {
+    char id[8];
+    std::snprintf(id, sizeof id, "J%03d", j);
+    return id;
+  }
+  static std::string accountAndDescription(const std::string& job, const char* mask) {
+    if (!line(job.c_str(), mask)) return "missing";
+    return JCC.ControlAccount.clip() + "|" + JCC.Description.clip();
+  }
+  static tlyjc::budgets::ForceOptions accounts() {
+    tlyjc::budgets::ForceOptions o;
+    o.accounts = o.description = true;
+    return o;
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+TEST_P(ForceMany, EveryLineOfTheCodeIsWrittenAndAnEarlierReaderIsRefused) {
+  ASSERT_TRUE(line("J077", "0100L"));  // another station has this line open
+  ASSERT_TRUE(tlyjc::budgets::ForceDefaultsRun(accounts()));
+  db::PUT(JCCOST);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+  rt::clearError();
+  for (int j = 1; j <= kJobs; ++j) {
+    SCOPED_TRACE(job(j));
+    EXPECT_EQ(accountAndDescription(job(j), "0100L"), "5000|Framing");
+    EXPECT_EQ(accountAndDescription(job(j), "0100M"), "5100|Framing");
+  }
+  EXPECT_EQ(accountAndDescription("J1", "0200L"), "|Line 0200");
+}
+
+TEST_P(ForceMany, ARefusedLineInTheMiddleIsNamedAndNothingIsWritten) {
+  refuseUpdatesOf("JCCOST", {{"JobID", "J063"}, {"CostType", "L"}});
+  ui::Script s;
+  s.answer(1, "Saving JCCost (J063 0100L)");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tlyjc::budgets::ForceDefaultsRun(accounts()));
+  EXPECT_TRUE(d.ok()) << d.report();
+  for (int j = 1; j <= kJobs; ++j) {
+    SCOPED_TRACE(job(j));
+    EXPECT_EQ(accountAndDescription(job(j), "0100L"), "|Line 0100");
+    EXPECT_EQ(accountAndDescription(job(j), "0100M"), "|Line 0100");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ForceMany, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
 
 }  // namespace
