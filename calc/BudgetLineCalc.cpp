@@ -28,6 +28,19 @@ void forLedger(CalcSource& src, std::string_view recordId, const Window& w, cons
   else src.ledgerOfLine(recordId, each);
 }
 
+// A line's window sums from the reader, where it keeps them: only for a
+// window of transaction dates (payment dates need each row's document).
+bool windowSums(CalcSource& src, std::string_view recordId, const Window& w, CalcSource::WindowSums& out) {
+  if (w.dates != 1) return false;
+  CalcSource::SumsWindow sw;
+  sw.from = w.from;
+  sw.to = w.to;
+  sw.periods = w.periods;
+  sw.fpFrom = w.fpFrom;
+  sw.fpTo = w.fpTo;
+  return src.lineWindowSums(recordId, sw, out);
+}
+
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 int fail(CalcResults& r, int table, int code) {
@@ -62,7 +75,7 @@ class LineCalc {
       s_ = &*sysCopy_;
     }
     int err = 0;
-    l_ = figuresOnly() ? src_.keptBudgetLine(req_.recordId, err) : nullptr;
+    l_ = !figuresOnly() ? nullptr : req_.line ? req_.line : src_.keptBudgetLine(req_.recordId, err);
     if (!l_ && err == 0) {
       err = src_.budgetLine(req_.recordId, jcc_);
       l_ = &jcc_;
@@ -210,7 +223,19 @@ class LineCalc {
     w_.coQty = 0;
     // Sums are kept exact and rounded once, as a fixed-point total would be.
     Decimal cost, qty, coCost, coQty, revenue, labour, burden;
-    forLedger(src_, l_->RecordID.view(), win_, [&](const GLTRANS_Record& g) {
+    CalcSource::WindowSums sums;
+    // Rows routed to the change-order queue one by one need the walk.
+    if (figuresOnly() && !(coDetail_ && separateCO_) && windowSums(src_, l_->RecordID.view(), win_, sums)) {
+      cost = sums.cost;
+      qty = sums.quantity;
+      if (separateCO_) {
+        coCost = sums.changeOrderCost;
+        coQty = sums.changeOrderQuantity;
+      }
+      revenue = -sums.billings;
+      labour = sums.labour;
+      burden = sums.burden;
+    } else forLedger(src_, l_->RecordID.view(), win_, [&](const GLTRANS_Record& g) {
       if (!inWindow(g)) return;
       const Decimal amt = debitAmount(g), q = debitQuantity(g);
       if (g.JobBilling != 0) {
@@ -287,13 +312,22 @@ class LineCalc {
     const JCCOST_Record& l = *l_;
     auto guard = LaborHoursQueue.lock();
     LaborHoursRow* row = nullptr;
-    for (std::size_t i = 1; i <= LaborHoursQueue.records() && !row; ++i)
-      if (LaborHoursQueue.at(i).JOBID == l.JobID) row = &LaborHoursQueue.at(i);
+    // Only this adds rows, one per job, and a run calculates a job's lines
+    // together: the row of the last line is tried first.
+    thread_local std::size_t last = 0;
+    if (last >= 1 && last <= LaborHoursQueue.records() && LaborHoursQueue.at(last).JOBID == l.JobID)
+      row = &LaborHoursQueue.at(last);
+    for (std::size_t i = LaborHoursQueue.records(); i >= 1 && !row; --i)
+      if (LaborHoursQueue.at(i).JOBID == l.JobID) {
+        row = &LaborHoursQueue.at(i);
+        last = i;
+      }
     if (!row) {
       LaborHoursQueue.buffer() = LaborHoursRow{};
       LaborHoursQueue.JOBID = l.JobID;
       LaborHoursQueue.add();
-      row = &LaborHoursQueue.at(LaborHoursQueue.pointer());
+      last = LaborHoursQueue.pointer();
+      row = &LaborHoursQueue.at(last);
     }
     LaborHoursRow& r = *row;
     if (type_ == 'L') {
@@ -618,7 +652,11 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
   out.storedUnits = m.UnitsToDate;
   out.storedCost = m.CostToDate;
   out.percentComplete = m.PercentComplete;
-  if (w.any()) {
+  CalcSource::WindowSums sums;
+  if (w.any() && kept && windowSums(src, m.RecordID.view(), w, sums)) {
+    out.windowCost = sums.cost;
+    out.windowUnits = sums.quantity;
+  } else if (w.any()) {
     Decimal cost, qty;
     forLedger(src, m.RecordID.view(), w, [&](const GLTRANS_Record& g) {
       if (!ledgerInWindow(src, w, g)) return;

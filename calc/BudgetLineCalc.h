@@ -17,6 +17,9 @@ struct LineRequest {
   // False: the caller reads only the slots; the line and format buffers are
   // left as they were (the reader may hand its kept rows by reference).
   bool buffers = true;
+  // Without buffers: the line itself, when the caller holds it (else it is
+  // found by `recordId`).
+  const JCCOST_Record* line = nullptr;
 };
 
 // Computes the line's fifteen slots. `line` and `format` are the record

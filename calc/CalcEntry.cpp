@@ -1,8 +1,11 @@
 #include "calc/CalcEntry.h"
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "calc/BudgetLineCalc.h"
+#include "calc/EntryMask.h"
 
 namespace calc {
 
@@ -78,6 +81,58 @@ void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jo
   tables.source().beginReads();
   tables.source().linesOfJob(jobId, each);
   tables.source().endReads();
+  if (openedHere) tables.close();
+}
+
+void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view fieldReportsCurrent,
+                  std::string_view jobId, std::optional<std::uint32_t> limitId, const JobLineFigures& each) {
+  auto oneByOne = [&] {
+    std::vector<JCCOST_Record> lines;
+    jcLinesOf(tables, command, jobId, [&](const JCCOST_Record& l) { lines.push_back(l); });
+    for (const JCCOST_Record& l : lines) {
+      CalcResults r{};
+      const std::uint8_t rc = jcCalc(tables, command, fieldReportsCurrent, rt::clipView(l.RecordID.view()), r,
+                                     std::string_view("D"), limitId, {nullptr, nullptr, nullptr});
+      each(l, rc, r);
+    }
+  };
+  // Its first call would close the tables instead.
+  if (command == "CloseFiles") return oneByOne();
+  bool openedHere = false;
+  if (command == "OpenFiles") {
+    if (!tables.open()) tables.source().refresh();
+    command = "";
+  } else {
+    openedHere = tables.open();
+  }
+  CalcSource& src = tables.source();
+  src.beginReads();
+  bool kept = false;
+  const std::span<const JCCOST_Record> lines = src.keptLinesOf(jobId, kept);
+  // A line whose id names another job would move the reader off the kept
+  // lines: then each is found by its id.
+  bool ofJob = kept;
+  for (std::size_t i = 0; ofJob && i < lines.size(); ++i)
+    ofJob = rt::compareTextNoCase(splitRecordId(lines[i].RecordID.view()).jobId, rt::clipView(jobId)) == 0;
+  if (!ofJob) {
+    src.endReads();
+    if (openedHere) tables.close();
+    return oneByOne();
+  }
+  thread_local JCCOST_Record scratchLine;
+  thread_local JCLIMITS_Record scratchFormat;
+  LineRequest req;
+  req.fieldReportsCurrent = fieldReportsFlag(fieldReportsCurrent);
+  req.limitId = limitId;
+  req.buffers = false;
+  for (const JCCOST_Record& l : lines) {
+    CalcResults r{};
+    req.recordId = rt::clipView(l.RecordID.view());
+    req.line = &l;
+    const auto rc = static_cast<std::uint8_t>(calculateBudgetLine(src, req, scratchLine, scratchFormat, r));
+    each(l, rc, r);
+  }
+  src.endReads();
   if (openedHere) tables.close();
 }
 

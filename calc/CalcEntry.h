@@ -3,6 +3,7 @@
 // JCCALC, the error report and the first pay period. The exported procedures
 // bind these to the data library's globals and the thread's tables.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,14 @@ std::uint8_t jcCalc(CalcTables& tables, rt::FString<10>& command, std::string_vi
 // linesOfJob), under the same command word as jcCalc.
 void jcLinesOf(CalcTables& tables, rt::FString<10>& command, std::string_view jobId,
                const Each<JCCOST_Record>& each);
+
+// jcCalc's figures-only "D" of every line that jcLinesOf gives, line by
+// line as `each` gets them: what jcLinesOf followed by one jcCalc per line
+// (by its record id) gives, but the lines are taken from the reader's kept
+// rows and not found again. `each` must not start a calculation.
+using JobLineFigures = std::function<void(const JCCOST_Record& line, std::uint8_t rc, const CalcResults& results)>;
+void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view fieldReportsCurrent,
+                  std::string_view jobId, std::optional<std::uint32_t> limitId, const JobLineFigures& each);
 
 // JCERROR's message for a known table ("Record Not Found Getting JCCost
 // Record"); nullopt for a table number that names no table (the program

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,15 @@ class CalcSource {
     rc = 0;
     return nullptr;
   }
+  // The job's lines as `linesOfJob` gives them, kept by the reader: valid
+  // until it moves to another job, forgets or reads them again, none of
+  // which a figures-only calculation of one of them does while every line's
+  // record id is of the job. `kept` false when the reader keeps none.
+  virtual std::span<const JCCOST_Record> keptLinesOf(std::string_view jobId, bool& kept) {
+    (void)jobId;
+    kept = false;
+    return {};
+  }
   virtual const JCLIMITS_Record* keptFormat(std::uint32_t limitId, int& rc) {
     (void)limitId;
     rc = 0;
@@ -118,6 +128,27 @@ class CalcSource {
     (void)from;
     (void)to;
     ledgerOfLine(recordId, each);
+  }
+  // For a caller that reads only the figures: the sums of a line's posted
+  // "J" rows dated from..to (and, with `periods`, of fiscal periods
+  // fpFrom..fpTo), amounts and quantities debit-positive, exact. False when
+  // the reader keeps none (walk the rows instead).
+  struct SumsWindow {
+    rt::Date from = 0, to = 0;
+    bool periods = false;
+    rt::Decimal fpFrom, fpTo;
+  };
+  struct WindowSums {
+    rt::Decimal billings;                 // job-billing rows
+    rt::Decimal cost, quantity;           // the other rows
+    rt::Decimal changeOrderCost, changeOrderQuantity;  // of those, the rows naming a change order
+    rt::Decimal labour, burden;           // of those, cost types L and B
+  };
+  virtual bool lineWindowSums(std::string_view recordId, const SumsWindow& w, WindowSums& out) {
+    (void)recordId;
+    (void)w;
+    (void)out;
+    return false;
   }
   // Ledger rows of a job (by job id).
   virtual void ledgerOfJob(std::string_view jobId, const Each<GLTRANS_Record>& each) = 0;

@@ -243,7 +243,7 @@ class DbCalcSource : public CalcSource {
   const JCCOST_Record* keptBudgetLine(std::string_view id, int& rc) override {
     rc = 0;
     if (!caching_) return nullptr;
-    const JobCache& j = jobLines(splitRecordId(id).jobId, false);
+    const JobCache& j = indexedLines(splitRecordId(id).jobId, false);
     const auto it = j.byId.find(id);
     // A line kept under another job (an id not made of its own job's) is
     // read on its own.
@@ -252,11 +252,17 @@ class DbCalcSource : public CalcSource {
   const JCCOST_Record* keptBudgetLineByMask(std::string_view job, std::string_view mask, int& rc) override {
     rc = 0;
     if (!caching_) return nullptr;
-    const JobCache& j = jobLines(job, false);
+    const JobCache& j = indexedLines(job, false);
     const auto it = j.byMask.find(mask);
     if (it != j.byMask.end()) return &j.lines[it->second];
     rc = rt::kRecordNotFound;
     return nullptr;
+  }
+  std::span<const JCCOST_Record> keptLinesOf(std::string_view job, bool& kept) override {
+    kept = caching_;
+    if (!caching_) return {};
+    const JobCache& j = jobLines(job, false);
+    return {j.lines.data(), j.lineCount};
   }
   const JCLIMITS_Record* keptFormat(std::uint32_t id, int& rc) override {
     rc = 0;
@@ -276,7 +282,7 @@ class DbCalcSource : public CalcSource {
 
   int budgetLine(std::string_view id, JCCOST_Record& o) override {
     if (caching_) {
-      const JobCache& j = jobLines(splitRecordId(id).jobId, true);
+      const JobCache& j = indexedLines(splitRecordId(id).jobId, true);
       const auto it = j.byId.find(id);
       if (it != j.byId.end()) {
         o = j.lines[it->second];
@@ -289,7 +295,7 @@ class DbCalcSource : public CalcSource {
     if (caching_) {
       // The kept lines are all of the job's: a mask not among them has no
       // line (a labor line asks for its material line, which many lack).
-      const JobCache& j = jobLines(job, true);
+      const JobCache& j = indexedLines(job, true);
       const auto it = j.byMask.find(mask);
       if (it == j.byMask.end()) return rt::kRecordNotFound;
       o = j.lines[it->second];
@@ -377,6 +383,22 @@ class DbCalcSource : public CalcSource {
     const Dates d{from, to};
     walkLedger(jobLedger(splitRecordId(id).jobId, &d), id, e);
   }
+  bool lineWindowSums(std::string_view id, const SumsWindow& w, WindowSums& out) override {
+    if (!caching_) return false;
+    const std::shared_ptr<const LineSumsMap> sums = jobSums(splitRecordId(id).jobId, w);
+    out = WindowSums();
+    const auto it = sums->find(id);
+    if (it == sums->end()) return true;
+    const RawSums& r = it->second;
+    out.billings = rt::Decimal::fromRaw(r.billings, r.amountScale);
+    out.cost = rt::Decimal::fromRaw(r.cost, r.amountScale);
+    out.quantity = rt::Decimal::fromRaw(r.quantity, r.quantityScale);
+    out.changeOrderCost = rt::Decimal::fromRaw(r.changeOrderCost, r.amountScale);
+    out.changeOrderQuantity = rt::Decimal::fromRaw(r.changeOrderQuantity, r.quantityScale);
+    out.labour = rt::Decimal::fromRaw(r.labour, r.amountScale);
+    out.burden = rt::Decimal::fromRaw(r.burden, r.amountScale);
+    return true;
+  }
   void ledgerOfJob(std::string_view job, const Each<GLTRANS_Record>& e) override {
     all(GLTRANS_Decl, "JobID", "KEYJOBID", {txt(job)}, e, &ledgerFields());
   }
@@ -398,7 +420,10 @@ class DbCalcSource : public CalcSource {
                                  columnList(am, "a", af) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
                                  " AS g LEFT JOIN " + db::quoteId(ARINV_Decl.table) +
                                  " AS a ON a.\"InvoiceID\" = nullif(g.\"ARInvoiceID\", 0) WHERE ";
-      st = statement(select + db::nocaseEquals("g.\"JobID\"", "?1") + " AND g.\"ARInvoiceID\" <> 0 UNION ALL " +
+      // The job pass counts "J" rows only: no invoice is read for the others
+      // (half of the rows naming one, the receipts' general-ledger side).
+      st = statement(select + db::nocaseEquals("g.\"JobID\"", "?1") +
+                     " AND g.\"ARInvoiceID\" <> 0 AND rtrim(g.\"SubsidiaryID\", ' ') = 'J' UNION ALL " +
                      select + db::nocaseEquals("g.\"SubsidiaryID\"", "'J'") + " AND " +
                      db::nocaseEquals("g.\"JobID\"", "?1") + " AND " + db::nocaseExpr("g.\"CostCode\"") +
                      " <= '0000000000' AND g.\"ARInvoiceID\" = 0"
@@ -642,7 +667,7 @@ class DbCalcSource : public CalcSource {
   void linesOfJob(std::string_view job, const Each<JCCOST_Record>& e) override {
     if (!caching_) return all(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(job)}, e, &lineFields());
     const JobCache& j = jobLines(job, false);
-    for (const JCCOST_Record& l : j.lines) e(l);
+    for (std::size_t i = 0; i < j.lineCount; ++i) e(j.lines[i]);
   }
   void changeOrderLines(std::string_view job, std::string_view mask, const Each<JCCOD_Record>& e) override {
     if (caching_) return walkGrouped(jobChangeOrders(job).changeOrders, mask, e);
@@ -749,6 +774,7 @@ class DbCalcSource : public CalcSource {
   // letters in either case.
   static char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
   struct FoldedHash {
+    using is_transparent = void;
     std::size_t operator()(std::string_view s) const {
       std::size_t h = 14695981039346656037ull;
       for (char c : rt::clipView(s)) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
@@ -756,6 +782,7 @@ class DbCalcSource : public CalcSource {
     }
   };
   struct FoldedEqual {
+    using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const {
       a = rt::clipView(a);
       b = rt::clipView(b);
@@ -779,7 +806,9 @@ class DbCalcSource : public CalcSource {
   // their own reference, so a callback that moves the cache on cannot pull
   // the rows from under them.
   struct Ledger {
+    // The first `count` are the job's; the rest are kept to be loaded again.
     std::vector<GLTRANS_Record> rows;
+    std::size_t count = 0;
     FoldedMap<std::pair<std::size_t, std::size_t>> byCode;  // [first, last) in rows
   };
   // Rows of a job grouped by a folded code, in key order within each code.
@@ -791,19 +820,37 @@ class DbCalcSource : public CalcSource {
   struct Dates {
     rt::Date from, to;
   };
+  // A line's window sums in whole units of the columns' scales.
+  struct RawSums {
+    rt::int128 billings = 0, cost = 0, quantity = 0, changeOrderCost = 0, changeOrderQuantity = 0, labour = 0,
+               burden = 0;
+    int amountScale = 0, quantityScale = 0;
+  };
+  // By folded subsidiary code (owned keys; found by any spelling).
+  using LineSumsMap = std::unordered_map<std::string, RawSums, FoldedHash, FoldedEqual>;
+  static bool sameWindow(const SumsWindow& a, const SumsWindow& b) {
+    return a.from == b.from && a.to == b.to && a.periods == b.periods &&
+           (!a.periods || (a.fpFrom == b.fpFrom && a.fpTo == b.fpTo));
+  }
 
   // What is kept of the job being calculated. Containers are emptied, not
   // freed, from job to job.
   struct JobCache {
     std::string job;  // folded job id
-    bool haveLines = false, linesWhole = false;
+    bool haveLines = false, linesWhole = false, linesIndexed = false;
+    // The first lineCount are the job's; the rest are wide records kept to
+    // be loaded again (made anew they cost more than the load).
     std::vector<JCCOST_Record> lines;
+    std::size_t lineCount = 0;
+    std::size_t wholeSlots = 0;  // slots that may hold columns a narrow read leaves alone
     // Positions in `lines` by record id and entry mask (the first line in
-    // key order when two share one).
+    // key order when two share one), made when first asked for.
     FoldedMap<std::size_t> byId, byMask;
     std::shared_ptr<const Ledger> ledger;  // every row
     std::shared_ptr<const Ledger> dated;   // rows dated datedFrom..datedTo
     rt::Date datedFrom = 0, datedTo = 0;
+    std::shared_ptr<const LineSumsMap> sums;  // of the rows inside sumsWindow
+    SumsWindow sumsWindow;
     std::shared_ptr<const Grouped<PODETAIL_Record>> orders;  // by entry mask
     std::shared_ptr<const Grouped<JCCOD_Record>> changeOrders;  // by entry mask
     bool haveOrderHeaders = false, haveChangeOrderHeaders = false;
@@ -812,13 +859,14 @@ class DbCalcSource : public CalcSource {
 
     void reset(std::string_view id) {
       job = folded(id);
-      haveLines = haveOrderHeaders = haveChangeOrderHeaders = false;
+      haveLines = linesIndexed = haveOrderHeaders = haveChangeOrderHeaders = false;
       byId.clear();
       byMask.clear();
-      lines.clear();
+      lineCount = 0;
       ledger.reset();
       dated.reset();
       datedFrom = datedTo = 0;
+      sums.reset();
       orders.reset();
       changeOrders.reset();
       orderHeaders.clear();
@@ -855,6 +903,8 @@ class DbCalcSource : public CalcSource {
   // sent together with whatever the job's first reads send.
   JobCache& jobOf(std::string_view jobId, std::initializer_list<db::Stmt*> with = {}) {
     if (!haveJob_ || cacheConn_ != connectionId() || !FoldedEqual()(job_.job, jobId)) {
+      spare(job_.ledger);
+      spare(job_.dated);
       job_.reset(jobId);
       haveJob_ = true;
       cacheConn_ = connectionId();
@@ -880,6 +930,8 @@ class DbCalcSource : public CalcSource {
   struct JobReads {
     bool lines = false, linesWhole = false, ledger = false, dated = false, orders = false, changeOrders = false;
     rt::Date from = 0, to = 0;  // the dated ledger's window
+    bool sums = false;
+    SumsWindow sumsWindow;
   };
 
   void readTogether(JobCache& j, std::string_view jobId, const JobReads& want, std::initializer_list<db::Stmt*> with) {
@@ -889,19 +941,24 @@ class DbCalcSource : public CalcSource {
     db::Stmt* dated = want.dated ? ledgerRead(jobId, &d) : nullptr;
     db::Stmt* orders = want.orders ? ordersRead(jobId) : nullptr;
     db::Stmt* changeOrders = want.changeOrders ? changeOrdersRead(jobId) : nullptr;
+    // The sums' read is the dated rows' statement: one of the two.
+    const Dates sd{want.sumsWindow.from, want.sumsWindow.to};
+    db::Stmt* sums = want.sums && !dated ? ledgerRead(jobId, &sd) : nullptr;
     std::vector<db::Stmt*> all(with);
-    all.insert(all.end(), {lines, ledger, dated, orders, changeOrders});
+    all.insert(all.end(), {lines, ledger, dated, orders, changeOrders, sums});
     db::sendTogether(all);
     if (lines) takeLines(j, *lines, want.linesWhole);
     if (ledger) takeLedger(j, *ledger, nullptr);
     if (dated) takeLedger(j, *dated, &d);
+    if (sums) takeSums(j, *sums, want.sumsWindow);
     if (orders) takeOrders(j, *orders);
     if (changeOrders) takeChangeOrders(j, *changeOrders);
   }
 
   // The job's lines, whole or with the calculation's columns only; a job
   // kept narrow is read again whole when a caller's buffer needs a line.
-  const JobCache& jobLines(std::string_view jobId, bool whole) {
+  const JobCache& jobLines(std::string_view jobId, bool whole) { return jobLinesOf(jobId, whole); }
+  JobCache& jobLinesOf(std::string_view jobId, bool whole) {
     JobCache& j = jobOf(jobId);
     asked_.lines = true;
     asked_.linesWhole = asked_.linesWhole || whole;
@@ -923,16 +980,33 @@ class DbCalcSource : public CalcSource {
   void takeLines(JobCache& j, db::Stmt& st, bool whole) {
     j.haveLines = true;
     j.linesWhole = whole;
-    j.lines.clear();
+    j.linesIndexed = false;
     j.byId.clear();
     j.byMask.clear();
     const FieldSet& fields = whole ? fieldsOf(JCCOST_Decl) : lineFields();
-    while (st.step() == db::Stmt::Row) loadRecord(st, 0, JCCOST_Decl.meta(), fields, &j.lines.emplace_back());
-    st.reset();
-    for (std::size_t i = 0; i < j.lines.size(); ++i) {
-      j.byId.emplace(rt::clipView(j.lines[i].RecordID.view()), i);
-      j.byMask.emplace(rt::clipView(j.lines[i].EntryMask.view()), i);
+    std::size_t n = 0;
+    while (st.step() == db::Stmt::Row) {
+      if (n == j.lines.size()) j.lines.emplace_back();
+      else if (!whole && n < j.wholeSlots) j.lines[n] = JCCOST_Record();
+      loadRecord(st, 0, JCCOST_Decl.meta(), fields, &j.lines[n]);
+      ++n;
     }
+    st.reset();
+    j.lineCount = n;
+    if (whole) j.wholeSlots = std::max(j.wholeSlots, n);
+    else if (n >= j.wholeSlots) j.wholeSlots = 0;
+  }
+
+  const JobCache& indexedLines(std::string_view jobId, bool whole) {
+    JobCache& j = jobLinesOf(jobId, whole);
+    if (!j.linesIndexed) {
+      j.linesIndexed = true;
+      for (std::size_t i = 0; i < j.lineCount; ++i) {
+        j.byId.emplace(rt::clipView(j.lines[i].RecordID.view()), i);
+        j.byMask.emplace(rt::clipView(j.lines[i].EntryMask.view()), i);
+      }
+    }
+    return j;
   }
 
   // Every ledger row whose subsidiary code begins with the padded job id:
@@ -953,6 +1027,95 @@ class DbCalcSource : public CalcSource {
     if (db::Stmt* st = ledgerRead(jobId, dates)) return takeLedger(j, *st, dates);
     auto none = std::make_shared<Ledger>();
     return dates ? keepLedger(j, none, dates) : keepLedger(j, none, nullptr);
+  }
+
+  // The window sums of the job's lines, from the same read as the dated
+  // rows, summed as the rows stream by (no record is made of them).
+  std::shared_ptr<const LineSumsMap> jobSums(std::string_view jobId, const SumsWindow& w) {
+    JobCache& j = jobOf(jobId);
+    asked_.sums = true;
+    asked_.sumsWindow = w;
+    if (j.sums && sameWindow(j.sumsWindow, w)) return j.sums;
+    const Dates d{w.from, w.to};
+    if (db::Stmt* st = ledgerRead(jobId, &d)) return takeSums(j, *st, w);
+    j.sums = std::make_shared<LineSumsMap>();
+    j.sumsWindow = w;
+    return j.sums;
+  }
+
+  std::shared_ptr<const LineSumsMap> takeSums(JobCache& j, db::Stmt& st, const SumsWindow& w) {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const FieldSet& fields = lineLedgerFields();
+    // Each value is taken as the record's field would hold it.
+    auto col = [&](const char* name) {
+      int c = 0;
+      for (int fi : fields) {
+        if (gm.fields()[static_cast<std::size_t>(fi)].name == name) return c;
+        c += gm.fields()[static_cast<std::size_t>(fi)].dim;
+      }
+      return -1;
+    };
+    auto size = [&](const char* name) {
+      return static_cast<std::size_t>(gm.fields()[static_cast<std::size_t>(gm.findField(name))].size);
+    };
+    auto scale = [&](const char* name) { return gm.fields()[static_cast<std::size_t>(gm.findField(name))].scale; };
+    static const int cDate = col("TransDate"), cPosted = col("Posted"), cPeriod = col("FiscalPeriod"),
+                     cSubsidiary = col("SubsidiaryID"), cCode = col("SubsidiaryCode"), cType = col("CostType"),
+                     cCODID = col("CODID"), cCD = col("CreditDebit"), cAmount = col("Amount"),
+                     cQty = col("SubsidiaryQuantity"), cBilling = col("JobBilling");
+    static const std::size_t nSubsidiary = size("SubsidiaryID"), nCode = size("SubsidiaryCode"),
+                             nType = size("CostType"), nCD = size("CreditDebit");
+    static const int amountScale = scale("Amount"), qtyScale = scale("SubsidiaryQuantity"),
+                     periodScale = scale("FiscalPeriod");
+    auto text = [&](int c, std::size_t n) {
+      const std::string_view v = st.textAt(c);
+      return v.substr(0, std::min(v.size(), n));
+    };
+    auto sums = std::make_shared<LineSumsMap>();
+    RawSums* last = nullptr;
+    std::string lastCode;
+    while (st.step() == db::Stmt::Row) {
+      if (static_cast<std::uint8_t>(st.int64At(cPosted)) == 0) continue;
+      if (rt::compareText(text(cSubsidiary, nSubsidiary), "J") != 0) continue;
+      const auto date = static_cast<rt::Date>(st.int64At(cDate));
+      if (date < w.from || date > w.to) continue;
+      if (w.periods) {
+        const rt::Decimal p = rt::Decimal::fromRaw(st.int64At(cPeriod), periodScale);
+        if (p < w.fpFrom || p > w.fpTo) continue;
+      }
+      // Rows come grouped by code: the last line's sums are tried first.
+      const std::string_view code = text(cCode, nCode);
+      if (!last || !FoldedEqual()(lastCode, code)) {
+        auto it = sums->find(code);
+        if (it == sums->end()) {
+          it = sums->emplace(std::string(rt::clipView(code)), RawSums()).first;
+          it->second.amountScale = amountScale;
+          it->second.quantityScale = qtyScale;
+        }
+        last = &it->second;
+        lastCode.assign(code);
+      }
+      const bool debit = rt::compareText(text(cCD, nCD), "D") == 0;
+      const rt::int128 amt = debit ? st.int64At(cAmount) : -static_cast<rt::int128>(st.int64At(cAmount));
+      if (static_cast<std::uint8_t>(st.int64At(cBilling)) != 0) {
+        last->billings += amt;
+        continue;
+      }
+      const rt::int128 q = debit ? st.int64At(cQty) : -static_cast<rt::int128>(st.int64At(cQty));
+      last->cost += amt;
+      last->quantity += q;
+      if (static_cast<std::int32_t>(st.int64At(cCODID)) != 0) {
+        last->changeOrderCost += amt;
+        last->changeOrderQuantity += q;
+      }
+      const std::string_view type = text(cType, nType);
+      if (rt::compareText(type, "L") == 0) last->labour += amt;
+      if (rt::compareText(type, "B") == 0) last->burden += amt;
+    }
+    st.reset();
+    j.sums = std::move(sums);
+    j.sumsWindow = w;
+    return j.sums;
   }
 
   db::Stmt* ledgerRead(std::string_view jobId, const Dates* dates) {
@@ -995,18 +1158,36 @@ class DbCalcSource : public CalcSource {
   }
 
   std::shared_ptr<const Ledger> takeLedger(JobCache& j, db::Stmt& st, const Dates* dates) {
-    auto ledger = std::make_shared<Ledger>();
-    ledger->rows.reserve(lastLedgerRows_);
-    while (st.step() == db::Stmt::Row)
-      loadRecord(st, 0, GLTRANS_Decl.meta(), lineLedgerFields(), &ledger->rows.emplace_back());
+    // The rows of a ledger no walk holds any more are loaded again (every
+    // row is loaded in the same columns).
+    std::shared_ptr<Ledger> ledger = std::move(spareLedger_);
+    if (ledger && ledger.use_count() == 1) {
+      ledger->byCode.clear();
+    } else {
+      ledger = std::make_shared<Ledger>();
+      ledger->rows.reserve(lastLedgerRows_);
+    }
+    std::size_t n = 0;
+    while (st.step() == db::Stmt::Row) {
+      if (n == ledger->rows.size()) ledger->rows.emplace_back();
+      loadRecord(st, 0, GLTRANS_Decl.meta(), lineLedgerFields(), &ledger->rows[n]);
+      ++n;
+    }
     st.reset();
-    lastLedgerRows_ = ledger->rows.size();
+    ledger->count = n;
+    lastLedgerRows_ = n;
     indexLedger(*ledger);
     return keepLedger(j, std::move(ledger), dates);
   }
 
-  static std::shared_ptr<const Ledger> keepLedger(JobCache& j, std::shared_ptr<const Ledger> ledger,
-                                                  const Dates* dates) {
+  void spare(std::shared_ptr<const Ledger>& ledger) {
+    if (ledger && ledger.use_count() == 1 && (!spareLedger_ || spareLedger_->rows.size() < ledger->rows.size()))
+      spareLedger_ = std::const_pointer_cast<Ledger>(ledger);
+    ledger.reset();
+  }
+
+  std::shared_ptr<const Ledger> keepLedger(JobCache& j, std::shared_ptr<const Ledger> ledger, const Dates* dates) {
+    spare(dates ? j.dated : j.ledger);
     if (dates) {
       j.dated = std::move(ledger);
       j.datedFrom = dates->from;
@@ -1021,15 +1202,15 @@ class DbCalcSource : public CalcSource {
   // code apart, the rows are grouped again (in their order within a code).
   static void indexLedger(Ledger& l) {
     bool apart = false;
-    for (std::size_t i = 0; i < l.rows.size();) {
+    for (std::size_t i = 0; i < l.count;) {
       const std::string_view code = l.rows[i].SubsidiaryCode.view();
       std::size_t end = i + 1;
-      while (end < l.rows.size() && FoldedEqual()(l.rows[end].SubsidiaryCode.view(), code)) ++end;
+      while (end < l.count && FoldedEqual()(l.rows[end].SubsidiaryCode.view(), code)) ++end;
       if (!l.byCode.emplace(code, std::make_pair(i, end)).second) apart = true;
       i = end;
     }
     if (!apart) return;
-    std::stable_sort(l.rows.begin(), l.rows.end(), [](const GLTRANS_Record& a, const GLTRANS_Record& b) {
+    std::stable_sort(l.rows.begin(), l.rows.begin() + static_cast<std::ptrdiff_t>(l.count), [](const GLTRANS_Record& a, const GLTRANS_Record& b) {
       return folded(a.SubsidiaryCode.view()) < folded(b.SubsidiaryCode.view());
     });
     l.byCode.clear();
@@ -1308,6 +1489,7 @@ class DbCalcSource : public CalcSource {
   std::optional<SYSTEMS_Record> sys_;
   std::unordered_map<std::uint32_t, JCLIMITS_Record> formats_;
   std::size_t lastLedgerRows_ = 0;  // rows of the last job's ledger read: the next one's room
+  std::shared_ptr<Ledger> spareLedger_;  // a ledger no longer kept, its rows to be loaded again
 };
 
 }  // namespace

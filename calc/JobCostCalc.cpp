@@ -95,6 +95,25 @@ void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST
   calc::makeDbCalcSource()->linesOfJob(jobId, each);
 }
 
+void JcCalcJobFigures(std::string_view fieldReportsCurrent, std::string_view jobId,
+                      std::optional<std::uint32_t> limitId,
+                      const std::function<void(const JCCOST_Record&, std::uint8_t, const calc::CalcResults&)>& each) {
+  calc::CalcTables* tables = threadTables();
+  if (!tables) {
+    // As the calls one by one would go: the lines straight from the company,
+    // each failing for want of tables.
+    std::vector<JCCOST_Record> lines;
+    JcCalcLinesOf(jobId, [&](const JCCOST_Record& l) { lines.push_back(l); });
+    for (const JCCOST_Record& l : lines) {
+      calc::CalcResults r{};
+      const std::uint8_t rc = JcCalcFigures(fieldReportsCurrent, l.RecordID.clip(), r, std::string_view("D"), limitId);
+      each(l, rc, r);
+    }
+    return;
+  }
+  calc::jcJobFigures(*tables, JOBFIELD, fieldReportsCurrent, jobId, limitId, each);
+}
+
 std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_view recordKey,
                            calc::CalcResults& results, std::optional<std::string_view> level,
                            std::optional<std::uint32_t> limitId) {

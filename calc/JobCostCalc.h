@@ -35,6 +35,17 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
 // JOBFIELD works as for JCCALC.
 void JcCalcLinesOf(std::string_view jobId, const std::function<void(const JCCOST_Record&)>& each);
 
+// JcCalcFigures "D" of every budget line JcCalcLinesOf gives, line by line:
+// `each` gets the line (at least the calculation's columns), the return
+// code and the slots, as JcCalcLinesOf followed by one JcCalcFigures call
+// per line (by its record id) gives them, queues alike, without finding
+// each line again. `each` must not start a calculation. The command word in
+// JOBFIELD works as for JCCALC.
+void JcCalcJobFigures(std::string_view fieldReportsCurrent, std::string_view jobId,
+                      std::optional<std::uint32_t> limitId,
+                      const std::function<void(const JCCOST_Record& line, std::uint8_t rc,
+                                               const calc::CalcResults& results)>& each);
+
 // Fills JCCALCQUEUE when `level` is 'V'; reads the format in the calling
 // thread's JCLIMITS buffer. `recordKey`, `results` and `limitId` are not
 // used, but an omitted `limitId` asks for the stored figures only. Runs

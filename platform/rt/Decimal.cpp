@@ -290,6 +290,14 @@ Decimal Decimal::fromDouble(double x, int scale) {
   if (scale > kDecimalMaxDigits) scale = kDecimalMaxDigits;
   // Whole numbers (percents, counts) need no text.
   if (x == std::trunc(x) && std::fabs(x) < 1e15) return Decimal(static_cast<std::int64_t>(x)).rescaled(scale);
+  // Money: a value that is exactly the nearest double of a number of cents
+  // (or of 10^-scale) has that number for its shortest text, since below
+  // 1e9 no other such number lies within half a unit of the last place.
+  if (scale <= 4 && std::fabs(x) < 1e9) {
+    static constexpr double kTen[] = {1, 10, 100, 1000, 10000};
+    const double units = std::nearbyint(x * kTen[scale]);
+    if (units / kTen[scale] == x) return fromRaw(static_cast<std::int64_t>(units), scale);
+  }
   // Go through the shortest round-trip text so 0.1 stays 0.1 and halves in
   // the decimal text round away from zero. The shortest text is the one the
   // first of 15, 16 and 17 significant digits that reads back the same

@@ -297,33 +297,27 @@ class CompSummary : public ReportBody {
       }
     }
     contract_ = ContractAsOf(job, job_.CurrentContract.value(), asOf_);
-    // The lines first, only what the break-down needs of them, from the
-    // calculation's own read of the job's lines.
-    struct Line {
-      std::string recordId;
-      char type;
-      rt::Decimal original, current;
-    };
-    std::vector<Line> lines;
-    tlyjc::JcCalcLinesOf(job, [&](const JCCOST_Record& l) {
-      const std::string_view type = rt::clipView(l.CostType.view());
-      lines.push_back({l.RecordID.clip(), type.size() == 1 ? type[0] : ' ', l.OriginalBudget.value(),
-                       l.CurrentBudget.value()});
-    });
+    std::vector<std::pair<double, double>> failures;
+    // Every line's figures in one pass over the calculation's own read of
+    // the job's lines.
     const std::string fieldReports = std::to_string(f.FieldReportsCurrent);
-    for (const Line& l : lines) {
-      calc::CalcResults r{};
-      rt::Decimal projected, cost, overrun, variance;
-      if (tlyjc::JcCalcFigures(fieldReports, l.recordId, r, std::string_view("D"), f.LimitID) == 1) {
-        projected = rt::Decimal::fromDouble(calc::slot(r, 2), 2);
-        cost = rt::Decimal::fromDouble(calc::slot(r, 3), 2);
-        overrun = rt::Decimal::fromDouble(calc::slot(r, 6), 2);
-        variance = rt::Decimal::fromDouble(calc::slot(r, 7), 2);
-      } else {
-        tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
-      }
-      in_.addLine(l.type, l.original, l.current, cost, projected, overrun, variance);
-    }
+    tlyjc::JcCalcJobFigures(fieldReports, job, f.LimitID,
+                            [&](const JCCOST_Record& l, std::uint8_t rc, const calc::CalcResults& r) {
+                              rt::Decimal projected, cost, overrun, variance;
+                              if (rc == 1) {
+                                projected = rt::Decimal::fromDouble(calc::slot(r, 2), 2);
+                                cost = rt::Decimal::fromDouble(calc::slot(r, 3), 2);
+                                overrun = rt::Decimal::fromDouble(calc::slot(r, 6), 2);
+                                variance = rt::Decimal::fromDouble(calc::slot(r, 7), 2);
+                              } else {
+                                failures.push_back({calc::slot(r, 1), calc::slot(r, 2)});
+                              }
+                              const std::string_view type = rt::clipView(l.CostType.view());
+                              in_.addLine(type.size() == 1 ? type[0] : ' ', l.OriginalBudget.value(),
+                                          l.CurrentBudget.value(), cost, projected, overrun, variance);
+                            });
+    // Told after the pass: the message must not run inside it.
+    for (const auto& [table, error] : failures) tlyjc::JCERROR(table, error);
     if (f.TypeIncome)
       for (const UnpostedAmount& a : unposted_->billings(job)) billed_ = billed_.value() + a.amount;
     in_.contract = contract_.value();

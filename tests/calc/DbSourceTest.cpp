@@ -15,6 +15,7 @@
 #include "LineCases.h"
 #include "calc/BudgetLineCalc.h"
 #include "calc/CalcQueues.h"
+#include "calc/CalcEntry.h"
 #include "calc/CalcView.h"
 #include "calc/DbCalcSource.h"
 #include "calc/JobCostCalc.h"
@@ -524,7 +525,7 @@ void expectSameFigures(Figures kept, Figures single, const std::string& what) {
 // read one call at a time, whatever the order of the calls, for every kind of
 // window, with change orders apart or not.
 TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
-  constexpr std::uint32_t kChangeOrdersFeb = 20, kUnpostedFeb = 21;
+  constexpr std::uint32_t kChangeOrdersFeb = 20, kUnpostedFeb = 21, kFebDatesPeriod2 = 22;
   Company company;
   for (const bool separate : {false, true}) {
     SCOPED_TRACE(separate ? "change orders costed apart" : "change orders in the line");
@@ -543,6 +544,13 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
     unposted.DateTo = day(2024, 2, 29);
     unposted.UDJournal1 = 2;
     unposted.UDJournal2 = 2;
+    auto& both = f.format(kFebDatesPeriod2);
+    both.SelectedDates = 1;
+    both.DateFrom = day(2024, 1, 1);
+    both.DateTo = day(2024, 2, 29);
+    both.SelectedFP = 1;
+    both.FPFrom = 2;
+    both.FPTo = 2;
     company.load(f);
 
     std::vector<std::pair<std::string, std::vector<std::string>>> jobs;  // in the order a report walks them
@@ -555,7 +563,8 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
     auto kept = calc::makeDbCalcSource();
     kept->open();
     const std::optional<std::uint32_t> limits[] = {std::nullopt, kNoWindow,  kFebDates,        kPeriod1,    kPaidMarch,
-                                                   kPeriods12,   kSummary,   kChangeOrdersFeb, kUnpostedFeb};
+                                                   kPeriods12,   kSummary,   kChangeOrdersFeb, kUnpostedFeb,
+                                                   kFebDatesPeriod2};
     for (const auto& limit : limits) {
       const std::string l = limit ? std::to_string(*limit) : "stored";
       // The job first, then its lines (a summary report's order) ...
@@ -605,6 +614,84 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
     const Figures j100 = jobFigures(*kept, "J100", kFebDates);
     EXPECT_EQ(calc::slot(j100.slots, 1), 2000);  // J10's billing is not J100's
     kept->close();
+  }
+}
+
+// A report's pass over a job's lines: each line's figures and change-order
+// rows as one figures-only call per line gives them, for every kind of
+// window; a line whose id names another job is found by its id.
+TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
+  constexpr std::uint32_t kChangeOrdersFeb = 20;
+  Company company;
+  for (const bool separate : {false, true}) {
+    SCOPED_TRACE(separate ? "change orders costed apart" : "change orders in the line");
+    Fixture f;
+    addPrefixJob(f);
+    f.src.sys[0].SeparateChangeOrderCosts = separate ? 1 : 0;
+    auto& co = f.format(kChangeOrdersFeb);
+    co.ChangeOrderDetail = 1;
+    co.SelectedDates = 1;
+    co.DateFrom = day(2024, 2, 1);
+    co.DateTo = day(2024, 2, 29);
+    // J10's own line under an id of J100's: the reader keeps it under J100.
+    JCCOST_Record odd = f.src.lines.front();
+    for (const auto& l : f.src.lines)
+      if (l.JobID.clip() == "J10") odd = l;
+    odd.PrimaryRecordID = static_cast<std::int32_t>(f.src.lines.size() + 1);
+    odd.CostCode = "0909";
+    odd.RecordID = calc::recordId("J100", "0909", "G", "");
+    odd.EntryMask = calc::entryMask("0909", "G", "");
+    odd.CostType = "G";
+    f.src.lines.push_back(odd);
+    company.load(f);
+
+    auto single = calc::makeDbCalcSource();
+    auto kept = calc::makeDbCalcSource();
+    calc::CalcTables tables(*kept);
+    tables.open();
+    const std::optional<std::uint32_t> limits[] = {std::nullopt, kNoWindow, kFebDates, kPeriod1,
+                                                   kPaidMarch,   kSummary,  kChangeOrdersFeb};
+    for (const auto& limit : limits) {
+      const std::string what = limit ? std::to_string(*limit) : "stored";
+      for (const char* job : {"J100", "J10", "j100"}) {
+        std::vector<std::string> ids;
+        single->linesOfJob(job, [&](const JCCOST_Record& l) { ids.push_back(l.RecordID.clip()); });
+        ASSERT_FALSE(ids.empty());
+        std::vector<std::string> passed;
+        tlyjc::ChangeOrderDetailQueue.free();
+        rt::FString<10> command;
+        calc::jcJobFigures(tables, command, "0", job, limit,
+                           [&](const JCCOST_Record& l, std::uint8_t rc, const calc::CalcResults& r) {
+                             Figures got;
+                             got.rc = rc;
+                             got.slots = r;
+                             {
+                               auto guard = tlyjc::ChangeOrderDetailQueue.lock();
+                               for (std::size_t i = 1; i <= tlyjc::ChangeOrderDetailQueue.records(); ++i)
+                                 got.changeOrders += rowText(tlyjc::ChangeOrderDetailQueue.at(i)) + "\n";
+                               tlyjc::ChangeOrderDetailQueue.free();
+                             }
+                             passed.push_back(l.RecordID.clip());
+                             const Figures want = lineFigures(*single, l.RecordID.clip(), limit);
+                             tlyjc::ChangeOrderDetailQueue.free();
+                             expectSameFigures(got, want, what + " " + job + " " + l.RecordID.clip());
+                           });
+        EXPECT_EQ(passed, ids) << what << " " << job;
+      }
+    }
+    // Not two empty results: J10's material line in February.
+    bool seen = false;
+    rt::FString<10> command;
+    calc::jcJobFigures(tables, command, "0", "J10", kChangeOrdersFeb,
+                       [&](const JCCOST_Record& l, std::uint8_t rc, const calc::CalcResults& r) {
+                         if (l.EntryMask.clip() != "0101M") return;
+                         seen = true;
+                         EXPECT_EQ(rc, 1);
+                         EXPECT_EQ(calc::slot(r, 3), separate ? 0 : 250);
+                         EXPECT_EQ(calc::slot(r, 15), separate ? 2500 : 2900);
+                       });
+    EXPECT_TRUE(seen);
+    tables.close();
   }
 }
 

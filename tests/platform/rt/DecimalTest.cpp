@@ -83,9 +83,17 @@ TEST(Decimal, FromDoubleMatchesTheRoundTripText) {
     const double den = static_cast<double>(next() % 100000 + 1) / 100.0;
     xs.push_back(100.0 * num / den);
     xs.push_back(num * (static_cast<double>(next() % 10000) / 100.0) / 100.0);
+    // Money as the slots carry it: cents and their sums, up to and past the
+    // bound of the cents' own path, and quantities of four decimals.
+    const double cents = static_cast<double>(next() % 200000000000) / 100.0 - 5e8;
+    xs.push_back(cents);
+    xs.push_back(cents + static_cast<double>(next() % 1000000) / 100.0);
+    xs.push_back(static_cast<double>(next() % 100000000) / 10000.0);
   }
+  for (double x : {999999999.99, -999999999.995, 1e9 + 0.01, 0.005, -0.015, 1.0005, 8.125, 1e-4})
+    xs.push_back(x);
   for (double x : xs)
-    for (int scale : {0, 2, 10, 15}) {
+    for (int scale : {0, 1, 2, 3, 4, 10, 15}) {
       const Decimal got = Decimal::fromDouble(x, scale), want = reference(x, scale);
       ASSERT_EQ(got.raw(), want.raw()) << x << " at " << scale;
       ASSERT_EQ(got.scale(), want.scale()) << x << " at " << scale;
