@@ -173,6 +173,9 @@ bool IniFile::put(std::string_view section, std::string_view key, std::string_vi
   std::string_view old;
   if (findSection(p.lines, sec, b, e)) {
     if (findKey(p.lines, b, e, k, at, old)) {
+      // Windows put their settings on every close: an unchanged value costs
+      // no rewrite and no fsync.
+      if (old == value) return true;
       // Keep the key as the file spells it.
       const std::string& line = p.lines[at];
       const std::string spelled(trim(std::string_view(line).substr(0, line.find('='))));

@@ -1,6 +1,7 @@
 #include "rt/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,37 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirLine) {
   EXPECT_FALSE(ini.remove("Other", "a"));
   ASSERT_TRUE(ini.removeSection("new"));
   EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Zentrova Tallyra", "Other"}));
+}
+
+TEST_F(IniFileTest, PuttingTheValueAlreadyHeldLeavesTheFileAlone) {
+  const fs::path file = dir_ / "ini" / "Tallyra.ini";
+  const std::string before = "[Zentrova Tallyra]\r\nJobs = 1|2|C \r\nQuoted=\"  x \"\r\n";
+  struct Case {
+    const char* key;
+    const char* value;
+    bool written;
+  } cases[] = {
+      {"jobs", "1|2|C", false},   // as read: key without case, spaces trimmed
+      {"Quoted", "  x ", false},  // quotes kept
+      {"Jobs", "1|2|c", true},    // a value differing in case is a change
+      {"Jobs", "", true},
+      {"Wizard", "1|2|C", true},  // another key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    write(file, before);
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    struct stat st0{};
+    ASSERT_EQ(::stat(file.c_str(), &st0), 0);
+    rt::IniFile ini(rt::iniPath() + "\\TALLYRA.INI");
+    ASSERT_TRUE(ini.put("Zentrova Tallyra", c.key, c.value));
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec != 946684800 || st.st_ino != st0.st_ino, c.written);
+    EXPECT_EQ(tlytest::slurp(file) != before, c.written);
+    EXPECT_EQ(ini.get("Zentrova Tallyra", c.key), c.value);
+  }
 }
 
 TEST_F(IniFileTest, CreatesFileAndSectionAndReportsUnwritableFolders) {
