@@ -490,10 +490,12 @@ void Window::selectRow(int f, int row) {
 
 void Window::setText(int f, std::string text) {
   if (Control* c = control(f)) {
-    if (c->isField() && c->kind != Kind::Check)
+    if (c->isField() && c->kind != Kind::Check) {
       c->screen = std::move(text);
-    else
+    } else {
       c->text = std::move(text);
+      WindowLayout::fitCaption(*this, f);
+    }
     notify(f);
   }
 }

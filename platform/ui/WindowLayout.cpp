@@ -5,38 +5,38 @@
 #include <set>
 
 #include "rt/Strings.h"
+#include "ui/TextMeasure.h"
 #include "ui/Window.h"
 
 namespace ui {
 
 namespace {
 
-int textWidth(const std::string& s) {
-  int n = 0;
-  for (char c : s)
-    if (c != '&') ++n;
-  return n * 4;
-}
+constexpr int kLine = 8;  // a line of text: the unit is an eighth of the font's height
 
-int fieldWidth(const Control& c, int avail) {
+int pictureWidth(const Control& c) {
   int w = 100;
   const std::string& p = c.picture;
   if (p.size() > 2 && (p[1] == 's' || p[1] == 'S')) w = std::atoi(p.c_str() + 2) * 4 + 8;
   else if (p.size() > 1 && (p[1] == 'n' || p[1] == 'N')) w = 70;
   else if (p.size() > 1 && (p[1] == 'd' || p[1] == 'D')) w = 56;
-  if (c.kind == Kind::Check) w = textWidth(c.text) + 16;
   if (c.kind == Kind::Combo || c.kind == Kind::DropList || c.kind == Kind::Spin) w += 12;
-  return std::clamp(w, 20, std::max(20, avail));
+  return w;
 }
 
 class Layout {
  public:
-  explicit Layout(Window& w) : w_(w) {}
+  explicit Layout(Window& w) : w_(w) {
+    // a check box's or radio's square and the gap after it, drawn at a fixed size
+    boxUnits_ = pixelUnits(28, w.font);
+  }
 
   // Lays out the children of `parent` inside [x0, x0+width); returns the
   // height used, starting at y0.
   int place(int parent, int x0, int y0, int width) {
     std::vector<int> kids = w_.children(parent);
+    const int savedColumn = promptColumn_;
+    promptColumn_ = promptColumnOf(kids, width);
     int y = y0;
     int bottom = y0;
     std::size_t i = 0;
@@ -58,10 +58,9 @@ class Layout {
         case Kind::Prompt: {
           Control* f = partner(kids, c);
           if (f && !f->placed && !done_.count(f->feq)) {
-            placeField(*f, &c, kids, x0, y, width);
-            y += f->at.h + WindowLayout::kGap;
+            y += placeField(*f, &c, kids, x0, y, width) + WindowLayout::kGap;
           } else if (!f) {
-            flow(c, WindowLayout::kRow);
+            flow(c, WindowLayout::kRow * wrappedLines(c, width));
           }
           break;
         }
@@ -71,7 +70,7 @@ class Layout {
           while (i < kids.size()) {
             Control& b = *w_.control(kids[i]);
             if (b.kind != Kind::Button || b.placed) break;
-            int bw = b.text.empty() ? 16 : std::max(44, textWidth(b.text) + 14);
+            int bw = b.text.empty() ? 16 : std::max(44, caption(b) + 14);
             // a captioned icon button shows its icon beside the caption, about as wide as the row is high
             if (!b.text.empty() && !b.icon.empty()) bw += rowH;
             if (x > x0 && x + bw > x0 + width) {
@@ -116,10 +115,10 @@ class Layout {
         }
         case Kind::Text:
           if (Control* p = promptFor(kids, c)) {
-            p->at = {x0, y, WindowLayout::kPromptWidth - 4, WindowLayout::kRow};
+            p->at = {x0, y, promptColumn_ - 4, WindowLayout::kRow};
             done_.insert(p->feq);
           }
-          c.at = {x0 + WindowLayout::kPromptWidth, y, width - WindowLayout::kPromptWidth, WindowLayout::kTextHeight};
+          c.at = {x0 + promptColumn_, y, width - promptColumn_, WindowLayout::kTextHeight};
           y += WindowLayout::kTextHeight + WindowLayout::kGap;
           break;
         case Kind::Line:
@@ -134,17 +133,52 @@ class Layout {
         case Kind::Tab:
           break;  // placed by its sheet
         default:
-          placeField(c, promptFor(kids, c), kids, x0, y, width);
-          y += WindowLayout::kRow + WindowLayout::kGap;
+          y += placeField(c, promptFor(kids, c), kids, x0, y, width) + WindowLayout::kGap;
           break;
       }
       done_.insert(c.feq);
       ++i;
     }
+    promptColumn_ = savedColumn;
     return std::max(y, bottom + WindowLayout::kGap);
   }
 
  private:
+  // A prompt's '|' starts a line. One unit more than measured: the driver
+  // rounds places down to whole pixels.
+  int caption(const Control& c) const {
+    if (c.kind != Kind::Prompt) return captionUnits(c.text, c.font, w_.font) + 1;
+    int widest = 0;
+    for (std::size_t b = 0, e; b <= c.text.size(); b = e + 1) {
+      e = std::min(c.text.find('|', b), c.text.size());
+      widest = std::max(widest, captionUnits(std::string_view(c.text).substr(b, e - b), c.font, w_.font));
+    }
+    return widest + 1;
+  }
+
+  int fieldWidth(const Control& c, int avail) const {
+    int w = pictureWidth(c);
+    if (c.kind == Kind::Check || c.kind == Kind::Radio) w = boxUnits_ + caption(c);
+    return std::clamp(w, 20, std::max(20, avail));
+  }
+
+  // Fields sit right of the widest prompt beside them, so no prompt is cut;
+  // a prompt too long for that (more than half the width) keeps its row's
+  // field further right instead of pushing every field.
+  int promptColumnOf(const std::vector<int>& kids, int width) {
+    int column = WindowLayout::kPromptWidth;
+    const int most = std::max(WindowLayout::kPromptWidth, width / 2);
+    for (int k : kids) {
+      const Control& p = *w_.control(k);
+      if (p.kind != Kind::Prompt || p.placed || done_.count(p.feq)) continue;
+      const Control* f = partner(kids, p);
+      if (!f || f->placed) continue;
+      const int need = caption(p) + 4;
+      if (need <= most) column = std::max(column, need);
+    }
+    return column;
+  }
+
   // The field a prompt belongs to: "?X:PROMPT" names "?X"; a prompt without
   // such a name belongs to the field right after it.
   Control* partner(const std::vector<int>& kids, const Control& prompt) {
@@ -153,8 +187,14 @@ class Layout {
     if (pos == std::string::npos) pos = rt::UPPER(l).rfind(":PROMPT");
     if (pos != std::string::npos) {
       std::string base = l.substr(0, pos);
-      for (int k : kids)
-        if (sameName(w_.control(k)->label, base)) return w_.control(k);
+      // "?X:PROMPT:2" beside "?X:PROMPT" is a second prompt of that name: it
+      // belongs to the field after it
+      bool second = false;
+      if (!sameName(l, base + ":PROMPT"))
+        for (int k : kids) second = second || sameName(w_.control(k)->label, base + ":PROMPT");
+      if (!second)
+        for (int k : kids)
+          if (sameName(w_.control(k)->label, base)) return w_.control(k);
     }
     auto it = std::find(kids.begin(), kids.end(), prompt.feq);
     if (it != kids.end() && it + 1 != kids.end()) {
@@ -185,18 +225,30 @@ class Layout {
     return nullptr;
   }
 
-  void placeField(Control& f, Control* prompt, const std::vector<int>& kids, int x0, int y, int width) {
+  // Answers the height of the row.
+  int placeField(Control& f, Control* prompt, const std::vector<int>& kids, int x0, int y, int width) {
     int fx = x0;
+    int rowH = WindowLayout::kRow;
     if (prompt) {
-      prompt->at = {x0, y + 2, WindowLayout::kPromptWidth - 4, WindowLayout::kRow - 2};
+      int column = promptColumn_;
+      int lines = 1;
+      if (caption(*prompt) + 4 > column) {
+        // too long for the column: its words wrap in it, or (one word too
+        // long) it pushes its own field right
+        if (widestWord(*prompt) <= column - 4) lines = wrappedLines(*prompt, column - 4);
+        else column = caption(*prompt) + 4;
+      }
+      prompt->at = {x0, y + 2, column - 4, lines == 1 ? WindowLayout::kRow - 2 : kLine * lines + 2};
+      rowH = std::max(rowH, prompt->at.h + 2);
       done_.insert(prompt->feq);
-      fx = x0 + WindowLayout::kPromptWidth;
-    } else if (f.kind != Kind::Check && f.kind != Kind::String) {
-      fx = x0 + WindowLayout::kPromptWidth;
+      fx = x0 + column;
+    } else if (f.kind != Kind::Check && f.kind != Kind::String && f.kind != Kind::Radio) {
+      fx = x0 + promptColumn_;
     }
     int fw = fieldWidth(f, x0 + width - fx);
     f.at = {fx, y, fw, WindowLayout::kRow};
     if (f.kind == Kind::Text) f.at = {fx, y, x0 + width - fx, WindowLayout::kTextHeight};
+    rowH = std::max(rowH, f.at.h);
     done_.insert(f.feq);
     // icon buttons (lookups, calendars) and strings that follow sit on the row
     int x = fx + fw + 2;
@@ -216,6 +268,7 @@ class Layout {
       done_.insert(n.feq);
       x = n.at.x + n.at.w + 2;
     }
+    return rowH;
   }
 
   bool inside(int feq, int ancestor) const {
@@ -290,12 +343,111 @@ class Layout {
     return deepest;
   }
 
+ public:
+  // The resource's designs are drawn for other fonts: a control given only
+  // its position gets its natural size, and a caption placed too narrow
+  // grows into free room beside it (leftwards when it is right-aligned).
+  void sizePositionedOnly() {
+    for (auto& c : w_.controls()) {
+      if (!c.placed || (c.at.w > 0 && c.at.h > 0)) continue;
+      int nw = 0, nh = WindowLayout::kRow;
+      switch (c.kind) {
+        case Kind::Prompt: nw = caption(c); nh = kLine * lineCount(c.text) + 2; break;
+        case Kind::Check: case Kind::Radio: nw = boxUnits_ + caption(c); break;
+        case Kind::Button:
+          nw = c.text.empty() ? 16 : std::max(44, caption(c) + 14);
+          nh = WindowLayout::kRow + 2;
+          break;
+        case Kind::Entry: case Kind::Spin: case Kind::Combo: case Kind::DropList: case Kind::String:
+          nw = pictureWidth(c);
+          break;
+        default: continue;
+      }
+      if (c.at.w <= 0) c.at.w = nw;
+      if (c.at.h <= 0) c.at.h = nh;
+    }
+  }
+
+  void widenPlacedCaptions() {
+    for (auto& c : w_.controls())
+      if (c.placed) widen(c);
+  }
+
+  void widen(Control& c) const {
+    if (c.text.empty() || c.at.w <= 0) return;
+    int need = 0;
+    if (c.kind == Kind::Prompt) need = caption(c);
+    else if (c.kind == Kind::Check || c.kind == Kind::Radio) need = boxUnits_ + caption(c);
+    else return;
+    if (c.at.w >= need || (c.kind == Kind::Prompt && c.at.h >= 2 * kLine + 2)) return;  // a wrapping prompt
+    Rect r = c.at;
+    r.w = need;
+    if (c.kind == Kind::Prompt && c.def && c.def->flag("right")) r.x -= need - c.at.w;
+    if (r.x >= 0 && freeFor(c, r)) c.at = r;
+  }
+
  private:
+  int lineCount(const std::string& text) const {
+    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '|'));
+  }
+
+  int widestWord(const Control& c) const {
+    int widest = 0;
+    for (std::size_t b = 0, e; b < c.text.size(); b = e + 1) {
+      e = std::min(c.text.find(' ', b), c.text.size());
+      widest = std::max(widest, captionUnits(std::string_view(c.text).substr(b, e - b), c.font, w_.font) + 1);
+    }
+    return widest;
+  }
+
+  // Rows a prompt needs at `width`, its words wrapped.
+  int wrappedLines(const Control& c, int width) const {
+    if (caption(c) <= width) return lineCount(c.text);
+    int lines = 1, used = 0;
+    const int blank = captionUnits(" ", c.font, w_.font);
+    std::size_t b = 0;
+    while (b < c.text.size()) {
+      std::size_t e = c.text.find(' ', b);
+      if (e == std::string::npos) e = c.text.size();
+      if (e > b) {
+        const int word = captionUnits(std::string_view(c.text).substr(b, e - b), c.font, w_.font);
+        if (used > 0 && used + blank + word > width) {
+          ++lines;
+          used = word;
+        } else {
+          used += (used > 0 ? blank : 0) + word;
+        }
+      }
+      b = e + 1;
+    }
+    return lines;
+  }
+
+  // `r` inside the control's parent (the window once it has a size) and
+  // over none of its siblings.
+  bool freeFor(const Control& c, const Rect& r) const {
+    auto overlaps = [](const Rect& a, const Rect& b) {
+      return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    const Control* parent = c.parent ? w_.control(c.parent) : nullptr;
+    const Rect bound = parent ? parent->at : Rect{0, 0, w_.at.w, w_.at.h};
+    if (bound.w > 0 && (r.x < bound.x || r.x + r.w > bound.x + bound.w)) return false;
+    for (const auto& o : w_.controls())
+      if (o.feq != c.feq && o.parent == c.parent && o.kind != Kind::Tab && overlaps(o.at, r)) return false;
+    return true;
+  }
+
   Window& w_;
   std::set<int> done_;
+  int promptColumn_ = WindowLayout::kPromptWidth;
+  int boxUnits_ = 16;
 };
 
 }  // namespace
+
+void WindowLayout::fitCaption(Window& w, int feq) {
+  if (Control* c = w.control(feq)) Layout(w).widen(*c);
+}
 
 void WindowLayout::apply(Window& w) {
   int width = w.at.w > 0 ? w.at.w - 2 * kMargin : 0;
@@ -313,6 +465,7 @@ void WindowLayout::apply(Window& w) {
   int bottom = fixedWidth ? l.place(0, kMargin, kMargin, width)
                           : l.placeInColumns(0, kMargin, kMargin, width, kScreenWidth - 2 * kMargin,
                                              kScreenHeight - 2 * kMargin);
+  l.sizePositionedOnly();
   int right = 0;
   bool allPlaced = true;
   for (const auto& c : w.controls()) {
@@ -325,6 +478,7 @@ void WindowLayout::apply(Window& w) {
   if (w.at.w <= 0)
     w.at.w = allPlaced && right > 0 ? right + kMargin : std::max(width + 2 * kMargin, right + kMargin);
   if (w.at.h <= 0) w.at.h = bottom + kMargin;
+  l.widenPlacedCaptions();
 }
 
 }  // namespace ui

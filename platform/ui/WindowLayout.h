@@ -22,6 +22,8 @@ class WindowLayout {
   static constexpr int kScreenHeight = 340;
   static constexpr int kColumnWidth = 250;  // the narrowest column of fields
   static void apply(Window& w);
+  // A caption the procedure changed takes the room it needs beside it.
+  static void fitCaption(Window& w, int feq);
 };
 
 }  // namespace ui

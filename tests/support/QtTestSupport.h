@@ -3,7 +3,12 @@
 // on real widgets from timer ticks while a procedure runs its loops, and the
 // folder screenshots go to.
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -55,6 +60,43 @@ inline bool screenshotWithPopup(ui::Window& w, QWidget* popup, QPoint at, const 
   p.drawPixmap(at, over);
   p.end();
   return whole.save(QString::fromStdString(path), "PNG");
+}
+
+// The captions the window's shown prompts, check boxes, radios, buttons and
+// group frames cut, as "?LABEL \"caption\"": the text as Qt draws it must
+// fit its widget.
+inline std::vector<std::string> cutCaptions(ui::Window& w) {
+  std::vector<std::string> cut;
+  QWidget* top = ui::QtDriver::widget(w);
+  auto plain = [](QString t) { return t.replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&'); };
+  for (const auto& c : w.controls()) {
+    QWidget* wd = ui::QtDriver::controlWidget(w, c.feq);
+    if (!top || !wd || !wd->isVisibleTo(top)) continue;
+    const QFontMetrics fm = wd->fontMetrics();
+    bool whole = true;
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(wd); l && c.kind == ui::Kind::Prompt) {
+      text = l->text();
+      if (l->wordWrap()) whole = l->heightForWidth(l->contentsRect().width()) <= l->contentsRect().height();
+      else
+        for (const QString& line : text.split('\n')) whole = whole && fm.horizontalAdvance(line) <= l->contentsRect().width();
+    } else if (auto* b = qobject_cast<QCheckBox*>(wd)) {
+      text = b->text();
+      whole = b->sizeHint().width() <= b->width();
+    } else if (auto* r = qobject_cast<QRadioButton*>(wd)) {
+      text = r->text();
+      whole = r->sizeHint().width() <= r->width();
+    } else if (auto* p = qobject_cast<QPushButton*>(wd); p && !p->text().isEmpty()) {
+      text = p->text();
+      const int icon = p->icon().isNull() ? 0 : p->iconSize().width() + 4;
+      whole = fm.horizontalAdvance(plain(text)) + icon + 8 <= p->width();
+    } else if (auto* g = qobject_cast<QGroupBox*>(wd); g && !g->title().isEmpty()) {
+      text = g->title();
+      whole = fm.horizontalAdvance(plain(text)) + 16 <= g->width();
+    }
+    if (!whole) cut.push_back(c.label + " \"" + plain(text).toStdString() + "\"");
+  }
+  return cut;
 }
 
 // Runs `steps` one per tick against the innermost open window.

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,6 +27,7 @@
 #include <memory>
 
 #include "ui/ControlProps.h"
+#include "ui/TextMeasure.h"
 #include "ui/Window.h"
 #include "ui/qt/QtIcons.h"
 #include "ui/qt/QtWindowData.h"
@@ -143,12 +145,21 @@ int keyCode(const QKeyEvent* e) {
   return code;
 }
 
-// Pixels per dialog unit of a font: a quarter of its average character width,
-// an eighth of its height.
+// Pixels per dialog unit of a font: a quarter of its average letter (the
+// layout measures captions in the same unit), an eighth of its height.
 void unitScale(const QFont& font, double& sx, double& sy) {
-  QFontMetrics fm(font);
-  sx = std::max(1.2, fm.averageCharWidth() / 4.0);
-  sy = std::max(1.2, fm.height() / 8.0);
+  const QFontMetricsF fm(font);
+  sx = std::max(1.2, fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0 / 4.0);
+  sy = std::max(1.2, QFontMetrics(font).height() / 8.0);
+}
+
+// A window's font: drawn in the family the layout measured it in, 9 points
+// unless the resource says otherwise.
+QFont windowFont(const Window& w) {
+  QFont font = QApplication::font();
+  font.setFamily(qs(dialogFamily(w.font.name)));
+  font.setPointSize(w.font.size > 0 ? w.font.size : 9);
+  return font;
 }
 
 bool windowAlerted(const Window& w, const Control* c, int code) {
@@ -353,7 +364,7 @@ void applyFont(WinData& d, const Control& c, QWidget* wd) {
   if (c.kind == Kind::Tab) return;  // a tab's font is its caption's (the sheet draws it)
   if (c.font.name.empty() && c.font.size <= 0 && c.font.weight <= 0 && !wd->testAttribute(Qt::WA_SetFont)) return;
   QFont f = d.dlg->font();
-  if (!c.font.name.empty()) f.setFamily(qs(c.font.name));
+  if (!c.font.name.empty()) f.setFamily(qs(dialogFamily(c.font.name)));
   if (c.font.size > 0) f.setPointSize(c.font.size);
   if (c.font.weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(c.font.weight / 1, 100, 900)));
   if (wd->font() != f) wd->setFont(f);
@@ -610,7 +621,15 @@ void finishControls(WinData& d, const std::vector<int>& made, bool sync) {
     QWidget* field = d.widgets[ff];
     if (label->parentWidget() != field->parentWidget()) continue;
     QRect g = label->geometry();
-    g.moveCenter(QPoint(g.center().x(), field->geometry().center().y()));
+    const QRect fg = field->geometry();
+    if (g.height() > fg.height() + label->fontMetrics().height() / 2) {
+      // a prompt of several lines starts level with its field
+      auto* l = qobject_cast<QLabel*>(label);
+      if (l) l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      g.moveTop(fg.top() + std::max(0, (fg.height() - label->fontMetrics().height()) / 2));
+    } else {
+      g.moveCenter(QPoint(g.center().x(), fg.center().y()));
+    }
     label->setGeometry(g);
   }
   // groups are drawn behind the controls they frame
@@ -662,9 +681,7 @@ void QtDriver::opened(Window& w) {
   w.driverData = d;
   d->dlg = new Dialog(*d);
   d->dlg->setAttribute(Qt::WA_DeleteOnClose, false);
-  QFont font = d->dlg->font();
-  if (!w.font.name.empty()) font.setFamily(qs(w.font.name));
-  if (w.font.size > 0) font.setPointSize(w.font.size);
+  const QFont font = windowFont(w);
   d->dlg->setFont(font);
   unitScale(font, d->sx, d->sy);
   d->dlg->setAcceptDrops(true);  // the window model refuses what it does not accept
@@ -829,10 +846,7 @@ Rect QtDriver::desktop(const Window& w) const {
     frameW = d->dlg->frameGeometry().width() - d->dlg->width();
     frameH = d->dlg->frameGeometry().height() - d->dlg->height();
   } else {
-    QFont font = QApplication::font();
-    if (!w.font.name.empty()) font.setFamily(qs(w.font.name));
-    if (w.font.size > 0) font.setPointSize(w.font.size);
-    unitScale(font, sx, sy);
+    unitScale(windowFont(w), sx, sy);
   }
   // whole units inside the pixels, so a window put on the edge stays on it
   const int x = static_cast<int>(std::ceil(all.x() / sx)), y = static_cast<int>(std::ceil(all.y() / sy));

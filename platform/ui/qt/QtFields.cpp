@@ -239,9 +239,14 @@ void syncField(WinData& d, Control& c, QWidget* wd) {
     case Kind::String:
       static_cast<QLabel*>(wd)->setText(qs(c.screen.empty() ? c.text : c.screen).trimmed());
       break;
-    case Kind::Prompt:
-      static_cast<QLabel*>(wd)->setText(qs(c.text).replace('|', '\n'));
+    case Kind::Prompt: {
+      auto* l = static_cast<QLabel*>(wd);
+      // a label draws '&' as it stands: the mnemonic's marker goes, "&&" is one
+      l->setText(qs(c.text).replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&').replace('|', '\n'));
+      // a prompt given the height of more lines wraps its words
+      l->setWordWrap(l->height() >= 2 * l->fontMetrics().height());
       break;
+    }
     case Kind::Combo:
     case Kind::DropList: {
       auto* cb = static_cast<QComboBox*>(wd);

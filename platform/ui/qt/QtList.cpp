@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QHeaderView>
+#include <cmath>
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
@@ -312,7 +313,8 @@ void applyWidths(WinData& d, Control& c, QTreeView* tv) {
     tv->setColumnHidden(static_cast<int>(i), w == 0);
     if (w == given[i]) continue;
     given[i] = w;
-    if (w > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(w * d.sx));
+    // rounded as the user's widths are rounded back, so a layout round-trips
+    if (w > 0) tv->header()->resizeSection(static_cast<int>(i), static_cast<int>(std::lround(w * d.sx)));
   }
   // Icons shrink to the narrowest icon column, so a grid of narrow icon
   // columns lines up with what is drawn over it in window units.

@@ -3,7 +3,10 @@
 #include <set>
 #include <string>
 
+#include "support/LayoutChecks.h"
+#include "ui/ResourceLibrary.h"
 #include "ui/ResourceParser.h"
+#include "ui/TextMeasure.h"
 #include "ui/Window.h"
 #include "ui/WindowLayout.h"
 
@@ -114,6 +117,182 @@ window MIXED$WINDOW "Mixed" {
   EXPECT_LE(std::abs(bar.x - (progress.at.w - bar.x - bar.w)), WindowLayout::kMargin) << "the bar is centred";
   ui::Window mixed(f.nodes[1]);
   EXPECT_GE(mixed.at.w, 300);
+}
+
+// Captions are measured in the window's font, not counted: wide letters,
+// mnemonics, bold, other sizes and the narrow face.
+TEST(TextMeasure, CaptionsAreMeasuredInTheWindowsFont) {
+  const ui::FontSpec segoe{"Segoe UI", 9, 0}, narrow{"Arial Narrow", 8, 0}, none{};
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  // the unit is a quarter of the window font's average letter, in any face and size
+  EXPECT_EQ(ui::captionUnits(letters, {}, segoe), 4 * 52);
+  EXPECT_EQ(ui::captionUnits(letters, {}, narrow), 4 * 52);
+  EXPECT_EQ(ui::captionUnits(letters, {}, {"Arial", 12, 0}), 4 * 52);
+  struct Case {
+    const char* text;
+    ui::FontSpec font, base;
+    int units;
+  } cases[] = {
+      {"WWWW", {}, segoe, 26},          // wide letters take more than 4 a letter
+      {"iiii", {}, segoe, 7},
+      {"&Delete", {}, segoe, 20},       // the mnemonic's marker takes no room
+      {"Delete", {}, segoe, 20},
+      {"A && B", {}, segoe, 18},        // "&&" draws one ampersand
+      {"Delete", {"", 0, 700}, segoe, 21},  // bold
+      {"Delete", {"", 18, 0}, segoe, 40},   // twice the window's size
+      {"Delete", {"Arial Narrow", 0, 0}, segoe, 17},
+      {"Delete", {}, none, 20},         // no font: 9-point sans
+      {"Total Number of Change Orders:", {}, segoe, 100},
+      {"Caf\xc3\xa9 \xe2\x80\xa6", {}, segoe, 24},  // UTF-8, and a glyph beyond Latin-1
+      {"", {}, segoe, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::captionUnits(c.text, c.font, c.base), c.units) << c.text;
+  // a style's fixed 28 dots are fewer units in a larger font
+  EXPECT_EQ(ui::pixelUnits(28, segoe), 16);
+  EXPECT_LT(ui::pixelUnits(28, {"Arial", 12, 0}), 16);
+  EXPECT_GT(ui::pixelUnits(28, narrow), 16);
+}
+
+TEST(TextMeasure, ResourceFontsAreDrawnInTheLiberationFaces) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Segoe UI", "Liberation Sans"}, {"MS Sans Serif", "Liberation Sans"}, {"arial", "Liberation Sans"},
+      {"", "Liberation Sans"},         {"Arial Narrow", "Liberation Sans Narrow"},
+      {"Courier New", "Courier New"},  {"Wingdings", "Wingdings"},
+  };
+  for (const auto& [name, family] : cases) EXPECT_EQ(ui::dialogFamily(name), family) << name;
+}
+
+// Fields keep to one column right of the widest prompt beside them; a prompt
+// longer than half the width keeps only its own field further right; check
+// boxes, radios and buttons are as wide as their captions.
+TEST(WindowLayout, PromptsChecksRadiosAndButtonsGetTheirCaptionsWidth) {
+  auto f = ui::ResourceParser::parse(R"res(
+window CAP$FORM "Captions" font="Segoe UI",9 {
+  group ?G "Totals" {
+    prompt ?A:PROMPT "Total"
+    entry ?A picture=@n10.2
+    prompt ?B:PROMPT "Total Number of Change Orders:"
+    entry ?B picture=@n3
+    prompt ?C:PROMPT "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"
+    entry ?C picture=@s5
+    prompt ?D:PROMPT "Project Description and, on a second line, the Contract on the Draw Cover Sheet"
+    entry ?D picture=@s20
+    prompt ?E:PROMPT "Plan Number"
+    entry ?E picture=@s20
+    text ?T
+    prompt ?T:PROMPT "Lot Description"
+  }
+  check ?CHK "Eight-Hour Law Applies (Weekly Overtime)"
+  option ?O "Job Type" {
+    radio ?R1 "Commercial" value=C
+    radio ?R2 "Residential Remodeling" value=R
+  }
+  button ?COPY "Copy Address from Customer"
+  button ?OK "OK"
+}
+)res", "test/captions");
+  ASSERT_TRUE(f.ok());
+  ui::Window w(f.nodes[0]);
+  checkTidy(w);
+  auto at = [&](const char* l) { return w.control(l)->at; };
+  auto needs = [&](const char* l) { return ui::captionUnits(w.control(l)->text, {}, w.font); };
+  std::set<int> lefts;
+  for (const char* l : {"?A", "?B", "?T", "?D", "?E"}) lefts.insert(at(l).x);
+  EXPECT_EQ(lefts.size(), 1u) << "one column of fields";
+  EXPECT_GE(*lefts.begin() - at("?G").x - 6, needs("?B:PROMPT") + 4);
+  for (const char* l : {"?A:PROMPT", "?B:PROMPT", "?C:PROMPT", "?T:PROMPT", "?E:PROMPT"}) EXPECT_GE(at(l).w, needs(l)) << l;
+  // one word too long for the column pushes its field; words wrap in it
+  EXPECT_GE(at("?C").x, at("?C:PROMPT").x + needs("?C:PROMPT"));
+  const ui::Rect d = at("?D:PROMPT");
+  EXPECT_LT(d.w, needs("?D:PROMPT"));
+  EXPECT_GE(d.w * ((d.h - 2) / 8), needs("?D:PROMPT")) << "lines enough for the caption";
+  EXPECT_GE(at("?E").y, d.y + d.h) << "the next row starts below the wrapped prompt";
+  const int box = ui::pixelUnits(28, w.font);
+  for (const char* l : {"?CHK", "?R1", "?R2"}) EXPECT_GE(at(l).w, needs(l) + box) << l;
+  EXPECT_GE(at("?COPY").w, needs("?COPY") + 8);
+  EXPECT_EQ(at("?OK").w, 44);
+  for (const auto& c : w.controls()) EXPECT_LE(c.at.x + c.at.w, w.at.w) << c.label;
+}
+
+// Designs drawn for other fonts: a control given only its position gets its
+// caption's size, a placed caption too narrow grows into free room (not over
+// a sibling), and so does a caption the procedure changes.
+TEST(WindowLayout, PlacedCaptionsGetTheRoomTheyNeed) {
+  auto f = ui::ResourceParser::parse(R"(
+window HAND$FORM "By hand" font="Segoe UI",9 at=,,300,120 {
+  radio ?ONLYPOS "Percent of Gross Wages" at=10,10
+  prompt ?FREE:PROMPT "Quantity Picked from Inventory" at=10,30,60,10
+  entry ?FREE at=120,30,60,12
+  prompt ?BLOCKED:PROMPT "Quantity On Hand in Inventory" at=10,50,60,10
+  entry ?BLOCKED at=72,50,60,12
+  prompt ?RIGHT:PROMPT "Retention Reconciled" at=40,70,40,10 right
+  entry ?RIGHT at=84,70,60,12
+  option ?TYPE "Type" at=10,86,200,30 {
+    radio ?TYPE:S "Summary" at=16,98,40,10
+    radio ?TYPE:D "Detail" at=100,98,40,10
+  }
+}
+)", "test/hand");
+  ASSERT_TRUE(f.ok());
+  ui::Window w(f.nodes[0]);
+  auto at = [&](const char* l) { return w.control(l)->at; };
+  auto needs = [&](const char* l) { return ui::captionUnits(w.control(l)->text, {}, w.font); };
+  const int box = ui::pixelUnits(28, w.font);
+  EXPECT_GE(at("?ONLYPOS").w, needs("?ONLYPOS") + box);
+  EXPECT_GE(at("?ONLYPOS").h, 10);
+  EXPECT_GE(at("?FREE:PROMPT").w, needs("?FREE:PROMPT"));
+  EXPECT_EQ(at("?FREE:PROMPT").x, 10);
+  EXPECT_EQ(at("?BLOCKED:PROMPT").w, 60) << "the entry is in the way";
+  EXPECT_GE(at("?RIGHT:PROMPT").w, needs("?RIGHT:PROMPT"));
+  EXPECT_EQ(at("?RIGHT:PROMPT").x + at("?RIGHT:PROMPT").w, 80) << "a right-aligned prompt grows leftwards";
+  // the procedure's own captions: room beside it is taken, a sibling stops it
+  const int summary = at("?TYPE:S").w;
+  EXPECT_GE(summary, needs("?TYPE:S") + box);
+  w.setText(w.feq("?TYPE:S"), "Summary by Customer");
+  EXPECT_EQ(at("?TYPE:S").w, summary) << "?TYPE:D is in the way";
+  w.setText(w.feq("?TYPE:D"), "Detail by Customer");
+  EXPECT_GE(at("?TYPE:D").w, needs("?TYPE:D") + box);
+  EXPECT_LE(at("?TYPE:D").x + at("?TYPE:D").w, at("?TYPE").x + at("?TYPE").w) << "inside its group";
+  layoutcheck::ExpectLaidOutByHand(w);
+}
+
+// Every window of the system: what the layout places has room for its
+// caption (the Qt tests check the drawn widgets).
+TEST(WindowLayout, EveryLaidOutCaptionHasRoom) {
+  auto& lib = ui::ResourceLibrary::instance();
+  int windows = 0;
+  for (const auto& name : lib.names()) {
+    const ui::ResourceFile* file = lib.file(name);
+    if (!file || !file->ok()) continue;
+    for (const auto& node : file->nodes) {
+      if (node.kind != "window") continue;
+      ++windows;
+      ui::Window w(node);
+      const int box = ui::pixelUnits(28, w.font);
+      for (const auto& c : w.controls()) {
+        if (c.placed || c.text.empty() || c.hidden) continue;
+        std::string text = c.text;
+        int need = 0;
+        if (c.kind == ui::Kind::Prompt) {
+          for (std::size_t b = 0, e; b <= text.size(); b = e + 1) {
+            e = std::min(text.find('|', b), text.size());
+            need = std::max(need, ui::captionUnits(text.substr(b, e - b), c.font, w.font));
+          }
+        } else if (c.kind == ui::Kind::Check || c.kind == ui::Kind::Radio) {
+          need = ui::captionUnits(text, c.font, w.font) + box;
+        } else if (c.kind == ui::Kind::Button) {
+          need = ui::captionUnits(text, c.font, w.font) + 8;
+        } else {
+          continue;
+        }
+        // a prompt given more lines (8 units each) wraps its words over them
+        const int lines = c.kind == ui::Kind::Prompt ? std::max(1, (c.at.h - 2) / 8) : 1;
+        need = (need + lines - 1) / lines;
+        EXPECT_GE(c.at.w, need) << name << "::" << node.label << " " << c.label << " \"" << text << "\"";
+      }
+    }
+  }
+  EXPECT_GT(windows, 100);
 }
 
 }  // namespace

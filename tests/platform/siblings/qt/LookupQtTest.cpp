@@ -59,6 +59,7 @@ TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
         EXPECT_EQ(tv->model()->rowCount(), 3);
         EXPECT_EQ(tv->currentIndex().row(), 2);  // vendor 30
         EXPECT_EQ(tv->model()->headerData(1, Qt::Horizontal).toString(), "Vendor Name");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("lookup_vendors.png")));
         QHeaderView* h = tv->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 10, h->height() / 2));

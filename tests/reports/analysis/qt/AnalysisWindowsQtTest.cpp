@@ -204,6 +204,7 @@ TEST(AnalysisWindowsQt, LimitsFormTabs) {
   for (const Shot& shot : shots) {
     steps.push_back([&showTab, shot](ui::Window& w) { showTab(w, shot.tab); });
     steps.push_back([shot](ui::Window& w) {
+      EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
       EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shot.file))) << shot.file;
     });
   }

@@ -100,6 +100,7 @@ TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
   User user({
       [](ui::Window& w) {
         EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Summary Report  (Billing review)");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_form.png")));
         auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
         ASSERT_NE(tabs, nullptr);
@@ -110,6 +111,7 @@ TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
       },
       [](ui::Window& w) {
         EXPECT_FALSE(w.control("?JCL:TYPEB")->hidden);
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("summary_form_formatting.png")));
         click(w, "?OK");
       },

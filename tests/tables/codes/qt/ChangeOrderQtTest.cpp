@@ -55,6 +55,7 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
          auto* tv = qobject_cast<QTreeView*>(widget(*w, "?DETAILLIST"));
          if (!tv || tv->model()->rowCount() != 2) return false;
          EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "01000S");
+         EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("change_order_form.png")));
          // every control inside the window as laid out, none over another's row
          QWidget* dlg = ui::QtDriver::widget(*w);

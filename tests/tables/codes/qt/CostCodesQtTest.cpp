@@ -127,6 +127,7 @@ TEST_F(CostCodesQt, ASubcontractLineShowsItsContractGridAndVendor) {
          EXPECT_TRUE(widget(*w, "?JCC:ORIGINALBUDGET")->isHidden());  // with its group
          EXPECT_FALSE(widget(*w, "?JCC:ORIGINALBUDGET:2")->isHidden());
          EXPECT_FALSE(widget(*w, "?EDITCONTRACT")->isHidden());
+         EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("budget_line_subcontract.png")));
          expectFitsSmallScreen(*w);
          return click(*w, "?CANCEL");

@@ -70,6 +70,7 @@ TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
                          auto* county = qobject_cast<QComboBox*>(widget(*w, "?JCH:COUNTY"));
                          EXPECT_TRUE(county && county->count() == 1 && county->itemText(0) == "Marin");
                        }
+                       EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{}) << "tab " << tab;
                        EXPECT_TRUE(ui::QtDriver::screenshot(
                            *w, qttest::shotPath("job_form_tab" + std::string(tab < 10 ? "0" : "") +
                                                 std::to_string(tab) + ".png")));
