@@ -2,11 +2,13 @@
 // Opens the print preview as a report does (through the preview host, the
 // window's own event loop) and closes it once its first page is painted or,
 // with `whole`, once the toolbars, thumbnails and scroll bars that follow
-// the page are painted too.
+// the page are painted too; then TLY_PREVIEW_SHOT, when set, names a PNG the
+// whole window is saved to, to look at.
 #include <QApplication>
 #include <QListView>
 #include <QObject>
 #include <QTimer>
+#include <cstdlib>
 
 #include "report/PrintPreview.h"
 #include "report/qt/QtPreviewDialog.h"
@@ -23,6 +25,12 @@ inline void previewUntilFirstPage(report::qt::QtPreviewHost& host, const report:
     if (whole) {
       if (!w->thumbnailList()->updatesEnabled()) return;
       QApplication::processEvents();  // their paint
+      if (const char* shot = std::getenv("TLY_PREVIEW_SHOT")) {
+        // The picture also waits for the thumbnails in view.
+        if (w->thumbnailList()->isVisible() && w->thumbnailsDrawn() == 0) return;
+        QApplication::processEvents();
+        w->grab().save(QString::fromLocal8Bit(shot));
+      }
     }
     w->reject();
   });

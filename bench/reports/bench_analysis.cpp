@@ -158,6 +158,19 @@ void BM_PreviewFirstPageReportB(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFirstPageReportB)->Unit(benchmark::kMillisecond);
 
+// The same until the whole window is painted: toolbars, thumbnails and the
+// scroll bars of a page taller than the view.
+void BM_PreviewWholeWindowReportB(benchmark::State& state) {
+  app();
+  report::PageFileQueue& pages = reportBPages();
+  report::PreviewRequest req;
+  req.pages = &pages;
+  report::qt::QtPreviewHost host;
+  bench::previewUntilFirstPage(host, req);
+  for (auto _ : state) bench::previewUntilFirstPage(host, req, true);
+}
+BENCHMARK(BM_PreviewWholeWindowReportB)->Unit(benchmark::kMillisecond);
+
 void BM_RenderOnePageFile(benchmark::State& state) {
   app();
   report::PageFileQueue& pages = reportBPages();

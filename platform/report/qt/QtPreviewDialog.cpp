@@ -28,6 +28,7 @@
 #include <unordered_map>
 
 #include "report/PageFile.h"
+#include "report/qt/FlatScrollBarStyle.h"
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtRenderers.h"
 
@@ -241,6 +242,12 @@ QtPreviewDialog::QtPreviewDialog(QWidget* parent) : QDialog(parent) {
   chromeSafety_->setSingleShot(true);
   chromeSafety_->setInterval(100);
   connect(chromeSafety_, &QTimer::timeout, this, [this] { holdChrome(false); });
+
+  // Made last, so that it goes after the bars that use it.
+  auto* flat = new FlatScrollBarStyle;
+  flat->setParent(this);
+  for (QScrollBar* b : {scroll_->verticalScrollBar(), scroll_->horizontalScrollBar(), thumbs_->verticalScrollBar()})
+    b->setStyle(flat);
 }
 
 QtPreviewDialog::QtPreviewDialog(PreviewSession& session, QWidget* parent) : QtPreviewDialog(parent) {

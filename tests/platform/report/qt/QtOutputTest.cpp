@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "report/QpdfSteps.h"
 #include "report/PrintPreview.h"
 #include "report/ReportOutput.h"
+#include "report/qt/FlatScrollBarStyle.h"
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
@@ -386,6 +390,47 @@ TEST_F(QtOutputs, PreviewInQuickSuccessionPaintsItsPageFirst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
   }
   EXPECT_EQ(watch.early, 0) << "toolbars or scroll bars painted before the page";
+}
+
+// The preview's scroll bars are painted flat: a light handle in an outline
+// on a darker groove, where the style places the slider, moving with it.
+TEST_F(QtOutputs, PreviewScrollBarsShowTheirHandleWhereTheSliderIs) {
+  Report& r = sample(400);
+  PreviewRequest req;
+  req.pages = &r.pages();
+  req.zoom = 150;
+  req.zoomFlags = 8;
+  PreviewSession s(req);
+  qt::QtPreviewDialog dlg(s);
+  dlg.resize(700, 500);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  for (int i = 0; i < 5; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QScrollBar* bars[] = {dlg.pageScroll()->verticalScrollBar(), dlg.pageScroll()->horizontalScrollBar(),
+                        dlg.thumbnailList()->verticalScrollBar()};
+  for (QScrollBar* bar : bars) {
+    SCOPED_TRACE(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), bar->minimum());
+    ASSERT_NE(dynamic_cast<qt::FlatScrollBarStyle*>(bar->style()), nullptr);
+    const bool vertical = bar->orientation() == Qt::Vertical;
+    // Just inside each arrow button, along the bar's middle.
+    const int length = vertical ? bar->height() : bar->width();
+    const int across = (vertical ? bar->width() : bar->height()) / 2;
+    const int button = vertical ? bar->width() : bar->height();
+    auto at = [&](int along) { return vertical ? QPoint(across, along) : QPoint(along, across); };
+    const QPoint nearStart = at(button + 4), nearEnd = at(length - button - 4);
+    bar->setValue(bar->minimum());
+    const QImage first = bar->grab().toImage();
+    bar->setValue(bar->maximum());
+    const QImage last = bar->grab().toImage();
+    // The handle is the lighter of the two.
+    EXPECT_GT(qGray(first.pixel(nearStart)), qGray(first.pixel(nearEnd)));
+    EXPECT_GT(qGray(last.pixel(nearEnd)), qGray(last.pixel(nearStart)));
+    EXPECT_EQ(first.pixel(nearStart), last.pixel(nearEnd)) << "one face colour";
+  }
+  EXPECT_TRUE(dlg.grab().save(QString::fromStdString(qttest::shotPath("preview_flat_scroll_bars.png"))));
+  dlg.reject();
 }
 
 }  // namespace
