@@ -152,6 +152,13 @@ class BudgetCompany : public ::testing::Test {
                           " BEGIN SELECT RAISE(ABORT, 'disk says no'); END";
     ASSERT_TRUE(c->exec(sql)) << rt::FILEERROR();
   }
+  // Another station's statement on the company file, committed at once.
+  static void otherStationWrites(const std::string& file, const std::string& sql) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+  }
   // Another station holding the company's write lock while it lives.
   class OtherStation {
    public:

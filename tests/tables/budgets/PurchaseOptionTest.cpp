@@ -151,4 +151,58 @@ TEST_F(PurchaseOption, AHeldCompanyWritesNothing) {
   EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
 }
 
+// Items of one line go into it together; a new line takes its first item's
+// unit and vendor.
+TEST_F(PurchaseOption, ItemsOfOneLineAreSummedIntoIt) {
+  struct Case {
+    char way;
+    const char *existing, *added;
+  } cases[] = {
+      {'N', "1250.00/0.00/1250.00/12.0000", "525.00/0.00/525.00/1.0000"},
+      {'C', "200.00/1050.00/1250.00/12.0000", "0.00/525.00/525.00/1.0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    TearDown();
+    SetUp();
+    item("0100", 'L', "50.00", "2");
+    item("0200", 'M', "25.00", "1");
+    JCCOD.VendorID = 7;
+    JCCOD.UnitName = "BOX";
+    db::PUT(JCCOD);
+    ASSERT_TRUE(tlyjc::budgets::InsertPurchaseOption(coid, c.way, "J1"));
+    EXPECT_EQ(figures("0100L"), c.existing);
+    EXPECT_EQ(figures("0200M"), c.added);
+    EXPECT_EQ(JCC.VendorNo, 42);
+    EXPECT_EQ(JCC.UnitName, "EA");
+  }
+}
+
+TEST_F(PurchaseOption, ALineChangedByAnotherStationAfterTheListingKeepsThatChange) {
+  rt::Decimal total;
+  ASSERT_FALSE(tlyjc::budgets::PurchaseOptionLines(coid, "J1", total)[0].notBudgeted);
+  otherStationWrites(companyFile,
+                     "UPDATE JCCOST SET CurrentBudget = CurrentBudget + 10000, tly_ver = tly_ver + 1 WHERE EntryMask = '0100L'");
+  ASSERT_TRUE(tlyjc::budgets::InsertPurchaseOption(coid, 'N', "J1"));
+  EXPECT_EQ(figures("0100L"), "1200.00/0.00/1300.00/10.0000");
+}
+
+TEST_F(PurchaseOption, ARefusedLineInTheMiddleIsNamedAndNothingIsWritten) {
+  for (const char* code : {"0300", "0400"}) {
+    addLine("J1", code, 'L', "", "10.00");
+    item(code, 'L', "5.00", "1");
+  }
+  refuseUpdatesOf("JCCOST", {{"EntryMask", "0300L"}});
+  ui::Script s;
+  s.answer(1, "Saving JCCost (0300L)");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tlyjc::budgets::InsertPurchaseOption(coid, 'C', "J1"));
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(changeOrders(), 0);
+  EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
+  EXPECT_EQ(figures("0300L"), "10.00/0.00/10.00/0.0000");
+  EXPECT_EQ(figures("0400L"), "10.00/0.00/10.00/0.0000");
+  EXPECT_FALSE(line("J1", "0200M"));
+}
+
 }  // namespace

@@ -181,4 +181,38 @@ TEST_F(Takeoff, AFailedWriteLeavesTheBudgetAndTheContract) {
   EXPECT_EQ(rt::Decimal(JCH.OriginalContract).toString(), "1000.00");
 }
 
+// The import run on the third job's items, outside the window.
+bool importItems(char replace, const char* answer = nullptr) {
+  kits::TakeoffExportFile f("x");
+  std::string error;
+  EXPECT_TRUE(f.Read(kExport, error)) << error;
+  const auto items = budgets::TakeoffItems(f, budgets::TakeoffJobs(f)[2].id);
+  db::CLEAR(JCH);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ui::Script s;
+  s.answer("&Finish");
+  s.answer(1, answer ? answer : "Budget has been imported.");
+  ui::HeadlessDriver d(s);
+  const bool written = budgets::ImportTakeoff(items, replace);
+  EXPECT_TRUE(d.ok()) << d.report();
+  return written;
+}
+
+TEST_F(Takeoff, ALineChangedByAnotherStationIsAddedToAsStored) {
+  otherStationWrites(companyFile,
+                     "UPDATE JCCOST SET CurrentBudget = CurrentBudget + 10000, tly_ver = tly_ver + 1 WHERE EntryMask = '0012L'");
+  ASSERT_TRUE(importItems('A'));
+  EXPECT_EQ(figures("0012L"), "160.00/260.00/12.0000/60.00");
+}
+
+TEST_F(Takeoff, ARefusedLineIsNamedAndNothingIsWritten) {
+  addLine("J1", "0800", 'G', "", "5.00");
+  refuseUpdatesOf("JCCOST", {{"EntryMask", "0800G"}});
+  EXPECT_FALSE(importItems('B', "Saving JCCost (0800G)"));
+  EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
+  EXPECT_EQ(figures("0800G"), "5.00/5.00/0.0000/0.00");
+  EXPECT_EQ(contract(), "1000.00/1000.00");
+}
+
 }  // namespace
