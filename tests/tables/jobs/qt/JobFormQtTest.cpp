@@ -255,4 +255,104 @@ TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
   EXPECT_NEAR(on.sheetToOk, off.sheetToOk, 2);
 }
 
+// Every tab at the designed size and with the dialog grown taller and wider,
+// the Billing Information tab in two billing states: the real widgets of the
+// page that show lie inside the sheet and none covers another (a group and
+// what it frames aside). Screenshots job_form_{designed,taller}_tabNN.png.
+TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
+  ASSERT_TRUE(jobExists("J100"));
+  JCH.BillingType = "B";
+  JCH.UseBillingPhases = 1;
+  db::PUT(JCHEADER);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  ui::QtDriver driver;
+  auto within = [](ui::Window& w, const ui::Control& inner, int outer) {
+    for (int p = inner.parent; p; p = w.control(p)->parent)
+      if (p == outer) return true;
+    return false;
+  };
+  auto checkPage = [&](ui::Window& w, int tab, const std::string& shot) {
+    SCOPED_TRACE(shot);
+    const int page = w.feq(("?TAB:" + std::to_string(tab)).c_str());
+    auto* sheet = widgetOf<QTabWidget>(w, "?CURRENTTAB");
+    ASSERT_NE(sheet, nullptr);
+    const QRect area(sheet->currentWidget()->mapTo(ui::QtDriver::widget(w), QPoint(0, 0)),
+                     sheet->currentWidget()->size());
+    std::vector<const ui::Control*> shown;
+    for (const auto& c : w.controls()) {
+      if (c.kind == ui::Kind::Region || !within(w, c, page) || !w.shown(c.feq)) continue;
+      QWidget* wd = ui::QtDriver::controlWidget(w, c.feq);
+      if (!wd || !wd->isVisible()) continue;
+      shown.push_back(&c);
+      EXPECT_TRUE(area.contains(inDialog(w, c.label.c_str()))) << c.label << " runs past the sheet";
+    }
+    for (const ui::Control* a : shown)
+      for (const ui::Control* b : shown)
+        if (a->feq < b->feq && !within(w, *a, b->feq) && !within(w, *b, a->feq) &&
+            w.control(a->parent)->kind != ui::Kind::List && w.control(b->parent)->kind != ui::Kind::List)
+          EXPECT_FALSE(inDialog(w, a->label.c_str()).intersects(inDialog(w, b->label.c_str())))
+              << a->label << " covers " << b->label;
+    EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shot)));
+  };
+  auto name = [](const char* size, int tab, const char* more = "") {
+    return std::string("job_form_") + size + "_tab" + (tab < 10 ? "0" : "") + std::to_string(tab) + more + ".png";
+  };
+  // One step shows a tab and the next looks at it: a step that spun the
+  // event loop itself would let the following steps run inside it.
+  std::vector<std::pair<std::string, Robot::Step>> steps;
+  using Ready = std::function<bool(ui::Window&)>;
+  auto look = [&](const char* size, int tab, const char* more, Ready ready) {
+    steps.push_back({std::string(size) + " tab " + std::to_string(tab) + more, [=] {
+                       ui::Window* w = Robot::window(kTitle);
+                       auto* sheet = w ? widgetOf<QTabWidget>(*w, "?CURRENTTAB") : nullptr;
+                       if (!sheet) return false;
+                       sheet->setCurrentIndex(tab - 1);
+                       return true;
+                     }});
+    steps.push_back({std::string(size) + " tab " + std::to_string(tab) + more + " shown", [=] {
+                       ui::Window* w = Robot::window(kTitle);
+                       if (!w || !ready(*w)) return false;
+                       checkPage(*w, tab, name(size, tab, more));
+                       return true;
+                     }});
+  };
+  auto click = [&](const char* what, std::function<void(ui::Window&)> act) {
+    steps.push_back({what, [=] {
+                       ui::Window* w = Robot::window(kTitle);
+                       if (!w) return false;
+                       act(*w);
+                       return true;
+                     }});
+  };
+  // a radio takes a click on its button, not past its text, on the tab shown
+  auto billing = [&](const char* radio) {
+    click("Billing Information", [](ui::Window& w) { widgetOf<QTabWidget>(w, "?CURRENTTAB")->setCurrentIndex(7); });
+    return [radio](ui::Window& w) {
+      auto* r = widgetOf<QRadioButton>(w, radio);
+      QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+    };
+  };
+  auto showing = [](const char* list) -> Ready { return [list](ui::Window& w) { return w.shown(w.feq(list)); }; };
+  const Ready any = [](ui::Window&) { return true; };
+  int designedHeight = 0;
+  for (int tab = 1; tab <= 11; ++tab) look("designed", tab, "", tab == 8 ? showing("?PHASELISTAJB") : any);
+  click("contractor draw", billing("?JCH:BILLINGTYPE:RADIO2"));
+  look("designed", 8, "_draw", showing("?PHASELISTDRAW"));
+  click("taller and wider", [&](ui::Window& w) {
+    designedHeight = w.at.h;
+    QWidget* dlg = ui::QtDriver::widget(w);
+    dlg->resize(dlg->width() + 160, dlg->height() + 240);
+  });
+  for (int tab = 1; tab <= 11; ++tab)
+    look("taller", tab, "", [&, tab](ui::Window& w) {
+      return w.at.h > designedHeight && (tab != 8 || w.shown(w.feq("?PHASELISTDRAW")));
+    });
+  click("automatic job billing", billing("?JCH:BILLINGTYPE:RADIO1"));
+  look("taller", 8, "_phases", showing("?PHASELISTAJB"));
+  click("cancel", [](ui::Window& w) { QTest::mouseClick(widgetOf<QPushButton>(w, "?CANCEL"), Qt::LeftButton); });
+  Robot robot(steps);
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
 }  // namespace
