@@ -21,8 +21,46 @@ constexpr std::size_t kHeaderSize = 40;
 constexpr std::size_t kPageCountAt = 24;
 constexpr std::size_t kOpCountAt = 28;
 
-// kOpImage (path only) is what older writers made; images now carry their data.
-enum : std::uint8_t { kOpFont = 1, kOpText = 2, kOpBox = 3, kOpLine = 4, kOpImage = 5, kOpImageData = 6 };
+// kOpImage (path only) is what older writers made; images now carry their
+// data. kOpText (every field in full) likewise; texts are now kOpTextRun.
+enum : std::uint8_t {
+  kOpFont = 1,
+  kOpText = 2,
+  kOpBox = 3,
+  kOpLine = 4,
+  kOpImage = 5,
+  kOpImageData = 6,
+  kOpTextRun = 7
+};
+// The fields of a kOpTextRun that differ from the text before it.
+enum : std::uint8_t {
+  kRunWidth = 1,
+  kRunHeight = 2,
+  kRunFont = 4,
+  kRunColour = 8,
+  kRunFill = 16,
+  kRunAlign = 32,
+  kRunDecimal = 64,
+  kRunPageOfPages = 128
+};
+constexpr std::size_t kMaxVarint = 10;
+
+std::uint64_t zigzag(std::int64_t v) {
+  return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+std::int64_t unzigzag(std::uint64_t u) { return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1); }
+char* putVarint(char* p, std::uint64_t u) {
+  while (u >= 0x80) {
+    *p++ = static_cast<char>(u | 0x80);
+    u >>= 7;
+  }
+  *p++ = static_cast<char>(u);
+  return p;
+}
+// A step from `from` to `to`; both are 32-bit, so the step always fits.
+char* putStep(char* p, std::int32_t from, std::int32_t to) {
+  return putVarint(p, zigzag(static_cast<std::int64_t>(to) - from));
+}
 
 void put32(std::string& b, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
@@ -103,6 +141,22 @@ struct Reader {
     if (!need(1)) return 0;
     return static_cast<unsigned char>(b[p++]);
   }
+  std::uint64_t varint() {
+    std::uint64_t u = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (!need(1)) return 0;
+      const auto c = static_cast<unsigned char>(b[p++]);
+      u |= std::uint64_t(c & 0x7f) << shift;
+      if (!(c & 0x80)) return u;
+    }
+    ok = false;
+    return 0;
+  }
+  // A value written as its step from `from` (wrapping as the writer's
+  // 32-bit values do).
+  std::int32_t step(std::int32_t from) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(from) + static_cast<std::uint32_t>(unzigzag(varint())));
+  }
   std::string str() {
     const auto n = static_cast<std::uint32_t>(i32());
     if (!ok || !need(n)) return {};
@@ -156,6 +210,7 @@ void PageWriter::begin(const PageHeader& h) {
   if (buf_.capacity() < 16384) buf_.reserve(16384);
   fonts_.clear();
   ops_ = 0;
+  last_ = TextRun{};
   buf_.append(kMagic, 8);
   put32(buf_, h.width);
   put32(buf_, h.height);
@@ -192,26 +247,39 @@ std::uint16_t PageWriter::font(const FontDef& f) {
 
 void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
                       bool pageOfPages, std::string_view text) {
-  // kind, length, then the payload as parsePage() reads it; written straight
-  // into the page buffer (staging it costs a store-forwarding stall).
-  const std::size_t fixedLen = 16 + 2 + 4 + 4 + 1 + 4 + 1 + 4;
+  // Written straight into the page buffer: kind, length, then the payload
+  // as parsePage() reads it.
+  TextRun& l = last_;
+  std::uint8_t flags = pageOfPages ? kRunPageOfPages : 0;
+  if (box.w != l.w) flags |= kRunWidth;
+  if (box.h != l.h) flags |= kRunHeight;
+  if (font != l.font) flags |= kRunFont;
+  if (colour != l.colour) flags |= kRunColour;
+  if (fill != l.fill) flags |= kRunFill;
+  if (align != l.align) flags |= kRunAlign;
+  if (decimalOffset != l.decimalOffset) flags |= kRunDecimal;
   const std::size_t at = buf_.size();
-  buf_.resize(at + 5 + fixedLen + text.size());
-  Packer p{buf_.data() + at};
-  p.u8(kOpText);
-  p.i32(static_cast<std::int32_t>(fixedLen + text.size()));
-  p.i32(box.x);
-  p.i32(box.y);
-  p.i32(box.w);
-  p.i32(box.h);
-  p.i16(font);
-  p.i32(colour);
-  p.i32(fill);
-  p.u8(static_cast<int>(align));
-  p.i32(decimalOffset);
-  p.u8(pageOfPages ? 1 : 0);
-  p.i32(static_cast<std::int32_t>(text.size()));
-  if (!text.empty()) std::memcpy(p.buf + p.n, text.data(), text.size());
+  buf_.resize(at + 5 + 1 + 7 * kMaxVarint + 1 + text.size());
+  char* const start = buf_.data() + at;
+  char* p = start + 5;
+  *p++ = static_cast<char>(flags);
+  p = putStep(p, l.x, box.x);
+  p = putStep(p, l.y, box.y);
+  if (flags & kRunWidth) p = putStep(p, l.w, box.w);
+  if (flags & kRunHeight) p = putStep(p, l.h, box.h);
+  if (flags & kRunFont) p = putVarint(p, font);
+  if (flags & kRunColour) p = putStep(p, l.colour, colour);
+  if (flags & kRunFill) p = putStep(p, l.fill, fill);
+  if (flags & kRunAlign) *p++ = static_cast<char>(align);
+  if (flags & kRunDecimal) p = putStep(p, l.decimalOffset, decimalOffset);
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  p += text.size();
+  const std::size_t payload = static_cast<std::size_t>(p - start) - 5;
+  Packer k{start};
+  k.u8(kOpTextRun);
+  k.i32(static_cast<std::int32_t>(payload));
+  buf_.resize(at + 5 + payload);
+  l = TextRun{box.x, box.y, box.w, box.h, font, colour, fill, align, decimalOffset};
   ++ops_;
 }
 
@@ -278,6 +346,7 @@ bool parsePage(std::string_view b, PageData& page) {
   std::uint32_t n = 0;
   if (!parseHeader(b, page.header, &n)) return false;
   Reader r{b, kHeaderSize};
+  TextRun last;
   // The count comes from the file: an op takes at least five bytes, so no
   // more can be there than the file's size allows.
   page.ops.reserve(std::min<std::size_t>(n, (b.size() - std::min(b.size(), kHeaderSize)) / 5));
@@ -309,6 +378,26 @@ bool parsePage(std::string_view b, PageData& page) {
         t.pageOfPages = o.u8() != 0;
         t.text = o.str();
         if (t.font >= page.fonts.size()) return false;
+        page.ops.emplace_back(std::move(t));
+        break;
+      }
+      case kOpTextRun: {
+        TextOp t;
+        const int flags = o.u8();
+        t.box.x = o.step(last.x);
+        t.box.y = o.step(last.y);
+        t.box.w = flags & kRunWidth ? o.step(last.w) : last.w;
+        t.box.h = flags & kRunHeight ? o.step(last.h) : last.h;
+        const std::uint64_t font = flags & kRunFont ? o.varint() : last.font;
+        t.colour = flags & kRunColour ? o.step(last.colour) : last.colour;
+        t.fill = flags & kRunFill ? o.step(last.fill) : last.fill;
+        t.align = flags & kRunAlign ? static_cast<Align>(o.u8()) : last.align;
+        t.decimalOffset = flags & kRunDecimal ? o.step(last.decimalOffset) : last.decimalOffset;
+        t.pageOfPages = (flags & kRunPageOfPages) != 0;
+        if (!o.ok || font >= page.fonts.size()) return false;
+        t.font = static_cast<std::uint16_t>(font);
+        t.text.assign(o.b.substr(o.p));
+        last = TextRun{t.box.x, t.box.y, t.box.w, t.box.h, t.font, t.colour, t.fill, t.align, t.decimalOffset};
         page.ops.emplace_back(std::move(t));
         break;
       }

@@ -7,7 +7,11 @@
 // landscape flag, page number, page count (0 until known; patched in place by
 // setPageCount), number of drawing operations — followed by the operations in
 // drawing order, each a kind byte, a 32-bit payload length and the payload.
-// Images carry their file's bytes.
+// Images carry their file's bytes. A text says only what differs from the
+// page's text before it: its place as varint steps from that text's, its
+// size, font, colours, alignment and decimal offset only when they change,
+// then its characters to the end of the payload (a report's rows repeat all
+// but the place and the characters, so pages are a third of the size).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +75,15 @@ struct ImageOp {
 
 using PageOp = std::variant<TextOp, BoxOp, LineOp, ImageOp>;
 
+// What a page's next text is written against: the text before it.
+struct TextRun {
+  Thou x = 0, y = 0, w = 0, h = 0;
+  std::uint16_t font = 0;
+  Colour colour = kNoColour, fill = kNoColour;
+  Align align = Align::Left;
+  Thou decimalOffset = 0;
+};
+
 struct PageData {
   PageHeader header;
   std::vector<FontDef> fonts;
@@ -110,6 +123,7 @@ class PageWriter {
   std::string buf_;
   std::vector<FontDef> fonts_;
   std::uint32_t ops_ = 0;
+  TextRun last_;
 };
 
 // A page is a page file of its own or a page in a page book (PageFileQueue.h);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "report/FontMetrics.h"
 #include "report/PageFileQueue.h"
@@ -115,6 +116,100 @@ TEST(PageFile, ForeignAndDamagedFilesAreRefused) {
   EXPECT_FALSE(parsePage(huge, p));
   EXPECT_FALSE(readPage("/nonexistent/page.tpg", p));
   std::remove(file.c_str());
+}
+
+// Each text is written against the one before it: every field that changes
+// alone, steps both ways, the extremes of the coordinates, empty texts and
+// page numbers on and off come back exactly.
+TEST(PageFile, TextsWrittenAgainstTheTextBeforeThemComeBackExactly) {
+  constexpr std::int32_t lo = INT32_MIN, hi = INT32_MAX;
+  const TextOp texts[] = {
+      {{100, 200, 1200, 167}, 0, kNoColour, kNoColour, Align::Left, 0, false, "01-100 L"},
+      {{1400, 200, 1200, 167}, 0, kNoColour, kNoColour, Align::Left, 0, false, "Site work"},
+      {{2700, 200, 900, 167}, 0, kNoColour, kNoColour, Align::Decimal, 500, false, "1,234.56"},
+      {{2700, 367, 900, 167}, 0, kNoColour, kNoColour, Align::Decimal, 500, false, "-0.01"},
+      {{50, 100, 900, 200}, 1, 0xFF0000, 0xC0C0C0, Align::Right, 0, false, ""},
+      {{50, 100, 900, 200}, 1, 0xFF0000, kNoColour, Align::Right, 0, true, "Page <#> of <##>"},
+      {{50, 100, 900, 200}, 0, 0, kNoColour, Align::Center, -250, false, "same place"},
+      {{hi, lo, hi, lo}, 1, hi, lo, Align::Left, hi, false, "far"},
+      {{lo, hi, lo, hi}, 0, lo, hi, Align::Left, lo, false, "back"},
+      {{0, 0, 0, 0}, 0, kNoColour, kNoColour, Align::Left, 0, false, std::string("nul\0inside", 10)},
+  };
+  PageWriter w;
+  w.begin({});
+  w.font({"Arial Narrow", 8, 0});
+  w.font({"Arial", 10, kBold});
+  for (const TextOp& t : texts) w.text(t);
+  w.line({1, 2, 3, 4, 0, 10});
+  w.text(texts[1]);
+  PageData p;
+  ASSERT_TRUE(parsePage(w.bytes(), p));
+  ASSERT_EQ(p.ops.size(), std::size(texts) + 2);
+  auto same = [](const TextOp& a, const TextOp& b) {
+    return a.box.x == b.box.x && a.box.y == b.box.y && a.box.w == b.box.w && a.box.h == b.box.h &&
+           a.font == b.font && a.colour == b.colour && a.fill == b.fill && a.align == b.align &&
+           a.decimalOffset == b.decimalOffset && a.pageOfPages == b.pageOfPages && a.text == b.text;
+  };
+  for (std::size_t i = 0; i < std::size(texts); ++i) EXPECT_TRUE(same(std::get<TextOp>(p.ops[i]), texts[i])) << i;
+  EXPECT_TRUE(same(std::get<TextOp>(p.ops.back()), texts[1])) << "a line between texts changes nothing";
+  // A page starts afresh: its first text does not lean on the last page's.
+  w.begin({});
+  w.font({"Arial Narrow", 8, 0});
+  w.text(texts[3]);
+  ASSERT_TRUE(parsePage(w.bytes(), p));
+  ASSERT_EQ(p.ops.size(), 1u);
+  EXPECT_TRUE(same(std::get<TextOp>(p.ops[0]), texts[3]));
+}
+
+// Texts as older writers made them (every field in full) still read, and a
+// text naming a font the page lacks or stopping inside a step is refused.
+TEST(PageFile, TextsOfOlderPageFilesStillReadAndBrokenOnesAreRefused) {
+  PageWriter w;
+  w.begin({});
+  w.font({"Arial", 8, 0});
+  std::string bytes = w.bytes();
+  std::string op;
+  for (std::int32_t v : {10, 20, 30, 40}) op.append(reinterpret_cast<const char*>(&v), 4);
+  op.append("\0\0", 2);  // font 0
+  for (std::int32_t v : {255, -1}) op.append(reinterpret_cast<const char*>(&v), 4);
+  op += '\3';  // decimal
+  const std::int32_t offset = 120, size = 4;
+  op.append(reinterpret_cast<const char*>(&offset), 4);
+  op += '\0';
+  op.append(reinterpret_cast<const char*>(&size), 4);
+  op += "9.50";
+  const std::int32_t len = static_cast<std::int32_t>(op.size()), count = 2;
+  bytes += '\2';
+  bytes.append(reinterpret_cast<const char*>(&len), 4);
+  bytes += op;
+  bytes.replace(28, 4, reinterpret_cast<const char*>(&count), 4);
+  PageData p;
+  ASSERT_TRUE(parsePage(bytes, p));
+  ASSERT_EQ(p.ops.size(), 1u);
+  const auto& t = std::get<TextOp>(p.ops[0]);
+  EXPECT_EQ(t.box.h, 40);
+  EXPECT_EQ(t.colour, 255);
+  EXPECT_EQ(t.align, Align::Decimal);
+  EXPECT_EQ(t.decimalOffset, 120);
+  EXPECT_EQ(t.text, "9.50");
+
+  const auto withText = [](std::string payload) {
+    PageWriter w;
+    w.begin({});
+    w.font({"Arial", 8, 0});
+    std::string b = w.bytes();
+    const std::int32_t n = static_cast<std::int32_t>(payload.size()), ops = 2;
+    b += '\7';
+    b.append(reinterpret_cast<const char*>(&n), 4);
+    b += payload;
+    b.replace(28, 4, reinterpret_cast<const char*>(&ops), 4);
+    return b;
+  };
+  EXPECT_TRUE(parsePage(withText(std::string("\0\2\4ok", 5)), p));
+  EXPECT_FALSE(parsePage(withText(std::string("\4\2\4\1ok", 6)), p)) << "font 1 of a page with one font";
+  EXPECT_FALSE(parsePage(withText(std::string("\0\x80", 2)), p)) << "a step cut off";
+  EXPECT_FALSE(parsePage(withText(std::string("\0\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\1", 12)), p))
+      << "a step longer than any value";
 }
 
 TEST(PageFileQueue, NamesAreFreshEachTime) {
