@@ -20,8 +20,18 @@
 
 namespace tlyjc::analysis {
 
-std::string ExportFigure(const rt::Decimal& value, const char* picture) {
-  return rt::CLIP(rt::LEFT(rt::FORMAT(value, picture)));
+std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture) {
+  std::string s = picture.format(value);
+  const std::string_view text = rt::clipView(s);
+  const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+  s.resize(text.size());
+  s.erase(0, lead);
+  return s;
+}
+
+std::string ExportMoney(const rt::Decimal& value) {
+  static const rt::Picture money("@n-15.2");
+  return ExportFigure(value, money);
 }
 
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole) {
@@ -215,7 +225,10 @@ std::string joined(const std::vector<std::string>& columns) {
   for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? "\t" : "") + columns[i];
   return out;
 }
-std::string percent(const rt::Decimal& d) { return ExportFigure(d, "@n-10.2~%~"); }
+std::string percent(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-10.2~%~");
+  return ExportFigure(d, picture);
+}
 }  // namespace
 
 void AnalysisReportBody::exportPanel(ReportRun& run, bool grand) {

@@ -16,13 +16,15 @@
 #include "reports/analysis/LevelSums.h"
 #include "reports/analysis/SeriesHeadings.h"
 #include "rt/Decimal.h"
+#include "rt/Picture.h"
 #include "reports/common/ReportRun.h"
 
 namespace tlyjc::analysis {
 
 // A figure as an export column: written with `picture`, without blanks.
-std::string ExportFigure(const rt::Decimal& value, const char* picture);
-inline std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(value, "@n-15.2"); }
+// Pictures are parsed once (a report writes several figures per line).
+std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture);
+std::string ExportMoney(const rt::Decimal& value);
 // part / whole x 100; 0 when the whole is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
 

@@ -277,12 +277,17 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
   lines_.clear();
   order_.clear();
   // Only the columns the analysis reports print, sum and test: most of a
-  // stored line is its memo. One statement serves every job's lines.
-  static const std::vector<std::string> fields = {
-      "RecordID",      "JobID",        "EntryMask",     "CostCode",         "CostType",          "GroupCode",
-      "Description",   "UnitName",     "ControlAccount", "OriginalBudget",  "ChangeOrders",      "CurrentBudget",
-      "CostToDate",    "ChangeOrderUnits", "CurrentUnitBudget", "VendorNo", "Inactive"};
-  if (!lineCursor_) lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
+  // stored line is its memo, and Inactive lies after it (read only when
+  // tested). One statement serves every job's lines.
+  const bool inactive = f_.TypeIncome == 1;
+  if (!lineCursor_) {
+    std::vector<std::string> fields = {"RecordID",       "JobID",          "EntryMask",        "CostCode",
+                                       "CostType",       "GroupCode",      "Description",      "UnitName",
+                                       "ControlAccount", "OriginalBudget", "ChangeOrders",     "CurrentBudget",
+                                       "CostToDate",     "ChangeOrderUnits", "CurrentUnitBudget", "VendorNo"};
+    if (inactive) fields.push_back("Inactive");
+    lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
+  }
   const bool read = lineCursor_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
     JCCOST_Record& c = lines_.emplace_back();
     c.RecordID = r.text(0);
@@ -301,7 +306,7 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
     c.ChangeOrderUnits = r.decimal(13);
     c.CurrentUnitBudget = r.decimal(14);
     c.VendorNo = static_cast<std::int32_t>(r.integer(15));
-    c.Inactive = static_cast<std::uint8_t>(r.integer(16));
+    if (inactive) c.Inactive = static_cast<std::uint8_t>(r.integer(16));
     // Each line's print-order key is made once, not at every comparison.
     order_.emplace_back(groupOrder ? up(c.GroupCode.clip()) + "\x01" + up(c.EntryMask.clip())
                                    : up(c.CostCode.str()) + up(c.CostType.str()) + up(c.GroupCode.clip()),

@@ -33,7 +33,10 @@ namespace {
 
 using Money = rt::Dec<15, 2>;
 
-std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n3"); }
+std::string pct(const rt::Decimal& d) {
+  static const rt::Picture picture("@n3");
+  return ExportFigure(d, picture);
+}
 
 // The nine figures in the order of the columns.
 enum Figure { Original, Current, Remaining, Variance, CostToDate, Projected, Overrun, OrigVsCurrent, OverUnder, kFigures };

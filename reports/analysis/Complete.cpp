@@ -74,8 +74,14 @@ namespace {
 
 using Money = rt::Dec<15, 2>;
 
-std::string quantity(const rt::Decimal& d) { return ExportFigure(d, "@n-10.1"); }
-std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n3"); }
+std::string quantity(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-10.1");
+  return ExportFigure(d, picture);
+}
+std::string pct(const rt::Decimal& d) {
+  static const rt::Picture picture("@n3");
+  return ExportFigure(d, picture);
+}
 rt::Decimal sum(const Money& a, const rt::Decimal& b) { return a.value() + b; }
 
 // The seven money figures in the order of their columns.

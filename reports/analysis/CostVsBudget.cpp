@@ -31,7 +31,10 @@ using Pct = rt::Dec<13, 2>;
 
 const auto percentOf = PercentOf;
 const auto money = ExportMoney;
-std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n-4"); }
+std::string pct(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-4");
+  return ExportFigure(d, picture);
+}
 
 struct Sums {
   Money toDate, remaining, projected, original, current, variance;

@@ -28,8 +28,14 @@ namespace {
 using Money = rt::Dec<15, 2>;
 
 const auto money = ExportMoney;
-std::string quantity(const rt::Decimal& d) { return ExportFigure(d, "@n-10.1"); }
-std::string pct(const rt::Decimal& d) { return ExportFigure(d, "@n3"); }
+std::string quantity(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-10.1");
+  return ExportFigure(d, picture);
+}
+std::string pct(const rt::Decimal& d) {
+  static const rt::Picture picture("@n3");
+  return ExportFigure(d, picture);
+}
 
 // One level's sums; its percent complete is its own cost to date over its
 // own projected cost, a whole percent.
