@@ -89,7 +89,8 @@ class Layout {
         case Kind::Option:
         case Kind::Panel: {
           int inner = place(c.feq, x0 + 6, y + 12, width - 12);
-          c.at = {x0, y, width, std::max(inner - y + 4, 20)};
+          // a frame holds what it frames, a sheet wider than the column too
+          c.at = {x0, y, std::max(width, rightOf(c.feq) + 6 - x0), std::max(inner - y + 4, 20)};
           y = c.at.y + c.at.h + WindowLayout::kGap;
           break;
         }
@@ -277,6 +278,12 @@ class Layout {
     return false;
   }
 
+  bool holdsSheet(int feq) const {
+    for (const auto& c : w_.controls())
+      if (c.kind == Kind::Sheet && (c.feq == feq || inside(c.feq, feq))) return true;
+    return false;
+  }
+
   // The right edge of everything inside `parent`.
   int rightOf(int parent) const {
     int right = 0;
@@ -302,7 +309,7 @@ class Layout {
     std::vector<int> kids = w_.children(parent);
     if (bottom - y0 <= budget || kids.empty()) return bottom;
     for (int k : kids)
-      if (w_.control(k)->placed || w_.control(k)->kind == Kind::Sheet)
+      if (w_.control(k)->placed || holdsSheet(k))
         return bottom;  // the resource placed them (`at=` wins), or the pages of a sheet took the columns
     const int gap = 3 * WindowLayout::kGap;
     const int columns = std::min((maxWidth + gap) / (WindowLayout::kColumnWidth + gap),
@@ -329,14 +336,20 @@ class Layout {
       }
     }
     const int target = (tall - y0 + columns - 1) / columns;
-    int col = 0, cy = y0, deepest = y0;
+    // a column starts right of the widest thing in the one before (a frame
+    // may hold more than the column's width)
+    int col = 0, cy = y0, deepest = y0, dx = 0, right = x0;
     for (const Band& b : bands) {
       const int h = b.bottom - b.top;
       if (cy > y0 && cy + h > y0 + target + WindowLayout::kRow && col + 1 < columns) {
         ++col;
         cy = y0;
+        dx = std::max(col * (colWidth + gap), right + gap - x0);
       }
-      for (int k : b.members) shift(k, col * (colWidth + gap), cy - b.top);
+      for (int k : b.members) {
+        shift(k, dx, cy - b.top);
+        right = std::max(right, w_.control(k)->at.x + w_.control(k)->at.w);
+      }
       cy += h + WindowLayout::kGap;
       deepest = std::max(deepest, cy);
     }
@@ -353,7 +366,10 @@ class Layout {
       int nw = 0, nh = WindowLayout::kRow;
       switch (c.kind) {
         case Kind::Prompt: nw = caption(c); nh = kLine * lineCount(c.text) + 2; break;
-        case Kind::Check: case Kind::Radio: nw = boxUnits_ + caption(c); break;
+        case Kind::Check: case Kind::Radio:
+          nw = boxUnits_ + caption(c);
+          nh = WindowLayout::kRow - 2;  // such designs stack them 10 apart
+          break;
         case Kind::Button:
           nw = c.text.empty() ? 16 : std::max(44, caption(c) + 14);
           nh = WindowLayout::kRow + 2;

@@ -295,4 +295,24 @@ TEST(WindowLayout, EveryLaidOutCaptionHasRoom) {
   EXPECT_GT(windows, 100);
 }
 
+// Every window of the system: nothing the layout places or sizes lies over
+// a shown sibling (two controls the resource places may share a spot).
+TEST(WindowLayout, NothingLaidOutOverlapsASiblingInAnyWindow) {
+  auto& lib = ui::ResourceLibrary::instance();
+  for (const auto& name : lib.names()) {
+    const ui::ResourceFile* file = lib.file(name);
+    if (!file || !file->ok()) continue;
+    for (const auto& node : file->nodes) {
+      if (node.kind != "window") continue;
+      ui::Window w(node);
+      for (const auto& a : w.controls())
+        for (const auto& b : w.controls()) {
+          if (a.feq >= b.feq || a.parent != b.parent || a.kind == ui::Kind::Tab || b.kind == ui::Kind::Tab) continue;
+          if (a.hidden || b.hidden || (a.placed && b.placed)) continue;
+          EXPECT_FALSE(overlap(a.at, b.at)) << name << "::" << node.label << " " << a.label << " overlaps " << b.label;
+        }
+    }
+  }
+}
+
 }  // namespace
