@@ -897,12 +897,14 @@ class DbCalcSource : public CalcSource {
     haveJob_ = false;
     sys_.reset();
     formats_.clear();
+    ahead_ = Ahead();
   }
 
   // The kept reads of `jobId`. `with` (bound statements of the caller's) are
   // sent together with whatever the job's first reads send.
   JobCache& jobOf(std::string_view jobId, std::initializer_list<db::Stmt*> with = {}) {
     if (!haveJob_ || cacheConn_ != connectionId() || !FoldedEqual()(job_.job, jobId)) {
+      const bool forward = haveJob_ && cacheConn_ == connectionId() && nocaseCompare(job_.job, jobId) < 0;
       spare(job_.ledger);
       spare(job_.dated);
       job_.reset(jobId);
@@ -913,7 +915,8 @@ class DbCalcSource : public CalcSource {
       // On a server each read is a round trip: what the last job asked for
       // goes in one, since a report asks the same of job after job.
       if (caching_ && db::serverDialect()) {
-        readTogether(job_, jobId, expected_, with);
+        if (!takeAhead(jobId, forward)) readTogether(job_, jobId, expected_, with);
+        else db::sendTogether(with);
         return job_;
       }
     }
@@ -953,6 +956,305 @@ class DbCalcSource : public CalcSource {
     if (sums) takeSums(j, *sums, want.sumsWindow);
     if (orders) takeOrders(j, *orders);
     if (changeOrders) takeChangeOrders(j, *changeOrders);
+  }
+
+  // --- reading ahead, on a server --------------------------------------------
+  // There every statement costs the server its start-up whatever its rows,
+  // and a run over many jobs (a report over every line) asks the same of job
+  // after job in key order. Once two jobs came in key order, the reads the
+  // last job asked for are made for the next jobs together, one statement a
+  // kind for a batch of jobs (batches grow as the walk goes on), and each job
+  // takes its rows from the batch when the calculation meets it. A job's
+  // rows are those of its own reads, in the same order; a job the batch does
+  // not hold (one with no lines, or met out of order) is read alone.
+  struct Ahead {
+    JobReads want;               // what the held jobs were read with
+    std::vector<JobCache> jobs;  // in key order
+    std::size_t next = 0;        // the first not yet met
+    std::uint64_t conn = 0;
+    int streak = 0;              // jobs met in key order in a row
+    std::int64_t rows = 0;       // the lines the next batch reads at most
+  };
+  static constexpr std::int64_t kFirstAheadRows = 256, kMostAheadRows = 8192;
+
+  // What `held` was read with serves `want`.
+  static bool serves(const JobReads& held, const JobReads& want) {
+    if (want.lines && (!held.lines || (want.linesWhole && !held.linesWhole))) return false;
+    if (want.dated && (!held.dated || held.from != want.from || held.to != want.to)) return false;
+    if (want.sums && !want.dated && (!held.sums || !sameWindow(held.sumsWindow, want.sumsWindow))) return false;
+    return (!want.ledger || held.ledger) && (!want.orders || held.orders) &&
+           (!want.changeOrders || held.changeOrders);
+  }
+
+  // Moves the job's rows from the batch into job_; reads a new batch when
+  // the last is used up and the walk goes forward.
+  bool takeAhead(std::string_view jobId, bool forward) {
+    Ahead& a = ahead_;
+    if (a.conn != connectionId() || !serves(a.want, expected_) || !expected_.lines) {
+      a.jobs.clear();
+      a.next = 0;
+    }
+    a.streak = forward ? a.streak + 1 : 0;
+    if (!forward) a.rows = kFirstAheadRows;
+    for (int round = 0; round < 2; ++round) {
+      while (a.next < a.jobs.size() && nocaseCompare(a.jobs[a.next].job, jobId) < 0) ++a.next;
+      if (a.next < a.jobs.size() && FoldedEqual()(a.jobs[a.next].job, jobId)) {
+        job_ = std::move(a.jobs[a.next++]);
+        return true;
+      }
+      // A job among the held ones that has no lines: read alone.
+      if (a.next < a.jobs.size() || round == 1) return false;
+      a.jobs.clear();
+      if (a.streak < 2 || !expected_.lines) return false;
+      readAhead(jobId, expected_);
+    }
+    return false;
+  }
+
+  // The next jobs from `jobId` on: their lines (at most a.rows, whole jobs
+  // only), then their ledger rows, orders and change orders together.
+  void readAhead(std::string_view jobId, const JobReads& want) {
+    Ahead& a = ahead_;
+    a.jobs.clear();
+    a.next = 0;
+    a.conn = connectionId();
+    a.want = want;
+    if (a.rows < kFirstAheadRows) a.rows = kFirstAheadRows;
+    const db::TableMeta& cm = JCCOST_Decl.meta();
+    const FieldSet& cf = want.linesWhole ? fieldsOf(JCCOST_Decl) : lineFields();
+    const std::string shape = want.linesWhole ? "calc|lines-ahead-whole" : "calc|lines-ahead";
+    db::Stmt* lines = cached(shape);
+    if (!lines) {
+      lines = statement("SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) + " WHERE " +
+                        db::nocaseExpr("\"JobID\"") + " >= lower(?1) ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "") +
+                        " LIMIT ?2");
+      if (!lines) return;
+      shapes_.emplace(shape, lines);
+    }
+    lines->reset();
+    lines->bindText(1, rt::clipView(jobId));
+    lines->bindInt64(2, a.rows);
+    std::int64_t n = 0;
+    std::vector<JCCOST_Record>& rows = aheadLines_;
+    rows.clear();
+    rows.reserve(static_cast<std::size_t>(a.rows));
+    std::vector<std::size_t> starts;  // of each job's lines in rows
+    while (lines->step() == db::Stmt::Row) {
+      ++n;
+      loadRecord(*lines, 0, cm, cf, &rows.emplace_back());
+      if (starts.empty() || !FoldedEqual()(rows[starts.back()].JobID.view(), rows.back().JobID.view()))
+        starts.push_back(rows.size() - 1);
+    }
+    lines->reset();
+    starts.push_back(rows.size());
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+      JobCache& j = a.jobs.emplace_back();
+      j.reset(rows[starts[k]].JobID.view());
+      j.lines.assign(rows.begin() + static_cast<std::ptrdiff_t>(starts[k]),
+                     rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]));
+      j.lineCount = j.lines.size();
+      j.wholeSlots = want.linesWhole ? j.lineCount : 0;
+      j.haveLines = true;
+      j.linesWhole = want.linesWhole;
+    }
+    // The last job may go on past the batch.
+    if (n == a.rows && !a.jobs.empty()) a.jobs.pop_back();
+    a.rows = std::min(a.rows * 2, kMostAheadRows);
+    // Jobs kept in the batch are matched to rows by ASCII case folding, as
+    // the server folds keys; a job id beyond ASCII ends the batch.
+    for (std::size_t i = 0; i < a.jobs.size(); ++i)
+      for (char c : a.jobs[i].job)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          a.jobs.resize(i);
+          break;
+        }
+    if (a.jobs.empty()) return;
+    const Dates d{want.from, want.to};
+    db::Stmt* ledger = want.ledger ? ledgerAheadRead(nullptr) : nullptr;
+    db::Stmt* dated = want.dated ? ledgerAheadRead(&d) : nullptr;
+    db::Stmt* orders = want.orders ? ordersAheadRead() : nullptr;
+    db::Stmt* changeOrders = want.changeOrders ? changeOrdersAheadRead() : nullptr;
+    // The sums' read is the dated rows' statement, as for a job alone.
+    const Dates sd{want.sumsWindow.from, want.sumsWindow.to};
+    db::Stmt* sums = want.sums && !dated ? ledgerAheadRead(&sd) : nullptr;
+    db::sendTogether({ledger, dated, orders, changeOrders, sums});
+    if (ledger) takeLedgerAhead(*ledger, nullptr);
+    if (dated) takeLedgerAhead(*dated, &d);
+    if (sums) {
+      // One map for the batch: a line's sums are found by its code, which
+      // begins with its own job's id, so each job finds its own rows' sums.
+      const std::shared_ptr<const LineSumsMap> all = takeSums(a.jobs.front(), *sums, want.sumsWindow);
+      for (JobCache& j : a.jobs) {
+        j.sums = all;
+        j.sumsWindow = want.sumsWindow;
+      }
+    }
+    if (orders) takeOrdersAhead(*orders);
+    if (changeOrders) takeChangeOrdersAhead(*changeOrders);
+  }
+
+  // The held job whose folded id is `folded`, from `from` on (rows come in
+  // the jobs' order); null when none.
+  JobCache* heldJob(std::string_view id, std::size_t& from) {
+    Ahead& a = ahead_;
+    while (from < a.jobs.size() && nocaseCompare(a.jobs[from].job, id) < 0) ++from;
+    return from < a.jobs.size() && FoldedEqual()(a.jobs[from].job, id) ? &a.jobs[from] : nullptr;
+  }
+
+  // The ledger rows of the held jobs: their codes' range from the lowest
+  // padded job id to the highest, with the per-job read's order and window.
+  db::Stmt* ledgerAheadRead(const Dates* dates) {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const std::string shape = dates ? "calc|ledger-ahead-dated" : "calc|ledger-ahead";
+    db::Stmt* st = cached(shape);
+    if (!st) {
+      const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
+      st = statement("SELECT " + columnList(gm, "", lineLedgerFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
+                     " WHERE " + code + " >= lower(?1) AND " + code + " < lower(?2)" +
+                     (dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
+                     orderBy(gm, dates ? "KEYSUBSIDIARYDATE" : "KEYSUBSIDIARYCODE", ""));
+      if (!st) return nullptr;
+      shapes_.emplace(shape, st);
+    }
+    std::string& lo = dates ? aheadDatedLo_ : aheadLo_;
+    std::string& hi = dates ? aheadDatedHi_ : aheadHi_;
+    lo.clear();
+    hi.clear();
+    for (const JobCache& j : ahead_.jobs) {
+      std::string p = paddedJob(j.job);
+      if (lo.empty() || p < lo) lo = p;
+      if (hi.empty() || p > hi) hi = p;
+    }
+    hi += db::textCeiling();
+    st->reset();
+    st->bindText(1, lo);
+    st->bindText(2, hi);
+    if (dates) {
+      st->bindInt64(3, dates->from);
+      st->bindInt64(4, dates->to);
+    }
+    return st;
+  }
+
+  // A job's ledger codes begin with its id padded to ten (ASCII lower case).
+  static std::string paddedJob(std::string_view folded) {
+    std::string p(folded.substr(0, std::min<std::size_t>(10, folded.size())));
+    p.resize(10, ' ');
+    for (char& c : p) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return p;
+  }
+
+  void takeLedgerAhead(db::Stmt& st, const Dates* dates) {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const FieldSet& fields = lineLedgerFields();
+    int codeColumn = 0;
+    for (int fi : fields) {
+      if (gm.fields()[static_cast<std::size_t>(fi)].name == std::string_view("SubsidiaryCode")) break;
+      codeColumn += gm.fields()[static_cast<std::size_t>(fi)].dim;
+    }
+    std::vector<std::shared_ptr<Ledger>> ledgers(ahead_.jobs.size());
+    std::unordered_map<std::string, std::size_t> byPrefix;
+    for (std::size_t i = 0; i < ahead_.jobs.size(); ++i) {
+      ledgers[i] = std::make_shared<Ledger>();
+      byPrefix.emplace(paddedJob(ahead_.jobs[i].job), i);
+    }
+    std::string prefix;
+    while (st.step() == db::Stmt::Row) {
+      // The stored code, as the per-job read's range compares it.
+      const std::string_view code = st.textAt(codeColumn);
+      if (code.size() < 10) continue;
+      prefix = paddedJob(code);
+      const auto it = byPrefix.find(prefix);
+      if (it == byPrefix.end()) continue;
+      loadRecord(st, 0, gm, fields, &ledgers[it->second]->rows.emplace_back());
+    }
+    st.reset();
+    for (std::size_t i = 0; i < ahead_.jobs.size(); ++i) {
+      ledgers[i]->count = ledgers[i]->rows.size();
+      indexLedger(*ledgers[i]);
+      keepLedger(ahead_.jobs[i], std::move(ledgers[i]), dates);
+    }
+  }
+
+  // A job's rows of a table keyed by job id (order and change-order lines):
+  // the held jobs' id range, in the per-job read's order, with the header
+  // each names.
+  db::Stmt* jobRangeRead(const std::string& shape, const db::FileDecl& dd, const db::FileDecl& hd,
+                         const char* link, const char* key) {
+    db::Stmt* st = cached(shape);
+    if (!st) {
+      const db::TableMeta& dm = dd.meta();
+      const db::TableMeta& hm = hd.meta();
+      const std::string on = std::string("h.") + db::quoteId(link) + " = d." + db::quoteId(link);
+      st = statement("SELECT " + columnList(dm, "d", fieldsOf(dd)) + ", h.rowid IS NOT NULL, " +
+                     columnList(hm, "h", fieldsOf(hd)) + " FROM " + db::quoteId(dd.table) + " AS d LEFT JOIN " +
+                     db::quoteId(hd.table) + " AS h ON " + on + " WHERE " + db::nocaseExpr("d.\"JobID\"") +
+                     " >= lower(?1) AND " + db::nocaseExpr("d.\"JobID\"") + " <= lower(?2) ORDER BY " +
+                     orderBy(dm, key, "d"));
+      if (!st) return nullptr;
+      shapes_.emplace(shape, st);
+    }
+    st->reset();
+    st->bindText(1, rt::clipView(ahead_.jobs.front().job));
+    st->bindText(2, rt::clipView(ahead_.jobs.back().job));
+    return st;
+  }
+  db::Stmt* ordersAheadRead() {
+    return jobRangeRead("calc|orders-ahead", PODETAIL_Decl, POMASTER_Decl, "POID", "KEYJOBID");
+  }
+  db::Stmt* changeOrdersAheadRead() {
+    return jobRangeRead("calc|change-orders-ahead", JCCOD_Decl, JCCOH_Decl, "COID", "KEYJOBCOSTCODE");
+  }
+
+  // Rows of a job range into the held jobs (rows of other jobs in the range
+  // are passed over): `keep` takes a row's header, then each job's rows
+  // grouped by entry mask.
+  template <class R, class H, class Keep>
+  void takeJobRange(db::Stmt& st, const db::FileDecl& dd, const db::FileDecl& hd, Keep keep) {
+    const db::TableMeta& dm = dd.meta();
+    const db::TableMeta& hm = hd.meta();
+    const int found = columnCount(dm, fieldsOf(dd));
+    std::vector<std::shared_ptr<Grouped<R>>> groups(ahead_.jobs.size());
+    for (auto& g : groups) g = std::make_shared<Grouped<R>>();
+    std::size_t at = 0;
+    R row;
+    H header;
+    while (st.step() == db::Stmt::Row) {
+      row = R();
+      loadRecord(st, 0, dm, fieldsOf(dd), &row);
+      JobCache* j = heldJob(row.JobID.view(), at);
+      if (!j) continue;
+      groups[at]->rows.push_back(row);
+      if (st.int64At(found) == 0) continue;
+      header = H();
+      loadRecord(st, found + 1, hm, fieldsOf(hd), &header);
+      keep(*j, header);
+    }
+    st.reset();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      group(*groups[i], [](const R& r) { return r.CostCode.view(); });
+      keep(ahead_.jobs[i], std::shared_ptr<const Grouped<R>>(std::move(groups[i])));
+    }
+  }
+  void takeOrdersAhead(db::Stmt& st) {
+    struct Keep {
+      void operator()(JobCache& j, const POMASTER_Record& h) const { j.orderHeaders.emplace(h.POID, h); }
+      void operator()(JobCache& j, std::shared_ptr<const Grouped<PODETAIL_Record>> g) const {
+        j.haveOrderHeaders = true;
+        j.orders = std::move(g);
+      }
+    };
+    takeJobRange<PODETAIL_Record, POMASTER_Record>(st, PODETAIL_Decl, POMASTER_Decl, Keep());
+  }
+  void takeChangeOrdersAhead(db::Stmt& st) {
+    struct Keep {
+      void operator()(JobCache& j, const JCCOH_Record& h) const { j.changeOrderHeaders.emplace(h.COID, h); }
+      void operator()(JobCache& j, std::shared_ptr<const Grouped<JCCOD_Record>> g) const {
+        j.haveChangeOrderHeaders = true;
+        j.changeOrders = std::move(g);
+      }
+    };
+    takeJobRange<JCCOD_Record, JCCOH_Record>(st, JCCOD_Decl, JCCOH_Decl, Keep());
   }
 
   // The job's lines, whole or with the calculation's columns only; a job
@@ -1488,6 +1790,9 @@ class DbCalcSource : public CalcSource {
   JobCache job_;
   std::optional<SYSTEMS_Record> sys_;
   std::unordered_map<std::uint32_t, JCLIMITS_Record> formats_;
+  Ahead ahead_;
+  std::string aheadLo_, aheadHi_, aheadDatedLo_, aheadDatedHi_;  // bound to the batch's ledger reads
+  std::vector<JCCOST_Record> aheadLines_;
   std::size_t lastLedgerRows_ = 0;  // rows of the last job's ledger read: the next one's room
   std::shared_ptr<Ledger> spareLedger_;  // a ledger no longer kept, its rows to be loaded again
 };

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -272,13 +273,15 @@ std::int64_t aggregateCost(const BenchCompany& d) {
   return lines;
 }
 
-void everyLine(const BenchCompany& d, FILE* dump = nullptr) {
+// `figures`: as a report that prints only the slots calls it (no line,
+// format or job read into the thread's buffers).
+void everyLine(const BenchCompany& d, FILE* dump = nullptr, bool figures = false) {
   calc::CalcResults r{};
   JOBFIELD = "OpenFiles";
   double sum = 0;
   for (const std::string& id : d.lines) {
     r = {};
-    const int rc = tlyjc::JCCALC("0", id, r, "D", d.limit);
+    const int rc = figures ? tlyjc::JcCalcFigures("0", id, r, "D", d.limit) : tlyjc::JCCALC("0", id, r, "D", d.limit);
     sum += r[2];
     if (dump) {
       fprintf(dump, "%s %d", id.c_str(), rc);
@@ -381,6 +384,7 @@ void dumpOnce(const BenchCompany& d) {
     dumped = true;
     if (FILE* dump = fopen(p, "w")) {
       everyLine(d, dump);
+      everyLine(d, dump, true);
       viewAllJobs(d, dump);
       fclose(dump);
     }
@@ -445,6 +449,58 @@ BenchCompany* serverDemo() {
   return &d;
 }
 
+// CPU seconds the server's processes have used (the postmaster's children,
+// with those that ended, as the kernel counts them): a server on this
+// machine only; negative when it cannot be read.
+double serverCpuSeconds() {
+  static long postmaster = -1;
+  if (postmaster < 0) {
+    postmaster = 0;
+    auto st = db::Connection::current()->prepareOnce("SELECT pg_backend_pid()");
+    if (st && st->step() == db::Stmt::Row) {
+      const std::string statPath = "/proc/" + std::to_string(st->int64At(0)) + "/stat";
+      if (FILE* f = fopen(statPath.c_str(), "r")) {
+        char comm[256];
+        char state = 0;
+        long pid = 0, ppid = 0;
+        if (fscanf(f, "%ld (%255[^)]) %c %ld", &pid, comm, &state, &ppid) == 4) postmaster = ppid;
+        fclose(f);
+      }
+    }
+  }
+  if (postmaster <= 0) return -1;
+  // utime, stime (fields 14, 15) and, for the postmaster, cutime, cstime.
+  auto ticks = [](long pid, bool children, long* parent) -> double {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return 0;
+    char buf[1024];
+    const std::size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    const char* p = strrchr(buf, ')');
+    if (!p) return 0;
+    char state = 0;
+    long ppid = 0;
+    unsigned long skip = 0, ut = 0, st = 0;
+    long cut = 0, cst = 0;
+    if (sscanf(p + 2, "%c %ld %lu %lu %lu %lu %lu %lu %lu %lu %lu %lu %lu %ld %ld", &state, &ppid, &skip, &skip, &skip,
+               &skip, &skip, &skip, &skip, &skip, &skip, &ut, &st, &cut, &cst) != 15)
+      return 0;
+    if (parent) *parent = ppid;
+    return static_cast<double>(ut + st) + (children ? static_cast<double>(cut + cst) : 0);
+  };
+  double total = ticks(postmaster, true, nullptr);
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    long parent = 0;
+    const double t = ticks(std::stol(name), false, &parent);
+    if (parent == postmaster) total += t;
+  }
+  return total / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // The aggregate of aggregateCost through the statement interface (one
 // statement, its rows read: what the interface adds is nothing next to it).
 std::int64_t serverAggregate(const BenchCompany& d) {
@@ -470,36 +526,35 @@ void BM_Server_Ratios(benchmark::State& state) {
   dumpOnce(*d);
   using Clock = std::chrono::steady_clock;
   auto since = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
-  double sql = 0, calc = 0, view = 0, sqlCpu = 0, calcCpu = 0, viewCpu = 0;
+  // The aggregate, JCCALC into the thread's buffers, the same lines' figures
+  // alone (tlyjc::JcCalcFigures, as the reports over every line call it),
+  // JCCALCVIEW.
+  enum { kSql, kCalc, kFigures, kView, kRuns };
+  double wall[kRuns] = {}, cpu[kRuns] = {}, server[kRuns] = {};
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const double c0 = threadSeconds();
-    serverAggregate(*d);
-    const auto t1 = Clock::now();
-    const double c1 = threadSeconds();
-    everyLine(*d);
-    const auto t2 = Clock::now();
-    const double c2 = threadSeconds();
-    viewAllJobs(*d);
-    const auto t3 = Clock::now();
-    const double c3 = threadSeconds();
-    sql += since(t0, t1);
-    calc += since(t1, t2);
-    view += since(t2, t3);
-    sqlCpu += c1 - c0;
-    calcCpu += c2 - c1;
-    viewCpu += c3 - c2;
+    for (int k = 0; k < kRuns; ++k) {
+      const double s0 = serverCpuSeconds();
+      const auto t0 = Clock::now();
+      const double c0 = threadSeconds();
+      if (k == kSql) serverAggregate(*d);
+      else if (k == kCalc) everyLine(*d);
+      else if (k == kFigures) everyLine(*d, nullptr, true);
+      else viewAllJobs(*d);
+      wall[k] += since(t0, Clock::now());
+      cpu[k] += threadSeconds() - c0;
+      server[k] += serverCpuSeconds() - s0;
+    }
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["sql_ms"] = 1000 * sql / n;
-  state.counters["jccalc_ms"] = 1000 * calc / n;
-  state.counters["view_ms"] = 1000 * view / n;
-  state.counters["jccalc_x"] = sql > 0 ? calc / sql : 0;
-  state.counters["view_x"] = sql > 0 ? view / sql : 0;
-  // This program's own share (the server's work is in its processes).
-  state.counters["sql_cpu_ms"] = 1000 * sqlCpu / n;
-  state.counters["jccalc_cpu_ms"] = 1000 * calcCpu / n;
-  state.counters["view_cpu_ms"] = 1000 * viewCpu / n;
+  const double sql = wall[kSql];
+  static const char* const kNames[kRuns] = {"sql", "jccalc", "figures", "view"};
+  for (int k = 0; k < kRuns; ++k) {
+    state.counters[std::string(kNames[k]) + "_ms"] = 1000 * wall[k] / n;
+    if (k != kSql) state.counters[std::string(kNames[k]) + "_x"] = sql > 0 ? wall[k] / sql : 0;
+    // This program's own share (the server's work is in its processes).
+    state.counters[std::string(kNames[k]) + "_cpu_ms"] = 1000 * cpu[k] / n;
+    if (serverCpuSeconds() >= 0) state.counters[std::string(kNames[k]) + "_server_cpu_ms"] = 1000 * server[k] / n;
+  }
   state.counters["lines"] = static_cast<double>(d->lines.size());
 }
 BENCHMARK(BM_Server_Ratios)->Unit(benchmark::kMillisecond);

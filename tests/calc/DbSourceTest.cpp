@@ -720,3 +720,150 @@ TEST_P(DbSource, AnnouncedRunSeesChangedRows) {
   JOBFIELD = "CloseFiles";
   tlyjc::JCCALC("", "", r, "D", kNoWindow);
 }
+
+namespace {
+
+// Jobs enough for a run's reads to go ahead in more than one batch, one of
+// them cut by the batch's size: ids of mixed case in lines, ledger and
+// orders, a job without lines (but with ledger rows and an order) among
+// them, ledger rows inside and outside the window, orders with and without
+// their header, change orders on some jobs.
+void addManyJobs(Fixture& f) {
+  // Each code's labor line has its material line (the labor line reads it).
+  static const char* const kTypes[] = {"L", "M", "S", "E", "G"};
+  auto id = [](int n) {
+    std::string s = (n % 3 == 0 ? "m" : "M") + std::to_string(100 + n);
+    if (n % 4 == 1) s += "X";  // ids of different lengths
+    return s;
+  };
+  std::uint32_t gl = static_cast<std::uint32_t>(f.src.gl.size());
+  std::int32_t detail = 5000, codid = 7000;
+  for (int n = 0; n < 15; ++n) {
+    const std::string job = id(n);
+    std::string other = job;  // the job as the ledger and orders spell it
+    for (char& c : other) c = n % 2 ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+    JCHEADER_Record h;
+    h.JobID = job;
+    f.src.jobs.push_back(h);
+    if (n != 6) {  // job 6 has no lines
+      for (int l = 0; l < 25; ++l) {
+        JCCOST_Record r;
+        const std::string code = std::to_string(2000 + l / 5);
+        const char* type = kTypes[l % 5];
+        const std::string group;
+        r.PrimaryRecordID = static_cast<std::int32_t>(f.src.lines.size() + 1);
+        r.JobID = job;
+        r.CostCode = code;
+        r.CostType = type;
+        r.GroupCode = group;
+        r.RecordID = calc::recordId(job, code, type, group);
+        r.EntryMask = calc::entryMask(code, type, group);
+        r.OriginalBudget = rt::Decimal(1000 + 10 * l + n);
+        r.CurrentBudget = r.OriginalBudget;
+        r.CostToDate = rt::Decimal(100 + l);
+        f.src.lines.push_back(r);
+      }
+    }
+    for (int l = 0; l < 25; l += 3) {
+      const std::string code = std::to_string(2000 + l / 5);
+      const char* type = kTypes[l % 5];
+      const std::string group;
+      for (const rt::Date date : {day(2024, 2, 10 + l % 7), day(2024, 4, 2)}) {
+        GLTRANS_Record g;
+        g.RecordID = ++gl;
+        g.JournalID = "A/P";
+        g.TransDate = date;
+        g.FiscalPeriod = date < day(2024, 3, 1) ? 2 : 4;
+        g.Posted = 1;
+        g.SubsidiaryID = "J";
+        g.SubsidiaryCode = calc::recordId(other, code, type, group);
+        g.JobID = other;
+        g.CostCode = code;
+        g.CostType = type;
+        g.GroupCode = group;
+        g.CreditDebit = l % 6 ? "D" : "C";
+        g.Amount = rt::Decimal::fromRaw(1234 + 17 * l + 101 * n, 2);
+        g.SubsidiaryQuantity = rt::Decimal(l % 4);
+        f.src.gl.push_back(g);
+      }
+    }
+    PODETAIL_Record p;
+    p.POID = static_cast<std::uint32_t>(9100 + n);
+    p.DetailID = ++detail;
+    p.JobID = other;
+    p.CostCode = calc::entryMask("2001", "M", "");
+    p.Amount = rt::Decimal(500 + n);
+    f.src.pod.push_back(p);
+    if (n % 5 != 2) {  // some orders' headers are missing
+      POMASTER_Record m;
+      m.POID = p.POID;
+      m.IssueDate = day(2024, 2, 3 + n);
+      m.JobID = job;
+      f.src.pom.push_back(m);
+    }
+    if (n % 4 == 0) {
+      JCCOH_Record co;
+      co.JobID = job;
+      co.COID = 300 + n;
+      co.ChangeOrderID = "CO" + std::to_string(n);
+      co.Status = "Approved";
+      co.Description = "Change " + std::to_string(n);
+      co.OriginationDate = day(2024, 2, 5);
+      f.src.coh.push_back(co);
+      JCCOD_Record d;
+      d.ChangeOrderID = co.ChangeOrderID;
+      d.COID = co.COID;
+      d.CODID = ++codid;
+      d.JobID = other;
+      d.CostCode = calc::entryMask("2000", "L", "");
+      d.BudgetRevisionAmt = rt::Decimal(40 + n);
+      f.src.cod.push_back(d);
+    }
+  }
+}
+
+}  // namespace
+
+// A run over many jobs in key order (a report over every line) reads jobs
+// ahead in batches on a server; every line's figures, whole line and change
+// orders must be those of single reads, in order, out of order and with the
+// figures alone.
+TEST_P(DbSource, JobsReadAheadGiveTheSingleCallFigures) {
+  Fixture f;
+  addManyJobs(f);
+  f.formatById(kFebDates).ChangeOrderDetail = 1;
+  Company company(f);
+  std::vector<JCCOST_Record> lines = f.src.lines;
+  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
+    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
+    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
+  });
+  auto single = calc::makeDbCalcSource();
+  auto kept = calc::makeDbCalcSource();
+  kept->open();
+  std::size_t withCost = 0;
+  for (const bool buffers : {true, false}) {
+    for (const std::uint32_t limit : {kFebDates, kNoWindow}) {
+      const std::string what = std::string(buffers ? "whole" : "figures") + " format " + std::to_string(limit);
+      kept->refresh();
+      for (const auto& l : lines) {
+        const std::string id = l.RecordID.str();
+        const Figures k = lineFigures(*kept, id, limit, buffers), s = lineFigures(*single, id, limit);
+        buffers ? expectSame(k, s, what + " " + id) : expectSameFigures(k, s, what + " " + id);
+        if (limit == kFebDates && buffers && calc::slot(k.slots, 3) != 0) ++withCost;
+      }
+      // Backwards, then every third job forwards.
+      for (std::size_t i = lines.size(); i > 0; i -= std::min<std::size_t>(i, 7)) {
+        const std::string id = lines[i - 1].RecordID.str();
+        expectSameFigures(lineFigures(*kept, id, limit, false), lineFigures(*single, id, limit),
+                          what + " backwards " + id);
+      }
+      for (std::size_t i = 0; i < lines.size(); i += 75) {
+        const std::string id = lines[i].RecordID.str();
+        expectSame(lineFigures(*kept, id, limit), lineFigures(*single, id, limit), what + " skipping " + id);
+      }
+    }
+  }
+  EXPECT_GT(withCost, 100u);  // February's ledger rows were found
+  kept->close();
+}
