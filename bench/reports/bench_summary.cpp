@@ -1,9 +1,13 @@
 // Summary reports C (cost versus billing, with a transaction date window)
 // and H (blended, with unposted timesheets and payables) over every job of
 // a company (H also over job ranges of just under and just over half the
-// jobs), into page files, each against plain SQL that reads the same rows:
-// for C the jobs, their lines and each line's ledger rows in the window; for
-// H the jobs, their lines and the unposted batches' rows once.
+// jobs, and with a date window), into page files, each against plain SQL
+// that reads the same rows: for C the jobs, their lines and each line's
+// ledger rows in the window; for H the jobs, their lines and the unposted
+// batches' rows once. With a date window too: A (cost by type), the KLW
+// summary and the Vantor report, against the jobs, their lines and each
+// line's ledger rows in the window (KLW also each job's change orders and
+// their lines, Vantor each job's invoice rows).
 //
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
@@ -26,6 +30,7 @@
 #include "db/File.h"
 #include "report/PrintPreview.h"
 #include "report/qt/QtRenderers.h"
+#include "frame/CallByName.h"
 #include "reports/summary/SummaryServer.h"
 #include "ui/HeadlessDriver.h"
 
@@ -33,7 +38,7 @@ namespace {
 
 struct Company {
   std::string path;
-  std::uint32_t costBilling = 0, blended = 0;
+  std::uint32_t costBilling = 0, blended = 0, blendedWindow = 0, costByType = 0, customer = 0;
   rt::Date from = 0, to = 0;
 };
 
@@ -69,6 +74,9 @@ Company& company() {
   c.path = benchreports::openBenchCompany("tlysum-bench", c.from, c.to);
   c.costBilling = addFormat("C", true, c);
   c.blended = addFormat("H", false, c);
+  c.blendedWindow = addFormat("H", true, c);
+  c.costByType = addFormat("A", true, c);
+  c.customer = addFormat("F", true, c);
   return c;
 }
 
@@ -126,7 +134,48 @@ std::int64_t plainSqlBlended() {
   return n;
 }
 
-void run(std::uint32_t id, const char* progress) {
+// The rows the date-window reports A, F (KLW) and F (Vantor) read: jobs,
+// their lines, each line's ledger rows in the window; with `changeOrders`
+// each job's change orders and their lines, with `invoices` each job's
+// invoice rows (subsidiary code the job id and ten zeros) in the window.
+std::int64_t plainSqlLinesInWindow(const Company& c, bool changeOrders, bool invoices) {
+  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT \"RecordID\", \"CostType\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
+  sqlite3_stmt* ledger = tlybench::rawPrepare(
+      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
+      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE AND \"TransDate\" BETWEEN ?2 AND ?3 AND \"Posted\" <> 0");
+  sqlite3_stmt* orders = tlybench::rawPrepare(
+      "SELECT SUM(h.\"ApprovedAmt\") + IFNULL(SUM(d.\"BudgetRevisionAmt\"), 0) FROM \"JCCOH\" h LEFT JOIN \"JCCOD\" d "
+      "ON d.\"COID\" = h.\"COID\" WHERE h.\"JobID\" = ?1 COLLATE NOCASE");
+  std::int64_t total = 0, n = 0;
+  while (sqlite3_step(jobs) == SQLITE_ROW) {
+    const std::string job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
+    auto sumLedger = [&](const char* code) {
+      sqlite3_bind_text(ledger, 1, code, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(ledger, 2, c.from);
+      sqlite3_bind_int(ledger, 3, c.to);
+      total += column(ledger);
+    };
+    sqlite3_bind_text(lines, 1, job.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+      sumLedger(reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)));
+      total += sqlite3_column_int64(lines, 2);
+      ++n;
+    }
+    sqlite3_reset(lines);
+    if (invoices) sumLedger((job + std::string(10 - std::min<std::size_t>(job.size(), 10), ' ') + "0000000000").c_str());
+    if (changeOrders) {
+      sqlite3_bind_text(orders, 1, job.c_str(), -1, SQLITE_TRANSIENT);
+      total += column(orders);
+    }
+  }
+  sqlite3_reset(jobs);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+void run(std::uint32_t id, const char* progress, const char* procedure = nullptr) {
   GLO.PRINTPREVIEW = 1;
   UNIVERSALREPORT = 0;
   USERID = "ADM";
@@ -140,7 +189,13 @@ void run(std::uint32_t id, const char* progress) {
   if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
     s.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(s);
-  tlyjc::summary::PrintSummaryFormat(JCL);
+  if (procedure) {
+    REPORTFILTER = std::to_string(id);
+    tlyjc::summary::ResetSummaryRequests();
+    tlyjc::CallProcedure(procedure);
+  } else {
+    tlyjc::summary::PrintSummaryFormat(JCL);
+  }
 }
 
 void BM_SqlCostBillingRows(benchmark::State& state) {
@@ -188,5 +243,42 @@ void BM_BlendedJobRange(benchmark::State& state) {
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_BlendedJobRange)->Arg(45)->Arg(55)->Unit(benchmark::kMillisecond);
+
+void BM_BlendedDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(c.blendedWindow, "P284$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_BlendedDateWindow)->Unit(benchmark::kMillisecond);
+
+// Argument: 0 plain (A), 1 with change orders (KLW), 2 with invoices (Vantor).
+void BM_SqlLinesInWindow(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = plainSqlLinesInWindow(c, state.range(0) == 1, state.range(0) == 2);
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlLinesInWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_CostByTypeDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(c.costByType, "P25$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CostByTypeDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_KlwDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(c.customer, "P305$PROGRESSWINDOW", "PRINTKLW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_KlwDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_VantorDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) run(c.customer, "P146$PROGRESSWINDOW", "PRINTVANTORCUSTOM");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_VantorDateWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -229,8 +229,10 @@ void digitsOfDecimal(const Decimal& v, DigitText& out) {
   int k = 0;
   // Split off the low 19 digits so the loops run in 64-bit arithmetic.
   constexpr std::uint64_t kE19 = 10000000000000000000ULL;
-  std::uint64_t hi = static_cast<std::uint64_t>(m / kE19);
-  std::uint64_t lo = static_cast<std::uint64_t>(m % kE19);
+  // Amounts almost always fit below 10^19: no 128-bit division for them.
+  const bool small = m < kE19;
+  std::uint64_t hi = small ? 0 : static_cast<std::uint64_t>(m / kE19);
+  std::uint64_t lo = small ? static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m % kE19);
   if (hi != 0) {
     for (int j = 0; j < 19; ++j) { tmp[k++] = static_cast<char>('0' + lo % 10); lo /= 10; }
     while (hi != 0) { tmp[k++] = static_cast<char>('0' + hi % 10); hi /= 10; }

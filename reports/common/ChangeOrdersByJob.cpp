@@ -3,6 +3,7 @@
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
 #include "db/ColumnReader.h"
+#include "db/StoredOrderRead.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
 
@@ -24,7 +25,7 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
   return out;
 }
 
-ChangeOrdersByJob::ChangeOrdersByJob(bool withLines) {
+ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order) {
   enum { Job, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
   std::string lastJob;
   std::vector<ChangeOrderHeader>* into = nullptr;
@@ -50,9 +51,13 @@ ChangeOrdersByJob::ChangeOrdersByJob(bool withLines) {
                  });
   if (!read) ReadFailed("JCCOH");
   if (!withLines) return;
-  if (!db::eachKeyRow(JCCOD_KEYCOID, {"COID", "CostCode", "BudgetRevisionAmt"}, {}, [&](const db::ColumnRow& r) {
-        lines_[static_cast<std::int32_t>(r.integer(0))].push_back({std::string(r.text(1)), r.decimal(2)});
-      }))
+  const std::vector<std::string> fields = {"COID", "CostCode", "BudgetRevisionAmt"};
+  const auto add = [&](const db::ColumnRow& r) {
+    lines_[static_cast<std::int32_t>(r.integer(0))].push_back({std::string(r.text(1)), r.decimal(2)});
+  };
+  // The change-order key keeps every row, so both reads give the same lines.
+  if (!(order == LineOrder::Any ? db::eachStoredRow(JCCOD_Decl, fields, add)
+                                : db::eachKeyRow(JCCOD_KEYCOID, fields, {}, add)))
     ReadFailed("JCCOD");
 }
 

@@ -38,7 +38,11 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job);
 
 class ChangeOrdersByJob {
  public:
-  explicit ChangeOrdersByJob(bool withLines);
+  // Each change order's lines in the order of their change-order key, or in
+  // any order (read as stored, without a seek per line) for a caller that
+  // only sums them.
+  enum class LineOrder { Key, Any };
+  explicit ChangeOrdersByJob(bool withLines, LineOrder order = LineOrder::Key);
 
   const std::vector<ChangeOrderHeader>& of(const std::string& job) const;
   const std::vector<ChangeOrderLine>& linesOf(std::int32_t coid) const;

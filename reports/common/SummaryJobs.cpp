@@ -20,25 +20,14 @@ namespace {
 
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
 
-// What the common tests read of a job (the date of any kind the job-date
-// window may name).
-const char* const kTestedFields[] = {
-    "JobID",         "CustomerID",     "CustomerID2",     "PrintBonding",            "Closed",
-    "Active",        "PeriodClosed",   "DepartmentID",    "Salesman",                "Foreman",
-    "Estimator",     "Category",       "BillingType",     "CreationDate",            "BeginConstDate",
-    "EstimatedCompletionDate",         "SubstantialCompletionDate",                  "CompletionDate",
-    "ArchitectContractDate",           "LastAppDate",     "LoanDate",                "LoanDueDate",
-    "LastBillingDate",                 "DateClosed"};
+// The date field of each kind the job-date window may name (1 … 11).
+const char* const kJobDateFields[] = {"CreationDate",          "BeginConstDate",   "EstimatedCompletionDate",
+                                      "SubstantialCompletionDate", "CompletionDate", "ArchitectContractDate",
+                                      "LastAppDate",           "LoanDate",         "LoanDueDate",
+                                      "LastBillingDate",       "DateClosed"};
 
-std::vector<std::string> walkedFields(const std::vector<std::string>& reportFields) {
-  std::vector<std::string> fields(std::begin(kTestedFields), std::end(kTestedFields));
-  for (const std::string& f : reportFields) {
-    bool named = false;
-    for (const std::string& g : fields) named = named || rt::UPPER(f) == rt::UPPER(g);
-    if (!named) fields.push_back(f);
-  }
-  return fields;
-}
+bool setButNotAll(const std::string& s) { return !s.empty() && rt::UPPER(s) != "ALL"; }
+
 // The format owns a list row of this topic.
 bool hasTopic(std::uint32_t limitId, const char* topic) {
   db::CLEAR(LIMLIST);
@@ -120,6 +109,32 @@ bool SummaryJobs::passes() {
   return JobDateInWindow(f_) && JobBillingTypePasses(f_);
 }
 
+std::vector<std::string> SummaryJobs::walkedFields() const {
+  // Each test that the format sets, with the fields it reads: a field left
+  // out here reads blank and the test drops or keeps the wrong jobs.
+  std::vector<std::string> fields = {"JobID"};  // the range, list and managers
+  auto need = [&](const char* field) {
+    for (const std::string& g : fields)
+      if (rt::UPPER(g) == rt::UPPER(field)) return;
+    fields.emplace_back(field);
+  };
+  if (f_.SelectedCustomers == 1 || f_.SelectedCustomers == 2) need("CustomerID"), need("CustomerID2");
+  if (options_.customers || customerUserDefined_) need("CustomerID");
+  if (f_.BondingFormat.clip() == "1") need("PrintBonding");
+  if (f_.UsePriorMonthBudgets == 1 || f_.Skip == 1 || f_.PrintAmounts == 1) need("Closed"), need("Active");
+  if (options_.closedAfterPeriodWindow && f_.SelectedFP == 1) need("Closed"), need("PeriodClosed");
+  if (setButNotAll(rt::CLIP(f_.Department.str()))) need("DepartmentID");
+  if (setButNotAll(f_.Salesman.clip())) need("Salesman");
+  if (setButNotAll(f_.Foreman.clip())) need("Foreman");
+  if (setButNotAll(f_.Estimator.clip())) need("Estimator");
+  if (options_.createdByWindowEnd && f_.SelectedDates == 1) need("CreationDate");
+  if (!f_.CompleteInProcess.clip().empty()) need("Category");
+  if (f_.SelectedJournals >= 1 && f_.SelectedJournals <= 11) need(kJobDateFields[f_.SelectedJournals - 1]);
+  if (f_.BillingType >= 1 && f_.BillingType <= 4) need("BillingType");
+  for (const std::string& f : options_.jobFields) need(f.c_str());
+  return fields;
+}
+
 bool SummaryJobs::selectsMostJobs() const {
   if (f_.SelectedJobs != 1 && f_.SelectedJobs != 2) return true;
   std::int64_t jobs = 0;
@@ -137,7 +152,7 @@ bool SummaryJobs::next() {
   if (!started_) {
     started_ = true;
     if (!options_.jobFields.empty() && !jobUserDefined_) {
-      narrow_ = std::make_unique<db::KeyCursor>(JCH_KEYJOBID, walkedFields(options_.jobFields),
+      narrow_ = std::make_unique<db::KeyCursor>(JCH_KEYJOBID, walkedFields(),
                                                 rt::Value(f_.JobFrom.clip()));
     } else {
       db::CLEAR(JCHEADER);

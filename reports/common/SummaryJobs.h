@@ -34,9 +34,9 @@ struct SummaryJobOptions {
   // the status).
   bool closedAfterPeriodWindow = false;
   // The JCHEADER fields the report reads of each job. When named, the walk
-  // reads only these and the fields the tests need (every field when a
-  // user-defined job test may name any), and the buffer's other fields are
-  // blank; when not, each job's whole row.
+  // reads only these and the fields of the tests the format sets (every
+  // field when a user-defined job test may name any), and the buffer's other
+  // fields are blank; when not, each job's whole row.
   std::vector<std::string> jobFields;
   // Whether the report reads the job's customer from the ARCUST buffer; when
   // not, the customer is read only for a user-defined test.
@@ -67,6 +67,9 @@ class SummaryJobs {
   bool selectsMostJobs() const;
 
  private:
+  // The fields a narrow walk reads: the report's and its active tests'.
+  std::vector<std::string> walkedFields() const;
+
   const JCLIMITS_Record& f_;
   std::uint32_t forced_;
   SummaryJobOptions options_;

@@ -80,6 +80,9 @@ BlendedLines::BlendedLines(const JCLIMITS_Record& f, const UnpostedByJob& unpost
   }
   if (storedOrder) {
     job_ = column("JobID");
+    db::OPEN(JCHEADER);
+    jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(db::RECORDS(JCHEADER), 0)));
+    db::CLOSE(JCHEADER);
     sumAll();
   } else {
     cursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, columns_);
@@ -90,7 +93,7 @@ BlendedLines::~BlendedLines() = default;
 
 BlendedLines::ByMask BlendedLines::unpostedOf(const std::string& jobId) const {
   ByMask byMask;
-  if (limit_) return byMask;
+  if (mask_ < 0) return byMask;  // nothing unposted, or not read under a window
   for (const UnpostedTime& u : unposted_.timesheets(jobId)) {
     rt::Decimal& sum = byMask[up(u.code)];
     sum = sum + u.amount;
@@ -157,53 +160,65 @@ void BlendedRow::add(const BlendedRow& r) {
   total = total + r.total;
 }
 
-BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, BlendedLines& lines) {
-  BlendedJob j;
-  j.jobId = JCH.JobID.clip();
-  j.name = JCH.JobName.clip();
+BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
+  BlendedInputs in;
+  in.jobId = JCH.JobID.clip();
+  in.name = JCH.JobName.clip();
   const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
-  const BlendedLineSums sums = lines.of(j.jobId);
-  std::array<rt::Decimal, 6> original = sums.budget, current = sums.budget, cost = sums.cost;
-  rt::Decimal totalCost = sums.totalCost, currentContract, billed;
-  const rt::Decimal originalContract = JCH.OriginalContract.value();
-
+  const BlendedLineSums sums = lines.of(in.jobId);
+  in.budget = sums.budget;
+  in.cost = sums.cost;
+  in.totalCost = sums.totalCost;
+  in.originalContract = JCH.OriginalContract.value();
+  in.openRetainage = JCH.Retained.value() - JCH.RetentionReconciled.value();
   if (!limit) {
-    currentContract = JCH.CurrentContract.value();
-    billed = JCH.Billed.value();
-  } else {
-    auto inWindow = [&](rt::Date d, const rt::Decimal& period) {
-      if (f.SelectedDates == 1 && (d < f.DateFrom || d > f.DateTo)) return false;
-      if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return false;
-      return true;
-    };
-    enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount, LedgerType };
-    if (!db::eachKeyRow(GLT_KEYJOBID,
-                   {"TransDate", "FiscalPeriod", "Posted", "SubsidiaryID", "JobBilling", "CreditDebit", "Amount",
-                    "CostType"},
-                   {rt::Value(j.jobId)}, [&](const db::ColumnRow& r) {
-                     if (!inWindow(static_cast<rt::Date>(r.integer(Date)), r.decimal(Period))) return;
-                     if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
-                     const rt::Decimal amount = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
-                     const std::string type(r.text(LedgerType));
-                     const int t = typeIndex(type);
-                     if (t >= 0) cost[t] = cost[t] + amount;
-                     if (!type.empty()) totalCost = totalCost + amount;
-                   }))
-      ReadFailed("GLTrans");
-    currentContract = originalContract;
-    if (!db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(j.jobId)},
-                   [&](const db::ColumnRow& r) {
-                     if (inWindow(static_cast<rt::Date>(r.integer(0)), rt::Decimal(r.integer(1))))
-                       billed = billed + r.decimal(2);
-                   }))
-      ReadFailed("ARInv");
+    in.currentContract = JCH.CurrentContract.value();
+    in.billed = JCH.Billed.value();
+    return in;
   }
+  auto inWindow = [&](rt::Date d, const rt::Decimal& period) {
+    if (f.SelectedDates == 1 && (d < f.DateFrom || d > f.DateTo)) return false;
+    if (f.SelectedFP == 1 && (period < f.FPFrom.value() || period > f.FPTo.value())) return false;
+    return true;
+  };
+  enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount, LedgerType };
+  if (!db::eachKeyRow(GLT_KEYJOBID,
+                      {"TransDate", "FiscalPeriod", "Posted", "SubsidiaryID", "JobBilling", "CreditDebit", "Amount",
+                       "CostType"},
+                      {rt::Value(in.jobId)}, [&](const db::ColumnRow& r) {
+                        if (!inWindow(static_cast<rt::Date>(r.integer(Date)), r.decimal(Period))) return;
+                        if (r.integer(Posted) == 0 || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+                        const rt::Decimal amount = r.text(Side) == "C" ? -r.decimal(Amount) : r.decimal(Amount);
+                        const std::string type(r.text(LedgerType));
+                        const int t = typeIndex(type);
+                        if (t >= 0) in.cost[t] = in.cost[t] + amount;
+                        if (!type.empty()) in.totalCost = in.totalCost + amount;
+                      }))
+    ReadFailed("GLTrans");
+  in.currentContract = in.originalContract;
+  if (!db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceAmount"}, {rt::Value(in.jobId)},
+                      [&](const db::ColumnRow& r) {
+                        if (inWindow(static_cast<rt::Date>(r.integer(0)), rt::Decimal(r.integer(1))))
+                          in.billed = in.billed + r.decimal(2);
+                      }))
+    ReadFailed("ARInv");
+  return in;
+}
+
+BlendedJob BlendedRows(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, const BlendedInputs& in) {
+  BlendedJob j;
+  j.jobId = in.jobId;
+  j.name = in.name;
+  const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
+  std::array<rt::Decimal, 6> original = in.budget, current = in.budget;
+  rt::Decimal currentContract = in.currentContract;
 
   // Change orders: approved ones come out of the original budget (the
   // current budget holds them), pending ones go into the current budget.
-  const rt::Date fpEnd = f.SelectedFP == 1 ? periodEnd(f.FPTo.value()) : 0;
+  const std::vector<ChangeOrderHeader>& headers = changeOrders.of(j.jobId);
+  const rt::Date fpEnd = f.SelectedFP == 1 && !headers.empty() ? periodEnd(f.FPTo.value()) : 0;
   const int typeAt = static_cast<int>(COSTCODELEN) + 1;
-  for (const ChangeOrderHeader& h : changeOrders.of(j.jobId)) {
+  for (const ChangeOrderHeader& h : headers) {
     if (f.SelectedDates == 1 && h.origination > f.DateTo) continue;
     if (f.SelectedFP == 1 && h.origination > fpEnd) continue;
     if (h.status != "Approved" && h.status != "Pending") continue;
@@ -225,42 +240,52 @@ BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& cha
     j.changeOrders.push_back(co);
   }
 
-  const rt::Decimal openRetainage = JCH.Retained.value() - JCH.RetentionReconciled.value();
-  j.original.title = rt::SUB("(" + j.jobId + ") " + JCH.JobName.clip(), 1, 80);
-  j.original.contract = originalContract;
+  j.original.title = rt::SUB("(" + j.jobId + ") " + j.name, 1, 80);
+  j.original.contract = in.originalContract;
   j.original.costs = original;
   j.total.contract = currentContract;
   j.total.costs = current;
-  j.actual.contract = billed;
-  j.actual.costs = cost;
-  j.actual.total = totalCost;
-  j.actual.retainage = openRetainage;
+  j.actual.contract = in.billed;
+  j.actual.costs = in.cost;
+  j.actual.total = in.totalCost;
+  j.actual.retainage = in.openRetainage;
   j.actual.showRetainage = true;
-  j.balance.contract = currentContract - billed;
-  j.balance.retainage = openRetainage;
+  j.balance.contract = currentContract - in.billed;
+  j.balance.retainage = in.openRetainage;
   j.balance.showRetainage = true;
   for (std::size_t i = 0; i < 6; ++i) {
     j.original.total = j.original.total + original[i];
     j.total.total = j.total.total + current[i];
-    j.balance.costs[i] = current[i] - cost[i];
+    j.balance.costs[i] = current[i] - in.cost[i];
   }
-  j.balance.total = j.total.total - totalCost;
+  j.balance.total = j.total.total - in.totalCost;
   for (BlendedRow* r : {&j.original, &j.total, &j.actual, &j.balance}) r->finish();
   return j;
 }
 
-BlendedJob BlendedGrandTotals(const std::vector<BlendedJob>& jobs) {
-  BlendedJob g;
-  for (const BlendedJob& j : jobs) {
-    g.original.add(j.original);
-    g.total.add(j.total);
-    g.actual.add(j.actual);
-    g.balance.add(j.balance);
-  }
+BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, BlendedLines& lines) {
+  return BlendedRows(f, changeOrders, BlendedInputsOf(f, lines));
+}
+
+void BlendedTotals::add(const BlendedJob& j) {
+  sums_.original.add(j.original);
+  sums_.total.add(j.total);
+  sums_.actual.add(j.actual);
+  sums_.balance.add(j.balance);
+}
+
+BlendedJob BlendedTotals::finish() const {
+  BlendedJob g = sums_;
   g.original.title = "Grand Totals for All Jobs:";
   g.actual.showRetainage = g.balance.showRetainage = true;
   for (BlendedRow* r : {&g.original, &g.total, &g.actual, &g.balance}) r->finish();
   return g;
+}
+
+BlendedJob BlendedGrandTotals(const std::vector<BlendedJob>& jobs) {
+  BlendedTotals t;
+  for (const BlendedJob& j : jobs) t.add(j);
+  return t.finish();
 }
 
 namespace {
@@ -293,7 +318,7 @@ class BlendedBody : public ReportBody {
     CompleteSummaryBounds(f);
     const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
     unposted_ = std::make_unique<UnpostedByJob>(limit ? 0 : f.UDJournal1, limit ? 0 : f.UDJournal2, 0, 0);
-    changeOrders_ = std::make_unique<ChangeOrdersByJob>(true);
+    changeOrders_ = std::make_unique<ChangeOrdersByJob>(true, ChangeOrdersByJob::LineOrder::Any);
     jobs_.clear();
     SummaryJobOptions walk;
     walk.jobFields = BlendedJobFields();
@@ -305,7 +330,7 @@ class BlendedBody : public ReportBody {
   bool step(ReportRun& run) override {
     return StepSummaryJobs(
         run, selection_,
-        [&] { jobs_.push_back(BlendedFigures(run.format(), *changeOrders_, *lines_)); },
+        [&] { jobs_.push_back(BlendedInputsOf(run.format(), *lines_)); },
         [&] {
           lines_.reset();
           printAll(run);
@@ -321,18 +346,20 @@ class BlendedBody : public ReportBody {
   void printAll(ReportRun& run) {
     if (jobs_.empty()) return;
     const JCLIMITS_Record& f = run.format();
-    // The jobs stay where they are (each is large); their order is sorted.
-    std::vector<const BlendedJob*> order;
+    // The jobs stay where they are; their order is sorted.
+    std::vector<const BlendedInputs*> order;
     order.reserve(jobs_.size());
-    for (const BlendedJob& j : jobs_) order.push_back(&j);
-    std::stable_sort(order.begin(), order.end(), [&](const BlendedJob* a, const BlendedJob* b) {
+    for (const BlendedInputs& j : jobs_) order.push_back(&j);
+    std::stable_sort(order.begin(), order.end(), [&](const BlendedInputs* a, const BlendedInputs* b) {
       return f.APJournal == 1 ? a->name < b->name : a->jobId < b->jobId;
     });
     report::Report& r = run.report();
     const int title = r.control("?JQPRINTTITLE");
+    BlendedTotals totals;
     db::OPEN(JCHEADER);  // kept open while the jobs are coloured one by one
-    for (const BlendedJob* at : order) {
-      const BlendedJob& j = *at;
+    for (const BlendedInputs* at : order) {
+      const BlendedJob j = BlendedRows(f, *changeOrders_, *at);
+      totals.add(j);
       if (f.ColorCoding) ColourByJobStatus(r, j.jobId, {"?JQPRINTTITLE"});
       band(run, "?ORIGINALBUDGET", j.original);
       for (const BlendedRow& co : j.changeOrders) band(run, "?CHANGEORDER", co);
@@ -343,7 +370,7 @@ class BlendedBody : public ReportBody {
     }
     db::CLOSE(JCHEADER);
     if (jobs_.size() < 2) return;
-    const BlendedJob g = BlendedGrandTotals(jobs_);
+    const BlendedJob g = totals.finish();
     if (title >= 0) r.setTextColour(title, -1);
     band(run, "?SPACE", {});
     band(run, "?SPACE", {});
@@ -358,7 +385,7 @@ class BlendedBody : public ReportBody {
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   std::unique_ptr<BlendedLines> lines_;
   std::unique_ptr<SummaryJobs> selection_;
-  std::vector<BlendedJob> jobs_;
+  std::vector<BlendedInputs> jobs_;
   BlendedRow row_;
 };
 

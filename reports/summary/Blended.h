@@ -92,12 +92,32 @@ class BlendedLines {
   std::unordered_map<std::string, Job> jobs_;  // by job id in lower case
 };
 
-// The figures of the job in the JCHEADER buffer under the format (whose
-// bounds are completed): `changeOrders` the change orders with their lines,
-// `lines` the job's line sums.
+// What a job gives its figures before its change orders. A run keeps these
+// for every job until the jobs are sorted and printed: a third of the size of
+// the finished rows, which are made one job at a time as they print.
+struct BlendedInputs {
+  std::string jobId, name;
+  std::array<rt::Decimal, 6> budget{}, cost{};  // M, L, S, E, G, B
+  rt::Decimal totalCost, originalContract, currentContract, billed, openRetainage;
+};
+
+// The inputs of the job in the JCHEADER buffer under the format (whose
+// bounds are completed), `lines` the job's line sums.
+BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines);
+// The job's rows from its inputs and `changeOrders` (with their lines).
+BlendedJob BlendedRows(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, const BlendedInputs& in);
+// Both steps for the job in the JCHEADER buffer.
 BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, BlendedLines& lines);
 
-// The grand-total rows of several jobs, percentages from the sums.
+// The grand-total rows of jobs added one by one, percentages from the sums.
+class BlendedTotals {
+ public:
+  void add(const BlendedJob& j);
+  BlendedJob finish() const;
+
+ private:
+  BlendedJob sums_;
+};
 BlendedJob BlendedGrandTotals(const std::vector<BlendedJob>& jobs);
 
 }  // namespace tlyjc::summary

@@ -5,10 +5,12 @@
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/summary/ClassifiedSummary.h"
+#include "reports/summary/SummaryLedger.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
@@ -64,36 +66,31 @@ class CostByType : public ClassifiedSummary {
               JCH.TotalCostToDate.value()};
     std::vector<rt::Decimal> out(7, rt::Decimal());
     static const std::string types = "LMSEGB";
-    db::OPEN(JCCOST);
-    db::OPEN(GLTRANS);
-    std::vector<JCCOST_Record> lines;
-    db::CLEAR(JCCOST);
-    JCC.JobID = JCH.JobID;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (ReadFailed("JCCost") || rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(JCH.JobID.clip())) break;
-      lines.push_back(JCC);
+    struct Line {
+      std::string recordId;
+      std::size_t column;
+    };
+    std::vector<Line> lines;
+    if (!EachLineOfJob(JCH.JobID.clip(), {"RecordID", "CostType"}, [&](const db::ColumnRow& r) {
+          const std::string_view type = r.text(1);
+          lines.push_back({std::string(r.text(0)), types.find(type.empty() ? '?' : type[0])});
+        }))
+      ReadFailed("JCCost");
+    enum { Date, Period, Posted, Subsidiary, Billing, Side, Amount };
+    const std::vector<std::string> ledgerFields = {"TransDate",  "FiscalPeriod", "Posted", "SubsidiaryID",
+                                                   "JobBilling", "CreditDebit",  "Amount"};
+    for (const Line& line : lines) {
+      if (!EachLedgerRowOfCode(f, f.SelectedDates != 0, line.recordId, ledgerFields, [&](const db::ColumnRow& r) {
+            const rt::Date date = static_cast<rt::Date>(r.integer(Date));
+            if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
+            if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
+            if (!r.integer(Posted) || r.text(Subsidiary) != "J" || r.integer(Billing) != 0) return;
+            const rt::Decimal amount = r.text(Side) == "D" ? r.decimal(Amount) : -r.decimal(Amount);
+            if (line.column != std::string::npos) out[line.column] = out[line.column] + amount;
+            out[6] = out[6] + amount;
+          }))
+        ReadFailed("GLTrans");
     }
-    for (const JCCOST_Record& line : lines) {
-      const std::size_t column = types.find(line.CostType.clip().empty() ? '?' : line.CostType.clip()[0]);
-      db::CLEAR(GLTRANS);
-      GLT.SubsidiaryCode = line.RecordID;
-      db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
-      for (;;) {
-        db::NEXT(GLTRANS);
-        if (ReadFailed("GLTrans") || rt::ERRORCODE() || rt::UPPER(GLT.SubsidiaryCode.str()) != rt::UPPER(line.RecordID.str())) break;
-        if (f.SelectedDates && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
-        if (f.SelectedFP && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
-          continue;
-        if (!GLT.Posted || GLT.SubsidiaryID.clip() != "J" || GLT.JobBilling != 0) continue;
-        const rt::Decimal amount = GLT.CreditDebit.clip() == "D" ? GLT.Amount.value() : -GLT.Amount.value();
-        if (column != std::string::npos) out[column] = out[column] + amount;
-        out[6] = out[6] + amount;
-      }
-    }
-    db::CLOSE(GLTRANS);
-    db::CLOSE(JCCOST);
     return out;
   }
 };

@@ -14,12 +14,14 @@
 #include "data/tables/JCCOH.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
 #include "reports/summary/IncomeCost.h"
+#include "reports/summary/SummaryLedger.h"
 #include "reports/summary/SummaryRun.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -67,42 +69,32 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
   } else {
     j.billed = JobBillingFigures(f)[0];
   }
-  std::vector<JCCOST_Record> lines;
-  db::OPEN(JCCOST);
-  db::CLEAR(JCCOST);
-  JCC.JobID = JCH.JobID;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (ReadFailed("JCCost") || rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
-    lines.push_back(JCC);
+  std::vector<std::string> lines;  // record ids, for the ledger
+  if (!EachLineOfJob(JCH.JobID.clip(), {"RecordID", "CostType", "CurrentBudget", "CurrentUnitBudget"},
+                     [&](const db::ColumnRow& r) {
+                       const std::string t(r.text(1));
+                       budgetOf(j, t) = budgetOf(j, t) + r.decimal(2);
+                       if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget + r.decimal(3);
+                       if (window) lines.emplace_back(r.text(0));
+                     }))
+    ReadFailed("JCCost");
+  enum { Period, Date, Side, Amount, LedgerType, Quantity };
+  const std::vector<std::string> ledgerFields = {"FiscalPeriod", "TransDate", "CreditDebit",
+                                                 "Amount",       "CostType",  "SubsidiaryQuantity"};
+  for (const std::string& line : lines) {
+    if (!EachLedgerRowOfCode(f, f.SelectedDates != 0, line, ledgerFields, [&](const db::ColumnRow& r) {
+          if (f.SelectedFP && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value())) return;
+          const rt::Date date = static_cast<rt::Date>(r.integer(Date));
+          if (f.SelectedDates && (date < f.DateFrom || date > f.DateTo)) return;
+          const bool debit = r.text(Side) == "D";
+          const rt::Decimal amount = debit ? r.decimal(Amount) : -r.decimal(Amount);
+          const std::string gt(r.text(LedgerType));
+          costOf(j, gt) = costOf(j, gt) + amount;
+          if (gt == "L" || gt == "B") j.hours = j.hours + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
+          j.totalCost = j.totalCost + amount;
+        }))
+      ReadFailed("GLTrans");
   }
-  db::CLOSE(JCCOST);
-  db::OPEN(GLTRANS);
-  for (const JCCOST_Record& line : lines) {
-    const std::string t = line.CostType.clip();
-    budgetOf(j, t) = budgetOf(j, t) + line.CurrentBudget.value();
-    if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget + line.CurrentUnitBudget.value();
-    if (!window) continue;
-    db::CLEAR(GLTRANS);
-    GLT.SubsidiaryCode = line.RecordID;
-    db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
-    for (;;) {
-      db::NEXT(GLTRANS);
-      if (ReadFailed("GLTrans") || rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(line.RecordID.str())) break;
-      if (f.SelectedFP && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
-        continue;
-      if (f.SelectedDates && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
-      const bool debit = GLT.CreditDebit.clip() == "D";
-      const rt::Decimal amount = debit ? GLT.Amount.value() : -GLT.Amount.value();
-      const std::string gt = GLT.CostType.clip();
-      costOf(j, gt) = costOf(j, gt) + amount;
-      if (gt == "L" || gt == "B")
-        j.hours = j.hours + (debit ? GLT.SubsidiaryQuantity.value() : -GLT.SubsidiaryQuantity.value());
-      j.totalCost = j.totalCost + amount;
-    }
-  }
-  db::CLOSE(GLTRANS);
   j.totalBudget = j.equipmentBudget + j.laborBudget + j.materialBudget + j.otherBudget + j.subcontractBudget;
 
   // The estimate as of the window: approved change orders originated after
@@ -118,34 +110,29 @@ KlwJob KlwFigures(const JCLIMITS_Record& f, const UnpostedByJob& unposted) {
     db::CLOSE(GLFISCAL);
   }
   if (cutOff != 0) {
-    std::vector<JCCOH_Record> later;
-    db::OPEN(JCCOH);
-    db::CLEAR(JCCOH);
-    JCCOH.JobID = JCH.JobID;
-    db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOH);
-      if (ReadFailed("JCCOH") || rt::ERRORCODE() || up(JCCOH.JobID.clip()) != job) break;
-      if (JCCOH.Status.clip() == "Approved" && JCCOH.OriginationDate > cutOff) later.push_back(JCCOH);
-    }
-    db::CLOSE(JCCOH);
-    db::OPEN(JCCOD);
+    struct Later {
+      std::int64_t coid;
+      rt::Decimal approved;
+    };
+    std::vector<Later> later;
+    if (!db::eachKeyRow(JCCOH_KEYJOBID, {"Status", "OriginationDate", "COID", "ApprovedAmt"}, {rt::Value(JCH.JobID.clip())},
+                        [&](const db::ColumnRow& r) {
+                          if (r.text(0) == "Approved" && static_cast<rt::Date>(r.integer(1)) > cutOff)
+                            later.push_back({r.integer(2), r.decimal(3)});
+                        }))
+      ReadFailed("JCCOH");
     const int typeAt = static_cast<int>(COSTCODELEN) + 1;
-    for (const JCCOH_Record& h : later) {
-      j.contract = j.contract - h.ApprovedAmt.value();
-      db::CLEAR(JCCOD);
-      JCCOD.COID = h.COID;
-      db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
-      for (;;) {
-        db::NEXT(JCCOD);
-        if (ReadFailed("JCCOD") || rt::ERRORCODE() || JCCOD.COID != h.COID) break;
-        const std::string t = rt::SUB(JCCOD.CostCode.str(), typeAt, 1);
-        budgetOf(j, t) = budgetOf(j, t) - JCCOD.BudgetRevisionAmt.value();
-        if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget - JCCOD.QuantityRevisionAmt.value();
-        j.totalBudget = j.totalBudget - JCCOD.BudgetRevisionAmt.value();
-      }
+    for (const Later& h : later) {
+      j.contract = j.contract - h.approved;
+      if (!db::eachKeyRow(JCCOD_KEYCOID, {"CostCode", "BudgetRevisionAmt", "QuantityRevisionAmt"}, {rt::Value(h.coid)},
+                          [&](const db::ColumnRow& r) {
+                            const std::string t = rt::SUB(std::string(r.text(0)), typeAt, 1);
+                            budgetOf(j, t) = budgetOf(j, t) - r.decimal(1);
+                            if (t == "L" || t == "B") j.hoursBudget = j.hoursBudget - r.decimal(2);
+                            j.totalBudget = j.totalBudget - r.decimal(1);
+                          }))
+        ReadFailed("JCCOD");
     }
-    db::CLOSE(JCCOD);
   }
   if (f.TypeIncome == 1 || f.TypeIncome == 2)
     for (const UnpostedAmount& a : unposted.billings(job)) j.billed = j.billed + a.amount;

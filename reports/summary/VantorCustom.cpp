@@ -11,11 +11,13 @@
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
+#include "reports/summary/SummaryLedger.h"
 #include "reports/summary/SummaryRun.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -24,7 +26,6 @@
 namespace tlyjc::summary {
 namespace {
 
-std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
 rt::Decimal cents(const rt::Decimal& d) { return d.rescaled(2); }
 
 const char* const kPrefixes[17] = {"",           "ENGLABORST", "ENGLABOROT",  "ENGLABORDT", "SHOPLABORST",
@@ -64,55 +65,56 @@ VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
   j.salesman = rt::CLIP(rt::SUB(JCH.Salesman.str(), 1, 20));
   j.state = JCH.State.clip();
   const bool window = f.SelectedDates != 0 || f.SelectedFP != 0;
-  const std::string job = up(j.jobId);
-  std::vector<JCCOST_Record> lines;
-  db::OPEN(JCCOST);
-  db::CLEAR(JCCOST);
-  JCC.JobID = JCH.JobID;
-  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-  for (;;) {
-    db::NEXT(JCCOST);
-    if (ReadFailed("JCCost") || rt::ERRORCODE() || up(JCC.JobID.clip()) != job) break;
-    lines.push_back(JCC);
-  }
-  db::CLOSE(JCCOST);
-  db::OPEN(GLTRANS);
-  // Ledger rows of one subsidiary code inside the windows.
-  auto ledger = [&](const std::string& code, bool postedOnly, auto&& take) {
-    db::CLEAR(GLTRANS);
-    GLT.SubsidiaryCode = code;
-    db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
-    for (;;) {
-      db::NEXT(GLTRANS);
-      if (ReadFailed("GLTrans") || rt::ERRORCODE() || up(GLT.SubsidiaryCode.str()) != up(code)) break;
-      if (f.SelectedDates == 1 && (GLT.TransDate < f.DateFrom || GLT.TransDate > f.DateTo)) continue;
-      if (f.SelectedFP == 1 && (GLT.FiscalPeriod.value() < f.FPFrom.value() || GLT.FiscalPeriod.value() > f.FPTo.value()))
-        continue;
-      if (postedOnly && !GLT.Posted) continue;
-      take();
-    }
+  enum { RecordId, Code, CostToDate, UnitsToDate, Budget, UnitBudget };
+  struct Line {
+    std::string recordId;
+    int column;
+    rt::Decimal costToDate, unitsToDate, budget, unitBudget;
   };
-  for (const JCCOST_Record& line : lines) {
-    const int column = VantorColumn(line.CostCode.str());
-    if (column == 0) continue;
+  std::vector<Line> lines;
+  if (!EachLineOfJob(j.jobId, {"RecordID", "CostCode", "CostToDate", "UnitsToDate", "CurrentBudget", "CurrentUnitBudget"},
+                     [&](const db::ColumnRow& r) {
+                       const int column = VantorColumn(r.text(Code));
+                       if (column != 0)
+                         lines.push_back({std::string(r.text(RecordId)), column, r.decimal(CostToDate),
+                                          r.decimal(UnitsToDate), r.decimal(Budget), r.decimal(UnitBudget)});
+                     }))
+    ReadFailed("JCCost");
+  // Ledger rows of one subsidiary code inside the windows.
+  enum { Date, Period, Posted, Side, Amount, Quantity };
+  const std::vector<std::string> ledgerFields = {"TransDate", "FiscalPeriod", "Posted",
+                                                 "CreditDebit", "Amount",     "SubsidiaryQuantity"};
+  auto ledger = [&](const std::string& code, auto&& take) {
+    if (!EachLedgerRowOfCode(f, f.SelectedDates == 1, code, ledgerFields, [&](const db::ColumnRow& r) {
+          const rt::Date date = static_cast<rt::Date>(r.integer(Date));
+          if (f.SelectedDates == 1 && (date < f.DateFrom || date > f.DateTo)) return;
+          if (f.SelectedFP == 1 && (r.decimal(Period) < f.FPFrom.value() || r.decimal(Period) > f.FPTo.value()))
+            return;
+          if (!r.integer(Posted)) return;
+          take(r);
+        }))
+      ReadFailed("GLTrans");
+  };
+  for (const Line& line : lines) {
+    const int column = line.column;
     rt::Decimal amount, hours;
     if (!window) {
-      amount = cents(line.CostToDate.value());
-      hours = cents(line.UnitsToDate.value());
+      amount = cents(line.costToDate);
+      hours = cents(line.unitsToDate);
     } else {
-      ledger(line.RecordID.str(), true, [&] {
-        const bool debit = GLT.CreditDebit.clip() == "D";
-        amount = amount + (debit ? GLT.Amount.value() : -GLT.Amount.value());
-        hours = hours + (debit ? GLT.SubsidiaryQuantity.value() : -GLT.SubsidiaryQuantity.value());
+      ledger(line.recordId, [&](const db::ColumnRow& r) {
+        const bool debit = r.text(Side) == "D";
+        amount = amount + (debit ? r.decimal(Amount) : -r.decimal(Amount));
+        hours = hours + (debit ? r.decimal(Quantity) : -r.decimal(Quantity));
       });
       amount = cents(amount);
       hours = cents(hours);
     }
     j.costs[column] = j.costs[column] + amount;
-    j.estimates[column] = j.estimates[column] + line.CurrentBudget.value();
+    j.estimates[column] = j.estimates[column] + line.budget;
     if (column <= 9) {
       j.costHours[column] = j.costHours[column] + hours;
-      j.estimateHours[column] = j.estimateHours[column] + cents(line.CurrentUnitBudget.value());
+      j.estimateHours[column] = j.estimateHours[column] + cents(line.unitBudget);
     }
   }
   // Invoices: the job's ledger rows without a cost line, inside the same
@@ -122,11 +124,10 @@ VantorJob VantorFigures(const JCLIMITS_Record& f, const VantorPercents& p) {
     j.costs[15] = JCH.Billed.value();
   } else {
     std::string code = rt::FString<10>(JCH.JobID.clip()).str() + "0000000000";
-    ledger(code, true, [&] {
-      j.costs[15] = j.costs[15] + (GLT.CreditDebit.clip() == "C" ? GLT.Amount.value() : -GLT.Amount.value());
+    ledger(code, [&](const db::ColumnRow& r) {
+      j.costs[15] = j.costs[15] + (r.text(Side) == "C" ? r.decimal(Amount) : -r.decimal(Amount));
     });
   }
-  db::CLOSE(GLTRANS);
   for (auto* row : {&j.costs, &j.estimates}) {
     rt::Decimal overhead, total;
     for (int k = 1; k <= 12; ++k) {

@@ -44,10 +44,13 @@ class SummaryPiecesTest : public ::testing::Test {
       const char *dept, *salesman, *category, *billing;
       rt::Date created;
       std::uint8_t bonding;
+      const char *foreman = "", *estimator = "";
+      rt::Date closedOn = 0;
+      std::uint16_t closedPeriod = 0;
     };
     for (const Job& j : {Job{"A1", 1, 0, 5, 0, "D1", "Sam", "C", "B", rt::DATE(1, 5, 2026), 1},
-                         Job{"A2", 0, 0, 7, 12, "D2", "", "R", "A", 0, 0},
-                         Job{"A3", 0, 1, 20, 0, "", "", "", "", 0, 0},
+                         Job{"A2", 0, 0, 7, 12, "D2", "", "R", "A", 0, 0, "Fred", "Eve"},
+                         Job{"A3", 0, 1, 20, 0, "", "", "", "", 0, 0, "", "", rt::DATE(6, 30, 2026), 4},
                          Job{"A4", 1, 0, 0, 0, "", "", "", "", 0, 0}})
       add(JCHEADER, [&] {
         JCH.JobID = j.id;
@@ -61,6 +64,10 @@ class SummaryPiecesTest : public ::testing::Test {
         JCH.BillingType = j.billing;
         JCH.CreationDate = j.created;
         JCH.PrintBonding = j.bonding;
+        JCH.Foreman = j.foreman;
+        JCH.Estimator = j.estimator;
+        JCH.DateClosed = j.closedOn;
+        JCH.PeriodClosed = j.closedPeriod;
       });
     add(JCMANAGER, [] {
       JCM.JobID = "A4";
@@ -96,6 +103,9 @@ class SummaryPiecesTest : public ::testing::Test {
   tlytest::TempDir dir_;
 };
 
+// Each case also runs through the narrow walk of a report that reads only
+// the job id itself: the walk must read every field the set tests use, or a
+// blank field silently drops or keeps jobs.
 TEST_F(SummaryPiecesTest, CommonJobSelection) {
   struct Case {
     const char* name;
@@ -103,6 +113,7 @@ TEST_F(SummaryPiecesTest, CommonJobSelection) {
     std::string want;
     std::uint32_t forced = 0;
     bool createdByWindowEnd = false;
+    bool closedAfterPeriodWindow = false;
   };
   const std::vector<Case> cases = {
       {"no limits", [](JCLIMITS_Record&) {}, "A1 A2 A3 A4"},
@@ -131,21 +142,44 @@ TEST_F(SummaryPiecesTest, CommonJobSelection) {
        "A1"},
       {"created after the window",
        [](JCLIMITS_Record& f) { f.SelectedDates = 1, f.DateTo = rt::DATE(1, 1, 2026); }, "A2 A3 A4", 0, true},
+      {"customer list", [](JCLIMITS_Record& f) { f.SelectedCustomers = 2, f.LimitID = 3; }, "A2"},
+      {"foreman", [](JCLIMITS_Record& f) { f.Foreman = "Fred"; }, "A2"},
+      {"estimator", [](JCLIMITS_Record& f) { f.Estimator = "Eve"; }, "A2"},
+      {"job closed date",
+       [](JCLIMITS_Record& f) {
+         f.SelectedJournals = 11, f.JournalFrom = rt::Decimal(rt::DATE(6, 1, 2026)),
+         f.JournalTo = rt::Decimal(rt::DATE(7, 1, 2026));
+       },
+       "A3"},
+      {"closed inside the period window",
+       [](JCLIMITS_Record& f) { f.SelectedFP = 1, f.FPFrom = rt::Decimal(1), f.FPTo = rt::Decimal(5); }, "A1 A2 A4",
+       0, false, true},
+      {"closed after the period window",
+       [](JCLIMITS_Record& f) { f.SelectedFP = 1, f.FPFrom = rt::Decimal(1), f.FPTo = rt::Decimal(3); },
+       "A1 A2 A3 A4", 0, false, true},
   };
   list(2, "JobID", "A1", 0);
   list(2, "JobID", "A4", 0);
+  list(3, "CustomerID", "", 12);
   for (const Case& c : cases) {
-    JCLIMITS_Record f{};
-    f.LimitID = 1;
-    c.set(f);
-    CompleteSummaryBounds(f);
-    SummaryJobOptions o;
-    o.createdByWindowEnd = c.createdByWindowEnd;
-    SummaryJobs jobs(f, c.forced, o);
-    std::string got;
-    while (jobs.next()) got += (got.empty() ? "" : " ") + JCH.JobID.clip();
-    EXPECT_EQ(got, c.want) << c.name;
-    if (f.SelectedJobs != 1) EXPECT_EQ(jobs.read(), 4) << c.name;
+    for (const bool narrow : {false, true}) {
+      JCLIMITS_Record f{};
+      f.LimitID = 1;
+      c.set(f);
+      CompleteSummaryBounds(f);
+      SummaryJobOptions o;
+      o.createdByWindowEnd = c.createdByWindowEnd;
+      o.closedAfterPeriodWindow = c.closedAfterPeriodWindow;
+      if (narrow) {
+        o.jobFields = {"JobID"};
+        o.customers = false;
+      }
+      SummaryJobs jobs(f, c.forced, o);
+      std::string got;
+      while (jobs.next()) got += (got.empty() ? "" : " ") + JCH.JobID.clip();
+      EXPECT_EQ(got, c.want) << c.name << (narrow ? " (narrow read)" : "");
+      if (f.SelectedJobs != 1) EXPECT_EQ(jobs.read(), 4) << c.name;
+    }
   }
 }
 
@@ -313,4 +347,17 @@ TEST_F(SummaryPiecesTest, ChangeOrdersByJobGroupsAsTheJobWalkWould) {
   const ChangeOrdersByJob headersOnly(false);
   EXPECT_EQ(headersOnly.of("A1").size(), 3u);
   EXPECT_TRUE(headersOnly.linesOf(13).empty());
+
+  // Lines read as stored (for summing): the same lines of each change order
+  // and the same headers, whatever their order.
+  const ChangeOrdersByJob anyOrder(true, ChangeOrdersByJob::LineOrder::Any);
+  auto lines = [](const ChangeOrdersByJob& c, std::int32_t coid) {
+    std::vector<std::string> out;
+    for (const ChangeOrderLine& l : c.linesOf(coid)) out.push_back(l.costCode + " " + l.revision.rescaled(2).toString());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const std::int32_t coid : {11, 12, 13, 14}) EXPECT_EQ(lines(anyOrder, coid), lines(withLines, coid)) << coid;
+  EXPECT_EQ(lines(anyOrder, 13), (std::vector<std::string>{"0100000000L 5.00", "0300000000S 9.00"}));
+  EXPECT_EQ(anyOrder.of("A1").size(), 3u);
 }

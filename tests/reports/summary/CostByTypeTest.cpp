@@ -99,6 +99,10 @@ TEST_F(CostByTypeTest, DateWindowTakesPostedCostRows) {
   ledger("J1", "01-100", "L", from + 3, "D", 1000, 1, "V");
   ledger("J1", "01-100", "L", from + 3, "D", 1000, 1, "J", 1);
   ledger("J1", "01-100", "L", to + 1, "D", 1000);
+  ledger("J1", "01-100", "L", from - 1, "D", 1000);
+  // The window's first and last days belong to it.
+  ledger("J1", "01-100", "L", from, "D", 7);
+  ledger("J1", "01-100", "L", to, "D", 5);
   ledger("J1", "09-900", "X", from + 4, "D", 40);
   format_.SelectedDates = 1;
   format_.DateFrom = from;
@@ -108,7 +112,7 @@ TEST_F(CostByTypeTest, DateWindowTakesPostedCostRows) {
   const auto lines = exported("P25$PROGRESSWINDOW");
   const std::string* j1 = find(lines, "J1  ");
   ASSERT_NE(j1, nullptr);
-  EXPECT_EQ(*j1, "J1  Harbor Tower\t200.00\t0.00\t0.00\t0.00\t0.00\t0.00\t240.00");
+  EXPECT_EQ(*j1, "J1  Harbor Tower\t212.00\t0.00\t0.00\t0.00\t0.00\t0.00\t252.00");
   const std::string* j2 = find(lines, "J2  ");
   ASSERT_NE(j2, nullptr);
   EXPECT_EQ(*j2, "J2  Mill Street\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00") << "no lines: zeros";

@@ -1,0 +1,33 @@
+#pragma once
+// Narrow reads of what the summary reports take of each job: its budget
+// lines and the ledger rows of one subsidiary code, the named columns only
+// (no record buffer filled). Each report still applies its own tests to
+// every row; these only bound what is read.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+
+namespace db {
+class ColumnRow;
+}
+
+namespace tlyjc::summary {
+
+// The job's budget lines in the order of the job key. False (the thread's
+// error set) on a read error.
+bool EachLineOfJob(std::string_view job, const std::vector<std::string>& fields,
+                   const std::function<void(const db::ColumnRow&)>& visit);
+
+// The ledger rows of subsidiary code `code` (a line's record id, or a job's
+// invoice code). With `dated` the database leaves out rows outside the
+// format's transaction date window (both ends included), through the
+// code-and-date key, so a long history costs only the window's rows. False
+// (the thread's error set) on a read error.
+bool EachLedgerRowOfCode(const JCLIMITS_Record& f, bool dated, std::string_view code,
+                         const std::vector<std::string>& fields,
+                         const std::function<void(const db::ColumnRow&)>& visit);
+
+}  // namespace tlyjc::summary
