@@ -1524,28 +1524,65 @@ class DbCalcSource : public CalcSource {
     for (std::size_t i = 0; i < g.rows.size(); ++i) g.byCode[code(g.rows[i])].push_back(i);
   }
 
-  // The job's order lines with the order each names, in one statement.
-  const JobCache& jobOrders(std::string_view jobId) {
+  // A job's detail rows with the header each names, in one statement (the
+  // order lines with their orders, the change-order lines with their change
+  // orders): rows grouped by entry mask, headers by id.
+  template <class D, class H, class Id>
+  struct HeaderedRows {
+    std::string shape;
+    const db::FileDecl& detail;
+    const db::FileDecl& header;
+    const char* idColumn;  // names the header in both tables
+    const char* orderKey;  // of the detail rows
+    bool JobReads::*asked;
+    std::shared_ptr<const Grouped<D>> JobCache::*rows;
+    bool JobCache::*haveHeaders;
+    std::unordered_map<Id, H> JobCache::*headers;
+    Id H::*id;
+  };
+  static const HeaderedRows<PODETAIL_Record, POMASTER_Record, std::uint32_t>& orderRows() {
+    static const HeaderedRows<PODETAIL_Record, POMASTER_Record, std::uint32_t> r{
+        "calc|orders-of-job", PODETAIL_Decl,          POMASTER_Decl,           "POID",
+        "KEYJOBID",           &JobReads::orders,      &JobCache::orders,       &JobCache::haveOrderHeaders,
+        &JobCache::orderHeaders, &POMASTER_Record::POID};
+    return r;
+  }
+  static const HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t>& changeOrderRows() {
+    static const HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t> r{
+        "calc|change-orders-of-job", JCCOD_Decl,             JCCOH_Decl,                "COID",
+        "KEYJOBCOSTCODE",            &JobReads::changeOrders, &JobCache::changeOrders, &JobCache::haveChangeOrderHeaders,
+        &JobCache::changeOrderHeaders, &JCCOH_Record::COID};
+    return r;
+  }
+
+  const JobCache& jobOrders(std::string_view jobId) { return jobHeadered(jobId, orderRows()); }
+  db::Stmt* ordersRead(std::string_view jobId) { return headeredRead(jobId, orderRows()); }
+  const JobCache& takeOrders(JobCache& j, db::Stmt& st) { return takeHeadered(j, st, orderRows()); }
+  const JobCache& jobChangeOrders(std::string_view jobId) { return jobHeadered(jobId, changeOrderRows()); }
+  db::Stmt* changeOrdersRead(std::string_view jobId) { return headeredRead(jobId, changeOrderRows()); }
+  const JobCache& takeChangeOrders(JobCache& j, db::Stmt& st) { return takeHeadered(j, st, changeOrderRows()); }
+
+  template <class D, class H, class Id>
+  const JobCache& jobHeadered(std::string_view jobId, const HeaderedRows<D, H, Id>& r) {
     JobCache& j = jobOf(jobId);
-    asked_.orders = true;
-    if (j.orders) return j;
-    if (db::Stmt* st = ordersRead(jobId)) return takeOrders(j, *st);
-    auto none = std::make_shared<Grouped<PODETAIL_Record>>();
-    j.orders = none;
+    asked_.*r.asked = true;
+    if (j.*r.rows) return j;
+    if (db::Stmt* st = headeredRead(jobId, r)) return takeHeadered(j, *st, r);
+    j.*r.rows = std::make_shared<Grouped<D>>();
     return j;
   }
 
-  db::Stmt* ordersRead(std::string_view jobId) {
-    const db::TableMeta& dm = PODETAIL_Decl.meta();
-    const db::TableMeta& mm = POMASTER_Decl.meta();
-    static const std::string shape = "calc|orders-of-job";
-    db::Stmt* st = cached(shape);
+  template <class D, class H, class Id>
+  db::Stmt* headeredRead(std::string_view jobId, const HeaderedRows<D, H, Id>& r) {
+    db::Stmt* st = cached(r.shape);
     if (!st) {
-      st = statement("SELECT " + columnList(dm, "d", fieldsOf(PODETAIL_Decl)) + ", m.rowid IS NOT NULL, " +
-                     columnList(mm, "m", fieldsOf(POMASTER_Decl)) + " FROM " + db::quoteId(PODETAIL_Decl.table) +
-                     " AS d LEFT JOIN " + db::quoteId(POMASTER_Decl.table) + " AS m ON m.\"POID\" = d.\"POID\" WHERE " +
-                     db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, "KEYJOBID", "d"));
-      if (st) shapes_.emplace(shape, st);
+      const db::TableMeta& dm = r.detail.meta();
+      const std::string id = db::quoteId(r.idColumn);
+      st = statement("SELECT " + columnList(dm, "d", fieldsOf(r.detail)) + ", h.rowid IS NOT NULL, " +
+                     columnList(r.header.meta(), "h", fieldsOf(r.header)) + " FROM " + db::quoteId(r.detail.table) +
+                     " AS d LEFT JOIN " + db::quoteId(r.header.table) + " AS h ON h." + id + " = d." + id +
+                     " WHERE " + db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, r.orderKey, "d"));
+      if (st) shapes_.emplace(r.shape, st);
     }
     if (!st) return nullptr;
     st->reset();
@@ -1553,71 +1590,22 @@ class DbCalcSource : public CalcSource {
     return st;
   }
 
-  const JobCache& takeOrders(JobCache& j, db::Stmt& st) {
-    const db::TableMeta& dm = PODETAIL_Decl.meta();
-    const db::TableMeta& mm = POMASTER_Decl.meta();
-    auto o = std::make_shared<Grouped<PODETAIL_Record>>();
-    const int found = columnCount(dm, fieldsOf(PODETAIL_Decl));
-    POMASTER_Record m;
+  template <class D, class H, class Id>
+  const JobCache& takeHeadered(JobCache& j, db::Stmt& st, const HeaderedRows<D, H, Id>& r) {
+    const db::TableMeta& dm = r.detail.meta();
+    auto rows = std::make_shared<Grouped<D>>();
+    const int found = columnCount(dm, fieldsOf(r.detail));
+    H h;
     while (st.step() == db::Stmt::Row) {
-      loadRecord(st, 0, dm, fieldsOf(PODETAIL_Decl), &o->rows.emplace_back());
+      loadRecord(st, 0, dm, fieldsOf(r.detail), &rows->rows.emplace_back());
       if (st.int64At(found) == 0) continue;
-      loadRecord(st, found + 1, mm, fieldsOf(POMASTER_Decl), &m);
-      j.orderHeaders.emplace(m.POID, m);
+      loadRecord(st, found + 1, r.header.meta(), fieldsOf(r.header), &h);
+      (j.*r.headers).emplace(h.*r.id, h);
     }
     st.reset();
-    j.haveOrderHeaders = true;
-    group(*o, [](const PODETAIL_Record& p) { return p.CostCode.view(); });
-    j.orders = o;
-    return j;
-  }
-
-  // The job's change-order lines with the change order each names, in one
-  // statement.
-  const JobCache& jobChangeOrders(std::string_view jobId) {
-    JobCache& j = jobOf(jobId);
-    asked_.changeOrders = true;
-    if (j.changeOrders) return j;
-    if (db::Stmt* st = changeOrdersRead(jobId)) return takeChangeOrders(j, *st);
-    auto none = std::make_shared<Grouped<JCCOD_Record>>();
-    j.changeOrders = none;
-    return j;
-  }
-
-  db::Stmt* changeOrdersRead(std::string_view jobId) {
-    const db::TableMeta& dm = JCCOD_Decl.meta();
-    const db::TableMeta& hm = JCCOH_Decl.meta();
-    static const std::string shape = "calc|change-orders-of-job";
-    db::Stmt* st = cached(shape);
-    if (!st) {
-      st = statement("SELECT " + columnList(dm, "d", fieldsOf(JCCOD_Decl)) + ", h.rowid IS NOT NULL, " +
-                     columnList(hm, "h", fieldsOf(JCCOH_Decl)) + " FROM " + db::quoteId(JCCOD_Decl.table) +
-                     " AS d LEFT JOIN " + db::quoteId(JCCOH_Decl.table) + " AS h ON h.\"COID\" = d.\"COID\" WHERE " +
-                     db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, "KEYJOBCOSTCODE", "d"));
-      if (st) shapes_.emplace(shape, st);
-    }
-    if (!st) return nullptr;
-    st->reset();
-    st->bindText(1, rt::clipView(jobId));
-    return st;
-  }
-
-  const JobCache& takeChangeOrders(JobCache& j, db::Stmt& st) {
-    const db::TableMeta& dm = JCCOD_Decl.meta();
-    const db::TableMeta& hm = JCCOH_Decl.meta();
-    auto c = std::make_shared<Grouped<JCCOD_Record>>();
-    const int found = columnCount(dm, fieldsOf(JCCOD_Decl));
-    JCCOH_Record h;
-    while (st.step() == db::Stmt::Row) {
-      loadRecord(st, 0, dm, fieldsOf(JCCOD_Decl), &c->rows.emplace_back());
-      if (st.int64At(found) == 0) continue;
-      loadRecord(st, found + 1, hm, fieldsOf(JCCOH_Decl), &h);
-      j.changeOrderHeaders.emplace(h.COID, h);
-    }
-    st.reset();
-    j.haveChangeOrderHeaders = true;
-    group(*c, [](const JCCOD_Record& d) { return d.CostCode.view(); });
-    j.changeOrders = c;
+    j.*r.haveHeaders = true;
+    group(*rows, [](const D& d) { return d.CostCode.view(); });
+    j.*r.rows = rows;
     return j;
   }
 
