@@ -103,6 +103,9 @@ void run(void (*report)(), std::uint32_t id, const char* progress) {
   REPORTFILTER = std::to_string(id);
   ui::Script s;
   s.allow(progress);
+  // TLY_BENCH_PDF: the report's PDF there (to compare two builds' text).
+  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(s);
   report();
 }
