@@ -10,6 +10,9 @@
 // turns are checked in each state the caller brings about.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "ui/Window.h"
 
 namespace jobtest {
@@ -59,6 +62,29 @@ inline void ExpectNothingOverlapsOnAnyTab(ui::Window& w, const char* tab = nullp
     EXPECT_TRUE(c.at.x >= sheet->at.x && c.at.y >= sheet->at.y && c.at.x + c.at.w <= sheet->at.x + sheet->at.w &&
                 c.at.y + c.at.h <= sheet->at.y + sheet->at.h)
         << c.label << " runs past the sheet";
+  }
+}
+
+// On `tab` of the open form a prompt named after its field ("?X:PROMPT"
+// for "?X") stands level with the field and ends before it, when both show.
+inline void ExpectPromptsBesideTheirFields(ui::Window& w, const char* tab) {
+  const int page = w.feq(tab);
+  auto onPage = [&](int f) {
+    for (int p = w.control(f)->parent; p; p = w.control(p)->parent)
+      if (p == page) return true;
+    return false;
+  };
+  for (const auto& p : w.controls()) {
+    const std::string& l = p.label;
+    if (p.kind != ui::Kind::Prompt || l.size() <= 7 || l.compare(l.size() - 7, 7, ":PROMPT") != 0) continue;
+    const int f = w.feq(l.substr(0, l.size() - 7).c_str());
+    if (!f || !onPage(p.feq) || !onPage(f) || !w.shown(p.feq) || !w.shown(f)) continue;
+    const ui::Rect& a = p.at;
+    const ui::Rect& b = w.control(f)->at;
+    const bool tall = w.control(f)->kind == ui::Kind::Text;  // a prompt stands by a text box's first line
+    EXPECT_LT(tall ? std::abs(a.y - b.y) : std::abs((a.y + a.h / 2) - (b.y + b.h / 2)), 4)
+        << l << " is not level with its field";
+    EXPECT_LE(a.x + a.w, b.x) << l << " does not end before its field";
   }
 }
 

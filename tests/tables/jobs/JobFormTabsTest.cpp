@@ -790,6 +790,7 @@ TEST_F(JobTabs, EveryTabAndTheButtonsBelowTheSheetFollowTheWindow) {
         SCOPED_TRACE(std::string(size.name) + ", " + tab);
         if (tab == "?TAB:11") EXPECT_FALSE(w.control("?IMAGE")->hidden);
         jobtest::ExpectNothingOverlapsOnAnyTab(w, tab.c_str());
+        jobtest::ExpectPromptsBesideTheirFields(w, tab.c_str());
       });
     }
     s.tab("?TAB:8");
@@ -800,6 +801,7 @@ TEST_F(JobTabs, EveryTabAndTheButtonsBelowTheSheetFollowTheWindow) {
         for (const char* other : {"?LABORMETHOD", "?PHASELISTAJB", "?PHASELISTDRAW", "?PHASELISTUPB"})
           if (std::string(other) != b.shows) EXPECT_FALSE(w.shown(w.feq(other))) << other;
         jobtest::ExpectNothingOverlapsOnAnyTab(w, "?TAB:8");
+        jobtest::ExpectPromptsBesideTheirFields(w, "?TAB:8");
       });
   }
   s.press("?CANCEL");

@@ -257,8 +257,8 @@ TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
 
 // Every tab at the designed size and with the dialog grown taller and wider,
 // the Billing Information tab in two billing states: the real widgets of the
-// page that show lie inside the sheet and none covers another (a group and
-// what it frames aside). Screenshots job_form_{designed,taller}_tabNN.png.
+// page that show lie inside the sheet, none covers another (a group and
+// what it frames aside) and no caption is cut. Screenshots job_form_{designed,taller}_tabNN.png.
 TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
   ASSERT_TRUE(jobExists("J100"));
   JCH.BillingType = "B";
@@ -292,6 +292,7 @@ TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
             w.control(a->parent)->kind != ui::Kind::List && w.control(b->parent)->kind != ui::Kind::List)
           EXPECT_FALSE(inDialog(w, a->label.c_str()).intersects(inDialog(w, b->label.c_str())))
               << a->label << " covers " << b->label;
+    EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
     EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shot)));
   };
   auto name = [](const char* size, int tab, const char* more = "") {
