@@ -1,17 +1,16 @@
 // "Change Billing Methods by Code Type for All Phases": the job's master
 // billing method and rate per cost type, copied on request into every
 // billing phase of the job.
-#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
-#include "db/RowUpdate.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BillingMethods.h"
 #include "tables/budgets/BudgetRun.h"
+#include "tables/budgets/RowWrites.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 
@@ -81,21 +80,17 @@ bool ApplyBillingMethodsToPhases() {
                           if (r.integer(1) == 0) phases.push_back({r.integer(0), std::string(r.text(2))});
                         }))
       return RowFailure("Reading JCPhase", "job " + job.clip());
-    db::FieldWriter writer(JCP_KEYRECORDID,
-                           {"LaborFlag", "MaterialFlag", "SubcontractFlag", "EquipmentFlag", "GeneralFlag", "BurdenFlag",
-                            "LaborMarkup", "MaterialMarkup", "SubcontractMarkup", "EquipmentMarkup", "GeneralMarkup",
-                            "BurdenMarkup"},
-                           100);
+    RowWrites writes(JCP_KEYRECORDID,
+                     {"LaborFlag", "MaterialFlag", "SubcontractFlag", "EquipmentFlag", "GeneralFlag", "BurdenFlag",
+                      "LaborMarkup", "MaterialMarkup", "SubcontractMarkup", "EquipmentMarkup", "GeneralMarkup",
+                      "BurdenMarkup"},
+                     "Saving JCPhase");
     std::vector<rt::Value> values;
     for (std::size_t i = 0; i < 6; ++i) values.emplace_back(static_cast<std::int64_t>(codes[i]));
     for (std::size_t i = 0; i < 6; ++i) values.emplace_back(rates[i]);
-    auto failed = [&]() {
-      const std::size_t row = std::min(writer.failedRow(), phases.size() - 1);
-      return RowFailure("Saving JCPhase", "phase " + phases[row].number);
-    };
     for (const Phase& p : phases)
-      if (writer.write({rt::Value(p.id)}, values) < 0) return failed();
-    if (!writer.flush()) return failed();
+      if (!writes.write(p.id, values, "phase " + p.number)) return writes.failure();
+    if (!writes.flush()) return writes.failure();
     rt::clearError();
     return {};
   });

@@ -1,6 +1,5 @@
 // "Force Default Accounts": the chosen defaults of one cost code pushed into
 // every budget line of that code on every job.
-#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -11,12 +10,12 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
-#include "db/RowUpdate.h"
 #include "frame/KeyboardNavigator.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/Department.h"
 #include "tables/budgets/ForceDefaults.h"
+#include "tables/budgets/RowWrites.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 
@@ -94,14 +93,9 @@ bool ForceDefaultsRun(const ForceOptions& o) {
       if (std::string_view("MSEG").find(type) != std::string_view::npos) return Burdened;
       return type == 'B' ? Burden : Other;
     };
-    struct Writer {
-      std::vector<std::string> fields;
-      std::unique_ptr<db::FieldWriter> writer;
-      std::vector<std::size_t> lines;  // by write
-    };
-    std::array<Writer, 4> writers;
+    std::array<std::vector<std::string>, 4> fields;
     for (int k = Labor; k <= Other; ++k) {
-      auto& f = writers[static_cast<std::size_t>(k)].fields;
+      auto& f = fields[static_cast<std::size_t>(k)];
       if (o.description) f.push_back("Description");
       if (k == Other) continue;
       if (o.accounts) f.push_back("ControlAccount");
@@ -113,18 +107,14 @@ bool ForceDefaultsRun(const ForceOptions& o) {
       if (o.liability) f.push_back("Liability");
       if (o.certifiedCraft) f.push_back("CertifiedCraft");
     }
-    for (auto& w : writers)
-      if (!w.fields.empty()) w.writer = std::make_unique<db::FieldWriter>(JCC_KEYPRIMARYRECORDID, w.fields, 100);
-    auto failed = [&](const Writer& w) {
-      const Line& l = lines[w.lines[std::min(w.writer->failedRow(), w.lines.size() - 1)]];
-      return RowFailure("Saving JCCost", l.job + " " + l.mask);
-    };
+    std::array<std::unique_ptr<RowWrites>, 4> writers;
+    for (std::size_t k = 0; k < writers.size(); ++k)
+      if (!fields[k].empty()) writers[k] = std::make_unique<RowWrites>(JCC_KEYPRIMARYRECORDID, fields[k], "Saving JCCost");
     std::map<std::string, std::string> departments;
     std::vector<rt::Value> values;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const Line& l = lines[i];
-      Writer& w = writers[kindOf(l.type)];
-      if (!w.writer) continue;
+    for (const Line& l : lines) {
+      RowWrites* w = writers[kindOf(l.type)].get();
+      if (!w) continue;
       values.clear();
       if (o.description) values.emplace_back(std::string(JCD.Description.view()));
       if (o.accounts && std::string_view("LMSEGB").find(l.type) != std::string_view::npos) {
@@ -147,11 +137,10 @@ bool ForceDefaultsRun(const ForceOptions& o) {
         if (o.liability) values.emplace_back(std::string(JCD.LBID.view()));
         if (o.certifiedCraft) values.emplace_back(std::string(JCD.CertCraft.view()));
       }
-      w.lines.push_back(i);
-      if (w.writer->write({rt::Value(l.id)}, values) < 0) return failed(w);
+      if (!w->write(l.id, values, l.job + " " + l.mask)) return w->failure();
     }
     for (const auto& w : writers)
-      if (w.writer && !w.writer->flush()) return failed(w);
+      if (w && !w->flush()) return w->failure();
     rt::clearError();
     return {};
   });

@@ -1,6 +1,5 @@
 // "Confirm Insert of Purchase Option": one purchase option put into the job,
 // as an approved change order (way C) or straight into the budgets (way N).
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,13 +7,13 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
-#include "db/RowUpdate.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetLists.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/PurchaseOption.h"
+#include "tables/budgets/RowWrites.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
@@ -201,11 +200,8 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
                                          Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5)});
                         }))
       return RowFailure("Reading JCCost", job.clip());
-    db::FieldWriter writer(JCC_KEYPRIMARYRECORDID, {budget, units, "CurrentBudget", "CurrentUnitBudget"}, 100);
-    std::vector<const Target*> writes, added;
-    auto failed = [&]() {
-      return RowFailure("Saving JCCost", writes[std::min(writer.failedRow(), writes.size() - 1)]->mask);
-    };
+    RowWrites writes(JCC_KEYPRIMARYRECORDID, {budget, units, "CurrentBudget", "CurrentUnitBudget"}, "Saving JCCost");
+    std::vector<const Target*> added;
     for (const Target& t : targets) {
       const auto found = stored.find(rt::UPPER(rt::CLIP(t.recordId)));
       if (found == stored.end()) {
@@ -213,12 +209,11 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
         continue;
       }
       const Stored& l = found->second;
-      writes.push_back(&t);
-      if (writer.write({rt::Value(l.id)}, {l.budget + t.amount, l.units + t.quantity, l.current + t.amount,
-                                           l.currentUnits + t.quantity}) < 0)
-        return failed();
+      if (!writes.write(l.id, {l.budget + t.amount, l.units + t.quantity, l.current + t.amount, l.currentUnits + t.quantity},
+                        t.mask))
+        return writes.failure();
     }
-    if (!writes.empty() && !writer.flush()) return failed();
+    if (!writes.flush()) return writes.failure();
     for (const Target* t : added) {
       primeNewLine(job, *t->first);
       if (way == 'C') {

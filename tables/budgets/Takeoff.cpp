@@ -10,7 +10,6 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
-#include "db/RowUpdate.h"
 #include "frame/LibraryFrame.h"
 #include "kits/TakeoffLink.h"
 #include "rt/Errors.h"
@@ -18,6 +17,7 @@
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/Department.h"
+#include "tables/budgets/RowWrites.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
@@ -209,12 +209,9 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
     std::vector<std::string> fields;
     if (replace == 'A' || current) fields.insert(fields.end(), {"CurrentBudget", "CurrentUnitBudget"});
     if (replace == 'A' || original) fields.insert(fields.end(), {"OriginalBudget", "OriginalUnitBudget", "OriginalContract"});
-    db::FieldWriter writer(JCC_KEYPRIMARYRECORDID, fields, 100);
-    std::vector<const Line*> writes, added;
+    RowWrites writes(JCC_KEYPRIMARYRECORDID, fields, "Saving JCCost");
+    std::vector<const Line*> added;
     std::vector<rt::Value> values;
-    auto failed = [&]() {
-      return RowFailure("Saving JCCost", writes[std::min(writer.failedRow(), writes.size() - 1)]->mask);
-    };
     for (const auto& l : lines) {
       const auto found = stored.find(rt::UPPER(rt::CLIP(l.mask)));
       if (found == stored.end()) {
@@ -231,10 +228,9 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
         if (current) values.insert(values.end(), {l.amount, l.quantity});
         if (original) values.insert(values.end(), {l.amount, l.quantity, l.amount});
       }
-      writes.push_back(&l);
-      if (writer.write({rt::Value(s.id)}, values) < 0) return failed();
+      if (!writes.write(s.id, values, l.mask)) return writes.failure();
     }
-    if (!writes.empty() && !writer.flush()) return failed();
+    if (!writes.flush()) return writes.failure();
     for (const Line* added_ : added) {
       const Line& l = *added_;
       const std::string code = l.mask.substr(0, static_cast<std::size_t>(codeLength));
