@@ -223,49 +223,63 @@ bool AnalysisSelection::figuresPass(const LineFigures& g) const {
   return true;
 }
 
-void AnalysisSelection::readChangeOrdersOutside(const std::string& job) {
-  for (auto& [code, revisions] : outside_) revisions.clear();
-  if (f_.SelectedDates == 0) return;
-  // When each of the job's change orders was made; a line's change order
-  // filed under another job is looked up by itself.
-  std::unordered_map<std::int32_t, rt::Date> made;
-  if (!db::eachKeyRow(JCCOH_KEYJOBID, {"COID", "OriginationDate"}, {rt::Value(job)}, [&](const db::ColumnRow& r) {
-        made.emplace(static_cast<std::int32_t>(r.integer(0)), static_cast<rt::Date>(r.integer(1)));
-      })) {
+void AnalysisSelection::readJobChangeOrders(const std::string& job) {
+  for (auto& [code, rows] : changeOrders_) rows.clear();
+  // Each of the job's change-order headers; a line's change order filed
+  // under another job is looked up by itself.
+  struct Header {
+    rt::Date made;
+    std::string status;
+  };
+  std::unordered_map<std::int32_t, Header> headers;
+  if (!db::eachKeyRow(JCCOH_KEYJOBID, {"COID", "OriginationDate", "Status"}, {rt::Value(job)},
+                      [&](const db::ColumnRow& r) {
+                        headers.emplace(static_cast<std::int32_t>(r.integer(0)),
+                                        Header{static_cast<rt::Date>(r.integer(1)), std::string(r.text(2))});
+                      })) {
     readFailed("JCCOH");
     return;
   }
-  auto madeOn = [&](std::int32_t coid, rt::Date& date) {
-    if (const auto it = made.find(coid); it != made.end()) {
-      date = it->second;
-      return true;
-    }
+  auto headerOf = [&](std::int32_t coid) -> const Header* {
+    if (const auto it = headers.find(coid); it != headers.end()) return &it->second;
     db::CLEAR(JCCOH);
     JCCOH.COID = coid;
     db::GET(JCCOH, JCCOH_KEYCOID);
-    if (rt::ERRORCODE()) return false;
-    date = JCCOH.OriginationDate;
-    made.emplace(coid, date);
-    return true;
+    // A header that is gone is no failure.
+    if (rt::ERRORCODE() == rt::kRecordNotFound) return nullptr;
+    if (rt::ERRORCODE()) {
+      readFailed("JCCOH");
+      return nullptr;
+    }
+    return &headers.emplace(coid, Header{JCCOH.OriginationDate, JCCOH.Status.clip()}).first->second;
   };
   std::string code;
   if (!db::eachKeyRow(JCCOD_KEYJOBCOSTCODE, {"CostCode", "COID", "BudgetRevisionAmt", "QuantityRevisionAmt"},
                       {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                        rt::Date date = 0;
-                        // A change order without its header stays on the line.
-                        if (!madeOn(static_cast<std::int32_t>(r.integer(1)), date)) return;
-                        if (date >= f_.DateFrom && date <= f_.DateTo) return;
+                        if (failed_) return;
+                        ChangeOrderRow row{r.decimal(2), r.decimal(3)};
+                        if (const Header* h = headerOf(static_cast<std::int32_t>(r.integer(1)))) {
+                          row.hasHeader = true;
+                          row.made = h->made;
+                          row.status = h->status;
+                        }
                         code = up(std::string(r.text(0)));
-                        outside_[code].push_back({r.decimal(2), r.decimal(3)});
+                        changeOrders_[code].push_back(std::move(row));
                       }))
     readFailed("JCCOD");
 }
 
+const std::vector<AnalysisSelection::ChangeOrderRow>& AnalysisSelection::changeOrdersOf(const JCCOST_Record& c) const {
+  static const std::vector<ChangeOrderRow> none;
+  const auto it = changeOrders_.find(up(c.EntryMask.clip()));
+  return it == changeOrders_.end() ? none : it->second;
+}
+
 void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
   if (f_.SelectedDates == 0) return;
-  const auto it = outside_.find(up(c.EntryMask.clip()));
-  if (it == outside_.end()) return;
-  for (const Revision& r : it->second) {
+  for (const ChangeOrderRow& r : changeOrdersOf(c)) {
+    // A change order without its header stays on the line.
+    if (!r.hasHeader || (r.made >= f_.DateFrom && r.made <= f_.DateTo)) continue;
     c.CurrentBudget = c.CurrentBudget.value() - r.budget;
     c.ChangeOrders = c.ChangeOrders.value() - r.budget;
     c.CurrentUnitBudget = c.CurrentUnitBudget.value() - r.quantity;
@@ -348,7 +362,7 @@ bool AnalysisSelection::nextJob() {
     const bool hours = options_.jobTotal && f_.UsePriorMonthBudgets != 0;
     readJobLines(lastJob_, f_.PrintOrder.clip() == "G");
     if (failed_) break;
-    if (!options_.ownBackOut) readChangeOrdersOutside(lastJob_);
+    if (options_.ownBackOut || f_.SelectedDates != 0) readJobChangeOrders(lastJob_);
     if (failed_) break;
     if (options_.freshChangeOrderRows) {
       auto lock = ChangeOrderDetailQueue.lock();

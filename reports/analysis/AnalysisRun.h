@@ -65,7 +65,8 @@ struct SelectionOptions {
   bool ledgerActivity = true;
   // A job none of whose lines is selected is passed over.
   bool jobNeedsLine = true;
-  // The report backs change orders out of its lines itself.
+  // The report backs change orders out of its lines itself, from
+  // changeOrdersOf().
   bool ownBackOut = false;
   // The calculation's change-order rows start empty for every job.
   bool freshChangeOrderRows = false;
@@ -94,6 +95,18 @@ class AnalysisSelection {
   // The taken job's accepted lines, in print order (cost code and type, or
   // group code).
   const std::vector<AcceptedLine>& lines() const { return accepted_; }
+  // A change-order detail row of the taken job, with its header's status
+  // and date (none when the header is gone).
+  struct ChangeOrderRow {
+    rt::Decimal budget, quantity;
+    bool hasHeader = false;
+    rt::Date made = 0;
+    std::string status;
+  };
+  // The taken job's change-order rows of `line` (by its entry mask, without
+  // case) in key order; read once per job for a report that backs change
+  // orders out itself or under a date window.
+  const std::vector<ChangeOrderRow>& changeOrdersOf(const JCCOST_Record& line) const;
   // Budget lines looked at so far (the progress of the report) and in all.
   std::int64_t linesSeen() const { return linesSeen_; }
   std::int64_t linesInAll() const { return linesInAll_; }
@@ -113,10 +126,10 @@ class AnalysisSelection {
   bool hasLedgerInWindow(const std::string& job) const;
   // The job's lines into lines_, their print order into order_.
   void readJobLines(const std::string& job, bool groupOrder);
-  // The job's change orders dated outside the window into outside_.
-  void readChangeOrdersOutside(const std::string& job);
-  // Takes the job's change orders dated outside the date window (read
-  // into outside_) off the line.
+  // The job's change-order rows into changeOrders_.
+  void readJobChangeOrders(const std::string& job);
+  // Takes the job's change orders dated outside the date window off the
+  // line.
   void backOutChangeOrders(JCCOST_Record& line) const;
 
   JCLIMITS_Record& f_;
@@ -134,11 +147,8 @@ class AnalysisSelection {
   std::vector<LineFigures> figures_;
   // Every job's lines in the jobs' order, read narrow a batch at a time.
   std::unique_ptr<db::KeyCursor> lineCursor_;
-  // Change-order revisions to take off, by cost code and type (upper case).
-  struct Revision {
-    rt::Decimal budget, quantity;
-  };
-  std::unordered_map<std::string, std::vector<Revision>> outside_;
+  // The job's change-order rows by cost code and type (upper case).
+  std::unordered_map<std::string, std::vector<ChangeOrderRow>> changeOrders_;
   std::int64_t linesSeen_ = 0, linesInAll_ = 0;
   mutable bool failed_ = false;
   mutable std::optional<tlyjc::MessageRequest> failure_;

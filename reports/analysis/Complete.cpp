@@ -286,30 +286,16 @@ class Complete : public AnalysisReportBody {
   rt::Decimal backOut(const JCLIMITS_Record& f) {
     rt::Decimal lowered;
     if (line_.ChangeOrders.value() == rt::Decimal()) return lowered;
-    db::CLEAR(JCCOD);
-    JCCOD.JobID = line_.JobID;
-    JCCOD.CostCode = line_.EntryMask;
-    db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
-    const std::string job = rt::UPPER(line_.JobID.clip()), mask = rt::UPPER(line_.EntryMask.clip());
-    for (;;) {
-      db::NEXT(JCCOD);
-      if (ReadFailed("JCCOD") || rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != job || rt::UPPER(JCCOD.CostCode.clip()) != mask) break;
-      const JCCOD_Record d = JCCOD;
-      db::CLEAR(JCCOH);
-      JCCOH.COID = d.COID;
-      db::GET(JCCOH, JCCOH_KEYCOID);
-      if (GetFailed("JCCOH")) break;
+    for (const AnalysisSelection::ChangeOrderRow& d : selection_->changeOrdersOf(line_)) {
       // A detail row without its header is taken as neither approved nor
       // internal.
-      if (rt::ERRORCODE()) continue;
-      const std::string status = JCCOH.Status.clip();
-      if (status != "Approved" && status != "Internal") continue;
-      const bool afterWindow = f.SelectedDates != 0 && JCCOH.OriginationDate > f.DateTo;
+      if (!d.hasHeader || (d.status != "Approved" && d.status != "Internal")) continue;
+      const bool afterWindow = f.SelectedDates != 0 && d.made > f.DateTo;
       if (!afterWindow && f.ChangeOrderDetail == 0) continue;
-      line_.ChangeOrders = line_.ChangeOrders.value() - d.BudgetRevisionAmt.value();
-      line_.CurrentUnitBudget = line_.CurrentUnitBudget.value() - d.QuantityRevisionAmt.value();
-      line_.ChangeOrderUnits = line_.ChangeOrderUnits.value() - d.QuantityRevisionAmt.value();
-      if (afterWindow && f.ChangeOrderDetail == 0) lowered = lowered - d.BudgetRevisionAmt.value();
+      line_.ChangeOrders = line_.ChangeOrders.value() - d.budget;
+      line_.CurrentUnitBudget = line_.CurrentUnitBudget.value() - d.quantity;
+      line_.ChangeOrderUnits = line_.ChangeOrderUnits.value() - d.quantity;
+      if (afterWindow && f.ChangeOrderDetail == 0) lowered = lowered - d.budget;
     }
     return lowered;
   }
@@ -317,13 +303,7 @@ class Complete : public AnalysisReportBody {
   void printLine(ReportRun& run) {
     costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
     const bool vendor = line_.CostType.clip() == "S" || line_.VendorNo != 0;
-    vendorName_.clear();
-    if (line_.VendorNo != 0) {
-      db::CLEAR(APVENDOR);
-      APV.VendorID = line_.VendorNo;
-      db::GET(APVENDOR, APV_KEYVENDORID);
-      if (rt::ERRORCODE() == 0) vendorName_ = APV.VendorName.clip();
-    }
+    vendorName_ = line_.VendorNo != 0 ? vendorName(line_.VendorNo) : std::string();
     const char* band = vendor ? "?VENDOR" : "?UNITS";
     run.bar(band);
     run.report().print(band);
