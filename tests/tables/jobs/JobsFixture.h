@@ -37,6 +37,9 @@ class JobsCompany : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
     INIPATH = dir_.path();
+    // Settings the form keeps (case rules, list layouts) stay private to this
+    // test: tests of the same program run side by side in one folder.
+    rt::setFolder(rt::Folder::kCurrent, dir_.path());
     USERID = "ADM";
     GLO.LOGUSERACTIVITY = 0;
     GLO.RECORDCOUNTS = 0;
@@ -59,6 +62,7 @@ class JobsCompany : public ::testing::Test {
     db::CLOSE(USERFILE);
     db::CLOSE(JCHEADER);
     db::Company::close();
+    rt::setFolder(rt::Folder::kCurrent, "");
   }
   std::uint32_t addJob(const Job& j) {
     Access_JCHEADER.PrimeRecord();
