@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
   } else {
     tallyra::MainWindow w(lib, companyFile);
     w.show();
+    report::qt::preparePreviewWhenIdle();
     if (!screenshot.empty() || exitAtOnce) {
       QTimer::singleShot(0, &w, [&] {
         QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -87,6 +88,25 @@ void BM_OpenPreviewNewWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenPreviewNewWindow)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// A program's first preview on the window the host built while the program
+// was idle (report::qt::preparePreviewWhenIdle).
+void BM_OpenPreviewPreparedWindow(benchmark::State& state) {
+  app();
+  report::PreviewRequest req;
+  req.pages = &pages(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto host = std::make_unique<report::qt::QtPreviewHost>();
+    host->prepare();
+    state.ResumeTiming();
+    bench::previewUntilFirstPage(*host, req);
+    state.PauseTiming();
+    host.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenPreviewPreparedWindow)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // The other side of the ratio: one page file read and drawn at the screen's
 // resolution.

@@ -593,6 +593,14 @@ QtPreviewHost::~QtPreviewHost() {
   if (kept_) kept_->deleteLater();
 }
 
+void QtPreviewHost::prepare() {
+  if (kept_ || !ensureGuiApplication() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  kept_ = new QtPreviewDialog;
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [w = kept_] { delete w.data(); });
+  kept_->ensurePolished();
+  kept_->winId();
+}
+
 void QtPreviewHost::run(PreviewSession& session) {
   if (!ensureGuiApplication() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   QWidget* caller = QApplication::activeWindow();
@@ -600,10 +608,7 @@ void QtPreviewHost::run(PreviewSession& session) {
     QtPreviewDialog dlg(session, caller);
     dlg.exec();
   } else {
-    if (!kept_) {
-      kept_ = new QtPreviewDialog;
-      QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [w = kept_] { delete w.data(); });
-    }
+    prepare();
     kept_->load(session);
     // On top of the window that asked for it, as a child dialog would be.
     kept_->winId();

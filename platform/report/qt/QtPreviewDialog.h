@@ -159,7 +159,10 @@ class QtPreviewHost : public PreviewHost {
  public:
   ~QtPreviewHost() override;
   void run(PreviewSession& session) override;
-  // The kept window (null before the first preview).
+  // Builds the kept window ahead of the first preview, hidden, with its
+  // native window; nothing when it exists.
+  void prepare();
+  // The kept window (null before the first preview or prepare()).
   QtPreviewDialog* window() const { return kept_; }
 
  private:

@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QPrintDialog>
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 
 #include "report/PageFile.h"
@@ -210,6 +211,16 @@ class QtPageRenderer : public PageRenderer {
 std::unique_ptr<PageRenderer> makeQtPageRenderer() { return std::make_unique<QtPageRenderer>(); }
 
 std::shared_ptr<PreviewHost> makeQtPreviewHost() { return std::make_shared<QtPreviewHost>(); }
+
+void preparePreviewWhenIdle() {
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  // After the program's window has painted and settled; no one opens a
+  // report sooner.
+  QTimer::singleShot(300, app, [] {
+    if (auto host = std::dynamic_pointer_cast<QtPreviewHost>(previewHost())) host->prepare();
+  });
+}
 
 void installQtRenderers(bool withPreview) {
   ensureGuiApplication();

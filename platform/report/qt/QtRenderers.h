@@ -17,6 +17,11 @@ void installQtRenderers(bool withPreview = true);
 // INI file of the user's); empty, the default, keeps nothing.
 void setPreviewSettingsFile(const std::string& path);
 
+// Once the event loop has had a moment to itself, builds the installed Qt
+// preview host's window, so that even the program's first preview opens on
+// a window already made. Call it when the program's own window shows.
+void preparePreviewWhenIdle();
+
 std::unique_ptr<PageRenderer> makeQtPageRenderer();
 std::shared_ptr<PreviewHost> makeQtPreviewHost();
 

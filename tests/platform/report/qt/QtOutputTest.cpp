@@ -433,4 +433,39 @@ TEST_F(QtOutputs, PreviewScrollBarsShowTheirHandleWhereTheSliderIs) {
   dlg.reject();
 }
 
+// The host program has the preview window built once its event loop has had
+// a moment to itself; the first preview then opens on that window.
+TEST_F(QtOutputs, PreviewWindowBuiltWhileIdleServesTheFirstPreview) {
+  auto host = std::make_shared<qt::QtPreviewHost>();
+  installPreviewHost(host);
+  qt::preparePreviewWhenIdle();
+  EXPECT_EQ(host->window(), nullptr) << "not while the program starts";
+  QTest::qWaitFor([&] { return host->window() != nullptr; }, 5000);
+  qt::QtPreviewDialog* built = host->window();
+  ASSERT_NE(built, nullptr);
+  EXPECT_FALSE(built->isVisible());
+  EXPECT_NE(built->windowHandle(), nullptr) << "its native window made too";
+
+  Report& r = sample(100);
+  PreviewRequest req;
+  req.pages = &r.pages();
+  req.title = "Sample Job Listing";
+  PreviewSession s(req);
+  qt::QtPreviewDialog* shown = nullptr;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    qt::QtPreviewDialog* d = host->window();
+    if (!d || !d->isVisible() || !d->firstPageShown()) return;
+    poll.stop();
+    shown = d;
+    EXPECT_EQ(d->windowTitle(), "Print Preview - Sample Job Listing");
+    EXPECT_EQ(d->pageBox()->maximum(), 3);
+    d->reject();
+  });
+  poll.start(0);
+  previewHost()->run(s);
+  EXPECT_EQ(shown, built);
+  installPreviewHost(qt::makeQtPreviewHost());
+}
+
 }  // namespace
