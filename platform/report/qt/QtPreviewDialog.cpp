@@ -182,6 +182,10 @@ QtPreviewDialog::QtPreviewDialog(QWidget* parent) : QDialog(parent) {
   thumbs_->setFlow(QListView::TopToBottom);
   thumbs_->setWrapping(false);
   thumbs_->setUniformItemSizes(true);
+  // The list lays out every row when it shows; a long report's rows beyond
+  // the first two hundred are laid out in the turns of the event loop after.
+  thumbs_->setLayoutMode(QListView::Batched);
+  thumbs_->setBatchSize(200);
   thumbs_->setIconSize(QSize(100, 130));
   thumbs_->setMovement(QListView::Static);
   thumbs_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -189,7 +193,14 @@ QtPreviewDialog::QtPreviewDialog(QWidget* parent) : QDialog(parent) {
   thumbModel_ = new ThumbnailModel(0, thumbs_->iconSize(), thumbs_);
   thumbs_->setModel(thumbModel_);
   connect(thumbs_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisibleThumbnails(); });
-  connect(thumbs_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { drawVisibleThumbnails(); });
+  connect(thumbs_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    // The page's row was not laid out yet when it became current.
+    if (thumbScrollPending_ && thumbs_->visualRect(thumbs_->currentIndex()).isValid()) {
+      thumbScrollPending_ = false;
+      thumbs_->scrollTo(thumbs_->currentIndex());
+    }
+    drawVisibleThumbnails();
+  });
   connect(thumbsAction_, &QAction::toggled, this, [this](bool on) {
     if (s_) s_->setThumbnails(on);
     thumbs_->setVisible(on);
@@ -451,7 +462,9 @@ void QtPreviewDialog::refresh() {
   pageBox_->blockSignals(false);
   if (thumbModel_) {
     syncingThumbs_ = true;
-    thumbs_->setCurrentIndex(thumbModel_->index(s_->currentPage() - 1));
+    const QModelIndex row = thumbModel_->index(s_->currentPage() - 1);
+    thumbs_->setCurrentIndex(row);
+    thumbScrollPending_ = !thumbs_->visualRect(row).isValid();
     syncingThumbs_ = false;
   }
 }
@@ -494,7 +507,11 @@ void QtPreviewDialog::drawVisibleThumbnails() {
   int first = thumbs_->indexAt(view.topLeft() + QPoint(4, 4)).row();
   int last = thumbs_->indexAt(QPoint(4, view.bottom() - 4)).row();
   if (first < 0) first = 0;
-  if (last < 0) last = rows - 1;
+  if (last < 0) {
+    // Past the rows laid out so far (or past the end): as many as fit.
+    const int rowHeight = std::max(1, thumbs_->visualRect(thumbModel_->index(first)).height());
+    last = std::min(rows - 1, first + view.height() / rowHeight);
+  }
   last = std::min(last + 1, rows - 1);
   for (int row = first; row <= last; ++row) {
     if (thumbModel_->drawn(row)) continue;

@@ -138,6 +138,7 @@ class QtPreviewDialog : public QDialog {
   // Thumbnails wait for the first page to be on the screen.
   bool thumbsReady_ = false;
   bool syncingThumbs_ = false;
+  bool thumbScrollPending_ = false;
   QSpinBox* pageBox_ = nullptr;
   QLabel* ofPages_ = nullptr;
   QLabel* zoomLabel_ = nullptr;

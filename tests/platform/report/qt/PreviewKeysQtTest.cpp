@@ -331,3 +331,18 @@ TEST(PreviewKeys, SizeZoomAndThumbnailsAreKeptForTheUser) {
   }
   qt::setPreviewSettingsFile("");
 }
+
+// A report of more pages than the thumbnail list lays out at once: End at
+// once still brings the last page's thumbnail into view.
+TEST(PreviewKeys, ALongReportsLastThumbnailComesIntoView) {
+  Pages pages(300);
+  Preview p(pages);
+  p.key(Qt::Key_End);
+  EXPECT_EQ(p.session->currentPage(), 300);
+  QListView* list = p.dlg->thumbnailList();
+  const QModelIndex last = list->model()->index(299, 0);
+  auto lastInView = [&] { return list->viewport()->rect().intersects(list->visualRect(last)); };
+  EXPECT_TRUE(QTest::qWaitFor(lastInView, 3000));
+  EXPECT_EQ(list->currentIndex().row(), 299);
+  EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+}
