@@ -76,7 +76,7 @@ void BM_OpenPreview(benchmark::State& state) {
   state.counters["rss_growth_kb"] = static_cast<double>(peak);
 }
 // The second argument 1: until the whole window is painted.
-BENCHMARK(BM_OpenPreview)->Args({5, 0})->Args({5000, 0})->Args({30000, 0})->Args({5, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPreview)->Args({5, 0})->Args({5000, 0})->Args({5, 1})->Unit(benchmark::kMillisecond);
 
 void BM_OpenPreviewNewWindow(benchmark::State& state) {
   app();
