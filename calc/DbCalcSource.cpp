@@ -3,16 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "calc/EntryMask.h"
 #include "data/tables/ARRCPT.h"
 #include "data/tables/JCCOSTALIAS.h"
+#include "db/Company.h"
 #include "db/Connection.h"
 #include "db/FileDecl.h"
 #include "db/FileManager.h"
@@ -200,6 +204,9 @@ class DbCalcSource : public CalcSource {
     for (const auto* d : calcTables()) d->access().Close();
     forget();
     caching_ = false;
+    // The run is over: so is the read-ahead's thread, with its connection.
+    inFlight_.reset();
+    aheadThread_.reset();
   }
   void refresh() override { forget(); }
 
@@ -898,6 +905,7 @@ class DbCalcSource : public CalcSource {
     sys_.reset();
     formats_.clear();
     ahead_ = Ahead();
+    ++serial_;  // a batch being read ahead is not taken
   }
 
   // The kept reads of `jobId`. `with` (bound statements of the caller's) are
@@ -967,6 +975,10 @@ class DbCalcSource : public CalcSource {
   // takes its rows from the batch when the calculation meets it. A job's
   // rows are those of its own reads, in the same order; a job the batch does
   // not hold (one with no lines, or met out of order) is read alone.
+  // While one batch is calculated the next is read on a thread of its own
+  // through a connection of its own, so that the server and this program
+  // work at once (not inside a transaction of the caller's: its rows are
+  // seen through its own connection only).
   struct Ahead {
     JobReads want;               // what the held jobs were read with
     std::vector<JobCache> jobs;  // in key order
@@ -1011,8 +1023,28 @@ class DbCalcSource : public CalcSource {
     return false;
   }
 
+  // One batch as read: its jobs, and where the lines go on past it.
+  struct AheadBatch {
+    std::vector<JobCache> jobs;  // in key order
+    bool more = false;           // lines follow the last job held
+    std::string next;            // the first job not held (when more)
+  };
+
+  // A job id from which a batch holds every job with lines (`after` itself
+  // only when `inclusive`).
+  struct Covers {
+    std::string after;
+    bool inclusive = false;
+    bool holds(std::string_view jobId) const {
+      const int c = nocaseCompare(jobId, after);
+      return c > 0 || (c == 0 && inclusive);
+    }
+  };
+
   // The next jobs from `jobId` on: their lines (at most a.rows, whole jobs
-  // only), then their ledger rows, orders and change orders together.
+  // only), then their ledger rows, orders and change orders together. The
+  // batch the read-ahead thread read serves when it begins where this one
+  // would; the batch after is then asked of it.
   void readAhead(std::string_view jobId, const JobReads& want) {
     Ahead& a = ahead_;
     a.jobs.clear();
@@ -1020,120 +1052,43 @@ class DbCalcSource : public CalcSource {
     a.conn = connectionId();
     a.want = want;
     if (a.rows < kFirstAheadRows) a.rows = kFirstAheadRows;
-    const db::TableMeta& cm = JCCOST_Decl.meta();
-    const FieldSet& cf = want.linesWhole ? fieldsOf(JCCOST_Decl) : lineFields();
-    const std::string shape = want.linesWhole ? "calc|lines-ahead-whole" : "calc|lines-ahead";
-    db::Stmt* lines = cached(shape);
-    if (!lines) {
-      lines = statement("SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) + " WHERE " +
-                        db::nocaseExpr("\"JobID\"") + " >= lower(?1) ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "") +
-                        " LIMIT ?2");
-      if (!lines) return;
-      shapes_.emplace(shape, lines);
-    }
-    lines->reset();
-    lines->bindText(1, rt::clipView(jobId));
-    lines->bindInt64(2, a.rows);
-    std::int64_t n = 0;
-    std::vector<JCCOST_Record>& rows = aheadLines_;
-    rows.clear();
-    rows.reserve(static_cast<std::size_t>(a.rows));
-    std::vector<std::size_t> starts;  // of each job's lines in rows
-    while (lines->step() == db::Stmt::Row) {
-      ++n;
-      loadRecord(*lines, 0, cm, cf, &rows.emplace_back());
-      if (starts.empty() || !FoldedEqual()(rows[starts.back()].JobID.view(), rows.back().JobID.view()))
-        starts.push_back(rows.size() - 1);
-    }
-    lines->reset();
-    starts.push_back(rows.size());
-    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-      JobCache& j = a.jobs.emplace_back();
-      j.reset(rows[starts[k]].JobID.view());
-      j.lines.assign(rows.begin() + static_cast<std::ptrdiff_t>(starts[k]),
-                     rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]));
-      j.lineCount = j.lines.size();
-      j.wholeSlots = want.linesWhole ? j.lineCount : 0;
-      j.haveLines = true;
-      j.linesWhole = want.linesWhole;
-    }
-    // The last job may go on past the batch.
-    if (n == a.rows && !a.jobs.empty()) a.jobs.pop_back();
-    a.rows = std::min(a.rows * 2, kMostAheadRows);
-    // Jobs kept in the batch are matched to rows by ASCII case folding, as
-    // the server folds keys; a job id beyond ASCII ends the batch.
-    for (std::size_t i = 0; i < a.jobs.size(); ++i)
-      for (char c : a.jobs[i].job)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-          a.jobs.resize(i);
-          break;
-        }
-    if (a.jobs.empty()) return;
-    const Dates d{want.from, want.to};
-    db::Stmt* ledger = want.ledger ? ledgerAheadRead(nullptr) : nullptr;
-    db::Stmt* dated = want.dated ? ledgerAheadRead(&d) : nullptr;
-    db::Stmt* orders = want.orders ? ordersAheadRead() : nullptr;
-    db::Stmt* changeOrders = want.changeOrders ? changeOrdersAheadRead() : nullptr;
-    // The sums' read is the dated rows' statement, as for a job alone.
-    const Dates sd{want.sumsWindow.from, want.sumsWindow.to};
-    db::Stmt* sums = want.sums && !dated ? ledgerAheadRead(&sd) : nullptr;
-    db::sendTogether({ledger, dated, orders, changeOrders, sums});
-    if (ledger) takeLedgerAhead(*ledger, nullptr);
-    if (dated) takeLedgerAhead(*dated, &d);
-    if (sums) {
-      // One map for the batch: a line's sums are found by its code, which
-      // begins with its own job's id, so each job finds its own rows' sums.
-      const std::shared_ptr<const LineSumsMap> all = takeSums(a.jobs.front(), *sums, want.sumsWindow);
-      for (JobCache& j : a.jobs) {
-        j.sums = all;
-        j.sumsWindow = want.sumsWindow;
+    db::Connection* c = db::Connection::current();
+    const bool apart = c && !c->inTransaction();
+    AheadBatch b;
+    bool have = false;
+    if (inFlight_) {
+      std::unique_ptr<AheadBatch> got = aheadThread_->take();
+      const InFlight f = std::move(*inFlight_);
+      inFlight_.reset();
+      if (got && apart && f.conn == a.conn && f.serial == serial_ && serves(f.want, want) && f.covers.holds(jobId)) {
+        b = std::move(*got);
+        a.rows = f.rows;
+        have = true;
       }
     }
-    if (orders) takeOrdersAhead(*orders);
-    if (changeOrders) takeChangeOrdersAhead(*changeOrders);
+    // A batch that failed in part is dropped: its jobs are read alone and
+    // report their own errors.
+    if (!have && !reader_.read(jobId, a.rows, want, b)) b = AheadBatch();
+    a.jobs = std::move(b.jobs);
+    a.rows = std::min(a.rows * 2, kMostAheadRows);
+    if (!b.more || !apart) return;
+    if (!aheadThread_) aheadThread_ = std::make_unique<AheadThread>();
+    InFlight f;
+    f.want = want;
+    f.conn = a.conn;
+    f.serial = serial_;
+    f.rows = a.rows;
+    if (a.jobs.empty()) f.covers = Covers{std::string(rt::clipView(jobId)), true};
+    else f.covers = Covers{a.jobs.back().job, false};
+    aheadThread_->send({b.next, a.rows, want, db::Company::generation()});
+    inFlight_ = std::move(f);
   }
 
-  // The held job whose folded id is `folded`, from `from` on (rows come in
-  // the jobs' order); null when none.
-  JobCache* heldJob(std::string_view id, std::size_t& from) {
-    Ahead& a = ahead_;
-    while (from < a.jobs.size() && nocaseCompare(a.jobs[from].job, id) < 0) ++from;
-    return from < a.jobs.size() && FoldedEqual()(a.jobs[from].job, id) ? &a.jobs[from] : nullptr;
-  }
-
-  // The ledger rows of the held jobs: their codes' range from the lowest
-  // padded job id to the highest, with the per-job read's order and window.
-  db::Stmt* ledgerAheadRead(const Dates* dates) {
-    const db::TableMeta& gm = GLTRANS_Decl.meta();
-    const std::string shape = dates ? "calc|ledger-ahead-dated" : "calc|ledger-ahead";
-    db::Stmt* st = cached(shape);
-    if (!st) {
-      const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
-      st = statement("SELECT " + columnList(gm, "", lineLedgerFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
-                     " WHERE " + code + " >= lower(?1) AND " + code + " < lower(?2)" +
-                     (dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
-                     orderBy(gm, dates ? "KEYSUBSIDIARYDATE" : "KEYSUBSIDIARYCODE", ""));
-      if (!st) return nullptr;
-      shapes_.emplace(shape, st);
-    }
-    std::string& lo = dates ? aheadDatedLo_ : aheadLo_;
-    std::string& hi = dates ? aheadDatedHi_ : aheadHi_;
-    lo.clear();
-    hi.clear();
-    for (const JobCache& j : ahead_.jobs) {
-      std::string p = paddedJob(j.job);
-      if (lo.empty() || p < lo) lo = p;
-      if (hi.empty() || p > hi) hi = p;
-    }
-    hi += db::textCeiling();
-    st->reset();
-    st->bindText(1, lo);
-    st->bindText(2, hi);
-    if (dates) {
-      st->bindInt64(3, dates->from);
-      st->bindInt64(4, dates->to);
-    }
-    return st;
+  // The held job whose folded id is `id`, from `from` on (rows come in the
+  // jobs' order); null when none.
+  static JobCache* heldJob(std::vector<JobCache>& jobs, std::string_view id, std::size_t& from) {
+    while (from < jobs.size() && nocaseCompare(jobs[from].job, id) < 0) ++from;
+    return from < jobs.size() && FoldedEqual()(jobs[from].job, id) ? &jobs[from] : nullptr;
   }
 
   // A job's ledger codes begin with its id padded to ten (ASCII lower case).
@@ -1144,118 +1099,376 @@ class DbCalcSource : public CalcSource {
     return p;
   }
 
-  void takeLedgerAhead(db::Stmt& st, const Dates* dates) {
-    const db::TableMeta& gm = GLTRANS_Decl.meta();
-    const FieldSet& fields = lineLedgerFields();
-    int codeColumn = 0;
-    for (int fi : fields) {
-      if (gm.fields()[static_cast<std::size_t>(fi)].name == std::string_view("SubsidiaryCode")) break;
-      codeColumn += gm.fields()[static_cast<std::size_t>(fi)].dim;
-    }
-    std::vector<std::shared_ptr<Ledger>> ledgers(ahead_.jobs.size());
-    std::unordered_map<std::string, std::size_t> byPrefix;
-    for (std::size_t i = 0; i < ahead_.jobs.size(); ++i) {
-      ledgers[i] = std::make_shared<Ledger>();
-      byPrefix.emplace(paddedJob(ahead_.jobs[i].job), i);
-    }
-    std::string prefix;
-    while (st.step() == db::Stmt::Row) {
-      // The stored code, as the per-job read's range compares it.
-      const std::string_view code = st.textAt(codeColumn);
-      if (code.size() < 10) continue;
-      prefix = paddedJob(code);
-      const auto it = byPrefix.find(prefix);
-      if (it == byPrefix.end()) continue;
-      loadRecord(st, 0, gm, fields, &ledgers[it->second]->rows.emplace_back());
-    }
-    st.reset();
-    for (std::size_t i = 0; i < ahead_.jobs.size(); ++i) {
-      ledgers[i]->count = ledgers[i]->rows.size();
-      indexLedger(*ledgers[i]);
-      keepLedger(ahead_.jobs[i], std::move(ledgers[i]), dates);
+  static void setLedger(JobCache& j, std::shared_ptr<const Ledger> ledger, const Dates* dates) {
+    if (dates) {
+      j.dated = std::move(ledger);
+      j.datedFrom = dates->from;
+      j.datedTo = dates->to;
+    } else {
+      j.ledger = std::move(ledger);
     }
   }
 
-  // A job's rows of a table keyed by job id (order and change-order lines):
-  // the held jobs' id range, in the per-job read's order, with the header
-  // each names.
-  db::Stmt* jobRangeRead(const std::string& shape, const db::FileDecl& dd, const db::FileDecl& hd,
-                         const char* link, const char* key) {
-    db::Stmt* st = cached(shape);
-    if (!st) {
+  // Reads batches of jobs through the calling thread's connection, with
+  // statements of its own; one reader a thread.
+  class AheadReader {
+   public:
+    AheadReader()
+        : lineAll_(allFields(JCCOST_Decl.meta())),
+          orderAll_(allFields(PODETAIL_Decl.meta())),
+          orderHeadAll_(allFields(POMASTER_Decl.meta())),
+          changeAll_(allFields(JCCOD_Decl.meta())),
+          changeHeadAll_(allFields(JCCOH_Decl.meta())) {}
+
+    // False when a read failed (what `out` holds is then not whole).
+    bool read(std::string_view jobId, std::int64_t most, const JobReads& want, AheadBatch& out) {
+      failed_ = false;
+      out = AheadBatch();
+      const db::TableMeta& cm = JCCOST_Decl.meta();
+      const FieldSet& cf = want.linesWhole ? lineAll_ : lineFields();
+      const char* shape = want.linesWhole ? "lines-whole" : "lines";
+      db::Stmt* lines = kept(shape);
+      if (!lines)
+        lines = keep(shape, "SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
+                                " WHERE " + db::nocaseExpr("\"JobID\"") + " >= lower(?1) ORDER BY " +
+                                orderBy(cm, "KEYJOBCODETYPE", "") + " LIMIT ?2");
+      if (!lines) return false;
+      from_.assign(rt::clipView(jobId));
+      lines->reset();
+      lines->bindText(1, from_);
+      lines->bindInt64(2, most);
+      std::int64_t n = 0;
+      std::vector<JCCOST_Record>& rows = lines_;
+      rows.clear();
+      rows.reserve(static_cast<std::size_t>(most));
+      std::vector<std::size_t> starts;  // of each job's lines in rows
+      while (row(*lines)) {
+        ++n;
+        loadRecord(*lines, 0, cm, cf, &rows.emplace_back());
+        if (starts.empty() || !FoldedEqual()(rows[starts.back()].JobID.view(), rows.back().JobID.view()))
+          starts.push_back(rows.size() - 1);
+      }
+      lines->reset();
+      if (failed_) return false;
+      starts.push_back(rows.size());
+      std::vector<JobCache>& jobs = out.jobs;
+      for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        JobCache& j = jobs.emplace_back();
+        j.reset(rows[starts[k]].JobID.view());
+        j.lines.assign(rows.begin() + static_cast<std::ptrdiff_t>(starts[k]),
+                       rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]));
+        j.lineCount = j.lines.size();
+        j.wholeSlots = want.linesWhole ? j.lineCount : 0;
+        j.haveLines = true;
+        j.linesWhole = want.linesWhole;
+      }
+      // The last job may go on past the batch.
+      if (n == most && !jobs.empty()) {
+        out.more = true;
+        out.next.assign(rt::clipView(rows[starts[starts.size() - 2]].JobID.view()));
+        jobs.pop_back();
+      }
+      // Jobs kept in the batch are matched to rows by ASCII case folding, as
+      // the server folds keys; a job id beyond ASCII ends the batch (and the
+      // reading ahead: that job is read alone).
+      for (std::size_t i = 0; i < jobs.size(); ++i)
+        for (char c : jobs[i].job)
+          if (static_cast<unsigned char>(c) >= 0x80) {
+            jobs.resize(i);
+            out.more = false;
+            break;
+          }
+      if (jobs.empty()) return true;
+      const Dates d{want.from, want.to};
+      db::Stmt* ledger = want.ledger ? ledgerRead(jobs, nullptr) : nullptr;
+      db::Stmt* dated = want.dated ? ledgerRead(jobs, &d) : nullptr;
+      db::Stmt* orders = want.orders ? ordersRead(jobs) : nullptr;
+      db::Stmt* changeOrders = want.changeOrders ? changeOrdersRead(jobs) : nullptr;
+      // The sums' read is the dated rows' statement, as for a job alone.
+      const Dates sd{want.sumsWindow.from, want.sumsWindow.to};
+      db::Stmt* sums = want.sums && !dated ? ledgerRead(jobs, &sd) : nullptr;
+      db::sendTogether({ledger, dated, orders, changeOrders, sums});
+      if (ledger) takeLedger(jobs, *ledger, nullptr);
+      if (dated) takeLedger(jobs, *dated, &d);
+      if (sums) {
+        // One map for the batch: a line's sums are found by its code, which
+        // begins with its own job's id, so each job finds its own rows' sums.
+        const std::shared_ptr<const LineSumsMap> all = takeSums(jobs.front(), *sums, want.sumsWindow, &failed_);
+        for (JobCache& j : jobs) {
+          j.sums = all;
+          j.sumsWindow = want.sumsWindow;
+        }
+      }
+      if (orders) takeOrders(jobs, *orders);
+      if (changeOrders) takeChangeOrders(jobs, *changeOrders);
+      return !failed_;
+    }
+
+   private:
+    bool row(db::Stmt& st) {
+      const int rc = st.step();
+      if (rc == db::Stmt::Error) failed_ = true;
+      return rc == db::Stmt::Row;
+    }
+
+    db::Stmt* kept(const char* shape) {
+      db::Connection* c = db::Connection::current();
+      if (!c) return nullptr;
+      // The connection owns its statements: those of another are gone.
+      if (c->id() != conn_) {
+        shapes_.clear();
+        conn_ = c->id();
+      }
+      auto it = shapes_.find(shape);
+      return it == shapes_.end() ? nullptr : it->second;
+    }
+    db::Stmt* keep(const char* shape, const std::string& sql) {
+      db::Connection* c = db::Connection::current();
+      db::Stmt* st = c ? c->prepare(sql) : nullptr;
+      if (st) shapes_[shape] = st;
+      return st;
+    }
+
+    // The ledger rows of the held jobs: their codes' range from the lowest
+    // padded job id to the highest, with the per-job read's order and window.
+    db::Stmt* ledgerRead(const std::vector<JobCache>& jobs, const Dates* dates) {
+      const db::TableMeta& gm = GLTRANS_Decl.meta();
+      const char* shape = dates ? "ledger-dated" : "ledger";
+      db::Stmt* st = kept(shape);
+      if (!st) {
+        const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
+        st = keep(shape, "SELECT " + columnList(gm, "", lineLedgerFields()) + " FROM " +
+                             db::quoteId(GLTRANS_Decl.table) + " WHERE " + code + " >= lower(?1) AND " + code +
+                             " < lower(?2)" + (dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
+                             orderBy(gm, dates ? "KEYSUBSIDIARYDATE" : "KEYSUBSIDIARYCODE", ""));
+        if (!st) return nullptr;
+      }
+      // The bound texts must outlive the statement's run: one pair a shape.
+      std::string& lo = dates ? datedLo_ : ledgerLo_;
+      std::string& hi = dates ? datedHi_ : ledgerHi_;
+      lo.clear();
+      hi.clear();
+      for (const JobCache& j : jobs) {
+        std::string p = paddedJob(j.job);
+        if (lo.empty() || p < lo) lo = p;
+        if (hi.empty() || p > hi) hi = p;
+      }
+      hi += db::textCeiling();
+      st->reset();
+      st->bindText(1, lo);
+      st->bindText(2, hi);
+      if (dates) {
+        st->bindInt64(3, dates->from);
+        st->bindInt64(4, dates->to);
+      }
+      return st;
+    }
+
+    void takeLedger(std::vector<JobCache>& jobs, db::Stmt& st, const Dates* dates) {
+      const db::TableMeta& gm = GLTRANS_Decl.meta();
+      const FieldSet& fields = lineLedgerFields();
+      int codeColumn = 0;
+      for (int fi : fields) {
+        if (gm.fields()[static_cast<std::size_t>(fi)].name == std::string_view("SubsidiaryCode")) break;
+        codeColumn += gm.fields()[static_cast<std::size_t>(fi)].dim;
+      }
+      std::vector<std::shared_ptr<Ledger>> ledgers(jobs.size());
+      std::unordered_map<std::string, std::size_t> byPrefix;
+      for (std::size_t i = 0; i < jobs.size(); ++i) {
+        ledgers[i] = std::make_shared<Ledger>();
+        byPrefix.emplace(paddedJob(jobs[i].job), i);
+      }
+      std::string prefix;
+      while (row(st)) {
+        // The stored code, as the per-job read's range compares it.
+        const std::string_view code = st.textAt(codeColumn);
+        if (code.size() < 10) continue;
+        prefix = paddedJob(code);
+        const auto it = byPrefix.find(prefix);
+        if (it == byPrefix.end()) continue;
+        loadRecord(st, 0, gm, fields, &ledgers[it->second]->rows.emplace_back());
+      }
+      st.reset();
+      for (std::size_t i = 0; i < jobs.size(); ++i) {
+        ledgers[i]->count = ledgers[i]->rows.size();
+        indexLedger(*ledgers[i]);
+        setLedger(jobs[i], std::move(ledgers[i]), dates);
+      }
+    }
+
+    // A job's rows of a table keyed by job id (order and change-order
+    // lines): the held jobs' id range, in the per-job read's order, with the
+    // header each names.
+    db::Stmt* jobRangeRead(const std::vector<JobCache>& jobs, const char* shape, const db::FileDecl& dd,
+                           const FieldSet& df, const db::FileDecl& hd, const FieldSet& hf, const char* link,
+                           const char* key) {
+      db::Stmt* st = kept(shape);
+      if (!st) {
+        const db::TableMeta& dm = dd.meta();
+        const db::TableMeta& hm = hd.meta();
+        const std::string on = std::string("h.") + db::quoteId(link) + " = d." + db::quoteId(link);
+        st = keep(shape, "SELECT " + columnList(dm, "d", df) + ", h.rowid IS NOT NULL, " + columnList(hm, "h", hf) +
+                             " FROM " + db::quoteId(dd.table) + " AS d LEFT JOIN " + db::quoteId(hd.table) +
+                             " AS h ON " + on + " WHERE " + db::nocaseExpr("d.\"JobID\"") + " >= lower(?1) AND " +
+                             db::nocaseExpr("d.\"JobID\"") + " <= lower(?2) ORDER BY " + orderBy(dm, key, "d"));
+        if (!st) return nullptr;
+      }
+      std::string& lo = std::string_view(shape) == "orders" ? ordersLo_ : changesLo_;
+      std::string& hi = std::string_view(shape) == "orders" ? ordersHi_ : changesHi_;
+      lo.assign(rt::clipView(jobs.front().job));
+      hi.assign(rt::clipView(jobs.back().job));
+      st->reset();
+      st->bindText(1, lo);
+      st->bindText(2, hi);
+      return st;
+    }
+    db::Stmt* ordersRead(const std::vector<JobCache>& jobs) {
+      return jobRangeRead(jobs, "orders", PODETAIL_Decl, orderAll_, POMASTER_Decl, orderHeadAll_, "POID",
+                          "KEYJOBID");
+    }
+    db::Stmt* changeOrdersRead(const std::vector<JobCache>& jobs) {
+      return jobRangeRead(jobs, "change-orders", JCCOD_Decl, changeAll_, JCCOH_Decl, changeHeadAll_, "COID",
+                          "KEYJOBCOSTCODE");
+    }
+
+    // Rows of a job range into the held jobs (rows of other jobs in the
+    // range are passed over): `keep` takes a row's header, then each job's
+    // rows grouped by entry mask.
+    template <class R, class H, class Keep>
+    void takeJobRange(std::vector<JobCache>& jobs, db::Stmt& st, const db::FileDecl& dd, const FieldSet& df,
+                      const db::FileDecl& hd, const FieldSet& hf, Keep keep) {
       const db::TableMeta& dm = dd.meta();
       const db::TableMeta& hm = hd.meta();
-      const std::string on = std::string("h.") + db::quoteId(link) + " = d." + db::quoteId(link);
-      st = statement("SELECT " + columnList(dm, "d", fieldsOf(dd)) + ", h.rowid IS NOT NULL, " +
-                     columnList(hm, "h", fieldsOf(hd)) + " FROM " + db::quoteId(dd.table) + " AS d LEFT JOIN " +
-                     db::quoteId(hd.table) + " AS h ON " + on + " WHERE " + db::nocaseExpr("d.\"JobID\"") +
-                     " >= lower(?1) AND " + db::nocaseExpr("d.\"JobID\"") + " <= lower(?2) ORDER BY " +
-                     orderBy(dm, key, "d"));
-      if (!st) return nullptr;
-      shapes_.emplace(shape, st);
+      const int found = columnCount(dm, df);
+      std::vector<std::shared_ptr<Grouped<R>>> groups(jobs.size());
+      for (auto& g : groups) g = std::make_shared<Grouped<R>>();
+      std::size_t at = 0;
+      R r;
+      H header;
+      while (row(st)) {
+        r = R();
+        loadRecord(st, 0, dm, df, &r);
+        JobCache* j = heldJob(jobs, r.JobID.view(), at);
+        if (!j) continue;
+        groups[at]->rows.push_back(r);
+        if (st.int64At(found) == 0) continue;
+        header = H();
+        loadRecord(st, found + 1, hm, hf, &header);
+        keep(*j, header);
+      }
+      st.reset();
+      for (std::size_t i = 0; i < groups.size(); ++i) {
+        group(*groups[i], [](const R& x) { return x.CostCode.view(); });
+        keep(jobs[i], std::shared_ptr<const Grouped<R>>(std::move(groups[i])));
+      }
     }
-    st->reset();
-    st->bindText(1, rt::clipView(ahead_.jobs.front().job));
-    st->bindText(2, rt::clipView(ahead_.jobs.back().job));
-    return st;
-  }
-  db::Stmt* ordersAheadRead() {
-    return jobRangeRead("calc|orders-ahead", PODETAIL_Decl, POMASTER_Decl, "POID", "KEYJOBID");
-  }
-  db::Stmt* changeOrdersAheadRead() {
-    return jobRangeRead("calc|change-orders-ahead", JCCOD_Decl, JCCOH_Decl, "COID", "KEYJOBCOSTCODE");
-  }
+    void takeOrders(std::vector<JobCache>& jobs, db::Stmt& st) {
+      struct Keep {
+        void operator()(JobCache& j, const POMASTER_Record& h) const { j.orderHeaders.emplace(h.POID, h); }
+        void operator()(JobCache& j, std::shared_ptr<const Grouped<PODETAIL_Record>> g) const {
+          j.haveOrderHeaders = true;
+          j.orders = std::move(g);
+        }
+      };
+      takeJobRange<PODETAIL_Record, POMASTER_Record>(jobs, st, PODETAIL_Decl, orderAll_, POMASTER_Decl,
+                                                     orderHeadAll_, Keep());
+    }
+    void takeChangeOrders(std::vector<JobCache>& jobs, db::Stmt& st) {
+      struct Keep {
+        void operator()(JobCache& j, const JCCOH_Record& h) const { j.changeOrderHeaders.emplace(h.COID, h); }
+        void operator()(JobCache& j, std::shared_ptr<const Grouped<JCCOD_Record>> g) const {
+          j.haveChangeOrderHeaders = true;
+          j.changeOrders = std::move(g);
+        }
+      };
+      takeJobRange<JCCOD_Record, JCCOH_Record>(jobs, st, JCCOD_Decl, changeAll_, JCCOH_Decl, changeHeadAll_,
+                                               Keep());
+    }
 
-  // Rows of a job range into the held jobs (rows of other jobs in the range
-  // are passed over): `keep` takes a row's header, then each job's rows
-  // grouped by entry mask.
-  template <class R, class H, class Keep>
-  void takeJobRange(db::Stmt& st, const db::FileDecl& dd, const db::FileDecl& hd, Keep keep) {
-    const db::TableMeta& dm = dd.meta();
-    const db::TableMeta& hm = hd.meta();
-    const int found = columnCount(dm, fieldsOf(dd));
-    std::vector<std::shared_ptr<Grouped<R>>> groups(ahead_.jobs.size());
-    for (auto& g : groups) g = std::make_shared<Grouped<R>>();
-    std::size_t at = 0;
-    R row;
-    H header;
-    while (st.step() == db::Stmt::Row) {
-      row = R();
-      loadRecord(st, 0, dm, fieldsOf(dd), &row);
-      JobCache* j = heldJob(row.JobID.view(), at);
-      if (!j) continue;
-      groups[at]->rows.push_back(row);
-      if (st.int64At(found) == 0) continue;
-      header = H();
-      loadRecord(st, found + 1, hm, fieldsOf(hd), &header);
-      keep(*j, header);
-    }
-    st.reset();
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-      group(*groups[i], [](const R& r) { return r.CostCode.view(); });
-      keep(ahead_.jobs[i], std::shared_ptr<const Grouped<R>>(std::move(groups[i])));
-    }
-  }
-  void takeOrdersAhead(db::Stmt& st) {
-    struct Keep {
-      void operator()(JobCache& j, const POMASTER_Record& h) const { j.orderHeaders.emplace(h.POID, h); }
-      void operator()(JobCache& j, std::shared_ptr<const Grouped<PODETAIL_Record>> g) const {
-        j.haveOrderHeaders = true;
-        j.orders = std::move(g);
-      }
+    const FieldSet lineAll_, orderAll_, orderHeadAll_, changeAll_, changeHeadAll_;
+    std::uint64_t conn_ = 0;
+    std::unordered_map<std::string, db::Stmt*> shapes_;
+    std::string from_, ledgerLo_, ledgerHi_, datedLo_, datedHi_, ordersLo_, ordersHi_, changesLo_, changesHi_;
+    std::vector<JCCOST_Record> lines_;
+    bool failed_ = false;
+  };
+
+  // The read-ahead's thread, with its own reader (and so its own connection,
+  // opened on its first read); one batch asked for at a time.
+  class AheadThread {
+   public:
+    struct Request {
+      std::string from;
+      std::int64_t rows = 0;
+      JobReads want;
+      unsigned generation = 0;  // of the company it is for
     };
-    takeJobRange<PODETAIL_Record, POMASTER_Record>(st, PODETAIL_Decl, POMASTER_Decl, Keep());
-  }
-  void takeChangeOrdersAhead(db::Stmt& st) {
-    struct Keep {
-      void operator()(JobCache& j, const JCCOH_Record& h) const { j.changeOrderHeaders.emplace(h.COID, h); }
-      void operator()(JobCache& j, std::shared_ptr<const Grouped<JCCOD_Record>> g) const {
-        j.haveChangeOrderHeaders = true;
-        j.changeOrders = std::move(g);
+    AheadThread() : thread_([this] { run(); }) {}
+    ~AheadThread() {
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        stop_ = true;
       }
-    };
-    takeJobRange<JCCOD_Record, JCCOH_Record>(st, JCCOD_Decl, JCCOH_Decl, Keep());
-  }
+      cv_.notify_all();
+      thread_.join();
+    }
+    void send(Request r) {
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        request_ = std::move(r);
+        asked_ = true;
+        ready_ = false;
+        batch_.reset();
+      }
+      cv_.notify_all();
+    }
+    // The batch last asked for, once read; null when it could not be.
+    std::unique_ptr<AheadBatch> take() {
+      std::unique_lock<std::mutex> l(mu_);
+      cv_.wait(l, [&] { return ready_; });
+      ready_ = false;
+      return std::move(batch_);
+    }
+
+   private:
+    void run() {
+      std::unique_lock<std::mutex> l(mu_);
+      for (;;) {
+        cv_.wait(l, [&] { return stop_ || asked_; });
+        if (stop_) break;
+        const Request r = std::move(request_);
+        asked_ = false;
+        l.unlock();
+        auto b = std::make_unique<AheadBatch>();
+        const bool good = r.generation == db::Company::generation() && reader_.read(r.from, r.rows, r.want, *b);
+        l.lock();
+        if (!asked_) {  // else a newer request replaced this one
+          batch_ = good ? std::move(b) : nullptr;
+          ready_ = true;
+          cv_.notify_all();
+        }
+      }
+      l.unlock();
+      db::Connection::closeThread();
+    }
+
+    AheadReader reader_;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    Request request_;
+    bool asked_ = false, ready_ = false, stop_ = false;
+    std::unique_ptr<AheadBatch> batch_;
+    std::thread thread_;  // last: it starts once the rest is made
+  };
+
+  // What the read-ahead thread was asked for.
+  struct InFlight {
+    JobReads want;
+    std::uint64_t conn = 0;    // the connection whose jobs it serves
+    std::uint64_t serial = 0;  // forget() raises the source's
+    std::int64_t rows = 0;
+    Covers covers;
+  };
 
   // The job's lines, whole or with the calculation's columns only; a job
   // kept narrow is read again whole when a caller's buffer needs a line.
@@ -1345,7 +1558,9 @@ class DbCalcSource : public CalcSource {
     return j.sums;
   }
 
-  std::shared_ptr<const LineSumsMap> takeSums(JobCache& j, db::Stmt& st, const SumsWindow& w) {
+  // `failed`, when given, is set when the read fails.
+  static std::shared_ptr<const LineSumsMap> takeSums(JobCache& j, db::Stmt& st, const SumsWindow& w,
+                                                     bool* failed = nullptr) {
     const db::TableMeta& gm = GLTRANS_Decl.meta();
     const FieldSet& fields = lineLedgerFields();
     // Each value is taken as the record's field would hold it.
@@ -1376,7 +1591,8 @@ class DbCalcSource : public CalcSource {
     auto sums = std::make_shared<LineSumsMap>();
     RawSums* last = nullptr;
     std::string lastCode;
-    while (st.step() == db::Stmt::Row) {
+    int rc;
+    while ((rc = st.step()) == db::Stmt::Row) {
       if (static_cast<std::uint8_t>(st.int64At(cPosted)) == 0) continue;
       if (rt::compareText(text(cSubsidiary, nSubsidiary), "J") != 0) continue;
       const auto date = static_cast<rt::Date>(st.int64At(cDate));
@@ -1415,6 +1631,7 @@ class DbCalcSource : public CalcSource {
       if (rt::compareText(type, "B") == 0) last->burden += amt;
     }
     st.reset();
+    if (rc == db::Stmt::Error && failed) *failed = true;
     j.sums = std::move(sums);
     j.sumsWindow = w;
     return j.sums;
@@ -1779,8 +1996,10 @@ class DbCalcSource : public CalcSource {
   std::optional<SYSTEMS_Record> sys_;
   std::unordered_map<std::uint32_t, JCLIMITS_Record> formats_;
   Ahead ahead_;
-  std::string aheadLo_, aheadHi_, aheadDatedLo_, aheadDatedHi_;  // bound to the batch's ledger reads
-  std::vector<JCCOST_Record> aheadLines_;
+  AheadReader reader_;  // this thread's
+  std::unique_ptr<AheadThread> aheadThread_;
+  std::optional<InFlight> inFlight_;
+  std::uint64_t serial_ = 0;
   std::size_t lastLedgerRows_ = 0;  // rows of the last job's ledger read: the next one's room
   std::shared_ptr<Ledger> spareLedger_;  // a ledger no longer kept, its rows to be loaded again
 };

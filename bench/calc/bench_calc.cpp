@@ -373,6 +373,13 @@ double threadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Of every thread (the calculation reads ahead on a thread of its own).
+double processSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The ratios in one run: each iteration times the aggregate, JCCALC over
 // every line and JCCALCVIEW one after the other in CPU time of this thread,
 // so a loaded machine slows all three alike. TLY_BENCH_CALC_DUMP names a
@@ -530,18 +537,19 @@ void BM_Server_Ratios(benchmark::State& state) {
   // alone (tlyjc::JcCalcFigures, as the reports over every line call it),
   // JCCALCVIEW.
   enum { kSql, kCalc, kFigures, kView, kRuns };
-  double wall[kRuns] = {}, cpu[kRuns] = {}, server[kRuns] = {};
+  double wall[kRuns] = {}, cpu[kRuns] = {}, all[kRuns] = {}, server[kRuns] = {};
   for (auto _ : state) {
     for (int k = 0; k < kRuns; ++k) {
       const double s0 = serverCpuSeconds();
       const auto t0 = Clock::now();
-      const double c0 = threadSeconds();
+      const double c0 = threadSeconds(), p0 = processSeconds();
       if (k == kSql) serverAggregate(*d);
       else if (k == kCalc) everyLine(*d);
       else if (k == kFigures) everyLine(*d, nullptr, true);
       else viewAllJobs(*d);
       wall[k] += since(t0, Clock::now());
       cpu[k] += threadSeconds() - c0;
+      all[k] += processSeconds() - p0;
       server[k] += serverCpuSeconds() - s0;
     }
   }
@@ -551,8 +559,10 @@ void BM_Server_Ratios(benchmark::State& state) {
   for (int k = 0; k < kRuns; ++k) {
     state.counters[std::string(kNames[k]) + "_ms"] = 1000 * wall[k] / n;
     if (k != kSql) state.counters[std::string(kNames[k]) + "_x"] = sql > 0 ? wall[k] / sql : 0;
-    // This program's own share (the server's work is in its processes).
+    // This program's own share: the calling thread's, then every thread's (the
+    // server's work is in its processes).
     state.counters[std::string(kNames[k]) + "_cpu_ms"] = 1000 * cpu[k] / n;
+    state.counters[std::string(kNames[k]) + "_all_cpu_ms"] = 1000 * all[k] / n;
     if (serverCpuSeconds() >= 0) state.counters[std::string(kNames[k]) + "_server_cpu_ms"] = 1000 * server[k] / n;
   }
   state.counters["lines"] = static_cast<double>(d->lines.size());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -866,4 +867,101 @@ TEST_P(DbSource, JobsReadAheadGiveTheSingleCallFigures) {
   }
   EXPECT_GT(withCost, 100u);  // February's ledger rows were found
   kept->close();
+}
+
+// On a server the next batch is read while the calculation works through
+// one. What the caller does meanwhile must not leave a line with figures
+// other than a single read's: statements of its own, a row changed and the
+// next run announced, the run closed or the company opened again, a run
+// inside a transaction of its own with a changed row in it.
+TEST_P(DbSource, JobsReadAheadMeanwhile) {
+  Fixture f;
+  addManyJobs(f);
+  Company company(f);
+  std::vector<JCCOST_Record> lines = f.src.lines;
+  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
+    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
+    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
+  });
+  // A line of the last job: read ahead in a later batch than the first.
+  const std::string changed = lines[lines.size() - 3].RecordID.str();
+  const rt::Decimal was = lines[lines.size() - 3].CostToDate.value();
+  auto setCost = [&](const rt::Decimal& cost) {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = changed;
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    JCC.CostToDate = cost;
+    db::PUT(JCCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    db::CLOSE(JCCOST);
+  };
+  const std::string location = db::Company::path();
+  // A line of the last job the first batch holds (from the second job on,
+  // 256 lines, whole jobs of 25 lines): the next batch is being read
+  // meanwhile and would serve the jobs after it.
+  constexpr std::size_t kMidRun = 260;
+  struct Case {
+    const char* name;
+    std::function<void(calc::CalcSource& kept, std::size_t line)> meanwhile;
+    std::function<void()> after;
+  };
+  const Case cases[] = {
+      {"statements of its own between lines",
+       [&](calc::CalcSource& kept, std::size_t i) {
+         JCHEADER_Record h;
+         EXPECT_EQ(kept.job(lines[i].JobID.clip(), h), 0);
+         JCLIMITS_Record l;
+         EXPECT_EQ(kept.format(kNoWindow, l), 0);
+       },
+       nullptr},
+      {"a row changed, then the run announced",
+       [&](calc::CalcSource& kept, std::size_t i) {
+         if (i != kMidRun) return;
+         setCost(D("777.77"));
+         kept.refresh();  // what "OpenFiles" does with the tables open
+       },
+       [&] { setCost(was); }},
+      {"the run closed and opened again",
+       [&](calc::CalcSource& kept, std::size_t i) {
+         if (i != kMidRun) return;
+         kept.close();
+         kept.open();
+       },
+       nullptr},
+      {"the company opened again",
+       [&](calc::CalcSource&, std::size_t i) {
+         if (i == kMidRun) ASSERT_TRUE(db::Company::open(location)) << db::Company::message();
+       },
+       nullptr},
+      {"a run inside a transaction of its own with a changed row",
+       [&](calc::CalcSource&, std::size_t i) {
+         if (i != 0) return;
+         db::LOGOUT(5, JCCOST);
+         ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+         setCost(D("555.55"));
+       },
+       [&] {
+         db::ROLLBACK();
+         EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+       }},
+  };
+  auto single = calc::makeDbCalcSource();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto kept = calc::makeDbCalcSource();
+    kept->open();
+    for (const bool buffers : {true, false}) {
+      kept->refresh();
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (c.meanwhile) c.meanwhile(*kept, i);
+        const std::string id = lines[i].RecordID.str();
+        const Figures k = lineFigures(*kept, id, kFebDates, buffers), s = lineFigures(*single, id, kFebDates);
+        buffers ? expectSame(k, s, id) : expectSameFigures(k, s, id);
+      }
+      if (c.after) c.after();
+    }
+    kept->close();
+  }
 }
