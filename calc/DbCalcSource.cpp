@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -205,8 +206,8 @@ class DbCalcSource : public CalcSource {
     forget();
     caching_ = false;
     // The run is over: so is the read-ahead's thread, with its connection.
-    inFlight_.reset();
-    aheadThread_.reset();
+    chain_.reset();
+    pool_.reset();
   }
   void refresh() override { forget(); }
 
@@ -975,10 +976,10 @@ class DbCalcSource : public CalcSource {
   // takes its rows from the batch when the calculation meets it. A job's
   // rows are those of its own reads, in the same order; a job the batch does
   // not hold (one with no lines, or met out of order) is read alone.
-  // While one batch is calculated the next is read on a thread of its own
-  // through a connection of its own, so that the server and this program
-  // work at once (not inside a transaction of the caller's: its rows are
-  // seen through its own connection only).
+  // While one batch is calculated the next ones are read on threads of
+  // their own through connections of their own, so that the server and this
+  // program work at once (not inside a transaction of the caller's: its rows
+  // are seen through its own connection only).
   struct Ahead {
     JobReads want;               // what the held jobs were read with
     std::vector<JobCache> jobs;  // in key order
@@ -1043,8 +1044,8 @@ class DbCalcSource : public CalcSource {
 
   // The next jobs from `jobId` on: their lines (at most a.rows, whole jobs
   // only), then their ledger rows, orders and change orders together. The
-  // batch the read-ahead thread read serves when it begins where this one
-  // would; the batch after is then asked of it.
+  // next batch read ahead serves when it holds every job from `jobId` on;
+  // else the batches ahead are dropped and read again from here.
   void readAhead(std::string_view jobId, const JobReads& want) {
     Ahead& a = ahead_;
     a.jobs.clear();
@@ -1056,14 +1057,17 @@ class DbCalcSource : public CalcSource {
     const bool apart = c && !c->inTransaction();
     AheadBatch b;
     bool have = false;
-    if (inFlight_) {
-      std::unique_ptr<AheadBatch> got = aheadThread_->take();
-      const InFlight f = std::move(*inFlight_);
-      inFlight_.reset();
-      if (got && apart && f.conn == a.conn && f.serial == serial_ && serves(f.want, want) && f.covers.holds(jobId)) {
-        b = std::move(*got);
-        a.rows = f.rows;
+    if (chain_) {
+      std::optional<AheadPool::Done> got;
+      if (apart && chain_->conn == a.conn && chain_->serial == serial_ && serves(chain_->want, want))
+        got = pool_->take();
+      if (got && got->batch && got->covers.holds(jobId)) {
+        b = std::move(*got->batch);
+        a.rows = got->rows;
         have = true;
+      } else {
+        pool_->drop();
+        chain_.reset();
       }
     }
     // A batch that failed in part is dropped: its jobs are read alone and
@@ -1071,17 +1075,16 @@ class DbCalcSource : public CalcSource {
     if (!have && !reader_.read(jobId, a.rows, want, b)) b = AheadBatch();
     a.jobs = std::move(b.jobs);
     a.rows = std::min(a.rows * 2, kMostAheadRows);
-    if (!b.more || !apart) return;
-    if (!aheadThread_) aheadThread_ = std::make_unique<AheadThread>();
-    InFlight f;
-    f.want = want;
-    f.conn = a.conn;
-    f.serial = serial_;
-    f.rows = a.rows;
-    if (a.jobs.empty()) f.covers = Covers{std::string(rt::clipView(jobId)), true};
-    else f.covers = Covers{a.jobs.back().job, false};
-    aheadThread_->send({b.next, a.rows, want, db::Company::generation()});
-    inFlight_ = std::move(f);
+    if (chain_ || !b.more || !apart) return;
+    if (!pool_) pool_ = std::make_unique<AheadPool>();
+    chain_ = Chain{want, a.conn, serial_};
+    AheadPool::Request r;
+    r.from = b.next;
+    r.rows = a.rows;
+    r.want = want;
+    r.generation = db::Company::generation();
+    r.covers = a.jobs.empty() ? Covers{std::string(rt::clipView(jobId)), true} : Covers{a.jobs.back().job, false};
+    pool_->start(std::move(r));
   }
 
   // The held job whose folded id is `id`, from `from` on (rows come in the
@@ -1122,6 +1125,10 @@ class DbCalcSource : public CalcSource {
 
     // False when a read failed (what `out` holds is then not whole).
     bool read(std::string_view jobId, std::int64_t most, const JobReads& want, AheadBatch& out) {
+      return readLines(jobId, most, want, out) && readRest(want, out);
+    }
+    // The batch's lines, its jobs and where the lines go on.
+    bool readLines(std::string_view jobId, std::int64_t most, const JobReads& want, AheadBatch& out) {
       failed_ = false;
       out = AheadBatch();
       const db::TableMeta& cm = JCCOST_Decl.meta();
@@ -1178,6 +1185,12 @@ class DbCalcSource : public CalcSource {
             out.more = false;
             break;
           }
+      return true;
+    }
+    // The rest of what the batch's jobs are read with.
+    bool readRest(const JobReads& want, AheadBatch& out) {
+      failed_ = false;
+      std::vector<JobCache>& jobs = out.jobs;
       if (jobs.empty()) return true;
       const Dates d{want.from, want.to};
       db::Stmt* ledger = want.ledger ? ledgerRead(jobs, nullptr) : nullptr;
@@ -1393,81 +1406,128 @@ class DbCalcSource : public CalcSource {
     bool failed_ = false;
   };
 
-  // The read-ahead's thread, with its own reader (and so its own connection,
-  // opened on its first read); one batch asked for at a time.
-  class AheadThread {
+  // Threads that read the batches after the one being calculated, each
+  // through a connection of its own. A batch's start is known once the
+  // lines of the one before are read, so one thread reads a batch's ledger
+  // rows and orders while another already reads the next batch's lines:
+  // two server processes at work, and the rows made into records meanwhile.
+  class AheadPool {
    public:
     struct Request {
       std::string from;
       std::int64_t rows = 0;
       JobReads want;
       unsigned generation = 0;  // of the company it is for
+      Covers covers;
     };
-    AheadThread() : thread_([this] { run(); }) {}
-    ~AheadThread() {
+    struct Done {
+      std::unique_ptr<AheadBatch> batch;  // null when a read failed
+      std::int64_t rows = 0;
+      Covers covers;
+    };
+    static constexpr int kThreads = 2;
+    static constexpr std::uint64_t kDepth = 2;  // batches read beyond the one taken last
+
+    AheadPool() {
+      for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { run(); });
+    }
+    ~AheadPool() {
       {
         std::lock_guard<std::mutex> l(mu_);
         stop_ = true;
       }
       cv_.notify_all();
-      thread_.join();
+      for (std::thread& t : threads_) t.join();
     }
-    void send(Request r) {
+
+    // Batches from `r` on, each from where the one before ended (any asked
+    // for before are dropped).
+    void start(Request r) {
       {
         std::lock_guard<std::mutex> l(mu_);
-        request_ = std::move(r);
-        asked_ = true;
-        ready_ = false;
-        batch_.reset();
+        ++chain_;
+        done_.clear();
+        pending_ = std::move(r);
+        pendingSeq_ = taken_ = 0;
+        end_ = UINT64_MAX;
       }
       cv_.notify_all();
     }
-    // The batch last asked for, once read; null when it could not be.
-    std::unique_ptr<AheadBatch> take() {
+    void drop() {
+      std::lock_guard<std::mutex> l(mu_);
+      ++chain_;
+      done_.clear();
+      pending_.reset();
+      taken_ = end_ = 0;
+    }
+    // The next batch in order, once read; none past the last.
+    std::optional<Done> take() {
       std::unique_lock<std::mutex> l(mu_);
-      cv_.wait(l, [&] { return ready_; });
-      ready_ = false;
-      return std::move(batch_);
+      cv_.wait(l, [&] { return done_.count(taken_) || taken_ >= end_; });
+      auto it = done_.find(taken_);
+      if (it == done_.end()) return std::nullopt;
+      Done d = std::move(it->second);
+      done_.erase(it);
+      ++taken_;
+      l.unlock();
+      cv_.notify_all();
+      return d;
     }
 
    private:
     void run() {
+      AheadReader reader;  // the thread's statements, on its connection
       std::unique_lock<std::mutex> l(mu_);
       for (;;) {
-        cv_.wait(l, [&] { return stop_ || asked_; });
+        cv_.wait(l, [&] { return stop_ || (pending_ && pendingSeq_ < taken_ + kDepth); });
         if (stop_) break;
-        const Request r = std::move(request_);
-        asked_ = false;
+        const Request r = std::move(*pending_);
+        pending_.reset();
+        const std::uint64_t chain = chain_, seq = pendingSeq_;
         l.unlock();
         auto b = std::make_unique<AheadBatch>();
-        const bool good = r.generation == db::Company::generation() && reader_.read(r.from, r.rows, r.want, *b);
+        bool good = r.generation == db::Company::generation() && reader.readLines(r.from, r.rows, r.want, *b);
         l.lock();
-        if (!asked_) {  // else a newer request replaced this one
-          batch_ = good ? std::move(b) : nullptr;
-          ready_ = true;
+        if (chain != chain_) continue;
+        if (good && b->more) {
+          Request n;
+          n.from = b->next;
+          n.rows = std::min(r.rows * 2, kMostAheadRows);
+          n.want = r.want;
+          n.generation = r.generation;
+          n.covers = b->jobs.empty() ? r.covers : Covers{b->jobs.back().job, false};
+          pending_ = std::move(n);
+          pendingSeq_ = seq + 1;
           cv_.notify_all();
+        } else {
+          end_ = seq + 1;
         }
+        l.unlock();
+        if (good) good = reader.readRest(r.want, *b);
+        l.lock();
+        if (chain != chain_) continue;
+        done_[seq] = Done{good ? std::move(b) : nullptr, r.rows, r.covers};
+        cv_.notify_all();
       }
       l.unlock();
       db::Connection::closeThread();
     }
 
-    AheadReader reader_;
     std::mutex mu_;
     std::condition_variable cv_;
-    Request request_;
-    bool asked_ = false, ready_ = false, stop_ = false;
-    std::unique_ptr<AheadBatch> batch_;
-    std::thread thread_;  // last: it starts once the rest is made
+    std::uint64_t chain_ = 0;  // raised when the batches asked for are dropped
+    std::optional<Request> pending_;
+    std::uint64_t pendingSeq_ = 0, taken_ = 0, end_ = 0;
+    std::map<std::uint64_t, Done> done_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;  // last: they start once the rest is made
   };
 
-  // What the read-ahead thread was asked for.
-  struct InFlight {
+  // What the batches being read ahead serve.
+  struct Chain {
     JobReads want;
-    std::uint64_t conn = 0;    // the connection whose jobs it serves
+    std::uint64_t conn = 0;    // the connection whose jobs they are
     std::uint64_t serial = 0;  // forget() raises the source's
-    std::int64_t rows = 0;
-    Covers covers;
   };
 
   // The job's lines, whole or with the calculation's columns only; a job
@@ -1997,8 +2057,8 @@ class DbCalcSource : public CalcSource {
   std::unordered_map<std::uint32_t, JCLIMITS_Record> formats_;
   Ahead ahead_;
   AheadReader reader_;  // this thread's
-  std::unique_ptr<AheadThread> aheadThread_;
-  std::optional<InFlight> inFlight_;
+  std::unique_ptr<AheadPool> pool_;
+  std::optional<Chain> chain_;
   std::uint64_t serial_ = 0;
   std::size_t lastLedgerRows_ = 0;  // rows of the last job's ledger read: the next one's room
   std::shared_ptr<Ledger> spareLedger_;  // a ledger no longer kept, its rows to be loaded again

@@ -729,7 +729,7 @@ namespace {
 // orders, a job without lines (but with ledger rows and an order) among
 // them, ledger rows inside and outside the window, orders with and without
 // their header, change orders on some jobs.
-void addManyJobs(Fixture& f) {
+void addManyJobs(Fixture& f, int jobs = 15) {
   // Each code's labor line has its material line (the labor line reads it).
   static const char* const kTypes[] = {"L", "M", "S", "E", "G"};
   auto id = [](int n) {
@@ -739,7 +739,7 @@ void addManyJobs(Fixture& f) {
   };
   std::uint32_t gl = static_cast<std::uint32_t>(f.src.gl.size());
   std::int32_t detail = 5000, codid = 7000;
-  for (int n = 0; n < 15; ++n) {
+  for (int n = 0; n < jobs; ++n) {
     const std::string job = id(n);
     std::string other = job;  // the job as the ledger and orders spell it
     for (char& c : other) c = n % 2 ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
@@ -964,4 +964,30 @@ TEST_P(DbSource, JobsReadAheadMeanwhile) {
     }
     kept->close();
   }
+}
+
+// Batches read ahead by several threads, each from where the one before
+// ended, are taken in order: a run over jobs enough for several batches
+// gives every line the figures of single reads.
+TEST_P(DbSource, JobsReadAheadInManyBatches) {
+  Fixture f;
+  addManyJobs(f, 90);
+  Company company(f);
+  std::vector<JCCOST_Record> lines = f.src.lines;
+  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
+    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
+    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
+  });
+  ASSERT_GT(lines.size(), 2000u);  // the first batch and three after it
+  auto single = calc::makeDbCalcSource();
+  auto kept = calc::makeDbCalcSource();
+  kept->open();
+  // Every line through the kept reads; a sample read alone (each is several
+  // round trips).
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string id = lines[i].RecordID.str();
+    const Figures k = lineFigures(*kept, id, kFebDates, false);
+    if (i % 9 == 0 || i + 1 == lines.size()) expectSameFigures(k, lineFigures(*single, id, kFebDates), id);
+  }
+  kept->close();
 }
