@@ -932,7 +932,8 @@ TEST_P(DbSource, JobsReadAheadMeanwhile) {
        nullptr},
       {"the company opened again",
        [&](calc::CalcSource&, std::size_t i) {
-         if (i == kMidRun) ASSERT_TRUE(db::Company::open(location)) << db::Company::message();
+         if (i != kMidRun) return;
+         ASSERT_TRUE(db::Company::open(location)) << db::Company::message();
        },
        nullptr},
       {"a run inside a transaction of its own with a changed row",
