@@ -212,6 +212,9 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
     s += k.nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0));
     if (k.comps[i].desc) s += " DESC";
   }
+  // Reads order equal keys by row id: the file's indexes end with it unasked,
+  // a server's must say so or it sorts them on every read.
+  if (!k.unique() && serverDialect()) s += ", rowid";
   s += ")";
   if (const std::string blank = blankKeyExcluded(meta, k); !blank.empty()) s += " WHERE " + blank;
   return s;
@@ -260,6 +263,19 @@ std::string Connection::newTableSql(const TableMeta& meta, const std::string& ta
   return s;
 }
 
+// Statistics are a help to the server's plans, never a condition: a refusal
+// (another station analysing it, a role that does not own it) is passed over.
+void Connection::analyseQuietly(const std::string& table, bool inTxn) {
+  const rt::ErrorState e = rt::saveError();
+  if (!inTxn) {
+    exec("ANALYZE " + quoteId(table));
+  } else if (exec("SAVEPOINT tly_analyse")) {
+    if (!exec("ANALYZE " + quoteId(table))) exec("ROLLBACK TO SAVEPOINT tly_analyse");
+    exec("RELEASE SAVEPOINT tly_analyse");
+  }
+  rt::restoreError(e);
+}
+
 bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bool create) {
   const std::string upper = rt::UPPER(table);
   if (ensured_.count(upper)) return true;
@@ -278,9 +294,13 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
   if (ownTxn ? !lockSchema() : !exec("SAVEPOINT tly_schema")) return false;
   if (!ownTxn && server_ && !exec("SELECT pg_advisory_xact_lock(7403, hashtext(current_schema()))")) return false;
   bool ok = true;
+  // Indexes made on rows already there: the server plans with no statistics
+  // for them (nor for the columns they hold) until the table is analysed.
+  bool analyse = false;
   if (!tableExists(table)) {
     ok = exec(createTableSql(meta, table));
   } else {
+    analyse = server_;
     // Columns the declaration gained since the company was made.
     const auto have = columnsOf(table);
     if (!have.count("TLY_VER")) ok = exec(addColumnSql(table, "tly_ver", nullptr));
@@ -288,6 +308,7 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
       for (int i = 0; ok && i < f.dim; ++i)
         if (!have.count(rt::UPPER(f.column(i)))) ok = exec(addColumnSql(table, f.column(i), &f));
   }
+  bool remade = false;
   for (const auto& x : wantedIndexes(meta, table)) {
     if (!ok) break;
     const auto stored = storedIndexSql(x.name);
@@ -295,14 +316,19 @@ bool Connection::ensureTable(const TableMeta& meta, const std::string& table, bo
     if (stored) ok = exec("DROP INDEX IF EXISTS " + quoteId(x.name));
     if (ok) ok = exec(x.sql);
     if (ok) ok = noteIndex(x.name, x.sql);
+    if (ok) remade = true;
     if (!ok && x.key && rt::ERRORCODE() == rt::kDuplicateKey) {
       // Existing rows break a key declared unique: the keys need rebuilding.
       rt::setError(rt::kInvalidRecord, "", "duplicate rows for key " + x.key->name);
     }
   }
+  // Inside the caller's transaction a failure must not end it.
+  if (ok && analyse && remade && !ownTxn) analyseQuietly(table, true);
   if (ownTxn) {
     if (ok) {
       ok = exec("COMMIT");
+      // After the commit: the schema lock is not held while it samples.
+      if (ok && analyse && remade) analyseQuietly(table, false);
     } else {
       const rt::ErrorState e = rt::saveError();
       exec("ROLLBACK");

@@ -64,6 +64,7 @@ class Connection {
   bool schemaCurrent(const TableMeta& meta, const std::string& table);
   // The statements that make `table` afresh with its keys (and note them).
   std::string newTableSql(const TableMeta& meta, const std::string& table);
+  void analyseQuietly(const std::string& table, bool inTxn);
 
   void addLive(File* f);
   void removeLive(File* f);

@@ -70,6 +70,9 @@ std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& tab
         columns += key.nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0));
         if (c.desc) columns += " DESC";
       }
+      // Equal keys in row id order, as the searches read them (the file's
+      // indexes end with the row id unasked).
+      if (serverDialect()) columns += ", rowid";
     }
     // "<> 0" as the searches write it, so that the file's planner, which
     // matches a partial index's condition term by term, takes the index.
