@@ -2,6 +2,8 @@
 // texts through the same pictures into memory.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 
 #include "BenchReport.h"
@@ -11,6 +13,27 @@
 namespace {
 
 constexpr long kRows = 100000;
+
+double cpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Wall, the calling thread's CPU and the process's CPU (with the page writer
+// thread), read together.
+struct Times {
+  double wall, thread, process;
+  static Times now() {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+            cpuSeconds(CLOCK_THREAD_CPUTIME_ID), cpuSeconds(CLOCK_PROCESS_CPUTIME_ID)};
+  }
+  Times operator-(const Times& o) const { return {wall - o.wall, thread - o.thread, process - o.process}; }
+  Times& operator+=(const Times& o) {
+    wall += o.wall, thread += o.thread, process += o.process;
+    return *this;
+  }
+};
 
 void formatIntoMemory() {
   static const rt::Picture s10("@s10"), s30("@s30"), n142("@n-14.2"), d1("@d1");
@@ -55,30 +78,33 @@ void BM_PrintBandsIntoPageFiles(benchmark::State& state) {
 BENCHMARK(BM_PrintBandsIntoPageFiles)->Unit(benchmark::kMillisecond);
 
 // Both sides alternately in each iteration, so that the load of a shared
-// machine weighs on both alike; `ratio` is page files over memory (wall).
+// machine weighs on both alike; page files over memory: `ratio` in wall
+// time, `cpu_ratio` in the calling thread's CPU time, `process_ratio` in the
+// process's (the page writer thread too).
 void BM_PageFilesOverMemoryRatio(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   bench::Row row;
   report::Report r(bench::layout());
   bench::bindRow(r, row);
   const int detail = r.band("?DETAIL");
-  Clock::duration memory{}, files{};
+  Times memory{}, files{};
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const Times t0 = Times::now();
     formatIntoMemory();
-    const auto t1 = Clock::now();
+    const Times t1 = Times::now();
     r.open();
     for (row.i = 0; row.i < kRows; ++row.i) r.print(detail);
     r.close();
     benchmark::DoNotOptimize(r.pages().size());
-    const auto t2 = Clock::now();
+    const Times t2 = Times::now();
     memory += t1 - t0;
     files += t2 - t1;
     state.PauseTiming();
     r.discardPages();
     state.ResumeTiming();
   }
-  state.counters["ratio"] = std::chrono::duration<double>(files) / std::chrono::duration<double>(memory);
+  state.counters["ratio"] = files.wall / memory.wall;
+  state.counters["cpu_ratio"] = files.thread / memory.thread;
+  state.counters["process_ratio"] = files.process / memory.process;
 }
 BENCHMARK(BM_PageFilesOverMemoryRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
 

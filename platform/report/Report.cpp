@@ -17,10 +17,12 @@ namespace report {
 struct Report::Ctl {
   int band = 0;
   int index = 0;
-  int getter = -1;
+  int getter = -1;  // into sources_
   std::optional<rt::Value> value;
-  rt::Picture picture;
-  std::string pictureText;  // what `picture` was made from
+  rt::Picture picture;  // the layout's, read once: pictures never change in a run
+  bool numberPicture = false;
+  std::string useKey;
+  std::string nameKey;
   FontDef font;
   std::optional<FontMetrics> metrics;
   Colour colour = kNoColour;
@@ -32,6 +34,7 @@ struct Report::Ctl {
 
 struct Report::BandState {
   std::vector<int> controls;  // indices into controls_
+  std::vector<int> growing;   // text blocks that grow the band (resize)
 };
 
 namespace {
@@ -39,6 +42,18 @@ namespace {
 std::string key(std::string_view name) {
   if (!name.empty() && name.front() == '?') name.remove_prefix(1);
   return rt::UPPER(name);
+}
+
+// key(name) == upperKey without making the key: reports print bands by name.
+bool keyIs(std::string_view name, std::string_view upperKey) {
+  if (!name.empty() && name.front() == '?') name.remove_prefix(1);
+  if (name.size() != upperKey.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperKey[i]) return false;
+  }
+  return true;
 }
 
 Thou scaled(Thou v, double f) { return static_cast<Thou>(static_cast<double>(v) * f); }
@@ -81,8 +96,10 @@ int Report::controlCount() const { return static_cast<int>(controls_.size()); }
 void Report::index() {
   controls_.clear();
   bands_.assign(layout_.bands.size(), BandState{});
+  bandKeys_.clear();
   for (int b = 0; b < static_cast<int>(layout_.bands.size()); ++b) {
     const Band& band = layout_.bands[b];
+    bandKeys_.push_back(key(band.name));
     if (band.kind == BandKind::Header && header_ < 0) header_ = b;
     if (band.kind == BandKind::Footer && footer_ < 0) footer_ = b;
     if (band.kind == BandKind::Form && form_ < 0) form_ = b;
@@ -90,6 +107,15 @@ void Report::index() {
       Ctl c;
       c.band = b;
       c.index = k;
+      const Control& ctl = band.controls[k];
+      if (!ctl.picture.empty()) {
+        c.picture = rt::Picture(ctl.picture);
+        const rt::Picture::Kind kind = c.picture.kind();
+        c.numberPicture = kind == rt::Picture::Kind::Number || kind == rt::Picture::Kind::Scientific;
+      }
+      if (!ctl.use.empty()) c.useKey = key(ctl.use);
+      if (!ctl.name.empty()) c.nameKey = key(ctl.name);
+      if (ctl.kind == ControlKind::Text && ctl.resize) bands_[b].growing.push_back(static_cast<int>(controls_.size()));
       bands_[b].controls.push_back(static_cast<int>(controls_.size()));
       controls_.push_back(std::move(c));
     }
@@ -142,18 +168,14 @@ void Report::discardPages() {
 }
 
 int Report::band(std::string_view name) const {
-  const std::string k = key(name);
-  for (int b = 0; b < static_cast<int>(layout_.bands.size()); ++b)
-    if (key(layout_.bands[b].name) == k) return b;
+  for (int b = 0; b < static_cast<int>(bandKeys_.size()); ++b)
+    if (keyIs(name, bandKeys_[b])) return b;
   return -1;
 }
 
 int Report::control(std::string_view name) const {
-  const std::string k = key(name);
-  for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
-    const Control& c = layout_.bands[controls_[i].band].controls[controls_[i].index];
-    if (!c.name.empty() && key(c.name) == k) return i;
-  }
+  for (int i = 0; i < static_cast<int>(controls_.size()); ++i)
+    if (!CONTROL(controls_[i]).name.empty() && keyIs(name, controls_[i].nameKey)) return i;
   return -1;
 }
 
@@ -162,12 +184,13 @@ int Report::bandOf(int i) const {
   return c ? c->band : -1;
 }
 
-void Report::bind(std::string_view use, rt::Getter getter) {
-  const std::string k = key(use);
-  const int g = static_cast<int>(getters_.size());
-  getters_.push_back(std::move(getter));
+void Report::bind(std::string_view use, rt::Getter getter) { bindSource(use, Source{std::move(getter), {}}); }
+
+void Report::bindSource(std::string_view use, Source source) {
+  const int g = static_cast<int>(sources_.size());
+  sources_.push_back(std::move(source));
   for (auto& c : controls_)
-    if (!CONTROL(c).use.empty() && key(CONTROL(c).use) == k) c.getter = g;
+    if (!CONTROL(c).use.empty() && keyIs(use, c.useKey)) c.getter = g;
 }
 
 int Report::bindAll(const rt::Binder& binder) {
@@ -176,14 +199,14 @@ int Report::bindAll(const rt::Binder& binder) {
   for (auto& c : controls_) {
     const Control& ctl = CONTROL(c);
     if (ctl.use.empty() || c.getter >= 0) continue;
-    const std::string k = key(ctl.use);
+    const std::string& k = c.useKey;
     auto it = done.find(k);
     if (it == done.end()) {
       rt::Getter g;
       int idx = -1;
       if (binder.bind(ctl.use, g)) {
-        idx = static_cast<int>(getters_.size());
-        getters_.push_back(std::move(g));
+        idx = static_cast<int>(sources_.size());
+        sources_.push_back(Source{std::move(g), {}});
       } else {
         ++left;
       }
@@ -338,19 +361,21 @@ void Report::makeLandscape(double factor) {
   layout_.at.x = keptHeaderLeft;
 }
 
-std::string Report::valueText(Ctl& c) {
+std::string_view Report::valueText(Ctl& c) {
   const Control& k = CONTROL(c);
   c.numeric = false;
   if (!k.pageNo && c.getter < 0 && !c.value) return k.text;
-  if (c.pictureText != k.picture) {
-    c.picture = rt::Picture(k.picture);
-    c.pictureText = k.picture;
+  text_.clear();
+  if (!k.pageNo && c.getter >= 0 && sources_[c.getter].field.format) {
+    const FieldSource& f = sources_[c.getter].field;
+    f.format(text_, f.at, c.picture);
+    c.numeric = c.picture.valid() ? c.numberPicture : f.number;
+    return text_;
   }
-  const rt::Value v = k.pageNo ? rt::Value(pageNo_) : c.getter >= 0 ? getters_[c.getter]() : *c.value;
-  const rt::Picture::Kind kind = c.picture.kind();
-  c.numeric = c.picture.valid() ? kind == rt::Picture::Kind::Number || kind == rt::Picture::Kind::Scientific
-                                : v.isNumber();
-  return formatValue(v, c.picture);
+  const rt::Value v = k.pageNo ? rt::Value(pageNo_) : c.getter >= 0 ? sources_[c.getter].getter() : *c.value;
+  c.numeric = c.picture.valid() ? c.numberPicture : v.isNumber();
+  formatValueTo(text_, v, c.picture);
+  return text_;
 }
 
 bool Report::drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s) {
@@ -400,10 +425,10 @@ Thou Report::bandHeight(int b) {
       h = std::max(h, k.at.y + ch);
     }
   }
-  for (int i : bands_[b].controls) {
+  for (int i : bands_[b].growing) {
     Ctl& c = controls_[i];
     const Control& k = CONTROL(c);
-    if (k.kind != ControlKind::Text || !k.resize || invisible(band, k)) continue;
+    if (invisible(band, k)) continue;
     if (c.fontDirty) resolveFont(c);
     wrapText(*c.metrics, valueText(c), k.at.w, scratchLines_);
     const Thou need = k.at.y + static_cast<Thou>(std::ceil(c.metrics->lineHeight() * static_cast<double>(scratchLines_.size())));
@@ -447,8 +472,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         break;
       case ControlKind::String: {
         if (c.fontDirty) resolveFont(c);
-        const std::string text = valueText(c);
-        std::string_view s = text;
+        std::string_view s = valueText(c);
         if (s.empty() && k.fill == kNoColour && k.border == kNoColour) break;
         Rect box = at;
         if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
@@ -457,11 +481,15 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         s = rt::clipView(s);
         if (k.align != Align::Left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
         if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
-        if (!k.pageOfPages && c.numeric && drawNumberTooWide(c, box, s)) {
-          frameText(writer_, k, box);
-          break;
+        if (!k.pageOfPages && c.numeric) {
+          // Measured once: a number that fits is never cut.
+          if (drawNumberTooWide(c, box, s)) {
+            frameText(writer_, k, box);
+            break;
+          }
+        } else if (!k.pageOfPages) {
+          s = cutToWidth(*c.metrics, s, box.w, k.align);
         }
-        if (!k.pageOfPages) s = cutToWidth(*c.metrics, s, box.w, k.align);
         writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);
         frameText(writer_, k, box);
         break;

@@ -19,6 +19,7 @@
 // engine's own copy of the layout.
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +32,52 @@
 #include "report/PageFileQueue.h"
 #include "report/PageSpooler.h"
 #include "report/ReportLayout.h"
+#include "report/ValueFormat.h"
+#include "rt/Decimal.h"
 #include "rt/Expression.h"
+#include "rt/FString.h"
 #include "rt/Value.h"
 
 namespace report {
+
+// A value the engine reads where it lives each time a band prints
+// (Report::bindField, Report::bindCall): no getter call, no rt::Value.
+struct FieldSource {
+  const void* at = nullptr;
+  void (*format)(std::string& out, const void* at, const rt::Picture& picture) = nullptr;
+  bool number = false;  // how a control without a picture shows it
+};
+
+namespace detail {
+// What a bound field or call gives, as the rt::Value the getters would make
+// of it (an FString clipped, as clip() does).
+inline void formatResult(std::string& out, const rt::Decimal& v, const rt::Picture& p) { formatTo(out, v, p); }
+template <int P, int S>
+void formatResult(std::string& out, const rt::Dec<P, S>& v, const rt::Picture& p) { formatTo(out, v.value(), p); }
+template <std::size_t N>
+void formatResult(std::string& out, const rt::FString<N>& v, const rt::Picture& p) { formatTo(out, v.clipped(), p); }
+inline void formatResult(std::string& out, std::string_view v, const rt::Picture& p) { formatTo(out, v, p); }
+inline void formatResult(std::string& out, const std::string& v, const rt::Picture& p) { formatTo(out, std::string_view(v), p); }
+inline void formatResult(std::string& out, double v, const rt::Picture& p) { formatTo(out, v, p); }
+template <class I>
+  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+void formatResult(std::string& out, I v, const rt::Picture& p) { formatTo(out, static_cast<std::int64_t>(v), p); }
+
+template <class T>
+constexpr bool isTextType = std::is_convertible_v<const T&, std::string_view> || requires(const T& t) { t.clipped(); };
+}  // namespace detail
+
+// The source of a field of one of the types above.
+template <class T>
+FieldSource fieldSource(const T& field) {
+  FieldSource f;
+  f.at = &field;
+  f.format = [](std::string& out, const void* at, const rt::Picture& p) {
+    detail::formatResult(out, *static_cast<const T*>(at), p);
+  };
+  f.number = !detail::isTextType<T>;
+  return f;
+}
 
 class Report {
  public:
@@ -70,6 +113,31 @@ class Report {
   // ---- values
   // Every control whose use name is `use` shows what `getter` answers.
   void bind(std::string_view use, rt::Getter getter);
+  // The same for a field read in place at each print: an rt::Decimal, a
+  // Dec, an FString (shown clipped), a std::string, an integer or a double
+  // that lives as long as the report prints. For values a report keeps in
+  // its own members, cheaper than a getter: nothing is called or built.
+  template <class T>
+  void bindField(std::string_view use, const T& field) {
+    bindSource(use, fieldSource(field));
+  }
+  template <class T>
+  void bindField(std::string_view use, const T&& field) = delete;
+  // The same for a const member function of `object` called at each print
+  // (`r.bindCall<&Sums::over>("OVER", sums)`), answering one of those types.
+  template <auto Fn, class T>
+  void bindCall(std::string_view use, const T& object) {
+    using R = std::decay_t<decltype((object.*Fn)())>;
+    FieldSource f;
+    f.at = &object;
+    f.format = [](std::string& out, const void* at, const rt::Picture& p) {
+      detail::formatResult(out, (static_cast<const T*>(at)->*Fn)(), p);
+    };
+    f.number = !detail::isTextType<R>;
+    bindSource(use, f);
+  }
+  template <auto Fn, class T>
+  void bindCall(std::string_view use, const T&& object) = delete;
   // Binds every still unbound use name that `binder` knows; answers the
   // number of use names left unbound.
   int bindAll(const rt::Binder& binder);
@@ -173,6 +241,12 @@ class Report {
  private:
   struct Ctl;
   struct BandState;
+  struct Source {
+    rt::Getter getter;
+    FieldSource field;
+  };
+  void bindSource(std::string_view use, Source source);
+  void bindSource(std::string_view use, const FieldSource& field) { bindSource(use, Source{{}, field}); }
   void index();
   Ctl* ctl(int i);
   const Ctl* ctl(int i) const;
@@ -188,7 +262,8 @@ class Report {
   void render(int band, Thou ox, Thou oy, Thou height, Thou width, Thou from = 0, Thou to = kWhole,
               Thou* nextFrom = nullptr);
   static constexpr Thou kWhole = 0x7fffffff;
-  std::string valueText(Ctl& c);
+  // The control's text, valid until the next call (formatted into text_).
+  std::string_view valueText(Ctl& c);
   std::uint16_t fontId(Ctl& c);
   // Draws a number wider than its control and answers true; false when it fits.
   bool drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s);
@@ -197,7 +272,9 @@ class Report {
   std::vector<Ctl> controls_;
   std::vector<BandState> bands_;
   int header_ = -1, footer_ = -1, form_ = -1;
-  std::vector<rt::Getter> getters_;
+  std::vector<Source> sources_;
+  std::vector<std::string> bandKeys_;  // names without '?', upper case
+  std::string text_;
 
   bool open_ = false;
   bool pageOpen_ = false;

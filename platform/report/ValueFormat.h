@@ -1,5 +1,6 @@
 #pragma once
 // A value as a report control shows it: through its picture when it has one.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,13 @@ std::string plainText(const rt::Value& v);
 // rt::FORMAT does; an empty or unreadable picture gives plainText().
 std::string formatValue(const rt::Value& v, std::string_view picture);
 std::string formatValue(const rt::Value& v, const rt::Picture& picture);
+
+// The same texts appended to `out`, for the engine's reused buffer; each
+// gives what formatValue gives for an rt::Value holding the same thing.
+void formatValueTo(std::string& out, const rt::Value& v, const rt::Picture& picture);
+void formatTo(std::string& out, const rt::Decimal& v, const rt::Picture& picture);
+void formatTo(std::string& out, std::int64_t v, const rt::Picture& picture);
+void formatTo(std::string& out, double v, const rt::Picture& picture);
+void formatTo(std::string& out, std::string_view v, const rt::Picture& picture);
 
 }  // namespace report

@@ -1,5 +1,6 @@
 #include "rt/Picture.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -221,37 +222,59 @@ struct DigitText {
   bool neg = false;
 };
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the digits of m ending just before `end`, two at a time; answers
+// where they start.
+char* digitsBackwards(std::uint64_t m, char* end) {
+  while (m >= 100) {
+    const std::size_t i = static_cast<std::size_t>(m % 100) * 2;
+    m /= 100;
+    *--end = kDigitPairs[i + 1];
+    *--end = kDigitPairs[i];
+  }
+  if (m >= 10) {
+    const std::size_t i = static_cast<std::size_t>(m) * 2;
+    *--end = kDigitPairs[i + 1];
+    *--end = kDigitPairs[i];
+  } else {
+    *--end = static_cast<char>('0' + m);
+  }
+  return end;
+}
+
 void digitsOfDecimal(const Decimal& v, DigitText& out) {
   int128 raw = v.raw();
   out.neg = raw < 0;
   unsigned __int128 m = out.neg ? static_cast<unsigned __int128>(-(raw + 1)) + 1 : static_cast<unsigned __int128>(raw);
   char tmp[48];
-  int k = 0;
+  char* const end = tmp + sizeof tmp;
+  char* start;
   // Split off the low 19 digits so the loops run in 64-bit arithmetic.
   constexpr std::uint64_t kE19 = 10000000000000000000ULL;
   // Amounts almost always fit below 10^19: no 128-bit division for them.
-  const bool small = m < kE19;
-  std::uint64_t hi = small ? 0 : static_cast<std::uint64_t>(m / kE19);
-  std::uint64_t lo = small ? static_cast<std::uint64_t>(m) : static_cast<std::uint64_t>(m % kE19);
-  if (hi != 0) {
-    for (int j = 0; j < 19; ++j) { tmp[k++] = static_cast<char>('0' + lo % 10); lo /= 10; }
-    while (hi != 0) { tmp[k++] = static_cast<char>('0' + hi % 10); hi /= 10; }
+  if (m < kE19) {
+    start = digitsBackwards(static_cast<std::uint64_t>(m), end);
   } else {
-    do { tmp[k++] = static_cast<char>('0' + lo % 10); lo /= 10; } while (lo != 0);
+    char* low = digitsBackwards(static_cast<std::uint64_t>(m % kE19), end);
+    while (low > end - 19) *--low = '0';
+    start = digitsBackwards(static_cast<std::uint64_t>(m / kE19), low);
   }
-  for (int j = 0; j < k; ++j) out.d[j] = tmp[k - 1 - j];
-  out.n = k;
+  out.n = static_cast<int>(end - start);
+  std::memcpy(out.d, start, static_cast<std::size_t>(out.n));
   out.exp10 = -v.scale();
 }
 
 void digitsOfInt(long long v, DigitText& out) {
   out.neg = v < 0;
-  unsigned long long m = out.neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  const unsigned long long m = out.neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   char tmp[24];
-  int k = 0;
-  do { tmp[k++] = static_cast<char>('0' + m % 10); m /= 10; } while (m != 0);
-  for (int j = 0; j < k; ++j) out.d[j] = tmp[k - 1 - j];
-  out.n = k;
+  char* const start = digitsBackwards(m, tmp + sizeof tmp);
+  out.n = static_cast<int>(tmp + sizeof tmp - start);
+  std::memcpy(out.d, start, static_cast<std::size_t>(out.n));
   out.exp10 = 0;
 }
 
@@ -295,113 +318,109 @@ bool digitsOfDouble(double x, DigitText& out) {
   return true;
 }
 
-// Integer digits (at least one) and exactly `places` decimals, rounded.
-// Returns false when the value is too wide to show at all.
-struct Rounded {
-  char digits[400];
-  int intLen = 0;
-  int total = 0;
-  bool zero = true;
-};
-
-bool roundDigits(const DigitText& v, int places, Rounded& out) {
-  const int pointPos = v.n + v.exp10;  // digits before the point
-  const int intLen = pointPos > 0 ? pointPos : 1;
-  if (intLen + places + 2 > static_cast<int>(sizeof out.digits)) return false;
-  const int shift = intLen - pointPos;  // leading zeros to put in front
-  const int total = intLen + places;
-  for (int p = 0; p < total; ++p) {
-    const int j = p - shift;
-    out.digits[p] = (j >= 0 && j < v.n) ? v.d[j] : '0';
-  }
-  const int next = total - shift;  // first digit dropped
-  bool roundUp = next >= 0 && next < v.n && v.d[next] >= '5';
-  int p = total - 1;
-  while (roundUp && p >= 0) {
-    if (out.digits[p] == '9') {
-      out.digits[p] = '0';
-      --p;
-    } else {
-      ++out.digits[p];
-      roundUp = false;
-    }
-  }
-  int len = total;
-  int ilen = intLen;
-  if (roundUp) {
-    std::memmove(out.digits + 1, out.digits, static_cast<std::size_t>(total));
-    out.digits[0] = '1';
-    ++len;
-    ++ilen;
-  }
-  // Drop leading zeros of the integer part, keeping one.
-  int lead = 0;
-  while (lead < ilen - 1 && out.digits[lead] == '0') ++lead;
-  if (lead) {
-    std::memmove(out.digits, out.digits + lead, static_cast<std::size_t>(len - lead));
-    len -= lead;
-    ilen -= lead;
-  }
-  out.intLen = ilen;
-  out.total = len;
-  out.zero = true;
-  for (int q = 0; q < len; ++q)
-    if (out.digits[q] != '0') { out.zero = false; break; }
-  return true;
-}
-
 int nominalWidth(const Spec& s) { return s.size > 0 ? s.size + s.curLeadLen + s.curTrailLen : 0; }
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
-std::string formatNumber(const Spec& s, std::string_view pic, const DigitText& v) {
-  Rounded r;
-  if (!roundDigits(v, s.places, r)) return {};
-  if (r.zero && s.blankZero) return blanks(nominalWidth(s));
-  const bool neg = v.neg && !r.zero && (s.signLead || s.signTrail);
-
-  // Body: grouped integer digits and the decimals.
-  char body[600];
-  int b = 0;
-  for (int k = 0; k < r.intLen; ++k) {
-    if (s.groupSep && k > 0 && (r.intLen - k) % 3 == 0) body[b++] = s.groupSep;
-    body[b++] = r.digits[k];
+// Appends the number's text to `out`, written in place (a report formats
+// every figure of every band through here).
+void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const DigitText& v) {
+  // Integer digits (at least one) and exactly `places` decimals, rounded
+  // half up on the digit text; a value too wide to show gives nothing.
+  const int places = s.places;
+  const int pointPos = v.n + v.exp10;  // digits before the point
+  const int intLen = pointPos > 0 ? pointPos : 1;
+  constexpr int kMaxDigits = 398;
+  if (intLen + places > kMaxDigits) return;
+  char buf[kMaxDigits + 1];
+  char* digits = buf + 1;  // buf[0] takes a carry out of the first digit
+  const int total = intLen + places;
+  const int shift = intLen - pointPos;  // leading zeros in front, >= 0
+  const int zeros = std::min(shift, total);
+  std::memset(digits, '0', static_cast<std::size_t>(zeros));
+  const int copied = std::max(0, std::min(v.n, total - zeros));
+  std::memcpy(digits + zeros, v.d, static_cast<std::size_t>(copied));
+  std::memset(digits + zeros + copied, '0', static_cast<std::size_t>(total - zeros - copied));
+  const int next = total - shift;  // first digit dropped
+  int len = total, ilen = intLen;
+  if (next >= 0 && next < v.n && v.d[next] >= '5') {
+    int p = total - 1;
+    while (p >= 0 && digits[p] == '9') digits[p--] = '0';
+    if (p >= 0) {
+      ++digits[p];
+    } else {
+      *--digits = '1';
+      ++len;
+      ++ilen;
+    }
   }
-  if (s.places > 0) {
-    body[b++] = s.decimalSep;
-    std::memcpy(body + b, r.digits + r.intLen, static_cast<std::size_t>(s.places));
-    b += s.places;
+  // Leading zeros of the integer part go, one stays.
+  while (ilen > 1 && *digits == '0') ++digits, --len, --ilen;
+  bool zero = true;
+  for (int q = 0; q < len && zero; ++q) zero = digits[q] == '0';
+  if (zero && s.blankZero) {
+    out.append(static_cast<std::size_t>(std::max(nominalWidth(s), 0)), ' ');
+    return;
   }
-  const char* leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
-  const char* trailSign = "";
+  const bool neg = v.neg && !zero && (s.signLead || s.signTrail);
+  const std::string_view leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
+  std::string_view trailSign;
   if (s.signTrail) trailSign = neg ? (s.signTrail == ')' ? ")" : "-") : " ";
-  const int signLen = static_cast<int>(std::strlen(leadSign) + std::strlen(trailSign));
+  const int signLen = static_cast<int>(leadSign.size() + trailSign.size());
+  const int groups = s.groupSep ? (ilen - 1) / 3 : 0;
+  const int b = ilen + groups + (places > 0 ? 1 + places : 0);  // the body's length
 
-  std::string out;
   const int width = nominalWidth(s);
   const int fillTo = s.size - signLen;
-  int fillCount = (s.fill != ' ' && fillTo > b) ? fillTo - b : 0;
-  const int len = b + fillCount + signLen + s.curLeadLen + s.curTrailLen;
-  out.reserve(static_cast<std::size_t>(width > len ? width : len));
-  if (width > len) out.append(static_cast<std::size_t>(width - len), ' ');
+  const int fillCount = (s.fill != ' ' && fillTo > b) ? fillTo - b : 0;
+  const int used = b + fillCount + signLen + s.curLeadLen + s.curTrailLen;
+  const int pad = width > used ? width - used : 0;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(pad + used));
+  char* w = out.data() + at;
+  auto put = [&w](std::string_view t) {
+    std::memcpy(w, t.data(), t.size());
+    w += t.size();
+  };
+  std::memset(w, ' ', static_cast<std::size_t>(pad));
+  w += pad;
   const std::string_view curLead = pic.substr(s.curLeadPos, s.curLeadLen);
   const std::string_view curTrail = pic.substr(s.curTrailPos, s.curTrailLen);
   if (s.currencyFirst) {
-    out.append(curLead);
-    out.append(leadSign);
+    put(curLead);
+    put(leadSign);
   } else {
-    out.append(leadSign);
-    out.append(curLead);
+    put(leadSign);
+    put(curLead);
   }
-  out.append(static_cast<std::size_t>(fillCount), s.fill);
-  out.append(body, static_cast<std::size_t>(b));
+  std::memset(w, s.fill, static_cast<std::size_t>(fillCount));
+  w += fillCount;
+  // Grouped integer digits, then the decimals.
+  int first = groups ? (ilen - 1) % 3 + 1 : ilen;
+  std::memcpy(w, digits, static_cast<std::size_t>(first));
+  w += first;
+  for (int k = first; k < ilen; k += 3) {
+    *w++ = s.groupSep;
+    std::memcpy(w, digits + k, 3);
+    w += 3;
+  }
+  if (places > 0) {
+    *w++ = s.decimalSep;
+    std::memcpy(w, digits + ilen, static_cast<std::size_t>(places));
+    w += places;
+  }
   if (s.currencyLast) {
-    out.append(trailSign);
-    out.append(curTrail);
+    put(trailSign);
+    put(curTrail);
   } else {
-    out.append(curTrail);
-    out.append(trailSign);
+    put(curTrail);
+    put(trailSign);
   }
+}
+
+std::string formatNumber(const Spec& s, std::string_view pic, const DigitText& v) {
+  std::string out;
+  formatNumberTo(out, s, pic, v);
   return out;
 }
 
@@ -820,10 +839,19 @@ std::string formatIntegerWith(const Spec& s, std::string_view pic, long long v) 
   }
 }
 
+void textWidthTo(std::string& out, const Spec& s, std::string_view t) {
+  if (s.size <= 0) {
+    out.append(t);
+    return;
+  }
+  const std::size_t n = static_cast<std::size_t>(s.size);
+  out.append(t.substr(0, std::min(t.size(), n)));
+  if (t.size() < n) out.append(n - t.size(), ' ');
+}
+
 std::string textWidth(const Spec& s, std::string_view t) {
-  if (s.size <= 0) return std::string(t);
-  std::string out(t.substr(0, std::min<std::size_t>(t.size(), static_cast<std::size_t>(s.size))));
-  out.resize(static_cast<std::size_t>(s.size), ' ');
+  std::string out;
+  textWidthTo(out, s, t);
   return out;
 }
 
@@ -921,6 +949,37 @@ std::string Picture::format(const Decimal& v) const { return formatDecimalWith(s
 std::string Picture::format(long long v) const { return formatIntegerWith(spec_, text_, v); }
 std::string Picture::format(double v) const { return formatDoubleWith(spec_, text_, v); }
 std::string Picture::formatText(std::string_view v) const { return formatTextWith(spec_, text_, v); }
+
+void Picture::formatTo(std::string& out, const Decimal& v) const {
+  if (spec_.kind != Kind::Number) {
+    out += formatDecimalWith(spec_, text_, v);
+    return;
+  }
+  DigitText d;
+  digitsOfDecimal(v, d);
+  formatNumberTo(out, spec_, text_, d);
+}
+
+void Picture::formatTo(std::string& out, long long v) const {
+  if (spec_.kind != Kind::Number) {
+    out += formatIntegerWith(spec_, text_, v);
+    return;
+  }
+  DigitText d;
+  digitsOfInt(v, d);
+  formatNumberTo(out, spec_, text_, d);
+}
+
+void Picture::formatTo(std::string& out, double v) const {
+  DigitText d;
+  if (spec_.kind != Kind::Number) out += formatDoubleWith(spec_, text_, v);
+  else if (digitsOfDouble(v, d)) formatNumberTo(out, spec_, text_, d);
+}
+
+void Picture::formatTextTo(std::string& out, std::string_view v) const {
+  if (spec_.kind == Kind::Text) textWidthTo(out, spec_, v);
+  else out += formatTextWith(spec_, text_, v);
+}
 
 Decimal Picture::deformat(std::string_view t) const { return deformatWith(spec_, text_, t); }
 

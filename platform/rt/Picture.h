@@ -51,6 +51,12 @@ class Picture {
   std::string format(double v) const;
   // A text value: shown as is by @S, @P and @K; read as a number by the others.
   std::string formatText(std::string_view v) const;
+  // The same texts appended to `out`: numbers and @S texts allocate nothing
+  // once `out` has room (a report formats every value of every band).
+  void formatTo(std::string& out, const Decimal& v) const;
+  void formatTo(std::string& out, long long v) const;
+  void formatTo(std::string& out, double v) const;
+  void formatTextTo(std::string& out, std::string_view v) const;
 
   // The value a formatted text stands for: the number for @N and @E, the day
   // number for @D, the clock value for @T, the digits for @P and @K, the

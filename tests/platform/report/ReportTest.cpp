@@ -479,6 +479,134 @@ TEST(ReportEngine, BindAllResolvesUseNamesThroughABinder) {
   r.discardPages();
 }
 
+// Fields bound in place (bindField, bindCall) must print exactly what the
+// same values print through getters: every value type against pictures of
+// every kind and without one, numbers too wide for their control (shrunk,
+// never cut) and texts cut, each read anew at every print.
+struct FieldRow {
+  rt::Decimal decimal;
+  rt::Dec<15, 2> amount;
+  rt::FString<30> name;
+  std::string text;
+  int count = 0;
+  std::int64_t day = 0;
+  double real = 0;
+  rt::Decimal over() const { return decimal - amount.value(); }
+  std::string label() const { return text + "/" + name.clip(); }
+};
+
+TEST(ReportEngine, FieldsBoundInPlacePrintWhatGettersPrint) {
+  struct Case {
+    const char* use;
+    const char* picture;
+    Thou width;
+    Align align;
+  };
+  const Case cases[] = {
+      {"DECIMAL", "@n-14.2", 1000, Align::Right}, {"DECIMAL", "", 300, Align::Right},
+      {"DECIMAL", "@s20", 1000, Align::Left},     {"DECIMAL", "@n_8b", 250, Align::Left},
+      {"AMOUNT", "@n-14.2", 1000, Align::Right},  {"AMOUNT", "@n$(15.2)", 500, Align::Decimal},
+      {"NAME", "@s30", 2000, Align::Left},        {"NAME", "", 400, Align::Right},
+      {"TEXT", "@s10", 800, Align::Right},        {"TEXT", "@n12.2", 800, Align::Right},
+      {"TEXT", "", 500, Align::Center},           {"COUNT", "", 400, Align::Left},
+      {"COUNT", "@n3", 100, Align::Right},        {"DAY", "@d1", 700, Align::Right},
+      {"DAY", "@d18", 600, Align::Left},          {"REAL", "@n10.3", 800, Align::Right},
+      {"REAL", "", 600, Align::Left},             {"OVER", "@n-14.2", 700, Align::Right},
+      {"LABEL", "@s40", 2200, Align::Left},
+  };
+  ReportLayout l = sample::layout();
+  Band band;
+  band.name = "?FIELDS";
+  band.at = {0, 0, 7500, 200};
+  Thou x = 0, y = 0;
+  for (const auto& c : cases) {
+    if (x + c.width > 7500) x = 0, y += 180;
+    band.controls.push_back(sample::str("", c.use, c.picture, {x, y, c.width, 167}, c.align));
+    x += c.width + 50;
+  }
+  band.at.h = y + 180;
+  l.bands.push_back(band);
+
+  FieldRow row;
+  Report viaGetters(l), inPlace(l);
+  viaGetters.bind("DECIMAL", [&] { return rt::Value(row.decimal); });
+  viaGetters.bind("AMOUNT", [&] { return rt::Value(row.amount.value()); });
+  viaGetters.bind("NAME", [&] { return rt::Value(row.name.clip()); });
+  viaGetters.bind("TEXT", [&] { return rt::Value(row.text); });
+  viaGetters.bind("COUNT", [&] { return rt::Value(row.count); });
+  viaGetters.bind("DAY", [&] { return rt::Value(row.day); });
+  viaGetters.bind("REAL", [&] { return rt::Value(row.real); });
+  viaGetters.bind("OVER", [&] { return rt::Value(row.over()); });
+  viaGetters.bind("LABEL", [&] { return rt::Value(row.label()); });
+  inPlace.bindField("decimal", row.decimal);
+  inPlace.bindField("?Amount", row.amount);
+  inPlace.bindField("NAME", row.name);
+  inPlace.bindField("TEXT", row.text);
+  inPlace.bindField("COUNT", row.count);
+  inPlace.bindField("DAY", row.day);
+  inPlace.bindField("REAL", row.real);
+  inPlace.bindCall<&FieldRow::over>("OVER", row);
+  inPlace.bindCall<&FieldRow::label>("LABEL", row);
+
+  struct Values {
+    const char* decimal;
+    const char* amount;
+    const char* name;
+    const char* text;
+    int count;
+    std::int64_t day;
+    double real;
+  } values[] = {
+      {"-1234.5678", "12.5", "Riverside school addition", "J1001", 7, 81234, 2.675},
+      {"0", "0", "", "", 0, 0, 0},
+      {"98765432109876.12", "-9876543210.99", "  padded name   ", "  -1,234.50", -12345, 95000, -1e9},
+      {"0.004", "1", "\xc3\xa9t\xc3\xa9 \xc3\xa0 la plage", "a very long text that cannot fit its control", 1000, 1, 1e21},
+  };
+  for (Report* r : {&viaGetters, &inPlace}) {
+    r->open();
+    for (const auto& v : values) {
+      ASSERT_TRUE(rt::Decimal::parse(v.decimal, row.decimal));
+      rt::Decimal a;
+      ASSERT_TRUE(rt::Decimal::parse(v.amount, a));
+      row.amount = a;
+      row.name = v.name;
+      row.text = v.text;
+      row.count = v.count;
+      row.day = v.day;
+      row.real = v.real;
+      ASSERT_TRUE(r->print("?FIELDS"));
+    }
+    r->close();
+    ASSERT_EQ(r->pages().size(), 1u);
+  }
+  std::string want, got;
+  ASSERT_TRUE(readPageBytes(viaGetters.pages()[0], want));
+  ASSERT_TRUE(readPageBytes(inPlace.pages()[0], got));
+  EXPECT_EQ(got, want);
+  // The comparison is only worth something if the page shows the values.
+  auto t = texts(inPlace.pages()[0]);
+  EXPECT_NE(find(t, "-1,234.57"), nullptr);
+  EXPECT_NE(find(t, "Riverside school addition"), nullptr);
+  EXPECT_NE(find(t, "J1001/Riverside school addition"), nullptr);
+  EXPECT_NE(find(t, "-1,247.07"), nullptr) << "a call is made at each print";
+  viaGetters.discardPages();
+  inPlace.discardPages();
+}
+
+TEST(ReportEngine, BandsAndControlsAreFoundByNameInAnyCase) {
+  Report r(sample::layout());
+  const int detail = r.band("?DETAIL");
+  ASSERT_GE(detail, 0);
+  for (const char* name : {"DETAIL", "?detail", "Detail"}) EXPECT_EQ(r.band(name), detail) << name;
+  for (const char* name : {"?DETAILS", "DETAI", "", "??DETAIL"}) EXPECT_EQ(r.band(name), -1) << name;
+  const int amount = r.control("?AMOUNT");
+  ASSERT_GE(amount, 0);
+  EXPECT_EQ(r.bandOf(amount), detail);
+  for (const char* name : {"amount", "?Amount"}) EXPECT_EQ(r.control(name), amount) << name;
+  EXPECT_EQ(r.control("?AMOUNTS"), -1);
+  EXPECT_EQ(r.control(""), -1) << "controls without a name are not found by an empty one";
+}
+
 TEST(ReportEngine, PageFilesArePrivateAndDiscardedOnRequest) {
   SampleRun s;
   s.details(60);

@@ -397,6 +397,33 @@ TEST(Picture, MalformedPicturesGiveEmptyTextAndZero) {
   EXPECT_TRUE(rt::DEFORMAT(std::string(40, '9'), "@n_40").isZero());
 }
 
+// The report engine formats into one kept buffer: appending must give the
+// very text format() returns, after whatever the buffer held, for every kind.
+TEST(Picture, FormattingIntoABufferAppendsTheSameText) {
+  std::vector<std::string> pictures(std::begin(kLayoutPictures), std::end(kLayoutPictures));
+  for (const auto& c : kNumberCases) pictures.emplace_back(c.picture);
+  for (const char* extra : {"@n_8b", "@n*12.2", "@n012", "@e12.3", "@P###-##-####P", "@K@@-###K", "@d18", "@t8", "@s0", "", "@q"})
+    pictures.emplace_back(extra);
+  const rt::Decimal decimals[] = {dec("-1234.5678"), dec("0"), dec("0.005"), dec("98765432109876543210.12"), dec("12")};
+  const long long integers[] = {0, -7, 81234, LLONG_MIN + 1};
+  const double reals[] = {2.675, -0.0, 1e21, std::nan("")};
+  const char* texts[] = {"", "Riverside school addition 42", "  -1,234.50", "555-12-3456", "\xc3\xa9t\xc3\xa9"};
+  std::string out;
+  for (const auto& text : pictures) {
+    SCOPED_TRACE(text);
+    const rt::Picture p(text);
+    auto check = [&](const std::string& want, auto&& append) {
+      out = "kept";
+      append();
+      EXPECT_EQ(out, "kept" + want);
+    };
+    for (const auto& v : decimals) check(p.format(v), [&] { p.formatTo(out, v); });
+    for (long long v : integers) check(p.format(v), [&] { p.formatTo(out, v); });
+    for (double v : reals) check(p.format(v), [&] { p.formatTo(out, v); });
+    for (const char* v : texts) check(p.formatText(v), [&] { p.formatTextTo(out, v); });
+  }
+}
+
 TEST(Picture, ParsedPictureIsReusable) {
   const rt::Picture p("@n-15.2");
   const rt::Picture copy = p;  // offsets, not pointers: copies stay valid
