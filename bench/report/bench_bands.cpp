@@ -108,4 +108,74 @@ void BM_PageFilesOverMemoryRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFilesOverMemoryRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The same bands from values a report keeps in its own members, bound
+// through getters (each value an rt::Value made by a std::function, as most
+// reports still bind) or in place (bindField), alternately in each iteration;
+// `cpu_ratio` is getters over in place in the calling thread's CPU time.
+struct RowFields {
+  std::string id, name;
+  rt::Decimal budget, cost, var;
+  std::int64_t date = 0;
+  void set(const bench::Row& row) {
+    id = row.id().toText();
+    name = row.name().toText();
+    budget = row.budget().toDecimal();
+    cost = row.cost().toDecimal();
+    var = row.var().toDecimal();
+    date = row.date().toInt();
+  }
+};
+
+void BM_GettersOverFieldsInPlaceRatio(benchmark::State& state) {
+  std::vector<RowFields> rows(static_cast<std::size_t>(kRows));
+  bench::Row row;
+  for (row.i = 0; row.i < kRows; ++row.i) rows[static_cast<std::size_t>(row.i)].set(row);
+  const RowFields* at = rows.data();
+  report::Report viaGetters(bench::layout()), inPlace(bench::layout());
+  viaGetters.bind("ID", [&] { return rt::Value(at->id); });
+  viaGetters.bind("NAME", [&] { return rt::Value(at->name); });
+  viaGetters.bind("BUDGET", [&] { return rt::Value(at->budget); });
+  viaGetters.bind("COST", [&] { return rt::Value(at->cost); });
+  viaGetters.bind("VAR", [&] { return rt::Value(at->var); });
+  viaGetters.bind("DATE", [&] { return rt::Value(at->date); });
+  RowFields current;
+  inPlace.bindField("ID", current.id);
+  inPlace.bindField("NAME", current.name);
+  inPlace.bindField("BUDGET", current.budget);
+  inPlace.bindField("COST", current.cost);
+  inPlace.bindField("VAR", current.var);
+  inPlace.bindField("DATE", current.date);
+  const int detail = viaGetters.band("?DETAIL");
+  Times getters{}, fields{};
+  for (auto _ : state) {
+    const Times t0 = Times::now();
+    viaGetters.open();
+    for (const RowFields& r : rows) {
+      at = &r;
+      viaGetters.print(detail);
+    }
+    viaGetters.close();
+    benchmark::DoNotOptimize(viaGetters.pages().size());
+    const Times t1 = Times::now();
+    inPlace.open();
+    for (const RowFields& r : rows) {
+      current = r;  // a report fills its members, the getters read them
+      inPlace.print(detail);
+    }
+    inPlace.close();
+    benchmark::DoNotOptimize(inPlace.pages().size());
+    const Times t2 = Times::now();
+    getters += t1 - t0;
+    fields += t2 - t1;
+    state.PauseTiming();
+    viaGetters.discardPages();
+    inPlace.discardPages();
+    state.ResumeTiming();
+  }
+  state.counters["cpu_ratio"] = getters.thread / fields.thread;
+  state.counters["getters_ms"] = getters.thread * 1e3 / static_cast<double>(state.iterations());
+  state.counters["fields_ms"] = fields.thread * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GettersOverFieldsInPlaceRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
