@@ -87,6 +87,8 @@ void runReportB(const Company& c) {
   tlyjc::FillGroupQueue("");
   ui::Script s;
   s.allow("P64$PROGRESSWINDOW");
+  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(s);
   JCANALYSISSERVER();
 }
