@@ -43,7 +43,7 @@ struct Between {
 // `row` may answer false to end the read there.
 template <typename F>
 bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
-          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {}) {
+          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {}, bool rowId = false) {
   const TableMeta& meta = decl.meta();
   const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
@@ -57,6 +57,7 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
     }
     sql += (i ? ", " : "") + quoteId(f->column(0));
   }
+  if (rowId) sql += fields.empty() ? "rowid" : ", rowid";
   sql += " FROM " + quoteId(table);
   for (std::size_t i = 0; i < equal.size(); ++i) {
     const std::string col = quoteId(equal[i].field->column(0));
@@ -188,7 +189,7 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
 bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
                    const std::function<void(const ColumnRow&)>& visit) {
   const std::vector<const FieldMeta*> named = namedFields(file.meta(), fields);
-  return read(file, nullptr, fields, {}, [&](Stmt& st) { visit(ColumnRow(st, named)); });
+  return read(file, nullptr, fields, {}, [&](Stmt& st) { visit(ColumnRow(st, named, true)); }, {}, true);
 }
 
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
@@ -233,6 +234,10 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
 std::string_view ColumnRow::text(int i) const { return rt::clipView(st_.textAt(i)); }
 
 std::int64_t ColumnRow::integer(int i) const { return st_.int64At(i); }
+
+std::int64_t ColumnRow::rowId() const {
+  return rowId_ ? st_.int64At(static_cast<int>(fields_.size())) : -1;
+}
 
 rt::Decimal ColumnRow::decimal(int i) const {
   const FieldMeta* f = i >= 0 && i < static_cast<int>(fields_.size()) ? fields_[static_cast<std::size_t>(i)] : nullptr;

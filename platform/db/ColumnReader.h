@@ -31,15 +31,21 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
 // units: rt::Decimal::fromRaw(row.integer(i), scale)).
 class ColumnRow {
  public:
-  ColumnRow(Row& st, const std::vector<const FieldMeta*>& fields) : st_(st), fields_(fields) {}
+  ColumnRow(Row& st, const std::vector<const FieldMeta*>& fields, bool rowId = false)
+      : st_(st), fields_(fields), rowId_(rowId) {}
   std::string_view text(int i) const;
   std::int64_t integer(int i) const;
   // A decimal field's value, whatever its width (wide ones are stored packed).
   rt::Decimal decimal(int i) const;
+  // The row's id, which orders rows alike in a key after the key's fields,
+  // on both backends: a read as stored orders rows by key in memory with it.
+  // -1 where the read does not give it (only db::eachStoredRow does).
+  std::int64_t rowId() const;
 
  private:
   Row& st_;
   const std::vector<const FieldMeta*>& fields_;
+  bool rowId_;
 };
 
 // Visits, in the key's order, the rows whose first key components equal

@@ -27,8 +27,11 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
 // db::eachKeyRow gives them, with nothing kept between rows: one pass over a
 // large table to total its rows by any field, at the cost of the table's
 // pages alone (a key's order would cost a seek per row when its index does
-// not hold the fields). The visit must not write to the table. False (the
-// thread's error set) on an unknown field or a failed read.
+// not hold the fields). Each row also gives its row id (ColumnRow::rowId),
+// so that a caller that needs some rows in a key's order can sort them in
+// memory: stored order means nothing on a server. The visit must not write to
+// the table. False (the thread's error set) on an unknown field or a failed
+// read.
 //
 //   db::eachStoredRow(JCCOST_Decl, {"JobID", "CurrentBudget"},
 //                     [&](const db::ColumnRow& r) { sums[std::string(r.text(0))] += r.decimal(1); });

@@ -1,5 +1,7 @@
 #include "reports/common/ChangeOrdersByJob.h"
 
+#include <algorithm>
+
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"
 #include "db/ColumnReader.h"
@@ -8,11 +10,6 @@
 #include "reports/common/ReadFailure.h"
 
 namespace tlyjc {
-namespace {
-
-std::string key(std::string_view job) { return rt::UPPER(std::string(rt::clipView(job))); }
-
-}  // namespace
 
 std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
   std::vector<ApprovedChangeOrder> out;
@@ -26,45 +23,61 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
 }
 
 ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order) {
-  enum { Job, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
+  enum { JobId, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
   std::string lastJob;
-  std::vector<ChangeOrderHeader>* into = nullptr;
-  const bool read = db::eachKeyRow(JCCOH_KEYJOBID,
-                 {"JobID", "COID", "ChangeOrderID", "Status", "Description", "OriginationDate", "ApprovedAmt",
-                  "RequestedAmt", "BudgetAmt"},
-                 {}, [&](const db::ColumnRow& r) {
-                   // Rows come grouped by job: one look-up per job, not per row.
-                   if (!into || rt::UPPER(std::string(r.text(Job))) != lastJob) {
-                     lastJob = key(r.text(Job));
-                     into = &headers_[lastJob];
-                   }
-                   ChangeOrderHeader h;
-                   h.coid = static_cast<std::int32_t>(r.integer(Id));
-                   h.changeOrderId = r.text(Number);
-                   h.status = r.text(Status);
-                   h.description = r.text(Description);
-                   h.origination = static_cast<rt::Date>(r.integer(Origination));
-                   h.approved = r.decimal(Approved);
-                   h.requested = r.decimal(Requested);
-                   h.budget = r.decimal(Budget);
-                   into->push_back(std::move(h));
-                 });
+  Job* into = nullptr;
+  const auto add = [&](const db::ColumnRow& r) {
+    // Rows mostly lie grouped by job: one look-up per run of a job's rows.
+    const std::string_view job = r.text(JobId);
+    if (!into || job != lastJob) {
+      lastJob.assign(job);
+      into = &headers_[lastJob];
+    }
+    ChangeOrderHeader& h = into->headers.emplace_back();
+    h.coid = static_cast<std::int32_t>(r.integer(Id));
+    h.changeOrderId = r.text(Number);
+    h.status = r.text(Status);
+    h.description = r.text(Description);
+    h.origination = static_cast<rt::Date>(r.integer(Origination));
+    h.approved = r.decimal(Approved);
+    h.requested = r.decimal(Requested);
+    h.budget = r.decimal(Budget);
+    into->rowIds.push_back(r.rowId());
+  };
+  const bool read = db::eachStoredRow(JCCOH_Decl,
+                                      {"JobID", "COID", "ChangeOrderID", "Status", "Description", "OriginationDate",
+                                       "ApprovedAmt", "RequestedAmt", "BudgetAmt"},
+                                      add);
   if (!read) ReadFailed("JCCOH");
+  // The job key holds the job id alone (compared without case, as the map
+  // groups), so its order within a job is the row ids' order; a server hands
+  // rows out in no particular order.
+  for (auto& [id, job] : headers_) {
+    if (std::is_sorted(job.rowIds.begin(), job.rowIds.end())) continue;
+    std::vector<std::size_t> at(job.rowIds.size());
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+    std::sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) { return job.rowIds[a] < job.rowIds[b]; });
+    std::vector<ChangeOrderHeader> sorted;
+    sorted.reserve(at.size());
+    for (const std::size_t i : at) sorted.push_back(std::move(job.headers[i]));
+    job.headers = std::move(sorted);
+    std::sort(job.rowIds.begin(), job.rowIds.end());
+  }
   if (!withLines) return;
   const std::vector<std::string> fields = {"COID", "CostCode", "BudgetRevisionAmt"};
-  const auto add = [&](const db::ColumnRow& r) {
+  const auto addLine = [&](const db::ColumnRow& r) {
     lines_[static_cast<std::int32_t>(r.integer(0))].push_back({std::string(r.text(1)), r.decimal(2)});
   };
   // The change-order key keeps every row, so both reads give the same lines.
-  if (!(order == LineOrder::Any ? db::eachStoredRow(JCCOD_Decl, fields, add)
-                                : db::eachKeyRow(JCCOD_KEYCOID, fields, {}, add)))
+  if (!(order == LineOrder::Any ? db::eachStoredRow(JCCOD_Decl, fields, addLine)
+                                : db::eachKeyRow(JCCOD_KEYCOID, fields, {}, addLine)))
     ReadFailed("JCCOD");
 }
 
-const std::vector<ChangeOrderHeader>& ChangeOrdersByJob::of(const std::string& job) const {
+const std::vector<ChangeOrderHeader>& ChangeOrdersByJob::of(std::string_view job) const {
   static const std::vector<ChangeOrderHeader> none;
-  const auto it = headers_.find(key(job));
-  return it == headers_.end() ? none : it->second;
+  const auto it = headers_.find(rt::clipView(job));
+  return it == headers_.end() ? none : it->second.headers;
 }
 
 const std::vector<ChangeOrderLine>& ChangeOrdersByJob::linesOf(std::int32_t coid) const {

@@ -2,14 +2,15 @@
 // The change orders of every job, read once per run and kept by job (job ids
 // alike without case), each job's in the order of its job key; with their
 // detail lines by change order when asked. For the reports that print the
-// change orders of job after job: one walk per table instead of one per job
-// and change order.
+// change orders of job after job: one pass per table, as stored (no seek per
+// row), instead of one walk per job and change order.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "reports/common/NoCaseKey.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 
@@ -44,11 +45,15 @@ class ChangeOrdersByJob {
   enum class LineOrder { Key, Any };
   explicit ChangeOrdersByJob(bool withLines, LineOrder order = LineOrder::Key);
 
-  const std::vector<ChangeOrderHeader>& of(const std::string& job) const;
+  const std::vector<ChangeOrderHeader>& of(std::string_view job) const;
   const std::vector<ChangeOrderLine>& linesOf(std::int32_t coid) const;
 
  private:
-  std::unordered_map<std::string, std::vector<ChangeOrderHeader>> headers_;
+  struct Job {
+    std::vector<ChangeOrderHeader> headers;
+    std::vector<std::int64_t> rowIds;  // of the headers, which order them in the key
+  };
+  std::unordered_map<std::string, Job, NoCaseHash, NoCaseEqual> headers_;
   std::unordered_map<std::int32_t, std::vector<ChangeOrderLine>> lines_;
 };
 

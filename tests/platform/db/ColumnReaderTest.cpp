@@ -1,11 +1,14 @@
 #include "db/ColumnReader.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/StoredOrderRead.h"
 
 #include "DbFixture.h"
+#include "db/Connection.h"
 #include "rt/Strings.h"
 
 namespace {
@@ -141,6 +144,47 @@ TEST_P(DbTest, StoredRowsAreEveryRowOnce) {
   EXPECT_FALSE(db::eachStoredRow(TSTCOST_Decl, {"JobID", "NoSuchField"}, [&](const db::ColumnRow&) { ++read; }));
   EXPECT_NE(rt::ERRORCODE(), 0);
   EXPECT_EQ(read, 0);
+  db::CLOSE(TSTCOST);
+}
+
+// Rows read as stored, sorted in memory by a key's fields (texts without
+// case) and then their row ids, come in the key's own order, rows alike in
+// the key included. On the server an updated row moves to the table's end,
+// so its stored order is not its row ids' order.
+TEST_P(DbTest, StoredRowIdsOrderRowsAsTheKeyDoes) {
+  db::OPEN(TSTCOST);
+  addLine("J2", "0050", "L", 1);
+  addLine("j1", "0100", "M", 2);
+  addLine("J1", "0100", "M", 3);
+  addLine("J1", "0050", "L", 4);
+  addLine("j2", "0050", "l", 5);
+  addLine("J1", "0100", "m", 6);
+  ASSERT_TRUE(db::Connection::current()->exec("UPDATE " + db::quoteId("TSTCOST") + " SET " + db::quoteId("Budget") +
+                                              " = " + db::quoteId("Budget") + " + 100 WHERE " +
+                                              db::quoteId("Budget") + " IN (2, 3)"));
+  struct Row {
+    std::string job, code, type, budget;
+    std::int64_t rowId;
+  };
+  std::vector<Row> stored;
+  ASSERT_TRUE(db::eachStoredRow(TSTCOST_Decl, {"JobID", "CostCode", "CostType", "Budget"}, [&](const db::ColumnRow& r) {
+    stored.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
+                      r.decimal(3).toString(), r.rowId()});
+  }));
+  std::sort(stored.begin(), stored.end(), [](const Row& a, const Row& b) {
+    const auto key = [](const Row& r) { return std::make_tuple(rt::LOWER(r.job), r.code, rt::LOWER(r.type), r.rowId); };
+    return key(a) < key(b);
+  });
+  std::string sorted;
+  for (const Row& r : stored) sorted += r.job + r.code + r.type + "=" + r.budget + " ";
+  std::string walked;
+  ASSERT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"JobID", "CostCode", "CostType", "Budget"}, {},
+                             [&](const db::ColumnRow& r) {
+                               walked += std::string(r.text(0)) + std::string(r.text(1)) + std::string(r.text(2)) +
+                                         "=" + r.decimal(3).toString() + " ";
+                             }));
+  EXPECT_EQ(sorted, walked);
+  EXPECT_EQ(sorted, "J10050L=0.04 j10100M=1.02 J10100M=1.03 J10100m=0.06 J20050L=0.01 j20050l=0.05 ");
   db::CLOSE(TSTCOST);
 }
 

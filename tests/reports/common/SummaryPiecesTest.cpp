@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
 #include "db/Company.h"
+#include "db/Connection.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
 #include "reports/common/ChangeOrdersByJob.h"
@@ -17,6 +20,7 @@
 #include "reports/common/SummaryLimitLines.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "support/ServerCompany.h"
 
 namespace {
 
@@ -298,16 +302,44 @@ TEST_F(SummaryPiecesTest, LimitLineWordings) {
 
 }  // namespace
 
+// A company of its own per test, as a file or on the tests' database server.
+class ChangeOrdersByJobTest : public ::testing::TestWithParam<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    std::string location = dir_.file("c.tly");
+    if (GetParam() == tlytest::Backend::Server) {
+      schema_ = std::make_unique<tlytest::ServerSchema>();
+      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
+      location = schema_->location();
+    }
+    ASSERT_TRUE(db::Company::create(location)) << db::Company::message();
+    USERID = "ADM";
+  }
+  void TearDown() override {
+    db::Company::close();
+    schema_.reset();
+  }
+  tlytest::TempDir dir_;
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChangeOrdersByJobTest,
+                         ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
 // Change orders read once per run: grouped by job without case, each job's
 // in the order of its key (as a walk of that job would give them), lines by
-// change order; none for a job without any.
-TEST_F(SummaryPiecesTest, ChangeOrdersByJobGroupsAsTheJobWalkWould) {
+// change order; none for a job without any. The headers are read as stored:
+// a changed row lies at the table's end on the server, and must still come
+// in its key's place.
+TEST_P(ChangeOrdersByJobTest, GroupsAsTheJobWalkWould) {
   struct Order {
     std::int32_t coid;
     const char *job, *number, *status;
   };
   for (const Order& o : {Order{11, "A1", "CO-2", "Approved"}, Order{12, "A2", "CO-1", "Pending"},
-                         Order{13, "a1", "CO-1", "Pending"}, Order{14, "A1", "CO-3", "Internal"}})
+                         Order{13, "a1", "CO-1", "Pending"}, Order{15, "A2", "CO-0", "Approved"},
+                         Order{14, "A1", "CO-3", "Internal"}})
     add(JCCOH, [&] {
       JCCOH.COID = o.coid;
       JCCOH.JobID = o.job;
@@ -316,6 +348,9 @@ TEST_F(SummaryPiecesTest, ChangeOrdersByJobGroupsAsTheJobWalkWould) {
       JCCOH.ApprovedAmt = rt::Decimal(o.coid * 100);
       JCCOH.OriginationDate = rt::DATE(2, o.coid, 2026);
     });
+  ASSERT_TRUE(db::Connection::current()->exec("UPDATE " + db::quoteId("JCCOH") + " SET " +
+                                              db::quoteId("Description") + " = 'Moved' WHERE " + db::quoteId("COID") +
+                                              " IN (11, 12)"));
   struct Line {
     std::int32_t coid;
     const char* code;
@@ -331,12 +366,21 @@ TEST_F(SummaryPiecesTest, ChangeOrdersByJobGroupsAsTheJobWalkWould) {
   const ChangeOrdersByJob withLines(true);
   std::vector<std::string> seen;
   for (const ChangeOrderHeader& h : withLines.of("a1"))
-    seen.push_back(std::to_string(h.coid) + " " + h.changeOrderId + " " + h.status);
-  EXPECT_EQ(seen, (std::vector<std::string>{"11 CO-2 Approved", "13 CO-1 Pending", "14 CO-3 Internal"}));
+    seen.push_back(std::to_string(h.coid) + " " + h.changeOrderId + " " + h.status + " " + h.description);
+  EXPECT_EQ(seen, (std::vector<std::string>{"11 CO-2 Approved Moved", "13 CO-1 Pending ", "14 CO-3 Internal "}));
+  for (const char* job : {"A1", "a2 "}) {
+    std::vector<std::int32_t> walked, kept;
+    ASSERT_TRUE(db::eachKeyRow(JCCOH_KEYJOBID, {"COID"}, {rt::Value(job)}, [&](const db::ColumnRow& r) {
+      walked.push_back(static_cast<std::int32_t>(r.integer(0)));
+    }));
+    for (const ChangeOrderHeader& h : withLines.of(job)) kept.push_back(h.coid);
+    EXPECT_EQ(kept, walked) << job;
+  }
   ASSERT_EQ(withLines.of("A1").size(), 3u);
   EXPECT_EQ(withLines.of("A1")[1].origination, rt::DATE(2, 13, 2026));
   EXPECT_EQ(withLines.of("A1")[2].approved, rt::Decimal(1400));
-  ASSERT_EQ(withLines.of("A2").size(), 1u);
+  ASSERT_EQ(withLines.of("A2").size(), 2u);
+  EXPECT_EQ(withLines.of("A2")[0].coid, 12);
   EXPECT_TRUE(withLines.of("A4").empty());
 
   ASSERT_EQ(withLines.linesOf(13).size(), 2u);
@@ -346,6 +390,7 @@ TEST_F(SummaryPiecesTest, ChangeOrdersByJobGroupsAsTheJobWalkWould) {
 
   const ChangeOrdersByJob headersOnly(false);
   EXPECT_EQ(headersOnly.of("A1").size(), 3u);
+  EXPECT_EQ(headersOnly.of("A1")[0].coid, 11);
   EXPECT_TRUE(headersOnly.linesOf(13).empty());
 
   // Lines read as stored (for summing): the same lines of each change order
@@ -357,7 +402,7 @@ TEST_F(SummaryPiecesTest, ChangeOrdersByJobGroupsAsTheJobWalkWould) {
     std::sort(out.begin(), out.end());
     return out;
   };
-  for (const std::int32_t coid : {11, 12, 13, 14}) EXPECT_EQ(lines(anyOrder, coid), lines(withLines, coid)) << coid;
+  for (const std::int32_t coid : {11, 12, 13, 14, 15}) EXPECT_EQ(lines(anyOrder, coid), lines(withLines, coid)) << coid;
   EXPECT_EQ(lines(anyOrder, 13), (std::vector<std::string>{"0100000000L 5.00", "0300000000S 9.00"}));
   EXPECT_EQ(anyOrder.of("A1").size(), 3u);
 }
