@@ -32,7 +32,6 @@
 namespace tlyjc::summary {
 namespace {
 
-std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
 rt::Decimal cents(const rt::Decimal& d) { return d.rescaled(2); }
 
 int typeIndex(std::string_view letter) {
@@ -50,13 +49,6 @@ rt::Date periodEnd(const rt::Decimal& period) {
   const rt::Date d = rt::ERRORCODE() == 0 ? GLF.EndDate : 0;
   db::CLOSE(GLFISCAL);
   return d;
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 }  // namespace
@@ -95,11 +87,11 @@ BlendedLines::ByMask BlendedLines::unpostedOf(const std::string& jobId) const {
   ByMask byMask;
   if (mask_ < 0) return byMask;  // nothing unposted, or not read under a window
   for (const UnpostedTime& u : unposted_.timesheets(jobId)) {
-    rt::Decimal& sum = byMask[up(u.code)];
+    rt::Decimal& sum = byMask[rt::CLIP(u.code)];
     sum = sum + u.amount;
   }
   for (const UnpostedPayable& u : unposted_.payables(jobId)) {
-    rt::Decimal& sum = byMask[up(u.code)];
+    rt::Decimal& sum = byMask[rt::CLIP(u.code)];
     sum = sum + u.amount;
   }
   return byMask;
@@ -112,7 +104,7 @@ void BlendedLines::add(Job& job, const db::ColumnRow& r) const {
   if (cost_ < 0) return;
   rt::Decimal lineCost = r.decimal(cost_);
   if (mask_ >= 0 && !job.unposted.empty())
-    if (const auto u = job.unposted.find(rt::UPPER(std::string(r.text(mask_)))); u != job.unposted.end())
+    if (const auto u = job.unposted.find(r.text(mask_)); u != job.unposted.end())
       lineCost = lineCost + u->second;
   if (committed_ >= 0) lineCost = lineCost + r.decimal(committed_);
   if (t >= 0) s.cost[t] = s.cost[t] + lineCost;
@@ -128,8 +120,11 @@ void BlendedLines::sumAll() {
     const std::string_view id = r.text(job_);
     if (!last || id != lastId) {
       lastId.assign(id);
-      auto [at, added] = jobs_.try_emplace(lowered(id));
-      if (added) at->second.unposted = unpostedOf(lastId);
+      auto at = jobs_.find(id);
+      if (at == jobs_.end()) {
+        at = jobs_.emplace(lastId, Job{}).first;
+        at->second.unposted = unpostedOf(lastId);
+      }
       last = &at->second;
     }
     add(*last, r);
@@ -139,7 +134,7 @@ void BlendedLines::sumAll() {
 
 BlendedLineSums BlendedLines::of(const std::string& jobId) {
   if (!cursor_) {
-    const auto at = jobs_.find(lowered(jobId));
+    const auto at = jobs_.find(std::string_view(jobId));
     return at == jobs_.end() ? BlendedLineSums{} : at->second.sums;
   }
   Job job;
@@ -294,16 +289,16 @@ class BlendedBody : public ReportBody {
  public:
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
-    r.bind("JQPrintTitle", [this] { return rt::Value(row_.title); });
-    r.bind("CQPrintTitle", [this] { return rt::Value(row_.title); });
-    r.bind("R:Contract", [this] { return rt::Value(row_.contract); });
-    r.bind("R:Retainage", [this] { return rt::Value(row_.retainage); });
+    r.bind("JQPrintTitle", [this] { return rt::Value(row_->title); });
+    r.bind("CQPrintTitle", [this] { return rt::Value(row_->title); });
+    r.bind("R:Contract", [this] { return rt::Value(row_->contract); });
+    r.bind("R:Retainage", [this] { return rt::Value(row_->retainage); });
     static const char* const names[] = {"R:Material", "R:Labor", "R:Subcontract", "R:Equipment", "R:General",
                                         "R:Burden"};
-    for (std::size_t i = 0; i < 6; ++i) r.bind(names[i], [this, i] { return rt::Value(row_.costs[i]); });
-    r.bind("R:Total", [this] { return rt::Value(row_.total); });
-    r.bind("R:GP", [this] { return rt::Value(row_.gp); });
-    r.bind("R:GPP", [this] { return rt::Value(row_.gpPercent); });
+    for (std::size_t i = 0; i < 6; ++i) r.bind(names[i], [this, i] { return rt::Value(row_->costs[i]); });
+    r.bind("R:Total", [this] { return rt::Value(row_->total); });
+    r.bind("R:GP", [this] { return rt::Value(row_->gp); });
+    r.bind("R:GPP", [this] { return rt::Value(row_->gpPercent); });
     r.bind("UDCOSTTYPEL", [] { return rt::Value(UDCOSTTYPEL.clip()); });
     r.bind("UDCOSTTYPEM", [] { return rt::Value(UDCOSTTYPEM.clip()); });
     r.bind("UDCOSTTYPES", [] { return rt::Value(UDCOSTTYPES.clip()); });
@@ -338,10 +333,18 @@ class BlendedBody : public ReportBody {
   }
 
  private:
-  void band(ReportRun& run, const char* name, const BlendedRow& row) {
-    row_ = row;
-    run.bar(name);
-    run.report().print(name);
+  // A band of the report, looked up by name once per run.
+  struct Band {
+    const char* name;
+    int at;
+  };
+  struct Bands {
+    Band original, changeOrder, totals, actual, balance, space;
+  };
+  void band(ReportRun& run, const Band& b, const BlendedRow& row) {
+    row_ = &row;
+    run.bar(b.name);
+    run.report().print(b.at);
   }
   void printAll(ReportRun& run) {
     if (jobs_.empty()) return;
@@ -355,29 +358,33 @@ class BlendedBody : public ReportBody {
     });
     report::Report& r = run.report();
     const int title = r.control("?JQPRINTTITLE");
+    const auto named = [&](const char* name) { return Band{name, r.band(name)}; };
+    const Bands b{named("?ORIGINALBUDGET"), named("?CHANGEORDER"), named("?JOBTOTALS"),
+                  named("?ACTUAL"),         named("?BALANCE"),     named("?SPACE")};
     BlendedTotals totals;
     db::OPEN(JCHEADER);  // kept open while the jobs are coloured one by one
     for (const BlendedInputs* at : order) {
       const BlendedJob j = BlendedRows(f, *changeOrders_, *at);
       totals.add(j);
       if (f.ColorCoding) ColourByJobStatus(r, j.jobId, {"?JQPRINTTITLE"});
-      band(run, "?ORIGINALBUDGET", j.original);
-      for (const BlendedRow& co : j.changeOrders) band(run, "?CHANGEORDER", co);
-      band(run, "?JOBTOTALS", j.total);
-      band(run, "?ACTUAL", j.actual);
-      band(run, "?BALANCE", j.balance);
-      band(run, "?SPACE", {});
+      band(run, b.original, j.original);
+      for (const BlendedRow& co : j.changeOrders) band(run, b.changeOrder, co);
+      band(run, b.totals, j.total);
+      band(run, b.actual, j.actual);
+      band(run, b.balance, j.balance);
+      band(run, b.space, blank_);
     }
     db::CLOSE(JCHEADER);
     if (jobs_.size() < 2) return;
     const BlendedJob g = totals.finish();
     if (title >= 0) r.setTextColour(title, -1);
-    band(run, "?SPACE", {});
-    band(run, "?SPACE", {});
-    band(run, "?ORIGINALBUDGET", g.original);
-    band(run, "?JOBTOTALS", g.total);
-    band(run, "?ACTUAL", g.actual);
-    band(run, "?BALANCE", g.balance);
+    band(run, b.space, blank_);
+    band(run, b.space, blank_);
+    band(run, b.original, g.original);
+    band(run, b.totals, g.total);
+    band(run, b.actual, g.actual);
+    band(run, b.balance, g.balance);
+    row_ = &blank_;  // the rows printed are gone
   }
 
   std::uint32_t forced_ = 0;
@@ -386,7 +393,9 @@ class BlendedBody : public ReportBody {
   std::unique_ptr<BlendedLines> lines_;
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<BlendedInputs> jobs_;
-  BlendedRow row_;
+  // The row the bound controls show: the one printing.
+  const BlendedRow blank_;
+  const BlendedRow* row_ = &blank_;
 };
 
 }  // namespace

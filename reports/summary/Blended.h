@@ -11,6 +11,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/NoCaseKey.h"
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Decimal.h"
 
@@ -70,7 +71,8 @@ class BlendedLines {
   BlendedLineSums of(const std::string& jobId);
 
  private:
-  using ByMask = std::unordered_map<std::string, rt::Decimal>;
+  // Entry masks alike without case, as the masks of lines and entries match.
+  using ByMask = std::unordered_map<std::string, rt::Decimal, NoCaseHash, NoCaseEqual>;
   struct Job {
     BlendedLineSums sums;
     ByMask unposted;
@@ -89,7 +91,7 @@ class BlendedLines {
   std::vector<std::string> columns_;
   int cost_ = -1, mask_ = -1, committed_ = -1, job_ = -1;
   std::unique_ptr<db::KeyCursor> cursor_;
-  std::unordered_map<std::string, Job> jobs_;  // by job id in lower case
+  std::unordered_map<std::string, Job, NoCaseHash, NoCaseEqual> jobs_;  // by job id, as the key matches it
 };
 
 // What a job gives its figures before its change orders. A run keeps these
