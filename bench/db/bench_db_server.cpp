@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchTable.h"
+#include "bench/ScratchFolder.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Server {
       location = u;
       return;
     }
-    state = (std::filesystem::temp_directory_path() / ("tly_bench_pg_" + std::to_string(::getpid()))).string();
+    state = (tlybench::ScratchFolder("db_server") / "pg").string();
     const std::string script = std::string(TLY_SOURCE_DIR) + "/scripts/pg-test-server.sh";
     if (std::system(("bash " + script + " start " + state + " >/dev/null").c_str()) != 0) return;
     std::ifstream in(state + "/uri");

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/RawStatement.h"
+#include "bench/ScratchFolder.h"
 #include "data/DemoCompany.h"
 #include "db/Company.h"
 #include "db/Connection.h"
@@ -52,9 +53,7 @@ inline std::string openBenchCompany(const char* tag, rt::Date& from, rt::Date& t
   if (const char* f = std::getenv("TLY_BENCH_COMPANY"); f && *f) {
     path = f;
   } else {
-    path = (std::filesystem::temp_directory_path() / (std::string(tag) + "-" + std::to_string(::getpid()) + ".tly"))
-               .string();
-    std::filesystem::remove(path);
+    path = (tlybench::ScratchFolder(tag) / "company.tly").string();
     std::string msg;
     if (!data::generateDemoCompany(path, data::demoOptions(data::DemoSize::Small), &msg))
       std::fprintf(stderr, "%s\n", msg.c_str());

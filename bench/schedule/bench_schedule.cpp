@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/RawStatement.h"
+#include "bench/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -90,9 +91,7 @@ void company() {
   static bool made = false;
   if (made) return;
   made = true;
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("tlysched-bench-" + std::to_string(::getpid()) + ".tly")).string();
-  std::filesystem::remove(path);
+  const std::string path = (tlybench::ScratchFolder("schedule") / "c.tly").string();
   db::Company::create(path);
   db::Company::open(path);
   db::OPEN(JCACT);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/ScratchFolder.h"
 #include "classlib/Shared.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -25,8 +26,7 @@ std::filesystem::path g_dir;
 
 void company() {
   static bool ready = [] {
-    g_dir = std::filesystem::temp_directory_path() / ("tlybench_lookups_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
+    g_dir = tlybench::ScratchFolder("lookups");
     rt::setFolder(rt::Folder::kCurrent, g_dir.string());
     db::Company::openOrCreate((g_dir / "c.tly").string());
     db::SHARE(APVENDOR);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "classlib/Shared.h"
-#include "bench/tables/ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -25,7 +25,7 @@ std::filesystem::path g_dir;
 
 void company() {
   static bool ready = [] {
-    g_dir = benchtables::ScratchFolder("budget_lookups");
+    g_dir = tlybench::ScratchFolder("budget_lookups");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : std::initializer_list<db::File*>{&JCHEADER, &JCCOST, &JCCOD, &JCCOH, &APVENDOR, &SYSTEMS}) db::OPEN(*f);
     db::LOGOUT(5, JCHEADER, JCCOST, JCCOD, JCCOH, APVENDOR, SYSTEMS);

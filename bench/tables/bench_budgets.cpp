@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/tables/ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -41,7 +41,7 @@ std::string g_text;
 
 void company() {
   static bool ready = [] {
-    g_dir = benchtables::ScratchFolder("budgets");
+    g_dir = tlybench::ScratchFolder("budgets");
     g_file = (g_dir / "c.tly").string();
     db::Company::openOrCreate(g_file);
     for (db::File* f : {&JCCOST, &JCPHASE, &JCBILLCODE, &USERLOG}) db::OPEN(*f);

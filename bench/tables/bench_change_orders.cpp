@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classlib/Shared.h"
-#include "bench/tables/ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -25,7 +25,7 @@ std::vector<std::string> g_recordIds;
 
 void company() {
   static bool ready = [] {
-    g_dir = benchtables::ScratchFolder("change_orders");
+    g_dir = tlybench::ScratchFolder("change_orders");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : std::initializer_list<db::File*>{&JCHEADER, &JCHEADERALIAS, &JCCOST, &JCPHASE, &JCCOH, &JCCOHALIAS, &JCCOD, &JCCODALIAS,
                         &JCACTCO, &NOTES, &IMAGES, &USERLOG})

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "classlib/Shared.h"
-#include "bench/tables/ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 #include "data/DemoCompany.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -30,7 +30,7 @@ std::string g_file;
 
 void importCompany() {
   static bool ready = [] {
-    g_dir = benchtables::ScratchFolder("closing");
+    g_dir = tlybench::ScratchFolder("closing");
     db::Company::openOrCreate((g_dir / "import.tly").string());
     COSTCODELEN = 6;
     g_file = (g_dir / "estimate.csv").string();
@@ -120,7 +120,7 @@ BENCHMARK(BM_PlainInserts10000Lines)->Unit(benchmark::kMillisecond);
 
 void demoCompany() {
   static bool ready = [] {
-    g_dir = benchtables::ScratchFolder("closing");
+    g_dir = tlybench::ScratchFolder("closing");
     // TLY_BENCH_COMPANY names a company file (the large demo company, made
     // with `tallyra-demo --size large FILE`); without it one is generated.
     const char* given = std::getenv("TLY_BENCH_COMPANY");

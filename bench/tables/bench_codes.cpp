@@ -9,7 +9,7 @@
 #include <string>
 
 #include "classlib/Shared.h"
-#include "bench/tables/ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -25,7 +25,7 @@ std::filesystem::path g_dir;
 
 void company() {
   static bool ready = [] {
-    g_dir = benchtables::ScratchFolder("codes");
+    g_dir = tlybench::ScratchFolder("codes");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : {&JCCODE, &INMASTER, &INVENDOR, &INASMBLY, &JCCOST}) db::OPEN(*f);
     db::LOGOUT(5, JCCODE, INMASTER, INVENDOR, INASMBLY);

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/tables/ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -28,7 +28,7 @@ constexpr int kLines = 200;
 std::string buildCompany() {
   static std::string path;
   if (!path.empty()) return path;
-  path = (benchtables::ScratchFolder("jobaux") / "c.tly").string();
+  path = (tlybench::ScratchFolder("jobaux") / "c.tly").string();
   db::Company::create(path);
   db::Company::open(path);
   for (db::File* f : {static_cast<db::File*>(&JCHEADER), static_cast<db::File*>(&JCCOST), static_cast<db::File*>(&INMASTER),

@@ -13,7 +13,7 @@
 
 #include "classlib/Constants.h"
 #include "classlib/Shared.h"
-#include "bench/tables/ScratchFolder.h"
+#include "bench/ScratchFolder.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -34,7 +34,7 @@ std::filesystem::path g_dir;
 
 void company() {
   static bool ready = [] {
-    g_dir = benchtables::ScratchFolder("jobs");
+    g_dir = tlybench::ScratchFolder("jobs");
     db::Company::openOrCreate((g_dir / "c.tly").string());
     for (db::File* f : std::initializer_list<db::File*>{&JCHEADER, &JCCOST, &JCCOH, &JCCOD, &JCPHASE, &JCBILLCODE, &JCWAGE, &PRUNTABL})
       db::OPEN(*f);

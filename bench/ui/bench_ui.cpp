@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScratchFolder.h"
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/AllTables.h"
@@ -40,8 +41,7 @@ window BENCH$BROWSE "Cost Codes" {
 
 void company() {
   static bool ready = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("tlybench_ui_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const auto& dir = tlybench::ScratchFolder("ui");
     db::Company::openOrCreate((dir / "c.tly").string());
     db::SHARE(JCCODE);
     db::LOGOUT(5, JCCODE);
@@ -208,7 +208,7 @@ BENCHMARK(BM_BrowseJoinedSortedFirstPage)->Unit(benchmark::kMicrosecond);
 // the main window, then end.
 void BM_ProgramToMainWindow(benchmark::State& state) {
 #ifdef TALLYRA_PROGRAM
-  auto home = std::filesystem::temp_directory_path() / ("tlybench_home_" + std::to_string(::getpid()));
+  const auto home = tlybench::ScratchFolder("ui") / "home";
   std::filesystem::create_directories(home);
   std::string h = "TALLYRA_HOME=" + home.string();
   std::vector<std::string> envs{"QT_QPA_PLATFORM=offscreen", h};

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace benchtables {
+namespace tlybench {
 
 inline const std::filesystem::path& ScratchFolder(const std::string& tag) {
   struct Folder {
@@ -27,4 +27,4 @@ inline const std::filesystem::path& ScratchFolder(const std::string& tag) {
   return folder.path;
 }
 
-}  // namespace benchtables
+}  // namespace tlybench
