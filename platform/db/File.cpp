@@ -320,21 +320,73 @@ std::string File::optWhere(int key) const {
   return blankKeyExcluded(*meta_, meta_->keys()[static_cast<std::size_t>(key)]);
 }
 
+namespace {
+
+// How the company file finds a walk's place along a key, each an index seek:
+// from values (a start), the rest of a row's own key by row id, or the keys
+// past a row's.
+enum class FileSeek { From, SameKey, PastKey };
+
+// Rows from or after the bound key values ?1..?n (row id ?n+1) on the file.
+// SQLite seeks on a row value only when its left side is plain columns:
+// the key's collation goes on the values.
+std::string fileSeekWhere(const TableMeta& meta, int key, bool backward, FileSeek seek, std::size_t n) {
+  const KeyMeta& k = meta.keys()[static_cast<std::size_t>(key)];
+  auto op = [&](std::size_t i) { return (k.comps[i].desc != backward) ? "<" : ">"; };
+  auto column = [&](std::size_t i) {
+    return quoteId(meta.fields()[static_cast<std::size_t>(k.comps[i].field)].column(0));
+  };
+  auto value = [&](std::size_t i) {
+    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(k.comps[i].field)];
+    return "?" + std::to_string(i + 1) + (k.nocase() && f.isText() ? " COLLATE NOCASE" : "");
+  };
+  if (seek == FileSeek::SameKey) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += column(i) + " = " + value(i) + " AND ";
+    return s + "rowid " + (backward ? "< ?" : "> ?") + std::to_string(n + 1);
+  }
+  bool oneWay = true;
+  for (std::size_t i = 0; i < n; ++i) oneWay = oneWay && std::string(op(i)) == op(0);
+  const bool from = seek == FileSeek::From;
+  if (oneWay) {
+    std::string l = "(", r = "(";
+    for (std::size_t i = 0; i < n; ++i) {
+      l += (i ? ", " : "") + column(i);
+      r += (i ? ", " : "") + value(i);
+    }
+    return l + ") " + op(0) + (from ? "= " : " ") + r + ")";
+  }
+  // Components each way: nested per component, the first one's bound
+  // narrowing the index.
+  std::string s;
+  for (std::size_t i = n; i-- > 0;) {
+    const std::string c = column(i), v = value(i);
+    s = i == n - 1 ? c + " " + op(i) + (from ? "= " : " ") + v
+                   : "(" + c + " " + op(i) + " " + v + " OR (" + c + " = " + v + " AND " + s + "))";
+  }
+  return column(0) + " " + op(0) + "= " + value(0) + " AND " + s;
+}
+
+}  // namespace
+
 // Rows after (or from, when inclusive) the bound position ?1..?n (row id ?n+1)
-// in the key's order, walking forward or backward.
+// in the key's order, walking forward or backward. (A file's walk resumed
+// after a row is walkStatement's own.)
 std::string File::seekWhere(int key, bool backward, bool inclusive, std::size_t comps) const {
   if (key < 0) return std::string("rowid ") + (backward ? "<" : ">") + (inclusive ? "=" : "") + " ?1";
   const KeyMeta& k = meta_->keys()[static_cast<std::size_t>(key)];
   const std::size_t n = inclusive ? std::min(comps, k.comps.size()) : k.comps.size();
   const char* rowOp = backward ? "<" : ">";
   if (n == 0) return inclusive ? std::string("1 = 1") : std::string("rowid ") + rowOp + " ?1";
+  if (inclusive && !serverDialect()) return fileSeekWhere(*meta_, key, backward, FileSeek::From, n);
   auto op = [&](std::size_t i) { return (k.comps[i].desc != backward) ? "<" : ">"; };
   auto param = [&](std::size_t i) { return compParam(key, i, i + 1); };
   const std::string rowParam = "?" + std::to_string(n + 1);
   bool same = true;
   for (std::size_t i = 0; i < n; ++i) same = same && std::string(op(i)) == rowOp;
   if (same) {
-    // One row-value comparison: SQLite seeks the index directly.
+    // One row-value comparison: the server's index takes it as its bound up
+    // to the key's last component.
     std::string l = "(", r = "(";
     for (std::size_t i = 0; i < n; ++i) {
       l += (i ? ", " : "") + compExpr(key, i);
@@ -344,9 +396,6 @@ std::string File::seekWhere(int key, bool backward, bool inclusive, std::size_t 
       l += ", rowid";
       r += ", " + rowParam;
     }
-    // SQLite seeks on a row value of one plain column only; with more
-    // components or collated ones it scans the index from its start, so the
-    // plain bound on the first component does the seeking.
     return compExpr(key, 0) + " " + op(0) + "= " + param(0) + " AND " + l + ") " + rowOp + (inclusive ? "= " : " ") + r +
            ")";
   }
@@ -384,18 +433,36 @@ Stmt* File::walkStatement(int dir, Seek seek) {
   const bool back = dir < 0;
   const int kslot = (key < 0 ? static_cast<int>(meta_->keys().size()) : key) * kSlotsPerKey;
   const int slot = kslot + 1 + (back ? 1 : 0) + 2 * static_cast<int>(seek);
-  std::string where = optWhere(key);
   const std::size_t all = key < 0 ? 0 : meta_->keys()[static_cast<std::size_t>(key)].comps.size();
   const std::size_t comps = (seek == Seek::Inclusive && prefix_ >= 0) ? std::min<std::size_t>(prefix_, all) : all;
-  if (seek != Seek::Start) where += (where.empty() ? "" : " AND ") + seekWhere(key, back, seek == Seek::Inclusive, comps);
-  std::string sql = selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, back);
+  // A start on fewer components has its own statement, kept by slot and
+  // count. The text is made only for a statement not prepared yet: a walk
+  // resumed after each write asks for its statements once a row.
+  const int id = slot * 64 + static_cast<int>(comps);
+  if (comps != all) {
+    for (const auto& [k, st] : prefixStmts_)
+      if (k == id) return st;
+  } else if (Stmt* st = stmts_[static_cast<std::size_t>(slot)]) {
+    return st;
+  }
+  const std::string opt = optWhere(key), also = opt.empty() ? "" : opt + " AND ";
+  std::string sql;
+  if (seek == Seek::After && all > 0 && !serverDialect()) {
+    // The file resumes after a row in two index seeks merged in key order
+    // (the rest of its own key by row id, then the keys past it), never
+    // reading the key's range from its first component's start.
+    sql = selectList() + " WHERE " + also + fileSeekWhere(*meta_, key, back, FileSeek::SameKey, all) + " UNION ALL " +
+          selectList() + " WHERE " + also + fileSeekWhere(*meta_, key, back, FileSeek::PastKey, all) +
+          keyOrder(key, back);
+  } else {
+    std::string where = opt;
+    if (seek != Seek::Start)
+      where += (where.empty() ? "" : " AND ") + seekWhere(key, back, seek == Seek::Inclusive, comps);
+    sql = selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, back);
+  }
   // A server walk reads a batch at a time, its size bound as the last value.
   if (tLiveConn->walkBatch()) sql += " LIMIT ?" + std::to_string(walkParams(key, seek, comps) + 1);
   if (comps != all) {
-    // A start on fewer components: its own statement, kept by slot and count.
-    const int id = slot * 64 + static_cast<int>(comps);
-    for (const auto& [k, st] : prefixStmts_)
-      if (k == id) return st;
     Stmt* st = tLiveConn->prepare(sql);
     if (st) prefixStmts_.emplace_back(id, st);
     return st;
