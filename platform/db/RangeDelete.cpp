@@ -20,8 +20,8 @@ using Condition = std::function<std::string(const std::string& name)>;
 
 class RangeDelete {
  public:
-  RangeDelete(Connection& c, const ValueList& params, std::string* refusedBy)
-      : c_(c), params_(params), refusedBy_(refusedBy) {}
+  RangeDelete(Connection& c, const ValueList& params, std::string* refusedBy, bool related)
+      : c_(c), params_(params), refusedBy_(refusedBy), related_(related) {}
 
   // Applies the delete relations of `table`'s rows that meet `rows`, then
   // deletes them; false (error set) on failure.
@@ -31,7 +31,7 @@ class RangeDelete {
       return false;
     }
     for (const auto& rel : relationsOf(table)) {
-      if (rel.onDelete == RI::None) continue;
+      if (rel.onDelete == RI::None || !related_) continue;
       const FileDecl* d = findFileByName(rel.child);
       if (!d || !c_.tableExists(tableOf(*d))) continue;
       const std::string child = tableOf(*d);
@@ -97,11 +97,13 @@ class RangeDelete {
   Connection& c_;
   const ValueList& params_;
   std::string* refusedBy_;
+  bool related_;
 };
 
 }  // namespace
 
-std::int64_t deleteKeyRange(const Key& key, const std::vector<rt::Value>& leading, std::string* refusedBy) {
+std::int64_t deleteKeyRange(const Key& key, const std::vector<rt::Value>& leading, std::string* refusedBy,
+                            Children children) {
   const KeyMeta& k = key.meta();
   const TableMeta& meta = key.decl->meta();
   if (leading.size() > k.comps.size()) {
@@ -149,7 +151,7 @@ std::int64_t deleteKeyRange(const Key& key, const std::vector<rt::Value>& leadin
     if (rt::ERRORCODE()) return -1;
   }
   std::int64_t deleted = 0;
-  const bool ok = RangeDelete(*c, params, refusedBy).remove(meta, table, range, 1, &deleted);
+  const bool ok = RangeDelete(*c, params, refusedBy, children == Children::Related).remove(meta, table, range, 1, &deleted);
   if (own) {
     if (ok) {
       COMMIT();

@@ -24,8 +24,13 @@
 
 namespace db {
 
+// What happens to the rows' children: the delete relations, or nothing (the
+// rows alone go, as a DELETE of each through its file would).
+enum class Children { Related, Untouched };
+
 // The number of rows deleted from the key's table; -1 on failure (the
 // thread's error set).
-std::int64_t deleteKeyRange(const Key& key, const std::vector<rt::Value>& leading, std::string* refusedBy = nullptr);
+std::int64_t deleteKeyRange(const Key& key, const std::vector<rt::Value>& leading, std::string* refusedBy = nullptr,
+                            Children children = Children::Related);
 
 }  // namespace db

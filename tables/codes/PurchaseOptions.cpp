@@ -13,6 +13,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "db/RangeDelete.h"
 #include "db/RelationManager.h"
 #include "frame/CallByName.h"
 #include "frame/SendToWindow.h"
@@ -69,21 +70,15 @@ using classlib::Level::Notify;
 bool removeOption(std::int32_t coid) {
   db::LOGOUT(5, JCCOHALIAS, JCCODALIAS);
   if (rt::ERRORCODE()) return false;
-  bool ok = true;
-  const JCCOD_Record keptLine = JCCOD1;
-  db::CLEAR(JCCODALIAS);
-  JCCOD1.COID = coid;
-  db::SET(JCCOD1_KEYCOID, JCCOD1_KEYCOID);
-  for (;;) {
-    db::NEXT(JCCODALIAS);
-    if (rt::ERRORCODE() || JCCOD1.COID != coid) break;
-    db::DELETE(JCCODALIAS);
-    if (rt::ERRORCODE()) {
-      ok = false;
-      break;
-    }
-  }
-  JCCOD1 = keptLine;
+  // The lines in one statement; their own children stay, as they did when
+  // each line was deleted through the file. A read-only file refuses, as its
+  // DELETE would.
+  bool ok = (JCCODALIAS.accessMode() & 0x0f) != db::ReadOnly;
+  if (!ok)
+    rt::setError(rt::kAccessDenied);
+  else
+    ok = db::deleteKeyRange(JCCOD1_KEYCOID, {rt::Value(static_cast<std::int64_t>(coid))}, nullptr,
+                            db::Children::Untouched) >= 0;
   if (ok) {
     const JCCOH_Record kept = JCCOH1;
     db::CLEAR(JCCOHALIAS);

@@ -152,6 +152,18 @@ TEST_P(RangeDelete, ARestrictingChildRefusesTheWholeDelete) {
   EXPECT_EQ(deleteKeyRange(RDP_KEYJOB, {rt::Value("J1")}, &refusedBy), 2);
 }
 
+// Without the relations only the range goes: children stay as they were
+// (links not cleared, a restricting child refusing nothing).
+TEST_P(RangeDelete, ChildrenUntouchedLeavesEveryOtherTableAlone) {
+  CLEAR(RDG);
+  RDG.JobID = "J1";
+  ADD(RDGUARD);
+  EXPECT_EQ(deleteKeyRange(RDP_KEYJOB, {rt::Value("j1")}, nullptr, Children::Untouched), 2);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(tables(), "J2/1 | A B C | A B C | m11=11 m21=21");
+  EXPECT_EQ(RECORDS(RDGUARD), 1);
+}
+
 // Inside the caller's transaction the delete is the caller's to undo.
 TEST_P(RangeDelete, InTheCallersTransactionItRollsBackWithIt) {
   const std::string before = tables();

@@ -73,6 +73,46 @@ TEST_F(OptionForms, TotalCostAddsItemCostsOnly) {
   EXPECT_EQ(CostTypeName("X"), "");
 }
 
+// Deleting an option takes its header and lines and nothing else: another
+// option's lines, a job change order's lines and the lines' own linked rows
+// stay.
+TEST_F(OptionForms, DeleteRequestRemovesTheOptionAndItsLinesOnly) {
+  const std::int32_t other = addOption("PATIO", "Patio", {{"01000", 'M', "40", "1"}, {"01000", 'L', "60", "2"}});
+  addChangeOrder("CO-2", "Approved", "10", {{"01000L", "10", "1"}});
+  db::OPEN(JCACTCO);
+  db::CLEAR(JCCOD);
+  JCCOD.COID = option_;
+  db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+  db::NEXT(JCCOD);
+  ASSERT_EQ(JCCOD.COID, option_);
+  db::CLEAR(JCACTCO);
+  JCAC.CODID = JCCOD.CODID;
+  JCAC.ActivityID = 7;
+  db::ADD(JCACTCO);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  const int lines = count(JCCOD), headers = count(JCCOH);
+
+  ui::Script s;
+  s.answer(ui::Button::Ok, "Press OK to confirm deletion");
+  ui::HeadlessDriver d(s);
+  db::OPEN(JCCOHALIAS);
+  db::CLEAR(JCCOHALIAS);
+  JCCOH1.COID = option_;
+  db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  classlib::RequestGlobal() = classlib::DeleteRecord;
+  UPDATEPURCHASEOPTION();
+  EXPECT_TRUE(d.ok()) << d.report();
+
+  EXPECT_EQ(count(JCCOH), headers - 1);
+  EXPECT_EQ(count(JCCOD), lines - 3);
+  EXPECT_EQ(money(OptionTotalCost(option_)), "0.00");
+  EXPECT_EQ(money(OptionTotalCost(other)), "100.00");
+  EXPECT_EQ(count(JCACTCO), 1);
+  db::CLOSE(JCACTCO);
+  db::CLOSE(JCCOHALIAS);
+}
+
 TEST_F(OptionForms, PickHandsOverTheCoidAndCloseCancels) {
   ui::Script s;
   s.window("Purchase Options")
