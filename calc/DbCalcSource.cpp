@@ -116,7 +116,8 @@ const FieldSet& ledgerFields() {
 
 // Budget-line columns the calculation reads (a caller that wants only the
 // figures gets no whole row): the cache's own keys, what the line's
-// figures, percent methods and change-order rows read.
+// figures, percent methods and change-order rows read, and what the
+// analysis reports print of the lines they take with their figures.
 const FieldSet& lineFields() {
   static const FieldSet f = someFields(
       JCCOST_Decl.meta(),
@@ -125,7 +126,7 @@ const FieldSet& lineFields() {
        "CommittedCosts", "CHANGEORDERCOSTTODATE", "ChangeOrderUnitsToDate", "BillingRevenue", "RegularHoursToDate",
        "OvertimeHoursToDate", "PremiumHoursToDate", "RegularCostToDate", "OvertimeCostToDate", "PremiumCostToDate",
        "QuantitySource", "PercentComplete", "CostToCompleteReported", "AddlCostToCompleteReported",
-       "ExtraCostReported"});
+       "ExtraCostReported", "UnitName", "ControlAccount", "ChangeOrders", "ChangeOrderUnits", "VendorNo"});
   return f;
 }
 

@@ -418,10 +418,19 @@ void AnalysisReportBody::walkLines(ReportRun& run, const std::function<void(Brea
         }
       },
       &seriesDescriptions_);
+  bool first = true;
   for (const AcceptedLine& a : selection_->lines()) {
-    line_ = *a.line;
+    // A line is about 4.5 KB, nearly all of it columns the selection leaves
+    // blank: after one whole copy per job, only its own columns change.
+    if (first) {
+      line_ = *a.line;
+      JCC = line_;
+      first = false;
+    } else {
+      CopyLineColumns(*a.line, line_);
+      CopyLineColumns(*a.line, JCC);
+    }
     figures_ = a.figures;
-    JCC = line_;
     breaks.next();
     breaks.taken();
     lastDescription1_ = SeriesDescription.clip();

@@ -183,11 +183,16 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
 
 LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
   calc::CalcResults r{};
-  LineFigures out;
   // The figures alone: the calculation keeps the thread's line, format and
   // job buffers as they are and reads only the columns it uses.
-  if (tlyjc::JcCalcFigures(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"), f_.LimitID) ==
-      1) {
+  const std::uint8_t rc =
+      tlyjc::JcCalcFigures(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"), f_.LimitID);
+  return figuresOf(rc, r);
+}
+
+LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResults& r) const {
+  LineFigures out;
+  if (rc == 1) {
     auto dec = [&](int n) { return rt::Decimal::fromDouble(calc::slot(r, n)); };
     out.CalcPercent = dec(1);
     out.ProjectedCost = dec(2);
@@ -287,6 +292,35 @@ void AnalysisSelection::backOutChangeOrders(JCCOST_Record& c) const {
   }
 }
 
+void CopyLineColumns(const JCCOST_Record& from, JCCOST_Record& to) {
+  to.RecordID = from.RecordID;
+  to.JobID = from.JobID;
+  to.EntryMask = from.EntryMask;
+  to.CostCode = from.CostCode;
+  to.CostType = from.CostType;
+  to.GroupCode = from.GroupCode;
+  to.Description = from.Description;
+  to.UnitName = from.UnitName;
+  to.ControlAccount = from.ControlAccount;
+  to.OriginalBudget = from.OriginalBudget;
+  to.ChangeOrders = from.ChangeOrders;
+  to.CurrentBudget = from.CurrentBudget;
+  to.CostToDate = from.CostToDate;
+  to.ChangeOrderUnits = from.ChangeOrderUnits;
+  to.CurrentUnitBudget = from.CurrentUnitBudget;
+  to.VendorNo = from.VendorNo;
+  to.Inactive = from.Inactive;
+}
+
+void AnalysisSelection::addLine(const JCCOST_Record& from, bool groupOrder) {
+  JCCOST_Record& c = lines_.emplace_back();
+  CopyLineColumns(from, c);
+  // Each line's print-order key is made once, not at every comparison.
+  order_.emplace_back(groupOrder ? up(c.GroupCode.clip()) + "\x01" + up(c.EntryMask.clip())
+                                 : up(c.CostCode.str()) + up(c.CostType.str()) + up(c.GroupCode.clip()),
+                      lines_.size() - 1);
+}
+
 void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
   lines_.clear();
   order_.clear();
@@ -302,8 +336,9 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
     if (inactive) fields.push_back("Inactive");
     lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
   }
+  JCCOST_Record row{};
   const bool read = lineCursor_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
-    JCCOST_Record& c = lines_.emplace_back();
+    JCCOST_Record& c = row;
     c.RecordID = r.text(0);
     c.JobID = r.text(1);
     c.EntryMask = r.text(2);
@@ -321,15 +356,27 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
     c.CurrentUnitBudget = r.decimal(14);
     c.VendorNo = static_cast<std::int32_t>(r.integer(15));
     if (inactive) c.Inactive = static_cast<std::uint8_t>(r.integer(16));
-    // Each line's print-order key is made once, not at every comparison.
-    order_.emplace_back(groupOrder ? up(c.GroupCode.clip()) + "\x01" + up(c.EntryMask.clip())
-                                   : up(c.CostCode.str()) + up(c.CostType.str()) + up(c.GroupCode.clip()),
-                        lines_.size() - 1);
+    addLine(c, groupOrder);
   });
   if (!read) {
     readFailed("JCCost");
     return;
   }
+  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool groupOrder) {
+  lines_.clear();
+  order_.clear();
+  calcs_.clear();
+  // The calculation reads the job's lines (in the same key order, with the
+  // columns above among its own) and calculates each from the rows it
+  // keeps: the lines are read once, and no line is looked up by its id.
+  tlyjc::JcCalcJobFigures(FIELDRPTPASSER ? "1" : "0", job, f_.LimitID,
+                          [&](const JCCOST_Record& line, std::uint8_t rc, const calc::CalcResults& r) {
+                            addLine(line, groupOrder);
+                            calcs_.push_back({rc, r});
+                          });
   std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
@@ -360,7 +407,13 @@ bool AnalysisSelection::nextJob() {
     // The job's cost to date over all its lines; each line is calculated
     // once and its figures serve the printed lines too.
     const bool hours = options_.jobTotal && f_.UsePriorMonthBudgets != 0;
-    readJobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    // Every line is calculated for the job total, so the lines come with
+    // their figures; not when the calculation's change-order rows are
+    // emptied for the job first, nor when Inactive (not among the
+    // calculation's columns) is tested.
+    const bool calculated = options_.jobTotal && !options_.freshChangeOrderRows && f_.TypeIncome != 1;
+    if (calculated) readJobLinesCalculated(lastJob_, f_.PrintOrder.clip() == "G");
+    else readJobLines(lastJob_, f_.PrintOrder.clip() == "G");
     if (failed_) break;
     if (options_.ownBackOut || f_.SelectedDates != 0) readJobChangeOrders(lastJob_);
     if (failed_) break;
@@ -372,7 +425,9 @@ bool AnalysisSelection::nextJob() {
     figures_.assign(lines_.size(), LineFigures{});
     if (options_.jobTotal) {
       for (const auto& [key, at] : order_) {
-        figures_[at] = calculate(lines_[at]);
+        // Failures are told in print order, as when each line is calculated
+        // in turn.
+        figures_[at] = calculated ? figuresOf(calcs_[at].rc, calcs_[at].results) : calculate(lines_[at]);
         jobTotal_ = jobTotal_.value() + figures_[at].ActualCostToDate.value();
         if (failed_) return false;
       }

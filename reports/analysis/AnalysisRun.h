@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/CalcTypes.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
@@ -117,6 +118,9 @@ class AnalysisSelection {
   bool figuresPass(const LineFigures& f) const;
   // The line's figures: the calculation at level "D" under the format.
   LineFigures calculate(const JCCOST_Record& line) const;
+  // The figures of a calculation's return code and slots; a failure is
+  // reported (and one that ends the program ends the selection).
+  LineFigures figuresOf(std::uint8_t rc, const calc::CalcResults& results) const;
 
  private:
   bool inRangeOrList();
@@ -126,6 +130,10 @@ class AnalysisSelection {
   bool hasLedgerInWindow(const std::string& job) const;
   // The job's lines into lines_, their print order into order_.
   void readJobLines(const std::string& job, bool groupOrder);
+  // readJobLines with every line's calculation in the same pass, its
+  // return code and slots into calcs_.
+  void readJobLinesCalculated(const std::string& job, bool groupOrder);
+  void addLine(const JCCOST_Record& line, bool groupOrder);
   // The job's change-order rows into changeOrders_.
   void readJobChangeOrders(const std::string& job);
   // Takes the job's change orders dated outside the date window off the
@@ -145,6 +153,11 @@ class AnalysisSelection {
   std::vector<JCCOST_Record> lines_;
   std::vector<std::pair<std::string, std::size_t>> order_;
   std::vector<LineFigures> figures_;
+  struct LineCalc {
+    std::uint8_t rc = 0;
+    calc::CalcResults results{};
+  };
+  std::vector<LineCalc> calcs_;
   // Every job's lines in the jobs' order, read narrow a batch at a time.
   std::unique_ptr<db::KeyCursor> lineCursor_;
   // The job's change-order rows by cost code and type (upper case).
@@ -153,6 +166,11 @@ class AnalysisSelection {
   mutable bool failed_ = false;
   mutable std::optional<tlyjc::MessageRequest> failure_;
 };
+
+// The columns of a budget line the selection reads (the ones the analysis
+// reports print, sum and test), from `from` onto `to`; the rest of `to` is
+// left as it is.
+void CopyLineColumns(const JCCOST_Record& from, JCCOST_Record& to);
 
 // A format's job selection yields one job only: a one-job range or a
 // one-entry list (no grand totals then).

@@ -696,6 +696,57 @@ TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
   }
 }
 
+namespace {
+void addManyJobs(Fixture& f);
+}  // namespace
+
+// The lines a job pass hands over carry, beside the calculation's own
+// columns, the ones the analysis reports print of them (a report takes
+// each line from the pass instead of reading it again), through the kept
+// rows and the reads that go ahead of a run alike.
+TEST_P(DbSource, JobPassLinesCarryThePrintedColumns) {
+  Fixture f;
+  addManyJobs(f);
+  int n = 0;
+  for (JCCOST_Record& l : f.src.lines) {
+    ++n;
+    l.UnitName = "U" + std::to_string(n);
+    l.ControlAccount = "5" + std::to_string(n) + "-00";
+    l.ChangeOrders = rt::Decimal(100 + n);
+    l.ChangeOrderUnits = rt::Decimal(n) / rt::Decimal(4);
+    l.VendorNo = 700 + n;
+  }
+  Company company(f);
+  tlyjc::ResetThreadCalcSource();
+  std::map<std::string, const JCCOST_Record*> stored;
+  std::vector<std::string> jobs;
+  for (const JCCOST_Record& l : f.src.lines) {
+    stored[l.RecordID.clip()] = &l;
+    if (std::find(jobs.begin(), jobs.end(), l.JobID.clip()) == jobs.end()) jobs.push_back(l.JobID.clip());
+  }
+  ASSERT_GE(jobs.size(), 10u);
+  // In key order, as a report walks them: the reads go ahead.
+  std::sort(jobs.begin(), jobs.end(), [](const std::string& a, const std::string& b) { return rt::LOWER(a) < rt::LOWER(b); });
+  std::size_t seen = 0;
+  JOBFIELD = "OpenFiles";
+  for (const std::string& job : jobs)
+    tlyjc::JcCalcJobFigures("0", job, kNoWindow, [&](const JCCOST_Record& l, std::uint8_t, const calc::CalcResults&) {
+      const auto it = stored.find(l.RecordID.clip());
+      ASSERT_NE(it, stored.end()) << l.RecordID.clip();
+      const JCCOST_Record& want = *it->second;
+      EXPECT_EQ(l.UnitName.clip(), want.UnitName.clip());
+      EXPECT_EQ(l.ControlAccount.clip(), want.ControlAccount.clip());
+      EXPECT_EQ(l.ChangeOrders.value(), want.ChangeOrders.value());
+      EXPECT_EQ(l.ChangeOrderUnits.value(), want.ChangeOrderUnits.value());
+      EXPECT_EQ(l.VendorNo, want.VendorNo);
+      ++seen;
+    });
+  EXPECT_EQ(seen, f.src.lines.size());
+  calc::CalcResults r{};
+  JOBFIELD = "CloseFiles";
+  tlyjc::JCCALC("", "", r, "D", kNoWindow);
+}
+
 // A run announced with "OpenFiles" sees rows changed since the last run,
 // although the tables stayed open in between (reports never close them).
 TEST_P(DbSource, AnnouncedRunSeesChangedRows) {

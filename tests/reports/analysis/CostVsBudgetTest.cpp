@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -278,6 +279,84 @@ TEST_F(CostVsBudgetTest, NothingSelectedStillPrintsTheGrandTotals) {
   preview_->act = [&](report::PreviewSession& s) { pages = s.pageCount(); };
   print();
   EXPECT_EQ(pages, 1) << "a report of no job still closes with its grand totals";
+}
+
+// A job's lines in print order, each with its own columns and figures:
+// by cost code or by group (whose totals follow the group's last line),
+// with an inactive line left out when the format asks; the account and
+// subcontractor columns come with each line.
+TEST_F(CostVsBudgetTest, EachLineInPrintOrderWithItsOwnColumns) {
+  struct Line {
+    const char* code;
+    const char* type;
+    const char* group;
+    const char* account;
+    std::uint32_t vendor;
+    int cost;
+    bool inactive;
+  };
+  const Line kLines[] = {{"05-500", "S", "A", "6100", 7, 40, false},
+                         {"01-100", "M", "B", "6200", 0, 30, false},
+                         {"03-300", "L", "A", "6300", 0, 20, true},
+                         {"02-200", "E", "B", "6400", 0, 10, false}};
+  for (const Line& l : kLines)
+    add(JCCOST, [&] {
+      JCC.JobID = "J5";
+      JCC.CostCode = l.code;
+      JCC.CostType = l.type;
+      JCC.GroupCode = l.group;
+      JCC.RecordID = rt::FString<10>("J5").str() + rt::FString<10>(l.code).str() + l.type + l.group + "  ";
+      JCC.EntryMask = std::string(l.code) + l.type + l.group;
+      JCC.Description = std::string("Line ") + l.code;
+      JCC.CostToDate = rt::Decimal(l.cost);
+      JCC.CurrentBudget = rt::Decimal(100);
+      JCC.ControlAccount = l.account;
+      JCC.VendorNo = l.vendor;
+      JCC.Inactive = l.inactive ? 1 : 0;
+    });
+  job("J5", "Pier Five", 1, 0);
+  struct Case {
+    const char* order;
+    bool skipInactive;
+    std::vector<std::string> want;  // the exported lines' first columns, totals excepted
+  };
+  const Case cases[] = {
+      {"N", false, {"01-100 M B", "02-200 E B", "03-300 L A", "05-500 S A"}},
+      {"N", true, {"01-100 M B", "02-200 E B", "05-500 S A"}},
+      {"G", false, {"03-300 L A", "05-500 S A", "Group A Total:", "01-100 M B", "02-200 E B", "Group B Total:"}},
+      {"G", true, {"05-500 S A", "Group A Total:", "01-100 M B", "02-200 E B", "Group B Total:"}}};
+  const std::map<std::string, std::pair<std::string, std::string>> columnsOf = {
+      {"01-100 M B", {"6200", ""}},
+      {"02-200 E B", {"6400", ""}},
+      {"03-300 L A", {"6300", ""}},
+      {"05-500 S A", {"6100", "Bayside Concrete"}}};
+  std::uint32_t id = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.order) + (c.skipInactive ? " without inactive lines" : ""));
+    format_.LimitID = ++id;
+    format_.SelectedJobs = 1;
+    format_.JobFrom = format_.JobTo = "J5";
+    format_.PrintOrder = c.order;
+    format_.TypeIncome = c.skipInactive ? 1 : 0;
+    fs::remove(dir_.file("export.txt"));
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    std::vector<std::string> got;
+    for (const std::string& l : exported()) {
+      const auto col = columns(l);
+      if (col.size() < 2) continue;
+      if (columnsOf.count(col[0])) {
+        got.push_back(col[0]);
+        ASSERT_EQ(col.size(), 14u) << l;
+        EXPECT_EQ(col[1], "Line " + col[0].substr(0, 6)) << l;
+        EXPECT_EQ(col[11], columnsOf.at(col[0]).second) << l;
+        EXPECT_EQ(col[12], columnsOf.at(col[0]).first) << l;
+      } else if (col[0].rfind("Group ", 0) == 0) {
+        got.push_back(col[0]);
+      }
+    }
+    EXPECT_EQ(got, c.want);
+  }
 }
 
 // A run that fails in its middle stops there, says so once and sends
