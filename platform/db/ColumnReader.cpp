@@ -202,6 +202,62 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
+namespace {
+// A field a range may name: a whole number, or a decimal of no fraction
+// stored as one. Null (the thread's error set) for any other.
+const FieldMeta* rangeField(const TableMeta& meta, const std::string& name) {
+  const FieldMeta* f = field(meta, name);
+  const bool whole = f && (f->kind == FieldKind::BYTE || f->kind == FieldKind::SHORT || f->kind == FieldKind::USHORT ||
+                           f->kind == FieldKind::LONG || f->kind == FieldKind::ULONG || f->kind == FieldKind::DATE ||
+                           f->kind == FieldKind::TIME ||
+                           (f->kind == FieldKind::DECIMAL && f->scale == 0 && f->ops && f->ops->affinity == 'I'));
+  if (!whole) {
+    rt::setError(rt::kFileDriver, "", "No whole-number field " + name);
+    return nullptr;
+  }
+  return f;
+}
+}  // namespace
+
+bool eachKeyWithRows(const Key& keys, const Key& rowKey, const std::vector<KeyRowRange>& ranges,
+                     const std::function<void(std::string_view)>& each) {
+  const TableMeta& km = keys.decl->meta();
+  const TableMeta& rm = rowKey.decl->meta();
+  const KeyMeta& kk = keys.meta();
+  const KeyMeta& rk = rowKey.meta();
+  if (kk.comps.empty() || rk.comps.empty()) {
+    rt::setError(rt::kFileDriver, "", "A key without components");
+    return false;
+  }
+  const FieldMeta& kf = km.fields()[static_cast<std::size_t>(kk.comps[0].field)];
+  const FieldMeta& rf = rm.fields()[static_cast<std::size_t>(rk.comps[0].field)];
+  const std::string ktable = keys.decl->table ? keys.decl->table : keys.decl->name;
+  const std::string rtable = rowKey.decl->table ? rowKey.decl->table : rowKey.decl->name;
+  Connection* c = Connection::current();
+  if (!c || !c->ensureTable(km, ktable, true) || !c->ensureTable(rm, rtable, true)) return false;
+  const std::string kcol = "k." + quoteId(kf.column(0)), rcol = "r." + quoteId(rf.column(0));
+  std::string sql = "SELECT " + kcol + " FROM " + quoteId(ktable) + " k WHERE EXISTS (SELECT 1 FROM " + quoteId(rtable) +
+                    " r WHERE " + (rk.nocase() && rf.isText() ? nocaseEquals(rcol, kcol) : rcol + " = " + kcol);
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const FieldMeta* f = rangeField(rm, ranges[i].field);
+    if (!f) return false;
+    sql += " AND r." + quoteId(f->column(0)) + " BETWEEN ?" + std::to_string(2 * i + 1) + " AND ?" +
+           std::to_string(2 * i + 2);
+  }
+  sql += ")";
+  KeptStatement kept(*c, sql);
+  Stmt* st = kept.get();
+  if (!st) return false;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    st->bindInt64(static_cast<int>(2 * i + 1), ranges[i].low);
+    st->bindInt64(static_cast<int>(2 * i + 2), ranges[i].high);
+  }
+  int rc;
+  while ((rc = st->step()) == Stmt::Row) each(rt::clipView(st->textAt(0)));
+  if (rc == Stmt::Done) rt::clearError();
+  return rc == Stmt::Done;
+}
+
 bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                 const KeyRowRange& range, const std::function<bool(const ColumnRow&)>& match, bool& found) {
   found = false;

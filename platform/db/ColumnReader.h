@@ -74,4 +74,17 @@ struct KeyRowRange {
 bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                 const KeyRowRange& range, const std::function<bool(const ColumnRow&)>& match, bool& found);
 
+// The values of `keys`' first component (as its table stores them, texts
+// without trailing blanks) whose rows under `rowKey` (its first component
+// equal, compared as that key compares) hold one inside every range: one
+// statement for them all, each looked up through `rowKey`'s index and ended
+// at the first row inside. A range may name a whole-number field or a
+// decimal of no fraction. False (the thread's error set) when the read
+// failed.
+//
+//   db::eachKeyWithRows(JCH_KEYJOBID, GLT_KEYJOBID, {{"TransDate", from, to}},
+//                       [&](std::string_view job) { active.emplace(job); });
+bool eachKeyWithRows(const Key& keys, const Key& rowKey, const std::vector<KeyRowRange>& ranges,
+                     const std::function<void(std::string_view)>& each);
+
 }  // namespace db

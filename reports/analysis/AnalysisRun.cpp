@@ -90,6 +90,25 @@ bool AnalysisSelection::readFailed(const char* table) const {
 }
 
 bool AnalysisSelection::hasLedgerInWindow(const std::string& job) const {
+  // Over many jobs one statement answers them all (the database finds each
+  // job's first row inside through the ledger's job key); one job or a list
+  // asks for its own.
+  const bool oneJob = f_.SelectedJobs == 1 && up(f_.JobFrom.clip()) == jobTo_;
+  if (f_.SelectedJobs != 2 && !oneJob) {
+    if (!jobsWithLedger_) {
+      std::vector<db::KeyRowRange> window;
+      if (f_.SelectedDates != 0) window.push_back({"TransDate", f_.DateFrom, f_.DateTo});
+      if (f_.SelectedFP != 0) window.push_back({"FiscalPeriod", f_.FPFrom.value().toInt(), f_.FPTo.value().toInt()});
+      std::unordered_set<std::string> jobs;
+      if (!db::eachKeyWithRows(JCH_KEYJOBID, GLT_KEYJOBID, window,
+                               [&](std::string_view j) { jobs.emplace(j); })) {
+        readFailed("GLTrans");
+        return false;
+      }
+      jobsWithLedger_ = std::move(jobs);
+    }
+    return jobsWithLedger_->count(job) != 0;
+  }
   // The database keeps to the date window; the read ends at the first row
   // inside the fiscal periods too.
   db::KeyRowRange dates;

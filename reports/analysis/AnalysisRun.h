@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,9 @@ class AnalysisSelection {
     calc::CalcResults results{};
   };
   std::vector<LineCalc> calcs_;
+  // The jobs with ledger rows inside the window, found once per run for a
+  // selection of more than one job.
+  mutable std::optional<std::unordered_set<std::string>> jobsWithLedger_;
   // Every job's lines in the jobs' order, read narrow a batch at a time.
   std::unique_ptr<db::KeyCursor> lineCursor_;
   // The job's change-order rows by cost code and type (upper case).

@@ -246,4 +246,55 @@ TEST_P(DbTest, FindKeyRowStopsAtTheFirstRowTaken) {
   db::CLOSE(TSTCOST);
 }
 
+// The keys with rows inside every range, in one read: the rows' key compares
+// as it does (without case, or exactly), a key without rows or with rows
+// outside a range is left out, and each key comes once as its table spells it.
+TEST_P(DbTest, KeysWithRowsAreThoseWithARowInsideEveryRange) {
+  db::OPEN(TSTJOB);
+  for (const char* j : {"J1", "J2", "J3", "J10"}) addJob(j, "Site");
+  db::CLOSE(TSTJOB);
+  db::OPEN(TSTCOST);
+  const struct {
+    const char* job;
+    int line;
+  } rows[] = {{"J1", 1}, {"J1", 2}, {"J1", 3}, {"j2", 2}, {"J10", 9}, {"J4", 2}};
+  for (const auto& r : rows) {
+    CLEAR(TC);
+    TC.JobID = r.job;
+    TC.LineNo = r.line;
+    TC.CostCode = "0100";
+    db::ADD(TSTCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  }
+  db::CLOSE(TSTCOST);
+  struct Case {
+    const db::Key* rowKey;
+    std::vector<db::KeyRowRange> ranges;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {&TC_KEYJOBCODE, {{"LineNo", 2, 2}}, {"J1", "J2"}},
+      {&TC_KEYJOBCODE, {{"LineNo", 1, 9}, {"LineNo", 3, 9}}, {"J1", "J10"}},
+      {&TC_KEYJOBCODE, {{"LineNo", 4, 8}}, {}},
+      {&TC_KEYJOBCODE, {}, {"J1", "J10", "J2"}},
+      {&TC_KEYJOBLINE, {{"LineNo", 2, 2}}, {"J1"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    EXPECT_TRUE(db::eachKeyWithRows(TJ_KEYJOBID, *c.rowKey, c.ranges, [&](std::string_view k) { got.emplace_back(k); }))
+        << rt::ERROR();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.keys) << c.ranges.size() << " ranges";
+  }
+  // Only whole numbers make a range.
+  for (const char* field : {"CostCode", "Budget", "NoSuchField"}) {
+    bool any = false;
+    EXPECT_FALSE(db::eachKeyWithRows(TJ_KEYJOBID, TC_KEYJOBCODE, {{field, 0, 9}}, [&](std::string_view) { any = true; }))
+        << field;
+    EXPECT_NE(rt::ERRORCODE(), 0);
+    EXPECT_FALSE(any);
+    rt::clearError();
+  }
+}
+
 }  // namespace
