@@ -411,10 +411,11 @@ void AnalysisReportBody::walkLines(ReportRun& run, const std::function<void(Brea
       run.format().PrintOrder.clip() == "G",
       [&](BreakLevel level, const std::string& text) {
         if (level == BreakLevel::Group) {
-          groupTotalString_ = "Group " + text + " Total:";
+          groupTotalString_.assign("Group ").append(text).append(" Total:");
           close(level, groupTotalString_);
         } else {
-          close(level, text + " Subtotal:");
+          subtotalCaption_.assign(text).append(" Subtotal:");
+          close(level, subtotalCaption_);
         }
       },
       &seriesDescriptions_);
@@ -433,8 +434,8 @@ void AnalysisReportBody::walkLines(ReportRun& run, const std::function<void(Brea
     figures_ = a.figures;
     breaks.next();
     breaks.taken();
-    lastDescription1_ = SeriesDescription.clip();
-    lastDescription2_ = SubSeriesDescription.clip();
+    lastDescription1_.assign(SeriesDescription.clipped());
+    lastDescription2_.assign(SubSeriesDescription.clipped());
     take(a);
   }
   breaks.end();

@@ -123,6 +123,7 @@ class AnalysisReportBody : public ReportBody {
   void exportPanel(ReportRun& run, bool grand);
 
   std::unordered_map<std::uint32_t, std::string> vendorNames_;
+  std::string subtotalCaption_;
   // The series descriptions of the run's lines, read once each.
   SeriesDescriptions seriesDescriptions_;
   JCCOD_Record changeOrder_{};

@@ -1,7 +1,9 @@
 // Report type B, "Cost vs Budget Job Cost Analysis": for every selected
 // budget line the cost to date, remaining and projected cost, the original
 // and current budget, and four percentages; job and grand totals.
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include "data/Globals.h"
 #include "data/tables/APVENDOR.h"
@@ -30,10 +32,32 @@ using Money = rt::Dec<15, 2>;
 using Pct = rt::Dec<13, 2>;
 
 const auto percentOf = PercentOf;
-const auto money = ExportMoney;
-std::string pct(const rt::Decimal& d) {
-  static const rt::Picture picture("@n-4");
-  return ExportFigure(d, picture);
+
+// A column's export text, formatted again only when its figure changes: a
+// series of one line totals to the line's own figures, and most demo series
+// are one line long.
+class ExportColumn {
+ public:
+  explicit ExportColumn(const char* picture) : picture_(picture) {}
+  const std::string& of(const rt::Decimal& d) {
+    if (!formatted_ || d.raw() != value_.raw() || d.scale() != value_.scale()) {
+      text_ = ExportFigure(d, picture_);
+      value_ = d;
+      formatted_ = true;
+    }
+    return text_;
+  }
+
+ private:
+  rt::Picture picture_;
+  rt::Decimal value_;
+  std::string text_;
+  bool formatted_ = false;
+};
+
+// Appends each text and a tab after it.
+void appendColumns(std::string& out, std::initializer_list<std::string_view> texts) {
+  for (std::string_view t : texts) out.append(t).push_back('\t');
 }
 
 struct Sums {
@@ -70,32 +94,35 @@ class CostVsBudget : public AnalysisReportBody {
     r.bind("SUBCONTRACTOR", [this] { return rt::Value(subcontractor_); });
     r.bind("JCC:ControlAccount", [this] { return rt::Value(line_.ControlAccount.clip()); });
     r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
-    auto sums = [&r](const std::string& prefix, const Sums& s, const rt::Decimal* costBase) {
+    // The percentages of a totals band are worked out once before it prints
+    // (show()), for the band and its export line.
+    auto sums = [&r, this](const std::string& prefix, const Sums& s) {
       r.bind(prefix + "COSTTODATE", [&s] { return rt::Value(s.toDate.value()); });
       r.bind(prefix + "REMAINING", [&s] { return rt::Value(s.remaining.value()); });
       r.bind(prefix + "PROJECTED", [&s] { return rt::Value(s.projected.value()); });
       r.bind(prefix + "ORIGINAL", [&s] { return rt::Value(s.original.value()); });
       r.bind(prefix + "CURRENT", [&s] { return rt::Value(s.current.value()); });
-      r.bind(prefix + "OVER", [&s] { return rt::Value(s.over()); });
-      r.bind(prefix + "CALC", [&s] { return rt::Value(s.calc()); });
-      r.bind(prefix + "COSTPERCENT", [&s, costBase] { return rt::Value(percentOf(s.toDate.value(), *costBase)); });
+      r.bind(prefix + "OVER", [this] { return rt::Value(shown_.over); });
+      r.bind(prefix + "CALC", [this] { return rt::Value(shown_.calc); });
+      r.bind(prefix + "COSTPERCENT", [this] { return rt::Value(shown_.cost); });
     };
-    sums("TOTAL", sums_.job, &jobBase_);
-    sums("GROUP", sums_.series1, &jobBase_);
-    sums("GROUP2", sums_.series2, &jobBase_);
+    sums("TOTAL", sums_.job);
+    sums("GROUP", sums_.series1);
+    sums("GROUP2", sums_.series2);
     r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
     r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
     r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
     // The group-code level prints under the names of its own band.
-    r.bind("CGCOSTTODATE", [this] { return rt::Value(sums_.group.toDate.value()); });
-    r.bind("CGREMAINING", [this] { return rt::Value(sums_.group.remaining.value()); });
-    r.bind("CGPROJECTED", [this] { return rt::Value(sums_.group.projected.value()); });
-    r.bind("CGORIGINAL", [this] { return rt::Value(sums_.group.original.value()); });
-    r.bind("CGCURRENT", [this] { return rt::Value(sums_.group.current.value()); });
-    r.bind("CGOVER", [this] { return rt::Value(sums_.group.over()); });
-    r.bind("CGCALC", [this] { return rt::Value(sums_.group.calc()); });
-    r.bind("CGCOSTPERCENT", [this] { return rt::Value(percentOf(sums_.group.toDate.value(), jobBase_)); });
-    sums("GRAND", sums_.grand, &grandBase_);
+    sums("CG", sums_.group);
+    sums("GRAND", sums_.grand);
+    band_.costs = r.band("?COSTS");
+    band_.jobTotals = r.band("?JOBTOTALS");
+    band_.grandTotals = r.band("?GRANDTOTALS");
+    band_.rule = r.band("?GROUPLINE");
+    band_.space = r.band("?SPACE");
+    band_.pageBreak = r.band("?PAGEBREAK");
+    for (BreakLevel level : {BreakLevel::SubSeries, BreakLevel::Series, BreakLevel::Group})
+      band_.subtotal[static_cast<int>(level)] = r.band(SubtotalBand(level));
   }
 
   void begin(ReportRun& run) override {
@@ -122,8 +149,9 @@ class CostVsBudget : public AnalysisReportBody {
     grandBase_ = grandBase_ + jobBase_;
     const bool detail = f.DetailSummary.clip() != "S";
     sums_.startJob();
+    const bool exports = run.settings().exports;
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      subtotal(run, SubtotalBand(level), caption, s, level == BreakLevel::Group || detail);
+      subtotal(run, level, caption, s, level == BreakLevel::Group || detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       costPercent_ = percentOf(figures_.ActualCostToDate.value(), jobBase_);
@@ -141,39 +169,66 @@ class CostVsBudget : public AnalysisReportBody {
       s.variance = figures_.CurrentVariance.value();
       sums_.add(s);
       if (!detail) return;
-      costCodeDisplay_ = line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip();
+      costCodeDisplay_.assign(line_.CostCode.clipped()).append(" ").append(line_.CostType.view()).append(" ");
+      costCodeDisplay_.append(line_.GroupCode.clipped());
       run.bar("?COSTS");
-      r.print("?COSTS");
-      run.exportLine(rt::CLIP(costCodeDisplay_) + "\t" + line_.Description.clip() + "\t" +
-                     money(figures_.ActualCostToDate.value()) + "\t" + money(remaining_.value()) + "\t" +
-                     money(figures_.ProjectedCost.value()) + "\t" + money(line_.OriginalBudget.value()) + "\t" +
-                     money(line_.CurrentBudget.value()) + "\t" + pct(overCurrent_.value()) + "\t" +
-                     pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value()) + "\t" +
-                     pct(costPercent_.value()) + "\t" + subcontractor_ + "\t" + line_.ControlAccount.clip() + "\t");
+      r.print(band_.costs);
+      if (exports) {
+        std::string out;
+        out.reserve(192);
+        appendColumns(out, {rt::clipView(costCodeDisplay_), line_.Description.clipped(),
+                            column_[kToDate].of(figures_.ActualCostToDate.value()),
+                            column_[kRemaining].of(remaining_.value()),
+                            column_[kProjected].of(figures_.ProjectedCost.value()),
+                            column_[kOriginal].of(line_.OriginalBudget.value()),
+                            column_[kCurrent].of(line_.CurrentBudget.value()), column_[kOver].of(overCurrent_.value()),
+                            column_[kFieldReport].of(figures_.FieldReportPercent.value()),
+                            column_[kCalc].of(figures_.CalcPercent.value()), column_[kCost].of(costPercent_.value()),
+                            subcontractor_, line_.ControlAccount.clipped()});
+        run.exportLine(std::move(out));
+      }
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_);
     });
+    show(sums_.job, jobBase_);
     run.bar("?JOBTOTALS");
-    r.print("?JOBTOTALS");
-    run.exportLine(totalsLine(LastJobDescription.clip() + " Subtotal:", sums_.job, jobBase_));
-    run.exportLine("");
+    r.print(band_.jobTotals);
+    if (exports) {
+      run.exportLine(totalsLine(std::string(LastJobDescription.clipped()) + " Subtotal:", sums_.job));
+      run.exportLine("");
+    }
     endJob(run, sums_.job.panel());
   }
 
   // A subtotal band: a rule before it and a space after it in detail mode.
-  void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool framed) {
+  void subtotal(ReportRun& run, BreakLevel level, const std::string& caption, const Sums& s, bool framed) {
     report::Report& r = run.report();
-    if (framed) r.print("?GROUPLINE");
-    run.bar(band);
-    r.print(band);
-    run.exportLine(totalsLine(caption, s, jobBase_));
-    run.exportLine("");
-    if (framed) r.print("?SPACE");
+    if (framed) r.print(band_.rule);
+    show(s, jobBase_);
+    run.bar(SubtotalBand(level));
+    r.print(band_.subtotal[static_cast<int>(level)]);
+    if (run.settings().exports) {
+      run.exportLine(totalsLine(caption, s));
+      run.exportLine("");
+    }
+    if (framed) r.print(band_.space);
   }
 
-  static std::string totalsLine(const std::string& caption, const Sums& s, const rt::Decimal& base) {
-    return caption + "\t\t" + money(s.toDate.value()) + "\t" + money(s.remaining.value()) + "\t" +
-           money(s.projected.value()) + "\t" + money(s.original.value()) + "\t" + money(s.current.value()) + "\t" +
-           pct(s.over()) + "\t\t" + pct(s.calc()) + "\t" + pct(percentOf(s.toDate.value(), base)) + "\t";
+  // The percentages the next totals band shows, of `s` (cost against `base`).
+  void show(const Sums& s, const rt::Decimal& base) {
+    shown_.over = s.over();
+    shown_.calc = s.calc();
+    shown_.cost = percentOf(s.toDate.value(), base);
+  }
+
+  // The export line of the totals in `s`, after show(s).
+  std::string totalsLine(std::string_view caption, const Sums& s) {
+    std::string out;
+    out.reserve(160);
+    appendColumns(out, {caption, {}, column_[kToDate].of(s.toDate.value()), column_[kRemaining].of(s.remaining.value()),
+                        column_[kProjected].of(s.projected.value()), column_[kOriginal].of(s.original.value()),
+                        column_[kCurrent].of(s.current.value()), column_[kOver].of(shown_.over), {},
+                        column_[kCalc].of(shown_.calc), column_[kCost].of(shown_.cost)});
+    return out;
   }
 
   void finish(ReportRun& run) override {
@@ -181,16 +236,30 @@ class CostVsBudget : public AnalysisReportBody {
     // One job's report has its job totals; a report of several jobs (or
     // of none) closes with the grand totals, measured against the printed
     // jobs' own costs.
-    const std::string grand = totalsLine("Grand Totals this Report:", sums_.grand, grandBase_);
+    show(sums_.grand, grandBase_);
+    const std::string grand = totalsLine("Grand Totals this Report:", sums_.grand);
     if (printExtendedFooter(run, "?GRANDTOTALS", grand, sums_.grand.panel(), true)) return;
     if (SingleJobFormat(run.format())) return;
-    if (run.format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print("?PAGEBREAK");
+    if (run.format().SJournal == 1 && jobsPrinted_ > 0 && r.pageOpen()) r.print(band_.pageBreak);
     run.bar("?GRANDTOTALS");
-    r.print("?GRANDTOTALS");
+    r.print(band_.grandTotals);
     run.exportLine(grand);
     run.exportLine("");
   }
 
+  // Export columns by figure; the line's and the totals' share their texts.
+  enum Column { kToDate, kRemaining, kProjected, kOriginal, kCurrent, kOver, kFieldReport, kCalc, kCost, kColumns };
+  ExportColumn column_[kColumns] = {ExportColumn("@n-15.2"), ExportColumn("@n-15.2"), ExportColumn("@n-15.2"),
+                                    ExportColumn("@n-15.2"), ExportColumn("@n-15.2"), ExportColumn("@n-4"),
+                                    ExportColumn("@n-4"),    ExportColumn("@n-4"),    ExportColumn("@n-4")};
+  struct {
+    rt::Decimal over, calc, cost;
+  } shown_;
+  // Band numbers, looked up once.
+  struct {
+    int costs = -1, jobTotals = -1, grandTotals = -1, rule = -1, space = -1, pageBreak = -1;
+    int subtotal[3] = {-1, -1, -1};
+  } band_;
   std::string costCodeDisplay_, subcontractor_;
   Money remaining_;
   Pct overCurrent_, costPercent_;

@@ -18,26 +18,27 @@ SeriesBreaks::SeriesBreaks(bool byGroup, Close close, SeriesDescriptions* known)
 void SeriesBreaks::next() {
   if (known_) GetCostCodeSeries(*known_);
   else GetCostCodeSeries();
-  if (open2_ && SubSeriesCode.clip() != last2_) {
+  if (open2_ && SubSeriesCode.clipped() != last2_) {
     if (level2_) close_(BreakLevel::SubSeries, description2_);
     open2_ = false;
   }
-  if (open1_ && SeriesCode.clip() != last1_) {
+  if (open1_ && SeriesCode.clipped() != last1_) {
     if (level1_) close_(BreakLevel::Series, description1_);
     open1_ = false;
   }
-  if (byGroup_ && anyLine_ && rt::UPPER(JCC.GroupCode.clip()) != rt::UPPER(lastGroup_))
-    close_(BreakLevel::Group, lastGroup_);
-  lastGroup_ = JCC.GroupCode.clip();
+  const std::string_view group = JCC.GroupCode.clipped();
+  if (byGroup_ && anyLine_ && rt::compareTextNoCase(group, lastGroup_) != 0) close_(BreakLevel::Group, lastGroup_);
+  // Assigned in place: the kept texts' room is reused line after line.
+  lastGroup_.assign(group);
   anyLine_ = true;
 }
 
 void SeriesBreaks::taken() {
   open1_ = open2_ = true;
-  last1_ = SeriesCode.clip();
-  last2_ = SubSeriesCode.clip();
-  description1_ = SeriesDescription.clip();
-  description2_ = SubSeriesDescription.clip();
+  last1_.assign(SeriesCode.clipped());
+  last2_.assign(SubSeriesCode.clipped());
+  description1_.assign(SeriesDescription.clipped());
+  description2_.assign(SubSeriesDescription.clipped());
 }
 
 void SeriesBreaks::end() {

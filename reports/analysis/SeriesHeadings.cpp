@@ -1,5 +1,7 @@
 #include "reports/analysis/SeriesHeadings.h"
 
+#include <algorithm>
+
 #include "data/tables/JCCODE.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/SYSTEMS.h"
@@ -11,17 +13,20 @@ namespace tlyjc {
 
 rt::FString<20> SeriesCode, SeriesDescription, SubSeriesCode, SubSeriesDescription, PriorSubSeriesCode;
 
-std::string SeriesHeadingCode(std::string_view costCode, int length, int level) {
-  const int keep = length - level + 1;
-  std::string code = rt::CLIP(costCode).substr(0, static_cast<std::size_t>(keep > 0 ? keep : 0)) + "000000000";
-  code = code.substr(0, 20);
-  if (length >= 1 && length <= 10) code = code.substr(0, static_cast<std::size_t>(length));
-  return code;
-}
-
 namespace {
 
-std::string lookUp(const std::string& c) {
+// SeriesHeadingCode() into `out` (room for 20), without allocating: a run
+// works out two headings per line.
+std::size_t headingCode(std::string_view costCode, int length, int level, char* out) {
+  const int keep = length - level + 1;
+  const std::string_view code = rt::clipView(costCode).substr(0, static_cast<std::size_t>(keep > 0 ? keep : 0));
+  std::size_t n = std::min<std::size_t>(code.size() + 9, 20);
+  if (length >= 1 && length <= 10) n = std::min<std::size_t>(n, static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < n; ++i) out[i] = i < code.size() ? code[i] : '0';
+  return n;
+}
+
+std::string lookUp(std::string_view c) {
   const JCCODE_Record kept = JCD;
   db::OPEN(JCCODE);
   db::CLEAR(JCCODE);
@@ -34,7 +39,8 @@ std::string lookUp(const std::string& c) {
 }
 
 void heading(int level, rt::FString<20>& code, rt::FString<20>& description, SeriesDescriptions* known) {
-  const std::string c = SeriesHeadingCode(JCC.CostCode.str(), SYS.CostCodeLength, level);
+  char buffer[20];
+  const std::string_view c(buffer, headingCode(JCC.CostCode.view(), SYS.CostCodeLength, level, buffer));
   code = c;
   if (known) description = known->of(c);
   else description = lookUp(c);
@@ -45,9 +51,14 @@ int level2() { return static_cast<int>(SYS.SeriesHeaderLevel2.value().toInt()); 
 
 }  // namespace
 
-const std::string& SeriesDescriptions::of(const std::string& code) {
+std::string SeriesHeadingCode(std::string_view costCode, int length, int level) {
+  char code[20];
+  return std::string(code, headingCode(costCode, length, level, code));
+}
+
+const std::string& SeriesDescriptions::of(std::string_view code) {
   auto it = known_.find(code);
-  if (it == known_.end()) it = known_.emplace(code, lookUp(code)).first;
+  if (it == known_.end()) it = known_.emplace(std::string(code), lookUp(code)).first;
   return it->second;
 }
 

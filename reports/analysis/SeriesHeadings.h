@@ -1,7 +1,9 @@
 #pragma once
 // Cost-code series: a heading code is the cost code with its trailing
 // positions replaced by zeros; two levels, set by the company.
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "rt/FString.h"
@@ -24,10 +26,14 @@ void GetCostCodeSubSeries();
 // for the series of line after line: the dictionary is read once per code.
 class SeriesDescriptions {
  public:
-  const std::string& of(const std::string& code);
+  const std::string& of(std::string_view code);
 
  private:
-  std::unordered_map<std::string, std::string> known_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> known_;
 };
 // GetCostCodeSeries() through `known`.
 void GetCostCodeSeries(SeriesDescriptions& known);

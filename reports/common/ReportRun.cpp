@@ -173,7 +173,8 @@ void ReportRun::startExport(std::string_view title, const std::vector<std::strin
 void ReportRun::exportLine(std::string_view line) {
   if (!settings_.exports) return;
   auto lock = RXQUEUE.lock();
-  RXQUEUE.Line = std::string(line);
+  // Assigned in place: the buffer's room is reused, only the entry is new.
+  RXQUEUE.Line.assign(line);
   RXQUEUE.add();
 }
 

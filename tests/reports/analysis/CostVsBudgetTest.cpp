@@ -270,6 +270,62 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutEachLinesOwnChangeOrders) {
   }
 }
 
+// Cost-code series of one and of two lines: each closed series prints its
+// own sums (the second-level series first), the one-line series' sums
+// equal its line; the job's cost share measured against the job.
+class CostVsBudgetSeriesTest : public CostVsBudgetTest {
+ protected:
+  void SetUp() override {
+    CostVsBudgetTest::SetUp();
+    add(SYSTEMS, [] {
+      SYS.CostCodeLength = 6;
+      SYS.SeriesHeaderLevel1 = rt::Decimal(2);
+      SYS.SeriesHeaderLevel2 = rt::Decimal(4);
+    });
+    for (const auto& [code, description] : {std::pair{"01-000", "GENERAL REQUIREMENTS AND CONDITIONS"},
+                                            std::pair{"01-100", "Supervision"}})
+      add(JCCODE, [&] {
+        JCD.CostCode = code;
+        JCD.Description = description;
+      });
+    line("J1", "01-105", "L", 150, 200, 300);
+    format_.SelectedJobs = 1;
+    format_.JobFrom = format_.JobTo = "J1";
+  }
+};
+
+TEST_F(CostVsBudgetSeriesTest, EachSeriesClosesWithItsOwnSums) {
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  // Caption or cost code, to date, remaining, original, current, cost share;
+  // the projected costs apart.
+  std::vector<std::string> shown;
+  std::vector<rt::Decimal> projected;
+  for (const auto& l : exported()) {
+    const auto c = columns(l);
+    if (c.size() < 12 || c[0].empty() || c[0] == "Cost Code") continue;
+    shown.push_back(c[0] + "|" + c[2] + "|" + c[3] + "|" + c[5] + "|" + c[6] + "|" + c[10]);
+    projected.push_back(analysistest::amount(c[4]));
+  }
+  const std::vector<std::string> want = {
+      "01-100 L|600.00|400.00|1,000.00|1,000.00|60",
+      "01-105 L|150.00|150.00|200.00|300.00|15",
+      "GENERAL REQUIREMENTS Subtotal:|750.00|550.00|1,200.00|1,300.00|75",
+      "Supervision Subtotal:|750.00|550.00|1,200.00|1,300.00|75",
+      "02-200 M|250.00|150.00|500.00|400.00|25",
+      "02-000 Series Subtotal:|250.00|150.00|500.00|400.00|25",
+      "02-200 Series Subtotal:|250.00|150.00|500.00|400.00|25",
+      "03-300 S|0.00|2,000.00|2,000.00|2,000.00|0",
+      "03-000 Series Subtotal:|0.00|2,000.00|2,000.00|2,000.00|0",
+      "03-300 Series Subtotal:|0.00|2,000.00|2,000.00|2,000.00|0",
+      "Harbor Tower Subtotal:|1,000.00|2,700.00|3,700.00|3,700.00|100",
+  };
+  ASSERT_EQ(shown, want);
+  for (int i : {2, 3}) EXPECT_EQ(projected[i], projected[0] + projected[1]) << want[i];
+  for (int i : {5, 6}) EXPECT_EQ(projected[i], projected[4]) << want[i];
+  EXPECT_EQ(projected[10], projected[0] + projected[1] + projected[4] + projected[7]);
+}
+
 // Nothing selected: the counted message (five budget lines in the table).
 TEST_F(CostVsBudgetTest, NothingSelectedStillPrintsTheGrandTotals) {
   format_.SelectedJobs = 1;
