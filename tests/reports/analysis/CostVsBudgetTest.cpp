@@ -18,6 +18,8 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
+#include "report/FontMetrics.h"
+#include "report/PageFile.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
@@ -324,6 +326,37 @@ TEST_F(CostVsBudgetSeriesTest, EachSeriesClosesWithItsOwnSums) {
   for (int i : {2, 3}) EXPECT_EQ(projected[i], projected[0] + projected[1]) << want[i];
   for (int i : {5, 6}) EXPECT_EQ(projected[i], projected[4]) << want[i];
   EXPECT_EQ(projected[10], projected[0] + projected[1] + projected[4] + projected[7]);
+}
+
+// The second-level subtotal's description is cut where its caption starts:
+// a long one ("GENERAL REQUIREMENTS") no longer runs into "Subtotal:".
+TEST_F(CostVsBudgetSeriesTest, SubSeriesDescriptionEndsBeforeItsCaption) {
+  std::vector<report::PageData> pages;
+  preview_->act = [&](report::PreviewSession& s) {
+    for (int p = 1; p <= s.pageCount(); ++p) {
+      report::PageData d;
+      ASSERT_TRUE(report::readPage(s.pageFile(p), d));
+      pages.push_back(std::move(d));
+    }
+  };
+  print();
+  ASSERT_FALSE(pages.empty());
+  const report::PageData& page = pages[0];
+  const report::TextOp* description = nullptr;
+  for (const auto& op : page.ops)
+    if (const auto* t = std::get_if<report::TextOp>(&op); t && t->text.rfind("GENERAL", 0) == 0) description = t;
+  ASSERT_NE(description, nullptr);
+  const report::TextOp* caption = nullptr;
+  for (const auto& op : page.ops)
+    if (const auto* t = std::get_if<report::TextOp>(&op); t && t->text == "Subtotal:" && t->box.y == description->box.y)
+      caption = t;
+  ASSERT_NE(caption, nullptr);
+  EXPECT_LE(description->box.x + description->box.w, caption->box.x);
+  const report::FontDef& f = page.fonts.at(description->font);
+  const report::FontMetrics m(f.name, f.size, f.style);
+  EXPECT_LE(m.width(description->text), description->box.w) << description->text;
+  EXPECT_LE(description->box.x + m.width(description->text), caption->box.x + caption->box.w - m.width("Subtotal:"))
+      << "the texts as drawn overlap";
 }
 
 // Nothing selected: the counted message (five budget lines in the table).
