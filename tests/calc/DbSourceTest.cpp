@@ -697,7 +697,7 @@ TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
 }
 
 namespace {
-void addManyJobs(Fixture& f);
+void addManyJobs(Fixture& f, int jobs = 15);
 }  // namespace
 
 // The lines a job pass hands over carry, beside the calculation's own
@@ -780,7 +780,7 @@ namespace {
 // orders, a job without lines (but with ledger rows and an order) among
 // them, ledger rows inside and outside the window, orders with and without
 // their header, change orders on some jobs.
-void addManyJobs(Fixture& f, int jobs = 15) {
+void addManyJobs(Fixture& f, int jobs) {
   // Each code's labor line has its material line (the labor line reads it).
   static const char* const kTypes[] = {"L", "M", "S", "E", "G"};
   auto id = [](int n) {
