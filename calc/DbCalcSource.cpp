@@ -829,6 +829,17 @@ class DbCalcSource : public CalcSource {
   struct Dates {
     rt::Date from, to;
   };
+  // A ledger read's code range, and its window when dated; the texts are
+  // bound by reference, so they must outlive the statement's run.
+  static void bindLedgerRange(db::Stmt& st, const std::string& lo, const std::string& hi, const Dates* dates) {
+    st.reset();
+    st.bindText(1, lo);
+    st.bindText(2, hi);
+    if (dates) {
+      st.bindInt64(3, dates->from);
+      st.bindInt64(4, dates->to);
+    }
+  }
   // A line's window sums in whole units of the columns' scales.
   struct RawSums {
     rt::int128 billings = 0, cost = 0, quantity = 0, changeOrderCost = 0, changeOrderQuantity = 0, labour = 0,
@@ -1268,13 +1279,7 @@ class DbCalcSource : public CalcSource {
         if (hi.empty() || p > hi) hi = p;
       }
       hi += db::textCeiling();
-      st->reset();
-      st->bindText(1, lo);
-      st->bindText(2, hi);
-      if (dates) {
-        st->bindInt64(3, dates->from);
-        st->bindInt64(4, dates->to);
-      }
+      bindLedgerRange(*st, lo, hi, dates);
       return st;
     }
 
@@ -1727,13 +1732,7 @@ class DbCalcSource : public CalcSource {
     lo.assign(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
     lo.resize(10, ' ');
     hi = lo + db::textCeiling();
-    st->reset();
-    st->bindText(1, lo);
-    st->bindText(2, hi);
-    if (dates) {
-      st->bindInt64(3, dates->from);
-      st->bindInt64(4, dates->to);
-    }
+    bindLedgerRange(*st, lo, hi, dates);
     return st;
   }
 
