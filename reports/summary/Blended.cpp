@@ -288,23 +288,27 @@ namespace {
 class BlendedBody : public ReportBody {
  public:
   void bind(ReportRun& run) override {
+    // Read in place at each print: no getter call or value per control.
     report::Report& r = run.report();
-    r.bind("JQPrintTitle", [this] { return rt::Value(row_->title); });
-    r.bind("CQPrintTitle", [this] { return rt::Value(row_->title); });
-    r.bind("R:Contract", [this] { return rt::Value(row_->contract); });
-    r.bind("R:Retainage", [this] { return rt::Value(row_->retainage); });
-    static const char* const names[] = {"R:Material", "R:Labor", "R:Subcontract", "R:Equipment", "R:General",
-                                        "R:Burden"};
-    for (std::size_t i = 0; i < 6; ++i) r.bind(names[i], [this, i] { return rt::Value(row_->costs[i]); });
-    r.bind("R:Total", [this] { return rt::Value(row_->total); });
-    r.bind("R:GP", [this] { return rt::Value(row_->gp); });
-    r.bind("R:GPP", [this] { return rt::Value(row_->gpPercent); });
-    r.bind("UDCOSTTYPEL", [] { return rt::Value(UDCOSTTYPEL.clip()); });
-    r.bind("UDCOSTTYPEM", [] { return rt::Value(UDCOSTTYPEM.clip()); });
-    r.bind("UDCOSTTYPES", [] { return rt::Value(UDCOSTTYPES.clip()); });
-    r.bind("UDCOSTTYPEE", [] { return rt::Value(UDCOSTTYPEE.clip()); });
-    r.bind("UDCOSTTYPEG", [] { return rt::Value(UDCOSTTYPEG.clip()); });
-    r.bind("UDCOSTTYPE", [] { return rt::Value(UDCOSTTYPE.clip()); });
+    r.bindCall<&Shown::title>("JQPrintTitle", shown_);
+    r.bindCall<&Shown::title>("CQPrintTitle", shown_);
+    r.bindCall<&Shown::contract>("R:Contract", shown_);
+    r.bindCall<&Shown::retainage>("R:Retainage", shown_);
+    r.bindCall<&Shown::cost<0>>("R:Material", shown_);
+    r.bindCall<&Shown::cost<1>>("R:Labor", shown_);
+    r.bindCall<&Shown::cost<2>>("R:Subcontract", shown_);
+    r.bindCall<&Shown::cost<3>>("R:Equipment", shown_);
+    r.bindCall<&Shown::cost<4>>("R:General", shown_);
+    r.bindCall<&Shown::cost<5>>("R:Burden", shown_);
+    r.bindCall<&Shown::total>("R:Total", shown_);
+    r.bindCall<&Shown::gp>("R:GP", shown_);
+    r.bindCall<&Shown::gpPercent>("R:GPP", shown_);
+    r.bindField("UDCOSTTYPEL", UDCOSTTYPEL);
+    r.bindField("UDCOSTTYPEM", UDCOSTTYPEM);
+    r.bindField("UDCOSTTYPES", UDCOSTTYPES);
+    r.bindField("UDCOSTTYPEE", UDCOSTTYPEE);
+    r.bindField("UDCOSTTYPEG", UDCOSTTYPEG);
+    r.bindField("UDCOSTTYPE", UDCOSTTYPE);
   }
   void begin(ReportRun& run) override {
     JCLIMITS_Record& f = run.format();
@@ -342,7 +346,7 @@ class BlendedBody : public ReportBody {
     Band original, changeOrder, totals, actual, balance, space;
   };
   void band(ReportRun& run, const Band& b, const BlendedRow& row) {
-    row_ = &row;
+    shown_.row = &row;
     run.bar(b.name);
     run.report().print(b.at);
   }
@@ -384,7 +388,7 @@ class BlendedBody : public ReportBody {
     band(run, b.totals, g.total);
     band(run, b.actual, g.actual);
     band(run, b.balance, g.balance);
-    row_ = &blank_;  // the rows printed are gone
+    shown_.row = &blank_;  // the rows printed are gone
   }
 
   std::uint32_t forced_ = 0;
@@ -393,9 +397,21 @@ class BlendedBody : public ReportBody {
   std::unique_ptr<BlendedLines> lines_;
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<BlendedInputs> jobs_;
-  // The row the bound controls show: the one printing.
+  // The row the bound controls show: the one printing. The controls are
+  // bound to this holder, which stays put while the rows come and go.
+  struct Shown {
+    const BlendedRow* row;
+    const std::string& title() const { return row->title; }
+    const rt::Decimal& contract() const { return row->contract; }
+    const rt::Decimal& retainage() const { return row->retainage; }
+    template <std::size_t I>
+    const rt::Decimal& cost() const { return row->costs[I]; }
+    const rt::Decimal& total() const { return row->total; }
+    const rt::Decimal& gp() const { return row->gp; }
+    const rt::Decimal& gpPercent() const { return row->gpPercent; }
+  };
   const BlendedRow blank_;
-  const BlendedRow* row_ = &blank_;
+  Shown shown_{&blank_};
 };
 
 }  // namespace

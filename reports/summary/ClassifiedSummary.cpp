@@ -16,14 +16,17 @@ void ClassifiedSummary::bind(ReportRun& run) {
   line_.assign(cols.size(), rt::Decimal());
   classShown_.assign(cols.size(), rt::Decimal());
   grandShown_.assign(cols.size(), rt::Decimal());
-  r.bind("QJOBID", [this] { return rt::Value(jobId_); });
-  r.bind("JOBNAME", [this] { return rt::Value(jobName_); });
-  r.bind("CLASSIFICATION", [this] { return rt::Value(classification_); });
-  r.bind("CLASSTOTALSTR", [this] { return rt::Value(classLabel_); });
+  // Read in place at each print: no getter call or value per control.
+  r.bindField("QJOBID", jobId_);
+  r.bindField("JOBNAME", jobName_);
+  r.bindField("CLASSIFICATION", classification_);
+  r.bindField("CLASSTOTALSTR", classLabel_);
+  cells_.clear();
+  cells_.reserve(3 * cols.size());  // never grows after: the report holds their addresses
   for (std::size_t i = 0; i < cols.size(); ++i) {
-    r.bind(cols[i].detail, [this, i] { return rt::Value(line_[i]); });
-    r.bind(cols[i].classTotal, [this, i] { return rt::Value(classShown_[i]); });
-    r.bind(cols[i].grandTotal, [this, i] { return rt::Value(grandShown_[i]); });
+    r.bindCall<&Cell::value>(cols[i].detail, cells_.emplace_back(Cell{&line_, i}));
+    r.bindCall<&Cell::value>(cols[i].classTotal, cells_.emplace_back(Cell{&classShown_, i}));
+    r.bindCall<&Cell::value>(cols[i].grandTotal, cells_.emplace_back(Cell{&grandShown_, i}));
   }
 }
 

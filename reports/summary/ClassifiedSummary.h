@@ -70,6 +70,13 @@ class ClassifiedSummary : public ReportBody {
   std::vector<JobEntry> jobs_;
   std::vector<rt::Decimal> line_, classSums_, grandSums_, classShown_, grandShown_;
   std::string jobId_, jobName_, classification_, classLabel_;
+  // A column's figure in one of the shown lists, which are assigned anew.
+  struct Cell {
+    const std::vector<rt::Decimal>* in;
+    std::size_t at;
+    const rt::Decimal& value() const { return (*in)[at]; }
+  };
+  std::vector<Cell> cells_;
 };
 
 }  // namespace tlyjc::summary

@@ -151,11 +151,11 @@ class KlwBody : public ReportBody {
  public:
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
-    r.bind("JCH:JobID", [] { return rt::Value(JCH.JobID.clip()); });
-    r.bind("JCH:JobName", [] { return rt::Value(JCH.JobName.clip()); });
-    r.bind("JCH:ProjectManager", [] { return rt::Value(JCH.ProjectManager.clip()); });
-    r.bind("JCH:EstimatedCompletionDate",
-           [] { return rt::Value(static_cast<std::int64_t>(JCH.EstimatedCompletionDate)); });
+    // Read in place at each print (the job buffer and job_ stay put).
+    r.bindField("JCH:JobID", JCH.JobID);
+    r.bindField("JCH:JobName", JCH.JobName);
+    r.bindField("JCH:ProjectManager", JCH.ProjectManager);
+    r.bindField("JCH:EstimatedCompletionDate", JCH.EstimatedCompletionDate);
     const std::pair<const char*, rt::Decimal KlwJob::*> fields[] = {
         {"LOC:CURRENTCONTRACT", &KlwJob::contract},
         {"LOC:BILLED", &KlwJob::billed},
@@ -178,7 +178,7 @@ class KlwBody : public ReportBody {
         {"LOC:PERCENTPROFITESTIMATE", &KlwJob::percentProfitEstimate},
         {"LOC:PERCENTPROFIT", &KlwJob::percentProfit},
         {"LOC:PERCENTCOMPLETE", &KlwJob::percentComplete}};
-    for (const auto& [name, member] : fields) r.bind(name, [this, member] { return rt::Value(job_.*member); });
+    for (const auto& [name, member] : fields) r.bindField(name, job_.*member);
   }
   void begin(ReportRun& run) override {
     JCLIMITS_Record& f = run.format();

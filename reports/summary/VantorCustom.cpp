@@ -147,23 +147,21 @@ class VantorBody : public ReportBody {
  public:
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
-    r.bind("QJOBID", [this] { return rt::Value(job_.jobId); });
-    r.bind("JOBNAME", [this] { return rt::Value(job_.name); });
-    r.bind("JOBSALESMAN", [this] { return rt::Value(job_.salesman); });
-    r.bind("JOBSTATE", [this] { return rt::Value(job_.state); });
-    for (int k = 1; k <= 16; ++k) {
+    // Read in place at each print: job_ holds the job printing.
+    r.bindField("QJOBID", job_.jobId);
+    r.bindField("JOBNAME", job_.name);
+    r.bindField("JOBSALESMAN", job_.salesman);
+    r.bindField("JOBSTATE", job_.state);
+    for (std::size_t k = 1; k <= 16; ++k) {
       const std::string p = kPrefixes[k];
-      r.bind(p + "C1", [this, k] { return rt::Value(job_.costs[static_cast<std::size_t>(k)]); });
-      r.bind(p + "E1", [this, k] { return rt::Value(job_.estimates[static_cast<std::size_t>(k)]); });
+      r.bindField(p + "C1", job_.costs[k]);
+      r.bindField(p + "E1", job_.estimates[k]);
       if (k <= 9) {
-        r.bind(p + "C2", [this, k] { return rt::Value(job_.costHours[static_cast<std::size_t>(k)]); });
-        r.bind(p + "E2", [this, k] { return rt::Value(job_.estimateHours[static_cast<std::size_t>(k)]); });
+        r.bindField(p + "C2", job_.costHours[k]);
+        r.bindField(p + "E2", job_.estimateHours[k]);
       }
     }
-    for (int k = 1; k <= 12; ++k)
-      r.bind("OVERHEAD" + std::to_string(k), [this, k] {
-        return rt::Value("(" + std::to_string(percents_[static_cast<std::size_t>(k - 1)]) + "%)");
-      });
+    for (std::size_t k = 0; k < overheads_.size(); ++k) r.bindField("OVERHEAD" + std::to_string(k + 1), overheads_[k]);
   }
   void begin(ReportRun& run) override {
     JCLIMITS_Record& f = run.format();
@@ -183,6 +181,7 @@ class VantorBody : public ReportBody {
     }
     SetLimitLines(OrderedLines(std::move(lines)));
     percents_ = UnpackVantorPercents(f.NameTo.str());
+    for (std::size_t k = 0; k < overheads_.size(); ++k) overheads_[k] = "(" + std::to_string(percents_[k]) + "%)";
     CompleteSummaryBounds(f);
     jobs_.clear();
     selection_ = std::make_unique<SummaryJobs>(f, forced_);
@@ -208,6 +207,7 @@ class VantorBody : public ReportBody {
 
   std::uint32_t forced_ = 0;
   VantorPercents percents_{};
+  std::array<std::string, 12> overheads_;  // "(n%)" of each overhead column
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<VantorJob> jobs_;
   VantorJob job_;
