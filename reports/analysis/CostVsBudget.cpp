@@ -80,38 +80,40 @@ class CostVsBudget : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bind("COSTCODEDISPLAY", [this] { return rt::Value(costCodeDisplay_); });
-    r.bind("JCC:Description", [this] { return rt::Value(line_.Description.clip()); });
-    r.bind("COSTTODATE", [this] { return rt::Value(figures_.ActualCostToDate.value()); });
-    r.bind("REMAININGBUDGET", [this] { return rt::Value(remaining_.value()); });
-    r.bind("PROJECTEDCOST", [this] { return rt::Value(figures_.ProjectedCost.value()); });
-    r.bind("JCC:OriginalBudget", [this] { return rt::Value(line_.OriginalBudget.value()); });
-    r.bind("JCC:CurrentBudget", [this] { return rt::Value(line_.CurrentBudget.value()); });
-    r.bind("OVERCURRENT", [this] { return rt::Value(overCurrent_.value()); });
-    r.bind("FRPT", [this] { return rt::Value(figures_.FieldReportPercent.value()); });
-    r.bind("CALCPERCENT", [this] { return rt::Value(figures_.CalcPercent.value()); });
-    r.bind("COSTPERCENT", [this] { return rt::Value(costPercent_.value()); });
-    r.bind("SUBCONTRACTOR", [this] { return rt::Value(subcontractor_); });
-    r.bind("JCC:ControlAccount", [this] { return rt::Value(line_.ControlAccount.clip()); });
-    r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
+    // Bound in place: each print reads the fields where they are, nothing
+    // is called or built per value.
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("COSTTODATE", figures_.ActualCostToDate);
+    r.bindField("REMAININGBUDGET", remaining_);
+    r.bindField("PROJECTEDCOST", figures_.ProjectedCost);
+    r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
+    r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
+    r.bindField("OVERCURRENT", overCurrent_);
+    r.bindField("FRPT", figures_.FieldReportPercent);
+    r.bindField("CALCPERCENT", figures_.CalcPercent);
+    r.bindField("COSTPERCENT", costPercent_);
+    r.bindField("SUBCONTRACTOR", subcontractor_);
+    r.bindField("JCC:ControlAccount", line_.ControlAccount);
+    r.bindField("LastJobDescription", LastJobDescription);
     // The percentages of a totals band are worked out once before it prints
     // (show()), for the band and its export line.
     auto sums = [&r, this](const std::string& prefix, const Sums& s) {
-      r.bind(prefix + "COSTTODATE", [&s] { return rt::Value(s.toDate.value()); });
-      r.bind(prefix + "REMAINING", [&s] { return rt::Value(s.remaining.value()); });
-      r.bind(prefix + "PROJECTED", [&s] { return rt::Value(s.projected.value()); });
-      r.bind(prefix + "ORIGINAL", [&s] { return rt::Value(s.original.value()); });
-      r.bind(prefix + "CURRENT", [&s] { return rt::Value(s.current.value()); });
-      r.bind(prefix + "OVER", [this] { return rt::Value(shown_.over); });
-      r.bind(prefix + "CALC", [this] { return rt::Value(shown_.calc); });
-      r.bind(prefix + "COSTPERCENT", [this] { return rt::Value(shown_.cost); });
+      r.bindField(prefix + "COSTTODATE", s.toDate);
+      r.bindField(prefix + "REMAINING", s.remaining);
+      r.bindField(prefix + "PROJECTED", s.projected);
+      r.bindField(prefix + "ORIGINAL", s.original);
+      r.bindField(prefix + "CURRENT", s.current);
+      r.bindField(prefix + "OVER", shown_.over);
+      r.bindField(prefix + "CALC", shown_.calc);
+      r.bindField(prefix + "COSTPERCENT", shown_.cost);
     };
     sums("TOTAL", sums_.job);
     sums("GROUP", sums_.series1);
     sums("GROUP2", sums_.series2);
-    r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
-    r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
-    r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
+    r.bindField("GROUPTOTALSTRING", groupTotalString_);
+    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
+    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
     // The group-code level prints under the names of its own band.
     sums("CG", sums_.group);
     sums("GRAND", sums_.grand);
