@@ -31,8 +31,6 @@ using Money = rt::Dec<15, 2>;
 // budget prints its true percentage.
 using Pct = rt::Dec<13, 2>;
 
-const auto percentOf = PercentOf;
-
 // A column's export text, formatted again only when its figure changes: a
 // series of one line totals to the line's own figures, and most demo series
 // are one line long.
@@ -55,6 +53,28 @@ class ExportColumn {
   bool formatted_ = false;
 };
 
+// A percentage worked out again only when its operands change: a one-line
+// series' subtotal, and a series closing with its only sub-series, divide
+// the same figures as the line or the level before (a division costs about
+// as much as formatting a figure).
+class KeptPercent {
+ public:
+  const rt::Decimal& of(const rt::Decimal& part, const rt::Decimal& whole) {
+    if (!kept_ || !same(part, part_) || !same(whole, whole_)) {
+      result_ = PercentOf(part, whole);
+      part_ = part;
+      whole_ = whole;
+      kept_ = true;
+    }
+    return result_;
+  }
+
+ private:
+  static bool same(const rt::Decimal& a, const rt::Decimal& b) { return a.raw() == b.raw() && a.scale() == b.scale(); }
+  rt::Decimal part_, whole_, result_;
+  bool kept_ = false;
+};
+
 // Appends each text and a tab after it.
 void appendColumns(std::string& out, std::initializer_list<std::string_view> texts) {
   for (std::string_view t : texts) out.append(t).push_back('\t');
@@ -70,8 +90,6 @@ struct Sums {
     current = current.value() + s.current.value();
     variance = variance.value() + s.variance.value();
   }
-  rt::Decimal over() const { return percentOf(variance.value(), current.value()); }
-  rt::Decimal calc() const { return percentOf(toDate.value(), projected.value()); }
   PanelSums panel() const { return {current.value(), toDate.value(), projected.value()}; }
 };
 
@@ -156,9 +174,9 @@ class CostVsBudget : public AnalysisReportBody {
       subtotal(run, level, caption, s, level == BreakLevel::Group || detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
-      costPercent_ = percentOf(figures_.ActualCostToDate.value(), jobBase_);
+      costPercent_ = percent_.cost.of(figures_.ActualCostToDate.value(), jobBase_);
       remaining_ = line_.CurrentBudget.value() - figures_.ActualCostToDate.value();
-      overCurrent_ = percentOf(figures_.CurrentVariance.value(), line_.CurrentBudget.value());
+      overCurrent_ = percent_.over.of(figures_.CurrentVariance.value(), line_.CurrentBudget.value());
       subcontractor_.clear();
       if (line_.CostType.clip() == "S" && line_.VendorNo != 0)
         subcontractor_ = rt::CLIP(rt::SUB(vendorName(line_.VendorNo), 1, 30));
@@ -217,9 +235,9 @@ class CostVsBudget : public AnalysisReportBody {
 
   // The percentages the next totals band shows, of `s` (cost against `base`).
   void show(const Sums& s, const rt::Decimal& base) {
-    shown_.over = s.over();
-    shown_.calc = s.calc();
-    shown_.cost = percentOf(s.toDate.value(), base);
+    shown_.over = percent_.over.of(s.variance.value(), s.current.value());
+    shown_.calc = percent_.calc.of(s.toDate.value(), s.projected.value());
+    shown_.cost = percent_.cost.of(s.toDate.value(), base);
   }
 
   // The export line of the totals in `s`, after show(s).
@@ -257,6 +275,9 @@ class CostVsBudget : public AnalysisReportBody {
   struct {
     rt::Decimal over, calc, cost;
   } shown_;
+  struct {
+    KeptPercent over, calc, cost;
+  } percent_;
   // Band numbers, looked up once.
   struct {
     int costs = -1, jobTotals = -1, grandTotals = -1, rule = -1, space = -1, pageBreak = -1;
