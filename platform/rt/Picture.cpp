@@ -250,8 +250,9 @@ void digitsOfDecimal(const Decimal& v, DigitText& out) {
   int128 raw = v.raw();
   out.neg = raw < 0;
   unsigned __int128 m = out.neg ? static_cast<unsigned __int128>(-(raw + 1)) + 1 : static_cast<unsigned __int128>(raw);
-  char tmp[48];
-  char* const end = tmp + sizeof tmp;
+  // Room past the digits for the fixed-size copy below.
+  char tmp[48 + sizeof out.d];
+  char* const end = tmp + 48;
   char* start;
   // Split off the low 19 digits so the loops run in 64-bit arithmetic.
   constexpr std::uint64_t kE19 = 10000000000000000000ULL;
@@ -264,7 +265,7 @@ void digitsOfDecimal(const Decimal& v, DigitText& out) {
     start = digitsBackwards(static_cast<std::uint64_t>(m / kE19), low);
   }
   out.n = static_cast<int>(end - start);
-  std::memcpy(out.d, start, static_cast<std::size_t>(out.n));
+  std::memcpy(out.d, start, sizeof out.d);  // what follows the digits is never read
   out.exp10 = -v.scale();
 }
 
@@ -323,7 +324,9 @@ int nominalWidth(const Spec& s) { return s.size > 0 ? s.size + s.curLeadLen + s.
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
 // Appends the number's text to `out`, written in place (a report formats
-// every figure of every band through here).
+// every figure of every band through here). Usual figures are laid out with
+// fixed-size copies into room to spare: copies sized at run time are library
+// calls, several times the cost of the copying itself at these lengths.
 void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const DigitText& v) {
   // Integer digits (at least one) and exactly `places` decimals, rounded
   // half up on the digit text; a value too wide to show gives nothing.
@@ -332,15 +335,22 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
   const int intLen = pointPos > 0 ? pointPos : 1;
   constexpr int kMaxDigits = 398;
   if (intLen + places > kMaxDigits) return;
-  char buf[kMaxDigits + 1];
+  constexpr int kQuick = 64;  // digits laid out by the fixed-size copies
+  char buf[kMaxDigits + 1 + 2 * kQuick + sizeof v.d];
   char* digits = buf + 1;  // buf[0] takes a carry out of the first digit
   const int total = intLen + places;
   const int shift = intLen - pointPos;  // leading zeros in front, >= 0
   const int zeros = std::min(shift, total);
-  std::memset(digits, '0', static_cast<std::size_t>(zeros));
   const int copied = std::max(0, std::min(v.n, total - zeros));
-  std::memcpy(digits + zeros, v.d, static_cast<std::size_t>(copied));
-  std::memset(digits + zeros + copied, '0', static_cast<std::size_t>(total - zeros - copied));
+  if (total <= kQuick) {
+    std::memset(digits, '0', kQuick);
+    std::memcpy(digits + zeros, v.d, sizeof v.d);
+    std::memset(digits + zeros + copied, '0', kQuick);
+  } else {
+    std::memset(digits, '0', static_cast<std::size_t>(zeros));
+    std::memcpy(digits + zeros, v.d, static_cast<std::size_t>(copied));
+    std::memset(digits + zeros + copied, '0', static_cast<std::size_t>(total - zeros - copied));
+  }
   const int next = total - shift;  // first digit dropped
   int len = total, ilen = intLen;
   if (next >= 0 && next < v.n && v.d[next] >= '5') {
@@ -375,14 +385,28 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
   const int fillCount = (s.fill != ' ' && fillTo > b) ? fillTo - b : 0;
   const int used = b + fillCount + signLen + s.curLeadLen + s.curTrailLen;
   const int pad = width > used ? width - used : 0;
+  const int n = pad + used;
+  // Written past the text by at most kOver bytes when there is room.
+  constexpr int kOver = 32;
+  char room[192];
+  const bool roomy = n + kOver <= static_cast<int>(sizeof room) && pad <= kOver && places <= kOver &&
+                     total <= kQuick;
   const std::size_t at = out.size();
-  out.resize(at + static_cast<std::size_t>(pad + used));
-  char* w = out.data() + at;
+  char* w = room;
+  if (!roomy) {
+    out.resize(at + static_cast<std::size_t>(n));
+    w = out.data() + at;
+  }
   auto put = [&w](std::string_view t) {
-    std::memcpy(w, t.data(), t.size());
-    w += t.size();
+    if (t.size() == 1) {
+      *w++ = t[0];
+    } else if (!t.empty()) {
+      std::memcpy(w, t.data(), t.size());
+      w += t.size();
+    }
   };
-  std::memset(w, ' ', static_cast<std::size_t>(pad));
+  if (roomy) std::memset(w, ' ', kOver);
+  else std::memset(w, ' ', static_cast<std::size_t>(pad));
   w += pad;
   const std::string_view curLead = pic.substr(s.curLeadPos, s.curLeadLen);
   const std::string_view curTrail = pic.substr(s.curTrailPos, s.curTrailLen);
@@ -393,11 +417,14 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
     put(leadSign);
     put(curLead);
   }
-  std::memset(w, s.fill, static_cast<std::size_t>(fillCount));
-  w += fillCount;
+  if (fillCount > 0) {
+    std::memset(w, s.fill, static_cast<std::size_t>(fillCount));
+    w += fillCount;
+  }
   // Grouped integer digits, then the decimals.
-  int first = groups ? (ilen - 1) % 3 + 1 : ilen;
-  std::memcpy(w, digits, static_cast<std::size_t>(first));
+  const int first = groups ? (ilen - 1) % 3 + 1 : ilen;
+  if (roomy && first <= 3) std::memcpy(w, digits, 3);
+  else std::memcpy(w, digits, static_cast<std::size_t>(first));
   w += first;
   for (int k = first; k < ilen; k += 3) {
     *w++ = s.groupSep;
@@ -406,7 +433,8 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
   }
   if (places > 0) {
     *w++ = s.decimalSep;
-    std::memcpy(w, digits + ilen, static_cast<std::size_t>(places));
+    if (roomy) std::memcpy(w, digits + ilen, kOver);
+    else std::memcpy(w, digits + ilen, static_cast<std::size_t>(places));
     w += places;
   }
   if (s.currencyLast) {
@@ -416,6 +444,7 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
     put(curTrail);
     put(trailSign);
   }
+  if (roomy) out.append(room, static_cast<std::size_t>(n));
 }
 
 std::string formatNumber(const Spec& s, std::string_view pic, const DigitText& v) {

@@ -198,6 +198,41 @@ TEST(Picture, NumbersTable) {
   }
 }
 
+// Figures past the usual lengths: many blanks in front, many decimals, a
+// carry through every digit, more digits than a Decimal holds (a REAL),
+// fill characters; each also appended to a text already there.
+TEST(Picture, LongFiguresAndWidePadding) {
+  const std::string zeros31(31, '0');
+  const std::string millions60 = "1" + [] {
+    std::string g;
+    for (int i = 0; i < 20; ++i) g += ",000";
+    return g;
+  }();
+  const struct {
+    const char* picture;
+    rt::Decimal value;
+    std::string text;
+  } cases[] = {
+      {"@n-60.2", dec("-1234.5"), std::string(51, ' ') + "-1,234.50"},
+      {"@n-120.2", dec("-9.999"), std::string(114, ' ') + "-10.00"},
+      {"@n-70.31", dec("-9.999"), std::string(36, ' ') + "-9.999" + std::string(28, '0')},
+      {"@n-70.31", dec("0.5"), std::string(37, ' ') + "0.5" + std::string(30, '0')},
+      {"@n-40.20", dec("-9.99999999999999999999999"), std::string(16, ' ') + "-10.00000000000000000000"},
+      {"@n*99.2", dec("-10"), std::string(94, '*') + "10.00"},
+      {"@n-99", rt::Decimal(), std::string(98, ' ') + "0"},
+  };
+  for (const auto& c : cases) {
+    const rt::Picture pic(c.picture);
+    EXPECT_EQ(pic.format(c.value), c.text) << c.picture;
+    std::string out = "x";
+    pic.formatTo(out, c.value);
+    EXPECT_EQ(out, "x" + c.text) << c.picture;
+  }
+  EXPECT_EQ(rt::Picture("@n-99.2").format(-1e70), " -10" + millions60.substr(1) + ",000,000,000.00");
+  EXPECT_EQ(rt::Picture("@n-70.31").format(1e60), millions60 + "." + zeros31);
+  EXPECT_EQ(rt::Picture("@n*99.2").format(1e60), std::string(35, '*') + "1" + std::string(60, '0') + ".00");
+}
+
 TEST(Picture, NumbersReadBackToTheRoundedValue) {
   for (const auto& c : kNumberCases) {
     rt::Picture::Spec s;
