@@ -402,16 +402,16 @@ void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool grou
 bool AnalysisSelection::nextJob() {
   accepted_.clear();
   while (!ended_ && !failed_) {
-    db::CLEAR(JCHEADER);
-    if (started_) {
-      JCH.JobID = lastJob_;
-    } else if (f_.SelectedJobs == 1) {
-      JCH.JobID = f_.JobFrom;
+    if (!started_) {
+      db::CLEAR(JCHEADER);
+      if (f_.SelectedJobs == 1) JCH.JobID = f_.JobFrom;
+      db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+      started_ = true;
     }
-    db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+    // One walk serves the whole run: it keeps its place while each job's
+    // lines, calculation and printing read other rows (and the job again)
+    // into the buffer, and resumes after any write.
     db::NEXT(JCHEADER);
-    if (started_ && rt::ERRORCODE() == 0 && up(JCH.JobID.clip()) == up(lastJob_)) db::NEXT(JCHEADER);
-    started_ = true;
     if (readFailed("JCHeader")) break;
     if (rt::ERRORCODE() || (f_.SelectedJobs == 1 && db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0)) {
       ended_ = true;

@@ -1,0 +1,114 @@
+// The analysis reports' walk over the jobs: every job of the range once, in
+// the job key's order (case folded), while each job's lines are read and
+// calculated and its heading printed between one job and the next; on a
+// company file and on the database server, whose walk reads its jobs in
+// batches.
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/ServerCompany.h"
+
+namespace {
+
+using analysistest::add;
+using namespace tlyjc;
+
+class JobWalkTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam() == tlytest::Backend::Server) {
+      db::Company::close();
+      schema_ = std::make_unique<tlytest::ServerSchema>();
+      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
+      ASSERT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
+      ResetThreadCalcSource();
+    }
+    format_.AnalysisType = "B";
+    format_.Skip = 0;
+    format_.PrintAmounts = 0;
+    // Upper- and lower-case ids interleave in the key's order; some jobs
+    // are left out by the format's tests along the way.
+    for (int i = 1; i <= kJobs; ++i) {
+      const std::string id = jobId(i);
+      const int active = i % 7 == 0 ? 0 : 1;
+      const int closed = i % 11 == 0 ? 1 : 0;
+      job(id.c_str(), ("Walk job " + std::to_string(i)).c_str(), active, closed);
+      line(id.c_str(), "01-100", "L", 10 * i, 100, 100);
+      if (active && !closed) printable_.push_back(id);
+    }
+  }
+  void TearDown() override {
+    AnalysisReportTest::TearDown();
+    schema_.reset();
+  }
+
+  static std::string jobId(int i) {
+    std::string id = (i % 3 == 0 ? "w" : "W") + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    return id;
+  }
+  static std::string folded(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+
+  // The jobs whose headings the last run exported, in their order.
+  std::vector<std::string> exportedJobs() {
+    std::vector<std::string> jobs;
+    for (const std::string& l : exported()) {
+      const std::size_t at = l.find("  Walk job ");
+      if (at != std::string::npos) jobs.push_back(l.substr(0, at));
+    }
+    return jobs;
+  }
+
+  static constexpr int kJobs = 45;  // more than the server's first batches (16, then 64)
+  std::vector<std::string> printable_;
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, JobWalkTest, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(JobWalkTest, EachJobOfTheRangeOnceInKeyOrder) {
+  struct Case {
+    const char* name;
+    int selected;
+    const char *from, *to;
+  };
+  for (const Case c : {Case{"every job", 0, "", ""}, Case{"a range", 1, "W05", "w39"},
+                       Case{"from a lower-case id to the end", 1, "w12", ""},
+                       Case{"a range past the last job", 1, "X", ""}}) {
+    SCOPED_TRACE(c.name);
+    format_.LimitID = format_.LimitID + 1;
+    format_.SelectedJobs = static_cast<std::uint8_t>(c.selected);
+    format_.JobFrom = c.from;
+    format_.JobTo = c.to;
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    std::filesystem::remove(dir_.file("export.txt"));
+    print();
+    std::vector<std::string> want;
+    for (const std::string& id : printable_) {
+      if (c.selected == 1 && folded(id) < folded(c.from)) continue;
+      if (c.selected == 1 && *c.to && folded(id) > folded(c.to)) continue;
+      want.push_back(id);
+    }
+    std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+    if (want.empty()) {
+      EXPECT_TRUE(exportedJobs().empty());
+      continue;
+    }
+    EXPECT_EQ(exportedJobs(), want);
+  }
+}
+
+}  // namespace
