@@ -24,19 +24,27 @@ constexpr auto kPow10 = [] {
   return t;
 }();
 
+// pow10i for this file's own steps: an exported function is called, not
+// inlined, from a shared library, and every operation looks up a power.
+inline int128 p10(int n) {
+  if (n < 0) return 1;
+  return kPow10[static_cast<std::size_t>(n > 38 ? 38 : n)];
+}
+
+// Digits of v (0 for 0): a bit length allows two counts, and
+// (bits * 1233) >> 12 is floor(bits * log10 2) for every length up to 128.
 int digitsOfU(uint128 v) {
-  int n = 0;
-  while (n < 39 && v >= static_cast<uint128>(kPow10[static_cast<std::size_t>(n)])) {
-    if (n == 38) return 39;
-    ++n;
-  }
-  return n;
+  if (v == 0) return 0;
+  const auto hi = static_cast<std::uint64_t>(v >> 64);
+  const int bits = hi ? 128 - __builtin_clzll(hi) : 64 - __builtin_clzll(static_cast<std::uint64_t>(v));
+  const int t = (bits * 1233) >> 12;
+  return v >= static_cast<uint128>(kPow10[static_cast<std::size_t>(t)]) ? t + 1 : t;
 }
 
 int digitsOf(int128 v) { return digitsOfU(static_cast<uint128>(v < 0 ? -v : v)); }
 
 // Largest magnitude of `digits` digits.
-int128 maxOf(int digits) { return pow10i(digits) - 1; }
+int128 maxOf(int digits) { return p10(digits) - 1; }
 
 Decimal saturated(bool negative) {
   raiseDecimalOverflow();
@@ -135,8 +143,8 @@ U256 mod256(const U256& a, const U256& d) {
 }
 
 U256 pow10w(int n) {
-  if (n <= 38) return U256{0, static_cast<uint128>(pow10i(n))};
-  return mul(static_cast<uint128>(pow10i(38)), static_cast<uint128>(pow10i(n - 38)));
+  if (n <= 38) return U256{0, static_cast<uint128>(p10(n))};
+  return mul(static_cast<uint128>(p10(38)), static_cast<uint128>(p10(n - 38)));
 }
 
 int digitsOf256(const U256& v) {
@@ -152,7 +160,7 @@ U256 dropDigits(U256 v, int k) {
   bool up = false;
   while (k > 0) {
     const int step = std::min(k, 38);
-    const uint128 div = static_cast<uint128>(pow10i(step));
+    const uint128 div = static_cast<uint128>(p10(step));
     uint128 rem;
     v = divmod(v, div, rem);
     k -= step;
@@ -166,7 +174,7 @@ U256 dropDigits(U256 v, int k) {
 // both sides: v * 2^-j against k * 10^s, or v against k * 10^s * 2^j; for
 // the midpoints compared here (k below 2^55) both stay below 2^185.
 int againstBinary(uint128 v, int s, std::uint64_t k, int j) {
-  U256 left{0, v}, right = mul(static_cast<uint128>(k), static_cast<uint128>(pow10i(s)));
+  U256 left{0, v}, right = mul(static_cast<uint128>(k), static_cast<uint128>(p10(s)));
   U256& up = j <= 0 ? left : right;
   const int by = j <= 0 ? -j : j;
   if (by >= 192) return j <= 0 ? 1 : -1;  // out of reach of a midpoint of the guess
@@ -261,19 +269,16 @@ std::string plainNumber(std::string_view text) {
   return neg ? "-" + out : out;
 }
 
+int128 pow10i(int n) { return p10(n); }
+
 bool decimalOverflow() { return tOverflow; }
 void clearDecimalOverflow() { tOverflow = false; }
 void raiseDecimalOverflow() { tOverflow = true; }
 
-int128 pow10i(int n) {
-  if (n < 0) return 1;
-  return kPow10[static_cast<std::size_t>(n > 38 ? 38 : n)];
-}
-
 int128 roundToScale(int128 raw, int from, int to) {
-  if (to >= from) return raw * pow10i(to - from);
+  if (to >= from) return raw * p10(to - from);
   if (from - to > 38) return 0;  // |raw| < 10^39 / 2: rounds to zero
-  const int128 div = pow10i(from - to);
+  const int128 div = p10(from - to);
   int128 q = raw / div;
   const int128 r = raw % div;
   const int128 ar = r < 0 ? -r : r;
@@ -291,12 +296,15 @@ Decimal Decimal::fromDouble(double x, int scale) {
   // Whole numbers (percents, counts) need no text.
   if (x == std::trunc(x) && std::fabs(x) < 1e15) return Decimal(static_cast<std::int64_t>(x)).rescaled(scale);
   // Money: a value that is exactly the nearest double of a number of cents
-  // (or of 10^-scale) has that number for its shortest text, since below
-  // 1e9 no other such number lies within half a unit of the last place.
-  if (scale <= 4 && std::fabs(x) < 1e9) {
+  // (or of 10^-k, k up to 4) has that number for its shortest text, since
+  // below 1e9 no other such number lies within half a unit of the last
+  // place. At a finer scale the text's value is widened as rescaled() widens
+  // it, which ends at the same scale whatever decimals it starts from.
+  if (std::fabs(x) < 1e9) {
     static constexpr double kTen[] = {1, 10, 100, 1000, 10000};
-    const double units = std::nearbyint(x * kTen[scale]);
-    if (units / kTen[scale] == x) return fromRaw(static_cast<std::int64_t>(units), scale);
+    const int k = std::min(scale, 4);
+    const double units = std::nearbyint(x * kTen[k]);
+    if (units / kTen[k] == x) return fromRaw(static_cast<std::int64_t>(units), k).rescaled(scale);
   }
   // Go through the shortest round-trip text so 0.1 stays 0.1 and halves in
   // the decimal text round away from zero. The shortest text is the one the
@@ -359,7 +367,7 @@ Decimal Decimal::rescaled(int scale) const {
   if (scale == s_) return *this;
   if (scale < s_) return fromRaw(roundToScale(v_, s_, scale), scale);
   const int grow = std::min(scale - s_, std::max(0, kDecimalMaxDigits - digitsOf(v_)));
-  return fromRaw(v_ * pow10i(grow), s_ + grow);
+  return fromRaw(v_ * p10(grow), s_ + grow);
 }
 
 Decimal Decimal::normalized() const {
@@ -384,7 +392,7 @@ double Decimal::toDouble() const {
 }
 
 long long Decimal::toInt() const {
-  const int128 q = v_ / pow10i(s_);
+  const int128 q = v_ / p10(s_);
   if (q > LLONG_MAX) return LLONG_MAX;
   if (q < LLONG_MIN) return LLONG_MIN;
   return static_cast<long long>(q);
@@ -416,8 +424,8 @@ Decimal Decimal::add(const Decimal& a, const Decimal& b, bool subtract) {
   int s = std::max(a.s_, b.s_);
   const int need = std::max(digitsOf(a.v_) - a.s_, digitsOf(b.v_) - b.s_);
   if (need + s > 37) s = std::max(0, 37 - need);
-  const int128 x = a.s_ <= s ? a.v_ * pow10i(s - a.s_) : roundToScale(a.v_, a.s_, s);
-  const int128 y = b.s_ <= s ? b.v_ * pow10i(s - b.s_) : roundToScale(b.v_, b.s_, s);
+  const int128 x = a.s_ <= s ? a.v_ * p10(s - a.s_) : roundToScale(a.v_, a.s_, s);
+  const int128 y = b.s_ <= s ? b.v_ * p10(s - b.s_) : roundToScale(b.v_, b.s_, s);
   return fit(subtract ? x - y : x + y, s);
 }
 
@@ -450,10 +458,10 @@ Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
         scale -= less;
         continue;
       }
-      U256 n = mul(x, static_cast<uint128>(pow10i(std::min(e, 38))));
+      U256 n = mul(x, static_cast<uint128>(p10(std::min(e, 38))));
       if (e > 38) {
         // The product stays below 10^76, so the high part cannot wrap.
-        const uint128 m = static_cast<uint128>(pow10i(e - 38));
+        const uint128 m = static_cast<uint128>(p10(e - 38));
         const U256 lo = mul(n.lo, m);
         n.hi = lo.hi + n.hi * m;
         n.lo = lo.lo;
@@ -462,7 +470,7 @@ Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
       q = divmod(n, y, rem);
     } else {
       if (digitsOfU(y) - e > 38) return fromRaw(0, scale);  // |a/b| below half a unit
-      q = U256{0, x / (y * static_cast<uint128>(pow10i(-e)))};
+      q = U256{0, x / (y * static_cast<uint128>(p10(-e)))};
     }
     // Round the extra digit away, then keep 31 digits.
     const int digits = digitsOf256(q) - 1;
@@ -496,22 +504,22 @@ Decimal operator%(const Decimal& a, const Decimal& b) {
   if (need + s > 37) {
     // Too wide for the carrier once aligned: exact in 256 bits.
     const auto mag = [](const Decimal& d) { return static_cast<uint128>(d.raw() < 0 ? -d.raw() : d.raw()); };
-    const U256 x = mul(mag(a), static_cast<uint128>(pow10i(s - a.scale())));
-    const U256 y = mul(mag(b), static_cast<uint128>(pow10i(s - b.scale())));
+    const U256 x = mul(mag(a), static_cast<uint128>(p10(s - a.scale())));
+    const U256 y = mul(mag(b), static_cast<uint128>(p10(s - b.scale())));
     return fitWide(mod256(x, y), s, a.raw() < 0);
   }
-  const int128 x = a.raw() * pow10i(s - a.scale()), y = b.raw() * pow10i(s - b.scale());
+  const int128 x = a.raw() * p10(s - a.scale()), y = b.raw() * p10(s - b.scale());
   return fit(x % y, s);
 }
 
 int Decimal::compareScaled(const Decimal& a, const Decimal& b) {
   // Whole parts first, then the decimals at a common scale: no product can
   // leave the 128-bit carrier.
-  const int128 ia = a.v_ / pow10i(a.s_), ib = b.v_ / pow10i(b.s_);
+  const int128 ia = a.v_ / p10(a.s_), ib = b.v_ / p10(b.s_);
   if (ia != ib) return ia < ib ? -1 : 1;
   const int s = std::max(a.s_, b.s_);
-  const int128 fa = (a.v_ % pow10i(a.s_)) * pow10i(s - a.s_);
-  const int128 fb = (b.v_ % pow10i(b.s_)) * pow10i(s - b.s_);
+  const int128 fa = (a.v_ % p10(a.s_)) * p10(s - a.s_);
+  const int128 fb = (b.v_ % p10(b.s_)) * p10(s - b.s_);
   return fa < fb ? -1 : (fa > fb ? 1 : 0);
 }
 
@@ -522,7 +530,7 @@ int128 decimalToField(const Decimal& d, int precision, int scale) {
     return d.raw() < 0 ? -lim : lim;
   }
   int128 v = d.scale() > scale ? roundToScale(d.raw(), d.scale(), scale)
-                               : d.raw() * pow10i(scale - d.scale());
+                               : d.raw() * p10(scale - d.scale());
   if (v > lim || v < -lim) {
     raiseDecimalOverflow();
     v = v < 0 ? -lim : lim;

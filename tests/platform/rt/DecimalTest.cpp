@@ -93,7 +93,7 @@ TEST(Decimal, FromDoubleMatchesTheRoundTripText) {
   for (double x : {999999999.99, -999999999.995, 1e9 + 0.01, 0.005, -0.015, 1.0005, 8.125, 1e-4})
     xs.push_back(x);
   for (double x : xs)
-    for (int scale : {0, 1, 2, 3, 4, 10, 15}) {
+    for (int scale : {0, 1, 2, 3, 4, 5, 8, 10, 15, 20, 31}) {
       const Decimal got = Decimal::fromDouble(x, scale), want = reference(x, scale);
       ASSERT_EQ(got.raw(), want.raw()) << x << " at " << scale;
       ASSERT_EQ(got.scale(), want.scale()) << x << " at " << scale;
@@ -355,6 +355,18 @@ TEST(Decimal, RescaleAndNormalize) {
   EXPECT_EQ(D("1.2").rescaled(4).toString(), "1.2000");
   // Never more than 31 digits: the value stays exact with fewer decimals.
   EXPECT_EQ(D("123456789012345678901234567890").rescaled(5).toString(), "123456789012345678901234567890.0");
+  // Widened as far as 31 digits allow, counted exactly at each power of
+  // ten: 10^(n-1) and 10^n - 1 have n digits, 10^n has n + 1.
+  for (int n = 1; n <= 30; ++n) {
+    const rt::int128 p = rt::pow10i(n);
+    for (int sign : {1, -1}) {
+      EXPECT_EQ(Decimal::fromRaw(sign * p / 10, 0).rescaled(40).scale(), 31 - n) << n;
+      EXPECT_EQ(Decimal::fromRaw(sign * (p - 1), 0).rescaled(40).scale(), 31 - n) << n;
+      EXPECT_EQ(Decimal::fromRaw(sign * p, 0).rescaled(40).scale(), 30 - n) << n;
+      // The same digits with decimals already: the whole count matters.
+      EXPECT_EQ(Decimal::fromRaw(sign * (p - 1), 3).rescaled(40).scale(), 31 - n + 3) << n;
+    }
+  }
   EXPECT_EQ(D("12.3400").normalized().toString(), "12.34");
   EXPECT_EQ(D("100").normalized().toString(), "100");
 }
