@@ -168,7 +168,7 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
   } else if (f_.SelectedCostCodes == 2 && !FormatListHolds(f_.LimitID, "CostCode", c.CostCode.clip(), 0)) {
     return false;
   }
-  if (f_.SelectedGroups.clip() == "1" && !f_.Groups.clip().empty()) {
+  if (f_.SelectedGroups.clipped() == "1" && !f_.Groups.blank()) {
     bool found = false;
     {
       auto lock = GROUPQ.lock();
@@ -178,11 +178,10 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
     if (f_.GJournal != 0 ? found : !found) return false;
   }
   if (f_.TypeIncome == 1 && c.Inactive == 1) return false;
-  const rt::Decimal zero;
-  if (f_.SelectedJournalIDs == 1 && c.CurrentBudget.value() == zero) return false;
-  if (f_.SelectedJournalIDs == 2 && c.CurrentBudget.value() == zero && c.CostToDate.value() == zero) return false;
-  if (f_.CTDException.value() != zero && c.CostToDate.value() < f_.CTDException.value()) return false;
-  const std::string type = c.CostType.clip();
+  if (f_.SelectedJournalIDs == 1 && c.CurrentBudget.isZero()) return false;
+  if (f_.SelectedJournalIDs == 2 && c.CurrentBudget.isZero() && c.CostToDate.isZero()) return false;
+  if (!f_.CTDException.isZero() && c.CostToDate.value() < f_.CTDException.value()) return false;
+  const std::string_view type = c.CostType.clipped();
   const struct {
     const char* letter;
     std::uint8_t on;
@@ -234,15 +233,14 @@ LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResult
 }
 
 bool AnalysisSelection::figuresPass(const LineFigures& g) const {
-  const rt::Decimal zero;
-  if (f_.ProjectedOverrunAmount.value() != zero && g.ProjectedOverrun.value() < f_.ProjectedOverrunAmount.value())
+  if (!f_.ProjectedOverrunAmount.isZero() && g.ProjectedOverrun.value() < f_.ProjectedOverrunAmount.value())
     return false;
-  if (f_.ProjectedOverrunPercent.value() != zero && g.RevisedBudget.value() != zero) {
+  if (!f_.ProjectedOverrunPercent.isZero() && !g.RevisedBudget.isZero()) {
     const rt::Decimal pct =
         (g.ProjectedCost.value() - g.RevisedBudget.value()) / g.RevisedBudget.value() * rt::Decimal(100);
     if (pct < f_.ProjectedOverrunPercent.value()) return false;
   }
-  if (f_.CTDException.value() != zero && g.ActualCostToDate.value() < f_.CTDException.value()) return false;
+  if (!f_.CTDException.isZero() && g.ActualCostToDate.value() < f_.CTDException.value()) return false;
   if (f_.Unfinished == 1 && g.ActualCostToDate.value() >= g.ProjectedCost.value()) return false;
   return true;
 }
@@ -331,18 +329,50 @@ void CopyLineColumns(const JCCOST_Record& from, JCCOST_Record& to) {
   to.Inactive = from.Inactive;
 }
 
+namespace {
+// Appends `s` without its trailing blanks, in upper case.
+void appendUpper(std::string& out, std::string_view s) {
+  for (char c : rt::clipView(s)) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+}  // namespace
+
+void AnalysisSelection::startLines() {
+  lineCount_ = 0;
+  order_.clear();
+}
+
 void AnalysisSelection::addLine(const JCCOST_Record& from, bool groupOrder) {
-  JCCOST_Record& c = lines_.emplace_back();
+  // Slots are kept from job to job: a line record is about 4.5 KB to make,
+  // and the columns the selection does not fill stay blank in every slot.
+  if (lineCount_ == lines_.size()) {
+    lines_.emplace_back();
+    keys_.emplace_back();
+  }
+  JCCOST_Record& c = lines_[lineCount_];
   CopyLineColumns(from, c);
   // Each line's print-order key is made once, not at every comparison.
-  order_.emplace_back(groupOrder ? up(c.GroupCode.clip()) + "\x01" + up(c.EntryMask.clip())
-                                 : up(c.CostCode.str()) + up(c.CostType.str()) + up(c.GroupCode.clip()),
-                      lines_.size() - 1);
+  std::string& key = keys_[lineCount_];
+  key.clear();
+  if (groupOrder) {
+    appendUpper(key, c.GroupCode.view());
+    key.push_back('\x01');
+    appendUpper(key, c.EntryMask.view());
+  } else {
+    appendUpper(key, c.CostCode.view());
+    appendUpper(key, c.CostType.view());
+    appendUpper(key, c.GroupCode.view());
+  }
+  ++lineCount_;
+}
+
+void AnalysisSelection::sortLines() {
+  // The keys are all made before any is viewed (a slot added moves them).
+  for (std::size_t i = 0; i < lineCount_; ++i) order_.emplace_back(keys_[i], i);
+  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
-  lines_.clear();
-  order_.clear();
+  startLines();
   // Only the columns the analysis reports print, sum and test: most of a
   // stored line is its memo, and Inactive lies after it (read only when
   // tested). One statement serves every job's lines.
@@ -381,12 +411,11 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
     readFailed("JCCost");
     return;
   }
-  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  sortLines();
 }
 
 void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool groupOrder) {
-  lines_.clear();
-  order_.clear();
+  startLines();
   calcs_.clear();
   // The calculation reads the job's lines (in the same key order, with the
   // columns above among its own) and calculates each from the rows it
@@ -396,7 +425,7 @@ void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool grou
                             addLine(line, groupOrder);
                             calcs_.push_back({rc, r});
                           });
-  std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  sortLines();
 }
 
 bool AnalysisSelection::nextJob() {
@@ -441,7 +470,7 @@ bool AnalysisSelection::nextJob() {
       ChangeOrderDetailQueue.free();
     }
     jobTotal_ = rt::Decimal();
-    figures_.assign(lines_.size(), LineFigures{});
+    figures_.assign(lineCount_, LineFigures{});
     if (options_.jobTotal) {
       for (const auto& [key, at] : order_) {
         // Failures are told in print order, as when each line is calculated

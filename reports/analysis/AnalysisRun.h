@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -134,7 +135,10 @@ class AnalysisSelection {
   // readJobLines with every line's calculation in the same pass, its
   // return code and slots into calcs_.
   void readJobLinesCalculated(const std::string& job, bool groupOrder);
+  void startLines();
   void addLine(const JCCOST_Record& line, bool groupOrder);
+  // The job's lines in print order into order_.
+  void sortLines();
   // The job's change-order rows into changeOrders_.
   void readJobChangeOrders(const std::string& job);
   // Takes the job's change orders dated outside the date window off the
@@ -149,10 +153,13 @@ class AnalysisSelection {
   std::string jobTo_, codeTo_;
   rt::Dec<15, 2> jobTotal_;
   std::vector<AcceptedLine> accepted_;
-  // The job being taken: its lines as read, their print order, each line's
-  // figures from the job-total pass.
+  // The job being taken: its lines as read (the first lineCount_ slots),
+  // their print-order keys, their print order, each line's figures from the
+  // job-total pass.
   std::vector<JCCOST_Record> lines_;
-  std::vector<std::pair<std::string, std::size_t>> order_;
+  std::size_t lineCount_ = 0;
+  std::vector<std::string> keys_;
+  std::vector<std::pair<std::string_view, std::size_t>> order_;
   std::vector<LineFigures> figures_;
   struct LineCalc {
     std::uint8_t rc = 0;
