@@ -1,5 +1,7 @@
 #include "reports/common/UnpostedByJob.h"
 
+#include <algorithm>
+
 #include "data/Globals.h"
 #include "data/tables/APBATCH.h"
 #include "data/tables/APDETB.h"
@@ -11,7 +13,9 @@
 #include "data/tables/PRBATCH.h"
 #include "data/tables/PRTIMDET.h"
 #include "data/tables/PRTIMHD.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/StoredOrderRead.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "reports/common/ReadFailure.h"
@@ -38,6 +42,38 @@ std::vector<std::uint16_t> batches(File& file, Buffer& buffer, std::uint8_t sw) 
   return out;
 }
 
+// A detail row kept under its parent's id: its job id as stored and its entry.
+template <typename Entry>
+struct Child {
+  std::int64_t rowId = 0;
+  std::string job;
+  Entry entry;
+};
+template <typename Entry>
+using ByParent = std::unordered_map<std::int64_t, std::vector<Child<Entry>>>;
+
+// The rows of a detail table (its first field the parent's id) that `take`
+// fills in, read once as stored and kept by parent, each parent's in the
+// order of the parent's key, which holds the parent's id alone (so the row
+// ids' order): a seek per parent costs more than the small table whole.
+template <typename Entry, typename Take>
+ByParent<Entry> byParent(const db::FileDecl& table, const std::vector<std::string>& fields, std::string_view name,
+                         Take take) {
+  ByParent<Entry> out;
+  Child<Entry> c;
+  if (!db::eachStoredRow(table, fields, [&](const db::ColumnRow& r) {
+        c = Child<Entry>();
+        if (!take(r, c)) return;
+        c.rowId = r.rowId();
+        out[r.integer(0)].push_back(std::move(c));
+      }))
+    ReadFailed(name);
+  for (auto& [parent, rows] : out)
+    if (!std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.rowId < b.rowId; }))
+      std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.rowId < b.rowId; });
+  return out;
+}
+
 template <typename T>
 const std::vector<T>& of(const std::unordered_map<std::string, std::vector<T>>& m, const std::string& job) {
   static const std::vector<T> none;
@@ -47,121 +83,88 @@ const std::vector<T>& of(const std::unordered_map<std::string, std::vector<T>>& 
 
 }  // namespace
 
+// Each batch's rows are read in the columns kept (not every column of each
+// row into the record buffer), in the order of the keys the batches are
+// walked by.
 UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std::uint8_t billings,
                              std::uint8_t receipts) {
+  const auto batchKey = [](std::uint16_t batch) { return rt::Value(std::to_string(batch)); };
   const std::vector<std::uint16_t> pr = batches(PRBATCH, PRB, timesheets);
   if (!pr.empty()) {
-    db::OPEN(PRTIMHD);
-    db::OPEN(PRTIMDET);
-    for (const std::uint16_t batch : pr) {
-      const std::string text = std::to_string(batch);
-      std::vector<std::int32_t> sheets;
-      db::CLEAR(PRTIMHD);
-      PRTH.BatchID = text;
-      db::SET(PRTH_KEYBATCHID, PRTH_KEYBATCHID);
-      for (;;) {
-        db::NEXT(PRTIMHD);
-        if (ReadFailed("PRTimHd") || rt::ERRORCODE() || PRTH.BatchID.clip() != text) break;
-        sheets.push_back(PRTH.TimesheetID);
-      }
-      for (const std::int32_t sheet : sheets) {
-        db::CLEAR(PRTIMDET);
-        PRTD.TimesheetID = sheet;
-        db::SET(PRTD_KEYTIMESHEETID, PRTD_KEYTIMESHEETID);
-        for (;;) {
-          db::NEXT(PRTIMDET);
-          if (ReadFailed("PRTimDet") || rt::ERRORCODE() || PRTD.TimesheetID != sheet) break;
-          if (PRTD.DetailType.clip() != "Job") continue;
-          UnpostedTime t;
-          t.date = PRTD.Date;
-          t.code = PRTD.CostCode.clip();
-          t.amount = PRTD.RegularAmount.value() + PRTD.OvertimeAmount.value() + PRTD.PremiumAmount.value();
-          t.hours = PRTD.RegularHours.value() + PRTD.OvertimeHours.value() + PRTD.PremiumHours.value();
-          time_[key(PRTD.JobID.clip())].push_back(t);
-        }
-      }
-    }
-    db::CLOSE(PRTIMDET);
-    db::CLOSE(PRTIMHD);
+    enum { Sheet, Type, Job, Date, Code, Regular, Overtime, Premium, RegularHours, OvertimeHours, PremiumHours };
+    const ByParent<UnpostedTime> lines = byParent<UnpostedTime>(
+        PRTIMDET_Decl,
+        {"TimesheetID", "DetailType", "JobID", "Date", "CostCode", "RegularAmount", "OvertimeAmount", "PremiumAmount",
+         "RegularHours", "OvertimeHours", "PremiumHours"},
+        "PRTimDet", [](const db::ColumnRow& r, Child<UnpostedTime>& c) {
+          if (r.text(Type) != "Job") return false;
+          c.job = r.text(Job);
+          c.entry.date = static_cast<rt::Date>(r.integer(Date));
+          c.entry.code = r.text(Code);
+          c.entry.amount = r.decimal(Regular) + r.decimal(Overtime) + r.decimal(Premium);
+          c.entry.hours = r.decimal(RegularHours) + r.decimal(OvertimeHours) + r.decimal(PremiumHours);
+          return true;
+        });
+    for (const std::uint16_t batch : pr)
+      if (!db::eachKeyRow(PRTH_KEYBATCHID, {"TimesheetID"}, {batchKey(batch)}, [&](const db::ColumnRow& r) {
+            if (const auto at = lines.find(r.integer(0)); at != lines.end())
+              for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].push_back(c.entry);
+          }))
+        ReadFailed("PRTimHd");
   }
   const std::vector<std::uint16_t> ap = batches(APBATCH, APB, payables);
+  const std::size_t typeAt = static_cast<std::size_t>(COSTCODELEN);  // the type letter follows the cost code
+  ByParent<UnpostedPayable> details;
   if (!ap.empty()) {
-    db::OPEN(APINVB);
-    db::OPEN(APDETB);
-    const std::size_t typeAt = static_cast<std::size_t>(COSTCODELEN) + 1;
-    for (const std::uint16_t batch : ap) {
-      const std::string text = std::to_string(batch);
-      std::vector<APINVB_Record> invoices;
-      db::CLEAR(APINVB);
-      APIB.BatchNo = text;
-      db::SET(APIB_KEYBATCHNO, APIB_KEYBATCHNO);
-      for (;;) {
-        db::NEXT(APINVB);
-        if (ReadFailed("APInvB") || rt::ERRORCODE() || APIB.BatchNo.clip() != text) break;
-        invoices.push_back(APIB);
-      }
-      for (const APINVB_Record& inv : invoices) {
-        if (inv.Kind.clip() == "S") {
-          UnpostedPayable p;
-          p.invoiceDate = inv.InvoiceDate;
-          p.costType = 'S';
-          p.wholeInvoice = true;
-          p.code = inv.CodeTypeGroup.clip();
-          p.amount = inv.Amount.value();
-          payables_[key(inv.JobID.clip())].push_back(p);
-          continue;
-        }
-        db::CLEAR(APDETB);
-        APDB.InvoiceID = inv.InvoiceID;
-        db::SET(APDB_KEYINVOICEID, APDB_KEYINVOICEID);
-        for (;;) {
-          db::NEXT(APDETB);
-          if (ReadFailed("APDetB") || rt::ERRORCODE() || APDB.InvoiceID != inv.InvoiceID) break;
-          if (APDB.DetailType.clip() != "Job") continue;
-          UnpostedPayable p;
-          p.invoiceDate = inv.InvoiceDate;
-          const std::string type = rt::SUB(APDB.CodeTypeGroup.str(), static_cast<int>(typeAt), 1);
-          p.costType = type.empty() ? ' ' : type[0];
-          p.code = APDB.CodeTypeGroup.clip();
-          p.amount = APDB.Amount.value();
-          payables_[key(APDB.JobID.clip())].push_back(p);
-        }
-      }
-    }
-    db::CLOSE(APDETB);
-    db::CLOSE(APINVB);
+    enum { Invoice, Type, Job, Code, Amount };
+    details = byParent<UnpostedPayable>(APDETB_Decl, {"InvoiceID", "DetailType", "JobID", "CodeTypeGroup", "Amount"},
+                                        "APDetB", [&](const db::ColumnRow& r, Child<UnpostedPayable>& c) {
+                                          if (r.text(Type) != "Job") return false;
+                                          c.job = r.text(Job);
+                                          const std::string_view code = r.text(Code);
+                                          c.entry.costType = code.size() > typeAt ? code[typeAt] : ' ';
+                                          c.entry.code = code;
+                                          c.entry.amount = r.decimal(Amount);
+                                          return true;
+                                        });
   }
-  const std::vector<std::uint16_t> ar = batches(ARBATCH, ARB, billings);
-  if (!ar.empty()) {
-    db::OPEN(ARINVB);
-    for (const std::uint16_t batch : ar) {
-      const std::string text = std::to_string(batch);
-      db::CLEAR(ARINVB);
-      ARIB.BatchNo = text;
-      db::SET(ARIB_KEYBATCHNO, ARIB_KEYBATCHNO);
-      for (;;) {
-        db::NEXT(ARINVB);
-        if (ReadFailed("ARInvB") || rt::ERRORCODE() || ARIB.BatchNo.clip() != text) break;
-        billings_[key(ARIB.JobID.clip())].push_back({ARIB.InvoiceDate, ARIB.Amount.value()});
-      }
-    }
-    db::CLOSE(ARINVB);
+  for (const std::uint16_t batch : ap) {
+    enum { Id, Kind, Job, Date, Code, Amount };
+    if (!db::eachKeyRow(APIB_KEYBATCHNO, {"InvoiceID", "Kind", "JobID", "InvoiceDate", "CodeTypeGroup", "Amount"},
+                        {batchKey(batch)}, [&](const db::ColumnRow& r) {
+                          const rt::Date date = static_cast<rt::Date>(r.integer(Date));
+                          if (r.text(Kind) == "S") {
+                            UnpostedPayable p;
+                            p.invoiceDate = date;
+                            p.costType = 'S';
+                            p.wholeInvoice = true;
+                            p.code = r.text(Code);
+                            p.amount = r.decimal(Amount);
+                            payables_[key(std::string(r.text(Job)))].push_back(std::move(p));
+                            return;
+                          }
+                          if (const auto at = details.find(r.integer(Id)); at != details.end())
+                            for (const Child<UnpostedPayable>& c : at->second) {
+                              UnpostedPayable& p = payables_[key(c.job)].emplace_back(c.entry);
+                              p.invoiceDate = date;
+                            }
+                        }))
+      ReadFailed("APInvB");
   }
-  const std::vector<std::uint16_t> rc = batches(ARBATCHR, ARBR, receipts);
-  if (!rc.empty()) {
-    db::OPEN(ARRCPTB);
-    for (const std::uint16_t batch : rc) {
-      db::CLEAR(ARRCPTB);
-      ARRB.BatchID = batch;
-      db::SET(ARRB_KEYBATCHID, ARRB_KEYBATCHID);
-      for (;;) {
-        db::NEXT(ARRCPTB);
-        if (ReadFailed("ARRcptB") || rt::ERRORCODE() || ARRB.BatchID != batch) break;
-        receipts_[key(ARRB.JobID.clip())].push_back({ARRB.ReceiptDate, ARRB.Amount.value()});
-      }
-    }
-    db::CLOSE(ARRCPTB);
-  }
+  for (const std::uint16_t batch : batches(ARBATCH, ARB, billings))
+    if (!db::eachKeyRow(ARIB_KEYBATCHNO, {"JobID", "InvoiceDate", "Amount"}, {batchKey(batch)},
+                        [&](const db::ColumnRow& r) {
+                          billings_[key(std::string(r.text(0)))].push_back(
+                              {static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
+                        }))
+      ReadFailed("ARInvB");
+  for (const std::uint16_t batch : batches(ARBATCHR, ARBR, receipts))
+    if (!db::eachKeyRow(ARRB_KEYBATCHID, {"JobID", "ReceiptDate", "Amount"},
+                        {rt::Value(static_cast<std::int64_t>(batch))}, [&](const db::ColumnRow& r) {
+                          receipts_[key(std::string(r.text(0)))].push_back(
+                              {static_cast<rt::Date>(r.integer(1)), r.decimal(2)});
+                        }))
+      ReadFailed("ARRcptB");
 }
 
 const std::vector<UnpostedTime>& UnpostedByJob::timesheets(const std::string& job) const { return of(time_, job); }

@@ -200,8 +200,41 @@ BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
   return in;
 }
 
-BlendedJob BlendedRows(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, const BlendedInputs& in) {
-  BlendedJob j;
+BlendedChangeOrders::BlendedChangeOrders() : headers_(false) {
+  const std::size_t typeAt = COSTCODELEN;  // the type letter follows the cost code
+  const bool read = db::eachStoredRow(JCCOD_Decl, {"COID", "CostCode", "BudgetRevisionAmt"}, [&](const db::ColumnRow& r) {
+    Revisions& sums = revisions_[static_cast<std::int32_t>(r.integer(0))];
+    const std::string_view code = r.text(1);
+    const rt::Decimal revision = r.decimal(2);
+    if (code.size() > typeAt)
+      if (const int t = typeIndex(code.substr(typeAt, 1)); t >= 0) {
+        sums.byType[t] = sums.byType[t] + revision;
+        sums.typed |= static_cast<std::uint8_t>(1u << t);
+      }
+    sums.total = sums.total + revision;
+  });
+  if (!read) ReadFailed("JCCOD");
+}
+
+const BlendedChangeOrders::Revisions& BlendedChangeOrders::revisionsOf(std::int32_t coid) const {
+  static const Revisions none;
+  const auto at = revisions_.find(coid);
+  return at == revisions_.end() ? none : at->second;
+}
+
+namespace {
+
+// `parts` joined, cut to `width` characters (as SUB(…, 1, width) cuts).
+void joinCut(std::string& out, std::initializer_list<std::string_view> parts, std::size_t width) {
+  out.clear();
+  for (const std::string_view p : parts) out.append(p);
+  if (out.size() > width) out.resize(width);
+}
+
+}  // namespace
+
+void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrders, const BlendedInputs& in,
+                 BlendedJob& j) {
   j.jobId = in.jobId;
   j.name = in.name;
   const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
@@ -212,34 +245,37 @@ BlendedJob BlendedRows(const JCLIMITS_Record& f, const ChangeOrdersByJob& change
   // current budget holds them), pending ones go into the current budget.
   const std::vector<ChangeOrderHeader>& headers = changeOrders.of(j.jobId);
   const rt::Date fpEnd = f.SelectedFP == 1 && !headers.empty() ? periodEnd(f.FPTo.value()) : 0;
-  const int typeAt = static_cast<int>(COSTCODELEN) + 1;
+  std::size_t shown = 0;
   for (const ChangeOrderHeader& h : headers) {
     if (f.SelectedDates == 1 && h.origination > f.DateTo) continue;
     if (f.SelectedFP == 1 && h.origination > fpEnd) continue;
-    if (h.status != "Approved" && h.status != "Pending") continue;
-    BlendedRow co;
-    co.title = rt::SUB(h.status + ": (" + h.changeOrderId + ") " + h.description, 1, 60);
-    co.contract = h.approved;
     const bool approved = h.status == "Approved";
-    for (const ChangeOrderLine& d : changeOrders.linesOf(h.coid)) {
-      const int t = typeIndex(rt::SUB(d.costCode, typeAt, 1));
-      if (t >= 0) {
-        co.costs[t] = co.costs[t] + d.revision;
-        if (approved) original[t] = original[t] - d.revision;
-        else current[t] = current[t] + d.revision;
-      }
-      co.total = co.total + d.revision;
+    if (!approved && h.status != "Pending") continue;
+    if (shown == j.changeOrders.size()) j.changeOrders.emplace_back();
+    BlendedRow& co = j.changeOrders[shown++];
+    joinCut(co.title, {h.status, ": (", h.changeOrderId, ") ", h.description}, 60);
+    co.contract = h.approved;
+    co.retainage = rt::Decimal();
+    const BlendedChangeOrders::Revisions& rev = changeOrders.revisionsOf(h.coid);
+    co.costs = rev.byType;
+    for (std::size_t t = 0; t < 6; ++t) {
+      if (!(rev.typed & (1u << t))) continue;
+      if (approved) original[t] = original[t] - rev.byType[t];
+      else current[t] = current[t] + rev.byType[t];
     }
+    co.total = rev.total;
     co.finish();
     if (limit || !approved) currentContract = currentContract + co.contract;
-    j.changeOrders.push_back(co);
   }
+  j.changeOrders.resize(shown);
 
-  j.original.title = rt::SUB("(" + j.jobId + ") " + j.name, 1, 80);
+  joinCut(j.original.title, {"(", j.jobId, ") ", j.name}, 80);
   j.original.contract = in.originalContract;
   j.original.costs = original;
+  j.original.total = rt::Decimal();
   j.total.contract = currentContract;
   j.total.costs = current;
+  j.total.total = rt::Decimal();
   j.actual.contract = in.billed;
   j.actual.costs = in.cost;
   j.actual.total = in.totalCost;
@@ -255,10 +291,15 @@ BlendedJob BlendedRows(const JCLIMITS_Record& f, const ChangeOrdersByJob& change
   }
   j.balance.total = j.total.total - in.totalCost;
   for (BlendedRow* r : {&j.original, &j.total, &j.actual, &j.balance}) r->finish();
+}
+
+BlendedJob BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrders, const BlendedInputs& in) {
+  BlendedJob j;
+  BlendedRows(f, changeOrders, in, j);
   return j;
 }
 
-BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, BlendedLines& lines) {
+BlendedJob BlendedFigures(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrders, BlendedLines& lines) {
   return BlendedRows(f, changeOrders, BlendedInputsOf(f, lines));
 }
 
@@ -317,7 +358,7 @@ class BlendedBody : public ReportBody {
     CompleteSummaryBounds(f);
     const bool limit = f.SelectedDates == 1 || f.SelectedFP == 1;
     unposted_ = std::make_unique<UnpostedByJob>(limit ? 0 : f.UDJournal1, limit ? 0 : f.UDJournal2, 0, 0);
-    changeOrders_ = std::make_unique<ChangeOrdersByJob>(true, ChangeOrdersByJob::LineOrder::Any);
+    changeOrders_ = std::make_unique<BlendedChangeOrders>();
     jobs_.clear();
     SummaryJobOptions walk;
     walk.jobFields = BlendedJobFields();
@@ -367,8 +408,9 @@ class BlendedBody : public ReportBody {
                   named("?ACTUAL"),         named("?BALANCE"),     named("?SPACE")};
     BlendedTotals totals;
     db::OPEN(JCHEADER);  // kept open while the jobs are coloured one by one
+    BlendedJob j;  // each job's rows in turn, in the same strings and lists
     for (const BlendedInputs* at : order) {
-      const BlendedJob j = BlendedRows(f, *changeOrders_, *at);
+      BlendedRows(f, *changeOrders_, *at, j);
       totals.add(j);
       if (f.ColorCoding) ColourByJobStatus(r, j.jobId, {"?JQPRINTTITLE"});
       band(run, b.original, j.original);
@@ -393,7 +435,7 @@ class BlendedBody : public ReportBody {
 
   std::uint32_t forced_ = 0;
   std::unique_ptr<UnpostedByJob> unposted_;
-  std::unique_ptr<ChangeOrdersByJob> changeOrders_;
+  std::unique_ptr<BlendedChangeOrders> changeOrders_;
   std::unique_ptr<BlendedLines> lines_;
   std::unique_ptr<SummaryJobs> selection_;
   std::vector<BlendedInputs> jobs_;

@@ -3,6 +3,7 @@
 // cost side in one grid (original budget, each approved or pending change
 // order, total, actual, balance to finish).
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,25 @@ struct BlendedJob {
   std::string jobId, name;
   BlendedRow original, total, actual, balance;
   std::vector<BlendedRow> changeOrders;
+};
+
+// The change orders of every job (ChangeOrdersByJob's headers) with each
+// one's budget revisions summed by cost type (the letter after the cost
+// code), read once per run as stored: the figures only sum the lines.
+class BlendedChangeOrders {
+ public:
+  BlendedChangeOrders();
+  struct Revisions {
+    std::array<rt::Decimal, 6> byType{};  // M, L, S, E, G, B
+    std::uint8_t typed = 0;               // bit t: a line of type t
+    rt::Decimal total;                    // every line, typed or not
+  };
+  const std::vector<ChangeOrderHeader>& of(std::string_view job) const { return headers_.of(job); }
+  const Revisions& revisionsOf(std::int32_t coid) const;
+
+ private:
+  ChangeOrdersByJob headers_;
+  std::unordered_map<std::int32_t, Revisions> revisions_;
 };
 
 // The JCHEADER fields the figures read of a job.
@@ -106,10 +126,13 @@ struct BlendedInputs {
 // The inputs of the job in the JCHEADER buffer under the format (whose
 // bounds are completed), `lines` the job's line sums.
 BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines);
-// The job's rows from its inputs and `changeOrders` (with their lines).
-BlendedJob BlendedRows(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, const BlendedInputs& in);
+// The job's rows from its inputs and `changeOrders`, into `j` (its strings
+// and lists reused from the job before).
+void BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrders, const BlendedInputs& in,
+                 BlendedJob& j);
+BlendedJob BlendedRows(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrders, const BlendedInputs& in);
 // Both steps for the job in the JCHEADER buffer.
-BlendedJob BlendedFigures(const JCLIMITS_Record& f, const ChangeOrdersByJob& changeOrders, BlendedLines& lines);
+BlendedJob BlendedFigures(const JCLIMITS_Record& f, const BlendedChangeOrders& changeOrders, BlendedLines& lines);
 
 // The grand-total rows of jobs added one by one, percentages from the sums.
 class BlendedTotals {

@@ -18,8 +18,10 @@
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/SummaryLimitLines.h"
+#include "reports/common/UnpostedByJob.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "rt/Picture.h"
 #include "support/ServerCompany.h"
 
 namespace {
@@ -405,4 +407,121 @@ TEST_P(ChangeOrdersByJobTest, GroupsAsTheJobWalkWould) {
   for (const std::int32_t coid : {11, 12, 13, 14, 15}) EXPECT_EQ(lines(anyOrder, coid), lines(withLines, coid)) << coid;
   EXPECT_EQ(lines(anyOrder, 13), (std::vector<std::string>{"0100000000L 5.00", "0300000000S 9.00"}));
   EXPECT_EQ(anyOrder.of("A1").size(), 3u);
+}
+
+// Unposted documents read once and kept by job (ids alike without case):
+// every kind through its batches, a repeating batch left out under switch 2
+// and read under 1, lines other than job lines passed over, a payables
+// line's cost type the letter after the cost code (blank when the code is
+// too short for one), a subcontract invoice counted whole.
+class UnpostedByJobTest : public ChangeOrdersByJobTest {};
+INSTANTIATE_TEST_SUITE_P(Backends, UnpostedByJobTest,
+                         ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(UnpostedByJobTest, EachKindKeptByJob) {
+  COSTCODELEN = 6;
+  for (const std::uint16_t batch : {1, 2}) {
+    const std::uint8_t repeating = batch == 2;
+    add(PRBATCH, [&] { PRB.BatchID = batch, PRB.Repeating = repeating; });
+    add(APBATCH, [&] { APB.BatchID = batch, APB.Repeating = repeating; });
+    add(ARBATCH, [&] { ARB.BatchID = batch, ARB.Repeating = repeating; });
+    add(ARBATCHR, [&] { ARBR.BatchID = batch, ARBR.Repeating = repeating; });
+    const std::int32_t sheet = 10 + batch, invoice = 20 + batch, detailed = 30 + batch;
+    add(PRTIMHD, [&] { PRTH.TimesheetID = sheet, PRTH.BatchID = std::to_string(batch); });
+    for (const char* type : {"Job", "Equipment"})
+      add(PRTIMDET, [&] {
+        PRTD.TimesheetID = sheet;
+        PRTD.DetailType = type;
+        PRTD.JobID = batch == 1 ? "a1" : "A1";
+        PRTD.CostCode = "01-100L";
+        PRTD.Date = rt::DATE(3, batch, 2026);
+        PRTD.RegularAmount = rt::Decimal(100);
+        PRTD.OvertimeAmount = rt::Decimal(20);
+        PRTD.PremiumAmount = rt::Decimal(batch);
+        PRTD.RegularHours = rt::Decimal(8);
+        PRTD.OvertimeHours = rt::Decimal(1);
+      });
+    add(APINVB, [&] {
+      APIB.InvoiceID = invoice;
+      APIB.BatchNo = std::to_string(batch);
+      APIB.Kind = "S";
+      APIB.JobID = "A1";
+      APIB.CodeTypeGroup = "02-200S";
+      APIB.InvoiceDate = rt::DATE(4, batch, 2026);
+      APIB.Amount = rt::Decimal(500 + batch);
+    });
+    add(APINVB, [&] {
+      APIB.InvoiceID = detailed;
+      APIB.BatchNo = std::to_string(batch);
+      APIB.Kind = "M";
+      APIB.InvoiceDate = rt::DATE(5, batch, 2026);
+    });
+    for (const char* code : {"03-300M", "04"})
+      add(APDETB, [&] {
+        APDB.InvoiceID = detailed;
+        APDB.DetailType = "Job";
+        APDB.JobID = "b2";
+        APDB.CodeTypeGroup = code;
+        APDB.Amount = rt::Decimal(batch * 10);
+      });
+    add(APDETB, [&] {
+      APDB.InvoiceID = detailed;
+      APDB.DetailType = "Expense";
+      APDB.JobID = "B2";
+      APDB.Amount = rt::Decimal(999);
+    });
+    add(ARINVB, [&] {
+      ARIB.BatchNo = std::to_string(batch);
+      ARIB.JobID = "a1";
+      ARIB.InvoiceDate = rt::DATE(6, batch, 2026);
+      ARIB.Amount = rt::Decimal(1000 * batch);
+    });
+    add(ARRCPTB, [&] {
+      ARRB.BatchID = batch;
+      ARRB.JobID = "B2";
+      ARRB.ReceiptDate = rt::DATE(7, batch, 2026);
+      ARRB.Amount = rt::Decimal(70 * batch);
+    });
+  }
+  auto money = [](const rt::Decimal& d) { return d.rescaled(2).toString(); };
+  auto time = [&](const UnpostedByJob& u, const std::string& job) {
+    std::vector<std::string> out;
+    for (const UnpostedTime& t : u.timesheets(job))
+      out.push_back(t.code + " " + money(t.amount) + " " + money(t.hours) + " " + rt::FORMAT(t.date, "@D2"));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto payables = [&](const UnpostedByJob& u, const std::string& job) {
+    std::vector<std::string> out;
+    for (const UnpostedPayable& p : u.payables(job))
+      out.push_back(p.code + " [" + std::string(1, p.costType) + (p.wholeInvoice ? "] whole " : "] ") +
+                    money(p.amount) + " " + rt::FORMAT(p.invoiceDate, "@D2"));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto amounts = [&](const std::vector<UnpostedAmount>& v) {
+    std::vector<std::string> out;
+    for (const UnpostedAmount& a : v) out.push_back(money(a.amount) + " " + rt::FORMAT(a.date, "@D2"));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  const UnpostedByJob firstOnly(2, 2, 2, 2);
+  EXPECT_EQ(time(firstOnly, "A1"), (std::vector<std::string>{"01-100L 121.00 9.00 3/01/2026"}));
+  EXPECT_EQ(payables(firstOnly, "a1"), (std::vector<std::string>{"02-200S [S] whole 501.00 4/01/2026"}));
+  EXPECT_EQ(payables(firstOnly, "B2"),
+            (std::vector<std::string>{"03-300M [M] 10.00 5/01/2026", "04 [ ] 10.00 5/01/2026"}));
+  EXPECT_EQ(amounts(firstOnly.billings("A1")), (std::vector<std::string>{"1000.00 6/01/2026"}));
+  EXPECT_EQ(amounts(firstOnly.receipts("b2")), (std::vector<std::string>{"70.00 7/01/2026"}));
+  EXPECT_TRUE(firstOnly.timesheets("B2").empty());
+  EXPECT_FALSE(firstOnly.empty());
+
+  const UnpostedByJob all(1, 1, 1, 1);
+  EXPECT_EQ(time(all, "a1"), (std::vector<std::string>{"01-100L 121.00 9.00 3/01/2026", "01-100L 122.00 9.00 3/02/2026"}));
+  EXPECT_EQ(payables(all, "B2").size(), 4u);
+  EXPECT_EQ(amounts(all.receipts("B2")), (std::vector<std::string>{"140.00 7/02/2026", "70.00 7/01/2026"}));
+
+  const UnpostedByJob none(0, 0, 0, 0);
+  EXPECT_TRUE(none.empty());
 }

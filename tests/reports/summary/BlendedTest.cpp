@@ -81,7 +81,7 @@ class BlendedTest : public SummaryReportTest {
     JCLIMITS_Record f = format_;
     tlyjc::CompleteSummaryBounds(f);
     const tlyjc::UnpostedByJob none(0, 0, 0, 0);
-    const tlyjc::ChangeOrdersByJob changeOrders(true);
+    const BlendedChangeOrders changeOrders;
     std::vector<BlendedJob> both;
     for (const bool storedOrder : {false, true}) {
       db::OPEN(JCHEADER);
@@ -101,7 +101,7 @@ class BlendedTest : public SummaryReportTest {
                                bool storedOrder) {
     JCLIMITS_Record f = format;
     tlyjc::CompleteSummaryBounds(f);
-    const tlyjc::ChangeOrdersByJob changeOrders(true);
+    const BlendedChangeOrders changeOrders;
     tlyjc::SummaryJobOptions options;
     options.jobFields = BlendedJobFields();
     tlyjc::SummaryJobs selection(f, 0, options);
@@ -129,6 +129,73 @@ TEST_F(BlendedTest, WorkedExampleWithoutATransactionLimit) {
   EXPECT_EQ(row(j.actual), "50000.00 20000.00 30000.00 0.00 0.00 0.00 0.00 | 50000.00 0.00 0.00");
   EXPECT_EQ(money(j.actual.retainage), "4000.00");
   EXPECT_EQ(row(j.balance), "65000.00 24000.00 18000.00 0.00 0.00 0.00 0.00 | 42000.00 23000.00 35.38");
+}
+
+// A change order's lines count by the type letter after the cost code: a
+// type outside the grid or a code too short for one counts only in its
+// total. The job's rows made into the rows of the job before (as the run
+// prints them) are those made afresh, whatever that job held.
+TEST_F(BlendedTest, ChangeOrderLinesByTypeAndRowsMadeAgain) {
+  struct Line {
+    std::int32_t coid;
+    const char* code;
+    int revision;
+  };
+  for (const Line& l : {Line{1, "02-200M", 500}, Line{1, "03-300Q", 70}, Line{1, "04", 30}, Line{2, "01-100L", 250}})
+    add(JCCOD, [&] {
+      JCCOD.COID = l.coid;
+      JCCOD.JobID = "J1";
+      JCCOD.CostCode = l.code;
+      JCCOD.BudgetRevisionAmt = rt::Decimal(l.revision);
+    });
+  job("J3", "Quay Street", "");
+  changeOrder(4, "J3", "CO-9", "Pending", 300, "01-100L", 100, rt::DATE(2, 2, 2026));
+  changeJob("J3", [] { JCH.Retained = rt::Decimal(10); });
+  add(JCCOH, [&] {
+    JCCOH.COID = 5;
+    JCCOH.JobID = "J3";
+    JCCOH.ChangeOrderID = "CO-10";
+    JCCOH.Status = "Approved";
+    JCCOH.Description = "A description long enough to run past the sixty characters of the title";
+  });
+
+  const BlendedJob j = figures();
+  ASSERT_EQ(j.changeOrders.size(), 2u);
+  EXPECT_EQ(row(j.changeOrders[0]), "10000.00 500.00 8000.00 0.00 0.00 0.00 0.00 | 8600.00 1400.00 14.00");
+  EXPECT_EQ(row(j.changeOrders[1]), "5000.00 4000.00 250.00 0.00 0.00 0.00 0.00 | 4250.00 750.00 15.00");
+  EXPECT_EQ(row(j.original), "100000.00 39500.00 40000.00 0.00 0.00 0.00 0.00 | 79500.00 20500.00 20.50");
+  EXPECT_EQ(row(j.total), "115000.00 44000.00 48250.00 0.00 0.00 0.00 0.00 | 92250.00 22750.00 19.78");
+
+  JCLIMITS_Record f = format_;
+  tlyjc::CompleteSummaryBounds(f);
+  const tlyjc::UnpostedByJob none(0, 0, 0, 0);
+  const BlendedChangeOrders changeOrders;
+  BlendedLines lines(f, none, true);
+  auto inputs = [&](const char* id) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    db::CLOSE(JCHEADER);
+    return BlendedInputsOf(f, lines);
+  };
+  const BlendedInputs j1 = inputs("J1"), j3 = inputs("J3");
+  const BlendedJob fresh3 = BlendedRows(f, changeOrders, j3);
+  ASSERT_EQ(fresh3.changeOrders.size(), 2u);
+  EXPECT_EQ(fresh3.changeOrders[1].title, "Approved: (CO-10) A description long enough to run past the ");
+  BlendedJob reused;
+  for (const BlendedInputs* in : {&j1, &j3, &j1, &j3, &j1}) {
+    BlendedRows(f, changeOrders, *in, reused);
+    const BlendedJob fresh = BlendedRows(f, changeOrders, *in);
+    EXPECT_EQ(rows(reused), rows(fresh));
+    EXPECT_EQ(reused.original.title, fresh.original.title);
+    ASSERT_EQ(reused.changeOrders.size(), fresh.changeOrders.size());
+    for (std::size_t i = 0; i < fresh.changeOrders.size(); ++i) {
+      EXPECT_EQ(reused.changeOrders[i].title, fresh.changeOrders[i].title);
+      EXPECT_EQ(money(reused.changeOrders[i].retainage), "0.00");
+    }
+  }
+  EXPECT_EQ(rows(reused), rows(j));
 }
 
 // Under a date limit the costs come from the ledger, the billed amount from
