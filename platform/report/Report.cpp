@@ -21,6 +21,7 @@ struct Report::Ctl {
   std::optional<rt::Value> value;
   rt::Picture picture;  // the layout's, read once: pictures never change in a run
   bool numberPicture = false;
+  int figureTexts = -1;  // into figureTexts_, for a number picture
   std::string useKey;
   std::string nameKey;
   FontDef font;
@@ -97,6 +98,8 @@ void Report::index() {
   controls_.clear();
   bands_.assign(layout_.bands.size(), BandState{});
   bandKeys_.clear();
+  figureTexts_.clear();
+  std::unordered_map<std::string, int> figureTextsOf;  // by picture text
   for (int b = 0; b < static_cast<int>(layout_.bands.size()); ++b) {
     const Band& band = layout_.bands[b];
     bandKeys_.push_back(key(band.name));
@@ -112,6 +115,11 @@ void Report::index() {
         c.picture = rt::Picture(ctl.picture);
         const rt::Picture::Kind kind = c.picture.kind();
         c.numberPicture = kind == rt::Picture::Kind::Number || kind == rt::Picture::Kind::Scientific;
+        if (kind == rt::Picture::Kind::Number) {
+          const auto [it, added] = figureTextsOf.emplace(ctl.picture, static_cast<int>(figureTexts_.size()));
+          if (added) figureTexts_.emplace_back();
+          c.figureTexts = it->second;
+        }
       }
       if (!ctl.use.empty()) c.useKey = key(ctl.use);
       if (!ctl.name.empty()) c.nameKey = key(ctl.name);
@@ -368,8 +376,24 @@ std::string_view Report::valueText(Ctl& c) {
   text_.clear();
   if (!k.pageNo && c.getter >= 0 && sources_[c.getter].field.format) {
     const FieldSource& f = sources_[c.getter].field;
-    f.format(text_, f.at, c.picture);
     c.numeric = c.picture.valid() ? c.numberPicture : f.number;
+    if (f.decimal && c.figureTexts >= 0) {
+      // The same figure through the same picture is the same text.
+      const rt::Decimal v = f.decimal(f.at);
+      FigureTexts& t = figureTexts_[c.figureTexts];
+      for (int i = 0; i < t.count; ++i) {
+        const FigureTexts::Kept& kept = t.kept[i];
+        if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) return kept.text;
+      }
+      formatTo(text_, v, c.picture);
+      FigureTexts::Kept& slot = t.kept[t.next];
+      slot.value = v;
+      slot.text.assign(text_);
+      t.next = (t.next + 1) % FigureTexts::kKept;
+      if (t.count < FigureTexts::kKept) ++t.count;
+      return text_;
+    }
+    f.format(text_, f.at, c.picture);
     return text_;
   }
   const rt::Value v = k.pageNo ? rt::Value(pageNo_) : c.getter >= 0 ? sources_[c.getter].getter() : *c.value;

@@ -17,6 +17,7 @@
 // new page and goes on over as many as it needs.
 // Run-time changes (hide, move, fonts, colours, landscape) work on the
 // engine's own copy of the layout.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -46,6 +47,9 @@ struct FieldSource {
   const void* at = nullptr;
   void (*format)(std::string& out, const void* at, const rt::Picture& picture) = nullptr;
   bool number = false;  // how a control without a picture shows it
+  // For a decimal field (rt::Decimal, Dec): its value, so a text formatted
+  // before through the same picture can be shown again.
+  rt::Decimal (*decimal)(const void* at) = nullptr;
 };
 
 namespace detail {
@@ -65,6 +69,14 @@ void formatResult(std::string& out, I v, const rt::Picture& p) { formatTo(out, s
 
 template <class T>
 constexpr bool isTextType = std::is_convertible_v<const T&, std::string_view> || requires(const T& t) { t.clipped(); };
+
+inline rt::Decimal asDecimal(const rt::Decimal& v) { return v; }
+template <int P, int S>
+rt::Decimal asDecimal(const rt::Dec<P, S>& v) { return v.value(); }
+template <class T>
+constexpr bool isDecimalType = requires(const T& t) {
+  { asDecimal(t) } -> std::same_as<rt::Decimal>;
+};
 }  // namespace detail
 
 // The source of a field of one of the types above.
@@ -76,6 +88,8 @@ FieldSource fieldSource(const T& field) {
     detail::formatResult(out, *static_cast<const T*>(at), p);
   };
   f.number = !detail::isTextType<T>;
+  if constexpr (detail::isDecimalType<T>)
+    f.decimal = [](const void* at) { return detail::asDecimal(*static_cast<const T*>(at)); };
   return f;
 }
 
@@ -134,6 +148,8 @@ class Report {
       detail::formatResult(out, (static_cast<const T*>(at)->*Fn)(), p);
     };
     f.number = !detail::isTextType<R>;
+    if constexpr (detail::isDecimalType<R>)
+      f.decimal = [](const void* at) { return detail::asDecimal((static_cast<const T*>(at)->*Fn)()); };
     bindSource(use, f);
   }
   template <auto Fn, class T>
@@ -275,6 +291,18 @@ class Report {
   std::vector<Source> sources_;
   std::vector<std::string> bandKeys_;  // names without '?', upper case
   std::string text_;
+  // The last figures formatted through each distinct number picture, with
+  // their texts: a subtotal of one line shows the line's own figures again.
+  struct FigureTexts {
+    static constexpr int kKept = 8;
+    struct Kept {
+      rt::Decimal value;
+      std::string text;
+    };
+    Kept kept[kKept];
+    int count = 0, next = 0;
+  };
+  std::vector<FigureTexts> figureTexts_;
 
   bool open_ = false;
   bool pageOpen_ = false;

@@ -593,6 +593,67 @@ TEST(ReportEngine, FieldsBoundInPlacePrintWhatGettersPrint) {
   inPlace.discardPages();
 }
 
+// A figure shown again through the same picture reuses its text: the texts
+// must stay those of each control's own figure and picture, through figures
+// equal in digits but not in scale (15 and 1.5), more distinct figures than
+// are kept, and the same figure under other pictures.
+TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
+  const struct {
+    const char* use;
+    const char* picture;
+  } cases[] = {{"A", "@n-14.2"}, {"B", "@n-14.2"}, {"A2", "@n-14.4"}, {"B2", "@n14"}, {"SUM", "@n-14.2"}, {"A3", "@n-14.2b"}};
+  ReportLayout l = sample::layout();
+  Band band;
+  band.name = "?FIGURES";
+  band.at = {0, 0, 7500, 200};
+  Thou x = 0;
+  for (const auto& c : cases) {
+    band.controls.push_back(sample::str("", c.use, c.picture, {x, 0, 1200, 167}, Align::Right));
+    x += 1250;
+  }
+  l.bands.push_back(band);
+
+  struct Row {
+    rt::Decimal a;
+    rt::Dec<15, 2> b;
+    rt::Decimal sum() const { return a + b.value(); }
+  } row;
+  Report viaGetters(l), inPlace(l);
+  for (const char* use : {"A", "A2", "A3"}) viaGetters.bind(use, [&] { return rt::Value(row.a); });
+  for (const char* use : {"B", "B2"}) viaGetters.bind(use, [&] { return rt::Value(row.b.value()); });
+  viaGetters.bind("SUM", [&] { return rt::Value(row.sum()); });
+  for (const char* use : {"A", "A2", "A3"}) inPlace.bindField(use, row.a);
+  for (const char* use : {"B", "B2"}) inPlace.bindField(use, row.b);
+  inPlace.bindCall<&Row::sum>("SUM", row);
+
+  const char* figures[] = {"15", "1.5", "0.15", "0", "-0.004", "1234.5", "15", "1.5", "99.995", "-99.995",
+                           "7", "8", "9", "10", "11", "12", "13", "15", "0.00", "1234.50"};
+  constexpr int n = sizeof figures / sizeof figures[0];
+  for (Report* r : {&viaGetters, &inPlace}) {
+    r->open();
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(rt::Decimal::parse(figures[i], row.a));
+      rt::Decimal b;
+      ASSERT_TRUE(rt::Decimal::parse(figures[(i * 7) % n], b));
+      row.b = b;
+      ASSERT_TRUE(r->print("?FIGURES"));
+    }
+    r->close();
+    ASSERT_EQ(r->pages().size(), 1u);
+  }
+  std::string want, got;
+  ASSERT_TRUE(readPageBytes(viaGetters.pages()[0], want));
+  ASSERT_TRUE(readPageBytes(inPlace.pages()[0], got));
+  EXPECT_EQ(got, want);
+  auto t = texts(inPlace.pages()[0]);
+  EXPECT_NE(find(t, "15.00"), nullptr);
+  EXPECT_NE(find(t, "1.50"), nullptr);
+  EXPECT_NE(find(t, "1.5000"), nullptr);
+  EXPECT_NE(find(t, "-100.00"), nullptr);
+  viaGetters.discardPages();
+  inPlace.discardPages();
+}
+
 TEST(ReportEngine, BandsAndControlsAreFoundByNameInAnyCase) {
   Report r(sample::layout());
   const int detail = r.band("?DETAIL");
