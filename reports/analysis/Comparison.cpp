@@ -67,34 +67,34 @@ class Comparison : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bind("COSTCODEDISPLAY", [this] { return rt::Value(costCodeDisplay_); });
-    r.bind("JCC:Description", [this] { return rt::Value(line_.Description.clip()); });
-    r.bind("FRPT", [this] { return rt::Value(figures_.FieldReportPercent.value()); });
-    r.bind("CALCPERCENT", [this] { return rt::Value(figures_.CalcPercent.value()); });
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("FRPT", figures_.FieldReportPercent);
+    r.bindField("CALCPERCENT", figures_.CalcPercent);
     const std::pair<const char*, Figure> detail[] = {
         {"JCC:OriginalBudget", Original}, {"JCC:CurrentBudget", Current}, {"REMAININGBUDGET", Remaining},
         {"CURRENTVARIANCE", Variance},     {"COSTTODATE", CostToDate},    {"PROJECTEDCOST", Projected},
         {"PROJECTEDOVERRUN", Overrun},     {"OVC", OrigVsCurrent},        {"TOU", OverUnder}};
     for (const auto& [name, fig] : detail) r.bind(name, [this, fig = fig] { return rt::Value(line(fig)); });
-    r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
-    r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
-    r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
-    r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
+    r.bindField("LastJobDescription", LastJobDescription);
+    r.bindField("GROUPTOTALSTRING", groupTotalString_);
+    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
+    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
     auto level = [&r](const std::string& prefix, const std::string& suffix, const Sums& s) {
       for (int i = 0; i < kFigures; ++i)
-        r.bind(prefix + kNames[i] + suffix, [&s, i] { return rt::Value(s.v[i].value()); });
+        r.bindField(prefix + kNames[i] + suffix, s.v[i]);
     };
     level("GROUP", "2", sums_.series2);
     level("GROUP", "", sums_.series1);
     level("CG", "", sums_.group);
     level("TOTAL", "", sums_.job);
     level("GRAND", "", sums_.grand);
-    r.bind("GROUPCALC2", [this] { return rt::Value(sums_.series2.calc()); });
-    r.bind("GROUPCALC", [this] { return rt::Value(sums_.series1.calc()); });
-    r.bind("CGCALC", [this] { return rt::Value(sums_.group.groupCalc()); });
-    r.bind("TOTALCALC", [this] { return rt::Value(sums_.job.calc()); });
-    r.bind("GRANDCALC", [this] { return rt::Value(sums_.grand.calc()); });
-    r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
+    r.bindCall<&Sums::calc>("GROUPCALC2", sums_.series2);
+    r.bindCall<&Sums::calc>("GROUPCALC", sums_.series1);
+    r.bindCall<&Sums::groupCalc>("CGCALC", sums_.group);
+    r.bindCall<&Sums::calc>("TOTALCALC", sums_.job);
+    r.bindCall<&Sums::calc>("GRANDCALC", sums_.grand);
+    r.bindField("CTQDescription", costType_.CTQDescription);
     const std::pair<const char*, Money CostTypeTotalsRow::*> costTypes[] = {
         {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
         {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
@@ -106,7 +106,7 @@ class Comparison : public AnalysisReportBody {
         {"CTQOrigVsCurrent", &CostTypeTotalsRow::CTQOrigVsCurrent},
         {"CTQOverUnder", &CostTypeTotalsRow::CTQOverUnder}};
     for (const auto& [name, field] : costTypes)
-      r.bind(name, [this, field = field] { return rt::Value((costType_.*field).value()); });
+      r.bindField(name, costType_.*field);
   }
 
   void begin(ReportRun& run) override {

@@ -140,55 +140,55 @@ class Complete : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bind("COSTCODEDISPLAY", [this] { return rt::Value(costCodeDisplay_); });
-    r.bind("JCC:Description", [this] { return rt::Value(line_.Description.clip()); });
-    r.bind("JCC:CurrentUnitBudget", [this] { return rt::Value(line_.CurrentUnitBudget.value()); });
-    r.bind("QTYTODATE", [this] { return rt::Value(figures_.QuantityToDate.value()); });
-    r.bind("JCC:UnitName", [this] { return rt::Value(line_.UnitName.clip()); });
-    r.bind("APV:VendorName", [this] { return rt::Value(vendorName_); });
-    r.bind("FRPT", [this] { return rt::Value(figures_.FieldReportPercent.value()); });
-    r.bind("CALCPERCENT", [this] { return rt::Value(figures_.CalcPercent.value()); });
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("JCC:CurrentUnitBudget", line_.CurrentUnitBudget);
+    r.bindField("QTYTODATE", figures_.QuantityToDate);
+    r.bindField("JCC:UnitName", line_.UnitName);
+    r.bindField("APV:VendorName", vendorName_);
+    r.bindField("FRPT", figures_.FieldReportPercent);
+    r.bindField("CALCPERCENT", figures_.CalcPercent);
     const std::pair<const char*, Figure> detail[] = {
         {"JCC:OriginalBudget", Original}, {"MOD:CurrentBudget", Current}, {"REMAININGBUDGET", Remaining},
         {"CURRENTVARIANCE", Variance},     {"COSTTODATE", CostToDate},    {"PROJECTEDCOST", Projected},
         {"PROJECTEDOVERRUN", Overrun}};
     for (const auto& [name, fig] : detail)
-      r.bind(name, [this, fig = fig] { return rt::Value(lineSums_.v[fig].value()); });
-    r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
-    r.bind("JOBTOTALSCAPTION", [this] { return rt::Value(jobTotalsCaption_); });
-    r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
-    r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
-    r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
+      r.bindField(name, lineSums_.v[fig]);
+    r.bindField("LastJobDescription", LastJobDescription);
+    r.bindField("JOBTOTALSCAPTION", jobTotalsCaption_);
+    r.bindField("GROUPTOTALSTRING", groupTotalString_);
+    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
+    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
     auto level = [&r](const std::string& prefix, const std::string& suffix, const std::string& est,
                       const std::string& toDate, const std::string& calc, const Sums& s) {
       for (int i = 0; i < kFigures; ++i)
-        r.bind(prefix + kNames[i] + suffix, [&s, i] { return rt::Value(s.v[i].value()); });
-      r.bind(est, [&s] { return rt::Value(s.estHours.value()); });
-      r.bind(toDate, [&s] { return rt::Value(s.toDateHours.value()); });
-      r.bind(calc, [&s] { return rt::Value(s.percent); });
+        r.bindField(prefix + kNames[i] + suffix, s.v[i]);
+      r.bindField(est, s.estHours);
+      r.bindField(toDate, s.toDateHours);
+      r.bindField(calc, s.percent);
     };
     level("GROUP", "2", "ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", sums_.series2);
     level("GROUP", "", "ESTHOURS", "TODATEHOURS", "GROUPCALC", sums_.series1);
     level("CG", "", "CGESTHOURS", "CGTODATEHOURS", "CGCALC", sums_.group);
     level("TOTAL", "", "TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", sums_.job);
     level("GRAND", "", "GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", sums_.grand);
-    r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
-    r.bind("CTQEstQuantity", [this] { return rt::Value(costType_.CTQEstQuantity.value()); });
-    r.bind("CTQQuantityToDate", [this] { return rt::Value(costType_.CTQQuantityToDate.value()); });
-    r.bind("CTQHourlyRate", [this] { return rt::Value(costType_.CTQHourlyRate.clip()); });
+    r.bindField("CTQDescription", costType_.CTQDescription);
+    r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
+    r.bindField("CTQQuantityToDate", costType_.CTQQuantityToDate);
+    r.bindField("CTQHourlyRate", costType_.CTQHourlyRate);
     for (const auto& [name, field] : costTypeFields())
-      r.bind(name, [this, field = field] { return rt::Value((costType_.*field).value()); });
-    r.bind("CHANGEORDERPRINTHEADER", [this] { return rt::Value(changeOrderText_); });
-    r.bind("CPQ:UnitBudget", [this] { return rt::Value(changeOrder_.UNITBUDGET.value()); });
-    r.bind("CPQ:UnitsToDate", [this] { return rt::Value(changeOrder_.UNITSTODATE.value()); });
-    r.bind("CPQ:CurrentBudget", [this] { return rt::Value(changeOrder_.CURRENTBUDGET.value()); });
-    r.bind("CPQ:RemainingBudget", [this] { return rt::Value(changeOrder_.REMAININGBUDGET.value()); });
-    r.bind("CPQ:CostToDate", [this] { return rt::Value(changeOrder_.COSTTODATE.value()); });
+      r.bindField(name, costType_.*field);
+    r.bindField("CHANGEORDERPRINTHEADER", changeOrderText_);
+    r.bindField("CPQ:UnitBudget", changeOrder_.UNITBUDGET);
+    r.bindField("CPQ:UnitsToDate", changeOrder_.UNITSTODATE);
+    r.bindField("CPQ:CurrentBudget", changeOrder_.CURRENTBUDGET);
+    r.bindField("CPQ:RemainingBudget", changeOrder_.REMAININGBUDGET);
+    r.bindField("CPQ:CostToDate", changeOrder_.COSTTODATE);
     for (const auto& [set, n] : {std::pair{&thisOrder_, "1"}, std::pair{&allOrders_, "2"}}) {
       ChangeOrderSums* s = set;
-      r.bind(std::string("COTOTALCURRENTBUDGET_") + n, [s] { return rt::Value(s->current.value()); });
-      r.bind(std::string("COTOTALREMAININGBUDGET_") + n, [s] { return rt::Value(s->remaining.value()); });
-      r.bind(std::string("COTOTALCOSTTODATE_") + n, [s] { return rt::Value(s->costToDate.value()); });
+      r.bindField(std::string("COTOTALCURRENTBUDGET_") + n, s->current);
+      r.bindField(std::string("COTOTALREMAININGBUDGET_") + n, s->remaining);
+      r.bindField(std::string("COTOTALCOSTTODATE_") + n, s->costToDate);
     }
   }
 
