@@ -1247,9 +1247,12 @@ class DbCalcSource : public CalcSource {
       auto it = shapes_.find(shape);
       return it == shapes_.end() ? nullptr : it->second;
     }
-    db::Stmt* keep(const char* shape, const std::string& sql) {
+    // `forValues`: a range read that a server plans with its bounds at each
+    // run (a batch's range holds a few hundred jobs' rows, which a plan made
+    // without the bounds cannot tell from the whole table).
+    db::Stmt* keep(const char* shape, const std::string& sql, bool forValues = false) {
       db::Connection* c = db::Connection::current();
-      db::Stmt* st = c ? c->prepare(sql) : nullptr;
+      db::Stmt* st = c ? (forValues ? c->prepareForValues(sql) : c->prepare(sql)) : nullptr;
       if (st) shapes_[shape] = st;
       return st;
     }
@@ -1265,7 +1268,8 @@ class DbCalcSource : public CalcSource {
         st = keep(shape, "SELECT " + columnList(gm, "", lineLedgerFields()) + " FROM " +
                              db::quoteId(GLTRANS_Decl.table) + " WHERE " + code + " >= lower(?1) AND " + code +
                              " < lower(?2)" + (dates ? " AND \"TransDate\" BETWEEN ?3 AND ?4" : "") + " ORDER BY " +
-                             orderBy(gm, dates ? "KEYSUBSIDIARYDATE" : "KEYSUBSIDIARYCODE", ""));
+                             orderBy(gm, dates ? "KEYSUBSIDIARYDATE" : "KEYSUBSIDIARYCODE", ""),
+                  true);
         if (!st) return nullptr;
       }
       // The bound texts must outlive the statement's run: one pair a shape.

@@ -45,6 +45,11 @@ class Connection {
   // A statement kept for the connection's life (null, error set, on failure).
   // Parameters are written ?1, ?2 … in both dialects.
   virtual Stmt* prepare(const std::string& sql) = 0;
+  // The same, for a read whose best plan depends on how many rows its bound
+  // range holds: a server plans it with its values at each run (a prepared
+  // statement is planned without them from its sixth run on, and then takes
+  // the plan that suits a range of any size). The file: as prepare().
+  virtual Stmt* prepareForValues(const std::string& sql) { return prepare(sql); }
   // A statement for one use.
   virtual std::unique_ptr<Stmt> prepareOnce(const std::string& sql) = 0;
   // Runs statements without rows; sets the thread's error on failure.

@@ -205,6 +205,14 @@ class PgConnection final : public Connection {
     stmts_.push_back(std::make_unique<PgStmt>(*this, name, text, n, isWrite(sql)));
     return stmts_.back().get();
   }
+  // Sent with its text at each run (the unnamed statement), which the server
+  // plans with the values bound.
+  Stmt* prepareForValues(const std::string& sql) override {
+    int n = 0;
+    std::string text = serverParams(sql, &n);
+    stmts_.push_back(std::make_unique<PgStmt>(*this, std::string(), std::move(text), n, isWrite(sql)));
+    return stmts_.back().get();
+  }
   std::unique_ptr<Stmt> prepareOnce(const std::string& sql) override {
     int n = 0;
     std::string text = serverParams(sql, &n);

@@ -138,6 +138,58 @@ TEST_P(ReadBatchTest, AServerReadsWhenSent) {
   count->reset();
 }
 
+// A range read the server plans with its values at each run gives the rows
+// of the values bound at that run, alone or sent with others, well past the
+// fifth run (after which a server plans a prepared statement once without
+// its values); the server keeps no prepared form of it.
+TEST_P(ReadBatchTest, ARangeReadPlannedForItsValuesGivesEachRunsRows) {
+  db::Connection* c = db::Connection::current();
+  auto preparedOnServer = [&] {
+    auto st = c->prepareOnce("SELECT COUNT(*) FROM pg_prepared_statements");
+    return st && st->step() == Stmt::Row ? st->int64At(0) : -1;
+  };
+  const std::int64_t before = server() ? preparedOnServer() : 0;
+  Stmt* range = c->prepareForValues("SELECT \"JobID\", \"Name\" FROM " + table() +
+                                    " WHERE \"JobID\" >= ?1 AND \"JobID\" <= ?2 ORDER BY \"JobID\"");
+  Stmt* named = kept("SELECT \"Name\" FROM " + table() + " WHERE \"JobID\" = ?1");
+  ASSERT_TRUE(range && named) << rt::FILEERROR();
+  if (server()) {
+    EXPECT_EQ(preparedOnServer(), before + 1) << "the other read only";
+  }
+  const std::vector<std::string> all = {"J1|First", "J2|Second", "J3|Third"};
+  struct Case {
+    const char *lo, *hi;
+    std::vector<std::string> rows;
+    const char* name;  // of the job `lo` names
+  };
+  const Case cases[] = {
+      {"J1", "J3", all, "First"},
+      {"J2", "J2", {"J2|Second"}, "Second"},
+      {"J4", "J9", {}, ""},
+      {"A", "Z", all, ""},
+      {"J0", "J1", {"J1|First"}, ""},
+      {"J3", "J3", {"J3|Third"}, "Third"},
+      {"J2", "J3", {"J2|Second", "J3|Third"}, "Second"},
+  };
+  for (const bool together : {false, true})
+    for (const Case& k : cases) {
+      range->reset();
+      range->bindText(1, k.lo);
+      range->bindText(2, k.hi);
+      named->reset();
+      named->bindText(1, k.lo);
+      if (together) db::sendTogether({range, named});
+      EXPECT_EQ(rows(*range, 2), k.rows) << k.lo << ".." << k.hi << (together ? ", sent together" : "");
+      const std::vector<std::string> name = rows(*named, 1);
+      EXPECT_EQ(name.empty() ? "" : name.front(), k.name) << k.lo;
+    }
+  range->reset();
+  named->reset();
+  if (server()) {
+    EXPECT_EQ(preparedOnServer(), before + 1);
+  }
+}
+
 TLY_BOTH_BACKENDS(ReadBatchTest);
 
 }  // namespace
