@@ -1,5 +1,7 @@
-// Indexes beyond the tables' keys, for searches of a few flagged rows.
+// Indexes beyond the tables' keys, for searches of a few flagged rows, and
+// fields a key's index holds for a read over many rows.
 #include "db/FlagIndex.h"
+#include "db/KeyCover.h"
 
 namespace {
 // The job closing browse finds the jobs the last closing left flagged.
@@ -10,4 +12,15 @@ namespace {
 // The job cost calculation's job pass reads a job's ledger rows that name a
 // receivables invoice, a few among the job's hundreds.
 [[maybe_unused]] const bool kLedgerRowsNamingAnInvoice = db::declareFlagIndex("GLTRANS", "ARInvoiceID", "KEYJOBID");
+}  // namespace
+
+namespace {
+// The job cost calculation reads a batch of jobs' ledger rows in a date
+// window in this key's order, these fields and the key's own only: a field
+// the read gains must be added here, or the server reads a table page per
+// row again.
+[[maybe_unused]] const bool kLedgerRowsOfLinesInAWindow = db::declareKeyHolds(
+    "GLTRANS", "KEYSUBSIDIARYDATE",
+    {"Posted", "FiscalPeriod", "SubsidiaryID", "CostType", "CODID", "CreditDebit", "Amount", "SubsidiaryQuantity",
+     "APInvoiceID", "JobBilling", "PRTransIID"});
 }  // namespace

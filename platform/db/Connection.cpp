@@ -10,6 +10,7 @@
 #include "db/DeferredWrite.h"
 #include "db/File.h"
 #include "db/FlagIndex.h"
+#include "db/KeyCover.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -215,7 +216,7 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
   // Reads order equal keys by row id: the file's indexes end with it unasked,
   // a server's must say so or it sorts them on every read.
   if (!k.unique() && serverDialect()) s += ", rowid";
-  s += ")";
+  s += ")" + keyHeldColumns(meta, table, k);
   if (const std::string blank = blankKeyExcluded(meta, k); !blank.empty()) s += " WHERE " + blank;
   return s;
 }

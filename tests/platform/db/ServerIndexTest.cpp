@@ -1,5 +1,6 @@
 // A server company's indexes serve the reads in the order the reads ask
-// for, and indexes made again on existing rows come with statistics.
+// for (and, where declared, with the fields they read), and indexes made
+// again on existing rows come with statistics.
 #include "DbFixture.h"
 
 using namespace db;
@@ -104,4 +105,38 @@ TEST_F(ServerDbTest, AnOlderCompanyGainsTheIndexesWithStatistics) {
   EXPECT_EQ(ids.size(), 20u);
   EXPECT_EQ(ids.front(), "J1");
   CLOSE(TSTJOB);
+}
+
+// A key declared to hold fields answers a read of them in its order from
+// its index alone, without a table page per row; what the read gives is the
+// rows' own values.
+TEST_F(ServerDbTest, AKeyThatHoldsFieldsAnswersTheirReadFromTheIndex) {
+  OPEN(TSTCOST);
+  for (int i = 0; i < 60; ++i) {
+    CLEAR(TC);
+    TC.JobID = "J" + std::to_string(i % 3);
+    TC.CostCode = "C" + std::to_string(i % 7);
+    TC.CostType = "L";
+    TC.Budget = rt::Decimal::fromRaw(100 * i, 2);
+    ADD(TSTCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  }
+  CLOSE(TSTCOST);
+  // The table's pages all visible, as the server's background vacuum leaves
+  // a table between writes.
+  ASSERT_TRUE(Connection::current()->exec("VACUUM tstcost")) << rt::FILEERROR();
+  ASSERT_TRUE(Connection::current()->exec("SET enable_seqscan = off; SET enable_bitmapscan = off"));
+  const std::string read =
+      "SELECT jobid, budget FROM tstcost WHERE lower(jobid) >= 'j1' AND lower(jobid) < 'j2~' "
+      "ORDER BY lower(jobid), lower(costcode), lower(costtype), rowid";
+  const std::string p = plan(read);
+  EXPECT_NE(p.find("Index Only Scan using tstcost_keyjobcode"), std::string::npos) << p;
+  auto st = Connection::current()->prepareOnce(read);
+  int rows = 0;
+  std::int64_t total = 0;
+  while (st && st->step() == Stmt::Row) ++rows, total += st->int64At(1);
+  EXPECT_EQ(rows, 40);
+  // budgets of the rows of J1 and J2 (i % 3 != 0), in cents
+  EXPECT_EQ(total, 100 * (60 * 59 / 2 - 3 * (19 * 20 / 2)));
+  Connection::current()->exec("RESET enable_seqscan; RESET enable_bitmapscan");
 }

@@ -13,3 +13,7 @@ TLY_BOTH_BACKENDS(DbTest);
 [[maybe_unused]] static const bool kStatusFlagged = db::declareFlagIndex("TSTJOB", "Status");
 // ... and the flagged jobs of one name.
 [[maybe_unused]] static const bool kStatusFlaggedByName = db::declareFlagIndex("TSTJOB", "Status", "KEYNAME");
+
+#include "db/KeyCover.h"
+// A server reads these lines' budgets in the key's order from its index.
+[[maybe_unused]] static const bool kBudgetsByCode = db::declareKeyHolds("TSTCOST", "KEYJOBCODE", {"Budget"});
