@@ -93,8 +93,17 @@ bool less(const U256& a, const U256& b) { return a.hi != b.hi ? a.hi < b.hi : a.
 U256 divmod(U256 a, uint128 d, uint128& rem) {
   U256 q;
   if (a.hi == 0) {
-    rem = a.lo % d;
+    // One division each: a 128-bit one is a library call, and the
+    // remainder follows from the quotient.
+    if ((a.lo >> 64) == 0 && (d >> 64) == 0) {
+      const auto x = static_cast<std::uint64_t>(a.lo), y = static_cast<std::uint64_t>(d);
+      const std::uint64_t qq = x / y;
+      q.lo = qq;
+      rem = x - qq * y;
+      return q;
+    }
     q.lo = a.lo / d;
+    rem = a.lo - q.lo * d;
     return q;
   }
   if (d <= UINT64_MAX) {
@@ -279,8 +288,16 @@ int128 roundToScale(int128 raw, int from, int to) {
   if (to >= from) return raw * p10(to - from);
   if (from - to > 38) return 0;  // |raw| < 10^39 / 2: rounds to zero
   const int128 div = p10(from - to);
+  if (decimal_detail::fits64(raw) && from - to <= 18) {
+    // In 64 bits: a 128-bit division is a library call.
+    const auto x = static_cast<std::int64_t>(raw), d = static_cast<std::int64_t>(div);
+    std::int64_t q = x / d;
+    const std::int64_t r = x - q * d, ar = r < 0 ? -r : r;
+    if (ar >= d - ar) q += x < 0 ? -1 : 1;
+    return q;
+  }
   int128 q = raw / div;
-  const int128 r = raw % div;
+  const int128 r = raw - q * div;
   const int128 ar = r < 0 ? -r : r;
   if (ar >= div - ar) q += raw < 0 ? -1 : 1;
   return q;
@@ -513,6 +530,15 @@ Decimal operator%(const Decimal& a, const Decimal& b) {
 }
 
 int Decimal::compareScaled(const Decimal& a, const Decimal& b) {
+  // Values of 64 bits whose scales differ by 18 at most meet at the finer
+  // scale without leaving the 128-bit carrier (below 2^63 * 10^18).
+  using decimal_detail::fits64;
+  if (fits64(a.v_) && fits64(b.v_) && a.s_ >= 0 && b.s_ >= 0 && a.s_ - b.s_ <= 18 && b.s_ - a.s_ <= 18) {
+    const int s = std::max(a.s_, b.s_);
+    const int128 x = a.v_ * static_cast<std::int64_t>(kPow10[static_cast<std::size_t>(s - a.s_)]);
+    const int128 y = b.v_ * static_cast<std::int64_t>(kPow10[static_cast<std::size_t>(s - b.s_)]);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
   // Whole parts first, then the decimals at a common scale: no product can
   // leave the 128-bit carrier.
   const int128 ia = a.v_ / p10(a.s_), ib = b.v_ / p10(b.s_);

@@ -1,11 +1,18 @@
 #include "rt/FString.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace rt {
 
 std::string_view clipView(std::string_view s) {
   std::size_t n = s.size();
+  // Fixed-width texts are mostly trailing blanks: eight at a time.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+  for (std::uint64_t w; n >= 8; n -= 8) {
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != kBlanks) break;
+  }
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);
 }

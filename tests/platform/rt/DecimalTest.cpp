@@ -142,6 +142,50 @@ TEST(Decimal, CompareAcrossScalesNeverOverflows) {
   }
 }
 
+// Every order and rounding against the general rule done in 128 bits:
+// values of up to 31 digits at scales 0 to 31 (whole parts, then decimals),
+// rounded half away from zero to fewer decimals.
+TEST(Decimal, CompareAndRoundAgreeWithTheGeneralRule) {
+  using int128 = rt::int128;
+  std::uint64_t seed = 777;
+  auto next = [&] { seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; return seed >> 1; };
+  auto value = [&] {
+    const int digits = 1 + static_cast<int>(next() % 31);
+    int128 raw = (static_cast<int128>(next()) << 63 | static_cast<int128>(next())) % rt::pow10i(digits);
+    if (next() % 3 == 0) raw %= 1000000;
+    if (next() % 2) raw = -raw;
+    return Decimal::fromRaw(raw, static_cast<int>(next() % 32));
+  };
+  for (int i = 0; i < 40000; ++i) {
+    const Decimal a = value();
+    // A quarter of the pairs are one value at two scales.
+    const Decimal b = next() % 4 == 0 && a.scale() < 31 ? Decimal::fromRaw(a.raw() * 10, a.scale() + 1) : value();
+    // Whole parts, then decimals, each exact in 128 bits.
+    const int128 ia = a.raw() / rt::pow10i(a.scale()), ib = b.raw() / rt::pow10i(b.scale());
+    int want;
+    if (ia != ib) {
+      want = ia < ib ? -1 : 1;
+    } else {
+      const int s = std::max(a.scale(), b.scale());
+      const int128 fa = (a.raw() % rt::pow10i(a.scale())) * rt::pow10i(s - a.scale());
+      const int128 fb = (b.raw() % rt::pow10i(b.scale())) * rt::pow10i(s - b.scale());
+      want = fa < fb ? -1 : (fa > fb ? 1 : 0);
+    }
+    ASSERT_EQ(Decimal::compare(a, b), want) << a.toString() << " vs " << b.toString();
+    ASSERT_EQ(Decimal::compare(b, a), -want) << b.toString() << " vs " << a.toString();
+    for (int to = 0; to < a.scale(); to += 1 + static_cast<int>(next() % 5)) {
+      const int128 div = rt::pow10i(a.scale() - to);
+      int128 q = a.raw() / div;
+      const int128 r = a.raw() % div, ar = r < 0 ? -r : r;
+      if (ar >= div - ar) q += a.raw() < 0 ? -1 : 1;
+      ASSERT_EQ(rt::roundToScale(a.raw(), a.scale(), to), q) << a.toString() << " to " << to;
+    }
+  }
+  // Equal values at different scales.
+  EXPECT_EQ(Decimal::compare(D("2.50"), D("2.5000000000000000000")), 0);
+  EXPECT_EQ(Decimal::compare(D("-0.0000000000000000001"), D("0")), -1);
+}
+
 // Expected values below were worked out independently with exact decimal
 // arithmetic (round half away from zero, then 31 digits at most: decimals go
 // first, the integer part saturates at 31 nines and raises the flag).
@@ -222,6 +266,45 @@ TEST(Decimal, DivisionRoundsHalfAwayFromZeroAtTheStatedScale) {
     const Decimal q = c.scale < 0 ? D(c.a) / D(c.b) : Decimal::divide(D(c.a), D(c.b), c.scale);
     EXPECT_EQ(q.toString(), c.want) << c.a << " / " << c.b << " @" << c.scale;
     EXPECT_EQ(rt::decimalOverflow(), c.overflow) << c.a << " / " << c.b;
+  }
+}
+
+// Quotients of money-sized operands against the exact rule worked out in
+// 128 bits: |a| * 10^k / |b| rounded half away from zero.
+TEST(Decimal, DivisionAgreesWithTheExactQuotient) {
+  using int128 = rt::int128;
+  std::uint64_t seed = 4242;
+  auto next = [&] { seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; return seed >> 11; };
+  for (int i = 0; i < 40000; ++i) {
+    const int sa = static_cast<int>(next() % 5), sb = static_cast<int>(next() % 5);
+    const int scale = static_cast<int>(next() % 17);
+    int128 ra = static_cast<int128>(next() % 100000000000ULL) >> (next() % 30);
+    int128 rb = static_cast<int128>(next() % 100000000000ULL) >> (next() % 30);
+    if (rb == 0) rb = 1 + static_cast<int128>(next() % 7);
+    if (next() % 2) ra = -ra;
+    if (next() % 2) rb = -rb;
+    const Decimal a = Decimal::fromRaw(ra, sa), b = Decimal::fromRaw(rb, sb);
+    // a / b at `scale` = ra * 10^(scale + sb - sa) / rb; the operands stay
+    // below 10^11 and the power below 10^21, so nothing leaves 128 bits.
+    const int k = scale + sb - sa;
+    int128 num = ra < 0 ? -ra : ra, den = rb < 0 ? -rb : rb;
+    if (k >= 0) num *= rt::pow10i(k);
+    else den *= rt::pow10i(-k);
+    int128 q = num / den;
+    if (2 * (num % den) >= den) ++q;
+    if ((ra < 0) != (rb < 0)) q = -q;
+    const Decimal got = Decimal::divide(a, b, scale);
+    ASSERT_EQ(got.scale(), scale) << a.toString() << " / " << b.toString();
+    ASSERT_EQ(got.raw(), q) << a.toString() << " / " << b.toString() << " @" << scale;
+    // The operator's own scale, and a field's rounding of the quotient.
+    const Decimal own = a / b;
+    const Decimal again = Decimal::divide(a, b, own.scale());
+    ASSERT_EQ(own.raw(), again.raw());
+    const int128 cents = rt::roundToScale(own.raw(), own.scale(), 2);
+    if (cents < rt::pow10i(15) && cents > -rt::pow10i(15)) {
+      rt::Dec<15, 2> field = own;
+      ASSERT_EQ(field.raw(), cents) << own.toString();
+    }
   }
 }
 

@@ -2,12 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 TEST(FString, AssignmentCutsAndPads) {
   rt::FString<5> s = "abcdefg";
   EXPECT_EQ(s.view(), "abcde");
   s = "ab";
   EXPECT_EQ(s.view(), "ab   ");
   EXPECT_EQ(s.clip(), "ab");
+}
+
+// Only blanks are clipped, however the text's length meets the eight-byte
+// steps: a last other character at every place of texts up to 40 long, and
+// characters that only look blank (tab, NUL, a non-breaking space's bytes).
+TEST(FString, ClipDropsTrailingBlanksOnly) {
+  for (std::size_t len = 0; len <= 40; ++len) {
+    EXPECT_EQ(rt::clipView(std::string(len, ' ')).size(), 0u) << len;
+    for (std::size_t last = 0; last < len; ++last)
+      for (char c : {'x', '\t', '\0', '\xa0'}) {
+        std::string t(len, ' ');
+        t[last] = c;
+        if (last > 2) t[last / 2] = 'y';
+        const std::string_view v = rt::clipView(t);
+        EXPECT_EQ(v.size(), last + 1) << len << " " << last << " " << int(c);
+        EXPECT_EQ(v.data(), t.data());
+      }
+  }
+  EXPECT_EQ(rt::trimView("   ab  c        "), "ab  c");
 }
 
 TEST(FString, ComparisonsIgnoreTrailingBlanks) {
