@@ -67,8 +67,9 @@ class LineCalc {
       : src_(src), req_(req), jcc_(line), jcl_(format), r_(r) {}
 
   int run() {
+    const LineSetup* setup = figuresOnly() ? req_.setup : nullptr;
     // Without buffers the reader may hand its kept rows by reference.
-    s_ = figuresOnly() ? src_.keptSystems() : nullptr;
+    s_ = setup ? setup->sys : figuresOnly() ? src_.keptSystems() : nullptr;
     if (!s_) {
       sysCopy_.emplace();
       if (src_.systems(*sysCopy_) != 0) *sysCopy_ = SYSTEMS_Record();
@@ -89,18 +90,26 @@ class LineCalc {
       storedFigures(l_->CurrentBudget);
       return percentAndSlots();
     }
-    int ferr = 0;
-    f_ = figuresOnly() ? src_.keptFormat(*req_.limitId, ferr) : nullptr;
-    if (!f_ && ferr == 0) {
-      ferr = src_.format(*req_.limitId, jcl_);
-      f_ = &jcl_;
+    if (setup && setup->format) {
+      f_ = setup->format;
+      win_ = setup->window;
+      analysis_ = setup->analysis;
+      coDetail_ = setup->changeOrderDetail;
+      separateCO_ = setup->separateChangeOrders;
+    } else {
+      int ferr = 0;
+      f_ = figuresOnly() ? src_.keptFormat(*req_.limitId, ferr) : nullptr;
+      if (!f_ && ferr == 0) {
+        ferr = src_.format(*req_.limitId, jcl_);
+        f_ = &jcl_;
+      }
+      if (ferr != 0) return fail(r_, kTableJCLimits, ferr);
+      win_ = Window::of(*f_);
+      analysis_ = f_->Report == kAnalysisFamily;
+      coDetail_ = analysis_ && f_->ChangeOrderDetail != 0;
+      separateCO_ = sys().SeparateChangeOrderCosts == 1;
     }
-    if (ferr != 0) return fail(r_, kTableJCLimits, ferr);
-    win_ = Window::of(*f_);
     w_.window = win_.any();
-    analysis_ = f_->Report == kAnalysisFamily;
-    coDetail_ = analysis_ && f_->ChangeOrderDetail != 0;
-    separateCO_ = sys().SeparateChangeOrderCosts == 1;
 
     if (analysis_ && f_->AnalysisType == "I") {
       paidVersusUnpaid();
@@ -466,8 +475,10 @@ class LineCalc {
     pl.costToCompleteReported = l_->CostToCompleteReported;
     pl.addlCostToCompleteReported = l_->AddlCostToCompleteReported;
     pl.extraCostReported = l_->ExtraCostReported;
+    const LineSetup* setup = figuresOnly() && req_.setup && req_.setup->format ? req_.setup : nullptr;
     PercentFormat pf;
-    if (req_.limitId) pf = percentFormat(*f_);
+    if (setup) pf = setup->percentFormat;
+    else if (req_.limitId) pf = percentFormat(*f_);
     BaseFigures b;
     b.revisedBudget = w_.B;
     b.cost = w_.C;
@@ -476,7 +487,8 @@ class LineCalc {
     b.window = w_.window;
     MaterialLookup material = [&]() { return materialLineOf(src_, *l_, win_, figuresOnly()); };
     const PercentResult p =
-        computePercent(pl, b, percentSettings(sys()), pf, req_.fieldReportsCurrent, material, PercentMode::Line);
+        computePercent(pl, b, setup ? setup->percent : percentSettings(sys()), pf, req_.fieldReportsCurrent, material,
+                       PercentMode::Line);
     slot(r_, 1) = p.percent;
     slot(r_, 2) = toReal(p.projected);
     slot(r_, 3) = toReal(w_.C);
@@ -668,6 +680,23 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
     out.windowUnits = qty;
   }
   return out;
+}
+
+bool figuresSetup(CalcSource& src, std::optional<std::uint32_t> limitId, LineSetup& out) {
+  out = LineSetup();
+  out.sys = src.keptSystems();
+  if (!out.sys) return false;
+  out.percent = percentSettings(*out.sys);
+  if (!limitId) return true;
+  int rc = 0;
+  out.format = src.keptFormat(*limitId, rc);
+  if (!out.format) return false;
+  out.window = Window::of(*out.format);
+  out.analysis = out.format->Report == kAnalysisFamily;
+  out.changeOrderDetail = out.analysis && out.format->ChangeOrderDetail != 0;
+  out.separateChangeOrders = out.sys->SeparateChangeOrderCosts == 1;
+  out.percentFormat = percentFormat(*out.format);
+  return true;
 }
 
 int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& line, JCLIMITS_Record& format,

@@ -10,6 +10,8 @@
 
 namespace calc {
 
+struct LineSetup;
+
 struct LineRequest {
   bool fieldReportsCurrent = false;
   std::string_view recordId;
@@ -20,6 +22,9 @@ struct LineRequest {
   // Without buffers: the line itself, when the caller holds it (else it is
   // found by `recordId`).
   const JCCOST_Record* line = nullptr;
+  // Without buffers: what the calculations of one job's lines share, made
+  // once by figuresSetup() (else worked out for the line).
+  const LineSetup* setup = nullptr;
 };
 
 // Computes the line's fifteen slots. `line` and `format` are the record
@@ -97,5 +102,19 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
 PercentSettings percentSettings(const SYSTEMS_Record& sys);
 // A named format's fields for the percent methods.
 PercentFormat percentFormat(const JCLIMITS_Record& format);
+
+// The settings and the format of figures-only calculations, with what
+// follows from them, as each line's calculation would work them out.
+struct LineSetup {
+  const SYSTEMS_Record* sys = nullptr;
+  const JCLIMITS_Record* format = nullptr;  // null without a format
+  Window window;
+  bool analysis = false, changeOrderDetail = false, separateChangeOrders = false;
+  PercentSettings percent;
+  PercentFormat percentFormat;
+};
+// From the reader's kept rows; false when it keeps none or the format
+// cannot be read (each line then finds them, and tells its failure, itself).
+bool figuresSetup(CalcSource& src, std::optional<std::uint32_t> limitId, LineSetup& out);
 
 }  // namespace calc

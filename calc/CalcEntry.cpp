@@ -125,6 +125,9 @@ void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view
   req.fieldReportsCurrent = fieldReportsFlag(fieldReportsCurrent);
   req.limitId = limitId;
   req.buffers = false;
+  // The settings and the format are the same for every line of the pass.
+  LineSetup setup;
+  if (!lines.empty() && figuresSetup(src, limitId, setup)) req.setup = &setup;
   for (const JCCOST_Record& l : lines) {
     CalcResults r{};
     req.recordId = rt::clipView(l.RecordID.view());

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -796,6 +797,8 @@ class DbCalcSource : public CalcSource {
       a = rt::clipView(a);
       b = rt::clipView(b);
       if (a.size() != b.size()) return false;
+      // The same spelling is the usual case (a job's id, a line's code).
+      if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
       for (std::size_t i = 0; i < a.size(); ++i)
         if (upperAscii(a[i]) != upperAscii(b[i])) return false;
       return true;

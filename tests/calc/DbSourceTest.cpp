@@ -620,9 +620,10 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
 
 // A report's pass over a job's lines: each line's figures and change-order
 // rows as one figures-only call per line gives them, for every kind of
-// window; a line whose id names another job is found by its id.
+// window and for a format that is gone (each line fails alike); a line
+// whose id names another job is found by its id.
 TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
-  constexpr std::uint32_t kChangeOrdersFeb = 20;
+  constexpr std::uint32_t kChangeOrdersFeb = 20, kNoSuchFormat = 999;
   Company company;
   for (const bool separate : {false, true}) {
     SCOPED_TRACE(separate ? "change orders costed apart" : "change orders in the line");
@@ -650,8 +651,8 @@ TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
     auto kept = calc::makeDbCalcSource();
     calc::CalcTables tables(*kept);
     tables.open();
-    const std::optional<std::uint32_t> limits[] = {std::nullopt, kNoWindow, kFebDates, kPeriod1,
-                                                   kPaidMarch,   kSummary,  kChangeOrdersFeb};
+    const std::optional<std::uint32_t> limits[] = {std::nullopt, kNoWindow, kFebDates,        kPeriod1,
+                                                   kPaidMarch,   kSummary,  kChangeOrdersFeb, kNoSuchFormat};
     for (const auto& limit : limits) {
       const std::string what = limit ? std::to_string(*limit) : "stored";
       for (const char* job : {"J100", "J10", "j100"}) {
@@ -666,6 +667,7 @@ TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
                              Figures got;
                              got.rc = rc;
                              got.slots = r;
+                             if (limit == kNoSuchFormat) EXPECT_EQ(rc, 0) << l.RecordID.clip();
                              {
                                auto guard = tlyjc::ChangeOrderDetailQueue.lock();
                                for (std::size_t i = 1; i <= tlyjc::ChangeOrderDetailQueue.records(); ++i)
