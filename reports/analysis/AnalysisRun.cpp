@@ -1,6 +1,7 @@
 #include "reports/analysis/AnalysisRun.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "calc/CalcEntry.h"
 #include "calc/CalcQueues.h"
@@ -208,18 +209,35 @@ LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
   return figuresOf(rc, r);
 }
 
+namespace {
+// `to = Decimal::fromDouble(x)`. A slot nearly always holds the nearest
+// double of a whole number of 10^-4 (money, quantities, whole percents):
+// that number is the value fromDouble gives it, and the field rounds the
+// value, so it is taken at 4 decimals instead of 15 (no 128-bit division).
+template <int P, int S>
+void setFromSlot(rt::Dec<P, S>& to, double x) {
+  if (std::fabs(x) < 1e9) {
+    const double units = std::nearbyint(x * 10000.0);
+    if (units / 10000.0 == x) {
+      to = rt::Decimal::fromRaw(static_cast<std::int64_t>(units), 4);
+      return;
+    }
+  }
+  to = rt::Decimal::fromDouble(x);
+}
+}  // namespace
+
 LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResults& r) const {
   LineFigures out;
   if (rc == 1) {
-    auto dec = [&](int n) { return rt::Decimal::fromDouble(calc::slot(r, n)); };
-    out.CalcPercent = dec(1);
-    out.ProjectedCost = dec(2);
-    out.ActualCostToDate = dec(3);
-    out.QuantityToDate = dec(4);
-    out.FieldReportPercent = dec(5);
-    out.ProjectedOverrun = dec(6);
-    out.CurrentVariance = dec(7);
-    out.RevisedBudget = dec(15);
+    setFromSlot(out.CalcPercent, calc::slot(r, 1));
+    setFromSlot(out.ProjectedCost, calc::slot(r, 2));
+    setFromSlot(out.ActualCostToDate, calc::slot(r, 3));
+    setFromSlot(out.QuantityToDate, calc::slot(r, 4));
+    setFromSlot(out.FieldReportPercent, calc::slot(r, 5));
+    setFromSlot(out.ProjectedOverrun, calc::slot(r, 6));
+    setFromSlot(out.CurrentVariance, calc::slot(r, 7));
+    setFromSlot(out.RevisedBudget, calc::slot(r, 15));
   } else {
     // Reported, and the line keeps no figures of the line before it.
     out.failed = true;
