@@ -167,7 +167,11 @@ bool SummaryJobs::next() {
     if (narrow_) {
       read = narrow_->next();
       if (!read && narrow_->failed()) ReadFailed("JCHeader");
-      db::CLEAR(JCHEADER);
+      // Each row loads every walked field, so the others stay blank from
+      // the walk's first clear (a wide record: a clear per job cost more
+      // than the load).
+      if (!read || !cleared_) db::CLEAR(JCHEADER);
+      cleared_ = true;
       if (read) narrow_->load(JCHEADER);
     } else {
       db::NEXT(JCHEADER);

@@ -36,7 +36,9 @@ struct SummaryJobOptions {
   // The JCHEADER fields the report reads of each job. When named, the walk
   // reads only these and the fields of the tests the format sets (every
   // field when a user-defined job test may name any), and the buffer's other
-  // fields are blank; when not, each job's whole row.
+  // fields are blank (cleared when the walk starts: a report that reads
+  // other jobs into the buffer while it walks names no fields); when not,
+  // each job's whole row.
   std::vector<std::string> jobFields;
   // Whether the report reads the job's customer from the ARCUST buffer; when
   // not, the customer is read only for a user-defined test.
@@ -74,7 +76,7 @@ class SummaryJobs {
   std::uint32_t forced_;
   SummaryJobOptions options_;
   bool jobUserDefined_ = false, customerUserDefined_ = false;
-  bool started_ = false, ended_ = false;
+  bool started_ = false, ended_ = false, cleared_ = false;
   std::unique_ptr<db::KeyCursor> narrow_;
   std::unordered_map<std::uint32_t, ARCUST_Record> customers_;
   std::string jobTo_;

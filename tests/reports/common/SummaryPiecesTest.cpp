@@ -111,7 +111,7 @@ class SummaryPiecesTest : public ::testing::Test {
 
 // Each case also runs through the narrow walk of a report that reads only
 // the job id itself: the walk must read every field the set tests use, or a
-// blank field silently drops or keeps jobs.
+// blank field silently drops or keeps jobs, and leaves the others blank.
 TEST_F(SummaryPiecesTest, CommonJobSelection) {
   struct Case {
     const char* name;
@@ -181,8 +181,12 @@ TEST_F(SummaryPiecesTest, CommonJobSelection) {
         o.customers = false;
       }
       SummaryJobs jobs(f, c.forced, o);
+      JCH.JobName = "Left over";  // a field no test reads: blank in every narrow row
       std::string got;
-      while (jobs.next()) got += (got.empty() ? "" : " ") + JCH.JobID.clip();
+      while (jobs.next()) {
+        got += (got.empty() ? "" : " ") + JCH.JobID.clip();
+        if (narrow) EXPECT_EQ(JCH.JobName.clip(), "") << c.name;
+      }
       EXPECT_EQ(got, c.want) << c.name << (narrow ? " (narrow read)" : "");
       if (f.SelectedJobs != 1) EXPECT_EQ(jobs.read(), 4) << c.name;
     }
