@@ -116,7 +116,12 @@ void Report::index() {
         const rt::Picture::Kind kind = c.picture.kind();
         c.numberPicture = kind == rt::Picture::Kind::Number || kind == rt::Picture::Kind::Scientific;
         if (kind == rt::Picture::Kind::Number) {
-          const auto [it, added] = figureTextsOf.emplace(ctl.picture, static_cast<int>(figureTexts_.size()));
+          // "@N-18.2" and "@n-18.2" are one picture: the kind letter is read in either case.
+          std::string same = ctl.picture;
+          std::size_t letter = same.find_first_not_of(' ');
+          if (letter != std::string::npos && same[letter] == '@') ++letter;
+          if (letter < same.size() && same[letter] == 'N') same[letter] = 'n';
+          const auto [it, added] = figureTextsOf.emplace(std::move(same), static_cast<int>(figureTexts_.size()));
           if (added) figureTexts_.emplace_back();
           c.figureTexts = it->second;
         }

@@ -601,15 +601,16 @@ TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
   const struct {
     const char* use;
     const char* picture;
-  } cases[] = {{"A", "@n-14.2"}, {"B", "@n-14.2"}, {"A2", "@n-14.4"}, {"B2", "@n14"}, {"SUM", "@n-14.2"}, {"A3", "@n-14.2b"}};
+  } cases[] = {{"A", "@n-14.2"}, {"B", "@n-14.2"}, {"A2", "@n-14.4"}, {"B2", "@n14"}, {"SUM", "@n-14.2"}, {"A3", "@n-14.2b"},
+                 {"A4", "@N-14.2"},   {"B3", "@N~kr ~14.2"}, {"B4", "@n~KR ~14.2"}};
   ReportLayout l = sample::layout();
   Band band;
   band.name = "?FIGURES";
   band.at = {0, 0, 7500, 200};
   Thou x = 0;
   for (const auto& c : cases) {
-    band.controls.push_back(sample::str("", c.use, c.picture, {x, 0, 1200, 167}, Align::Right));
-    x += 1250;
+    band.controls.push_back(sample::str("", c.use, c.picture, {x, 0, 800, 167}, Align::Right));
+    x += 830;
   }
   l.bands.push_back(band);
 
@@ -619,11 +620,11 @@ TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
     rt::Decimal sum() const { return a + b.value(); }
   } row;
   Report viaGetters(l), inPlace(l);
-  for (const char* use : {"A", "A2", "A3"}) viaGetters.bind(use, [&] { return rt::Value(row.a); });
-  for (const char* use : {"B", "B2"}) viaGetters.bind(use, [&] { return rt::Value(row.b.value()); });
+  for (const char* use : {"A", "A2", "A3", "A4"}) viaGetters.bind(use, [&] { return rt::Value(row.a); });
+  for (const char* use : {"B", "B2", "B3", "B4"}) viaGetters.bind(use, [&] { return rt::Value(row.b.value()); });
   viaGetters.bind("SUM", [&] { return rt::Value(row.sum()); });
-  for (const char* use : {"A", "A2", "A3"}) inPlace.bindField(use, row.a);
-  for (const char* use : {"B", "B2"}) inPlace.bindField(use, row.b);
+  for (const char* use : {"A", "A2", "A3", "A4"}) inPlace.bindField(use, row.a);
+  for (const char* use : {"B", "B2", "B3", "B4"}) inPlace.bindField(use, row.b);
   inPlace.bindCall<&Row::sum>("SUM", row);
 
   const char* figures[] = {"15", "1.5", "0.15", "0", "-0.004", "1234.5", "15", "1.5", "99.995", "-99.995",
@@ -650,6 +651,8 @@ TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
   EXPECT_NE(find(t, "1.50"), nullptr);
   EXPECT_NE(find(t, "1.5000"), nullptr);
   EXPECT_NE(find(t, "-100.00"), nullptr);
+  EXPECT_NE(find(t, "kr 15.00"), nullptr);
+  EXPECT_NE(find(t, "KR 15.00"), nullptr);
   viaGetters.discardPages();
   inPlace.discardPages();
 }
