@@ -9,6 +9,7 @@
 #include <optional>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <thread>
@@ -751,33 +752,181 @@ class DbCalcSource : public CalcSource {
     const db::TableMeta& cm = JCCOST_Decl.meta();
     db::Stmt* jobs = statement("SELECT " + columnList(hm, "", hf) + " FROM " + db::quoteId(JCHEADER_Decl.table) +
                                    " ORDER BY " + orderBy(hm, "KEYJOBID", ""));
-    db::Stmt* lines = statement("SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
-                                    " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", ""));
-    if (!jobs || !lines) return;
+    const std::string linesSql = "SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
+                                 " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "");
+    if (!jobs) return;
     jobs->reset();
-    lines->reset();
+    std::unique_ptr<LineStream> stream = lineStream(jobs, linesSql, cf);
+    db::Stmt* lines = nullptr;
+    if (!stream) {
+      lines = statement(linesSql);
+      if (!lines) return;
+      lines->reset();
+    }
     JCHEADER_Record h;
-    JCCOST_Record c;
-    bool haveLine = lines->step() == db::Stmt::Row;
-    if (haveLine) loadRecord(*lines, 0, cm, cf, &c);
+    JCCOST_Record one;
+    LineStream::Chunk chunk;
+    std::size_t at = 0;
+    auto next = [&]() -> const JCCOST_Record* {
+      if (!stream) {
+        if (lines->step() != db::Stmt::Row) return nullptr;
+        loadRecord(*lines, 0, cm, cf, &one);
+        return &one;
+      }
+      while (at >= chunk.count) {
+        if (!stream->take(chunk)) return nullptr;
+        at = 0;
+      }
+      return &chunk.rows[at++];
+    };
+    const JCCOST_Record* c = next();
     while (jobs->step() == db::Stmt::Row) {
       loadRecord(*jobs, 0, hm, hf, &h);
       // Lines of jobs that sort before this one have no job: passed over.
-      while (haveLine && nocaseCompare(c.JobID.view(), h.JobID.view()) < 0) {
-        haveLine = lines->step() == db::Stmt::Row;
-        if (haveLine) loadRecord(*lines, 0, cm, cf, &c);
-      }
+      while (c && nocaseCompare(c->JobID.view(), h.JobID.view()) < 0) c = next();
       bool any = false;
-      while (haveLine && nocaseCompare(c.JobID.view(), h.JobID.view()) == 0) {
+      while (c && nocaseCompare(c->JobID.view(), h.JobID.view()) == 0) {
         any = true;
-        each(h, &c);
-        haveLine = lines->step() == db::Stmt::Row;
-        if (haveLine) loadRecord(*lines, 0, cm, cf, &c);
+        each(h, c);
+        c = next();
       }
       if (!any) each(h, nullptr);
     }
     jobs->reset();
-    lines->reset();
+    if (lines) lines->reset();
+  }
+
+  // The view's pass reads every line of every job in one statement. On a
+  // server its rows come through a cursor of a thread of their own, on a
+  // connection of its own, fetched a few chunks ahead of the one being
+  // merged: the server gives the next lines and the thread makes them into
+  // records while this thread works through the last. One statement still:
+  // the same rows in the same order.
+  class LineStream {
+   public:
+    struct Chunk {
+      std::vector<JCCOST_Record> rows;  // the first `count` are the chunk's
+      std::size_t count = 0;
+    };
+    static constexpr std::size_t kDepth = 3;  // chunks fetched beyond the one taken last
+    static constexpr std::int64_t kFirstRows = 256, kRows = 2048;
+
+    LineStream(std::string sql, const FieldSet& fields, unsigned generation)
+        : sql_(std::move(sql)), fields_(fields), generation_(generation), thread_([this] { run(); }) {}
+    ~LineStream() {
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        stop_ = true;
+      }
+      cv_.notify_all();
+      thread_.join();
+    }
+
+    // False when the cursor could not be opened: nothing was read.
+    bool opened() {
+      std::unique_lock<std::mutex> l(mu_);
+      cv_.wait(l, [&] { return started_; });
+      return opened_;
+    }
+    // The next chunk, once fetched (what `out` held is used again); false
+    // past the last (or where a fetch failed: the rows end there, as a
+    // statement's would).
+    bool take(Chunk& out) {
+      std::unique_lock<std::mutex> l(mu_);
+      cv_.wait(l, [&] { return !done_.empty() || ended_; });
+      if (out.rows.capacity()) spare_.push_back(std::move(out.rows));
+      if (done_.empty()) {
+        out = Chunk();
+        return false;
+      }
+      out = std::move(done_.front());
+      done_.pop_front();
+      l.unlock();
+      cv_.notify_all();
+      return true;
+    }
+
+   private:
+    void run() {
+      db::Connection* c = generation_ == db::Company::generation() ? db::Connection::current() : nullptr;
+      // A read-only transaction holds the cursor; its snapshot is the one
+      // statement's.
+      const bool good = c && c->exec("BEGIN READ ONLY") &&
+                        c->exec("DECLARE tly_lines NO SCROLL CURSOR FOR " + sql_);
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        started_ = true;
+        opened_ = good;
+        ended_ = !good;
+      }
+      cv_.notify_all();
+      auto fetchOf = [&](std::int64_t rows) {
+        return good ? c->prepareOnce("FETCH " + std::to_string(rows) + " FROM tly_lines") : nullptr;
+      };
+      std::unique_ptr<db::Stmt> first = fetchOf(kFirstRows), more = fetchOf(kRows);
+      bool firstFetch = true;
+      std::unique_lock<std::mutex> l(mu_);
+      while (good) {
+        cv_.wait(l, [&] { return stop_ || done_.size() < kDepth; });
+        if (stop_) break;
+        Chunk ch;
+        if (!spare_.empty()) {
+          ch.rows = std::move(spare_.back());
+          spare_.pop_back();
+        }
+        l.unlock();
+        db::Stmt& fetch = firstFetch ? *first : *more;
+        firstFetch = false;
+        fetch.reset();
+        int rc;
+        while ((rc = fetch.step()) == db::Stmt::Row) {
+          if (ch.count == ch.rows.size()) ch.rows.emplace_back();
+          loadRecord(fetch, 0, JCCOST_Decl.meta(), fields_, &ch.rows[ch.count++]);
+        }
+        fetch.reset();
+        l.lock();
+        const bool last = rc == db::Stmt::Error || ch.count == 0;
+        if (ch.count) done_.push_back(std::move(ch));
+        cv_.notify_all();
+        if (last) break;
+      }
+      ended_ = true;
+      l.unlock();
+      cv_.notify_all();
+      first.reset();
+      more.reset();
+      if (good) c->exec("COMMIT");
+      db::Connection::closeThread();
+    }
+
+    const std::string sql_;
+    const FieldSet fields_;
+    const unsigned generation_;  // of the company the lines are read from
+    std::mutex mu_;
+    std::condition_variable cv_;
+    bool started_ = false, opened_ = false, ended_ = false, stop_ = false;
+    std::deque<Chunk> done_;
+    std::vector<std::vector<JCCOST_Record>> spare_;  // rows to be loaded again
+    std::thread thread_;  // last: it starts once the rest is made
+  };
+
+  // The stream of the view's lines, on a server outside a transaction of the
+  // caller's (its changes are seen through its own connection only) and
+  // over jobs enough to gain from it; else null (the lines are then one
+  // statement on this connection).
+  std::unique_ptr<LineStream> lineStream(db::Stmt* jobs, const std::string& sql, const FieldSet& cf) {
+    static constexpr std::int64_t kFewestJobs = 64;
+    db::Connection* c = connection();
+    if (!c || !db::serverDialect() || c->inTransaction()) return nullptr;
+    db::Stmt* count = statement("SELECT count(*) FROM " + db::quoteId(JCHEADER_Decl.table));
+    if (!count) return nullptr;
+    count->reset();
+    db::sendTogether({count, jobs});
+    const bool many = count->step() == db::Stmt::Row && count->int64At(0) >= kFewestJobs;
+    count->reset();
+    if (!many) return nullptr;
+    auto stream = std::make_unique<LineStream>(sql, cf, db::Company::generation());
+    return stream->opened() ? std::move(stream) : nullptr;
   }
 
   // Texts compared as the keys compare them: trailing blanks dropped, ASCII

@@ -1045,3 +1045,105 @@ TEST_P(DbSource, JobsReadAheadInManyBatches) {
   }
   kept->close();
 }
+
+// A whole line comes as it was written, every field of it, whether read
+// alone, with its job's lines or with a batch of jobs read ahead: on a server
+// blank columns come as nulls, which must load blank and nothing else.
+TEST_P(DbSource, WholeLinesComeAsWritten) {
+  Fixture f;
+  addManyJobs(f, 20);
+  const db::TableMeta& m = JCCOST_Decl.meta();
+  // Every field of one line of each job set (texts as long as they go,
+  // numbers negative or positive), its ids left as they are.
+  for (JCCOST_Record& line : f.src.lines) {
+    if (rt::clipView(line.EntryMask.view()) != "2002S") continue;
+    for (int i = 0; i < static_cast<int>(m.fields().size()); ++i) {
+      const db::FieldMeta& fm = m.fields()[static_cast<std::size_t>(i)];
+      const std::string name = fm.name;
+      if (name == "RecordID" || name == "JobID" || name == "EntryMask" || name == "CostCode" ||
+          name == "CostType" || name == "GroupCode" || name == "PrimaryRecordID")
+        continue;
+      if (fm.isText()) m.set(&line, i, rt::Value(std::string(static_cast<std::size_t>(fm.size), 'a' + i % 26)));
+      else if (fm.ops->affinity == 'R') m.set(&line, i, rt::Value(-12.5 - i));
+      else m.set(&line, i, rt::Value(std::int64_t{i % 2 ? -(i + 1) : i + 1}));
+    }
+  }
+  Company company(f);
+  std::vector<JCCOST_Record> lines = f.src.lines;
+  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
+    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
+    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
+  });
+  auto single = calc::makeDbCalcSource();
+  auto kept = calc::makeDbCalcSource();
+  kept->open();
+  std::size_t full = 0;
+  for (const JCCOST_Record& written : lines) {
+    const std::string id = written.RecordID.str();
+    SCOPED_TRACE(id);
+    JCCOST_Record a, b;
+    ASSERT_EQ(kept->budgetLine(id, a), 0);
+    ASSERT_EQ(single->budgetLine(id, b), 0);
+    EXPECT_EQ(rowText(a), rowText(written));
+    EXPECT_EQ(rowText(b), rowText(written));
+    if (!written.Memo.blank()) ++full;
+  }
+  EXPECT_EQ(full, 19u);  // one job has no lines
+  kept->close();
+}
+
+// The view's pass reads every job's lines (on a server over many jobs
+// through a cursor of a thread of its own, fetched in chunks that end inside
+// a job). Every job and line must come once, as the read inside a
+// transaction of the caller's gives them (one statement on its connection
+// there): lines spelling their job in another case, lines of jobs without a
+// header before the first job, between two and after the last; with and
+// without a window, and with a filter that names a column of the lines.
+TEST_P(DbSource, ViewReadsEveryLineOnce) {
+  Fixture f;
+  addManyJobs(f, 300);  // lines enough to fill the chunks fetched ahead
+  for (JCCOST_Record& line : f.src.lines)
+    if (line.PrimaryRecordID % 3 == 0) line.JobID = rt::LOWER(line.JobID.clip());
+  const std::size_t withJob = f.src.lines.size();
+  // Jobs sort as "m100", "M101X", "M102", "m103", "M104" ...
+  for (const char* orphan : {"A000", "M103Z", "M1045", "ZZZ"}) {
+    JCCOST_Record r;
+    r.PrimaryRecordID = static_cast<std::int32_t>(f.src.lines.size() + 1);
+    r.JobID = orphan;
+    r.CostCode = "2000";
+    r.CostType = "L";
+    r.RecordID = calc::recordId(orphan, "2000", "L", "");
+    r.EntryMask = calc::entryMask("2000", "L", "");
+    r.CurrentBudget = D("10");
+    f.src.lines.push_back(r);
+  }
+  Company company(f);
+  auto queue = [&](std::uint32_t limit, const char* filter) {
+    tlyjc::ResetThreadCalcSource();
+    JCL = f.formatById(limit);
+    calc::CalcResults unused{};
+    EXPECT_EQ(tlyjc::JCCALCVIEW("", "", unused, "V", limit, filter), 1);
+    std::vector<std::string> rows;
+    auto guard = JCCALCQUEUE.lock();
+    for (std::size_t i = 1; i <= JCCALCQUEUE.records(); ++i) rows.push_back(rowText(JCCALCQUEUE.at(i)));
+    return rows;
+  };
+  struct Case {
+    std::uint32_t limit;
+    const char* filter;
+  };
+  for (const Case& c : {Case{kNoWindow, ""}, Case{kFebDates, ""}, Case{kNoWindow, "JCC:CostType='L'"}}) {
+    SCOPED_TRACE(std::to_string(c.limit) + " " + c.filter);
+    const std::vector<std::string> apart = queue(c.limit, c.filter);
+    db::OPEN(JCCOST);
+    db::LOGOUT(5, JCCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    const std::vector<std::string> inside = queue(c.limit, c.filter);
+    db::ROLLBACK();
+    db::CLOSE(JCCOST);
+    EXPECT_EQ(apart, inside);
+    if (c.limit == kNoWindow && !*c.filter) {
+      EXPECT_EQ(apart.size(), f.src.jobs.size() + withJob);
+    }
+  }
+}
