@@ -1,19 +1,27 @@
 #include "rt/FString.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace rt {
 
 std::string_view clipView(std::string_view s) {
+  // Fixed-length fields are mostly padding: their blanks are skipped eight
+  // at a time (every printed and compared field comes through here).
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  const char* p = s.data();
   std::size_t n = s.size();
-  // Fixed-width texts are mostly trailing blanks: eight at a time.
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  for (std::uint64_t w; n >= 8; n -= 8) {
-    std::memcpy(&w, s.data() + n - 8, 8);
-    if (w != kBlanks) break;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (n >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + n - 8, 8);
+      // The highest byte that is not a blank is the text's last character.
+      if (const std::uint64_t other = w ^ kBlanks) return s.substr(0, n - 8 + (63 - std::countl_zero(other)) / 8 + 1);
+      n -= 8;
+    }
   }
-  while (n > 0 && s[n - 1] == ' ') --n;
+  while (n > 0 && p[n - 1] == ' ') --n;
   return s.substr(0, n);
 }
 
