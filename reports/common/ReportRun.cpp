@@ -158,24 +158,22 @@ void ReportRun::bar(std::string_view band) {
 void ReportRun::startExport(std::string_view title, const std::vector<std::string>& headings) {
   if (!settings_.exports) return;
   EXPORTME = 0;
-  auto lock = RXQUEUE.lock();
-  RXQUEUE.free();
-  for (const std::string& line : [&] {
-         std::vector<std::string> head{COMPANYNAME.clip(), std::string(title), std::string()};
-         head.insert(head.end(), headings.begin(), headings.end());
-         return head;
-       }()) {
-    RXQUEUE.Line = line;
-    RXQUEUE.add();
+  {
+    auto lock = RXQUEUE.lock();
+    RXQUEUE.free();
   }
+  exportLines_.clear();
+  exportLines_.add(COMPANYNAME.clipped());
+  exportLines_.add(title);
+  exportLines_.add("");
+  for (const std::string& line : headings) exportLines_.add(line);
 }
 
 void ReportRun::exportLine(std::string_view line) {
   if (!settings_.exports) return;
-  auto lock = RXQUEUE.lock();
-  // Assigned in place: the buffer's room is reused, only the entry is new.
-  RXQUEUE.Line.assign(line);
-  RXQUEUE.add();
+  // Kept in the run's blocks: a queue entry per line made the heap grow by
+  // two allocations a line for an export the user seldom asks for.
+  exportLines_.add(line);
 }
 
 void ReportRun::takeReadFailure() {
@@ -507,10 +505,12 @@ void ReportRun::finish() {
   if (settings_.exports && EXPORTME == 1 && !result_.failed) {
     {
       auto lock = RXQUEUE.lock();
-      auto add = [](const std::string& s) {
-        RXQUEUE.Line = s;
+      auto add = [](std::string_view s) {
+        RXQUEUE.Line.assign(s);
         RXQUEUE.add();
       };
+      for (std::size_t i = 0; i < exportLines_.size(); ++i) add(exportLines_[i]);
+      exportLines_.clear();
       if (settings_.parameterLines > 0) {
         add("");
         add("Report Parameters:");

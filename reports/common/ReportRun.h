@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/common/ExportLines.h"
+
 #include "data/tables/JCLIMITS.h"
 #include "frame/MessageBox.h"
 #include "report/ReportLayout.h"
@@ -220,8 +222,10 @@ class ReportRun {
   // The next banded band starts a run of shaded ones (a new page per job).
   void restartBars() { barCounter_ = 0; }
   // Export lines (nothing when the report does not export). startExport
-  // clears EXPORTME and RXQUEUE and writes the company name, the title, an
-  // empty line and the report's column headings.
+  // clears EXPORTME and RXQUEUE and starts with the company name, the title,
+  // an empty line and the report's column headings. The run keeps the lines
+  // and queues them in RXQUEUE, with the parameter lines, when the user
+  // chooses to export.
   void startExport(std::string_view title, const std::vector<std::string>& headings);
   void exportLine(std::string_view line);
   // The body cannot go on (a table it reads failed, the calculation ended
@@ -260,6 +264,8 @@ class ReportRun {
   bool failing_ = false;
   std::optional<MessageRequest> failure_;
   int barCounter_ = 0;
+  // Lines for the export, handed to RXQUEUE only when the user exports.
+  ExportLines exportLines_;
   int response_ = 2;
   int* rowsPerSlice_ = nullptr;
   std::int32_t runDate_ = 0, runTime_ = 0;

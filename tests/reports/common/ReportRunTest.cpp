@@ -6,6 +6,8 @@
 // stands for the preview window and the Qt renderer writes the PDF files;
 // printing is recorded.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -547,6 +549,27 @@ TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
             "\nReport Parameters:\nJob Costing > Reports > Unit Price Reports\nReport Title: Labor by cost code\n"
             "Jobs: J1 TO J1\n");
   EXPECT_FALSE(fs::exists(pdfFile()));
+}
+
+// A long export keeps every line whole and in its order, past the blocks
+// the run keeps them in and with a line longer than a block among them.
+TEST_F(ReportRunTest, LongExportKeepsEveryLineInItsOrder) {
+  costs_.clear();
+  for (int i = 0; i < 3000; ++i)
+    costs_.push_back({"J1", std::to_string(i) + std::string(i % 700, 'c'), rt::Decimal(1), rt::Decimal(2)});
+  costs_.push_back({"J1", std::string(1500000, 'x') + "end", rt::Decimal(1), rt::Decimal(2)});
+  costs_.push_back({"J1", "", rt::Decimal(1), rt::Decimal(2)});
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  run(3, script());
+  std::string want = "Zentrova Builders\nLabor Unit Price Report\n\nJob\tCost Code\tHours\tAmount\nJ1 - Labor\n";
+  for (const CostLine& c : costs_) want += "J1\t" + c.costCode + "\t1.00\t2.00\n";
+  want += "\tJob Totals:\t3,002.00\t6,004.00\nGrand Totals this Report\t\t\t6,004.00\n"
+          "\nReport Parameters:\nJob Costing > Reports > Unit Price Reports\nReport Title: Labor by cost code\n"
+          "Jobs: J1 TO J1\n";
+  const std::string got = slurp(dir_ / "export.txt");
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got == want) << "first difference at byte "
+                           << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
 }
 
 // A report that does not export offers no export choice and queues nothing.
