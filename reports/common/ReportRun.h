@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/common/ExportLines.h"
+#include "rt/TextLines.h"
 
 #include "data/tables/JCLIMITS.h"
 #include "frame/MessageBox.h"
@@ -265,7 +265,7 @@ class ReportRun {
   std::optional<MessageRequest> failure_;
   int barCounter_ = 0;
   // Lines for the export, handed to RXQUEUE only when the user exports.
-  ExportLines exportLines_;
+  rt::TextLines exportLines_;
   int response_ = 2;
   int* rowsPerSlice_ = nullptr;
   std::int32_t runDate_ = 0, runTime_ = 0;

@@ -557,7 +557,7 @@ TEST_F(ReportRunTest, LongExportKeepsEveryLineInItsOrder) {
   costs_.clear();
   for (int i = 0; i < 3000; ++i)
     costs_.push_back({"J1", std::to_string(i) + std::string(i % 700, 'c'), rt::Decimal(1), rt::Decimal(2)});
-  costs_.push_back({"J1", std::string(1500000, 'x') + "end", rt::Decimal(1), rt::Decimal(2)});
+  costs_.push_back({"J1", std::string(3000000, 'x') + "end", rt::Decimal(1), rt::Decimal(2)});
   costs_.push_back({"J1", "", rt::Decimal(1), rt::Decimal(2)});
   preview_->act = [](PreviewSession& s) { s.choose(2); };
   run(3, script());

@@ -1,0 +1,42 @@
+#pragma once
+// Many lines of text kept for later, appended in large blocks instead of an
+// allocation per line: a long report's export lines, a million and more,
+// kept until the user chooses to export (or not). The blocks are 2 MB and
+// asked to be backed by huge pages where the system allows it, so the
+// memory a long run grows by costs a page fault per block instead of one
+// per 4 KB page.
+//
+//   rt::TextLines lines;
+//   lines.add("Job\tCost");
+//   for (std::size_t i = 0; i < lines.size(); ++i) use(lines[i]);
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class TextLines {
+ public:
+  TextLines() = default;
+  TextLines(const TextLines&) = delete;
+  TextLines& operator=(const TextLines&) = delete;
+  ~TextLines();
+
+  void clear();
+  void add(std::string_view line);
+  std::size_t size() const { return ends_.size(); }
+  // Valid until the next clear().
+  std::string_view operator[](std::size_t i) const;
+
+ private:
+  struct Block {
+    char* text;
+    std::size_t first;  // the index of its first line
+  };
+  std::vector<Block> blocks_;
+  std::vector<std::uint32_t> ends_;  // where each line ends in its block
+  std::size_t used_ = 0, room_ = 0;  // of the last block
+};
+
+}  // namespace rt
