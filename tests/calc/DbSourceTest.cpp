@@ -1147,3 +1147,46 @@ TEST_P(DbSource, ViewReadsEveryLineOnce) {
     }
   }
 }
+
+// The view's pass reads each job's ledger with one statement kept for the
+// run; a server plans a kept statement without its job from its sixth run
+// on. Every job's rows (ids of different lengths and cases, billing rows
+// naming invoices) must give the figures of the pass over memory, for every
+// kind of window, well past that. The ledger and orders spell each job as
+// its header does: the tests' memory source matches a job by its exact
+// spelling, a company in any case.
+TEST_P(DbSource, ViewFiguresPastTheSixthJobRead) {
+  Fixture f;
+  addManyJobs(f, 15);
+  for (GLTRANS_Record& g : f.src.gl)
+    for (const JCHEADER_Record& h : f.src.jobs)
+      if (rt::compareTextNoCase(g.JobID.view(), h.JobID.view()) == 0 && g.CostCode.clip() != "") {
+        g.JobID = h.JobID;
+        g.SubsidiaryCode = calc::recordId(h.JobID.clip(), g.CostCode.clip(), g.CostType.clip(), g.GroupCode.clip());
+      }
+  for (PODETAIL_Record& p : f.src.pod)
+    for (const JCHEADER_Record& h : f.src.jobs)
+      if (rt::compareTextNoCase(p.JobID.view(), h.JobID.view()) == 0) p.JobID = h.JobID;
+  for (JCCOD_Record& d : f.src.cod)
+    for (const JCHEADER_Record& h : f.src.jobs)
+      if (rt::compareTextNoCase(d.JobID.view(), h.JobID.view()) == 0) d.JobID = h.JobID;
+  f.billing("S/J", day(2024, 2, 12), "75", "C", 2, 799);
+  Company company(f);
+  auto src = calc::makeDbCalcSource();
+  src->open();
+  for (const std::uint32_t limit : {kNoWindow, kFebDates, kPeriod1, kPeriods12, kPaidMarch}) {
+    // Twice on one reader: the second time every statement is past its sixth run.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("window " + std::to_string(limit) + " round " + std::to_string(round));
+      calc::ViewRequest req;
+      std::vector<calc::CalcViewRow> fromCompany, fromMemory;
+      ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), fromCompany));
+      ASSERT_TRUE(calc::calculateView(f.src, req, f.formatById(limit), fromMemory));
+      ASSERT_EQ(fromCompany.size(), fromMemory.size());
+      ASSERT_GT(fromCompany.size(), 14u * 25u);  // job 6 has no lines
+      for (std::size_t i = 0; i < fromCompany.size(); ++i)
+        EXPECT_EQ(rowText(fromCompany[i]), rowText(fromMemory[i])) << "row " << i;
+    }
+  }
+  src->close();
+}
