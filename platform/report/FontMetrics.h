@@ -36,6 +36,14 @@ class FontMetrics {
   double lineHeight() const { return lineHeight_; }
   double ascent() const { return ascent_; }
   FontFamily family() const { return family_; }
+  // What a text's width depends on: equal in two metrics, every text
+  // measures the same in both.
+  struct Widths {
+    const FaceWidths* face = nullptr;
+    double scale = 0;
+    bool operator==(const Widths&) const = default;
+  };
+  Widths widths() const { return {face_, scale_}; }
 
  private:
   const FaceWidths* face_;

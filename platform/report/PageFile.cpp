@@ -205,6 +205,14 @@ std::string PageData::resolvedText(const TextOp& t) const {
 
 PageWriter::PageWriter() { buf_.reserve(16384); }
 
+// Texts are written into room made ahead at the buffer's end, past len_:
+// sizing the buffer for each text would zero-fill bytes about to be
+// written. Other operations are few; they shrink the buffer to len_ first.
+char* PageWriter::room(std::size_t n) {
+  if (buf_.size() - len_ < n) buf_.resize(len_ + n + 1024);
+  return buf_.data() + len_;
+}
+
 void PageWriter::begin(const PageHeader& h) {
   buf_.clear();
   if (buf_.capacity() < 16384) buf_.reserve(16384);
@@ -222,12 +230,14 @@ void PageWriter::begin(const PageHeader& h) {
   put32(buf_, 0);
   put32(buf_, 0);
   put32(buf_, 0);
+  len_ = buf_.size();
 }
 
 void PageWriter::op(std::uint8_t kind, std::size_t payloadAt) {
   // The kind byte and length sit in front of the payload written at payloadAt.
   patch32(buf_, payloadAt - 4, static_cast<std::uint32_t>(buf_.size() - payloadAt));
   buf_[payloadAt - 5] = static_cast<char>(kind);
+  len_ = buf_.size();
   ++ops_;
 }
 
@@ -235,6 +245,7 @@ std::uint16_t PageWriter::font(const FontDef& f) {
   for (std::size_t i = 0; i < fonts_.size(); ++i)
     if (fonts_[i] == f) return static_cast<std::uint16_t>(i);
   fonts_.push_back(f);
+  buf_.resize(len_);
   buf_.append(5, '\0');
   const std::size_t at = buf_.size();
   put16(buf_, static_cast<std::int32_t>(fonts_.size() - 1));
@@ -247,8 +258,7 @@ std::uint16_t PageWriter::font(const FontDef& f) {
 
 void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
                       bool pageOfPages, std::string_view text) {
-  // Written straight into the page buffer: kind, length, then the payload
-  // as parsePage() reads it.
+  // Kind, length, then the payload as parsePage() reads it.
   TextRun& l = last_;
   std::uint8_t flags = pageOfPages ? kRunPageOfPages : 0;
   if (box.w != l.w) flags |= kRunWidth;
@@ -258,9 +268,7 @@ void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour
   if (fill != l.fill) flags |= kRunFill;
   if (align != l.align) flags |= kRunAlign;
   if (decimalOffset != l.decimalOffset) flags |= kRunDecimal;
-  const std::size_t at = buf_.size();
-  buf_.resize(at + 5 + 1 + 7 * kMaxVarint + 1 + text.size());
-  char* const start = buf_.data() + at;
+  char* const start = room(5 + 1 + 7 * kMaxVarint + 1 + text.size());
   char* p = start + 5;
   *p++ = static_cast<char>(flags);
   p = putStep(p, l.x, box.x);
@@ -278,7 +286,7 @@ void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour
   Packer k{start};
   k.u8(kOpTextRun);
   k.i32(static_cast<std::int32_t>(payload));
-  buf_.resize(at + 5 + payload);
+  len_ += 5 + payload;
   l = TextRun{box.x, box.y, box.w, box.h, font, colour, fill, align, decimalOffset};
   ++ops_;
 }
@@ -286,6 +294,7 @@ void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour
 void PageWriter::text(const TextOp& t) { text(t.box, t.font, t.colour, t.fill, t.align, t.decimalOffset, t.pageOfPages, t.text); }
 
 void PageWriter::box(const BoxOp& b) {
+  buf_.resize(len_);
   buf_.append(5, '\0');
   const std::size_t at = buf_.size();
   putRect(buf_, b.box);
@@ -297,6 +306,7 @@ void PageWriter::box(const BoxOp& b) {
 }
 
 void PageWriter::line(const LineOp& l) {
+  buf_.resize(len_);
   buf_.append(5, '\0');
   const std::size_t at = buf_.size();
   put32(buf_, l.x1);
@@ -311,6 +321,7 @@ void PageWriter::line(const LineOp& l) {
 void PageWriter::image(const ImageOp& i) { image(i.box, i.path, i.data); }
 
 void PageWriter::image(const Rect& box, std::string_view path, std::string_view data) {
+  buf_.resize(len_);
   buf_.append(5, '\0');
   const std::size_t at = buf_.size();
   putRect(buf_, box);
@@ -322,6 +333,7 @@ void PageWriter::image(const Rect& box, std::string_view path, std::string_view 
 const std::string& PageWriter::bytes() { return finishedBuffer(); }
 
 std::string& PageWriter::finishedBuffer() {
+  buf_.resize(len_);
   patch32(buf_, kOpCountAt, ops_);
   return buf_;
 }

@@ -120,7 +120,9 @@ class PageWriter {
 
  private:
   void op(std::uint8_t kind, std::size_t payloadAt);
+  char* room(std::size_t n);  // n writable bytes at len_
   std::string buf_;
+  std::size_t len_ = 0;  // bytes written; buf_ may hold room beyond
   std::vector<FontDef> fonts_;
   std::uint32_t ops_ = 0;
   TextRun last_;

@@ -99,6 +99,7 @@ void Report::index() {
   bands_.assign(layout_.bands.size(), BandState{});
   bandKeys_.clear();
   figureTexts_.clear();
+  shownFigure_ = nullptr;
   std::unordered_map<std::string, int> figureTextsOf;  // by picture text
   for (int b = 0; b < static_cast<int>(layout_.bands.size()); ++b) {
     const Band& band = layout_.bands[b];
@@ -377,6 +378,7 @@ void Report::makeLandscape(double factor) {
 std::string_view Report::valueText(Ctl& c) {
   const Control& k = CONTROL(c);
   c.numeric = false;
+  shownFigure_ = nullptr;
   if (!k.pageNo && c.getter < 0 && !c.value) return k.text;
   text_.clear();
   if (!k.pageNo && c.getter >= 0 && sources_[c.getter].field.format) {
@@ -388,12 +390,17 @@ std::string_view Report::valueText(Ctl& c) {
       FigureTexts& t = figureTexts_[c.figureTexts];
       for (int i = 0; i < t.count; ++i) {
         const FigureTexts::Kept& kept = t.kept[i];
-        if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) return kept.text;
+        if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) {
+          shownFigure_ = &t.kept[i];
+          return kept.text;
+        }
       }
       formatTo(text_, v, c.picture);
       FigureTexts::Kept& slot = t.kept[t.next];
       slot.value = v;
       slot.text.assign(text_);
+      slot.width = -1;
+      shownFigure_ = &slot;
       t.next = (t.next + 1) % FigureTexts::kKept;
       if (t.count < FigureTexts::kKept) ++t.count;
       return text_;
@@ -407,8 +414,22 @@ std::string_view Report::valueText(Ctl& c) {
   return text_;
 }
 
-bool Report::drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s) {
-  if (box.w <= 0 || c.metrics->width(s) <= box.w) return false;
+bool Report::drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s, bool leadCut) {
+  if (box.w <= 0) return false;
+  double width;
+  if (FigureTexts::Kept* kept = shownFigure_) {
+    // A kept figure's text is measured once per font and alignment.
+    const FontMetrics::Widths font = c.metrics->widths();
+    if (kept->width < 0 || kept->widthLeadCut != leadCut || !(kept->widthFont == font)) {
+      kept->width = c.metrics->width(s);
+      kept->widthFont = font;
+      kept->widthLeadCut = leadCut;
+    }
+    width = kept->width;
+  } else {
+    width = c.metrics->width(s);
+  }
+  if (width <= box.w) return false;
   const Control& k = CONTROL(c);
   // A number is never shown cut, which would print another figure: a
   // condensed size of its font, down to kNumberFloor of it, else a row of
@@ -512,7 +533,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
         if (!k.pageOfPages && c.numeric) {
           // Measured once: a number that fits is never cut.
-          if (drawNumberTooWide(c, box, s)) {
+          if (drawNumberTooWide(c, box, s, k.align != Align::Left)) {
             frameText(writer_, k, box);
             break;
           }

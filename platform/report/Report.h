@@ -282,7 +282,8 @@ class Report {
   std::string_view valueText(Ctl& c);
   std::uint16_t fontId(Ctl& c);
   // Draws a number wider than its control and answers true; false when it fits.
-  bool drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s);
+  // `leadCut`: the picture's leading blanks are cut from `s` (not left-aligned).
+  bool drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s, bool leadCut);
 
   ReportLayout layout_;
   std::vector<Ctl> controls_;
@@ -298,11 +299,17 @@ class Report {
     struct Kept {
       rt::Decimal value;
       std::string text;
+      // Its printed width, through the font it was last measured in and
+      // with or without its leading blanks (right-aligned or left-aligned).
+      FontMetrics::Widths widthFont;
+      bool widthLeadCut = false;
+      double width = -1;  // not measured
     };
     Kept kept[kKept];
     int count = 0, next = 0;
   };
   std::vector<FigureTexts> figureTexts_;
+  FigureTexts::Kept* shownFigure_ = nullptr;  // the kept text valueText() answered last
 
   bool open_ = false;
   bool pageOpen_ = false;

@@ -161,6 +161,56 @@ TEST(PageFile, TextsWrittenAgainstTheTextBeforeThemComeBackExactly) {
   EXPECT_TRUE(same(std::get<TextOp>(p.ops[0]), texts[3]));
 }
 
+// Texts are written into room made ahead of them: texts longer than that
+// room, fonts, boxes and lines among them, and the page's bytes taken half
+// way (then written on) must all leave exactly the operations written.
+TEST(PageFile, TextsOfAnyLengthAmongOtherOperationsComeBackWhole) {
+  PageWriter w;
+  w.begin({});
+  std::vector<std::string> want;  // texts, or "#box"/"#line"/"#font" for the others
+  std::size_t halfOps = 0;
+  std::string half;
+  for (int i = 0; i < 400; ++i) {
+    const std::uint16_t f = w.font({"Arial Narrow", 8.0 + (i / 50), 0});
+    if (i % 50 == 0) want.push_back("#font");
+    std::string t(static_cast<std::size_t>((i * 131) % 5000), static_cast<char>('a' + i % 26));
+    if (!t.empty()) t.back() = '!';
+    w.text({i, 2 * i, 900, 167}, f, kNoColour, kNoColour, Align::Left, 0, false, t);
+    want.push_back(t);
+    if (i % 7 == 3) {
+      w.box({{i, i, 10, 10}, 0, kNoColour, 10, false});
+      want.push_back("#box");
+    }
+    if (i % 11 == 5) {
+      w.line({i, 0, i, 10, 0, 10});
+      want.push_back("#line");
+    }
+    if (i == 200) {
+      half = w.bytes();
+      halfOps = want.size();
+    }
+  }
+  auto check = [&](std::string_view bytes, std::size_t n) {
+    PageData p;
+    ASSERT_TRUE(parsePage(bytes, p));
+    ASSERT_EQ(p.ops.size() + p.fonts.size(), n);
+    std::size_t op = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (want[i] == "#font") continue;
+      ASSERT_LT(op, p.ops.size());
+      const PageOp& o = p.ops[op++];
+      if (want[i] == "#box") EXPECT_TRUE(std::holds_alternative<BoxOp>(o)) << i;
+      else if (want[i] == "#line") EXPECT_TRUE(std::holds_alternative<LineOp>(o)) << i;
+      else {
+        ASSERT_TRUE(std::holds_alternative<TextOp>(o)) << i;
+        EXPECT_EQ(std::get<TextOp>(o).text, want[i]) << i;
+      }
+    }
+  };
+  check(half, halfOps);
+  check(w.bytes(), want.size());
+}
+
 // Texts as older writers made them (every field in full) still read, and a
 // text naming a font the page lacks or stopping inside a step is refused.
 TEST(PageFile, TextsOfOlderPageFilesStillReadAndBrokenOnesAreRefused) {

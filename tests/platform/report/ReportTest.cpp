@@ -657,6 +657,71 @@ TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
   inPlace.discardPages();
 }
 
+// One figure through one picture in controls of the same width but other
+// fonts and alignments: a kept text's width holds only for the font and
+// alignment it was measured in (left-aligned keeps the picture's leading
+// blanks), so each control must still fit, condense or show '#' on its own.
+TEST(ReportEngine, FigureShownAgainIsMeasuredInEachControlsFont) {
+  const FontMetrics at8("Arial Narrow", 8, 0);
+  const auto w = static_cast<Thou>(at8.width("1,234.50")) + 1;
+  const struct {
+    double size;
+    Align align;
+  } cases[] = {{8, Align::Right}, {10, Align::Right}, {8, Align::Left}, {8, Align::Right}, {10, Align::Decimal}};
+  ReportLayout l = sample::layout();
+  Band band;
+  band.name = "?FIGURES";
+  band.at = {0, 0, 7500, 200};
+  Thou x = 0;
+  for (const auto& c : cases) {
+    Control k = sample::str("", "A", "@n-14.2", {x, 0, w, 167}, c.align);
+    k.font = {"Arial Narrow", c.size, 0, kNoColour};
+    band.controls.push_back(k);
+    x += 1200;
+  }
+  l.bands.push_back(band);
+
+  rt::Decimal a;
+  Report viaGetter(l), inPlace(l);
+  viaGetter.bind("A", [&] { return rt::Value(a); });
+  inPlace.bindField("A", a);
+  const char* figures[] = {"1234.5", "1234.5", "-99.5", "1234.5", "1234.50"};
+  for (Report* r : {&viaGetter, &inPlace}) {
+    r->open();
+    for (const char* f : figures) {
+      ASSERT_TRUE(rt::Decimal::parse(f, a));
+      ASSERT_TRUE(r->print("?FIGURES"));
+    }
+    r->close();
+    ASSERT_EQ(r->pages().size(), 1u);
+  }
+  std::string want, got;
+  ASSERT_TRUE(readPageBytes(viaGetter.pages()[0], want));
+  ASSERT_TRUE(readPageBytes(inPlace.pages()[0], got));
+  EXPECT_EQ(got, want);
+
+  PageData p;
+  ASSERT_TRUE(readPage(inPlace.pages()[0], p));
+  int shown[std::size(cases)] = {};
+  for (const auto& op : p.ops) {
+    const auto* t = std::get_if<TextOp>(&op);
+    if (!t || t->box.y >= 1500 + 5 * 200 || t->box.w != w) continue;
+    const std::size_t i = static_cast<std::size_t>(t->box.x / 1200);
+    ASSERT_LT(i, std::size(cases));
+    ++shown[i];
+    SCOPED_TRACE(testing::Message() << "control " << i << " '" << t->text << "'");
+    const FontDef& f = p.fonts[t->font];
+    EXPECT_LE(FontMetrics(f.name, f.size, f.style).width(t->text), w) << "drawn wider than its control";
+    if (t->text.find('1') != std::string::npos && cases[i].size == 8 && cases[i].align != Align::Left)
+      EXPECT_DOUBLE_EQ(f.size, 8) << "fits without condensing";
+    else if (t->text.find_first_not_of('#') != std::string::npos && t->text.find("1,234") != std::string::npos)
+      EXPECT_LT(f.size, cases[i].size) << "too wide in its own font";
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(shown[i], 5) << i;
+  viaGetter.discardPages();
+  inPlace.discardPages();
+}
+
 TEST(ReportEngine, BandsAndControlsAreFoundByNameInAnyCase) {
   Report r(sample::layout());
   const int detail = r.band("?DETAIL");
