@@ -777,6 +777,17 @@ TEST_P(DbSource, AnnouncedRunSeesChangedRows) {
 
 namespace {
 
+// The fixture's lines in the order a run over every line takes them: job
+// and entry mask without case, equal keys as written.
+std::vector<JCCOST_Record> linesInKeyOrder(const Fixture& f) {
+  std::vector<JCCOST_Record> lines = f.src.lines;
+  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
+    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
+    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
+  });
+  return lines;
+}
+
 // Jobs enough for a run's reads to go ahead in more than one batch, one of
 // them cut by the batch's size: ids of mixed case in lines, ledger and
 // orders, a job without lines (but with ledger rows and an order) among
@@ -887,11 +898,7 @@ TEST_P(DbSource, JobsReadAheadGiveTheSingleCallFigures) {
   addManyJobs(f);
   f.formatById(kFebDates).ChangeOrderDetail = 1;
   Company company(f);
-  std::vector<JCCOST_Record> lines = f.src.lines;
-  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
-    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
-    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
-  });
+  const std::vector<JCCOST_Record> lines = linesInKeyOrder(f);
   auto single = calc::makeDbCalcSource();
   auto kept = calc::makeDbCalcSource();
   kept->open();
@@ -931,11 +938,7 @@ TEST_P(DbSource, JobsReadAheadMeanwhile) {
   Fixture f;
   addManyJobs(f);
   Company company(f);
-  std::vector<JCCOST_Record> lines = f.src.lines;
-  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
-    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
-    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
-  });
+  const std::vector<JCCOST_Record> lines = linesInKeyOrder(f);
   // A line of the last job: read ahead in a later batch than the first.
   const std::string changed = lines[lines.size() - 3].RecordID.str();
   const rt::Decimal was = lines[lines.size() - 3].CostToDate.value();
@@ -1027,11 +1030,7 @@ TEST_P(DbSource, JobsReadAheadInManyBatches) {
   Fixture f;
   addManyJobs(f, 90);
   Company company(f);
-  std::vector<JCCOST_Record> lines = f.src.lines;
-  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
-    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
-    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
-  });
+  const std::vector<JCCOST_Record> lines = linesInKeyOrder(f);
   ASSERT_GT(lines.size(), 2000u);  // the first batch and three after it
   auto single = calc::makeDbCalcSource();
   auto kept = calc::makeDbCalcSource();
@@ -1069,11 +1068,7 @@ TEST_P(DbSource, WholeLinesComeAsWritten) {
     }
   }
   Company company(f);
-  std::vector<JCCOST_Record> lines = f.src.lines;
-  std::stable_sort(lines.begin(), lines.end(), [](const JCCOST_Record& a, const JCCOST_Record& b) {
-    const std::string x = rt::LOWER(a.JobID.clip()), y = rt::LOWER(b.JobID.clip());
-    return x != y ? x < y : rt::LOWER(a.EntryMask.clip()) < rt::LOWER(b.EntryMask.clip());
-  });
+  const std::vector<JCCOST_Record> lines = linesInKeyOrder(f);
   auto single = calc::makeDbCalcSource();
   auto kept = calc::makeDbCalcSource();
   kept->open();
