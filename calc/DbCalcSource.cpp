@@ -1766,48 +1766,84 @@ class DbCalcSource : public CalcSource {
     return dates ? keepLedger(j, none, dates) : keepLedger(j, none, nullptr);
   }
 
-  // The window sums of the job's lines, from the same read as the dated
-  // rows, summed as the rows stream by (no record is made of them).
+  // The window sums of the job's lines, summed as the rows stream by (no
+  // record is made of them).
   std::shared_ptr<const LineSumsMap> jobSums(std::string_view jobId, const SumsWindow& w) {
     JobCache& j = jobOf(jobId);
     asked_.sums = true;
     asked_.sumsWindow = w;
     if (j.sums && sameWindow(j.sumsWindow, w)) return j.sums;
-    const Dates d{w.from, w.to};
-    if (db::Stmt* st = ledgerRead(jobId, &d)) return takeSums(j, *st, w);
+    if (db::Stmt* st = sumsRead(jobId, w)) return takeSums(j, *st, w, nullptr, ownSumsColumns(w.periods));
     j.sums = std::make_shared<LineSumsMap>();
     j.sumsWindow = w;
     return j.sums;
   }
 
+  // Where takeSums finds each value in a statement's row; -1: the statement
+  // tested it already (posted, "J" and dated inside the window).
+  struct SumsColumns {
+    int date = -1, posted = -1, subsidiary = -1, period = -1;
+    int code = -1, type = -1, codid = -1, creditDebit = -1, amount = -1, quantity = -1, billing = -1;
+  };
+  static SumsColumns sumsColumnsOf(const FieldSet& fields) {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    SumsColumns s;
+    int c = 0;
+    for (int fi : fields) {
+      const std::string_view name = gm.fields()[static_cast<std::size_t>(fi)].name;
+      int* to = name == "TransDate"            ? &s.date
+                : name == "Posted"             ? &s.posted
+                : name == "SubsidiaryID"       ? &s.subsidiary
+                : name == "FiscalPeriod"       ? &s.period
+                : name == "SubsidiaryCode"     ? &s.code
+                : name == "CostType"           ? &s.type
+                : name == "CODID"              ? &s.codid
+                : name == "CreditDebit"        ? &s.creditDebit
+                : name == "Amount"             ? &s.amount
+                : name == "SubsidiaryQuantity" ? &s.quantity
+                : name == "JobBilling"         ? &s.billing
+                                               : nullptr;
+      if (to) *to = c;
+      c += gm.fields()[static_cast<std::size_t>(fi)].dim;
+    }
+    return s;
+  }
+  // The rows of the ledger statements (every column a line's rows are read in).
+  static const SumsColumns& ledgerSumsColumns() {
+    static const SumsColumns s = sumsColumnsOf(lineLedgerFields());
+    return s;
+  }
+  // The sums' own statement: only what is summed and grouped by, the period
+  // when the window has one.
+  static const FieldSet& sumsFields(bool periods) {
+    static const FieldSet plain = someFields(GLTRANS_Decl.meta(), {"SubsidiaryCode", "CostType", "CODID", "CreditDebit",
+                                                                  "Amount", "SubsidiaryQuantity", "JobBilling"});
+    static const FieldSet withPeriod = someFields(
+        GLTRANS_Decl.meta(),
+        {"SubsidiaryCode", "CostType", "CODID", "CreditDebit", "Amount", "SubsidiaryQuantity", "JobBilling", "FiscalPeriod"});
+    return periods ? withPeriod : plain;
+  }
+  static const SumsColumns& ownSumsColumns(bool periods) {
+    static const SumsColumns plain = sumsColumnsOf(sumsFields(false)), withPeriod = sumsColumnsOf(sumsFields(true));
+    return periods ? withPeriod : plain;
+  }
+
   // `failed`, when given, is set when the read fails.
   static std::shared_ptr<const LineSumsMap> takeSums(JobCache& j, db::Stmt& st, const SumsWindow& w,
-                                                     bool* failed = nullptr) {
+                                                     bool* failed = nullptr,
+                                                     const SumsColumns& c = ledgerSumsColumns()) {
     const db::TableMeta& gm = GLTRANS_Decl.meta();
-    const FieldSet& fields = lineLedgerFields();
-    // Each value is taken as the record's field would hold it.
-    auto col = [&](const char* name) {
-      int c = 0;
-      for (int fi : fields) {
-        if (gm.fields()[static_cast<std::size_t>(fi)].name == name) return c;
-        c += gm.fields()[static_cast<std::size_t>(fi)].dim;
-      }
-      return -1;
-    };
     auto size = [&](const char* name) {
       return static_cast<std::size_t>(gm.fields()[static_cast<std::size_t>(gm.findField(name))].size);
     };
     auto scale = [&](const char* name) { return gm.fields()[static_cast<std::size_t>(gm.findField(name))].scale; };
-    static const int cDate = col("TransDate"), cPosted = col("Posted"), cPeriod = col("FiscalPeriod"),
-                     cSubsidiary = col("SubsidiaryID"), cCode = col("SubsidiaryCode"), cType = col("CostType"),
-                     cCODID = col("CODID"), cCD = col("CreditDebit"), cAmount = col("Amount"),
-                     cQty = col("SubsidiaryQuantity"), cBilling = col("JobBilling");
+    // Each value is taken as the record's field would hold it.
     static const std::size_t nSubsidiary = size("SubsidiaryID"), nCode = size("SubsidiaryCode"),
                              nType = size("CostType"), nCD = size("CreditDebit");
     static const int amountScale = scale("Amount"), qtyScale = scale("SubsidiaryQuantity"),
                      periodScale = scale("FiscalPeriod");
-    auto text = [&](int c, std::size_t n) {
-      const std::string_view v = st.textAt(c);
+    auto text = [&](int col, std::size_t n) {
+      const std::string_view v = st.textAt(col);
       return v.substr(0, std::min(v.size(), n));
     };
     auto sums = std::make_shared<LineSumsMap>();
@@ -1815,16 +1851,18 @@ class DbCalcSource : public CalcSource {
     std::string lastCode;
     int rc;
     while ((rc = st.step()) == db::Stmt::Row) {
-      if (static_cast<std::uint8_t>(st.int64At(cPosted)) == 0) continue;
-      if (rt::compareText(text(cSubsidiary, nSubsidiary), "J") != 0) continue;
-      const auto date = static_cast<rt::Date>(st.int64At(cDate));
-      if (date < w.from || date > w.to) continue;
+      if (c.posted >= 0 && static_cast<std::uint8_t>(st.int64At(c.posted)) == 0) continue;
+      if (c.subsidiary >= 0 && rt::compareText(text(c.subsidiary, nSubsidiary), "J") != 0) continue;
+      if (c.date >= 0) {
+        const auto date = static_cast<rt::Date>(st.int64At(c.date));
+        if (date < w.from || date > w.to) continue;
+      }
       if (w.periods) {
-        const rt::Decimal p = rt::Decimal::fromRaw(st.int64At(cPeriod), periodScale);
+        const rt::Decimal p = rt::Decimal::fromRaw(st.int64At(c.period), periodScale);
         if (p < w.fpFrom || p > w.fpTo) continue;
       }
       // Rows come grouped by code: the last line's sums are tried first.
-      const std::string_view code = text(cCode, nCode);
+      const std::string_view code = text(c.code, nCode);
       if (!last || !FoldedEqual()(lastCode, code)) {
         auto it = sums->find(code);
         if (it == sums->end()) {
@@ -1835,20 +1873,20 @@ class DbCalcSource : public CalcSource {
         last = &it->second;
         lastCode.assign(code);
       }
-      const bool debit = rt::compareText(text(cCD, nCD), "D") == 0;
-      const rt::int128 amt = debit ? st.int64At(cAmount) : -static_cast<rt::int128>(st.int64At(cAmount));
-      if (static_cast<std::uint8_t>(st.int64At(cBilling)) != 0) {
+      const bool debit = rt::compareText(text(c.creditDebit, nCD), "D") == 0;
+      const rt::int128 amt = debit ? st.int64At(c.amount) : -static_cast<rt::int128>(st.int64At(c.amount));
+      if (static_cast<std::uint8_t>(st.int64At(c.billing)) != 0) {
         last->billings += amt;
         continue;
       }
-      const rt::int128 q = debit ? st.int64At(cQty) : -static_cast<rt::int128>(st.int64At(cQty));
+      const rt::int128 q = debit ? st.int64At(c.quantity) : -static_cast<rt::int128>(st.int64At(c.quantity));
       last->cost += amt;
       last->quantity += q;
-      if (static_cast<std::int32_t>(st.int64At(cCODID)) != 0) {
+      if (static_cast<std::int32_t>(st.int64At(c.codid)) != 0) {
         last->changeOrderCost += amt;
         last->changeOrderQuantity += q;
       }
-      const std::string_view type = text(cType, nType);
+      const std::string_view type = text(c.type, nType);
       if (rt::compareText(type, "L") == 0) last->labour += amt;
       if (rt::compareText(type, "B") == 0) last->burden += amt;
     }
@@ -1857,6 +1895,36 @@ class DbCalcSource : public CalcSource {
     j.sums = std::move(sums);
     j.sumsWindow = w;
     return j.sums;
+  }
+
+  // The job's ledger rows inside the sums' window in its own columns, the
+  // posted "J" rows only: each column read costs about as much as the row's
+  // seek, and the rows of every line of a job pass through here.
+  db::Stmt* sumsRead(std::string_view jobId, const SumsWindow& w) {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const std::string shape = w.periods ? "calc|sums-of-job-periods" : "calc|sums-of-job";
+    db::Stmt* st = cached(shape);
+    if (!st) {
+      const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
+      const std::string cols =
+          "SELECT " + columnList(gm, "", sumsFields(w.periods)) + " FROM " + db::quoteId(GLTRANS_Decl.table);
+      const std::string where = " WHERE " + code + (db::serverDialect() ? " >= lower(?1) AND " : " >= ?1 AND ") + code +
+                                (db::serverDialect() ? " < lower(?2)" : " < ?2") +
+                                " AND \"TransDate\" BETWEEN ?3 AND ?4 AND \"Posted\" <> 0 AND \"SubsidiaryID\" = 'J'"
+                                " ORDER BY " + orderBy(gm, "KEYSUBSIDIARYDATE", "");
+      if (!db::serverDialect())
+        st = statement(cols + " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string("_KEYSUBSIDIARYDATE")) +
+                       where);
+      if (!st) st = statement(cols + where);
+      if (st) shapes_.emplace(shape, st);
+    }
+    if (!st) return nullptr;
+    sumsLo_.assign(jobId.substr(0, std::min<std::size_t>(10, jobId.size())));
+    sumsLo_.resize(10, ' ');
+    sumsHi_ = sumsLo_ + db::textCeiling();
+    const Dates d{w.from, w.to};
+    bindLedgerRange(*st, sumsLo_, sumsHi_, &d);
+    return st;
   }
 
   db::Stmt* ledgerRead(std::string_view jobId, const Dates* dates) {
@@ -2200,7 +2268,7 @@ class DbCalcSource : public CalcSource {
   std::uint64_t connId_ = 0;
   std::uint64_t reading_ = 0;
   JobReads asked_, expected_;  // of the current job, of the one before
-  std::string ledgerLo_, ledgerHi_, datedLo_, datedHi_;
+  std::string ledgerLo_, ledgerHi_, datedLo_, datedHi_, sumsLo_, sumsHi_;
   bool wantReads_ = false;
   std::unordered_map<std::string, db::Stmt*> cache_;
   std::unordered_map<std::string, db::Stmt*> shapes_;

@@ -552,6 +552,10 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
     both.SelectedFP = 1;
     both.FPFrom = 2;
     both.FPTo = 2;
+    // A row of another ledger under the material line's code, inside every
+    // window: no line counts it.
+    f.ledger("0101", "M", day(2024, 2, 12), "4000", "D", 2, "40");
+    f.src.gl.back().SubsidiaryID = "G";
     company.load(f);
 
     std::vector<std::pair<std::string, std::vector<std::string>>> jobs;  // in the order a report walks them
