@@ -385,8 +385,8 @@ std::string_view Report::valueText(Ctl& c) {
     const FieldSource& f = sources_[c.getter].field;
     c.numeric = c.picture.valid() ? c.numberPicture : f.number;
     if (f.decimal && c.figureTexts >= 0) {
-      // The same figure through the same picture is the same text.
-      const rt::Decimal v = f.decimal(f.at);
+      // The same figure shown through the same picture is the same text.
+      const rt::Decimal v = shownFigure(f.decimal(f.at), c.picture.spec().places);
       FigureTexts& t = figureTexts_[c.figureTexts];
       for (int i = 0; i < t.count; ++i) {
         const FigureTexts::Kept& kept = t.kept[i];

@@ -24,4 +24,10 @@ void formatTo(std::string& out, std::int64_t v, const rt::Picture& picture);
 void formatTo(std::string& out, double v, const rt::Picture& picture);
 void formatTo(std::string& out, std::string_view v, const rt::Picture& picture);
 
+// The figure a number picture with `places` decimals shows for `v`: `v`
+// rounded half away from zero to those places (as is when that cannot be
+// done in 64 bits). Figures that show the same print the same text, so a
+// text can be kept by it: a percentage of a total shows as its line's.
+rt::Decimal shownFigure(const rt::Decimal& v, int places);
+
 }  // namespace report

@@ -447,6 +447,152 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
   if (roomy) out.append(room, static_cast<std::size_t>(n));
 }
 
+constexpr std::uint64_t kPow10u[20] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL,
+                                      10000000000000000000ULL};
+
+// The text formatNumberTo writes for the magnitude m * 10^-scale, rounded in
+// 64-bit arithmetic and written back to front without a digit text: nearly
+// every figure printed fits. False (nothing written) for the others.
+bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std::uint64_t m, int scale, bool negative) {
+  const int places = s.places;
+  if (scale < 0 || scale > 19 || places > 19 || m >= (1ULL << 63)) return false;
+  std::uint64_t q;  // the figure in units of the last place shown, rounded half up
+  if (scale > places) {
+    const std::uint64_t d = kPow10u[scale - places];
+    q = m / d;
+    if (m - q * d >= d / 2) ++q;
+  } else {
+    const std::uint64_t f = kPow10u[places - scale];
+    if (m > ~0ULL / f) return false;
+    q = m * f;
+  }
+  const std::uint64_t unit = kPow10u[places];
+  const std::uint64_t ipart = q / unit;
+  std::uint64_t frac = q - ipart * unit;
+  const bool zero = q == 0;
+  if (zero && s.blankZero) {
+    out.append(static_cast<std::size_t>(std::max(nominalWidth(s), 0)), ' ');
+    return true;
+  }
+  // Digits of ipart: from its bit length (1233/4096 is just over log10 2).
+  const int bits = 64 - __builtin_clzll(ipart | 1);
+  const int t = (bits * 1233) >> 12;
+  const int ilen = std::max(1, t + (ipart >= kPow10u[t] ? 1 : 0));
+  const bool neg = negative && !zero && (s.signLead || s.signTrail);
+  const std::string_view leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
+  std::string_view trailSign;
+  if (s.signTrail) trailSign = neg ? (s.signTrail == ')' ? ")" : "-") : " ";
+  const int signLen = static_cast<int>(leadSign.size() + trailSign.size());
+  const int groups = s.groupSep ? (ilen - 1) / 3 : 0;
+  const int b = ilen + groups + (places > 0 ? 1 + places : 0);  // the body's length
+  const int width = nominalWidth(s);
+  const int fillTo = s.size - signLen;
+  const int fillCount = (s.fill != ' ' && fillTo > b) ? fillTo - b : 0;
+  const int used = b + fillCount + signLen + s.curLeadLen + s.curTrailLen;
+  const int pad = width > used ? width - used : 0;
+  const int n = pad + used;
+  // Slack in front of the text for fixed-size fills (library calls otherwise).
+  constexpr int kSlack = 32;
+  char room[kSlack + 200];
+  if (n > 200) return false;
+  char* w = room + kSlack + n;
+  auto put = [&w](std::string_view t) {
+    if (t.size() == 1) {
+      *--w = t[0];
+    } else if (!t.empty()) {
+      w -= t.size();
+      std::memcpy(w, t.data(), t.size());
+    }
+  };
+  const std::string_view curLead = pic.substr(s.curLeadPos, s.curLeadLen);
+  const std::string_view curTrail = pic.substr(s.curTrailPos, s.curTrailLen);
+  if (s.currencyLast) {
+    put(curTrail);
+    put(trailSign);
+  } else {
+    put(trailSign);
+    put(curTrail);
+  }
+  if (places > 0) {
+    char* const decimalsEnd = w;
+    std::memset(decimalsEnd - 20, '0', 20);  // the decimals' leading zeros
+    digitsBackwards(frac, decimalsEnd);
+    w = decimalsEnd - places;
+    *--w = s.decimalSep;
+  }
+  if (groups) {
+    std::uint64_t i = ipart;
+    for (int g = 0; g < groups; ++g) {
+      const std::uint64_t r = i % 1000;
+      i /= 1000;
+      const std::size_t pair = static_cast<std::size_t>(r % 100) * 2;
+      *--w = kDigitPairs[pair + 1];
+      *--w = kDigitPairs[pair];
+      *--w = static_cast<char>('0' + r / 100);
+      *--w = s.groupSep;
+    }
+    w = digitsBackwards(i, w);
+  } else {
+    w = digitsBackwards(ipart, w);
+  }
+  if (fillCount > 0) {
+    w -= fillCount;
+    std::memset(w, s.fill, static_cast<std::size_t>(fillCount));
+  }
+  if (s.currencyFirst) {
+    put(leadSign);
+    put(curLead);
+  } else {
+    put(curLead);
+    put(leadSign);
+  }
+  if (pad <= kSlack) std::memset(w - kSlack, ' ', kSlack);
+  else std::memset(w - pad, ' ', static_cast<std::size_t>(pad));
+  w -= pad;
+  out.append(w, static_cast<std::size_t>(n));
+  return true;
+}
+
+// A decimal's text through a number picture.
+void formatDecimalNumberTo(std::string& out, const Spec& s, std::string_view pic, const Decimal& v) {
+  const int128 raw = v.raw();
+  const bool neg = raw < 0;
+  if (raw > -static_cast<int128>(1ULL << 62) && raw < static_cast<int128>(1ULL << 62)) {
+    const auto m = static_cast<std::uint64_t>(neg ? -raw : raw);
+    if (formatNumber64To(out, s, pic, m, v.scale(), neg)) return;
+  }
+  DigitText d;
+  digitsOfDecimal(v, d);
+  formatNumberTo(out, s, pic, d);
+}
+
+void formatIntegerNumberTo(std::string& out, const Spec& s, std::string_view pic, long long v) {
+  const bool neg = v < 0;
+  const unsigned long long m = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  if (formatNumber64To(out, s, pic, m, 0, neg)) return;
+  DigitText d;
+  digitsOfInt(v, d);
+  formatNumberTo(out, s, pic, d);
+}
+
 std::string formatNumber(const Spec& s, std::string_view pic, const DigitText& v) {
   std::string out;
   formatNumberTo(out, s, pic, v);
@@ -858,9 +1004,9 @@ std::string formatDecimalWith(const Spec& s, std::string_view pic, const Decimal
 std::string formatIntegerWith(const Spec& s, std::string_view pic, long long v) {
   switch (s.kind) {
     case Kind::Number: {
-      DigitText d;
-      digitsOfInt(v, d);
-      return formatNumber(s, pic, d);
+      std::string out;
+      formatIntegerNumberTo(out, s, pic, v);
+      return out;
     }
     case Kind::Date: return (v == 0 && s.blankZero) ? std::string() : formatDate(s, v);
     case Kind::Time: return (v == 0 && s.blankZero) ? std::string() : formatTime(s, v);
@@ -887,9 +1033,9 @@ std::string textWidth(const Spec& s, std::string_view t) {
 std::string formatDecimalWith(const Spec& s, std::string_view pic, const Decimal& v) {
   switch (s.kind) {
     case Kind::Number: {
-      DigitText d;
-      digitsOfDecimal(v, d);
-      return formatNumber(s, pic, d);
+      std::string out;
+      formatDecimalNumberTo(out, s, pic, v);
+      return out;
     }
     case Kind::Date:
     case Kind::Time: return formatIntegerWith(s, pic, v.toInt());
@@ -984,9 +1130,7 @@ void Picture::formatTo(std::string& out, const Decimal& v) const {
     out += formatDecimalWith(spec_, text_, v);
     return;
   }
-  DigitText d;
-  digitsOfDecimal(v, d);
-  formatNumberTo(out, spec_, text_, d);
+  formatDecimalNumberTo(out, spec_, text_, v);
 }
 
 void Picture::formatTo(std::string& out, long long v) const {
@@ -994,9 +1138,7 @@ void Picture::formatTo(std::string& out, long long v) const {
     out += formatIntegerWith(spec_, text_, v);
     return;
   }
-  DigitText d;
-  digitsOfInt(v, d);
-  formatNumberTo(out, spec_, text_, d);
+  formatIntegerNumberTo(out, spec_, text_, v);
 }
 
 void Picture::formatTo(std::string& out, double v) const {

@@ -20,12 +20,20 @@
 
 namespace tlyjc::analysis {
 
+void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Picture& picture) {
+  out.clear();
+  picture.formatTo(out, value);
+  std::size_t end = out.size();
+  while (end > 0 && out[end - 1] == ' ') --end;
+  std::size_t lead = 0;
+  while (lead < end && out[lead] == ' ') ++lead;
+  out.resize(end);
+  if (lead) out.erase(0, lead);
+}
+
 std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture) {
-  std::string s = picture.format(value);
-  const std::string_view text = rt::clipView(s);
-  const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
-  s.resize(text.size());
-  s.erase(0, lead);
+  std::string s;
+  ExportFigureTo(s, value, picture);
   return s;
 }
 

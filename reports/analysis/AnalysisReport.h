@@ -24,6 +24,8 @@ namespace tlyjc::analysis {
 // A figure as an export column: written with `picture`, without blanks.
 // Pictures are parsed once (a report writes several figures per line).
 std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture);
+// The same text into `out` (replacing what it held).
+void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Picture& picture);
 std::string ExportMoney(const rt::Decimal& value);
 // part / whole x 100; 0 when the whole is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);

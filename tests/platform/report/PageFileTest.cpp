@@ -449,4 +449,36 @@ TEST(ValueFormatTest, EachKindOfValueGoesThroughTheRuntimePicture) {
   EXPECT_EQ(formatValue(rt::Value(std::int64_t{42}), ""), "42");
 }
 
+// The figure a picture shows stands for the figure in every text made of it:
+// rounded half away from zero to the picture's places, scaled up to them,
+// or left as it is where 64 bits cannot hold the step.
+TEST(ValueFormatTest, ShownFigurePrintsAsTheFigureItself) {
+  const struct {
+    const char* value;
+    const char* picture;
+    std::int64_t raw;  // at the picture's places; 0 with `same`
+    bool same;         // left as it is
+  } cases[] = {
+      {"2.5", "@n-4.0", 3, false},         {"2.4999999999", "@n-4", 2, false}, {"-2.5", "@n-4", -3, false},
+      {"-0.49", "@n-4", 0, false},         {"1.005", "@n-14.2", 101, false},   {"-1.00499", "@n-14.2", -100, false},
+      {"12.5", "@n-14.2", 1250, false},    {"7", "@n10.4", 70000, false},      {"12.34", "@n-14.2", 1234, false},
+      {"1.5", "@n-40.19", 0, true},        {"1", "@n-40.25", 0, true},
+      {"12345678901234567890.5", "@n-30", 0, true},
+  };
+  for (const auto& c : cases) {
+    rt::Decimal v;
+    ASSERT_TRUE(rt::Decimal::parse(c.value, v)) << c.value;
+    const rt::Picture picture(c.picture);
+    const rt::Decimal shown = shownFigure(v, picture.spec().places);
+    if (c.same) {
+      EXPECT_EQ(shown.raw(), v.raw()) << c.value << " " << c.picture;
+      EXPECT_EQ(shown.scale(), v.scale()) << c.value << " " << c.picture;
+    } else {
+      EXPECT_EQ(shown.raw(), c.raw) << c.value << " " << c.picture;
+      EXPECT_EQ(shown.scale(), picture.spec().places) << c.value << " " << c.picture;
+    }
+    EXPECT_EQ(picture.format(shown), picture.format(v)) << c.value << " " << c.picture;
+  }
+}
+
 }  // namespace

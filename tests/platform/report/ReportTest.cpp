@@ -595,22 +595,25 @@ TEST(ReportEngine, FieldsBoundInPlacePrintWhatGettersPrint) {
 
 // A figure shown again through the same picture reuses its text: the texts
 // must stay those of each control's own figure and picture, through figures
-// equal in digits but not in scale (15 and 1.5), more distinct figures than
-// are kept, and the same figure under other pictures.
+// equal in digits but not in scale (15 and 1.5), figures of other scales
+// that round alike or just apart at the picture's places (2.5, 2.50, 2.4999
+// at none), more distinct figures than are kept, and the same figure under
+// other pictures.
 TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
   const struct {
     const char* use;
     const char* picture;
   } cases[] = {{"A", "@n-14.2"}, {"B", "@n-14.2"}, {"A2", "@n-14.4"}, {"B2", "@n14"}, {"SUM", "@n-14.2"}, {"A3", "@n-14.2b"},
-                 {"A4", "@N-14.2"},   {"B3", "@N~kr ~14.2"}, {"B4", "@n~KR ~14.2"}};
+                 {"A4", "@N-14.2"},   {"B3", "@N~kr ~14.2"}, {"B4", "@n~KR ~14.2"}, {"A5", "@n-4.0"},
+                 {"A6", "@n3"},       {"B5", "@n-4"}};
   ReportLayout l = sample::layout();
   Band band;
   band.name = "?FIGURES";
   band.at = {0, 0, 7500, 200};
   Thou x = 0;
   for (const auto& c : cases) {
-    band.controls.push_back(sample::str("", c.use, c.picture, {x, 0, 800, 167}, Align::Right));
-    x += 830;
+    band.controls.push_back(sample::str("", c.use, c.picture, {x, 0, 600, 167}, Align::Right));
+    x += 620;
   }
   l.bands.push_back(band);
 
@@ -620,15 +623,17 @@ TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
     rt::Decimal sum() const { return a + b.value(); }
   } row;
   Report viaGetters(l), inPlace(l);
-  for (const char* use : {"A", "A2", "A3", "A4"}) viaGetters.bind(use, [&] { return rt::Value(row.a); });
-  for (const char* use : {"B", "B2", "B3", "B4"}) viaGetters.bind(use, [&] { return rt::Value(row.b.value()); });
+  for (const char* use : {"A", "A2", "A3", "A4", "A5", "A6"}) viaGetters.bind(use, [&] { return rt::Value(row.a); });
+  for (const char* use : {"B", "B2", "B3", "B4", "B5"}) viaGetters.bind(use, [&] { return rt::Value(row.b.value()); });
   viaGetters.bind("SUM", [&] { return rt::Value(row.sum()); });
-  for (const char* use : {"A", "A2", "A3", "A4"}) inPlace.bindField(use, row.a);
-  for (const char* use : {"B", "B2", "B3", "B4"}) inPlace.bindField(use, row.b);
+  for (const char* use : {"A", "A2", "A3", "A4", "A5", "A6"}) inPlace.bindField(use, row.a);
+  for (const char* use : {"B", "B2", "B3", "B4", "B5"}) inPlace.bindField(use, row.b);
   inPlace.bindCall<&Row::sum>("SUM", row);
 
   const char* figures[] = {"15", "1.5", "0.15", "0", "-0.004", "1234.5", "15", "1.5", "99.995", "-99.995",
-                           "7", "8", "9", "10", "11", "12", "13", "15", "0.00", "1234.50"};
+                           "7", "8", "9", "10", "11", "12", "13", "15", "0.00", "1234.50",
+                           "2.5", "2.50", "2.4999999999", "2.49", "2.495", "-2.5", "-2.4999", "-0.5", "-0.49", "0.4",
+                           "1.005", "1.00499", "1.0049", "1.01", "-1.005", "-0.005", "0.005", "99.5", "99.49", "100"};
   constexpr int n = sizeof figures / sizeof figures[0];
   for (Report* r : {&viaGetters, &inPlace}) {
     r->open();
@@ -653,6 +658,9 @@ TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
   EXPECT_NE(find(t, "-100.00"), nullptr);
   EXPECT_NE(find(t, "kr 15.00"), nullptr);
   EXPECT_NE(find(t, "KR 15.00"), nullptr);
+  EXPECT_NE(find(t, "-3"), nullptr);
+  EXPECT_NE(find(t, "-2"), nullptr);
+  EXPECT_NE(find(t, "1.01"), nullptr);
   viaGetters.discardPages();
   inPlace.discardPages();
 }

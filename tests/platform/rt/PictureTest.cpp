@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,53 @@ TEST(Picture, LongFiguresAndWidePadding) {
   EXPECT_EQ(rt::Picture("@n-99.2").format(-1e70), " -10" + millions60.substr(1) + ",000,000,000.00");
   EXPECT_EQ(rt::Picture("@n-70.31").format(1e60), millions60 + "." + zeros31);
   EXPECT_EQ(rt::Picture("@n*99.2").format(1e60), std::string(35, '*') + "1" + std::string(60, '0') + ".00");
+}
+
+// Usual figures are rounded and laid out in 64-bit arithmetic, the others
+// through their digit text: both give one text, across the edge between them
+// (magnitude 2^62, 19 decimals, a scale-up past 64 bits), through a carry
+// into a new group, blank zero after rounding, padding wider than usual,
+// and integers at their limits; each also appended to a text already there.
+TEST(Picture, FiguresEitherSideOfTheSixtyFourBitLayout) {
+  const __int128 edge = static_cast<__int128>(1) << 62;
+  const struct {
+    const char* picture;
+    rt::Decimal value;
+    const char* text;
+  } cases[] = {
+      {"@n-30.2", rt::Decimal::fromRaw(edge - 1, 2), "     46,116,860,184,273,879.03"},
+      {"@n-30.2", rt::Decimal::fromRaw(edge, 2), "     46,116,860,184,273,879.04"},
+      {"@n-30.2", rt::Decimal::fromRaw(-(edge - 1), 2), "    -46,116,860,184,273,879.03"},
+      {"@n-30.2", rt::Decimal::fromRaw(-edge, 2), "    -46,116,860,184,273,879.04"},
+      {"@n-30", dec("0.5000000000000000000"), "                             1"},
+      {"@n-30", dec("0.50000000000000000000"), "                             1"},
+      {"@n-30", dec("0.49999999999999999999"), "                             0"},
+      {"@n-30", dec("-0.50000000000000000000"), "                            -1"},
+      {"@n-45.19", dec("1.5"), "                        1.5000000000000000000"},
+      {"@n-45.19", dec("2"), "                        2.0000000000000000000"},
+      {"@n-45.19", dec("-1"), "                       -1.0000000000000000000"},
+      {"@n-12.2", dec("999999.995"), "1,000,000.00"},
+      {"@n-8.2b", dec("-0.004"), "        "},
+      {"@n-50.2", dec("-1.5"), "                                             -1.50"},
+      {"@n(~EUR ~12.2)", dec("-1234.5"), "  (EUR 1,234.50)"},
+      {"@n-4", dec("-0.5"), "  -1"},
+      {"@n-4", dec("-0.49"), "   0"},
+      {"@n*12.1", dec("12345.678"), "*****12345.7"},
+      {"@n012", dec("12345.678"), "000000012346"},
+  };
+  for (const auto& c : cases) {
+    const rt::Picture pic(c.picture);
+    EXPECT_EQ(pic.format(c.value), c.text) << c.picture << " " << c.value.toString();
+    std::string out = "x";
+    pic.formatTo(out, c.value);
+    EXPECT_EQ(out, std::string("x") + c.text) << c.picture << " " << c.value.toString();
+  }
+  const rt::Picture whole("@n-30");
+  EXPECT_EQ(whole.format(std::numeric_limits<long long>::min()), "    -9,223,372,036,854,775,808");
+  EXPECT_EQ(whole.format(std::numeric_limits<long long>::max()), "     9,223,372,036,854,775,807");
+  std::string out = "x";
+  whole.formatTo(out, std::numeric_limits<long long>::min() + 1);
+  EXPECT_EQ(out, "x    -9,223,372,036,854,775,807");
 }
 
 TEST(Picture, NumbersReadBackToTheRoundedValue) {
