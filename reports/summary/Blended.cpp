@@ -73,8 +73,10 @@ BlendedLines::BlendedLines(const JCLIMITS_Record& f, const UnpostedByJob& unpost
   if (storedOrder) {
     job_ = column("JobID");
     db::OPEN(JCHEADER);
-    jobs_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(db::RECORDS(JCHEADER), 0)));
+    const auto jobs = static_cast<std::size_t>(std::max<std::int64_t>(db::RECORDS(JCHEADER), 0));
     db::CLOSE(JCHEADER);
+    slots_.reserve(jobs);
+    stored_.reserve(jobs);
     sumAll();
   } else {
     cursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, columns_);
@@ -111,31 +113,102 @@ void BlendedLines::add(Job& job, const db::ColumnRow& r) const {
   s.totalCost = s.totalCost + lineCost;
 }
 
+BlendedLines::Units BlendedLines::units(int column, const char* field) {
+  Units u;
+  u.column = column;
+  if (column < 0) return u;
+  for (const db::FieldMeta& m : JCCOST_Decl.meta().fields()) {
+    if (!rt::sameTextNoCase(m.name, field)) continue;
+    u.scale = m.scale;
+    u.whole = m.kind == db::FieldKind::DECIMAL && m.ops && m.ops->affinity == 'I';
+  }
+  return u;
+}
+
+rt::int128 BlendedLines::unitsOf(const db::ColumnRow& r, const Units& u) {
+  // As ColumnRow::decimal reads it, without a decimal made per value.
+  const rt::int128 units = u.whole ? rt::int128(r.integer(u.column)) : r.decimal(u.column).rescaled(u.scale).raw();
+  return units * u.factor;
+}
+
 void BlendedLines::sumAll() {
-  // Lines of one job mostly lie together: the last job's entry serves the
-  // next line without a lookup when its id is the same to the byte.
-  std::string lastId;
-  Job* last = nullptr;
+  const Units budget = units(1, "CurrentBudget");
+  Units cost = units(cost_, "CostToDate"), committed = units(committed_, "CommittedCosts");
+  budgetScale_ = budget.scale;
+  // Cost and committed costs summed as one, at the finer scale of the two.
+  costScale_ = std::max(cost.scale, committed.scale);
+  cost.factor = rt::pow10i(costScale_ - cost.scale);
+  committed.factor = rt::pow10i(costScale_ - committed.scale);
+  // The type's index by its letter; a type of more or fewer letters is none.
+  std::array<std::int8_t, 256> typeOf;
+  typeOf.fill(-1);
+  for (int t = 0; kBlendedTypes[t]; ++t) typeOf[static_cast<unsigned char>(kBlendedTypes[t])] = static_cast<std::int8_t>(t);
+  constexpr int kTotal = 12;
   const bool read = db::eachStoredRow(JCCOST_Decl, columns_, [&](const db::ColumnRow& r) {
-    const std::string_view id = r.text(job_);
-    if (!last || id != lastId) {
-      lastId.assign(id);
-      auto at = jobs_.find(id);
-      if (at == jobs_.end()) {
-        at = jobs_.emplace(lastId, Job{}).first;
-        at->second.unposted = unpostedOf(lastId);
+    const std::int32_t at = slots_.slot(r.text(job_));
+    if (at == static_cast<std::int32_t>(stored_.size())) {
+      Stored& made = stored_.emplace_back();
+      if (mask_ >= 0) {
+        const ByMask byMask = unpostedOf(std::string(rt::clipView(r.text(job_))));
+        if (!byMask.empty()) {
+          made.unposted = static_cast<std::int32_t>(unposted_counts_.size());
+          MaskCounts& counts = unposted_counts_.emplace_back();
+          for (const auto& [mask, amount] : byMask) counts[mask].amount = amount;
+        }
       }
-      last = &at->second;
     }
-    add(*last, r);
+    Stored& s = stored_[static_cast<std::size_t>(at)];
+    const std::string_view type = r.text(0);
+    const int t = type.size() == 1 ? typeOf[static_cast<unsigned char>(type[0])] : -1;
+    if (t >= 0) {
+      s.units[static_cast<std::size_t>(t)] += unitsOf(r, budget);
+      s.touched |= static_cast<std::uint16_t>(1u << t);
+    }
+    if (cost_ < 0) return;
+    rt::int128 lineCost = unitsOf(r, cost);
+    if (committed_ >= 0) lineCost += unitsOf(r, committed);
+    if (s.unposted >= 0) {
+      MaskCounts& counts = unposted_counts_[static_cast<std::size_t>(s.unposted)];
+      if (const auto u = counts.find(r.text(mask_)); u != counts.end()) ++u->second.lines[t >= 0 ? t : 6];
+    }
+    if (t >= 0) {
+      s.units[static_cast<std::size_t>(6 + t)] += lineCost;
+      s.touched |= static_cast<std::uint16_t>(1u << (6 + t));
+    }
+    s.units[kTotal] += lineCost;
+    s.touched |= 1u << kTotal;
   });
   if (!read) ReadFailed("JCCost");
 }
 
+BlendedLineSums BlendedLines::sumsOf(const Stored& s) const {
+  // An untouched sum stays the zero of no line, as a sum of decimals would.
+  BlendedLineSums out;
+  const auto sum = [&](std::size_t i, int scale) {
+    return s.touched & (1u << i) ? rt::Decimal::fromRaw(s.units[i], scale) : rt::Decimal();
+  };
+  for (std::size_t t = 0; t < 6; ++t) {
+    out.budget[t] = sum(t, budgetScale_);
+    out.cost[t] = sum(6 + t, costScale_);
+  }
+  out.totalCost = sum(12, costScale_);
+  if (s.unposted < 0) return out;
+  // Each line of a mask took its amount: the amount times the lines.
+  for (const auto& [mask, m] : unposted_counts_[static_cast<std::size_t>(s.unposted)]) {
+    std::int32_t all = 0;
+    for (std::size_t t = 0; t < 7; ++t) {
+      all += m.lines[t];
+      if (t < 6 && m.lines[t]) out.cost[t] = out.cost[t] + m.amount * rt::Decimal(m.lines[t]);
+    }
+    if (all) out.totalCost = out.totalCost + m.amount * rt::Decimal(all);
+  }
+  return out;
+}
+
 BlendedLineSums BlendedLines::of(const std::string& jobId) {
   if (!cursor_) {
-    const auto at = jobs_.find(std::string_view(jobId));
-    return at == jobs_.end() ? BlendedLineSums{} : at->second.sums;
+    const std::int32_t at = slots_.find(jobId);
+    return at < 0 ? BlendedLineSums{} : sumsOf(stored_[static_cast<std::size_t>(at)]);
   }
   Job job;
   job.unposted = unpostedOf(jobId);

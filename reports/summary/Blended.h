@@ -12,6 +12,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/JobSlots.h"
 #include "reports/common/NoCaseKey.h"
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Decimal.h"
@@ -97,11 +98,34 @@ class BlendedLines {
     BlendedLineSums sums;
     ByMask unposted;
   };
+  // A job's sums of the read in stored order: whole units of the line
+  // fields (no decimal per line), and the lines that take each unposted
+  // mask, whose amounts are added once per job as the sums are asked for.
+  struct Stored {
+    std::array<rt::int128, 13> units{};  // budget M…B, cost M…B, total cost
+    std::uint16_t touched = 0;           // bit i: a line added to units[i]
+    std::int32_t unposted = -1;          // index in unposted_, -1 none
+  };
+  struct MaskLines {
+    rt::Decimal amount;
+    std::array<std::int32_t, 7> lines{};  // of type M…B, then of any other
+  };
+  using MaskCounts = std::unordered_map<std::string, MaskLines, NoCaseHash, NoCaseEqual>;
   // The unposted costs of a job by entry mask (upper case).
   ByMask unpostedOf(const std::string& jobId) const;
   // Adds a line (a row of the reads' columns) to its job's sums.
   void add(Job& job, const db::ColumnRow& line) const;
   void sumAll();
+  BlendedLineSums sumsOf(const Stored& s) const;
+
+  // How a decimal column of the read gives its units at a sum's scale.
+  struct Units {
+    int column = -1, scale = 0;  // the field's scale
+    bool whole = false;          // stored as its units
+    rt::int128 factor = 1;       // from the field's scale to the sum's
+  };
+  static Units units(int column, const char* field);
+  static rt::int128 unitsOf(const db::ColumnRow& r, const Units& u);
 
   const JCLIMITS_Record& f_;
   const UnpostedByJob& unposted_;
@@ -111,7 +135,11 @@ class BlendedLines {
   std::vector<std::string> columns_;
   int cost_ = -1, mask_ = -1, committed_ = -1, job_ = -1;
   std::unique_ptr<db::KeyCursor> cursor_;
-  std::unordered_map<std::string, Job, NoCaseHash, NoCaseEqual> jobs_;  // by job id, as the key matches it
+  // The read in stored order: each job's sums by its slot.
+  JobSlots slots_;
+  std::vector<Stored> stored_;
+  std::vector<MaskCounts> unposted_counts_;
+  int budgetScale_ = 0, costScale_ = 0;
 };
 
 // What a job gives its figures before its change orders. A run keeps these

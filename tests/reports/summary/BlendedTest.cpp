@@ -273,6 +273,14 @@ TEST_F(BlendedTest, StoredOrderSumsMatchTheJobOrderWalk) {
   budget("J3", "01-100", "L", 2000, 1500);
   budget("j3", "03-300", "S", 4000, 2500);
   line("J3", "04-400", "Q", 60);
+  add(JCCOST, [] {  // a line of another type under the L line's mask takes its unposted costs too
+    JCC.JobID = "J3";
+    JCC.CostCode = "01-100";
+    JCC.CostType = "X";
+    JCC.RecordID = "J3        01-100    X   ";
+    JCC.EntryMask = "01-100L";
+    JCC.CostToDate = rt::Decimal(8);
+  });
   job("K9", "Pier Road", "");
   line("k9", "01-100", "E", 70);
   line("J1", "05-500", "B", 10);
@@ -296,7 +304,7 @@ TEST_F(BlendedTest, StoredOrderSumsMatchTheJobOrderWalk) {
     PRTH.BatchID = "1";
   });
   for (const auto& [job, code, amount] : {std::tuple<const char*, const char*, int>{"j3", "01-100l", 100},
-                                          {"J2", "01-100L", 7}, {"Z9", "01-100L", 3}})
+                                          {"J2", "01-100L", 7}, {"Z9", "01-100L", 3}, {"J3", "04-400Q", 11}})
     add(PRTIMDET, [&] {
       PRTD.TimesheetID = 1;
       PRTD.DetailType = "Job";
@@ -343,10 +351,11 @@ TEST_F(BlendedTest, StoredOrderSumsMatchTheJobOrderWalk) {
   }
   // The figures themselves: J1's M line carries its subcontract invoice and
   // its B line 5 committed; j3's L line 100 unposted, its S line 40 unposted
-  // and 5 committed, its Q line only the total; K9 its E line.
+  // and 5 committed, its Q line 11 unposted and its X line 100, both only in
+  // the total; K9 its E line.
   const std::vector<BlendedJob> jobs = walk(costs, unposted, true);
   EXPECT_EQ(row(jobs[0].actual), "50000.00 20300.00 30000.00 0.00 0.00 0.00 15.00 | 50315.00 -315.00 -0.63");
-  EXPECT_EQ(row(jobs[1].actual), "0.00 0.00 1600.00 2545.00 0.00 0.00 0.00 | 4205.00 -4205.00 0.00");
+  EXPECT_EQ(row(jobs[1].actual), "0.00 0.00 1600.00 2545.00 0.00 0.00 0.00 | 4324.00 -4324.00 0.00");
   EXPECT_EQ(row(jobs[2].actual), "0.00 0.00 0.00 0.00 70.00 0.00 0.00 | 70.00 -70.00 0.00");
   EXPECT_EQ(row(jobs[1].original), "0.00 0.00 2000.00 4000.00 0.00 0.00 0.00 | 6000.00 -6000.00 0.00");
 }

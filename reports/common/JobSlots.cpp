@@ -1,0 +1,74 @@
+#include "reports/common/JobSlots.h"
+
+#include <cstring>
+
+#include "rt/Strings.h"
+
+namespace tlyjc {
+
+bool JobSlots::fold(std::string_view id, Folded& out) {
+  if (id.size() > 15) return false;
+  unsigned char b[16] = {};
+  for (std::size_t i = 0; i < id.size(); ++i) b[i] = static_cast<unsigned char>(foldedCase(id[i]));
+  b[15] = static_cast<unsigned char>(id.size());  // "A" and "A\0" differ
+  std::memcpy(&out.lo, b, 8);
+  std::memcpy(&out.hi, b + 8, 8);
+  return true;
+}
+
+std::size_t JobSlots::home(const Folded& f) const {
+  return static_cast<std::size_t>(((f.lo ^ (f.hi * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+void JobSlots::reserve(std::size_t jobs) {
+  std::size_t n = 16;
+  int bits = 4;
+  while (n < 2 * jobs) n *= 2, ++bits;
+  if (n <= table_.size()) return;
+  std::vector<Entry> old = std::move(table_);
+  table_.assign(n, Entry{});
+  shift_ = 64 - bits;
+  for (const Entry& e : old) {
+    if (e.slot < 0) continue;
+    std::size_t at = home(e.id);
+    while (table_[at].slot >= 0) at = (at + 1) & (table_.size() - 1);
+    table_[at] = e;
+  }
+}
+
+void JobSlots::grow() { reserve(table_.empty() ? 8 : table_.size()); }
+
+std::int32_t JobSlots::slot(std::string_view id) {
+  id = rt::clipView(id);
+  Folded f;
+  if (!fold(id, f)) {
+    const auto [at, added] = long_.try_emplace(std::string(id), count_);
+    if (added) ++count_;
+    return at->second;
+  }
+  if (lastSlot_ >= 0 && f == last_) return lastSlot_;
+  if (2 * (static_cast<std::size_t>(count_) + 1) > table_.size()) grow();
+  const std::size_t mask = table_.size() - 1;
+  std::size_t at = home(f);
+  while (table_[at].slot >= 0 && !(table_[at].id == f)) at = (at + 1) & mask;
+  if (table_[at].slot < 0) table_[at] = Entry{f, count_++};
+  last_ = f;
+  return lastSlot_ = table_[at].slot;
+}
+
+std::int32_t JobSlots::find(std::string_view id) const {
+  id = rt::clipView(id);
+  Folded f;
+  if (!fold(id, f)) {
+    const auto at = long_.find(id);
+    return at == long_.end() ? -1 : at->second;
+  }
+  if (table_.empty()) return -1;
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t at = home(f);; at = (at + 1) & mask) {
+    if (table_[at].slot < 0) return -1;
+    if (table_[at].id == f) return table_[at].slot;
+  }
+}
+
+}  // namespace tlyjc

@@ -1,0 +1,53 @@
+// Job ids numbered as the job key matches them: without case, trailing
+// blanks cut, ids past the folded width included, and every slot kept as
+// the table grows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "reports/common/JobSlots.h"
+
+namespace {
+
+TEST(JobSlots, IdsAlikeAsTheKeyComparesThemShareASlot) {
+  tlyjc::JobSlots slots;
+  const std::vector<std::pair<std::string, std::int32_t>> cases = {
+      {"J1", 0},
+      {"j1", 0},
+      {"J1   ", 0},
+      {"J2", 1},
+      {"J1", 0},  // after another id: not only the last one is kept
+      {"", 2},
+      {"J1-a", 3},
+      {"j1-A", 3},
+      {"ABCDEFGHIJKLMNO", 4},     // fifteen characters: the widest folded
+      {"abcdefghijklmnop", 5},    // sixteen: kept whole, apart from fifteen
+      {"ABCDEFGHIJKLMNOP ", 5},
+      {"ABCDEFGHIJKLMNO", 4},
+      {std::string("J1\0", 3), 6},  // a byte 0 is not the end of the id
+  };
+  for (const auto& [id, slot] : cases) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(slots.slot(id), slot);
+  }
+  EXPECT_EQ(slots.size(), 7);
+  for (const auto& [id, slot] : cases) EXPECT_EQ(slots.find(id), slot) << id;
+  EXPECT_EQ(slots.find("J3"), -1);
+  EXPECT_EQ(slots.find("abcdefghijklmnopq"), -1);
+}
+
+TEST(JobSlots, EverySlotKeptAsTheTableGrows) {
+  for (const std::size_t room : {std::size_t{0}, std::size_t{3}, std::size_t{5000}}) {
+    SCOPED_TRACE(room);
+    tlyjc::JobSlots slots;
+    slots.reserve(room);
+    for (int pass = 0; pass < 2; ++pass)  // interleaved, as lines lie
+      for (int i = 0; i < 5000; ++i) ASSERT_EQ(slots.slot("Job" + std::to_string(i)), i);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(slots.find("JOB" + std::to_string(i)), i);
+    EXPECT_EQ(slots.find("Job5000"), -1);
+  }
+}
+
+}  // namespace
