@@ -228,6 +228,15 @@ class CalcSource {
       lines(sums[k]);
     }
   }
+  // The batch pass names the jobs whose `jobLedgerSums` it asks for next, in
+  // that order, with this hint and boundary: a reader may read them ahead.
+  // Asked otherwise, it answers as without.
+  virtual void jobLedgerSumsAhead(const std::vector<std::string>& jobIds, const LedgerHint& hint,
+                                  const Boundary& boundary) {
+    (void)jobIds;
+    (void)hint;
+    (void)boundary;
+  }
   // The rows the batch pass counts: the job's own (any case) "J" rows,
   // posted, other than job-cost journal entries.
   static bool countedRow(std::string_view jobId, const GLTRANS_Record& g) {

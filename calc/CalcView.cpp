@@ -388,6 +388,7 @@ class ViewCalc {
     hint_.periods = f_.SelectedFP == 1;
     hint_.fpFrom = f_.FPFrom.value().toInt();
     hint_.fpTo = f_.FPTo.value().toInt();
+    if (f_.SelectedDates != 2) src_.jobLedgerSumsAhead(jobs_, hint_, summedBoundary());
     // A run that selected no job shows no progress.
     barShown_ = !jobs_.empty();
     progress_ = 0;
@@ -434,11 +435,8 @@ class ViewCalc {
   // Without payment dates the window needs no row of its own: billing rows
   // come one by one, cost rows summed per line.
   void windowJobSummed(const std::string& job, std::set<std::uint32_t>& retentionCounted) {
-    CalcSource::Boundary b;
-    b.byPeriod = f_.SelectedFP == 1;
-    b.value = b.byPeriod ? boundaryPeriod_ : f_.DateTo;
     src_.jobLedgerSums(
-        job, hint_, b,
+        job, hint_, summedBoundary(),
         [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
           billingRow(g, inv, throughBoundary(g), retentionCounted);
         },
@@ -452,6 +450,13 @@ class ViewCalc {
           r->LaborCost += l.labour;
           r->BurdenCost += l.burden;
         });
+  }
+
+  CalcSource::Boundary summedBoundary() const {
+    CalcSource::Boundary b;
+    b.byPeriod = f_.SelectedFP == 1;
+    b.value = b.byPeriod ? boundaryPeriod_ : f_.DateTo;
+    return b;
   }
 
   bool throughBoundary(const GLTRANS_Record& g) const {

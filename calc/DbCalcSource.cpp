@@ -158,10 +158,10 @@ const FieldSet& invoiceFields() {
 
 // The ledger rows the batch pass counts (the job as ?1, any case) and the
 // billing rows among them.
-std::string countedRows() {
-  return " WHERE " + db::nocaseEquals("g.\"JobID\"", "?1") +
-         " AND g.\"SubsidiaryID\" = 'J' AND g.\"JournalID\" <> 'J/C' AND g.\"Posted\" <> 0";
+std::string countedRows(const std::string& jobTest) {
+  return " WHERE " + jobTest + " AND g.\"SubsidiaryID\" = 'J' AND g.\"JournalID\" <> 'J/C' AND g.\"Posted\" <> 0";
 }
+std::string countedRows() { return countedRows(db::nocaseEquals("g.\"JobID\"", "?1")); }
 const char* const kBilling = "(rtrim(coalesce(g.\"CostCode\", ''), '0') = '' OR g.\"JobBilling\" <> 0)";
 
 int columnCount(const db::TableMeta& m, const FieldSet& fields) {
@@ -211,6 +211,7 @@ class DbCalcSource : public CalcSource {
     // The run is over: so is the read-ahead's thread, with its connection.
     chain_.reset();
     pool_.reset();
+    sumsPool_.reset();
   }
   void refresh() override { forget(); }
 
@@ -507,22 +508,17 @@ class DbCalcSource : public CalcSource {
   }
 
   // One narrow statement per job. Billing rows go out as records; cost rows
-  // are summed per line in scaled whole numbers as they stream by (amounts
-  // exactly, the quantity as a two-decimal running total rounded at each
-  // row), so no record is built for them.
+  // are summed per line as they stream by, so no record is built for them.
   void jobLedgerSums(std::string_view job, const LedgerHint& hint, const Boundary& boundary, const LedgerRow& billing,
                      const std::function<void(const LineSums&)>& lines) override {
+    if (heldSums(job, hint, boundary, billing, lines)) return;
     static const std::string shape = "calc|ledger-sums", invoiceShape = "calc|billing-invoice";
     const db::TableMeta& gm = GLTRANS_Decl.meta();
     const db::TableMeta& am = ARINV_Decl.meta();
-    static const FieldSet cols = someFields(gm, {"JobID", "SubsidiaryCode", "CostCode", "CostType", "GroupCode",
-                                                 "JournalID", "TransDate", "FiscalPeriod", "CreditDebit", "Amount",
-                                                 "SubsidiaryQuantity", "ARInvoiceID", "JobBilling"});
-    enum { cJob, cCode, cCostCode, cType, cGroup, cJournal, cDate, cPeriod, cCD, cAmount, cQty, cInvoice, cBilling };
     db::Stmt* st = cached(shape);
     if (!st) {
-      st = statement("SELECT " + columnList(gm, "g", cols) + " FROM " + db::quoteId(GLTRANS_Decl.table) + " AS g" +
-                     countedRows() + " ORDER BY " + db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
+      st = statement("SELECT " + columnList(gm, "g", sumsFields()) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
+                     " AS g" + countedRows() + " ORDER BY " + db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
       if (!st) return CalcSource::jobLedgerSums(job, hint, boundary, billing, lines);
       shapes_.emplace(shape, st);
     }
@@ -538,13 +534,8 @@ class DbCalcSource : public CalcSource {
     // On a server each narrow read is a round trip: there the invoices the
     // job's rows name come in one statement, sent with the rows.
     db::Stmt* named = db::serverDialect() ? jobInvoicesRead(job) : nullptr;
-    const int amountScale = gm.fields()[static_cast<std::size_t>(gm.findField("Amount"))].scale;
-    const int qtyScale = gm.fields()[static_cast<std::size_t>(gm.findField("SubsidiaryQuantity"))].scale;
-    constexpr int kQuantityTotalScale = 2;
-    const rt::int128 qtyStep = qtyScale > kQuantityTotalScale ? rt::pow10i(qtyScale - kQuantityTotalScale) : 1;
-    const std::string_view j = rt::clipView(job);
     st->reset();
-    st->bindText(1, j);
+    st->bindText(1, rt::clipView(job));
     if (named) {
       // With the job's kept reads (the batch pass reads its orders next).
       if (caching_)
@@ -561,99 +552,163 @@ class DbCalcSource : public CalcSource {
       }
       named->reset();
     }
-
-    struct Acc {
-      LineSums sums;
-      std::int64_t cost = 0, labour = 0, burden = 0, through = 0;
-      rt::int128 quantity = 0;  // at kQuantityTotalScale
-    };
-    std::vector<Acc> acc;
-    std::unordered_map<std::string, std::size_t> byLine;
-    std::string key, lastKey;
-    std::size_t last = static_cast<std::size_t>(-1);
-    auto text = [&](int col) {
-      return st->textAt(col);
-    };
+    RowSums sums(hint, boundary);
     GLTRANS_Record g;
     while (st->step() == db::Stmt::Row) {
+      if (!sums.add(*st, g)) continue;
+      const ARINV_Record* found = nullptr;
+      if (g.ARInvoiceID != 0 && invoice) {
+        auto it = invoices.find(g.ARInvoiceID);
+        if (it == invoices.end()) {
+          std::optional<ARINV_Record> read;
+          invoice->reset();
+          invoice->bindInt64(1, g.ARInvoiceID);
+          if (invoice->step() == db::Stmt::Row) {
+            read.emplace();
+            loadRecord(*invoice, 0, am, invoiceFields(), &*read);
+          }
+          invoice->reset();
+          it = invoices.emplace(g.ARInvoiceID, read).first;
+        }
+        if (it->second) found = &*it->second;
+      }
+      billing(g, found);
+    }
+    st->reset();
+    sums.each(lines);
+  }
+
+  // The columns of the batch pass's summed ledger read, in this order.
+  enum { cJob, cCode, cCostCode, cType, cGroup, cJournal, cDate, cPeriod, cCD, cAmount, cQty, cInvoice, cBilling };
+  static const FieldSet& sumsFields() {
+    static const FieldSet f = someFields(GLTRANS_Decl.meta(), {"JobID", "SubsidiaryCode", "CostCode", "CostType",
+                                                               "GroupCode", "JournalID", "TransDate", "FiscalPeriod",
+                                                               "CreditDebit", "Amount", "SubsidiaryQuantity",
+                                                               "ARInvoiceID", "JobBilling"});
+    return f;
+  }
+
+  // A job's counted ledger rows as the batch pass takes them, row by row
+  // from the summed read: a billing row is loaded as a record, a cost row
+  // summed into its line in scaled whole numbers (amounts exactly, the
+  // quantity as a two-decimal running total rounded at each row).
+  class RowSums {
+   public:
+    RowSums(const LedgerHint& hint, const Boundary& boundary) : hint_(hint), boundary_(boundary) {
+      const db::TableMeta& gm = GLTRANS_Decl.meta();
+      amountScale_ = gm.fields()[static_cast<std::size_t>(gm.findField("Amount"))].scale;
+      qtyScale_ = gm.fields()[static_cast<std::size_t>(gm.findField("SubsidiaryQuantity"))].scale;
+      qtyStep_ = qtyScale_ > kQuantityTotalScale ? rt::pow10i(qtyScale_ - kQuantityTotalScale) : 1;
+    }
+
+    // True for a billing row, then in `g` (its other columns as they were).
+    bool add(db::Stmt& st, GLTRANS_Record& g) {
+      auto text = [&](int col) { return st.textAt(col); };
       const std::string_view costCode = text(cCostCode);
-      const bool isBilling =
-          st->int64At(cBilling) != 0 || costCode.find_first_not_of('0') == std::string_view::npos;
-      if (isBilling) {
-        loadRecord(*st, 0, gm, cols, &g);
+      if (st.int64At(cBilling) != 0 || costCode.find_first_not_of('0') == std::string_view::npos) {
+        loadRecord(st, 0, GLTRANS_Decl.meta(), sumsFields(), &g);
         g.SubsidiaryID = "J";
         g.Posted = 1;
-        const ARINV_Record* found = nullptr;
-        if (g.ARInvoiceID != 0 && invoice) {
-          auto it = invoices.find(g.ARInvoiceID);
-          if (it == invoices.end()) {
-            std::optional<ARINV_Record> read;
-            invoice->reset();
-            invoice->bindInt64(1, g.ARInvoiceID);
-            if (invoice->step() == db::Stmt::Row) {
-              read.emplace();
-              loadRecord(*invoice, 0, am, invoiceFields(), &*read);
-            }
-            invoice->reset();
-            it = invoices.emplace(g.ARInvoiceID, read).first;
-          }
-          if (it->second) found = &*it->second;
-        }
-        billing(g, found);
-        continue;
+        return true;
       }
       const std::string_view rowJob = text(cJob), code = text(cCode);
       // Rows of one line often follow each other: the last line is tried first.
-      const bool same = last < acc.size() && lastKey.size() == rowJob.size() + 1 + code.size() &&
-                        lastKey.compare(0, rowJob.size(), rowJob) == 0 && lastKey[rowJob.size()] == '\x01' &&
-                        lastKey.compare(rowJob.size() + 1, code.size(), code) == 0;
+      const bool same = last_ < acc_.size() && lastKey_.size() == rowJob.size() + 1 + code.size() &&
+                        lastKey_.compare(0, rowJob.size(), rowJob) == 0 && lastKey_[rowJob.size()] == '\x01' &&
+                        lastKey_.compare(rowJob.size() + 1, code.size(), code) == 0;
       if (!same) {
-        key.assign(rowJob);
-        key += '\x01';
-        key += code;
-        auto it = byLine.find(key);
-        if (it == byLine.end()) {
-          it = byLine.emplace(key, acc.size()).first;
-          acc.emplace_back();
-          GLTRANS_Record& f = acc.back().sums.first;
+        key_.assign(rowJob);
+        key_ += '\x01';
+        key_ += code;
+        auto it = byLine_.find(key_);
+        if (it == byLine_.end()) {
+          it = byLine_.emplace(key_, acc_.size()).first;
+          acc_.emplace_back();
+          GLTRANS_Record& f = acc_.back().sums.first;
           f.JobID = rowJob;
           f.SubsidiaryCode = code;
           f.CostCode = costCode;
           f.CostType = text(cType);
           f.GroupCode = text(cGroup);
         }
-        last = it->second;
-        lastKey.swap(key);
+        last_ = it->second;
+        lastKey_.swap(key_);
       }
-      Acc& a = acc[last];
-      const std::int64_t date = st->int64At(cDate), period = st->int64At(cPeriod);
-      if (hint.dates && (date < hint.from || date > hint.to)) continue;
-      if (hint.periods && (period < hint.fpFrom || period > hint.fpTo)) continue;
+      Acc& a = acc_[last_];
+      const std::int64_t date = st.int64At(cDate), period = st.int64At(cPeriod);
+      if (hint_.dates && (date < hint_.from || date > hint_.to)) return false;
+      if (hint_.periods && (period < hint_.fpFrom || period > hint_.fpTo)) return false;
       const std::int64_t sign = text(cCD) == "D" ? 1 : -1;
-      const std::int64_t amt = sign * st->int64At(cAmount);
+      const std::int64_t amt = sign * st.int64At(cAmount);
       ++a.sums.inside;
       a.cost += amt;
-      const rt::int128 q = static_cast<rt::int128>(sign * st->int64At(cQty));
-      if (qtyScale <= kQuantityTotalScale)
-        a.quantity += q * rt::pow10i(kQuantityTotalScale - qtyScale);
-      else if (q % qtyStep == 0)
-        a.quantity += q / qtyStep;  // nothing to round
+      const rt::int128 q = static_cast<rt::int128>(sign * st.int64At(cQty));
+      if (qtyScale_ <= kQuantityTotalScale)
+        a.quantity += q * rt::pow10i(kQuantityTotalScale - qtyScale_);
+      else if (q % qtyStep_ == 0)
+        a.quantity += q / qtyStep_;  // nothing to round
       else
-        a.quantity = rt::roundToScale(a.quantity * qtyStep + q, qtyScale, kQuantityTotalScale);
+        a.quantity = rt::roundToScale(a.quantity * qtyStep_ + q, qtyScale_, kQuantityTotalScale);
       const std::string_view type = text(cType);
       if (type == "L") a.labour += amt;
       if (type == "B") a.burden += amt;
-      if (boundary.byPeriod ? period <= boundary.value : date <= boundary.value) a.through += amt;
+      if (boundary_.byPeriod ? period <= boundary_.value : date <= boundary_.value) a.through += amt;
+      return false;
     }
-    st->reset();
-    for (Acc& a : acc) {
-      a.sums.cost = rt::Decimal::fromRaw(a.cost, amountScale);
-      a.sums.labour = rt::Decimal::fromRaw(a.labour, amountScale);
-      a.sums.burden = rt::Decimal::fromRaw(a.burden, amountScale);
-      a.sums.throughBoundary = rt::Decimal::fromRaw(a.through, amountScale);
-      a.sums.quantity = rt::Decimal::fromRaw(a.quantity, kQuantityTotalScale);
-      lines(a.sums);
+
+    // Each line once, in the order of its first row.
+    template <class Each>
+    void each(Each&& e) {
+      for (Acc& a : acc_) {
+        a.sums.cost = rt::Decimal::fromRaw(a.cost, amountScale_);
+        a.sums.labour = rt::Decimal::fromRaw(a.labour, amountScale_);
+        a.sums.burden = rt::Decimal::fromRaw(a.burden, amountScale_);
+        a.sums.throughBoundary = rt::Decimal::fromRaw(a.through, amountScale_);
+        a.sums.quantity = rt::Decimal::fromRaw(a.quantity, kQuantityTotalScale);
+        e(a.sums);
+      }
     }
+
+   private:
+    static constexpr int kQuantityTotalScale = 2;
+    struct Acc {
+      LineSums sums;
+      std::int64_t cost = 0, labour = 0, burden = 0, through = 0;
+      rt::int128 quantity = 0;  // at kQuantityTotalScale
+    };
+    LedgerHint hint_;
+    Boundary boundary_;
+    int amountScale_ = 0, qtyScale_ = 0;
+    rt::int128 qtyStep_ = 1;
+    std::vector<Acc> acc_;
+    std::unordered_map<std::string, std::size_t> byLine_;
+    std::string key_, lastKey_;
+    std::size_t last_ = static_cast<std::size_t>(-1);
+  };
+
+  // --- the batch pass's ledger sums read ahead, on a server ---------------
+  // The pass asks for job after job's sums, a statement and its round trip
+  // each. Announced, the jobs are read in batches (one statement for the
+  // counted rows of a batch's jobs, one for the invoices they name) by
+  // threads of the reader's own, each through a connection of its own, and
+  // summed there while the pass works through the batches read before. Not
+  // inside a transaction of the caller's (its rows are seen through its own
+  // connection only), nor for a few jobs.
+  void jobLedgerSumsAhead(const std::vector<std::string>& jobIds, const LedgerHint& hint,
+                          const Boundary& boundary) override {
+    dropSumsAhead();
+    static constexpr std::size_t kFewestJobs = 64;
+    db::Connection* c = connection();
+    if (!c || !db::serverDialect() || c->inTransaction() || jobIds.size() < kFewestJobs) return;
+    SumsAhead a;
+    a.jobs = std::make_shared<const std::vector<std::string>>(jobIds);
+    a.hint = hint;
+    a.boundary = boundary;
+    a.conn = c->id();
+    a.serial = serial_;
+    if (!sumsPool_) sumsPool_ = std::make_unique<SumsPool>();
+    sumsPool_->start({a.jobs, hint, boundary, db::Company::generation()});
+    sumsAhead_ = std::move(a);
   }
 
   // The invoices named by the rows the batch pass counts of a job (?1), in
@@ -963,6 +1018,263 @@ class DbCalcSource : public CalcSource {
     return f;
   }
 
+  // One job's counted rows as read ahead: its billing rows in row order, its
+  // lines' sums in the order of their first rows.
+  struct HeldSums {
+    std::vector<GLTRANS_Record> billing;
+    std::vector<LineSums> lines;
+  };
+  // The announced jobs [begin, end) by folded id (a job beyond ASCII is
+  // not held: the server folds ASCII only, as this side matches), with the
+  // invoices their billing rows name (the first of an id by row id).
+  struct SumsBatch {
+    std::size_t begin = 0, end = 0;
+    std::unordered_map<std::string, HeldSums, FoldedHash, FoldedEqual> jobs;
+    std::unordered_map<std::uint32_t, ARINV_Record> invoices;
+  };
+  struct SumsAhead {
+    std::shared_ptr<const std::vector<std::string>> jobs;
+    LedgerHint hint;
+    Boundary boundary;
+    std::uint64_t conn = 0, serial = 0;
+    std::size_t next = 0;  // the announced job asked for next
+    std::shared_ptr<const SumsBatch> batch;
+  };
+  static bool sameHint(const LedgerHint& a, const LedgerHint& b) {
+    return a.dates == b.dates && a.from == b.from && a.to == b.to && a.periods == b.periods &&
+           a.fpFrom == b.fpFrom && a.fpTo == b.fpTo;
+  }
+
+  // The job's sums from the batches read ahead, when it is the announced
+  // job asked for next; false when it is to be read alone (any other
+  // order ends the reading ahead).
+  bool heldSums(std::string_view job, const LedgerHint& hint, const Boundary& boundary, const LedgerRow& billing,
+                const std::function<void(const LineSums&)>& lines) {
+    if (!sumsAhead_) return false;
+    SumsAhead& a = *sumsAhead_;
+    db::Connection* c = db::Connection::current();
+    if (!c || c->id() != a.conn || a.serial != serial_ || c->inTransaction() || !sameHint(a.hint, hint) ||
+        a.boundary.byPeriod != boundary.byPeriod || a.boundary.value != boundary.value ||
+        a.next >= a.jobs->size() || !FoldedEqual()((*a.jobs)[a.next], job)) {
+      dropSumsAhead();
+      return false;
+    }
+    const std::size_t at = a.next++;
+    while (!a.batch || a.batch->end <= at) {
+      a.batch = sumsPool_->take();
+      if (!a.batch) {  // a read failed: the jobs left are read alone
+        dropSumsAhead();
+        return false;
+      }
+    }
+    const std::shared_ptr<const SumsBatch> batch = a.batch;
+    if (a.next == a.jobs->size()) dropSumsAhead();
+    const auto it = batch->jobs.find(job);
+    if (it == batch->jobs.end()) return false;
+    if (caching_) jobOf(job);
+    for (const GLTRANS_Record& g : it->second.billing) {
+      const auto inv = g.ARInvoiceID != 0 ? batch->invoices.find(g.ARInvoiceID) : batch->invoices.end();
+      billing(g, inv == batch->invoices.end() ? nullptr : &inv->second);
+    }
+    for (const LineSums& l : it->second.lines) lines(l);
+    return true;
+  }
+
+  void dropSumsAhead() {
+    sumsAhead_.reset();
+    if (sumsPool_) sumsPool_->drop();
+  }
+
+  // Reads batches of announced jobs through the calling thread's
+  // connection, with statements of its own; one reader a thread.
+  class SumsReader {
+   public:
+    // False when a read failed.
+    bool read(const std::vector<std::string>& jobIds, const LedgerHint& hint, const Boundary& boundary,
+              SumsBatch& out) {
+      db::Connection* c = db::Connection::current();
+      if (!c) return false;
+      if (c->id() != conn_) {  // the connection owns its statements
+        rows_ = invoices_ = nullptr;
+        conn_ = c->id();
+      }
+      if (!rows_) {
+        // Planned with the batch's ids at each run, as a range read is.
+        const std::string anyJob = db::nocaseExpr("g.\"JobID\"") + " = ANY(?1::text[])";
+        rows_ = c->prepareForValues("SELECT " + columnList(GLTRANS_Decl.meta(), "g", sumsFields()) + " FROM " +
+                                    db::quoteId(GLTRANS_Decl.table) + " AS g" + countedRows(anyJob) + " ORDER BY " +
+                                    db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
+        invoices_ = c->prepareForValues(
+            "SELECT a.\"InvoiceID\", " + columnList(ARINV_Decl.meta(), "a", invoiceFields()) + " FROM " +
+            db::quoteId(ARINV_Decl.table) + " AS a WHERE a.\"InvoiceID\" IN (SELECT g.\"ARInvoiceID\" FROM " +
+            db::quoteId(GLTRANS_Decl.table) + " AS g" + countedRows(anyJob) +
+            " AND g.\"ARInvoiceID\" <> 0) ORDER BY a.rowid");
+        if (!rows_ || !invoices_) {
+          rows_ = invoices_ = nullptr;
+          return false;
+        }
+      }
+      // The held jobs' ids folded as the server folds them, as an array.
+      ids_ = "{";
+      for (std::size_t i = out.begin; i < out.end; ++i) {
+        const std::string_view id = rt::clipView(jobIds[i]);
+        if (std::any_of(id.begin(), id.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+          continue;
+        if (!out.jobs.try_emplace(std::string(id)).second) continue;
+        if (ids_.size() > 1) ids_ += ',';
+        ids_ += '"';
+        for (char ch : id) {
+          if (ch == '"' || ch == '\\') ids_ += '\\';
+          ids_ += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+        }
+        ids_ += '"';
+      }
+      ids_ += '}';
+      if (out.jobs.empty()) return true;
+      rows_->reset();
+      rows_->bindText(1, ids_);
+      invoices_->reset();
+      invoices_->bindText(1, ids_);
+      db::sendTogether({rows_, invoices_});
+      // A job's rows follow each other (in the order of its folded id).
+      HeldSums* held = nullptr;
+      std::optional<RowSums> sums;
+      bool any = false;
+      std::string rowsOf;  // the job of the rows before
+      auto finish = [&] {
+        if (held) sums->each([&](const LineSums& l) { held->lines.push_back(l); });
+      };
+      GLTRANS_Record g;
+      int rc;
+      while ((rc = rows_->step()) == db::Stmt::Row) {
+        const std::string_view rowJob = rows_->textAt(cJob);
+        if (!any || !FoldedEqual()(rowsOf, rowJob)) {
+          finish();
+          any = true;
+          rowsOf.assign(rowJob);
+          const auto it = out.jobs.find(rowJob);
+          held = it == out.jobs.end() ? nullptr : &it->second;
+          if (held) sums.emplace(hint, boundary);
+        }
+        if (held && sums->add(*rows_, g)) held->billing.push_back(g);
+      }
+      rows_->reset();
+      if (rc == db::Stmt::Error) return false;
+      finish();
+      ARINV_Record inv;
+      while ((rc = invoices_->step()) == db::Stmt::Row) {
+        const auto id = static_cast<std::uint32_t>(invoices_->int64At(0));
+        if (out.invoices.count(id)) continue;
+        inv = ARINV_Record();
+        loadRecord(*invoices_, 1, ARINV_Decl.meta(), invoiceFields(), &inv);
+        out.invoices.emplace(id, inv);
+      }
+      invoices_->reset();
+      return rc != db::Stmt::Error;
+    }
+
+   private:
+    std::uint64_t conn_ = 0;
+    db::Stmt* rows_ = nullptr;
+    db::Stmt* invoices_ = nullptr;
+    std::string ids_;  // bound by reference: it outlives the statements' runs
+  };
+
+  // Threads that read the announced jobs' batches ahead of the pass, each
+  // through a connection of its own, at most kDepth batches beyond the one
+  // taken last; taken in order.
+  class SumsPool {
+   public:
+    struct Request {
+      std::shared_ptr<const std::vector<std::string>> jobs;
+      LedgerHint hint;
+      Boundary boundary;
+      unsigned generation = 0;  // of the company they are of
+    };
+    static constexpr int kThreads = 2;
+    static constexpr std::uint64_t kDepth = 3;
+    // Jobs a batch: few first (the pass waits for the first), then more.
+    static constexpr std::size_t kFirstJobs = 8, kMostJobs = 256;
+
+    SumsPool() {
+      for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { run(); });
+    }
+    ~SumsPool() {
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        stop_ = true;
+      }
+      cv_.notify_all();
+      for (std::thread& t : threads_) t.join();
+    }
+    void start(Request r) {
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        ++chain_;
+        done_.clear();
+        request_ = std::move(r);
+        nextJob_ = 0;
+        nextSeq_ = taken_ = 0;
+      }
+      cv_.notify_all();
+    }
+    void drop() {
+      std::lock_guard<std::mutex> l(mu_);
+      ++chain_;
+      done_.clear();
+      request_.reset();
+    }
+    // The next batch in order, once read; null past the last or when its
+    // read failed.
+    std::shared_ptr<const SumsBatch> take() {
+      std::unique_lock<std::mutex> l(mu_);
+      cv_.wait(l, [&] { return done_.count(taken_) || !request_ || (allAsked() && taken_ >= nextSeq_); });
+      const auto it = done_.find(taken_);
+      if (it == done_.end()) return nullptr;
+      std::shared_ptr<const SumsBatch> b = std::move(it->second);
+      done_.erase(it);
+      ++taken_;
+      l.unlock();
+      cv_.notify_all();
+      return b;
+    }
+
+   private:
+    bool allAsked() const { return nextJob_ >= request_->jobs->size(); }
+    void run() {
+      SumsReader reader;  // the thread's statements, on its connection
+      std::unique_lock<std::mutex> l(mu_);
+      for (;;) {
+        cv_.wait(l, [&] { return stop_ || (request_ && !allAsked() && nextSeq_ < taken_ + kDepth); });
+        if (stop_) break;
+        const Request r = *request_;
+        const std::uint64_t chain = chain_, seq = nextSeq_++;
+        auto b = std::make_shared<SumsBatch>();
+        b->begin = nextJob_;
+        b->end = std::min(r.jobs->size(), b->begin + std::min(kFirstJobs << std::min<std::uint64_t>(seq, 8), kMostJobs));
+        nextJob_ = b->end;
+        l.unlock();
+        const bool good = r.generation == db::Company::generation() && reader.read(*r.jobs, r.hint, r.boundary, *b);
+        l.lock();
+        if (chain != chain_) continue;
+        done_[seq] = good ? std::move(b) : nullptr;
+        cv_.notify_all();
+      }
+      l.unlock();
+      db::Connection::closeThread();
+    }
+
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::uint64_t chain_ = 0;  // raised when the batches asked for are dropped
+    std::optional<Request> request_;
+    std::size_t nextJob_ = 0;
+    std::uint64_t nextSeq_ = 0, taken_ = 0;
+    std::map<std::uint64_t, std::shared_ptr<const SumsBatch>> done_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;  // last: they start once the rest is made
+  };
+
   // Ledger rows of one job by subsidiary code, in code order. Walks hold
   // their own reference, so a callback that moves the cache on cannot pull
   // the rows from under them.
@@ -1070,6 +1382,7 @@ class DbCalcSource : public CalcSource {
     sys_.reset();
     formats_.clear();
     ahead_ = Ahead();
+    dropSumsAhead();
     ++serial_;  // a batch being read ahead is not taken
   }
 
@@ -2283,6 +2596,8 @@ class DbCalcSource : public CalcSource {
   AheadReader reader_;  // this thread's
   std::unique_ptr<AheadPool> pool_;
   std::optional<Chain> chain_;
+  std::optional<SumsAhead> sumsAhead_;
+  std::unique_ptr<SumsPool> sumsPool_;
   std::uint64_t serial_ = 0;
   std::size_t lastLedgerRows_ = 0;  // rows of the last job's ledger read: the next one's room
   std::shared_ptr<Ledger> spareLedger_;  // a ledger no longer kept, its rows to be loaded again

@@ -346,6 +346,8 @@ TEST_P(DbSource, ProceduresUseTheThreadsBuffers) {
 namespace {
 
 TLY_ROW_FIELDS(JCCOST_Record, TLY_FIELDS_JCCOST)
+TLY_ROW_FIELDS(GLTRANS_Record, TLY_FIELDS_GLTRANS)
+TLY_ROW_FIELDS(ARINV_Record, TLY_FIELDS_ARINV)
 
 // Every field of a record as text, to compare two reads of one row.
 template <class R>
@@ -704,6 +706,60 @@ TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
 
 namespace {
 void addManyJobs(Fixture& f, int jobs = 15);
+
+// The ledger and orders spell each job as its header does: the tests'
+// memory source matches a job by its exact spelling, a company in any case.
+void spellJobsAsTheirHeaders(Fixture& f) {
+  for (GLTRANS_Record& g : f.src.gl)
+    for (const JCHEADER_Record& h : f.src.jobs)
+      if (rt::compareTextNoCase(g.JobID.view(), h.JobID.view()) == 0 && g.CostCode.clip() != "") {
+        g.JobID = h.JobID;
+        g.SubsidiaryCode = calc::recordId(h.JobID.clip(), g.CostCode.clip(), g.CostType.clip(), g.GroupCode.clip());
+      }
+  for (PODETAIL_Record& p : f.src.pod)
+    for (const JCHEADER_Record& h : f.src.jobs)
+      if (rt::compareTextNoCase(p.JobID.view(), h.JobID.view()) == 0) p.JobID = h.JobID;
+  for (JCCOD_Record& d : f.src.cod)
+    for (const JCHEADER_Record& h : f.src.jobs)
+      if (rt::compareTextNoCase(d.JobID.view(), h.JobID.view()) == 0) d.JobID = h.JobID;
+}
+
+// Billing rows for each of the many jobs, spelled as their ledger spells
+// them: sales and receipts naming invoices of their own, one named by two
+// jobs, one missing, and job billings with a cost code.
+void addManyBillings(Fixture& f) {
+  std::vector<std::string> spelled;
+  for (const GLTRANS_Record& g : f.src.gl)
+    if (g.JobID.clip() != "J100" &&
+        std::find(spelled.begin(), spelled.end(), g.JobID.clip()) == spelled.end())
+      spelled.push_back(g.JobID.clip());
+  std::uint32_t invoice = 8000;
+  for (std::size_t n = 0; n < spelled.size(); ++n) {
+    auto row = [&](const char* journal, rt::Date date, int period, std::uint32_t arInv, bool jobBilling) {
+      f.billing(journal, date, std::to_string(100 + n).c_str(), "C", period, arInv);
+      GLTRANS_Record& g = f.src.gl.back();
+      g.JobID = spelled[n];
+      g.SubsidiaryCode = calc::recordId(spelled[n], "0000000000", "", "");
+      if (jobBilling) {
+        g.CostCode = "2001";
+        g.JobBilling = 1;
+      }
+    };
+    const std::uint32_t own = ++invoice;
+    ARINV_Record a;
+    a.InvoiceID = own;
+    a.InvoiceKind = static_cast<std::uint8_t>(n % 3 + 1);
+    a.InvoiceDate = day(2024, 2, 1 + static_cast<int>(n % 27));
+    a.FiscalPeriod = 2;
+    a.JobID = spelled[n];
+    a.Retention = rt::Decimal(static_cast<std::int64_t>(10 + n));
+    f.src.ari.push_back(a);
+    row("S/J", day(2024, 2, 14), 2, own, false);
+    row("C/R", day(2024, 2, 21), 2, own, false);
+    row("S/J", day(2024, 1, 9), 1, n % 7 == 3 ? 9999 : own, n % 5 == 1);  // 9999: no such invoice
+    if (n % 10 == 4) row("S/J", day(2024, 2, 16), 2, 8001, false);       // the first job's invoice
+  }
+}
 }  // namespace
 
 // The lines a job pass hands over carry, beside the calculation's own
@@ -1157,18 +1213,7 @@ TEST_P(DbSource, ViewReadsEveryLineOnce) {
 TEST_P(DbSource, ViewFiguresPastTheSixthJobRead) {
   Fixture f;
   addManyJobs(f, 15);
-  for (GLTRANS_Record& g : f.src.gl)
-    for (const JCHEADER_Record& h : f.src.jobs)
-      if (rt::compareTextNoCase(g.JobID.view(), h.JobID.view()) == 0 && g.CostCode.clip() != "") {
-        g.JobID = h.JobID;
-        g.SubsidiaryCode = calc::recordId(h.JobID.clip(), g.CostCode.clip(), g.CostType.clip(), g.GroupCode.clip());
-      }
-  for (PODETAIL_Record& p : f.src.pod)
-    for (const JCHEADER_Record& h : f.src.jobs)
-      if (rt::compareTextNoCase(p.JobID.view(), h.JobID.view()) == 0) p.JobID = h.JobID;
-  for (JCCOD_Record& d : f.src.cod)
-    for (const JCHEADER_Record& h : f.src.jobs)
-      if (rt::compareTextNoCase(d.JobID.view(), h.JobID.view()) == 0) d.JobID = h.JobID;
+  spellJobsAsTheirHeaders(f);
   f.billing("S/J", day(2024, 2, 12), "75", "C", 2, 799);
   Company company(f);
   auto src = calc::makeDbCalcSource();
@@ -1185,6 +1230,189 @@ TEST_P(DbSource, ViewFiguresPastTheSixthJobRead) {
       ASSERT_GT(fromCompany.size(), 14u * 25u);  // job 6 has no lines
       for (std::size_t i = 0; i < fromCompany.size(); ++i)
         EXPECT_EQ(rowText(fromCompany[i]), rowText(fromMemory[i])) << "row " << i;
+    }
+  }
+  src->close();
+}
+
+namespace {
+
+// A job's ledger sums as the batch pass takes them, as text: its billing
+// rows with their invoices, then each line's sums.
+std::string ledgerSumsText(calc::CalcSource& src, const std::string& job, const calc::CalcSource::LedgerHint& hint,
+                           const calc::CalcSource::Boundary& boundary) {
+  std::string s;
+  src.jobLedgerSums(
+      job, hint, boundary,
+      [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
+        s += "billing " + rowText(g) + " invoice " + (inv ? rowText(*inv) : "none") + "\n";
+      },
+      [&](const calc::CalcSource::LineSums& l) {
+        s += "line " + rowText(l.first) + " " + std::to_string(l.inside) + " " + l.cost.toString() + " " +
+             l.quantity.toString() + " " + l.labour.toString() + " " + l.burden.toString() + " " +
+             l.throughBoundary.toString() + "\n";
+      });
+  return s;
+}
+
+}  // namespace
+
+// The view's pass names the jobs whose ledger sums it asks for next, and a
+// server reads them ahead in batches. Asked for in that order or any other,
+// with that window or another, inside a transaction of the caller's or not,
+// each job gets the sums and billing rows of a read of its own: ids in
+// either case, a job without lines, one beyond ASCII, one without rows, an
+// invoice two jobs name and one missing.
+TEST_P(DbSource, ViewSumsAnnouncedGiveTheJobsOwnReads) {
+  Fixture f;
+  addManyJobs(f, 90);
+  addManyBillings(f);
+  {
+    JCHEADER_Record h;
+    h.JobID = "M150\xc3\x84";  // after "M149", beyond ASCII
+    f.src.jobs.push_back(h);
+    GLTRANS_Record g = f.src.gl.back();
+    g.RecordID = static_cast<std::uint32_t>(f.src.gl.size() + 1);
+    g.JobID = "m150\xc3\x84";
+    g.SubsidiaryCode = calc::recordId("m150\xc3\x84", "0000000000", "", "");
+    f.src.gl.push_back(g);
+    h.JobID = "M1000";  // no ledger rows
+    f.src.jobs.push_back(h);
+  }
+  Company company(f);
+  std::vector<std::string> jobs;
+  for (const JCHEADER_Record& h : f.src.jobs) jobs.push_back(h.JobID.clip());
+  std::sort(jobs.begin(), jobs.end());  // as the view's pass orders them
+  using Hint = calc::CalcSource::LedgerHint;
+  using Boundary = calc::CalcSource::Boundary;
+  Hint feb;
+  feb.dates = true;
+  feb.from = day(2024, 2, 1);
+  feb.to = day(2024, 2, 29);
+  Hint periods;
+  periods.periods = true;
+  periods.fpFrom = 1;
+  periods.fpTo = 2;
+  const Boundary byDate{false, day(2024, 2, 15)}, byPeriod{true, 1};
+  struct Ask {
+    std::size_t job;
+    bool other = false;  // the periods' window instead of February's
+  };
+  auto inOrder = [&] {
+    std::vector<Ask> v;
+    for (std::size_t i = 0; i < jobs.size(); ++i) v.push_back({i});
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Ask> asks;
+    std::function<void(calc::CalcSource&, std::size_t)> before;  // before the nth ask
+  };
+  std::vector<Ask> twice, skipping, backwards, otherWindow, again;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    twice.push_back({i});
+    if (i == 40) twice.push_back({i});
+    if (i % 3 == 0) skipping.push_back({i});
+    backwards.push_back({jobs.size() - 1 - i});
+    otherWindow.push_back({i, i >= 30});
+    again.push_back({i});
+  }
+  for (std::size_t i = 0; i < jobs.size(); ++i) again.push_back({i});
+  std::unique_ptr<calc::CalcSource> kept;
+  bool inTransaction = false;
+  auto announce = [&](calc::CalcSource& src, std::size_t n, std::size_t at) {
+    if (n == at) src.jobLedgerSumsAhead(jobs, feb, byDate);
+  };
+  const Case cases[] = {
+      {"in order", inOrder(), nullptr},
+      {"one asked twice", twice, nullptr},
+      {"every third", skipping, nullptr},
+      {"backwards", backwards, nullptr},
+      {"another window from the 30th", otherWindow, nullptr},
+      {"announced again after the last", again,
+       [&](calc::CalcSource& src, std::size_t n) { announce(src, n, jobs.size()); }},
+      {"announced again half way", inOrder(),
+       [&](calc::CalcSource& src, std::size_t n) { announce(src, n, 45); }},
+      {"the tables forgotten half way", inOrder(),
+       [&](calc::CalcSource& src, std::size_t n) {
+         if (n == 45) src.refresh();
+       }},
+      {"a transaction of the caller's from the 20th, with a changed row", inOrder(),
+       [&](calc::CalcSource&, std::size_t n) {
+         if (n != 20) return;
+         db::OPEN(GLTRANS);
+         db::LOGOUT(5, GLTRANS);
+         ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+         inTransaction = true;
+         db::CLEAR(GLTRANS);
+         GLT.JobID = jobs[60];
+         db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
+         db::NEXT(GLTRANS);
+         ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+         ASSERT_EQ(rt::compareTextNoCase(GLT.JobID.view(), jobs[60]), 0);
+         GLT.Amount = D("4321.09");
+         db::PUT(GLTRANS);
+         ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+       }},
+  };
+  auto single = calc::makeDbCalcSource();
+  std::size_t billings = 0, lines = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kept = calc::makeDbCalcSource();
+    kept->open();
+    kept->jobLedgerSumsAhead(jobs, feb, byDate);
+    for (std::size_t n = 0; n < c.asks.size(); ++n) {
+      if (c.before) c.before(*kept, n);
+      const Ask& a = c.asks[n];
+      const Hint& h = a.other ? periods : feb;
+      const Boundary& b = a.other ? byPeriod : byDate;
+      const std::string got = ledgerSumsText(*kept, jobs[a.job], h, b);
+      EXPECT_EQ(got, ledgerSumsText(*single, jobs[a.job], h, b)) << jobs[a.job] << " asked " << n;
+      for (std::size_t at = got.find("billing "); at != std::string::npos; at = got.find("billing ", at + 1)) ++billings;
+      for (std::size_t at = got.find("line "); at != std::string::npos; at = got.find("line ", at + 1)) ++lines;
+    }
+    kept->close();
+    if (inTransaction) {
+      db::ROLLBACK();
+      EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      db::CLOSE(GLTRANS);
+      inTransaction = false;
+    }
+  }
+  EXPECT_GT(billings, 300u);  // the billing rows were found
+  EXPECT_GT(lines, 1000u);
+}
+
+// The view over jobs enough for its ledger sums to be read ahead gives the
+// figures of the pass over memory for every window the sums serve, and the
+// same queue as inside a transaction of the caller's (every job read alone).
+TEST_P(DbSource, ViewFiguresWithTheSumsReadAhead) {
+  Fixture f;
+  addManyJobs(f, 90);
+  addManyBillings(f);
+  spellJobsAsTheirHeaders(f);
+  Company company(f);
+  auto src = calc::makeDbCalcSource();
+  src->open();
+  for (const std::uint32_t limit : {kFebDates, kPeriod1, kPeriods12}) {
+    SCOPED_TRACE("window " + std::to_string(limit));
+    calc::ViewRequest req;
+    std::vector<calc::CalcViewRow> fromCompany, fromMemory, inside;
+    ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), fromCompany));
+    ASSERT_TRUE(calc::calculateView(f.src, req, f.formatById(limit), fromMemory));
+    db::OPEN(GLTRANS);
+    db::LOGOUT(5, GLTRANS);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), inside));
+    db::ROLLBACK();
+    db::CLOSE(GLTRANS);
+    ASSERT_EQ(fromCompany.size(), fromMemory.size());
+    ASSERT_EQ(fromCompany.size(), inside.size());
+    ASSERT_GT(fromCompany.size(), 89u * 25u);
+    for (std::size_t i = 0; i < fromCompany.size(); ++i) {
+      EXPECT_EQ(rowText(fromCompany[i]), rowText(fromMemory[i])) << "row " << i;
+      EXPECT_EQ(rowText(fromCompany[i]), rowText(inside[i])) << "row " << i;
     }
   }
   src->close();
