@@ -699,6 +699,11 @@ bool figuresSetup(CalcSource& src, std::optional<std::uint32_t> limitId, LineSet
   return true;
 }
 
+bool slimLinesServe(const LineSetup& s) {
+  if (!s.sys || !s.format || !s.window.any() || s.format->UsePriorMonthBudgets != 0) return false;
+  return s.percent.method < 2 || s.percent.method > 4;
+}
+
 int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& line, JCLIMITS_Record& format,
                         CalcResults& results) {
   LineCalc c(src, req, line, format, results);

@@ -116,5 +116,10 @@ struct LineSetup {
 // From the reader's kept rows; false when it keeps none or the format
 // cannot be read (each line then finds them, and tells its failure, itself).
 bool figuresSetup(CalcSource& src, std::optional<std::uint32_t> limitId, LineSetup& out);
+// A line's calculation under `s` reads none of the stored figures that a
+// windowed cost pass replaces (change-order costs and units, billing
+// revenue), the hours the prior-month option adds up, or the reported costs
+// of percent methods 2 to 4.
+bool slimLinesServe(const LineSetup& s);
 
 }  // namespace calc

@@ -107,8 +107,11 @@ void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view
   }
   CalcSource& src = tables.source();
   src.beginReads();
+  // The settings and the format are the same for every line of the pass.
+  LineSetup setup;
+  const bool haveSetup = figuresSetup(src, limitId, setup);
   bool kept = false;
-  const std::span<const JCCOST_Record> lines = src.keptLinesOf(jobId, kept);
+  const std::span<const JCCOST_Record> lines = src.keptLinesOf(jobId, kept, haveSetup && slimLinesServe(setup));
   // A line whose id names another job would move the reader off the kept
   // lines: then each is found by its id.
   bool ofJob = kept;
@@ -125,9 +128,7 @@ void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view
   req.fieldReportsCurrent = fieldReportsFlag(fieldReportsCurrent);
   req.limitId = limitId;
   req.buffers = false;
-  // The settings and the format are the same for every line of the pass.
-  LineSetup setup;
-  if (!lines.empty() && figuresSetup(src, limitId, setup)) req.setup = &setup;
+  if (!lines.empty() && haveSetup) req.setup = &setup;
   for (const JCCOST_Record& l : lines) {
     CalcResults r{};
     req.recordId = rt::clipView(l.RecordID.view());

@@ -86,6 +86,8 @@ class CalcSource {
     rc = 0;
     return nullptr;
   }
+  // By entry mask: a material line for a labor line's figures, which may
+  // come with the slim columns only (see keptLinesOf).
   virtual const JCCOST_Record* keptBudgetLineByMask(std::string_view jobId, std::string_view mask, int& rc) {
     (void)jobId;
     (void)mask;
@@ -96,8 +98,12 @@ class CalcSource {
   // until it moves to another job, forgets or reads them again, none of
   // which a figures-only calculation of one of them does while every line's
   // record id is of the job. `kept` false when the reader keeps none.
-  virtual std::span<const JCCOST_Record> keptLinesOf(std::string_view jobId, bool& kept) {
+  // `slim`: the caller's calculations read none of the stored change-order,
+  // billing-revenue, hours and reported cost-to-complete figures
+  // (slimLinesServe), so the reader may leave them zero.
+  virtual std::span<const JCCOST_Record> keptLinesOf(std::string_view jobId, bool& kept, bool slim) {
     (void)jobId;
+    (void)slim;
     kept = false;
     return {};
   }

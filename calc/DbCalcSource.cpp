@@ -132,6 +132,41 @@ const FieldSet& lineFields() {
   return f;
 }
 
+// The calculation's line columns less those a figures-only pass leaves
+// unread when slimLinesServe() says so; a line read so has them zero.
+const FieldSet& slimLineFields() {
+  static const FieldSet f = [] {
+    const db::TableMeta& m = JCCOST_Decl.meta();
+    const FieldSet left = someFields(m, {"CHANGEORDERCOSTTODATE", "ChangeOrderUnitsToDate", "BillingRevenue",
+                                         "RegularHoursToDate", "OvertimeHoursToDate", "PremiumHoursToDate",
+                                         "RegularCostToDate", "OvertimeCostToDate", "PremiumCostToDate",
+                                         "CostToCompleteReported", "AddlCostToCompleteReported", "ExtraCostReported"});
+    FieldSet out;
+    for (int fi : lineFields())
+      if (std::find(left.begin(), left.end(), fi) == left.end()) out.push_back(fi);
+    return out;
+  }();
+  return f;
+}
+template <class T>
+void zero(T& v) {
+  v = T();
+}
+void zeroSlimLeftOut(JCCOST_Record& l) {
+  zero(l.CHANGEORDERCOSTTODATE);
+  zero(l.ChangeOrderUnitsToDate);
+  zero(l.BillingRevenue);
+  zero(l.RegularHoursToDate);
+  zero(l.OvertimeHoursToDate);
+  zero(l.PremiumHoursToDate);
+  zero(l.RegularCostToDate);
+  zero(l.OvertimeCostToDate);
+  zero(l.PremiumCostToDate);
+  zero(l.CostToCompleteReported);
+  zero(l.AddlCostToCompleteReported);
+  zero(l.ExtraCostReported);
+}
+
 // Job columns the job calculation reads.
 const FieldSet& jobFigureFields() {
   static const FieldSet f =
@@ -264,16 +299,17 @@ class DbCalcSource : public CalcSource {
   const JCCOST_Record* keptBudgetLineByMask(std::string_view job, std::string_view mask, int& rc) override {
     rc = 0;
     if (!caching_) return nullptr;
-    const JobCache& j = indexedLines(job, false);
+    // A material line's figures are among the slim columns.
+    const JobCache& j = indexedLines(job, false, true);
     const auto it = j.byMask.find(mask);
     if (it != j.byMask.end()) return &j.lines[it->second];
     rc = rt::kRecordNotFound;
     return nullptr;
   }
-  std::span<const JCCOST_Record> keptLinesOf(std::string_view job, bool& kept) override {
+  std::span<const JCCOST_Record> keptLinesOf(std::string_view job, bool& kept, bool slim) override {
     kept = caching_;
     if (!caching_) return {};
-    const JobCache& j = jobLines(job, false);
+    const JobCache& j = jobLinesOf(job, false, slim);
     return {j.lines.data(), j.lineCount};
   }
   const JCLIMITS_Record* keptFormat(std::uint32_t id, int& rc) override {
@@ -1322,6 +1358,8 @@ class DbCalcSource : public CalcSource {
   struct JobCache {
     std::string job;  // folded job id
     bool haveLines = false, linesWhole = false, linesIndexed = false;
+    bool linesSlim = false;  // read in slimLineFields() only
+    std::size_t slimClean = 0;  // leading slots whose columns a slim read leaves out are zero
     // The first lineCount are the job's; the rest are wide records kept to
     // be loaded again (made anew they cost more than the load).
     std::vector<JCCOST_Record> lines;
@@ -2008,47 +2046,55 @@ class DbCalcSource : public CalcSource {
   // The job's lines, whole or with the calculation's columns only; a job
   // kept narrow is read again whole when a caller's buffer needs a line.
   const JobCache& jobLines(std::string_view jobId, bool whole) { return jobLinesOf(jobId, whole); }
-  JobCache& jobLinesOf(std::string_view jobId, bool whole) {
+  // `slim`: the caller reads only the slim columns (a job not yet read is
+  // read in them).
+  JobCache& jobLinesOf(std::string_view jobId, bool whole, bool slim = false) {
     JobCache& j = jobOf(jobId);
     asked_.lines = true;
     asked_.linesWhole = asked_.linesWhole || whole;
-    if (!j.haveLines || (whole && !j.linesWhole)) {
-      if (db::Stmt* st = linesRead(jobId, whole)) {
-        takeLines(j, *st, whole);
+    if (!j.haveLines || (whole && !j.linesWhole) || (j.linesSlim && !slim)) {
+      const bool readSlim = slim && !whole && !j.haveLines;
+      if (db::Stmt* st = linesRead(jobId, whole, readSlim)) {
+        takeLines(j, *st, whole, readSlim);
       } else {
         j.haveLines = true;
         j.linesWhole = whole;
+        j.linesSlim = false;
       }
     }
     return j;
   }
 
-  db::Stmt* linesRead(std::string_view jobId, bool whole) {
-    return query(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)}, whole ? fieldsOf(JCCOST_Decl) : lineFields());
+  db::Stmt* linesRead(std::string_view jobId, bool whole, bool slim = false) {
+    return query(JCCOST_Decl, "JobID", "KEYJOBCODETYPE", {txt(jobId)},
+                 whole ? fieldsOf(JCCOST_Decl) : slim ? slimLineFields() : lineFields());
   }
 
-  void takeLines(JobCache& j, db::Stmt& st, bool whole) {
+  void takeLines(JobCache& j, db::Stmt& st, bool whole, bool slim = false) {
     j.haveLines = true;
     j.linesWhole = whole;
+    j.linesSlim = slim && !whole;
     j.linesIndexed = false;
     j.byId.clear();
     j.byMask.clear();
-    const FieldSet& fields = whole ? fieldsOf(JCCOST_Decl) : lineFields();
+    const FieldSet& fields = whole ? fieldsOf(JCCOST_Decl) : j.linesSlim ? slimLineFields() : lineFields();
     std::size_t n = 0;
     while (st.step() == db::Stmt::Row) {
       if (n == j.lines.size()) j.lines.emplace_back();
       else if (!whole && n < j.wholeSlots) j.lines[n] = JCCOST_Record();
+      else if (j.linesSlim && n >= j.slimClean) zeroSlimLeftOut(j.lines[n]);
       loadRecord(st, 0, JCCOST_Decl.meta(), fields, &j.lines[n]);
       ++n;
     }
+    j.slimClean = j.linesSlim ? std::max(j.slimClean, n) : 0;
     st.reset();
     j.lineCount = n;
     if (whole) j.wholeSlots = std::max(j.wholeSlots, n);
     else if (n >= j.wholeSlots) j.wholeSlots = 0;
   }
 
-  const JobCache& indexedLines(std::string_view jobId, bool whole) {
-    JobCache& j = jobLinesOf(jobId, whole);
+  const JobCache& indexedLines(std::string_view jobId, bool whole, bool slim = false) {
+    JobCache& j = jobLinesOf(jobId, whole, slim);
     if (!j.linesIndexed) {
       j.linesIndexed = true;
       for (std::size_t i = 0; i < j.lineCount; ++i) {

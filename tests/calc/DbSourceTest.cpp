@@ -704,6 +704,78 @@ TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
   }
 }
 
+// A windowed pass reads the job's lines without the stored figures its
+// calculation passes over; a calculation of the same job that reads them
+// next (no window, the hours of the prior-month option, a reported cost to
+// complete) gets each line's single-call figures all the same.
+TEST_P(DbSource, PassLinesLeftNarrowServeWiderFiguresAfter) {
+  constexpr std::uint32_t kFebHours = 30;
+  struct Case {
+    const char* what;
+    int method;  // the company's percent method
+    std::uint32_t first, then;
+  };
+  const Case cases[] = {
+      {"stored change orders and billings", 1, kFebDates, kNoWindow},
+      {"hours worked", 1, kFebDates, kFebHours},
+      {"reported cost to complete", 2, kFebDates, kFebDates},
+      {"reported cost to complete, then stored", 2, kPeriod1, kNoWindow},
+  };
+  Company company;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.src.sys[0].PercentCompleteMethod = c.method;
+    auto& hours = f.format(kFebHours);
+    hours.SelectedDates = 1;
+    hours.DateFrom = day(2024, 2, 1);
+    hours.DateTo = day(2024, 2, 29);
+    hours.UsePriorMonthBudgets = 1;
+    company.load(f);
+    auto single = calc::makeDbCalcSource();
+    auto kept = calc::makeDbCalcSource();
+    calc::CalcTables tables(*kept);
+    tables.open();
+    std::map<std::string, Figures> got;
+    std::string keptHours, singleHours;
+    auto hoursText = [] {
+      auto guard = tlyjc::LaborHoursQueue.lock();
+      std::string t;
+      for (std::size_t i = 1; i <= tlyjc::LaborHoursQueue.records(); ++i) t += rowText(tlyjc::LaborHoursQueue.at(i));
+      tlyjc::LaborHoursQueue.free();
+      return t;
+    };
+    for (const std::uint32_t limit : {c.first, c.then}) {
+      got.clear();
+      hoursText();
+      rt::FString<10> command;
+      calc::jcJobFigures(tables, command, "0", "J100", limit,
+                         [&](const JCCOST_Record& l, std::uint8_t rc, const calc::CalcResults& r) {
+                           Figures& g = got[l.RecordID.clip()];
+                           g.rc = rc;
+                           g.slots = r;
+                         });
+      keptHours = hoursText();
+      for (const auto& [id, figures] : got) {
+        Figures want = lineFigures(*single, id, limit);
+        want.changeOrders.clear();
+        expectSameFigures(figures, want, std::to_string(limit) + " " + id);
+      }
+      singleHours = hoursText();
+      EXPECT_EQ(keptHours, singleHours) << limit;
+      EXPECT_EQ(got.size(), 6u) << limit;
+    }
+    // Not two empty results: what the second calculation reads of the
+    // stored line shows in its figures.
+    const auto& m = got[std::string(rt::clipView(rid("0101", "M")))].slots;
+    const auto& sub = got[std::string(rt::clipView(rid("0102", "S")))].slots;
+    if (c.then == kNoWindow) EXPECT_EQ(calc::slot(m, 10), 2500);  // billing revenue as stored
+    if (c.then == kFebHours) EXPECT_NE(keptHours.find("30"), std::string::npos);
+    if (c.method == 2) EXPECT_EQ(calc::slot(sub, 2), 25000);  // projected: the reported cost to complete
+    tables.close();
+  }
+}
+
 namespace {
 void addManyJobs(Fixture& f, int jobs = 15);
 
