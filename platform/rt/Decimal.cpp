@@ -462,6 +462,19 @@ Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
   const bool neg = (a.v_ < 0) != (b.v_ < 0);
   const uint128 x = static_cast<uint128>(a.v_ < 0 ? -a.v_ : a.v_);
   const uint128 y = static_cast<uint128>(b.v_ < 0 ? -b.v_ : b.v_);
+  // The common case (money over money at 15 decimals) stays in 128 bits: the
+  // same quotient and rounding as the loop's, without 256-bit steps.
+  if (const int e = b.s_ - a.s_ + scale + 1; e >= 0 && e <= 38 && digitsOfU(x) + e <= 38) {
+    uint128 q = x * static_cast<uint128>(p10(e)) / y;
+    if (digitsOfU(q) <= kDecimalMaxDigits + 1) {
+      const uint128 rem = q % 10;
+      q = q / 10 + (rem >= 5 ? 1 : 0);
+      if (digitsOfU(q) <= kDecimalMaxDigits) {
+        const auto v = static_cast<int128>(q);
+        return fromRaw(neg ? -v : v, scale);
+      }
+    }
+  }
   for (;;) {
     // |a/b| at `scale` with one more digit, truncated: x * 10^e / y.
     const int e = b.s_ - a.s_ + scale + 1;

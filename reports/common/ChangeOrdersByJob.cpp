@@ -24,15 +24,10 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
 
 ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order) {
   enum { JobId, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
-  std::string lastJob;
-  Job* into = nullptr;
   const auto add = [&](const db::ColumnRow& r) {
-    // Rows mostly lie grouped by job: one look-up per run of a job's rows.
-    const std::string_view job = r.text(JobId);
-    if (!into || job != lastJob) {
-      lastJob.assign(job);
-      into = &headers_[lastJob];
-    }
+    const auto at = static_cast<std::size_t>(slots_.slot(r.text(JobId)));
+    if (at == jobs_.size()) jobs_.emplace_back();
+    Job* into = &jobs_[at];
     ChangeOrderHeader& h = into->headers.emplace_back();
     h.coid = static_cast<std::int32_t>(r.integer(Id));
     h.changeOrderId = r.text(Number);
@@ -52,7 +47,7 @@ ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order) {
   // The job key holds the job id alone (compared without case, as the map
   // groups), so its order within a job is the row ids' order; a server hands
   // rows out in no particular order.
-  for (auto& [id, job] : headers_) {
+  for (Job& job : jobs_) {
     if (std::is_sorted(job.rowIds.begin(), job.rowIds.end())) continue;
     std::vector<std::size_t> at(job.rowIds.size());
     for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
@@ -76,8 +71,8 @@ ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order) {
 
 const std::vector<ChangeOrderHeader>& ChangeOrdersByJob::of(std::string_view job) const {
   static const std::vector<ChangeOrderHeader> none;
-  const auto it = headers_.find(rt::clipView(job));
-  return it == headers_.end() ? none : it->second.headers;
+  const std::int32_t at = slots_.find(job);
+  return at < 0 ? none : jobs_[static_cast<std::size_t>(at)].headers;
 }
 
 const std::vector<ChangeOrderLine>& ChangeOrdersByJob::linesOf(std::int32_t coid) const {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "reports/common/NoCaseKey.h"
+#include "reports/common/JobSlots.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 
@@ -53,7 +53,8 @@ class ChangeOrdersByJob {
     std::vector<ChangeOrderHeader> headers;
     std::vector<std::int64_t> rowIds;  // of the headers, which order them in the key
   };
-  std::unordered_map<std::string, Job, NoCaseHash, NoCaseEqual> headers_;
+  JobSlots slots_;  // each job's place in jobs_
+  std::vector<Job> jobs_;
   std::unordered_map<std::int32_t, std::vector<ChangeOrderLine>> lines_;
 };
 

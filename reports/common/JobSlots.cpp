@@ -6,13 +6,28 @@
 
 namespace tlyjc {
 
+namespace {
+
+// Each ASCII small letter of eight bytes made capital (foldedCase on each).
+std::uint64_t capitals(std::uint64_t x) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  const std::uint64_t low7 = x & ~kHigh;  // no carry between bytes below
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes, pastZ = low7 + (0x80 - 'z' - 1) * kOnes;
+  const std::uint64_t small = fromA & ~pastZ & ~x & kHigh;
+  return x ^ (small >> 2);  // 0x80 >> 2 is the case bit
+}
+
+}  // namespace
+
 bool JobSlots::fold(std::string_view id, Folded& out) {
   if (id.size() > 15) return false;
   unsigned char b[16] = {};
-  for (std::size_t i = 0; i < id.size(); ++i) b[i] = static_cast<unsigned char>(foldedCase(id[i]));
-  b[15] = static_cast<unsigned char>(id.size());  // "A" and "A\0" differ
+  std::memcpy(b, id.data(), id.size());
+  b[15] = static_cast<unsigned char>(id.size());  // "A" and "A\0" differ; below 'a', so kept
   std::memcpy(&out.lo, b, 8);
   std::memcpy(&out.hi, b + 8, 8);
+  out.lo = capitals(out.lo);
+  out.hi = capitals(out.hi);
   return true;
 }
 

@@ -27,12 +27,22 @@ TEST(JobSlots, IdsAlikeAsTheKeyComparesThemShareASlot) {
       {"ABCDEFGHIJKLMNOP ", 5},
       {"ABCDEFGHIJKLMNO", 4},
       {std::string("J1\0", 3), 6},  // a byte 0 is not the end of the id
+      // Only the letters a to z have a capital: the bytes beside them and
+      // beyond ASCII are themselves.
+      {"J@`", 7},
+      {"J@@", 8},
+      {"J[{", 9},
+      {"J[[", 10},
+      {"Jaz", 11},
+      {"JAZ", 11},
+      {"J\xE1", 12},
+      {"J\xC1", 13},
   };
   for (const auto& [id, slot] : cases) {
     SCOPED_TRACE(id);
     EXPECT_EQ(slots.slot(id), slot);
   }
-  EXPECT_EQ(slots.size(), 7);
+  EXPECT_EQ(slots.size(), 14);
   for (const auto& [id, slot] : cases) EXPECT_EQ(slots.find(id), slot) << id;
   EXPECT_EQ(slots.find("J3"), -1);
   EXPECT_EQ(slots.find("abcdefghijklmnopq"), -1);
