@@ -400,6 +400,15 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
   }
 }
 
+std::vector<std::string> AnalysisReportBody::HeadingJobFields() {
+  // The contract figures of the title and panels (less what the window
+  // leaves out), the status colours, the extended heading's address,
+  // customers and user-defined fields.
+  return {"JobID",   "JobName",  "OriginalContract", "CurrentContract", "Billed",      "Received", "Retained",
+          "RetentionReconciled", "Closed", "Active", "Address",   "Address2", "City",   "State",
+          "Zip",     "CustomerID", "CustomerID2", "UD1",        "UD2",         "UD3"};
+}
+
 void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options) {
   selection_ = std::make_unique<AnalysisSelection>(run.format(), options);
   GrandChangeOrder = rt::Decimal();

@@ -47,6 +47,9 @@ class AnalysisReportBody : public ReportBody {
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
   void startSelection(ReportRun& run, SelectionOptions options = {});
+  // The JCHEADER fields the job headings, panels and totals read
+  // (printJobTitle and what follows it), for a narrow job walk.
+  static std::vector<std::string> HeadingJobFields();
   // The heading of the job in the JCHEADER buffer: its contract figures
   // (added to the report's), the page header's job text, status colours,
   // then the extended heading, or `?JOBTITLE` with its line (`exportTail`

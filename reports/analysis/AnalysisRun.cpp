@@ -141,10 +141,13 @@ bool AnalysisSelection::jobPassesHeaderTests() {
   const std::string job = JCH.JobID.clip();
   if (!inRangeOrList()) return false;
   if (!JobCustomersPass(f_)) return false;
-  ReadJobCustomer();
-  if (userDefined_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
-                       !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)))
-    return false;
+  if (userDefined_) {
+    // Only a user-defined test reads the customer.
+    ReadJobCustomer();
+    if (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
+        !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID))
+      return false;
+  }
   const std::string department = f_.Department.clip();
   if (!department.empty() && up(department) != "ALL" && department != JCH.DepartmentID.clip()) return false;
   if (ForcedManagerID != 0 && !JobManagedBy(job, ForcedManagerID)) return false;
@@ -446,21 +449,65 @@ void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool grou
   sortLines();
 }
 
+namespace {
+// The date field of each kind the job-date window may name (1 … 11).
+const char* const kJobDateFields[] = {"CreationDate",          "BeginConstDate",   "EstimatedCompletionDate",
+                                      "SubstantialCompletionDate", "CompletionDate", "ArchitectContractDate",
+                                      "LastAppDate",           "LoanDate",         "LoanDueDate",
+                                      "LastBillingDate",       "DateClosed"};
+}  // namespace
+
+bool AnalysisSelection::stepJob() {
+  if (!started_) {
+    started_ = true;
+    db::CLEAR(JCHEADER);
+    if (!options_.jobFields.empty() && !userDefined_) {
+      // A whole job row is some 246 fields; the report and the job tests
+      // read about thirty.
+      std::vector<std::string> fields = {"JobID",       "Category", "CustomerID", "CustomerID2", "DepartmentID",
+                                         "Closed",      "Active",   "Salesman",   "Foreman",     "Estimator",
+                                         "BillingType"};
+      if (f_.SelectedJournals >= 1 && f_.SelectedJournals <= 11) fields.emplace_back(kJobDateFields[f_.SelectedJournals - 1]);
+      for (const std::string& field : options_.jobFields)
+        if (std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(field);
+      std::optional<rt::Value> from;
+      if (f_.SelectedJobs == 1) from = rt::Value(f_.JobFrom.clip());
+      jobCursor_ = std::make_unique<db::KeyCursor>(JCH_KEYJOBID, fields, from);
+    } else {
+      if (f_.SelectedJobs == 1) JCH.JobID = f_.JobFrom;
+      db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+    }
+  }
+  // One walk serves the whole run: it keeps its place while each job's
+  // lines, calculation and printing read other rows (and the job again)
+  // into the buffer, and resumes after any write.
+  if (jobCursor_) {
+    // Read into the buffer of the file the run holds open: the file closed
+    // under the walk fails it, as a table walk would.
+    if (!JCHEADER.isOpen()) {
+      rt::setError(rt::kFileNotOpen);
+      readFailed("JCHeader");
+      return false;
+    }
+    if (!jobCursor_->next()) {
+      if (jobCursor_->failed()) readFailed("JCHeader");
+      return false;
+    }
+    jobCursor_->load(JCHEADER);
+    return true;
+  }
+  db::NEXT(JCHEADER);
+  return !readFailed("JCHeader") && rt::ERRORCODE() == 0;
+}
+
 bool AnalysisSelection::nextJob() {
   accepted_.clear();
   while (!ended_ && !failed_) {
-    if (!started_) {
-      db::CLEAR(JCHEADER);
-      if (f_.SelectedJobs == 1) JCH.JobID = f_.JobFrom;
-      db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
-      started_ = true;
+    if (!stepJob()) {
+      if (!failed_) ended_ = true;
+      break;
     }
-    // One walk serves the whole run: it keeps its place while each job's
-    // lines, calculation and printing read other rows (and the job again)
-    // into the buffer, and resumes after any write.
-    db::NEXT(JCHEADER);
-    if (readFailed("JCHeader")) break;
-    if (rt::ERRORCODE() || (f_.SelectedJobs == 1 && db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0)) {
+    if (f_.SelectedJobs == 1 && db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0) {
       ended_ = true;
       break;
     }

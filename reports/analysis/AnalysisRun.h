@@ -73,6 +73,11 @@ struct SelectionOptions {
   bool ownBackOut = false;
   // The calculation's change-order rows start empty for every job.
   bool freshChangeOrderRows = false;
+  // The JCHEADER fields the report reads of each job. When named, the walk
+  // reads only these and the fields of the job tests (every field when a
+  // user-defined test may name any), and the buffer's other fields are
+  // blank; when not, each job's whole row.
+  std::vector<std::string> jobFields;
 };
 
 class AnalysisSelection {
@@ -86,7 +91,8 @@ class AnalysisSelection {
   AnalysisSelection& operator=(const AnalysisSelection&) = delete;
 
   // The next job that passes the job tests, in the JCHEADER buffer (its
-  // customer in ARCUST's); false after the last, or once failed().
+  // customer in ARCUST's when a user-defined test reads it); false after the
+  // last, or once failed().
   bool nextJob();
   // A table could not be read (not its end), or the calculation ended the
   // program: the selection stops. failure() is what to tell the user
@@ -126,6 +132,9 @@ class AnalysisSelection {
 
  private:
   bool inRangeOrList();
+  // Steps the job walk into the JCHEADER buffer; false after the last job
+  // or when the read failed.
+  bool stepJob();
   // After a read of `table`: true when it failed with something other than
   // the end of the rows (the selection then fails).
   bool readFailed(const char* table) const;
@@ -171,6 +180,8 @@ class AnalysisSelection {
   mutable std::optional<std::unordered_set<std::string>> jobsWithLedger_;
   // Every job's lines in the jobs' order, read narrow a batch at a time.
   std::unique_ptr<db::KeyCursor> lineCursor_;
+  // The jobs read narrow, when the report names its fields.
+  std::unique_ptr<db::KeyCursor> jobCursor_;
   // The job's change-order rows by cost code and type (upper case).
   std::unordered_map<std::string, std::vector<ChangeOrderRow>> changeOrders_;
   std::int64_t linesSeen_ = 0, linesInAll_ = 0;

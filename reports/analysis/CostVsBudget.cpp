@@ -154,7 +154,9 @@ class CostVsBudget : public AnalysisReportBody {
                     {"\t\t\tCosts\t\tBudgets\t\tPercent\t\t\t\t\tAccount",
                      std::string("Cost Code\tDescription\tTo-Date") + (mark ? "*" : "") +
                          "\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField Rpt\tCalc\tCost\tSubcontractor\tNumber"});
-    startSelection(run);
+    SelectionOptions walk;
+    walk.jobFields = HeadingJobFields();
+    startSelection(run, walk);
     sums_.grand = {};
     grandBase_ = rt::Decimal();
     jobsPrinted_ = 0;

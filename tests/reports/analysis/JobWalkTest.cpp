@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,73 @@ TEST_P(JobWalkTest, EachJobOfTheRangeOnceInKeyOrder) {
       EXPECT_TRUE(exportedJobs().empty());
       continue;
     }
+    EXPECT_EQ(exportedJobs(), want);
+  }
+}
+
+// Report B reads only some fields of each job: every job test still finds
+// the field it tests, on both backends.
+TEST_P(JobWalkTest, EachJobTestSeesItsField) {
+  struct Case {
+    const char* name;
+    std::function<void()> mark;  // on every fourth job
+    std::function<void(JCLIMITS_Record&)> test;
+  };
+  const Case cases[] = {
+      {"department", [] { JCH.DepartmentID = "D2"; }, [](JCLIMITS_Record& f) { f.Department = "D2"; }},
+      {"salesman", [] { JCH.Salesman = "Lee"; }, [](JCLIMITS_Record& f) { f.Salesman = "Lee"; }},
+      {"foreman", [] { JCH.Foreman = "Ruiz"; }, [](JCLIMITS_Record& f) { f.Foreman = "Ruiz"; }},
+      {"estimator", [] { JCH.Estimator = "Okafor"; }, [](JCLIMITS_Record& f) { f.Estimator = "Okafor"; }},
+      {"billing type", [] { JCH.BillingType = "T"; }, [](JCLIMITS_Record& f) { f.BillingType = 4; }},
+      {"category", [] { JCH.Category = "G"; }, [](JCLIMITS_Record& f) { f.CompleteInProcess = "G"; }},
+      {"second customer", [] { JCH.CustomerID2 = 42; },
+       [](JCLIMITS_Record& f) {
+         f.SelectedCustomers = 1;
+         f.CustomerFrom = 40;
+         f.CustomerTo = 45;
+       }},
+      {"completion date", [] { JCH.CompletionDate = 80500; },
+       [](JCLIMITS_Record& f) {
+         f.SelectedJournals = 5;
+         f.JournalFrom = rt::Decimal(80000);
+         f.JournalTo = rt::Decimal(81000);
+       }},
+      {"date closed", [] { JCH.DateClosed = 80500; },
+       [](JCLIMITS_Record& f) {
+         f.SelectedJournals = 11;
+         f.JournalFrom = rt::Decimal(80000);
+         f.JournalTo = rt::Decimal(81000);
+       }},
+  };
+  const JCLIMITS_Record plain = format_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::OPEN(JCHEADER);
+    std::vector<std::string> want;
+    for (int i = 1; i <= kJobs; ++i) {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = jobId(i);
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      ASSERT_EQ(rt::ERRORCODE(), 0);
+      // Each case starts from blank fields.
+      JCH.DepartmentID = JCH.Salesman = JCH.Foreman = JCH.Estimator = JCH.BillingType = JCH.Category = "";
+      JCH.CustomerID2 = 0;
+      JCH.CompletionDate = JCH.DateClosed = 0;
+      if (i % 4 == 1) c.mark();
+      db::PUT(JCHEADER);
+      ASSERT_EQ(rt::ERRORCODE(), 0);
+      if (i % 4 == 1 && std::find(printable_.begin(), printable_.end(), jobId(i)) != printable_.end())
+        want.push_back(jobId(i));
+    }
+    db::CLOSE(JCHEADER);
+    format_ = plain;
+    format_.LimitID = plain.LimitID + 100 + static_cast<std::uint32_t>(&c - cases);
+    c.test(format_);
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    std::filesystem::remove(dir_.file("export.txt"));
+    print();
+    std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+    ASSERT_FALSE(want.empty());
     EXPECT_EQ(exportedJobs(), want);
   }
 }
