@@ -19,33 +19,43 @@ TextLines::~TextLines() { clear(); }
 void TextLines::clear() {
   for (const Block& b : blocks_) std::free(b.text);
   blocks_.clear();
-  ends_.clear();
-  used_ = room_ = 0;
+  lines_ = used_ = room_ = 0;
 }
 
 void TextLines::add(std::string_view line) {
-  if (line.size() > room_) {
-    const std::size_t size = std::max<std::size_t>(1, (line.size() + kBlock - 1) / kBlock) * kBlock;
+  constexpr std::size_t kEnd = sizeof(std::uint32_t);
+  if (line.size() + kEnd > room_) {
+    const std::size_t size = std::max<std::size_t>(1, (line.size() + kEnd + kBlock - 1) / kBlock) * kBlock;
     void* p = std::aligned_alloc(kBlock, size);
     if (!p) throw std::bad_alloc();
     // Only advice: without huge pages the block is paged as usual.
     ::madvise(p, size, MADV_HUGEPAGE);
-    blocks_.push_back({static_cast<char*>(p), ends_.size()});
+    blocks_.push_back({static_cast<char*>(p), size, lines_});
     used_ = 0;
     room_ = size;
   }
-  if (!line.empty()) std::memcpy(blocks_.back().text + used_, line.data(), line.size());
+  Block& b = blocks_.back();
+  if (!line.empty()) std::memcpy(b.text + used_, line.data(), line.size());
   used_ += line.size();
-  room_ -= line.size();
-  ends_.push_back(static_cast<std::uint32_t>(used_));
+  room_ -= line.size() + kEnd;
+  ++lines_;
+  const auto end = static_cast<std::uint32_t>(used_);
+  std::memcpy(b.text + b.size - (lines_ - b.first) * kEnd, &end, kEnd);
 }
 
 std::string_view TextLines::operator[](std::size_t i) const {
+  constexpr std::size_t kEnd = sizeof(std::uint32_t);
   const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), i,
                                       [](std::size_t line, const Block& b) { return line < b.first; });
   const Block& b = *(after - 1);
-  const std::size_t begin = i == b.first ? 0 : ends_[i - 1];
-  return {b.text + begin, ends_[i] - begin};
+  auto endOf = [&b](std::size_t k) {
+    std::uint32_t e;
+    std::memcpy(&e, b.text + b.size - (k + 1) * kEnd, kEnd);
+    return e;
+  };
+  const std::size_t k = i - b.first;
+  const std::size_t begin = k == 0 ? 0 : endOf(k - 1);
+  return {b.text + begin, endOf(k) - begin};
 }
 
 }  // namespace rt

@@ -4,7 +4,9 @@
 // kept until the user chooses to export (or not). The blocks are 2 MB and
 // asked to be backed by huge pages where the system allows it, so the
 // memory a long run grows by costs a page fault per block instead of one
-// per 4 KB page.
+// per 4 KB page. Each block holds its lines' ends too, at its far end: a
+// separate list of ends grew by copies into fresh memory, which costs more
+// than the copying itself where the system backs memory on first touch.
 //
 //   rt::TextLines lines;
 //   lines.add("Job\tCost");
@@ -25,18 +27,21 @@ class TextLines {
 
   void clear();
   void add(std::string_view line);
-  std::size_t size() const { return ends_.size(); }
+  std::size_t size() const { return lines_; }
   // Valid until the next clear().
   std::string_view operator[](std::size_t i) const;
 
  private:
+  // Texts from the start of the block, where each line ends (32 bits) from
+  // its far end down.
   struct Block {
     char* text;
+    std::size_t size;
     std::size_t first;  // the index of its first line
   };
   std::vector<Block> blocks_;
-  std::vector<std::uint32_t> ends_;  // where each line ends in its block
-  std::size_t used_ = 0, room_ = 0;  // of the last block
+  std::size_t lines_ = 0;
+  std::size_t used_ = 0, room_ = 0;  // of the last block: texts, bytes free
 };
 
 }  // namespace rt

@@ -8,8 +8,8 @@
 namespace {
 
 // Each line comes back whole and in its place, whatever its length: empty
-// lines, lines that end a block exactly or do not fit in what is left of
-// it, and lines longer than a block.
+// lines, lines that end a block exactly (its lines' ends counted) or do not
+// fit in what is left of it, and lines longer than a block.
 TEST(TextLines, EveryLineComesBackWholeInItsPlace) {
   const std::size_t block = std::size_t(2) << 20;
   const struct {
@@ -22,6 +22,9 @@ TEST(TextLines, EveryLineComesBackWholeInItsPlace) {
       {"one too long for the rest of a block", {block - 10, 11, 3}},
       {"longer than a block, first and later", {block + 1, 4, 3 * block, 0, block}},
       {"many reports' lines", std::vector<std::size_t>(40000, 130)},
+      {"empty lines past a block's room for their ends", std::vector<std::size_t>(block / 4 + 3, 0)},
+      {"a block filled exactly with its lines' ends", {block - 12, 4, 0}},
+      {"a line one byte too long for what a block has left", {block - 12, 5, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
