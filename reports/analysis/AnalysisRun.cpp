@@ -266,25 +266,26 @@ bool AnalysisSelection::figuresPass(const LineFigures& g) const {
   return true;
 }
 
+void AnalysisSelection::readJobChangeOrderHeaders(const std::string& job) {
+  headers_.clear();
+  approved_.clear();
+  if (!headerCursor_)
+    headerCursor_ = std::make_unique<db::KeyCursor>(
+        JCCOH_KEYJOBID, std::vector<std::string>{"COID", "OriginationDate", "Status", "ApprovedAmt"});
+  if (!headerCursor_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
+        const std::string_view status = r.text(2);
+        const auto made = static_cast<rt::Date>(r.integer(1));
+        headers_.emplace(static_cast<std::int32_t>(r.integer(0)), Header{made, std::string(status)});
+        if (status == "Approved") approved_.push_back({made, r.decimal(3)});
+      }))
+    readFailed("JCCOH");
+}
+
 void AnalysisSelection::readJobChangeOrders(const std::string& job) {
   for (auto& [code, rows] : changeOrders_) rows.clear();
-  // Each of the job's change-order headers; a line's change order filed
-  // under another job is looked up by itself.
-  struct Header {
-    rt::Date made;
-    std::string status;
-  };
-  std::unordered_map<std::int32_t, Header> headers;
-  if (!db::eachKeyRow(JCCOH_KEYJOBID, {"COID", "OriginationDate", "Status"}, {rt::Value(job)},
-                      [&](const db::ColumnRow& r) {
-                        headers.emplace(static_cast<std::int32_t>(r.integer(0)),
-                                        Header{static_cast<rt::Date>(r.integer(1)), std::string(r.text(2))});
-                      })) {
-    readFailed("JCCOH");
-    return;
-  }
+  // A line's change order filed under another job is looked up by itself.
   auto headerOf = [&](std::int32_t coid) -> const Header* {
-    if (const auto it = headers.find(coid); it != headers.end()) return &it->second;
+    if (const auto it = headers_.find(coid); it != headers_.end()) return &it->second;
     db::CLEAR(JCCOH);
     JCCOH.COID = coid;
     db::GET(JCCOH, JCCOH_KEYCOID);
@@ -294,21 +295,23 @@ void AnalysisSelection::readJobChangeOrders(const std::string& job) {
       readFailed("JCCOH");
       return nullptr;
     }
-    return &headers.emplace(coid, Header{JCCOH.OriginationDate, JCCOH.Status.clip()}).first->second;
+    return &headers_.emplace(coid, Header{JCCOH.OriginationDate, JCCOH.Status.clip()}).first->second;
   };
+  if (!rowCursor_)
+    rowCursor_ = std::make_unique<db::KeyCursor>(
+        JCCOD_KEYJOBCOSTCODE, std::vector<std::string>{"CostCode", "COID", "BudgetRevisionAmt", "QuantityRevisionAmt"});
   std::string code;
-  if (!db::eachKeyRow(JCCOD_KEYJOBCOSTCODE, {"CostCode", "COID", "BudgetRevisionAmt", "QuantityRevisionAmt"},
-                      {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                        if (failed_) return;
-                        ChangeOrderRow row{r.decimal(2), r.decimal(3)};
-                        if (const Header* h = headerOf(static_cast<std::int32_t>(r.integer(1)))) {
-                          row.hasHeader = true;
-                          row.made = h->made;
-                          row.status = h->status;
-                        }
-                        code = up(std::string(r.text(0)));
-                        changeOrders_[code].push_back(std::move(row));
-                      }))
+  if (!rowCursor_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
+        if (failed_) return;
+        ChangeOrderRow row{r.decimal(2), r.decimal(3)};
+        if (const Header* h = headerOf(static_cast<std::int32_t>(r.integer(1)))) {
+          row.hasHeader = true;
+          row.made = h->made;
+          row.status = h->status;
+        }
+        code = up(std::string(r.text(0)));
+        changeOrders_[code].push_back(std::move(row));
+      }))
     readFailed("JCCOD");
 }
 
@@ -527,6 +530,8 @@ bool AnalysisSelection::nextJob() {
     const bool calculated = options_.jobTotal && !options_.freshChangeOrderRows && f_.TypeIncome != 1;
     if (calculated) readJobLinesCalculated(lastJob_, f_.PrintOrder.clip() == "G");
     else readJobLines(lastJob_, f_.PrintOrder.clip() == "G");
+    if (failed_) break;
+    readJobChangeOrderHeaders(lastJob_);
     if (failed_) break;
     if (options_.ownBackOut || f_.SelectedDates != 0) readJobChangeOrders(lastJob_);
     if (failed_) break;

@@ -20,6 +20,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "frame/MessageBox.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "rt/Decimal.h"
 
 namespace db {
@@ -116,6 +117,8 @@ class AnalysisSelection {
   // case) in key order; read once per job for a report that backs change
   // orders out itself or under a date window.
   const std::vector<ChangeOrderRow>& changeOrdersOf(const JCCOST_Record& line) const;
+  // The taken job's approved change orders (date and amount) in key order.
+  const std::vector<ApprovedChangeOrder>& approvedChangeOrders() const { return approved_; }
   // Budget lines looked at so far (the progress of the report) and in all.
   std::int64_t linesSeen() const { return linesSeen_; }
   std::int64_t linesInAll() const { return linesInAll_; }
@@ -148,7 +151,9 @@ class AnalysisSelection {
   void addLine(const JCCOST_Record& line, bool groupOrder);
   // The job's lines in print order into order_.
   void sortLines();
-  // The job's change-order rows into changeOrders_.
+  // The job's change-order headers into headers_ and approved_.
+  void readJobChangeOrderHeaders(const std::string& job);
+  // The job's change-order rows into changeOrders_ (after its headers).
   void readJobChangeOrders(const std::string& job);
   // Takes the job's change orders dated outside the date window off the
   // line.
@@ -184,6 +189,17 @@ class AnalysisSelection {
   std::unique_ptr<db::KeyCursor> jobCursor_;
   // The job's change-order rows by cost code and type (upper case).
   std::unordered_map<std::string, std::vector<ChangeOrderRow>> changeOrders_;
+  // Every job's change-order headers and rows in the jobs' order, read
+  // beside the walk: one statement each per run, not two per job.
+  std::unique_ptr<db::KeyCursor> headerCursor_, rowCursor_;
+  struct Header {
+    rt::Date made;
+    std::string status;
+  };
+  // The taken job's change-order headers by id (and those of other jobs
+  // its rows name), and its approved change orders.
+  std::unordered_map<std::int32_t, Header> headers_;
+  std::vector<ApprovedChangeOrder> approved_;
   std::int64_t linesSeen_ = 0, linesInAll_ = 0;
   mutable bool failed_ = false;
   mutable std::optional<tlyjc::MessageRequest> failure_;

@@ -83,10 +83,10 @@ bool AddAnalysisPanels(report::ReportLayout& layout, std::string& why) {
   return true;
 }
 
-JobContract WorkOutJobContract(const JCLIMITS_Record& f) {
+JobContract WorkOutJobContract(const JCLIMITS_Record& f, const std::vector<ApprovedChangeOrder>& approved) {
   JobContract out;
   const std::string job = JCH.JobID.clip();
-  for (const ApprovedChangeOrder& c : ApprovedChangeOrdersOf(job)) {
+  for (const ApprovedChangeOrder& c : approved) {
     if (f.SelectedDates != 0 && (c.origination < f.DateFrom || c.origination > f.DateTo)) {
       JCH.CurrentContract = JCH.CurrentContract.value() - c.amount;
       continue;

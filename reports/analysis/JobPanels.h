@@ -15,6 +15,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "report/ReportLayout.h"
+#include "reports/common/ChangeOrdersByJob.h"
 #include "rt/Decimal.h"
 
 namespace tlyjc::analysis {
@@ -28,12 +29,12 @@ struct JobContract {
   int changeOrders = 0;
   rt::Decimal unbilled, retentionRemaining, unpaid;
 };
-// The job in the JCHEADER buffer: its approved change orders (those outside
-// the date window come off the buffer's current contract and are not
-// counted) and, with a date or period window, its invoices and receipts
+// The job in the JCHEADER buffer with its approved change orders (those
+// outside the date window come off the buffer's current contract and are
+// not counted) and, with a date or period window, its invoices and receipts
 // outside it backed out of the buffer's billed, retained, reconciled and
 // received amounts.
-JobContract WorkOutJobContract(const JCLIMITS_Record& format);
+JobContract WorkOutJobContract(const JCLIMITS_Record& format, const std::vector<ApprovedChangeOrder>& approved);
 
 // ADDRESS1..3 of the job: the address lines present, then the place line.
 std::array<std::string, 3> JobAddressLines(const JCHEADER_Record& job);

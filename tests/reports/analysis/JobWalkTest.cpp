@@ -179,4 +179,43 @@ TEST_P(JobWalkTest, EachJobTestSeesItsField) {
   }
 }
 
+// Each job's approved change orders come with it (read for the whole run
+// beside the walk), past jobs the format leaves out and across the
+// server's batches.
+TEST_P(JobWalkTest, EachJobHasItsOwnChangeOrders) {
+  for (int i = 1; i <= kJobs; ++i) {
+    // Every third job has none; the others one or two.
+    for (int n = 1; n <= i % 3; ++n)
+      add(JCCOH, [&] {
+        JCCOH.COID = 100 * i + n;
+        JCCOH.JobID = jobId(i);
+        JCCOH.ChangeOrderID = "CO-" + std::to_string(n);
+        JCCOH.Status = "Approved";
+        JCCOH.ApprovedAmt = rt::Decimal(i);
+      });
+  }
+  format_.CRJournal = 1;
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  std::vector<std::string> got, want;
+  std::string job;
+  for (const std::string& l : exported()) {
+    if (const std::size_t at = l.find("  Walk job "); at != std::string::npos) job = l.substr(0, at);
+    const auto c = analysistest::columns(l);
+    if (c.size() > 2 && c[1].rfind("Total Change Orders(", 0) == 0 && !job.empty()) {
+      got.push_back(job + " " + c[1] + " " + c[2]);
+      job.clear();
+    }
+  }
+  std::vector<std::string> printable = printable_;
+  std::sort(printable.begin(), printable.end(),
+            [](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+  for (const std::string& id : printable) {
+    const int i = std::stoi(id.substr(1));
+    const int n = i % 3;
+    want.push_back(id + " Total Change Orders(" + std::to_string(n) + "): " + std::to_string(n * i) + ".00");
+  }
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace

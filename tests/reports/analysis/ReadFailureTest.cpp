@@ -69,6 +69,18 @@ class AnalysisReadFailureTest : public analysistest::AnalysisReportTest {
         JCCOD.ChangeOrderID = "CO-" + std::to_string(k);
         JCCOD.BudgetRevisionAmt = rt::Decimal(50);
       });
+      // The run reads every job's change-order rows in batches: the later
+      // jobs have more than the first batch holds, so the rows are read
+      // again after the table goes.
+      for (int n = 1; k >= 6 && n <= 30; ++n)
+        add(JCCOD, [&] {
+          JCCOD.CODID = 100 * k + n;
+          JCCOD.COID = k;
+          JCCOD.JobID = id;
+          JCCOD.CostCode = "01-100M";
+          JCCOD.ChangeOrderID = "CO-" + std::to_string(k);
+          JCCOD.BudgetRevisionAmt = rt::Decimal(1);
+        });
     }
   }
 
