@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -204,9 +205,24 @@ FontMetrics::FontMetrics(std::string_view fontName, double sizePt, std::uint8_t 
   lineHeight_ = (face_->winAscent + face_->winDescent) * scale_;
 }
 
+namespace {
+// Whether the four bytes at p are all ASCII.
+bool ascii4(const char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  return (w & 0x80808080u) == 0;
+}
+}  // namespace
+
 double FontMetrics::width(std::string_view text) const {
   long units = 0;
-  for (std::size_t i = 0; i < text.size();) {
+  std::size_t i = 0;
+  // Figures and most texts are ASCII: four characters a step.
+  const std::uint16_t* const ascii = face_->ascii;
+  const auto* const u = reinterpret_cast<const unsigned char*>(text.data());
+  for (; i + 4 <= text.size() && ascii4(text.data() + i); i += 4)
+    units += ascii[u[i]] + ascii[u[i + 1]] + ascii[u[i + 2]] + ascii[u[i + 3]];
+  while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       units += face_->ascii[b];
@@ -224,8 +240,10 @@ std::size_t FontMetrics::fit(std::string_view text, double maxWidth) const {
   const double limit = maxWidth / scale_ + 1e-6;
   // Most texts are plain ASCII well inside their control.
   if (static_cast<double>(text.size()) * face_->maxAscii <= limit) {
+    std::size_t i = 0;
+    while (i + 4 <= text.size() && ascii4(text.data() + i)) i += 4;
     bool ascii = true;
-    for (char ch : text) ascii &= static_cast<unsigned char>(ch) < 0x80;
+    for (; i < text.size(); ++i) ascii &= static_cast<unsigned char>(text[i]) < 0x80;
     if (ascii) return text.size();
   }
   long units = 0;

@@ -388,22 +388,25 @@ std::string_view Report::valueText(Ctl& c) {
       // The same figure shown through the same picture is the same text.
       const rt::Decimal v = shownFigure(f.decimal(f.at), c.picture.spec().places);
       FigureTexts& t = figureTexts_[c.figureTexts];
+      const std::uint64_t key = FigureTexts::key(v);
       for (int i = 0; i < t.count; ++i) {
+        if (t.keys[i] != key) continue;
         const FigureTexts::Kept& kept = t.kept[i];
         if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) {
           shownFigure_ = &t.kept[i];
           return kept.text;
         }
       }
-      formatTo(text_, v, c.picture);
       FigureTexts::Kept& slot = t.kept[t.next];
       slot.value = v;
-      slot.text.assign(text_);
+      slot.text.clear();
+      formatTo(slot.text, v, c.picture);
       slot.width = -1;
+      t.keys[t.next] = key;
       shownFigure_ = &slot;
       t.next = (t.next + 1) % FigureTexts::kKept;
       if (t.count < FigureTexts::kKept) ++t.count;
-      return text_;
+      return slot.text;
     }
     f.format(text_, f.at, c.picture);
     return text_;
@@ -529,7 +532,11 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         // Padding blanks of a picture change nothing on paper but the
         // alignment of right-aligned texts; drop them.
         s = rt::clipView(s);
-        if (k.align != Align::Left) s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+        if (k.align != Align::Left) {
+          std::size_t lead = 0;
+          while (lead < s.size() && s[lead] == ' ') ++lead;
+          s.remove_prefix(lead);
+        }
         if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
         if (!k.pageOfPages && c.numeric) {
           // Measured once: a number that fits is never cut.
@@ -540,7 +547,8 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         } else if (!k.pageOfPages) {
           s = cutToWidth(*c.metrics, s, box.w, k.align);
         }
-        writer_.text(box, fontId(c), c.colour, k.fill, k.align, k.decimalOffset, k.pageOfPages, s);
+        writer_.text(box, c.fontPage == pageSerial_ ? c.fontOnPage : fontId(c), c.colour, k.fill, k.align,
+                     k.decimalOffset, k.pageOfPages, s);
         frameText(writer_, k, box);
         break;
       }

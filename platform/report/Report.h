@@ -306,7 +306,13 @@ class Report {
       double width = -1;  // not measured
     };
     Kept kept[kKept];
+    // Each kept figure's low 64 bits with its scale, searched before the
+    // figures themselves: most figures shown are not kept.
+    std::uint64_t keys[kKept] = {};
     int count = 0, next = 0;
+    static std::uint64_t key(const rt::Decimal& v) {
+      return static_cast<std::uint64_t>(v.raw()) ^ (static_cast<std::uint64_t>(v.scale()) << 56);
+    }
   };
   std::vector<FigureTexts> figureTexts_;
   FigureTexts::Kept* shownFigure_ = nullptr;  // the kept text valueText() answered last

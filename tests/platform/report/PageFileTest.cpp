@@ -408,6 +408,28 @@ TEST(FontMetricsTest, WidthsFollowTheFonts) {
   EXPECT_GT(sans.lineHeight(), sans.ascent());
 }
 
+// A text measures as the sum of its characters and fits as far as their
+// widths allow wherever a non-ASCII character stands in it (ASCII runs are
+// measured several characters at a time).
+TEST(FontMetricsTest, TextsMeasureAsTheirCharactersWhereverUtf8Stands) {
+  const FontMetrics sans("Arial", 9, 0);
+  const std::string accented = "\xc3\xa9";  // two bytes, one character
+  for (std::size_t length = 0; length <= 11; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string text;
+      double sum = 0;
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::string ch = i == at ? accented : std::string(1, "1,234.50-W"[i % 10]);
+        text += ch;
+        sum += sans.width(ch);
+      }
+      EXPECT_NEAR(sans.width(text), sum, 1e-9) << text;
+      EXPECT_EQ(sans.fit(text, sum + 0.01), text.size()) << text;
+      if (length > 0) EXPECT_LT(sans.fit(text, sum - 0.01), text.size()) << text;
+    }
+  }
+}
+
 TEST(FontMetricsTest, WrapBreaksAtBlanksAndCutsLongWords) {
   FontMetrics m("Arial", 10, 0);
   std::vector<std::string> lines;
