@@ -3,6 +3,7 @@
 // each against one plain SQL aggregate of ledger cost per budget line over
 // the same window.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -21,9 +22,13 @@
 #include "calc/JobCostCalc.h"
 #include "data/DemoCompany.h"
 #include "data/Globals.h"
+#include "data/tables/JCCOST.h"
 #include "db/Company.h"
 #include "db/Connection.h"
 #include "db/File.h"
+#include "db/PgDriver.h"
+#include "db/Statement.h"
+#include "db/TableMeta.h"
 #include "rt/RowFields.h"
 
 namespace {
@@ -568,5 +573,165 @@ void BM_Server_Ratios(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(d->lines.size());
 }
 BENCHMARK(BM_Server_Ratios)->Unit(benchmark::kMillisecond);
+
+// Every budget line whole, in the key's order, in batches as the
+// calculation's read-ahead takes them (8,192 lines from a job on; the next
+// batch from the last job's id), through the table layer's statement into
+// records, against plain libpq running the same statement and reading its
+// text into a record by hand. Each side in one iteration: its wall time, the
+// wait for the first row of each batch (the server's work and the transfer),
+// this thread's CPU and the server's.
+struct WholeLineRead {
+  std::string sql;
+  std::vector<const db::FieldMeta*> cols;  // one a column
+  std::vector<int> elems;
+};
+
+const WholeLineRead& wholeLineRead() {
+  static WholeLineRead r = [] {
+    WholeLineRead w;
+    const db::TableMeta& m = JCCOST_Decl.meta();
+    std::string list;
+    for (const db::FieldMeta& f : m.fields())
+      for (int e = 0; e < f.dim; ++e) {
+        list += (list.empty() ? "" : ", ") + db::quoteId(f.column(e));
+        w.cols.push_back(&f);
+        w.elems.push_back(e);
+      }
+    w.sql = "SELECT " + list + " FROM " + db::quoteId(JCCOST_Decl.table) + " WHERE " + db::nocaseExpr("\"JobID\"") +
+            " >= lower(?1) ORDER BY " + db::nocaseExpr("\"JobID\"") + ", " + db::nocaseExpr("\"EntryMask\"") +
+            ", rowid LIMIT ?2";
+    return w;
+  }();
+  return r;
+}
+
+constexpr std::int64_t kWholeLineBatch = 8192;
+
+// The job of a batch's last line (its lines are read again with the next
+// batch), or empty after the last batch.
+struct BatchEnd {
+  std::string next;
+  std::int64_t lines = 0;
+};
+
+std::int64_t layerWholeLines(double& wait) {
+  const WholeLineRead& w = wholeLineRead();
+  db::Stmt* st = db::Connection::current()->prepare(w.sql);
+  std::string from;
+  std::int64_t total = 0;
+  JCCOST_Record rec;
+  for (;;) {
+    st->bindText(1, from);
+    st->bindInt64(2, kWholeLineBatch);
+    const auto t0 = std::chrono::steady_clock::now();
+    int rc = st->step();
+    wait += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::int64_t n = 0, lastStart = 0;
+    std::string last;
+    for (; rc == db::Stmt::Row; rc = st->step()) {
+      for (std::size_t c = 0; c < w.cols.size(); ++c)
+        w.cols[c]->ops->load(*st, static_cast<int>(c), w.cols[c]->at(&rec, w.elems[c]));
+      if (rt::clipView(rec.JobID.view()) != last) {
+        last.assign(rt::clipView(rec.JobID.view()));
+        lastStart = n;
+      }
+      ++n;
+    }
+    st->reset();
+    if (n < kWholeLineBatch) return total + n;
+    total += lastStart;
+    from = last;
+  }
+}
+
+std::int64_t plainWholeLines(PGconn* pg, double& wait) {
+  const WholeLineRead& w = wholeLineRead();
+  int params = 0;
+  const std::string text = db::serverParams(w.sql, &params);
+  PQclear(PQprepare(pg, "whole", text.c_str(), 0, nullptr));
+  std::string from;
+  std::int64_t total = 0;
+  JCCOST_Record rec;
+  const std::string limit = std::to_string(kWholeLineBatch);
+  for (;;) {
+    const char* vals[2] = {from.c_str(), limit.c_str()};
+    const auto t0 = std::chrono::steady_clock::now();
+    PGresult* res = PQexecPrepared(pg, "whole", 2, vals, nullptr, nullptr, 0);
+    wait += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const int n = PQntuples(res);
+    int lastStart = 0;
+    std::string last;
+    for (int r = 0; r < n; ++r) {
+      for (std::size_t c = 0; c < w.cols.size(); ++c) {
+        const db::FieldMeta& f = *w.cols[c];
+        const char* v = PQgetvalue(res, r, static_cast<int>(c));
+        void* at = f.at(&rec, w.elems[c]);
+        switch (f.ops->affinity) {
+          case 'T': f.ops->set(at, rt::Value(std::string(v, static_cast<std::size_t>(PQgetlength(res, r, static_cast<int>(c)))))); break;
+          case 'R': *static_cast<double*>(at) = std::strtod(v, nullptr); break;
+          default: {
+            const std::int64_t i = std::strtoll(v, nullptr, 10);
+            if (f.kind == db::FieldKind::DECIMAL || f.kind == db::FieldKind::DECIMAL_A)
+              std::memcpy(at, &i, 8);
+            else
+              f.ops->set(at, rt::Value(i));
+          }
+        }
+      }
+      if (rt::clipView(rec.JobID.view()) != last) {
+        last.assign(rt::clipView(rec.JobID.view()));
+        lastStart = r;
+      }
+    }
+    PQclear(res);
+    if (n < kWholeLineBatch) {
+      PQclear(PQexec(pg, "DEALLOCATE whole"));
+      return total + n;
+    }
+    total += lastStart;
+    from = last;
+  }
+}
+
+void BM_Server_WholeLines(benchmark::State& state) {
+  BenchCompany* d = serverDemo();
+  if (!d) {
+    state.SkipWithError("TLY_BENCH_PG names no server company or empty database");
+    return;
+  }
+  PGconn* pg = PQconnectdb(d->path.c_str());
+  if (PQstatus(pg) != CONNECTION_OK) {
+    state.SkipWithError(PQerrorMessage(pg));
+    PQfinish(pg);
+    return;
+  }
+  enum { kLayer, kPlain, kSides };
+  double wall[kSides] = {}, wait[kSides] = {}, cpu[kSides] = {}, server[kSides] = {};
+  std::int64_t lines[kSides] = {};
+  for (auto _ : state) {
+    for (int k = 0; k < kSides; ++k) {
+      const double s0 = serverCpuSeconds(), c0 = threadSeconds();
+      const auto t0 = std::chrono::steady_clock::now();
+      lines[k] = k == kLayer ? layerWholeLines(wait[k]) : plainWholeLines(pg, wait[k]);
+      wall[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      cpu[k] += threadSeconds() - c0;
+      server[k] += serverCpuSeconds() - s0;
+    }
+  }
+  PQfinish(pg);
+  const double n = static_cast<double>(state.iterations());
+  static const char* const kNames[kSides] = {"layer", "plain"};
+  for (int k = 0; k < kSides; ++k) {
+    state.counters[std::string(kNames[k]) + "_ms"] = 1000 * wall[k] / n;
+    state.counters[std::string(kNames[k]) + "_wait_ms"] = 1000 * wait[k] / n;
+    state.counters[std::string(kNames[k]) + "_cpu_ms"] = 1000 * cpu[k] / n;
+    state.counters[std::string(kNames[k]) + "_server_cpu_ms"] = 1000 * server[k] / n;
+  }
+  state.counters["lines"] = static_cast<double>(lines[kLayer]);
+  state.counters["lines_plain"] = static_cast<double>(lines[kPlain]);
+  state.counters["x_cpu"] = cpu[kPlain] > 0 ? cpu[kLayer] / cpu[kPlain] : 0;
+}
+BENCHMARK(BM_Server_WholeLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
