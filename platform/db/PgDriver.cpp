@@ -51,6 +51,18 @@ bool ok(const PGresult* res) {
 
 void quiet(void*, const char*) {}
 
+// A whole number as the server writes one (an optional minus, then up to 18
+// digits) without strtoll's locale and sign handling; anything else goes
+// through strtoll.
+std::int64_t wholeNumber(const char* v) {
+  const char* p = v + (*v == '-');
+  std::uint64_t n = 0;
+  const char* first = p;
+  while (static_cast<unsigned char>(*p - '0') < 10) n = n * 10 + static_cast<unsigned char>(*p++ - '0');
+  if (*p || p == first || p - first > 18) return std::strtoll(v, nullptr, 10);
+  return *v == '-' ? -static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n);
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -91,7 +103,7 @@ class PgStmt final : public Stmt {
 
   ValType typeAt(int c) override {
     if (PQgetisnull(res_, row_, c)) return ValType::Null;
-    switch (PQftype(res_, c)) {
+    switch (typeOf(c)) {
       case kBool: case kInt2: case kInt4: case kInt8: case kOid: return ValType::Int;
       case kFloat4: case kFloat8: return ValType::Real;
       case kNumeric: return std::strchr(PQgetvalue(res_, row_, c), '.') ? ValType::Real : ValType::Int;
@@ -101,19 +113,20 @@ class PgStmt final : public Stmt {
   }
   std::int64_t int64At(int c) override {
     const char* v = PQgetvalue(res_, row_, c);
-    const Oid t = PQftype(res_, c);
+    const Oid t = typeOf(c);
+    if (t == kInt8) return wholeNumber(v);
     if (t == kBool) return *v == 't';
     if (t == kFloat4 || t == kFloat8 || (t == kNumeric && std::strchr(v, '.')))
       return static_cast<std::int64_t>(std::strtod(v, nullptr));
     if (t == kBytea) return 0;
-    return std::strtoll(v, nullptr, 10);
+    return wholeNumber(v);
   }
   double doubleAt(int c) override { return std::strtod(PQgetvalue(res_, row_, c), nullptr); }
   std::string_view textAt(int c) override {
     return std::string_view(PQgetvalue(res_, row_, c), static_cast<std::size_t>(PQgetlength(res_, row_, c)));
   }
   std::string_view blobAt(int c) override {
-    if (PQftype(res_, c) != kBytea) return textAt(c);
+    if (typeOf(c) != kBytea) return textAt(c);
     const char* v = PQgetvalue(res_, row_, c);
     const std::size_t n = static_cast<std::size_t>(PQgetlength(res_, row_, c));
     if (scratch_.size() <= static_cast<std::size_t>(c)) scratch_.resize(static_cast<std::size_t>(c) + 1);
@@ -131,6 +144,7 @@ class PgStmt final : public Stmt {
     fresh_ = false;
     row_ = -1;
     rows_ = 0;
+    types_.clear();
   }
   std::int64_t changes() override { return changes_; }
 
@@ -141,6 +155,10 @@ class PgStmt final : public Stmt {
     vals_[k] = std::move(v);
     null_[k] = false;
     fmt_[k] = fmt;
+  }
+  // The result's column types, taken once a result.
+  Oid typeOf(int c) const {
+    return static_cast<std::size_t>(c) < types_.size() ? types_[static_cast<std::size_t>(c)] : PQftype(res_, c);
   }
   PGresult* run();
   // The statement between a savepoint and its release, in one round trip.
@@ -177,6 +195,7 @@ class PgStmt final : public Stmt {
   std::vector<bool> null_;
   std::vector<int> fmt_;
   std::vector<std::string> scratch_;
+  std::vector<Oid> types_;
   PGresult* res_ = nullptr;
   bool fresh_ = false;  // res_ not looked at by step() yet
   int row_ = -1;
@@ -437,6 +456,8 @@ int PgStmt::step() {
     changes_ = t && *t ? std::strtoll(t, nullptr, 10) : 0;
     rows_ = PQntuples(res_);
     row_ = -1;
+    types_.resize(static_cast<std::size_t>(PQnfields(res_)));
+    for (std::size_t k = 0; k < types_.size(); ++k) types_[k] = PQftype(res_, static_cast<int>(k));
   }
   if (row_ + 1 < rows_) {
     ++row_;

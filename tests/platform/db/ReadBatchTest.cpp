@@ -1,5 +1,9 @@
 #include "db/ReadBatch.h"
 
+#include <cstdint>
+#include <iterator>
+#include <limits>
+
 #include "DbFixture.h"
 
 namespace {
@@ -188,6 +192,29 @@ TEST_P(ReadBatchTest, ARangeReadPlannedForItsValuesGivesEachRunsRows) {
   if (server()) {
     EXPECT_EQ(preparedOnServer(), before + 1);
   }
+}
+
+// Whole numbers come back as stored, to the ends of their range (a server
+// sends them as text, which the driver reads back).
+TEST_P(ReadBatchTest, WholeNumbersComeBackAsStored) {
+  const std::int64_t values[] = {0,
+                                 7,
+                                 -1,
+                                 123456789012345678,
+                                 -123456789012345678,
+                                 999999999999999999,
+                                 1000000000000000000,
+                                 -1000000000000000000,
+                                 std::numeric_limits<std::int64_t>::max(),
+                                 std::numeric_limits<std::int64_t>::min()};
+  std::string sql = "SELECT ";
+  for (std::size_t k = 0; k < std::size(values); ++k)
+    sql += (k ? ", " : "") + std::string("CAST(?") + std::to_string(k + 1) + " AS BIGINT)";
+  auto st = db::Connection::current()->prepareOnce(sql);
+  ASSERT_TRUE(st) << rt::FILEERROR();
+  for (std::size_t k = 0; k < std::size(values); ++k) st->bindInt64(static_cast<int>(k + 1), values[k]);
+  ASSERT_EQ(st->step(), Stmt::Row) << rt::FILEERROR();
+  for (std::size_t k = 0; k < std::size(values); ++k) EXPECT_EQ(st->int64At(static_cast<int>(k)), values[k]) << k;
 }
 
 TLY_BOTH_BACKENDS(ReadBatchTest);
