@@ -1642,23 +1642,52 @@ class DbCalcSource : public CalcSource {
     bool read(std::string_view jobId, std::int64_t most, const JobReads& want, AheadBatch& out) {
       return readLines(jobId, most, want, out) && readRest(want, out);
     }
-    // The batch's lines, its jobs and where the lines go on.
-    bool readLines(std::string_view jobId, std::int64_t most, const JobReads& want, AheadBatch& out) {
+    // Where a batch of at most `most` lines from `jobId` on ends: the job of
+    // its last line (which may go on past it, so the next batch starts
+    // there), none when fewer lines follow. One narrow read, so that the
+    // next batch can be read while this one's lines are.
+    bool batchEnd(std::string_view jobId, std::int64_t most, std::optional<std::string>& end) {
+      failed_ = false;
+      end.reset();
+      const db::TableMeta& cm = JCCOST_Decl.meta();
+      db::Stmt* st = kept("lines-end");
+      if (!st)
+        st = keep("lines-end", "SELECT \"JobID\" FROM " + db::quoteId(JCCOST_Decl.table) + " WHERE " +
+                                   db::nocaseExpr("\"JobID\"") + " >= lower(?1) ORDER BY " +
+                                   orderBy(cm, "KEYJOBCODETYPE", "") + " LIMIT 1 OFFSET ?2");
+      if (!st) return false;
+      endFrom_.assign(rt::clipView(jobId));
+      st->reset();
+      st->bindText(1, endFrom_);
+      st->bindInt64(2, most - 1);
+      if (row(*st)) end.emplace(rt::clipView(st->textAt(0)));
+      st->reset();
+      return !failed_;
+    }
+    // The batch's lines, its jobs and where the lines go on; with `until`
+    // (from batchEnd) the lines of the jobs before it.
+    bool readLines(std::string_view jobId, std::int64_t most, const JobReads& want, AheadBatch& out,
+                   const std::string* until = nullptr) {
       failed_ = false;
       out = AheadBatch();
       const db::TableMeta& cm = JCCOST_Decl.meta();
       const FieldSet& cf = want.linesWhole ? lineAll_ : lineFields();
-      const char* shape = want.linesWhole ? "lines-whole" : "lines";
+      const char* shape = until ? (want.linesWhole ? "lines-whole-until" : "lines-until")
+                                : (want.linesWhole ? "lines-whole" : "lines");
       db::Stmt* lines = kept(shape);
       if (!lines)
         lines = keep(shape, "SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
-                                " WHERE " + db::nocaseExpr("\"JobID\"") + " >= lower(?1) ORDER BY " +
-                                orderBy(cm, "KEYJOBCODETYPE", "") + " LIMIT ?2");
+                                " WHERE " + db::nocaseExpr("\"JobID\"") + " >= lower(?1)" +
+                                (until ? " AND " + db::nocaseExpr("\"JobID\"") + " < lower(?2)" : std::string()) +
+                                " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "") + (until ? "" : " LIMIT ?2"));
       if (!lines) return false;
       from_.assign(rt::clipView(jobId));
       lines->reset();
       lines->bindText(1, from_);
-      lines->bindInt64(2, most);
+      if (until)
+        lines->bindText(2, *until);
+      else
+        lines->bindInt64(2, most);
       std::int64_t n = 0;
       std::vector<JCCOST_Record>& rows = lines_;
       rows.clear();
@@ -1684,8 +1713,10 @@ class DbCalcSource : public CalcSource {
         j.haveLines = true;
         j.linesWhole = want.linesWhole;
       }
-      // The last job may go on past the batch.
-      if (n == most && !jobs.empty()) {
+      if (until) {
+        out.more = true;
+        out.next = *until;
+      } else if (n == most && !jobs.empty()) {  // the last job may go on past the batch
         out.more = true;
         out.next.assign(rt::clipView(rows[starts[starts.size() - 2]].JobID.view()));
         jobs.pop_back();
@@ -1914,7 +1945,7 @@ class DbCalcSource : public CalcSource {
     const FieldSet lineAll_, orderAll_, orderHeadAll_, changeAll_, changeHeadAll_;
     std::uint64_t conn_ = 0;
     std::unordered_map<std::string, db::Stmt*> shapes_;
-    std::string from_, ledgerLo_, ledgerHi_, datedLo_, datedHi_, ordersLo_, ordersHi_, changesLo_, changesHi_;
+    std::string from_, endFrom_, ledgerLo_, ledgerHi_, datedLo_, datedHi_, ordersLo_, ordersHi_, changesLo_, changesHi_;
     std::vector<JCCOST_Record> lines_;
     bool failed_ = false;
   };
@@ -1960,6 +1991,7 @@ class DbCalcSource : public CalcSource {
         std::lock_guard<std::mutex> l(mu_);
         ++chain_;
         done_.clear();
+        covers_ = r.covers;
         pending_ = std::move(r);
         pendingSeq_ = taken_ = 0;
         end_ = UINT64_MAX;
@@ -1982,6 +2014,9 @@ class DbCalcSource : public CalcSource {
       Done d = std::move(it->second);
       done_.erase(it);
       ++taken_;
+      // A batch holds every job with lines after the last job of the one before.
+      d.covers = covers_;
+      if (d.batch && !d.batch->jobs.empty()) covers_ = Covers{d.batch->jobs.back().job, false};
       l.unlock();
       cv_.notify_all();
       return d;
@@ -1999,27 +2034,38 @@ class DbCalcSource : public CalcSource {
         const std::uint64_t chain = chain_, seq = pendingSeq_;
         l.unlock();
         auto b = std::make_unique<AheadBatch>();
-        bool good = r.generation == db::Company::generation() && reader.readLines(r.from, r.rows, r.want, *b);
+        // The batch's end first: the next batch is read meanwhile by the
+        // other thread.
+        std::optional<std::string> until;
+        bool good = r.generation == db::Company::generation() && reader.batchEnd(r.from, r.rows, until);
         l.lock();
         if (chain != chain_) continue;
-        if (good && b->more) {
+        if (good && until && seq + 1 < end_) {
           Request n;
-          n.from = b->next;
+          n.from = *until;
           n.rows = std::min(r.rows * 2, kMostAheadRows);
           n.want = r.want;
           n.generation = r.generation;
-          n.covers = b->jobs.empty() ? r.covers : Covers{b->jobs.back().job, false};
           pending_ = std::move(n);
           pendingSeq_ = seq + 1;
           cv_.notify_all();
         } else {
-          end_ = seq + 1;
+          end_ = std::min(end_, seq + 1);
         }
         l.unlock();
+        if (good) good = reader.readLines(r.from, r.rows, r.want, *b, until ? &*until : nullptr);
+        if (good && until && !b->more) {
+          // A job id beyond ASCII ended the batch early: no batch follows.
+          l.lock();
+          if (chain != chain_) continue;
+          end_ = std::min(end_, seq + 1);
+          pending_.reset();
+          l.unlock();
+        }
         if (good) good = reader.readRest(r.want, *b);
         l.lock();
         if (chain != chain_) continue;
-        done_[seq] = Done{good ? std::move(b) : nullptr, r.rows, r.covers};
+        done_[seq] = Done{good ? std::move(b) : nullptr, r.rows, Covers()};
         cv_.notify_all();
       }
       l.unlock();
@@ -2032,6 +2078,7 @@ class DbCalcSource : public CalcSource {
     std::optional<Request> pending_;
     std::uint64_t pendingSeq_ = 0, taken_ = 0, end_ = 0;
     std::map<std::uint64_t, Done> done_;
+    Covers covers_;  // of the next batch taken
     bool stop_ = false;
     std::vector<std::thread> threads_;  // last: they start once the rest is made
   };

@@ -24,3 +24,10 @@ namespace {
     {"Posted", "FiscalPeriod", "SubsidiaryID", "CostType", "CODID", "CreditDebit", "Amount", "SubsidiaryQuantity",
      "APInvoiceID", "JobBilling", "PRTransIID"});
 }  // namespace
+
+namespace {
+// The job cost calculation's reads ahead find where a batch of lines ends
+// (the job at a count of lines on) before reading its lines: the job's id,
+// read from the index alone, not from a table page per line.
+[[maybe_unused]] const bool kWhereABatchOfLinesEnds = db::declareKeyHolds("JCCOST", "KEYJOBCODETYPE", {"JobID"});
+}  // namespace

@@ -1177,6 +1177,65 @@ TEST_P(DbSource, JobsReadAheadInManyBatches) {
   kept->close();
 }
 
+// Where a batch read ahead ends is found before its lines are read (so the
+// next one is read meanwhile): a job with more lines than several batches
+// hold, and a job whose id goes beyond ASCII (which ends the reading ahead),
+// must not lose, repeat or reorder a line; whole lines, as a caller's buffer
+// takes them.
+TEST_P(DbSource, JobsReadAheadAcrossUnevenJobs) {
+  Fixture f;
+  addManyJobs(f, 40);
+  // 700 more lines for the 11th job, and a job id with a non-ASCII letter
+  // between two others.
+  const std::string big = f.src.jobs[10].JobID.clip();
+  JCCOST_Record tmpl;
+  for (const JCCOST_Record& l : f.src.lines)
+    if (l.JobID.clip() == big) tmpl = l;
+  static const char* const kTypes[] = {"L", "M", "S", "E", "G"};
+  for (int l = 0; l < 700; ++l) {
+    JCCOST_Record r = tmpl;
+    const std::string code = std::to_string(3000 + l / 5);
+    r.PrimaryRecordID = static_cast<std::int32_t>(f.src.lines.size() + 1);
+    r.CostCode = code;
+    r.CostType = kTypes[l % 5];
+    r.RecordID = calc::recordId(big, code, kTypes[l % 5], "");
+    r.EntryMask = calc::entryMask(code, kTypes[l % 5], "");
+    r.OriginalBudget = rt::Decimal(3000 + l);
+    r.CostToDate = rt::Decimal(7 * l);
+    f.src.lines.push_back(r);
+  }
+  const std::string accented = f.src.jobs[20].JobID.clip() + "\xc3\xa9";
+  JCHEADER_Record h;
+  h.JobID = accented;
+  f.src.jobs.push_back(h);
+  for (int l = 0; l < 30; ++l) {
+    JCCOST_Record r = tmpl;
+    const std::string code = std::to_string(4000 + l);
+    r.PrimaryRecordID = static_cast<std::int32_t>(f.src.lines.size() + 1);
+    r.JobID = accented;
+    r.CostCode = code;
+    r.CostType = "S";
+    r.RecordID = calc::recordId(accented, code, "S", "");
+    r.EntryMask = calc::entryMask(code, "S", "");
+    r.CostToDate = rt::Decimal(l);
+    f.src.lines.push_back(r);
+  }
+  Company company(f);
+  const std::vector<JCCOST_Record> lines = linesInKeyOrder(f);
+  auto single = calc::makeDbCalcSource();
+  auto kept = calc::makeDbCalcSource();
+  kept->open();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string id = lines[i].RecordID.str();
+    const Figures k = lineFigures(*kept, id, kFebDates);
+    JCCOST_Record read;
+    ASSERT_EQ(kept->budgetLine(id, read), 0) << id;
+    EXPECT_EQ(rowText(read), rowText(lines[i])) << id;
+    if (i % 7 == 0 || i + 1 == lines.size()) expectSame(k, lineFigures(*single, id, kFebDates), id);
+  }
+  kept->close();
+}
+
 // A whole line comes as it was written, every field of it, whether read
 // alone, with its job's lines or with a batch of jobs read ahead: on a server
 // blank columns come as nulls, which must load blank and nothing else.
