@@ -300,7 +300,7 @@ class DbCalcSource : public CalcSource {
     rc = 0;
     if (!caching_) return nullptr;
     // A material line's figures are among the slim columns.
-    const JobCache& j = indexedLines(job, false, true);
+    const JobCache& j = indexedLines(job, false, true, true);
     const auto it = j.byMask.find(mask);
     if (it != j.byMask.end()) return &j.lines[it->second];
     rc = rt::kRecordNotFound;
@@ -343,7 +343,7 @@ class DbCalcSource : public CalcSource {
     if (caching_) {
       // The kept lines are all of the job's: a mask not among them has no
       // line (a labor line asks for its material line, which many lack).
-      const JobCache& j = indexedLines(job, true);
+      const JobCache& j = indexedLines(job, true, false, true);
       const auto it = j.byMask.find(mask);
       if (it == j.byMask.end()) return rt::kRecordNotFound;
       o = j.lines[it->second];
@@ -1357,7 +1357,7 @@ class DbCalcSource : public CalcSource {
   // freed, from job to job.
   struct JobCache {
     std::string job;  // folded job id
-    bool haveLines = false, linesWhole = false, linesIndexed = false;
+    bool haveLines = false, linesWhole = false, linesIndexed = false, masksIndexed = false;
     bool linesSlim = false;  // read in slimLineFields() only
     std::size_t slimClean = 0;  // leading slots whose columns a slim read leaves out are zero
     // The first lineCount are the job's; the rest are wide records kept to
@@ -1381,7 +1381,7 @@ class DbCalcSource : public CalcSource {
 
     void reset(std::string_view id) {
       job = folded(id);
-      haveLines = linesIndexed = haveOrderHeaders = haveChangeOrderHeaders = false;
+      haveLines = linesIndexed = masksIndexed = haveOrderHeaders = haveChangeOrderHeaders = false;
       byId.clear();
       byMask.clear();
       lineCount = 0;
@@ -2121,7 +2121,7 @@ class DbCalcSource : public CalcSource {
     j.haveLines = true;
     j.linesWhole = whole;
     j.linesSlim = slim && !whole;
-    j.linesIndexed = false;
+    j.linesIndexed = j.masksIndexed = false;
     j.byId.clear();
     j.byMask.clear();
     const FieldSet& fields = whole ? fieldsOf(JCCOST_Decl) : j.linesSlim ? slimLineFields() : lineFields();
@@ -2140,14 +2140,18 @@ class DbCalcSource : public CalcSource {
     else if (n >= j.wholeSlots) j.wholeSlots = 0;
   }
 
-  const JobCache& indexedLines(std::string_view jobId, bool whole, bool slim = false) {
+  // The lines with `byId`, or with `byMask` when `masks`: each is made when
+  // first asked for (a labor line's material line asks by mask only, and
+  // making either costs more than the few look-ups most jobs make).
+  const JobCache& indexedLines(std::string_view jobId, bool whole, bool slim = false, bool masks = false) {
     JobCache& j = jobLinesOf(jobId, whole, slim);
-    if (!j.linesIndexed) {
-      j.linesIndexed = true;
-      for (std::size_t i = 0; i < j.lineCount; ++i) {
-        j.byId.emplace(rt::clipView(j.lines[i].RecordID.view()), i);
-        j.byMask.emplace(rt::clipView(j.lines[i].EntryMask.view()), i);
-      }
+    bool& made = masks ? j.masksIndexed : j.linesIndexed;
+    if (!made) {
+      made = true;
+      FoldedMap<std::size_t>& index = masks ? j.byMask : j.byId;
+      index.reserve(j.lineCount);
+      for (std::size_t i = 0; i < j.lineCount; ++i)
+        index.emplace(rt::clipView(masks ? j.lines[i].EntryMask.view() : j.lines[i].RecordID.view()), i);
     }
     return j;
   }
