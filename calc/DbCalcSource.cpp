@@ -725,9 +725,10 @@ class DbCalcSource : public CalcSource {
   // --- the batch pass's ledger sums read ahead, on a server ---------------
   // The pass asks for job after job's sums, a statement and its round trip
   // each. Announced, the jobs are read in batches (one statement for the
-  // counted rows of a batch's jobs, one for the invoices they name) by
-  // threads of the reader's own, each through a connection of its own, and
-  // summed there while the pass works through the batches read before. Not
+  // counted rows of a batch's jobs, then one for the invoices their billing
+  // rows name) by threads of the reader's own, each through a connection of
+  // its own, and summed there while the pass works through the batches
+  // read before. Not
   // inside a transaction of the caller's (its rows are seen through its own
   // connection only), nor for a few jobs.
   void jobLedgerSumsAhead(const std::vector<std::string>& jobIds, const LedgerHint& hint,
@@ -1136,15 +1137,15 @@ class DbCalcSource : public CalcSource {
       }
       if (!rows_) {
         // Planned with the batch's ids at each run, as a range read is.
-        const std::string anyJob = db::nocaseExpr("g.\"JobID\"") + " = ANY(?1::text[])";
         rows_ = c->prepareForValues("SELECT " + columnList(GLTRANS_Decl.meta(), "g", sumsFields()) + " FROM " +
-                                    db::quoteId(GLTRANS_Decl.table) + " AS g" + countedRows(anyJob) + " ORDER BY " +
-                                    db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
-        invoices_ = c->prepareForValues(
-            "SELECT a.\"InvoiceID\", " + columnList(ARINV_Decl.meta(), "a", invoiceFields()) + " FROM " +
-            db::quoteId(ARINV_Decl.table) + " AS a WHERE a.\"InvoiceID\" IN (SELECT g.\"ARInvoiceID\" FROM " +
-            db::quoteId(GLTRANS_Decl.table) + " AS g" + countedRows(anyJob) +
-            " AND g.\"ARInvoiceID\" <> 0) ORDER BY a.rowid");
+                                    db::quoteId(GLTRANS_Decl.table) + " AS g" +
+                                    countedRows(db::nocaseExpr("g.\"JobID\"") + " = ANY(?1::text[])") +
+                                    " ORDER BY " + db::nocaseExpr("g.\"JobID\"") + ", g.rowid");
+        // By the ids the billing rows name: the invoices' key, not a join
+        // that would read the batch's ledger rows again.
+        invoices_ = c->prepareForValues("SELECT \"InvoiceID\", " + columnList(ARINV_Decl.meta(), "", invoiceFields()) +
+                                        " FROM " + db::quoteId(ARINV_Decl.table) +
+                                        " WHERE \"InvoiceID\" = ANY(?1::bigint[]) ORDER BY rowid");
         if (!rows_ || !invoices_) {
           rows_ = invoices_ = nullptr;
           return false;
@@ -1169,9 +1170,6 @@ class DbCalcSource : public CalcSource {
       if (out.jobs.empty()) return true;
       rows_->reset();
       rows_->bindText(1, ids_);
-      invoices_->reset();
-      invoices_->bindText(1, ids_);
-      db::sendTogether({rows_, invoices_});
       // A job's rows follow each other (in the order of its folded id).
       HeldSums* held = nullptr;
       std::optional<RowSums> sums;
@@ -1197,6 +1195,18 @@ class DbCalcSource : public CalcSource {
       rows_->reset();
       if (rc == db::Stmt::Error) return false;
       finish();
+      std::vector<std::uint32_t> named;
+      for (const auto& [id, held] : out.jobs)
+        for (const GLTRANS_Record& b : held.billing)
+          if (b.ARInvoiceID != 0) named.push_back(b.ARInvoiceID);
+      if (named.empty()) return true;
+      std::sort(named.begin(), named.end());
+      named.erase(std::unique(named.begin(), named.end()), named.end());
+      invoiceIds_ = "{";
+      for (const std::uint32_t id : named) invoiceIds_ += (invoiceIds_.size() > 1 ? "," : "") + std::to_string(id);
+      invoiceIds_ += '}';
+      invoices_->reset();
+      invoices_->bindText(1, invoiceIds_);
       ARINV_Record inv;
       while ((rc = invoices_->step()) == db::Stmt::Row) {
         const auto id = static_cast<std::uint32_t>(invoices_->int64At(0));
@@ -1213,7 +1223,7 @@ class DbCalcSource : public CalcSource {
     std::uint64_t conn_ = 0;
     db::Stmt* rows_ = nullptr;
     db::Stmt* invoices_ = nullptr;
-    std::string ids_;  // bound by reference: it outlives the statements' runs
+    std::string ids_, invoiceIds_;  // bound by reference: they outlive the statements' runs
   };
 
   // Threads that read the announced jobs' batches ahead of the pass, each
