@@ -27,7 +27,7 @@ class OrderView : public classlib::WINDOWMANAGER {
     CancelControl = feq("?CLOSE");
     vendor_ = std::to_string(POM.VendorID) + " - " + APV.VendorName.clip();
     std::string address = APV.Address.clip();
-    for (const std::string part : {APV.City.clip(), rt::CLIP(APV.State.clip() + " " + APV.Zip.clip())})
+    for (const std::string& part : {APV.City.clip(), rt::CLIP(APV.State.clip() + " " + APV.Zip.clip())})
       if (!part.empty()) address += (address.empty() ? "" : ", ") + part;
     address_ = address;
     status_ = POM.Status == 2 || POM.Closed ? "Closed" : "Open";

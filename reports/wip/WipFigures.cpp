@@ -9,7 +9,6 @@ const rt::Decimal kZero;
 const rt::Decimal kHundred(100);
 
 rt::Decimal two(const rt::Decimal& d) { return d.rescaled(2); }
-rt::Decimal four(const rt::Decimal& d) { return d.rescaled(4); }
 rt::Decimal atLeastZero(const rt::Decimal& d) { return d < kZero ? kZero : d; }
 
 int yearOf(rt::Date d) { return d ? rt::YEAR(d) : 0; }

@@ -673,7 +673,7 @@ TEST_P(DbSource, JobPassGivesEachLinesSingleCallFigures) {
                              Figures got;
                              got.rc = rc;
                              got.slots = r;
-                             if (limit == kNoSuchFormat) EXPECT_EQ(rc, 0) << l.RecordID.clip();
+                             if (limit == kNoSuchFormat) { EXPECT_EQ(rc, 0) << l.RecordID.clip(); }
                              {
                                auto guard = tlyjc::ChangeOrderDetailQueue.lock();
                                for (std::size_t i = 1; i <= tlyjc::ChangeOrderDetailQueue.records(); ++i)
@@ -769,9 +769,9 @@ TEST_P(DbSource, PassLinesLeftNarrowServeWiderFiguresAfter) {
     // stored line shows in its figures.
     const auto& m = got[std::string(rt::clipView(rid("0101", "M")))].slots;
     const auto& sub = got[std::string(rt::clipView(rid("0102", "S")))].slots;
-    if (c.then == kNoWindow) EXPECT_EQ(calc::slot(m, 10), 2500);  // billing revenue as stored
-    if (c.then == kFebHours) EXPECT_NE(keptHours.find("30"), std::string::npos);
-    if (c.method == 2) EXPECT_EQ(calc::slot(sub, 2), 25000);  // projected: the reported cost to complete
+    if (c.then == kNoWindow) { EXPECT_EQ(calc::slot(m, 10), 2500); }  // billing revenue as stored
+    if (c.then == kFebHours) { EXPECT_NE(keptHours.find("30"), std::string::npos); }
+    if (c.method == 2) { EXPECT_EQ(calc::slot(sub, 2), 25000); }  // projected: the reported cost to complete
     tables.close();
   }
 }

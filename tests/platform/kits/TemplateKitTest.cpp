@@ -333,7 +333,7 @@ TEST_F(TemplateKit, CancelInTheProgressWindowStopsTheRun) {
     EXPECT_EQ(r.closeViews, 1) << "the view is closed however the run ends";
     EXPECT_EQ(preview_->runs, c.previews);
     EXPECT_EQ(p->printed.size(), c.printed);
-    if (c.previews) EXPECT_EQ(at(preview_->all(), "Grand total") >= 0, c.grandTotal);
+    if (c.previews) { EXPECT_EQ(at(preview_->all(), "Grand total") >= 0, c.grandTotal); }
     for (const auto& msg : d.messages()) EXPECT_EQ(msg.text.find("No records found!"), std::string::npos);
   }
   kits::FRB_USESAVEDDEVMODE = 0;
@@ -692,7 +692,7 @@ TEST_F(TemplateDesign, PropertiesOfControlsBandsAndTheReport) {
       SCOPED_TRACE(p.code);
       const report::Template before = d.tpl();
       EXPECT_EQ(d.setPaper(p.code, p.landscape, error, p.w, p.h), p.ok) << error;
-      if (!p.ok) EXPECT_EQ(report::TemplateFile::write(d.tpl()), report::TemplateFile::write(before));
+      if (!p.ok) { EXPECT_EQ(report::TemplateFile::write(d.tpl()), report::TemplateFile::write(before)); }
     }
     EXPECT_TRUE(d.setPaper(9, true, error)) << error;  // A4 across
     ASSERT_TRUE(d.saveAs(forms_.string() + "/Props.tpl", error)) << error;

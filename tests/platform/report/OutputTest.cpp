@@ -254,7 +254,7 @@ TEST(ReportProgressTest, CancelInTheProgressWindow) {
       EXPECT_EQ(perSlice[4], 1);
       EXPECT_EQ(perSlice.back(), 1);
     }
-    if (c.firstPageAfter > 1) EXPECT_FALSE(r.pages().empty()) << "the pages stay for the caller";
+    if (c.firstPageAfter > 1) { EXPECT_FALSE(r.pages().empty()) << "the pages stay for the caller"; }
     r.discardPages();
   }
 }

@@ -425,7 +425,7 @@ TEST(FontMetricsTest, TextsMeasureAsTheirCharactersWhereverUtf8Stands) {
       }
       EXPECT_NEAR(sans.width(text), sum, 1e-9) << text;
       EXPECT_EQ(sans.fit(text, sum + 0.01), text.size()) << text;
-      if (length > 0) EXPECT_LT(sans.fit(text, sum - 0.01), text.size()) << text;
+      if (length > 0) { EXPECT_LT(sans.fit(text, sum - 0.01), text.size()) << text; }
     }
   }
 }

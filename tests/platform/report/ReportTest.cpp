@@ -200,7 +200,7 @@ TEST(ReportEngine, TextBlockTallerThanAPageGoesOnOverThePages) {
       lastY = t->box.y;
       all += t->text + " ";
     }
-    if (p > 0) EXPECT_EQ(firstOnPage, 1500) << "page " << p + 1 << " goes on at the top";
+    if (p > 0) { EXPECT_EQ(firstOnPage, 1500) << "page " << p + 1 << " goes on at the top"; }
     EXPECT_NE(find(texts(s.r.pages()[p]), "Sample Job Listing"), nullptr) << "header on page " << p + 1;
     EXPECT_NE(find(texts(s.r.pages()[p]), "Page:"), nullptr) << "footer on page " << p + 1;
   }
@@ -723,7 +723,7 @@ TEST(ReportEngine, FigureShownAgainIsMeasuredInEachControlsFont) {
     if (t->text.find('1') != std::string::npos && cases[i].size == 8 && cases[i].align != Align::Left)
       EXPECT_DOUBLE_EQ(f.size, 8) << "fits without condensing";
     else if (t->text.find_first_not_of('#') != std::string::npos && t->text.find("1,234") != std::string::npos)
-      EXPECT_LT(f.size, cases[i].size) << "too wide in its own font";
+      { EXPECT_LT(f.size, cases[i].size) << "too wide in its own font"; }
   }
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(shown[i], 5) << i;
   viaGetter.discardPages();

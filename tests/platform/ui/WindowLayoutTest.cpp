@@ -43,7 +43,7 @@ void checkTidy(const ui::Window& w) {
   for (const auto& a : w.controls())
     for (const auto& b : w.controls())
       if (a.feq < b.feq && a.parent == b.parent && a.kind != ui::Kind::Tab && b.kind != ui::Kind::Tab)
-        EXPECT_FALSE(overlap(a.at, b.at)) << a.label << " overlaps " << b.label;
+        { EXPECT_FALSE(overlap(a.at, b.at)) << a.label << " overlaps " << b.label; }
   for (const auto& p : w.controls()) {
     if (p.kind != ui::Kind::Prompt) continue;
     const ui::Control* f = w.control(w.feq(p.label.substr(0, p.label.size() - 7)));
@@ -74,7 +74,7 @@ TEST(WindowLayout, ALongPageIsLaidOutInColumnsThatFitTheScreen) {
     // every tab lies inside its sheet, the sheet inside the window
     const ui::Control* sheet = w.control(w.feq("?SHEET"));
     for (const auto& x : w.controls())
-      if (w.tabOf(x.feq)) EXPECT_LE(x.at.x + x.at.w, sheet->at.x + sheet->at.w) << x.label;
+      if (w.tabOf(x.feq)) { EXPECT_LE(x.at.x + x.at.w, sheet->at.x + sheet->at.w) << x.label; }
     EXPECT_LE(sheet->at.x + sheet->at.w, w.at.w);
   }
 }

@@ -104,7 +104,7 @@ TEST_F(CostVsBudgetTest, LinesJobTotalsAndGrandTotalsExported) {
     EXPECT_EQ(c[5], w.original) << *l;
     EXPECT_EQ(c[6], w.current) << *l;
     EXPECT_EQ(c[10], w.cost) << *l;
-    if (c.size() == 14) EXPECT_EQ(c[11], w.subcontractor) << *l;
+    if (c.size() == 14) { EXPECT_EQ(c[11], w.subcontractor) << *l; }
   }
   EXPECT_EQ(find(lines, "J3"), nullptr) << "closed jobs need the closed-jobs switch";
   EXPECT_EQ(find(lines, "J4"), nullptr) << "inactive jobs need the inactive switch";

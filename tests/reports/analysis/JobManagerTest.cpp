@@ -90,7 +90,7 @@ TEST_F(JobManagerTest, LinesHoursSeriesCostTypesAndTotalsExported) {
     ASSERT_EQ(c.size(), 9u) << *l;
     EXPECT_EQ(c[2], t.est) << *l;
     EXPECT_EQ(c[3], t.toDate) << *l;
-    if (t.caption == 0) EXPECT_EQ(c[4], "Hours") << *l;
+    if (t.caption == 0) { EXPECT_EQ(c[4], "Hours") << *l; }
   }
   // Variance and overrun of the job are its lines' sums.
   const auto job = columns(*find(lines, "Harbor Tower Job Totals:"));

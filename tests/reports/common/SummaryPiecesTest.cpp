@@ -185,10 +185,10 @@ TEST_F(SummaryPiecesTest, CommonJobSelection) {
       std::string got;
       while (jobs.next()) {
         got += (got.empty() ? "" : " ") + JCH.JobID.clip();
-        if (narrow) EXPECT_EQ(JCH.JobName.clip(), "") << c.name;
+        if (narrow) { EXPECT_EQ(JCH.JobName.clip(), "") << c.name; }
       }
       EXPECT_EQ(got, c.want) << c.name << (narrow ? " (narrow read)" : "");
-      if (f.SelectedJobs != 1) EXPECT_EQ(jobs.read(), 4) << c.name;
+      if (f.SelectedJobs != 1) { EXPECT_EQ(jobs.read(), 4) << c.name; }
     }
   }
 }

@@ -32,7 +32,7 @@ TEST(DefaultLines, KeysAndAmountsReadBackByPosition) {
   for (const auto& c : cases) {
     std::uint32_t h = 0;
     EXPECT_EQ(budgets::DefaultAmountFits(money(c.amount), h), c.fits) << c.amount;
-    if (c.fits) EXPECT_EQ(h, c.hundredths) << c.amount;
+    if (c.fits) { EXPECT_EQ(h, c.hundredths) << c.amount; }
   }
 }
 
@@ -137,5 +137,5 @@ TEST_F(DefaultBudget, HelpTopicsAndSpellCheck) {
   BROWSEDEFAULTBUDGET();
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
-  if (dictionary) EXPECT_EQ(d.messages().back().title, "Spelling");
+  if (dictionary) { EXPECT_EQ(d.messages().back().title, "Spelling"); }
 }

@@ -109,7 +109,7 @@ TEST_F(Force, TheWindowAsksAndBlankCraftsCanBeWithdrawn) {
     ui::HeadlessDriver d(s);
     ForceDefaults();
     EXPECT_TRUE(d.ok()) << d.report();
-    if (c.labor) EXPECT_EQ(fields("J2", "0100L"), c.labor);
+    if (c.labor) { EXPECT_EQ(fields("J2", "0100L"), c.labor); }
   }
 }
 

@@ -788,7 +788,7 @@ TEST_F(JobTabs, EveryTabAndTheButtonsBelowTheSheetFollowTheWindow) {
       const std::string tab = "?TAB:" + std::to_string(n);
       s.tab(tab.c_str()).call([size, tab](ui::Window& w) {
         SCOPED_TRACE(std::string(size.name) + ", " + tab);
-        if (tab == "?TAB:11") EXPECT_FALSE(w.control("?IMAGE")->hidden);
+        if (tab == "?TAB:11") { EXPECT_FALSE(w.control("?IMAGE")->hidden); }
         jobtest::ExpectNothingOverlapsOnAnyTab(w, tab.c_str());
         jobtest::ExpectPromptsBesideTheirFields(w, tab.c_str());
       });
@@ -799,7 +799,7 @@ TEST_F(JobTabs, EveryTabAndTheButtonsBelowTheSheetFollowTheWindow) {
         SCOPED_TRACE(std::string(size.name) + ", " + b.name);
         EXPECT_TRUE(w.shown(w.feq(b.shows))) << b.shows;
         for (const char* other : {"?LABORMETHOD", "?PHASELISTAJB", "?PHASELISTDRAW", "?PHASELISTUPB"})
-          if (std::string(other) != b.shows) EXPECT_FALSE(w.shown(w.feq(other))) << other;
+          if (std::string(other) != b.shows) { EXPECT_FALSE(w.shown(w.feq(other))) << other; }
         jobtest::ExpectNothingOverlapsOnAnyTab(w, "?TAB:8");
         jobtest::ExpectPromptsBesideTheirFields(w, "?TAB:8");
       });

@@ -173,7 +173,7 @@ TEST_F(WageForm, TargetFringeEntriesFollowTheJob) {
           EXPECT_EQ(!w.control("?JCW:TARGETFRINGERATE")->hidden, c.regular);
           EXPECT_EQ(!w.control("?LOC:TARGETFRINGERATEOT")->hidden, c.overtime);
           EXPECT_EQ(w.control("?JCW:TARGETFRINGERATE:PROMPT")->text, c.prompt);
-          if (c.mode == 1) EXPECT_EQ(w.control("?JCW:TARGETFRINGERATE")->at.x, 80);
+          if (c.mode == 1) { EXPECT_EQ(w.control("?JCW:TARGETFRINGERATE")->at.x, 80); }
         })
         .press("?CANCEL");
     add(s);
@@ -359,7 +359,7 @@ TEST(SideWindowLayout, NothingOverlapsAndPromptsSitBesideTheirFields) {
       for (const auto& b : w.controls())
         if (a.feq < b.feq && a.parent == b.parent && a.kind != ui::Kind::Tab && b.kind != ui::Kind::Tab &&
             !(a.hidden && b.hidden))
-          EXPECT_FALSE(overlap(a.at, b.at)) << a.label << " overlaps " << b.label;
+          { EXPECT_FALSE(overlap(a.at, b.at)) << a.label << " overlaps " << b.label; }
     for (const auto& p : w.controls()) {
       if (p.kind != ui::Kind::Prompt) continue;
       const ui::Control* f = w.control(w.feq(p.label.substr(0, p.label.size() - 7)));

@@ -440,7 +440,7 @@ TEST_F(QtOutputs, PreviewWindowBuiltWhileIdleServesTheFirstPreview) {
   installPreviewHost(host);
   qt::preparePreviewWhenIdle();
   EXPECT_EQ(host->window(), nullptr) << "not while the program starts";
-  QTest::qWaitFor([&] { return host->window() != nullptr; }, 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host->window() != nullptr; }, 5000));
   qt::QtPreviewDialog* built = host->window();
   ASSERT_NE(built, nullptr);
   EXPECT_FALSE(built->isVisible());

@@ -139,7 +139,7 @@ void act(ui::Window& w, const Act& a) {
     case Act::Look: {
       EXPECT_EQ(wd->isVisibleTo(ui::QtDriver::widget(w)) && wd->isVisible(), a.visible) << a.label << " visible";
       EXPECT_EQ(wd->isEnabled(), a.enabled) << a.label << " enabled";
-      if (a.text != "\x01") EXPECT_EQ(shows(wd), a.text) << a.label;
+      if (a.text != "\x01") { EXPECT_EQ(shows(wd), a.text) << a.label; }
       break;
     }
   }

@@ -63,7 +63,7 @@ TEST_F(ClosingQt, TagAndSwitchMode) {
          // the mode's prompt and choices show their whole text
          auto* prompt = qobject_cast<QLabel*>(widget(*w, "?CLOSETYPE:PROMPT"));
          EXPECT_TRUE(prompt != nullptr);
-         if (prompt) EXPECT_GE(prompt->contentsRect().width(), prompt->fontMetrics().horizontalAdvance(prompt->text()));
+         if (prompt) { EXPECT_GE(prompt->contentsRect().width(), prompt->fontMetrics().horizontalAdvance(prompt->text())); }
          for (const char* radio : {"?CLOSETYPE:CLOSE", "?CLOSETYPE:REOPEN"}) {
            QWidget* r = widget(*w, radio);
            EXPECT_GE(r->width(), r->sizeHint().width()) << radio;

@@ -250,7 +250,7 @@ TEST_F(JobFormQt, OpenMaxOpensTheFormTallerWithTheButtonsAtTheBottom) {
   // the desktop check keeps the window on a screen lower than MAXHEIGHT
   EXPECT_EQ(on.units, std::min(designed.at.h + 100, std::max(on.desk, designed.at.h)));
   EXPECT_GT(on.desk, designed.at.h + 100) << "the test's screen is too low to show the taller form";
-  if (on.units > off.units) EXPECT_GT(on.dialog, off.dialog + 100);
+  if (on.units > off.units) { EXPECT_GT(on.dialog, off.dialog + 100); }
   EXPECT_NEAR(on.okGap, off.okGap, 2);
   EXPECT_NEAR(on.sheetToOk, off.sheetToOk, 2);
 }
@@ -290,8 +290,8 @@ TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
       for (const ui::Control* b : shown)
         if (a->feq < b->feq && !within(w, *a, b->feq) && !within(w, *b, a->feq) &&
             w.control(a->parent)->kind != ui::Kind::List && w.control(b->parent)->kind != ui::Kind::List)
-          EXPECT_FALSE(inDialog(w, a->label.c_str()).intersects(inDialog(w, b->label.c_str())))
-              << a->label << " covers " << b->label;
+          { EXPECT_FALSE(inDialog(w, a->label.c_str()).intersects(inDialog(w, b->label.c_str())))
+              << a->label << " covers " << b->label; }
     EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
     EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shot)));
   };
