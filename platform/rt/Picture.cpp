@@ -321,6 +321,30 @@ bool digitsOfDouble(double x, DigitText& out) {
 
 int nominalWidth(const Spec& s) { return s.size > 0 ? s.size + s.curLeadLen + s.curTrailLen : 0; }
 
+// A number's signs, digit groups, fill and padding around its digits: the
+// same for a figure laid out from a digit text or in 64 bits.
+struct NumberLayout {
+  std::string_view leadSign, trailSign;
+  int groups, fillCount, pad, n;  // n: the whole text's length
+};
+
+// Inlined: every figure printed goes through it.
+[[gnu::always_inline]] inline NumberLayout layoutNumber(const Spec& s, bool neg, int ilen, int places) {
+  NumberLayout l;
+  l.leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
+  if (s.signTrail) l.trailSign = neg ? (s.signTrail == ')' ? ")" : "-") : " ";
+  const int signLen = static_cast<int>(l.leadSign.size() + l.trailSign.size());
+  l.groups = s.groupSep ? (ilen - 1) / 3 : 0;
+  const int body = ilen + l.groups + (places > 0 ? 1 + places : 0);
+  const int width = nominalWidth(s);
+  const int fillTo = s.size - signLen;
+  l.fillCount = (s.fill != ' ' && fillTo > body) ? fillTo - body : 0;
+  const int used = body + l.fillCount + signLen + s.curLeadLen + s.curTrailLen;
+  l.pad = width > used ? width - used : 0;
+  l.n = l.pad + used;
+  return l;
+}
+
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
 
 // Appends the number's text to `out`, written in place (a report formats
@@ -373,19 +397,7 @@ void formatNumberTo(std::string& out, const Spec& s, std::string_view pic, const
     return;
   }
   const bool neg = v.neg && !zero && (s.signLead || s.signTrail);
-  const std::string_view leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
-  std::string_view trailSign;
-  if (s.signTrail) trailSign = neg ? (s.signTrail == ')' ? ")" : "-") : " ";
-  const int signLen = static_cast<int>(leadSign.size() + trailSign.size());
-  const int groups = s.groupSep ? (ilen - 1) / 3 : 0;
-  const int b = ilen + groups + (places > 0 ? 1 + places : 0);  // the body's length
-
-  const int width = nominalWidth(s);
-  const int fillTo = s.size - signLen;
-  const int fillCount = (s.fill != ' ' && fillTo > b) ? fillTo - b : 0;
-  const int used = b + fillCount + signLen + s.curLeadLen + s.curTrailLen;
-  const int pad = width > used ? width - used : 0;
-  const int n = pad + used;
+  const auto [leadSign, trailSign, groups, fillCount, pad, n] = layoutNumber(s, neg, ilen, places);
   // Written past the text by at most kOver bytes when there is room.
   constexpr int kOver = 32;
   char room[192];
@@ -497,18 +509,7 @@ bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std
   const int t = (bits * 1233) >> 12;
   const int ilen = std::max(1, t + (ipart >= kPow10u[t] ? 1 : 0));
   const bool neg = negative && !zero && (s.signLead || s.signTrail);
-  const std::string_view leadSign = (neg && s.signLead) ? (s.signLead == '(' ? "(" : "-") : "";
-  std::string_view trailSign;
-  if (s.signTrail) trailSign = neg ? (s.signTrail == ')' ? ")" : "-") : " ";
-  const int signLen = static_cast<int>(leadSign.size() + trailSign.size());
-  const int groups = s.groupSep ? (ilen - 1) / 3 : 0;
-  const int b = ilen + groups + (places > 0 ? 1 + places : 0);  // the body's length
-  const int width = nominalWidth(s);
-  const int fillTo = s.size - signLen;
-  const int fillCount = (s.fill != ' ' && fillTo > b) ? fillTo - b : 0;
-  const int used = b + fillCount + signLen + s.curLeadLen + s.curTrailLen;
-  const int pad = width > used ? width - used : 0;
-  const int n = pad + used;
+  const auto [leadSign, trailSign, groups, fillCount, pad, n] = layoutNumber(s, neg, ilen, places);
   // Slack in front of the text for fixed-size fills (library calls otherwise).
   constexpr int kSlack = 32;
   char room[kSlack + 200];
