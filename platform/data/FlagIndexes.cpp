@@ -15,6 +15,13 @@ namespace {
 }  // namespace
 
 namespace {
+// The analysis reports find the jobs with ledger rows dated inside a window:
+// a job's rows outside it are passed over in this index, not read from the
+// table one by one.
+[[maybe_unused]] const bool kLedgerRowsOfAJobByDate = db::declareRangeIndex("GLTRANS", "KEYJOBID", "TransDate");
+}  // namespace
+
+namespace {
 // The job cost calculation reads a batch of jobs' ledger rows in a date
 // window in this key's order, these fields and the key's own only: a field
 // the read gains must be added here, or the server reads a table page per

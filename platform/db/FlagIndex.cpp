@@ -16,6 +16,7 @@ struct Declared {
     std::string table, field, key;  // key: "" for the field's own order
   };
   std::vector<Index> indexes;
+  std::vector<Index> ranges;  // field: the range's
 };
 Declared& declared() {
   static Declared d;
@@ -35,6 +36,16 @@ bool declareFlagIndex(const char* table, const char* field, const char* keyName)
 
 bool declareFlagIndex(const char* table, const char* field) { return declareFlagIndex(table, field, ""); }
 
+bool declareRangeIndex(const char* table, const char* keyName, const char* field) {
+  auto& d = declared();
+  std::lock_guard<std::mutex> lock(d.mu);
+  for (const auto& x : d.ranges)
+    if (rt::sameTextNoCase(x.table, table) && rt::sameTextNoCase(x.field, field) && rt::sameTextNoCase(x.key, keyName))
+      return true;
+  d.ranges.push_back({table, field, keyName});
+  return true;
+}
+
 bool hasFlagIndex(std::string_view table, std::string_view field) {
   auto& d = declared();
   std::lock_guard<std::mutex> lock(d.mu);
@@ -44,12 +55,14 @@ bool hasFlagIndex(std::string_view table, std::string_view field) {
 }
 
 std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& table) {
-  std::vector<std::pair<std::string, std::string>> wanted;  // field, key
+  std::vector<std::pair<std::string, std::string>> wanted, ranges;  // field, key
   {
     auto& d = declared();
     std::lock_guard<std::mutex> lock(d.mu);
     for (const auto& x : d.indexes)
       if (rt::sameTextNoCase(x.table, table)) wanted.emplace_back(x.field, x.key);
+    for (const auto& x : d.ranges)
+      if (rt::sameTextNoCase(x.table, table)) ranges.emplace_back(x.field, x.key);
   }
   std::vector<IndexSql> out;
   for (const auto& [name, keyName] : wanted) {
@@ -77,6 +90,20 @@ std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& tab
     // "<> 0" as the searches write it, so that the file's planner, which
     // matches a partial index's condition term by term, takes the index.
     out.push_back({iname, "CREATE INDEX " + quoteId(iname) + " ON " + quoteId(table) + " (" + columns + ") WHERE " + col + " <> 0"});
+  }
+  for (const auto& [name, keyName] : ranges) {
+    const int i = meta.findField(name);
+    const int k = meta.findKey(keyName);
+    if (i < 0 || k < 0) continue;
+    const KeyMeta& key = meta.keys()[static_cast<std::size_t>(k)];
+    if (key.comps.empty()) continue;
+    const FieldMeta& lead = meta.fields()[static_cast<std::size_t>(key.comps[0].field)];
+    const FieldMeta& f = meta.fields()[static_cast<std::size_t>(i)];
+    const std::string iname = table + "_" + key.name + "_" + f.name;
+    const std::string leadCol = quoteId(lead.column(0));
+    out.push_back({iname, "CREATE INDEX " + quoteId(iname) + " ON " + quoteId(table) + " (" +
+                              (key.nocase() && lead.isText() ? nocaseExpr(leadCol) : leadCol) + ", " +
+                              quoteId(f.column(0)) + ")"});
   }
   return out;
 }

@@ -2,7 +2,8 @@
 // Indexes that serve a search rather than an order: a partial index over the
 // few rows of a large table whose flag field is set (a job tagged for
 // closing), so that finding them is an index lookup instead of a read of the
-// whole table. They are no keys (SET and NEXT never walk them). The schema
+// whole table; or an index of a key's first field and a range field. They
+// are no keys (SET and NEXT never walk them). The schema
 // carries them on both backends, and a company made before one was declared
 // gains it when the table is first used.
 //
@@ -26,6 +27,13 @@ bool declareFlagIndex(const char* table, const char* field);
 // invoice) reads only those.
 bool declareFlagIndex(const char* table, const char* field, const char* keyName);
 
+// An index of `table`'s rows by the first field of its key `keyName`
+// (compared as the key compares it), then by the whole-number `field`: a
+// search for the rows of one key value inside a range of `field` (a job's
+// ledger rows dated inside a window, as db::eachKeyWithRows asks) tests the
+// range in the index instead of on a table page per row. No key either.
+bool declareRangeIndex(const char* table, const char* keyName, const char* field);
+
 // `field` of `table` has a flag index (names compared without case).
 bool hasFlagIndex(std::string_view table, std::string_view field);
 
@@ -33,7 +41,7 @@ struct IndexSql {
   std::string name;  // the index's name in the database
   std::string sql;   // its CREATE INDEX text
 };
-// The flag indexes of `table`, in the current company's dialect.
+// The flag and range indexes of `table`, in the current company's dialect.
 std::vector<IndexSql> flagIndexSql(const TableMeta& meta, const std::string& table);
 
 }  // namespace db

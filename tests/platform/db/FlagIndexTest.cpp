@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "DbFixture.h"
+#include "db/ColumnReader.h"
 #include "db/StoredOrderRead.h"
+#include "rt/Strings.h"
 
 using namespace db;
 
@@ -154,4 +156,84 @@ TEST_F(FileDbTest, TheSearchForOneNamesFlaggedRowsUsesTheIndexInTheKeysOrder) {
   while (plan->step() == Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
   EXPECT_NE(details.find("USING INDEX TSTJOB_Status_set_KEYNAME"), std::string::npos) << details;
   CLOSE(TSTJOB);
+}
+
+namespace {
+void addLine(const char* job, int line) {
+  CLEAR(TC);
+  TC.JobID = job;
+  TC.LineNo = line;
+  TC.CostCode = "0100";
+  ADD(TSTCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+}
+
+std::vector<std::string> jobsWithLinesNumbered(std::int64_t low, std::int64_t high) {
+  std::vector<std::string> jobs;
+  EXPECT_TRUE(eachKeyWithRows(TJ_KEYJOBID, TC_KEYJOBCODE, {{"LineNo", low, high}},
+                              [&](std::string_view j) { jobs.emplace_back(j); }))
+      << rt::ERROR();
+  std::sort(jobs.begin(), jobs.end());
+  return jobs;
+}
+}  // namespace
+
+// A range index holds the key's first field as the key compares it, then the
+// range's field (not the key's other fields); the jobs with rows inside a
+// range are found through it whatever the case of their rows' job, the
+// range's ends included; an older company gains it when next opened.
+TEST_P(DbTest, ARangeIndexHoldsTheKeysFirstFieldThenTheRange) {
+  OPEN(TSTJOB);
+  for (const char* j : {"J1", "J2", "J3", "J4"}) addStatus(j, 0);
+  CLOSE(TSTJOB);
+  OPEN(TSTCOST);
+  addLine("j1", 5);
+  addLine("J2", 4);
+  addLine("J2", 11);
+  addLine("J3", 10);
+  addLine("J9", 7);
+  const std::string stored = storedIndex(server(), "TSTCOST_KEYJOBCODE_LineNo");
+  const std::string folded = rt::LOWER(stored);  // a server spells its names so
+  EXPECT_NE(stored.find(server() ? "lower" : "COLLATE NOCASE"), std::string::npos) << stored;
+  EXPECT_NE(folded.find("lineno"), std::string::npos) << stored;
+  EXPECT_EQ(folded.find("costcode"), std::string::npos) << stored;
+  CLOSE(TSTCOST);
+  const struct {
+    std::int64_t low, high;
+    std::vector<std::string> jobs;
+  } cases[] = {{5, 10, {"J1", "J3"}}, {6, 9, {}}, {11, 11, {"J2"}}, {0, 99, {"J1", "J2", "J3"}}};
+  for (const auto& c : cases) EXPECT_EQ(jobsWithLinesNumbered(c.low, c.high), c.jobs) << c.low << "-" << c.high;
+  ASSERT_TRUE(Connection::current()->exec(server() ? "DROP INDEX tstcost_keyjobcode_lineno"
+                                                   : "DROP INDEX TSTCOST_KEYJOBCODE_LineNo"))
+      << rt::FILEERROR();
+  Company::close();
+  ASSERT_TRUE(Company::open(path_)) << Company::message();
+  OPEN(TSTCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  EXPECT_EQ(storedIndex(server(), "TSTCOST_KEYJOBCODE_LineNo"), stored);
+  CLOSE(TSTCOST);
+  EXPECT_EQ(jobsWithLinesNumbered(5, 10), (std::vector<std::string>{"J1", "J3"}));
+}
+
+// The file's planner answers the search from the range index alone.
+TEST_F(FileDbTest, TheJobsWithRowsInARangeAreFoundInTheRangeIndex) {
+  OPEN(TSTJOB);
+  for (int i = 0; i < 20; ++i) addStatus(("J" + std::to_string(i)).c_str(), 0);
+  CLOSE(TSTJOB);
+  OPEN(TSTCOST);
+  for (int i = 0; i < 200; ++i) addLine(("J" + std::to_string(i % 20)).c_str(), i);
+  CLOSE(TSTCOST);
+  ASSERT_EQ(jobsWithLinesNumbered(0, 9).size(), 10u);
+  std::string sql;
+  sqlite3* h = Connection::current()->handle();
+  for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st)) {
+    const std::string text = sqlite3_sql(st);
+    if (text.find("EXISTS") != std::string::npos) sql = text;
+  }
+  ASSERT_FALSE(sql.empty()) << "the reader keeps its statement";
+  auto plan = Connection::current()->prepareOnce("EXPLAIN QUERY PLAN " + sql);
+  ASSERT_TRUE(plan);
+  std::string details;
+  while (plan->step() == Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
+  EXPECT_NE(details.find("USING COVERING INDEX TSTCOST_KEYJOBCODE_LineNo"), std::string::npos) << sql << " -> " << details;
 }

@@ -13,6 +13,8 @@ TLY_BOTH_BACKENDS(DbTest);
 [[maybe_unused]] static const bool kStatusFlagged = db::declareFlagIndex("TSTJOB", "Status");
 // ... and the flagged jobs of one name.
 [[maybe_unused]] static const bool kStatusFlaggedByName = db::declareFlagIndex("TSTJOB", "Status", "KEYNAME");
+// The jobs with cost lines inside a range of line numbers.
+[[maybe_unused]] static const bool kLinesOfAJobByNumber = db::declareRangeIndex("TSTCOST", "KEYJOBCODE", "LineNo");
 
 #include "db/KeyCover.h"
 // A server reads these lines' budgets in the key's order from its index.

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "db/Connection.h"
 #include "support/ServerCompany.h"
 
 namespace {
@@ -216,6 +219,76 @@ TEST_P(JobWalkTest, EachJobHasItsOwnChangeOrders) {
     want.push_back(id + " Total Change Orders(" + std::to_string(n) + "): " + std::to_string(n * i) + ".00");
   }
   EXPECT_EQ(got, want);
+}
+
+// With a date or fiscal-period window over every job, a job is printed when
+// a ledger row of it (its id in any case) falls inside the window, the
+// window's first and last days included; rows only before and after it, or
+// none, leave the job out.
+TEST_P(JobWalkTest, OnlyJobsWithLedgerRowsInsideTheWindowArePrinted) {
+  const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
+  std::int32_t record = 0;
+  auto ledger = [&](const std::string& job, rt::Date date, int period) {
+    add(GLTRANS, [&] {
+      GLT.RecordID = ++record;
+      GLT.JobID = job;
+      GLT.TransDate = date;
+      GLT.FiscalPeriod = rt::Decimal(period);
+    });
+  };
+  auto flipped = [](std::string id) {
+    id[0] = id[0] == 'W' ? 'w' : 'W';
+    return id;
+  };
+  for (int i = 1; i <= kJobs; ++i) {
+    const std::string id = jobId(i);
+    switch (i % 5) {
+      case 0: ledger(id, from - 40, 1), ledger(id, from + 9, 3), ledger(id, to + 40, 5); break;
+      case 1: ledger(flipped(id), i % 2 ? from : to, 3); break;
+      case 2: ledger(id, from - 1, 2), ledger(id, to + 1, 4); break;
+      case 3: break;
+      case 4: ledger(flipped(id), to - 2, 3), ledger(id, to + 2, 4); break;
+    }
+  }
+  std::vector<std::string> want;
+  for (const std::string& id : printable_)
+    if (const int i = std::stoi(id.substr(1)); i % 5 != 2 && i % 5 != 3) want.push_back(id);
+  std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+  struct Case {
+    const char* name;
+    int dates, periods;
+  };
+  for (const Case c : {Case{"dates", 1, 0}, Case{"fiscal periods", 0, 1}, Case{"both", 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    format_.LimitID = format_.LimitID + 1;
+    format_.SelectedDates = static_cast<std::uint8_t>(c.dates);
+    format_.DateFrom = from;
+    format_.DateTo = to;
+    format_.SelectedFP = static_cast<std::uint8_t>(c.periods);
+    format_.FPFrom = rt::Decimal(3);
+    format_.FPTo = rt::Decimal(3);
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    std::filesystem::remove(dir_.file("export.txt"));
+    print();
+    EXPECT_EQ(exportedJobs(), want);
+  }
+  if (GetParam() != tlytest::Backend::File) return;
+  // On a file the jobs are found through the ledger's index of job and date
+  // alone: a job's rows outside the window are never read from the table.
+  std::string sql;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db::Connection::current()->handle(), nullptr); st;
+       st = sqlite3_next_stmt(db::Connection::current()->handle(), st)) {
+    const std::string text = sqlite3_sql(st);
+    if (text.find("EXISTS") != std::string::npos && text.find("\"TransDate\" BETWEEN") != std::string::npos &&
+        text.find("FiscalPeriod") == std::string::npos)
+      sql = text;
+  }
+  ASSERT_FALSE(sql.empty()) << "the statement is kept";
+  auto plan = db::Connection::current()->prepareOnce("EXPLAIN QUERY PLAN " + sql);
+  ASSERT_TRUE(plan);
+  std::string details;
+  while (plan->step() == db::Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
+  EXPECT_NE(details.find("USING COVERING INDEX GLTRANS_KEYJOBID_TransDate"), std::string::npos) << sql << " -> " << details;
 }
 
 }  // namespace
