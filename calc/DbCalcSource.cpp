@@ -2460,12 +2460,25 @@ class DbCalcSource : public CalcSource {
     bool JobCache::*haveHeaders;
     std::unordered_map<Id, H> JobCache::*headers;
     Id H::*id;
+    const FieldSet* detailFields = nullptr;  // null: every field
+    const FieldSet* headerFields = nullptr;
   };
+  // What the open commitments take of a job's order lines and their orders
+  // (the rest of two wide rows stay blank).
+  static const FieldSet& orderLineFields() {
+    static const FieldSet f =
+        someFields(PODETAIL_Decl.meta(), {"POID", "JobID", "CostCode", "Status", "Amount", "AmountInvoiced"});
+    return f;
+  }
+  static const FieldSet& orderFields() {
+    static const FieldSet f = someFields(POMASTER_Decl.meta(), {"POID", "IssueDate"});
+    return f;
+  }
   static const HeaderedRows<PODETAIL_Record, POMASTER_Record, std::uint32_t>& orderRows() {
     static const HeaderedRows<PODETAIL_Record, POMASTER_Record, std::uint32_t> r{
         "calc|orders-of-job", PODETAIL_Decl,          POMASTER_Decl,           "POID",
         "KEYJOBID",           &JobReads::orders,      &JobCache::orders,       &JobCache::haveOrderHeaders,
-        &JobCache::orderHeaders, &POMASTER_Record::POID};
+        &JobCache::orderHeaders, &POMASTER_Record::POID, &orderLineFields(), &orderFields()};
     return r;
   }
   static const HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t>& changeOrderRows() {
@@ -2499,8 +2512,8 @@ class DbCalcSource : public CalcSource {
     if (!st) {
       const db::TableMeta& dm = r.detail.meta();
       const std::string id = db::quoteId(r.idColumn);
-      st = statement("SELECT " + columnList(dm, "d", fieldsOf(r.detail)) + ", h.rowid IS NOT NULL, " +
-                     columnList(r.header.meta(), "h", fieldsOf(r.header)) + " FROM " + db::quoteId(r.detail.table) +
+      st = statement("SELECT " + columnList(dm, "d", detailFieldsOf(r)) + ", h.rowid IS NOT NULL, " +
+                     columnList(r.header.meta(), "h", headerFieldsOf(r)) + " FROM " + db::quoteId(r.detail.table) +
                      " AS d LEFT JOIN " + db::quoteId(r.header.table) + " AS h ON h." + id + " = d." + id +
                      " WHERE " + db::nocaseEquals("d.\"JobID\"", "?1") + " ORDER BY " + orderBy(dm, r.orderKey, "d"));
       if (st) shapes_.emplace(r.shape, st);
@@ -2512,15 +2525,26 @@ class DbCalcSource : public CalcSource {
   }
 
   template <class D, class H, class Id>
+  const FieldSet& detailFieldsOf(const HeaderedRows<D, H, Id>& r) {
+    return r.detailFields ? *r.detailFields : fieldsOf(r.detail);
+  }
+  template <class D, class H, class Id>
+  const FieldSet& headerFieldsOf(const HeaderedRows<D, H, Id>& r) {
+    return r.headerFields ? *r.headerFields : fieldsOf(r.header);
+  }
+
+  template <class D, class H, class Id>
   const JobCache& takeHeadered(JobCache& j, db::Stmt& st, const HeaderedRows<D, H, Id>& r) {
     const db::TableMeta& dm = r.detail.meta();
     auto rows = std::make_shared<Grouped<D>>();
-    const int found = columnCount(dm, fieldsOf(r.detail));
+    const FieldSet& df = detailFieldsOf(r);
+    const FieldSet& hf = headerFieldsOf(r);
+    const int found = columnCount(dm, df);
     H h;
     while (st.step() == db::Stmt::Row) {
-      loadRecord(st, 0, dm, fieldsOf(r.detail), &rows->rows.emplace_back());
+      loadRecord(st, 0, dm, df, &rows->rows.emplace_back());
       if (st.int64At(found) == 0) continue;
-      loadRecord(st, found + 1, r.header.meta(), fieldsOf(r.header), &h);
+      loadRecord(st, found + 1, r.header.meta(), hf, &h);
       (j.*r.headers).emplace(h.*r.id, h);
     }
     st.reset();

@@ -464,6 +464,26 @@ void addPrefixJob(Fixture& f) {
   p.CostCode = "0101M";
   p.Amount = D("330");
   f.src.pod.push_back(p);
+  // Orders of the same line the open commitments weigh apart: one partly
+  // invoiced (380 open), one closed, one issued before February.
+  const struct {
+    std::uint32_t id;
+    rt::Date issued;
+    int status;
+    const char *amount, *invoiced;
+  } more[] = {{9004, day(2024, 2, 20), 1, "500", "120"}, {9005, day(2024, 2, 9), 2, "1000", "0"},
+              {9006, day(2024, 1, 10), 0, "70", "0"}};
+  for (const auto& o : more) {
+    m.POID = o.id;
+    m.IssueDate = o.issued;
+    f.src.pom.push_back(m);
+    p.POID = o.id;
+    p.DetailID = static_cast<std::int32_t>(f.src.pod.size() + 1);
+    p.Status = static_cast<std::uint8_t>(o.status);
+    p.Amount = D(o.amount);
+    p.AmountInvoiced = D(o.invoiced);
+    f.src.pod.push_back(p);
+  }
 }
 
 struct Figures {
@@ -605,7 +625,7 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
     }
     // The figures are the hand-worked ones (so the comparison is not of two
     // empty results): J10 in February bills 1200 with retention 120 and 20
-    // released; its material line costs 250 (+ 330 open) and gets change
+    // released; its material line costs 250 (+ 330 and 380 open) and gets change
     // order 21 (+400) in February, on the line or apart.
     const Figures job = jobFigures(*kept, "J10", kFebDates);
     EXPECT_EQ(job.rc, 1);
@@ -615,7 +635,7 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
     const Figures m = lineFigures(*kept, calc::recordId("J10", "0101", "M", "").str(), kChangeOrdersFeb);
     EXPECT_EQ(m.rc, 1);
     EXPECT_EQ(calc::slot(m.slots, 3), separate ? 0 : 250);
-    EXPECT_EQ(calc::slot(m.slots, 9), 330);
+    EXPECT_EQ(calc::slot(m.slots, 9), 710);
     EXPECT_EQ(calc::slot(m.slots, 15), separate ? 2500 : 2900);
     EXPECT_NE(m.changeOrders.find("Larger slipway"), std::string::npos);
     const Figures j100 = jobFigures(*kept, "J100", kFebDates);
