@@ -487,7 +487,7 @@ bool AnalysisReportBody::step(ReportRun& run) {
 void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& exportTail) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
-  contract_ = WorkOutJobContract(f, selection_->approvedChangeOrders());
+  contract_ = WorkOutJobContract(f, selection_->approvedChangeOrders(), selection_->receivablesOutside());
   GrandChangeOrder = GrandChangeOrder.value() + contract_.changeOrderTotal;
   ChangeOrderGrandCount += contract_.changeOrders;
   grandBilled_ = grandBilled_ + JCH.Billed.value();

@@ -127,6 +127,18 @@ bool AnalysisSelection::hasLedgerInWindow(const std::string& job) const {
   return read && found;
 }
 
+const ReceivablesOutside* AnalysisSelection::receivablesOutside() {
+  if (f_.SelectedJobs != 0 || (f_.SelectedDates == 0 && f_.SelectedFP == 0)) return nullptr;
+  if (!receivablesRead_) {
+    receivablesRead_ = true;
+    // Should the run's read fail, each job reads (and reports) its own.
+    ReceivablesOutside all;
+    if (all.read(f_)) receivables_ = std::move(all);
+    else rt::clearError();
+  }
+  return receivables_ ? &*receivables_ : nullptr;
+}
+
 bool AnalysisSelection::inRangeOrList() {
   if (f_.SelectedJobs == 2) {
     static const rt::QueueKey<JobListRow> key{rt::ascNoCase(&JobListRow::JobID)};

@@ -20,6 +20,7 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
 #include "frame/MessageBox.h"
+#include "reports/analysis/JobPanels.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "rt/Decimal.h"
 
@@ -119,6 +120,9 @@ class AnalysisSelection {
   const std::vector<ChangeOrderRow>& changeOrdersOf(const JCCOST_Record& line) const;
   // The taken job's approved change orders (date and amount) in key order.
   const std::vector<ApprovedChangeOrder>& approvedChangeOrders() const { return approved_; }
+  // Every job's receivables outside the window when the run walks every
+  // job; null when there is no window or each job reads its own.
+  const ReceivablesOutside* receivablesOutside();
   // Budget lines looked at so far (the progress of the report) and in all.
   std::int64_t linesSeen() const { return linesSeen_; }
   std::int64_t linesInAll() const { return linesInAll_; }
@@ -183,6 +187,8 @@ class AnalysisSelection {
   // The jobs with ledger rows inside the window, found once per run for a
   // selection of more than one job.
   mutable std::optional<std::unordered_set<std::string>> jobsWithLedger_;
+  std::optional<ReceivablesOutside> receivables_;
+  bool receivablesRead_ = false;
   // Every job's lines in the jobs' order, read narrow a batch at a time.
   std::unique_ptr<db::KeyCursor> lineCursor_;
   // The jobs read narrow, when the report names its fields.

@@ -7,6 +7,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/StoredOrderRead.h"
 #include "report/ReportLoader.h"
 #include "reports/common/ChangeOrdersByJob.h"
 #include "reports/common/LimitText.h"
@@ -83,7 +84,52 @@ bool AddAnalysisPanels(report::ReportLayout& layout, std::string& why) {
   return true;
 }
 
-JobContract WorkOutJobContract(const JCLIMITS_Record& f, const std::vector<ApprovedChangeOrder>& approved) {
+namespace {
+const std::vector<std::string>& invoiceColumns() {
+  static const std::vector<std::string> c{"InvoiceDate", "FiscalPeriod", "InvoiceKind", "InvoiceAmount", "Retention"};
+  return c;
+}
+const std::vector<std::string>& receiptColumns() {
+  static const std::vector<std::string> c{"ReceiptDate", "FiscalPeriod", "Amount", "RetentionAmount"};
+  return c;
+}
+// A row read in those columns after `first` others.
+bool outsideWindow(const JCLIMITS_Record& f, const db::ColumnRow& r, int first) {
+  return !inWindow(f, static_cast<std::int32_t>(r.integer(first)),
+                   rt::Decimal(static_cast<int>(r.integer(first + 1))));
+}
+ReceivablesOutside::Invoice invoiceOf(const db::ColumnRow& r, int first) {
+  return {r.integer(first + 2), r.decimal(first + 3), r.decimal(first + 4)};
+}
+ReceivablesOutside::Receipt receiptOf(const db::ColumnRow& r, int first) {
+  return {r.decimal(first + 2), r.decimal(first + 3)};
+}
+std::vector<std::string> withJob(const std::vector<std::string>& columns) {
+  std::vector<std::string> all{"JobID"};
+  all.insert(all.end(), columns.begin(), columns.end());
+  return all;
+}
+}  // namespace
+
+bool ReceivablesOutside::read(const JCLIMITS_Record& f) {
+  byJob_.clear();
+  // Rows come as stored: a job's amounts are summed exactly in any order.
+  return db::eachStoredRow(ARINV_Decl, withJob(invoiceColumns()),
+                           [&](const db::ColumnRow& r) {
+                             if (outsideWindow(f, r, 1)) byJob_[std::string(r.text(0))].invoices.push_back(invoiceOf(r, 1));
+                           }) &&
+         db::eachStoredRow(ARRCPT_Decl, withJob(receiptColumns()), [&](const db::ColumnRow& r) {
+           if (outsideWindow(f, r, 1)) byJob_[std::string(r.text(0))].receipts.push_back(receiptOf(r, 1));
+         });
+}
+
+const ReceivablesOutside::Rows* ReceivablesOutside::of(const std::string& job) const {
+  const auto it = byJob_.find(job);
+  return it == byJob_.end() ? nullptr : &it->second;
+}
+
+JobContract WorkOutJobContract(const JCLIMITS_Record& f, const std::vector<ApprovedChangeOrder>& approved,
+                               const ReceivablesOutside* outside) {
   JobContract out;
   const std::string job = JCH.JobID.clip();
   for (const ApprovedChangeOrder& c : approved) {
@@ -95,29 +141,33 @@ JobContract WorkOutJobContract(const JCLIMITS_Record& f, const std::vector<Appro
     out.changeOrderTotal = out.changeOrderTotal + c.amount;
   }
   if (f.SelectedDates != 0 || f.SelectedFP != 0) {
-    const rt::Value leading(job);
-    auto outside = [&](const db::ColumnRow& r, int date, int period) {
-      return !inWindow(f, static_cast<std::int32_t>(r.integer(date)), rt::Decimal(static_cast<int>(r.integer(period))));
-    };
-    const bool invoices = db::eachKeyRow(ARI_KEYJOBID, {"InvoiceDate", "FiscalPeriod", "InvoiceKind", "InvoiceAmount", "Retention"},
-                   {leading}, [&](const db::ColumnRow& r) {
-                     if (!outside(r, 0, 1)) return;
-                     const std::int64_t kind = r.integer(2);
-                     if (kind == 1 || kind == 2) {
-                       JCH.Billed = JCH.Billed.value() - r.decimal(3);
-                       JCH.Retained = JCH.Retained.value() - r.decimal(4);
-                     } else if (kind == 3) {
-                       JCH.RetentionReconciled = JCH.RetentionReconciled.value() - r.decimal(3);
-                     }
-                   });
-    if (!invoices) ReadFailed("ARInv");
-    const bool receipts = db::eachKeyRow(ARR_KEYJOBID, {"ReceiptDate", "FiscalPeriod", "Amount", "RetentionAmount"}, {leading},
-                   [&](const db::ColumnRow& r) {
-                     if (!outside(r, 0, 1)) return;
-                     JCH.Received = JCH.Received.value() - r.decimal(2);
-                     JCH.Retained = JCH.Retained.value() + r.decimal(3);
-                   });
-    if (!receipts) ReadFailed("ARRcpt");
+    ReceivablesOutside::Rows own;
+    const ReceivablesOutside::Rows* rows = outside ? outside->of(job) : &own;
+    if (!outside) {
+      const rt::Value leading(job);
+      if (!db::eachKeyRow(ARI_KEYJOBID, invoiceColumns(), {leading}, [&](const db::ColumnRow& r) {
+            if (outsideWindow(f, r, 0)) own.invoices.push_back(invoiceOf(r, 0));
+          }))
+        ReadFailed("ARInv");
+      if (!db::eachKeyRow(ARR_KEYJOBID, receiptColumns(), {leading}, [&](const db::ColumnRow& r) {
+            if (outsideWindow(f, r, 0)) own.receipts.push_back(receiptOf(r, 0));
+          }))
+        ReadFailed("ARRcpt");
+    }
+    if (rows) {
+      for (const ReceivablesOutside::Invoice& i : rows->invoices) {
+        if (i.kind == 1 || i.kind == 2) {
+          JCH.Billed = JCH.Billed.value() - i.amount;
+          JCH.Retained = JCH.Retained.value() - i.retention;
+        } else if (i.kind == 3) {
+          JCH.RetentionReconciled = JCH.RetentionReconciled.value() - i.amount;
+        }
+      }
+      for (const ReceivablesOutside::Receipt& r : rows->receipts) {
+        JCH.Received = JCH.Received.value() - r.amount;
+        JCH.Retained = JCH.Retained.value() + r.retention;
+      }
+    }
   }
   const rt::Decimal contract = JCH.CurrentContract.value();
   out.unbilled = contract == rt::Decimal() ? rt::Decimal() : contract - JCH.Billed.value();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,35 @@ struct JobContract {
 // not counted) and, with a date or period window, its invoices and receipts
 // outside it backed out of the buffer's billed, retained, reconciled and
 // received amounts.
-JobContract WorkOutJobContract(const JCLIMITS_Record& format, const std::vector<ApprovedChangeOrder>& approved);
+// Every job's receivables invoices and receipts dated outside a format's
+// window, read by two statements for a run over every job instead of two
+// for each job. Their job keys compare exactly, as a job's own read does.
+class ReceivablesOutside {
+ public:
+  struct Invoice {
+    std::int64_t kind;
+    rt::Decimal amount, retention;
+  };
+  struct Receipt {
+    rt::Decimal amount, retention;
+  };
+  struct Rows {
+    std::vector<Invoice> invoices;
+    std::vector<Receipt> receipts;
+  };
+  // False (the thread's error set) when a read failed.
+  bool read(const JCLIMITS_Record& format);
+  // Null when the job has none.
+  const Rows* of(const std::string& job) const;
+
+ private:
+  std::unordered_map<std::string, Rows> byJob_;
+};
+
+// `outside`, when given, holds the job's invoices and receipts outside the
+// window; else they are read for the job.
+JobContract WorkOutJobContract(const JCLIMITS_Record& format, const std::vector<ApprovedChangeOrder>& approved,
+                               const ReceivablesOutside* outside = nullptr);
 
 // ADDRESS1..3 of the job: the address lines present, then the place line.
 std::array<std::string, 3> JobAddressLines(const JCHEADER_Record& job);

@@ -291,4 +291,93 @@ TEST_P(JobWalkTest, OnlyJobsWithLedgerRowsInsideTheWindowArePrinted) {
   EXPECT_NE(details.find("USING COVERING INDEX GLTRANS_KEYJOBID_TransDate"), std::string::npos) << sql << " -> " << details;
 }
 
+// With a window, each job's billed and received amounts lose its own
+// invoices and receipts dated outside it (their job compared exactly, as the
+// receivables' key compares): a run over every job, which reads them all at
+// once, prints what a run over a range, which reads each job's own, prints.
+TEST_P(JobWalkTest, EachJobLosesItsOwnReceivablesOutsideTheWindow) {
+  const rt::Date from = rt::DATE(3, 1, 2026), to = rt::DATE(3, 31, 2026);
+  std::uint32_t invoice = 0, receipt = 0;
+  auto bill = [&](const std::string& job, int kind, rt::Date date, int amount, int retention) {
+    add(ARINV, [&] {
+      ARI.InvoiceID = ++invoice;
+      ARI.JobID = job;
+      ARI.InvoiceKind = static_cast<std::uint8_t>(kind);
+      ARI.InvoiceDate = date;
+      ARI.InvoiceAmount = rt::Decimal(amount);
+      ARI.Retention = rt::Decimal(retention);
+    });
+  };
+  auto receive = [&](const std::string& job, rt::Date date, int amount, int retention) {
+    add(ARRCPT, [&] {
+      ARR.ReceiptNumber = ++receipt;
+      ARR.JobID = job;
+      ARR.ReceiptDate = date;
+      ARR.Amount = rt::Decimal(amount);
+      ARR.RetentionAmount = rt::Decimal(retention);
+    });
+  };
+  for (int i = 1; i <= kJobs; ++i) {
+    const std::string id = jobId(i);
+    std::string other = id;
+    other[0] = other[0] == 'W' ? 'w' : 'W';
+    add(GLTRANS, [&] {
+      GLT.JobID = id;
+      GLT.TransDate = from + 1;
+    });
+    if (i % 4 == 3) continue;  // none
+    bill(id, 1, from - 5, 10 * i, i);
+    bill(id, 2, from + 2, 1000, 50);
+    bill(id, i % 2 ? 2 : 3, to + 3, 7, 1);
+    bill(other, 1, from - 5, 5000, 500);
+    receive(id, to + 1, i, 2);
+    receive(id, to, 999, 9);
+    receive(other, from - 1, 3000, 300);
+  }
+  format_.SelectedDates = 1;
+  format_.DateFrom = from;
+  format_.DateTo = to;
+  format_.JCJournal = 1;
+  format_.CRJournal = 1;
+  auto run = [&](int selected) {
+    format_.LimitID = format_.LimitID + 1;
+    format_.SelectedJobs = static_cast<std::uint8_t>(selected);
+    format_.JobFrom = "";
+    format_.JobTo = "";
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    std::filesystem::remove(dir_.file("export.txt"));
+    print();
+    // Each job's heading and panel lines that name an amount received,
+    // billed or retained.
+    std::vector<std::string> kept;
+    for (const std::string& l : exported())
+      if (l.find("Billed") != std::string::npos || l.find("Received") != std::string::npos ||
+          l.find("Unpaid") != std::string::npos || l.find("Unbilled") != std::string::npos ||
+          l.find("Walk job") != std::string::npos)
+        kept.push_back(l);
+    return kept;
+  };
+  const std::vector<std::string> everyJob = run(0), range = run(1);
+  EXPECT_EQ(everyJob, range);
+  // Job i billed 10i (and 7 more for an odd i, as its kind 2 invoice) and
+  // received i outside the window; every fourth job none.
+  std::vector<std::string> got, want;
+  for (std::size_t k = 0; k + 3 < everyJob.size(); ++k) {
+    const std::string name = "Job Name:\tWalk job ";
+    if (everyJob[k].rfind(name, 0) != 0) continue;
+    const int i = std::stoi(everyJob[k].substr(name.size()));
+    const auto billed = analysistest::columns(everyJob[k + 1]), received = analysistest::columns(everyJob[k + 3]);
+    got.push_back(std::to_string(i) + " " + billed.back() + " " + received.back());
+  }
+  for (const std::string& id : printable_) {
+    const int i = std::stoi(id.substr(1));
+    const int billed = i % 4 == 3 ? 0 : 10 * i + (i % 2 ? 7 : 0), received = i % 4 == 3 ? 0 : i;
+    auto money = [](int v) { return v ? "-" + std::to_string(v) + ".00" : std::string("0.00"); };
+    want.push_back(std::to_string(i) + " " + money(billed) + " " + money(received));
+  }
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
