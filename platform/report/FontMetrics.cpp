@@ -247,7 +247,17 @@ std::size_t FontMetrics::fit(std::string_view text, double maxWidth) const {
     if (ascii) return text.size();
   }
   long units = 0;
-  for (std::size_t i = 0; i < text.size();) {
+  std::size_t i = 0;
+  // Four ASCII characters a step while they all fit; the step that
+  // overflows is gone over again one character at a time.
+  const std::uint16_t* const ascii = face_->ascii;
+  const auto* const u = reinterpret_cast<const unsigned char*>(text.data());
+  for (; i + 4 <= text.size() && ascii4(text.data() + i); i += 4) {
+    const long four = ascii[u[i]] + ascii[u[i + 1]] + ascii[u[i + 2]] + ascii[u[i + 3]];
+    if (static_cast<double>(units + four) > limit) break;
+    units += four;
+  }
+  while (i < text.size()) {
     const std::size_t at = i;
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {

@@ -208,10 +208,7 @@ PageWriter::PageWriter() { buf_.reserve(16384); }
 // Texts are written into room made ahead at the buffer's end, past len_:
 // sizing the buffer for each text would zero-fill bytes about to be
 // written. Other operations are few; they shrink the buffer to len_ first.
-char* PageWriter::room(std::size_t n) {
-  if (buf_.size() - len_ < n) buf_.resize(len_ + n + 1024);
-  return buf_.data() + len_;
-}
+void PageWriter::grow(std::size_t n) { buf_.resize(len_ + n + 1024); }
 
 void PageWriter::begin(const PageHeader& h) {
   buf_.clear();
@@ -258,28 +255,34 @@ std::uint16_t PageWriter::font(const FontDef& f) {
 
 void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
                       bool pageOfPages, std::string_view text) {
-  // Kind, length, then the payload as parsePage() reads it.
+  // Kind, length, then the payload as parsePage() reads it. A row's texts
+  // mostly differ from the one before in place and width only.
   TextRun& l = last_;
-  std::uint8_t flags = pageOfPages ? kRunPageOfPages : 0;
-  if (box.w != l.w) flags |= kRunWidth;
-  if (box.h != l.h) flags |= kRunHeight;
-  if (font != l.font) flags |= kRunFont;
-  if (colour != l.colour) flags |= kRunColour;
-  if (fill != l.fill) flags |= kRunFill;
-  if (align != l.align) flags |= kRunAlign;
-  if (decimalOffset != l.decimalOffset) flags |= kRunDecimal;
   char* const start = room(5 + 1 + 7 * kMaxVarint + 1 + text.size());
-  char* p = start + 5;
-  *p++ = static_cast<char>(flags);
+  char* p = start + 6;
   p = putStep(p, l.x, box.x);
   p = putStep(p, l.y, box.y);
-  if (flags & kRunWidth) p = putStep(p, l.w, box.w);
-  if (flags & kRunHeight) p = putStep(p, l.h, box.h);
-  if (flags & kRunFont) p = putVarint(p, font);
-  if (flags & kRunColour) p = putStep(p, l.colour, colour);
-  if (flags & kRunFill) p = putStep(p, l.fill, fill);
-  if (flags & kRunAlign) *p++ = static_cast<char>(align);
-  if (flags & kRunDecimal) p = putStep(p, l.decimalOffset, decimalOffset);
+  std::uint8_t flags = pageOfPages ? kRunPageOfPages : 0;
+  if (box.w != l.w) {
+    flags |= kRunWidth;
+    p = putStep(p, l.w, box.w);
+  }
+  if (box.h != l.h || font != l.font || colour != l.colour || fill != l.fill || align != l.align ||
+      decimalOffset != l.decimalOffset) [[unlikely]] {
+    if (box.h != l.h) flags |= kRunHeight, p = putStep(p, l.h, box.h);
+    if (font != l.font) flags |= kRunFont, p = putVarint(p, font);
+    if (colour != l.colour) flags |= kRunColour, p = putStep(p, l.colour, colour);
+    if (fill != l.fill) flags |= kRunFill, p = putStep(p, l.fill, fill);
+    if (align != l.align) flags |= kRunAlign, *p++ = static_cast<char>(align);
+    if (decimalOffset != l.decimalOffset) flags |= kRunDecimal, p = putStep(p, l.decimalOffset, decimalOffset);
+    l.h = box.h;
+    l.font = font;
+    l.colour = colour;
+    l.fill = fill;
+    l.align = align;
+    l.decimalOffset = decimalOffset;
+  }
+  start[5] = static_cast<char>(flags);
   if (!text.empty()) std::memcpy(p, text.data(), text.size());
   p += text.size();
   const std::size_t payload = static_cast<std::size_t>(p - start) - 5;
@@ -287,7 +290,9 @@ void PageWriter::text(const Rect& box, std::uint16_t font, Colour colour, Colour
   k.u8(kOpTextRun);
   k.i32(static_cast<std::int32_t>(payload));
   len_ += 5 + payload;
-  l = TextRun{box.x, box.y, box.w, box.h, font, colour, fill, align, decimalOffset};
+  l.x = box.x;
+  l.y = box.y;
+  l.w = box.w;
   ++ops_;
 }
 

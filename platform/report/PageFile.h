@@ -120,7 +120,12 @@ class PageWriter {
 
  private:
   void op(std::uint8_t kind, std::size_t payloadAt);
-  char* room(std::size_t n);  // n writable bytes at len_
+  // n writable bytes at len_.
+  char* room(std::size_t n) {
+    if (buf_.size() - len_ < n) [[unlikely]] grow(n);
+    return buf_.data() + len_;
+  }
+  void grow(std::size_t n);
   std::string buf_;
   std::size_t len_ = 0;  // bytes written; buf_ may hold room beyond
   std::vector<FontDef> fonts_;

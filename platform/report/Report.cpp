@@ -31,6 +31,7 @@ struct Report::Ctl {
   bool numeric = false;  // the last value shown was a number
   int fontPage = -1;  // page whose writer knows fontOnPage
   std::uint16_t fontOnPage = 0;
+  int fontSlot = -1;  // into fontSlots_
 };
 
 struct Report::BandState {
@@ -328,13 +329,20 @@ Font Report::font(int i) const {
   return f;
 }
 
-void Report::resolveFont(Ctl& c) const {
+void Report::resolveFont(Ctl& c) {
   const Font f = font(static_cast<int>(&c - controls_.data()));
   FontDef d{f.name, f.size, f.style};
   if (!c.metrics || !(d == c.font)) {
     c.metrics.emplace(d.name, d.size, d.style);
     c.font = std::move(d);
     c.fontPage = -1;
+    const auto it = std::find(fontSlots_.begin(), fontSlots_.end(), c.font);
+    c.fontSlot = static_cast<int>(it - fontSlots_.begin());
+    if (it == fontSlots_.end()) {
+      fontSlots_.push_back(c.font);
+      slotPage_.push_back(-1);
+      slotOnPage_.push_back(0);
+    }
   }
   c.colour = f.colour;
   c.fontDirty = false;
@@ -402,6 +410,11 @@ std::string_view Report::valueText(Ctl& c) {
       slot.text.clear();
       formatTo(slot.text, v, c.picture);
       slot.width = -1;
+      const std::string_view clipped = rt::clipView(slot.text);
+      std::size_t lead = 0;
+      while (lead < clipped.size() && clipped[lead] == ' ') ++lead;
+      slot.end = static_cast<std::uint32_t>(clipped.size());
+      slot.lead = static_cast<std::uint32_t>(lead);
       t.keys[t.next] = key;
       shownFigure_ = &slot;
       t.next = (t.next + 1) % FigureTexts::kKept;
@@ -453,7 +466,12 @@ bool Report::drawNumberTooWide(Ctl& c, const Rect& box, std::string_view s, bool
 
 std::uint16_t Report::fontId(Ctl& c) {
   if (c.fontPage != pageSerial_) {
-    c.fontOnPage = writer_.font(c.font);
+    const auto slot = static_cast<std::size_t>(c.fontSlot);
+    if (slotPage_[slot] != pageSerial_) {
+      slotOnPage_[slot] = writer_.font(c.font);
+      slotPage_[slot] = pageSerial_;
+    }
+    c.fontOnPage = slotOnPage_[slot];
     c.fontPage = pageSerial_;
   }
   return c.fontOnPage;
@@ -530,12 +548,18 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         Rect box = at;
         if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
         // Padding blanks of a picture change nothing on paper but the
-        // alignment of right-aligned texts; drop them.
-        s = rt::clipView(s);
-        if (k.align != Align::Left) {
-          std::size_t lead = 0;
-          while (lead < s.size() && s[lead] == ' ') ++lead;
-          s.remove_prefix(lead);
+        // alignment of right-aligned texts; drop them (a kept figure knows
+        // where they end).
+        if (const FigureTexts::Kept* kept = shownFigure_) {
+          const std::uint32_t from = k.align != Align::Left ? kept->lead : 0;
+          s = std::string_view(kept->text.data() + from, kept->end - from);
+        } else {
+          s = rt::clipView(s);
+          if (k.align != Align::Left) {
+            std::size_t lead = 0;
+            while (lead < s.size() && s[lead] == ' ') ++lead;
+            s.remove_prefix(lead);
+          }
         }
         if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
         if (!k.pageOfPages && c.numeric) {

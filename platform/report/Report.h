@@ -266,7 +266,7 @@ class Report {
   void index();
   Ctl* ctl(int i);
   const Ctl* ctl(int i) const;
-  void resolveFont(Ctl& c) const;
+  void resolveFont(Ctl& c);
   void flush() const;
   void startPage();
   void finishPage();
@@ -304,6 +304,9 @@ class Report {
       FontMetrics::Widths widthFont;
       bool widthLeadCut = false;
       double width = -1;  // not measured
+      // The text without its trailing blanks ends at `end`; its leading
+      // blanks end at `lead`.
+      std::uint32_t end = 0, lead = 0;
     };
     Kept kept[kKept];
     // Each kept figure's low 64 bits with its scale, searched before the
@@ -316,6 +319,12 @@ class Report {
   };
   std::vector<FigureTexts> figureTexts_;
   FigureTexts::Kept* shownFigure_ = nullptr;  // the kept text valueText() answered last
+  // The run's distinct fonts, and which of them the open page has added
+  // (by page serial) under which page font id: a page's controls share a
+  // few fonts, each looked up in the page once.
+  std::vector<FontDef> fontSlots_;
+  std::vector<int> slotPage_;
+  std::vector<std::uint16_t> slotOnPage_;
 
   bool open_ = false;
   bool pageOpen_ = false;

@@ -49,7 +49,7 @@ void formatTo(std::string& out, double v, const rt::Picture& picture) {
   out.append(b, static_cast<std::size_t>(n > 0 ? n : 0));
 }
 
-rt::Decimal shownFigure(const rt::Decimal& v, int places) {
+rt::Decimal shownFigureRounded(const rt::Decimal& v, int places) {
   const int scale = v.scale();
   if (scale == places || places < 0 || places > 18 || !rt::decimal_detail::fits64(v.raw())) return v;
   if (scale > places) return rt::Decimal::fromRaw(rt::roundToScale(v.raw(), scale, places), places);

@@ -28,6 +28,10 @@ void formatTo(std::string& out, std::string_view v, const rt::Picture& picture);
 // rounded half away from zero to those places (as is when that cannot be
 // done in 64 bits). Figures that show the same print the same text, so a
 // text can be kept by it: a percentage of a total shows as its line's.
-rt::Decimal shownFigure(const rt::Decimal& v, int places);
+rt::Decimal shownFigureRounded(const rt::Decimal& v, int places);
+inline rt::Decimal shownFigure(const rt::Decimal& v, int places) {
+  // Most figures are held at their picture's places.
+  return v.scale() == places ? v : shownFigureRounded(v, places);
+}
 
 }  // namespace report

@@ -131,6 +131,15 @@ TEST(PageFile, TextsWrittenAgainstTheTextBeforeThemComeBackExactly) {
       {{50, 100, 900, 200}, 1, 0xFF0000, 0xC0C0C0, Align::Right, 0, false, ""},
       {{50, 100, 900, 200}, 1, 0xFF0000, kNoColour, Align::Right, 0, true, "Page <#> of <##>"},
       {{50, 100, 900, 200}, 0, 0, kNoColour, Align::Center, -250, false, "same place"},
+      // One field apart from the text before.
+      {{50, 100, 900, 180}, 0, 0, kNoColour, Align::Center, -250, false, "height"},
+      {{50, 100, 900, 180}, 1, 0, kNoColour, Align::Center, -250, false, "font"},
+      {{50, 100, 900, 180}, 1, 7, kNoColour, Align::Center, -250, false, "colour"},
+      {{50, 100, 900, 180}, 1, 7, 9, Align::Center, -250, false, "fill"},
+      {{50, 100, 900, 180}, 1, 7, 9, Align::Decimal, -250, false, "alignment"},
+      {{50, 100, 900, 180}, 1, 7, 9, Align::Decimal, 40, false, "decimal offset"},
+      {{50, 100, 700, 180}, 1, 7, 9, Align::Decimal, 40, false, "width"},
+      {{50, 100, 700, 180}, 1, 7, 9, Align::Decimal, 40, true, "<#>"},
       {{hi, lo, hi, lo}, 1, hi, lo, Align::Left, hi, false, "far"},
       {{lo, hi, lo, hi}, 0, lo, hi, Align::Left, lo, false, "back"},
       {{0, 0, 0, 0}, 0, kNoColour, kNoColour, Align::Left, 0, false, std::string("nul\0inside", 10)},
@@ -426,6 +435,24 @@ TEST(FontMetricsTest, TextsMeasureAsTheirCharactersWhereverUtf8Stands) {
       EXPECT_NEAR(sans.width(text), sum, 1e-9) << text;
       EXPECT_EQ(sans.fit(text, sum + 0.01), text.size()) << text;
       if (length > 0) { EXPECT_LT(sans.fit(text, sum - 0.01), text.size()) << text; }
+    }
+  }
+}
+
+// A text fits up to the last character that ends within the width, wherever
+// that character falls among the ASCII characters measured together.
+TEST(FontMetricsTest, TextsFitUpToTheLastCharacterEndingWithinTheWidth) {
+  const FontMetrics sans("Arial", 8, 0);
+  const std::string texts[] = {"Concrete foundations and footings, east wing",
+                               "Caf\xc3\xa9 fit-out, level 2 (phase 1b) \xe2\x80\x93 rework"};
+  for (const std::string& text : texts) {
+    std::size_t previous = 0;
+    for (std::size_t end = 1; end <= text.size(); ++end) {
+      if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+      const double w = sans.width(std::string_view(text).substr(0, end));
+      EXPECT_EQ(sans.fit(text, w + 0.01), end) << text << " at " << end;
+      EXPECT_EQ(sans.fit(text, w - 0.01), previous) << text << " at " << end;
+      previous = end;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "SampleReport.h"
 #include "report/ReportOutput.h"
@@ -350,6 +351,57 @@ TEST(ReportEngine, UserFontOverridesNameAndEightPointSizes) {
     EXPECT_EQ(r.font(r.control("?JOBID")).size, c.wantDetail) << c.name << " " << c.size;
     EXPECT_EQ(r.font(r.control("?REPORTTITLE")).size, c.wantTitle) << c.name << " " << c.size;
   }
+}
+
+// Fonts changed during a run: every text carries the font its control had
+// when it printed, on the page it printed on, and each page lists a font once.
+TEST(ReportEngine, FontsChangedDuringTheRunFollowTheirControlsOnEveryPage) {
+  SampleRun s;
+  s.r.open();
+  const int jobId = s.r.control("?JOBID"), jobName = s.r.control("?JOBNAME");
+  // Job number -> the JOBID style and JOBNAME size it printed with.
+  std::map<std::string, std::pair<std::uint8_t, double>> want;
+  auto print = [&](std::uint8_t style, double nameSize) {
+    s.r.setFontStyle(jobId, style);
+    s.r.setFontSize(jobName, nameSize);
+    s.details(1);
+    want["J" + std::to_string(s.job)] = {style, nameSize};
+  };
+  print(0, 8);
+  print(kBold, 8);
+  print(kBold, 10);      // JOBNAME now shares no font with anything before
+  s.r.endPage();
+  print(kBold, 10);      // a new page: the same fonts, added to it afresh
+  print(0, 8);
+  s.r.endPage();
+  print(kItalic, 8);
+  s.finish();
+  ASSERT_EQ(s.r.pages().size(), 3u);
+  std::size_t seen = 0;
+  for (std::size_t page = 0; page < 3; ++page) {
+    PageData p;
+    ASSERT_TRUE(readPage(s.r.pages()[page], p));
+    for (std::size_t a = 0; a < p.fonts.size(); ++a)
+      for (std::size_t b = a + 1; b < p.fonts.size(); ++b) EXPECT_FALSE(p.fonts[a] == p.fonts[b]) << "page " << page + 1;
+    std::string lastId;
+    for (const auto& op : p.ops) {
+      const auto* t = std::get_if<TextOp>(&op);
+      if (!t) continue;
+      ASSERT_LT(t->font, p.fonts.size());
+      const FontDef& f = p.fonts[t->font];
+      if (const auto it = want.find(t->text); it != want.end()) {
+        EXPECT_EQ(f.style, it->second.first) << t->text << " on page " << page + 1;
+        EXPECT_EQ(f.size, 8) << t->text;
+        lastId = t->text;
+        ++seen;
+      } else if (t->text.rfind("Job number ", 0) == 0) {
+        ASSERT_FALSE(lastId.empty());
+        EXPECT_EQ(f.size, want[lastId].second) << t->text << " on page " << page + 1;
+        EXPECT_EQ(f.style, 0) << t->text;
+      }
+    }
+  }
+  EXPECT_EQ(seen, want.size());
 }
 
 TEST(ReportEngine, ColoursFillsAndFontsPerControlAndBand) {
