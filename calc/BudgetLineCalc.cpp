@@ -3,6 +3,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "calc/CalcQueues.h"
 #include "calc/EntryMask.h"
@@ -485,7 +486,10 @@ class LineCalc {
     b.quantity = w_.D;
     b.committed = w_.E;
     b.window = w_.window;
-    MaterialLookup material = [&]() { return materialLineOf(src_, *l_, win_, figuresOnly()); };
+    MaterialLookup material = [&]() {
+      if (figuresOnly() && !req_.jobLines.empty()) return materialLineOf(src_, *l_, win_, req_.jobLines, req_.jobId);
+      return materialLineOf(src_, *l_, win_, figuresOnly());
+    };
     const PercentResult p =
         computePercent(pl, b, setup ? setup->percent : percentSettings(sys()), pf, req_.fieldReportsCurrent, material,
                        PercentMode::Line);
@@ -647,17 +651,58 @@ PercentFormat percentFormat(const JCLIMITS_Record& format) {
   return f;
 }
 
+namespace {
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// As the reader matches kept keys: trailing blanks and ASCII case aside.
+bool sameFolded(std::string_view a, std::string_view b) {
+  a = rt::clipView(a);
+  b = rt::clipView(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Window& w, bool kept);
+
+}  // namespace
+
+std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w,
+                                          std::span<const JCCOST_Record> jobLines, std::string_view jobId) {
+  if (!sameFolded(labour.JobID.view(), jobId)) return materialLineOf(src, labour, w, true);
+  const EntryMaskText mask = entryMask(labour.CostCode.view(), "M", labour.GroupCode.view());
+  // The first in key order, as the reader's index by mask keeps. Both are
+  // blank-filled to one length, so whole texts compare as clipped ones.
+  static_assert(std::is_same_v<decltype(JCCOST_Record::EntryMask), EntryMaskText>);
+  const char* want = mask.data();
+  const std::size_t n = mask.size();
+  for (const JCCOST_Record& m : jobLines) {
+    const char* have = m.EntryMask.data();
+    std::size_t i = 0;
+    while (i < n && (have[i] == want[i] || upperAscii(have[i]) == upperAscii(want[i]))) ++i;
+    if (i == n) return materialFigures(src, m, w, true);
+  }
+  return std::nullopt;
+}
+
 std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w, bool kept) {
   const EntryMaskText mask = entryMask(labour.CostCode.view(), "M", labour.GroupCode.view());
   int rc = 0;
   const JCCOST_Record* keptLine = kept ? src.keptBudgetLineByMask(labour.JobID.view(), mask.view(), rc) : nullptr;
-  std::optional<JCCOST_Record> copy;
-  if (!keptLine && rc == 0) {
-    copy.emplace();
-    rc = src.budgetLineByMask(labour.JobID.view(), mask.view(), *copy);
-  }
+  if (keptLine) return materialFigures(src, *keptLine, w, kept);
   if (rc != 0) return std::nullopt;
-  const JCCOST_Record& m = keptLine ? *keptLine : *copy;
+  std::optional<JCCOST_Record> copy;
+  copy.emplace();
+  rc = src.budgetLineByMask(labour.JobID.view(), mask.view(), *copy);
+  if (rc != 0) return std::nullopt;
+  return materialFigures(src, *copy, w, kept);
+}
+
+namespace {
+
+MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Window& w, bool kept) {
   MaterialLine out;
   out.unitBudget = m.CurrentUnitBudget;
   out.currentBudget = m.CurrentBudget;
@@ -681,6 +726,8 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
   }
   return out;
 }
+
+}  // namespace
 
 bool figuresSetup(CalcSource& src, std::optional<std::uint32_t> limitId, LineSetup& out) {
   out = LineSetup();

@@ -2,6 +2,7 @@
 // The figures of one budget line (level 'D') and of one job (level 'H').
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "calc/CalcSource.h"
@@ -25,6 +26,10 @@ struct LineRequest {
   // Without buffers: what the calculations of one job's lines share, made
   // once by figuresSetup() (else worked out for the line).
   const LineSetup* setup = nullptr;
+  // Without buffers: every kept line of `jobId` in key order, when the
+  // caller walks them (a labor line's material line is found among them).
+  std::span<const JCCOST_Record> jobLines;
+  std::string_view jobId;
 };
 
 // Computes the line's fifteen slots. `line` and `format` are the record
@@ -98,6 +103,10 @@ bool repeatingPayables(CalcSource& src, std::string_view batchNo);
 // `kept`: read from the reader's kept rows by reference where it keeps them.
 std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w,
                                           bool kept = false);
+// The same from `jobLines`, every kept line of `jobId` in key order, when
+// the labor line is of that job.
+std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record& labour, const Window& w,
+                                          std::span<const JCCOST_Record> jobLines, std::string_view jobId);
 
 PercentSettings percentSettings(const SYSTEMS_Record& sys);
 // A named format's fields for the percent methods.

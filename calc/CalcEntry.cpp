@@ -129,6 +129,8 @@ void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view
   req.limitId = limitId;
   req.buffers = false;
   if (!lines.empty() && haveSetup) req.setup = &setup;
+  req.jobLines = lines;
+  req.jobId = jobId;
   for (const JCCOST_Record& l : lines) {
     CalcResults r{};
     req.recordId = rt::clipView(l.RecordID.view());

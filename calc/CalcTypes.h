@@ -19,8 +19,15 @@ inline double toReal(const rt::Decimal& d) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr rt::int128 kExact = rt::int128{1} << 53;
-  if (d.scale() >= 0 && d.scale() <= 22 && d.raw() < kExact && d.raw() > -kExact)
-    return static_cast<double>(static_cast<long long>(d.raw())) / kPow10[d.scale()];
+  if (d.scale() < 0 || d.scale() > 22) return d.toDouble();
+  const rt::int128 r = d.raw();
+  if (r < kExact && r > -kExact) return static_cast<double>(static_cast<long long>(r)) / kPow10[d.scale()];
+  // Wider values held exactly by a double (a whole percent at fourteen
+  // decimals) divide as correctly.
+  if (r > -(rt::int128{1} << 62) && r < (rt::int128{1} << 62)) {
+    const double x = static_cast<double>(static_cast<long long>(r));
+    if (static_cast<long long>(x) == static_cast<long long>(r)) return x / kPow10[d.scale()];
+  }
   return d.toDouble();
 }
 template <int P, int S>

@@ -1,6 +1,7 @@
 #include "calc/EntryMask.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace calc {
@@ -18,10 +19,19 @@ std::string padded(std::string_view s, std::size_t n) {
 }  // namespace
 
 EntryMaskText entryMask(std::string_view costCode, std::string_view costType, std::string_view groupCode) {
-  std::string m(rt::clipView(costCode));
-  m.append(padded(costType, 1));
-  m.append(rt::clipView(groupCode));
-  return EntryMaskText(m);
+  // Built in place: the mask is made for every line calculated.
+  EntryMaskText m;
+  char* out = m.data();
+  std::size_t n = 0;
+  auto put = [&](std::string_view s) {
+    const std::size_t k = std::min(s.size(), m.size() - n);
+    if (k) std::memcpy(out + n, s.data(), k);
+    n += k;
+  };
+  put(rt::clipView(costCode));
+  put(costType.empty() ? std::string_view(" ") : costType.substr(0, 1));
+  put(rt::clipView(groupCode));
+  return m;
 }
 
 RecordIdText recordId(std::string_view jobId, std::string_view costCode, std::string_view costType,

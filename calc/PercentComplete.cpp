@@ -8,6 +8,8 @@ using rt::Decimal;
 
 namespace {
 
+constexpr rt::int128 kPercentOne = rt::decimal_detail::pow10c(Percent::scale);
+
 // Percent arithmetic in the two widths: DECIMAL(31,14) for one line, REAL for
 // the batch pass. Each helper is one operation as the steps write it.
 struct DecOps {
@@ -17,7 +19,11 @@ struct DecOps {
   static P fromReal(double d) { P q; q = d; return q; }
   static double real(const P& q) { return toReal(q); }
   static bool isZero(const P& q) { return q.isZero(); }
-  static int cmp(const P& q, int v) { return Decimal::compare(q.value(), Decimal(v)); }
+  // Against a whole percent at the percent's own scale (no cross-scale step).
+  static int cmp(const P& q, int v) {
+    const rt::int128 w = static_cast<rt::int128>(v) * kPercentOne;
+    return q.raw() < w ? -1 : (q.raw() > w ? 1 : 0);
+  }
   // 100 × num / den
   static P hundredTimes(const Decimal& num, const Decimal& den) { P q; q = Decimal(100) * num / den; return q; }
   // num / den × 100
@@ -318,6 +324,16 @@ class Engine {
 }  // namespace
 
 double roundPercent(const Percent& q) {
+  const rt::int128 r = q.raw();
+  if (rt::decimal_detail::fits64(r)) {
+    // rescaled(0) in 64 bits: halves away from zero.
+    constexpr auto d = static_cast<std::int64_t>(kPercentOne);
+    const auto x = static_cast<std::int64_t>(r);
+    std::int64_t w = x / d;
+    const std::int64_t rest = x - w * d, ar = rest < 0 ? -rest : rest;
+    if (ar >= d - ar) w += x < 0 ? -1 : 1;
+    return static_cast<double>(w);
+  }
   return static_cast<double>(q.value().rescaled(0).toInt());
 }
 

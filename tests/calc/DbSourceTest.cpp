@@ -644,6 +644,59 @@ TEST_P(DbSource, KeptJobReadsGiveTheSingleCallFigures) {
   }
 }
 
+// A labor line follows its material line's percent: the pass finds that
+// line among the job's kept lines as the reader's own look-up by mask does
+// (any case, the first in key order of two spelled alike, none at all).
+TEST_P(DbSource, JobPassFindsEachLaborLinesMaterialLine) {
+  Company company;
+  Fixture f;
+  auto units = [&](const char* code, const char* type, const char* mask, const char* done) -> JCCOST_Record& {
+    JCCOST_Record& l = f.line(code, type);
+    l.EntryMask = mask;
+    l.OriginalBudget = D("1000");
+    l.CurrentBudget = D("1000");
+    l.CostToDate = D("400");
+    l.CurrentUnitBudget = D("100");
+    l.UnitsToDate = D(done);
+    return l;
+  };
+  units("0707", "L", "0707L", "40");
+  // Alike but for case: the first by key (rowid) is the lower-case one.
+  units("0707", "M", "0707m", "45");
+  // Its own id apart: ids are unique whatever their case.
+  units("0707", "M", "0707M", "48").RecordID = calc::recordId("J100", "0717", "M", "");
+  units("0808", "L", "0808L", "40");
+  company.load(f);
+
+  auto single = calc::makeDbCalcSource();
+  auto kept = calc::makeDbCalcSource();
+  calc::CalcTables tables(*kept);
+  tables.open();
+  for (const auto& limit : {std::optional<std::uint32_t>(), std::optional<std::uint32_t>(kNoWindow),
+                            std::optional<std::uint32_t>(kFebDates)}) {
+    const std::string what = limit ? std::to_string(*limit) : "stored";
+    std::map<std::string, double> percent;
+    rt::FString<10> command;
+    calc::jcJobFigures(tables, command, "0", "J100", limit,
+                       [&](const JCCOST_Record& l, std::uint8_t rc, const calc::CalcResults& r) {
+                         Figures got;
+                         got.rc = rc;
+                         got.slots = r;
+                         tlyjc::ChangeOrderDetailQueue.free();
+                         percent[l.EntryMask.clip()] = calc::slot(r, 1);
+                         const Figures want = lineFigures(*single, l.RecordID.clip(), limit);
+                         tlyjc::ChangeOrderDetailQueue.free();
+                         expectSameFigures(got, want, what + " " + l.RecordID.clip());
+                       });
+    if (!limit) {
+      // 40 % by units, within the tolerance of 45 % and of 48 %.
+      EXPECT_EQ(percent["0707L"], 45);
+      EXPECT_EQ(percent["0808L"], 40);
+    }
+  }
+  tables.close();
+}
+
 // A report's pass over a job's lines: each line's figures and change-order
 // rows as one figures-only call per line gives them, for every kind of
 // window and for a format that is gone (each line fails alike); a line
