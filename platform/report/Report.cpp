@@ -1,9 +1,11 @@
 #include "report/Report.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -32,6 +34,19 @@ struct Report::Ctl {
   int fontPage = -1;  // page whose writer knows fontOnPage
   std::uint16_t fontOnPage = 0;
   int fontSlot = -1;  // into fontSlots_
+  Thou lineBox = 0;   // the font's line height, whole thousandths up
+  // Shows its layout's own text.
+  bool fixed(const Control& k) const { return !k.pageNo && getter < 0 && !value; }
+  // A fixed text's cut to its control, kept while its text (setText counts
+  // the changes), width, alignment and font stay.
+  std::uint32_t textVersion = 0;
+  struct FixedCut {
+    std::uint32_t version = ~0u;
+    Thou width = 0;
+    Align align = Align::Left;
+    FontMetrics::Widths font;
+    std::size_t from = 0, size = 0;
+  } fixedCut;
 };
 
 struct Report::BandState {
@@ -59,6 +74,22 @@ bool keyIs(std::string_view name, std::string_view upperKey) {
 }
 
 Thou scaled(Thou v, double f) { return static_cast<Thou>(static_cast<double>(v) * f); }
+
+// The blanks a text starts with, eight at a time: a figure's picture pads
+// it in front.
+std::size_t leadingBlanks(std::string_view s) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if (const std::uint64_t other = w ^ kBlanks) return i + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+    }
+  }
+  while (i < s.size() && s[i] == ' ') ++i;
+  return i;
+}
 
 bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -243,6 +274,7 @@ void Report::setText(int i, std::string text) {
   if (Ctl* c = ctl(i)) {
     c->getter = -1;
     c->value.reset();
+    ++c->textVersion;
     CONTROL(*c).text = std::move(text);
   }
 }
@@ -345,6 +377,7 @@ void Report::resolveFont(Ctl& c) {
     }
   }
   c.colour = f.colour;
+  c.lineBox = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
   c.fontDirty = false;
 }
 
@@ -387,7 +420,7 @@ std::string_view Report::valueText(Ctl& c) {
   const Control& k = CONTROL(c);
   c.numeric = false;
   shownFigure_ = nullptr;
-  if (!k.pageNo && c.getter < 0 && !c.value) return k.text;
+  if (c.fixed(k)) return k.text;
   text_.clear();
   if (!k.pageNo && c.getter >= 0 && sources_[c.getter].field.format) {
     const FieldSource& f = sources_[c.getter].field;
@@ -397,28 +430,30 @@ std::string_view Report::valueText(Ctl& c) {
       const rt::Decimal v = shownFigure(f.decimal(f.at), c.picture.spec().places);
       FigureTexts& t = figureTexts_[c.figureTexts];
       const std::uint64_t key = FigureTexts::key(v);
-      for (int i = 0; i < t.count; ++i) {
-        if (t.keys[i] != key) continue;
-        const FigureTexts::Kept& kept = t.kept[i];
+      const int set = FigureTexts::set(key);
+      const int first = set * FigureTexts::kWays;
+      for (int i = first; i < first + FigureTexts::kWays; ++i) {
+        if (t.keys[i] != key || !t.used[i]) continue;
+        FigureTexts::Kept& kept = t.kept[i];
         if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) {
-          shownFigure_ = &t.kept[i];
+          t.older[set] = static_cast<std::uint8_t>(i == first ? 1 : 0);
+          shownFigure_ = &kept;
           return kept.text;
         }
       }
-      FigureTexts::Kept& slot = t.kept[t.next];
+      const int way = first + t.older[set];
+      t.older[set] = static_cast<std::uint8_t>(way == first ? 1 : 0);
+      FigureTexts::Kept& slot = t.kept[way];
       slot.value = v;
       slot.text.clear();
       formatTo(slot.text, v, c.picture);
       slot.width = -1;
       const std::string_view clipped = rt::clipView(slot.text);
-      std::size_t lead = 0;
-      while (lead < clipped.size() && clipped[lead] == ' ') ++lead;
       slot.end = static_cast<std::uint32_t>(clipped.size());
-      slot.lead = static_cast<std::uint32_t>(lead);
-      t.keys[t.next] = key;
+      slot.lead = static_cast<std::uint32_t>(leadingBlanks(clipped));
+      t.keys[way] = key;
+      t.used[way] = true;
       shownFigure_ = &slot;
-      t.next = (t.next + 1) % FigureTexts::kKept;
-      if (t.count < FigureTexts::kKept) ++t.count;
       return slot.text;
     }
     f.format(text_, f.at, c.picture);
@@ -546,29 +581,42 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         std::string_view s = valueText(c);
         if (s.empty() && k.fill == kNoColour && k.border == kNoColour) break;
         Rect box = at;
-        if (box.h <= 0) box.h = static_cast<Thou>(std::ceil(c.metrics->lineHeight()));
+        if (box.h <= 0) box.h = c.lineBox;
+        const FigureTexts::Kept* const kept = shownFigure_;
+        bool cut = k.pageOfPages;
         // Padding blanks of a picture change nothing on paper but the
         // alignment of right-aligned texts; drop them (a kept figure knows
-        // where they end).
-        if (const FigureTexts::Kept* kept = shownFigure_) {
+        // where they end, a fixed text where its cut lies).
+        if (kept) {
           const std::uint32_t from = k.align != Align::Left ? kept->lead : 0;
           s = std::string_view(kept->text.data() + from, kept->end - from);
+        } else if (!cut && c.fixed(k) && !(k.autoWidth && k.at.w <= 0)) {
+          Ctl::FixedCut& m = c.fixedCut;
+          const FontMetrics::Widths font = c.metrics->widths();
+          if (m.version != c.textVersion || m.width != box.w || m.align != k.align || !(m.font == font)) {
+            std::string_view t = rt::clipView(s);
+            if (k.align != Align::Left) t.remove_prefix(leadingBlanks(t));
+            t = cutToWidth(*c.metrics, t, box.w, k.align);
+            m = {c.textVersion, box.w, k.align, font, static_cast<std::size_t>(t.data() - s.data()), t.size()};
+          }
+          s = s.substr(m.from, m.size);
+          cut = true;
         } else {
           s = rt::clipView(s);
-          if (k.align != Align::Left) {
-            std::size_t lead = 0;
-            while (lead < s.size() && s[lead] == ' ') ++lead;
-            s.remove_prefix(lead);
-          }
+          if (k.align != Align::Left) s.remove_prefix(leadingBlanks(s));
         }
         if (k.autoWidth && k.at.w <= 0) box.w = static_cast<Thou>(std::ceil(c.metrics->width(s))) + 1;
         if (!k.pageOfPages && c.numeric) {
-          // Measured once: a number that fits is never cut.
-          if (drawNumberTooWide(c, box, s, k.align != Align::Left)) {
+          // Measured once: a number that fits is never cut. A kept figure
+          // measured in this font and alignment is known to fit.
+          const bool leadCut = k.align != Align::Left;
+          const bool fits = kept && kept->width >= 0 && kept->width <= box.w && kept->widthLeadCut == leadCut &&
+                            kept->widthFont == c.metrics->widths();
+          if (!fits && drawNumberTooWide(c, box, s, leadCut)) {
             frameText(writer_, k, box);
             break;
           }
-        } else if (!k.pageOfPages) {
+        } else if (!cut) {
           s = cutToWidth(*c.metrics, s, box.w, k.align);
         }
         writer_.text(box, c.fontPage == pageSerial_ ? c.fontOnPage : fontId(c), c.colour, k.fill, k.align,

@@ -295,7 +295,9 @@ class Report {
   // The last figures formatted through each distinct number picture, with
   // their texts: a subtotal of one line shows the line's own figures again.
   struct FigureTexts {
-    static constexpr int kKept = 8;
+    // Two ways in each of eight sets, a figure's set found from its key:
+    // most figures shown are not kept, so a look-up tries two at most.
+    static constexpr int kSets = 8, kWays = 2;
     struct Kept {
       rt::Decimal value;
       std::string text;
@@ -308,14 +310,16 @@ class Report {
       // blanks end at `lead`.
       std::uint32_t end = 0, lead = 0;
     };
-    Kept kept[kKept];
-    // Each kept figure's low 64 bits with its scale, searched before the
-    // figures themselves: most figures shown are not kept.
-    std::uint64_t keys[kKept] = {};
-    int count = 0, next = 0;
+    Kept kept[kSets * kWays];
+    // Each kept figure's low 64 bits with its scale, compared before the
+    // figures themselves; 0 with `used` false is an empty place.
+    std::uint64_t keys[kSets * kWays] = {};
+    bool used[kSets * kWays] = {};
+    std::uint8_t older[kSets] = {};  // the way of each set to be replaced next
     static std::uint64_t key(const rt::Decimal& v) {
       return static_cast<std::uint64_t>(v.raw()) ^ (static_cast<std::uint64_t>(v.scale()) << 56);
     }
+    static int set(std::uint64_t key) { return static_cast<int>((key * 0x9E3779B97F4A7C15ULL) >> 61); }
   };
   std::vector<FigureTexts> figureTexts_;
   FigureTexts::Kept* shownFigure_ = nullptr;  // the kept text valueText() answered last

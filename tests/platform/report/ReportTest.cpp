@@ -404,6 +404,45 @@ TEST(ReportEngine, FontsChangedDuringTheRunFollowTheirControlsOnEveryPage) {
   EXPECT_EQ(seen, want.size());
 }
 
+// A fixed text is cut to its control anew whenever its text, width or font
+// changes between pages, and shown whole again when it fits.
+TEST(ReportEngine, FixedTextsFollowTheirTextWidthAndFontWhenCut) {
+  SampleRun s;
+  s.r.open();
+  const int title = s.r.control("?REPORTTITLE");
+  const std::string longTitle =
+      "Sample Job Listing of every job, its name and amount, over and over again, page by page, until the paper "
+      "runs out and the title with it";
+  std::vector<std::string> want;
+  auto page = [&] {
+    const Font f = s.r.font(title);
+    const FontMetrics m(f.name, f.size, f.style);
+    const std::string shown = s.r.text(title);
+    want.push_back(shown.substr(0, m.fit(shown, s.r.controlAt(title).w)));
+    s.details(1);
+    s.r.endPage();
+  };
+  page();
+  s.r.setText(title, longTitle);
+  page();
+  s.r.setControlAt(title, {0, 200, 2000, 200});
+  page();
+  s.r.setFontSize(title, 8);
+  page();
+  s.r.setText(title, "Short");
+  page();
+  s.finish();
+  ASSERT_EQ(s.r.pages().size(), want.size());
+  EXPECT_EQ(want[0], "Sample Job Listing");
+  EXPECT_LT(want[1].size(), longTitle.size());
+  EXPECT_LT(want[2].size(), want[1].size());
+  EXPECT_GT(want[3].size(), want[2].size());
+  for (std::size_t p = 0; p < want.size(); ++p) {
+    const auto t = texts(s.r.pages()[p]);
+    EXPECT_NE(find(t, want[p]), nullptr) << "page " << p + 1 << " shows " << want[p];
+  }
+}
+
 TEST(ReportEngine, ColoursFillsAndFontsPerControlAndBand) {
   SampleRun s;
   s.r.setTextColour(s.r.control("?COMPANYNAME"), 255);
