@@ -22,26 +22,27 @@ std::vector<ApprovedChangeOrder> ApprovedChangeOrdersOf(std::string_view job) {
   return out;
 }
 
-ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order) {
-  enum { JobId, Id, Number, Status, Description, Origination, Approved, Requested, Budget };
+ChangeOrdersByJob::ChangeOrdersByJob(bool withLines, LineOrder order, std::vector<std::string> statuses) {
+  enum { JobId, Id, Number, Status, Description, Origination, Approved };
   const auto add = [&](const db::ColumnRow& r) {
+    const std::string_view status = r.text(Status);
+    // A row left out costs no more of its columns than its status.
+    if (!statuses.empty() && std::find(statuses.begin(), statuses.end(), status) == statuses.end()) return;
     const auto at = static_cast<std::size_t>(slots_.slot(r.text(JobId)));
     if (at == jobs_.size()) jobs_.emplace_back();
     Job* into = &jobs_[at];
     ChangeOrderHeader& h = into->headers.emplace_back();
     h.coid = static_cast<std::int32_t>(r.integer(Id));
     h.changeOrderId = r.text(Number);
-    h.status = r.text(Status);
+    h.status = status;
     h.description = r.text(Description);
     h.origination = static_cast<rt::Date>(r.integer(Origination));
     h.approved = r.decimal(Approved);
-    h.requested = r.decimal(Requested);
-    h.budget = r.decimal(Budget);
     into->rowIds.push_back(r.rowId());
   };
   const bool read = db::eachStoredRow(JCCOH_Decl,
                                       {"JobID", "COID", "ChangeOrderID", "Status", "Description", "OriginationDate",
-                                       "ApprovedAmt", "RequestedAmt", "BudgetAmt"},
+                                       "ApprovedAmt"},
                                       add);
   if (!read) ReadFailed("JCCOH");
   // The job key holds the job id alone (compared without case, as the map

@@ -20,7 +20,7 @@ struct ChangeOrderHeader {
   std::int32_t coid = 0;
   std::string changeOrderId, status, description;  // clipped
   rt::Date origination = 0;
-  rt::Decimal approved, requested, budget;
+  rt::Decimal approved;
 };
 
 struct ChangeOrderLine {
@@ -43,10 +43,19 @@ class ChangeOrdersByJob {
   // any order (read as stored, without a seek per line) for a caller that
   // only sums them.
   enum class LineOrder { Key, Any };
-  explicit ChangeOrdersByJob(bool withLines, LineOrder order = LineOrder::Key);
+  // `statuses`: only the change orders of these statuses are kept (as
+  // stored, case and all), every one when empty.
+  explicit ChangeOrdersByJob(bool withLines, LineOrder order = LineOrder::Key,
+                             std::vector<std::string> statuses = {});
 
   const std::vector<ChangeOrderHeader>& of(std::string_view job) const;
   const std::vector<ChangeOrderLine>& linesOf(std::int32_t coid) const;
+  // Every kept header, job after job.
+  template <typename Visit>
+  void eachHeader(Visit&& visit) const {
+    for (const Job& job : jobs_)
+      for (const ChangeOrderHeader& h : job.headers) visit(h);
+  }
 
  private:
   struct Job {

@@ -273,26 +273,55 @@ BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
   return in;
 }
 
-BlendedChangeOrders::BlendedChangeOrders() : headers_(false) {
+BlendedChangeOrders::BlendedChangeOrders()
+    : headers_(false, ChangeOrdersByJob::LineOrder::Any, {"Approved", "Pending"}) {
+  headers_.eachHeader([&](const ChangeOrderHeader& h) {
+    if (slots_.emplace(h.coid, static_cast<std::int32_t>(slots_.size())).second) revisions_.emplace_back();
+  });
+  // Summed in the field's whole units: no decimal made or added per line.
+  int scale = 0;
+  bool whole = false;
+  for (const db::FieldMeta& m : JCCOD_Decl.meta().fields())
+    if (rt::sameTextNoCase(m.name, "BudgetRevisionAmt")) {
+      scale = m.scale;
+      whole = m.kind == db::FieldKind::DECIMAL && m.ops && m.ops->affinity == 'I';
+    }
+  struct Sums {
+    std::array<rt::int128, 6> byType{};
+    rt::int128 total = 0;
+    bool any = false;
+  };
+  std::vector<Sums> sums(revisions_.size());
   const std::size_t typeAt = COSTCODELEN;  // the type letter follows the cost code
   const bool read = db::eachStoredRow(JCCOD_Decl, {"COID", "CostCode", "BudgetRevisionAmt"}, [&](const db::ColumnRow& r) {
-    Revisions& sums = revisions_[static_cast<std::int32_t>(r.integer(0))];
+    const auto slot = slots_.find(static_cast<std::int32_t>(r.integer(0)));
+    if (slot == slots_.end()) return;  // of a change order that does not print
+    const auto at = static_cast<std::size_t>(slot->second);
+    Sums& s = sums[at];
+    const rt::int128 revision = whole ? rt::int128(r.integer(2)) : r.decimal(2).rescaled(scale).raw();
     const std::string_view code = r.text(1);
-    const rt::Decimal revision = r.decimal(2);
     if (code.size() > typeAt)
       if (const int t = typeIndex(code.substr(typeAt, 1)); t >= 0) {
-        sums.byType[t] = sums.byType[t] + revision;
-        sums.typed |= static_cast<std::uint8_t>(1u << t);
+        s.byType[static_cast<std::size_t>(t)] += revision;
+        revisions_[at].typed |= static_cast<std::uint8_t>(1u << t);
       }
-    sums.total = sums.total + revision;
+    s.total += revision;
+    s.any = true;
   });
   if (!read) ReadFailed("JCCOD");
+  // A sum no line touched stays the zero of no line, as a sum of decimals would.
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    Revisions& rev = revisions_[i];
+    for (std::size_t t = 0; t < 6; ++t)
+      if (rev.typed & (1u << t)) rev.byType[t] = rt::Decimal::fromRaw(sums[i].byType[t], scale);
+    if (sums[i].any) rev.total = rt::Decimal::fromRaw(sums[i].total, scale);
+  }
 }
 
 const BlendedChangeOrders::Revisions& BlendedChangeOrders::revisionsOf(std::int32_t coid) const {
   static const Revisions none;
-  const auto at = revisions_.find(coid);
-  return at == revisions_.end() ? none : at->second;
+  const auto at = slots_.find(coid);
+  return at == slots_.end() ? none : revisions_[static_cast<std::size_t>(at->second)];
 }
 
 namespace {

@@ -45,9 +45,10 @@ struct BlendedJob {
   std::vector<BlendedRow> changeOrders;
 };
 
-// The change orders of every job (ChangeOrdersByJob's headers) with each
-// one's budget revisions summed by cost type (the letter after the cost
-// code), read once per run as stored: the figures only sum the lines.
+// The approved and pending change orders of every job (ChangeOrdersByJob's
+// headers: no other status prints) with each one's budget revisions summed
+// by cost type (the letter after the cost code), read once per run as
+// stored: the figures only sum the lines.
 class BlendedChangeOrders {
  public:
   BlendedChangeOrders();
@@ -61,7 +62,8 @@ class BlendedChangeOrders {
 
  private:
   ChangeOrdersByJob headers_;
-  std::unordered_map<std::int32_t, Revisions> revisions_;
+  std::unordered_map<std::int32_t, std::int32_t> slots_;  // a kept change order's place in revisions_
+  std::vector<Revisions> revisions_;
 };
 
 // The JCHEADER fields the figures read of a job.

@@ -411,6 +411,21 @@ TEST_P(ChangeOrdersByJobTest, GroupsAsTheJobWalkWould) {
   for (const std::int32_t coid : {11, 12, 13, 14, 15}) EXPECT_EQ(lines(anyOrder, coid), lines(withLines, coid)) << coid;
   EXPECT_EQ(lines(anyOrder, 13), (std::vector<std::string>{"0100000000L 5.00", "0300000000S 9.00"}));
   EXPECT_EQ(anyOrder.of("A1").size(), 3u);
+
+  // Kept by status: the others left out, the kept ones still in key order
+  // (the moved row 11 first); a status compares as stored.
+  const ChangeOrdersByJob approvedOrPending(false, ChangeOrdersByJob::LineOrder::Any, {"Approved", "Pending"});
+  for (const auto& [job, coids] : {std::pair<const char*, std::vector<std::int32_t>>{"a1", {11, 13}},
+                                   {"A2", {12, 15}}}) {
+    std::vector<std::int32_t> kept;
+    for (const ChangeOrderHeader& h : approvedOrPending.of(job)) kept.push_back(h.coid);
+    EXPECT_EQ(kept, coids) << job;
+  }
+  std::vector<std::int32_t> visited;
+  approvedOrPending.eachHeader([&](const ChangeOrderHeader& h) { visited.push_back(h.coid); });
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<std::int32_t>{11, 12, 13, 15}));
+  EXPECT_TRUE(ChangeOrdersByJob(false, ChangeOrdersByJob::LineOrder::Any, {"approved"}).of("A1").empty());
 }
 
 // Unposted documents read once and kept by job (ids alike without case):
