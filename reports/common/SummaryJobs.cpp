@@ -62,6 +62,11 @@ SummaryJobs::SummaryJobs(const JCLIMITS_Record& format, std::uint32_t forcedMana
   db::OPEN(JCMANAGER);
   total_ = db::RECORDS(JCHEADER);
   jobTo_ = up(f_.JobTo.clip());
+  // The format's side of the tests, the same for every job.
+  bonding_ = f_.BondingFormat.clip() == "1";
+  if (const std::string d = up(f_.Department.clip()); d != "ALL") department_ = d;
+  people_ = setButNotAll(f_.Salesman.clip()) || setButNotAll(f_.Foreman.clip()) || setButNotAll(f_.Estimator.clip());
+  category_ = f_.CompleteInProcess.clip();
   jobUserDefined_ = hasTopic(f_.LimitID, "JCHeaderUD");
   customerUserDefined_ = hasTopic(f_.LimitID, "ARCustUD");
 }
@@ -74,8 +79,7 @@ SummaryJobs::~SummaryJobs() {
 }
 
 bool SummaryJobs::passes() {
-  const std::string job = JCH.JobID.clip();
-  if (f_.SelectedJobs == 2 && !FormatListHolds(f_.LimitID, "JobID", job, 0)) return false;
+  if (f_.SelectedJobs == 2 && !FormatListHolds(f_.LimitID, "JobID", JCH.JobID.clip(), 0)) return false;
   if (!JobCustomersPass(f_)) return false;
   if (options_.customers || jobUserDefined_ || customerUserDefined_) {
     if (auto c = customers_.find(JCH.CustomerID); c != customers_.end()) {
@@ -87,7 +91,7 @@ bool SummaryJobs::passes() {
   }
   if (jobUserDefined_ && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) return false;
   if (customerUserDefined_ && !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)) return false;
-  if (f_.BondingFormat.clip() == "1" && !JCH.PrintBonding) return false;
+  if (bonding_ && !JCH.PrintBonding) return false;
   if (f_.UsePriorMonthBudgets == 1 || f_.Skip == 1 || f_.PrintAmounts == 1) {
     if (JCH.Closed == 1) {
       if (f_.PrintAmounts != 1) return false;
@@ -98,14 +102,16 @@ bool SummaryJobs::passes() {
   if (options_.closedAfterPeriodWindow && f_.SelectedFP == 1 && f_.PrintAmounts != 1 && JCH.Closed == 1 &&
       rt::Decimal(JCH.PeriodClosed) <= f_.FPTo.value())
     return false;
-  const std::string department = up(f_.Department.clip());
-  if (!department.empty() && department != "ALL" && department != up(JCH.DepartmentID.clip())) return false;
-  if (forced_ != 0 && !JobManagedBy(job, forced_)) return false;
-  if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
-  if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
-  if (!JobPeoplePass(f_)) return false;
+  if (!department_.empty() && department_ != up(JCH.DepartmentID.clip())) return false;
+  if (forced_ != 0 || f_.ProjectManagerID != 0 || f_.SuperintendentID != 0) {
+    const std::string job = JCH.JobID.clip();
+    if (forced_ != 0 && !JobManagedBy(job, forced_)) return false;
+    if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
+    if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
+  }
+  if (people_ && !JobPeoplePass(f_)) return false;
   if (options_.createdByWindowEnd && f_.SelectedDates == 1 && JCH.CreationDate > f_.DateTo) return false;
-  if (!f_.CompleteInProcess.clip().empty() && f_.CompleteInProcess.clip() != JCH.Category.clip()) return false;
+  if (!category_.empty() && category_ != JCH.Category.clip()) return false;
   return JobDateInWindow(f_) && JobBillingTypePasses(f_);
 }
 

@@ -80,6 +80,8 @@ class SummaryJobs {
   std::unique_ptr<db::KeyCursor> narrow_;
   std::unordered_map<std::uint32_t, ARCUST_Record> customers_;
   std::string jobTo_;
+  bool bonding_ = false, people_ = false;
+  std::string department_, category_;  // upper case; clipped as set
   std::int64_t read_ = 0, total_ = 0;
 };
 
