@@ -43,7 +43,7 @@ struct Between {
 // `row` may answer false to end the read there.
 template <typename F>
 bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
-          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {}, bool rowId = false) {
+          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {}) {
   const TableMeta& meta = decl.meta();
   const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
@@ -57,7 +57,6 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
     }
     sql += (i ? ", " : "") + quoteId(f->column(0));
   }
-  if (rowId) sql += fields.empty() ? "rowid" : ", rowid";
   sql += " FROM " + quoteId(table);
   for (std::size_t i = 0; i < equal.size(); ++i) {
     const std::string col = quoteId(equal[i].field->column(0));
@@ -188,8 +187,21 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
 
 bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
                    const std::function<void(const ColumnRow&)>& visit) {
-  const std::vector<const FieldMeta*> named = namedFields(file.meta(), fields);
-  return read(file, nullptr, fields, {}, [&](Stmt& st) { visit(ColumnRow(st, named, true)); }, {}, true);
+  const TableMeta& meta = file.meta();
+  const std::string table = file.table ? file.table : file.name;
+  Connection* c = Connection::current();
+  if (!c || !c->ensureTable(meta, table, true)) return false;
+  const std::vector<const FieldMeta*> named = namedFields(meta, fields);
+  std::string columns;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!named[i]) {
+      rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
+      return false;
+    }
+    columns += quoteId(named[i]->column(0)) + ", ";
+  }
+  columns += "rowid";
+  return c->eachRow(columns, "FROM " + quoteId(table), [&](Row& row) { visit(ColumnRow(row, named, true)); });
 }
 
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,

@@ -10,6 +10,7 @@
 #include "db/DeferredWrite.h"
 #include "db/File.h"
 #include "db/FlagIndex.h"
+#include "db/KeptStatement.h"
 #include "db/KeyCover.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -181,6 +182,16 @@ bool Connection::inTransaction() {
 }
 
 void Connection::setErrorFrom(int rc) { rt::setError(rt::kFileDriver, std::to_string(rc), "driver error"); }
+
+bool Connection::eachRow(const std::string& columns, const std::string& from, const std::function<void(Row&)>& visit) {
+  KeptStatement kept(*this, "SELECT " + columns + " " + from);
+  Stmt* st = kept.get();
+  if (!st) return false;
+  int rc;
+  while ((rc = st->step()) == Stmt::Row) visit(*st);
+  if (rc == Stmt::Done) rt::clearError();
+  return rc == Stmt::Done;
+}
 
 void Connection::addLive(File* f) { live_.push_back(f); }
 

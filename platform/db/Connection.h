@@ -5,6 +5,7 @@
 // open walks so the write commits at once and no walk sees a half-changed
 // table.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,14 @@ class Connection {
   virtual const char* insertReturning() const { return ""; }
   // Rows a walk fetches at once (0: the walk steps the table itself).
   virtual int walkBatch() const { return 0; }
+  // Hands each row of `SELECT columns from` (no parameters; `columns` a
+  // list of column expressions) to `visit`, valid during the call, in the
+  // order the database finds them; an exception from `visit` ends the read
+  // and goes on to the caller. The file visits from inside its own pass over
+  // the rows, without a step and a column call per value. The visit must
+  // not write to what is read. False (the thread's error set) on a failed
+  // read.
+  virtual bool eachRow(const std::string& columns, const std::string& from, const std::function<void(Row&)>& visit);
 
   // Makes sure `table` exists with the declared columns and keys. With
   // `create` false a missing table is error 2.

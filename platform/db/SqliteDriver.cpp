@@ -1,7 +1,10 @@
 // The embedded company file: one SQLite database.
 #include <sqlite3.h>
 
+#include <exception>
+
 #include "db/Connection.h"
+#include "db/KeptStatement.h"
 #include "db/SqliteDriver.h"
 #include "db/TableMeta.h"
 #include "rt/Errors.h"
@@ -68,6 +71,45 @@ class SqliteStmt final : public Stmt {
   std::int64_t changes_ = 0;
 };
 
+// The arguments of one call of a function: a row of eachRow's columns.
+class ValuesRow final : public Row {
+ public:
+  explicit ValuesRow(sqlite3_value** v) : v_(v) {}
+  ValType typeAt(int c) override {
+    switch (sqlite3_value_type(v_[c])) {
+      case SQLITE_INTEGER: return ValType::Int;
+      case SQLITE_FLOAT: return ValType::Real;
+      case SQLITE_BLOB: return ValType::Blob;
+      case SQLITE_NULL: return ValType::Null;
+      default: return ValType::Text;
+    }
+  }
+  std::int64_t int64At(int c) override { return sqlite3_value_int64(v_[c]); }
+  double doubleAt(int c) override { return sqlite3_value_double(v_[c]); }
+  std::string_view textAt(int c) override {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v_[c]));
+    return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_value_bytes(v_[c]))) : std::string_view();
+  }
+  std::string_view blobAt(int c) override {
+    const auto* b = static_cast<const char*>(sqlite3_value_blob(v_[c]));
+    return b ? std::string_view(b, static_cast<std::size_t>(sqlite3_value_bytes(v_[c]))) : std::string_view();
+  }
+
+ private:
+  sqlite3_value** v_;
+};
+
+// The read eachRow runs on a connection: the aggregate below hands it every
+// row. Reads inside a visit stack on it.
+struct RowVisit {
+  const std::function<void(Row&)>* visit;
+  std::exception_ptr thrown;
+};
+
+// The function name eachRow's statements call; kept out of the way of any
+// column or function of a company.
+constexpr const char* kEachRowFunction = "tly_each_row";
+
 const char* sqlType(const FieldMeta& f) {
   switch (f.ops->affinity) {
     case 'T': return "TEXT NOT NULL DEFAULT ''";
@@ -79,7 +121,10 @@ const char* sqlType(const FieldMeta& f) {
 
 class SqliteConnection final : public Connection {
  public:
-  SqliteConnection(sqlite3* db, std::string path) : Connection(std::move(path), false), db_(db) {}
+  SqliteConnection(sqlite3* db, std::string path) : Connection(std::move(path), false), db_(db) {
+    sqlite3_create_function_v2(db_, kEachRowFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, this, nullptr, &eachRowStep,
+                               &eachRowFinal, nullptr);
+  }
   ~SqliteConnection() override {
     stmts_.clear();
     sqlite3_close_v2(db_);
@@ -126,6 +171,25 @@ class SqliteConnection final : public Connection {
   }
   void setErrorFrom(int rc) override { sqliteError(db_, rc); }
 
+  // One aggregate over the rows instead of a step per row and a call per
+  // value: SQLite hands each row's values to the visit as it reads them.
+  bool eachRow(const std::string& columns, const std::string& from,
+               const std::function<void(Row&)>& visit) override {
+    KeptStatement kept(*this, std::string("SELECT ") + kEachRowFunction + "(" + columns + ") " + from);
+    Stmt* st = kept.get();
+    if (!st) return false;
+    RowVisit run{&visit, nullptr};
+    RowVisit* const outer = visiting_;
+    visiting_ = &run;
+    int rc;
+    while ((rc = st->step()) == Stmt::Row) {
+    }
+    visiting_ = outer;
+    if (run.thrown) std::rethrow_exception(run.thrown);
+    if (rc == Stmt::Done) rt::clearError();
+    return rc == Stmt::Done;
+  }
+
  protected:
   bool autocommit() override { return sqlite3_get_autocommit(db_) != 0; }
   std::unordered_set<std::string> columnsOf(const std::string& table) override {
@@ -170,8 +234,25 @@ class SqliteConnection final : public Connection {
     }
     return std::make_unique<SqliteStmt>(st, db_);
   }
+  static void eachRowStep(sqlite3_context* ctx, int, sqlite3_value** values) {
+    RowVisit* run = static_cast<SqliteConnection*>(sqlite3_user_data(ctx))->visiting_;
+    if (!run) {
+      sqlite3_result_error(ctx, "no read to visit", -1);
+      return;
+    }
+    ValuesRow row(values);
+    try {
+      (*run->visit)(row);
+    } catch (...) {
+      run->thrown = std::current_exception();
+      sqlite3_result_error(ctx, "visit failed", -1);
+    }
+  }
+  static void eachRowFinal(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
+
   sqlite3* db_;
   std::vector<std::unique_ptr<SqliteStmt>> stmts_;
+  RowVisit* visiting_ = nullptr;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "db/ColumnReader.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -144,6 +145,43 @@ TEST_P(DbTest, StoredRowsAreEveryRowOnce) {
   EXPECT_FALSE(db::eachStoredRow(TSTCOST_Decl, {"JobID", "NoSuchField"}, [&](const db::ColumnRow&) { ++read; }));
   EXPECT_NE(rt::ERRORCODE(), 0);
   EXPECT_EQ(read, 0);
+  db::CLOSE(TSTCOST);
+}
+
+// A visit may read again, the same table through the same columns (the
+// read still going) and other keys; what it throws ends the read there and
+// reaches the caller, and the next read starts afresh. An empty table visits
+// nothing.
+TEST_P(DbTest, StoredRowsVisitReadsAgainAndPassesOnWhatItThrows) {
+  db::OPEN(TSTCOST);
+  int empty = 0;
+  ASSERT_TRUE(db::eachStoredRow(TSTCOST_Decl, {"JobID"}, [&](const db::ColumnRow&) { ++empty; }));
+  EXPECT_EQ(empty, 0);
+  for (int i = 0; i < 300; ++i) addLine(i % 2 ? "J1" : "J2", "0100", "L", i);
+  const std::vector<std::string> fields{"JobID", "Budget"};
+  std::int64_t outer = 0, inner = 0, sameJob = 0;
+  ASSERT_TRUE(db::eachStoredRow(TSTCOST_Decl, fields, [&](const db::ColumnRow& r) {
+    outer += r.integer(1);
+    if (r.integer(1) % 100 != 0) return;
+    ASSERT_TRUE(db::eachStoredRow(TSTCOST_Decl, fields, [&](const db::ColumnRow& in) { inner += in.integer(1); }));
+    ASSERT_TRUE(db::eachKeyRow(TC_KEYJOBCODE, {"Budget"}, {rt::Value(std::string(r.text(0)))},
+                               [&](const db::ColumnRow&) { ++sameJob; }));
+  }));
+  EXPECT_EQ(outer, 299 * 300 / 2);
+  EXPECT_EQ(inner, 3 * outer);
+  EXPECT_EQ(sameJob, 3 * 150);
+
+  int visited = 0;
+  EXPECT_THROW(db::eachStoredRow(TSTCOST_Decl, fields,
+                                 [&](const db::ColumnRow&) {
+                                   if (++visited == 10) throw std::runtime_error("stop");
+                                 }),
+               std::runtime_error);
+  EXPECT_EQ(visited, 10);
+  std::int64_t again = 0;
+  ASSERT_TRUE(db::eachStoredRow(TSTCOST_Decl, fields, [&](const db::ColumnRow& r) { again += r.integer(1); }));
+  EXPECT_EQ(again, outer);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
   db::CLOSE(TSTCOST);
 }
 
