@@ -1,5 +1,6 @@
 #include "reports/common/JobSlots.h"
 
+#include <bit>
 #include <cstring>
 
 #include "rt/Strings.h"
@@ -17,17 +18,38 @@ std::uint64_t capitals(std::uint64_t x) {
   return x ^ (small >> 2);  // 0x80 >> 2 is the case bit
 }
 
+// Bytes as a little-endian word: the first byte lowest.
+template <typename W>
+W load(const char* p) {
+  W x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&x, p, sizeof x);
+  } else {
+    for (std::size_t i = 0; i < sizeof x; ++i) x |= static_cast<W>(static_cast<unsigned char>(p[i])) << (8 * i);
+  }
+  return x;
+}
+
 }  // namespace
 
 bool JobSlots::fold(std::string_view id, Folded& out) {
-  if (id.size() > 15) return false;
-  unsigned char b[16] = {};
-  std::memcpy(b, id.data(), id.size());
-  b[15] = static_cast<unsigned char>(id.size());  // "A" and "A\0" differ; below 'a', so kept
-  std::memcpy(&out.lo, b, 8);
-  std::memcpy(&out.hi, b + 8, 8);
-  out.lo = capitals(out.lo);
-  out.hi = capitals(out.hi);
+  const std::size_t n = id.size();
+  if (n > 15) return false;
+  // The id's bytes little-endian in two words, zeros after them: loads that
+  // overlap inside the id instead of a copy of any length.
+  const char* p = id.data();
+  std::uint64_t lo = 0, hi = 0;
+  if (n >= 8) {
+    lo = load<std::uint64_t>(p);
+    if (n > 8) hi = load<std::uint64_t>(p + n - 8) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    lo = load<std::uint32_t>(p) | std::uint64_t{load<std::uint32_t>(p + n - 4)} << (8 * (n - 4));
+  } else {
+    for (std::size_t i = 0; i < n; ++i) lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  hi |= std::uint64_t{n} << 56;  // "A" and "A\0" differ; below 'a', so kept
+  out.lo = capitals(lo);
+  out.hi = capitals(hi);
   return true;
 }
 

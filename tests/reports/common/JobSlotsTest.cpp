@@ -48,6 +48,28 @@ TEST(JobSlots, IdsAlikeAsTheKeyComparesThemShareASlot) {
   EXPECT_EQ(slots.find("abcdefghijklmnopq"), -1);
 }
 
+// Every length up to past the folded width: the id's last byte counts, its
+// case does not, and nothing past its end is read into it.
+TEST(JobSlots, EveryLengthFoldsItsOwnBytes) {
+  tlyjc::JobSlots slots;
+  const std::string letters = "abcdefghijklmnopq";
+  std::int32_t next = 0;
+  for (std::size_t n = 1; n <= 17; ++n) {
+    SCOPED_TRACE(n);
+    std::string id = letters.substr(0, n), other = id;
+    other.back() = '0';
+    std::string upper = id;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    // The id inside a longer text, so that a read past its end finds bytes.
+    const std::string within = id + "zz";
+    ASSERT_EQ(slots.slot(std::string_view(within).substr(0, n)), next);
+    EXPECT_EQ(slots.slot(upper), next);
+    EXPECT_EQ(slots.slot(other), next + 1);
+    EXPECT_EQ(slots.find(std::string_view(upper + "Q").substr(0, n)), next);
+    next += 2;
+  }
+}
+
 TEST(JobSlots, EverySlotKeptAsTheTableGrows) {
   for (const std::size_t room : {std::size_t{0}, std::size_t{3}, std::size_t{5000}}) {
     SCOPED_TRACE(room);
