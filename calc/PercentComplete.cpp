@@ -1,6 +1,9 @@
 #include "calc/PercentComplete.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace calc {
 
@@ -9,6 +12,96 @@ using rt::Decimal;
 namespace {
 
 constexpr rt::int128 kPercentOne = rt::decimal_detail::pow10c(Percent::scale);
+
+using uint128 = unsigned __int128;
+
+constexpr uint128 pow10c(int n) {
+  uint128 r = 1;
+  while (n-- > 0) r *= 10;
+  return r;
+}
+constexpr auto kPow10 = [] {
+  std::array<uint128, 39> t{};
+  for (int i = 0; i < 39; ++i) t[static_cast<std::size_t>(i)] = pow10c(i);
+  return t;
+}();
+inline uint128 pow10u(int n) { return kPow10[static_cast<std::size_t>(n)]; }
+
+// n / d for a divisor of 64 bits: two hardware divisions (a 128-bit
+// division is otherwise a library call).
+inline bool divideBy64(uint128 n, std::uint64_t d, uint128& q, std::uint64_t& rem) {
+#if defined(__x86_64__)
+  const auto hi = static_cast<std::uint64_t>(n >> 64), lo = static_cast<std::uint64_t>(n);
+  const std::uint64_t qh = hi / d;
+  std::uint64_t r = hi % d, ql;
+  asm("divq %[d]" : "=a"(ql), "=d"(r) : "a"(lo), "d"(r), [d] "rm"(d) : "cc");
+  q = (static_cast<uint128>(qh) << 64) | ql;
+  rem = r;
+  return true;
+#else
+  (void)n, (void)d, (void)q, (void)rem;
+  return false;
+#endif
+}
+
+// a / b as Decimal's division at `scale` gives it (the quotient with one more
+// digit, truncated, then rounded half away from zero) for a divisor of 64
+// bits and a quotient that keeps its decimals; false: ask the division.
+bool quickQuotient(const Decimal& a, const Decimal& b, int scale, Decimal& out) {
+  const rt::int128 ar = a.raw(), br = b.raw();
+  if (br == 0 || !rt::decimal_detail::fits64(br) || scale < 0 || scale > rt::kDecimalMaxDigits) return false;
+  const int e = b.scale() - a.scale() + scale + 1;
+  if (e < 0 || e > 38) return false;
+  const uint128 x = static_cast<uint128>(ar < 0 ? -ar : ar);
+  const auto y = static_cast<std::uint64_t>(br < 0 ? -br : br);
+  uint128 n;
+  if (__builtin_mul_overflow(x, pow10u(e), &n)) return false;
+  uint128 q;
+  std::uint64_t rem;
+  if (!divideBy64(n, y, q, rem)) return false;
+  uint128 tenth;
+  std::uint64_t last;
+  divideBy64(q, 10, tenth, last);
+  if (last >= 5) ++tenth;
+  // More digits than a decimal keeps: the division takes fewer decimals.
+  if (tenth >= kPow10[rt::kDecimalMaxDigits]) return false;
+  const auto v = static_cast<rt::int128>(tenth);
+  out = Decimal::fromRaw((ar < 0) != (br < 0) ? -v : v, scale);
+  return true;
+}
+
+Decimal quotient(const Decimal& a, const Decimal& b) { return percentQuotient(a, b); }
+
+}  // namespace
+
+Decimal percentQuotient(const Decimal& a, const Decimal& b) {
+  Decimal q;
+  if (quickQuotient(a, b, std::max({15, a.scale(), b.scale()}), q)) return q;
+  return a / b;
+}
+
+void assignMoney(Money& to, const Decimal& d) {
+  constexpr int S = Money::scale;
+  const int drop = d.scale() - S;
+  const rt::int128 r = d.raw();
+  if (drop > 0 && drop <= 19 && r > -(rt::int128{1} << 126) && r < (rt::int128{1} << 126)) {
+    const auto div = static_cast<std::uint64_t>(pow10u(drop));
+    uint128 q;
+    std::uint64_t rest;
+    if (divideBy64(static_cast<uint128>(r < 0 ? -r : r), div, q, rest)) {
+      if (rest >= div - rest) ++q;
+      constexpr uint128 lim = pow10c(Money::precision);
+      if (q < lim) {
+        const auto v = static_cast<rt::int128>(q);
+        to.setRaw(r < 0 ? -v : v);
+        return;
+      }
+    }
+  }
+  to = d;
+}
+
+namespace {
 
 // Percent arithmetic in the two widths: DECIMAL(31,14) for one line, REAL for
 // the batch pass. Each helper is one operation as the steps write it.
@@ -25,13 +118,13 @@ struct DecOps {
     return q.raw() < w ? -1 : (q.raw() > w ? 1 : 0);
   }
   // 100 × num / den
-  static P hundredTimes(const Decimal& num, const Decimal& den) { P q; q = Decimal(100) * num / den; return q; }
+  static P hundredTimes(const Decimal& num, const Decimal& den) { P q; q = quotient(Decimal(100) * num, den); return q; }
   // num / den × 100
-  static P timesHundred(const Decimal& num, const Decimal& den) { P q; q = num / den * Decimal(100); return q; }
+  static P timesHundred(const Decimal& num, const Decimal& den) { P q; q = quotient(num, den) * Decimal(100); return q; }
   // 100 × c / q
-  static Decimal project(const Decimal& c, const P& q) { return Decimal(100) * c / q.value(); }
+  static Decimal project(const Decimal& c, const P& q) { return quotient(Decimal(100) * c, q.value()); }
   // a × q / 100
-  static Decimal share(const Decimal& a, const P& q) { return a * q.value() / Decimal(100); }
+  static Decimal share(const Decimal& a, const P& q) { return quotient(a * q.value(), Decimal(100)); }
   static double rounded(const P& q) { return roundPercent(q); }
 };
 
@@ -98,7 +191,7 @@ class Engine {
   }
   void cap() { if (Ops::cmp(Q, 100) > 0) Q = Ops::of(100); }
   bool qBelowPc() const { return Ops::real(Q) < pc; }
-  void setO(const Decimal& d) { O = d; }
+  void setO(const Decimal& d) { assignMoney(O, d); }
 
   // --- methods 2 to 4 -----------------------------------------------------
   void otherMethod(int m) {
@@ -283,11 +376,11 @@ class Engine {
       variance = C;
     } else if (pc != 0 || marker != 0) {
       if (window && Ops::cmp(Q, 101) == 0) variance = overrun;
-      else variance = Ops::share(overrun.value(), Q);
+      else assignMoney(variance, Ops::share(overrun.value(), Q));
     } else {
-      variance = Ops::share(overrun.value(), Q);
+      assignMoney(variance, Ops::share(overrun.value(), Q));
     }
-    if (overrun.isZero()) variance = C - Ops::share(O.value(), Q);  // F5
+    if (overrun.isZero()) assignMoney(variance, C - Ops::share(O.value(), Q));  // F5
     if (B.isZero() && marker == 0) Q = Ops::fromReal(pc);          // F6
     PercentResult r;
     r.percent = Ops::rounded(Q);                                   // F7

@@ -83,6 +83,11 @@ PercentResult computePercent(const PercentLine& line, const BaseFigures& base, c
 // labor line's reported percent, `q` its percent so far.
 double materialPercent(const MaterialLine& m, bool window, double labourPc, double q, double tolerance);
 
+// a / b and `to = d`, as the runtime's decimals give them (the same digits,
+// rounding and overflow), in hardware steps where the values allow.
+rt::Decimal percentQuotient(const rt::Decimal& a, const rt::Decimal& b);
+void assignMoney(Money& to, const rt::Decimal& d);
+
 // Whole-number percent, halves up (the value is never negative here).
 double roundPercent(const Percent& q);
 double roundPercent(double q);

@@ -331,3 +331,58 @@ TEST(PercentComplete, RoundsHalvesUp) {
   EXPECT_EQ(roundPercent(12.499999999999998), 13);  // REAL noise around a half
   EXPECT_EQ(roundPercent(12.4), 12);
 }
+
+// The percent methods' own division and money rounding against the
+// runtime's: edges by hand (halves either side, the quotient's last kept
+// digit, divisors of 64 bits, products of 128, too many digits), then every
+// pairing of a spread of values and scales.
+TEST(PercentComplete, QuotientsAndMoneyAsTheRuntimes) {
+  auto same = [](const Decimal& a, const Decimal& b) {
+    rt::clearDecimalOverflow();
+    const Decimal want = a / b;
+    const bool overflowed = rt::decimalOverflow();
+    rt::clearDecimalOverflow();
+    const Decimal got = percentQuotient(a, b);
+    EXPECT_EQ(rt::decimalOverflow(), overflowed) << a.toString() << " / " << b.toString();
+    EXPECT_EQ(got.raw(), want.raw()) << a.toString() << " / " << b.toString();
+    EXPECT_EQ(got.scale(), want.scale()) << a.toString() << " / " << b.toString();
+  };
+  auto money = [](const Decimal& d) {
+    rt::clearDecimalOverflow();
+    Money want;
+    want = d;
+    const bool overflowed = rt::decimalOverflow();
+    rt::clearDecimalOverflow();
+    Money got;
+    assignMoney(got, d);
+    EXPECT_EQ(rt::decimalOverflow(), overflowed) << d.toString();
+    EXPECT_EQ(got.raw(), want.raw()) << d.toString();
+  };
+  const char* edges[][2] = {
+      {"1", "3"},       {"-2", "3"},         {"0.000000000000005", "1"},  {"0.0000000000000149999", "1"},
+      {"100", "7"},     {"-100", "-7"},      {"9999999999999.99", "0.01"}, {"1", "0.000000000000001"},
+      {"123.45", "0"},  {"0", "-5"},         {"9223372036854775807", "1"}, {"1", "9223372036854775807"},
+      {"9999999999999999999999999999.99", "0.3"},  {"45036.0000000000000000", "100"},
+      {"-4503599627370496.5", "100"},     {"99999999999999.995", "1"}};
+  for (const auto& e : edges) {
+    same(dec(e[0]), dec(e[1]));
+    money(dec(e[0]));
+  }
+  const char* values[] = {"0",       "1",           "5",           "0.5",          "12.345",          "99.995",
+                          "100",     "333.33",      "1000000",     "0.00000001",   "98765432109.87", "123456789012345.6789",
+                          "1e0",     "7",           "2.5",         "0.0000000000000005"};
+  for (const char* x : values)
+    for (const char* y : values) {
+      Decimal a, b;
+      if (!Decimal::parse(x, a) || !Decimal::parse(y, b)) continue;
+      for (int sa : {0, 2, 4, 14, 16})
+        for (int sb : {0, 2, 4, 14}) {
+          const Decimal ra = a.rescaled(sa), rb = b.rescaled(sb);
+          for (const Decimal& n : {ra, -ra, ra * Decimal(100), ra * rb})
+            for (const Decimal& d : {rb, -rb}) {
+              same(n, d);
+              money(n);
+            }
+        }
+    }
+}
