@@ -1,6 +1,8 @@
 #include "calc/CalcEntry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -115,8 +117,16 @@ void jcJobFigures(CalcTables& tables, rt::FString<10>& command, std::string_view
   // A line whose id names another job would move the reader off the kept
   // lines: then each is found by its id.
   bool ofJob = kept;
-  for (std::size_t i = 0; ofJob && i < lines.size(); ++i)
-    ofJob = rt::compareTextNoCase(splitRecordId(lines[i].RecordID.view()).jobId, rt::clipView(jobId)) == 0;
+  // Ids spelled as the job is asked for compare byte for byte.
+  const std::string_view job = rt::clipView(jobId);
+  char padded[10];
+  std::memset(padded, ' ', sizeof padded);
+  std::memcpy(padded, job.data(), std::min(job.size(), sizeof padded));
+  for (std::size_t i = 0; ofJob && i < lines.size(); ++i) {
+    const std::string_view id = lines[i].RecordID.view();
+    if (job.size() <= sizeof padded && std::memcmp(id.data(), padded, sizeof padded) == 0) continue;
+    ofJob = rt::compareTextNoCase(splitRecordId(id).jobId, job) == 0;
+  }
   if (!ofJob) {
     src.endReads();
     if (openedHere) tables.close();

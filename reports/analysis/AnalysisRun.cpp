@@ -30,6 +30,7 @@ namespace tlyjc::analysis {
 namespace {
 
 std::string up(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+void appendUpper(std::string& out, std::string_view s);
 }  // namespace
 
 bool SingleJobFormat(const JCLIMITS_Record& f) {
@@ -329,7 +330,10 @@ void AnalysisSelection::readJobChangeOrders(const std::string& job) {
 
 const std::vector<AnalysisSelection::ChangeOrderRow>& AnalysisSelection::changeOrdersOf(const JCCOST_Record& c) const {
   static const std::vector<ChangeOrderRow> none;
-  const auto it = changeOrders_.find(up(c.EntryMask.clip()));
+  // The key as up() makes it, without its three strings (asked per line).
+  std::string key;
+  appendUpper(key, c.EntryMask.view());
+  const auto it = changeOrders_.find(key);
   return it == changeOrders_.end() ? none : it->second;
 }
 
