@@ -4,10 +4,13 @@
 # "tly"), `stop STATE` stops it and removes the folder. STATE is a folder of
 # the build that keeps the server's folder (dir) and the tests' URI (uri).
 # The server refuses to run as root: as root it runs as "nobody".
+# `start STATE BUFFERS` gives it BUFFERS of shared buffers (say 1GB) instead
+# of the tests' 64MB, to measure a benchmark with an office's setting.
 set -u
 cmd=${1:-}
 state=${2:-}
-[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop STATE" >&2; exit 2; }
+buffers=${3:-64MB}
+[ -n "$cmd" ] && [ -n "$state" ] || { echo "usage: $0 start|stop STATE [SHARED_BUFFERS]" >&2; exit 2; }
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 run=()
@@ -46,7 +49,7 @@ case "$cmd" in
       echo "The tests' database server could not be made:"; cat "$dir/initdb.log"; stop; exit 1
     fi
     opts="-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-    opts="$opts -c max_connections=300 -c shared_buffers=64MB -c max_locks_per_transaction=256"
+    opts="$opts -c max_connections=300 -c shared_buffers=$buffers -c max_locks_per_transaction=256"
     if ! "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$opts" start >/dev/null; then
       echo "The tests' database server did not start:"; cat "$dir/server.log"; stop; exit 1
     fi
@@ -56,5 +59,5 @@ case "$cmd" in
     echo "postgresql:///tlytest?host=$dir&user=tly" > "$state/uri"
     echo "The tests' database server runs in $dir."
     ;;
-  *) echo "usage: $0 start|stop STATE" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop STATE [SHARED_BUFFERS]" >&2; exit 2 ;;
 esac
