@@ -22,28 +22,28 @@ Declared& declared() {
   static Declared d;
   return d;
 }
+
+// A declaration made twice (a table's setup run again) is kept once.
+bool declareOnce(bool range, const char* table, const char* field, const char* keyName) {
+  auto& d = declared();
+  std::lock_guard<std::mutex> lock(d.mu);
+  std::vector<Declared::Index>& list = range ? d.ranges : d.indexes;
+  for (const auto& x : list)
+    if (rt::sameTextNoCase(x.table, table) && rt::sameTextNoCase(x.field, field) && rt::sameTextNoCase(x.key, keyName))
+      return true;
+  list.push_back({table, field, keyName});
+  return true;
+}
 }  // namespace
 
 bool declareFlagIndex(const char* table, const char* field, const char* keyName) {
-  auto& d = declared();
-  std::lock_guard<std::mutex> lock(d.mu);
-  for (const auto& x : d.indexes)
-    if (rt::sameTextNoCase(x.table, table) && rt::sameTextNoCase(x.field, field) && rt::sameTextNoCase(x.key, keyName))
-      return true;
-  d.indexes.push_back({table, field, keyName});
-  return true;
+  return declareOnce(false, table, field, keyName);
 }
 
 bool declareFlagIndex(const char* table, const char* field) { return declareFlagIndex(table, field, ""); }
 
 bool declareRangeIndex(const char* table, const char* keyName, const char* field) {
-  auto& d = declared();
-  std::lock_guard<std::mutex> lock(d.mu);
-  for (const auto& x : d.ranges)
-    if (rt::sameTextNoCase(x.table, table) && rt::sameTextNoCase(x.field, field) && rt::sameTextNoCase(x.key, keyName))
-      return true;
-  d.ranges.push_back({table, field, keyName});
-  return true;
+  return declareOnce(true, table, field, keyName);
 }
 
 bool hasFlagIndex(std::string_view table, std::string_view field) {
