@@ -32,7 +32,51 @@
 namespace tlyjc::summary {
 namespace {
 
-rt::Decimal cents(const rt::Decimal& d) { return d.rescaled(2); }
+rt::Decimal cents(const rt::Decimal& d) { return d.scale() == 2 ? d : d.rescaled(2); }
+
+using uint128 = unsigned __int128;
+
+constexpr uint128 kPow10[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000ull,
+    100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
+    10000000000000000ull, 100000000000000000ull, 1000000000000000000ull, 10000000000000000000ull,
+    uint128(10000000000000000000ull) * 10, uint128(10000000000000000000ull) * 100,
+    uint128(10000000000000000000ull) * 1000, uint128(10000000000000000000ull) * 10000,
+    uint128(10000000000000000000ull) * 100000, uint128(10000000000000000000ull) * 1000000,
+    uint128(10000000000000000000ull) * 10000000, uint128(10000000000000000000ull) * 100000000,
+    uint128(10000000000000000000ull) * 1000000000, uint128(10000000000000000000ull) * 10000000000ull,
+    uint128(10000000000000000000ull) * 100000000000ull, uint128(10000000000000000000ull) * 1000000000000ull,
+    uint128(10000000000000000000ull) * 10000000000000ull, uint128(10000000000000000000ull) * 100000000000000ull,
+    uint128(10000000000000000000ull) * 1000000000000000ull,
+    uint128(10000000000000000000ull) * 10000000000000000ull,
+    uint128(10000000000000000000ull) * 100000000000000000ull,
+    uint128(10000000000000000000ull) * 1000000000000000000ull,
+    uint128(10000000000000000000ull) * 10000000000000000000ull};
+
+// cents(PercentOf(part, whole)) without its decimals made on the way, where
+// both fit 64 bits at 15 decimals or fewer: the quotient at 15 decimals as
+// Decimal's division gives it (one digit more, truncated, then rounded half
+// away from zero), then rounded to the cent the same way.
+rt::Decimal percentInCents(const rt::Decimal& part, const rt::Decimal& whole) {
+  using rt::decimal_detail::fits64;
+  const rt::int128 p = part.raw(), w = whole.raw();
+  if (w != 0 && fits64(p) && fits64(w) && part.scale() >= 0 && part.scale() <= 15 && whole.scale() >= 0 &&
+      whole.scale() <= 15) {
+    const int e = whole.scale() - part.scale() + 16;
+    const uint128 x = uint128(p < 0 ? -p : p) * 100;
+    if (x < kPow10[38 - e]) {
+      const uint128 q = x * kPow10[e] / uint128(w < 0 ? -w : w);
+      const uint128 q15 = q / 10 + (q % 10 >= 5 ? 1 : 0);
+      if (q15 < kPow10[rt::kDecimalMaxDigits]) {
+        constexpr std::uint64_t kCent = 10000000000000ull;  // 10^13: 15 decimals to 2
+        const auto hi = static_cast<std::uint64_t>(q15 / kCent), lo = static_cast<std::uint64_t>(q15 % kCent);
+        const auto v = static_cast<rt::int128>(hi + (lo >= kCent - lo ? 1 : 0));
+        return rt::Decimal::fromRaw((p < 0) != (w < 0) ? -v : v, 2);
+      }
+    }
+  }
+  return cents(PercentOf(part, whole));
+}
 
 int typeIndex(std::string_view letter) {
   if (letter.size() != 1) return -1;
@@ -218,14 +262,7 @@ BlendedLineSums BlendedLines::of(const std::string& jobId) {
 
 void BlendedRow::finish() {
   gp = cents(contract - total);
-  gpPercent = cents(PercentOf(gp, contract));
-}
-
-void BlendedRow::add(const BlendedRow& r) {
-  contract = contract + r.contract;
-  retainage = retainage + r.retainage;
-  for (std::size_t i = 0; i < costs.size(); ++i) costs[i] = costs[i] + r.costs[i];
-  total = total + r.total;
+  gpPercent = percentInCents(gp, contract);
 }
 
 BlendedInputs BlendedInputsOf(const JCLIMITS_Record& f, BlendedLines& lines) {
@@ -405,15 +442,77 @@ BlendedJob BlendedFigures(const JCLIMITS_Record& f, const BlendedChangeOrders& c
   return BlendedRows(f, changeOrders, BlendedInputsOf(f, lines));
 }
 
+namespace {
+constexpr std::uint32_t kUncheckedAdds = 1u << 30;
+}  // namespace
+
+inline void BlendedTotals::Sum::add(const rt::Decimal& d) {
+  if (!wide && d.scale() == scale && rt::decimal_detail::fits64(d.raw()) && adds < kUncheckedAdds) {
+    units += d.raw();
+    ++adds;
+    return;
+  }
+  addAligned(d);
+}
+
+void BlendedTotals::Sum::addAligned(const rt::Decimal& d) {
+  using rt::decimal_detail::kLimit;
+  if (!wide) {
+    rt::int128 x = units, y = d.raw();
+    int s = scale;
+    bool aligned = true;
+    if (d.scale() < scale) {
+      // A zero of no line (scale 0) leaves the sum as it is.
+      if (y == 0) return;
+      aligned = scale - d.scale() <= 18 && rt::decimal_detail::fits64(y);
+      if (aligned) y = y * static_cast<std::int64_t>(kPow10[scale - d.scale()]);
+    } else if (d.scale() > scale) {
+      // x stays below 10^31: times 10^7 at most it cannot leave 128 bits.
+      aligned = d.scale() - scale <= 7 && d.scale() <= rt::kDecimalMaxDigits;
+      if (aligned) x = x * static_cast<rt::int128>(kPow10[d.scale() - scale]), s = d.scale();
+    }
+    if (aligned && x < kLimit && x > -kLimit && y < kLimit && y > -kLimit && x + y < kLimit && x + y > -kLimit) {
+      units = x + y;
+      scale = s;
+      // Unchecked additions go on only from a sum of 64 bits.
+      adds = rt::decimal_detail::fits64(units) ? std::max<std::uint32_t>(adds, 1) : kUncheckedAdds;
+      return;
+    }
+    wide = true;
+    value = rt::Decimal::fromRaw(units, scale);
+  }
+  value = value + d;
+}
+
+rt::Decimal BlendedTotals::Sum::get() const { return wide ? value : rt::Decimal::fromRaw(units, scale); }
+
+void BlendedTotals::RowSums::add(const BlendedRow& r) {
+  contract.add(r.contract);
+  retainage.add(r.retainage);
+  for (std::size_t i = 0; i < costs.size(); ++i) costs[i].add(r.costs[i]);
+  total.add(r.total);
+}
+
+void BlendedTotals::RowSums::into(BlendedRow& r) const {
+  r.contract = contract.get();
+  r.retainage = retainage.get();
+  for (std::size_t i = 0; i < costs.size(); ++i) r.costs[i] = costs[i].get();
+  r.total = total.get();
+}
+
 void BlendedTotals::add(const BlendedJob& j) {
-  sums_.original.add(j.original);
-  sums_.total.add(j.total);
-  sums_.actual.add(j.actual);
-  sums_.balance.add(j.balance);
+  rows_[0].add(j.original);
+  rows_[1].add(j.total);
+  rows_[2].add(j.actual);
+  rows_[3].add(j.balance);
 }
 
 BlendedJob BlendedTotals::finish() const {
-  BlendedJob g = sums_;
+  BlendedJob g;
+  rows_[0].into(g.original);
+  rows_[1].into(g.total);
+  rows_[2].into(g.actual);
+  rows_[3].into(g.balance);
   g.original.title = "Grand Totals for All Jobs:";
   g.actual.showRetainage = g.balance.showRetainage = true;
   for (BlendedRow* r : {&g.original, &g.total, &g.actual, &g.balance}) r->finish();

@@ -36,7 +36,6 @@ struct BlendedRow {
   // Gross profit (contract less total) and its percent (0 without a
   // contract), to the cent.
   void finish();
-  void add(const BlendedRow& r);
 };
 
 struct BlendedJob {
@@ -171,7 +170,28 @@ class BlendedTotals {
   BlendedJob finish() const;
 
  private:
-  BlendedJob sums_;
+  // A sum kept in whole units at the finest scale added so far: what
+  // Decimal's additions give while each step stays within its 31 digits,
+  // and past that Decimal's own additions.
+  struct Sum {
+    rt::int128 units = 0;
+    int scale = 0;
+    // Values of 64 bits added at the sum's scale without a check: a sum of
+    // fewer than 2^30 of them stays far inside 31 digits.
+    std::uint32_t adds = 0;
+    bool wide = false;
+    rt::Decimal value;  // once wide
+    void add(const rt::Decimal& d);
+    void addAligned(const rt::Decimal& d);
+    rt::Decimal get() const;
+  };
+  struct RowSums {
+    Sum contract, retainage, total;
+    std::array<Sum, 6> costs;
+    void add(const BlendedRow& r);
+    void into(BlendedRow& r) const;
+  };
+  std::array<RowSums, 4> rows_;  // original, total, actual, balance
 };
 BlendedJob BlendedGrandTotals(const std::vector<BlendedJob>& jobs);
 

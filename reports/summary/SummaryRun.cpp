@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/PercentComplete.h"
 #include "data/Globals.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
@@ -75,7 +76,8 @@ std::vector<std::string> SummaryLinesWithout(const JCLIMITS_Record& f, std::uint
 }
 
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole) {
-  return whole == rt::Decimal() ? rt::Decimal() : part * rt::Decimal(100) / whole;
+  // Decimal's own quotient, in hardware steps where the values allow.
+  return whole == rt::Decimal() ? rt::Decimal() : calc::percentQuotient(part * rt::Decimal(100), whole);
 }
 
 std::string ExportAmount(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-15.2"))); }

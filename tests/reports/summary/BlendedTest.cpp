@@ -5,6 +5,7 @@
 #include "reports/common/SummaryJobs.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/summary/Blended.h"
+#include "reports/summary/SummaryRun.h"
 #include "rt/DateTime.h"
 
 #include <tuple>
@@ -371,6 +372,95 @@ TEST_F(BlendedTest, GrandTotalsFromTheSums) {
   EXPECT_EQ(money(g.original.gp), "0.00");
   EXPECT_EQ(money(g.original.gpPercent), "0.00");
   EXPECT_EQ(money(g.balance.gpPercent), "0.00") << "a zero base gives 0";
+}
+
+rt::Decimal dec(const char* text) {
+  rt::Decimal d;
+  EXPECT_TRUE(rt::Decimal::parse(text, d)) << text;
+  return d;
+}
+
+// The grand totals are what Decimal's own additions of the jobs' rows give,
+// value and scale: scales mixed in any order, and sums past 31 digits.
+TEST_F(BlendedTest, GrandTotalsAreTheDecimalSumsAtEveryScale) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"100.00", "0.5", "-3", "12.3456", "0"},
+      {"0", "0", "0"},
+      {"-0.01", "0.01"},
+      {"5"},
+      {"1.5", "2.25", "0.125", "1000000000000.1"},
+      {"9999999999999999999999999999.99", "9999999999999999999999999999.99", "0.001"},
+      {"999999999999999999999999999", "0.0001", "1"},
+      {"-9999999999999999999999999999.99", "-9999999999999999999999999999.99", "7.77"}};
+  for (const auto& values : cases) {
+    std::vector<BlendedJob> jobs;
+    rt::Decimal want;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      BlendedJob& j = jobs.emplace_back();
+      const rt::Decimal v = dec(values[i]);
+      // Each figure of each row, some negated so that rows differ.
+      for (BlendedRow* r : {&j.original, &j.total, &j.actual, &j.balance}) {
+        r->contract = r->retainage = r->total = (i % 2 ? -v : v);
+        r->costs.fill(v);
+      }
+      want = want + v;
+    }
+    rt::Decimal wantAlternating;
+    for (std::size_t i = 0; i < values.size(); ++i) wantAlternating = wantAlternating + (i % 2 ? -dec(values[i]) : dec(values[i]));
+    const BlendedJob g = BlendedGrandTotals(jobs);
+    for (const BlendedRow* r : {&g.original, &g.total, &g.actual, &g.balance}) {
+      for (const rt::Decimal& c : r->costs) {
+        EXPECT_EQ(c.raw(), want.raw()) << values[0];
+        EXPECT_EQ(c.scale(), want.scale()) << values[0];
+      }
+      for (const rt::Decimal* d : {&r->contract, &r->retainage, &r->total}) {
+        EXPECT_EQ(d->raw(), wantAlternating.raw()) << values[0];
+        EXPECT_EQ(d->scale(), wantAlternating.scale()) << values[0];
+      }
+      BlendedRow finished;
+      finished.contract = wantAlternating;
+      finished.total = wantAlternating;
+      finished.finish();
+      EXPECT_EQ(r->gpPercent.raw(), finished.gpPercent.raw());
+    }
+  }
+}
+
+// The gross-profit percent is Decimal's own quotient of part times 100 by
+// the whole, to the digit and scale, and a row's percent that quotient of
+// its gross profit to the cent.
+TEST_F(BlendedTest, GrossProfitPercentIsTheDecimalQuotient) {
+  // Halves at the 16th decimal and at the cent, quotients past 31 digits,
+  // values past 64 bits, scales past 15.
+  const char* parts[] = {"0", "1", "-1", "0.01", "2000.00", "-315.00", "12345678901.23", "-99999999999999.99",
+                         "0.005", "1.000000000000001", "9999999999999999999999999.99", "33.333", "0.125",
+                         "-0.00000000000000005", "1.0000000000000000005"};
+  const char* wholes[] = {"1", "3", "-3", "0.01", "7", "10000.00", "-0.07", "92233720368547758.07",
+                          "9223372036854775807", "123456789012345678901.5", "0.0000001", "6", "800", "-16",
+                          "0.00000000000000001", "1.5"};
+  for (const char* p : parts)
+    for (const char* w : wholes) {
+      const rt::Decimal part = dec(p), whole = dec(w);
+      rt::clearDecimalOverflow();
+      const rt::Decimal want = part * rt::Decimal(100) / whole;
+      const bool overflowed = rt::decimalOverflow();
+      rt::clearDecimalOverflow();
+      const rt::Decimal got = PercentOf(part, whole);
+      EXPECT_EQ(rt::decimalOverflow(), overflowed) << p << " / " << w;
+      EXPECT_EQ(got.raw(), want.raw()) << p << " / " << w;
+      EXPECT_EQ(got.scale(), want.scale()) << p << " / " << w;
+
+      BlendedRow r;
+      r.contract = whole;
+      r.total = whole - part;
+      r.finish();
+      const rt::Decimal gp = (whole - (whole - part)).rescaled(2);
+      const rt::Decimal percent = whole.isZero() ? rt::Decimal() : gp * rt::Decimal(100) / whole;
+      EXPECT_EQ(r.gp.raw(), gp.raw()) << p << " / " << w;
+      EXPECT_EQ(r.gpPercent.raw(), percent.rescaled(2).raw()) << p << " / " << w;
+      EXPECT_EQ(r.gpPercent.scale(), percent.rescaled(2).scale()) << p << " / " << w;
+    }
+  EXPECT_TRUE(PercentOf(dec("5"), dec("0.00")).isZero());
 }
 
 TEST_F(BlendedTest, FirstPageRendered) {
