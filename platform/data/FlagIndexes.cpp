@@ -38,3 +38,14 @@ namespace {
 // read from the index alone, not from a table page per line.
 [[maybe_unused]] const bool kWhereABatchOfLinesEnds = db::declareKeyHolds("JCCOST", "KEYJOBCODETYPE", {"JobID"});
 }  // namespace
+
+namespace {
+// The blended summary walks every job in id order reading these fields (and
+// the status its job tests may ask): a job row is wide and decoded up to the
+// last column read, RetentionReconciled far along it, so a file reads them
+// from this key's second index instead. A field the walk gains must be added
+// here, or each job's row is decoded again.
+[[maybe_unused]] const bool kJobWalkOfTheBlendedSummary = db::declareUniqueKeyHolds(
+    "JCHEADER", "KEYJOBID",
+    {"JobName", "OriginalContract", "CurrentContract", "Billed", "Retained", "RetentionReconciled", "Active", "Closed"});
+}  // namespace

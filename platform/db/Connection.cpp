@@ -243,6 +243,7 @@ std::vector<WantedIndex> wantedIndexes(const TableMeta& meta, const std::string&
   for (const auto& k : meta.keys())
     if (!k.comps.empty()) out.push_back({table + "_" + k.name, indexSql(meta, table, k), &k});
   for (auto& x : flagIndexSql(meta, table)) out.push_back({std::move(x.name), std::move(x.sql), nullptr});
+  for (auto& x : heldKeyIndexes(meta, table)) out.push_back({std::move(x.name), std::move(x.sql), nullptr});
   return out;
 }
 }  // namespace

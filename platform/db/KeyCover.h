@@ -24,7 +24,23 @@ struct KeyMeta;
 // initialise a static.
 bool declareKeyHolds(const char* table, const char* keyName, std::vector<std::string> fields);
 
+// The same for a unique key, on a company file too. A file's index holds no
+// columns beyond its key, so there a second index holds the key's columns
+// and then `fields`: a unique key orders its rows by its columns alone, so
+// the wider index gives the key's order, and a read of only those fields
+// parses no table row (a wide row is decoded up to each column read).
+//
+//   const bool held = db::declareUniqueKeyHolds("JCHEADER", "KEYJOBID", {"JobName", "Retained"});
+bool declareUniqueKeyHolds(const char* table, const char* keyName, std::vector<std::string> fields);
+
 // " INCLUDE (...)" for the key's index on a server company; "" otherwise.
 std::string keyHeldColumns(const TableMeta& meta, const std::string& table, const KeyMeta& key);
+
+struct HeldKeyIndex {
+  std::string name, sql;  // the index's name in the database, its CREATE INDEX text
+};
+// The second indexes of `table`'s unique keys that hold fields on a company
+// file; none on a server.
+std::vector<HeldKeyIndex> heldKeyIndexes(const TableMeta& meta, const std::string& table);
 
 }  // namespace db

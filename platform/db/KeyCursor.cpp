@@ -162,7 +162,11 @@ std::string KeyCursor::sql(From from) const {
   if (!where.empty()) s += " WHERE " + where;
   s += " ORDER BY ";
   for (std::size_t i = 0; i < n; ++i) s += comp(i) + (k.comps[i].desc ? " DESC, " : ", ");
-  s += "rowid LIMIT ?" + std::to_string(params + 1);
+  // A unique key's rows never tie: without the row id, an index that holds
+  // the key's columns and then the fields read can give the order too.
+  if (k.unique()) s.resize(s.size() - 2);
+  else s += "rowid";
+  s += " LIMIT ?" + std::to_string(params + 1);
   return s;
 }
 

@@ -1,5 +1,7 @@
 #include "db/KeyCursor.h"
 
+#include <sqlite3.h>
+
 #include <map>
 
 #include "DbFixture.h"
@@ -180,6 +182,69 @@ TEST_P(KeyCursorTest, UnknownFieldReadsNothing) {
   int rows = 0;
   EXPECT_FALSE(bad.rowsOf(rt::Value("K"), [&](const db::ColumnRow&) { ++rows; }));
   EXPECT_EQ(rows, 0);
+}
+
+std::string storedIndex(bool server, const std::string& name) {
+  auto st = db::Connection::current()->prepareOnce(
+      server ? "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = lower('" + name + "')"
+             : "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = '" + name + "'");
+  return st && st->step() == db::Stmt::Row ? std::string(st->textAt(0)) : std::string();
+}
+
+// A unique key declared to hold the fields a walk reads gives the walk from
+// its index: on a file a second index of the key's columns and those fields
+// (the table's rows not read), on a server the key's own index; the rows come
+// in the key's order with their values as changed since, and a company made
+// before the declaration gains the index when the table is next used.
+TEST_P(KeyCursorTest, AUniqueKeyThatHoldsTheFieldsReadGivesTheWalk) {
+  const std::string name = server() ? "TSTJOB_KEYJOBID" : "TSTJOB_KEYJOBID_held";
+  const std::string stored = storedIndex(server(), name);
+  EXPECT_NE(stored.find(server() ? "INCLUDE (jobid, name, contract)" : "(\"JobID\" COLLATE NOCASE, \"Name\", \"Contract\")"),
+            std::string::npos)
+      << stored;
+  CLEAR(TJ);
+  TJ.JobID = "jb";
+  db::GET(TSTJOB, TJ_KEYJOBID);
+  TJ.Name = "Renamed";
+  TJ.Contract = rt::Decimal::fromRaw(-5, 2);
+  db::PUT(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  const std::string want = "J10/Job J10/0.00 J2/Job J2/0.00 J_1/Job J_1/0.00 JA/Job JA/0.00 Jb/Renamed/-0.05 K/Job K/0.00 Z9/Job Z9/0.00 ";
+  auto walk = [] {
+    db::KeyCursor jobs(TJ_KEYJOBID, {"JobID", "Name", "Contract"});
+    std::string seen;
+    while (jobs.next()) {
+      const db::ColumnRow r = jobs.row();
+      seen += std::string(r.text(0)) + "/" + std::string(r.text(1)) + "/" + r.decimal(2).toString() + " ";
+    }
+    return seen;
+  };
+  EXPECT_EQ(walk(), want);
+  if (!server()) {
+    std::string sql;
+    sqlite3* h = db::Connection::current()->handle();
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+      if (const std::string text = sqlite3_sql(st); text.find("\"Name\", \"Contract\" FROM \"TSTJOB\"") != std::string::npos)
+        sql = text;
+    ASSERT_FALSE(sql.empty()) << "the cursor keeps its statement";
+    auto plan = db::Connection::current()->prepareOnce("EXPLAIN QUERY PLAN " + sql);
+    ASSERT_TRUE(plan);
+    std::string details;
+    while (plan->step() == db::Stmt::Row) details += std::string(plan->textAt(3)) + "; ";
+    EXPECT_NE(details.find("USING COVERING INDEX TSTJOB_KEYJOBID_held"), std::string::npos) << sql << " -> " << details;
+    EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << "the index gives the order: " << details;
+  }
+  if (server()) return;  // a server's index of a changed declaration is made again as every key's is
+  db::CLOSE(TSTCOST);
+  db::CLOSE(TSTJOB);
+  ASSERT_TRUE(db::Connection::current()->exec("DROP INDEX TSTJOB_KEYJOBID_held")) << rt::FILEERROR();
+  db::Company::close();
+  ASSERT_TRUE(db::Company::open(path_)) << db::Company::message();
+  db::OPEN(TSTJOB);
+  db::OPEN(TSTCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  EXPECT_EQ(storedIndex(false, name), stored);
+  EXPECT_EQ(walk(), want);
 }
 
 TLY_BOTH_BACKENDS(KeyCursorTest);

@@ -19,3 +19,5 @@ TLY_BOTH_BACKENDS(DbTest);
 #include "db/KeyCover.h"
 // A server reads these lines' budgets in the key's order from its index.
 [[maybe_unused]] static const bool kBudgetsByCode = db::declareKeyHolds("TSTCOST", "KEYJOBCODE", {"Budget"});
+// Jobs walked in id order with their names and contracts, on both backends.
+[[maybe_unused]] static const bool kJobsWithNames = db::declareUniqueKeyHolds("TSTJOB", "KEYJOBID", {"Name", "Contract"});
