@@ -1699,25 +1699,29 @@ class DbCalcSource : public CalcSource {
       else
         lines->bindInt64(2, most);
       std::int64_t n = 0;
-      std::vector<JCCOST_Record>& rows = lines_;
-      rows.clear();
-      rows.reserve(static_cast<std::size_t>(most));
-      std::vector<std::size_t> starts;  // of each job's lines in rows
+      // Each line is loaded straight into its own job's lines: a batch-wide
+      // buffer copied out job by job cost a second pass over every record.
+      std::vector<JobCache>& jobs = out.jobs;
+      std::size_t room = 16;  // what a new job's lines are given: about the last job's
       while (row(*lines)) {
         ++n;
-        loadRecord(*lines, 0, cm, cf, &rows.emplace_back());
-        if (starts.empty() || !FoldedEqual()(rows[starts.back()].JobID.view(), rows.back().JobID.view()))
-          starts.push_back(rows.size() - 1);
+        if (jobs.empty()) jobs.emplace_back().lines.reserve(room);
+        std::vector<JCCOST_Record>& at = jobs.back().lines;
+        JCCOST_Record& r = at.emplace_back();
+        loadRecord(*lines, 0, cm, cf, &r);
+        if (at.size() > 1 && !FoldedEqual()(at.front().JobID.view(), r.JobID.view())) {
+          room = std::max<std::size_t>(16, at.size() + at.size() / 4);
+          std::vector<JCCOST_Record> next;
+          next.reserve(room);
+          next.push_back(std::move(at.back()));
+          at.pop_back();
+          jobs.emplace_back().lines = std::move(next);
+        }
       }
       lines->reset();
       if (failed_) return false;
-      starts.push_back(rows.size());
-      std::vector<JobCache>& jobs = out.jobs;
-      for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-        JobCache& j = jobs.emplace_back();
-        j.reset(rows[starts[k]].JobID.view());
-        j.lines.assign(rows.begin() + static_cast<std::ptrdiff_t>(starts[k]),
-                       rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]));
+      for (JobCache& j : jobs) {
+        j.reset(j.lines.front().JobID.view());
         j.lineCount = j.lines.size();
         j.wholeSlots = want.linesWhole ? j.lineCount : 0;
         j.haveLines = true;
@@ -1728,7 +1732,7 @@ class DbCalcSource : public CalcSource {
         out.next = *until;
       } else if (n == most && !jobs.empty()) {  // the last job may go on past the batch
         out.more = true;
-        out.next.assign(rt::clipView(rows[starts[starts.size() - 2]].JobID.view()));
+        out.next.assign(rt::clipView(jobs.back().lines.front().JobID.view()));
         jobs.pop_back();
       }
       // Jobs kept in the batch are matched to rows by ASCII case folding, as
@@ -1956,15 +1960,14 @@ class DbCalcSource : public CalcSource {
     std::uint64_t conn_ = 0;
     std::unordered_map<std::string, db::Stmt*> shapes_;
     std::string from_, endFrom_, ledgerLo_, ledgerHi_, datedLo_, datedHi_, ordersLo_, ordersHi_, changesLo_, changesHi_;
-    std::vector<JCCOST_Record> lines_;
     bool failed_ = false;
   };
 
   // Threads that read the batches after the one being calculated, each
-  // through a connection of its own. A batch's start is known once the
-  // lines of the one before are read, so one thread reads a batch's ledger
-  // rows and orders while another already reads the next batch's lines:
-  // two server processes at work, and the rows made into records meanwhile.
+  // through a connection of its own. A batch's start is known once the end
+  // of the one before is found, so each thread reads a batch's lines, ledger
+  // rows and orders while the others read the next batches: a server
+  // process a thread at work, and the rows made into records meanwhile.
   class AheadPool {
    public:
     struct Request {
@@ -1979,8 +1982,11 @@ class DbCalcSource : public CalcSource {
       std::int64_t rows = 0;
       Covers covers;
     };
-    static constexpr int kThreads = 2;
-    static constexpr std::uint64_t kDepth = 2;  // batches read beyond the one taken last
+    // Each thread waits for the server's rows, then makes them into records:
+    // four keep the calculation fed on an idle machine (two did as well when
+    // the machine was busy, at less of the server's CPU).
+    static constexpr int kThreads = 4;
+    static constexpr std::uint64_t kDepth = kThreads;  // batches read beyond the one taken last
 
     AheadPool() {
       for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { run(); });

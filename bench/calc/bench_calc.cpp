@@ -291,6 +291,16 @@ void everyLine(const BenchCompany& d, FILE* dump = nullptr, bool figures = false
     if (dump) {
       fprintf(dump, "%s %d", id.c_str(), rc);
       for (double v : r) fprintf(dump, " %.17g", v);
+      if (!figures && std::getenv("TLY_BENCH_DUMP_LINE")) {
+        const db::TableMeta& m = JCCOST_Decl.meta();
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::size_t f = 0; f < m.fields().size(); ++f)
+          for (int e = 0; e < m.fields()[f].dim; ++e) {
+            for (unsigned char c : m.get(&JCC, static_cast<int>(f), e).toText()) h = (h ^ c) * 1099511628211ull;
+            h = (h ^ 0xff) * 1099511628211ull;
+          }
+        fprintf(dump, " #%016llx", static_cast<unsigned long long>(h));
+      }
       fputc('\n', dump);
     }
   }
@@ -389,7 +399,9 @@ double processSeconds() {
 // every line and JCCALCVIEW one after the other in CPU time of this thread,
 // so a loaded machine slows all three alike. TLY_BENCH_CALC_DUMP names a
 // file that receives every line's slots and the queue, from an untimed run
-// first (to compare the figures of two builds).
+// first (to compare the figures of two builds); with TLY_BENCH_DUMP_LINE set,
+// each JCCALC line also gives a hash of the whole line left in the caller's
+// buffer.
 void dumpOnce(const BenchCompany& d) {
   static bool dumped = false;
   if (const char* p = std::getenv("TLY_BENCH_CALC_DUMP"); p && !dumped) {
