@@ -3,6 +3,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +21,30 @@ namespace db {
 namespace {
 
 // Type ids of the server's built-in types.
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
-              kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kVarchar = 1043, kNumeric = 1700;
+
+// Types whose binary form this driver reads to the very values their text
+// gives; a result holding any other type is asked for as text.
+bool binaryReadable(Oid t) {
+  switch (t) {
+    case kBool: case kBytea: case kInt8: case kInt2: case kInt4: case kText: case kOid: case kFloat4: case kFloat8:
+    case kVarchar: return true;
+    default: return false;
+  }
+}
+
+// The server's binary numbers are big-endian.
+std::uint64_t bigEndian(const char* p, int n) {
+  std::uint64_t v = 0;
+  for (int k = 0; k < n; ++k) v = (v << 8) | static_cast<unsigned char>(p[k]);
+  return v;
+}
+std::uint64_t bigEndian8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
 
 std::string trimmed(const char* s) {
   std::string r = s ? s : "";
@@ -70,6 +95,23 @@ int hexDigit(char c) {
   return 0;
 }
 
+// A number as the server writes it: the shortest digits that read back the
+// same, plainly from 1e-4 up to below 1e15 (1e6 for a 4-byte one), with an
+// exponent elsewhere.
+template <typename F>
+std::string serverFloatText(F d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d < 0 ? "-Infinity" : "Infinity";
+  char b[64];
+  char* end = std::to_chars(b, b + sizeof b, d, std::chars_format::scientific).ptr;
+  const char* e = std::find(b, end, 'e');
+  int exp = 0;
+  std::from_chars(e + 1 + (e + 1 < end && e[1] == '+'), end, exp);
+  if (d == 0 || (exp >= -4 && exp < (sizeof(F) == 4 ? 6 : 15)))
+    end = std::to_chars(b, b + sizeof b, d, std::chars_format::fixed).ptr;
+  return std::string(b, static_cast<std::size_t>(end - b));
+}
+
 class PgConnection;
 
 class PgStmt final : public Stmt {
@@ -114,6 +156,7 @@ class PgStmt final : public Stmt {
   std::int64_t int64At(int c) override {
     const char* v = PQgetvalue(res_, row_, c);
     const Oid t = typeOf(c);
+    if (binary_) return binaryWhole(v, PQgetlength(res_, row_, c), t);
     if (t == kInt8) return wholeNumber(v);
     if (t == kBool) return *v == 't';
     if (t == kFloat4 || t == kFloat8 || (t == kNumeric && std::strchr(v, '.')))
@@ -121,17 +164,31 @@ class PgStmt final : public Stmt {
     if (t == kBytea) return 0;
     return wholeNumber(v);
   }
-  double doubleAt(int c) override { return std::strtod(PQgetvalue(res_, row_, c), nullptr); }
+  double doubleAt(int c) override {
+    const char* v = PQgetvalue(res_, row_, c);
+    if (!binary_) return std::strtod(v, nullptr);
+    const int n = PQgetlength(res_, row_, c);
+    switch (typeOf(c)) {
+      case kFloat8: case kFloat4: return binaryReal(v, n, typeOf(c));
+      case kText: case kVarchar: return std::strtod(v, nullptr);
+      case kBytea: case kBool: return 0;  // as their text reads
+      default: return static_cast<double>(binaryWhole(v, n, typeOf(c)));
+    }
+  }
   std::string_view textAt(int c) override {
-    return std::string_view(PQgetvalue(res_, row_, c), static_cast<std::size_t>(PQgetlength(res_, row_, c)));
+    const char* v = PQgetvalue(res_, row_, c);
+    const int n = PQgetlength(res_, row_, c);
+    const Oid t = binary_ ? typeOf(c) : kText;
+    if (t == kText || t == kVarchar || PQgetisnull(res_, row_, c))
+      return std::string_view(v, static_cast<std::size_t>(n));
+    return binaryAsText(c, v, n, t);
   }
   std::string_view blobAt(int c) override {
     if (typeOf(c) != kBytea) return textAt(c);
     const char* v = PQgetvalue(res_, row_, c);
     const std::size_t n = static_cast<std::size_t>(PQgetlength(res_, row_, c));
-    if (scratch_.size() <= static_cast<std::size_t>(c)) scratch_.resize(static_cast<std::size_t>(c) + 1);
-    std::string& out = scratch_[static_cast<std::size_t>(c)];
-    out.clear();
+    if (binary_) return std::string_view(v, n);
+    std::string& out = scratch(c);
     if (n >= 2 && v[0] == '\\' && v[1] == 'x')
       for (std::size_t k = 2; k + 1 < n; k += 2) out += static_cast<char>(hexDigit(v[k]) * 16 + hexDigit(v[k + 1]));
     return out;
@@ -145,6 +202,7 @@ class PgStmt final : public Stmt {
     row_ = -1;
     rows_ = 0;
     types_.clear();
+    binary_ = false;
   }
   std::int64_t changes() override { return changes_; }
 
@@ -159,6 +217,75 @@ class PgStmt final : public Stmt {
   // The result's column types, taken once a result.
   Oid typeOf(int c) const {
     return static_cast<std::size_t>(c) < types_.size() ? types_[static_cast<std::size_t>(c)] : PQftype(res_, c);
+  }
+  std::string& scratch(int c) {
+    if (scratch_.size() <= static_cast<std::size_t>(c)) scratch_.resize(static_cast<std::size_t>(c) + 1);
+    std::string& out = scratch_[static_cast<std::size_t>(c)];
+    out.clear();
+    return out;
+  }
+  static std::int64_t binaryWhole(const char* v, int n, Oid t) {
+    switch (t) {
+      case kInt8: return n == 8 ? static_cast<std::int64_t>(bigEndian8(v)) : 0;
+      case kInt4: return n == 4 ? static_cast<std::int32_t>(bigEndian(v, 4)) : 0;
+      case kInt2: return n == 2 ? static_cast<std::int16_t>(bigEndian(v, 2)) : 0;
+      case kOid: return n == 4 ? static_cast<std::int64_t>(bigEndian(v, 4)) : 0;
+      case kBool: return n == 1 && *v != 0;
+      case kFloat8: case kFloat4: return static_cast<std::int64_t>(binaryReal(v, n, t));
+      case kBytea: return 0;
+      default: return wholeNumber(v);
+    }
+  }
+  // A 4-byte number as its text reads into a double (its shortest digits,
+  // not its exact value).
+  static double binaryReal(const char* v, int n, Oid t) {
+    if (t == kFloat8) return n == 8 ? std::bit_cast<double>(bigEndian8(v)) : 0;
+    if (n != 4) return 0;
+    return std::strtod(serverFloatText(std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(v, 4)))).c_str(),
+                       nullptr);
+  }
+  // A binary value in the words the server's text result would have used.
+  std::string_view binaryAsText(int c, const char* v, int n, Oid t) {
+    std::string& out = scratch(c);
+    if (t == kBytea) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out.reserve(2 + 2 * static_cast<std::size_t>(n));
+      out += "\\x";
+      for (int k = 0; k < n; ++k) {
+        out += kHex[static_cast<unsigned char>(v[k]) >> 4];
+        out += kHex[static_cast<unsigned char>(v[k]) & 15];
+      }
+    } else if (t == kBool) {
+      out = n == 1 && *v ? "t" : "f";
+    } else if (t == kFloat8 || t == kFloat4) {
+      out = t == kFloat8 ? serverFloatText(binaryReal(v, n, t))
+                         : serverFloatText(n == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(bigEndian(v, 4)))
+                                                  : 0.0f);
+    } else {
+      char b[24];
+      out.assign(b, std::to_chars(b, b + sizeof b, binaryWhole(v, n, t)).ptr);
+    }
+    return out;
+  }
+  // Whether the text result's first rows would be fewer bytes as binary:
+  // hex doubles a BYTEA, while a small whole number is a few digits as text
+  // against 8 bytes.
+  bool binarySmaller() const {
+    std::size_t text = 0, binary = 0;
+    for (int r = 0; r < rows_ && r < 64; ++r)
+      for (std::size_t c = 0; c < types_.size(); ++c) {
+        const auto n = static_cast<std::size_t>(PQgetlength(res_, r, static_cast<int>(c)));
+        text += n;
+        switch (types_[c]) {
+          case kInt8: case kFloat8: binary += 8; break;
+          case kInt4: case kOid: case kFloat4: binary += 4; break;
+          case kInt2: binary += 2; break;
+          case kBool: binary += 1; break;
+          case kBytea: binary += n >= 2 ? (n - 2) / 2 : 0; break;
+          default: binary += n;
+        }
+      }
+    return binary < text;
   }
   PGresult* run();
   // The statement between a savepoint and its release, in one round trip.
@@ -196,6 +323,10 @@ class PgStmt final : public Stmt {
   std::vector<int> fmt_;
   std::vector<std::string> scratch_;
   std::vector<Oid> types_;
+  bool binary_ = false;  // res_ in the server's binary format
+  // The next run asks for binary results; chosen_ once a result had rows.
+  bool wantBinary_ = false;
+  bool chosen_ = false;
   PGresult* res_ = nullptr;
   bool fresh_ = false;  // res_ not looked at by step() yet
   int row_ = -1;
@@ -372,15 +503,19 @@ PgStmt::Args PgStmt::args() const {
 
 PGresult* PgStmt::run() {
   const Args a = args();
-  return name_.empty() ? PQexecParams(c_.pg(), sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), 0)
-                       : PQexecPrepared(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), 0);
+  const int format = wantBinary_ ? 1 : 0;
+  return name_.empty()
+             ? PQexecParams(c_.pg(), sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
+             : PQexecPrepared(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
 }
 
 bool PgStmt::send() {
   const Args a = args();
   PGconn* pg = c_.pg();
-  return name_.empty() ? PQsendQueryParams(pg, sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), 0)
-                       : PQsendQueryPrepared(pg, name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), 0);
+  const int format = wantBinary_ ? 1 : 0;
+  return name_.empty()
+             ? PQsendQueryParams(pg, sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
+             : PQsendQueryPrepared(pg, name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
 }
 
 // Results in pipeline mode: each statement's, each followed by a null, then
@@ -457,7 +592,30 @@ int PgStmt::step() {
     rows_ = PQntuples(res_);
     row_ = -1;
     types_.resize(static_cast<std::size_t>(PQnfields(res_)));
-    for (std::size_t k = 0; k < types_.size(); ++k) types_[k] = PQftype(res_, static_cast<int>(k));
+    bool readable = true;
+    for (std::size_t k = 0; k < types_.size(); ++k) {
+      types_[k] = PQftype(res_, static_cast<int>(k));
+      readable = readable && binaryReadable(types_[k]);
+    }
+    binary_ = !types_.empty() && PQfformat(res_, 0) == 1;
+    if (binary_ && !readable) {
+      // The table changed under the statement: the rows again as text.
+      PQclear(res_);
+      res_ = nullptr;
+      wantBinary_ = false;
+      chosen_ = false;
+      if (write_) {
+        rt::setError(rt::kFileDriver, "", "A result in a form not read");
+        return Error;
+      }
+      return step();
+    }
+    // A statement's result types stay from run to run and its rows are
+    // alike, so its first rows choose the form of the runs after.
+    if (!chosen_ && !binary_ && rows_ > 0) {
+      chosen_ = true;
+      wantBinary_ = readable && binarySmaller();
+    }
   }
   if (row_ + 1 < rows_) {
     ++row_;
