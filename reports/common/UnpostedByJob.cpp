@@ -74,6 +74,47 @@ ByParent<Entry> byParent(const db::FileDecl& table, const std::vector<std::strin
   return out;
 }
 
+// The documents of the batches named, from a batched table whose first field
+// read is the batch: batch after batch in the order named (a batch named
+// twice gives its documents twice), each batch's in the order of the batch
+// key, which holds the batch alone (so the row ids' order), as `take` makes
+// them from its rows. Read once as stored: a key seek per document costs
+// more than the small table whole.
+template <typename Entry, typename Take>
+std::vector<Entry> ofBatches(const db::FileDecl& table, const std::vector<std::string>& fields,
+                             const std::vector<std::uint16_t>& batches, std::string_view name, Take take) {
+  struct Batch {
+    std::string id;
+    std::vector<std::pair<std::int64_t, Entry>> rows;  // row id, entry
+  };
+  std::vector<Batch> named;
+  for (const std::uint16_t b : batches)
+    if (std::string id = std::to_string(b);
+        std::none_of(named.begin(), named.end(), [&](const Batch& n) { return n.id == id; }))
+      named.push_back({std::move(id), {}});
+  std::vector<Entry> out;
+  if (named.empty()) return out;
+  if (!db::eachStoredRow(table, fields, [&](const db::ColumnRow& r) {
+        const std::string_view batch = r.text(0);
+        for (Batch& n : named)
+          if (n.id == batch) {
+            n.rows.emplace_back(r.rowId(), take(r));
+            return;
+          }
+      }))
+    ReadFailed(name);
+  for (Batch& n : named)
+    if (!std::is_sorted(n.rows.begin(), n.rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; }))
+      std::sort(n.rows.begin(), n.rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const std::uint16_t b : batches) {
+    const std::string id = std::to_string(b);
+    for (const Batch& n : named)
+      if (n.id == id)
+        for (const auto& row : n.rows) out.push_back(row.second);
+  }
+  return out;
+}
+
 template <typename T>
 const std::vector<T>& of(const std::unordered_map<std::string, std::vector<T>>& m, const std::string& job) {
   static const std::vector<T> none;
@@ -105,12 +146,11 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           c.entry.hours = r.decimal(RegularHours) + r.decimal(OvertimeHours) + r.decimal(PremiumHours);
           return true;
         });
-    for (const std::uint16_t batch : pr)
-      if (!db::eachKeyRow(PRTH_KEYBATCHID, {"TimesheetID"}, {batchKey(batch)}, [&](const db::ColumnRow& r) {
-            if (const auto at = lines.find(r.integer(0)); at != lines.end())
-              for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].push_back(c.entry);
-          }))
-        ReadFailed("PRTimHd");
+    const auto sheets = ofBatches<std::int64_t>(PRTIMHD_Decl, {"BatchID", "TimesheetID"}, pr, "PRTimHd",
+                                                [](const db::ColumnRow& r) { return r.integer(1); });
+    for (const std::int64_t sheet : sheets)
+      if (const auto at = lines.find(sheet); at != lines.end())
+        for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].push_back(c.entry);
   }
   const std::vector<std::uint16_t> ap = batches(APBATCH, APB, payables);
   const std::size_t typeAt = static_cast<std::size_t>(COSTCODELEN);  // the type letter follows the cost code
@@ -128,28 +168,44 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
                                           return true;
                                         });
   }
-  for (const std::uint16_t batch : ap) {
-    enum { Id, Kind, Job, Date, Code, Amount };
-    if (!db::eachKeyRow(APIB_KEYBATCHNO, {"InvoiceID", "Kind", "JobID", "InvoiceDate", "CodeTypeGroup", "Amount"},
-                        {batchKey(batch)}, [&](const db::ColumnRow& r) {
-                          const rt::Date date = static_cast<rt::Date>(r.integer(Date));
-                          if (r.text(Kind) == "S") {
-                            UnpostedPayable p;
-                            p.invoiceDate = date;
-                            p.costType = 'S';
-                            p.wholeInvoice = true;
-                            p.code = r.text(Code);
-                            p.amount = r.decimal(Amount);
-                            payables_[key(std::string(r.text(Job)))].push_back(std::move(p));
-                            return;
-                          }
-                          if (const auto at = details.find(r.integer(Id)); at != details.end())
-                            for (const Child<UnpostedPayable>& c : at->second) {
-                              UnpostedPayable& p = payables_[key(c.job)].emplace_back(c.entry);
-                              p.invoiceDate = date;
-                            }
-                        }))
-      ReadFailed("APInvB");
+  struct Invoice {
+    std::int64_t id = 0;
+    bool whole = false;  // a subcontract invoice
+    rt::Date date = 0;
+    std::string job, code;
+    rt::Decimal amount;
+  };
+  enum { Batch, Id, Kind, Job, Date, Code, Amount };
+  const auto invoices = ofBatches<Invoice>(
+      APINVB_Decl, {"BatchNo", "InvoiceID", "Kind", "JobID", "InvoiceDate", "CodeTypeGroup", "Amount"}, ap, "APInvB",
+      [](const db::ColumnRow& r) {
+        Invoice i;
+        i.id = r.integer(Id);
+        i.date = static_cast<rt::Date>(r.integer(Date));
+        i.whole = r.text(Kind) == "S";
+        if (i.whole) {
+          i.job = r.text(Job);
+          i.code = r.text(Code);
+          i.amount = r.decimal(Amount);
+        }
+        return i;
+      });
+  for (const Invoice& i : invoices) {
+    if (i.whole) {
+      UnpostedPayable p;
+      p.invoiceDate = i.date;
+      p.costType = 'S';
+      p.wholeInvoice = true;
+      p.code = i.code;
+      p.amount = i.amount;
+      payables_[key(i.job)].push_back(std::move(p));
+      continue;
+    }
+    if (const auto at = details.find(i.id); at != details.end())
+      for (const Child<UnpostedPayable>& c : at->second) {
+        UnpostedPayable& p = payables_[key(c.job)].emplace_back(c.entry);
+        p.invoiceDate = i.date;
+      }
   }
   for (const std::uint16_t batch : batches(ARBATCH, ARB, billings))
     if (!db::eachKeyRow(ARIB_KEYBATCHNO, {"JobID", "InvoiceDate", "Amount"}, {batchKey(batch)},

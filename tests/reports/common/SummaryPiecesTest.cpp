@@ -544,3 +544,66 @@ TEST_P(UnpostedByJobTest, EachKindKeptByJob) {
   const UnpostedByJob none(0, 0, 0, 0);
   EXPECT_TRUE(none.empty());
 }
+
+// A job's unposted timesheet lines and payables come batch after batch in
+// the batch table's order and, within a batch, in the order of its batch
+// key, as a walk of that key gives them: documents added out of id order,
+// one rewritten (a server moves it to the table's end), and a batch with no
+// documents.
+TEST_P(UnpostedByJobTest, EntriesInTheOrderOfTheirBatchesAndTheirKey) {
+  COSTCODELEN = 6;
+  for (const std::uint16_t batch : {2, 1, 3}) {
+    add(PRBATCH, [&] { PRB.BatchID = batch; });
+    add(APBATCH, [&] { APB.BatchID = batch; });
+  }
+  const std::vector<std::pair<int, int>> documents = {{1, 5}, {2, 7}, {1, 3}, {2, 6}, {1, 4}};  // batch, id
+  for (const auto& [batch, id] : documents) {
+    add(PRTIMHD, [&] { PRTH.TimesheetID = id, PRTH.BatchID = std::to_string(batch); });
+    add(PRTIMDET, [&] {
+      PRTD.TimesheetID = id;
+      PRTD.DetailType = "Job";
+      PRTD.JobID = "J";
+      PRTD.CostCode = "01-100L";
+      PRTD.RegularAmount = rt::Decimal(id);
+    });
+    add(APINVB, [&] {
+      APIB.InvoiceID = 100 + id;
+      APIB.BatchNo = std::to_string(batch);
+      APIB.Kind = id % 2 ? "S" : "M";
+      APIB.JobID = "J";
+      APIB.Amount = rt::Decimal(100 + id);
+    });
+    add(APDETB, [&] {
+      APDB.InvoiceID = 100 + id;
+      APDB.DetailType = "Job";
+      APDB.JobID = "J";
+      APDB.CodeTypeGroup = "02-200M";
+      APDB.Amount = rt::Decimal(100 + id);
+    });
+  }
+  db::OPEN(PRTIMHD);
+  db::CLEAR(PRTIMHD);
+  PRTH.TimesheetID = 5;
+  db::GET(PRTIMHD, PRTH_KEYTIMESHEETID);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  PRTH.EmployeeID = 9;
+  db::PUT(PRTIMHD);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(PRTIMHD);
+
+  // The order a walk of the batch tables and each batch's key gives.
+  std::vector<int> sheets, invoices;
+  for (const int batch : {2, 1, 3}) {
+    ASSERT_TRUE(db::eachKeyRow(PRTH_KEYBATCHID, {"TimesheetID"}, {rt::Value(std::to_string(batch))},
+                               [&](const db::ColumnRow& r) { sheets.push_back(static_cast<int>(r.integer(0))); }));
+    ASSERT_TRUE(db::eachKeyRow(APIB_KEYBATCHNO, {"InvoiceID"}, {rt::Value(std::to_string(batch))},
+                               [&](const db::ColumnRow& r) { invoices.push_back(static_cast<int>(r.integer(0)) - 100); }));
+  }
+  ASSERT_EQ(sheets, (std::vector<int>{7, 6, 5, 3, 4}));
+  const UnpostedByJob u(1, 1, 0, 0);
+  std::vector<int> timeOrder, payableOrder;
+  for (const UnpostedTime& t : u.timesheets("j")) timeOrder.push_back(static_cast<int>(t.amount.toInt()));
+  for (const UnpostedPayable& p : u.payables("j")) payableOrder.push_back(static_cast<int>(p.amount.toInt()) - 100);
+  EXPECT_EQ(timeOrder, sheets);
+  EXPECT_EQ(payableOrder, invoices);
+}
