@@ -12,7 +12,9 @@
 // size, font, colours, alignment and decimal offset only when they change,
 // then its characters to the end of the payload (a report's rows repeat all
 // but the place and the characters, so pages are a third of the size).
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -100,8 +102,19 @@ class PageWriter {
   void begin(const PageHeader& h);
   std::uint16_t font(const FontDef& f);  // the font's index, added on first use
   void text(const TextOp& t);
-  void text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
-            bool pageOfPages, std::string_view text);
+  // Inline (in every library, not one shared copy) for the usual text of
+  // a report's row: the style of the text before it, a short text;
+  // textStyled() writes the others.
+  [[gnu::always_inline]] void text(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align,
+                                   Thou decimalOffset, bool pageOfPages, std::string_view text) {
+    const TextRun& l = last_;
+    if (text.size() > kQuickText || box.h != l.h || font != l.font || colour != l.colour || fill != l.fill ||
+        align != l.align || decimalOffset != l.decimalOffset) [[unlikely]] {
+      textStyled(box, font, colour, fill, align, decimalOffset, pageOfPages, text);
+      return;
+    }
+    textQuick(box, pageOfPages, text);
+  }
   void box(const BoxOp& b);
   void line(const LineOp& l);
   void image(const ImageOp& i);
@@ -120,6 +133,62 @@ class PageWriter {
 
  private:
   void op(std::uint8_t kind, std::size_t payloadAt);
+  void textStyled(const Rect& box, std::uint16_t font, Colour colour, Colour fill, Align align, Thou decimalOffset,
+                  bool pageOfPages, std::string_view text);
+  // What textQuick() needs of the page file's encoding (PageFile.cpp).
+  static constexpr std::size_t kQuickText = 16;
+  static constexpr std::uint8_t kTextRunOp = 7, kWidthFlag = 1, kPageOfPagesFlag = 128;
+  static char* putStep(char* p, std::int32_t from, std::int32_t to) {
+    auto u = (static_cast<std::uint64_t>(static_cast<std::int64_t>(to) - from) << 1) ^
+             static_cast<std::uint64_t>((static_cast<std::int64_t>(to) - from) >> 63);
+    while (u >= 0x80) {
+      *p++ = static_cast<char>(u | 0x80);
+      u >>= 7;
+    }
+    *p++ = static_cast<char>(u);
+    return p;
+  }
+  // A text of the style before it, at most kQuickText bytes: its place and
+  // width as steps, then its characters in two overlapping fixed-size
+  // copies (a library call costs more than the copying at these lengths).
+  [[gnu::always_inline]] void textQuick(const Rect& box, bool pageOfPages, std::string_view text) {
+    TextRun& l = last_;
+    char* const start = room(5 + 1 + 3 * 5 + kQuickText);
+    char* p = start + 6;
+    p = putStep(p, l.x, box.x);
+    p = putStep(p, l.y, box.y);
+    std::uint8_t flags = pageOfPages ? kPageOfPagesFlag : 0;
+    if (box.w != l.w) {
+      flags |= kWidthFlag;
+      p = putStep(p, l.w, box.w);
+    }
+    start[5] = static_cast<char>(flags);
+    const std::size_t n = text.size();
+    const char* const t = text.data();
+    if (n >= 8) {
+      std::memcpy(p, t, 8);
+      std::memcpy(p + n - 8, t + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(p, t, 4);
+      std::memcpy(p + n - 4, t + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) p[i] = t[i];
+    }
+    p += n;
+    const auto payload = static_cast<std::uint32_t>(p - start - 5);
+    start[0] = static_cast<char>(kTextRunOp);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(start + 1, &payload, 4);
+    } else {
+      start[1] = static_cast<char>(payload), start[2] = static_cast<char>(payload >> 8),
+      start[3] = static_cast<char>(payload >> 16), start[4] = static_cast<char>(payload >> 24);
+    }
+    len_ += 5 + payload;
+    l.x = box.x;
+    l.y = box.y;
+    l.w = box.w;
+    ++ops_;
+  }
   // n writable bytes at len_.
   char* room(std::size_t n) {
     if (buf_.size() - len_ < n) [[unlikely]] grow(n);

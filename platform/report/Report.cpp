@@ -438,23 +438,41 @@ std::string_view Report::valueText(Ctl& c) {
         if (kept.value.raw() == v.raw() && kept.value.scale() == v.scale()) {
           t.older[set] = static_cast<std::uint8_t>(i == first ? 1 : 0);
           shownFigure_ = &kept;
-          return kept.text;
+          return kept.text();
         }
       }
       const int way = first + t.older[set];
       t.older[set] = static_cast<std::uint8_t>(way == first ? 1 : 0);
       FigureTexts::Kept& slot = t.kept[way];
       slot.value = v;
-      slot.text.clear();
-      formatTo(slot.text, v, c.picture);
-      slot.width = -1;
-      const std::string_view clipped = rt::clipView(slot.text);
+      std::string_view text;
+      slot.inRoom = rt::layFigure(c.picture, v, slot.room, text);
+      if (slot.inRoom) {
+        slot.at = static_cast<std::uint32_t>(text.data() - slot.room);
+      } else {
+        slot.longText.clear();
+        formatTo(slot.longText, v, c.picture);
+        text = slot.longText;
+      }
+      slot.size = static_cast<std::uint32_t>(text.size());
+      const std::string_view clipped = rt::clipView(text);
       slot.end = static_cast<std::uint32_t>(clipped.size());
       slot.lead = static_cast<std::uint32_t>(leadingBlanks(clipped));
+      // A new figure is shown by this control first: measured in its font
+      // and alignment now, its fit needs no further call.
+      if (c.metrics) {
+        const bool leadCut = k.align != Align::Left;
+        const std::uint32_t from = leadCut ? slot.lead : 0;
+        slot.width = c.metrics->width(text.substr(from, slot.end - from));
+        slot.widthFont = c.metrics->widths();
+        slot.widthLeadCut = leadCut;
+      } else {
+        slot.width = -1;
+      }
       t.keys[way] = key;
       t.used[way] = true;
       shownFigure_ = &slot;
-      return slot.text;
+      return text;
     }
     f.format(text_, f.at, c.picture);
     return text_;
@@ -589,7 +607,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         // where they end, a fixed text where its cut lies).
         if (kept) {
           const std::uint32_t from = k.align != Align::Left ? kept->lead : 0;
-          s = std::string_view(kept->text.data() + from, kept->end - from);
+          s = std::string_view(kept->data() + from, kept->end - from);
         } else if (!cut && c.fixed(k) && !(k.autoWidth && k.at.w <= 0)) {
           Ctl::FixedCut& m = c.fixedCut;
           const FontMetrics::Widths font = c.metrics->widths();

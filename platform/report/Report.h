@@ -37,6 +37,7 @@
 #include "rt/Decimal.h"
 #include "rt/Expression.h"
 #include "rt/FString.h"
+#include "rt/PictureFigure.h"
 #include "rt/Value.h"
 
 namespace report {
@@ -300,7 +301,12 @@ class Report {
     static constexpr int kSets = 8, kWays = 2;
     struct Kept {
       rt::Decimal value;
-      std::string text;
+      // Its text: laid out in `room` from `at`, or (the long way) in `longText`.
+      std::string longText;
+      std::uint32_t at = 0, size = 0;
+      bool inRoom = false;
+      const char* data() const { return inRoom ? room + at : longText.data(); }
+      std::string_view text() const { return {data(), size}; }
       // Its printed width, through the font it was last measured in and
       // with or without its leading blanks (right-aligned or left-aligned).
       FontMetrics::Widths widthFont;
@@ -309,6 +315,7 @@ class Report {
       // The text without its trailing blanks ends at `end`; its leading
       // blanks end at `lead`.
       std::uint32_t end = 0, lead = 0;
+      char room[rt::kFigureRoom];
     };
     Kept kept[kSets * kWays];
     // Each kept figure's low 64 bits with its scale, compared before the

@@ -1,4 +1,5 @@
 #include "rt/Picture.h"
+#include "rt/PictureFigure.h"
 
 #include <algorithm>
 #include <charconv>
@@ -480,12 +481,19 @@ constexpr std::uint64_t kPow10u[20] = {1ULL,
                                       1000000000000000000ULL,
                                       10000000000000000000ULL};
 
+// Slack in front of a figure laid out in 64 bits, for fixed-size fills
+// (library calls otherwise).
+constexpr int kSlack = 32;
+static_assert(kFigureRoom >= kSlack + 200);
+
 // The text formatNumberTo writes for the magnitude m * 10^-scale, rounded in
-// 64-bit arithmetic and written back to front without a digit text: nearly
-// every figure printed fits. False (nothing written) for the others.
-bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std::uint64_t m, int scale, bool negative) {
+// 64-bit arithmetic and written back to front into `room` (kFigureRoom bytes)
+// without a digit text: nearly every figure printed fits. Answers where its
+// `n` bytes start, or nullptr (nothing laid out) for the others.
+const char* layNumber64(const Spec& s, std::string_view pic, std::uint64_t m, int scale, bool negative, char* room,
+                        int& length) {
   const int places = s.places;
-  if (scale < 0 || scale > 19 || places > 19 || m >= (1ULL << 63)) return false;
+  if (scale < 0 || scale > 19 || places > 19 || m >= (1ULL << 63)) return nullptr;
   std::uint64_t q;  // the figure in units of the last place shown, rounded half up
   if (scale > places) {
     const std::uint64_t d = kPow10u[scale - places];
@@ -493,7 +501,7 @@ bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std
     if (m - q * d >= d / 2) ++q;
   } else {
     const std::uint64_t f = kPow10u[places - scale];
-    if (m > ~0ULL / f) return false;
+    if (m > ~0ULL / f) return nullptr;
     q = m * f;
   }
   const std::uint64_t unit = kPow10u[places];
@@ -501,8 +509,10 @@ bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std
   std::uint64_t frac = q - ipart * unit;
   const bool zero = q == 0;
   if (zero && s.blankZero) {
-    out.append(static_cast<std::size_t>(std::max(nominalWidth(s), 0)), ' ');
-    return true;
+    length = std::max(nominalWidth(s), 0);
+    if (length > 200) return nullptr;
+    std::memset(room, ' ', static_cast<std::size_t>(length));
+    return room;
   }
   // Digits of ipart: from its bit length (1233/4096 is just over log10 2).
   const int bits = 64 - __builtin_clzll(ipart | 1);
@@ -510,10 +520,7 @@ bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std
   const int ilen = std::max(1, t + (ipart >= kPow10u[t] ? 1 : 0));
   const bool neg = negative && !zero && (s.signLead || s.signTrail);
   const auto [leadSign, trailSign, groups, fillCount, pad, n] = layoutNumber(s, neg, ilen, places);
-  // Slack in front of the text for fixed-size fills (library calls otherwise).
-  constexpr int kSlack = 32;
-  char room[kSlack + 200];
-  if (n > 200) return false;
+  if (n > 200) return nullptr;
   char* w = room + kSlack + n;
   auto put = [&w](std::string_view t) {
     if (t.size() == 1) {
@@ -568,7 +575,16 @@ bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std
   if (pad <= kSlack) std::memset(w - kSlack, ' ', kSlack);
   else std::memset(w - pad, ' ', static_cast<std::size_t>(pad));
   w -= pad;
-  out.append(w, static_cast<std::size_t>(n));
+  length = n;
+  return w;
+}
+
+bool formatNumber64To(std::string& out, const Spec& s, std::string_view pic, std::uint64_t m, int scale, bool negative) {
+  char room[kFigureRoom];
+  int n = 0;
+  const char* t = layNumber64(s, pic, m, scale, negative, room, n);
+  if (!t) return false;
+  out.append(t, static_cast<std::size_t>(n));
   return true;
 }
 
@@ -584,6 +600,23 @@ void formatDecimalNumberTo(std::string& out, const Spec& s, std::string_view pic
   digitsOfDecimal(v, d);
   formatNumberTo(out, s, pic, d);
 }
+
+}  // namespace
+
+bool layFigure(const Picture& picture, const Decimal& v, char* room, std::string_view& text) {
+  if (picture.kind() != Kind::Number) return false;
+  const int128 raw = v.raw();
+  if (raw <= -static_cast<int128>(1ULL << 62) || raw >= static_cast<int128>(1ULL << 62)) return false;
+  const bool neg = raw < 0;
+  int n = 0;
+  const char* t = layNumber64(picture.spec(), picture.text(), static_cast<std::uint64_t>(neg ? -raw : raw), v.scale(),
+                              neg, room, n);
+  if (!t) return false;
+  text = std::string_view(t, static_cast<std::size_t>(n));
+  return true;
+}
+
+namespace {
 
 void formatIntegerNumberTo(std::string& out, const Spec& s, std::string_view pic, long long v) {
   const bool neg = v < 0;

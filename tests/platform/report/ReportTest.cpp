@@ -756,6 +756,52 @@ TEST(ReportEngine, FiguresShownAgainKeepEachControlsOwnText) {
   inPlace.discardPages();
 }
 
+// Figures the engine cannot lay out in its own room (past 64 bits, more
+// decimals than 19, wider than 200) take the long way into the same kept
+// places as usual ones, in turn: each prints what a getter prints, shown
+// for the first time and again.
+TEST(ReportEngine, FiguresPastTheUsualLayoutPrintWhatGettersPrint) {
+  const char* const pictures[] = {"@n-14.2", "@n-30.2", "@n-210.2", "@n-45.20", "@n-8.2b", "@n-30.2", "@n-14.2"};
+  const Align aligns[] = {Align::Right, Align::Right, Align::Left, Align::Right, Align::Right, Align::Left, Align::Decimal};
+  ReportLayout l = sample::layout();
+  Band band;
+  band.name = "?FIGURES";
+  band.at = {0, 0, 7500, 200};
+  Thou x = 0;
+  for (std::size_t i = 0; i < std::size(pictures); ++i) {
+    band.controls.push_back(sample::str("", "A", pictures[i], {x, 0, i == 1 ? 2000 : 900, 167}, aligns[i]));
+    x += i == 1 ? 2020 : 920;
+  }
+  l.bands.push_back(band);
+
+  rt::Decimal a;
+  Report viaGetter(l), inPlace(l);
+  viaGetter.bind("A", [&] { return rt::Value(a); });
+  inPlace.bindField("A", a);
+  const char* figures[] = {"1234.5", "98765432109876543210.12", "1234.5", "-46116860184273879.04", "0",
+                           "0.49999999999999999999", "98765432109876543210.12", "-46116860184273879.04", "1234.50",
+                           "-0.004", "0.004"};
+  for (Report* r : {&viaGetter, &inPlace}) {
+    r->open();
+    for (const char* f : figures) {
+      ASSERT_TRUE(rt::Decimal::parse(f, a)) << f;
+      ASSERT_TRUE(r->print("?FIGURES"));
+    }
+    r->close();
+    ASSERT_EQ(r->pages().size(), 1u);
+  }
+  std::string want, got;
+  ASSERT_TRUE(readPageBytes(viaGetter.pages()[0], want));
+  ASSERT_TRUE(readPageBytes(inPlace.pages()[0], got));
+  EXPECT_EQ(got, want);
+  const auto t = texts(inPlace.pages()[0]);
+  EXPECT_NE(find(t, "98,765,432,109,876,543,210.12"), nullptr);
+  EXPECT_NE(find(t, "-46,116,860,184,273,879.04"), nullptr);
+  EXPECT_NE(find(t, "0.49999999999999999999"), nullptr);
+  viaGetter.discardPages();
+  inPlace.discardPages();
+}
+
 // One figure through one picture in controls of the same width but other
 // fonts and alignments: a kept text's width holds only for the font and
 // alignment it was measured in (left-aligned keeps the picture's leading

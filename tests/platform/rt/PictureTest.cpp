@@ -1,4 +1,5 @@
 #include "rt/Picture.h"
+#include "rt/PictureFigure.h"
 
 #include <gtest/gtest.h>
 
@@ -504,6 +505,44 @@ TEST(Picture, FormattingIntoABufferAppendsTheSameText) {
     for (long long v : integers) check(p.format(v), [&] { p.formatTo(out, v); });
     for (double v : reals) check(p.format(v), [&] { p.formatTo(out, v); });
     for (const char* v : texts) check(p.formatText(v), [&] { p.formatTextTo(out, v); });
+  }
+}
+
+// The report engine lays figures out in room of its own: the text is the
+// one formatTo appends, whichever way the figure goes (64 bits, blank zero,
+// wide padding, past 64 bits); pictures of other kinds and figures past the
+// 64-bit layout are left to formatTo.
+TEST(Picture, FiguresLaidOutInRoomAreTheTextsFormatToAppends) {
+  std::vector<std::string> pictures(std::begin(kLayoutPictures), std::end(kLayoutPictures));
+  for (const auto& c : kNumberCases) pictures.emplace_back(c.picture);
+  for (const char* extra : {"@n_8b", "@n*12.2", "@n012", "@n-8.2~%~", "@n(~EUR ~12.2)", "@n-12.2-", "@n$-12.2", "@n-60.2",
+                            "@n-199.2", "@n-210.2", "@n-8.2b", "@n-45.19", "@e12.3", "@P###-##-####P", "@d1", "@s12", ""})
+    pictures.emplace_back(extra);
+  const __int128 edge = static_cast<__int128>(1) << 62;
+  const rt::Decimal decimals[] = {dec("-1234.5678"), dec("0"), dec("-0.004"), dec("0.005"), dec("999999.995"),
+                                  dec("12"), dec("1.5"), dec("-99.995"), dec("0.49999999999999999999"),
+                                  rt::Decimal::fromRaw(edge - 1, 2), rt::Decimal::fromRaw(-(edge - 1), 2),
+                                  rt::Decimal::fromRaw(edge, 2), dec("98765432109876543210.12")};
+  char room[rt::kFigureRoom];
+  for (const auto& text : pictures) {
+    const rt::Picture p(text);
+    for (const auto& v : decimals) {
+      SCOPED_TRACE(text + " " + v.toString());
+      std::string_view laid;
+      const bool done = rt::layFigure(p, v, room, laid);
+      if (p.kind() != rt::Picture::Kind::Number) {
+        EXPECT_FALSE(done);
+        continue;
+      }
+      const __int128 usualRaw = 1000000000000000;
+      if (v.raw() > -usualRaw && v.raw() < usualRaw && v.scale() <= 4 && p.spec().places <= 4 && p.spec().size <= 100)
+        EXPECT_TRUE(done);
+      if (v.raw() >= edge || v.raw() <= -edge || text == "@n-210.2") EXPECT_FALSE(done);
+      if (!done) continue;
+      EXPECT_GE(laid.data(), room);
+      EXPECT_LE(laid.data() + laid.size(), room + rt::kFigureRoom);
+      EXPECT_EQ(laid, p.format(v));
+    }
   }
 }
 
