@@ -78,11 +78,11 @@ ByParent<Entry> byParent(const db::FileDecl& table, const std::vector<std::strin
 // read is the batch: batch after batch in the order named (a batch named
 // twice gives its documents twice), each batch's in the order of the batch
 // key, which holds the batch alone (so the row ids' order), as `take` makes
-// them from its rows. Read once as stored: a key seek per document costs
+// them from its rows, handed to `use`. Read once as stored: a key seek per document costs
 // more than the small table whole.
-template <typename Entry, typename Take>
-std::vector<Entry> ofBatches(const db::FileDecl& table, const std::vector<std::string>& fields,
-                             const std::vector<std::uint16_t>& batches, std::string_view name, Take take) {
+template <typename Entry, typename Take, typename Use>
+void ofBatches(const db::FileDecl& table, const std::vector<std::string>& fields,
+               const std::vector<std::uint16_t>& batches, std::string_view name, Take take, Use use) {
   struct Batch {
     std::string id;
     std::vector<std::pair<std::int64_t, Entry>> rows;  // row id, entry
@@ -92,8 +92,7 @@ std::vector<Entry> ofBatches(const db::FileDecl& table, const std::vector<std::s
     if (std::string id = std::to_string(b);
         std::none_of(named.begin(), named.end(), [&](const Batch& n) { return n.id == id; }))
       named.push_back({std::move(id), {}});
-  std::vector<Entry> out;
-  if (named.empty()) return out;
+  if (named.empty()) return;
   if (!db::eachStoredRow(table, fields, [&](const db::ColumnRow& r) {
         const std::string_view batch = r.text(0);
         for (Batch& n : named)
@@ -110,9 +109,8 @@ std::vector<Entry> ofBatches(const db::FileDecl& table, const std::vector<std::s
     const std::string id = std::to_string(b);
     for (const Batch& n : named)
       if (n.id == id)
-        for (const auto& row : n.rows) out.push_back(row.second);
+        for (const auto& row : n.rows) use(row.second);
   }
-  return out;
 }
 
 template <typename T>
@@ -146,11 +144,12 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           c.entry.hours = r.decimal(RegularHours) + r.decimal(OvertimeHours) + r.decimal(PremiumHours);
           return true;
         });
-    const auto sheets = ofBatches<std::int64_t>(PRTIMHD_Decl, {"BatchID", "TimesheetID"}, pr, "PRTimHd",
-                                                [](const db::ColumnRow& r) { return r.integer(1); });
-    for (const std::int64_t sheet : sheets)
-      if (const auto at = lines.find(sheet); at != lines.end())
-        for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].push_back(c.entry);
+    ofBatches<std::int64_t>(
+        PRTIMHD_Decl, {"BatchID", "TimesheetID"}, pr, "PRTimHd", [](const db::ColumnRow& r) { return r.integer(1); },
+        [&](std::int64_t sheet) {
+          if (const auto at = lines.find(sheet); at != lines.end())
+            for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].push_back(c.entry);
+        });
   }
   const std::vector<std::uint16_t> ap = batches(APBATCH, APB, payables);
   const std::size_t typeAt = static_cast<std::size_t>(COSTCODELEN);  // the type letter follows the cost code
@@ -176,7 +175,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
     rt::Decimal amount;
   };
   enum { Batch, Id, Kind, Job, Date, Code, Amount };
-  const auto invoices = ofBatches<Invoice>(
+  ofBatches<Invoice>(
       APINVB_Decl, {"BatchNo", "InvoiceID", "Kind", "JobID", "InvoiceDate", "CodeTypeGroup", "Amount"}, ap, "APInvB",
       [](const db::ColumnRow& r) {
         Invoice i;
@@ -189,24 +188,24 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           i.amount = r.decimal(Amount);
         }
         return i;
+      },
+      [&](const Invoice& i) {
+        if (i.whole) {
+          UnpostedPayable p;
+          p.invoiceDate = i.date;
+          p.costType = 'S';
+          p.wholeInvoice = true;
+          p.code = i.code;
+          p.amount = i.amount;
+          payables_[key(i.job)].push_back(std::move(p));
+          return;
+        }
+        if (const auto at = details.find(i.id); at != details.end())
+          for (const Child<UnpostedPayable>& c : at->second) {
+            UnpostedPayable& p = payables_[key(c.job)].emplace_back(c.entry);
+            p.invoiceDate = i.date;
+          }
       });
-  for (const Invoice& i : invoices) {
-    if (i.whole) {
-      UnpostedPayable p;
-      p.invoiceDate = i.date;
-      p.costType = 'S';
-      p.wholeInvoice = true;
-      p.code = i.code;
-      p.amount = i.amount;
-      payables_[key(i.job)].push_back(std::move(p));
-      continue;
-    }
-    if (const auto at = details.find(i.id); at != details.end())
-      for (const Child<UnpostedPayable>& c : at->second) {
-        UnpostedPayable& p = payables_[key(c.job)].emplace_back(c.entry);
-        p.invoiceDate = i.date;
-      }
-  }
   for (const std::uint16_t batch : batches(ARBATCH, ARB, billings))
     if (!db::eachKeyRow(ARIB_KEYBATCHNO, {"JobID", "InvoiceDate", "Amount"}, {batchKey(batch)},
                         [&](const db::ColumnRow& r) {
