@@ -1,5 +1,6 @@
 #include "db/ColumnReader.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -186,22 +187,37 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
 }
 
 bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
-                   const std::function<void(const ColumnRow&)>& visit) {
+                   const std::function<void(const ColumnRow&)>& visit, StoredRowIds ids) {
   const TableMeta& meta = file.meta();
   const std::string table = file.table ? file.table : file.name;
   Connection* c = Connection::current();
   if (!c || !c->ensureTable(meta, table, true)) return false;
   const std::vector<const FieldMeta*> named = namedFields(meta, fields);
-  std::string columns;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
+  for (std::size_t i = 0; i < fields.size(); ++i)
     if (!named[i]) {
       rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
       return false;
     }
-    columns += quoteId(named[i]->column(0)) + ", ";
+  // The columns asked for from the one farthest into the row: the file's
+  // database then parses a row's header once, at the first column read,
+  // instead of again at each column beyond those parsed.
+  std::vector<int> order(fields.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return std::greater<const FieldMeta*>()(named[static_cast<std::size_t>(a)], named[static_cast<std::size_t>(b)]);
+  });
+  std::vector<int> at(fields.size());
+  std::string columns;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    at[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    if (k) columns += ", ";
+    columns += quoteId(named[static_cast<std::size_t>(order[k])]->column(0));
   }
-  columns += "rowid";
-  return c->eachRow(columns, "FROM " + quoteId(table), [&](Row& row) { visit(ColumnRow(row, named, true)); });
+  const bool rowIds = ids == StoredRowIds::Read;
+  if (rowIds) columns += fields.empty() ? "rowid" : ", rowid";
+  if (columns.empty()) columns = "1";
+  return c->eachRow(columns, "FROM " + quoteId(table),
+                    [&](Row& row) { visit(ColumnRow(row, named, rowIds, at.data())); });
 }
 
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
@@ -299,10 +315,6 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
       between);
 }
 
-std::string_view ColumnRow::text(int i) const { return rt::clipView(st_.textAt(i)); }
-
-std::int64_t ColumnRow::integer(int i) const { return st_.int64At(i); }
-
 std::int64_t ColumnRow::rowId() const {
   return rowId_ ? st_.int64At(static_cast<int>(fields_.size())) : -1;
 }
@@ -313,7 +325,7 @@ rt::Decimal ColumnRow::decimal(int i) const {
   if (f->ops->affinity == 'I') return rt::Decimal::fromRaw(integer(i), f->scale);  // stored as its units
   // the field's own reading, so packed wide decimals come out whole
   alignas(16) unsigned char elem[16] = {};
-  f->ops->load(st_, i, elem);
+  f->ops->load(st_, column(i), elem);
   return f->ops->get(elem).toDecimal();
 }
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "db/FileDecl.h"
+#include "db/Statement.h"
 #include "rt/Decimal.h"
+#include "rt/FString.h"
 #include "rt/Value.h"
 
 namespace db {
-
-class Row;
 
 std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
                                                 const std::vector<std::pair<std::string, rt::Value>>& equal);
@@ -31,10 +31,13 @@ std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vec
 // units: rt::Decimal::fromRaw(row.integer(i), scale)).
 class ColumnRow {
  public:
-  ColumnRow(Row& st, const std::vector<const FieldMeta*>& fields, bool rowId = false)
-      : st_(st), fields_(fields), rowId_(rowId) {}
-  std::string_view text(int i) const;
-  std::int64_t integer(int i) const;
+  // `at`, when given, holds each named field's column in `st` (the row id
+  // then follows the last field); without it field i is column i.
+  ColumnRow(Row& st, const std::vector<const FieldMeta*>& fields, bool rowId = false, const int* at = nullptr)
+      : st_(st), fields_(fields), at_(at), rowId_(rowId) {}
+  // Inline: a pass over a large table reads a few values of every row.
+  std::string_view text(int i) const { return rt::clipView(st_.textAt(column(i))); }
+  std::int64_t integer(int i) const { return st_.int64At(column(i)); }
   // A decimal field's value, whatever its width (wide ones are stored packed).
   rt::Decimal decimal(int i) const;
   // The row's id, which orders rows alike in a key after the key's fields,
@@ -43,8 +46,11 @@ class ColumnRow {
   std::int64_t rowId() const;
 
  private:
+  int column(int i) const { return at_ ? at_[i] : i; }
+
   Row& st_;
   const std::vector<const FieldMeta*>& fields_;
+  const int* at_;
   bool rowId_;
 };
 

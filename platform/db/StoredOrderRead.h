@@ -29,13 +29,16 @@ std::vector<std::vector<rt::Value>> readColumnsAsStored(const FileDecl& file, co
 // pages alone (a key's order would cost a seek per row when its index does
 // not hold the fields). Each row also gives its row id (ColumnRow::rowId),
 // so that a caller that needs some rows in a key's order can sort them in
-// memory: stored order means nothing on a server. The visit must not write to
-// the table. False (the thread's error set) on an unknown field or a failed
-// read.
+// memory: stored order means nothing on a server; a caller that does not
+// sort by it passes StoredRowIds::Skip, and the id is not read (rowId() -1).
+// The visit must not write to the table. False (the thread's error set) on an
+// unknown field or a failed read.
 //
 //   db::eachStoredRow(JCCOST_Decl, {"JobID", "CurrentBudget"},
-//                     [&](const db::ColumnRow& r) { sums[std::string(r.text(0))] += r.decimal(1); });
+//                     [&](const db::ColumnRow& r) { sums[std::string(r.text(0))] += r.decimal(1); },
+//                     db::StoredRowIds::Skip);
+enum class StoredRowIds { Read, Skip };
 bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
-                   const std::function<void(const ColumnRow&)>& visit);
+                   const std::function<void(const ColumnRow&)>& visit, StoredRowIds ids = StoredRowIds::Read);
 
 }  // namespace db

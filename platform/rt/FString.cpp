@@ -6,7 +6,7 @@
 
 namespace rt {
 
-std::string_view clipView(std::string_view s) {
+std::string_view clipBlanks(std::string_view s) {
   // Fixed-length fields are mostly padding: their blanks are skipped eight
   // at a time (every printed and compared field comes through here).
   constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;

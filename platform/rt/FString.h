@@ -15,8 +15,11 @@ namespace rt {
 int compareText(std::string_view a, std::string_view b);
 // The same with ASCII letters upper-cased (keys that ignore case).
 int compareTextNoCase(std::string_view a, std::string_view b);
-// The text without its trailing blanks (CLIP).
-std::string_view clipView(std::string_view s);
+// clipView's cut of a text that ends in a blank.
+std::string_view clipBlanks(std::string_view s);
+// The text without its trailing blanks (CLIP). Inline: most texts read from
+// the database end in no blank, and come out with one compare.
+inline std::string_view clipView(std::string_view s) { return s.empty() || s.back() != ' ' ? s : clipBlanks(s); }
 // The text without its leading and trailing blanks.
 std::string_view trimView(std::string_view s);
 

@@ -30,6 +30,18 @@ W load(const char* p) {
   return x;
 }
 
+// Whether the `n` bytes (up to 16) at `a` and `b` are the same: loads that
+// overlap inside them instead of a call of memcmp.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) return load<std::uint64_t>(a) == load<std::uint64_t>(b) &&
+                     load<std::uint64_t>(a + n - 8) == load<std::uint64_t>(b + n - 8);
+  if (n >= 4) return load<std::uint32_t>(a) == load<std::uint32_t>(b) &&
+                     load<std::uint32_t>(a + n - 4) == load<std::uint32_t>(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool JobSlots::fold(std::string_view id, Folded& out) {
@@ -75,7 +87,21 @@ void JobSlots::reserve(std::size_t jobs) {
 
 void JobSlots::grow() { reserve(table_.empty() ? 8 : table_.size()); }
 
-std::int32_t JobSlots::slot(std::string_view id) {
+std::int32_t JobSlots::slot(std::string_view given) {
+  const std::size_t n = given.size();
+  if (lastSlot_ >= 0 && n == lastSize_ && sameBytes(given.data(), lastId_, n)) return lastSlot_;
+  const std::int32_t found = lookUp(given);
+  if (n <= sizeof lastId_) {
+    if (n) std::memcpy(lastId_, given.data(), n);
+    lastSize_ = n;
+    lastSlot_ = found;
+  } else {
+    lastSlot_ = -1;
+  }
+  return found;
+}
+
+std::int32_t JobSlots::lookUp(std::string_view id) {
   id = rt::clipView(id);
   Folded f;
   if (!fold(id, f)) {
@@ -83,14 +109,12 @@ std::int32_t JobSlots::slot(std::string_view id) {
     if (added) ++count_;
     return at->second;
   }
-  if (lastSlot_ >= 0 && f == last_) return lastSlot_;
   if (2 * (static_cast<std::size_t>(count_) + 1) > table_.size()) grow();
   const std::size_t mask = table_.size() - 1;
   std::size_t at = home(f);
   while (table_[at].slot >= 0 && !(table_[at].id == f)) at = (at + 1) & mask;
   if (table_[at].slot < 0) table_[at] = Entry{f, count_++};
-  last_ = f;
-  return lastSlot_ = table_[at].slot;
+  return table_[at].slot;
 }
 
 std::int32_t JobSlots::find(std::string_view id) const {

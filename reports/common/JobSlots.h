@@ -38,6 +38,7 @@ class JobSlots {
     std::int32_t slot = -1;  // -1 empty
   };
   static bool fold(std::string_view id, Folded& out);
+  std::int32_t lookUp(std::string_view id);
   std::size_t home(const Folded& f) const;
   void grow();
 
@@ -45,7 +46,11 @@ class JobSlots {
   int shift_ = 64;
   std::unordered_map<std::string, std::int32_t, NoCaseHash, NoCaseEqual> long_;  // ids over 15 bytes
   std::int32_t count_ = 0;
-  Folded last_;
+  // The last id asked for, as given (before its blanks are cut), when of up
+  // to 16 bytes: rows of one job mostly come together, and the same bytes
+  // are the same job without a fold or a look-up.
+  char lastId_[16] = {};
+  std::size_t lastSize_ = 0;
   std::int32_t lastSlot_ = -1;
 };
 

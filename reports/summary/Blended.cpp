@@ -169,10 +169,16 @@ BlendedLines::Units BlendedLines::units(int column, const char* field) {
   return u;
 }
 
-rt::int128 BlendedLines::unitsOf(const db::ColumnRow& r, const Units& u) {
-  // As ColumnRow::decimal reads it, without a decimal made per value.
-  const rt::int128 units = u.whole ? rt::int128(r.integer(u.column)) : r.decimal(u.column).rescaled(u.scale).raw();
-  return units * u.factor;
+rt::int128 BlendedLines::decimalUnits(const db::ColumnRow& r, const Units& u) {
+  return r.decimal(u.column).rescaled(u.scale).raw() * u.factor;
+}
+
+// As ColumnRow::decimal reads it, without a decimal made per value.
+inline rt::int128 BlendedLines::unitsOf(const db::ColumnRow& r, const Units& u) {
+  if (!u.whole) [[unlikely]]
+    return decimalUnits(r, u);
+  const rt::int128 units = r.integer(u.column);
+  return u.factor == 1 ? units : units * u.factor;
 }
 
 void BlendedLines::sumAll() {
@@ -221,7 +227,7 @@ void BlendedLines::sumAll() {
     }
     s.units[kTotal] += lineCost;
     s.touched |= 1u << kTotal;
-  });
+  }, db::StoredRowIds::Skip);
   if (!read) ReadFailed("JCCost");
 }
 

@@ -127,6 +127,7 @@ class BlendedLines {
   };
   static Units units(int column, const char* field);
   static rt::int128 unitsOf(const db::ColumnRow& r, const Units& u);
+  static rt::int128 decimalUnits(const db::ColumnRow& r, const Units& u);
 
   const JCLIMITS_Record& f_;
   const UnpostedByJob& unposted_;

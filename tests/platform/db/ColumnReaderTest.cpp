@@ -1,6 +1,7 @@
 #include "db/ColumnReader.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -146,6 +147,68 @@ TEST_P(DbTest, StoredRowsAreEveryRowOnce) {
   EXPECT_NE(rt::ERRORCODE(), 0);
   EXPECT_EQ(read, 0);
   db::CLOSE(TSTCOST);
+}
+
+// Fields named in any order, one named twice, read the same values by the
+// places they were named, with or without the row ids; a wide decimal
+// (stored packed, read through its own kind) among them.
+TEST_P(DbTest, StoredRowsGiveFieldsByTheirNamedPlace) {
+  db::OPEN(TSTKINDS);
+  db::CLEAR(TSTKINDS);
+  TK.Code = "A1";
+  TK.Amount = rt::Decimal::fromRaw(-1234, 2);
+  TK.Wide = rt::Decimal::fromRaw(-123456789, 4);
+  TK.Small = -2;
+  db::ADD(TSTKINDS);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  db::CLEAR(TSTKINDS);
+  TK.Code = "b2  ";
+  TK.Wide = rt::Decimal::fromRaw(5, 4);
+  TK.Small = 7;
+  db::ADD(TSTKINDS);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  const auto show = [](const std::string& field, const db::ColumnRow& r, int i) {
+    if (field == "Code") return std::string(r.text(i));
+    if (field == "Small") return std::to_string(r.integer(i));
+    return r.decimal(i).toString();
+  };
+  const std::vector<std::vector<std::string>> orders = {
+      {"Code", "Small", "Amount", "Wide"},  // as declared
+      {"Wide", "Amount", "Small", "Code"},  // the other way round
+      {"Amount", "Code", "Wide", "Small"},
+      {"Small", "Wide", "Small", "Code"},  // one field twice
+      {"Wide"},
+  };
+  for (const auto ids : {db::StoredRowIds::Read, db::StoredRowIds::Skip}) {
+    for (const auto& fields : orders) {
+      std::string named;
+      for (const auto& f : fields) named += f + " ";
+      SCOPED_TRACE(named + (ids == db::StoredRowIds::Read ? "with ids" : "without ids"));
+      std::vector<std::string> rows;
+      ASSERT_TRUE(db::eachStoredRow(
+          TSTKINDS_Decl, fields,
+          [&](const db::ColumnRow& r) {
+            std::string row;
+            for (std::size_t i = 0; i < fields.size(); ++i)
+              row += fields[i] + "=" + show(fields[i], r, static_cast<int>(i)) + " ";
+            EXPECT_EQ(r.rowId() > 0, ids == db::StoredRowIds::Read) << r.rowId();
+            rows.push_back(row);
+          },
+          ids));
+      std::sort(rows.begin(), rows.end());
+      std::vector<std::string> expected;
+      for (const auto& values : std::vector<std::map<std::string, std::string>>{
+               {{"Code", "A1"}, {"Small", "-2"}, {"Amount", "-12.34"}, {"Wide", "-12345.6789"}},
+               {{"Code", "b2"}, {"Small", "7"}, {"Amount", "0.00"}, {"Wide", "0.0005"}}}) {
+        std::string row;
+        for (const auto& f : fields) row += f + "=" + values.at(f) + " ";
+        expected.push_back(row);
+      }
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(rows, expected);
+    }
+  }
+  db::CLOSE(TSTKINDS);
 }
 
 // A visit may read again, the same table through the same columns (the

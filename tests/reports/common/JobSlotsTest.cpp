@@ -70,6 +70,27 @@ TEST(JobSlots, EveryLengthFoldsItsOwnBytes) {
   }
 }
 
+// Ids one after the other that differ in a single byte, anywhere in them,
+// at every length up to past the width kept of the last id: each its own
+// slot, and the first one's again when it comes back.
+TEST(JobSlots, NextIdDifferingInOneByteIsAnotherJob) {
+  tlyjc::JobSlots slots;
+  const std::string letters = "abcdefghijklmnopqr";
+  for (std::size_t n = 1; n <= 18; ++n)
+    for (std::size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(std::to_string(n) + " bytes, byte " + std::to_string(at));
+      const std::string id = letters.substr(0, n);
+      std::string other = id;
+      other[at] = '#';
+      const std::int32_t first = slots.slot(id);
+      const std::int32_t second = slots.slot(other);
+      EXPECT_NE(second, first);
+      EXPECT_EQ(slots.slot(other), second);
+      EXPECT_EQ(slots.slot(id), first);
+      EXPECT_EQ(slots.slot(id + "  "), first);  // the same job with its blanks
+    }
+}
+
 TEST(JobSlots, EverySlotKeptAsTheTableGrows) {
   for (const std::size_t room : {std::size_t{0}, std::size_t{3}, std::size_t{5000}}) {
     SCOPED_TRACE(room);
