@@ -539,7 +539,12 @@ const char* layNumber64(const Spec& s, std::string_view pic, std::uint64_t m, in
     put(trailSign);
     put(curTrail);
   }
-  if (places > 0) {
+  if (places == 2) {
+    // Most figures show cents: both digits in one copy.
+    w -= 2;
+    std::memcpy(w, kDigitPairs + 2 * frac, 2);
+    *--w = s.decimalSep;
+  } else if (places > 0) {
     char* const decimalsEnd = w;
     std::memset(decimalsEnd - 20, '0', 20);  // the decimals' leading zeros
     digitsBackwards(frac, decimalsEnd);
