@@ -45,9 +45,6 @@ enum : std::uint8_t {
 };
 constexpr std::size_t kMaxVarint = 10;
 
-std::uint64_t zigzag(std::int64_t v) {
-  return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
-}
 std::int64_t unzigzag(std::uint64_t u) { return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1); }
 char* putVarint(char* p, std::uint64_t u) {
   while (u >= 0x80) {
@@ -56,10 +53,6 @@ char* putVarint(char* p, std::uint64_t u) {
   }
   *p++ = static_cast<char>(u);
   return p;
-}
-// A step from `from` to `to`; both are 32-bit, so the step always fits.
-char* putStep(char* p, std::int32_t from, std::int32_t to) {
-  return putVarint(p, zigzag(static_cast<std::int64_t>(to) - from));
 }
 
 void put32(std::string& b, std::int32_t v) {

@@ -535,9 +535,12 @@ TEST(Picture, FiguresLaidOutInRoomAreTheTextsFormatToAppends) {
         continue;
       }
       const __int128 usualRaw = 1000000000000000;
-      if (v.raw() > -usualRaw && v.raw() < usualRaw && v.scale() <= 4 && p.spec().places <= 4 && p.spec().size <= 100)
+      if (v.raw() > -usualRaw && v.raw() < usualRaw && v.scale() <= 4 && p.spec().places <= 4 && p.spec().size <= 100) {
         EXPECT_TRUE(done);
-      if (v.raw() >= edge || v.raw() <= -edge || text == "@n-210.2") EXPECT_FALSE(done);
+      }
+      if (v.raw() >= edge || v.raw() <= -edge || text == "@n-210.2") {
+        EXPECT_FALSE(done);
+      }
       if (!done) continue;
       EXPECT_GE(laid.data(), room);
       EXPECT_LE(laid.data() + laid.size(), room + rt::kFigureRoom);
