@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestTables.h"
 #include "db/Company.h"
 #include "db/Connection.h"
+#include "db/Statement.h"
+#include "db/TableMeta.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
 #include "support/ServerCompany.h"
@@ -47,6 +50,15 @@ class DbBase : public ::testing::Test {
   std::filesystem::path dir_ = tmp_.path();
   std::string path_ = (dir_ / "company.tly").string();
 };
+
+// What each element of `rec` binds, field by field.
+inline std::vector<db::Value> bound(const db::TableMeta& meta, const void* rec) {
+  db::ValueList out;
+  int p = 1;
+  for (const auto& f : meta.fields())
+    for (int e = 0; e < f.dim; ++e) f.ops->bind(out, p++, f.at(rec, e));
+  return out.vals;
+}
 
 // Runs on both: the company file and the server company.
 class DbTest : public DbBase, public ::testing::WithParamInterface<Backend> {

@@ -12,15 +12,6 @@ using namespace db;
 
 namespace {
 
-// What each element of `rec` binds, field by field.
-std::vector<Value> bound(const TableMeta& meta, const void* rec) {
-  ValueList out;
-  int p = 1;
-  for (const auto& f : meta.fields())
-    for (int e = 0; e < f.dim; ++e) f.ops->bind(out, p++, f.at(rec, e));
-  return out.vals;
-}
-
 std::string describe(const Value& v) {
   switch (v.type) {
     case ValType::Null: return "NULL";

@@ -23,14 +23,6 @@ std::string everyByte() {
   return s;
 }
 
-std::vector<Value> bound(const TableMeta& meta, const void* rec) {
-  ValueList out;
-  int p = 1;
-  for (const auto& f : meta.fields())
-    for (int e = 0; e < f.dim; ++e) f.ops->bind(out, p++, f.at(rec, e));
-  return out.vals;
-}
-
 bool same(const Value& a, const Value& b) {
   return a.type == b.type && a.i == b.i && a.s == b.s && (a.r == b.r || (std::isnan(a.r) && std::isnan(b.r)));
 }
