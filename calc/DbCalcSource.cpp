@@ -1689,7 +1689,8 @@ class DbCalcSource : public CalcSource {
         lines = keep(shape, "SELECT " + columnList(cm, "", cf) + " FROM " + db::quoteId(JCCOST_Decl.table) +
                                 " WHERE " + db::nocaseExpr("\"JobID\"") + " >= lower(?1)" +
                                 (until ? " AND " + db::nocaseExpr("\"JobID\"") + " < lower(?2)" : std::string()) +
-                                " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "") + (until ? "" : " LIMIT ?2"));
+                                " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "") + (until ? "" : " LIMIT ?2"),
+                      false, want.linesWhole);
       if (!lines) return false;
       from_.assign(rt::clipView(jobId));
       lines->reset();
@@ -1798,9 +1799,13 @@ class DbCalcSource : public CalcSource {
     // `forValues`: a range read that a server plans with its bounds at each
     // run (a batch's range holds a few hundred jobs' rows, which a plan made
     // without the bounds cannot tell from the whole table).
-    db::Stmt* keep(const char* shape, const std::string& sql, bool forValues = false) {
+    // `streamed`: whole lines, made into records while the server is still
+    // sending the batch (and without a result built around them).
+    db::Stmt* keep(const char* shape, const std::string& sql, bool forValues = false, bool streamed = false) {
       db::Connection* c = db::Connection::current();
-      db::Stmt* st = c ? (forValues ? c->prepareForValues(sql) : c->prepare(sql)) : nullptr;
+      db::Stmt* st = !c         ? nullptr
+                     : streamed ? c->prepareStreamed(sql)
+                                : (forValues ? c->prepareForValues(sql) : c->prepare(sql));
       if (st) shapes_[shape] = st;
       return st;
     }

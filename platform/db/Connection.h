@@ -51,6 +51,13 @@ class Connection {
   // statement is planned without them from its sixth run on, and then takes
   // the plan that suits a range of any size). The file: as prepare().
   virtual Stmt* prepareForValues(const std::string& sql) { return prepare(sql); }
+  // A kept read whose rows are handed over as they come, so the caller works
+  // on the first while the rest are on their way: a server runs it as COPY
+  // with its bound values written in (planned with them at each run) and
+  // builds no result. Until its rows end or it is reset, nothing else runs
+  // on the connection (another statement first resets it). The file: as
+  // prepare().
+  virtual Stmt* prepareStreamed(const std::string& sql) { return prepare(sql); }
   // A statement for one use.
   virtual std::unique_ptr<Stmt> prepareOnce(const std::string& sql) = 0;
   // Runs statements without rows; sets the thread's error on failure.

@@ -112,6 +112,44 @@ std::string serverFloatText(F d) {
   return std::string(b, static_cast<std::size_t>(end - b));
 }
 
+// Splits `sql` at its "?n" parameters outside quotes: texts[k] comes before
+// params[k] (1-based), texts has one more. Quoted names are lower-cased (a
+// server company's names are lower case: "JobID" is "jobid" there). Gives
+// the highest parameter number.
+int paramPieces(const std::string& sql, std::vector<std::string>& texts, std::vector<int>& params) {
+  texts.assign(1, std::string());
+  params.clear();
+  int seq = 0, most = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    std::string& out = texts.back();
+    if (quote) {
+      out += quote == '"' && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      out += c;
+      continue;
+    }
+    if (c != '?') {
+      out += c;
+      continue;
+    }
+    std::size_t j = i + 1;
+    int n = 0;
+    while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') n = n * 10 + (sql[j++] - '0');
+    if (j == i + 1) n = ++seq;
+    if (n > most) most = n;
+    params.push_back(n);
+    texts.emplace_back();
+    i = j - 1;
+  }
+  return most;
+}
+
 class PgConnection;
 
 class PgStmt final : public Stmt {
@@ -334,20 +372,156 @@ class PgStmt final : public Stmt {
   std::int64_t changes_ = 0;
 };
 
+// A read whose rows are handed over as the server sends them: the statement
+// with its bound values written in as literals (COPY takes no parameters),
+// run as COPY (...) TO STDOUT. Its rows come without a result built around
+// them: each is split at its tabs and its escapes undone in place.
+class PgCopyStmt final : public Stmt {
+ public:
+  // `texts`/`params` from paramPieces; `casts` the type each parameter takes
+  // there, `types` the rows' column types.
+  PgCopyStmt(PgConnection& c, std::vector<std::string> texts, std::vector<int> params, std::vector<std::string> casts,
+             std::vector<Oid> types)
+      : c_(c), texts_(std::move(texts)), params_(std::move(params)), casts_(std::move(casts)), types_(std::move(types)) {
+    vals_.resize(casts_.size());
+    cols_.resize(types_.size());
+  }
+  ~PgCopyStmt() override { PQfreemem(buf_); }
+
+  void bindInt64(int i, std::int64_t v) override {
+    char b[24];
+    set(i, std::string(b, std::to_chars(b, b + sizeof b, v).ptr), false);
+  }
+  void bindDouble(int i, double v) override {
+    char b[32];
+    set(i, std::string(b, std::to_chars(b, b + sizeof b, v).ptr), false);
+  }
+  void bindText(int i, const char* p, std::size_t n) override { set(i, std::string(p ? p : "", n), false); }
+  void bindBlob(int i, const void* p, std::size_t n) override {
+    set(i, std::string(n ? static_cast<const char*>(p) : "", n), true);
+  }
+  void bindNull(int i) override {
+    if (i >= 1 && static_cast<std::size_t>(i) <= vals_.size()) vals_[static_cast<std::size_t>(i - 1)] = Bound{};
+  }
+
+  ValType typeAt(int c) override {
+    const Col& v = col(c);
+    if (v.null) return ValType::Null;
+    switch (types_[static_cast<std::size_t>(c)]) {
+      case kBool: case kInt2: case kInt4: case kInt8: case kOid: return ValType::Int;
+      case kFloat4: case kFloat8: return ValType::Real;
+      case kNumeric: return std::memchr(v.p, '.', v.n) ? ValType::Real : ValType::Int;
+      case kBytea: return ValType::Blob;
+      default: return ValType::Text;
+    }
+  }
+  std::int64_t int64At(int c) override {
+    const Col& v = col(c);
+    const Oid t = types_[static_cast<std::size_t>(c)];
+    if (t == kInt8) return wholeNumber(v.p);
+    if (t == kBool) return *v.p == 't';
+    if (t == kFloat4 || t == kFloat8 || (t == kNumeric && std::memchr(v.p, '.', v.n)))
+      return static_cast<std::int64_t>(std::strtod(v.p, nullptr));
+    if (t == kBytea) return 0;
+    return wholeNumber(v.p);
+  }
+  double doubleAt(int c) override { return std::strtod(col(c).p, nullptr); }
+  std::string_view textAt(int c) override {
+    const Col& v = col(c);
+    return std::string_view(v.p, v.n);
+  }
+  std::string_view blobAt(int c) override {
+    if (types_[static_cast<std::size_t>(c)] != kBytea) return textAt(c);
+    const Col& v = col(c);
+    scratch_.clear();
+    if (v.n >= 2 && v.p[0] == '\\' && v.p[1] == 'x')
+      for (std::size_t k = 2; k + 1 < v.n; k += 2)
+        scratch_ += static_cast<char>(hexDigit(v.p[k]) * 16 + hexDigit(v.p[k + 1]));
+    return scratch_;
+  }
+
+  int step() override;
+  // Before the rows' end: outside a transaction the server is told to stop
+  // (a cancelled statement would end the caller's transaction, so in one the
+  // rest is read and dropped); either way the connection is free after.
+  void reset() override {
+    stop();
+    state_ = State::Idle;
+  }
+  // Ends the rows before another statement runs: the next step is an error.
+  void cut() {
+    stop();
+    state_ = State::Cut;
+  }
+  std::int64_t changes() override { return 0; }
+
+ private:
+  struct Bound {
+    bool null = true, blob = false;
+    std::string v;
+  };
+  struct Col {
+    const char* p = "";
+    std::size_t n = 0;
+    bool null = true;
+  };
+  enum class State { Idle, Streaming, Ended, Cut };
+
+  void set(int i, std::string v, bool blob) {
+    if (i < 1 || static_cast<std::size_t>(i) > vals_.size()) return;
+    vals_[static_cast<std::size_t>(i - 1)] = Bound{false, blob, std::move(v)};
+  }
+  const Col& col(int c) const {
+    static const Col none;
+    return static_cast<std::size_t>(c) < cols_.size() ? cols_[static_cast<std::size_t>(c)] : none;
+  }
+  bool literal(std::string& out, const Bound& b, const std::string& cast, bool conforming) const;
+  bool start();
+  void stop();
+  bool split(int n);
+  // Reads what is left of the run's replies; false (error set) when the
+  // statement failed.
+  bool finish();
+
+  PgConnection& c_;
+  std::vector<std::string> texts_;
+  std::vector<int> params_;
+  std::vector<std::string> casts_;
+  std::vector<Oid> types_;
+  std::vector<Bound> vals_;
+  std::vector<Col> cols_;
+  std::string scratch_;
+  char* buf_ = nullptr;  // the current row, its values ended by NULs in place
+  State state_ = State::Idle;
+  bool inBlock_ = false;  // the run began inside the caller's transaction
+};
+
 class PgConnection final : public Connection {
  public:
   PgConnection(PGconn* pg, std::string location) : Connection(std::move(location), true), pg_(pg) {}
   ~PgConnection() override {
+    streaming_ = nullptr;
+    streamed_.clear();
     stmts_.clear();
     PQfinish(pg_);
   }
   PGconn* pg() const { return pg_; }
+  // The connection with no streamed read open (one still open is ended: the
+  // server takes nothing else until it is).
+  PGconn* idle() {
+    if (streaming_) streaming_->cut();
+    return pg_;
+  }
+  void streamOpen(PgCopyStmt* s) { streaming_ = s; }
+  void streamClosed(PgCopyStmt* s) {
+    if (streaming_ == s) streaming_ = nullptr;
+  }
 
   Stmt* prepare(const std::string& sql) override {
     int n = 0;
     const std::string text = serverParams(sql, &n);
     const std::string name = "tly" + std::to_string(++prepared_);
-    PGresult* res = PQprepare(pg_, name.c_str(), text.c_str(), 0, nullptr);
+    PGresult* res = PQprepare(idle(), name.c_str(), text.c_str(), 0, nullptr);
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
     PQclear(res);
@@ -363,20 +537,21 @@ class PgConnection final : public Connection {
     stmts_.push_back(std::make_unique<PgStmt>(*this, std::string(), std::move(text), n, isWrite(sql)));
     return stmts_.back().get();
   }
+  Stmt* prepareStreamed(const std::string& sql) override;
   std::unique_ptr<Stmt> prepareOnce(const std::string& sql) override {
     int n = 0;
     std::string text = serverParams(sql, &n);
     return std::make_unique<PgStmt>(*this, std::string(), std::move(text), n, isWrite(sql));
   }
   bool exec(const std::string& sql) override {
-    PGresult* res = PQexec(pg_, sql.c_str());
+    PGresult* res = PQexec(idle(), sql.c_str());
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
     PQclear(res);
     return good;
   }
   // Runs a statement whose failure is of no interest.
-  void quietly(const char* sql) { PQclear(PQexec(pg_, sql)); }
+  void quietly(const char* sql) { PQclear(PQexec(idle(), sql)); }
   // A statement again after the server dropped its prepared form.
   bool reprepare(const std::string& name, const std::string& text) {
     quietly(("DEALLOCATE " + name).c_str());
@@ -407,13 +582,13 @@ class PgConnection final : public Connection {
 
  protected:
   bool autocommit() override {
-    const auto st = PQtransactionStatus(pg_);
+    const auto st = PQtransactionStatus(idle());
     return st == PQTRANS_IDLE || st == PQTRANS_UNKNOWN;
   }
   std::unordered_set<std::string> columnsOf(const std::string& table) override {
     std::unordered_set<std::string> have;
     const char* vals[1] = {table.c_str()};
-    PGresult* res = PQexecParams(pg_,
+    PGresult* res = PQexecParams(idle(),
                                  "SELECT upper(attname) FROM pg_attribute WHERE attrelid = "
                                  "to_regclass(quote_ident(lower($1))) AND attnum > 0 AND NOT attisdropped",
                                  1, nullptr, vals, nullptr, nullptr, 0);
@@ -424,7 +599,7 @@ class PgConnection final : public Connection {
   }
   std::optional<std::string> storedIndexSql(const std::string& iname) override {
     const char* vals[1] = {iname.c_str()};
-    PGresult* res = PQexecParams(pg_,
+    PGresult* res = PQexecParams(idle(),
                                  "SELECT (SELECT def FROM tly_keys WHERE name = lower($1)), "
                                  "to_regclass(quote_ident(lower($1))) IS NOT NULL",
                                  1, nullptr, vals, nullptr, nullptr, 0);
@@ -436,7 +611,7 @@ class PgConnection final : public Connection {
   }
   bool noteIndex(const std::string& iname, const std::string& sql) override {
     const char* vals[2] = {iname.c_str(), sql.c_str()};
-    PGresult* res = PQexecParams(pg_,
+    PGresult* res = PQexecParams(idle(),
                                  "INSERT INTO tly_keys (name, def) VALUES (lower($1), $2) "
                                  "ON CONFLICT (name) DO UPDATE SET def = EXCLUDED.def",
                                  2, nullptr, vals, nullptr, nullptr, 0);
@@ -477,7 +652,7 @@ class PgConnection final : public Connection {
   // The first column of the first row ("" when none).
   std::string one(const char* sql, const std::string& arg) {
     const char* vals[1] = {arg.c_str()};
-    PGresult* res = PQexecParams(pg_, sql, 1, nullptr, vals, nullptr, nullptr, 0);
+    PGresult* res = PQexecParams(idle(), sql, 1, nullptr, vals, nullptr, nullptr, 0);
     std::string r = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 ? PQgetvalue(res, 0, 0) : "";
     PQclear(res);
     return r;
@@ -486,7 +661,251 @@ class PgConnection final : public Connection {
   PGconn* pg_;
   std::uint64_t prepared_ = 0;
   std::vector<std::unique_ptr<PgStmt>> stmts_;
+  std::vector<std::unique_ptr<PgCopyStmt>> streamed_;
+  PgCopyStmt* streaming_ = nullptr;
 };
+
+Stmt* PgConnection::prepareStreamed(const std::string& sql) {
+  std::vector<std::string> texts;
+  std::vector<int> params;
+  paramPieces(sql, texts, params);
+  std::string text = texts[0];
+  for (std::size_t k = 0; k < params.size(); ++k) text += "$" + std::to_string(params[k]) + texts[k + 1];
+  // Prepared once to learn the types its values and rows take, so that each
+  // literal is read as the kept statement would read the bound value.
+  PGconn* pg = idle();
+  const std::string name = "tly" + std::to_string(++prepared_);
+  PGresult* res = PQprepare(pg, name.c_str(), text.c_str(), 0, nullptr);
+  bool good = ok(res);
+  if (!good) pgError(res, pg);
+  PQclear(res);
+  if (!good) return nullptr;
+  res = PQdescribePrepared(pg, name.c_str());
+  good = ok(res);
+  if (!good) pgError(res, pg);
+  std::vector<Oid> paramTypes, types;
+  if (good) {
+    for (int i = 0; i < PQnparams(res); ++i) paramTypes.push_back(PQparamtype(res, i));
+    for (int i = 0; i < PQnfields(res); ++i) types.push_back(PQftype(res, i));
+  }
+  PQclear(res);
+  quietly(("DEALLOCATE " + name).c_str());
+  if (!good) return nullptr;
+  std::vector<std::string> casts;
+  for (Oid t : paramTypes) {
+    casts.push_back(one("SELECT format_type($1::oid, NULL)", std::to_string(t)));
+    if (casts.back().empty()) {
+      rt::setError(rt::kFileDriver, "", "A parameter of unknown type");
+      return nullptr;
+    }
+  }
+  streamed_.push_back(
+      std::make_unique<PgCopyStmt>(*this, std::move(texts), std::move(params), std::move(casts), std::move(types)));
+  return streamed_.back().get();
+}
+
+// A value as an SQL literal of the type its parameter takes; false for a
+// text holding a NUL, which no literal can carry.
+bool PgCopyStmt::literal(std::string& out, const Bound& b, const std::string& cast, bool conforming) const {
+  if (b.null) {
+    out += "NULL::" + cast;
+    return true;
+  }
+  const bool bytes = b.blob && cast == "bytea";
+  if (!bytes && b.v.find('\0') != std::string::npos) return false;
+  // Without standard-conforming strings a backslash escapes in a plain
+  // literal too: the escaped form reads the same either way.
+  out += conforming ? "'" : "E'";
+  if (bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += conforming ? "\\x" : "\\\\x";
+    for (char ch : b.v) {
+      out += kHex[static_cast<unsigned char>(ch) >> 4];
+      out += kHex[static_cast<unsigned char>(ch) & 15];
+    }
+  } else {
+    for (char ch : b.v) {
+      if (ch == '\'')
+        out += "''";
+      else if (ch == '\\' && !conforming)
+        out += "\\\\";
+      else
+        out += ch;
+    }
+  }
+  out += "'::";
+  out += cast;
+  return true;
+}
+
+// Clears the replies left after a streamed run (a COPY result again means
+// the stream is still open: not waited on). False, with the error set when
+// `report`, when the run failed.
+bool endReplies(PGconn* pg, bool report) {
+  bool good = true;
+  while (PGresult* r = PQgetResult(pg)) {
+    const auto st = PQresultStatus(r);
+    const bool copy = st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH;
+    if (good && !ok(r)) {
+      if (report) pgError(r, pg);
+      good = false;
+    }
+    PQclear(r);
+    if (copy) break;
+  }
+  return good;
+}
+
+bool PgCopyStmt::start() {
+  PGconn* pg = c_.idle();
+  if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF) {
+    rt::setError(rt::kFileDriver, "", "A streamed read cannot run inside a pipeline");
+    return false;
+  }
+  const char* scs = PQparameterStatus(pg, "standard_conforming_strings");
+  const bool conforming = scs && std::strcmp(scs, "on") == 0;
+  std::string sql = "COPY (" + texts_[0];
+  for (std::size_t k = 0; k < params_.size(); ++k) {
+    const auto i = static_cast<std::size_t>(params_[k] - 1);
+    if (i >= vals_.size() || !literal(sql, vals_[i], casts_[i], conforming)) {
+      rt::setError(rt::kFileDriver, "", "A text holding a NUL byte cannot be sent");
+      return false;
+    }
+    sql += texts_[k + 1];
+  }
+  sql += ") TO STDOUT";
+  inBlock_ = c_.inBlock();
+  if (!PQsendQuery(pg, sql.c_str())) {
+    pgError(nullptr, pg);
+    return false;
+  }
+  PGresult* r = PQgetResult(pg);
+  const bool copying = PQresultStatus(r) == PGRES_COPY_OUT;
+  if (!copying) pgError(r, pg);
+  PQclear(r);
+  if (!copying) {
+    endReplies(pg, false);
+    return false;
+  }
+  state_ = State::Streaming;
+  c_.streamOpen(this);
+  return true;
+}
+
+bool PgCopyStmt::split(int n) {
+  if (cols_.empty()) return true;
+  char* p = buf_;
+  char* const end = buf_ + n - (n > 0 && buf_[n - 1] == '\n');
+  std::size_t c = 0;
+  for (;;) {
+    char* const f = p;
+    char* r = p;
+    while (r < end && *r != '\t' && *r != '\\') ++r;
+    char* w = r;
+    bool null = false;
+    if (r < end && *r == '\\') {
+      if (r == f && r + 1 < end && r[1] == 'N' && (r + 2 == end || r[2] == '\t')) {
+        null = true;
+        r += 2;
+      }
+      while (!null && r < end && *r != '\t') {
+        if (*r != '\\') {
+          *w++ = *r++;
+          continue;
+        }
+        if (++r == end) {
+          *w++ = '\\';
+          break;
+        }
+        const char e = *r++;
+        const auto octal = [](char x) { return x >= '0' && x <= '7'; };
+        const auto hex = [](char x) {
+          return (x >= '0' && x <= '9') || (x >= 'a' && x <= 'f') || (x >= 'A' && x <= 'F');
+        };
+        switch (e) {
+          case 'b': *w++ = '\b'; break;
+          case 'f': *w++ = '\f'; break;
+          case 'n': *w++ = '\n'; break;
+          case 'r': *w++ = '\r'; break;
+          case 't': *w++ = '\t'; break;
+          case 'v': *w++ = '\v'; break;
+          case 'x':
+            if (r < end && hex(*r)) {
+              int v = hexDigit(*r++);
+              if (r < end && hex(*r)) v = v * 16 + hexDigit(*r++);
+              *w++ = static_cast<char>(v);
+            } else {
+              *w++ = e;
+            }
+            break;
+          default:
+            if (octal(e)) {
+              int v = e - '0';
+              for (int k = 0; k < 2 && r < end && octal(*r); ++k) v = v * 8 + (*r++ - '0');
+              *w++ = static_cast<char>(v);
+            } else {
+              *w++ = e;
+            }
+        }
+      }
+    }
+    if (c == cols_.size()) return false;
+    if (null) {
+      cols_[c++] = Col{};
+    } else {
+      *w = '\0';
+      cols_[c++] = Col{f, static_cast<std::size_t>(w - f), false};
+    }
+    if (r >= end) break;
+    p = r + 1;
+  }
+  return c == cols_.size();
+}
+
+int PgCopyStmt::step() {
+  if (state_ == State::Idle && !start()) return Error;
+  if (state_ == State::Ended) return Done;
+  if (state_ == State::Cut) {
+    rt::setError(rt::kFileDriver, "", "A streamed read ended by another statement before its last row");
+    return Error;
+  }
+  PQfreemem(buf_);
+  buf_ = nullptr;
+  PGconn* pg = c_.pg();
+  const int n = PQgetCopyData(pg, &buf_, 0);
+  if (n > 0) {
+    if (split(n)) return Row;
+    reset();
+    rt::setError(rt::kFileDriver, "", "A streamed row whose values do not match its columns");
+    return Error;
+  }
+  if (n == -2) pgError(nullptr, pg);
+  const bool good = endReplies(pg, n == -1);
+  state_ = State::Ended;
+  c_.streamClosed(this);
+  return good && n == -1 ? Done : Error;
+}
+
+void PgCopyStmt::stop() {
+  if (state_ == State::Streaming) {
+    PGconn* pg = c_.pg();
+    if (!inBlock_)
+      if (PGcancel* k = PQgetCancel(pg)) {
+        char err[256];
+        PQcancel(k, err, sizeof err);
+        PQfreeCancel(k);
+      }
+    char* b = nullptr;
+    while (PQgetCopyData(pg, &b, 0) > 0) {
+      PQfreemem(b);
+      b = nullptr;
+    }
+    endReplies(pg, false);
+    c_.streamClosed(this);
+  }
+  PQfreemem(buf_);
+  buf_ = nullptr;
+}
 
 PgStmt::Args PgStmt::args() const {
   Args a;
@@ -563,6 +982,7 @@ PGresult* PgStmt::runGuarded() {
 int PgStmt::step() {
   bool guard = false;
   if (!res_) {
+    c_.idle();
     // In a transaction a failed write must not end it (as in the company
     // file, where only the statement is undone).
     guard = write_ && c_.inBlock();
@@ -643,35 +1063,11 @@ bool locationHasPassword(const std::string& location) {
 }
 
 std::string serverParams(const std::string& sql, int* count) {
-  std::string out;
-  out.reserve(sql.size() + 8);
-  int seq = 0, most = 0;
-  char quote = 0;
-  for (std::size_t i = 0; i < sql.size(); ++i) {
-    const char c = sql[i];
-    if (quote) {
-      // A server company's names are lower case: "JobID" is "jobid" there.
-      out += quote == '"' && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') {
-      quote = c;
-      out += c;
-      continue;
-    }
-    if (c != '?') {
-      out += c;
-      continue;
-    }
-    std::size_t j = i + 1;
-    int n = 0;
-    while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9') n = n * 10 + (sql[j++] - '0');
-    if (j == i + 1) n = ++seq;
-    if (n > most) most = n;
-    out += "$" + std::to_string(n);
-    i = j - 1;
-  }
+  std::vector<std::string> texts;
+  std::vector<int> params;
+  const int most = paramPieces(sql, texts, params);
+  std::string out = texts[0];
+  for (std::size_t k = 0; k < params.size(); ++k) out += "$" + std::to_string(params[k]) + texts[k + 1];
   if (count) *count = most;
   return out;
 }
@@ -684,7 +1080,7 @@ void sendTogether(std::span<Stmt* const> reads) {
   }
   // One alone gains nothing: it runs at its step as before.
   if (batch.size() < 2) return;
-  PGconn* pg = batch.front()->connection().pg();
+  PGconn* pg = batch.front()->connection().idle();
   if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF || !PQenterPipelineMode(pg)) return;
   std::size_t sent = 0;
   while (sent < batch.size() && batch[sent]->send()) ++sent;
