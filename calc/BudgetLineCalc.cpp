@@ -235,7 +235,7 @@ class LineCalc {
     Decimal cost, qty, coCost, coQty, revenue, labour, burden;
     CalcSource::WindowSums sums;
     // Rows routed to the change-order queue one by one need the walk.
-    if (figuresOnly() && !(coDetail_ && separateCO_) && windowSums(src_, l_->RecordID.view(), win_, sums)) {
+    if (!(coDetail_ && separateCO_) && windowSums(src_, l_->RecordID.view(), win_, sums)) {
       cost = sums.cost;
       qty = sums.quantity;
       if (separateCO_) {
@@ -665,7 +665,7 @@ bool sameFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
-MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Window& w, bool kept);
+MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Window& w);
 
 }  // namespace
 
@@ -682,7 +682,7 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
     const char* have = m.EntryMask.data();
     std::size_t i = 0;
     while (i < n && (have[i] == want[i] || upperAscii(have[i]) == upperAscii(want[i]))) ++i;
-    if (i == n) return materialFigures(src, m, w, true);
+    if (i == n) return materialFigures(src, m, w);
   }
   return std::nullopt;
 }
@@ -691,18 +691,18 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
   const EntryMaskText mask = entryMask(labour.CostCode.view(), "M", labour.GroupCode.view());
   int rc = 0;
   const JCCOST_Record* keptLine = kept ? src.keptBudgetLineByMask(labour.JobID.view(), mask.view(), rc) : nullptr;
-  if (keptLine) return materialFigures(src, *keptLine, w, kept);
+  if (keptLine) return materialFigures(src, *keptLine, w);
   if (rc != 0) return std::nullopt;
   std::optional<JCCOST_Record> copy;
   copy.emplace();
   rc = src.budgetLineByMask(labour.JobID.view(), mask.view(), *copy);
   if (rc != 0) return std::nullopt;
-  return materialFigures(src, *copy, w, kept);
+  return materialFigures(src, *copy, w);
 }
 
 namespace {
 
-MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Window& w, bool kept) {
+MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Window& w) {
   MaterialLine out;
   out.unitBudget = m.CurrentUnitBudget;
   out.currentBudget = m.CurrentBudget;
@@ -710,7 +710,7 @@ MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Wind
   out.storedCost = m.CostToDate;
   out.percentComplete = m.PercentComplete;
   CalcSource::WindowSums sums;
-  if (w.any() && kept && windowSums(src, m.RecordID.view(), w, sums)) {
+  if (w.any() && windowSums(src, m.RecordID.view(), w, sums)) {
     out.windowCost = sums.cost;
     out.windowUnits = sums.quantity;
   } else if (w.any()) {

@@ -1478,9 +1478,8 @@ class DbCalcSource : public CalcSource {
     db::Stmt* dated = want.dated ? ledgerRead(jobId, &d) : nullptr;
     db::Stmt* orders = want.orders ? ordersRead(jobId) : nullptr;
     db::Stmt* changeOrders = want.changeOrders ? changeOrdersRead(jobId) : nullptr;
-    // The sums' read is the dated rows' statement: one of the two.
-    const Dates sd{want.sumsWindow.from, want.sumsWindow.to};
-    db::Stmt* sums = want.sums && !dated ? ledgerRead(jobId, &sd) : nullptr;
+    // Sums from the dated rows when those are read anyway.
+    db::Stmt* sums = want.sums && !dated ? sumsRead(jobId, want.sumsWindow) : nullptr;
     std::vector<db::Stmt*> all(with);
     all.insert(all.end(), {lines, ledger, dated, orders, changeOrders, sums});
     db::sendTogether(all);
@@ -1758,9 +1757,9 @@ class DbCalcSource : public CalcSource {
       db::Stmt* dated = want.dated ? ledgerRead(jobs, &d) : nullptr;
       db::Stmt* orders = want.orders ? ordersRead(jobs) : nullptr;
       db::Stmt* changeOrders = want.changeOrders ? changeOrdersRead(jobs) : nullptr;
-      // The sums' read is the dated rows' statement, as for a job alone.
-      const Dates sd{want.sumsWindow.from, want.sumsWindow.to};
-      db::Stmt* sums = want.sums && !dated ? ledgerRead(jobs, &sd) : nullptr;
+      // Sums from the dated rows when those are read anyway, else from
+      // their own narrow statement.
+      db::Stmt* sums = want.sums && !dated ? sumsRead(jobs, want.sumsWindow) : nullptr;
       db::sendTogether({ledger, dated, orders, changeOrders, sums});
       if (ledger) takeLedger(jobs, *ledger, nullptr);
       if (dated) takeLedger(jobs, *dated, &d);
@@ -1828,6 +1827,11 @@ class DbCalcSource : public CalcSource {
       // The bound texts must outlive the statement's run: one pair a shape.
       std::string& lo = dates ? datedLo_ : ledgerLo_;
       std::string& hi = dates ? datedHi_ : ledgerHi_;
+      codeRange(jobs, lo, hi);
+      bindLedgerRange(*st, lo, hi, dates);
+      return st;
+    }
+    static void codeRange(const std::vector<JobCache>& jobs, std::string& lo, std::string& hi) {
       lo.clear();
       hi.clear();
       for (const JobCache& j : jobs) {
@@ -1836,7 +1840,27 @@ class DbCalcSource : public CalcSource {
         if (hi.empty() || p > hi) hi = p;
       }
       hi += db::textCeiling();
-      bindLedgerRange(*st, lo, hi, dates);
+    }
+
+    // The held jobs' window sums: the per-job sums' statement over the
+    // batch's range of codes. The server sends only the columns summed and
+    // the rows counted, from the code-and-date index alone.
+    db::Stmt* sumsRead(const std::vector<JobCache>& jobs, const SumsWindow& w) {
+      const db::TableMeta& gm = GLTRANS_Decl.meta();
+      const char* shape = w.periods ? "sums-periods" : "sums";
+      db::Stmt* st = kept(shape);
+      if (!st) {
+        const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
+        st = keep(shape, "SELECT " + columnList(gm, "", sumsFields(w.periods)) + " FROM " +
+                             db::quoteId(GLTRANS_Decl.table) + " WHERE " + code + " >= lower(?1) AND " + code +
+                             " < lower(?2) AND \"TransDate\" BETWEEN ?3 AND ?4 AND \"Posted\" <> 0 AND"
+                             " \"SubsidiaryID\" = 'J' ORDER BY " + orderBy(gm, "KEYSUBSIDIARYDATE", ""),
+                  true);
+        if (!st) return nullptr;
+      }
+      codeRange(jobs, sumsLo_, sumsHi_);
+      const Dates d{w.from, w.to};
+      bindLedgerRange(*st, sumsLo_, sumsHi_, &d);
       return st;
     }
 
@@ -1964,7 +1988,8 @@ class DbCalcSource : public CalcSource {
     const FieldSet lineAll_, orderAll_, orderHeadAll_, changeAll_, changeHeadAll_;
     std::uint64_t conn_ = 0;
     std::unordered_map<std::string, db::Stmt*> shapes_;
-    std::string from_, endFrom_, ledgerLo_, ledgerHi_, datedLo_, datedHi_, ordersLo_, ordersHi_, changesLo_, changesHi_;
+    std::string from_, endFrom_, ledgerLo_, ledgerHi_, datedLo_, datedHi_, sumsLo_, sumsHi_, ordersLo_, ordersHi_,
+        changesLo_, changesHi_;
     bool failed_ = false;
   };
 
@@ -2204,17 +2229,16 @@ class DbCalcSource : public CalcSource {
     asked_.sums = true;
     asked_.sumsWindow = w;
     if (j.sums && sameWindow(j.sumsWindow, w)) return j.sums;
-    if (db::Stmt* st = sumsRead(jobId, w)) return takeSums(j, *st, w, nullptr, ownSumsColumns(w.periods));
+    if (db::Stmt* st = sumsRead(jobId, w)) return takeSums(j, *st, w);
     j.sums = std::make_shared<LineSumsMap>();
     j.sumsWindow = w;
     return j.sums;
   }
 
-  // Where takeSums finds each value in a statement's row; -1: the statement
-  // tested it already (posted, "J" and dated inside the window).
+  // Where takeSums finds each value in a row of the sums' statement (which
+  // tests the rows' posting, ledger and dates itself).
   struct SumsColumns {
-    int date = -1, posted = -1, subsidiary = -1, period = -1;
-    int code = -1, type = -1, codid = -1, creditDebit = -1, amount = -1, quantity = -1, billing = -1;
+    int period = -1, code = -1, type = -1, codid = -1, creditDebit = -1, amount = -1, quantity = -1, billing = -1;
   };
   static SumsColumns sumsColumnsOf(const FieldSet& fields) {
     const db::TableMeta& gm = GLTRANS_Decl.meta();
@@ -2222,10 +2246,7 @@ class DbCalcSource : public CalcSource {
     int c = 0;
     for (int fi : fields) {
       const std::string_view name = gm.fields()[static_cast<std::size_t>(fi)].name;
-      int* to = name == "TransDate"            ? &s.date
-                : name == "Posted"             ? &s.posted
-                : name == "SubsidiaryID"       ? &s.subsidiary
-                : name == "FiscalPeriod"       ? &s.period
+      int* to = name == "FiscalPeriod"         ? &s.period
                 : name == "SubsidiaryCode"     ? &s.code
                 : name == "CostType"           ? &s.type
                 : name == "CODID"              ? &s.codid
@@ -2237,11 +2258,6 @@ class DbCalcSource : public CalcSource {
       if (to) *to = c;
       c += gm.fields()[static_cast<std::size_t>(fi)].dim;
     }
-    return s;
-  }
-  // The rows of the ledger statements (every column a line's rows are read in).
-  static const SumsColumns& ledgerSumsColumns() {
-    static const SumsColumns s = sumsColumnsOf(lineLedgerFields());
     return s;
   }
   // The sums' own statement: only what is summed and grouped by, the period
@@ -2259,18 +2275,18 @@ class DbCalcSource : public CalcSource {
     return periods ? withPeriod : plain;
   }
 
-  // `failed`, when given, is set when the read fails.
+  // The rows of a sums' statement (sumsRead); `failed`, when given, is set
+  // when the read fails.
   static std::shared_ptr<const LineSumsMap> takeSums(JobCache& j, db::Stmt& st, const SumsWindow& w,
-                                                     bool* failed = nullptr,
-                                                     const SumsColumns& c = ledgerSumsColumns()) {
+                                                     bool* failed = nullptr) {
+    const SumsColumns& c = ownSumsColumns(w.periods);
     const db::TableMeta& gm = GLTRANS_Decl.meta();
     auto size = [&](const char* name) {
       return static_cast<std::size_t>(gm.fields()[static_cast<std::size_t>(gm.findField(name))].size);
     };
     auto scale = [&](const char* name) { return gm.fields()[static_cast<std::size_t>(gm.findField(name))].scale; };
     // Each value is taken as the record's field would hold it.
-    static const std::size_t nSubsidiary = size("SubsidiaryID"), nCode = size("SubsidiaryCode"),
-                             nType = size("CostType"), nCD = size("CreditDebit");
+    static const std::size_t nCode = size("SubsidiaryCode"), nType = size("CostType"), nCD = size("CreditDebit");
     static const int amountScale = scale("Amount"), qtyScale = scale("SubsidiaryQuantity"),
                      periodScale = scale("FiscalPeriod");
     auto text = [&](int col, std::size_t n) {
@@ -2282,12 +2298,6 @@ class DbCalcSource : public CalcSource {
     std::string lastCode;
     int rc;
     while ((rc = st.step()) == db::Stmt::Row) {
-      if (c.posted >= 0 && static_cast<std::uint8_t>(st.int64At(c.posted)) == 0) continue;
-      if (c.subsidiary >= 0 && rt::compareText(text(c.subsidiary, nSubsidiary), "J") != 0) continue;
-      if (c.date >= 0) {
-        const auto date = static_cast<rt::Date>(st.int64At(c.date));
-        if (date < w.from || date > w.to) continue;
-      }
       if (w.periods) {
         const rt::Decimal p = rt::Decimal::fromRaw(st.int64At(c.period), periodScale);
         if (p < w.fpFrom || p > w.fpTo) continue;

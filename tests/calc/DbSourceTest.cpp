@@ -1309,6 +1309,109 @@ TEST_P(DbSource, JobsReadAheadAcrossUnevenJobs) {
   kept->close();
 }
 
+// A line's window figures come from its ledger rows whether a caller's
+// buffers are filled or not: the kept reads (on a server a batch's sums read
+// ahead) against rows walked one call at a time, for rows the sums tell
+// apart (change-order costs, job billings on a cost line, labour, burden,
+// unposted rows, another ledger's, on the window's edges, in another
+// period), with change orders costed apart or not.
+TEST_P(DbSource, WindowFiguresWithBuffersAreTheFiguresOnlyOnes) {
+  constexpr std::uint32_t kFebPeriod2 = 30, kFebChangeOrderDetail = 31;
+  Fixture f;
+  addManyJobs(f, 40);
+  auto& fp = f.format(kFebPeriod2);
+  fp.SelectedDates = 1;
+  fp.DateFrom = day(2024, 2, 1);
+  fp.DateTo = day(2024, 2, 29);
+  fp.SelectedFP = 1;
+  fp.FPFrom = 2;
+  fp.FPTo = 2;
+  auto& cd = f.format(kFebChangeOrderDetail);
+  cd = f.formatById(kFebDates);
+  cd.LimitID = kFebChangeOrderDetail;
+  cd.ChangeOrderDetail = 1;
+  std::uint32_t gl = 100000;
+  const std::vector<JCHEADER_Record> jobs = f.src.jobs;
+  for (std::size_t n = 0; n < jobs.size(); ++n) {
+    const std::string job = jobs[n].JobID.clip();
+    const bool hasLines = std::any_of(f.src.lines.begin(), f.src.lines.end(),
+                                      [&](const JCCOST_Record& l) { return l.JobID.clip() == job; });
+    if (job == "J100" || !hasLines) continue;
+    JCCOST_Record b;
+    b.PrimaryRecordID = static_cast<std::int32_t>(f.src.lines.size() + 1);
+    b.JobID = job;
+    b.CostCode = "2002";
+    b.CostType = "B";
+    b.RecordID = calc::recordId(job, "2002", "B", "");
+    b.EntryMask = calc::entryMask("2002", "B", "");
+    b.OriginalBudget = rt::Decimal(900);
+    b.CurrentBudget = b.OriginalBudget;
+    f.src.lines.push_back(b);
+    auto row = [&](const char* code, const char* type, rt::Date date, int period, const char* cdi,
+                   std::int64_t cents, std::int64_t qtyHundredths) -> GLTRANS_Record& {
+      GLTRANS_Record g;
+      g.RecordID = ++gl;
+      g.JournalID = "P/R";
+      g.TransDate = date;
+      g.FiscalPeriod = period;
+      g.Posted = 1;
+      g.SubsidiaryID = "J";
+      g.SubsidiaryCode = calc::recordId(job, code, type, "");
+      g.JobID = job;
+      g.CostCode = code;
+      g.CostType = type;
+      g.CreditDebit = cdi;
+      g.Amount = rt::Decimal::fromRaw(cents + static_cast<std::int64_t>(n) * 7, 2);
+      g.SubsidiaryQuantity = rt::Decimal::fromRaw(qtyHundredths, 2);
+      f.src.gl.push_back(g);
+      return f.src.gl.back();
+    };
+    row("2000", "L", day(2024, 2, 12), 2, "D", 31050, 125).CODID = 9000 + static_cast<std::int32_t>(n);
+    row("2001", "M", day(2024, 2, 29), 2, "C", 4020, 33).CODID = 9500 + static_cast<std::int32_t>(n);
+    row("2001", "M", day(2024, 2, 1), 2, "D", 17001, 250);
+    row("2001", "M", day(2024, 2, 15), 2, "C", 55500, 0).JobBilling = 1;
+    row("2002", "B", day(2024, 2, 20), 2, "D", 8833, 0);
+    row("2002", "B", day(2024, 2, 21), 3, "D", 1200, 0);  // February, period 3
+    row("2002", "B", day(2024, 3, 1), 3, "D", 999, 0);
+    row("2000", "L", day(2024, 1, 31), 1, "D", 777, 100);
+    row("2000", "L", day(2024, 2, 14), 2, "D", 66600, 400).Posted = 0;
+    row("2003", "E", day(2024, 2, 10), 2, "D", 4444, 0).SubsidiaryID = "G";
+  }
+  Company company(f);
+  const std::vector<JCCOST_Record> lines = linesInKeyOrder(f);
+  ASSERT_GT(lines.size(), 1000u);  // batches read ahead, on a server
+  auto single = calc::makeDbCalcSource();  // not opened: every line walks its rows
+  for (const bool separate : {false, true}) {
+    f.src.sys[0].SeparateChangeOrderCosts = separate ? 1 : 0;
+    company.load(f);
+    auto kept = calc::makeDbCalcSource();
+    kept->open();
+    for (const std::uint32_t limit : {kFebDates, kFebPeriod2, kFebChangeOrderDetail}) {
+      const std::string what = std::string(separate ? "apart " : "in line ") + std::to_string(limit);
+      int nonZero[16] = {};
+      for (const bool buffers : {false, true}) {
+        kept->refresh();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          const std::string id = lines[i].RecordID.str();
+          const Figures k = lineFigures(*kept, id, limit, buffers);
+          // Each line read alone is several round trips on a server: a sample.
+          if (i % 5 == 0 || lines[i].CostType == "B") {
+            const Figures s = lineFigures(*single, id, limit);
+            buffers ? expectSame(k, s, what + " " + id) : expectSameFigures(k, s, what + " " + id);
+          }
+          for (int slot = 10; slot <= 14; ++slot) nonZero[slot] += calc::slot(k.slots, slot) != 0;
+        }
+      }
+      // Revenue, labour and burden are summed; change-order costs only apart.
+      for (int slot = 10; slot <= 12; ++slot) EXPECT_GT(nonZero[slot], 60) << what << " slot " << slot;
+      if (separate) {
+        EXPECT_GT(nonZero[13], 60) << what;
+      }
+    }
+    kept->close();
+  }
+}
+
 // A whole line comes as it was written, every field of it, whether read
 // alone, with its job's lines or with a batch of jobs read ahead: on a server
 // blank columns come as nulls, which must load blank and nothing else.
