@@ -1689,7 +1689,7 @@ class DbCalcSource : public CalcSource {
                                 " WHERE " + db::nocaseExpr("\"JobID\"") + " >= lower(?1)" +
                                 (until ? " AND " + db::nocaseExpr("\"JobID\"") + " < lower(?2)" : std::string()) +
                                 " ORDER BY " + orderBy(cm, "KEYJOBCODETYPE", "") + (until ? "" : " LIMIT ?2"),
-                      false, want.linesWhole);
+                      false, true);
       if (!lines) return false;
       from_.assign(rt::clipView(jobId));
       lines->reset();
@@ -1798,8 +1798,8 @@ class DbCalcSource : public CalcSource {
     // `forValues`: a range read that a server plans with its bounds at each
     // run (a batch's range holds a few hundred jobs' rows, which a plan made
     // without the bounds cannot tell from the whole table).
-    // `streamed`: whole lines, made into records while the server is still
-    // sending the batch (and without a result built around them).
+    // `streamed`: a batch's lines, made into records while the server is
+    // still sending them (and without a result built around them).
     db::Stmt* keep(const char* shape, const std::string& sql, bool forValues = false, bool streamed = false) {
       db::Connection* c = db::Connection::current();
       db::Stmt* st = !c         ? nullptr
