@@ -1673,6 +1673,12 @@ class DbCalcSource : public CalcSource {
       st->reset();
       return !failed_;
     }
+    // The thread's connection opened and its first statement planned before
+    // any batch is asked of it (one line's end: a read of the key's index).
+    void warm() {
+      std::optional<std::string> end;
+      batchEnd("", 1, end);
+    }
     // The batch's lines, its jobs and where the lines go on; with `until`
     // (from batchEnd) the lines of the jobs before it.
     bool readLines(std::string_view jobId, std::int64_t most, const JobReads& want, AheadBatch& out,
@@ -2012,10 +2018,10 @@ class DbCalcSource : public CalcSource {
       std::int64_t rows = 0;
       Covers covers;
     };
-    // Each thread waits for the server's rows, then makes them into records:
-    // four keep the calculation fed on an idle machine (two did as well when
-    // the machine was busy, at less of the server's CPU).
-    static constexpr int kThreads = 4;
+    // Each thread makes a batch's rows into records as the server sends them:
+    // three keep the calculation as fed as four or five did on an idle
+    // machine, at less of the server's CPU (two were as good when it was busy).
+    static constexpr int kThreads = 3;
     static constexpr std::uint64_t kDepth = kThreads;  // batches read beyond the one taken last
 
     AheadPool() {
@@ -2071,6 +2077,10 @@ class DbCalcSource : public CalcSource {
    private:
     void run() {
       AheadReader reader;  // the thread's statements, on its connection
+      // Every thread connects at once: opened when a thread's first batch
+      // came, the connections (tens of ms each, a new server process) were
+      // opened one after another along the chain of batch ends.
+      reader.warm();
       std::unique_lock<std::mutex> l(mu_);
       for (;;) {
         cv_.wait(l, [&] { return stop_ || (pending_ && pendingSeq_ < taken_ + kDepth); });
