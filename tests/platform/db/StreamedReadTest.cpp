@@ -251,7 +251,9 @@ TEST_F(ServerStreamedRead, ResetBeforeTheEndLeavesTheConnectionUsable) {
   };
   for (const bool inTransaction : {false, true}) {
     const std::string what = inTransaction ? "in a transaction" : "alone";
-    if (inTransaction) ASSERT_TRUE(c_->exec("BEGIN; INSERT INTO kept VALUES (1)")) << rt::FILEERROR();
+    if (inTransaction) {
+      ASSERT_TRUE(c_->exec("BEGIN; INSERT INTO kept VALUES (1)")) << rt::FILEERROR();
+    }
     firstRows(3);
     many->reset();
     EXPECT_EQ(one("SELECT 42"), "42") << what;
