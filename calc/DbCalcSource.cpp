@@ -1852,16 +1852,10 @@ class DbCalcSource : public CalcSource {
     // batch's range of codes. The server sends only the columns summed and
     // the rows counted, from the code-and-date index alone.
     db::Stmt* sumsRead(const std::vector<JobCache>& jobs, const SumsWindow& w) {
-      const db::TableMeta& gm = GLTRANS_Decl.meta();
       const char* shape = w.periods ? "sums-periods" : "sums";
       db::Stmt* st = kept(shape);
       if (!st) {
-        const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
-        st = keep(shape, "SELECT " + columnList(gm, "", sumsFields(w.periods)) + " FROM " +
-                             db::quoteId(GLTRANS_Decl.table) + " WHERE " + code + " >= lower(?1) AND " + code +
-                             " < lower(?2) AND \"TransDate\" BETWEEN ?3 AND ?4 AND \"Posted\" <> 0 AND"
-                             " \"SubsidiaryID\" = 'J' ORDER BY " + orderBy(gm, "KEYSUBSIDIARYDATE", ""),
-                  true);
+        st = keep(shape, sumsSql(w.periods), true);
         if (!st) return nullptr;
       }
       codeRange(jobs, sumsLo_, sumsHi_);
@@ -2285,6 +2279,21 @@ class DbCalcSource : public CalcSource {
     return periods ? withPeriod : plain;
   }
 
+  // The sums' statement over a range of codes: only the rows the sums count
+  // (posted "J" rows dated inside the window), in the code-and-date index's
+  // order; `indexedBy` names that index to a company file.
+  static std::string sumsSql(bool periods, bool indexedBy = false) {
+    const db::TableMeta& gm = GLTRANS_Decl.meta();
+    const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
+    const bool server = db::serverDialect();
+    return "SELECT " + columnList(gm, "", sumsFields(periods)) + " FROM " + db::quoteId(GLTRANS_Decl.table) +
+           (indexedBy ? " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string("_KEYSUBSIDIARYDATE")) : "") +
+           " WHERE " + code + (server ? " >= lower(?1) AND " : " >= ?1 AND ") + code +
+           (server ? " < lower(?2)" : " < ?2") +
+           " AND \"TransDate\" BETWEEN ?3 AND ?4 AND \"Posted\" <> 0 AND \"SubsidiaryID\" = 'J'"
+           " ORDER BY " + orderBy(gm, "KEYSUBSIDIARYDATE", "");
+  }
+
   // The rows of a sums' statement (sumsRead); `failed`, when given, is set
   // when the read fails.
   static std::shared_ptr<const LineSumsMap> takeSums(JobCache& j, db::Stmt& st, const SumsWindow& w,
@@ -2352,21 +2361,11 @@ class DbCalcSource : public CalcSource {
   // posted "J" rows only: each column read costs about as much as the row's
   // seek, and the rows of every line of a job pass through here.
   db::Stmt* sumsRead(std::string_view jobId, const SumsWindow& w) {
-    const db::TableMeta& gm = GLTRANS_Decl.meta();
     const std::string shape = w.periods ? "calc|sums-of-job-periods" : "calc|sums-of-job";
     db::Stmt* st = cached(shape);
     if (!st) {
-      const std::string code = db::nocaseExpr("\"SubsidiaryCode\"");
-      const std::string cols =
-          "SELECT " + columnList(gm, "", sumsFields(w.periods)) + " FROM " + db::quoteId(GLTRANS_Decl.table);
-      const std::string where = " WHERE " + code + (db::serverDialect() ? " >= lower(?1) AND " : " >= ?1 AND ") + code +
-                                (db::serverDialect() ? " < lower(?2)" : " < ?2") +
-                                " AND \"TransDate\" BETWEEN ?3 AND ?4 AND \"Posted\" <> 0 AND \"SubsidiaryID\" = 'J'"
-                                " ORDER BY " + orderBy(gm, "KEYSUBSIDIARYDATE", "");
-      if (!db::serverDialect())
-        st = statement(cols + " INDEXED BY " + db::quoteId(GLTRANS_Decl.table + std::string("_KEYSUBSIDIARYDATE")) +
-                       where);
-      if (!st) st = statement(cols + where);
+      if (!db::serverDialect()) st = statement(sumsSql(w.periods, true));
+      if (!st) st = statement(sumsSql(w.periods));
       if (st) shapes_.emplace(shape, st);
     }
     if (!st) return nullptr;
