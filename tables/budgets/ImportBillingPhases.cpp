@@ -242,8 +242,9 @@ bool jobHasPhases(const rt::FString<10>& job) {
 
 }  // namespace
 
-bool ReplaceJobPhases(std::string_view jobText, const std::vector<PhaseRow>& rows) {
-  const rt::FString<10> job(jobText);
+namespace {
+
+bool replacePhases(const rt::FString<10>& job, const std::vector<PhaseRow>& rows) {
   if (jobHasPhases(job)) {
     const int answer = ui::MESSAGE(
         "This job already has billing phases. Do you want|to remove the existing billing phases and import|new phases?",
@@ -280,6 +281,19 @@ bool ReplaceJobPhases(std::string_view jobText, const std::vector<PhaseRow>& row
       return RowFailure("Inserting UserLog", "");
     return {};
   });
+}
+
+}  // namespace
+
+bool ReplaceJobPhases(std::string_view jobText, const std::vector<PhaseRow>& rows) {
+  // The run locks every table it writes, the activity log among them, so it
+  // opens them itself: no window before it has opened the log.
+  Relate_JCPHASE.Open();  // the phases with their billing-code rows
+  Access_USERLOG.Open();
+  const bool replaced = replacePhases(rt::FString<10>(jobText), rows);
+  Access_USERLOG.Close();
+  Relate_JCPHASE.Close();
+  return replaced;
 }
 
 }  // namespace tlyjc::budgets

@@ -20,6 +20,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
+#include "support/MenuState.h"
 #include "ui/Window.h"
 
 namespace budgettest {

@@ -85,7 +85,7 @@ TEST_F(PhaseImport, PreviewThenImportReplacesThePhasesAndTheirBillingCodes) {
       .call([](ui::Window& w) { EXPECT_FALSE(w.usable(w.feq("?IMPORT"))); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTBILLINGPHASES();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(phases(), (std::vector<std::string>{"1:100|Site, work|10.00|500.00|50.0000|each|5000-AB",
                                                 "2:200|A description longer than thir|4.00|50.00|12.5000|linea|"}));
@@ -107,7 +107,7 @@ TEST_F(PhaseImport, ABadLineStopsThePreviewWithItsLineAndField) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTBILLINGPHASES();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(phases().size(), 1u);
 }
@@ -125,7 +125,7 @@ TEST_F(PhaseImport, AMissingFileCanBeChosenAgainAndIsKeptInTheSource) {
       .answer(1, "successfully imported")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTBILLINGPHASES();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(phases(), (std::vector<std::string>{"1:7|Drywall|0.00|0.00|0.0000||"}));
   db::SET(JCLIMITS);
@@ -148,7 +148,7 @@ TEST_F(PhaseImport, AFailedInsertMidwayKeepsTheOldPhases) {
       .call([](ui::Window& w) { EXPECT_TRUE(w.usable(w.feq("?IMPORT"))); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTBILLINGPHASES();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(phases().size(), 1u);
   EXPECT_EQ(billCodes(), 1);
@@ -171,7 +171,7 @@ TEST_F(PhaseImport, AFailedDeleteOfTheOldPhasesChangesNothing) {
       .answer(1, "Deleting JCPhase records (job J1)")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTBILLINGPHASES();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(phases().size(), 2u);
   EXPECT_EQ(billCodes(), 2);
@@ -186,7 +186,7 @@ TEST_F(PhaseImport, AHeldCompanyImportsNothing) {
   });
   s.press("?IMPORT").answer(1, "Nothing was changed").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTBILLINGPHASES();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   other_.reset();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(phases().empty());
