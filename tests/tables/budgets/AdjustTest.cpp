@@ -45,7 +45,7 @@ TEST_F(Adjust, InPlaceKeepsChangeOrdersAndTabbingReappliesPercentages) {
       .editKey("?LIST", ui::Key::Enter)
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  ADJUSTBUDGETS();
+  tlytest::fromMenu(ADJUSTBUDGETS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "0.00/750.00/800.00/75.00");
   EXPECT_EQ(figures("0200M"), "0.00/0.00/0.00/0.00");
@@ -57,7 +57,7 @@ TEST_F(Adjust, AllCodesScalesEveryImportedLineOfTheJobOnly) {
   ui::Script s;
   s.window("Adjust All Codes").type("?MOD:ADJUSTMENTPERCENT", "50.50").press("?PROCEED").answer(1, "Process Complete");
   ui::HeadlessDriver d(s);
-  ADJUSTBUDGETGLOBAL();
+  tlytest::fromMenu(ADJUSTBUDGETGLOBAL);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "505.00/505.00/505.00/50.50");
   EXPECT_EQ(figures("0200M"), "0.51/0.51/0.51/50.50");  // 0.51005
@@ -84,7 +84,7 @@ TEST_F(Adjust, AllCodesRefusesZeroAndPercentagesThatDoNotFit) {
       .answer(1, "-999.99 and 999.99")
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  ADJUSTBUDGETGLOBAL();
+  tlytest::fromMenu(ADJUSTBUDGETGLOBAL);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
 }
@@ -101,7 +101,7 @@ TEST_F(Adjust, InPlaceRefusesAPercentageThatDoesNotFit) {
       .editKey("?LIST", ui::Key::Enter)
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  ADJUSTBUDGETS();
+  tlytest::fromMenu(ADJUSTBUDGETS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "0.00/100.00/150.00/10.00");
 }
@@ -149,7 +149,7 @@ TEST_F(Adjust, HeaderSortIsKeptForTheNextOpeningAndHelpNamesItsTopic) {
         .answer(1, "No help is available for the topic \"AdjustBudgets\".")
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    ADJUSTBUDGETS();
+    tlytest::fromMenu(ADJUSTBUDGETS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   ui::Script s;
@@ -160,7 +160,7 @@ TEST_F(Adjust, HeaderSortIsKeptForTheNextOpeningAndHelpNamesItsTopic) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  ADJUSTBUDGETS();
+  tlytest::fromMenu(ADJUSTBUDGETS);
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
 }

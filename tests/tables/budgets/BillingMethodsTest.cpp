@@ -84,7 +84,7 @@ TEST_F(Methods, TheWindowShowsAndSetsMethodsAndAppliesThemToPhases) {
       .answer("&Yes", "Confirm Apply to All")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  CHANGEALLBILLINGMETHODS();
+  tlytest::fromMenu(CHANGEALLBILLINGMETHODS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(JCH.MaterialFlag, "1");
   EXPECT_EQ(JCH.SubcontractFlag, "2");

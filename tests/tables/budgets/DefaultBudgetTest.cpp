@@ -89,7 +89,7 @@ TEST_F(DefaultBudget, AddedLinesAreStoredAndShownAgain) {
       .press("?OK")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEDEFAULTBUDGET();
+  tlytest::fromMenu(BROWSEDEFAULTBUDGET);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(rows(), (std::vector<std::string>{"DefaultBud|1|LineItem|0100MB  |725"}));
 }
@@ -108,7 +108,7 @@ TEST_F(DefaultBudget, ACodeOutsideTheDictionaryIsRefused) {
       .press("?CANCEL")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEDEFAULTBUDGET();
+  tlytest::fromMenu(BROWSEDEFAULTBUDGET);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(rows().empty());
 }
@@ -134,7 +134,7 @@ TEST_F(DefaultBudget, HelpTopicsAndSpellCheck) {
   if (dictionary) s.type("?COSTCODE", "0100").key(ui::Key::F7, "?COSTCODE").answer(1, "The spelling check is complete.");
   s.press("?CANCEL").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEDEFAULTBUDGET();
+  tlytest::fromMenu(BROWSEDEFAULTBUDGET);
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
   if (dictionary) { EXPECT_EQ(d.messages().back().title, "Spelling"); }

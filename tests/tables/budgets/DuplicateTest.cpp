@@ -25,7 +25,7 @@ class Duplicate : public budgettest::BudgetCompany {
   }
   static void run(ui::Script& s) {
     ui::HeadlessDriver d(s);
-    DUPLICATECODES();
+    tlytest::fromMenu(DUPLICATECODES);
     EXPECT_TRUE(d.ok()) << d.report();
   }
 };

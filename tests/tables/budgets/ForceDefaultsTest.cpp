@@ -107,7 +107,7 @@ TEST_F(Force, TheWindowAsksAndBlankCraftsCanBeWithdrawn) {
     else
       s.press("?CANCEL");
     ui::HeadlessDriver d(s);
-    ForceDefaults();
+    tlytest::fromMenu(ForceDefaults);
     EXPECT_TRUE(d.ok()) << d.report();
     if (c.labor) { EXPECT_EQ(fields("J2", "0100L"), c.labor); }
   }

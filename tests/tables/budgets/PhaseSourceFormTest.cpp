@@ -1,13 +1,14 @@
 // The billing-phase import source form: the layout read into the shared
 // list with the phase contents, saved back with unknown letters as 'N', the
-// new-source defaults and the reserved name.
+// new-source defaults and the reserved name; opened as users open it, from
+// the import window's list of sources.
 #include <gtest/gtest.h>
 
 #include "BudgetsFixture.h"
 #include "tables/closing/ImportLayout.h"
 #include "ui/HeadlessDriver.h"
 
-extern "C" void UPDATEBILLINGPHASEIMPORT();
+extern "C" void IMPORTBILLINGPHASES();
 
 namespace {
 
@@ -38,6 +39,7 @@ TEST_F(PhaseSource, AChangedSourceReadsAndSavesItsLayout) {
   db::ADD(JCLIMITS);
   emptyLayout();
   ui::Script s;
+  s.window("Import Billing Phases").choose("?SOURCES", 1).press("?CHANGE");
   s.window("Changing a Billing Phase Import Source  (Estimate)")
       .call([](ui::Window&) {
         EXPECT_EQ(layoutRows(), (std::vector<std::string>{"1|Phase Number|10|1", "2|Description|30|11",
@@ -46,10 +48,10 @@ TEST_F(PhaseSource, AChangedSourceReadsAndSavesItsLayout) {
       })
       .choose("?LAYOUTLIST", 2)
       .press("?DELETE")
-      .press("?OK");
+      .press("?OK")
+      .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  classlib::RequestGlobal() = classlib::ChangeRecord;
-  UPDATEBILLINGPHASEIMPORT();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   db::SET(JCLIMITS);
   db::NEXT(JCLIMITS);
@@ -57,17 +59,17 @@ TEST_F(PhaseSource, AChangedSourceReadsAndSavesItsLayout) {
 }
 
 TEST_F(PhaseSource, ANewSourceIsCommaDelimitedAndMayNotBeCalledEstivo) {
-  emptyLayout();
   ui::Script s;
+  s.window("Import Billing Phases").press("?INSERT");
   s.window("Adding a Billing Phase Import Source  (New)")
       .type("?JCL:REPORTTITLE", "Estivo")
       .press("?OK")
       .answer(1, "Please select another name")
       .type("?JCL:REPORTTITLE", "estivo")
-      .press("?OK");
+      .press("?OK")
+      .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  classlib::RequestGlobal() = classlib::InsertRecord;
-  UPDATEBILLINGPHASEIMPORT();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(d.ok()) << d.report();
   db::SET(JCLIMITS);
   db::NEXT(JCLIMITS);

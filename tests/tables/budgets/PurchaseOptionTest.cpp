@@ -75,7 +75,7 @@ TEST_F(PurchaseOption, WayCMakesAnApprovedChangeOrder) {
   ui::Script s;
   s.window("Confirm Insert of Purchase Option (Deck)").expect("?JCCOH1:REQUESTEDAMT", "2,000.00").press("?PROCEED");
   ui::HeadlessDriver d(s);
-  IMPORTPURCHASEOPTION();
+  tlytest::fromMenu(IMPORTPURCHASEOPTION);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "200.00/1000.00/1200.00/10.0000");
   EXPECT_EQ(figures("0200M"), "0.00/500.00/500.00/0.0000");
@@ -103,7 +103,7 @@ TEST_F(PurchaseOption, WayNRaisesOriginalBudgetsWithoutAChangeOrder) {
   ui::Script s;
   s.window("Confirm Insert of Purchase Option (Deck)").radio("?WAYN").press("?PROCEED");
   ui::HeadlessDriver d(s);
-  IMPORTPURCHASEOPTION();
+  tlytest::fromMenu(IMPORTPURCHASEOPTION);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "1200.00/0.00/1200.00/10.0000");
   EXPECT_EQ(figures("0200M"), "500.00/0.00/500.00/0.0000");

@@ -104,7 +104,7 @@ TEST_F(QuickEntry, AddsLinesEachWayWithTheirDefaults) {
       .press("?OK")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  QUICKBUDGETENTRY();
+  tlytest::fromMenu(QUICKBUDGETENTRY);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lineText("0100L"), "5000125000|10.00|2.00|CARPGL1C1|1250.00|1|EA|I");
   EXPECT_EQ(lineText("0100B"), "5900120000|0.00|0.00||0.00|0|EA|I");
@@ -131,7 +131,7 @@ TEST_F(QuickEntry, WithoutTheDepartmentAllTwelveCharactersAreKept) {
       .press("?OK")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  QUICKBUDGETENTRY();
+  tlytest::fromMenu(QUICKBUDGETENTRY);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lineText("0100L"), "500099500011|10.00|2.00|CARPGL1C1|0.00|0|EA|I");
   EXPECT_EQ(tlyjc::DepartmentSegment.get().clip(), "None");
@@ -157,7 +157,7 @@ TEST_F(QuickEntry, InactiveCodesAskAndVendorPrefixesOfTwoOpenTheLookup) {
       .press("?OK")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  QUICKBUDGETENTRY();
+  tlytest::fromMenu(QUICKBUDGETENTRY);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lineText("0200M"), "|0.00|0.00||0.00|4||I");  // the dictionary has no material account
 }
@@ -185,7 +185,7 @@ TEST_F(QuickEntry, LinesWithPostedCostStayAndOthersGoWithTheirActivityLinks) {
       .answer("&Yes", "Confirm Delete")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  QUICKBUDGETENTRY();
+  tlytest::fromMenu(QUICKBUDGETENTRY);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(masks("J1"), std::vector<std::string>{"0100L"});
   EXPECT_EQ(db::RECORDS(JCACTLNK), 0);

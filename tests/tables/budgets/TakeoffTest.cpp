@@ -110,7 +110,7 @@ class Takeoff : public budgettest::BudgetCompany {
     if (std::string(answer) == "&Finish") s.answer(1, "Budget has been imported.");
     s.press("?CLOSE");
     ui::HeadlessDriver d(s);
-    TAKEORACOMMUNICATE();
+    tlytest::fromMenu(TAKEORACOMMUNICATE);
     EXPECT_TRUE(d.ok()) << d.report();
   }
 };
@@ -158,7 +158,7 @@ TEST_F(Takeoff, AMissingExportFileIsNamedInTheWindowAndTheListsStayEmpty) {
       .answer(1, "No Line Items Found")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  TAKEORACOMMUNICATE();
+  tlytest::fromMenu(TAKEORACOMMUNICATE);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 

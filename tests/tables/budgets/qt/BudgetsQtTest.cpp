@@ -98,7 +98,7 @@ TEST_F(BudgetsQt, QuickEntryAddsALineFromTheDictionary) {
          return click(*w, "?CLOSE");
        }},
   });
-  QUICKBUDGETENTRY();
+  tlytest::fromMenu(QUICKBUDGETENTRY);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   ASSERT_TRUE(line("J1", "0100L"));
   EXPECT_EQ(rt::Decimal(JCC.CurrentBudget).toString(), "1250.00");
@@ -142,7 +142,7 @@ TEST_F(BudgetsQt, ImportPreviewsAFileAndWritesThePhases) {
          return w && click(*w, "?CLOSE");
        }},
   });
-  IMPORTBILLINGPHASES();
+  tlytest::fromMenu(IMPORTBILLINGPHASES);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(db::RECORDS(JCPHASE), 2);
 }
