@@ -66,7 +66,7 @@ TEST_F(LineForm, LinesAreAddedInSeriesForTheCallersJob) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   startInsert();
-  UPDATEJCCOST();
+  tlytest::fromMenu(UPDATEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(lines(), 2);
@@ -107,7 +107,7 @@ TEST_F(LineForm, OkRefusesBadKeysWithTheirMessages) {
     s.press("?CANCEL");
     ui::HeadlessDriver d(s);
     startInsert();
-    UPDATEJCCOST();
+    tlytest::fromMenu(UPDATEJCCOST);
     EXPECT_TRUE(d.ok()) << c.code << " " << c.length << "\n" << d.report();
     EXPECT_EQ(lines(), before + (c.saved ? 1 : 0)) << c.code;
   }
@@ -132,7 +132,7 @@ TEST_F(LineForm, BlankAccountStopsSilentlyAndHeadingsAndInactiveCodesAreAsked) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   startInsert();
-  UPDATEJCCOST();
+  tlytest::fromMenu(UPDATEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lines(), 0);
 }
@@ -163,7 +163,7 @@ TEST_F(LineForm, ALineWithPostingsKeepsItsKey) {
     JCC.RecordID = "J-1       0100      M   ";
     db::GET(JCCOST, JCC_KEYRECORDID);
     classlib::RequestGlobal() = classlib::ChangeRecord;
-    UPDATEJCCOST();
+    tlytest::fromCaller(UPDATEJCCOST, {&JCCOST});
     EXPECT_TRUE(d.ok()) << d.report();
   }
 }
@@ -186,7 +186,7 @@ TEST_F(LineForm, NotesOfANewLineGoWhenItIsGivenUp) {
   NOTE.EntityID = "J-10100M";  // another line's note stays
   db::ADD(NOTES);
   startInsert();
-  UPDATEJCCOST();
+  tlytest::fromMenu(UPDATEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(db::RECORDS(NOTES), 1);
 }
@@ -220,7 +220,7 @@ TEST_F(LineForm, DescriptionCaseRuleEnterAndF10) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   startInsert();
-  UPDATEJCCOST();
+  tlytest::fromMenu(UPDATEJCCOST);
   const std::string rule = GETCASE("000JCC:Description");
   std::filesystem::current_path(old);
   EXPECT_TRUE(d.ok()) << d.report();

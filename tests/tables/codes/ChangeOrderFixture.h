@@ -21,6 +21,7 @@
 #include "frame/TempDir.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "support/MenuState.h"
 
 namespace cotest {
 

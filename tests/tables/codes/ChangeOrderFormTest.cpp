@@ -81,7 +81,7 @@ TEST_F(ChangeOrderForm, NewChangeOrderWithALineIsAppliedOnOk) {
   ui::HeadlessDriver d(s);
   JCH.JobName = "edited, not saved";
   startInsert();
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCHEADER});  // the job form holds its job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(storedJob(), "105000.00/3000.00");
@@ -107,7 +107,7 @@ TEST_F(ChangeOrderForm, CancelledInsertLeavesNothingUnderItsNumber) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   startInsert();
-  UpdateJCCOH();
+  tlytest::fromMenu(UpdateJCCOH);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
   EXPECT_EQ(count(JCCOH) + count(JCCOD), 0);
@@ -130,7 +130,7 @@ TEST_F(ChangeOrderForm, CancelAfterLineEditsPutsTheLinesBack) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   start(classlib::ChangeRecord, coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   const auto lines = tlyjc::StoredLines(coid);
   ASSERT_EQ(lines.size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(ChangeOrderForm, CancelAfterLineEditsPutsTheLinesBack) {
       .press("?OK");
   ui::HeadlessDriver d2(s2);
   start(classlib::ChangeRecord, coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(line("01000S").current, "12500.00");
   EXPECT_EQ(storedJob(), "105000.00/2500.00");
@@ -160,7 +160,7 @@ TEST_F(ChangeOrderForm, OkWithoutChangesKeepsTotalsAndWritesNoLogRow) {
   s.window("Changing a Change Order").press("?OK");
   ui::HeadlessDriver d(s);
   start(classlib::ChangeRecord, coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(storedJob(), "105000.00/3000.00");
   EXPECT_EQ(line("01000S").current, "13000.00");
@@ -179,7 +179,7 @@ TEST_F(ChangeOrderForm, StatusCaptionAndUnapproving) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   start(classlib::ChangeRecord, coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(storedJob(), "100000.00/0.00");
   EXPECT_EQ(line("01000S").current, "10000.00");
@@ -204,7 +204,7 @@ TEST_F(ChangeOrderForm, AnotherChangeOrdersNumberAsksFirst) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   startInsert();
-  UpdateJCCOH();
+  tlytest::fromMenu(UpdateJCCOH);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count(JCCOH), 2);
 }
@@ -215,7 +215,7 @@ TEST_F(ChangeOrderForm, DeleteRequestTakesBackTheEffectAndTheRows) {
   s.answer(ui::Button::Ok, "Press OK to confirm deletion");
   ui::HeadlessDriver d(s);
   start(classlib::DeleteRecord, coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count(JCCOH) + count(JCCOD), 0);
   EXPECT_EQ(storedJob(), "100000.00/0.00");

@@ -61,7 +61,7 @@ TEST_F(ChangeOrderLineForm, OkChecksTheCodeAndMarksBlankLines) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   startInsert();
-  UpdateJCCOD();
+  tlytest::fromMenu(UpdateJCCOD);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   const std::string nb(1, static_cast<char>(0xA0));
@@ -91,7 +91,7 @@ TEST_F(ChangeOrderLineForm, ZeroCodeIsRefusedAndANewLineGivenUpTakesItsDelays) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   startInsert();
-  UpdateJCCOD();
+  tlytest::fromMenu(UpdateJCCOD);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count(JCCOD), 0);
   EXPECT_EQ(count(JCACTCO), 0);
@@ -117,9 +117,9 @@ TEST_F(ChangeOrderLineForm, HistoryKeyRecallsTheLastSavedLineInItsFieldsOnly) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   startInsert();
-  UpdateJCCOD();
+  tlytest::fromMenu(UpdateJCCOD);
   startInsert();
-  UpdateJCCOD();
+  tlytest::fromMenu(UpdateJCCOD);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count(JCCOD), 1);
 }

@@ -152,7 +152,7 @@ TEST_F(ChangeOrderPrints, OwnerPrintHandsTheDocumentContractAndWritesNothing) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   start(coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(printed.count, 2);
   EXPECT_EQ(printed.procedure, "PRINTCHANGEORDER");
@@ -176,7 +176,7 @@ TEST_F(ChangeOrderPrints, DrawJobsAskForTheFormatAndCancelPrintsNothing) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   start(coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(printed.count, 1);
   EXPECT_EQ(printed.filter, "Draw");
@@ -195,7 +195,7 @@ TEST_F(ChangeOrderPrints, TemplateChoiceSplitsThePath) {
   s.window("Changing a Change Order").press("?PRINTCO").press("?CANCEL");
   ui::HeadlessDriver d(s);
   start(coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(printed.procedure, "PRINTOWNERCHANGEORDERQX");
   EXPECT_EQ(printed.templateFolder, "C:\\Forms");
@@ -225,7 +225,7 @@ TEST_F(ChangeOrderPrints, SubcontractPrintCarriesTheLinesPendingChange) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   start(coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(printed.count, 2);
   EXPECT_EQ(printed.jobField, "Subcontrac");
@@ -257,7 +257,7 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   start(coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
   std::vector<std::string> rows;
   db::SET(IMAGES);
@@ -325,7 +325,7 @@ TEST_F(ChangeOrderPrints, NotesAreTaggedAndSentOn) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   start(coid);
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   APPDATAFOLDER = "";
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(seen, (std::vector<std::string>{"---", "*--", "**-", "-*-", "***", "---"}));
@@ -362,7 +362,7 @@ TEST_F(ChangeOrderPrints, NotesListPopUpSendsTheListWhenPositionsAreKept) {
     s.press("?CANCEL");
     ui::HeadlessDriver d(s);
     start(coid);
-    UpdateJCCOH();
+    tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
     EXPECT_TRUE(d.ok()) << d.report();
   }
   PRESERVEWINDOWLOCATIONS = 0;

@@ -16,6 +16,7 @@
 #include "frame/TempDir.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "support/MenuState.h"
 
 namespace codestest {
 

@@ -44,7 +44,7 @@ TEST_F(Browse, ActiveCodesByDefaultAndInactiveOnesInGreenOnRequest) {
       .expect("?LOC:RECORDCOUNTDISPLAY", "3 Records")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
 }
@@ -56,7 +56,7 @@ TEST_F(Browse, RecordCountSaysOneRecordAndSeparatesThousands) {
   ui::Script s;
   s.window("Cost Codes").expect("?LOC:RECORDCOUNTDISPLAY", "1,250 Records").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_TRUE(d.ok()) << d.report();
 
   db::LOGOUT(5, JCCODE);
@@ -67,7 +67,7 @@ TEST_F(Browse, RecordCountSaysOneRecordAndSeparatesThousands) {
   ui::Script one;
   one.window("Cost Codes").expect("?LOC:RECORDCOUNTDISPLAY", "1 Record").press("?CLOSE");
   ui::HeadlessDriver d1(one);
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_TRUE(d1.ok()) << d1.report();
 }
 
@@ -91,7 +91,7 @@ TEST_F(Browse, ChangesAreDeniedByTheUsersRights) {
     s.call([](ui::Window& w) { EXPECT_EQ(rows(w).rowCount(), 2); }).press("?CLOSE");
     ui::HeadlessDriver d(s);
     classlib::RequestGlobal() = static_cast<std::uint8_t>(c.request);
-    BROWSEJCCODE();
+    tlytest::fromMenu(BROWSEJCCODE);
     EXPECT_TRUE(d.ok()) << d.report();
     ASSERT_EQ(d.messages().size(), 3u);
     for (const auto& m : d.messages()) {
@@ -120,7 +120,7 @@ TEST_F(Browse, DeleteAnsweredNoKeepsTheCodeAndLogsNothingYesDeletesAndLogs) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_FALSE(codeExists("0100"));
   EXPECT_EQ(logRows(), std::vector<std::string>{"JC Cost Codes|Deleted cost code (0100) Site work"});
@@ -136,7 +136,7 @@ TEST_F(Browse, ARefusedDeleteLeavesNoLogRow) {
       .answer("&Yes", "Are you sure")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(codeExists("0100"));
   EXPECT_TRUE(logRows().empty());
@@ -157,7 +157,7 @@ TEST_F(Browse, SearchPositionsTheListOnTheCodeFoundAndCancelKeepsIt) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->selected, 2); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -166,11 +166,11 @@ TEST_F(Browse, AsALookupSelectLeavesTheCodeAndCloseCancels) {
   s.window("Cost Codes").choose("?BROWSE:1", 2).press("?SELECT").window("Cost Codes").press("?CLOSE");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(JCD.CostCode, "0300");
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
   EXPECT_TRUE(d.ok()) << d.report();
 }
@@ -193,12 +193,12 @@ TEST_F(SelectionList, ListsEveryCodeAndLeavesTheDictionaryBufferAlone) {
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEJCCODEALIAS();
+  tlytest::fromMenu(BROWSEJCCODEALIAS);
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(JCD2.CostCode, "0300");
   EXPECT_EQ(JCD.CostCode, "KEEP");
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEJCCODEALIAS();
+  tlytest::fromMenu(BROWSEJCCODEALIAS);
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
   EXPECT_TRUE(d.ok()) << d.report();
 }

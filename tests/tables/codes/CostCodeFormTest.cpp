@@ -29,7 +29,7 @@ TEST_F(Form, InsertTakesTheCompanyDefaultsAndLogsTheNewCode) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = classlib::InsertRecord;
-  UPDATEJCCODE();
+  tlytest::fromMenu(UPDATEJCCODE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   ASSERT_TRUE(codeExists("0400A"));
@@ -59,7 +59,7 @@ TEST_F(Form, HeadingHidesTheDefaultGroupsAndClearingItShowsThemAgain) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = classlib::ChangeRecord;
-  UPDATEJCCODE();
+  tlytest::fromCaller(UPDATEJCCODE, {&JCCODE});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(logRows().empty());  // nothing changed in the end
 }
@@ -81,7 +81,7 @@ TEST_F(Form, AnUnknownCraftOpensItsLookupAndAKnownOneDoesNot) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = classlib::ChangeRecord;
-  UPDATEJCCODE();
+  tlytest::fromCaller(UPDATEJCCODE, {&JCCODE});
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(codeExists("0100"));
   EXPECT_EQ(JCD.WCompCraft, "CARP");
@@ -98,11 +98,11 @@ TEST_F(Form, WithoutTheRightInsertChangeAndDeleteAreRefusedButViewOpens) {
   ui::HeadlessDriver d(s);
   for (int request : std::initializer_list<int>{classlib::InsertRecord, classlib::ChangeRecord, classlib::DeleteRecord}) {
     classlib::RequestGlobal() = static_cast<std::uint8_t>(request);
-    UPDATEJCCODE();
+    tlytest::fromCaller(UPDATEJCCODE, {&JCCODE});
     EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled) << request;
   }
   classlib::RequestGlobal() = classlib::ViewRecord;
-  UPDATEJCCODE();
+  tlytest::fromCaller(UPDATEJCCODE, {&JCCODE});
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(codeExists("0100"));
   EXPECT_TRUE(logRows().empty());

@@ -90,7 +90,7 @@ TEST_F(PhaseForms, NewAutoBillingPhaseOffersTheNextAndItsCancelLeavesNothing) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   startInsert();
-  UPDATEJCPHASE();
+  tlytest::fromMenu(UPDATEJCPHASE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(PhaseInsertAgain.get(), 6);
   EXPECT_EQ(JCP.LaborFlag, 2);
@@ -105,7 +105,7 @@ TEST_F(PhaseForms, NewAutoBillingPhaseOffersTheNextAndItsCancelLeavesNothing) {
   ui::HeadlessDriver d2(s2);
   PhaseInsertAgain.set(9);
   startInsert();
-  UPDATEJCPHASE();
+  tlytest::fromMenu(UPDATEJCPHASE);
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(PhaseInsertAgain.get(), 0);
   EXPECT_EQ(count(JCPHASE), 3);
@@ -126,7 +126,7 @@ TEST_F(PhaseForms, AnUnofferedStoredMethodShowsNoBillingAndStays) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   startChange(phase1_);
-  UPDATEJCPHASE();
+  tlytest::fromCaller(UPDATEJCPHASE, {&JCPHASE});
   EXPECT_TRUE(d.ok()) << d.report();
   readPhase(phase1_);
   EXPECT_EQ(JCP.MaterialFlag, 6);
@@ -153,7 +153,7 @@ TEST_F(PhaseForms, ScheduledValueLineStoresItemNumberAndUnitPrice) {
         .press("?OK");
     ui::HeadlessDriver d(s);
     startInsert();
-    UPDATEJCPHASEAIA();
+    tlytest::fromMenu(UPDATEJCPHASEAIA);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(JCP.ItemNumber, c.item) << c.number;
     EXPECT_EQ(JCP.UnitPrice.value().toString(), c.price) << c.number;
@@ -181,7 +181,7 @@ TEST_F(PhaseForms, ChangeOrderLineAndTextLineViews) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   startInsert();
-  UPDATEJCPHASEAIA();
+  tlytest::fromMenu(UPDATEJCPHASEAIA);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(JCP.ChangeOrderID.clip(), "STChange");
   EXPECT_EQ(DrawEntryKind.get(), 1);  // the next Add is a change-order line too
@@ -225,7 +225,7 @@ TEST_F(PhaseForms, UnitPricePhaseFillsFromTheChosenLineOnly) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   startInsert();
-  UPDATEJCPHASEUPB();
+  tlytest::fromMenu(UPDATEJCPHASEUPB);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(money(JCP.ContractAmount.value()), "1300.00");
   EXPECT_EQ(PhaseInsertAgain.get(), 7);
@@ -279,7 +279,7 @@ TEST_F(PhaseCodes, WindowMovesCodesAndRemovesAfterARenumber) {
   ui::HeadlessDriver d(s);
   readJob();
   readPhase(phase1_);
-  UPDATEJCPHASECODES();
+  tlytest::fromMenu(UPDATEJCPHASECODES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(AssignedCodes(phase1_), (std::vector<std::string>{"01000M", "01000S", "02000L"}));
   EXPECT_EQ(available(), std::vector<std::string>{"01000M001"});
@@ -316,7 +316,7 @@ TEST_F(PhaseCodes, DraggedRowsShowTheDropCursorOnlyOverTheListThatTakesThem) {
   ui::HeadlessDriver d(s);
   readJob();
   readPhase(phase1_);
-  UPDATEJCPHASECODES();
+  tlytest::fromMenu(UPDATEJCPHASECODES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(cursors, (std::vector<std::string>{"~drop.cur", "~nodrop.cur", "~nodrop.cur", "", "", "~drop.cur",
                                                "~nodrop.cur", ""}));

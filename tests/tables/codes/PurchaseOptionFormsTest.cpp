@@ -101,7 +101,7 @@ TEST_F(OptionForms, DeleteRequestRemovesTheOptionAndItsLinesOnly) {
   db::GET(JCCOHALIAS, JCCOH1_KEYCOID);
   ASSERT_EQ(rt::ERRORCODE(), 0);
   classlib::RequestGlobal() = classlib::DeleteRecord;
-  UPDATEPURCHASEOPTION();
+  tlytest::fromMenu(UPDATEPURCHASEOPTION);
   EXPECT_TRUE(d.ok()) << d.report();
 
   EXPECT_EQ(count(JCCOH), headers - 1);
@@ -122,7 +122,7 @@ TEST_F(OptionForms, PickHandsOverTheCoidAndCloseCancels) {
   ui::HeadlessDriver d(s);
   DECIMALVARIABLE = 0;
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEPURCHASEOPTIONS();
+  tlytest::fromMenu(BROWSEPURCHASEOPTIONS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(DECIMALVARIABLE.value().toString(), std::to_string(option_) + ".00");
@@ -133,7 +133,7 @@ TEST_F(OptionForms, PickHandsOverTheCoidAndCloseCancels) {
   ui::HeadlessDriver d2(s2);
   DECIMALVARIABLE = 77;
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEPURCHASEOPTIONS();
+  tlytest::fromMenu(BROWSEPURCHASEOPTIONS);
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
   EXPECT_EQ(DECIMALVARIABLE.value().toString(), "77.00");
@@ -157,7 +157,7 @@ TEST_F(OptionForms, ListPopupSendsTheOptions) {
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = 0;
-  BROWSEPURCHASEOPTIONS();
+  tlytest::fromMenu(BROWSEPURCHASEOPTIONS);
   APPDATAFOLDER = "";
   EXPECT_TRUE(d.ok()) << d.report();
 }
@@ -184,7 +184,7 @@ TEST_F(OptionForms, NewOptionNeedsAnIdAndItsLinesATypeAndCancelLeavesNothing) {
   db::CLEAR(JCCOHALIAS);
   classlib::RequestGlobal() = classlib::InsertRecord;
   const int headers = count(JCCOH), lines = count(JCCOD);
-  UPDATEPURCHASEOPTION();
+  tlytest::fromMenu(UPDATEPURCHASEOPTION);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count(JCCOH), headers);
   EXPECT_EQ(count(JCCOD), lines);

@@ -115,7 +115,7 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
   JCCOH.COID = coid;
   db::GET(JCCOH, JCCOH_KEYCOID);
   classlib::RequestGlobal() = classlib::ChangeRecord;
-  UpdateJCCOH();
+  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(storedJob(), "100000.00/0.00");
   EXPECT_EQ(line("01000S").current, "10000.00");
@@ -180,7 +180,7 @@ TEST_F(ChangeOrderQt, PhaseCodesShowTheCursorOfWhereARowIsDragged) {
   db::CLEAR(JCPHASE);
   JCP.RecordID = phase1_;
   db::GET(JCPHASE, JCP_KEYRECORDID);
-  UPDATEJCPHASECODES();
+  tlytest::fromMenu(UPDATEJCPHASECODES);
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 

@@ -87,7 +87,7 @@ TEST_F(CostCodesQt, BrowseShowsInactiveCodesAndAddsACodeThroughTheForm) {
          return click(*w, "?CLOSE");
        }},
   });
-  BROWSEJCCODE();
+  tlytest::fromMenu(BROWSEJCCODE);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_TRUE(codeExists("0500"));
   EXPECT_EQ(logRows(), std::vector<std::string>{"JC Cost Codes|Added cost code (0500)"});
@@ -134,7 +134,7 @@ TEST_F(CostCodesQt, ASubcontractLineShowsItsContractGridAndVendor) {
        }},
   });
   classlib::RequestGlobal() = classlib::ChangeRecord;
-  UPDATEJCCOST();
+  tlytest::fromCaller(UPDATEJCCOST, {&JCCOST});
   EXPECT_TRUE(robot.done()) << robot.stuck();
   for (db::File* f : std::initializer_list<db::File*>{&JCCOST, &APVENDOR}) db::CLOSE(*f);
 }

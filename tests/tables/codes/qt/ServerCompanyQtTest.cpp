@@ -76,7 +76,7 @@ TEST_F(ServerCompanyQt, TheCostCodeFormSavesToTheServer) {
        }},
   });
   classlib::RequestGlobal() = classlib::InsertRecord;
-  UPDATEJCCODE();
+  tlytest::fromMenu(UPDATEJCCODE);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   // through the table layer, and by another station's connection
