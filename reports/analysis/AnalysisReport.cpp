@@ -140,8 +140,8 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
   if (f.UsePriorMonthBudgets) printHoursWorked(run);
-  if (f.CRJournal == 1) {
-    costring_ = "Total Change Orders(" + std::to_string(contract_.changeOrders) + "):";
+  if (f.CRJournal == 1 && bodyOptions_.jobPanel) {
+    costring_ = bodyOptions_.jobChangeOrders + std::to_string(contract_.changeOrders) + "):";
     fillPanel(job, false);
     r.print("?JOBTOTALSEXTENDED");
     exportPanel(run, false);
@@ -158,8 +158,10 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
     r.print("?PAGEBREAK");
     run.restartBars();
   } else {
-    run.bar("?SPACE");
-    r.print("?SPACE");
+    for (int n = 0; n < bodyOptions_.spacersAfterJob; ++n) {
+      run.bar("?SPACE");
+      r.print("?SPACE");
+    }
   }
 }
 
@@ -168,9 +170,9 @@ bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, c
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
   if (f.CRJournal != 1) return false;
-  costring_ = "Total Change Orders(" + std::to_string(ChangeOrderGrandCount) + "):";
+  costring_ = bodyOptions_.grandChangeOrders + std::to_string(ChangeOrderGrandCount) + bodyOptions_.grandEnd;
   fillPanel(grand, true);
-  if (f.SJournal == 1) {
+  if (f.SJournal == 1 && bodyOptions_.grandOnPageOfItsOwn) {
     if (r.pageOpen()) r.print("?PAGEBREAK");
   } else if (spacer) {
     run.bar("?SPACE");
@@ -189,7 +191,7 @@ void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& lin
   report::Report& r = run.report();
   if (printExtendedFooter(run, band, line, grand, spacer)) return;
   if (SingleJobFormat(run.format())) return;
-  if (run.format().SJournal == 1) {
+  if (run.format().SJournal == 1 && bodyOptions_.grandOnPageOfItsOwn) {
     if (r.pageOpen()) r.print("?PAGEBREAK");
   } else if (spacer) {
     run.bar("?SPACE");
@@ -264,7 +266,7 @@ void AnalysisReportBody::printExtendedHeader(ReportRun& run) {
   report::Report& r = run.report();
   address_ = JobAddressLines(JCH);
   pairs_ = JobHeadingPairs(JCH);
-  costring_ = " Change Orders (" + std::to_string(contract_.changeOrders) + "):";
+  costring_ = bodyOptions_.headingChangeOrders + std::to_string(contract_.changeOrders) + "):";
   // The band carries its own copy of the column headings.
   const int headings = r.control("?HEADERGROUP");
   if (headings >= 0) r.hide(headings);
@@ -366,6 +368,10 @@ const std::string& AnalysisReportBody::vendorName(std::uint32_t vendor) {
 }
 
 void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line) {
+  printChangeOrders(run, line, 5);
+}
+
+void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn) {
   const JCLIMITS_Record& f = run.format();
   db::OPEN(JCCOD);
   db::OPEN(JCCOH);
@@ -396,7 +402,8 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
     run.bar("?CHANGEORDERS");
     run.report().print("?CHANGEORDERS");
     run.exportLine("\tC/O: " + detail.ChangeOrderID.clip() + " " + header.Description.clip() + "    " +
-                   header.Status.clip() + "\t\t\t\t" + ExportMoney(detail.BudgetRevisionAmt.value()));
+                   header.Status.clip() + std::string(static_cast<std::size_t>(amountColumn - 1), '\t') +
+                   ExportMoney(detail.BudgetRevisionAmt.value()));
   }
 }
 
@@ -501,6 +508,7 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
     for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME", "?JCH:JOBID:X", "?JCH:JOBNAME:X"})
       if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
   }
+  if (f.PrintNotes && bodyOptions_.notesBeforeTitle) printNotes(run);
   if (f.JCJournal == 1) {
     LastJobDescription = "";
     printExtendedHeader(run);
@@ -510,7 +518,7 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
     r.print("?JOBTITLE");
     run.exportLine(JCH.JobID.clip() + "  " + JCH.JobName.clip() + exportTail);
   }
-  if (f.PrintNotes) printNotes(run);
+  if (f.PrintNotes && !bodyOptions_.notesBeforeTitle) printNotes(run);
 }
 
 }  // namespace tlyjc::analysis

@@ -35,6 +35,25 @@ struct PanelSums {
   rt::Decimal budget, cost, projected;
 };
 
+// Where the family's reports differ around their lines; the defaults are
+// those of reports A, B, C and G.
+struct BodyOptions {
+  // The job's notes print before its title or extended heading.
+  bool notesBeforeTitle = false;
+  // Spacer bands after a job that does not end its page.
+  int spacersAfterJob = 1;
+  // The job's contract panel after its totals under "Print Extended Footers".
+  bool jobPanel = true;
+  // "Grand Totals on Separate Page" is read.
+  bool grandOnPageOfItsOwn = true;
+  // The change-order captions before the count: the extended heading's,
+  // the job panel's and the report panel's (the count then `grandEnd`).
+  std::string headingChangeOrders = " Change Orders (";
+  std::string jobChangeOrders = "Total Change Orders(";
+  std::string grandChangeOrders = "Total Change Orders(";
+  std::string grandEnd = "):";
+};
+
 class AnalysisReportBody : public ReportBody {
  public:
   ~AnalysisReportBody() override;
@@ -87,6 +106,9 @@ class AnalysisReportBody : public ReportBody {
   // The line's change orders of every status (within the format's date
   // window when it has one), each `?CHANGEORDERS` with its export line.
   void printChangeOrders(ReportRun& run, const JCCOST_Record& line);
+  // The same with the amount in export column `amountColumn` (0-based;
+  // printChangeOrders puts it in the sixth).
+  void printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn);
 
   // A subtotal band with its export line and an empty one; framed (detail
   // mode) between the rule band `rule` (none when null) and a spacer.
@@ -118,6 +140,7 @@ class AnalysisReportBody : public ReportBody {
   JCCOST_Record line_{};
   LineFigures figures_;
   std::string lastDescription1_, lastDescription2_, groupTotalString_;
+  BodyOptions bodyOptions_;
 
  private:
   void printExtendedHeader(ReportRun& run);

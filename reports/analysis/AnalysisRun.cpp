@@ -197,7 +197,10 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
   if (f_.TypeIncome == 1 && c.Inactive == 1) return false;
   if (f_.SelectedJournalIDs == 1 && c.CurrentBudget.isZero()) return false;
   if (f_.SelectedJournalIDs == 2 && c.CurrentBudget.isZero() && c.CostToDate.isZero()) return false;
-  if (!f_.CTDException.isZero() && c.CostToDate.value() < f_.CTDException.value()) return false;
+  if (!f_.CTDException.isZero() &&
+      (options_.storedCostMustExceed ? c.CostToDate.value() <= f_.CTDException.value()
+                                     : c.CostToDate.value() < f_.CTDException.value()))
+    return false;
   const std::string_view type = c.CostType.clipped();
   const struct {
     const char* letter;
@@ -267,6 +270,16 @@ LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResult
 }
 
 bool AnalysisSelection::figuresPass(const LineFigures& g) const {
+  if (options_.exceptionFilters && !exceptionsPass(g)) return false;
+  if (f_.Unfinished == 1 && !options_.keepUnfinished && unfinished(g)) return false;
+  return true;
+}
+
+bool AnalysisSelection::unfinished(const LineFigures& g) const {
+  return f_.Unfinished == 1 && g.ActualCostToDate.value() >= g.ProjectedCost.value();
+}
+
+bool AnalysisSelection::exceptionsPass(const LineFigures& g) const {
   if (!f_.ProjectedOverrunAmount.isZero() && g.ProjectedOverrun.value() < f_.ProjectedOverrunAmount.value())
     return false;
   if (!f_.ProjectedOverrunPercent.isZero() && !g.RevisedBudget.isZero()) {
@@ -275,7 +288,6 @@ bool AnalysisSelection::figuresPass(const LineFigures& g) const {
     if (pct < f_.ProjectedOverrunPercent.value()) return false;
   }
   if (!f_.CTDException.isZero() && g.ActualCostToDate.value() < f_.CTDException.value()) return false;
-  if (f_.Unfinished == 1 && g.ActualCostToDate.value() >= g.ProjectedCost.value()) return false;
   return true;
 }
 
@@ -585,7 +597,7 @@ bool AnalysisSelection::nextJob() {
       if (!figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
       if (!options_.ownBackOut) backOutChangeOrders(c);
-      accepted_.push_back({&c, g, stored});
+      accepted_.push_back({&c, g, stored, options_.keepUnfinished && unfinished(g)});
     }
     JCH = job;
     if (!anySelected && options_.jobNeedsLine) continue;

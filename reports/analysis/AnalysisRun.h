@@ -60,6 +60,9 @@ struct AcceptedLine {
   LineFigures figures;
   // The current unit budget as stored, before the back-out.
   rt::Dec<15, 4> storedUnitBudget;
+  // Its cost to date is not below its projected cost under "Unfinished
+  // Only": handed over only when the report counts such lines' hours.
+  bool unfinished = false;
 };
 
 // What a report asks of the selection beyond the common tests.
@@ -80,6 +83,14 @@ struct SelectionOptions {
   // user-defined test may name any), and the buffer's other fields are
   // blank; when not, each job's whole row.
   std::vector<std::string> jobFields;
+  // A non-zero cost-to-date exception keeps only lines whose stored cost to
+  // date exceeds it (not equal to it).
+  bool storedCostMustExceed = false;
+  // The exception filters after the calculation (projected overrun amount
+  // and percent, calculated cost to date).
+  bool exceptionFilters = true;
+  // Lines left out by "Unfinished Only" are handed over marked instead.
+  bool keepUnfinished = false;
 };
 
 class AnalysisSelection {
@@ -131,6 +142,10 @@ class AnalysisSelection {
   bool jobPassesHeaderTests();
   bool linePasses(const JCCOST_Record& line) const;
   bool figuresPass(const LineFigures& f) const;
+  // The exception filters after the calculation alone.
+  bool exceptionsPass(const LineFigures& f) const;
+  // Left out by "Unfinished Only": its cost to date reached its projection.
+  bool unfinished(const LineFigures& f) const;
   // The line's figures: the calculation at level "D" under the format.
   LineFigures calculate(const JCCOST_Record& line) const;
   // The figures of a calculation's return code and slots; a failure is

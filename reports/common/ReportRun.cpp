@@ -464,7 +464,8 @@ void ReportRun::endOfRun(int outcomeValue) {
       ask = 0;
     }
   }
-  response_ = RequestCompleted;
+  // A run the user cancelled still answers so, whatever it made of its pages.
+  if (!result_.cancelled) response_ = RequestCompleted;
   if (!pdfPages_.empty() && ask == 1) {
     result_.pdfAsked = true;
     PdfReportGenerator gen;

@@ -145,6 +145,9 @@ struct ReportRunSettings {
   bool footerLimitLines = true;  // LIMIT1..12 take the footer colour too
 
   BarRhythm bars = BarRhythm::Threes;
+  // A new page between jobs starts the bars again (restartBars()); false:
+  // they run on across the whole report.
+  bool barsRestartOnNewPage = true;
 
   // The "Nothing to Print..." text counts the rows of this table (JCCOST
   // for most reports); empty: the loaded NothingToPrvw/NothingToPrnt texts.
@@ -220,7 +223,9 @@ class ReportRun {
   // BarColor, the settings' rhythm); starts again for every format.
   void bar(std::string_view band);
   // The next banded band starts a run of shaded ones (a new page per job).
-  void restartBars() { barCounter_ = 0; }
+  void restartBars() {
+    if (settings_.barsRestartOnNewPage) barCounter_ = 0;
+  }
   // Export lines (nothing when the report does not export). startExport
   // clears EXPORTME and RXQUEUE and starts with the company name, the title,
   // an empty line and the report's column headings. The run keeps the lines

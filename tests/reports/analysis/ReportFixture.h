@@ -115,6 +115,142 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
   }
 
   std::string progress_ = "P64$PROGRESSWINDOW";
+
+  // ---- the estimate reports' company (types H, F, K)
+  // A budget line with its group code, budgeted quantity and units to date.
+  void budgetLine(const char* job, const char* code, const char* type, const char* group, int current, int cost,
+                  int unitBudget = 0, int units = 0, std::uint32_t vendor = 0) {
+    add(JCCOST, [&] {
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.GroupCode = group;
+      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + rt::FString<3>(group).str();
+      JCC.EntryMask = std::string(code) + type + group;
+      JCC.Description = std::string("Line ") + code;
+      JCC.CostToDate = rt::Decimal(cost);
+      JCC.OriginalBudget = rt::Decimal(current);
+      JCC.CurrentBudget = rt::Decimal(current);
+      JCC.CurrentUnitBudget = rt::Decimal(unitBudget);
+      JCC.UnitsToDate = rt::Decimal(units);
+      JCC.UnitName = unitBudget ? "Hours" : "";
+      JCC.VendorNo = vendor;
+    });
+  }
+  // Series of four digits with sub-series of two on six-character codes,
+  // and the cost-type captions.
+  void estimateSystems() {
+    add(SYSTEMS, [] {
+      SYS.CostCodeLength = 6;
+      SYS.SeriesHeaderLevel1 = rt::Decimal(4);
+      SYS.SeriesHeaderLevel2 = rt::Decimal(2);
+      SYS.PercentCompleteMethod = rt::Decimal(1);
+      SYS.UDCOSTTYPEL = "Labor";
+      SYS.UDCOSTTYPEM = "Material";
+      SYS.UDCOSTTYPES = "Subcontract";
+      SYS.UDCOSTTYPEE = "Equipment";
+      SYS.UDCOSTTYPEG = "General";
+      SYS.UDCOSTTYPE = "Burden";
+    });
+    COSTCODELEN = 6;
+  }
+  // J1 "Harbor Tower" (contract 50,000.00, now 52,500.00; billed
+  // 30,000.00, received 25,000.00, retained 3,000.00):
+  //   01-100 L  budget 1,200.00, 40 hours, cost 900.00, 25 hours to date
+  //             (62.5 % by quantity: projected 1,440.00, variance 150.00)
+  //   01-110 M  budget   500.00, cost   200.00 (40 %: projected 500.00)
+  //   02-100 S  budget 2,000.00, cost 1,500.00, vendor 7 (projected 2,000.00)
+  //   02-200 B  budget   400.00, cost   100.00 (projected 400.00)
+  // J2 "Mill Street": 03-100 M budget 0, cost 50.00 (projected 50.00).
+  // J3 "Quay Road": no line.
+  void estimateCompany() {
+    estimateSystems();
+    add(JCHEADER, [] {
+      JCH.JobID = "J1";
+      JCH.JobName = "Harbor Tower";
+      JCH.Active = 1;
+      JCH.OriginalContract = rt::Decimal(50000);
+      JCH.CurrentContract = rt::Decimal(52500);
+      JCH.Billed = rt::Decimal(30000);
+      JCH.Received = rt::Decimal(25000);
+      JCH.Retained = rt::Decimal(3000);
+    });
+    job("J2", "Mill Street", 1, 0);
+    job("J3", "Quay Road", 1, 0);
+    budgetLine("J1", "01-100", "L", "", 1200, 900, 40, 25);
+    budgetLine("J1", "01-110", "M", "", 500, 200);
+    budgetLine("J1", "02-100", "S", "", 2000, 1500, 0, 0, 7);
+    budgetLine("J1", "02-200", "B", "", 400, 100);
+    budgetLine("J2", "03-100", "M", "", 0, 50);
+    add(APVENDOR, [] {
+      APV.VendorID = 7;
+      APV.VendorName = "Bayside Concrete";
+    });
+  }
+  // A change order of one line: its header and its detail row.
+  void estimateChangeOrder(std::int32_t coid, const char* job, const char* mask, const char* number,
+                           const char* status, int amount, int units, rt::Date made, int approved = 0) {
+    add(JCCOH, [&] {
+      JCCOH.COID = coid;
+      JCCOH.JobID = job;
+      JCCOH.ChangeOrderID = number;
+      JCCOH.Description = std::string("Change ") + number;
+      JCCOH.Status = status;
+      JCCOH.OriginationDate = made;
+      JCCOH.ApprovedAmt = rt::Decimal(approved);
+    });
+    add(JCCOD, [&] {
+      JCCOD.CODID = coid * 10;
+      JCCOD.COID = coid;
+      JCCOD.JobID = job;
+      JCCOD.CostCode = mask;
+      JCCOD.ChangeOrderID = number;
+      JCCOD.BudgetRevisionAmt = rt::Decimal(amount);
+      JCCOD.QuantityRevisionAmt = rt::Decimal(units);
+    });
+  }
+  void estimateNote(const char* job, rt::Date date, const char* heading, const char* text) {
+    add(NOTES, [&] {
+      NOTE.JobID = job;
+      NOTE.Date = date;
+      NOTE.Heading = heading;
+      NOTE.Note = text;
+    });
+  }
+  // A ledger row of the job on `date`: the job has activity in a window.
+  void estimateLedger(const char* job, rt::Date date) {
+    add(GLTRANS, [&] {
+      GLT.JobID = job;
+      GLT.TransDate = date;
+    });
+  }
+  void estimateInvoice(const char* job, int kind, int amount, int retention, rt::Date date) {
+    add(ARINV, [&] {
+      ARI.InvoiceID = ++receivables_;
+      ARI.JobID = job;
+      ARI.InvoiceKind = static_cast<std::uint8_t>(kind);
+      ARI.InvoiceAmount = rt::Decimal(amount);
+      ARI.Retention = rt::Decimal(retention);
+      ARI.InvoiceDate = date;
+    });
+  }
+  void estimateReceipt(const char* job, int amount, int retention, rt::Date date) {
+    add(ARRCPT, [&] {
+      ARR.ReceiptNumber = ++receivables_;
+      ARR.JobID = job;
+      ARR.Amount = rt::Decimal(amount);
+      ARR.RetentionAmount = rt::Decimal(retention);
+      ARR.ReceiptDate = date;
+    });
+  }
+  std::uint32_t receivables_ = 0;
+  // Prints the saved format into the preview and answers the export.
+  std::vector<std::string> estimateRun() {
+    std::filesystem::remove(dir_.file("export.txt"));
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    return exported();
+  }
 };
 
 }  // namespace analysistest

@@ -792,7 +792,8 @@ TEST_F(ReportRunTest, ABodyThatFailsStopsTheRunAndSendsNothing) {
   EMAILME = EXPORTME = 0;
 }
 
-// Esc while printing directly: the question, then nothing is printed.
+// Esc while printing directly: the question, then nothing is printed, and
+// the run answers cancelled.
 TEST_F(ReportRunTest, EscWhilePrintingDirectlyPrintsNothing) {
   std::vector<Format> filler;
   for (std::uint32_t id = 100; id < 140; ++id) filler.push_back({id, "filler", 'P', "K", "K"});
@@ -802,7 +803,7 @@ TEST_F(ReportRunTest, EscWhilePrintingDirectlyPrintsNothing) {
   sc.timer(2).key(ui::Key::Esc).answer("&Yes", "Are you sure you want to CANCEL this Report?");
   run(7, sc);
   EXPECT_TRUE(renderer_->printed.empty());
-  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
 }
 
 TEST(ReportRunParts, LimitLinesKeepTheFirstFourteenAndStatusColours) {
