@@ -407,6 +407,13 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
   }
 }
 
+bool AnalysisReportBody::MarkCostToDate(ReportRun& run, const char* marked) {
+  const JCLIMITS_Record& f = run.format();
+  const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
+  if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), marked);
+  return mark;
+}
+
 std::vector<std::string> AnalysisReportBody::HeadingJobFields() {
   // The contract figures of the title and panels (less what the window
   // leaves out), the status colours, the extended heading's address,

@@ -66,6 +66,9 @@ class AnalysisReportBody : public ReportBody {
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
   void startSelection(ReportRun& run, SelectionOptions options = {});
+  // Committed costs or unposted entries in the cost to date mark its
+  // column: the heading reads `marked`; answers whether it is marked.
+  static bool MarkCostToDate(ReportRun& run, const char* marked);
   // The JCHEADER fields the job headings, panels and totals read
   // (printJobTitle and what follows it), for a narrow job walk.
   static std::vector<std::string> HeadingJobFields();

@@ -151,9 +151,7 @@ class EstimateVsActual : public AnalysisReportBody {
   }
 
   void begin(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
-    const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
-    if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), "Cost to-Date*");
+    const bool mark = MarkCostToDate(run, "Cost to-Date*");
     run.startExport("Estimated vs Actual Job Cost Analysis",
                     {"\t\t% Complete\t\t\tCurrent Estimates\t\t\t\tActual Costs\t\tCost to Complete",
                      std::string("Cost Code\tDescription\tFld Rpt\tCalc\tQuantity\t\tBudget\tPer Unit\tUnits To-Date\t"
