@@ -596,8 +596,9 @@ bool AnalysisSelection::nextJob() {
       const LineFigures& g = figures_[at];
       if (!figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
+      const rt::Decimal storedBudget = c.CurrentBudget.value();
       if (!options_.ownBackOut) backOutChangeOrders(c);
-      accepted_.push_back({&c, g, stored, options_.keepUnfinished && unfinished(g)});
+      accepted_.push_back({&c, g, stored, storedBudget, options_.keepUnfinished && unfinished(g)});
     }
     JCH = job;
     if (!anySelected && options_.jobNeedsLine) continue;

@@ -60,6 +60,8 @@ struct AcceptedLine {
   LineFigures figures;
   // The current unit budget as stored, before the back-out.
   rt::Dec<15, 4> storedUnitBudget;
+  // The current budget as stored, before the back-out.
+  rt::Dec<15, 2> storedCurrentBudget;
   // Its cost to date is not below its projected cost under "Unfinished
   // Only": handed over only when the report counts such lines' hours.
   bool unfinished = false;
