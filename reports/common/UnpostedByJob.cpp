@@ -130,33 +130,49 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
   const auto batchKey = [](std::uint16_t batch) { return rt::Value(std::to_string(batch)); };
   const std::vector<std::uint16_t> pr = batches(PRBATCH, PRB, timesheets);
   if (!pr.empty()) {
-    enum { Sheet, Type, Job, Date, Code, Regular, Overtime, Premium, RegularHours, OvertimeHours, PremiumHours };
+    enum { Sheet, Type, Job, Date, Code, Regular, Overtime, Premium, RegularHours, OvertimeHours, PremiumHours,
+           Hours4, Hours5, Hours6, Hours7, Hours8, Hours9, CodId, ChangeOrder };
     const ByParent<UnpostedTime> lines = byParent<UnpostedTime>(
         PRTIMDET_Decl,
         {"TimesheetID", "DetailType", "JobID", "Date", "CostCode", "RegularAmount", "OvertimeAmount", "PremiumAmount",
-         "RegularHours", "OvertimeHours", "PremiumHours"},
+         "RegularHours", "OvertimeHours", "PremiumHours", "Hours4", "Hours5", "Hours6", "Hours7", "Hours8", "Hours9",
+         "CODID", "ChangeOrderID"},
         "PRTimDet", [](const db::ColumnRow& r, Child<UnpostedTime>& c) {
           if (r.text(Type) != "Job") return false;
           c.job = r.text(Job);
-          c.entry.date = static_cast<rt::Date>(r.integer(Date));
-          c.entry.code = r.text(Code);
-          c.entry.amount = r.decimal(Regular) + r.decimal(Overtime) + r.decimal(Premium);
-          c.entry.hours = r.decimal(RegularHours) + r.decimal(OvertimeHours) + r.decimal(PremiumHours);
+          UnpostedTime& e = c.entry;
+          e.date = static_cast<rt::Date>(r.integer(Date));
+          e.code = r.text(Code);
+          e.regular = r.decimal(Regular);
+          e.overtime = r.decimal(Overtime);
+          e.premium = r.decimal(Premium);
+          e.regularHours = r.decimal(RegularHours);
+          e.overtimeHours = r.decimal(OvertimeHours);
+          e.premiumHours = r.decimal(PremiumHours);
+          e.amount = e.regular + e.overtime + e.premium;
+          e.hours = e.regularHours + e.overtimeHours + e.premiumHours;
+          e.allHours = e.hours;
+          for (int h = Hours4; h <= Hours9; ++h) e.allHours = e.allHours + r.decimal(h);
+          e.codId = static_cast<std::int32_t>(r.integer(CodId));
+          e.changeOrder = r.text(ChangeOrder);
           return true;
         });
-    ofBatches<std::int64_t>(
-        PRTIMHD_Decl, {"BatchID", "TimesheetID"}, pr, "PRTimHd", [](const db::ColumnRow& r) { return r.integer(1); },
-        [&](std::int64_t sheet) {
-          if (const auto at = lines.find(sheet); at != lines.end())
-            for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].push_back(c.entry);
+    ofBatches<std::pair<std::int64_t, std::uint32_t>>(
+        PRTIMHD_Decl, {"BatchID", "TimesheetID", "EmployeeID"}, pr, "PRTimHd",
+        [](const db::ColumnRow& r) { return std::pair(r.integer(1), static_cast<std::uint32_t>(r.integer(2))); },
+        [&](const std::pair<std::int64_t, std::uint32_t>& sheet) {
+          if (const auto at = lines.find(sheet.first); at != lines.end())
+            for (const Child<UnpostedTime>& c : at->second) time_[key(c.job)].emplace_back(c.entry).employee = sheet.second;
         });
   }
   const std::vector<std::uint16_t> ap = batches(APBATCH, APB, payables);
   const std::size_t typeAt = static_cast<std::size_t>(COSTCODELEN);  // the type letter follows the cost code
   ByParent<UnpostedPayable> details;
   if (!ap.empty()) {
-    enum { Invoice, Type, Job, Code, Amount };
-    details = byParent<UnpostedPayable>(APDETB_Decl, {"InvoiceID", "DetailType", "JobID", "CodeTypeGroup", "Amount"},
+    enum { Invoice, Type, Job, Code, Amount, Quantity, CodId };
+    details = byParent<UnpostedPayable>(APDETB_Decl,
+                                        {"InvoiceID", "DetailType", "JobID", "CodeTypeGroup", "Amount", "Quantity",
+                                         "CODID"},
                                         "APDetB", [&](const db::ColumnRow& r, Child<UnpostedPayable>& c) {
                                           if (r.text(Type) != "Job") return false;
                                           c.job = r.text(Job);
@@ -164,6 +180,8 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
                                           c.entry.costType = code.size() > typeAt ? code[typeAt] : ' ';
                                           c.entry.code = code;
                                           c.entry.amount = r.decimal(Amount);
+                                          c.entry.quantity = r.decimal(Quantity);
+                                          c.entry.codId = static_cast<std::int32_t>(r.integer(CodId));
                                           return true;
                                         });
   }
@@ -172,20 +190,27 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
     bool whole = false;  // a subcontract invoice
     rt::Date date = 0;
     std::string job, code;
-    rt::Decimal amount;
+    rt::Decimal amount, quantity;
+    std::int32_t vendor = 0, codId = 0;
   };
-  enum { Batch, Id, Kind, Job, Date, Code, Amount };
+  enum { Batch, Id, Kind, Job, Date, Code, Amount, Quantity, Vendor, CodId };
   ofBatches<Invoice>(
-      APINVB_Decl, {"BatchNo", "InvoiceID", "Kind", "JobID", "InvoiceDate", "CodeTypeGroup", "Amount"}, ap, "APInvB",
+      APINVB_Decl,
+      {"BatchNo", "InvoiceID", "Kind", "JobID", "InvoiceDate", "CodeTypeGroup", "Amount", "Quantity", "VendorID",
+       "CODID"},
+      ap, "APInvB",
       [](const db::ColumnRow& r) {
         Invoice i;
         i.id = r.integer(Id);
         i.date = static_cast<rt::Date>(r.integer(Date));
+        i.vendor = static_cast<std::int32_t>(r.integer(Vendor));
         i.whole = r.text(Kind) == "S";
         if (i.whole) {
           i.job = r.text(Job);
           i.code = r.text(Code);
           i.amount = r.decimal(Amount);
+          i.quantity = r.decimal(Quantity);
+          i.codId = static_cast<std::int32_t>(r.integer(CodId));
         }
         return i;
       },
@@ -197,6 +222,9 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           p.wholeInvoice = true;
           p.code = i.code;
           p.amount = i.amount;
+          p.quantity = i.quantity;
+          p.vendor = i.vendor;
+          p.codId = i.codId;
           payables_[key(i.job)].push_back(std::move(p));
           return;
         }
@@ -204,6 +232,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           for (const Child<UnpostedPayable>& c : at->second) {
             UnpostedPayable& p = payables_[key(c.job)].emplace_back(c.entry);
             p.invoiceDate = i.date;
+            p.vendor = i.vendor;
           }
       });
   for (const std::uint16_t batch : batches(ARBATCH, ARB, billings))

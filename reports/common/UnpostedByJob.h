@@ -20,6 +20,13 @@ struct UnpostedTime {
   std::string code;    // cost code and cost type (14 characters), clipped
   rt::Decimal amount;  // the three pay amounts
   rt::Decimal hours;   // the three hour fields
+  // Each part apart, for reports that list the lines.
+  std::uint32_t employee = 0;  // of the timesheet
+  rt::Decimal regular, overtime, premium;
+  rt::Decimal regularHours, overtimeHours, premiumHours;
+  rt::Decimal allHours;  // the nine hour fields
+  std::int32_t codId = 0;
+  std::string changeOrder;
 };
 
 struct UnpostedPayable {
@@ -30,6 +37,9 @@ struct UnpostedPayable {
   bool wholeInvoice = false;
   std::string code;  // cost code and cost type (14 characters), clipped
   rt::Decimal amount;
+  rt::Decimal quantity;
+  std::int32_t vendor = 0;  // of the invoice
+  std::int32_t codId = 0;
 };
 
 struct UnpostedAmount {

@@ -1,0 +1,445 @@
+#include "reports/detail/DetailLine.h"
+
+#include "data/Globals.h"
+#include "data/tables/APINV.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/ARINV.h"
+#include "data/tables/INMASTER.h"
+#include "data/tables/JCCODE.h"
+#include "data/tables/POMASTER.h"
+#include "data/tables/PREMP.h"
+#include "data/tables/PRTRANS.h"
+#include "db/ColumnReader.h"
+#include "reports/common/ReadFailure.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::detail {
+
+const std::uint32_t kUnpostedTimesheetMark = 99;
+
+namespace {
+
+std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool endsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+bool allZeros(std::string_view s) {
+  for (const char c : s)
+    if (c != '0' && c != ' ') return false;
+  return true;
+}
+std::string initial(const std::string& first) {
+  const std::size_t at = first.find_first_not_of(' ');
+  return at == std::string::npos ? std::string() : first.substr(at, 1);
+}
+std::string number(std::int64_t n) { return std::to_string(n); }
+
+// One row of `key` whose first component is `id`; false when there is none.
+bool oneRow(const db::Key& key, const std::vector<std::string>& fields, const rt::Value& id,
+            const std::function<void(const db::ColumnRow&)>& take, std::string_view table) {
+  bool hit = false;
+  if (!db::eachKeyRow(key, fields, {id}, [&](const db::ColumnRow& r) {
+        if (!hit) take(r);
+        hit = true;
+      }))
+    ReadFailed(table);
+  return hit;
+}
+rt::Value idValue(std::uint32_t id) { return rt::Value(static_cast<std::int64_t>(id)); }
+
+}  // namespace
+
+bool IsCostLine(const LedgerLine& l) {
+  return (!allZeros(l.costCode) && !l.jobBilling) || !rt::clipView(l.itemId).empty();
+}
+
+bool IsIncomeLine(const LedgerLine& l) {
+  return rt::UPPER(clip(l.journalId)) == "S/J" &&
+         (clip(l.costCode) == kIncomeCode || (l.jobBilling && rt::clipView(l.itemId).empty()));
+}
+
+std::string CodeTypeGroupOf(const LedgerLine& l) {
+  std::string s = clip(l.costCode);
+  s += l.costType.empty() ? std::string(" ") : l.costType.substr(0, 1);
+  s += l.groupCode;
+  return clip(s);
+}
+
+rt::Decimal DebitPositive(const LedgerLine& l, const rt::Decimal& v) {
+  return rt::UPPER(clip(l.creditDebit)) == "D" ? v : -v;
+}
+
+std::uint32_t PayrollMark(const LedgerLine& l) {
+  if (l.prTransId) return l.prTransId;
+  return startsWith(l.description, "Use Log") ? 0 : 99;
+}
+
+std::string CutTo10(std::string_view name) { return clip(clip(name).substr(0, 10)); }
+
+std::string JournalReference(const LedgerLine& l) {
+  return clip(l.journalId) + " " + number(l.journalNo) + "-" + number(l.lineNo);
+}
+
+// ---- names
+
+const PersonName& NameCache::employee(std::uint32_t id) {
+  const auto it = employees_.find(id);
+  if (it != employees_.end()) return it->second;
+  PersonName p;
+  p.found = oneRow(PRE_KEYEMPLOYEEID, {"FirstName", "LastName", "FullName", "Executive"}, idValue(id),
+                   [&](const db::ColumnRow& r) {
+                     p.first = clip(r.text(0));
+                     p.last = clip(r.text(1));
+                     p.full = clip(r.text(2));
+                     p.executive = r.integer(3) != 0;
+                   },
+                   "PREmp");
+  return employees_[id] = p;
+}
+
+const std::string& NameCache::vendorName(std::uint32_t id) {
+  const auto it = vendors_.find(id);
+  if (it != vendors_.end()) return it->second;
+  std::string n;
+  if (id) oneRow(APV_KEYVENDORID, {"VendorName"}, idValue(id), [&](const db::ColumnRow& r) { n = clip(r.text(0)); }, "APVendor");
+  return vendors_[id] = n;
+}
+
+const std::string& NameCache::customerName(std::uint32_t id) {
+  const auto it = customers_.find(id);
+  if (it != customers_.end()) return it->second;
+  std::string n;
+  if (id) oneRow(ARC_KEYCUSTOMERID, {"CustomerName"}, idValue(id), [&](const db::ColumnRow& r) { n = clip(r.text(0)); }, "ARCust");
+  return customers_[id] = n;
+}
+
+const PayablesInvoice& NameCache::apInvoice(std::uint32_t id) {
+  const auto it = apInvoices_.find(id);
+  if (it != apInvoices_.end()) return it->second;
+  PayablesInvoice v;
+  if (id)
+    v.found = oneRow(API_KEYINVOICEID, {"InvoiceNo", "CheckNo", "Voided"}, idValue(id),
+                     [&](const db::ColumnRow& r) {
+                       v.number = clip(r.text(0));
+                       v.checkNo = clip(r.text(1));
+                       v.voided = r.integer(2) != 0;
+                     },
+                     "APInv");
+  return apInvoices_[id] = v;
+}
+
+const ReceivablesInvoice& NameCache::arInvoice(std::uint32_t id) {
+  const auto it = arInvoices_.find(id);
+  if (it != arInvoices_.end()) return it->second;
+  ReceivablesInvoice v;
+  if (id)
+    v.found = oneRow(ARI_KEYINVOICEID, {"InvoiceNo", "InvoiceKind", "Voided"}, idValue(id),
+                     [&](const db::ColumnRow& r) {
+                       v.number = clip(r.text(0));
+                       v.kind = static_cast<int>(r.integer(1));
+                       v.voided = r.integer(2) != 0;
+                     },
+                     "ARInv");
+  return arInvoices_[id] = v;
+}
+
+const PayrollTransaction& NameCache::payroll(std::uint32_t id) {
+  const auto it = payroll_.find(id);
+  if (it != payroll_.end()) return it->second;
+  PayrollTransaction v;
+  if (id)
+    v.found = oneRow(PRTR_KEYTRANSID, {"CheckNo", "Voided"}, idValue(id),
+                     [&](const db::ColumnRow& r) {
+                       v.checkNo = clip(r.text(0));
+                       v.voided = r.integer(1) != 0;
+                     },
+                     "PRTrans");
+  return payroll_[id] = v;
+}
+
+const std::string& NameCache::itemDescription(const std::string& item) {
+  const auto it = items_.find(item);
+  if (it != items_.end()) return it->second;
+  std::string d;
+  oneRow(INM_KEYITEMID, {"Description"}, rt::Value(item), [&](const db::ColumnRow& r) { d = clip(r.text(0)); }, "INMaster");
+  return items_[item] = d;
+}
+
+const std::string& NameCache::costCodeDescription(const std::string& code) {
+  const auto it = codes_.find(code);
+  if (it != codes_.end()) return it->second;
+  std::string d;
+  oneRow(JCD_KEYCOSTCODE, {"Description"}, rt::Value(clip(code)), [&](const db::ColumnRow& r) { d = clip(r.text(0)); },
+         "JCCode");
+  return codes_[code] = d;
+}
+
+const PurchaseOrder& NameCache::order(std::uint32_t poid) {
+  const auto it = orders_.find(poid);
+  if (it != orders_.end()) return it->second;
+  PurchaseOrder o;
+  o.found = oneRow(POM_KEYPOID, {"VendorID", "PONumber", "IssueDate"}, idValue(poid),
+                   [&](const db::ColumnRow& r) {
+                     o.vendor = static_cast<std::int32_t>(r.integer(0));
+                     o.number = clip(r.text(1));
+                     o.issueDate = static_cast<rt::Date>(r.integer(2));
+                   },
+                   "POMaster");
+  return orders_[poid] = o;
+}
+
+bool NameCache::voided(const LedgerLine& l) {
+  if (l.apInvoice && apInvoice(l.apInvoice).found && apInvoice(l.apInvoice).voided) return true;
+  if (l.prTransId && payroll(l.prTransId).found && payroll(l.prTransId).voided) return true;
+  if (l.arInvoice && arInvoice(l.arInvoice).found && arInvoice(l.arInvoice).voided) return true;
+  return false;
+}
+
+// ---- entries
+
+void LineBuilder::setOptions(const JCLIMITS_Record& f) {
+  fullName_ = f.PrintOrder == "1";
+  separateOvertime_ = f.CRJournal != 0;
+}
+
+std::string LineBuilder::employeePart(std::uint32_t id, bool fullName) {
+  const PersonName& p = names.employee(id);
+  if (fullName) return "(" + number(id) + ") " + p.last + ", " + p.first + " - ";
+  return "(" + number(id) + ") " + p.last + ", " + initial(p.first) + ". - ";
+}
+
+std::string LineBuilder::costDescription(const LedgerLine& l) {
+  std::string d;
+  const std::string desc = clip(l.description);
+  if (l.employee) {
+    d = clip(employeePart(l.employee, fullName_)) + " " + desc;
+  } else if (!fullName_) {
+    if (l.vendor)
+      d = "(" + number(l.vendor) + ") " + CutTo10(names.vendorName(l.vendor)) + " - ";
+    else if (l.customer)
+      d = "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - ";
+    d = d.empty() ? desc : clip(d) + " " + desc;
+  } else {
+    if (l.vendor)
+      d = "(" + number(l.vendor) + ") " + names.vendorName(l.vendor);
+    else if (l.customer)
+      d = "(" + number(l.customer) + ") " + names.customerName(l.customer);
+  }
+  if (const std::size_t at = desc.find("EMP("); at != std::string::npos) {
+    const std::size_t end = desc.find(')', at + 4);
+    const std::string idText = desc.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+    const std::uint32_t id = static_cast<std::uint32_t>(std::strtoul(idText.c_str(), nullptr, 10));
+    const PersonName& p = names.employee(id);
+    d = desc + " " + p.last + ", " + initial(p.first) + ".";
+  }
+  if (rt::UPPER(clip(l.journalId)) == "INV" && !rt::clipView(l.itemId).empty() && startsWith(desc, "Item:")) {
+    const std::size_t comma = desc.find(',');
+    const std::string item = desc.substr(6, comma == std::string::npos ? std::string::npos : comma - 6);
+    d = "(" + clip(item) + ")" + names.itemDescription(clip(l.itemId)) +
+        (comma == std::string::npos ? std::string() : desc.substr(comma));
+  }
+  if (l.apInvoice) {
+    const PayablesInvoice& ap = names.apInvoice(l.apInvoice);
+    if (ap.found && !ap.number.empty()) d = "APInv#" + ap.number + " - " + d;
+  }
+  if (!l.billed && l.arInvoice) {
+    const ReceivablesInvoice& ar = names.arInvoice(l.arInvoice);
+    if (ar.found && !ar.number.empty()) d = "ARInv#" + ar.number + " - " + d;
+  }
+  return clip(d).empty() ? desc : d;
+}
+
+std::string LineBuilder::incomeDescription(const LedgerLine& l) {
+  std::string d;
+  if (l.customer) {
+    d = fullName_ ? "(" + number(l.customer) + ") " + names.customerName(l.customer)
+                  : "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - " +
+                        clip(l.description);
+  } else {
+    d = clip(l.description);
+  }
+  if (l.arInvoice && names.arInvoice(l.arInvoice).found) d = "ARInv#" + names.arInvoice(l.arInvoice).number + " - " + d;
+  return d;
+}
+
+std::string LineBuilder::receiptDescription(const LedgerLine& l, bool fromReceipt) {
+  std::string d;
+  if (!fromReceipt && l.employee) {
+    const PersonName& p = names.employee(l.employee);
+    d = "(" + number(l.employee) + ") " + p.last + " " + initial(p.first) + ": ";
+  } else if (!fromReceipt && l.vendor) {
+    d = "(" + number(l.vendor) + ") " + CutTo10(names.vendorName(l.vendor)) + ": ";
+  } else if (l.customer) {
+    d = "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + ": ";
+  }
+  d += clip(l.description);
+  if (!rt::clipView(l.checkNo).empty()) d = "CK#" + clip(l.checkNo) + "-" + d;
+  if (!fromReceipt) {
+    if (l.apInvoice && names.apInvoice(l.apInvoice).found && !names.apInvoice(l.apInvoice).number.empty())
+      d = "APInv#" + names.apInvoice(l.apInvoice).number + " - " + d;
+    if (l.arInvoice && names.arInvoice(l.arInvoice).found && !names.arInvoice(l.arInvoice).number.empty())
+      d = "ARInv#" + names.arInvoice(l.arInvoice).number + " - " + d;
+  }
+  return d;
+}
+
+SortLine LineBuilder::ledgerEntry(const LedgerLine& l, const std::string& codeTypeGroup) {
+  SortLine s;
+  s.jobId = l.jobId;
+  s.codeTypeGroup = codeTypeGroup;
+  s.recordId = l.recordId;
+  s.transDate = l.transDate;
+  s.changeOrder = l.changeOrder;
+  s.codId = l.codId;
+  s.billed = l.billed ? "Y" : "";
+  s.periodLabel = l.periodLabel;
+  s.account = l.account;
+  s.journalString = JournalReference(l);
+  std::string check = clip(l.checkNo);
+  if (l.apInvoice && names.apInvoice(l.apInvoice).found) check = names.apInvoice(l.apInvoice).checkNo;
+  if (l.prTransId && names.payroll(l.prTransId).found) check = names.payroll(l.prTransId).checkNo;
+  s.checkNo = check;
+  return s;
+}
+
+std::vector<SortLine> LineBuilder::costEntries(const LedgerLine& l, const std::string& codeTypeGroup,
+                                               bool maskQuantity) {
+  SortLine s = ledgerEntry(l, codeTypeGroup);
+  const bool labor = l.costType == "L";
+  if (labor && !l.quantity.isZero()) {
+    s.unit = l.unit;
+    if (l.prQuantityOT == l.quantity && l.prQuantityPT.isZero()) s.unit = "Ovt Hrs";
+    if (l.prQuantityPT == l.quantity && l.prQuantityOT.isZero()) s.unit = "Prem Hrs";
+  }
+  const std::string description = costDescription(l);
+  s.description = description;
+  s.amount = DebitPositive(l, l.amount);
+  s.quantity = maskQuantity ? rt::Decimal() : DebitPositive(l, l.quantity);
+  s.prTransId = PayrollMark(l);
+  s.employee = l.employee;
+  if (labor) {
+    const rt::Decimal overtime = l.prQuantityOT + l.prQuantityPT;
+    s.overtimeHours = overtime;
+    s.regularHours = l.quantity - overtime;
+  }
+  std::vector<SortLine> out;
+  if (!(separateOvertime_ && labor && !startsWith(clip(l.description), "Burden"))) {
+    out.push_back(std::move(s));
+    return out;
+  }
+  const std::string base = clip(description.substr(0, 50));
+  const auto part = [&](const char* unit, const rt::Decimal& amount, const rt::Decimal& hours, const char* suffix) {
+    if (amount.isZero() && hours.isZero()) return;
+    SortLine p = s;
+    p.unit = unit;
+    p.amount = DebitPositive(l, amount);
+    p.quantity = maskQuantity ? rt::Decimal() : DebitPositive(l, hours);
+    p.description = endsWith(base, suffix) ? base : base + suffix;
+    out.push_back(std::move(p));
+  };
+  part("Reg Hrs", l.amount - l.prAmountOT - l.prAmountPT, l.quantity - l.prQuantityOT - l.prQuantityPT, ": RH");
+  part("Ovt Hrs", l.prAmountOT, l.prQuantityOT, ": OT");
+  part("Prem Hrs", l.prAmountPT, l.prQuantityPT, ": PT");
+  return out;
+}
+
+SortLine LineBuilder::incomeEntry(const LedgerLine& l) {
+  SortLine s = ledgerEntry(l, kIncomeCode);
+  if (!l.quantity.isZero()) s.unit = l.unit;
+  s.checkNo = l.checkNo;
+  s.description = incomeDescription(l);
+  s.amount = DebitPositive(l, l.amount);
+  s.quantity = DebitPositive(l, l.quantity);
+  s.prTransId = l.prTransId;
+  s.billed = "";
+  return s;
+}
+
+ReceiptLine LineBuilder::receiptEntry(const LedgerLine& l, const std::string& job, const std::string& codeTypeGroup,
+                                      const rt::Decimal& amount, bool fromReceipt) {
+  ReceiptLine r;
+  r.recordId = l.recordId;
+  r.journalString = JournalReference(l);
+  r.description = receiptDescription(l, fromReceipt);
+  r.amount = amount;
+  r.periodLabel = l.periodLabel;
+  r.account = l.account;
+  r.transDate = l.transDate;
+  r.jobId = job;
+  r.codeTypeGroup = codeTypeGroup;
+  return r;
+}
+
+std::vector<SortLine> LineBuilder::timesheetEntries(const std::string& job, const UnpostedTime& t) {
+  SortLine s;
+  s.jobId = job;
+  s.codeTypeGroup = clip(t.code);
+  s.codId = static_cast<std::uint32_t>(t.codId);
+  s.changeOrder = t.changeOrder;
+  s.transDate = t.date;
+  if (!t.allHours.isZero()) {
+    s.unit = "Hours";
+    if (t.allHours == t.overtimeHours) s.unit = "Overtime";
+    else if (t.allHours == t.premiumHours) s.unit = "Premium";
+  }
+  s.description = clip(employeePart(t.employee, fullName_)) + " Unposted Timesheet";
+  s.employee = t.employee;
+  s.amount = t.amount;
+  s.quantity = t.hours;
+  s.overtimeHours = t.overtimeHours + t.premiumHours;
+  s.regularHours = t.regularHours;
+  s.prTransId = kUnpostedTimesheetMark;
+  std::vector<SortLine> out;
+  if (!separateOvertime_) {
+    out.push_back(std::move(s));
+    return out;
+  }
+  const auto part = [&](const char* unit, const rt::Decimal& amount, const rt::Decimal& hours) {
+    if (amount.isZero() && hours.isZero()) return;
+    SortLine p = s;
+    p.unit = unit;
+    p.amount = amount;
+    p.quantity = hours;
+    out.push_back(std::move(p));
+  };
+  part("Reg Hrs", t.regular, t.regularHours);
+  part("Ovt Hrs", t.overtime, t.overtimeHours);
+  part("Prem Hrs", t.premium, t.premiumHours);
+  return out;
+}
+
+SortLine LineBuilder::invoiceEntry(const std::string& job, const UnpostedPayable& p, const rt::Decimal& quantity,
+                                   const std::string& budgetUnit) {
+  SortLine s;
+  s.jobId = job;
+  s.codeTypeGroup = clip(p.code);
+  s.codId = static_cast<std::uint32_t>(p.codId);
+  s.transDate = p.invoiceDate;
+  if (!quantity.isZero()) s.unit = budgetUnit;
+  const std::uint32_t vendor = static_cast<std::uint32_t>(p.vendor);
+  s.description = std::string(p.wholeInvoice ? "Unposted Sub Inv" : "Unposted Trade Inv") + " - (" + number(vendor) +
+                  ") " + names.vendorName(vendor);
+  s.amount = p.amount;
+  s.quantity = quantity;
+  return s;
+}
+
+SortLine LineBuilder::orderEntry(const std::string& job, const PODETAIL_Record& d, const PurchaseOrder& o,
+                                 const rt::Decimal& amount, const rt::Decimal& quantity, const std::string& budgetUnit) {
+  SortLine s;
+  s.jobId = job;
+  s.codeTypeGroup = d.CostCode.clip();
+  s.transDate = o.issueDate;
+  s.unit = budgetUnit;
+  std::string text = "Open Purchase Order";
+  if (!o.number.empty()) text += "# " + o.number;
+  const std::uint32_t vendor = static_cast<std::uint32_t>(o.vendor);
+  s.description = text + " - (" + number(vendor) + ") " + names.vendorName(vendor);
+  s.amount = amount;
+  s.quantity = quantity;
+  return s;
+}
+
+}  // namespace tlyjc::detail

@@ -1,0 +1,151 @@
+#pragma once
+// How one source line becomes entries of the detail sort queues: ledger
+// lines (cost, income, cash receipts), unposted timesheet and invoice lines
+// and open purchase-order lines. Signs, units, descriptions, the labor split
+// and the payroll mark are decided here; which lines are taken is the pass's.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+#include "data/tables/PODETAIL.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/Decimal.h"
+
+namespace tlyjc::detail {
+
+// A ledger line (GLTRANS) as the pass reads it.
+struct LedgerLine {
+  std::uint32_t recordId = 0;
+  std::string account;
+  std::int64_t fiscalPeriod = 0;
+  std::string periodLabel, journalId;
+  std::int64_t journalNo = 0, lineNo = 0;
+  rt::Date transDate = 0, postingDate = 0;
+  std::string checkNo, jobId, codeTypeGroup, costCode, costType, groupCode, changeOrder;
+  std::uint32_t codId = 0;
+  rt::Decimal quantity;  // four places
+  std::string unit, description, creditDebit;
+  rt::Decimal amount;
+  bool billed = false;
+  std::uint32_t vendor = 0, employee = 0, customer = 0, apInvoice = 0, arInvoice = 0;
+  std::string itemId;
+  bool jobBilling = false;
+  std::uint32_t prTransId = 0;
+  rt::Decimal prQuantityOT, prQuantityPT, prAmountOT, prAmountPT;
+};
+
+// A cost line: a cost code other than the income code and not a job billing
+// line, or a line with an item.
+bool IsCostLine(const LedgerLine& l);
+// An income line: journal "S/J" with the income code, or a job billing line
+// without an item.
+bool IsIncomeLine(const LedgerLine& l);
+// Cost code clipped, cost type and group.
+std::string CodeTypeGroupOf(const LedgerLine& l);
+// The value signed debit-positive (as stored on a debit line, negated on a
+// credit line).
+rt::Decimal DebitPositive(const LedgerLine& l, const rt::Decimal& v);
+// The payroll mark of a ledger line: its payroll transaction, else 0 for an
+// equipment use log, else 99.
+std::uint32_t PayrollMark(const LedgerLine& l);
+// The mark unposted timesheet lines carry, so the payroll rules reach them.
+extern const std::uint32_t kUnpostedTimesheetMark;
+
+struct PersonName {
+  bool found = false;
+  std::string first, last, full;
+  bool executive = false;
+};
+struct PayablesInvoice {
+  bool found = false;
+  std::string number, checkNo;
+  bool voided = false;
+};
+struct ReceivablesInvoice {
+  bool found = false;
+  std::string number;
+  int kind = 0;
+  bool voided = false;
+};
+struct PayrollTransaction {
+  bool found = false;
+  std::string checkNo;
+  bool voided = false;
+};
+struct PurchaseOrder {
+  bool found = false;
+  std::int32_t vendor = 0;
+  std::string number;
+  rt::Date issueDate = 0;
+};
+
+// Rows looked up by id, each read once a run.
+class NameCache {
+ public:
+  const PersonName& employee(std::uint32_t id);
+  const std::string& vendorName(std::uint32_t id);
+  const std::string& customerName(std::uint32_t id);
+  const PayablesInvoice& apInvoice(std::uint32_t id);
+  const ReceivablesInvoice& arInvoice(std::uint32_t id);
+  const PayrollTransaction& payroll(std::uint32_t id);
+  const std::string& itemDescription(const std::string& item);
+  // The cost-code dictionary's description (empty when not there).
+  const std::string& costCodeDescription(const std::string& code);
+  const PurchaseOrder& order(std::uint32_t poid);
+  // The line's payables invoice, payroll transaction or receivables invoice
+  // exists and is voided.
+  bool voided(const LedgerLine& l);
+
+ private:
+  std::unordered_map<std::uint32_t, PersonName> employees_;
+  std::unordered_map<std::uint32_t, std::string> vendors_, customers_;
+  std::unordered_map<std::uint32_t, PayablesInvoice> apInvoices_;
+  std::unordered_map<std::uint32_t, ReceivablesInvoice> arInvoices_;
+  std::unordered_map<std::uint32_t, PayrollTransaction> payroll_;
+  std::unordered_map<std::string, std::string> items_, codes_;
+  std::unordered_map<std::uint32_t, PurchaseOrder> orders_;
+};
+
+class LineBuilder {
+ public:
+  // The format's line options: full names, overtime apart.
+  void setOptions(const JCLIMITS_Record& f);
+  void beginJob(const std::string& job) { job_ = job; }
+
+  // The entries of a posted cost line (one, or its regular, overtime and
+  // premium parts), quantity 0 when `maskQuantity`.
+  std::vector<SortLine> costEntries(const LedgerLine& l, const std::string& codeTypeGroup, bool maskQuantity);
+  SortLine incomeEntry(const LedgerLine& l);
+  ReceiptLine receiptEntry(const LedgerLine& l, const std::string& job, const std::string& codeTypeGroup,
+                           const rt::Decimal& amount, bool fromReceipt);
+  std::vector<SortLine> timesheetEntries(const std::string& job, const UnpostedTime& t);
+  SortLine invoiceEntry(const std::string& job, const UnpostedPayable& p, const rt::Decimal& quantity,
+                        const std::string& budgetUnit);
+  SortLine orderEntry(const std::string& job, const PODETAIL_Record& d, const PurchaseOrder& o,
+                      const rt::Decimal& amount, const rt::Decimal& quantity, const std::string& budgetUnit);
+
+  // The printed description of a posted cost line.
+  std::string costDescription(const LedgerLine& l);
+  std::string incomeDescription(const LedgerLine& l);
+  std::string receiptDescription(const LedgerLine& l, bool fromReceipt);
+
+  NameCache names;
+
+ private:
+  std::string employeePart(std::uint32_t id, bool fullName);
+  SortLine ledgerEntry(const LedgerLine& l, const std::string& codeTypeGroup);
+  bool fullName_ = false;
+  bool separateOvertime_ = false;
+  std::string job_;
+};
+
+// The first ten characters of a clipped name.
+std::string CutTo10(std::string_view name);
+// The journal reference "A/P 1204-3".
+std::string JournalReference(const LedgerLine& l);
+
+}  // namespace tlyjc::detail

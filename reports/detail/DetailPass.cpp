@@ -1,0 +1,759 @@
+#include "reports/detail/DetailPass.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "data/Globals.h"
+#include "data/tables/APINV.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/ARINV.h"
+#include "data/tables/ARRCPT.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/GLMASTER.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/INMASTER.h"
+#include "data/tables/JCCODE.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCLIMITS.h"
+#include "data/tables/PODETAIL.h"
+#include "data/tables/POMASTER.h"
+#include "data/tables/PREMP.h"
+#include "data/tables/PRTRANS.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "db/KeyCursor.h"
+#include "reports/common/JobTests.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailLine.h"
+#include "reports/detail/GroupMatch.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::detail {
+
+bool HandsToEmployeeListing(const JCLIMITS_Record& f) {
+  return f.DetailSummary[0] == 'E' || f.DetailSummary[0] == 'e';
+}
+
+namespace {
+
+const std::vector<std::string> kLedgerFields = {
+    "RecordID",     "AccountNumber", "FiscalPeriod", "FiscalPeriodLabel", "JournalID",   "JournalNo",
+    "LineNo",       "TransDate",     "PostingDate",  "CheckNo",           "JobID",       "CodeTypeGroup",
+    "CostCode",     "CostType",      "GroupCode",    "ChangeOrderID",     "CODID",       "SubsidiaryQuantity",
+    "SubsidiaryUnit", "Description", "CreditDebit",  "Amount",            "Billed",      "VendorID",
+    "EmployeeID",   "CustomerID",    "APInvoiceID",  "ARInvoiceID",       "ItemID",      "JobBilling",
+    "PRTransIID",   "PRQuantityOT",  "PRQuantityPT", "PRAmountOT",        "PRAmountPT"};
+
+LedgerLine ledgerLine(const db::ColumnRow& r) {
+  LedgerLine l;
+  int i = 0;
+  l.recordId = static_cast<std::uint32_t>(r.integer(i++));
+  l.account = std::string(r.text(i++));
+  l.fiscalPeriod = r.integer(i++);
+  l.periodLabel = std::string(r.text(i++));
+  l.journalId = std::string(r.text(i++));
+  l.journalNo = r.decimal(i++).toInt();
+  l.lineNo = r.decimal(i++).toInt();
+  l.transDate = static_cast<rt::Date>(r.integer(i++));
+  l.postingDate = static_cast<rt::Date>(r.integer(i++));
+  l.checkNo = std::string(r.text(i++));
+  l.jobId = std::string(r.text(i++));
+  l.codeTypeGroup = std::string(r.text(i++));
+  l.costCode = std::string(r.text(i++));
+  l.costType = std::string(r.text(i++));
+  l.groupCode = std::string(r.text(i++));
+  l.changeOrder = std::string(r.text(i++));
+  l.codId = static_cast<std::uint32_t>(r.integer(i++));
+  l.quantity = r.decimal(i++);
+  l.unit = std::string(r.text(i++));
+  l.description = std::string(r.text(i++));
+  l.creditDebit = std::string(r.text(i++));
+  l.amount = r.decimal(i++);
+  l.billed = r.integer(i++) != 0;
+  l.vendor = static_cast<std::uint32_t>(r.integer(i++));
+  l.employee = static_cast<std::uint32_t>(r.integer(i++));
+  l.customer = static_cast<std::uint32_t>(r.integer(i++));
+  l.apInvoice = static_cast<std::uint32_t>(r.integer(i++));
+  l.arInvoice = static_cast<std::uint32_t>(r.integer(i++));
+  l.itemId = std::string(r.text(i++));
+  l.jobBilling = r.integer(i++) != 0;
+  l.prTransId = static_cast<std::uint32_t>(r.integer(i++));
+  l.prQuantityOT = r.decimal(i++);
+  l.prQuantityPT = r.decimal(i++);
+  l.prAmountOT = r.decimal(i++);
+  l.prAmountPT = r.decimal(i++);
+  return l;
+}
+
+struct BudgetLine {
+  std::string jobId, entryMask, costCode, costType, description, unit;
+  rt::Decimal unitBudget, budget;
+};
+
+bool typeOn(const JCLIMITS_Record& f, std::string_view type) {
+  const char t = type.empty() ? ' ' : type[0];
+  switch (t) {
+    case 'L': return f.TypeL != 0;
+    case 'M': return f.TypeM != 0;
+    case 'S': return f.TypeS != 0;
+    case 'E': return f.TypeE != 0;
+    case 'G': return f.TypeG != 0;
+    case 'B': return f.TypeB != 0;
+    default: return true;
+  }
+}
+
+std::string upper(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
+
+}  // namespace
+
+class DetailPass::Impl {
+ public:
+  explicit Impl(DetailQueues& q) : q_(q) {}
+
+  DetailQueues& q_;
+  JCLIMITS_Record f_{};
+  SortProgress progress_;
+  LineBuilder builder_;
+  std::unique_ptr<UnpostedByJob> unposted_;
+  bool hasLists_ = false;
+  std::uint32_t forced_ = 0;
+  bool windowed_ = false;  // a date or fiscal-period limit
+  std::vector<std::string> jobList_;
+  std::vector<std::string> codeList_;
+  // The selected budget lines by job (upper-cased id), in key order.
+  std::unordered_map<std::string, std::vector<BudgetLine>> budget_;
+  // Per job walked: the record's figures for the totals.
+  struct JobFigures {
+    rt::Decimal contract, budget, billed, costToDate;
+  };
+  std::unordered_map<std::string, JobFigures> figures_;
+  bool jobWalkOpen_ = false;
+  bool jobsDone_ = false;
+  // The job being gathered.
+  std::string job_, jobName_;
+  rt::Decimal jobBilled_;
+  std::vector<LedgerLine> ledger_;                       // the job's lines in key order
+  std::map<std::string, std::vector<std::size_t>> byCode_;  // upper cost code -> ledger_ positions
+  const std::vector<BudgetLine>* lines_ = nullptr;
+  std::size_t next_ = 0;
+  std::string lastCode_;
+  std::vector<PODETAIL_Record> orders_;
+  // Cash-side ledger lines by journal number (receipts), read when first needed.
+  std::optional<std::unordered_map<std::int64_t, std::vector<LedgerLine>>> cashSide_;
+  std::unordered_map<std::string, std::string> accountTypes_;
+
+  // ---- limits
+  bool codeSelected(std::string_view costCode) const {
+    const std::string c = upper(costCode);
+    if (f_.SelectedCostCodes == 2) return std::find(codeList_.begin(), codeList_.end(), c) != codeList_.end();
+    return c >= upper(f_.CostCodeFrom.view()) && c <= upper(f_.CostCodeTo.view());
+  }
+  bool jobInList(const std::string& job) const {
+    return std::find(jobList_.begin(), jobList_.end(), upper(job)) != jobList_.end();
+  }
+  bool employeePasses(std::uint32_t e) const {
+    if (f_.SelectedEmployees == 1) return e >= f_.EmployeeFrom && e <= f_.EmployeeTo;
+    if (f_.SelectedEmployees == 2) return q_.holdsEmployee(e);
+    return true;
+  }
+  bool vendorPasses(std::uint32_t v) const {
+    if (f_.SelectedVendors == 1) return v >= f_.VendorFrom && v <= f_.VendorTo;
+    if (f_.SelectedVendors == 2) return q_.holdsVendor(v);
+    return true;
+  }
+  // Journal-number, date, account and period limits of a ledger line.
+  bool ledgerLimitsPass(const LedgerLine& l, bool transDateOnly) const {
+    if (f_.SelectedJournals && (l.journalNo < f_.JournalFrom.value().toInt() || l.journalNo > f_.JournalTo.value().toInt()))
+      return false;
+    if (f_.SelectedDates) {
+      const rt::Date d = transDateOnly || f_.BondingSort == "T" ? l.transDate : l.postingDate;
+      if (d < f_.DateFrom || d > f_.DateTo) return false;
+    }
+    if (f_.SelectedAccounts &&
+        (upper(l.account) < upper(f_.AccountFrom.view()) || upper(l.account) > upper(f_.AccountTo.view())))
+      return false;
+    if (f_.SelectedFP && (l.fiscalPeriod < f_.FPFrom.value().toInt() || l.fiscalPeriod > f_.FPTo.value().toInt()))
+      return false;
+    return true;
+  }
+  // A journal id ticked off the journal-id limit.
+  bool journalOff(std::string_view journal) const {
+    if (!f_.SelectedJournalIDs) return false;
+    const std::string j = upper(journal);
+    if (j == "A/P") return !f_.APJournal;
+    if (j == "S/J") return !f_.SJournal;
+    if (j == "P/R") return !f_.PRJournal;
+    if (j == "J/C") return !f_.JCJournal;
+    if (j == "G/J") return !f_.GJournal;
+    if (j == "E/C") return !f_.ECJournal;
+    if (!f_.UDJournal1Text.clip().empty() && j == upper(f_.UDJournal1Text.view())) return !f_.UDJournal1;
+    if (!f_.UDJournal2Text.clip().empty() && j == upper(f_.UDJournal2Text.view())) return !f_.UDJournal2;
+    return false;
+  }
+  bool masked(bool labor, const rt::Decimal& unitBudget) const {
+    return f_.CostTypeSummary != 0 && !labor && unitBudget.isZero();
+  }
+
+  // ---- totals entries
+  JobTotal& jobTotal() {
+    bool made = false;
+    JobTotal& j = q_.job(job_, jobName_, &made);
+    if (made && !windowed_) j.billed = jobBilled_;
+    return j;
+  }
+  std::string budgetDescription(std::string_view codeTypeGroup) {
+    if (const auto it = budget_.find(upper(job_)); it != budget_.end())
+      for (const BudgetLine& b : it->second)
+        if (upper(b.entryMask) == upper(codeTypeGroup)) return b.description;
+    // A line not selected by the pre-walk: read the job's budget line itself.
+    std::string found;
+    bool hit = false;
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(job_), rt::Value(std::string(codeTypeGroup))},
+                        [&](const db::ColumnRow& r) {
+                          if (!hit) found = std::string(r.text(0));
+                          hit = true;
+                        }))
+      ReadFailed("JCCost");
+    if (hit) return found;
+    return builder_.names.costCodeDescription(std::string(codeTypeGroup.substr(0, COSTCODELEN)));
+  }
+  std::string codeDescription(std::string_view codeTypeGroup) {
+    if (IncomeOrCode(codeTypeGroup) == kIncomeCode) return "Income Cost Category";
+    std::string d = budgetDescription(codeTypeGroup);
+    return d.empty() ? std::string("Not Found") : d;
+  }
+
+  void showProgress(const LedgerLine& l) {
+    progress_.recordId = l.recordId;
+    progress_.period = l.fiscalPeriod;
+  }
+
+  // ---- the sources of one code
+  void postedLines(const BudgetLine& b) {
+    const auto it = byCode_.find(upper(b.costCode));
+    if (it == byCode_.end()) return;
+    const bool groups = f_.SelectedGroups == "1" && !f_.Groups.clip().empty();
+    for (const std::size_t at : it->second) {
+      const LedgerLine& l = ledger_[at];
+      if (!ledgerLimitsPass(l, false)) continue;
+      if (!IsCostLine(l)) continue;
+      if (journalOff(l.journalId)) continue;
+      if (!typeOn(f_, l.costType)) continue;
+      if (groups && !GroupPasses(q_.groups, f_.ChangeOrderDetail == 1, l.groupCode)) continue;
+      if (f_.SelectedEmployees && l.employee != 0 && !employeePasses(l.employee)) continue;
+      if (f_.SelectedVendors && (l.vendor == 0 || !vendorPasses(l.vendor))) continue;
+      showProgress(l);
+      if (f_.ProjectedOverrunAmount.value().sign() != 0 && builder_.names.voided(l)) continue;
+      const std::string ctg = IncomeOrCode(CodeTypeGroupOf(l));
+      if (q_.holdsLine(l.jobId, ctg, l.transDate, l.recordId)) continue;
+      const bool labor = l.costType == "L";
+      const bool mask = masked(labor, unitBudgetOf(ctg, b));
+      for (SortLine& s : builder_.costEntries(l, ctg, mask)) q_.addLine(std::move(s));
+      const rt::Decimal amount = DebitPositive(l, l.amount);
+      const rt::Decimal qty = DebitPositive(l, l.quantity);
+      const rt::Decimal maskedQty = mask ? rt::Decimal() : qty;
+      if (!rt::clipView(l.jobId).empty()) {
+        JobTotal& j = jobTotal();
+        if (!l.costType.empty() && !l.jobBilling) j.amount += amount;
+        if (labor) {
+          j.laborQuantity += qty;
+          j.laborAmount += amount;
+        }
+        j.quantity += maskedQty;
+        if (upper(l.journalId) == "E/C") ++j.eqTotal;
+      }
+      bool made = false;
+      CodeTotal& c = q_.code(job_, ctg, &made);
+      if (made) {
+        c.description = codeDescription(ctg);
+        c.unit = b.unit.empty() ? std::string("Units") : b.unit;
+      }
+      c.amount += amount;
+      c.quantity += maskedQty;
+      c.noDetail = 0;
+      if (upper(l.journalId) == "E/C") ++c.eqTotal;
+    }
+  }
+
+  CodeTotal& codeOfBudgetLine(const BudgetLine& b, std::string_view ctg, std::string_view unitFirst = {}) {
+    bool made = false;
+    CodeTotal& c = q_.code(job_, ctg, &made);
+    if (made) {
+      c.description = b.description;
+      const std::string u = std::string(rt::clipView(unitFirst)).empty() ? b.unit : std::string(rt::clipView(unitFirst));
+      c.unit = u.empty() ? std::string("Units") : u;
+    }
+    c.noDetail = 0;
+    return c;
+  }
+
+  // The unit budget of the job's budget line for the code, type and group
+  // (the line walked when the job has none).
+  rt::Decimal unitBudgetOf(std::string_view codeTypeGroup, const BudgetLine& walked) const {
+    if (const auto it = budget_.find(upper(job_)); it != budget_.end())
+      for (const BudgetLine& b : it->second)
+        if (upper(b.entryMask) == upper(codeTypeGroup)) return b.unitBudget;
+    return walked.unitBudget;
+  }
+
+  std::pair<std::string, char> splitCode(std::string_view code) const {
+    const std::size_t n = COSTCODELEN;
+    const std::string c(code.substr(0, std::min(n, code.size())));
+    const char t = code.size() > n ? code[n] : ' ';
+    return {upper(c), t};
+  }
+
+  void timesheetLines(const BudgetLine& b) {
+    for (const UnpostedTime& t : unposted_->timesheets(job_)) {
+      const auto [code, type] = splitCode(t.code);
+      if (code != upper(b.costCode) || !typeOn(f_, std::string(1, type))) continue;
+      if (f_.SelectedEmployees && !employeePasses(t.employee)) continue;
+      CodeTotal& c = codeOfBudgetLine(b, rt::clipView(t.code));
+      c.amount += t.amount;
+      c.quantity += t.allHours;
+      for (SortLine& s : builder_.timesheetEntries(job_, t)) q_.addLine(std::move(s));
+      JobTotal& j = jobTotal();
+      j.amount += t.amount;
+      j.laborAmount += t.amount;
+      j.quantity += t.hours;
+      j.laborQuantity += t.hours;
+    }
+  }
+
+  void invoiceLines(const BudgetLine& b) {
+    for (const UnpostedPayable& p : unposted_->payables(job_)) {
+      const auto [code, type] = splitCode(p.code);
+      if (code != upper(b.costCode) || !typeOn(f_, std::string(1, type))) continue;
+      if (f_.SelectedVendors && !vendorPasses(static_cast<std::uint32_t>(p.vendor))) continue;
+      const bool mask = masked(type == 'L', unitBudgetOf(rt::clipView(p.code), b));
+      const rt::Decimal qty = mask ? rt::Decimal() : p.quantity;
+      CodeTotal& c = codeOfBudgetLine(b, rt::clipView(p.code));
+      c.amount += p.amount;
+      c.quantity += qty;
+      q_.addLine(builder_.invoiceEntry(job_, p, qty, b.unit));
+      JobTotal& j = jobTotal();
+      j.amount += p.amount;
+      j.quantity += qty;
+    }
+  }
+
+  void orderLines(const BudgetLine& b) {
+    for (const PODETAIL_Record& d : orders_) {
+      const auto [code, type] = splitCode(d.CostCode.view());
+      if (code != upper(b.costCode) || d.Status > 1) continue;
+      const PurchaseOrder o = builder_.names.order(d.POID);
+      if (f_.SelectedVendors && !vendorPasses(static_cast<std::uint32_t>(o.vendor))) continue;
+      const rt::Decimal openQty = d.QtyOrdered.value() - d.QtyInvoiced.value();
+      const rt::Decimal openAmount =
+          rt::Dec<15, 2>(openQty * rt::Decimal::fromDouble(d.UnitPrice, 6)).value();
+      const bool mask = masked(type == 'L', unitBudgetOf(d.CostCode.clip(), b));
+      const rt::Decimal qty = mask ? rt::Decimal() : openQty;
+      CodeTotal& c = codeOfBudgetLine(b, d.CostCode.clip(), d.Unit.view());
+      c.amount += openAmount;
+      c.quantity += qty;
+      q_.addLine(builder_.orderEntry(job_, d, o, openAmount, qty, b.unit));
+      JobTotal& j = jobTotal();
+      j.amount += openAmount;
+      j.quantity += qty;
+    }
+  }
+
+  // ---- income and receipts of the job
+  void incomeAndReceipts() {
+    const bool income = f_.TypeIncome != 0;
+    const bool receipts = f_.SuppressJobName != 0;
+    for (const LedgerLine& l : ledger_) {
+      if (!ledgerLimitsPass(l, true)) continue;
+      const std::string journal = upper(l.journalId);
+      if (!income && journal != "C/R") continue;
+      if (l.arInvoice && builder_.names.arInvoice(l.arInvoice).kind == 3) continue;
+      if (f_.SelectedJournalIDs && (journal == "S/J" || (journal != "A/P" && journal != "P/R" && journal != "J/C" &&
+                                                          journal != "G/J" && journal != "E/C")) &&
+          journalOff(journal))
+        continue;
+      if (IsIncomeLine(l)) {
+        if (!income) continue;
+        showProgress(l);
+        if (q_.holdsLine(l.jobId, kIncomeCode, l.transDate, l.recordId)) continue;
+        q_.addLine(builder_.incomeEntry(l));
+        const rt::Decimal amount = DebitPositive(l, l.amount);
+        const rt::Decimal qty = DebitPositive(l, l.quantity);
+        JobTotal& j = jobTotal();
+        if (windowed_) j.billed += -amount;
+        bool made = false;
+        CodeTotal& c = q_.code(job_, kIncomeCode, &made);
+        if (made) {
+          c.description = IncomeOrCode(CodeTypeGroupOf(l)) == kIncomeCode ? std::string("Income Cost Category")
+                                                                          : codeDescription(CodeTypeGroupOf(l));
+          c.unit = "Units";
+          c.noDetail = 0;
+        }
+        c.amount += amount;
+        c.quantity += qty;
+      } else if (journal == "C/R" && receipts) {
+        addCashReceiptLine(l);
+      }
+    }
+    if (receipts) receiptsOfJob();
+  }
+
+  void addCashReceiptLine(const LedgerLine& l) {
+    const rt::Decimal amount = -DebitPositive(l, l.amount);
+    const std::string ctg = IncomeOrCode(CodeTypeGroupOf(l));
+    q_.receiptJob(l.jobId).amount += amount;
+    bool made = false;
+    ReceiptCode& c = q_.receiptCode(l.jobId, ctg, &made);
+    if (made) c.description = ctg == kIncomeCode ? std::string("Income Cost Category") : budgetDescription(ctg);
+    c.amount += amount;
+    if (q_.holdsReceipt(l.jobId, ctg, l.transDate, l.recordId)) return;
+    q_.addReceipt(builder_.receiptEntry(l, l.jobId, ctg, amount, false));
+  }
+
+  void receiptsOfJob() {
+    struct Receipt {
+      std::uint32_t glRecord = 0;
+      rt::Decimal amount;
+    };
+    std::vector<Receipt> found;
+    if (!db::eachKeyRow(ARR_KEYJOBID, {"GLRecordID", "Amount"}, {rt::Value(job_)}, [&](const db::ColumnRow& r) {
+          found.push_back({static_cast<std::uint32_t>(r.integer(0)), r.decimal(1)});
+        }))
+      ReadFailed("ARRcpt");
+    if (found.empty()) return;
+    if (!cashSide_) readCashSide();
+    for (const Receipt& rc : found) {
+      std::optional<std::int64_t> journalNo;
+      if (!db::eachKeyRow(GLT_KEYRECORDID, {"JournalNo"}, {rt::Value(static_cast<std::int64_t>(rc.glRecord))},
+                          [&](const db::ColumnRow& r) { journalNo = r.decimal(0).toInt(); }))
+        ReadFailed("GLTrans");
+      if (!journalNo) continue;
+      const auto it = cashSide_->find(*journalNo);
+      if (it == cashSide_->end()) continue;
+      for (const LedgerLine& l : it->second) {
+        if (accountType(l.account) != "C") continue;
+        const rt::Decimal amount = -DebitPositive(l, l.amount);
+        if (amount != rc.amount) continue;
+        q_.receiptJob(job_).amount += amount;
+        bool made = false;
+        ReceiptCode& c = q_.receiptCode(job_, kIncomeCode, &made);
+        if (made) c.description = "Income Cost Category";
+        c.amount += amount;
+        if (q_.holdsReceipt(job_, kIncomeCode, l.transDate, l.recordId)) continue;
+        q_.addReceipt(builder_.receiptEntry(l, job_, kIncomeCode, amount, true));
+      }
+    }
+  }
+
+  // The ledger lines without a job (the cash side of receipts), once a run.
+  void readCashSide() {
+    cashSide_.emplace();
+    if (!db::eachKeyRow(GLT_KEYJOBID, kLedgerFields, {rt::Value(std::string())}, [&](const db::ColumnRow& r) {
+          LedgerLine l = ledgerLine(r);
+          if (!rt::clipView(l.jobId).empty()) return;
+          (*cashSide_)[l.journalNo].push_back(std::move(l));
+        }))
+      ReadFailed("GLTrans");
+  }
+
+  std::string accountType(const std::string& account) {
+    const auto it = accountTypes_.find(account);
+    if (it != accountTypes_.end()) return it->second;
+    std::string type;
+    if (!db::eachKeyRow(GLM_KEYACCOUNT, {"AccountType"}, {rt::Value(account)},
+                        [&](const db::ColumnRow& r) { type = std::string(r.text(0)); }))
+      ReadFailed("GLMaster");
+    return accountTypes_[account] = upper(type);
+  }
+
+  // ---- the job walk
+  bool jobPasses() {
+    const std::string job = JCH.JobID.clip();
+    if (f_.SelectedJobs == 2 && !jobInList(job)) return false;
+    if (!JobCustomersPass(f_)) return false;
+    ReadJobCustomer();
+    if (hasLists_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
+                      !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)))
+      return false;
+    if (!f_.PrintNotes && JCH.Closed == 1) return false;
+    if (!f_.Unfinished && !JCH.Active && JCH.Closed != 1) return false;
+    if (!f_.CompleteInProcess.clip().empty() && upper(f_.CompleteInProcess.view()) != upper(JCH.Category.view()))
+      return false;
+    const std::string dept = f_.Department.clip();
+    if (!dept.empty() && upper(dept) != "ALL" && upper(dept) != upper(JCH.DepartmentID.view())) return false;
+    if (f_.SelectedAmounts >= 1 && f_.SelectedAmounts <= 11 && !JobDateInWindow(f_)) return false;
+    if (forced_ && !JobManagedBy(job, forced_)) return false;
+    if (f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) return false;
+    if (f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) return false;
+    if (!JobPeoplePass(f_)) return false;
+    if (!JobBillingTypePasses(f_)) return false;
+    return true;
+  }
+
+  void loadJob() {
+    job_ = JCH.JobID.clip();
+    jobName_ = JCH.JobName.clip();
+    jobBilled_ = JCH.Billed.value();
+    figures_[upper(job_)] = {JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
+                             JCH.TotalCostToDate.value()};
+    builder_.beginJob(job_);
+    ledger_.clear();
+    byCode_.clear();
+    if (!db::eachKeyRow(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)},
+                        [&](const db::ColumnRow& r) { ledger_.push_back(ledgerLine(r)); }))
+      ReadFailed("GLTrans");
+    for (std::size_t i = 0; i < ledger_.size(); ++i) byCode_[upper(ledger_[i].costCode)].push_back(i);
+    orders_.clear();
+    if (f_.ActivityStatus == "1" && f_.SelectedCustomers == 0 && f_.SelectedEmployees == 0) {
+      db::OPEN(PODETAIL);
+      db::CLEAR(PODETAIL);
+      POD.JobID = job_;
+      db::SET(POD_KEYJOBID, POD_KEYJOBID);
+      for (;;) {
+        db::NEXT(PODETAIL);
+        if (ReadFailed("PODetail") || rt::ERRORCODE() || upper(POD.JobID.view()) != upper(job_)) break;
+        orders_.push_back(POD);
+      }
+      db::CLOSE(PODETAIL);
+    }
+    const auto it = budget_.find(upper(job_));
+    static const std::vector<BudgetLine> none;
+    lines_ = it == budget_.end() ? &none : &it->second;
+    next_ = 0;
+    lastCode_.clear();
+    const bool sourcesOpen = f_.SelectedEmployees == 0 && f_.SelectedVendors == 0;
+    if ((f_.TypeIncome || f_.SuppressJobName) && sourcesOpen) incomeAndReceipts();
+  }
+};
+
+DetailPass::DetailPass(DetailQueues& queues) : impl_(std::make_unique<Impl>(queues)) {}
+DetailPass::~DetailPass() {
+  if (impl_->jobWalkOpen_) db::CLOSE(JCHEADER);
+}
+
+const JCLIMITS_Record& DetailPass::format() const { return impl_->f_; }
+const SortProgress& DetailPass::progress() const { return impl_->progress_; }
+
+bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
+  Impl& m = *impl_;
+  DetailQueues& q = m.q_;
+  q.clearResults();
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = formatId;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  const bool found = rt::ERRORCODE() == 0;
+  if (found) m.f_ = JCL;
+  db::CLOSE(JCLIMITS);
+  if (!found) return false;
+  JCLIMITS_Record& f = m.f_;
+  m.hasLists_ = FormatHasListRows(f.LimitID);
+  m.forced_ = forcedManager;
+  CompleteDetailBounds(f, today);
+  m.windowed_ = f.SelectedDates || f.SelectedFP;
+  m.builder_.setOptions(f);
+  m.jobList_.clear();
+  if (f.SelectedJobs == 2) {
+    auto jl = JOBLISTQ.lock();
+    JOBLISTQ.free();
+    for (const ListEntry& e : FormatList(f.LimitID, "JobID")) {
+      JOBLISTQ.JobID = e.text.substr(0, 10);
+      JOBLISTQ.add();
+      m.jobList_.push_back(upper(e.text.substr(0, 10)));
+    }
+  }
+  m.codeList_.clear();
+  if (f.SelectedCostCodes == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "CostCode")) m.codeList_.push_back(upper(e.text));
+  q.employees.clear();
+  if (f.SelectedEmployees == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "EmployeeID")) q.employees.push_back(e.number);
+  q.vendors.clear();
+  if (f.SelectedVendors == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "VendorID")) q.vendors.push_back(e.number);
+
+  // Budget lines of the selected jobs and codes, one walk.
+  m.budget_.clear();
+  m.progress_ = SortProgress();
+  const std::string jobTo = upper(f.JobTo.view());
+  std::string lastPair;
+  db::KeyCursor cursor(JCC_KEYJOBID,
+                       {"JobID", "EntryMask", "CostCode", "CostType", "Description", "UnitName", "CurrentUnitBudget",
+                        "CurrentBudget"},
+                       rt::Value(f.JobFrom.clip()));
+  while (cursor.next()) {
+    const db::ColumnRow r = cursor.row();
+    BudgetLine b;
+    b.jobId = std::string(r.text(0));
+    if (f.SelectedJobs == 1 && upper(b.jobId) > jobTo) break;
+    if (f.SelectedJobs == 2 && !m.jobInList(b.jobId)) continue;
+    b.costCode = std::string(r.text(2));
+    if (!m.codeSelected(b.costCode)) continue;
+    b.entryMask = std::string(r.text(1));
+    b.costType = std::string(r.text(3));
+    b.description = std::string(r.text(4));
+    b.unit = std::string(r.text(5));
+    b.unitBudget = r.decimal(6);
+    b.budget = r.decimal(7);
+    const std::string pair = upper(b.jobId) + '\x1f' + upper(b.costCode);
+    if (pair != lastPair) {
+      ++m.progress_.total;
+      lastPair = pair;
+    }
+    if (!typeOn(f, b.costType)) continue;
+    bool made = false;
+    CodeTotal& c = q.code(b.jobId, b.entryMask, &made);
+    c.description = b.description;
+    c.quantity = 0;
+    c.amount = 0;
+    c.eqTotal = 0;
+    c.noDetail = 1;
+    c.unit = b.unit.empty() ? std::string("Units") : b.unit;
+    c.budget = b.budget;
+    m.budget_[upper(b.jobId)].push_back(std::move(b));
+  }
+  if (cursor.failed()) ReadFailed("JCCost");
+
+  q.groups = GroupPieces(f.Groups.clip());
+  m.unposted_ = std::make_unique<UnpostedByJob>(
+      f.SelectedCustomers == 0 && f.SelectedVendors == 0 ? f.SelectManager : 0,
+      f.SelectedCustomers == 0 && f.SelectedEmployees == 0 ? f.SelectSupervisor : 0, 0, 0);
+
+  db::OPEN(JCHEADER);
+  m.jobWalkOpen_ = true;
+  db::CLEAR(JCHEADER);
+  JCH.JobID = f.JobFrom;
+  db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+  return true;
+}
+
+bool DetailPass::nextJob() {
+  Impl& m = *impl_;
+  if (m.jobsDone_ || !m.jobWalkOpen_) return false;
+  const std::string jobTo = upper(m.f_.JobTo.view());
+  for (;;) {
+    db::NEXT(JCHEADER);
+    if (ReadFailed("JCHeader") || rt::ERRORCODE()) break;
+    if (m.f_.SelectedJobs == 1 && upper(JCH.JobID.view()) > jobTo) break;
+    const JCHEADER_Record job = JCH;
+    const bool passes = m.jobPasses();
+    JCH = job;
+    if (!passes) continue;
+    m.progress_.job = JCH.JobID.clip();
+    m.loadJob();
+    return true;
+  }
+  m.jobsDone_ = true;
+  return false;
+}
+
+bool DetailPass::nextCode() {
+  Impl& m = *impl_;
+  const JCLIMITS_Record& f = m.f_;
+  while (m.lines_ && m.next_ < m.lines_->size()) {
+    const BudgetLine& b = (*m.lines_)[m.next_++];
+    const std::string code = upper(b.costCode);
+    if (code == m.lastCode_) continue;
+    m.lastCode_ = code;
+    ++m.progress_.count;
+    m.progress_.code = b.entryMask;
+    m.postedLines(b);
+    if (f.SelectManager && f.SelectedCustomers == 0 && f.SelectedVendors == 0) m.timesheetLines(b);
+    if (f.SelectSupervisor && f.SelectedCustomers == 0 && f.SelectedEmployees == 0) m.invoiceLines(b);
+    if (f.ActivityStatus == "1" && f.SelectedCustomers == 0 && f.SelectedEmployees == 0) m.orderLines(b);
+    return true;
+  }
+  return false;
+}
+
+void DetailPass::skipRestOfJob() {
+  if (impl_->lines_) impl_->next_ = impl_->lines_->size();
+}
+
+void DetailPass::finish() {
+  Impl& m = *impl_;
+  if (m.jobWalkOpen_) {
+    db::CLOSE(JCHEADER);
+    m.jobWalkOpen_ = false;
+  }
+  const JCLIMITS_Record& f = m.f_;
+  DetailQueues& q = m.q_;
+  std::sort(q.jobs.begin(), q.jobs.end(),
+            [](const JobTotal& a, const JobTotal& b) { return KeyText(a.jobId.view()) < KeyText(b.jobId.view()); });
+  // Unposted costs of every job, whatever the limits.
+  std::unique_ptr<UnpostedByJob> all;
+  if (f.SelectManager || f.SelectSupervisor)
+    all = std::make_unique<UnpostedByJob>(f.SelectManager, f.SelectSupervisor, 0, 0);
+  rt::Date cutOff = 0;
+  if (m.windowed_) {
+    cutOff = rt::TODAY();
+    if (f.SelectedDates && f.DateTo < cutOff) cutOff = f.DateTo;
+    if (f.SelectedFP) {
+      db::OPEN(GLFISCAL);
+      db::CLEAR(GLFISCAL);
+      GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(f.FPTo.value().toInt(), 65535));
+      db::GET(GLFISCAL, GLF_KEYFISCALPERIODUP);
+      if (rt::ERRORCODE() == 0 && GLF.EndDate && GLF.EndDate < cutOff) cutOff = GLF.EndDate;
+      db::CLOSE(GLFISCAL);
+    }
+  }
+  for (JobTotal& j : q.jobs) {
+    const auto it = m.figures_.find(upper(j.jobId.view()));
+    const Impl::JobFigures fig = it == m.figures_.end() ? Impl::JobFigures{} : it->second;
+    j.contract = fig.contract;
+    j.currentContract = fig.contract;
+    j.budget = fig.budget;
+    j.currentBudget = fig.budget;
+    j.cost = j.amount.value();
+    j.currentBilled = fig.billed;
+    j.currentCost = fig.costToDate;
+    if (all) {
+      for (const UnpostedTime& t : all->timesheets(j.jobId.clip())) j.currentCost += t.amount;
+      for (const UnpostedPayable& p : all->payables(j.jobId.clip())) j.currentCost += p.amount;
+    }
+    if (m.windowed_) {
+      db::OPEN(JCCOH);
+      db::CLEAR(JCCOH);
+      JCCOH.JobID = j.jobId;
+      db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+      struct Order {
+        std::int32_t coid;
+        bool approved, internal, late;
+        rt::Decimal approvedAmount;
+      };
+      std::vector<Order> orders;
+      for (;;) {
+        db::NEXT(JCCOH);
+        if (ReadFailed("JCCOH") || rt::ERRORCODE() || upper(JCCOH.JobID.view()) != upper(j.jobId.view())) break;
+        const std::string status = upper(JCCOH.Status.view());
+        orders.push_back({JCCOH.COID, status == "APPROVED", status == "INTERNAL",
+                          JCCOH.OriginationDate > cutOff, JCCOH.ApprovedAmt.value()});
+      }
+      db::CLOSE(JCCOH);
+      for (const Order& o : orders) {
+        if (o.approved && o.late) j.contract -= o.approvedAmount;
+        if (!o.approved && !o.internal) continue;
+        if (!db::eachKeyRow(JCCOD_KEYCOID, {"BudgetRevisionAmt"}, {rt::Value(static_cast<std::int64_t>(o.coid))},
+                            [&](const db::ColumnRow& r) { j.budget -= r.decimal(0); }))
+          ReadFailed("JCCOD");
+      }
+    }
+    j.grossProfit = j.billed.value() - j.cost.value();
+    j.grossProfitPercent = j.billed.isZero() ? 0 : j.grossProfit.toDouble() / j.billed.toDouble() * 100;
+    j.currentGrossProfit = j.currentBilled.value() - j.currentCost.value();
+    j.currentGrossProfitPercent =
+        j.currentBilled.isZero() ? 0 : j.currentGrossProfit.toDouble() / j.currentBilled.toDouble() * 100;
+  }
+}
+
+}  // namespace tlyjc::detail

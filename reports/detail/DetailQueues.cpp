@@ -1,0 +1,149 @@
+#include "reports/detail/DetailQueues.h"
+
+#include <algorithm>
+
+#include "rt/Strings.h"
+
+namespace tlyjc::detail {
+
+const char* const kIncomeCode = "0000000000";
+
+std::string IncomeOrCode(std::string_view codeTypeGroup) {
+  for (const char c : codeTypeGroup)
+    if (c != '0' && c != ' ') return std::string(rt::clipView(codeTypeGroup));
+  return kIncomeCode;
+}
+
+std::string KeyText(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
+
+namespace {
+std::string pairKey(std::string_view a, std::string_view b) {
+  std::string k = KeyText(a);
+  k += '\x1f';
+  k += KeyText(b);
+  return k;
+}
+}  // namespace
+
+std::string DetailQueues::lineKey(std::string_view job, std::string_view code, rt::Date date, std::uint32_t id) {
+  std::string k = pairKey(job, code);
+  k += '\x1f';
+  k += std::to_string(date);
+  k += '\x1f';
+  k += std::to_string(id);
+  return k;
+}
+
+void DetailQueues::clearResults() {
+  lines.clear();
+  codes.clear();
+  jobs.clear();
+  receiptJobs.clear();
+  receiptCodes.clear();
+  receiptLines.clear();
+  jobAt_.clear();
+  codeAt_.clear();
+  receiptJobAt_.clear();
+  receiptCodeAt_.clear();
+  lineKeys_.clear();
+  receiptKeys_.clear();
+}
+
+JobTotal& DetailQueues::job(std::string_view jobId, std::string_view jobName, bool* made) {
+  const auto [it, added] = jobAt_.try_emplace(KeyText(jobId), jobs.size());
+  if (made) *made = added;
+  if (added) {
+    JobTotal& j = jobs.emplace_back();
+    j.jobId = jobId;
+    j.jobName = jobName;
+  }
+  return jobs[it->second];
+}
+
+JobTotal* DetailQueues::findJob(std::string_view jobId) {
+  const auto it = jobAt_.find(KeyText(jobId));
+  return it == jobAt_.end() || it->second >= jobs.size() ? nullptr : &jobs[it->second];
+}
+
+CodeTotal& DetailQueues::code(std::string_view jobId, std::string_view codeTypeGroup, bool* made) {
+  const auto [it, added] = codeAt_.try_emplace(pairKey(jobId, codeTypeGroup), codes.size());
+  if (made) *made = added;
+  if (added) {
+    CodeTotal& c = codes.emplace_back();
+    c.jobId = jobId;
+    c.codeTypeGroup = codeTypeGroup;
+    c.noDetail = 0;
+  }
+  return codes[it->second];
+}
+
+CodeTotal* DetailQueues::findCode(std::string_view jobId, std::string_view codeTypeGroup) {
+  const auto it = codeAt_.find(pairKey(jobId, codeTypeGroup));
+  return it == codeAt_.end() || it->second >= codes.size() ? nullptr : &codes[it->second];
+}
+
+bool DetailQueues::holdsLine(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date,
+                             std::uint32_t recordId) const {
+  return lineKeys_.count(lineKey(jobId, codeTypeGroup, date, recordId)) != 0;
+}
+
+void DetailQueues::addLine(SortLine line) {
+  lineKeys_.insert(lineKey(line.jobId.view(), line.codeTypeGroup.view(), line.transDate, line.recordId));
+  lines.push_back(std::move(line));
+}
+
+ReceiptJob& DetailQueues::receiptJob(std::string_view jobId) {
+  const auto [it, added] = receiptJobAt_.try_emplace(KeyText(jobId), receiptJobs.size());
+  if (added) receiptJobs.emplace_back().jobId = jobId;
+  return receiptJobs[it->second];
+}
+
+ReceiptCode& DetailQueues::receiptCode(std::string_view jobId, std::string_view codeTypeGroup, bool* made) {
+  const auto [it, added] = receiptCodeAt_.try_emplace(pairKey(jobId, codeTypeGroup), receiptCodes.size());
+  if (made) *made = added;
+  if (added) {
+    ReceiptCode& c = receiptCodes.emplace_back();
+    c.jobId = jobId;
+    c.codeTypeGroup = codeTypeGroup;
+  }
+  return receiptCodes[it->second];
+}
+
+bool DetailQueues::holdsReceipt(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date,
+                                std::uint32_t recordId) const {
+  return receiptKeys_.count(lineKey(jobId, codeTypeGroup, date, recordId)) != 0;
+}
+
+void DetailQueues::addReceipt(ReceiptLine line) {
+  receiptKeys_.insert(lineKey(line.jobId.view(), line.codeTypeGroup.view(), line.transDate, line.recordId));
+  receiptLines.push_back(std::move(line));
+}
+
+bool DetailQueues::holdsEmployee(std::uint32_t id) const {
+  return std::find(employees.begin(), employees.end(), id) != employees.end();
+}
+bool DetailQueues::holdsVendor(std::uint32_t id) const {
+  return std::find(vendors.begin(), vendors.end(), id) != vendors.end();
+}
+
+DetailQueues& TheDetailQueues() {
+  static DetailQueues queues;
+  return queues;
+}
+
+DetailRunState& TheDetailRunState() {
+  static DetailRunState state;
+  return state;
+}
+
+namespace {
+std::recursive_mutex& runMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+}  // namespace
+
+DetailRunHold::DetailRunHold() : lock_(runMutex()) {}
+DetailRunHold::~DetailRunHold() = default;
+
+}  // namespace tlyjc::detail

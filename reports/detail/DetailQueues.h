@@ -1,0 +1,182 @@
+#pragma once
+// The detail sort queues: what a sorting pass gathers for the detail
+// listings (every line to print, the totals of each job and budget line, the
+// cash receipts) and the format's group, employee and vendor lists. One set
+// serves the library; a pass and the listing it starts hold it for their
+// whole run (DetailRunHold), so runs on two threads follow one another.
+//
+// Entries are reached by key, never by a scan: the pass files through the
+// indexes below, and a listing sorts a queue once and finds a job's or a
+// code's entries by binary search (EqualRange).
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+#include "rt/FString.h"
+
+namespace tlyjc::detail {
+
+// A line to print.
+struct SortLine {
+  std::uint32_t recordId = 0;          // the ledger line; 0 for unposted sources
+  rt::FString<15> journalString;       // "A/P 1204-3"
+  rt::FString<200> description;
+  rt::Dec<9, 2> regularHours, overtimeHours;
+  rt::Dec<9, 2> quantity;
+  rt::FString<10> unit;
+  rt::Dec<11, 2> amount;
+  rt::FString<5> periodLabel;
+  rt::FString<12> account;
+  rt::Date transDate = 0;
+  rt::FString<10> jobId;
+  rt::FString<14> codeTypeGroup;
+  std::uint32_t codId = 0;
+  rt::FString<10> changeOrder;
+  rt::FString<8> checkNo;
+  std::uint32_t employee = 0;
+  rt::FString<1> billed;
+  // Filled by the daily listing only.
+  rt::Dec<9, 2> labor, material, subcontract, equipment, general, other;
+  std::uint32_t prTransId = 0;
+  rt::Dec<15, 2> regHours, ovtHours, premHours;
+};
+
+// The totals of one job and budget line (code, type and group).
+struct CodeTotal {
+  rt::FString<10> jobId;
+  rt::FString<14> codeTypeGroup;
+  rt::FString<60> description;
+  rt::Dec<11, 2> quantity;
+  rt::Dec<11, 2> amount;
+  std::uint32_t eqTotal = 0;
+  std::uint8_t noDetail = 1;
+  rt::FString<10> unit;
+  rt::Dec<15, 2> costToDate;
+  rt::Dec<15, 2> budget;
+};
+
+// The totals of one job.
+struct JobTotal {
+  rt::FString<10> jobId;
+  rt::FString<50> jobName;
+  rt::Dec<11, 2> quantity;
+  rt::Dec<11, 2> amount;
+  rt::Dec<11, 2> billed;
+  rt::Dec<15, 2> budget;
+  rt::Dec<11, 2> cost;
+  rt::Dec<11, 2> grossProfit;
+  double grossProfitPercent = 0;
+  std::uint32_t eqTotal = 0;
+  rt::Dec<11, 2> laborAmount;
+  rt::Dec<11, 2> laborQuantity;
+  rt::Dec<11, 2> contract;
+  rt::Dec<15, 2> currentContract;
+  rt::Dec<15, 2> currentBilled;
+  rt::Dec<15, 2> currentBudget;
+  rt::Dec<15, 2> currentCost;
+  rt::Dec<15, 2> currentGrossProfit;
+  double currentGrossProfitPercent = 0;
+};
+
+struct ReceiptJob {
+  rt::FString<10> jobId;
+  rt::Dec<11, 2> amount;
+};
+struct ReceiptCode {
+  rt::FString<10> jobId;
+  rt::FString<14> codeTypeGroup;
+  rt::FString<30> description;
+  rt::Dec<11, 2> amount;
+};
+struct ReceiptLine {
+  std::uint32_t recordId = 0;
+  rt::FString<15> journalString;
+  rt::FString<50> description;
+  rt::Dec<11, 2> amount;
+  rt::FString<5> periodLabel;
+  rt::FString<12> account;
+  rt::Date transDate = 0;
+  rt::FString<10> jobId;
+  rt::FString<14> codeTypeGroup;
+};
+
+// The code under which income is filed.
+extern const char* const kIncomeCode;
+// A code-type-group made only of zeros (or blank) is the income code.
+std::string IncomeOrCode(std::string_view codeTypeGroup);
+
+// Job ids and codes are compared as their keys compare them: without case,
+// trailing blanks aside.
+std::string KeyText(std::string_view s);
+
+class DetailQueues {
+ public:
+  std::vector<SortLine> lines;
+  std::vector<CodeTotal> codes;
+  std::vector<JobTotal> jobs;
+  std::vector<ReceiptJob> receiptJobs;
+  std::vector<ReceiptCode> receiptCodes;
+  std::vector<ReceiptLine> receiptLines;
+  std::vector<std::string> groups;          // DetailGroupQueue
+  std::vector<std::uint32_t> employees;     // DetailEmployeeQueue
+  std::vector<std::uint32_t> vendors;       // DetailVendorQueue
+
+  // Empties the six result queues (and their indexes).
+  void clearResults();
+
+  // ---- filing (the pass)
+  // The job's total entry, made when missing with `jobName`; `made` tells.
+  JobTotal& job(std::string_view jobId, std::string_view jobName, bool* made = nullptr);
+  JobTotal* findJob(std::string_view jobId);
+  // The code total of the job and code-type-group, made when missing.
+  CodeTotal& code(std::string_view jobId, std::string_view codeTypeGroup, bool* made = nullptr);
+  CodeTotal* findCode(std::string_view jobId, std::string_view codeTypeGroup);
+  // A line of the same job, code, date and record id is filed already.
+  bool holdsLine(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date, std::uint32_t recordId) const;
+  void addLine(SortLine line);
+  ReceiptJob& receiptJob(std::string_view jobId);
+  ReceiptCode& receiptCode(std::string_view jobId, std::string_view codeTypeGroup, bool* made = nullptr);
+  bool holdsReceipt(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date,
+                    std::uint32_t recordId) const;
+  void addReceipt(ReceiptLine line);
+
+  bool holdsEmployee(std::uint32_t id) const;
+  bool holdsVendor(std::uint32_t id) const;
+
+ private:
+  static std::string lineKey(std::string_view job, std::string_view code, rt::Date date, std::uint32_t id);
+  std::unordered_map<std::string, std::size_t> jobAt_, codeAt_, receiptJobAt_, receiptCodeAt_;
+  std::unordered_set<std::string> lineKeys_, receiptKeys_;
+};
+
+// The library's one set of queues.
+DetailQueues& TheDetailQueues();
+
+// What a pass hands its listing beside the queues: the manager restriction
+// it applied and the format as it completed it.
+struct DetailRunState {
+  std::uint32_t forcedManager = 0;
+  JCLIMITS_Record format{};
+};
+DetailRunState& TheDetailRunState();
+
+// Held by a detail run (the pass and the listing it starts, on one thread):
+// another thread's run waits until this one has ended.
+class DetailRunHold {
+ public:
+  DetailRunHold();
+  ~DetailRunHold();
+  DetailRunHold(const DetailRunHold&) = delete;
+  DetailRunHold& operator=(const DetailRunHold&) = delete;
+
+ private:
+  std::unique_lock<std::recursive_mutex> lock_;
+};
+
+}  // namespace tlyjc::detail

@@ -1,0 +1,228 @@
+#include "reports/detail/DetailViewFilter.h"
+
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::detail {
+namespace {
+
+class Builder {
+ public:
+  CustomFilter f;
+  std::string value(rt::Value v, bool quoted) {
+    f.values.push_back(std::move(v));
+    f.quoted.push_back(quoted);
+    return "LOC:V" + std::to_string(f.values.size());
+  }
+  std::string text(const std::string& s) { return value(rt::Value(s), true); }
+  std::string number(std::int64_t n) { return value(rt::Value(n), false); }
+  void add(const std::string& clause) { f.text += clause; }
+  // " and (a or b ...)"; one alternative stands alone; none selects nothing.
+  void anyOf(const std::vector<std::string>& items, bool parenthesiseOne = true) {
+    if (items.empty()) {
+      add(" and 1=0");
+      return;
+    }
+    if (items.size() == 1 && !parenthesiseOne) {
+      add(" and " + items[0]);
+      return;
+    }
+    std::string s = " and (";
+    for (std::size_t i = 0; i < items.size(); ++i) s += " " + items[i] + (i + 1 < items.size() ? " or" : "");
+    add(s + ")");
+  }
+  // "field>=from and field<=to", or "field=from" when the bounds are equal.
+  void range(const std::string& field, const std::string& from, const std::string& to, bool equal) {
+    if (equal) add(" and " + field + "=" + from);
+    else add(" and " + field + ">=" + from + " and " + field + "<=" + to);
+  }
+};
+
+std::string upperClip(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
+
+const char* jobDateField(int kind) {
+  static const char* const fields[] = {"JCH:CreationDate",     "JCH:BeginConstDate",  "JCH:EstimatedCompletionDate",
+                                       "JCH:SubstantialCompletionDate", "JCH:CompletionDate", "JCH:ArchitectContractDate",
+                                       "JCH:LastAppDate",      "JCH:LoanDate",        "JCH:LoanDueDate",
+                                       "JCH:LastBillingDate",  "JCH:DateClosed"};
+  return kind >= 1 && kind <= 11 ? fields[kind - 1] : nullptr;
+}
+
+bool named(std::string_view s) {
+  const std::string c = upperClip(s);
+  return !c.empty() && c != "ALL";
+}
+
+}  // namespace
+
+CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, const ViewFilterInputs& in) {
+  Builder b;
+  const auto jobs = [&] {
+    if (f.SelectedJobs == 1) {
+      const std::string from = upperClip(f.JobFrom.view()), to = upperClip(f.JobTo.view());
+      b.range("UPPER(GLT:JobID)", b.text(from), b.text(to), from == to);
+    } else if (f.SelectedJobs == 2 && !in.jobs.empty()) {
+      std::vector<std::string> items;
+      for (const std::string& j : in.jobs) items.push_back("UPPER(GLT:JobID)=" + b.text(upperClip(j)));
+      b.anyOf(items, false);
+    }
+  };
+  const auto periods = [&] {
+    if (!f.SelectedFP) return;
+    const std::int64_t from = f.FPFrom.value().toInt(), to = f.FPTo.value().toInt();
+    b.range("GLT:FiscalPeriod", b.number(from), b.number(to), from == to);
+  };
+  const auto dates = [&] {
+    if (!f.SelectedDates) return;
+    b.range("GLT:TransDate", b.number(f.DateFrom), b.number(f.DateTo), f.DateFrom == f.DateTo);
+  };
+  // 1. The clause on the field of the view's key first.
+  if (f.SelectedJobs == 1 || f.SelectedJobs == 2) {
+    jobs();
+    periods();
+    dates();
+  } else if (f.SelectedFP) {
+    periods();
+    jobs();
+    dates();
+  } else if (f.SelectedDates) {
+    dates();
+    jobs();
+    periods();
+  } else {
+    jobs();
+    periods();
+    dates();
+  }
+  // 2. Customers of the job.
+  if (f.SelectedCustomers == 1) {
+    b.range("JCH:CustomerID", b.number(f.CustomerFrom), b.number(f.CustomerTo), f.CustomerFrom == f.CustomerTo);
+  } else if (f.SelectedCustomers == 2) {
+    std::vector<std::string> items;
+    for (const std::uint32_t c : in.customers) items.push_back("JCH:CustomerID=" + b.number(c));
+    b.anyOf(items);
+  }
+  // 3-7. The job master.
+  if (!f.PrintNotes) b.add(" and JCH:Closed=0");
+  if (!f.Unfinished) b.add(" and JCH:Active=1");
+  if (!f.CompleteInProcess.clip().empty()) b.add(" and JCH:Category=" + b.text(f.CompleteInProcess.clip()));
+  if (named(f.Salesman.view())) b.add(" and JCH:Salesman=" + b.text(f.Salesman.clip()));
+  if (named(f.Foreman.view())) b.add(" and JCH:Foreman=" + b.text(f.Foreman.clip()));
+  if (named(f.Estimator.view())) b.add(" and JCH:Estimator=" + b.text(f.Estimator.clip()));
+  if (const char* field = jobDateField(f.SelectedAmounts)) {
+    const std::int64_t from = f.AmountFrom.value().toInt(), to = f.AmountTo.value().toInt();
+    b.range(field, b.number(from), b.number(to), from == to);
+  }
+  if (f.BillingType >= 1 && f.BillingType <= 4) {
+    static const char* const types[] = {"B", "A", "U", "T"};
+    b.add(" and JCH:BillingType=" + b.text(types[f.BillingType - 1]));
+  }
+  // 8. Cost codes (appended to what came before).
+  if (f.SelectedCostCodes == 1 && (!f.CostCodeFrom.clip().empty() || !f.CostCodeTo.clip().empty())) {
+    const std::string from = upperClip(f.CostCodeFrom.view()), to = upperClip(f.CostCodeTo.view());
+    b.range("UPPER(GLT:CostCode)", b.text(from), b.text(to), from == to);
+  } else if (f.SelectedCostCodes == 2) {
+    std::vector<std::string> items;
+    for (const std::string& c : in.costCodes) items.push_back("UPPER(GLT:CostCode)=" + b.text(upperClip(c)));
+    b.anyOf(items);
+  }
+  // 9-11.
+  if (f.SelectedJournals) {
+    const std::int64_t from = f.JournalFrom.value().toInt(), to = f.JournalTo.value().toInt();
+    b.range("GLT:JournalNo", b.number(from), b.number(to), from == to);
+  }
+  if (f.SelectedAccounts)
+    b.add(" and GLT:AccountNumber>=" + b.text(f.AccountFrom.clip()) + " and GLT:AccountNumber<=" +
+          b.text(f.AccountTo.clip()));
+  if (named(f.Department.view())) b.add(" and JCH:DepartmentID=" + b.text(f.Department.clip()));
+  // 12-13. The cost pass's journals and cost types (labor alone for E and e,
+  // as the completed format says).
+  if (!incomePass) {
+    if (f.SelectedJournalIDs == 1 && (!f.APJournal || !f.SJournal || !f.PRJournal || !f.JCJournal || !f.GJournal ||
+                                      !f.ECJournal || !f.UDJournal1 || !f.UDJournal2)) {
+      std::vector<std::string> items;
+      const auto journal = [&](bool on, const std::string& id) {
+        if (on) items.push_back("GLT:JournalID=" + b.text(id));
+      };
+      journal(f.APJournal, "A/P");
+      journal(f.SJournal, "S/J");
+      journal(f.PRJournal, "P/R");
+      journal(f.JCJournal, "J/C");
+      journal(f.GJournal, "G/J");
+      journal(f.ECJournal, "E/C");
+      journal(f.UDJournal1, f.UDJournal1Text.clip());
+      journal(f.UDJournal2, f.UDJournal2Text.clip());
+      b.anyOf(items);
+    }
+    if (!f.TypeL || !f.TypeM || !f.TypeS || !f.TypeE || !f.TypeG || !f.TypeB || !f.TypeIncome) {
+      std::vector<std::string> items;
+      const auto type = [&](bool on, const char* letter) {
+        if (on) items.push_back("GLT:CostType=" + b.text(letter));
+      };
+      type(f.TypeL, "L");
+      type(f.TypeM, "M");
+      type(f.TypeS, "S");
+      type(f.TypeE, "E");
+      type(f.TypeG, "G");
+      type(f.TypeB, "B");
+      if (f.TypeIncome) items.push_back("GLT:CostCode=" + b.text(kIncomeCode));
+      b.anyOf(items);
+    }
+  }
+  // 14. Groups: the pass's matcher.
+  if (in.groups) b.add(" and LOC:GroupPasses=1");
+  // 15. Employees (lines without one pass).
+  if (f.SelectedEmployees == 1) {
+    if (f.EmployeeFrom == f.EmployeeTo)
+      b.add(" and (GLT:EmployeeID=0 or GLT:EmployeeID=" + b.number(f.EmployeeFrom) + ")");
+    else
+      b.add(" and (GLT:EmployeeID=0 or (GLT:EmployeeID>=" + b.number(f.EmployeeFrom) +
+            " and GLT:EmployeeID<=" + b.number(f.EmployeeTo) + "))");
+  } else if (f.SelectedEmployees == 2 && !in.employees.empty()) {
+    if (in.employees.size() == 1) {
+      b.add(" and (GLT:EmployeeID=0 or GLT:EmployeeID=" + b.number(in.employees[0]) + ")");
+    } else {
+      std::string s = " and (GLT:EmployeeID=0 or (";
+      for (std::size_t i = 0; i < in.employees.size(); ++i)
+        s += " GLT:EmployeeID=" + b.number(in.employees[i]) + (i + 1 < in.employees.size() ? " or" : "");
+      b.add(s + "))");
+    }
+  }
+  // 16. Vendors.
+  if (f.SelectedVendors == 1) {
+    if (f.VendorFrom == f.VendorTo)
+      b.add(" and GLT:VendorID=" + b.number(f.VendorFrom));
+    else
+      b.add(" and (GLT:VendorID>=" + b.number(f.VendorFrom) + " and GLT:VendorID<=" + b.number(f.VendorTo) + ")");
+  } else if (f.SelectedVendors == 2 && !in.vendors.empty()) {
+    std::vector<std::string> items;
+    for (const std::uint32_t v : in.vendors) items.push_back("GLT:VendorID=" + b.number(v));
+    b.anyOf(items, false);
+  }
+  // 17.
+  b.add(" and GLT:SubsidiaryID=" + b.text("J"));
+  if (incomePass) b.add(" and GLT:CostCode=" + b.text(kIncomeCode));
+  // The leading " and " goes.
+  CustomFilter out = std::move(b.f);
+  if (out.text.rfind(" and ", 0) == 0) out.text.erase(0, 5);
+  return out;
+}
+
+ViewFilterInputs DetailViewFilterInputs(const JCLIMITS_Record& f) {
+  ViewFilterInputs in;
+  if (f.SelectedJobs == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "JobID")) in.jobs.push_back(e.text.substr(0, 10));
+  if (f.SelectedCostCodes == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "CostCode")) in.costCodes.push_back(e.text);
+  if (f.SelectedCustomers == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "CustomerID")) in.customers.push_back(e.number);
+  if (f.SelectedEmployees == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "EmployeeID")) in.employees.push_back(e.number);
+  if (f.SelectedVendors == 2)
+    for (const ListEntry& e : FormatList(f.LimitID, "VendorID")) in.vendors.push_back(e.number);
+  in.groups = f.SelectedGroups == "1" && !f.Groups.clip().empty();
+  return in;
+}
+
+}  // namespace tlyjc::detail

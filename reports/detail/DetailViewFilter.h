@@ -1,0 +1,34 @@
+#pragma once
+// The filter of the sorting pass through views: the format's limits as one
+// expression over the ledger line (GLT:) with its budget line's job (JCH:)
+// joined. Values never become expression text: the filter names them
+// (LOC:V1 ...) and carries them beside it, so a job id holding a quote or
+// the word "or" stays a value; render() shows the filter with the values
+// written in. The group limit is the pass's own matcher, named
+// LOC:GroupPasses (the caller binds it).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+#include "reports/analysis/CustomFilter.h"
+
+namespace tlyjc::detail {
+
+struct ViewFilterInputs {
+  std::vector<std::string> jobs;        // the job list (JOBLISTQ), when jobs are listed
+  std::vector<std::string> costCodes;   // the format's cost-code list rows
+  std::vector<std::uint32_t> customers; // the format's customer list rows
+  std::vector<std::uint32_t> employees; // DetailEmployeeQueue
+  std::vector<std::uint32_t> vendors;   // DetailVendorQueue
+  bool groups = false;                  // a group limit applies (LOC:GroupPasses)
+};
+
+// `f` as the pass completed it; `incomePass` leaves out the journal-id and
+// cost-type clauses and keeps only lines without a cost code.
+CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, const ViewFilterInputs& in);
+
+// The inputs as the format's list rows and the queues give them.
+ViewFilterInputs DetailViewFilterInputs(const JCLIMITS_Record& f);
+
+}  // namespace tlyjc::detail

@@ -1,0 +1,291 @@
+#pragma once
+// A small company for the detail listings: one job with labor, material and
+// subcontract budget lines and their ledger lines, a saved detail format,
+// and helpers to run the sorting pass or print through the browse's
+// dispatch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/File.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailPass.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/Errors.h"
+#include "support/Files.h"
+#include "support/ReportCompany.h"
+#include "ui/HeadlessDriver.h"
+
+namespace tlyjc::detail {
+void PrintDetailFormat(JCLIMITS_Record format);
+}
+
+namespace detailtest {
+
+using tlytest::columns;
+
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+// A ledger line of the job-cost subsidiary.
+struct Gl {
+  std::uint32_t id = 0;
+  const char* job = "J100";
+  const char* code = "1000";
+  const char* type = "L";
+  const char* group = "";
+  const char* journal = "P/R";
+  int journalNo = 10, lineNo = 1;
+  rt::Date date = 80000;
+  const char* side = "D";
+  const char* amount = "0";
+  const char* quantity = "0";
+  const char* unit = "";
+  const char* description = "";
+  std::uint32_t employee = 0, vendor = 0, customer = 0, prTrans = 0;
+  const char* otHours = "0";
+  const char* otAmount = "0";
+  int period = 1;
+  bool jobBilling = false;
+};
+
+class DetailTest : public tlytest::ReportCompanyTest {
+ protected:
+  void SetUp() override {
+    ReportCompanyTest::SetUp();
+    COSTCODELEN = 4;
+    EXECPR = 1;
+    tlyjc::detail::DefaultDetailFormat(format_, "ADM");
+    format_.LimitID = 5;
+    format_.ReportTitle = "All jobs";
+    format_.Orientation = "P";
+    add(USERFILE, [] {
+      USR.UserID = "ADM";
+      USR.PayrollRight = 1;
+      USR.ExecutivePayrollRight = 1;
+      USR.Options = "1111111111111111";
+    });
+    add(JCHEADER, [] {
+      JCH.JobID = "J100";
+      JCH.JobName = "Main Street";
+      JCH.Active = 1;
+      JCH.Billed = rt::Decimal(5000);
+      JCH.CurrentContract = rt::Decimal(20000);
+      JCH.TotalBudget = rt::Decimal(15000);
+      JCH.TotalCostToDate = rt::Decimal(3000);
+      JCH.CustomerID = 9;
+    });
+    budget("J100", "1000", "L", "Framing labor", "Hours", 100);
+    budget("J100", "1000", "M", "Framing material", "Boards", 0);
+    budget("J100", "2000", "S", "Plumbing sub", "", 0);
+    add(PREMP, [] {
+      PRE.EmployeeID = 7;
+      PRE.FirstName = "John";
+      PRE.LastName = "Smith";
+      PRE.FullName = "John Smith";
+    });
+    add(APVENDOR, [] {
+      APV.VendorID = 30;
+      APV.VendorName = "Acme Lumber Supply";
+    });
+    add(ARCUST, [] {
+      ARC.CustomerID = 9;
+      ARC.CustomerName = "Baker Holdings";
+    });
+  }
+  void TearDown() override {
+    COSTCODELEN = 10;
+    ReportCompanyTest::TearDown();
+  }
+
+  static void budget(const char* job, const char* code, const char* type, const char* description, const char* unit,
+                     int unitBudget) {
+    add(JCCOST, [&] {
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
+      JCC.EntryMask = std::string(code) + type;
+      JCC.Description = description;
+      JCC.UnitName = unit;
+      JCC.CurrentUnitBudget = rt::Decimal(unitBudget);
+      JCC.CurrentBudget = rt::Decimal(1000);
+    });
+  }
+  static rt::Decimal dec(const char* text) {
+    rt::Decimal d;
+    rt::Decimal::parse(text, d);
+    return d;
+  }
+  static void gl(const Gl& g) {
+    add(GLTRANS, [&] {
+      GLT.RecordID = g.id;
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = g.job;
+      GLT.CostCode = g.code;
+      GLT.CostType = g.type;
+      GLT.GroupCode = g.group;
+      GLT.SubsidiaryCode = rt::FString<10>(g.job).str() + rt::FString<10>(g.code).str() + g.type + g.group;
+      GLT.CodeTypeGroup = std::string(g.code) + g.type + g.group;
+      GLT.JournalID = g.journal;
+      GLT.JournalNo = rt::Decimal(g.journalNo);
+      GLT.LineNo = rt::Decimal(g.lineNo);
+      GLT.TransDate = g.date;
+      GLT.PostingDate = g.date;
+      GLT.CreditDebit = g.side;
+      GLT.Amount = dec(g.amount);
+      GLT.SubsidiaryQuantity = dec(g.quantity);
+      GLT.SubsidiaryUnit = g.unit;
+      GLT.Description = g.description;
+      GLT.EmployeeID = g.employee;
+      GLT.VendorID = g.vendor;
+      GLT.CustomerID = g.customer;
+      GLT.PRTransIID = g.prTrans;
+      GLT.PRQuantityOT = dec(g.otHours);
+      GLT.PRAmountOT = dec(g.otAmount);
+      GLT.FiscalPeriod = rt::Decimal(g.period);
+      GLT.FiscalPeriodLabel = "P" + std::to_string(g.period);
+      GLT.AccountNumber = "5000";
+      GLT.JobBilling = g.jobBilling ? 1 : 0;
+      GLT.Posted = 1;
+    });
+  }
+  // The ledger of the usual case: 8 regular and 2 overtime hours of labor,
+  // material bought and partly returned, a subcontract bill, an income line.
+  static void usualLedger() {
+    Gl labor;
+    labor.id = 1;
+    labor.amount = "250.00";
+    labor.quantity = "10";
+    labor.unit = "Hrs";
+    labor.description = "Week 1";
+    labor.employee = 7;
+    labor.prTrans = 501;
+    labor.otHours = "2";
+    labor.otAmount = "70.00";
+    gl(labor);
+    Gl boards;
+    boards.id = 2;
+    boards.type = "M";
+    boards.journal = "A/P";
+    boards.journalNo = 20;
+    boards.amount = "120.00";
+    boards.quantity = "3";
+    boards.description = "Boards";
+    boards.vendor = 30;
+    gl(boards);
+    Gl back = boards;
+    back.id = 3;
+    back.journalNo = 21;
+    back.side = "C";
+    back.amount = "20.00";
+    back.quantity = "1";
+    back.description = "Returned";
+    gl(back);
+    Gl sub;
+    sub.id = 4;
+    sub.code = "2000";
+    sub.type = "S";
+    sub.journal = "A/P";
+    sub.journalNo = 22;
+    sub.amount = "1000.00";
+    sub.description = "Rough-in";
+    sub.vendor = 30;
+    gl(sub);
+    Gl bill;
+    bill.id = 5;
+    bill.code = "0000000000";
+    bill.type = "";
+    bill.journal = "S/J";
+    bill.journalNo = 30;
+    bill.side = "C";
+    bill.amount = "4000.00";
+    bill.description = "Progress bill 1";
+    bill.customer = 9;
+    gl(bill);
+  }
+
+  void saveFormat() {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = format_.LimitID;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool exists = rt::ERRORCODE() == 0;
+    JCL = format_;
+    if (exists) db::PUT(JCLIMITS);
+    else db::ADD(JCLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(JCLIMITS);
+  }
+
+  // The sorting pass alone, without its window.
+  tlyjc::detail::DetailQueues& gather() {
+    saveFormat();
+    tlyjc::detail::DetailQueues& q = tlyjc::detail::TheDetailQueues();
+    tlyjc::detail::DetailPass pass(q);
+    EXPECT_TRUE(pass.start(format_.LimitID, 80100));
+    while (pass.nextJob())
+      while (pass.nextCode()) {
+      }
+    pass.finish();
+    tlyjc::detail::TheDetailRunState().format = pass.format();
+    return q;
+  }
+
+  static const tlyjc::detail::SortLine* lineOf(const tlyjc::detail::DetailQueues& q, std::uint32_t id,
+                                               const char* unit = nullptr) {
+    for (const auto& l : q.lines)
+      if (l.recordId == id && (!unit || l.unit == unit)) return &l;
+    return nullptr;
+  }
+  static const tlyjc::detail::CodeTotal* codeOf(const tlyjc::detail::DetailQueues& q, const char* ctg) {
+    for (const auto& c : q.codes)
+      if (c.codeTypeGroup == ctg) return &c;
+    return nullptr;
+  }
+
+  // Prints the saved format through the browse's dispatch, the preview
+  // doing what `act` asks.
+  void print(ui::Script script = {}) {
+    saveFormat();
+    std::filesystem::remove(dir_.file("export.txt"));
+    script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW").allow("P90$PROGRESSWINDOW");
+    ui::HeadlessDriver d(script);
+    tlyjc::detail::PrintDetailFormat(format_);
+    EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
+  }
+  std::vector<std::string> exported() {
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    return exportLines();
+  }
+  std::string pdf(const char* shot) {
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string file = rt::pdfFolder() + "/Job Cost Detail Listing.pdf";
+    ui::Script s;
+    s.file(file).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    picture(file, shot);
+    return tlytest::pdfText(file);
+  }
+  static const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
+    for (const auto& l : lines)
+      if (l.rfind(start, 0) == 0) return &l;
+    return nullptr;
+  }
+};
+
+}  // namespace detailtest
