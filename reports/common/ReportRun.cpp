@@ -1,5 +1,6 @@
 #include "reports/common/ReportRun.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "data/Globals.h"
@@ -132,6 +133,12 @@ int ReportRun::jobsPerSlice() const {
 
 void ReportRun::progress(std::int64_t done, std::int64_t total) {
   if (!window_) return;
+  if (settings_.recordsProcessed) {
+    highestShown_ = std::max(highestShown_, done);
+    window_->setPercentLabel([shown = highestShown_, total](const ui::ProgressWindow&) {
+      return std::to_string(shown) + " of " + std::to_string(total) + " records processed";
+    });
+  }
   window_->setTotal(total > 0 ? total : 1);
   window_->setDone(done > total ? total : done);
 }
@@ -218,7 +225,7 @@ void ReportRun::setUpLayout() {
       for (int i = 1; i <= 12; ++i) colour("LIMIT" + std::to_string(i), REPORTFOOTERCOLOR);
   }
   auto landscape = [&] {
-    if (settings_.applyLandscape && format_.Orientation == "L") r.makeLandscape(1.3333);
+    if (settings_.applyLandscape && format_.Orientation == "L") r.makeLandscape(settings_.landscapeFactor);
   };
   if (settings_.landscapeBeforeFont) landscape();
   const USERFILE_Record user = signedOnUser();
@@ -522,6 +529,7 @@ void ReportRun::finish() {
     report::REPORTEXPORT(r.title());
     result_.exported = true;
   }
+  if (settings_.clearLimitLinesAtEnd) SetLimitLines({});
   GLOBALRESPONSE = static_cast<std::uint8_t>(response_ ? response_ : RequestCancelled);
   LibraryErrors.SetProcedureName(previousProcedure_);
   std::error_code ec;

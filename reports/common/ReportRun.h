@@ -138,6 +138,8 @@ struct ReportRunSettings {
   bool applyColours = true;
   bool applyLandscape = true;  // on JCL:Orientation 'L'
   bool landscapeBeforeFont = false;
+  // How much wider every control's left and width grows in landscape.
+  double landscapeFactor = 1.3333;
   std::vector<std::string> titleControls{"?COMPANYNAME", "?REPORTTITLE"};
   std::vector<std::string> shadingBoxes{"?HEADERSHADING"};
   std::vector<std::string> footerControls{"?REPORTRUNDATE", "?REPORTRUNTIME", "?PAGEPROMPT", "?REPORTPAGENO",
@@ -148,6 +150,12 @@ struct ReportRunSettings {
   // A new page between jobs starts the bars again (restartBars()); false:
   // they run on across the whole report.
   bool barsRestartOnNewPage = true;
+
+  // The body's progress reads "12 of 57 records processed" (the count never
+  // going back) instead of the percent.
+  bool recordsProcessed = false;
+  // LIMIT1 to LIMIT14 are blank again once the run has ended.
+  bool clearLimitLinesAtEnd = false;
 
   // The "Nothing to Print..." text counts the rows of this table (JCCOST
   // for most reports); empty: the loaded NothingToPrvw/NothingToPrnt texts.
@@ -269,6 +277,7 @@ class ReportRun {
   bool failing_ = false;
   std::optional<MessageRequest> failure_;
   int barCounter_ = 0;
+  std::int64_t highestShown_ = 0;
   // Lines for the export, handed to RXQUEUE only when the user exports.
   rt::TextLines exportLines_;
   int response_ = 2;

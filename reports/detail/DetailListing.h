@@ -1,0 +1,46 @@
+#pragma once
+// Pieces the detail listings share with each other and with the detail
+// variants: the run settings of the family, the order of the lines, the
+// per-unit text, the export formatting and the signed-on user's payroll
+// rights.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+#include "reports/common/ReportRun.h"
+#include "reports/detail/DetailQueues.h"
+
+namespace tlyjc::detail {
+
+// The run frame as the detail listings use it: `procedure` ("PrintJCDetail"),
+// the layouts of resources/reports/detail/tlyjcdet, "n of N records
+// processed", landscape 1.2 times as wide, the limit lines cleared at the end.
+ReportRunSettings DetailRunSettings(const char* procedure, const char* report, const char* progress);
+
+// "12.50 per Hour": the currency text, " per " and the unit made singular
+// ("Hours" Hour, "Boxes" Box, "Pieces" Piece, "Each" as it is).
+std::string PerUnitText(const rt::Decimal& perUnit, const std::string& unit);
+
+// A value formatted, then left-justified and clipped ("left" in the exports).
+std::string Left(const std::string& formatted);
+
+// The order of the detail listing's lines (job, code, then by the format's
+// detail sorting) and of the listing by employee's (job, employee, ...); a
+// sorting value other than blank and 1 to 4 keeps the order of filing.
+void SortForDetail(std::vector<SortLine>& lines, char sorting);
+void SortForEmployee(std::vector<SortLine>& lines, char sorting);
+
+// The signed-on user's payroll rights.
+struct PayrollRights {
+  bool payroll = true;
+  bool executive = true;
+};
+PayrollRights SignedOnPayrollRights();
+
+// The format letter as the listings read it: lower-case d, l and s are their
+// upper-case letters (the form never stores them; a row that holds one
+// prints as its letter), e stays e.
+char ListingLetter(const JCLIMITS_Record& f);
+
+}  // namespace tlyjc::detail

@@ -1,0 +1,129 @@
+#include "reports/detail/DetailListing.h"
+
+#include <algorithm>
+
+#include "data/Globals.h"
+#include "data/tables/USERFILE.h"
+#include "db/ColumnReader.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::detail {
+
+ReportRunSettings DetailRunSettings(const char* procedure, const char* report, const char* progress) {
+  ReportRunSettings s;
+  s.procedureName = procedure;
+  s.resourceFile = "reports/detail/tlyjcdet";
+  s.reportLabel = report;
+  s.progressLabel = progress;
+  s.textExportFile = "~TLYJC.TXT";
+  s.previewOptions = 76;
+  s.landscapeFactor = 1.2;
+  s.recordsProcessed = true;
+  s.clearLimitLinesAtEnd = true;
+  s.emptyWhenPrinting = EmptyWhenPrinting::Plain;
+  return s;
+}
+
+std::string PerUnitText(const rt::Decimal& perUnit, const std::string& unit) {
+  std::string u = rt::CLIP(unit);
+  const auto ends = [&](std::string_view e) { return u.size() >= e.size() && u.compare(u.size() - e.size(), e.size(), e) == 0; };
+  if (ends("es") && u.size() > 2) {
+    const std::string stem = u.substr(0, u.size() - 2);
+    const auto stemEnds = [&](std::string_view e) {
+      return stem.size() >= e.size() && rt::LOWER(stem.substr(stem.size() - e.size())) == e;
+    };
+    if (stemEnds("s") || stemEnds("x") || stemEnds("z") || stemEnds("ch") || stemEnds("sh")) u = stem;
+    else u.pop_back();
+  } else if (ends("s")) {
+    u.pop_back();
+  }
+  return rt::CLIP(tlymisc::EDITCURRENCY(perUnit.toDouble(), "Amount", "")) + " per " + u;
+}
+
+std::string Left(const std::string& formatted) {
+  const std::size_t at = formatted.find_first_not_of(' ');
+  return at == std::string::npos ? std::string() : rt::CLIP(formatted.substr(at));
+}
+
+namespace {
+int cmpText(std::string_view a, std::string_view b) { return rt::compareTextNoCase(a, b); }
+}  // namespace
+
+void SortForDetail(std::vector<SortLine>& lines, char sorting) {
+  if (sorting != ' ' && (sorting < '1' || sorting > '4')) {
+    // Grouped by job and code, each group in the order of filing.
+    std::stable_sort(lines.begin(), lines.end(), [](const SortLine& a, const SortLine& b) {
+      if (int c = cmpText(a.jobId.view(), b.jobId.view())) return c < 0;
+      return cmpText(a.codeTypeGroup.view(), b.codeTypeGroup.view()) < 0;
+    });
+    return;
+  }
+  std::stable_sort(lines.begin(), lines.end(), [sorting](const SortLine& a, const SortLine& b) {
+    if (int c = cmpText(a.jobId.view(), b.jobId.view())) return c < 0;
+    if (int c = cmpText(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
+    switch (sorting) {
+      case '1': return a.transDate < b.transDate;
+      case '2': return a.transDate > b.transDate;
+      case '3':
+        if (int c = cmpText(a.unit.view(), b.unit.view())) return c < 0;
+        if (a.transDate != b.transDate) return a.transDate < b.transDate;
+        return a.recordId < b.recordId;
+      case '4':
+        if (int c = cmpText(a.description.view(), b.description.view())) return c < 0;
+        if (a.transDate != b.transDate) return a.transDate < b.transDate;
+        return a.recordId < b.recordId;
+      default: return a.recordId < b.recordId;
+    }
+  });
+}
+
+void SortForEmployee(std::vector<SortLine>& lines, char sorting) {
+  const bool known = sorting == ' ' || (sorting >= '1' && sorting <= '4');
+  std::stable_sort(lines.begin(), lines.end(), [sorting, known](const SortLine& a, const SortLine& b) {
+    if (int c = cmpText(a.jobId.view(), b.jobId.view())) return c < 0;
+    if (a.employee != b.employee) return a.employee < b.employee;
+    if (!known) return false;
+    const auto rest = [&] {
+      if (int c = cmpText(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
+      return a.recordId < b.recordId;
+    };
+    switch (sorting) {
+      case '1':
+        if (a.transDate != b.transDate) return a.transDate < b.transDate;
+        return rest();
+      case '2':
+        if (a.transDate != b.transDate) return a.transDate > b.transDate;
+        return rest();
+      case '3':
+        if (int c = cmpText(a.unit.view(), b.unit.view())) return c < 0;
+        if (a.transDate != b.transDate) return a.transDate < b.transDate;
+        return rest();
+      case '4':
+        if (int c = cmpText(a.description.view(), b.description.view())) return c < 0;
+        if (a.transDate != b.transDate) return a.transDate < b.transDate;
+        return rest();
+      default: return a.recordId < b.recordId;
+    }
+  });
+}
+
+PayrollRights SignedOnPayrollRights() {
+  PayrollRights r;
+  bool hit = false;
+  db::eachKeyRow(USR_KEYUSERID, {"PayrollRight", "ExecutivePayrollRight"}, {rt::Value(USERID.clip())},
+                 [&](const db::ColumnRow& row) {
+                   if (hit) return;
+                   hit = true;
+                   r.payroll = row.integer(0) != 0;
+                   r.executive = row.integer(1) != 0;
+                 });
+  return r;
+}
+
+char ListingLetter(const JCLIMITS_Record& f) {
+  const char c = f.DetailSummary[0];
+  return c == 'd' || c == 'l' || c == 's' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace tlyjc::detail

@@ -1,0 +1,579 @@
+// PRINTJCDETAIL, "Job Cost Detail Listing": the lines the sorting pass
+// gathered, job by job and cost code by cost code (detail, labor
+// summarized, or one summary line per code), with code, set and job totals,
+// cash receipts and the billing and profit block; a page of likely reasons
+// when no job was gathered.
+#include <algorithm>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/NOTES.h"
+#include "db/ColumnReader.h"
+#include "report/Report.h"
+#include "reports/common/ReportRun.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailLimitLines.h"
+#include "reports/detail/DetailLine.h"
+#include "reports/detail/DetailListing.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::detail {
+namespace {
+
+constexpr char T = '\t';
+std::string fmt(const rt::Decimal& v, const char* picture) { return rt::FORMAT(v, picture); }
+std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
+std::string tabs(int n) { return std::string(static_cast<std::size_t>(n), T); }
+rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
+  return whole.isZero() ? rt::Decimal() : rt::Dec<15, 2>(part * 100 / whole).value();
+}
+bool lessNoCase(std::string_view a, std::string_view b) { return rt::compareTextNoCase(a, b) < 0; }
+
+struct Note {
+  bool found = false;
+  rt::Date date = 0;
+  std::string user, heading, text;
+};
+
+Note noteOf(std::uint32_t recordId) {
+  Note n;
+  db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
+                 {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))}, [&](const db::ColumnRow& r) {
+                   if (n.found) return;
+                   n.found = true;
+                   n.date = static_cast<rt::Date>(r.integer(0));
+                   n.user = clip(r.text(1));
+                   n.heading = clip(r.text(2));
+                   n.text = clip(r.text(3));
+                 });
+  return n;
+}
+
+class DetailBody : public ReportBody {
+ public:
+  explicit DetailBody(DetailQueues& q) : q_(q) {}
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("ReportTitle", [this] { return rt::Value(title_); });
+    r.bind("JobHeader", [this] { return rt::Value(jobHeader_); });
+    r.bind("JobFooter", [this] { return rt::Value(jobFooter_); });
+    // Cost code.
+    r.bind("CCQ:Description", [this] { return rt::Value(code_ ? clip(code_->description.view()) : std::string()); });
+    r.bind("CCQ:CodeTypeGroup", [this] { return rt::Value(code_ ? clip(code_->codeTypeGroup.view()) : std::string()); });
+    r.bind("CCQ:Quantity", [this] { return rt::Value(code_ ? code_->quantity.value() : rt::Decimal()); });
+    r.bind("CCQ:Amount", [this] { return rt::Value(code_ ? code_->amount.value() : rt::Decimal()); });
+    r.bind("CCQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(code_ ? code_->eqTotal : 0)); });
+    r.bind("JCC:CurrentBudget", [this] { return rt::Value(budget_); });
+    r.bind("JCC:CurrentUnitBudget", [this] { return rt::Value(unitBudget_); });
+    r.bind("SummaryUnit", [this] { return rt::Value(summaryUnit_); });
+    r.bind("PerUnitText", [this] { return rt::Value(perUnitText_); });
+    r.bind("EquipmentText", [this] { return rt::Value(equipmentText_); });
+    r.bind("PercentOfTotal", [this] { return rt::Value(percent_); });
+    r.bind("SetTotal", [this] { return rt::Value(setTotal_); });
+    r.bind("SetTotalPrompt", [this] { return rt::Value(setPrompt_); });
+    // Line.
+    r.bind("GLQ:Amount", [this] { return rt::Value(line_ ? line_->amount.value() : rt::Decimal()); });
+    r.bind("GLQ:Billed", [this] { return rt::Value(line_ ? clip(line_->billed.view()) : std::string()); });
+    r.bind("GLQ:CheckNo", [this] { return rt::Value(line_ ? clip(line_->checkNo.view()) : std::string()); });
+    r.bind("GLQ:AccountNumber", [this] { return rt::Value(line_ ? clip(line_->account.view()) : std::string()); });
+    r.bind("GLQ:Unit", [this] { return rt::Value(line_ ? clip(line_->unit.view()) : std::string()); });
+    r.bind("GLQ:Quantity", [this] { return rt::Value(line_ ? line_->quantity.value() : rt::Decimal()); });
+    r.bind("GLQ:Description", [this] { return rt::Value(line_ ? clip(line_->description.view()) : std::string()); });
+    r.bind("GLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->recordId : 0)); });
+    r.bind("GLQ:PeriodLabel", [this] { return rt::Value(line_ ? clip(line_->periodLabel.view()) : std::string()); });
+    r.bind("GLQ:JournalString", [this] { return rt::Value(line_ ? clip(line_->journalString.view()) : std::string()); });
+    r.bind("GLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->transDate : 0)); });
+    // Note.
+    r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.date)); });
+    r.bind("NOTE:UserID", [this] { return rt::Value(note_.user); });
+    r.bind("NOTE:Heading", [this] { return rt::Value(note_.heading); });
+    r.bind("NOTE:Note", [this] { return rt::Value(note_.text); });
+    // Job.
+    r.bind("LaborPerHour", [this] { return rt::Value(laborPerHour_); });
+    r.bind("JobPerUnit", [this] { return rt::Value(jobPerUnit_); });
+    r.bind("JQ:LaborQuantity", [this] { return rt::Value(laborQuantity_); });
+    r.bind("JQ:LaborAmount", [this] { return rt::Value(laborAmount_); });
+    r.bind("JQ:Quantity", [this] { return rt::Value(jobQuantity_); });
+    r.bind("JQ:Amount", [this] { return rt::Value(jobAmount_); });
+    r.bind("JQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(job_ ? job_->eqTotal : 0)); });
+    r.bind("JobEquipmentText", [this] { return rt::Value(jobEquipmentText_); });
+    const auto jq = [this](rt::Decimal JobTotal::*) { return rt::Value(); };
+    (void)jq;
+    r.bind("JQ:Contract", [this] { return rt::Value(job_ ? job_->contract.value() : rt::Decimal()); });
+    r.bind("JQ:Billed", [this] { return rt::Value(job_ ? job_->billed.value() : rt::Decimal()); });
+    r.bind("JQ:Budget", [this] { return rt::Value(job_ ? job_->budget.value() : rt::Decimal()); });
+    r.bind("JQ:Cost", [this] { return rt::Value(job_ ? job_->cost.value() : rt::Decimal()); });
+    r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? job_->grossProfit.value() : rt::Decimal()); });
+    r.bind("JQ:GrossProfitPer", [this] { return rt::Value(job_ ? job_->grossProfitPercent : 0.0); });
+    r.bind("JQ:CurrentContract", [this] { return rt::Value(job_ ? job_->currentContract.value() : rt::Decimal()); });
+    r.bind("JQ:CurrentBilled", [this] { return rt::Value(job_ ? job_->currentBilled.value() : rt::Decimal()); });
+    r.bind("JQ:CurrentBudget", [this] { return rt::Value(job_ ? job_->currentBudget.value() : rt::Decimal()); });
+    r.bind("JQ:CurrentCost", [this] { return rt::Value(job_ ? job_->currentCost.value() : rt::Decimal()); });
+    r.bind("JQ:CurrentGrossProfit",
+           [this] { return rt::Value(job_ ? job_->currentGrossProfit.value() : rt::Decimal()); });
+    r.bind("JQ:CurrentGrossProfitPer", [this] { return rt::Value(job_ ? job_->currentGrossProfitPercent : 0.0); });
+    // Receipts.
+    r.bind("CRCCQ:Description", [this] { return rt::Value(rcode_ ? clip(rcode_->description.view()) : std::string()); });
+    r.bind("CRCCQ:CodeTypeGroup",
+           [this] { return rt::Value(rcode_ ? clip(rcode_->codeTypeGroup.view()) : std::string()); });
+    r.bind("CRCCQ:Amount", [this] { return rt::Value(rcode_ ? rcode_->amount.value() : rt::Decimal()); });
+    r.bind("CRGLQ:Amount", [this] { return rt::Value(rline_ ? rline_->amount.value() : rt::Decimal()); });
+    r.bind("CRGLQ:AccountNumber", [this] { return rt::Value(rline_ ? clip(rline_->account.view()) : std::string()); });
+    r.bind("CRGLQ:Description", [this] { return rt::Value(rline_ ? clip(rline_->description.view()) : std::string()); });
+    r.bind("CRGLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->recordId : 0)); });
+    r.bind("CRGLQ:PeriodLabel", [this] { return rt::Value(rline_ ? clip(rline_->periodLabel.view()) : std::string()); });
+    r.bind("CRGLQ:JournalString",
+           [this] { return rt::Value(rline_ ? clip(rline_->journalString.view()) : std::string()); });
+    r.bind("CRGLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->transDate : 0)); });
+    r.bind("CRJQ:Amount", [this] { return rt::Value(receiptTotal_); });
+    r.bind("EString", [this] { return rt::Value(reason_); });
+  }
+
+  void begin(ReportRun& run) override {
+    run_ = &run;
+    f_ = run.format();
+    letter_ = ListingLetter(f_);
+    title_ = letter_ == 'S'   ? "Job Cost Summary Listing"
+             : letter_ == 'L' ? "Job Cost Detail Listing (Labor Summarized)"
+                              : "Job Cost Detail Listing";
+    report::Report& r = run.report();
+    r.setTitle(title_);
+    if (!f_.PrintAmounts) hide({"?AMOUNTHEAD1", "?AMOUNTHEAD2"});
+    run.startExport(title_, {"Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tTransaction "
+                             "Description\tCheck #\tBilled\tQuantity\tUnits\t"});
+    rights_ = SignedOnPayrollRights();
+    SetLimitLines(DetailLimitLines(f_, {rights_.payroll, TheDetailRunState().forcedManager}));
+    if (!f_.PrintAmounts)
+      hide({"?GLQ:AMOUNT", "?GLQ:AMOUNT:2", "?CCQ:AMOUNT", "?CCQ:AMOUNT:2", "?JQ:LABORAMOUNT", "?LABORTOTALPROMPT2",
+            "?JQ:AMOUNT", "?JOBCOSTTOTALPROMPT"});
+    if (f_.CommittedCostSummary == 1)
+      hide({"?PERUNITTEXT", "?CCQ:QUANTITY", "?SUMMARYUNIT", "?HOURPROMPT", "?LABORPERHOUR", "?LABORTOTALPROMPT1",
+            "?JQ:LABORQUANTITY", "?HOURSPROMPT", "?UNITPROMPT", "?JOBPERUNIT", "?QUANTITYTOTALPROMPT", "?JQ:QUANTITY",
+            "?JOBSUMMARYUNIT"});
+    // One sort of each queue for the whole run; entries are then found by
+    // binary search.
+    std::sort(q_.jobs.begin(), q_.jobs.end(),
+              [](const JobTotal& a, const JobTotal& b) { return lessNoCase(a.jobId.view(), b.jobId.view()); });
+    std::stable_sort(q_.codes.begin(), q_.codes.end(), [](const CodeTotal& a, const CodeTotal& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      return lessNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view());
+    });
+    SortForDetail(q_.lines, f_.BondingFormat[0]);
+    std::stable_sort(q_.receiptCodes.begin(), q_.receiptCodes.end(), [](const ReceiptCode& a, const ReceiptCode& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      return lessNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view());
+    });
+    std::stable_sort(q_.receiptLines.begin(), q_.receiptLines.end(), [](const ReceiptLine& a, const ReceiptLine& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      if (int c = rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
+      if (a.transDate != b.transDate) return a.transDate < b.transDate;
+      return a.recordId < b.recordId;
+    });
+    total_ = letter_ == 'D' || letter_ == 'L'
+                 ? static_cast<std::int64_t>(q_.lines.size() + q_.receiptLines.size())
+                 : static_cast<std::int64_t>(q_.codes.size() + q_.receiptCodes.size());
+    nextJob_ = 0;
+    reached_ = false;
+  }
+
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice() && nextJob_ < q_.jobs.size(); ++n) printJob(q_.jobs[nextJob_++]);
+    if (nextJob_ < q_.jobs.size()) return true;
+    if (!reached_) printReasons();
+    return false;
+  }
+
+ private:
+  void hide(std::initializer_list<const char*> names) {
+    report::Report& r = run_->report();
+    for (const char* n : names)
+      if (const int c = r.control(n); c >= 0) r.hide(c);
+  }
+  void band(const char* name, bool bar = true) {
+    if (bar) run_->bar(name);
+    run_->report().print(name);
+  }
+  void out(const std::string& line) { run_->exportLine(line); }
+  void progress() { run_->progress(done_, total_); }
+
+  template <typename V, typename Less>
+  static std::pair<std::size_t, std::size_t> rangeOf(const V& v, Less less) {
+    const auto lo = std::partition_point(v.begin(), v.end(), [&](const auto& e) { return less(e) < 0; });
+    const auto hi = std::partition_point(lo, v.end(), [&](const auto& e) { return less(e) == 0; });
+    return {static_cast<std::size_t>(lo - v.begin()), static_cast<std::size_t>(hi - v.begin())};
+  }
+
+  // A payroll line the user may not see.
+  bool hiddenLine(const SortLine& l, bool& payrollSeen, bool& nonExecutiveSeen) {
+    if (l.employee == 0 || l.prTransId == 0) return false;
+    payrollSeen = true;
+    if (!rights_.executive) {
+      const PersonName& p = names_.employee(l.employee);
+      if (p.found && p.executive) return true;
+      nonExecutiveSeen = true;
+    }
+    return !rights_.payroll;
+  }
+  bool footerAllowed(bool payrollSeen, bool nonExecutiveSeen) const {
+    return !payrollSeen || (rights_.payroll && (rights_.executive || nonExecutiveSeen));
+  }
+
+  void readBudget(const CodeTotal& c) {
+    budget_ = rt::Decimal();
+    unitBudget_ = rt::Decimal();
+    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CurrentBudget", "CurrentUnitBudget"},
+                   {rt::Value(c.jobId.clip()), rt::Value(c.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
+                     budget_ = row.decimal(0);
+                     unitBudget_ = row.decimal(1);
+                   });
+  }
+
+  void codeFooterValues(const CodeTotal& c, const rt::Decimal& jobCost) {
+    summaryUnit_.clear();
+    perUnitText_.clear();
+    if (!c.quantity.isZero()) {
+      summaryUnit_ = clip(c.unit.view());
+      perUnitText_ = PerUnitText(rt::Dec<9, 2>(c.amount.value() / c.quantity.value()).value(), summaryUnit_);
+    }
+    equipmentText_ = c.eqTotal > 0 ? "Equipment Items:" : "";
+    percent_ = percentOf(c.amount.value(), jobCost);
+  }
+
+  void printSetTotal(const std::string& key, const rt::Decimal& jobCost) {
+    setPrompt_ = "Cost Code " + key + " Totals:";
+    percent_ = percentOf(setTotal_, jobCost);
+    band("?SETTOTAL");
+    out(tabs(5) + setPrompt_ + T + fmt(percent_, "@n-5.0~%~") + " of Total Cost" + tabs(4) + fmt(setTotal_, "@n-15.2"));
+    band("?SPACE");
+    out("");
+  }
+
+  void printJob(const JobTotal& j) {
+    job_ = &j;
+    report::Report& r = run_->report();
+    std::string setKey;
+    setTotal_ = rt::Decimal();
+    int setCount = 0;
+    if (reached_) {
+      r.endPage();
+      run_->restartBars();
+      out("");
+    }
+    reached_ = true;
+    if (f_.ColorCoding == 1) {
+      bool closed = false, active = true;
+      db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(j.jobId.clip())}, [&](const db::ColumnRow& row) {
+        closed = row.integer(0) == 1;
+        active = row.integer(1) != 0;
+      });
+      if (const int c = r.control("?JOBHEADER"); c >= 0) r.setTextColour(c, JobStatusColour(closed, active));
+    }
+    const std::string jobTitle = "Job: " + clip(j.jobId.view()) + " - " + clip(j.jobName.view());
+    jobHeader_ = jobTitle;
+    jobFooter_ = "Job: " + clip(j.jobId.view());
+    out(jobHeader_);
+
+    // What the user may not see is left out of the job's totals too.
+    rt::Decimal hiddenAmount, hiddenQuantity, hiddenLaborAmount, hiddenLaborQuantity;
+    const auto [codeLo, codeHi] =
+        rangeOf(q_.codes, [&](const CodeTotal& c) { return rt::compareTextNoCase(c.jobId.view(), j.jobId.view()); });
+    const std::size_t codeLen = COSTCODELEN;
+    std::vector<rt::Decimal> codeHidden(codeHi - codeLo);
+    // The job's lines by code, each code's from its first entry.
+    const auto [lineLo, lineHi] =
+        rangeOf(q_.lines, [&](const SortLine& l) { return rt::compareTextNoCase(l.jobId.view(), j.jobId.view()); });
+    for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
+      const CodeTotal& c = q_.codes[ci];
+      const auto [lo, hi] = lineRange(lineLo, lineHi, c);
+      bool payrollSeen = false, nonExec = false;
+      for (std::size_t li = lo; li < hi; ++li)
+        if (hiddenLine(q_.lines[li], payrollSeen, nonExec)) {
+          const SortLine& l = q_.lines[li];
+          hiddenAmount = hiddenAmount + l.amount.value();
+          hiddenQuantity = hiddenQuantity + l.quantity.value();
+          codeHidden[ci - codeLo] = codeHidden[ci - codeLo] + l.amount.value();
+          const std::string ctg = clip(c.codeTypeGroup.view());
+          if (ctg.size() > codeLen && ctg[codeLen] == 'L') {
+            hiddenLaborAmount = hiddenLaborAmount + l.amount.value();
+            hiddenLaborQuantity = hiddenLaborQuantity + l.quantity.value();
+          }
+        }
+    }
+    const rt::Decimal jobCost = j.cost.value() - hiddenAmount;
+
+    for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
+      const CodeTotal& c = q_.codes[ci];
+      code_ = &c;
+      readBudget(c);
+      jobHeader_ = jobTitle + "    Cost Code: " + clip(c.codeTypeGroup.view()) + " - " + clip(c.description.view());
+      const std::string ctg = clip(c.codeTypeGroup.view());
+      const auto [lo, hi] = lineRange(lineLo, lineHi, c);
+      if (letter_ == 'S') {
+        summaryCode(c, lo, hi, jobCost);
+        continue;
+      }
+      if (f_.CTDException == rt::Decimal(1)) {
+        const std::string key = clip(ctg.substr(0, codeLen));
+        if (!setKey.empty() && setKey != key) {
+          if (setCount > 1) printSetTotal(setKey, jobCost);
+          setTotal_ = rt::Decimal();
+          setCount = 0;
+        }
+        setKey = key;
+        setTotal_ = setTotal_ + c.amount.value() - codeHidden[ci - codeLo];
+      }
+      if (c.noDetail == 1) {
+        if (f_.UsePriorMonthBudgets == 1) {
+          band("?NOTRANSACTIONS");
+          out(ctg + T + clip(c.description.view()) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+              "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5) + "*** No Transactions ***");
+        }
+        continue;
+      }
+      if (f_.SelectedEquipment == 1 && IncomeOrCode(ctg) != kIncomeCode) {
+        band("?CODEHEADBUDGET");
+        out(ctg + T + clip(c.description.view()) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+            "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5));
+      } else {
+        band("?CODEHEAD");
+        out(ctg + T + clip(c.description.view()) + T);
+      }
+      if (f_.CTDException == rt::Decimal(1)) ++setCount;
+      bool payrollSeen = false, nonExec = false;
+      const bool laborCode = ctg.size() > codeLen && ctg[codeLen] == 'L';
+      for (std::size_t li = lo; li < hi; ++li) {
+        const SortLine& l = q_.lines[li];
+        line_ = &l;
+        ++done_;
+        if (!hiddenLine(l, payrollSeen, nonExec) && !(letter_ == 'L' && laborCode)) printLine(l);
+        progress();
+      }
+      line_ = nullptr;
+      codeFooterValues(c, jobCost);
+      if (footerAllowed(payrollSeen, nonExec)) {
+        band("?CODEFOOTER");
+        const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + ctg +
+                                 " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
+        if (f_.CommittedCostSummary == 1)
+          out(head + tabs(7) + fmt(c.amount.value(), "@n-15.2"));
+        else
+          out(head + tabs(3) + perUnitText_ + tabs(2) + fmt(c.quantity.value(), "@n-15.2") + T + summaryUnit_ + T +
+              fmt(c.amount.value(), "@n-15.2"));
+      } else {
+        run_->bar("?CODEFOOTER");
+      }
+      band("?SPACE");
+      out("");
+    }
+    code_ = nullptr;
+    if (letter_ != 'S' && f_.CTDException == rt::Decimal(1) && setCount > 1) printSetTotal(setKey, jobCost);
+
+    // Job footers.
+    jobHeader_ = jobTitle;
+    laborQuantity_ = j.laborQuantity.value() - hiddenLaborQuantity;
+    laborAmount_ = j.laborAmount.value() - hiddenLaborAmount;
+    jobQuantity_ = j.quantity.value() - hiddenQuantity;
+    jobAmount_ = j.amount.value() - hiddenAmount;
+    jobPerUnit_ = jobQuantity_.isZero() ? rt::Decimal() : rt::Dec<9, 2>(jobAmount_ / jobQuantity_).value();
+    laborPerHour_ = laborQuantity_.isZero() ? rt::Decimal() : rt::Dec<15, 2>(laborAmount_ / laborQuantity_).value();
+    jobEquipmentText_ = j.eqTotal > 0 ? "Equipment Items:" : "";
+    band("?JOBLABOR");
+    if (f_.CommittedCostSummary == 1)
+      out(tabs(5) + "Labor Total: " + Left(fmt(laborAmount_, "@n-15.2")));
+    else
+      out(tabs(5) + "$/HOUR: " + Left(fmt(laborPerHour_, "@n-10.2")) + "    Labor Total: " +
+          Left(fmt(laborQuantity_, "@n-15.2")) + " Hours    Labor Total: " + Left(fmt(laborAmount_, "@n-15.2")));
+    band("?JOBCOST");
+    const std::string eq = jobEquipmentText_ + T + fmt(rt::Decimal(j.eqTotal), "@n_10b") + tabs(4);
+    if (f_.CommittedCostSummary == 1)
+      out(eq + "Job Cost Total:" + " " + Left(fmt(jobAmount_, "@n-15.2")));
+    else
+      out(eq + "$/UNIT: " + Left(fmt(jobPerUnit_, "@n-10.2")) + "    Quantity Total: " +
+          Left(fmt(jobQuantity_, "@n-15.2")) + " " + summaryUnit_ + "    " + "Job Cost Total:" + " " +
+          Left(fmt(jobAmount_, "@n-15.2")));
+    band("?DOUBLELINE");
+    out(std::string(110, '='));
+    if (f_.SuppressJobName == 1) receipts(j);
+    if (f_.Skip == 1) billing(j);
+    job_ = nullptr;
+  }
+
+  std::pair<std::size_t, std::size_t> lineRange(std::size_t lo, std::size_t hi, const CodeTotal& c) const {
+    const auto first = q_.lines.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto last = q_.lines.begin() + static_cast<std::ptrdiff_t>(hi);
+    const auto cmp = [&](const SortLine& l) { return rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view()); };
+    const auto a = std::partition_point(first, last, [&](const SortLine& l) { return cmp(l) < 0; });
+    const auto b = std::partition_point(a, last, [&](const SortLine& l) { return cmp(l) == 0; });
+    return {static_cast<std::size_t>(a - q_.lines.begin()), static_cast<std::size_t>(b - q_.lines.begin())};
+  }
+
+  void printLine(const SortLine& l) {
+    report::Report& r = run_->report();
+    const int width = !rt::clipView(l.checkNo.view()).empty() ? 1958 : !rt::clipView(l.billed.view()).empty() ? 2427 : 2688;
+    for (const char* name : {"?GLQ:DESCRIPTION", "?GLQ:DESCRIPTION:2"})
+      if (const int c = r.control(name); c >= 0) {
+        report::Rect at = r.controlAt(c);
+        at.w = width;
+        r.setControlAt(c, at);
+      }
+    band(f_.FieldReportsCurrent == 1 ? "?DETAILWRAP" : "?DETAIL");
+    out(clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")) + T +
+        clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + T + clip(l.description.view()) + T +
+        clip(l.checkNo.view()) + T + clip(l.billed.view()) + T + fmt(l.quantity.value(), "@n-10.2") + T +
+        clip(l.unit.view()) + T + fmt(l.amount.value(), "@n-15.2"));
+    if (f_.PaginateJobs) printNote(l.recordId);
+  }
+
+  void printNote(std::uint32_t recordId) {
+    note_ = noteOf(recordId);
+    if (!note_.found) return;
+    run_->report().print("?NOTE");
+    out(std::string(1, T) + "Note:" + T + Left(rt::FORMAT(static_cast<long long>(note_.date), "@d1b")) + T + note_.user +
+        tabs(2) + note_.heading + T + note_.text);
+  }
+
+  void summaryCode(const CodeTotal& c, std::size_t lo, std::size_t hi, const rt::Decimal& jobCost) {
+    ++done_;
+    if (c.noDetail == 1 && f_.UsePriorMonthBudgets != 1) return;
+    codeFooterValues(c, jobCost);
+    bool payrollSeen = false, nonExec = false;
+    if (!(rights_.payroll && rights_.executive))
+      for (std::size_t li = lo; li < hi; ++li) {
+        const SortLine& l = q_.lines[li];
+        if (l.employee == 0) continue;
+        payrollSeen = true;
+        if (!rights_.executive) {
+          const PersonName& p = names_.employee(l.employee);
+          if (p.found && !p.executive) nonExec = true;
+        }
+      }
+    if (footerAllowed(payrollSeen, nonExec)) {
+      band("?SUMMARYLINE");
+      out(clip(c.codeTypeGroup.view()) + T + clip(c.description.view()) + tabs(4) + "*** Transaction Summary ***" +
+          tabs(3) + fmt(c.quantity.value(), "@n-15.2") + T + summaryUnit_ + T + fmt(c.amount.value(), "@n-15.2"));
+    } else {
+      run_->bar("?SUMMARYLINE");
+    }
+    progress();
+  }
+
+  void receipts(const JobTotal& j) {
+    const auto [lo, hi] = rangeOf(q_.receiptCodes, [&](const ReceiptCode& c) {
+      return rt::compareTextNoCase(c.jobId.view(), j.jobId.view());
+    });
+    for (std::size_t ci = lo; ci < hi; ++ci) {
+      const ReceiptCode& c = q_.receiptCodes[ci];
+      rcode_ = &c;
+      if (ci == lo) {
+        band("?CRHEAD");
+        out(tabs(5) + "Cash Receipts");
+      }
+      const std::string head = clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view());
+      if (letter_ == 'S') {
+        ++done_;
+        band("?CRSUMMARY");
+        out(head + tabs(5) + "*** Transaction Summary ***" + tabs(5) + Left(fmt(c.amount.value(), "@n15.2")));
+        progress();
+        continue;
+      }
+      band("?CRCODEHEAD");
+      out(head);
+      const auto [a, b] = rangeOf(q_.receiptLines, [&](const ReceiptLine& l) {
+        if (int k = rt::compareTextNoCase(l.jobId.view(), j.jobId.view())) return k;
+        return rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view());
+      });
+      for (std::size_t li = a; li < b; ++li) {
+        const ReceiptLine& l = q_.receiptLines[li];
+        rline_ = &l;
+        ++done_;
+        band("?CRLINE");
+        out(clip(l.account.view()) + T + std::to_string(l.recordId) + T +
+            Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")) + T + clip(l.periodLabel.view()) + "." + T +
+            clip(l.journalString.view()) + T + clip(l.description.view()) + tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
+        if (f_.PaginateJobs) printNote(l.recordId);
+        progress();
+      }
+      rline_ = nullptr;
+      band("?CRCODEFOOTER");
+      out(tabs(8) + "Cash Receipt Total:" + tabs(2) + Left(fmt(c.amount.value(), "@n15.2")));
+      band("?SPACE");
+      out("");
+    }
+    rcode_ = nullptr;
+    for (const ReceiptJob& rj : q_.receiptJobs)
+      if (rt::compareTextNoCase(rj.jobId.view(), j.jobId.view()) == 0) {
+        receiptTotal_ = rj.amount.value();
+        band("?CRJOBFOOTER");
+        out(tabs(8) + "Job Receipt Total:" + tabs(2) + Left(fmt(receiptTotal_, "@n15.2")));
+        band("?DOUBLELINE");
+        out(std::string(110, '='));
+        band("?SPACE");
+        out("");
+        break;
+      }
+  }
+
+  void billing(const JobTotal& j) {
+    band("?BILLINGHEAD");
+    out("\t\t\t\tContract Amount\tBilled to Date\tBudget\tCosts to Date\tGross Profit\tGross Profit % of Total Billed");
+    const auto row = [&](const char* caption, const rt::Decimal& contract, const rt::Decimal& billed,
+                         const rt::Decimal& budget, const rt::Decimal& cost, const rt::Decimal& profit, double percent) {
+      return std::string(caption) + tabs(4) + Left(fmt(contract, "@n-15.2")) + T + Left(fmt(billed, "@n-15.2")) + T +
+             Left(fmt(budget, "@n-15.2")) + T + Left(fmt(cost, "@n-15.2")) + T + Left(fmt(profit, "@n-15.2")) + T +
+             Left(rt::FORMAT(percent, "@n-15.2~%~"));
+    };
+    band("?BILLINGREPORT");
+    out(row("Totals based on data included in report", j.contract.value(), j.billed.value(), j.budget.value(),
+            j.cost.value(), j.grossProfit.value(), j.grossProfitPercent));
+    band("?BILLINGCURRENT");
+    out(row("Totals based on all current job data", j.currentContract.value(), j.currentBilled.value(),
+            j.currentBudget.value(), j.currentCost.value(), j.currentGrossProfit.value(), j.currentGrossProfitPercent));
+    band("?DOUBLELINE");
+    out(std::string(110, '='));
+    band("?SPACE");
+    out("");
+  }
+
+  void printReasons() {
+    report::Report& r = run_->report();
+    r.print("?NOTHINGHEAD");
+    for (const std::string& reason : DetailEmptyReasons(f_, DetailTablesEmpty())) {
+      reason_ = reason;
+      r.print("?NOTHINGLINE");
+    }
+  }
+
+  DetailQueues& q_;
+  ReportRun* run_ = nullptr;
+  JCLIMITS_Record f_{};
+  char letter_ = 'D';
+  PayrollRights rights_;
+  NameCache names_;
+  std::string title_, jobHeader_, jobFooter_, reason_;
+  std::size_t nextJob_ = 0;
+  bool reached_ = false;
+  std::int64_t done_ = 0, total_ = 0;
+  const JobTotal* job_ = nullptr;
+  const CodeTotal* code_ = nullptr;
+  const SortLine* line_ = nullptr;
+  const ReceiptCode* rcode_ = nullptr;
+  const ReceiptLine* rline_ = nullptr;
+  Note note_;
+  rt::Decimal budget_, unitBudget_, percent_, setTotal_;
+  std::string summaryUnit_, perUnitText_, equipmentText_, setPrompt_, jobEquipmentText_;
+  rt::Decimal laborPerHour_, jobPerUnit_, laborQuantity_, laborAmount_, jobQuantity_, jobAmount_, receiptTotal_;
+};
+
+}  // namespace
+}  // namespace tlyjc::detail
+
+extern "C" void PRINTJCDETAIL() {
+  using namespace tlyjc::detail;
+  DetailRunHold hold;
+  DetailBody body(TheDetailQueues());
+  tlyjc::ReportRun(DetailRunSettings("PrintJCDetail", "P44$REPORT", "P44$PROGRESSWINDOW")).execute(body);
+}

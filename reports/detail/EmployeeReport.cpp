@@ -1,0 +1,401 @@
+// PRINTJCEMPLOYEE, "Job Cost Detail Listing by Employee" (E) or "Job Cost
+// Summary Listing by Employee" (e): the labor lines the sorting pass
+// gathered, by job and, inside each job, by employee, with employee and job
+// totals, cash receipts and billing; a page of likely reasons when no job
+// was gathered.
+#include <algorithm>
+
+#include "data/Globals.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/NOTES.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/ReportRun.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailLimitLines.h"
+#include "reports/detail/DetailLine.h"
+#include "reports/detail/DetailListing.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::detail {
+namespace {
+
+constexpr char T = '\t';
+std::string fmt(const rt::Decimal& v, const char* picture) { return rt::FORMAT(v, picture); }
+std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
+std::string tabs(int n) { return std::string(static_cast<std::size_t>(n), T); }
+std::string date(rt::Date d, const char* picture) { return rt::FORMAT(static_cast<long long>(d), picture); }
+
+class EmployeeBody : public ReportBody {
+ public:
+  explicit EmployeeBody(DetailQueues& q) : q_(q) {}
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("ReportTitle", [this] { return rt::Value(title_); });
+    r.bind("JQ:JobID", [this] { return rt::Value(job_ ? clip(job_->jobId.view()) : std::string()); });
+    r.bind("JQ:JobName", [this] { return rt::Value(job_ ? clip(job_->jobName.view()) : std::string()); });
+    r.bind("EmployeeHeading", [this] { return rt::Value(employeeHeading_); });
+    r.bind("GLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->transDate : 0)); });
+    r.bind("GLQ:PeriodLabel", [this] { return rt::Value(line_ ? clip(line_->periodLabel.view()) : std::string()); });
+    r.bind("GLQ:AccountNumber", [this] { return rt::Value(line_ ? clip(line_->account.view()) : std::string()); });
+    r.bind("GLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(line_ ? line_->recordId : 0)); });
+    r.bind("GLQ:JournalString", [this] { return rt::Value(line_ ? clip(line_->journalString.view()) : std::string()); });
+    r.bind("CodeWithDesc", [this] { return rt::Value(codeWithDesc_); });
+    r.bind("GLT:Description", [this] { return rt::Value(ledgerDescription_); });
+    r.bind("GLQ:Quantity", [this] { return rt::Value(line_ ? line_->quantity.value() : rt::Decimal()); });
+    r.bind("GLQ:Unit", [this] { return rt::Value(line_ ? clip(line_->unit.view()) : std::string()); });
+    r.bind("GLQ:Amount", [this] { return rt::Value(line_ ? line_->amount.value() : rt::Decimal()); });
+    r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(noteDate_)); });
+    r.bind("NOTE:UserID", [this] { return rt::Value(noteUser_); });
+    r.bind("NOTE:Heading", [this] { return rt::Value(noteHeading_); });
+    r.bind("NOTE:Note", [this] { return rt::Value(noteText_); });
+    r.bind("EmpTotalString", [this] { return rt::Value(empTotalString_); });
+    r.bind("EmpTotalHours", [this] { return rt::Value(empHours_); });
+    r.bind("EmpTotalAmount", [this] { return rt::Value(empAmount_); });
+    r.bind("SummaryUnit", [this] { return rt::Value(summaryUnit_); });
+    r.bind("DollarPerUnit", [this] { return rt::Value(dollarPerUnit_); });
+    r.bind("JobAmountPerUnit", [this] { return rt::Value(jobPerUnit_); });
+    r.bind("EquipmentItems", [this] { return rt::Value(equipmentItems_); });
+    r.bind("JQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(job_ ? job_->eqTotal : 0)); });
+    r.bind("JQ:Quantity", [this] { return rt::Value(job_ ? job_->quantity.value() : rt::Decimal()); });
+    r.bind("JQ:Amount", [this] { return rt::Value(job_ ? job_->amount.value() : rt::Decimal()); });
+    r.bind("JQ:Billed", [this] { return rt::Value(job_ ? job_->billed.value() : rt::Decimal()); });
+    r.bind("JQ:Cost", [this] { return rt::Value(job_ ? job_->cost.value() : rt::Decimal()); });
+    r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? job_->grossProfit.value() : rt::Decimal()); });
+    r.bind("JQ:GrossProfitPer", [this] { return rt::Value(job_ ? job_->grossProfitPercent : 0.0); });
+    r.bind("CRCCQ:CodeTypeGroup", [this] { return rt::Value(rcode_ ? clip(rcode_->codeTypeGroup.view()) : std::string()); });
+    r.bind("CRCCQ:Description", [this] { return rt::Value(rcode_ ? clip(rcode_->description.view()) : std::string()); });
+    r.bind("CRCCQ:Amount", [this] { return rt::Value(rcode_ ? rcode_->amount.value() : rt::Decimal()); });
+    r.bind("CRGLQ:TransDate", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->transDate : 0)); });
+    r.bind("CRGLQ:PeriodLabel", [this] { return rt::Value(rline_ ? clip(rline_->periodLabel.view()) : std::string()); });
+    r.bind("CRGLQ:AccountNumber", [this] { return rt::Value(rline_ ? clip(rline_->account.view()) : std::string()); });
+    r.bind("CRGLQ:RecordID", [this] { return rt::Value(static_cast<std::int64_t>(rline_ ? rline_->recordId : 0)); });
+    r.bind("CRGLQ:JournalString", [this] { return rt::Value(rline_ ? clip(rline_->journalString.view()) : std::string()); });
+    r.bind("CRGLQ:Description", [this] { return rt::Value(rline_ ? clip(rline_->description.view()) : std::string()); });
+    r.bind("CRGLQ:Amount", [this] { return rt::Value(rline_ ? rline_->amount.value() : rt::Decimal()); });
+    r.bind("CRJQ:Amount", [this] { return rt::Value(receiptTotal_); });
+    r.bind("EString", [this] { return rt::Value(reason_); });
+  }
+
+  void begin(ReportRun& run) override {
+    run_ = &run;
+    f_ = run.format();
+    detail_ = f_.DetailSummary[0] == 'E';
+    title_ = detail_ ? "Job Cost Detail Listing by Employee"
+                     : f_.DetailSummary[0] == 'e' ? "Job Cost Summary Listing by Employee" : "";
+    report::Report& r = run.report();
+    r.setTitle(title_);
+    amounts_ = f_.PrintAmounts == 1;
+    if (!amounts_)
+      for (const char* n : {"?AMOUNTHEAD1", "?AMOUNTHEAD2"})
+        if (const int c = r.control(n); c >= 0) r.hide(c);
+    run.startExport(title_, {"Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tDistribution\t"
+                             "Transaction Description\tQuantity\tUnits\t"});
+    rights_ = SignedOnPayrollRights();
+    // The message only: the pass restricted the jobs already.
+    const std::uint32_t forced = ForcedManagerOfUser();
+    SetLimitLines(EmployeeLimitLines(f_, {rights_.payroll, forced}));
+    q_.employees.clear();
+    if (f_.SelectedEmployees == 2)
+      for (const ListEntry& e : FormatList(f_.LimitID, "EmployeeID")) q_.employees.push_back(e.number);
+    std::sort(q_.jobs.begin(), q_.jobs.end(), [](const JobTotal& a, const JobTotal& b) {
+      return rt::compareTextNoCase(a.jobId.view(), b.jobId.view()) < 0;
+    });
+    SortForEmployee(q_.lines, f_.BondingFormat[0]);
+    std::stable_sort(q_.receiptCodes.begin(), q_.receiptCodes.end(), [](const ReceiptCode& a, const ReceiptCode& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      return rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view()) < 0;
+    });
+    std::stable_sort(q_.receiptLines.begin(), q_.receiptLines.end(), [](const ReceiptLine& a, const ReceiptLine& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      if (a.transDate != b.transDate) return a.transDate < b.transDate;
+      if (int c = rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
+      return a.recordId < b.recordId;
+    });
+    total_ = detail_ ? static_cast<std::int64_t>(q_.lines.size() + q_.receiptLines.size())
+                     : static_cast<std::int64_t>(q_.lines.size() + q_.receiptCodes.size());
+    summaryUnit_ = "Hours";
+  }
+
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice() && nextJob_ < q_.jobs.size(); ++n) printJob(q_.jobs[nextJob_++]);
+    if (nextJob_ < q_.jobs.size()) return true;
+    if (!printed_) {
+      report::Report& r = run.report();
+      r.print("?NOTHINGTOPRINT");
+      for (const std::string& reason : EmployeeEmptyReasons(f_, DetailTablesEmpty())) {
+        reason_ = reason;
+        r.print("?NTPDETAIL");
+      }
+    }
+    return false;
+  }
+
+ private:
+  void band(const char* name, bool bar = true) {
+    if (bar) run_->bar(name);
+    run_->report().print(name);
+  }
+  void out(const std::string& s) { run_->exportLine(s); }
+
+  bool passes(const SortLine& l) {
+    if (l.amount.isZero() && l.quantity.isZero()) return false;
+    if (l.employee == 0) return true;
+    if (!rights_.payroll) return false;
+    if (!rights_.executive) {
+      const PersonName& p = names_.employee(l.employee);
+      if (p.found && p.executive) return false;
+    }
+    return true;
+  }
+
+  void employeeTotal() {
+    const PersonName& p = names_.employee(current_);
+    empTotalString_ = p.full + " (" + std::to_string(current_) + ") Totals:";
+    if (detail_ && amounts_) {
+      band("?EMPTOTAL");
+      out(tabs(6) + empTotalString_ + T + fmt(empHours_, "@n-13.2") + tabs(2) + fmt(empAmount_, "@n-13.2"));
+    } else if (detail_) {
+      band("?EMPTOTALNOAMOUNT");
+      out(tabs(6) + empTotalString_ + T + fmt(empHours_, "@n-13.2"));
+    } else {
+      band(amounts_ ? "?SUMMARY" : "?SUMMARY:NOAMOUNTS");
+      std::string s = tabs(4) + empTotalString_ + tabs(3) + fmt(empHours_, "@n-15.2") + T + summaryUnit_;
+      if (amounts_) s += T + fmt(empAmount_, "@n-15.2");
+      out(s);
+    }
+    empHours_ = rt::Decimal();
+    empAmount_ = rt::Decimal();
+  }
+
+  void printJob(const JobTotal& j) {
+    job_ = &j;
+    report::Report& r = run_->report();
+    if (printed_) {
+      r.endPage();
+      run_->restartBars();
+    }
+    if (f_.ColorCoding == 1) {
+      bool closed = false, active = true;
+      db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(j.jobId.clip())}, [&](const db::ColumnRow& row) {
+        closed = row.integer(0) == 1;
+        active = row.integer(1) != 0;
+      });
+      const std::int32_t colour = closed ? 255 : active ? report::kNoColour : 0x8000;
+      for (const char* n : {"?JQ:JOBID", "?JQ:JOBNAME"})
+        if (const int c = r.control(n); c >= 0) r.setTextColour(c, colour);
+    }
+    band("?GLT:JOBID:HDR");
+    out(clip(j.jobId.view()) + "  " + clip(j.jobName.view()) + T);
+    printed_ = true;
+    current_ = 0;
+    bool firstLine = true;
+    // The job's lines: those from the resume position up to the first of a
+    // later job.
+    while (next_ < q_.lines.size()) {
+      const SortLine& l = q_.lines[next_];
+      const int order = rt::compareTextNoCase(l.jobId.view(), j.jobId.view());
+      if (order > 0) break;
+      ++next_;
+      if (order < 0 || !passes(l)) continue;
+      if (firstLine || l.employee != current_) {
+        if (!firstLine) {
+          employeeTotal();
+          if (detail_ && amounts_ && f_.ProjectedOverrunPercent == rt::Decimal(1)) {
+            r.endPage();
+            run_->restartBars();
+          }
+        }
+        employeeHeading_ = l.employee == 0 ? std::string("Non Employee Labor Transactions")
+                                           : "(" + std::to_string(l.employee) + ") " + names_.employee(l.employee).full;
+        if (detail_) {
+          band("?GLT:EMPLOYEE:HDR");
+          out(clip(employeeHeading_));
+        }
+        firstLine = false;
+      }
+      current_ = l.employee;
+      line_ = &l;
+      run_->progress(static_cast<std::int64_t>(next_), total_);
+      if (detail_) printLine(l);
+      empHours_ = empHours_ + l.quantity.value();
+      empAmount_ = empAmount_ + l.amount.value();
+    }
+    line_ = nullptr;
+    employeeTotal();
+    // Footer.
+    if (!j.quantity.isZero()) {
+      summaryUnit_ = "Hours";
+      jobPerUnit_ = rt::Dec<9, 2>(j.amount.value() / j.quantity.value()).value();
+      dollarPerUnit_ = "$/UNIT";
+    } else {
+      summaryUnit_.clear();
+      jobPerUnit_ = rt::Decimal();
+      dollarPerUnit_.clear();
+    }
+    equipmentItems_ = j.eqTotal > 0 ? "Equipment Items:" : "";
+    std::string footer = equipmentItems_ + tabs(2) + fmt(rt::Decimal(j.eqTotal), "@n_10b") + tabs(3) + dollarPerUnit_ +
+                         Left(fmt(jobPerUnit_, "@n-10.2")) + "    Quantity Total: " +
+                         Left(fmt(j.quantity.value(), "@n-15.2")) + " " + summaryUnit_;
+    if (amounts_) {
+      band("?SPACE");
+      out("");
+      band("?GLT:JOBID:FTR");
+      out(footer + "    Cost Total: " + Left(fmt(j.amount.value(), "@n-15.2")));
+    } else {
+      band("?GLT:JOBID:FTR:NOAMOUNTS");
+      out(footer);
+    }
+    band("?DOUBLELINE");
+    out(std::string(110, '='));
+    if (f_.SuppressJobName == 1) receipts(j);
+    if (f_.Skip == 1) {
+      band("?BILLINGANDPROFIT");
+      out(std::string(1, T) + "Total Billing: " + Left(fmt(j.billed.value(), "@n-15.2")) + tabs(4) + "Total Cost: " +
+          Left(fmt(j.cost.value(), "@n-15.2")) + T + "Gross Profit: " + Left(fmt(j.grossProfit.value(), "@n-15.2")));
+      band("?BILLINGANDPROFIT2");
+      out("Gross Profit as a Percent of Total Billing: " + Left(rt::FORMAT(j.grossProfitPercent, "@n-15.2")) +
+          "%  (based on all job data, not just detail printed here)");
+      band("?DOUBLELINE");
+      out(std::string(110, '='));
+      band("?SPACE");
+      out("");
+    }
+    job_ = nullptr;
+  }
+
+  void printLine(const SortLine& l) {
+    std::string base;
+    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())},
+                   [&](const db::ColumnRow& row) {
+                     if (base.empty()) base = clip(row.text(0));
+                   });
+    if (base.size() > 60) base.resize(60);
+    if (l.employee == 0) base = (clip(base) + " " + clip(l.description.view())).substr(0, 60);
+    codeWithDesc_ = ("(" + clip(l.codeTypeGroup.view()) + ")" + base).substr(0, 60);
+    // A line of no ledger row (an unposted source) shows its own description.
+    ledgerDescription_ = clip(l.description.view());
+    if (l.recordId)
+      db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
+                     [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); });
+    const std::string cols = clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(date(l.transDate, "@d1")) +
+                             T + clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + T +
+                             clip(codeWithDesc_) + T + clip(l.description.view()) + T +
+                             fmt(l.quantity.value(), "@n-10.2") + T + clip(l.unit.view());
+    if (amounts_) {
+      band("?DETAILBAND");
+      out(cols + T + fmt(l.amount.value(), "@n-15.2"));
+      if (f_.PaginateJobs && l.recordId) note(l.recordId);
+    } else {
+      band("?NOAMOUNTS");
+      out(cols);
+    }
+  }
+
+  void note(std::uint32_t recordId) {
+    bool found = false;
+    db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
+                   {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))},
+                   [&](const db::ColumnRow& r) {
+                     if (found) return;
+                     found = true;
+                     noteDate_ = static_cast<rt::Date>(r.integer(0));
+                     noteUser_ = clip(r.text(1));
+                     noteHeading_ = clip(r.text(2));
+                     noteText_ = clip(r.text(3));
+                   });
+    if (!found) return;
+    run_->report().print("?NOTES");
+    out(std::string(1, T) + "Note:" + T + Left(date(noteDate_, "@d1b")) + T + noteUser_ + tabs(2) + noteHeading_ + T +
+        noteText_);
+  }
+
+  void receipts(const JobTotal& j) {
+    bool first = true;
+    for (const ReceiptCode& c : q_.receiptCodes) {
+      if (rt::compareTextNoCase(c.jobId.view(), j.jobId.view()) != 0) continue;
+      rcode_ = &c;
+      if (first) {
+        band("?CR:JOBID:HDR");
+        out(tabs(5) + "Cash Receipts");
+        first = false;
+      }
+      const std::string head = clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view());
+      if (!detail_) {
+        band("?CRSUMMARY");
+        out(head + tabs(5) + "*** Transaction Summary ***" + tabs(4) + Left(fmt(c.amount.value(), "@n15.2")));
+        continue;
+      }
+      band("?CR:COSTTYPE:HDR");
+      out(head);
+      for (const ReceiptLine& l : q_.receiptLines) {
+        if (rt::compareTextNoCase(l.jobId.view(), j.jobId.view()) != 0 ||
+            rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view()) != 0)
+          continue;
+        rline_ = &l;
+        band("?CRDETAILBAND");
+        out(clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(date(l.transDate, "@d1b")) + T +
+            clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + tabs(2) + clip(l.description.view()) +
+            tabs(3) + Left(fmt(l.amount.value(), "@n15.2")));
+      }
+      rline_ = nullptr;
+      band("?CR:COSTTYPE:FTR");
+      out(tabs(8) + "Cash Receipt Total:" + T + Left(fmt(c.amount.value(), "@n15.2")));
+      band("?SPACE");
+      out("");
+    }
+    rcode_ = nullptr;
+    for (const ReceiptJob& rj : q_.receiptJobs)
+      if (rt::compareTextNoCase(rj.jobId.view(), j.jobId.view()) == 0) {
+        receiptTotal_ = rj.amount.value();
+        band("?CR:JOBID:FTR");
+        out(tabs(8) + "Job Receipt Total:" + T + Left(fmt(receiptTotal_, "@n15.2")));
+        band("?DOUBLELINE");
+        out(std::string(110, '='));
+        break;
+      }
+  }
+
+  DetailQueues& q_;
+  ReportRun* run_ = nullptr;
+  JCLIMITS_Record f_{};
+  bool detail_ = true, amounts_ = true, printed_ = false;
+  PayrollRights rights_;
+  NameCache names_;
+  std::size_t nextJob_ = 0, next_ = 0;
+  std::int64_t total_ = 0;
+  std::uint32_t current_ = 0;
+  const JobTotal* job_ = nullptr;
+  const SortLine* line_ = nullptr;
+  const ReceiptCode* rcode_ = nullptr;
+  const ReceiptLine* rline_ = nullptr;
+  std::string title_, employeeHeading_, codeWithDesc_, ledgerDescription_, empTotalString_, summaryUnit_,
+      dollarPerUnit_, equipmentItems_, reason_, noteUser_, noteHeading_, noteText_;
+  rt::Date noteDate_ = 0;
+  rt::Decimal empHours_, empAmount_, jobPerUnit_, receiptTotal_;
+};
+
+}  // namespace
+}  // namespace tlyjc::detail
+
+extern "C" void PRINTJCEMPLOYEE() {
+  using namespace tlyjc::detail;
+  DetailRunHold hold;
+  EmployeeBody body(TheDetailQueues());
+  tlyjc::ReportRunSettings s = DetailRunSettings("PrintJCEmployee", "P90$REPORT", "P90$PROGRESSWINDOW");
+  s.countedRows = [] {
+    db::OPEN(JCCOST);
+    const std::int64_t n = db::RECORDS(JCCOST);
+    db::CLOSE(JCCOST);
+    return n;
+  };
+  tlyjc::ReportRun(s).execute(body);
+}

@@ -1,0 +1,121 @@
+// The detail listings end to end through the browse's dispatch: the sorting
+// pass, then the listing in preview, export and PDF.
+#include "DetailFixture.h"
+
+#include "reports/common/ReportRun.h"
+#include "rt/Strings.h"
+
+namespace detailtest {
+namespace {
+
+TEST_F(DetailTest, DetailListingExportsEveryBand) {
+  usualLedger();
+  const std::vector<std::string> lines = exported();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Zentrova Builders");
+  EXPECT_EQ(lines[1], "Job Cost Detail Listing");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3],
+            "Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tTransaction Description\tCheck "
+            "#\tBilled\tQuantity\tUnits\t");
+  EXPECT_NE(find(lines, "Job: J100 - Main Street"), nullptr);
+  EXPECT_NE(find(lines, "1000L\tFraming labor"), nullptr);
+  const std::string* labor = find(lines, "5000\t1\t");
+  ASSERT_NE(labor, nullptr);
+  const auto cols = columns(*labor);
+  ASSERT_EQ(cols.size(), 11u);
+  EXPECT_EQ(cols[3], "P1.");
+  EXPECT_EQ(cols[4], "P/R 10-1");
+  EXPECT_EQ(cols[5], "(7) Smith, J. - Week 1");
+  EXPECT_EQ(rt::CLIP(rt::LEFT(cols[8])), "10.00");
+  EXPECT_EQ(cols[9], "Hrs");
+  EXPECT_EQ(rt::CLIP(rt::LEFT(cols[10])), "250.00");
+  // Job footers: 1350.00 of cost, 10 labor hours at 25.00.
+  const std::string* laborFooter = find(lines, "\t\t\t\t\t$/HOUR: 25.00");
+  ASSERT_NE(laborFooter, nullptr);
+  EXPECT_NE(laborFooter->find("Labor Total: 10.00 Hours    Labor Total: 250.00"), std::string::npos) << *laborFooter;
+  bool jobTotal = false;
+  for (const auto& l : lines) jobTotal |= l.find("Job Cost Total: 1,350.00") != std::string::npos;
+  EXPECT_TRUE(jobTotal);
+  EXPECT_NE(find(lines, "Totals based on data included in report"), nullptr);
+  EXPECT_NE(find(lines, std::string(110, '=')), nullptr);
+  // The parameters close the export; the limit lines are blank again.
+  EXPECT_NE(find(lines, "Report Parameters:"), nullptr);
+  EXPECT_NE(find(lines, "Job Costing > Reports > Job Cost Detail Listing"), nullptr);
+  EXPECT_EQ(tlyjc::LIMIT1.clip(), "");
+}
+
+TEST_F(DetailTest, AUserWithoutThePayrollRightSeesNoPayrollLinesNorTheirTotals) {
+  usualLedger();
+  db::OPEN(USERFILE);
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  db::GET(USERFILE, USR_KEYUSERID);
+  USR.PayrollRight = 0;
+  db::PUT(USERFILE);
+  db::CLOSE(USERFILE);
+  const std::vector<std::string> lines = exported();
+  EXPECT_EQ(find(lines, "5000\t1\t"), nullptr);
+  EXPECT_EQ(find(lines, "\t\t1000L Total:"), nullptr);
+  EXPECT_NE(find(lines, "Payroll Transactions Excluded, Insufficient User Access"), nullptr);
+  bool jobTotal = false;
+  for (const auto& l : lines) jobTotal |= l.find("Job Cost Total: 1,100.00") != std::string::npos;
+  EXPECT_TRUE(jobTotal);
+}
+
+TEST_F(DetailTest, SummaryListingPrintsOneLinePerCode) {
+  usualLedger();
+  format_.DetailSummary = "S";
+  const std::vector<std::string> lines = exported();
+  EXPECT_EQ(lines[1], "Job Cost Summary Listing");
+  EXPECT_EQ(find(lines, "5000\t1\t"), nullptr);
+  const std::string* material = find(lines, "1000M\tFraming material\t");
+  ASSERT_NE(material, nullptr);
+  EXPECT_NE(material->find("*** Transaction Summary ***"), std::string::npos);
+}
+
+TEST_F(DetailTest, NoJobPrintsAPageOfReasons) {
+  usualLedger();
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "X1";
+  format_.JobTo = "X9";
+  format_.Unfinished = 1;
+  format_.PrintNotes = 1;
+  const std::string text = pdf("detail_listing_reasons");
+  EXPECT_NE(text.find("There are no Job Cost records that match the Limits you have set."), std::string::npos);
+  EXPECT_NE(text.find("There are no Jobs between X1 and X9 or no costs have been posted to them."),
+            std::string::npos);
+}
+
+TEST_F(DetailTest, DetailListingFirstPage) {
+  usualLedger();
+  format_.ColorBars = 1;
+  const std::string text = pdf("detail_listing");
+  EXPECT_NE(text.find("Job Cost Detail Listing"), std::string::npos);
+  EXPECT_NE(text.find("Job: J100 - Main Street"), std::string::npos);
+  EXPECT_NE(text.find("(7) Smith, J. - Week 1"), std::string::npos);
+  EXPECT_NE(text.find("1,350.00"), std::string::npos);
+}
+
+TEST_F(DetailTest, ListingByEmployeeGroupsLaborByEmployee) {
+  usualLedger();
+  Gl other;
+  other.id = 8;
+  other.amount = "30.00";
+  other.quantity = "1";
+  other.description = "Cleanup";
+  gl(other);
+  format_.DetailSummary = "E";
+  const std::vector<std::string> lines = exported();
+  EXPECT_EQ(lines[1], "Job Cost Detail Listing by Employee");
+  EXPECT_NE(find(lines, "J100  Main Street\t"), nullptr);
+  EXPECT_NE(find(lines, "Non Employee Labor Transactions"), nullptr);
+  EXPECT_NE(find(lines, "(7) John Smith"), nullptr);
+  EXPECT_NE(find(lines, "\t\t\t\t\t\tJohn Smith (7) Totals:"), nullptr);
+  EXPECT_NE(find(lines, "\t\t\t\t\t\t (0) Totals:"), nullptr);
+  const std::string text = pdf("detail_by_employee");
+  EXPECT_NE(text.find("Job Cost Detail Listing by Employee"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace detailtest
