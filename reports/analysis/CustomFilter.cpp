@@ -16,11 +16,7 @@ class Builder {
  public:
   CustomFilter f;
   // A value's name in the filter.
-  std::string value(rt::Value v, bool quoted) {
-    f.values.push_back(std::move(v));
-    f.quoted.push_back(quoted);
-    return "LOC:V" + std::to_string(f.values.size());
-  }
+  std::string value(rt::Value v, bool quoted) { return f.name(std::move(v), quoted); }
   std::string text(const std::string& s) { return value(rt::Value(s), true); }
   std::string number(std::int64_t n) { return value(rt::Value(n), false); }
   void add(const std::string& piece) { f.text = rt::CLIP(f.text) + piece; }
@@ -43,6 +39,12 @@ const char* jobDateField(int kind) {
 }
 
 }  // namespace
+
+std::string CustomFilter::name(rt::Value v, bool quotedText) {
+  values.push_back(std::move(v));
+  quoted.push_back(quotedText);
+  return "LOC:V" + std::to_string(values.size());
+}
 
 std::string CustomFilter::render() const {
   std::string out;

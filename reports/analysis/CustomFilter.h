@@ -19,6 +19,9 @@ struct CustomFilter {
   std::vector<rt::Value> values;    // LOC:V1 is values[0]
   std::vector<bool> quoted;         // written between quotes when rendered
 
+  // Carries `v` beside the filter and answers the name to write in its
+  // place (LOC:V<n>); `quotedText` values are rendered between quotes.
+  std::string name(rt::Value v, bool quotedText);
   // The filter with its values written in (quotes doubled).
   std::string render() const;
   // The values bound under their names, for compiling the filter.

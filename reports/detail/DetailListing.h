@@ -38,6 +38,19 @@ struct PayrollRights {
 };
 PayrollRights SignedOnPayrollRights();
 
+// The note of a ledger line (NOTES of "GLTrans" and the line's id).
+struct LedgerNote {
+  bool found = false;
+  rt::Date date = 0;
+  std::string user, heading, text;
+};
+LedgerNote NoteOfLedgerLine(std::uint32_t recordId);
+// The export line of a note.
+std::string NoteExportLine(const LedgerNote& n);
+
+// The colour of a job's header by its status (red closed, green inactive).
+std::int32_t JobStatusColourOf(const std::string& job);
+
 // The format letter as the listings read it: lower-case d, l and s are their
 // upper-case letters (the form never stores them; a row that holds one
 // prints as its letter), e stays e.

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/NOTES.h"
 #include "data/tables/USERFILE.h"
 #include "db/ColumnReader.h"
+#include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
 
@@ -119,6 +122,34 @@ PayrollRights SignedOnPayrollRights() {
                    r.executive = row.integer(1) != 0;
                  });
   return r;
+}
+
+LedgerNote NoteOfLedgerLine(std::uint32_t recordId) {
+  LedgerNote n;
+  db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
+                 {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))}, [&](const db::ColumnRow& r) {
+                   if (n.found) return;
+                   n.found = true;
+                   n.date = static_cast<rt::Date>(r.integer(0));
+                   n.user = rt::CLIP(std::string(r.text(1)));
+                   n.heading = rt::CLIP(std::string(r.text(2)));
+                   n.text = rt::CLIP(std::string(r.text(3)));
+                 });
+  return n;
+}
+
+std::string NoteExportLine(const LedgerNote& n) {
+  return "\tNote:\t" + Left(rt::FORMAT(static_cast<long long>(n.date), "@d1b")) + "\t" + n.user + "\t\t" + n.heading +
+         "\t" + n.text;
+}
+
+std::int32_t JobStatusColourOf(const std::string& job) {
+  bool closed = false, active = true;
+  db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
+    closed = row.integer(0) == 1;
+    active = row.integer(1) != 0;
+  });
+  return JobStatusColour(closed, active);
 }
 
 char ListingLetter(const JCLIMITS_Record& f) {

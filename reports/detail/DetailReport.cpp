@@ -32,26 +32,6 @@ rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
 }
 bool lessNoCase(std::string_view a, std::string_view b) { return rt::compareTextNoCase(a, b) < 0; }
 
-struct Note {
-  bool found = false;
-  rt::Date date = 0;
-  std::string user, heading, text;
-};
-
-Note noteOf(std::uint32_t recordId) {
-  Note n;
-  db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
-                 {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))}, [&](const db::ColumnRow& r) {
-                   if (n.found) return;
-                   n.found = true;
-                   n.date = static_cast<rt::Date>(r.integer(0));
-                   n.user = clip(r.text(1));
-                   n.heading = clip(r.text(2));
-                   n.text = clip(r.text(3));
-                 });
-  return n;
-}
-
 class DetailBody : public ReportBody {
  public:
   explicit DetailBody(DetailQueues& q) : q_(q) {}
@@ -101,8 +81,6 @@ class DetailBody : public ReportBody {
     r.bind("JQ:Amount", [this] { return rt::Value(jobAmount_); });
     r.bind("JQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(job_ ? job_->eqTotal : 0)); });
     r.bind("JobEquipmentText", [this] { return rt::Value(jobEquipmentText_); });
-    const auto jq = [this](rt::Decimal JobTotal::*) { return rt::Value(); };
-    (void)jq;
     r.bind("JQ:Contract", [this] { return rt::Value(job_ ? job_->contract.value() : rt::Decimal()); });
     r.bind("JQ:Billed", [this] { return rt::Value(job_ ? job_->billed.value() : rt::Decimal()); });
     r.bind("JQ:Budget", [this] { return rt::Value(job_ ? job_->budget.value() : rt::Decimal()); });
@@ -264,14 +242,8 @@ class DetailBody : public ReportBody {
       out("");
     }
     reached_ = true;
-    if (f_.ColorCoding == 1) {
-      bool closed = false, active = true;
-      db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(j.jobId.clip())}, [&](const db::ColumnRow& row) {
-        closed = row.integer(0) == 1;
-        active = row.integer(1) != 0;
-      });
-      if (const int c = r.control("?JOBHEADER"); c >= 0) r.setTextColour(c, JobStatusColour(closed, active));
-    }
+    if (f_.ColorCoding == 1)
+      if (const int c = r.control("?JOBHEADER"); c >= 0) r.setTextColour(c, JobStatusColourOf(j.jobId.clip()));
     const std::string jobTitle = "Job: " + clip(j.jobId.view()) + " - " + clip(j.jobName.view());
     jobHeader_ = jobTitle;
     jobFooter_ = "Job: " + clip(j.jobId.view());
@@ -429,11 +401,10 @@ class DetailBody : public ReportBody {
   }
 
   void printNote(std::uint32_t recordId) {
-    note_ = noteOf(recordId);
+    note_ = NoteOfLedgerLine(recordId);
     if (!note_.found) return;
     run_->report().print("?NOTE");
-    out(std::string(1, T) + "Note:" + T + Left(rt::FORMAT(static_cast<long long>(note_.date), "@d1b")) + T + note_.user +
-        tabs(2) + note_.heading + T + note_.text);
+    out(NoteExportLine(note_));
   }
 
   void summaryCode(const CodeTotal& c, std::size_t lo, std::size_t hi, const rt::Decimal& jobCost) {
@@ -562,7 +533,7 @@ class DetailBody : public ReportBody {
   const SortLine* line_ = nullptr;
   const ReceiptCode* rcode_ = nullptr;
   const ReceiptLine* rline_ = nullptr;
-  Note note_;
+  LedgerNote note_;
   rt::Decimal budget_, unitBudget_, percent_, setTotal_;
   std::string summaryUnit_, perUnitText_, equipmentText_, setPrompt_, jobEquipmentText_;
   rt::Decimal laborPerHour_, jobPerUnit_, laborQuantity_, laborAmount_, jobQuantity_, jobAmount_, receiptTotal_;

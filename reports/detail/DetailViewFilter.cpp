@@ -10,13 +10,8 @@ namespace {
 class Builder {
  public:
   CustomFilter f;
-  std::string value(rt::Value v, bool quoted) {
-    f.values.push_back(std::move(v));
-    f.quoted.push_back(quoted);
-    return "LOC:V" + std::to_string(f.values.size());
-  }
-  std::string text(const std::string& s) { return value(rt::Value(s), true); }
-  std::string number(std::int64_t n) { return value(rt::Value(n), false); }
+  std::string text(const std::string& s) { return f.name(rt::Value(s), true); }
+  std::string number(std::int64_t n) { return f.name(rt::Value(n), false); }
   void add(const std::string& clause) { f.text += clause; }
   // " and (a or b ...)"; one alternative stands alone; none selects nothing.
   void anyOf(const std::vector<std::string>& items, bool parenthesiseOne = true) {

@@ -184,12 +184,7 @@ class EmployeeBody : public ReportBody {
       run_->restartBars();
     }
     if (f_.ColorCoding == 1) {
-      bool closed = false, active = true;
-      db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(j.jobId.clip())}, [&](const db::ColumnRow& row) {
-        closed = row.integer(0) == 1;
-        active = row.integer(1) != 0;
-      });
-      const std::int32_t colour = closed ? 255 : active ? report::kNoColour : 0x8000;
+      const std::int32_t colour = JobStatusColourOf(j.jobId.clip());
       for (const char* n : {"?JQ:JOBID", "?JQ:JOBNAME"})
         if (const int c = r.control(n); c >= 0) r.setTextColour(c, colour);
     }
@@ -301,21 +296,14 @@ class EmployeeBody : public ReportBody {
   }
 
   void note(std::uint32_t recordId) {
-    bool found = false;
-    db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
-                   {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))},
-                   [&](const db::ColumnRow& r) {
-                     if (found) return;
-                     found = true;
-                     noteDate_ = static_cast<rt::Date>(r.integer(0));
-                     noteUser_ = clip(r.text(1));
-                     noteHeading_ = clip(r.text(2));
-                     noteText_ = clip(r.text(3));
-                   });
-    if (!found) return;
+    const LedgerNote n = NoteOfLedgerLine(recordId);
+    if (!n.found) return;
+    noteDate_ = n.date;
+    noteUser_ = n.user;
+    noteHeading_ = n.heading;
+    noteText_ = n.text;
     run_->report().print("?NOTES");
-    out(std::string(1, T) + "Note:" + T + Left(date(noteDate_, "@d1b")) + T + noteUser_ + tabs(2) + noteHeading_ + T +
-        noteText_);
+    out(NoteExportLine(n));
   }
 
   void receipts(const JobTotal& j) {
