@@ -44,6 +44,10 @@ int FormatBrowse::Init() {
     brw_.SetFilter("(JCL:LimitID=LOC:MemLimit)");
   }
   Open();
+  if (settings_.helpTopic) {
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic(settings_.helpTopic);
+  }
   classlib::ListHelperSetup setup;
   setup.browse = &brw_;
   helpers_ = classlib::MakeListHelpers(*this, setup);
@@ -52,6 +56,7 @@ int FormatBrowse::Init() {
 
 int FormatBrowse::TakeEvent() {
   if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+  if (settings_.helpTopic && help_.TakeEvent(window.get())) return classlib::Level::Benign;
   if (window->event() == ui::Event::AlertKey && window->field() == feq("?PRINT") &&
       window->keyCode() == ui::Key::MouseRight) {
     switch (ui::POPUP("[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default "
@@ -74,6 +79,7 @@ int FormatBrowse::TakeAccepted() {
   else if (f == feq("?DUPLICATE")) duplicate();
   else if (f == feq("?MEMORIZE")) memorize();
   else if (f == feq("?PRINT")) print();
+  else if (settings_.helpTopic && f == feq("?HELP")) help_.ShowTopic();
   else return WINDOWMANAGER::TakeAccepted();
   return classlib::Level::Benign;
 }
@@ -99,7 +105,7 @@ void FormatBrowse::deleteFormat() {
 void FormatBrowse::duplicate() {
   if (!highlighted()) return;
   std::uint32_t id = 0;
-  if (DuplicateFormat(JCL.LimitID, id)) {
+  if (DuplicateFormat(JCL.LimitID, id, settings_.copyListRows)) {
     db::CLEAR(JCLIMITS);
     JCL.LimitID = id;
     db::GET(JCLIMITS, JCL_KEYLIMITID);
@@ -148,6 +154,19 @@ void FormatBrowse::favouriteNotAdded() {
   ui::MESSAGE("The favourite could not be added: " + rt::errorSummary(), "Report Added", ui::Icon::Exclamation);
 }
 
+void FormatBrowse::printFormat() {
+  JCLIMITS_Record f = JCL;
+  if (!GiveFormatAnId(f)) return;
+  // The list holds a few of the row's fields; the launcher reads the rest.
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = f.LimitID;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  if (rt::ERRORCODE()) JCL = f;
+  REPORTFILTER = std::to_string(f.LimitID);
+  if (settings_.launch) settings_.launch();
+  else if (settings_.launcher) CallProcedure(settings_.launcher);
+}
+
 void FormatBrowse::print() {
   if (!highlighted()) {
     ui::MESSAGE("This report cannot be printed without first creating |a 'Report Format' with the desired report "
@@ -157,6 +176,7 @@ void FormatBrowse::print() {
     return;
   }
   printFormat();
+  if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
   brw_.ResetSort(true);
 }
 

@@ -9,6 +9,7 @@
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
+#include "kits/tagHTMLHelp.h"
 #include "rt/Strings.h"
 
 namespace tlyjc {
@@ -19,6 +20,16 @@ struct FormatBrowseSettings {
   const char* report;           // JCL:Report of the family
   const char* form;             // procedure that edits a format
   const char* favouriteName;    // MEML:ReportName of a favourite
+  // F1 and Help show this topic (none: the window has no help of its own).
+  const char* helpTopic = nullptr;
+  // The family's launcher, started by Print with the format's id in
+  // REPORTFILTER (a browse that prints otherwise overrides printFormat).
+  const char* launcher = nullptr;
+  // Or, in its place, a launcher that first looks at the format (in the
+  // JCLIMITS buffer, read in full): the job listing's labels.
+  void (*launch)() = nullptr;
+  // Duplicate copies the format's list rows too.
+  bool copyListRows = true;
 };
 
 class FormatBrowse : public classlib::WINDOWMANAGER {
@@ -33,8 +44,9 @@ class FormatBrowse : public classlib::WINDOWMANAGER {
  protected:
   // Before the list opens (the table is open).
   virtual void prepare() {}
-  // Prints the highlighted format (in the JCLIMITS buffer).
-  virtual void printFormat() = 0;
+  // Prints the highlighted format (in the JCLIMITS buffer): through the
+  // settings' launcher, the format first given an id when it has none.
+  virtual void printFormat();
   // A favourite could not be stored.
   virtual void favouriteNotAdded();
 
@@ -51,6 +63,7 @@ class FormatBrowse : public classlib::WINDOWMANAGER {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<20> locator_;
   std::int32_t memLimit_ = 0;
+  kits::tagHTMLHelp help_;
 };
 
 }  // namespace tlyjc

@@ -28,6 +28,18 @@ const char* const kJobRangeControls[6] = {"?JCL:JOBFROM:PROMPT", "?JCL:JOBFROM",
 const char* const kCustomerRangeControls[6] = {"?JCL:CUSTOMERFROM:PROMPT", "?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM",
                                                "?JCL:CUSTOMERTO:PROMPT",   "?JCL:CUSTOMERTO",   "?LOOKUPCUSTOMERTO"};
 
+std::string FormatCaption(int request, std::string_view noun, std::string_view title) {
+  if (request == ViewRecord) return "View Record";
+  if (request == InsertRecord) return "Adding a " + std::string(noun) + "  (New)";
+  const std::string part = "  (" + rt::CLIP(title) + ")";
+  return request == ChangeRecord ? "Changing a " + std::string(noun) + part : part;
+}
+
+bool ConfirmLoadDefaults() {
+  return ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
+                     "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") == 1;
+}
+
 FormatForm::FormatForm(const char* window, const char* help) : WINDOWMANAGER(window, help), file_(Access_JCLIMITS) {
   AddUpdateFile(&file_);
   PrimeAtOnce = true;  // list rows need the format's id before it is saved

@@ -6,6 +6,7 @@
 // write prints nothing.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classlib/FileManagerRecord.h"
@@ -21,6 +22,14 @@ namespace tlyjc {
 // The prompts, entries and lookup buttons of the job and customer ranges.
 extern const char* const kJobRangeControls[6];
 extern const char* const kCustomerRangeControls[6];
+
+// The form's caption for a request: "View Record", "Adding a " & noun &
+// "  (New)", "Changing a " & noun & "  (" & title & ")", and for a delete
+// the title part alone.
+std::string FormatCaption(int request, std::string_view noun, std::string_view title);
+
+// "Confirm Loading Default Limits": true when the user answered Yes.
+bool ConfirmLoadDefaults();
 
 class FormatForm : public classlib::WINDOWMANAGER {
  public:

@@ -33,6 +33,7 @@ std::uint8_t ReportPdfRequested = 0;
 std::uint8_t ReportViewPdf = 0;
 std::uint8_t MAKEPDF = 0;
 std::uint8_t VIEWPDF = 0;
+std::uint8_t PDFME = 0;
 
 rt::FString<100> LIMIT1, LIMIT2, LIMIT3, LIMIT4, LIMIT5, LIMIT6, LIMIT7, LIMIT8, LIMIT9, LIMIT10, LIMIT11, LIMIT12,
     LIMIT13, LIMIT14;
@@ -171,8 +172,10 @@ void ReportRun::startExport(std::string_view title, const std::vector<std::strin
   }
   exportLines_.clear();
   exportLines_.add(COMPANYNAME.clipped());
-  exportLines_.add(title);
-  exportLines_.add("");
+  if (settings_.exportTitleRow) {
+    exportLines_.add(title);
+    exportLines_.add("");
+  }
   for (const std::string& line : headings) exportLines_.add(line);
 }
 
@@ -208,6 +211,12 @@ void ReportRun::openReport() {
 void ReportRun::setUpLayout() {
   report::Report& r = *report_;
   if (universal_) *settings_.pdfRequest = 1;
+  if (!settings_.pdfFileName.empty()) {
+    PDFFILENAME = PDFPATH.clip() + settings_.pdfFileName;
+    EMAILME = 0;
+    *settings_.pdfRequest = 0;
+    EXPORTME = 0;
+  }
   barCounter_ = 0;
   if (settings_.applyColours) {
     auto colour = [&](const std::string& name, std::int32_t c) {
@@ -228,8 +237,10 @@ void ReportRun::setUpLayout() {
     if (settings_.applyLandscape && format_.Orientation == "L") r.makeLandscape(settings_.landscapeFactor);
   };
   if (settings_.landscapeBeforeFont) landscape();
-  const USERFILE_Record user = signedOnUser();
-  r.applyUserFont(user.ReportFontName.clip(), static_cast<double>(user.ReportFontSize));
+  if (settings_.userFont) {
+    const USERFILE_Record user = signedOnUser();
+    r.applyUserFont(user.ReportFontName.clip(), static_cast<double>(user.ReportFontSize));
+  }
   if (!settings_.landscapeBeforeFont) landscape();
 }
 
@@ -255,7 +266,7 @@ int ReportRun::execute(ReportBody& body) {
   else if (GLO.PREVIEWZOOM == 2) GLO.PREVIEWZOOM = 100, zoomFlags_ = 8;
   else if (GLO.PREVIEWZOOM != 0) zoomFlags_ = 8;
   preview_ = GLO.PRINTPREVIEW != 0;
-  universal_ = UNIVERSALREPORT == 1;
+  universal_ = settings_.honourUniversal && UNIVERSALREPORT == 1;
   formatId_ = formatIdOf(REPORTFILTER.clip());
   GLOBALREQUEST = 0;
   GLOBALRESPONSE = 0;
@@ -368,8 +379,8 @@ void ReportRun::endOfRun(int outcomeValue) {
   report::Report& r = *report_;
   auto nothingCounted = [&] {
     if (universal_) return;
-    if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), "Exclamation");
-    else report::showNothingToPrint(preview_, "Exclamation");
+    if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), settings_.emptyIcon);
+    else report::showNothingToPrint(preview_, settings_.emptyIcon);
   };
   auto collectPages = [&] {
     r.endPage();
@@ -446,8 +457,10 @@ void ReportRun::endOfRun(int outcomeValue) {
       } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::Counted) {
         nothingCounted();
       } else {
-        report::showNothingToPrint(false, "Exclamation");
+        report::showNothingToPrint(false, settings_.emptyIcon);
       }
+    } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::PlainAlways) {
+      report::showNothingToPrint(false, settings_.emptyIcon);
     } else {
       nothingCounted();
     }
@@ -519,7 +532,12 @@ void ReportRun::finish() {
       };
       for (std::size_t i = 0; i < exportLines_.size(); ++i) add(exportLines_[i]);
       exportLines_.clear();
-      if (settings_.parameterLines > 0) {
+      if (settings_.parameterBlock) {
+        add("");
+        add("Report Parameters:");
+        for (const std::string& line : settings_.parameterBlock())
+          if (!rt::CLIP(line).empty()) add(rt::CLIP(line));
+      } else if (settings_.parameterLines > 0) {
         add("");
         add("Report Parameters:");
         for (int i = 1; i <= settings_.parameterLines && i <= 12; ++i)

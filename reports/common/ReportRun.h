@@ -55,6 +55,9 @@ extern std::uint8_t ReportViewPdf;
 // The same pair of the scheduling reports.
 extern std::uint8_t MAKEPDF;
 extern std::uint8_t VIEWPDF;
+// The PDF request of the unit price, field report and listing reports (which
+// share VIEWPDF with the scheduling reports).
+extern std::uint8_t PDFME;
 
 // ---- limit-description lines: LIMIT1 to LIMIT12 print in the page footer
 // and close the export; LIMIT13 and LIMIT14 are kept, never printed.
@@ -76,6 +79,8 @@ enum class BarRhythm : std::uint8_t {
 enum class EmptyWhenPrinting : std::uint8_t {
   Counted,  // "Nothing to Print..." counted from the report's main table, as when previewing
   Plain,    // NothingToPrntTitle / NothingToPrntText as loaded
+  // Plain also when no format row was read at all (an empty JCLIMITS).
+  PlainAlways,
 };
 
 // Where a run finds its format row.
@@ -164,6 +169,24 @@ struct ReportRunSettings {
 
   // Where the format row is found; empty: SavedFormatRows(REPORTFILTER).
   std::function<std::unique_ptr<FormatRows>()> formatRows;
+
+  // The unattended run (UNIVERSALREPORT 1) skips the preview and messages
+  // and always makes the PDF; false: the switch is not read.
+  bool honourUniversal = true;
+  // The signed-on user's report font and size replace the layout's.
+  bool userFont = true;
+  // When the format is met: PDFFILENAME := PDFPATH & pdfFileName
+  // ("\Labor Unit Price Report.pdf") and the e-mail, PDF and export
+  // requests are cleared. Empty: the launcher's PDFFILENAME is kept.
+  std::string pdfFileName;
+  // The export starts with the report's title and an empty line after the
+  // company name (false: the company name alone, then the headings).
+  bool exportTitleRow = true;
+  // The "Report Parameters:" block from these lines (the non-blank ones)
+  // instead of the limit lines.
+  std::function<std::vector<std::string>()> parameterBlock;
+  // The icon of the "Nothing to Print" messages.
+  std::string emptyIcon = "Exclamation";
 };
 
 class ReportRun;

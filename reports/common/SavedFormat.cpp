@@ -48,7 +48,7 @@ std::string FormatLockOwner(const JCLIMITS_Record& f) {
   return exists ? rt::CLIP(f.UserID.str()) : std::string();
 }
 
-bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId) {
+bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId, bool withLists) {
   db::OPEN(JCLIMITS);
   db::OPEN(LIMLIST);
   db::CLEAR(JCLIMITS);
@@ -56,7 +56,7 @@ bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId) {
   db::GET(JCLIMITS, JCL_KEYLIMITID);
   bool ok = rt::ERRORCODE() == 0;
   if (ok) {
-    const std::vector<LIMLIST_Record> rows = FormatListRows(sourceId);
+    const std::vector<LIMLIST_Record> rows = withLists ? FormatListRows(sourceId) : std::vector<LIMLIST_Record>{};
     // The copy and its lists are one change: all of it or nothing.
     db::LOGOUT(5, JCLIMITS, LIMLIST);
     const bool inTransaction = rt::ERRORCODE() == 0;

@@ -22,9 +22,9 @@ std::vector<LIMLIST_Record> FormatListRows(std::uint32_t limitId, std::string_vi
 std::string FormatLockOwner(const JCLIMITS_Record& format);
 
 // Inserts "Copy of" the format with a new id, owned by the signed-on user,
-// unlocked, with copies of its list rows, in one transaction; false (said)
-// when nothing could be written.
-bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId);
+// unlocked, with copies of its list rows (unless `withLists` is false), in
+// one transaction; false (said) when nothing could be written.
+bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId, bool withLists = true);
 
 // A format saved with id 0 gets a real id, its list rows moving with it.
 bool GiveFormatAnId(JCLIMITS_Record& format);

@@ -26,7 +26,7 @@ std::vector<RankedLine> SummaryLimitLines(const JCLIMITS_Record& f, std::uint32_
   namespace r = limitrank;
   std::vector<RankedLine> out;
   auto add = [&](int rank, std::string s) { out.push_back({rank, LimitCut100(std::move(s))}); };
-  add(r::Heading, "Job Costing > Reports > Summary Reports");
+  add(r::Heading, style.heading);
   add(r::ReportTitle, "Report Title: " + f.ReportTitle.clip());
   const std::vector<LIMLIST_Record> list = FormatListRows(f.LimitID);
   auto listed = [&](const char* type) {
@@ -52,7 +52,7 @@ std::vector<RankedLine> SummaryLimitLines(const JCLIMITS_Record& f, std::uint32_
     if (style.dateAsOf && f.DateFrom == 0)
       add(r::Dates, "Date: As Of " + LimitDate(f.DateTo));
     else
-      add(r::Dates, "Dates: " + LimitDate(f.DateFrom) + " TO " + LimitDate(f.DateTo));
+      add(r::Dates, style.datesWording + LimitDate(f.DateFrom) + " TO " + LimitDate(f.DateTo));
   }
   if (f.SelectedFP == 1) {
     const rt::Decimal from = f.FPFrom.value(), to = f.FPTo.value();

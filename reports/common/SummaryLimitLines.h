@@ -23,6 +23,10 @@ struct RankedLine {
 };
 
 struct SummaryLimitStyle {
+  // The first line: the family's menu path.
+  std::string heading = "Job Costing > Reports > Summary Reports";
+  // The words before the first date of a date window.
+  std::string datesWording = "Dates: ";
   // "FPs: (" (comprehensive summary) instead of "Fiscal Periods from (".
   bool shortPeriodWording = false;
   // "Date: As Of " & the end when the window has no start (by manager).

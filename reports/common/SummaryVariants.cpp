@@ -16,6 +16,7 @@ SummaryVariants readVariants() {
     v.wipListing = WipListingVariant::Ostrel;
   if (rt::UPPER(rt::CLIP(ini.get("Zentrova Tallyra", "CustomerSummary"))) == "VANTOR")
     v.customerSummary = CustomerSummaryVariant::Vantor;
+  if (rt::UPPER(rt::CLIP(ini.get("Zentrova Tallyra", "LaborUnitPrice"))) == "COSTTODATE") v.laborCostToDate = true;
   return v;
 }
 

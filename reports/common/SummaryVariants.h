@@ -4,6 +4,8 @@
 // "Zentrova Tallyra":
 //   WIPListing=Standard | Ostrel        (letter E; default Standard)
 //   CustomerSummary=KLW | Vantor        (letter F; default KLW)
+//   LaborUnitPrice=Standard | CostToDate (the labor unit price report's
+//                                        layout; default Standard)
 // Any other value keeps the default. The file is read once per process, on
 // first use; ReloadSummaryVariants() reads it again (after the setup tool
 // changed it).
@@ -16,6 +18,9 @@ enum class CustomerSummaryVariant { KLW, Vantor };
 struct SummaryVariants {
   WipListingVariant wipListing = WipListingVariant::Standard;
   CustomerSummaryVariant customerSummary = CustomerSummaryVariant::KLW;
+  // The labor unit price report prints labor cost earned against spent,
+  // with job and grand totals, in place of the material and assembly prices.
+  bool laborCostToDate = false;
 };
 
 SummaryVariants InstalledSummaryVariants();

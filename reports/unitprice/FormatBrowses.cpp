@@ -1,0 +1,94 @@
+// The saved-format browses of the unit price, field report, job listing,
+// totals by classification and code listing families: one browse, five
+// settings.
+#include "data/Globals.h"
+#include "data/tables/JCLIMITS.h"
+#include "frame/CallByName.h"
+#include "reports/common/FormatBrowse.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::unitprice {
+
+namespace {
+
+// The job listing prints labels when the format asks for them, on the sheet
+// its code names; an unknown sheet prints nothing.
+void LaunchJobListing() {
+  if (JCL.GJournal != 0) {
+    PDFFILENAME = PDFPATH.clip() + "\\Job Labels.pdf";
+    EMAILME = 0;
+    const std::string sheet = JCL.EQFrom.clip();
+    for (const char* code : {"5160", "5161", "5366", "5385"})
+      if (sheet == code) CallProcedure(std::string("JCAVERY") + code);
+    return;
+  }
+  CallProcedure("PRINTJOBLISTING");
+}
+
+void Browse(const FormatBrowseSettings& settings) {
+  FormatBrowse w(settings);
+  w.Run();
+}
+
+}  // namespace
+
+const FormatBrowseSettings kUnitPriceBrowse{
+    "reports/unitprice/tlyjcupr::P74$QUICKWINDOW",
+    "BrowseJCUnitLimits",
+    "Unit Price Report",
+    "UpdateJCUnitLimits",
+    "J/C Unit Price Report",
+    "html/JC_Unit_Price.htm#jc_upr_unit_price_report_screen",
+    "PRINTUNITPRICESERVER",
+    nullptr,
+    true};
+
+const FormatBrowseSettings kFieldReportBrowse{"reports/field/tlyjcfld::P28$QUICKWINDOW",
+                                              "BrowseFieldReportLimits",
+                                              "Field Report",
+                                              "UpdateFieldReportLimits",
+                                              "J/C Field Report",
+                                              "html/JC_Field_Report_Worksheet.htm",
+                                              "PRINTFIELDREPORTS",
+                                              nullptr,
+                                              false};
+
+// Stored favourites carry "J/C Job Listing" for this family too; the
+// favourite's limit id tells the two apart.
+const FormatBrowseSettings kTotalsByClassBrowse{"reports/listings/tlyjcrpt::P508$QUICKWINDOW",
+                                                "BrowseJobTotalsByClassLimits",
+                                                "Job Totals By Class",
+                                                "UpdateJobTotalsByClassLimits",
+                                                "J/C Job Listing",
+                                                "html/JC_Classification_Totals.htm",
+                                                "PRINTJOBTOTALSBYCLASS",
+                                                nullptr,
+                                                false};
+
+const FormatBrowseSettings kJobListBrowse{"reports/listings/tlyjcrpt::P243$QUICKWINDOW",
+                                          "BrowseJobListLimits",
+                                          "Job Listing",
+                                          "UpdateJobListLimits",
+                                          "J/C Job Listing",
+                                          "html/JC_Job_Listing.htm",
+                                          nullptr,
+                                          LaunchJobListing,
+                                          true};
+
+const FormatBrowseSettings kCodeListBrowse{"reports/listings/tlyjcrpt::P222$QUICKWINDOW",
+                                           "BrowseJCCodeListLimits",
+                                           "Code Listing",
+                                           "UpdateJCCodeListLimits",
+                                           "J/C Cost Code Listing",
+                                           "html/JC_Cost_Code_Listing.htm",
+                                           "PRINTJCCODELIST",
+                                           nullptr,
+                                           false};
+
+}  // namespace tlyjc::unitprice
+
+extern "C" void BROWSEJCUNITLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kUnitPriceBrowse); }
+extern "C" void BROWSEFIELDREPORTLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kFieldReportBrowse); }
+extern "C" void BROWSEJOBTOTALSBYCLASSLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kTotalsByClassBrowse); }
+extern "C" void BROWSEJOBLISTLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kJobListBrowse); }
+extern "C" void BROWSEJCCODELISTLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kCodeListBrowse); }

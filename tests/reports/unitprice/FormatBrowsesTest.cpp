@@ -1,0 +1,371 @@
+// The saved-format browses of the unit price, field report, listing,
+// totals and code listing families: each lists its own kind and prints
+// through its launcher; the owner's lock, Duplicate (with or without list
+// rows), favourites, the favourite mode and a format saved with id 0.
+// Launchers of families not built here are stood in for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/CallByName.h"
+#include "frame/TempDir.h"
+#include "rt/Errors.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSEJCUNITLIMITS();
+extern "C" void BROWSEFIELDREPORTLIMITS();
+extern "C" void BROWSEJOBTOTALSBYCLASSLIMITS();
+extern "C" void BROWSEJOBLISTLIMITS();
+extern "C" void BROWSEJCCODELISTLIMITS();
+
+namespace {
+
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+// What a stood-in launcher saw.
+std::vector<std::string> launched;
+void record(const char* name) {
+  launched.push_back(std::string(name) + " " + REPORTFILTER.clip() + " " + JCL.ReportTitle.clip());
+}
+void printFieldReports() { record("PRINTFIELDREPORTS"); }
+void printTotals() { record("PRINTJOBTOTALSBYCLASS"); }
+void printJobListing() { record("PRINTJOBLISTING"); }
+void printCodeList() { record("PRINTJCCODELIST"); }
+void labels5161() { record("JCAVERY5161"); }
+
+struct Member {
+  void (*browse)();
+  const char* title;
+  const char* kind;
+  const char* launched;  // what Print of "Beta" starts
+};
+
+const Member kMembers[] = {
+    {BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing", "Field Report", "PRINTFIELDREPORTS"},
+    {BROWSEJOBTOTALSBYCLASSLIMITS, "Job Totals by Classification", "Job Totals By Class", "PRINTJOBTOTALSBYCLASS"},
+    {BROWSEJOBLISTLIMITS, "Job Listing", "Job Listing", "PRINTJOBLISTING"},
+    {BROWSEJCCODELISTLIMITS, "Code Dictionary Listing", "Code Listing", "PRINTJCCODELIST"},
+};
+
+class FormatBrowses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    USERID = "ADM";
+    GLOBALREPORTLIMIT = 0;
+    GLO.PRINTPREVIEW = 1;
+    launched.clear();
+    tlyjc::RegisterProcedure("PRINTFIELDREPORTS", printFieldReports);
+    tlyjc::RegisterProcedure("PRINTJOBTOTALSBYCLASS", printTotals);
+    tlyjc::RegisterProcedure("PRINTJOBLISTING", printJobListing);
+    tlyjc::RegisterProcedure("PRINTJCCODELIST", printCodeList);
+    tlyjc::RegisterProcedure("JCAVERY5161", labels5161);
+    for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
+  }
+  void TearDown() override {
+    for (const char* p : {"PRINTFIELDREPORTS", "PRINTJOBTOTALSBYCLASS", "PRINTJOBLISTING", "PRINTJCCODELIST",
+                          "JCAVERY5161"})
+      tlyjc::RegisterProcedure(p, nullptr);
+    db::Company::close();
+  }
+
+  void format(std::uint32_t id, const char* kind, const char* title, const char* owner = "ADM", int locked = 0) {
+    add(JCLIMITS, [&] {
+      JCL.LimitID = id;
+      JCL.Report = kind;
+      JCL.ReportTitle = title;
+      JCL.UserID = owner;
+      JCL.Locked = static_cast<std::uint8_t>(locked);
+    });
+  }
+  void list(std::uint32_t id, const char* type, const char* text) {
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = id;
+      LL.LimitType = type;
+      LL.StringValue = text;
+    });
+  }
+  // "id title owner locked" of every format, in id order.
+  std::vector<std::string> rows() {
+    std::vector<std::string> out;
+    db::OPEN(JCLIMITS);
+    db::SET(JCL_KEYLIMITID);
+    for (;;) {
+      db::NEXT(JCLIMITS);
+      if (rt::ERRORCODE()) break;
+      out.push_back(std::to_string(JCL.LimitID) + " " + JCL.ReportTitle.clip() + " " + JCL.UserID.clip() + " " +
+                    std::to_string(JCL.Locked));
+    }
+    db::CLOSE(JCLIMITS);
+    return out;
+  }
+  std::vector<std::string> lists(std::uint32_t id) {
+    std::vector<std::string> out;
+    db::OPEN(LIMLIST);
+    db::SET(LIMLIST);
+    for (;;) {
+      db::NEXT(LIMLIST);
+      if (rt::ERRORCODE()) break;
+      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
+    }
+    db::CLOSE(LIMLIST);
+    return out;
+  }
+  tlytest::TempDir dir_;
+};
+
+// Each member lists only its kind, in title order, and Print hands the
+// highlighted format to its launcher; with no row Print says so.
+TEST_F(FormatBrowses, EachMemberListsItsKindAndPrintsThroughItsLauncher) {
+  std::uint32_t id = 10;
+  for (const Member& m : kMembers) {
+    format(id++, m.kind, "Beta");
+    format(id++, m.kind, "Alpha");
+  }
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.title);
+    launched.clear();
+    ui::Script s;
+    s.window(m.title)
+        .call([](ui::Window& w) {
+          const auto* src = w.control("?BROWSE:1")->source;
+          ASSERT_EQ(src->rowCount(), 2);
+          EXPECT_EQ(src->cell(1, 1), "Alpha");
+          EXPECT_EQ(src->cell(2, 1), "Beta");
+        })
+        .choose("?BROWSE:1", 2)
+        .press("?PRINT")
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    m.browse();
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].substr(0, launched[0].find(' ')), m.launched);
+    EXPECT_NE(launched[0].find(" Beta"), std::string::npos);
+  }
+  // The unit price family has none of them: Print has nothing to print.
+  ui::Script s;
+  s.window("Unit Price Report")
+      .press("?PRINT")
+      .answer(1, "Press the Insert button to create a report format.")
+      .press("?DUPLICATE")
+      .press("?MEMORIZE")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCUNITLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages()[0].title, "No Report Format Selected");
+  EXPECT_EQ(rows().size(), 8u) << "Duplicate and the favourite wrote nothing";
+  db::OPEN(MEMLIMIT);
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 0);
+  db::CLOSE(MEMLIMIT);
+}
+
+// The unit price report of the highlighted format runs end to end: with no
+// budget lines it has nothing to print.
+TEST_F(FormatBrowses, UnitPricePrintRunsTheReport) {
+  format(3, "Unit Price Report", "Crews");
+  ui::Script s;
+  s.window("Unit Price Report")
+      .press("?PRINT")
+      .allow("P48$PROGRESSWINDOW")
+      .answer(1, "The primary file has no records!")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCUNITLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(REPORTFILTER.clip(), "3");
+  EXPECT_EQ(GLO.PRINTPREVIEW, 1);
+}
+
+// Another user's lock holds against Delete; the owner gone, a blank owner
+// or the user's own format may be deleted.
+TEST_F(FormatBrowses, TheLockHoldsOnDelete) {
+  format(3, "Unit Price Report", "Alpha", "BOB", 1);
+  format(4, "Unit Price Report", "Beta", "XYZ", 1);
+  format(5, "Unit Price Report", "Gamma", "", 1);
+  list(4, "JobID", "J1");
+  ui::Script s;
+  s.window("Unit Price Report")
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
+      .choose("?BROWSE:1", 2)
+      .press("?DELETE")
+      .answer(1, "Press OK to confirm deletion of this record.")
+      .choose("?BROWSE:1", 2)
+      .press("?DELETE")
+      .answer(1, "Press OK to confirm deletion of this record.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCUNITLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"3 Alpha BOB 1"}));
+  EXPECT_TRUE(lists(4).empty()) << "the list rows go with the format";
+}
+
+// Duplicate: "Copy of" the first 32 characters, the signed-on user, today,
+// unlocked; the unit price and job listing members copy the list rows,
+// the others none.
+TEST_F(FormatBrowses, DuplicateCopiesListRowsWhereTheFamilyKeepsThem) {
+  const std::string longTitle = "Forty characters of title for a copy ok";  // 39
+  format(3, "Unit Price Report", (longTitle + "!").c_str(), "BOB", 1);
+  format(4, "Field Report", "Weekly", "BOB", 1);
+  list(3, "JobID", "J1");
+  list(3, "CostCode", "0100");
+  list(4, "JobID", "J2");
+  using Browse = void (*)();
+  for (auto [browse, title] : {std::pair<Browse, const char*>{BROWSEJCUNITLIMITS, "Unit Price Report"},
+                               std::pair<Browse, const char*>{BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing"}}) {
+    ui::Script s;
+    s.window(title).choose("?BROWSE:1", 1).press("?DUPLICATE").call([](ui::Window& w) {
+      EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2);
+    }).press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    browse();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  const auto all = rows();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2], "5 Copy of Forty characters of title for a ADM 0");  // the first 32, clipped
+  EXPECT_EQ(all[3], "6 Copy of Weekly ADM 0");
+  EXPECT_EQ(lists(5), (std::vector<std::string>{"CostCode=0100", "JobID=J1"}));
+  EXPECT_TRUE(lists(6).empty());
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 5;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+  db::CLOSE(JCLIMITS);
+}
+
+// A favourite once per user, under the family's label; the totals family
+// writes the job listing's label.
+TEST_F(FormatBrowses, FavouritesOncePerUser) {
+  format(3, "Job Totals By Class", "Contract volume");
+  auto memorize = [](const char* answer) {
+    ui::Script s;
+    s.window("Job Totals by Classification").press("?MEMORIZE").answer(1, answer).press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    BROWSEJOBTOTALSBYCLASSLIMITS();
+    EXPECT_TRUE(d.ok()) << d.report();
+  };
+  memorize("This report has now been added to your Favorite Report list");
+  memorize("your Favorite Report list.");
+  USERID = "BOB";
+  memorize("This report has now been added to your Favorite Report list");
+  db::OPEN(MEMLIMIT);
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 2);
+  db::SET(MEMLIMIT);
+  db::NEXT(MEMLIMIT);
+  EXPECT_EQ(ML.ReportName.clip(), "J/C Job Listing");
+  EXPECT_EQ(ML.ReportTitle.clip(), "Contract volume");
+  EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
+  db::CLOSE(MEMLIMIT);
+}
+
+// Favourite mode: the one format, no Add, Delete or favourite button
+// (Insert opens nothing), Print and Duplicate stay; a favourite of another
+// family shows nothing.
+TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
+  format(3, "Code Listing", "Codes A");
+  format(4, "Code Listing", "Codes B");
+  format(5, "Job Listing", "Jobs");
+  GLOBALREPORTLIMIT = 4;
+  ui::Script s;
+  s.window("Code Dictionary Listing")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1);
+        for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) EXPECT_TRUE(w.control(c)->hidden) << c;
+        for (const char* c : {"?CHANGE", "?DUPLICATE", "?PRINT"}) EXPECT_FALSE(w.control(c)->hidden) << c;
+      })
+      .key(ui::Key::Insert, "?BROWSE:1")
+      .press("?PRINT")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCCODELISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALREPORTLIMIT, 0);
+  EXPECT_EQ(launched, (std::vector<std::string>{"PRINTJCCODELIST 4 Codes B"}));
+
+  GLOBALREPORTLIMIT = 5;
+  ui::Script o;
+  o.window("Code Dictionary Listing")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 0); })
+      .press("?PRINT")
+      .answer(1, "This report cannot be printed without first creating")
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(o);
+  BROWSEJCCODELISTLIMITS();
+  EXPECT_TRUE(d2.ok()) << d2.report();
+}
+
+// A format saved with id 0 gets a real id before it prints; the job
+// listing prints labels on the sheet the format names, nothing for an
+// unknown sheet; after a direct print the next Print previews again.
+TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
+  format(8, "Job Listing", "Labels");
+  // A row saved with id 0, as older stations left some.
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 8;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  JCL.LimitID = 0;
+  JCL.GJournal = 1;
+  JCL.EQFrom = "5161";
+  db::PUT(JCLIMITS);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(JCLIMITS);
+  ASSERT_EQ(rows(), (std::vector<std::string>{"0 Labels ADM 0"}));
+  PDFPATH = "C:\\PDF";
+  EMAILME = 1;
+  ui::Script s;
+  s.window("Job Listing")
+      .mouse("?PRINT", ui::Event::AlertKey, ui::Key::MouseRight)
+      .popup(2)
+      .call([](ui::Window&) { EXPECT_EQ(GLO.PRINTPREVIEW, 1); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJOBLISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(launched.size(), 1u);
+  const std::string id = REPORTFILTER.clip();
+  EXPECT_NE(id, "0");
+  EXPECT_EQ(launched[0], "JCAVERY5161 " + id + " Labels");
+  EXPECT_EQ(rows(), (std::vector<std::string>{id + " Labels ADM 0"}));
+  EXPECT_EQ(PDFFILENAME.clip(), "C:\\PDF\\Job Labels.pdf");
+  EXPECT_EQ(EMAILME, 0);
+
+  db::OPEN(JCLIMITS);
+  db::SET(JCL_KEYLIMITID);
+  db::NEXT(JCLIMITS);
+  JCL.EQFrom = "9999";
+  db::PUT(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  launched.clear();
+  ui::Script u;
+  u.window("Job Listing").press("?PRINT").press("?CLOSE");
+  ui::HeadlessDriver d2(u);
+  BROWSEJOBLISTLIMITS();
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_TRUE(launched.empty());
+}
+
+}  // namespace
