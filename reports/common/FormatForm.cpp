@@ -72,6 +72,30 @@ void FormatForm::keepLists() {
   owner_ = Request == InsertRecord ? std::string() : FormatLockOwner(JCL);
 }
 
+void FormatForm::openFrame(WindowFrameSetup fs, const std::vector<const char*>& editControls) {
+  fs.place = true;
+  fs.defaultButton = OkControl;
+  fs.keyboardNavigation = true;
+  fs.clipboardPopup = true;
+  fs.minWidth = window->at.w;
+  fs.minHeight = window->at.h;
+  fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
+  fs.dateEntries = {{"?JCL:JOURNALFROM", "?CALENDARJOURNALFROM"},
+                    {"?JCL:JOURNALTO", "?CALENDARJOURNALTO"},
+                    {"?JCL:DATEFROM", "?CALENDARDATEFROM"},
+                    {"?JCL:DATETO", "?CALENDARDATETO"}};
+  frame_.Init(*this, fs);
+  if (!owner_.empty()) {
+    for (const char* c : editControls) window->disable(feq(c));
+    ConfirmCancel = false;
+  }
+}
+
+int FormatForm::TakeEvent() {
+  if (frame_.Inited() && frame_.TakeEvent()) return classlib::Level::Benign;
+  return WINDOWMANAGER::TakeEvent();
+}
+
 bool FormatForm::takeListButton(int f) {
   if (f == feq("?EDITJOBLIST") || f == feq("?EDITCUSTOMERLIST") || (feq("?EDITCODELIST") && f == feq("?EDITCODELIST"))) {
     window->update();
@@ -507,6 +531,7 @@ int FormatForm::Kill() {
   if (listsKept_ && Response != RequestCompleted && Request != ViewRecord &&
       (owner_.empty() || restoreListsWhenLocked_))
     RestoreListRows(JCL.LimitID, Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_);
+  frame_.Kill();
   const int rv = WINDOWMANAGER::Kill();
   if (tableOpen_) db::CLOSE(JCLIMITS);
   tableOpen_ = false;

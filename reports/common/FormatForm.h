@@ -13,6 +13,7 @@
 #include "classlib/WINDOWMANAGER.h"
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
+#include "frame/WindowFrame.h"
 #include "reports/common/FormatPickers.h"
 #include "rt/FString.h"
 #include "ui/ListSource.h"
@@ -35,6 +36,7 @@ class FormatForm : public classlib::WINDOWMANAGER {
  public:
   FormatForm(const char* window, const char* help);
 
+  int TakeEvent() override;
   int Kill() override;
   // The lookups of the range entries: 1-2 jobs, 3-6 customers, 7-8 cost
   // codes. A view answers cancelled without opening.
@@ -50,6 +52,14 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // Keeps the lists as they are, to give back on cancel; notes the owner
   // whose lock holds.
   void keepLists();
+  // The furniture of every limits form, once the window is open: placed at
+  // STARTX, STARTY, F10 on OK, Enter and the arrows between controls, the
+  // clipboard pop-up, the designed size as the smallest, the title's case
+  // rule and the date keys of the job-date and transaction-date entries;
+  // `fs` brings the family's help topic, remembered and lookup entries. A
+  // format locked by another user then has `editControls` disabled and
+  // closes without asking.
+  void openFrame(WindowFrameSetup fs, const std::vector<const char*>& editControls);
   // The list, user-defined and bar-colour buttons; false for other fields.
   bool takeListButton(int field);
   // Saves when the user may, then prints; a failed write prints nothing.
@@ -87,6 +97,8 @@ class FormatForm : public classlib::WINDOWMANAGER {
 
   // A customer accepted in "From" fills an empty "To".
   bool customerFromFillsTo_ = true;
+
+  WindowFrame frame_;
 
   classlib::FileManagerRecord file_;
   std::string owner_;

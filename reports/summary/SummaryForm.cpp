@@ -81,40 +81,17 @@ class SummaryForm : public FormatForm {
                                                : "Changing a Summary Report  (" + JCL.ReportTitle.clip() + ")");
     Open();
     WindowFrameSetup fs;
-    fs.place = true;
     fs.helpTopic = "html/JC_Job_Cost_Summary.htm#jc_insert_or_change_a_summary_report";
-    fs.defaultButton = OkControl;
-    fs.keyboardNavigation = true;
-    fs.clipboardPopup = true;
-    fs.minWidth = window->at.w;
-    fs.minHeight = window->at.h;
     fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo"};
-    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
-    fs.dateEntries = {{"?JCL:JOURNALFROM", "?CALENDARJOURNALFROM"},
-                      {"?JCL:JOURNALTO", "?CALENDARJOURNALTO"},
-                      {"?JCL:DATEFROM", "?CALENDARDATEFROM"},
-                      {"?JCL:DATETO", "?CALENDARDATETO"}};
     fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
                         {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
                         {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    frame_.Init(*this, fs);
+    openFrame(fs, {});
     showRecord();
     // Another user's locked format: look and print, change nothing.
-    if (!owner_.empty()) {
+    if (!owner_.empty())
       for (const char* c : kEditControls) window->disable(feq(c));
-      ConfirmCancel = false;
-    }
     return rv;
-  }
-
-  int TakeEvent() override {
-    if (frame_.TakeEvent()) return classlib::Level::Benign;
-    return FormatForm::TakeEvent();
-  }
-
-  int Kill() override {
-    frame_.Kill();
-    return FormatForm::Kill();
   }
 
   int TakeAccepted() override {
@@ -243,7 +220,6 @@ class SummaryForm : public FormatForm {
 
   void pickersChanged() override { applyRules(); }
 
-  WindowFrame frame_;
   std::uint8_t includeMtd_ = 0, fiscalYtd_ = 0;
 };
 

@@ -1,10 +1,11 @@
 // "Unit Price Report Limits": one unit price format. The owner's lock holds
 // on every write; list changes made here follow the form's save or cancel.
+#include <vector>
+
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
-#include "frame/WindowFrame.h"
 #include "reports/common/FormatForm.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/unitprice/UnitPriceFormat.h"
@@ -18,10 +19,10 @@ namespace tlyjc::unitprice {
 namespace {
 
 // Everything a user who does not own a locked format may not change.
-const char* const kEditControls[] = {"?JCL:REPORTTITLE", "?JCL:USERID",     "?JCL:LOCKED",      "?JOBSGROUP",
-                                     "?COSTCODESGROUP",  "?FISCALGROUP",    "?DATESGROUP",      "?JOBDATESGROUP",
-                                     "?REPORTTYPEGROUP", "?PERSONNELGROUP", "?PRINTINGGROUP",   "?MISCGROUP",
-                                     "?LOADDEFAULTS"};
+const std::vector<const char*> kEditControls = {
+    "?JCL:REPORTTITLE", "?JCL:USERID",     "?JCL:LOCKED",    "?JOBSGROUP",  "?COSTCODESGROUP",
+    "?FISCALGROUP",     "?DATESGROUP",     "?JOBDATESGROUP", "?REPORTTYPEGROUP", "?PERSONNELGROUP",
+    "?PRINTINGGROUP",   "?MISCGROUP",      "?LOADDEFAULTS"};
 
 const char* const kCodeRangeControls[] = {"?JCL:COSTCODEFROM:PROMPT", "?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM",
                                           "?JCL:COSTCODETO:PROMPT",   "?JCL:COSTCODETO",   "?LOOKUPCOSTCODETO"};
@@ -43,47 +44,22 @@ class UnitPriceForm : public FormatForm {
     window->setTitle(FormatCaption(Request, "Unit Price Report", JCL.ReportTitle.clip()));
     Open();
     WindowFrameSetup fs;
-    fs.place = true;
     fs.spellProcedure = 20;
     fs.helpTopic = "html/JC_Unit_Price.htm#jc_upr_insert_or_change_a_unit_price_report";
-    fs.defaultButton = OkControl;
-    fs.keyboardNavigation = true;
-    fs.clipboardPopup = true;
-    fs.minWidth = window->at.w;
-    fs.minHeight = window->at.h;
     fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:CostCodeFrom", "?JCL:CostCodeTo"};
-    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
-    fs.historyControls = {"?JCL:REPORTTITLE",     "?JCL:USERID",        "?JCL:LOCKED",         "?JCL:SELECTEDJOBS",
-                          "?JCL:JOBFROM",         "?JCL:JOBTO",         "?JCL:SELECTEDCOSTCODES", "?JCL:COSTCODEFROM",
-                          "?JCL:COSTCODETO",      "?JCL:SELECTEDFP",    "?JCL:FPFROM",         "?JCL:FPTO",
-                          "?JCL:SUMMARYTYPE",     "?JCL:SELECTEDGROUPS", "?JCL:PAGINATEJOBS",   "?JCL:FIELDREPORTSCURRENT",
-                          "?JCL:SELECTEDDATES",   "?JCL:DATEFROM",      "?JCL:DATETO",         "?JCL:JOURNALFROM",
+    fs.historyControls = {"?JCL:REPORTTITLE",   "?JCL:USERID",          "?JCL:LOCKED",           "?JCL:SELECTEDJOBS",
+                          "?JCL:JOBFROM",       "?JCL:JOBTO",           "?JCL:SELECTEDCOSTCODES", "?JCL:COSTCODEFROM",
+                          "?JCL:COSTCODETO",    "?JCL:SELECTEDFP",      "?JCL:FPFROM",           "?JCL:FPTO",
+                          "?JCL:SUMMARYTYPE",   "?JCL:SELECTEDGROUPS",  "?JCL:PAGINATEJOBS",     "?JCL:FIELDREPORTSCURRENT",
+                          "?JCL:SELECTEDDATES", "?JCL:DATEFROM",        "?JCL:DATETO",           "?JCL:JOURNALFROM",
                           "?JCL:JOURNALTO"};
-    fs.dateEntries = {{"?JCL:JOURNALFROM", "?CALENDARJOURNALFROM"},
-                      {"?JCL:JOURNALTO", "?CALENDARJOURNALTO"},
-                      {"?JCL:DATEFROM", "?CALENDARDATEFROM"},
-                      {"?JCL:DATETO", "?CALENDARDATETO"}};
     fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
                         {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"}, {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
                         {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    frame_.Init(*this, fs);
     showRecord();
     // Another user's locked format: look and print, change nothing.
-    if (!owner_.empty()) {
-      for (const char* c : kEditControls) window->disable(feq(c));
-      ConfirmCancel = false;
-    }
+    openFrame(fs, kEditControls);
     return rv;
-  }
-
-  int TakeEvent() override {
-    if (frame_.TakeEvent()) return classlib::Level::Benign;
-    return FormatForm::TakeEvent();
-  }
-
-  int Kill() override {
-    frame_.Kill();
-    return FormatForm::Kill();
   }
 
   int TakeAccepted() override {
@@ -214,8 +190,6 @@ class UnitPriceForm : public FormatForm {
     if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
   }
   void pickersChanged() override { applyRules(); }
-
-  WindowFrame frame_;
 };
 
 }  // namespace
