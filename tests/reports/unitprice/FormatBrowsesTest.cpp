@@ -5,6 +5,8 @@
 // Launchers of families not built here are stood in for.
 #include <gtest/gtest.h>
 
+#include "Fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -27,15 +29,7 @@ extern "C" void BROWSEJCCODELISTLIMITS();
 
 namespace {
 
-template <typename File, typename Fill>
-void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
-}
+using unitpricetest::add;
 
 // What a stood-in launcher saw.
 std::vector<std::string> launched;

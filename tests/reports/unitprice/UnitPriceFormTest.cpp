@@ -4,6 +4,8 @@
 // owner's lock, Load Defaults, and Save and Print of a new format.
 #include <gtest/gtest.h>
 
+#include "Fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -23,15 +25,7 @@ extern "C" void UpdateJCUnitLimits();
 
 namespace {
 
-template <typename File, typename Fill>
-void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
-}
+using unitpricetest::add;
 
 class UnitPriceForm : public ::testing::Test {
  protected:
