@@ -186,6 +186,8 @@ const std::vector<Procedure>& procedures() {
       From("BROWSEJCCODELISTLIMITS", "PRINTJCCODELIST", "Dictionary of codes listing (cost codes and four payroll code tables)."),
       From("BROWSEJCCODELISTLIMITS", "BROWSEJCCODEALIAS", "\"Select a Cost Code\" through the dictionary's alias; used by the code-listing limits form for its range."),
       Entry(Menu::Reports, "&Change Order Listing", "BROWSECHANGEORDERLISTLIMITS", "Your saved change order listings.", "D&ocuments"),
+      From("BROWSECHANGEORDERLISTLIMITS", "UPDATECHANGEORDERLISTLIMITS", "\"Change Order Listing\" limits form of one change order listing format; Save and Print."),
+      From("BROWSECHANGEORDERLISTLIMITS", "PRINTCHANGEORDERLISTING", "\"Detail\" or \"Summary Change Order Listing\": change orders job by job with totals by type and running totals."),
       From("UpdateJCCOH", "JCFORMSPREADSHEET", "The same three documents written to an Excel workbook and opened; no caller inside the library."),
       Entry(Menu::Reports, "Change Orders from a &Template", "PRINTCHANGEORDERSQX", "Print change orders on a layout you designed, or design it.", "D&ocuments"),
       From("UpdateJCCOH", "PRINTCHANGEORDER", "Fixed-layout subcontract, owner change order or subcontract change order (and the G701 draw form)."),

@@ -1,0 +1,567 @@
+#include "reports/documents/ChangeOrderListing.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "data/Globals.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/JCCOD.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCLIMITS.h"
+#include "data/tables/JCPHASE.h"
+#include "data/tables/LIMLIST.h"
+#include "data/tables/NOTES.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/JobTests.h"
+#include "reports/common/LimitText.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/SavedFormat.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::documents {
+
+namespace {
+
+constexpr std::int32_t kNoPhase = 2000000000;
+
+std::string upper(std::string s) { return rt::UPPER(s); }
+
+}  // namespace
+
+void SortListedChangeOrders(std::vector<ListedChangeOrder>& rows, const JCLIMITS_Record& f) {
+  const bool phases = f.SuppressJobName == 1;
+  const std::string order = f.PrintOrder.clip();
+  std::stable_sort(rows.begin(), rows.end(), [&](const ListedChangeOrder& a, const ListedChangeOrder& b) {
+    // Job ids compare as their key does: without case.
+    const std::string ja = upper(a.job), jb = upper(b.job);
+    if (ja != jb) return ja < jb;
+    if (phases && a.phaseSort != b.phaseSort) return a.phaseSort < b.phaseSort;
+    if (order == "O" && a.origination != b.origination) return a.origination < b.origination;
+    if (order == "D" && a.description != b.description) return a.description < b.description;
+    if (order == "S" && a.status != b.status) return a.status < b.status;
+    return a.changeOrderId < b.changeOrderId;
+  });
+}
+
+std::vector<std::string> ChangeOrderListingLimitLines(const JCLIMITS_Record& f, std::uint32_t forced) {
+  std::vector<std::string> lines;
+  auto add = [&](std::string s) { lines.push_back(LimitCut100(std::move(s))); };
+  add("Job Costing > Reports > Change Order Listing");
+  add("Report Title: " + f.ReportTitle.clip());
+  if (f.SelectedJobs == 1) add("Jobs: " + f.JobFrom.clip() + " TO " + f.JobTo.clip());
+  if (f.SelectedJobs == 2) {
+    std::string line = "Jobs:";
+    for (const LIMLIST_Record& r : FormatListRows(f.LimitID, "JobID")) line = LimitCut100(line + " " + r.StringValue.clip());
+    add(line);
+  }
+  if (f.SelectedDates == 1) add("Dates: " + LimitDate(f.DateFrom) + " TO " + LimitDate(f.DateTo));
+  {
+    std::string status;
+    const std::array<std::pair<std::uint8_t, const char*>, 4> kinds{
+        {{f.TypeL, "Internal"}, {f.TypeM, "Approved"}, {f.TypeS, "Pending"}, {f.TypeE, "Rejected"}}};
+    for (const auto& [on, name] : kinds)
+      if (on) status += (status.empty() ? "" : ", ") + std::string(name);
+    if (!status.empty()) add("Status: " + status);
+  }
+  if (f.PaginateJobs == 1) add("New Page for Each Job");
+  if (forced != 0) {
+    add("Jobs managed by " + EmployeeNameOf(forced) + " only");
+  } else {
+    if (f.ProjectManagerID != 0) add(GLO.PROJECTMANAGERTITLE.clip() + ": " + EmployeeNameOf(f.ProjectManagerID));
+    if (f.SuperintendentID != 0) add(GLO.SUPERINTENDENTTITLE.clip() + ": " + f.Superintendent.clip());
+  }
+  auto person = [&](const char* caption, const std::string& v) {
+    if (!v.empty() && v != "All") add(caption + v);
+  };
+  person("Salesman: ", f.Salesman.clip());
+  person("Foreman: ", f.Foreman.clip());
+  person("Estimator: ", f.Estimator.clip());
+  if (f.PrintAmounts == 1) add("Inactive Jobs Included");
+  if (f.PrintNotes == 1) add("Closed Jobs Included");
+  if (f.SelectedCustomers == 1) {
+    if (f.CustomerFrom != f.CustomerTo)
+      add("Customers: (" + std::to_string(f.CustomerFrom) + ") " + CustomerNameOf(f.CustomerFrom) + " to (" +
+          std::to_string(f.CustomerTo) + ") " + CustomerNameOf(f.CustomerTo));
+    else
+      add("Customer: (" + std::to_string(f.CustomerFrom) + ") " + CustomerNameOf(f.CustomerFrom));
+  }
+  if (f.SelectedCustomers == 2) {
+    const std::vector<LIMLIST_Record> rows = FormatListRows(f.LimitID, "CustomerID");
+    if (rows.size() == 1) {
+      add("Customer: (" + std::to_string(rows[0].NumericValue) + ") " + CustomerNameOf(rows[0].NumericValue));
+    } else {
+      std::string line = "Customers:";
+      for (const LIMLIST_Record& r : rows) line = LimitCut100(line + " " + std::to_string(r.NumericValue));
+      add(line);
+    }
+  }
+  for (const LIMLIST_Record& r : FormatListRows(f.LimitID)) {
+    const std::string type = r.LimitType.clip();
+    const bool job = type == "JCHeaderUD";
+    if (!job && type != "ARCustUD") continue;
+    std::string line = job ? "Job User Defined:" : "Customer User Defined:";
+    if (r.NumericValue >= 1 && r.NumericValue <= 15)
+      line += " " + UserDefinedLabel(job ? "JCHeader" : "ARCust", r.NumericValue) + " = " + r.StringValue.clip();
+    add(line);
+  }
+  return lines;
+}
+
+namespace {
+
+using Money = rt::Decimal;
+
+// A cost detail's column by its budget line's cost type (-1: none).
+int costColumn(std::string_view type) {
+  static const std::string_view kTypes = "LMSEGB";
+  if (type.size() != 1) return -1;
+  const auto at = kTypes.find(type[0]);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+std::string money15(const Money& d) { return rt::FORMAT(d, "@n-15.2"); }
+std::string date1b(rt::Date d) { return rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(d), "@d1b"))); }
+
+// Totals of one change-order type: contract, budget, profit.
+struct TypeTotals {
+  Money contract, budget, profit;
+  bool any = false;
+};
+
+class ChangeOrderListing : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bind("REPORTTITLE", [this] { return rt::Value(title_); });
+    r.bind("JOBTITLE", [this] { return rt::Value(jobTitle_); });
+    r.bind("PHASETITLE", [this] { return rt::Value(phaseTitle_); });
+    r.bind("CCDESCRIPTION", [this] { return rt::Value(ccDescription_); });
+    r.bind("REJECTEDSTRING", [this] { return rt::Value(rejected_); });
+    r.bind("AMOUNT", [this] { return rt::Value(amount_); });
+    r.bind("TOTCOSTS", [this] { return rt::Value(totCosts_); });
+    r.bind("ESTIMATEDPROFIT", [this] { return rt::Value(profit_); });
+    static const char* const kCols[] = {"LABOR", "MATERIALS", "SUBCONTRACTS", "EQUIPMENT", "GENERAL", "BURDEN"};
+    for (std::size_t i = 0; i < 6; ++i) {
+      r.bind(kCols[i], [this, i] { return rt::Value(column_[i]); });
+      r.bind(std::string("TOT") + kCols[i], [this, i] { return rt::Value(totColumn_[i]); });
+    }
+    static const char kKinds[] = {'I', 'A', 'P', 'R'};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::string p(1, kKinds[k]);
+      r.bind(p + "CONTRACT1", [this, k] { return rt::Value(types_[k].contract); });
+      r.bind(p + "BUDGET1", [this, k] { return rt::Value(types_[k].budget); });
+      r.bind(p + "PROFIT1", [this, k] { return rt::Value(types_[k].profit); });
+      if (k == 3) continue;
+      r.bind(p + "CONTRACT2", [this, k] { return rt::Value(running_[k].contract); });
+      r.bind(p + "BUDGET2", [this, k] { return rt::Value(running_[k].budget); });
+      r.bind(p + "PROFIT2", [this, k] { return rt::Value(running_[k].profit); });
+    }
+    r.bind("JCCOH:ChangeOrderID", [] { return rt::Value(JCCOH.ChangeOrderID.clip()); });
+    r.bind("JCCOH:OriginationDate", [] { return rt::Value(static_cast<std::int64_t>(JCCOH.OriginationDate)); });
+    r.bind("JCCOH:Description", [] { return rt::Value(JCCOH.Description.clip()); });
+    r.bind("JCCOH:Status", [] { return rt::Value(JCCOH.Status.clip()); });
+    r.bind("JCCOH:UserID", [] { return rt::Value(JCCOH.UserID.clip()); });
+    r.bind("JCCOH:ApprovedAmt", [] { return rt::Value(JCCOH.ApprovedAmt.value()); });
+    r.bind("JCCOH:Memo", [] { return rt::Value(JCCOH.Memo.clip()); });
+    r.bind("JCCOD:QuantityRevisionAmt", [] { return rt::Value(JCCOD.QuantityRevisionAmt.value()); });
+    r.bind("JCCOD:UnitName", [] { return rt::Value(JCCOD.UnitName.clip()); });
+    r.bind("JCCOD:BudgetRevisionAmt", [] { return rt::Value(JCCOD.BudgetRevisionAmt.value()); });
+    r.bind("JCCOD:Specs", [] { return rt::Value(JCCOD.Specs.clip()); });
+    r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.Date)); });
+    r.bind("NOTE:Heading", [this] { return rt::Value(note_.Heading.clip()); });
+    r.bind("NOTE:Note", [this] { return rt::Value(note_.Note.clip()); });
+  }
+
+  void begin(ReportRun& run) override {
+    JCLIMITS_Record& f = run.format();
+    title_ = f.DetailSummary.clip() == "D" ? "Detail Change Order Listing" : "Summary Change Order Listing";
+    if (!run.universal()) PDFFILENAME = rt::CLIP(PDFPATH.view()) + "\\Change Order Listing.pdf";
+    EMAILME = 0;
+    PdfRequested = 0;
+    EXPORTME = 0;
+    run.startExport(title_, {"Change Order\t\t\t\t\t\t\tCost Distribution",
+                             "ID\tDate\tDescription\t\tStatus\tUser\tAmount\tLabor\tMaterials\tSubcontracts\t"
+                             "Equipment\tGeneral\tBurden"});
+    ForcedManagerID = ApplyForcedManager();
+    forced_ = ForcedManagerID;
+    SetLimitLines(ChangeOrderListingLimitLines(f, forced_));
+    // The bounds completed for this run only.
+    if (f.CustomerTo == 0) f.CustomerTo = 99999999;
+    if (f.JobTo.clip().empty()) f.JobTo = "ZZZZZZZZZZ";
+    if (f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
+    detail_ = f.DetailSummary.clip() == "D";
+    db::OPEN(JCCOH);
+    db::OPEN(JCCOD);
+    db::OPEN(JCHEADER);
+    db::OPEN(JCPHASE);
+    db::OPEN(JCCOST);
+    db::OPEN(NOTES);
+    db::OPEN(ARCUST);
+    opened_ = true;
+    select(f);
+    SortListedChangeOrders(rows_, f);
+  }
+
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice() * 10 && next_ < rows_.size(); ++n) {
+      printEntry(run, rows_[next_++]);
+      run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(rows_.size()));
+    }
+    if (next_ < rows_.size()) return true;
+    // The last job's totals; with nothing selected, the heading alone.
+    jobTotals(run);
+    return false;
+  }
+
+  ~ChangeOrderListing() override {
+    if (!opened_) return;
+    db::CLOSE(ARCUST);
+    db::CLOSE(NOTES);
+    db::CLOSE(JCCOST);
+    db::CLOSE(JCPHASE);
+    db::CLOSE(JCHEADER);
+    db::CLOSE(JCCOD);
+    db::CLOSE(JCCOH);
+  }
+
+ private:
+  // The job-level tests (5 to 10), once per job: they depend on the job alone.
+  bool jobPasses(const JCLIMITS_Record& f, const std::string& job) {
+    const auto [it, added] = jobVerdict_.try_emplace(upper(job), false);
+    if (!added) return it->second;
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (GetFailed("JCHeader") || rt::ERRORCODE()) return false;
+    if (f.SelectedCustomers == 1 && (JCH.CustomerID < f.CustomerFrom || JCH.CustomerID > f.CustomerTo)) return false;
+    if (f.SelectedCustomers == 2 && !JobCustomersPass(f)) return false;
+    if (f.PrintAmounts == 0 && JCH.Active == 0) return false;
+    if (f.PrintNotes == 0 && JCH.Closed != 0) return false;
+    for (std::uint32_t employee : {forced_, f.ProjectManagerID, f.SuperintendentID})
+      if (employee != 0 && !JobManagedBy(JCH.JobID.clip(), employee)) return false;
+    if (!JobPeoplePass(f)) return false;
+    if (userDefined_) {
+      ReadJobCustomer();
+      if (tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f.LimitID) == 0 || tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f.LimitID) == 0)
+        return false;
+    }
+    it->second = true;
+    return true;
+  }
+
+  void select(const JCLIMITS_Record& f) {
+    rows_.clear();
+    next_ = 0;
+    for (const LIMLIST_Record& r : FormatListRows(f.LimitID)) {
+      const std::string type = r.LimitType.clip();
+      if (type == "JCHeaderUD" || type == "ARCustUD") userDefined_ = true;
+      if (type == "JobID") listedJobs_.insert({upper(r.StringValue.clip()), true});
+    }
+    const std::string to = upper(f.JobTo.clip());
+    const std::string from = upper(f.JobFrom.clip());
+    const std::array<std::pair<const char*, std::uint8_t>, 4> kinds{
+        {{"Internal", f.TypeL}, {"Approved", f.TypeM}, {"Pending", f.TypeS}, {"Rejected", f.TypeE}}};
+    enum { Job, Coid, Id, Origination, Description, Status, Phase };
+    const bool ok = db::eachKeyRow(
+        JCCOH_KEYJOBID, {"JobID", "COID", "ChangeOrderID", "OriginationDate", "Description", "Status", "PhaseID"}, {},
+        [&](const db::ColumnRow& r) {
+          const std::string job(r.text(Job));
+          if (f.SelectedJobs == 1) {
+            const std::string j = upper(job);
+            if (j < from || j > to) return;
+          }
+          if (f.SelectedJobs == 2 && !listedJobs_.count(upper(job))) return;
+          const auto origination = static_cast<rt::Date>(r.integer(Origination));
+          if (f.SelectedDates == 1 && (origination < f.DateFrom || origination > f.DateTo)) return;
+          const std::string status(r.text(Status));
+          for (const auto& [name, on] : kinds)
+            if (status == name && !on) return;
+          ListedChangeOrder e;
+          e.coid = static_cast<std::int32_t>(r.integer(Coid));
+          e.changeOrderId = std::string(r.text(Id));
+          e.origination = origination;
+          e.description = rt::CLIP(rt::SUB(std::string(r.text(Description)), 1, 30));
+          e.status = status;
+          e.job = job;
+          if (f.SuppressJobName == 1) e.phaseLink = static_cast<std::int32_t>(r.integer(Phase));
+          rows_.push_back(std::move(e));
+        });
+    if (!ok) ReadFailed("JCCOH");
+    // The job's own tests read other tables: after the scan, not inside it.
+    std::erase_if(rows_, [&](const ListedChangeOrder& e) { return !jobPasses(f, e.job); });
+    // A link to a phase that is gone groups with the change orders of no
+    // phase: one heading for both.
+    if (f.SuppressJobName == 1)
+      for (ListedChangeOrder& e : rows_) {
+        e.phaseSort = phaseSort(e.phaseLink);
+        if (e.phaseSort == kNoPhase) e.phaseLink = 0;
+      }
+  }
+
+  std::int32_t phaseSort(std::int32_t link) {
+    if (link == 0) return kNoPhase;
+    const auto [it, added] = phaseSorts_.try_emplace(link, kNoPhase);
+    if (added) {
+      db::CLEAR(JCPHASE);
+      JCP.RecordID = link;
+      db::GET(JCPHASE, JCP_KEYRECORDID);
+      if (!GetFailed("JCPhase") && rt::ERRORCODE() == 0) it->second = JCP.SortID;
+    }
+    return it->second;
+  }
+
+  void band(ReportRun& run, const char* name) { run.report().print(name); }
+
+  void printEntry(ReportRun& run, const ListedChangeOrder& e) {
+    const JCLIMITS_Record& f = run.format();
+    db::CLEAR(JCCOH);
+    JCCOH.COID = e.coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    if (GetFailed("JCCOH") || rt::ERRORCODE()) return;
+    if (upper(e.job) != lastJobKey_) {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = e.job;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      if (GetFailed("JCHeader")) return;
+    }
+    const std::string status = JCCOH.Status.clip();
+    amount_ = status == "Rejected" || status == "Pending" ? JCCOH.RequestedAmt.value() : JCCOH.ApprovedAmt.value();
+    if (upper(e.job) != lastJobKey_) {
+      if (!lastJobKey_.empty()) {
+        jobTotals(run);
+        if (f.PaginateJobs == 1) {
+          band(run, "?PAGEBREAK");
+        } else {
+          band(run, "?SPACE");
+          band(run, "?SPACE");
+          run.exportLine("");
+        }
+      }
+      lastJobKey_ = upper(e.job);
+      originalContract_ = JCH.OriginalContract.value();
+      jobTitle_ = "Job: " + e.job + " " + JCH.JobName.clip();
+      band(run, "?JOBHEADER");
+      run.exportLine(jobTitle_);
+      lastPhase_ = 0;
+    }
+    if (f.SuppressJobName == 1 && e.phaseLink != lastPhase_) {
+      phaseTitle_ = phaseTitle(e.phaseLink);
+      band(run, "?PHASEHEADER");
+      run.exportLine("        " + phaseTitle_);
+      lastPhase_ = e.phaseLink;
+    }
+    if (detail_) {
+      band(run, "?JCCOHDETAIL");
+      run.exportLine(JCCOH.ChangeOrderID.clip() + "\t" + date1b(JCCOH.OriginationDate) + "\t" +
+                     JCCOH.Description.clip() + "\t\t" + status + "\t" + JCCOH.UserID.clip() + "\t" + money15(amount_));
+      descriptionAndNotes(run, f);
+    }
+    details(run, f);
+    profit_ = amount_ - totCosts_;
+    rejected_ = status == "Rejected" ? "(Rejected)" : "";
+    const std::string profitLine = "\t\t\t\t\tEstimated Profit\t" + money15(profit_) + "\t" + rejected_;
+    if (detail_) {
+      band(run, "?LINE");
+      band(run, "?COTOTALS");
+      std::string costs = "\t\t\t\t\tTotal Costs\t" + money15(totCosts_);
+      for (const Money& m : totColumn_) costs += "\t" + money15(m);
+      run.exportLine(costs);
+    } else {
+      band(run, "?JCCOHSUMMARY");
+      std::string line = JCCOH.ChangeOrderID.clip() + "\t" + date1b(JCCOH.OriginationDate) + "\t" +
+                         JCCOH.Description.clip() + "\t\t" + status + "\t" + JCCOH.UserID.clip() + "\t" +
+                         money15(JCCOH.ApprovedAmt.value());
+      for (const Money& m : totColumn_) line += "\t" + money15(m);
+      run.exportLine(line);
+    }
+    run.exportLine(profitLine);
+    run.exportLine("");
+    if (!detail_) descriptionAndNotes(run, f);
+    static const char* const kStatuses[] = {"Internal", "Approved", "Pending", "Rejected"};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (status == kStatuses[k]) {
+        types_[k].any = true;
+        types_[k].contract = types_[k].contract + amount_;
+        types_[k].budget = types_[k].budget + totCosts_;
+        types_[k].profit = types_[k].profit + profit_;
+      }
+    totCosts_ = profit_ = amount_ = Money();
+    totColumn_ = {};
+  }
+
+  std::string phaseTitle(std::int32_t link) {
+    db::CLEAR(JCPHASE);
+    JCP.RecordID = link;
+    if (link != 0) db::GET(JCPHASE, JCP_KEYRECORDID);
+    if (link == 0 || GetFailed("JCPhase") || rt::ERRORCODE()) return "Change Orders Not Assigned to Any Billing Phase";
+    auto amount = [](const Money& m) { return rt::CLIP(rt::LEFT(rt::FORMAT(m, "@n21.2"))); };
+    return "Billing Phase (" + JCP.PhaseNumber.clip() + ") " + JCP.Description.clip() + " - " +
+           "Original Value: " + amount(JCP.OriginalContractAmount.value()) + "  " +
+           "Change Orders: " + amount(JCP.ChangeOrderAmount.value()) + "  " +
+           "Current Value: " + amount(JCP.ContractAmount.value());
+  }
+
+  void descriptionAndNotes(ReportRun& run, const JCLIMITS_Record& f) {
+    if (f.APJournal == 1 && !JCCOH.Memo.clip().empty()) {
+      band(run, "?JCCOHDESC");
+      run.exportLine("Detailed Description:\t\t" + JCCOH.Memo.clip());
+    }
+    if (f.SJournal != 1) return;
+    std::vector<NOTES_Record> notes;
+    const std::string entity = std::to_string(JCCOH.COID);
+    db::CLEAR(NOTES);
+    NOTE.FileName = "JCCOH";
+    NOTE.EntityID = entity;
+    db::SET(NOTE_KEYENTITYID, NOTE_KEYENTITYID);
+    for (;;) {
+      db::NEXT(NOTES);
+      if (ReadFailed("Notes") || rt::ERRORCODE()) break;
+      if (upper(NOTE.FileName.clip()) != "JCCOH" || NOTE.EntityID.clip() != entity) break;
+      notes.push_back(NOTE);
+    }
+    for (const NOTES_Record& n : notes) {
+      note_ = n;
+      band(run, "?NOTES");
+      run.exportLine("\t" + date1b(n.Date) + "\t" + n.Heading.clip() + "\t" + n.Note.clip());
+    }
+  }
+
+  struct BudgetLine {
+    int column = -1;
+    std::string description;
+  };
+  // The job's budget lines by entry mask (upper case), read once per job.
+  const std::unordered_map<std::string, BudgetLine>& budgetLines(const std::string& job) {
+    if (budgetJob_ != upper(job)) {
+      budgetJob_ = upper(job);
+      budget_.clear();
+      if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CostType", "Description"}, {rt::Value(job)},
+                          [&](const db::ColumnRow& r) {
+                            budget_.try_emplace(upper(std::string(r.text(0))),
+                                                BudgetLine{costColumn(r.text(1)), std::string(r.text(2))});
+                          }))
+        ReadFailed("JCCost");
+    }
+    return budget_;
+  }
+
+  void details(ReportRun& run, const JCLIMITS_Record& f) {
+    bool first = true;
+    db::CLEAR(JCCOD);
+    JCCOD.COID = JCCOH.COID;
+    db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
+    for (;;) {
+      db::NEXT(JCCOD);
+      if (ReadFailed("JCCOD") || rt::ERRORCODE() || JCCOD.COID != JCCOH.COID) break;
+      const auto& lines = budgetLines(JCCOD.JobID.clip());
+      const std::string mask = JCCOD.CostCode.clip();
+      const auto it = lines.find(upper(mask));
+      const Money revision = JCCOD.BudgetRevisionAmt.value();
+      column_ = {};
+      if (it != lines.end()) {
+        if (it->second.column >= 0) column_[static_cast<std::size_t>(it->second.column)] = revision;
+        ccDescription_ = rt::SUB(mask + " - " + it->second.description, 1, 60);
+      } else {
+        ccDescription_ = mask;
+      }
+      if (detail_) {
+        if (first) {
+          band(run, "?JCCODTITLE");
+          run.exportLine("Cost Detail:");
+        }
+        band(run, "?JCCODDETAIL");
+        std::string line = "\t" + ccDescription_ + "\t\t\t" + money15(JCCOD.QuantityRevisionAmt.value()) + "\t" +
+                           JCCOD.UnitName.clip() + "\t" + money15(revision);
+        for (const Money& m : column_) line += "\t" + money15(m);
+        run.exportLine(line);
+      }
+      first = false;
+      totCosts_ = totCosts_ + revision;
+      for (std::size_t i = 0; i < 6; ++i) totColumn_[i] = totColumn_[i] + column_[i];
+      column_ = {};
+      if (f.CRJournal == 1 && !JCCOD.Specs.clip().empty()) {
+        band(run, "?JCCODDESC");
+        run.exportLine("Detailed Description:\t\t" + JCCOD.Specs.clip());
+      }
+    }
+  }
+
+  void jobTotals(ReportRun& run) {
+    band(run, "?JOBTOTALSHDR");
+    run.exportLine("\t\t\t\t\t\t\tTotals by Change Order Type\t\t\tRunning Totals");
+    run.exportLine("\t\t\t\t\t\t\tContract\tBudget\tProfit\tContract\tBudget\tProfit\t");
+    const Money c0 = lastJobKey_.empty() ? Money() : originalContract_;
+    running_[0] = {c0 + types_[0].contract, types_[0].budget, types_[0].profit, false};
+    running_[1] = {running_[0].contract + types_[1].contract, running_[0].budget + types_[1].budget,
+                   running_[0].profit + types_[1].profit, false};
+    running_[2] = {running_[1].contract + types_[2].contract, running_[1].budget + types_[2].budget,
+                   running_[1].profit + types_[2].profit, false};
+    static const char* const kBands[] = {"?INTERNAL", "?APPROVED", "?PENDING", "?REJECTED"};
+    static const char* const kCaptions[] = {"Internal:", "Approved:", "Pending:", "Rejected"};
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (!types_[k].any) continue;
+      band(run, kBands[k]);
+      std::string line = std::string("\t\t\t\t\t\t") + kCaptions[k] + "\t" + money15(types_[k].contract) + "\t" +
+                         money15(types_[k].budget) + "\t" + money15(types_[k].profit);
+      if (k < 3)
+        line += "\t" + money15(running_[k].contract) + "\t" + money15(running_[k].budget) + "\t" +
+                money15(running_[k].profit);
+      run.exportLine(line);
+    }
+    types_ = {};
+    running_ = {};
+  }
+
+  std::vector<ListedChangeOrder> rows_;
+  std::size_t next_ = 0;
+  bool opened_ = false, detail_ = true, userDefined_ = false;
+  std::uint32_t forced_ = 0;
+  std::unordered_map<std::string, bool> listedJobs_, jobVerdict_;
+  std::unordered_map<std::int32_t, std::int32_t> phaseSorts_;
+  std::string budgetJob_;
+  std::unordered_map<std::string, BudgetLine> budget_;
+  std::string lastJobKey_;
+  std::int32_t lastPhase_ = 0;
+  Money originalContract_;
+  std::string title_, jobTitle_, phaseTitle_, ccDescription_, rejected_;
+  Money amount_, totCosts_, profit_;
+  std::array<Money, 6> column_{}, totColumn_{};
+  std::array<TypeTotals, 4> types_{};
+  std::array<TypeTotals, 3> running_{};
+  NOTES_Record note_{};
+};
+
+}  // namespace
+}  // namespace tlyjc::documents
+
+extern "C" void PRINTCHANGEORDERLISTING() {
+  using namespace tlyjc;
+  documents::ChangeOrderListing body;
+  ReportRunSettings s;
+  s.procedureName = "PrintChangeOrderListing";
+  s.resourceFile = "reports/documents/tlyjcdoc";
+  s.reportLabel = "P83$REPORT";
+  s.progressLabel = "P83$PROGRESSWINDOW";
+  s.textExportFile = "~TLYJC.TXT";
+  s.exportIcon = GLO.PREVIEWZOOM > 1 ? "export.ico" : "Export.ico";
+  s.bars = BarRhythm::None;
+  s.shadingBoxes = {"?HEADERSHADING", "?COHEADING", "?CDHEADING"};
+  s.countedRows = [] {
+    db::OPEN(JCCOH);
+    const std::int64_t n = db::RECORDS(JCCOH);
+    db::CLOSE(JCCOH);
+    return n;
+  };
+  ReportRun(s).execute(body);
+}

@@ -1,0 +1,320 @@
+// The change order listing's browse of saved formats and its limits form,
+// driven headless; printing runs the listing itself.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+
+#include <algorithm>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/File.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSECHANGEORDERLISTLIMITS();
+extern "C" void UPDATECHANGEORDERLISTLIMITS();
+
+namespace {
+
+using doctest::add;
+using namespace tlyjc;
+
+class ChangeOrderListWindows : public doctest::DocumentsTest {
+ protected:
+  void SetUp() override {
+    DocumentsTest::SetUp();
+    GLOBALREPORTLIMIT = 0;
+    for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
+    format(3, "Zoning review", "ADM", 0);
+    format(4, "Alpha jobs", "BOB", 1);
+    format(5, "Old owner", "XYZ", 1);
+    add(JCLIMITS, [] {
+      JCL.LimitID = 6;
+      JCL.Report = "Summary Report";
+      JCL.ReportTitle = "Not a listing";
+    });
+    list(4, "JobID", "J1");
+    list(4, "JCHeaderUD", "X");
+    list(3, "CustomerID", "7");
+    job("J1", "Harbor Tower", "10000");
+    changeOrder(1, "J1", "CO-001", "Approved", "1000", "0", today_);
+  }
+  void format(std::uint32_t id, const char* title, const char* owner, int locked) {
+    add(JCLIMITS, [&] {
+      JCL.LimitID = id;
+      JCL.Report = "Change Order Listing";
+      JCL.ReportTitle = title;
+      JCL.UserID = owner;
+      JCL.Locked = static_cast<std::uint8_t>(locked);
+      JCL.DetailSummary = "D";
+      JCL.TypeM = 1;
+    });
+  }
+  void list(std::uint32_t id, const char* type, const char* text) {
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = id;
+      LL.LimitType = type;
+      LL.StringValue = text;
+    });
+  }
+  std::vector<std::string> lists(std::uint32_t id) {
+    std::vector<std::string> out;
+    db::OPEN(LIMLIST);
+    db::SET(LIMLIST);
+    for (;;) {
+      db::NEXT(LIMLIST);
+      if (rt::ERRORCODE()) break;
+      if (LL.LimitID == id) out.push_back(LL.LimitType.clip() + "=" + LL.StringValue.clip());
+    }
+    db::CLOSE(LIMLIST);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  bool fetch(std::uint32_t id) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(JCLIMITS);
+    return found;
+  }
+  std::uint32_t idOf(const char* title) {
+    std::uint32_t id = 0;
+    db::OPEN(JCLIMITS);
+    db::SET(JCLIMITS);
+    for (;;) {
+      db::NEXT(JCLIMITS);
+      if (rt::ERRORCODE()) break;
+      if (JCL.ReportTitle.clip() == title) id = JCL.LimitID;
+    }
+    db::CLOSE(JCLIMITS);
+    return id;
+  }
+};
+
+// Only the family's formats, by title; another known user's lock holds
+// against Delete, an owner who is no user any more does not.
+TEST_F(ChangeOrderListWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
+  ui::Script s;
+  s.window("Change Order Listing")
+      .call([](ui::Window& w) {
+        const auto* src = w.control("?BROWSE:1")->source;
+        ASSERT_EQ(src->rowCount(), 3);
+        EXPECT_EQ(src->cell(1, 1), "Alpha jobs");
+        EXPECT_EQ(src->cell(2, 1), "Old owner");
+        EXPECT_EQ(src->cell(3, 1), "Zoning review");
+      })
+      .choose("?BROWSE:1", 1)
+      .press("?DELETE")
+      .answer(1, "This report is locked and can only be modified or deleted by user BOB.")
+      .choose("?BROWSE:1", 2)
+      .press("?DELETE")
+      .answer(1, "Press OK to confirm deletion of this record.")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSECHANGEORDERLISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
+  EXPECT_TRUE(fetch(4));
+  EXPECT_FALSE(fetch(5));
+}
+
+// Duplicate: an unlocked copy of the current user with the lists under the
+// new id; favouring twice says so.
+TEST_F(ChangeOrderListWindows, DuplicateAndFavourites) {
+  ui::Script s;
+  s.window("Change Order Listing")
+      .choose("?BROWSE:1", 1)
+      .press("?DUPLICATE")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
+      .choose("?BROWSE:1", 1)
+      .press("?MEMORIZE")
+      .answer(1, "This report has now been added to your Favorite Report list")
+      .press("?MEMORIZE")
+      .answer(1, "already been added")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSECHANGEORDERLISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const std::uint32_t copy = idOf("Copy of Alpha jobs");
+  ASSERT_GT(copy, 6u);
+  ASSERT_TRUE(fetch(copy));
+  EXPECT_EQ(JCL.UserID.clip(), "ADM");
+  EXPECT_EQ(JCL.Locked, 0);
+  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+  EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
+  EXPECT_EQ(lists(copy), lists(4));
+  EXPECT_EQ(lists(4).size(), 2u);
+  db::OPEN(MEMLIMIT);
+  EXPECT_EQ(db::RECORDS(MEMLIMIT), 1);
+  db::SET(MEMLIMIT);
+  db::NEXT(MEMLIMIT);
+  EXPECT_EQ(ML.ReportName.clip(), "J/C Change Order Listing");
+  EXPECT_EQ(ML.LimitFile.clip(), "JCLimits");
+  db::CLOSE(MEMLIMIT);
+}
+
+// Print from the browse runs the listing on the highlighted format in the
+// preview; "Print Report Directly" sends it to the printer and leaves the
+// preview switch on again.
+TEST_F(ChangeOrderListWindows, PrintFromTheBrowse) {
+  int previews = 0;
+  preview_->act = [&](report::PreviewSession&) { ++previews; };
+  ui::Script s;
+  s.allow("P83$PROGRESSWINDOW");
+  s.window("Change Order Listing")
+      .choose("?BROWSE:1", 3)  // Zoning review
+      .press("?PRINT")
+      .choose("?BROWSE:1", 1)  // Alpha jobs
+      .call([&](ui::Window&) {
+        EXPECT_EQ(REPORTFILTER.clip(), "3");
+        EXPECT_EQ(previews, 1);
+      })
+      .mouse("?PRINT", ui::Event::AlertKey, ui::Key::MouseRight)
+      .popup(2)
+      .answer(1, "could not be printed")  // no printer here: the pages went to it
+      .call([&](ui::Window&) {
+        EXPECT_EQ(REPORTFILTER.clip(), "4");
+        EXPECT_EQ(previews, 1);
+        EXPECT_EQ(GLO.PRINTPREVIEW, 1);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSECHANGEORDERLISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// An empty family: Print says how to make a format.
+TEST_F(ChangeOrderListWindows, PrintWithoutFormats) {
+  for (std::uint32_t id : {3u, 4u, 5u}) {
+    ASSERT_TRUE(fetch(id));
+    db::OPEN(JCLIMITS);
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    db::DELETE(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+  }
+  ui::Script s;
+  s.window("Change Order Listing").press("?PRINT").answer(1, "without first creating").press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSECHANGEORDERLISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages()[0].title, "No Report Format Selected");
+}
+
+// A new format: every status, the detail layout, sorted by id, portrait;
+// the job list hides the range, the customer list only disables it.
+TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
+  GLOBALREQUEST = InsertRecord;
+  ui::Script s;
+  s.window("Adding a Change Order Listing  (New)")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.control("?JCL:JOBFROM")->disabled);
+        EXPECT_FALSE(w.control("?JCL:JOBFROM")->hidden);
+        EXPECT_TRUE(w.control("?EDITJOBLIST")->hidden);
+        for (const char* c : {"?JCL:TYPEL", "?JCL:TYPEM", "?JCL:TYPES", "?JCL:TYPEE"})
+          EXPECT_EQ(rt::CLIP(w.contents(w.feq(c))), "1") << c;
+      })
+      .radio("?LISTJOBS")
+      .radio("?LISTCUSTOMERS")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.control("?JCL:JOBFROM")->hidden);
+        EXPECT_FALSE(w.control("?EDITJOBLIST")->hidden);
+        EXPECT_TRUE(w.control("?JCL:CUSTOMERFROM")->disabled);
+        EXPECT_FALSE(w.control("?JCL:CUSTOMERFROM")->hidden);
+        EXPECT_FALSE(w.control("?EDITCUSTOMERLIST")->disabled);
+      })
+      .radio("?SORTSTATUS")
+      .type("?JCL:REPORTTITLE", "Open change orders")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UPDATECHANGEORDERLISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  ASSERT_TRUE(fetch(idOf("Open change orders")));
+  EXPECT_EQ(JCL.Report.clip(), "Change Order Listing");
+  EXPECT_EQ(JCL.DetailSummary.clip(), "D");
+  EXPECT_EQ(JCL.PrintOrder.clip(), "S");
+  EXPECT_EQ(JCL.Orientation.clip(), "P");
+  EXPECT_EQ(JCL.SelectedJobs, 2);
+  EXPECT_EQ(JCL.TypeL + JCL.TypeM + JCL.TypeS + JCL.TypeE, 4);
+  EXPECT_EQ(JCL.UserID.clip(), "ADM");
+  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+  EXPECT_EQ(JCL.Salesman.clip(), "All");
+}
+
+// Load Defaults keeps the title and id, checks every status and removes the
+// lists; Cancel puts the lists back and stores nothing.
+TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
+  ASSERT_TRUE(fetch(3));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Change Order Listing  (Zoning review)")
+      .press("?LOADDEFAULTS")
+      .answer("&Yes", "Are you sure you want to replace the displayed")
+      .call([this](ui::Window&) {
+        EXPECT_EQ(JCL.ReportTitle.clip(), "Zoning review");
+        EXPECT_EQ(JCL.LimitID, 3u);
+        EXPECT_EQ(JCL.TypeL, 1);
+        EXPECT_TRUE(lists(3).empty());
+      })
+      .press("?CANCEL")
+      .answer(1);
+  ui::HeadlessDriver d(s);
+  UPDATECHANGEORDERLISTLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(lists(3), (std::vector<std::string>{"CustomerID=7"}));
+  ASSERT_TRUE(fetch(3));
+  EXPECT_EQ(JCL.TypeL, 0);
+}
+
+// Save and Print stores the format, prints it and leaves the window open on
+// it; another user's locked format is look and print only.
+TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
+  ASSERT_TRUE(fetch(3));
+  int previews = 0;
+  preview_->act = [&](report::PreviewSession&) { ++previews; };
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.allow("P83$PROGRESSWINDOW");
+  s.window("Changing a Change Order Listing  (Zoning review)")
+      .radio("?SORTDATE")
+      .press("?SAVEANDPRINT")
+      .expect("?JCL:REPORTTITLE", "Zoning review")
+      .press("?CANCEL")
+      .answer(1);
+  {
+    ui::HeadlessDriver d(s);
+    UPDATECHANGEORDERLISTLIMITS();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  EXPECT_EQ(previews, 1);
+  ASSERT_TRUE(fetch(3));
+  EXPECT_EQ(JCL.PrintOrder.clip(), "O");
+  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+
+  ASSERT_TRUE(fetch(4));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script r;
+  r.window("Changing a Change Order Listing  (Alpha jobs)")
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.usable(w.feq("?JCL:REPORTTITLE")));
+        EXPECT_TRUE(w.usable(w.feq("?SAVEANDPRINT")));
+      })
+      .press("?OK");
+  {
+    ui::HeadlessDriver d(r);
+    UPDATECHANGEORDERLISTLIMITS();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  ASSERT_TRUE(fetch(4));
+  EXPECT_EQ(JCL.ModifyDate, 0);
+}
+
+}  // namespace

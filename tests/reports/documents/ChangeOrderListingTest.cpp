@@ -1,0 +1,391 @@
+// The change order listing run end to end: selection, sort, phase groups,
+// the detail and summary layouts, totals by type with running totals, the
+// parameter lines and the first page, on the file and the server backend.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "reports/documents/ChangeOrderListing.h"
+#include "rt/Paths.h"
+#include "support/Files.h"
+
+extern "C" void PRINTCHANGEORDERLISTING();
+
+namespace {
+
+namespace fs = std::filesystem;
+using doctest::add;
+using doctest::cells;
+using doctest::dec;
+using namespace tlyjc;
+
+class ChangeOrderListingTest : public doctest::DocumentsTest {
+ protected:
+  void SetUp() override {
+    DocumentsTest::SetUp();
+    format_.LimitID = 12;
+    format_.Report = "Change Order Listing";
+    format_.ReportTitle = "All change orders";
+    format_.DetailSummary = "D";
+    format_.PrintOrder = "C";
+    format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = 1;
+    format_.PrintAmounts = 0;
+    format_.PrintNotes = 0;
+  }
+
+  // Harbor Tower holds one change order of each status; Mill Street one
+  // approved; the Old Barn is inactive.
+  void company() {
+    job("J1", "Harbor Tower", "10000", 1, 5);
+    job("J2", "Mill Street", "20000", 1, 6);
+    job("J3", "Old Barn", "3000", 0, 5);
+    budget("J1", "01-100", "L", "Framing labor");
+    budget("J1", "02-200", "M", "Lumber");
+    budget("J1", "03-300", "B", "Burden");
+    budget("J1", "04-400", "X", "Odd type");
+    changeOrder(1, "J1", "CO-001", "Approved", "1000", "900", rt::DATE(3, 1, 2026), "Extra stair");
+    costDetail(1, "J1", "01-100L", "300", "10");
+    costDetail(1, "J1", "02-200M", "400");
+    changeOrder(2, "J1", "CO-002", "Internal", "200", "0", rt::DATE(3, 2, 2026), "Crew shift");
+    costDetail(2, "J1", "03-300B", "50");
+    changeOrder(3, "J1", "CO-003", "Pending", "0", "500", rt::DATE(3, 3, 2026), "Awning");
+    costDetail(3, "J1", "04-400X", "100");
+    changeOrder(4, "J1", "CO-004", "Rejected", "0", "700", rt::DATE(3, 4, 2026), "Gold taps");
+    costDetail(4, "J1", "01-100L", "100");
+    changeOrder(5, "J2", "A-1", "Approved", "2000", "2000", rt::DATE(2, 10, 2026), "Second floor");
+    changeOrder(6, "J3", "B-1", "Approved", "50", "50", rt::DATE(3, 1, 2026), "Barn door");
+  }
+
+  std::vector<std::string> listed() {
+    std::vector<std::string> ids;
+    for (const std::string& l : exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW")) {
+      const auto c = cells(l);
+      if (c.size() >= 7 && c[3].empty() && (c[4] == "Approved" || c[4] == "Internal" || c[4] == "Pending" ||
+                                            c[4] == "Rejected" || c[4] == "Other"))
+        ids.push_back(c[0]);
+    }
+    return ids;
+  }
+};
+
+// The detail layout of one job: amounts by status, cost details spread over
+// the type columns, profit, and the totals block (worked by hand: internal
+// 200/50/150, approved 1,000/700/300, pending 500/100/400, rejected
+// 700/100/600; running 10,200 → 11,200 → 11,700 on a contract of 10,000).
+TEST_F(ChangeOrderListingTest, DetailLayoutAndTotalsByType) {
+  company();
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Zentrova Builders");
+  EXPECT_EQ(lines[1], "Detail Change Order Listing");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "Change Order\t\t\t\t\t\t\tCost Distribution");
+  EXPECT_EQ(lines[4],
+            "ID\tDate\tDescription\t\tStatus\tUser\tAmount\tLabor\tMaterials\tSubcontracts\tEquipment\tGeneral\tBurden");
+  const std::size_t j1 = indexOf(lines, "Job: J1 Harbor Tower");
+  ASSERT_NE(j1, std::string::npos);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(cells(lines[j1 + 1]), (V{"CO-001", "3/01/26", "Extra stair", "", "Approved", "ADM", "1,000.00"}));
+  EXPECT_EQ(lines[j1 + 2], "Cost Detail:");
+  EXPECT_EQ(cells(lines[j1 + 3]), (V{"", "01-100L - Framing labor", "", "", "10.00", "EA", "300.00", "300.00", "0.00",
+                                     "0.00", "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(cells(lines[j1 + 4])[6], "400.00");
+  EXPECT_EQ(cells(lines[j1 + 4])[8], "400.00");
+  EXPECT_EQ(cells(lines[j1 + 5]), (V{"", "", "", "", "", "Total Costs", "700.00", "300.00", "400.00", "0.00", "0.00",
+                                     "0.00", "0.00"}));
+  EXPECT_EQ(cells(lines[j1 + 6]), (V{"", "", "", "", "", "Estimated Profit", "300.00", ""}));
+  EXPECT_EQ(lines[j1 + 7], "");
+  // The pending change order counts its requested amount; a type the
+  // columns do not know adds to the total cost alone.
+  const std::size_t co3 = indexOf(lines, "CO-003");
+  EXPECT_EQ(cells(lines[co3])[6], "500.00");
+  EXPECT_EQ(cells(lines[co3 + 2])[12], "0.00");
+  EXPECT_EQ(cells(lines[co3 + 3]), (V{"", "", "", "", "", "Total Costs", "100.00", "0.00", "0.00", "0.00", "0.00",
+                                      "0.00", "0.00"}));
+  const std::size_t co4 = indexOf(lines, "CO-004");
+  EXPECT_EQ(cells(lines[co4 + 4]), (V{"", "", "", "", "", "Estimated Profit", "600.00", "(Rejected)"}));
+  const std::size_t totals = indexOf(lines, "\t\t\t\t\t\t\tTotals by Change Order Type", j1);
+  ASSERT_NE(totals, std::string::npos);
+  EXPECT_EQ(lines[totals + 1], "\t\t\t\t\t\t\tContract\tBudget\tProfit\tContract\tBudget\tProfit\t");
+  EXPECT_EQ(cells(lines[totals + 2]),
+            (V{"", "", "", "", "", "", "Internal:", "200.00", "50.00", "150.00", "10,200.00", "50.00", "150.00"}));
+  EXPECT_EQ(cells(lines[totals + 3]),
+            (V{"", "", "", "", "", "", "Approved:", "1,000.00", "700.00", "300.00", "11,200.00", "750.00", "450.00"}));
+  EXPECT_EQ(cells(lines[totals + 4]),
+            (V{"", "", "", "", "", "", "Pending:", "500.00", "100.00", "400.00", "11,700.00", "850.00", "850.00"}));
+  EXPECT_EQ(cells(lines[totals + 5]), (V{"", "", "", "", "", "", "Rejected", "700.00", "100.00", "600.00"}));
+  // Between jobs without a new page: one empty line; the inactive job is left out.
+  EXPECT_EQ(lines[totals + 6], "");
+  EXPECT_EQ(lines[totals + 7], "Job: J2 Mill Street");
+  EXPECT_EQ(indexOf(lines, "Job: J3"), std::string::npos);
+  // A job with only approved change orders: one type row.
+  const std::size_t t2 = indexOf(lines, "\t\t\t\t\t\t\tTotals by Change Order Type", totals + 1);
+  EXPECT_EQ(cells(lines[t2 + 2]),
+            (V{"", "", "", "", "", "", "Approved:", "2,000.00", "0.00", "2,000.00", "22,000.00", "0.00", "2,000.00"}));
+  EXPECT_EQ(indexOf(lines, "Report Parameters:"), t2 + 4);
+  EXPECT_EQ(lines[t2 + 5], "Job Costing > Reports > Change Order Listing");
+  EXPECT_EQ(lines[t2 + 6], "Report Title: All change orders");
+  EXPECT_EQ(lines[t2 + 7], "Status: Internal, Approved, Pending, Rejected");
+}
+
+// The summary line shows the approved amount (also for a pending change
+// order), its type totals, then its profit from the requested amount.
+TEST_F(ChangeOrderListingTest, SummaryLayout) {
+  company();
+  format_.DetailSummary = "S";
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "J1";
+  format_.JobTo = "J1";
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  EXPECT_EQ(lines[1], "Summary Change Order Listing");
+  using V = std::vector<std::string>;
+  const std::size_t co3 = indexOf(lines, "CO-003");
+  ASSERT_NE(co3, std::string::npos);
+  EXPECT_EQ(cells(lines[co3]), (V{"CO-003", "3/03/26", "Awning", "", "Pending", "ADM", "0.00", "0.00", "0.00", "0.00",
+                                  "0.00", "0.00", "0.00"}));
+  EXPECT_EQ(cells(lines[co3 + 1]), (V{"", "", "", "", "", "Estimated Profit", "400.00", ""}));
+  EXPECT_EQ(indexOf(lines, "Cost Detail:"), std::string::npos);
+  const std::size_t co1 = indexOf(lines, "CO-001");
+  EXPECT_EQ(cells(lines[co1])[7], "300.00");
+  EXPECT_EQ(cells(lines[co1])[8], "400.00");
+}
+
+// Which change orders a format selects, in the order they print, on both
+// backends.
+class ChangeOrderSelection : public ChangeOrderListingTest, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    ChangeOrderListingTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam() == tlytest::Backend::Server && !onServer()) GTEST_SKIP() << schema_->why();
+    company();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChangeOrderSelection,
+                         ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(ChangeOrderSelection, FormatsSelect) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"every status of active jobs", [] {}, {"CO-001", "CO-002", "CO-003", "CO-004", "A-1"}},
+      {"inactive included", [this] { format_.PrintAmounts = 1; },
+       {"CO-001", "CO-002", "CO-003", "CO-004", "A-1", "B-1"}},
+      {"approved and pending only",
+       [this] { format_.TypeL = format_.TypeE = 0; },
+       {"CO-001", "CO-003", "A-1"}},
+      {"range with a blank To runs to the last job",
+       [this] {
+         format_.SelectedJobs = 1;
+         format_.JobFrom = "J2";
+         format_.PrintAmounts = 1;
+       },
+       {"A-1", "B-1"}},
+      {"origination dates, blank To = today + 1000",
+       [this] {
+         format_.SelectedDates = 1;
+         format_.DateFrom = rt::DATE(3, 2, 2026);
+       },
+       {"CO-002", "CO-003", "CO-004"}},
+      {"customer range 6..0 runs to 99999999",
+       [this] {
+         format_.SelectedCustomers = 1;
+         format_.CustomerFrom = 6;
+       },
+       {"A-1"}},
+      {"job list",
+       [this] {
+         format_.SelectedJobs = 2;
+         format_.PrintAmounts = 1;
+         listRow("JobID", "J3");
+         listRow("JobID", "j2");
+       },
+       {"A-1", "B-1"}},
+  };
+  std::uint32_t id = 100;
+  const JCLIMITS_Record base = format_;
+  for (const Case& c : cases) {
+    format_ = base;
+    format_.LimitID = ++id;
+    c.set();
+    EXPECT_EQ(listed(), c.ids) << c.name;
+  }
+}
+
+// Sorted by status the change orders of a job read Approved, Internal,
+// Pending, Rejected; the running totals still add internal first.
+TEST_F(ChangeOrderListingTest, StatusOrderKeepsRunningTotalsByType) {
+  company();
+  format_.PrintOrder = "S";
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J1";
+  EXPECT_EQ(listed(), (std::vector<std::string>{"CO-001", "CO-002", "CO-003", "CO-004"}));
+  const auto lines = exportLines();
+  const std::size_t totals = indexOf(lines, "\t\t\t\t\t\t\tTotals by Change Order Type");
+  EXPECT_EQ(cells(lines[totals + 2])[10], "10,200.00");
+  EXPECT_EQ(cells(lines[totals + 3])[10], "11,200.00");
+}
+
+// Grouped by billing phase: phases in their sort order, the change orders
+// of no phase (or of a phase that is gone) last under their own heading.
+TEST_F(ChangeOrderListingTest, BillingPhaseGroups) {
+  job("J1", "Harbor Tower", "10000");
+  add(JCPHASE, [] {
+    JCP.RecordID = 40;
+    JCP.JobID = "J1";
+    JCP.SortID = 2;
+    JCP.PhaseNumber = "P-2";
+    JCP.Description = "Roof";
+    JCP.OriginalContractAmount = dec("5000");
+    JCP.ChangeOrderAmount = dec("250");
+    JCP.ContractAmount = dec("5250");
+  });
+  add(JCPHASE, [] {
+    JCP.RecordID = 41;
+    JCP.JobID = "J1";
+    JCP.SortID = 1;
+    JCP.PhaseNumber = "P-1";
+    JCP.Description = "Footings";
+  });
+  changeOrder(1, "J1", "C1", "Approved", "100", "0", today_, "", 0);
+  changeOrder(2, "J1", "C2", "Approved", "100", "0", today_, "", 40);
+  changeOrder(3, "J1", "C3", "Approved", "100", "0", today_, "", 41);
+  changeOrder(4, "J1", "C4", "Approved", "100", "0", today_, "", 77);
+  format_.SuppressJobName = 1;
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  std::vector<std::string> order;
+  for (const std::string& l : lines)
+    if (l.rfind("        ", 0) == 0 || l.rfind("C", 0) == 0) order.push_back(l.substr(0, l.find('\t')));
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "Change Order", "        Billing Phase (P-1) Footings - Original Value: 0.00  Change Orders: "
+                                       "0.00  Current Value: 0.00",
+                       "C3",
+                       "        Billing Phase (P-2) Roof - Original Value: 5,000.00  Change Orders: 250.00  Current "
+                       "Value: 5,250.00",
+                       "C2", "        Change Orders Not Assigned to Any Billing Phase", "C1", "C4"}));
+}
+
+// A job without phased change orders prints no phase heading.
+TEST_F(ChangeOrderListingTest, NoPhaseHeadingWithoutPhases) {
+  job("J1", "Harbor Tower", "10000");
+  changeOrder(1, "J1", "C1", "Approved", "100", "0", today_);
+  format_.SuppressJobName = 1;
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  EXPECT_EQ(indexOf(lines, "        "), std::string::npos);
+  EXPECT_NE(indexOf(lines, "C1\t"), std::string::npos);
+}
+
+// Nothing selected: the totals heading alone.
+TEST_F(ChangeOrderListingTest, NothingSelectedPrintsTheTotalsHeading) {
+  company();
+  format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = 0;
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[5], "\t\t\t\t\t\t\tTotals by Change Order Type\t\t\tRunning Totals");
+  EXPECT_EQ(lines[7], "");
+  EXPECT_EQ(lines[8], "Report Parameters:");
+  // Four unchecked statuses print no status line.
+  EXPECT_EQ(indexOf(lines, "Status:"), std::string::npos);
+}
+
+// A status none of the four names is always listed.
+TEST_F(ChangeOrderListingTest, OtherStatusesAlwaysListed) {
+  job("J1", "Harbor Tower", "10000");
+  changeOrder(1, "J1", "C1", "Other", "100", "0", today_);
+  format_.TypeL = format_.TypeM = format_.TypeS = format_.TypeE = 0;
+  EXPECT_EQ(listed(), (std::vector<std::string>{"C1"}));
+}
+
+// The parameter lines in their order; more than twelve: the footer and the
+// export's parameters take the first twelve.
+TEST_F(ChangeOrderListingTest, ParameterLines) {
+  add(ARCUST, [] {
+    ARC.CustomerID = 5;
+    ARC.CustomerName = "Harbor Trust";
+  });
+  add(USERDEF, [] {
+    USD.File = "JCHeader";
+    USD.U2 = "Region";
+  });
+  format_.SelectedJobs = 2;
+  listRow("JobID", "J1");
+  listRow("JobID", "J2");
+  format_.SelectedDates = 1;
+  format_.DateFrom = rt::DATE(1, 2, 2026);
+  format_.DateTo = rt::DATE(12, 31, 2026);
+  format_.TypeS = 0;
+  format_.PaginateJobs = 1;
+  format_.SuperintendentID = 9;
+  format_.Superintendent = "Sam Stone";
+  format_.Salesman = "Ann";
+  format_.Foreman = "All";
+  format_.Estimator = "Eve";
+  format_.PrintAmounts = format_.PrintNotes = 1;
+  format_.SelectedCustomers = 2;
+  listRow("CustomerID", "", 5);
+  listRow("JCHeaderUD", "North", 2);
+  listRow("JCHeaderUD", "x", 16);
+  GLO.SUPERINTENDENTTITLE = "Superintendent";
+  const std::vector<std::string> expected = {
+      "Job Costing > Reports > Change Order Listing",
+      "Report Title: All change orders",
+      "Jobs: J1 J2",
+      "Dates: 01/02/26 TO 12/31/26",
+      "Status: Internal, Approved, Rejected",
+      "New Page for Each Job",
+      "Superintendent: Sam Stone",
+      "Salesman: Ann",
+      "Estimator: Eve",
+      "Inactive Jobs Included",
+      "Closed Jobs Included",
+      "Customer: (5) Harbor Trust",
+      "Job User Defined: Region = North",
+      "Job User Defined:",
+  };
+  EXPECT_EQ(documents::ChangeOrderListingLimitLines(format_, 0), expected);
+  const auto lines = exported(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  const std::size_t at = indexOf(lines, "Report Parameters:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(at) + 1, lines.end()),
+            std::vector<std::string>(expected.begin(), expected.begin() + 12));
+  EXPECT_EQ(LIMIT12.clip(), "Customer: (5) Harbor Trust");
+}
+
+// The first page as a picture and as text; landscape keeps every column.
+TEST_F(ChangeOrderListingTest, FirstPageRendered) {
+  company();
+  format_.APJournal = format_.CRJournal = 1;
+  add(JCCOH, [] {});  // a change order without a job is left out
+  for (const char* orientation : {"P", "L"}) {
+    format_.LimitID = orientation[0] == 'P' ? 21 : 22;
+    format_.Orientation = orientation;
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string pdf = rt::pdfFolder() + "/Change Order Listing.pdf";
+    fs::remove(pdf);
+    ui::Script s;
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    print(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW", s);
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = tlytest::pdfText(pdf);
+    const auto at = [&](const char* t) { return text.find(t); };
+    ASSERT_NE(at("Detail Change Order Listing"), std::string::npos) << text;
+    EXPECT_LT(at("Change Order"), at("Cost Distribution"));
+    EXPECT_LT(at("Amount"), at("Burden"));
+    EXPECT_NE(at("Job: J1 Harbor Tower"), std::string::npos);
+    EXPECT_NE(at("Totals by Change Order Type"), std::string::npos);
+    EXPECT_NE(at("11,700.00"), std::string::npos);
+    EXPECT_NE(at("(Rejected)"), std::string::npos);
+    picture(pdf, orientation[0] == 'P' ? "change_order_listing" : "change_order_listing_landscape");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#pragma once
+// A small company for the change-order documents and the change order
+// listing: jobs, budget lines, change orders with their cost details, added
+// one by one; reports run under the headless driver with a preview that
+// chooses for the user, on the file or the server backend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "reports/common/ReportRun.h"
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "support/ReportCompany.h"
+#include "support/ServerCompany.h"
+#include "ui/HeadlessDriver.h"
+
+namespace doctest {
+
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+inline rt::Decimal dec(const char* text) {
+  rt::Decimal d;
+  rt::Decimal::parse(text, d);
+  return d;
+}
+
+// Export cells without the blanks a number's picture pads them with.
+inline std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> out = tlytest::columns(line);
+  for (std::string& c : out) c = rt::CLIP(rt::LEFT(c));
+  return out;
+}
+
+class DocumentsTest : public tlytest::ReportCompanyTest {
+ protected:
+  void SetUp() override {
+    ReportCompanyTest::SetUp();
+    rt::setClockHook([this] { return rt::ClockReading{today_, 1}; });
+    tlyjc::PdfRequested = 0;
+    GLO.PREVIEWZOOM = 0;
+  }
+  void TearDown() override {
+    ReportCompanyTest::TearDown();
+    schema_.reset();
+    rt::setClockHook({});
+  }
+  // The company on the tests' database server instead of the file.
+  bool onServer() {
+    db::Company::close();
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    if (schema_->location().empty()) return false;
+    EXPECT_TRUE(db::Company::create(schema_->location())) << db::Company::message();
+    tlyjc::ResetThreadCalcSource();
+    return true;
+  }
+
+  void job(const char* id, const char* name, const char* contract, int active = 1, std::uint32_t customer = 0,
+           int closed = 0) {
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.Active = static_cast<std::uint8_t>(active);
+      JCH.Closed = static_cast<std::uint8_t>(closed);
+      JCH.OriginalContract = dec(contract);
+      JCH.CurrentContract = dec(contract);
+      JCH.CustomerID = customer;
+    });
+  }
+  void budget(const char* job, const char* code, const char* type, const char* description) {
+    add(JCCOST, [&] {
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
+      JCC.EntryMask = std::string(code) + type;
+      JCC.Description = description;
+    });
+  }
+  void changeOrder(std::int32_t coid, const char* job, const char* id, const char* status, const char* approved,
+                   const char* requested, rt::Date date, const char* description = "", std::int32_t phase = 0) {
+    add(JCCOH, [&] {
+      JCCOH.COID = coid;
+      JCCOH.JobID = job;
+      JCCOH.ChangeOrderID = id;
+      JCCOH.Status = status;
+      JCCOH.ApprovedAmt = dec(approved);
+      JCCOH.RequestedAmt = dec(requested);
+      JCCOH.OriginationDate = date;
+      JCCOH.Description = description;
+      JCCOH.UserID = "ADM";
+      JCCOH.PhaseID = phase;
+    });
+  }
+  void costDetail(std::int32_t coid, const char* job, const char* mask, const char* amount, const char* quantity = "0",
+                  const char* specs = "") {
+    add(JCCOD, [&] {
+      JCCOD.COID = coid;
+      JCCOD.JobID = job;
+      JCCOD.CostCode = mask;
+      JCCOD.BudgetRevisionAmt = dec(amount);
+      JCCOD.QuantityRevisionAmt = dec(quantity);
+      JCCOD.UnitName = "EA";
+      JCCOD.Specs = specs;
+    });
+  }
+  void listRow(const char* type, const char* text, std::uint32_t number = 0) {
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = format_.LimitID;
+      LL.LimitType = type;
+      LL.StringValue = text;
+      LL.NumericValue = number;
+    });
+  }
+
+  // Stores the format and runs `report` on it.
+  void print(void (*report)(), const char* progress, ui::Script script = {}) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL = format_;
+    db::ADD(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    REPORTFILTER = std::to_string(format_.LimitID);
+    script.allow(progress);
+    ui::HeadlessDriver d(script);
+    report();
+    EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
+  }
+  // Prints and chooses "Export This Report" in the preview.
+  std::vector<std::string> exported(void (*report)(), const char* progress) {
+    std::filesystem::remove(dir_.file("export.txt"));
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print(report, progress);
+    return exportLines();
+  }
+  static std::size_t indexOf(const std::vector<std::string>& lines, const std::string& start, std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return i;
+    return std::string::npos;
+  }
+
+  rt::Date today_ = rt::DATE(3, 15, 2026);
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+}  // namespace doctest
