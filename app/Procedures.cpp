@@ -156,7 +156,7 @@ const std::vector<Procedure>& procedures() {
       From("PRINTJOBSUMMARYSERVER", "PRINTJCWORKINPROGRESS2", "Summary type G \"Work in Progress Report by Project Manager\"."),
       From("PRINTJOBSUMMARYSERVER", "PRINTJCWIPOSTREL", "A customer's variant of the work-in-progress listing (type E)."),
       From("PRINTJOBSUMMARYSERVER", "PRINTJCCOMPSUMMARY", "Summary type D \"Comprehensive Job Summary Report\"."),
-      Entry(Menu::Reports, "Job Cost &Detail Listings", "BROWSEJCDETAILLIMITS", "Your saved job cost detail listings: add, change, print."),
+      Entry(Menu::Reports, "Job Cost &Detail Listings", "BROWSEJCDETAILLIMITS", "Your saved job cost detail listings: add, change, print.", nullptr, "Job Cost Detail Listing"),
       From("BROWSEJCDETAILLIMITS", "UPDATEJCDETAILLIMITS", "Detail listing limits form; Save and Print."),
       From("BROWSEJCDETAILLIMITS", "PRINTJCDETAILBUILD", "Sorting pass that fills the detail queues, then starts PRINTJCDETAIL or PRINTJCEMPLOYEE."),
       From("PRINTJCDETAILBUILD", "PRINTJCDETAIL", "Job cost detail listing (detail, labor summarized, summary)."),

@@ -75,7 +75,7 @@ class ChartPrinterTest : public schedtest::ScheduleCompany {
   }
   static Pages print(const JCLIMITS_Record& f) {
     report::ReportLayout layout;
-    EXPECT_TRUE(report::loadReportLayout("P83$REPORT", layout));
+    EXPECT_TRUE(report::loadReportLayout("schedule/tlyjccps::P83$REPORT", layout));
     report::Report r(layout);
     schedtest::printChart(r, f, 1);
     Pages p;

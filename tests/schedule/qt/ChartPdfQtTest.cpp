@@ -70,7 +70,7 @@ TEST_F(ChartPdf, VectorPdfWithTitleAndDays) {
     f.PaginateJobs = 11;
     f.Orientation = "L";
     report::ReportLayout layout;
-    ASSERT_TRUE(report::loadReportLayout("P83$REPORT", layout));
+    ASSERT_TRUE(report::loadReportLayout("schedule/tlyjccps::P83$REPORT", layout));
     report::Report r(layout);
     schedtest::printChart(r, f, 25);
     const std::string pdf = dir_.file(std::string("chart_") + type + ".pdf");
