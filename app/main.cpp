@@ -2,7 +2,6 @@
 // signs a user on, loads libtlyjc.so, initialises it and offers its
 // procedures from menus.
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +12,9 @@
 #include "app/Library.h"
 #include "app/MainWindow.h"
 #include "app/Session.h"
+#include "app/Startup.h"
 #include "classlib/INICLASS.h"
-#include "classlib/ErrorSink.h"
-#include "classlib/ReportExportSource.h"
 #include "report/qt/QtRenderers.h"
-#include "report/qt/QtTemplateDesigner.h"
 #include "ui/qt/QtDriver.h"
 
 namespace {
@@ -120,16 +117,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tallyra");
   ui::QtDriver driver;
-  classlib::InstallErrorSink();
-  // Preview, printing and PDF need the Qt renderers; the export choice reads
-  // the shared export queue.
-  report::qt::installQtRenderers();
-  // The report designer kit's EDITPAGE opens the designer window.
-  report::qt::installQtDesigner();
-  // The preview keeps its size, zoom and thumbnails for the desktop user.
-  report::qt::setPreviewSettingsFile(
-      (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tallyra/preview.ini").toStdString());
-  classlib::InstallReportExportSource();
+  tallyra::installDesktopServices();
 
   tallyra::Session session;
   std::string why;
@@ -145,11 +133,8 @@ int main(int argc, char** argv) {
     return 4;
   }
   runningSession = &session;
-  if (auto* setHalt = reinterpret_cast<void (*)(void (*)(const char*))>(lib.find("TLYJC_SETHALT")))
-    setHalt(&haltProgram);
   classlib::INICLASS settings("Tallyra.ini");
-  reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT"))(session.errorObject(), &settings);
-  session.libraryStarted(lib);
+  tallyra::startLibrary(lib, session, settings, &haltProgram);
 
   int rc = 0;
   const QString companyFile = QString::fromStdString(session.companyText());
@@ -188,7 +173,7 @@ int main(int argc, char** argv) {
     int r = QApplication::exec();
     if (!rc) rc = r;
   }
-  reinterpret_cast<void (*)()>(lib.find("TLYJC_KILL"))();
+  tallyra::stopLibrary(lib);
   session.end();
   runningSession = nullptr;
   return rc;

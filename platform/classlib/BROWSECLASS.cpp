@@ -81,7 +81,12 @@ void BROWSECLASS::Init(WINDOWMANAGER& wm, const char* listLabel, db::File& file)
   if (!DeleteControl) DeleteControl = byLabel("?DELETE");
   if (!SelectControl) SelectControl = byLabel("?SELECT");
   w->setList(list_, this);
-  if (!file.isOpen()) db::SHARE(file);
+  // A table the window has not opened is opened here, and closed again when
+  // the browse ends: a window leaves no table open behind it.
+  if (!file.isOpen()) {
+    db::SHARE(file);
+    openedFile_ = file.isOpen();
+  }
 }
 
 int BROWSECLASS::AddSortOrder(const db::Key& key) {
@@ -901,6 +906,8 @@ void BROWSECLASS::Kill() {
   if (Eip) Eip->Kill();
   rows_.clear();
   if (wm_ && wm_->window) wm_->window->setList(list_, nullptr);
+  if (openedFile_ && file_ && file_->isOpen()) db::CLOSE(*file_);
+  openedFile_ = false;
 }
 
 }  // namespace classlib

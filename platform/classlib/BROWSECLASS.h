@@ -256,6 +256,7 @@ class BROWSECLASS : public WindowComponent, public ui::ListSource {
 
   WINDOWMANAGER* wm_ = nullptr;
   db::File* file_ = nullptr;
+  bool openedFile_ = false;  // Init opened the table, Kill closes it
   int list_ = 0;
   std::vector<Order> orders_;
   int order_ = 0;

@@ -1,0 +1,202 @@
+// Every procedure a user starts from the menus, started as the program
+// starts it (the job step choosing the demo's first job where the entry asks
+// for one) on the demo company in real widgets, each window it opens closed
+// with Escape (or its Cancel or Close button when Escape leaves it up). A
+// message box, a window that will not close, a window or a table left open
+// fails the row. The rows are the procedure table's own, so a new entry is
+// covered without a new test.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Library.h"
+#include "app/MainWindow.h"
+#include "app/Procedures.h"
+#include "app/Session.h"
+#include "app/Startup.h"
+#include "classlib/INICLASS.h"
+#include "data/Globals.h"
+#include "frame/TempDir.h"
+#include "support/MenuState.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace {
+
+using tallyra::Reach;
+
+// The user of one row: chooses the first job in the job step, closes every
+// other window as it comes up and notes everything that should not be.
+class Visitor {
+ public:
+  explicit Visitor(bool jobStep) : jobStep_(jobStep) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start();
+  }
+  std::vector<std::string> faults;
+  std::vector<std::string> windows;  // titles, in the order they came up
+
+ private:
+  void tick() {
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+      if (!t->isVisible()) continue;
+      if (auto* b = qobject_cast<QMessageBox*>(t)) {
+        faults.push_back("message \"" + b->windowTitle().toStdString() + "\": " + b->text().toStdString());
+        b->reject();
+        return;
+      }
+      if (auto* f = qobject_cast<QFileDialog*>(t)) {  // a file asked for first: the user cancels
+        windows.push_back("file: " + f->windowTitle().toStdString());
+        f->reject();
+        return;
+      }
+    }
+    ui::Window* w = ui::Window::top();
+    QWidget* wd = w ? ui::QtDriver::widget(*w) : nullptr;
+    if (!wd || !wd->isVisible()) return;
+    if (w != current_ || w->title != currentTitle_) {
+      current_ = w;
+      currentTitle_ = w->title;
+      ticks_ = 0;
+      windows.push_back(w->title);
+    }
+    ++ticks_;
+    if (jobStep_ && w->title == "Select a Job") {
+      if (ticks_ < 3) return;
+      auto* tv = qttest::widgetOf<QTreeView>(*w, "?BROWSE:1");
+      if (!tv || tv->model()->rowCount() == 0) {
+        if (ticks_ > 300) giveUp(*w, "the job lookup shows no job");
+        return;
+      }
+      jobStep_ = false;
+      QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 0)).center());
+      press(*w, "?SELECT:2");
+      return;
+    }
+    if (ticks_ == 3) {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && wd->isAncestorOf(focus) ? focus : wd, Qt::Key_Escape);
+    } else if (ticks_ == 60) {
+      if (!press(*w, "?CANCEL") && !press(*w, "?Cancel") && !press(*w, "?CLOSE") && !press(*w, "?Close"))
+        ticks_ = 100;
+    } else if (ticks_ >= 100) {
+      giveUp(*w, "window \"" + w->title + "\" closes with neither Escape nor a Cancel or Close button");
+    }
+  }
+  static bool press(ui::Window& w, const char* label) {
+    if (w.feq(label) == 0) return false;
+    auto* b = qttest::widgetOf<QAbstractButton>(w, label);
+    if (!b || !b->isVisible() || !b->isEnabled()) return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+  }
+  void giveUp(ui::Window& w, const std::string& why) {
+    faults.push_back(why);
+    w.destroy();
+    ticks_ = 0;
+  }
+
+  bool jobStep_;
+  ui::Window* current_ = nullptr;
+  std::string currentTitle_;
+  int ticks_ = 0;
+  QTimer timer_;
+};
+
+// A procedure that ends the program is a fault of its row.
+std::string halted;
+void recordHalt(const char* text) { halted = text ? text : "(no text)"; }
+
+class EveryProcedure : public ::testing::TestWithParam<std::string> {
+ protected:
+  // The demo company opened and the library started once, as the program
+  // does before its main window shows.
+  static void SetUpTestSuite() {
+    qttest::app();
+    ::setenv("TALLYRA_HOME", home().path().c_str(), 1);
+    tallyra::installDesktopServices();
+    std::string why;
+    started_ = session().start({}, why) && library().load(TLYJC_LIBRARY);
+    if (!started_) {
+      ADD_FAILURE() << why << library().error();
+      return;
+    }
+    static classlib::INICLASS settings(home().path() + "/Tallyra.ini");
+    tallyra::startLibrary(library(), session(), settings, &recordHalt);
+  }
+  static void TearDownTestSuite() {
+    if (started_) tallyra::stopLibrary(library());
+    session().end();
+  }
+  void SetUp() override {
+    if (!started_) GTEST_SKIP() << "the program could not start";
+    halted.clear();
+  }
+  static tlytest::TempDir& home() {
+    static tlytest::TempDir dir;
+    return dir;
+  }
+  static tallyra::Session& session() {
+    static tallyra::Session s;
+    return s;
+  }
+  static tallyra::Library& library() {
+    static tallyra::Library lib;
+    return lib;
+  }
+  static inline bool started_ = false;
+  ui::QtDriver driver_;
+};
+
+// The rows a user starts from a menu whose procedure the library exports.
+std::vector<std::string> menuRows() {
+  tallyra::Library& lib = *new tallyra::Library;  // looked at once, kept for the process
+  lib.load(TLYJC_LIBRARY);
+  std::vector<std::string> names;
+  for (const auto& p : tallyra::procedures())
+    if ((p.reach == Reach::Entry || p.reach == Reach::JobFirst) && lib.find(tallyra::symbolOf(p.name).c_str()))
+      names.emplace_back(p.name);
+  return names;
+}
+
+TEST_P(EveryProcedure, StartsAndClosesWithoutAMessage) {
+  const tallyra::Procedure* p = tallyra::findProcedure(GetParam());
+  ASSERT_NE(p, nullptr);
+  tallyra::MainWindow main(library(), QString::fromStdString(session().companyText()));
+  main.show();
+  ASSERT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "the menu's state opens no table";
+  Visitor user(p->reach == Reach::JobFirst);
+  const tallyra::Started started = main.runProcedure(QString::fromStdString(p->name));
+  std::string seen;
+  for (const auto& t : user.windows) seen += "\n  " + t;
+  EXPECT_EQ(started, tallyra::Started::Ran) << "windows:" << seen;
+  EXPECT_EQ(user.faults, std::vector<std::string>{}) << "windows:" << seen;
+  EXPECT_FALSE(user.windows.empty()) << "the entry opened nothing";
+  EXPECT_EQ(ui::Window::top(), nullptr) << "a window is left open";
+  EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "windows:" << seen;
+  EXPECT_EQ(halted, "") << "the procedure ended the program";
+  tlytest::closeAllTables();  // one row's leak does not spill into the next
+}
+
+std::string rowName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string n;
+  for (char c : info.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuRows, EveryProcedure, ::testing::ValuesIn(menuRows()), rowName);
+
+}  // namespace
