@@ -11,6 +11,7 @@
 #include "db/ErrorClass.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
+#include "support/MenuState.h"
 #include "rt/Paths.h"
 #include "ui/Window.h"
 

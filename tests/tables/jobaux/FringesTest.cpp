@@ -66,7 +66,7 @@ class Fringes : public CompanyTest {
   void table(ui::Script& s, int request = InsertRecord) {
     ui::HeadlessDriver d(s);
     GLOBALREQUEST = static_cast<std::uint8_t>(request);
-    UPDATEPRUNTABLJC();
+    tlytest::fromMenu(UPDATEPRUNTABLJC);
     EXPECT_TRUE(d.ok()) << d.report();
   }
 };
@@ -229,7 +229,7 @@ TEST_F(Fringes, ListPopupItemIsDisabledOnAnEmptyTable) {
   s.window("Adding a Union Table").key(ui::Key::MouseRight, "?LIST").popup(1);
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEPRUNTABLJC();
+  tlytest::fromMenu(UPDATEPRUNTABLJC);
   ASSERT_FALSE(d.ok());
   EXPECT_NE(d.report().find("pop-up item 1 of 'SendTo' is disabled"), std::string::npos) << d.report();
 }

@@ -246,7 +246,7 @@ TEST_F(ItemBreakdown, WindowExpandsContractsTagsAndSortsByHeader) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BILLOFMATERIALSLIST")->source->style(1, 1).icon, 1); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBITEMS();
+  tlytest::fromMenu(BROWSEJOBITEMS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
 }
@@ -256,7 +256,7 @@ TEST_F(ItemBreakdown, AJobWithoutLinesGivesEmptyListsAndViewDoesNothing) {
   s.window("Item Breakdown for Job (J100) Harbor Bridge").press("?VIEWITEM").press("?CREATEPOS");
   s.answer(1, "No items have been tagged").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBITEMS();
+  tlytest::fromMenu(BROWSEJOBITEMS);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 

@@ -159,7 +159,7 @@ TEST_F(JobSearch, JobsAddedOrClosedLaterAreSeenByTheNextSearch) {
 }
 
 TEST_F(JobSearch, FillListsActiveOpenJobsInIdOrder) {
-  FILLJOBSEARCHQ();
+  tlytest::fromMenu(FILLJOBSEARCHQ);
   auto lock = JOBSEARCHQ.lock();
   std::vector<std::string> ids;
   for (std::size_t i = 1; i <= JOBSEARCHQ.records(); ++i) ids.push_back(JOBSEARCHQ.at(i).JobID.clip());

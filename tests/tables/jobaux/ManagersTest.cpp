@@ -58,7 +58,7 @@ class Managers : public CompanyTest {
     load(id);
     ui::HeadlessDriver d(s);
     GLOBALREQUEST = static_cast<std::uint8_t>(request);
-    UPDATEPREMPMANAGER();
+    tlytest::fromMenu(UPDATEPREMPMANAGER);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   static std::vector<std::uint32_t> pmIds() {
@@ -87,7 +87,7 @@ TEST_F(Managers, RoleQueuesHoldActiveEmployeesOfEachRoleAfterABlankRow) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEPREMPMANAGER();
+  tlytest::fromMenu(BROWSEPREMPMANAGER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(pmIds(), (std::vector<std::uint32_t>{0, 2, 1}));  // name order: Reed, Stone
   EXPECT_EQ(suIds(), (std::vector<std::uint32_t>{0, 3, 2}));  // Ames, Reed
@@ -117,7 +117,7 @@ TEST_F(Managers, HeaderSortsNamesByTheirPartsAndIdsByNumber) {
       .call([&](ui::Window& w) { EXPECT_EQ(lastNames(w), (Names{"Ada Stone", "Bo Reed", "Cy Ames", "Ed Plain"})); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEPREMPMANAGER();
+  tlytest::fromMenu(BROWSEPREMPMANAGER);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -205,7 +205,7 @@ TEST_F(Managers, JobManagerFormSetsTheMainMarkerAndRefusesTheBlankRow) {
   {
     ui::HeadlessDriver d(s);
     GLOBALREQUEST = InsertRecord;
-    UPDATEJCMANAGER();
+    tlytest::fromMenu(UPDATEJCMANAGER);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
@@ -233,7 +233,7 @@ TEST_F(Managers, JobManagerFormSetsTheMainMarkerAndRefusesTheBlankRow) {
   {
     ui::HeadlessDriver d(c);
     GLOBALREQUEST = ChangeRecord;
-    UPDATEJCMANAGER();
+    tlytest::fromMenu(UPDATEJCMANAGER);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   db::CLEAR(JCMANAGER);

@@ -277,7 +277,7 @@ TEST_F(OrderLines, ProposalsTagsAndUnmarking) {
       .press("?OK")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBITEMSGENERATEPOS();
+  tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -291,7 +291,7 @@ TEST_F(OrderLines, CreatePurchaseOrdersWritesTheTaggedLines) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST1")->source->cell(1, 8), "60.00"); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBITEMSGENERATEPOS();
+  tlytest::fromMenu(BROWSEJOBITEMSGENERATEPOS);
   EXPECT_TRUE(d.ok()) << d.report();
   const auto o = orders();
   ASSERT_EQ(o.size(), 1u);

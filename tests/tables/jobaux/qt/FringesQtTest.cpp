@@ -100,7 +100,7 @@ TEST_F(FringesQt, ListPopupSendsTheFringes) {
   db::GET(PRUNTABL, PRUT_KEYTABLEID);
   Relate_PRUNTABL.Close();
   GLOBALREQUEST = classlib::ChangeRecord;
-  UPDATEPRUNTABLJC();
+  tlytest::fromMenu(UPDATEPRUNTABLJC);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_NE(ui::CLIPBOARD().find("Pension"), std::string::npos) << ui::CLIPBOARD();
 }

@@ -118,7 +118,7 @@ class CloseTestReport : public CompanyTest {
     ui::Script s;
     s.allow("Preview");
     ui::HeadlessDriver d(s);
-    PRINTJOBCLOSETEST();
+    tlytest::fromMenu(PRINTJOBCLOSETEST);
     EXPECT_TRUE(d.ok()) << d.report();
     return preview_->text;
   }
@@ -151,7 +151,7 @@ TEST_F(CloseTestReport, NothingToPrint) {
   ui::Script s;
   s.allow("Preview").answer(1);
   ui::HeadlessDriver d(s);
-  PRINTJOBCLOSETEST();
+  tlytest::fromMenu(PRINTJOBCLOSETEST);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(preview_->pages, 0);
 }

@@ -72,7 +72,7 @@ TEST_F(JobItemsQt, BreakdownShowsTreeAndItemsAndSortsByHeader) {
   });
   JCH.JobID = "J100";
   JCH.JobName = "Harbor Bridge";
-  BROWSEJOBITEMS();
+  tlytest::fromMenu(BROWSEJOBITEMS);
   EXPECT_TRUE(user.done());
 }
 
