@@ -91,7 +91,7 @@ class BudgetLookupTest : public Company {
     if (showInactive) s.check("?SHOWINACTIVE", true);
     s.call([&](ui::Window& w) { got = cells(w, col); }).press("?CANCEL");
     ui::HeadlessDriver d(s);
-    BROWSEJCCOST();
+    tlytest::fromMenu(BROWSEJCCOST);
     EXPECT_TRUE(d.ok()) << d.report();
     return got;
   }
@@ -181,7 +181,7 @@ TEST_F(BudgetLookupTest, InactiveLinesAreGreenAndEvenRowsShaded) {
       })
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  BROWSEJCCOST();
+  tlytest::fromMenu(BROWSEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -210,7 +210,7 @@ TEST_F(BudgetLookupTest, ChangeOrderRowsFollowTheirLineWhenKeptApart) {
     ui::Script s;
     s.window("BROWSEJCCOST$WINDOW").call(capture).press("?CANCEL");
     ui::HeadlessDriver d(s);
-    BROWSEJCCOST();
+    tlytest::fromMenu(BROWSEJCCOST);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(codes, (std::vector<std::string>{"0300S", "   001", "   002"}));
@@ -222,7 +222,7 @@ TEST_F(BudgetLookupTest, ChangeOrderRowsFollowTheirLineWhenKeptApart) {
     ui::Script s;
     s.window("BROWSEJCCOST$WINDOW").call(capture).press("?CANCEL");
     ui::HeadlessDriver d(s);
-    BROWSEJCCOST();
+    tlytest::fromMenu(BROWSEJCCOST);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(codes, std::vector<std::string>{"0300S"});
@@ -256,7 +256,7 @@ TEST_F(BudgetLookupTest, SelectHandsBackTheLineAndTheDetailAndCancelGivesTheBuff
     s.window("BROWSEJCCOST$WINDOW").call([](ui::Window& w) { EXPECT_EQ(w.control("?CODELIST")->selected, 3); });
     c.act(s);
     ui::HeadlessDriver d(s);
-    BROWSEJCCOST();
+    tlytest::fromMenu(BROWSEJCCOST);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(GLOBALRESPONSE, c.response);
     EXPECT_EQ(JCC.EntryMask.clip(), c.mask);
@@ -282,7 +282,7 @@ TEST_F(BudgetLookupTest, TypingLocatesByCodeOrByDescriptionInAnyCase) {
       .call(row)
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  BROWSEJCCOST();
+  tlytest::fromMenu(BROWSEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   // sorted by description: Crane, Framing sub, General, Material, Old labor, Site burden, Site labor
   EXPECT_EQ(at, (std::vector<int>{4, 4, 2, 1}));
@@ -305,7 +305,7 @@ TEST_F(BudgetLookupTest, HeaderClicksSortAndKeepTheHighlightAndChangeOrderRowsBe
   for (int i = 0; i < 3; ++i) s.header("?CODELIST", 1).call(look);
   s.press("?CANCEL");
   ui::HeadlessDriver d(s);
-  BROWSEJCCOST();
+  tlytest::fromMenu(BROWSEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(headers, (std::vector<std::string>{"Cost Code[+]", "Cost Code[-]", "Cost Code[+]", "Cost Code[-]"}));
   const std::vector<std::string> descending{"0600L", "0500G", "0400E", "0300S", "   001", "   002", "0200M", "0100L", "0100B"};
@@ -329,7 +329,7 @@ TEST_F(BudgetLookupTest, PresetLineIsHighlightedAndSearchMovesToTheFoundLine) {
       .call([&](ui::Window& w) { found = w.control("?CODELIST")->selected; })
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  BROWSEJCCOST();
+  tlytest::fromMenu(BROWSEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(first, 6);
   EXPECT_EQ(found, 5);
@@ -371,7 +371,7 @@ TEST_F(BudgetLookupTest, AccessIsCheckedOnTheSignedOnUser) {
       s.answer(ui::Button::Ok, "User Ann Admin is not allowed to add");
     s.press("?CANCEL");
     ui::HeadlessDriver d(s);
-    BROWSEJCCOST();
+    tlytest::fromMenu(BROWSEJCCOST);
     EXPECT_TRUE(d.ok()) << d.report() << c.level << c.options;
     if (!c.allowed) {
       EXPECT_EQ(d.messages().at(0).title, "Insufficient Access Level");
@@ -398,7 +398,7 @@ TEST_F(BudgetLookupTest, TheDepartmentQuestionAndItsAnswer) {
     if (c.answer) s.answer(c.answer, "automatically set the department digit(s)?");
     s.window("Changing a Cost Code Budget").press("?CANCEL").press("?CANCEL");
     ui::HeadlessDriver d(s);
-    BROWSEJCCOST();
+    tlytest::fromMenu(BROWSEJCCOST);
     EXPECT_TRUE(d.ok()) << d.report() << c.department;
     EXPECT_EQ(DepartmentSegment.get().clip(), c.segment) << c.department;
   }
@@ -437,7 +437,7 @@ TEST_F(BudgetLookupTest, ChangeThroughTheFormRebuildsTheListOnTheSavedLine) {
       })
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  BROWSEJCCOST();
+  tlytest::fromMenu(BROWSEJCCOST);
   EXPECT_TRUE(d.ok()) << d.report();
   for (const auto& m : d.messages()) ADD_FAILURE() << m.title << ": " << m.text;
   EXPECT_EQ(highlighted, 3);
@@ -462,7 +462,7 @@ TEST_F(BudgetLookupTest, SendToWritesTheShownRowsToTheDefaultFile) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = SelectRecord;
-  BROWSEJCCOST();
+  tlytest::fromMenu(BROWSEJCCOST);
   APPDATAFOLDER = "";
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(tlytest::slurp(dir.file("Zentrova/Cost Code List")),

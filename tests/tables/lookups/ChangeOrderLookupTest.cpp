@@ -72,10 +72,10 @@ TEST_F(ChangeOrders, SubOnlyKeepsSubcontractDetailsAndEveryChangeOrderRowThenBla
       .call([&](ui::Window& w) { second = shown(w, 1); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  LOOKUPCHANGEORDER();
+  tlytest::fromMenu(LOOKUPCHANGEORDER);
   EXPECT_EQ(ACCOUNTFIELD.clip(), "");
   JOBFIELD = "J100";
-  LOOKUPCHANGEORDER();
+  tlytest::fromMenu(LOOKUPCHANGEORDER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(note);
   EXPECT_EQ(first, (std::vector<std::string>{"001 - Extra walls", "     0100S - Framing sub", "002 - Canopy",
@@ -110,7 +110,7 @@ TEST_F(ChangeOrders, HighlightSelectAndClose) {
     s.window("Lookup Change Order").call([&](ui::Window& w) { at = w.control("?COLIST")->selected; });
     c.act(s);
     ui::HeadlessDriver d(s);
-    LOOKUPCHANGEORDER();
+    tlytest::fromMenu(LOOKUPCHANGEORDER);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(at, c.highlighted);
     EXPECT_EQ(TEST, c.test);
@@ -124,7 +124,7 @@ TEST_F(ChangeOrders, AJobWithoutChangeOrdersGivesAnEmptyList) {
   ui::Script s;
   s.window("Lookup Change Order").press("?SELECT").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  LOOKUPCHANGEORDER();
+  tlytest::fromMenu(LOOKUPCHANGEORDER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(TEST, 0u);
 }

@@ -87,7 +87,7 @@ TEST_F(CodeLinks, TaggingByButtonAndTagColumnAndTheQuestionForAnotherCostCode) {
       .call([&](ui::Window& w) { afterYes = listed(w); })
       .key(ui::Key::F10);
   ui::HeadlessDriver d(s);
-  BROWSEJCDLINK();
+  tlytest::fromMenu(BROWSEJCDLINK);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(title, "Cost Code 0100 Associations");
   EXPECT_EQ(stripes, (std::vector<std::int64_t>{0xFFFFFF, 0xE0FFE0, -1})) << "tag column, other columns of rows 1 and 2";
@@ -104,7 +104,7 @@ TEST_F(CodeLinks, ClosingUntouchedKeepsTheLinks) {
   s.window("Cost Code 0100 Associations").press("?CLOSE");
   ui::HeadlessDriver d(s);
   const auto before = links();
-  BROWSEJCDLINK();
+  tlytest::fromMenu(BROWSEJCDLINK);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(links(), before);
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
@@ -138,7 +138,7 @@ TEST_F(CodeLinks, ShowModesAndTheTagAllUntagAllReverseButtons) {
     s.press(step.button).call([&](ui::Window& w) { got.emplace_back(w.control("?SHOWTAGS")->text, listed(w)); });
   s.press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCDLINK();
+  tlytest::fromMenu(BROWSEJCDLINK);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(firstText, "Show All");
   EXPECT_EQ(firstTip, "Show All");
@@ -179,7 +179,7 @@ TEST_F(CodeLinks, TheFormAddsWithTheCostCodeAndItsMarkupEntriesConvert) {
       .call([](ui::Window& w) { EXPECT_EQ(listed(w), (Rows{"ACC*", "BRK*", "CON", "ELE*"})); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCDLINK();
+  tlytest::fromMenu(BROWSEJCDLINK);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(typeSeen, "Claimex");
   EXPECT_EQ(costCodeSeen, "0100");
@@ -208,7 +208,7 @@ TEST_F(CodeLinks, AChangeThatDropsTheCostCodeLeavesTheTagSetAndADeleteToo) {
       .call([](ui::Window& w) { EXPECT_EQ(listed(w), (Rows{"ACC", "CON"})); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCDLINK();
+  tlytest::fromMenu(BROWSEJCDLINK);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(links(), (std::map<std::string, std::string>{{"ACC", ""}, {"CON", ""}, {"DRY", "0200"}}));
 }
@@ -255,7 +255,7 @@ TEST_F(CodeLinks, EquivalencyButtonsAttachDetachAndCreateMatchingCodes) {
       .answer(ui::Button::Ok, "Process Complete")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  EDITEQUIVALENCYTABLE();
+  tlytest::fromMenu(EDITEQUIVALENCYTABLE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(before, (std::vector<std::string>{"ACC", "BRK"}));
   EXPECT_EQ(attached, (std::vector<std::string>{"ACC", "BRK", "CON"}));

@@ -78,7 +78,7 @@ TEST_F(CodeType, PresetOpensOnItsCodeTypeAndGroupAndOkReturnsItAgain) {
     ui::Script s;
     s.window("Cost Code and Type").call(look(seen)).press("?OK");
     ui::HeadlessDriver d(s);
-    CODETYPELOOKUP();
+    tlytest::fromMenu(CODETYPELOOKUP);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(seen.row, c.row) << c.preset;
     EXPECT_EQ(seen.type, c.type) << c.preset;
@@ -102,7 +102,7 @@ TEST_F(CodeType, ChoosingCodeTypeAndGroup) {
     ui::Script s;
     s.window("Cost Code and Type").choose("?LIST:2", 2).radio(c.radio).type("?GROUPCODE", c.group).press("?OK");
     ui::HeadlessDriver d(s);
-    CODETYPELOOKUP();
+    tlytest::fromMenu(CODETYPELOOKUP);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(std::string(CODETYPEGROUPFIELD.view()), std::string(rt::FString<14>(c.want).view()));
   }
@@ -119,7 +119,7 @@ TEST_F(CodeType, MissingTypeIsRefusedAndCancelKeepsTheCallersText) {
       .radio("?COSTTYPE:M")
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  CODETYPELOOKUP();
+  tlytest::fromMenu(CODETYPELOOKUP);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages().at(0).title, "Missing Cost Type");
   EXPECT_EQ(CODETYPEGROUPFIELD.clip(), "3000X");
@@ -131,7 +131,7 @@ TEST_F(CodeType, AnEmptyDictionaryMakesOkDoNothing) {
   ui::Script s;
   s.window("Cost Code and Type").press("?OK").press("?CANCEL");
   ui::HeadlessDriver d(s);
-  CODETYPELOOKUP();
+  tlytest::fromMenu(CODETYPELOOKUP);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(CODETYPEGROUPFIELD.clip(), "");
 }

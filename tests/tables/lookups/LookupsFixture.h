@@ -17,6 +17,7 @@
 #include "frame/TempDir.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
+#include "support/MenuState.h"
 #include "rt/Paths.h"
 
 namespace lookups_test {

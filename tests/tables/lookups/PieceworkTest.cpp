@@ -84,7 +84,7 @@ TEST_F(Piecework, TheLinesRowsByEmployeeWithNamesAndUnit) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCPIECE();
+  tlytest::fromMenu(BROWSEJCPIECE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(ids, (std::vector<std::string>{"12", "30", "99"}));
   EXPECT_EQ(names, (std::vector<std::string>{"Ann Carpenter", "Bo Framer", ""}));
@@ -103,9 +103,9 @@ TEST_F(Piecework, ALineWithoutRatesHasSendToDisabledAndNoLineSaysSo) {
       .press("?CLOSE")
       .answer(ui::Button::Ok, "Open it from that form.");
   ui::HeadlessDriver d(s);
-  BROWSEJCPIECE();
+  tlytest::fromMenu(BROWSEJCPIECE);
   db::CLEAR(JCCOST);
-  BROWSEJCPIECE();
+  tlytest::fromMenu(BROWSEJCPIECE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_FALSE(sendTo);
 }
@@ -131,7 +131,7 @@ TEST_F(Piecework, AddingThroughTheLookupAndWhatOkRefuses) {
       .press("?CANCEL")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCPIECE();
+  tlytest::fromMenu(BROWSEJCPIECE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(stored("J1        0100      L"), (std::vector<std::string>{"12", "30", "99"}));
 }
@@ -150,7 +150,7 @@ TEST_F(Piecework, ANewRateIsSavedForTheLineInTheBuffer) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 2); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCPIECE();
+  tlytest::fromMenu(BROWSEJCPIECE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(stored("J1        0200      L"), (std::vector<std::string>{"12", "30"}));
   const auto r = db::readColumns(JCPW_KEYRECORDID, {"JobID", "Rate"},
@@ -173,7 +173,7 @@ TEST_F(Piecework, SendToHandsTheRatesOverUnderTheLinesHeader) {
       .press("?OK")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCPIECE();
+  tlytest::fromMenu(BROWSEJCPIECE);
   APPDATAFOLDER = "";
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(tlytest::slurp(dir.file("Zentrova/Employee List")), "Emp ID,Name,Rate,Unit\r\n12,Ann Carpenter,1.75,SQFT\r\n30,Bo Framer,2.50,SQFT\r\n99,,3.00,SQFT\r\n");

@@ -51,7 +51,7 @@ class Search : public Company {
     ui::Script s;
     s.window(title).call([&](ui::Window& w) { got = column(w, 1); }).press("?CANCEL");
     ui::HeadlessDriver d(s);
-    SearchJob();
+    tlytest::fromMenu(SearchJob);
     EXPECT_TRUE(d.ok()) << d.report();
     return got;
   }
@@ -128,7 +128,7 @@ TEST_F(Search, SearchFindsTextInIdNameAndAddressInAnyCase) {
       .call([&](ui::Window& w) { blank = column(w, 1); })
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  SearchJob();
+  tlytest::fromMenu(SearchJob);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(address[0], "12 Main St, Dover, DE 19901");
   EXPECT_EQ(wood, (std::vector<std::string>{"100", "300"}));  // the name, the street
@@ -143,7 +143,7 @@ TEST_F(Search, CodeModeFindsADescriptionInCapitals) {
   ui::Script s;
   s.window("Search the Cost Code File").type("?SEARCHTEXT", "wood").press("?OK");
   ui::HeadlessDriver d(s);
-  SearchJob();
+  tlytest::fromMenu(SearchJob);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(SearchJobResult.get().clip(), "0100");
 }
@@ -167,7 +167,7 @@ TEST_F(Search, OkDoubleClickAndTabChooseTheHighlightedRow) {
     s.window("Search the Job File");
     c.act(s);
     ui::HeadlessDriver d(s);
-    SearchJob();
+    tlytest::fromMenu(SearchJob);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(SearchJobResult.get().clip(), c.want);
   }

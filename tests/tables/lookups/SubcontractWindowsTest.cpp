@@ -97,7 +97,7 @@ class Subcontract : public Company {
     if (!answer.empty()) s.answer(ui::Button::Ok, answer);
     s.press("?CLOSE");
     ui::HeadlessDriver d(s);
-    EDITSUBCONTRACTINFO();
+    tlytest::fromMenu(EDITSUBCONTRACTINFO);
     EXPECT_TRUE(d.ok()) << d.report();
   }
 };
@@ -166,9 +166,9 @@ TEST_F(Subcontract, WithoutTheCallersRecordEachWindowSaysSoAndWritesNothing) {
   ui::Script s;
   s.answer(ui::Button::Ok, "the contract terms of the budget line").answer(ui::Button::Ok, "change-order detail");
   ui::HeadlessDriver d(s);
-  EDITSUBCONTRACTINFO();
+  tlytest::fromMenu(EDITSUBCONTRACTINFO);
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EDITSUBCHANGE();
+  tlytest::fromMenu(EDITSUBCHANGE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(storedDescription(), "Framing sub");
 }
@@ -211,7 +211,7 @@ TEST_F(SubChange, TheVendorLineIsTheBudgetLinesVendor) {
         })
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    EDITSUBCHANGE();
+    tlytest::fromMenu(EDITSUBCHANGE);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(std::string(rt::clipView(jobCode)), "J100 - " + std::string(c.mask));
     EXPECT_EQ(std::string(rt::clipView(vendor)), c.vendor);
@@ -230,7 +230,7 @@ TEST_F(SubChange, ACalendarDateAndTypedTermsReachTheBufferAndNothingIsWritten) {
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   JCCOD.ResponseDate = rt::dateFromParts(2026, 2, 1);
-  EDITSUBCHANGE();
+  tlytest::fromMenu(EDITSUBCHANGE);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(JCCOD.ResponseDate, rt::dateFromParts(2026, 2, 14));
   EXPECT_EQ(JCCOD.PaymentDescription.clip(), "Net 30");

@@ -77,7 +77,7 @@ TEST_F(LookupsQt, BudgetLookupWithChangeOrderRowsChoosesADetail) {
        }},
   });
   GLOBALREQUEST = SelectRecord;
-  BROWSEJCCOST();
+  tlytest::fromMenu(BROWSEJCCOST);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   EXPECT_EQ(JCC.EntryMask.clip(), "0300S");
@@ -111,7 +111,7 @@ TEST_F(LookupsQt, JobSearchShowsTheColumnsItSetsWhileOpen) {
          return click(*w, "?OK");
        }},
   });
-  SearchJob();
+  tlytest::fromMenu(SearchJob);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(tlyjc::SearchJobResult.get().clip(), "200");
 }
@@ -167,7 +167,7 @@ TEST_F(LookupsQt, EquivalencyTableListsCodesAndTheirLinks) {
          return click(*w, "?CLOSE");
        }},
   });
-  EDITEQUIVALENCYTABLE();
+  tlytest::fromMenu(EDITEQUIVALENCYTABLE);
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
@@ -211,7 +211,7 @@ TEST_F(LookupsQt, CodeLinkBrowseTagsByAClickInTheTagColumn) {
          return click(*w, "?CLOSE");
        }},
   });
-  BROWSEJCDLINK();
+  tlytest::fromMenu(BROWSEJCDLINK);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   const auto r = db::readColumns(JCDL_KEYTYPEEXTERNAL, {"ExternalCode", "CostCode"}, {});
   ASSERT_EQ(r.size(), 3u);
