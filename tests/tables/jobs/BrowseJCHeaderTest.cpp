@@ -60,7 +60,7 @@ TEST_F(JobBrowse, WithoutSettingEveryJobShowsInIdOrderAndCloseSavesTheChecks) {
   ui::Script s;
   s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).check("?SHOWCLOSED", false).press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(seen, (Ids{"J100", "J200", "J300", "J400", "J500"}));
   EXPECT_EQ(ReadJobsShowSetting(), "110");
@@ -85,7 +85,7 @@ TEST_F(JobBrowse, SettingChoosesTheJobsAndColoursMarkStatus) {
     ui::Script s;
     s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJCHEADER();
+    tlytest::fromMenu(BROWSEJCHEADER);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(seen, c.shown) << c.digits;
   }
@@ -101,7 +101,7 @@ TEST_F(JobBrowse, SettingChoosesTheJobsAndColoursMarkStatus) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_EQ(closed.fg, 0x0000FF);
   EXPECT_EQ(closed.selFg, 0xC8C8FF);
   EXPECT_EQ(inactive.fg, 0x008000);
@@ -116,7 +116,7 @@ TEST_F(JobBrowse, CustomerLimitKeepsThatCustomersJobsOrFallsBackToAll) {
     ui::Script s;
     s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).expect("?CUSTOMERLIMIT", "Jobs for Customer 7 Only").press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJCHEADER();
+    tlytest::fromMenu(BROWSEJCHEADER);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(seen, (Ids{"J200", "J300"}));  // J200 through its second customer
   }
@@ -125,7 +125,7 @@ TEST_F(JobBrowse, CustomerLimitKeepsThatCustomersJobsOrFallsBackToAll) {
     ui::Script s;
     s.window("Job Setup").call([&](ui::Window& w) { seen = ids(w); }).expect("?CUSTOMERLIMIT", "Jobs for Customer 99 Only").press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJCHEADER();
+    tlytest::fromMenu(BROWSEJCHEADER);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(TEST, 0u);
     EXPECT_EQ(seen.size(), 5u);
@@ -171,7 +171,7 @@ TEST_F(JobBrowse, AManagerSeesOnlyJobsNamingHisWholeIdWhatEverItsLength) {
         })
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJCHEADER();
+    tlytest::fromMenu(BROWSEJCHEADER);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(seen, c.shown) << c.filter;
     EXPECT_EQ(enabled, c.enabled) << c.filter;
@@ -199,7 +199,7 @@ TEST_F(JobBrowse, UnreadableUserRowRefusesChangesAndFiltersNothing) {
       .answer(1, "Your user access level is insufficient to make changes to Jobs.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[1].title, "Access Denied");
   EXPECT_TRUE(jobExists("J100"));
@@ -221,7 +221,7 @@ TEST_F(JobBrowse, TaggingMovesDownAndMarkTaggedInactiveLeavesClosedJobs) {
       .answer(1, "Tagged jobs have been successfully marked inactive.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(jobExists("J300"));
   EXPECT_EQ(JCH.Active, 0);
@@ -238,7 +238,7 @@ TEST_F(JobBrowse, AbandonedBlankRowGoesUnlessAFormIsStillAddingIt) {
     ui::Script s;
     s.window("Job Setup").press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJCHEADER();
+    tlytest::fromMenu(BROWSEJCHEADER);
   }
   EXPECT_EQ(db::RECORDS(JCHEADER), 5);
   // Another station's form that said so a moment ago keeps its row; so does
@@ -251,7 +251,7 @@ TEST_F(JobBrowse, AbandonedBlankRowGoesUnlessAFormIsStillAddingIt) {
     ui::Script s;
     s.window("Job Setup").press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJCHEADER();
+    tlytest::fromMenu(BROWSEJCHEADER);
   }
   EXPECT_EQ(db::RECORDS(JCHEADER), 6);
 }
@@ -270,7 +270,7 @@ TEST_F(JobBrowse, TheListLayoutIsKeptPerUserAndResetRestoresTheDesign) {
         })
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJCHEADER();
+    tlytest::fromMenu(BROWSEJCHEADER);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   ASSERT_NE(designed, changed);
@@ -282,7 +282,7 @@ TEST_F(JobBrowse, TheListLayoutIsKeptPerUserAndResetRestoresTheDesign) {
       .call([&](ui::Window& w) { EXPECT_EQ(w.listFormat(w.feq("?BROWSE:1")), designed); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   PRESERVEWINDOWLOCATIONS = 0;
 }

@@ -198,7 +198,7 @@ TEST_F(JobDeletion, ActivityInAnyOfTheSixTablesBlocks) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(jobExists("J100"));
   EXPECT_FALSE(jobExists("J200"));
@@ -225,7 +225,7 @@ TEST_F(JobDeletion, DeleteTaggedDeletesWhatItMayAndKeepsBlockedJobsTagged) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_FALSE(jobExists("J100"));
   EXPECT_FALSE(jobExists("J200"));
@@ -250,7 +250,7 @@ TEST_F(JobDeletion, DeleteTaggedWithEveryJobBlockedSaysSo) {
       .answer(1, "No jobs were successfully deleted.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(jobExists("J100"));
 }

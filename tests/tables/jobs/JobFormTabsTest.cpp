@@ -46,7 +46,7 @@ class JobTabs : public jobtest::JobsCompany {
     ui::HeadlessDriver d(s);
     ASSERT_TRUE(jobExists("J100"));
     GLOBALREQUEST = ChangeRecord;
-    UPDATEJCHEADER();
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
     EXPECT_TRUE(d.ok()) << d.report();
   }
   static void line(const char* code, const char* type, double toDate = 0, double unitsToDate = 0) {
@@ -626,7 +626,7 @@ TEST_F(JobTabs, HistoryKeyRecallsTheLastSavedJobInItsFieldsOnly) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s2);
   GLOBALREQUEST = ChangeRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -740,7 +740,7 @@ TEST_F(JobTabs, OpenMaxOpensTheFormAtTheSharedHeightAndTheControlsFollow) {
     ui::HeadlessDriver d(s);
     d.setDesktop({0, 0, 2000, c.desktopHeight});
     GLOBALREQUEST = ChangeRecord;
-    UPDATEJCHEADER();
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
     EXPECT_TRUE(d.ok()) << d.report();
     CurrentSettings = std::get<3>(keep);
   }

@@ -15,6 +15,7 @@
 #include "frame/MessageBox.h"
 #include "frame/TempDir.h"
 #include "rt/Errors.h"
+#include "support/MenuState.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "ui/Window.h"

@@ -64,7 +64,7 @@ TEST_F(JobForm, AddingTakesTheNextIdAndCancelGivesItBackWithTheRow) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   EXPECT_EQ(db::RECORDS(JCHEADER), 0);
@@ -81,7 +81,7 @@ TEST_F(JobForm, OkRefusesAMissingNameAndSavesAfterwards) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   ASSERT_TRUE(jobExists("J099"));
@@ -100,7 +100,7 @@ TEST_F(JobForm, TwoNewJobsAtOnceBothGetARow) {
   s.window("Adding a Job  (New)").type("?JCH:JOBNAME", "Pier").press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(jobExists("J099"));
   EXPECT_EQ(db::RECORDS(JCHEADER), 2);
@@ -115,7 +115,7 @@ TEST_F(JobForm, AUserWithoutTheRightIsRefusedButMayView) {
     s.answer(1, "Your user access level is insufficient to make changes to Jobs.");
     ui::HeadlessDriver d(s);
     GLOBALREQUEST = static_cast<std::uint8_t>(request);
-    UPDATEJCHEADER();
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
     EXPECT_TRUE(d.ok()) << request << d.report();
   }
   EXPECT_TRUE(jobExists("J001"));
@@ -123,7 +123,7 @@ TEST_F(JobForm, AUserWithoutTheRightIsRefusedButMayView) {
   s.window("Viewing a Job").expect("?JCH:JOBNAME", "Road").press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ViewRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -141,7 +141,7 @@ TEST_F(JobForm, ChangeModeHidesTabsWithoutRightAndFillsTheCreationDate) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(jobExists("J001"));
   EXPECT_EQ(JCH.CreationDate, rt::TODAY());
@@ -166,7 +166,7 @@ TEST_F(JobForm, LeavingTheGeneralTabNeedsAWholeIdAndReportsATakenOne) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("JCHEADER", "JobID='J600'"), 0);
   EXPECT_EQ(count("JCHEADER", "1=1"), 1);
@@ -192,7 +192,7 @@ TEST_F(JobForm, TheIdPurchaseOptionsAreKeptUnderIsRefused) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   JOBIDLEN = idLength;
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("JCHEADER", "JobID LIKE 'options'"), 0);
@@ -219,7 +219,7 @@ TEST_F(JobForm, CancelOfANewJobRemovesWhatWasFiledUnderIt) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("JCCOST", "1=1"), 0);
   EXPECT_EQ(count("NOTES", "1=1"), 0);
@@ -252,7 +252,7 @@ TEST_F(JobForm, OkChecksRunInOrderAndNothingIsWrittenUntilTheyPass) {
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
-  UPDATEJCHEADER();
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("JCHEADER", "JobName='Road'"), 1);
 }

@@ -59,7 +59,7 @@ class JobFormQt : public jobtest::JobsCompany {
   static void change() {
     ASSERT_TRUE(jobExists("J100"));
     GLOBALREQUEST = ChangeRecord;
-    UPDATEJCHEADER();
+    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
   }
   // Shows tab `n` of the form's sheet as a click on its header would.
   static bool showTab(ui::Window& w, int n) {

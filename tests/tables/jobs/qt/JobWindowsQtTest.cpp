@@ -86,7 +86,7 @@ TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
                      return w && click(*w, "?CLOSE");
                    }});
   Robot robot(steps);
-  BROWSEJCHEADER();
+  tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
