@@ -353,7 +353,7 @@ TEST_F(Duplication, WindowChoicesKeptAndNoItems) {
         .answer(2, "Cost Code: 0100L")  // Yes to All
         .answer(1, "The selected items have been duplicated.");
     ui::HeadlessDriver d(s);
-    DUPLICATEJOB();
+    tlytest::fromMenu(DUPLICATEJOB);
     ASSERT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(count("JCCOST", "JobID='NEW'"), 2);
     const auto sources = kits::EASYAUTOENTRYCLASS::Entries("DuplicateJob", "?SOURCEJOB");  // offered next time
@@ -371,7 +371,7 @@ TEST_F(Duplication, WindowChoicesKeptAndNoItems) {
         })
         .press("?CANCEL");
     ui::HeadlessDriver d(s);
-    DUPLICATEJOB();
+    tlytest::fromMenu(DUPLICATEJOB);
     ASSERT_TRUE(d.ok()) << d.report();
   }
 }

@@ -160,7 +160,7 @@ TEST_F(EstimateImport, PreviewAndImportNewLinesWithLog) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREVIEWLIST")->source->rowCount(), 0); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   ASSERT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(line("0100L"));
   EXPECT_EQ(JCC.CurrentBudget.value(), rt::Decimal::fromDouble(1334.5, 2));  // merged
@@ -186,7 +186,7 @@ TEST_F(EstimateImport, HelpButtonAndF1NameTheImportTopic) {
       .key(ui::Key::F1, "?SOURCELIST").answer(1, missing)
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
 }
@@ -286,7 +286,7 @@ TEST_F(EstimateImport, RemovalQuestionCutWithCountAndNoKeepsAll) {
         .answer(1, "successfully imported")
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    IMPORTFROMESTIMATING();
+    tlytest::fromMenu(IMPORTFROMESTIMATING);
     ASSERT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(count("JCCOST", "JobID='1001' AND CostType='M'"), answer == 2 ? 40 : 0);
   }
@@ -316,7 +316,7 @@ TEST_F(EstimateImport, DictionaryQuestionYesAndNo) {
         .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREVIEWLIST")->source->rowCount(), 4); })
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    IMPORTFROMESTIMATING();
+    tlytest::fromMenu(IMPORTFROMESTIMATING);
     ASSERT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(count("JCCODE", "CostCode IN ('0500','0600')"), 2);
     EXPECT_EQ(count("JCCODE", "CostCode='0500' AND Description='New code' AND LaborControl='5000-00-000'"), 1);
@@ -332,7 +332,7 @@ TEST_F(EstimateImport, DictionaryQuestionYesAndNo) {
         .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREVIEWLIST")->source->rowCount(), 1); })
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    IMPORTFROMESTIMATING();
+    tlytest::fromMenu(IMPORTFROMESTIMATING);
     ASSERT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(count("JCCODE", "CostCode='0700'"), 0);
   }
@@ -344,7 +344,7 @@ TEST_F(EstimateImport, RuleOneAddsWithoutAsking) {
   ui::Script s;
   s.window("Import a Job Budget").press("?PREVIEW").press("?IMPORT").answer(1, "successfully imported").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   ASSERT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("JCCODE", "CostCode='0800'"), 1);
   EXPECT_EQ(count("JCCODE", "CostCode='xy'"), 0);
@@ -365,7 +365,7 @@ TEST_F(EstimateImport, CancelInTheErrorListEmptiesThePreview) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   ASSERT_TRUE(d.ok()) << d.report();
 }
 
@@ -380,7 +380,7 @@ TEST_F(EstimateImport, MissingFileAskedThenChosen) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREVIEWLIST")->source->rowCount(), 1); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   ASSERT_TRUE(d.ok()) << d.report();
   db::CLEAR(JCLIMITS);
   JCL.LimitID = id;
@@ -410,7 +410,7 @@ TEST_F(EstimateImport, AFailedWriteMidwayLeavesNothingAndKeepsThePreview) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   ASSERT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(line("0100L"));
   EXPECT_EQ(JCC.CurrentBudget.value(), rt::Decimal(150));
@@ -444,7 +444,7 @@ TEST(EstimateImportNoJob, SaysSoAndWritesNothing) {
   ui::Script s;
   s.answer(1, "There is no job to import a budget into.");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 

@@ -115,7 +115,7 @@ TEST_F(ImportSources, NewSourceBuiltItemByItem) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEBUDGETIMPORT();
+  tlytest::fromMenu(UPDATEBUDGETIMPORT);
   ASSERT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetchByName("Bid Desk"));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "C10T01N00D40");
@@ -139,7 +139,7 @@ TEST_F(ImportSources, HelpRememberedEntriesHistoryAndRightClickMenus) {
         .press("?OK");
     ui::HeadlessDriver d(s);
     GLOBALREQUEST = InsertRecord;
-    UPDATEBUDGETIMPORT();
+    tlytest::fromMenu(UPDATEBUDGETIMPORT);
     ASSERT_TRUE(d.ok()) << d.report();
   }
   ui::Script s;
@@ -163,7 +163,7 @@ TEST_F(ImportSources, HelpRememberedEntriesHistoryAndRightClickMenus) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEBUDGETIMPORT();
+  tlytest::fromMenu(UPDATEBUDGETIMPORT);
   HELPNAME = oldHelp;
   ASSERT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetchByName("Second Desk"));
@@ -188,7 +188,7 @@ TEST_F(ImportSources, ReservedNameRefusedOnAddOnly) {
       .type("?JCL:REPORTTITLE", "estivo").press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
-  UPDATEBUDGETIMPORT();
+  tlytest::fromMenu(UPDATEBUDGETIMPORT);
   ASSERT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(fetchByName("estivo"));
 }
@@ -208,7 +208,7 @@ TEST_F(ImportSources, ReservedSourceKeepsNameFormatAndItems) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
-  UPDATEBUDGETIMPORT();
+  tlytest::fromCaller(UPDATEBUDGETIMPORT, {&JCLIMITS});
   ASSERT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(id));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Estivo");
@@ -234,7 +234,7 @@ TEST_F(ImportSources, MovesDeleteAndCancelledChange) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
-  UPDATEBUDGETIMPORT();
+  tlytest::fromCaller(UPDATEBUDGETIMPORT, {&JCLIMITS});
   ASSERT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(id));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "T01B12D40C10");
@@ -253,7 +253,7 @@ TEST_F(ImportSources, FormatSwitchKeepsLengthsAndColumns) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
-  UPDATEBUDGETIMPORT();
+  tlytest::fromCaller(UPDATEBUDGETIMPORT, {&JCLIMITS});
   ASSERT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(id));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "G10T01");
@@ -269,7 +269,7 @@ TEST_F(ImportSources, ItemWindowOffersPhaseNamesForSetOne) {
   ui::Script s;
   s.window("Changing an Import Item").choose("?CONTENTS", 7).press("?OK");
   ui::HeadlessDriver d(s);
-  UPDATEIMPORTITEM();
+  tlytest::fromMenu(UPDATEIMPORTITEM);
   ASSERT_TRUE(d.ok()) << d.report();
   auto lock = ImportLayoutQueue.lock();
   ASSERT_EQ(ImportLayoutQueue.records(), 1u);

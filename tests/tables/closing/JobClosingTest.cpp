@@ -164,7 +164,7 @@ TEST_F(JobClosing, BrowseRestoresTagsTogglesAndWritesThemBack) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  CLOSEJOBBROWSE();
+  tlytest::fromMenu(CLOSEJOBBROWSE);
   ASSERT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("JCHEADER", "TagForClose=1"), 2);
   EXPECT_EQ(count("JCHEADER", "TagForClose=1 AND JobID IN ('J2','J3')"), 2);
@@ -198,7 +198,7 @@ TEST_F(JobClosing, ModeSwitchAsksOnlyWithTagsAndBulkTags) {
       .press("?TEST").answer(1, "No jobs have been tagged for closing.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  CLOSEJOBBROWSE();
+  tlytest::fromMenu(CLOSEJOBBROWSE);
   ASSERT_TRUE(d.ok()) << d.report();
 }
 
@@ -542,7 +542,7 @@ TEST_F(JobClosing, HelpTopicsRememberedLocatorAndResize) {
       .press("?CLOSE")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  CLOSEJOBBROWSE();
+  tlytest::fromMenu(CLOSEJOBBROWSE);
   HELPNAME = oldHelp;
   ASSERT_TRUE(d.ok()) << d.report();
   const auto kept = kits::EASYAUTOENTRYCLASS::Entries("CloseJobBrowse", "?JOBLOCATOR");

@@ -109,7 +109,7 @@ TEST_F(ClosingQt, TagAndSwitchMode) {
          return click(*w, "?CLOSE");
        }},
   });
-  CLOSEJOBBROWSE();
+  tlytest::fromMenu(CLOSEJOBBROWSE);
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
@@ -171,7 +171,7 @@ TEST_F(ClosingQtServer, FlaggedJobsComeBackAsTagsAndTagsGoBackAsFlags) {
          return click(*w, "?CLOSE");
        }},
   });
-  CLOSEJOBBROWSE();
+  tlytest::fromMenu(CLOSEJOBBROWSE);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   auto other = db::openConnection(schema_->location());
   ASSERT_TRUE(other);

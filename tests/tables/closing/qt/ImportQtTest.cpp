@@ -76,7 +76,7 @@ TEST_F(ImportQt, PreviewThenImport) {
          return w && click(*w, "?CLOSE");
        }},
   });
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   Relate_JCCOST.Open();
   db::CLEAR(JCCOST);
