@@ -10,6 +10,7 @@
 #include "db/Company.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
+#include "support/MenuState.h"
 #include "report/Report.h"
 #include "schedule/ChartPrinter.h"
 

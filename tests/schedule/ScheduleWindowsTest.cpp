@@ -71,7 +71,7 @@ TEST_F(ScheduleWindows, OpensComputedAndFollowsTheDates) {
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   CpqRow q;
@@ -84,7 +84,7 @@ TEST_F(ScheduleWindows, ConstructionStartIsSavedOnlyWhenChanged) {
   ui::Script s;
   s.window("P81$UPDATECRITICALPATH").type("?JCH:BEGINCONSTDATE", "03/05/26").expect("?STARTDAY", "-3").close();
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   loadJob("J100");
   EXPECT_EQ(JCH.BeginConstDate, rt::dateFromParts(2026, 3, 5));
@@ -100,7 +100,7 @@ TEST_F(ScheduleWindows, ViewOnlyNeverOpensTheForm) {
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ViewRecord;
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -114,7 +114,7 @@ TEST_F(ScheduleWindows, ClosingDuringTheComputationStopsIt) {
       .type("?STARTDAY", "3")  // stopped: no new computation, no message
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -125,7 +125,7 @@ TEST_F(ScheduleWindows, ACycleIsNamedAndLeftUntimed) {
       .answer(ui::Button::Ok, "Footings -> B Walls -> C Roof -> A Footings")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   CpqRow q;
   ASSERT_TRUE(FindCpqRow(b_, q));
@@ -140,7 +140,7 @@ TEST_F(ScheduleWindows, MovesReorderTheListAndCloseSavesTheOrder) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST2")->source->cell(1, 1), "C"); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(activity(c_).Sort, 1u);
   EXPECT_EQ(activity(a_).Sort, 2u);
@@ -166,7 +166,7 @@ TEST_F(ScheduleWindows, AddingAnActivityChecksAndSaves) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST2")->source->rowCount(), 4); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   const auto rowsNow = JobActivitiesByWorkingOrder("J100");
   ASSERT_EQ(rowsNow.size(), 4u);
@@ -198,7 +198,7 @@ TEST_F(ScheduleWindows, ChangingDurationsStoresTheAdjustment) {
         .press("?OK")
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
-    UPDATECRITICALPATH();
+    tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(SignedAdjustment(activity(e).DurationAdjustment), c.adjustment) << c.field;
     // Put it back for the next case.
@@ -229,7 +229,7 @@ TEST_F(ScheduleWindows, APrerequisiteThatWaitsForTheActivityIsRefused) {
       .press("?CANCEL")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(ReadJobNetwork("J100").prerequisites.size(), 2u);
 }
@@ -243,7 +243,7 @@ TEST_F(ScheduleWindows, DeletingAnActivityTakesItsPrerequisiteRows) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?LIST2")->source->rowCount(), 2); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(ReadJobNetwork("J100").prerequisites.empty());  // both rows naming Walls
 }
@@ -267,7 +267,7 @@ TEST_F(ScheduleWindows, JobSelectionKeepsItsBoxesAndColours) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSECPSJOB();
+  tlytest::fromMenu(BROWSECPSJOB);
   EXPECT_TRUE(d.ok()) << d.report();
   std::ifstream f(ini.file("Tallyra.ini"));
   std::stringstream text;
@@ -284,7 +284,7 @@ TEST_F(ScheduleWindows, JobSelectionKeepsItsBoxesAndColours) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d2(again);
-  BROWSECPSJOB();
+  tlytest::fromMenu(BROWSECPSJOB);
   EXPECT_TRUE(d2.ok()) << d2.report();
 }
 
@@ -331,7 +331,7 @@ TEST_F(ScheduleWindows, ControlsFollowTheWindowsSizeAndTheKeys) {
       .press("?CANCEL")
       .key(ui::Key::F10);
   ui::HeadlessDriver d(s);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   std::tie(MAINWIDTH, MAXHEIGHT, STARTX, STARTY) = keep;
   EXPECT_TRUE(d.ok()) << d.report();
 }
@@ -360,7 +360,7 @@ TEST_F(ScheduleWindows, KeepsItsPlaceNavigatesAndHelps) {
       .answer(1, "html/JC_Critical_Path.htm#critical_path_setup")
       .press("?CLOSE");
   ui::HeadlessDriver d(first);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(ini.Fetch("UpdateCriticalPath", "Width", ""), "800");
   PRESERVEWINDOWLOCATIONS = 1;
@@ -375,7 +375,7 @@ TEST_F(ScheduleWindows, KeepsItsPlaceNavigatesAndHelps) {
       })
       .key(ui::Key::F10);
   ui::HeadlessDriver d2(again);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   PRESERVEWINDOWLOCATIONS = 0;
   CurrentSettings = oldSettings;
   HELPNAME = oldHelp;
@@ -410,7 +410,7 @@ TEST_F(ScheduleWindows, JobSelectionHeightHeaderSortAndF10) {
       .key(ui::Key::F10);
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = 0;
-  BROWSECPSJOB();
+  tlytest::fromMenu(BROWSECPSJOB);
   std::tie(OPENMAX, MAXHEIGHT, STARTX, STARTY) = keep;
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
@@ -436,7 +436,7 @@ TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
       .answer(1, "No help is available for the topic \"html/JC_Critical_Path.htm\".")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSECPSJOB();
+  tlytest::fromMenu(BROWSECPSJOB);
   EXPECT_TRUE(d.ok()) << d.report();
   ui::Script form;
   form.window("P81$UPDATECRITICALPATH")
@@ -454,7 +454,7 @@ TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
       .press("?CANCEL")
       .press("?CLOSE");
   ui::HeadlessDriver d2(form);
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   HELPNAME = oldHelp;
   std::filesystem::current_path(old);
   EXPECT_TRUE(d2.ok()) << d2.report();

@@ -145,7 +145,7 @@ TEST_F(ChartPdf, TheReportProcedurePreviewsThenMakesItsPdf) {
   s.file(pdf).answer("&No", "Do you wish to view the PDF file when it is created?");
   {
     ui::HeadlessDriver d(s);
-    PRINTNETWORKDIAGRAM();
+    tlytest::fromMenu(PRINTNETWORKDIAGRAM);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(preview->runs, 1);
@@ -169,7 +169,7 @@ TEST_F(ChartPdf, TheReportProcedurePreviewsThenMakesItsPdf) {
   none.answer(ui::Button::Ok, "Your Limits have excluded both records!");
   {
     ui::HeadlessDriver d(none);
-    PRINTNETWORKDIAGRAM();
+    tlytest::fromMenu(PRINTNETWORKDIAGRAM);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(preview->runs, 1);

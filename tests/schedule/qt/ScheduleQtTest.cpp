@@ -95,7 +95,7 @@ TEST_F(ScheduleQt, GridMoveAndScreenshot) {
   };
   ui::QtDriver driver;
   Robot robot(std::move(steps));
-  UPDATECRITICALPATH();
+  tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(robot.done()) << "the user could not: " << robot.stuck();
   EXPECT_EQ(activity(d).Sort, 1u);
 }
