@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "support/MenuState.h"
 #include "classlib/Constants.h"
 #include "classlib/Shared.h"
 #include "data/tables/AllTables.h"
@@ -49,7 +50,7 @@ class LookupHelpers : public ::testing::Test {
     db::CLEAR(APVENDOR);
     APV.VendorID = vendor;
     classlib::RequestGlobal() = classlib::SelectRecord;
-    BROWSEAPVENDOR();
+    tlytest::fromMenu(BROWSEAPVENDOR);
     EXPECT_TRUE(d.ok()) << d.report();
     return classlib::ResponseGlobal();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classlib/Constants.h"
+#include "support/MenuState.h"
 #include "classlib/Shared.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -56,11 +57,11 @@ TEST_F(Siblings, VendorLookupLeavesTheChosenRowAndAnswersOne) {
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEAPVENDOR();
+  tlytest::fromMenu(BROWSEAPVENDOR);
   EXPECT_EQ(classlib::ResponseGlobal(), 1);
   EXPECT_EQ(APV.VendorID, 20u);
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEAPVENDOR();
+  tlytest::fromMenu(BROWSEAPVENDOR);
   EXPECT_EQ(classlib::ResponseGlobal(), 2);
   EXPECT_TRUE(d.ok()) << d.report();
 }
@@ -128,7 +129,7 @@ TEST_F(SiblingLookups, LocatorMovesToTheFirstRowAtOrAfterTheTypedText) {
       .press("?SELECT");
   ui::HeadlessDriver d(s);
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSETAXCODES();
+  tlytest::fromMenu(BROWSETAXCODES);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(classlib::ResponseGlobal(), 1);
   EXPECT_EQ(ART.TaxCode, "OR");

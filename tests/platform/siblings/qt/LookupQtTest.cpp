@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classlib/Constants.h"
+#include "support/MenuState.h"
 #include "classlib/Shared.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -89,7 +90,7 @@ TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
   db::CLEAR(APVENDOR);
   APV.VendorID = 30;
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEAPVENDOR();
+  tlytest::fromMenu(BROWSEAPVENDOR);
   EXPECT_TRUE(user.done());
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(APV.VendorID, 30u);
@@ -168,7 +169,7 @@ TEST(SiblingLookupQt, LastRowLayoutAndLocatorAsTheUserTypes) {
   db::CLEAR(APVENDOR);
   APV.VendorID = 10;
   classlib::RequestGlobal() = classlib::SelectRecord;
-  BROWSEAPVENDOR();
+  tlytest::fromMenu(BROWSEAPVENDOR);
   EXPECT_TRUE(user.done());
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
   EXPECT_EQ(APV.VendorName, "Kemper Tools");
