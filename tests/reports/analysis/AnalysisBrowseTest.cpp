@@ -112,7 +112,7 @@ TEST_F(AnalysisBrowse, ListsTheFamilyAndTheLockHoldsOnDelete) {
       .answer(2, "Press OK to confirm deletion of this record.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCANALYSISLIMITS();
+  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
   EXPECT_EQ(rows().size(), 4u);
@@ -126,7 +126,7 @@ TEST_F(AnalysisBrowse, DuplicateCopiesTheFormatAndItsLists) {
     EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4);
   }).press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCANALYSISLIMITS();
+  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   const auto all = rows();
   const auto copy = std::find_if(all.begin(), all.end(), [](const std::string& r) { return r.find("Copy of") != std::string::npos; });
@@ -148,7 +148,7 @@ TEST_F(AnalysisBrowse, FavouriteIsAddedOnce) {
       .answer(1, "already been added")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCANALYSISLIMITS();
+  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   db::OPEN(MEMLIMIT);
   EXPECT_EQ(db::RECORDS(MEMLIMIT), 1);
@@ -175,7 +175,7 @@ TEST_F(AnalysisBrowse, PrintHandsTheFormatToTheDispatcher) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCANALYSISLIMITS();
+  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   auto lock = JOBLISTQ.lock();
   EXPECT_EQ(JOBLISTQ.records(), 0u) << "a format without a job list leaves the queue alone";
@@ -193,7 +193,7 @@ TEST_F(AnalysisBrowse, FavouriteModeShowsOneFormat) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCANALYSISLIMITS();
+  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0);
 }

@@ -120,7 +120,7 @@ TEST_F(AnalysisForm, NewFormatTakesTheDefaults) {
       .type("?JCL:REPORTTITLE", "Monthly review")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   db::OPEN(JCLIMITS);
@@ -161,7 +161,7 @@ TEST_F(AnalysisForm, TheLockHoldsOnOkAndSaveAndPrint) {
       .call([](ui::Window&) { EXPECT_EQ(REPORTFILTER.clip(), "8"); })
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(8));
   EXPECT_EQ(JCL.ReportTitle.clip(), "Bob's review");
@@ -186,7 +186,7 @@ TEST_F(AnalysisForm, LoadDefaultsThenCancelKeepsTheLists) {
       .press("?CANCEL")
       .answer(1);
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lists(8), 1u);
   ASSERT_TRUE(fetch(8));
@@ -212,7 +212,7 @@ TEST_F(AnalysisForm, DeletingAFormatTakesItsListsAndFavourites) {
   ui::Script s;
   s.answer(1, "Press OK to confirm deletion of this record.");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_FALSE(fetch(8));
   EXPECT_EQ(lists(8), 0u);
@@ -274,7 +274,7 @@ TEST_F(AnalysisForm, ColumnDesignerPacksTheUsedColumnsOnOk) {
       .press("?MOVEDOWN")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(8));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "15Unit 20EstQ 25Code");
@@ -297,7 +297,7 @@ TEST_F(AnalysisForm, ColumnLayoutSurvivesAnotherType) {
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?TAB:4")->hidden); })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(8));
   EXPECT_EQ(JCL.ColumnLayout.clip(), "28Proj 25Code");
@@ -389,7 +389,7 @@ TEST_F(AnalysisForm, ReportTypeRules) {
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCL:SELECTEDEQUIPMENT")->disabled); })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.AnalysisType.clip(), "A");
@@ -405,7 +405,7 @@ TEST_F(AnalysisForm, LowerCaseTypeShowsItsRadio) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:ANALYSISTYPE")->selected, 8); })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.AnalysisType.str().substr(0, 1), "d");
@@ -433,7 +433,7 @@ TEST_F(AnalysisForm, SomeRadiosTakeEffectOnFocus) {
       .call([](ui::Window&) { EXPECT_EQ(JCL.AnalysisType.clip(), "K") << "Job Cost Sheet waits for a click"; })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.AnalysisType.clip(), "K");
@@ -457,7 +457,7 @@ TEST_F(AnalysisForm, TitleCaseRuleFromThePopup) {
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::AsTyped); })
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   const std::string rule = GETCASE("000ReportTitle");
   std::filesystem::current_path(old);
@@ -518,7 +518,7 @@ TEST_F(AnalysisForm, ChoicesShowAndEnableTheirControls) {
     }
   s.tab("?TAB:1").choose("?LOC:JOBDATEKIND", 7).press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.SelectedJournals, 6) << "Contract Date";
@@ -582,7 +582,7 @@ TEST_F(AnalysisForm, OkPacksTheFormsChoices) {
       .check("?JCL:COMMITTEDCOSTSUMMARY", true)
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.CompleteInProcess.clip(), "R");
@@ -629,7 +629,7 @@ TEST_F(AnalysisForm, BurdenMaskInTheGroupByteSurvivesASave) {
       })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.GJournal, 5);
@@ -667,7 +667,7 @@ TEST_F(AnalysisForm, LoadDefaultsAnsweredNoThenYes) {
       })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(9));
   EXPECT_EQ(JCL.ReportTitle.str(), title);
@@ -726,7 +726,7 @@ TEST_F(AnalysisForm, RangeEntriesLookUpAndFillTo) {
       .press("?CANCEL")
       .answer(1);
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -750,7 +750,7 @@ TEST_F(AnalysisForm, HelpFollowsTheTab) {
       .answer(1, none + "jc_analysis_report_special_tab\".")
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   HELPNAME = oldHelp;
 }
@@ -774,7 +774,7 @@ TEST_F(AnalysisForm, CompanySettingsShapeTheForm) {
         })
         .press("?CANCEL");
     ui::HeadlessDriver d(s);
-    UpdateJCAnalysisLimits();
+    tlytest::fromMenu(UpdateJCAnalysisLimits);
     EXPECT_TRUE(d.ok()) << d.report();
     UDCOSTTYPEL = oldLabor;
   }

@@ -201,7 +201,7 @@ TEST_F(AnalysisServer, ServerPreparesAndStartsTheReportOfTheLetter) {
     ui::Script s;
     if (c.notAvailable) s.answer(1, "The procedure PRINTSUBCONTRACTCOMMITMENTS is not available yet.");
     ui::HeadlessDriver d(s);
-    JCANALYSISSERVER();
+    tlytest::fromMenu(JCANALYSISSERVER);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(d.messages().size(), c.notAvailable ? 1u : 0u);
     EXPECT_EQ(DECIMALVARIABLE.value().toInt(), 0);
@@ -244,7 +244,7 @@ TEST_F(AnalysisServer, ManagerRestrictionOfTheSignedOnUser) {
     format_.ProjectManagerID = 8;
     JCL = format_;
     ui::HeadlessDriver d;
-    JCANALYSISSERVER();
+    tlytest::fromMenu(JCANALYSISSERVER);
     EXPECT_EQ(ForcedManagerID, c.forced) << c.options;
     EXPECT_EQ(messagesShown, c.messages) << c.options;
     if (c.forced) EXPECT_EQ(LIMIT3.clip(), "Jobs managed by Dana Ortiz only");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/Globals.h"
+#include "support/MenuState.h"
 #include "data/tables/JCLIMITS.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
@@ -37,7 +38,7 @@ TEST(BurdenWindow, MaskReadFromTheLargestValueDown) {
         })
         .close();
     ui::HeadlessDriver d(s);
-    UPDATEBURDENLIMIT();
+    tlytest::fromMenu(UPDATEBURDENLIMIT);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_EQ(JCL.GJournal, c.mask) << "closing without OK keeps the byte";
   }
@@ -55,7 +56,7 @@ TEST(BurdenWindow, OkStoresTheMaskAndThePercent) {
         .type("?JCL:AMOUNTFROM", "12.5")
         .press("?OK");
     ui::HeadlessDriver d(s);
-    UPDATEBURDENLIMIT();
+    tlytest::fromMenu(UPDATEBURDENLIMIT);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(JCL.GJournal, 34);
@@ -64,7 +65,7 @@ TEST(BurdenWindow, OkStoresTheMaskAndThePercent) {
     ui::Script s;
     s.window("Burden Setup").check("?PRINTOVERALL", false).press("?OK");
     ui::HeadlessDriver d(s);
-    UPDATEBURDENLIMIT();
+    tlytest::fromMenu(UPDATEBURDENLIMIT);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(JCL.GJournal, 0) << "no overall line: no mask, whatever stays ticked";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "support/MenuState.h"
 #include "calc/JobCostCalc.h"
 #include "classlib/ReportExportSource.h"
 #include "data/Globals.h"

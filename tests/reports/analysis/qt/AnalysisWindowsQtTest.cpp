@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include "data/Globals.h"
+#include "support/MenuState.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
@@ -88,7 +89,7 @@ TEST(AnalysisWindowsQt, BrowseListsTheFormats) {
         click(w, "?CLOSE");
       },
   });
-  BROWSEJCANALYSISLIMITS();
+  tlytest::fromMenu(BROWSEJCANALYSISLIMITS);
   EXPECT_TRUE(user.done());
   db::Company::close();
   rt::setFolder(rt::Folder::kCurrent, "");
@@ -110,7 +111,7 @@ TEST(AnalysisWindowsQt, BurdenWindowStoresTheMask) {
       },
       [](ui::Window& w) { click(w, "?OK"); },
   });
-  UPDATEBURDENLIMIT();
+  tlytest::fromMenu(UPDATEBURDENLIMIT);
   EXPECT_TRUE(user.done());
   EXPECT_EQ(JCL.GJournal, 37);
 }
@@ -158,7 +159,7 @@ TEST(AnalysisWindowsQt, ColumnDesignerTab) {
         click(w, "?CANCEL");
       },
   });
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(user.done());
   db::Company::close();
   rt::setFolder(rt::Folder::kCurrent, "");
@@ -226,7 +227,7 @@ TEST(AnalysisWindowsQt, LimitsFormTabs) {
   });
   ui::QtDriver driver;
   User user(steps);
-  UpdateJCAnalysisLimits();
+  tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(user.done());
   db::OPEN(JCLIMITS);
   JCL.LimitID = 4;
