@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/File.h"
+#include "support/MenuState.h"
 #include "rt/Errors.h"
 
 namespace summarytest {

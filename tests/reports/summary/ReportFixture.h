@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
+#include "support/MenuState.h"
 
 #include <cstdlib>
 #include <filesystem>

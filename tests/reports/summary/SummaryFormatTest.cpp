@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "data/Globals.h"
+#include "support/MenuState.h"
 #include "data/tables/AllTables.h"
 #include "frame/TempDir.h"
 #include "reports/common/ReportRun.h"
@@ -136,7 +137,7 @@ TEST(SummaryDispatcher, ResetsTheRequestsAndStartsNothingForOtherLetters) {
     JCL.SummaryType = c.letter;
     ui::Script s;
     ui::HeadlessDriver d(s);
-    PRINTJOBSUMMARYSERVER();
+    tlytest::fromMenu(PRINTJOBSUMMARYSERVER);
     EXPECT_TRUE(d.ok()) << d.report();
     EXPECT_TRUE(d.messages().empty()) << c.letter;
     EXPECT_EQ(PDFFILENAME.clip(), c.pdf);

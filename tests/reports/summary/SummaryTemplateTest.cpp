@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "data/Globals.h"
+#include "support/MenuState.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
@@ -156,14 +157,14 @@ TEST_F(SummaryTemplateTest, DictionaryIsTheSummarysOwnAndEveryNameIsBound) {
   kits::FRB_REPORTEDITACTION = 1;
   kits::FRB_REPORTFILENAME = "";
   ui::HeadlessDriver drv;
-  PRINTJCSUMMARYQX();
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
   EXPECT_EQ(GLOBALRESPONSE, 2);
   EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
 }
 
 TEST_F(SummaryTemplateTest, PrintsJobsLinesAndLedgerRowsWithTotals) {
   ui::HeadlessDriver drv;
-  PRINTJCSUMMARYQX();
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
   EXPECT_TRUE(drv.ok()) << drv.report();
   EXPECT_EQ(GLOBALRESPONSE, 1);
   ASSERT_EQ(preview_->runs, 1);
@@ -187,7 +188,7 @@ TEST_F(SummaryTemplateTest, OrderNamesFieldsOnlyAndFilterReadsBoundNames) {
   ui::Script s;
   s.answer(1, "UPPER(JCH:JobName)");
   ui::HeadlessDriver drv(s);
-  PRINTJCSUMMARYQX();
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
   EXPECT_TRUE(drv.ok()) << drv.report();
   // Job order, only rows over 100.
   EXPECT_LT(preview_->at("Harbor Clinic"), preview_->at("Quarry Bridge"));
@@ -213,7 +214,7 @@ TEST_F(SummaryTemplateTest, AManagersUserSeesOnlyHisJobs) {
   db::ADD(JCMANAGER);
   for (db::File* f : {&USERFILE, &PREMP, &JCMANAGER}) db::CLOSE(*f);
   ui::HeadlessDriver drv;
-  PRINTJCSUMMARYQX();
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
   EXPECT_TRUE(drv.ok()) << drv.report();
   EXPECT_EQ(preview_->at("Harbor Clinic"), -1);
   EXPECT_GE(preview_->at("Quarry Bridge"), 0);
@@ -226,7 +227,7 @@ TEST_F(SummaryTemplateTest, GeneratePdfFromThePreview) {
   ui::Script sc;
   sc.window("PDF Options").press("?OK");
   ui::HeadlessDriver drv(sc);
-  PRINTJCSUMMARYQX();
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
   const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
   ASSERT_TRUE(fs::exists(pdf)) << drv.report();
   EXPECT_EQ(tlyjc::ReportPdfRequested, 1);
@@ -245,7 +246,7 @@ TEST_F(SummaryTemplateTest, AnotherReportsTemplateIsRefused) {
   ui::Script s;
   s.answer(1, "Different report type");
   ui::HeadlessDriver drv(s);
-  PRINTJCSUMMARYQX();
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
   EXPECT_TRUE(drv.ok()) << drv.report();
   EXPECT_EQ(GLOBALRESPONSE, 2);
   EXPECT_EQ(preview_->runs, 0);

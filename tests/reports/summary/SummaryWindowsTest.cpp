@@ -133,7 +133,7 @@ TEST_F(SummaryWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
       .answer(1, "Press OK to confirm deletion of this record.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCSUMMARYLIMITS();
+  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
   EXPECT_TRUE(fetch(4));
@@ -155,7 +155,7 @@ TEST_F(SummaryWindows, DuplicateAndFavourites) {
       .answer(1, "already been added")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCSUMMARYLIMITS();
+  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   std::uint32_t copy = 0;
   db::OPEN(JCLIMITS);
@@ -197,7 +197,7 @@ TEST_F(SummaryWindows, FavouriteOpensOneFormat) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCSUMMARYLIMITS();
+  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0);
 }
@@ -218,7 +218,7 @@ TEST_F(SummaryWindows, NewFormatTakesTheDefaults) {
       .type("?JCL:REPORTTITLE", "Monthly summary")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UPDATEJCSUMMARYLIMITS();
+  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   db::OPEN(JCLIMITS);
@@ -259,7 +259,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
       .key(ui::Key::F10, "?JCL:REPORTTITLE");
   {
     ui::HeadlessDriver d(s);
-    UPDATEJCSUMMARYLIMITS();
+    tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
@@ -276,7 +276,7 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
       .answer(1, "Are you sure you want to cancel?");
   {
     ui::HeadlessDriver d(r);
-    UPDATEJCSUMMARYLIMITS();
+    tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(GETCASE("000ReportTitle"), "UPR");
@@ -313,7 +313,7 @@ TEST_F(SummaryWindows, TypeRulesAndFinishingSteps) {
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCL:ECJOURNAL")->disabled); })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UPDATEJCSUMMARYLIMITS();
+  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "C");
@@ -379,7 +379,7 @@ TEST_F(SummaryWindows, LoadDefaults) {
       })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UPDATEJCSUMMARYLIMITS();
+  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(lists(4).empty());
   ASSERT_TRUE(fetch(4));
@@ -401,7 +401,7 @@ TEST_F(SummaryWindows, LockedFormatIsLookAndPrintOnly) {
       })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UPDATEJCSUMMARYLIMITS();
+  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(4));
   EXPECT_EQ(JCL.ModifyDate, 0);
@@ -422,13 +422,13 @@ TEST_F(SummaryWindows, VantorPercentages) {
       .type("?OP3", "100")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  VANTORPERCENT();
+  tlytest::fromMenu(VANTORPERCENT);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(JCL.NameTo.clip(), "005050100000000000000000000000000000");
   ui::Script s2;
   s2.window("Set Percentages").type("?OP1", "7").close();
   ui::HeadlessDriver d2(s2);
-  VANTORPERCENT();
+  tlytest::fromMenu(VANTORPERCENT);
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(JCL.NameTo.clip(), "005050100000000000000000000000000000");
 }
@@ -479,7 +479,7 @@ TEST_F(SummaryWindows, PickersFindJobsAndListPeople) {
       .call([](ui::Window&) { EXPECT_EQ(JCL.JobTo.clip(), "K200"); })
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UPDATEJCSUMMARYLIMITS();
+  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(3));
   EXPECT_EQ(JCL.JobFrom.clip(), "J101");

@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "data/Globals.h"
+#include "support/MenuState.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
@@ -83,7 +84,7 @@ TEST_F(SummaryWindowsQt, BrowseListsTheFormats) {
         click(w, "?CLOSE");
       },
   });
-  BROWSEJCSUMMARYLIMITS();
+  tlytest::fromMenu(BROWSEJCSUMMARYLIMITS);
   EXPECT_TRUE(user.done());
 }
 
@@ -116,7 +117,7 @@ TEST_F(SummaryWindowsQt, FormShowsTheTypeOptions) {
         click(w, "?OK");
       },
   });
-  UPDATEJCSUMMARYLIMITS();
+  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
   EXPECT_TRUE(user.done());
   db::OPEN(JCLIMITS);
   db::CLEAR(JCLIMITS);
