@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "classlib/ReportExportSource.h"
+#include "support/MenuState.h"
 #include "calc/JobCostCalc.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "calc/JobCostCalc.h"
+#include "support/MenuState.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -108,7 +109,7 @@ TEST(WipPreviewQt, ByManagerReportInThePreview) {
   poll.start(50);
   {
     ui::QtDriver driver;
-    PRINTJCWORKINPROGRESS2();
+    tlytest::fromMenu(PRINTJCWORKINPROGRESS2);
   }
   poll.stop();
   EXPECT_EQ(pages, 1);
