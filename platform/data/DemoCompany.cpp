@@ -190,8 +190,8 @@ void Builder::company() {
   SYS.UDCOSTTYPEE = "Equipment";
   SYS.UDCOSTTYPEG = "General";
   SYS.CostCodeLength = 6;
-  SYS.SeriesHeaderLevel1 = 2;
-  SYS.SeriesHeaderLevel2 = 4;
+  SYS.SeriesHeaderLevel1 = 4;
+  SYS.SeriesHeaderLevel2 = 2;
   SYS.CurrentFP = kCurrentPeriod;
   SYS.CURRENTFPLABEL = periodLabel(kCurrentPeriod);
   SYS.UseDepartments = 0;

@@ -46,8 +46,14 @@ void heading(int level, rt::FString<20>& code, rt::FString<20>& description, Ser
   else description = lookUp(c);
 }
 
-int level1() { return static_cast<int>(SYS.SeriesHeaderLevel1.value().toInt()); }
-int level2() { return static_cast<int>(SYS.SeriesHeaderLevel2.value().toInt()); }
+// The first level is the wider series: a company that set the two levels the
+// other way round (the second dropping more positions) gets the same nested
+// series, so each series' subtotal holds all its sub-series.
+int setting1() { return static_cast<int>(SYS.SeriesHeaderLevel1.value().toInt()); }
+int setting2() { return static_cast<int>(SYS.SeriesHeaderLevel2.value().toInt()); }
+bool reversed() { return setting1() != 0 && setting2() != 0 && setting2() > setting1(); }
+int level1() { return reversed() ? setting2() : setting1(); }
+int level2() { return reversed() ? setting1() : setting2(); }
 
 }  // namespace
 

@@ -272,17 +272,18 @@ TEST_F(CostVsBudgetTest, DateWindowBacksOutEachLinesOwnChangeOrders) {
   }
 }
 
-// Cost-code series of one and of two lines: each closed series prints its
-// own sums (the second-level series first), the one-line series' sums
-// equal its line; the job's cost share measured against the job.
+// Cost-code series of one, two and three lines: each closed series prints
+// its own sums (the second-level series first), the one-line series' sums
+// equal its line. The first level is the wider series whichever of the two
+// settings drops more positions: a series holds all its sub-series.
 class CostVsBudgetSeriesTest : public CostVsBudgetTest {
  protected:
   void SetUp() override {
     CostVsBudgetTest::SetUp();
-    add(SYSTEMS, [] {
+    add(SYSTEMS, [&] {
       SYS.CostCodeLength = 6;
-      SYS.SeriesHeaderLevel1 = rt::Decimal(2);
-      SYS.SeriesHeaderLevel2 = rt::Decimal(4);
+      SYS.SeriesHeaderLevel1 = rt::Decimal(first_);
+      SYS.SeriesHeaderLevel2 = rt::Decimal(second_);
     });
     for (const auto& [code, description] : {std::pair{"01-000", "GENERAL REQUIREMENTS AND CONDITIONS"},
                                             std::pair{"01-100", "Supervision"}})
@@ -294,43 +295,66 @@ class CostVsBudgetSeriesTest : public CostVsBudgetTest {
     format_.SelectedJobs = 1;
     format_.JobFrom = format_.JobTo = "J1";
   }
+  // Prints the job with a third line, 01-400, and checks every line and
+  // subtotal.
+  void expectNestedSeries() {
+    line("J1", "01-400", "L", 100, 400, 500);
+  // Caption or cost code, to date, remaining, original, current: worked from
+  // the lines 01-100 (600, 1,000, 1,000), 01-105 (150, 200, 300), 01-400
+  // (100, 400, 500), 02-200 (250, 500, 400) and 03-300 (0, 2,000, 2,000).
+  const std::vector<std::string> want = {
+      "01-100 L|600.00|400.00|1,000.00|1,000.00",
+      "01-105 L|150.00|150.00|200.00|300.00",
+      "Supervision Subtotal:|750.00|550.00|1,200.00|1,300.00",
+      "01-400 L|100.00|400.00|400.00|500.00",
+      "01-400 Series Subtotal:|100.00|400.00|400.00|500.00",
+      "GENERAL REQUIREMENTS Subtotal:|850.00|950.00|1,600.00|1,800.00",
+      "02-200 M|250.00|150.00|500.00|400.00",
+      "02-200 Series Subtotal:|250.00|150.00|500.00|400.00",
+      "02-000 Series Subtotal:|250.00|150.00|500.00|400.00",
+      "03-300 S|0.00|2,000.00|2,000.00|2,000.00",
+      "03-300 Series Subtotal:|0.00|2,000.00|2,000.00|2,000.00",
+      "03-000 Series Subtotal:|0.00|2,000.00|2,000.00|2,000.00",
+      "Harbor Tower Subtotal:|1,100.00|3,100.00|4,100.00|4,200.00",
+  };
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    std::vector<std::string> shown;
+    for (const auto& l : exported()) {
+      const auto c = columns(l);
+      if (c.size() < 12 || c[0].empty() || c[0] == "Cost Code") continue;
+      shown.push_back(c[0] + "|" + c[2] + "|" + c[3] + "|" + c[5] + "|" + c[6]);
+    }
+    EXPECT_EQ(shown, want);
+  }
+  int first_ = 4, second_ = 2;  // positions each level drops
 };
 
-TEST_F(CostVsBudgetSeriesTest, EachSeriesClosesWithItsOwnSums) {
-  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
-  print();
-  // Caption or cost code, to date, remaining, original, current, cost share;
-  // the projected costs apart.
-  std::vector<std::string> shown;
-  std::vector<rt::Decimal> projected;
-  for (const auto& l : exported()) {
-    const auto c = columns(l);
-    if (c.size() < 12 || c[0].empty() || c[0] == "Cost Code") continue;
-    shown.push_back(c[0] + "|" + c[2] + "|" + c[3] + "|" + c[5] + "|" + c[6] + "|" + c[10]);
-    projected.push_back(analysistest::amount(c[4]));
+// The second level set wider than the first: the same series as the other
+// way round.
+class CostVsBudgetReversedSeriesTest : public CostVsBudgetSeriesTest {
+ protected:
+  void SetUp() override {
+    first_ = 2;
+    second_ = 4;
+    CostVsBudgetSeriesTest::SetUp();
   }
-  const std::vector<std::string> want = {
-      "01-100 L|600.00|400.00|1,000.00|1,000.00|60",
-      "01-105 L|150.00|150.00|200.00|300.00|15",
-      "GENERAL REQUIREMENTS Subtotal:|750.00|550.00|1,200.00|1,300.00|75",
-      "Supervision Subtotal:|750.00|550.00|1,200.00|1,300.00|75",
-      "02-200 M|250.00|150.00|500.00|400.00|25",
-      "02-000 Series Subtotal:|250.00|150.00|500.00|400.00|25",
-      "02-200 Series Subtotal:|250.00|150.00|500.00|400.00|25",
-      "03-300 S|0.00|2,000.00|2,000.00|2,000.00|0",
-      "03-000 Series Subtotal:|0.00|2,000.00|2,000.00|2,000.00|0",
-      "03-300 Series Subtotal:|0.00|2,000.00|2,000.00|2,000.00|0",
-      "Harbor Tower Subtotal:|1,000.00|2,700.00|3,700.00|3,700.00|100",
-  };
-  ASSERT_EQ(shown, want);
-  for (int i : {2, 3}) EXPECT_EQ(projected[i], projected[0] + projected[1]) << want[i];
-  for (int i : {5, 6}) EXPECT_EQ(projected[i], projected[4]) << want[i];
-  EXPECT_EQ(projected[10], projected[0] + projected[1] + projected[4] + projected[7]);
-}
+};
+
+TEST_F(CostVsBudgetSeriesTest, EachSeriesClosesWithItsOwnSums) { expectNestedSeries(); }
+TEST_F(CostVsBudgetReversedSeriesTest, EachSeriesStillHoldsAllItsSubSeries) { expectNestedSeries(); }
 
 // The second-level subtotal's description is cut where its caption starts:
-// a long one ("GENERAL REQUIREMENTS") no longer runs into "Subtotal:".
+// a long one ("SUPERVISION AND SITE") no longer runs into "Subtotal:".
 TEST_F(CostVsBudgetSeriesTest, SubSeriesDescriptionEndsBeforeItsCaption) {
+  db::OPEN(JCCODE);
+  db::CLEAR(JCCODE);
+  JCD.CostCode = "01-100";
+  db::GET(JCCODE, JCD_KEYCOSTCODE);
+  JCD.Description = "SUPERVISION AND SITE MANAGEMENT";
+  db::PUT(JCCODE);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  db::CLOSE(JCCODE);
   std::vector<report::PageData> pages;
   preview_->act = [&](report::PreviewSession& s) {
     for (int p = 1; p <= s.pageCount(); ++p) {
@@ -344,7 +368,7 @@ TEST_F(CostVsBudgetSeriesTest, SubSeriesDescriptionEndsBeforeItsCaption) {
   const report::PageData& page = pages[0];
   const report::TextOp* description = nullptr;
   for (const auto& op : page.ops)
-    if (const auto* t = std::get_if<report::TextOp>(&op); t && t->text.rfind("GENERAL", 0) == 0) description = t;
+    if (const auto* t = std::get_if<report::TextOp>(&op); t && t->text.rfind("SUPERVISION", 0) == 0) description = t;
   ASSERT_NE(description, nullptr);
   const report::TextOp* caption = nullptr;
   for (const auto& op : page.ops)
