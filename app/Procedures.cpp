@@ -99,7 +99,7 @@ const std::vector<Procedure>& procedures() {
       From("QUICKBUDGETENTRY", "QUICKBUDGETENTRYDETAIL", "Entry window of one quick budget line (opened only by QUICKBUDGETENTRY)."),
       JobFirst(Menu::CostCodes, "&Budgeted Cost Codes of a Job…", "BROWSEJCCOST", "Look up the budgeted cost codes of a job.", nullptr, "BROWSEJCCOST$WINDOW"),
       From("BROWSEJCCOST", "SearchJob", "Search of jobs, budget lines or cost codes by any part of an id, a description or an address."),
-      Entry(Menu::CostCodes, "Cost Code, Type and &Group", "CODETYPELOOKUP", "Pick a cost code of the dictionary with a cost type and a group.", nullptr, "Cost Code and Type"),
+      ForTheSuite("CODETYPELOOKUP", "\"Cost Code and Type\": picks a dictionary code with a cost type and a group into $CODETYPEGROUPFIELD for the suite's program that asks; alone it hands its choice to no one."),
       JobFirst(Menu::CostCodes, "&Adjust Imported Cost Code Budgets…", "ADJUSTBUDGETS", "Adjust a job's imported budgets line by line.", nullptr, "Adjust Imported Cost Code Budgets"),
       JobFirst(Menu::CostCodes, "Adjust A&ll Codes…", "ADJUSTBUDGETGLOBAL", "Apply one percentage to every imported budget line of a job.", nullptr, "Adjust All Codes"),
       JobFirst(Menu::CostCodes, "D&uplicate Cost Code Budgets…", "DUPLICATECODES", "Copy a job's budgets into another group code.", nullptr, "Duplicate Cost Code Budgets"),

@@ -17,6 +17,7 @@ enum class Reach {
   Caller,    // opened from its caller's window (`from`)
   JobStep,   // the job lookup the program asks with before a JobFirst entry
   Program,   // started and stopped by the program itself
+  Suite,     // the suite's other programs call it (a pick that hands back its choice); no menu entry
 };
 
 struct Procedure {
@@ -54,6 +55,11 @@ constexpr Procedure ByProgram(const char* name, const char* what) {
   Procedure p{name, Reach::Program};
   p.what = what;
   p.arguments = true;
+  return p;
+}
+constexpr Procedure ForTheSuite(const char* name, const char* what) {
+  Procedure p{name, Reach::Suite};
+  p.what = what;
   return p;
 }
 constexpr Procedure TheJobStep(const char* name, const char* what) {

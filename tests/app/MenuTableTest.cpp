@@ -91,8 +91,14 @@ TEST(MenuTable, EveryRowIsReachableOnce) {
       ASSERT_NE(it, rows.end()) << at->name << " is opened from " << at->from << ", which has no row";
       at = it->second;
     }
-    EXPECT_TRUE(isEntry(*at) || at->reach == Reach::JobStep || at->reach == Reach::Program) << p.name;
+    EXPECT_TRUE(isEntry(*at) || at->reach == Reach::JobStep || at->reach == Reach::Program ||
+                at->reach == Reach::Suite)
+        << p.name;
   }
+  // A pick whose choice only its caller reads is no menu entry.
+  const auto* pick = tallyra::findProcedure("CODETYPELOOKUP");
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(pick->reach, Reach::Suite);
   const auto* step = tallyra::findProcedure("BROWSEJCHEADERALIAS");
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(step->reach, Reach::JobStep);
