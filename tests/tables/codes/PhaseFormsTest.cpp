@@ -52,7 +52,6 @@ class PhaseForms : public cotest::ChangeOrderCompany {
   }
   void TearDown() override {
     db::CLOSE(GLMASTER);
-    RegisterProcedure("BROWSEJCCOST", nullptr);
     ChangeOrderCompany::TearDown();
   }
   static void startInsert() {
@@ -188,14 +187,6 @@ TEST_F(PhaseForms, ChangeOrderLineAndTextLineViews) {
   DrawEntryKind.set(0);
 }
 
-// The stand-in for the budget-line lookup, not built in this library yet.
-void pickSteelLine() {
-  db::CLEAR(JCCOST);
-  JCC.RecordID = "J1        01000     S   ";
-  db::GET(JCCOST, JCC_KEYRECORDID);
-  classlib::ResponseGlobal() = classlib::RequestCompleted;
-}
-
 TEST_F(PhaseForms, UnitPricePhaseFillsFromTheChosenLineOnly) {
   readJob();
   db::CLEAR(JCCOST);
@@ -209,13 +200,15 @@ TEST_F(PhaseForms, UnitPricePhaseFillsFromTheChosenLineOnly) {
   APV.VendorID = 125;
   APV.VendorName = "Ridge Steel";
   db::ADD(APVENDOR);
-  RegisterProcedure("BROWSEJCCOST", pickSteelLine);
   ui::Script s;
   s.window("Adding a Billing Phase  (New)")
       .type("?JCP:COSTCODELIST", "01000")  // found as typed: nothing filled
       .expect("?JCP:COSTCODELIST", "01000S")
       .expect("?JCP:DESCRIPTION", "")
-      .type("?JCP:COSTCODELIST", "09999")  // not found: the lookup picks the line
+      .type("?JCP:COSTCODELIST", "09999")  // not found: the user picks the line in the lookup
+      .window("BROWSEJCCOST$WINDOW")
+      .choose("?CODELIST", 1)
+      .press("?SELECT")
       .expect("?JCP:COSTCODELIST", "01000S")
       .expect("?JCP:DESCRIPTION", "Steel erection")
       .expect("?JCP:CONTRACTAMOUNT", "1,250.00")
