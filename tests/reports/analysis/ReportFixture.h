@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "support/MenuState.h"
+#include "support/ReportFromMenu.h"
 #include "calc/JobCostCalc.h"
 #include "classlib/ReportExportSource.h"
 #include "data/Globals.h"
@@ -103,7 +103,7 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
     FillGroupQueue(format_.Groups.clip());
     script.allow(progress_);
     ui::HeadlessDriver d(script);
-    JCANALYSISSERVER();
+    tlytest::reportFromMenu(JCANALYSISSERVER);
     EXPECT_TRUE(d.ok()) << d.report();
     messages_ = d.messages();
   }

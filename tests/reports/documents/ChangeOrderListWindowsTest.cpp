@@ -119,7 +119,7 @@ TEST_F(ChangeOrderListWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
       .answer(1, "Press OK to confirm deletion of this record.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSECHANGEORDERLISTLIMITS();
+  tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
   EXPECT_TRUE(fetch(4));
@@ -141,7 +141,7 @@ TEST_F(ChangeOrderListWindows, DuplicateAndFavourites) {
       .answer(1, "already been added")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSECHANGEORDERLISTLIMITS();
+  tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   const std::uint32_t copy = idOf("Copy of Alpha jobs");
   ASSERT_GT(copy, 6u);
@@ -187,7 +187,7 @@ TEST_F(ChangeOrderListWindows, PrintFromTheBrowse) {
       })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSECHANGEORDERLISTLIMITS();
+  tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -203,7 +203,7 @@ TEST_F(ChangeOrderListWindows, PrintWithoutFormats) {
   ui::Script s;
   s.window("Change Order Listing").press("?PRINT").answer(1, "without first creating").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSECHANGEORDERLISTLIMITS();
+  tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "No Report Format Selected");
 }
@@ -234,7 +234,7 @@ TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
       .type("?JCL:REPORTTITLE", "Open change orders")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UPDATECHANGEORDERLISTLIMITS();
+  tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   ASSERT_TRUE(fetch(idOf("Open change orders")));
@@ -267,7 +267,7 @@ TEST_F(ChangeOrderListWindows, LoadDefaultsThenCancel) {
       .press("?CANCEL")
       .answer(1);
   ui::HeadlessDriver d(s);
-  UPDATECHANGEORDERLISTLIMITS();
+  tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(lists(3), (std::vector<std::string>{"CustomerID=7"}));
   ASSERT_TRUE(fetch(3));
@@ -291,7 +291,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
       .answer(1);
   {
     ui::HeadlessDriver d(s);
-    UPDATECHANGEORDERLISTLIMITS();
+    tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(previews, 1);
@@ -310,7 +310,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
       .press("?OK");
   {
     ui::HeadlessDriver d(r);
-    UPDATECHANGEORDERLISTLIMITS();
+    tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   ASSERT_TRUE(fetch(4));

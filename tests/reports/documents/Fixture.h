@@ -20,6 +20,7 @@
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/ServerCompany.h"
 #include "ui/HeadlessDriver.h"

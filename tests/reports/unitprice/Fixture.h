@@ -20,6 +20,7 @@
 #include "rt/Errors.h"
 #include "support/Files.h"
 #include "support/ReportCompany.h"
+#include "support/ReportFromMenu.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void PRINTUNITPRICESERVER();
@@ -131,7 +132,7 @@ class UnitPriceTest : public tlytest::ReportCompanyTest {
     ui::HeadlessDriver d(script);
     JCL = format_;
     REPORTFILTER = std::to_string(format_.LimitID);
-    PRINTUNITPRICESERVER();
+    tlytest::reportFromMenu(PRINTUNITPRICESERVER);
     EXPECT_TRUE(d.ok()) << d.report();
     messages_ = d.messages();
   }

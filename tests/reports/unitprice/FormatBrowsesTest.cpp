@@ -162,7 +162,7 @@ TEST_F(FormatBrowses, EachMemberListsItsKindAndPrintsThroughItsLauncher) {
       .press("?MEMORIZE")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCUNITLIMITS();
+  tlytest::fromMenu(BROWSEJCUNITLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "No Report Format Selected");
   EXPECT_EQ(rows().size(), 8u) << "Duplicate and the favourite wrote nothing";
@@ -182,7 +182,7 @@ TEST_F(FormatBrowses, UnitPricePrintRunsTheReport) {
       .answer(1, "The primary file has no records!")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCUNITLIMITS();
+  tlytest::fromMenu(BROWSEJCUNITLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(REPORTFILTER.clip(), "3");
   EXPECT_EQ(GLO.PRINTPREVIEW, 1);
@@ -208,7 +208,7 @@ TEST_F(FormatBrowses, TheLockHoldsOnDelete) {
       .answer(1, "Press OK to confirm deletion of this record.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCUNITLIMITS();
+  tlytest::fromMenu(BROWSEJCUNITLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
   EXPECT_EQ(rows(), (std::vector<std::string>{"3 Alpha BOB 1"}));
@@ -258,7 +258,7 @@ TEST_F(FormatBrowses, FavouritesOncePerUser) {
     ui::Script s;
     s.window("Job Totals by Classification").press("?MEMORIZE").answer(1, answer).press("?CLOSE");
     ui::HeadlessDriver d(s);
-    BROWSEJOBTOTALSBYCLASSLIMITS();
+    tlytest::fromMenu(BROWSEJOBTOTALSBYCLASSLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   };
   memorize("This report has now been added to your Favorite Report list");
@@ -294,7 +294,7 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
       .press("?PRINT")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCCODELISTLIMITS();
+  tlytest::fromMenu(BROWSEJCCODELISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0);
   EXPECT_EQ(launched, (std::vector<std::string>{"PRINTJCCODELIST 4 Codes B"}));
@@ -307,7 +307,7 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
       .answer(1, "This report cannot be printed without first creating")
       .press("?CLOSE");
   ui::HeadlessDriver d2(o);
-  BROWSEJCCODELISTLIMITS();
+  tlytest::fromMenu(BROWSEJCCODELISTLIMITS);
   EXPECT_TRUE(d2.ok()) << d2.report();
 }
 
@@ -337,7 +337,7 @@ TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
       .call([](ui::Window&) { EXPECT_EQ(GLO.PRINTPREVIEW, 1); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBLISTLIMITS();
+  tlytest::fromMenu(BROWSEJOBLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_EQ(launched.size(), 1u);
   const std::string id = REPORTFILTER.clip();
@@ -357,7 +357,7 @@ TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
   ui::Script u;
   u.window("Job Listing").press("?PRINT").press("?CLOSE");
   ui::HeadlessDriver d2(u);
-  BROWSEJOBLISTLIMITS();
+  tlytest::fromMenu(BROWSEJOBLISTLIMITS);
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_TRUE(launched.empty());
 }

@@ -126,7 +126,7 @@ TEST_F(UnitPriceForm, NewFormatTakesTheDefaults) {
       .type("?JCL:REPORTTITLE", "Framing crews")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCUnitLimits();
+  tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   db::OPEN(JCLIMITS);
@@ -186,7 +186,7 @@ TEST_F(UnitPriceForm, StoredChoicesRadiosSearchAndPeriods) {
       .radio("?LABORREPORT")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCUnitLimits();
+  tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(3));
   EXPECT_EQ(JCL.SelectedJobs, 1);
@@ -214,7 +214,7 @@ TEST_F(UnitPriceForm, UnknownJobOpensTheLookupAndCancelKeepsTheText) {
       .press("?CANCEL")
       .answer(1, "Are you sure you want to cancel?");
   ui::HeadlessDriver d(s);
-  UpdateJCUnitLimits();
+  tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   ASSERT_TRUE(fetch(3));
@@ -245,7 +245,7 @@ TEST_F(UnitPriceForm, LoadDefaultsThenCancel) {
       .press("?CANCEL")
       .answer(1, "Are you sure you want to cancel?");
   ui::HeadlessDriver d(s);
-  UpdateJCUnitLimits();
+  tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_TRUE(fetch(3));
   EXPECT_EQ(JCL.SummaryType.clip(), "E");
@@ -272,7 +272,7 @@ TEST_F(UnitPriceForm, LockedFormatIsLookAndPrintOnly) {
       .answer(1, "The primary file has no records!")
       .press("?OK");
   ui::HeadlessDriver d(s);
-  UpdateJCUnitLimits();
+  tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(REPORTFILTER.clip(), "4");
   ASSERT_TRUE(fetch(4));
@@ -299,7 +299,7 @@ TEST_F(UnitPriceForm, SaveAndPrintANewFormatKeepsIt) {
       .press("?CANCEL")
       .answer(1, "Are you sure you want to cancel?");
   ui::HeadlessDriver d(s);
-  UpdateJCUnitLimits();
+  tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(fetch(id));

@@ -290,7 +290,7 @@ TEST_F(UnitPriceReport, NothingToPrintCountsTheBudgetLines) {
     ui::HeadlessDriver d(s);
     JCL = format_;
     REPORTFILTER = "99";
-    PRINTUNITPRICESERVER();
+    tlytest::reportFromMenu(PRINTUNITPRICESERVER);
     EXPECT_TRUE(d.ok()) << d.report();
     ASSERT_FALSE(d.messages().empty());
     EXPECT_EQ(d.messages().back().title, "Nothing to Print...");
@@ -303,7 +303,7 @@ TEST_F(UnitPriceReport, NothingToPrintCountsTheBudgetLines) {
   p.allow("P48$PROGRESSWINDOW");
   ui::HeadlessDriver d(p);
   REPORTFILTER = "99";
-  PRINTUNITPRICESERVER();
+  tlytest::reportFromMenu(PRINTUNITPRICESERVER);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages().back().title, "NOTE...");
   EXPECT_TRUE(printer_->printed.empty());

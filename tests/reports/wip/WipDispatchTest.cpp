@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "calc/JobCostCalc.h"
 #include "report/PageFile.h"
 #include "reports/common/SummaryVariants.h"
 #include "reports/summary/SummaryServer.h"
+#include "support/ReportFromMenu.h"
 
 extern "C" void PRINTJCCOMPSUMMARY();
 extern "C" void PRINTJCWORKINPROGRESS();
@@ -67,14 +67,7 @@ class WipDispatchTest : public WipFixture {
     for (const char* p : {"P179$PROGRESSWINDOW", "P211$PROGRESSWINDOW", "P257$PROGRESSWINDOW", "P77$PROGRESSWINDOW"})
       script.allow(p);
     ui::HeadlessDriver d(script);
-    tlytest::fromMenu([] {
-      PRINTJOBSUMMARYSERVER();
-      // The calculation keeps its tables open after a report, for the next
-      // one; they are closed as its own command closes them.
-      JOBFIELD = "CloseFiles";
-      calc::CalcResults unused{};
-      tlyjc::JCCALC("0", "", unused);
-    });
+    tlytest::reportFromMenu(PRINTJOBSUMMARYSERVER);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   std::shared_ptr<PageTexts> pages_;
