@@ -49,6 +49,9 @@ class Driver {
   // Properties of a control (0: of the window itself) changed.
   virtual void changed(Window& w, int feq) {}
   virtual void focused(Window& w, int feq) {}
+  // What the controls show and the screen has not handed to the model yet
+  // (text still being typed) reaches it now: update() takes it.
+  virtual void takeTyping(Window& w) {}
   // Returns when `w` has at least one event queued (or is to close).
   virtual void waitEvent(Window& w) = 0;
 

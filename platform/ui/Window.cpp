@@ -439,6 +439,7 @@ void Window::updateOne(Control& c) {
 }
 
 void Window::update(int f) {
+  if (open_) Driver::current().takeTyping(*this);
   if (f) {
     if (Control* c = control(f)) updateOne(*c);
     return;

@@ -19,6 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +29,7 @@
 #include <map>
 #include <memory>
 
+#include "rt/Paths.h"
 #include "ui/ControlProps.h"
 #include "ui/TextMeasure.h"
 #include "ui/Window.h"
@@ -90,6 +94,10 @@ bool deliverDrop(Window& w, int feq, const QMimeData* m) {
     if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
   return w.userDropFiles(feq, files);
 }
+
+QSize roomOnScreen(const WinData& d);
+void layOutScroll(WinData& d);
+void scrollWhenTooLarge(WinData& d);
 
 namespace {
 
@@ -211,6 +219,12 @@ class Dialog : public QDialog {
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
     if (d_.status) d_.status->setGeometry(0, height() - d_.statusH, width(), d_.statusH);
+    // a scrolled window keeps its designed size in the model: the scroll
+    // area shows what the window has no room for
+    if (d_.scroll) {
+      layOutScroll(d_);
+      return;
+    }
     if (d_.win && !d_.syncing && d_.win->isOpen()) {
       Rect r = d_.win->at;
       r.w = static_cast<int>(std::lround(width() / d_.sx));
@@ -336,6 +350,15 @@ Dialog::~Dialog() {
 }
 
 QRect placeOf(const WinData& d, const Control& c) {
+  if (d.strip.count(c.feq)) {
+    const int top = d.dlg->height() - d.statusH - static_cast<int>((d.win->at.h - d.stripTop) * d.sy);
+    int right = 0;
+    for (int f : d.strip)
+      if (const Control* b = d.win->control(f)) right = std::max(right, static_cast<int>((b->at.x + b->at.w) * d.sx));
+    const int shift = std::max(0, right - d.dlg->width() + 4);
+    return QRect(static_cast<int>(c.at.x * d.sx) - shift, top + static_cast<int>((c.at.y - d.stripTop) * d.sy),
+                 std::max(4, static_cast<int>(c.at.w * d.sx)), std::max(2, static_cast<int>(c.at.h * d.sy)));
+  }
   Rect origin{0, 0, 0, 0};
   if (const int t = d.win->tabOf(c.feq)) {
     auto it = d.origins.find(t);
@@ -389,6 +412,79 @@ void applyColours(const Control& c, QWidget* wd) {
 }
 
 }  // namespace
+
+// What the screen's work area leaves for the inside of a window: its frame
+// and title bar take the rest (a usual desktop's until the window is shown).
+QSize roomOnScreen(const WinData& d) {
+  QScreen* s = d.dlg->screen() ? d.dlg->screen() : QGuiApplication::primaryScreen();
+  if (!s) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QRect avail = s->availableGeometry();
+  int fw = d.dlg->frameGeometry().width() - d.dlg->width(), fh = d.dlg->frameGeometry().height() - d.dlg->height();
+  if (!d.dlg->isVisible() && fw <= 0 && fh <= 0) {
+    fw = 8;
+    fh = 36;
+  }
+  return QSize(std::max(100, avail.width() - fw), std::max(100, avail.height() - fh));
+}
+
+void layOutScroll(WinData& d) {
+  if (!d.scroll) return;
+  const int strip = d.strip.empty() ? 0 : static_cast<int>((d.win->at.h - d.stripTop) * d.sy);
+  d.scroll->setGeometry(0, 0, d.dlg->width(), std::max(0, d.dlg->height() - d.statusH - strip));
+  for (int f : d.strip)
+    if (const Control* c = d.win->control(f); c && d.widgets.count(f)) d.widgets[f]->setGeometry(placeOf(d, *c));
+}
+
+// A window larger than the screen's work area: its controls go into a
+// scroll area, the buttons of its bottom row (OK, Cancel, Help…) below it
+// where the user always reaches them.
+void scrollWhenTooLarge(WinData& d) {
+  Window& w = *d.win;
+  const QSize room = roomOnScreen(d);
+  if (w.at.w * d.sx <= room.width() && w.at.h * d.sy + d.statusH <= room.height()) return;
+  // the bottom row: the controls outside tabs and groups from the lowest
+  // button's row down, when nothing else reaches into it
+  int row = -1;
+  for (const auto& c : w.controls())
+    if (!c.removed && !c.hidden && c.parent == 0 && c.kind == Kind::Button) row = std::max(row, c.at.y);
+  std::set<int> strip;
+  int top = w.at.h;
+  if (row >= 0) {
+    for (const auto& c : w.controls()) {
+      if (c.removed || c.parent != 0 || c.at.y < row - 4 || c.kind == Kind::Sheet || c.kind == Kind::List) continue;
+      strip.insert(c.feq);
+      top = std::min(top, c.at.y);
+    }
+    // something else reaching into the row: it scrolls with the rest
+    for (const auto& c : w.controls())
+      if (!c.removed && c.parent == 0 && c.kind != Kind::Tab && !strip.count(c.feq) && c.at.y + c.at.h > top + 1)
+        strip.clear();
+    if (!strip.empty() && (w.at.h - top) * 3 > w.at.h) strip.clear();
+  }
+  d.strip = strip;
+  d.stripTop = strip.empty() ? w.at.h : top;
+  d.scroll = new QScrollArea(d.dlg);
+  d.scroll->setFrameShape(QFrame::NoFrame);
+  d.body = new QWidget;
+  d.body->resize(static_cast<int>(w.at.w * d.sx), static_cast<int>(d.stripTop * d.sy));
+  for (auto& [feq, wd] : d.widgets) {
+    if (wd->parentWidget() != d.dlg || strip.count(feq)) continue;
+    const bool shown = !wd->isHidden();
+    const QRect at = wd->geometry();
+    wd->setParent(d.body);
+    wd->setGeometry(at);
+    wd->setVisible(shown);
+  }
+  // groups are drawn behind the controls they frame
+  for (auto& [feq, wd] : d.widgets) {
+    const Control* c = w.control(feq);
+    if (c && wd->parentWidget() == d.body &&
+        (c->kind == Kind::Group || c->kind == Kind::Option || c->kind == Kind::Panel || c->kind == Kind::Box))
+      wd->lower();
+  }
+  d.scroll->setWidget(d.body);
+  d.scroll->show();
+}
 
 void syncControl(WinData& d, Control& c) {
   QWidget* wd = d.widgets.count(c.feq) ? d.widgets[c.feq] : nullptr;
@@ -486,8 +582,20 @@ void placeWindow(WinData& d) {
   d.placed = at;
   d.syncing = true;
   if (sized) {
-    d.dlg->resize(static_cast<int>(at.w * d.sx), static_cast<int>(at.h * d.sy) + d.statusH);
+    QSize size(static_cast<int>(at.w * d.sx), static_cast<int>(at.h * d.sy) + d.statusH);
+    if (d.body) {
+      d.body->resize(size.width(), static_cast<int>((d.strip.empty() ? at.h : d.stripTop) * d.sy));
+      // room for the scroll bar beside what is too tall, so that nothing
+      // needs scrolling sideways when the screen is wide enough
+      const QSize room = roomOnScreen(d);
+      const int bar = d.scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      if (size.height() > room.height()) size.rwidth() += bar;
+      if (size.width() > room.width()) size.rheight() += bar;
+      size = size.boundedTo(room);
+    }
+    d.dlg->resize(size);
     if (d.status) d.status->setGeometry(0, d.dlg->height() - d.statusH, d.dlg->width(), d.statusH);
+    layOutScroll(d);
   }
   if (moved) d.dlg->move(static_cast<int>(at.x * d.sx), static_cast<int>(at.y * d.sy));
   d.syncing = false;
@@ -508,7 +616,7 @@ QWidget* qtParentOf(WinData& d, const Control& c) {
   if (parent && parent->kind == Kind::List && d.widgets.count(parent->feq))
     return listViewport(d.widgets[parent->feq]);
   if (const int t = d.win->tabOf(c.feq); t && d.pages.count(t)) return d.pages[t];
-  return d.dlg;
+  return d.body ? d.body : static_cast<QWidget*>(d.dlg);
 }
 
 bool pageReady(const WinData& d, int feq);
@@ -548,7 +656,9 @@ void syncWindow(WinData& d) {
     d.dlg->unsetCursor();
   else
     d.dlg->setCursor(cursorOf(w.cursor()));
-  d.dlg->setMinimumSize(static_cast<int>(w.minWidth * d.sx), static_cast<int>(w.minHeight * d.sy) + d.statusH);
+  // never more than the screen holds: a window too large scrolls instead
+  d.dlg->setMinimumSize(QSize(static_cast<int>(w.minWidth * d.sx), static_cast<int>(w.minHeight * d.sy) + d.statusH)
+                            .boundedTo(roomOnScreen(d)));
   placeWindow(d);
   if (d.timer) {
     if (w.timer() > 0) {
@@ -704,6 +814,7 @@ void QtDriver::opened(Window& w) {
     d->status = new QStatusBar(d->dlg);
     d->statusH = 22;
   }
+  scrollWhenTooLarge(*d);
   // a window without a position of its own is placed by the window system
   d->placed = Rect{0, 0, -1, -1};
   placeWindow(*d);
@@ -715,7 +826,25 @@ void QtDriver::opened(Window& w) {
   syncWindow(*d);
   d->dlg->setModal(true);
   d->dlg->show();
+  if (d->scroll) {
+    // all of it on the screen, the title bar included
+    const QRect avail = d->dlg->screen() ? d->dlg->screen()->availableGeometry() : QRect();
+    const QRect frame = d->dlg->frameGeometry();
+    if (!avail.isEmpty() && !avail.contains(frame))
+      d->dlg->move(std::max(avail.left(), std::min(frame.left(), avail.right() - frame.width())) +
+                       (d->dlg->x() - frame.x()),
+                   avail.top() + (d->dlg->y() - frame.y()));
+  }
   if (w.focus() && d->widgets.count(w.focus())) d->widgets[w.focus()]->setFocus();
+  if (d->scroll) {
+    // a scrolled window opens at its top left, whatever the focus made visible
+    QPointer<QScrollArea> scroll = d->scroll;
+    QTimer::singleShot(0, d->scroll, [scroll] {
+      if (!scroll) return;
+      scroll->verticalScrollBar()->setValue(0);
+      scroll->horizontalScrollBar()->setValue(0);
+    });
+  }
 }
 
 void QtDriver::closed(Window& w) {
@@ -748,6 +877,16 @@ void QtDriver::focused(Window& w, int feq) {
   WinData* d = dataOf(w);
   if (d) buildPagesOf(*d, feq);
   if (d && d->widgets.count(feq)) d->widgets[feq]->setFocus();
+}
+
+void QtDriver::takeTyping(Window& w) {
+  WinData* d = dataOf(w);
+  if (!d) return;
+  for (auto& [feq, wd] : d->widgets) {
+    const Control* c = w.control(feq);
+    if (c && (c->kind == Kind::Entry || c->kind == Kind::Text || c->kind == Kind::Spin || c->kind == Kind::Combo))
+      flushField(*d, feq, wd);
+  }
 }
 
 void QtDriver::waitEvent(Window& w) {
@@ -802,21 +941,23 @@ bool QtDriver::fileDialog(const FileRequest& f, std::string& result) {
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
   QString filter = filters.join(";;");
+  // the user sees the file where it lies, written the host's way
+  const QString start = f.path.empty() ? QString() : qs(rt::hostPath(f.path));
   if (f.save) {
-    QString s = QFileDialog::getSaveFileName(nullptr, qs(f.title), qs(f.path), filter);
+    QString s = QFileDialog::getSaveFileName(nullptr, qs(f.title), start, filter);
     if (s.isEmpty()) return false;
     result = s.toStdString();
     return true;
   }
   if (f.multi) {
-    QStringList s = QFileDialog::getOpenFileNames(nullptr, qs(f.title), qs(f.path), filter);
+    QStringList s = QFileDialog::getOpenFileNames(nullptr, qs(f.title), start, filter);
     if (s.isEmpty()) return false;
     QFileInfo first(s.front());
     result = first.absolutePath().toStdString();
     for (const auto& x : s) result += "|" + QFileInfo(x).fileName().toStdString();
     return true;
   }
-  QString s = QFileDialog::getOpenFileName(nullptr, qs(f.title), qs(f.path), filter);
+  QString s = QFileDialog::getOpenFileName(nullptr, qs(f.title), start, filter);
   if (s.isEmpty()) return false;
   result = s.toStdString();
   return true;

@@ -23,6 +23,7 @@ class QtDriver : public Driver {
   void closed(Window& w) override;
   void changed(Window& w, int feq) override;
   void focused(Window& w, int feq) override;
+  void takeTyping(Window& w) override;
   void waitEvent(Window& w) override;
   int message(const MessageRequest& m) override;
   int popup(const std::vector<PopupItem>& items) override;

@@ -236,9 +236,13 @@ void syncField(WinData& d, Control& c, QWidget* wd) {
       te->setReadOnly(c.readOnly);
       break;
     }
-    case Kind::String:
-      static_cast<QLabel*>(wd)->setText(qs(c.screen.empty() ? c.text : c.screen).trimmed());
+    case Kind::String: {
+      auto* l = static_cast<QLabel*>(wd);
+      l->setText(qs(c.screen.empty() ? c.text : c.screen).trimmed());
+      // a text given the height of more lines wraps its words, as a prompt does
+      l->setWordWrap(l->height() >= 2 * l->fontMetrics().height());
       break;
+    }
     case Kind::Prompt: {
       auto* l = static_cast<QLabel*>(wd);
       // a label draws '&' as it stands: the mnemonic's marker goes, "&&" is one

@@ -19,6 +19,7 @@
 
 class QDialog;
 class QObject;
+class QScrollArea;
 class QStatusBar;
 class QTimer;
 class QWidget;
@@ -50,6 +51,13 @@ struct WinData {
   // is first shown, so a window of many tabs opens at the cost of one.
   std::set<int> pendingPages;
   bool building = false;
+  // A window larger than the screen's work area shows its controls in a
+  // scroll area (`body` holds them as designed); the buttons of its bottom
+  // row (`strip`, from `stripTop` units down) stay below it, always in view.
+  QScrollArea* scroll = nullptr;
+  QWidget* body = nullptr;
+  std::set<int> strip;
+  int stripTop = 0;
   WinData();
   ~WinData();
 };
@@ -65,7 +73,8 @@ inline bool edited(const QString& text, const Control& c) { return text != qs(c.
 WinData* dataOf(const Window& w);
 int feqOfWidget(WinData& d, QObject* o);
 std::int64_t propOf(const Control& c, int prop);
-// Where a control sits inside its Qt parent (tab pages have their own origin).
+// Where a control sits inside its Qt parent (tab pages have their own origin;
+// the bottom row of a scrolled window keeps to the window's bottom edge).
 QRect placeOf(const WinData& d, const Control& c);
 void syncControl(WinData& d, Control& c);
 // Makes the widgets of a tab's page (and of the current pages inside it)

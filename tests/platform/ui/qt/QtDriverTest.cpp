@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QUrl>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +19,8 @@
 #include "support/QtTestSupport.h"
 #include "kits/WindowKit.h"
 #include "rt/FString.h"
+#include "rt/Paths.h"
+#include "ui/Dialogs.h"
 #include "ui/ProgressWindow.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/Window.h"
@@ -214,3 +218,82 @@ TEST(QtDriver, ProgressWindowRunsOnRealTimers) {
 }
 
 }  // namespace
+
+// A file named the program's way ("PDF\x.pdf") is offered where it lies on
+// this system, its folders written with "/".
+TEST(QtDriver, FileDialogShowsTheHostPath) {
+  app();
+  ui::QtDriver driver;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tly_filedialog_test";
+  std::filesystem::create_directories(dir / "PDF");
+  rt::setFolder(rt::Folder::kCurrent, dir.string());
+  QString folder, name;
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<QFileDialog*>(t); f && f->isVisible()) {
+        folder = f->directory().absolutePath();
+        if (auto* edit = f->findChild<QLineEdit*>()) name = edit->text();
+        f->reject();
+      }
+  });
+  timer.start();
+  std::string path = "PDF\\Job Cost Analysis Report.pdf";
+  EXPECT_FALSE(ui::FILEDIALOG("PDF File Name and Location", path, "PDF Files|*.pdf", true));
+  rt::setFolder(rt::Folder::kCurrent, "");
+  EXPECT_EQ(folder.toStdString(), (dir / "PDF").string());
+  EXPECT_EQ(name.toStdString(), "Job Cost Analysis Report.pdf");
+  EXPECT_FALSE(name.contains('\\'));
+  std::filesystem::remove_all(dir);
+}
+
+const char* kTypingRes = R"(
+window TESTQT$TYPING "Qt Typing" {
+  entry ?NAME picture=@s20 use=Name
+  text ?NOTES use=Notes
+  button ?OK "OK"
+}
+)";
+
+// UPDATE takes what every control shows: text still being typed, the focus
+// still in its box (a timer or a toolbar button that takes no focus asks).
+TEST(QtDriver, UpdateTakesTextStillBeingTyped) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qttyping", kTypingRes));
+  ui::QtDriver driver;
+  rt::FString<20> name;
+  rt::FString<200> notes;
+  std::string seenNotes, seenName;
+  ui::Window* open = nullptr;
+  User user({
+      [](ui::Window& w) {
+        auto* te = widgetOf<QPlainTextEdit>(w, "?NOTES");
+        ASSERT_NE(te, nullptr);
+        te->setFocus();
+        QTest::keyClicks(te, "north wall");
+      },
+      [](ui::Window& w) {
+        auto* le = widgetOf<QLineEdit>(w, "?NAME");
+        ASSERT_NE(le, nullptr);
+        le->setText("typed");  // shown, never left
+      },
+      [&](ui::Window& w) {
+        open = &w;
+        w.update();
+        seenNotes = notes.clip();
+        seenName = name.clip();
+        w.close();
+      },
+  });
+  ui::Window w("TESTQT$TYPING");
+  w.bind("Name", name);
+  w.bind("Notes", notes);
+  w.open();
+  while (w.accept()) {
+  }
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(open, &w);
+  EXPECT_EQ(seenNotes, "north wall");
+  EXPECT_EQ(seenName, "typed");
+}
