@@ -103,10 +103,12 @@ bool invisible(const Band& band, const Control& c) {
   return false;
 }
 
+bool textsWhole = false;
+
 // Drops characters of a text that do not fit `width` (from the end, or from
 // the start of a right-aligned text, as clipping at the control's edge would).
 std::string_view cutToWidth(const FontMetrics& m, std::string_view s, Thou width, Align align) {
-  if (width <= 0 || s.empty()) return s;
+  if (width <= 0 || s.empty() || textsWhole) return s;
   const std::size_t n = m.fit(s, width);
   if (n >= s.size()) return s;
   if (align != Align::Right) return s.substr(0, n);
@@ -121,6 +123,8 @@ std::string_view cutToWidth(const FontMetrics& m, std::string_view s, Thou width
 }  // namespace
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) { index(); }
+
+void Report::setTextsWhole(bool on) { textsWhole = on; }
 
 Report::~Report() = default;
 

@@ -107,6 +107,11 @@ class Report {
   // font, down to this share of its size, and past that as a row of '#'.
   static constexpr double kNumberFloor = 0.75;
 
+  // Texts go onto the pages whole instead of cut at their control's edge
+  // (process-wide): the layout checks measure what each text needs. A
+  // printing run never sets it.
+  static void setTextsWhole(bool on);
+
   // ---- life
   // Starts a run: no page yet, page number 0, the queue empty. Printing
   // opens the report when needed.

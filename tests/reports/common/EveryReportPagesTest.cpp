@@ -1,0 +1,223 @@
+// Every report family's runs on the demo company, their pages looked over:
+// no text wider than its box, none beyond the printable area, none over or
+// touching another. A family joins by adding its runs to `kRuns`; a text a
+// report prints so by design goes into `kAllowed` with the reason.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "frame/TempDir.h"
+#include "report/PrintPreview.h"
+#include "report/Report.h"
+#include "report/qt/QtPagePainter.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/summary/SummaryServer.h"
+#include "rt/Paths.h"
+#include "schedule/CriticalPathEngine.h"
+#include "schedule/FillCPQ.h"
+#include "support/PageChecks.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTNETWORKDIAGRAM();
+
+namespace {
+
+// One run: the format as its limits form would save it, printed the way its
+// browse prints it.
+struct ReportRunCase {
+  const char* name;
+  enum Family { Analysis, Summary, Chart } family;
+  const char* type;  // the format's type letter
+  std::function<void()> fill = {};
+};
+
+void printOrder() {
+  JCL.DetailSummary = "D";
+  JCL.PrintOrder = "N";
+}
+
+const std::vector<ReportRunCase> kRuns = {
+    {"analysis A", ReportRunCase::Analysis, "A"}, {"analysis B", ReportRunCase::Analysis, "B"},
+    {"analysis C", ReportRunCase::Analysis, "C"}, {"analysis G", ReportRunCase::Analysis, "G"},
+    {"analysis G summary", ReportRunCase::Analysis, "G", [] { JCL.DetailSummary = "S"; }},
+    {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
+    {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
+    {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
+    {"chart network", ReportRunCase::Chart, "N"}, {"chart bars", ReportRunCase::Chart, "B"},
+    {"chart network portrait", ReportRunCase::Chart, "N", [] { JCL.Orientation = "P"; }},
+};
+
+// A column of data cut at its edge shows the start of each value, as the
+// reports always have; the rest are faults not mended yet.
+const std::vector<pagecheck::Allowed> kAllowed = {
+    {"analysis A", "in its box at 500+1140", "a job's name is cut to its column"},
+    {"analysis B", "in its box at 500+860", "a job's name is cut to its column"},
+    {"analysis G", "in its box at 500+1060", "a job's name is cut to its column"},
+    {"analysis G summary", "in its box at 500+1060", "a job's name is cut to its column"},
+    {"summary C", "in its box at 1120+1320", "a job's name is cut to its column"},
+    {"summary H", "in its box at 500+1780", "a job's id and name are cut to their column"},
+    {"summary H", "in its box at 615+1680", "a change order's description is cut to its column"},
+    {"analysis A", "in its box at 1229+885", "a cost code's description is cut to its column"},
+    {"analysis B", "in its box at 1219+885", "a cost code's description is cut to its column"},
+    {"analysis C", "in its box at 1333+1667", "a cost code's description and vendor are cut to their column"},
+    {"analysis G", "in its box at 1281+600", "a cost code's description is cut to its column"},
+    {"analysis B", "in its box at 6542+760", "a vendor's name is cut to its column"},
+    {"analysis B", "(box at 1219+885) ", "not mended yet: the description column reaches under the first figure's"},
+    {"analysis B", "(box at 1948+600) ", "not mended yet: the description column reaches under the first figure's"},
+    {"analysis A", "in its box at 750+938", "not mended yet: the series caption is cut"},
+    {"analysis B", "in its box at 771+629", "not mended yet: the series caption is cut"},
+    {"analysis A", "\"136,327,300.00\" (box at 3821+640) over", "not mended yet: the grand total runs into the percentage"},
+    {"chart network", "in its box at 510+8000", "not mended yet: the chart's title is cut at the right edge"},
+    {"chart network portrait", "in its box at 510+8000", "not mended yet: the chart's title is cut at the right edge"},
+    {"chart network portrait", "Critical Path Network Diagram for Job", "not mended yet: the title runs past the paper"},
+    {"chart bars", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
+    {"chart network", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
+    {"chart network portrait", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
+    {"chart network portrait", "beyond the printable area", "not mended yet: the legend lies right of a portrait page"},
+    {"chart network portrait", "+300) touches", "not mended yet: the day numbers of a portrait chart touch"},
+};
+
+// Checks every page while the preview is up (the run deletes them after).
+struct CheckingPreview : report::PreviewHost {
+  std::string runName;
+  std::vector<pagecheck::Fault> faults;
+  int pages = 0;
+  void run(report::PreviewSession& s) override {
+    pages = s.pageCount();
+    for (int p = 1; p <= s.pageCount(); ++p)
+      for (auto& f : pagecheck::fileFaults(s.pageFile(p), runName)) faults.push_back(std::move(f));
+    if (pages > 0) {
+      std::string name = runName;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      report::qt::renderPage(s.pageFile(1), 80).save(QString::fromStdString(
+          std::string(TLY_SHOT_DIR) + "/pages_" + name + ".png"));
+    }
+    s.close();
+  }
+};
+
+class EveryReportPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    std::filesystem::create_directories(TLY_SHOT_DIR);
+    preview_ = std::make_shared<CheckingPreview>();
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    const std::string company = dir_.file("demo.tly");
+    std::string why;
+    ASSERT_TRUE(data::generateDemoCompany(company, data::demoOptions(data::DemoSize::Small), &why)) << why;
+    ASSERT_TRUE(db::Company::open(company)) << db::Company::message();
+    USERID = data::kDemoUser;
+    PDFPATH = rt::pdfFolder();
+    GLO.PRINTPREVIEW = 1;
+    UNIVERSALREPORT = 0;
+    EMAILME = 0;
+    report::Report::setTextsWhole(true);
+  }
+  void TearDown() override {
+    report::Report::setTextsWhole(false);
+    db::Company::close();
+    report::installPreviewHost(previous_);
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+  }
+
+  // A job of the demo company with a schedule, its critical path in CPQ.
+  static void scheduledJob() {
+    db::OPEN(JCACT);
+    db::CLEAR(JCA);
+    db::SET(JCACT);
+    db::NEXT(JCACT);
+    const std::string job = JCA.JobID.clip();
+    db::CLOSE(JCACT);
+    ASSERT_FALSE(job.empty()) << "the demo company schedules no job";
+    tlyjc::StoreCriticalPath(tlyjc::schedule::ComputeCriticalPath(tlyjc::ReadJobNetwork(job)));
+    JOBFIELD = job;
+  }
+
+  void print(const ReportRunCase& r) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.UserID = USERID;
+    JCL.ReportTitle = std::string("Pages of ") + r.name;
+    JCL.Orientation = "P";
+    JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = JCL.TypeG = JCL.TypeB = 1;
+    JCL.Skip = JCL.PrintAmounts = 1;
+    switch (r.family) {
+      case ReportRunCase::Analysis:
+        JCL.Report = "Analysis Report";
+        JCL.AnalysisType = r.type;
+        printOrder();
+        break;
+      case ReportRunCase::Summary:
+        JCL.Report = "Summary Report";
+        JCL.SummaryType = r.type;
+        JCL.UsePriorMonthBudgets = 1;
+        break;
+      case ReportRunCase::Chart:
+        JCL.Report = "Critical Path";
+        JCL.AnalysisType = r.type;
+        JCL.PaginateJobs = 11;
+        JCL.Orientation = "L";
+        break;
+    }
+    if (r.fill) r.fill();
+    db::ADD(JCLIMITS);
+    const JCLIMITS_Record format = JCL;
+    db::CLOSE(JCLIMITS);
+    preview_->runName = r.name;
+    preview_->pages = 0;
+    ui::Script s;
+    for (const char* p : {"P100$PROGRESSWINDOW", "P146$PROGRESSWINDOW", "P179$PROGRESSWINDOW", "P211$PROGRESSWINDOW",
+                          "P237$PROGRESSWINDOW", "P25$PROGRESSWINDOW", "P257$PROGRESSWINDOW", "P284$PROGRESSWINDOW",
+                          "P305$PROGRESSWINDOW", "P463$PROGRESSWINDOW", "P51$PROGRESSWINDOW", "P64$PROGRESSWINDOW",
+                          "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW"})
+      s.allow(p);
+    ui::HeadlessDriver d(s);
+    JCL = format;
+    REPORTFILTER = std::to_string(format.LimitID);
+    switch (r.family) {
+      case ReportRunCase::Analysis:
+        tlyjc::FillJobListQueue(format);
+        tlyjc::FillGroupQueue(format.Groups.clip());
+        JCANALYSISSERVER();
+        break;
+      case ReportRunCase::Summary:
+        tlyjc::summary::PrintSummaryFormat(format);
+        break;
+      case ReportRunCase::Chart:
+        scheduledJob();
+        PRINTNETWORKDIAGRAM();
+        break;
+    }
+    EXPECT_GT(preview_->pages, 0) << r.name << " printed nothing: " << d.report();
+  }
+
+  tlytest::TempDir dir_;
+  std::shared_ptr<CheckingPreview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+};
+
+}  // namespace
+
+TEST_F(EveryReportPages, NothingCutBeyondThePaperOrDrawnOver) {
+  for (const ReportRunCase& r : kRuns) print(r);
+  std::set<std::string> seen;  // a fault of every page's heading is told once
+  for (const auto& f : preview_->faults)
+    if (!pagecheck::allowed(f, kAllowed) && seen.insert(f.run + f.what).second) ADD_FAILURE() << f.text();
+}
