@@ -55,7 +55,7 @@ function(tly_test name)
   endif()
   # (ENVIRONMENT last: its list is split into the following arguments)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ${needs} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ${needs} ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/screen-1600x1000.json;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # tly_bench(name SOURCES ... DEPS ...)

@@ -62,8 +62,8 @@ inline bool screenshotWithPopup(ui::Window& w, QWidget* popup, QPoint at, const 
   return whole.save(QString::fromStdString(path), "PNG");
 }
 
-// The captions the window's shown prompts, check boxes, radios, buttons and
-// group frames cut, as "?LABEL \"caption\"": the text as Qt draws it must
+// The captions the window's shown prompts, fixed texts, check boxes, radios,
+// buttons and group frames cut, as "?LABEL \"caption\"": the text as Qt draws it must
 // fit its widget.
 inline std::vector<std::string> cutCaptions(ui::Window& w) {
   std::vector<std::string> cut;
@@ -75,7 +75,10 @@ inline std::vector<std::string> cutCaptions(ui::Window& w) {
     const QFontMetrics fm = wd->fontMetrics();
     bool whole = true;
     QString text;
-    if (auto* l = qobject_cast<QLabel*>(wd); l && c.kind == ui::Kind::Prompt) {
+    // prompts, and strings of a fixed text (a string showing a field is
+    // cut by its picture's width)
+    if (auto* l = qobject_cast<QLabel*>(wd);
+        l && (c.kind == ui::Kind::Prompt || (c.kind == ui::Kind::String && c.use.empty() && !c.text.empty()))) {
       text = l->text();
       if (l->wordWrap()) whole = l->heightForWidth(l->contentsRect().width()) <= l->contentsRect().height();
       else
