@@ -10,6 +10,7 @@
 #include "frame/EditPopupClipboardMenu.h"
 #include "frame/LibraryFrame.h"
 #include "frame/WindowHelpers.h"
+#include "siblings/SelectBrowse.h"
 #include "kits/WindowKit.h"
 #include "siblings/MiscProcedures.h"
 #include "ui/Events.h"
@@ -64,7 +65,10 @@ void WindowFrame::Init(classlib::WINDOWMANAGER& wm, const WindowFrameSetup& setu
     autoEntry_.SETFILTER("");
     autoEntryOn_ = true;
   }
-  if (!setup.resize.empty()) {
+  if (setup.followLists) {
+    siblings::FollowWindowAroundLists(wm, resizer_);
+    resizing_ = true;
+  } else if (!setup.resize.empty()) {
     w.resizable = true;
     resizer_.Init(wm);
     resizer_.MinWidth = setup.minWidth ? setup.minWidth : w.at.w;

@@ -73,6 +73,10 @@ struct WindowFrameSetup {
     int size = classlib::Resize::LockSize;
   };
   std::vector<Follow> resize;
+  // Instead of `resize`: every control follows the window around its lists
+  // (the lookups' rule, siblings::FollowWindowAroundLists); the designed
+  // size is the smallest.
+  bool followLists = false;
   struct CaseRule {
     std::string control;  // "?JCD:DESCRIPTION"
     std::string field;    // "JCD:Description", the rule's name

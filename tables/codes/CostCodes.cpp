@@ -378,9 +378,7 @@ class CodeBrowse : public classlib::WINDOWMANAGER {
     fs.helpTopic = "html/JC_Cost_Codes.htm";
     fs.defaultButton = feq("?CLOSE");
     fs.autoEntryControls = {"?CodeLocator"};
-    fs.resize.push_back({"?BROWSE:1", classlib::Resize::LockPosition, classlib::Resize::Resize});
-    for (const char* b : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?BUTTON7", "?HELP", "?CLOSE"})
-      fs.resize.push_back({b, classlib::Resize::FixRightBottom, classlib::Resize::LockSize});
+    fs.followLists = true;
     frame_.Init(*this, fs);
     classlib::ListHelperSetup setup;
     setup.browse = &brw_;

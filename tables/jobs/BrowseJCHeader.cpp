@@ -21,6 +21,7 @@
 #include "rt/IniFile.h"
 #include "rt/Strings.h"
 #include "siblings/MiscProcedures.h"
+#include "siblings/SelectBrowse.h"
 #include "tables/jobs/JobAccess.h"
 #include "tables/jobs/JobDeletion.h"
 #include "tables/jobs/JobListOutput.h"
@@ -138,6 +139,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     bindWindow();
     setUpList();
     Open();
+    siblings::FollowWindowAroundLists(*this, resizer_);
     finishOpening();
     sendToItem_.Add(*window, feq("?BROWSE:1"), feq("?SENDTO"));
     return rv;
@@ -665,6 +667,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
   std::string designedFormat_;
   JobList brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
+  classlib::WINDOWRESIZECLASS resizer_;
   SendToMenuItems sendToItem_;
   SENDTOWINDOWPARAMETERSTYPE sendTo_;
   rt::FString<20> locator_;
