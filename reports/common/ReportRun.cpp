@@ -382,6 +382,15 @@ void ReportRun::endOfRun(int outcomeValue) {
     if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), settings_.emptyIcon);
     else report::showNothingToPrint(preview_, settings_.emptyIcon);
   };
+  // The user stopped the run: that is what ended it, not the limits.
+  auto cancelled = [&] {
+    if (universal_) return;
+    MessageRequest m;
+    m.text = "The report was cancelled.";
+    m.title = r.title().empty() ? std::string("Report Cancelled") : r.title();
+    m.icon = MessageIcon::Information;
+    ShowMessage(m);
+  };
   auto collectPages = [&] {
     r.endPage();
     pdfPages_ = r.pages().files();
@@ -445,9 +454,13 @@ void ReportRun::endOfRun(int outcomeValue) {
       } else {
         nothingCounted();
       }
+    } else if (outcome == report::RunOutcome::Cancelled) {
+      cancelled();
     } else if (!reportOpened_) {
       nothingCounted();
     }
+  } else if (outcome == report::RunOutcome::Cancelled) {
+    cancelled();
   } else if (!escaped_) {
     if (reportOpened_) {
       collectPages();

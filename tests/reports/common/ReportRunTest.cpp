@@ -725,13 +725,33 @@ TEST_F(ReportRunTest, CancelIsHeardBetweenJobsOfALongReport) {
       .timer(1)
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?");
+      .answer("&No", "Preview Report generated so far?")
+      .answer(1, "The report was cancelled.");
   run(50, sc);
   EXPECT_TRUE(result_.found);
   EXPECT_FALSE(result_.completed);
   EXPECT_TRUE(result_.cancelled);
   EXPECT_EQ(body_.nextJob, 26u) << "five jobs a slice, then one after the first Cancel";
   EXPECT_EQ(preview_->runs, 0);
+}
+
+// Cancelled before a page was made: the run says it was cancelled and
+// blames no limits, previewing or printing.
+TEST_F(ReportRunTest, CancelledRunSaysSoAndBlamesNoLimits) {
+  for (const std::uint8_t preview : {1, 0}) {
+    SCOPED_TRACE(preview ? "previewing" : "printing directly");
+    GLO.PRINTPREVIEW = preview;
+    ui::Script sc = script();
+    sc.press("?PROGRESS:CANCEL")
+        .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+        .answer(1, "The report was cancelled.");
+    run(7, sc);
+    EXPECT_TRUE(result_.cancelled);
+    ASSERT_EQ(messages_.size(), 2u) << "the question and the notice, no \"Nothing to Print\"";
+    EXPECT_EQ(messages_.back().text, "The report was cancelled.");
+  }
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_TRUE(renderer_->printed.empty());
 }
 
 // The disk fills in the middle of a report: the run stops and says so, and
@@ -800,7 +820,10 @@ TEST_F(ReportRunTest, EscWhilePrintingDirectlyPrintsNothing) {
   addFormats(filler);
   GLO.PRINTPREVIEW = 0;
   ui::Script sc = script();
-  sc.timer(2).key(ui::Key::Esc).answer("&Yes", "Are you sure you want to CANCEL this Report?");
+  sc.timer(2)
+      .key(ui::Key::Esc)
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer(1, "The report was cancelled.");
   run(7, sc);
   EXPECT_TRUE(renderer_->printed.empty());
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
