@@ -2,12 +2,15 @@
 
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "data/tables/JCACT.h"
 #include "data/tables/JCACTPRE.h"
 #include "data/tables/JCHEADER.h"
+#include "db/Company.h"
 #include "db/Connection.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -61,14 +64,32 @@ std::string listOf(const schedule::CriticalPathRun& run, const std::vector<std::
   return s;
 }
 
+// The prerequisites the computation left out of a job's network (by company
+// and job) when it was last computed: the user hears of them once, when they
+// first come, not at every recalculation of the same network.
+bool NewLeftOut(const std::string& job, const std::string& leftOut) {
+  static std::mutex m;
+  static std::map<std::string, std::string> told;
+  std::lock_guard lock(m);
+  std::string& last = told[job];
+  const bool fresh = last != leftOut;
+  last = leftOut;
+  return fresh;
+}
+
 // What the user must know about prerequisites the computation could not use.
-void ReportProblems(const schedule::CriticalPathRun& run) {
+void ReportProblems(const schedule::CriticalPathRun& run, const std::string& job) {
+  std::string leftOut;
+  for (const auto& p : run.missing()) leftOut += "m" + std::to_string(p.activity) + ">" + std::to_string(p.prerequisite) + ";";
+  for (const auto& p : run.implied()) leftOut += "i" + std::to_string(p.activity) + ">" + std::to_string(p.prerequisite) + ";";
+  const bool tell = NewLeftOut(job, leftOut);
   for (const auto& p : run.missing()) {
+    if (!tell) break;
     ui::MESSAGE("The activity " + run.nameOf(p.activity) + " has the prerequisite " + run.nameOf(p.prerequisite) +
                     ", which is not an activity of this job.|The prerequisite is left out of the critical path.",
                 "Missing Prerequisite Activity", ui::Icon::Exclamation);
   }
-  if (!run.implied().empty()) {
+  if (tell && !run.implied().empty()) {
     std::string lines;
     for (const auto& p : run.implied())
       lines += "|" + run.nameOf(p.prerequisite) + " before " + run.nameOf(p.activity);
@@ -187,7 +208,7 @@ bool FillCPQ(ui::Window& window, std::uint8_t& stopFlag) {
   }
   StoreCriticalPath(run);
   busy.reset();
-  ReportProblems(run);
+  ReportProblems(run, db::Company::path() + "|" + std::string(JCH.JobID.clip()));
   if (run.state() == schedule::RunState::Cycle) {
     stopFlag = 1;
     return false;

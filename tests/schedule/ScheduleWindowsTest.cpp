@@ -132,6 +132,43 @@ TEST_F(ScheduleWindows, ACycleIsNamedAndLeftUntimed) {
   EXPECT_EQ(q.QNode1 + q.QNode2, 0u);
 }
 
+// Prerequisites left out of the computation are told once for the network
+// that has them: not again when the same network is computed again (a change
+// of duration, the window opened again), again once they change.
+TEST_F(ScheduleWindows, LeftOutPrerequisitesAreToldOncePerChange) {
+  addPrerequisite(c_, a_);  // already follows from B's own prerequisite
+  ui::Script first;
+  first.window("P81$UPDATECRITICALPATH")
+      .answer(ui::Button::Ok, "Footings before C Roof")
+      .choose("?LIST2", 1)
+      .press("?CHANGE")
+      .window("P82$UPDATEJCACT")
+      .type("?JCA:CURRENTDURATION", "5")
+      .press("?OK")
+      .press("?CLOSE");
+  {
+    ui::HeadlessDriver d(first);
+    UPDATECRITICALPATH();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(d.messages().size(), 1u);
+  }
+  ui::Script again;
+  again.window("P81$UPDATECRITICALPATH").press("?CLOSE");
+  {
+    ui::HeadlessDriver d(again);
+    UPDATECRITICALPATH();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  const auto d_ = addActivity("J100", "D", "Paint", 1, 0, 4);
+  addPrerequisite(d_, c_);
+  addPrerequisite(d_, b_);  // follows from C's
+  ui::Script changed;
+  changed.window("P81$UPDATECRITICALPATH").answer(ui::Button::Ok, "B Walls before D Paint").press("?CLOSE");
+  ui::HeadlessDriver d(changed);
+  UPDATECRITICALPATH();
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
 TEST_F(ScheduleWindows, MovesReorderTheListAndCloseSavesTheOrder) {
   ui::Script s;
   s.window("P81$UPDATECRITICALPATH")
