@@ -1083,7 +1083,8 @@ class JobForm : public classlib::WINDOWMANAGER {
     if (t == "U") lists_[PhasesUpb]->ResetSort(true);
     hideIf("?RENUMBER", t == "T");
     for (const char* c : {"?JCH:ARCHITECTCONTRACTDATE:2", "?POPCALENDAR:12"}) hideIf(c, t != "A");
-    for (const char* c : {"?JCH:CONTRACTDATE", "?JCH:CONTRACTDATE:PROMPT", "?POPCALENDAR:10"}) hideIf(c, t == "A");
+    // the prompt names whichever of the two contract dates is shown
+    for (const char* c : {"?JCH:CONTRACTDATE", "?POPCALENDAR:10"}) hideIf(c, t == "A");
     if (t == "A" || t == "U") hideIf("?IMPORTBILLINGPHASES", false);
     if (t == "T") hideIf("?IMPORTBILLINGPHASES", true);
     if (t == "B") showPhaseControls();
