@@ -11,18 +11,15 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTableView>
+#include <QAbstractItemView>
 #include <QTest>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "DemoProgramQt.h"
 #include "app/JobStep.h"
-#include "app/Library.h"
 #include "app/Procedures.h"
-#include "app/Session.h"
-#include "frame/TempDir.h"
 #include "support/QtTestSupport.h"
 #include "support/WindowChecksQt.h"
 #include "ui/Window.h"
@@ -56,23 +53,7 @@ const std::vector<windowcheck::Allowed> kAllowed = {
      "the source group's entry sits beside its radio inside the option's frame"},
 };
 
-class EveryWindowQt : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qttest::app();
-    ::setenv("TALLYRA_HOME", home_.path().c_str(), 1);
-    std::string why;
-    ASSERT_TRUE(session_.start({}, why)) << why;
-    ASSERT_TRUE(lib_.load(TLYJC_LIBRARY)) << lib_.error();
-    session_.libraryStarted(lib_);
-  }
-  void TearDown() override { session_.end(); }
-
-  tlytest::TempDir home_;
-  tallyra::Session session_;
-  tallyra::Library lib_;
-  ui::QtDriver driver_;
-};
+using EveryWindowQt = DemoProgramQt;
 
 // Looks over each window as it comes up, plays its rows of `kOpens`, then
 // closes it; message boxes, file dialogs and pop-up menus are dismissed.
@@ -136,7 +117,7 @@ class Visitor {
     QWidget* wd = ui::QtDriver::controlWidget(w, w.feq(label));
     if (auto* b = qobject_cast<QAbstractButton*>(wd); b && b->isEnabled() && b->isVisible()) {
       QTest::mouseClick(b, Qt::LeftButton);
-    } else if (auto* v = qobject_cast<QTableView*>(wd); v && v->model() && v->model()->rowCount() > 0) {
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(wd); v && v->model() && v->model()->rowCount() > 0) {
       QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
     }
   }
