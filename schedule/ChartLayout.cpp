@@ -137,7 +137,12 @@ std::vector<ScaleCell> LayOutDayScale(const TimeScale& t, int w, int l) {
   std::vector<ScaleCell> cells;
   const std::int64_t sp = static_cast<std::int64_t>(t.span) - t.shift;
   if (sp <= 0) return cells;  // the chart starts after the schedule ends: no days to number
-  const std::int64_t step = sp / 51 + 1;
+  // Every step-th day is numbered, at most 50 numbers, each clear of the
+  // next (a digit of the scale's font is about 51 thousandths wide).
+  const int digits = static_cast<int>(std::to_string(sp + t.shift).size());
+  const int label = digits * 51;
+  std::int64_t step = sp / 51 + 1;
+  while (static_cast<double>(w) / static_cast<double>(sp) * static_cast<double>(step) < label + 25 && step < sp) ++step;
   const int spacing = cut(static_cast<double>(w) / static_cast<double>(sp) * static_cast<double>(step));
   int x = cut((step - 1) * t.dayWidth + l + 30);
   for (std::int64_t k = 1; k <= 50 && (k == 1 || k * step <= sp); ++k) {

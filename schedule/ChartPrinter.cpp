@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
+#include "report/FontMetrics.h"
 #include "report/Report.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -75,6 +76,7 @@ class ChartPrinterImpl {
         schedule::ComputeTimeScale(rows_, w, f.SelectedDates != 0, f.DateFrom, JCH.BeginConstDate);
     GridStartDate = static_cast<std::int32_t>(t.start);
     ScheduleSpanDays = t.span;
+    fitTitle(r);
     heading(r, schedule::LayOutHeading(t, w, l), l);
     place(r, "?DAYBOX", [&](report::Rect& a) { a.w = w; });
     const auto scale = schedule::LayOutDayScale(t, w, l);
@@ -158,8 +160,29 @@ class ChartPrinterImpl {
       r.setBandAt(footer, a);
     }
     for (const char* v : {"?VL1", "?VL2"}) place(r, v, [&](report::Rect& a) { a.h = p.formLineHeight; });
-    for (const char* c : {"?REPORTRUNDATE", "?REPORTRUNTIME"}) place(r, c, [&](report::Rect& a) { a.x += p.runDateShift; });
+    // the legend keeps to the right edge with the run date
+    for (const char* c : {"?REPORTRUNDATE", "?REPORTRUNTIME", "?LEGENDCRITICAL", "?LEGENDRED1", "?LEGENDRED2",
+                          "?LEGENDDURATION", "?LEGENDBLUE1", "?LEGENDLAG", "?LEGENDBLUE2"})
+      place(r, c, [&](report::Rect& a) { a.x += p.runDateShift; });
     for (const char* c : {"?PAGEPROMPT", "?REPORTPAGENO"}) place(r, c, [&](report::Rect& a) { a.x += p.pageNumberShift; });
+  }
+
+  // The title ends before the legend; a long job name prints it in a
+  // smaller size rather than cut (down to half its designed size).
+  void fitTitle(report::Report& r) {
+    const int title = r.control("?JOBSTRING"), legend = r.control("?LEGENDRED1");
+    if (title < 0 || legend < 0) return;
+    report::Rect at = r.controlAt(title);
+    at.w = std::max(0, r.controlAt(legend).x - 60 - at.x);
+    r.setControlAt(title, at);
+    const report::Font* font = nullptr;
+    for (const auto& b : r.layout().bands)
+      for (const auto& c : b.controls)
+        if (c.name == "?JOBSTRING") font = &c.font;
+    if (!font || font->size <= 0) return;
+    double size = font->size;
+    while (size > font->size / 2 && report::FontMetrics(font->name, size, font->style).width(jobString_) > at.w) size -= 1;
+    r.setFontSize(title, size);
   }
 
   void heading(report::Report& r, const schedule::Heading& h, int l) {

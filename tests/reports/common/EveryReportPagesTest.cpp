@@ -78,14 +78,9 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis A", "in its box at 750+938", "not mended yet: the series caption is cut"},
     {"analysis B", "in its box at 771+629", "not mended yet: the series caption is cut"},
     {"analysis A", "\"136,327,300.00\" (box at 3821+640) over", "not mended yet: the grand total runs into the percentage"},
-    {"chart network", "in its box at 510+8000", "not mended yet: the chart's title is cut at the right edge"},
-    {"chart network portrait", "in its box at 510+8000", "not mended yet: the chart's title is cut at the right edge"},
-    {"chart network portrait", "Critical Path Network Diagram for Job", "not mended yet: the title runs past the paper"},
     {"chart bars", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart network", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart network portrait", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
-    {"chart network portrait", "beyond the printable area", "not mended yet: the legend lies right of a portrait page"},
-    {"chart network portrait", "+300) touches", "not mended yet: the day numbers of a portrait chart touch"},
 };
 
 // Checks every page while the preview is up (the run deletes them after).
