@@ -64,7 +64,13 @@ MainWindow::MainWindow(const Library& lib, const QString& companyFile) : lib_(li
     }
   }
   for (auto& [m, menu] : menus) menu->setToolTipsVisible(true);
-  for (auto& [k, menu] : groups) menu->setToolTipsVisible(true);
+  for (auto& [k, menu] : groups) {
+    menu->setToolTipsVisible(true);
+    // a submenu of greyed entries only is greyed itself
+    bool any = false;
+    for (QAction* a : menu->actions()) any = any || a->isEnabled();
+    menu->menuAction()->setEnabled(any);
+  }
 
   const QString company = text(COMPANYNAME).isEmpty() ? QFileInfo(companyFile).completeBaseName() : text(COMPANYNAME);
   const QString user = QString::fromStdString(USERID.clip()).trimmed();

@@ -238,7 +238,8 @@ void syncField(WinData& d, Control& c, QWidget* wd) {
     }
     case Kind::String: {
       auto* l = static_cast<QLabel*>(wd);
-      l->setText(qs(c.screen.empty() ? c.text : c.screen).trimmed());
+      // a fixed text's "|" is a line break, as in a prompt
+      l->setText(c.screen.empty() ? qs(c.text).trimmed().replace('|', '\n') : qs(c.screen).trimmed());
       // a text given the height of more lines wraps its words, as a prompt does
       l->setWordWrap(l->height() >= 2 * l->fontMetrics().height());
       break;

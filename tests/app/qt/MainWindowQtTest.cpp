@@ -105,6 +105,23 @@ TEST_F(MainWindowQt, MenusByWhatUsersDoWithExitOnTheStandardShortcut) {
   EXPECT_FALSE(w.isVisible()) << "Ctrl+Q ends the program";
 }
 
+// A submenu opens only where one of its entries can be used.
+TEST_F(MainWindowQt, SubmenusOfGreyedEntriesAreGreyed) {
+  tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
+  int submenus = 0;
+  for (QAction* top : w.menuBar()->actions()) {
+    if (!top->menu()) continue;
+    for (QAction* a : top->menu()->actions()) {
+      if (!a->menu()) continue;
+      ++submenus;
+      bool any = false;
+      for (QAction* e : a->menu()->actions()) any = any || e->isEnabled();
+      EXPECT_EQ(a->isEnabled(), any) << a->text().toStdString();
+    }
+  }
+  EXPECT_GT(submenus, 0);
+}
+
 // The screenshot people look at: the main window with its Reports menu open.
 TEST_F(MainWindowQt, ScreenshotWithTheReportsMenuOpen) {
   tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
