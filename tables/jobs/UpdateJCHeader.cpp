@@ -370,7 +370,7 @@ class JobForm : public classlib::WINDOWMANAGER {
     return {&Access_SYSTEMS, &Access_JCHEADER, &Access_JCHEADERALIAS, &Access_JCCOST, &Access_JCPHASE,
             &Access_JCCOH,   &Access_JCWAGE,   &Access_JCMANAGER,     &Access_NOTES,  &Access_IMAGES,
             &Access_USERLOG, &Access_GLDEP,    &Access_ARCUST,        &Access_GLTRANS, &Access_USERDEF,
-            &Access_DROPLIST, &Access_LIMLIST, &Access_JCCODE, &Access_PREMP, &Access_APVENDOR, &Access_JCBILLCODE, &Access_JCEXCEPT, &Access_PRUNTABL, &Access_PRUNDET, &Access_APLIEN,
+            &Access_DROPLIST, &Access_LIMLIST, &Access_JCCODE, &Access_PREMP, &Access_APVENDOR, &Access_JCBILLCODE, &Access_JCEXCEPT, &Access_PRUNTABL, &Access_PRUNDET, &Access_APLIEN, &Access_PRCERT,
             &Access_JCCOD,   &Access_PRCTABLE, &Access_PRDETAIL, &Access_PRTRANS, &Access_INMASTER, &Access_INVENDOR,
             &Access_POMASTER, &Access_PODETAIL, &Access_GLMASTER, &Access_ARTCODE, &Access_IMAGEDATA};
   }
@@ -939,6 +939,23 @@ class JobForm : public classlib::WINDOWMANAGER {
         if (rt::ERRORCODE()) CLEAR(APV);
         rt::clearError();
       }
+    };
+    lists_[Wages]->join = [this] {
+      // the craft's and the union table's own descriptions beside each rate
+      const PRCERT_Record keptCraft = PRC;
+      const PRUNTABL_Record keptTable = PRUT;
+      CLEAR(PRC);
+      PRC.CertifiedID = JCW.CertifiedID;
+      db::GET(PRCERT, PRC_KEYCERTIFIEDID);
+      certDesc_ = rt::ERRORCODE() == 0 && !JCW.CertifiedID.clip().empty() ? PRC.Description.clip() : "";
+      rt::clearError();
+      CLEAR(PRUT);
+      PRUT.TableID = JCW.TableID;
+      db::GET(PRUNTABL, PRUT_KEYTABLEID);
+      fringeTableDesc_ = rt::ERRORCODE() == 0 && JCW.TableID != 0 ? PRUT.Description.clip() : "";
+      rt::clearError();
+      PRC = keptCraft;
+      PRUT = keptTable;
     };
     lists_[6]->join = [this] {
       phaseDescription_ = JCP.Description.clip();

@@ -300,6 +300,39 @@ TEST_F(JobTabs, ListsShowTheirFiguresColoursAndNoteTags) {
   db::CLOSE(NOTES);
 }
 
+// The wage table shows each craft's and union table's own description.
+TEST_F(JobTabs, WageRatesShowTheirCraftsAndUnionTablesDescriptions) {
+  db::SHARE(PRCERT);
+  db::CLEAR(PRC);
+  PRC.CertifiedID = "CARP";
+  PRC.Description = "Carpenter";
+  db::ADD(PRCERT);
+  db::SHARE(PRUNTABL);
+  db::CLEAR(PRUT);
+  PRUT.Description = "Local 12 fringes";
+  db::ADD(PRUNTABL);
+  const auto table = PRUT.TableID;
+  db::SHARE(JCWAGE);
+  db::CLEAR(JCW);
+  JCW.JobID = "J100";
+  JCW.CertifiedID = "CARP";
+  JCW.TableID = table;
+  db::ADD(JCWAGE);
+  for (auto* f : {&PRCERT, &PRUNTABL, &JCWAGE}) db::CLOSE(*f);
+  auto trimmed = [](std::string t) { return rt::CLIP(t); };
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:5")
+      .call([&](ui::Window& w) {
+        const ui::ListSource* rows = w.control("?LIST:4")->source;
+        ASSERT_EQ(rows->rowCount(), 1);
+        EXPECT_EQ(trimmed(rows->cell(1, 2)), "Carpenter");
+        EXPECT_EQ(trimmed(rows->cell(1, 8)), "Local 12 fringes");
+      })
+      .press("?CANCEL");
+  change(s);
+}
+
 // The budget tab's Duplicate and Import open the closing subsystem's own
 // windows on the job being edited: a budget line copied from another job is
 // in the list when the form comes back, and is saved with the job.
