@@ -18,8 +18,8 @@ namespace pagecheck {
 
 // What a printer leaves blank at each edge of the paper.
 inline constexpr report::Thou kUnprintable = 200;
-// Texts on one line closer than this touch (about a point).
-inline constexpr report::Thou kGap = 14;
+// Texts on one line closer than this touch (about two points).
+inline constexpr report::Thou kGap = 24;
 
 struct Allowed {
   const char* run;   // the run's name in the test's table, "*" any
