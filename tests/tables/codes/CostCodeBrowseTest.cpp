@@ -204,3 +204,38 @@ TEST_F(SelectionList, ListsEveryCodeAndLeavesTheDictionaryBufferAlone) {
 }
 
 }  // namespace
+
+// Cost Codes follows its window: grown, the list takes the room and no
+// control lies over it; never smaller than designed.
+TEST_F(Browse, TheListGrowsWithTheWindowAndNothingLiesOverIt) {
+  auto over = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  ui::Rect opened{}, list0{}, list1{};
+  std::vector<std::string> onTheList;
+  int minW = 0, minH = 0;
+  ui::Script s;
+  s.window("Cost Codes")
+      .call([&](ui::Window& w) {
+        opened = w.at;
+        list0 = w.control("?BROWSE:1")->at;
+        minW = w.minWidth;
+        minH = w.minHeight;
+        w.userResized({w.at.x, w.at.y, w.at.w + 120, w.at.h + 80});
+      })
+      .call([&](ui::Window& w) {
+        const ui::Control* list = w.control("?BROWSE:1");
+        list1 = list->at;
+        for (const auto& c : w.controls())
+          if (c.parent == 0 && c.feq != list->feq && !c.hidden && over(c.at, list->at)) onTheList.push_back(c.label);
+      })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCCODE();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(minW, opened.w);
+  EXPECT_EQ(minH, opened.h);
+  EXPECT_EQ(list1.w - list0.w, 120);
+  EXPECT_EQ(list1.h - list0.h, 80);
+  EXPECT_TRUE(onTheList.empty()) << onTheList.front();
+}

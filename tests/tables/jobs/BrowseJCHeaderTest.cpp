@@ -328,3 +328,38 @@ TEST_F(JobBrowse, BrowseAndLookupSendTheirJobLists) {
 }
 
 }  // namespace
+
+// Job Setup follows its window: the list takes what the window gains, the
+// controls below it keep to the bottom, and the designed size is the least.
+TEST_F(JobBrowse, TheListAndItsButtonsFollowTheWindowsSize) {
+  ui::Rect opened{}, list0{}, list1{}, close0{}, close1{}, shrunk{};
+  int minW = 0, minH = 0;
+  ui::Script s;
+  s.window("Job Setup")
+      .call([&](ui::Window& w) {
+        opened = w.at;
+        list0 = w.control("?BROWSE:1")->at;
+        close0 = w.control("?CLOSE")->at;
+        minW = w.minWidth;
+        minH = w.minHeight;
+        w.userResized({w.at.x, w.at.y, w.at.w + 100, w.at.h + 60});
+      })
+      .call([&](ui::Window& w) {
+        list1 = w.control("?BROWSE:1")->at;
+        close1 = w.control("?CLOSE")->at;
+        w.userResized({w.at.x, w.at.y, opened.w - 50, opened.h - 40});
+      })
+      .call([&](ui::Window& w) { shrunk = w.at; })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCHEADER();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(opened.w > 0 && opened.h > 0);
+  EXPECT_EQ(minW, opened.w);
+  EXPECT_EQ(minH, opened.h);
+  EXPECT_EQ(list1.w - list0.w, 100);
+  EXPECT_EQ(list1.h - list0.h, 60);
+  EXPECT_EQ(close1.y - close0.y, 60);
+  EXPECT_EQ(shrunk.w, opened.w);
+  EXPECT_EQ(shrunk.h, opened.h);
+}
