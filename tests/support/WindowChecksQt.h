@@ -55,9 +55,11 @@ inline bool holds(const ui::Window& w, const ui::Control& outer, const ui::Contr
   return false;
 }
 
-// Kinds that draw a frame or nothing: other controls lie over them by design.
+// Kinds that draw a frame, a background or nothing: other controls lie over
+// them by design.
 inline bool backdrop(ui::Kind k) {
-  return k == ui::Kind::Box || k == ui::Kind::Line || k == ui::Kind::Region || k == ui::Kind::Tab;
+  return k == ui::Kind::Box || k == ui::Kind::Line || k == ui::Kind::Region || k == ui::Kind::Tab ||
+         k == ui::Kind::Panel;
 }
 
 // The part of a widget the window shows, in the window's coordinates: cut

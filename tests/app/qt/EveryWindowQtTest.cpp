@@ -46,6 +46,10 @@ const std::vector<Opens> kOpens = {
     {"Job Analysis Reports", "?CHANGE"},
     {"Job Summary Reports", "?BROWSE:1"},
     {"Job Summary Reports", "?CHANGE"},
+    {"Critical Path Scheduling Job Selection", "?BROWSE:1"},
+    {"Critical Path Scheduling Job Selection", "?CHANGE"},
+    {"P81$UPDATECRITICALPATH", "?PRINT"},
+    {"P85$BROWSECPSLIMITS", "?INSERT"},
 };
 
 const std::vector<windowcheck::Allowed> kAllowed = {

@@ -54,7 +54,9 @@ const std::vector<ReportRunCase> kRuns = {
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
-    {"chart network", ReportRunCase::Chart, "N"}, {"chart bars", ReportRunCase::Chart, "B"},
+    {"chart network", ReportRunCase::Chart, "N"},
+    {"chart bars by early start", ReportRunCase::Chart, "E"},
+    {"chart bars by late start", ReportRunCase::Chart, "L"},
     {"chart network portrait", ReportRunCase::Chart, "N", [] { JCL.Orientation = "P"; }},
 };
 
@@ -82,7 +84,8 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis G summary", "(box at 5344+560) touches", "not mended yet: the grand totals stand close"},
     {"analysis B", "in its box at 771+629", "not mended yet: the series caption is cut"},
     {"analysis A", "\"136,327,300.00\" (box at 3821+640) over", "not mended yet: the grand total runs into the percentage"},
-    {"chart bars", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
+    {"chart bars by early start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
+    {"chart bars by late start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart network", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart network portrait", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
 };
