@@ -44,7 +44,9 @@ class ListModel : public QAbstractTableModel {
     const ListColumn* lc = column(col);
     switch (role) {
       case Qt::DisplayRole: {
-        if (lc && lc->icon && lc->use.empty()) return {};
+        // an icon column shows its picture alone unless a picture formats
+        // a text to go beside it (the value only chooses the icon)
+        if (lc && lc->icon && (lc->use.empty() || lc->picture.empty())) return {};
         return qs(c_->source->cell(row, col)).trimmed();
       }
       case Qt::ForegroundRole: {

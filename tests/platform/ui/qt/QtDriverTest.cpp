@@ -297,3 +297,29 @@ TEST(QtDriver, UpdateTakesTextStillBeingTyped) {
   EXPECT_EQ(seenNotes, "north wall");
   EXPECT_EQ(seenName, "typed");
 }
+
+const char* kIconColumnRes = R"(
+window TESTQT$ICONCOLUMN "Qt Icon Column" {
+  list ?ROWS icons="~checkon.ico" { column "Cert" use=Cert width=16 icon; column "Name" use=Name width=60 }
+  button ?OK "OK"
+}
+)";
+
+// An icon column shows its picture alone: the value that chose the icon
+// is not printed beside it.
+TEST(QtDriver, AnIconColumnShowsItsPictureAlone) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qticoncolumn", kIconColumnRes));
+  ui::QtDriver driver;
+  ui::StringListSource rows;
+  rows.rows = {{"1", "Alpha"}};
+  ui::Window w("TESTQT$ICONCOLUMN");
+  w.setList(w.feq("?ROWS"), &rows);
+  w.open();
+  QApplication::processEvents();
+  auto* tv = widgetOf<QTreeView>(w, "?ROWS");
+  ASSERT_NE(tv, nullptr);
+  EXPECT_TRUE(tv->model()->data(tv->model()->index(0, 0)).toString().isEmpty());
+  EXPECT_EQ(tv->model()->data(tv->model()->index(0, 1)).toString(), "Alpha");
+  w.destroy();
+}

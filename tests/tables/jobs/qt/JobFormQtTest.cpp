@@ -46,7 +46,7 @@ class JobFormQt : public jobtest::JobsCompany {
         f.write(R"({"screens": [{"name": "tall", "x": 0, "y": 0, "width": 1920, "height": 2400,
                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
       f.close();
-      if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && std::string(p) == "offscreen")
+      if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && std::string(p).rfind("offscreen", 0) == 0)
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     }
     qttest::app();
