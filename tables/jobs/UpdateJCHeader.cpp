@@ -1633,7 +1633,9 @@ class JobForm : public classlib::WINDOWMANAGER {
       if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), keptJob)) break;
       if (JCC.VendorNo != line.VendorNo) continue;
       ++count;
-      list += "|(" + JCC.EntryMask.clip() + ") " + std::string(JCC.Description.view());
+      // Each description clipped: its blanks would fill the question's
+      // room and push the later lines out of it.
+      list += "|(" + JCC.EntryMask.clip() + ") " + JCC.Description.clip();
       list = list.substr(0, 1000);
     }
     rt::clearError();

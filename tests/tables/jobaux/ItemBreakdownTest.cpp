@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ItemFixture.h"
+#include "rt/Strings.h"
 #include "tables/jobaux/JobItems.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -258,6 +259,53 @@ TEST_F(ItemBreakdown, AJobWithoutLinesGivesEmptyListsAndViewDoesNothing) {
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(BROWSEJOBITEMS);
   EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// View Item opens the item's purchase-order lines of the job: the order's
+// number, issue date and vendor, and what is ordered, on a packing slip,
+// invoiced and not yet received.
+TEST_F(ItemBreakdown, ViewItemListsTheJobsPurchaseOrderLinesOfTheItem) {
+  addItem("BOLT", "Bolt", "S", 1);
+  addLine("J100", "07-100", "BOLT", 10, 0, "Anchoring");
+  Relate_POMASTER.Open();
+  Access_POMASTER.PrimeRecord();
+  POM.PONumber = "PO-77";
+  POM.VendorID = 1;
+  POM.IssueDate = rt::dateFromParts(2026, 11, 2);
+  ASSERT_EQ(Access_POMASTER.Insert(), db::Level::Benign);
+  const auto poid = POM.POID;
+  Relate_POMASTER.Close();
+  addPoLine("J100", "BOLT", 10, 3, 4);
+  addPoLine("J100", "NAIL", 50, 0, 0);  // another item: not listed
+  Relate_PODETAIL.Open();
+  db::SET(PODETAIL);
+  for (db::NEXT(PODETAIL); !rt::ERRORCODE(); db::NEXT(PODETAIL)) {
+    POD.POID = poid;
+    db::PUT(PODETAIL);
+  }
+  rt::clearError();
+  Relate_PODETAIL.Close();
+  std::vector<std::string> shown;
+  ui::Script s;
+  s.window("Item Breakdown for Job (J100) Harbor Bridge")
+      .choose("?BILLOFMATERIALSLIST", 1)
+      .press("?VIEWITEM")
+      .window("Detail for Item (BOLT) Bolt")
+      .call([&](ui::Window& w) {
+        const ui::ListSource* l = w.control("?LIST")->source;
+        for (int r = 1; r <= l->rowCount(); ++r) {
+          std::string row;
+          for (int c = 1; c <= 8; ++c) row += (c > 1 ? "|" : "") + rt::CLIP(l->cell(r, c));
+          shown.push_back(row);
+        }
+      })
+      .press("?CLOSE")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEJOBITEMS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  // 10 ordered, 3 on a packing slip, 4 invoiced: 3 not yet received.
+  EXPECT_EQ(shown, (std::vector<std::string>{"PO-77|11/02/26|1|Cobalt Supply|10.00|3.00|4.00|3.00"}));
 }
 
 }  // namespace

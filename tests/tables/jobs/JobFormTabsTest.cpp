@@ -10,6 +10,7 @@
 #include "JobFormLayoutCheck.h"
 #include "JobsFixture.h"
 #include "classlib/INICLASS.h"
+#include "frame/CallByName.h"
 #include "frame/CaseRule.h"
 #include "frame/LibraryFrame.h"
 #include "frame/HandOver.h"
@@ -153,6 +154,54 @@ TEST_F(JobTabs, ActivationAndTheDeleteGuardOfTheBudgetTab) {
   EXPECT_EQ(count("JCCOST", "Inactive=1"), 1);
   EXPECT_EQ(count("JCCOST", "EntryMask='0200L'"), 1);
   EXPECT_EQ(count("JCCOST", "EntryMask='0100L'"), 0);
+}
+
+// Print Subcontract: a line that is no subcontract with a vendor is refused;
+// a vendor with two subcontract lines asks whether to combine them, and the
+// standard form is started for the combination (a stand-in records the
+// call: the document printers are not built into this library yet).
+TEST_F(JobTabs, PrintSubcontractRefusesOtherLinesAndOffersToCombineAVendorsLines) {
+  line("0100", "L");
+  for (const char* code : {"0300", "0400"}) {
+    Access_JCCOST.PrimeRecord();
+    JCC.JobID = "J100";
+    JCC.CostCode = code;
+    JCC.CostType = "S";
+    JCC.EntryMask = std::string(code) + "S";
+    JCC.RecordID = std::string("J100      ") + code + "      S";
+    JCC.Description = std::string("Steel ") + code;
+    JCC.VendorNo = 12;
+    ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+  }
+  db::OPEN(APVENDOR);
+  db::CLEAR(APVENDOR);
+  APV.VendorID = 12;
+  APV.VendorName = "Ridge Steel";
+  db::ADD(APVENDOR);
+  db::CLOSE(APVENDOR);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  const bool found = rt::ERRORCODE() == 0;
+  if (!found) db::CLEAR(SYSTEMS);
+  SYS.SubcontractFormat = "Standard";
+  found ? db::PUT(SYSTEMS) : db::ADD(SYSTEMS);
+  static std::string calledWith;
+  calledWith.clear();
+  tlyjc::RegisterProcedure("PRINTCHANGEORDER", [] { calledWith = JOBFIELD.clip() + "|" + REPORTFILTER.clip(); });
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:2")
+      .choose("?BROWSE:2", 1)
+      .press("?PRINTSUBCONTRACT")
+      .answer(1, "Please highlight a Subcontract buget with a \nSubcontractor assigned.")
+      .choose("?BROWSE:2", 2)
+      .press("?PRINTSUBCONTRACT")
+      .answer("&Combined", "Vendor (12) Ridge Steel has been assigned to \nthe 2 subcontract budgets listed below:\n"
+                           "\n(0300S) Steel 0300\n(0400S) Steel 0400")
+      .press("?CANCEL");
+  change(s);
+  tlyjc::RegisterProcedure("PRINTCHANGEORDER", nullptr);
+  EXPECT_EQ(calledWith, "Contract|Combined  J100      0300      S");
 }
 
 // Each drop-list combo offers its own list's values in the list's order; a
