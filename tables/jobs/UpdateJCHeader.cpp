@@ -230,6 +230,10 @@ class JobForm : public classlib::WINDOWMANAGER {
         defaultBudgetDone_ = true;
         CreateDefaultBudget(departmentLayout_);
       }
+    } else if ((f == feq("?JCH:ORIGINALCONTRACT") || f == feq("?JCH:CURRENTCONTRACT")) && !InAcceptAll()) {
+      // The changes and the anticipated profit follow the contract at once.
+      contractFigures();
+      window->display();
     } else if (f == OkControl && !InAcceptAll()) {
       window->update();
       if (!okChecks()) return classlib::Level::Notify;
@@ -1323,6 +1327,7 @@ class JobForm : public classlib::WINDOWMANAGER {
       if (is(f, d.control)) REPORTFILTER = d.list;
     if (is(f, "?JCH:CURRENTCONTRACT") && rt::Decimal(JCH.CurrentContract) == rt::Decimal(0)) {
       JCH.CurrentContract = JCH.OriginalContract;
+      contractFigures();
       window->display();
     }
     if (is(f, "?CODELOOKUP")) window->select(feq("?BROWSE:2"));

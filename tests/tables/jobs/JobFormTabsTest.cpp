@@ -204,6 +204,29 @@ TEST_F(JobTabs, PrintSubcontractRefusesOtherLinesAndOffersToCombineAVendorsLines
   EXPECT_EQ(calledWith, "Contract|Combined  J100      0300      S");
 }
 
+// The anticipated profit follows the contract as it is typed (the job's
+// current contract 11,000.00, its budget 49,500.00).
+TEST_F(JobTabs, AnticipatedProfitFollowsTheContractAtOnce) {
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J100";
+  JCC.CostCode = "0100";
+  JCC.CostType = "L";
+  JCC.EntryMask = "0100L";
+  JCC.RecordID = "J100      0100      L";
+  JCC.OriginalBudget = rt::Decimal(49500);
+  JCC.CurrentBudget = rt::Decimal(49500);
+  ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .expect("?ANTICIPATEDPROFIT", "-38,500.00")
+      .type("?JCH:CURRENTCONTRACT", "1250000")
+      .expect("?ANTICIPATEDPROFIT", "1,200,500.00")
+      .type("?JCH:CURRENTCONTRACT", "1300000")
+      .expect("?ANTICIPATEDPROFIT", "1,250,500.00")
+      .press("?CANCEL");
+  change(s);
+}
+
 // Each drop-list combo offers its own list's values in the list's order; a
 // value chosen goes into the job.
 TEST_F(JobTabs, DropListCombosOfferTheirListsValues) {
