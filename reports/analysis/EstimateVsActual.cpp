@@ -27,9 +27,6 @@ namespace {
 // prints whole.
 using Money = rt::Dec<15, 2>;
 
-rt::Decimal quotient(const rt::Decimal& part, const rt::Decimal& whole) {
-  return whole == rt::Decimal() ? rt::Decimal() : part / whole;
-}
 
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
 std::string whole(const rt::Decimal& d) {
@@ -41,14 +38,6 @@ std::string hours(const rt::Decimal& d) {
   return ExportFigure(d, picture);
 }
 
-std::string joined(const std::vector<std::string>& columns) {
-  std::string out;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i) out += '\t';
-    out += columns[i];
-  }
-  return out;
-}
 
 struct Sums {
   // Labour hours: the budgeted quantity as stored and the hours to date.
@@ -204,8 +193,8 @@ class EstimateVsActual : public AnalysisReportBody {
       sums_.add(s);
       remaining_ = s.remaining.value();
       balanceProj_ = figures_.ProjectedCost.value() - cost;
-      estUnitCost_ = quotient(line_.CurrentBudget.value(), line_.CurrentUnitBudget.value());
-      actUnitCost_ = quotient(cost, figures_.QuantityToDate.value());
+      estUnitCost_ = QuotientOrZero(line_.CurrentBudget.value(), line_.CurrentUnitBudget.value());
+      actUnitCost_ = QuotientOrZero(cost, figures_.QuantityToDate.value());
       TypeSums& t = types_[line_.CostType.clip()];
       t.quantity = t.quantity.value() + line_.CurrentUnitBudget.value();
       t.current = t.current.value() + s.current.value();
@@ -217,7 +206,7 @@ class EstimateVsActual : public AnalysisReportBody {
       costCodeDisplay_ = rt::SUB(line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip(), 1, 15);
       run.bar("?UNITS");
       run.report().print("?UNITS");
-      run.exportLine(joined({rt::CLIP(costCodeDisplay_), line_.Description.clip(),
+      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip(),
                              whole(figures_.FieldReportPercent.value()), whole(figures_.CalcPercent.value()),
                              money(line_.CurrentUnitBudget.value()), line_.UnitName.clip(),
                              money(line_.CurrentBudget.value()), money(estUnitCost_.value()),
@@ -236,12 +225,12 @@ class EstimateVsActual : public AnalysisReportBody {
       const char* caption = TypeCaption(letter);
       type_.caption = caption ? caption : letter;
       type_.sums = t;
-      type_.estUnitCost = quotient(t.current.value(), t.quantity.value());
-      type_.actUnitCost = quotient(t.costToDate.value(), t.quantityToDate.value());
+      type_.estUnitCost = QuotientOrZero(t.current.value(), t.quantity.value());
+      type_.actUnitCost = QuotientOrZero(t.costToDate.value(), t.quantityToDate.value());
       type_.balanceProj = t.projected.value() - t.costToDate.value();
       run.bar("?TYPETOTAL");
       run.report().print("?TYPETOTAL");
-      run.exportLine(joined({"", type_.caption, "", "", money(t.quantity.value()), "", money(t.current.value()),
+      run.exportLine(JoinColumns({"", type_.caption, "", "", money(t.quantity.value()), "", money(t.current.value()),
                              money(type_.estUnitCost.value()), hours(t.quantityToDate.value()),
                              money(t.costToDate.value()), money(type_.actUnitCost.value()),
                              money(t.remaining.value()), money(type_.balanceProj.value()), ""}));
@@ -258,7 +247,7 @@ class EstimateVsActual : public AnalysisReportBody {
   // second column.
   std::string totalsLine(const std::string& first, const std::string& second) const {
     const Sums& s = shown_.s;
-    return joined({first, second, "", whole(shown_.percent.value()), money(s.estHours.value()), "Hours",
+    return JoinColumns({first, second, "", whole(shown_.percent.value()), money(s.estHours.value()), "Hours",
                    money(s.current.value()), "", hours(s.toDateHours.value()), money(s.costToDate.value()), "",
                    money(s.remaining.value()), money(shown_.balanceProj.value()), ""});
   }

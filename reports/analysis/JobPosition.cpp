@@ -15,6 +15,7 @@
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/EstimateFigures.h"
 #include "reports/analysis/LevelSums.h"
 #include "reports/analysis/SeriesBreaks.h"
 #include "reports/common/ReportRun.h"
@@ -26,20 +27,9 @@ namespace {
 
 using Money = rt::Dec<15, 2>;
 
-rt::Decimal quotient(const rt::Decimal& part, const rt::Decimal& whole) {
-  return whole == rt::Decimal() ? rt::Decimal() : part / whole;
-}
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
 std::string figure(const rt::Decimal& d, const char* picture) {
   return ExportFigure(d, rt::Picture(picture));
-}
-std::string joined(const std::vector<std::string>& columns) {
-  std::string out;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i) out += '\t';
-    out += columns[i];
-  }
-  return out;
 }
 
 const char kTypes[] = "LMSEGB";
@@ -192,8 +182,8 @@ class JobPosition : public AnalysisReportBody {
       lineSix_.earned = cost - figures_.CurrentVariance.value();
       lineSix_.overrun = figures_.ProjectedOverrun.value();
       lineSix_.remaining = line_.CurrentBudget.value() - cost;
-      unitEst_ = quotient(line_.CurrentBudget.value(), line_.CurrentUnitBudget.value());
-      unitAct_ = quotient(cost, figures_.QuantityToDate.value());
+      unitEst_ = QuotientOrZero(line_.CurrentBudget.value(), line_.CurrentUnitBudget.value());
+      unitAct_ = QuotientOrZero(cost, figures_.QuantityToDate.value());
       s.projected = figures_.ProjectedCost.value();
       s.six = lineSix_;
       const std::string type = line_.CostType.clip();
@@ -218,7 +208,7 @@ class JobPosition : public AnalysisReportBody {
       }
       c.insert(c.end(), {figure(unitEst_.value(), "@n-10.2"), figure(unitAct_.value(), "@n-10.2")});
       for (std::string& m : lineSix_.columns()) c.push_back(std::move(m));
-      run.exportLine(joined(c));
+      run.exportLine(JoinColumns(c));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 6);
     });
     printJobTotals(run);
@@ -234,7 +224,7 @@ class JobPosition : public AnalysisReportBody {
   void subtotal(ReportRun& run, const char* band, const Sums& s, std::vector<std::string> lead, bool framed) {
     shown_ = s;
     for (std::string& m : s.six.columns()) lead.push_back(std::move(m));
-    printSubtotal(run, "?LINES", band, joined(lead), framed);
+    printSubtotal(run, "?LINES", band, JoinColumns(lead), framed);
   }
 
   // A series closes with its cost types that have any figure, then its
@@ -252,7 +242,7 @@ class JobPosition : public AnalysisReportBody {
       r.print(kTypeBands[i]);
       std::vector<std::string> c = {"", "", "", "", "", "", kTypeCaptions[i]};
       for (std::string& m : s.types[i].columns("@n-10.2")) c.push_back(std::move(m));
-      run.exportLine(joined(c));
+      run.exportLine(JoinColumns(c));
     }
     // The series' own caption: "<description> Subtotals:".
     const std::string suffix = " Subtotal:";
@@ -263,7 +253,7 @@ class JobPosition : public AnalysisReportBody {
     for (std::string& m : s.six.columns()) c.push_back(std::move(m));
     run.bar("?GROUPINGTOTAL");
     r.print("?GROUPINGTOTAL");
-    run.exportLine(joined(c));
+    run.exportLine(JoinColumns(c));
     run.exportLine("");
     run.bar("?SPACE");
     r.print("?SPACE");
@@ -279,12 +269,12 @@ class JobPosition : public AnalysisReportBody {
                                     kTypeCaptions[i]};
       for (std::string& m : j.types[i].columns()) c.push_back(std::move(m));
       c.push_back("");
-      run.exportLine(joined(c));
+      run.exportLine(JoinColumns(c));
     }
     std::vector<std::string> c = {"", "", money(j.estHours.value()), money(j.toDateHours.value()), "Hours", "", ""};
     for (std::string& m : j.six.columns()) c.push_back(std::move(m));
     c.push_back("");
-    run.exportLine(joined(c));
+    run.exportLine(JoinColumns(c));
     run.exportLine("");
     endJob(run, j.panel());
   }
@@ -294,7 +284,7 @@ class JobPosition : public AnalysisReportBody {
     shown_ = g;
     auto c = hoursColumns("Grand Totals for this Report", "", g);
     for (std::string& m : g.six.columns()) c.push_back(std::move(m));
-    printGrandTotals(run, joined(c), g.panel(), "?GRANDTOTALS", run.format().DetailSummary.clip() != "D");
+    printGrandTotals(run, JoinColumns(c), g.panel(), "?GRANDTOTALS", run.format().DetailSummary.clip() != "D");
   }
 
   std::string costCodeDisplay_, vendorName_;

@@ -28,12 +28,9 @@ namespace {
 
 using Money = rt::Dec<15, 2>;
 
-rt::Decimal quotient(const rt::Decimal& part, const rt::Decimal& whole) {
-  return whole == rt::Decimal() ? rt::Decimal() : part / whole;
-}
 // Percents are held to the cent, wide enough for any figure.
 rt::Decimal percentOf(const rt::Decimal& part, const rt::Decimal& whole) {
-  return quotient(part * rt::Decimal(100), whole).rescaled(2);
+  return QuotientOrZero(part * rt::Decimal(100), whole).rescaled(2);
 }
 
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
@@ -48,14 +45,6 @@ std::string percent(const rt::Decimal& d) {
 std::string wholePercent(const rt::Decimal& d) {
   static const rt::Picture picture("@n-15~%~");
   return ExportFigure(d, picture);
-}
-std::string joined(const std::vector<std::string>& columns) {
-  std::string out;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i) out += '\t';
-    out += columns[i];
-  }
-  return out;
 }
 
 const char kTypes[] = "LMSEGB";
@@ -247,7 +236,7 @@ class RevisedEstimate : public AnalysisReportBody {
           rt::SUB(line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip(), 1, 15);
       run.bar("?UNITS");
       run.report().print("?UNITS");
-      run.exportLine(joined({rt::CLIP(costCodeDisplay_), line_.Description.clip(), hours(unitBudget_.value()),
+      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip(), hours(unitBudget_.value()),
                              hours(hoursToDate_.value()), hours(shown_.hourVariance.value()),
                              percent(calcPercent_.value()), money(line_.CurrentBudget.value()), money(cost),
                              money(shown_.variance.value())}));
@@ -268,10 +257,10 @@ class RevisedEstimate : public AnalysisReportBody {
       typeCaption_ = rt::CLIP("Total " + TypeCaptionOfCompany(kTypes[i]));
       shown_.hourVariance = t.actualHours.value() - t.estHours.value();
       shown_.variance = t.actualCosts.value() - t.estCosts.value();
-      calcPercent_ = quotient(t.actualCosts.value() * rt::Decimal(100), t.estCosts.value());
+      calcPercent_ = QuotientOrZero(t.actualCosts.value() * rt::Decimal(100), t.estCosts.value());
       run.bar("?TYPETOTAL");
       run.report().print("?TYPETOTAL");
-      run.exportLine(joined({"", typeCaption_, hours(t.estHours.value()), hours(t.actualHours.value()),
+      run.exportLine(JoinColumns({"", typeCaption_, hours(t.estHours.value()), hours(t.actualHours.value()),
                              hours(shown_.hourVariance.value()), percent(calcPercent_.value()),
                              money(t.estCosts.value()), money(t.actualCosts.value()),
                              money(shown_.variance.value())}));
@@ -285,12 +274,12 @@ class RevisedEstimate : public AnalysisReportBody {
     if (SYS.UDCOSTTYPEL.clip() != "Labor" || SYS.UDCOSTTYPE.clip() != "Burden" || !labor.met || !burden.met) return;
     composite_.estCost = labor.estCosts.value() + burden.estCosts.value();
     composite_.actCost = labor.actualCosts.value() + burden.actualCosts.value();
-    composite_.estRate = quotient(composite_.estCost.value(), labor.estHours.value() + burden.estHours.value());
+    composite_.estRate = QuotientOrZero(composite_.estCost.value(), labor.estHours.value() + burden.estHours.value());
     composite_.actRate =
-        quotient(composite_.actCost.value(), labor.actualHours.value() + burden.actualHours.value());
+        QuotientOrZero(composite_.actCost.value(), labor.actualHours.value() + burden.actualHours.value());
     run.report().print("?COMPOSITERATES");
     static const rt::Picture rate("@n6.2");
-    run.exportLine(joined({"", "Composite Rates (Labor & Burden Combined)", "",
+    run.exportLine(JoinColumns({"", "Composite Rates (Labor & Burden Combined)", "",
                            "Est. Rate: " + ExportFigure(composite_.estRate.value(), rate), "",
                            "Actual Rate: " + ExportFigure(composite_.actRate.value(), rate),
                            money(composite_.estCost.value()), money(composite_.actCost.value())}));
@@ -309,7 +298,7 @@ class RevisedEstimate : public AnalysisReportBody {
         BurdenDescription(f.AmountFrom.value(), burdenLetters_, TypeCaptionGlobal);
     run.bar("?BURDENLINE");
     run.report().print("?BURDENLINE");
-    run.exportLine(joined({burdenDescription_, "", "", "", "", "", "", money(burden_.value())}));
+    run.exportLine(JoinColumns({burdenDescription_, "", "", "", "", "", "", money(burden_.value())}));
   }
 
   void printTotals(ReportRun& run) {
@@ -327,14 +316,14 @@ class RevisedEstimate : public AnalysisReportBody {
     run.exportLine(totalsLine(LastJobDescription.clip() + " Job Totals:", ""));
     run.exportLine("");
     run.exportLine("\t\tEstimate\t\t\tActual\t\t\tWorking");
-    run.exportLine(joined({"", "Contract Amount:", money(contract), "", "Billed to Date:", money(billed), "",
+    run.exportLine(JoinColumns({"", "Contract Amount:", money(contract), "", "Billed to Date:", money(billed), "",
                            "Current Contract:", money(contract)}));
-    run.exportLine(joined({"", "Total Budget:", money(current), "", "Total Costs:", money(cost), "", "Total Costs:",
+    run.exportLine(JoinColumns({"", "Total Budget:", money(current), "", "Total Costs:", money(cost), "", "Total Costs:",
                            money(cost)}));
-    run.exportLine(joined({"", "Gross Profit:", money(job_.grossEst.value()), "", "Gross Profit:",
+    run.exportLine(JoinColumns({"", "Gross Profit:", money(job_.grossEst.value()), "", "Gross Profit:",
                            money(job_.grossAct.value()), "", "Difference:", money(job_.difference.value()), "",
                            "Profit Margin"}));
-    run.exportLine(joined({"", "Profit % of Cost:", wholePercent(job_.percentEst.value()), "", "Profit % of Cost:",
+    run.exportLine(JoinColumns({"", "Profit % of Cost:", wholePercent(job_.percentEst.value()), "", "Profit % of Cost:",
                            wholePercent(job_.percentAct.value()), "", "", "", "",
                            wholePercent(job_.margin.value())}));
     run.exportLine("");
@@ -349,7 +338,7 @@ class RevisedEstimate : public AnalysisReportBody {
 
   std::string totalsLine(const std::string& first, const std::string& second) const {
     const Sums& s = shown_.s;
-    return joined({first, second, hours(s.estHours.value()), hours(s.toDateHours.value()),
+    return JoinColumns({first, second, hours(s.estHours.value()), hours(s.toDateHours.value()),
                    hours(shown_.hourVariance.value()), percent(shown_.percent.value()), money(s.current.value()),
                    money(s.costToDate.value()), money(shown_.variance.value())});
   }
@@ -359,7 +348,7 @@ class RevisedEstimate : public AnalysisReportBody {
     static const rt::Picture whole("@n3");
     const Sums& g = sums_.grand;
     const std::string line =
-        joined({"Grand Totals this Report", "", hours(g.estHours.value()), hours(g.toDateHours.value()), "Hours", "",
+        JoinColumns({"Grand Totals this Report", "", hours(g.estHours.value()), hours(g.toDateHours.value()), "Hours", "",
                 ExportFigure(shown_.percent.value(), whole), money(grandOriginal_.value()), money(g.current.value()),
                 money(grandRemaining_), money(grandVariance_), money(g.costToDate.value()), money(grandProjected_),
                 money(grandOverrun_)});
