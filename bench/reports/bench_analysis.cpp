@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "data/DemoCompany.h"
@@ -38,6 +39,9 @@
 #include "ui/HeadlessDriver.h"
 
 extern "C" void PRINTCOSTVSBUDGET();
+extern "C" void PRINTESTVSACTJCANAL();
+extern "C" void PRINTJOBPOSITIONREPORT();
+extern "C" void PRINTREVISEDEST();
 
 namespace {
 
@@ -180,5 +184,62 @@ void BM_RenderOnePageFile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(report::qt::renderPage(pages[0], dpi));
 }
 BENCHMARK(BM_RenderOnePageFile)->Unit(benchmark::kMillisecond);
+
+// Reports H, F and K over the same jobs, lines and window as report B: a
+// format of the letter (otherwise report B's) saved once, run through the
+// dispatcher into page files.
+std::uint32_t estimateFormat(const Company& c, const char* letter) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = c.limit;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  JCL.LimitID = 0;
+  JCL.AnalysisType = letter;
+  JCL.ReportTitle = std::string("Benchmark: every job, type ") + letter;
+  db::ADD(JCLIMITS);
+  const std::uint32_t id = JCL.LimitID;
+  db::CLOSE(JCLIMITS);
+  return id;
+}
+
+void runEstimateReport(std::uint32_t limit, const char* progress) {
+  GLO.PRINTPREVIEW = 1;
+  UNIVERSALREPORT = 0;
+  USERID = "ADM";
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = limit;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  REPORTFILTER = std::to_string(limit);
+  tlyjc::FillJobListQueue(JCL);
+  tlyjc::FillGroupQueue("");
+  ui::Script s;
+  s.allow(progress);
+  ui::HeadlessDriver d(s);
+  JCANALYSISSERVER();
+}
+
+void estimateBench(benchmark::State& state, const char* letter, const char* progress) {
+  const Company& c = company();
+  static std::map<std::string, std::uint32_t> formats;
+  std::uint32_t& id = formats[letter];
+  if (!id) id = estimateFormat(c, letter);
+  for (auto _ : state) runEstimateReport(id, progress);
+  state.counters["pages"] = preview()->pages;
+}
+
+void BM_EstimateVsActualAllJobsDateWindow(benchmark::State& state) {
+  estimateBench(state, "H", "P672$PROGRESSWINDOW");
+}
+BENCHMARK(BM_EstimateVsActualAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_JobPositionAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "F", "P629$PROGRESSWINDOW"); }
+BENCHMARK(BM_JobPositionAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_RevisedEstimateAllJobsDateWindow(benchmark::State& state) {
+  estimateBench(state, "K", "P566$PROGRESSWINDOW");
+}
+BENCHMARK(BM_RevisedEstimateAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
