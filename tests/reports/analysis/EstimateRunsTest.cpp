@@ -1,0 +1,96 @@
+// Reports H, F and K through the dispatcher alike: mailed from the
+// preview, unattended into their PDF, nothing to print, and cancelled in
+// the middle of a long run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "ReportFixture.h"
+#include "report/QpdfSteps.h"
+
+namespace {
+
+using namespace tlyjc;
+
+struct Letter {
+  const char* type;
+  const char* progress;
+};
+const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWINDOW"}, {"K", "P566$PROGRESSWINDOW"}};
+
+class EstimateRunsTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Letter> {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    progress_ = GetParam().progress;
+    estimateCompany();
+    format_.AnalysisType = GetParam().type;
+    // The mail client: records what it was given.
+    const std::string tool = dir_.file("xdg-email");
+    std::ofstream(tool) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << dir_.file("mail.txt")
+                        << "'; done\n";
+    ::chmod(tool.c_str(), 0755);
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir_.path() + ":" + oldPath_).c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    UNIVERSALREPORT = 0;
+    EMAILME = 0;
+    AnalysisReportTest::TearDown();
+  }
+  std::string pdf() const { return rt::pdfFolder() + "/Job Cost Analysis Report.pdf"; }
+  std::string oldPath_;
+};
+
+TEST_P(EstimateRunsTest, MailedFromThePreview) {
+  preview_->act = [](report::PreviewSession& s) { s.choose(0); };
+  print();
+  ASSERT_TRUE(std::filesystem::exists(pdf()));
+  EXPECT_NE(tlytest::slurp(dir_.file("mail.txt")).find(pdf()), std::string::npos);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+}
+
+TEST_P(EstimateRunsTest, UnattendedIntoItsPdf) {
+  UNIVERSALREPORT = 1;
+  print();
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_TRUE(messages_.empty());
+  ASSERT_TRUE(std::filesystem::exists(pdf()));
+  EXPECT_GE(report::pdfPageCount(pdf()), 1);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+}
+
+TEST_P(EstimateRunsTest, NothingToPrintCountsTheBudgetLines) {
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "K1";
+  ui::Script s;
+  s.answer(1, "Your Limits have excluded all 5 records!");
+  print(s);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].title, "Nothing to Print...");
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+TEST_P(EstimateRunsTest, CancelledMidRunAnswersCancelled) {
+  for (int n = 10; n < 60; ++n) {
+    const std::string id = "K" + std::to_string(n);
+    job(id.c_str(), "Filler", 1, 0);
+    budgetLine(id.c_str(), "01-100", "M", "", 10, 5);
+  }
+  ui::Script s;
+  s.timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&No", "Preview Report generated so far?");
+  print(s);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_FALSE(std::filesystem::exists(pdf()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, EstimateRunsTest, ::testing::ValuesIn(kLetters),
+                         [](const ::testing::TestParamInfo<Letter>& i) { return std::string(i.param.type); });
+
+}  // namespace
