@@ -28,8 +28,11 @@ namespace {
 using Money = rt::Dec<15, 2>;
 
 std::string money(const rt::Decimal& d) { return ExportMoney(d); }
+// A figure in one of the report's pictures, each parsed once.
 std::string figure(const rt::Decimal& d, const char* picture) {
-  return ExportFigure(d, rt::Picture(picture));
+  static const rt::Picture quantity("@n-10.2"), hours("@n-15.1"), money("@n-15.2");
+  const std::string_view p(picture);
+  return ExportFigure(d, p == "@n-10.2" ? quantity : p == "@n-15.1" ? hours : money);
 }
 
 const char kTypes[] = "LMSEGB";
@@ -65,15 +68,19 @@ struct Sums {
   // A series' sums by cost type (L M S E G B); what remains of a type is
   // its budget less its cost.
   std::array<Six, 6> types{};
+  // The types that have figures (bit i for types[i]): a line has one.
+  unsigned typesMet = 0;
   void add(const Sums& s) {
     estHours = estHours.value() + s.estHours.value();
     toDateHours = toDateHours.value() + s.toDateHours.value();
     projected = projected.value() + s.projected.value();
     six.add(s.six);
     for (std::size_t i = 0; i < types.size(); ++i) {
+      if (!(s.typesMet & (1u << i))) continue;
       types[i].add(s.types[i]);
       types[i].remaining = types[i].budget.value() - types[i].cost.value();
     }
+    typesMet |= s.typesMet;
   }
   PanelSums panel() const { return {six.budget.value(), six.cost.value(), projected.value()}; }
 };
@@ -188,7 +195,10 @@ class JobPosition : public AnalysisReportBody {
       s.six = lineSix_;
       const std::string type = line_.CostType.clip();
       const std::size_t at = type.size() == 1 ? std::string_view(kTypes).find(type[0]) : std::string_view::npos;
-      if (at != std::string_view::npos) s.types[at] = lineSix_;
+      if (at != std::string_view::npos) {
+        s.types[at] = lineSix_;
+        s.typesMet = 1u << at;
+      }
       sums_.add(s);
       LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
       if (!detail) return;
