@@ -346,7 +346,7 @@ TEST_F(EstimateVsActualTest, CancelMidRun) {
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
       .answer("&No", "Preview Report generated so far?");
-  print(s);
+  printCancelled(s, "The report was cancelled.");
   EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
   EXPECT_EQ(preview_->runs, 0);
 }

@@ -108,6 +108,25 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
     messages_ = d.messages();
   }
 
+  // print() for a run the user cancels: the script may end before a
+  // closing message that says so (`closing`), which is then not a fault.
+  void printCancelled(ui::Script script, const std::string& closing) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL = format_;
+    db::ADD(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    JCL = format_;
+    REPORTFILTER = std::to_string(format_.LimitID);
+    FillJobListQueue(format_);
+    FillGroupQueue(format_.Groups.clip());
+    script.allow(progress_);
+    ui::HeadlessDriver d(script);
+    JCANALYSISSERVER();
+    EXPECT_TRUE(d.ok() || d.report().find(closing) != std::string::npos) << d.report();
+    messages_ = d.messages();
+  }
+
   std::vector<std::string> exported() { return exportLines(); }
   const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& l : lines)

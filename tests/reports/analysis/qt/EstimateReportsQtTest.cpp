@@ -113,6 +113,7 @@ TEST(EstimateReportsQt, CancelOnTheProgressWindow) {
     db::ADD(JCLIMITS);
     db::CLOSE(JCLIMITS);
     REPORTFILTER = std::to_string(id);
+    int answered = 0;
     Robot robot({
         // Once the body has printed some jobs (and so made pages).
         {"cancel", [] {
@@ -127,13 +128,23 @@ TEST(EstimateReportsQt, CancelOnTheProgressWindow) {
            QMessageBox* b = Robot::messageBox("Are you sure you want to CANCEL this Report?");
            return b && clickButton(b, "&Yes");
          }},
-        {"no partial preview", [] {
+        {"no partial preview", [&answered] {
            QMessageBox* b = Robot::messageBox("Preview Report generated so far?");
-           return b && clickButton(b, "&No");
+           if (!b || !clickButton(b, "&No")) return false;
+           answered = 3;
+           return true;
+         }},
+        // A closing message that the run was cancelled, where there is one.
+        {"told", [] {
+           QMessageBox* b = Robot::messageBox("The report was cancelled.");
+           if (!b || b->buttons().isEmpty()) return false;
+           QTest::mouseClick(b->buttons().first(), Qt::LeftButton);
+           return true;
          }},
     });
     JCANALYSISSERVER();
-    EXPECT_TRUE(robot.done()) << robot.stuck();
+    EXPECT_EQ(answered, 3) << robot.stuck();
+    EXPECT_TRUE(robot.stuck().empty()) << robot.stuck();
     EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
     EXPECT_EQ(preview->runs, 0);
   }
