@@ -1,0 +1,278 @@
+// UPDATEJCDETAILLIMITS, the detail listing limits form: one saved detail
+// format. The owner's lock holds on every write; list changes made here
+// follow the form's save or cancel.
+#include <vector>
+
+#include "classlib/WINDOWMANAGER.h"
+#include "data/Globals.h"
+#include "data/tables/JCLIMITS.h"
+#include "db/File.h"
+#include "frame/CallByName.h"
+#include "frame/LibraryFrame.h"
+#include "frame/WindowFrame.h"
+#include "reports/common/FormatForm.h"
+#include "reports/common/FormatPickers.h"
+#include "reports/common/SavedFormat.h"
+#include "reports/detail/DetailFormat.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
+namespace tlyjc::detail {
+
+void PrintDetailFormat(JCLIMITS_Record format);
+
+namespace {
+
+// What another owner's lock disables.
+const char* const kLockedControls[] = {"?JCL:REPORTTITLE", "?JCL:USERID",      "?JCL:LOCKED",      "?COSTCODESGROUP",
+                                       "?JOBDATESGROUP",   "?CUSTOMERSGROUP",  "?MISCGROUP",       "?JOBSGROUP",
+                                       "?TAB:3",           "?JCL:DETAILSUMMARY", "?JCL:ORIENTATION", "?OPTIONSGROUP",
+                                       "?LOADDEFAULTS"};
+
+struct RangeGroup {
+  const char* option;
+  std::vector<const char*> range;
+  const char* list;
+};
+
+class DetailForm : public FormatForm {
+ public:
+  DetailForm() : FormatForm("reports/detail/tlyjcdet::P1$QUICKWINDOW", "UpdateJCDetailLimits") {}
+
+  int Init() override {
+    if (int rv = 0; initDeleteRequest(rv)) return rv;
+    int rv = WINDOWMANAGER::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    Errors = &LibraryErrors;
+    if (Request == InsertRecord) DefaultDetailFormat(JCL, USERID.clip());
+    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
+    keepLists();
+    window->bind("LOC:JobDateFrom", jobDateFrom_);
+    window->bind("LOC:JobDateTo", jobDateTo_);
+    bindPickers();
+    fillUsers();
+    window->setTitle(Request == ViewRecord     ? "View Record"
+                     : Request == InsertRecord ? "Adding a Job Detail Listing  (New)"
+                                               : "Changing a Job Detail Listing  (" + JCL.ReportTitle.clip() + ")");
+    for (const auto& [control, caption] :
+         {std::pair{"?JCL:TYPEL", &UDCOSTTYPEL}, std::pair{"?JCL:TYPEG", &UDCOSTTYPEG},
+          std::pair{"?JCL:TYPEM", &UDCOSTTYPEM}, std::pair{"?JCL:TYPEB", &UDCOSTTYPE},
+          std::pair{"?JCL:TYPEE", &UDCOSTTYPEE}, std::pair{"?JCL:TYPES", &UDCOSTTYPES}})
+      if (!caption->clip().empty()) window->setText(feq(control), caption->clip());
+    Open();
+    WindowFrameSetup fs;
+    fs.place = true;
+    fs.helpTopic = "html/JC_Detail_Listing.htm#jc_insert_or_change_transaction_detail_listing_";
+    fs.defaultButton = OkControl;
+    fs.keyboardNavigation = true;
+    fs.clipboardPopup = true;
+    fs.minWidth = window->at.w;
+    fs.minHeight = window->at.h;
+    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups",
+                            "?JCL:JobFrom",     "?JCL:JobTo",        "?JCL:AccountFrom", "?JCL:AccountTo",
+                            "?JCL:UDJournal1Text", "?JCL:UDJournal2Text"};
+    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
+    fs.dateEntries = {{"?JCL:DATEFROM", "?CALENDARDATEFROM"}, {"?JCL:DATETO", "?CALENDARDATETO"}};
+    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
+                        {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
+                        {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+                        {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},
+                        {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
+                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},
+                        {"?JCL:FPTO", "?LOOKUPFPTO"}};
+    frame_.Init(*this, fs);
+    showRecord();
+    if (!owner_.empty())
+      for (const char* c : kLockedControls) window->disable(feq(c));
+    return rv;
+  }
+
+  int TakeEvent() override {
+    if (frame_.TakeEvent()) return classlib::Level::Benign;
+    return FormatForm::TakeEvent();
+  }
+
+  int Kill() override {
+    frame_.Kill();
+    return FormatForm::Kill();
+  }
+
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (f == feq("?EDITEMPLOYEELIST") || f == feq("?EDITVENDORLIST")) {
+      window->update();
+      JOBFIELD = "JCLimits";
+      REPORTFILTER = f == feq("?EDITEMPLOYEELIST") ? "EmployeeID" : "VendorID";
+      CallProcedure("UPDATELIMLIST");
+    } else if (takeListButton(f)) {
+    } else if (f == feq("?HELP")) {
+      frame_.Help().ShowTopic();
+    } else if (f == feq("?LOADDEFAULTS")) {
+      loadDefaults();
+    } else if (f == feq("?LOC:JOBDATEKIND")) {
+      window->update(f);
+      JCL.SelectedAmounts = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
+      applyRules();
+    } else if (f == feq("?LOC:JOBDATEFROM")) {
+      window->update(f);
+      if (jobDateTo_ == 0) jobDateTo_ = jobDateFrom_;
+      window->display();
+    } else if (isRuleControl(f)) {
+      window->update(f);
+      applyRules();
+    } else if (f == feq("?JCL:DATEFROM")) {
+      window->update(f);
+      if (JCL.DateTo == 0) JCL.DateTo = JCL.DateFrom;
+      window->display();
+    } else if (f == feq("?JCL:JOURNALFROM")) {
+      window->update(f);
+      if (JCL.JournalTo.isZero() && !JCL.JournalFrom.isZero()) JCL.JournalTo = JCL.JournalFrom;
+      window->display();
+    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
+      return rv;
+    } else if (f == feq("?SAVEANDPRINT")) {
+      saveAndPrint();
+    } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
+      window->update();
+      finish();
+      return WINDOWMANAGER::TakeAccepted();
+    } else {
+      return WINDOWMANAGER::TakeAccepted();
+    }
+    return classlib::Level::Benign;
+  }
+
+  int TakeNewSelection() override {
+    const int f = window->field();
+    if (isRuleControl(f)) {
+      window->update(f);
+      applyRules();
+    } else if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
+      window->update(f);
+      showPeriodDescriptions();
+    }
+    return WINDOWMANAGER::TakeNewSelection();
+  }
+
+  int TakeCompleted() override {
+    window->update();
+    finish();
+    return WINDOWMANAGER::TakeCompleted();
+  }
+
+ private:
+  bool isRuleControl(int f) {
+    for (const char* c : {"?JCL:SELECTEDCOSTCODES", "?JCL:SELECTEDCUSTOMERS", "?JCL:SELECTEDJOBS",
+                          "?JCL:SELECTEDEMPLOYEES", "?JCL:SELECTEDVENDORS", "?JCL:SELECTEDGROUPS",
+                          "?JCL:SELECTEDACCOUNTS", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP", "?JCL:SELECTEDJOURNALS",
+                          "?JCL:SELECTEDJOURNALIDS", "?JCL:DETAILSUMMARY"})
+      if (f == feq(c)) return true;
+    return false;
+  }
+
+  void showRecord() {
+    if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
+    showPickers();
+    jobDateKind_ = JCL.SelectedAmounts <= 11 ? JobDateKindTexts()[JCL.SelectedAmounts] : JobDateKindTexts()[0];
+    jobDateFrom_ = static_cast<rt::Date>(JCL.AmountFrom.value().toInt());
+    jobDateTo_ = static_cast<rt::Date>(JCL.AmountTo.value().toInt());
+    applyRules();
+    window->display();
+  }
+
+  void applyRules() {
+    auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
+    auto show = [&](const char* c, bool on) { window->hide(feq(c), !on); };
+    const RangeGroup groups[] = {
+        {"?JCL:SELECTEDCOSTCODES",
+         {"?JCL:COSTCODEFROM:PROMPT", "?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM", "?JCL:COSTCODETO:PROMPT",
+          "?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+         "?EDITCODELIST"},
+        {"?JCL:SELECTEDCUSTOMERS", {std::begin(kCustomerRangeControls), std::end(kCustomerRangeControls)},
+         "?EDITCUSTOMERLIST"},
+        {"?JCL:SELECTEDJOBS", {std::begin(kJobRangeControls), std::end(kJobRangeControls)}, "?EDITJOBLIST"},
+        {"?JCL:SELECTEDEMPLOYEES",
+         {"?JCL:EMPLOYEEFROM:PROMPT", "?JCL:EMPLOYEEFROM", "?JCL:EMPLOYEETO:PROMPT", "?JCL:EMPLOYEETO"},
+         "?EDITEMPLOYEELIST"},
+        {"?JCL:SELECTEDVENDORS",
+         {"?JCL:VENDORFROM:PROMPT", "?JCL:VENDORFROM", "?JCL:VENDORTO:PROMPT", "?JCL:VENDORTO"},
+         "?EDITVENDORLIST"},
+    };
+    const std::uint8_t choice[] = {JCL.SelectedCostCodes, JCL.SelectedCustomers, JCL.SelectedJobs,
+                                   JCL.SelectedEmployees, JCL.SelectedVendors};
+    for (std::size_t i = 0; i < std::size(groups); ++i) {
+      for (const char* c : groups[i].range) show(c, choice[i] == 1);
+      show(groups[i].list, choice[i] == 2);
+    }
+    const bool grouped = JCL.SelectedGroups == "1";
+    enable("?JCL:GROUPS", grouped);
+    enable("?JCL:CHANGEORDERDETAIL", grouped);
+    for (const char* c : {"?JCL:ACCOUNTFROM:PROMPT", "?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM", "?JCL:ACCOUNTTO:PROMPT",
+                          "?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"})
+      enable(c, JCL.SelectedAccounts != 0);
+    for (const char* c : {"?JCL:DATEFROM:PROMPT", "?JCL:DATEFROM", "?CALENDARDATEFROM", "?JCL:DATETO:PROMPT",
+                          "?JCL:DATETO", "?CALENDARDATETO", "?JCL:BONDINGSORT"})
+      enable(c, JCL.SelectedDates != 0);
+    for (const char* c : {"?JCL:FPFROM:PROMPT", "?JCL:FPFROM", "?LOOKUPFPFROM", "?LOC:FPFROMDESCRIPTION",
+                          "?JCL:FPTO:PROMPT", "?JCL:FPTO", "?LOOKUPFPTO", "?LOC:FPTODESCRIPTION"})
+      enable(c, JCL.SelectedFP != 0);
+    for (const char* c : {"?JCL:JOURNALFROM:PROMPT", "?JCL:JOURNALFROM", "?JCL:JOURNALTO:PROMPT", "?JCL:JOURNALTO"})
+      enable(c, JCL.SelectedJournals != 0);
+    enable("?JOURNALIDSGROUP", JCL.SelectedJournalIDs != 0);
+    for (const char* c :
+         {"?LOC:JOBDATEFROM:PROMPT", "?LOC:JOBDATEFROM", "?LOC:JOBDATETO:PROMPT", "?LOC:JOBDATETO"})
+      enable(c, JCL.SelectedAmounts != 0);
+    const char letter = JCL.DetailSummary[0];
+    const bool byEmployee = letter == 'E' || letter == 'e';
+    enable("?JCL:PROJECTEDOVERRUNPERCENT", byEmployee);
+    enable("?COSTTYPESGROUP", !byEmployee);
+    enable("?JCL:BONDINGFORMAT", letter != 'A');
+    enable("?JCL:COSTTODATE", letter == 'B');
+    window->display();
+  }
+
+  void loadDefaults() {
+    if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
+                    "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") != 1)
+      return;
+    window->update();
+    DefaultDetailFormat(JCL, USERID.clip());
+    // The lists go with the defaults; Cancel brings them back.
+    RestoreListRows(JCL.LimitID, {});
+    jobDateKind_ = JobDateKindTexts()[0];
+    jobDateFrom_ = jobDateTo_ = 0;
+    if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
+    applyRules();
+    window->display();
+  }
+
+  void finish() {
+    packPickers();
+    JCL.SelectedAmounts = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
+    JCL.AmountFrom = rt::Decimal(jobDateFrom_);
+    JCL.AmountTo = rt::Decimal(jobDateTo_);
+    JCL.Report = kDetailReport;
+    JCL.ModifyDate = rt::TODAY();
+    window->display();
+  }
+
+  void finishFormat() override { finish(); }
+  void printFormat(const JCLIMITS_Record& f) override { PrintDetailFormat(f); }
+  void pickersChanged() override { applyRules(); }
+
+  WindowFrame frame_;
+  rt::Date jobDateFrom_ = 0, jobDateTo_ = 0;
+};
+
+}  // namespace
+}  // namespace tlyjc::detail
+
+extern "C" void UPDATEJCDETAILLIMITS() {
+  tlyjc::detail::DetailForm form;
+  form.Run();
+}

@@ -1,0 +1,153 @@
+// The detail formats browse and the limits form, driven headless.
+#include "DetailFixture.h"
+
+#include "frame/CallByName.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSEJCDETAILLIMITS();
+extern "C" void UPDATEJCDETAILLIMITS();
+
+namespace detailtest {
+namespace {
+
+std::vector<std::string> called;
+void byDay() { called.push_back("PRINTJCDETAILBYDAY:" + REPORTFILTER.clip()); }
+void combined() { called.push_back("PRINTJCDETAILCOMBINED:" + REPORTFILTER.clip()); }
+void build() { called.push_back("PRINTJCDETAILBUILD:" + REPORTFILTER.clip()); }
+
+class DetailWindows : public DetailTest {
+ protected:
+  void SetUp() override {
+    DetailTest::SetUp();
+    called.clear();
+    GLOBALREPORTLIMIT = 0;
+    tlyjc::RegisterProcedure("PRINTJCDETAILBYDAY", &byDay);
+    tlyjc::RegisterProcedure("PRINTJCDETAILCOMBINED", &combined);
+    tlyjc::RegisterProcedure("PRINTJCDETAILBUILD", &build);
+  }
+  void TearDown() override {
+    for (const char* p : {"PRINTJCDETAILBYDAY", "PRINTJCDETAILCOMBINED", "PRINTJCDETAILBUILD"})
+      tlyjc::RegisterProcedure(p, nullptr);
+    DetailTest::TearDown();
+  }
+  static void saved(std::uint32_t id, const char* title, const char* letter, const char* basis = "T") {
+    add(JCLIMITS, [&] {
+      tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
+      JCL.LimitID = id;
+      JCL.ReportTitle = title;
+      JCL.DetailSummary = letter;
+      JCL.BondingSort = basis;
+    });
+  }
+  static JCLIMITS_Record fetch(std::uint32_t id) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const JCLIMITS_Record r = JCL;
+    db::CLOSE(JCLIMITS);
+    return r;
+  }
+};
+
+TEST_F(DetailWindows, BrowsePrintsEachFormatThroughItsLetter) {
+  saved(11, "A daily", "A");
+  saved(12, "B billing", "b");
+  saved(13, "C by employee", "e", "");
+  saved(14, "D unknown", "x");
+  add(JCLIMITS, [] {
+    JCL.LimitID = 20;
+    JCL.Report = "Summary Report";
+    JCL.ReportTitle = "Not a detail format";
+  });
+  ui::Script s;
+  s.window("Job Cost Detail Listing")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 4); })
+      .choose("?BROWSE:1", 1)
+      .press("?PRINT")
+      .choose("?BROWSE:1", 2)
+      .press("?PRINT")
+      .choose("?BROWSE:1", 3)
+      .press("?PRINT")
+      .choose("?BROWSE:1", 4)
+      .press("?PRINT")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCDETAILLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(called, (std::vector<std::string>{"PRINTJCDETAILBYDAY:11", "PRINTJCDETAILCOMBINED:12",
+                                              "PRINTJCDETAILBUILD:13", "PRINTJCDETAILBYDAY:14"}));
+  // A blank date basis became the transaction date when the window opened.
+  EXPECT_EQ(fetch(13).BondingSort, "T");
+}
+
+TEST_F(DetailWindows, AnEmptyBrowseSaysThereIsNoFormatToPrint) {
+  ui::Script s;
+  s.window("Job Cost Detail Listing")
+      .press("?PRINT")
+      .answer(1, "This report cannot be printed without first creating")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  BROWSEJCDETAILLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_TRUE(called.empty());
+}
+
+TEST_F(DetailWindows, ANewFormatSavesTheFamilysDefaults) {
+  GLOBALREQUEST = InsertRecord;
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  ui::Script s;
+  s.window("Adding a Job Detail Listing  (New)")
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.usable(w.feq("?JCL:PROJECTEDOVERRUNPERCENT")));
+        EXPECT_TRUE(w.usable(w.feq("?COSTTYPESGROUP")));
+        EXPECT_FALSE(w.shown(w.feq("?JCL:JOBFROM")));
+      })
+      .type("?JCL:REPORTTITLE", "Framing detail")
+      .tab("?TAB:2")
+      .radio("?FORMATLE")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.usable(w.feq("?JCL:PROJECTEDOVERRUNPERCENT")));
+        EXPECT_FALSE(w.usable(w.feq("?COSTTYPESGROUP")));
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  UPDATEJCDETAILLIMITS();
+  db::CLOSE(JCLIMITS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  db::OPEN(JCLIMITS);
+  db::SET(JCLIMITS);
+  db::NEXT(JCLIMITS);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCL.ReportTitle, "Framing detail");
+  EXPECT_EQ(JCL.Report, "Job Detail Listing");
+  EXPECT_EQ(JCL.DetailSummary, "e");
+  EXPECT_EQ(JCL.BondingSort, "T");
+  EXPECT_EQ(JCL.Orientation, "P");
+  EXPECT_EQ(JCL.UserID, "ADM");
+  EXPECT_EQ(JCL.BarColor, 14155735);
+  EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
+  db::CLOSE(JCLIMITS);
+}
+
+TEST_F(DetailWindows, SaveAndPrintPrintsTheSavedFormat) {
+  saved(15, "Print me", "D");
+  const JCLIMITS_Record f = fetch(15);
+  JCL = f;
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Job Detail Listing  (Print me)")
+      .press("?SAVEANDPRINT")
+      .press("?CANCEL")
+      .answer(1, "Are you sure you want to cancel?");
+  ui::HeadlessDriver d(s);
+  UPDATEJCDETAILLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(called, (std::vector<std::string>{"PRINTJCDETAILBUILD:15"}));
+  EXPECT_EQ(GLO.PRINTPREVIEW, 1);
+}
+
+}  // namespace
+}  // namespace detailtest
