@@ -1,6 +1,7 @@
 // PRINTJCDETAILBUILD: the sorting pass under its progress window "Sorting
 // Records", then the listing the format's letter asks for.
 #include <chrono>
+#include <functional>
 
 #include "data/Globals.h"
 #include "frame/CallByName.h"
@@ -8,6 +9,7 @@
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailPass.h"
+#include "reports/detail/DetailViewPass.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -37,9 +39,15 @@ void showSortProgress(ui::ProgressWindow& pw, const SortProgress& p) {
 
 }  // namespace
 
-bool RunSortingPass(DetailPass& pass, std::uint32_t formatId) {
+namespace {
+
+// The window "Sorting Records" over `slice` (one slice of work, false when
+// done). Cancel asks twice: Yes, then No to printing anyway stops the run;
+// Yes to printing anyway calls `printAnyway` and the work goes on.
+bool UnderSortWindow(const std::function<bool()>& slice, const std::function<void()>& printAnyway,
+                     const std::function<const SortProgress&()>& progress) {
   ui::ProgressWindow pw("Sorting Records", 0, "reports/detail/tlyjcdet::P193$PROGRESSWINDOW");
-  bool started = false, inJob = false, stopped = false;
+  bool stopped = false;
   pw.onCancel = [&](ui::ProgressWindow&) {
     if (ui::MESSAGE("Are you sure you want to cancel this report", "Confirmation", ui::Icon::Question,
                     ui::Button::Yes + ui::Button::No, ui::Button::No) != ui::Button::Yes)
@@ -49,28 +57,61 @@ bool RunSortingPass(DetailPass& pass, std::uint32_t formatId) {
       stopped = true;
       return true;
     }
-    pass.skipRestOfJob();
+    printAnyway();
     return false;
   };
   pw.run([&](ui::ProgressWindow& w) {
-    if (!started) {
-      started = true;
-      pass.start(formatId, rt::TODAY());
-      showSortProgress(w, pass.progress());
-      return true;
-    }
     const auto begin = std::chrono::steady_clock::now();
-    do {
-      if (!inJob) {
-        if (!pass.nextJob()) return false;
-        inJob = true;
-      }
-      if (!pass.nextCode()) inJob = false;
-    } while (std::chrono::steady_clock::now() - begin < kSlice);
-    showSortProgress(w, pass.progress());
-    return true;
+    bool more = true;
+    while (more && std::chrono::steady_clock::now() - begin < kSlice) more = slice();
+    showSortProgress(w, progress());
+    return more;
   });
   return !stopped;
+}
+
+}  // namespace
+
+bool RunSortingPass(DetailPass& pass, std::uint32_t formatId) {
+  bool started = false, inJob = false;
+  return UnderSortWindow(
+      [&] {
+        if (!started) {
+          started = true;
+          pass.start(formatId, rt::TODAY());
+          return true;
+        }
+        if (!inJob) {
+          if (!pass.nextJob()) return false;
+          inJob = true;
+        }
+        if (!pass.nextCode()) inJob = false;
+        return true;
+      },
+      [&] { pass.skipRestOfJob(); }, [&]() -> const SortProgress& { return pass.progress(); });
+}
+
+bool RunViewPass(DetailViewPass& pass, std::uint32_t formatId) {
+  bool started = false, reading = false;
+  const bool run = UnderSortWindow(
+      [&] {
+        if (!started) {
+          started = true;
+          if (!pass.start(formatId, rt::TODAY())) return false;
+          reading = pass.openView(false);
+          return reading;
+        }
+        reading = pass.readRows(100);
+        return reading;
+      },
+      // Printing anyway stops reading the posted lines at once.
+      [&] { pass.closeView(); }, [&]() -> const SortProgress& { return pass.progress(); });
+  if (!run) {
+    pass.closeView();
+    return false;
+  }
+  pass.finish();
+  return true;
 }
 
 }  // namespace tlyjc::detail

@@ -49,6 +49,23 @@ void DetailQueues::clearResults() {
   receiptKeys_.clear();
 }
 
+void DetailQueues::reindex() {
+  jobAt_.clear();
+  codeAt_.clear();
+  receiptJobAt_.clear();
+  receiptCodeAt_.clear();
+  lineKeys_.clear();
+  receiptKeys_.clear();
+  for (std::size_t i = 0; i < jobs.size(); ++i) jobAt_[KeyText(jobs[i].jobId.view())] = i;
+  for (std::size_t i = 0; i < codes.size(); ++i) codeAt_[pairKey(codes[i].jobId.view(), codes[i].codeTypeGroup.view())] = i;
+  for (std::size_t i = 0; i < receiptJobs.size(); ++i) receiptJobAt_[KeyText(receiptJobs[i].jobId.view())] = i;
+  for (std::size_t i = 0; i < receiptCodes.size(); ++i)
+    receiptCodeAt_[pairKey(receiptCodes[i].jobId.view(), receiptCodes[i].codeTypeGroup.view())] = i;
+  for (const SortLine& l : lines) lineKeys_.insert(lineKey(l.jobId.view(), l.codeTypeGroup.view(), l.transDate, l.recordId));
+  for (const ReceiptLine& l : receiptLines)
+    receiptKeys_.insert(lineKey(l.jobId.view(), l.codeTypeGroup.view(), l.transDate, l.recordId));
+}
+
 JobTotal& DetailQueues::job(std::string_view jobId, std::string_view jobName, bool* made) {
   const auto [it, added] = jobAt_.try_emplace(KeyText(jobId), jobs.size());
   if (made) *made = added;

@@ -129,6 +129,8 @@ class DetailQueues {
 
   // Empties the six result queues (and their indexes).
   void clearResults();
+  // The indexes again after entries were removed or reordered in place.
+  void reindex();
 
   // ---- filing (the pass)
   // The job's total entry, made when missing with `jobName`; `made` tells.

@@ -1,0 +1,380 @@
+// PRINTJCDETAILBUILDVIEWS: the sorting pass through a view. The format's
+// limits become one filter over the ledger with each line's budget line and
+// job joined (BuildDetailViewFilter), so the view hands over only the lines
+// that pass; the tests a filter cannot make (user-defined criteria and the
+// managers) are made per job at the end, removing a rejected job's entries.
+// The queues are those of the job-by-job pass, and so are the listings.
+#include <algorithm>
+#include <chrono>
+
+#include "data/Globals.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCLIMITS.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "db/KeyCursor.h"
+#include "db/ViewManager.h"
+#include "frame/CallByName.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/JobTests.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailLine.h"
+#include "reports/detail/DetailPass.h"
+#include "reports/detail/DetailQueues.h"
+#include "reports/detail/DetailViewFilter.h"
+#include "reports/detail/DetailViewPass.h"
+#include "reports/detail/GroupMatch.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::detail {
+namespace {
+
+std::string upper(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
+
+LedgerLine fromBuffer() {
+  LedgerLine l;
+  l.recordId = GLT.RecordID;
+  l.account = GLT.AccountNumber.clip();
+  l.fiscalPeriod = GLT.FiscalPeriod.value().toInt();
+  l.periodLabel = GLT.FiscalPeriodLabel.clip();
+  l.journalId = GLT.JournalID.clip();
+  l.journalNo = GLT.JournalNo.value().toInt();
+  l.lineNo = GLT.LineNo.value().toInt();
+  l.transDate = GLT.TransDate;
+  l.postingDate = GLT.PostingDate;
+  l.checkNo = GLT.CheckNo.clip();
+  l.jobId = GLT.JobID.clip();
+  l.codeTypeGroup = GLT.CodeTypeGroup.clip();
+  l.costCode = GLT.CostCode.clip();
+  l.costType = GLT.CostType.clip();
+  l.groupCode = GLT.GroupCode.clip();
+  l.changeOrder = GLT.ChangeOrderID.clip();
+  l.codId = static_cast<std::uint32_t>(GLT.CODID);
+  l.quantity = GLT.SubsidiaryQuantity.value();
+  l.unit = GLT.SubsidiaryUnit.clip();
+  l.description = GLT.Description.clip();
+  l.creditDebit = GLT.CreditDebit.clip();
+  l.amount = GLT.Amount.value();
+  l.billed = GLT.Billed != 0;
+  l.vendor = GLT.VendorID;
+  l.employee = GLT.EmployeeID;
+  l.customer = GLT.CustomerID;
+  l.apInvoice = GLT.APInvoiceID;
+  l.arInvoice = GLT.ARInvoiceID;
+  l.itemId = GLT.ItemID.clip();
+  l.jobBilling = GLT.JobBilling != 0;
+  l.prTransId = GLT.PRTransIID;
+  l.prQuantityOT = GLT.PRQuantityOT.value();
+  l.prQuantityPT = GLT.PRQuantityPT.value();
+  l.prAmountOT = GLT.PRAmountOT.value();
+  l.prAmountPT = GLT.PRAmountPT.value();
+  return l;
+}
+
+}  // namespace
+
+DetailViewPass::DetailViewPass(DetailQueues& q) : q_(q) {}
+DetailViewPass::~DetailViewPass() = default;
+
+bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
+  q_.clearResults();
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = formatId;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  const bool found = rt::ERRORCODE() == 0;
+  if (found) f_ = JCL;
+  db::CLOSE(JCLIMITS);
+  if (!found) return false;
+  hasLists_ = FormatHasListRows(f_.LimitID);
+  CompleteDetailBounds(f_, today);
+  builder_.setOptions(f_);
+  in_ = DetailViewFilterInputs(f_);
+  q_.groups = GroupPieces(f_.Groups.clip());
+  q_.employees = in_.employees;
+  q_.vendors = in_.vendors;
+  // Every selected budget line gets its code entry first.
+  std::vector<std::string> codes;
+  if (f_.SelectedCostCodes == 2)
+    for (const std::string& c : in_.costCodes) codes.push_back(upper(c));
+  std::vector<std::string> jobs;
+  for (const std::string& j : in_.jobs) jobs.push_back(upper(j));
+  const std::string jobTo = upper(f_.JobTo.view());
+  db::KeyCursor cursor(JCC_KEYJOBID,
+                       {"JobID", "EntryMask", "CostCode", "CostType", "Description", "UnitName", "CostToDate"},
+                       rt::Value(f_.JobFrom.clip()));
+  while (cursor.next()) {
+    const db::ColumnRow r = cursor.row();
+    const std::string job(r.text(0)), code(r.text(2));
+    if (f_.SelectedJobs == 1 && upper(job) > jobTo) break;
+    if (f_.SelectedJobs == 2 && std::find(jobs.begin(), jobs.end(), upper(job)) == jobs.end()) continue;
+    if (f_.SelectedCostCodes == 2 ? std::find(codes.begin(), codes.end(), upper(code)) == codes.end()
+                                  : upper(code) < upper(f_.CostCodeFrom.view()) || upper(code) > upper(f_.CostCodeTo.view()))
+      continue;
+    const std::string_view type = r.text(3);
+    const char t = type.empty() ? ' ' : type[0];
+    const std::uint8_t on = t == 'L' ? f_.TypeL : t == 'M' ? f_.TypeM : t == 'S' ? f_.TypeS : t == 'E' ? f_.TypeE
+                            : t == 'G' ? f_.TypeG : t == 'B' ? f_.TypeB : 1;
+    if (!on) continue;
+    CodeTotal& c = q_.code(job, r.text(1));
+    c.description = std::string(r.text(4)).substr(0, 60);
+    c.noDetail = 1;
+    c.unit = rt::clipView(r.text(5)).empty() ? std::string("Units") : std::string(r.text(5));
+    c.costToDate = r.decimal(6);
+  }
+  if (cursor.failed()) ReadFailed("JCCost");
+  return true;
+}
+
+bool DetailViewPass::openView(bool incomePass) {
+  incomePass_ = incomePass;
+  const CustomFilter filter = BuildDetailViewFilter(f_, incomePass, in_);
+  db::OPEN(GLTRANS);
+  db::OPEN(JCCOST);
+  db::OPEN(JCHEADER);
+  view_ = std::make_unique<QV::VIEWMANAGER>();
+  view_->Init(GLTRANS);
+  view_->AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
+  view_->AddJoin(JCHEADER, JCH_KEYJOBID, {"JCC:JobID"});
+  view_->SetOrder(f_.SelectedJobs ? GLT_KEYJOBID : f_.SelectedFP ? GLT_KEYFISCALPERIOD
+                  : f_.SelectedDates ? GLT_KEYTRANSDATE : GLT_KEYJOBID);
+  filter.bind(view_->Locals());
+  const bool exclude = f_.ChangeOrderDetail == 1;
+  view_->Locals().add("LOC:GroupPasses", [this, exclude] {
+    return rt::Value(static_cast<std::int64_t>(GroupPasses(q_.groups, exclude, GLT.GroupCode.view())));
+  });
+  view_->SetFilter(filter.text);
+  if (view_->Open() != db::Level::Benign) {
+    closeView();
+    return false;
+  }
+  return true;
+}
+
+bool DetailViewPass::readRows(int rows) {
+  if (!view_) return false;
+  for (int n = 0; n < rows; ++n) {
+    if (view_->Next() != db::Level::Benign) {
+      closeView();
+      return false;
+    }
+    progress_.recordId = GLT.RecordID;
+    progress_.period = GLT.FiscalPeriod.value().toInt();
+    progress_.job = JCC.JobID.clip();
+    progress_.code = JCC.EntryMask.clip();
+    ++progress_.count;
+    incomePass_ ? incomeLine() : costLine();
+  }
+  return true;
+}
+
+void DetailViewPass::closeView() {
+  if (!view_) return;
+  view_->Close();
+  view_.reset();
+  db::CLOSE(JCHEADER);
+  db::CLOSE(JCCOST);
+  db::CLOSE(GLTRANS);
+}
+
+void DetailViewPass::jobEntry(const LedgerLine& l) {
+  bool made = false;
+  JobTotal& j = q_.job(l.jobId, JCH.JobName.clip(), &made);
+  if (!made) return;
+  j.billed = JCH.Billed.value();
+  j.contract = JCH.CurrentContract.value();
+}
+
+void DetailViewPass::codeEntry(const LedgerLine& l, const std::string& ctg) {
+  bool made = false;
+  CodeTotal& c = q_.code(l.jobId, ctg, &made);
+  if (!made) return;
+  c.noDetail = 1;
+  c.unit = "Units";
+  if (ctg == kIncomeCode) c.description = "Income Cost Category";
+  else if (JCC.PrimaryRecordID != 0) c.description = JCC.Description.clip().substr(0, 60);
+  else if (const std::string& d = builder_.names.costCodeDescription(l.costCode); !d.empty()) c.description = d;
+  else c.description = "Not Found";
+}
+
+void DetailViewPass::costLine() {
+  LedgerLine l = fromBuffer();
+  const std::string ctg = IncomeOrCode(l.codeTypeGroup) == kIncomeCode && l.costType.empty()
+                              ? std::string(kIncomeCode)
+                              : std::string(rt::clipView(l.codeTypeGroup));
+  if (q_.holdsLine(l.jobId, ctg, l.transDate, l.recordId)) return;
+  // The view's entries: the transaction's own description, never the
+  // "EMP(" form, and whole quantities.
+  for (SortLine& s : builder_.costEntries(l, ctg, false)) q_.addLine(std::move(s));
+  jobEntry(l);
+  codeEntry(l, ctg);
+}
+
+void DetailViewPass::incomeLine() {
+  LedgerLine l = fromBuffer();
+  if (upper(l.journalId) == "C/R") {
+    if (f_.SuppressJobName != 1) return;
+    const rt::Decimal amount = -DebitPositive(l, l.amount);
+    const std::string ctg = IncomeOrCode(l.codeTypeGroup);
+    q_.receiptJob(l.jobId).amount += amount;
+    bool made = false;
+    ReceiptCode& c = q_.receiptCode(l.jobId, ctg, &made);
+    if (made) c.description = ctg == kIncomeCode ? std::string("Income Cost Category") : JCC.Description.clip();
+    c.amount += amount;
+    if (!q_.holdsReceipt(l.jobId, ctg, l.transDate, l.recordId))
+      q_.addReceipt(builder_.receiptEntry(l, l.jobId, ctg, amount, false));
+    return;
+  }
+  const std::string ctg = IncomeOrCode(l.codeTypeGroup);
+  if (q_.holdsLine(l.jobId, ctg, l.transDate, l.recordId)) return;
+  SortLine s = builder_.incomeEntry(l);
+  s.codeTypeGroup = ctg;
+  q_.addLine(std::move(s));
+  jobEntry(l);
+  codeEntry(l, ctg);
+}
+
+void DetailViewPass::unposted() {
+  const bool timesheets = f_.SelectManager == 1 || f_.SelectManager == 2;
+  const bool invoices = f_.SelectSupervisor == 1 || f_.SelectSupervisor == 2;
+  if (!timesheets && !invoices) return;
+  const UnpostedByJob u(timesheets ? f_.SelectManager : 0, invoices ? f_.SelectSupervisor : 0, 0, 0);
+  std::vector<std::string> jobs;
+  for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
+  for (const std::string& job : jobs) {
+    for (const UnpostedTime& t : u.timesheets(job)) {
+      if (!q_.findCode(job, rt::clipView(t.code))) continue;
+      for (SortLine& s : builder_.timesheetEntries(job, t)) {
+        s.journalString = "P/R Unposted Timesheets";
+        s.quantity = t.allHours;
+        q_.addLine(std::move(s));
+      }
+    }
+    for (const UnpostedPayable& p : u.payables(job)) {
+      const CodeTotal* c = q_.findCode(job, rt::clipView(p.code));
+      if (!c) continue;
+      SortLine s = builder_.invoiceEntry(job, p, p.quantity, p.quantity.isZero() ? "" : c->unit.clip());
+      s.journalString = "A/P Unposted Invoices";
+      q_.addLine(std::move(s));
+    }
+  }
+}
+
+void DetailViewPass::jobPass() {
+  std::vector<JobTotal> kept;
+  for (JobTotal& j : q_.jobs) {
+    const std::string job = j.jobId.clip();
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+    db::CLOSE(JCHEADER);
+    ReadJobCustomer();
+    bool rejected = hasLists_ && (!tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) ||
+                                  !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID));
+    if (!rejected && forcedManager && !JobManagedBy(job, forcedManager)) rejected = true;
+    if (!rejected && f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) rejected = true;
+    if (!rejected && f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) rejected = true;
+    if (rejected) {
+      const std::string key = KeyText(job);
+      q_.codes.erase(std::remove_if(q_.codes.begin(), q_.codes.end(),
+                                    [&](const CodeTotal& c) { return KeyText(c.jobId.view()) == key; }),
+                     q_.codes.end());
+      q_.lines.erase(std::remove_if(q_.lines.begin(), q_.lines.end(),
+                                    [&](const SortLine& l) { return KeyText(l.jobId.view()) == key; }),
+                     q_.lines.end());
+      continue;
+    }
+    kept.push_back(j);
+  }
+  // The totals, from the entries: each code's lines once.
+  std::unordered_map<std::string, std::size_t> jobAt;
+  for (std::size_t i = 0; i < kept.size(); ++i) jobAt[KeyText(kept[i].jobId.view())] = i;
+  std::unordered_map<std::string, CodeTotal*> codeAt;
+  for (CodeTotal& c : q_.codes) {
+    codeAt[KeyText(c.jobId.view()) + '\x1f' + KeyText(c.codeTypeGroup.view())] = &c;
+    if (const auto it = jobAt.find(KeyText(c.jobId.view())); it != jobAt.end()) kept[it->second].cost += c.costToDate.value();
+  }
+  for (const SortLine& l : q_.lines) {
+    const auto jt = jobAt.find(KeyText(l.jobId.view()));
+    if (jt == jobAt.end()) continue;
+    JobTotal& j = kept[jt->second];
+    j.amount += l.amount.value();
+    j.quantity += l.quantity.value();
+    const std::string journal = l.journalString.clip();
+    if (journal.rfind("P/R", 0) == 0) {
+      j.laborAmount += l.amount.value();
+      j.laborQuantity += l.quantity.value();
+    }
+    if (const auto ct = codeAt.find(KeyText(l.jobId.view()) + '\x1f' + KeyText(l.codeTypeGroup.view()));
+        ct != codeAt.end()) {
+      CodeTotal& c = *ct->second;
+      c.amount += l.amount.value();
+      c.quantity += l.quantity.value();
+      c.noDetail = 0;
+      if (journal.rfind("E/C", 0) == 0) ++c.eqTotal;
+    }
+  }
+  for (JobTotal& j : kept) {
+    if (f_.SelectedDates) {
+      db::OPEN(JCCOH);
+      db::CLEAR(JCCOH);
+      JCCOH.JobID = j.jobId;
+      db::SET(JCCOH_KEYJOBID, JCCOH_KEYJOBID);
+      for (;;) {
+        db::NEXT(JCCOH);
+        if (ReadFailed("JCCOH") || rt::ERRORCODE() || KeyText(JCCOH.JobID.view()) != KeyText(j.jobId.view())) break;
+        if (upper(JCCOH.Status.view()) == "APPROVED" && JCCOH.OriginationDate > f_.DateTo)
+          j.contract -= JCCOH.ApprovedAmt.value();
+      }
+      db::CLOSE(JCCOH);
+    }
+    j.grossProfit = j.billed.value() - j.cost.value();
+    j.grossProfitPercent = j.billed.isZero() ? 0 : j.grossProfit.toDouble() / j.billed.toDouble() * 100;
+  }
+  q_.jobs = std::move(kept);
+  q_.reindex();
+}
+
+void DetailViewPass::finish() {
+  closeView();
+  if (f_.TypeIncome == 1 || f_.SuppressJobName == 1) {
+    if (openView(true))
+      while (readRows(1000)) {
+      }
+  }
+  unposted();
+  jobPass();
+}
+
+}  // namespace tlyjc::detail
+
+extern "C" void PRINTJCDETAILBUILDVIEWS() {
+  using namespace tlyjc::detail;
+  PDFFILENAME = PDFPATH.clip() + kDetailPdfName;
+  EMAILME = 0;
+  tlyjc::PdfRequested = 0;
+  DetailRunHold hold;
+  DetailQueues& q = TheDetailQueues();
+  DetailViewPass pass(q);
+  // The restriction without its message window.
+  pass.forcedManager = tlyjc::ForcedManagerOfUser();
+  TheDetailRunState().forcedManager = pass.forcedManager;
+  const std::uint32_t formatId = static_cast<std::uint32_t>(rt::Value(REPORTFILTER.clip()).toInt());
+  if (!RunViewPass(pass, formatId)) {
+    GLOBALRESPONSE = RequestCancelled;
+    return;
+  }
+  TheDetailRunState().format = pass.format();
+  tlyjc::CallProcedure(HandsToEmployeeListing(pass.format()) ? "PRINTJCEMPLOYEE" : "PRINTJCDETAIL");
+}

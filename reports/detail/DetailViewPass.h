@@ -1,0 +1,69 @@
+#pragma once
+// The sorting pass through a view (PRINTJCDETAILBUILDVIEWS): the same
+// queues as DetailPass, the posted lines chosen by the format's view filter
+// over the ledger with each line's budget line and job joined.
+//
+//   DetailViewPass pass(TheDetailQueues());
+//   if (pass.start(id, TODAY()) && pass.openView(false))
+//     while (pass.readRows(100)) {}
+//   pass.finish();   // income lines, unposted sources, the job pass
+#include <cstdint>
+#include <memory>
+
+#include "data/tables/JCLIMITS.h"
+#include "db/ViewManager.h"
+#include "reports/detail/DetailLine.h"
+#include "reports/detail/DetailPass.h"
+#include "reports/detail/DetailQueues.h"
+#include "reports/detail/DetailViewFilter.h"
+#include "rt/DateTime.h"
+
+namespace tlyjc::detail {
+
+class DetailViewPass {
+ public:
+  explicit DetailViewPass(DetailQueues& queues);
+  ~DetailViewPass();
+  DetailViewPass(const DetailViewPass&) = delete;
+  DetailViewPass& operator=(const DetailViewPass&) = delete;
+
+  // Reads and completes the format and files every selected budget line;
+  // false when no format has the id.
+  bool start(std::uint32_t formatId, rt::Date today);
+  // Opens the view of the cost lines (or, `incomePass`, the lines without a
+  // cost code); false when it cannot be opened.
+  bool openView(bool incomePass);
+  // Files up to `rows` lines; false once the view is read to its end.
+  bool readRows(int rows);
+  void closeView();
+  // The income lines, the unposted sources and the job pass.
+  void finish();
+
+  std::uint32_t forcedManager = 0;
+  const JCLIMITS_Record& format() const { return f_; }
+  const SortProgress& progress() const { return progress_; }
+
+ private:
+  void costLine();
+  void incomeLine();
+  void jobEntry(const LedgerLine& l);
+  void codeEntry(const LedgerLine& l, const std::string& ctg);
+  void unposted();
+  void jobPass();
+
+  DetailQueues& q_;
+  JCLIMITS_Record f_{};
+  ViewFilterInputs in_;
+  LineBuilder builder_;
+  SortProgress progress_;
+  bool hasLists_ = false;
+  bool incomePass_ = false;
+  std::unique_ptr<QV::VIEWMANAGER> view_;
+};
+
+// Runs `pass` under the progress window "Sorting Records" (Cancel asks
+// whether to print what was gathered); false when the user chose to print
+// nothing.
+bool RunViewPass(DetailViewPass& pass, std::uint32_t formatId);
+
+}  // namespace tlyjc::detail

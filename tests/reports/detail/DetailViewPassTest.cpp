@@ -1,0 +1,113 @@
+// The sorting pass through a view against the job-by-job pass where the two
+// agree, and its own differences: totals summed from the entries, the
+// job's billed to date, entries of a rejected job removed.
+#include "DetailFixture.h"
+
+#include "reports/detail/DetailViewPass.h"
+
+extern "C" void PRINTJCDETAILBUILDVIEWS();
+
+namespace detailtest {
+namespace {
+
+using tlyjc::detail::DetailQueues;
+
+struct Filed {
+  std::uint32_t id;
+  std::string code;
+  std::string amount;
+  bool operator<(const Filed& o) const { return std::tie(id, code, amount) < std::tie(o.id, o.code, o.amount); }
+  bool operator==(const Filed& o) const { return std::tie(id, code, amount) == std::tie(o.id, o.code, o.amount); }
+};
+
+std::vector<Filed> filed(const DetailQueues& q) {
+  std::vector<Filed> out;
+  for (const auto& l : q.lines) out.push_back({l.recordId, l.codeTypeGroup.clip(), l.amount.value().toString()});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class DetailViewTest : public DetailTest {
+ protected:
+  DetailQueues& gatherThroughView() {
+    saveFormat();
+    DetailQueues& q = tlyjc::detail::TheDetailQueues();
+    tlyjc::detail::DetailViewPass pass(q);
+    EXPECT_TRUE(pass.start(format_.LimitID, 80100));
+    EXPECT_TRUE(pass.openView(false));
+    while (pass.readRows(2)) {
+    }
+    pass.finish();
+    return q;
+  }
+};
+
+TEST_F(DetailViewTest, FilesWhatTheJobByJobPassFiles) {
+  usualLedger();
+  const struct {
+    const char* what;
+    void (*set)(JCLIMITS_Record&);
+  } cases[] = {
+      {"every line", [](JCLIMITS_Record&) {}},
+      {"material off", [](JCLIMITS_Record& f) { f.TypeM = 0; }},
+      {"a job range", [](JCLIMITS_Record& f) {
+         f.SelectedJobs = 1;
+         f.JobFrom = f.JobTo = "J100";
+       }},
+      {"a date window", [](JCLIMITS_Record& f) {
+         f.SelectedDates = 1;
+         f.DateFrom = 79000;
+         f.DateTo = 80050;
+       }},
+      {"overtime apart", [](JCLIMITS_Record& f) { f.CRJournal = 1; }},
+  };
+  for (const auto& c : cases) {
+    tlyjc::detail::DefaultDetailFormat(format_, "ADM");
+    format_.LimitID = 5;
+    // Income lines have no budget line: the view meets a blank job for them.
+    format_.TypeIncome = 0;
+    c.set(format_);
+    const std::vector<Filed> byJob = filed(gather());
+    EXPECT_EQ(filed(gatherThroughView()), byJob) << c.what;
+  }
+}
+
+TEST_F(DetailViewTest, TotalsComeFromTheEntries) {
+  usualLedger();
+  const DetailQueues& q = gatherThroughView();
+  ASSERT_EQ(q.jobs.size(), 1u);
+  const auto& j = q.jobs[0];
+  // 250 + 100 + 1000; the income line has no budget line, so its job is
+  // blank in the view and "Print Inactive Jobs" off leaves it out.
+  EXPECT_EQ(j.amount.value(), rt::Decimal(1350));
+  EXPECT_EQ(j.laborAmount.value(), rt::Decimal(250));
+  EXPECT_EQ(j.billed.value(), rt::Decimal(5000));
+  EXPECT_EQ(codeOf(q, "1000M")->amount.value(), rt::Decimal(100));
+  EXPECT_EQ(codeOf(q, "1000M")->noDetail, 0);
+}
+
+TEST_F(DetailViewTest, ALineWithoutABudgetLineMeetsABlankJob) {
+  usualLedger();
+  format_.Unfinished = 1;
+  format_.PrintNotes = 1;
+  const DetailQueues& q = gatherThroughView();
+  EXPECT_NE(lineOf(q, 5), nullptr);
+}
+
+TEST_F(DetailViewTest, PrintsThroughTheListing) {
+  usualLedger();
+  saveFormat();
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  REPORTFILTER = std::to_string(format_.LimitID);
+  ui::Script script;
+  script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW");
+  ui::HeadlessDriver d(script);
+  PRINTJCDETAILBUILDVIEWS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  const std::vector<std::string> lines = exportLines();
+  EXPECT_NE(find(lines, "Job: J100 - Main Street"), nullptr);
+  EXPECT_NE(find(lines, "5000\t1\t"), nullptr);
+}
+
+}  // namespace
+}  // namespace detailtest
