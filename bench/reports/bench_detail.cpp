@@ -1,0 +1,164 @@
+// The detail listings: the sorting pass of letter D over every job with
+// every source on (income, receipts, unposted timesheets and invoices, open
+// purchase orders), without and with a transaction date window, against one
+// plain SQL statement reading the same ledger rows with the employee, vendor
+// and customer names, sorted by job, code, date and record id; and the
+// detail listing printing from filled queues of 500 jobs into page files,
+// against the plain SQL reading those jobs' rows.
+//
+// TLY_BENCH_COMPANY names a company file (the large demo company, made with
+// `tallyra-demo --size large FILE`); without it a small demo company is made.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "BenchCompany.h"
+#include "bench/RawStatement.h"
+#include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCLIMITS.h"
+#include "db/File.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailPass.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/DateTime.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTJCDETAIL();
+
+namespace {
+
+struct Company {
+  std::string path;
+  rt::Date from = 0, to = 0;
+  std::uint32_t all = 0, window = 0, listing = 0;
+  std::string lastOf500;
+};
+
+std::uint32_t addFormat(const Company& c, bool window, const std::string& jobTo) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
+  JCL.ReportTitle = "Benchmark detail";
+  JCL.Orientation = "P";
+  JCL.SuppressJobName = 1;
+  JCL.SelectManager = 1;
+  JCL.SelectSupervisor = 1;
+  JCL.ActivityStatus = "1";
+  JCL.Unfinished = 1;
+  JCL.PrintNotes = 1;
+  if (window) {
+    JCL.SelectedDates = 1;
+    JCL.DateFrom = c.from;
+    JCL.DateTo = c.to;
+  }
+  if (!jobTo.empty()) {
+    JCL.SelectedJobs = 1;
+    JCL.JobTo = jobTo;
+  }
+  db::ADD(JCLIMITS);
+  const std::uint32_t id = JCL.LimitID;
+  db::CLOSE(JCLIMITS);
+  return id;
+}
+
+Company& company() {
+  static Company c;
+  if (!c.path.empty()) return c;
+  c.path = benchreports::openBenchCompany("tlydet-bench", c.from, c.to);
+  USERID = "ADM";
+  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 499");
+  if (sqlite3_step(st) == SQLITE_ROW) c.lastOf500 = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_reset(st);
+  c.all = addFormat(c, false, "");
+  c.window = addFormat(c, true, "");
+  c.listing = addFormat(c, false, c.lastOf500);
+  return c;
+}
+
+std::int64_t pass(std::uint32_t id) {
+  tlyjc::detail::DetailQueues& q = tlyjc::detail::TheDetailQueues();
+  tlyjc::detail::DetailPass p(q);
+  p.start(id, rt::TODAY());
+  while (p.nextJob())
+    while (p.nextCode()) {
+    }
+  p.finish();
+  return static_cast<std::int64_t>(q.lines.size());
+}
+
+// The ledger rows of the job-cost subsidiary with the names a line prints,
+// in the listing's order.
+std::int64_t plainLedger(bool window, const std::string& lastJob = {}) {
+  const Company& c = company();
+  std::string sql =
+      "SELECT g.\"RecordID\", g.\"JobID\", g.\"CostCode\", g.\"CostType\", g.\"GroupCode\", g.\"TransDate\", "
+      "g.\"Amount\", g.\"CreditDebit\", g.\"SubsidiaryQuantity\", g.\"Description\", g.\"JournalID\", "
+      "g.\"JournalNo\", g.\"LineNo\", e.\"LastName\", e.\"FirstName\", v.\"VendorName\", a.\"CustomerName\" "
+      "FROM \"GLTRANS\" g LEFT JOIN \"PREMP\" e ON e.\"EmployeeID\" = g.\"EmployeeID\" "
+      "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = g.\"VendorID\" "
+      "LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = g.\"CustomerID\" WHERE g.\"SubsidiaryID\" = 'J'";
+  if (window) sql += " AND g.\"TransDate\" BETWEEN ?1 AND ?2";
+  if (!lastJob.empty()) sql += " AND g.\"JobID\" <= ?3 COLLATE NOCASE";
+  sql += " ORDER BY g.\"JobID\" COLLATE NOCASE, g.\"CostCode\" COLLATE NOCASE, g.\"TransDate\", g.\"RecordID\"";
+  sqlite3_stmt* st = tlybench::rawPrepare(sql.c_str());
+  if (window) {
+    sqlite3_bind_int(st, 1, c.from);
+    sqlite3_bind_int(st, 2, c.to);
+  }
+  if (!lastJob.empty()) sqlite3_bind_text(st, 3, lastJob.c_str(), -1, SQLITE_TRANSIENT);
+  std::int64_t n = 0, sum = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++n;
+    sum += sqlite3_column_int64(st, 6);
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 9));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 13));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 15));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 16));
+  }
+  sqlite3_reset(st);
+  benchmark::DoNotOptimize(sum);
+  return n;
+}
+
+void BM_DetailPass(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t lines = 0;
+  for (auto _ : state) lines = pass(state.range(0) ? c.window : c.all);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_DetailPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DetailPassPlainSql(benchmark::State& state) {
+  std::int64_t rows = 0;
+  for (auto _ : state) rows = plainLedger(state.range(0) != 0);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DetailPassPlainSql)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DetailListing(benchmark::State& state) {
+  const Company& c = company();
+  pass(c.listing);
+  tlyjc::detail::TheDetailRunState().format = JCLIMITS_Record{};
+  REPORTFILTER = std::to_string(c.listing);
+  GLO.PRINTPREVIEW = 1;
+  ui::Script script;
+  script.allow("P44$PROGRESSWINDOW");
+  ui::HeadlessDriver d(script);
+  for (auto _ : state) PRINTJCDETAIL();
+  state.counters["pages"] = benchreports::preview()->pages;
+}
+BENCHMARK(BM_DetailListing)->Unit(benchmark::kMillisecond);
+
+void BM_DetailListingPlainSql(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t rows = 0;
+  for (auto _ : state) rows = plainLedger(false, c.lastOf500);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DetailListingPlainSql)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
