@@ -510,6 +510,23 @@ TEST_F(ReportRunTest, LandscapeFormatStretchesTheLayoutUnlessTheReportHasNoLands
   }
 }
 
+// A family's own stretch in landscape, and limit lines blank again after the
+// run when the family asks (by default they stay).
+TEST_F(ReportRunTest, LandscapeFactorAndLimitLinesClearedAtTheEnd) {
+  for (const bool clear : {false, true}) {
+    std::vector<sample::Text> t;
+    preview_->act = [&](PreviewSession& s) { t = texts(s.pageFile(1)); };
+    ReportRunSettings s = settings();
+    s.landscapeFactor = 1.2;
+    s.clearLimitLinesAtEnd = clear;
+    s.recordsProcessed = true;
+    run(12, script(), s);
+    ASSERT_NE(find(t, "Amount"), nullptr);
+    EXPECT_EQ(find(t, "Amount")->x, 500 + 7800);
+    EXPECT_EQ(LIMIT1.clip().empty(), clear);
+  }
+}
+
 // E-mail from the preview: no file dialog, the PDF goes to the default name
 // and the mail client gets that file with the user's text.
 TEST_F(ReportRunTest, EmailWritesTheDefaultPdfAndMailsIt) {
