@@ -146,6 +146,12 @@ class DetailPass::Impl {
   std::vector<LedgerLine> ledger_;                       // the job's lines in key order
   std::map<std::string, std::vector<std::size_t>> byCode_;  // upper cost code -> ledger_ positions
   const std::vector<BudgetLine>* lines_ = nullptr;
+  // The job's budget lines by entry mask, and its unposted and open lines by
+  // cost code (upper case), made once per job.
+  std::unordered_map<std::string, const BudgetLine*> byMask_;
+  std::unordered_map<std::string, std::vector<const UnpostedTime*>> timeByCode_;
+  std::unordered_map<std::string, std::vector<const UnpostedPayable*>> payablesByCode_;
+  std::unordered_map<std::string, std::vector<const PODETAIL_Record*>> ordersByCode_;
   std::size_t next_ = 0;
   std::string lastCode_;
   std::vector<PODETAIL_Record> orders_;
@@ -213,9 +219,7 @@ class DetailPass::Impl {
     return j;
   }
   std::string budgetDescription(std::string_view codeTypeGroup) {
-    if (const auto it = budget_.find(upper(job_)); it != budget_.end())
-      for (const BudgetLine& b : it->second)
-        if (upper(b.entryMask) == upper(codeTypeGroup)) return b.description;
+    if (const auto it = byMask_.find(upper(codeTypeGroup)); it != byMask_.end()) return it->second->description;
     // A line not selected by the pre-walk: read the job's budget line itself.
     std::string found;
     bool hit = false;
@@ -301,10 +305,15 @@ class DetailPass::Impl {
   // The unit budget of the job's budget line for the code, type and group
   // (the line walked when the job has none).
   rt::Decimal unitBudgetOf(std::string_view codeTypeGroup, const BudgetLine& walked) const {
-    if (const auto it = budget_.find(upper(job_)); it != budget_.end())
-      for (const BudgetLine& b : it->second)
-        if (upper(b.entryMask) == upper(codeTypeGroup)) return b.unitBudget;
+    if (const auto it = byMask_.find(upper(codeTypeGroup)); it != byMask_.end()) return it->second->unitBudget;
     return walked.unitBudget;
+  }
+  template <typename T>
+  static const std::vector<const T*>& entriesOf(const std::unordered_map<std::string, std::vector<const T*>>& m,
+                                                const std::string& code) {
+    static const std::vector<const T*> none;
+    const auto it = m.find(code);
+    return it == m.end() ? none : it->second;
   }
 
   std::pair<std::string, char> splitCode(std::string_view code) const {
@@ -315,9 +324,10 @@ class DetailPass::Impl {
   }
 
   void timesheetLines(const BudgetLine& b) {
-    for (const UnpostedTime& t : unposted_->timesheets(job_)) {
+    for (const UnpostedTime* tp : entriesOf(timeByCode_, upper(b.costCode))) {
+      const UnpostedTime& t = *tp;
       const auto [code, type] = splitCode(t.code);
-      if (code != upper(b.costCode) || !typeOn(f_, std::string(1, type))) continue;
+      if (!typeOn(f_, std::string(1, type))) continue;
       if (f_.SelectedEmployees && !employeePasses(t.employee)) continue;
       CodeTotal& c = codeOfBudgetLine(b, rt::clipView(t.code));
       c.amount += t.amount;
@@ -332,9 +342,10 @@ class DetailPass::Impl {
   }
 
   void invoiceLines(const BudgetLine& b) {
-    for (const UnpostedPayable& p : unposted_->payables(job_)) {
+    for (const UnpostedPayable* pp : entriesOf(payablesByCode_, upper(b.costCode))) {
+      const UnpostedPayable& p = *pp;
       const auto [code, type] = splitCode(p.code);
-      if (code != upper(b.costCode) || !typeOn(f_, std::string(1, type))) continue;
+      if (!typeOn(f_, std::string(1, type))) continue;
       if (f_.SelectedVendors && !vendorPasses(static_cast<std::uint32_t>(p.vendor))) continue;
       const bool mask = masked(type == 'L', unitBudgetOf(rt::clipView(p.code), b));
       const rt::Decimal qty = mask ? rt::Decimal() : p.quantity;
@@ -349,9 +360,10 @@ class DetailPass::Impl {
   }
 
   void orderLines(const BudgetLine& b) {
-    for (const PODETAIL_Record& d : orders_) {
+    for (const PODETAIL_Record* dp : entriesOf(ordersByCode_, upper(b.costCode))) {
+      const PODETAIL_Record& d = *dp;
       const auto [code, type] = splitCode(d.CostCode.view());
-      if (code != upper(b.costCode) || d.Status > 1) continue;
+      if (d.Status > 1) continue;
       const PurchaseOrder o = builder_.names.order(d.POID);
       if (f_.SelectedVendors && !vendorPasses(static_cast<std::uint32_t>(o.vendor))) continue;
       const rt::Decimal openQty = d.QtyOrdered.value() - d.QtyInvoiced.value();
@@ -529,6 +541,14 @@ class DetailPass::Impl {
     const auto it = budget_.find(upper(job_));
     static const std::vector<BudgetLine> none;
     lines_ = it == budget_.end() ? &none : &it->second;
+    byMask_.clear();
+    for (const BudgetLine& b : *lines_) byMask_.emplace(upper(b.entryMask), &b);
+    timeByCode_.clear();
+    for (const UnpostedTime& t : unposted_->timesheets(job_)) timeByCode_[splitCode(t.code).first].push_back(&t);
+    payablesByCode_.clear();
+    for (const UnpostedPayable& p : unposted_->payables(job_)) payablesByCode_[splitCode(p.code).first].push_back(&p);
+    ordersByCode_.clear();
+    for (const PODETAIL_Record& d : orders_) ordersByCode_[splitCode(d.CostCode.view()).first].push_back(&d);
     next_ = 0;
     lastCode_.clear();
     const bool sourcesOpen = f_.SelectedEmployees == 0 && f_.SelectedVendors == 0;
