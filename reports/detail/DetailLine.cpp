@@ -2,6 +2,9 @@
 
 #include "data/Globals.h"
 #include "data/tables/APINV.h"
+#include "data/tables/ARRCPT.h"
+#include "data/tables/GLMASTER.h"
+#include "data/tables/GLTRANS.h"
 #include "data/tables/APVENDOR.h"
 #include "data/tables/ARCUST.h"
 #include "data/tables/ARINV.h"
@@ -13,6 +16,7 @@
 #include "db/ColumnReader.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Strings.h"
+#include <optional>
 
 namespace tlyjc::detail {
 
@@ -81,6 +85,116 @@ std::string CutTo10(std::string_view name) { return clip(clip(name).substr(0, 10
 std::string JournalReference(const LedgerLine& l) {
   return clip(l.journalId) + " " + number(l.journalNo) + "-" + number(l.lineNo);
 }
+
+// ---- ledger rows
+
+const std::vector<std::string> kLedgerFields = {
+    "RecordID",     "AccountNumber", "FiscalPeriod", "FiscalPeriodLabel", "JournalID",   "JournalNo",
+    "LineNo",       "TransDate",     "PostingDate",  "CheckNo",           "JobID",       "CodeTypeGroup",
+    "CostCode",     "CostType",      "GroupCode",    "ChangeOrderID",     "CODID",       "SubsidiaryQuantity",
+    "SubsidiaryUnit", "Description", "CreditDebit",  "Amount",            "Billed",      "VendorID",
+    "EmployeeID",   "CustomerID",    "APInvoiceID",  "ARInvoiceID",       "ItemID",      "JobBilling",
+    "PRTransIID",   "PRQuantityOT",  "PRQuantityPT", "PRAmountOT",        "PRAmountPT"};
+
+LedgerLine LedgerLineOf(const db::ColumnRow& r) {
+  LedgerLine l;
+  int i = 0;
+  l.recordId = static_cast<std::uint32_t>(r.integer(i++));
+  l.account = std::string(r.text(i++));
+  l.fiscalPeriod = r.integer(i++);
+  l.periodLabel = std::string(r.text(i++));
+  l.journalId = std::string(r.text(i++));
+  l.journalNo = r.decimal(i++).toInt();
+  l.lineNo = r.decimal(i++).toInt();
+  l.transDate = static_cast<rt::Date>(r.integer(i++));
+  l.postingDate = static_cast<rt::Date>(r.integer(i++));
+  l.checkNo = std::string(r.text(i++));
+  l.jobId = std::string(r.text(i++));
+  l.codeTypeGroup = std::string(r.text(i++));
+  l.costCode = std::string(r.text(i++));
+  l.costType = std::string(r.text(i++));
+  l.groupCode = std::string(r.text(i++));
+  l.changeOrder = std::string(r.text(i++));
+  l.codId = static_cast<std::uint32_t>(r.integer(i++));
+  l.quantity = r.decimal(i++);
+  l.unit = std::string(r.text(i++));
+  l.description = std::string(r.text(i++));
+  l.creditDebit = std::string(r.text(i++));
+  l.amount = r.decimal(i++);
+  l.billed = r.integer(i++) != 0;
+  l.vendor = static_cast<std::uint32_t>(r.integer(i++));
+  l.employee = static_cast<std::uint32_t>(r.integer(i++));
+  l.customer = static_cast<std::uint32_t>(r.integer(i++));
+  l.apInvoice = static_cast<std::uint32_t>(r.integer(i++));
+  l.arInvoice = static_cast<std::uint32_t>(r.integer(i++));
+  l.itemId = std::string(r.text(i++));
+  l.jobBilling = r.integer(i++) != 0;
+  l.prTransId = static_cast<std::uint32_t>(r.integer(i++));
+  l.prQuantityOT = r.decimal(i++);
+  l.prQuantityPT = r.decimal(i++);
+  l.prAmountOT = r.decimal(i++);
+  l.prAmountPT = r.decimal(i++);
+  return l;
+}
+
+
+// ---- receipts
+
+void JobReceipts::gather(DetailQueues& q_, LineBuilder& builder_, const std::string& job_) {
+  struct Receipt {
+    std::uint32_t glRecord = 0;
+    rt::Decimal amount;
+  };
+  std::vector<Receipt> found;
+  if (!db::eachKeyRow(ARR_KEYJOBID, {"GLRecordID", "Amount"}, {rt::Value(job_)}, [&](const db::ColumnRow& r) {
+        found.push_back({static_cast<std::uint32_t>(r.integer(0)), r.decimal(1)});
+      }))
+    ReadFailed("ARRcpt");
+  if (found.empty()) return;
+  if (!cashSide_) readCashSide();
+  for (const Receipt& rc : found) {
+    std::optional<std::int64_t> journalNo;
+    if (!db::eachKeyRow(GLT_KEYRECORDID, {"JournalNo"}, {rt::Value(static_cast<std::int64_t>(rc.glRecord))},
+                        [&](const db::ColumnRow& r) { journalNo = r.decimal(0).toInt(); }))
+      ReadFailed("GLTrans");
+    if (!journalNo) continue;
+    const auto it = cashSide_->find(*journalNo);
+    if (it == cashSide_->end()) continue;
+    for (const LedgerLine& l : it->second) {
+      if (accountType(l.account) != "C") continue;
+      const rt::Decimal amount = -DebitPositive(l, l.amount);
+      if (amount != rc.amount) continue;
+      q_.receiptJob(job_).amount += amount;
+      bool made = false;
+      ReceiptCode& c = q_.receiptCode(job_, kIncomeCode, &made);
+      if (made) c.description = "Income Cost Category";
+      c.amount += amount;
+      if (q_.holdsReceipt(job_, kIncomeCode, l.transDate, l.recordId)) continue;
+      q_.addReceipt(builder_.receiptEntry(l, job_, kIncomeCode, amount, true));
+    }
+  }
+}
+
+void JobReceipts::readCashSide() {
+  cashSide_.emplace();
+  if (!db::eachKeyRow(GLT_KEYJOBID, kLedgerFields, {rt::Value(std::string())}, [&](const db::ColumnRow& r) {
+        LedgerLine l = LedgerLineOf(r);
+        if (!rt::clipView(l.jobId).empty()) return;
+        (*cashSide_)[l.journalNo].push_back(std::move(l));
+      }))
+    ReadFailed("GLTrans");
+}
+
+std::string JobReceipts::accountType(const std::string& account) {
+  const auto it = accountTypes_.find(account);
+  if (it != accountTypes_.end()) return it->second;
+  std::string type;
+  if (!db::eachKeyRow(GLM_KEYACCOUNT, {"AccountType"}, {rt::Value(account)},
+                      [&](const db::ColumnRow& r) { type = std::string(r.text(0)); }))
+    ReadFailed("GLMaster");
+  return accountTypes_[account] = rt::UPPER(rt::CLIP(type));
+}
+
 
 // ---- names
 

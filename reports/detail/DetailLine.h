@@ -4,6 +4,7 @@
 // and open purchase-order lines. Signs, units, descriptions, the labor split
 // and the payroll mark are decided here; which lines are taken is the pass's.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/PODETAIL.h"
+#include "db/ColumnReader.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailQueues.h"
 #include "rt/Decimal.h"
@@ -37,6 +39,10 @@ struct LedgerLine {
   std::uint32_t prTransId = 0;
   rt::Decimal prQuantityOT, prQuantityPT, prAmountOT, prAmountPT;
 };
+
+// The ledger fields a pass reads, and a row of them as a line.
+extern const std::vector<std::string> kLedgerFields;
+LedgerLine LedgerLineOf(const db::ColumnRow& r);
 
 // A cost line: a cost code other than the income code and not a job billing
 // line, or a line with an item.
@@ -141,6 +147,20 @@ class LineBuilder {
   bool fullName_ = false;
   bool separateOvertime_ = false;
   std::string job_;
+};
+
+// The cash receipts of a job (ARRCPT): each receipt's cash-side ledger
+// lines (no job, a cash account, the receipt's amount), filed into the
+// receipt queues. The ledger lines without a job are read once a run.
+class JobReceipts {
+ public:
+  void gather(DetailQueues& q, LineBuilder& builder, const std::string& job);
+
+ private:
+  void readCashSide();
+  std::string accountType(const std::string& account);
+  std::optional<std::unordered_map<std::int64_t, std::vector<LedgerLine>>> cashSide_;
+  std::unordered_map<std::string, std::string> accountTypes_;
 };
 
 // The first ten characters of a clipped name.

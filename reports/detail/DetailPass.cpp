@@ -46,55 +46,6 @@ bool HandsToEmployeeListing(const JCLIMITS_Record& f) {
 
 namespace {
 
-const std::vector<std::string> kLedgerFields = {
-    "RecordID",     "AccountNumber", "FiscalPeriod", "FiscalPeriodLabel", "JournalID",   "JournalNo",
-    "LineNo",       "TransDate",     "PostingDate",  "CheckNo",           "JobID",       "CodeTypeGroup",
-    "CostCode",     "CostType",      "GroupCode",    "ChangeOrderID",     "CODID",       "SubsidiaryQuantity",
-    "SubsidiaryUnit", "Description", "CreditDebit",  "Amount",            "Billed",      "VendorID",
-    "EmployeeID",   "CustomerID",    "APInvoiceID",  "ARInvoiceID",       "ItemID",      "JobBilling",
-    "PRTransIID",   "PRQuantityOT",  "PRQuantityPT", "PRAmountOT",        "PRAmountPT"};
-
-LedgerLine ledgerLine(const db::ColumnRow& r) {
-  LedgerLine l;
-  int i = 0;
-  l.recordId = static_cast<std::uint32_t>(r.integer(i++));
-  l.account = std::string(r.text(i++));
-  l.fiscalPeriod = r.integer(i++);
-  l.periodLabel = std::string(r.text(i++));
-  l.journalId = std::string(r.text(i++));
-  l.journalNo = r.decimal(i++).toInt();
-  l.lineNo = r.decimal(i++).toInt();
-  l.transDate = static_cast<rt::Date>(r.integer(i++));
-  l.postingDate = static_cast<rt::Date>(r.integer(i++));
-  l.checkNo = std::string(r.text(i++));
-  l.jobId = std::string(r.text(i++));
-  l.codeTypeGroup = std::string(r.text(i++));
-  l.costCode = std::string(r.text(i++));
-  l.costType = std::string(r.text(i++));
-  l.groupCode = std::string(r.text(i++));
-  l.changeOrder = std::string(r.text(i++));
-  l.codId = static_cast<std::uint32_t>(r.integer(i++));
-  l.quantity = r.decimal(i++);
-  l.unit = std::string(r.text(i++));
-  l.description = std::string(r.text(i++));
-  l.creditDebit = std::string(r.text(i++));
-  l.amount = r.decimal(i++);
-  l.billed = r.integer(i++) != 0;
-  l.vendor = static_cast<std::uint32_t>(r.integer(i++));
-  l.employee = static_cast<std::uint32_t>(r.integer(i++));
-  l.customer = static_cast<std::uint32_t>(r.integer(i++));
-  l.apInvoice = static_cast<std::uint32_t>(r.integer(i++));
-  l.arInvoice = static_cast<std::uint32_t>(r.integer(i++));
-  l.itemId = std::string(r.text(i++));
-  l.jobBilling = r.integer(i++) != 0;
-  l.prTransId = static_cast<std::uint32_t>(r.integer(i++));
-  l.prQuantityOT = r.decimal(i++);
-  l.prQuantityPT = r.decimal(i++);
-  l.prAmountOT = r.decimal(i++);
-  l.prAmountPT = r.decimal(i++);
-  return l;
-}
-
 struct BudgetLine {
   std::string jobId, entryMask, costCode, costType, description, unit;
   rt::Decimal unitBudget, budget;
@@ -156,8 +107,7 @@ class DetailPass::Impl {
   std::string lastCode_;
   std::vector<PODETAIL_Record> orders_;
   // Cash-side ledger lines by journal number (receipts), read when first needed.
-  std::optional<std::unordered_map<std::int64_t, std::vector<LedgerLine>>> cashSide_;
-  std::unordered_map<std::string, std::string> accountTypes_;
+  JobReceipts receipts_;
 
   // ---- limits
   bool codeSelected(std::string_view costCode) const {
@@ -432,61 +382,7 @@ class DetailPass::Impl {
     q_.addReceipt(builder_.receiptEntry(l, l.jobId, ctg, amount, false));
   }
 
-  void receiptsOfJob() {
-    struct Receipt {
-      std::uint32_t glRecord = 0;
-      rt::Decimal amount;
-    };
-    std::vector<Receipt> found;
-    if (!db::eachKeyRow(ARR_KEYJOBID, {"GLRecordID", "Amount"}, {rt::Value(job_)}, [&](const db::ColumnRow& r) {
-          found.push_back({static_cast<std::uint32_t>(r.integer(0)), r.decimal(1)});
-        }))
-      ReadFailed("ARRcpt");
-    if (found.empty()) return;
-    if (!cashSide_) readCashSide();
-    for (const Receipt& rc : found) {
-      std::optional<std::int64_t> journalNo;
-      if (!db::eachKeyRow(GLT_KEYRECORDID, {"JournalNo"}, {rt::Value(static_cast<std::int64_t>(rc.glRecord))},
-                          [&](const db::ColumnRow& r) { journalNo = r.decimal(0).toInt(); }))
-        ReadFailed("GLTrans");
-      if (!journalNo) continue;
-      const auto it = cashSide_->find(*journalNo);
-      if (it == cashSide_->end()) continue;
-      for (const LedgerLine& l : it->second) {
-        if (accountType(l.account) != "C") continue;
-        const rt::Decimal amount = -DebitPositive(l, l.amount);
-        if (amount != rc.amount) continue;
-        q_.receiptJob(job_).amount += amount;
-        bool made = false;
-        ReceiptCode& c = q_.receiptCode(job_, kIncomeCode, &made);
-        if (made) c.description = "Income Cost Category";
-        c.amount += amount;
-        if (q_.holdsReceipt(job_, kIncomeCode, l.transDate, l.recordId)) continue;
-        q_.addReceipt(builder_.receiptEntry(l, job_, kIncomeCode, amount, true));
-      }
-    }
-  }
-
-  // The ledger lines without a job (the cash side of receipts), once a run.
-  void readCashSide() {
-    cashSide_.emplace();
-    if (!db::eachKeyRow(GLT_KEYJOBID, kLedgerFields, {rt::Value(std::string())}, [&](const db::ColumnRow& r) {
-          LedgerLine l = ledgerLine(r);
-          if (!rt::clipView(l.jobId).empty()) return;
-          (*cashSide_)[l.journalNo].push_back(std::move(l));
-        }))
-      ReadFailed("GLTrans");
-  }
-
-  std::string accountType(const std::string& account) {
-    const auto it = accountTypes_.find(account);
-    if (it != accountTypes_.end()) return it->second;
-    std::string type;
-    if (!db::eachKeyRow(GLM_KEYACCOUNT, {"AccountType"}, {rt::Value(account)},
-                        [&](const db::ColumnRow& r) { type = std::string(r.text(0)); }))
-      ReadFailed("GLMaster");
-    return accountTypes_[account] = upper(type);
-  }
+  void receiptsOfJob() { receipts_.gather(q_, builder_, job_); }
 
   // ---- the job walk
   bool jobPasses() {
@@ -522,7 +418,7 @@ class DetailPass::Impl {
     ledger_.clear();
     byCode_.clear();
     if (!db::eachKeyRow(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job_)},
-                        [&](const db::ColumnRow& r) { ledger_.push_back(ledgerLine(r)); }))
+                        [&](const db::ColumnRow& r) { ledger_.push_back(LedgerLineOf(r)); }))
       ReadFailed("GLTrans");
     for (std::size_t i = 0; i < ledger_.size(); ++i) byCode_[upper(ledger_[i].costCode)].push_back(i);
     orders_.clear();

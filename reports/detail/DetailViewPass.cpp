@@ -14,6 +14,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
+#include "data/tables/PODETAIL.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "db/KeyCursor.h"
@@ -153,6 +154,8 @@ bool DetailViewPass::openView(bool incomePass) {
     return rt::Value(static_cast<std::int64_t>(GroupPasses(q_.groups, exclude, GLT.GroupCode.view())));
   });
   view_->SetFilter(filter.text);
+  // The bar follows the rows read against the ledger's size.
+  progress_.total = static_cast<std::int64_t>(db::RECORDS(GLTRANS));
   if (view_->Open() != db::Level::Benign) {
     closeView();
     return false;
@@ -354,7 +357,38 @@ void DetailViewPass::finish() {
       }
   }
   unposted();
+  openOrders();
   jobPass();
+  // The receipts of every job kept.
+  if (f_.SuppressJobName == 1)
+    for (const JobTotal& j : std::vector<JobTotal>(q_.jobs)) receipts_.gather(q_, builder_, j.jobId.clip());
+}
+
+void DetailViewPass::openOrders() {
+  if (f_.ActivityStatus != "1") return;
+  std::vector<std::string> jobs;
+  for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
+  db::OPEN(PODETAIL);
+  for (const std::string& job : jobs) {
+    std::vector<PODETAIL_Record> lines;
+    db::CLEAR(PODETAIL);
+    POD.JobID = job;
+    db::SET(POD_KEYJOBID, POD_KEYJOBID);
+    for (;;) {
+      db::NEXT(PODETAIL);
+      if (ReadFailed("PODetail") || rt::ERRORCODE() || KeyText(POD.JobID.view()) != KeyText(job)) break;
+      lines.push_back(POD);
+    }
+    for (const PODETAIL_Record& d : lines) {
+      if (d.Status > 1) continue;
+      const CodeTotal* c = q_.findCode(job, d.CostCode.clip());
+      if (!c) continue;
+      const rt::Decimal openQty = d.QtyOrdered.value() - d.QtyInvoiced.value();
+      const rt::Decimal openAmount = rt::Dec<15, 2>(openQty * rt::Decimal::fromDouble(d.UnitPrice, 6)).value();
+      q_.addLine(builder_.orderEntry(job, d, builder_.names.order(d.POID), openAmount, openQty, c->unit.clip()));
+    }
+  }
+  db::CLOSE(PODETAIL);
 }
 
 }  // namespace tlyjc::detail

@@ -49,6 +49,7 @@ class DetailViewPass {
   void jobEntry(const LedgerLine& l);
   void codeEntry(const LedgerLine& l, const std::string& ctg);
   void unposted();
+  void openOrders();
   void jobPass();
 
   DetailQueues& q_;
@@ -59,6 +60,7 @@ class DetailViewPass {
   bool hasLists_ = false;
   bool incomePass_ = false;
   std::unique_ptr<QV::VIEWMANAGER> view_;
+  JobReceipts receipts_;
 };
 
 // Runs `pass` under the progress window "Sorting Records" (Cancel asks

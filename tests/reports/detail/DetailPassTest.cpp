@@ -290,3 +290,57 @@ TEST_F(DetailTest, UnpostedTimesheetsCarryThePayrollMark) {
 
 }  // namespace
 }  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// A receipt of the job: its cash-side ledger line (no job, a cash account,
+// the receipt's amount) is filed credit-positive under the income code.
+TEST_F(DetailTest, ReceiptsComeFromTheirCashSideLines) {
+  usualLedger();
+  add(GLMASTER, [] {
+    GLM.Account = "1000";
+    GLM.AccountType = "C";
+  });
+  Gl receipt;
+  receipt.id = 40;
+  receipt.job = "J100";
+  receipt.code = "0000000000";
+  receipt.type = "";
+  receipt.journal = "C/R";
+  receipt.journalNo = 55;
+  receipt.side = "C";
+  receipt.amount = "1500.00";
+  receipt.description = "Payment";
+  gl(receipt);
+  add(GLTRANS, [] {
+    GLT.RecordID = 41;
+    GLT.AccountNumber = "1000";
+    GLT.JournalID = "C/R";
+    GLT.JournalNo = rt::Decimal(55);
+    GLT.LineNo = rt::Decimal(2);
+    GLT.TransDate = 80010;
+    GLT.CreditDebit = "D";
+    GLT.Amount = rt::Decimal(1500);
+    GLT.Description = "Deposit";
+    GLT.CustomerID = 9;
+  });
+  add(ARRCPT, [] {
+    ARR.ReceiptNumber = 1;
+    ARR.JobID = "J100";
+    ARR.Amount = rt::Decimal(-1500);
+    ARR.GLRecordID = 40;
+  });
+  format_.SuppressJobName = 1;
+  const DetailQueues& q = gather();
+  ASSERT_EQ(q.receiptJobs.size(), 1u);
+  // The job's own C/R line, credit-positive.
+  bool own = false;
+  for (const auto& l : q.receiptLines) own |= l.recordId == 40 && l.amount.value() == rt::Decimal(1500);
+  EXPECT_TRUE(own);
+  ASSERT_EQ(q.receiptCodes.size(), 1u);
+  EXPECT_EQ(q.receiptCodes[0].description, "Income Cost Category");
+}
+
+}  // namespace
+}  // namespace detailtest
