@@ -119,3 +119,28 @@ TEST_F(DetailTest, ListingByEmployeeGroupsLaborByEmployee) {
 
 }  // namespace
 }  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// Cancel in the sorting window: No goes on; Yes, then No to printing what
+// was gathered prints nothing; Yes, then Yes prints what was gathered.
+TEST_F(DetailTest, CancellingTheSortingPass) {
+  usualLedger();
+  const struct {
+    const char* sure;
+    const char* printAnyway;
+    int previews;
+  } cases[] = {{"&No", nullptr, 1}, {"&Yes", "&No", 0}, {"&Yes", "&Yes", 1}};
+  for (const auto& c : cases) {
+    preview_->runs = 0;
+    ui::Script s;
+    s.window("Sorting Records").press("?PROGRESS:CANCEL").answer(c.sure, "Are you sure you want to cancel this report");
+    if (c.printAnyway) s.answer(c.printAnyway, "Sorting process is not complete.  Would you like to print anyway?");
+    print(s);
+    EXPECT_EQ(preview_->runs, c.previews) << c.sure << " " << (c.printAnyway ? c.printAnyway : "");
+  }
+}
+
+}  // namespace
+}  // namespace detailtest

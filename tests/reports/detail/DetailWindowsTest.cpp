@@ -149,5 +149,35 @@ TEST_F(DetailWindows, SaveAndPrintPrintsTheSavedFormat) {
   EXPECT_EQ(GLO.PRINTPREVIEW, 1);
 }
 
+// Load Defaults removes the format's lists and keeps its title; Cancel puts
+// the lists back and leaves the row as it was.
+TEST_F(DetailWindows, LoadDefaultsThenCancelKeepsTheFormat) {
+  saved(16, "With lists", "S");
+  add(LIMLIST, [] {
+    LL.LimitFile = "JCLimits";
+    LL.LimitID = 16;
+    LL.LimitType = "JobID";
+    LL.StringValue = "J100";
+  });
+  JCL = fetch(16);
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Job Detail Listing  (With lists)")
+      .press("?LOADDEFAULTS")
+      .answer("&Yes", "replace the displayed")
+      .call([](ui::Window&) {
+        EXPECT_EQ(JCL.ReportTitle, "With lists");
+        EXPECT_EQ(JCL.DetailSummary, "D");
+        EXPECT_TRUE(tlyjc::detail::FormatList(16, "JobID").empty());
+      })
+      .press("?CANCEL")
+      .answer(1, "Are you sure you want to cancel?");
+  ui::HeadlessDriver d(s);
+  UPDATEJCDETAILLIMITS();
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(fetch(16).DetailSummary, "S");
+  EXPECT_EQ(tlyjc::detail::FormatList(16, "JobID").size(), 1u);
+}
+
 }  // namespace
 }  // namespace detailtest
