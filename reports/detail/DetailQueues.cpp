@@ -25,15 +25,6 @@ std::string pairKey(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-std::string DetailQueues::lineKey(std::string_view job, std::string_view code, rt::Date date, std::uint32_t id) {
-  std::string k = pairKey(job, code);
-  k += '\x1f';
-  k += std::to_string(date);
-  k += '\x1f';
-  k += std::to_string(id);
-  return k;
-}
-
 void DetailQueues::clearResults() {
   lines.clear();
   codes.clear();
@@ -61,9 +52,9 @@ void DetailQueues::reindex() {
   for (std::size_t i = 0; i < receiptJobs.size(); ++i) receiptJobAt_[KeyText(receiptJobs[i].jobId.view())] = i;
   for (std::size_t i = 0; i < receiptCodes.size(); ++i)
     receiptCodeAt_[pairKey(receiptCodes[i].jobId.view(), receiptCodes[i].codeTypeGroup.view())] = i;
-  for (const SortLine& l : lines) lineKeys_.insert(lineKey(l.jobId.view(), l.codeTypeGroup.view(), l.transDate, l.recordId));
-  for (const ReceiptLine& l : receiptLines)
-    receiptKeys_.insert(lineKey(l.jobId.view(), l.codeTypeGroup.view(), l.transDate, l.recordId));
+  for (std::size_t i = 0; i < lines.size(); ++i) lineKeys_.emplace(lineKey(lines[i].transDate, lines[i].recordId), i);
+  for (std::size_t i = 0; i < receiptLines.size(); ++i)
+    receiptKeys_.emplace(lineKey(receiptLines[i].transDate, receiptLines[i].recordId), i);
 }
 
 JobTotal& DetailQueues::job(std::string_view jobId, std::string_view jobName, bool* made) {
@@ -101,11 +92,17 @@ CodeTotal* DetailQueues::findCode(std::string_view jobId, std::string_view codeT
 
 bool DetailQueues::holdsLine(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date,
                              std::uint32_t recordId) const {
-  return lineKeys_.count(lineKey(jobId, codeTypeGroup, date, recordId)) != 0;
+  const auto [from, to] = lineKeys_.equal_range(lineKey(date, recordId));
+  for (auto it = from; it != to; ++it) {
+    const SortLine& l = lines[it->second];
+    if (rt::compareTextNoCase(l.jobId.view(), jobId) == 0 && rt::compareTextNoCase(l.codeTypeGroup.view(), codeTypeGroup) == 0)
+      return true;
+  }
+  return false;
 }
 
 void DetailQueues::addLine(SortLine line) {
-  lineKeys_.insert(lineKey(line.jobId.view(), line.codeTypeGroup.view(), line.transDate, line.recordId));
+  lineKeys_.emplace(lineKey(line.transDate, line.recordId), lines.size());
   lines.push_back(std::move(line));
 }
 
@@ -128,11 +125,17 @@ ReceiptCode& DetailQueues::receiptCode(std::string_view jobId, std::string_view 
 
 bool DetailQueues::holdsReceipt(std::string_view jobId, std::string_view codeTypeGroup, rt::Date date,
                                 std::uint32_t recordId) const {
-  return receiptKeys_.count(lineKey(jobId, codeTypeGroup, date, recordId)) != 0;
+  const auto [from, to] = receiptKeys_.equal_range(lineKey(date, recordId));
+  for (auto it = from; it != to; ++it) {
+    const ReceiptLine& l = receiptLines[it->second];
+    if (rt::compareTextNoCase(l.jobId.view(), jobId) == 0 && rt::compareTextNoCase(l.codeTypeGroup.view(), codeTypeGroup) == 0)
+      return true;
+  }
+  return false;
 }
 
 void DetailQueues::addReceipt(ReceiptLine line) {
-  receiptKeys_.insert(lineKey(line.jobId.view(), line.codeTypeGroup.view(), line.transDate, line.recordId));
+  receiptKeys_.emplace(lineKey(line.transDate, line.recordId), receiptLines.size());
   receiptLines.push_back(std::move(line));
 }
 

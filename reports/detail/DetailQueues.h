@@ -152,9 +152,12 @@ class DetailQueues {
   bool holdsVendor(std::uint32_t id) const;
 
  private:
-  static std::string lineKey(std::string_view job, std::string_view code, rt::Date date, std::uint32_t id);
+  // Filed lines by record id and date; a hit compares job and code.
+  static std::uint64_t lineKey(rt::Date date, std::uint32_t id) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(date)) << 32) | id;
+  }
   std::unordered_map<std::string, std::size_t> jobAt_, codeAt_, receiptJobAt_, receiptCodeAt_;
-  std::unordered_set<std::string> lineKeys_, receiptKeys_;
+  std::unordered_multimap<std::uint64_t, std::size_t> lineKeys_, receiptKeys_;
 };
 
 // The library's one set of queues.
