@@ -63,18 +63,10 @@ class DetailForm : public FormatForm {
       if (!caption->clip().empty()) window->setText(feq(control), caption->clip());
     Open();
     WindowFrameSetup fs;
-    fs.place = true;
     fs.helpTopic = "html/JC_Detail_Listing.htm#jc_insert_or_change_transaction_detail_listing_";
-    fs.defaultButton = OkControl;
-    fs.keyboardNavigation = true;
-    fs.clipboardPopup = true;
-    fs.minWidth = window->at.w;
-    fs.minHeight = window->at.h;
     fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups",
                             "?JCL:JobFrom",     "?JCL:JobTo",        "?JCL:AccountFrom", "?JCL:AccountTo",
                             "?JCL:UDJournal1Text", "?JCL:UDJournal2Text"};
-    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
-    fs.dateEntries = {{"?JCL:DATEFROM", "?CALENDARDATEFROM"}, {"?JCL:DATETO", "?CALENDARDATETO"}};
     fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
                         {"?JCL:JOBTO", "?LOOKUPJOBTO"},
                         {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
@@ -85,21 +77,9 @@ class DetailForm : public FormatForm {
                         {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
                         {"?JCL:FPFROM", "?LOOKUPFPFROM"},
                         {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    frame_.Init(*this, fs);
+    openFrame(fs, {std::begin(kLockedControls), std::end(kLockedControls)});
     showRecord();
-    if (!owner_.empty())
-      for (const char* c : kLockedControls) window->disable(feq(c));
     return rv;
-  }
-
-  int TakeEvent() override {
-    if (frame_.TakeEvent()) return classlib::Level::Benign;
-    return FormatForm::TakeEvent();
-  }
-
-  int Kill() override {
-    frame_.Kill();
-    return FormatForm::Kill();
   }
 
   int TakeAccepted() override {
@@ -265,7 +245,6 @@ class DetailForm : public FormatForm {
   void printFormat(const JCLIMITS_Record& f) override { PrintDetailFormat(f); }
   void pickersChanged() override { applyRules(); }
 
-  WindowFrame frame_;
   rt::Date jobDateFrom_ = 0, jobDateTo_ = 0;
 };
 
