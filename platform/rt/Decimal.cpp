@@ -577,6 +577,24 @@ int128 decimalToField(const Decimal& d, int precision, int scale) {
   return v;
 }
 
+bool fitsField(const Decimal& d, int precision, int scale) {
+  // Whole digits decide: a value with too many is refused before any
+  // scaling could leave the carrier.
+  const int whole = digitsOf(d.raw()) - d.scale();
+  if (whole > precision - scale + 1) return false;
+  const int128 v = d.scale() > scale ? roundToScale(d.raw(), d.scale(), scale) : d.raw() * p10(scale - d.scale());
+  return v <= maxOf(precision) && v >= -maxOf(precision);
+}
+
+bool checkedAdd(Decimal& total, const Decimal& amount, int precision, int scale) {
+  // Both sides are first held to the field, so their sum cannot saturate.
+  if (!fitsField(total, precision, scale) || !fitsField(amount, precision, scale)) return false;
+  const Decimal sum = total + amount;
+  if (!fitsField(sum, precision, scale)) return false;
+  total = sum;
+  return true;
+}
+
 int128 doubleToField(double x, int precision, int scale) {
   return decimalToField(Decimal::fromDouble(x, scale), precision, scale);
 }

@@ -173,6 +173,16 @@ double operator/(F a, const Decimal& b) { return b.isZero() ? 0.0 : a / b.toDoub
 int128 decimalToField(const Decimal& d, int precision, int scale);
 int128 doubleToField(double d, int precision, int scale);
 
+// True when `d`, rounded to `scale` decimals, has at most `precision` digits:
+// a DECIMAL(precision, scale) field holds it. Imports and entries ask this
+// before they store a value, so that none is ever saturated.
+bool fitsField(const Decimal& d, int precision, int scale);
+
+// total + amount into a DECIMAL(precision, scale) value, when the sum fits;
+// false (total untouched) when it does not. Every sum that accumulates into
+// a stored amount goes through here: overflow is an error, never a clamp.
+bool checkedAdd(Decimal& total, const Decimal& amount, int precision, int scale);
+
 // DECIMAL(P,S) field or local.
 template <int P, int S>
 class Dec {
@@ -231,6 +241,16 @@ class Dec {
   Dec& operator-=(const Decimal& o) { return *this = value() - o; }
   Dec& operator*=(const Decimal& o) { return *this = value() * o; }
   Dec& operator/=(const Decimal& o) { return *this = value() / o; }
+
+  // Whether a value of this size holds `d` (rounded to S decimals).
+  static bool holds(const Decimal& d) { return fitsField(d, P, S); }
+  // Adds `o` when the sum fits; false, the value unchanged, when it does not.
+  bool addChecked(const Decimal& o) {
+    Decimal sum = value();
+    if (!checkedAdd(sum, o, P, S)) return false;
+    *this = sum;
+    return true;
+  }
 
  private:
   Raw v_ = 0;

@@ -457,3 +457,43 @@ TEST(Decimal, RescaleAndNormalize) {
   EXPECT_EQ(D("12.3400").normalized().toString(), "12.34");
   EXPECT_EQ(D("100").normalized().toString(), "100");
 }
+
+TEST(Decimal, FieldsHoldWhatFitsAndCheckedAddsRefuseTheRest) {
+  auto d = [](const char* s) {
+    rt::Decimal v;
+    EXPECT_TRUE(rt::Decimal::parse(s, v)) << s;
+    return v;
+  };
+  struct Fit {
+    const char* value;
+    int precision, scale;
+    bool fits;
+  } fits[] = {
+      {"9999999999999.99", 15, 2, true},    {"10000000000000.00", 15, 2, false},
+      {"-9999999999999.99", 15, 2, true},   {"-10000000000000", 15, 2, false},
+      {"9999999999999.994", 15, 2, true},   {"9999999999999.995", 15, 2, false},  // rounds up past the field
+      {"12345678901234567890", 15, 2, false}, {"99999999999.9999", 15, 4, true},
+      {"999999999999", 15, 4, false},       {"999.99", 5, 2, true},
+      {"1000", 5, 2, false},                {"0.000000000000000000000000000001", 15, 2, true},
+      {"9999999999999999999999999999999", 31, 0, true},
+  };
+  for (const auto& f : fits) EXPECT_EQ(rt::fitsField(d(f.value), f.precision, f.scale), f.fits) << f.value;
+
+  rt::Decimal total = d("9999999999998.99");
+  EXPECT_TRUE(rt::checkedAdd(total, d("1.00"), 15, 2));
+  EXPECT_EQ(total.toString(), "9999999999999.99");
+  EXPECT_FALSE(rt::checkedAdd(total, d("0.01"), 15, 2));
+  EXPECT_EQ(total.toString(), "9999999999999.99") << "a refused sum leaves the total";
+  EXPECT_TRUE(rt::checkedAdd(total, d("-9999999999999.99"), 15, 2));
+  EXPECT_TRUE(total.isZero());
+  rt::Decimal big = d("12345678901234567890");
+  EXPECT_FALSE(rt::checkedAdd(total, big, 15, 2)) << "an amount too large on its own";
+
+  rt::clearDecimalOverflow();
+  rt::Dec<15, 2> field = d("9999999999999.99");
+  EXPECT_FALSE(field.addChecked(d("1.00")));
+  EXPECT_EQ(field.value().toString(), "9999999999999.99");
+  EXPECT_TRUE(field.addChecked(d("-0.99")));
+  EXPECT_EQ(field.value().toString(), "9999999999999.00");
+  EXPECT_FALSE(rt::decimalOverflow()) << "nothing was saturated";
+}
