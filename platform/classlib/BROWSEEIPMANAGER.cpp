@@ -7,6 +7,7 @@
 #include "classlib/EDITENTRYCLASS.h"
 #include "classlib/FileManagerRecord.h"
 #include "classlib/Shared.h"
+#include "classlib/WINDOWMANAGER.h"
 #include "db/FileManager.h"
 #include "rt/Errors.h"
 #include "ui/Dialogs.h"
@@ -158,7 +159,12 @@ bool BROWSEEIPMANAGER::takeValue() {
   EDITCLASS* ed = column_ ? editors_[column_] : nullptr;
   if (!ed || !ed->Feq) return true;
   ui::Window& w = *brw_->ListWindow();
-  w.update(ed->Feq);
+  if (!w.update(ed->Feq)) {
+    // told here, where the editing goes on, not by the browse's loop
+    w.purge([&](const ui::QueuedEvent& e) { return e.event == ui::Event::Rejected && e.feq == ed->Feq; });
+    TellRejected(w, ed->Feq);
+    return false;
+  }
   int rv = TakeAccepted(column_);
   brw_->RefreshRow(row_);
   if (ed->Feq) w.display(ed->Feq);

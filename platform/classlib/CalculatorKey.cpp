@@ -16,7 +16,7 @@ bool TakeCalculatorKey(ui::Window& w) {
     case ui::Kind::Entry: case ui::Kind::Spin: case ui::Kind::Combo: case ui::Kind::Text: break;
     default: return true;
   }
-  w.update(feq);
+  if (!w.update(feq)) return true;  // its Rejected tells the user first
   const std::string result = GCalc.SHOWCALCULATOR(w.contents(feq));
   GCALCReturnField.set(result);
   if (!rt::CLIP(result).empty()) w.userTyped(feq, result);

@@ -1,5 +1,7 @@
 #include "classlib/DataFields.h"
 
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -17,6 +19,37 @@ bool SameField(std::string_view name, std::string_view field) {
   if (auto c = name.find(':'); c != std::string_view::npos) name = name.substr(c + 1);
   return ui::sameName(name, field);
 }
+
+#ifdef TLY_DATAFIELDS_DB
+namespace {
+
+// What a table's field holds, by its declaration.
+std::function<bool(const rt::Value&)> fieldHolds(const db::FieldMeta& fm) {
+  using K = db::FieldKind;
+  auto range = [](std::int64_t low, std::int64_t high) {
+    return [low, high](const rt::Value& v) { return ui::integerFits(v, low, high); };
+  };
+  switch (fm.kind) {
+    case K::TEXT: case K::TEXT_A: case K::CSTRING: {
+      const auto size = static_cast<std::size_t>(fm.size);
+      return [size](const rt::Value& v) { return ui::textFits(v, size); };
+    }
+    case K::DECIMAL: case K::DECIMAL_A: {
+      const int p = fm.precision, s = fm.scale;
+      return [p, s](const rt::Value& v) { return rt::fitsField(v.toDecimal(), p, s); };
+    }
+    case K::BYTE: case K::BYTE_A: return range(0, 255);
+    case K::SHORT: case K::SHORT_A: return range(-32768, 32767);
+    case K::USHORT: case K::USHORT_A: return range(0, 65535);
+    case K::LONG: case K::LONG_A: case K::DATE: case K::DATE_A: case K::TIME: case K::TIME_A:
+      return range(INT32_MIN, INT32_MAX);
+    case K::ULONG: case K::ULONG_A: return range(0, UINT32_MAX);
+    default: return {};
+  }
+}
+
+}  // namespace
+#endif
 
 bool FindDataField(std::string_view name, ui::FieldRef& out) {
 #ifdef TLY_DATAFIELDS_DB
@@ -37,6 +70,7 @@ bool FindDataField(std::string_view name, ui::FieldRef& out) {
   out.get = [decl, idx, elem] { return decl->meta().get(decl->file().buffer(), idx, elem); };
   out.set = [decl, idx, elem](const rt::Value& v) { decl->meta().set(decl->file().buffer(), idx, v, elem); };
   out.numeric = !fm.isText();
+  out.holds = fieldHolds(fm);
   return true;
 #else
   (void)name;

@@ -10,6 +10,7 @@
 #include "classlib/INICLASS.h"
 #include "classlib/Shared.h"
 #include "rt/Errors.h"
+#include "rt/FString.h"
 #include "ui/Dialogs.h"
 
 namespace classlib {
@@ -149,6 +150,9 @@ int WINDOWMANAGER::TakeEvent() {
     case ui::Event::Selected:
       rv = TakeSelected();
       break;
+    case ui::Event::Rejected:
+      rv = TakeRejected();
+      break;
     default:
       break;
   }
@@ -180,6 +184,23 @@ int WINDOWMANAGER::TakeFieldEvent() {
 }
 
 int WINDOWMANAGER::TakeNewSelection() { return Level::Benign; }
+
+int WINDOWMANAGER::TakeRejected() {
+  TellRejected(*window, window->field());
+  return Level::Notify;
+}
+
+void TellRejected(ui::Window& w, int feq) {
+  const ui::Control* c = w.control(feq);
+  if (!c) return;
+  ui::BEEP();
+  const std::string typed(rt::trimView(c->screen));
+  ui::MESSAGE("\"" + typed + "\" " + (c->rejected.empty() ? std::string("does not fit this field") : c->rejected) +
+                  "; the field keeps its value.",
+              "Entry Rejected", ui::Icon::Exclamation);
+  w.display(feq);
+  w.select(feq);
+}
 int WINDOWMANAGER::TakeSelected() { return Level::Benign; }
 
 int WINDOWMANAGER::TakeWindowEvent() {
@@ -219,8 +240,8 @@ int WINDOWMANAGER::TakeCloseEvent() {
 }
 
 void WINDOWMANAGER::startAcceptAll() {
+  if (!window->update()) return;  // the refused entry's Rejected comes first
   acceptAll_ = true;
-  window->update();
   for (const auto& c : window->controls()) {
     if (!editable(c) || c.hidden || c.disabled || c.readOnly) continue;
     window->post(ui::Event::Accepted, c.feq, kAcceptAllKey);
@@ -235,7 +256,7 @@ void WINDOWMANAGER::StopAcceptAll() {
 
 int WINDOWMANAGER::TakeCompleted() {
   acceptAll_ = false;
-  window->update();
+  if (!window->update()) return Level::Notify;  // nothing is saved past a refused entry
   if (!Primary) {
     Response = RequestCompleted;
     window->post(ui::Event::CloseWindow);

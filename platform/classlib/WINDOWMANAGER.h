@@ -40,6 +40,11 @@ namespace classlib {
 
 class INICLASS;
 
+// The standard answer to a Rejected entry: a beep, a message naming the
+// text and why it does not fit, the field's kept value shown again and the
+// focus back on the control.
+void TellRejected(ui::Window& w, int feq);
+
 class WINDOWMANAGER {
  public:
   explicit WINDOWMANAGER(std::string windowLabel = {}, std::string procedureName = {});
@@ -87,6 +92,9 @@ class WINDOWMANAGER {
   virtual int TakeFieldEvent();
   virtual int TakeNewSelection();
   virtual int TakeSelected();
+  // An entry refused what was typed: the user is told, the field shows the
+  // value it kept, and the focus goes back to it.
+  virtual int TakeRejected();
   virtual int TakeWindowEvent();
   virtual int TakeCloseEvent();
   virtual int TakeCompleted();

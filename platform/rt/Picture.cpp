@@ -1193,6 +1193,118 @@ void Picture::formatTextTo(std::string& out, std::string_view v) const {
 
 Decimal Picture::deformat(std::string_view t) const { return deformatWith(spec_, text_, t); }
 
+namespace {
+
+// Typed text of a number picture: only what the picture writes around the
+// digits (its currency texts, grouping, point, signs, blanks) may stand
+// beside them, with one decimal point at most.
+Picture::Entry readNumberEntry(const Spec& s, std::string_view pic, std::string_view t, Decimal& value) {
+  std::string rest(t);
+  for (const auto& [pos, len] : {std::pair{s.curLeadPos, s.curLeadLen}, std::pair{s.curTrailPos, s.curTrailLen}}) {
+    if (len == 0) continue;
+    const std::string_view cur = pic.substr(pos, len);
+    for (auto at = rest.find(cur); at != std::string::npos; at = rest.find(cur)) rest.replace(at, cur.size(), " ");
+  }
+  const char point = s.groupSep == s.decimalSep ? 0 : s.decimalSep;
+  int points = 0, whole = 0;
+  bool leading = true;
+  for (const char c : rest) {
+    if (isDigit(c)) {
+      if (points == 0 && !(leading && c == '0')) {
+        ++whole;
+        leading = false;
+      }
+    } else if (point && c == point) {
+      if (++points > 1) return Picture::Entry::NotANumber;
+    } else if (!(c == ' ' || c == '\t' || c == '-' || c == '(' || c == ')' || c == '+' || c == '$' ||
+                 (s.groupSep && c == s.groupSep))) {
+      return Picture::Entry::NotANumber;
+    }
+  }
+  if (whole > kDecimalMaxDigits) return Picture::Entry::TooLarge;
+  value = readNumber(t, point, s.groupSep);
+  // A value the picture cannot show within its width does not fit it.
+  if (s.size > 0 && static_cast<int>(formatDecimalWith(s, pic, value).size()) > nominalWidth(s))
+    return Picture::Entry::TooLarge;
+  return Picture::Entry::Fits;
+}
+
+Picture::Entry readPatternEntry(const Spec& s, std::string_view pic, std::string_view t) {
+  const std::string_view body = pic.substr(s.bodyPos, s.bodyLen);
+  std::size_t slots = 0;
+  for (const char c : body)
+    if (patternSlot(s.kind, c)) ++slots;
+  if (t.size() == body.size()) {
+    // Typed over the literals: each slot holds one character of its kind.
+    for (std::size_t k = 0; k < body.size(); ++k) {
+      if (!patternSlot(s.kind, body[k])) continue;
+      if (s.kind == Kind::Pattern && !isDigit(t[k]) && !(body[k] == '<' && t[k] == ' '))
+        return Picture::Entry::NotANumber;
+    }
+    return Picture::Entry::Fits;
+  }
+  std::size_t typed = 0;
+  for (const char c : t) {
+    if (s.kind == Kind::Pattern) {
+      if (isDigit(c)) ++typed;
+      else if (c != ' ' && body.find(c) == std::string_view::npos) return Picture::Entry::NotANumber;
+    } else if (c != ' ' && body.find(c) == std::string_view::npos) {
+      ++typed;
+    }
+  }
+  if (typed > slots) return s.kind == Kind::Pattern ? Picture::Entry::TooLarge : Picture::Entry::TooLong;
+  return Picture::Entry::Fits;
+}
+
+}  // namespace
+
+Picture::Entry Picture::read(std::string_view text, Decimal& value) const {
+  value = Decimal();
+  const std::string_view t = trim(text);
+  switch (spec_.kind) {
+    case Kind::Number:
+      return t.empty() ? Entry::Fits : readNumberEntry(spec_, text_, t, value);
+    case Kind::Date:
+      if (t.empty()) return Entry::Fits;
+      value = Decimal(readDate(spec_, t));
+      return value.isZero() ? Entry::NotADate : Entry::Fits;
+    case Kind::Time:
+      if (t.empty()) return Entry::Fits;
+      value = Decimal(readTime(spec_, t));
+      return value.isZero() ? Entry::NotATime : Entry::Fits;
+    case Kind::Text: {
+      std::size_t n = text.size();
+      while (n > 0 && text[n - 1] == ' ') --n;
+      if (spec_.size > 0 && n > static_cast<std::size_t>(spec_.size)) return Entry::TooLong;
+      value = deformat(text);
+      return Entry::Fits;
+    }
+    case Kind::Pattern:
+    case Kind::KeyIn: {
+      std::string_view p = text;
+      while (!p.empty() && p.back() == ' ') p.remove_suffix(1);
+      const std::string_view body = text_.empty() ? std::string_view() : std::string_view(text_).substr(spec_.bodyPos, spec_.bodyLen);
+      const Entry e = readPatternEntry(spec_, text_, text.size() == body.size() ? text : p);
+      if (e == Entry::Fits) value = deformat(text);
+      return e;
+    }
+    default:
+      value = deformat(text);
+      return Entry::Fits;
+  }
+}
+
+const char* Picture::problem(Entry e) {
+  switch (e) {
+    case Entry::NotANumber: return "is not a number";
+    case Entry::TooLarge: return "is too large";
+    case Entry::NotADate: return "is not a valid date";
+    case Entry::NotATime: return "is not a valid time";
+    case Entry::TooLong: return "is too long";
+    default: return "";
+  }
+}
+
 std::string Picture::deformatText(std::string_view t) const {
   switch (spec_.kind) {
     case Kind::Text: return std::string(t);

@@ -66,6 +66,17 @@ class Picture {
   // pattern, the plain number of a number picture, the text itself for @S.
   std::string deformatText(std::string_view text) const;
 
+  // How typed text fares in an entry of this picture.
+  enum class Entry : std::uint8_t { Fits, NotANumber, TooLarge, NotADate, NotATime, TooLong };
+  // Reads typed text as an entry does: Fits with the value deformat() gives,
+  // or why the picture cannot hold it: a number with other characters or
+  // wider than the picture shows, a date or time that does not exist, a
+  // pattern or text with more characters than the picture has places for.
+  // Blank text fits (zero, no date).
+  Entry read(std::string_view text, Decimal& value) const;
+  // "is not a number", "is too large", "is not a valid date" ...
+  static const char* problem(Entry e);
+
   // Parsed form, shared with the free functions (offsets into the text).
   struct Spec {
     Kind kind = Kind::Invalid;

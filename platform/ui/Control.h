@@ -59,6 +59,8 @@ class Control {
 
   std::string text;    // caption of prompts, buttons, check boxes, tabs, groups
   std::string screen;  // the contents a field control shows (formatted)
+  // Why the text last typed was refused ("is too large"); empty once taken.
+  std::string rejected;
   std::string picture;
   std::string use;
   std::string tip;

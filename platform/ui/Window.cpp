@@ -1,11 +1,14 @@
 #include "ui/Window.h"
 
+#include "rt/Picture.h"
+
 #include <algorithm>
 #include <cctype>
 
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
+#include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "ui/ControlProps.h"
 #include "ui/Driver.h"
@@ -238,8 +241,10 @@ bool Window::accept() {
   cur_ = std::move(queue_.front());
   queue_.pop_front();
   if (cur_.event == Event::Accepted) {
-    // an accepted field writes its value back before the procedure sees it
-    if (Control* c = control(cur_.feq); c && c->isField() && c->kind != Kind::List) updateOne(*c);
+    // an accepted field writes its value back before the procedure sees it;
+    // one whose text cannot be held is Rejected instead
+    if (Control* c = control(cur_.feq); c && c->isField() && c->kind != Kind::List && !updateOne(*c))
+      cur_.event = Event::Rejected;
   }
   return true;
 }
@@ -407,8 +412,8 @@ void Window::display(int f) {
   for (auto& c : controls_) displayOne(c);
 }
 
-void Window::updateOne(Control& c) {
-  if (!c.field || c.readOnly) return;
+bool Window::updateOne(Control& c) {
+  if (!c.field || c.readOnly) return true;
   switch (c.kind) {
     case Kind::Check:
       c.field.set(rt::Value(c.selected ? c.valueOn : c.valueOff));
@@ -428,23 +433,46 @@ void Window::updateOne(Control& c) {
       break;
     default: {
       std::string s = withLetterCase(c.letterCase(), c.screen);
-      if (!c.picture.empty() && numericPicture(c.picture))
-        c.field.set(deformatText(s, c.picture));
-      else
-        c.field.set(rt::Value(s));
+      // A value its picture or its field cannot hold is refused whole, as
+      // the runtime's entries do: never cut, clamped or blanked.
+      rt::Decimal read;
+      const rt::Picture::Entry fits = c.picture.empty() ? rt::Picture::Entry::Fits : rt::Picture(c.picture).read(s, read);
+      rt::Value v;
+      if (fits == rt::Picture::Entry::Fits)
+        v = !c.picture.empty() && numericPicture(c.picture) ? deformatText(s, c.picture) : rt::Value(s);
+      if (fits != rt::Picture::Entry::Fits || !c.field.canHold(v)) {
+        // The field's own value, shown as it is (a stored figure wider than
+        // its picture), was not typed: it stays without a word.
+        const rt::Value now = c.field.get();
+        if (c.screen == (c.picture.empty() ? now.toText() : formatValue(now, c.picture))) {
+          c.rejected.clear();
+          return true;
+        }
+        c.rejected = fits != rt::Picture::Entry::Fits ? rt::Picture::problem(fits)
+                                                      : rt::Picture::problem(c.field.numeric ? rt::Picture::Entry::TooLarge
+                                                                                             : rt::Picture::Entry::TooLong);
+        return false;
+      }
+      c.rejected.clear();
+      c.field.set(v);
       displayOne(c);  // show it as the picture formats it
       break;
     }
   }
+  return true;
 }
 
-void Window::update(int f) {
+bool Window::update(int f) {
   if (open_) Driver::current().takeTyping(*this);
+  int refused = 0;
   if (f) {
-    if (Control* c = control(f)) updateOne(*c);
-    return;
+    if (Control* c = control(f); c && !updateOne(*c)) refused = f;
+  } else {
+    for (auto& c : controls_)
+      if (!updateOne(c) && !refused) refused = c.feq;
   }
-  for (auto& c : controls_) updateOne(c);
+  if (refused) post(Event::Rejected, refused, 0, {}, true);
+  return refused == 0;
 }
 
 std::string Window::contents(int f) const {

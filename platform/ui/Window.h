@@ -133,7 +133,11 @@ class Window {
   void bind(std::string_view use, T& ref) { bind(use, fieldRef(ref)); }
   void bind(std::string_view use, FieldRef ref);
   void display(int feq = 0);  // bound values → screen (0 = every control)
-  void update(int feq = 0);   // screen → bound values
+  // screen → bound values. A text its picture or field cannot hold is not
+  // taken: the field keeps its value, the control says why (rejected), a
+  // Rejected event for it goes to the front of the queue, and the answer
+  // is false.
+  bool update(int feq = 0);
   std::string contents(int feq) const;  // CONTENTS(): the screen text
   void setList(int feq, ListSource* source);
 
@@ -231,7 +235,7 @@ class Window {
   void notify(int feq);
   void displayOne(Control& c);
   bool takesInput(int feq) const;
-  void updateOne(Control& c);
+  bool updateOne(Control& c);
 
   ResourceNode def_;
   bool ok_ = false;

@@ -175,6 +175,29 @@ TEST_F(WindowManagerTest, ChangeSavesAndUnchangedCancelAsksNothing) {
   EXPECT_EQ(table.rows[1].name, "Alpha 2");
 }
 
+TEST_F(WindowManagerTest, ARefusedEntryIsToldKeepsItsValueAndTakesTheFocusBack) {
+  table.rows[1] = {"A", "Alpha"};
+  table.current = 1;
+  THG = table.rows[1];
+  const std::string tooLong(31, 'x');  // the picture and the field hold 30
+  ui::Script s;
+  s.window("Update Thing")
+      .type("?THG:NAME", tooLong)
+      .answer(1, "\"" + tooLong + "\" is too long; the field keeps its value.")
+      .expect("?THG:NAME", "Alpha")
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?THG:NAME")); })
+      .type("?THG:ID", "B")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(runUpdate(table, ChangeRecord), RequestCompleted);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(table.rows[1].name, "Alpha");
+  EXPECT_EQ(table.rows[1].id, "B");
+  ASSERT_EQ(d.messages().size(), 1u);
+  EXPECT_EQ(d.messages()[0].title, "Entry Rejected");
+  EXPECT_EQ(d.beeps(), 1);
+}
+
 TEST_F(WindowManagerTest, ChangedByAnotherStationShowsTheirsAndRecallsMine) {
   table.rows[1] = {"A", "Alpha"};
   table.current = 1;

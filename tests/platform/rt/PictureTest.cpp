@@ -562,3 +562,66 @@ TEST(Picture, ParsedPictureIsReusable) {
 }
 
 }  // namespace
+
+TEST(Picture, EntriesReadWhatFitsAndSayWhyTheRestDoesNot) {
+  using E = rt::Picture::Entry;
+  struct Case {
+    const char* picture;
+    const char* typed;
+    E entry;
+    const char* value;  // when it fits
+  } cases[] = {
+      // numbers: what the picture writes may stand beside the digits
+      {"@n18.2b", "999,999,999,999.99", E::Fits, "999999999999.99"},
+      {"@n18.2b", "9999999999999.99", E::TooLarge, ""},  // one digit more than 18 places show
+      {"@n18.2b", "12345678901234567890", E::TooLarge, ""},
+      {"@n18.2b", "1234567890123456789012345678901234567890", E::TooLarge, ""},
+      {"@n18.2b", "999999999999.999", E::TooLarge, ""},  // rounds to 13 digits
+      {"@n18.2b", "", E::Fits, "0"},
+      {"@n18.2b", "12a", E::NotANumber, ""},
+      {"@n18.2b", "1.2.3", E::NotANumber, ""},
+      {"@n-9.2", "-9,999.99", E::Fits, "-9999.99"},
+      {"@n-9.2", "-99,999.99", E::TooLarge, ""},  // the sign takes a place
+      {"@n-9.2", "(12)", E::Fits, "-12"},
+      {"@n-9.2", "twelve", E::NotANumber, ""},
+      {"@n$12.2", "$9,999,999.99", E::Fits, "9999999.99"},
+      {"@n$12.2", "$99,999,999.99", E::TooLarge, ""},
+      {"@n$12.2", "$1x", E::NotANumber, ""},
+      {"@n~EUR~12.2", "EUR 5.00", E::Fits, "5.00"},
+      {"@n5", "9,999", E::Fits, "9999"},
+      {"@n5", "99999", E::TooLarge, ""},  // 99,999 takes six places
+      // patterns: one character a slot
+      {"@p###-##-####p", "123-45-6789", E::Fits, "123456789"},
+      {"@p###-##-####p", "123456789", E::Fits, "123456789"},
+      {"@p###-##-####p", "1234567890", E::TooLarge, ""},
+      {"@p###-##-####p", "12a-45-6789", E::NotANumber, ""},
+      {"@p###-##-####p", "", E::Fits, "0"},
+      // dates and times that do not exist
+      {"@d1", "02/28/26", E::Fits, nullptr},
+      {"@d01b", "02/31/2026", E::NotADate, ""},
+      {"@d01b", "02/31/26", E::NotADate, ""},
+      {"@d01b", "13/45/2026", E::NotADate, ""},
+      {"@d2", "2/29/2027", E::NotADate, ""},
+      {"@d2", "someday", E::NotADate, ""},
+      {"@d2", "", E::Fits, "0"},
+      {"@t1", "23:59", E::Fits, nullptr},
+      {"@t1", "25:10", E::NotATime, ""},
+      {"@t1", "12:75", E::NotATime, ""},
+      {"@t1", "noon", E::NotATime, ""},
+      // texts: no more characters than the picture's width
+      {"@s5", "abcde", E::Fits, "0"},
+      {"@s5", "abcde   ", E::Fits, "0"},
+      {"@s5", "abcdef", E::TooLong, ""},
+  };
+  for (const auto& c : cases) {
+    rt::Decimal v;
+    EXPECT_EQ(rt::Picture(c.picture).read(c.typed, v), c.entry) << c.picture << " " << c.typed;
+    if (c.entry == E::Fits && c.value) EXPECT_EQ(v, dec(c.value)) << c.picture << " " << c.typed;
+  }
+  rt::Decimal v;
+  EXPECT_EQ(rt::Picture("@d1").read("02/28/26", v), E::Fits);
+  EXPECT_EQ(rt::FORMAT(v, "@d2"), "2/28/2026");
+  EXPECT_EQ(rt::Picture("@t1").read("23:59", v), E::Fits);
+  EXPECT_EQ(rt::FORMAT(v, "@t1"), "23:59");
+  EXPECT_STREQ(rt::Picture::problem(E::NotADate), "is not a valid date");
+}

@@ -1,0 +1,66 @@
+// The entry table played by the headless driver.
+#include <gtest/gtest.h>
+
+#include "platform/ui/EntryFits.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+TEST(EntryFits, HeadlessDriverRefusesWhatAPictureOrFieldCannotHold) {
+  entryfits::addForm();
+  for (const auto& c : entryfits::table()) {
+    SCOPED_TRACE(std::string(c.label) + " " + c.typed);
+    ui::Script s;
+    s.window("Entry Fits").type(c.label, c.typed);
+    // a refused text stays on screen for the user to mend
+    if (c.rejected) s.expect(c.label, c.typed);
+    s.press("?OK");
+    ui::HeadlessDriver d(s);
+    const entryfits::Outcome o = entryfits::runForm();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(entryfits::valueOf(o.rec, c.label), c.held);
+    const std::vector<std::string> want =
+        c.rejected ? std::vector<std::string>{"Rejected " + std::string(c.label), "Accepted ?OK", "Not saved",
+                                              "Rejected " + std::string(c.label)}
+                   : std::vector<std::string>{"Accepted " + std::string(c.label), "Accepted ?OK", "Saved"};
+    EXPECT_EQ(o.events, want);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EntryFits, AStoredValueWiderThanItsPictureIsKeptWhenNotTyped) {
+  entryfits::addForm();
+  ui::Script s;
+  s.window("Entry Fits")
+      .call([](ui::Window& w) {
+        // the field holds more digits than the picture shows: the screen shows it whole
+        EXPECT_EQ(w.contents(w.feq("?AMOUNT")), "9,999,999,999,999.99");
+      })
+      .type("?NAME", "Bess")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  entryfits::Outcome o;
+  {
+    entryfits::Record r = entryfits::start();
+    r.amount = rt::Decimal::fromRaw(999999999999999, 2);
+    ui::Window w("FIT$FORM");
+    w.bind("Amount", r.amount);
+    w.bind("Name", r.name);
+    w.open();
+    while (w.accept())
+      if (w.event() == ui::Event::Accepted && w.field() == w.feq("?OK")) {
+        o.events.push_back(w.update() ? "Saved" : "Not saved");
+        w.close();
+      }
+    o.rec = r;
+  }
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(o.events, std::vector<std::string>{"Saved"});
+  EXPECT_EQ(o.rec.amount.value().toString(), "9999999999999.99");
+  EXPECT_EQ(o.rec.name, "Bess");
+}
+
+}  // namespace

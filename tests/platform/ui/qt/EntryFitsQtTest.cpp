@@ -1,0 +1,63 @@
+// The entry table played on real widgets: the robot types into each line
+// edit, leaves it with Tab and clicks OK.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/ui/EntryFits.h"
+#include "support/QtTestSupport.h"
+#include "ui/qt/QtDriver.h"
+
+namespace {
+
+TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
+  qttest::app();
+  entryfits::addForm();
+  ui::QtDriver driver;
+  for (const auto& c : entryfits::table()) {
+    SCOPED_TRACE(std::string(c.label) + " " + c.typed);
+    const std::string label = c.label, typed = c.typed;
+    const bool rejected = c.rejected;
+    auto window = [] {
+      ui::Window* w = qttest::Robot::window("Entry Fits");
+      return w && ui::QtDriver::widget(*w)->isActiveWindow() ? w : nullptr;
+    };
+    qttest::Robot robot({{"type", [=] {
+                            ui::Window* w = window();
+                            if (!w) return false;
+                            auto* le = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*w, w->feq(label)));
+                            EXPECT_NE(le, nullptr);
+                            if (!le) return true;
+                            QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(4, le->height() / 2));
+                            le->selectAll();
+                            QTest::keyClicks(le, QString::fromStdString(typed));
+                            QTest::keyClick(le, Qt::Key_Tab);  // leaving the field accepts it
+                            return true;
+                          }},
+                         {"look", [=] {
+                            ui::Window* w = window();
+                            if (!w) return false;
+                            auto* le = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*w, w->feq(label)));
+                            if (rejected && le) EXPECT_EQ(le->text().toStdString(), typed) << "the refused text stays";
+                            return true;
+                          }},
+                         {"OK", [=] {
+                            ui::Window* w = window();
+                            if (!w) return false;
+                            QWidget* ok = ui::QtDriver::controlWidget(*w, w->feq("?OK"));
+                            QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(8, ok->height() / 2));
+                            return true;
+                          }}});
+    const entryfits::Outcome o = entryfits::runForm();
+    EXPECT_TRUE(robot.done()) << "stuck at " << robot.stuck();
+    EXPECT_EQ(entryfits::valueOf(o.rec, c.label), c.held);
+    const std::vector<std::string> want =
+        rejected ? std::vector<std::string>{"Rejected " + label, "Accepted ?OK", "Not saved", "Rejected " + label}
+                 : std::vector<std::string>{"Accepted " + label, "Accepted ?OK", "Saved"};
+    EXPECT_EQ(o.events, want);
+  }
+}
+
+}  // namespace
