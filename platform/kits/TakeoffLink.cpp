@@ -3,7 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "rt/Decimal.h"
+#include "rt/FString.h"
 #include "rt/Paths.h"
+#include "rt/TextCheck.h"
 
 namespace kits {
 
@@ -59,6 +62,10 @@ bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
     byId_[n->id] = n;
     return n;
   };
+  if (const std::size_t bad = rt::firstLineNotText(text)) {
+    error = "line " + std::to_string(bad) + ": bytes that are not text; this is not a text file.";
+    return false;
+  }
   Node* root = make("Storages");
   Node* location = nullptr;
   Node* job = nullptr;
@@ -105,10 +112,21 @@ bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
         error = where + "level " + f[1] + " has no parent item.";
         return false;
       }
-      Node* item = make(f[2]);
       const char* names[] = {"Cost Type", "Cost Code", "Qty", "Cost Each", "Markup %", "Price Each", "Price Total",
                              "Description"};
+      // The five figures (fields 6 to 10) are numbers or blank: one that
+      // does not read is named, never taken as 0.
+      for (std::size_t i = 2; i < 7; ++i) {
+        const std::string_view v = rt::trimView(f[3 + i]);
+        rt::Decimal d;
+        if (v.empty() || rt::Decimal::parse(v, d)) continue;
+        const bool digits = v.find_first_not_of("+-.0123456789") == std::string_view::npos;
+        error = where + names[i] + " \"" + std::string(v.substr(0, 40)) + "\" is " + (digits ? "too large." : "not a number.");
+        return false;
+      }
+      Node* item = make(f[2]);
       for (int i = 0; i < 8; ++i) item->properties.emplace_back(names[i], f[static_cast<std::size_t>(3 + i)]);
+      item->properties.emplace_back("Where", path_ + ", line " + std::to_string(number));
       Node* parent = level == 1 ? job->takeoff : levels[static_cast<std::size_t>(level - 2)];
       parent->children.push_back(item);
       levels.resize(static_cast<std::size_t>(level));

@@ -25,8 +25,8 @@ class TakeoffLink {
   virtual std::string LocationJobs(const std::string& location) = 0;
   virtual std::string TakeoffFolder(const std::string& job) = 0;
   // An item's property as text ("Cost Type", "Cost Code", "Qty", "Cost
-  // Each", "Markup %", "Price Each", "Price Total", "Description"); blank
-  // when it has none.
+  // Each", "Markup %", "Price Each", "Price Total", "Description", and
+  // "Where", the file and line it was read from); blank when it has none.
   virtual std::string Property(const std::string& id, const std::string& name) = 0;
 };
 
@@ -43,7 +43,8 @@ class TakeoffExportFile : public TakeoffLink {
   explicit TakeoffExportFile(std::string path);
   ~TakeoffExportFile() override;
   bool Open(std::string& error) override;
-  // Reads export text; false with "line N: ..." in `error`.
+  // Reads export text; false with "line N: ..." in `error` (a figure that
+  // is not a number included).
   bool Read(const std::string& text, std::string& error);
   std::string StorageRoot() override;
   int ChildCount(const std::string& id) override;

@@ -245,6 +245,7 @@ bool jobHasPhases(const rt::FString<10>& job) {
 namespace {
 
 bool replacePhases(const rt::FString<10>& job, const std::vector<PhaseRow>& rows) {
+  if (rows.size() > kMostPhases) return false;  // ReadPhaseFile has said why
   if (jobHasPhases(job)) {
     const int answer = ui::MESSAGE(
         "This job already has billing phases. Do you want|to remove the existing billing phases and import|new phases?",

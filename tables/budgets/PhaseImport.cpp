@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "rt/Strings.h"
+#include "rt/TextCheck.h"
 
 namespace tlyjc::budgets {
 
@@ -244,6 +245,10 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
 
 PhaseFile ReadPhaseFile(std::string_view text, char format, bool header, const std::vector<PhaseField>& fields) {
   PhaseFile out;
+  if (const std::size_t bad = rt::firstLineNotText(text)) {
+    out.error = "Line " + std::to_string(bad) + " holds bytes that are not text: this is not a text file";
+    return out;
+  }
   const auto lines = SplitTextLines(text);
   out.rows.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -266,6 +271,11 @@ PhaseFile ReadPhaseFile(std::string_view text, char format, bool header, const s
       return out;
     }
     out.rows.push_back(std::move(row));
+  }
+  if (out.rows.size() > kMostPhases) {
+    out.error = "The file holds " + std::to_string(out.rows.size()) + " phases; a job's phases are numbered up to " +
+                std::to_string(kMostPhases) + ", so no more can be imported";
+    out.rows.clear();
   }
   return out;
 }

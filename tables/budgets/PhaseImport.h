@@ -54,8 +54,12 @@ void DerivePhaseFigures(PhaseRow& row);
 // The lines of a file's text, whatever their length, ended by CR LF or LF.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 
+// The most phases a job holds: they are numbered by a SHORT.
+constexpr std::size_t kMostPhases = 32767;
+
 // A whole file read by a source: its rows, or the first bad line's message
-// ("Line 4, field 3 (Contract Amount): ...") and no rows.
+// ("Line 4, field 3 (Contract Amount): ...") and no rows. A file that is not
+// text, or holds more than kMostPhases phases, is refused whole.
 struct PhaseFile {
   std::vector<PhaseRow> rows;
   std::string error;

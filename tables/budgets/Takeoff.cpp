@@ -61,6 +61,7 @@ void readLevel(kits::TakeoffLink& link, const std::string& parent, int level, st
     t.priceEach = rounded(number(link.Property(id, "Price Each")), 2);
     t.priceTotal = rounded(number(link.Property(id, "Price Total")), 2);
     t.description = link.Property(id, "Description");
+    t.where = link.Property(id, "Where");
     t.budgetTotal = rounded(t.quantity * t.costEach, 2);
     t.name = std::string(static_cast<std::size_t>(4 * (level - 1)), ' ') + name;
     out.push_back(t);
@@ -126,12 +127,42 @@ struct Line {
 
 }  // namespace
 
+namespace {
+
+// The budget fields an item's figures go to, each checked against its own
+// size before anything is written.
+using Amount = decltype(JCC.CurrentBudget);
+using Units = decltype(JCC.CurrentUnitBudget);
+using Contract = decltype(JCH.OriginalContract);
+
+std::string figure(const rt::Decimal& d) { return d.toString(); }
+
+// "" when the item's figures fit the fields they are written to, else why not.
+std::string itemProblem(const TakeoffItem& t) {
+  const std::string at = "\"" + rt::CLIP(trimLeft(t.name)) + "\"" + (t.where.empty() ? "" : " (" + t.where + ")");
+  if (!Units::holds(t.quantity)) return at + ": the quantity " + figure(t.quantity) + " is too large for a budget.";
+  if (!Amount::holds(t.budgetTotal))
+    return at + ": the budget " + figure(t.budgetTotal) + " (quantity times cost each) is too large.";
+  if (!Contract::holds(t.priceTotal)) return at + ": the price total " + figure(t.priceTotal) + " is too large.";
+  return {};
+}
+
+}  // namespace
+
 bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
   if (items.empty()) {
     ui::MESSAGE("Please select a Takeora project from the |drop-down list at the top of the window.",
                 "No Line Items Found", ui::Icon::Information);
     return false;
   }
+  // Figures too large for the budget are refused before anything else: no
+  // amount is ever clamped to what its field holds.
+  auto refuse = [](const std::string& why) {
+    ui::MESSAGE(why + "||Nothing was imported.", "Import Failed", ui::Icon::Exclamation);
+    return false;
+  };
+  for (const auto& t : items)
+    if (std::string why = itemProblem(t); !why.empty()) return refuse(why);
   const int codeLength = COSTCODELEN ? COSTCODELEN : 10;
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
@@ -150,11 +181,13 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
       bad.push_back("   " + rt::CLIP(t.costCode) + "   " + rt::CLIP(trimLeft(t.name).substr(0, 40)));
     if (!amounts) continue;
     const auto [at, added] = lineOf.emplace(t.costCode, lines.size());
-    if (added)
+    if (added) {
       lines.push_back({t.costCode, t.name.substr(0, 50), t.quantity, t.budgetTotal});
-    else {
-      lines[at->second].quantity += t.quantity;
-      lines[at->second].amount += t.budgetTotal;
+    } else {
+      Line& l = lines[at->second];
+      if (!rt::checkedAdd(l.quantity, t.quantity, Units::precision, Units::scale) ||
+          !rt::checkedAdd(l.amount, t.budgetTotal, Amount::precision, Amount::scale))
+        return refuse("The items of cost code " + rt::CLIP(t.costCode) + " add up to more than a budget holds.");
     }
   }
   if (lines.empty()) {
@@ -181,7 +214,9 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
       return false;
   }
   rt::Decimal priceTotal;
-  for (const auto& t : items) priceTotal += t.priceTotal;
+  for (const auto& t : items)
+    if (!rt::checkedAdd(priceTotal, t.priceTotal, Contract::precision, Contract::scale))
+      return refuse("The items' price totals add up to more than a contract holds.");
   const DepartmentLayout layout = DepartmentSegmentLengths();
   const std::string department(JCH.DepartmentID.view());
   const rt::FString<10> job = JCH.JobID;
@@ -219,11 +254,16 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
         continue;
       }
       if (fields.empty()) continue;
-      const Stored& s = found->second;
+      Stored s = found->second;
       values.clear();
       if (replace == 'A') {
-        values.insert(values.end(), {s.current + l.amount, s.currentUnits + l.quantity, s.original + l.amount,
-                                     s.originalUnits + l.quantity, s.contract + l.amount});
+        if (!rt::checkedAdd(s.current, l.amount, Amount::precision, Amount::scale) ||
+            !rt::checkedAdd(s.currentUnits, l.quantity, Units::precision, Units::scale) ||
+            !rt::checkedAdd(s.original, l.amount, Amount::precision, Amount::scale) ||
+            !rt::checkedAdd(s.originalUnits, l.quantity, Units::precision, Units::scale) ||
+            !rt::checkedAdd(s.contract, l.amount, Amount::precision, Amount::scale))
+          return "Cost code " + rt::CLIP(l.mask) + ": the budget with the takeoff added is too large for its field.";
+        values.insert(values.end(), {s.current, s.currentUnits, s.original, s.originalUnits, s.contract});
       } else {
         if (current) values.insert(values.end(), {l.amount, l.quantity});
         if (original) values.insert(values.end(), {l.amount, l.quantity, l.amount});
@@ -271,7 +311,12 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
       JCC.WorkersComp = JCD.WCompCraft;
       JCC.Liability = JCD.LBID;
       JCC.CertifiedCraft = JCD.CertCraft;
-      if (!l.quantity.isZero()) JCC.UnitCost = rt::Decimal::divide(l.amount, l.quantity, 4);
+      if (!l.quantity.isZero()) {
+        const rt::Decimal each = rt::Decimal::divide(l.amount, l.quantity, 4);
+        if (!decltype(JCC.UnitCost)::holds(each))
+          return "Cost code " + rt::CLIP(l.mask) + ": the unit cost " + figure(each) + " is too large for its field.";
+        JCC.UnitCost = each;
+      }
       JCC.QuantitySource = "I";
       if (ti >= 0) {
         JCC.PercentBurden = rt::Dec<5, 2>(burdens[ti]);
@@ -288,15 +333,14 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
     db::GET(JCHEADER, JCH_KEYJOBID);
     if (rt::ERRORCODE()) return RowFailure("Getting JCHeader", job.clip());
     auto apply = [&](JCHEADER_Record& h) {
-      if (replace == 'A') {
-        h.OriginalContract = rt::Decimal(h.OriginalContract) + priceTotal;
-        h.CurrentContract = rt::Decimal(h.CurrentContract) + priceTotal;
-      }
+      if (replace == 'A' && !(h.OriginalContract.addChecked(priceTotal) && h.CurrentContract.addChecked(priceTotal)))
+        return false;
       if (replace == 'C' || replace == 'B') h.CurrentContract = priceTotal;
       if (replace == 'O' || replace == 'B') h.OriginalContract = priceTotal;
+      return true;
     };
-    apply(JCH);
-    apply(header);
+    if (!apply(JCH) || !apply(header))
+      return "Job " + job.clip() + ": the contract with the takeoff added is too large for its field.";
     db::PUT(JCHEADER);
     if (rt::ERRORCODE()) return RowFailure("Saving JCHeader", job.clip());
     return {};

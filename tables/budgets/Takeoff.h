@@ -26,6 +26,7 @@ struct TakeoffItem {
   std::string description;
   char costType = 'M';
   rt::Decimal quantity, costEach, budgetTotal, markup, priceEach, priceTotal;
+  std::string where;  // the file and line it came from
 };
 
 struct TakeoffJob {

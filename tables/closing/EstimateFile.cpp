@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rt/TextCheck.h"
+
 namespace tlyjc {
 
 namespace {
@@ -61,22 +63,39 @@ void addCandidate(std::vector<DictionaryCandidate>& list, const EstimateLine& li
   list.push_back({line.CostCode, line.Description});
 }
 
-void store(EstimateLine& line, char letter, const std::string& text) {
+// An amount into its field, or the error row's text when the field cannot
+// hold it (never clamped).
+template <int P, int S>
+bool storeAmount(rt::Dec<P, S>& field, const char* name, const std::string& text, std::string& problem) {
+  rt::Decimal d;
+  if (!CleanEstimateNumber(text, d)) d = rt::Decimal();
+  if (!rt::Dec<P, S>::holds(d)) {
+    problem = std::string(name) + " " + clip(text.substr(0, 30)) + " is too large";
+    return false;
+  }
+  field = d;
+  return true;
+}
+
+// One field of the line; false, with the error row's text, when its value
+// does not fit.
+bool store(EstimateLine& line, char letter, const std::string& text, std::string& problem) {
   rt::Decimal d;
   switch (letter) {
     case 'C': line.CostCode = text; break;
     case 'T': line.CostType = text; break;
     case 'G': line.GroupCode = text; break;
     case 'D': line.Description = text; break;
-    case 'Q': line.Quantity = CleanEstimateNumber(text, d) ? d : rt::Decimal(); break;
+    case 'Q': return storeAmount(line.Quantity, "Quantity", text, problem);
     case 'U': line.UnitName = text; break;
     case 'P': line.CostPerUnit = CleanEstimateNumber(text, d) ? d.toDouble() : 0.0; break;
-    case 'B': line.Budget = CleanEstimateNumber(text, d) ? d : rt::Decimal(); break;
+    case 'B': return storeAmount(line.Budget, "Budget", text, problem);
     case 'S': line.VendorNo = vendorNumber(text); break;
     case 'I': line.ItemID = upper(text); break;
     case 'Y': line.QtySource = upper(text); break;
     default: break;  // not used
   }
+  return true;
 }
 
 }  // namespace
@@ -174,11 +193,25 @@ int CheckEstimateLine(EstimateLine& line, const EstimateSource& source, const Es
   }
   {
     const bool q = !line.Quantity.isZero(), b = !line.Budget.isZero(), p = line.CostPerUnit != 0;
-    if (!q && b && p) line.Quantity = round2(line.Budget.toDouble() / line.CostPerUnit);
+    if (!q && b && p) {
+      const rt::Decimal derived = round2(line.Budget.toDouble() / line.CostPerUnit);
+      if (!rt::Dec<15, 2>::holds(derived)) {
+        message = "Quantity from Budget / Per Unit Cost is too large";
+        return 0;
+      }
+      line.Quantity = derived;
+    }
   }
   {
     const bool q = !line.Quantity.isZero(), b = !line.Budget.isZero(), p = line.CostPerUnit != 0;
-    if (!b && q && p) line.Budget = round2(line.Quantity.toDouble() * line.CostPerUnit);
+    if (!b && q && p) {
+      const rt::Decimal derived = round2(line.Quantity.toDouble() * line.CostPerUnit);
+      if (!rt::Dec<15, 2>::holds(derived)) {
+        message = "Budget from Quantity * Per Unit Cost is too large";
+        return 0;
+      }
+      line.Budget = derived;
+    }
   }
   if (!line.Quantity.isZero() && line.CostPerUnit != 0 &&
       rt::Decimal::compare(round2(line.Quantity.toDouble() * line.CostPerUnit), line.Budget.value()) != 0) {
@@ -217,6 +250,11 @@ int CheckEstimateLine(EstimateLine& line, const EstimateSource& source, const Es
 
 EstimateResult ReadEstimateBytes(std::string_view bytes, const EstimateSource& source, const EstimateCatalog& catalog) {
   EstimateResult r;
+  if (const std::size_t bad = rt::firstLineNotText(bytes)) {
+    // A binary file: nothing of it is read as lines.
+    r.errors.push_back({static_cast<std::uint32_t>(bad), "Not a text file: bytes that are not text"});
+    return r;
+  }
   std::uint32_t number = 0;
   const auto lines = SplitEstimateLines(bytes);
   r.preview.reserve(lines.size());
@@ -231,8 +269,14 @@ EstimateResult ReadEstimateBytes(std::string_view bytes, const EstimateSource& s
     EstimateLine line;
     line.LineNo = number;
     const auto fields = SplitEstimateFields(std::string(raw), source.format, source.layout);
-    for (std::size_t i = 0; i < fields.size() && i < source.layout.size(); ++i) store(line, source.layout[i].letter, fields[i]);
     std::string message;
+    bool stored = true;
+    for (std::size_t i = 0; stored && i < fields.size() && i < source.layout.size(); ++i)
+      stored = store(line, source.layout[i].letter, fields[i], message);
+    if (!stored) {
+      r.errors.push_back({number, message});
+      continue;
+    }
     const int status = CheckEstimateLine(line, source, catalog, message, r.dictionary);
     if (status != 1) r.errors.push_back({number, message});
     if (status != 0) r.preview.push_back(std::move(line));

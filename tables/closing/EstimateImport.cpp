@@ -129,7 +129,7 @@ std::string lineKey(std::string_view code, std::string_view type, std::string_vi
 
 }  // namespace
 
-std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& preview) {
+std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& preview, std::string* failure) {
   std::vector<EstimateLine> merged;
   std::unordered_map<std::string, std::size_t> at;  // merged line of a key
   merged.reserve(preview.size());
@@ -141,8 +141,13 @@ std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& pr
       continue;
     }
     EstimateLine& m = merged[it->second];
-    m.Quantity = m.Quantity.value() + line.Quantity.value();
-    m.Budget = m.Budget.value() + line.Budget.value();
+    if (!m.Quantity.addChecked(line.Quantity) || !m.Budget.addChecked(line.Budget)) {
+      if (failure)
+        *failure = "The lines of Cost Code " + m.CostCode.clip() + m.CostType.str() + rt::CLIP(m.GroupCode.str()) +
+                   " add up to more than a budget holds (line " + std::to_string(line.LineNo) +
+                   "); nothing was imported.";
+      return {};
+    }
   }
   return merged;
 }
@@ -305,7 +310,8 @@ void newLine(const std::string& jobId, const EstimateLine& l, const std::string&
   JCC.Description = l.Description.clip().empty() ? JCD.Description.clip() : l.Description.clip();
 }
 
-void changeLine(const EstimateLine& l, char how) {
+// False, the line unchanged, when an added amount would pass its field.
+bool changeLine(const EstimateLine& l, char how) {
   const rt::Decimal b = l.Budget.value(), q = l.Quantity.value();
   switch (how) {
     case 'C':
@@ -324,14 +330,17 @@ void changeLine(const EstimateLine& l, char how) {
       JCC.OriginalUnitBudget = q;
       JCC.CurrentUnitBudget = q;
       break;
-    default:
-      JCC.OriginalBudget = JCC.OriginalBudget.value() + b;
-      JCC.CurrentBudget = JCC.CurrentBudget.value() + b;
-      JCC.OriginalContract = JCC.OriginalContract.value() + b;
-      JCC.OriginalUnitBudget = JCC.OriginalUnitBudget.value() + q;
-      JCC.CurrentUnitBudget = JCC.CurrentUnitBudget.value() + q;
+    default: {
+      auto sums = JCC;
+      if (!sums.OriginalBudget.addChecked(b) || !sums.CurrentBudget.addChecked(b) ||
+          !sums.OriginalContract.addChecked(b) || !sums.OriginalUnitBudget.addChecked(q) ||
+          !sums.CurrentUnitBudget.addChecked(q))
+        return false;
+      JCC = sums;
       break;
+    }
   }
+  return true;
 }
 
 }  // namespace
@@ -391,7 +400,11 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
                                                ", Current Budget: " + rt::CLIP(rt::LEFT(rt::FORMAT(JCC.CurrentBudget.value(), "n-19.2")))))
         return stop("the activity log of Cost Code " + mask);
     } else {
-      changeLine(l, addOrReplace);
+      if (!changeLine(l, addOrReplace)) {
+        db::ROLLBACK();
+        failure = "Cost Code " + mask + ": the budget with the estimate added is too large for its field; nothing was imported.";
+        return false;
+      }
       if (Access_JCCOST.Update() != db::Level::Benign) return stop("Cost Code " + mask);
     }
   }

@@ -47,8 +47,9 @@ struct EstimateRead {
 EstimateRead ReadSourceFile(const EstimateCatalog& catalog);
 
 // Preview rows merged per cost code, type and group in the order met:
-// quantities and budgets summed, the rest from the first line.
-std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& preview);
+// quantities and budgets summed, the rest from the first line. Nothing, and
+// the reason in `failure`, when a sum would pass what its field holds.
+std::vector<EstimateLine> MergeEstimateLines(const std::vector<EstimateLine>& preview, std::string* failure = nullptr);
 
 // The job's budget lines that the estimate would remove: no posting, no
 // cost, commitment, change-order line, billed code, piecework rate or order

@@ -285,7 +285,12 @@ class ImportWindow : public ClosingWindow {
   }
   void import() {
     if (lines_.empty()) return;
-    const std::vector<EstimateLine> merged = MergeEstimateLines(lines_);
+    std::string failure;
+    const std::vector<EstimateLine> merged = MergeEstimateLines(lines_, &failure);
+    if (merged.empty()) {
+      ui::MESSAGE(failure, "Import Not Completed", ui::Icon::Exclamation);
+      return;
+    }
     const std::string job = JCH.JobID.str();
     std::vector<RemovalCandidate> remove;
     if (RemoveBudgets) {
@@ -304,7 +309,6 @@ class ImportWindow : public ClosingWindow {
           remove.clear();
       }
     }
-    std::string failure;
     bool ok = false;
     {
       ui::BusyCursor wait;

@@ -175,4 +175,18 @@ TEST(PhaseFile, ABadLineStopsWithItsNumberAndNoRows) {
   EXPECT_EQ(u.error, "Line 1, field 2 (Description): the quoted field has no closing quote");
 }
 
+TEST(PhaseFile, ABinaryFileOrMorePhasesThanTheNumberingHoldsIsRefusedWhole) {
+  using namespace std::string_literals;
+  const PhaseFile bin = ReadPhaseFile("1,First\n2,Sec\0ond\n3,Third\n"s, 'C', false, layout("P00D00"));
+  EXPECT_TRUE(bin.rows.empty());
+  EXPECT_EQ(bin.error, "Line 2 holds bytes that are not text: this is not a text file");
+  std::string most, tooMany;
+  for (std::size_t k = 1; k <= kMostPhases; ++k) most += std::to_string(k) + "\n";
+  tooMany = most + "32768\n";
+  EXPECT_EQ(ReadPhaseFile(most, 'C', false, layout("P00")).rows.size(), kMostPhases);
+  const PhaseFile over = ReadPhaseFile(tooMany, 'C', false, layout("P00"));
+  EXPECT_TRUE(over.rows.empty());
+  EXPECT_EQ(over.error, "The file holds 32768 phases; a job's phases are numbered up to 32767, so no more can be imported");
+}
+
 }  // namespace

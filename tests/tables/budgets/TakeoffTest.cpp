@@ -64,13 +64,22 @@ TEST(TakeoffExport, ReadsJobsAndItemTreesAndNamesABadLine) {
   EXPECT_EQ(names, (std::vector<std::string>{"Site||0", "    Clearing|0012L|50.00", "        Grubbing|0012L|10.00",
                                              "    Fence|0800G|100.00", "    No code||3.00", "    Zero|0999M|0.00"}));
   struct Bad {
-    const char* text;
+    std::string text;
     const char* error;
   } bad[] = {{"JOB\tA\n", "line 1: a JOB before any LOCATION."},
              {"LOCATION\tL\nJOB\tJ\nITEM\t2\tx\t\t\t0\t0\t0\t0\t0\t\n", "line 3: level 2 has no parent item."},
              {"LOCATION\tL\nITEM\t1\tx\n", "line 2: an ITEM before any JOB."},
              {"LOCATION\tL\nJOB\tJ\nITEM\t1\tx\n", "line 3: an ITEM needs 10 fields"},
-             {"WHAT\n", "line 1: \"WHAT\" is not LOCATION, JOB or ITEM."}};
+             {"WHAT\n", "line 1: \"WHAT\" is not LOCATION, JOB or ITEM."},
+             // a figure that does not read is named, never taken as 0
+             {"LOCATION\tL\nJOB\tJ\nITEM\t1\tx\tL\t12\tten\t0\t0\t0\t0\t\n", "line 3: Qty \"ten\" is not a number."},
+             {"LOCATION\tL\nJOB\tJ\n\nITEM\t1\tx\tL\t12\t1\t0\t0\t0\t1,000.00\t\n",
+              "line 4: Price Total \"1,000.00\" is not a number."},
+             {"LOCATION\tL\nJOB\tJ\nITEM\t1\tx\tL\t12\t1\t$5\t0\t0\t0\t\n", "line 3: Cost Each \"$5\" is not a number."},
+             {std::string("LOCATION\tL\nJOB\tJ\nITEM\t1\tx\0y\tL\t12\t1\t0\t0\t0\t0\t\n", 44),
+              "line 3: bytes that are not text; this is not a text file."},
+             {"LOCATION\tL\nJOB\tJ\nITEM\t1\tx\tL\t12\t1\t0\t0\t0\t12345678901234567890123456789012345\t\n",
+              "line 3: Price Total \"12345678901234567890123456789012345\" is too large."}};
   for (const auto& b : bad) {
     EXPECT_FALSE(f.Read(b.text, error)) << b.text;
     EXPECT_NE(error.find(b.error), std::string::npos) << error;
@@ -213,6 +222,96 @@ TEST_F(Takeoff, ARefusedLineIsNamedAndNothingIsWritten) {
   EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
   EXPECT_EQ(figures("0800G"), "5.00/5.00/0.0000/0.00");
   EXPECT_EQ(contract(), "1000.00/1000.00");
+}
+
+// Export text with one job whose single item carries the given figures.
+std::string oneItem(const char* qty, const char* costEach, const char* priceTotal) {
+  return std::string("LOCATION\tMain Office\nJOB\tWarehouse\n# a comment line\nITEM\t1\tClearing\tLabor\t12\t") + qty +
+         "\t" + costEach + "\t0\t0\t" + priceTotal + "\tclear the lot\n";
+}
+
+// The items of the one job of `text`, read as the window reads its file.
+std::vector<budgets::TakeoffItem> itemsOf(const std::string& text) {
+  kits::TakeoffExportFile f("/data/Takeora.txt");
+  std::string error;
+  EXPECT_TRUE(f.Read(text, error)) << error;
+  return budgets::TakeoffItems(f, budgets::TakeoffJobs(f)[0].id);
+}
+
+TEST_F(Takeoff, FiguresTooLargeForTheBudgetAreRefusedNamingFileAndLine) {
+  struct Case {
+    const char* qty;
+    const char* costEach;
+    const char* priceTotal;
+    const char* message;
+  } cases[] = {
+      {"12345678901234567890", "1", "1", "the quantity 12345678901234567890.00 is too large for a budget."},
+      {"1", "1", "12345678901234567890", "the price total 12345678901234567890.00 is too large."},
+      {"100000000", "100000000", "1", "the budget 10000000000000000.00 (quantity times cost each) is too large."},
+  };
+  const auto rows = masks("J1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    db::CLEAR(JCH);
+    JCH.JobID = "J1";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    ui::Script s;
+    s.answer(1, std::string("\"Clearing\" (/data/Takeora.txt, line 4): ") + c.message);
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(budgets::ImportTakeoff(itemsOf(oneItem(c.qty, c.costEach, c.priceTotal)), 'A'));
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(d.messages().at(0).title, "Import Failed");
+    EXPECT_EQ(masks("J1"), rows);
+    EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
+    EXPECT_EQ(contract(), "1000.00/1000.00");
+  }
+}
+
+TEST_F(Takeoff, AnAddThatWouldPassAFieldIsRefusedAndNothingIsWritten) {
+  // the line's budget and the job's contract each hold the largest figure
+  ASSERT_TRUE(line("J1", "0012L"));
+  JCC.CurrentBudget = money("9999999999999.00");
+  db::PUT(JCCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  db::CLEAR(JCH);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ui::Script s;
+  s.answer(1, "Cost code 0012L: the budget with the takeoff added is too large for its field.");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(budgets::ImportTakeoff(itemsOf(oneItem("1", "1", "1")), 'A'));
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_TRUE(line("J1", "0012L"));
+  EXPECT_EQ(rt::Decimal(JCC.CurrentBudget).toString(), "9999999999999.00");
+  EXPECT_EQ(rt::Decimal(JCC.OriginalBudget).toString(), "100.00");
+  EXPECT_EQ(contract(), "1000.00/1000.00");
+
+  // the same for the job's contract
+  JCC.CurrentBudget = money("100");
+  db::PUT(JCCOST);
+  db::CLEAR(JCH);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  JCH.CurrentContract = money("9999999999999.99");
+  db::PUT(JCHEADER);
+  ui::Script s2;
+  s2.answer(1, "Job J1: the contract with the takeoff added is too large for its field.");
+  ui::HeadlessDriver d2(s2);
+  EXPECT_FALSE(budgets::ImportTakeoff(itemsOf(oneItem("1", "1", "1")), 'A'));
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(figures("0012L"), "100.00/100.00/0.0000/0.00");
+  EXPECT_EQ(rt::Decimal(JCH.CurrentContract).toString(), "9999999999999.99");
+
+  // one more cent fits: the figures go in whole
+  JCH.CurrentContract = money("9999999999998.99");
+  db::PUT(JCHEADER);
+  ui::Script s3;
+  s3.answer(1, "Budget has been imported.");
+  ui::HeadlessDriver d3(s3);
+  EXPECT_TRUE(budgets::ImportTakeoff(itemsOf(oneItem("1", "1", "1")), 'A'));
+  EXPECT_TRUE(d3.ok()) << d3.report();
+  EXPECT_EQ(figures("0012L"), "101.00/101.00/1.0000/1.00");
+  EXPECT_EQ(contract(), "1001.00/9999999999999.99");
 }
 
 }  // namespace

@@ -173,6 +173,33 @@ TEST(EstimateFile, LineNumbersHeaderBlanksAndLongLines) {
   EXPECT_EQ(big.preview[0].LineNo, 70001u);
 }
 
+TEST(EstimateFile, FiguresTooLargeAndBinaryFilesAreErrorRows) {
+  const Codes codes;
+  const auto src = source('C', "C00T00Q00P00B00");
+  const auto r = ReadEstimateBytes("0100,L,1,,12345678901234567890\n"
+                                   "0100,L,\"99,999,999,999,999.00\",,1\n"
+                                   "0100,L,9999999999999.99,,\n"
+                                   "0100,L,,0.0001,9999999999999\n",
+                                   src, codes);
+  ASSERT_EQ(r.errors.size(), 3u);
+  EXPECT_EQ(r.errors[0].LineNo, 1u);
+  EXPECT_EQ(r.errors[0].Message, "Budget 12345678901234567890 is too large");
+  EXPECT_EQ(r.errors[1].LineNo, 2u);
+  EXPECT_EQ(r.errors[1].Message, "Quantity 99,999,999,999,999.00 is too large");
+  EXPECT_EQ(r.errors[2].LineNo, 4u);
+  EXPECT_EQ(r.errors[2].Message, "Quantity from Budget / Per Unit Cost is too large");
+  ASSERT_EQ(r.preview.size(), 1u);
+  EXPECT_EQ(r.preview[0].LineNo, 3u);
+  EXPECT_EQ(r.preview[0].Quantity.value().toString(), "9999999999999.99");
+
+  using namespace std::string_literals;
+  const auto bin = ReadEstimateBytes("0100,L,1,1,1\n\x01\x02\x00\x03,L\n0200,M,1,1,1\n"s, src, codes);
+  EXPECT_TRUE(bin.preview.empty());
+  ASSERT_EQ(bin.errors.size(), 1u);
+  EXPECT_EQ(bin.errors[0].LineNo, 2u);
+  EXPECT_EQ(bin.errors[0].Message, "Not a text file: bytes that are not text");
+}
+
 TEST(EstimateFile, FieldsCutAndCased) {
   const Codes codes;
   const auto r = ReadEstimateBytes("0100,L,a unit name longer,it-77 abcdefghijklmno,f,001x", source('C', "C00T00U00I00Y00G00"), codes);

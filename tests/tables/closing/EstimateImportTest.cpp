@@ -449,3 +449,61 @@ TEST(EstimateImportNoJob, SaysSoAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EstimateImport, AFigureTooLargeForItsFieldIsAnErrorRowAndIsNotImported) {
+  addLine("0200", "L", "", 100);
+  const auto before = count("JCCOST", "1=1");
+  const auto path = writeFile("est.csv",
+                              "0100,L,10,12345678901234567890\n"
+                              "0100,L,99999999999999.99,1\n"
+                              "0200,L,1,5\n");
+  addSource("S", path, "C00T00Q00B00");
+  ui::Script s;
+  s.window("Import a Job Budget")
+      .press("?PREVIEW")
+      .window("Errors Were Encountered")
+      .call([](ui::Window& w) {
+        auto* l = w.control("?ERRORLIST");
+        ASSERT_EQ(l->source->rowCount(), 2);
+        EXPECT_EQ(l->source->cell(1, 1), "1");
+        EXPECT_EQ(l->source->cell(1, 2), "Budget 12345678901234567890 is too large");
+        EXPECT_EQ(l->source->cell(2, 1), "2");
+        EXPECT_EQ(l->source->cell(2, 2), "Quantity 99999999999999.99 is too large");
+      })
+      .press("?PROCEED")
+      .press("?IMPORT")
+      .answer(1, "successfully imported")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  IMPORTFROMESTIMATING();
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(count("JCCOST", "1=1"), before) << "no new line";
+  EXPECT_EQ(count("JCCOST", "EntryMask='0100L'"), 0);
+  ASSERT_TRUE(line("0200L"));
+  EXPECT_EQ(JCC.OriginalBudget.value(), rt::Decimal(105));  // the good line added
+}
+
+TEST_F(EstimateImport, AnAddThatWouldPassAFieldStopsTheImportAndWritesNothing) {
+  addLine("0100", "L", "", 0);
+  addLine("0200", "L", "", 100);
+  ASSERT_TRUE(line("0100L"));
+  JCC.OriginalBudget = rt::Decimal(9999999999999LL);  // the largest whole figure a budget holds
+  ASSERT_EQ(Access_JCCOST.Update(), db::Level::Benign);
+  std::string failure;
+  EXPECT_FALSE(WriteEstimate("1001", "", {est("0200", "L", 1, 1), est("0100", "L", 0, 1)}, 'A', {}, failure));
+  EXPECT_EQ(failure, "Cost Code 0100L: the budget with the estimate added is too large for its field; nothing was imported.");
+  ASSERT_TRUE(line("0100L"));
+  EXPECT_EQ(JCC.OriginalBudget.value(), rt::Decimal(9999999999999LL));
+  ASSERT_TRUE(line("0200L"));
+  EXPECT_EQ(JCC.OriginalBudget.value(), rt::Decimal(100)) << "the line before it was rolled back";
+
+  // lines of one code that add up past a budget are refused before any write
+  EstimateLine big = est("0300", "L", 1, 0);
+  big.Budget = rt::Decimal(9999999999999LL);
+  EXPECT_TRUE(MergeEstimateLines({big, est("0300", "L", 1, 1)}, &failure).empty());
+  EXPECT_NE(failure.find("add up to more than a budget holds"), std::string::npos) << failure;
+}
+
+}  // namespace
