@@ -165,6 +165,8 @@ bool check(const std::string& path, int level) {
 }  // namespace
 
 std::string Company::shownName(const std::string& path) {
+  // A location holding a password is never shown, whatever else is wrong with it.
+  if (locationHasPassword(path)) return "(a location holding a password)";
   return path.size() <= 200 ? path : path.substr(0, 120) + "..." + path.substr(path.size() - 60);
 }
 
@@ -201,19 +203,19 @@ bool Company::create(const std::string& path) {
     return createTables(path);
   }
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) return fail(rt::kAccessDenied, "The company file " + path + " already exists.");
+  if (std::filesystem::exists(path, ec)) return fail(rt::kAccessDenied, "The company file " + shown(path) + " already exists.");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     const std::string msg = sqliteMessage(db, rc);
     sqlite3_close_v2(db);
-    return fail(rt::kFileDriver, "The company file " + path + " cannot be created (" + msg + ").", std::to_string(rc), msg);
+    return fail(rt::kFileDriver, "The company file " + shown(path) + " cannot be created (" + msg + ").", std::to_string(rc), msg);
   }
   const std::string pragmas =
       "PRAGMA journal_mode=WAL; PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
   rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
-  if (rc != SQLITE_OK) return fail(rt::kFileDriver, "The company file " + path + " cannot be created.", std::to_string(rc));
+  if (rc != SQLITE_OK) return fail(rt::kFileDriver, "The company file " + shown(path) + " cannot be created.", std::to_string(rc));
   return createTables(path);
 }
 
@@ -286,7 +288,7 @@ bool Company::open(const std::string& path) {
   sqlite3_close_v2(db);
   if (rc != SQLITE_OK)
     return fail(rc == SQLITE_READONLY ? rt::kAccessDenied : rt::kFileDriver,
-                "The company file " + path + " cannot be opened (" + msg + ").", std::to_string(rc), msg);
+                "The company file " + shown(path) + " cannot be opened (" + msg + ").", std::to_string(rc), msg);
   {
     std::lock_guard<std::mutex> lock(state().mu);
     state().path = path;

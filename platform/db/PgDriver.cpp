@@ -1047,8 +1047,24 @@ int PgStmt::step() {
 }  // namespace
 
 bool isServerLocation(const std::string& location) {
-  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0 ||
-         location.rfind("service=", 0) == 0;
+  if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0) return true;
+  // The keyword form ("host=office port=5432 dbname=acme"): it opens with
+  // one of the client library's keywords and '='. A file name never does
+  // unless it is one of them, and such a name is written with a folder.
+  static const char* const kKeywords[] = {
+      "service", "host", "hostaddr", "port", "dbname", "user", "password", "passfile", "connect_timeout",
+      "client_encoding", "options", "application_name", "sslmode", "sslcert", "sslkey", "sslrootcert",
+      "target_session_attrs", "keepalives", "gssencmode", "require_auth", "channel_binding"};
+  std::size_t i = location.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  const std::size_t eq = location.find('=', i);
+  if (eq == std::string::npos) return false;
+  std::size_t end = eq;
+  while (end > i && (location[end - 1] == ' ' || location[end - 1] == '\t')) --end;
+  const std::string word = rt::LOWER(location.substr(i, end - i));
+  for (const char* k : kKeywords)
+    if (word == k) return true;
+  return false;
 }
 
 bool locationHasPassword(const std::string& location) {

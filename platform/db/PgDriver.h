@@ -5,8 +5,9 @@
 
 namespace db {
 class Connection;
-// A company location naming a server: a postgresql:// URI or a service
-// ("service=office").
+// A company location naming a server: a postgresql:// URI, a service
+// ("service=office") or the client library's keyword form ("host=office
+// dbname=acme").
 bool isServerLocation(const std::string& location);
 // The location carries a password (refused: passwords stay in the client's
 // own password or service file, or its environment).

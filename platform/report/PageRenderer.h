@@ -33,6 +33,9 @@ class PdfPageWriter {
   virtual void releaseDocument() = 0;
   virtual int pageCount() const = 0;
   virtual int lastError() const = 0;
+  // Why the last write failed in the system's words ("No space left on
+  // device"); empty when it did not say.
+  virtual std::string lastReason() const { return {}; }
 };
 
 struct PrintOptions {

@@ -92,7 +92,8 @@ int writePdf(const std::vector<std::string>& pages, const std::string& pathAsGiv
     }
   }
   if (w->writeDocument(path) != 0) {
-    setErr(error, "cannot write " + path);
+    const std::string why = w->lastReason();
+    setErr(error, "cannot write " + path + (why.empty() ? std::string() : " (" + why + ")"));
     return -1;
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "report/qt/QtRenderers.h"
 
+#include <cstring>
 #include <QBuffer>
 #include <QFile>
 #include <QPageLayout>
@@ -11,12 +12,13 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 #include "report/PageFile.h"
 #include "report/PdfInfoUpdate.h"
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtPreviewDialog.h"
-#include "rt/FileReplace.h"
+#include "rt/SideFile.h"
 
 namespace report::qt {
 
@@ -78,6 +80,7 @@ class QtPdfPageWriter : public PdfPageWriter {
 
   int writeDocument(const std::string& path) override {
     err_ = 0;
+    why_.clear();
     if (!writer_ || pages_ == 0 || path.empty()) return fail();
     if (!ended_) {
       painter_->end();
@@ -91,10 +94,15 @@ class QtPdfPageWriter : public PdfPageWriter {
       update = pdfInfoUpdate(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), info_);
       if (update.empty()) return fail();
     }
-    return rt::replaceFile(path, {std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), update})
-               ? 0
-               : fail();
+    std::string whole(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    whole += update;
+    if (const int e = rt::replaceFile(path, std::string_view(whole), 0666); e != 0) {
+      why_ = std::strerror(e);
+      return fail();
+    }
+    return 0;
   }
+  std::string lastReason() const override { return why_; }
 
   void releaseDocument() override {
     if (painter_ && painter_->isActive()) painter_->end();
@@ -120,6 +128,7 @@ class QtPdfPageWriter : public PdfPageWriter {
   int pages_ = 0;
   bool ended_ = false;
   int err_ = 0;
+  std::string why_;  // the system's reason of the last failed write
 };
 
 class QtPageRenderer : public PageRenderer {

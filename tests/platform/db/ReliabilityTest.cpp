@@ -426,6 +426,10 @@ TEST(ServerCompany, RefusedLocationsSayWhyWithoutThePassword) {
       {"postgresql://anna:s3cret@localhost/acme", rt::kAccessDenied, "must not hold a password"},
       {"postgresql:///acme?host=/nonexistent/folder&password=s3cret", rt::kAccessDenied, "must not hold a password"},
       {"postgresql:///acme?host=/nonexistent/folder", rt::kFileDriver, "cannot be reached"},
+      // the client library's keyword form is a server location too
+      {"host=/nonexistent/folder port=5432 dbname=acme user=anna password=s3cret", rt::kAccessDenied,
+       "must not hold a password"},
+      {"  HOST = /nonexistent/folder dbname=acme", rt::kFileDriver, "cannot be reached"},
   };
   tlytest::ServerSchema other;
   if (!other.location().empty()) {
@@ -441,6 +445,11 @@ TEST(ServerCompany, RefusedLocationsSayWhyWithoutThePassword) {
     EXPECT_EQ(Company::message().find("s3cret"), std::string::npos) << Company::message();
     EXPECT_EQ(Company::path(), "") << "nothing was opened";
   }
+  for (const char* file : {"acme.tly", "/data/host=office.tly", "notes=1.tly", ""})
+    EXPECT_FALSE(Company::isServer(file)) << file;
+  // a file location that somehow holds a password is not echoed either
+  EXPECT_FALSE(Company::open("/nonexistent/folder/password=s3cret.tly"));
+  EXPECT_EQ(Company::message().find("s3cret"), std::string::npos) << Company::message();
   if (!other.location().empty()) {
     EXPECT_FALSE(Company::create(other.location()));
     EXPECT_NE(Company::message().find("other tables"), std::string::npos) << Company::message();

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "support/DiskFull.h"
+
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
@@ -136,6 +142,18 @@ TEST_F(QtOutputs, LandscapePagesComeOutLandscape) {
   const std::string pdf = path("wide.pdf");
   ASSERT_EQ(writePdf(r.pages().files(), pdf, {}), 0);
   EXPECT_NE(run("pdfinfo '" + pdf + "'").find("Page size:       792 x 612 pts"), std::string::npos);
+}
+
+TEST_F(QtOutputs, APdfThatCannotBeWrittenSaysWhy) {
+  Report& r = sample(10);
+  const std::string pdf = path("full.pdf");
+  std::string error;
+  {
+    tlytest::DiskFull full(512);  // the disk fills before the document is written
+    EXPECT_EQ(writePdf(r.pages().files(), pdf, {}, &error), -1);
+  }
+  EXPECT_EQ(error, "cannot write " + pdf + " (" + std::strerror(EFBIG) + ")");
+  EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 TEST_F(QtOutputs, PageWriterScalesPagesToTheGivenPaper) {
