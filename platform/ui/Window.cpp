@@ -437,10 +437,11 @@ bool Window::updateOne(Control& c) {
       // the runtime's entries do: never cut, clamped or blanked.
       rt::Decimal read;
       const rt::Picture::Entry fits = c.picture.empty() ? rt::Picture::Entry::Fits : rt::Picture(c.picture).read(s, read);
-      rt::Value v;
-      if (fits == rt::Picture::Entry::Fits)
-        v = !c.picture.empty() && numericPicture(c.picture) ? deformatText(s, c.picture) : rt::Value(s);
-      if (fits != rt::Picture::Entry::Fits || !c.field.canHold(v)) {
+      const rt::Value v = !c.picture.empty() && numericPicture(c.picture) ? deformatText(s, c.picture) : rt::Value(s);
+      // A drop list's entries are the procedure's, not typed: they go in as
+      // they always did.
+      const bool typed = c.kind != Kind::DropList;
+      if (typed && (fits != rt::Picture::Entry::Fits || !c.field.canHold(v))) {
         // The field's own value, shown as it is (a stored figure wider than
         // its picture), was not typed: it stays without a word.
         const rt::Value now = c.field.get();

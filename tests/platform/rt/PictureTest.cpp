@@ -616,7 +616,7 @@ TEST(Picture, EntriesReadWhatFitsAndSayWhyTheRestDoesNot) {
   for (const auto& c : cases) {
     rt::Decimal v;
     EXPECT_EQ(rt::Picture(c.picture).read(c.typed, v), c.entry) << c.picture << " " << c.typed;
-    if (c.entry == E::Fits && c.value) EXPECT_EQ(v, dec(c.value)) << c.picture << " " << c.typed;
+    if (c.entry == E::Fits && c.value) { EXPECT_EQ(v, dec(c.value)) << c.picture << " " << c.typed; }
   }
   rt::Decimal v;
   EXPECT_EQ(rt::Picture("@d1").read("02/28/26", v), E::Fits);

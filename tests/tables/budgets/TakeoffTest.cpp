@@ -226,7 +226,8 @@ TEST_F(Takeoff, ARefusedLineIsNamedAndNothingIsWritten) {
 
 // Export text with one job whose single item carries the given figures.
 std::string oneItem(const char* qty, const char* costEach, const char* priceTotal) {
-  return std::string("LOCATION\tMain Office\nJOB\tWarehouse\n# a comment line\nITEM\t1\tClearing\tLabor\t12\t") + qty +
+  return std::string("LOCATION\tMain Office\nJOB\tWarehouse\n# a comment line\nITEM\t1\tSite\t\t\t0\t0\t0\t0\t0\t\n"
+                     "ITEM\t2\tClearing\tLabor\t12\t") + qty +
          "\t" + costEach + "\t0\t0\t" + priceTotal + "\tclear the lot\n";
 }
 
@@ -256,7 +257,7 @@ TEST_F(Takeoff, FiguresTooLargeForTheBudgetAreRefusedNamingFileAndLine) {
     JCH.JobID = "J1";
     db::GET(JCHEADER, JCH_KEYJOBID);
     ui::Script s;
-    s.answer(1, std::string("\"Clearing\" (/data/Takeora.txt, line 4): ") + c.message);
+    s.answer(1, std::string("\"Clearing\" (/data/Takeora.txt, line 5): ") + c.message);
     ui::HeadlessDriver d(s);
     EXPECT_FALSE(budgets::ImportTakeoff(itemsOf(oneItem(c.qty, c.costEach, c.priceTotal)), 'A'));
     EXPECT_TRUE(d.ok()) << d.report();

@@ -40,7 +40,7 @@ TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
                             ui::Window* w = window();
                             if (!w) return false;
                             auto* le = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*w, w->feq(label)));
-                            if (rejected && le) EXPECT_EQ(le->text().toStdString(), typed) << "the refused text stays";
+                            if (rejected && le) { EXPECT_EQ(le->text().toStdString(), typed) << "the refused text stays"; }
                             return true;
                           }},
                          {"OK", [=] {
