@@ -477,7 +477,7 @@ TEST_F(EstimateImport, AFigureTooLargeForItsFieldIsAnErrorRowAndIsNotImported) {
       .answer(1, "successfully imported")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  IMPORTFROMESTIMATING();
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
   ASSERT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(count("JCCOST", "1=1"), before) << "no new line";
   EXPECT_EQ(count("JCCOST", "EntryMask='0100L'"), 0);
