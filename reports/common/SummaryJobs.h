@@ -67,10 +67,12 @@ class SummaryJobs {
   // more (always without either), so that a report reads better what it
   // needs of every job in one pass than job by job. Asked before the walk.
   bool selectsMostJobs() const;
-
- private:
   // The fields a narrow walk reads: the report's and its active tests'.
   std::vector<std::string> walkedFields() const;
+  // Whether a user-defined job test may read any field of the job.
+  bool testsAnyField() const { return jobUserDefined_; }
+
+ private:
 
   const JCLIMITS_Record& f_;
   std::uint32_t forced_;

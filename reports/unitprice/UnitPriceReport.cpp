@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "data/Globals.h"
@@ -13,6 +12,9 @@
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
 #include "db/File.h"
+#include "db/ColumnReader.h"
+#include "db/KeyCursor.h"
+#include "db/KeyText.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
@@ -41,9 +43,94 @@ std::string join(const std::vector<std::string>& cells) {
 
 // A number as the export writes it: through its picture, left-justified
 // and clipped.
-std::string cell(const rt::Decimal& d, const char* picture) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, picture))); }
+std::string cell(const rt::Decimal& d, const rt::Picture& picture) {
+  std::string out = picture.format(d);
+  const std::size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = out.find_last_not_of(' ');
+  return out.substr(first, last - first + 1);
+}
+
+// The export's pictures, parsed once.
+const rt::Picture& quantityPicture() {
+  static const rt::Picture p("@n-16.1");
+  return p;
+}
+const rt::Picture& percentPicture() {
+  static const rt::Picture p("@n-5~%~");
+  return p;
+}
+const rt::Picture& ratioPicture() {
+  static const rt::Picture p("@n-16.3");
+  return p;
+}
+const rt::Picture& pricePicture() {
+  static const rt::Picture p("@n-18.5");
+  return p;
+}
+const rt::Picture& amountPicture() {
+  static const rt::Picture p("@n-15.2");
+  return p;
+}
 
 std::string upper(std::string_view s) { return rt::UPPER(rt::CLIP(s)); }
+
+// Job ids and codes in the order of their keys, letter case aside.
+template <typename Text>
+int compareNoCase(const Text& a, const Text& b) {
+  return upper(a.str()).compare(upper(b.str()));
+}
+
+// One export row built in place: cells separated by tabs, texts clipped,
+// numbers through their pictures left-justified and clipped.
+class ExportRow {
+ public:
+  ExportRow& text(std::string_view t) {
+    next();
+    out_.append(rt::clipView(t));
+    return *this;
+  }
+  ExportRow& number(const rt::Decimal& d, const rt::Picture& picture) {
+    next();
+    const std::size_t at = out_.size();
+    picture.formatTo(out_, d);
+    const std::size_t first = out_.find_first_not_of(' ', at);
+    if (first == std::string::npos) out_.resize(at);
+    else {
+      out_.erase(at, first - at);
+      out_.resize(out_.find_last_not_of(' ') + 1);
+    }
+    return *this;
+  }
+  ExportRow& empty(int cells) {
+    for (int i = 0; i < cells; ++i) next();
+    return *this;
+  }
+  const std::string& str() const { return out_; }
+
+ private:
+  void next() {
+    if (cells_++) out_ += '\t';
+  }
+  std::string out_;
+  int cells_ = 0;
+};
+
+// The code list: entries in blocks that never move, one allocation a block.
+class EntryStore {
+ public:
+  UnitPriceEntry& add() {
+    if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back().reserve(kBlock);
+    return blocks_.back().emplace_back();
+  }
+  UnitPriceEntry& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const UnitPriceEntry& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  std::size_t size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + blocks_.back().size(); }
+
+ private:
+  static constexpr std::size_t kBlock = 2048;
+  std::vector<std::vector<UnitPriceEntry>> blocks_;
+};
 
 struct JobRow {
   rt::FString<10> JobID;
@@ -104,13 +191,23 @@ class UnitPriceBody : public ReportBody {
     window_ = f_.SelectedDates == 1 || f_.SelectedFP == 1;
     SummaryJobOptions options;
     options.customers = false;
+    options.jobFields = {"JobName"};
     tests_ = std::make_unique<SummaryJobs>(f_, forced_, options);
+    // The jobs' rows, narrow, stepped beside the lines (whole rows when a
+    // user-defined test may read any field).
+    if (!tests_->testsAnyField())
+      jobRows_ = std::make_unique<db::KeyCursor>(JCH_KEYJOBID, tests_->walkedFields(), rt::Value(f_.JobFrom.clip()));
     db::OPEN(JCCOST);
     db::OPEN(GLTRANS);
     linesTotal_ = db::RECORDS(JCCOST);
-    db::CLEAR(JCCOST);
-    JCC.RecordID = f_.JobFrom.clip();
-    db::SET(JCC_KEYRECORDID, JCC_KEYRECORDID);
+    jobTo_ = upper(f_.JobTo.str());
+    // The lines in the order of their record ids, narrow.
+    const rt::Value from(f_.JobFrom.clip());
+    lines_ = std::make_unique<db::KeyCursor>(
+        JCC_KEYRECORDID,
+        std::vector<std::string>{"RecordID", "JobID", "CostCode", "CostType", "GroupCode", "CurrentBudget", "CostToDate",
+                                 "UnitName", "CurrentUnitBudget", "UnitsToDate", "PercentComplete", "Description"},
+        from);
     scanning_ = true;
   }
 
@@ -138,47 +235,55 @@ class UnitPriceBody : public ReportBody {
  private:
   // Budget lines of a few jobs, in record id order.
   void scan(ReportRun& run) {
-    const std::string jobTo = upper(f_.JobTo.str());
     int jobsSeen = 0;
     for (;;) {
-      db::NEXT(JCCOST);
-      if (ReadFailed("JCCost") || rt::ERRORCODE()) {
-        scanning_ = false;
-        break;
-      }
-      ++linesRead_;
-      const std::string job = JCC.JobID.clip();
-      if (upper(job) > jobTo) {
-        scanning_ = false;
-        break;
-      }
-      if (job != currentJob_) {
-        if (++jobsSeen > run.jobsPerSlice() * 20) {
-          // The next slice starts with this line.
-          pending_ = JCC;
-          --linesRead_;
+      if (!lineWaiting_) {
+        if (!lines_->next()) {
+          if (lines_->failed()) ReadFailed("JCCost");
+          scanning_ = false;
           break;
         }
-        enterJob(job);
+        lines_->load(JCCOST);
+        ++linesRead_;
+      }
+      lineWaiting_ = false;
+      if (rt::clipView(JCC.JobID.view()) != currentJob_) {
+        if (db::compareKeyText(rt::clipView(JCC.JobID.view()), jobTo_) > 0) {
+          scanning_ = false;
+          break;
+        }
+        if (++jobsSeen > run.jobsPerSlice() * 20) {
+          lineWaiting_ = true;  // the next slice starts with this line
+          break;
+        }
+        enterJob(JCC.JobID.clip());
       }
       takeLine();
     }
     run.progress(linesRead_, linesTotal_);
-    if (scanning_ && pending_) {
-      JCC = *pending_;
-      pending_.reset();
-      db::SET(JCC_KEYRECORDID, JCC_KEYRECORDID);
-    }
   }
 
   // The job's row (a blank one with the line's id when it is missing) and
   // the job tests, once per job.
   void enterJob(const std::string& job) {
     currentJob_ = job;
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    if (rt::ERRORCODE()) {
+    bool found = false;
+    if (jobRows_) {
+      if (!jobRowsStarted_) {
+        jobRowsStarted_ = true;
+        nextJobRow();
+      }
+      while (jobRowValid_ && db::compareKeyText(jobRowId_, job) < 0) nextJobRow();
+      found = jobRowValid_ && db::compareKeyText(jobRowId_, job) == 0;
+      db::CLEAR(JCHEADER);
+      if (found) jobRows_->load(JCHEADER);
+    } else {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = job;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      found = !GetFailed("JCHeader") && rt::ERRORCODE() == 0;
+    }
+    if (!found) {
       db::CLEAR(JCHEADER);
       JCH.JobID = job;
     }
@@ -186,29 +291,38 @@ class UnitPriceBody : public ReportBody {
     jobName_ = JCH.JobName.clip();
   }
 
-  bool typeTaken(const std::string& type) const {
+  void nextJobRow() {
+    jobRowValid_ = jobRows_->next();
+    if (!jobRowValid_ && jobRows_->failed()) ReadFailed("JCHeader");
+    if (jobRowValid_) jobRowId_ = jobRows_->row().text(0);
+  }
+
+  bool typeTaken(std::string_view type) const {
     if (type.empty()) return false;
     for (const char* skipped : {"S", "G", "B"})
       if (type == skipped) return false;
     // The other report's own type is skipped: labor lines in the equipment
     // report and equipment lines in the labor report.
-    return type != (kind_.primaryType == std::string("L") ? "E" : "L");
+    return type != (std::string_view(kind_.primaryType) == "L" ? "E" : "L");
   }
 
   void takeLine() {
     if (!jobPasses_) return;
-    const std::string code = JCC.CostCode.clip();
-    if (f_.SelectedCostCodes == 1 &&
-        (upper(code) < upper(f_.CostCodeFrom.str()) || upper(code) > upper(f_.CostCodeTo.str())))
+    const std::string_view code = rt::clipView(JCC.CostCode.view());
+    if (f_.SelectedCostCodes == 1 && (db::compareKeyText(code, rt::clipView(f_.CostCodeFrom.view())) < 0 ||
+                                      db::compareKeyText(code, rt::clipView(f_.CostCodeTo.view())) > 0))
       return;
     if (f_.SelectedCostCodes == 2 && !codeList_.count(upper(code))) return;
-    const std::string type = JCC.CostType.clip();
+    const std::string_view type = rt::clipView(JCC.CostType.view());
     if (!typeTaken(type)) return;
     if (jobs_.empty() || jobs_.back().JobID.clip() != currentJob_) {
       jobs_.emplace_back();
       jobs_.back().JobID = currentJob_;
       jobs_.back().JobName = jobName_;
     }
+    UnitPriceEntry& e = entryOf(code);
+    const bool primary = type == kind_.primaryType;
+    if (!primary && type != "M") return;  // a line of another type only makes its entry
     LineFigures l;
     l.budgetQuantity = JCC.CurrentUnitBudget.value();
     l.budget = JCC.CurrentBudget.value();
@@ -220,67 +334,80 @@ class UnitPriceBody : public ReportBody {
       l.actualQuantity = JCC.UnitsToDate.value().rescaled(2);
     }
     l.percent = LinePercentComplete(l.actualQuantity, l.budgetQuantity, l.actualCost, l.budget, l.storedPercent);
-    UnitPriceEntry& e = entryOf(code);
-    if (type == kind_.primaryType) AddToEntry(e, l, true, {});
-    else if (type == "M") AddToEntry(e, l, false, JCC.UnitName.clip());
+    AddToEntry(e, l, primary, primary ? std::string() : JCC.UnitName.clip());
   }
 
   // The line's ledger rows in the format's date and period window.
   void actualsInWindow(rt::Decimal& cost, rt::Decimal& quantity) {
     cost = rt::Decimal();
     quantity = rt::Decimal();
-    const std::string id = upper(JCC.RecordID.str());
-    db::CLEAR(GLTRANS);
-    GLT.SubsidiaryCode = JCC.RecordID;
-    db::SET(GLT_KEYSUBSIDIARYCODE, GLT_KEYSUBSIDIARYCODE);
-    for (;;) {
-      db::NEXT(GLTRANS);
-      if (ReadFailed("GLTrans") || rt::ERRORCODE()) break;
-      if (upper(GLT.SubsidiaryCode.str()) != id) break;
-      if (f_.SelectedDates == 1 && (GLT.TransDate < f_.DateFrom || GLT.TransDate > f_.DateTo)) continue;
-      if (f_.SelectedFP == 1 && (GLT.FiscalPeriod.value() < f_.FPFrom.value() || GLT.FiscalPeriod.value() > f_.FPTo.value()))
-        continue;
-      if (GLT.CreditDebit.clip() == "C") {
-        cost -= GLT.Amount.value();
-        quantity -= GLT.SubsidiaryQuantity.value();
-      } else {
-        cost += GLT.Amount.value();
-        quantity += GLT.SubsidiaryQuantity.value();
+    const bool dates = f_.SelectedDates == 1, periods = f_.SelectedFP == 1;
+    const std::int64_t dateFrom = f_.DateFrom, dateTo = f_.DateTo;
+    const rt::Decimal fpFrom = f_.FPFrom.value(), fpTo = f_.FPTo.value();
+    // Only this line's rows, found through the key's index.
+    static const std::vector<std::string> fields{"TransDate", "FiscalPeriod", "CreditDebit", "Amount",
+                                                 "SubsidiaryQuantity"};
+    const bool read = db::eachKeyRow(GLT_KEYSUBSIDIARYCODE, fields, {rt::Value(JCC.RecordID.clip())},
+                                     [&](const db::ColumnRow& r) {
+      const std::int64_t date = r.integer(0);
+      if (dates && (date < dateFrom || date > dateTo)) return;
+      if (periods) {
+        const rt::Decimal period = r.decimal(1);
+        if (period < fpFrom || period > fpTo) return;
       }
-    }
+      if (r.text(2) == "C") {
+        cost -= r.decimal(3);
+        quantity -= r.decimal(4);
+      } else {
+        cost += r.decimal(3);
+        quantity += r.decimal(4);
+      }
+    });
+    if (!read) ReadFailed("GLTrans");
     cost = cost.rescaled(2);
     quantity = quantity.rescaled(2);
   }
 
-  UnitPriceEntry& entryOf(const std::string& code) {
-    const std::string group = JCC.GroupCode.clip();
-    std::string key = currentJob_;
-    key += '\x1f';
-    key += code;
-    key += '\x1f';
-    key += group;
-    auto [it, added] = entryIndex_.emplace(std::move(key), entries_.size());
-    if (added) {
-      entries_.emplace_back();
-      UnitPriceEntry& e = entries_.back();
-      e.JobID = currentJob_;
-      e.CostCode = code;
-      e.GroupCode = group;
-      e.Description = rt::LEFT(JCC.Description.str());
+  // The entry of the line's job, code and group. A code's lines follow each
+  // other in record id order, so its entries are sought among its own.
+  UnitPriceEntry& entryOf(std::string_view code) {
+    const std::string_view group = rt::clipView(JCC.GroupCode.view());
+    if (db::compareKeyText(code, runCode_) != 0 || currentJob_ != runJob_) {
+      runCode_.assign(code);
+      runJob_ = currentJob_;
+      runEntries_.clear();
     }
-    return entries_[it->second];
+    for (const std::size_t i : runEntries_)
+      if (rt::clipView(entries_[i].CostCode.view()) == code && rt::clipView(entries_[i].GroupCode.view()) == group)
+        return entries_[i];
+    runEntries_.push_back(entries_.size());
+    UnitPriceEntry& e = entries_.add();
+    e.JobID = currentJob_;
+    e.CostCode = code;
+    e.GroupCode = group;
+    e.Description = rt::LEFT(JCC.Description.str());
+    return e;
   }
 
+  // Both lists in the order of their keys, letter case aside: each entry's
+  // sort text is made once.
   void sortLists() {
-    std::stable_sort(jobs_.begin(), jobs_.end(), [](const JobRow& a, const JobRow& b) { return a.JobID < b.JobID; });
+    std::stable_sort(jobs_.begin(), jobs_.end(),
+                     [](const JobRow& a, const JobRow& b) { return compareNoCase(a.JobID, b.JobID) < 0; });
     const bool byGroup = kind_.groupSort && f_.SelectedGroups.clip() == "1";
-    std::stable_sort(entries_.begin(), entries_.end(), [byGroup](const UnitPriceEntry& a, const UnitPriceEntry& b) {
-      if (a.JobID != b.JobID) return a.JobID < b.JobID;
-      if (byGroup && a.GroupCode != b.GroupCode) return a.GroupCode < b.GroupCode;
-      if (a.CostCode != b.CostCode) return a.CostCode < b.CostCode;
-      return a.GroupCode < b.GroupCode;
-    });
-    entryIndex_.clear();
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const UnitPriceEntry& e = entries_[i];
+      std::string k = upper(e.JobID.str()) + '\x1f';
+      if (byGroup) k += upper(e.GroupCode.str()) + '\x1f';
+      k += upper(e.CostCode.str()) + '\x1f' + upper(e.GroupCode.str());
+      keys.emplace_back(std::move(k), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    order_.clear();
+    order_.reserve(keys.size());
+    for (const auto& k : keys) order_.push_back(k.second);
   }
 
   void printJob(ReportRun& run, std::size_t index) {
@@ -291,9 +418,10 @@ class UnitPriceBody : public ReportBody {
     totalActual_ = 0;
     totalOverUnder_ = 0;
     // The job's entries follow each other in the sorted code list.
-    while (nextEntry_ < entries_.size() && entries_[nextEntry_].JobID < job_.JobID) ++nextEntry_;
-    for (; nextEntry_ < entries_.size() && entries_[nextEntry_].JobID == job_.JobID; ++nextEntry_) {
-      entry_ = entries_[nextEntry_];
+    auto at = [&](std::size_t n) -> const UnitPriceEntry& { return entries_[order_[n]]; };
+    while (nextEntry_ < order_.size() && compareNoCase(at(nextEntry_).JobID, job_.JobID) < 0) ++nextEntry_;
+    for (; nextEntry_ < order_.size() && at(nextEntry_).JobID == job_.JobID; ++nextEntry_) {
+      entry_ = at(nextEntry_);
       values_ = ValuesOf(entry_);
       if (entry_.EstLaborQuantity.isZero() && entry_.ActLaborQuantity.isZero()) continue;
       if (headerPending) {
@@ -319,52 +447,65 @@ class UnitPriceBody : public ReportBody {
     if (kind_.costToDate) {
       r.print("?JOBTOTALS");
       run.exportLine(join({"", "", "", "", "", "", "", "Totals for Job: " + job_.JobID.clip(), "", "",
-                           cell(totalEstimated_, "@n-15.2")}));
-      run.exportLine(join({"", "", "", "", "", "", "", job_.JobName.clip(), "", "", cell(totalActual_, "@n-15.2"),
-                           cell(totalOverUnder_, "@n-15.2")}));
+                           cell(totalEstimated_, amountPicture())}));
+      run.exportLine(join({"", "", "", "", "", "", "", job_.JobName.clip(), "", "", cell(totalActual_, amountPicture()),
+                           cell(totalOverUnder_, amountPicture())}));
       run.exportLine("");
     }
     const bool last = index + 1 == jobs_.size();
     if (f_.PaginateJobs == 1 && (!last || kind_.breakAfterLastJob)) r.print("?PAGEBREAK");
   }
 
+  // The two rows of a code (its values after `estimated` and `actual`
+  // columns of its layout) and an empty row.
   void exportStandard(ReportRun& run) {
     const UnitPriceValues& v = values_;
-    run.exportLine(join({entry_.CostCode.clip(), entry_.GroupCode.clip(), entry_.Description.clip(),
-                         entry_.UnitName.clip(), "Estimated:", cell(entry_.EstLaborQuantity, "@n-16.1"),
-                         cell(entry_.EstMaterialQuantity, "@n-16.1"), cell(v.EstPercentComplete, "@n-5~%~"),
-                         cell(v.EstProductAnalysis, "@n-16.3"), cell(v.EstAvgLaborCost, "@n-16.3"),
-                         cell(v.EstLaborUnitPrice, "@n-18.5"), cell(v.EstMaterialUnitPrice, "@n-18.5"),
-                         cell(v.EstAssemblyUnitPrice, "@n-18.5")}));
-    run.exportLine(join({"", "", "", "", "Actual:", cell(entry_.ActLaborQuantity, "@n-16.1"),
-                         cell(entry_.ActMaterialQuantity, "@n-16.1"), cell(v.ActPercentComplete, "@n-5~%~"),
-                         cell(v.ActProductAnalysis, "@n-16.3"), cell(v.ActAvgLaborCost, "@n-16.3"),
-                         cell(v.ActLaborUnitPrice, "@n-18.5"), cell(v.ActMaterialUnitPrice, "@n-18.5"),
-                         cell(v.ActAssemblyUnitPrice, "@n-18.5")}));
+    ExportRow est = estimatedRow();
+    est.number(v.EstMaterialUnitPrice, pricePicture()).number(v.EstAssemblyUnitPrice, pricePicture());
+    run.exportLine(est.str());
+    ExportRow act = actualRow();
+    act.number(v.ActMaterialUnitPrice, pricePicture()).number(v.ActAssemblyUnitPrice, pricePicture());
+    run.exportLine(act.str());
     run.exportLine("");
   }
 
   void exportCostToDate(ReportRun& run) {
-    const UnitPriceValues& v = values_;
-    run.exportLine(join({entry_.CostCode.clip(), entry_.GroupCode.clip(), entry_.Description.clip(),
-                         entry_.UnitName.clip(), "Estimated:", cell(entry_.EstLaborQuantity, "@n-16.1"),
-                         cell(entry_.EstMaterialQuantity, "@n-16.1"), cell(v.EstPercentComplete, "@n-5~%~"),
-                         cell(v.EstProductAnalysis, "@n-16.3"), cell(v.EstAvgLaborCost, "@n-16.3"),
-                         cell(v.EstLaborUnitPrice, "@n-18.5"), cell(entry_.EstimatedCostToDate, "@n-15.2")}));
-    run.exportLine(join({"", "", "", "", "Actual:", cell(entry_.ActLaborQuantity, "@n-16.1"),
-                         cell(entry_.ActMaterialQuantity, "@n-16.1"), cell(v.ActPercentComplete, "@n-5~%~"),
-                         cell(v.ActProductAnalysis, "@n-16.3"), cell(v.ActAvgLaborCost, "@n-16.3"),
-                         cell(v.ActLaborUnitPrice, "@n-18.5"), cell(entry_.ActualCostToDate, "@n-15.2"),
-                         cell(entry_.OverUnder, "@n-15.2")}));
+    ExportRow est = estimatedRow();
+    est.number(entry_.EstimatedCostToDate, amountPicture());
+    run.exportLine(est.str());
+    ExportRow act = actualRow();
+    act.number(entry_.ActualCostToDate, amountPicture()).number(entry_.OverUnder, amountPicture());
+    run.exportLine(act.str());
     run.exportLine("");
+  }
+
+  // The columns both layouts share, up to the labor price per unit.
+  ExportRow estimatedRow() const {
+    const UnitPriceValues& v = values_;
+    ExportRow r;
+    r.text(entry_.CostCode.view()).text(entry_.GroupCode.view()).text(entry_.Description.view());
+    r.text(entry_.UnitName.view()).text("Estimated:");
+    r.number(entry_.EstLaborQuantity, quantityPicture()).number(entry_.EstMaterialQuantity, quantityPicture());
+    r.number(v.EstPercentComplete, percentPicture()).number(v.EstProductAnalysis, ratioPicture());
+    r.number(v.EstAvgLaborCost, ratioPicture()).number(v.EstLaborUnitPrice, pricePicture());
+    return r;
+  }
+  ExportRow actualRow() const {
+    const UnitPriceValues& v = values_;
+    ExportRow r;
+    r.empty(4).text("Actual:");
+    r.number(entry_.ActLaborQuantity, quantityPicture()).number(entry_.ActMaterialQuantity, quantityPicture());
+    r.number(v.ActPercentComplete, percentPicture()).number(v.ActProductAnalysis, ratioPicture());
+    r.number(v.ActAvgLaborCost, ratioPicture()).number(v.ActLaborUnitPrice, pricePicture());
+    return r;
   }
 
   void grandTotals(ReportRun& run) {
     run.report().print("?GRANDTOTALS");
     run.exportLine(
-        join({"", "", "", "", "", "", "", "Grand Totals for All Jobs", "", "", cell(grandEstimated_, "@n-15.2")}));
-    run.exportLine(join({"", "", "", "", "", "", "", "", "", "", cell(grandActual_, "@n-15.2"),
-                         cell(grandOverUnder_, "@n-15.2")}));
+        join({"", "", "", "", "", "", "", "Grand Totals for All Jobs", "", "", cell(grandEstimated_, amountPicture())}));
+    run.exportLine(join({"", "", "", "", "", "", "", "", "", "", cell(grandActual_, amountPicture()),
+                         cell(grandOverUnder_, amountPicture())}));
     run.exportLine("");
   }
 
@@ -391,15 +532,21 @@ class UnitPriceBody : public ReportBody {
   std::unordered_set<std::string> codeList_;
   bool window_ = false;
   bool scanning_ = false;
-  std::optional<JCCOST_Record> pending_;
+  std::unique_ptr<db::KeyCursor> lines_, jobRows_;
+  bool jobRowsStarted_ = false, jobRowValid_ = false;
+  std::string jobRowId_;
+  bool lineWaiting_ = false;
+  std::string jobTo_;
   std::int64_t linesRead_ = 0, linesTotal_ = 0;
   std::string currentJob_;
   bool jobPasses_ = false;
   std::string jobName_;
 
   std::vector<JobRow> jobs_;
-  std::vector<UnitPriceEntry> entries_;
-  std::unordered_map<std::string, std::size_t> entryIndex_;
+  EntryStore entries_;
+  std::string runJob_, runCode_;          // the code whose lines are being read
+  std::vector<std::size_t> runEntries_;   // its entries
+  std::vector<std::size_t> order_;        // entries in printing order
   std::size_t nextJob_ = 0, nextEntry_ = 0;
 
   rt::FString<30> title_;
