@@ -1,0 +1,147 @@
+// The unit price formats browse and limits form in real Qt widgets
+// (offscreen), with screenshots; the form's layout checked by hand.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTreeView>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/BrowseListHelpers.h"
+#include "frame/TempDir.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "support/LayoutChecks.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" void BROWSEJCUNITLIMITS();
+extern "C" void BROWSEFIELDREPORTLIMITS();
+extern "C" void UpdateJCUnitLimits();
+
+namespace {
+
+using qttest::app;
+using qttest::User;
+
+void click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  ASSERT_NE(b, nullptr) << label;
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+class UnitPriceWindowsQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    rt::setFolder(rt::Folder::kCurrent, dir_.path());
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
+    USERID = "ADM";
+    GLOBALREPORTLIMIT = 0;
+    GLO.LISTBOXGREENBAR = 0xE0FFE0;
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::ADD(USERFILE);
+    db::CLOSE(USERFILE);
+    db::OPEN(JCLIMITS);
+    std::uint32_t id = 1;
+    for (const char* title : {"Framing crews", "Concrete, all jobs", "Equipment on site"}) {
+      db::CLEAR(JCLIMITS);
+      JCL.LimitID = id++;
+      JCL.Report = "Unit Price Report";
+      JCL.ReportTitle = title;
+      JCL.UserID = "ADM";
+      JCL.SummaryType = "L";
+      JCL.ModifyDate = 81000;
+      db::ADD(JCLIMITS);
+    }
+    db::CLOSE(JCLIMITS);
+  }
+  void TearDown() override {
+    db::Company::close();
+    rt::setFolder(rt::Folder::kCurrent, "");
+  }
+  tlytest::TempDir dir_;
+};
+
+TEST_F(UnitPriceWindowsQt, BrowseListsTheFormatsStriped) {
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Unit Price Report");
+        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(tv->model()->rowCount(), 3);
+        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Concrete, all jobs");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        layoutcheck::ExpectLaidOutByHand(w);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("unit_price_browse.png")));
+        click(w, "?CLOSE");
+      },
+  });
+  BROWSEJCUNITLIMITS();
+  EXPECT_TRUE(user.done());
+}
+
+TEST_F(UnitPriceWindowsQt, FieldReportBrowseIsTheWiderMember) {
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Field Report Worksheet Printing");
+        EXPECT_EQ(w.at.w, 274);
+        layoutcheck::ExpectLaidOutByHand(w);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("field_report_browse.png")));
+        click(w, "?CLOSE");
+      },
+  });
+  BROWSEFIELDREPORTLIMITS();
+  EXPECT_TRUE(user.done());
+}
+
+// The form of a stored format: the list radio enables "Edit Job List";
+// choosing "Range" enables the range entries; OK saves the choice.
+TEST_F(UnitPriceWindowsQt, FormSwitchesItsBlocks) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 1;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Unit Price Report  (Framing crews)");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        layoutcheck::ExpectLaidOutByHand(w, [](const ui::Control& a, const ui::Control& b) {
+          // A radio stands inside its option's box.
+          return a.kind == ui::Kind::Option || b.kind == ui::Kind::Option;
+        });
+        EXPECT_FALSE(ui::QtDriver::controlWidget(w, w.feq("?JCL:JOBFROM"))->isEnabled());
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("unit_price_form.png")));
+        click(w, "?RANGEJOBS");
+      },
+      [](ui::Window& w) {
+        EXPECT_TRUE(ui::QtDriver::controlWidget(w, w.feq("?JCL:JOBFROM"))->isEnabled());
+        click(w, "?EQUIPMENTREPORT");
+      },
+      [](ui::Window& w) { click(w, "?OK"); },
+  });
+  UpdateJCUnitLimits();
+  EXPECT_TRUE(user.done());
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 1;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.SelectedJobs, 1);
+  EXPECT_EQ(JCL.SummaryType.clip(), "E");
+  db::CLOSE(JCLIMITS);
+}
+
+}  // namespace
