@@ -348,6 +348,30 @@ TEST_F(UnitPriceReport, PdfOfTheFirstPage) {
   EXPECT_NE(text.find("Job Costing > Reports > Unit Price Reports"), std::string::npos);
 }
 
+// The equipment report's first page: its own headings, the percent printed
+// even when 0, the footer's first column from LIMIT1 down.
+TEST_F(UnitPriceReport, EquipmentPdfOfTheFirstPage) {
+  format_.SummaryType = "E";
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "J100";
+  format_.JobTo = "J200";
+  line("J200", "0500", "E", "", "6", "300", "0", "0", "Excavator");
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string file = rt::pdfFolder() + "/Equipment Unit Price Report.pdf";
+  ui::Script s;
+  s.file(file).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  picture(file, "equipment-unit-price");
+  const std::string text = tlytest::pdfText(file);
+  EXPECT_NE(text.find("Equipment Unit Price Report"), std::string::npos);
+  EXPECT_NE(text.find("Equipment Cost"), std::string::npos);
+  EXPECT_NE(text.find("E/M"), std::string::npos);
+  EXPECT_NE(text.find("Excavator"), std::string::npos);
+  // LIMIT1 (the menu path) above LIMIT2 (the title) in the first column.
+  EXPECT_LT(text.find("Job Costing > Reports > Unit Price Reports"), text.find("Report Title: Field crews"));
+}
+
 // The cost-to-date layout: earned against spent per code, job and grand
 // totals to the cent.
 TEST_F(UnitPriceReport, CostToDateLayoutTotalsJobsAndReport) {
