@@ -61,6 +61,23 @@ TEST_F(UnitPriceRun, CancelAnsweredYesThenYesPreviewsThePagesMade) {
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
 }
 
+// "&Ignore" goes on, a job a slice, to the end.
+TEST_F(UnitPriceRun, CancelAnsweredYesThenIgnoreGoesOnToTheEnd) {
+  manyJobs();
+  ui::Script s;
+  s.timer(4)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&Ignore", "Preview Report generated so far?");
+  exported(s);
+  EXPECT_EQ(preview_->runs, 1);
+  int jobs = 0;
+  for (const auto& l : exportLines())
+    if (l.rfind("J1", 0) == 0) ++jobs;
+  EXPECT_EQ(jobs, 30) << "every job printed";
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+}
+
 // No format at all: the counted text when previewing, the loaded one when
 // printing.
 TEST_F(UnitPriceRun, EmptyTableOfFormats) {
