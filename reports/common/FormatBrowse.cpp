@@ -151,6 +151,10 @@ void FormatBrowse::memorize() {
 }
 
 void FormatBrowse::favouriteNotAdded() {
+  if (settings_.favouriteFailure) {
+    ui::MESSAGE(rt::errorSummary() + " " + settings_.favouriteFailure, "", ui::Icon::Exclamation);
+    return;
+  }
   ui::MESSAGE("The favourite could not be added: " + rt::errorSummary(), "Report Added", ui::Icon::Exclamation);
 }
 

@@ -30,6 +30,9 @@ struct FormatBrowseSettings {
   void (*launch)() = nullptr;
   // Duplicate copies the format's list rows too.
   bool copyListRows = true;
+  // A favourite that could not be stored is told as the error and this
+  // text ("Inserting MemLimit"), untitled; none: the browse's own message.
+  const char* favouriteFailure = nullptr;
 };
 
 class FormatBrowse : public classlib::WINDOWMANAGER {

@@ -30,6 +30,8 @@ void Browse(const FormatBrowseSettings& settings) {
   w.Run();
 }
 
+const char* const kFavouriteFailure = "Inserting MemLimit";
+
 }  // namespace
 
 const FormatBrowseSettings kUnitPriceBrowse{
@@ -41,7 +43,8 @@ const FormatBrowseSettings kUnitPriceBrowse{
     "html/JC_Unit_Price.htm#jc_upr_unit_price_report_screen",
     "PRINTUNITPRICESERVER",
     nullptr,
-    true};
+    true,
+    kFavouriteFailure};
 
 const FormatBrowseSettings kFieldReportBrowse{"reports/field/tlyjcfld::P28$QUICKWINDOW",
                                               "BrowseFieldReportLimits",
@@ -51,7 +54,8 @@ const FormatBrowseSettings kFieldReportBrowse{"reports/field/tlyjcfld::P28$QUICK
                                               "html/JC_Field_Report_Worksheet.htm",
                                               "PRINTFIELDREPORTS",
                                               nullptr,
-                                              false};
+                                              false,
+                                              kFavouriteFailure};
 
 // Stored favourites carry "J/C Job Listing" for this family too; the
 // favourite's limit id tells the two apart.
@@ -63,7 +67,8 @@ const FormatBrowseSettings kTotalsByClassBrowse{"reports/listings/tlyjcrpt::P508
                                                 "html/JC_Classification_Totals.htm",
                                                 "PRINTJOBTOTALSBYCLASS",
                                                 nullptr,
-                                                false};
+                                                false,
+                                                kFavouriteFailure};
 
 const FormatBrowseSettings kJobListBrowse{"reports/listings/tlyjcrpt::P243$QUICKWINDOW",
                                           "BrowseJobListLimits",
@@ -73,7 +78,8 @@ const FormatBrowseSettings kJobListBrowse{"reports/listings/tlyjcrpt::P243$QUICK
                                           "html/JC_Job_Listing.htm",
                                           nullptr,
                                           LaunchJobListing,
-                                          true};
+                                          true,
+                                          kFavouriteFailure};
 
 const FormatBrowseSettings kCodeListBrowse{"reports/listings/tlyjcrpt::P222$QUICKWINDOW",
                                            "BrowseJCCodeListLimits",
@@ -83,7 +89,8 @@ const FormatBrowseSettings kCodeListBrowse{"reports/listings/tlyjcrpt::P222$QUIC
                                            "html/JC_Cost_Code_Listing.htm",
                                            "PRINTJCCODELIST",
                                            nullptr,
-                                           false};
+                                           false,
+                                           kFavouriteFailure};
 
 }  // namespace tlyjc::unitprice
 
