@@ -498,7 +498,7 @@ void ReportRun::endOfRun(int outcomeValue) {
     }
   }
   // A run the user cancelled still answers so, whatever it made of its pages.
-  if (!result_.cancelled) response_ = RequestCompleted;
+  if (!result_.cancelled || settings_.cancelAnswersCompleted) response_ = RequestCompleted;
   if (!pdfPages_.empty() && ask == 1) {
     result_.pdfAsked = true;
     PdfReportGenerator gen;

@@ -187,6 +187,8 @@ struct ReportRunSettings {
   std::function<std::vector<std::string>()> parameterBlock;
   // The icon of the "Nothing to Print" messages.
   std::string emptyIcon = "Exclamation";
+  // A run the user cancelled answers completed all the same.
+  bool cancelAnswersCompleted = false;
 };
 
 class ReportRun;

@@ -631,6 +631,7 @@ ReportRunSettings UnitPriceRunSettings(const UnitPriceKind& kind) {
   s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
   s.emptyIcon = "Information";
   s.honourUniversal = false;
+  s.cancelAnswersCompleted = true;
   s.pdfFileName = std::string("\\") + kind.title + ".pdf";
   return s;
 }

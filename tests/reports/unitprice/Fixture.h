@@ -19,6 +19,7 @@
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "support/Files.h"
+#include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/ReportFromMenu.h"
 #include "ui/HeadlessDriver.h"
@@ -134,6 +135,7 @@ class UnitPriceTest : public tlytest::ReportCompanyTest {
     REPORTFILTER = std::to_string(format_.LimitID);
     tlytest::reportFromMenu(PRINTUNITPRICESERVER);
     EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "the report leaves no table open";
     messages_ = d.messages();
   }
   void saveFormat() {

@@ -16,6 +16,7 @@
 #include "db/File.h"
 #include "frame/CallByName.h"
 #include "frame/TempDir.h"
+#include "support/MenuState.h"
 #include "rt/Errors.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -149,6 +150,7 @@ TEST_F(FormatBrowses, EachMemberListsItsKindAndPrintsThroughItsLauncher) {
     ui::HeadlessDriver d(s);
     m.browse();
     EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{});
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].substr(0, launched[0].find(' ')), m.launched);
     EXPECT_NE(launched[0].find(" Beta"), std::string::npos);
