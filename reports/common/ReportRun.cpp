@@ -384,7 +384,7 @@ void ReportRun::endOfRun(int outcomeValue) {
   };
   // The user stopped the run: that is what ended it, not the limits.
   auto cancelled = [&] {
-    if (universal_) return;
+    if (universal_ || !settings_.cancelMessage) return;
     MessageRequest m;
     m.text = "The report was cancelled.";
     m.title = r.title().empty() ? std::string("Report Cancelled") : r.title();

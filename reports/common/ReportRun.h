@@ -189,6 +189,8 @@ struct ReportRunSettings {
   std::string emptyIcon = "Exclamation";
   // A run the user cancelled answers completed all the same.
   bool cancelAnswersCompleted = false;
+  // A run the user cancelled says so once it has stopped.
+  bool cancelMessage = true;
 };
 
 class ReportRun;

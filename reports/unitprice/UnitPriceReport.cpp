@@ -632,6 +632,7 @@ ReportRunSettings UnitPriceRunSettings(const UnitPriceKind& kind) {
   s.emptyIcon = "Information";
   s.honourUniversal = false;
   s.cancelAnswersCompleted = true;
+  s.cancelMessage = false;
   s.pdfFileName = std::string("\\") + kind.title + ".pdf";
   return s;
 }
