@@ -787,6 +787,9 @@ int BROWSECLASS::Ask(int request) {
   } else {
     response = wm_->Run(AskProcedure, request);
   }
+  // The search that found the row is over: the next one starts from an
+  // empty locator instead of adding to the last one's text.
+  if (auto* typed = dynamic_cast<INCREMENTALLOCATORCLASS*>(Locator())) typed->Reset();
   if (response == RequestCompleted) {
     if (request == DeleteRecord)
       ResetSort(true);

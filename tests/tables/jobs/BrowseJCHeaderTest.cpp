@@ -67,6 +67,32 @@ TEST_F(JobBrowse, WithoutSettingEveryJobShowsInIdOrderAndCloseSavesTheChecks) {
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
 }
 
+// A search after a change starts from an empty locator: the last one's text
+// is not added to.
+TEST_F(JobBrowse, EachSearchAfterAChangeStartsFromAnEmptyLocator) {
+  auto selectedId = [](ui::Window& w) {
+    const ui::Control* l = w.control("?BROWSE:1");
+    return l->selected >= 1 ? l->source->cell(l->selected, 4) : std::string();
+  };
+  std::string first, second;
+  ui::Script s;
+  s.window("Job Setup")
+      .typeKeys("?JOBLOCATOR", "J300")
+      .call([&](ui::Window& w) { first = selectedId(w); })
+      .press("?CHANGE")
+      .window("Changing a Job  (J300 - Library)")
+      .press("?CANCEL")
+      .expect("?JOBLOCATOR", "")
+      .typeKeys("?JOBLOCATOR", "J5")
+      .call([&](ui::Window& w) { second = selectedId(w); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEJCHEADER);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(first, "J300");
+  EXPECT_EQ(second, "J500");
+}
+
 TEST_F(JobBrowse, SettingChoosesTheJobsAndColoursMarkStatus) {
   struct Case {
     const char* digits;
