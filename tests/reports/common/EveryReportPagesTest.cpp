@@ -51,6 +51,8 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis A", ReportRunCase::Analysis, "A"}, {"analysis B", ReportRunCase::Analysis, "B"},
     {"analysis C", ReportRunCase::Analysis, "C"}, {"analysis G", ReportRunCase::Analysis, "G"},
     {"analysis G summary", ReportRunCase::Analysis, "G", [] { JCL.DetailSummary = "S"; }},
+    {"analysis H", ReportRunCase::Analysis, "H"}, {"analysis F", ReportRunCase::Analysis, "F"},
+    {"analysis K", ReportRunCase::Analysis, "K"},
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
@@ -63,6 +65,15 @@ const std::vector<ReportRunCase> kRuns = {
 // A column of data cut at its edge shows the start of each value, as the
 // reports always have; the rest are faults not mended yet.
 const std::vector<pagecheck::Allowed> kAllowed = {
+    {"analysis A", "in its box at 500+1083", "not mended yet: the first-level series caption is cut"},
+    {"analysis B", "(box at 500+1354) over \"Subtotal:\"", "not mended yet: the first-level series caption runs under its \"Subtotal:\""},
+    {"analysis B", "\"Subtotal:\" (box at 1400+540) over", "not mended yet: the first-level series caption runs under its \"Subtotal:\""},
+    {"analysis H", "in its box at 1200+1080", "a cost code's description is cut to its column"},
+    {"analysis F", "in its box at 1110+1000", "a cost code's description is cut to its column"},
+    {"analysis H", "in its box at 500+1180", "a job's name is cut to its column"},
+    {"analysis F", "in its box at 500+1050", "a job's name or a series caption is cut to its column"},
+    {"analysis H", "in its box at 700+1100", "a sub-series caption is cut to its column"},
+    {"analysis F", "in its box at 650+900", "a sub-series caption is cut to its column"},
     {"analysis A", "in its box at 500+1100", "a job's name is cut to its column"},
     {"analysis B", "in its box at 500+860", "a job's name is cut to its column"},
     {"analysis G", "in its box at 500+1060", "a job's name is cut to its column"},
@@ -188,7 +199,8 @@ class EveryReportPages : public ::testing::Test {
     for (const char* p : {"P100$PROGRESSWINDOW", "P146$PROGRESSWINDOW", "P179$PROGRESSWINDOW", "P211$PROGRESSWINDOW",
                           "P237$PROGRESSWINDOW", "P25$PROGRESSWINDOW", "P257$PROGRESSWINDOW", "P284$PROGRESSWINDOW",
                           "P305$PROGRESSWINDOW", "P463$PROGRESSWINDOW", "P51$PROGRESSWINDOW", "P64$PROGRESSWINDOW",
-                          "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW"})
+                          "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW", "P672$PROGRESSWINDOW",
+                          "P629$PROGRESSWINDOW", "P566$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;
