@@ -385,9 +385,9 @@ void Report::resolveFont(Ctl& c) {
   c.fontDirty = false;
 }
 
-void Report::applyUserFont(std::string_view name, double size) {
+void Report::applyUserFont(std::string_view name, double size, std::string_view layoutFont) {
   name = rt::clipView(name);  // the user's record holds it blank-padded
-  const bool keepName = isBlank(name) || sameName(name, "Arial Narrow");
+  const bool keepName = isBlank(name) || sameName(name, layoutFont);
   const bool keepSize = size == 0 || size == 8;
   if (keepName && keepSize) return;
   for (int i = 0; i < controlCount(); ++i) {

@@ -245,9 +245,9 @@ class Report {
   Font font(int ctl) const;
 
   // The signed-on user's report font (trailing blanks ignored): a name other
-  // than blank and "Arial Narrow" replaces every control's font name; a size other than 0 and 8
+  // than blank and the layout's own font replaces every control's font name; a size other than 0 and 8
   // replaces the size of every control printing at 8 points.
-  void applyUserFont(std::string_view name, double size);
+  void applyUserFont(std::string_view name, double size, std::string_view layoutFont = "Arial Narrow");
   // The standard portrait-to-landscape stretch (lengths in thousandths):
   // landscape on, detail area 2500 wider and 2500 lower, page footer 2500 up,
   // every control's left and (when wider than 10) width times `factor`.

@@ -239,7 +239,7 @@ void ReportRun::setUpLayout() {
   if (settings_.landscapeBeforeFont) landscape();
   if (settings_.userFont) {
     const USERFILE_Record user = signedOnUser();
-    r.applyUserFont(user.ReportFontName.clip(), static_cast<double>(user.ReportFontSize));
+    r.applyUserFont(user.ReportFontName.clip(), static_cast<double>(user.ReportFontSize), settings_.layoutFont);
   }
   if (!settings_.landscapeBeforeFont) landscape();
 }
@@ -262,9 +262,17 @@ int ReportRun::execute(ReportBody& body) {
   report::setPrinterCopies(1);
   // The zoom the preview opens at: 1 fits the page, 2 means 100 %.
   zoomFlags_ = 0;
-  if (GLO.PREVIEWZOOM == 1) zoomFlags_ = 16;
-  else if (GLO.PREVIEWZOOM == 2) GLO.PREVIEWZOOM = 100, zoomFlags_ = 8;
-  else if (GLO.PREVIEWZOOM != 0) zoomFlags_ = 8;
+  if (settings_.zoomFlagsBase != 0) {
+    zoomFlags_ = settings_.zoomFlagsBase + (GLO.PREVIEWZOOM == 1 ? 16 : 0);
+    if (GLO.PREVIEWZOOM == 2) GLO.PREVIEWZOOM = 100;
+  } else if (GLO.PREVIEWZOOM == 1) {
+    zoomFlags_ = 16;
+  } else if (GLO.PREVIEWZOOM == 2) {
+    GLO.PREVIEWZOOM = 100, zoomFlags_ = 8;
+  } else if (GLO.PREVIEWZOOM != 0) {
+    zoomFlags_ = 8;
+  }
+  if (settings_.clearPdfRequestAtStart) *settings_.pdfRequest = 0;
   preview_ = GLO.PRINTPREVIEW != 0;
   universal_ = settings_.honourUniversal && UNIVERSALREPORT == 1;
   formatId_ = formatIdOf(REPORTFILTER.clip());
@@ -448,7 +456,7 @@ void ReportRun::endOfRun(int outcomeValue) {
         pr.choices = {{"eml.ico", "Email Report (pdf)", &EMAILME}, {"pdf.ico", "Generate PDF File", pdfFlag}};
         report::PrintOptions chosen;
         pr.print = &chosen;
-        if (settings_.exports) pr.choices.push_back({settings_.exportIcon, "Export This Report", &EXPORTME});
+        if (settings_.exports) pr.choices.push_back({settings_.exportIcon, settings_.exportCaption, &EXPORTME});
         GLOBALRESPONSE = static_cast<std::uint8_t>(report::PRINTPREVIEW(pr));
         if (GLOBALRESPONSE == 1) print(r.copies(), &chosen);
       } else {
@@ -528,8 +536,11 @@ void ReportRun::endOfRun(int outcomeValue) {
   }
   if (result_.pdfWritten && EMAILME == 1) {
     const USERFILE_Record user = signedOnUser();
-    result_.mailed = report::RIDIVEDIzurazi(2, PDFFILENAME.clip(), rt::CLIP(MM.TOADDRESS), rt::CLIP(MM.TONAME),
-                                            rt::CLIP(MM.SUBJECT), user.EmailText.clip()) == 1;
+    const MailRecipient to = settings_.mailRecipient
+                                 ? settings_.mailRecipient()
+                                 : MailRecipient{rt::CLIP(MM.TOADDRESS), rt::CLIP(MM.TONAME), rt::CLIP(MM.SUBJECT)};
+    result_.mailed = report::RIDIVEDIzurazi(2, PDFFILENAME.clip(), rt::CLIP(to.address), rt::CLIP(to.name),
+                                            rt::CLIP(to.subject), user.EmailText.clip()) == 1;
   }
 }
 
@@ -557,6 +568,7 @@ void ReportRun::finish() {
           if (!LimitLine(i).clip().empty()) add(LimitLine(i).clip());
       }
     }
+    if (!settings_.exportAccountField.empty()) ACCOUNTFIELD = settings_.exportAccountField;
     report::REPORTEXPORT(r.title());
     result_.exported = true;
   }

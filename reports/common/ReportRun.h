@@ -104,6 +104,11 @@ class FormatRows {
 // "JCLimits" and ends the walk.
 std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id);
 
+// The recipient of a report's e-mailed PDF.
+struct MailRecipient {
+  std::string address, name, subject;
+};
+
 struct ReportRunSettings {
   // The procedure's mixed-case name ("PrintCostvsBudget"): the error
   // object's procedure name during the run and the print job's name when
@@ -191,6 +196,20 @@ struct ReportRunSettings {
   bool cancelAnswersCompleted = false;
   // A run the user cancelled says so once it has stopped.
   bool cancelMessage = true;
+  // The layout's own font: the user's report font replaces it unless it
+  // names this one.
+  std::string layoutFont = "Arial Narrow";
+  // The preview's zoom flags: 0 takes the saved-format reports' (16 at zoom
+  // 1, 8 above); otherwise these, with 16 added at zoom 1.
+  int zoomFlagsBase = 0;
+  std::string exportCaption = "Export This Report";
+  // ACCOUNTFIELD for the export ("ExportCO"); empty leaves it alone.
+  std::string exportAccountField;
+  // A PDF asked for by an earlier report is not this one's: the request
+  // flag is cleared when the run starts.
+  bool clearPdfRequestAtStart = false;
+  // Where an e-mailed PDF goes; empty: MM:TOADDRESS, MM:TONAME, MM:SUBJECT.
+  std::function<MailRecipient()> mailRecipient;
 };
 
 class ReportRun;
