@@ -14,14 +14,14 @@ class ChangeOrderListBrowse : public FormatBrowse {
  public:
   ChangeOrderListBrowse()
       : FormatBrowse({"reports/documents/tlyjcdoc::P82$QUICKWINDOW", "BrowseChangeOrderListLimits",
-                      kChangeOrderListReport, "UPDATECHANGEORDERLISTLIMITS", "J/C Change Order Listing"}) {}
+                      kChangeOrderListReport, "UPDATECHANGEORDERLISTLIMITS", "J/C Change Order Listing",
+                      "html/JC_Change_Order_Listing.htm", "PRINTCHANGEORDERLISTING"}) {}
 
  private:
   void prepare() override {
     GLOBALREQUEST = 0;
     GLOBALRESPONSE = 0;
   }
-  void printFormat() override { PrintChangeOrderListFormat(JCL); }
   void favouriteNotAdded() override {
     ui::MESSAGE(rt::errorSummary() + " Inserting MemLimit", "", ui::Icon::Exclamation);
   }

@@ -5,7 +5,6 @@
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
 #include "frame/LibraryFrame.h"
-#include "frame/WindowFrame.h"
 #include "reports/common/FormatForm.h"
 #include "reports/common/SavedFormat.h"
 #include "reports/documents/ChangeOrderListFormat.h"
@@ -36,38 +35,16 @@ class ChangeOrderListForm : public FormatForm {
                                                : "Change Order Listing  (" + JCL.ReportTitle.clip() + ")");
     Open();
     WindowFrameSetup fs;
-    fs.place = true;
     fs.helpTopic = "html/JC_Change_Order_Listing.htm#insert_or_change_a_change_order_listing";
-    fs.defaultButton = OkControl;
-    fs.keyboardNavigation = true;
-    fs.clipboardPopup = true;
-    fs.minWidth = window->at.w;
-    fs.minHeight = window->at.h;
     fs.autoEntryControls = {"?JCL:JobFrom", "?JCL:JobTo", "?JCL:ReportTitle"};
-    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
-    fs.dateEntries = {{"?JCL:DATEFROM", "?CALENDARDATEFROM"}, {"?JCL:DATETO", "?CALENDARDATETO"}};
     fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
                         {"?JCL:JOBTO", "?LOOKUPJOBTO"},
                         {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
                         {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"}};
-    frame_.Init(*this, fs);
-    showRecord();
     // Another user's locked format: look and print, change nothing.
-    if (!owner_.empty()) {
-      window->disable(feq("?EDITGROUP"));
-      ConfirmCancel = false;
-    }
+    openFrame(fs, {"?EDITGROUP"});
+    showRecord();
     return rv;
-  }
-
-  int TakeEvent() override {
-    if (frame_.TakeEvent()) return classlib::Level::Benign;
-    return FormatForm::TakeEvent();
-  }
-
-  int Kill() override {
-    frame_.Kill();
-    return FormatForm::Kill();
   }
 
   int TakeAccepted() override {
@@ -81,6 +58,9 @@ class ChangeOrderListForm : public FormatForm {
                f == feq("?JCL:SELECTEDDATES")) {
       window->update(f);
       applyRules();
+    } else if (f == feq("?JCL:PRINTORDER") || f == feq("?JCL:DETAILSUMMARY") || f == feq("?JCL:ORIENTATION")) {
+      window->update(f);
+      window->display(f);
     } else if (f == feq("?JCL:DATEFROM") && !InAcceptAll()) {
       window->update(f);
       if (JCL.DateTo == 0) JCL.DateTo = JCL.DateFrom;
@@ -176,7 +156,6 @@ class ChangeOrderListForm : public FormatForm {
   }
   void printFormat(const JCLIMITS_Record& f) override { PrintChangeOrderListFormat(f); }
 
-  WindowFrame frame_;
 };
 
 }  // namespace

@@ -167,17 +167,17 @@ class ChangeOrderListing : public ReportBody {
       r.bind(p + "BUDGET2", [this, k] { return rt::Value(running_[k].budget); });
       r.bind(p + "PROFIT2", [this, k] { return rt::Value(running_[k].profit); });
     }
-    r.bind("JCCOH:ChangeOrderID", [] { return rt::Value(JCCOH.ChangeOrderID.clip()); });
-    r.bind("JCCOH:OriginationDate", [] { return rt::Value(static_cast<std::int64_t>(JCCOH.OriginationDate)); });
-    r.bind("JCCOH:Description", [] { return rt::Value(JCCOH.Description.clip()); });
-    r.bind("JCCOH:Status", [] { return rt::Value(JCCOH.Status.clip()); });
-    r.bind("JCCOH:UserID", [] { return rt::Value(JCCOH.UserID.clip()); });
-    r.bind("JCCOH:ApprovedAmt", [] { return rt::Value(JCCOH.ApprovedAmt.value()); });
-    r.bind("JCCOH:Memo", [] { return rt::Value(JCCOH.Memo.clip()); });
-    r.bind("JCCOD:QuantityRevisionAmt", [] { return rt::Value(JCCOD.QuantityRevisionAmt.value()); });
-    r.bind("JCCOD:UnitName", [] { return rt::Value(JCCOD.UnitName.clip()); });
-    r.bind("JCCOD:BudgetRevisionAmt", [] { return rt::Value(JCCOD.BudgetRevisionAmt.value()); });
-    r.bind("JCCOD:Specs", [] { return rt::Value(JCCOD.Specs.clip()); });
+    r.bind("JCCOH:ChangeOrderID", [this] { return rt::Value(entry_.changeOrderId); });
+    r.bind("JCCOH:OriginationDate", [this] { return rt::Value(static_cast<std::int64_t>(entry_.origination)); });
+    r.bind("JCCOH:Description", [this] { return rt::Value(entry_.fullDescription); });
+    r.bind("JCCOH:Status", [this] { return rt::Value(entry_.status); });
+    r.bind("JCCOH:UserID", [this] { return rt::Value(entry_.user); });
+    r.bind("JCCOH:ApprovedAmt", [this] { return rt::Value(entry_.approved); });
+    r.bind("JCCOH:Memo", [this] { return rt::Value(entry_.memo); });
+    r.bind("JCCOD:QuantityRevisionAmt", [this] { return rt::Value(detailRow_.quantity); });
+    r.bind("JCCOD:UnitName", [this] { return rt::Value(detailRow_.unit); });
+    r.bind("JCCOD:BudgetRevisionAmt", [this] { return rt::Value(detailRow_.revision); });
+    r.bind("JCCOD:Specs", [this] { return rt::Value(detailRow_.specs); });
     r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.Date)); });
     r.bind("NOTE:Heading", [this] { return rt::Value(note_.Heading.clip()); });
     r.bind("NOTE:Note", [this] { return rt::Value(note_.Note.clip()); });
@@ -272,9 +272,13 @@ class ChangeOrderListing : public ReportBody {
     const std::string from = upper(f.JobFrom.clip());
     const std::array<std::pair<const char*, std::uint8_t>, 4> kinds{
         {{"Internal", f.TypeL}, {"Approved", f.TypeM}, {"Pending", f.TypeS}, {"Rejected", f.TypeE}}};
-    enum { Job, Coid, Id, Origination, Description, Status, Phase };
+    enum { Job, Coid, Id, Origination, Description, Status, Phase, Approved, Requested, User, Memo };
+    std::vector<std::string> columns{"JobID",  "COID",        "ChangeOrderID", "OriginationDate",
+                                     "Description", "Status", "PhaseID",       "ApprovedAmt",
+                                     "RequestedAmt", "UserID"};
+    if (f.APJournal == 1) columns.push_back("Memo");
     const bool ok = db::eachKeyRow(
-        JCCOH_KEYJOBID, {"JobID", "COID", "ChangeOrderID", "OriginationDate", "Description", "Status", "PhaseID"}, {},
+        JCCOH_KEYJOBID, columns, {},
         [&](const db::ColumnRow& r) {
           const std::string job(r.text(Job));
           if (f.SelectedJobs == 1) {
@@ -291,7 +295,12 @@ class ChangeOrderListing : public ReportBody {
           e.coid = static_cast<std::int32_t>(r.integer(Coid));
           e.changeOrderId = std::string(r.text(Id));
           e.origination = origination;
-          e.description = rt::CLIP(rt::SUB(std::string(r.text(Description)), 1, 30));
+          e.fullDescription = std::string(r.text(Description));
+          e.description = rt::CLIP(rt::SUB(e.fullDescription, 1, 30));
+          e.approved = r.decimal(Approved);
+          e.requested = r.decimal(Requested);
+          e.user = std::string(r.text(User));
+          if (f.APJournal == 1) e.memo = std::string(r.text(Memo));
           e.status = status;
           e.job = job;
           if (f.SuppressJobName == 1) e.phaseLink = static_cast<std::int32_t>(r.integer(Phase));
@@ -325,18 +334,15 @@ class ChangeOrderListing : public ReportBody {
 
   void printEntry(ReportRun& run, const ListedChangeOrder& e) {
     const JCLIMITS_Record& f = run.format();
-    db::CLEAR(JCCOH);
-    JCCOH.COID = e.coid;
-    db::GET(JCCOH, JCCOH_KEYCOID);
-    if (GetFailed("JCCOH") || rt::ERRORCODE()) return;
+    entry_ = e;
     if (upper(e.job) != lastJobKey_) {
       db::CLEAR(JCHEADER);
       JCH.JobID = e.job;
       db::GET(JCHEADER, JCH_KEYJOBID);
       if (GetFailed("JCHeader")) return;
     }
-    const std::string status = JCCOH.Status.clip();
-    amount_ = status == "Rejected" || status == "Pending" ? JCCOH.RequestedAmt.value() : JCCOH.ApprovedAmt.value();
+    const std::string& status = e.status;
+    amount_ = status == "Rejected" || status == "Pending" ? e.requested : e.approved;
     if (upper(e.job) != lastJobKey_) {
       if (!lastJobKey_.empty()) {
         jobTotals(run);
@@ -363,8 +369,8 @@ class ChangeOrderListing : public ReportBody {
     }
     if (detail_) {
       band(run, "?JCCOHDETAIL");
-      run.exportLine(JCCOH.ChangeOrderID.clip() + "\t" + date1b(JCCOH.OriginationDate) + "\t" +
-                     JCCOH.Description.clip() + "\t\t" + status + "\t" + JCCOH.UserID.clip() + "\t" + money15(amount_));
+      run.exportLine(e.changeOrderId + "\t" + date1b(e.origination) + "\t" + e.fullDescription + "\t\t" + status +
+                     "\t" + e.user + "\t" + money15(amount_));
       descriptionAndNotes(run, f);
     }
     details(run, f);
@@ -379,9 +385,8 @@ class ChangeOrderListing : public ReportBody {
       run.exportLine(costs);
     } else {
       band(run, "?JCCOHSUMMARY");
-      std::string line = JCCOH.ChangeOrderID.clip() + "\t" + date1b(JCCOH.OriginationDate) + "\t" +
-                         JCCOH.Description.clip() + "\t\t" + status + "\t" + JCCOH.UserID.clip() + "\t" +
-                         money15(JCCOH.ApprovedAmt.value());
+      std::string line = e.changeOrderId + "\t" + date1b(e.origination) + "\t" + e.fullDescription + "\t\t" +
+                         status + "\t" + e.user + "\t" + money15(e.approved);
       for (const Money& m : totColumn_) line += "\t" + money15(m);
       run.exportLine(line);
     }
@@ -413,13 +418,13 @@ class ChangeOrderListing : public ReportBody {
   }
 
   void descriptionAndNotes(ReportRun& run, const JCLIMITS_Record& f) {
-    if (f.APJournal == 1 && !JCCOH.Memo.clip().empty()) {
+    if (f.APJournal == 1 && !entry_.memo.empty()) {
       band(run, "?JCCOHDESC");
-      run.exportLine("Detailed Description:\t\t" + JCCOH.Memo.clip());
+      run.exportLine("Detailed Description:\t\t" + entry_.memo);
     }
     if (f.SJournal != 1) return;
     std::vector<NOTES_Record> notes;
-    const std::string entity = std::to_string(JCCOH.COID);
+    const std::string entity = std::to_string(entry_.coid);
     db::CLEAR(NOTES);
     NOTE.FileName = "JCCOH";
     NOTE.EntityID = entity;
@@ -456,24 +461,32 @@ class ChangeOrderListing : public ReportBody {
     return budget_;
   }
 
+  struct DetailRow {
+    std::string job, mask, unit, specs;
+    Money revision, quantity;
+  };
+
   void details(ReportRun& run, const JCLIMITS_Record& f) {
+    // The change order's details as named columns, then their budget lines.
+    std::vector<DetailRow> rows;
+    const bool ok = db::eachKeyRow(
+        JCCOD_KEYCOID, {"JobID", "CostCode", "UnitName", "Specs", "BudgetRevisionAmt", "QuantityRevisionAmt"},
+        {rt::Value(static_cast<std::int64_t>(entry_.coid))}, [&](const db::ColumnRow& r) {
+          rows.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)),
+                          f.CRJournal == 1 ? std::string(r.text(3)) : std::string(), r.decimal(4), r.decimal(5)});
+        });
+    if (!ok) ReadFailed("JCCOD");
     bool first = true;
-    db::CLEAR(JCCOD);
-    JCCOD.COID = JCCOH.COID;
-    db::SET(JCCOD_KEYCOID, JCCOD_KEYCOID);
-    for (;;) {
-      db::NEXT(JCCOD);
-      if (ReadFailed("JCCOD") || rt::ERRORCODE() || JCCOD.COID != JCCOH.COID) break;
-      const auto& lines = budgetLines(JCCOD.JobID.clip());
-      const std::string mask = JCCOD.CostCode.clip();
-      const auto it = lines.find(upper(mask));
-      const Money revision = JCCOD.BudgetRevisionAmt.value();
+    for (const DetailRow& d : rows) {
+      detailRow_ = d;
+      const auto& lines = budgetLines(d.job);
+      const auto it = lines.find(upper(d.mask));
       column_ = {};
       if (it != lines.end()) {
-        if (it->second.column >= 0) column_[static_cast<std::size_t>(it->second.column)] = revision;
-        ccDescription_ = rt::SUB(mask + " - " + it->second.description, 1, 60);
+        if (it->second.column >= 0) column_[static_cast<std::size_t>(it->second.column)] = d.revision;
+        ccDescription_ = rt::SUB(d.mask + " - " + it->second.description, 1, 60);
       } else {
-        ccDescription_ = mask;
+        ccDescription_ = d.mask;
       }
       if (detail_) {
         if (first) {
@@ -481,18 +494,18 @@ class ChangeOrderListing : public ReportBody {
           run.exportLine("Cost Detail:");
         }
         band(run, "?JCCODDETAIL");
-        std::string line = "\t" + ccDescription_ + "\t\t\t" + money15(JCCOD.QuantityRevisionAmt.value()) + "\t" +
-                           JCCOD.UnitName.clip() + "\t" + money15(revision);
+        std::string line =
+            "\t" + ccDescription_ + "\t\t\t" + money15(d.quantity) + "\t" + d.unit + "\t" + money15(d.revision);
         for (const Money& m : column_) line += "\t" + money15(m);
         run.exportLine(line);
       }
       first = false;
-      totCosts_ = totCosts_ + revision;
+      totCosts_ = totCosts_ + d.revision;
       for (std::size_t i = 0; i < 6; ++i) totColumn_[i] = totColumn_[i] + column_[i];
       column_ = {};
-      if (f.CRJournal == 1 && !JCCOD.Specs.clip().empty()) {
+      if (f.CRJournal == 1 && !d.specs.empty()) {
         band(run, "?JCCODDESC");
-        run.exportLine("Detailed Description:\t\t" + JCCOD.Specs.clip());
+        run.exportLine("Detailed Description:\t\t" + d.specs);
       }
     }
   }
@@ -540,6 +553,8 @@ class ChangeOrderListing : public ReportBody {
   std::array<TypeTotals, 4> types_{};
   std::array<TypeTotals, 3> running_{};
   NOTES_Record note_{};
+  ListedChangeOrder entry_;
+  DetailRow detailRow_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "rt/DateTime.h"
+#include "rt/Decimal.h"
 
 namespace tlyjc::documents {
 
@@ -19,6 +20,8 @@ struct ListedChangeOrder {
   std::string description;  // the first 30 characters
   std::string status;       // clipped
   std::string job;          // clipped
+  std::string fullDescription, user, memo;  // the memo only when the format prints it
+  rt::Decimal approved, requested;
   std::int32_t phaseLink = 0;
   std::int32_t phaseSort = 0;  // 2000000000: no phase (after every phase of the job)
 };

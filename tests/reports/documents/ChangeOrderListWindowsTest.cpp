@@ -230,6 +230,7 @@ TEST_F(ChangeOrderListWindows, NewFormatAndItsRules) {
         EXPECT_FALSE(w.control("?JCL:CUSTOMERFROM")->hidden);
         EXPECT_FALSE(w.control("?EDITCUSTOMERLIST")->disabled);
       })
+      .tab("?TAB:2")
       .radio("?SORTSTATUS")
       .type("?JCL:REPORTTITLE", "Open change orders")
       .press("?OK");
@@ -284,6 +285,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
   ui::Script s;
   s.allow("P83$PROGRESSWINDOW");
   s.window("Changing a Change Order Listing  (Zoning review)")
+      .tab("?TAB:2")
       .radio("?SORTDATE")
       .press("?SAVEANDPRINT")
       .expect("?JCL:REPORTTITLE", "Zoning review")
