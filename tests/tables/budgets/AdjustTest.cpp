@@ -96,7 +96,7 @@ TEST_F(Adjust, InPlaceRefusesAPercentageThatDoesNotFit) {
       .press("?CHANGE")
       .editType("?LIST", "1500")
       .editKey("?LIST", ui::Key::Enter)
-      .answer(1, "-999.99 and 999.99")
+      .answer(1, "\"1500\" is too large; the field keeps its value.")
       .editType("?LIST", "10")
       .editKey("?LIST", ui::Key::Enter)
       .press("?CLOSE");
