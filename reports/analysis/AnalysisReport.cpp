@@ -139,7 +139,8 @@ void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line,
 void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
-  if (f.UsePriorMonthBudgets) printHoursWorked(run);
+  const bool hoursLast = selection_ && selection_->options().hoursAfterPageBreak;
+  if (f.UsePriorMonthBudgets && !hoursLast) printHoursWorked(run);
   if (f.CRJournal == 1 && bodyOptions_.jobPanel) {
     costring_ = bodyOptions_.jobChangeOrders + std::to_string(contract_.changeOrders) + "):";
     fillPanel(job, false);
@@ -163,6 +164,7 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
       r.print("?SPACE");
     }
   }
+  if (f.UsePriorMonthBudgets && hoursLast) printHoursWorked(run);
 }
 
 bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, const std::string& line,

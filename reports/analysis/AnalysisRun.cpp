@@ -162,14 +162,16 @@ bool AnalysisSelection::jobPassesHeaderTests() {
       return false;
   }
   const std::string department = f_.Department.clip();
-  if (!department.empty() && up(department) != "ALL" && department != JCH.DepartmentID.clip()) return false;
+  if (options_.departmentAndInactive && !department.empty() && up(department) != "ALL" &&
+      department != JCH.DepartmentID.clip())
+    return false;
   if (ForcedManagerID != 0 && !JobManagedBy(job, ForcedManagerID)) return false;
   if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
   if (f_.SuperintendentID != 0 && !JobManagedBy(job, f_.SuperintendentID)) return false;
   if (!JobPeoplePass(f_)) return false;
   if (JCH.Closed == 1) {
     if (f_.PrintAmounts != 1) return false;
-  } else if (!JCH.Active && f_.Skip != 1) {
+  } else if (!JCH.Active && f_.Skip != 1 && options_.departmentAndInactive) {
     return false;
   }
   if (!JobBillingTypePasses(f_) || !JobDateInWindow(f_)) return false;
@@ -219,7 +221,26 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
   return true;
 }
 
+namespace {
+// GLOBALREPORTLIMIT marks the calculations of a report that asks for it.
+class MarkedCalculation {
+ public:
+  explicit MarkedCalculation(bool on) : on_(on) {
+    if (on_) GLOBALREPORTLIMIT = 7777;
+  }
+  ~MarkedCalculation() {
+    if (on_) GLOBALREPORTLIMIT = 0;
+  }
+  MarkedCalculation(const MarkedCalculation&) = delete;
+  MarkedCalculation& operator=(const MarkedCalculation&) = delete;
+
+ private:
+  bool on_;
+};
+}  // namespace
+
 LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
+  const MarkedCalculation mark(options_.markCalculations);
   calc::CalcResults r{};
   // The figures alone: the calculation keeps the thread's line, format and
   // job buffers as they are and reads only the columns it uses.
@@ -257,6 +278,8 @@ LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResult
     setFromSlot(out.ProjectedOverrun, calc::slot(r, 6));
     setFromSlot(out.CurrentVariance, calc::slot(r, 7));
     setFromSlot(out.RevisedBudget, calc::slot(r, 15));
+    setFromSlot(out.CommittedPercent, calc::slot(r, 8));
+    setFromSlot(out.CommittedAmount, calc::slot(r, 9));
   } else {
     // Reported, and the line keeps no figures of the line before it.
     out.failed = true;
@@ -379,6 +402,7 @@ void CopyLineColumns(const JCCOST_Record& from, JCCOST_Record& to) {
   to.CurrentUnitBudget = from.CurrentUnitBudget;
   to.VendorNo = from.VendorNo;
   to.Inactive = from.Inactive;
+  to.UnitsToDate = from.UnitsToDate;
 }
 
 namespace {
@@ -433,7 +457,8 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
     std::vector<std::string> fields = {"RecordID",       "JobID",          "EntryMask",        "CostCode",
                                        "CostType",       "GroupCode",      "Description",      "UnitName",
                                        "ControlAccount", "OriginalBudget", "ChangeOrders",     "CurrentBudget",
-                                       "CostToDate",     "ChangeOrderUnits", "CurrentUnitBudget", "VendorNo"};
+                                       "CostToDate",     "ChangeOrderUnits", "CurrentUnitBudget", "VendorNo",
+                                       "UnitsToDate"};
     if (inactive) fields.push_back("Inactive");
     lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
   }
@@ -456,7 +481,8 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
     c.ChangeOrderUnits = r.decimal(13);
     c.CurrentUnitBudget = r.decimal(14);
     c.VendorNo = static_cast<std::int32_t>(r.integer(15));
-    if (inactive) c.Inactive = static_cast<std::uint8_t>(r.integer(16));
+    c.UnitsToDate = r.decimal(16);
+    if (inactive) c.Inactive = static_cast<std::uint8_t>(r.integer(17));
     addLine(c, groupOrder);
   });
   if (!read) {
@@ -469,6 +495,7 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
 void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool groupOrder) {
   startLines();
   calcs_.clear();
+  const MarkedCalculation mark(options_.markCalculations);
   // The calculation reads the job's lines (in the same key order, with the
   // columns above among its own) and calculates each from the rows it
   // keeps: the lines are read once, and no line is looked up by its id.

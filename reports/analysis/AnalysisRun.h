@@ -48,6 +48,8 @@ struct LineFigures {
   rt::Dec<15, 2> ProjectedOverrun;
   rt::Dec<15, 2> CurrentVariance;
   rt::Dec<15, 2> RevisedBudget;
+  rt::Dec<15, 2> CommittedPercent;
+  rt::Dec<15, 2> CommittedAmount;
   // The calculation failed (reported; the figures above are zero).
   bool failed = false;
 };
@@ -93,6 +95,13 @@ struct SelectionOptions {
   bool exceptionFilters = true;
   // Lines left out by "Unfinished Only" are handed over marked instead.
   bool keepUnfinished = false;
+  // The department test and the test of inactive jobs (closed jobs are
+  // tested either way).
+  bool departmentAndInactive = true;
+  // GLOBALREPORTLIMIT holds 7777 while the lines are calculated (0 after).
+  bool markCalculations = false;
+  // A job's hours worked print after its page break or spacer, not before.
+  bool hoursAfterPageBreak = false;
 };
 
 class AnalysisSelection {
@@ -140,6 +149,7 @@ class AnalysisSelection {
   std::int64_t linesSeen() const { return linesSeen_; }
   std::int64_t linesInAll() const { return linesInAll_; }
 
+  const SelectionOptions& options() const { return options_; }
   // The tests on their own (the JCHEADER buffer holds the job).
   bool jobPassesHeaderTests();
   bool linePasses(const JCCOST_Record& line) const;

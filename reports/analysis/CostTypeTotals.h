@@ -26,7 +26,13 @@
   F(DECIMAL, CTQProjected, 15, 2)    \
   F(DECIMAL, CTQOrigVsCurrent, 15, 2) \
   F(DECIMAL, CTQOverUnder, 15, 2)     \
-  F(TEXT, CTQHourlyRate, 30)
+  F(TEXT, CTQHourlyRate, 30)         \
+  F(DECIMAL, CTQCommitted, 15, 2)    \
+  F(DECIMAL, CTQTotalCost, 15, 2)    \
+  F(DECIMAL, CTQUncommitted, 15, 2)  \
+  F(DECIMAL, CTQCommittedContract, 15, 2) \
+  F(DECIMAL, CTQCommittedCostsToDate, 15, 2) \
+  F(DECIMAL, CTQCostPerUnit, 15, 2)
 TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 

@@ -133,7 +133,7 @@ int ReportRun::jobsPerSlice() const {
 }
 
 void ReportRun::progress(std::int64_t done, std::int64_t total) {
-  if (!window_) return;
+  if (!window_ || !settings_.bodyProgress) return;
   if (settings_.recordsProcessed) {
     highestShown_ = std::max(highestShown_, done);
     window_->setPercentLabel([shown = highestShown_, total](const ui::ProgressWindow&) {

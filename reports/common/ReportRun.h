@@ -160,6 +160,9 @@ struct ReportRunSettings {
   // A new page between jobs starts the bars again (restartBars()); false:
   // they run on across the whole report.
   bool barsRestartOnNewPage = true;
+  // The thermometer follows the body's progress(); false: it shows the
+  // saved formats read, and the body's progress is not shown.
+  bool bodyProgress = true;
 
   // The body's progress reads "12 of 57 records processed" (the count never
   // going back) instead of the percent.
@@ -276,7 +279,8 @@ class ReportRun {
   // The readability bar before printing `band` (the format's ColorBars and
   // BarColor, the settings' rhythm); starts again for every format.
   void bar(std::string_view band);
-  // The next banded band starts a run of shaded ones (a new page per job).
+  // The next banded band starts a run of shaded ones (a new page per job),
+  // unless the settings keep the bars running.
   void restartBars() {
     if (settings_.barsRestartOnNewPage) barCounter_ = 0;
   }

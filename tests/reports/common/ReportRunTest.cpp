@@ -118,6 +118,7 @@ struct LaborPrices : ReportBody {
   int steps = 0;
   std::function<void(const std::string&)> beforeJob;  // a test's fault at a job
   std::string failAt;  // the body cannot go on at this job
+  bool pagePerJob = false;  // a page break after every job's totals
 
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
@@ -171,6 +172,10 @@ struct LaborPrices : ReportBody {
       run.bar("?JOBTOTALS");
       r.print("?JOBTOTALS");
       run.exportLine("\tJob Totals:\t" + num(jobHours, "@n-10.2") + "\t" + num(jobAmount));
+      if (pagePerJob) {
+        r.print("?PAGEBREAK");
+        run.restartBars();
+      }
       run.progress(static_cast<std::int64_t>(nextJob + 1), static_cast<std::int64_t>(jobs.size()));
     }
     if (nextJob < jobs.size()) return true;
@@ -769,6 +774,48 @@ TEST_F(ReportRunTest, CancelledRunSaysSoAndBlamesNoLimits) {
   }
   EXPECT_EQ(preview_->runs, 0);
   EXPECT_TRUE(renderer_->printed.empty());
+}
+
+// A page per job: the bars start again on each job's page, or, for a
+// report that keeps them running, go on from the job before. J2 has three
+// lines and its totals (bar counts 1 to 4); J3's lines follow.
+TEST_F(ReportRunTest, BarsStartAgainOnANewPageUnlessTheReportKeepsThemRunning) {
+  body_.pagePerJob = true;
+  for (const bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "restarting" : "running on");
+    std::vector<std::vector<BoxOp>> bars;
+    preview_->act = [&](PreviewSession& s) {
+      for (int p = 1; p <= s.pageCount(); ++p) bars.push_back(boxes(s.pageFile(p), 0xDDFFDD));
+      s.close();
+    };
+    ReportRunSettings s = settings();
+    s.barsRestartOnNewPage = restart;
+    run(7, script(), s);
+    ASSERT_GE(bars.size(), 2u);
+    ASSERT_EQ(bars[0].size(), 3u) << "J2's three lines";
+    ASSERT_GE(bars[1].size(), 3u);
+    // J3's first line at 1750 after its title; counts 5 and 6 are plain.
+    const Thou first = restart ? 1750 : 1750 + 2 * 167;
+    EXPECT_EQ(bars[1][0].box.y, first);
+  }
+}
+
+// The thermometer shows the body's progress (five of forty jobs after the
+// first slice), or, for a report that measures the saved formats read,
+// the formats: all five read once the last one is the report's.
+TEST_F(ReportRunTest, ProgressFollowsTheBodyOrTheFormatsRead) {
+  costs_.clear();
+  for (int j = 1; j <= 40; ++j) costs_.push_back({"J" + std::to_string(100 + j), "03-001", rt::Decimal(1), rt::Decimal(2)});
+  addFormats({{50, "Many jobs", 'P', "J101", "J140"}});
+  for (const bool body : {true, false}) {
+    SCOPED_TRACE(body ? "body" : "formats");
+    ui::Script sc = script();
+    sc.timer(2).expect("?PROGRESS:PCTTEXT", body ? " 12% Completed" : "100% Completed");
+    ReportRunSettings s = settings();
+    s.bodyProgress = body;
+    preview_->act = [](PreviewSession& p) { p.close(); };
+    run(50, sc, s);
+  }
 }
 
 // The disk fills in the middle of a report: the run stops and says so, and
