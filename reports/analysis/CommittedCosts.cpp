@@ -1,0 +1,227 @@
+// Report type D, "Committed Cost Report": each budget line's percentages
+// complete, its budgets, its actual and committed costs and their total, the
+// budget still uncommitted, and the projected cost and overrun. Eight sums
+// and two percentages at every level.
+#include <array>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CommittedFigures.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+enum Figure { Estimate, Current, Actual, Committed, Total, Uncommitted, Projected, Overrun, kFigures };
+
+struct Sums {
+  std::array<Money, kFigures> v{};
+  void add(const Sums& s) {
+    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
+  }
+  PanelSums panel() const { return {v[Current].value(), v[Actual].value(), v[Projected].value()}; }
+  std::string columns() const {
+    std::string out;
+    for (int i = 0; i < kFigures; ++i) out.append("\t").append(ExportMoney(v[i].value()));
+    return out;
+  }
+  // Calc and Comm of a level: actual, and actual with committed, over the
+  // projected cost.
+  LevelPercents percents(int calcPlaces, int commPlaces) const {
+    return {LevelPercent(v[Actual].value(), v[Projected].value(), calcPlaces),
+            LevelPercent(v[Total].value(), v[Projected].value(), commPlaces)};
+  }
+};
+
+const char* const kNames[kFigures] = {"ORIGINAL",  "CURRENT",     "COSTTODATE", "COMMITTED",
+                                      "COMMTOTAL", "BUDGETUNCOM", "PROJECTED",  "OVERRUN"};
+
+class CommittedCosts : public AnalysisReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("APV:VendorName", vendor_);
+    r.bindField("FRPT", figures_.FieldReportPercent);
+    r.bindField("CALCPERCENT", calcPercent_);
+    r.bindField("CMT", figures_.CommittedPercent);
+    const char* const detail[kFigures] = {"JCC:OriginalBudget", "JCC:CurrentBudget", "COSTTODATE",    "COMMITTEDCOSTS",
+                                          "COMMITTEDTOTAL",     "BUDGETUNCOMM",      "PROJECTEDCOST", "PROJECTEDOVERRUN"};
+    for (int i = 0; i < kFigures; ++i) r.bindField(detail[i], lineSums_.v[i]);
+    r.bindField("LastJobDescription", LastJobDescription);
+    r.bindField("GROUPTOTALSTRING", groupTotalString_);
+    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
+    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
+    auto level = [&r](const std::string& prefix, const std::string& suffix, const Sums& s) {
+      for (int i = 0; i < kFigures; ++i) r.bindField(prefix + kNames[i] + suffix, s.v[i]);
+    };
+    level("GROUP", "2", sums_.series2);
+    level("GROUP", "", sums_.series1);
+    level("CG", "", sums_.group);
+    level("TOTAL", "", sums_.job);
+    level("GRAND", "", sums_.grand);
+    const struct {
+      const char *calc, *comm;
+      LevelPercents* p;
+    } percents[] = {{"GROUPCALC", "GROUPCMT", &percent1_},
+                    {"GROUPCALC2", "GROUPCMT2", &percent2_},
+                    {"TOTALCALC", "TOTALCMT", &percentJob_},
+                    {"GRANDCALC", "GRANDCMT", &percentGrand_}};
+    for (const auto& p : percents) {
+      r.bindField(p.calc, p.p->calc);
+      r.bindField(p.comm, p.p->comm);
+    }
+    r.bindField("CTQDescription", costType_.CTQDescription);
+    const std::pair<const char*, Money CostTypeTotalsRow::*> costTypes[] = {
+        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
+        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
+        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
+        {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
+        {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost},
+        {"CTQUncommitted", &CostTypeTotalsRow::CTQUncommitted},
+        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
+        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun}};
+    for (const auto& [name, field] : costTypes) r.bindField(name, costType_.*field);
+  }
+
+  void begin(ReportRun& run) override {
+    run.startExport("Purchase Order Review", CommittedExportHeadings());
+    SelectionOptions o;
+    o.jobTotal = false;
+    o.storedCostMustExceed = true;
+    o.markCalculations = true;
+    startSelection(run, o);
+    sums_.grand = {};
+    percentGrand_ = {};
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    printJobTitle(run);
+    sums_.startJob();
+    const bool detail = f.DetailSummary.clip() == "D";
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      switch (level) {
+        case BreakLevel::SubSeries:
+          printSubtotal(run, "?LINE", SubtotalBand(level),
+                        "\t" + caption + "\t\t" + Pct(percent2_.calc) + "\t" + Pct(percent2_.comm) + s.columns(), detail);
+          break;
+        case BreakLevel::Series:
+          printSubtotal(run, "?LINE", SubtotalBand(level),
+                        caption + "\t\t\t" + Pct(percent1_.calc) + "\t" + Pct(percent1_.comm) + s.columns(), detail);
+          break;
+        case BreakLevel::Group:
+          // The group's band shows the series' Calc as it stands.
+          if (detail)
+            printSubtotal(run, "?LINE", SubtotalBand(level),
+                          "\t" + caption + "\t\t" + Pct(percent1_.calc) + "\t" + s.columns(), true);
+          break;
+      }
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
+      Sums& s = lineSums_;
+      s.v[Estimate] = line_.OriginalBudget.value();
+      s.v[Current] = line_.CurrentBudget.value();
+      s.v[Actual] = figures_.ActualCostToDate.value();
+      s.v[Committed] = figures_.CommittedAmount.value();
+      s.v[Total] = s.v[Actual].value() + s.v[Committed].value();
+      s.v[Uncommitted] = s.v[Current].value() - s.v[Total].value();
+      s.v[Projected] = figures_.ProjectedCost.value();
+      s.v[Overrun] = figures_.ProjectedOverrun.value();
+      if (f.CostTypeSummary) addToCostType(s);
+      sums_.add(s);
+      // Kept as worked out when the line came in: a band after its level
+      // closed still shows them.
+      percent2_ = sums_.series2.percents(0, 2);
+      percent1_ = sums_.series1.percents(0, 2);
+      percentJob_ = sums_.job.percents(0, 2);
+      percentGrand_ = sums_.grand.percents(4, 4);
+      if (!detail) return;
+      calcPercent_ = figures_.CalcPercent.value();
+      costCodeDisplay_ = CostCodeDisplay(line_);
+      const bool byVendor = line_.CostType.clip() == "S" || line_.VendorNo != 0;
+      vendor_ = byVendor ? vendorName(static_cast<std::uint32_t>(line_.VendorNo)) : std::string();
+      const char* band = byVendor ? "?VENDOR" : "?UNITS";
+      run.bar(band);
+      r.print(band);
+      std::string out = costCodeDisplay_ + "\t" + line_.Description.clip() + "\t" +
+                        Pct(figures_.FieldReportPercent.value()) + "\t" + Pct(calcPercent_.value()) + "\t" +
+                        Pct(figures_.CommittedPercent.value());
+      for (int i = 0; i < kFigures; ++i)
+        out.append("\t").append(byVendor && i == Uncommitted ? vendor_ : ExportMoney(s.v[i].value()));
+      run.exportLine(out);
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, kChangeOrderAmountColumn);
+    });
+    if (f.CostTypeSummary) printCostTypes(run);
+    printJobTotals(run,
+                   LastJobDescription.clip() + " Job Totals:\t\t\t" + Pct(percentJob_.calc) + "\t" +
+                       Pct(percentJob_.comm) + sums_.job.columns(),
+                   sums_.job.panel());
+  }
+
+  void addToCostType(const Sums& s) {
+    auto lock = CostTypeTotalsQueue.lock();
+    TakeCostTypeEntry(line_.CostType.clip());
+    auto& q = CostTypeTotalsQueue;
+    Money CostTypeTotalsRow::* const fields[kFigures] = {
+        &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget, &CostTypeTotalsRow::CTQCostToDate,
+        &CostTypeTotalsRow::CTQCommitted,      &CostTypeTotalsRow::CTQTotalCost,     &CostTypeTotalsRow::CTQUncommitted,
+        &CostTypeTotalsRow::CTQProjected,      &CostTypeTotalsRow::CTQOverrun};
+    for (int i = 0; i < kFigures; ++i) (q.*fields[i]) = (q.*fields[i]).value() + s.v[i].value();
+    q.put();
+  }
+
+  void printCostTypes(ReportRun& run) {
+    for (const CostTypeTotalsRow& row : CostTypeRowsInOrder()) {
+      costType_ = row;
+      run.bar("?COSTTYPETOTALS");
+      run.report().print("?COSTTYPETOTALS");
+      std::string out = "\t" + row.CTQDescription.clip() + "\t\t\t";
+      for (const Money* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
+                             &row.CTQTotalCost, &row.CTQUncommitted, &row.CTQProjected, &row.CTQOverrun})
+        out.append("\t").append(ExportMoney(m->value()));
+      run.exportLine(out);
+    }
+  }
+
+  void finish(ReportRun& run) override {
+    printGrandTotals(run,
+                     "Grand Totals for this Report\t\t\t" + Pct(percentGrand_.calc) + "\t" + Pct(percentGrand_.comm) +
+                         sums_.grand.columns(),
+                     sums_.grand.panel());
+  }
+
+  Sums lineSums_;
+  CostTypeTotalsRow costType_{};
+  std::string costCodeDisplay_, vendor_;
+  rt::Dec<7, 3> calcPercent_;
+  LevelPercents percent1_, percent2_, percentJob_, percentGrand_;
+  LevelSums<Sums> sums_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTCOMMITTEDCOSTS() {
+  using namespace tlyjc;
+  analysis::CommittedCosts body;
+  ReportRunSettings s = analysis::AnalysisReportSettings("PrintCommittedCosts", "P136$REPORT", "P136$PROGRESSWINDOW");
+  s.barsRestartOnNewPage = false;
+  ReportRun(s).execute(body);
+}

@@ -1,0 +1,31 @@
+#include "reports/analysis/CommittedFigures.h"
+
+#include "reports/analysis/AnalysisReport.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+rt::Decimal LevelPercent(const rt::Decimal& part, const rt::Decimal& whole, int places) {
+  return PercentOf(part, whole).rescaled(places);
+}
+
+rt::Decimal CostPerUnit(const rt::Decimal& cost, const rt::Decimal& units) {
+  return units.isZero() ? rt::Decimal() : (cost / units).rescaled(2);
+}
+
+std::string Pct(const rt::Decimal& percent) {
+  static const rt::Picture picture("@n3");
+  return ExportFigure(percent, picture);
+}
+
+std::vector<std::string> CommittedExportHeadings() {
+  return {"\t\tPercent Complete\t\t\tBudget\t\t\tCosts\t\tUncommitted\tProjected\tProjected",
+          "Cost Code\tDescription\tFld Rpt\tCalc\tComm\tEstimate\tCurrent\tActual\tCommitted\tTotal\tBudget\tCost\tOverrun"};
+}
+
+std::string CostCodeDisplay(const JCCOST_Record& line) {
+  return rt::CLIP(line.CostCode.clip() + " " + line.CostType.str() + " " + line.GroupCode.clip());
+}
+
+}  // namespace tlyjc::analysis

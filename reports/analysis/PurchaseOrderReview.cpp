@@ -1,0 +1,227 @@
+// Report type d, "Purchase Order Review": the committed cost report with
+// quantities. Each budget line's budgets, its estimated units and units to
+// date with the cost per unit, its actual and committed costs and their
+// total, and the budget still uncommitted (or, for subcontract and vendor
+// lines, the vendor). Eight sums at every level; the summary by cost type
+// adds the labour quantities and their cost per unit.
+#include <array>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CommittedFigures.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+// The printed columns 3 to 6 and 8 to 11; the cost per unit (column 7) is
+// a line's own, never summed.
+enum Figure { Estimate, Current, EstUnits, UnitsToDate, Actual, Committed, Total, Uncommitted, kFigures };
+
+struct Sums {
+  std::array<Money, kFigures> v{};
+  // Printed nowhere: the projected cost of the contract panels.
+  Money projected;
+  void add(const Sums& s) {
+    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
+    projected = projected.value() + s.projected.value();
+  }
+  // The total rows leave the cost per unit empty.
+  std::string columns() const {
+    std::string out;
+    for (int i = 0; i < kFigures; ++i) {
+      if (i == Actual) out.append("\t");
+      out.append("\t").append(ExportMoney(v[i].value()));
+    }
+    return out;
+  }
+  PanelSums panel() const { return {v[Current].value(), v[Actual].value(), projected.value()}; }
+};
+
+const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT",   "UNITBUDGET", "UNITSTODATE",
+                                      "COSTTODATE", "COMMITTED", "COMMTOTAL", "BUDGETUNCOM"};
+
+std::string quantity(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-10.1");
+  return ExportFigure(d, picture);
+}
+
+class PurchaseOrderReview : public AnalysisReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("APV:VendorName", vendor_);
+    const char* const detail[kFigures] = {"JCC:OriginalBudget", "JCC:CurrentBudget", "JCC:CurrentUnitBudget",
+                                          "JCC:UnitsToDate",    "COSTTODATE",        "COMMITTEDCOSTS",
+                                          "COMMITTEDTOTAL",     "BUDGETUNCOMM"};
+    for (int i = 0; i < kFigures; ++i) r.bindField(detail[i], lineSums_.v[i]);
+    r.bindField("COSTPERUNIT", costPerUnit_);
+    r.bindField("LastJobDescription", LastJobDescription);
+    r.bindField("GROUPTOTALSTRING", groupTotalString_);
+    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
+    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
+    auto level = [&r](const std::string& prefix, const std::string& suffix, const Sums& s) {
+      for (int i = 0; i < kFigures; ++i) r.bindField(prefix + kNames[i] + suffix, s.v[i]);
+    };
+    level("GROUP", "2", sums_.series2);
+    level("GROUP", "", sums_.series1);
+    level("CG", "", sums_.group);
+    level("TOTAL", "", sums_.job);
+    level("GRAND", "", sums_.grand);
+    r.bindField("CTQDescription", costType_.CTQDescription);
+    r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
+    r.bindField("CTQQuantityToDate", costType_.CTQQuantityToDate);
+    const std::pair<const char*, Money CostTypeTotalsRow::*> costTypes[] = {
+        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
+        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
+        {"CTQCostPerUnit", &CostTypeTotalsRow::CTQCostPerUnit},
+        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
+        {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
+        {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost},
+        {"CTQUncommitted", &CostTypeTotalsRow::CTQUncommitted}};
+    for (const auto& [name, field] : costTypes) r.bindField(name, costType_.*field);
+  }
+
+  void begin(ReportRun& run) override {
+    run.startExport("Purchase Order Review",
+                    {"\t\tBudget\t\tUnits\t\t\tCosts\t\t\tUncommitted",
+                     "Cost Code\tDescription\tEstimate\tCurrent\tEstimate\tActual\tCost per Unit\tActual\tCommitted\t"
+                     "Total\tBudget"});
+    SelectionOptions o;
+    o.jobTotal = false;
+    o.storedCostMustExceed = true;
+    o.markCalculations = true;
+    o.exceptionFilters = false;
+    startSelection(run, o);
+    sums_.grand = {};
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    printJobTitle(run);
+    sums_.startJob();
+    const bool detail = f.DetailSummary.clip() == "D";
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      switch (level) {
+        case BreakLevel::SubSeries:
+          printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(), detail);
+          break;
+        case BreakLevel::Series:
+          printSubtotal(run, "?LINE", SubtotalBand(level), caption + "\t" + s.columns(), detail);
+          break;
+        case BreakLevel::Group:
+          if (detail) printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(), true);
+          break;
+      }
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
+      Sums& s = lineSums_;
+      s.v[Estimate] = line_.OriginalBudget.value();
+      s.v[Current] = line_.CurrentBudget.value();
+      s.v[EstUnits] = line_.CurrentUnitBudget.value();
+      s.v[UnitsToDate] = line_.UnitsToDate.value();
+      s.v[Actual] = figures_.ActualCostToDate.value();
+      s.v[Committed] = figures_.CommittedAmount.value();
+      s.v[Total] = s.v[Actual].value() + s.v[Committed].value();
+      s.v[Uncommitted] = s.v[Current].value() - s.v[Total].value();
+      s.projected = figures_.ProjectedCost.value();
+      // The stored cost over the stored units, whatever window the actual
+      // cost follows.
+      costPerUnit_ = CostPerUnit(line_.CostToDate.value(), line_.UnitsToDate.value());
+      if (f.CostTypeSummary) addToCostType(s);
+      sums_.add(s);
+      if (!detail) return;
+      costCodeDisplay_ = CostCodeDisplay(line_);
+      const bool byVendor = line_.CostType.clip() == "S" || line_.VendorNo != 0;
+      vendor_ = byVendor ? vendorName(static_cast<std::uint32_t>(line_.VendorNo)) : std::string();
+      const char* band = byVendor ? "?VENDOR" : "?UNITS";
+      run.bar(band);
+      r.print(band);
+      std::string out = costCodeDisplay_ + "\t" + line_.Description.clip();
+      for (int i = 0; i < kFigures; ++i) {
+        if (i == Actual) out.append("\t").append(ExportMoney(costPerUnit_.value()));
+        out.append("\t").append(byVendor && i == Uncommitted ? vendor_ : ExportMoney(s.v[i].value()));
+      }
+      run.exportLine(out);
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, kChangeOrderAmountColumn);
+    });
+    if (f.CostTypeSummary) printCostTypes(run);
+    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t" + sums_.job.columns(), sums_.job.panel());
+  }
+
+  void addToCostType(const Sums& s) {
+    auto lock = CostTypeTotalsQueue.lock();
+    TakeCostTypeEntry(line_.CostType.clip());
+    auto& q = CostTypeTotalsQueue;
+    q.CTQOriginalBudget = q.CTQOriginalBudget.value() + s.v[Estimate].value();
+    q.CTQCurrentBudget = q.CTQCurrentBudget.value() + s.v[Current].value();
+    q.CTQCostToDate = q.CTQCostToDate.value() + s.v[Actual].value();
+    q.CTQCommitted = q.CTQCommitted.value() + s.v[Committed].value();
+    q.CTQTotalCost = q.CTQTotalCost.value() + s.v[Total].value();
+    q.CTQUncommitted = q.CTQUncommitted.value() + s.v[Uncommitted].value();
+    if (line_.CostType.clip() == "L") {
+      q.CTQEstQuantity = q.CTQEstQuantity.value() + line_.CurrentUnitBudget.value();
+      q.CTQQuantityToDate = q.CTQQuantityToDate.value() + figures_.QuantityToDate.value();
+    }
+    q.put();
+  }
+
+  void printCostTypes(ReportRun& run) {
+    for (CostTypeTotalsRow row : CostTypeRowsInOrder()) {
+      // Labour only: its cost over its calculated quantity.
+      row.CTQCostPerUnit = row.CostType.clip() == "L"
+                               ? CostPerUnit(row.CTQCostToDate.value(), row.CTQQuantityToDate.value())
+                               : rt::Decimal();
+      costType_ = row;
+      run.bar("?COSTTYPETOTALS");
+      run.report().print("?COSTTYPETOTALS");
+      const auto m = ExportMoney;
+      run.exportLine("\t" + row.CTQDescription.clip() + "\t" + m(row.CTQOriginalBudget.value()) + "\t" +
+                     m(row.CTQCurrentBudget.value()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+                     quantity(row.CTQQuantityToDate.value()) + "\t" + quantity(row.CTQCostPerUnit.value()) + "\t" +
+                     m(row.CTQCostToDate.value()) + "\t" + m(row.CTQCommitted.value()) + "\t" +
+                     m(row.CTQTotalCost.value()) + "\t" + m(row.CTQUncommitted.value()));
+    }
+  }
+
+  void finish(ReportRun& run) override {
+    printGrandTotals(run, "Grand Totals for this Report\t" + sums_.grand.columns(), sums_.grand.panel());
+  }
+
+  Sums lineSums_;
+  Money costPerUnit_;
+  CostTypeTotalsRow costType_{};
+  std::string costCodeDisplay_, vendor_;
+  LevelSums<Sums> sums_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTPURCHASEORDERREVIEWQUANTITIES() {
+  using namespace tlyjc;
+  analysis::PurchaseOrderReview body;
+  ReportRunSettings s = analysis::AnalysisReportSettings("PrintPurchaseOrderReviewQuantities", "P382$REPORT",
+                                                         "P382$PROGRESSWINDOW");
+  s.barsRestartOnNewPage = false;
+  ReportRun(s).execute(body);
+}
