@@ -111,6 +111,18 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
     r.bind(name, [this, field = field] { return rt::Value(panel_.profit.*field); });
 }
 
+void AnalysisReportBody::bindLevelCaptions(ReportRun& run) {
+  report::Report& r = run.report();
+  r.bindField("LastJobDescription", LastJobDescription);
+  r.bindField("GROUPTOTALSTRING", groupTotalString_);
+  r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
+  r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
+}
+
+void AnalysisReportBody::bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field) {
+  run.report().bindField(name, field);
+}
+
 void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const char* band, const std::string& line,
                                        bool framed) {
   report::Report& r = run.report();

@@ -103,6 +103,22 @@ class AnalysisReportBody : public ReportBody {
   // The band of a level's subtotal.
   static const char* SubtotalBand(BreakLevel level);
 
+  // The captions of the subtotal, job and grand bands, and each level's
+  // sums (`Sums::v`, one figure per name) as GROUP<name>2, GROUP<name>,
+  // CG<name>, TOTAL<name> and GRAND<name>.
+  template <class Sums, std::size_t N>
+  void bindLevels(ReportRun& run, const LevelSums<Sums>& sums, const char* const (&names)[N]) {
+    bindLevelCaptions(run);
+    const std::pair<const char*, const Sums*> levels[] = {
+        {"GROUP", &sums.series1}, {"CG", &sums.group}, {"TOTAL", &sums.job}, {"GRAND", &sums.grand}};
+    for (std::size_t i = 0; i < N; ++i) {
+      bindLevelField(run, std::string("GROUP") + names[i] + "2", sums.series2.v[i]);
+      for (const auto& [prefix, level] : levels) bindLevelField(run, prefix + std::string(names[i]), level->v[i]);
+    }
+  }
+  void bindLevelCaptions(ReportRun& run);
+  static void bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field);
+
   // A vendor's name (clipped; empty for no such vendor), read once per run.
   const std::string& vendorName(std::uint32_t vendor);
 

@@ -58,18 +58,7 @@ class CommittedCosts : public AnalysisReportBody {
     const char* const detail[kFigures] = {"JCC:OriginalBudget", "JCC:CurrentBudget", "COSTTODATE",    "COMMITTEDCOSTS",
                                           "COMMITTEDTOTAL",     "BUDGETUNCOMM",      "PROJECTEDCOST", "PROJECTEDOVERRUN"};
     for (int i = 0; i < kFigures; ++i) r.bindField(detail[i], lineSums_.v[i]);
-    r.bindField("LastJobDescription", LastJobDescription);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
-    auto level = [&r](const std::string& prefix, const std::string& suffix, const Sums& s) {
-      for (int i = 0; i < kFigures; ++i) r.bindField(prefix + kNames[i] + suffix, s.v[i]);
-    };
-    level("GROUP", "2", sums_.series2);
-    level("GROUP", "", sums_.series1);
-    level("CG", "", sums_.group);
-    level("TOTAL", "", sums_.job);
-    level("GRAND", "", sums_.grand);
+    bindLevels(run, sums_, kNames);
     const struct {
       const char *calc, *comm;
       LevelPercents* p;
@@ -81,17 +70,7 @@ class CommittedCosts : public AnalysisReportBody {
       r.bindField(p.calc, p.p->calc);
       r.bindField(p.comm, p.p->comm);
     }
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    const std::pair<const char*, Money CostTypeTotalsRow::*> costTypes[] = {
-        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
-        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
-        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
-        {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
-        {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost},
-        {"CTQUncommitted", &CostTypeTotalsRow::CTQUncommitted},
-        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
-        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun}};
-    for (const auto& [name, field] : costTypes) r.bindField(name, costType_.*field);
+    BindCommittedCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

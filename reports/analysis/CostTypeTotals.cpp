@@ -1,6 +1,7 @@
 #include "reports/analysis/CostTypeTotals.h"
 
 #include "data/tables/SYSTEMS.h"
+#include "report/Report.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::analysis {
@@ -43,6 +44,26 @@ std::vector<CostTypeTotalsRow> CostTypeRowsInOrder() {
   CostTypeTotalsQueue.sort(byOrder);
   for (std::size_t i = 1; i <= CostTypeTotalsQueue.records(); ++i) rows.push_back(CostTypeTotalsQueue.at(i));
   return rows;
+}
+
+void BindCommittedCostTypeRow(report::Report& r, const CostTypeTotalsRow& row) {
+  r.bindField("CTQDescription", row.CTQDescription);
+  r.bindField("CTQEstQuantity", row.CTQEstQuantity);
+  r.bindField("CTQQuantityToDate", row.CTQQuantityToDate);
+  using Money = rt::Dec<15, 2>;
+  const std::pair<const char*, const Money CostTypeTotalsRow::*> money[] = {
+      {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
+      {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
+      {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
+      {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
+      {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost},
+      {"CTQUncommitted", &CostTypeTotalsRow::CTQUncommitted},
+      {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
+      {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun},
+      {"CTQCommittedContract", &CostTypeTotalsRow::CTQCommittedContract},
+      {"CTQCommittedCostsToDate", &CostTypeTotalsRow::CTQCommittedCostsToDate},
+      {"CTQCostPerUnit", &CostTypeTotalsRow::CTQCostPerUnit}};
+  for (const auto& [name, field] : money) r.bindField(name, row.*field);
 }
 
 }  // namespace tlyjc::analysis

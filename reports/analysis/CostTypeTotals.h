@@ -36,6 +36,10 @@
 TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 
+namespace report {
+class Report;
+}
+
 namespace tlyjc::analysis {
 
 extern rt::SharedQueue<CostTypeTotalsRow> CostTypeTotalsQueue;
@@ -51,5 +55,10 @@ void TakeCostTypeEntry(const std::string& type);
 
 // The job's entries in print order.
 std::vector<CostTypeTotalsRow> CostTypeRowsInOrder();
+
+// Binds the description and the committed-cost family's figures of `row`
+// under their field names (CTQDescription, CTQCommitted ...), read in place
+// when the cost-type band prints.
+void BindCommittedCostTypeRow(report::Report& r, const CostTypeTotalsRow& row);
 
 }  // namespace tlyjc::analysis

@@ -69,30 +69,8 @@ class PurchaseOrderReview : public AnalysisReportBody {
                                           "COMMITTEDTOTAL",     "BUDGETUNCOMM"};
     for (int i = 0; i < kFigures; ++i) r.bindField(detail[i], lineSums_.v[i]);
     r.bindField("COSTPERUNIT", costPerUnit_);
-    r.bindField("LastJobDescription", LastJobDescription);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
-    auto level = [&r](const std::string& prefix, const std::string& suffix, const Sums& s) {
-      for (int i = 0; i < kFigures; ++i) r.bindField(prefix + kNames[i] + suffix, s.v[i]);
-    };
-    level("GROUP", "2", sums_.series2);
-    level("GROUP", "", sums_.series1);
-    level("CG", "", sums_.group);
-    level("TOTAL", "", sums_.job);
-    level("GRAND", "", sums_.grand);
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
-    r.bindField("CTQQuantityToDate", costType_.CTQQuantityToDate);
-    const std::pair<const char*, Money CostTypeTotalsRow::*> costTypes[] = {
-        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
-        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
-        {"CTQCostPerUnit", &CostTypeTotalsRow::CTQCostPerUnit},
-        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
-        {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
-        {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost},
-        {"CTQUncommitted", &CostTypeTotalsRow::CTQUncommitted}};
-    for (const auto& [name, field] : costTypes) r.bindField(name, costType_.*field);
+    bindLevels(run, sums_, kNames);
+    BindCommittedCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

@@ -155,15 +155,7 @@ TEST_F(CommittedCostsTest, ChangeOrdersAndTheDateWindow) {
 // The first page as a picture and as text: title, columns in order, a
 // line's, the job's and the grand figures.
 TEST_F(CommittedCostsTest, FirstPageRendered) {
-  format_.JCJournal = 1;
-  format_.CRJournal = 1;
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  ui::Script s;
-  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  print(s);
-  ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string text = tlytest::pdfText(pdf);
+  const std::string text = firstPageText("committed_costs");
   const auto at = [&](const char* t) { return text.find(t); };
   ASSERT_NE(at("Committed Cost Report"), std::string::npos) << text;
   EXPECT_LT(at("Fld Rpt"), at("Estimate"));
@@ -172,7 +164,6 @@ TEST_F(CommittedCostsTest, FirstPageRendered) {
   EXPECT_NE(at("-150.00"), std::string::npos) << "line 100105's uncommitted budget";
   EXPECT_NE(at("3,320.00"), std::string::npos) << "J1's committed total";
   EXPECT_NE(at("3,680.00"), std::string::npos) << "the report's committed total";
-  picture(pdf, "committed_costs");
 }
 
 }  // namespace

@@ -84,6 +84,22 @@ class CommittedReportTest : public AnalysisReportTest {
     return exported();
   }
 
+  // Prints the format with extended headers and footers into the PDF
+  // folder, renders its first page to build/screenshots/<shot>.png and
+  // answers the PDF's text.
+  std::string firstPageText(const char* shot) {
+    format_.JCJournal = 1;
+    format_.CRJournal = 1;
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    ui::Script s;
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    picture(pdf, shot);
+    return tlytest::pdfText(pdf);
+  }
+
   // The export lines from `first` (a line starting so) up to, not
   // including, the first line starting with `last`; the columns listed in
   // `masked` of every budget line's row (its code first) are "*".

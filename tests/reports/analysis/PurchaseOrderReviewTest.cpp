@@ -113,22 +113,13 @@ TEST(PurchaseOrderReviewRules, CostPerUnit) {
 }
 
 TEST_F(PurchaseOrderReviewTest, FirstPageRendered) {
-  format_.JCJournal = 1;
-  format_.CRJournal = 1;
-  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-  ui::Script s;
-  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-  print(s);
-  ASSERT_TRUE(std::filesystem::exists(pdf));
-  const std::string text = tlytest::pdfText(pdf);
+  const std::string text = firstPageText("purchase_order_review");
   const auto at = [&](const char* t) { return text.find(t); };
   ASSERT_NE(at("Purchase Order Review"), std::string::npos) << text;
   EXPECT_LT(at("Current"), at("Cost per Unit"));
   EXPECT_LT(at("Cost per Unit"), at("Committed"));
   EXPECT_NE(at("33.33"), std::string::npos) << "line 200100 L's cost per unit";
   EXPECT_NE(at("3,320.00"), std::string::npos) << "J1's committed total";
-  picture(pdf, "purchase_order_review");
 }
 
 }  // namespace
