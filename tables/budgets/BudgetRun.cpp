@@ -6,14 +6,14 @@
 
 namespace tlyjc::budgets {
 
-bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body) {
+bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body, std::string_view rows) {
   ui::BusyCursor busy;
   rt::clearError();
   db::LOGOUT(5, files);
   if (rt::ERRORCODE()) {
     const std::string why = rt::ERROR();
     rt::clearError();
-    ui::MESSAGE("The budget lines are in use at another station (" + why +
+    ui::MESSAGE(std::string(rows) + " are in use at another station (" + why +
                     ").|Nothing was changed; please try again in a moment.",
                 "Process Not Started", ui::Icon::Exclamation);
     return false;

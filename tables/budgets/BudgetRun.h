@@ -22,7 +22,10 @@ using RunBody = std::function<std::string()>;
 // transaction that cannot start: a message, nothing done, false. A failure
 // (of a row or of the commit): everything rolled back, the failure shown
 // with "Nothing was changed.", false. True after the commit.
-bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body);
+// `rows` names what the run writes in the message of a transaction that
+// cannot start.
+bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body,
+                     std::string_view rows = "The budget lines");
 
 // The failure of the last file operation on one row:
 // "<error text> Saving JCCost (0100L)".

@@ -23,6 +23,9 @@ class CommittedReportTest : public AnalysisReportTest {
  protected:
   void SetUp() override {
     AnalysisReportTest::SetUp();
+    if (HasFatalFailure()) return;
+    beforeRows();
+    if (HasFatalFailure() || IsSkipped()) return;
     add(SYSTEMS, [] {
       SYS.CostCodeLength = 6;
       SYS.SeriesHeaderLevel1 = rt::Decimal(4);
@@ -49,6 +52,9 @@ class CommittedReportTest : public AnalysisReportTest {
     format_.UDJournal1Text = "1";
     format_.CostTypeSummary = 1;
   }
+
+  // Before the rows are added (another company, for instance).
+  virtual void beforeRows() {}
 
   // A budget line with its stored commitments.
   void committedLine(const char* job, const char* code, const char* type, int cost, int original, int current,

@@ -1,0 +1,254 @@
+// Report type V, "Commitments Job Cost Analysis": each budget line's revised
+// budget and cost to date set against the purchase orders written for it
+// (the committed contract, the part of it invoiced and the part still to
+// come), the budget not yet spent, the overrun to expect from costs and
+// commitments together and the projected total cost. The export keeps the
+// columns of the committed-cost review.
+#include <array>
+#include <unordered_map>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "frame/MessageBox.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CommittedFigures.h"
+#include "reports/analysis/Commitments.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/analysis/PurchaseOrderLines.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+CommitmentFigures WorkOutCommitments(const rt::Decimal& budget, const rt::Decimal& cost, const rt::Decimal& contract,
+                                     const rt::Decimal& invoiced) {
+  const rt::Decimal zero;
+  auto atLeastZero = [&](const rt::Decimal& d) { return d > zero ? d : zero; };
+  const rt::Decimal incurred = atLeastZero(cost - budget);
+  const rt::Decimal overInvoiced = atLeastZero(invoiced - contract);
+  const rt::Decimal overCommitted = atLeastZero((contract + overInvoiced) - (budget + incurred));
+  const rt::Decimal remaining =
+      atLeastZero((contract + overInvoiced + cost - invoiced) - (budget + incurred + overCommitted));
+  CommitmentFigures f;
+  f.overrun = incurred + overInvoiced + overCommitted + remaining;
+  f.projected = budget + f.overrun;
+  f.committedRemaining = contract - invoiced;
+  f.remainingBudget = budget - cost;
+  return f;
+}
+
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+enum Figure { Original, Current, Contract, ToDate, Invoiced, Remaining, Uncommitted, Overrun, Projected, kFigures };
+
+struct Sums {
+  std::array<Money, kFigures> v{};
+  void add(const Sums& s) {
+    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
+  }
+  PanelSums panel() const { return {v[Current].value(), v[ToDate].value(), v[Projected].value()}; }
+  rt::Decimal toDateAndRemaining() const { return v[ToDate].value() + v[Remaining].value(); }
+  rt::Decimal calc(int places) const { return LevelPercent(v[ToDate].value(), v[Projected].value(), places); }
+  // The export's Comm of a series or job: cost to date and the committed
+  // cost remaining over the projected total.
+  rt::Decimal comm() const { return LevelPercent(toDateAndRemaining(), v[Projected].value(), 2); }
+  // Cells 6 to 13 of a level's export row: cell 10 is `tenth`.
+  std::string cells(const rt::Decimal& tenth) const {
+    const auto m = ExportMoney;
+    return "\t" + m(v[Original].value()) + "\t" + m(v[Current].value()) + "\t" + m(v[ToDate].value()) + "\t" +
+           m(v[Remaining].value()) + "\t" + m(tenth) + "\t" + m(v[Uncommitted].value()) + "\t" +
+           m(v[Projected].value()) + "\t" + m(v[Overrun].value());
+  }
+};
+
+const char* const kNames[kFigures] = {"ORIGINAL",  "CURRENT",     "CONTRACT", "COSTTODATE", "INVOICED",
+                                      "COMMTOTAL", "BUDGETUNCOM", "OVERRUN",  "PROJECTED"};
+
+class Commitments : public AnalysisReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("APV:VendorName", vendor_);
+    const std::pair<const char*, Figure> detail[] = {
+        {"JCC:CurrentBudget", Current},        {"COMMITTEDCONTRACT", Contract},  {"COSTTODATE", ToDate},
+        {"COMMITTEDCOSTSTODATE", Invoiced},    {"COMMITTEDCOSTS", Remaining},    {"BUDGETUNCOMM", Uncommitted},
+        {"PROJECTEDOVERRUN", Overrun},         {"PROJECTEDCOST", Projected}};
+    for (const auto& [name, figure] : detail) r.bindField(name, lineSums_.v[figure]);
+    bindLevels(run, sums_, kNames);
+    BindCommittedCostTypeRow(r, costType_);
+  }
+
+  void begin(ReportRun& run) override {
+    run.startExport("Purchase Order Review", CommittedExportHeadings());
+    SelectionOptions o;
+    o.jobTotal = false;
+    o.storedCostAbove = true;
+    o.markCalculations = true;
+    startSelection(run, o);
+    sums_.grand = {};
+  }
+
+ private:
+  // The job's commitments by entry mask: the committed contract and the
+  // part invoiced.
+  struct Committed {
+    rt::Decimal contract, invoiced;
+  };
+
+  bool readCommitments(ReportRun& run) {
+    committed_.clear();
+    std::vector<PurchaseOrderLine> lines;
+    if (!ReadJobOrderLines(JCH.JobID.clip(), lines)) {
+      run.fail(ReadFailureMessage("PODetail"));
+      return false;
+    }
+    RewriteMisalignedLines(lines);
+    for (const PurchaseOrderLine& l : lines) {
+      Committed& c = committed_[l.costCode];
+      c.contract = c.contract + l.amount;
+      c.invoiced = c.invoiced + l.invoiced;
+    }
+    return true;
+  }
+
+  void printJob(ReportRun& run) override {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    if (!readCommitments(run)) return;
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    printJobTitle(run);
+    sums_.startJob();
+    const bool detail = f.DetailSummary.clip() == "D";
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      switch (level) {
+        case BreakLevel::SubSeries:
+          printSubtotal(run, "?LINE", SubtotalBand(level),
+                        "\t" + caption + "\t\t" + Pct(s.calc(0)) + "\t" + Pct(s.comm()) + s.cells(s.v[Remaining].value()),
+                        detail);
+          break;
+        case BreakLevel::Series:
+          printSubtotal(run, "?LINE", SubtotalBand(level),
+                        caption + "\t\t\t" + Pct(s.calc(0)) + "\t" + Pct(s.comm()) + s.cells(s.v[Remaining].value()),
+                        detail);
+          break;
+        case BreakLevel::Group:
+          if (detail)
+            printSubtotal(run, "?LINE", SubtotalBand(level),
+                          "\t" + caption + "\t\t" + Pct(series1Calc_) + "\t" + s.cells(s.toDateAndRemaining()), true);
+          break;
+      }
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
+      Sums& s = lineSums_;
+      const auto found = committed_.find(line_.EntryMask.clip());
+      const Committed c = found == committed_.end() ? Committed{} : found->second;
+      const CommitmentFigures w = WorkOutCommitments(line_.CurrentBudget.value(), figures_.ActualCostToDate.value(),
+                                                     c.contract, c.invoiced);
+      s.v[Original] = line_.OriginalBudget.value();
+      s.v[Current] = line_.CurrentBudget.value();
+      s.v[Contract] = c.contract;
+      s.v[ToDate] = figures_.ActualCostToDate.value();
+      s.v[Invoiced] = c.invoiced;
+      s.v[Remaining] = w.committedRemaining;
+      s.v[Uncommitted] = w.remainingBudget;
+      s.v[Overrun] = w.overrun;
+      s.v[Projected] = w.projected;
+      if (f.CostTypeSummary) addToCostType(s);
+      sums_.add(s);
+      series1Calc_ = sums_.series1.calc(0);
+      if (!detail) return;
+      costCodeDisplay_ = CostCodeDisplay(line_);
+      const bool byVendor = line_.CostType.clip() == "S" || line_.VendorNo != 0;
+      vendor_ = byVendor ? vendorName(static_cast<std::uint32_t>(line_.VendorNo)) : std::string();
+      const char* band = byVendor ? "?VENDOR" : "?UNITS";
+      run.bar(band);
+      r.print(band);
+      const auto m = ExportMoney;
+      run.exportLine(costCodeDisplay_ + "\t" + line_.Description.clip() + "\t" + Pct(figures_.FieldReportPercent.value()) +
+                     "\t" + Pct(figures_.CalcPercent.value()) + "\t" + Pct(figures_.CommittedPercent.value()) + "\t" +
+                     m(s.v[Original].value()) + "\t" + m(s.v[Current].value()) + "\t" + m(s.v[ToDate].value()) + "\t" +
+                     m(s.v[Remaining].value()) + "\t" + m(s.toDateAndRemaining()) + "\t" +
+                     (byVendor ? vendor_ : m(s.v[Uncommitted].value())) + "\t" + m(s.v[Projected].value()) + "\t" +
+                     m(s.v[Overrun].value()));
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, kChangeOrderAmountColumn);
+    });
+    if (f.CostTypeSummary) printCostTypes(run);
+    printJobTotals(run,
+                   LastJobDescription.clip() + " Job Totals:\t\t\t" + Pct(sums_.job.calc(0)) + "\t" +
+                       Pct(sums_.job.comm()) + sums_.job.cells(sums_.job.v[Remaining].value()),
+                   sums_.job.panel());
+  }
+
+  void addToCostType(const Sums& s) {
+    auto lock = CostTypeTotalsQueue.lock();
+    TakeCostTypeEntry(line_.CostType.clip());
+    auto& q = CostTypeTotalsQueue;
+    const std::pair<Money CostTypeTotalsRow::*, rt::Decimal> adds[] = {
+        {&CostTypeTotalsRow::CTQOriginalBudget, s.v[Original].value()},
+        {&CostTypeTotalsRow::CTQCurrentBudget, s.v[Current].value()},
+        {&CostTypeTotalsRow::CTQCommittedContract, s.v[Contract].value()},
+        {&CostTypeTotalsRow::CTQCostToDate, s.v[ToDate].value()},
+        {&CostTypeTotalsRow::CTQCommittedCostsToDate, s.v[Invoiced].value()},
+        {&CostTypeTotalsRow::CTQCommitted, s.v[Remaining].value()},
+        {&CostTypeTotalsRow::CTQTotalCost, s.toDateAndRemaining()},
+        {&CostTypeTotalsRow::CTQUncommitted, s.v[Uncommitted].value()},
+        {&CostTypeTotalsRow::CTQProjected, s.v[Projected].value()},
+        {&CostTypeTotalsRow::CTQOverrun, s.v[Overrun].value()}};
+    for (const auto& [field, value] : adds) (q.*field) = (q.*field).value() + value;
+    q.put();
+  }
+
+  void printCostTypes(ReportRun& run) {
+    for (const CostTypeTotalsRow& row : CostTypeRowsInOrder()) {
+      costType_ = row;
+      run.bar("?COSTTYPETOTALS");
+      run.report().print("?COSTTYPETOTALS");
+      std::string out = "\t" + row.CTQDescription.clip() + "\t\t\t";
+      for (const Money* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
+                             &row.CTQTotalCost, &row.CTQUncommitted, &row.CTQProjected, &row.CTQOverrun})
+        out.append("\t").append(ExportMoney(m->value()));
+      run.exportLine(out);
+    }
+  }
+
+  void finish(ReportRun& run) override {
+    const Sums& g = sums_.grand;
+    printGrandTotals(run,
+                     "Grand Totals for this Report\t\t\t" + Pct(g.calc(4)) + "\t" +
+                         Pct(LevelPercent(g.v[Remaining].value(), g.v[Projected].value(), 4)) +
+                         g.cells(g.v[Remaining].value()),
+                     g.panel());
+  }
+
+  std::unordered_map<std::string, Committed> committed_;
+  Sums lineSums_;
+  rt::Decimal series1Calc_;
+  CostTypeTotalsRow costType_{};
+  std::string costCodeDisplay_, vendor_;
+  LevelSums<Sums> sums_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTSUBCONTRACTCOMMITMENTS() {
+  using namespace tlyjc;
+  analysis::Commitments body;
+  ReportRunSettings s =
+      analysis::AnalysisReportSettings("PrintSubcontractCommitments", "P862$REPORT", "P862$PROGRESSWINDOW");
+  s.barsRestartOnNewPage = false;
+  ReportRun(s).execute(body);
+}
