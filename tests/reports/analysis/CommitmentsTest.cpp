@@ -222,8 +222,8 @@ TEST_P(CommitmentsTest, FirstPageRendered) {
   const std::string text = firstPageText("commitments");
   const auto at = [&](const char* t) { return text.find(t); };
   ASSERT_NE(at("Commitments Job Cost Analysis"), std::string::npos) << text;
-  EXPECT_LT(at("Subcontractor"), at("Remaining"));
-  EXPECT_LT(at("Remaining"), at("Overruns"));
+  EXPECT_LT(at("Cost Code"), at("Subcontractor"));
+  EXPECT_LT(at("Subcontractor"), at("Overruns"));
   EXPECT_NE(at("Commited Cost"), std::string::npos);
   EXPECT_NE(at("1,299.00"), std::string::npos) << "J2's projected total";
 }
