@@ -44,6 +44,29 @@ extern "C" void PRINTJOBPOSITIONREPORT();
 extern "C" void PRINTREVISEDEST();
 
 namespace {
+// A format of report `letter` over every job and line with the window.
+std::uint32_t addWindowFormat(const char* letter, rt::Date from, rt::Date to) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.Report = "Analysis Report";
+  JCL.ReportTitle = "Benchmark: every job";
+  JCL.AnalysisType = letter;
+  JCL.DetailSummary = "D";
+  JCL.PrintOrder = "N";
+  JCL.Orientation = "P";
+  JCL.Skip = JCL.PrintAmounts = 1;
+  JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = JCL.TypeG = JCL.TypeB = 1;
+  JCL.SelectedDates = 1;
+  JCL.DateFrom = from;
+  JCL.DateTo = to;
+  db::ADD(JCLIMITS);
+  const std::uint32_t id = JCL.LimitID;
+  db::CLOSE(JCLIMITS);
+  return id;
+}
+}  // namespace
+
+namespace {
 
 struct Company {
   std::string path;
@@ -111,6 +134,66 @@ void BM_CostVsBudgetAllJobsDateWindow(benchmark::State& state) {
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_CostVsBudgetAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// Reports D and V over every job with the same window, each from a format
+// of its own made once.
+void runFormat(std::uint32_t limit, const char* progress) {
+  GLO.PRINTPREVIEW = 1;
+  UNIVERSALREPORT = 0;
+  USERID = "ADM";
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = limit;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  REPORTFILTER = std::to_string(limit);
+  tlyjc::FillJobListQueue(JCL);
+  tlyjc::FillGroupQueue("");
+  ui::Script s;
+  s.allow(progress);
+  ui::HeadlessDriver d(s);
+  JCANALYSISSERVER();
+}
+
+void BM_CommittedCostsAllJobsDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  static const std::uint32_t limit = addWindowFormat("D", c.from, c.to);
+  for (auto _ : state) runFormat(limit, "P136$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CommittedCostsAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// The plain SQL of report B's comparison, and each job's purchase-order
+// lines (found by their order's job) read beside it.
+void BM_SqlJobsLinesLedgerWindowAndOrderLines(benchmark::State& state) {
+  const Company& c = company();
+  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* orders = tlybench::rawPrepare(
+      "SELECT d.\"CostCode\", d.\"Amount\", d.\"AmountInvoiced\" FROM \"POMASTER\" m JOIN \"PODETAIL\" d "
+      "ON d.\"POID\" = m.\"POID\" WHERE m.\"JobID\" = ?1 COLLATE NOCASE ORDER BY d.\"POID\", d.\"LineNo\"");
+  std::int64_t n = 0, orderLines = 0;
+  for (auto _ : state) {
+    n = benchreports::jobsLinesLedgerSql(c.from, c.to);
+    orderLines = 0;
+    while (sqlite3_step(jobs) == SQLITE_ROW) {
+      sqlite3_bind_text(orders, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(orders) == SQLITE_ROW) ++orderLines;
+      sqlite3_reset(orders);
+    }
+    sqlite3_reset(jobs);
+  }
+  state.counters["lines"] = static_cast<double>(n);
+  state.counters["orderLines"] = static_cast<double>(orderLines);
+}
+BENCHMARK(BM_SqlJobsLinesLedgerWindowAndOrderLines)->Unit(benchmark::kMillisecond);
+
+void BM_CommitmentsAllJobsDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  static const std::uint32_t limit = addWindowFormat("V", c.from, c.to);
+  for (auto _ : state) runFormat(limit, "P862$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CommitmentsAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
 // Report B's page files, kept from one run (the run deletes its own).
 report::PageFileQueue& reportBPages() {

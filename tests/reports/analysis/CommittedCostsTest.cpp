@@ -167,3 +167,32 @@ TEST_F(CommittedCostsTest, FirstPageRendered) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tlyjc;
+
+// The run's ends through the dispatcher: an unattended run writes the PDF
+// where the caller named it without asking; a format that selects nothing
+// says so, counted over the budget lines.
+TEST_F(CommittedCostsTest, UnattendedRunAndNothingToPrint) {
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  UNIVERSALREPORT = 1;
+  print();
+  UNIVERSALREPORT = 0;
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  EXPECT_TRUE(messages_.empty());
+  std::filesystem::remove(pdf);
+
+  format_.LimitID = format_.LimitID + 1;
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "K1";  // one job: no grand totals either
+  format_.JobTo = "K1";
+  ui::Script s;
+  s.answer(1, "Your Limits have excluded all 6 records!");
+  print(s);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+}  // namespace
