@@ -196,3 +196,27 @@ TEST_F(CommittedCostsTest, UnattendedRunAndNothingToPrint) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tlyjc;
+
+// Cancel between slices of jobs: after "&Yes" and "&No" nothing is
+// previewed.
+TEST_F(CommittedCostsTest, CancelledMidRunPreviewsNothing) {
+  for (int j = 10; j < 22; ++j) {
+    const std::string id = "K" + std::to_string(j);
+    job(id.c_str(), ("Job " + id).c_str(), 1, 0);
+    committedLine(id.c_str(), "100100", "L", 10, 10, 10, 1);
+  }
+  ui::Script s;
+  s.timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&No", "Preview Report generated so far?");
+  preview_->runs = 0;
+  print(s);
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+}  // namespace
