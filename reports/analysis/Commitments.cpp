@@ -91,8 +91,9 @@ class Commitments : public AnalysisReportBody {
   void begin(ReportRun& run) override {
     run.startExport("Purchase Order Review", CommittedExportHeadings());
     SelectionOptions o;
-    o.jobTotal = false;
-    o.storedCostAbove = true;
+    // Each job's lines come calculated in one pass, its fields read narrow.
+    o.jobFields = HeadingJobFields();
+    o.storedCostMustExceed = true;
     o.markCalculations = true;
     startSelection(run, o);
     sums_.grand = {};

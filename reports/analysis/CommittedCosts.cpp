@@ -76,7 +76,8 @@ class CommittedCosts : public AnalysisReportBody {
   void begin(ReportRun& run) override {
     run.startExport("Purchase Order Review", CommittedExportHeadings());
     SelectionOptions o;
-    o.jobTotal = false;
+    // Each job's lines come calculated in one pass, its fields read narrow.
+    o.jobFields = HeadingJobFields();
     o.storedCostMustExceed = true;
     o.markCalculations = true;
     startSelection(run, o);

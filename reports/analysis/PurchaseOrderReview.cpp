@@ -79,7 +79,8 @@ class PurchaseOrderReview : public AnalysisReportBody {
                      "Cost Code\tDescription\tEstimate\tCurrent\tEstimate\tActual\tCost per Unit\tActual\tCommitted\t"
                      "Total\tBudget"});
     SelectionOptions o;
-    o.jobTotal = false;
+    // Each job's lines come calculated in one pass, its fields read narrow.
+    o.jobFields = HeadingJobFields();
     o.storedCostMustExceed = true;
     o.markCalculations = true;
     o.exceptionFilters = false;
