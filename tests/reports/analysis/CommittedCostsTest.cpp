@@ -202,7 +202,7 @@ namespace {
 using namespace tlyjc;
 
 // Cancel between slices of jobs: after "&Yes" and "&No" nothing is
-// previewed.
+// previewed and the run answers cancelled.
 TEST_F(CommittedCostsTest, CancelledMidRunPreviewsNothing) {
   for (int j = 10; j < 22; ++j) {
     const std::string id = "K" + std::to_string(j);
@@ -217,6 +217,7 @@ TEST_F(CommittedCostsTest, CancelledMidRunPreviewsNothing) {
   preview_->runs = 0;
   print(s);
   EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
 }
 
 }  // namespace
