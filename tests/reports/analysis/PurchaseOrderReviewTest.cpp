@@ -123,3 +123,23 @@ TEST_F(PurchaseOrderReviewTest, FirstPageRendered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level's percentage is held wide and written whole: a cost to date
+// fifty times its projection shows 5,000, not a cut figure; a zero
+// projection gives 0.
+TEST(CommittedFigures, PercentagesHeldWide) {
+  using tlyjc::analysis::LevelPercent;
+  using tlyjc::analysis::Pct;
+  EXPECT_EQ(LevelPercent(rt::Decimal(5000), rt::Decimal(100), 0).toString(), "5000");
+  EXPECT_EQ(LevelPercent(rt::Decimal(1), rt::Decimal(3), 4).toString(), "33.3333");
+  EXPECT_EQ(LevelPercent(rt::Decimal(2), rt::Decimal(3), 2).toString(), "66.67");
+  EXPECT_EQ(LevelPercent(rt::Decimal(7), rt::Decimal(0), 0).toString(), "0");
+  std::string digits;
+  for (char c : Pct(rt::Decimal(5000))) if (c != ',') digits += c;
+  EXPECT_EQ(digits, "5000");
+  EXPECT_EQ(Pct(rt::Decimal::fromRaw(8750, 2)), "88");
+}
+
+}  // namespace
