@@ -168,16 +168,7 @@ class CommittedCosts : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    for (const CostTypeTotalsRow& row : CostTypeRowsInOrder()) {
-      costType_ = row;
-      run.bar("?COSTTYPETOTALS");
-      run.report().print("?COSTTYPETOTALS");
-      std::string out = "\t" + row.CTQDescription.clip() + "\t\t\t";
-      for (const Money* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
-                             &row.CTQTotalCost, &row.CTQUncommitted, &row.CTQProjected, &row.CTQOverrun})
-        out.append("\t").append(ExportMoney(m->value()));
-      run.exportLine(out);
-    }
+    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) { return CommittedCostTypeLine(row); });
   }
 
   void finish(ReportRun& run) override {

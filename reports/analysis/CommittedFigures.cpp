@@ -14,6 +14,14 @@ rt::Decimal CostPerUnit(const rt::Decimal& cost, const rt::Decimal& units) {
   return units.isZero() ? rt::Decimal() : (cost / units).rescaled(2);
 }
 
+std::string CommittedCostTypeLine(const CostTypeTotalsRow& row) {
+  std::string out = "\t" + row.CTQDescription.clip() + "\t\t\t";
+  for (const rt::Dec<15, 2>* m : {&row.CTQOriginalBudget, &row.CTQCurrentBudget, &row.CTQCostToDate, &row.CTQCommitted,
+                                  &row.CTQTotalCost, &row.CTQUncommitted, &row.CTQProjected, &row.CTQOverrun})
+    out.append("\t").append(ExportMoney(m->value()));
+  return out;
+}
+
 std::string Pct(const rt::Decimal& percent) {
   static const rt::Picture picture("@n3");
   return ExportFigure(percent, picture);

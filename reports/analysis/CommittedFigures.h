@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/tables/JCCOST.h"
+#include "reports/analysis/CostTypeTotals.h"
 #include "rt/Decimal.h"
 
 namespace tlyjc::analysis {
@@ -30,6 +31,9 @@ std::vector<std::string> CommittedExportHeadings();
 
 // Code, type and group of a line as the reports print them ("01-100 L A").
 std::string CostCodeDisplay(const JCCOST_Record& line);
+
+// A cost type's export row of the committed-cost and commitments reports.
+std::string CommittedCostTypeLine(const CostTypeTotalsRow& row);
 
 // cost / units rounded to cents; 0 without units.
 rt::Decimal CostPerUnit(const rt::Decimal& cost, const rt::Decimal& units);

@@ -2,6 +2,7 @@
 
 #include "data/tables/SYSTEMS.h"
 #include "report/Report.h"
+#include "reports/common/ReportRun.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::analysis {
@@ -44,6 +45,17 @@ std::vector<CostTypeTotalsRow> CostTypeRowsInOrder() {
   CostTypeTotalsQueue.sort(byOrder);
   for (std::size_t i = 1; i <= CostTypeTotalsQueue.records(); ++i) rows.push_back(CostTypeTotalsQueue.at(i));
   return rows;
+}
+
+void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
+                       const std::function<std::string(CostTypeTotalsRow& entry)>& line) {
+  for (CostTypeTotalsRow entry : CostTypeRowsInOrder()) {
+    const std::string text = line(entry);
+    shown = entry;
+    run.bar("?COSTTYPETOTALS");
+    run.report().print("?COSTTYPETOTALS");
+    run.exportLine(text);
+  }
 }
 
 void BindCommittedCostTypeRow(report::Report& r, const CostTypeTotalsRow& row) {

@@ -36,8 +36,13 @@
 TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 
+#include <functional>
+
 namespace report {
 class Report;
+}
+namespace tlyjc {
+class ReportRun;
 }
 
 namespace tlyjc::analysis {
@@ -55,6 +60,12 @@ void TakeCostTypeEntry(const std::string& type);
 
 // The job's entries in print order.
 std::vector<CostTypeTotalsRow> CostTypeRowsInOrder();
+
+// The job's entries in print order, each into `shown` (the band's bound
+// row) and printed as ?COSTTYPETOTALS with its bar; `line` may finish the
+// entry first and answers its export line.
+void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
+                       const std::function<std::string(CostTypeTotalsRow& entry)>& line);
 
 // Binds the description and the committed-cost family's figures of `row`
 // under their field names (CTQDescription, CTQCommitted ...), read in place

@@ -165,21 +165,18 @@ class PurchaseOrderReview : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    for (CostTypeTotalsRow row : CostTypeRowsInOrder()) {
+    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
       // Labour only: its cost over its calculated quantity.
       row.CTQCostPerUnit = row.CostType.clip() == "L"
                                ? CostPerUnit(row.CTQCostToDate.value(), row.CTQQuantityToDate.value())
                                : rt::Decimal();
-      costType_ = row;
-      run.bar("?COSTTYPETOTALS");
-      run.report().print("?COSTTYPETOTALS");
       const auto m = ExportMoney;
-      run.exportLine("\t" + row.CTQDescription.clip() + "\t" + m(row.CTQOriginalBudget.value()) + "\t" +
-                     m(row.CTQCurrentBudget.value()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
-                     quantity(row.CTQQuantityToDate.value()) + "\t" + quantity(row.CTQCostPerUnit.value()) + "\t" +
-                     m(row.CTQCostToDate.value()) + "\t" + m(row.CTQCommitted.value()) + "\t" +
-                     m(row.CTQTotalCost.value()) + "\t" + m(row.CTQUncommitted.value()));
-    }
+      return "\t" + row.CTQDescription.clip() + "\t" + m(row.CTQOriginalBudget.value()) + "\t" +
+             m(row.CTQCurrentBudget.value()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+             quantity(row.CTQQuantityToDate.value()) + "\t" + quantity(row.CTQCostPerUnit.value()) + "\t" +
+             m(row.CTQCostToDate.value()) + "\t" + m(row.CTQCommitted.value()) + "\t" + m(row.CTQTotalCost.value()) +
+             "\t" + m(row.CTQUncommitted.value());
+    });
   }
 
   void finish(ReportRun& run) override {
