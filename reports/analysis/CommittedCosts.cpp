@@ -75,12 +75,7 @@ class CommittedCosts : public AnalysisReportBody {
 
   void begin(ReportRun& run) override {
     run.startExport("Purchase Order Review", CommittedExportHeadings());
-    SelectionOptions o;
-    // Each job's lines come calculated in one pass, its fields read narrow.
-    o.jobFields = HeadingJobFields();
-    o.storedCostMustExceed = true;
-    o.markCalculations = true;
-    startSelection(run, o);
+    startSelection(run, CommittedSelection(true, HeadingJobFields()));
     sums_.grand = {};
     percentGrand_ = {};
   }

@@ -1,5 +1,7 @@
 #include "reports/analysis/CommittedFigures.h"
 
+#include <utility>
+
 #include "reports/analysis/AnalysisReport.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -12,6 +14,15 @@ rt::Decimal LevelPercent(const rt::Decimal& part, const rt::Decimal& whole, int 
 
 rt::Decimal CostPerUnit(const rt::Decimal& cost, const rt::Decimal& units) {
   return units.isZero() ? rt::Decimal() : (cost / units).rescaled(2);
+}
+
+SelectionOptions CommittedSelection(bool exceptionFilters, std::vector<std::string> jobFields) {
+  SelectionOptions o;
+  o.jobFields = std::move(jobFields);
+  o.storedCostMustExceed = true;
+  o.markCalculations = true;
+  o.exceptionFilters = exceptionFilters;
+  return o;
 }
 
 std::string CommittedCostTypeLine(const CostTypeTotalsRow& row) {

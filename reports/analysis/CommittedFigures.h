@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/tables/JCCOST.h"
+#include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/CostTypeTotals.h"
 #include "rt/Decimal.h"
 
@@ -31,6 +32,12 @@ std::vector<std::string> CommittedExportHeadings();
 
 // Code, type and group of a line as the reports print them ("01-100 L A").
 std::string CostCodeDisplay(const JCCOST_Record& line);
+
+// The selection of these reports: a stored cost to date must exceed the
+// format's limit, the calculations are marked in GLOBALREPORTLIMIT, each
+// job's lines come calculated in one pass with `jobFields` read narrow;
+// `exceptionFilters` as the report applies them.
+SelectionOptions CommittedSelection(bool exceptionFilters, std::vector<std::string> jobFields);
 
 // A cost type's export row of the committed-cost and commitments reports.
 std::string CommittedCostTypeLine(const CostTypeTotalsRow& row);

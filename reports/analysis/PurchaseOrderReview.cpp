@@ -78,13 +78,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
                     {"\t\tBudget\t\tUnits\t\t\tCosts\t\t\tUncommitted",
                      "Cost Code\tDescription\tEstimate\tCurrent\tEstimate\tActual\tCost per Unit\tActual\tCommitted\t"
                      "Total\tBudget"});
-    SelectionOptions o;
-    // Each job's lines come calculated in one pass, its fields read narrow.
-    o.jobFields = HeadingJobFields();
-    o.storedCostMustExceed = true;
-    o.markCalculations = true;
-    o.exceptionFilters = false;
-    startSelection(run, o);
+    startSelection(run, CommittedSelection(false, HeadingJobFields()));
     sums_.grand = {};
   }
 
