@@ -213,7 +213,8 @@ TEST_F(CommittedCostsTest, CancelledMidRunPreviewsNothing) {
   s.timer(2)
       .press("?PROGRESS:CANCEL")
       .answer("&Yes", "Are you sure you want to CANCEL this Report?")
-      .answer("&No", "Preview Report generated so far?");
+      .answer("&No", "Preview Report generated so far?")
+      .answer(1, "The report was cancelled.");
   preview_->runs = 0;
   print(s);
   EXPECT_EQ(preview_->runs, 0);
