@@ -23,6 +23,11 @@ namespace {
 
 using qttest::Robot;
 
+// A tagged job shows the "on" check box (the tag column shows its picture alone).
+bool tagIcon(QTreeView* tv, int row) {
+  return tv->model()->data(tv->model()->index(row, 0), Qt::ToolTipRole).toString().contains("checkon");
+}
+
 QWidget* widget(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label)); }
 
 bool click(ui::Window& w, const char* label) {
@@ -73,7 +78,7 @@ TEST_F(ClosingQt, TagAndSwitchMode) {
       {"tagged", [] {
          ui::Window* w = Robot::window("Job Closing");
          auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
-         if (!tv || tv->model()->data(tv->model()->index(0, 0)).toString() != "*") return false;
+         if (!tv || !tagIcon(tv, 0)) return false;
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_closing.png")));
          auto* r = qobject_cast<QRadioButton*>(widget(*w, "?CLOSETYPE:REOPEN"));
          if (!r) return false;
@@ -158,15 +163,15 @@ TEST_F(ClosingQtServer, FlaggedJobsComeBackAsTagsAndTagsGoBackAsFlags) {
          auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
          if (!tv || tv->model()->rowCount() != 2) return false;
          EXPECT_EQ(tv->model()->data(tv->model()->index(0, 1)).toString(), "1001");
-         EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "");
-         EXPECT_EQ(tv->model()->data(tv->model()->index(1, 0)).toString(), "*");
+         EXPECT_FALSE(tagIcon(tv, 0));
+         EXPECT_TRUE(tagIcon(tv, 1));
          QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 2)).center());
          return click(*w, "?DASTAG");
        }},
       {"tagged", [] {
          ui::Window* w = Robot::window("Job Closing");
          auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
-         if (!tv || tv->model()->data(tv->model()->index(0, 0)).toString() != "*") return false;
+         if (!tv || !tagIcon(tv, 0)) return false;
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_closing_server.png")));
          return click(*w, "?CLOSE");
        }},
