@@ -152,7 +152,8 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
   const bool hoursLast = selection_ && selection_->options().hoursAfterPageBreak;
-  if (f.UsePriorMonthBudgets && !hoursLast) printHoursWorked(run);
+  const bool hours = f.UsePriorMonthBudgets && bodyOptions_.hoursWorked;
+  if (hours && !hoursLast) printHoursWorked(run);
   if (f.CRJournal == 1 && bodyOptions_.jobPanel) {
     costring_ = bodyOptions_.jobChangeOrders + std::to_string(contract_.changeOrders) + "):";
     fillPanel(job, false);
@@ -172,11 +173,11 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
     run.restartBars();
   } else {
     for (int n = 0; n < bodyOptions_.spacersAfterJob; ++n) {
-      run.bar("?SPACE");
+      if (bodyOptions_.barOnJobSpacer) run.bar("?SPACE");
       r.print("?SPACE");
     }
   }
-  if (f.UsePriorMonthBudgets && hoursLast) printHoursWorked(run);
+  if (hours && hoursLast) printHoursWorked(run);
 }
 
 bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, const std::string& line,
@@ -378,7 +379,14 @@ const std::string& AnalysisReportBody::vendorName(std::uint32_t vendor) {
   db::CLEAR(APVENDOR);
   APV.VendorID = vendor;
   db::GET(APVENDOR, APV_KEYVENDORID);
-  return vendorNames_.emplace(vendor, rt::ERRORCODE() == 0 ? APV.VendorName.clip() : std::string()).first->second;
+  const bool found = rt::ERRORCODE() == 0;
+  if (!found) missingVendors_.insert(vendor);
+  return vendorNames_.emplace(vendor, found ? APV.VendorName.clip() : std::string()).first->second;
+}
+
+bool AnalysisReportBody::vendorFound(std::uint32_t vendor) {
+  vendorName(vendor);
+  return missingVendors_.count(vendor) == 0;
 }
 
 void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line) {
@@ -439,6 +447,7 @@ std::vector<std::string> AnalysisReportBody::HeadingJobFields() {
 
 void AnalysisReportBody::startSelection(ReportRun& run, SelectionOptions options) {
   selection_ = std::make_unique<AnalysisSelection>(run.format(), options);
+  firstJob_ = true;
   GrandChangeOrder = rt::Decimal();
   ChangeOrderGrandCount = 0;
   grandContractOrig_ = grandContractCurrent_ = grandBilled_ = rt::Decimal();
@@ -524,20 +533,33 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
   MOD_GrandAmountRetained = MOD_GrandAmountRetained.value() + JCH.Retained.value();
   MOD_GrandRetentionOutstanding = MOD_GrandRetentionOutstanding.value() + contract_.retentionRemaining;
   jobIdString_ = "Job " + JCH.JobID.clip();
+  if (bodyOptions_.separatorBeforeJob && !firstJob_) {
+    if (f.PaginateJobs) {
+      r.print("?PAGEBREAK");
+      run.restartBars();
+    } else {
+      r.print("?SPACE");
+    }
+  }
+  firstJob_ = false;
   if (f.ColorCoding) {
     const std::int32_t c = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
-    for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME", "?JCH:JOBID:X", "?JCH:JOBNAME:X"})
+    for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME", "?JCH:JOBID:X", "?JCH:JOBNAME:X", "?JOBSTRING"})
       if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
   }
   if (f.PrintNotes && bodyOptions_.notesBeforeTitle) printNotes(run);
-  if (f.JCJournal == 1) {
+  if (f.JCJournal == 1 && bodyOptions_.extendedHeading) {
     LastJobDescription = "";
     printExtendedHeader(run);
   } else {
     LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
     run.bar("?JOBTITLE");
     r.print("?JOBTITLE");
-    run.exportLine(JCH.JobID.clip() + "  " + JCH.JobName.clip() + exportTail);
+    std::string title = JCH.JobID.clip() + "  " + JCH.JobName.clip() + exportTail;
+    if (bodyOptions_.titleContract)
+      title += "\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
+               ExportMoney(JCH.CurrentContract.value());
+    run.exportLine(title);
   }
   if (f.PrintNotes && !bodyOptions_.notesBeforeTitle) printNotes(run);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "calc/CalcQueues.h"
 #include "data/tables/JCCOD.h"
@@ -52,6 +53,18 @@ struct BodyOptions {
   std::string jobChangeOrders = "Total Change Orders(";
   std::string grandChangeOrders = "Total Change Orders(";
   std::string grandEnd = "):";
+  // A ?SPACE, or a new page under "New Page for Each Job", before every job
+  // but the first (the separator after a job is then left out).
+  bool separatorBeforeJob = false;
+  // "Print Extended Headers" is read.
+  bool extendedHeading = true;
+  // "Include Hours Worked" prints the job's hours after its totals.
+  bool hoursWorked = true;
+  // The spacer after a job takes a readability bar.
+  bool barOnJobSpacer = true;
+  // The job title's export line ends with "Contract:" and the job's
+  // original and current contract in the last two of six columns.
+  bool titleContract = false;
 };
 
 class AnalysisReportBody : public ReportBody {
@@ -121,6 +134,8 @@ class AnalysisReportBody : public ReportBody {
 
   // A vendor's name (clipped; empty for no such vendor), read once per run.
   const std::string& vendorName(std::uint32_t vendor);
+  // The vendor has a row (its name may be blank).
+  bool vendorFound(std::uint32_t vendor);
 
   // The line's change orders of every status (within the format's date
   // window when it has one), each `?CHANGEORDERS` with its export line.
@@ -170,6 +185,9 @@ class AnalysisReportBody : public ReportBody {
   void exportPanel(ReportRun& run, bool grand);
 
   std::unordered_map<std::uint32_t, std::string> vendorNames_;
+  std::unordered_set<std::uint32_t> missingVendors_;
+  // No job has been headed yet in this run.
+  bool firstJob_ = true;
   std::string subtotalCaption_;
   // The series descriptions of the run's lines, read once each.
   SeriesDescriptions seriesDescriptions_;

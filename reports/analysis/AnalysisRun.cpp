@@ -618,10 +618,10 @@ bool AnalysisSelection::nextJob() {
       ++linesSeen_;
       if (!linePasses(c)) continue;
       anySelected = true;
-      if (hours || !options_.jobTotal) figures_[at] = calculate(c);
+      if (options_.calculate && (hours || !options_.jobTotal)) figures_[at] = calculate(c);
       if (failed_) return false;
       const LineFigures& g = figures_[at];
-      if (!figuresPass(g)) continue;
+      if (options_.calculate && !figuresPass(g)) continue;
       const rt::Decimal stored = c.CurrentUnitBudget.value();
       const rt::Decimal storedBudget = c.CurrentBudget.value();
       if (!options_.ownBackOut) backOutChangeOrders(c);

@@ -102,6 +102,10 @@ struct SelectionOptions {
   bool markCalculations = false;
   // A job's hours worked print after its page break or spacer, not before.
   bool hoursAfterPageBreak = false;
+  // Each selected line is calculated and its figures tested; false: no
+  // calculation (the figures stay zero, untested), for a report that prints
+  // none (jobTotal off as well).
+  bool calculate = true;
 };
 
 class AnalysisSelection {

@@ -1,0 +1,76 @@
+// Report type R, "List of Budgeted Cost Codes": each selected job's budget
+// lines with their description and vendor, optionally after the job's
+// notes; no amounts and no totals.
+#include <string>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+class CostCodeList : public AnalysisReportBody {
+ public:
+  CostCodeList() {
+    bodyOptions_.separatorBeforeJob = true;
+    bodyOptions_.extendedHeading = false;
+  }
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bindField("JOBSTRING", jobString_);
+    r.bindField("VENDORSTRING", vendorString_);
+    r.bindField("JCC:EntryMask", line_.EntryMask);
+    r.bindField("JCC:Description", line_.Description);
+  }
+
+  void begin(ReportRun& run) override {
+    run.startExport("List of Budgeted Cost Codes", {"Cost Code\tDescription\tVendor / Subcontractor"});
+    SelectionOptions options;
+    options.jobFields = HeadingJobFields();
+    options.calculate = false;
+    options.jobTotal = false;
+    options.ledgerActivity = false;
+    options.jobNeedsLine = false;
+    options.exceptionFilters = false;
+    options.storedCostMustExceed = true;
+    startSelection(run, options);
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    jobString_ = "Job " + JCH.JobID.clip() + " - " + JCH.JobName.clip();
+    printJobTitle(run);
+    for (const AcceptedLine& a : selection_->lines()) {
+      CopyLineColumns(*a.line, line_);
+      vendorString_.clear();
+      if (line_.VendorNo != 0 && vendorFound(line_.VendorNo))
+        vendorString_ = rt::SUB("(" + std::to_string(line_.VendorNo) + ") " + vendorName(line_.VendorNo), 1, 70);
+      run.bar("?COSTCODE");
+      run.report().print("?COSTCODE");
+      run.exportLine(line_.EntryMask.clip() + "\t" + line_.Description.clip() + "\t" + rt::CLIP(vendorString_));
+    }
+  }
+
+  void finish(ReportRun&) override {}
+
+  std::string jobString_, vendorString_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTCODESONLY() {
+  using namespace tlyjc;
+  ReportRunSettings s = analysis::AnalysisReportSettings("PrintCodesOnly", "P317$REPORT", "P317$PROGRESSWINDOW");
+  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
+  analysis::CostCodeList body;
+  ReportRun(std::move(s)).execute(body);
+}
