@@ -1,0 +1,143 @@
+// Report type Q end to end: budget lines with their quantity or vendor,
+// subtotals by series, sub-series, group and cost type, job and grand
+// totals with the budgeted labour hours; the date window's change orders.
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+
+namespace {
+
+using analysistest::add;
+using analysistest::columns;
+using namespace tlyjc;
+
+class BudgetListingTest : public analysistest::AnalysisReportTest {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    progress_ = "P279$PROGRESSWINDOW";
+    estimateCompany();
+    format_.AnalysisType = "Q";
+  }
+  // The export from the line starting `start`, `n` lines.
+  std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& start, std::size_t n) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0)
+        return std::vector<std::string>(lines.begin() + static_cast<long>(i),
+                                        lines.begin() + static_cast<long>(std::min(lines.size(), i + n)));
+    return {};
+  }
+};
+
+// A job's lines in detail: a labour line's budgeted hours and unit, a
+// vendor's line its vendor; each sub-series and series closes with its
+// sums; the job totals count labour hours only.
+TEST_F(BudgetListingTest, LinesSubtotalsAndTotals) {
+  const auto lines = estimateRun();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "Job Budget Listing");
+  EXPECT_EQ(lines[3], "Cost Code\tDescription\tQuantity Estimate\tUnit\tOriginal Budget\tCurrent Budget");
+  const std::vector<std::string> want = {
+      "J1  Harbor Tower\t\t\tContract:\t50,000.00\t52,500.00",
+      "01-100 L\tLine 01-100\t40.0\tHours\t1,200.00\t1,200.00",
+      "\t01-100 Series Subtotal:\t40.0\tHours\t1,200.00\t1,200.00",
+      "",
+      "01-110 M\tLine 01-110\t0.0\t\t500.00\t500.00",
+      "\t01-110 Series Subtotal:\t0.0\tHours\t500.00\t500.00",
+      "",
+      "01-000 Series Subtotal:\t\t40.0\tHours\t1,700.00\t1,700.00",
+      "",
+      "02-100 S\tLine 02-100\tBayside Concrete\t\t2,000.00\t2,000.00",
+      "\t02-100 Series Subtotal:\t0.0\tHours\t2,000.00\t2,000.00",
+      "",
+      "02-200 B\tLine 02-200\t0.0\t\t400.00\t400.00",
+      "\t02-200 Series Subtotal:\t0.0\tHours\t400.00\t400.00",
+      "",
+      "02-000 Series Subtotal:\t\t0.0\tHours\t2,400.00\t2,400.00",
+      "",
+      "Harbor Tower Job Totals:\t\t40.0\tHours\t4,100.00\t4,100.00",
+      "",
+  };
+  EXPECT_EQ(from(lines, "J1  Harbor Tower", want.size()), want);
+  EXPECT_NE(find(lines, "J3  Quay Road"), nullptr) << "a job without lines is listed";
+  EXPECT_NE(find(lines, "Quay Road Job Totals:\t\t0.0\tHours\t0.00\t0.00"), nullptr);
+  EXPECT_EQ(from(lines, "Grand Totals this Report", 2),
+            (std::vector<std::string>{"Grand Totals this Report\t\t40.0\tHours\t4,100.00\t4,100.00", ""}));
+}
+
+// Summary: subtotals alone, no line; the cost-type summary in the order
+// labour, material, subcontract, burden; group totals in group order.
+TEST_F(BudgetListingTest, SummaryCostTypesAndGroups) {
+  format_.DetailSummary = "S";
+  format_.CostTypeSummary = 1;
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J1";
+  const auto lines = estimateRun();
+  EXPECT_EQ(find(lines, "01-100 L\t"), nullptr);
+  const std::vector<std::string> types = {
+      "\tLabor Subtotal:\t40.0\t\t1,200.00\t1,200.00",
+      "\tMaterial Subtotal:\t0.0\t\t500.00\t500.00",
+      "\tSubcontract Subtotal:\t0.0\t\t2,000.00\t2,000.00",
+      "\tBurden Subtotal:\t0.0\t\t400.00\t400.00",
+      "Harbor Tower Job Totals:\t\t40.0\tHours\t4,100.00\t4,100.00",
+  };
+  EXPECT_EQ(from(lines, "\tLabor Subtotal:", types.size()), types);
+  EXPECT_EQ(find(lines, "Grand Totals this Report"), nullptr) << "a one-job range";
+}
+
+// A date window: a change order dated outside it leaves the line's current
+// budget and hours; only the one inside is listed, in the current budget's
+// column, whatever its status.
+TEST_F(BudgetListingTest, DateWindowChangeOrders) {
+  const rt::Date start = rt::DATE(3, 1, 2026), end = rt::DATE(3, 31, 2026);
+  // The stored budgets already hold both change orders.
+  db::OPEN(JCCOST);
+  db::CLEAR(JCCOST);
+  JCC.JobID = "J1";
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  db::NEXT(JCCOST);
+  ASSERT_EQ(JCC.CostCode.clip(), "01-100");
+  JCC.CurrentBudget = rt::Decimal(1500);
+  JCC.CurrentUnitBudget = rt::Decimal(50);
+  db::PUT(JCCOST);
+  db::CLOSE(JCCOST);
+  estimateChangeOrder(1, "J1", "01-100L", "CO-1", "Approved", 200, 4, start - 1);
+  estimateChangeOrder(2, "J1", "01-100L", "CO-2", "Pending", 100, 6, end);
+  format_.SelectedDates = 1;
+  format_.DateFrom = start;
+  format_.DateTo = end;
+  format_.ChangeOrderDetail = 1;
+  const auto lines = estimateRun();
+  EXPECT_EQ(from(lines, "01-100 L\t", 2),
+            (std::vector<std::string>{"01-100 L\tLine 01-100\t46.0\tHours\t1,200.00\t1,300.00",
+                                      "\tC/O: CO-2 Change CO-2    Pending\t\t\t100.00"}));
+  EXPECT_NE(find(lines, "Harbor Tower Job Totals:\t\t46.0\tHours\t4,100.00\t4,200.00"), nullptr);
+}
+
+// Portrait grand totals take the band with room for wide figures once the
+// current budget passes 9,999,999.00; landscape keeps the flat band.
+TEST_F(BudgetListingTest, WideGrandTotalsBandInPortrait) {
+  budgetLine("J2", "03-200", "M", "", 10000000, 0);
+  struct Case {
+    const char* orientation;
+    bool wide;
+  };
+  std::uint32_t id = 5;
+  for (const Case c : {Case{"P", true}, Case{"L", false}}) {
+    format_.LimitID = ++id;
+    format_.Orientation = c.orientation;
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    std::filesystem::remove(pdf);
+    ui::Script s;
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    const std::string text = tlytest::pdfText(pdf);
+    EXPECT_NE(text.find("Grand Totals this Report"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Current Budget:") != std::string::npos, c.wide) << c.orientation;
+    EXPECT_NE(text.find("10,004,100.00"), std::string::npos) << c.orientation;
+    if (c.wide) picture(pdf, "budget_listing");
+  }
+}
+
+}  // namespace
