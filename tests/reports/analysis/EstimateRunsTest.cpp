@@ -1,4 +1,4 @@
-// Reports H, F and K through the dispatcher alike: mailed from the
+// Reports H, F, K and the budget listings R, Q, E through the dispatcher alike: mailed from the
 // preview, unattended into their PDF, nothing to print, and cancelled in
 // the middle of a long run.
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ struct Letter {
   const char* type;
   const char* progress;
 };
-const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWINDOW"}, {"K", "P566$PROGRESSWINDOW"}};
+const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWINDOW"}, {"K", "P566$PROGRESSWINDOW"},
+                           {"R", "P317$PROGRESSWINDOW"}, {"Q", "P279$PROGRESSWINDOW"}, {"E", "P174$PROGRESSWINDOW"}};
 
 class EstimateRunsTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Letter> {
  protected:

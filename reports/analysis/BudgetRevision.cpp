@@ -1,0 +1,226 @@
+// Report type E, "Budget Revision Worksheet": each selected budget line's
+// estimate and current budget, a box to write the revision in, its cost to
+// date and its cost in the company's current fiscal period; subtotals by
+// series, sub-series, group code and cost type, job and grand totals, the
+// hours worked and the extended heading, job totals and footer.
+#include <string>
+
+#include "data/Globals.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/ColumnReader.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/analysis/EstimateFigures.h"
+#include "reports/analysis/LevelSums.h"
+#include "reports/analysis/SeriesBreaks.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+std::string money(const rt::Decimal& d) { return ExportMoney(d); }
+
+// The revision column: a box on paper, a blank to fill in the export.
+const char kRevision[] = "________";
+
+struct Sums {
+  Money original, current, costToDate, periodCost;
+  void add(const Sums& s) {
+    original = original.value() + s.original.value();
+    current = current.value() + s.current.value();
+    costToDate = costToDate.value() + s.costToDate.value();
+    periodCost = periodCost.value() + s.periodCost.value();
+  }
+};
+
+class BudgetRevision : public AnalysisReportBody {
+ public:
+  BudgetRevision() { bodyOptions_.barOnJobSpacer = false; }
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    bindLevelCaptions(run);
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
+    r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
+    r.bindField("COSTTODATE", figures_.ActualCostToDate);
+    r.bindField("CURRENTFPCOST", periodCost_);
+    r.bindField("APV:VendorName", vendor_);
+    r.bindField("SYS:CURRENTFPLABEL", SYS.CURRENTFPLABEL);
+    struct Names {
+      const char *original, *current, *cost, *period;
+      const Sums* sums;
+    };
+    for (const Names& n :
+         {Names{"GROUPORIGINAL2", "GROUPCURRENT2", "GROUPCOSTTODATE2", "GROUPFPCOST2", &sums_.series2},
+          Names{"GROUPORIGINAL", "GROUPCURRENT", "GROUPCOSTTODATE", "GROUPFPCOST", &sums_.series1},
+          Names{"CGORIGINAL", "CGCURRENT", "CGCOSTTODATE", "CGFPCOST", &sums_.group},
+          Names{"TOTALORIGINAL", "TOTALCURRENT", "TOTALCOSTTODATE", "JOBFPCOST", &sums_.job},
+          Names{"GRANDORIGINAL", "GRANDCURRENT", "GRANDCOSTTODATE", "GRANDFPCOST", &sums_.grand}}) {
+      r.bindField(n.original, n.sums->original);
+      r.bindField(n.current, n.sums->current);
+      r.bindField(n.cost, n.sums->costToDate);
+      r.bindField(n.period, n.sums->periodCost);
+    }
+    r.bindField("CTQDescription", costType_.CTQDescription);
+    r.bindField("CTQOriginalBudget", costType_.CTQOriginalBudget);
+    r.bindField("CTQCurrentBudget", costType_.CTQCurrentBudget);
+    r.bindField("CTQCostToDate", costType_.CTQCostToDate);
+    r.bindField("CTQFPCost", costType_.CTQProjected);
+  }
+
+  void begin(ReportRun& run) override {
+    const bool mark = MarkCostToDate(run, "Cost to-Date*");
+    SelectionOptions options;
+    options.jobFields = HeadingJobFields();
+    options.jobTotal = false;
+    options.exceptionFilters = false;
+    options.storedCostMustExceed = true;
+    startSelection(run, options);
+    // The heading names the company's current period (read just now).
+    run.startExport("Budget Revision Worksheet",
+                    {"\t\t\tBudget", std::string("Cost Code\tDescription\tEstimate\tCurrent\tRevision\tCost To-Date") +
+                                         (mark ? "*" : "") + "\tCurrent FP\t" + SYS.CURRENTFPLABEL.clip()});
+    period_ = SYS.CurrentFP.value();
+    sums_.grand = {};
+    grandProjected_ = rt::Decimal();
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    printJobTitle(run);
+    const bool detail = f.DetailSummary.clip() == "D";
+    sums_.startJob();
+    jobProjected_ = rt::Decimal();
+    taken_ = 0;
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    const std::size_t lines = selection_->lines().size();
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      if (level == BreakLevel::Group) {
+        // Between groups only the detail shows a group's total; the job's
+        // last group always closes with one.
+        if (!detail && taken_ < lines) return;
+        printSubtotal(run, "?LINE", "?GROUPCODETOTALS",
+                      JoinColumns({caption, "", money(s.original.value()), money(s.current.value()), "",
+                                   money(s.costToDate.value()), ""}),
+                      true);
+        return;
+      }
+      printSubtotal(run, "?LINE", SubtotalBand(level), totalsLine(caption, s), detail);
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
+      ++taken_;
+      if (!readPeriodCost(run)) return;
+      Sums s;
+      s.original = line_.OriginalBudget.value();
+      s.current = line_.CurrentBudget.value();
+      s.costToDate = figures_.ActualCostToDate.value();
+      s.periodCost = periodCost_.value();
+      sums_.add(s);
+      jobProjected_ += figures_.ProjectedCost.value();
+      if (f.CostTypeSummary) {
+        auto lock = CostTypeTotalsQueue.lock();
+        TakeCostTypeEntry(line_.CostType.clip());
+        auto& q = CostTypeTotalsQueue;
+        q.CTQOriginalBudget = q.CTQOriginalBudget.value() + s.original.value();
+        q.CTQCurrentBudget = q.CTQCurrentBudget.value() + s.current.value();
+        q.CTQCostToDate = q.CTQCostToDate.value() + s.costToDate.value();
+        // The period's cost rides in the entry's projected column.
+        q.CTQProjected = q.CTQProjected.value() + s.periodCost.value();
+        CostTypeTotalsQueue.put();
+      }
+      if (!detail) return;
+      costCodeDisplay_ =
+          rt::SUB(line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip(), 1, 15);
+      vendor_ = line_.VendorNo != 0 ? vendorName(line_.VendorNo) : std::string();
+      run.bar("?VENDOR");
+      run.report().print("?VENDOR");
+      run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip(),
+                                  money(line_.OriginalBudget.value()), money(line_.CurrentBudget.value()), kRevision,
+                                  money(figures_.ActualCostToDate.value()), money(periodCost_.value()),
+                                  rt::CLIP(vendor_)}));
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 3);
+    });
+    if (run.failing()) return;
+    grandProjected_ += jobProjected_;
+    if (f.CostTypeSummary)
+      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
+        return JoinColumns({"", e.CTQDescription.clip(), money(e.CTQOriginalBudget.value()),
+                            money(e.CTQCurrentBudget.value()), "", money(e.CTQCostToDate.value()),
+                            money(e.CTQProjected.value())});
+      });
+    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job),
+                   {sums_.job.current.value(), sums_.job.costToDate.value(), jobProjected_});
+  }
+
+  // The line's ledger rows in the company's current fiscal period.
+  bool readPeriodCost(ReportRun& run) {
+    rt::Decimal sum;
+    const bool read = db::eachKeyRow(GLT_KEYSUBSIDIARYCODE, {"FiscalPeriod", "SubsidiaryID", "Amount"},
+                                     {rt::Value(line_.RecordID.clip())}, [&](const db::ColumnRow& r) {
+                                       if (r.decimal(0) == period_ && r.text(1) == "J") sum += r.decimal(2);
+                                     });
+    if (!read) {
+      run.fail(ReadFailureMessage("GLTrans"));
+      return false;
+    }
+    periodCost_ = sum;
+    return true;
+  }
+
+  static std::string totalsLine(const std::string& caption, const Sums& s) {
+    return JoinColumns({caption, "", money(s.original.value()), money(s.current.value()), kRevision,
+                        money(s.costToDate.value()), money(s.periodCost.value()), ""});
+  }
+
+  void finish(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    const Sums& g = sums_.grand;
+    const std::string line = JoinColumns({"Grand Totals this Report", "", money(g.original.value()),
+                                          money(g.current.value()), "", money(g.costToDate.value()),
+                                          money(g.periodCost.value()), ""});
+    const PanelSums panel{g.current.value(), g.costToDate.value(), grandProjected_};
+    if (printExtendedFooter(run, "?GRANDTOTALS", line, panel, false)) return;
+    // A list whose stored bounds are equal (both blank, as the form leaves
+    // them) has no grand totals, however many jobs it names.
+    if (f.SelectedJobs == 2 && rt::UPPER(f.JobFrom.clip()) == rt::UPPER(f.JobTo.clip())) return;
+    printGrandTotals(run, line, panel, "?GRANDTOTALS", false);
+  }
+
+  std::string costCodeDisplay_, vendor_;
+  Money periodCost_;
+  rt::Decimal period_, jobProjected_, grandProjected_;
+  std::size_t taken_ = 0;
+  LevelSums<Sums> sums_;
+  CostTypeTotalsRow costType_{};
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTBUDGETREVISION() {
+  using namespace tlyjc;
+  ReportRunSettings s =
+      analysis::AnalysisReportSettings("PrintBudgetRevision", "P174$REPORT", "P174$PROGRESSWINDOW");
+  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
+  s.shadingBoxes.push_back("?HEADERSHADING:2");
+  analysis::BudgetRevision body;
+  ReportRun(std::move(s)).execute(body);
+}

@@ -1,0 +1,143 @@
+// Report type E end to end: each line's budgets, the revision blank, its
+// cost to date and its cost in the company's current fiscal period;
+// subtotals, group totals by level, job and grand totals.
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+
+namespace {
+
+using analysistest::add;
+using analysistest::columns;
+using namespace tlyjc;
+
+class BudgetRevisionTest : public analysistest::AnalysisReportTest {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    progress_ = "P174$PROGRESSWINDOW";
+    estimateCompany();
+    db::OPEN(SYSTEMS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    SYS.CurrentFP = rt::Decimal(3);
+    SYS.CURRENTFPLABEL = "Mar";
+    db::PUT(SYSTEMS);
+    db::CLOSE(SYSTEMS);
+    // 01-100 L's ledger: 120.00 in period 3; 80.00 in period 2 and 55.00
+    // of another subsidiary in period 3 do not count.
+    const std::string rid = "J1        01-100    L   ";
+    struct Row {
+      int period;
+      const char* subsidiary;
+      int amount;
+    };
+    std::int32_t id = 0;
+    for (const Row r : {Row{3, "J", 120}, Row{2, "J", 80}, Row{3, "A", 55}})
+      add(GLTRANS, [&] {
+        GLT.RecordID = ++id;
+        GLT.SubsidiaryID = r.subsidiary;
+        GLT.SubsidiaryCode = rid;
+        GLT.JobID = "J1";
+        GLT.FiscalPeriod = rt::Decimal(r.period);
+        GLT.Amount = rt::Decimal(r.amount);
+      });
+    format_.AnalysisType = "E";
+  }
+  std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& start, std::size_t n) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0)
+        return std::vector<std::string>(lines.begin() + static_cast<long>(i),
+                                        lines.begin() + static_cast<long>(std::min(lines.size(), i + n)));
+    return {};
+  }
+};
+
+// The heading names the current period; a job without a selected line is
+// left out; the period's cost counts the line's own rows of that period.
+TEST_F(BudgetRevisionTest, LinesPeriodCostAndTotals) {
+  const auto lines = estimateRun();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "Budget Revision Worksheet");
+  EXPECT_EQ(lines[3], "\t\t\tBudget");
+  EXPECT_EQ(lines[4], "Cost Code\tDescription\tEstimate\tCurrent\tRevision\tCost To-Date\tCurrent FP\tMar");
+  const std::vector<std::string> want = {
+      "J1  Harbor Tower",
+      "01-100 L\tLine 01-100\t1,200.00\t1,200.00\t________\t900.00\t120.00\t",
+      "01-100 Series Subtotal:\t\t1,200.00\t1,200.00\t________\t900.00\t120.00\t",
+      "",
+      "01-110 M\tLine 01-110\t500.00\t500.00\t________\t200.00\t0.00\t",
+      "01-110 Series Subtotal:\t\t500.00\t500.00\t________\t200.00\t0.00\t",
+      "",
+      "01-000 Series Subtotal:\t\t1,700.00\t1,700.00\t________\t1,100.00\t120.00\t",
+      "",
+      "02-100 S\tLine 02-100\t2,000.00\t2,000.00\t________\t1,500.00\t0.00\tBayside Concrete",
+  };
+  EXPECT_EQ(from(lines, "J1  Harbor Tower", want.size()), want);
+  EXPECT_NE(find(lines, "Harbor Tower Job Totals:\t\t4,100.00\t4,100.00\t________\t2,700.00\t120.00\t"), nullptr);
+  EXPECT_EQ(find(lines, "J3  Quay Road"), nullptr) << "no line of J3 passes";
+  EXPECT_EQ(from(lines, "Grand Totals this Report", 2),
+            (std::vector<std::string>{"Grand Totals this Report\t\t4,100.00\t4,100.00\t\t2,750.00\t120.00\t", ""}));
+}
+
+// Group order: in detail every group closes with its total; in summary
+// only the job's last group does, with its own sums.
+TEST_F(BudgetRevisionTest, GroupTotalsByLevel) {
+  job("J6", "Pier Six", 1, 0);
+  budgetLine("J6", "04-100", "M", "A", 300, 30);
+  budgetLine("J6", "04-200", "M", "B", 200, 20);
+  format_.PrintOrder = "G";
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J6";
+  std::uint32_t id = 5;
+  for (const char* level : {"D", "S"}) {
+    format_.LimitID = ++id;
+    format_.DetailSummary = level;
+    const auto lines = estimateRun();
+    const bool detail = std::string(level) == "D";
+    EXPECT_EQ(find(lines, "Group A Total:\t\t300.00\t300.00\t\t30.00\t") != nullptr, detail) << level;
+    EXPECT_NE(find(lines, "Group B Total:\t\t200.00\t200.00\t\t20.00\t"), nullptr) << level;
+    EXPECT_EQ(find(lines, "04-100 M A\t") != nullptr, detail) << level;
+    EXPECT_EQ(find(lines, "Grand Totals this Report"), nullptr) << "a one-job range";
+  }
+}
+
+// A job list whose stored bounds are equal (blank, as the form leaves
+// them) ends without grand totals; the marked cost-to-date heading.
+TEST_F(BudgetRevisionTest, ListWithEqualBoundsAndMarkedCost) {
+  format_.SelectedJobs = 2;
+  format_.UDJournal1 = 1;
+  for (const char* j : {"J1", "J2"})
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = format_.LimitID;
+      LL.LimitType = "JobID";
+      LL.StringValue = j;
+    });
+  const auto lines = estimateRun();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(columns(lines[4])[5], "Cost To-Date*");
+  EXPECT_NE(find(lines, "J2  Mill Street"), nullptr);
+  EXPECT_EQ(find(lines, "Grand Totals this Report"), nullptr);
+}
+
+// The first page as a picture: the revision boxes in their column.
+TEST_F(BudgetRevisionTest, FirstPageRendered) {
+  format_.CostTypeSummary = 1;
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = tlytest::pdfText(pdf);
+  const auto at = [&](const char* t) { return text.find(t); };
+  ASSERT_NE(at("Budget Revision Worksheet"), std::string::npos) << text;
+  EXPECT_NE(at("|__________________|"), std::string::npos);
+  EXPECT_LT(at("Estimate"), at("Cost To-Date"));
+  EXPECT_NE(at("Labor Subtotal:"), std::string::npos);
+  EXPECT_NE(at("Grand Totals for this Report:"), std::string::npos);
+  picture(pdf, "budget_revision");
+}
+
+}  // namespace
