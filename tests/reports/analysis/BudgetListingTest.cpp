@@ -19,14 +19,6 @@ class BudgetListingTest : public analysistest::AnalysisReportTest {
     estimateCompany();
     format_.AnalysisType = "Q";
   }
-  // The export from the line starting `start`, `n` lines.
-  std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& start, std::size_t n) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].rfind(start, 0) == 0)
-        return std::vector<std::string>(lines.begin() + static_cast<long>(i),
-                                        lines.begin() + static_cast<long>(std::min(lines.size(), i + n)));
-    return {};
-  }
 };
 
 // A job's lines in detail: a labour line's budgeted hours and unit, a

@@ -44,13 +44,6 @@ class BudgetRevisionTest : public analysistest::AnalysisReportTest {
       });
     format_.AnalysisType = "E";
   }
-  std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& start, std::size_t n) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].rfind(start, 0) == 0)
-        return std::vector<std::string>(lines.begin() + static_cast<long>(i),
-                                        lines.begin() + static_cast<long>(std::min(lines.size(), i + n)));
-    return {};
-  }
 };
 
 // The heading names the current period; a job without a selected line is

@@ -4,6 +4,7 @@
 // test asks), the export goes to a file of the test's folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -128,6 +129,16 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
   }
 
   std::vector<std::string> exported() { return exportLines(); }
+  // `n` lines of `lines` from the first that starts with `start` (fewer at
+  // the end; none when no line starts so).
+  static std::vector<std::string> from(const std::vector<std::string>& lines, const std::string& start,
+                                       std::size_t n) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0)
+        return std::vector<std::string>(lines.begin() + static_cast<long>(i),
+                                        lines.begin() + static_cast<long>(std::min(lines.size(), i + n)));
+    return {};
+  }
   const std::string* find(const std::vector<std::string>& lines, const std::string& start) {
     for (const auto& l : lines)
       if (l.rfind(start, 0) == 0) return &l;
