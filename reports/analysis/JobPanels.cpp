@@ -79,6 +79,10 @@ bool AddAnalysisPanels(report::ReportLayout& layout, std::string& why) {
     first = false;
   }
   const report::Thou at = extended->at.h;
+  // The panel's own shading box (unfilled unless a report shades it like
+  // the page header's) lies behind the copy.
+  for (report::Control& c : extended->controls)
+    if (rt::UPPER(c.name) == "?HEADERSHADING:2") c.at = {0, at, header->at.w, bottom - top};
   copyGroup(*header, group, *extended, at - top);
   extended->at.h = at + (bottom - top) + 30;
   return true;

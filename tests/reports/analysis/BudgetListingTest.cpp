@@ -133,3 +133,42 @@ TEST_F(BudgetListingTest, WideGrandTotalsBandInPortrait) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tlyjc;
+
+// The extended heading replaces the job's title (the job totals then carry
+// no name); its job panel works from the job's sums: budget 4,100.00, cost
+// 2,700.00, projected 4,340.00 against the contract of 52,500.00 and
+// 30,000.00 billed.
+TEST_F(BudgetListingTest, ExtendedHeadingAndPanels) {
+  format_.JCJournal = 1;
+  format_.CRJournal = 1;
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J1";
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  picture(pdf, "budget_listing_extended");
+  std::filesystem::remove(dir_.file("export.txt"));
+  const auto lines = estimateRun();
+  EXPECT_EQ(find(lines, "J1  Harbor Tower"), nullptr);
+  ASSERT_NE(find(lines, "Job #:\tJ1"), nullptr);
+  EXPECT_NE(find(lines, " Job Totals:\t\t40.0\tHours\t4,100.00\t4,100.00"), nullptr);
+  const auto panel = from(lines, "\t\t\t\t\tEstimate", 4);
+  ASSERT_EQ(panel.size(), 4u);
+  const auto costs = analysistest::columns(panel[2]);
+  const auto gross = analysistest::columns(panel[3]);
+  EXPECT_EQ(costs[5], "4,100.00");
+  EXPECT_EQ(costs[8], "2,700.00");
+  EXPECT_EQ(costs[11], "4,340.00");
+  EXPECT_EQ(gross[5], "48,400.00");
+  EXPECT_EQ(gross[8], "27,300.00");
+  EXPECT_EQ(gross[11], "48,160.00");
+  EXPECT_NE(find(lines, "Grand Totals this Report"), nullptr) << "the extended footer follows even one job";
+}
+
+}  // namespace
