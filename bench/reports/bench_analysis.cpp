@@ -325,4 +325,8 @@ void BM_RevisedEstimateAllJobsDateWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_RevisedEstimateAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
+// Report Q over the same jobs, lines and window (each line calculated).
+void BM_BudgetListingAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "Q", "P279$PROGRESSWINDOW"); }
+BENCHMARK(BM_BudgetListingAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
 }  // namespace
