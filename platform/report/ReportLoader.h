@@ -1,5 +1,6 @@
 #pragma once
-// Report layouts from the resource files (docs/ARCHITECTURE.md, "Reports"):
+// Report layouts from the resource files (platform/report/README.md,
+// "Report resources"):
 //
 //   report P862$REPORT "Job Listing" paper=letter orientation=landscape
 //          margins=500,500,500,500 font="Arial Narrow",8 {

@@ -1,8 +1,8 @@
 #pragma once
 // Report templates: layouts that users draw in the report designer and keep
 // in their own files. A template is a `report` node of the resource format
-// (docs/ARCHITECTURE.md, "Report templates"); this is its typed model, with
-// the loader that checks a user's file and the writer that saves it.
+// (platform/report/README.md, "Report templates"); this is its typed model,
+// with the loader that checks a user's file and the writer that saves it.
 //
 // What a newer build wrote and this one does not know is kept: attributes it
 // does not read stay on their element, nodes of unknown kinds stay where

@@ -3,7 +3,7 @@
 // column… Every node has a kind, an optional label ("?JCH:JOBID",
 // "P205$QUICKWINDOW"), an optional text, named attributes (each a list of
 // values) and children in declaration order. The grammar is in
-// docs/ARCHITECTURE.md ("Resources").
+// platform/ui/README.md ("Resource grammar").
 #include <cstdint>
 #include <functional>
 #include <string>
