@@ -164,7 +164,7 @@ bool Builder::ok(std::string* message, const char* what) {
 void Builder::company() {
   CLEAR(SYSTEMS);
   SYS.RecordID = 1;
-  SYS.CompanyName = "Northwind Builders, Inc.";
+  SYS.CompanyName = "Carrow Ridge Builders, Inc.";
   SYS.Address1 = "1200 Industrial Parkway";
   SYS.Address2 = "Suite 300";
   SYS.City = "Springfield";

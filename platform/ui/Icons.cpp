@@ -82,6 +82,9 @@ constexpr IconEntry kIcons[] = {
     {"web", "text-html"},
     {"nophoto", "image-missing"},
     {"exclamation", "dialog-warning"},
+    {"information", "dialog-information"},
+    {"delete", "edit-delete"},
+    {"notes", "accessories-text-editor"},
 };
 
 constexpr const char* kThemeRoot = "/usr/share/icons/Adwaita/48x48";

@@ -76,8 +76,8 @@ std::string BudgetLineRecordId(std::string_view jobId, std::string_view lineCost
 
 namespace {
 
-ChangeOrderLine lineOf(const JCCOD_Record& d) {
-  ChangeOrderLine l;
+ChangeOrderEffectLine lineOf(const JCCOD_Record& d) {
+  ChangeOrderEffectLine l;
   l.recordId = BudgetLineRecordId(d.JobID.view(), d.CostCode.view(), COSTCODELEN);
   l.budget = d.BudgetRevisionAmt.value();
   l.quantity = d.QuantityRevisionAmt.value();

@@ -30,7 +30,7 @@ namespace tlyjc {
 // JCCOH:PhaseID meaning "each line names its own billing phase".
 constexpr std::int32_t kEachLineOwnPhase = 999999999;
 
-struct ChangeOrderLine {
+struct ChangeOrderEffectLine {
   std::string recordId;  // the budget line's JCC:RecordID
   rt::Decimal budget;    // JCCOD:BudgetRevisionAmt
   rt::Decimal quantity;  // JCCOD:QuantityRevisionAmt
@@ -41,7 +41,7 @@ struct ChangeOrderState {
   std::string status;  // blank: nothing applied yet (a new change order)
   rt::Decimal approved;
   std::int32_t phaseId = 0;
-  std::vector<ChangeOrderLine> lines;
+  std::vector<ChangeOrderEffectLine> lines;
 };
 
 struct BudgetDelta {

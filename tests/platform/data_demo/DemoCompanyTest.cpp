@@ -259,7 +259,7 @@ TEST_F(DemoCompany, SignOnCopiesTheSettingsIntoTheSharedValues) {
   EXPECT_EQ(COMPANYID.clip(), "DEMO");
   EXPECT_EQ(COSTCODELEN, 6);
   EXPECT_EQ(JOBIDLEN, 6);
-  EXPECT_EQ(COMPANYNAME.clip(), "Northwind Builders, Inc.");
+  EXPECT_EQ(COMPANYNAME.clip(), "Carrow Ridge Builders, Inc.");
   EXPECT_EQ(GLO.PROJECTMANAGERTITLE.clip(), "Project Manager");
   EXPECT_EQ(UDCOSTTYPES.clip(), "Subcontract");
   EXPECT_EQ(CURRENTFISCALPERIOD, 35);

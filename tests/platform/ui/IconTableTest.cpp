@@ -50,8 +50,7 @@ TEST(IconTable, NamesTheLayoutsUseWithoutAPicture) {
       top.walk(look);
     }
   }
-  for (const auto& m : missing) std::cout << "icon without a picture: " << m << "\n";
-  RecordProperty("IconsWithoutPicture", static_cast<int>(missing.size()));
+  EXPECT_TRUE(missing.empty()) << "icons the layouts name without a picture: " << ::testing::PrintToString(missing);
 }
 
 // Natural sizes come from the files' headers.

@@ -40,7 +40,7 @@ class CustomFilterTest : public ::testing::Test {
   JCLIMITS_Record f_{};
 };
 
-// The filter reads as the Part's text once its values are written in.
+// The filter reads as its saved text once its values are written in.
 TEST_F(CustomFilterTest, RenderingOfEachPiece) {
   struct Case {
     const char* name;

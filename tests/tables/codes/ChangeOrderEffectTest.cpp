@@ -26,14 +26,14 @@ std::string describe(const ChangeOrderEffect& e) {
   return s;
 }
 
-ChangeOrderState state(const char* status, const char* approved, std::vector<ChangeOrderLine> lines,
+ChangeOrderState state(const char* status, const char* approved, std::vector<ChangeOrderEffectLine> lines,
                        std::int32_t phase = 0) {
   return {status, dec(approved), phase, std::move(lines)};
 }
-ChangeOrderLine a(const char* budget, const char* quantity, std::int32_t phase = 0) {
+ChangeOrderEffectLine a(const char* budget, const char* quantity, std::int32_t phase = 0) {
   return {kA, dec(budget), dec(quantity), phase};
 }
-ChangeOrderLine b(const char* budget, const char* quantity, std::int32_t phase = 0) {
+ChangeOrderEffectLine b(const char* budget, const char* quantity, std::int32_t phase = 0) {
   return {kB, dec(budget), dec(quantity), phase};
 }
 
