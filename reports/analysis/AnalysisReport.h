@@ -163,6 +163,10 @@ class AnalysisReportBody : public ReportBody {
   bool printExtendedFooter(ReportRun& run, const char* band, const std::string& line, const PanelSums& grand,
                            bool spacer);
 
+  // The job's "Summary of Hours Worked" from its LaborHoursQueue row, its
+  // rates worked out first (nothing without a row).
+  void printHoursWorked(ReportRun& run);
+
   // One selected job (its lines in selection_->lines()).
   virtual void printJob(ReportRun& run) = 0;
   // After the last job.
@@ -179,7 +183,6 @@ class AnalysisReportBody : public ReportBody {
  private:
   void printExtendedHeader(ReportRun& run);
   void printNotes(ReportRun& run);
-  void printHoursWorked(ReportRun& run);
   // The panel's figures: the job's (`grand` false) or the report's.
   void fillPanel(const PanelSums& sums, bool grand);
   void exportPanel(ReportRun& run, bool grand);

@@ -180,7 +180,7 @@ bool AnalysisSelection::jobPassesHeaderTests() {
   return true;
 }
 
-bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
+bool AnalysisSelection::linePasses(const JCCOST_Record& c, bool costException) const {
   if (f_.SelectedCostCodes == 1) {
     const std::string code = up(c.CostCode.clip());
     if (code < up(f_.CostCodeFrom.clip()) || code > codeTo_) return false;
@@ -199,7 +199,7 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c) const {
   if (f_.TypeIncome == 1 && c.Inactive == 1) return false;
   if (f_.SelectedJournalIDs == 1 && c.CurrentBudget.isZero()) return false;
   if (f_.SelectedJournalIDs == 2 && c.CurrentBudget.isZero() && c.CostToDate.isZero()) return false;
-  if (!f_.CTDException.isZero() &&
+  if (costException && !f_.CTDException.isZero() &&
       (options_.storedCostMustExceed ? c.CostToDate.value() <= f_.CTDException.value()
                                      : c.CostToDate.value() < f_.CTDException.value()))
     return false;
@@ -616,8 +616,9 @@ bool AnalysisSelection::nextJob() {
     for (const auto& [key, at] : order_) {
       JCCOST_Record& c = lines_[at];
       ++linesSeen_;
-      if (!linePasses(c)) continue;
-      anySelected = true;
+      const bool passes = linePasses(c);
+      if (passes) anySelected = true;
+      else if (!options_.costExceptionSelectsJobs || !linePasses(c, false)) continue;
       if (options_.calculate && (hours || !options_.jobTotal)) figures_[at] = calculate(c);
       if (failed_) return false;
       const LineFigures& g = figures_[at];

@@ -106,6 +106,9 @@ struct SelectionOptions {
   // calculation (the figures stay zero, untested), for a report that prints
   // none (jobTotal off as well).
   bool calculate = true;
+  // The cost-to-date exception only chooses the jobs (one of its lines
+  // must pass it): the job's lines at or under it are taken too.
+  bool costExceptionSelectsJobs = false;
 };
 
 class AnalysisSelection {
@@ -156,7 +159,8 @@ class AnalysisSelection {
   const SelectionOptions& options() const { return options_; }
   // The tests on their own (the JCHEADER buffer holds the job).
   bool jobPassesHeaderTests();
-  bool linePasses(const JCCOST_Record& line) const;
+  // `costException` false: every test but the cost-to-date exception.
+  bool linePasses(const JCCOST_Record& line, bool costException = true) const;
   bool figuresPass(const LineFigures& f) const;
   // The exception filters after the calculation alone.
   bool exceptionsPass(const LineFigures& f) const;

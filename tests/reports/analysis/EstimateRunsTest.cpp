@@ -1,4 +1,4 @@
-// Reports H, F, K and the budget listings R, Q, E through the dispatcher alike: mailed from the
+// Reports H, F, K and the budget listings R, Q, E and the cost sheet O through the dispatcher alike: mailed from the
 // preview, unattended into their PDF, nothing to print, and cancelled in
 // the middle of a long run.
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ struct Letter {
   const char* progress;
 };
 const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWINDOW"}, {"K", "P566$PROGRESSWINDOW"},
-                           {"R", "P317$PROGRESSWINDOW"}, {"Q", "P279$PROGRESSWINDOW"}, {"E", "P174$PROGRESSWINDOW"}};
+                           {"R", "P317$PROGRESSWINDOW"}, {"Q", "P279$PROGRESSWINDOW"}, {"E", "P174$PROGRESSWINDOW"},
+                           {"O", "P607$PROGRESSWINDOW"}};
 
 class EstimateRunsTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Letter> {
  protected:

@@ -54,7 +54,7 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis H", ReportRunCase::Analysis, "H"}, {"analysis F", ReportRunCase::Analysis, "F"},
     {"analysis K", ReportRunCase::Analysis, "K"},
     {"analysis R", ReportRunCase::Analysis, "R"}, {"analysis Q", ReportRunCase::Analysis, "Q"},
-    {"analysis E", ReportRunCase::Analysis, "E"},
+    {"analysis E", ReportRunCase::Analysis, "E"}, {"analysis O", ReportRunCase::Analysis, "O"},
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
@@ -204,7 +204,7 @@ class EveryReportPages : public ::testing::Test {
                           "P305$PROGRESSWINDOW", "P463$PROGRESSWINDOW", "P51$PROGRESSWINDOW", "P64$PROGRESSWINDOW",
                           "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW", "P672$PROGRESSWINDOW",
                           "P629$PROGRESSWINDOW", "P566$PROGRESSWINDOW", "P317$PROGRESSWINDOW", "P279$PROGRESSWINDOW",
-                          "P174$PROGRESSWINDOW"})
+                          "P174$PROGRESSWINDOW", "P607$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;
