@@ -393,19 +393,27 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
   printChangeOrders(run, line, 5);
 }
 
-void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn) {
+void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn,
+                                           std::size_t codePrefix, bool window) {
   const JCLIMITS_Record& f = run.format();
   db::OPEN(JCCOD);
   db::OPEN(JCCOH);
   std::vector<std::pair<JCCOD_Record, JCCOH_Record>> rows;
+  const std::string start =
+      codePrefix ? rt::CLIP(rt::SUB(line.EntryMask.str(), 1, static_cast<long>(codePrefix))) : line.EntryMask.clip();
+  const std::string code = rt::UPPER(start);
+  const auto ownCode = [&](const JCCOD_Record& d) {
+    return rt::UPPER(codePrefix ? rt::CLIP(rt::SUB(d.CostCode.str(), 1, static_cast<long>(codePrefix)))
+                                : d.CostCode.clip()) == code;
+  };
   db::CLEAR(JCCOD);
   JCCOD.JobID = line.JobID;
-  JCCOD.CostCode = line.EntryMask;
+  JCCOD.CostCode = start;
   db::SET(JCCOD_KEYJOBCOSTCODE, JCCOD_KEYJOBCOSTCODE);
   for (;;) {
     db::NEXT(JCCOD);
     if (ReadFailed("JCCOD") || rt::ERRORCODE() || rt::UPPER(JCCOD.JobID.clip()) != rt::UPPER(line.JobID.clip()) ||
-        rt::UPPER(JCCOD.CostCode.clip()) != rt::UPPER(line.EntryMask.clip()))
+        !ownCode(JCCOD))
       break;
     const JCCOD_Record detail = JCCOD;
     db::CLEAR(JCCOH);
@@ -413,7 +421,8 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
     db::GET(JCCOH, JCCOH_KEYCOID);
     if (GetFailed("JCCOH")) break;
     if (rt::ERRORCODE()) db::CLEAR(JCCOH);
-    if (f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo)) continue;
+    if (window && f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo))
+      continue;
     rows.emplace_back(detail, JCCOH);
   }
   db::CLOSE(JCCOH);

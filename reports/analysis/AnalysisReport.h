@@ -142,7 +142,11 @@ class AnalysisReportBody : public ReportBody {
   void printChangeOrders(ReportRun& run, const JCCOST_Record& line);
   // The same with the amount in export column `amountColumn` (0-based;
   // printChangeOrders puts it in the sixth).
-  void printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn);
+  // `codePrefix` not 0: the details of every code whose first
+  // `codePrefix` characters are the line's (every cost type of its code);
+  // `window` false: whatever the format's date window.
+  void printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn, std::size_t codePrefix = 0,
+                         bool window = true);
 
   // A subtotal band with its export line and an empty one; framed (detail
   // mode) between the rule band `rule` (none when null) and a spacer.

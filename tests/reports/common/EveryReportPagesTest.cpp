@@ -55,6 +55,7 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis K", ReportRunCase::Analysis, "K"},
     {"analysis R", ReportRunCase::Analysis, "R"}, {"analysis Q", ReportRunCase::Analysis, "Q"},
     {"analysis E", ReportRunCase::Analysis, "E"}, {"analysis O", ReportRunCase::Analysis, "O"},
+    {"analysis M", ReportRunCase::Analysis, "M"},
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
@@ -72,6 +73,8 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis B", "\"Subtotal:\" (box at 1400+540) over", "not mended yet: the first-level series caption runs under its \"Subtotal:\""},
     {"analysis H", "in its box at 1200+1080", "a cost code's description is cut to its column"},
     {"analysis E", "in its box at 1333+1420", "a cost code's description is cut to its column"},
+    {"analysis M", "in its box at 1120+1280", "a cost code's description is cut to its column"},
+    {"analysis M", "(box at 1120+1280)", "a cost code's description is cut to its column"},
     {"analysis F", "in its box at 1110+1000", "a cost code's description is cut to its column"},
     {"analysis H", "in its box at 500+1180", "a job's name is cut to its column"},
     {"analysis F", "in its box at 500+1050", "a job's name or a series caption is cut to its column"},
@@ -204,7 +207,8 @@ class EveryReportPages : public ::testing::Test {
                           "P305$PROGRESSWINDOW", "P463$PROGRESSWINDOW", "P51$PROGRESSWINDOW", "P64$PROGRESSWINDOW",
                           "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW", "P672$PROGRESSWINDOW",
                           "P629$PROGRESSWINDOW", "P566$PROGRESSWINDOW", "P317$PROGRESSWINDOW", "P279$PROGRESSWINDOW",
-                          "P174$PROGRESSWINDOW", "P607$PROGRESSWINDOW"})
+                          "P174$PROGRESSWINDOW", "P607$PROGRESSWINDOW",
+                          "P531$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;

@@ -1,0 +1,299 @@
+// Report type M, "Job Cost Trade Analysis": each selected budget line's
+// estimate against what the job is committed to spend on it (cost to date,
+// optionally with unposted costs, and the cost still anticipated), with the
+// savings or overrun; lines in Trades, General Requirements and Insurance
+// and Fees, section and job totals, the profit as a percent of the contract.
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/EstimateFigures.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/UnpostedByJob.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+
+namespace {
+
+// What a line is still expected to cost, by the company's completion method
+// (1 percent complete, 2 final cost, 3 additional cost, 4 extra cost); 0
+// once the whole job is complete. A method without a reported figure
+// expects the rest of the current budget.
+rt::Decimal TradeAnticipated(int method, bool jobComplete, const rt::Decimal& percent, const rt::Decimal& finalCost,
+                             const rt::Decimal& additional, const rt::Decimal& extra, const rt::Decimal& current,
+                             const rt::Decimal& costs) {
+  if (jobComplete || method < 1 || method > 4) return rt::Decimal();
+  const rt::Decimal reported[] = {percent, finalCost, additional, extra};
+  if (reported[method - 1].isZero()) return current.isZero() ? rt::Decimal() : current - costs;
+  switch (method) {
+    case 1: return (costs * rt::Decimal(100) / percent - costs).rescaled(2);
+    case 2: return finalCost - costs;
+    case 3: return additional;
+    default: return current + extra;
+  }
+}
+
+using Money = rt::Dec<15, 2>;
+
+std::string money(const rt::Decimal& d) { return ExportMoney(d); }
+
+enum Section { kTrades, kGeneral, kFees };
+
+// The seven figures of a line and of each total.
+struct Figures {
+  std::array<Money, 7> v{};
+  void add(const Figures& f) {
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] += f.v[i].value();
+  }
+  std::vector<std::string> exported() const {
+    std::vector<std::string> out;
+    for (const Money& m : v) out.push_back(money(m.value()));
+    return out;
+  }
+};
+enum Figure { kOriginal, kRevisions, kEstimate, kJobCosts, kAnticipated, kCommitted, kSavings };
+
+struct Entry {
+  std::string code, description, contractor;
+  Section section = kTrades;
+  Figures f;
+  const JCCOST_Record* line = nullptr;
+};
+
+std::vector<std::string> joined(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+class TradeAnalysis : public AnalysisReportBody {
+ public:
+  TradeAnalysis() {
+    bodyOptions_.hoursWorked = false;
+    bodyOptions_.barOnJobSpacer = false;
+  }
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bindField("LastJobDescription", LastJobDescription);
+    r.bindField("JOBCOMPLETEPROMPT", completePrompt_);
+    r.bindField("CQCOSTCODE", entry_.code);
+    r.bindField("CQDESCRIPTION", entry_.description);
+    r.bindField("CQCONTRACTOR", entry_.contractor);
+    r.bindField("PROFITMARGIN", profitMargin_);
+    const char* const line[] = {"CQORIGINALBUDGET", "CQREVISIONS",      "CQTOTALESTIMATE", "CQJOBCOSTS",
+                                "CQANTICIPATED",    "CQCOMMITTEDTOTAL", "CQSAVINGSOVERRUN"};
+    const char* const totals[] = {"ORIGINAL", "REVISIONS", "CURRENT", "COSTTODATE", "ANTICIPATED", "PROJECTED",
+                                  "OVERRUN"};
+    for (std::size_t i = 0; i < 7; ++i) {
+      r.bindField(line[i], entry_.f.v[i]);
+      r.bindField(std::string("TOTALTRADE") + totals[i], trade_.v[i]);
+      r.bindField(std::string("TOTALGEN") + totals[i], general_.v[i]);
+      r.bindField(std::string("TOTAL") + totals[i], job_.v[i]);
+    }
+  }
+
+  void begin(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    run.startExport("Job Cost Trade Analysis", {});
+    SelectionOptions options;
+    options.jobFields = HeadingJobFields();
+    options.calculate = false;
+    options.jobTotal = false;
+    options.ledgerActivity = false;
+    options.exceptionFilters = false;
+    options.storedCostMustExceed = true;
+    startSelection(run, options);
+    method_ = SYS.PercentCompleteMethod.value().toInt();
+    if (f.UDJournal1 || f.UDJournal2) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, f.UDJournal2, 0, 0);
+    jobs_ = 0;
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    const std::string job = JCH.JobID.clip();
+    std::vector<Entry> entries;
+    bool complete = true;
+    if (!readEntries(run, job, entries, complete)) return;
+    if (entries.empty()) return;
+    if (jobs_++ > 0) closeJob(run, true);
+    completePrompt_ = complete ? "Job has been marked as complete" : "";
+    printJobTitle(run, "\t\t" + completePrompt_);
+    printSectionHeader(run, kTrades);
+    section_ = kTrades;
+    trade_ = general_ = job_ = {};
+    for (const Entry& e : entries) {
+      if (e.section == kGeneral && section_ == kTrades) {
+        printSectionTotals(run);
+        section_ = kGeneral;
+        run.report().print("?SPACE");
+        printSectionHeader(run, kGeneral);
+      } else if (e.section == kFees && section_ != kFees) {
+        printSectionTotals(run);
+        section_ = kFees;
+        run.report().print("?SPACE");
+        printSectionHeader(run, kFees);
+      }
+      entry_ = e;
+      run.report().print("?UNITS");
+      run.exportLine(JoinColumns(joined({e.code, e.description, e.contractor}, e.f.exported())));
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run, *e.line, 4, static_cast<std::size_t>(COSTCODELEN), false);
+      (e.section == kTrades ? trade_ : general_).add(e.f);
+      job_.add(e.f);
+    }
+    lastJob_ = JCH;
+  }
+
+  // The job's selected lines as entries in section and code order, and
+  // whether every line of the job (selected or not) is fully complete.
+  bool readEntries(ReportRun& run, const std::string& job, std::vector<Entry>& entries, bool& complete) {
+    const JCLIMITS_Record& f = run.format();
+    struct Reported {
+      rt::Decimal percent, finalCost, additional, extra;
+    };
+    std::unordered_map<std::string, Reported> reported;
+    db::CLEAR(JCCOST);
+    JCC.JobID = job;
+    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCCOST);
+      if (ReadFailed("JCCost")) return false;
+      if (rt::ERRORCODE() || rt::UPPER(JCC.JobID.clip()) != rt::UPPER(job)) break;
+      const rt::Decimal percent = rt::Decimal::fromDouble(JCC.PercentComplete).rescaled(4);
+      if (percent < rt::Decimal(100)) complete = false;
+      reported[JCC.RecordID.clip()] = {percent, JCC.CostToCompleteReported.value(),
+                                       JCC.AddlCostToCompleteReported.value(), JCC.ExtraCostReported.value()};
+    }
+    std::unordered_map<std::string, rt::Decimal> unposted;
+    if (unposted_) {
+      for (const UnpostedTime& t : unposted_->timesheets(job)) unposted[rt::UPPER(t.code)] += t.amount;
+      for (const UnpostedPayable& p : unposted_->payables(job)) unposted[rt::UPPER(p.code)] += p.amount;
+    }
+    const std::string feesFrom = rt::UPPER(f.AccountFrom.str()), feesTo = rt::UPPER(f.AccountTo.str());
+    for (const AcceptedLine& a : selection_->lines()) {
+      const JCCOST_Record& c = *a.line;
+      Entry e;
+      e.line = a.line;
+      e.code = rt::CLIP(rt::SUB(c.EntryMask.str(), 1, 10));
+      e.description = rt::CLIP(rt::SUB(c.Description.str(), 1, 50));
+      if (c.CostType.clipped() == "S" && c.VendorNo != 0) e.contractor = rt::CLIP(rt::SUB(vendorName(c.VendorNo), 1, 30));
+      const auto u = unposted.find(rt::UPPER(c.EntryMask.clip()));
+      const rt::Decimal costs = c.CostToDate.value() + (u == unposted.end() ? rt::Decimal() : u->second);
+      const Reported& rep = reported[c.RecordID.clip()];
+      const rt::Decimal anticipated = TradeAnticipated(method_, complete, rep.percent, rep.finalCost, rep.additional,
+                                                       rep.extra, c.CurrentBudget.value(), costs);
+      if (f.Unfinished == 1 && !(costs < anticipated)) continue;
+      e.f.v[kOriginal] = c.OriginalBudget.value();
+      e.f.v[kRevisions] = c.ChangeOrders.value();
+      e.f.v[kEstimate] = c.CurrentBudget.value();
+      e.f.v[kJobCosts] = costs;
+      e.f.v[kAnticipated] = anticipated;
+      e.f.v[kCommitted] = costs + anticipated;
+      e.f.v[kSavings] = c.CurrentBudget.value() - (costs + anticipated);
+      // The fee codes' range holds 12 characters, compared padded.
+      const std::string code = rt::UPPER(rt::FString<12>(c.CostCode.clip()).str());
+      if (f.SelectedAccounts == 1 && code >= feesFrom && code <= feesTo) e.section = kFees;
+      else if (c.CostType.clipped() == "G") e.section = kGeneral;
+      entries.push_back(std::move(e));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return a.section != b.section ? a.section < b.section : rt::UPPER(a.code) < rt::UPPER(b.code);
+    });
+    return true;
+  }
+
+  void printSectionHeader(ReportRun& run, Section s) {
+    static const char* const bands[] = {"?TRADEHEADER", "?GENHEADER", "?FEEHEADER"};
+    run.report().print(bands[s]);
+    if (s == kFees) {
+      run.exportLine("\tInsurance and Fees");
+      return;
+    }
+    run.exportLine(JoinColumns({"", s == kTrades ? "Trades" : "General Requirements", "", "", "Estimate", "", "",
+                                "Committed Cost", "", "Savings (+)"}));
+    run.exportLine("Cost Code\tDescription\tContractor\tOriginal\tRevisions\tTotal\tJob Cost\tAnticipated\tTotal\tOverrun (-)");
+  }
+
+  // The open section's totals (Insurance and Fees has none).
+  void printSectionTotals(ReportRun& run) {
+    if (section_ == kFees) return;
+    const bool trades = section_ == kTrades;
+    run.report().print(trades ? "?TRADETOTALS" : "?GENERALTOTALS");
+    run.exportLine(JoinColumns(
+        joined({"", "", trades ? "Trade Totals:" : "General Requirements Totals:"}, (trades ? trade_ : general_).exported())));
+  }
+
+  // The last printed job's totals: its open section's (when asked), the
+  // job's with its profit, the extended totals and the separator; the job
+  // in the JCHEADER buffer for the while.
+  void closeJob(ReportRun& run, bool sectionTotals) {
+    const JCHEADER_Record next = JCH;
+    JCH = lastJob_;
+    const rt::Decimal contract = JCH.CurrentContract.value();
+    // Held whole: a margin wider than its column still prints.
+    profitMargin_ = contract.isZero() ? rt::Decimal()
+                                      : (rt::Decimal(100) * job_.v[kSavings].value() / contract).rescaled(2);
+    if (sectionTotals) printSectionTotals(run);
+    run.report().print("?JOBTOTALS");
+    run.exportLine(JoinColumns(joined({LastJobDescription.clip() + " Job Totals:", "", ""}, job_.exported())));
+    static const rt::Picture percent("@n-10.2~%~");
+    run.exportLine("\t\tProfit as a Percent of Final Contract: " + ExportFigure(profitMargin_.value(), percent));
+    run.exportLine("");
+    run.exportLine("");
+    endJob(run, {job_.v[kEstimate].value(), job_.v[kJobCosts].value(), job_.v[kCommitted].value()});
+    JCH = next;
+  }
+
+  void finish(ReportRun& run) override {
+    // Even a report of no line closes with its (empty) totals.
+    if (jobs_ == 0) {
+      lastJob_ = {};
+      section_ = kTrades;
+      trade_ = general_ = job_ = {};
+    }
+    closeJob(run, run.format().DetailSummary.clip() == "D");
+    GrandChangeOrder = rt::Decimal();
+    ChangeOrderGrandCount = 0;
+  }
+
+  std::unique_ptr<UnpostedByJob> unposted_;
+  int method_ = 0, jobs_ = 0;
+  Section section_ = kTrades;
+  Entry entry_;
+  Figures trade_, general_, job_;
+  rt::Dec<15, 2> profitMargin_;
+  std::string completePrompt_;
+  JCHEADER_Record lastJob_{};
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTTRADEANALYSIS() {
+  using namespace tlyjc;
+  ReportRunSettings s =
+      analysis::AnalysisReportSettings("PrintTradeAnalysis", "P531$REPORT", "P531$PROGRESSWINDOW");
+  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
+  s.bars = BarRhythm::None;
+  s.shadingBoxes.push_back("?HEADERSHADING:2");
+  s.shadingBoxes.push_back("?HEADERSHADING:3");
+  s.shadingBoxes.push_back("?HEADERSHADING:4");
+  analysis::TradeAnalysis body;
+  ReportRun(std::move(s)).execute(body);
+}

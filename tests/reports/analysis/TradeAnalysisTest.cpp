@@ -1,0 +1,159 @@
+// Report type M end to end: each line's estimate against its committed
+// cost by the company's completion method, the three sections and their
+// totals, completed jobs, the profit as a percent of the contract.
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+
+namespace {
+
+using analysistest::add;
+using namespace tlyjc;
+
+class TradeAnalysisTest : public analysistest::AnalysisReportTest {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    progress_ = "P531$PROGRESSWINDOW";
+    estimateCompany();
+    budgetLine("J1", "03-100", "G", "", 300, 100);
+    budgetLine("J1", "09-100", "M", "", 1000, 250);
+    format_.AnalysisType = "M";
+    format_.SelectedAccounts = 1;
+    format_.AccountFrom = "09-000";
+    format_.AccountTo = "09-999";
+  }
+  // Sets fields of the stored line of `job` and `code`.
+  void change(const char* job, const char* code, const std::function<void()>& set) {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.JobID = job;
+    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+    for (db::NEXT(JCCOST); rt::ERRORCODE() == 0 && JCC.JobID.clip() == job; db::NEXT(JCCOST))
+      if (JCC.CostCode.clip() == code) {
+        set();
+        db::PUT(JCCOST);
+        break;
+      }
+    db::CLOSE(JCCOST);
+  }
+  void method(int m) {
+    db::OPEN(SYSTEMS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    SYS.PercentCompleteMethod = rt::Decimal(m);
+    db::PUT(SYSTEMS);
+    db::CLOSE(SYSTEMS);
+  }
+};
+
+// Percent complete (method 1): 900.00 at 50 % anticipates 900.00 more;
+// 100.00 at 30 % 233.33; no percent: the rest of the budget. Sections in
+// order, each with its totals (none for insurance and fees); a job whose
+// every line is complete anticipates nothing.
+TEST_F(TradeAnalysisTest, SectionsTotalsAndCompletedJobs) {
+  change("J1", "01-100", [] { JCC.PercentComplete = 50; });
+  change("J1", "01-110", [] {
+    JCC.PercentComplete = 30;
+    JCC.CostToDate = rt::Decimal(100);
+  });
+  change("J2", "03-100", [] { JCC.PercentComplete = 100; });
+  const auto lines = estimateRun();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "Job Cost Trade Analysis");
+  EXPECT_EQ(lines[2], "");
+  const std::string header2 =
+      "Cost Code\tDescription\tContractor\tOriginal\tRevisions\tTotal\tJob Cost\tAnticipated\tTotal\tOverrun (-)";
+  const std::vector<std::string> want = {
+      "J1  Harbor Tower\t\t",
+      "\tTrades\t\t\tEstimate\t\t\tCommitted Cost\t\tSavings (+)",
+      header2,
+      "01-100L\tLine 01-100\t\t1,200.00\t0.00\t1,200.00\t900.00\t900.00\t1,800.00\t-600.00",
+      "01-110M\tLine 01-110\t\t500.00\t0.00\t500.00\t100.00\t233.33\t333.33\t166.67",
+      "02-100S\tLine 02-100\tBayside Concrete\t2,000.00\t0.00\t2,000.00\t1,500.00\t500.00\t2,000.00\t0.00",
+      "02-200B\tLine 02-200\t\t400.00\t0.00\t400.00\t100.00\t300.00\t400.00\t0.00",
+      "\t\tTrade Totals:\t4,100.00\t0.00\t4,100.00\t2,600.00\t1,933.33\t4,533.33\t-433.33",
+      "\tGeneral Requirements\t\t\tEstimate\t\t\tCommitted Cost\t\tSavings (+)",
+      header2,
+      "03-100G\tLine 03-100\t\t300.00\t0.00\t300.00\t100.00\t200.00\t300.00\t0.00",
+      "\t\tGeneral Requirements Totals:\t300.00\t0.00\t300.00\t100.00\t200.00\t300.00\t0.00",
+      "\tInsurance and Fees",
+      "09-100M\tLine 09-100\t\t1,000.00\t0.00\t1,000.00\t250.00\t750.00\t1,000.00\t0.00",
+      "Harbor Tower Job Totals:\t\t\t5,400.00\t0.00\t5,400.00\t2,950.00\t2,883.33\t5,833.33\t-433.33",
+      // -433.33 of 52,500.00
+      "\t\tProfit as a Percent of Final Contract: -0.83%",
+      "",
+      "",
+      "J2  Mill Street\t\tJob has been marked as complete",
+      "\tTrades\t\t\tEstimate\t\t\tCommitted Cost\t\tSavings (+)",
+      header2,
+      "03-100M\tLine 03-100\t\t0.00\t0.00\t0.00\t50.00\t0.00\t50.00\t-50.00",
+      "\t\tTrade Totals:\t0.00\t0.00\t0.00\t50.00\t0.00\t50.00\t-50.00",
+      "Mill Street Job Totals:\t\t\t0.00\t0.00\t0.00\t50.00\t0.00\t50.00\t-50.00",
+      "\t\tProfit as a Percent of Final Contract: 0.00%",
+  };
+  EXPECT_EQ(from(lines, "J1  Harbor Tower", want.size()), want);
+  EXPECT_EQ(find(lines, "J3  Quay Road"), nullptr) << "a job without lines prints nothing";
+}
+
+// Extra cost (method 4): budget and extra, whatever the costs; without a
+// reported figure the rest of the budget. Unfinished keeps a line whose
+// costs are below what it anticipates.
+TEST_F(TradeAnalysisTest, ExtraCostMethodAndUnfinished) {
+  method(4);
+  change("J1", "01-110", [] {
+    JCC.CurrentBudget = rt::Decimal(1000);
+    JCC.OriginalBudget = rt::Decimal(1000);
+    JCC.CostToDate = rt::Decimal(400);
+    JCC.ExtraCostReported = rt::Decimal(200);
+  });
+  change("J1", "02-200", [] {
+    JCC.CurrentBudget = rt::Decimal(1000);
+    JCC.OriginalBudget = rt::Decimal(1000);
+    JCC.CostToDate = rt::Decimal(400);
+  });
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J1";
+  auto lines = estimateRun();
+  EXPECT_NE(find(lines, "01-110M\tLine 01-110\t\t1,000.00\t0.00\t1,000.00\t400.00\t1,200.00\t1,600.00\t-600.00"),
+            nullptr);
+  EXPECT_NE(find(lines, "02-200B\tLine 02-200\t\t1,000.00\t0.00\t1,000.00\t400.00\t600.00\t1,000.00\t0.00"), nullptr);
+  // 02-100 S: 1,500.00 spent of 2,000.00 anticipates 500.00: dropped.
+  format_.LimitID = 6;
+  format_.Unfinished = 1;
+  lines = estimateRun();
+  EXPECT_NE(find(lines, "01-110M\t"), nullptr);
+  EXPECT_NE(find(lines, "02-200B\t"), nullptr);
+  EXPECT_EQ(find(lines, "02-100S\t"), nullptr);
+}
+
+// No line passes: the report still closes with empty totals.
+TEST_F(TradeAnalysisTest, NoLineStillPrintsTheClosingTotals) {
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "K1";
+  const auto lines = estimateRun();
+  EXPECT_NE(find(lines, "\t\tTrade Totals:\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00\t0.00"), nullptr);
+  EXPECT_NE(find(lines, " Job Totals:\t\t\t0.00"), nullptr);
+}
+
+// The first page as a picture: the three sections' headings and totals.
+TEST_F(TradeAnalysisTest, FirstPageRendered) {
+  format_.ChangeOrderDetail = 1;
+  estimateChangeOrder(1, "J1", "01-100L", "CO-1", "Pending", 150, 0, rt::DATE(3, 1, 2026));
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = tlytest::pdfText(pdf);
+  const auto at = [&](const char* t) { return text.find(t); };
+  ASSERT_NE(at("Job Cost Trade Analysis"), std::string::npos) << text;
+  EXPECT_LT(at("Trades"), at("General Requirements"));
+  EXPECT_LT(at("General Requirements Totals:"), at("Insurance and Fees"));
+  EXPECT_NE(at("CO-1"), std::string::npos);
+  EXPECT_NE(at("Profit as a Percent of Final Contract:"), std::string::npos);
+  picture(pdf, "trade_analysis");
+}
+
+}  // namespace
