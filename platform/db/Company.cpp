@@ -1,7 +1,9 @@
 #include "db/Company.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -102,6 +104,23 @@ std::string sqliteMessage(sqlite3* db, int rc) {
 // level 0: header and schema; 1: quick check; 2: full integrity check.
 std::string shown(const std::string& path) { return Company::shownName(path); }
 
+// A company writes its file and, beside it, its journal and shared-memory
+// files: when this user may not, say which of the two is read-only. Empty
+// when both are writable (what stopped the database is then its own
+// business).
+std::string readOnlyReason(const std::string& path) {
+  auto readOnly = [](const std::string& p) {
+    return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+  };
+  if (readOnly(path)) return "The company file " + shown(path) + " is read-only for this user: it can be read, not changed.";
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (readOnly(folder))
+    return "The folder " + shown(folder) + " of the company file " + shown(path) +
+           " is read-only for this user: the company keeps its working files beside its file there.";
+  return {};
+}
+
 bool check(const std::string& path, int level) {
   // Only a regular file can be a company: a folder, a pipe (which would
   // block the read below) or a device is refused by what it is.
@@ -151,6 +170,10 @@ bool check(const std::string& path, int level) {
     const int primary = rc & 0xff;
     // A file that cannot be opened or read where it lies (a read-only
     // folder, a lock) is not damaged: say what stopped us.
+    if (finding.empty() && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+                            primary == SQLITE_IOERR))
+      if (const std::string why = readOnlyReason(path); !why.empty())
+        return fail(rt::kAccessDenied, why, std::to_string(rc), msg);
     if (finding.empty() && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
                             primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR))
       return fail(primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? rt::kFileLocked : rt::kAccessDenied,
@@ -209,6 +232,8 @@ bool Company::create(const std::string& path) {
   if (rc != SQLITE_OK) {
     const std::string msg = sqliteMessage(db, rc);
     sqlite3_close_v2(db);
+    if (const std::string why = readOnlyReason(path); !why.empty())
+      return fail(rt::kAccessDenied, why, std::to_string(rc), msg);
     return fail(rt::kFileDriver, "The company file " + shown(path) + " cannot be created (" + msg + ").", std::to_string(rc), msg);
   }
   const std::string pragmas =
@@ -284,8 +309,16 @@ bool Company::open(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   }
+  // SQLite opens a file it may not write read-only without a word; the
+  // first save would fail. A company is opened to be worked in.
+  const bool readOnly = rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1;
   const std::string msg = rc == SQLITE_OK ? "" : sqliteMessage(db, rc);
   sqlite3_close_v2(db);
+  if (rc != SQLITE_OK || readOnly)
+    if (const std::string why = readOnlyReason(path); !why.empty())
+      return fail(rt::kAccessDenied, why, std::to_string(rc), msg.empty() ? why : msg);
+  if (readOnly)
+    return fail(rt::kAccessDenied, "The company file " + shown(path) + " can only be read here.");
   if (rc != SQLITE_OK)
     return fail(rc == SQLITE_READONLY ? rt::kAccessDenied : rt::kFileDriver,
                 "The company file " + shown(path) + " cannot be opened (" + msg + ").", std::to_string(rc), msg);

@@ -207,6 +207,74 @@ TEST_F(FileDbTest, ForeignOrDamagedFilesAreRefusedUntouched) {
   EXPECT_TRUE(Company::open(path_)) << Company::message();
 }
 
+// A company this user may not change is refused at open, naming which of
+// the file or its folder is read-only. The test runs as root, who may write
+// anything: the opening runs in a child that has become an ordinary user
+// (nobody), so the real access checks answer as they do for a clerk.
+TEST_F(FileDbTest, AReadOnlyFileOrFolderIsNamedWhenTheCompanyIsOpened) {
+  OPEN(TSTJOB);
+  addJob("R1", "kept");
+  CLOSE(TSTJOB);
+  Company::close();
+  namespace fs = std::filesystem;
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path fileRo = dir_ / "file-ro", folderRo = dir_ / "folder-ro";
+  for (const fs::path& d : {fileRo, folderRo}) {
+    fs::create_directory(d);
+    fs::copy_file(path_, d / "company.tly");
+  }
+  fs::permissions(fileRo, fs::perms::all);
+  fs::permissions(fileRo / "company.tly", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folderRo / "company.tly", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(folderRo, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+  // What opening `path` says to an ordinary user ("" when it opens).
+  auto openAsUser = [](const std::string& path) -> std::string {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(fds[0]);
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      const std::string said = Company::open(path) ? std::string("opened") : Company::message();
+      const bool sent = ::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+      ::_exit(sent ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the child failed";
+  };
+  const std::string roFile = (fileRo / "company.tly").string(), inRoFolder = (folderRo / "company.tly").string();
+  const std::string before = slurp(roFile), beforeInFolder = slurp(inRoFolder);
+  struct Case {
+    std::string path, says;
+  };
+  for (const Case& c :
+       {Case{roFile, "The company file " + roFile + " is read-only for this user"},
+        Case{inRoFolder, "The folder " + folderRo.string() + " of the company file " + inRoFolder +
+                             " is read-only for this user"}}) {
+    SCOPED_TRACE(c.path);
+    const std::string said = openAsUser(c.path);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(said.find("attempt to write"), std::string::npos) << said;
+  }
+  EXPECT_EQ(slurp(roFile), before);
+  EXPECT_EQ(slurp(inRoFolder), beforeInFolder);
+  // Made writable again, both open for that user.
+  fs::permissions(fileRo / "company.tly", fs::perms::all);
+  fs::permissions(folderRo, fs::perms::all);
+  EXPECT_EQ(openAsUser(roFile), "opened");
+  EXPECT_EQ(openAsUser(inRoFolder), "opened");
+}
+
 // An existing company file gains the columns a declaration adds, with their
 // defaults; a missing table is created on open unless creation is off.
 TEST_F(FileDbTest, OlderFilesGainNewColumnsAndMissingTables) {
