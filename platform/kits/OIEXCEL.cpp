@@ -12,6 +12,7 @@
 #include <fcntl.h>
 
 #include "data/Globals.h"
+#include "kits/StandardErrorCatch.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 
@@ -528,10 +529,22 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
 
   lxw_workbook_options opts{};
   opts.tmpdir = const_cast<char*>(sideDir.c_str());
+  // The library tells why a write failed on standard error only: its lines
+  // go into the message instead.
+  StandardErrorCatch said;
+  auto why = [&] {
+    std::string text;
+    for (std::string line : said.lines()) {
+      // the user knows the workbook by its own name, not the side file's
+      for (std::size_t at; (at = line.find(side)) != std::string::npos;) line.replace(at, side.size(), target);
+      text += (text.empty() ? " " : "; ") + line;
+    }
+    return text.empty() ? text : " The workbook library says:" + text;
+  };
   lxw_workbook* wb = workbook_new_opt(side.c_str(), &opts);
   if (!wb) {
     cleanup();
-    return fail("The workbook " + target + " cannot be made.");
+    return fail("The workbook " + target + " cannot be made." + why());
   }
   lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
   FormatCache formats(wb);
@@ -575,8 +588,9 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
     const int e = errno;
     cleanup();
     return fail("The workbook " + target + " could not be written: " + lxw_strerror(err) +
-                (e ? std::string(" (") + std::strerror(e) + ")" : std::string()));
+                (e ? std::string(" (") + std::strerror(e) + ")" : std::string()) + "." + why());
   }
+  said.lines();
   // The bytes reach the disk before the name does.
   const int fd = ::open(side.c_str(), O_RDONLY | O_CLOEXEC);
   const bool synced = fd >= 0 && ::fsync(fd) == 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "data/Globals.h"
@@ -14,6 +15,7 @@
 #include "rt/Value.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
+#include "support/FullDisk.h"
 
 namespace fs = std::filesystem;
 using kits::OIEXCEL;
@@ -230,6 +232,36 @@ TEST_F(OfficeKit, AFailedSaveReportsItAndLeavesNothing) {
   EXPECT_FALSE(xl.SAVEAS(dir.path() + "/Contract", 51));
   EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"Contract.xlsx", "file"}));
   EXPECT_EQ(entries(dir.path() + "/Contract.xlsx"), std::vector<std::string>{"inside"});
+}
+
+// A workbook that does not fit on the disk: the user's message says why, in
+// the workbook library's words too, and nothing reaches standard error.
+TEST_F(OfficeKit, AFullDiskIsToldInTheMessageNotOnStandardError) {
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  // Letters that do not compress: the workbook is a zip file.
+  unsigned seed = 12345;
+  for (int r = 1; r <= 1000; ++r) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += static_cast<char>('a' + (seed = seed * 1103515245u + 12345u) / 65536u % 26u);
+    ASSERT_TRUE(xl.WRITETOCELL("A" + std::to_string(r), text));
+  }
+  tlytest::SmallDisk disk(16 * 1024);
+  std::optional<tlytest::FileSizeLimit> limit;
+  const std::string folder = disk.mounted() ? disk.path() : dir.path();
+  if (!disk.mounted()) limit.emplace(8 * 1024);
+  testing::internal::CaptureStderr();
+  const bool saved = xl.SAVEAS(folder + "/Contract", 51);
+  limit.reset();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(saved);
+  const std::string said = xl.LastError();
+  EXPECT_NE(said.find(disk.mounted() ? "No space left on device" : "File too large"), std::string::npos) << said;
+  EXPECT_NE(said.find("The workbook library says: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("[ERROR]"), std::string::npos) << said;
+  EXPECT_EQ(printed, "");
+  EXPECT_TRUE(entries(folder).empty());
 }
 
 TEST_F(OfficeKit, InitGivesABlankTempPathAPrivateFolder) {
