@@ -3,6 +3,7 @@
 
 #include "frame/PdfStatusDisplay.h"
 #include "ui/Driver.h"
+#include "ui/RejectedEntry.h"
 #include "ui/Window.h"
 
 namespace tlyjc {
@@ -32,6 +33,7 @@ class PdfStatusWindow : public PdfStatusDisplay {
     last_ = now;
     bool pressed = false;
     auto handle = [&] {
+      ui::tellIfRejected(w_);
       if (w_.event() == ui::Event::Accepted && w_.field() == w_.feq("?CANCEL")) pressed = true;
       if (w_.event() == ui::Event::CloseWindow) {
         w_.keepOpen();

@@ -12,6 +12,7 @@
 #include "rt/FString.h"
 #include "rt/Paths.h"
 #include "ui/Dialogs.h"
+#include "ui/RejectedEntry.h"
 
 namespace tlyjc {
 namespace {
@@ -237,7 +238,7 @@ int SENDTO_WINDOW(std::int32_t /*size*/, SENDTOWINDOWPARAMETERSTYPE& g) {
   fileControls();
   w.display();
   while (w.accept()) {
-    if (w.event() != ui::Event::Accepted) continue;
+    if (ui::tellIfRejected(w) || w.event() != ui::Event::Accepted) continue;
     const int f = w.field();
     if (f == w.feq("?SENDTO:WHAT")) fileControls();
     if (f == w.feq("?SENDTO:BROWSE")) {
@@ -250,7 +251,8 @@ int SENDTO_WINDOW(std::int32_t /*size*/, SENDTOWINDOWPARAMETERSTYPE& g) {
     }
     if (f == w.feq("?CANCEL")) w.close();
     if (f != w.feq("?OK")) continue;
-    w.update();
+    // A name the field cannot hold is told, never written to the old one.
+    if (!w.update()) continue;
     std::string error;
     bool ok = true;
     if (what <= 1) {

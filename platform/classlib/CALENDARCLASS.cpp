@@ -1,6 +1,7 @@
 #include "classlib/CALENDARCLASS.h"
 
 #include "ui/ListSource.h"
+#include "ui/RejectedEntry.h"
 #include "ui/Window.h"
 
 namespace classlib {
@@ -35,7 +36,7 @@ bool CALENDARCLASS::Ask(rt::Date& date, std::string title) {
   while (w.accept()) {
     int f = w.field();
     if (w.event() == ui::Event::NewSelection && f == list) day = w.control(list)->selected;
-    if (w.event() != ui::Event::Accepted) continue;
+    if (ui::tellIfRejected(w) || w.event() != ui::Event::Accepted) continue;
     if (f == w.feq("?CALENDAR:PREVMONTH")) move(-1);
     else if (f == w.feq("?CALENDAR:NEXTMONTH")) move(1);
     else if (f == w.feq("?CALENDAR:PREVYEAR")) move(-12);

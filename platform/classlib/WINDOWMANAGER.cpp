@@ -12,6 +12,7 @@
 #include "rt/Errors.h"
 #include "rt/FString.h"
 #include "ui/Dialogs.h"
+#include "ui/RejectedEntry.h"
 
 namespace classlib {
 
@@ -190,17 +191,7 @@ int WINDOWMANAGER::TakeRejected() {
   return Level::Notify;
 }
 
-void TellRejected(ui::Window& w, int feq) {
-  const ui::Control* c = w.control(feq);
-  if (!c) return;
-  ui::BEEP();
-  const std::string typed(rt::trimView(c->screen));
-  ui::MESSAGE("\"" + typed + "\" " + (c->rejected.empty() ? std::string("does not fit this field") : c->rejected) +
-                  "; the field keeps its value.",
-              "Entry Rejected", ui::Icon::Exclamation);
-  w.display(feq);
-  w.select(feq);
-}
+void TellRejected(ui::Window& w, int feq) { ui::tellRejected(w, feq); }
 int WINDOWMANAGER::TakeSelected() { return Level::Benign; }
 
 int WINDOWMANAGER::TakeWindowEvent() {

@@ -15,6 +15,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/ListSource.h"
+#include "ui/RejectedEntry.h"
 #include "ui/Window.h"
 
 namespace kits {
@@ -222,7 +223,9 @@ bool JSPELL::CheckText(std::string& text) {
     while (act == Act::None && w->accept()) {
       const int f = w->field();
       const int list = w->feq("?JSPELL:SUGGESTIONS");
-      if (w->event() == ui::Event::CloseWindow) {
+      if (ui::tellIfRejected(*w)) {
+        continue;
+      } else if (w->event() == ui::Event::CloseWindow) {
         act = Act::Cancel;
       } else if (w->event() == ui::Event::NewSelection && f == list) {
         const auto* c = w->control(list);

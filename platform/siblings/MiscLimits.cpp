@@ -21,6 +21,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/ListSource.h"
+#include "ui/RejectedEntry.h"
 #include "ui/Window.h"
 
 namespace tlymisc {
@@ -175,12 +176,12 @@ std::uint8_t PDFOPTIONS(rt::FString<250>& fileName) {
   w.open();
   bool done = false;
   while (w.accept()) {
-    if (w.event() != ui::Event::Accepted) continue;
+    if (ui::tellIfRejected(w) || w.event() != ui::Event::Accepted) continue;
     if (w.field() == w.feq("?BROWSE")) {
-      w.update();
+      if (!w.update()) continue;
       if (ui::FILEDIALOG("PDF File Name and Location", file, "PDF Files|*.pdf|All Files|*.*", true)) w.display();
     } else if (w.field() == w.feq("?OK")) {
-      w.update();
+      if (!w.update()) continue;
       if (rt::CLIP(file).empty()) {
         ui::MESSAGE("Please enter the name of the PDF file.", "PDF Options", ui::Icon::Exclamation);
         continue;
@@ -250,9 +251,9 @@ extern "C" void UPDATELIMLIST() {
   w.open();
   reload();
   while (w.accept()) {
-    if (w.event() != ui::Event::Accepted) continue;
+    if (ui::tellIfRejected(w) || w.event() != ui::Event::Accepted) continue;
     if (w.field() == w.feq("?ADD")) {
-      w.update();
+      if (!w.update()) continue;
       const std::string text = value.clip();
       std::uint32_t number = 0;
       if (text.empty()) continue;
@@ -320,9 +321,9 @@ extern "C" void BROWSELIMLISTUD() {
   w.open();
   reload();
   while (w.accept()) {
-    if (w.event() != ui::Event::Accepted) continue;
+    if (ui::tellIfRejected(w) || w.event() != ui::Event::Accepted) continue;
     if (w.field() == w.feq("?ADD")) {
-      w.update();
+      if (!w.update()) continue;
       std::uint32_t number = 0;
       for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == field.clip()) number = static_cast<std::uint32_t>(i + 1);
@@ -371,7 +372,7 @@ extern "C" void READABILITYBARS() {
   for (std::size_t i = 0; i < n; ++i)
     if (colours[i].colour == current) w.selectRow(list, static_cast<int>(i + 1));
   while (w.accept()) {
-    if (w.event() != ui::Event::Accepted) continue;
+    if (ui::tellIfRejected(w) || w.event() != ui::Event::Accepted) continue;
     if (w.field() == w.feq("?OK")) {
       const int row = w.control(list)->selected;
       if (row >= 1 && row <= static_cast<int>(n)) {

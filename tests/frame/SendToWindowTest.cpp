@@ -108,6 +108,25 @@ TEST_F(SendToTest, FileThatCannotBeWrittenIsReportedAndTheWindowStays) {
   EXPECT_EQ(answers, (std::vector<int>{2}));
 }
 
+// A file name longer than the entry holds is told, and nothing is written
+// to the name the field kept.
+TEST_F(SendToTest, AFileNameTooLongIsToldAndNothingIsWritten) {
+  const std::string kept = dir.file("kept.txt");
+  const std::string tooLong = dir.path() + "/" + std::string(256, 'n');
+  ui::Script s;
+  s.window("Browse Jobs").press("?SENDTO");
+  s.window("Send List Contents To...")
+      .type("?SENDTO:FILENAME", kept)
+      .type("?SENDTO:FILENAME", tooLong)
+      .answer(1, "is too long; the field keeps its value.")
+      .expect("?SENDTO:FILENAME", kept)
+      .press("?CANCEL");
+  s.press("?CLOSE");
+  run(s);
+  EXPECT_EQ(answers, (std::vector<int>{2}));
+  EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
 TEST_F(SendToTest, SendToNeedsARow) {
   rows.rows.clear();
   ui::Script s;

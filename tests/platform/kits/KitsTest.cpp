@@ -139,6 +139,30 @@ TEST_F(KitsTest, SpellCheckChangeAllIgnoreAndTypedCorrection) {
   EXPECT_EQ(r.note.clip(), "the work and the xyzzyq");
 }
 
+// A correction longer than its entry holds is told; the word is not changed
+// to a cut one.
+TEST_F(KitsTest, SpellCheckTellsACorrectionTooLongForItsEntry) {
+  Record r;
+  r.note = "teh end";
+  const std::string tooLong(61, 'e');  // the entry holds 60
+  ui::Script s;
+  s.window("Kit Test")
+      .key(ui::Key::F7, "?NOTE")
+      .window("Check Spelling")
+      .type("?JSPELL:CHANGETO", tooLong)
+      .answer(1, "\"" + tooLong + "\" is too long; the field keeps its value.")
+      .type("?JSPELL:CHANGETO", "the")
+      .press("?JSPELL:CHANGE")
+      .answer(1, "The spelling check is complete.")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  runForm(r);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(r.note.clip(), "the end");
+  ASSERT_FALSE(d.messages().empty());
+  EXPECT_EQ(d.messages()[0].title, "Entry Rejected");
+}
+
 TEST_F(KitsTest, CancelledSpellCheckLeavesTextAndShowsNoCompletion) {
   Record r;
   r.note = "a mispeled note";

@@ -188,4 +188,42 @@ TEST(MiscWindows, BarColourAndPdfOptions) {
   EXPECT_EQ(name.clip(), "C:\\PDF\\Other.pdf") << "Cancel keeps the name";
 }
 
+// The limit windows run their own loops: a text longer than its entry holds
+// is told there as in every form, and nothing is made of it.
+TEST_F(MiscLimits, AnEntryTooLongIsToldAndNothingIsMadeOfIt) {
+  JCL.LimitID = 9;
+  JOBFIELD = "JCLimits";
+  REPORTFILTER = "JobID";
+  const std::string job(31, 'J');  // the entry holds 30
+  ui::Script s;
+  s.window("Edit Job List")
+      .type("?VALUE", job)
+      .answer(1, "\"" + job + "\" is too long; the field keeps its value.")
+      .expect("?VALUE", "")
+      .press("?ADD")
+      .press("?CLOSE");
+  {
+    ui::HeadlessDriver d(s);
+    UPDATELIMLIST();
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].title, "Entry Rejected");
+    EXPECT_EQ(d.beeps(), 1);
+  }
+  EXPECT_TRUE(rows(9, "JobID").empty());
+
+  rt::FString<250> name("/pdf/Report.pdf");
+  const std::string path = "/pdf/" + std::string(250, 'p');
+  ui::Script p;
+  p.window("PDF Options")
+      .type("?FILE", path)
+      .answer(1, "is too long; the field keeps its value.")
+      .expect("?FILE", "/pdf/Report.pdf")
+      .press("?OK");
+  ui::HeadlessDriver d(p);
+  EXPECT_EQ(PDFOPTIONS(name), 0);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(name.clip(), "/pdf/Report.pdf");
+}
+
 }  // namespace
