@@ -260,18 +260,7 @@ int ReportRun::execute(ReportBody& body) {
   std::error_code ec;
   startFolder_ = std::filesystem::current_path(ec).string();
   report::setPrinterCopies(1);
-  // The zoom the preview opens at: 1 fits the page, 2 means 100 %.
-  zoomFlags_ = 0;
-  if (settings_.zoomFlagsBase != 0) {
-    zoomFlags_ = settings_.zoomFlagsBase + (GLO.PREVIEWZOOM == 1 ? 16 : 0);
-    if (GLO.PREVIEWZOOM == 2) GLO.PREVIEWZOOM = 100;
-  } else if (GLO.PREVIEWZOOM == 1) {
-    zoomFlags_ = 16;
-  } else if (GLO.PREVIEWZOOM == 2) {
-    GLO.PREVIEWZOOM = 100, zoomFlags_ = 8;
-  } else if (GLO.PREVIEWZOOM != 0) {
-    zoomFlags_ = 8;
-  }
+  takeZoom();
   if (settings_.clearPdfRequestAtStart) *settings_.pdfRequest = 0;
   preview_ = GLO.PRINTPREVIEW != 0;
   universal_ = settings_.honourUniversal && UNIVERSALREPORT == 1;
@@ -382,14 +371,81 @@ int ReportRun::execute(ReportBody& body) {
   return GLOBALRESPONSE;
 }
 
+// The zoom the preview opens at: 1 fits the page, 2 means 100 %.
+void ReportRun::takeZoom() {
+  zoomFlags_ = 0;
+  if (settings_.zoomFlagsBase != 0) {
+    zoomFlags_ = settings_.zoomFlagsBase + (GLO.PREVIEWZOOM == 1 ? 16 : 0);
+    if (GLO.PREVIEWZOOM == 2) GLO.PREVIEWZOOM = 100;
+  } else if (GLO.PREVIEWZOOM == 1) {
+    zoomFlags_ = 16;
+  } else if (GLO.PREVIEWZOOM == 2) {
+    GLO.PREVIEWZOOM = 100, zoomFlags_ = 8;
+  } else if (GLO.PREVIEWZOOM != 0) {
+    zoomFlags_ = 8;
+  }
+}
+
+void ReportRun::nothingToPrint() {
+  if (universal_) return;
+  if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), settings_.emptyIcon);
+  else report::showNothingToPrint(preview_, settings_.emptyIcon);
+}
+
+// `chosen`: what the user picked in the print dialog (printer, copies,
+// pages), when the preview asked.
+void ReportRun::print(report::Report& r, int copies, const report::PrintOptions* chosen) {
+  const int kept = report::printerCopies();
+  report::setPrinterCopies(r.copies());
+  report::PrintOptions o;
+  // The pages to print, repeated for the copies; the report's own queue
+  // keeps every page file once, so all of them are removed afterwards.
+  report::PageFileQueue toPrint;
+  toPrint.files() = r.pages().files();
+  if (chosen) {
+    o = *chosen;
+    toPrint.files() = report::pagesInRange(toPrint.files(), o);
+    o.fromPage = o.toPage = 0;
+    if (o.copies > 1) copies = o.copies;
+    o.copies = 1;  // copies are made by repeating the pages
+  }
+  report::HANDLECOPIES(toPrint, copies);
+  o.jobName = r.title();
+  std::string error;
+  if (report::printPages(toPrint.files(), o, &error) != 0) {
+    MessageRequest m;
+    m.text = "The report could not be printed: " + error + ".";
+    m.title = r.title().empty() ? std::string("Print") : r.title();
+    m.icon = MessageIcon::Exclamation;
+    ShowMessage(m);
+  } else {
+    result_.printed = true;
+  }
+  report::setPrinterCopies(kept);
+}
+
+void ReportRun::showPages(report::Report& r) {
+  r.setCopies(savedCopies_);
+  report::PreviewRequest pr;
+  pr.pages = &r.pages();
+  pr.zoom = GLO.PREVIEWZOOM > 1 ? GLO.PREVIEWZOOM : 100;
+  pr.title = r.title();
+  pr.options = settings_.previewOptions;
+  pr.zoomFlags = zoomFlags_;
+  pr.iniFile = kIni;
+  pr.textFile = settings_.textExportFile;
+  pr.copies = r.copies();
+  pr.choices = {{"eml.ico", "Email Report (pdf)", &EMAILME}, {"pdf.ico", "Generate PDF File", settings_.pdfRequest}};
+  report::PrintOptions chosen;
+  pr.print = &chosen;
+  if (settings_.exports) pr.choices.push_back({settings_.exportIcon, settings_.exportCaption, &EXPORTME});
+  GLOBALRESPONSE = static_cast<std::uint8_t>(report::PRINTPREVIEW(pr));
+  if (GLOBALRESPONSE == 1) print(r, r.copies(), &chosen);
+}
+
 void ReportRun::endOfRun(int outcomeValue) {
   const auto outcome = static_cast<report::RunOutcome>(outcomeValue);
   report::Report& r = *report_;
-  auto nothingCounted = [&] {
-    if (universal_) return;
-    if (settings_.countedRows) report::showNothingToPrintCounted(settings_.countedRows(), settings_.emptyIcon);
-    else report::showNothingToPrint(preview_, settings_.emptyIcon);
-  };
   // The user stopped the run: that is what ended it, not the limits.
   auto cancelled = [&] {
     if (universal_ || !settings_.cancelMessage) return;
@@ -404,37 +460,6 @@ void ReportRun::endOfRun(int outcomeValue) {
     pdfPages_ = r.pages().files();
     result_.pages = static_cast<int>(pdfPages_.size());
   };
-  // `chosen`: what the user picked in the print dialog (printer, copies,
-  // pages), when the preview asked.
-  auto print = [&](int copies, const report::PrintOptions* chosen) {
-    const int kept = report::printerCopies();
-    report::setPrinterCopies(r.copies());
-    report::PrintOptions o;
-    // The pages to print, repeated for the copies; the report's own queue
-    // keeps every page file once, so all of them are removed afterwards.
-    report::PageFileQueue toPrint;
-    toPrint.files() = r.pages().files();
-    if (chosen) {
-      o = *chosen;
-      toPrint.files() = report::pagesInRange(toPrint.files(), o);
-      o.fromPage = o.toPage = 0;
-      if (o.copies > 1) copies = o.copies;
-      o.copies = 1;  // copies are made by repeating the pages
-    }
-    report::HANDLECOPIES(toPrint, copies);
-    o.jobName = r.title();
-    std::string error;
-    if (report::printPages(toPrint.files(), o, &error) != 0) {
-      MessageRequest m;
-      m.text = "The report could not be printed: " + error + ".";
-      m.title = r.title().empty() ? std::string("Print") : r.title();
-      m.icon = MessageIcon::Exclamation;
-      ShowMessage(m);
-    } else {
-      result_.printed = true;
-    }
-    report::setPrinterCopies(kept);
-  };
 
   if (preview_) {
     if ((response_ == RequestCompleted && !escaped_) || outcome == report::RunOutcome::PartialPreview) {
@@ -442,30 +467,14 @@ void ReportRun::endOfRun(int outcomeValue) {
       if (universal_) {
         // Unattended: no preview, no message; the pages go to the PDF only.
       } else if (!pdfPages_.empty()) {
-        r.setCopies(savedCopies_);
-        std::uint8_t* pdfFlag = settings_.pdfRequest;
-        report::PreviewRequest pr;
-        pr.pages = &r.pages();
-        pr.zoom = GLO.PREVIEWZOOM > 1 ? GLO.PREVIEWZOOM : 100;
-        pr.title = r.title();
-        pr.options = settings_.previewOptions;
-        pr.zoomFlags = zoomFlags_;
-        pr.iniFile = kIni;
-        pr.textFile = settings_.textExportFile;
-        pr.copies = r.copies();
-        pr.choices = {{"eml.ico", "Email Report (pdf)", &EMAILME}, {"pdf.ico", "Generate PDF File", pdfFlag}};
-        report::PrintOptions chosen;
-        pr.print = &chosen;
-        if (settings_.exports) pr.choices.push_back({settings_.exportIcon, settings_.exportCaption, &EXPORTME});
-        GLOBALRESPONSE = static_cast<std::uint8_t>(report::PRINTPREVIEW(pr));
-        if (GLOBALRESPONSE == 1) print(r.copies(), &chosen);
+        showPages(r);
       } else {
-        nothingCounted();
+        nothingToPrint();
       }
     } else if (outcome == report::RunOutcome::Cancelled) {
       cancelled();
     } else if (!reportOpened_) {
-      nothingCounted();
+      nothingToPrint();
     }
   } else if (outcome == report::RunOutcome::Cancelled) {
     cancelled();
@@ -474,20 +483,25 @@ void ReportRun::endOfRun(int outcomeValue) {
       collectPages();
       if (universal_) {
       } else if (!pdfPages_.empty()) {
-        print(r.collate() ? savedCopies_ : r.copies(), nullptr);
+        print(r, r.collate() ? savedCopies_ : r.copies(), nullptr);
       } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::Counted) {
-        nothingCounted();
+        nothingToPrint();
       } else {
         report::showNothingToPrint(false, settings_.emptyIcon);
       }
     } else if (settings_.emptyWhenPrinting == EmptyWhenPrinting::PlainAlways) {
       report::showNothingToPrint(false, settings_.emptyIcon);
     } else {
-      nothingCounted();
+      nothingToPrint();
     }
   }
+  // A run the user cancelled still answers so, whatever it made of its pages.
+  if (!result_.cancelled || settings_.cancelAnswersCompleted) response_ = RequestCompleted;
+  writePdf(r);
+}
 
-  // The PDF: asked by the preview, by an e-mail, or always when unattended.
+// The PDF: asked by the preview, by an e-mail, or always when unattended.
+void ReportRun::writePdf(report::Report& r) {
   std::uint8_t& ask = *settings_.pdfRequest;
   std::uint8_t& view = *settings_.viewPdf;
   view = 0;
@@ -495,18 +509,21 @@ void ReportRun::endOfRun(int outcomeValue) {
     ask = 1;
   } else if (universal_) {
   } else if (ask == 1 && !pdfPages_.empty()) {
-    std::string name = PDFFILENAME.clip();
-    if (ui::FILEDIALOG("PDF File Name and Location", name, "PDF Files|*.pdf|All Files|*.*", true)) {
-      PDFFILENAME = name;
-      if (ui::MESSAGE("Do you wish to view the PDF file when it is created?", "View PDF?", ui::Icon::Question,
-                      "&Yes|&No") == 1)
-        view = 1;
+    bool open = false;
+    if (settings_.askPdf) {
+      if (!settings_.askPdf(open)) ask = 0;
     } else {
-      ask = 0;
+      std::string name = PDFFILENAME.clip();
+      if (ui::FILEDIALOG("PDF File Name and Location", name, "PDF Files|*.pdf|All Files|*.*", true)) {
+        PDFFILENAME = name;
+        open = ui::MESSAGE("Do you wish to view the PDF file when it is created?", "View PDF?", ui::Icon::Question,
+                           "&Yes|&No") == 1;
+      } else {
+        ask = 0;
+      }
     }
+    if (open) view = 1;
   }
-  // A run the user cancelled still answers so, whatever it made of its pages.
-  if (!result_.cancelled || settings_.cancelAnswersCompleted) response_ = RequestCompleted;
   if (!pdfPages_.empty() && ask == 1) {
     result_.pdfAsked = true;
     PdfReportGenerator gen;
@@ -517,6 +534,7 @@ void ReportRun::endOfRun(int outcomeValue) {
     gen.SetSubject();
     gen.SetCreator();
     gen.SetKeywords();
+    if (settings_.setUpPdf) settings_.setUpPdf(gen, r);
     gen.SetRun(view == 1 ? 1 : 0);
     result_.pdfWritten = gen.GeneratePdf(pdfPages_, !universal_, 0, 0) == 1;
     gen.Reset();
@@ -542,6 +560,23 @@ void ReportRun::endOfRun(int outcomeValue) {
     result_.mailed = report::RIDIVEDIzurazi(2, PDFFILENAME.clip(), rt::CLIP(to.address), rt::CLIP(to.name),
                                             rt::CLIP(to.subject), user.EmailText.clip()) == 1;
   }
+}
+
+int ReportRun::output(report::Report& r, bool preview) {
+  result_ = {};
+  preview_ = preview;
+  universal_ = false;
+  takeZoom();
+  response_ = RequestCompleted;
+  pdfPages_ = r.pages().files();
+  result_.pages = static_cast<int>(pdfPages_.size());
+  savedCopies_ = std::max(1, r.copies());
+  if (pdfPages_.empty()) nothingToPrint();
+  else if (preview_) showPages(r);
+  else print(r, savedCopies_, nullptr);
+  writePdf(r);
+  pdfPages_.clear();
+  return GLOBALRESPONSE;
 }
 
 void ReportRun::finish() {

@@ -37,12 +37,15 @@
 
 namespace report {
 class Report;
+struct PrintOptions;
 }
 namespace ui {
 class ProgressWindow;
 }
 
 namespace tlyjc {
+
+class PdfReportGenerator;
 
 // ---- library-wide report flags (one instance, kept between runs)
 // Make the PDF of the pages / open it once made: the analysis launcher's
@@ -213,6 +216,14 @@ struct ReportRunSettings {
   bool clearPdfRequestAtStart = false;
   // Where an e-mailed PDF goes; empty: MM:TOADDRESS, MM:TONAME, MM:SUBJECT.
   std::function<MailRecipient()> mailRecipient;
+  // "Generate PDF File" chosen in the preview: where the PDF goes
+  // (PDFFILENAME) and whether it opens once written; false when the user
+  // gave up. Empty: the file dialog "PDF File Name and Location", then
+  // "View PDF?".
+  std::function<bool(bool& open)> askPdf;
+  // The PDF's own settings (paper, title, fonts embedded), once the
+  // generator is set up from the report; empty: the generator's defaults.
+  std::function<void(PdfReportGenerator& pdf, report::Report& r)> setUpPdf;
 };
 
 class ReportRun;
@@ -258,6 +269,11 @@ class ReportRun {
   // The whole run; answers GLOBALRESPONSE as it leaves it.
   int execute(ReportBody& body);
   const ReportRunResult& result() const { return result_; }
+  // The output step alone, for pages another engine made (a report laid
+  // out in the designer): previews `r`'s pages (or prints them), then
+  // writes, opens and mails the PDF as asked, as a run ends. Answers
+  // GLOBALRESPONSE as the preview leaves it.
+  int output(report::Report& r, bool preview);
 
   // ---- for the body
   report::Report& report();
@@ -306,6 +322,11 @@ class ReportRun {
   void setUpLayout();
   void openReport();
   void endOfRun(int outcome);
+  void takeZoom();
+  void nothingToPrint();
+  void showPages(report::Report& r);
+  void print(report::Report& r, int copies, const report::PrintOptions* chosen);
+  void writePdf(report::Report& r);
   // A read the body noted as failed (ReadFailure.h) fails the run.
   void takeReadFailure();
   void finish();

@@ -2,11 +2,11 @@
 // The library's side of a report printed from a user's template (the
 // report designer kit, kits/RuntimeReport.h): what every designer-laid
 // procedure does the same way. Its report class derives from
-// TemplateReport, which previews the pages with the "Email Report (pdf)"
-// and "Generate PDF File" choices, writes and mails the PDF through the
-// procedure's PdfReportGenerator, prints from the preview with the
-// template's copies, and leaves the image of an object whose text is an
-// expression to the kit's run.
+// TemplateReport, whose pages go out through the report run frame's output
+// step (ReportRun::output): the preview with the "Email Report (pdf)" and
+// "Generate PDF File" choices, the PDF options, the PDF written and mailed,
+// printing with the template's copies. An image object whose text is an
+// expression is left to the kit's run.
 //
 //   TemplateReportSettings s{"\\Job Cost Summary Report.pdf", "Job Cost Summary Report", &PdfRequested, &ViewPdf};
 //   MyReport r(s);            // PDFFILENAME, EMAILME and the preview flags of the start of a run
@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/PdfReportGenerator.h"
 #include "kits/RuntimeReport.h"
+#include "reports/common/ReportRun.h"
 
 namespace tlyjc {
 
@@ -32,22 +32,14 @@ class TemplateReport : public kits::CRUNTIMEREPORT {
 
   void SETIMAGE(int control, const report::TControl& object) override;
   void PREVIEWPAGES() override;
-  void SETUPPDF() override;
-  void RESETPDF() override;
 
-  PdfReportGenerator& Pdf() { return pdf_; }
-  // The preview's option word from GLO:PREVIEWZOOM (1: 16, 2 or more: 8).
-  int PreviewFlags() const { return previewFlags_; }
-  // Whether the last PDF was written, and mailed.
-  bool PdfWritten() const { return pdfWritten_; }
-  bool Mailed() const { return mailed_; }
+  // How the last output ended (pages, PDF written, mailed, printed).
+  const ReportRunResult& Output() const { return output_; }
 
  private:
   TemplateReportSettings s_;
-  PdfReportGenerator pdf_;
-  int previewFlags_ = 0;
-  bool pdfWritten_ = false;
-  bool mailed_ = false;
+  std::uint8_t noRequest_ = 0, noView_ = 0;
+  ReportRunResult output_;
 };
 
 }  // namespace tlyjc

@@ -239,6 +239,46 @@ TEST_F(SummaryTemplateTest, GeneratePdfFromThePreview) {
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
+// "Email Report (pdf)" in the template's preview goes through the report
+// run frame: the PDF is written under its default name without the options
+// dialog, not opened, and handed to the mail program with the user's text.
+TEST_F(SummaryTemplateTest, EmailFromThePreviewWritesTheDefaultPdfAndMailsIt) {
+  const fs::path tools = fs::path(dir_.path()) / "tools";
+  fs::create_directories(tools);
+  for (const char* tool : {"xdg-email", "xdg-open"}) {
+    const fs::path p = tools / tool;
+    std::ofstream(p) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                     << (tools / (std::string(tool) + ".txt")).string() << "'; done\n";
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (tools.string() + ":" + oldPath).c_str(), 1);
+  db::OPEN(USERFILE);
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  db::GET(USERFILE, USR_KEYUSERID);
+  USR.EmailText = "The summary.";
+  db::PUT(USERFILE);
+  db::CLOSE(USERFILE);
+  MM.TOADDRESS = "pm@example.com";
+  MM.TONAME = "Pat Manager";
+  MM.SUBJECT = "Job summary";
+  preview_->act = [](report::PreviewSession& s) { s.choose(0); };  // "Email Report (pdf)"
+  ui::Script sc;
+  ui::HeadlessDriver drv(sc);
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << drv.report();
+  EXPECT_EQ(tlyjc::ReportViewPdf, 0);
+  EXPECT_FALSE(fs::exists(tools / "xdg-open.txt")) << "a mailed PDF is not opened";
+  std::ifstream mail(tools / "xdg-email.txt");
+  const std::string sent((std::istreambuf_iterator<char>(mail)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(sent, "--utf8\n--attach\n" + pdf.string() + "\n--subject\nJob summary\n--body\nThe summary.\n"
+                  "Pat Manager <pm@example.com>\n");
+}
+
 TEST_F(SummaryTemplateTest, AnotherReportsTemplateIsRefused) {
   std::string text = kTemplate;
   text.replace(text.find("type=PrintJCSummaryQX"), 21, "type=PrintJCAnalysis");
