@@ -431,7 +431,7 @@ QtTemplateDesigner::QtTemplateDesigner(TemplateDesigner& model, QWidget* parent)
     m_.undo();
     refresh();
   });
-  act("Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
+  redo_ = act("Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
     m_.redo();
     refresh();
   });
@@ -861,6 +861,7 @@ void QtTemplateDesigner::refresh() {
   paper_->setCurrentIndex(paper_->findData(static_cast<int>(t.paperCode)));
   landscape_->setChecked(t.landscape);
   undo_->setEnabled(m_.canUndo());
+  redo_->setEnabled(m_.canRedo());
   removeBand_->setEnabled(b != nullptr);
   removeBreak_->setEnabled(group);
   canvas_->relayout();

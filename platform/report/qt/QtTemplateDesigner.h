@@ -104,6 +104,7 @@ class QtTemplateDesigner : public QDialog {
   QAction* saveAction() const { return save_; }
   QAction* previewAction() const { return preview_; }
   QAction* undoAction() const { return undo_; }
+  QAction* redoAction() const { return redo_; }
   // The Add list: controls on the chosen band, then bands and break levels.
   QComboBox* addBox() const { return place_; }
   QAction* removeBandAction() const { return removeBand_; }
@@ -181,6 +182,7 @@ class QtTemplateDesigner : public QDialog {
   QAction* save_ = nullptr;
   QAction* preview_ = nullptr;
   QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
   QComboBox* place_ = nullptr;
   QAction* removeBand_ = nullptr;
   QAction* removeBreak_ = nullptr;

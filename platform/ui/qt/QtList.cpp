@@ -356,6 +356,15 @@ class ListView : public QTreeView {
  public:
   ListView(WinData& d, int feq, QWidget* parent) : QTreeView(parent), d_(d), feq_(feq) {}
 
+  // A list chooses rows: bringing a row into view moves it up or down, never
+  // sideways (a click on a cell that is partly out of view would scroll the
+  // columns across under the mouse). The scroll bar moves them.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    const int across = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(across);
+  }
+
  protected:
   void startDrag(Qt::DropActions actions) override {
     QTreeView::startDrag(actions);

@@ -72,7 +72,9 @@ void expectInsideTheScreen(ui::Window& w, const std::string& shots) {
     }
     sheet->setCurrentIndex(0);
   }
-  if (page == 0) EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shots + ".png")));
+  if (page == 0) {
+    EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shots + ".png")));
+  }
 }
 
 }  // namespace

@@ -161,6 +161,14 @@ TEST_F(TemplateKitQt, DesignerWindowPlacesMovesTotalsSavesAndPreviews) {
     EXPECT_EQ(m.control(added)->at.w, 600);
     QTest::keyClick(canvas, Qt::Key_Right);
     EXPECT_EQ(m.control(added)->at.x, 3550);
+    // Redo is offered only when there is something to redo.
+    EXPECT_FALSE(w.redoAction()->isEnabled());
+    w.undoAction()->trigger();
+    EXPECT_EQ(m.control(added)->at.x, 3500);
+    EXPECT_TRUE(w.redoAction()->isEnabled());
+    w.redoAction()->trigger();
+    EXPECT_EQ(m.control(added)->at.x, 3550);
+    EXPECT_FALSE(w.redoAction()->isEnabled());
     w.undoAction()->trigger();
     EXPECT_EQ(m.control(added)->at.x, 3500);
 

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -323,3 +324,41 @@ TEST(QtDriver, AnIconColumnShowsItsPictureAlone) {
   EXPECT_EQ(tv->model()->data(tv->model()->index(0, 1)).toString(), "Alpha");
   w.destroy();
 }
+
+const char* kWideListRes = R"(
+window TESTQT$WIDELIST "Qt Wide List" at=,,200,120 {
+  list ?ROWS at=4,4,150,80 { column "Code" use=Code width=50; column "Description" use=Description width=170 }
+  button ?OK "OK" at=4,90,40,14
+}
+)";
+
+// A click on a cell partly out of view chooses its row; the columns stay
+// where the user scrolled them.
+TEST(QtDriver, AClickInAWideListDoesNotScrollItSideways) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qtwidelist", kWideListRes));
+  ui::QtDriver driver;
+  ui::StringListSource rows;
+  for (int i = 1; i <= 30; ++i) rows.rows.push_back({"C" + std::to_string(i), "A long description " + std::to_string(i)});
+  ui::Window w("TESTQT$WIDELIST");
+  w.setList(w.feq("?ROWS"), &rows);
+  w.open();
+  QApplication::processEvents();
+  auto* tv = widgetOf<QTreeView>(w, "?ROWS");
+  ASSERT_NE(tv, nullptr);
+  ASSERT_GT(tv->horizontalScrollBar()->maximum(), 0) << "the columns are wider than the list";
+  ASSERT_EQ(tv->horizontalScrollBar()->value(), 0);
+  const QRect cell = tv->visualRect(tv->model()->index(2, 1));
+  QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(tv->viewport()->width() - 4, cell.center().y()));
+  QApplication::processEvents();
+  EXPECT_EQ(tv->currentIndex().row(), 2);
+  EXPECT_EQ(tv->horizontalScrollBar()->value(), 0);
+  // Down to a row out of view: the list follows it down, not across.
+  for (int i = 0; i < 20; ++i) QTest::keyClick(tv, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(tv->currentIndex().row(), 22);
+  EXPECT_GT(tv->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(tv->horizontalScrollBar()->value(), 0);
+  w.destroy();
+}
+
