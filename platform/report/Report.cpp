@@ -586,6 +586,14 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
     // A width of 0 prints nothing; only a line may be that thin.
     if (k.at.w == 0 && !k.autoWidth && k.kind != ControlKind::Line && k.kind != ControlKind::Group) continue;
     const Rect at{ox + k.at.x, oy + k.at.y - from, k.at.w, k.at.h};
+    if (band.clip) {
+      Thou h = k.at.h;
+      if (h <= 0 && k.kind == ControlKind::String) {
+        if (c.fontDirty) resolveFont(c);
+        h = c.lineBox;
+      }
+      if (k.at.y + h > height) continue;
+    }
     switch (k.kind) {
       case ControlKind::Box:
         writer_.box(BoxOp{at, k.border, k.fill, k.lineWidth, k.rounded, k.ellipse});

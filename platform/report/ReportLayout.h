@@ -81,6 +81,9 @@ struct Band {
   Colour fill = kNoColour;  // shading behind the whole band
   bool pageBefore = false;  // starts on a new page
   bool pageAfter = false;   // ends its page after printing
+  // Draws only the controls that lie wholly inside its height (a label
+  // cell: nothing reaches the next label).
+  bool clip = false;
   std::vector<Control> controls;
 };
 

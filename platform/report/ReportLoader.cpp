@@ -140,6 +140,7 @@ void readBands(const ui::ResourceNode& n, std::vector<Placed>& out) {
     p.band.fill = static_cast<Colour>(ch.color("fill"));
     p.band.pageBefore = ch.flag("pagebefore");
     p.band.pageAfter = ch.flag("pageafter");
+    p.band.clip = ch.flag("clip");
     readControls(ch, p.band, -1);
     out.push_back(std::move(p));
   }

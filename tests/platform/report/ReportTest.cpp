@@ -552,6 +552,35 @@ TEST(ReportEngine, LabelsFillRowsAcrossThenDown) {
   r.discardPages();
 }
 
+// A clipped cell draws only what lies wholly inside it: a line that would
+// run into the label below is left out, on every label.
+TEST(ReportEngine, ClippedLabelCellsKeepToTheirHeight) {
+  ReportLayout l;
+  l.paperCode = 1;
+  l.at = {250, 500, 8500, 10000};
+  l.font = {"Arial", 10, 0, kNoColour};
+  Band cell;
+  cell.name = "?LABEL";
+  cell.at = {0, 0, 2750, 1000};
+  cell.clip = true;
+  cell.controls.push_back(sample::str("?NAME", "NAME", "@s60", {406, 240, 2300, 170}));
+  cell.controls.push_back(sample::str("?INSIDE", "INSIDE", "@s60", {406, 750, 2300, 170}));
+  cell.controls.push_back(sample::str("?ACROSS", "ACROSS", "@s60", {406, 930, 2300, 170}));
+  l.bands.push_back(cell);
+  Report r(l);
+  r.bind("NAME", [] { return rt::Value("Name line"); });
+  r.bind("INSIDE", [] { return rt::Value("Last whole line"); });
+  r.bind("ACROSS", [] { return rt::Value("Cut line"); });
+  r.print("?LABEL");
+  r.print("?LABEL");
+  r.close();
+  ASSERT_EQ(r.pages().size(), 1u);
+  auto t = texts(r.pages()[0]);
+  EXPECT_NE(find(t, "Last whole line"), nullptr);
+  EXPECT_EQ(find(t, "Cut line"), nullptr);
+  r.discardPages();
+}
+
 TEST(ReportEngine, BindAllResolvesUseNamesThroughABinder) {
   struct Binder : rt::Binder {
     bool bind(std::string_view name, rt::Getter& out) const override {
