@@ -171,7 +171,7 @@ void ReportRun::startExport(std::string_view title, const std::vector<std::strin
     RXQUEUE.free();
   }
   exportLines_.clear();
-  exportLines_.add(COMPANYNAME.clipped());
+  exportLines_.add(settings_.exportCompanyWhole ? COMPANYNAME.view() : COMPANYNAME.clipped());
   if (settings_.exportTitleRow) {
     exportLines_.add(title);
     exportLines_.add("");

@@ -193,6 +193,8 @@ struct ReportRunSettings {
   // The export starts with the report's title and an empty line after the
   // company name (false: the company name alone, then the headings).
   bool exportTitleRow = true;
+  // The company name goes into the export as stored, trailing blanks too.
+  bool exportCompanyWhole = false;
   // The "Report Parameters:" block from these lines (the non-blank ones)
   // instead of the limit lines.
   std::function<std::vector<std::string>()> parameterBlock;

@@ -92,7 +92,11 @@ bool SummaryJobs::passes() {
   if (jobUserDefined_ && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) return false;
   if (customerUserDefined_ && !tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f_.LimitID)) return false;
   if (bonding_ && !JCH.PrintBonding) return false;
-  if (f_.UsePriorMonthBudgets == 1 || f_.Skip == 1 || f_.PrintAmounts == 1) {
+  if (options_.listingStatus) {
+    if (f_.JCJournal == 1 && JCH.TagForClose == 0) return false;
+    if (f_.Skip == 1 && JCH.Active == 0) return false;
+    if (f_.Unfinished == 1 && JCH.Closed == 1) return false;
+  } else if (f_.UsePriorMonthBudgets == 1 || f_.Skip == 1 || f_.PrintAmounts == 1) {
     if (JCH.Closed == 1) {
       if (f_.PrintAmounts != 1) return false;
     } else if (JCH.Active ? f_.UsePriorMonthBudgets != 1 : f_.Skip != 1) {
@@ -127,7 +131,13 @@ std::vector<std::string> SummaryJobs::walkedFields() const {
   if (f_.SelectedCustomers == 1 || f_.SelectedCustomers == 2) need("CustomerID"), need("CustomerID2");
   if (options_.customers || customerUserDefined_) need("CustomerID");
   if (f_.BondingFormat.clip() == "1") need("PrintBonding");
-  if (f_.UsePriorMonthBudgets == 1 || f_.Skip == 1 || f_.PrintAmounts == 1) need("Closed"), need("Active");
+  if (options_.listingStatus) {
+    if (f_.JCJournal == 1) need("TagForClose");
+    if (f_.Skip == 1) need("Active");
+    if (f_.Unfinished == 1) need("Closed");
+  } else if (f_.UsePriorMonthBudgets == 1 || f_.Skip == 1 || f_.PrintAmounts == 1) {
+    need("Closed"), need("Active");
+  }
   if (options_.closedAfterPeriodWindow && f_.SelectedFP == 1) need("Closed"), need("PeriodClosed");
   if (setButNotAll(rt::CLIP(f_.Department.str()))) need("DepartmentID");
   if (setButNotAll(f_.Salesman.clip())) need("Salesman");
@@ -183,7 +193,7 @@ bool SummaryJobs::next() {
       db::NEXT(JCHEADER);
       read = !ReadFailed("JCHeader") && rt::ERRORCODE() == 0;
     }
-    if (!read || db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0) {
+    if (!read || ((!options_.openLastJob || !jobTo_.empty()) && db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0)) {
       ended_ = true;
       break;
     }

@@ -43,6 +43,13 @@ struct SummaryJobOptions {
   // Whether the report reads the job's customer from the ARCUST buffer; when
   // not, the customer is read only for a user-defined test.
   bool customers = true;
+  // The job listings' status tests instead of the summary's: only jobs
+  // tagged for closing (JCJournal), inactive jobs skipped (Skip), closed
+  // jobs skipped (Unfinished).
+  bool listingStatus = false;
+  // A blank last job bounds nothing (a ten-"Z" one would drop the ids that
+  // sort above it).
+  bool openLastJob = false;
 };
 
 class SummaryJobs {
