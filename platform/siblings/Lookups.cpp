@@ -2,6 +2,12 @@
 #include "data/Globals.h"
 #include "siblings/SelectBrowse.h"
 
+#include <string>
+#include <utility>
+
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
 // Each window is NAME$WINDOW in resources/siblings/<library>.res.
 #define TLY_LOOKUP(NAME, TABLE, KEY, PROC) \
   extern "C" void NAME() { siblings::SelectBrowse({#NAME "$WINDOW", TABLE, KEY, PROC}); }
@@ -32,4 +38,25 @@ extern "C" void BROWSEPRLOCAL() {
   std::string filter = REPORTFILTER.clip();
   if (filter.rfind("PRLO:", 0) != 0) filter.clear();
   siblings::SelectBrowse({"BROWSEPRLOCAL$WINDOW", "PRLOCAL", "KEYLOCALID", "BrowsePRLocal", filter});
+}
+
+// The label sheets of a label family ("JL" and the current code in
+// FULLNAME): the chosen sheet's code, or blank when none was chosen.
+extern "C" void SELECTCHECKFORMAT() {
+  static const std::pair<const char*, const char*> kJobLabelSheets[] = {
+      {"5160", "5160  Address labels, 30 a sheet"},
+      {"5161", "5161  Address labels, 20 a sheet"},
+      {"5366", "5366  Filing labels, 30 a sheet"},
+      {"5385", "5385  Cards, 6 a sheet"}};
+  const std::string asked = FULLNAME.clip();
+  FULLNAME = "";
+  if (asked.rfind("JL", 0) != 0) return;
+  const std::string current = rt::CLIP(asked.substr(2));
+  std::string menu;
+  for (const auto& [code, text] : kJobLabelSheets) {
+    if (!menu.empty()) menu += "|";
+    menu += (current == code ? "+" : "") + std::string(text);
+  }
+  const int chosen = ui::POPUP(menu);
+  if (chosen >= 1 && chosen <= 4) FULLNAME = kJobLabelSheets[chosen - 1].first;
 }

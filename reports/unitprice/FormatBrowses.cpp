@@ -5,25 +5,12 @@
 #include "data/tables/JCLIMITS.h"
 #include "frame/CallByName.h"
 #include "reports/common/FormatBrowse.h"
+#include "reports/listings/JobListFormat.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::unitprice {
 
 namespace {
-
-// The job listing prints labels when the format asks for them, on the sheet
-// its code names; an unknown sheet prints nothing.
-void LaunchJobListing() {
-  if (JCL.GJournal != 0) {
-    PDFFILENAME = PDFPATH.clip() + "\\Job Labels.pdf";
-    EMAILME = 0;
-    const std::string sheet = JCL.EQFrom.clip();
-    for (const char* code : {"5160", "5161", "5366", "5385"})
-      if (sheet == code) CallProcedure(std::string("JCAVERY") + code);
-    return;
-  }
-  CallProcedure("PRINTJOBLISTING");
-}
 
 void Browse(const FormatBrowseSettings& settings) {
   FormatBrowse w(settings);
@@ -77,7 +64,7 @@ const FormatBrowseSettings kJobListBrowse{"reports/listings/tlyjcrpt::P243$QUICK
                                           "J/C Job Listing",
                                           "html/JC_Job_Listing.htm",
                                           nullptr,
-                                          LaunchJobListing,
+                                          listings::LaunchJobListing,
                                           true,
                                           kFavouriteFailure};
 

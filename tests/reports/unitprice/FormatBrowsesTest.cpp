@@ -356,12 +356,19 @@ TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
   db::PUT(JCLIMITS);
   db::CLOSE(JCLIMITS);
   launched.clear();
+  PDFFILENAME = "kept.pdf";
+  EMAILME = 1;
   ui::Script u;
-  u.window("Job Listing").press("?PRINT").press("?CLOSE");
+  u.window("Job Listing")
+      .press("?PRINT")
+      .answer(1, "There are no job labels for the sheet \"9999\".")
+      .press("?CLOSE");
   ui::HeadlessDriver d2(u);
   tlytest::fromMenu(BROWSEJOBLISTLIMITS);
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_TRUE(launched.empty());
+  EXPECT_EQ(PDFFILENAME.clip(), "kept.pdf") << "a sheet without labels changes nothing";
+  EXPECT_EQ(EMAILME, 1);
 }
 
 }  // namespace

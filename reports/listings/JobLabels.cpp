@@ -1,0 +1,160 @@
+#include "reports/listings/JobLabels.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/listings/JobListFormat.h"
+#include "reports/listings/JobListSelection.h"
+#include "rt/Errors.h"
+#include "rt/FString.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::listings {
+
+namespace {
+
+struct LabelJob {
+  rt::FString<10> JobID;
+  rt::FString<50> JobName;
+};
+
+class LabelBody : public ReportBody {
+ public:
+  explicit LabelBody(LabelSheet sheet) : sheet_(sheet) {}
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bindField("MOD:JOBNAME", name_);
+    r.bindField("JCH:JobID", JCH.JobID);
+    const char* const lines[] = {"ALINE1", "ALINE2", "ALINE3", "ALINE4", "ALINE5"};
+    for (int i = 0; i < 5; ++i) r.bindField(lines[i], lines_[i]);
+  }
+
+  void begin(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    SelectListedJobs(
+        f, ApplyForcedManager(),
+        [&] { jobs_.push_back({JCH.JobID, JCH.JobName}); },
+        [&](std::int64_t done, std::int64_t total) { run.progress(done, total); });
+    // The name order scans by name; the others by id.
+    if (JobListView(f).order() == 'D')
+      std::stable_sort(jobs_.begin(), jobs_.end(),
+                       [](const LabelJob& a, const LabelJob& b) { return a.JobName.view() < b.JobName.view(); });
+    db::OPEN(JCHEADER);
+    opened_ = true;
+  }
+
+  bool step(ReportRun& run) override {
+    for (int n = 0; n < run.jobsPerSlice() * 10 && next_ < jobs_.size(); ++n) {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = jobs_[next_].JobID;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      if (rt::ERRORCODE()) {
+        db::CLEAR(JCHEADER);
+        JCH.JobID = jobs_[next_].JobID;
+        JCH.JobName = jobs_[next_].JobName;
+      }
+      name_ = "(" + JCH.JobID.clip() + ") " + JCH.JobName.str();
+      if (sheet_.addressLines) {
+        const auto lines = LabelAddressLines(JCH.Address.view(), JCH.Address2.view(), JCH.City.view(),
+                                             JCH.State.view(), JCH.Zip.view(), JCH.Province.view(),
+                                             JCH.Country.view());
+        for (int i = 0; i < 5; ++i) lines_[i] = lines[i];
+      }
+      run.report().print("?LABEL");
+      ++next_;
+    }
+    run.progress(static_cast<std::int64_t>(next_), static_cast<std::int64_t>(jobs_.size()));
+    return next_ < jobs_.size();
+  }
+
+  ~LabelBody() override {
+    if (opened_) db::CLOSE(JCHEADER);
+  }
+
+ private:
+  LabelSheet sheet_;
+  std::vector<LabelJob> jobs_;
+  std::size_t next_ = 0;
+  bool opened_ = false;
+  rt::FString<70> name_;
+  rt::FString<50> lines_[5];
+};
+
+}  // namespace
+
+std::array<std::string, 5> LabelAddressLines(std::string_view address, std::string_view address2,
+                                             std::string_view city, std::string_view state, std::string_view zip,
+                                             std::string_view province, std::string_view country) {
+  city = rt::clipView(city);
+  state = rt::clipView(state);
+  zip = rt::clipView(zip);
+  std::string cityLine;
+  if (!city.empty()) cityLine = std::string(city) + ", " + std::string(state) + " " + std::string(zip);
+  else if (!state.empty() || !zip.empty()) cityLine = std::string(state) + " " + std::string(zip);
+  std::array<std::string, 5> l = {std::string(rt::clipView(address)), std::string(rt::clipView(address2)),
+                                  rt::CLIP(cityLine), std::string(rt::clipView(province)),
+                                  std::string(rt::clipView(country))};
+  const auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
+  // Four passes, each moving the lines below a blank one up.
+  for (int line = 0; line < 4; ++line)
+    for (int times = 0; times < 4 - line && blank(l[line]); ++times) {
+      for (int i = line; i < 4; ++i) l[i] = l[i + 1];
+      l[4].clear();
+    }
+  return l;
+}
+
+LabelSheet Sheet5160() { return {"JCAvery5160", "P701$REPORT", "P701$PROGRESSWINDOW"}; }
+LabelSheet Sheet5161() { return {"JCAvery5161", "P720$REPORT", "P720$PROGRESSWINDOW"}; }
+LabelSheet Sheet5366() { return {"JCAvery5366", "P739$REPORT", "P739$PROGRESSWINDOW", false}; }
+LabelSheet Sheet5385() { return {"JCAvery5385", "P758$REPORT", "P758$PROGRESSWINDOW"}; }
+
+ReportRunSettings LabelRunSettings(const LabelSheet& sheet) {
+  ReportRunSettings s;
+  s.procedureName = sheet.procedure;
+  s.resourceFile = "reports/listings/tlyjcrpt";
+  s.reportLabel = sheet.layout;
+  s.progressLabel = sheet.progress;
+  s.pdfRequest = &PDFME;
+  s.viewPdf = &VIEWPDF;
+  s.exports = false;
+  s.parameterLines = 0;
+  s.textExportFile = "~TLYPR.TXT";
+  s.previewOptions = 76;
+  s.applyColours = false;
+  s.applyLandscape = false;
+  s.userFont = false;
+  s.bars = BarRhythm::None;
+  s.countedRows = [] {
+    db::OPEN(JCHEADER);
+    const std::int64_t n = db::RECORDS(JCHEADER);
+    db::CLOSE(JCHEADER);
+    return n;
+  };
+  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
+  s.emptyIcon = "Information";
+  s.honourUniversal = false;
+  s.cancelAnswersCompleted = true;
+  s.cancelMessage = false;
+  // A PDF asked for by an earlier report is not the labels'.
+  s.clearPdfRequestAtStart = true;
+  return s;
+}
+
+int PrintJobLabels(const LabelSheet& sheet) {
+  LabelBody body(sheet);
+  return ReportRun(LabelRunSettings(sheet)).execute(body);
+}
+
+}  // namespace tlyjc::listings
+
+extern "C" void JCAVERY5160() { tlyjc::listings::PrintJobLabels(tlyjc::listings::Sheet5160()); }
+extern "C" void JCAVERY5161() { tlyjc::listings::PrintJobLabels(tlyjc::listings::Sheet5161()); }
+extern "C" void JCAVERY5366() { tlyjc::listings::PrintJobLabels(tlyjc::listings::Sheet5366()); }
+extern "C" void JCAVERY5385() { tlyjc::listings::PrintJobLabels(tlyjc::listings::Sheet5385()); }

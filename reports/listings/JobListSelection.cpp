@@ -1,0 +1,57 @@
+#include "reports/listings/JobListSelection.h"
+
+#include <string>
+
+#include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
+#include "reports/common/SummaryJobs.h"
+#include "reports/listings/JobListFormat.h"
+#include "rt/FString.h"
+
+namespace tlyjc::listings {
+
+namespace {
+
+std::string jobName(const std::string& id) {
+  std::string name;
+  db::eachKeyRow(JCH_KEYJOBID, {"JobName"}, {rt::Value(id)},
+                 [&](const db::ColumnRow& r) { name = std::string(r.text(0)); });
+  return name;
+}
+
+}  // namespace
+
+void SelectListedJobs(const JCLIMITS_Record& f, std::uint32_t forcedManager, const std::function<void()>& take,
+                      const std::function<void(std::int64_t, std::int64_t)>& progress) {
+  JCLIMITS_Record walk = f;
+  const bool byName = JobListView(f).order() == 'D' && f.SelectedJobs == 1;
+  std::string nameFrom, nameTo;
+  if (f.SelectedJobs != 1) {
+    walk.JobFrom = "";
+    walk.JobTo = "";
+  }
+  if (byName) {
+    nameFrom = jobName(f.JobFrom.clip());
+    nameTo = f.JobTo.clip().empty() ? std::string(50, 'Z') : jobName(f.JobTo.clip());
+    walk.SelectedJobs = 0;
+    walk.JobFrom = "";
+    walk.JobTo = "";
+  }
+  if (walk.SelectedCustomers == 1 && walk.CustomerTo == 0) walk.CustomerTo = 99999999;
+  SummaryJobOptions options;
+  options.customers = false;
+  options.listingStatus = true;
+  options.openLastJob = true;
+  options.jobFields = {"JobName", "CustomerID"};
+  SummaryJobs jobs(walk, forcedManager, options);
+  std::int64_t taken = 0;
+  while (jobs.next()) {
+    if (byName && (rt::compareText(JCH.JobName.clipped(), nameFrom) < 0 ||
+                   rt::compareText(JCH.JobName.clipped(), nameTo) > 0))
+      continue;
+    take();
+    if (progress && ++taken % 64 == 0) progress(jobs.read(), jobs.total());
+  }
+}
+
+}  // namespace tlyjc::listings

@@ -1,0 +1,20 @@
+#pragma once
+// The jobs a job listing format selects, for the listing and its labels
+// alike: the range (by id, or by the names of its two jobs in the name
+// order), the list, tagged, inactive and closed jobs, managers, salesman,
+// foreman and estimator, job date, category, billing type, either customer
+// and the user-defined tests. A blank last job and no range bound nothing.
+#include <cstdint>
+#include <functional>
+
+#include "data/tables/JCLIMITS.h"
+
+namespace tlyjc::listings {
+
+// Calls `take` for each selected job in job id order, with its id, name and
+// first customer in the JCHEADER buffer (its other fields blank).
+// `progress` gets the jobs read and the rows of JCHEADER now and then.
+void SelectListedJobs(const JCLIMITS_Record& format, std::uint32_t forcedManager, const std::function<void()>& take,
+                      const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+
+}  // namespace tlyjc::listings

@@ -1,0 +1,171 @@
+#pragma once
+// A small company for the job listings end to end: jobs, customers and
+// budget lines added one by one, a "Job Listing" format saved and printed
+// through the family's launcher as the browse does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "rt/Paths.h"
+#include "reports/listings/JobListFormat.h"
+#include "rt/Errors.h"
+#include "support/MenuState.h"
+#include "support/ReportCompany.h"
+#include "support/ReportFromMenu.h"
+#include "ui/HeadlessDriver.h"
+
+namespace listingtest {
+
+using tlytest::columns;
+
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+inline rt::Decimal dec(const char* s) {
+  rt::Decimal d;
+  rt::Decimal::parse(s, d);
+  return d;
+}
+
+// A company for the limits forms: the signed-on user, nothing printed.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    USERID = "ADM";
+    PDFPATH = "C:\\PDF";
+    GLO.PRINTPREVIEW = 1;
+    add(USERFILE, [] { USR.UserID = "ADM"; });
+  }
+  void TearDown() override {
+    db::Company::close();
+    rt::setFolder(rt::Folder::kWindows, "");
+  }
+  // The format `id` in the JCLIMITS buffer.
+  static bool fetch(std::uint32_t id) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(JCLIMITS);
+    return found;
+  }
+  tlytest::TempDir dir_;
+};
+
+class ListingTest : public tlytest::ReportCompanyTest {
+ protected:
+  void SetUp() override {
+    ReportCompanyTest::SetUp();
+    format_.LimitID = 5;
+    format_.ReportTitle = "All jobs";
+    tlyjc::listings::DefaultJobListFormat(format_);
+    tlyjc::listings::CompleteJobListFormat(format_);
+    format_.Unfinished = 0;
+  }
+
+  void job(const char* id, const char* name, std::uint32_t customer = 0, std::uint32_t customer2 = 0,
+           std::uint8_t active = 1, std::uint8_t closed = 0) {
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.CustomerID = customer;
+      JCH.CustomerID2 = customer2;
+      JCH.Active = active;
+      JCH.Closed = closed;
+    });
+  }
+  void customer(std::uint32_t id, const char* name) {
+    add(ARCUST, [&] {
+      ARC.CustomerID = id;
+      ARC.CustomerName = name;
+    });
+  }
+  // `n` jobs J0001 … named "Job n".
+  void jobs(int n) {
+    db::OPEN(JCHEADER);
+    for (int i = 1; i <= n; ++i) {
+      db::CLEAR(JCHEADER);
+      char id[16];
+      std::snprintf(id, sizeof id, "J%04d", i);
+      JCH.JobID = id;
+      JCH.JobName = "Job " + std::to_string(i);
+      JCH.Active = 1;
+      db::ADD(JCHEADER);
+    }
+    db::CLOSE(JCHEADER);
+  }
+
+  // Saves the format, then prints it as the browse does.
+  void print(ui::Script script = {}) {
+    saveFormat();
+    std::filesystem::remove(dir_.file("export.txt"));
+    script.allow("P144$PROGRESSWINDOW");
+    ui::HeadlessDriver d(script);
+    JCL = format_;
+    REPORTFILTER = std::to_string(format_.LimitID);
+    tlytest::reportFromMenu(tlyjc::listings::LaunchJobListing);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "the report leaves no table open";
+    messages_ = d.messages();
+  }
+  void saveFormat() {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = format_.LimitID;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool exists = rt::ERRORCODE() == 0;
+    JCL = format_;
+    if (exists) db::PUT(JCLIMITS);
+    else db::ADD(JCLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(JCLIMITS);
+  }
+  // The export rows after the company name, the title and the empty row,
+  // up to the parameter block.
+  std::vector<std::string> exported(ui::Script script = {}) {
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print(std::move(script));
+    std::vector<std::string> lines = exportLines();
+    std::vector<std::string> body;
+    for (std::size_t i = 3; i < lines.size() && lines[i] != "Report Parameters:"; ++i) body.push_back(lines[i]);
+    if (!body.empty() && body.back().empty()) body.pop_back();  // the block's leading blank row
+    return body;
+  }
+  std::vector<std::string> parameters() {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& l : exportLines()) {
+      if (in) out.push_back(l);
+      if (l == "Report Parameters:") in = true;
+    }
+    return out;
+  }
+  void listRow(const char* type, const char* text, std::uint32_t number = 0) {
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = format_.LimitID;
+      LL.LimitType = type;
+      LL.StringValue = text;
+      LL.NumericValue = number;
+    });
+  }
+};
+
+}  // namespace listingtest
