@@ -1,0 +1,227 @@
+#include "reports/listings/TotalsByClass.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "db/File.h"
+#include "db/KeyCursor.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/JobTests.h"
+#include "reports/common/LimitText.h"
+#include "reports/common/ReadFailure.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::listings {
+
+namespace {
+
+constexpr const char* kTitle = "Job Contract Totals by Classification";
+
+rt::Date monthEnd(int year, int month) { return rt::DATE(month, rt::daysInMonth(year, month), year); }
+
+struct ClassTotals {
+  std::uint32_t cyNumber = 0, pyNumber = 0;
+  rt::Dec<15, 2> cyVolume, pyVolume;
+};
+
+// The lines of the parameter block, kept for the run's export.
+std::vector<std::string>& parameterLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class TotalsBody : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bindField("CATEGORYTITLE", categoryTitle_);
+    r.bindField("CYTITLE", cyTitle_);
+    r.bindField("PYTITLE", pyTitle_);
+    r.bindField("QCLASSIFICATION", classification_);
+    r.bindField("QCYNUMBER", row_.cyNumber);
+    r.bindField("QCYVOLUME", row_.cyVolume);
+    r.bindField("QPYNUMBER", row_.pyNumber);
+    r.bindField("QPYVOLUME", row_.pyVolume);
+    r.bindField("SUBTOTALCYNUMBER", sub_.cyNumber);
+    r.bindField("SUBTOTALCYVOLUME", sub_.cyVolume);
+    r.bindField("SUBTOTALPYNUMBER", sub_.pyNumber);
+    r.bindField("SUBTOTALPYVOLUME", sub_.pyVolume);
+    r.bindField("TOTALCYNUMBER", total_.cyNumber);
+    r.bindField("TOTALCYVOLUME", total_.cyVolume);
+    r.bindField("TOTALPYNUMBER", total_.pyNumber);
+    r.bindField("TOTALPYVOLUME", total_.pyVolume);
+  }
+
+  void begin(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    run.startExport(kTitle, {});
+    const std::uint32_t forced = ApplyForcedManager();
+    // A format without a year end takes the month of the run.
+    const bool noDate = f.DateTo == 0;
+    years_ = FiscalYearsEnding(noDate ? run.runDate() : f.DateTo);
+    cyTitle_ = "Fiscal Year Ending " + rt::CLIP(rt::FORMAT(static_cast<long long>(years_.current), "@d14b"));
+    pyTitle_ = "Fiscal Year Ending " + rt::CLIP(rt::FORMAT(static_cast<long long>(years_.prior), "@d14b"));
+    std::vector<std::string> limits = {"Job Costing > Reports > Job Totals by Classification",
+                                       "Report Title: " + f.ReportTitle.clip(),
+                                       f.Skip == 1 ? "Inactive Jobs Included" : "Inactive Jobs Excluded",
+                                       f.Unfinished == 1 ? "Closed Jobs Included" : "Closed Jobs Excluded"};
+    if (forced != 0) limits.push_back("Jobs managed by " + EmployeeNameOf(forced) + " only");
+    if (noDate) limits.push_back("No year end given: the year ending this month");
+    limits.resize(6);
+    SetLimitLines(limits);
+    scan(f, forced);
+    parameterLines().clear();
+    if (undated_ == 1)
+      parameterLines().push_back("One job was found with no Construction Begin date, and was excluded.");
+    else if (undated_ > 1)
+      parameterLines().push_back("The system found " + std::to_string(undated_) +
+                                 " jobs with no Construction Begin dates. These were excluded");
+  }
+
+  bool step(ReportRun& run) override {
+    report::Report& r = run.report();
+    std::string group;
+    bool open = false;
+    for (const auto& [key, totals] : rows_) {
+      if (!open || key.first != group) {
+        if (open) closeGroup(run);
+        open = true;
+        group = key.first;
+        categoryTitle_ = CategoryTitle(group);
+        r.print("?CATEGORYHEAD");
+        run.exportLine(categoryTitle_.clip() + "\t\t" + cyTitle_.clip() + "\t\t" + pyTitle_.clip());
+        run.exportLine("\t\tNumber of Jobs\tDollar Volume\tNumber of Jobs\tDollar Volume");
+      }
+      classification_ = key.second.empty() ? std::string("No Classification Assigned") : key.second;
+      row_ = totals;
+      r.print("?DETAILBAND");
+      run.exportLine("\t" + classification_.clip() + "\t" + figures(row_));
+      add(sub_, row_);
+      add(total_, row_);
+    }
+    if (!open) categoryTitle_ = "";
+    closeGroup(run);
+    r.print("?GRANDTOTAL");
+    run.exportLine("\tGrand Total\t" + figures(total_));
+    return false;
+  }
+
+ private:
+  static void add(ClassTotals& to, const ClassTotals& from) {
+    to.cyNumber += from.cyNumber;
+    to.pyNumber += from.pyNumber;
+    to.cyVolume += from.cyVolume.value();
+    to.pyVolume += from.pyVolume.value();
+  }
+  static std::string figures(const ClassTotals& t) {
+    return std::to_string(t.cyNumber) + "\t" + t.cyVolume.value().toString() + "\t" + std::to_string(t.pyNumber) +
+           "\t" + t.pyVolume.value().toString();
+  }
+  void closeGroup(ReportRun& run) {
+    run.report().print("?CATEGORYTOTAL");
+    run.exportLine("\tTotal " + categoryTitle_.clip() + "\t" + figures(sub_));
+    run.exportLine("");
+    sub_ = {};
+  }
+
+  // Every job once: those without a begin date counted, the others by
+  // status and manager into their category and classification.
+  void scan(const JCLIMITS_Record& f, std::uint32_t forced) {
+    db::OPEN(JCHEADER);
+    db::OPEN(JCMANAGER);
+    db::KeyCursor jobs(JCH_KEYJOBID, {"JobID", "Active", "Closed", "BeginConstDate", "CurrentContract",
+                                      "Classification", "Category"});
+    while (jobs.next()) {
+      const db::ColumnRow& j = jobs.row();
+      // Another manager's job is not counted at all, dated or not.
+      if (forced != 0 && !JobManagedBy(std::string(j.text(0)), forced)) continue;
+      const rt::Date begun = static_cast<rt::Date>(j.integer(3));
+      if (begun == 0) {
+        ++undated_;
+        continue;
+      }
+      const bool closed = j.integer(2) == 1, active = j.integer(1) != 0;
+      if (closed && f.Unfinished != 1) continue;
+      if (!closed && !active && f.Skip != 1) continue;
+      ClassTotals& t = rows_[{std::string(j.text(6)), std::string(j.text(5))}];
+      switch (years_.yearOf(begun)) {
+        case 1:
+          ++t.cyNumber;
+          t.cyVolume += j.decimal(4);
+          break;
+        case 2:
+          ++t.pyNumber;
+          t.pyVolume += j.decimal(4);
+          break;
+        default:
+          break;
+      }
+    }
+    if (jobs.failed()) ReadFailed("JCHeader");
+    db::CLOSE(JCMANAGER);
+    db::CLOSE(JCHEADER);
+  }
+
+  FiscalYears years_;
+  std::map<std::pair<std::string, std::string>, ClassTotals> rows_;
+  std::int64_t undated_ = 0;
+  rt::FString<30> categoryTitle_, cyTitle_, pyTitle_, classification_;
+  ClassTotals row_, sub_, total_;
+};
+
+}  // namespace
+
+int FiscalYears::yearOf(rt::Date begun) const {
+  if (begun > prior && begun <= current) return 1;
+  if (begun > beforePrior && begun <= prior) return 2;
+  return 0;
+}
+
+FiscalYears FiscalYearsEnding(rt::Date yearEnd) {
+  const int year = rt::YEAR(yearEnd), month = rt::MONTH(yearEnd);
+  return {monthEnd(year, month), monthEnd(year - 1, month), monthEnd(year - 2, month)};
+}
+
+std::string CategoryTitle(std::string_view category) {
+  static const std::map<std::string, std::string> titles{
+      {"C", "Commercial Jobs"},   {"R", "Residential Jobs"},  {"I", "Institutional Jobs"}, {"N", "Industrial Jobs"},
+      {"G", "Governmental Jobs"}, {"M", "MSHA Jobs"},         {"", "Jobs Without a Category"}};
+  const auto t = titles.find(std::string(rt::clipView(category)));
+  return t != titles.end() ? t->second : "Category " + std::string(rt::clipView(category)) + " Jobs";
+}
+
+ReportRunSettings TotalsByClassRunSettings() {
+  ReportRunSettings s;
+  s.procedureName = "PrintJobTotalsByClass";
+  s.resourceFile = "reports/listings/tlyjcrpt";
+  s.reportLabel = "P465$REPORT";
+  s.progressLabel = "P465$PROGRESSWINDOW";
+  s.pdfRequest = &PDFME;
+  s.viewPdf = &VIEWPDF;
+  s.applyLandscape = false;
+  s.bars = BarRhythm::None;
+  s.parameterLines = 6;
+  s.parameterBlock = [] { return parameterLines(); };
+  s.exportCompanyWhole = true;
+  s.honourUniversal = false;
+  s.cancelAnswersCompleted = true;
+  s.cancelMessage = false;
+  s.emptyIcon = "Information";
+  s.pdfFileName = "\\Job Contract Totals.pdf";
+  return s;
+}
+
+int PrintJobTotalsByClass() {
+  TotalsBody body;
+  return ReportRun(TotalsByClassRunSettings()).execute(body);
+}
+
+}  // namespace tlyjc::listings
+
+extern "C" void PRINTJOBTOTALSBYCLASS() { tlyjc::listings::PrintJobTotalsByClass(); }
