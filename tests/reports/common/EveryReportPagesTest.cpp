@@ -16,6 +16,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "frame/CallByName.h"
 #include "frame/TempDir.h"
 #include "report/PrintPreview.h"
 #include "report/Report.h"
@@ -37,8 +38,8 @@ namespace {
 // browse prints it.
 struct ReportRunCase {
   const char* name;
-  enum Family { Analysis, Summary, Chart } family;
-  const char* type;  // the format's type letter
+  enum Family { Analysis, Summary, Chart, Listing } family;
+  const char* type;  // the format's type letter; a listing's procedure
   std::function<void()> fill = {};
 };
 
@@ -63,6 +64,18 @@ const std::vector<ReportRunCase> kRuns = {
     {"chart bars by early start", ReportRunCase::Chart, "E"},
     {"chart bars by late start", ReportRunCase::Chart, "L"},
     {"chart network portrait", ReportRunCase::Chart, "N", [] { JCL.Orientation = "P"; }},
+    {"job listing", ReportRunCase::Listing, "PRINTJOBLISTING",
+     [] { JCL.SuppressJobName = JCL.CRJournal = JCL.SJournal = JCL.ECJournal = JCL.TypeIncome = 1; }},
+    {"job listing directory", ReportRunCase::Listing, "PRINTJOBLISTING",
+     [] { JCL.TypeL = JCL.TypeM = JCL.TypeS = JCL.TypeE = JCL.TypeG = JCL.TypeB = 0; }},
+    {"job listing landscape", ReportRunCase::Listing, "PRINTJOBLISTING", [] { JCL.ColumnLayout = "L"; }},
+    {"job labels 5160", ReportRunCase::Listing, "JCAVERY5160"},
+    {"job labels 5161", ReportRunCase::Listing, "JCAVERY5161"},
+    {"job labels 5366", ReportRunCase::Listing, "JCAVERY5366"},
+    {"job labels 5385", ReportRunCase::Listing, "JCAVERY5385"},
+    {"totals by classification", ReportRunCase::Listing, "PRINTJOBTOTALSBYCLASS"},
+    {"code listing short", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "S"; }},
+    {"code listing comprehensive", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "D"; }},
 };
 
 // A column of data cut at its edge shows the start of each value, as the
@@ -105,6 +118,9 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"chart bars by late start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart network", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart network portrait", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
+    {"job listing", "in its box at 6550+1450", "a billed cost code's description is cut to its column"},
+    {"job labels 5160", "wide in its box at", "a label's line is cut at its cell's edge"},
+    {"code listing comprehensive", "box at 1031+900", "a code's description is cut at 20 characters, as laid out"},
 };
 
 // Checks every page while the preview is up (the run deletes them after).
@@ -194,6 +210,8 @@ class EveryReportPages : public ::testing::Test {
         JCL.PaginateJobs = 11;
         JCL.Orientation = "L";
         break;
+      case ReportRunCase::Listing:
+        break;
     }
     if (r.fill) r.fill();
     db::ADD(JCLIMITS);
@@ -208,7 +226,10 @@ class EveryReportPages : public ::testing::Test {
                           "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW", "P672$PROGRESSWINDOW",
                           "P629$PROGRESSWINDOW", "P566$PROGRESSWINDOW", "P317$PROGRESSWINDOW", "P279$PROGRESSWINDOW",
                           "P174$PROGRESSWINDOW", "P607$PROGRESSWINDOW",
-                          "P531$PROGRESSWINDOW"})
+                          "P531$PROGRESSWINDOW",
+                          "P144$PROGRESSWINDOW", "P701$PROGRESSWINDOW",
+                          "P720$PROGRESSWINDOW", "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW",
+                          "P28$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;
@@ -225,6 +246,9 @@ class EveryReportPages : public ::testing::Test {
       case ReportRunCase::Chart:
         scheduledJob();
         PRINTNETWORKDIAGRAM();
+        break;
+      case ReportRunCase::Listing:
+        tlyjc::CallProcedure(r.type);
         break;
     }
     EXPECT_GT(preview_->pages, 0) << r.name << " printed nothing: " << d.report();

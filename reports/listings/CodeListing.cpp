@@ -1,0 +1,350 @@
+#include "reports/listings/CodeListing.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "data/Globals.h"
+#include "data/tables/JCCODE.h"
+#include "data/tables/PRBCRAFT.h"
+#include "data/tables/PRCERT.h"
+#include "data/tables/PRLIAB.h"
+#include "data/tables/PRWC.h"
+#include "db/File.h"
+#include "db/KeyCursor.h"
+#include "db/KeyText.h"
+#include "report/Report.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/listings/ColumnPlaces.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::listings {
+
+namespace {
+
+constexpr int kBlockRows = 50;
+
+struct CodeEntry {
+  rt::FString<10> CostCode;
+  rt::FString<100> Description;
+  rt::FString<8> LBID, CertCraft, WCompCraft;
+  std::uint8_t Heading = 0;
+};
+
+std::string rangeLine(const char* prefix, const std::string& from, const std::string& to) {
+  if (!from.empty() && !to.empty()) return prefix + from + " to " + to;
+  if (!from.empty()) return prefix + from + " to End of File";
+  if (!to.empty()) return std::string(prefix) + "Start of File to " + to;
+  return {};
+}
+
+std::string picture(const rt::Decimal& v, const char* p) { return rt::FORMAT(v, p); }
+
+class CodeListBody : public ReportBody {
+ public:
+  explicit CodeListBody(std::shared_ptr<std::int64_t> counted) : counted_(std::move(counted)) {}
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bindField("HEADING", heading_);
+    r.bindField("RQ:CostCode", entry_.CostCode);
+    r.bindField("RQ:Description", entry_.Description);
+    r.bindField("UDCOSTTYPEL", UDCOSTTYPEL);
+    r.bindField("UDCOSTTYPEM", UDCOSTTYPEM);
+    r.bindField("UDCOSTTYPES", UDCOSTTYPES);
+    r.bindField("UDCOSTTYPEE", UDCOSTTYPEE);
+    r.bindField("UDCOSTTYPEG", UDCOSTTYPEG);
+    r.bindField("UDCOSTTYPE", UDCOSTTYPE);
+    r.bindField("JCD:WCompCraft", JCD.WCompCraft);
+    r.bindField("JCD:CertCraft", JCD.CertCraft);
+    r.bindField("JCD:LBID", JCD.LBID);
+    r.bindField("JCD:LaborControl", JCD.LaborControl);
+    r.bindField("JCD:MaterialControl", JCD.MaterialControl);
+    r.bindField("JCD:SubcontractControl", JCD.SubcontractControl);
+    r.bindField("JCD:EquipmentControl", JCD.EquipmentControl);
+    r.bindField("JCD:GeneralControl", JCD.GeneralControl);
+    r.bindField("JCD:BurdenControl", JCD.BurdenControl);
+    r.bindField("JCD:LaborBurden", JCD.LaborBurden);
+    r.bindField("JCD:MaterialBurden", JCD.MaterialBurden);
+    r.bindField("JCD:SubcontractBurden", JCD.SubcontractBurden);
+    r.bindField("JCD:EquipmentBurden", JCD.EquipmentBurden);
+    r.bindField("JCD:GeneralBurden", JCD.GeneralBurden);
+    r.bindField("JCD:AvgLaborRate", JCD.AvgLaborRate);
+    r.bindField("JCD:AvgEquipRate", JCD.AvgEquipRate);
+    r.bindField("JCD:MaterialUnit", JCD.MaterialUnit);
+    r.bindField("PRWC:Description", PRWC.Description);
+    r.bindField("PRC:Description", PRC.Description);
+    r.bindField("PRL:Description", PRL.Description);
+  }
+
+  void begin(ReportRun& run) override {
+    f_ = run.format();
+    report::Report& r = run.report();
+    short_ = f_.DetailSummary.clip() == "S";
+    wrap_ = f_.Unfinished == 1;
+    r.unhide(r.control(short_ ? "?SHORTHEADING" : "?COMPHEADING"));
+    if (wrap_) {
+      for (const char* c : {"?RQ:DESCRIPTION", "?COMP:DESCRIPTION"}) r.hide(r.control(c));
+      for (const char* c : {"?RQ:DESCRIPTIONWRAP", "?COMP:DESCRIPTIONWRAP"}) r.unhide(r.control(c));
+    }
+    // Three across, in landscape too.
+    const int band = r.band("?DETAILBAND");
+    report::Rect b = r.bandAt(band);
+    b.w = r.reportAt().w / kListColumns;
+    r.setBandAt(band, b);
+    run.startExport("", {});
+    SetLimitLines(CodeListingLimitLines(f_));
+    // Open upper bounds reach the end of their table.
+    if (f_.SelectedCostCodes == 1 && f_.CostCodeTo.clip().empty()) f_.CostCodeTo = std::string(10, 'Z');
+    if (f_.SelectedJobs == 1 && f_.JobTo.clip().empty()) f_.JobTo = std::string(10, 'Z');
+    if (f_.SelectedEquipment == 1 && f_.EQTo.clip().empty()) f_.EQTo = std::string(10, 'Z');
+    if (f_.SelectedAccounts == 1 && f_.AccountTo.clip().empty()) f_.AccountTo = std::string(12, 'Z');
+    for (db::File* t : std::initializer_list<db::File*>{&JCCODE, &PRWC, &PRCERT, &PRLIAB, &PRBCRAFT}) db::OPEN(*t);
+    opened_ = true;
+    *counted_ = 0;
+    if (f_.TypeE == 1) *counted_ += db::RECORDS(JCCODE);
+    if (f_.TypeL == 1) *counted_ += db::RECORDS(PRWC);
+    if (f_.TypeM == 1) *counted_ += db::RECORDS(PRCERT);
+    if (f_.TypeS == 1) *counted_ += db::RECORDS(PRLIAB);
+    if (f_.TypeG == 1) *counted_ += db::RECORDS(PRBCRAFT);
+  }
+
+  ~CodeListBody() override {
+    if (opened_)
+      for (db::File* t : std::initializer_list<db::File*>{&JCCODE, &PRWC, &PRCERT, &PRLIAB, &PRBCRAFT}) db::CLOSE(*t);
+  }
+
+  // A dictionary a step, in their fixed order.
+  bool step(ReportRun& run) override {
+    switch (next_++) {
+      case 0:
+        if (f_.TypeE == 1)
+          dictionary(run, "Dictionary of Cost Codes", JCD_KEYCOSTCODE, "CostCode", "Description", true,
+                     f_.SelectedCostCodes == 1 ? f_.CostCodeFrom.clip() : "0",
+                     f_.SelectedCostCodes == 1 ? f_.CostCodeTo.clip() : std::string(10, 'Z'));
+        return true;
+      case 1:
+        if (f_.TypeL == 1)
+          dictionary(run, "Dictionary of Worker's Compensation Craft Codes", PRWC_KEYWCID, "WCID", "Description",
+                     false, f_.SelectedJobs == 1 ? f_.JobFrom.clip() : "", f_.SelectedJobs == 1 ? f_.JobTo.clip() : std::string(10, 'Z'));
+        return true;
+      case 2:
+        if (f_.TypeM == 1)
+          dictionary(run, "Dictionary of Certified Payroll Craft Codes", PRC_KEYCERTIFIEDID, "CertifiedID",
+                     "Description", false, f_.SelectedEquipment == 1 ? f_.EQFrom.clip() : "0",
+                     f_.SelectedEquipment == 1 ? f_.EQTo.clip() : std::string(10, 'Z'));
+        return true;
+      case 3:
+        if (f_.TypeS == 1)
+          dictionary(run, "Dictionary of Liability Codes", PRL_KEYLBID, "LBID", "Description", false,
+                     f_.SelectedAccounts == 1 ? f_.AccountFrom.clip() : "0",
+                     f_.SelectedAccounts == 1 ? f_.AccountTo.clip() : std::string(10, 'Z'));
+        return true;
+      case 4:
+        if (f_.TypeG == 1) billingCrafts(run);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // Every code from `from` up to `to` (as blank-padded text), then printed.
+  void dictionary(ReportRun& run, const char* heading, const db::Key& key, const char* codeField,
+                  const char* descriptionField, bool costCodes, const std::string& from, const std::string& to) {
+    std::vector<CodeEntry> entries;
+    std::vector<std::string> fields = {codeField, descriptionField};
+    if (costCodes) fields.insert(fields.end(), {"LBID", "CertCraft", "WCompCraft", "Heading", "Active"});
+    db::KeyCursor rows(key, fields, rt::Value(from));
+    const bool inactive = !f_.ActivityStatus.clip().empty();
+    while (rows.next()) {
+      const db::ColumnRow& r = rows.row();
+      if (rt::compareText(r.text(0), to) > 0) break;
+      if (costCodes && r.integer(6) == 0 && !inactive) continue;
+      CodeEntry& e = entries.emplace_back();
+      e.CostCode = r.text(0);
+      e.Description = rt::trimView(r.text(1));
+      if (costCodes) {
+        e.LBID = r.text(2);
+        e.CertCraft = r.text(3);
+        e.WCompCraft = r.text(4);
+        e.Heading = static_cast<std::uint8_t>(r.integer(5));
+      }
+    }
+    if (rows.failed()) ReadFailed(costCodes ? "JCCode" : "PRCraft");
+    print(run, heading, entries, costCodes);
+  }
+
+  void billingCrafts(ReportRun& run) {
+    std::vector<CodeEntry> entries;
+    db::SET(PRBCRAFT);
+    for (;;) {
+      db::NEXT(PRBCRAFT);
+      if (rt::ERRORCODE()) break;
+      CodeEntry& e = entries.emplace_back();
+      e.CostCode = PRBC.CraftCode.str();
+      e.Description = PRBC.Description.str();
+    }
+    print(run, "Dictionary of Billing Craft Codes", entries, false);
+  }
+
+  void print(ReportRun& run, const char* heading, std::vector<CodeEntry>& entries, bool costCodes) {
+    report::Report& r = run.report();
+    // Cost codes export in code order, as read.
+    std::vector<std::string> readRows;
+    if (costCodes && short_)
+      for (const CodeEntry& e : entries) readRows.push_back(e.CostCode.clip() + "\t" + e.Description.clip());
+    if (f_.PrintOrder.clip() == "G")
+      std::stable_sort(entries.begin(), entries.end(), [](const CodeEntry& a, const CodeEntry& b) {
+        return a.Description.view() < b.Description.view();
+      });
+    else
+      std::stable_sort(entries.begin(), entries.end(), [](const CodeEntry& a, const CodeEntry& b) {
+        return a.CostCode.view() < b.CostCode.view();
+      });
+    const bool earlier = processed_;
+    processed_ = true;
+    heading_ = heading;
+    if (entries.empty()) return;
+    if (earlier) r.print("?PAGEBREAK");
+    run.exportLine(heading);
+    run.exportLine("");
+    if (short_) {
+      run.exportLine("ID#\tDescription");
+    } else {
+      run.exportLine("Code\t\tCrafts\t\t\tControl Accounts / Burden %\t\t\t\t\t\tAverage");
+      run.exportLine("ID#\tDescription\tType\tCode\tDescription\t" + UDCOSTTYPEL.clip() + "\t" + UDCOSTTYPEM.clip() +
+                     "\t" + UDCOSTTYPES.clip() + "\t" + UDCOSTTYPEE.clip() + "\t" + UDCOSTTYPEG.clip() + "\t" +
+                     UDCOSTTYPE.clip() + "\tProduction Rate");
+      run.exportLine(std::string(11, '\t') + "(Units/Hour)");
+    }
+    if (costCodes && !short_) {
+      for (const CodeEntry& e : entries) comprehensive(run, e);
+    } else {
+      shortList(run, entries, readRows.empty());
+      for (const std::string& row : readRows) run.exportLine(row);
+    }
+  }
+
+  void shortList(ReportRun& run, const std::vector<CodeEntry>& entries, bool exportAsPrinted) {
+    report::Report& r = run.report();
+    const int code = r.control("?RQ:COSTCODE");
+    const int description = r.control(wrap_ ? "?RQ:DESCRIPTIONWRAP" : "?RQ:DESCRIPTION");
+    for (int i : ColumnPrintOrder(static_cast<int>(entries.size()), kBlockRows)) {
+      if (i < 0) {
+        r.print("?PAGEBREAK");
+        continue;
+      }
+      entry_ = entries[static_cast<std::size_t>(i)];
+      // Heading codes stand out in bold.
+      const std::uint8_t style = entry_.Heading ? report::kBold : 0;
+      r.setFontStyle(code, style);
+      r.setFontStyle(description, style);
+      r.print("?DETAILBAND");
+      if (exportAsPrinted) run.exportLine(entry_.CostCode.clip() + "\t" + entry_.Description.clip());
+    }
+  }
+
+  void comprehensive(ReportRun& run, const CodeEntry& e) {
+    entry_ = e;
+    db::CLEAR(JCCODE);
+    JCD.CostCode = e.CostCode;
+    db::GET(JCCODE, JCD_KEYCOSTCODE);
+    if (rt::ERRORCODE()) db::CLEAR(JCCODE);
+    auto fetch = [](db::File& file, const db::Key& key, auto& field, const auto& value) {
+      db::CLEAR(file);
+      field = value;
+      db::GET(file, key);
+      if (rt::ERRORCODE()) db::CLEAR(file);
+    };
+    fetch(PRCERT, PRC_KEYCERTIFIEDID, PRC.CertifiedID, e.CertCraft);
+    fetch(PRWC, PRWC_KEYWCID, PRWC.WCID, e.WCompCraft);
+    fetch(PRLIAB, PRL_KEYLBID, PRL.LBID, e.LBID);
+    run.report().print("?COMPDETAIL");
+    auto burden = [](double v) { return rt::FORMAT(v, "@n8.2~%~"); };
+    run.exportLine(e.CostCode.clip() + "\t" + e.Description.clip() + "\tWork Comp:\t" + JCD.WCompCraft.clip() + "\t" +
+                   PRWC.Description.clip() + "\t" + JCD.LaborControl.clip() + "\t" + JCD.MaterialControl.clip() +
+                   "\t" + JCD.SubcontractControl.clip() + "\t" + JCD.EquipmentControl.clip() + "\t" +
+                   JCD.GeneralControl.clip() + "\t" + JCD.BurdenControl.clip() + "\tLabor: \t" +
+                   picture(JCD.AvgLaborRate.value(), "@n-15.2"));
+    run.exportLine("\t\tCert Payroll:\t" + JCD.CertCraft.clip() + "\t" + PRC.Description.clip() + "\t" +
+                   burden(JCD.LaborBurden) + "\t" + burden(JCD.MaterialBurden) + "\t" + burden(JCD.SubcontractBurden) +
+                   "\t" + burden(JCD.EquipmentBurden) + "\t" + burden(JCD.GeneralBurden) + "\tn/a\tEquip: \t" +
+                   picture(JCD.AvgEquipRate.value(), "@n-15.2"));
+    run.exportLine("\t\tLiability:\t" + JCD.LBID.clip() + "\t" + PRL.Description.clip() + "\t\t\t\t\t\t\tMaterial Unit: \t" +
+                   JCD.MaterialUnit.clip());
+    run.exportLine("");
+  }
+
+  std::shared_ptr<std::int64_t> counted_;
+  JCLIMITS_Record f_{};
+  bool short_ = true, wrap_ = false, opened_ = false, processed_ = false;
+  int next_ = 0;
+  rt::FString<50> heading_;
+  CodeEntry entry_;
+};
+
+}  // namespace
+
+std::vector<std::string> CodeListingLimitLines(const JCLIMITS_Record& f) {
+  std::vector<std::string> lines = {"Job Costing > Cost Codes > Print Code Listing",
+                                    "Report Title: " + f.ReportTitle.clip(),
+                                    f.DetailSummary.clip() == "S" ? "Short List Format" : "Comprehensive List Format"};
+  if (f.PrintOrder.clip() == "N") lines.push_back("Sorted by Code");
+  if (f.PrintOrder.clip() == "G") lines.push_back("Sorted by Description");
+  auto add = [&](std::string line) {
+    if (!line.empty()) lines.push_back(std::move(line));
+  };
+  if (f.TypeE == 1) {
+    if (f.SelectedCostCodes == 1) add(rangeLine("Cost Code Range: ", f.CostCodeFrom.clip(), f.CostCodeTo.clip()));
+    if (f.ActivityStatus.clip().empty()) lines.push_back("Inactive Cost Codes are Excluded");
+  }
+  if (f.TypeS == 1 && f.SelectedAccounts == 1)
+    add(rangeLine("Liability Code Range: ", f.AccountFrom.clip(), f.AccountTo.clip()));
+  if (f.TypeM == 1 && f.SelectedEquipment == 1)
+    add(rangeLine("Certified Craft Code Range: ", f.EQFrom.clip(), f.EQTo.clip()));
+  if (f.TypeL == 1 && f.SelectedJobs == 1) add(rangeLine("Worker's Comp Code Range: ", f.JobFrom.clip(), f.JobTo.clip()));
+  return lines;
+}
+
+namespace {
+std::shared_ptr<std::int64_t>& countedRows() {
+  static std::shared_ptr<std::int64_t> n = std::make_shared<std::int64_t>(0);
+  return n;
+}
+}  // namespace
+
+ReportRunSettings CodeListingRunSettings() {
+  ReportRunSettings s;
+  s.procedureName = "PrintJCCodeList";
+  s.resourceFile = "reports/listings/tlyjcrpt";
+  s.reportLabel = "P28$REPORT";
+  s.progressLabel = "P28$PROGRESSWINDOW";
+  s.pdfRequest = &PDFME;
+  s.viewPdf = &VIEWPDF;
+  s.textExportFile = "~TLYJC.TXT";
+  s.previewOptions = 76;
+  s.titleControls = {"?COMPANYNAME", "?HEADING", "?COMPCOMPANYNAME", "?COMPHEADINGTEXT"};
+  s.shadingBoxes = {"?HEADERSHADING", "?COMPSHADING"};
+  s.footerControls = {"?COMPRUNDATE", "?COMPRUNTIME", "?PAGEPROMPT", "?REPORTPAGENO", "?REPORTFOOTERMESSAGE"};
+  s.bars = BarRhythm::None;
+  s.exportTitleRow = false;
+  s.countedRows = [] { return *countedRows(); };
+  s.emptyIcon = "Information";
+  s.honourUniversal = false;
+  s.cancelAnswersCompleted = true;
+  s.cancelMessage = false;
+  s.pdfFileName = "\\Cost Code Listing.pdf";
+  return s;
+}
+
+int PrintCodeListing() {
+  *countedRows() = 0;
+  CodeListBody body(countedRows());
+  return ReportRun(CodeListingRunSettings()).execute(body);
+}
+
+}  // namespace tlyjc::listings
+
+extern "C" void PRINTJCCODELIST() { tlyjc::listings::PrintCodeListing(); }

@@ -1,0 +1,161 @@
+// The listing families' limits forms in real Qt widgets (offscreen), with
+// screenshots: the job listing form's print order and labels switch, the
+// totals form's defaults, the code listing form's enabling rules.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTest>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "support/LayoutChecks.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" void UpdateJobListLimits();
+extern "C" void UpdateJobTotalsByClassLimits();
+extern "C" void UpdateJCCodeListLimits();
+
+namespace {
+
+using qttest::app;
+using qttest::User;
+
+void click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  ASSERT_NE(b, nullptr) << label;
+  // A check box or radio takes a click on its box or caption, as a user's.
+  const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+  QTest::mouseClick(b, Qt::LeftButton, {}, boxed ? QPoint(6, b->height() / 2) : QPoint());
+}
+bool visible(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label))->isVisible(); }
+bool enabled(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label))->isEnabled(); }
+
+// Two groups that take turns in one place, and radios in their option.
+bool mayShare(const ui::Control& a, const ui::Control& b) {
+  return a.kind == ui::Kind::Option || b.kind == ui::Kind::Option ||
+         (a.label == "?JOBIDSGROUP" && b.label == "?JOBNAMESGROUP");
+}
+
+class ListingWindowsQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    rt::setFolder(rt::Folder::kCurrent, dir_.path());
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
+    USERID = "ADM";
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::ADD(USERFILE);
+    db::CLOSE(USERFILE);
+  }
+  void TearDown() override {
+    db::Company::close();
+    rt::setFolder(rt::Folder::kCurrent, "");
+  }
+  tlytest::TempDir dir_;
+};
+
+TEST_F(ListingWindowsQt, JobListingFormSwitchesRangesAndLabels) {
+  GLOBALREQUEST = InsertRecord;
+  db::CLEAR(JCLIMITS);
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Adding a Job Listing  (New)");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        layoutcheck::ExpectLaidOutByHand(w, mayShare);
+        EXPECT_TRUE(visible(w, "?JCL:JOBFROM"));
+        EXPECT_FALSE(enabled(w, "?SELECTFORMAT"));
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("job_listing_form.png")));
+        click(w, "?BYJOBNAME");
+      },
+      [](ui::Window& w) {
+        EXPECT_FALSE(visible(w, "?JCL:JOBFROM"));
+        EXPECT_TRUE(visible(w, "?LOC:JOBNAMEFROM"));
+        click(w, "?JCL:GJOURNAL");
+      },
+      [](ui::Window& w) {
+        EXPECT_TRUE(enabled(w, "?SELECTFORMAT"));
+        EXPECT_FALSE(enabled(w, "?JCL:TYPEL"));
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq("?SELECTFORMAT")))->text(),
+                  "Select (5160)");
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("job_listing_form_labels.png")));
+        click(w, "?OK");
+      },
+  });
+  UpdateJobListLimits();
+  EXPECT_TRUE(user.done());
+  db::OPEN(JCLIMITS);
+  db::SET(JCL_KEYLIMITID);
+  db::NEXT(JCLIMITS);
+  EXPECT_EQ(JCL.Orientation.clip(), "D");
+  EXPECT_EQ(JCL.GJournal, 1);
+  db::CLOSE(JCLIMITS);
+}
+
+TEST_F(ListingWindowsQt, TotalsFormOpensWithBothInclusions) {
+  GLOBALREQUEST = InsertRecord;
+  db::CLEAR(JCLIMITS);
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Adding a Job Totals Listing  (New)");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        layoutcheck::ExpectLaidOutByHand(w);
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq("?JCL:SKIP")))->isChecked());
+        EXPECT_TRUE(
+            qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq("?JCL:UNFINISHED")))->isChecked());
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("job_totals_form.png")));
+        click(w, "?CANCEL");
+      },
+  });
+  UpdateJobTotalsByClassLimits();
+  EXPECT_TRUE(user.done());
+}
+
+TEST_F(ListingWindowsQt, CodeListingFormEnablesRanges) {
+  GLOBALREQUEST = InsertRecord;
+  db::CLEAR(JCLIMITS);
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Adding a Code Listing  (New)");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        layoutcheck::ExpectLaidOutByHand(w, mayShare);
+        EXPECT_TRUE(enabled(w, "?JCL:SELECTEDCOSTCODES"));
+        EXPECT_FALSE(enabled(w, "?JCL:COSTCODEFROM"));
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("code_listing_form.png")));
+        click(w, "?JCL:SELECTEDCOSTCODES");
+      },
+      [](ui::Window& w) {
+        EXPECT_TRUE(enabled(w, "?JCL:COSTCODEFROM"));
+        click(w, "?JCL:TYPEE");
+      },
+      [](ui::Window& w) {
+        EXPECT_FALSE(enabled(w, "?JCL:SELECTEDCOSTCODES"));
+        EXPECT_FALSE(enabled(w, "?JCL:COSTCODEFROM"));
+        click(w, "?OK");
+      },
+  });
+  UpdateJCCodeListLimits();
+  EXPECT_TRUE(user.done());
+  db::OPEN(JCLIMITS);
+  db::SET(JCL_KEYLIMITID);
+  db::NEXT(JCLIMITS);
+  EXPECT_EQ(JCL.TypeE, 0);
+  EXPECT_EQ(JCL.DetailSummary.clip(), "S");
+  db::CLOSE(JCLIMITS);
+}
+
+}  // namespace
