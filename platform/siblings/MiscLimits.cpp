@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/Globals.h"
+#include "data/tables/APLIMITS.h"
 #include "data/tables/ARCUST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/JCLIMITS.h"
@@ -231,7 +232,8 @@ extern "C" void UPDATELIMLIST() {
   GLOBALRESPONSE = RequestCancelled;
   const std::string file = JOBFIELD.clip();
   const std::string type = REPORTFILTER.clip();
-  const std::uint32_t id = JCL.LimitID;
+  // The format is in the buffer of the table the lists belong to.
+  const std::uint32_t id = rt::UPPER(file) == "APLIMITS" ? APL.LimitID : JCL.LimitID;
   const bool numeric = numericType(type);
   ui::Window w("UPDATELIMLIST$WINDOW");
   if (!w.ok()) return;

@@ -15,18 +15,18 @@
 namespace tlyjc {
 
 FormatBrowse::FormatBrowse(const FormatBrowseSettings& settings)
-    : WINDOWMANAGER(settings.window, settings.help), settings_(settings) {}
+    : WINDOWMANAGER(settings.window, settings.help), settings_(settings), table_(*settings.table) {}
 
 int FormatBrowse::Init() {
   int rv = WINDOWMANAGER::Init();
   if (rv != classlib::Level::Benign) return rv;
   Errors = &LibraryErrors;
   CancelControl = feq("?CLOSE");
-  db::OPEN(JCLIMITS);
+  db::OPEN(table_.file());
   window->bind("LOC:Locator", locator_);
-  brw_.Init(*this, "?BROWSE:1", JCLIMITS);
-  brw_.AddSortOrder(JCL_KEYREPORT);
-  brw_.AddRange("JCL:Report", rt::Value(std::string(settings_.report)));
+  brw_.Init(*this, "?BROWSE:1", table_.file());
+  brw_.AddSortOrder(table_.byReport);
+  brw_.AddRange(std::string(table_.prefix) + ":Report", rt::Value(std::string(settings_.report)));
   brw_.AddLocator("?LOC:LOCATOR");
   brw_.BindLocal("LOC:MemLimit", memLimit_);
   brw_.InsertControl = feq("?INSERT");
@@ -41,7 +41,7 @@ int FormatBrowse::Init() {
     GLOBALREPORTLIMIT = 0;
     for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) window->hide(feq(c));
     brw_.InsertControl = 0;
-    brw_.SetFilter("(JCL:LimitID=LOC:MemLimit)");
+    brw_.SetFilter("(" + std::string(table_.prefix) + ":LimitID=LOC:MemLimit)");
   }
   Open();
   if (settings_.helpTopic) {
@@ -87,16 +87,16 @@ int FormatBrowse::TakeAccepted() {
 int FormatBrowse::Kill() {
   if (helpers_) helpers_->Kill();
   helpers_.reset();
-  db::CLOSE(JCLIMITS);
+  db::CLOSE(table_.file());
   return WINDOWMANAGER::Kill();
 }
 
 void FormatBrowse::deleteFormat() {
   if (!highlighted()) return;
-  const std::string owner = FormatLockOwner(JCL);
+  const std::string owner = FormatLockOwner(table_);
   if (!owner.empty()) {
     ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner + ".",
-                "Report Cannot Be Deleted", ui::Icon::Exclamation);
+                "Report Cannot Be Deleted", settings_.noticeIcon);
     return;
   }
   brw_.Ask(DeleteRecord);
@@ -105,10 +105,10 @@ void FormatBrowse::deleteFormat() {
 void FormatBrowse::duplicate() {
   if (!highlighted()) return;
   std::uint32_t id = 0;
-  if (DuplicateFormat(JCL.LimitID, id, settings_.copyListRows)) {
-    db::CLEAR(JCLIMITS);
-    JCL.LimitID = id;
-    db::GET(JCLIMITS, JCL_KEYLIMITID);
+  if (DuplicateFormat(table_.limitId(), id, settings_.copyListRows, table_)) {
+    db::CLEAR(table_.file());
+    table_.set("LimitID", std::int64_t{id});
+    db::GET(table_.file(), table_.byId);
     brw_.ResetFromBuffer();
   }
 }
@@ -116,14 +116,15 @@ void FormatBrowse::duplicate() {
 void FormatBrowse::memorize() {
   if (!highlighted()) return;
   window->update();
-  const JCLIMITS_Record f = JCL;
+  const std::uint32_t limitId = table_.limitId();
+  const std::string title = table_.get("ReportTitle").toText();
   db::OPEN(MEMLIMIT);
   db::SET(MEMLIMIT);
   bool found = false;
   for (;;) {
     db::NEXT(MEMLIMIT);
     if (rt::ERRORCODE()) break;
-    if (ML.LimitID == f.LimitID && rt::UPPER(ML.LimitFile.clip()) == "JCLIMITS" &&
+    if (ML.LimitID == limitId && table_.tags(ML.LimitFile.str()) &&
         rt::UPPER(ML.UserID.clip()) == rt::UPPER(USERID.clip())) {
       found = true;
       break;
@@ -135,11 +136,11 @@ void FormatBrowse::memorize() {
                 ui::Icon::Information);
   } else {
     db::CLEAR(MEMLIMIT);
-    ML.LimitID = f.LimitID;
+    ML.LimitID = limitId;
     ML.UserID = USERID.clip();
-    ML.LimitFile = "JCLimits";
+    ML.LimitFile = table_.tag;
     ML.ReportName = settings_.favouriteName;
-    ML.ReportTitle = f.ReportTitle;
+    ML.ReportTitle = title;
     db::ADD(MEMLIMIT);
     // The confirmation follows a stored favourite only.
     if (rt::ERRORCODE() == 0)
@@ -175,7 +176,7 @@ void FormatBrowse::print() {
   if (!highlighted()) {
     ui::MESSAGE("This report cannot be printed without first creating |a 'Report Format' with the desired report "
                 "limits.|Press the Insert button to create a report format.",
-                "No Report Format Selected", ui::Icon::Exclamation);
+                "No Report Format Selected", settings_.noticeIcon);
     GLO.PRINTPREVIEW = 1;
     return;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// The browse of one family's saved formats (JCLIMITS rows of one
-// `JCL:Report`): insert and change through the family's form, delete under
+// The browse of one family's saved formats (rows of one kind, `Report`, in
+// the family's format table): insert and change through the family's form, delete under
 // the owner's lock, duplicate, add to favourites, print (a right click on
 // Print offers preview or the printer), and the one-favourite mode that
 // `GLOBALREPORTLIMIT` asks for.
@@ -10,14 +10,16 @@
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "kits/tagHTMLHelp.h"
+#include "reports/common/FormatTable.h"
 #include "rt/Strings.h"
+#include "ui/Dialogs.h"
 
 namespace tlyjc {
 
 struct FormatBrowseSettings {
   const char* window;           // resource label ("file::LABEL")
   const char* help;             // help topic
-  const char* report;           // JCL:Report of the family
+  const char* report;           // the family's kind (JCL:Report)
   const char* form;             // procedure that edits a format
   const char* favouriteName;    // MEML:ReportName of a favourite
   // F1 and Help show this topic (none: the window has no help of its own).
@@ -26,13 +28,17 @@ struct FormatBrowseSettings {
   // REPORTFILTER (a browse that prints otherwise overrides printFormat).
   const char* launcher = nullptr;
   // Or, in its place, a launcher that first looks at the format (in the
-  // JCLIMITS buffer, read in full): the job listing's labels.
+  // table's buffer, read in full): the job listing's labels.
   void (*launch)() = nullptr;
   // Duplicate copies the format's list rows too.
   bool copyListRows = true;
   // A favourite that could not be stored is told as the error and this
   // text ("Inserting MemLimit"), untitled; none: the browse's own message.
   const char* favouriteFailure = nullptr;
+  // The table holding the formats.
+  const FormatTable* table = &JobCostFormats();
+  // The icon of the lock and empty-list notices.
+  const char* noticeIcon = ui::Icon::Exclamation;
 };
 
 class FormatBrowse : public classlib::WINDOWMANAGER {
@@ -47,8 +53,9 @@ class FormatBrowse : public classlib::WINDOWMANAGER {
  protected:
   // Before the list opens (the table is open).
   virtual void prepare() {}
-  // Prints the highlighted format (in the JCLIMITS buffer): through the
-  // settings' launcher, the format first given an id when it has none.
+  // Prints the highlighted format (in the table's buffer): through the
+  // settings' launcher, a JCLIMITS format first given an id when it has
+  // none.
   virtual void printFormat();
   // A favourite could not be stored.
   virtual void favouriteNotAdded();
@@ -63,6 +70,7 @@ class FormatBrowse : public classlib::WINDOWMANAGER {
   void print();
 
   FormatBrowseSettings settings_;
+  const FormatTable& table_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<20> locator_;
   std::int32_t memLimit_ = 0;

@@ -40,18 +40,19 @@ bool ConfirmLoadDefaults() {
                      "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") == 1;
 }
 
-FormatForm::FormatForm(const char* window, const char* help) : WINDOWMANAGER(window, help), file_(Access_JCLIMITS) {
+FormatForm::FormatForm(const char* window, const char* help, const FormatTable& table)
+    : WINDOWMANAGER(window, help), table_(table), file_(table.access()) {
   AddUpdateFile(&file_);
   PrimeAtOnce = true;  // list rows need the format's id before it is saved
 }
 
 bool FormatForm::initDeleteRequest(int& rv) {
-  db::OPEN(JCLIMITS);
+  db::OPEN(table_.file());
   tableOpen_ = true;
   if (GLOBALREQUEST == ChangeRecord || GLOBALREQUEST == DeleteRecord || GLOBALREQUEST == ViewRecord)
-    db::GET(JCLIMITS, JCL_KEYLIMITID);  // written back (or deleted) as read here
+    db::GET(table_.file(), table_.byId);  // written back (or deleted) as read here
   if (GLOBALREQUEST != DeleteRecord) return false;
-  const std::string owner = FormatLockOwner(JCL);
+  const std::string owner = FormatLockOwner(table_);
   if (!owner.empty()) {
     ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner + ".",
                 "Report Cannot Be Deleted", ui::Icon::Exclamation);
@@ -60,16 +61,16 @@ bool FormatForm::initDeleteRequest(int& rv) {
     rv = classlib::Level::Notify;
     return true;
   }
-  const std::uint32_t id = JCL.LimitID;
+  const std::uint32_t id = table_.limitId();
   rv = WINDOWMANAGER::Init();
-  if (Response == RequestCompleted) DeleteFormatListsAndFavourites(id);
+  if (Response == RequestCompleted) DeleteFormatListsAndFavourites(id, table_);
   return true;
 }
 
 void FormatForm::keepLists() {
-  keptLists_ = FormatListRows(JCL.LimitID);
+  keptLists_ = FormatListRows(table_.limitId(), {}, table_);
   listsKept_ = true;
-  owner_ = Request == InsertRecord ? std::string() : FormatLockOwner(JCL);
+  owner_ = Request == InsertRecord ? std::string() : FormatLockOwner(table_);
 }
 
 void FormatForm::openFrame(WindowFrameSetup fs, const std::vector<const char*>& editControls) {
@@ -79,11 +80,11 @@ void FormatForm::openFrame(WindowFrameSetup fs, const std::vector<const char*>& 
   fs.clipboardPopup = true;
   fs.minWidth = window->at.w;
   fs.minHeight = window->at.h;
-  fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
-  fs.dateEntries = {{"?JCL:JOURNALFROM", "?CALENDARJOURNALFROM"},
-                    {"?JCL:JOURNALTO", "?CALENDARJOURNALTO"},
-                    {"?JCL:DATEFROM", "?CALENDARDATEFROM"},
-                    {"?JCL:DATETO", "?CALENDARDATETO"}};
+  fs.caseRules = {{table_.control("ReportTitle"), "ReportTitle"}};
+  fs.dateEntries = {{table_.control("JournalFrom"), "?CALENDARJOURNALFROM"},
+                    {table_.control("JournalTo"), "?CALENDARJOURNALTO"},
+                    {table_.control("DateFrom"), "?CALENDARDATEFROM"},
+                    {table_.control("DateTo"), "?CALENDARDATETO"}};
   frame_.Init(*this, fs);
   if (!owner_.empty()) {
     for (const char* c : editControls) window->disable(feq(c));
@@ -99,13 +100,13 @@ int FormatForm::TakeEvent() {
 bool FormatForm::takeListButton(int f) {
   if (f == feq("?EDITJOBLIST") || f == feq("?EDITCUSTOMERLIST") || (feq("?EDITCODELIST") && f == feq("?EDITCODELIST"))) {
     window->update();
-    JOBFIELD = "JCLimits";
+    JOBFIELD = table_.tag;
     REPORTFILTER = f == feq("?EDITJOBLIST") ? "JobID" : f == feq("?EDITCUSTOMERLIST") ? "CustomerID" : "CostCode";
     CallProcedure("UPDATELIMLIST");
   } else if (f == feq("?USERDEFINEDJOBS") || f == feq("?USERDEFINEDCUSTOMERS")) {
     window->update();
-    JOBFIELD = "JCLimits";
-    DECIMALVARIABLE = rt::Decimal(JCL.LimitID);
+    JOBFIELD = table_.tag;
+    DECIMALVARIABLE = rt::Decimal(table_.limitId());
     REPORTFILTER = f == feq("?USERDEFINEDJOBS") ? "JCHeaderUD" : "ARCustUD";
     CallProcedure("BROWSELIMLISTUD");
   } else if (f == feq("?BARCOLOR")) {
@@ -127,14 +128,18 @@ void FormatForm::saveAndPrint() {
     finishFormat();
     const int rv = Request == InsertRecord ? file_.insert() : file_.update();
     if (rv != classlib::Level::Benign) return;
-    keptLists_ = FormatListRows(JCL.LimitID);
+    keptLists_ = FormatListRows(table_.limitId(), {}, table_);
     if (Request == InsertRecord) Request = ChangeRecord;
   }
+  printSaved();
+  window->display();
+}
+
+void FormatForm::printSaved() {
   const JCLIMITS_Record f = JCL;
   printFormat(f);
   // The report may have read other rows into the buffer.
   JCL = f;
-  window->display();
 }
 
 void FormatForm::showBarColour() {
@@ -530,10 +535,10 @@ int FormatForm::Kill() {
   // A cancelled form leaves the lists as they were (a new format none).
   if (listsKept_ && Response != RequestCompleted && Request != ViewRecord &&
       (owner_.empty() || restoreListsWhenLocked_))
-    RestoreListRows(JCL.LimitID, Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_);
+    RestoreListRows(table_.limitId(), Request == InsertRecord ? std::vector<LIMLIST_Record>{} : keptLists_, table_);
   frame_.Kill();
   const int rv = WINDOWMANAGER::Kill();
-  if (tableOpen_) db::CLOSE(JCLIMITS);
+  if (tableOpen_) db::CLOSE(table_.file());
   tableOpen_ = false;
   return rv;
 }

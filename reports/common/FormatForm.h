@@ -1,6 +1,6 @@
 #pragma once
-// What every family's limits form does with a saved format (the JCLIMITS
-// buffer): the owner's lock on delete and save, list rows that follow the
+// What every family's limits form does with a saved format (the buffer of
+// the family's format table, JCLIMITS unless said): the owner's lock on delete and save, list rows that follow the
 // form's save or cancel (a cancelled new format leaves none), the list,
 // user-defined and bar-colour buttons, and "Save and Print" where a failed
 // write prints nothing.
@@ -15,6 +15,7 @@
 #include "data/tables/LIMLIST.h"
 #include "frame/WindowFrame.h"
 #include "reports/common/FormatPickers.h"
+#include "reports/common/FormatTable.h"
 #include "rt/FString.h"
 #include "ui/ListSource.h"
 
@@ -34,7 +35,7 @@ bool ConfirmLoadDefaults();
 
 class FormatForm : public classlib::WINDOWMANAGER {
  public:
-  FormatForm(const char* window, const char* help);
+  FormatForm(const char* window, const char* help, const FormatTable& table = JobCostFormats());
 
   int TakeEvent() override;
   int Kill() override;
@@ -69,11 +70,13 @@ class FormatForm : public classlib::WINDOWMANAGER {
   virtual void takeControls() {}
   // The buffer completed for storing.
   virtual void finishFormat() = 0;
-  // Prints the saved format.
-  virtual void printFormat(const JCLIMITS_Record& format) = 0;
+  // Prints the saved format: a JCLIMITS family's format, kept in the buffer
+  // around the report (it may read other rows into it).
+  virtual void printSaved();
+  virtual void printFormat(const JCLIMITS_Record&) {}
   virtual void showBarColour();
 
-  // The pickers both families' forms share, on their controls when the
+  // The pickers the JCLIMITS families' forms share, on their controls when the
   // window has them: the user list, job-date kind, category, billing type,
   // fiscal periods with their descriptions, departments and the five
   // personnel lists.
@@ -100,6 +103,7 @@ class FormatForm : public classlib::WINDOWMANAGER {
 
   WindowFrame frame_;
 
+  const FormatTable& table_;
   classlib::FileManagerRecord file_;
   std::string owner_;
   // A locked format's lists are given back on cancel too.

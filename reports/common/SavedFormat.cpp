@@ -11,18 +11,18 @@
 
 namespace tlyjc {
 
-std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view type) {
+std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view type, const FormatTable& table) {
   std::vector<LIMLIST_Record> out;
   const LIMLIST_Record kept = LL;
   db::OPEN(LIMLIST);
   db::CLEAR(LIMLIST);
-  LL.LimitFile = "JCLimits";
+  LL.LimitFile = table.tag;
   LL.LimitID = id;
   LL.LimitType = std::string(type);
   db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
   for (;;) {
     db::NEXT(LIMLIST);
-    if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != id ||
+    if (rt::ERRORCODE() || !table.tags(LL.LimitFile.str()) || LL.LimitID != id ||
         (!type.empty() && rt::UPPER(LL.LimitType.clip()) != rt::UPPER(type)))
       break;
     out.push_back(LL);
@@ -32,9 +32,11 @@ std::vector<LIMLIST_Record> FormatListRows(std::uint32_t id, std::string_view ty
   return out;
 }
 
-std::string FormatLockOwner(const JCLIMITS_Record& f) {
-  if (f.Locked != 1) return {};
-  const std::string owner = rt::CLIP(rt::SUB(f.UserID.str(), 1, 3));
+namespace {
+
+std::string LockOwner(bool locked, const std::string& userId) {
+  if (!locked) return {};
+  const std::string owner = rt::CLIP(rt::SUB(userId, 1, 3));
   if (owner.empty() || rt::UPPER(owner) == rt::UPPER(USERID.clip())) return {};
   // A lock whose owner is gone from the users does not hold.
   const USERFILE_Record kept = USR;
@@ -45,29 +47,39 @@ std::string FormatLockOwner(const JCLIMITS_Record& f) {
   const bool exists = rt::ERRORCODE() == 0;
   db::CLOSE(USERFILE);
   USR = kept;
-  return exists ? rt::CLIP(f.UserID.str()) : std::string();
+  return exists ? rt::CLIP(userId) : std::string();
 }
 
-bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId, bool withLists) {
-  db::OPEN(JCLIMITS);
+}  // namespace
+
+std::string FormatLockOwner(const JCLIMITS_Record& f) { return LockOwner(f.Locked == 1, f.UserID.str()); }
+
+std::string FormatLockOwner(const FormatTable& table) {
+  return LockOwner(table.get("Locked").toInt() == 1, table.get("UserID").toText());
+}
+
+bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId, bool withLists, const FormatTable& table) {
+  db::File& file = table.file();
+  db::OPEN(file);
   db::OPEN(LIMLIST);
-  db::CLEAR(JCLIMITS);
-  JCL.LimitID = sourceId;
-  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLEAR(file);
+  table.set("LimitID", std::int64_t{sourceId});
+  db::GET(file, table.byId);
   bool ok = rt::ERRORCODE() == 0;
   if (ok) {
-    const std::vector<LIMLIST_Record> rows = withLists ? FormatListRows(sourceId) : std::vector<LIMLIST_Record>{};
+    const std::vector<LIMLIST_Record> rows =
+        withLists ? FormatListRows(sourceId, {}, table) : std::vector<LIMLIST_Record>{};
     // The copy and its lists are one change: all of it or nothing.
-    db::LOGOUT(5, JCLIMITS, LIMLIST);
+    db::LOGOUT(5, file, LIMLIST);
     const bool inTransaction = rt::ERRORCODE() == 0;
-    JCL.ReportTitle = rt::SUB("Copy of " + JCL.ReportTitle.clip(), 1, 40);
-    JCL.UserID = USERID.clip();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Locked = 0;
-    JCL.LimitID = 0;  // numbered by the insert
-    db::ADD(JCLIMITS);
+    table.set("ReportTitle", rt::SUB("Copy of " + rt::CLIP(table.get("ReportTitle").toText()), 1, 40));
+    table.set("UserID", USERID.clip());
+    table.set("ModifyDate", std::int64_t{rt::TODAY()});
+    table.set("Locked", 0);
+    table.set("LimitID", 0);  // numbered by the insert
+    db::ADD(file);
     ok = rt::ERRORCODE() == 0;
-    newId = JCL.LimitID;
+    newId = table.limitId();
     for (std::size_t i = 0; ok && i < rows.size(); ++i) {
       LL = rows[i];
       LL.RecordID = 0;
@@ -83,7 +95,7 @@ bool DuplicateFormat(std::uint32_t sourceId, std::uint32_t& newId, bool withList
     if (!ok) ui::MESSAGE("The report could not be duplicated: " + why, "Duplicate", ui::Icon::Exclamation);
   }
   db::CLOSE(LIMLIST);
-  db::CLOSE(JCLIMITS);
+  db::CLOSE(file);
   return ok;
 }
 
@@ -112,11 +124,11 @@ bool GiveFormatAnId(JCLIMITS_Record& f) {
   for (;;) {
     if (!ok) break;
     db::CLEAR(LIMLIST);
-    LL.LimitFile = "JCLimits";
+    LL.LimitFile = JobCostFormats().tag;
     LL.LimitID = 0;
     db::SET(LL_KEYLIMIT, LL_KEYLIMIT);
     db::NEXT(LIMLIST);
-    if (rt::ERRORCODE() || rt::UPPER(LL.LimitFile.clip()) != "JCLIMITS" || LL.LimitID != 0) break;
+    if (rt::ERRORCODE() || !JobCostFormats().tags(LL.LimitFile.str()) || LL.LimitID != 0) break;
     LL.LimitID = f.LimitID;
     db::PUT(LIMLIST);
     ok = rt::ERRORCODE() == 0;
@@ -131,9 +143,9 @@ bool GiveFormatAnId(JCLIMITS_Record& f) {
 }
 
 // Puts the format's list rows back as they were.
-void RestoreListRows(std::uint32_t id, const std::vector<LIMLIST_Record>& rows) {
+void RestoreListRows(std::uint32_t id, const std::vector<LIMLIST_Record>& rows, const FormatTable& table) {
   db::OPEN(LIMLIST);
-  for (const auto& r : FormatListRows(id)) {
+  for (const auto& r : FormatListRows(id, {}, table)) {
     LL = r;
     db::GET(LIMLIST, LL_KEYRECORDID);
     if (rt::ERRORCODE() == 0) db::DELETE(LIMLIST);
@@ -145,15 +157,15 @@ void RestoreListRows(std::uint32_t id, const std::vector<LIMLIST_Record>& rows) 
   db::CLOSE(LIMLIST);
 }
 
-void DeleteFormatListsAndFavourites(std::uint32_t id) {
-  RestoreListRows(id, {});
+void DeleteFormatListsAndFavourites(std::uint32_t id, const FormatTable& table) {
+  RestoreListRows(id, {}, table);
   db::OPEN(MEMLIMIT);
   std::vector<std::int32_t> gone;
   db::SET(MEMLIMIT);
   for (;;) {
     db::NEXT(MEMLIMIT);
     if (rt::ERRORCODE()) break;
-    if (ML.LimitID == id && rt::UPPER(ML.LimitFile.clip()) == "JCLIMITS") gone.push_back(ML.RecordID);
+    if (ML.LimitID == id && table.tags(ML.LimitFile.str())) gone.push_back(ML.RecordID);
   }
   for (const std::int32_t r : gone) {
     db::CLEAR(MEMLIMIT);

@@ -12,12 +12,16 @@ namespace {
 
 class ChangeOrderListBrowse : public FormatBrowse {
  public:
-  ChangeOrderListBrowse()
-      : FormatBrowse({"reports/documents/tlyjcdoc::P82$QUICKWINDOW", "BrowseChangeOrderListLimits",
-                      kChangeOrderListReport, "UPDATECHANGEORDERLISTLIMITS", "J/C Change Order Listing",
-                      "html/JC_Change_Order_Listing.htm", "PRINTCHANGEORDERLISTING"}) {}
+  ChangeOrderListBrowse() : FormatBrowse(settings()) {}
 
  private:
+  static FormatBrowseSettings settings() {
+    FormatBrowseSettings s{"reports/documents/tlyjcdoc::P82$QUICKWINDOW", "BrowseChangeOrderListLimits",
+                           kChangeOrderListReport, "UPDATECHANGEORDERLISTLIMITS", "J/C Change Order Listing",
+                           "html/JC_Change_Order_Listing.htm", "PRINTCHANGEORDERLISTING"};
+    s.noticeIcon = ui::Icon::Information;
+    return s;
+  }
   void prepare() override {
     GLOBALREQUEST = 0;
     GLOBALRESPONSE = 0;

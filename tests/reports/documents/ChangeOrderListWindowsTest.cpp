@@ -122,6 +122,7 @@ TEST_F(ChangeOrderListWindows, BrowseListsTheFamilyAndTheLockHoldsOnDelete) {
   tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "Report Cannot Be Deleted");
+  EXPECT_EQ(d.messages()[0].icon, "Information");
   EXPECT_TRUE(fetch(4));
   EXPECT_FALSE(fetch(5));
 }
@@ -206,6 +207,7 @@ TEST_F(ChangeOrderListWindows, PrintWithoutFormats) {
   tlytest::fromMenu(BROWSECHANGEORDERLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(d.messages()[0].title, "No Report Format Selected");
+  EXPECT_EQ(d.messages()[0].icon, "Information");
 }
 
 // A new format: every status, the detail layout, sorted by id, portrait;
