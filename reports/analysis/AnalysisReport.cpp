@@ -8,6 +8,7 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
+#include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -44,6 +45,45 @@ std::string ExportMoney(const rt::Decimal& value) {
 
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole) {
   return whole == rt::Decimal() ? rt::Decimal() : part * rt::Decimal(100) / whole;
+}
+
+bool ReadLineHourSplits(const std::string& job, std::unordered_map<std::string, LineHourSplit>& splits) {
+  const bool read = db::eachKeyRow(JCC_KEYJOBID,
+                                   {"RecordID", "RegularHoursToDate", "OvertimeHoursToDate", "PremiumHoursToDate",
+                                    "RegularCostToDate", "OvertimeCostToDate", "PremiumCostToDate"},
+                                   {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                                     splits[std::string(r.text(0))] = {r.decimal(1), r.decimal(2) + r.decimal(3),
+                                                                       r.decimal(4), r.decimal(5) + r.decimal(6)};
+                                   });
+  if (!read) ReadFailed("JCCost");
+  return read;
+}
+
+void AddLineHours(const std::string& job, std::string_view type, const rt::Decimal& unitsToDate,
+                  const rt::Decimal& costToDate, const LineHourSplit& split) {
+  static const rt::QueueKey<LaborHoursRow> key{rt::ascNoCase(&LaborHoursRow::JOBID)};
+  auto lock = LaborHoursQueue.lock();
+  LaborHoursQueue.JOBID = job;
+  const bool found = LaborHoursQueue.get(key);
+  if (!found) {
+    LaborHoursQueue.clearBuffer();
+    LaborHoursQueue.JOBID = job;
+  }
+  LaborHoursRow& q = LaborHoursQueue.buffer();
+  if (type == "L") {
+    q.TOTALHOURS += unitsToDate;
+    q.REGHOURS += split.regularHours;
+    q.OVTHOURS += split.overtimeHours;
+    q.TOTALDOLLARS += costToDate;
+    q.REGDOLLARS += split.regularCost;
+    q.OVTDOLLARS += split.overtimeCost;
+  } else {
+    q.TOTALBURDEN += costToDate;
+    q.REGBURDEN += split.regularCost;
+    q.OVTBURDEN += split.overtimeCost;
+  }
+  if (found) LaborHoursQueue.put();
+  else LaborHoursQueue.add();
 }
 
 AnalysisReportBody::~AnalysisReportBody() {

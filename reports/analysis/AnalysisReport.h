@@ -31,6 +31,19 @@ std::string ExportMoney(const rt::Decimal& value);
 // part / whole x 100; 0 when the whole is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
 
+// A labour or burden line's posted hours and pay split (overtime with the
+// premium time).
+struct LineHourSplit {
+  rt::Decimal regularHours, overtimeHours, regularCost, overtimeCost;
+};
+// The splits of the job's lines by their record id; false (noted as a read
+// failure) when the read failed.
+bool ReadLineHourSplits(const std::string& job, std::unordered_map<std::string, LineHourSplit>& splits);
+// Adds a labour ('L') line's hours and pay, or a burden ('B') line's cost,
+// to the job's LaborHoursQueue row (added when missing).
+void AddLineHours(const std::string& job, std::string_view type, const rt::Decimal& unitsToDate,
+                  const rt::Decimal& costToDate, const LineHourSplit& split);
+
 // The sums of a job or of the report that its contract panel shows.
 struct PanelSums {
   rt::Decimal budget, cost, projected;

@@ -187,7 +187,7 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c, bool costException) c
   } else if (f_.SelectedCostCodes == 2 && !FormatListHolds(f_.LimitID, "CostCode", c.CostCode.clip(), 0)) {
     return false;
   }
-  if (f_.SelectedGroups.clipped() == "1" && !f_.Groups.blank()) {
+  if (options_.groupTest && f_.SelectedGroups.clipped() == "1" && !f_.Groups.blank()) {
     bool found = false;
     {
       auto lock = GROUPQ.lock();

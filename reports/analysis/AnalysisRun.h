@@ -109,6 +109,8 @@ struct SelectionOptions {
   // The cost-to-date exception only chooses the jobs (one of its lines
   // must pass it): the job's lines at or under it are taken too.
   bool costExceptionSelectsJobs = false;
+  // The format's group codes include or exclude lines.
+  bool groupTest = true;
 };
 
 class AnalysisSelection {

@@ -198,27 +198,15 @@ class JobCostSheet : public AnalysisReportBody {
       for (const UnpostedTime& t : unposted_->timesheets(job)) unposted[rt::UPPER(t.code)] += t.amount;
       for (const UnpostedPayable& p : unposted_->payables(job)) unposted[rt::UPPER(p.code)] += p.amount;
     }
-    struct Split {
-      rt::Decimal regularHours, overtimeHours, regularCost, overtimeCost;
-    };
-    std::unordered_map<std::string, Split> splits;
-    if (f.UsePriorMonthBudgets &&
-        !db::eachKeyRow(JCC_KEYJOBID,
-                        {"RecordID", "RegularHoursToDate", "OvertimeHoursToDate", "PremiumHoursToDate",
-                         "RegularCostToDate", "OvertimeCostToDate", "PremiumCostToDate"},
-                        {rt::Value(job)}, [&](const db::ColumnRow& r) {
-                          splits[std::string(r.text(0))] = {r.decimal(1), r.decimal(2) + r.decimal(3), r.decimal(4),
-                                                            r.decimal(5) + r.decimal(6)};
-                        })) {
-      run.fail(ReadFailureMessage("JCCost"));
-      return false;
-    }
+    std::unordered_map<std::string, LineHourSplit> splits;
+    if (f.UsePriorMonthBudgets && !ReadLineHourSplits(job, splits)) return false;
     for (const AcceptedLine& a : selection_->lines()) {
       const JCCOST_Record& c = *a.line;
       const std::string type = c.CostType.clip();
       const auto u = unposted.find(rt::UPPER(c.EntryMask.clip()));
       const rt::Decimal cost = c.CostToDate.value() + (u == unposted.end() ? rt::Decimal() : u->second);
-      if (f.UsePriorMonthBudgets && (type == "L" || type == "B")) addHours(job, type, c, splits[c.RecordID.clip()]);
+      if (f.UsePriorMonthBudgets && (type == "L" || type == "B"))
+        AddLineHours(job, type, c.UnitsToDate.value(), c.CostToDate.value(), splits[c.RecordID.clip()]);
       const std::string code = c.CostCode.clip();
       auto [it, added] = at.emplace(rt::UPPER(code), codes_.size());
       if (added) codes_.push_back({code, rt::SUB(c.Description.str(), 1, 40), {}, {}});
@@ -232,33 +220,6 @@ class JobCostSheet : public AnalysisReportBody {
       row.cost[kTotal] += cost;
     }
     return true;
-  }
-
-  template <class Split>
-  void addHours(const std::string& job, const std::string& type, const JCCOST_Record& c, const Split& s) {
-    static const rt::QueueKey<LaborHoursRow> key{rt::ascNoCase(&LaborHoursRow::JOBID)};
-    auto lock = LaborHoursQueue.lock();
-    LaborHoursQueue.JOBID = job;
-    const bool found = LaborHoursQueue.get(key);
-    if (!found) {
-      LaborHoursQueue.clearBuffer();
-      LaborHoursQueue.JOBID = job;
-    }
-    LaborHoursRow& q = LaborHoursQueue.buffer();
-    if (type == "L") {
-      q.TOTALHOURS += c.UnitsToDate.value();
-      q.REGHOURS += s.regularHours;
-      q.OVTHOURS += s.overtimeHours;
-      q.TOTALDOLLARS += c.CostToDate.value();
-      q.REGDOLLARS += s.regularCost;
-      q.OVTDOLLARS += s.overtimeCost;
-    } else {
-      q.TOTALBURDEN += c.CostToDate.value();
-      q.REGBURDEN += s.regularCost;
-      q.OVTBURDEN += s.overtimeCost;
-    }
-    if (found) LaborHoursQueue.put();
-    else LaborHoursQueue.add();
   }
 
   // The code's ledger rows of the job, every date, type and group.

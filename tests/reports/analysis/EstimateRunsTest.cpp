@@ -1,4 +1,4 @@
-// Reports H, F, K and the budget listings R, Q, E the cost sheet O and the trade analysis M through the dispatcher alike: mailed from the
+// Reports H, F, K and the budget listings R, Q, E the cost sheets O and N and the trade analysis M through the dispatcher alike: mailed from the
 // preview, unattended into their PDF, nothing to print, and cancelled in
 // the middle of a long run.
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ struct Letter {
 };
 const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWINDOW"}, {"K", "P566$PROGRESSWINDOW"},
                            {"R", "P317$PROGRESSWINDOW"}, {"Q", "P279$PROGRESSWINDOW"}, {"E", "P174$PROGRESSWINDOW"},
-                           {"O", "P607$PROGRESSWINDOW"}, {"M", "P531$PROGRESSWINDOW"}};
+                           {"O", "P607$PROGRESSWINDOW"}, {"M", "P531$PROGRESSWINDOW"},
+                           {"N", "P502$PROGRESSWINDOW"}};
 
 class EstimateRunsTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Letter> {
  protected:
@@ -66,6 +67,7 @@ TEST_P(EstimateRunsTest, UnattendedIntoItsPdf) {
 
 TEST_P(EstimateRunsTest, NothingToPrintCountsTheBudgetLines) {
   if (std::string(GetParam().type) == "M") GTEST_SKIP() << "the trade analysis always closes with its totals";
+  if (std::string(GetParam().type) == "N") GTEST_SKIP() << "the payables cost sheet says the loaded texts";
   format_.SelectedJobs = 1;
   format_.JobFrom = format_.JobTo = "K1";
   ui::Script s;

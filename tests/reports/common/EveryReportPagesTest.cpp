@@ -56,7 +56,7 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis K", ReportRunCase::Analysis, "K"},
     {"analysis R", ReportRunCase::Analysis, "R"}, {"analysis Q", ReportRunCase::Analysis, "Q"},
     {"analysis E", ReportRunCase::Analysis, "E"}, {"analysis O", ReportRunCase::Analysis, "O"},
-    {"analysis M", ReportRunCase::Analysis, "M"},
+    {"analysis M", ReportRunCase::Analysis, "M"}, {"analysis N", ReportRunCase::Analysis, "N"},
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
@@ -88,6 +88,8 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis E", "in its box at 1333+1420", "a cost code's description is cut to its column"},
     {"analysis M", "in its box at 1120+1280", "a cost code's description is cut to its column"},
     {"analysis M", "(box at 1120+1280)", "a cost code's description is cut to its column"},
+    {"analysis N", "in its box at 600+900", "a vendor's or employee's name is cut to its column"},
+    {"analysis N", "(box at 600+900)", "a vendor's or employee's name is cut to its column"},
     {"analysis F", "in its box at 1110+1000", "a cost code's description is cut to its column"},
     {"analysis H", "in its box at 500+1180", "a job's name is cut to its column"},
     {"analysis F", "in its box at 500+1050", "a job's name or a series caption is cut to its column"},
@@ -226,10 +228,9 @@ class EveryReportPages : public ::testing::Test {
                           "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW", "P672$PROGRESSWINDOW",
                           "P629$PROGRESSWINDOW", "P566$PROGRESSWINDOW", "P317$PROGRESSWINDOW", "P279$PROGRESSWINDOW",
                           "P174$PROGRESSWINDOW", "P607$PROGRESSWINDOW",
-                          "P531$PROGRESSWINDOW",
-                          "P144$PROGRESSWINDOW", "P701$PROGRESSWINDOW",
-                          "P720$PROGRESSWINDOW", "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW",
-                          "P28$PROGRESSWINDOW"})
+                          "P531$PROGRESSWINDOW", "P144$PROGRESSWINDOW", "P701$PROGRESSWINDOW", "P720$PROGRESSWINDOW",
+                          "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW", "P28$PROGRESSWINDOW",
+                          "P502$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;

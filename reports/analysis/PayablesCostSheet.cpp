@@ -1,0 +1,513 @@
+// Report type N, "Job Cost Sheet": each selected job's budget lines, code by
+// code, with their cost rebuilt from the documents behind it (payables
+// invoices for every type but labour, the job ledger for labour): one line
+// per invoice or per employee and day, what is paid and left to pay; totals
+// per line, per code (with its subcontracts apart) and per job, the cost per
+// square foot, the contract, receipts and profit figures, and the hours.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/APDETAIL.h"
+#include "data/tables/APDETB.h"
+#include "data/tables/APINV.h"
+#include "data/tables/APINVB.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCODE.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/PREMP.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/EstimateFigures.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/UnpostedByJob.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+std::string money(const rt::Decimal& d) { return ExportMoney(d); }
+
+// The eight columns of a total: estimate, original contract, revisions,
+// revised contract, cost to date, projected cost to complete, paid to date,
+// balance to pay.
+enum Column { kEstimate, kContract, kRevisions, kRevised, kCost, kProjected, kPaid, kBalance, kColumns };
+
+struct Amounts {
+  std::array<Money, kColumns> v{};
+  std::string overpaid;
+  void add(const Amounts& a) {
+    for (int i = 0; i < kColumns; ++i) v[i] += a.v[i].value();
+  }
+  // What is left of the revised contract; none (and "Overpaid") once the
+  // cost passed it.
+  void project() {
+    const rt::Decimal left = v[kRevised].value() - v[kCost].value();
+    v[kProjected] = left < rt::Decimal() ? rt::Decimal() : left;
+    overpaid = left < rt::Decimal() ? "Overpaid" : "";
+  }
+  bool any() const {
+    return std::any_of(v.begin(), v.end(), [](const Money& m) { return !m.isZero(); });
+  }
+  std::string exported() const {
+    std::string out;
+    for (const Money& m : v) out += money(m.value()) + "\t";
+    return out;
+  }
+};
+
+// One invoice of a line, or one employee's day of labour.
+struct Document {
+  std::int64_t source = 0;  // the vendor's or the employee's number
+  std::string display, number;
+  rt::Date date = 0;
+  Money amount, paid;
+};
+
+struct Line {
+  std::string code, typeGroup;  // cost code; cost type and group
+  Amounts a;
+  std::vector<Document> documents;
+};
+
+struct Code {
+  std::string code, description;
+  Amounts all, subcontracts;
+  std::vector<Line> lines;
+};
+
+class PayablesCostSheet : public AnalysisReportBody {
+ public:
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bind("JCH:ProjectManager", [] { return rt::Value(JCH.ProjectManager.clip()); });
+    r.bind("JCH:Superintendent", [] { return rt::Value(JCH.Superintendent.clip()); });
+    r.bindField("JCH:SquareFootage1", JCH.SquareFootage1);
+    r.bindField("JCH:Billed", JCH.Billed);
+    r.bindField("ARC:CustomerName", customer_);
+    r.bindField("LOC:COSTCODEHEADING", heading_);
+    r.bindField("IQVENDORDISPLAY", document_.display);
+    r.bindField("IQINVOICENO", document_.number);
+    r.bind("IQINVDATE", [this] { return rt::Value(static_cast<std::int64_t>(document_.date)); });
+    r.bindField("LOC:TYPE", type_);
+    r.bindField("IQAMOUNT", document_.amount);
+    r.bindField("IQPAID", document_.paid);
+    r.bindField("LOC:TOTALLABEL", label_);
+    r.bindField("LOC:JOBTOTALPROMPT", label_);
+    r.bindField("OVERPAID", shown_.overpaid);
+    static const char* const names[kColumns] = {"ORIGEST", "ORIGCONT", "REVISIONS", "REVCONT",
+                                                "COSTTODATE", "PROJECTED", "PAIDTODATE", "BALANCETOPAY"};
+    for (int i = 0; i < kColumns; ++i) r.bindField(std::string("TOTAL") + names[i], shown_.v[i]);
+    const std::pair<const char*, const Money*> figures[] = {
+        {"LOC:CGSFOE", &sf_[0]},         {"LOC:CGSFRC", &sf_[1]},          {"LOC:CGSFCTD", &sf_[2]},
+        {"LOC:CGSFPROJ", &sf_[3]},       {"LOC:CRSFOE", &sf_[4]},          {"LOC:CRSFRC", &sf_[5]},
+        {"LOC:CRSFCTD", &sf_[6]},        {"LOC:CRSFPROJ", &sf_[7]},        {"LOC:CHANGEORDERS", &changeOrders_},
+        {"LOC:CONTRACTPROJECTED", &zero_}, {"LOC:OCPROFIT", &profit_[0]},  {"LOC:ARPROFIT", &profit_[1]},
+        {"LOC:RCPROFIT", &profit_[2]},   {"LOC:CTDPROFIT", &profit_[3]},   {"LOC:PROJPROFIT", &profit_[4]},
+        {"LOC:OCPROFITPERCENT", &percent_[0]}, {"LOC:ARPROFITPERCENT", &percent_[1]},
+        {"LOC:RCPROFITPERCENT", &percent_[2]}, {"LOC:CTDPROFITPERCENT", &percent_[3]},
+        {"LOC:PROJPROFITPERCENT", &percent_[4]}};
+    for (const auto& [name, field] : figures) r.bindField(name, *field);
+  }
+
+  void begin(ReportRun& run) override {
+    JCLIMITS_Record& f = run.format();
+    run.startExport("Job Cost Sheet",
+                    {"\t\t\t\tOriginal\tOriginal\tApproved\tRevised\tActual Cost\tProjected Costs\tPaid\tBalance",
+                     "Cost Code\tVendor\tInvoice #\tDate\tEstimate\tContract\tRevisions\tContract\tto Date\tto "
+                     "Complete\tto Date\tto Pay"});
+    if (f.TypeL) run.report().setText(run.report().control("?VENDORHEADING"), "Vendor / Employee");
+    // Lines come by job and group code, whatever the format's print order.
+    f.PrintOrder = "G";
+    SelectionOptions options;
+    options.jobFields = {"JobID",        "JobName",        "ProjectManager", "Superintendent", "SquareFootage1",
+                         "SquareFootage2", "OriginalContract", "CurrentContract", "Billed",       "Received",
+                         "CustomerID",   "Active",         "Closed"};
+    options.calculate = false;
+    options.jobTotal = false;
+    options.ledgerActivity = false;
+    options.exceptionFilters = false;
+    options.storedCostMustExceed = true;
+    options.groupTest = false;
+    startSelection(run, options);
+    if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(1, 0, 0, 0);
+    for (auto* file : {&APINV, &APINVB, &APDETAIL, &APDETB, &GLTRANS, &PREMP, &ARCUST, &JCCODE, &JCMANAGER})
+      db::OPEN(*file);
+    opened_ = true;
+  }
+
+  ~PayablesCostSheet() override {
+    if (opened_)
+      for (auto* file : {&JCMANAGER, &JCCODE, &ARCUST, &PREMP, &GLTRANS, &APDETB, &APDETAIL, &APINVB, &APINV})
+        db::CLOSE(*file);
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    const std::string job = JCH.JobID.clip();
+    std::vector<Code> codes;
+    Amounts total;
+    if (!gather(run, job, codes, total)) return;
+    if (codes.empty()) return;
+    printJobHeading(run, job);
+    report::Report& r = run.report();
+    for (Code& c : codes) {
+      heading_ = "[" + c.code + "] " + c.description;
+      run.bar("?CQHEADER");
+      r.print("?CQHEADER");
+      run.exportLine(rt::CLIP(heading_));
+      std::string lastKey;
+      for (Line& l : c.lines) {
+        std::stable_sort(l.documents.begin(), l.documents.end(), [](const Document& a, const Document& b) {
+          return a.source != b.source ? a.source < b.source : a.number < b.number;
+        });
+        type_ = l.typeGroup.substr(0, 1);
+        for (const Document& d : l.documents) {
+          document_ = d;
+          // A vendor's name shows once above its invoices of the line.
+          const std::string key = l.code + "\x01" + l.typeGroup + "\x01" + std::to_string(d.source);
+          if (key == lastKey) document_.display.clear();
+          lastKey = key;
+          run.bar("?IQDETAIL");
+          r.print("?IQDETAIL");
+          run.exportLine("\t" + rt::CLIP(document_.display) + "\t" + d.number + "\t" + date(d.date) + " " + type_ +
+                         "\t\t\t\t\t" + money(d.amount.value()) + "\t\t" + money(d.paid.value()) + "\t");
+        }
+        printTotal(run, "?TQTOTAL", l.code + rt::CLIP(rt::SUB(l.typeGroup, 1, 3)) + " Totals:", l.a);
+      }
+      if (c.subcontracts.any()) printTotal(run, "?CQSTOTAL", c.code + " Subcontract Totals:", c.subcontracts);
+      printTotal(run, "?CQTOTAL", c.code + " Totals:", c.all);
+    }
+    printJobTotals(run, job, total);
+    if (run.format().UsePriorMonthBudgets) printHoursWorked(run);
+  }
+
+  static std::string date(rt::Date d) { return rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(d), "@d1b"))); }
+
+  void printTotal(ReportRun& run, const char* band, const std::string& label, const Amounts& a) {
+    label_ = label;
+    shown_ = a;
+    run.bar(band);
+    run.report().print(band);
+    run.exportLine("\t" + rt::CLIP(label_) + "\t\t\t" + a.exported());
+  }
+
+  // The job's lines by code, each with its documents; the job's total.
+  bool gather(ReportRun& run, const std::string& job, std::vector<Code>& codes, Amounts& total) {
+    const JCLIMITS_Record& f = run.format();
+    std::unordered_map<std::string, rt::Decimal> contracts;
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"RecordID", "OriginalContract"}, {rt::Value(job)},
+                        [&](const db::ColumnRow& r) { contracts[std::string(r.text(0))] = r.decimal(1); })) {
+      ReadFailed("JCCost");
+      return false;
+    }
+    std::unordered_map<std::string, LineHourSplit> splits;
+    if (f.UsePriorMonthBudgets && !ReadLineHourSplits(job, splits)) return false;
+    std::unordered_map<std::string, rt::Decimal> unpostedTime;
+    if (unposted_)
+      for (const UnpostedTime& t : unposted_->timesheets(job)) unpostedTime[rt::UPPER(t.code)] += t.amount;
+    std::unordered_map<std::string, std::size_t> at;
+    for (const AcceptedLine& al : selection_->lines()) {
+      const JCCOST_Record& c = *al.line;
+      const std::string type = c.CostType.clip();
+      const std::string mask = c.EntryMask.clip();
+      const std::string code = c.CostCode.clip();
+      auto [it, added] = at.emplace(rt::UPPER(code), codes.size());
+      if (added) codes.push_back({code, codeDescription(c), {}, {}, {}});
+      Code& row = codes[it->second];
+      Line l;
+      l.code = code;
+      l.typeGroup = type + c.GroupCode.clip();
+      l.a.v[kEstimate] = c.OriginalBudget.value();
+      l.a.v[kContract] = contracts[c.RecordID.clip()];
+      l.a.v[kRevisions] = c.ChangeOrders.value();
+      l.a.v[kRevised] = c.CurrentBudget.value();
+      if (f.UsePriorMonthBudgets && (type == "L" || type == "B"))
+        AddLineHours(job, type, c.UnitsToDate.value(), c.CostToDate.value(), splits[c.RecordID.clip()]);
+      const bool read = type == "L" ? labour(c, l) : payables(run, c, l);
+      if (!read) return false;
+      if (type == "L") {
+        const auto u = unpostedTime.find(rt::UPPER(mask));
+        if (u != unpostedTime.end()) l.a.v[kCost] += u->second;
+      }
+      l.a.project();
+      l.a.v[kBalance] = l.a.v[kCost].value() - l.a.v[kPaid].value();
+      if (f.Unfinished == 1 && !(l.a.v[kCost].value() < l.a.v[kProjected].value())) continue;
+      row.all.add(l.a);
+      if (type == "S") {
+        row.subcontracts.add(l.a);
+        row.subcontracts.project();
+      }
+      row.all.project();
+      total.add(l.a);
+      row.lines.push_back(std::move(l));
+    }
+    return true;
+  }
+
+  std::string codeDescription(const JCCOST_Record& c) {
+    const std::string code = rt::UPPER(c.CostCode.clip());
+    auto it = codeDescriptions_.find(code);
+    if (it == codeDescriptions_.end()) {
+      db::CLEAR(JCCODE);
+      JCD.CostCode = c.CostCode;
+      db::GET(JCCODE, JCD_KEYCOSTCODE);
+      it = codeDescriptions_.emplace(code, rt::ERRORCODE() == 0 ? std::optional<std::string>(JCD.Description.str())
+                                                                : std::nullopt)
+               .first;
+    }
+    return rt::CLIP(rt::SUB(it->second ? *it->second : c.Description.str(), 1, 50));
+  }
+
+  // A labour line's ledger rows, one document per employee and day.
+  bool labour(const JCCOST_Record& c, Line& l) {
+    std::unordered_map<std::string, std::size_t> days;
+    const bool read = db::eachKeyRow(
+        GLT_KEYSUBSIDIARYCODE, {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID"},
+        {rt::Value(c.RecordID.clip())}, [&](const db::ColumnRow& r) {
+          if (r.text(0) != "J") return;
+          const rt::Decimal amount = r.text(3) == "D" ? r.decimal(4) : -r.decimal(4);
+          const auto employee = static_cast<std::uint32_t>(r.integer(5));
+          const auto day = static_cast<rt::Date>(r.integer(2));
+          const std::string key = std::to_string(employee) + "\x01" + std::to_string(day) + "\x01" +
+                                  rt::UPPER(std::string(r.text(1)));
+          auto [it, added] = days.emplace(key, l.documents.size());
+          if (added)
+            l.documents.push_back({employee, display(employee, employeeName(employee)), "", day, {}, {}});
+          Document& d = l.documents[it->second];
+          d.amount += amount;
+          d.paid += amount;
+          l.a.v[kCost] += amount;
+          l.a.v[kPaid] += amount;
+        });
+    if (!read) ReadFailed("GLTrans");
+    return read;
+  }
+
+  // Any other line's payables: posted and (when asked) unposted trade
+  // invoices by their distribution lines, subcontract and other invoices
+  // coded on the invoice itself.
+  bool payables(ReportRun& run, const JCCOST_Record& c, Line& l) {
+    const JCLIMITS_Record& f = run.format();
+    const std::string job = c.JobID.clip(), mask = c.EntryMask.clip();
+    // Trade invoices' documents by invoice (posted and unposted apart).
+    std::unordered_map<std::string, std::size_t> invoices;
+    auto trade = [&](bool posted, std::int32_t invoice, const rt::Decimal& amount, const rt::Decimal& paid) {
+      const Invoice* h = posted ? postedInvoice(invoice) : unpostedInvoice(invoice);
+      if (!h || h->kind != "T") return;
+      const std::string key = (posted ? "P" : "U") + std::to_string(invoice);
+      auto [it, added] = invoices.emplace(key, l.documents.size());
+      if (added)
+        l.documents.push_back(
+            {h->vendor, display(static_cast<std::uint32_t>(h->vendor), vendorName(static_cast<std::uint32_t>(h->vendor))),
+             h->number, h->date, {}, {}});
+      Document& d = l.documents[it->second];
+      d.amount += amount;
+      d.paid += paid;
+      l.a.v[kCost] += amount;
+      l.a.v[kPaid] += paid;
+    };
+    auto whole = [&](const Invoice& h, const rt::Decimal& amount, const rt::Decimal& paid) {
+      l.documents.push_back(
+          {h.vendor, display(static_cast<std::uint32_t>(h.vendor), vendorName(static_cast<std::uint32_t>(h.vendor))),
+           h.number, h.date, amount, paid});
+      l.a.v[kCost] += amount;
+      l.a.v[kPaid] += paid;
+    };
+    const std::vector<rt::Value> key = {rt::Value(job), rt::Value(mask)};
+    bool read = db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount", "AmountPaid"}, key,
+                               [&](const db::ColumnRow& r) {
+                                 trade(true, static_cast<std::int32_t>(r.integer(0)), r.decimal(1), r.decimal(2));
+                               }) &&
+                db::eachKeyRow(API_KEYJOBCOSTCODE,
+                               {"InvoiceID", "VendorID", "Kind", "InvoiceNo", "InvoiceDate", "Amount",
+                                "AmountDeducted", "AmountPaid"},
+                               key, [&](const db::ColumnRow& r) {
+                                 const std::string kind(r.text(2));
+                                 if (kind != "S" && kind != "R") return;
+                                 whole({r.integer(1), kind, std::string(r.text(3)), static_cast<rt::Date>(r.integer(4))},
+                                       r.decimal(5) - r.decimal(6), r.decimal(7));
+                               });
+    if (read && f.UDJournal2)
+      read = db::eachKeyRow(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, key,
+                            [&](const db::ColumnRow& r) {
+                              trade(false, static_cast<std::int32_t>(r.integer(0)), r.decimal(1), rt::Decimal());
+                            }) &&
+             db::eachKeyRow(APIB_KEYJOBCODE, {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount"}, key,
+                            [&](const db::ColumnRow& r) {
+                              const std::string kind(r.text(2));
+                              if (kind != "S" && kind != "R") return;
+                              whole({r.integer(1), kind, "", static_cast<rt::Date>(r.integer(3))}, r.decimal(4),
+                                    rt::Decimal());
+                            });
+    if (!read) ReadFailed("APInv");
+    return read;
+  }
+
+  struct Invoice {
+    std::int64_t vendor = 0;
+    std::string kind, number;
+    rt::Date date = 0;
+  };
+  const Invoice* postedInvoice(std::int32_t id) {
+    auto it = posted_.find(id);
+    if (it == posted_.end()) {
+      db::CLEAR(APINV);
+      API.InvoiceID = id;
+      db::GET(APINV, API_KEYINVOICEID);
+      std::optional<Invoice> h;
+      if (rt::ERRORCODE() == 0) h = Invoice{API.VendorID, API.Kind.clip(), API.InvoiceNo.clip(), API.InvoiceDate};
+      it = posted_.emplace(id, h).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+  const Invoice* unpostedInvoice(std::int32_t id) {
+    auto it = unposted2_.find(id);
+    if (it == unposted2_.end()) {
+      db::CLEAR(APINVB);
+      APIB.InvoiceID = id;
+      db::GET(APINVB, APIB_KEYINVOICEID);
+      std::optional<Invoice> h;
+      if (rt::ERRORCODE() == 0) h = Invoice{APIB.VendorID, APIB.Kind.clip(), "", APIB.InvoiceDate};
+      it = unposted2_.emplace(id, h).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+
+  // "(number) name", cut to 50; the number whole.
+  static std::string display(std::uint32_t number, const std::string& name) {
+    return rt::SUB("(" + std::to_string(number) + ") " + name, 1, 50);
+  }
+  const std::string& employeeName(std::uint32_t id) {
+    auto it = employees_.find(id);
+    if (it != employees_.end()) return it->second;
+    db::CLEAR(PREMP);
+    PRE.EmployeeID = id;
+    db::GET(PREMP, PRE_KEYEMPLOYEEID);
+    return employees_.emplace(id, rt::ERRORCODE() == 0 ? PRE.FullName.clip() : std::string()).first->second;
+  }
+
+  // The job's page header fields and its two export lines.
+  void printJobHeading(ReportRun& run, const std::string& job) {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    customer_.clear();
+    if (JCH.CustomerID != 0) {
+      db::CLEAR(ARCUST);
+      ARC.CustomerID = JCH.CustomerID;
+      db::GET(ARCUST, ARC_KEYCUSTOMERID);
+      if (rt::ERRORCODE() == 0) customer_ = ARC.CustomerName.clip();
+    }
+    if (f.ColorCoding) {
+      const std::int32_t colour = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
+      for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"}) r.setTextColour(r.control(name), colour);
+    }
+    std::string manager, site;
+    db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
+      const std::string role(row.text(1));
+      std::string& to = role == "Project Manager" ? manager : role == "Superintendent" ? site : manager;
+      if ((role != "Project Manager" && role != "Superintendent") || !to.empty()) return;
+      const auto id = static_cast<std::uint32_t>(row.integer(0));
+      db::CLEAR(PREMP);
+      PRE.EmployeeID = id;
+      db::GET(PREMP, PRE_KEYEMPLOYEEID);
+      if (rt::ERRORCODE() == 0) to = rt::CLIP(rt::SUB(PRE.FullName.str(), 1, 32));
+    });
+    if (ReadFailed("JCManager")) return;
+    static const rt::Picture plain("@n-12.2");
+    run.exportLine("Job ID:\t" + job + "\t\t\tCustomer:\t" + customer_ + "\t\t\tProject Manager:\t" + manager);
+    run.exportLine("Job Name:\t" + JCH.JobName.clip() + "\t\t\tGross SF:\t" +
+                   ExportFigure(JCH.SquareFootage1.value(), plain) + "\t\t\tSite Manager:\t" + site);
+  }
+
+  void printJobTotals(ReportRun& run, const std::string& job, const Amounts& t) {
+    const auto per = [](const rt::Decimal& amount, const rt::Decimal& feet) {
+      return feet.isZero() ? rt::Decimal() : amount / feet;
+    };
+    const rt::Decimal gross = JCH.SquareFootage1.value(), rentable = JCH.SquareFootage2.value();
+    const Column shown[] = {kEstimate, kRevised, kCost, kProjected};
+    for (int i = 0; i < 4; ++i) {
+      sf_[i] = per(t.v[shown[i]].value(), gross);
+      sf_[4 + i] = per(t.v[shown[i]].value(), rentable);
+    }
+    const rt::Decimal original = JCH.OriginalContract.value(), current = JCH.CurrentContract.value(),
+                      billed = JCH.Billed.value();
+    changeOrders_ = current - original;
+    profit_[0] = original - t.v[kContract].value();
+    profit_[1] = changeOrders_.value() - t.v[kRevisions].value();
+    profit_[2] = current - t.v[kRevised].value();
+    profit_[3] = billed - t.v[kCost].value();
+    profit_[4] = current - t.v[kCost].value() - t.v[kProjected].value();
+    const rt::Decimal bases[] = {original, changeOrders_.value(), current, billed, current};
+    // Held whole: a percent wider than its column still prints.
+    for (int i = 0; i < 5; ++i) percent_[i] = PercentOf(profit_[i].value(), bases[i]);
+    label_ = "Job " + job + " Totals";
+    shown_ = t;
+    shown_.overpaid.clear();
+    run.bar("?JOBTOTALS");
+    run.report().print("?JOBTOTALS");
+    const auto m = money;
+    run.exportLine(label_ + "\t\t\tTotal Costs:\t" + t.exported());
+    run.exportLine("");
+    run.exportLine("\t\t\tCost/GSF:\t" + m(sf_[0].value()) + "\t\t\t" + m(sf_[1].value()) + "\t" + m(sf_[2].value()) +
+                   "\t" + m(sf_[3].value()));
+    run.exportLine("\t\t\tCost/RSF:\t" + m(sf_[4].value()) + "\t\t\t" + m(sf_[5].value()) + "\t" + m(sf_[6].value()) +
+                   "\t" + m(sf_[7].value()));
+    run.exportLine("");
+    run.exportLine("\t\t\tContract:\t\t" + m(original) + "\t" + m(changeOrders_.value()) + "\t" + m(current) + "\t" +
+                   m(billed) + "\t" + m(rt::Decimal()));
+    run.exportLine("\t\t\tReceipts:\t\t\t\t\t\t" + m(JCH.Received.value()));
+    run.exportLine(std::string(10, '\t') + "ProjectedProfit");
+    auto five = [](const Money* v, const auto& f) {
+      return f(v[0].value()) + "\t" + f(v[1].value()) + "\t" + f(v[2].value()) + "\t" + f(v[3].value()) + "\t\t" +
+             f(v[4].value()) + "\t";
+    };
+    run.exportLine("\t\t\tProfit:\t\t" + five(profit_, m));
+    run.exportLine("\t\t\tProfit %:\t\t" + five(percent_, m));
+    run.exportLine("");
+    run.exportLine("");
+  }
+
+  void finish(ReportRun&) override {}
+
+  std::unique_ptr<UnpostedByJob> unposted_;
+  bool opened_ = false;
+  std::string heading_, type_, label_, customer_;
+  Document document_;
+  Amounts shown_;
+  Money sf_[8], changeOrders_, zero_, profit_[5], percent_[5];
+  std::unordered_map<std::string, std::optional<std::string>> codeDescriptions_;
+  std::unordered_map<std::int32_t, std::optional<Invoice>> posted_, unposted2_;
+  std::unordered_map<std::uint32_t, std::string> employees_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTJOBCOSTSHEETAP() {
+  using namespace tlyjc;
+  ReportRunSettings s =
+      analysis::AnalysisReportSettings("PrintJobCostSheetAP", "P502$REPORT", "P502$PROGRESSWINDOW");
+  // Nothing printed says the loaded texts as they stand.
+  s.countedRows = {};
+  s.emptyWhenPrinting = EmptyWhenPrinting::Plain;
+  s.footerLimitLines = false;
+  analysis::PayablesCostSheet body;
+  ReportRun(std::move(s)).execute(body);
+}

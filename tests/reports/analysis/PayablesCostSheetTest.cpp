@@ -1,0 +1,226 @@
+// Report type N end to end: each line's cost rebuilt from its invoices
+// (labour from the ledger), one line per invoice or employee-day, line,
+// subcontract, code and job totals, cost per square foot, profits, hours.
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+
+namespace {
+
+using analysistest::add;
+using namespace tlyjc;
+
+class PayablesCostSheetTest : public analysistest::AnalysisReportTest {
+ protected:
+  void SetUp() override {
+    AnalysisReportTest::SetUp();
+    progress_ = "P502$PROGRESSWINDOW";
+    estimateCompany();
+    budgetLine("J1", "02-100", "M", "", 1000, 0);
+    add(PREMP, [] {
+      PRE.EmployeeID = 5;
+      PRE.FullName = "Dana Reyes";
+    });
+    change("J1", [] { JCH.SquareFootage1 = rt::Decimal(3000); });
+    // Labour: employee 5 on one day (300.00 and 100.00 less a 50.00
+    // credit), employee 6 on another; unposted time of 60.00.
+    const char* rid = "J1        01-100    L   ";
+    struct Row {
+      std::uint32_t employee;
+      rt::Date day;
+      const char* debit;
+      int amount;
+    };
+    std::int32_t id = 0;
+    for (const Row r : {Row{5, rt::DATE(3, 2, 2026), "D", 300}, Row{5, rt::DATE(3, 2, 2026), "D", 100},
+                        Row{5, rt::DATE(3, 2, 2026), "C", 50}, Row{6, rt::DATE(3, 3, 2026), "D", 200}})
+      add(GLTRANS, [&] {
+        GLT.RecordID = ++id;
+        GLT.SubsidiaryID = "J";
+        GLT.SubsidiaryCode = rid;
+        GLT.JobID = "J1";
+        GLT.CodeTypeGroup = "01-100L";
+        GLT.TransDate = r.day;
+        GLT.CreditDebit = r.debit;
+        GLT.Amount = rt::Decimal(r.amount);
+        GLT.EmployeeID = r.employee;
+      });
+    add(PRBATCH, [] { PRB.BatchID = 1; });
+    add(PRTIMHD, [] {
+      PRTH.TimesheetID = 1;
+      PRTH.BatchID = "1";
+    });
+    add(PRTIMDET, [] {
+      PRTD.TimesheetID = 1;
+      PRTD.DetailType = "Job";
+      PRTD.JobID = "J1";
+      PRTD.CostCode = "01-100L";
+      PRTD.RegularAmount = rt::Decimal(60);
+    });
+    // Material: a trade invoice with two lines on the code (one invoice
+    // line), and an unposted one; subcontract: two invoices of one number.
+    invoice(11, "T", "T-11", "", 0, 0, 0);
+    detail(11, "01-110M", 120, 100);
+    detail(11, "01-110M", 80, 0);
+    add(APBATCH, [] { APB.BatchID = 2; });
+    add(APINVB, [] {
+      APIB.InvoiceID = 21;
+      APIB.BatchNo = "2";
+      APIB.VendorID = 8;
+      APIB.Kind = "T";
+    });
+    add(APDETB, [] {
+      APDB.InvoiceID = 21;
+      APDB.DetailType = "Job";
+      APDB.JobID = "J1";
+      APDB.CodeTypeGroup = "01-110M";
+      APDB.Amount = rt::Decimal(30);
+    });
+    invoice(12, "S", "S-12", "02-100S", 1600, 100, 1000);
+    invoice(13, "S", "S-12", "02-100S", 700, 0, 0);
+    format_.AnalysisType = "N";
+    format_.UDJournal1 = format_.UDJournal2 = 1;
+    format_.SelectedJobs = 1;
+    format_.JobFrom = format_.JobTo = "J1";
+  }
+  void change(const char* job, const std::function<void()>& set) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    set();
+    db::PUT(JCHEADER);
+    db::CLOSE(JCHEADER);
+  }
+  void invoice(std::int32_t id, const char* kind, const char* number, const char* code, int amount, int deducted,
+               int paid) {
+    add(APINV, [&] {
+      API.InvoiceID = id;
+      API.VendorID = 7;
+      API.Kind = kind;
+      API.InvoiceNo = number;
+      API.InvoiceDate = rt::DATE(3, 5, 2026);
+      API.JobID = code[0] ? "J1" : "";
+      API.CodeTypeGroup = code;
+      API.Amount = rt::Decimal(amount);
+      API.AmountDeducted = rt::Decimal(deducted);
+      API.AmountPaid = rt::Decimal(paid);
+    });
+  }
+  void detail(std::int32_t invoiceId, const char* code, int amount, int paid) {
+    add(APDETAIL, [&] {
+      APD.DetailID = ++details_;
+      APD.InvoiceID = invoiceId;
+      APD.DetailType = "Job";
+      APD.JobID = "J1";
+      APD.CodeTypeGroup = code;
+      APD.Amount = rt::Decimal(amount);
+      APD.AmountPaid = rt::Decimal(paid);
+    });
+  }
+  std::int32_t details_ = 0;
+};
+
+// Documents merged by employee-day and by invoice, each S invoice apart,
+// the vendor once per line; a code nets its lines before "Overpaid";
+// the job's cost per square foot, contract and profits.
+TEST_F(PayablesCostSheetTest, DocumentsTotalsAndJobFigures) {
+  const auto lines = estimateRun();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "Job Cost Sheet");
+  EXPECT_EQ(lines[3], "\t\t\t\tOriginal\tOriginal\tApproved\tRevised\tActual Cost\tProjected Costs\tPaid\tBalance");
+  const std::vector<std::string> want = {
+      "Job ID:\tJ1\t\t\tCustomer:\t\t\t\tProject Manager:\t",
+      "Job Name:\tHarbor Tower\t\t\tGross SF:\t3,000.00\t\t\tSite Manager:\t",
+      "[01-100] Line 01-100",
+      "\t(5) Dana Reyes\t\t3/02/26 L\t\t\t\t\t350.00\t\t350.00\t",
+      "\t(6)\t\t3/03/26 L\t\t\t\t\t200.00\t\t200.00\t",
+      "\t01-100L Totals:\t\t\t1,200.00\t0.00\t0.00\t1,200.00\t610.00\t590.00\t550.00\t60.00\t",
+      "\t01-100 Totals:\t\t\t1,200.00\t0.00\t0.00\t1,200.00\t610.00\t590.00\t550.00\t60.00\t",
+      "[01-110] Line 01-110",
+      "\t(7) Bayside Concrete\tT-11\t3/05/26 M\t\t\t\t\t200.00\t\t100.00\t",
+      "\t(8)\t\t M\t\t\t\t\t30.00\t\t0.00\t",
+  };
+  EXPECT_EQ(from(lines, "Job ID:", want.size()), want);
+  const std::vector<std::string> subcontracts = {
+      "[02-100] Line 02-100",
+      "\t02-100M Totals:\t\t\t1,000.00\t0.00\t0.00\t1,000.00\t0.00\t1,000.00\t0.00\t0.00\t",
+      "\t(7) Bayside Concrete\tS-12\t3/05/26 S\t\t\t\t\t1,500.00\t\t1,000.00\t",
+      "\t\tS-12\t3/05/26 S\t\t\t\t\t700.00\t\t0.00\t",
+      "\t02-100S Totals:\t\t\t2,000.00\t0.00\t0.00\t2,000.00\t2,200.00\t0.00\t1,000.00\t1,200.00\t",
+      "\t02-100 Subcontract Totals:\t\t\t2,000.00\t0.00\t0.00\t2,000.00\t2,200.00\t0.00\t1,000.00\t1,200.00\t",
+      "\t02-100 Totals:\t\t\t3,000.00\t0.00\t0.00\t3,000.00\t2,200.00\t800.00\t1,000.00\t1,200.00\t",
+  };
+  EXPECT_EQ(from(lines, "[02-100]", subcontracts.size()), subcontracts);
+  const std::vector<std::string> job = {
+      "Job J1 Totals\t\t\tTotal Costs:\t5,100.00\t0.00\t0.00\t5,100.00\t3,040.00\t2,260.00\t1,650.00\t1,390.00\t",
+      "",
+      "\t\t\tCost/GSF:\t1.70\t\t\t1.70\t1.01\t0.75",
+      "\t\t\tCost/RSF:\t0.00\t\t\t0.00\t0.00\t0.00",
+      "",
+      "\t\t\tContract:\t\t50,000.00\t2,500.00\t52,500.00\t30,000.00\t0.00",
+      "\t\t\tReceipts:\t\t\t\t\t\t25,000.00",
+      "\t\t\t\t\t\t\t\t\t\tProjectedProfit",
+      "\t\t\tProfit:\t\t50,000.00\t2,500.00\t47,400.00\t26,960.00\t\t47,200.00\t",
+      "\t\t\tProfit %:\t\t100.00\t100.00\t90.29\t89.87\t\t89.90\t",
+      "",
+      "",
+  };
+  EXPECT_EQ(from(lines, "Job J1 Totals", job.size()), job);
+}
+
+// Hours: 40 hours for 1,000.00 average 25.00; with 150.00 of burden 28.75.
+TEST_F(PayablesCostSheetTest, HoursWorked) {
+  db::OPEN(JCCOST);
+  db::CLEAR(JCCOST);
+  JCC.JobID = "J1";
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (db::NEXT(JCCOST); rt::ERRORCODE() == 0 && JCC.JobID.clip() == "J1"; db::NEXT(JCCOST)) {
+    const std::string type = JCC.CostType.clip();
+    if (type == "L") {
+      JCC.UnitsToDate = rt::Decimal(40);
+      JCC.CostToDate = rt::Decimal(1000);
+    } else if (type == "B") {
+      JCC.CostToDate = rt::Decimal(150);
+    } else {
+      continue;
+    }
+    db::PUT(JCCOST);
+  }
+  db::CLOSE(JCCOST);
+  format_.UsePriorMonthBudgets = 1;
+  const auto lines = estimateRun();
+  const std::vector<std::string> want = {"Summary of Hours Worked\t\tRegular\tOvertime\tTotal",
+                                         "\tHours Worked\t0.00\t0.00\t40.00", "\tAverage Rate\t0.00\t0.00\t25.00",
+                                         "\tAverage Rate (Burdened)\t0.00\t0.00\t28.75", ""};
+  EXPECT_EQ(from(lines, "Summary of Hours Worked", want.size()), want);
+}
+
+// Nothing selected: the loaded texts as they stand; the first page.
+TEST_F(PayablesCostSheetTest, NothingToPrintAndFirstPage) {
+  {
+    format_.JobFrom = format_.JobTo = "K1";
+    ui::Script s;
+    s.answer(1, "Nothing to Preview.");
+    print(s);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].title, "NOTE...");
+  }
+  format_.LimitID = 6;
+  format_.JobFrom = format_.JobTo = "J1";
+  format_.TypeL = 1;
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  ui::Script s;
+  s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  print(s);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = tlytest::pdfText(pdf);
+  for (const char* want : {"Job Cost Sheet", "Vendor / Employee", "(5) Dana Reyes", "Overpaid", "Projected Profit",
+                           "Job J1 Totals"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("Report Title:"), std::string::npos) << "no limit lines in the footer";
+  picture(pdf, "job_cost_sheet_ap");
+}
+
+}  // namespace
