@@ -1,0 +1,359 @@
+#include "reports/field/FieldPosting.h"
+
+#include <functional>
+#include <vector>
+
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "db/RowUpdate.h"
+#include "rt/Errors.h"
+#include "tables/budgets/BudgetRun.h"
+#include "tables/budgets/RowWrites.h"
+
+namespace tlyjc::field {
+
+using budgets::RowFailure;
+using budgets::RowWrites;
+using budgets::RunAllOrNothing;
+
+CompanySettings ReadCompanySettings() {
+  CompanySettings s;
+  db::OPEN(SYSTEMS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  if (rt::ERRORCODE() == 0) {
+    s.method = static_cast<int>(SYS.PercentCompleteMethod.value().toInt());
+    s.installedUnits = !SYS.InstalledUnitsAsQuantity.value().isZero();
+  }
+  rt::clearError();
+  db::CLOSE(SYSTEMS);
+  return s;
+}
+
+bool ValuePending(const LineFigures& l) { return l.valueChanged || !l.value.isZero(); }
+bool QuantityPending(const LineFigures& l) { return l.quantityChanged || !l.quantity.isZero(); }
+
+namespace {
+
+bool LaborOrEquipment(char t) { return t == 'L' || t == 'E'; }
+
+// The posted field of each method, as the line's figures hold it.
+rt::Decimal* PostedAmount(LineFigures& l, int method) {
+  switch (method) {
+    case 2: return &l.costToCompleteReported;
+    case 3: return &l.addlCostToCompleteReported;
+    case 4: return &l.extraCostReported;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void PostLine(LineFigures& l, const CompanySettings& s, std::optional<int> appliedPercent) {
+  if (ValuePending(l) && s.method >= 1 && s.method <= 4) {
+    if (s.method == 1) {
+      l.percentComplete = l.value.toDouble();
+    } else {
+      if (appliedPercent) l.percentComplete = *appliedPercent;
+      *PostedAmount(l, s.method) = l.value;
+    }
+    l.value = rt::Decimal();
+    l.valueChanged = false;
+  }
+  if (QuantityPending(l)) {
+    (s.installedUnits && LaborOrEquipment(l.costType) ? l.installedUnits : l.unitsToDate) = l.quantity;
+    l.quantity = rt::Decimal();
+    l.quantityChanged = false;
+  }
+}
+
+void UndoLine(LineFigures& l) {
+  l.value = l.quantity = rt::Decimal();
+  l.valueChanged = l.quantityChanged = false;
+}
+
+void ForceLine(LineFigures& l, ForceRule rule) {
+  switch (rule) {
+    case ForceRule::ZeroPercent:
+      l.percentComplete = 0;
+      l.value = l.costToCompleteReported = l.addlCostToCompleteReported = l.quantity = l.installedUnits = rt::Decimal();
+      l.valueChanged = l.quantityChanged = false;
+      break;
+    case ForceRule::ZeroAmounts:
+      l.value = l.costToCompleteReported = l.addlCostToCompleteReported = l.extraCostReported = l.installedUnits =
+          rt::Decimal();
+      l.valueChanged = true;
+      break;
+    case ForceRule::MatchFinalCost:
+      if (l.costToCompleteReported != l.currentBudget) {
+        l.value = l.currentBudget;
+        l.valueChanged = true;
+      }
+      break;
+    case ForceRule::MatchAddlCost:
+      if (const rt::Decimal rest = l.currentBudget - l.costToDate; l.addlCostToCompleteReported != rest) {
+        l.value = rest;
+        l.valueChanged = true;
+      }
+      break;
+  }
+}
+
+std::optional<rt::Decimal> GlobalPercentValue(int method, int percent, int materialPercent, const LineFigures& l) {
+  if (method == 1) return rt::Decimal(l.costType == 'M' ? materialPercent : percent);
+  if (method != 2 && method != 3) return std::nullopt;
+  if (percent == 100) return method == 2 ? l.costToDate : rt::Decimal();
+  if (l.costToDate.isZero()) return l.currentBudget;
+  // Worked to 15 places and rounded once to cents.
+  rt::Decimal projected = rt::Decimal::divide(l.costToDate * rt::Decimal(100), rt::Decimal(percent), 15);
+  if (method == 3) projected = projected - l.costToDate;
+  return projected.rescaled(2);
+}
+
+LineFigures FiguresOfBuffer() {
+  LineFigures l;
+  l.costType = JCC.CostType.view().empty() ? ' ' : JCC.CostType.view()[0];
+  l.currentBudget = JCC.CurrentBudget;
+  l.costToDate = JCC.CostToDate;
+  l.value = JCC.FieldReportValue;
+  l.valueChanged = JCC.FieldReportValueChanged != 0;
+  l.quantity = JCC.FieldReportQuantity;
+  l.quantityChanged = JCC.FieldReportQuantityChanged != 0;
+  l.percentComplete = JCC.PercentComplete;
+  l.costToCompleteReported = JCC.CostToCompleteReported;
+  l.addlCostToCompleteReported = JCC.AddlCostToCompleteReported;
+  l.extraCostReported = JCC.ExtraCostReported;
+  l.unitsToDate = JCC.UnitsToDate;
+  l.installedUnits = JCC.InstalledUnits;
+  return l;
+}
+
+void FiguresToBuffer(const LineFigures& l) {
+  JCC.FieldReportValue = l.value;
+  JCC.FieldReportValueChanged = l.valueChanged ? 1 : 0;
+  JCC.FieldReportQuantity = l.quantity;
+  JCC.FieldReportQuantityChanged = l.quantityChanged ? 1 : 0;
+  JCC.PercentComplete = l.percentComplete;
+  JCC.CostToCompleteReported = l.costToCompleteReported;
+  JCC.AddlCostToCompleteReported = l.addlCostToCompleteReported;
+  JCC.ExtraCostReported = l.extraCostReported;
+  JCC.UnitsToDate = l.unitsToDate;
+  JCC.InstalledUnits = l.installedUnits;
+}
+
+namespace {
+
+struct Line {
+  std::int64_t id = 0;
+  std::string mask;
+  LineFigures f;
+};
+
+// What a pass reads of each line: never the fields it only writes.
+const std::vector<std::string> kReadFields = {
+    "PrimaryRecordID",         "EntryMask",  "CostType",       "CurrentBudget",
+    "CostToDate",              "FieldReportValue",             "FieldReportValueChanged",
+    "FieldReportQuantity",     "FieldReportQuantityChanged",   "CostToCompleteReported",
+    "AddlCostToCompleteReported", "ExtraCostReported"};
+
+bool ReadLines(std::string_view job, std::vector<Line>& lines) {
+  lines.clear();
+  return db::eachKeyRow(JCC_KEYJOBID, kReadFields, {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
+    Line l;
+    l.id = r.integer(0);
+    l.mask = std::string(r.text(1));
+    l.f.costType = r.text(2).empty() ? ' ' : r.text(2)[0];
+    l.f.currentBudget = r.decimal(3);
+    l.f.costToDate = r.decimal(4);
+    l.f.value = r.decimal(5);
+    l.f.valueChanged = r.integer(6) != 0;
+    l.f.quantity = r.decimal(7);
+    l.f.quantityChanged = r.integer(8) != 0;
+    l.f.costToCompleteReported = r.decimal(9);
+    l.f.addlCostToCompleteReported = r.decimal(10);
+    l.f.extraCostReported = r.decimal(11);
+    lines.push_back(std::move(l));
+  });
+}
+
+rt::Value FieldValue(const LineFigures& l, std::string_view field) {
+  if (field == "PercentComplete") return rt::Value(l.percentComplete);
+  if (field == "FieldReportValue") return rt::Value(l.value);
+  if (field == "FieldReportValueChanged") return rt::Value(l.valueChanged ? 1 : 0);
+  if (field == "FieldReportQuantity") return rt::Value(l.quantity);
+  if (field == "FieldReportQuantityChanged") return rt::Value(l.quantityChanged ? 1 : 0);
+  if (field == "CostToCompleteReported") return rt::Value(l.costToCompleteReported);
+  if (field == "AddlCostToCompleteReported") return rt::Value(l.addlCostToCompleteReported);
+  if (field == "ExtraCostReported") return rt::Value(l.extraCostReported);
+  if (field == "UnitsToDate") return rt::Value(l.unitsToDate);
+  return rt::Value(l.installedUnits);
+}
+
+// A set of fields written on the lines a pass names.
+class LineWrites {
+ public:
+  explicit LineWrites(std::vector<std::string> fields)
+      : fields_(std::move(fields)), writes_(JCC_KEYPRIMARYRECORDID, fields_, "Saving JCCost") {}
+  bool write(const Line& l) {
+    std::vector<rt::Value> values;
+    values.reserve(fields_.size());
+    for (const std::string& f : fields_) values.push_back(FieldValue(l.f, f));
+    return writes_.write(l.id, values, l.mask);
+  }
+  bool flush() { return writes_.flush(); }
+  std::string failure() const { return writes_.failure(); }
+
+ private:
+  std::vector<std::string> fields_;
+  RowWrites writes_;
+};
+
+// One pass: the lines read and written inside one transaction.
+bool LinePass(std::string_view job, const std::function<std::string(std::vector<Line>&)>& body,
+              bool withJob = false) {
+  db::OPEN(JCCOST);
+  if (withJob) db::OPEN(JCHEADER);
+  const bool done = withJob ? RunAllOrNothing({&JCCOST, &JCHEADER},
+                                              [&]() -> std::string {
+                                                std::vector<Line> lines;
+                                                if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
+                                                return body(lines);
+                                              })
+                            : RunAllOrNothing({&JCCOST}, [&]() -> std::string {
+                                std::vector<Line> lines;
+                                if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
+                                return body(lines);
+                              });
+  if (withJob) db::CLOSE(JCHEADER);
+  db::CLOSE(JCCOST);
+  return done;
+}
+
+std::string WriteAll(std::vector<LineWrites*> writers) {
+  for (LineWrites* w : writers)
+    if (!w->flush()) return w->failure();
+  return {};
+}
+
+}  // namespace
+
+bool HasPending(std::string_view job) {
+  db::OPEN(JCCOST);
+  bool pending = false;
+  db::eachKeyRow(JCC_KEYJOBID,
+                 {"FieldReportValue", "FieldReportValueChanged", "FieldReportQuantity", "FieldReportQuantityChanged"},
+                 {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
+                   pending = pending || r.integer(0) != 0 || r.integer(1) != 0 || r.integer(2) != 0 || r.integer(3) != 0;
+                 });
+  rt::clearError();
+  db::CLOSE(JCCOST);
+  return pending;
+}
+
+bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent) {
+  return LinePass(job, [&](std::vector<Line>& lines) -> std::string {
+    std::vector<std::string> valueFields;
+    if (s.method == 1) {
+      valueFields = {"PercentComplete"};
+    } else if (s.method >= 2 && s.method <= 4) {
+      valueFields = {s.method == 2 ? "CostToCompleteReported" : s.method == 3 ? "AddlCostToCompleteReported"
+                                                                              : "ExtraCostReported"};
+      if (appliedPercent) valueFields.push_back("PercentComplete");
+    }
+    const bool postsValues = !valueFields.empty();
+    valueFields.push_back("FieldReportValue");
+    valueFields.push_back("FieldReportValueChanged");
+    LineWrites values(valueFields);
+    LineWrites units({"UnitsToDate", "FieldReportQuantity", "FieldReportQuantityChanged"});
+    LineWrites installed({"InstalledUnits", "FieldReportQuantity", "FieldReportQuantityChanged"});
+    for (Line& l : lines) {
+      const bool value = postsValues && ValuePending(l.f), quantity = QuantityPending(l.f);
+      if (!value && !quantity) continue;
+      PostLine(l.f, s, appliedPercent);
+      if (value && !values.write(l)) return values.failure();
+      if (quantity) {
+        LineWrites& w = s.installedUnits && LaborOrEquipment(l.f.costType) ? installed : units;
+        if (!w.write(l)) return w.failure();
+      }
+    }
+    return WriteAll({&values, &units, &installed});
+  });
+}
+
+bool UndoPass(std::string_view job) {
+  return LinePass(job, [&](std::vector<Line>& lines) -> std::string {
+    LineWrites values({"FieldReportValue", "FieldReportValueChanged"});
+    LineWrites units({"FieldReportQuantity", "FieldReportQuantityChanged"});
+    for (Line& l : lines) {
+      const bool value = ValuePending(l.f), quantity = QuantityPending(l.f);
+      UndoLine(l.f);
+      if (value && !values.write(l)) return values.failure();
+      if (quantity && !units.write(l)) return units.failure();
+    }
+    return WriteAll({&values, &units});
+  });
+}
+
+bool ForceAllLines(std::string_view job, ForceRule rule) {
+  std::vector<std::string> fields;
+  switch (rule) {
+    case ForceRule::ZeroPercent:
+      fields = {"PercentComplete",        "FieldReportValue",           "CostToCompleteReported",
+                "AddlCostToCompleteReported", "FieldReportQuantity",    "FieldReportQuantityChanged",
+                "FieldReportValueChanged", "InstalledUnits"};
+      break;
+    case ForceRule::ZeroAmounts:
+      fields = {"FieldReportValue",  "CostToCompleteReported",  "AddlCostToCompleteReported",
+                "ExtraCostReported", "FieldReportValueChanged", "InstalledUnits"};
+      break;
+    default: fields = {"FieldReportValue", "FieldReportValueChanged"}; break;
+  }
+  return LinePass(job, [&](std::vector<Line>& lines) -> std::string {
+    // Every line is written, also one the rule leaves as it was.
+    LineWrites w(fields);
+    for (Line& l : lines) {
+      ForceLine(l.f, rule);
+      if (!w.write(l)) return w.failure();
+    }
+    return WriteAll({&w});
+  });
+}
+
+bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent) {
+  return LinePass(
+      job,
+      [&](std::vector<Line>& lines) -> std::string {
+        LineWrites w({"FieldReportValue", "FieldReportValueChanged"});
+        rt::Decimal sum;
+        for (Line& l : lines) {
+          if (const auto v = GlobalPercentValue(method, percent, materialPercent, l.f)) {
+            if (!rt::fitsField(*v, 15, 2)) {
+              rt::setErrorText(rt::kFileDriver, "The projected value " + v->toString() + " is too large:");
+              return RowFailure("Saving JCCost", l.mask);
+            }
+            l.f.value = *v;
+          }
+          l.f.valueChanged = true;
+          if (!w.write(l)) return w.failure();
+          sum = sum + l.f.costToDate;
+        }
+        if (std::string failed = WriteAll({&w}); !failed.empty()) return failed;
+        // The job's latest cost estimate: what its lines cost so far.
+        if (!rt::fitsField(sum, 15, 2)) {
+          rt::setErrorText(rt::kFileDriver, "The cost to date is too large to be the estimate:");
+          return RowFailure("Saving JCHeader", job);
+        }
+        db::FieldWriter estimate(JCH_KEYJOBID, {"EstimatedTotalCost"});
+        if (estimate.write({rt::Value(std::string(job))}, {rt::Value(sum)}) != 1) {
+          if (!rt::ERRORCODE()) rt::setError(rt::kRecordNotFound);
+          return RowFailure("Saving JCHeader", job);
+        }
+        return {};
+      },
+      true);
+}
+
+}  // namespace tlyjc::field

@@ -1,0 +1,81 @@
+#pragma once
+// Field reports on a job's budget lines: the pending values typed in the
+// entry window or set by a global percentage, and the passes that post them
+// into the fields the job cost calculation reads, clear them, or force the
+// reported figures to zero or to the budget.
+//
+// A cell is pending while its flag is set or its value is not zero: an edit
+// sets the flag only when it changed the value, so a zero the user typed
+// over a figure (or a zero a rule set) posts, and a cell Tab passed through
+// never does. Every pass is one transaction on the budget lines (and the
+// job row where it writes one): a line that cannot be written undoes the
+// whole pass and is named; a transaction that does not start in 5 seconds
+// writes nothing.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rt/Decimal.h"
+
+namespace tlyjc::field {
+
+// The company's completion method (SYS:PercentCompleteMethod): what a line's
+// pending value means and where it is posted. Other values post nothing.
+enum class Method : int { Percent = 1, FinalCost = 2, AddlCost = 3, ExtraCost = 4 };
+
+struct CompanySettings {
+  int method = 1;
+  bool installedUnits = false;  // L and E quantities go to JCC:InstalledUnits
+};
+
+// The first SYSTEMS row's two settings (method 1, units to date when there
+// is none).
+CompanySettings ReadCompanySettings();
+
+// The fields of one budget line a pass reads or writes.
+struct LineFigures {
+  char costType = ' ';
+  rt::Decimal currentBudget, costToDate;
+  rt::Decimal value;        // JCC:FieldReportValue
+  bool valueChanged = false;
+  rt::Decimal quantity;     // JCC:FieldReportQuantity
+  bool quantityChanged = false;
+  double percentComplete = 0;
+  rt::Decimal costToCompleteReported, addlCostToCompleteReported, extraCostReported;
+  rt::Decimal unitsToDate, installedUnits;
+};
+
+bool ValuePending(const LineFigures& l);
+bool QuantityPending(const LineFigures& l);
+
+// Posts the line's pending value and quantity. `appliedPercent` is the
+// global percentage applied to the job while the window is open: under
+// methods 2 to 4 it becomes the line's posted percent.
+void PostLine(LineFigures& l, const CompanySettings& s, std::optional<int> appliedPercent);
+// Clears the pending value and quantity; nothing posted changes.
+void UndoLine(LineFigures& l);
+
+enum class ForceRule { ZeroPercent, ZeroAmounts, MatchFinalCost, MatchAddlCost };
+void ForceLine(LineFigures& l, ForceRule rule);
+
+// The pending value a global percentage `percent` (1..100) gives a line;
+// nothing under a method other than 1 to 3. `materialPercent` serves
+// Material lines under method 1 (101 when the user chose it at 100 %).
+std::optional<rt::Decimal> GlobalPercentValue(int method, int percent, int materialPercent, const LineFigures& l);
+
+// The budget line buffer JCC to and from LineFigures.
+LineFigures FiguresOfBuffer();
+void FiguresToBuffer(const LineFigures& l);
+
+// The passes over every line of `job`; each answers whether it was done
+// (a failure has been shown).
+bool HasPending(std::string_view job);
+bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent);
+bool UndoPass(std::string_view job);
+bool ForceAllLines(std::string_view job, ForceRule rule);
+// Every line's pending value from `percent`, every line flagged changed, and
+// the job's latest cost estimate, the lines' cost to date.
+bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent);
+
+}  // namespace tlyjc::field

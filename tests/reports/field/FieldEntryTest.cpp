@@ -1,0 +1,348 @@
+// The field report entry window driven as a user drives it: choosing a job
+// (id, typed name, lookup, the caller's job), editing in place, the two
+// confirmations, Force per method, the global percentage and Send To.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FieldFixture.h"
+#include "classlib/Shared.h"
+#include "reports/field/FieldPosting.h"
+#include "support/Files.h"
+#include "support/MenuState.h"
+#include "ui/Events.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSEFIELDREPORT();
+
+namespace {
+
+using fieldtest::dec;
+
+class Entry : public fieldtest::FieldCompany {
+ protected:
+  void SetUp() override {
+    open(tlytest::Backend::File);
+    fieldtest::add(USERFILE, [] { USR.UserID = "ADM"; });
+    job("J1", "Hillside", "1000", "1500");
+    job("J2", "Riverside");
+    line("J1", "0100", "L", "1000", "400", [] {
+      JCC.PercentComplete = 30;
+      JCC.UnitsToDate = dec("2");
+    });
+    line("J1", "0200", "M", "500", "100", [] { JCC.QuantitySource = "I"; });
+    line("J1", "0300", "S", "100", "0");
+    line("J2", "0100", "L", "700", "0");
+  }
+  static void pending(const char* job, const char* mask, const char* value) {
+    change(job, mask, [&] {
+      JCC.FieldReportValue = dec(value);
+      JCC.FieldReportValueChanged = 1;
+    });
+  }
+  void run(ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(BROWSEFIELDREPORT);
+    EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
+  }
+};
+
+// The job by its id, its figures, a value and a quantity typed in place;
+// Tab through a cell that keeps its value flags nothing; Close saves.
+TEST_F(Entry, EditInPlaceThenSaveAndExit) {
+  ui::Script s;
+  s.window("Field Reports")
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.usable(w.feq("?BROWSE:1"))) << "no job yet";
+        EXPECT_EQ(w.control("?BROWSE:1")->groups.at(0), "Percent Complete");
+        EXPECT_EQ(w.control("?FORCE")->text, "Force to Zero");
+      })
+      .type("?JOBIDLIMIT", "J1")
+      .expect("?JCH:JOBNAME", "Hillside")
+      .expect("?LOC:TOTALBUDGET", "1,600.00")
+      .expect("?LOC:TOTALCOSTTODATE", "500.00")
+      .expect("?LOC:CHANGEORDERS", "500.00")
+      .expect("?LOC:RECORDCOUNTDISPLAY", "3 Records")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.usable(w.feq("?BROWSE:1")));
+        EXPECT_TRUE(w.usable(w.feq("?SENDTO")));
+      })
+      .choose("?BROWSE:1", 1)
+      .press("?CHANGE")
+      .editType("?BROWSE:1", "50")
+      .editKey("?BROWSE:1", ui::Key::Tab)
+      .editType("?BROWSE:1", "12.5")
+      .editKey("?BROWSE:1", ui::Key::Enter)  // saved; on to the material line
+      .editKey("?BROWSE:1", ui::Key::Tab)    // its quantity is passed over: saved, on to the next
+      .editKey("?BROWSE:1", ui::Key::Esc)
+      .call([](ui::Window&) {
+        EXPECT_EQ(figures("J1", "0100L"), "50/1 12.5/1 | 30 0 0 0 | 2 0") << "written at once";
+        EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 0 0 0 0 | 0 0") << "Tab through it flags nothing";
+      })
+      .press("?CLOSE")
+      .answer("&Save && Exit", "for Job J1.  Do you wish to make");
+  run(s);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 0 0 0 | 12.5 0");
+}
+
+// "Update Quantities" off: the quantity cell is passed over on every line.
+TEST_F(Entry, QuantitiesOffPassesTheQuantityCellOver) {
+  ui::Script s;
+  s.window("Field Reports")
+      .check("?UPDATEQUANTITY", false)
+      .type("?JOBIDLIMIT", "J1")
+      .choose("?BROWSE:1", 1)
+      .press("?CHANGE")
+      .editType("?BROWSE:1", "60")
+      .editKey("?BROWSE:1", ui::Key::Tab)  // no quantity: the row ends, the next begins
+      .editExpect("?BROWSE:1", "0%")
+      .editKey("?BROWSE:1", ui::Key::Esc)
+      .call([](ui::Window&) { EXPECT_EQ(figures("J1", "0100L"), "60/1 0/0 | 30 0 0 0 | 2 0"); })
+      .press("?CLOSE")
+      .answer("&Undo");
+  run(s);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 0 0 0 | 2 0");
+}
+
+// Changing the job with values pending on the job shown: each answer.
+TEST_F(Entry, ChangingJobAsksAboutThePendingValues) {
+  struct Case {
+    const char* answer;
+    const char* shownAfter;
+    const char* line;
+  } cases[] = {
+      {"&Save", "Riverside", "0/0 0/0 | 50 0 0 0 | 2 0"},
+      {"&Undo", "Riverside", "0/0 0/0 | 30 0 0 0 | 2 0"},
+      {"&Cancel", "Hillside", "50/1 0/0 | 30 0 0 0 | 2 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    pending("J1", "0100L", "0");  // a zero typed over the percent: pending too
+    pending("J1", "0100L", "50");
+    ui::Script s;
+    s.window("Field Reports")
+        .type("?JOBIDLIMIT", "J1")
+        .type("?JOBIDLIMIT", "J2")
+        .answer(c.answer, "You have entered new field report values for Job J1.")
+        .expect("?JCH:JOBNAME", c.shownAfter)
+        .expect("?JOBIDLIMIT", std::string(c.answer) == "&Cancel" ? "J1" : "J2")
+        .expect("?LOC:CURRENTCONTRACT", std::string(c.answer) == "&Cancel" ? "1,500.00" : "0.00")
+        .close();  // the close box asks nothing
+    run(s);
+    EXPECT_EQ(figures("J1", "0100L"), c.line);
+    change("J1", "0100L", [] {
+      JCC.FieldReportValue = rt::Decimal();
+      JCC.FieldReportValueChanged = 0;
+      JCC.PercentComplete = 30;
+    });
+  }
+}
+
+// A typed part of a name finds the job; an id no job has opens the lookup,
+// and a choice there is taken; the lookup button does the same.
+TEST_F(Entry, JobByNameAndByLookup) {
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "river")
+      .expect("?JOBIDLIMIT", "J2")
+      .expect("?JCH:JOBNAME", "Riverside")
+      .type("?JOBIDLIMIT", "QQ")
+      .window("Job Setup")
+      .close()
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?JOBIDLIMIT")) << "not found, not chosen"; })
+      .expect("?JCH:JOBNAME", "Riverside")
+      .press("?CALLLOOKUP")
+      .window("Job Setup")
+      .choose("?BROWSE:1", 1)
+      .press("?SELECT")
+      .expect("?JOBIDLIMIT", "J1")
+      .expect("?JCH:JOBNAME", "Hillside")
+      .key(ui::Key::F2, "?JOBIDLIMIT")
+      .window("Job Setup")
+      .close()
+      .expect("?JOBIDLIMIT", "J1")
+      .press("?CLOSE");
+  run(s);
+}
+
+// Started for a job the caller named: that job, the entry closed to others.
+TEST_F(Entry, TheCallersJob) {
+  JOBFIELD = "J2";
+  ui::Script s;
+  s.window("Field Reports")
+      .expect("?JCH:JOBNAME", "Riverside")
+      .call([](ui::Window& w) {
+        EXPECT_FALSE(w.usable(w.feq("?JOBIDLIMIT")));
+        EXPECT_FALSE(w.usable(w.feq("?CALLLOOKUP")));
+      })
+      .press("?CLOSE");
+  run(s);
+  EXPECT_TRUE(JOBFIELD.blank());
+}
+
+// Force to Zero per method, for the highlighted line or for all codes.
+TEST_F(Entry, ForceAsksByMethod) {
+  struct Case {
+    const char* name;
+    int method;
+    std::vector<std::pair<const char*, const char*>> answers;  // caption, text
+    const char* l100;
+    const char* m200;
+  } cases[] = {
+      {"1, highlighted", 1, {{"&Highlighted", "to zero for ALL cost codes"}}, "0/0 0/0 | 0 0 0 5 | 2 0",
+       "0/0 0/0 | 0 0 0 0 | 0 0"},
+      {"1, all", 1, {{"&All Codes", "Force Value(s) to Zero"}, {"1", "Process Complete"}}, "0/0 0/0 | 0 0 0 5 | 2 0",
+       "0/0 0/0 | 0 0 0 0 | 0 0"},
+      {"2, zero, all", 2, {{"&Set to Zero", "match the current budget?"}, {"&All Codes", "Match Budget"}, {"1", ""}},
+       "0/1 0/0 | 30 0 0 0 | 2 0", "0/1 0/0 | 0 0 0 0 | 0 0"},
+      {"2, match, highlighted", 2, {{"&Match Budget", ""}, {"&Highlighted", ""}}, "1000/1 0/0 | 30 900 80 5 | 2 9",
+       "0/0 0/0 | 0 0 0 0 | 0 0"},
+      {"3, match, all", 3, {{"&Match Budget", "the current cost to date?"}, {"&All Codes", ""}, {"1", ""}},
+       "600/1 0/0 | 30 900 80 5 | 2 9", "400/1 0/0 | 0 0 0 0 | 0 0"},
+      {"4, no first question", 4, {{"&Highlighted", "Force Value(s) to Match Budget"}}, "0/1 0/0 | 30 0 0 0 | 2 0",
+       "0/0 0/0 | 0 0 0 0 | 0 0"},
+      {"cancel", 2, {{"&Cancel", "Select Process"}}, "0/0 0/0 | 30 900 80 5 | 2 9", "0/0 0/0 | 0 0 0 0 | 0 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings(c.method, false);
+    change("J1", "0100L", [] {
+      JCC.FieldReportValue = rt::Decimal();
+      JCC.FieldReportValueChanged = 0;
+      JCC.PercentComplete = 30;
+      JCC.CostToCompleteReported = dec("900");
+      JCC.AddlCostToCompleteReported = dec("80");
+      JCC.ExtraCostReported = dec("5");
+      JCC.InstalledUnits = dec("9");
+    });
+    change("J1", "0200M", [] {
+      JCC.FieldReportValue = rt::Decimal();
+      JCC.FieldReportValueChanged = 0;
+    });
+    ui::Script s;
+    s.window("Field Reports").type("?JOBIDLIMIT", "J1").choose("?BROWSE:1", 1).press("?FORCE");
+    for (const auto& [button, text] : c.answers) {
+      if (std::string(button) == "1")
+        s.answer(1, text);
+      else
+        s.answer(button, text);
+    }
+    s.close();
+    run(s);
+    EXPECT_EQ(figures("J1", "0100L"), c.l100);
+    EXPECT_EQ(figures("J1", "0200M"), c.m200);
+  }
+}
+
+// Method 4 hides the global percentage; methods 2-4 show their headings,
+// captions and the posted amount to the cent.
+TEST_F(Entry, EachMethodsLook) {
+  change("J1", "0100L", [] { JCC.CostToCompleteReported = dec("1234.56"); });
+  struct Case {
+    int method;
+    const char *heading, *force, *lastReport;
+    bool globalShown;
+  } cases[] = {
+      {2, "Final Completion Cost", "Force to Zero/Budget", "1,234.56", true},
+      {3, "Addl. Cost to Complete", "Force to Zero/Budget", "0.00", true},
+      {4, "Anticipated Extra Cost", "Force to Zero", "0.00", false},
+      {1, "Percent Complete", "Force to Zero", "30%", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    settings(c.method, false);
+    ui::Script s;
+    s.window("Field Reports").type("?JOBIDLIMIT", "J1").call([&](ui::Window& w) {
+      const int list = w.feq("?BROWSE:1");
+      EXPECT_EQ(w.control(list)->groups.at(0), c.heading);
+      EXPECT_EQ(w.control("?FORCE")->text, c.force);
+      EXPECT_EQ(w.shown(w.feq("?GLOBALPERCENT")), c.globalShown);
+      EXPECT_EQ(w.control(list)->source->cell(1, 6), c.lastReport);
+    });
+    s.press("?CLOSE");
+    run(s);
+  }
+}
+
+// The global percentage: 100 % under method 1 asks about material lines;
+// the values wait until saved; Cancel changes nothing. Under method 2 the
+// save then posts the applied percentage with the completion costs.
+TEST_F(Entry, GlobalPercentage) {
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .expect("?MOD:PERCENTCOMPLETE", "100")
+      .press("?CANCEL")
+      .call([](ui::Window&) { EXPECT_FALSE(tlyjc::field::HasPending("J1")); })
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .press("?PROCEED")
+      .answer("101%", "Use 100% or 101% for Material cost codes")
+      .call([](ui::Window&) {
+        EXPECT_EQ(figures("J1", "0100L"), "100/1 0/0 | 30 0 0 0 | 2 0");
+        EXPECT_EQ(figures("J1", "0200M"), "101/1 0/0 | 0 0 0 0 | 0 0");
+        EXPECT_EQ(estimate("J1"), "500.00");
+      })
+      .press("?CLOSE")
+      .answer("&Save && Exit");
+  run(s);
+  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 101 0 0 0 | 0 0");
+
+  settings(2, false);
+  ui::Script t;
+  t.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", "40")
+      .press("?PROCEED")
+      .press("?CLOSE")
+      .answer("&Save && Exit");
+  run(t);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 40 1000 0 0 | 2 0") << "400 / 0.40";
+  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 40 100 0 0 | 0 0") << "no cost: the budget";
+}
+
+// A percentage the spin does not hold is refused, not brought into range.
+TEST_F(Entry, APercentageOutOfRangeIsRefused) {
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", "0")
+      .press("?PROCEED")
+      .answer(1, "from 1 to 100")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  run(s);
+  EXPECT_FALSE(tlyjc::field::HasPending("J1"));
+}
+
+TEST_F(Entry, SendToHandsTheLinesOver) {
+  APPDATAFOLDER = dir_.path();
+  std::filesystem::create_directories(dir_.file("Zentrova"));
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?SENDTO")
+      .window("Send List Contents To...")
+      .expect("?SENDTO:HEADER", "Field Report Entry for Job J1 - Hillside")
+      .expect("?SENDTO:FILENAME", dir_.path() + "\\Zentrova\\Field Report Cost Code List")
+      .radio("?SENDTO:CSVFILE")
+      .press("?OK")
+      .press("?CLOSE");
+  run(s);
+  APPDATAFOLDER = "";
+  const std::string out = tlytest::slurp(dir_.file("Zentrova/Field Report Cost Code List"));
+  EXPECT_NE(out.find("0100L,Line 0100L,\"1,000.00\",400.00"), std::string::npos) << out;
+  EXPECT_NE(out.find("0300S"), std::string::npos) << "the whole list";
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The field report entry window in real Qt widgets (offscreen): a job typed,
+// a percent typed in place, the closing question answered; screenshots of
+// the window with the editor open and of the percentage window.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTreeView>
+
+#include "../FieldFixture.h"
+#include "frame/BrowseListHelpers.h"
+#include "support/LayoutChecks.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" void BROWSEFIELDREPORT();
+
+namespace {
+
+using qttest::Robot;
+
+QWidget* widget(ui::Window& w, const char* label) { return ui::QtDriver::controlWidget(w, w.feq(label)); }
+
+bool click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(widget(w, label));
+  if (!b || !b->isEnabled() || !b->isVisible()) return false;
+  QTest::mouseClick(b, Qt::LeftButton);
+  return true;
+}
+
+QLineEdit* cellEditor(QTreeView* tv) {
+  for (auto* le : tv->viewport()->findChildren<QLineEdit*>())
+    if (le->isVisible()) return le;
+  return nullptr;
+}
+
+// The entry window's list and the editor open over it, when they are up.
+QTreeView* lines(ui::Window*& w) {
+  w = Robot::window("Field Reports");
+  return w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
+}
+QLineEdit* editor(ui::Window*& w) {
+  QTreeView* tv = lines(w);
+  return tv ? cellEditor(tv) : nullptr;
+}
+
+bool answer(const char* text, const char* button) {
+  QMessageBox* b = Robot::messageBox(text);
+  if (!b) return false;
+  for (QAbstractButton* x : b->buttons())
+    if (x->text().remove('&') == QString(button).remove('&')) {
+      QTest::mouseClick(x, Qt::LeftButton);
+      return true;
+    }
+  ADD_FAILURE() << "no button " << button;
+  return false;
+}
+
+class FieldEntryQt : public fieldtest::FieldCompany {
+ protected:
+  void SetUp() override {
+    qttest::app();
+    open(tlytest::Backend::File);
+    GLO.LISTBOXGREENBAR = 0xE0FFE0;
+    tlyjc::InstallBrowseListHelpers();
+    job("J1", "Hillside Terraces", "125000", "131500");
+    line("J1", "0100", "L", "12000", "4800", [] {
+      JCC.PercentComplete = 35;
+      JCC.UnitsToDate = fieldtest::dec("140");
+    });
+    line("J1", "0200", "M", "8600", "2150");
+    line("J1", "0300", "S", "41000", "0");
+    line("J1", "0400", "E", "3500", "900");
+  }
+};
+
+TEST_F(FieldEntryQt, TypeInPlaceAndSaveOnClose) {
+  ui::QtDriver driver;
+  Robot robot({
+      {"job", [] {
+         ui::Window* w = Robot::window("Field Reports");
+         auto* entry = w ? qobject_cast<QLineEdit*>(widget(*w, "?JOBIDLIMIT")) : nullptr;
+         if (!entry) return false;
+         entry->setFocus();
+         QTest::keyClicks(entry, "J1");
+         QTest::keyClick(entry, Qt::Key_Return);
+         return true;
+       }},
+      {"lines", [] {
+         ui::Window* w = nullptr;
+         QTreeView* tv = lines(w);
+         if (!tv || tv->model()->rowCount() != 4 || !tv->isEnabled()) return false;
+         EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
+         layoutcheck::ExpectLaidOutByHand(*w);
+         QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 0)).center());
+         return click(*w, "?CHANGE");
+       }},
+      {"edit", [] {
+         ui::Window* w = nullptr;
+         QLineEdit* le = editor(w);
+         if (!le) return false;
+         le->setFocus();
+         le->selectAll();
+         QTest::keyClicks(le, "60");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("field_report_entry.png")));
+         QTest::keyClick(le, Qt::Key_Escape);
+         return true;
+       }},
+      {"type again", [] {
+         ui::Window* w = nullptr;
+         QTreeView* tv = lines(w);
+         if (!tv || cellEditor(tv)) return false;
+         if (!click(*w, "?CHANGE")) return false;
+         return true;
+       }},
+      {"value", [] {
+         ui::Window* w = nullptr;
+         QLineEdit* le = editor(w);
+         if (!le) return false;
+         le->setFocus();
+         le->selectAll();
+         QTest::keyClicks(le, "60");
+         QTest::keyClick(le, Qt::Key_Return);  // saved; the next line's editor opens
+         return true;
+       }},
+      {"next line", [] {
+         ui::Window* w = nullptr;
+         QLineEdit* le = editor(w);
+         if (!le || w->control("?BROWSE:1")->selected != 2) return false;
+         EXPECT_EQ(lines(w)->model()->data(lines(w)->model()->index(0, 4)).toString(), "60%");
+         QTest::keyClick(le, Qt::Key_Escape);
+         return true;
+       }},
+      {"percentage", [] {
+         ui::Window* w = nullptr;
+         QTreeView* tv = lines(w);
+         if (!tv || cellEditor(tv)) return false;
+         return click(*w, "?GLOBALPERCENT");
+       }},
+      {"percentage window", [] {
+         ui::Window* w = Robot::window("Set Completion Percentage");
+         if (!w) return false;
+         EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("field_report_percentage.png")));
+         auto* spin = qobject_cast<QAbstractSpinBox*>(widget(*w, "?MOD:PERCENTCOMPLETE"));
+         if (!spin) return false;
+         spin->setFocus();
+         spin->selectAll();
+         QTest::keyClicks(spin, "40");
+         return click(*w, "?PROCEED");
+       }},
+      {"close", [] {
+         ui::Window* w = Robot::window("Field Reports");
+         return w && click(*w, "?CLOSE");
+       }},
+      {"save", [] { return answer("Do you wish to make", "&Save && Exit"); }},
+  });
+  BROWSEFIELDREPORT();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 40 0 0 0 | 140 0");
+  EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 40 0 0 0 | 0 0");
+}
+
+}  // namespace
