@@ -286,8 +286,9 @@ bool KeyCursor::rowsOf(const rt::Value& leading, const std::function<void(const 
       ++pos_;
       continue;
     }
-    visit(rowAt(pos_));
+    // Stepped past before the visit, so that load() copies the row visited.
     ++pos_;
+    visit(rowAt(pos_ - 1));
   }
 }
 

@@ -147,11 +147,7 @@ class LimitsForm : public FormatForm {
                         {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},   {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
                         {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
     frame_.Init(*this, fs);
-    for (const auto& [label, caption] : {std::pair{"?JCL:TYPEL", &UDCOSTTYPEL}, std::pair{"?JCL:TYPEM", &UDCOSTTYPEM},
-                                         std::pair{"?JCL:TYPES", &UDCOSTTYPES}, std::pair{"?JCL:TYPEE", &UDCOSTTYPEE},
-                                         std::pair{"?JCL:TYPEG", &UDCOSTTYPEG}})
-      if (!caption->clip().empty()) window->setText(feq(label), caption->clip());
-    if (!UDCOSTTYPE.clip().empty()) window->setText(feq("?JCL:TYPEB"), UDCOSTTYPE.clip());
+    captionCostTypes();
     hideForceSubcontracts();
     for (const auto& [label, tip] : kTips)
       if (ui::Control* c = window->control(feq(label))) c->tip = tip;

@@ -81,10 +81,11 @@ void FormatForm::openFrame(WindowFrameSetup fs, const std::vector<const char*>& 
   fs.minWidth = window->at.w;
   fs.minHeight = window->at.h;
   fs.caseRules = {{table_.control("ReportTitle"), "ReportTitle"}};
-  fs.dateEntries = {{table_.control("JournalFrom"), "?CALENDARJOURNALFROM"},
-                    {table_.control("JournalTo"), "?CALENDARJOURNALTO"},
-                    {table_.control("DateFrom"), "?CALENDARDATEFROM"},
-                    {table_.control("DateTo"), "?CALENDARDATETO"}};
+  // The family's own date entries (fs) beside the shared ones.
+  fs.dateEntries.insert(fs.dateEntries.end(), {{table_.control("JournalFrom"), "?CALENDARJOURNALFROM"},
+                                               {table_.control("JournalTo"), "?CALENDARJOURNALTO"},
+                                               {table_.control("DateFrom"), "?CALENDARDATEFROM"},
+                                               {table_.control("DateTo"), "?CALENDARDATETO"}});
   frame_.Init(*this, fs);
   if (!owner_.empty()) {
     for (const char* c : editControls) window->disable(feq(c));
@@ -95,6 +96,14 @@ void FormatForm::openFrame(WindowFrameSetup fs, const std::vector<const char*>& 
 int FormatForm::TakeEvent() {
   if (frame_.Inited() && frame_.TakeEvent()) return classlib::Level::Benign;
   return WINDOWMANAGER::TakeEvent();
+}
+
+void FormatForm::captionCostTypes() {
+  for (const auto& [control, caption] :
+       {std::pair{"?JCL:TYPEL", &UDCOSTTYPEL}, std::pair{"?JCL:TYPEM", &UDCOSTTYPEM},
+        std::pair{"?JCL:TYPES", &UDCOSTTYPES}, std::pair{"?JCL:TYPEE", &UDCOSTTYPEE},
+        std::pair{"?JCL:TYPEG", &UDCOSTTYPEG}, std::pair{"?JCL:TYPEB", &UDCOSTTYPE}})
+    if (!caption->clip().empty()) window->setText(feq(control), caption->clip());
 }
 
 bool FormatForm::takeListButton(int f) {

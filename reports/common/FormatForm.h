@@ -61,6 +61,9 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // format locked by another user then has `editControls` disabled and
   // closes without asking.
   void openFrame(WindowFrameSetup fs, const std::vector<const char*>& editControls);
+  // The six cost-type check boxes ("?JCL:TYPEL" …) captioned with the
+  // company's cost-type names, where it has them.
+  void captionCostTypes();
   // The list, user-defined and bar-colour buttons; false for other fields.
   bool takeListButton(int field);
   // Saves when the user may, then prints; a failed write prints nothing.

@@ -1,5 +1,7 @@
 #include "reports/common/LimitText.h"
 
+#include <utility>
+
 #include "data/tables/ARCUST.h"
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/PREMP.h"
@@ -66,6 +68,16 @@ std::string UserDefinedLabel(const char* file, std::uint32_t n) {
   db::CLOSE(USERDEF);
   USD = kept;
   return label;
+}
+
+std::string CategoryLimitText(const std::string& letter) {
+  static const std::pair<const char*, const char*> categories[] = {
+      {"C", "Commercial Jobs Only"},   {"R", "Residential Jobs Only"}, {"I", "Institutional Jobs Only"},
+      {"N", "Industrial Jobs Only"},   {"G", "Governmental Jobs Only"},
+      {"M", "Mine Safety and Health Administration (MSHA) Jobs Only"}};
+  for (const auto& [l, text] : categories)
+    if (letter == l) return text;
+  return {};
 }
 
 }  // namespace tlyjc

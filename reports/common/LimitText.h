@@ -21,6 +21,9 @@ std::string FiscalPeriodLabel(const rt::Decimal& period);
 std::string CustomerNameOf(std::uint32_t id);
 // The employee's full name, clipped.
 std::string EmployeeNameOf(std::uint32_t id);
+// The line of a job category letter ("Commercial Jobs Only" for C …, the
+// MSHA line for M); empty for any other letter.
+std::string CategoryLimitText(const std::string& letter);
 // Caption n (1-15) of the USERDEF row of `file` ("JCHeader", "ARCust"), clipped.
 std::string UserDefinedLabel(const char* file, std::uint32_t n);
 

@@ -41,13 +41,9 @@ std::vector<RankedLine> SummaryLimitLines(const JCLIMITS_Record& f, std::uint32_
     for (const LIMLIST_Record* l : listed("JobID")) s = rt::CLIP(s) + " " + l->StringValue.str();
     add(r::Jobs, rt::CLIP(s));
   }
-  static const std::pair<const char*, const char*> categories[] = {
-      {"C", "Commercial Jobs Only"},   {"R", "Residential Jobs Only"}, {"I", "Institutional Jobs Only"},
-      {"N", "Industrial Jobs Only"},   {"G", "Governmental Jobs Only"},
-      {"M", "Mine Safety and Health Administration (MSHA) Jobs Only"}};
-  for (const auto& [letter, text] : categories)
-    if (f.CompleteInProcess.clip() == letter && (style.mshaLine || f.CompleteInProcess.clip() != "M"))
-      add(r::Category, text);
+  if (const std::string text = CategoryLimitText(f.CompleteInProcess.clip());
+      !text.empty() && (style.mshaLine || f.CompleteInProcess.clip() != "M"))
+    add(r::Category, text);
   if (f.SelectedDates == 1) {
     if (style.dateAsOf && f.DateFrom == 0)
       add(r::Dates, "Date: As Of " + LimitDate(f.DateTo));

@@ -56,11 +56,7 @@ class DetailForm : public FormatForm {
     window->setTitle(Request == ViewRecord     ? "View Record"
                      : Request == InsertRecord ? "Adding a Job Detail Listing  (New)"
                                                : "Changing a Job Detail Listing  (" + JCL.ReportTitle.clip() + ")");
-    for (const auto& [control, caption] :
-         {std::pair{"?JCL:TYPEL", &UDCOSTTYPEL}, std::pair{"?JCL:TYPEG", &UDCOSTTYPEG},
-          std::pair{"?JCL:TYPEM", &UDCOSTTYPEM}, std::pair{"?JCL:TYPEB", &UDCOSTTYPE},
-          std::pair{"?JCL:TYPEE", &UDCOSTTYPEE}, std::pair{"?JCL:TYPES", &UDCOSTTYPES}})
-      if (!caption->clip().empty()) window->setText(feq(control), caption->clip());
+    captionCostTypes();
     Open();
     WindowFrameSetup fs;
     fs.helpTopic = "html/JC_Detail_Listing.htm#jc_insert_or_change_transaction_detail_listing_";

@@ -94,6 +94,21 @@ TEST_P(KeyCursorTest, RowsOfEachJobMatchOneReadPerJob) {
   EXPECT_EQ(ja, 75) << "both cases, trailing blanks ignored";
 }
 
+// load() while rowsOf() visits a row copies that row into the buffer.
+TEST_P(KeyCursorTest, LoadInsideRowsOfCopiesTheVisitedRow) {
+  db::KeyCursor lines(TC_KEYJOBCODE, {"JobID", "CostCode", "Budget"});
+  for (const char* job : {"J2", "K"}) {
+    std::string fromRows, fromBuffer;
+    ASSERT_TRUE(lines.rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
+      fromRows += lineText(r);
+      CLEAR(TC);
+      lines.load(TSTCOST);
+      fromBuffer += TC.JobID.clip() + ":" + TC.CostCode.clip() + "=" + rt::Decimal(TC.Budget).toString() + " ";
+    }));
+    EXPECT_EQ(fromBuffer, fromRows) << job;
+  }
+}
+
 // Stepping a walk: from a first value, only the named fields loaded into
 // the buffer, the others left as they were; a descending key walks as the
 // table walk does.

@@ -11,6 +11,7 @@
 #include <QTreeView>
 
 #include "../FieldFixture.h"
+#include "classlib/Shared.h"
 #include "frame/BrowseListHelpers.h"
 #include "support/LayoutChecks.h"
 #include "support/QtTestSupport.h"
@@ -18,6 +19,7 @@
 #include "ui/qt/QtDriver.h"
 
 extern "C" void BROWSEFIELDREPORT();
+extern "C" void UpdateFieldReportLimits();
 
 namespace {
 
@@ -163,6 +165,38 @@ TEST_F(FieldEntryQt, TypeInPlaceAndSaveOnClose) {
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 40 0 0 0 | 140 0");
   EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 40 0 0 0 | 0 0");
+}
+
+// The worksheet limits form of a new format, laid out by hand, with its
+// ranges switched on by the one check box.
+TEST_F(FieldEntryQt, WorksheetFormLaidOutByHand) {
+  fieldtest::add(USERFILE, [] { USR.UserID = "ADM"; });
+  GLOBALREQUEST = InsertRecord;
+  ui::QtDriver driver;
+  Robot robot({
+      {"form", [] {
+         ui::Window* w = Robot::window("Adding a Field Report Worksheet  (New)");
+         if (!w) return false;
+         EXPECT_FALSE(widget(*w, "?JCL:JOBFROM")->isEnabled());
+         return click(*w, "?JCL:SELECTEDJOBS");
+       }},
+      {"ranges on", [] {
+         ui::Window* w = Robot::window("Adding a Field Report Worksheet  (New)");
+         if (!w || !widget(*w, "?JCL:JOBFROM")->isEnabled()) return false;
+         EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
+         layoutcheck::ExpectLaidOutByHand(*w, [](const ui::Control& a, const ui::Control& b) {
+           return a.kind == ui::Kind::Option || b.kind == ui::Kind::Option;  // radios stand in their option
+         });
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("field_report_form.png")));
+         return click(*w, "?CANCEL");
+       }},
+      {"confirm", [] {
+         if (!Robot::messageBox("cancel")) return Robot::window("Adding a Field Report Worksheet  (New)") == nullptr;
+         return answer("cancel", "&Yes");
+       }},
+  });
+  UpdateFieldReportLimits();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+// "Update the JCLimits File": one field report worksheet format. One check
+// box switches the job and cost-code ranges together; the owner's lock holds
+// on every write.
+#include <vector>
+
+#include "classlib/CALENDARCLASS.h"
+#include "data/Globals.h"
+#include "data/tables/JCLIMITS.h"
+#include "frame/CallByName.h"
+#include "frame/LibraryFrame.h"
+#include "reports/common/FormatForm.h"
+#include "reports/field/FieldReportFormat.h"
+#include "rt/DateTime.h"
+#include "ui/Events.h"
+
+namespace tlyjc::field {
+
+namespace {
+
+// Everything a user who does not own a locked format may not change.
+const std::vector<const char*> kEditControls = {"?JCL:REPORTTITLE", "?JCL:USERID",    "?JCL:LOCKED",
+                                                "?JOBSGROUP",       "?FORMATGROUP",   "?CATEGORYGROUP",
+                                                "?STATUSGROUP",     "?PERSONNELGROUP", "?LOADDEFAULTS"};
+
+const char* const kRangeControls[] = {"?JCL:JOBFROM:PROMPT",      "?JCL:JOBFROM",       "?LOOKUPJOBFROM",
+                                      "?JCL:JOBTO:PROMPT",        "?JCL:JOBTO",         "?LOOKUPJOBTO",
+                                      "?JCL:COSTCODEFROM:PROMPT", "?JCL:COSTCODEFROM",  "?LOOKUPCOSTCODEFROM",
+                                      "?JCL:COSTCODETO:PROMPT",   "?JCL:COSTCODETO",    "?LOOKUPCOSTCODETO"};
+
+class FieldReportForm : public FormatForm {
+ public:
+  FieldReportForm() : FormatForm("reports/field/tlyjcfld::P48$QUICKWINDOW", "UpdateFieldReportLimits") {}
+
+  int Init() override {
+    if (int rv = 0; initDeleteRequest(rv)) return rv;
+    int rv = WINDOWMANAGER::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    Errors = &LibraryErrors;
+    if (Request == InsertRecord) DefaultFieldReportFormat(JCL);
+    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
+    keepLists();
+    bindPickers();
+    fillUsers();
+    window->setTitle(FormatCaption(Request, "Field Report Worksheet", JCL.ReportTitle.clip()));
+    captionCostTypes();
+    Open();
+    WindowFrameSetup fs;
+    fs.spellProcedure = 199;
+    fs.helpTopic = "html/JC_Field_Report_Worksheet.htm#jc_frw_insert_or_change_a_field_report_worksheet";
+    fs.autoEntryControls = {"?JCL:ReportTitle",   "?JCL:JobFrom",    "?JCL:JobTo",
+                            "?JCL:CostCodeFrom",  "?JCL:CostCodeTo", "?JCL:Groups"};
+    fs.historyControls = {"?JCL:REPORTTITLE",     "?JCL:USERID",          "?JCL:LOCKED",
+                          "?JCL:SELECTEDJOBS",    "?JCL:JOBFROM",         "?JCL:JOBTO",
+                          "?JCL:COSTCODEFROM",    "?JCL:COSTCODETO",      "?JCL:TYPEL",
+                          "?JCL:TYPEM",           "?JCL:TYPES",           "?JCL:TYPEE",
+                          "?JCL:TYPEG",           "?JCL:TYPEB",           "?JCL:SELECTEDGROUPS",
+                          "?JCL:GROUPS",          "?JCL:ACTIVITYSTATUS",  "?JCL:PAGINATEJOBS",
+                          "?JCL:USEPRIORMONTHBUDGETS", "?JCL:GJOURNAL",   "?JCL:SKIP",
+                          "?JCL:EFFECTIVEDATE",   "?JCL:TYPEINCOME",      "?JCL:COLORBARS"};
+    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
+                        {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"}};
+    fs.dateEntries = {{"?JCL:EFFECTIVEDATE", "?CALENDAREFFECTIVEDATE"}};
+    showRecord();
+    openFrame(fs, kEditControls);
+    // No resizer: the designed size is the window's.
+    return rv;
+  }
+
+  int TakeAccepted() override {
+    const int f = window->field();
+    if (takeListButton(f)) {
+    } else if (f == feq("?HELP")) {
+      frame_.Help().ShowTopic();
+    } else if (f == feq("?LOADDEFAULTS")) {
+      loadDefaults();
+    } else if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDGROUPS")) {
+      window->update(f);
+      applyRules();
+    } else if (f == feq("?CALENDAREFFECTIVEDATE")) {
+      window->update();
+      classlib::CALENDARCLASS cal;
+      cal.Ask(JCL.EffectiveDate);
+      window->display();
+    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
+      return rv;
+    } else if (f == feq("?SAVEANDPRINT")) {
+      saveAndPrint();
+    } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
+      // Nothing may be changed here: close as a look.
+      Response = RequestCancelled;
+      window->post(ui::Event::CloseWindow);
+    } else {
+      return WINDOWMANAGER::TakeAccepted();
+    }
+    return classlib::Level::Benign;
+  }
+
+  int TakeSelected() override {
+    const int f = window->field();
+    // A blank "To" starts from its "From" when it gets the focus.
+    auto fillTo = [&](const char* to, const char* from, auto& toField, const auto& fromField) {
+      if (f != feq(to)) return;
+      window->update(feq(from));
+      if (toField.clip().empty()) {
+        toField = fromField;
+        window->display(f);
+      }
+    };
+    fillTo("?JCL:JOBTO", "?JCL:JOBFROM", JCL.JobTo, JCL.JobFrom);
+    fillTo("?JCL:COSTCODETO", "?JCL:COSTCODEFROM", JCL.CostCodeTo, JCL.CostCodeFrom);
+    return WINDOWMANAGER::TakeSelected();
+  }
+
+  int TakeCompleted() override {
+    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
+    window->update();
+    finish();
+    return WINDOWMANAGER::TakeCompleted();
+  }
+
+ private:
+  void showRecord() {
+    showPickers();
+    applyRules();
+    window->display();
+  }
+
+  void applyRules() {
+    for (const char* c : kRangeControls) window->disable(feq(c), JCL.SelectedJobs != 1);
+    window->disable(feq("?JCL:GROUPS"), JCL.SelectedGroups.clip() != "1");
+    window->display();
+  }
+
+  // The defaults of a new format; the title and the id stay.
+  void loadDefaults() {
+    if (!ConfirmLoadDefaults()) return;
+    window->update();
+    DefaultFieldReportFormat(JCL);
+    inactiveManagers_ = 0;
+    showRecord();
+    showBarColour();
+  }
+
+  void finish() {
+    packPickers();
+    JCL.ModifyDate = rt::TODAY();
+    JCL.Report = kFieldReport;
+    window->display();
+  }
+
+  void finishFormat() override { finish(); }
+  void printFormat(const JCLIMITS_Record& f) override {
+    REPORTFILTER = std::to_string(f.LimitID);
+    CallProcedure("PRINTFIELDREPORTS");
+    if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
+  }
+};
+
+}  // namespace
+}  // namespace tlyjc::field
+
+extern "C" void UpdateFieldReportLimits() {
+  tlyjc::field::FieldReportForm form;
+  form.Run();
+}
