@@ -173,6 +173,7 @@ const std::vector<Procedure>& procedures() {
       From("PRINTUNITPRICESERVER", "PRINTJCLABORPRICEREPORT", "\"Labor Unit Price Report\"."),
       From("PRINTUNITPRICESERVER", "PRINTJCEQUIPPRICEREPORT", "\"Equipment Unit Price Report\"."),
       Entry(Menu::Reports, "&Field Report Worksheet Printing", "BROWSEFIELDREPORTLIMITS", "Print field report worksheets."),
+      From("BROWSEFIELDREPORTLIMITS", "UpdateFieldReportLimits", "The limits form of one field report worksheet format; Save and Print."),
       From("BROWSEFIELDREPORTLIMITS", "PRINTFIELDREPORTS", "Field report worksheet."),
       Entry(Menu::Reports, "&Job Listing", "BROWSEJOBLISTLIMITS", "Job listings and mailing labels.", "&Listings and Labels"),
       From("BROWSEJOBLISTLIMITS", "UpdateJobListLimits", "Limits form of one job listing or label format; Save and Print."),

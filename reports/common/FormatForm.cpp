@@ -20,6 +20,7 @@
 #include "rt/Strings.h"
 #include "tables/jobaux/JobSearch.h"
 #include "ui/Dialogs.h"
+#include "ui/Events.h"
 
 namespace tlyjc {
 
@@ -149,6 +150,32 @@ void FormatForm::printSaved() {
   printFormat(f);
   // The report may have read other rows into the buffer.
   JCL = f;
+}
+
+int FormatForm::takeSaveButtons(int f) {
+  if (f == feq("?SAVEANDPRINT")) {
+    saveAndPrint();
+  } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
+    // Nothing may be changed here: close as a look.
+    Response = RequestCancelled;
+    window->post(ui::Event::CloseWindow);
+  } else {
+    return -1;
+  }
+  return classlib::Level::Benign;
+}
+
+void FormatForm::fillBlankTo(int f) {
+  auto fill = [&](const char* to, const char* from, auto& toField, const auto& fromField) {
+    if (f != feq(to)) return;
+    window->update(feq(from));
+    if (toField.clip().empty()) {
+      toField = fromField;
+      window->display(f);
+    }
+  };
+  fill("?JCL:JOBTO", "?JCL:JOBFROM", JCL.JobTo, JCL.JobFrom);
+  fill("?JCL:COSTCODETO", "?JCL:COSTCODEFROM", JCL.CostCodeTo, JCL.CostCodeFrom);
 }
 
 void FormatForm::showBarColour() {

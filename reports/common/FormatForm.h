@@ -68,6 +68,12 @@ class FormatForm : public classlib::WINDOWMANAGER {
   bool takeListButton(int field);
   // Saves when the user may, then prints; a failed write prints nothing.
   void saveAndPrint();
+  // "Save and Print", and OK on a format another user locked (closes as a
+  // look): the answer, or -1 for other fields.
+  int takeSaveButtons(int field);
+  // A blank job or cost-code "To" starts from its "From" when it gets the
+  // focus.
+  void fillBlankTo(int field);
 
   // The form's controls into the buffer before a save.
   virtual void takeControls() {}

@@ -85,12 +85,8 @@ class FieldReportForm : public FormatForm {
       window->display();
     } else if (const int rv = takePickerAccepted(f); rv >= 0) {
       return rv;
-    } else if (f == feq("?SAVEANDPRINT")) {
-      saveAndPrint();
-    } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
-      // Nothing may be changed here: close as a look.
-      Response = RequestCancelled;
-      window->post(ui::Event::CloseWindow);
+    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
+      return saved;
     } else {
       return WINDOWMANAGER::TakeAccepted();
     }
@@ -99,17 +95,7 @@ class FieldReportForm : public FormatForm {
 
   int TakeSelected() override {
     const int f = window->field();
-    // A blank "To" starts from its "From" when it gets the focus.
-    auto fillTo = [&](const char* to, const char* from, auto& toField, const auto& fromField) {
-      if (f != feq(to)) return;
-      window->update(feq(from));
-      if (toField.clip().empty()) {
-        toField = fromField;
-        window->display(f);
-      }
-    };
-    fillTo("?JCL:JOBTO", "?JCL:JOBFROM", JCL.JobTo, JCL.JobFrom);
-    fillTo("?JCL:COSTCODETO", "?JCL:COSTCODEFROM", JCL.CostCodeTo, JCL.CostCodeFrom);
+    fillBlankTo(f);
     return WINDOWMANAGER::TakeSelected();
   }
 

@@ -16,6 +16,7 @@
 #include "db/KeyText.h"
 #include "report/Report.h"
 #include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/LimitText.h"
@@ -433,31 +434,13 @@ class WorksheetBody : public ReportBody {
 }  // namespace
 
 ReportRunSettings WorksheetRunSettings() {
-  ReportRunSettings s;
-  s.procedureName = "PrintFieldReports";
-  s.resourceFile = "reports/field/tlyjcfld";
-  s.reportLabel = "P68$REPORT";
-  s.progressLabel = "P68$PROGRESSWINDOW";
-  s.pdfRequest = &PDFME;
-  s.viewPdf = &VIEWPDF;
-  s.textExportFile = "~TLYJC.TXT";
-  s.previewOptions = 76;
-  s.applyLandscape = false;
+  ReportRunSettings s =
+      FamilyRunSettings("PrintFieldReports", "reports/field/tlyjcfld", "P68$REPORT", "P68$PROGRESSWINDOW", "Field Report");
+  // The shading runs on across jobs and pages; the thermometer shows the
+  // formats read.
   s.bars = BarRhythm::Threes;
   s.barsRestartOnNewPage = false;
   s.bodyProgress = false;
-  s.countedRows = [] {
-    db::OPEN(JCCOST);
-    const std::int64_t n = db::RECORDS(JCCOST);
-    db::CLOSE(JCCOST);
-    return n;
-  };
-  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
-  s.emptyIcon = "Information";
-  s.honourUniversal = false;
-  s.cancelAnswersCompleted = true;
-  s.cancelMessage = false;
-  s.pdfFileName = "\\Field Report.pdf";
   return s;
 }
 

@@ -117,12 +117,8 @@ class SummaryForm : public FormatForm {
       window->update();
       CallProcedure("VANTORPERCENT");
       window->display();
-    } else if (f == feq("?SAVEANDPRINT")) {
-      saveAndPrint();
-    } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
-      // Nothing may be changed here: close as a look.
-      Response = RequestCancelled;
-      window->post(ui::Event::CloseWindow);
+    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
+      return saved;
     } else {
       return WINDOWMANAGER::TakeAccepted();
     }

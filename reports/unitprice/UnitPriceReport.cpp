@@ -15,6 +15,7 @@
 #include "db/ColumnReader.h"
 #include "db/KeyCursor.h"
 #include "db/KeyText.h"
+#include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
@@ -611,29 +612,9 @@ UnitPriceKind EquipmentKind() {
 }
 
 ReportRunSettings UnitPriceRunSettings(const UnitPriceKind& kind) {
-  ReportRunSettings s;
-  s.procedureName = kind.procedure;
-  s.resourceFile = "reports/unitprice/tlyjcupr";
-  s.reportLabel = kind.reportLabel;
-  s.progressLabel = kind.progressLabel;
-  s.pdfRequest = &PDFME;
-  s.viewPdf = &VIEWPDF;
-  s.textExportFile = "~TLYJC.TXT";
-  s.previewOptions = 76;
-  s.applyLandscape = false;
+  ReportRunSettings s = FamilyRunSettings(kind.procedure, "reports/unitprice/tlyjcupr", kind.reportLabel,
+                                          kind.progressLabel, kind.title);
   s.bars = BarRhythm::None;
-  s.countedRows = [] {
-    db::OPEN(JCCOST);
-    const std::int64_t n = db::RECORDS(JCCOST);
-    db::CLOSE(JCCOST);
-    return n;
-  };
-  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
-  s.emptyIcon = "Information";
-  s.honourUniversal = false;
-  s.cancelAnswersCompleted = true;
-  s.cancelMessage = false;
-  s.pdfFileName = std::string("\\") + kind.title + ".pdf";
   return s;
 }
 
