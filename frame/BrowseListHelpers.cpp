@@ -1,7 +1,9 @@
 #include "frame/BrowseListHelpers.h"
 
+#include "classlib/LOCATORCLASS.h"
 #include "frame/EditPopupClipboardMenu.h"
 #include "frame/WindowHelpers.h"
+#include "ui/Events.h"
 
 namespace tlyjc {
 
@@ -26,6 +28,7 @@ void BrowseListHelpers::Init(classlib::WINDOWMANAGER& wm, const classlib::ListHe
   ui::Window& w = *wm.window;
   navigation_ = setup.keyboardNavigation;
   clipboard_ = setup.clipboardPopup;
+  browse_ = setup.browse;
   nav_.Init(w);
   if (classlib::BROWSECLASS* brw = setup.browse; brw && brw->File() && brw->CurrentKey()) {
     sort_.browse = brw;
@@ -41,6 +44,8 @@ void BrowseListHelpers::Init(classlib::WINDOWMANAGER& wm, const classlib::ListHe
     autoSize_.AddListBox(w, brw->ListControl(), brw);
   }
   if (navigation_) {
+    // Enter on a browse's list chooses or changes its row: not the next control
+    if (setup.browse && setup.browse->ListControl()) nav_.AddExclude(setup.browse->ListControl());
     for (int f : setup.navigationExcludes)
       if (f) nav_.AddExclude(f);
     nav_.Activate(0);
@@ -56,12 +61,21 @@ void BrowseListHelpers::Init(classlib::WINDOWMANAGER& wm, const classlib::ListHe
 bool BrowseListHelpers::TakeEvent() {
   if (!inited_ || !wm_ || !wm_->window) return false;
   if (sort_.INITED && sort_.TakeEvent()) return true;
-  if (navigation_ && nav_.TakeEvent()) return true;
+  if (navigation_ && !LocatorKey() && nav_.TakeEvent()) return true;
   if (autoSize_.TakeEvent()) return true;
   ui::Window& w = *wm_->window;
   if (clipboard_ && w.event() == ui::Event::AlertKey && w.keyCode() == ui::Key::MouseRight)
     return EditPopupClipboardMenu(w, "") >= 0;
   return false;
+}
+
+// The arrows in the browse's locator are the browse's: they move its list.
+bool BrowseListHelpers::LocatorKey() const {
+  const ui::Window& w = *wm_->window;
+  const classlib::LOCATORCLASS* l = browse_ ? browse_->Locator() : nullptr;
+  const int key = w.keyCode();
+  return l && w.event() == ui::Event::AlertKey && w.field() == l->EntryControl() &&
+         (key == ui::Key::Down || key == ui::Key::Up);
 }
 
 void BrowseListHelpers::Kill() {

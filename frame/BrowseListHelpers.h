@@ -3,7 +3,8 @@
 // library uses them: header clicks sort the browse (the order saved per
 // procedure and list when a settings file is named), a double click on a
 // column divider sizes the column to its texts, Enter and the arrow keys move
-// between controls when the window's navigation is on, and a right click on
+// between controls when the window's navigation is on (Enter on the browse's
+// list and the arrows in its locator stay the browse's), and a right click on
 // the focused entry field offers Copy, Cut and Paste. The window offers each
 // event to TakeEvent before its own handling and calls Kill when it closes.
 //
@@ -49,7 +50,9 @@ class BrowseListHelpers : public classlib::WindowComponent {
     classlib::BROWSECLASS* browse = nullptr;
     BrowseListHelpers* owner = nullptr;
   };
+  bool LocatorKey() const;
   classlib::WINDOWMANAGER* wm_ = nullptr;
+  classlib::BROWSECLASS* browse_ = nullptr;
   BrowseSort sort_;
   std::unique_ptr<TableSortView> view_;
   std::vector<ListSortKeyComponent> key_;

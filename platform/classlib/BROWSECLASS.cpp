@@ -816,8 +816,13 @@ void BROWSECLASS::SetAlerts() {
   if (!wm_ || !wm_->window || !list_) return;
   wm_->window->alert(ui::Key::Insert, list_);
   wm_->window->alert(ui::Key::Delete, list_);
-  for (auto& o : orders_)
-    if (o.locator) o.locator->SetAlerts();
+  for (auto& o : orders_) {
+    if (!o.locator) continue;
+    o.locator->SetAlerts();
+    // the arrows in a locator's entry move the list
+    if (const int entry = o.locator->EntryControl())
+      for (int k : {ui::Key::Down, ui::Key::Up}) wm_->window->alert(k, entry);
+  }
 }
 
 bool BROWSECLASS::TakeEvent() {
@@ -877,6 +882,18 @@ bool BROWSECLASS::TakeEvent() {
   if (ev == ui::Event::NewSelection) {
     LOCATORCLASS* l = Locator();
     return l && f == l->EntryControl() && l->TakeEditing();
+  }
+  if (ev == ui::Event::AlertKey) {
+    // Down from the locator goes on to the list at the next row (Enter there
+    // then chooses it), as the same key on the list would.
+    LOCATORCLASS* l = Locator();
+    const int key = w.keyCode();
+    if (!l || f != l->EntryControl() || (key != ui::Key::Down && key != ui::Key::Up)) return false;
+    const int at = Selected();
+    if (key == ui::Key::Down && at >= rowCount() && canFetchMore()) fetchMore();
+    SelectRow(key == ui::Key::Down ? std::min(at + 1, rowCount()) : std::max(at - 1, 1));
+    w.select(list_);
+    return true;
   }
   if (ev != ui::Event::Accepted) return false;
   if (LOCATORCLASS* l = Locator(); l && f == l->EntryControl()) {

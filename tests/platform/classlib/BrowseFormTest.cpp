@@ -153,6 +153,27 @@ TEST_F(BrowseForm, SelectModeLeavesTheChosenRowInTheBuffer) {
   EXPECT_TRUE(d2.ok()) << d2.report();
 }
 
+// The keys of a lookup: Down from the locator moves to the next row with the
+// focus; Enter on the list chooses the highlighted row.
+TEST_F(BrowseForm, DownFromTheLocatorAndEnterOnTheListChoose) {
+  ui::Script s;
+  s.window("Cost Codes")
+      .typeKeys("?LOCATOR", "a")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->selected, 1); })
+      .key(ui::Key::Down, "?LOCATOR")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?BROWSE:1")->selected, 2);
+        EXPECT_EQ(w.focus(), w.feq("?BROWSE:1"));
+      })
+      .key(ui::Key::Down)
+      .key(ui::Key::Enter);
+  ui::HeadlessDriver d(s);
+  RequestGlobal() = SelectRecord;
+  EXPECT_EQ(BrowseCodes(), RequestCompleted);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(JCD.CostCode, "C300");
+}
+
 }  // namespace
 
 namespace {

@@ -178,4 +178,47 @@ TEST(SiblingLookupQt, LastRowLayoutAndLocatorAsTheUserTypes) {
   rt::setFolder(rt::Folder::kCurrent, "");
 }
 
+// The keys of a lookup (whose window moves between its controls on Enter and
+// the arrows): Down from the locator goes to the next row with the focus,
+// Enter on the list chooses it.
+TEST(SiblingLookupQt, DownFromTheLocatorThenEnterChooses) {
+  app();
+  tlytest::TempDir dir;
+  rt::setFolder(rt::Folder::kCurrent, dir.path());
+  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
+  db::SHARE(APVENDOR);
+  for (auto [id, name] : {std::pair{10, "Cobalt Supply"}, {20, "Acme Tools"}, {30, "Best Lumber"}}) {
+    db::CLEAR(APVENDOR);
+    APV.VendorID = id;
+    APV.VendorName = name;
+    db::ADD(APVENDOR);
+  }
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        auto* loc = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(w, w.feq("?LOCATOR")));
+        ASSERT_NE(loc, nullptr);
+        QTest::mouseClick(loc, Qt::LeftButton);
+        EXPECT_EQ(list(w)->currentIndex().row(), 0);  // vendor 10
+        QTest::keyClick(loc, Qt::Key_Down);
+      },
+      [](ui::Window& w) {
+        EXPECT_EQ(list(w)->currentIndex().row(), 1);  // vendor 20
+        EXPECT_EQ(QApplication::focusWidget(), list(w));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      },
+  });
+  db::CLEAR(APVENDOR);
+  APV.VendorID = 10;
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  tlytest::fromMenu(BROWSEAPVENDOR);
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCompleted);
+  EXPECT_EQ(APV.VendorID, 20u);
+  db::CLOSE(APVENDOR);
+  db::Company::close();
+  rt::setFolder(rt::Folder::kCurrent, "");
+}
+
 }  // namespace

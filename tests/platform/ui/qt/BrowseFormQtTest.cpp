@@ -234,3 +234,38 @@ TEST_F(BrowseFormQt, SelectModeLeavesTheChosenRowInTheBuffer) {
 }
 
 }  // namespace
+
+// The keys of a lookup: Down from the locator moves the highlight to the next
+// row (and the focus with it), Enter on the list chooses the highlighted row.
+TEST_F(BrowseFormQt, DownFromTheLocatorAndEnterOnTheListChoose) {
+  classlib::RequestGlobal() = classlib::SelectRecord;
+  int rv = run({
+      {"locate 'a', then Down", [] {
+         ui::Window* w = Robot::window(kBrowse);
+         auto* le = w ? widgetOf<QLineEdit>(*w, "?LOCATOR") : nullptr;
+         if (!le || QApplication::activeWindow() != le->window()) return false;
+         le->setFocus();
+         QTest::keyClicks(le, "a");
+         QTest::keyClick(le, Qt::Key_Down);
+         return true;
+       }},
+      {"see the next row highlighted, the list focused", [] {
+         ui::Window* w = Robot::window(kBrowse);
+         auto* tv = w ? widgetOf<QTreeView>(*w, "?BROWSE:1") : nullptr;
+         if (!tv || tv->currentIndex().row() != 1) return false;
+         EXPECT_EQ(w->control("?BROWSE:1")->selected, 2);
+         EXPECT_EQ(QApplication::focusWidget(), tv);
+         return true;
+       }},
+      {"Down once more, then Enter", [] {
+         ui::Window* w = Robot::window(kBrowse);
+         QWidget* focus = QApplication::focusWidget();
+         if (!w || !focus) return false;
+         QTest::keyClick(focus, Qt::Key_Down);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         return true;
+       }},
+  });
+  EXPECT_EQ(rv, classlib::RequestCompleted);
+  EXPECT_EQ(JCD.CostCode, "C300");
+}
