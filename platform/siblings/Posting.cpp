@@ -10,6 +10,7 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/Connection.h"
+#include "db/ServerDump.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -104,6 +105,27 @@ extern "C" void POSTINGCONTROL() {
   POSTTYPE = ok ? 99 : 0;
 }
 
+namespace {
+
+// A new file in `dir` named by the company and the time, unique even for two
+// backups within one second; "" when none could be found.
+std::filesystem::path backupTarget(const std::filesystem::path& dir, const std::string& company, const char* ext) {
+  namespace fs = std::filesystem;
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    fs::path target = dir / (company + "-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ext);
+    if (!fs::exists(target, ec)) return target;
+  }
+  return {};
+}
+
+}  // namespace
+
 bool PREPOSTBACKUP() {
   namespace fs = std::filesystem;
   const std::string company = db::Company::path();
@@ -114,25 +136,25 @@ bool PREPOSTBACKUP() {
     return false;
   };
   if (company.empty() || !conn) return fail("no company is open.");
-  // A company on a server is kept by the server's own backups.
-  if (conn->server()) return true;
+  // A file company's backups lie beside it; a server company's in the
+  // program's data folder.
+  const bool server = conn->server();
+  const fs::path dir = (server ? fs::path(DATAPATH.clip()) : fs::path(company).parent_path()) / "Backups";
   std::error_code ec;
-  const fs::path dir = fs::path(company).parent_path() / "Backups";
   fs::create_directories(dir, ec);
-  if (ec) return fail(ec.message());
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  // A name of its own even for two backups within one second.
-  fs::path target;
-  for (int n = 1; n < 1000; ++n) {
-    target = dir / (fs::path(company).stem().string() + "-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".tly");
-    if (!fs::exists(target, ec)) break;
-  }
-  if (fs::exists(target, ec)) return fail("cannot open the backup file");
+  if (ec) return fail(dir.string() + ": " + ec.message());
+  const std::string name = server ? db::serverCompanyName() : fs::path(company).stem().string();
+  const fs::path target = backupTarget(dir, name, server ? ".dump" : ".tly");
+  if (target.empty()) return fail("cannot open the backup file");
   std::string why;
-  if (!db::Company::backupFile(target.string(), why)) return fail(why);
-  return true;
+  if (!server) return db::Company::backupFile(target.string(), why) || fail(why);
+  switch (db::dumpServerCompany(target.string(), why)) {
+    case db::DumpResult::Made: return true;
+    case db::DumpResult::Failed: return fail(why);
+    case db::DumpResult::ToolMissing: break;
+  }
+  return ui::MESSAGE("The company is on a database server, and its backup tool pg_dump (of the PostgreSQL client "
+                     "package) is not installed, so no backup can be made before posting.|Post without a backup?",
+                     "Backup Not Possible", ui::Icon::Question, ui::Button::Yes | ui::Button::No, ui::Button::No) ==
+         ui::Button::Yes;
 }

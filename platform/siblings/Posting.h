@@ -13,7 +13,10 @@
 // transaction when one is open.
 extern "C" void POSTINGCONTROL();
 
-// A whole copy of the company file, made by SQLite's online backup into
-// "Backups" beside it ("<name>-<date>-<time>.tly"). False, after saying why,
-// when no copy could be made.
+// A whole copy of the company before posting: a company file by SQLite's
+// online backup into "Backups" beside it ("<name>-<date>-<time>.tly"), a
+// server company by pg_dump into "Backups" of the data folder
+// ("<database>-<schema>-<date>-<time>.dump"). False, after saying why, when
+// no copy could be made; without pg_dump, false unless the user chooses to
+// post without a backup.
 bool PREPOSTBACKUP();

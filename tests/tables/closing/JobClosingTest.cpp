@@ -4,9 +4,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "db/Connection.h"
+#include "db/ServerDump.h"
+#include "rt/Process.h"
+#include "support/MenuState.h"
+#include "support/ServerCompany.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
@@ -508,6 +516,127 @@ TEST_F(JobClosing, BackupIsARealCopy) {
     sqlite3_close(b);
   }
   EXPECT_EQ(copies, 1);
+}
+
+// The same run on a company on the tests' database server: the backup before
+// posting is the server's own dump of the company's schema.
+class JobClosingServer : public JobClosing {
+ protected:
+  std::string location() override {
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    return schema_->location();
+  }
+  void SetUp() override {
+    JobClosing::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(db::Company::server());
+    DATAPATH = dir.path();
+    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    ASSERT_EQ(Access_USERFILE.TryFetch(USR_KEYUSERID), db::Level::Benign);
+    USR.BackupBeforePosting = 1;
+    ASSERT_EQ(Access_USERFILE.Update(), db::Level::Benign);
+    tagJobs({"J1"});
+    CloseType.set("Close");
+  }
+  void TearDown() override {
+    ::setenv("PATH", savedPath_.c_str(), 1);
+    JobClosing::TearDown();
+    schema_.reset();
+  }
+  // PATH holds only `dir` (with the programs put there).
+  void onlyOnPath(const std::string& folder) { ::setenv("PATH", folder.c_str(), 1); }
+  static std::vector<std::string> backups(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    return names;
+  }
+  static int ledgerRows() {
+    Access_GLTRANS.Open();
+    int n = 0;
+    db::SET(GLTRANS);
+    for (db::NEXT(GLTRANS); !rt::ERRORCODE(); db::NEXT(GLTRANS)) ++n;
+    Access_GLTRANS.Close();
+    return n;
+  }
+  static int closed(const char* job) {
+    Access_JCHEADER.Open();
+    const bool found = fetch(job);
+    Access_JCHEADER.Close();
+    return found ? JCH.Closed : -1;
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+  std::string savedPath_;
+};
+
+TEST_F(JobClosingServer, BackupBeforePostingIsADumpOfTheCompanyAsItWasBefore) {
+  ui::Script s;
+  s.window("Job Closing").press("?PROCEEDBUTTON");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(CloseJobs, {&JCHEADER});
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ledgerRows(), 5);
+  EXPECT_EQ(closed("J1"), 1);
+  const std::vector<std::string> made = backups(dir.file("Backups"));
+  ASSERT_EQ(made.size(), 1u);
+  const std::string company = db::serverCompanyName();
+  EXPECT_EQ(made[0].rfind(company + "-2", 0), 0u) << made[0] << " is named by " << company;
+  EXPECT_EQ(made[0].substr(made[0].size() - 5), ".dump");
+  // pg_restore reads it back: the jobs as they were, none closed, no ledger row yet
+  std::string errors;
+  ASSERT_EQ(rt::runToEnd({"pg_restore", "--data-only", "--file=" + dir.file("restored.sql"),
+                          dir.file("Backups/" + made[0])},
+                         errors),
+            0)
+      << errors;
+  std::ifstream in(dir.file("restored.sql"));
+  const std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(sql.find("Old closed"), std::string::npos);
+  EXPECT_EQ(sql.find("Job Closing J1"), std::string::npos) << "the dump was made before the posting";
+}
+
+TEST_F(JobClosingServer, AFailedDumpStopsThePostingWithTheToolsMessage) {
+  // a pg_dump that fails as one refused by the server does
+  const std::string bin = dir.file("bin");
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream tool(bin + "/pg_dump");
+    tool << "#!/bin/sh\necho 'pg_dump: error: connection to server failed: FATAL:  role \"adm\" does not exist' >&2\nexit 1\n";
+  }
+  std::filesystem::permissions(bin + "/pg_dump", std::filesystem::perms::owner_all);
+  onlyOnPath(bin);
+  ui::Script s;
+  s.window("Job Closing")
+      .press("?PROCEEDBUTTON")
+      .answer(1, "The company could not be backed up before posting: pg_dump: error: connection to server failed: "
+                 "FATAL:  role \"adm\" does not exist\nNothing has been posted.")
+      .press("?CANCELBUTTON");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(CloseJobs, {&JCHEADER});
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ledgerRows(), 0);
+  EXPECT_EQ(closed("J1"), 0);
+  EXPECT_TRUE(backups(dir.file("Backups")).empty());
+}
+
+TEST_F(JobClosingServer, WithoutPgDumpTheUserChoosesWhetherToPost) {
+  const std::string bin = dir.file("empty");
+  std::filesystem::create_directories(bin);
+  onlyOnPath(bin);
+  ui::Script s;
+  s.window("Job Closing")
+      .press("?PROCEEDBUTTON")
+      .answer("&No", "its backup tool pg_dump is not installed")
+      .call([](ui::Window&) { EXPECT_EQ(ledgerRows(), 0); })
+      .press("?PROCEEDBUTTON")
+      .answer("&Yes", "Post without a backup?");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(CloseJobs, {&JCHEADER});
+  ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ledgerRows(), 5);
+  EXPECT_EQ(closed("J1"), 1);
 }
 
 }  // namespace
