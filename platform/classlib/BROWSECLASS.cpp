@@ -1,13 +1,16 @@
 #include "classlib/BROWSECLASS.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <cctype>
 #include <functional>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "classlib/BROWSEEIPMANAGER.h"
+#include "classlib/CallingBrowse.h"
 #include "classlib/DataFields.h"
 #include "classlib/FILTERLOCATORCLASS.h"
 #include "classlib/INCREMENTALLOCATORCLASS.h"
@@ -767,6 +770,35 @@ std::int64_t BROWSECLASS::RecordCount() {
   return n;
 }
 
+namespace {
+
+// The browse whose form is running on this thread (forms nest).
+thread_local BROWSECLASS* tCallingBrowse = nullptr;
+
+struct CallingBrowse {
+  explicit CallingBrowse(BROWSECLASS* b) : was(tCallingBrowse) { tCallingBrowse = b; }
+  ~CallingBrowse() { tCallingBrowse = was; }
+  CallingBrowse(const CallingBrowse&) = delete;
+  CallingBrowse& operator=(const CallingBrowse&) = delete;
+  BROWSECLASS* was;
+};
+
+}  // namespace
+
+void ShowSavedRowInCallingBrowse() {
+  BROWSECLASS* b = tCallingBrowse;
+  db::File* file = b ? b->File() : nullptr;
+  if (!file || !b->ListWindow() || !b->ListWindow()->isOpen()) return;
+  // the list reads rows through the same buffer the form edits
+  const std::size_t size = file->meta().recordSize();
+  std::vector<unsigned char> kept(size);
+  std::memcpy(kept.data(), file->buffer(), size);
+  const std::int64_t row = file->currentRow();
+  b->ResetFromBuffer();
+  std::memcpy(file->buffer(), kept.data(), size);
+  if (row) file->setCurrent(row);
+}
+
 int BROWSECLASS::Ask(int request) {
   if (ViewOnly && request != SelectRecord) return RequestCancelled;
   if (Eip && request != SelectRecord) return Eip->Run(request);
@@ -780,12 +812,15 @@ int BROWSECLASS::Ask(int request) {
   // the form keeps what the list's ranges fix (its CallerPrimed fields)
   if (request == InsertRecord) PrimeRangeFields();
   int response;
-  if (UpdateProcedure) {
-    RequestGlobal() = static_cast<std::uint8_t>(request);
-    UpdateProcedure();
-    response = ResponseGlobal();
-  } else {
-    response = wm_->Run(AskProcedure, request);
+  {
+    CallingBrowse opening(this);
+    if (UpdateProcedure) {
+      RequestGlobal() = static_cast<std::uint8_t>(request);
+      UpdateProcedure();
+      response = ResponseGlobal();
+    } else {
+      response = wm_->Run(AskProcedure, request);
+    }
   }
   // The search that found the row is over: the next one starts from an
   // empty locator instead of adding to the last one's text.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classlib/CALENDARCLASS.h"
+#include "classlib/CallingBrowse.h"
 #include "data/Globals.h"
 #include "data/tables/ARCUST.h"
 #include "data/tables/GLDEP.h"
@@ -35,6 +36,18 @@ std::string FormatCaption(int request, std::string_view noun, std::string_view t
   const std::string part = "  (" + rt::CLIP(title) + ")";
   return request == ChangeRecord ? "Changing a " + std::string(noun) + part : part;
 }
+
+namespace {
+
+// "Adding a … (New)" or "Changing a … (old title)" as "Changing a … (title)".
+std::string ChangingTitle(std::string caption, std::string_view title) {
+  if (caption.rfind("Adding ", 0) == 0) caption = "Changing " + caption.substr(7);
+  const auto at = caption.rfind("  (");
+  if (caption.rfind("Changing ", 0) != 0 || at == std::string::npos) return caption;
+  return caption.substr(0, at) + "  (" + rt::CLIP(title) + ")";
+}
+
+}  // namespace
 
 bool ConfirmLoadDefaults() {
   return ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
@@ -140,6 +153,11 @@ void FormatForm::saveAndPrint() {
     if (rv != classlib::Level::Benign) return;
     keptLists_ = FormatListRows(table_.limitId(), {}, table_);
     if (Request == InsertRecord) Request = ChangeRecord;
+    // the saved format stands: the form now changes it, has nothing
+    // unsaved, and the browse behind it lists and highlights it
+    window->setTitle(ChangingTitle(window->title, JCL.ReportTitle.clip()));
+    TakeSnapshot();
+    classlib::ShowSavedRowInCallingBrowse();
   }
   printSaved();
   window->display();

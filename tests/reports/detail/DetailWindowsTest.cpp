@@ -140,8 +140,7 @@ TEST_F(DetailWindows, SaveAndPrintPrintsTheSavedFormat) {
   ui::Script s;
   s.window("Changing a Job Detail Listing  (Print me)")
       .press("?SAVEANDPRINT")
-      .press("?CANCEL")
-      .answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");  // all is saved: nothing to ask
   ui::HeadlessDriver d(s);
   UPDATEJCDETAILLIMITS();
   EXPECT_TRUE(d.ok()) << d.report();

@@ -190,6 +190,56 @@ TEST_F(FormatBrowses, UnitPricePrintRunsTheReport) {
   EXPECT_EQ(GLO.PRINTPREVIEW, 1);
 }
 
+// "Save and Print" of a new format: the browse behind the still-open form
+// lists and highlights it at once, the form now changes it, and Cancel asks
+// nothing (nothing is unsaved) and leaves the printed format highlighted.
+TEST_F(FormatBrowses, SaveAndPrintShowsTheNewFormatInTheBrowseAtOnce) {
+  format(3, "Unit Price Report", "Crews");
+  format(4, "Unit Price Report", "Yards");
+  ui::Window* browse = nullptr;
+  // the browse's rows as its list shows them, the highlighted one marked
+  const auto shown = [&] {
+    std::vector<std::string> out;
+    const ui::Control* list = browse->control("?BROWSE:1");
+    for (int r = 1; r <= list->source->rowCount(); ++r)
+      out.push_back((r == list->selected ? "> " : "") + list->source->cell(r, 1));
+    return out;
+  };
+  ui::Script s;
+  s.window("Unit Price Report")
+      .call([&](ui::Window& w) { browse = &w; })
+      .press("?INSERT")
+      .window("Adding a Unit Price Report  (New)")
+      .type("?JCL:REPORTTITLE", "Printed first")
+      .press("?SAVEANDPRINT")
+      .allow("P48$PROGRESSWINDOW")
+      .answer(1, "The primary file has no records!")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(w.title, "Changing a Unit Price Report  (Printed first)");
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Crews", "> Printed first", "Yards"}));
+        EXPECT_EQ(JCL.ReportTitle.clip(), "Printed first") << "the form's record is its own";
+      })
+      .type("?JCL:REPORTTITLE", "Printed again")
+      .press("?OK")
+      .call([&](ui::Window&) {
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Crews", "> Printed again", "Yards"}));
+      })
+      .press("?CHANGE")
+      .window("Changing a Unit Price Report  (Printed again)")
+      .press("?SAVEANDPRINT")
+      .allow("P48$PROGRESSWINDOW")
+      .answer(1, "The primary file has no records!")
+      .press("?CANCEL")
+      .call([&](ui::Window&) { EXPECT_EQ(shown(), (std::vector<std::string>{"Crews", "> Printed again", "Yards"})); })
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEJCUNITLIMITS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  const std::vector<std::string> stored = rows();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2].substr(stored[2].find(' ') + 1), "Printed again ADM 0") << "saved once, then changed: one row";
+}
+
 // Another user's lock holds against Delete; the owner gone, a blank owner
 // or the user's own format may be deleted.
 TEST_F(FormatBrowses, TheLockHoldsOnDelete) {

@@ -280,7 +280,8 @@ TEST_F(UnitPriceForm, LockedFormatIsLookAndPrintOnly) {
 }
 
 // Save and Print of a new format writes it and prints it; the form keeps the
-// same id; Cancel afterwards keeps the printed format.
+// same id; Cancel afterwards asks nothing (all is saved) and keeps the
+// printed format.
 TEST_F(UnitPriceForm, SaveAndPrintANewFormatKeepsIt) {
   GLOBALREQUEST = InsertRecord;
   std::uint32_t id = 0;
@@ -296,8 +297,7 @@ TEST_F(UnitPriceForm, SaveAndPrintANewFormatKeepsIt) {
         EXPECT_EQ(REPORTFILTER.clip(), std::to_string(id));
         EXPECT_EQ(GLO.PRINTPREVIEW, 1);
       })
-      .press("?CANCEL")
-      .answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCUnitLimits);
   EXPECT_TRUE(d.ok()) << d.report();
