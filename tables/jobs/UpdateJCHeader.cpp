@@ -179,6 +179,7 @@ class JobForm : public classlib::WINDOWMANAGER {
       takeNextJobId();
     }
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
+    readPrompts();
     openingValues();
     bindWindow();
     setUpLists();
@@ -690,7 +691,43 @@ class JobForm : public classlib::WINDOWMANAGER {
     return n;
   }
 
+  // The prompts of the user-defined fields are the company's (the USERDEF
+  // row "JCHeader"), shown in every mode; Edit Prompts changes them for
+  // every job.
+  void readPrompts() {
+    CLEAR(USD);
+    USD.File = "JCHeader";
+    if (Access_USERDEF.TryFetch(USD_KEYFILE) != db::Level::Benign) {
+      CLEAR(USD);
+      USD.File = "JCHeader";
+    }
+    rt::clearError();
+    promptsAtOpening_ = USD;
+  }
+
+  // Edited prompts are written with the job (the row made when there is none).
+  void writePrompts() {
+    const auto texts = [](const USERDEF_Record& r) {
+      return std::vector<std::string>{r.U1.clip(),  r.U2.clip(),  r.U3.clip(),  r.U4.clip(),  r.U5.clip(),
+                                      r.U6.clip(),  r.U7.clip(),  r.U8.clip(),  r.U9.clip(),  r.U10.clip(),
+                                      r.U11.clip(), r.U12.clip(), r.U13.clip(), r.U14.clip(), r.U15.clip()};
+    };
+    if (texts(USD) == texts(promptsAtOpening_)) return;
+    const USERDEF_Record edited = USD;
+    CLEAR(USD);
+    USD.File = "JCHeader";
+    const bool stored = Access_USERDEF.TryFetch(USD_KEYFILE) == db::Level::Benign;
+    USD = edited;
+    USD.File = "JCHeader";
+    if ((stored ? Access_USERDEF.TryUpdate() : Access_USERDEF.TryInsert()) != db::Level::Benign) {
+      ShowMessage({rt::ERROR() + (stored ? " Saving UserDef" : " Adding UserDef"), "", MessageIcon::None});
+      return;
+    }
+    promptsAtOpening_ = USD;
+  }
+
   void prepareRecord() {
+    writePrompts();
     BuildManagerLists();
     JCH.TotalBudget = totalBudget();
     const std::string job = JCH.JobID.clip();
@@ -2767,6 +2804,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   rt::Decimal keptContract_, keptPhases_;
   rt::FString<30> tabTitle_;
   std::uint8_t entryWizard_ = 0, savedMark_ = 0;
+  USERDEF_Record promptsAtOpening_{};
   int step_ = 1;
   bool defaultBudgetDone_ = false;
   std::size_t logged_ = 0;

@@ -260,6 +260,55 @@ TEST_F(JobTabs, DropListCombosOfferTheirListsValues) {
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND County='Butte'"), 1);
 }
 
+// The User Defined tab shows the company's prompts when a job is changed;
+// Edit Prompts turns them into entries, and an edited prompt is saved with
+// the job, for every job (the company's row made when it has none).
+TEST_F(JobTabs, UserDefinedTabShowsAndEditsTheCompanysPrompts) {
+  const auto editThird = [](const char* prompt) {
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)")
+        .tab("?TAB:10")
+        .call([](ui::Window& w) {
+          EXPECT_TRUE(w.shown(w.feq("?USD:U1:2")));
+          EXPECT_FALSE(w.shown(w.feq("?USD:U1")));
+        })
+        .check("?CHECK1", true)
+        .call([](ui::Window& w) {
+          EXPECT_TRUE(w.shown(w.feq("?USD:U3")));
+          EXPECT_FALSE(w.shown(w.feq("?USD:U3:2")));
+        })
+        .type("?USD:U3", prompt)
+        .type("?JCH:UD3", "A-17")
+        .press("?OK");
+    return s;
+  };
+  // a company without prompts: Edit Prompts makes its row
+  ui::Script first = editThird("Architect");
+  change(first);
+  EXPECT_EQ(count("USERDEF", "File='JCHeader' AND U3='Architect' AND COALESCE(U1,'')=''"), 1);
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND UD3='A-17'"), 1);
+
+  Access_USERDEF.Open();
+  CLEAR(USD);
+  USD.File = "JCHeader";
+  ASSERT_EQ(Access_USERDEF.TryFetch(USD_KEYFILE), 0);
+  USD.U1 = "Permit Number";
+  USD.U2 = "Inspector";
+  ASSERT_EQ(Access_USERDEF.Update(), 0);
+  Access_USERDEF.Close();
+  ui::Script shown;
+  shown.window("Changing a Job  (J100 - Bridge)")
+      .expect("?USD:U1:2", "Permit Number")
+      .expect("?USD:U2:2", "Inspector")
+      .expect("?USD:U3:2", "Architect")
+      .press("?CANCEL");
+  change(shown);
+  ui::Script second = editThird("Architect Ref.");
+  change(second);
+  EXPECT_EQ(count("USERDEF", "1=1"), 1);
+  EXPECT_EQ(count("USERDEF", "File='JCHeader' AND U1='Permit Number' AND U2='Inspector' AND U3='Architect Ref.'"), 1);
+}
+
 // A value typed into a drop list that its list does not hold goes to the
 // list's maintenance form; once added the combo offers it and the job keeps
 // it. A known value asks nothing (the test above).
