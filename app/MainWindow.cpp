@@ -108,12 +108,12 @@ Started MainWindow::runProcedure(const QString& name) {
   const Started s = startProcedure(lib_, name.toStdString());
   switch (s) {
     case Started::NotBuilt:
-      ui::MESSAGE("The procedure " + name.toStdString() + " is not available yet.", "Not Available",
+      ui::MESSAGE("\"" + usersWords(name.toStdString()) + "\" is not available yet.", "Not Available",
                   ui::Icon::Information);
       break;
     case Started::NeedsCaller:
-      ui::MESSAGE(name.toStdString() + " is started by the windows that use it, not by itself.", name.toStdString(),
-                  ui::Icon::Information);
+      ui::MESSAGE("\"" + usersWords(name.toStdString()) + "\" is started by the windows that use it, not by itself.",
+                  usersWords(name.toStdString()), ui::Icon::Information);
       break;
     case Started::Unknown:
       ui::MESSAGE("There is no procedure " + name.toStdString() + ".", "Unknown Procedure", ui::Icon::Exclamation);

@@ -8,6 +8,7 @@
 #include "app/Procedures.h"
 
 #include <algorithm>
+#include <map>
 #include <cctype>
 
 #include "data/Globals.h"
@@ -41,6 +42,7 @@ const std::vector<Procedure>& procedures() {
       ByProgram("TLYJC:INIT", "Starts the library with the program's error and settings objects."),
       ByProgram("TLYJC:KILL", "Stops the library before the program ends."),
       ByProgram("TLYJC_SETHALT", "Hands the library the program's own end: the program closes the company and ends."),
+      ByProgram("TLYJC_SETNAMER", "Hands the library the program's names of its procedures, so that its messages use the menus' words."),
       // Jobs.
       Toolbar(Entry(Menu::Jobs, "&Job Setup", "BROWSEJCHEADER", "Add, change, search and inactivate jobs.")),
       From("BROWSEJCHEADER", "UPDATEJCHEADER", "Job form \"Update the JCHeader File\": eleven tabs, nine lists, set-up wizard; insert, change, delete or view by the request global."),
@@ -262,6 +264,36 @@ std::string plainCaption(const char* caption) {
     if (*c != '&' || c[1] == '&') s += *c;
   while (s.size() >= 3 && s.compare(s.size() - 3, 3, "…") == 0) s.erase(s.size() - 3);
   return s;
+}
+
+std::string usersWords(const std::string& name) {
+  const Procedure* p = findProcedure(name);
+  if (!p) return {};
+  if (p->caption) return plainCaption(p->caption);
+  // the description's first clause, without its quotation marks
+  std::string words;
+  for (const char* c = p->what ? p->what : ""; *c; ++c) {
+    if (*c == ':' || *c == '(' || *c == ';' || (*c == '.' && (c[1] == ' ' || c[1] == '\0'))) break;
+    if (*c != '"') words += *c;
+  }
+  while (!words.empty() && (words.back() == ' ' || words.back() == ',')) words.pop_back();
+  return words;
+}
+
+const char* usersWordsForLibrary(const char* name) {
+  // made once: the library may ask from any thread
+  const auto key = [](const char* n) {
+    std::string k = symbolOf(n);
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return k;
+  };
+  static const std::map<std::string, std::string> words = [&] {
+    std::map<std::string, std::string> m;
+    for (const auto& p : procedures()) m[key(p.name)] = usersWords(p.name);
+    return m;
+  }();
+  const auto it = name ? words.find(key(name)) : words.end();
+  return it == words.end() ? nullptr : it->second.c_str();
 }
 
 }  // namespace tallyra

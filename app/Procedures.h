@@ -81,5 +81,11 @@ std::string symbolOf(const char* name);
 const char* menuCaption(Menu m);
 // The caption without its "&" marks.
 std::string plainCaption(const char* caption);
+// A procedure in users' words: its menu entry, else the first clause of its
+// description ("Code Dictionary Listing"); "" for a name without a row.
+std::string usersWords(const std::string& name);
+// The same for the library's messages (TLYJC_SETNAMER): text that lives as
+// long as the program, null for a name without a row.
+const char* usersWordsForLibrary(const char* name);
 
 }  // namespace tallyra

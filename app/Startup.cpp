@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "app/Library.h"
+#include "app/Procedures.h"
 #include "app/Session.h"
 #include "classlib/ErrorSink.h"
 #include "classlib/INICLASS.h"
@@ -28,6 +29,8 @@ void installDesktopServices() {
 void startLibrary(const Library& lib, const Session& session, classlib::INICLASS& settings, void (*halt)(const char*)) {
   if (auto* setHalt = reinterpret_cast<void (*)(void (*)(const char*))>(lib.find("TLYJC_SETHALT")))
     setHalt(halt);
+  if (auto* setNamer = reinterpret_cast<void (*)(const char* (*)(const char*))>(lib.find("TLYJC_SETNAMER")))
+    setNamer(usersWordsForLibrary);
   reinterpret_cast<void (*)(void*, void*)>(lib.find("TLYJC_INIT"))(session.errorObject(), &settings);
   session.libraryStarted(lib);
 }

@@ -2,10 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
 #include "data/Globals.h"
+#include "frame/LibraryFrame.h"
 #include "ui/Dialogs.h"
 
 namespace tlyjc {
@@ -52,7 +54,17 @@ ProcedureEntry FindProcedure(std::string_view name) {
 
 bool ProcedureAvailable(std::string_view name) { return FindProcedure(name) != nullptr; }
 
+namespace {
+
+std::atomic<const char* (*)(const char*)> hostNamer{nullptr};
+
+}  // namespace
+
 std::string NotAvailableText(std::string_view name) {
+  // the host's words for it: users do not know the exported names
+  if (auto* namer = hostNamer.load())
+    if (const char* words = namer(std::string(name).c_str()); words && *words)
+      return "\"" + std::string(words) + "\" is not available yet.";
   return "The procedure " + std::string(name) + " is not available yet.";
 }
 
@@ -67,3 +79,5 @@ int CallProcedure(std::string_view name) {
 }
 
 }  // namespace tlyjc
+
+extern "C" void TLYJC_SETNAMER(const char* (*namer)(const char* name)) { tlyjc::hostNamer = namer; }

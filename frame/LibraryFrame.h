@@ -74,4 +74,8 @@ void TLYJC_INIT(db::ERRORCLASS* errors, classlib::INICLASS* settings);
 void TLYJC_KILL();
 // The host program's way to end the program cleanly (see frame/Halt.h).
 void TLYJC_SETHALT(void (*handler)(const char* text));
+// The host program's names of procedures, in its users' words ("Code
+// Dictionary Listing"), for messages that name one; null or "" for a name it
+// does not know. Null names none.
+void TLYJC_SETNAMER(const char* (*namer)(const char* name));
 }

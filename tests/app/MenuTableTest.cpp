@@ -114,6 +114,29 @@ TEST(MenuTable, NamesAndSymbols) {
   EXPECT_EQ(tallyra::plainCaption("Profit && Loss"), "Profit & Loss");
 }
 
+// What the library's messages call a procedure: the menu's words, or the
+// first clause of a caller-opened one's description; no exported name.
+TEST(MenuTable, ProceduresInUsersWords) {
+  const struct {
+    const char* name;
+    const char* words;
+  } cases[] = {
+      {"BROWSEJCCODELISTLIMITS", "Code Dictionary Listing"},
+      {"browsejccodelistlimits", "Code Dictionary Listing"},
+      {"DUPLICATEJOB", "Duplicate an Existing Job"},
+      {"PRINTCHANGEORDER", "Fixed-layout subcontract, owner change order or subcontract change order"},
+      {"GETCLOSINGPERIOD", "Job Closing Settings"},
+      {"NOSUCHPROCEDURE", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tallyra::usersWords(c.name), c.words) << c.name;
+    const char* forLibrary = tallyra::usersWordsForLibrary(c.name);
+    EXPECT_EQ(forLibrary ? std::string(forLibrary) : std::string(), c.words) << c.name;
+  }
+  for (const auto& p : tallyra::procedures())
+    EXPECT_FALSE(tallyra::usersWords(p.name).empty()) << p.name << " has no words for the messages";
+}
+
 // Each enabled entry (its procedure built) opens its window; an entry that
 // asks for a job first shows the job lookup, then the window.
 TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {

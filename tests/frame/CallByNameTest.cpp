@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "data/Globals.h"
+#include "frame/LibraryFrame.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -26,6 +29,22 @@ TEST(CallByName, MissingProcedureSaysSoAndAnswersCancelled) {
   ASSERT_EQ(d.messages().size(), 1u);
   EXPECT_EQ(d.messages()[0].title, "Not Available");
   EXPECT_FALSE(ProcedureAvailable("UPDATENOTHINGYET"));
+}
+
+// The host program names its procedures in its users' words; a name it does
+// not know keeps the exported one.
+const char* hostWords(const char* name) { return std::string(name) == "PRINTNOTHINGYET" ? "Nothing Listing" : nullptr; }
+
+TEST(CallByName, MissingProcedureIsNamedInTheHostsWords) {
+  TLYJC_SETNAMER(hostWords);
+  ui::Script s;
+  s.answer(1, "\"Nothing Listing\" is not available yet.").answer(1, "The procedure UPDATENOTHINGYET is not available yet.");
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(CallProcedure("PRINTNOTHINGYET"), RequestCancelled);
+  EXPECT_EQ(CallProcedure("UPDATENOTHINGYET"), RequestCancelled);
+  TLYJC_SETNAMER(nullptr);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(NotAvailableText("PRINTNOTHINGYET"), "The procedure PRINTNOTHINGYET is not available yet.");
 }
 
 TEST(CallByName, RegisteredStandInRunsUntilRemoved) {
