@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "data/Globals.h"
 #include "db/ErrorClass.h"
 #include "db/RecordBinder.h"
 #include "db/ViewManager.h"
@@ -17,6 +18,7 @@
 #include "rt/Paths.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
+#include "ui/ResourceFolders.h"
 #include "ui/ProgressWindow.h"
 
 namespace kits {
@@ -407,15 +409,53 @@ void CRUNTIMEREPORT::EDITPAGE() {
   RESPONSE = host->run(setup) ? 1 : 2;
 }
 
+// ---- the program's own templates
+
+std::string ShippedTemplate(std::string_view reportType) {
+  for (const std::string& folder : ui::resourceFolders()) {
+    const std::filesystem::path p = std::filesystem::path(folder) / "templates" / (std::string(reportType) + ".tpl");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+  }
+  return {};
+}
+
+std::string UserTemplateFolder() {
+  namespace fs = std::filesystem;
+  const std::string data = DATAPATH.clip();
+  if (data.empty()) return {};
+  const fs::path folder = fs::path(data) / "Templates";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return {};
+  // each shipped layout under its report's name, once: a user's own file of
+  // that name is never replaced
+  for (const std::string& shipped : ui::resourceFolders()) {
+    for (const auto& e : fs::directory_iterator(fs::path(shipped) / "templates", ec)) {
+      if (e.path().extension() != ".tpl") continue;
+      const report::TemplateLoad l = report::TemplateFile::load(e.path().string());
+      if (!l.ok || l.tpl.name.empty()) continue;
+      const fs::path copy = folder / (l.tpl.name + ".tpl");
+      if (!fs::exists(copy, ec)) fs::copy_file(e.path(), copy, ec);
+    }
+    ec.clear();
+  }
+  return folder.string();
+}
+
 // ---- the runs
 
 bool AskTemplateAndAction() {
+  const int a = ui::MESSAGE("Print the report from a template, or design a template? A new template's name starts "
+                            "it from the standard layout.",
+                            "Designed Report", ui::Icon::Question, "&Print|&Design|&Cancel");
   std::string file = TemplateFileName(FRB_REPORTSEARCHPATH.clip(), FRB_REPORTFILENAME.clip());
-  const int a = ui::FILEDIALOG("Choose the Report Template", file, kTemplateFilter)
-                    ? ui::MESSAGE("Print the report from " + file + ", or open the template in the designer?",
-                                  "Designed Report", ui::Icon::Question, "&Print|&Design|&Cancel")
-                    : 0;
-  if (a != 1 && a != 2) {
+  if (file.empty() && (a == 1 || a == 2))
+    if (const std::string folder = UserTemplateFolder(); !folder.empty()) file = folder + "/";
+  const bool chosen = a == 1   ? ui::FILEDIALOG("Choose the Report Template", file, kTemplateFilter)
+                      : a == 2 ? ui::FILEDIALOG("Design a Report Template", file, kTemplateFilter, true)
+                               : false;
+  if (!chosen) {
     FRB_REPORTFILENAME = "";
     FRB_REPORTEDITACTION = 0;
     return false;
@@ -489,10 +529,14 @@ std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
   if (!r.FILENAME.clip().empty() && std::filesystem::exists(r.HostFileName())) {
     r.LOADREPORT();
   } else {
-    r.TEMPLATE = report::Template{};
+    // the standard layout where the program ships one
+    const std::string shipped = ShippedTemplate(m.reportType);
+    const report::TemplateLoad l = shipped.empty() ? report::TemplateLoad{} : report::TemplateFile::load(shipped);
+    r.TEMPLATE = l.ok ? l.tpl : report::Template{};
     r.TEMPLATE.reportType = m.reportType;
     r.REPORTTYPE = m.reportType;
-    r.REPORTNAME = NLS("New report", "Новый отчет", "NewReportName", "Report Manager");
+    const std::string stem = std::filesystem::path(r.HostFileName()).stem().string();
+    r.REPORTNAME = !stem.empty() ? stem : NLS("New report", "Новый отчет", "NewReportName", "Report Manager");
     r.TEMPLATE.name = r.REPORTNAME.clip();
   }
   r.PREVIEWOPEN = m.openFiles;

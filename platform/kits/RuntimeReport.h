@@ -158,13 +158,24 @@ struct TemplateMember {
   std::function<void()> beforeProcess;          // print run: e.g. read the settings row
 };
 
-// What a menu entry hands a template procedure when the user starts it: the
-// template file, asked in a file dialog ("Report templates|*.tpl"), and
-// whether to print it or open it in the designer, put into
-// FRB_REPORTSEARCHPATH, FRB_REPORTFILENAME and FRB_REPORTEDITACTION. When
-// the user cancels, the file name is left blank and the action 0, so that
-// the procedure prints nothing.
+// What a menu entry hands a template procedure when the user starts it:
+// whether to print or design, then the template file ("Report
+// templates|*.tpl"; to design, a new name too), put into
+// FRB_REPORTSEARCHPATH, FRB_REPORTFILENAME and FRB_REPORTEDITACTION. The
+// dialog starts in the user's template folder. When the user cancels, the
+// file name is left blank and the action 0, so that the procedure prints
+// nothing.
 bool AskTemplateAndAction();
+
+// The standard layout the program ships for a report type
+// (resources/templates/<type>.tpl); "" when it ships none. A design run of
+// a template file not there yet starts from it.
+std::string ShippedTemplate(std::string_view reportType);
+
+// "Templates" in the data folder, holding a copy of each shipped layout
+// under its report's name ("Job Summary.tpl", never over a user's file);
+// "" when there is no data folder.
+std::string UserTemplateFolder();
 
 // The print run or the design run as FRB_REPORTEDITACTION asks (0 print),
 // with the kit's checks and messages; answers the response (1 done, 2 not).

@@ -10,6 +10,7 @@
 #include "rt/Paths.h"
 #include "rt/FString.h"
 #include "rt/Strings.h"
+#include "ui/ResourceFolders.h"
 
 namespace ui {
 
@@ -94,13 +95,7 @@ std::mutex g_mu;
 std::vector<std::string>& folders() {
   static std::vector<std::string> f = [] {
     std::vector<std::string> out;
-    if (const char* env = std::getenv("TLY_RESOURCES"); env && *env) out.push_back(std::string(env) + "/icons");
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) out.push_back((exe.parent_path() / "resources" / "icons").string());
-#ifdef TLY_RESOURCE_DIR
-    out.push_back(std::string(TLY_RESOURCE_DIR) + "/icons");
-#endif
+    for (const std::string& r : resourceFolders()) out.push_back(r + "/icons");
     return out;
   }();
   return f;

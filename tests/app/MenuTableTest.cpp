@@ -147,8 +147,8 @@ TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {
     SCOPED_TRACE(p.name);
     ui::Script s;
     if (p.reach == Reach::JobFirst) s.window("Select a Job").choose("?BROWSE:1", 1).press("?SELECT:2");
-    // A designer-laid report asks for its template file first.
-    if (p.group && std::string(p.group) == "Designed &Reports") s.cancelFile();
+    // A designer-laid report asks first whether to print or design.
+    if (p.group && std::string(p.group) == "Designed &Reports") s.answer("&Cancel", "or design a template?");
     else s.window(p.title ? p.title : tallyra::plainCaption(p.caption)).close();
     ui::HeadlessDriver d(s);
     EXPECT_EQ(tallyra::startProcedure(lib, p.name), tallyra::Started::Ran);

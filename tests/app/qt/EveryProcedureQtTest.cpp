@@ -1,9 +1,9 @@
 // Every procedure a user starts from the menus, started as the program
 // starts it (the job step choosing the demo's first job where the entry asks
 // for one) on the demo company in real widgets, each window it opens closed
-// with Escape (or its Cancel or Close button when Escape leaves it up). A
-// message box, a window that will not close, a window or a table left open
-// fails the row. The rows are the procedure table's own, so a new entry is
+// with Escape (or its Cancel or Close button when Escape leaves it up), a
+// choice asked first cancelled. Any other message box, a window that will
+// not close, a window or a table left open fails the row. The rows are the procedure table's own, so a new entry is
 // covered without a new test.
 #include <gtest/gtest.h>
 
@@ -54,6 +54,14 @@ class Visitor {
     for (QWidget* t : QApplication::topLevelWidgets()) {
       if (!t->isVisible()) continue;
       if (auto* b = qobject_cast<QMessageBox*>(t)) {
+        // a choice asked for first (print or design): the user cancels
+        if (b->icon() == QMessageBox::Question)
+          for (QAbstractButton* c : b->buttons())
+            if (c->text().remove('&') == "Cancel") {
+              windows.push_back("question: " + b->windowTitle().toStdString());
+              QTest::mouseClick(c, Qt::LeftButton);
+              return;
+            }
         faults.push_back("message \"" + b->windowTitle().toStdString() + "\": " + b->text().toStdString());
         b->reject();
         return;

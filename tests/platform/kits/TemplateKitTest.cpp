@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "SampleFamily.h"
+#include "data/Globals.h"
+#include "kits/RuntimeReport.h"
+#include "report/Template.h"
 #include "report/DisplayStrings.h"
 #include "report/PageFile.h"
 #include "report/PageRenderer.h"
@@ -725,11 +731,11 @@ TEST_F(TemplateDesign, PropertiesOfControlsBandsAndTheReport) {
 
 namespace {
 
-TEST_F(TemplateKit, TheMenuAsksForTheTemplateAndPrintOrDesign) {
+TEST_F(TemplateKit, TheMenuAsksPrintOrDesignAndTheTemplate) {
   const std::string file = forms_.string() + "/Jobs.tpl";
   {
     ui::Script s;
-    s.file(file).answer("&Design", "open the template in the designer");
+    s.answer("&Design", "or design a template?").file(file);
     ui::HeadlessDriver d(s);
     EXPECT_TRUE(kits::AskTemplateAndAction());
     EXPECT_TRUE(d.ok()) << d.report();
@@ -737,18 +743,41 @@ TEST_F(TemplateKit, TheMenuAsksForTheTemplateAndPrintOrDesign) {
     EXPECT_EQ(kits::FRB_REPORTFILENAME.clip(), "Jobs.tpl");
     EXPECT_EQ(kits::FRB_REPORTEDITACTION, 1);
   }
-  {
-    // Cancelled: the run that follows prints nothing and says nothing.
+  // Cancelled at the question or in the file dialog: the run that follows
+  // prints nothing and says nothing.
+  for (const bool atQuestion : {true, false}) {
     ui::Script s;
-    s.cancelFile();
+    if (atQuestion) s.answer("&Cancel", "or design a template?");
+    else s.answer("&Print", "or design a template?").cancelFile();
     ui::HeadlessDriver d(s);
     EXPECT_FALSE(kits::AskTemplateAndAction());
     EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
     EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
     EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_TRUE(d.messages().empty());
+    EXPECT_EQ(d.messages().size(), 1u) << "the question only";
     EXPECT_EQ(preview_->runs, 0);
   }
+}
+
+// The user's template folder holds each layout the program ships, under its
+// report's name; a user's own file of that name stays as it is.
+TEST_F(TemplateKit, TheUsersTemplateFolderOffersTheShippedLayouts) {
+  const auto saved = DATAPATH;
+  DATAPATH = forms_.string();
+  const std::filesystem::path folder = forms_ / "Templates";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Job Summary.tpl") << "mine";
+  ASSERT_FALSE(kits::ShippedTemplate("PrintJCSummaryQX").empty());
+  EXPECT_TRUE(kits::ShippedTemplate("PrintNoSuchQX").empty());
+  EXPECT_EQ(kits::UserTemplateFolder(), folder.string());
+  std::ifstream mine(folder / "Job Summary.tpl");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  std::filesystem::remove(folder / "Job Summary.tpl");
+  kits::UserTemplateFolder();
+  const report::TemplateLoad l = report::TemplateFile::load((folder / "Job Summary.tpl").string());
+  ASSERT_TRUE(l.ok) << l.errorText("Job Summary.tpl");
+  EXPECT_EQ(l.tpl.reportType, "PrintJCSummaryQX");
+  DATAPATH = saved;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "db/File.h"
 #include "frame/TempDir.h"
 #include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
 #include "report/FieldDictionary.h"
 #include "report/PageFile.h"
 #include "report/PrintPreview.h"
@@ -277,6 +278,63 @@ TEST_F(SummaryTemplateTest, EmailFromThePreviewWritesTheDefaultPdfAndMailsIt) {
   const std::string sent((std::istreambuf_iterator<char>(mail)), std::istreambuf_iterator<char>());
   EXPECT_EQ(sent, "--utf8\n--attach\n" + pdf.string() + "\n--subject\nJob summary\n--body\nThe summary.\n"
                   "Pat Manager <pm@example.com>\n");
+}
+
+// The layout the program ships: each budget line once with its ledger rows'
+// total (never a line per ledger row), job and report totals of the ledger.
+TEST_F(SummaryTemplateTest, TheShippedLayoutPrintsEachLineOnceWithLedgerTotals) {
+  const std::string shipped = kits::ShippedTemplate("PrintJCSummaryQX");
+  ASSERT_FALSE(shipped.empty());
+  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Summary.tpl", fs::copy_options::overwrite_existing);
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+  ui::Script sc;
+  sc.window("PDF Options").press("?OK");
+  ui::HeadlessDriver drv(sc);
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  int i = -1;
+  for (const char* s : {"Zentrova Builders", "Job Summary", "Page 1 of 1", "Ledger Amount", "J1", "Harbor Clinic",
+                        "01-100", "150.00", "02-200", "0.00", "Job ledger total", "150.00", "J2", "Quarry Bridge",
+                        "01-100", "500.00", "Job ledger total", "500.00", "All jobs", "650.00"}) {
+    const int next = preview_->at(s, i + 1);
+    std::string all;
+    for (const auto& t : preview_->texts) all += "[" + t + "]";
+    ASSERT_GT(next, i) << s << all;
+    i = next;
+  }
+  EXPECT_EQ(preview_->at("120.00"), -1) << "a ledger row is not a line of its own";
+  const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Summary Report.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  const fs::path shots = TLY_SHOT_DIR;
+  fs::create_directories(shots);
+  const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
+                          (shots / "template_job_summary_standard_page1").string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// Designing under a new name starts from the shipped layout, named after the
+// file.
+TEST_F(SummaryTemplateTest, DesigningANewTemplateStartsFromTheShippedLayout) {
+  struct Host : report::DesignerHost {
+    std::string name, type;
+    std::size_t breaks = 0;
+    bool run(report::DesignerSetup& s) override {
+      name = s.tpl->name;
+      type = s.tpl->reportType;
+      breaks = s.tpl->groups.size();
+      return false;
+    }
+  };
+  auto host = std::make_shared<Host>();
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  kits::FRB_REPORTFILENAME = "My Summary.tpl";
+  ui::HeadlessDriver drv;
+  tlytest::fromMenu(PRINTJCSUMMARYQX);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(host->name, "My Summary");
+  EXPECT_EQ(host->type, "PrintJCSummaryQX");
+  EXPECT_EQ(host->breaks, 2u);
 }
 
 TEST_F(SummaryTemplateTest, AnotherReportsTemplateIsRefused) {
