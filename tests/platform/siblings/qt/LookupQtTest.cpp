@@ -37,9 +37,9 @@ QTreeView* list(ui::Window& w) { return qobject_cast<QTreeView*>(ui::QtDriver::c
 
 QString cell(QTreeView* tv, int row, int column) { return tv->model()->data(tv->model()->index(row, column)).toString(); }
 
-TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
-  app();
-  tlytest::TempDir dir;
+// A company in `dir` with vendors 10 Cobalt Supply, 20 Acme Tools and 30 Best
+// Lumber, their table left open.
+void threeVendors(tlytest::TempDir& dir) {
   rt::setFolder(rt::Folder::kCurrent, dir.path());
   ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
   db::SHARE(APVENDOR);
@@ -49,6 +49,12 @@ TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
     APV.VendorName = name;
     db::ADD(APVENDOR);
   }
+}
+
+TEST(SiblingLookupQt, OpensFromItsResourceOnTheCallersRowSortsAndSelects) {
+  app();
+  tlytest::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(threeVendors(dir));
   // as the library does when it is loaded (the test links it without using it)
   tlyjc::InstallBrowseListHelpers();
   ui::QtDriver driver;
@@ -184,15 +190,7 @@ TEST(SiblingLookupQt, LastRowLayoutAndLocatorAsTheUserTypes) {
 TEST(SiblingLookupQt, DownFromTheLocatorThenEnterChooses) {
   app();
   tlytest::TempDir dir;
-  rt::setFolder(rt::Folder::kCurrent, dir.path());
-  ASSERT_TRUE(db::Company::openOrCreate(dir.file("c.tly")));
-  db::SHARE(APVENDOR);
-  for (auto [id, name] : {std::pair{10, "Cobalt Supply"}, {20, "Acme Tools"}, {30, "Best Lumber"}}) {
-    db::CLEAR(APVENDOR);
-    APV.VendorID = id;
-    APV.VendorName = name;
-    db::ADD(APVENDOR);
-  }
+  ASSERT_NO_FATAL_FAILURE(threeVendors(dir));
   tlyjc::InstallBrowseListHelpers();
   ui::QtDriver driver;
   User user({
