@@ -535,7 +535,8 @@ std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
     r.TEMPLATE = l.ok ? l.tpl : report::Template{};
     r.TEMPLATE.reportType = m.reportType;
     r.REPORTTYPE = m.reportType;
-    const std::string stem = std::filesystem::path(r.HostFileName()).stem().string();
+    const std::string stem =
+        r.FILENAME.clip().empty() ? std::string() : std::filesystem::path(r.HostFileName()).stem().string();
     r.REPORTNAME = !stem.empty() ? stem : NLS("New report", "Новый отчет", "NewReportName", "Report Manager");
     r.TEMPLATE.name = r.REPORTNAME.clip();
   }
