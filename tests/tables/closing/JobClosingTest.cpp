@@ -628,7 +628,7 @@ TEST_F(JobClosingServer, WithoutPgDumpTheUserChoosesWhetherToPost) {
   ui::Script s;
   s.window("Job Closing")
       .press("?PROCEEDBUTTON")
-      .answer("&No", "its backup tool pg_dump is not installed")
+      .answer("&No", "pg_dump (of the PostgreSQL client package) is not installed")
       .call([](ui::Window&) { EXPECT_EQ(ledgerRows(), 0); })
       .press("?PROCEEDBUTTON")
       .answer("&Yes", "Post without a backup?");
