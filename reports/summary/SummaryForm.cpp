@@ -88,6 +88,8 @@ class SummaryForm : public FormatForm {
                         {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
     openFrame(fs, {});
     showRecord();
+    // what the form shows of the stored format is no change of it
+    TakeSnapshot();
     // Another user's locked format: look and print, change nothing.
     if (!owner_.empty())
       for (const char* c : kEditControls) window->disable(feq(c));

@@ -272,14 +272,25 @@ TEST_F(SummaryWindows, TitleCaseRuleClipboardAndF10) {
       .key(ui::Key::Ctrl | ui::Key::MouseLeft, "?JCL:REPORTTITLE")
       .popup(3)  // ALL CAPS
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::Upper); })
-      .press("?CANCEL")
-      .answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");  // a case rule is no change of the format
   {
     ui::HeadlessDriver d(r);
     tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   EXPECT_EQ(GETCASE("000ReportTitle"), "UPR");
+}
+
+// A stored format opened and left unchanged: Cancel has nothing to ask.
+TEST_F(SummaryWindows, CancelOfAnUnchangedFormatAsksNothing) {
+  ASSERT_TRUE(fetch(3));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Summary Report  (Zoning review)").press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(UPDATEJCSUMMARYLIMITS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
 }
 
 // The summary type shows and hides its own options; the ranges come back in
