@@ -39,9 +39,18 @@ using tallyra::Reach;
 
 // The user of one row: chooses the first job in the job step, closes every
 // other window as it comes up and notes everything that should not be.
+// One act of a user on a caller's window to reach the window of a procedure
+// it opens: on the window whose title starts with `window`, bring the tab
+// `tab` forward (when set) and press `button`.
+struct Press {
+  const char* window;
+  const char* tab;
+  const char* button;
+};
+
 class Visitor {
  public:
-  explicit Visitor(bool jobStep) : jobStep_(jobStep) {
+  explicit Visitor(bool jobStep, std::vector<Press> presses = {}) : jobStep_(jobStep), presses_(std::move(presses)) {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     timer_.start();
@@ -94,6 +103,18 @@ class Visitor {
       press(*w, "?SELECT:2");
       return;
     }
+    if (next_ < presses_.size() && w->title.rfind(presses_[next_].window, 0) == 0) {
+      const Press& p = presses_[next_];
+      if (ticks_ < 3) return;
+      if (p.tab && w->feq(p.tab)) w->userChoseTab(w->feq(p.tab));
+      if (press(*w, p.button)) {
+        ++next_;
+        ticks_ = 0;
+      } else if (ticks_ > 300) {
+        giveUp(*w, std::string("no usable button ") + p.button + " on \"" + w->title + "\"");
+      }
+      return;
+    }
     if (ticks_ == 3) {
       QWidget* focus = QApplication::focusWidget();
       QTest::keyClick(focus && wd->isAncestorOf(focus) ? focus : wd, Qt::Key_Escape);
@@ -118,6 +139,8 @@ class Visitor {
   }
 
   bool jobStep_;
+  std::vector<Press> presses_;
+  std::size_t next_ = 0;
   ui::Window* current_ = nullptr;
   std::string currentTitle_;
   int ticks_ = 0;
@@ -199,6 +222,71 @@ TEST_P(EveryProcedure, StartsAndClosesWithoutAMessage) {
   tlytest::closeAllTables();  // one row's leak does not spill into the next
 }
 
+// Procedures a caller's window opens (`From` rows), each reached from its
+// caller's menu entry the way a user reaches it.
+struct CallerDrive {
+  const char* callee;
+  const char* entry;         // the menu entry the user starts from
+  std::vector<Press> presses;
+  const char* calleeWindow;  // how the callee's window title starts
+};
+
+const std::vector<CallerDrive>& callerDrives() {
+  static const std::vector<CallerDrive> drives = {
+      {"UPDATEJCHEADER", "BROWSEJCHEADER", {{"Job Setup", nullptr, "?CHANGE"}}, "Changing a Job"},
+      {"UPDATEJCCOST", "BROWSEJCHEADER",
+       {{"Job Setup", nullptr, "?CHANGE"}, {"Changing a Job", "?TAB:2", "?CHANGE:3"}}, "Changing a Cost Code Budget"},
+      {"UpdateJCCOH", "BROWSEJCHEADER",
+       {{"Job Setup", nullptr, "?CHANGE"}, {"Changing a Job", "?TAB:3", "?INSERT"}}, "Adding a Change Order"},
+      {"UPDATEJCCODE", "BROWSEJCCODE", {{"Cost Codes", nullptr, "?CHANGE:3"}}, "Changing a Cost Code"},
+      {"UPDATECRITICALPATH", "BROWSECPSJOB", {{"Critical Path Scheduling Job Selection", nullptr, "?CHANGE"}}, ""},
+      {"UPDATEPREMPMANAGER", "BROWSEPREMPMANAGER", {{"Project Managers and Superintendents", nullptr, "?CHANGE"}},
+       "Changing Job Manager Settings"},
+      {"UpdateJCAnalysisLimits", "BROWSEJCANALYSISLIMITS", {{"Job Analysis Reports", nullptr, "?CHANGE"}},
+       "Changing an Analysis Report"},
+      {"UPDATEJCSUMMARYLIMITS", "BROWSEJCSUMMARYLIMITS", {{"Job Summary Reports", nullptr, "?CHANGE"}},
+       "Changing a Summary Report"},
+  };
+  return drives;
+}
+
+class EveryCalledProcedure : public EveryProcedure {};
+
+TEST_P(EveryCalledProcedure, OpensFromItsCallerAndClosesWithoutAMessage) {
+  const CallerDrive* drive = nullptr;
+  for (const auto& d : callerDrives())
+    if (GetParam() == d.callee) drive = &d;
+  ASSERT_NE(drive, nullptr);
+  // the drive follows the procedure table's way to the callee
+  const tallyra::Procedure* callee = tallyra::findProcedure(drive->callee);
+  ASSERT_NE(callee, nullptr);
+  EXPECT_EQ(callee->reach, Reach::Caller);
+  std::vector<std::string> chain;
+  for (const tallyra::Procedure* p = callee; p && p->reach == Reach::Caller; p = tallyra::findProcedure(p->from))
+    chain.push_back(p->from);
+  EXPECT_EQ(chain.back(), drive->entry) << "the callee is not reached from that entry";
+  tallyra::MainWindow main(library(), QString::fromStdString(session().companyText()));
+  main.show();
+  Visitor user(false, drive->presses);
+  const tallyra::Started started = main.runProcedure(QString::fromStdString(drive->entry));
+  std::string seen;
+  for (const auto& t : user.windows) seen += "\n  " + t;
+  EXPECT_EQ(started, tallyra::Started::Ran) << "windows:" << seen;
+  EXPECT_EQ(user.faults, std::vector<std::string>{}) << "windows:" << seen;
+  ASSERT_GE(user.windows.size(), drive->presses.size() + 1) << "the callee's window did not open; windows:" << seen;
+  EXPECT_EQ(user.windows[drive->presses.size()].rfind(drive->calleeWindow, 0), 0u) << "windows:" << seen;
+  EXPECT_EQ(ui::Window::top(), nullptr) << "a window is left open";
+  EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "windows:" << seen;
+  EXPECT_EQ(halted, "") << "the procedure ended the program";
+  tlytest::closeAllTables();
+}
+
+std::vector<std::string> calledRows() {
+  std::vector<std::string> names;
+  for (const auto& d : callerDrives()) names.emplace_back(d.callee);
+  return names;
+}
+
 std::string rowName(const ::testing::TestParamInfo<std::string>& info) {
   std::string n;
   for (char c : info.param) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -206,5 +294,6 @@ std::string rowName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuRows, EveryProcedure, ::testing::ValuesIn(menuRows()), rowName);
+INSTANTIATE_TEST_SUITE_P(CallerRows, EveryCalledProcedure, ::testing::ValuesIn(calledRows()), rowName);
 
 }  // namespace
