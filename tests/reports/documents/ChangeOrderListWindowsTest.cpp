@@ -291,8 +291,7 @@ TEST_F(ChangeOrderListWindows, SaveAndPrintAndTheLock) {
       .radio("?SORTDATE")
       .press("?SAVEANDPRINT")
       .expect("?JCL:REPORTTITLE", "Zoning review")
-      .press("?CANCEL")
-      .answer(1);
+      .press("?CANCEL");  // all is saved: nothing to ask
   {
     ui::HeadlessDriver d(s);
     tlytest::fromMenu(UPDATECHANGEORDERLISTLIMITS);
