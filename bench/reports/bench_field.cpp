@@ -1,7 +1,8 @@
 // Field reports, each against plain SQL doing the same work:
 //  - the global completion percentage and the save pass over one job of
 //    10,000 budget lines, against one UPDATE of those lines in one
-//    transaction (a company of its own, made in a scratch folder);
+//    transaction (a company of its own, made in a scratch folder: the demo
+//    company's jobs have at most a few hundred lines);
 //  - the worksheet over every job into page files, against plain SQL
 //    reading the same jobs, lines and vendor names (TLY_BENCH_COMPANY, the
 //    large demo company, or else a small one).
@@ -9,12 +10,14 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "BenchCompany.h"
 #include "bench/ScratchFolder.h"
-#include "data/DemoCompany.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
 #include "db/Company.h"
@@ -53,22 +56,37 @@ const PostingCompany& postingCompany() {
   static PostingCompany c = [] {
     PostingCompany p;
     p.path = (tlybench::ScratchFolder("tlyfld-bench") / "posting.tly").string();
-    data::DemoOptions o;
-    o.jobs = 1;
-    o.linesPerJob = 10000;
-    std::string msg;
-    if (!data::generateDemoCompany(p.path, o, &msg)) std::fprintf(stderr, "%s\n", msg.c_str());
+    if (!db::Company::create(p.path)) std::exit(1);
+    // One job of 10,000 lines, each with a budget and a cost to date.
+    p.job = "J10000";
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = p.job;
+    JCH.JobName = "Ten thousand lines";
+    JCH.Active = 1;
+    db::ADD(JCHEADER);
+    db::CLOSE(JCHEADER);
+    db::OPEN(JCCOST);
+    db::LOGOUT(5, {&JCCOST});
+    for (int i = 0; i < 10000; ++i) {
+      char code[11];
+      std::snprintf(code, sizeof code, "%05d", i);
+      const char type = "LMSEGB"[i % 6];
+      db::CLEAR(JCCOST);
+      JCC.JobID = p.job;
+      JCC.CostCode = code;
+      JCC.CostType = std::string(1, type);
+      JCC.RecordID = rt::FString<10>(p.job).str() + rt::FString<10>(code).str() + type + "   ";
+      JCC.EntryMask = std::string(code) + type;
+      JCC.CurrentBudget = rt::Decimal::fromRaw(100000 + i * 37, 2);
+      JCC.CostToDate = rt::Decimal::fromRaw(i % 7 == 0 ? 0 : 40000 + i * 11, 2);
+      db::ADD(JCCOST);
+    }
+    db::COMMIT();
+    db::CLOSE(JCCOST);
     return p;
   }();
-  if (db::Company::path() != c.path) {
-    if (!db::Company::open(c.path)) std::exit(1);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db::Connection::current()->handle(), "SELECT \"JobID\" FROM \"JCHEADER\" LIMIT 1", -1, &st,
-                       nullptr);
-    if (sqlite3_step(st) == SQLITE_ROW)
-      c.job = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-  }
+  if (db::Company::path() != c.path && !db::Company::open(c.path)) std::exit(1);
   return c;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/field/FieldPosting.h"
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -151,6 +152,8 @@ struct Line {
   std::string mask;
   LineFigures f;
 };
+// In blocks: a job's lines are never moved once read.
+using Lines = std::deque<Line>;
 
 // What a pass reads of each line: never the fields it only writes.
 const std::vector<std::string> kReadFields = {
@@ -159,10 +162,10 @@ const std::vector<std::string> kReadFields = {
     "FieldReportQuantity",     "FieldReportQuantityChanged",   "CostToCompleteReported",
     "AddlCostToCompleteReported", "ExtraCostReported"};
 
-bool ReadLines(std::string_view job, std::vector<Line>& lines) {
+bool ReadLines(std::string_view job, Lines& lines) {
   lines.clear();
   return db::eachKeyRow(JCC_KEYJOBID, kReadFields, {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
-    Line l;
+    Line& l = lines.emplace_back();
     l.id = r.integer(0);
     l.mask = std::string(r.text(1));
     l.f.costType = r.text(2).empty() ? ' ' : r.text(2)[0];
@@ -175,55 +178,82 @@ bool ReadLines(std::string_view job, std::vector<Line>& lines) {
     l.f.costToCompleteReported = r.decimal(9);
     l.f.addlCostToCompleteReported = r.decimal(10);
     l.f.extraCostReported = r.decimal(11);
-    lines.push_back(std::move(l));
   });
 }
 
-rt::Value FieldValue(const LineFigures& l, std::string_view field) {
-  if (field == "PercentComplete") return rt::Value(l.percentComplete);
-  if (field == "FieldReportValue") return rt::Value(l.value);
-  if (field == "FieldReportValueChanged") return rt::Value(l.valueChanged ? 1 : 0);
-  if (field == "FieldReportQuantity") return rt::Value(l.quantity);
-  if (field == "FieldReportQuantityChanged") return rt::Value(l.quantityChanged ? 1 : 0);
-  if (field == "CostToCompleteReported") return rt::Value(l.costToCompleteReported);
-  if (field == "AddlCostToCompleteReported") return rt::Value(l.addlCostToCompleteReported);
-  if (field == "ExtraCostReported") return rt::Value(l.extraCostReported);
-  if (field == "UnitsToDate") return rt::Value(l.unitsToDate);
+// The fields a pass writes, named once per pass and read per line by
+// position.
+enum class Field {
+  PercentComplete, Value, ValueChanged, Quantity, QuantityChanged, CostToComplete, AddlCost, ExtraCost, UnitsToDate,
+  InstalledUnits
+};
+
+Field FieldNamed(std::string_view name) {
+  static const std::pair<const char*, Field> names[] = {
+      {"PercentComplete", Field::PercentComplete},
+      {"FieldReportValue", Field::Value},
+      {"FieldReportValueChanged", Field::ValueChanged},
+      {"FieldReportQuantity", Field::Quantity},
+      {"FieldReportQuantityChanged", Field::QuantityChanged},
+      {"CostToCompleteReported", Field::CostToComplete},
+      {"AddlCostToCompleteReported", Field::AddlCost},
+      {"ExtraCostReported", Field::ExtraCost},
+      {"UnitsToDate", Field::UnitsToDate},
+      {"InstalledUnits", Field::InstalledUnits}};
+  for (const auto& [n, f] : names)
+    if (name == n) return f;
+  return Field::InstalledUnits;
+}
+
+rt::Value FieldValue(const LineFigures& l, Field field) {
+  switch (field) {
+    case Field::PercentComplete: return rt::Value(l.percentComplete);
+    case Field::Value: return rt::Value(l.value);
+    case Field::ValueChanged: return rt::Value(l.valueChanged ? 1 : 0);
+    case Field::Quantity: return rt::Value(l.quantity);
+    case Field::QuantityChanged: return rt::Value(l.quantityChanged ? 1 : 0);
+    case Field::CostToComplete: return rt::Value(l.costToCompleteReported);
+    case Field::AddlCost: return rt::Value(l.addlCostToCompleteReported);
+    case Field::ExtraCost: return rt::Value(l.extraCostReported);
+    case Field::UnitsToDate: return rt::Value(l.unitsToDate);
+    case Field::InstalledUnits: break;
+  }
   return rt::Value(l.installedUnits);
 }
 
 // A set of fields written on the lines a pass names.
 class LineWrites {
  public:
-  explicit LineWrites(std::vector<std::string> fields)
-      : fields_(std::move(fields)), writes_(JCC_KEYPRIMARYRECORDID, fields_, "Saving JCCost") {}
+  explicit LineWrites(const std::vector<std::string>& fields) : writes_(JCC_KEYPRIMARYRECORDID, fields, "Saving JCCost") {
+    for (const std::string& f : fields) fields_.push_back(FieldNamed(f));
+    values_.resize(fields_.size());
+  }
   bool write(const Line& l) {
-    std::vector<rt::Value> values;
-    values.reserve(fields_.size());
-    for (const std::string& f : fields_) values.push_back(FieldValue(l.f, f));
-    return writes_.write(l.id, values, l.mask);
+    for (std::size_t i = 0; i < fields_.size(); ++i) values_[i] = FieldValue(l.f, fields_[i]);
+    return writes_.write(l.id, values_, l.mask);
   }
   bool flush() { return writes_.flush(); }
   std::string failure() const { return writes_.failure(); }
 
  private:
-  std::vector<std::string> fields_;
+  std::vector<Field> fields_;
+  std::vector<rt::Value> values_;
   RowWrites writes_;
 };
 
 // One pass: the lines read and written inside one transaction.
-bool LinePass(std::string_view job, const std::function<std::string(std::vector<Line>&)>& body,
+bool LinePass(std::string_view job, const std::function<std::string(Lines&)>& body,
               bool withJob = false) {
   db::OPEN(JCCOST);
   if (withJob) db::OPEN(JCHEADER);
   const bool done = withJob ? RunAllOrNothing({&JCCOST, &JCHEADER},
                                               [&]() -> std::string {
-                                                std::vector<Line> lines;
+                                                Lines lines;
                                                 if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
                                                 return body(lines);
                                               })
                             : RunAllOrNothing({&JCCOST}, [&]() -> std::string {
-                                std::vector<Line> lines;
+                                Lines lines;
                                 if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
                                 return body(lines);
                               });
@@ -254,7 +284,7 @@ bool HasPending(std::string_view job) {
 }
 
 bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent) {
-  return LinePass(job, [&](std::vector<Line>& lines) -> std::string {
+  return LinePass(job, [&](Lines& lines) -> std::string {
     std::vector<std::string> valueFields;
     if (s.method == 1) {
       valueFields = {"PercentComplete"};
@@ -284,7 +314,7 @@ bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int>
 }
 
 bool UndoPass(std::string_view job) {
-  return LinePass(job, [&](std::vector<Line>& lines) -> std::string {
+  return LinePass(job, [&](Lines& lines) -> std::string {
     LineWrites values({"FieldReportValue", "FieldReportValueChanged"});
     LineWrites units({"FieldReportQuantity", "FieldReportQuantityChanged"});
     for (Line& l : lines) {
@@ -311,7 +341,7 @@ bool ForceAllLines(std::string_view job, ForceRule rule) {
       break;
     default: fields = {"FieldReportValue", "FieldReportValueChanged"}; break;
   }
-  return LinePass(job, [&](std::vector<Line>& lines) -> std::string {
+  return LinePass(job, [&](Lines& lines) -> std::string {
     // Every line is written, also one the rule leaves as it was.
     LineWrites w(fields);
     for (Line& l : lines) {
@@ -325,7 +355,7 @@ bool ForceAllLines(std::string_view job, ForceRule rule) {
 bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent) {
   return LinePass(
       job,
-      [&](std::vector<Line>& lines) -> std::string {
+      [&](Lines& lines) -> std::string {
         LineWrites w({"FieldReportValue", "FieldReportValueChanged"});
         rt::Decimal sum;
         for (Line& l : lines) {

@@ -193,7 +193,8 @@ class WorksheetBody : public ReportBody {
         if (jobs_->failed()) ReadFailed("JCHeader");
         return finish();
       }
-      db::CLEAR(JCHEADER);
+      if (!jobsCleared_) db::CLEAR(JCHEADER);
+      jobsCleared_ = true;
       jobs_->load(JCHEADER);
       ++read_;
       if (!jobTo_.empty() && db::compareKeyText(JCH.JobID.clip(), jobTo_) > 0) return finish();
@@ -289,8 +290,11 @@ class WorksheetBody : public ReportBody {
     ++printedJobs_;
     run.exportLine(text);
     run.exportLine(managerString_.clip());
+    // Each row loads every field read, so the others stay blank from the
+    // first clear (a clear per line of a wide record costs more than the load).
+    if (!linesCleared_) db::CLEAR(JCCOST);
+    linesCleared_ = true;
     lines_->rowsOf(rt::Value(job), [&](const db::ColumnRow&) {
-      db::CLEAR(JCCOST);
       lines_->load(JCCOST);
       if (linePasses()) printLine(run, job);
     });
@@ -324,9 +328,19 @@ class WorksheetBody : public ReportBody {
       case 3: last = Cell(rt::Decimal(JCC.AddlCostToCompleteReported), AmountPicture()); break;
       default: last = Cell(rt::Decimal(JCC.ExtraCostReported), AmountPicture()); break;
     }
-    run.exportLine(JCC.EntryMask.clip() + "\t" + JCC.Description.clip() + "\t" + vendorName_ + "\t" + quantity +
-                   "\t" + Cell(rt::Decimal(JCC.UnitsToDate), AmountPicture()) + "\t________\t" +
-                   JCC.UnitName.clip() + "\t" + last + "\t________");
+    row_.clear();
+    for (std::string_view cell : {rt::clipView(JCC.EntryMask.view()), rt::clipView(JCC.Description.view()),
+                                  std::string_view(vendorName_), std::string_view(quantity)}) {
+      row_.append(cell);
+      row_ += '\t';
+    }
+    row_ += Cell(rt::Decimal(JCC.UnitsToDate), AmountPicture());
+    row_ += "\t________\t";
+    row_.append(rt::clipView(JCC.UnitName.view()));
+    row_ += '\t';
+    row_ += last;
+    row_ += "\t________";
+    run.exportLine(row_);
   }
 
   static const rt::Picture& BudgetPicture() {
@@ -411,7 +425,7 @@ class WorksheetBody : public ReportBody {
   int method_ = 1, codeLength_ = 0, level1_ = 0, level2_ = 0;
   const char* band_ = nullptr;
   std::uint32_t forced_ = 0;
-  bool selecting_ = false, ranged_ = false, opened_ = false;
+  bool selecting_ = false, ranged_ = false, opened_ = false, linesCleared_ = false, jobsCleared_ = false;
   std::string jobTo_;
   std::int64_t read_ = 0, total_ = 0;
   int printedJobs_ = 0;
@@ -429,6 +443,7 @@ class WorksheetBody : public ReportBody {
   rt::FString<25> prompt1_, prompt2_;
   rt::FString<15> value1_, value2_;
   std::string vendorName_;
+  std::string row_;  // the export row being built, its room kept
 };
 
 }  // namespace

@@ -104,12 +104,8 @@ class JobListForm : public FormatForm {
       selectFormat();
     } else if (const int rv = takePickerAccepted(f); rv >= 0) {
       return rv;
-    } else if (is("?SAVEANDPRINT")) {
-      saveAndPrint();
-    } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
-      // Nothing may be changed here: close as a look.
-      Response = RequestCancelled;
-      window->post(ui::Event::CloseWindow);
+    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
+      return saved;
     } else {
       return WINDOWMANAGER::TakeAccepted();
     }
