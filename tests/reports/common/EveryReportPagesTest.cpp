@@ -76,11 +76,20 @@ const std::vector<ReportRunCase> kRuns = {
     {"totals by classification", ReportRunCase::Listing, "PRINTJOBTOTALSBYCLASS"},
     {"code listing short", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "S"; }},
     {"code listing comprehensive", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "D"; }},
+    {"field report worksheet", ReportRunCase::Listing, "PRINTFIELDREPORTS",
+     [] {
+       JCL.Report = "Field Report";
+       JCL.Skip = 0;
+       JCL.UsePriorMonthBudgets = JCL.TypeIncome = JCL.ColorBars = 1;
+       JCL.BarColor = 0xE0E0FF;
+     }},
 };
 
 // A column of data cut at its edge shows the start of each value, as the
 // reports always have; the rest are faults not mended yet.
 const std::vector<pagecheck::Allowed> kAllowed = {
+    {"field report worksheet", "in its box at 1271+1110", "a cost code's description is cut to its column"},
+    {"field report worksheet", "(box at 1271+1110)", "a cost code's description is cut to its column"},
     {"analysis A", "in its box at 500+1083", "not mended yet: the first-level series caption is cut"},
     {"analysis B", "(box at 500+1354) over \"Subtotal:\"", "not mended yet: the first-level series caption runs under its \"Subtotal:\""},
     {"analysis B", "\"Subtotal:\" (box at 1400+540) over", "not mended yet: the first-level series caption runs under its \"Subtotal:\""},
@@ -230,7 +239,7 @@ class EveryReportPages : public ::testing::Test {
                           "P174$PROGRESSWINDOW", "P607$PROGRESSWINDOW",
                           "P531$PROGRESSWINDOW", "P144$PROGRESSWINDOW", "P701$PROGRESSWINDOW", "P720$PROGRESSWINDOW",
                           "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW", "P28$PROGRESSWINDOW",
-                          "P502$PROGRESSWINDOW"})
+                          "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;
