@@ -329,4 +329,91 @@ BENCHMARK(BM_RevisedEstimateAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 void BM_BudgetListingAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "Q", "P279$PROGRESSWINDOW"); }
 BENCHMARK(BM_BudgetListingAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
+// Reports M and N over every job with both unposted switches (no window:
+// they read every cost of a line). The plain side reads the same jobs and
+// lines, each line's ledger rows and its posted payables (distribution
+// lines and invoices coded on the invoice), and each job's unposted
+// timesheet lines and payables once.
+std::int64_t linesLedgerPayablesSql() {
+  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT \"RecordID\", \"EntryMask\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
+      "ORDER BY \"GroupCode\", \"EntryMask\"");
+  sqlite3_stmt* ledger = tlybench::rawPrepare(
+      "SELECT SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END) FROM \"GLTRANS\" "
+      "WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE");
+  sqlite3_stmt* details = tlybench::rawPrepare(
+      "SELECT SUM(\"Amount\"), SUM(\"AmountPaid\") FROM \"APDETAIL\" WHERE \"JobID\" = ?1 COLLATE NOCASE AND "
+      "\"CodeTypeGroup\" = ?2 COLLATE NOCASE");
+  sqlite3_stmt* invoices = tlybench::rawPrepare(
+      "SELECT SUM(\"Amount\" - \"AmountDeducted\") FROM \"APINV\" WHERE \"JobID\" = ?1 COLLATE NOCASE AND "
+      "\"CodeTypeGroup\" = ?2 COLLATE NOCASE");
+  sqlite3_stmt* time = tlybench::rawPrepare(
+      "SELECT SUM(\"RegularAmount\") FROM \"PRTIMDET\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
+  sqlite3_stmt* unposted = tlybench::rawPrepare(
+      "SELECT SUM(\"Amount\") FROM \"APDETB\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
+  std::int64_t total = 0, n = 0;
+  auto sum = [&](sqlite3_stmt* st) {
+    if (sqlite3_step(st) == SQLITE_ROW) total += sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+  };
+  while (sqlite3_step(jobs) == SQLITE_ROW) {
+    const std::string job = reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0));
+    for (sqlite3_stmt* st : {lines, time, unposted}) sqlite3_bind_text(st, 1, job.c_str(), -1, SQLITE_TRANSIENT);
+    sum(time);
+    sum(unposted);
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+      sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
+                        SQLITE_TRANSIENT);
+      sum(ledger);
+      for (sqlite3_stmt* st : {details, invoices}) {
+        sqlite3_bind_text(st, 1, job.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, reinterpret_cast<const char*>(sqlite3_column_text(lines, 1)), -1, SQLITE_TRANSIENT);
+        sum(st);
+      }
+      ++n;
+    }
+    sqlite3_reset(lines);
+  }
+  sqlite3_reset(jobs);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+void BM_SqlLinesLedgerPayables(benchmark::State& state) {
+  company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = linesLedgerPayablesSql();
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlLinesLedgerPayables)->Unit(benchmark::kMillisecond);
+
+// A format of `letter` over every job and line with both unposted switches.
+void unpostedBench(benchmark::State& state, const char* letter, const char* progress) {
+  const Company& c = company();
+  static std::map<std::string, std::uint32_t> formats;
+  std::uint32_t& id = formats[letter];
+  if (!id) {
+    id = estimateFormat(c, letter);
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    JCL.SelectedDates = 0;
+    JCL.UDJournal1 = JCL.UDJournal2 = 1;
+    db::PUT(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+  }
+  for (auto _ : state) runEstimateReport(id, progress);
+  state.counters["pages"] = preview()->pages;
+}
+
+void BM_TradeAnalysisAllJobsUnposted(benchmark::State& state) { unpostedBench(state, "M", "P531$PROGRESSWINDOW"); }
+BENCHMARK(BM_TradeAnalysisAllJobsUnposted)->Unit(benchmark::kMillisecond);
+
+void BM_PayablesCostSheetAllJobsUnposted(benchmark::State& state) {
+  unpostedBench(state, "N", "P502$PROGRESSWINDOW");
+}
+BENCHMARK(BM_PayablesCostSheetAllJobsUnposted)->Unit(benchmark::kMillisecond);
+
 }  // namespace
