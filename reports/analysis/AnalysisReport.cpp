@@ -460,7 +460,8 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
     JCCOH.COID = detail.COID;
     db::GET(JCCOH, JCCOH_KEYCOID);
     if (GetFailed("JCCOH")) break;
-    if (rt::ERRORCODE()) db::CLEAR(JCCOH);
+    // A detail whose header is gone is not listed.
+    if (rt::ERRORCODE()) continue;
     if (window && f.SelectedDates != 0 && (JCCOH.OriginationDate < f.DateFrom || JCCOH.OriginationDate > f.DateTo))
       continue;
     rows.emplace_back(detail, JCCOH);

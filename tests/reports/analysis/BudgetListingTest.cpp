@@ -106,6 +106,26 @@ TEST_F(BudgetListingTest, DateWindowChangeOrders) {
   EXPECT_NE(find(lines, "Harbor Tower Job Totals:\t\t46.0\tHours\t4,100.00\t4,200.00"), nullptr);
 }
 
+// A change-order detail whose header is gone is not listed; one with its
+// header is, whatever its status.
+TEST_F(BudgetListingTest, ChangeOrderWithoutItsHeaderIsNotListed) {
+  estimateChangeOrder(1, "J1", "01-110M", "CO-1", "Internal", 25, 0, rt::DATE(3, 1, 2026));
+  add(JCCOD, [] {
+    JCCOD.CODID = 99;
+    JCCOD.COID = 42;
+    JCCOD.JobID = "J1";
+    JCCOD.CostCode = "01-110M";
+    JCCOD.ChangeOrderID = "CO-X";
+    JCCOD.BudgetRevisionAmt = rt::Decimal(70);
+  });
+  format_.ChangeOrderDetail = 1;
+  const auto lines = estimateRun();
+  EXPECT_EQ(from(lines, "01-110 M\t", 3),
+            (std::vector<std::string>{"01-110 M\tLine 01-110\t0.0\t\t500.00\t500.00",
+                                      "\tC/O: CO-1 Change CO-1    Internal\t\t\t25.00",
+                                      "\t01-110 Series Subtotal:\t0.0\tHours\t500.00\t500.00"}));
+}
+
 // Portrait grand totals take the band with room for wide figures once the
 // current budget passes 9,999,999.00; landscape keeps the flat band.
 TEST_F(BudgetListingTest, WideGrandTotalsBandInPortrait) {
