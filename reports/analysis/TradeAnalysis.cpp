@@ -190,7 +190,9 @@ class TradeAnalysis : public AnalysisReportBody {
       const JCCOST_Record& c = *a.line;
       Entry e;
       e.line = a.line;
-      e.code = rt::CLIP(rt::SUB(c.EntryMask.str(), 1, 10));
+      // Code and type (and as much of the group as ten characters hold): a
+      // ten-character code keeps its type letter.
+      e.code = rt::CLIP(rt::SUB(c.EntryMask.str(), 1, std::max<long>(10, COSTCODELEN + 1)));
       e.description = rt::CLIP(rt::SUB(c.Description.str(), 1, 50));
       if (c.CostType.clipped() == "S" && c.VendorNo != 0) e.contractor = rt::CLIP(rt::SUB(vendorName(c.VendorNo), 1, 30));
       const auto u = unposted.find(rt::UPPER(c.EntryMask.clip()));

@@ -127,6 +127,20 @@ TEST_F(TradeAnalysisTest, ExtraCostMethodAndUnfinished) {
   EXPECT_EQ(find(lines, "02-100S\t"), nullptr);
 }
 
+// A ten-character code keeps its type letter: two types of the code stay
+// apart.
+TEST_F(TradeAnalysisTest, TenCharacterCodeKeepsItsType) {
+  COSTCODELEN = 10;
+  budgetLine("J2", "04-100-001", "M", "", 100, 10);
+  budgetLine("J2", "04-100-001", "S", "", 200, 20);
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "J2";
+  const auto lines = estimateRun();
+  COSTCODELEN = 6;
+  EXPECT_NE(find(lines, "04-100-001M\t"), nullptr);
+  EXPECT_NE(find(lines, "04-100-001S\t"), nullptr);
+}
+
 // No line passes: the report still closes with empty totals.
 TEST_F(TradeAnalysisTest, NoLineStillPrintsTheClosingTotals) {
   format_.SelectedJobs = 1;
