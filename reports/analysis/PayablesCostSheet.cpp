@@ -248,7 +248,9 @@ class PayablesCostSheet : public AnalysisReportBody {
       }
       l.a.project();
       l.a.v[kBalance] = l.a.v[kCost].value() - l.a.v[kPaid].value();
-      if (f.Unfinished == 1 && !(l.a.v[kCost].value() < l.a.v[kProjected].value())) continue;
+      // "Unfinished" keeps a line whose cost has not reached its revised
+      // contract (its hours and documents count either way).
+      if (f.Unfinished == 1 && !(l.a.v[kCost].value() < l.a.v[kRevised].value())) continue;
       row.all.add(l.a);
       if (type == "S") {
         row.subcontracts.add(l.a);

@@ -169,6 +169,18 @@ TEST_F(PayablesCostSheetTest, DocumentsTotalsAndJobFigures) {
   EXPECT_EQ(from(lines, "Job J1 Totals", job.size()), job);
 }
 
+// Unfinished keeps a line whose cost is below its revised contract (01-100
+// L, 610.00 of 1,200.00, more than half spent) and leaves out one past it
+// (02-100 S); its code still prints its heading and totals.
+TEST_F(PayablesCostSheetTest, UnfinishedLinesOnly) {
+  format_.Unfinished = 1;
+  const auto lines = estimateRun();
+  EXPECT_NE(find(lines, "\t01-100L Totals:"), nullptr);
+  EXPECT_EQ(find(lines, "\t02-100S Totals:"), nullptr);
+  EXPECT_NE(find(lines, "\t02-100 Totals:\t\t\t1,000.00\t0.00\t0.00\t1,000.00\t0.00\t1,000.00\t0.00\t0.00\t"),
+            nullptr);
+}
+
 // Hours: 40 hours for 1,000.00 average 25.00; with 150.00 of burden 28.75.
 TEST_F(PayablesCostSheetTest, HoursWorked) {
   db::OPEN(JCCOST);
