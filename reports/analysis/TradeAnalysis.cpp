@@ -154,7 +154,9 @@ class TradeAnalysis : public AnalysisReportBody {
       run.report().print("?UNITS");
       run.exportLine(JoinColumns(joined({e.code, e.description, e.contractor}, e.f.exported())));
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, *e.line, 4, static_cast<std::size_t>(COSTCODELEN), false);
-      (e.section == kTrades ? trade_ : general_).add(e.f);
+      // Insurance and fees have no totals of their own: they reach the job's.
+      if (e.section == kTrades) trade_.add(e.f);
+      else if (e.section == kGeneral) general_.add(e.f);
       job_.add(e.f);
     }
     lastJob_ = JCH;
