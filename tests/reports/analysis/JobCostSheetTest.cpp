@@ -130,18 +130,7 @@ TEST_F(JobCostSheetTest, CostExceptionChoosesJobsNotLines) {
 // Unposted timesheet and payables costs join their own line's costs; the
 // hours summary adds the labour and burden lines' splits.
 TEST_F(JobCostSheetTest, UnpostedCostsAndHours) {
-  add(PRBATCH, [] { PRB.BatchID = 1; });
-  add(PRTIMHD, [] {
-    PRTH.TimesheetID = 1;
-    PRTH.BatchID = "1";
-  });
-  add(PRTIMDET, [] {
-    PRTD.TimesheetID = 1;
-    PRTD.DetailType = "Job";
-    PRTD.JobID = "J1";
-    PRTD.CostCode = "01-100L";
-    PRTD.RegularAmount = rt::Decimal(50);
-  });
+  unpostedTime("J1", "01-100L", 50);
   db::OPEN(JCCOST);
   db::CLEAR(JCCOST);
   JCC.JobID = "J1";

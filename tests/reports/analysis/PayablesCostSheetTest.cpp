@@ -45,18 +45,7 @@ class PayablesCostSheetTest : public analysistest::AnalysisReportTest {
         GLT.Amount = rt::Decimal(r.amount);
         GLT.EmployeeID = r.employee;
       });
-    add(PRBATCH, [] { PRB.BatchID = 1; });
-    add(PRTIMHD, [] {
-      PRTH.TimesheetID = 1;
-      PRTH.BatchID = "1";
-    });
-    add(PRTIMDET, [] {
-      PRTD.TimesheetID = 1;
-      PRTD.DetailType = "Job";
-      PRTD.JobID = "J1";
-      PRTD.CostCode = "01-100L";
-      PRTD.RegularAmount = rt::Decimal(60);
-    });
+    unpostedTime("J1", "01-100L", 60);
     // Material: a trade invoice with two lines on the code (one invoice
     // line), and an unposted one; subcontract: two invoices of one number.
     invoice(11, "T", "T-11", "", 0, 0, 0);

@@ -274,6 +274,26 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
       ARR.ReceiptDate = date;
     });
   }
+  // An unposted timesheet line of `job` on `mask` (cost code and type), in
+  // batch 1's timesheet 1.
+  void unpostedTime(const char* job, const char* mask, int amount) {
+    if (!timesheet_) {
+      add(PRBATCH, [] { PRB.BatchID = 1; });
+      add(PRTIMHD, [] {
+        PRTH.TimesheetID = 1;
+        PRTH.BatchID = "1";
+      });
+      timesheet_ = true;
+    }
+    add(PRTIMDET, [&] {
+      PRTD.TimesheetID = 1;
+      PRTD.DetailType = "Job";
+      PRTD.JobID = job;
+      PRTD.CostCode = mask;
+      PRTD.RegularAmount = rt::Decimal(amount);
+    });
+  }
+  bool timesheet_ = false;
   std::uint32_t receivables_ = 0;
   // Prints the saved format into the preview and answers the export.
   std::vector<std::string> estimateRun() {
