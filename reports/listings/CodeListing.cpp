@@ -95,11 +95,6 @@ class CodeListBody : public ReportBody {
     r.setBandAt(band, b);
     run.startExport("", {});
     SetLimitLines(CodeListingLimitLines(f_));
-    // Open upper bounds reach the end of their table.
-    if (f_.SelectedCostCodes == 1 && f_.CostCodeTo.clip().empty()) f_.CostCodeTo = std::string(10, 'Z');
-    if (f_.SelectedJobs == 1 && f_.JobTo.clip().empty()) f_.JobTo = std::string(10, 'Z');
-    if (f_.SelectedEquipment == 1 && f_.EQTo.clip().empty()) f_.EQTo = std::string(10, 'Z');
-    if (f_.SelectedAccounts == 1 && f_.AccountTo.clip().empty()) f_.AccountTo = std::string(12, 'Z');
     for (db::File* t : std::initializer_list<db::File*>{&JCCODE, &PRWC, &PRCERT, &PRLIAB, &PRBCRAFT}) db::OPEN(*t);
     opened_ = true;
     *counted_ = 0;
@@ -121,25 +116,22 @@ class CodeListBody : public ReportBody {
       case 0:
         if (f_.TypeE == 1)
           dictionary(run, "Dictionary of Cost Codes", JCD_KEYCOSTCODE, "CostCode", "Description", true,
-                     f_.SelectedCostCodes == 1 ? f_.CostCodeFrom.clip() : "0",
-                     f_.SelectedCostCodes == 1 ? f_.CostCodeTo.clip() : std::string(10, 'Z'));
+                     f_.SelectedCostCodes == 1, f_.CostCodeFrom.clip(), f_.CostCodeTo.clip());
         return true;
       case 1:
         if (f_.TypeL == 1)
           dictionary(run, "Dictionary of Worker's Compensation Craft Codes", PRWC_KEYWCID, "WCID", "Description",
-                     false, f_.SelectedJobs == 1 ? f_.JobFrom.clip() : "", f_.SelectedJobs == 1 ? f_.JobTo.clip() : std::string(10, 'Z'));
+                     false, f_.SelectedJobs == 1, f_.JobFrom.clip(), f_.JobTo.clip());
         return true;
       case 2:
         if (f_.TypeM == 1)
           dictionary(run, "Dictionary of Certified Payroll Craft Codes", PRC_KEYCERTIFIEDID, "CertifiedID",
-                     "Description", false, f_.SelectedEquipment == 1 ? f_.EQFrom.clip() : "0",
-                     f_.SelectedEquipment == 1 ? f_.EQTo.clip() : std::string(10, 'Z'));
+                     "Description", false, f_.SelectedEquipment == 1, f_.EQFrom.clip(), f_.EQTo.clip());
         return true;
       case 3:
         if (f_.TypeS == 1)
           dictionary(run, "Dictionary of Liability Codes", PRL_KEYLBID, "LBID", "Description", false,
-                     f_.SelectedAccounts == 1 ? f_.AccountFrom.clip() : "0",
-                     f_.SelectedAccounts == 1 ? f_.AccountTo.clip() : std::string(10, 'Z'));
+                     f_.SelectedAccounts == 1, f_.AccountFrom.clip(), f_.AccountTo.clip());
         return true;
       case 4:
         if (f_.TypeG == 1) billingCrafts(run);
@@ -150,9 +142,11 @@ class CodeListBody : public ReportBody {
   }
 
  private:
-  // Every code from `from` up to `to` (as blank-padded text), then printed.
+  // Every code of the range (blank bounds open; no range: every code, also
+  // those that sort before "0"), then printed.
   void dictionary(ReportRun& run, const char* heading, const db::Key& key, const char* codeField,
-                  const char* descriptionField, bool costCodes, const std::string& from, const std::string& to) {
+                  const char* descriptionField, bool costCodes, bool ranged, std::string from, std::string to) {
+    if (!ranged) from.clear(), to.clear();
     std::vector<CodeEntry> entries;
     std::vector<std::string> fields = {codeField, descriptionField};
     if (costCodes) fields.insert(fields.end(), {"LBID", "CertCraft", "WCompCraft", "Heading", "Active"});
@@ -160,7 +154,7 @@ class CodeListBody : public ReportBody {
     const bool inactive = !f_.ActivityStatus.clip().empty();
     while (rows.next()) {
       const db::ColumnRow& r = rows.row();
-      if (rt::compareText(r.text(0), to) > 0) break;
+      if (!to.empty() && rt::compareText(r.text(0), to) > 0) break;
       if (costCodes && r.integer(6) == 0 && !inactive) continue;
       CodeEntry& e = entries.emplace_back();
       e.CostCode = r.text(0);

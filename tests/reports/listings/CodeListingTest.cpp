@@ -1,7 +1,7 @@
 // The dictionary of codes listing: limit lines of the ranges, the short
 // list's rows (cost codes in code order whatever the sort, crafts as
-// printed), the "0" start of the ranges, inactive codes, the comprehensive
-// block, and the first page.
+// printed), every code listed without a range, inactive codes, the
+// comprehensive block, and the first page.
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
@@ -89,10 +89,11 @@ class CodeListing : public ListingTest {
 TEST_F(CodeListing, ShortListsInTheirOrders) {
   format_.TypeE = format_.TypeL = 1;
   format_.PrintOrder = "G";
-  EXPECT_EQ(rows(), (Lines{"Dictionary of Cost Codes", "", "ID#\tDescription", "0100\tSite work", "0200\tFraming",
+  EXPECT_EQ(rows(), (Lines{"Dictionary of Cost Codes", "", "ID#\tDescription", "-10\tDash", "0100\tSite work",
+                           "0200\tFraming",
                            "Dictionary of Worker's Compensation Craft Codes", "", "ID#\tDescription",
                            "-W1\tCarpenters", "W3\tMasons", "W4\tRoofers", "W2\tLaborers"}))
-      << "codes before \"0\" and inactive ones left out; crafts row by row as printed (1 3 4 / 2)";
+      << "every active code, those before \"0\" too; crafts row by row as printed (1 3 4 / 2)";
 }
 
 TEST_F(CodeListing, InactiveCodesOnRequestAndRanges) {
