@@ -44,7 +44,8 @@ std::string join(std::initializer_list<std::string_view> cells) {
 
 std::string trimmed(std::string_view s) { return std::string(rt::trimView(s)); }
 
-// A value through its picture, left-justified and clipped.
+// A value through its picture, left-justified and clipped. (The pictures
+// without a thousands separator put the blank fill first: "@n_12.2b".)
 template <typename V>
 std::string pic(const V& v, const char* picture) {
   return trimmed(rt::FORMAT(v, picture));
@@ -241,9 +242,9 @@ void JobBlock::begin() {
 
 // The texts every block computes, whatever it prints.
 void JobBlock::texts() {
-  squareFootage1_ = pic(JCH.SquareFootage1.value(), "@n12_.2b");
-  squareFootage2_ = pic(JCH.SquareFootage2.value(), "@n12_.2b");
-  squareFootage3_ = pic(JCH.SquareFootage3.value(), "@n12_.2b");
+  squareFootage1_ = pic(JCH.SquareFootage1.value(), "@n_12.2b");
+  squareFootage2_ = pic(JCH.SquareFootage2.value(), "@n_12.2b");
+  squareFootage3_ = pic(JCH.SquareFootage3.value(), "@n_12.2b");
   // The second customer first, so that the first stays in the buffer.
   customer2Name_ = c2Address_ = c2Address2_ = cust2CityStateZip_ = c2Phone_ = c2Fax_ = c2Email_ = "";
   db::CLEAR(ARCUST);
@@ -449,8 +450,8 @@ void JobBlock::certification(ReportRun& run) {
                            "Description"}));
     }
     r.print("?PWRT");
-    run.exportLine(join({JCW.CertifiedID.view(), PRC.Description.view(), "", pic(JCW.RegularRate, "@n6_.3b"),
-                         pic(JCW.OvertimeRate, "@n6_.3b"), "", pic(PRUT.TableID, "@n3b"),
+    run.exportLine(join({JCW.CertifiedID.view(), PRC.Description.view(), "", pic(JCW.RegularRate, "@n_6.3b"),
+                         pic(JCW.OvertimeRate, "@n_6.3b"), "", pic(PRUT.TableID, "@n3b"),
                          PRUT.Description.view()}));
   }
 }
@@ -483,7 +484,7 @@ void JobBlock::financing(ReportRun& run) {
        JCH.BankContact.clip().empty() ? std::string() : "Contact: " + JCH.BankContact.clip()},
       5);
   for (int i = 0; i < 5; ++i) bankLine_[i] = lines[i];
-  loanAmount_ = pic(JCH.LoanAmount, "@n-19_.2b");
+  loanAmount_ = pic(JCH.LoanAmount, "@n-_19.2b");
   interestRate_ = pic(JCH.InterestRate, "@n-8.2~%~");
   run.report().print("?FINANCEINFO");
   run.exportLine("");

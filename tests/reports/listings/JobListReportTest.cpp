@@ -329,3 +329,135 @@ TEST_F(JobListing, LandscapeDirectoryStaysThreeAcross) {
 
 }  // namespace
 }  // namespace listingtest
+
+namespace listingtest {
+namespace {
+
+// The job's own sections: personnel sorted by kind, the second customer
+// alone, the owner's city line, compacted architect and lender lines,
+// notes and user-defined captions; each section's export rows.
+TEST_F(ListingTest, JobSectionsExportTheirRows) {
+  add(SYSTEMS, [] {
+    SYS.ProjectManagerTitle = "Project Manager";
+    SYS.SuperintendentTitle = "Superintendent";
+  });
+  customer(7, "Seven Oaks");
+  add(ARCUST, [] {
+    ARC.CustomerID = 8;
+    ARC.CustomerName = "Unused";
+  });
+  db::OPEN(ARCUST);
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = 7;
+  db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  ARC.Address = "7 Elm";
+  ARC.City = "Ames";
+  ARC.State = "IA";
+  ARC.Zip = "50010";
+  ARC.Phone = "555-0107";
+  db::PUT(ARCUST);
+  db::CLOSE(ARCUST);
+  add(JCHEADER, [] {
+    JCH.JobID = "J200";
+    JCH.JobName = "Oak Lofts";
+    JCH.Active = 1;
+    JCH.CustomerID2 = 7;
+    JCH.Subdivision = "Oak Hills";
+    JCH.Lot = "12";
+    JCH.PlanNo = "P-7";
+    JCH.BuildingDescription = "Two storey";
+    JCH.EstimatedSalesPrice = dec("250000");
+    JCH.ConstructionClass = "B";
+    JCH.LotSize = "0.5 acre";
+    JCH.SquareFootage1 = dec("1500.50");
+    JCH.BeginConstDate = rt::DATE(3, 1, 2026);
+    JCH.Salesman = "Sam";
+    JCH.OwnerName = "Olive Owner";
+    JCH.OwnerState = "IA";
+    JCH.OwnerZip = "50011";
+    JCH.ArchitectAddress2 = "Suite 9";
+    JCH.BankName = "First Bank";
+    JCH.BankContact = "Lou";
+    JCH.LoanAmount = dec("100000");
+    JCH.InterestRate = dec("5.25");
+    JCH.UD1 = "Blue";
+  });
+  for (const auto& [id, name] : {std::pair{1u, "Ann Boss"}, std::pair{2u, "Sid Super"}})
+    add(PREMP, [&] {
+      PRE.EmployeeID = id;
+      PRE.FullName = name;
+    });
+  for (const auto& [id, type] : {std::pair{2u, "Superintendent"}, std::pair{3u, "Project Manager"},
+                                 std::pair{1u, "Project Manager"}})
+    add(JCMANAGER, [&] {
+      JCM.JobID = "J200";
+      JCM.EmployeeID = id;
+      JCM.Type = type;
+    });
+  add(NOTES, [] {
+    NOTE.JobID = "J200";
+    NOTE.Date = rt::DATE(1, 15, 2026);
+    NOTE.Heading = "Start";
+    NOTE.Note = "Poured footings";
+  });
+  add(USERDEF, [] {
+    USD.File = "JCHeader";
+    USD.U1 = "Color";
+  });
+  format_.TypeM = format_.CRJournal = format_.TypeS = format_.TypeE = format_.TypeB = format_.TypeIncome = 1;
+  Lines expected = {"J200\tOak Lofts",
+                    "",
+                    tlyjc::listings::RuleRow(50, "General Information", 50),
+                    "____ Construction Dates ____\t\t\tSubdivision:\tOak Hills\t\tConstruction Class:\tB",
+                    "Beginning:\t03/01/26\t\tLot Number:\t12\t\tLot Size:\t0.5 acre",
+                    "Estimated Completion:\t\t\tPlan Number:\tP-7\t\tSquare Footage 1:\t1500.5",
+                    "Substantial Completion:\t\t\tBuilding Description:\tTwo storey\t\tSquare Footage 2:\t0",
+                    "Actual Completion:\t\t\tEstimated Sales Price:\t250,000.00\t\tSquare Footage 3:\t0",
+                    "_________ Personnel _________\t\t\tLot Description:\t",
+                    "Project Manager:\tAnn Boss",
+                    "Superintendent:\tSid Super",
+                    "Salesman:\tSam",
+                    "",
+                    tlyjc::listings::RuleRow(50, "Customer Information", 50),
+                    "_____ Primary Customer _____\t\t\t____ Secondary Customer ____\t\t\t___________ Owner ___________",
+                    "\t\t\tSeven Oaks (7)\t\t\tOlive Owner",
+                    "\t\t\t7 Elm\t\t\t",
+                    "\t\t\t\t\t\tIA  50011",
+                    "\t\t\tAmes, IA  50010\t\t\t",
+                    "Phone:\t\t\tPhone: 555-0107\t\t\t",
+                    "Fax:\t\t\tFax:",
+                    "Email:\t\t\tEmail:",
+                    "",
+                    std::string(118, '_'),
+                    "\t__ Architect Information __\t\t\t\t___ Project Information ___",
+                    "\t\t\t\t\tJob Number:\t",
+                    "\tSuite 9\t\t\t\tContract Date:\t",
+                    "\t\t\t\t\t# of Applications Made:\t",
+                    "\t\t\t\t\tLast Application Date:\t",
+                    "\t",
+                    "\t",
+                    "",
+                    tlyjc::listings::RuleRow(49, "Financial Information", 50),
+                    "\t__ Lending Institution Information __\t\t\t\t________ Loan Information ________",
+                    "\tFirst Bank\t\t\t\tLoan Number:\t",
+                    "\tContact: Lou\t\t\t\tLoan Date:\t",
+                    "\t\t\t\t\tDue Date:\t",
+                    "\t\t\t\t\tAmount:\t100000.00",
+                    "\t\t\t\t\tInterest Rate:\t5.25%",
+                    "\t",
+                    "",
+                    tlyjc::listings::RuleRow(57, "Notes", 58),
+                    "Date\tHeading\tNote",
+                    "01/15/26\tStart\tPoured footings",
+                    "",
+                    tlyjc::listings::RuleRow(53, "User Defined", 55),
+                    "Color:\tBlue\t\t\t\t:\t"};
+  for (int n = 2; n <= 7; ++n) expected.push_back(":\t\t\t\t\t:\t");
+  expected.insert(expected.end(), {":\t", std::string(118, '_'), ""});
+  const Lines rows = exported();
+  for (std::size_t i = 0; i < std::max(rows.size(), expected.size()); ++i)
+    EXPECT_EQ(i < rows.size() ? rows[i] : "(none)", i < expected.size() ? expected[i] : "(none)") << "row " << i;
+}
+
+}  // namespace
+}  // namespace listingtest
