@@ -151,6 +151,35 @@ TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
   EXPECT_EQ(JCL.JobFrom.clip(), "K200");
 }
 
+// The job lookup stands in for the job browse: the user picks J101.
+void pickHarborAnnex() {
+  JCH.JobID = "J101";
+  JCH.JobName = "Harbor Annex";
+  GLOBALRESPONSE = RequestCompleted;
+}
+
+// A name that is no job's opens the lookup; the job picked there fills the
+// name and its id bound, and a blank To follows.
+TEST_F(JobListForm, NameLookupFillsNameAndId) {
+  tlyjc::RegisterProcedure("BROWSEJCHEADER", pickHarborAnnex);
+  ASSERT_TRUE(fetch(3));
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Job Listing  (Harbor jobs)")
+      .type("?LOC:JOBNAMETO", "")
+      .type("?LOC:JOBNAMEFROM", "Nowhere Lane")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBNAMEFROM"))), "Harbor Annex");
+        EXPECT_EQ(JCL.JobFrom.clip(), "J101");
+        EXPECT_EQ(JCL.JobTo.clip(), "J101");
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(UpdateJobListLimits);
+  tlyjc::RegisterProcedure("BROWSEJCHEADER", nullptr);
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
 TEST_F(JobListForm, InformationButtons) {
   ASSERT_TRUE(fetch(3));
   GLOBALREQUEST = ChangeRecord;
