@@ -240,11 +240,16 @@ void JobBlock::begin() {
   }
 }
 
-// The texts every block computes, whatever it prints.
+// The texts the sections show of the job, its customers and its owner.
 void JobBlock::texts() {
   squareFootage1_ = pic(JCH.SquareFootage1.value(), "@n_12.2b");
   squareFootage2_ = pic(JCH.SquareFootage2.value(), "@n_12.2b");
   squareFootage3_ = pic(JCH.SquareFootage3.value(), "@n_12.2b");
+  std::string owner = JCH.OwnerCity.clip().empty() ? std::string() : JCH.OwnerCity.clip() + ",";
+  owner = rt::CLIP(owner) + " " + JCH.OwnerState.str() + "  " + JCH.OwnerZip.str();
+  ownerCityStateZip_ = trimmed(owner);
+  // Only the customer section shows the customers.
+  if (!JobListView(f_).customer()) return;
   // The second customer first, so that the first stays in the buffer.
   customer2Name_ = c2Address_ = c2Address2_ = cust2CityStateZip_ = c2Phone_ = c2Fax_ = c2Email_ = "";
   db::CLEAR(ARCUST);
@@ -273,9 +278,6 @@ void JobBlock::texts() {
       db::CLEAR(ARCUST);
     }
   }
-  std::string owner = JCH.OwnerCity.clip().empty() ? std::string() : JCH.OwnerCity.clip() + ",";
-  owner = rt::CLIP(owner) + " " + JCH.OwnerState.str() + "  " + JCH.OwnerZip.str();
-  ownerCityStateZip_ = trimmed(owner);
 }
 
 void JobBlock::print(ReportRun& run, const std::vector<const BudgetLine*>& lines) {
