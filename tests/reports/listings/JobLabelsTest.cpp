@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 
+#include "reports/common/ReportRun.h"
 #include "reports/listings/JobLabels.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
@@ -129,6 +130,21 @@ TEST_F(JobLabels, FirstLinesWhereTheSheetPutsThem) {
   picture(file, "job-labels-5366");
   const std::string text = tlytest::pdfText(file);
   EXPECT_NE(text.find("(J0004) Job 4"), std::string::npos);
+}
+
+// No job passes: the count of the job table, and no page; a PDF asked for
+// by an earlier report is not carried into the labels.
+TEST_F(JobLabels, NothingToPrint) {
+  job("A1", "Walnut", 0, 0, 0);
+  job("B1", "Aspen", 0, 0, 0);
+  format_.Skip = 1;
+  tlyjc::PDFME = 1;
+  ui::Script s;
+  s.allow("P701$PROGRESSWINDOW").answer(1, "Your Limits have excluded both records!");
+  print(s);
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(tlyjc::PDFME, 0);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
 }
 
 // One format: the listing's jobs are the labels' jobs, in the name order too.
