@@ -1,5 +1,6 @@
 #include "reports/analysis/AnalysisReport.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -434,7 +435,7 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
 }
 
 void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn,
-                                           std::size_t codePrefix, bool window) {
+                                           std::size_t codePrefix, bool window, int textColumn) {
   const JCLIMITS_Record& f = run.format();
   db::OPEN(JCCOD);
   db::OPEN(JCCOH);
@@ -473,9 +474,11 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
     changeOrderHeader_ = header;
     run.bar("?CHANGEORDERS");
     run.report().print("?CHANGEORDERS");
-    run.exportLine("\tC/O: " + detail.ChangeOrderID.clip() + " " + header.Description.clip() + "    " +
-                   header.Status.clip() + std::string(static_cast<std::size_t>(amountColumn - 1), '\t') +
-                   ExportMoney(detail.BudgetRevisionAmt.value()));
+    std::vector<std::string> cells(static_cast<std::size_t>(std::max(textColumn, amountColumn) + 1));
+    cells[static_cast<std::size_t>(textColumn)] = "C/O: " + detail.ChangeOrderID.clip() + " " +
+                                                  header.Description.clip() + "    " + header.Status.clip();
+    cells[static_cast<std::size_t>(amountColumn)] = ExportMoney(detail.BudgetRevisionAmt.value());
+    run.exportLine(joined(cells));
   }
 }
 

@@ -157,9 +157,10 @@ class AnalysisReportBody : public ReportBody {
   // printChangeOrders puts it in the sixth).
   // `codePrefix` not 0: the details of every code whose first
   // `codePrefix` characters are the line's (every cost type of its code);
-  // `window` false: whatever the format's date window.
+  // `window` false: whatever the format's date window; the "C/O: " text in
+  // export column `textColumn`.
   void printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn, std::size_t codePrefix = 0,
-                         bool window = true);
+                         bool window = true, int textColumn = 1);
 
   // A subtotal band with its export line and an empty one; framed (detail
   // mode) between the rule band `rule` (none when null) and a spacer.

@@ -242,6 +242,22 @@ class MarkedCalculation {
 LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
   const MarkedCalculation mark(options_.markCalculations);
   calc::CalcResults r{};
+  if (options_.unpaidAmounts) {
+    // The unpaid amount is left in the line buffer: the calculation works on
+    // the thread's buffers, which the report's walk keeps as they were.
+    const JCCOST_Record line = JCC;
+    const JCLIMITS_Record format = JCL;
+    const JCHEADER_Record job = JCH;
+    const std::uint8_t rc = tlyjc::JCCALC(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"),
+                                          f_.LimitID);
+    const rt::Decimal unpaid = JCC.UnpaidAmount.value();
+    JCC = line;
+    JCL = format;
+    JCH = job;
+    LineFigures out = figuresOf(rc, r);
+    if (!out.failed) out.UnpaidAmount = unpaid;
+    return out;
+  }
   // The figures alone: the calculation keeps the thread's line, format and
   // job buffers as they are and reads only the columns it uses.
   const std::uint8_t rc =
@@ -403,6 +419,7 @@ void CopyLineColumns(const JCCOST_Record& from, JCCOST_Record& to) {
   to.VendorNo = from.VendorNo;
   to.Inactive = from.Inactive;
   to.UnitsToDate = from.UnitsToDate;
+  to.BillingRevenue = from.BillingRevenue;
 }
 
 namespace {
@@ -458,7 +475,7 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
                                        "CostType",       "GroupCode",      "Description",      "UnitName",
                                        "ControlAccount", "OriginalBudget", "ChangeOrders",     "CurrentBudget",
                                        "CostToDate",     "ChangeOrderUnits", "CurrentUnitBudget", "VendorNo",
-                                       "UnitsToDate"};
+                                       "UnitsToDate",    "BillingRevenue"};
     if (inactive) fields.push_back("Inactive");
     lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
   }
@@ -482,7 +499,8 @@ void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
     c.CurrentUnitBudget = r.decimal(14);
     c.VendorNo = static_cast<std::int32_t>(r.integer(15));
     c.UnitsToDate = r.decimal(16);
-    if (inactive) c.Inactive = static_cast<std::uint8_t>(r.integer(17));
+    c.BillingRevenue = r.decimal(17);
+    if (inactive) c.Inactive = static_cast<std::uint8_t>(r.integer(18));
     addLine(c, groupOrder);
   });
   if (!read) {

@@ -50,6 +50,9 @@ struct LineFigures {
   rt::Dec<15, 2> RevisedBudget;
   rt::Dec<15, 2> CommittedPercent;
   rt::Dec<15, 2> CommittedAmount;
+  // The invoiced amount not yet paid the calculation left in the line
+  // (under SelectionOptions::unpaidAmounts only).
+  rt::Dec<15, 2> UnpaidAmount;
   // The calculation failed (reported; the figures above are zero).
   bool failed = false;
 };
@@ -111,6 +114,9 @@ struct SelectionOptions {
   bool costExceptionSelectsJobs = false;
   // The format's group codes include or exclude lines.
   bool groupTest = true;
+  // Each line's unpaid amount (LineFigures::UnpaidAmount): the line is
+  // calculated into the record buffers, which are then put back.
+  bool unpaidAmounts = false;
 };
 
 class AnalysisSelection {

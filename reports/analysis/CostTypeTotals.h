@@ -32,7 +32,10 @@
   F(DECIMAL, CTQUncommitted, 15, 2)  \
   F(DECIMAL, CTQCommittedContract, 15, 2) \
   F(DECIMAL, CTQCommittedCostsToDate, 15, 2) \
-  F(DECIMAL, CTQCostPerUnit, 15, 2)
+  F(DECIMAL, CTQCostPerUnit, 15, 2)   \
+  F(DECIMAL, CTQPaid, 15, 2)         \
+  F(DECIMAL, CTQUnpaid, 15, 2)       \
+  F(DECIMAL, CTQBalance, 15, 2)
 TLY_RECORD_STRUCT(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 TLY_ROW_FIELDS(CostTypeTotalsRow, TLY_FIELDS_COSTTYPETOTALS)
 

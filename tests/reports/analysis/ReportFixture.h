@@ -147,6 +147,73 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
 
   std::string progress_ = "P64$PROGRESSWINDOW";
 
+  // Changes a stored budget line.
+  template <typename Change>
+  void changeLine(const char* job, const char* code, const char* type, Change c) {
+    db::OPEN(JCCOST);
+    db::SET(JCCOST);
+    for (;;) {
+      db::NEXT(JCCOST);
+      if (rt::ERRORCODE()) break;
+      if (JCC.JobID.clip() == job && JCC.CostCode.clip() == code && JCC.CostType.clip() == type) {
+        c();
+        db::PUT(JCCOST);
+        EXPECT_EQ(rt::ERRORCODE(), 0);
+        break;
+      }
+    }
+    db::CLOSE(JCCOST);
+  }
+
+  // Runs the format through the dispatcher and answers the export.
+  std::vector<std::string> run() {
+    std::filesystem::remove(dir_.file("export.txt"));
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    format_.LimitID = format_.LimitID + 1;
+    return exported();
+  }
+
+  // Prints the format with extended headers and footers into the PDF
+  // folder, renders its first page to build/screenshots/<shot>.png and
+  // answers the PDF's text.
+  std::string firstPageText(const char* shot) {
+    format_.JCJournal = 1;
+    format_.CRJournal = 1;
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    ui::Script s;
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    picture(pdf, shot);
+    return tlytest::pdfText(pdf);
+  }
+
+  // The export lines from `first` (a line starting so) up to, not
+  // including, the first line starting with `last`; the columns listed in
+  // `masked` of every budget line's row (its code first) are "*".
+  static std::vector<std::string> section(const std::vector<std::string>& lines, const std::string& first,
+                                          const std::string& last, const std::vector<int>& masked = {}) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& l : lines) {
+      if (!in && l.rfind(first, 0) == 0) in = true;
+      else if (in && l.rfind(last, 0) == 0) break;
+      if (!in) continue;
+      std::vector<std::string> c = columns(l);
+      if (!masked.empty() && c.size() > 1 && c[1].rfind("Line ", 0) == 0) {
+        for (int m : masked) c[static_cast<std::size_t>(m)] = "*";
+        std::string joined;
+        for (std::size_t i = 0; i < c.size(); ++i) joined += (i ? "\t" : "") + c[i];
+        out.push_back(joined);
+      } else {
+        out.push_back(l);
+      }
+    }
+    return out;
+  }
+
   // ---- the estimate reports' company (types H, F, K)
   // A budget line with its group code, budgeted quantity and units to date.
   void budgetLine(const char* job, const char* code, const char* type, const char* group, int current, int cost,

@@ -1,0 +1,210 @@
+// Report type J, "Cost vs. Revenue Job Cost Analysis": each budget line's
+// budgets, its cost to date (the calculation's, so it follows the format's
+// window) against the revenue billed to it (as stored), the cost as a share
+// of the revenue and the profit with its share of the cost. Every level
+// works its percentages out of its own sums.
+#include <array>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CommittedFigures.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Picture.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+using Money = rt::Dec<15, 2>;
+
+enum Figure { Original, Current, Cost, Revenue, kFigures };
+
+// What a set of costs and revenues comes to. Percentages are held wide and
+// signed: a loss shows its negative share on every band.
+struct Outcome {
+  rt::Decimal costPercent, profit, profitPercent;
+  static Outcome of(const rt::Decimal& cost, const rt::Decimal& revenue) {
+    Outcome o;
+    o.costPercent = PercentOf(cost, revenue).rescaled(1);
+    o.profit = revenue - cost;
+    o.profitPercent = PercentOf(o.profit, cost).rescaled(1);
+    return o;
+  }
+};
+
+std::string Percent(const rt::Decimal& p) {
+  static const rt::Picture picture("@n-6.1~%~");
+  return ExportFigure(p, picture);
+}
+
+struct Sums {
+  std::array<Money, kFigures> v{};
+  void add(const Sums& s) {
+    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
+  }
+  Outcome outcome() const { return Outcome::of(v[Cost].value(), v[Revenue].value()); }
+  // The four sums and what they come to, each after a tab.
+  std::string columns(const Outcome& o) const {
+    std::string out;
+    for (int i = 0; i < kFigures; ++i) out.append("\t").append(ExportMoney(v[i].value()));
+    return out + "\t" + Percent(o.costPercent) + "\t" + ExportMoney(o.profit) + "\t" + Percent(o.profitPercent);
+  }
+};
+
+const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT", "COSTTODATE", "REVENUETODATE"};
+
+class CostVsRevenue : public AnalysisReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
+    r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
+    r.bindField("COSTTODATE", figures_.ActualCostToDate);
+    r.bindField("REVENUETODATE", line_.BillingRevenue);
+    bindLevels(run, sums_, kNames);
+    const std::pair<std::string, Outcome*> outcomes[] = {{"", &lineOutcome_},     {"GROUP|2", &outcome2_},
+                                                         {"GROUP", &outcome1_},    {"CG", &outcomeGroup_},
+                                                         {"TOTAL", &outcomeJob_}, {"GRAND", &outcomeGrand_}};
+    for (const auto& [name, o] : outcomes) {
+      const std::size_t bar = name.find('|');
+      const std::string prefix = name.substr(0, bar), suffix = bar == std::string::npos ? "" : name.substr(bar + 1);
+      r.bindField(prefix + "COSTPERCENT" + suffix, o->costPercent);
+      r.bindField(prefix + "PROFIT" + suffix, o->profit);
+      r.bindField(prefix + "PROFITPERCENT" + suffix, o->profitPercent);
+    }
+    r.bindField("CTQDescription", costType_.CTQDescription);
+    r.bindField("CTQOriginalBudget", costType_.CTQOriginalBudget);
+    r.bindField("CTQCurrentBudget", costType_.CTQCurrentBudget);
+    r.bindField("CTQCostToDate", costType_.CTQCostToDate);
+    r.bindField("CTQRemainingBudget", costType_.CTQRemainingBudget);
+    r.bindField("CTQProjected", costType_.CTQProjected);
+  }
+
+  void begin(ReportRun& run) override {
+    run.startExport("Cost vs. Revenue Job Cost Analysis",
+                    {"Cost Code\tDescription\tOriginal Budget\tCurrent Budget\tCost To-Date\tRevenue To-Date\tCost %"
+                     "\tProfit\tProfit %"});
+    SelectionOptions o;
+    o.jobFields = HeadingJobFields();
+    o.storedCostMustExceed = true;
+    o.departmentAndInactive = false;
+    o.ledgerActivity = false;
+    o.exceptionFilters = false;
+    startSelection(run, o);
+    sums_.grand = {};
+    grandProjected_ = Money();
+  }
+
+ private:
+  void printJob(ReportRun& run) override {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    printJobTitle(run);
+    sums_.startJob();
+    jobProjected_ = Money();
+    const bool detail = f.DetailSummary.clip() == "D";
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      switch (level) {
+        case BreakLevel::SubSeries:
+          outcome2_ = s.outcome();
+          printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(outcome2_), detail);
+          break;
+        case BreakLevel::Series:
+          outcome1_ = s.outcome();
+          printSubtotal(run, "?LINE", SubtotalBand(level), caption + "\t" + s.columns(outcome1_), detail);
+          break;
+        case BreakLevel::Group:
+          if (!detail) break;
+          outcomeGroup_ = s.outcome();
+          printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(outcomeGroup_), true);
+          break;
+      }
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
+      anyLine_ = true;
+      Sums& s = lineSums_;
+      s.v[Original] = line_.OriginalBudget.value();
+      s.v[Current] = line_.CurrentBudget.value();
+      s.v[Cost] = figures_.ActualCostToDate.value();
+      s.v[Revenue] = line_.BillingRevenue.value();
+      lineOutcome_ = s.outcome();
+      if (f.CostTypeSummary) addToCostType(s, lineOutcome_.profit);
+      sums_.add(s);
+      jobProjected_ = jobProjected_.value() + figures_.ProjectedCost.value();
+      grandProjected_ = grandProjected_.value() + figures_.ProjectedCost.value();
+      if (!detail) return;
+      costCodeDisplay_ = CostCodeDisplay(line_);
+      run.bar("?UNITS");
+      r.print("?UNITS");
+      run.exportLine(costCodeDisplay_ + "\t" + line_.Description.clip() + s.columns(lineOutcome_));
+      if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 3, 0, true, 0);
+    });
+    if (f.CostTypeSummary) {
+      // The band shows each type's percentages in the line's cells.
+      PrintCostTypeRows(run, costType_, [this](CostTypeTotalsRow& row) {
+        lineOutcome_ = Outcome::of(row.CTQCostToDate.value(), row.CTQRemainingBudget.value());
+        Sums s;
+        s.v = {row.CTQOriginalBudget, row.CTQCurrentBudget, row.CTQCostToDate, row.CTQRemainingBudget};
+        return "\t" + row.CTQDescription.clip() + s.columns(lineOutcome_);
+      });
+    }
+    outcomeJob_ = sums_.job.outcome();
+    printJobTotals(run, LastJobDescription.clip() + " Job Totals:\t" + sums_.job.columns(outcomeJob_),
+                   {sums_.job.v[Current].value(), sums_.job.v[Cost].value(), jobProjected_.value()});
+  }
+
+  // The type's entry keeps its revenue in the remaining-budget field and
+  // its profit in the projected one.
+  void addToCostType(const Sums& s, const rt::Decimal& profit) {
+    auto lock = CostTypeTotalsQueue.lock();
+    TakeCostTypeEntry(line_.CostType.clip());
+    auto& q = CostTypeTotalsQueue;
+    q.CTQOriginalBudget = q.CTQOriginalBudget.value() + s.v[Original].value();
+    q.CTQCurrentBudget = q.CTQCurrentBudget.value() + s.v[Current].value();
+    q.CTQCostToDate = q.CTQCostToDate.value() + s.v[Cost].value();
+    q.CTQRemainingBudget = q.CTQRemainingBudget.value() + s.v[Revenue].value();
+    q.CTQProjected = q.CTQProjected.value() + profit;
+    q.put();
+  }
+
+  void finish(ReportRun& run) override {
+    // No line taken: nothing to print, not a report of zeros.
+    if (!anyLine_) return;
+    outcomeGrand_ = sums_.grand.outcome();
+    printGrandTotals(run, "Grand Totals for this Report\t" + sums_.grand.columns(outcomeGrand_),
+                     {sums_.grand.v[Current].value(), sums_.grand.v[Cost].value(), grandProjected_.value()});
+  }
+
+  Sums lineSums_;
+  CostTypeTotalsRow costType_{};
+  std::string costCodeDisplay_;
+  Outcome lineOutcome_, outcome1_, outcome2_, outcomeGroup_, outcomeJob_, outcomeGrand_;
+  Money jobProjected_, grandProjected_;
+  bool anyLine_ = false;
+  LevelSums<Sums> sums_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTREVENUEANALYSIS() {
+  using namespace tlyjc;
+  analysis::CostVsRevenue body;
+  ReportRunSettings s =
+      analysis::AnalysisReportSettings("PrintRevenueAnalysis", "P811$REPORT", "P811$PROGRESSWINDOW");
+  s.textExportFile = "~TLYJC.TXT";
+  s.exportIcon = "export.ico";
+  s.barsRestartOnNewPage = false;
+  ReportRun(s).execute(body);
+}
