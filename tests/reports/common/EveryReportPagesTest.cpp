@@ -58,6 +58,7 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis E", ReportRunCase::Analysis, "E"}, {"analysis O", ReportRunCase::Analysis, "O"},
     {"analysis M", ReportRunCase::Analysis, "M"}, {"analysis N", ReportRunCase::Analysis, "N"},
     {"analysis J", ReportRunCase::Analysis, "J"}, {"analysis I", ReportRunCase::Analysis, "I"},
+    {"analysis S", ReportRunCase::Analysis, "S", [] { JCL.UDJournal2Text = "1"; }},
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},

@@ -1,0 +1,268 @@
+#include "reports/analysis/PhaseTransactions.h"
+
+#include <algorithm>
+
+#include "data/Globals.h"
+#include "data/tables/APINV.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/ARINV.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/INMASTER.h"
+#include "data/tables/JCCOH.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/PREMP.h"
+#include "data/tables/PRTRANS.h"
+#include "db/File.h"
+#include "db/ViewManager.h"
+#include "reports/common/SavedFormat.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+class Builder {
+ public:
+  CustomFilter f;
+  std::string text(const std::string& s) { return f.name(rt::Value(s), true); }
+  std::string number(std::int64_t n) { return f.name(rt::Value(n), false); }
+  void add(const std::string& piece) { f.text += piece; }
+  // " and field=v", or " and field>=from and field<=to".
+  void between(const std::string& field, const std::string& from, const std::string& to, bool equal) {
+    if (equal) add(" and " + field + "=" + from);
+    else add(" and " + field + ">=" + from + " and " + field + "<=" + to);
+  }
+  // " and ( a or b )"; with no alternative, nothing passes.
+  void anyOf(const std::vector<std::string>& items) {
+    if (items.empty()) {
+      add(" and 1=0");
+      return;
+    }
+    std::string s = " and (";
+    for (const std::string& item : items) s += " " + item + " or";
+    s.resize(s.size() - 3);
+    add(s + " )");
+  }
+};
+
+std::string upperClip(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
+
+const char* const kJobDateFields[] = {"JCH:CreationDate",          "JCH:BeginConstDate", "JCH:EstimatedCompletionDate",
+                                      "JCH:SubstantialCompletionDate", "JCH:CompletionDate", "JCH:ArchitectContractDate",
+                                      "JCH:LastAppDate",           "JCH:LoanDate",       "JCH:LoanDueDate",
+                                      "JCH:LastBillingDate",       "JCH:DateClosed"};
+
+std::string lineKey(const std::string& job, const std::string& mask) { return upperClip(job) + '\x01' + upperClip(mask); }
+
+}  // namespace
+
+PhaseFilterLists PhaseFilterListsOf(const JCLIMITS_Record& f) {
+  PhaseFilterLists l;
+  {
+    auto lock = JOBLISTQ.lock();
+    for (std::size_t i = 1; i <= JOBLISTQ.records(); ++i) l.jobs.push_back(JOBLISTQ.at(i).JobID.clip());
+  }
+  for (const auto& r : FormatListRows(f.LimitID, "CostCode")) l.costCodes.push_back(r.StringValue.clip());
+  for (const auto& r : FormatListRows(f.LimitID, "CustomerID"))
+    l.customers.push_back(static_cast<std::uint32_t>(r.NumericValue));
+  return l;
+}
+
+CustomFilter BuildPhaseDetailFilter(const JCLIMITS_Record& f, const PhaseFilterLists& lists) {
+  Builder b;
+  if (f.SelectedJobs == 1) {
+    const std::string from = upperClip(f.JobFrom.clip()), to = upperClip(f.JobTo.clip());
+    b.between("UPPER(GLT:JobID)", b.text(from), b.text(to), from == to);
+  } else if (f.SelectedJobs == 2) {
+    std::vector<std::string> items;
+    for (const std::string& j : lists.jobs) items.push_back("UPPER(GLT:JobID)=" + b.text(upperClip(j)));
+    b.anyOf(items);
+  }
+  if (f.SelectedFP == 1) {
+    const std::int64_t from = f.FPFrom.value().toInt(), to = f.FPTo.value().toInt();
+    b.between("GLT:FiscalPeriod", b.number(from), b.number(to), from == to);
+  }
+  // A range of payment dates limits no transaction.
+  if (f.SelectedDates == 1) b.between("GLT:TransDate", b.number(f.DateFrom), b.number(f.DateTo), f.DateFrom == f.DateTo);
+  // The job's first or second customer, as the job walk takes them.
+  if (f.SelectedCustomers == 1) {
+    const std::string from = b.number(f.CustomerFrom), to = b.number(f.CustomerTo);
+    const auto in = [&](const char* field) {
+      return f.CustomerFrom == f.CustomerTo ? std::string(field) + "=" + from
+                                            : std::string(field) + ">=" + from + " and " + field + "<=" + to;
+    };
+    b.add(" and ((" + in("JCH:CustomerID") + ") or (" + in("JCH:CustomerID2") + "))");
+  } else if (f.SelectedCustomers == 2) {
+    std::vector<std::string> items;
+    for (const std::uint32_t c : lists.customers) {
+      const std::string v = b.number(c);
+      items.push_back("JCH:CustomerID=" + v + " or JCH:CustomerID2=" + v);
+    }
+    b.anyOf(items);
+  }
+  // The walk takes a closed job under "Include Closed Jobs" whether it is
+  // active or not.
+  if (f.PrintAmounts != 1) b.add(" and JCH:Closed=0");
+  if (f.Skip != 1) b.add(f.PrintAmounts == 1 ? " and (JCH:Active=1 or JCH:Closed=1)" : " and JCH:Active=1");
+  if (f.SelectedJournals >= 1 && f.SelectedJournals <= 11) {
+    const std::int64_t from = f.JournalFrom.value().toInt(), to = f.JournalTo.value().toInt();
+    b.between(kJobDateFields[f.SelectedJournals - 1], b.number(from), b.number(to), from == to);
+  }
+  if (f.BillingType >= 1 && f.BillingType <= 4) {
+    static const char* const types[] = {"B", "A", "U", "T"};
+    b.add(" and JCH:BillingType=" + b.text(types[f.BillingType - 1]));
+  }
+  if (f.SelectedCostCodes == 1 && (!f.CostCodeFrom.clip().empty() || !f.CostCodeTo.clip().empty())) {
+    const std::string from = upperClip(f.CostCodeFrom.clip()), to = upperClip(f.CostCodeTo.clip());
+    b.between("UPPER(GLT:CostCode)", b.text(from), b.text(to), from == to);
+  } else if (f.SelectedCostCodes == 2) {
+    std::vector<std::string> items;
+    for (const std::string& c : lists.costCodes) items.push_back("UPPER(GLT:CostCode)=" + b.text(upperClip(c)));
+    b.anyOf(items);
+  }
+  const std::string department = f.Department.clip();
+  if (!department.empty() && rt::UPPER(department) != "ALL") b.add(" and JCH:DepartmentID=" + b.text(department));
+  const struct {
+    const char* letter;
+    std::uint8_t on;
+  } types[] = {{"L", f.TypeL}, {"M", f.TypeM}, {"S", f.TypeS}, {"E", f.TypeE}, {"G", f.TypeG}, {"B", f.TypeB}};
+  if (std::any_of(std::begin(types), std::end(types), [](const auto& t) { return !t.on; })) {
+    std::vector<std::string> items;
+    for (const auto& t : types)
+      if (t.on) items.push_back("GLT:CostType=" + b.text(t.letter));
+    b.anyOf(items);
+  }
+  // Cash receipts are never listed.
+  b.f.text = b.f.text.empty() ? "GLT:JournalID <> 'C/R'" : b.f.text.substr(5) + " and GLT:JournalID <> 'C/R'";
+  return b.f;
+}
+
+std::string PhaseTransactionText(bool burden, const std::string& itemDescription) {
+  std::string t;
+  if (GLT.EmployeeID != 0)
+    t = "(" + std::to_string(GLT.EmployeeID) + ") " + PRE.LastName.clip() + ", " + PRE.FirstName.clip();
+  else if (GLT.VendorID != 0)
+    t = "(" + std::to_string(GLT.VendorID) + ") " + APV.VendorName.clip();
+  else if (GLT.CustomerID != 0)
+    t = "(" + std::to_string(GLT.CustomerID) + ") " + ARC.CustomerName.clip();
+  // A text without a name keeps its leading blank.
+  t = rt::CLIP(t) + " " + GLT.Description.clip();
+  if (GLT.APInvoiceID != 0) {
+    const std::string no = API.InvoiceNo.clip();
+    t = no.empty() ? "AP Invoice - " + t : "APInv#" + no + " - " + t;
+  } else if (GLT.ARInvoiceID != 0) {
+    const std::string no = ARI.InvoiceNo.clip();
+    t = no.empty() ? "AR Billing - " + t : "ARInv#" + no + " - " + t;
+  } else if (burden) {
+    t = rt::CLIP(t) + " (Burden)";
+  }
+  if (GLT.JournalID.clip() == "INV" && !GLT.ItemID.clip().empty() && rt::LEFT(t).rfind("Item:", 0) == 0) {
+    // " Item:<id>, rest": the item's id in parentheses and its description
+    // in place of "Item:<id>".
+    const std::string clipped = rt::CLIP(t);
+    const std::size_t comma = clipped.find(',');
+    const long p = comma == std::string::npos ? static_cast<long>(clipped.size()) + 1 : static_cast<long>(comma) + 1;
+    const long n = static_cast<long>(clipped.size());
+    t = "(" + rt::SUB(t, 7, p - 7) + ")" + rt::CLIP(itemDescription) + rt::SUB(t, p, n - p + 2);
+  }
+  if (rt::CLIP(t).empty()) t = GLT.Description.clip();
+  return rt::CLIP(rt::SUB(t, 1, 60));
+}
+
+bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filter) {
+  rows_.clear();
+  byLine_.clear();
+  db::OPEN(INMASTER);
+  db::OPEN(JCCOH);
+  QV::VIEWMANAGER v;
+  v.Init(GLTRANS);
+  v.AddJoin(PREMP, PRE_KEYEMPLOYEEID, {"GLT:EmployeeID"});
+  v.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"GLT:CustomerID"});
+  v.AddJoin(APVENDOR, APV_KEYVENDORID, {"GLT:VendorID"});
+  v.AddJoin(APINV, API_KEYINVOICEID, {"GLT:APInvoiceID"});
+  v.AddJoin(ARINV, ARI_KEYINVOICEID, {"GLT:ARInvoiceID"});
+  v.AddJoin(PRTRANS, PRTR_KEYTRANSID, {"GLT:PRTransIID"});
+  v.AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
+  v.SetOrder(GLT_KEYJOBID);
+  filter.bind(v.Locals());
+  v.SetFilter(filter.text);
+  const bool merge = rt::SUB(f.UDJournal2Text.str(), 2, 1) == "1";
+  const bool approvedOnly = f.SelectedEquipment == 1;
+  // Merged payroll lines by job, mask, change order, transaction and burden.
+  std::unordered_map<std::string, std::size_t> merged;
+  const bool opened = v.Open() == db::Level::Benign;
+  while (opened && v.Next() == db::Level::Benign) {
+    const std::string changeOrder = GLT.ChangeOrderID.clip();
+    const bool merging = merge && GLT.PRTransIID != 0;
+    PhaseTransaction fresh;
+    PhaseTransaction* t = &fresh;
+    std::string mergeKey;
+    if (merging) {
+      fresh.changeOrder = changeOrder;
+      fresh.payrollTransaction = static_cast<std::int32_t>(GLT.PRTransIID);
+      fresh.burden = rt::LEFT(GLT.Description.str()).rfind("Burden", 0) == 0;
+      mergeKey = lineKey(GLT.JobID.clip(), GLT.CodeTypeGroup.clip()) + '\x01' + changeOrder + '\x01' +
+                 std::to_string(fresh.payrollTransaction) + (fresh.burden ? "B" : "");
+      if (auto it = merged.find(mergeKey); it != merged.end()) t = &rows_[it->second];
+    }
+    t->job = GLT.JobID.clip();
+    t->entryMask = GLT.CodeTypeGroup.clip();
+    if (!changeOrder.empty()) {
+      if (approvedOnly) {
+        // Internal change orders kept in the base costs: only an approved
+        // change order takes the transaction out of its base line.
+        db::CLEAR(JCCOH);
+        JCCOH.JobID = GLT.JobID;
+        JCCOH.ChangeOrderID = GLT.ChangeOrderID;
+        db::GET(JCCOH, JCCOH_KEYJOBCHANGEORDER);
+        if (rt::ERRORCODE() == 0 && JCCOH.Status.clip() == "Approved") t->changeOrder = changeOrder;
+      } else {
+        t->changeOrder = changeOrder;
+      }
+    }
+    t->journalInfo = GLT.JournalID.clip() + " " + rt::CLIP(rt::LEFT(rt::FORMAT(GLT.JournalNo.value(), "@n_8"))) + "-" +
+                     std::to_string(GLT.LineNo.value().toInt());
+    t->journalInfo = rt::CLIP(rt::SUB(t->journalInfo, 1, 20));
+    const bool debit = GLT.CreditDebit.clip() == "D";
+    t->amount = debit ? t->amount + GLT.Amount.value() : t->amount - GLT.Amount.value();
+    const rt::Decimal quantity = GLT.SubsidiaryQuantity.value().rescaled(2);
+    t->quantity = debit ? t->quantity + quantity : t->quantity - quantity;
+    t->unit.clear();
+    if (!t->quantity.isZero())
+      t->unit = !GLT.SubsidiaryUnit.clip().empty() ? GLT.SubsidiaryUnit.clip()
+                : GLT.CostType.clip() == "L"      ? "Hours"
+                                                   : "";
+    t->date = merging ? PRTR.PaymentDate : GLT.TransDate;
+    std::string item;
+    if (GLT.JournalID.clip() == "INV" && !GLT.ItemID.clip().empty()) {
+      db::CLEAR(INMASTER);
+      INM.ItemID = GLT.ItemID;
+      db::GET(INMASTER, INM_KEYITEMID);
+      if (rt::ERRORCODE() == 0) item = INM.Description.clip();
+    }
+    t->description = PhaseTransactionText(t->burden, item);
+    if (t == &fresh) {
+      if (merging) merged.emplace(mergeKey, rows_.size());
+      byLine_[lineKey(fresh.job, fresh.entryMask)].push_back(rows_.size());
+      rows_.push_back(std::move(fresh));
+    }
+  }
+  v.Close();
+  db::CLOSE(JCCOH);
+  db::CLOSE(INMASTER);
+  return opened;
+}
+
+std::vector<const PhaseTransaction*> PhaseTransactions::of(const std::string& job, const std::string& entryMask,
+                                                          bool byChangeOrder, const std::string& changeOrder) const {
+  std::vector<const PhaseTransaction*> out;
+  const auto it = byLine_.find(lineKey(job, entryMask));
+  if (it == byLine_.end()) return out;
+  for (const std::size_t i : it->second)
+    if (!byChangeOrder || upperClip(rows_[i].changeOrder) == upperClip(changeOrder)) out.push_back(&rows_[i]);
+  return out;
+}
+
+}  // namespace tlyjc::analysis

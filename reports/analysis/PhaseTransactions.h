@@ -1,0 +1,69 @@
+#pragma once
+// The ledger detail of the billing-phase report: the transactions posted to
+// each budget line, read once per run through a view of the ledger joined
+// to the rows that name them (employee, vendor, customer, invoices, payroll
+// transaction, job). The view's filter is built from the format's limits
+// as an expression whose values are bound beside it (LOC:V1 ...), never
+// pasted into its text, so a quote in a job id stays part of the id.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/tables/JCLIMITS.h"
+#include "reports/analysis/CustomFilter.h"
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+
+namespace tlyjc::analysis {
+
+// What the filter reads besides the format: the job list, the format's
+// cost-code and customer list rows.
+struct PhaseFilterLists {
+  std::vector<std::string> jobs, costCodes;
+  std::vector<std::uint32_t> customers;
+};
+
+// The lists as JOBLISTQ and the format's LIMLIST rows give them.
+PhaseFilterLists PhaseFilterListsOf(const JCLIMITS_Record& f);
+
+// The filter over GLT: (the transaction) and JCH: (its job). Its job
+// status condition takes the jobs the report's walk takes; a list without
+// rows selects nothing.
+CustomFilter BuildPhaseDetailFilter(const JCLIMITS_Record& f, const PhaseFilterLists& lists);
+
+// One line of a budget line's detail; rows of one payroll transaction merge
+// into one line when the format asks for it.
+struct PhaseTransaction {
+  std::string job, entryMask, changeOrder, journalInfo, description, unit;
+  rt::Decimal amount, quantity;
+  rt::Date date = 0;
+  std::int32_t payrollTransaction = 0;
+  bool burden = false;
+};
+
+// The run's transactions in the ledger's job order (then in the order read).
+class PhaseTransactions {
+ public:
+  // Reads the ledger through the filter; false when the view could not be
+  // opened (standard warning 36 is the caller's; no transaction is read).
+  bool read(const JCLIMITS_Record& f, const CustomFilter& filter);
+  // The transactions of a job's entry mask (and, when `byChangeOrder`, of
+  // change order `changeOrder` only; blank is the base), in queue order.
+  std::vector<const PhaseTransaction*> of(const std::string& job, const std::string& entryMask, bool byChangeOrder,
+                                          const std::string& changeOrder) const;
+  const std::vector<PhaseTransaction>& all() const { return rows_; }
+
+ private:
+  std::vector<PhaseTransaction> rows_;
+  // Rows by job and entry mask (upper case, clipped).
+  std::unordered_map<std::string, std::vector<std::size_t>> byLine_;
+};
+
+// TQ:DESCRIPTION of a ledger row in the GLTRANS buffer with its joined rows
+// in the other buffers (PREMP, APVENDOR, ARCUST, APINV, ARINV); `burden`
+// marks a merged payroll burden line; `itemDescription` is the item's
+// (INMASTER) for an inventory row.
+std::string PhaseTransactionText(bool burden, const std::string& itemDescription);
+
+}  // namespace tlyjc::analysis
