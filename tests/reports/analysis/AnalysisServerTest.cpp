@@ -193,13 +193,13 @@ TEST_F(AnalysisServer, ServerPreparesAndStartsTheReportOfTheLetter) {
     const char* type;
     bool notAvailable;
   };
-  for (const Case c : {Case{"J", true}, Case{"T", false}, Case{" ", false}}) {
+  for (const Case c : {Case{"U", true}, Case{"T", false}, Case{" ", false}}) {
     format_.AnalysisType = c.type;
     JCL = format_;
     EMAILME = 1;
     PdfRequested = 1;
     ui::Script s;
-    if (c.notAvailable) s.answer(1, "The procedure PRINTREVENUEANALYSIS is not available yet.");
+    if (c.notAvailable) s.answer(1, "The procedure PRINTUSERDEFINEDANALYSIS is not available yet.");
     ui::HeadlessDriver d(s);
     tlytest::fromMenu(JCANALYSISSERVER);
     EXPECT_TRUE(d.ok()) << d.report();
