@@ -13,6 +13,7 @@
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CostTypeTotals.h"
 #include "reports/analysis/SeriesBreaks.h"
 #include "reports/analysis/SeriesHeadings.h"
 #include "rt/Errors.h"
@@ -119,18 +120,7 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
   r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.Date)); });
   r.bind("NOTE:Heading", [this] { return rt::Value(note_.Heading.clip()); });
   r.bind("NOTE:Note", [this] { return rt::Value(note_.Note.clip()); });
-  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> hours[] = {
-      {"OTQ:REGHOURS", &LaborHoursRow::REGHOURS},
-      {"OTQ:OVTHOURS", &LaborHoursRow::OVTHOURS},
-      {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS},
-      {"OTQ:AVGREGRATE", &LaborHoursRow::AVGREGRATE},
-      {"OTQ:AVGOVTRATE", &LaborHoursRow::AVGOVTRATE},
-      {"OTQ:AVGRATE", &LaborHoursRow::AVGRATE},
-      {"OTQ:BURDENEDAVGREGRATE", &LaborHoursRow::BURDENEDAVGREGRATE},
-      {"OTQ:BURDENEDAVGOVTRATE", &LaborHoursRow::BURDENEDAVGOVTRATE},
-      {"OTQ:BURDENEDAVGRATE", &LaborHoursRow::BURDENEDAVGRATE}};
-  for (const auto& [name, field] : hours)
-    r.bind(name, [this, field = field] { return rt::Value((hours_.*field).value()); });
+  bindHours(run);
   r.bind("PANEL:OriginalCaption", [this] { return rt::Value(panel_.originalCaption); });
   r.bind("PANEL:RevisedCaption", [this] { return rt::Value(panel_.revisedCaption); });
   const std::pair<const char*, rt::Decimal Panel::*> panel[] = {
@@ -150,6 +140,38 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
       {"PERCENTPROFITPROJ", &ProfitFigures::percentProj}};
   for (const auto& [name, field] : profit)
     r.bind(name, [this, field = field] { return rt::Value(panel_.profit.*field); });
+}
+
+void AnalysisReportBody::bindHours(ReportRun& run) {
+  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> hours[] = {
+      {"OTQ:REGHOURS", &LaborHoursRow::REGHOURS},
+      {"OTQ:OVTHOURS", &LaborHoursRow::OVTHOURS},
+      {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS},
+      {"OTQ:AVGREGRATE", &LaborHoursRow::AVGREGRATE},
+      {"OTQ:AVGOVTRATE", &LaborHoursRow::AVGOVTRATE},
+      {"OTQ:AVGRATE", &LaborHoursRow::AVGRATE},
+      {"OTQ:BURDENEDAVGREGRATE", &LaborHoursRow::BURDENEDAVGREGRATE},
+      {"OTQ:BURDENEDAVGOVTRATE", &LaborHoursRow::BURDENEDAVGOVTRATE},
+      {"OTQ:BURDENEDAVGRATE", &LaborHoursRow::BURDENEDAVGRATE}};
+  for (const auto& [name, field] : hours)
+    run.report().bindField(name, hours_.*field);
+}
+
+SelectionOptions AnalysisReportBody::LineTestsOnly() {
+  SelectionOptions o;
+  o.jobFields = HeadingJobFields();
+  o.storedCostMustExceed = true;
+  o.departmentAndInactive = false;
+  o.exceptionFilters = false;
+  return o;
+}
+
+void AnalysisReportBody::startJobWithCostTypes(ReportRun& run) {
+  {
+    auto lock = CostTypeTotalsQueue.lock();
+    CostTypeTotalsQueue.free();
+  }
+  printJobTitle(run);
 }
 
 void AnalysisReportBody::bindLevelCaptions(ReportRun& run) {
@@ -194,7 +216,7 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
   const JCLIMITS_Record& f = run.format();
   const bool hoursLast = selection_ && selection_->options().hoursAfterPageBreak;
   const bool hours = f.UsePriorMonthBudgets && bodyOptions_.hoursWorked;
-  if (hours && !hoursLast) printHoursWorked(run);
+  if (hours && !hoursLast) printHoursWorked(run, JCH.JobID.clip(), true);
   if (f.CRJournal == 1 && bodyOptions_.jobPanel) {
     costring_ = bodyOptions_.jobChangeOrders + std::to_string(contract_.changeOrders) + "):";
     fillPanel(job, false);
@@ -218,7 +240,7 @@ void AnalysisReportBody::endJob(ReportRun& run, const PanelSums& job) {
       r.print("?SPACE");
     }
   }
-  if (hours && hoursLast) printHoursWorked(run);
+  if (hours && hoursLast) printHoursWorked(run, JCH.JobID.clip(), true);
 }
 
 bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, const std::string& line,
@@ -387,12 +409,12 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
   run.exportLine("");
 }
 
-void AnalysisReportBody::printHoursWorked(ReportRun& run) {
+void AnalysisReportBody::printHoursWorked(ReportRun& run, const std::string& job, bool burdenedRow) {
   report::Report& r = run.report();
   static const rt::QueueKey<LaborHoursRow> key{rt::ascNoCase(&LaborHoursRow::JOBID)};
   {
     auto lock = LaborHoursQueue.lock();
-    LaborHoursQueue.JOBID = JCH.JobID;
+    LaborHoursQueue.JOBID = job;
     if (!LaborHoursQueue.get(key)) return;
     WorkOutHourRates(LaborHoursQueue.buffer());
     LaborHoursQueue.put();
@@ -409,8 +431,9 @@ void AnalysisReportBody::printHoursWorked(ReportRun& run) {
                  m(hours_.TOTALHOURS.value()));
   run.exportLine("\tAverage Rate\t" + m(hours_.AVGREGRATE.value()) + "\t" + m(hours_.AVGOVTRATE.value()) + "\t" +
                  m(hours_.AVGRATE.value()));
-  run.exportLine("\tAverage Rate (Burdened)\t" + m(hours_.BURDENEDAVGREGRATE.value()) + "\t" +
-                 m(hours_.BURDENEDAVGOVTRATE.value()) + "\t" + m(hours_.BURDENEDAVGRATE.value()));
+  if (burdenedRow)
+    run.exportLine("\tAverage Rate (Burdened)\t" + m(hours_.BURDENEDAVGREGRATE.value()) + "\t" +
+                   m(hours_.BURDENEDAVGOVTRATE.value()) + "\t" + m(hours_.BURDENEDAVGRATE.value()));
   run.exportLine("");
 }
 

@@ -89,6 +89,15 @@ class AnalysisReportBody : public ReportBody {
   // Binds the job heading's names (JOBIDSTRING, JCH:JobID, JCH:JobName, the
   // contract figures), the change-order band's and the shared panels'.
   void bindJob(ReportRun& run);
+  // Binds the hours-worked band's names (OTQ:...).
+  void bindHours(ReportRun& run);
+  // The selection of the reports that test no department, inactive job or
+  // figure after the calculation (J, I): a stored cost to date must
+  // exceed the limit; the headings' job fields read narrow.
+  static SelectionOptions LineTestsOnly();
+  // A job's start for a report with the summary by cost type: the queue
+  // emptied, then the job's heading (printJobTitle).
+  void startJobWithCostTypes(ReportRun& run);
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
   void startSelection(ReportRun& run, SelectionOptions options = {});
@@ -181,9 +190,10 @@ class AnalysisReportBody : public ReportBody {
   bool printExtendedFooter(ReportRun& run, const char* band, const std::string& line, const PanelSums& grand,
                            bool spacer);
 
-  // The job's "Summary of Hours Worked" from its LaborHoursQueue row, its
-  // rates worked out first (nothing without a row).
-  void printHoursWorked(ReportRun& run);
+  // The hours worked of `job` (its row of LaborHoursQueue, rates worked
+  // out) with their export rows, the burdened rates' row when
+  // `burdenedRow`; nothing for a job without a row.
+  void printHoursWorked(ReportRun& run, const std::string& job, bool burdenedRow);
 
   // One selected job (its lines in selection_->lines()).
   virtual void printJob(ReportRun& run) = 0;

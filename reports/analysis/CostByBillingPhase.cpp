@@ -106,17 +106,7 @@ class CostByBillingPhase : public AnalysisReportBody {
         {"PRINTTOTALCOST", &total_[4]},            {"PRINTTOTALPERCENTCOMPLETE", &total_[5]},
         {"PRINTTOTALESTPROFIT", &total_[6]},       {"PRINTTOTALPERCENTPROFIT", &total_[7]}};
     for (const auto& [name, field] : totals) r.bindField(name, *field);
-    const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> hours[] = {
-        {"OTQ:REGHOURS", &LaborHoursRow::REGHOURS},
-        {"OTQ:OVTHOURS", &LaborHoursRow::OVTHOURS},
-        {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS},
-        {"OTQ:AVGREGRATE", &LaborHoursRow::AVGREGRATE},
-        {"OTQ:AVGOVTRATE", &LaborHoursRow::AVGOVTRATE},
-        {"OTQ:AVGRATE", &LaborHoursRow::AVGRATE},
-        {"OTQ:BURDENEDAVGREGRATE", &LaborHoursRow::BURDENEDAVGREGRATE},
-        {"OTQ:BURDENEDAVGOVTRATE", &LaborHoursRow::BURDENEDAVGOVTRATE},
-        {"OTQ:BURDENEDAVGRATE", &LaborHoursRow::BURDENEDAVGRATE}};
-    for (const auto& [name, field] : hours) r.bindField(name, hours_.*field);
+    bindHours(run);
   }
 
   void begin(ReportRun& run) override {
@@ -532,34 +522,8 @@ class CostByBillingPhase : public AnalysisReportBody {
   }
   void printJobTotals(ReportRun& run) {
     printTotals(run, "Totals for Job " + jobId_, job_, true);
-    printHours(run);
+    if (run.format().UsePriorMonthBudgets) printHoursWorked(run, jobId_, false);
     job_ = {};
-  }
-
-  void printHours(ReportRun& run) {
-    if (!run.format().UsePriorMonthBudgets) return;
-    static const rt::QueueKey<LaborHoursRow> key{rt::ascNoCase(&LaborHoursRow::JOBID)};
-    {
-      auto lock = LaborHoursQueue.lock();
-      LaborHoursQueue.JOBID = jobId_;
-      if (!LaborHoursQueue.get(key)) return;
-      WorkOutHourRates(LaborHoursQueue.buffer());
-      LaborHoursQueue.put();
-      hours_ = LaborHoursQueue.buffer();
-    }
-    report::Report& r = run.report();
-    const bool burdened = !hours_.TOTALBURDEN.value().isZero();
-    for (const char* name : {"?BURDENEDCAPTION", "?OTQ:BURDENEDAVGREGRATE", "?OTQ:BURDENEDAVGOVTRATE",
-                             "?OTQ:BURDENEDAVGRATE"})
-      if (const int c = r.control(name); c >= 0) r.setHidden(c, !burdened);
-    r.print("?HOURSWORKED");
-    const auto m = ExportMoney;
-    run.exportLine("Summary of Hours Worked\t\tRegular\tOvertime\tTotal");
-    run.exportLine("\tHours Worked\t" + m(hours_.REGHOURS.value()) + "\t" + m(hours_.OVTHOURS.value()) + "\t" +
-                   m(hours_.TOTALHOURS.value()));
-    run.exportLine("\tAverage Rate\t" + m(hours_.AVGREGRATE.value()) + "\t" + m(hours_.AVGOVTRATE.value()) + "\t" +
-                   m(hours_.AVGRATE.value()));
-    run.exportLine("");
   }
 
   // The open group and section of the job, then its totals.
@@ -652,7 +616,6 @@ class CostByBillingPhase : public AnalysisReportBody {
   std::string jobString_, headingString_, totalDescription_, jobId_, groupId_, groupDescription_, mode_;
   std::array<rt::Decimal, 8> total_{};
   Sums group_, section_, job_, grand_;
-  LaborHoursRow hours_{};
   int jobsPrinted_ = 0;
 };
 

@@ -91,12 +91,8 @@ class CostVsRevenue : public AnalysisReportBody {
     run.startExport("Cost vs. Revenue Job Cost Analysis",
                     {"Cost Code\tDescription\tOriginal Budget\tCurrent Budget\tCost To-Date\tRevenue To-Date\tCost %"
                      "\tProfit\tProfit %"});
-    SelectionOptions o;
-    o.jobFields = HeadingJobFields();
-    o.storedCostMustExceed = true;
-    o.departmentAndInactive = false;
+    SelectionOptions o = LineTestsOnly();
     o.ledgerActivity = false;
-    o.exceptionFilters = false;
     startSelection(run, o);
     sums_.grand = {};
     grandProjected_ = Money();
@@ -106,11 +102,7 @@ class CostVsRevenue : public AnalysisReportBody {
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
     const JCLIMITS_Record& f = run.format();
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
-    printJobTitle(run);
+    startJobWithCostTypes(run);
     sums_.startJob();
     jobProjected_ = Money();
     const bool detail = f.DetailSummary.clip() == "D";

@@ -182,7 +182,7 @@ class JobCostSheet : public AnalysisReportBody {
       }
       r.print("?COSTCODETOTAL");
     }
-    if (f.UsePriorMonthBudgets) printHoursWorked(run);
+    if (f.UsePriorMonthBudgets) printHoursWorked(run, JCH.JobID.clip(), true);
   }
 
   // The job's codes from its selected lines (a line at or under the cost

@@ -93,11 +93,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
                     {"\t\tBudgets\t\t\tInvoiced\t\t\tPaid",
                      "Cost Code\tDescription\tOriginal\tCurrent\tCost To-Date\tPercent\tRemaining\tPaid To-Date\t"
                      "Percent\tRemaining\tBalance to Pay"});
-    SelectionOptions o;
-    o.jobFields = HeadingJobFields();
-    o.storedCostMustExceed = true;
-    o.departmentAndInactive = false;
-    o.exceptionFilters = false;
+    SelectionOptions o = LineTestsOnly();
     o.hoursAfterPageBreak = true;
     // Each printed line is calculated once, with its unpaid amount.
     o.jobTotal = false;
@@ -111,11 +107,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
     const JCLIMITS_Record& f = run.format();
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
-    printJobTitle(run);
+    startJobWithCostTypes(run);
     sums_.startJob();
     jobProjected_ = Money();
     const bool detail = f.DetailSummary.clip() == "D";

@@ -593,3 +593,44 @@ TEST(PhaseDetailFilter, RendersTheFormatsLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancel between slices of jobs previews nothing; an unattended run writes
+// its PDF; a format selecting nothing says so.
+TEST_F(CostByBillingPhaseTest, CancelUnattendedAndNothingToPrint) {
+  for (int j = 10; j < 22; ++j) {
+    const std::string id = "K" + std::to_string(j);
+    job(id.c_str(), ("Job " + id).c_str(), 1, 0);
+    line(id.c_str(), "100100", "L", 10, 10, 10);
+  }
+  ui::Script s;
+  s.timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&No", "Preview Report generated so far?")
+      .answer(1, "The report was cancelled.");
+  preview_->runs = 0;
+  print(s);
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+  format_.LimitID = format_.LimitID + 1;
+  UNIVERSALREPORT = 1;
+  print();
+  UNIVERSALREPORT = 0;
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  std::filesystem::remove(pdf);
+
+  format_.LimitID = format_.LimitID + 1;
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "X1";
+  ui::Script empty;
+  empty.answer(1, "Your Limits have excluded all 18 records!");
+  print(empty);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+}  // namespace

@@ -221,3 +221,27 @@ TEST_F(PaidVsUnpaidTest, UnattendedRunAndNothingToPrint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancel between slices of jobs: after "&Yes" and "&No" nothing is
+// previewed and the run answers cancelled.
+TEST_F(PaidVsUnpaidTest, CancelledMidRunPreviewsNothing) {
+  for (int j = 10; j < 22; ++j) {
+    const std::string id = "K" + std::to_string(j);
+    job(id.c_str(), ("Job " + id).c_str(), 1, 0);
+    line(id.c_str(), "100100", "L", 10, 10, 10);
+  }
+  ui::Script s;
+  s.timer(2)
+      .press("?PROGRESS:CANCEL")
+      .answer("&Yes", "Are you sure you want to CANCEL this Report?")
+      .answer("&No", "Preview Report generated so far?")
+      .answer(1, "The report was cancelled.");
+  preview_->runs = 0;
+  print(s);
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+}
+
+}  // namespace

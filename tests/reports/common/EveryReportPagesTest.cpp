@@ -107,6 +107,12 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis H", "in its box at 700+1100", "a sub-series caption is cut to its column"},
     {"analysis F", "in its box at 650+900", "a sub-series caption is cut to its column"},
     {"analysis A", "in its box at 500+1100", "a job's name is cut to its column"},
+    {"analysis J", "in its box at 500+1198", "a job's name is cut to its column"},
+    {"analysis I", "in its box at 500+1198", "a job's name is cut to its column"},
+    {"analysis J", "in its box at 1281+1500", "a cost code's description is cut to its column"},
+    {"analysis I", "in its box at 1200+1290", "a cost code's description is cut to its column"},
+    {"analysis S", "in its box at 1920+1500", "a cost code's description is cut to its column"},
+    {"analysis S", "in its box at 1920+2700", "a transaction's description is cut to its column"},
     {"analysis B", "in its box at 500+860", "a job's name is cut to its column"},
     {"analysis G", "in its box at 500+1060", "a job's name is cut to its column"},
     {"analysis G summary", "in its box at 500+1060", "a job's name is cut to its column"},
@@ -241,7 +247,8 @@ class EveryReportPages : public ::testing::Test {
                           "P174$PROGRESSWINDOW", "P607$PROGRESSWINDOW",
                           "P531$PROGRESSWINDOW", "P144$PROGRESSWINDOW", "P701$PROGRESSWINDOW", "P720$PROGRESSWINDOW",
                           "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW", "P28$PROGRESSWINDOW",
-                          "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW"})
+                          "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P772$PROGRESSWINDOW",
+                          "P420$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;
