@@ -12,6 +12,12 @@
 
 namespace calc {
 
+namespace {
+thread_local rt::Decimal t_lastUnpaid;
+}  // namespace
+
+rt::Decimal lastUnpaidAmount() { return t_lastUnpaid; }
+
 using rt::Decimal;
 using tlyjc::ChangeOrderDetailQueue;
 using tlyjc::ChangeOrderDetailRow;
@@ -461,6 +467,7 @@ class LineCalc {
       });
     }
     jcc_.UnpaidAmount = invoiced - paid;
+    t_lastUnpaid = jcc_.UnpaidAmount.value();
     w_.C = invoiced;
   }
 

@@ -39,6 +39,11 @@ struct LineRequest {
 int calculateBudgetLine(CalcSource& src, const LineRequest& req, JCCOST_Record& line, JCLIMITS_Record& format,
                         CalcResults& results);
 
+// The unpaid amount (JCC:UnpaidAmount) the calling thread's last
+// calculation of a paid-versus-unpaid format left in its line, also when the
+// line was a scratch buffer of a figures-only calculation.
+rt::Decimal lastUnpaidAmount();
+
 // Billed, received, retained and released of a job into slots 1 to 4.
 int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uint32_t> limitId,
                  JCHEADER_Record& job, JCLIMITS_Record& format, CalcResults& results, bool buffers = true);

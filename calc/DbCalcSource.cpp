@@ -790,7 +790,17 @@ class DbCalcSource : public CalcSource {
     all(APDETB_Decl, "JobID,CodeTypeGroup", "KEYJOBCODETYPE", {txt(job), txt(mask)}, e);
   }
   void payablesInvoicesOfJob(std::string_view job, const Each<APINV_Record>& e) override {
-    all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+    if (!caching_) return all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, e);
+    // Asked for every budget line of the job: read once per job.
+    JobCache& j = jobOf(job);
+    if (!j.payables) {
+      auto rows = std::make_shared<std::vector<APINV_Record>>();
+      const Each<APINV_Record> keep = [&](const APINV_Record& r) { rows->push_back(r); };
+      all(APINV_Decl, "JobID", "KEYJOBID", {txt(job)}, keep);
+      j.payables = std::move(rows);
+    }
+    const auto rows = j.payables;
+    for (const APINV_Record& r : *rows) e(r);
   }
   void invoicePayments(std::int32_t id, const Each<APINVPMT_Record>& e) override {
     all(APINVPMT_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, e);
@@ -1385,6 +1395,7 @@ class DbCalcSource : public CalcSource {
     SumsWindow sumsWindow;
     std::shared_ptr<const Grouped<PODETAIL_Record>> orders;  // by entry mask
     std::shared_ptr<const Grouped<JCCOD_Record>> changeOrders;  // by entry mask
+    std::shared_ptr<const std::vector<APINV_Record>> payables;   // the job's payables invoices
     bool haveOrderHeaders = false, haveChangeOrderHeaders = false;
     std::unordered_map<std::uint32_t, POMASTER_Record> orderHeaders;    // of the job's order lines
     std::unordered_map<std::int32_t, JCCOH_Record> changeOrderHeaders;  // of the job's change-order lines
@@ -1401,6 +1412,7 @@ class DbCalcSource : public CalcSource {
       sums.reset();
       orders.reset();
       changeOrders.reset();
+      payables.reset();
       orderHeaders.clear();
       changeOrderHeaders.clear();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/BudgetLineCalc.h"
 #include "calc/CalcEntry.h"
 #include "calc/CalcQueues.h"
 #include "calc/JobCostCalc.h"
@@ -242,27 +243,13 @@ class MarkedCalculation {
 LineFigures AnalysisSelection::calculate(const JCCOST_Record& c) const {
   const MarkedCalculation mark(options_.markCalculations);
   calc::CalcResults r{};
-  if (options_.unpaidAmounts) {
-    // The unpaid amount is left in the line buffer: the calculation works on
-    // the thread's buffers, which the report's walk keeps as they were.
-    const JCCOST_Record line = JCC;
-    const JCLIMITS_Record format = JCL;
-    const JCHEADER_Record job = JCH;
-    const std::uint8_t rc = tlyjc::JCCALC(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"),
-                                          f_.LimitID);
-    const rt::Decimal unpaid = JCC.UnpaidAmount.value();
-    JCC = line;
-    JCL = format;
-    JCH = job;
-    LineFigures out = figuresOf(rc, r);
-    if (!out.failed) out.UnpaidAmount = unpaid;
-    return out;
-  }
   // The figures alone: the calculation keeps the thread's line, format and
   // job buffers as they are and reads only the columns it uses.
   const std::uint8_t rc =
       tlyjc::JcCalcFigures(FIELDRPTPASSER ? "1" : "0", c.RecordID.str(), r, std::string_view("D"), f_.LimitID);
-  return figuresOf(rc, r);
+  LineFigures out = figuresOf(rc, r);
+  if (options_.unpaidAmounts && !out.failed) out.UnpaidAmount = calc::lastUnpaidAmount();
+  return out;
 }
 
 namespace {
@@ -520,7 +507,7 @@ void AnalysisSelection::readJobLinesCalculated(const std::string& job, bool grou
   tlyjc::JcCalcJobFigures(FIELDRPTPASSER ? "1" : "0", job, f_.LimitID,
                           [&](const JCCOST_Record& line, std::uint8_t rc, const calc::CalcResults& r) {
                             addLine(line, groupOrder);
-                            calcs_.push_back({rc, r});
+                            calcs_.push_back({rc, r, options_.unpaidAmounts ? calc::lastUnpaidAmount() : rt::Decimal()});
                           });
   sortLines();
 }
@@ -619,6 +606,7 @@ bool AnalysisSelection::nextJob() {
         // Failures are told in print order, as when each line is calculated
         // in turn.
         figures_[at] = calculated ? figuresOf(calcs_[at].rc, calcs_[at].results) : calculate(lines_[at]);
+        if (calculated && !figures_[at].failed) figures_[at].UnpaidAmount = calcs_[at].unpaid;
         jobTotal_ = jobTotal_.value() + figures_[at].ActualCostToDate.value();
         if (failed_) return false;
       }

@@ -114,8 +114,8 @@ struct SelectionOptions {
   bool costExceptionSelectsJobs = false;
   // The format's group codes include or exclude lines.
   bool groupTest = true;
-  // Each line's unpaid amount (LineFigures::UnpaidAmount): the line is
-  // calculated into the record buffers, which are then put back.
+  // Each line's unpaid amount (LineFigures::UnpaidAmount), as the
+  // calculation of a paid-versus-unpaid format leaves it.
   bool unpaidAmounts = false;
 };
 
@@ -225,6 +225,7 @@ class AnalysisSelection {
   struct LineCalc {
     std::uint8_t rc = 0;
     calc::CalcResults results{};
+    rt::Decimal unpaid;
   };
   std::vector<LineCalc> calcs_;
   // The jobs with ledger rows inside the window, found once per run for a

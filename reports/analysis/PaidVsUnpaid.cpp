@@ -95,8 +95,6 @@ class PaidVsUnpaid : public AnalysisReportBody {
                      "Percent\tRemaining\tBalance to Pay"});
     SelectionOptions o = LineTestsOnly();
     o.hoursAfterPageBreak = true;
-    // Each printed line is calculated once, with its unpaid amount.
-    o.jobTotal = false;
     o.unpaidAmounts = true;
     startSelection(run, o);
     sums_.grand = {};
