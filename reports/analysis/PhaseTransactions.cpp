@@ -139,22 +139,20 @@ CustomFilter BuildPhaseDetailFilter(const JCLIMITS_Record& f, const PhaseFilterL
   return b.f;
 }
 
-std::string PhaseTransactionText(bool burden, const std::string& itemDescription) {
+std::string PhaseTransactionText(const PhaseTransactionNames& names, bool burden) {
   std::string t;
   if (GLT.EmployeeID != 0)
-    t = "(" + std::to_string(GLT.EmployeeID) + ") " + PRE.LastName.clip() + ", " + PRE.FirstName.clip();
+    t = "(" + std::to_string(GLT.EmployeeID) + ") " + names.employeeLast + ", " + names.employeeFirst;
   else if (GLT.VendorID != 0)
-    t = "(" + std::to_string(GLT.VendorID) + ") " + APV.VendorName.clip();
+    t = "(" + std::to_string(GLT.VendorID) + ") " + names.vendor;
   else if (GLT.CustomerID != 0)
-    t = "(" + std::to_string(GLT.CustomerID) + ") " + ARC.CustomerName.clip();
+    t = "(" + std::to_string(GLT.CustomerID) + ") " + names.customer;
   // A text without a name keeps its leading blank.
   t = rt::CLIP(t) + " " + GLT.Description.clip();
   if (GLT.APInvoiceID != 0) {
-    const std::string no = API.InvoiceNo.clip();
-    t = no.empty() ? "AP Invoice - " + t : "APInv#" + no + " - " + t;
+    t = names.payablesInvoice.empty() ? "AP Invoice - " + t : "APInv#" + names.payablesInvoice + " - " + t;
   } else if (GLT.ARInvoiceID != 0) {
-    const std::string no = ARI.InvoiceNo.clip();
-    t = no.empty() ? "AR Billing - " + t : "ARInv#" + no + " - " + t;
+    t = names.receivablesInvoice.empty() ? "AR Billing - " + t : "ARInv#" + names.receivablesInvoice + " - " + t;
   } else if (burden) {
     t = rt::CLIP(t) + " (Burden)";
   }
@@ -165,25 +163,62 @@ std::string PhaseTransactionText(bool burden, const std::string& itemDescription
     const std::size_t comma = clipped.find(',');
     const long p = comma == std::string::npos ? static_cast<long>(clipped.size()) + 1 : static_cast<long>(comma) + 1;
     const long n = static_cast<long>(clipped.size());
-    t = "(" + rt::SUB(t, 7, p - 7) + ")" + rt::CLIP(itemDescription) + rt::SUB(t, p, n - p + 2);
+    t = "(" + rt::SUB(t, 7, p - 7) + ")" + names.item + rt::SUB(t, p, n - p + 2);
   }
   if (rt::CLIP(t).empty()) t = GLT.Description.clip();
   return rt::CLIP(rt::SUB(t, 1, 60));
 }
 
+namespace {
+// `field` of the row of `table` whose key `key` holds `id` (set by `put`),
+// read once per id into `kept`; blank for no such row.
+template <class Map, class Id, class Put, class Take>
+const typename Map::mapped_type& Kept(Map& kept, const Id& id, db::File& table, const db::Key& key, Put put, Take take) {
+  auto it = kept.find(id);
+  if (it != kept.end()) return it->second;
+  db::CLEAR(table);
+  put();
+  db::GET(table, key);
+  return kept.emplace(id, rt::ERRORCODE() == 0 ? take() : typename Map::mapped_type{}).first->second;
+}
+}  // namespace
+
+void PhaseTransactions::namesOf(PhaseTransactionNames& n) {
+  n = {};
+  if (const std::uint32_t id = GLT.EmployeeID) {
+    const auto& e = Kept(employees_, id, PREMP, PRE_KEYEMPLOYEEID, [&] { PRE.EmployeeID = id; },
+                         [] { return std::make_pair(PRE.LastName.clip(), PRE.FirstName.clip()); });
+    n.employeeLast = e.first;
+    n.employeeFirst = e.second;
+  } else if (const std::uint32_t id = GLT.VendorID) {
+    n.vendor = Kept(vendors_, id, APVENDOR, APV_KEYVENDORID, [&] { APV.VendorID = id; }, [] { return APV.VendorName.clip(); });
+  } else if (const std::uint32_t id = GLT.CustomerID) {
+    n.customer =
+        Kept(customers_, id, ARCUST, ARC_KEYCUSTOMERID, [&] { ARC.CustomerID = id; }, [] { return ARC.CustomerName.clip(); });
+  }
+  if (const std::uint32_t id = GLT.APInvoiceID)
+    n.payablesInvoice = Kept(payablesInvoices_, id, APINV, API_KEYINVOICEID,
+                             [&] { API.InvoiceID = static_cast<std::int32_t>(id); }, [] { return API.InvoiceNo.clip(); });
+  else if (const std::uint32_t id = GLT.ARInvoiceID)
+    n.receivablesInvoice = Kept(receivablesInvoices_, id, ARINV, ARI_KEYINVOICEID,
+                                [&] { ARI.InvoiceID = static_cast<std::int32_t>(id); }, [] { return ARI.InvoiceNo.clip(); });
+  if (GLT.JournalID.clip() == "INV" && !GLT.ItemID.clip().empty()) {
+    const std::string item = rt::UPPER(GLT.ItemID.clip());
+    n.item = Kept(items_, item, INMASTER, INM_KEYITEMID, [] { INM.ItemID = GLT.ItemID; },
+                  [] { return INM.Description.clip(); });
+  }
+}
+
 bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filter) {
   rows_.clear();
   byLine_.clear();
-  db::OPEN(INMASTER);
-  db::OPEN(JCCOH);
+  // Only the job is joined (the filter tests it); the rows that name an
+  // employee, vendor, customer, invoice, payroll transaction or item are
+  // read once each, for the rows the filter lets through.
+  db::File* const named[] = {&PREMP, &APVENDOR, &ARCUST, &APINV, &ARINV, &PRTRANS, &INMASTER, &JCCOH};
+  for (db::File* t : named) db::OPEN(*t);
   QV::VIEWMANAGER v;
   v.Init(GLTRANS);
-  v.AddJoin(PREMP, PRE_KEYEMPLOYEEID, {"GLT:EmployeeID"});
-  v.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"GLT:CustomerID"});
-  v.AddJoin(APVENDOR, APV_KEYVENDORID, {"GLT:VendorID"});
-  v.AddJoin(APINV, API_KEYINVOICEID, {"GLT:APInvoiceID"});
-  v.AddJoin(ARINV, ARI_KEYINVOICEID, {"GLT:ARInvoiceID"});
-  v.AddJoin(PRTRANS, PRTR_KEYTRANSID, {"GLT:PRTransIID"});
   v.AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
   v.SetOrder(GLT_KEYJOBID);
   filter.bind(v.Locals());
@@ -192,6 +227,7 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
   const bool approvedOnly = f.SelectedEquipment == 1;
   // Merged payroll lines by job, mask, change order, transaction and burden.
   std::unordered_map<std::string, std::size_t> merged;
+  PhaseTransactionNames names;
   const bool opened = v.Open() == db::Level::Benign;
   while (opened && v.Next() == db::Level::Benign) {
     const std::string changeOrder = GLT.ChangeOrderID.clip();
@@ -234,15 +270,15 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
       t->unit = !GLT.SubsidiaryUnit.clip().empty() ? GLT.SubsidiaryUnit.clip()
                 : GLT.CostType.clip() == "L"      ? "Hours"
                                                    : "";
-    t->date = merging ? PRTR.PaymentDate : GLT.TransDate;
-    std::string item;
-    if (GLT.JournalID.clip() == "INV" && !GLT.ItemID.clip().empty()) {
-      db::CLEAR(INMASTER);
-      INM.ItemID = GLT.ItemID;
-      db::GET(INMASTER, INM_KEYITEMID);
-      if (rt::ERRORCODE() == 0) item = INM.Description.clip();
+    if (merging) {
+      const std::int32_t id = static_cast<std::int32_t>(GLT.PRTransIID);
+      t->date = Kept(payrollDates_, id, PRTRANS, PRTR_KEYTRANSID, [&] { PRTR.TransID = id; },
+                     [] { return PRTR.PaymentDate; });
+    } else {
+      t->date = GLT.TransDate;
     }
-    t->description = PhaseTransactionText(t->burden, item);
+    namesOf(names);
+    t->description = PhaseTransactionText(names, t->burden);
     if (t == &fresh) {
       if (merging) merged.emplace(mergeKey, rows_.size());
       byLine_[lineKey(fresh.job, fresh.entryMask)].push_back(rows_.size());
@@ -250,8 +286,7 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
     }
   }
   v.Close();
-  db::CLOSE(JCCOH);
-  db::CLOSE(INMASTER);
+  for (db::File* t : named) db::CLOSE(*t);
   return opened;
 }
 

@@ -42,6 +42,12 @@ struct PhaseTransaction {
   bool burden = false;
 };
 
+// The names a ledger row's description takes from the rows it names (blank
+// where there is none).
+struct PhaseTransactionNames {
+  std::string employeeLast, employeeFirst, vendor, customer, payablesInvoice, receivablesInvoice, item;
+};
+
 // The run's transactions in the ledger's job order (then in the order read).
 class PhaseTransactions {
  public:
@@ -55,15 +61,19 @@ class PhaseTransactions {
   const std::vector<PhaseTransaction>& all() const { return rows_; }
 
  private:
+  // The names of the rows a ledger row names, each read once per run.
+  void namesOf(PhaseTransactionNames& names);
+  std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> employees_;
+  std::unordered_map<std::uint32_t, std::string> vendors_, customers_, payablesInvoices_, receivablesInvoices_;
+  std::unordered_map<std::string, std::string> items_;
+  std::unordered_map<std::int32_t, rt::Date> payrollDates_;
   std::vector<PhaseTransaction> rows_;
   // Rows by job and entry mask (upper case, clipped).
   std::unordered_map<std::string, std::vector<std::size_t>> byLine_;
 };
 
-// TQ:DESCRIPTION of a ledger row in the GLTRANS buffer with its joined rows
-// in the other buffers (PREMP, APVENDOR, ARCUST, APINV, ARINV); `burden`
-// marks a merged payroll burden line; `itemDescription` is the item's
-// (INMASTER) for an inventory row.
-std::string PhaseTransactionText(bool burden, const std::string& itemDescription);
+// TQ:DESCRIPTION of the ledger row in the GLTRANS buffer; `burden` marks a
+// merged payroll burden line.
+std::string PhaseTransactionText(const PhaseTransactionNames& names, bool burden);
 
 }  // namespace tlyjc::analysis
