@@ -195,6 +195,97 @@ void BM_CommitmentsAllJobsDateWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitmentsAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
+// Report S with "Include Detail" over every job with the window, against
+// plain SQL reading the same jobs, phases, billing codes, lines, change
+// orders and the ledger rows with the rows they name (one ledger read).
+void BM_CostByBillingPhaseDetailAllJobsDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  static const std::uint32_t limit = [&] {
+    const std::uint32_t id = addWindowFormat("S", c.from, c.to);
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    JCL.UDJournal2Text = "1";
+    db::PUT(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    return id;
+  }();
+  for (auto _ : state) runFormat(limit, "P420$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CostByBillingPhaseDetailAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// Steps every row of `sql` (bound to the window when it names ?1 and ?2).
+std::int64_t stepAll(const char* sql, rt::Date from = 0, rt::Date to = 0) {
+  sqlite3_stmt* st = tlybench::rawPrepare(sql);
+  if (from) {
+    sqlite3_bind_int(st, 1, from);
+    sqlite3_bind_int(st, 2, to);
+  }
+  std::int64_t n = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) ++n;
+  sqlite3_reset(st);
+  return n;
+}
+
+void BM_SqlPhasesLinesChangeOrdersAndJoinedLedger(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t ledger = 0;
+  for (auto _ : state) {
+    stepAll("SELECT \"JobID\", \"JobName\", \"BillingType\", \"Active\", \"Closed\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+    stepAll("SELECT * FROM \"JCPHASE\" ORDER BY \"JobID\", \"SortID\"");
+    stepAll("SELECT \"JobID\", \"CostCode\", \"JCPRecordID\" FROM \"JCBILLCODE\" ORDER BY \"JobID\", \"CostCode\"");
+    stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\", \"CostCode\", \"CostType\"");
+    stepAll("SELECT * FROM \"JCCOD\" ORDER BY \"JobID\", \"CostCode\"");
+    stepAll("SELECT * FROM \"JCCOH\" ORDER BY \"JobID\"");
+    ledger = stepAll(
+        "SELECT g.*, e.\"LastName\", e.\"FirstName\", a.\"CustomerName\", v.\"VendorName\", i.\"InvoiceNo\", "
+        "r.\"InvoiceNo\", p.\"PaymentDate\" FROM \"GLTRANS\" g "
+        "LEFT JOIN \"PREMP\" e ON e.\"EmployeeID\" = g.\"EmployeeID\" "
+        "LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = g.\"CustomerID\" "
+        "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = g.\"VendorID\" "
+        "LEFT JOIN \"APINV\" i ON i.\"InvoiceID\" = g.\"APInvoiceID\" "
+        "LEFT JOIN \"ARINV\" r ON r.\"InvoiceID\" = g.\"ARInvoiceID\" "
+        "LEFT JOIN \"PRTRANS\" p ON p.\"TransID\" = g.\"PRTransIID\" "
+        "JOIN \"JCHEADER\" j ON j.\"JobID\" = g.\"JobID\" "
+        "WHERE g.\"TransDate\" BETWEEN ?1 AND ?2 AND g.\"JournalID\" <> 'C/R' ORDER BY g.\"JobID\"",
+        c.from, c.to);
+  }
+  state.counters["ledger"] = static_cast<double>(ledger);
+}
+BENCHMARK(BM_SqlPhasesLinesChangeOrdersAndJoinedLedger)->Unit(benchmark::kMillisecond);
+
+// Report I over every job with the window, against plain SQL reading the
+// same lines with their payables invoices, invoice lines and payments.
+void BM_PaidVsUnpaidAllJobsDateWindow(benchmark::State& state) {
+  const Company& c = company();
+  static const std::uint32_t limit = addWindowFormat("I", c.from, c.to);
+  for (auto _ : state) runFormat(limit, "P772$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_PaidVsUnpaidAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SqlLinesPayablesAndPayments(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    lines = stepAll("SELECT * FROM \"JCCOST\" ORDER BY \"JobID\", \"CostCode\", \"CostType\"");
+    stepAll("SELECT i.\"JobID\", i.\"CodeTypeGroup\", i.\"Kind\", i.\"Amount\", i.\"AmountDeducted\", p.\"Amount\" "
+            "FROM \"APINV\" i LEFT JOIN \"APINVPMT\" p ON p.\"InvoiceID\" = i.\"InvoiceID\" AND p.\"Cleared\" <> 0 "
+            "AND p.\"PaymentDate\" BETWEEN ?1 AND ?2 WHERE i.\"InvoiceDate\" BETWEEN ?1 AND ?2 "
+            "ORDER BY i.\"JobID\", i.\"CodeTypeGroup\"",
+            c.from, c.to);
+    stepAll("SELECT d.\"JobID\", d.\"CodeTypeGroup\", d.\"Amount\", lp.\"Amount\" FROM \"APDETAIL\" d "
+            "LEFT JOIN \"APDETPMT\" lp ON lp.\"DetailID\" = d.\"DetailID\" "
+            "LEFT JOIN \"APINVPMT\" p ON p.\"RecordID\" = lp.\"InvoicePaymentID\" "
+            "AND p.\"PaymentDate\" BETWEEN ?1 AND ?2 ORDER BY d.\"JobID\", d.\"CodeTypeGroup\"",
+            c.from, c.to);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_SqlLinesPayablesAndPayments)->Unit(benchmark::kMillisecond);
+
 // Report B's page files, kept from one run (the run deletes its own).
 report::PageFileQueue& reportBPages() {
   static report::PageFileQueue kept;
