@@ -195,7 +195,7 @@ class PayablesCostSheet : public AnalysisReportBody {
       printTotal(run, "?CQTOTAL", c.code + " Totals:", c.all);
     }
     printJobTotals(run, job, total);
-    if (run.format().UsePriorMonthBudgets) printHoursWorked(run);
+    if (run.format().UsePriorMonthBudgets) printHoursWorked(run, JCH.JobID.clip(), true);
   }
 
   static std::string date(rt::Date d) { return rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(d), "@d1b"))); }
