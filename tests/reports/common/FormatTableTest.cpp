@@ -372,8 +372,7 @@ TEST_F(FormatTableTest, FormKeepsListsLockAndSavesBeforePrinting) {
     s.window("Universal Job Reports")
         .type("?APL:REPORTTITLE", "Month end")
         .press("?SAVEANDPRINT")
-        .press("?CANCEL")
-        .answer("&Yes", "Are you sure you want to cancel?");
+        .press("?CANCEL");  // everything was saved by Save and Print: nothing to ask
     ui::HeadlessDriver d(s);
     tlytest::fromCaller(UpdateUniversal, {});
     EXPECT_TRUE(d.ok()) << d.report();

@@ -114,7 +114,7 @@ TEST_F(FieldForm, LoadDefaultsAndSaveAndPrint) {
       .call([](ui::Window&) { EXPECT_EQ(JCL.EffectiveDate, rt::TODAY()) << "T is today, as in the other forms"; })
       .press("?SAVEANDPRINT")
       .allow("P68$PROGRESSWINDOW");
-  s.press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+  s.press("?CANCEL");  // everything was saved by Save and Print: nothing to ask
   ui::HeadlessDriver d(s);
   std::filesystem::remove(dir_.file("export.txt"));
   tlytest::fromMenu(UpdateFieldReportLimits);
