@@ -17,6 +17,7 @@
 #include "tables/budgets/BudgetRun.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
+#include "frame/JobCaption.h"
 
 namespace tlyjc::budgets {
 
@@ -182,6 +183,7 @@ class AdjustAll : public AuxWindow {
     Relate_JCCOST.Open();
     opened_ = true;
     F10Control = feq("?PROCEED");
+    window->title = WithJob(window->title, job_.view());
     Open();
     return rv;
   }

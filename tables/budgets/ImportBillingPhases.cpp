@@ -22,6 +22,7 @@
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
+#include "frame/JobCaption.h"
 
 extern "C" void UPDATEBILLINGPHASEIMPORT();
 
@@ -111,6 +112,7 @@ class ImportWindow : public AuxWindow {
     };
     window->bind("Locator", locator_);
     Frame.helpTopic = "html/JC_Import_From_Estimating.htm";
+    window->title = WithJob(window->title, job_.view());
     Open();
     window->setList(feq("?PREVIEW"), &preview_);
     classlib::ListHelperSetup setup;

@@ -11,6 +11,7 @@
 #include "tables/jobaux/JobSearch.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
+#include "frame/JobCaption.h"
 
 extern "C" void BROWSEJCHEADERALIAS();
 
@@ -44,6 +45,7 @@ class DuplicateWindow : public ClosingWindow {
     window->bind("PercentComplete", percent_);
     Frame.autoEntryControls = {"?SourceJob"};
     Frame.keyboardNavigation = true;
+    window->title = WithJob(window->title, target_.JobID.view());
     Open();
     dependents();
     window->alert(ui::Key::F2, feq("?SOURCEJOB"));

@@ -20,6 +20,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/ListSource.h"
+#include "frame/JobCaption.h"
 
 namespace tlyjc {
 
@@ -125,6 +126,7 @@ class ImportWindow : public ClosingWindow {
     window->setList(feq("?PREVIEWLIST"), &preview_);
     window->setRect({STARTX, STARTY, window->at.w, window->at.h});
     Frame.helpTopic = "html/JC_Import_From_Estimating.htm";
+    window->title = WithJob(window->title, JCH.JobID.view());
     Open();
     window->disable(feq("?IMPORT"));
     return rv;

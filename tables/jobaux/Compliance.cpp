@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "tables/jobaux/AuxWindow.h"
+#include "frame/JobCaption.h"
 
 namespace tlyjc {
 
@@ -20,7 +21,10 @@ class SubmissionForm : public AuxWindow {
     AddUpdateFile(&record_);
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
-    window->setTitle(Request == InsertRecord ? "Adding a Submission" : Request == ChangeRecord ? "Changing a Submission" : "View Record");
+    window->setTitle(WithJob(Request == InsertRecord   ? "Adding a Submission"
+                             : Request == ChangeRecord ? "Changing a Submission"
+                                                       : "View Record",
+                             JCCH.JobID.view()));
     window->bind("JCCH:PeriodEndDate", JCCH.PeriodEndDate);
     window->bind("JCCH:PayrollNo", JCCH.PayrollNo);
     window->bind("JCCH:SubmissionNo", JCCH.SubmissionNo);

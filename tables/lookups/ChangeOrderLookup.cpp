@@ -17,6 +17,7 @@
 #include "tables/lookups/StripedList.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
+#include "frame/JobCaption.h"
 
 namespace tlyjc {
 
@@ -75,6 +76,7 @@ class ChangeOrderWindow : public siblings::SelectWindow {
     Access_JCCOST.Open();
     Access_JCCOH.Open();
     opened_ = true;
+    window->title = WithJob(window->title, JOBFIELD.view());
     Open();
     FollowWindow();
     if (ACCOUNTFIELD.clip() == "SubOnly") {

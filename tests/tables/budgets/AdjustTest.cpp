@@ -55,7 +55,9 @@ TEST_F(Adjust, InPlaceKeepsChangeOrdersAndTabbingReappliesPercentages) {
 
 TEST_F(Adjust, AllCodesScalesEveryImportedLineOfTheJobOnly) {
   ui::Script s;
-  s.window("Adjust All Codes").type("?MOD:ADJUSTMENTPERCENT", "50.50").press("?PROCEED").answer(1, "Process Complete");
+  s.window("ADJUSTBUDGETGLOBAL$WINDOW")
+      .call([](ui::Window& w) { EXPECT_EQ(w.title, "Adjust All Codes  (J1 - Main Street)"); })
+      .type("?MOD:ADJUSTMENTPERCENT", "50.50").press("?PROCEED").answer(1, "Process Complete");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(ADJUSTBUDGETGLOBAL);
   EXPECT_TRUE(d.ok()) << d.report();
@@ -74,7 +76,7 @@ TEST_F(Adjust, TheSameLineBothWays) {
 TEST_F(Adjust, AllCodesRefusesZeroAndPercentagesThatDoNotFit) {
   tlyjc::budgets::AdjustmentPercent.set(money("12.5"));
   ui::Script s;
-  s.window("Adjust All Codes")
+  s.window("ADJUSTBUDGETGLOBAL$WINDOW")
       .expect("?MOD:ADJUSTMENTPERCENT", "12.50%")
       .type("?MOD:ADJUSTMENTPERCENT", "0")
       .press("?PROCEED")

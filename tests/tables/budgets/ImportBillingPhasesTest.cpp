@@ -68,7 +68,7 @@ TEST_F(PhaseImport, PreviewThenImportReplacesThePhasesAndTheirBillingCodes) {
   source("Estimate export", file, "C", "P00D00Q00A00U00p00G00", 1);
   oldPhase("1");
   ui::Script s;
-  s.window("Import Billing Phases")
+  s.window("IMPORTBILLINGPHASES$WINDOW")
       .choose("?SOURCES", 1)
       .press("?PREVIEWBUTTON")
       .call([](ui::Window& w) {
@@ -97,7 +97,7 @@ TEST_F(PhaseImport, ABadLineStopsThePreviewWithItsLineAndField) {
   source("Fixed", file, "F", "P05D10A08", 0);
   oldPhase("1");
   ui::Script s;
-  s.window("Import Billing Phases")
+  s.window("IMPORTBILLINGPHASES$WINDOW")
       .choose("?SOURCES", 1)
       .press("?PREVIEWBUTTON")
       .answer(1, "Line 2, field 3 (Contract Amount)")
@@ -116,7 +116,7 @@ TEST_F(PhaseImport, AMissingFileCanBeChosenAgainAndIsKeptInTheSource) {
   const std::string file = dir.write("tabs.txt", "7\tDrywall\n");
   source("Tabs", dir.file("gone.txt"), "T", "P00D00", 0);
   ui::Script s;
-  s.window("Import Billing Phases")
+  s.window("IMPORTBILLINGPHASES$WINDOW")
       .choose("?SOURCES", 1)
       .press("?PREVIEWBUTTON")
       .answer("&Yes", "does not exist")
@@ -139,7 +139,7 @@ TEST_F(PhaseImport, AFailedInsertMidwayKeepsTheOldPhases) {
   oldPhase("9");
   refuseAfter("JCPHASE", "INSERT", 1);
   ui::Script s;
-  s.window("Import Billing Phases")
+  s.window("IMPORTBILLINGPHASES$WINDOW")
       .choose("?SOURCES", 1)
       .press("?PREVIEWBUTTON")
       .press("?IMPORT")
@@ -163,7 +163,7 @@ TEST_F(PhaseImport, AFailedDeleteOfTheOldPhasesChangesNothing) {
   oldPhase("9");
   refuseAfter("JCBILLCODE", "DELETE", 1);
   ui::Script s;
-  s.window("Import Billing Phases")
+  s.window("IMPORTBILLINGPHASES$WINDOW")
       .choose("?SOURCES", 1)
       .press("?PREVIEWBUTTON")
       .press("?IMPORT")
@@ -181,7 +181,7 @@ TEST_F(PhaseImport, AHeldCompanyImportsNothing) {
   const std::string file = dir.write("p.csv", "1,a\n");
   source("One", file, "C", "P00D00", 0);
   ui::Script s;
-  s.window("Import Billing Phases").choose("?SOURCES", 1).press("?PREVIEWBUTTON").call([this](ui::Window&) {
+  s.window("IMPORTBILLINGPHASES$WINDOW").choose("?SOURCES", 1).press("?PREVIEWBUTTON").call([this](ui::Window&) {
     other_ = std::make_unique<OtherStation>(companyFile);
   });
   s.press("?IMPORT").answer(1, "Nothing was changed").press("?CLOSE");

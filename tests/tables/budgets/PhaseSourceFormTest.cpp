@@ -39,7 +39,7 @@ TEST_F(PhaseSource, AChangedSourceReadsAndSavesItsLayout) {
   db::ADD(JCLIMITS);
   emptyLayout();
   ui::Script s;
-  s.window("Import Billing Phases").choose("?SOURCES", 1).press("?CHANGE");
+  s.window("IMPORTBILLINGPHASES$WINDOW").choose("?SOURCES", 1).press("?CHANGE");
   s.window("Changing a Billing Phase Import Source  (Estimate)")
       .call([](ui::Window&) {
         EXPECT_EQ(layoutRows(), (std::vector<std::string>{"1|Phase Number|10|1", "2|Description|30|11",
@@ -60,7 +60,7 @@ TEST_F(PhaseSource, AChangedSourceReadsAndSavesItsLayout) {
 
 TEST_F(PhaseSource, ANewSourceIsCommaDelimitedAndMayNotBeCalledEstivo) {
   ui::Script s;
-  s.window("Import Billing Phases").press("?INSERT");
+  s.window("IMPORTBILLINGPHASES$WINDOW").press("?INSERT");
   s.window("Adding a Billing Phase Import Source  (New)")
       .type("?JCL:REPORTTITLE", "Estivo")
       .press("?OK")

@@ -339,7 +339,7 @@ TEST_F(Duplication, SourceMissingOrTheSameJobIsRefused) {
 TEST_F(Duplication, WindowChoicesKeptAndNoItems) {
   {
     ui::Script s;
-    s.window("Duplicate an Existing Job")
+    s.window("DUPLICATEJOB$WINDOW")
         .type("?SOURCEJOB", "SRC")
         .expect("?SOURCEJOBDESC", "Source job")
         .check("?INCLUDEBUDGETS", true).refused()  // needs "Include Cost Codes"
@@ -362,7 +362,7 @@ TEST_F(Duplication, WindowChoicesKeptAndNoItems) {
   }
   {
     ui::Script s;
-    s.window("Duplicate an Existing Job")
+    s.window("DUPLICATEJOB$WINDOW")
         .call([](ui::Window& w) {
           EXPECT_EQ(w.control("?INCLUDECOSTCODES")->selected, 1);
           EXPECT_EQ(w.control("?INCLUDEBUDGETS")->selected, 1);

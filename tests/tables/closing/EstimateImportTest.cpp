@@ -143,7 +143,7 @@ TEST_F(EstimateImport, PreviewAndImportNewLinesWithLog) {
                               "0200,S,1,500,ls,Sub work\r\n");
   addSource("Bid Desk", path, "C00T00Q00B00U00D00", 1);
   ui::Script s;
-  s.window("Import a Job Budget")
+  s.window("IMPORTFROMESTIMATING$WINDOW")
       .call([](ui::Window& w) { EXPECT_FALSE(w.usable(w.feq("?IMPORT"))); })
       .press("?PREVIEW")
       .call([](ui::Window& w) {
@@ -181,7 +181,7 @@ TEST_F(EstimateImport, HelpButtonAndF1NameTheImportTopic) {
   HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
   const std::string missing = "No help is available for the topic \"html/JC_Import_From_Estimating.htm\".";
   ui::Script s;
-  s.window("Import a Job Budget")
+  s.window("IMPORTFROMESTIMATING$WINDOW")
       .press("?HELP").answer(1, missing)
       .key(ui::Key::F1, "?SOURCELIST").answer(1, missing)
       .press("?CLOSE");
@@ -279,7 +279,7 @@ TEST_F(EstimateImport, RemovalQuestionCutWithCountAndNoKeepsAll) {
   RemoveBudgets = 1;
   for (int answer : {2, 1}) {
     ui::Script s;
-    s.window("Import a Job Budget")
+    s.window("IMPORTFROMESTIMATING$WINDOW")
         .press("?PREVIEW")
         .press("?IMPORT")
         .answer(answer, "(40 Cost Code Budgets in all)")
@@ -302,7 +302,7 @@ TEST_F(EstimateImport, DictionaryQuestionYesAndNo) {
   addSource("S", path, "C00T00B00D00", 1, 0);
   {
     ui::Script s;
-    s.window("Import a Job Budget")
+    s.window("IMPORTFROMESTIMATING$WINDOW")
         .press("?PREVIEW")
         .answer(1, "0500       New code")
         .window("Errors Were Encountered")
@@ -325,7 +325,7 @@ TEST_F(EstimateImport, DictionaryQuestionYesAndNo) {
   {
     writeFile("est.csv", "Code,Type,Budget,Desc\n0100,L,10,Known\n0700,L,20,Other\n");
     ui::Script s;
-    s.window("Import a Job Budget")
+    s.window("IMPORTFROMESTIMATING$WINDOW")
         .press("?PREVIEW")
         .answer(2, "Do you wish to add these codes to the dictionary before continuing?")
         .window("Errors Were Encountered").press("?PROCEED")
@@ -342,7 +342,7 @@ TEST_F(EstimateImport, RuleOneAddsWithoutAsking) {
   const auto path = writeFile("est.csv", "0800,L,20,Added quietly\nxy,L,1,Not addable\n");
   addSource("S", path, "C00T00B00D00", 0, 1);
   ui::Script s;
-  s.window("Import a Job Budget").press("?PREVIEW").press("?IMPORT").answer(1, "successfully imported").press("?CLOSE");
+  s.window("IMPORTFROMESTIMATING$WINDOW").press("?PREVIEW").press("?IMPORT").answer(1, "successfully imported").press("?CLOSE");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(IMPORTFROMESTIMATING);
   ASSERT_TRUE(d.ok()) << d.report();
@@ -355,7 +355,7 @@ TEST_F(EstimateImport, CancelInTheErrorListEmptiesThePreview) {
   const auto path = writeFile("est.csv", "0100,L,1,1\n0100,Q,1,1\n");
   addSource("S", path, "C00T00Q00B00");
   ui::Script s;
-  s.window("Import a Job Budget")
+  s.window("IMPORTFROMESTIMATING$WINDOW")
       .press("?PREVIEW")
       .window("Errors Were Encountered").press("?CANCEL")
       .call([](ui::Window& w) {
@@ -373,7 +373,7 @@ TEST_F(EstimateImport, MissingFileAskedThenChosen) {
   const auto real = writeFile("real.csv", "0100,L,1,1\n");
   const auto id = addSource("S", dir.file("gone.csv"), "C00T00Q00B00");
   ui::Script s;
-  s.window("Import a Job Budget")
+  s.window("IMPORTFROMESTIMATING$WINDOW")
       .press("?PREVIEW").answer(2, "gone.csv does not exist.")
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREVIEWLIST")->source->rowCount(), 0); })
       .press("?PREVIEW").answer(1, "does not exist").file(real)
@@ -400,7 +400,7 @@ TEST_F(EstimateImport, AFailedWriteMidwayLeavesNothingAndKeepsThePreview) {
   JCD.CostCode = "0150";
   Access_JCCODE.Insert();
   ui::Script s;
-  s.window("Import a Job Budget")
+  s.window("IMPORTFROMESTIMATING$WINDOW")
       .press("?PREVIEW")
       .press("?IMPORT")
       .answer(1, "The import stopped at Cost Code 0200L; nothing was imported.")
@@ -461,7 +461,7 @@ TEST_F(EstimateImport, AFigureTooLargeForItsFieldIsAnErrorRowAndIsNotImported) {
                               "0200,L,1,5\n");
   addSource("S", path, "C00T00Q00B00");
   ui::Script s;
-  s.window("Import a Job Budget")
+  s.window("IMPORTFROMESTIMATING$WINDOW")
       .press("?PREVIEW")
       .window("Errors Were Encountered")
       .call([](ui::Window& w) {

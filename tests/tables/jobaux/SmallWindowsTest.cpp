@@ -211,7 +211,7 @@ TEST_F(SmallWindows, SubmissionSavesAndLeavesItsJobInTheBuffer) {
   db::CLEAR(JCCERTH);
   JCCH.JobID = "J100";
   ui::Script s;
-  s.window("Adding a Submission").type("?JCCH:PAYROLLNO", "65535").type("?JCCH:SUBMISSIONNO", "2").press("?OK");
+  s.window("P1300$QUICKWINDOW").type("?JCCH:PAYROLLNO", "65535").type("?JCCH:SUBMISSIONNO", "2").press("?OK");
   GLOBALREQUEST = InsertRecord;
   run(s, UPDATEJCCERTH);
   EXPECT_EQ(JCH.JobName.clip(), "Harbor Bridge");

@@ -476,7 +476,7 @@ TEST_F(JobTabs, DuplicateAndImportOpenTheirProceduresOnTheJobBeingEdited) {
       .call(budgetRows(0))
       .press("?DUPLICATEBUTTON")
       .answer("Different Job", "Would you like to duplicate information from a different")
-      .window("Duplicate an Existing Job")
+      .window("DUPLICATEJOB$WINDOW")
       .type("?SOURCEJOB", "J200")
       .expect("?SOURCEJOBDESC", "Source")
       .check("?INCLUDECOSTCODES", true)
@@ -484,7 +484,7 @@ TEST_F(JobTabs, DuplicateAndImportOpenTheirProceduresOnTheJobBeingEdited) {
       .answer(1, "The selected items have been duplicated.")
       .call(budgetRows(1))
       .press("?IMPORTBUTTON")
-      .window("Import a Job Budget")
+      .window("IMPORTFROMESTIMATING$WINDOW")
       .press("?CLOSE")
       .press("?OK");
   change(s);

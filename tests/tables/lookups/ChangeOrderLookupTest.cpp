@@ -62,13 +62,13 @@ TEST_F(ChangeOrders, SubOnlyKeepsSubcontractDetailsAndEveryChangeOrderRowThenBla
   std::vector<std::string> first, second;
   bool note = false;
   ui::Script s;
-  s.window("Lookup Change Order")
+  s.window("LOOKUPCHANGEORDER$WINDOW")
       .call([&](ui::Window& w) {
         first = shown(w, 1);
         note = w.shown(w.feq("?SUBONLYTEXT"));
       })
       .press("?CLOSE")
-      .window("Lookup Change Order")
+      .window("LOOKUPCHANGEORDER$WINDOW")
       .call([&](ui::Window& w) { second = shown(w, 1); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
@@ -107,7 +107,7 @@ TEST_F(ChangeOrders, HighlightSelectAndClose) {
     REPORTFILTER = "before";
     int at = 0;
     ui::Script s;
-    s.window("Lookup Change Order").call([&](ui::Window& w) { at = w.control("?COLIST")->selected; });
+    s.window("LOOKUPCHANGEORDER$WINDOW").call([&](ui::Window& w) { at = w.control("?COLIST")->selected; });
     c.act(s);
     ui::HeadlessDriver d(s);
     tlytest::fromMenu(LOOKUPCHANGEORDER);
@@ -122,7 +122,7 @@ TEST_F(ChangeOrders, HighlightSelectAndClose) {
 TEST_F(ChangeOrders, AJobWithoutChangeOrdersGivesAnEmptyList) {
   JOBFIELD = "J999";
   ui::Script s;
-  s.window("Lookup Change Order").press("?SELECT").press("?CLOSE");
+  s.window("LOOKUPCHANGEORDER$WINDOW").press("?SELECT").press("?CLOSE");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(LOOKUPCHANGEORDER);
   EXPECT_TRUE(d.ok()) << d.report();

@@ -121,12 +121,12 @@ TEST_F(BudgetsQt, ImportPreviewsAFileAndWritesThePhases) {
   JCH.JobID = "J1";
   Robot robot({
       {"source", [] {
-         ui::Window* w = Robot::window("Import Billing Phases");
+         ui::Window* w = Robot::window("Import Billing Phases  (J1 - Main Street)");
          if (!w) return false;
          return clickRow(*w, "?SOURCES", 1) && click(*w, "?PREVIEWBUTTON");
        }},
       {"preview", [] {
-         ui::Window* w = Robot::window("Import Billing Phases");
+         ui::Window* w = Robot::window("Import Billing Phases  (J1 - Main Street)");
          if (!w || rows(*w, "?PREVIEW") != 2) return false;
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("import_billing_phases.png")));
          return click(*w, "?IMPORT");
@@ -138,7 +138,7 @@ TEST_F(BudgetsQt, ImportPreviewsAFileAndWritesThePhases) {
          return true;
        }},
       {"close", [] {
-         ui::Window* w = Robot::window("Import Billing Phases");
+         ui::Window* w = Robot::window("Import Billing Phases  (J1 - Main Street)");
          return w && click(*w, "?CLOSE");
        }},
   });

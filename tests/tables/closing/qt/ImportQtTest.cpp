@@ -54,11 +54,11 @@ TEST_F(ImportQt, PreviewThenImport) {
   Access_JCHEADER.Fetch(JCH_KEYJOBID);
   Robot robot({
       {"window", [] {
-         ui::Window* w = Robot::window("Import a Job Budget");
+         ui::Window* w = Robot::window("Import a Job Budget  (1001 - Harbor Wall)");
          return w && click(*w, "?PREVIEW");
        }},
       {"preview", [] {
-         ui::Window* w = Robot::window("Import a Job Budget");
+         ui::Window* w = Robot::window("Import a Job Budget  (1001 - Harbor Wall)");
          auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?PREVIEWLIST")) : nullptr;
          if (!tv || tv->model()->rowCount() != 3) return false;
          EXPECT_EQ(tv->model()->headerData(3, Qt::Horizontal).toString(), "Budget Amount");
@@ -72,7 +72,7 @@ TEST_F(ImportQt, PreviewThenImport) {
          return true;
        }},
       {"close", [] {
-         ui::Window* w = Robot::window("Import a Job Budget");
+         ui::Window* w = Robot::window("Import a Job Budget  (1001 - Harbor Wall)");
          return w && click(*w, "?CLOSE");
        }},
   });
