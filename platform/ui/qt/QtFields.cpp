@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QValidator>
 
+#include "rt/Strings.h"
 #include "ui/UserInput.h"
 #include "ui/qt/QtWindowData.h"
 
@@ -192,8 +193,10 @@ QWidget* makeField(WinData& d, Control& c, QWidget* parent) {
     }
     default: {
       auto* l = new QLabel(parent);
-      if (c.def && c.def->flag("center")) l->setAlignment(Qt::AlignCenter);
-      if (c.def && c.def->flag("right")) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      // "right" or align=right (as list columns write it)
+      const std::string align = c.def ? rt::LOWER(c.def->str("align")) : std::string();
+      if ((c.def && c.def->flag("center")) || align == "center") l->setAlignment(Qt::AlignCenter);
+      if ((c.def && c.def->flag("right")) || align == "right") l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       return l;
     }
   }

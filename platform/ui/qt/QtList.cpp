@@ -308,6 +308,20 @@ QTreeView* viewOf(WinData& d, int feq) {
 
 // Column widths as the model gives them: 0 hides a column.
 void applyWidths(WinData& d, Control& c, QTreeView* tv) {
+  // The last column takes the room left over, unless it holds figures: they
+  // stay right under their own heading (and under the totals laid out below
+  // it), as the window was designed.
+  const std::size_t count = c.columns.size();
+  const bool ordered = c.columnOrder.size() == count;
+  int last = -1;
+  for (std::size_t visual = count; visual-- > 0 && last < 0;) {
+    const int logical = ordered ? c.columnOrder[visual] - 1 : static_cast<int>(visual);
+    if (logical >= 0 && logical < static_cast<int>(count) && c.columns[static_cast<std::size_t>(logical)].width != 0)
+      last = logical;
+  }
+  const std::string& lastAlign = last >= 0 ? c.columns[static_cast<std::size_t>(last)].align : std::string();
+  const bool figures = lastAlign == "right" || lastAlign == "decimal";
+  if (tv->header()->stretchLastSection() == figures) tv->header()->setStretchLastSection(!figures);
   auto& given = d.widths[c.feq];
   if (given.size() != c.columns.size()) given.assign(c.columns.size(), -2);
   for (std::size_t i = 0; i < c.columns.size(); ++i) {

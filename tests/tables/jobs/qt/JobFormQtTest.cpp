@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -352,6 +354,75 @@ TEST_F(JobFormQt, EveryTabKeepsItsWidgetsApartWhenTheDialogGrows) {
   look("taller", 8, "_phases", showing("?PHASELISTAJB"));
   click("cancel", [](ui::Window& w) { QTest::mouseClick(widgetOf<QPushButton>(w, "?CANCEL"), Qt::LeftButton); });
   Robot robot(steps);
+  change();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// Totals stand right under the figures they add up: the budget totals end
+// where their list columns end (the last column keeps its width), and the
+// change-order totals stand under their own column headings, all flush right.
+TEST_F(JobFormQt, TotalsStandUnderTheirColumns) {
+  ui::QtDriver driver;
+  auto rectIn = [](ui::Window& w, QWidget* c) {
+    return QRect(c->mapTo(ui::QtDriver::widget(w), QPoint(0, 0)), c->size());
+  };
+  auto flushRight = [](ui::Window& w, const char* label) {
+    auto* l = widgetOf<QLabel>(w, label);
+    return l && (l->alignment() & Qt::AlignRight);
+  };
+  Robot robot({
+      {"budget", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         auto* sheet = w ? widgetOf<QTabWidget>(*w, "?CURRENTTAB") : nullptr;
+         if (!sheet) return false;
+         sheet->setCurrentIndex(1);
+         return true;
+       }},
+      {"budget totals", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         auto* list = w ? widgetOf<QTreeView>(*w, "?BROWSE:2") : nullptr;
+         if (!list || !list->isVisible()) return false;
+         const QRect view = rectIn(*w, list->viewport());
+         const std::pair<const char*, int> totals[] = {
+             {"?TOTALORIGINALBUDGET", 6}, {"?TOTALCURRENTBUDGET", 7}, {"?TOTALCOSTTODATE", 8}};
+         for (const auto& [label, column] : totals) {
+           SCOPED_TRACE(label);
+           QHeaderView* h = list->header();
+           const int columnRight = view.left() + h->sectionViewportPosition(column) + h->sectionSize(column);
+           const QRect total = rectIn(*w, widgetOf<QLabel>(*w, label));
+           EXPECT_TRUE(flushRight(*w, label));
+           EXPECT_NEAR(total.right(), columnRight, 4);
+           EXPECT_NEAR(h->sectionSize(column), list->header()->sectionSize(6), 2) << "a figure column keeps its width";
+         }
+         widgetOf<QTabWidget>(*w, "?CURRENTTAB")->setCurrentIndex(2);
+         return true;
+       }},
+      {"change-order totals", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         auto* heading = w ? widgetOf<QLabel>(*w, "?CONTRACTCHANGES:HEADING") : nullptr;
+         if (!heading || !heading->isVisible()) return false;
+         const std::pair<const char*, std::vector<const char*>> columns[] = {
+             {"?CONTRACTCHANGES:HEADING",
+              {"?APPROVEDCONTRACTCHANGES", "?PENDINGCONTRACTCHANGES", "?REJECTEDCONTRACTCHANGES",
+               "?TOTALCONTRACTCHANGES"}},
+             {"?BUDGETCHANGES:HEADING",
+              {"?INTERNALBUDGETCHANGES", "?APPROVEDBUDGETCHANGES", "?PENDINGBUDGETCHANGES", "?REJECTEDBUDGETCHANGES",
+               "?TOTALBUDGETCHANGES"}}};
+         for (const auto& [head, figures] : columns) {
+           SCOPED_TRACE(head);
+           const QRect h = rectIn(*w, widgetOf<QLabel>(*w, head));
+           EXPECT_TRUE(flushRight(*w, head));
+           for (const char* f : figures) {
+             const QRect r = rectIn(*w, widgetOf<QLabel>(*w, f));
+             EXPECT_TRUE(flushRight(*w, f)) << f;
+             EXPECT_EQ(r.right(), h.right()) << f;
+             EXPECT_GT(r.top(), h.bottom()) << f << " stands under its heading";
+           }
+         }
+         QTest::mouseClick(widgetOf<QPushButton>(*w, "?CANCEL"), Qt::LeftButton);
+         return true;
+       }},
+  });
   change();
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
