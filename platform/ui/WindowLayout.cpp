@@ -257,7 +257,8 @@ class Layout {
     for (++it; it != kids.end() && it != kids.begin(); ++it) {
       Control& n = *w_.control(*it);
       if (n.placed || done_.count(n.feq)) break;
-      if (n.kind == Kind::Button && n.text.empty()) {
+      // a "..." button is a lookup of the field before it, however captioned
+      if (n.kind == Kind::Button && (n.text.empty() || n.text == "...")) {
         n.at = {x, y, 14, WindowLayout::kRow};
       } else if (n.kind == Kind::String && !promptFor(kids, n, false)) {
         int sw = std::min(fieldWidth(n, x0 + width - x), x0 + width - x);

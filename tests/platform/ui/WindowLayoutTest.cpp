@@ -95,6 +95,37 @@ window POS$FORM "Placed" {
   EXPECT_EQ(w.control("?A:PROMPT")->at.y, 10);
 }
 
+// A lookup button after its field sits on the field's row, right beside it,
+// whether it shows an icon or "...".
+TEST(WindowLayout, ALookupButtonSitsBesideItsField) {
+  auto f = ui::ResourceParser::parse(R"(
+window LOOKUP$FORM "Lookups" {
+  prompt ?CODE:PROMPT "Cost Code"
+  entry ?CODE picture=@s14
+  button ?CALLLOOKUP "..."
+  string ?DESCRIPTION picture=@s50
+  prompt ?VENDOR:PROMPT "Vendor"
+  entry ?VENDOR picture=@s10
+  button ?VENDORLOOKUP icon="Lookup.ico"
+  button ?OK "OK"
+}
+)", "test/lookups");
+  ASSERT_TRUE(f.ok());
+  ui::Window w(f.nodes[0]);
+  for (const auto& [field, button] : {std::pair{"?CODE", "?CALLLOOKUP"}, std::pair{"?VENDOR", "?VENDORLOOKUP"}}) {
+    SCOPED_TRACE(button);
+    const ui::Rect& e = w.control(field)->at;
+    const ui::Rect& b = w.control(button)->at;
+    EXPECT_EQ(b.y, e.y);
+    EXPECT_GE(b.x, e.x + e.w);
+    EXPECT_LE(b.x, e.x + e.w + 4);
+    EXPECT_LE(b.w, 16);
+  }
+  EXPECT_GE(w.control("?DESCRIPTION")->at.x, w.control("?CALLLOOKUP")->at.x + w.control("?CALLLOOKUP")->at.w);
+  EXPECT_EQ(w.control("?DESCRIPTION")->at.y, w.control("?CODE")->at.y);
+  checkTidy(w);
+}
+
 // A window without a size whose controls are all placed is as wide as they
 // are, so centred contents sit in its middle; one with a control to lay out
 // still gets room for its columns.

@@ -21,6 +21,7 @@
 #include "ui/qt/QtDriver.h"
 
 extern "C" void UpdateJCCOH();
+extern "C" void UpdateJCCOD();
 extern "C" void UPDATEJCPHASECODES();
 
 namespace {
@@ -181,6 +182,49 @@ TEST_F(ChangeOrderQt, PhaseCodesShowTheCursorOfWhereARowIsDragged) {
   JCP.RecordID = phase1_;
   db::GET(JCPHASE, JCP_KEYRECORDID);
   tlytest::fromMenu(UPDATEJCPHASECODES);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// The change-order line form, laid out from its resource: the cost code's
+// "..." lookup sits right beside the code, and the buttons close the window
+// at its bottom, under every field.
+TEST_F(ChangeOrderQt, LineFormKeepsTheLookupBesideItsCodeAndTheButtonsAtTheBottom) {
+  qttest::app();
+  ui::QtDriver driver;
+  tlyjc::SetMessageHandler({});
+  const auto coid = addChangeOrder("CO-1", "Pending", "0", {});
+  Robot robot({
+      {"form", [] {
+         ui::Window* w = Robot::window("Adding Change Order Detail  (New)");
+         if (!w) return false;
+         QWidget* dlg = ui::QtDriver::widget(*w);
+         auto rectOf = [&](const char* label) {
+           QWidget* c = widget(*w, label);
+           return c ? QRect(c->mapTo(dlg, QPoint(0, 0)), c->size()) : QRect();
+         };
+         const QRect code = rectOf("?JCCOD:COSTCODE"), lookup = rectOf("?CALLLOOKUP");
+         EXPECT_GE(lookup.left(), code.right());
+         EXPECT_LE(lookup.left() - code.right(), 8) << "the lookup stands off its code";
+         EXPECT_NEAR(lookup.center().y(), code.center().y(), 3);
+         const QRect ok = rectOf("?OK");
+         for (const auto& c : w->controls()) {
+           QWidget* wd = ui::QtDriver::controlWidget(*w, c.feq);
+           if (!wd || !wd->isVisible() || c.kind == ui::Kind::Button || c.parent != 0) continue;
+           EXPECT_LE(QRect(wd->mapTo(dlg, QPoint(0, 0)), wd->size()).bottom(), ok.top()) << c.label;
+         }
+         EXPECT_GE(ok.bottom(), dlg->height() - 80) << "OK stands mid-window";
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("change_order_line_form.png")));
+         QTest::mouseClick(qobject_cast<QPushButton*>(widget(*w, "?CANCEL")), Qt::LeftButton);
+         return true;
+       }},
+  });
+  db::CLEAR(JCCOH);
+  JCCOH.COID = coid;
+  db::GET(JCCOH, JCCOH_KEYCOID);
+  db::CLEAR(JCCOD);
+  JCCOD.COID = coid;
+  classlib::RequestGlobal() = classlib::InsertRecord;
+  tlytest::fromMenu(UpdateJCCOD);
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
