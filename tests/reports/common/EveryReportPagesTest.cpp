@@ -59,6 +59,8 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis M", ReportRunCase::Analysis, "M"}, {"analysis N", ReportRunCase::Analysis, "N"},
     {"analysis J", ReportRunCase::Analysis, "J"}, {"analysis I", ReportRunCase::Analysis, "I"},
     {"analysis S", ReportRunCase::Analysis, "S", [] { JCL.UDJournal2Text = "1"; }},
+    {"analysis D", ReportRunCase::Analysis, "D"}, {"analysis d", ReportRunCase::Analysis, "d"},
+    {"analysis V", ReportRunCase::Analysis, "V"},
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
@@ -127,12 +129,19 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis B", "(box at 1219+885) ", "not mended yet: the description column reaches under the first figure's"},
     {"analysis B", "(box at 1948+600) ", "not mended yet: the description column reaches under the first figure's"},
     {"analysis A", "in its box at 750+938", "not mended yet: the series caption is cut"},
+    {"analysis D", "in its box at 500+1198", "a job's name is cut to its column"},
+    {"analysis V", "in its box at 500+1198", "a job's name is cut to its column"},
+    {"analysis d", "in its box at 500+880", "a job's name is cut to its column"},
+    {"analysis D", "in its box at 1125+812", "a cost code's description is cut to its column"},
+    {"analysis V", "in its box at 1125+812", "a cost code's description is cut to its column"},
+    {"analysis D", "in its box at 1125+979", "a cost code's description is cut to its column"},
+    {"analysis V", "in its box at 1125+979", "a cost code's description is cut to its column"},
+    {"analysis d", "in its box at 1125+979", "a cost code's description is cut to its column"},
+    {"analysis d", "in its box at 7344+667", "a vendor's name is cut to its column"},
     {"summary F", "(box at 6750+600) touches \"%\"", "a percentage is followed by its sign"},
-    {"analysis B", "\"136,758,600.00\" (box at 4490+600) touches", "not mended yet: the grand totals stand close"},
     {"analysis G", "(box at 5344+560) touches", "not mended yet: the grand totals stand close"},
     {"analysis G summary", "(box at 5344+560) touches", "not mended yet: the grand totals stand close"},
     {"analysis B", "in its box at 771+629", "not mended yet: the series caption is cut"},
-    {"analysis A", "\"136,327,300.00\" (box at 3821+640) over", "not mended yet: the grand total runs into the percentage"},
     {"chart bars by early start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart bars by late start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart network", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
@@ -248,7 +257,8 @@ class EveryReportPages : public ::testing::Test {
                           "P531$PROGRESSWINDOW", "P144$PROGRESSWINDOW", "P701$PROGRESSWINDOW", "P720$PROGRESSWINDOW",
                           "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW", "P28$PROGRESSWINDOW",
                           "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P772$PROGRESSWINDOW",
-                          "P420$PROGRESSWINDOW"})
+                          "P420$PROGRESSWINDOW", "P136$PROGRESSWINDOW", "P382$PROGRESSWINDOW",
+                          "P862$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;
