@@ -139,8 +139,6 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis d", "in its box at 1125+979", "a cost code's description is cut to its column"},
     {"analysis d", "in its box at 7344+667", "a vendor's name is cut to its column"},
     {"summary F", "(box at 6750+600) touches \"%\"", "a percentage is followed by its sign"},
-    {"analysis G", "(box at 5344+560) touches", "not mended yet: the grand totals stand close"},
-    {"analysis G summary", "(box at 5344+560) touches", "not mended yet: the grand totals stand close"},
     {"analysis B", "in its box at 771+629", "not mended yet: the series caption is cut"},
     {"chart bars by early start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"chart bars by late start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
