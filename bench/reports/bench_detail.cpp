@@ -1,6 +1,7 @@
 // The detail listings: the sorting pass of letter D over every job with
 // every source on (income, receipts, unposted timesheets and invoices, open
-// purchase orders), without and with a transaction date window, against one
+// purchase orders), job by job and through the views, without and with a
+// transaction date window, against one
 // plain SQL statement reading the same ledger rows with the employee, vendor
 // and customer names, sorted by job, code, date and record id; and the
 // detail listing printing from filled queues of 500 jobs into page files,
@@ -22,6 +23,7 @@
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailPass.h"
 #include "reports/detail/DetailQueues.h"
+#include "reports/detail/DetailViewPass.h"
 #include "rt/DateTime.h"
 #include "ui/HeadlessDriver.h"
 
@@ -129,6 +131,27 @@ void BM_DetailPass(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_DetailPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same selection through the views (PRINTJCDETAILBUILDVIEWS's pass).
+std::int64_t viewPass(std::uint32_t id) {
+  tlyjc::detail::DetailQueues& q = tlyjc::detail::TheDetailQueues();
+  tlyjc::detail::DetailViewPass p(q);
+  p.start(id, rt::TODAY());
+  if (p.openView(false))
+    while (p.readRows(1000)) {
+    }
+  p.closeView();
+  p.finish();
+  return static_cast<std::int64_t>(q.lines.size());
+}
+
+void BM_DetailViewPass(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t lines = 0;
+  for (auto _ : state) lines = viewPass(state.range(0) ? c.window : c.all);
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_DetailViewPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DetailPassPlainSql(benchmark::State& state) {
   std::int64_t rows = 0;

@@ -3,9 +3,13 @@
 // follow the form's save or cancel.
 #include <vector>
 
+#include "classlib/CALENDARCLASS.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/GLMASTER.h"
 #include "data/tables/JCLIMITS.h"
+#include "data/tables/PREMP.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
@@ -72,7 +76,12 @@ class DetailForm : public FormatForm {
                         {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},
                         {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
                         {"?JCL:FPFROM", "?LOOKUPFPFROM"},
-                        {"?JCL:FPTO", "?LOOKUPFPTO"}};
+                        {"?JCL:FPTO", "?LOOKUPFPTO"},
+                        {"?JCL:EMPLOYEEFROM", "?LOOKUPEMPLOYEEFROM"},
+                        {"?JCL:EMPLOYEETO", "?LOOKUPEMPLOYEETO"},
+                        {"?JCL:VENDORFROM", "?LOOKUPVENDORFROM"},
+                        {"?JCL:VENDORTO", "?LOOKUPVENDORTO"}};
+    fs.dateEntries = {{"?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM"}, {"?LOC:JOBDATETO", "?CALENDARJOBDATETO"}};
     openFrame(fs, {std::begin(kLockedControls), std::end(kLockedControls)});
     showRecord();
     return rv;
@@ -94,6 +103,14 @@ class DetailForm : public FormatForm {
       window->update(f);
       JCL.SelectedAmounts = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
       applyRules();
+    } else if (const int rv = takePersonOrAccount(f); rv >= 0) {
+      return rv;
+    } else if (f == feq("?CALENDARJOBDATEFROM") || f == feq("?CALENDARJOBDATETO")) {
+      window->update();
+      classlib::CALENDARCLASS cal;
+      const bool from = f == feq("?CALENDARJOBDATEFROM");
+      if (cal.Ask(from ? jobDateFrom_ : jobDateTo_) && from && jobDateTo_ == 0) jobDateTo_ = jobDateFrom_;
+      window->display();
     } else if (f == feq("?LOC:JOBDATEFROM")) {
       window->update(f);
       if (jobDateTo_ == 0) jobDateTo_ = jobDateFrom_;
@@ -141,7 +158,119 @@ class DetailForm : public FormatForm {
     return WINDOWMANAGER::TakeCompleted();
   }
 
+  // Lookups 9-10 employees, 11-12 vendors, 13-14 general ledger accounts;
+  // the others are every family's.
+  using FormatForm::Run;
+  int Run(int number, int request) override {
+    if (number < 9 || number > 14) return FormatForm::Run(number, request);
+    if (Request == ViewRecord) return RequestCancelled;
+    GLOBALREQUEST = static_cast<std::uint8_t>(request);
+    return CallProcedure(number <= 10 ? "BROWSEPREMP" : number <= 12 ? "BROWSEAPVENDOR" : "BROWSEGLMASTER");
+  }
+
  private:
+  // An employee, vendor or account entry left, or its lookup button: -1
+  // when `f` is none of them.
+  int takePersonOrAccount(int f) {
+    struct Range {
+      const char *from, *to, *lookupFrom, *lookupTo;
+      int lookup;
+    };
+    static const Range ranges[] = {
+        {"?JCL:EMPLOYEEFROM", "?JCL:EMPLOYEETO", "?LOOKUPEMPLOYEEFROM", "?LOOKUPEMPLOYEETO", 9},
+        {"?JCL:VENDORFROM", "?JCL:VENDORTO", "?LOOKUPVENDORFROM", "?LOOKUPVENDORTO", 11},
+        {"?JCL:ACCOUNTFROM", "?JCL:ACCOUNTTO", "?LOOKUPACCOUNTFROM", "?LOOKUPACCOUNTTO", 13}};
+    for (const Range& r : ranges) {
+      const bool entry = f == feq(r.from) || f == feq(r.to);
+      const bool button = f == feq(r.lookupFrom) || f == feq(r.lookupTo);
+      if (!entry && !button) continue;
+      if (entry && InAcceptAll()) return -1;
+      const bool from = f == feq(r.from) || f == feq(r.lookupFrom);
+      if (button) window->update();
+      else window->update(f);
+      if (!lookUp(r.lookup, from, button)) {
+        if (entry) {
+          window->select(f);
+          return classlib::Level::Notify;
+        }
+        return classlib::Level::Benign;
+      }
+      window->display();
+      return classlib::Level::Benign;
+    }
+    return -1;
+  }
+
+  // The entry's value checked against its table (a blank or zero value
+  // passes), the lookup opened when it is not there or a button asked;
+  // false when the lookup was cancelled. A vendor or account From fills an
+  // empty To; an employee From does not.
+  bool lookUp(int lookup, bool from, bool button) {
+    if (lookup == 9) {
+      std::uint32_t& v = from ? JCL.EmployeeFrom : JCL.EmployeeTo;
+      if (!button && (v == 0 || employeeExists(v))) return true;
+      db::CLEAR(PREMP);
+      PRE.EmployeeID = v;
+      if (Run(lookup, SelectRecord) != RequestCompleted) return false;
+      v = PRE.EmployeeID;
+      return true;
+    }
+    if (lookup == 11) {
+      std::uint32_t& v = from ? JCL.VendorFrom : JCL.VendorTo;
+      if (button || (v != 0 && !vendorExists(v))) {
+        db::CLEAR(APVENDOR);
+        APV.VendorID = v;
+        if (Run(lookup, SelectRecord) != RequestCompleted) return false;
+        v = APV.VendorID;
+      }
+      if (from && v != 0 && JCL.VendorTo == 0) JCL.VendorTo = v;
+      return true;
+    }
+    auto& v = from ? JCL.AccountFrom : JCL.AccountTo;
+    if (button || (!v.clip().empty() && !accountExists(v.clip()))) {
+      db::CLEAR(GLMASTER);
+      GLM.Account = v.clip();
+      if (Run(lookup, SelectRecord) != RequestCompleted) return false;
+      v = GLM.Account.clip();
+    }
+    if (from && !v.clip().empty() && JCL.AccountTo.clip().empty()) JCL.AccountTo = JCL.AccountFrom;
+    return true;
+  }
+
+  static bool employeeExists(std::uint32_t id) {
+    const PREMP_Record kept = PRE;
+    db::OPEN(PREMP);
+    db::CLEAR(PREMP);
+    PRE.EmployeeID = id;
+    db::GET(PREMP, PRE_KEYEMPLOYEEID);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(PREMP);
+    PRE = kept;
+    return found;
+  }
+  static bool vendorExists(std::uint32_t id) {
+    const APVENDOR_Record kept = APV;
+    db::OPEN(APVENDOR);
+    db::CLEAR(APVENDOR);
+    APV.VendorID = id;
+    db::GET(APVENDOR, APV_KEYVENDORID);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(APVENDOR);
+    APV = kept;
+    return found;
+  }
+  static bool accountExists(const std::string& account) {
+    const GLMASTER_Record kept = GLM;
+    db::OPEN(GLMASTER);
+    db::CLEAR(GLMASTER);
+    GLM.Account = account;
+    db::GET(GLMASTER, GLM_KEYACCOUNT);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(GLMASTER);
+    GLM = kept;
+    return found;
+  }
+
   bool isRuleControl(int f) {
     for (const char* c : {"?JCL:SELECTEDCOSTCODES", "?JCL:SELECTEDCUSTOMERS", "?JCL:SELECTEDJOBS",
                           "?JCL:SELECTEDEMPLOYEES", "?JCL:SELECTEDVENDORS", "?JCL:SELECTEDGROUPS",
@@ -152,6 +281,7 @@ class DetailForm : public FormatForm {
   }
 
   void showRecord() {
+    UpgradeDetailFormat(JCL);
     if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
     showPickers();
     jobDateKind_ = JCL.SelectedAmounts <= 11 ? JobDateKindTexts()[JCL.SelectedAmounts] : JobDateKindTexts()[0];
@@ -173,10 +303,12 @@ class DetailForm : public FormatForm {
          "?EDITCUSTOMERLIST"},
         {"?JCL:SELECTEDJOBS", {std::begin(kJobRangeControls), std::end(kJobRangeControls)}, "?EDITJOBLIST"},
         {"?JCL:SELECTEDEMPLOYEES",
-         {"?JCL:EMPLOYEEFROM:PROMPT", "?JCL:EMPLOYEEFROM", "?JCL:EMPLOYEETO:PROMPT", "?JCL:EMPLOYEETO"},
+         {"?JCL:EMPLOYEEFROM:PROMPT", "?JCL:EMPLOYEEFROM", "?LOOKUPEMPLOYEEFROM", "?JCL:EMPLOYEETO:PROMPT",
+          "?JCL:EMPLOYEETO", "?LOOKUPEMPLOYEETO"},
          "?EDITEMPLOYEELIST"},
         {"?JCL:SELECTEDVENDORS",
-         {"?JCL:VENDORFROM:PROMPT", "?JCL:VENDORFROM", "?JCL:VENDORTO:PROMPT", "?JCL:VENDORTO"},
+         {"?JCL:VENDORFROM:PROMPT", "?JCL:VENDORFROM", "?LOOKUPVENDORFROM", "?JCL:VENDORTO:PROMPT",
+          "?JCL:VENDORTO", "?LOOKUPVENDORTO"},
          "?EDITVENDORLIST"},
     };
     const std::uint8_t choice[] = {JCL.SelectedCostCodes, JCL.SelectedCustomers, JCL.SelectedJobs,
@@ -201,7 +333,8 @@ class DetailForm : public FormatForm {
       enable(c, JCL.SelectedJournals != 0);
     enable("?JOURNALIDSGROUP", JCL.SelectedJournalIDs != 0);
     for (const char* c :
-         {"?LOC:JOBDATEFROM:PROMPT", "?LOC:JOBDATEFROM", "?LOC:JOBDATETO:PROMPT", "?LOC:JOBDATETO"})
+         {"?LOC:JOBDATEFROM:PROMPT", "?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM", "?LOC:JOBDATETO:PROMPT",
+          "?LOC:JOBDATETO", "?CALENDARJOBDATETO"})
       enable(c, JCL.SelectedAmounts != 0);
     const char letter = JCL.DetailSummary[0];
     const bool byEmployee = letter == 'E' || letter == 'e';

@@ -62,7 +62,14 @@ bool DetailLetterPrintsLines(const JCLIMITS_Record& f) {
   return f.DetailSummary[0] == 'D' || f.DetailSummary[0] == 'L';
 }
 
+void UpgradeDetailFormat(JCLIMITS_Record& f) {
+  if (f.PaginateJobs == 0) return;
+  f.PrintTransactionNotes = 1;
+  f.PaginateJobs = 0;
+}
+
 void CompleteDetailBounds(JCLIMITS_Record& f, rt::Date today) {
+  UpgradeDetailFormat(f);
   if (ByEmployee(f)) {
     f.TypeL = 1;
     f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = f.TypeIncome = 0;

@@ -40,7 +40,11 @@ bool DetailLetterPrintsLines(const JCLIMITS_Record& f);
 // The job-date kinds in list order, 0 "No Job Date Limit" to 11.
 extern const char* const kJobDateKinds[12];
 
-// The bounds a run completes before it selects: labor alone for E and e,
+// A format stored while "Print Transaction Notes" was kept in PaginateJobs
+// (a byte the family has no other use for) has it moved to its own column.
+void UpgradeDetailFormat(JCLIMITS_Record& f);
+
+// The bounds a run completes before it selects (the format upgraded first): labor alone for E and e,
 // open job and cost-code ranges ("" to "ZZZZZZZZZZ"), an open customer end
 // 99999999, an open date end today + 1000, an open period end 99999, an
 // open journal end the largest journal number, an open account end all "Z".

@@ -399,7 +399,10 @@ class DetailPass::Impl {
       return false;
     const std::string dept = f_.Department.clip();
     if (!dept.empty() && upper(dept) != "ALL" && upper(dept) != upper(JCH.DepartmentID.view())) return false;
-    if (f_.SelectedAmounts >= 1 && f_.SelectedAmounts <= 11 && !JobDateInWindow(f_)) return false;
+    if (f_.SelectedAmounts >= 1 && f_.SelectedAmounts <= 11) {
+      const rt::Decimal d(JobDateOfKind(f_.SelectedAmounts));
+      if (d < f_.AmountFrom.value() || d > f_.AmountTo.value()) return false;
+    }
     if (forced_ && !JobManagedBy(job, forced_)) return false;
     if (f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) return false;
     if (f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) return false;

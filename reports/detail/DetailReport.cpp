@@ -114,6 +114,7 @@ class DetailBody : public ReportBody {
   void begin(ReportRun& run) override {
     run_ = &run;
     f_ = run.format();
+    UpgradeDetailFormat(f_);
     letter_ = ListingLetter(f_);
     title_ = letter_ == 'S'   ? "Job Cost Summary Listing"
              : letter_ == 'L' ? "Job Cost Detail Listing (Labor Summarized)"
@@ -397,7 +398,7 @@ class DetailBody : public ReportBody {
         clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + T + clip(l.description.view()) + T +
         clip(l.checkNo.view()) + T + clip(l.billed.view()) + T + fmt(l.quantity.value(), "@n-10.2") + T +
         clip(l.unit.view()) + T + fmt(l.amount.value(), "@n-15.2"));
-    if (f_.PaginateJobs) printNote(l.recordId);
+    if (f_.PrintTransactionNotes) printNote(l.recordId);
   }
 
   void printNote(std::uint32_t recordId) {
@@ -465,7 +466,7 @@ class DetailBody : public ReportBody {
         out(clip(l.account.view()) + T + std::to_string(l.recordId) + T +
             Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")) + T + clip(l.periodLabel.view()) + "." + T +
             clip(l.journalString.view()) + T + clip(l.description.view()) + tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
-        if (f_.PaginateJobs) printNote(l.recordId);
+        if (f_.PrintTransactionNotes) printNote(l.recordId);
         progress();
       }
       rline_ = nullptr;

@@ -88,6 +88,7 @@ class EmployeeBody : public ReportBody {
   void begin(ReportRun& run) override {
     run_ = &run;
     f_ = run.format();
+    UpgradeDetailFormat(f_);
     detail_ = f_.DetailSummary[0] == 'E';
     title_ = detail_ ? "Job Cost Detail Listing by Employee"
                      : f_.DetailSummary[0] == 'e' ? "Job Cost Summary Listing by Employee" : "";
@@ -288,7 +289,7 @@ class EmployeeBody : public ReportBody {
     if (amounts_) {
       band("?DETAILBAND");
       out(cols + T + fmt(l.amount.value(), "@n-15.2"));
-      if (f_.PaginateJobs && l.recordId) note(l.recordId);
+      if (f_.PrintTransactionNotes && l.recordId) note(l.recordId);
     } else {
       band("?NOAMOUNTS");
       out(cols);

@@ -116,7 +116,9 @@
   F(BYTE, ColorCoding) \
   F(TEXT, Salesman, 30) \
   F(TEXT, Foreman, 30) \
-  F(TEXT, Estimator, 30)
+  F(TEXT, Estimator, 30) \
+  /* "Print Transaction Notes" of the detail family */ \
+  F(BYTE, PrintTransactionNotes)
 #define TLY_KEYS_JCLIMITS(K) \
   K(KEYLIMITID, UNIQUE | AUTO, "LimitID") \
   K(KEYREPORT, DUP | NOCASE, "Report,ReportTitle")

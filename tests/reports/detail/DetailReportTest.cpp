@@ -63,6 +63,48 @@ TEST_F(DetailTest, AUserWithoutThePayrollRightSeesNoPayrollLinesNorTheirTotals) 
   EXPECT_TRUE(jobTotal);
 }
 
+// Transaction notes print under their line by their own switch, apart
+// from the job-date kind; a format that kept the switch in PaginateJobs
+// still prints them.
+TEST_F(DetailTest, TransactionNotesFollowTheirOwnSwitch) {
+  usualLedger();
+  db::OPEN(NOTES);
+  db::CLEAR(NOTES);
+  NOTE.FileName = "GLTrans";
+  NOTE.EntityID = "1";
+  NOTE.UserID = "ADM";
+  NOTE.Date = rt::DATE(3, 2, 2026);
+  NOTE.Heading = "Site";
+  NOTE.Note = "Crew stood down for rain";
+  db::ADD(NOTES);
+  db::CLOSE(NOTES);
+  const std::string note = "\tNote:\t3/02/26\tADM\t\tSite\tCrew stood down for rain";
+  // The job has no entry date (day 0): a job-date window from day 0 keeps
+  // it, one from 2020 drops it.
+  struct Case {
+    const char* what;
+    int notes, paginate, jobDateKind;
+    rt::Date from;
+    bool printed, listed;
+  } cases[] = {
+      {"switch on", 1, 0, 0, 0, true, true},
+      {"job-date kind alone", 0, 0, 1, 0, false, true},
+      {"stored in PaginateJobs", 0, 1, 0, 0, true, true},
+      {"off", 0, 0, 0, 0, false, true},
+      {"job-date window without the job", 1, 0, 1, rt::DATE(1, 1, 2020), false, false},
+  };
+  for (const Case& c : cases) {
+    format_.PrintTransactionNotes = static_cast<std::uint8_t>(c.notes);
+    format_.PaginateJobs = static_cast<std::uint8_t>(c.paginate);
+    format_.SelectedAmounts = static_cast<std::uint8_t>(c.jobDateKind);
+    format_.AmountFrom = rt::Decimal(c.from);
+    format_.AmountTo = rt::Decimal(c.jobDateKind ? rt::DATE(12, 31, 2030) : 0);
+    const std::vector<std::string> lines = exported();
+    EXPECT_EQ(find(lines, note) != nullptr, c.printed) << c.what;
+    EXPECT_EQ(find(lines, "5000\t1\t") != nullptr, c.listed) << c.what;
+  }
+}
+
 TEST_F(DetailTest, SummaryListingPrintsOneLinePerCode) {
   usualLedger();
   format_.DetailSummary = "S";

@@ -2,6 +2,7 @@
 #include "DetailFixture.h"
 
 #include "frame/CallByName.h"
+#include "support/MenuState.h"
 #include "ui/Window.h"
 
 extern "C" void BROWSEJCDETAILLIMITS();
@@ -176,6 +177,112 @@ TEST_F(DetailWindows, LoadDefaultsThenCancelKeepsTheFormat) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(fetch(16).DetailSummary, "S");
   EXPECT_EQ(tlyjc::detail::FormatList(16, "JobID").size(), 1u);
+}
+
+}  // namespace
+}  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// Stand-in lookups: each answers with the id the test set, or cancels.
+std::uint32_t pickedEmployee = 0, pickedVendor = 0;
+std::string pickedAccount;
+std::vector<std::string> lookups;
+void pickEmployee() {
+  lookups.push_back("employee " + std::to_string(PRE.EmployeeID));
+  PRE.EmployeeID = pickedEmployee;
+  GLOBALRESPONSE = pickedEmployee ? RequestCompleted : RequestCancelled;
+}
+void pickVendor() {
+  lookups.push_back("vendor " + std::to_string(APV.VendorID));
+  APV.VendorID = pickedVendor;
+  GLOBALRESPONSE = pickedVendor ? RequestCompleted : RequestCancelled;
+}
+void pickAccount() {
+  lookups.push_back("account " + GLM.Account.clip());
+  GLM.Account = pickedAccount;
+  GLOBALRESPONSE = pickedAccount.empty() ? RequestCancelled : RequestCompleted;
+}
+
+class DetailFormRanges : public DetailWindows {
+ protected:
+  void SetUp() override {
+    DetailWindows::SetUp();
+    lookups.clear();
+    tlyjc::RegisterProcedure("BROWSEPREMP", &pickEmployee);
+    tlyjc::RegisterProcedure("BROWSEAPVENDOR", &pickVendor);
+    tlyjc::RegisterProcedure("BROWSEGLMASTER", &pickAccount);
+    add(JCLIMITS, [] {
+      tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
+      JCL.LimitID = 9;
+      JCL.ReportTitle = "Ranges";
+      JCL.SelectedEmployees = JCL.SelectedVendors = JCL.SelectedAccounts = 1;
+      JCL.SelectedAmounts = 1;
+    });
+  }
+  void TearDown() override {
+    for (const char* p : {"BROWSEPREMP", "BROWSEAPVENDOR", "BROWSEGLMASTER"}) tlyjc::RegisterProcedure(p, nullptr);
+    DetailWindows::TearDown();
+  }
+  void change(ui::Script& s) {
+    fetch(9);
+    GLOBALREQUEST = ChangeRecord;
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(UPDATEJCDETAILLIMITS, {});
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+};
+
+// Employee, vendor and account entries: a value on file is kept, another
+// opens the lookup on it, a button opens it on the entry; a vendor or
+// account From fills an empty To, an employee From does not; the job-date
+// calendar fills its entry (and an empty To). OK stores it all.
+TEST_F(DetailFormRanges, LookupsAndCalendarsOfTheRanges) {
+  pickedEmployee = 7;
+  pickedVendor = 31;
+  pickedAccount = "5000";
+  ui::Script s;
+  s.window("Changing a Job Detail Listing  (Ranges)")
+      .call([](ui::Window& w) {
+        for (const char* c : {"?LOOKUPEMPLOYEEFROM", "?LOOKUPVENDORTO", "?CALENDARJOBDATEFROM"})
+          EXPECT_TRUE(w.usable(w.feq(c))) << c;
+      })
+      .type("?JCL:EMPLOYEEFROM", "99")
+      .type("?JCL:VENDORFROM", "30")
+      .press("?LOOKUPVENDORTO")
+      .tab("?TAB:3")
+      .type("?JCL:ACCOUNTFROM", "4100")
+      .tab("?TAB:1")
+      .press("?CALENDARJOBDATEFROM")
+      .window("Select a Date")
+      .choose("?CALENDAR:DAYS", 14)
+      .press("?OK")
+      .press("?OK");
+  change(s);
+  EXPECT_EQ(lookups, (std::vector<std::string>{"employee 99", "vendor 30", "account 4100"}));
+  const JCLIMITS_Record f = fetch(9);
+  EXPECT_EQ(f.EmployeeFrom, 7u);
+  EXPECT_EQ(f.EmployeeTo, 0u);
+  EXPECT_EQ(f.VendorFrom, 30u);
+  EXPECT_EQ(f.VendorTo, 31u);
+  EXPECT_EQ(f.AccountFrom.clip(), "5000");
+  EXPECT_EQ(f.AccountTo.clip(), "5000");
+  EXPECT_NE(f.AmountFrom.value().toInt(), 0);
+  EXPECT_EQ(f.AmountTo.value(), f.AmountFrom.value());
+}
+
+// A lookup cancelled on a value not on file keeps the focus in the entry.
+TEST_F(DetailFormRanges, ACancelledLookupKeepsTheEntry) {
+  ui::Script s;
+  s.window("Changing a Job Detail Listing  (Ranges)")
+      .type("?JCL:EMPLOYEETO", "55")
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?JCL:EMPLOYEETO")); })
+      .press("?CANCEL")
+      .answer("&Yes", "Are you sure you want to cancel?");
+  change(s);
+  EXPECT_EQ(lookups, std::vector<std::string>{"employee 55"});
+  EXPECT_EQ(fetch(9).EmployeeTo, 0u);
 }
 
 }  // namespace
