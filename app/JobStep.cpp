@@ -43,6 +43,7 @@ Started startProcedure(const Library& lib, const std::string& name) {
   GLOBALREQUEST = 0;
   GLOBALRESPONSE = 0;
   if (p->prime) p->prime();
+  if (p->choose && !p->choose()) return Started::Cancelled;
   fn();
   return Started::Ran;
 }

@@ -7,6 +7,8 @@
 // Menu entries show in the order of their rows.
 #include "app/Procedures.h"
 
+#include "app/JobDocuments.h"
+
 #include <algorithm>
 #include <map>
 #include <cctype>
@@ -194,10 +196,10 @@ const std::vector<Procedure>& procedures() {
       Entry(Menu::Reports, "&Change Order Listing", "BROWSECHANGEORDERLISTLIMITS", "Your saved change order listings.", "D&ocuments"),
       From("BROWSECHANGEORDERLISTLIMITS", "UPDATECHANGEORDERLISTLIMITS", "\"Change Order Listing\" limits form of one change order listing format; Save and Print."),
       From("BROWSECHANGEORDERLISTLIMITS", "PRINTCHANGEORDERLISTING", "\"Detail\" or \"Summary Change Order Listing\": change orders job by job with totals by type and running totals."),
-      From("UpdateJCCOH", "JCFORMSPREADSHEET", "The same three documents written to an Excel workbook and opened; no caller inside the library."),
+      JobFirstChoosing(Menu::Reports, "Contract or Change Order as a &Workbook…", "JCFORMSPREADSHEET", "A subcontract or change order of a job written to a workbook laid out like the printed form, and opened.", "D&ocuments", chooseJobDocument),
       Entry(Menu::Reports, "Change Orders from a &Template", "PRINTCHANGEORDERSQX", "Print change orders on a layout you designed, or design it.", "D&ocuments"),
       From("UpdateJCCOH", "PRINTCHANGEORDER", "Fixed-layout subcontract, owner change order or subcontract change order (and the G701 draw form)."),
-      From("UpdateJCCOH", "PRINTCHANGEORDERG701", "Owner change order on the AIA G701 layout."),
+      JobFirstChoosing(Menu::Reports, "Owner Change Order on the &G701 Form…", "PRINTCHANGEORDERG701", "An owner change order of a job printed on the AIA G701 layout.", "D&ocuments", chooseOwnerChangeOrder),
       From("EDITSUBCONTRACTINFO", "PRINTSUBCONTRACTQX", "Subcontract printed from (or designed as) a template."),
       From("EDITSUBCHANGE", "PRINTSUBCHANGEORDERQX", "Subcontract change order printed from (or designed as) a template."),
       From("UpdateJCCOH", "PRINTOWNERCHANGEORDERQX", "Owner change order printed from (or designed as) a template."),

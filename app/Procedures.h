@@ -30,6 +30,9 @@ struct Procedure {
   const char* what = nullptr;     // tool tip
   const char* title = nullptr;    // the window it opens, when not the caption
   void (*prime)() = nullptr;      // sets what the procedure reads, after the job step
+  // Asks what the procedure works on, after the job step (the job's
+  // document, say) and sets it; false: the user cancelled, nothing runs.
+  bool (*choose)() = nullptr;
   bool toolbar = false;
   bool arguments = false;         // takes arguments: only its caller can start it
 };
@@ -42,6 +45,12 @@ constexpr Procedure Entry(Menu m, const char* caption, const char* name, const c
 constexpr Procedure JobFirst(Menu m, const char* caption, const char* name, const char* what,
                              const char* group = nullptr, const char* title = nullptr, void (*prime)() = nullptr) {
   return {name, Reach::JobFirst, m, caption, group, nullptr, what, title, prime};
+}
+constexpr Procedure JobFirstChoosing(Menu m, const char* caption, const char* name, const char* what,
+                                     const char* group, bool (*choose)()) {
+  Procedure p = JobFirst(m, caption, name, what, group);
+  p.choose = choose;
+  return p;
 }
 constexpr Procedure From(const char* caller, const char* name, const char* what) {
   return {name, Reach::Caller, Menu::None, nullptr, nullptr, caller, what};

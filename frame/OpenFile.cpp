@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 
 #include "frame/MessageBox.h"
@@ -17,8 +18,15 @@ std::mutex& openerMutex() {
   return m;
 }
 
+// The desktop's opener, or the program TALLYRA_OPENER names (a user's own
+// choice, or a test's stand-in).
+std::string defaultOpener() {
+  const char* chosen = std::getenv("TALLYRA_OPENER");
+  return chosen && *chosen ? std::string(chosen) : std::string("xdg-open");
+}
+
 std::string& openerProgram() {
-  static std::string p = "xdg-open";
+  static std::string p = defaultOpener();
   return p;
 }
 
@@ -51,7 +59,7 @@ int fromExitStatus(int status) {
 
 void SetDesktopOpener(std::string program) {
   std::lock_guard lock(openerMutex());
-  openerProgram() = program.empty() ? std::string("xdg-open") : std::move(program);
+  openerProgram() = program.empty() ? defaultOpener() : std::move(program);
 }
 
 int LaunchFile(std::string_view fileIn, std::string_view programIn) {

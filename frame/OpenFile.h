@@ -27,7 +27,8 @@ std::string LaunchFailureText(int result);
 // is the calling window (owner of any dialog); may be 0.
 void OpenFileWithAssociatedProgram(long windowHandle, std::string_view fileName);
 
-// The desktop opener (default "xdg-open"); tests point it at a stand-in.
+// The desktop opener (default: the program named by the environment variable
+// TALLYRA_OPENER, else "xdg-open"); tests point it at a stand-in.
 void SetDesktopOpener(std::string program);
 
 }  // namespace tlyjc

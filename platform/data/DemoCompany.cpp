@@ -1009,6 +1009,43 @@ void Builder::job(int index) {
     JCCOH.Memo = "Contract is changed as follows: " + JCCOH.Description.clip() + ".";
     ADD(JCCOH);
   }
+  // The first job always has an owner change order, so that every document
+  // the menus offer for a job has one to show; a pending one moves no figure
+  // (and draws no random number: the rest of the company stays as it was).
+  if (index == 0 && changeOrders == 0) {
+    const Line& l = lines.front();
+    CLEAR(JCCOH);
+    JCCOH.JobID = jobId;
+    JCCOH.COID = static_cast<std::int32_t>(++coid_);
+    JCCOH.ChangeOrderID = num(1, 3);
+    JCCOH.SequenceNo = num(1, 3);
+    JCCOH.Status = "Pending";
+    JCCOH.Description = "Owner requested added scope";
+    JCCOH.OriginationDate = periodStart(endFp) + 5;
+    JCCOH.AEDate = JCCOH.OriginationDate + 2;
+    JCCOH.ResponseNeededDate = JCCOH.OriginationDate + 14;
+    JCCOH.UserID = kDemoUser;
+    CLEAR(JCCOD);
+    JCCOD.ChangeOrderID = JCCOH.ChangeOrderID;
+    JCCOD.COID = JCCOH.COID;
+    JCCOD.CODID = static_cast<std::int32_t>(++codid_);
+    JCCOD.JobID = jobId;
+    JCCOD.CostCode = l.entryMask;
+    JCCOD.BudgetRevisionAmt = money(400000);
+    JCCOD.UnitName = l.code->unit;
+    JCCOD.CostType = std::string(1, l.type);
+    JCCOD.VarianceReason = JCCOH.Description.clip();
+    if (l.type == 'S') JCCOD.VendorID = static_cast<std::int32_t>(l.vendor);
+    ADD(JCCOD);
+    JCCOH.RequestedAmt = money(460000);
+    JCCOH.RequestedTime = 5;
+    JCCOH.ApprovedAmt = money(460000);
+    JCCOH.ApprovedTime = 5;
+    JCCOH.BudgetAmt = money(400000);
+    JCCOH.NewContractSum = money(originalContract + approvedContract);
+    JCCOH.Memo = "Contract is changed as follows: Owner requested added scope.";
+    ADD(JCCOH);
+  }
 
   // Costs.
   std::int64_t byType[6] = {0, 0, 0, 0, 0, 0};

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/JobDocuments.h"
 #include "app/JobStep.h"
 #include "app/Library.h"
 #include "app/Procedures.h"
@@ -17,6 +18,8 @@
 #include "data/tables/AllTables.h"
 #include "frame/TempDir.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -147,11 +150,14 @@ TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {
     SCOPED_TRACE(p.name);
     ui::Script s;
     if (p.reach == Reach::JobFirst) s.window("Select a Job").choose("?BROWSE:1", 1).press("?SELECT:2");
-    // A designer-laid report asks first whether to print or design.
+    // A designer-laid report asks first whether to print or design; an entry
+    // that works on one of the job's documents offers them (dismissed: it
+    // runs nothing).
     if (p.group && std::string(p.group) == "Designed &Reports") s.answer("&Cancel", "or design a template?");
+    else if (p.choose) s.popup(0);
     else s.window(p.title ? p.title : tallyra::plainCaption(p.caption)).close();
     ui::HeadlessDriver d(s);
-    EXPECT_EQ(tallyra::startProcedure(lib, p.name), tallyra::Started::Ran);
+    EXPECT_EQ(tallyra::startProcedure(lib, p.name), p.choose ? tallyra::Started::Cancelled : tallyra::Started::Ran);
     EXPECT_TRUE(d.ok()) << d.report();
     ++opened;
   }
@@ -186,6 +192,53 @@ TEST_F(DemoCompany, TheJobStepHandsTheChosenJobOver) {
   EXPECT_EQ(JOBFIELD.clip(), second);
   EXPECT_FALSE(JCH.JobName.clip().empty()) << "the whole job record is read, not only its id";
   EXPECT_EQ(GLOBALREQUEST, 0);
+}
+
+// The documents of the demo's first job offered after the job step:
+// subcontracts first, then owner change orders, then subcontract change
+// orders; the pick hands its document over as the job form would, and a
+// dismissed list runs nothing.
+TEST_F(DemoCompany, TheJobsDocumentsAreOfferedAndHandedOver) {
+  OPEN(JCHEADER);
+  CLEAR(JCH);
+  JCH.JobID = "100001";
+  GET(JCHEADER, JCH_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  CLOSE(JCHEADER);
+  const std::vector<tallyra::JobDocument> all = tallyra::jobDocuments(false);
+  const std::vector<tallyra::JobDocument> owner = tallyra::jobDocuments(true);
+  ASSERT_EQ(owner.size(), 1u);
+  EXPECT_EQ(owner[0].kind, "Owner");
+  EXPECT_EQ(owner[0].caption, "Owner change order 001 Owner requested added scope");
+  std::string order;
+  for (const auto& d : all)
+    if (order.empty() || order.back() != d.kind[0]) order += d.kind[0];
+  EXPECT_TRUE(order == "CO" || order == "COS") << order;
+  ASSERT_EQ(all.front().kind, "Contract");
+  EXPECT_EQ(all.front().caption.rfind("Subcontract ", 0), 0u) << all.front().caption;
+  {
+    ui::Script s;
+    s.popup(1);
+    ui::HeadlessDriver d(s);
+    ASSERT_TRUE(tallyra::chooseJobDocument());
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(JOBFIELD.clip(), "Contract");
+    EXPECT_EQ(REPORTFILTER.clip(), rt::CLIP(all.front().filter));
+  }
+  {
+    ui::Script s;
+    s.popup(1);
+    ui::HeadlessDriver d(s);
+    ASSERT_TRUE(tallyra::chooseOwnerChangeOrder());
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(JOBFIELD.clip(), "Owner");
+    EXPECT_EQ(DECIMALVARIABLE.value().toInt(), owner[0].id);
+  }
+  ui::Script s;
+  s.popup(0);
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tallyra::chooseOwnerChangeOrder());
+  EXPECT_TRUE(d.ok()) << d.report();
 }
 
 // The program hands the library the suite's switch once the company is open:

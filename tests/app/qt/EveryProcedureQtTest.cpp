@@ -1,15 +1,17 @@
 // Every procedure a user starts from the menus, started as the program
 // starts it (the job step choosing the demo's first job where the entry asks
-// for one) on the demo company in real widgets, each window it opens closed
-// with Escape (or its Cancel or Close button when Escape leaves it up), a
-// choice asked first cancelled. Any other message box, a window that will
-// not close, a window or a table left open fails the row. The rows are the procedure table's own, so a new entry is
+// for one, a pick list its first item) on the demo company in real widgets,
+// each window it opens closed with Escape (or its Cancel or Close button when
+// Escape leaves it up), a choice asked first cancelled. Any other message
+// box, a window that will not close, a window or a table left open fails the
+// row. The rows are the procedure table's own, so a new entry is
 // covered without a new test.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +81,20 @@ class Visitor {
         windows.push_back("file: " + f->windowTitle().toStdString());
         f->reject();
         return;
+      }
+      if (t->inherits("report::qt::QtPreviewDialog")) {  // a report's preview: the user closes it
+        windows.push_back("preview: " + t->windowTitle().toStdString());
+        t->close();
+        return;
+      }
+      if (auto* m = qobject_cast<QMenu*>(t)) {  // a pick list: its first item
+        for (QAction* a : m->actions()) {
+          if (a->isSeparator() || !a->isEnabled()) continue;
+          windows.push_back("pick: " + a->text().toStdString());
+          m->setActiveAction(a);
+          QTest::keyClick(m, Qt::Key_Return);
+          return;
+        }
       }
     }
     ui::Window* w = ui::Window::top();
@@ -158,6 +174,8 @@ class EveryProcedure : public ::testing::TestWithParam<std::string> {
   static void SetUpTestSuite() {
     qttest::app();
     ::setenv("TALLYRA_HOME", home().path().c_str(), 1);
+    // A file handed to the desktop (a workbook) goes to a stand-in.
+    ::setenv("TALLYRA_OPENER", "true", 1);
     tallyra::installDesktopServices();
     std::string why;
     started_ = session().start({}, why) && library().load(TLYJC_LIBRARY);
