@@ -131,13 +131,16 @@ class Visitor {
       }
       return;
     }
-    if (ticks_ == 3) {
+    // A window that works on its timer (a report's progress) closes itself
+    // when done: a user waits for it instead of cancelling the run.
+    const int wait = w->timer() > 0 ? 1500 : 0;
+    if (ticks_ == wait + 3) {
       QWidget* focus = QApplication::focusWidget();
       QTest::keyClick(focus && wd->isAncestorOf(focus) ? focus : wd, Qt::Key_Escape);
-    } else if (ticks_ == 60) {
+    } else if (ticks_ == wait + 60) {
       if (!press(*w, "?CANCEL") && !press(*w, "?Cancel") && !press(*w, "?CLOSE") && !press(*w, "?Close"))
-        ticks_ = 100;
-    } else if (ticks_ >= 100) {
+        ticks_ = wait + 100;
+    } else if (ticks_ >= wait + 100) {
       giveUp(*w, "window \"" + w->title + "\" closes with neither Escape nor a Cancel or Close button");
     }
   }
