@@ -34,6 +34,7 @@ std::uint8_t ReportViewPdf = 0;
 std::uint8_t MAKEPDF = 0;
 std::uint8_t VIEWPDF = 0;
 std::uint8_t PDFME = 0;
+thread_local LastRunPdf LastReportPdf;
 
 rt::FString<100> LIMIT1, LIMIT2, LIMIT3, LIMIT4, LIMIT5, LIMIT6, LIMIT7, LIMIT8, LIMIT9, LIMIT10, LIMIT11, LIMIT12,
     LIMIT13, LIMIT14;
@@ -246,6 +247,7 @@ void ReportRun::setUpLayout() {
 
 int ReportRun::execute(ReportBody& body) {
   result_ = {};
+  LastReportPdf = {};
   failing_ = false;
   failure_.reset();
   ForgetReadFailure();
@@ -537,6 +539,7 @@ void ReportRun::writePdf(report::Report& r) {
     if (settings_.setUpPdf) settings_.setUpPdf(gen, r);
     gen.SetRun(view == 1 ? 1 : 0);
     result_.pdfWritten = gen.GeneratePdf(pdfPages_, !universal_, 0, 0) == 1;
+    if (result_.pdfWritten) LastReportPdf = {gen.FILENAME.empty() ? PDFFILENAME.clip() : gen.FILENAME, true};
     gen.Reset();
     if (!result_.pdfWritten) {
       // Said, not hidden: an unattended run answers cancelled so its caller
@@ -564,6 +567,7 @@ void ReportRun::writePdf(report::Report& r) {
 
 int ReportRun::output(report::Report& r, bool preview) {
   result_ = {};
+  LastReportPdf = {};
   preview_ = preview;
   universal_ = false;
   takeZoom();

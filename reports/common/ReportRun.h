@@ -261,6 +261,16 @@ struct ReportRunResult {
   bool failed = false;
 };
 
+// The PDF the last run on this thread wrote: its file, and whether it was
+// written by that run. A caller that starts a launcher and collects its file
+// (the universal job report) clears it first and takes only a file a run
+// wrote since, never an older one of the same name.
+struct LastRunPdf {
+  std::string file;
+  bool written = false;
+};
+extern thread_local LastRunPdf LastReportPdf;
+
 class ReportRun {
  public:
   explicit ReportRun(ReportRunSettings settings);

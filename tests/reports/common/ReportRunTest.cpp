@@ -660,10 +660,19 @@ TEST_F(ReportRunTest, UniversalRunWritesThePdfWithoutAsking) {
   ASSERT_TRUE(fs::exists(pdfFile()));
   EXPECT_EQ(pdfPageCount(pdfFile().string()), 3);
   EXPECT_EQ(PdfRequested, 1);
+  EXPECT_TRUE(LastReportPdf.written);
+  EXPECT_EQ(fs::path(LastReportPdf.file), pdfFile());
+  // The file of the run before stays on disk, but the next run wrote none.
+  run(9, script());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(fs::exists(pdfFile()));
+  EXPECT_FALSE(LastReportPdf.written);
+  EXPECT_TRUE(LastReportPdf.file.empty());
   fs::remove(pdfFile());
   run(99, script());
   EXPECT_TRUE(messages_.empty());
   EXPECT_FALSE(fs::exists(pdfFile()));
+  EXPECT_FALSE(LastReportPdf.written);
   UNIVERSALREPORT = 0;
 }
 
