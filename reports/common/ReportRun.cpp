@@ -57,7 +57,7 @@ const char* const kIni = "ZEZUZADE.INI";
 
 class SavedFormats : public FormatRows {
  public:
-  explicit SavedFormats(std::uint32_t id) : id_(id) {}
+  SavedFormats(std::uint32_t id, FormatOrder order) : id_(id), order_(order) {}
   std::int64_t count() override {
     Access_JCLIMITS.Open();
     const std::int64_t n = db::RECORDS(JCLIMITS);
@@ -68,7 +68,8 @@ class SavedFormats : public FormatRows {
     Access_JCLIMITS.Open();
     opened_ = true;
     CLEAR(JCL);
-    SET(JCL_KEYLIMITID, JCL_KEYLIMITID);
+    if (order_ == FormatOrder::Stored) SET(JCLIMITS);
+    else SET(JCL_KEYLIMITID, JCL_KEYLIMITID);
     return rt::ERRORCODE() == 0;
   }
   bool next() override {
@@ -87,6 +88,7 @@ class SavedFormats : public FormatRows {
 
  private:
   std::uint32_t id_;
+  FormatOrder order_;
   bool opened_ = false;
 };
 
@@ -121,7 +123,9 @@ std::uint32_t formatIdOf(std::string_view filter) {
 
 }  // namespace
 
-std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id) { return std::make_unique<SavedFormats>(id); }
+std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id, FormatOrder order) {
+  return std::make_unique<SavedFormats>(id, order);
+}
 
 ReportRun::ReportRun(ReportRunSettings settings) : settings_(std::move(settings)) {}
 ReportRun::~ReportRun() = default;
@@ -211,13 +215,13 @@ void ReportRun::openReport() {
 
 void ReportRun::setUpLayout() {
   report::Report& r = *report_;
-  if (universal_) *settings_.pdfRequest = 1;
   if (!settings_.pdfFileName.empty()) {
     PDFFILENAME = PDFPATH.clip() + settings_.pdfFileName;
     EMAILME = 0;
     *settings_.pdfRequest = 0;
     EXPORTME = 0;
   }
+  if (universal_) *settings_.pdfRequest = 1;
   barCounter_ = 0;
   if (settings_.applyColours) {
     auto colour = [&](const std::string& name, std::int32_t c) {
@@ -294,7 +298,7 @@ int ReportRun::execute(ReportBody& body) {
   body.bind(*this);
 
   std::unique_ptr<FormatRows> rows =
-      settings_.formatRows ? settings_.formatRows() : SavedFormatRows(formatId_);
+      settings_.formatRows ? settings_.formatRows() : SavedFormatRows(formatId_, settings_.formatOrder);
   const std::int64_t rowsToRead = rows->count();
   ui::ProgressWindow pw("Progress...", rowsToRead, qualified(settings_.resourceFile, settings_.progressLabel));
   window_ = &pw;
@@ -615,7 +619,8 @@ void ReportRun::finish() {
   GLOBALRESPONSE = static_cast<std::uint8_t>(response_ ? response_ : RequestCancelled);
   LibraryErrors.SetProcedureName(previousProcedure_);
   std::error_code ec;
-  if (!startFolder_.empty() && rt::UPPER(std::filesystem::current_path(ec).string()) != rt::UPPER(startFolder_))
+  if (settings_.restoreStartFolder && !startFolder_.empty() &&
+      rt::UPPER(std::filesystem::current_path(ec).string()) != rt::UPPER(startFolder_))
     std::filesystem::current_path(startFolder_, ec);
   r.discardPages();
 }

@@ -86,6 +86,10 @@ enum class EmptyWhenPrinting : std::uint8_t {
   PlainAlways,
 };
 
+// The order the saved formats are read in: by their id's key, or as stored.
+// The row found is the same; only the course of the scan differs.
+enum class FormatOrder : std::uint8_t { ById, Stored };
+
 // Where a run finds its format row.
 class FormatRows {
  public:
@@ -102,10 +106,10 @@ class FormatRows {
   virtual void close() = 0;
 };
 
-// The saved formats (JCLIMITS, key order of the id) with the row whose id is
-// the number `id`. A read error other than the end shows warning 35 with
+// The saved formats (JCLIMITS, in `order`) with the row whose id is the
+// number `id`. A read error other than the end shows warning 35 with
 // "JCLimits" and ends the walk.
-std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id);
+std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id, FormatOrder order = FormatOrder::ById);
 
 // The recipient of a report's e-mailed PDF.
 struct MailRecipient {
@@ -178,8 +182,13 @@ struct ReportRunSettings {
   std::function<std::int64_t()> countedRows;
   EmptyWhenPrinting emptyWhenPrinting = EmptyWhenPrinting::Counted;
 
-  // Where the format row is found; empty: SavedFormatRows(REPORTFILTER).
+  // Where the format row is found; empty: SavedFormatRows(REPORTFILTER,
+  // formatOrder).
   std::function<std::unique_ptr<FormatRows>()> formatRows;
+  FormatOrder formatOrder = FormatOrder::ById;
+  // The run goes back to the folder it started in. Off: it never moves the
+  // process's folder, which every thread shares.
+  bool restoreStartFolder = true;
 
   // The unattended run (UNIVERSALREPORT 1) skips the preview and messages
   // and always makes the PDF; false: the switch is not read.
@@ -188,7 +197,8 @@ struct ReportRunSettings {
   bool userFont = true;
   // When the format is met: PDFFILENAME := PDFPATH & pdfFileName
   // ("\Labor Unit Price Report.pdf") and the e-mail, PDF and export
-  // requests are cleared. Empty: the launcher's PDFFILENAME is kept.
+  // requests are cleared (an unattended run asks for its PDF again).
+  // Empty: the launcher's PDFFILENAME is kept.
   std::string pdfFileName;
   // The export starts with the report's title and an empty line after the
   // company name (false: the company name alone, then the headings).

@@ -676,6 +676,38 @@ TEST_F(ReportRunTest, UniversalRunWritesThePdfWithoutAsking) {
   UNIVERSALREPORT = 0;
 }
 
+// A report that names its own PDF (the requests cleared when the format is
+// met) still makes it unattended, under that name; the formats read as
+// stored find the same row; a report that leaves the process's folder alone
+// does not move it back when its body moved it.
+TEST_F(ReportRunTest, UnattendedRunOfAReportWithItsOwnPdfName) {
+  UNIVERSALREPORT = 1;
+  PdfRequested = 0;
+  PDFPATH = rt::pdfFolder();
+  PDFFILENAME = "/nowhere/else.pdf";
+  const fs::path start = fs::current_path();
+  const fs::path moved = dir_ / "moved";
+  fs::create_directories(moved);
+  body_.beforeJob = [&](const std::string&) { fs::current_path(moved); };
+  for (const bool restore : {true, false}) {
+    ReportRunSettings s = settings();
+    s.pdfFileName = "\\Labor Unit Price Report.pdf";
+    s.formatOrder = FormatOrder::Stored;
+    s.restoreStartFolder = restore;
+    EXPECT_EQ(run(7, script(), s), RequestCompleted);
+    EXPECT_TRUE(result_.found);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_EQ(PdfRequested, 1);
+    EXPECT_EQ(PDFFILENAME.clip(), rt::pdfFolder() + "\\Labor Unit Price Report.pdf");
+    ASSERT_TRUE(fs::exists(pdfFile()));
+    EXPECT_EQ(pdfPageCount(pdfFile().string()), 3);
+    EXPECT_EQ(fs::equivalent(fs::current_path(), restore ? start : moved), true) << restore;
+    fs::remove(pdfFile());
+    fs::current_path(start);
+  }
+  UNIVERSALREPORT = 0;
+}
+
 TEST_F(ReportRunTest, CancelledPdfDialogMakesNoPdf) {
   preview_->act = [](PreviewSession& s) { s.choose(1); };
   ui::Script sc = script();
