@@ -4,8 +4,8 @@
 
 #include "data/Globals.h"
 #include "data/tables/LIMLIST.h"
-#include "reports/analysis/AnalysisServer.h"
 #include "reports/common/LimitText.h"
+#include "reports/common/SavedFormat.h"
 #include "rt/Strings.h"
 
 namespace tlyjc {
