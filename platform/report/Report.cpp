@@ -422,7 +422,9 @@ void Report::makeLandscape(double factor) {
 
 std::string_view Report::valueText(Ctl& c) {
   const Control& k = CONTROL(c);
-  c.numeric = false;
+  // The picture decides whether a control shows a number, whatever the
+  // value's type: an amount given as text is never cut either.
+  c.numeric = c.picture.valid() && c.numberPicture;
   shownFigure_ = nullptr;
   if (c.fixed(k)) return k.text;
   text_.clear();
@@ -620,7 +622,7 @@ void Report::render(int b, Thou ox, Thou oy, Thou height, Thou width, Thou from,
         if (kept) {
           const std::uint32_t from = k.align != Align::Left ? kept->lead : 0;
           s = std::string_view(kept->data() + from, kept->end - from);
-        } else if (!cut && c.fixed(k) && !(k.autoWidth && k.at.w <= 0)) {
+        } else if (!cut && !c.numeric && c.fixed(k) && !(k.autoWidth && k.at.w <= 0)) {
           Ctl::FixedCut& m = c.fixedCut;
           const FontMetrics::Widths font = c.metrics->widths();
           if (m.version != c.textVersion || m.width != box.w || m.align != k.align || !(m.font == font)) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "SampleReport.h"
@@ -234,7 +235,8 @@ TEST(ReportEngine, StringsAreCutAtTheirControlWidth) {
 
 // The grand total 1,234,567.89 (8 point Arial Narrow) in a control made
 // narrower: whole in a smaller size down to 6 point, then a row of '#';
-// never "234,567.89".
+// never "234,567.89". The control's number picture decides, however the
+// amount reaches it: bound as a decimal, set as text, or bound as a text.
 TEST(ReportEngine, NumbersTooWideShrinkThenShowHashesNeverCut) {
   const FontMetrics at8("Arial Narrow", 8, 0), at6("Arial Narrow", 6, 0), at7("Arial Narrow", 7, 0);
   const std::string total = "1,234,567.89";
@@ -252,27 +254,75 @@ TEST(ReportEngine, NumbersTooWideShrinkThenShowHashesNeverCut) {
       {"room for 7 point", wide7, "1,234,567.89", 7},
       {"below the floor", wide6 - 1, nullptr, 8},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SampleRun s;
-    s.r.setControlAt(s.r.control("?GRANDAMOUNT"), {7500 - c.width, 50, c.width, 167});
-    s.details(1);
-    s.r.print("?TOTALS");
-    s.finish();
+  std::string field = "1234567.89";
+  const std::vector<std::pair<const char*, std::function<void(Report&)>>> givenAs = {
+      {"bound decimal", [](Report&) {}},
+      {"set as text", [](Report& r) { r.setText(r.control("?GRANDAMOUNT"), "1,234,567.89"); }},
+      {"text getter", [](Report& r) { r.bind("GRANDAMOUNT", [] { return rt::Value(std::string("1234567.89")); }); }},
+      {"text field", [&field](Report& r) { r.bindField("GRANDAMOUNT", field); }},
+  };
+  for (const auto& [how, give] : givenAs) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(how) + ", " + c.name);
+      SampleRun s;
+      give(s.r);
+      s.r.setControlAt(s.r.control("?GRANDAMOUNT"), {7500 - c.width, 50, c.width, 167});
+      s.details(1);
+      s.r.print("?TOTALS");
+      s.finish();
+      PageData p;
+      ASSERT_TRUE(readPage(s.r.pages()[0], p));
+      const TextOp* shown = nullptr;
+      for (const auto& op : p.ops)
+        if (const auto* t = std::get_if<TextOp>(&op); t && t->box.y == 1500 + 167 + 50 && t->box.x > 4000) shown = t;
+      ASSERT_NE(shown, nullptr);
+      EXPECT_DOUBLE_EQ(p.fonts[shown->font].size, c.size);
+      if (c.text) {
+        EXPECT_EQ(shown->text, c.text);
+      } else {
+        EXPECT_EQ(shown->text.find_first_not_of('#'), std::string::npos) << shown->text;
+        EXPECT_LE(at8.width(shown->text), c.width);
+        EXPECT_GT(at8.width(shown->text + "#"), c.width);
+      }
+    }
+  }
+}
+
+// A text picture makes a text: the same figures, bound or set as text, are
+// cut at the control's edge from the left (right-aligned) in the
+// control's own size.
+TEST(ReportEngine, AmountsInATextPictureAreCutAsText) {
+  const FontMetrics at8("Arial Narrow", 8, 0);
+  const Thou width = static_cast<Thou>(at8.width("567.89")) + 1;
+  const std::vector<std::pair<const char*, std::function<void(Report&)>>> givenAs = {
+      {"text getter", [](Report&) {}},
+      {"set as text", [](Report& r) { r.setText(r.control("?GRANDAMOUNT"), "1,234,567.89"); }},
+  };
+  for (const auto& [how, give] : givenAs) {
+    SCOPED_TRACE(how);
+    ReportLayout l = sample::layout();
+    for (auto& b : l.bands)
+      for (auto& k : b.controls)
+        if (k.name == "?GRANDAMOUNT") k.picture = "@s14";
+    Report r(l);
+    int job = 0;
+    sample::bindJob(r, job);
+    r.bind("GRANDAMOUNT", [] { return rt::Value(std::string("1,234,567.89")); });
+    give(r);
+    r.setControlAt(r.control("?GRANDAMOUNT"), {7500 - width, 50, width, 167});
+    r.open();
+    r.print("?TOTALS");
+    r.endPage();
+    r.close();
     PageData p;
-    ASSERT_TRUE(readPage(s.r.pages()[0], p));
+    ASSERT_TRUE(readPage(r.pages()[0], p));
     const TextOp* shown = nullptr;
     for (const auto& op : p.ops)
-      if (const auto* t = std::get_if<TextOp>(&op); t && t->box.y == 1500 + 167 + 50 && t->box.x > 4000) shown = t;
+      if (const auto* t = std::get_if<TextOp>(&op); t && t->box.y == 1500 + 50 && t->box.x > 4000) shown = t;
     ASSERT_NE(shown, nullptr);
-    EXPECT_DOUBLE_EQ(p.fonts[shown->font].size, c.size);
-    if (c.text) {
-      EXPECT_EQ(shown->text, c.text);
-    } else {
-      EXPECT_EQ(shown->text.find_first_not_of('#'), std::string::npos) << shown->text;
-      EXPECT_LE(at8.width(shown->text), c.width);
-      EXPECT_GT(at8.width(shown->text + "#"), c.width);
-    }
+    EXPECT_EQ(shown->text, "567.89");
+    EXPECT_DOUBLE_EQ(p.fonts[shown->font].size, 8);
+    r.discardPages();
   }
 }
 
