@@ -110,6 +110,84 @@ TEST(CalcView, AgreesWithTheSingleLineFigures) {
   }
 }
 
+// The batch figures of two cases, worked by hand from the fixture's rows.
+TEST(CalcView, HandWorkedFiguresOfReportedPeriodsAndMethodTwo) {
+  struct Line {
+    const char* mask;
+    double percent;
+    const char *projected, *cost, *units;
+    double reported;
+    const char *overrun, *variance;
+    double committedPercent;
+    const char *committed, *labour, *burden;
+  };
+  struct Case {
+    const char* name;
+    std::uint32_t limit;
+    bool frc;
+    int method;
+    std::vector<Line> lines;
+  } cases[] = {
+      // Periods 1-2 hold every posted cost row: L 1500 + 2500 / 15 + 25 units,
+      // M 1200 + 900 - 100 / 25 + 20 (billing and unposted rows left out),
+      // S 3000 + 5000, B 250 + 350. Commitments are the stored ones (no
+      // date range). Nothing reported but S and 0104M: the others estimate.
+      {"fiscal periods, reported", kPeriods12, true, 1,
+       {
+           // B by cost in a window: 600 / 1500 = 40%, O = 600 / 40% = 1500.
+           {"0101B", 40, "1500", "600", "0", 0, "0", "0", 40, "0", "0", "600"},
+           // L 40 of 100 units follows M's 45 (within 10): O = 4000 / 45% =
+           // 8888.89, overrun -1111.11, variance 45% of it = -500.
+           {"0101L", 45, "8888.89", "4000", "40", 0, "-1111.11", "-500", 45, "0", "4000", "0"},
+           // M 45 of 100 units: O = 4444.44, below the floor 6000 - 10%, so
+           // O = 6000; variance 2000 - 45% of 6000 = -700.
+           {"0101M", 45, "6000", "2000", "45", 0, "0", "-700", 45, "500", "0", "0"},
+           // S kept at budget: 8000 / 20000 = 40% raised to its reported 50%;
+           // committed (8000 + 12000) / 20000 = 100%; variance 8000 - 10000.
+           {"0102S", 50, "20000", "8000", "0", 50, "0", "-2000", 100, "12000", "0", "0"},
+           // Nothing to measure by: the budget, at its reported 0%.
+           {"0103GA", 0, "1000", "0", "0", 0, "0", "0", 0, "0", "0", "0"},
+           // Reported 101% is capped at 100: O = its cost 0, overrun -800.
+           {"0104M", 100, "0", "0", "0", 101, "-800", "-800", 100, "0", "0", "0"},
+       }},
+      // February: L 2500 / 25 units, M 900 - 100 / 20, S 5000, B 350; open
+      // orders issued in February commit L 999 and M 700 - 200. Method 2
+      // projects the reported cost to complete: only S has one (25000).
+      {"methods 2", kFebDates, false, 2,
+       {
+           // No projection: 0%, overrun -budget, variance the cost.
+           {"0101B", 0, "0", "350", "0", 0, "-1500", "350", 0, "0", "0", "350"},
+           {"0101L", 0, "0", "2500", "25", 0, "-10000", "2500", 0, "999", "2500", "0"},
+           {"0101M", 0, "0", "800", "20", 0, "-6000", "800", 0, "500", "0", "0"},
+           // 5000 / 25000 = 20%; overrun 5000, variance 20% of it = 1000.
+           {"0102S", 20, "25000", "5000", "0", 0, "5000", "1000", 20, "0", "0", "0"},
+           {"0103GA", 0, "0", "0", "0", 0, "-1000", "0", 0, "0", "0", "0"},
+           {"0104M", 0, "0", "0", "0", 0, "-800", "0", 0, "0", "0", "0"},
+       }},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.src.sys[0].PercentCompleteMethod = c.method;
+    const auto rows = view(f, c.limit, "", c.frc);
+    for (const Line& l : c.lines) {
+      SCOPED_TRACE(std::string(c.name) + " " + l.mask);
+      const CalcViewRow* r = find(rows, l.mask);
+      ASSERT_NE(r, nullptr);
+      EXPECT_DOUBLE_EQ(r->CalcPercent, l.percent);
+      EXPECT_EQ(r->ProjectedCost.value(), D(l.projected));
+      EXPECT_EQ(r->CostToDate.value(), D(l.cost));
+      EXPECT_EQ(r->QuantityToDate.value(), D(l.units));
+      EXPECT_DOUBLE_EQ(r->FieldReportPercent, l.reported);
+      EXPECT_EQ(r->ProjectedOverrun.value(), D(l.overrun));
+      EXPECT_EQ(r->CurrentVariance.value(), D(l.variance));
+      EXPECT_DOUBLE_EQ(r->CommittedPercent, l.committedPercent);
+      EXPECT_EQ(r->CommittedAmount.value(), D(l.committed));
+      EXPECT_EQ(r->LaborCost.value(), D(l.labour));
+      EXPECT_EQ(r->BurdenCost.value(), D(l.burden));
+    }
+  }
+}
+
 // The labor line 0101L sorts before its material line 0101M and follows it
 // (within the 10-point tolerance) by the material line's ledger units only:
 // the material line's unposted payables and field-report quantity are its
