@@ -5,6 +5,13 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "report/PaperTable.h"
+#include "report/PrintPreview.h"
+#include "report/Report.h"
+#include "report/ReportLoader.h"
+#include "report/ReportOutput.h"
+#include "report/ReportProgress.h"
+#include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/SelectBrowse.h"
 #include "ui/Dialogs.h"
@@ -24,6 +31,71 @@ std::string cityLine(const std::string& city, const std::string& state, const st
 }  // namespace
 
 void SetUrlOpener(UrlOpener opener) { g_urlOpener = opener; }
+
+std::vector<std::string> ReturnAddressLines() {
+  std::vector<std::string> lines;
+  // The caller's settings buffer is left as it was.
+  const SYSTEMS_Record kept = SYS;
+  db::OPEN(SYSTEMS);
+  if (rt::ERRORCODE() == 0) {
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    if (rt::ERRORCODE() == 0) {
+      for (const std::string& l : {SYS.CompanyName.clip(), SYS.Address1.clip(), SYS.Address2.clip(),
+                                   cityLine(SYS.City.clip(), SYS.State.clip(), SYS.Zip.clip())})
+        if (!l.empty()) lines.push_back(l);
+    }
+    db::CLOSE(SYSTEMS);
+  }
+  SYS = kept;
+  return lines;
+}
+
+bool PrintEnvelope(const std::vector<std::string>& from, const std::vector<std::string>& to, EnvelopeSize size) {
+  report::ReportLayout layout;
+  if (!report::loadReportLayout(size == EnvelopeSize::DL ? "BROWSEENVELOPEDL$REPORT" : "BROWSEENVELOPE$REPORT", layout))
+    return false;
+  report::Report r(layout);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string ret = i < from.size() ? from[i] : std::string(), line = i < to.size() ? to[i] : std::string();
+    r.bind("ReturnLine" + std::to_string(i + 1), [ret] { return rt::Value(ret); });
+    r.bind("AddressLine" + std::to_string(i + 1), [line] { return rt::Value(line); });
+  }
+  r.open();
+  r.print("?ENVELOPE");
+  r.endPage();
+  if (report::reportWriteFailed(r)) return false;
+  std::uint8_t pdf = 0;
+  report::PrintOptions chosen;
+  report::PreviewRequest pr;
+  pr.pages = &r.pages();
+  pr.title = r.title();
+  pr.iniFile = "ZEZUZADE.INI";
+  pr.choices = {{"pdf.ico", "Generate PDF File", &pdf}};
+  pr.print = &chosen;
+  bool done = false;
+  if (report::PRINTPREVIEW(pr) == 1) {
+    chosen.jobName = r.title();
+    std::string why;
+    done = report::printPages(r.pages().files(), chosen, &why) == 0;
+    if (!done) ui::MESSAGE("The envelope could not be printed: " + why + ".", r.title(), ui::Icon::Exclamation);
+  } else if (pdf == 1) {
+    std::string name = PDFPATH.clip() + "\\Envelope.pdf";
+    if (ui::FILEDIALOG("PDF File Name and Location", name, "PDF Files|*.pdf|All Files|*.*", true)) {
+      const bool view = ui::MESSAGE("Do you wish to view the PDF file when it is created?", "View PDF?",
+                                    ui::Icon::Question, "&Yes|&No") == 1;
+      std::string why;
+      done = report::writePdf(r.pages().files(), name, {r.title()}, &why) == 0;
+      if (!done)
+        ui::MESSAGE("The PDF file " + name + " could not be written: " + why + ".", "PDF", ui::Icon::Exclamation);
+      else if (view)
+        report::openWithViewer(name);
+    }
+  }
+  r.close();
+  r.discardPages();
+  return done;
+}
 
 std::vector<std::string> EnvelopeLines(std::string_view tag) {
   const std::string t = rt::CLIP(tag);
@@ -147,12 +219,22 @@ extern "C" void BROWSEENVELOPE() {
     ui::MESSAGE("There is no address to print.", "Envelope", ui::Icon::Information);
     return;
   }
-  std::string text, plain;
+  std::string text = "Print an envelope to:|", plain;
   for (const auto& l : lines) {
-    text += (text.empty() ? "" : "|") + l;
+    text += "|" + l;
     plain += l + "\n";
   }
-  if (ui::MESSAGE(text, "Envelope", ui::Icon::Information, "&Copy|&Close", 1) == 1) ui::SETCLIPBOARD(plain);
+  // DL is offered where the paper table knows it.
+  const bool dl = report::findPaper(27) != nullptr;
+  const int a = ui::MESSAGE(text, "Envelope", ui::Icon::Question,
+                            dl ? "No. &10 Envelope|&DL Envelope|&Copy|&Close" : "No. &10 Envelope|&Copy|&Close", 1);
+  const int copy = dl ? 3 : 2;
+  if (a == 1 || (dl && a == 2)) {
+    siblings::PrintEnvelope(siblings::ReturnAddressLines(), lines,
+                            a == 1 ? siblings::EnvelopeSize::Number10 : siblings::EnvelopeSize::DL);
+  } else if (a == copy) {
+    ui::SETCLIPBOARD(plain);
+  }
 }
 
 extern "C" void DISPLAYMAP() {

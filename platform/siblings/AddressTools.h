@@ -16,7 +16,8 @@ std::string EDITZIPCODE(std::string_view text);
 // The envelope of an address of the job in the JCHEADER buffer: REPORTFILTER
 // is a 10-character tag ("JCHeader  " job site, "JobOwner  ", "JCArch    ",
 // "JCBank    ", "JCHeaderG " general contractor, "JCHeaderC " certification
-// authority) and the job id. Shows the address lines, ready to copy.
+// authority) and the job id. Shows the address and prints it on a No. 10 or
+// DL envelope (preview, printer or PDF), or copies it.
 extern "C" void BROWSEENVELOPE();
 // The map of an address of the job in the JCHEADER buffer (JOBFIELD "Job",
 // "Architect" or "Bank") in the desktop's browser.
@@ -30,6 +31,14 @@ namespace siblings {
 // The lines of the address a tag names, from the JCHEADER buffer; empty
 // lines left out.
 std::vector<std::string> EnvelopeLines(std::string_view tag);
+// The company's name and address from the settings record, empty lines
+// left out.
+std::vector<std::string> ReturnAddressLines();
+enum class EnvelopeSize { Number10, DL };
+// One window-less envelope, `from` in the top left corner and `to` where
+// postal scanners read it, shown in the print preview: printed, or written
+// to a PDF file the user names. True when it was printed or written.
+bool PrintEnvelope(const std::vector<std::string>& from, const std::vector<std::string>& to, EnvelopeSize size);
 // The map address for JOBFIELD's kind ("" when the address is blank) and the
 // page showing it.
 std::string MapQuery(std::string_view kind);

@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,7 +19,15 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "../JobsFixture.h"
+#include "report/PrintPreview.h"
+#include "report/qt/QtPreviewDialog.h"
+#include "report/qt/QtRenderers.h"
 #include "support/QtTestSupport.h"
 #include "tables/jobs/UpdateJCHeader.h"
 #include "ui/Dialogs.h"
@@ -425,6 +435,143 @@ TEST_F(JobFormQt, TotalsStandUnderTheirColumns) {
   });
   change();
   EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// The job site's "Print Envelope/Label": the address typed on the form goes
+// on a No. 10, then a DL envelope in the real preview, whose PDF choice
+// writes it where the user says; the company's address is the return
+// address.
+TEST_F(JobFormQt, PrintEnvelopeShowsTheEnvelopeAndWritesItsPdf) {
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  SYS.CompanyName = "Zentrova Builders";
+  SYS.Address1 = "40 Quarry Road";
+  SYS.City = "Dunmore";
+  SYS.State = "PA";
+  SYS.Zip = "18512";
+  db::PUT(SYSTEMS);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  const auto previous = report::previewHost();
+  report::qt::installQtRenderers(true);
+  ui::QtDriver driver;
+  // Typed as a user types: into the focused entry, then on to the next.
+  auto type = [](const char* label, const char* text) {
+    return std::pair<std::string, Robot::Step>{std::string("type ") + label, [label, text] {
+      ui::Window* w = Robot::window(kTitle);
+      auto* e = w ? widgetOf<QLineEdit>(*w, label) : nullptr;
+      if (!e) return false;
+      e->setFocus();
+      if (!e->hasFocus()) return false;
+      e->selectAll();
+      QTest::keyClicks(e, text);
+      QTest::keyClick(e, Qt::Key_Tab);
+      return true;
+    }};
+  };
+  auto press = [](QMessageBox* b, const char* caption) {
+    for (QAbstractButton* x : b->buttons())
+      if (x->text() == caption) {
+        x->click();
+        return true;
+      }
+    return false;
+  };
+  auto run = [](const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[512];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      pclose(p);
+    }
+    return out;
+  };
+  struct Size {
+    const char* button;
+    const char* name;
+    const char* pageSize;  // 9 1/2 x 4 1/8 in; 220 x 110 mm in whole points
+  } sizes[] = {{"No. &10 Envelope", "envelope_no10", "684 x 297 pts"},
+               {"&DL Envelope", "envelope_dl", "624 x 312 pts"}};
+  bool typed = false;
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(size.name);
+    const std::string pdf = dir_.file(std::string(size.name) + ".pdf");
+    QString title;
+    std::vector<std::pair<std::string, Robot::Step>> steps;
+    if (!typed) {
+      steps = {{"the job site tab", [&] {
+                  ui::Window* w = Robot::window(kTitle);
+                  return w && QApplication::activeWindow() == ui::QtDriver::widget(*w) && showTab(*w, 4);
+                }},
+               type("?JCH:ADDRESS", "1 Main St"), type("?JCH:CITY", "Springfield"), type("?JCH:STATE", "IL"),
+               type("?JCH:ZIP", "62701")};
+      typed = true;
+    }
+    const std::vector<std::pair<std::string, Robot::Step>> print = {
+        {"print the envelope", [&] {
+           ui::Window* w = Robot::window(kTitle);
+           if (!w || QApplication::activeWindow() != ui::QtDriver::widget(*w) || !showTab(*w, 4)) return false;
+           QTest::mouseClick(widgetOf<QPushButton>(*w, "?PRINTENVELOPE"), Qt::LeftButton);
+           return true;
+         }},
+        {"the envelope's size", [&] {
+           QMessageBox* b = Robot::messageBox("Print an envelope to:");
+           if (!b) return false;
+           EXPECT_TRUE(b->text().contains("Springfield, IL  62701")) << b->text().toStdString();
+           return press(b, size.button);
+         }},
+        {"the preview", [&] {
+           auto* d = qobject_cast<report::qt::QtPreviewDialog*>(QApplication::activeModalWidget());
+           if (!d || !d->isVisible() || !d->firstPageShown()) return false;
+           title = d->windowTitle();
+           EXPECT_TRUE(d->grab().save(QString::fromStdString(qttest::shotPath(std::string(size.name) + "_preview.png"))));
+           if (d->choiceActions().size() != 1) return false;
+           d->choiceActions()[0]->trigger();
+           return true;
+         }},
+        {"the PDF's name", [&] {
+           for (QWidget* t : QApplication::topLevelWidgets())
+             if (auto* f = qobject_cast<QFileDialog*>(t); f && f->isVisible()) {
+               f->selectFile(QString::fromStdString(pdf));
+               QMetaObject::invokeMethod(f, "accept", Qt::QueuedConnection);
+               return true;
+             }
+           return false;
+         }},
+        {"not viewed", [&] {
+           QMessageBox* b = Robot::messageBox("Do you wish to view the PDF file");
+           return b && press(b, "&No");
+         }},
+        {"back on the form", [&] {
+           ui::Window* w = Robot::window(kTitle);
+           if (!w) return false;
+           QTest::mouseClick(widgetOf<QPushButton>(*w, "?OK"), Qt::LeftButton);
+           return true;
+         }},
+    };
+    steps.insert(steps.end(), print.begin(), print.end());
+    Robot robot(steps);
+    change();
+    EXPECT_TRUE(robot.done()) << robot.stuck();
+    EXPECT_TRUE(title.contains("Envelope")) << title.toStdString();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    // One landscape page.
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find(std::string("Page size:       ") + size.pageSize), std::string::npos) << info;
+    // The text as it reads, blanks between words taken as one.
+    std::string text;
+    for (char c : run("pdftotext '" + pdf + "' -"))
+      if (!(std::isspace(static_cast<unsigned char>(c)) && !text.empty() && text.back() == ' '))
+        text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (const char* lines : {"Zentrova Builders 40 Quarry Road Dunmore, PA 18512", "Bridge 1 Main St Springfield, IL 62701"})
+      EXPECT_NE(text.find(lines), std::string::npos) << lines << "\n" << text;
+    EXPECT_LT(text.find("Zentrova Builders"), text.find("Bridge")) << "the return address first";
+    EXPECT_EQ(std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + qttest::shotPath(size.name) +
+                           "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+  }
+  report::installPreviewHost(previous);
 }
 
 }  // namespace
