@@ -6,6 +6,7 @@
 
 #include "data/Globals.h"
 #include "db/ErrorClass.h"
+#include "db/File.h"
 #include "db/RecordBinder.h"
 #include "db/ViewManager.h"
 #include "report/PrintPreview.h"
@@ -54,7 +55,23 @@ struct CRUNTIMEREPORT::Snapshot {
     std::string current, previous;
   };
   std::vector<Slot> slots;
+  // whole record buffers: byte copies, or the fields' values where a field
+  // owns memory of its own (a memo or a blob)
+  struct Record {
+    db::File* file;
+    bool byFields;
+    std::string current, previous;
+    std::vector<rt::Value> currentValues, previousValues;
+  };
+  std::vector<Record> records;
 };
+
+void CRUNTIMEREPORT::KEEPRECORD(db::File& file) {
+  bool byFields = false;
+  for (const auto& f : file.meta().fields())
+    if (f.kind == db::FieldKind::MEMO || f.kind == db::FieldKind::BLOB) byFields = true;
+  snap_->records.push_back({&file, byFields, {}, {}, {}, {}});
+}
 
 CRUNTIMEREPORT::CRUNTIMEREPORT() : snap_(std::make_unique<Snapshot>()) {}
 CRUNTIMEREPORT::~CRUNTIMEREPORT() = default;
@@ -99,6 +116,19 @@ std::vector<std::string> CRUNTIMEREPORT::UnboundFields() const {
 // ---- snapshots
 
 void CRUNTIMEREPORT::SAVERECORDS() {
+  for (auto& r : snap_->records) {
+    const db::TableMeta& m = r.file->meta();
+    if (r.byFields) {
+      r.previousValues.swap(r.currentValues);
+      r.currentValues.clear();
+      for (int i = 0; i < static_cast<int>(m.fields().size()); ++i)
+        for (int e = 0; e < m.fields()[static_cast<std::size_t>(i)].dim; ++e)
+          r.currentValues.push_back(m.get(r.file->buffer(), i, e));
+    } else {
+      r.previous.swap(r.current);
+      r.current.assign(static_cast<const char*>(r.file->buffer()), m.recordSize());
+    }
+  }
   for (auto& s : snap_->slots) {
     s.previous.swap(s.current);
     if (s.ref.kind == rt::BoundRef::kStdString) s.current = *static_cast<const std::string*>(s.ref.ptr);
@@ -116,11 +146,27 @@ void put(const rt::BoundRef& ref, const std::string& bytes) {
 }
 }  // namespace
 
+namespace {
+void putRecord(db::File& file, bool byFields, const std::string& bytes, const std::vector<rt::Value>& values) {
+  const db::TableMeta& m = file.meta();
+  if (byFields) {
+    std::size_t v = 0;
+    for (int i = 0; i < static_cast<int>(m.fields().size()); ++i)
+      for (int e = 0; e < m.fields()[static_cast<std::size_t>(i)].dim && v < values.size(); ++e)
+        m.set(file.buffer(), i, values[v++], e);
+  } else if (bytes.size() == m.recordSize()) {
+    std::memcpy(file.buffer(), bytes.data(), bytes.size());
+  }
+}
+}  // namespace
+
 void CRUNTIMEREPORT::RESTORERECORDS() {
+  for (const auto& r : snap_->records) putRecord(*r.file, r.byFields, r.current, r.currentValues);
   for (const auto& s : snap_->slots) put(s.ref, s.current);
 }
 
 void CRUNTIMEREPORT::RESTOREPREVIOUS() {
+  for (const auto& r : snap_->records) putRecord(*r.file, r.byFields, r.previous, r.previousValues);
   for (const auto& s : snap_->slots) put(s.ref, s.previous);
 }
 

@@ -28,6 +28,7 @@
 #include "rt/MapBinder.h"
 
 namespace db {
+class File;
 class VIEWMANAGER;
 }
 namespace report {
@@ -89,6 +90,10 @@ class CRUNTIMEREPORT {
   const rt::Binder& Names() const { return binder_; }
   // Every field of the dictionary that is not bound (empty when the two agree).
   std::vector<std::string> UnboundFields() const;
+  // Keeps a whole record buffer in the snapshots (SAVERECORDS and the two
+  // restores), beside the bound names: a footer printed with the previous
+  // row's values sees the previous row of every field.
+  void KEEPRECORD(db::File& file);
 
   // ---- the virtual operations, in slot order
   virtual void SETIMAGE(int control, const report::TControl& object);
