@@ -151,26 +151,37 @@ class FormSelectWindow : public siblings::SelectWindow {
       return classlib::Level::Benign;
     }
     if (window->event() == ui::Event::CloseDown && kits::WE_DeferCloseDown()) return classlib::Level::Benign;
+    // A double-click on a column's border fits the column (the list
+    // helpers); on a row it prints, before the browse takes it as its own.
+    if (window->event() == ui::Event::Accepted && window->field() == feq("?LIST") &&
+        window->keyCode() == ui::Key::MouseLeft2) {
+      if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+      PrintHighlighted();
+      return classlib::Level::Benign;
+    }
     return SelectWindow::TakeEvent();
   }
 
   int TakeAccepted() override {
-    const int f = window->field();
-    const bool rowDoubleClick = f == feq("?LIST") && window->keyCode() == ui::Key::MouseLeft2;
-    if (f == feq("?PRINT") || rowDoubleClick) {
-      const int row = brw_.Selected();
-      if (row < 1) return classlib::Level::Benign;
-      brw_.SelectRow(row);
-      rt::Value id;
-      db::fieldValue(s_.handBack, id);
-      if (std::string_view(s_.handBack) == "JCC:RecordID") PrintContract = id.toText();
-      else PrintChangeOrder = static_cast<std::uint32_t>(id.toInt());
-      FormRecordChosen = 1;
-      Choose();
-      window->close();
+    if (window->field() == feq("?PRINT")) {
+      PrintHighlighted();
       return classlib::Level::Benign;
     }
     return SelectWindow::TakeAccepted();
+  }
+
+  // The highlighted row handed back; nothing without one.
+  void PrintHighlighted() {
+    const int row = brw_.Selected();
+    if (row < 1) return;
+    brw_.SelectRow(row);
+    rt::Value id;
+    db::fieldValue(s_.handBack, id);
+    if (std::string_view(s_.handBack) == "JCC:RecordID") PrintContract = id.toText();
+    else PrintChangeOrder = static_cast<std::uint32_t>(id.toInt());
+    FormRecordChosen = 1;
+    Choose();
+    window->close();
   }
 
   int Kill() override {

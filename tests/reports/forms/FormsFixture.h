@@ -24,6 +24,7 @@
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
+#include "rt/Picture.h"
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/ServerCompany.h"
@@ -177,6 +178,7 @@ class FormsTest : public tlytest::ReportCompanyTest {
       JCCOH.COID = coid;
       JCCOH.JobID = job;
       JCCOH.ChangeOrderID = id;
+      JCCOH.SequenceNo = rt::FORMAT(coid, "@n03");
       JCCOH.Status = status;
       JCCOH.ApprovedAmt = dec(approved);
       JCCOH.Description = description;
@@ -239,7 +241,11 @@ class FormsTest : public tlytest::ReportCompanyTest {
     int i = -1;
     for (const char* s : wanted) {
       const int next = at(s, i + 1);
-      ASSERT_GT(next, i) << "\"" << s << "\" not found after text " << i;
+      if (next <= i) {
+        std::string shown;
+        for (const auto& t : texts_) shown += "\n  " + t;
+        FAIL() << "\"" << s << "\" not found after text " << i << "; the texts:" << shown;
+      }
       i = next;
     }
   }

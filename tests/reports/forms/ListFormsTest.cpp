@@ -86,26 +86,26 @@ TEST_F(ListFormsTest, ChangeOrdersAskWhetherToPreview) {
 // A template whose group footer prints the previous row: the footer after
 // the last line of a change order shows that line and the company name.
 TEST_F(ListFormsTest, AGroupFooterShowsThePreviousRow) {
-  writeTemplate("Footer.tpl", R"(report "Footers" type=PrintChangeOrdersQX order="JCCOH:COID, JCCOD:CostCode" {
+  writeTemplate("Footer.tpl", R"TPL(report "Footers" type=PrintChangeOrdersQX order="JCCOH:COID, JCCOD:CostCode" {
   break on=JCCOH:COID {
     footer { expression "'last ' & CLIP(JCCOD:CostCode) & ' of ' & CLIP(JCCOH:ChangeOrderID) & ' for ' & CompanyName" at=0,0,6000,180 }
   }
   detail { field use=JCCOD:CostCode picture=@s14 at=0,0,1500,180 }
 }
-)");
+)TPL");
   useTemplate("Footer.tpl");
   ui::Script s;
   s.answer("&Yes").answer(1, "Unknown name CompanyName");
   run(PRINTCHANGEORDERSQX, s);
   // CompanyName is no name of this form: the expression cannot compile
   EXPECT_EQ(GLOBALRESPONSE, 2);
-  writeTemplate("Footer.tpl", R"(report "Footers" type=PrintChangeOrdersQX order="JCCOH:COID, JCCOD:CostCode" {
+  writeTemplate("Footer.tpl", R"TPL(report "Footers" type=PrintChangeOrdersQX order="JCCOH:COID, JCCOD:CostCode" {
   break on=JCCOH:COID {
     footer { expression "'last ' & CLIP(JCCOD:CostCode) & ' of ' & CLIP(JCCOH:ChangeOrderID) & ' job ' & JCH:JobName" at=0,0,6000,180 }
   }
   detail { field use=JCCOD:CostCode picture=@s14 at=0,0,1500,180 }
 }
-)");
+)TPL");
   ui::Script s2;
   s2.answer("&Yes");
   run(PRINTCHANGEORDERSQX, s2);

@@ -1,0 +1,66 @@
+// The owner change order's select window in real Qt widgets (offscreen):
+// the rows with the job's customer (blank where it is gone), a screenshot,
+// and a double-click on a row that prints the change order it names.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTreeView>
+
+#include "../FormsFixture.h"
+#include "frame/BrowseListHelpers.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+namespace formstest {
+namespace {
+
+using qttest::Robot;
+
+QTreeView* tree(ui::Window& w, const char* label) {
+  return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+}
+std::string cell(QTreeView* t, int row, int column) {
+  return t->model()->data(t->model()->index(row, column)).toString().toStdString();
+}
+
+class SelectWindowsQt : public FormsTest {};
+
+TEST_F(SelectWindowsQt, OwnerChangeOrdersWithTheirCustomersAndADoubleClickPrints) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  useTemplate("PrintOwnerChangeOrderQX.tpl");
+  DECIMALVARIABLE = 0;
+  Robot robot({
+      {"rows", [] {
+         ui::Window* w = Robot::window("Select an Owner Change Order to Print");
+         QTreeView* t = w ? tree(*w, "?LIST") : nullptr;
+         if (!t || t->model()->rowCount() != 3) return false;
+         EXPECT_EQ(cell(t, 0, 0), "J1");
+         EXPECT_EQ(cell(t, 0, 1), "CO-001");
+         EXPECT_EQ(cell(t, 0, 3), "100 - Harbor Health Trust");
+         EXPECT_EQ(cell(t, 2, 3), "");
+         EXPECT_EQ(cell(t, 2, 5), "900.00");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("form_select_owner_change_order.png")));
+         return true;
+       }},
+      {"double-click", [] {
+         ui::Window* w = Robot::window("Select an Owner Change Order to Print");
+         QTreeView* t = w ? tree(*w, "?LIST") : nullptr;
+         if (!t) return false;
+         const QRect r = t->visualRect(t->model()->index(1, 2));
+         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
+         return true;
+       }},
+  });
+  tlytest::fromMenu(PRINTOWNERCHANGEORDERQX);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(tlyjc::forms::PrintChangeOrder, 2u);
+  EXPECT_EQ(GLOBALRESPONSE, 1);
+  EXPECT_GE(at("Door hardware"), 0);
+}
+
+}  // namespace
+}  // namespace formstest
