@@ -16,6 +16,7 @@
 
 #include "data/Globals.h"
 #include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void PRINTOWNERCHANGEORDERQX();
