@@ -38,6 +38,8 @@ constexpr Procedure Designed(Procedure p) {
 
 }  // namespace
 
+bool isDesignedReport(const Procedure& p) { return p.prime == primeDesignedReport; }
+
 const std::vector<Procedure>& procedures() {
   static const std::vector<Procedure> list = {
       // Started and stopped by the program.

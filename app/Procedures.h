@@ -82,6 +82,9 @@ constexpr Procedure Toolbar(Procedure p) {
 }
 
 const std::vector<Procedure>& procedures();
+// A report laid out in the designer: its entry asks print or design, and
+// the template, before it runs.
+bool isDesignedReport(const Procedure& p);
 // The row of `name` (any case; "TLYJC_INIT" finds "TLYJC:INIT"); null when none.
 const Procedure* findProcedure(const std::string& name);
 // The library's symbol of an exported name: a colon becomes an underscore.

@@ -11,6 +11,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "frame/ChangeOrderDocument.h"
+#include "reports/common/CombinedSubcontract.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/Attachments.h"
@@ -147,20 +148,9 @@ void readContract(DocumentData& d, const DocumentRequest& r, const JCHEADER_Reco
     d.memo = JCC.Memo.clip();
     d.contractPrice = JCC.CurrentBudget.value();
   } else {
-    rt::Decimal total;
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
-      if (JCC.CostType.clip() != "S" || JCC.VendorNo != vendor) continue;
-      d.memo = rt::CLIP(d.memo) + "(" + JCC.EntryMask.clip() + ") " + JCC.Description.clip() + "\r\n" +
-               JCC.Memo.clip() + "\r\n\r\n\r\n";
-      total = total + JCC.CurrentBudget.value();
-    }
-    rt::clearError();
-    d.contractPrice = total;
+    const CombinedSubcontract c = GatherSubcontract(job, vendor);
+    d.memo = c.text;
+    d.contractPrice = c.total;
   }
   readJob(d, job, &callerJob);
   vendorRecipient(d, vendor);

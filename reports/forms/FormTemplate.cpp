@@ -11,6 +11,7 @@
 #include "frame/AmountInWords.h"
 #include "frame/ChangeOrderDocument.h"
 #include "kits/ReportDesignerKit.h"
+#include "reports/common/CombinedSubcontract.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReportRun.h"
@@ -255,23 +256,10 @@ void TakeSubcontract(FormReport& r) {
     const std::string job = rt::CLIP(rt::SUB(filter, 11, 10));
     r.handedJob = job;
     r.handedVendor = vendor;
-    std::string memo;
-    rt::Decimal total(0);
-    db::CLEAR(JCCOST);
-    JCC.JobID = job;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clip(), job)) break;
-      if (JCC.CostType.clip() != "S" || JCC.VendorNo != vendor) continue;
-      memo = rt::CLIP(memo) + "(" + JCC.EntryMask.clip() + ") " + JCC.Description.clip() + "\r\n" + JCC.Memo.clip() +
-             "\r\n\r\n\r\n";
-      if (memo.size() > 3000) memo.resize(3000);
-      total += JCC.CurrentBudget.value();
-    }
-    rt::clearError();
-    r.MemoText = memo;
-    r.OriginalContract = total;
+    // the memo text keeps 3000 characters
+    const CombinedSubcontract c = GatherSubcontract(job, vendor);
+    r.MemoText = c.text.substr(0, 3000);
+    r.OriginalContract = c.total;
   }
   Relate_JCCOST.Close();
 }

@@ -153,7 +153,8 @@ TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {
     // A designer-laid report asks first whether to print or design; an entry
     // that works on one of the job's documents offers them (dismissed: it
     // runs nothing).
-    if (p.group && std::string(p.group) == "Designed &Reports") s.answer("&Cancel", "or design a template?");
+    if (tallyra::isDesignedReport(p) || (p.group && std::string(p.group) == "Designed &Reports"))
+      s.answer("&Cancel", "or design a template?");
     else if (p.choose) s.popup(0);
     else s.window(p.title ? p.title : tallyra::plainCaption(p.caption)).close();
     ui::HeadlessDriver d(s);

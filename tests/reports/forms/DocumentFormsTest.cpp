@@ -29,11 +29,11 @@ class DocumentFormsTest : public FormsTest {
     writeTemplate(to, text);
   }
   void limitUserToManagerOf(const char* job) {
-    add(PREMP, [] {
+    addRow(PREMP, [] {
       PRE.EmployeeID = 7;
       PRE.ProjectManager = 1;
     });
-    add(JCMANAGER, [&] {
+    addRow(JCMANAGER, [&] {
       JCM.JobID = job;
       JCM.EmployeeID = 7;
     });

@@ -28,27 +28,15 @@
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/ServerCompany.h"
+#include "support/TableRows.h"
 #include "ui/HeadlessDriver.h"
 
 namespace formstest {
 
 namespace fs = std::filesystem;
 
-template <typename File, typename Fill>
-void add(File& file, Fill fill) {
-  db::OPEN(file);
-  db::CLEAR(file);
-  fill();
-  db::ADD(file);
-  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(file);
-}
-
-inline rt::Decimal dec(const char* text) {
-  rt::Decimal d;
-  rt::Decimal::parse(text, d);
-  return d;
-}
+using tlytest::addRow;
+inline rt::Decimal dec(const char* text) { return tlytest::decimal(text); }
 
 class FormsTest : public tlytest::ReportCompanyTest {
  protected:
@@ -86,7 +74,7 @@ class FormsTest : public tlytest::ReportCompanyTest {
   }
 
   void company() {
-    add(SYSTEMS, [] {
+    addRow(SYSTEMS, [] {
       SYS.Address1 = "12 Quay Street";
       SYS.City = "Portsmouth";
       SYS.State = "NH";
@@ -95,11 +83,11 @@ class FormsTest : public tlytest::ReportCompanyTest {
       SYS.Fax = "603-555-0101";
       SYS.CurrencyWords = 0;
     });
-    add(USERFILE, [] {
+    addRow(USERFILE, [] {
       USR.UserID = "ADM";
       USR.Options = "11111111111111111111";
     });
-    add(ARCUST, [] {
+    addRow(ARCUST, [] {
       ARC.CustomerID = 100;
       ARC.CustomerName = "Harbor Health Trust";
       ARC.Address = "1 Pier Road";
@@ -108,7 +96,7 @@ class FormsTest : public tlytest::ReportCompanyTest {
       ARC.Zip = "03820";
     });
     for (auto [id, name] : {std::pair{40, "Granite Masonry"}, std::pair{41, "Bayside Electric"}})
-      add(APVENDOR, [&] {
+      addRow(APVENDOR, [&] {
         APV.VendorID = id;
         APV.VendorName = name;
       });
@@ -127,13 +115,13 @@ class FormsTest : public tlytest::ReportCompanyTest {
     costDetail(31, 3, "J2", "05-100S", "900.00", "Taller rail");  // no budget line behind it
     for (auto [code, text] : {std::pair{"01-100", "General Conditions"}, std::pair{"04-200", "Masonry Walls"},
                               std::pair{"16-100", "Electrical"}})
-      add(JCCODE, [&] {
+      addRow(JCCODE, [&] {
         JCD.CostCode = code;
         JCD.Description = text;
       });
     int note = 0;
     for (const char* text : {"Permit received", "Crane booked", "Owner walk-through"})
-      add(NOTES, [&] {
+      addRow(NOTES, [&] {
         NOTE.RecordID = static_cast<std::uint32_t>(++note);
         NOTE.JobID = "J1";
         NOTE.Note = text;
@@ -141,7 +129,7 @@ class FormsTest : public tlytest::ReportCompanyTest {
   }
 
   static void job(const char* id, const char* name, const char* contract, std::uint32_t customer) {
-    add(JCHEADER, [&] {
+    addRow(JCHEADER, [&] {
       JCH.JobID = id;
       JCH.JobName = name;
       JCH.OriginalContract = dec(contract);
@@ -155,7 +143,7 @@ class FormsTest : public tlytest::ReportCompanyTest {
   }
   static void budgetLine(const char* job, const char* code, const char* type, const char* description,
                          std::int32_t vendor, const char* current, const char* memo = "") {
-    add(JCCOST, [&] {
+    addRow(JCCOST, [&] {
       JCC.JobID = job;
       JCC.CostCode = code;
       JCC.CostType = type;
@@ -174,7 +162,7 @@ class FormsTest : public tlytest::ReportCompanyTest {
   }
   static void changeOrder(std::int32_t coid, const char* job, const char* id, const char* status,
                           const char* approved, const char* description) {
-    add(JCCOH, [&] {
+    addRow(JCCOH, [&] {
       JCCOH.COID = coid;
       JCCOH.JobID = job;
       JCCOH.ChangeOrderID = id;
@@ -187,7 +175,7 @@ class FormsTest : public tlytest::ReportCompanyTest {
   }
   static void costDetail(std::int32_t codid, std::int32_t coid, const char* job, const char* mask,
                          const char* amount, const char* specs) {
-    add(JCCOD, [&] {
+    addRow(JCCOD, [&] {
       JCCOD.CODID = codid;
       JCCOD.COID = coid;
       JCCOD.JobID = job;
