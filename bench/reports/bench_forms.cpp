@@ -43,10 +43,12 @@ Company& company() {
 }
 
 // The change order's header with its job and the job's customer, then its
-// detail lines: the rows the form's view yields.
+// detail lines: the rows the form's view yields. (The job's key is a partial
+// index over non-blank ids; the join names that condition to use it.)
 std::int64_t changeOrderSql(std::int32_t coid) {
   sqlite3_stmt* head = tlybench::rawPrepare(
       "SELECT h.*, j.*, c.* FROM \"JCCOH\" h LEFT JOIN \"JCHEADER\" j ON j.\"JobID\" = h.\"JobID\" COLLATE NOCASE "
+      "AND NOT (j.\"JobID\" = '') "
       "LEFT JOIN \"ARCUST\" c ON c.\"CustomerID\" = j.\"CustomerID\" WHERE h.\"COID\" = ?1");
   sqlite3_stmt* lines = tlybench::rawPrepare("SELECT * FROM \"JCCOD\" WHERE \"COID\" = ?1");
   std::int64_t n = 0, total = 0;
