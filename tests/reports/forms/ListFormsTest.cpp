@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "FormsFixture.h"
+#include "report/PageRenderer.h"
 #include "report/TemplateDesigner.h"
+#include "report/qt/QtRenderers.h"
 
 namespace formstest {
 namespace {
@@ -71,6 +73,41 @@ TEST_F(ListFormsTest, ChangeOrdersAskWhetherToPreview) {
     EXPECT_EQ(GLOBALRESPONSE, 1);
     expectInOrder({"J1", "CO-001", "Owner added a canopy", "04-200S", "Canopy piers", "3,000.00", "16-100S", "J1",
                    "CO-002", "Door hardware", "J2", "CO-101"});
+  }
+  // No: the print dialog decides; cancelled, nothing is printed
+  {
+    struct Printer : report::PageRenderer {
+      int dialogs = 0, printed = 0;
+      bool cancel = true;
+      std::unique_ptr<report::PdfPageWriter> newPdfWriter() override { return nullptr; }
+      int print(const std::vector<std::string>& files, const report::PrintOptions&, std::string&) override {
+        if (!files.empty()) ++printed;
+        return 0;
+      }
+      bool hasPrinter() override { return true; }
+      bool askPrint(report::PrintOptions&, int) override {
+        ++dialogs;
+        return !cancel;
+      }
+    };
+    auto printer = std::make_unique<Printer>();
+    Printer* p = printer.get();
+    report::installPageRenderer(std::move(printer));
+    preview_->runs = 0;
+    ui::Script s;
+    s.answer("&No", "Do You want to preview this report from screen?");
+    run(PRINTCHANGEORDERSQX, s);
+    EXPECT_EQ(GLOBALRESPONSE, 2);
+    EXPECT_EQ(p->dialogs, 1);
+    EXPECT_EQ(p->printed, 0);
+    p->cancel = false;
+    ui::Script s2;
+    s2.answer("&No");
+    run(PRINTCHANGEORDERSQX, s2);
+    EXPECT_EQ(GLOBALRESPONSE, 1);
+    EXPECT_EQ(p->printed, 1);
+    EXPECT_EQ(preview_->runs, 0);
+    report::qt::installQtRenderers(false);
   }
   // Cancel: nothing opened or printed
   {
