@@ -3,6 +3,7 @@
 // and a double-click on a row that prints the change order it names.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -60,6 +61,60 @@ TEST_F(SelectWindowsQt, OwnerChangeOrdersWithTheirCustomersAndADoubleClickPrints
   EXPECT_EQ(tlyjc::forms::PrintChangeOrder, 2u);
   EXPECT_EQ(GLOBALRESPONSE, 1);
   EXPECT_GE(at("Door hardware"), 0);
+}
+
+// Each select window lists its rows in real widgets and Cancel prints
+// nothing: subcontract lines (type S only), subcontract details with a
+// budget line of type S, owner change orders.
+TEST_F(SelectWindowsQt, EachWindowListsItsRowsAndCancels) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  struct Case {
+    void (*form)();
+    const char* tpl;
+    const char* title;
+    int rows;
+    int column;
+    const char* firstCell;
+    const char* shot;
+  };
+  const Case cases[] = {
+      {PRINTSUBCONTRACTQX, "PrintSubcontractQX.tpl", "Select a Subcontract to Print", 4, 3, "Granite Masonry",
+       "form_select_subcontract.png"},
+      {PRINTSUBCHANGEORDERQX, "PrintSubChangeOrderQX.tpl", "Select a Subcontract Change Order to Print", 2, 5,
+       "Canopy piers", "form_select_subcontract_change_order.png"},
+      {PRINTOWNERCHANGEORDERQX, "PrintOwnerChangeOrderQX.tpl", "Select an Owner Change Order to Print", 3, 2,
+       "Owner added a canopy", "form_select_owner_change_order_cancel.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    useTemplate(c.tpl);
+    DECIMALVARIABLE = 0;
+    preview_->runs = 0;
+    Robot robot({
+        {"rows", [&c] {
+           ui::Window* w = Robot::window(c.title);
+           QTreeView* t = w ? tree(*w, "?LIST") : nullptr;
+           if (!t || t->model()->rowCount() != c.rows) return false;
+           EXPECT_EQ(cell(t, 0, c.column), c.firstCell);
+           EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath(c.shot)));
+           return true;
+         }},
+        {"cancel", [&c] {
+           ui::Window* w = Robot::window(c.title);
+           auto* b = w ? qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(*w, w->feq("?CANCEL"))) : nullptr;
+           if (!b) return false;
+           QTest::mouseClick(b, Qt::LeftButton);
+           return true;
+         }},
+    });
+    tlytest::fromMenu(c.form);
+    EXPECT_TRUE(robot.done()) << robot.stuck();
+    EXPECT_EQ(GLOBALRESPONSE, 2);
+    EXPECT_EQ(tlyjc::forms::FormRecordChosen, 0);
+    EXPECT_EQ(preview_->runs, 0);
+  }
 }
 
 }  // namespace
