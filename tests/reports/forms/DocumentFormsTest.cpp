@@ -279,6 +279,13 @@ TEST_F(DocumentFormsTest, TheSelectWindowChoosesCancelsAndIgnoresPrintOnAnEmptyL
     expectInOrder({"CO-101", "Rail height"});
   }
   {
+    // the locator finds the job as typed, in any case
+    ui::Script s;
+    s.window("Select an Owner Change Order to Print").type("?LOCATORFIELD", "j2").press("?PRINT");
+    run(PRINTOWNERCHANGEORDERQX, s);
+    EXPECT_EQ(PrintChangeOrder, 3u);
+  }
+  {
     useTemplate("PrintSubChangeOrderQX.tpl");
     ui::Script s;
     // the subcontract details only: the line without a budget line is not listed
