@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "rt/Strings.h"
 
@@ -37,21 +36,43 @@ const std::vector<CatalogueColumn>& ColumnCatalogue() {
   return columns;
 }
 
+std::vector<LayoutEntry> ReadColumnLayout(std::string_view layout) {
+  constexpr std::size_t kField = 500, kEntry = 7;
+  if (layout.size() > kField) layout = layout.substr(0, kField);
+  std::vector<LayoutEntry> out;
+  for (std::size_t at = 0; at < layout.size(); at += kEntry) {
+    const std::string_view entry = layout.substr(at, kEntry);
+    std::string_view code = entry.size() > 2 ? entry.substr(2, 5) : std::string_view();
+    while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+    if (code.empty()) break;
+    std::string_view width = entry.substr(0, 2);
+    while (!width.empty() && width.front() == ' ') width.remove_prefix(1);
+    while (!width.empty() && width.back() == ' ') width.remove_suffix(1);
+    int w = 0;
+    for (const char ch : width) {
+      if (ch < '0' || ch > '9') {
+        w = 0;
+        break;
+      }
+      w = w * 10 + (ch - '0');
+    }
+    out.push_back({w, std::string(code)});
+  }
+  return out;
+}
+
 void ColumnDesigner::load(std::string& layout) {
   available_.clear();
   used_.clear();
   for (const CatalogueColumn& c : ColumnCatalogue())
     available_.push_back({c.description, c.width, c.code, c.order, c.width});
   if (rt::CLIP(layout).empty()) layout = kDefaultColumnLayout;
-  for (std::size_t at = 0; at + 2 < layout.size(); at += 7) {
-    const std::string code = rt::CLIP(rt::LEFT(rt::SUB(layout, static_cast<long>(at) + 3, 5)));
-    if (code.empty()) break;
+  for (const LayoutEntry& e : ReadColumnLayout(layout)) {
     const auto it = std::find_if(available_.begin(), available_.end(),
-                                 [&](const DesignerColumn& c) { return c.code == code; });
+                                 [&](const DesignerColumn& c) { return c.code == e.code; });
     if (it == available_.end()) continue;
     DesignerColumn c = *it;
-    const std::string width = rt::SUB(layout, static_cast<long>(at) + 1, 2);
-    c.width = std::atoi(width.c_str());
+    c.width = e.width;
     used_.push_back(c);
     available_.erase(it);
   }

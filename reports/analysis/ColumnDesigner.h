@@ -4,6 +4,7 @@
 // layout is 7 characters per column (two-digit width, code padded to 5),
 // ended by the first blank code.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,17 @@ struct CatalogueColumn {
 const std::vector<CatalogueColumn>& ColumnCatalogue();
 
 extern const char* const kDefaultColumnLayout;
+
+// One entry of a stored layout: its width (the two width characters as a
+// number, 0 when they are not one) and its code (trailing blanks cut, case
+// kept).
+struct LayoutEntry {
+  int width = 0;
+  std::string code;
+};
+// The entries of a stored layout in order, 7 characters each from the
+// first, up to the first blank code or the end of the 500-character field.
+std::vector<LayoutEntry> ReadColumnLayout(std::string_view layout);
 
 struct DesignerColumn {
   std::string description;
