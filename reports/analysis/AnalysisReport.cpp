@@ -637,6 +637,7 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
                ExportMoney(JCH.CurrentContract.value());
     run.exportLine(title);
   }
+  for (const std::string& line : bodyOptions_.headingLines) run.exportLine(line);
   if (f.PrintNotes && !bodyOptions_.notesBeforeTitle) printNotes(run);
 }
 

@@ -78,6 +78,9 @@ struct BodyOptions {
   // The job title's export line ends with "Contract:" and the job's
   // original and current contract in the last two of six columns.
   bool titleContract = false;
+  // Lines the export repeats after each job's title or extended heading
+  // (before its notes): the report's column headings.
+  std::vector<std::string> headingLines;
 };
 
 class AnalysisReportBody : public ReportBody {

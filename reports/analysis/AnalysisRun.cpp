@@ -313,7 +313,10 @@ bool AnalysisSelection::exceptionsPass(const LineFigures& g) const {
         (g.ProjectedCost.value() - g.RevisedBudget.value()) / g.RevisedBudget.value() * rt::Decimal(100);
     if (pct < f_.ProjectedOverrunPercent.value()) return false;
   }
-  if (!f_.CTDException.isZero() && g.ActualCostToDate.value() < f_.CTDException.value()) return false;
+  if (!f_.CTDException.isZero() &&
+      (options_.calculatedCostMustExceed ? g.ActualCostToDate.value() <= f_.CTDException.value()
+                                         : g.ActualCostToDate.value() < f_.CTDException.value()))
+    return false;
   return true;
 }
 

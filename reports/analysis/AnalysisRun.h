@@ -93,6 +93,8 @@ struct SelectionOptions {
   // A non-zero cost-to-date exception keeps only lines whose stored cost to
   // date exceeds it (not equal to it).
   bool storedCostMustExceed = false;
+  // ... and the calculated cost to date as well (the exception filters).
+  bool calculatedCostMustExceed = false;
   // The exception filters after the calculation (projected overrun amount
   // and percent, calculated cost to date).
   bool exceptionFilters = true;

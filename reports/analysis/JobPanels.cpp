@@ -40,7 +40,9 @@ void copyGroup(const report::Band& from, int group, report::Band& to, report::Th
     while (p >= 0 && p != group) p = from.controls[p].parent;
     if (p != group) continue;
     report::Control c = from.controls[i];
-    c.name.clear();  // labels stay unique to the page header
+    // The copy's labels end in ":X": unique beside the page header's, and
+    // a report placing its headings finds both.
+    if (!c.name.empty()) c.name += ":X";
     c.at.y += dy;
     c.parent = static_cast<int>(i) == group ? -1 : map[c.parent];
     map[i] = static_cast<int>(to.controls.size());

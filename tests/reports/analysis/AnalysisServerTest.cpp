@@ -183,27 +183,29 @@ TEST_F(AnalysisServer, DispatchTableIsCaseSensitive) {
   EXPECT_EQ(AnalysisReportFor(""), "");
 }
 
-// A report of another subsystem that is not built answers "not available
-// yet"; a letter without a report starts nothing; either way the hand-over
-// is reset and the limit lines written.
+// The letter's report starts (U through its exported name); a letter
+// without a report starts nothing; either way the hand-over is reset and
+// the limit lines written.
 TEST_F(AnalysisServer, ServerPreparesAndStartsTheReportOfTheLetter) {
   DECIMALVARIABLE = rt::Decimal(21);
   format_.FieldReportsCurrent = 1;
+  static int started = 0;
+  RegisterProcedure("PRINTUSERDEFINEDANALYSIS", [] { ++started; });
   struct Case {
     const char* type;
-    bool notAvailable;
+    bool starts;
   };
   for (const Case c : {Case{"U", true}, Case{"T", false}, Case{" ", false}}) {
     format_.AnalysisType = c.type;
     JCL = format_;
     EMAILME = 1;
     PdfRequested = 1;
-    ui::Script s;
-    if (c.notAvailable) s.answer(1, "The procedure PRINTUSERDEFINEDANALYSIS is not available yet.");
-    ui::HeadlessDriver d(s);
+    started = 0;
+    ui::HeadlessDriver d;
     tlytest::fromMenu(JCANALYSISSERVER);
     EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(d.messages().size(), c.notAvailable ? 1u : 0u);
+    EXPECT_TRUE(d.messages().empty());
+    EXPECT_EQ(started, c.starts ? 1 : 0) << c.type;
     EXPECT_EQ(DECIMALVARIABLE.value().toInt(), 0);
     EXPECT_EQ(EMAILME, 0);
     EXPECT_EQ(PdfRequested, 0);
@@ -211,6 +213,7 @@ TEST_F(AnalysisServer, ServerPreparesAndStartsTheReportOfTheLetter) {
     EXPECT_EQ(PDFFILENAME.clip(), "C:\\PDF\\Job Cost Analysis Report.pdf");
     EXPECT_EQ(LIMIT2.clip(), "Report Title: Monthly review");
   }
+  RegisterProcedure("PRINTUSERDEFINEDANALYSIS", nullptr);
 }
 
 int messagesShown = 0;

@@ -1,4 +1,4 @@
-// Reports H, F, K and the budget listings R, Q, E the cost sheets O and N and the trade analysis M through the dispatcher alike: mailed from the
+// Reports H, F, K and the budget listings R, Q, E the cost sheets O and N, the trade analysis M and the user-defined U through the dispatcher alike: mailed from the
 // preview, unattended into their PDF, nothing to print, and cancelled in
 // the middle of a long run.
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ struct Letter {
 const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWINDOW"}, {"K", "P566$PROGRESSWINDOW"},
                            {"R", "P317$PROGRESSWINDOW"}, {"Q", "P279$PROGRESSWINDOW"}, {"E", "P174$PROGRESSWINDOW"},
                            {"O", "P607$PROGRESSWINDOW"}, {"M", "P531$PROGRESSWINDOW"},
-                           {"N", "P502$PROGRESSWINDOW"}};
+                           {"N", "P502$PROGRESSWINDOW"},
+                           {"U", "P343$PROGRESSWINDOW"}};
 
 class EstimateRunsTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Letter> {
  protected:

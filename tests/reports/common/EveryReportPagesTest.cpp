@@ -23,6 +23,7 @@
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/ColumnDesigner.h"
 #include "reports/summary/SummaryServer.h"
 #include "rt/Paths.h"
 #include "schedule/CriticalPathEngine.h"
@@ -54,6 +55,16 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis G summary", ReportRunCase::Analysis, "G", [] { JCL.DetailSummary = "S"; }},
     {"analysis H", ReportRunCase::Analysis, "H"}, {"analysis F", ReportRunCase::Analysis, "F"},
     {"analysis K", ReportRunCase::Analysis, "K"},
+    {"analysis U", ReportRunCase::Analysis, "U",
+     [] {
+       JCL.ColumnLayout = tlyjc::analysis::kDefaultColumnLayout;
+       JCL.CostTypeSummary = 1;
+     }},
+    {"analysis U landscape", ReportRunCase::Analysis, "U",
+     [] {
+       JCL.ColumnLayout = "25Code 60Desc 20QTD  12Calc%28CBud 28Cost 28Proj 28OvC  28TOU  28CCost28TCost28GLAcc60Vend ";
+       JCL.Orientation = "L";
+     }},
     {"analysis R", ReportRunCase::Analysis, "R"}, {"analysis Q", ReportRunCase::Analysis, "Q"},
     {"analysis E", ReportRunCase::Analysis, "E"}, {"analysis O", ReportRunCase::Analysis, "O"},
     {"analysis M", ReportRunCase::Analysis, "M"}, {"analysis N", ReportRunCase::Analysis, "N"},
@@ -92,6 +103,8 @@ const std::vector<ReportRunCase> kRuns = {
 // A column of data cut at its edge shows the start of each value, as the
 // reports always have; the rest are faults not mended yet.
 const std::vector<pagecheck::Allowed> kAllowed = {
+    {"analysis U", "wide in its box at", "a text is cut to the width its format gives its column"},
+    {"analysis U landscape", "wide in its box at", "a text is cut to the width its format gives its column"},
     {"field report worksheet", "in its box at 1271+1110", "a cost code's description is cut to its column"},
     {"field report worksheet", "(box at 1271+1110)", "a cost code's description is cut to its column"},
     {"analysis A", "in its box at 500+1083", "not mended yet: the first-level series caption is cut"},
@@ -256,7 +269,8 @@ class EveryReportPages : public ::testing::Test {
                           "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW", "P28$PROGRESSWINDOW",
                           "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P772$PROGRESSWINDOW",
                           "P420$PROGRESSWINDOW", "P136$PROGRESSWINDOW", "P382$PROGRESSWINDOW",
-                          "P862$PROGRESSWINDOW"})
+                          "P862$PROGRESSWINDOW",
+                          "P343$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;

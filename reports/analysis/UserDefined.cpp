@@ -1,0 +1,425 @@
+// Report type U, the user-defined analysis: every selected budget line in
+// the columns, order and widths its format lists (UserColumns.h), with the
+// series, code-group, cost-type, job and grand totals in the same columns;
+// each printed band is mirrored column for column in the export.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/Complete.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/analysis/SeriesBreaks.h"
+#include "reports/analysis/UserColumns.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+using Money = rt::Dec<15, 2>;
+// The blank a figure's column keeps at its right, before the next column.
+constexpr report::Thou kGutter = 30;
+// Percentages are whole numbers held wide: a level far over its projection
+// shows its true figure.
+using Percent = rt::Dec<9, 0>;
+
+enum Figure { Original, Current, Remaining, Variance, CostToDate, Projected, Overrun, OvC, TOU, Committed, Total, kFigures };
+const char* const kNames[kFigures] = {"ORIGINAL",  "CURRENT", "REMAINING", "VARIANCE", "COSTTODATE", "PROJECTED",
+                                      "OVERRUN",   "OVC",     "TOU",       "COMMITTED", "TOTAL"};
+// The figure each money column shows.
+Figure figureOf(std::string_view code) {
+  static const std::pair<std::string_view, Figure> codes[] = {
+      {"OBud", Original}, {"CBud", Current},  {"RBud", Remaining}, {"Var", Variance},    {"Cost", CostToDate},
+      {"Proj", Projected}, {"Over", Overrun}, {"OvC", OvC},        {"TOU", TOU},         {"CCost", Committed},
+      {"TCost", Total}};
+  for (const auto& [c, f] : codes)
+    if (c == code) return f;
+  return kFigures;
+}
+
+std::string money(const rt::Decimal& d) { return ExportMoney(d); }
+std::string quantity(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-10.1");
+  return ExportFigure(d, picture);
+}
+std::string percent(const rt::Decimal& d) {
+  static const rt::Picture picture("@n3");
+  return ExportFigure(d, picture);
+}
+rt::Decimal plus(const Money& a, const rt::Decimal& b) { return a.value() + b; }
+
+// One level's sums: every level holds the same widths (the code group's
+// and the sub-series' original budget among them).
+struct Sums {
+  Money estHours, toDateHours;
+  std::array<Money, kFigures> v{};
+  Percent percent;
+  void add(const Sums& s) {
+    estHours = plus(estHours, s.estHours.value());
+    toDateHours = plus(toDateHours, s.toDateHours.value());
+    for (int i = 0; i < kFigures; ++i) v[i] = plus(v[i], s.v[i].value());
+    percent = PercentOf(v[CostToDate].value(), v[Projected].value()).rescaled(0);
+  }
+  PanelSums panel() const { return {v[Current].value(), v[CostToDate].value(), v[Projected].value()}; }
+};
+
+class UserDefined : public AnalysisReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    r.bindField("JCL:NameTo", run.format().NameTo);
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("JCC:Description", line_.Description);
+    r.bindField("JCC:CurrentUnitBudget", line_.CurrentUnitBudget);
+    r.bindField("QTYTODATE", figures_.QuantityToDate);
+    r.bindField("JCC:UnitName", line_.UnitName);
+    r.bindField("FRPT", figures_.FieldReportPercent);
+    r.bindField("CALCPERCENT", figures_.CalcPercent);
+    r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
+    r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
+    r.bindField("REMAININGBUDGET", lineSums_.v[Remaining]);
+    r.bindField("CURRENTVARIANCE", figures_.CurrentVariance);
+    r.bindField("COSTTODATE", figures_.ActualCostToDate);
+    r.bindField("PROJECTEDCOST", figures_.ProjectedCost);
+    r.bindField("PROJECTEDOVERRUN", figures_.ProjectedOverrun);
+    r.bindField("OVC", lineSums_.v[OvC]);
+    r.bindField("TOU", lineSums_.v[TOU]);
+    r.bindField("JCC:ControlAccount", line_.ControlAccount);
+    r.bindField("LOC:VENDORINFO", vendorInfo_);
+    r.bindField("COMMITTEDCOSTS", figures_.CommittedAmount);
+    r.bindField("TOTALCOSTS", lineSums_.v[Total]);
+    r.bindField("APV:VendorName", vendorName_);
+    bindLevelCaptions(run);
+    auto level = [&r](const std::string& prefix, const std::string& suffix, const char* est, const char* toDate,
+                      const Sums& s) {
+      for (int i = 0; i < kFigures; ++i) r.bindField(prefix + kNames[i] + suffix, s.v[i]);
+      r.bindField(est, s.estHours);
+      r.bindField(toDate, s.toDateHours);
+    };
+    level("GROUP", "2", "ESTHOURS2", "TODATEHOURS2", sums_.series2);
+    level("GROUP", "", "ESTHOURS", "TODATEHOURS", sums_.series1);
+    level("CG", "", "CGESTHOURS", "CGTODATEHOURS", sums_.group);
+    level("TOTAL", "", "TOTALESTHOURS", "TOTALTODATEHOURS", sums_.job);
+    level("GRAND", "", "GRANDESTHOURS", "GRANDTODATHOURS", sums_.grand);
+    r.bindField("GROUPCALC2", sums_.series2.percent);
+    // The series and code-group bands show the series percent as the last
+    // line taken left it.
+    r.bindField("GROUPCALC", seriesPercent_);
+    r.bindField("TOTALCALC", sums_.job.percent);
+    r.bindField("GRANDCALC", sums_.grand.percent);
+    r.bindField("CTQDescription", costType_.CTQDescription);
+    r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
+    r.bindField("CTQQuantityToDate", costType_.CTQQuantityToDate);
+    r.bindField("CTQHourlyRate", costType_.CTQHourlyRate);
+    for (int i = 0; i < kFigures; ++i) {
+      const CostTypeField& f = costTypeField(static_cast<Figure>(i));
+      r.bindField(f.name, costType_.*(f.field));
+    }
+  }
+
+  // The format's columns placed and shown on every band. Landscape has
+  // turned the page already: the columns grow by its factor as every other
+  // control did (a width of 10 or less stays).
+  void placeColumns(ReportRun& run) {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    const bool marked = f.ECJournal || f.UDJournal1 || f.UDJournal2;
+    columns_ = LayOutUserColumns(f.ColumnLayout.view(), marked);
+    if (marked) r.setText(r.control("?COSTTODATEPROMPT:2"), "Cost to-Date*");
+    const double factor = r.landscape() ? run.settings().landscapeFactor : 1.0;
+    auto scaled = [factor](int v) { return static_cast<report::Thou>(static_cast<double>(v) * factor); };
+    const report::Thou edge = r.reportAt().w;
+    // The two-row grand totals stagger their figures over the rows.
+    const int grandBand = r.band("?GRANDTOTALS");
+    int grandRows = 0;
+    // The columns an over-paid line shows, left and right edge.
+    std::vector<std::pair<report::Thou, report::Thou>> overLine;
+    for (const PlacedColumn& p : columns_.columns) {
+      const report::Thou x = scaled(p.x);
+      const report::Thou width = p.width > 10 ? scaled(p.width) : p.width;
+      // A column that does not fit on the page is left off it (the export
+      // keeps it).
+      if (!p.column || x + width > edge) continue;
+      // Figures stand clear of the column to their right.
+      const std::string_view code = p.column->code;
+      const bool text = code == "Code" || code == "Desc" || code == "Unit" || code == "GLAcc" || code == "Vend";
+      const report::Thou gutter = !text && width > 2 * kGutter ? kGutter : 0;
+      auto place = [&](const std::string& name) {
+        const int c = r.control(name);
+        if (c < 0) return;
+        report::Rect at = r.controlAt(c);
+        at.x = x;
+        at.w = width - gutter;
+        if (grandBand >= 0 && r.bandOf(c) == grandBand) at.y = grandRows++ % 2 ? 250 : 156;
+        r.setControlAt(c, at);
+        r.unhide(c);
+      };
+      for (const char* heading : {p.column->heading1, p.column->heading2}) {
+        if (!heading) continue;
+        place(heading);
+        place(std::string(heading) + ":X");
+      }
+      for (int b = 0; b < kUserBands; ++b)
+        if (const char* value = p.column->valueOn(static_cast<UserBand>(b))) place(value);
+      if (p.column->valueOn(kOverLine)) overLine.push_back({x, x + width});
+    }
+    placeOverPaidVendor(r, overLine, scaled(1615), scaled(1250), scaled(2 * kGutter));
+  }
+
+  // An over-paid line's vendor name stands at `x`, or just past a column
+  // of the line it would cover, as wide as the room before the next one
+  // (at most `width`); without room for it, not at all.
+  static void placeOverPaidVendor(report::Report& r, std::vector<std::pair<report::Thou, report::Thou>> shown,
+                                  report::Thou x, report::Thou width, report::Thou gap) {
+    const int c = r.control("?APV:VENDORNAME");
+    if (c < 0) return;
+    std::sort(shown.begin(), shown.end());
+    report::Thou from = x, to = x + width;
+    for (const auto& [start, end] : shown) {
+      if (end + gap <= from) continue;
+      if (start <= from) from = end + gap;
+      else to = std::min(to, start - gap);
+    }
+    to = std::min(to, r.reportAt().w);
+    report::Rect at = r.controlAt(c);
+    if (to - from < kGutter * 10) {
+      r.hide(c);
+      return;
+    }
+    at.x = from;
+    at.w = to - from;
+    r.setControlAt(c, at);
+  }
+
+  void begin(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    placeColumns(run);
+    run.startExport(f.NameTo.view(), {});
+    bodyOptions_.headingLines = {columns_.heading1, columns_.heading2};
+    bodyOptions_.barOnJobSpacer = false;
+    SelectionOptions options;
+    options.jobTotal = false;
+    options.jobFields = HeadingJobFields();
+    // "Cost to Date is Greater Than": stored and calculated alike.
+    options.storedCostMustExceed = true;
+    options.calculatedCostMustExceed = true;
+    // A labour line left out by "Unfinished Only" still counts its hours.
+    options.keepUnfinished = true;
+    startSelection(run, options);
+    detail_ = f.DetailSummary.clip() == "D";
+    sums_.grand = {};
+  }
+
+ private:
+  // The cost-type summary's field of each money figure, in Figure order.
+  struct CostTypeField {
+    const char* name;
+    Money CostTypeTotalsRow::* field;
+  };
+  static const CostTypeField& costTypeField(Figure f) {
+    static const CostTypeField fields[kFigures] = {
+        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
+        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
+        {"CTQRemainingBudget", &CostTypeTotalsRow::CTQRemainingBudget},
+        {"CTQVariance", &CostTypeTotalsRow::CTQVariance},
+        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
+        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
+        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun},
+        {"CTQOrigVsCurrent", &CostTypeTotalsRow::CTQOrigVsCurrent},
+        {"CTQOverUnder", &CostTypeTotalsRow::CTQOverUnder},
+        {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
+        {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost}};
+    return fields[f];
+  }
+
+  void printJob(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    printJobTitle(run, "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
+                           money(JCH.CurrentContract.value()));
+    // The job totals' caption, whichever heading the job had.
+    LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    sums_.startJob();
+    seriesPercent_ = rt::Decimal();
+    auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
+      const bool group = level == BreakLevel::Group;
+      const rt::Decimal pct = level == BreakLevel::SubSeries ? s.percent.value() : seriesPercent_.value();
+      printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(caption, s, pct), group || detail_);
+    };
+    walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) { take(run, a); });
+    if (f.CostTypeSummary) {
+      PrintCostTypeRows(run, costType_, [this](CostTypeTotalsRow& entry) {
+        if (entry.CostType.clip() == "L")
+          entry.CTQHourlyRate = HourlyRate(entry.CTQCostToDate.value(), entry.CTQQuantityToDate.value());
+        return costTypeLine(entry);
+      });
+    }
+    printJobTotals(run, totalsLine(LastJobDescription.clip() + " Job Totals:", sums_.job, sums_.job.percent.value()),
+                   sums_.job.panel());
+  }
+
+  void take(ReportRun& run, const AcceptedLine& a) {
+    const JCLIMITS_Record& f = run.format();
+    const bool labor = line_.CostType.clip() == "L";
+    Sums s;
+    if (labor) {
+      s.estHours = a.storedUnitBudget.value();
+      s.toDateHours = figures_.QuantityToDate.value();
+    }
+    if (a.unfinished) {
+      sums_.add(s);
+      return;
+    }
+    const rt::Decimal current = line_.CurrentBudget.value();
+    const rt::Decimal cost = figures_.ActualCostToDate.value();
+    s.v[Original] = line_.OriginalBudget.value();
+    s.v[Current] = current;
+    s.v[Remaining] = current - cost;
+    s.v[Variance] = figures_.CurrentVariance.value();
+    s.v[CostToDate] = cost;
+    s.v[Projected] = figures_.ProjectedCost.value();
+    s.v[Overrun] = figures_.ProjectedOverrun.value();
+    s.v[OvC] = current - line_.OriginalBudget.value();
+    s.v[TOU] = s.v[Variance].value() + s.v[OvC].value();
+    s.v[Committed] = figures_.CommittedAmount.value();
+    s.v[Total] = cost + figures_.CommittedAmount.value();
+    lineSums_ = s;
+    if (f.CostTypeSummary) addToCostType(labor);
+    sums_.add(s);
+    seriesPercent_ = sums_.series1.percent.value();
+    if (!detail_) return;
+    printLine(run);
+    if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 7);
+  }
+
+  void addToCostType(bool labor) {
+    auto lock = CostTypeTotalsQueue.lock();
+    TakeCostTypeEntry(line_.CostType.clip());
+    auto& q = CostTypeTotalsQueue.buffer();
+    if (labor) {
+      q.CTQEstQuantity = q.CTQEstQuantity.value() + line_.CurrentUnitBudget.value();
+      q.CTQQuantityToDate = q.CTQQuantityToDate.value() + figures_.QuantityToDate.value();
+    }
+    for (int i = 0; i < kFigures; ++i) {
+      Money& field = q.*(costTypeField(static_cast<Figure>(i)).field);
+      field = field.value() + lineSums_.v[i].value();
+    }
+    CostTypeTotalsQueue.put();
+  }
+
+  enum class Line { Units, Vendor, Over };
+
+  void printLine(ReportRun& run) {
+    costCodeDisplay_ = rt::SUB(line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip(), 1, 15);
+    vendorName_ = line_.VendorNo != 0 ? vendorName(line_.VendorNo) : std::string();
+    vendorInfo_ = line_.VendorNo != 0 && vendorFound(line_.VendorNo)
+                      ? rt::SUB("(" + std::to_string(line_.VendorNo) + ") " + vendorName_, 1, 60)
+                      : std::string();
+    Line kind = Line::Units;
+    if (line_.CostType.clip() == "S")
+      kind = figures_.CurrentVariance.value() > rt::Decimal() && figures_.CalcPercent.value() == rt::Decimal(100)
+                 ? Line::Over
+                 : Line::Vendor;
+    else if (line_.VendorNo != 0)
+      kind = Line::Vendor;
+    const char* band = kind == Line::Over ? "?OVER" : kind == Line::Vendor ? "?VENDOR" : "?UNITS";
+    run.bar(band);
+    run.report().print(band);
+    if (run.settings().exports) run.exportLine(detailLine(kind));
+  }
+
+  std::string detailLine(Line kind) const {
+    return UserColumnLine(columns_, [&](const UserColumn& c) -> std::string {
+      const std::string_view code = c.code;
+      if (code == "Code") return rt::CLIP(costCodeDisplay_);
+      if (code == "Desc") return line_.Description.clip();
+      if (code == "EstQ") return kind == Line::Units ? quantity(line_.CurrentUnitBudget.value()) : std::string();
+      if (code == "QTD") return kind == Line::Units ? quantity(figures_.QuantityToDate.value()) : std::string();
+      if (code == "Unit") return kind == Line::Vendor ? std::string() : line_.UnitName.clip();
+      if (code == "Rpt%") return percent(figures_.FieldReportPercent.value());
+      if (code == "Calc%") return percent(figures_.CalcPercent.value());
+      if (code == "GLAcc") return line_.ControlAccount.clip();
+      if (code == "Vend") return rt::CLIP(vendorInfo_);
+      return money(lineSums_.v[figureOf(code)].value());
+    });
+  }
+
+  // A totals line: the caption under "Desc", hours under the quantities,
+  // "Hours" under the unit, the level's percent, its amounts.
+  std::string totalsLine(const std::string& caption, const Sums& s, const rt::Decimal& pct) const {
+    return UserColumnLine(columns_, [&](const UserColumn& c) -> std::string {
+      const std::string_view code = c.code;
+      if (code == "Desc") return caption;
+      if (code == "EstQ") return quantity(s.estHours.value());
+      if (code == "QTD") return quantity(s.toDateHours.value());
+      if (code == "Unit") return "Hours";
+      if (code == "Calc%") return percent(pct);
+      const Figure f = figureOf(code);
+      return f == kFigures ? std::string() : money(s.v[f].value());
+    });
+  }
+
+  std::string costTypeLine(const CostTypeTotalsRow& row) const {
+    return UserColumnLine(columns_, [&](const UserColumn& c) -> std::string {
+      const std::string_view code = c.code;
+      if (code == "Desc") return row.CTQDescription.clip();
+      if (code == "EstQ") return quantity(row.CTQEstQuantity.value());
+      if (code == "QTD") return quantity(row.CTQQuantityToDate.value());
+      if (code == "Unit") return row.CTQHourlyRate.clip();
+      const Figure f = figureOf(code);
+      return f == kFigures ? std::string() : money((row.*(costTypeField(f).field)).value());
+    });
+  }
+
+  void finish(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    const Sums& g = sums_.grand;
+    GrandFigures figures;
+    figures.hoursToDate = g.toDateHours.value();
+    figures.original = g.v[Original].value();
+    figures.current = g.v[Current].value();
+    figures.remaining = g.v[Remaining].value();
+    figures.variance = g.v[Variance].value();
+    figures.costToDate = g.v[CostToDate].value();
+    figures.projected = g.v[Projected].value();
+    figures.overrun = g.v[Overrun].value();
+    const char* band =
+        TwoRowGrandTotals(f.Orientation.clip() != "L", figures) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT";
+    printGrandTotals(run, totalsLine("Grand Totals this Report", g, g.percent.value()), g.panel(), band, false);
+  }
+
+  UserColumnLayout columns_;
+  bool detail_ = false;
+  Sums lineSums_;
+  LevelSums<Sums> sums_;
+  Percent seriesPercent_;
+  CostTypeTotalsRow costType_{};
+  std::string costCodeDisplay_, vendorName_, vendorInfo_;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTUSERDEFINEDANALYSIS() {
+  using namespace tlyjc;
+  ReportRunSettings s =
+      analysis::AnalysisReportSettings("PrintUserDefinedAnalysis", "P343$REPORT", "P343$PROGRESSWINDOW");
+  s.titleControls = {"?COMPANYNAME", "?JCL:NAMETO"};
+  s.shadingBoxes = {"?HEADERSHADING", "?HEADERSHADING:2"};
+  analysis::UserDefined body;
+  ReportRun(std::move(s)).execute(body);
+}
