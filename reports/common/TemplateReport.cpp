@@ -3,10 +3,19 @@
 #include <algorithm>
 
 #include "data/Globals.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "db/File.h"
+#include "db/RelationManager.h"
+#include "reports/common/ForcedManager.h"
 #include "frame/PdfReportGenerator.h"
 #include "report/Report.h"
+#include "report/FieldDictionary.h"
 #include "report/ReportOutput.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
+#include "ui/Dialogs.h"
 
 namespace tlyjc {
 
@@ -20,6 +29,59 @@ void TemplateReport::SETIMAGE(int control, const report::TControl& object) {
   // An image named by an expression is the run's to set, row by row.
   if (!object.text.empty() && object.text[0] == '=') return;
   CRUNTIMEREPORT::SETIMAGE(control, object);
+}
+
+void TemplateReport::OPENVIEW() {
+  std::vector<std::string> names;
+  for (const auto& f : report::dictionaryFields(Dictionary())) names.push_back(rt::UPPER(f.name));
+  for (const std::string& name : report::orderParts(ORDER.clip())) {
+    if (std::find(names.begin(), names.end(), rt::UPPER(name)) == names.end()) {
+      ui::MESSAGE("The order of the report names " + name + ", which is not a field of the report. The rows "
+                  "print in " + s_.keyOrder + ".", "Report", ui::Icon::Exclamation);
+      ORDER = "";
+      break;
+    }
+  }
+  CRUNTIMEREPORT::OPENVIEW();
+}
+
+void TemplateReport::NEXTRECORD() {
+  for (;;) {
+    CRUNTIMEREPORT::NEXTRECORD();
+    if (FETCHERRORCODE != 0 || forcedManager == 0 || managedBy(JCH.JobID.clip())) return;
+  }
+}
+
+void TemplateReport::BindDictionaryFields() {
+  for (const auto& f : report::dictionaryFields(Dictionary()))
+    if (f.name.find(':') != std::string::npos) BINDFIELD(f.name);
+  BIND("CompanyName", COMPANYNAME);
+}
+
+void TemplateReport::RestrictToManager() {
+  forcedManager = ApplyForcedManager();
+  lastJob_.clear();
+  if (forcedManager != 0 && !managersOpen_) {
+    Relate_JCMANAGER.Open();
+    managersOpen_ = true;
+  }
+}
+
+void TemplateReport::EndManagerRestriction() {
+  if (managersOpen_) Relate_JCMANAGER.Close();
+  managersOpen_ = false;
+}
+
+bool TemplateReport::managedBy(const std::string& job) {
+  if (job != lastJob_) {
+    lastJob_ = job;
+    db::CLEAR(JCMANAGER);
+    JCM.JobID = job;
+    JCM.EmployeeID = forcedManager;
+    db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
+    lastManaged_ = rt::ERRORCODE() == 0;
+  }
+  return lastManaged_;
 }
 
 void TemplateReport::PREVIEWPAGES() {

@@ -24,6 +24,9 @@ struct TemplateReportSettings {
   std::string pdfTitle;                // the PDF's document title
   std::uint8_t* pdfRequest = nullptr;  // the module's PDF request flag
   std::uint8_t* viewPdf = nullptr;     // the module's view-PDF flag
+  // The order the view's rows come in without the template's ("job order"):
+  // named when an order naming anything but the report's fields is dropped.
+  std::string keyOrder = "job order";
 };
 
 class TemplateReport : public kits::CRUNTIMEREPORT {
@@ -32,13 +35,34 @@ class TemplateReport : public kits::CRUNTIMEREPORT {
 
   void SETIMAGE(int control, const report::TControl& object) override;
   void PREVIEWPAGES() override;
+  // The order names fields of the report only: anything else is dropped
+  // with a word to the user, and the rows come in the view's own order.
+  void OPENVIEW() override;
+  // Rows of jobs the user may not see (forcedManager) are passed over.
+  void NEXTRECORD() override;
+
+  // Binds every table field the dictionary names, and "CompanyName".
+  void BindDictionaryFields();
+  // The signed-on user's manager restriction for a print run (JCMANAGER
+  // opened when there is one), and its end.
+  void RestrictToManager();
+  void EndManagerRestriction();
+
+  // The manager the signed-on user is limited to (ApplyForcedManager; 0
+  // for none): only rows whose job (JCH:JobID) he manages print.
+  std::uint32_t forcedManager = 0;
 
   // How the last output ended (pages, PDF written, mailed, printed).
   const ReportRunResult& Output() const { return output_; }
 
  private:
+  bool managedBy(const std::string& job);
+
   TemplateReportSettings s_;
   std::uint8_t noRequest_ = 0, noView_ = 0;
+  std::string lastJob_;
+  bool lastManaged_ = false;
+  bool managersOpen_ = false;
   ReportRunResult output_;
 };
 

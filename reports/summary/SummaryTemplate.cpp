@@ -1,19 +1,15 @@
 #include "reports/summary/SummaryTemplate.h"
 
-#include <algorithm>
-
 #include "classlib/Constants.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "db/RelationManager.h"
 #include "db/ViewManager.h"
-#include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/TemplateReport.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
-#include "ui/Dialogs.h"
 
 namespace tlyjc {
 
@@ -85,48 +81,9 @@ class JobSummaryTemplateReport : public TemplateReport {
     view_.AddJoin(GLTRANS, GLT_KEYSUBSIDIARYCODE, {"JCC:RecordID"});
     VIEW = &view_;
   }
-  std::uint32_t forced = 0;  // the manager the signed-on user is limited to
-
-  // The order names fields of the report only: anything else is dropped
-  // with a word to the user, and the rows come in the view's own order.
-  void OPENVIEW() override {
-    const std::string order = ORDER.clip();
-    std::vector<std::string> names;
-    for (const auto& f : report::dictionaryFields(Dictionary())) names.push_back(rt::UPPER(f.name));
-    for (const std::string& name : report::orderParts(order)) {
-      if (std::find(names.begin(), names.end(), rt::UPPER(name)) == names.end()) {
-        ui::MESSAGE("The order of the report names " + name + ", which is not a field of the report. The rows "
-                    "print in job order.", "Report", ui::Icon::Exclamation);
-        ORDER = "";
-        break;
-      }
-    }
-    CRUNTIMEREPORT::OPENVIEW();
-  }
-
-  // Rows of jobs the user may not see are passed over.
-  void NEXTRECORD() override {
-    for (;;) {
-      CRUNTIMEREPORT::NEXTRECORD();
-      if (FETCHERRORCODE != 0 || forced == 0 || managedBy(JCH.JobID.clip())) return;
-    }
-  }
 
  private:
-  bool managedBy(const std::string& job) {
-    if (job != lastJob_) {
-      lastJob_ = job;
-      db::CLEAR(JCMANAGER);
-      JCM.JobID = job;
-      JCM.EmployeeID = forced;
-      db::GET(JCMANAGER, JCM_KEYJOBEMPLOYEE);
-      lastManaged_ = rt::ERRORCODE() == 0;
-    }
-    return lastManaged_;
-  }
   db::VIEWMANAGER view_;
-  std::string lastJob_;
-  bool lastManaged_ = false;
 };
 
 }  // namespace
@@ -141,31 +98,22 @@ extern "C" void PRINTJCSUMMARYQX() {
   r.SETDICTIONARY(JobSummaryDictionary());
   kits::TemplateMember m;
   m.reportType = kType;
-  bool managers = false;
   m.openFiles = [&] {
     Relate_GLTRANS.Open();
     Relate_JCCOST.Open();
     Relate_JCHEADER.Open();
     Relate_USERFILE.Open();
-    r.forced = ApplyForcedManager();
-    if (r.forced != 0) {
-      Relate_JCMANAGER.Open();
-      managers = true;
-    }
+    r.RestrictToManager();
     return true;
   };
   m.closeFiles = [&] {
-    if (managers) Relate_JCMANAGER.Close();
+    r.EndManagerRestriction();
     Relate_USERFILE.Close();
     Relate_JCHEADER.Close();
     Relate_JCCOST.Close();
     Relate_GLTRANS.Close();
   };
-  m.bind = [&] {
-    for (const auto& f : report::dictionaryFields(r.Dictionary()))
-      if (f.name.find(':') != std::string::npos) r.BINDFIELD(f.name);
-    r.BIND("CompanyName", COMPANYNAME);
-  };
+  m.bind = [&] { r.BindDictionaryFields(); };
   m.countRecords = [] { return static_cast<std::uint32_t>(db::RECORDS(GLTRANS)); };
   GLOBALRESPONSE = static_cast<std::uint8_t>(kits::RUNTEMPLATE(r, m));
 }

@@ -24,6 +24,7 @@
 #include "reports/summary/SummaryTemplate.h"
 #include "rt/Paths.h"
 #include "ui/Dialogs.h"
+#include "support/TextPreview.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -41,28 +42,7 @@ const char* kTemplate = R"TPL(report "Jobs and Ledger" type=PrintJCSummaryQX ord
 }
 )TPL";
 
-struct Preview : report::PreviewHost {
-  std::vector<std::string> texts;
-  int runs = 0;
-  std::function<void(report::PreviewSession&)> act;
-  void run(report::PreviewSession& s) override {
-    ++runs;
-    texts.clear();
-    for (int p = 1; p <= s.pageCount(); ++p) {
-      report::PageData d;
-      if (report::readPage(s.pageFile(p), d))
-        for (const auto& op : d.ops)
-          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(d.resolvedText(*t));
-    }
-    if (act) act(s);
-    if (!s.finished()) s.close();
-  }
-  int at(const std::string& s, int from = 0) const {
-    for (int i = std::max(0, from); i < static_cast<int>(texts.size()); ++i)
-      if (texts[i].find(s) != std::string::npos) return i;
-    return -1;
-  }
-};
+using Preview = tlytest::TextPreview;
 
 class SummaryTemplateTest : public ::testing::Test {
  protected:

@@ -1,0 +1,415 @@
+// The designer-laid job cost analysis: its field dictionary, a print over
+// budget lines with their jobs, customers and vendors, the template's type,
+// filter and order checked, the manager restriction, the shipped layout to
+// PDF, and a design run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
+#include "report/FieldDictionary.h"
+#include "report/PageFile.h"
+#include "report/PrintPreview.h"
+#include "report/TemplateDesigner.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/analysis/AnalysisTemplate.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Errors.h"
+#include "rt/Expression.h"
+#include "rt/Paths.h"
+#include "support/MenuState.h"
+#include "support/ReportCompany.h"
+#include "support/TextPreview.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tlyjc::analysis::DictionaryCaption;
+using tlyjc::analysis::JobCostAnalysisDictionary;
+
+const char* kTemplate = R"TPL(report "Lines by Job" type=PrintJCAnalysis order="JCH:JobID, JCC:CostCode" {
+  header height=400 { field use=CompanyName picture=@s40 at=0,0,4000,200 }
+  break on=JCH:JobID {
+    header { field use=JCH:JobID picture=@s10 at=0,0,1000,180; field use=ARC:CustomerName picture=@s40 at=1100,0,3000,180 }
+    footer { string "Job budget" at=1100,0,1500,180; total "JCC:CurrentBudget" function=sum reset=group picture=@n15.2 at=5000,0,1500,180 align=right }
+  }
+  detail { field use=JCC:CostCode picture=@s10 at=200,0,900,167; field use=APV:VendorName picture=@s30 at=1200,0,2500,167; field use=JCC:CurrentBudget picture=@n15.2 at=5000,0,1500,167 align=right }
+  footer report { string "All jobs" at=1100,0,1500,180; total "JCC:CurrentBudget" function=sum reset=report picture=@n15.2 at=5000,0,1500,180 align=right }
+}
+)TPL";
+
+struct Preview : tlytest::TextPreview {
+  // The texts in order; false (and `missing` told) at the first one not
+  // found after the one before.
+  bool inOrder(const std::vector<std::string>& want, std::string& missing) const {
+    int i = -1;
+    for (const std::string& s : want) {
+      const int next = at(s, i + 1);
+      if (next <= i) {
+        missing = s;
+        return false;
+      }
+      i = next;
+    }
+    return true;
+  }
+};
+
+// Not run: the dictionary and the captions need no company.
+TEST(AnalysisDictionary, EntriesInThePartsOrderWithTheirCaptionsAndPictures) {
+  const std::string_view d = JobCostAnalysisDictionary();
+  EXPECT_EQ(d.back(), '|');
+  std::vector<report::DictionaryEntry> e;
+  std::string why;
+  ASSERT_TRUE(report::parseFieldDictionary(d, e, &why)) << why;
+  ASSERT_EQ(e.size(), 377u);
+  // The text without its pictures: 13,248 characters by the lists.
+  std::size_t bare = 0;
+  for (const auto& x : e)
+    bare += x.caption.size() + std::to_string(x.kind).size() + std::to_string(x.level).size() +
+            x.expression.size() + 5;
+  EXPECT_EQ(bare, 13248u);
+  struct Want {
+    const char* caption;
+    int kind, level;
+    const char* expression;
+    const char* picture;
+  };
+  const Want telling[] = {
+      {"@ProcessedFiles", 1, 0, "PrintJCAnalysis", ""},
+      {"'JCCost'", 2, -1, "JCCost", ""},
+      {"Record ID", 5, 2, "JCC:RecordID", "@s24"},
+      {"Original Budget", 5, 2, "JCC:OriginalBudget", "@n14.2"},
+      {"Change Order Total", 5, 2, "JCC:ChangeOrders", "@n-21.2"},
+      {"Original Unit Budget", 5, 2, "JCC:OriginalUnitBudget", "@n-20.4"},
+      {"Contract Date", 5, 2, "JCC:ContractDate", "@d17"},
+      {"Memo", 5, 2, "JCC:Memo", "@s255"},
+      {"'JCHeader'", 3, -2, "JCHeader", ""},
+      {"Lot Description", 5, 3, "JCH:LotDescription", "@s255"},
+      {"Architect Contract Date", 5, 3, "JCH:ArchitectContractDate", "@d1"},
+      {"Default AIA Retainage", 5, 3, "JCH:DefaultAIARetainage", "@n4~%~"},
+      {"Creation Date", 5, 3, "JCH:CreationDate", "@d1b"},
+      {"'ARCust'", 4, -3, "ARCust", ""},
+      {"Customer ID", 5, 4, "ARC:CustomerID", "@n_5"},
+      {"'APVendor'", 3, -2, "APVendor", ""},
+      {"Vendor ID", 5, 3, "APV:VendorID", "@n6_"},
+      {"@Others", 1, 0, " ", ""},
+      {"@Data", 2, -1, " ", ""},
+      {"Company Name", 5, 2, "CompanyName", "@s50"},
+  };
+  for (const Want& w : telling) {
+    const auto it = std::find_if(e.begin(), e.end(), [&](const report::DictionaryEntry& x) {
+      return x.caption == w.caption && x.expression == w.expression;
+    });
+    ASSERT_NE(it, e.end()) << w.caption;
+    EXPECT_EQ(it->kind, w.kind) << w.caption;
+    EXPECT_EQ(it->level, w.level) << w.caption;
+    EXPECT_EQ(it->picture, w.picture) << w.caption;
+  }
+  // Files and their field counts in order; the first and last field of each.
+  std::vector<std::pair<std::string, int>> files;
+  for (const auto& x : e) {
+    if (x.kind >= 2 && x.kind <= 4) files.emplace_back(x.caption, 0);
+    else if (x.kind == 5) ++files.back().second;
+  }
+  EXPECT_EQ(files, (std::vector<std::pair<std::string, int>>{
+                       {"'JCCost'", 63}, {"'JCHeader'", 170}, {"'ARCust'", 65}, {"'APVendor'", 71}, {"@Data", 1}}));
+  EXPECT_EQ(e[2].expression, "JCC:RecordID");
+  EXPECT_EQ(e[64].expression, "JCC:UnitCost");
+  EXPECT_EQ(e[66].expression, "JCH:LotDescription");
+  EXPECT_EQ(e[67].expression, "JCH:JobID");
+  // Every field but the ones the report pictures itself shows through its
+  // table's display picture, which is never blank.
+  for (const auto& x : e) {
+    if (x.kind == 5) EXPECT_FALSE(x.picture.empty()) << x.expression;
+  }
+}
+
+TEST(AnalysisDictionary, CaptionsSplitTheFieldNameIntoWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"RecordID", "Record ID"},          {"APTaxRate", "APT ax Rate"},
+      {"YTDSales", "YTDS ales"},          {"WCState", "WCS tate"},
+      {"DefaultPONumber", "Default PON umber"}, {"Print1099Box", "Print 1099 Box"},
+      {"Aging120", "Aging 120"},          {"SquareFootage1", "Square Footage 1"},
+      {"UD1", "User Defined Field 1"},    {"UD10", "User Defined Field 10"},
+      {"Memo", "Memo"},                   {"AIAStartDate", "AIAS tart Date"},
+  };
+  for (const auto& [name, caption] : cases) EXPECT_EQ(DictionaryCaption(name), caption) << name;
+  // The exceptions of the list win over the rule.
+  const std::string_view d = JobCostAnalysisDictionary();
+  for (const char* t : {"Change Order Total|5|2|JCC:ChangeOrders|", "Liability Craft ID|5|2|JCC:Liability|",
+                        "Job is Closed|5|3|JCH:Closed|", "Phone Number|5|4|ARC:Phone|", "Fax Number|5|4|ARC:Fax|",
+                        "Vendor is an individual Doing Business As a company name|5|3|APV:DBA|",
+                        "Warn when Invoice Date exceeds Expiration Date|5|3|APV:WarnInvoice|",
+                        "Warn 30 Days in Advance of Expiration|5|3|APV:WarnAdvance|",
+                        "User Defined Field 10|5|4|ARC:UD10|"})
+    EXPECT_NE(d.find(t), std::string_view::npos) << t;
+}
+
+class AnalysisTemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<Preview>();
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    USERID = "ADM";
+    PDFPATH = rt::pdfFolder();
+    COMPANYNAME = "Zentrova Builders";
+    GLO.PREVIEWZOOM = 0;
+    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR, &USERFILE}) db::OPEN(*f);
+    job("J1", "Harbor Clinic", 42);
+    job("J2", "Quarry Bridge", 0);
+    db::CLEAR(ARCUST);
+    ARC.CustomerID = 42;
+    ARC.CustomerName = "Harbor Homes";
+    db::ADD(ARCUST);
+    db::CLEAR(APVENDOR);
+    APV.VendorID = 7;
+    APV.VendorName = "Bayside Concrete";
+    db::ADD(APVENDOR);
+    line("J1", "01-100", "L", 1200, 0);
+    line("J1", "02-100", "S", 2000, 7);
+    line("J2", "01-100", "M", 500, 0);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    USR.Options = "11111111111111111111";
+    db::ADD(USERFILE);
+    for (db::File* f : {&JCHEADER, &JCCOST, &ARCUST, &APVENDOR, &USERFILE}) db::CLOSE(*f);
+    fs::create_directories(fs::path(dir_.path()) / "forms");
+    write(kTemplate);
+    kits::FRB_REPORTSEARCHPATH = (fs::path(dir_.path()) / "forms").string();
+    kits::FRB_REPORTFILENAME = "Analysis.tpl";
+    kits::FRB_REPORTEDITACTION = 0;
+    kits::FRB_USESAVEDDEVMODE = 0;
+  }
+  void TearDown() override {
+    report::installPreviewHost(previous_);
+    report::installDesignerHost(nullptr);
+    db::Company::close();
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+  }
+  void write(const std::string& text) { std::ofstream(fs::path(dir_.path()) / "forms" / "Analysis.tpl") << text; }
+  static void job(const char* id, const char* name, std::uint32_t customer) {
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    JCH.JobName = name;
+    JCH.CustomerID = customer;
+    db::ADD(JCHEADER);
+  }
+  static void line(const char* jobId, const char* code, const char* type, int budget, std::uint32_t vendor) {
+    db::CLEAR(JCCOST);
+    JCC.RecordID = rt::FString<10>(jobId).str() + rt::FString<10>(code).str() + type + "   ";
+    JCC.JobID = jobId;
+    JCC.CostCode = code;
+    JCC.CostType = type;
+    JCC.CurrentBudget = rt::Decimal(budget);
+    JCC.VendorNo = static_cast<std::int32_t>(vendor);
+    db::ADD(JCCOST);
+  }
+  // The template with its filter and order attributes replaced.
+  static std::string with(const std::string& attributes) {
+    std::string text = kTemplate;
+    const std::string order = "order=\"JCH:JobID, JCC:CostCode\"";
+    text.replace(text.find(order), order.size(), attributes);
+    return text;
+  }
+  std::string texts() const {
+    std::string all;
+    for (const auto& t : preview_->texts) all += "[" + t + "]";
+    return all;
+  }
+  tlytest::TempDir dir_;
+  std::shared_ptr<Preview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+};
+
+// Each line once, under its job and the job's customer, with its vendor;
+// a line without a vendor and a job without a customer still print (the
+// joins are outer).
+TEST_F(AnalysisTemplateTest, PrintsLinesWithTheirJobCustomerAndVendor) {
+  ui::HeadlessDriver drv;
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(GLOBALRESPONSE, 1);
+  ASSERT_EQ(preview_->runs, 1);
+  std::string missing;
+  EXPECT_TRUE(preview_->inOrder({"Zentrova Builders", "J1", "Harbor Homes", "01-100", "1,200.00", "02-100",
+                                 "Bayside Concrete", "2,000.00", "Job budget", "3,200.00", "J2", "01-100", "500.00",
+                                 "Job budget", "500.00", "All jobs", "3,700.00"},
+                                missing))
+      << missing << texts();
+  EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
+}
+
+// Another report's template is refused with the kit's words; nothing prints.
+TEST_F(AnalysisTemplateTest, AnotherReportsTemplateIsRefused) {
+  std::string text = kTemplate;
+  text.replace(text.find("type=PrintJCAnalysis"), 20, "type=Other");
+  write(text);
+  ui::Script s;
+  s.answer(1, "Required report type: \"PrintJCAnalysis\"!");
+  ui::HeadlessDriver drv(s);
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  ASSERT_EQ(drv.messages().size(), 1u);
+  EXPECT_EQ(drv.messages()[0].title, "Different report type");
+  EXPECT_NE(drv.messages()[0].text.find("Analysis.tpl File contain report of type"), std::string::npos)
+      << drv.messages()[0].text;
+  EXPECT_EQ(GLOBALRESPONSE, 2);
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+// A filter led by "=" is an expression whose text is the filter; one that
+// cannot be worked out is told with the runtime's words and selects
+// nothing ("No records found!").
+TEST_F(AnalysisTemplateTest, ComputedFilterAndOneThatFails) {
+  write(with("order=\"JCH:JobID\" filter=\"='JCC:CurrentBudget > ' & 1000\""));
+  {
+    ui::HeadlessDriver drv;
+    tlytest::fromMenu(PRINTJCANALYSIS);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    EXPECT_GE(preview_->at("2,000.00"), 0) << texts();
+    EXPECT_EQ(preview_->at("500.00"), -1) << texts();
+  }
+  preview_->runs = 0;
+  write(with("filter=\"=NOSUCHFUNCTION(1)\""));
+  ui::Script s;
+  s.answer(1, "NOSUCHFUNCTION").answer(1, "No records found!");
+  ui::HeadlessDriver drv(s);
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+// An order naming anything but the report's fields is told and dropped:
+// the lines come in their own order. Without any row: "No records found!".
+TEST_F(AnalysisTemplateTest, OrderOfFieldsOnlyAndNoRows) {
+  write(with("order=\"JCH:JobName, JCC:NoSuchField\""));
+  {
+    ui::Script s;
+    s.answer(1, "JCC:NoSuchField");
+    ui::HeadlessDriver drv(s);
+    tlytest::fromMenu(PRINTJCANALYSIS);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    ASSERT_EQ(drv.messages().size(), 1u);
+    EXPECT_NE(drv.messages()[0].text.find("The rows print in the order of the budget lines."), std::string::npos)
+        << drv.messages()[0].text;
+    EXPECT_GE(preview_->at("Harbor Homes"), 0) << texts();
+  }
+  db::OPEN(JCCOST);
+  db::SET(JCCOST);
+  for (db::NEXT(JCCOST); rt::ERRORCODE() == 0; db::NEXT(JCCOST)) db::DELETE(JCCOST);
+  db::CLOSE(JCCOST);
+  write(kTemplate);
+  preview_->runs = 0;
+  ui::Script s;
+  s.answer(1, "No records found!");
+  ui::HeadlessDriver drv(s);
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(preview_->runs, 0);
+}
+
+// A user tied to a manager sees only that manager's jobs' lines.
+TEST_F(AnalysisTemplateTest, AManagersUserSeesOnlyHisJobs) {
+  for (db::File* f : {&USERFILE, &PREMP, &JCMANAGER}) db::OPEN(*f);
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  db::GET(USERFILE, USR_KEYUSERID);
+  USR.EmployeeID = 7;
+  USR.Options = "11111111111001111111";  // character 12 "0": limited, 13 "0": no notice
+  db::PUT(USERFILE);
+  db::CLEAR(PREMP);
+  PRE.EmployeeID = 7;
+  PRE.ProjectManager = 1;
+  db::ADD(PREMP);
+  db::CLEAR(JCMANAGER);
+  JCM.JobID = "J2";
+  JCM.EmployeeID = 7;
+  db::ADD(JCMANAGER);
+  for (db::File* f : {&USERFILE, &PREMP, &JCMANAGER}) db::CLOSE(*f);
+  ui::HeadlessDriver drv;
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  EXPECT_EQ(preview_->at("Harbor Homes"), -1) << texts();
+  EXPECT_EQ(preview_->at("2,000.00"), -1) << texts();
+  const int all = preview_->at("All jobs");
+  ASSERT_GE(all, 0) << texts();
+  EXPECT_GE(preview_->at("500.00", all), 0) << texts();
+}
+
+// The layout the program ships, printed to its PDF from the preview; the
+// first page kept to look at.
+TEST_F(AnalysisTemplateTest, TheShippedLayoutToPdf) {
+  const std::string shipped = kits::ShippedTemplate("PrintJCAnalysis");
+  ASSERT_FALSE(shipped.empty());
+  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Analysis.tpl", fs::copy_options::overwrite_existing);
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+  ui::Script sc;
+  sc.window("PDF Options").press("?OK");
+  ui::HeadlessDriver drv(sc);
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_TRUE(drv.ok()) << drv.report();
+  std::string missing;
+  EXPECT_TRUE(preview_->inOrder({"Zentrova Builders", "Job Cost Analysis", "J1", "Harbor Clinic", "Harbor Homes",
+                                 "01-100", "1,200.00", "02-100", "Bayside Concrete", "2,000.00", "3,200.00", "J2",
+                                 "Quarry Bridge", "500.00", "3,700.00"},
+                                missing))
+      << missing << texts();
+  const fs::path pdf = fs::path(rt::pdfFolder()) / "Job Cost Analysis Report.pdf";
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(tlyjc::PDFME, 1);
+  const std::string text = tlytest::pdfText(pdf.string());
+  EXPECT_LT(text.find("Harbor Clinic"), text.find("Quarry Bridge")) << text;
+  fs::create_directories(TLY_SHOT_DIR);
+  const std::string cmd = "pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" +
+                          std::string(TLY_SHOT_DIR) + "/template_job_cost_analysis_page1'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// The design run offers this dictionary and binds every field of it.
+TEST_F(AnalysisTemplateTest, DesigningOffersTheDictionaryWithEveryNameBound) {
+  struct Host : report::DesignerHost {
+    std::vector<std::string> unknown;
+    std::size_t fields = 0;
+    std::string type, name;
+    bool run(report::DesignerSetup& s) override {
+      for (const auto& f : s.dictionary) {
+        ++fields;
+        std::string why;
+        if (!rt::Expression::compile(f.name, *s.names, why)) unknown.push_back(f.name);
+      }
+      type = s.tpl->reportType;
+      name = s.tpl->name;
+      return false;
+    }
+  };
+  auto host = std::make_shared<Host>();
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  kits::FRB_REPORTFILENAME = "";
+  ui::HeadlessDriver drv;
+  tlytest::fromMenu(PRINTJCANALYSIS);
+  EXPECT_EQ(GLOBALRESPONSE, 2);
+  EXPECT_EQ(host->fields, 370u);
+  EXPECT_TRUE(host->unknown.empty()) << host->unknown.front();
+  EXPECT_EQ(host->type, "PrintJCAnalysis");
+  EXPECT_EQ(host->name, "New report");
+  EXPECT_EQ(kits::FRB_REPORTEDITACTION, 0);
+}
+
+}  // namespace
