@@ -35,6 +35,9 @@
 #include "report/qt/QtPreviewDialog.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/AnalysisTemplate.h"
+#include "reports/analysis/ColumnDesigner.h"
+#include "kits/ReportDesignerKit.h"
 #include "reports/common/ReportRun.h"
 #include "ui/HeadlessDriver.h"
 
@@ -370,6 +373,7 @@ std::uint32_t estimateFormat(const Company& c, const char* letter) {
   JCL.LimitID = 0;
   JCL.AnalysisType = letter;
   JCL.ReportTitle = std::string("Benchmark: every job, type ") + letter;
+  if (std::string(letter) == "U") JCL.ColumnLayout = tlyjc::analysis::kDefaultColumnLayout;
   db::ADD(JCLIMITS);
   const std::uint32_t id = JCL.LimitID;
   db::CLOSE(JCLIMITS);
@@ -415,6 +419,10 @@ void BM_RevisedEstimateAllJobsDateWindow(benchmark::State& state) {
   estimateBench(state, "K", "P566$PROGRESSWINDOW");
 }
 BENCHMARK(BM_RevisedEstimateAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// Report U with the default columns over the same jobs, lines and window.
+void BM_UserDefinedAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "U", "P343$PROGRESSWINDOW"); }
+BENCHMARK(BM_UserDefinedAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 
 // Report Q over the same jobs, lines and window (each line calculated).
 void BM_BudgetListingAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "Q", "P279$PROGRESSWINDOW"); }
@@ -506,5 +514,72 @@ void BM_PayablesCostSheetAllJobsUnposted(benchmark::State& state) {
   unpostedBench(state, "N", "P502$PROGRESSWINDOW");
 }
 BENCHMARK(BM_PayablesCostSheetAllJobsUnposted)->Unit(benchmark::kMillisecond);
+
+// The designer-laid analysis with a template of one break (the job) over the
+// budget lines of the first 500 jobs, into page files, against plain SQL
+// reading the same lines with their job, customer and vendor in the same
+// order.
+std::string& jobsCut() {
+  static std::string last;
+  if (!last.empty()) return last;
+  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 499");
+  if (st && sqlite3_step(st) == SQLITE_ROW) last = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  if (st) sqlite3_reset(st);
+  if (last.empty()) last = "~";
+  return last;
+}
+
+void BM_SqlLinesJobsCustomersVendors500Jobs(benchmark::State& state) {
+  company();
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT c.\"JobID\", c.\"CostCode\", c.\"CostType\", c.\"Description\", c.\"CurrentBudget\", "
+      "c.\"CostToDate\", h.\"JobName\", a.\"CustomerName\", v.\"VendorName\" FROM \"JCCOST\" c "
+      "LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = c.\"JobID\" LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = "
+      "h.\"CustomerID\" LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" WHERE c.\"JobID\" <= ?1 "
+      "ORDER BY c.\"JobID\", c.\"CostCode\"");
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    double sum = 0;
+    sqlite3_bind_text(st, 1, jobsCut().c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      sum += sqlite3_column_double(st, 4) + sqlite3_column_double(st, 5);
+      benchmark::DoNotOptimize(sqlite3_column_text(st, 8));
+      ++n;
+    }
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlLinesJobsCustomersVendors500Jobs)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisTemplate500Jobs(benchmark::State& state) {
+  company();
+  const std::filesystem::path folder = tlybench::ScratchFolder("tlyanal-bench");
+  std::ofstream(folder / "Bench.tpl")
+      << "report \"Bench\" type=PrintJCAnalysis order=\"JCC:JobID, JCC:CostCode\" filter=\"JCC:JobID <= '"
+      << jobsCut() << "'\" {\n"
+      << "  break on=JCC:JobID {\n"
+      << "    header { field use=JCC:JobID picture=@s10 at=0,0,1000,180; field use=JCH:JobName picture=@s40 "
+         "at=1100,0,3000,180; field use=ARC:CustomerName picture=@s30 at=4200,0,3000,180 }\n"
+      << "    footer { total \"JCC:CurrentBudget\" function=sum reset=group picture=@n-15.2 at=4700,0,1300,180 }\n"
+      << "  }\n"
+      << "  detail { field use=JCC:CostCode picture=@s10 at=100,0,800,167; field use=JCC:Description picture=@s30 "
+         "at=950,0,2000,167; field use=APV:VendorName picture=@s30 at=3000,0,1600,167; field use=JCC:CurrentBudget "
+         "picture=@n-15.2 at=4700,0,1300,167 align=right; field use=JCC:CostToDate picture=@n-15.2 "
+         "at=6100,0,1300,167 align=right }\n"
+      << "}\n";
+  USERID = "ADM";
+  for (auto _ : state) {
+    kits::FRB_REPORTSEARCHPATH = folder.string();
+    kits::FRB_REPORTFILENAME = "Bench.tpl";
+    kits::FRB_REPORTEDITACTION = 0;
+    ui::HeadlessDriver d;
+    PRINTJCANALYSIS();
+  }
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_AnalysisTemplate500Jobs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
