@@ -50,9 +50,9 @@ sanitize: deps
 	@cmake -S . -B build-tsan -G Ninja -DTLY_QT=OFF -DTLY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_FLAGS="-O1 -fsanitize=thread" -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target test_rt test_db test_data test_report
+	@cmake --build build-tsan -j $(JOBS) --target test_rt test_db test_data test_report test_ui
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -R '^(Queue|Shared|Errors|Decimal|DbTest|ManagerTest|ViewTest|Globals|ReportEngine|ReportProgressTest|PageFile)'
+	  ctest --output-on-failure -j $(JOBS) --timeout 1800 -R '^(Queue|Shared|Errors|Decimal|DbTest|ManagerTest|ViewTest|Globals|ReportEngine|ReportProgressTest|PageFile|WaitWindow)'
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-asan build-tsan

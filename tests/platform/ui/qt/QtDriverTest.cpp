@@ -12,7 +12,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "rt/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/ProgressWindow.h"
+#include "ui/WaitWindow.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
@@ -216,6 +220,36 @@ TEST(QtDriver, ProgressWindowRunsOnRealTimers) {
     return ++n < 5;
   }));
   EXPECT_EQ(n, 5);
+}
+
+// The waiting message on real widgets: a click on Cancel tells the worker
+// to stop, and the window stays until the worker has ended.
+TEST(QtDriver, WaitWindowCancelReachesTheWorker) {
+  app();
+  ui::QtDriver driver;
+  std::atomic<bool> stop{false}, over{false};
+  std::thread worker([&] {
+    while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    over = true;
+  });
+  bool clicked = false;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ui::Window* w = ui::Window::top();
+    if (clicked || !w || w->title != "Please Wait") return;
+    QWidget* cancel = ui::QtDriver::controlWidget(*w, w->feq("?WAIT:CANCEL"));
+    if (!cancel || !cancel->isVisible()) return;
+    EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("wait_window.png")));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    clicked = true;
+  });
+  timer.start();
+  ui::WaitWindow wait("Please wait while the report data is gathered ...");
+  EXPECT_FALSE(wait.run([&] { return over.load(); }, [&] { stop = true; }));
+  worker.join();
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(over.load());
 }
 
 }  // namespace
