@@ -245,7 +245,7 @@ void FormatForm::fillUsers() {
   }
   db::CLOSE(USERFILE);
   USR = kept;
-  window->setItems(feq("?JCL:USERID"), ids);
+  window->setItems(window->feq(table_.control("UserID")), ids);
 }
 
 void FormatForm::enableDateRanges() {

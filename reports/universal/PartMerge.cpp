@@ -1,0 +1,44 @@
+#include "reports/universal/PartMerge.h"
+
+#include <filesystem>
+
+#include "frame/PdfDocumentTools.h"
+
+namespace tlyjc::universal {
+
+MergeResult MergeParts(const std::vector<PdfPart>& parts, const std::string& mergedFile) {
+  MergeResult out;
+  PdfDocumentTools target, source;
+  if (const std::int32_t rc = target.Init(); rc != 0) {
+    out.errors.push_back("PDF2.Init() error = " + std::to_string(rc));
+  } else {
+    int merged = 0;
+    for (const PdfPart& p : parts) {
+      auto failed = [&](const std::string& text) { out.errors.push_back(text + " (" + p.title + ")"); };
+      if (const std::int32_t rc = source.Init(); rc != 0) {
+        failed("PDF2.Init() error = " + std::to_string(rc));
+        continue;
+      }
+      if (const std::int32_t rc = source.ReadDocument(p.file); rc != 0) {
+        failed("PDF2.ReadDocument(" + p.file + ") error = " + std::to_string(rc));
+      } else if (const std::int32_t rc2 = target.InsertPages(source, -1, 1, -1); rc2 != 0) {
+        failed("PDF2.Merge(...) error = " + std::to_string(rc2));
+      } else {
+        ++merged;
+      }
+      source.ReleaseDocument();
+    }
+    if (merged > 0) {
+      out.pages = target.GetPageCount();
+      const std::int32_t rc = target.WriteDocument(mergedFile, false, -1, 2, false);
+      out.written = rc == 0;
+      if (!out.written) out.errors.push_back("PDF2.WriteDocument(" + mergedFile + ") error = " + std::to_string(rc));
+    }
+    target.ReleaseDocument();
+  }
+  std::error_code ec;
+  for (const PdfPart& p : parts) std::filesystem::remove(p.file, ec);
+  return out;
+}
+
+}  // namespace tlyjc::universal

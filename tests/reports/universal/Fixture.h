@@ -1,0 +1,116 @@
+#pragma once
+// A small company for the universal runner and the equipment usage report:
+// jobs with budget lines, universal formats with their list rows, a desktop
+// opener that only notes what it was asked to open, and the temporary
+// folder in the test's own folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/File.h"
+#include "frame/OpenFile.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "support/Files.h"
+#include "support/ReportCompany.h"
+
+namespace universaltest {
+
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+template <typename File>
+std::int64_t rows(File& file) {
+  db::OPEN(file);
+  const std::int64_t n = db::RECORDS(file);
+  db::CLOSE(file);
+  return n;
+}
+
+class UniversalFixture : public tlytest::ReportCompanyTest {
+ protected:
+  void SetUp() override {
+    ReportCompanyTest::SetUp();
+    std::filesystem::create_directories(dir_.file("temp"));
+    GLO.TEMPPATH = dir_.file("temp");
+    const std::string opener = dir_.file("opener.sh");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << dir_.file("opened.txt") << "'\n";
+    ::chmod(opener.c_str(), 0755);
+    tlyjc::SetDesktopOpener(opener);
+  }
+  void TearDown() override {
+    tlyjc::SetDesktopOpener("");
+    ReportCompanyTest::TearDown();
+  }
+
+  void job(const char* id, const char* name, int active = 1, int closed = 0) {
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.Active = static_cast<std::uint8_t>(active);
+      JCH.Closed = static_cast<std::uint8_t>(closed);
+    });
+  }
+  void line(const char* job, const char* code, const char* type, int cost, int budget) {
+    add(JCCOST, [&] {
+      JCC.JobID = job;
+      JCC.CostCode = code;
+      JCC.CostType = type;
+      JCC.GroupCode = "";
+      JCC.RecordID = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type + "   ";
+      JCC.EntryMask = std::string(code) + type;
+      JCC.Description = std::string("Line ") + code;
+      JCC.CostToDate = rt::Decimal(cost);
+      JCC.OriginalBudget = rt::Decimal(budget);
+      JCC.CurrentBudget = rt::Decimal(budget);
+    });
+  }
+  void limitRow(const char* file, std::uint32_t id, const char* type, const char* value, std::uint32_t number = 0) {
+    add(LIMLIST, [&] {
+      LL.LimitFile = file;
+      LL.LimitID = id;
+      LL.LimitType = type;
+      LL.StringValue = value;
+      LL.NumericValue = number;
+    });
+  }
+  void universal(const APLIMITS_Record& f) {
+    add(APLIMITS, [&] { APL = f; });
+  }
+  // "JCLimits 12 JobID J1" for every list row, in key order.
+  std::vector<std::string> listRows() {
+    std::vector<std::string> out;
+    db::OPEN(LIMLIST);
+    db::SET(LL_KEYLIMIT);
+    for (;;) {
+      db::NEXT(LIMLIST);
+      if (rt::ERRORCODE()) break;
+      out.push_back(LL.LimitFile.clip() + " " + std::to_string(LL.LimitID) + " " + LL.LimitType.clip() + " " +
+                    LL.StringValue.clip() + (LL.NumericValue ? "=" + std::to_string(LL.NumericValue) : ""));
+    }
+    db::CLOSE(LIMLIST);
+    return out;
+  }
+  std::vector<std::string> opened() {
+    std::vector<std::string> out;
+    std::ifstream in(dir_.file("opened.txt"));
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+};
+
+}  // namespace universaltest

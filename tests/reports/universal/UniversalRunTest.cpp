@@ -1,0 +1,405 @@
+// The universal runner: the temporary formats each family's launcher finds,
+// the job list, unavailable launchers, what is left behind, and the PDF
+// parts merged per job.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "frame/CallByName.h"
+#include "report/QpdfSteps.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/SavedFormat.h"
+#include "reports/universal/TemporaryFormat.h"
+#include "reports/universal/UniversalRun.h"
+#include "rt/DateTime.h"
+#include "support/MenuState.h"
+#include "support/ReportFromMenu.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTUNIVERSALREPORTSERVER();
+
+namespace {
+
+using namespace tlyjc;
+using namespace tlyjc::universal;
+using namespace universaltest;
+
+// What a launcher not built here found when the runner called it.
+struct Seen {
+  std::string launcher, filter;
+  JCLIMITS_Record jcl{};
+  APLIMITS_Record apl{};
+  ARLIMITS_Record arl{};
+  std::vector<std::string> lists;  // "JobID J1", "JCHeaderUD D=3" under the row's tag and id
+};
+std::vector<Seen> seen;
+// A file the stand-in writes and names as its PDF ("" writes none).
+std::string standInPdf;
+
+template <const char* Name, const char* Tag>
+void StandIn() {
+  Seen s;
+  s.launcher = Name;
+  s.filter = REPORTFILTER.clip();
+  s.jcl = JCL;
+  s.apl = APL;
+  s.arl = ARL;
+  const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(s.filter));
+  const LIMLIST_Record kept = LL;
+  db::OPEN(LIMLIST);
+  db::SET(LL_KEYLIMIT);
+  for (;;) {
+    db::NEXT(LIMLIST);
+    if (rt::ERRORCODE()) break;
+    if (LL.LimitFile.clip() == Tag && LL.LimitID == id)
+      s.lists.push_back(LL.LimitType.clip() + " " + LL.StringValue.clip() +
+                        (LL.NumericValue ? "=" + std::to_string(LL.NumericValue) : ""));
+  }
+  db::CLOSE(LIMLIST);
+  LL = kept;
+  seen.push_back(std::move(s));
+  if (!standInPdf.empty()) LastReportPdf = {standInPdf, true};
+}
+
+constexpr char kJC[] = "JCLimits", kAP[] = "APLimits", kAR[] = "ARLimits";
+constexpr char kBonding[] = "PRINTJCBONDING", kByDay[] = "PRINTJCDETAILBYDAY", kApAging[] = "PRINTAPAGINGSERVER",
+               kApSub[] = "PRINTAPSUBSTATSERVER", kArHistory[] = "PRINTARHISTORY", kArStatus[] = "PRINTARJOBSTATUS";
+
+class UniversalRunTest : public UniversalFixture {
+ protected:
+  void SetUp() override {
+    UniversalFixture::SetUp();
+    seen.clear();
+    standInPdf.clear();
+    job("J100", "North depot");
+    job("J200", "South depot");
+    job("J300", "Closed yard", 0, 1);
+    f_.LimitID = 40;
+    f_.Report = "Universal Job Report";
+    f_.ReportTitle = "Month end";
+    f_.ModifyDate = rt::DATE(11, 30, 2026);
+    f_.Orientation = "L";
+    f_.LabelFormat = "Preview";
+  }
+  void TearDown() override {
+    for (const char* n : {kBonding, kByDay, kApAging, kApSub, kArHistory, kArStatus}) RegisterProcedure(n, nullptr);
+    UniversalFixture::TearDown();
+  }
+  void standIns() {
+    RegisterProcedure(kBonding, StandIn<kBonding, kJC>);
+    RegisterProcedure(kByDay, StandIn<kByDay, kJC>);
+    RegisterProcedure(kApAging, StandIn<kApAging, kAP>);
+    RegisterProcedure(kApSub, StandIn<kApSub, kAP>);
+    RegisterProcedure(kArHistory, StandIn<kArHistory, kAR>);
+    RegisterProcedure(kArStatus, StandIn<kArStatus, kAR>);
+  }
+  // Runs the stored format as the browse's Print does.
+  void run(ui::Script s = {}) {
+    universal(f_);
+    s.allow("Universal Job Report");
+    s.allow("Progress...");
+    s.allow("Generating Report");
+    ui::HeadlessDriver d(s);
+    UniversalReportLimitID = f_.LimitID;
+    tlytest::reportFromMenu(PRINTUNIVERSALREPORTSERVER);
+    EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
+  }
+  // Nothing of a run is left: no temporary row, no list row but the
+  // universal format's own.
+  void nothingLeft(std::size_t ownLists) {
+    EXPECT_EQ(rows(JCLIMITS), 0);
+    EXPECT_EQ(rows(ARLIMITS), 0);
+    EXPECT_EQ(rows(APLIMITS), 1);
+    EXPECT_EQ(listRows().size(), ownLists);
+    EXPECT_EQ(UNIVERSALREPORT, 0);
+    EXPECT_EQ(GLO.PRINTPREVIEW, 1);
+  }
+  APLIMITS_Record f_{};
+};
+
+// Every family's temporary row as its launcher finds it: kind, title, date,
+// letter, jobs, the family's switches and fixed choices, the universal
+// format's list rows copied under the row's own tag and id.
+TEST_F(UniversalRunTest, EachFamilyFindsItsTemporaryFormat) {
+  standIns();
+  f_.ReportCodes = "2328303233";
+  f_.SelectedJobs = 2;
+  f_.NonJob = 0;
+  f_.SelectedDates = 1;
+  f_.DateFrom = rt::DATE(11, 1, 2026);
+  f_.DateTo = rt::DATE(11, 30, 2026);
+  f_.SelectedFP = 1;
+  f_.FPFrom = rt::Decimal(11);
+  f_.FPTo = rt::Decimal(12);
+  f_.OverPayments = 1;
+  f_.SelectedRef = 1;
+  limitRow("APLimits", 40, "JobID", "J100");
+  limitRow("APLimits", 40, "JobID", "J200");
+  limitRow("APLimits", 40, "JCHeaderUD", "North", 3);
+  limitRow("JCLimits", 40, "JobID", "K1");  // another family's format of the same id
+  run();
+  ASSERT_EQ(seen.size(), 5u);
+
+  const Seen& bonding = seen[0];
+  EXPECT_EQ(bonding.launcher, kBonding);
+  EXPECT_EQ(bonding.filter, std::to_string(bonding.jcl.LimitID));
+  EXPECT_EQ(bonding.jcl.Report.clip(), "Bonding Report");
+  EXPECT_EQ(bonding.jcl.ReportTitle.clip(), "Month end");
+  EXPECT_EQ(bonding.jcl.ModifyDate, rt::DATE(11, 30, 2026));
+  EXPECT_EQ(bonding.jcl.BondingFormat.clip(), "S");
+  EXPECT_EQ(bonding.jcl.SelectedJobs, 2);
+  EXPECT_EQ(bonding.jcl.FieldReportsCurrent, 1);
+  EXPECT_EQ(bonding.jcl.EffectiveDate, rt::DATE(11, 30, 2026));  // the To date, dates being selected
+  EXPECT_EQ(bonding.jcl.SelectedFP, 1);
+  EXPECT_EQ(bonding.jcl.FPTo.value(), rt::Decimal(12));
+  EXPECT_EQ(bonding.lists, (std::vector<std::string>{"JCHeaderUD North=3", "JobID J100", "JobID J200"}));
+
+  const Seen& byDay = seen[1];
+  EXPECT_EQ(byDay.launcher, kByDay);
+  EXPECT_EQ(byDay.jcl.Report.clip(), "Job Detail Listing");
+  EXPECT_EQ(byDay.jcl.DetailSummary.clip(), "A");
+  EXPECT_EQ(byDay.jcl.Orientation.clip(), "L");
+  EXPECT_EQ(byDay.jcl.SelectManager, 1);
+  EXPECT_EQ(byDay.jcl.TypeIncome, 1);
+  EXPECT_EQ(byDay.jcl.PrintAmounts, 1);
+  EXPECT_EQ(byDay.jcl.BondingSort.clip(), "T");
+
+  const Seen& apHistory = seen[2];
+  EXPECT_EQ(apHistory.launcher, kApAging);
+  EXPECT_NE(apHistory.apl.LimitID, 40u);
+  EXPECT_EQ(apHistory.apl.Report.clip(), "Posted Invoice Analysis");
+  EXPECT_EQ(apHistory.apl.Pos147, 'B');
+  EXPECT_EQ(apHistory.apl.Pos181.clip(), "A");
+  EXPECT_EQ(apHistory.apl.Pos195, 'I');
+  EXPECT_EQ(apHistory.apl.Pos212.clip(), "St");
+  EXPECT_EQ(apHistory.apl.Pos218, 'P');
+  EXPECT_EQ(apHistory.apl.Pos228, 'J');
+  EXPECT_EQ(apHistory.apl.Pos249, 'B');
+  EXPECT_EQ(apHistory.apl.LabelFormat.clip(), "User");
+  EXPECT_EQ(apHistory.apl.DateFrom, rt::DATE(11, 1, 2026));
+  EXPECT_EQ(apHistory.apl.Orientation.clip(), "L");
+  EXPECT_EQ(apHistory.lists, (std::vector<std::string>{"JCHeaderUD North=3", "JobID J100", "JobID J200"}));
+
+  const Seen& arHistory = seen[3];
+  EXPECT_EQ(arHistory.launcher, kArHistory);
+  EXPECT_EQ(arHistory.arl.Report.clip(), "Posted Invoice Analysis");
+  EXPECT_EQ(arHistory.arl.Pos147, 'A');
+  EXPECT_EQ(arHistory.arl.SelectedDates, 1);
+  EXPECT_EQ(arHistory.arl.DateTo, rt::DATE(11, 30, 2026));
+  EXPECT_EQ(arHistory.arl.Pos338.clip(), "User");
+  EXPECT_EQ(arHistory.arl.Pos333, 0);
+  EXPECT_EQ(arHistory.arl.Orientation, 'L');
+
+  const Seen& arStatus = seen[4];
+  EXPECT_EQ(arStatus.arl.Report.clip(), "Job Status Report");
+  EXPECT_EQ(arStatus.arl.DateFrom, rt::DATE(11, 30, 2026));  // "as of" the To date
+  EXPECT_EQ(arStatus.arl.Pos333, 1);
+  EXPECT_EQ(arStatus.arl.Pos329, 0);
+
+  // The universal format and the other family's rows are as they were.
+  nothingLeft(4);
+  EXPECT_EQ(messages_.size(), 0u) << messages_[0].text;
+}
+
+// One run per job: each job's rows name that job alone; without dates the
+// bonding report is as of today.
+TEST_F(UniversalRunTest, SeparateRunsNameTheirJob) {
+  standIns();
+  f_.ReportCodes = "23";
+  f_.NonJob = 1;
+  f_.SelectedJobs = 1;
+  f_.JobFrom = "J100";
+  f_.JobTo = "J300";
+  run();
+  ASSERT_EQ(seen.size(), 3u);  // the closed job too
+  const char* jobs[] = {"J100", "J200", "J300"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(seen[i].jcl.SelectedJobs, 1);
+    EXPECT_EQ(seen[i].jcl.JobFrom.clip(), jobs[i]);
+    EXPECT_EQ(seen[i].jcl.JobTo.clip(), jobs[i]);
+    EXPECT_EQ(seen[i].jcl.EffectiveDate, rt::TODAY());
+  }
+  nothingLeft(0);
+}
+
+TEST_F(UniversalRunTest, TheJobsOfARun) {
+  limitRow("APLimits", 40, "JobID", "j200");
+  limitRow("APLimits", 40, "JobID", "J900");
+  struct Case {
+    int nonJob, selected;
+    const char *from, *to;
+    const char* jobs;
+  } cases[] = {
+      {1, 0, "", "", "J100 J200 J300 "},
+      {1, 1, "J150", "J300", "J200 J300 "},
+      {1, 2, "", "", "J200 "},
+      {1, 1, "J500", "J600", ""},       // nothing passes: no run
+      {1, 1, "J500", "J500", "J500 "},  // one job named: its run
+      {0, 1, "J100", "J100", "J100 "},
+      {0, 1, "J100", "J200", "* "},     // one run over the format's own range
+      {0, 0, "", "", "* "},
+  };
+  for (const Case& c : cases) {
+    APLIMITS_Record f = f_;
+    f.NonJob = static_cast<std::uint8_t>(c.nonJob);
+    f.SelectedJobs = static_cast<std::uint8_t>(c.selected);
+    f.JobFrom = c.from;
+    f.JobTo = c.to;
+    std::string out;
+    for (const RunJob& j : RunJobs(f)) out += (j.allJobs ? std::string("*") : j.id) + " ";
+    EXPECT_EQ(out, c.jobs) << c.nonJob << c.selected << c.from << c.to;
+  }
+}
+
+// A format saved as "All" with only a from-job runs, and stays, a range of
+// that job; launchers not built are named once, not once per job.
+TEST_F(UniversalRunTest, OneJobFormatIsStoredBackAndMissingLaunchersNamedOnce) {
+  f_.ReportCodes = "303330";
+  f_.NonJob = 1;
+  f_.SelectedJobs = 0;
+  f_.JobFrom = "J200";
+  ui::Script s;
+  s.answer(1, "These reports are not available yet");
+  run(s);
+  db::OPEN(APLIMITS);
+  APL.LimitID = 40;
+  db::GET(APLIMITS, APL_KEYLIMITID);
+  EXPECT_EQ(APL.SelectedJobs, 1);
+  EXPECT_EQ(APL.JobTo.clip(), "J200");
+  db::CLOSE(APLIMITS);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].title, "Not Available");
+  nothingLeft(0);
+}
+
+// PDF mode with the built launchers: each job's reports merged into one
+// file in the temporary folder, opened, the parts gone.
+class UniversalPdfTest : public UniversalRunTest {
+ protected:
+  void SetUp() override {
+    UniversalRunTest::SetUp();
+    line("J100", "01-100", "L", 1200, 1500);
+    line("J100", "02-200", "M", 800, 700);
+    line("J200", "01-100", "L", 300, 900);
+    f_.LabelFormat = "PDF";
+    f_.Orientation = "P";
+    f_.NonJob = 1;
+    f_.SelectedJobs = 1;
+    f_.JobFrom = "J100";
+    f_.JobTo = "J200";
+  }
+  std::string merged(const char* name) { return dir_.file("temp") + "/" + name; }
+  // The files left in the temporary folder.
+  std::vector<std::string> tempFiles() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.file("temp"))) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static bool checks(const std::string& pdf) {
+    return tlytest::commandOutput("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors") !=
+           std::string::npos;
+  }
+};
+
+TEST_F(UniversalPdfTest, EachJobsReportsBecomeOneOpenedPdf) {
+  f_.ReportCodes = "0801";
+  run();
+  EXPECT_TRUE(messages_.empty()) << messages_[0].title << ": " << messages_[0].text;
+  const std::string j100 = merged("Universal Report for Job J100.pdf"), j200 = merged("Universal Report for Job J200.pdf");
+  EXPECT_EQ(opened(), (std::vector<std::string>{j100, j200}));
+  EXPECT_EQ(tempFiles(), (std::vector<std::string>{"Universal Report for Job J100.pdf",
+                                                   "Universal Report for Job J200.pdf"}));
+  for (const std::string& pdf : {j100, j200}) {
+    EXPECT_TRUE(checks(pdf)) << pdf;
+    EXPECT_EQ(report::pdfPageCount(pdf), 2) << pdf;  // the analysis page, then the summary page
+  }
+  EXPECT_NE(tlytest::pdfText(j200).find("South depot"), std::string::npos);
+  EXPECT_EQ(tlytest::pdfText(j200).find("North depot"), std::string::npos);
+  EXPECT_EQ(PDFFILENAME.clip(), j200);
+  nothingLeft(0);
+}
+
+// A part that does not read is left out and named with its report; a
+// report that wrote nothing gives no part, not the file an earlier print
+// left under its name; one run over all jobs has its own name.
+TEST_F(UniversalPdfTest, UnreadableAndEmptyReportsAreNamedNotMerged) {
+  standIns();
+  const std::string bad = dir_.file("bad.pdf");
+  std::ofstream(bad) << "not a PDF";
+  standInPdf = bad;
+  std::filesystem::create_directories(dir_.file("PDF"));
+  std::ofstream(dir_.file("PDF") + "/Daily Job Cost Detail Report.pdf") << "an earlier print";
+  f_.NonJob = 0;
+  f_.SelectedJobs = 0;
+  f_.JobFrom = "";
+  f_.JobTo = "";
+  f_.ReportCodes = "08230128";
+  ui::Script s;
+  s.answer(1, "PDF2.ReadDocument(");
+  run(s);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].title, "Combine Files Error");
+  EXPECT_NE(messages_[0].text.find("UniversalReport03.pdf) error = -1 (Bonding - Short Format)"), std::string::npos)
+      << messages_[0].text;
+  EXPECT_NE(messages_[0].text.find("UniversalReport07.pdf) error = -1 (Detail - Detail by Cost Code)"),
+            std::string::npos);
+  const std::string all = merged("Universal Report for Multiple Jobs.pdf");
+  EXPECT_EQ(opened(), std::vector<std::string>{all});
+  EXPECT_TRUE(checks(all));
+  // The analysis (a page per job, its grand totals on a third), then the
+  // summary's one page; the daily detail's stand-in named the bad file too.
+  EXPECT_EQ(report::pdfPageCount(all), 3 + 1);
+  const std::string text = tlytest::pdfText(all);
+  EXPECT_LT(text.find("Complete Job Cost Analysis"), text.find("Job Cost Summary by Cost Type"));
+  nothingLeft(0);
+}
+
+TEST_F(UniversalPdfTest, ReportThatPrintedNothingGivesNoPart) {
+  standIns();  // the stand-ins write nothing
+  std::filesystem::create_directories(dir_.file("PDF"));
+  std::ofstream(dir_.file("PDF") + "/Bonding Report.pdf") << "an earlier print";
+  f_.JobTo = "J100";
+  f_.ReportCodes = "2308";
+  ui::Script s;
+  s.answer(1, "Printed nothing for job J100:");
+  run(s);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].text.find("Bonding - Short Format"), std::string::npos);
+  const std::string j100 = merged("Universal Report for Job J100.pdf");
+  EXPECT_EQ(opened(), std::vector<std::string>{j100});
+  EXPECT_EQ(report::pdfPageCount(j100), 1);
+  nothingLeft(0);
+}
+
+// Cancel between two reports: what the job made is merged and opened, the
+// next job never starts, and the run says so.
+TEST_F(UniversalPdfTest, CancelStopsBeforeTheNextReport) {
+  f_.ReportCodes = "0801";
+  ui::Script s;
+  s.window("Universal Job Report").timer(1).press("?CANCEL").answer(1, "was cancelled");
+  universal(f_);
+  s.allow("Progress...");
+  s.allow("Generating Report");
+  {
+    ui::HeadlessDriver d(s);
+    UniversalReportLimitID = f_.LimitID;
+    tlytest::reportFromMenu(PRINTUNIVERSALREPORTSERVER);
+    EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
+  }
+  const std::string j100 = merged("Universal Report for Job J100.pdf");
+  EXPECT_EQ(opened(), std::vector<std::string>{j100});
+  EXPECT_EQ(report::pdfPageCount(j100), 1);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].text.find(j100), std::string::npos);
+  nothingLeft(0);
+}
+
+}  // namespace

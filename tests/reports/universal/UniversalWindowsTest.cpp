@@ -1,0 +1,209 @@
+// The universal formats' browse and form, driven as a user would: reports
+// moved between the lists in the order wanted, the job choices, Load
+// Defaults, Save and Print; and the browse's Print handing the format over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "frame/CallByName.h"
+#include "reports/universal/UniversalRun.h"
+#include "rt/DateTime.h"
+#include "support/MenuState.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void BROWSEUNIVERSALREPORTLIMITS();
+extern "C" void UPDATEUNIVERSALREPORTLIMITS();
+
+namespace {
+
+using namespace tlyjc;
+using namespace universaltest;
+
+std::uint32_t ranId = 0;
+std::string ranCodes;
+void RunnerStandIn() {
+  ranId = UniversalReportLimitID;
+  ranCodes = APL.ReportCodes.clip();
+  GLO.PRINTPREVIEW = 1;
+}
+
+std::vector<std::string> Cells(ui::Window& w, const char* list) {
+  std::vector<std::string> out;
+  const auto* src = w.control(list)->source;
+  for (int r = 1; r <= src->rowCount(); ++r) out.push_back(src->cell(r, 1));
+  return out;
+}
+
+class UniversalWindowsTest : public UniversalFixture {
+ protected:
+  void SetUp() override {
+    UniversalFixture::SetUp();
+    ranId = 0;
+    ranCodes.clear();
+    add(USERFILE, [] { USR.UserID = "ADM"; });
+    job("J100", "North depot");
+    job("J200", "South depot");
+  }
+  void TearDown() override {
+    RegisterProcedure("PRINTUNIVERSALREPORTSERVER", nullptr);
+    UniversalFixture::TearDown();
+  }
+  APLIMITS_Record stored(std::uint32_t id) {
+    db::OPEN(APLIMITS);
+    db::CLEAR(APLIMITS);
+    APL.LimitID = id;
+    db::GET(APLIMITS, APL_KEYLIMITID);
+    const APLIMITS_Record r = APL;
+    db::CLOSE(APLIMITS);
+    return r;
+  }
+};
+
+// A new format starts with every report available; 26, 01 and 30 moved in
+// that order are stored in that order and come back so; the list's own
+// rows are shaded in turn.
+TEST_F(UniversalWindowsTest, ReportsChosenInOrderAreStoredAndShownAgain) {
+  GLO.LISTBOXGREENBAR = 0xDDFFDD;
+  ui::Script s;
+  s.window("Universal Job Reports")
+      .press("?INSERT")
+      .window("Adding a Universal Report")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(Cells(w, "?INCLUDEDLIST").empty());
+        EXPECT_EQ(Cells(w, "?AVAILABLELIST").size(), 33u);
+        EXPECT_EQ(w.control("?AVAILABLELIST")->source->style(1, 1).bg, 0xDDFFDD);
+        EXPECT_EQ(w.control("?AVAILABLELIST")->source->style(2, 1).bg, -1);
+      })
+      .type("?APL:REPORTTITLE", "Month end")
+      .choose("?AVAILABLELIST", 26)
+      .press("?ADDREPORT")
+      .doubleClick("?AVAILABLELIST", 1)
+      .choose("?AVAILABLELIST", 28)
+      .drop("?INCLUDEDLIST", "AddToList", "28")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(Cells(w, "?INCLUDEDLIST"), (std::vector<std::string>{"Detail - Detail Listing",
+                                                                         "Summary - Costs by Type", "A/P History"}));
+        EXPECT_EQ(w.control("?INCLUDEDLIST")->selected, 3);
+      })
+      .press("?OK")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEUNIVERSALREPORTLIMITS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  db::OPEN(APLIMITS);
+  db::SET(APLIMITS);
+  db::NEXT(APLIMITS);
+  const std::uint32_t id = APL.LimitID;
+  db::CLOSE(APLIMITS);
+  const APLIMITS_Record f = stored(id);
+  EXPECT_EQ(f.ReportCodes.clip(), "260130");
+  EXPECT_EQ(f.Report.clip(), "Universal Job Report");
+  EXPECT_EQ(f.LabelFormat.clip(), "Preview");
+  EXPECT_EQ(f.ModifyDate, rt::TODAY());
+  EXPECT_EQ(f.UserID.clip(), "ADM");
+
+  // Changed: the order comes back; one moved down, one sent back.
+  APL = f;
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script c;
+  c.window("Changing a Universal Report")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(Cells(w, "?INCLUDEDLIST"), (std::vector<std::string>{"Detail - Detail Listing",
+                                                                         "Summary - Costs by Type", "A/P History"}));
+        EXPECT_EQ(w.control("?INCLUDEDLIST")->selected, 1);
+      })
+      .press("?MOVEDOWN")
+      .choose("?INCLUDEDLIST", 3)
+      .doubleClick("?INCLUDEDLIST", 3)
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?AVAILABLELIST")->selected, 28); })
+      .press("?OK");
+  ui::HeadlessDriver d2(c);
+  tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(stored(id).ReportCodes.clip(), "0126");
+}
+
+// The job choice decides what can be typed; a stored "All" with a from-job
+// opens as that one job; Load Defaults keeps the to-job and the reports and
+// removes the lists; Save and Print runs what is shown.
+TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
+  RegisterProcedure("PRINTUNIVERSALREPORTSERVER", RunnerStandIn);
+  APLIMITS_Record f{};
+  f.LimitID = 7;
+  f.Report = "Universal Job Report";
+  f.ReportTitle = "Yard jobs";
+  f.UserID = "ADM";
+  f.JobFrom = "J100";
+  f.ReportCodes = "08";
+  f.SelectedDates = 1;
+  f.Orientation = "L";
+  f.LabelFormat = "PDF";
+  universal(f);
+  limitRow("APLimits", 7, "JobID", "J200");
+  limitRow("APLimits", 7, "JCHeaderUD", "North", 2);
+  APL = f;
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Universal Report")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(APL.SelectedJobs, 1);
+        EXPECT_EQ(APL.JobTo.clip(), "J100");
+        EXPECT_FALSE(w.control("?LOC:JOBFROMNAME")->hidden);
+        EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBFROMNAME"))), "North depot");
+        EXPECT_TRUE(w.control("?EDITJOBLIST")->disabled);
+      })
+      .radio("?LISTJOBS")
+      .call([](ui::Window& w) {
+        EXPECT_TRUE(w.control("?APL:JOBFROM")->disabled);
+        EXPECT_TRUE(w.control("?LOC:JOBFROMNAME")->hidden);
+        EXPECT_FALSE(w.control("?EDITJOBLIST")->disabled);
+        EXPECT_FALSE(w.control("?LOOKUPJOBFROM")->disabled);
+      })
+      .press("?LOADDEFAULTS")
+      .call([](ui::Window&) {
+        EXPECT_EQ(APL.JobFrom.clip(), "");
+        EXPECT_EQ(APL.JobTo.clip(), "J100");
+        EXPECT_EQ(APL.SelectedDates, 0);
+        EXPECT_EQ(APL.Orientation.clip(), "P");
+        EXPECT_EQ(APL.LabelFormat.clip(), "Preview");
+        EXPECT_EQ(APL.ReportTitle.clip(), "Yard jobs");
+      })
+      .choose("?AVAILABLELIST", 1)
+      .press("?ADDREPORT")
+      .press("?SAVEANDPRINT")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ranId, 7u);
+  EXPECT_EQ(ranCodes, "0801");
+  EXPECT_TRUE(listRows().empty());
+  const APLIMITS_Record after = stored(7);
+  EXPECT_EQ(after.SelectedJobs, 2);
+  EXPECT_EQ(after.ReportCodes.clip(), "0801");
+}
+
+// Print hands the highlighted format to the runner by its id.
+TEST_F(UniversalWindowsTest, PrintRunsTheHighlightedFormat) {
+  RegisterProcedure("PRINTUNIVERSALREPORTSERVER", RunnerStandIn);
+  for (std::uint32_t id : {3u, 9u}) {
+    APLIMITS_Record f{};
+    f.LimitID = id;
+    f.Report = "Universal Job Report";
+    f.ReportTitle = id == 3 ? "Alpha" : "Beta";
+    f.ReportCodes = id == 3 ? "01" : "0802";
+    universal(f);
+  }
+  ui::Script s;
+  s.window("Universal Job Reports").choose("?BROWSE:1", 2).press("?PRINT").press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEUNIVERSALREPORTLIMITS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(ranId, 9u);
+  EXPECT_EQ(ranCodes, "0802");
+}
+
+}  // namespace
