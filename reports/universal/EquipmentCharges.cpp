@@ -1,0 +1,109 @@
+#include "reports/universal/EquipmentCharges.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "data/tables/EQHEADER.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "db/File.h"
+#include "db/ViewManager.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::universal {
+
+std::string ChargeEquipmentId(const std::string& equipmentId, const std::string& description) {
+  if (!rt::CLIP(equipmentId).empty()) return rt::CLIP(equipmentId);
+  const std::string d = rt::CLIP(description);
+  return d.size() < 10 ? std::string() : rt::CLIP(d.substr(9, 10));
+}
+
+ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelection& s, const std::atomic<bool>& stop) {
+  ChargeRead out;
+  db::OPEN(GLTRANS);
+  db::OPEN(JCHEADER);
+  db::OPEN(JCCOST);
+  db::OPEN(EQHEADER);
+  std::map<std::pair<std::string, std::string>, std::string> lineNames;  // (job, code) -> description
+  std::map<std::string, std::pair<bool, std::string>> equipment;        // id -> (found, description)
+  auto lineName = [&](const std::string& job, const std::string& code) -> const std::string& {
+    auto key = std::make_pair(rt::UPPER(job), rt::UPPER(code));
+    auto it = lineNames.find(key);
+    if (it != lineNames.end()) return it->second;
+    db::CLEAR(JCCOST);
+    JCC.JobID = job;
+    JCC.EntryMask = code;
+    db::GET(JCCOST, JCC_KEYJOBID);
+    return lineNames.emplace(key, rt::ERRORCODE() == 0 ? JCC.Description.clip() : std::string()).first->second;
+  };
+  auto equipmentName = [&](const std::string& id) -> const std::string& {
+    auto it = equipment.find(rt::UPPER(id));
+    if (it != equipment.end()) return it->second.second;
+    db::CLEAR(EQHEADER);
+    EQH.EquipmentID = id;
+    db::GET(EQHEADER, EQH_KEYEQUIPMENTID);
+    const bool found = rt::ERRORCODE() == 0;
+    return equipment.emplace(rt::UPPER(id), std::make_pair(found, found ? EQH.Description.clip() : std::string()))
+        .first->second.second;
+  };
+  const bool byCode = f.DetailSummary.clip() == "C";
+  {
+    db::VIEWMANAGER view;
+    view.Init(GLTRANS);
+    view.AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
+    view.SetOrder(GLT_KEYJOBID);
+    s.filter.bind(view.Locals());
+    view.SetFilter(s.filter.text);
+    if (view.Open() != db::Level::Benign) {
+      out.failed = true;
+    } else {
+      for (;;) {
+        if (stop.load()) {
+          out.stopped = true;
+          break;
+        }
+        if (view.Next() != db::Level::Benign) break;
+        const std::string job = GLT.JobID.clip(), eqId = GLT.EquipmentID.clip();
+        if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) continue;
+        if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) continue;
+        ChargeRow r;
+        r.jobId = job;
+        r.jobName = JCH.JobName.clip();
+        r.code = GLT.CodeTypeGroup.clip();
+        r.date = GLT.TransDate;
+        const rt::Decimal sign = GLT.CreditDebit.clip() == "D" ? rt::Decimal(1) : rt::Decimal(-1);
+        r.quantity = (sign * GLT.SubsidiaryQuantity.value()).rescaled(2);
+        r.amount = (sign * GLT.Amount.value()).rescaled(2);
+        r.unit = rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8));
+        r.rate = r.quantity.isZero() ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(r.amount, r.quantity, 2);
+        const std::string line = lineName(job, r.code);
+        const std::string eq = ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str());
+        const std::string eqName = equipmentName(eq);
+        if (byCode) {
+          r.groupKey = r.code;
+          r.groupName = line;
+          r.description = "(" + eq + ") " + eqName;
+        } else {
+          r.groupKey = eq;
+          r.groupName = eqName;
+          r.description = "(" + r.code + ") " + line;
+        }
+        out.rows.push_back(std::move(r));
+      }
+      view.Close();
+    }
+  }
+  db::CLOSE(EQHEADER);
+  db::CLOSE(JCCOST);
+  db::CLOSE(JCHEADER);
+  db::CLOSE(GLTRANS);
+  std::stable_sort(out.rows.begin(), out.rows.end(), [](const ChargeRow& a, const ChargeRow& b) {
+    return a.jobId != b.jobId ? a.jobId < b.jobId : a.groupKey < b.groupKey;
+  });
+  return out;
+}
+
+}  // namespace tlyjc::universal
