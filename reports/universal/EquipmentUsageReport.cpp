@@ -43,6 +43,9 @@ class EquipmentUsageBody : public ReportBody {
   void begin(ReportRun& run) override {
     const JCLIMITS_Record f = run.format();
     report::Report& r = run.report();
+    // In the PDF folder, with its extension (not a bare name in the
+    // current folder).
+    PDFFILENAME = PDFPATH.clip() + "\\Equipment Usage by Job.pdf";
     auto ctl = [&](const char* name) { return r.control(name); };
     detail_ = f.BondingFormat.clip() == "D";
     if (f.BondingFormat.clip() == "S") {
@@ -195,7 +198,6 @@ ReportRunSettings Settings() {
   s.barsRestartOnNewPage = false;
   s.clearLimitLinesAtEnd = true;
   s.titleControls = {"?COMPANYNAME", "?REPORTTITLE"};
-  s.pdfFileName = "\\Equipment Usage by Job.pdf";
   // The report names no recipient of its own.
   s.mailRecipient = [] { return MailRecipient{}; };
   return s;

@@ -295,6 +295,30 @@ TEST_P(EquipmentUsageTest, NothingSelectedSaysSoAndAStoppedReadStops) {
   EXPECT_TRUE(r.rows.empty());
 }
 
+// Unattended, the PDF goes to the PDF folder under the report's name with
+// its extension, without a dialog; its first page, detail and summary.
+TEST_P(EquipmentUsageTest, UnattendedPdfInThePdfFolder) {
+  if (GetParam() != tlytest::Backend::File) GTEST_SKIP() << "the pages do not depend on the backend";
+  UNIVERSALREPORT = 1;
+  f_.ColorBars = 1;
+  f_.BarColor = 14155735;
+  print();
+  const std::string pdf = dir_.file("PDF") + "/Equipment Usage by Job.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(report::pdfPageCount(pdf), 1);
+  const std::string text = tlytest::pdfText(pdf);
+  EXPECT_NE(text.find("Total for Equipment EQ1:"), std::string::npos);
+  EXPECT_NE(text.find("Grand Total:"), std::string::npos);
+  picture(pdf, "equipment_usage_by_job");
+  f_.LimitID = 14;
+  f_.BondingFormat = "S";
+  f_.Orientation = "L";
+  print();
+  picture(pdf, "equipment_usage_by_job_summary");
+  EXPECT_EQ(tlytest::pdfText(pdf).find("Quantity"), std::string::npos);
+  UNIVERSALREPORT = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EquipmentUsageTest,
                          ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
                          [](const auto& info) { return tlytest::backendName(info.param); });

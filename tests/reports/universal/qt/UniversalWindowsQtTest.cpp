@@ -1,0 +1,169 @@
+// The universal and equipment usage forms in real Qt widgets (offscreen):
+// reports moved between the lists by their buttons and by a double click,
+// the choices' rules, and screenshots of both forms.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" void UPDATEUNIVERSALREPORTLIMITS();
+extern "C" void UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
+
+namespace {
+
+using qttest::app;
+using qttest::User;
+
+void click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  ASSERT_NE(b, nullptr) << label;
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QTreeView* list(ui::Window& w, const char* label) {
+  return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+}
+
+void chooseRow(ui::Window& w, const char* label, int row) {
+  QTreeView* tv = list(w, label);
+  ASSERT_NE(tv, nullptr) << label;
+  tv->scrollTo(tv->model()->index(row - 1, 0));
+  const QRect r = tv->visualRect(tv->model()->index(row - 1, 0));
+  QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+class UniversalWindowsQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    rt::setFolder(rt::Folder::kCurrent, dir_.path());
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
+    USERID = "ADM";
+    GLO.LISTBOXGREENBAR = 0xDDFFDD;
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::ADD(USERFILE);
+    db::CLOSE(USERFILE);
+  }
+  void TearDown() override {
+    db::Company::close();
+    rt::setFolder(rt::Folder::kCurrent, "");
+  }
+  tlytest::TempDir dir_;
+};
+
+TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
+  db::OPEN(APLIMITS);
+  db::CLEAR(APLIMITS);
+  APL.LimitID = 4;
+  APL.Report = "Universal Job Report";
+  APL.ReportTitle = "Month end";
+  APL.UserID = "ADM";
+  APL.ReportCodes = "0801";
+  APL.LabelFormat = "PDF";
+  APL.Orientation = "P";
+  APL.NonJob = 1;
+  db::ADD(APLIMITS);
+  db::CLOSE(APLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Universal Report");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_EQ(list(w, "?INCLUDEDLIST")->model()->rowCount(), 2);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form.png")));
+        chooseRow(w, "?AVAILABLELIST", 1);  // "Summary - Billing & Income" (02)
+      },
+      [](ui::Window& w) { EXPECT_EQ(w.control("?AVAILABLELIST")->selected, 1); },
+      [](ui::Window& w) { click(w, "?ADDREPORT"); },
+      [](ui::Window& w) {
+        EXPECT_EQ(list(w, "?INCLUDEDLIST")->model()->rowCount(), 3);
+        EXPECT_EQ(list(w, "?INCLUDEDLIST")->model()->data(list(w, "?INCLUDEDLIST")->model()->index(2, 0)).toString(),
+                  "Summary - Billing & Income");
+        click(w, "?MOVEUP");
+      },
+      [](ui::Window& w) {
+        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);
+      },
+      [](ui::Window& w) {
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_jobs.png")));
+        qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")))->setCurrentIndex(3);
+      },
+      [](ui::Window& w) {
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_output.png")));
+        click(w, "?OK");
+      },
+  });
+  UPDATEUNIVERSALREPORTLIMITS();
+  EXPECT_TRUE(user.done());
+  db::OPEN(APLIMITS);
+  APL.LimitID = 4;
+  db::GET(APLIMITS, APL_KEYLIMITID);
+  EXPECT_EQ(APL.ReportCodes.clip(), "080201");
+  db::CLOSE(APLIMITS);
+}
+
+TEST_F(UniversalWindowsQt, EquipmentFormHidesWhatTheChoiceLeavesOut) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 6;
+  JCL.Report = "Equipment Usage by Job";
+  JCL.ReportTitle = "Yard equipment";
+  JCL.UserID = "ADM";
+  JCL.DetailSummary = "E";
+  JCL.BondingFormat = "D";
+  JCL.SelectedJobs = 1;
+  JCL.JobFrom = "J100";
+  JCL.JobTo = "J200";
+  JCL.BarColor = 14155735;
+  db::ADD(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing an Equipment Usage Report  (Yard equipment)");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_FALSE(w.control("?JCL:JOBFROM")->hidden);
+        EXPECT_TRUE(w.control("?EDITJOBLIST")->hidden);
+        EXPECT_TRUE(w.control("?JCL:EQFROM")->hidden);
+        EXPECT_TRUE(w.control("?EDITEQUIPMENTLIST")->hidden);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("equipment_usage_form.png")));
+        qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")))->setCurrentIndex(2);
+      },
+      [](ui::Window& w) { click(w, "?LISTEQUIPMENT"); },
+      [](ui::Window& w) {
+        EXPECT_TRUE(w.control("?JCL:EQFROM")->hidden);
+        EXPECT_FALSE(w.control("?EDITEQUIPMENTLIST")->hidden);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("equipment_usage_form_codes.png")));
+        click(w, "?OK");
+      },
+  });
+  UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
+  EXPECT_TRUE(user.done());
+  db::OPEN(JCLIMITS);
+  JCL.LimitID = 6;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.SelectedEquipment, 2);
+  db::CLOSE(JCLIMITS);
+}
+
+}  // namespace
