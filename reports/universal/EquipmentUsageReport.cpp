@@ -197,6 +197,8 @@ ReportRunSettings Settings() {
   s.landscapeFactor = 1.2;
   s.barsRestartOnNewPage = false;
   s.clearLimitLinesAtEnd = true;
+  // A PDF an earlier report asked for is not this one's.
+  s.clearPdfRequestAtStart = true;
   s.titleControls = {"?COMPANYNAME", "?REPORTTITLE"};
   // The report names no recipient of its own.
   s.mailRecipient = [] { return MailRecipient{}; };

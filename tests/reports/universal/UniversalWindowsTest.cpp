@@ -155,6 +155,7 @@ TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
         EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBFROMNAME"))), "North depot");
         EXPECT_TRUE(w.control("?EDITJOBLIST")->disabled);
       })
+      .tab("?TAB:2")
       .radio("?LISTJOBS")
       .call([](ui::Window& w) {
         EXPECT_TRUE(w.control("?APL:JOBFROM")->disabled);
@@ -171,6 +172,7 @@ TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
         EXPECT_EQ(APL.LabelFormat.clip(), "Preview");
         EXPECT_EQ(APL.ReportTitle.clip(), "Yard jobs");
       })
+      .tab("?TAB:1")
       .choose("?AVAILABLELIST", 1)
       .press("?ADDREPORT")
       .press("?SAVEANDPRINT")
