@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "data/tables/EQHEADER.h"
@@ -9,7 +11,11 @@
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
-#include "db/ViewManager.h"
+#include "db/FileDecl.h"
+#include "db/RecordBinder.h"
+#include "db/StoredOrderRead.h"
+#include "rt/Expression.h"
+#include "rt/MapBinder.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -50,25 +56,60 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
         .first->second.second;
   };
   const bool byCode = f.DetailSummary.clip() == "C";
-  {
-    db::VIEWMANAGER view;
-    view.Init(GLTRANS);
-    view.AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
-    view.SetOrder(GLT_KEYJOBID);
-    s.filter.bind(view.Locals());
-    view.SetFilter(s.filter.text);
-    if (view.Open() != db::Level::Benign) {
-      out.failed = true;
-    } else {
-      for (;;) {
-        if (stop.load()) {
-          out.stopped = true;
-          break;
-        }
-        if (view.Next() != db::Level::Benign) break;
+  // The filter over the ledger row and its job, compiled once; the values
+  // it names are bound beside it.
+  rt::MapBinder locals;
+  s.filter.bind(locals);
+  db::RecordBinder binder(&locals);
+  std::string error;
+  const std::unique_ptr<rt::Expression> test = rt::Expression::compile(s.filter.text, binder, error);
+  // The jobs once, by id without case: the ledger rows' join.
+  std::unordered_map<std::string, JCHEADER_Record> jobs;
+  db::SET(JCHEADER);
+  for (;;) {
+    db::NEXT(JCHEADER);
+    if (rt::ERRORCODE()) break;
+    jobs.emplace(rt::UPPER(JCH.JobID.clip()), JCH);
+  }
+  // Only the columns the report and its filter use, the rows as stored
+  // (then sorted by job and group, which keeps each group's rows in the
+  // ledger's order).
+  enum { kJob, kJournal, kCategory, kCode, kCostCode, kEquipment, kDescription, kQuantity, kUnit, kAmount, kDebit,
+         kDate, kPeriod };
+  const std::vector<std::string> fields{"JobID",       "JournalID",          "CostCategory",    "CodeTypeGroup",
+                                        "CostCode",    "EquipmentID",        "Description",     "SubsidiaryQuantity",
+                                        "SubsidiaryUnit", "Amount",          "CreditDebit",     "TransDate",
+                                        "FiscalPeriod"};
+  struct Stopped {};
+  if (!test) {
+    out.failed = true;
+  } else {
+    try {
+      out.failed = !db::eachStoredRow(GLTRANS_Decl, fields, [&](const db::ColumnRow& c) {
+        if (stop.load()) throw Stopped{};
+        // Most ledger rows are no equipment charge: passed over unread.
+        const std::string_view journal = c.text(kJournal);
+        if (journal.size() != 3 || rt::UPPER(std::string(journal)) != "E/C") return;
+        GLT.JobID = c.text(kJob);
+        GLT.JournalID = journal;
+        GLT.CostCategory = c.text(kCategory);
+        GLT.CodeTypeGroup = c.text(kCode);
+        GLT.CostCode = c.text(kCostCode);
+        GLT.EquipmentID = c.text(kEquipment);
+        GLT.Description = c.text(kDescription);
+        GLT.SubsidiaryQuantity = c.decimal(kQuantity);
+        GLT.SubsidiaryUnit = c.text(kUnit);
+        GLT.Amount = c.decimal(kAmount);
+        GLT.CreditDebit = c.text(kDebit);
+        GLT.TransDate = static_cast<std::int32_t>(c.integer(kDate));
+        GLT.FiscalPeriod = c.decimal(kPeriod);
+        const auto at = jobs.find(rt::UPPER(GLT.JobID.clip()));
+        if (at != jobs.end()) JCH = at->second;
+        else db::CLEAR(JCHEADER);
+        if (!test->test()) return;
         const std::string job = GLT.JobID.clip(), eqId = GLT.EquipmentID.clip();
-        if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) continue;
-        if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) continue;
+        if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) return;
+        if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) return;
         ChargeRow r;
         r.jobId = job;
         r.jobName = JCH.JobName.clip();
@@ -92,8 +133,9 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
           r.description = "(" + r.code + ") " + line;
         }
         out.rows.push_back(std::move(r));
-      }
-      view.Close();
+      });
+    } catch (const Stopped&) {
+      out.stopped = true;
     }
   }
   db::CLOSE(EQHEADER);
