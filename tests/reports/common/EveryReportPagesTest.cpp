@@ -49,6 +49,14 @@ void printOrder() {
   JCL.PrintOrder = "N";
 }
 
+void equipmentUsage(const char* level, const char* orientation) {
+  JCL.Report = "Equipment Usage by Job";
+  JCL.DetailSummary = "C";
+  JCL.BondingFormat = level;
+  JCL.Orientation = orientation;
+  JCL.Salesman = JCL.Foreman = JCL.Estimator = "All";
+}
+
 const std::vector<ReportRunCase> kRuns = {
     {"analysis A", ReportRunCase::Analysis, "A"}, {"analysis B", ReportRunCase::Analysis, "B"},
     {"analysis C", ReportRunCase::Analysis, "C"}, {"analysis G", ReportRunCase::Analysis, "G"},
@@ -90,6 +98,9 @@ const std::vector<ReportRunCase> kRuns = {
     {"job labels 5385", ReportRunCase::Listing, "JCAVERY5385"},
     {"totals by classification", ReportRunCase::Listing, "PRINTJOBTOTALSBYCLASS"},
     {"code listing short", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "S"; }},
+    {"equipment usage", ReportRunCase::Listing, "PRINTEQUIPMENTUSAGEBYJOB", [] { equipmentUsage("D", "P"); }},
+    {"equipment usage summary landscape", ReportRunCase::Listing, "PRINTEQUIPMENTUSAGEBYJOB",
+     [] { equipmentUsage("S", "L"); }},
     {"code listing comprehensive", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "D"; }},
     {"field report worksheet", ReportRunCase::Listing, "PRINTFIELDREPORTS",
      [] {
@@ -269,7 +280,7 @@ class EveryReportPages : public ::testing::Test {
                           "P739$PROGRESSWINDOW", "P758$PROGRESSWINDOW", "P465$PROGRESSWINDOW", "P28$PROGRESSWINDOW",
                           "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P772$PROGRESSWINDOW",
                           "P420$PROGRESSWINDOW", "P136$PROGRESSWINDOW", "P382$PROGRESSWINDOW",
-                          "P862$PROGRESSWINDOW",
+                          "P862$PROGRESSWINDOW", "P640$PROGRESSWINDOW", "Please Wait",
                           "P343$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
