@@ -5,7 +5,7 @@
 #include "db/BufferMerge.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
-#include "tables/jobaux/AuxWindow.h"
+#include "tables/jobaux/BondingParams.h"
 #include "ui/Dialogs.h"
 
 namespace tlyjc {
@@ -13,180 +13,201 @@ namespace tlyjc {
 namespace {
 
 struct DateField {
-  const char* entry;
-  const char* button;
+  const char *entry;
+  const char *button;
   decltype(JCHEADER_Record::BeginConstDate) JCHEADER_Record::*field;
 };
 
-class BondingParams : public AuxWindow {
- public:
-  BondingParams() : AuxWindow("P753$QUICKWINDOW", "UpdateBondingParams") {}
-  int Init() override {
-    int rv = AuxWindow::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Relate_JCCOST.Open();
-    opened_ = true;
-    openContract_ = JCH.CurrentContract;
-    openBilled_ = JCH.Billed;
-    openEstimate_ = JCH.EstimatedTotalCost;
-    costToDate_ = 0;
-    db::CLEAR(JCCOST);
-    JCC.JobID = JCH.JobID;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), JCH.JobID.clipped())) break;
-      costToDate_ = costToDate_.value() + JCC.CostToDate.value();
-    }
-    window->bind("JCH:CurrentContract", JCH.CurrentContract);
-    window->bind("JCH:Billed", JCH.Billed);
-    window->bind("JCH:EstimatedTotalCost", JCH.EstimatedTotalCost);
-    window->bind("JCH:PriorYearsCost", JCH.PriorYearsCost);
-    window->bind("JCH:PriorYearsProfit", JCH.PriorYearsProfit);
-    window->bind("JCH:PriorYearsBillings", JCH.PriorYearsBillings);
-    window->bind("JCH:BeginConstDate", JCH.BeginConstDate);
-    window->bind("JCH:EstimatedCompletionDate", JCH.EstimatedCompletionDate);
-    window->bind("JCH:SubstantialCompletionDate", JCH.SubstantialCompletionDate);
-    window->bind("JCH:CompletionDate", JCH.CompletionDate);
-    window->bind("JCH:CompletionStatus", JCH.CompletionStatus);
-    window->bind("JCH:Active", JCH.Active);
-    window->bind("JCH:PrintBonding", JCH.PrintBonding);
-    window->bind("LOC:CurrentContract", openContract_);
-    window->bind("LOC:Billed", openBilled_);
-    window->bind("LOC:CostToDate", costToDate_);
-    window->bind("LOC:EstimatedTotalCost", openEstimate_);
-    window->setRect({STARTX, STARTY, window->at.w, window->at.h});
-    Open();
-    for (const auto& d : kDates) AlertDateEntry(feq(d.entry));
-    return rv;
-  }
-  int TakeEvent() override {
-    for (const auto& d : kDates)
-      if (TakeDateKey(feq(d.entry), feq(d.button), JCH.*(d.field))) return classlib::Level::Benign;
-    return AuxWindow::TakeEvent();
-  }
-  int TakeAccepted() override {
-    const int f = window->field();
-    for (const auto& d : kDates)
-      if (f == feq(d.button)) {
-        window->update();
-        rt::Date v = JCH.*(d.field);
-        if (classlib::CALENDARCLASS().Ask(v, "Select a Date")) JCH.*(d.field) = v;
-        window->display();
-        return classlib::Level::Benign;
-      }
-    if (f == feq("?UPDATEMONTHEND")) {
-      window->update();
-      updateMonthEnd();
-      window->display();
-      return classlib::Level::Benign;
-    }
-    if (f == feq("?RESETVALUES")) {
-      window->update();
-      if (ui::MESSAGE("This will reset user-defined values for this job back to zero.  These include the Estimated Total Cost "
-                      "and all Prior Year values.  In addition, the Completion Status of the job will be set to "
-                      "'Evaluated'.||Are you sure you want to proceed?",
-                      "Confirm Reset User-Defined Values", ui::Icon::Question, "&Yes|No", 2) == 1) {
-        JCH.EstimatedTotalCost = 0;
-        JCH.PriorYearsBillings = 0;
-        JCH.PriorYearsProfit = 0;
-        JCH.PriorYearsCost = 0;
-        JCH.CompletionStatus = "E";
-      }
-      window->display();
-      return classlib::Level::Benign;
-    }
-    return AuxWindow::TakeAccepted();
-  }
-  int Kill() override {
-    const int rv = AuxWindow::Kill();
-    if (opened_) Relate_JCCOST.Close();
-    return rv;
-  }
-
- private:
-  static constexpr DateField kDates[] = {
-      {"?JCH:BEGINCONSTDATE", "?CALENDAR1", &JCHEADER_Record::BeginConstDate},
-      {"?JCH:ESTIMATEDCOMPLETIONDATE", "?CALENDAR2", &JCHEADER_Record::EstimatedCompletionDate},
-      {"?JCH:SUBSTANTIALCOMPLETIONDATE", "?CALENDAR3", &JCHEADER_Record::SubstantialCompletionDate},
-      {"?JCH:COMPLETIONDATE", "?CALENDAR4", &JCHEADER_Record::CompletionDate},
-  };
-  // Month-end budgets equal the current ones on every line of the job, all
-  // or none: a failed line rolls the others back.
-  void updateMonthEnd() {
-    if (ui::MESSAGE("If you select to proceed, the system will replace the Month-End Budget and Contract figures with "
-                    "Current Budget and Contract figures for job " +
-                        JCH.JobID.clip() + ".  This procedure can be useful when printing bonding reports for prior periods.",
-                    "Updating Budget and Contract Figures", ui::Icon::Question, "&Proceed|&Cancel") != 1)
-      return;
-    std::vector<std::string> ids;
-    db::CLEAR(JCCOST);
-    JCC.JobID = JCH.JobID;
-    db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
-    for (;;) {
-      db::NEXT(JCCOST);
-      if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), JCH.JobID.clipped())) break;
-      ids.push_back(JCC.RecordID.str());
-    }
-    Relate_JCHEADERALIAS.Open();
-    db::LOGOUT(5, JCCOST, JCHEADERALIAS);
-    if (rt::ERRORCODE()) {
-      Relate_JCHEADERALIAS.Close();
-      ui::MESSAGE("The budget lines of this job are being written by another station, so nothing was changed.|"
-                  "Please try again.",
-                  "Month-End Budgets Not Updated", ui::Icon::Exclamation);
-      return;
-    }
-    for (const auto& id : ids) {
-      db::CLEAR(JCCOST);
-      JCC.RecordID = id;
-      db::GET(JCCOST, JCC_KEYRECORDID);
-      if (!rt::ERRORCODE()) {
-        JCC.PriorMonthBudget = JCC.CurrentBudget;
-        db::PUT(JCCOST);
-      }
-      if (rt::ERRORCODE()) {
-        failed(" Writing JCCost");
-        return;
-      }
-    }
-    // The job's stored row takes its month-end contract in the same
-    // transaction; the job form's buffer, with its unsaved edits, after it.
-    std::int64_t row = 0, version = -1;
-    if (JCHEADER.currentRow() != 0) {
-      JCHEADERALIAS.getRow(JCHEADER.currentRow());
-      if (!rt::ERRORCODE() && rt::sameTextNoCase(JCH1.JobID.clipped(), JCH.JobID.clipped())) {
-        row = JCHEADERALIAS.currentRow();
-        version = JCHEADERALIAS.currentVersion();
-        JCH1.PriorMonthContract = JCH.CurrentContract;
-        db::PUT(JCHEADERALIAS);
-        if (rt::ERRORCODE()) {
-          failed(" Writing JCHeader");
-          return;
-        }
-      }
-      rt::clearError();  // a job not stored yet: its own save writes the figure
-    }
-    db::COMMIT();
-    Relate_JCHEADERALIAS.Close();
-    if (row) db::takeRowFields(JCHEADER, row, version, {"PriorMonthContract"});
-    JCH.PriorMonthContract = JCH.CurrentContract;
-  }
-  void failed(const char* what) {
-    const std::string text = rt::ERROR() + what;
-    db::ROLLBACK();
-    Relate_JCHEADERALIAS.Close();
-    ui::MESSAGE(text + "||No month-end figure of this job was changed.");
-  }
-  rt::Dec<15, 2> openContract_, openBilled_, openEstimate_, costToDate_;
-  bool opened_ = false;
+constexpr DateField kDates[] = {
+    {"?JCH:BEGINCONSTDATE", "?CALENDAR1", &JCHEADER_Record::BeginConstDate},
+    {"?JCH:ESTIMATEDCOMPLETIONDATE", "?CALENDAR2", &JCHEADER_Record::EstimatedCompletionDate},
+    {"?JCH:SUBSTANTIALCOMPLETIONDATE", "?CALENDAR3", &JCHEADER_Record::SubstantialCompletionDate},
+    {"?JCH:COMPLETIONDATE", "?CALENDAR4", &JCHEADER_Record::CompletionDate},
 };
 
 }  // namespace
 
+BondingParams::BondingParams(std::string label, std::string procedure)
+    : AuxWindow(std::move(label), std::move(procedure)) {}
+
+int BondingParams::Init() {
+  int rv = AuxWindow::Init();
+  if (rv != classlib::Level::Benign) return rv;
+  Relate_JCCOST.Open();
+  opened_ = true;
+  openContract_ = JCH.CurrentContract;
+  openBilled_ = JCH.Billed;
+  openEstimate_ = JCH.EstimatedTotalCost;
+  costToDate_ = 0;
+  totalBudget_ = 0;
+  db::CLEAR(JCCOST);
+  JCC.JobID = JCH.JobID;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), JCH.JobID.clipped())) break;
+    costToDate_ = costToDate_.value() + JCC.CostToDate.value();
+    totalBudget_ = totalBudget_.value() + JCC.CurrentBudget.value();
+  }
+  window->bind("JCH:CurrentContract", JCH.CurrentContract);
+  window->bind("JCH:Billed", JCH.Billed);
+  window->bind("JCH:EstimatedTotalCost", JCH.EstimatedTotalCost);
+  window->bind("JCH:PriorYearsCost", JCH.PriorYearsCost);
+  window->bind("JCH:PriorYearsProfit", JCH.PriorYearsProfit);
+  window->bind("JCH:PriorYearsBillings", JCH.PriorYearsBillings);
+  window->bind("JCH:BeginConstDate", JCH.BeginConstDate);
+  window->bind("JCH:EstimatedCompletionDate", JCH.EstimatedCompletionDate);
+  window->bind("JCH:SubstantialCompletionDate", JCH.SubstantialCompletionDate);
+  window->bind("JCH:CompletionDate", JCH.CompletionDate);
+  window->bind("JCH:CompletionStatus", JCH.CompletionStatus);
+  window->bind("JCH:Active", JCH.Active);
+  window->bind("JCH:PrintBonding", JCH.PrintBonding);
+  window->bind("LOC:CurrentContract", openContract_);
+  window->bind("LOC:Billed", openBilled_);
+  window->bind("LOC:CostToDate", costToDate_);
+  window->bind("LOC:EstimatedTotalCost", openEstimate_);
+  window->bind("LOC:TotalBudget", totalBudget_);
+  window->setRect({STARTX, STARTY, window->at.w, window->at.h});
+  if (!Caption.empty()) window->setTitle(Caption);
+  Open();
+  for (const auto &d : kDates) AlertDateEntry(feq(d.entry));
+  return rv;
+}
+
+int BondingParams::TakeEvent() {
+  for (const auto &d : kDates)
+    if (TakeDateKey(feq(d.entry), feq(d.button), JCH.*(d.field))) return classlib::Level::Benign;
+  return AuxWindow::TakeEvent();
+}
+
+int BondingParams::TakeAccepted() {
+  const int f = window->field();
+  for (const auto &d : kDates)
+    if (f == feq(d.button)) {
+      window->update();
+      rt::Date v = JCH.*(d.field);
+      if (classlib::CALENDARCLASS().Ask(v, "Select a Date")) JCH.*(d.field) = v;
+      window->display();
+      return classlib::Level::Benign;
+    }
+  if (f == feq("?UPDATEMONTHEND")) {
+    window->update();
+    updateMonthEnd();
+    window->display();
+    return classlib::Level::Benign;
+  }
+  if (f == feq("?RESETVALUES")) {
+    window->update();
+    if (ui::MESSAGE("This will reset user-defined values for this job back to "
+                    "zero.  These include the Estimated Total Cost "
+                    "and all Prior Year values.  In addition, the Completion "
+                    "Status of the job will be set to "
+                    "'Evaluated'.||Are you sure you want to proceed?",
+                    "Confirm Reset User-Defined Values", ui::Icon::Question, "&Yes|No", 2) == 1) {
+      JCH.EstimatedTotalCost = 0;
+      JCH.PriorYearsBillings = 0;
+      JCH.PriorYearsProfit = 0;
+      JCH.PriorYearsCost = 0;
+      JCH.CompletionStatus = "E";
+    }
+    window->display();
+    return classlib::Level::Benign;
+  }
+  return AuxWindow::TakeAccepted();
+}
+
+int BondingParams::Kill() {
+  const int rv = AuxWindow::Kill();
+  if (opened_) Relate_JCCOST.Close();
+  return rv;
+}
+
+bool BondingParams::confirmMonthEnd() const {
+  return ui::MESSAGE(
+             "If you select to proceed, the system will replace the "
+             "Month-End Budget and Contract figures with "
+             "Current Budget and Contract figures for job " +
+                 JCH.JobID.clip() +
+                 ".  This procedure can be useful when printing "
+                 "bonding reports for prior periods.",
+             "Updating Budget and Contract Figures", ui::Icon::Question, "&Proceed|&Cancel") == 1;
+}
+
+std::vector<std::string> BondingParams::budgetLineIds() {
+  std::vector<std::string> ids;
+  db::CLEAR(JCCOST);
+  JCC.JobID = JCH.JobID;
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (;;) {
+    db::NEXT(JCCOST);
+    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCC.JobID.clipped(), JCH.JobID.clipped())) break;
+    ids.push_back(JCC.RecordID.str());
+  }
+  return ids;
+}
+
+// Month-end budgets equal the current ones on every line of the job, all
+// or none: a failed line rolls the others back.
+void BondingParams::updateMonthEnd() {
+  if (!confirmMonthEnd()) return;
+  const std::vector<std::string> ids = budgetLineIds();
+  Relate_JCHEADERALIAS.Open();
+  db::LOGOUT(5, JCCOST, JCHEADERALIAS);
+  if (rt::ERRORCODE()) {
+    Relate_JCHEADERALIAS.Close();
+    ui::MESSAGE(
+        "The budget lines of this job are being written by another "
+        "station, so nothing was changed.|"
+        "Please try again.",
+        "Month-End Budgets Not Updated", ui::Icon::Exclamation);
+    return;
+  }
+  for (const auto &id : ids) {
+    db::CLEAR(JCCOST);
+    JCC.RecordID = id;
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    if (!rt::ERRORCODE()) {
+      JCC.PriorMonthBudget = JCC.CurrentBudget;
+      db::PUT(JCCOST);
+    }
+    if (rt::ERRORCODE()) {
+      failed(" Writing JCCost");
+      return;
+    }
+  }
+  // The job's stored row takes its month-end contract in the same
+  // transaction; the job form's buffer, with its unsaved edits, after it.
+  std::int64_t row = 0, version = -1;
+  if (JCHEADER.currentRow() != 0) {
+    JCHEADERALIAS.getRow(JCHEADER.currentRow());
+    if (!rt::ERRORCODE() && rt::sameTextNoCase(JCH1.JobID.clipped(), JCH.JobID.clipped())) {
+      row = JCHEADERALIAS.currentRow();
+      version = JCHEADERALIAS.currentVersion();
+      JCH1.PriorMonthContract = JCH.CurrentContract;
+      db::PUT(JCHEADERALIAS);
+      if (rt::ERRORCODE()) {
+        failed(" Writing JCHeader");
+        return;
+      }
+    }
+    rt::clearError();  // a job not stored yet: its own save writes the figure
+  }
+  db::COMMIT();
+  Relate_JCHEADERALIAS.Close();
+  if (row) db::takeRowFields(JCHEADER, row, version, {"PriorMonthContract"});
+  JCH.PriorMonthContract = JCH.CurrentContract;
+}
+
+void BondingParams::failed(const char *what) {
+  const std::string text = rt::ERROR() + what;
+  db::ROLLBACK();
+  Relate_JCHEADERALIAS.Close();
+  ui::MESSAGE(text + "||No month-end figure of this job was changed.");
+}
+
 }  // namespace tlyjc
 
 extern "C" void UpdateBondingParams() {
-  tlyjc::BondingParams w;
+  tlyjc::BondingParams w("P753$QUICKWINDOW", "UpdateBondingParams");
   w.Run();
 }

@@ -1,0 +1,341 @@
+// UPDATEJCBONDINGLIMITS, the bonding format and limits form. The owner's
+// lock holds on every write; list changes made here follow the form's save
+// or cancel.
+#include <algorithm>
+#include <vector>
+
+#include "classlib/CALENDARCLASS.h"
+#include "data/Globals.h"
+#include "data/tables/GLDEP.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/JCLIMITS.h"
+#include "db/File.h"
+#include "frame/CallByName.h"
+#include "frame/LibraryFrame.h"
+#include "reports/bonding/BondingFormat.h"
+#include "reports/common/FormatForm.h"
+#include "reports/common/FormatPickers.h"
+#include "reports/common/SavedFormat.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
+namespace tlyjc::bonding {
+
+namespace {
+
+const char* const kHelpLimits = "html/JC_Financial_Status.htm#jc_changing_or_inserting_a_bonding_report";
+
+// What another owner's lock disables: the top strip, the three tabs and
+// Load Defaults.
+const char* const kLockedControls[] = {"?EDITGROUP", "?TAB:1", "?TAB:2", "?TAB:3", "?LOADDEFAULTS"};
+
+const char* const kClosedJobsNote =
+    "Choosing to show closed jobs is a multi-step process.  You will also need to select the Change Job Parameters "
+    "button on the previous screen and select which closed jobs you wish to display by checking the Include on "
+    "Bonding Report check box.||You also may need to check the Active/Inactive check box depending on whether |you "
+    "have these limits set.||And, most importantly, because the cost for these jobs has been reversed through close "
+    "job posting, you will need to set a date or fiscal period limit that excludes that posting.";
+
+class BondingForm : public FormatForm {
+ public:
+  BondingForm() : FormatForm("reports/bonding/tlyjcbnd::P1$QUICKWINDOW", "UpdateJCBondingLimits") {}
+
+  int Init() override {
+    if (int rv = 0; initDeleteRequest(rv)) return rv;
+    int rv = WINDOWMANAGER::Init();
+    if (rv != classlib::Level::Benign) return rv;
+    Errors = &LibraryErrors;
+    if (Request == InsertRecord) DefaultBondingFormat(JCL, USERID.clip());
+    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
+    keepLists();
+    window->bind("LOC:JobDateFrom", jobDateFrom_);
+    window->bind("LOC:JobDateTo", jobDateTo_);
+    bindPickers();
+    fillUsers();
+    window->setTitle(FormatCaption(Request, "Bonding Report", JCL.ReportTitle.clip()));
+    if (Request == DeleteRecord) window->setTitle(window->title + FormatCaption(Request, "", JCL.ReportTitle.clip()));
+    if (!GLO.PROJECTMANAGERTITLE.clip().empty()) window->setText(feq("?SORT:M"), GLO.PROJECTMANAGERTITLE.clip());
+    if (!GLO.SUPERINTENDENTTITLE.clip().empty()) window->setText(feq("?SORT:S"), GLO.SUPERINTENDENTTITLE.clip());
+    Open();
+    WindowFrameSetup fs;
+    fs.helpTopic = kHelpLimits;
+    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:ColumnLayout"};
+    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                        {"?JCL:JOURNALFROM", "?LOOKUPDEPARTMENTFROM"},
+                        {"?JCL:JOURNALTO", "?LOOKUPDEPARTMENTTO"},
+                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},
+                        {"?JCL:FPTO", "?LOOKUPFPTO"},
+                        {"?JCL:JOBLIST", "?EXPORTFILE"}};
+    fs.dateEntries = {{"?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM"},
+                      {"?LOC:JOBDATETO", "?CALENDARJOBDATETO"},
+                      {"?JCL:EFFECTIVEDATE", "?CALENDAREFFECTIVEDATE"}};
+    openFrame(fs, {std::begin(kLockedControls), std::end(kLockedControls)});
+    showRecord();
+    return rv;
+  }
+
+  int TakeAccepted() override {
+    const int f = window->field();
+    const auto is = [&](const char* c) { return f != 0 && f == feq(c); };
+    if (is("?HELP")) {
+      static const char* const topics[] = {kHelpLimits,
+                                           "html/JC_Financial_Status.htm#jc_fsbr_figure_mismatch_handling_tab",
+                                           "html/JC_Financial_Status.htm#jc_fsbr_special_tab"};
+      const ui::Control* sheet = window->control(feq("?CURRENTTAB"));
+      const int tab = sheet ? std::clamp(sheet->selected, 1, 3) : 1;
+      frame_.Help().SetTopic(topics[tab - 1]);
+      frame_.Help().ShowTopic();
+    } else if (is("?LOADDEFAULTS")) {
+      loadDefaults();
+    } else if (is("?BARCOLOR")) {
+      window->update();
+      DECIMALVARIABLE = rt::Decimal(JCL.RefColor);
+      CallProcedure("READABILITYBARS");
+      if (GLOBALRESPONSE == RequestCompleted) JCL.RefColor = static_cast<std::int32_t>(DECIMALVARIABLE.value().toInt());
+      showBarColour();
+    } else if (is("?EXPORTFILE")) {
+      window->update();
+      std::string path = JCL.ColumnLayout.clip();
+      if (ui::FILEDIALOG("Export File Name", path, "Text Files|*.txt|All Files|*.*")) JCL.ColumnLayout = path;
+      window->display();
+    } else if (is("?LOC:JOBDATEKIND")) {
+      window->update(f);
+      JCL.SelectedAmounts =
+          static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
+      applyRules();
+    } else if (is("?CALENDARJOBDATEFROM") || is("?CALENDARJOBDATETO") || is("?CALENDAREFFECTIVEDATE")) {
+      window->update();
+      rt::Date& d = is("?CALENDARJOBDATEFROM") ? jobDateFrom_
+                    : is("?CALENDARJOBDATETO") ? jobDateTo_
+                                               : JCL.EffectiveDate;
+      classlib::CALENDARCLASS().Ask(d, "Select a Date");
+      if (is("?CALENDARJOBDATEFROM") && jobDateTo_ == 0) jobDateTo_ = jobDateFrom_;
+      window->display();
+    } else if (is("?LOC:JOBDATEFROM")) {
+      window->update(f);
+      if (jobDateTo_ == 0) jobDateTo_ = jobDateFrom_;
+      window->display();
+    } else if (is("?JCL:DATEFROM")) {
+      window->update(f);
+      if (JCL.DateTo == 0) JCL.DateTo = JCL.DateFrom;
+      window->display();
+    } else if (is("?JCL:DATETO")) {
+      window->update(f);
+      if (JCL.DateTo != 0 && JCL.SelectedDates) JCL.EffectiveDate = JCL.DateTo;
+      window->display();
+    } else if ((is("?JCL:JOURNALFROM") || is("?JCL:JOURNALTO")) && !InAcceptAll()) {
+      window->update(f);
+      if (!department(is("?JCL:JOURNALFROM"), false)) {
+        window->select(f);
+        return classlib::Level::Notify;
+      }
+    } else if (is("?LOOKUPDEPARTMENTFROM") || is("?LOOKUPDEPARTMENTTO")) {
+      window->update();
+      department(is("?LOOKUPDEPARTMENTFROM"), true);
+    } else if (is("?JCL:SJOURNAL")) {
+      window->update(f);
+      if (JCL.SJournal && closedNoteArmed_) {
+        closedNoteArmed_ = false;
+        ui::MESSAGE(kClosedJobsNote, "Note...", ui::Icon::Information);
+      }
+    } else if (isRuleControl(f)) {
+      window->update(f);
+      applyRules();
+    } else if (takeListButton(f)) {
+    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
+      return rv;
+    } else if (const int rv = takeSaveButtons(f); rv >= 0) {
+      return rv;
+    } else {
+      return WINDOWMANAGER::TakeAccepted();
+    }
+    return classlib::Level::Benign;
+  }
+
+  int TakeSelected() override {
+    const int f = window->field();
+    if (f == feq("?JCL:SJOURNAL"))
+      closedNoteArmed_ = true;
+    else if (f == feq("?LOC:JOBDATETO") && jobDateTo_ == 0) {
+      jobDateTo_ = jobDateFrom_;
+      window->display(f);
+    } else if (f == feq("?JCL:DATETO") && JCL.DateTo == 0) {
+      JCL.DateTo = JCL.DateFrom;
+      window->display(f);
+    } else if (f == feq("?JCL:JOURNALTO") && JCL.JournalTo.isZero()) {
+      JCL.JournalTo = JCL.JournalFrom;
+      window->display(f);
+    }
+    fillBlankTo(f);
+    return WINDOWMANAGER::TakeSelected();
+  }
+
+  int TakeNewSelection() override {
+    const int f = window->field();
+    if (isRuleControl(f)) {
+      window->update(f);
+      applyRules();
+    } else if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
+      window->update(f);
+      showPeriodDescriptions();
+    }
+    return WINDOWMANAGER::TakeNewSelection();
+  }
+
+  int TakeCompleted() override {
+    window->update();
+    finish();
+    return WINDOWMANAGER::TakeCompleted();
+  }
+
+  // Lookups 3 and 4 are the departments; 1 and 2 the jobs.
+  using FormatForm::Run;
+  int Run(int number, int request) override {
+    if (number != 3 && number != 4) return FormatForm::Run(number, request);
+    if (Request == ViewRecord) return RequestCancelled;
+    GLOBALREQUEST = static_cast<std::uint8_t>(request);
+    return CallProcedure("BROWSEGLDEP");
+  }
+
+ private:
+  bool isRuleControl(int f) const {
+    for (const char* c :
+         {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP", "?JCL:SELECTEDJOURNALS", "?JCL:ECJOURNAL"})
+      if (f == feq(c)) return true;
+    return false;
+  }
+
+  // A department number checked against the ledger's departments (zero
+  // passes), its lookup opened when it is not there or a button asked;
+  // false when the lookup was cancelled.
+  bool department(bool from, bool button) {
+    auto& field = from ? JCL.JournalFrom : JCL.JournalTo;
+    const std::string id = field.isZero() ? std::string() : std::to_string(field.value().toInt());
+    if (!button && (id.empty() || departmentExists(id))) {
+      if (from && JCL.JournalTo.isZero()) JCL.JournalTo = JCL.JournalFrom;
+      window->display();
+      return true;
+    }
+    db::CLEAR(GLDEP);
+    GLD.DepartmentID = id;
+    if (Run(from ? 3 : 4, SelectRecord) != RequestCompleted) return false;
+    const std::string chosen = GLD.DepartmentID.clip();
+    const bool numeric =
+        !chosen.empty() && std::all_of(chosen.begin(), chosen.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (numeric) field = rt::Decimal(std::stoll(chosen));
+    if (from && JCL.JournalTo.isZero()) JCL.JournalTo = JCL.JournalFrom;
+    window->display();
+    return true;
+  }
+  static bool departmentExists(const std::string& id) {
+    const GLDEP_Record kept = GLD;
+    db::OPEN(GLDEP);
+    db::CLEAR(GLDEP);
+    GLD.DepartmentID = id;
+    db::GET(GLDEP, GLD_KEYDEPARTMENTID);
+    const bool found = rt::ERRORCODE() == 0;
+    db::CLOSE(GLDEP);
+    GLD = kept;
+    return found;
+  }
+
+  void showRecord() {
+    // The shared pickers read other families' fields: keep what they touch.
+    const auto department = JCL.Department;
+    const auto completion = JCL.CompleteInProcess;
+    showPickers();
+    JCL.Department = department;
+    JCL.CompleteInProcess = completion;
+    category_ = CategoryText(JCL.UDJournal2Text.clip());
+    jobDateKind_ = JobDateKindTexts()[JCL.SelectedAmounts <= 11 ? JCL.SelectedAmounts : 0];
+    jobDateFrom_ = static_cast<rt::Date>(JCL.AmountFrom.value().toInt());
+    jobDateTo_ = static_cast<rt::Date>(JCL.AmountTo.value().toInt());
+    applyRules();
+    showBarColour();
+  }
+
+  void applyRules() {
+    auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
+    auto show = [&](const char* c, bool on) { window->hide(feq(c), !on); };
+    for (const char* c : kJobRangeControls) show(c, JCL.SelectedJobs == 1);
+    show("?EDITJOBLIST", JCL.SelectedJobs == 2);
+    for (const char* c : {"?JCL:DATEFROM:PROMPT", "?JCL:DATEFROM", "?CALENDARDATEFROM", "?JCL:DATETO:PROMPT",
+                          "?JCL:DATETO", "?CALENDARDATETO", "?JCL:TYPEB", "?CONTRACTFIGURES:PROMPT"})
+      enable(c, JCL.SelectedDates != 0);
+    for (const char* c : {"?JCL:FPFROM:PROMPT", "?JCL:FPFROM", "?LOOKUPFPFROM", "?LOC:FPFROMDESCRIPTION",
+                          "?JCL:FPTO:PROMPT", "?JCL:FPTO", "?LOOKUPFPTO", "?LOC:FPTODESCRIPTION"})
+      enable(c, JCL.SelectedFP != 0);
+    for (const char* c : {"?JCL:JOURNALFROM:PROMPT", "?JCL:JOURNALFROM", "?LOOKUPDEPARTMENTFROM",
+                          "?JCL:JOURNALTO:PROMPT", "?JCL:JOURNALTO", "?LOOKUPDEPARTMENTTO"})
+      enable(c, JCL.SelectedJournals != 0);
+    for (const char* c : {"?JCL:JOBLIST", "?EXPORTFILE"}) enable(c, JCL.ECJournal != 0);
+    for (const char* c : {"?LOC:JOBDATEFROM:PROMPT", "?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM",
+                          "?LOC:JOBDATETO:PROMPT", "?LOC:JOBDATETO", "?CALENDARJOBDATETO"})
+      enable(c, JCL.SelectedAmounts != 0);
+    show("?JCL:TYPEL", JCL.SelectedDates != 0 || JCL.SelectedFP != 0);
+    window->display();
+  }
+
+  void showBarColour() override {
+    if (const int c = feq("?BARCOLOR")) window->setColor(c, -1, JCL.RefColor > 0 ? JCL.RefColor : -1);
+    window->display();
+  }
+
+  void loadDefaults() {
+    if (!ConfirmLoadDefaults()) return;
+    window->update();
+    DefaultBondingFormat(JCL, USERID.clip());
+    // The lists go with the defaults; Cancel brings them back.
+    RestoreListRows(JCL.LimitID, {});
+    jobDateFrom_ = jobDateTo_ = 0;
+    applyRules();
+    showBarColour();
+  }
+
+  // The window's choices into the row, as OK stores it.
+  void finish() {
+    const auto department = JCL.Department;
+    const auto completion = JCL.CompleteInProcess;
+    packPickers();
+    JCL.Department = department;
+    JCL.CompleteInProcess = completion;
+    JCL.UDJournal2Text = CategoryLetter(category_.clip());
+    JCL.SelectedAmounts = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
+    JCL.AmountFrom = rt::Decimal(jobDateFrom_);
+    JCL.AmountTo = rt::Decimal(jobDateTo_);
+    if (JCL.SelectedDates) {
+      JCL.EffectiveDate = JCL.DateTo;
+    } else if (JCL.SelectedFP) {
+      // A last period the ledger does not hold leaves the date as it was.
+      const GLFISCAL_Record kept = GLF;
+      db::OPEN(GLFISCAL);
+      db::CLEAR(GLFISCAL);
+      GLF.FiscalPeriod = static_cast<std::uint16_t>(JCL.FPTo.value().toInt());
+      db::GET(GLFISCAL, GLF_KEYFISCALPERIODDOWN);
+      if (rt::ERRORCODE() == 0) JCL.EffectiveDate = GLF.EndDate;
+      db::CLOSE(GLFISCAL);
+      GLF = kept;
+    }
+    JCL.Report = kBondingReport;
+    JCL.ModifyDate = rt::TODAY();
+    window->display();
+  }
+
+  void finishFormat() override { finish(); }
+  void printFormat(const JCLIMITS_Record& f) override { PrintBondingFormat(f); }
+  void pickersChanged() override { applyRules(); }
+
+  rt::Date jobDateFrom_ = 0, jobDateTo_ = 0;
+  bool closedNoteArmed_ = false;
+};
+
+}  // namespace
+}  // namespace tlyjc::bonding
+
+extern "C" void UPDATEJCBONDINGLIMITS() {
+  tlyjc::bonding::BondingForm form;
+  form.Run();
+}

@@ -1,0 +1,105 @@
+#include "reports/bonding/PriorYear.h"
+
+#include <vector>
+
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCHEADER.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "db/RowUpdate.h"
+#include "db/StoredOrderRead.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "tables/budgets/BudgetRun.h"
+
+namespace tlyjc::bonding {
+
+std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
+  std::map<std::string, PriorYearSums> sums;
+  db::OPEN(GLTRANS);
+  db::eachStoredRow(
+      GLTRANS_Decl, {"JobID", "JournalID", "FiscalPeriod", "SubsidiaryCode", "CreditDebit", "Amount", "JobBilling"},
+      [&](const db::ColumnRow& r) {
+        const std::string_view job = r.text(0);
+        if (job.empty() || r.integer(2) > lastPeriod) return;
+        const std::string_view journal = r.text(1);
+        if (rt::sameTextNoCase(journal, "C/R") || rt::sameTextNoCase(journal, "J/C")) return;
+        const std::string_view code = r.text(3);
+        const bool billing = (code.size() >= 20 && code.substr(10, 10) == "0000000000") || r.integer(6) != 0;
+        const bool credit = r.text(4) == "C";
+        PriorYearSums& s = sums[rt::UPPER(job)];
+        if (s.jobId.empty()) s.jobId = std::string(job);
+        const rt::Decimal amount = r.decimal(5);
+        if (billing)
+          s.billings = credit ? s.billings + amount : s.billings - amount;
+        else
+          s.cost = credit ? s.cost - amount : s.cost + amount;
+      },
+      db::StoredRowIds::Skip);
+  db::CLOSE(GLTRANS);
+  return sums;
+}
+
+bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
+                     const std::function<void(std::int64_t, std::int64_t)>& progress) {
+  struct Job {
+    std::string id;
+    std::uint32_t recordId;
+    rt::Decimal billings, cost, profit;
+  };
+  db::OPEN(JCHEADER);
+  std::vector<Job> jobs;
+  db::eachKeyRow(JCH_KEYJOBID, {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"}, {},
+                 [&](const db::ColumnRow& r) {
+                   jobs.push_back({std::string(r.text(0)), static_cast<std::uint32_t>(r.integer(1)), r.decimal(2),
+                                   r.decimal(3), r.decimal(4)});
+                 });
+  const bool ok = budgets::RunAllOrNothing(
+      {&JCHEADER},
+      [&]() -> std::string {
+        db::FieldWriter w(JCH_KEYRECORDID, {"PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"});
+        std::int64_t done = 0;
+        for (const Job& j : jobs) {
+          if (progress) progress(++done, static_cast<std::int64_t>(jobs.size()));
+          const auto found = sums.find(rt::UPPER(j.id));
+          rt::Decimal billings, cost;
+          if (found != sums.end()) {
+            billings = found->second.billings;
+            cost = found->second.cost;
+          } else if (j.billings.isZero() && j.cost.isZero() && j.profit.isZero()) {
+            continue;
+          }
+          if (w.write({rt::Value(static_cast<std::int64_t>(j.recordId))},
+                      {rt::Value(billings), rt::Value(cost), rt::Value(billings - cost)}) != 1) {
+            if (!rt::ERRORCODE()) rt::setError(35);
+            return budgets::RowFailure("Saving JCHeader", j.id);
+          }
+        }
+        return {};
+      },
+      "The jobs");
+  db::CLOSE(JCHEADER);
+  return ok;
+}
+
+std::uint16_t DefaultPriorYearPeriod() {
+  const int year = rt::YEAR(rt::TODAY());
+  std::uint16_t period = 0;
+  db::OPEN(GLFISCAL);
+  db::SET(GLF_KEYFISCALPERIODDOWN);
+  for (;;) {
+    db::NEXT(GLFISCAL);
+    if (rt::ERRORCODE()) break;
+    if (GLF.EndDate != 0 && rt::YEAR(GLF.EndDate) < year) {
+      period = GLF.FiscalPeriod;
+      break;
+    }
+  }
+  rt::clearError();
+  db::CLOSE(GLFISCAL);
+  return period;
+}
+
+}  // namespace tlyjc::bonding

@@ -1,0 +1,35 @@
+#pragma once
+// Prior-year cost and billings of every job, from the ledger's job rows up
+// to a fiscal period, and their writing into the jobs.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "rt/Decimal.h"
+
+namespace tlyjc::bonding {
+
+struct PriorYearSums {
+  std::string jobId;  // as the ledger holds it
+  rt::Decimal billings, cost;
+};
+
+// Ledger rows of a job (not "C/R", not "J/C") in periods up to `lastPeriod`,
+// summed by job id (upper case): a row whose cost code is all zeros, or one
+// marked as a job billing, is billing (credits add), every other row cost
+// (debits add).
+std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod);
+
+// Every job takes its sums (billings, cost, billings less cost); a job
+// without any has its figures set to 0 (written only when they were not).
+// One transaction: false (said, naming the job) when a write failed or the
+// transaction could not start, every job then as it was.
+bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
+                     const std::function<void(std::int64_t done, std::int64_t total)>& progress = {});
+
+// The last period of the year before today's: the highest period ending in
+// an earlier calendar year; 0 when none does.
+std::uint16_t DefaultPriorYearPeriod();
+
+}  // namespace tlyjc::bonding

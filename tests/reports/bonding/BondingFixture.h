@@ -1,0 +1,139 @@
+#pragma once
+// A small company for the bonding family: the signed-on user, jobs with
+// budget lines, formats, and stand-ins for the procedures the windows start.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/File.h"
+#include "frame/CallByName.h"
+#include "reports/bonding/BondingFormat.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "support/ReportCompany.h"
+#include "ui/HeadlessDriver.h"
+
+namespace bondingtest {
+
+inline rt::Decimal dec(const char* text) {
+  rt::Decimal d;
+  EXPECT_TRUE(rt::Decimal::parse(text, d)) << text;
+  return d;
+}
+
+template <typename File, typename Fill>
+void add(File& file, Fill fill) {
+  db::OPEN(file);
+  db::CLEAR(file);
+  fill();
+  db::ADD(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(file);
+}
+
+struct Job {
+  const char* id;
+  const char* name;
+  int active = 1, closed = 0;
+};
+
+class BondingTest : public tlytest::ReportCompanyTest {
+ protected:
+  void SetUp() override {
+    ReportCompanyTest::SetUp();
+    GLOBALREPORTLIMIT = 0;
+    add(USERFILE, [] {
+      USR.UserID = "ADM";
+      USR.Options = "11111111111111111111";
+    });
+    add(USERFILE, [] {
+      USR.UserID = "BOB";
+      USR.Options = "11111111111111111111";
+    });
+  }
+  void TearDown() override {
+    for (const std::string& p : registered_) tlyjc::RegisterProcedure(p, nullptr);
+    ReportCompanyTest::TearDown();
+  }
+  // The procedure `name` notes its call (with REPORTFILTER) in calls().
+  void standIn(const std::string& name) {
+    registered_.push_back(name);
+    tlyjc::RegisterProcedure(name, standIns().at(name));
+  }
+  static std::vector<std::string>& calls() {
+    static std::vector<std::string> c;
+    return c;
+  }
+  static std::map<std::string, void (*)()>& standIns() {
+    static std::map<std::string, void (*)()> m = {
+        {"PRINTJCBONDING", [] { calls().push_back("PRINTJCBONDING:" + REPORTFILTER.clip()); }},
+        {"BROWSEJOBPARAMETERS", [] { calls().push_back("BROWSEJOBPARAMETERS"); }},
+    };
+    return m;
+  }
+
+  static void job(const Job& j) {
+    add(JCHEADER, [&] {
+      JCH.JobID = j.id;
+      JCH.JobName = j.name;
+      JCH.Active = static_cast<std::uint8_t>(j.active);
+      JCH.Closed = static_cast<std::uint8_t>(j.closed);
+    });
+  }
+  static void line(const char* jobId, const char* mask, const char* budget, const char* cost = "0") {
+    add(JCCOST, [&] {
+      JCC.JobID = jobId;
+      JCC.EntryMask = mask;
+      JCC.CostCode = rt::SUB(mask, 1, 10);
+      JCC.CostType = rt::SUB(mask, 11, 1);
+      JCC.RecordID = std::string(jobId) + mask;
+      JCC.CurrentBudget = dec(budget);
+      JCC.CostToDate = dec(cost);
+    });
+  }
+  static JCHEADER_Record fetchJob(const char* id) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << id;
+    const JCHEADER_Record r = JCH;
+    db::CLOSE(JCHEADER);
+    return r;
+  }
+  static JCCOST_Record fetchLine(const std::string& recordId) {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = recordId;
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << recordId;
+    const JCCOST_Record r = JCC;
+    db::CLOSE(JCCOST);
+    return r;
+  }
+  static void format(std::uint32_t id, const char* title, const char* owner = "ADM", bool locked = false) {
+    add(JCLIMITS, [&] {
+      tlyjc::bonding::DefaultBondingFormat(JCL, owner);
+      JCL.LimitID = id;
+      JCL.ReportTitle = title;
+      JCL.Locked = locked ? 1 : 0;
+    });
+  }
+  static JCLIMITS_Record fetchFormat(std::uint32_t id) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const JCLIMITS_Record r = JCL;
+    db::CLOSE(JCLIMITS);
+    return r;
+  }
+
+  std::vector<std::string> registered_;
+};
+
+}  // namespace bondingtest
