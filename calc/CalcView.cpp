@@ -158,7 +158,7 @@ class ViewCalc {
   void firstPass() {
     JCHEADER_Record jch;
     JCCOST_Record jcc;
-    rt::RowBinder lineBinder("JCC", jcc, &bound_);
+    rt::RowBinder lineBinder("JCC", jcc, req_.values ? req_.values : &bound_);
     rt::RowBinder jobBinder("JCH", jch, &lineBinder);
     std::unique_ptr<BoundFilter> filter;
     // The fields the pass reads, and those the caller's filter names.

@@ -13,6 +13,10 @@
 #include "calc/CalcSource.h"
 #include "data/Globals.h"
 
+namespace rt {
+class Binder;
+}
+
 namespace calc {
 
 // Rows as the data library's JCCALCQUEUE keeps them.
@@ -23,6 +27,9 @@ struct ViewRequest {
   // False when the caller left out an optional argument: stored figures only.
   bool allArguments = true;
   std::string_view filter;  // over JCH: and JCC: fields; empty selects all
+  // Values the filter names beside the fields (a caller's LOC:V1 …), so that
+  // no value is written into its text; none: the filter names fields only.
+  const rt::Binder* values = nullptr;
   // Progress: 0..100 and the text shown ("Job: " & job id).
   std::function<void(double, const std::string&)> progress;
   // Called when the filter does not compile (error 36 is set); the pass

@@ -124,7 +124,7 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
 
 std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults&,
                         std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
-                        std::string_view filter) {
+                        std::string_view filter, const rt::Binder* filterValues) {
   // The work runs in slices under the progress window: the tables are
   // opened in the first, the queue is filled part by part, and the tables
   // are closed in the last.
@@ -145,6 +145,7 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
   req.fieldReportsCurrent = calc::fieldReportsFlag(fieldReportsCurrent);
   req.allArguments = limitId.has_value();
   req.filter = cut(filter, 5000);
+  req.values = filterValues;
   req.badFilter = [] { ShowStandardWarningNumber(36); };
   std::vector<calc::CalcViewRow> rows;
   std::unique_ptr<calc::ViewRun> run;

@@ -13,6 +13,10 @@
 #include "calc/CalcSource.h"
 #include "calc/CalcTypes.h"
 
+namespace rt {
+class Binder;
+}
+
 namespace tlyjc {
 
 std::uint8_t JCCALC(std::string_view fieldReportsCurrent, std::string_view recordKey, calc::CalcResults& results,
@@ -52,10 +56,12 @@ void JcCalcJobFigures(std::string_view fieldReportsCurrent, std::string_view job
 // under the window layer's progress window ("Retrieving Job Information
 // ..."), which shows "Job: " and the job id and a bar during the ledger
 // pass; a filter that does not compile shows standard warning 36 and the
-// jobs are read unfiltered.
+// jobs are read unfiltered. `filterValues` binds the names the filter uses
+// for its values.
 std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view recordKey,
                         calc::CalcResults& results, std::optional<std::string_view> level,
-                        std::optional<std::uint32_t> limitId, std::string_view filter);
+                        std::optional<std::uint32_t> limitId, std::string_view filter,
+                        const rt::Binder* filterValues = nullptr);
 
 void JCERROR(double tableNumber, double errorNumber);
 

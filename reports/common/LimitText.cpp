@@ -70,6 +70,22 @@ std::string UserDefinedLabel(const char* file, std::uint32_t n) {
   return label;
 }
 
+std::string JobDateLimitLine(int kind, std::int32_t from, std::int32_t to) {
+  static const char* const lines[] = {"Jobs with Job Entry Dates from",
+                                      "Jobs with Construction Start Dates from",
+                                      "Jobs with Estimated Completion Dates from",
+                                      "Jobs with Substantial Completion Dates from",
+                                      "Jobs with Actual Completion Dates from",
+                                      "Jobs with Contract Dates from",
+                                      "Jobs with Last Application Dates from",
+                                      "Jobs with Loan Dates from",
+                                      "Jobs with Loan Due Dates from",
+                                      "Jobs with Last Billing Dates from",
+                                      "Jobs with Closing Dates from"};
+  if (kind < 1 || kind > 11) return {};
+  return std::string(lines[kind - 1]) + " " + LimitDate(from) + " to " + LimitDate(to);
+}
+
 std::string CategoryLimitText(const std::string& letter) {
   static const std::pair<const char*, const char*> categories[] = {
       {"C", "Commercial Jobs Only"},   {"R", "Residential Jobs Only"}, {"I", "Institutional Jobs Only"},

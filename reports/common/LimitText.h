@@ -24,6 +24,9 @@ std::string EmployeeNameOf(std::uint32_t id);
 // The line of a job category letter ("Commercial Jobs Only" for C …, the
 // MSHA line for M); empty for any other letter.
 std::string CategoryLimitText(const std::string& letter);
+// "Jobs with Job Entry Dates from 01/02/26 to 01/31/26" for job-date kind
+// 1 to 11 of the limits forms; empty for any other kind.
+std::string JobDateLimitLine(int kind, std::int32_t from, std::int32_t to);
 // Caption n (1-15) of the USERDEF row of `file` ("JCHeader", "ARCust"), clipped.
 std::string UserDefinedLabel(const char* file, std::uint32_t n);
 

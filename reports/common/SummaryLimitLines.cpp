@@ -61,21 +61,9 @@ std::vector<RankedLine> SummaryLimitLines(const JCLIMITS_Record& f, std::uint32_
                                 LimitNumber(from) + ")" + FiscalPeriodLabel(from) + " to (" + LimitNumber(to) + ")" +
                                 FiscalPeriodLabel(to));
   }
-  static const char* const jobDates[] = {"Jobs with Job Entry Dates from",
-                                         "Jobs with Construction Start Dates from",
-                                         "Jobs with Estimated Completion Dates from",
-                                         "Jobs with Substantial Completion Dates from",
-                                         "Jobs with Actual Completion Dates from",
-                                         "Jobs with Contract Dates from",
-                                         "Jobs with Last Application Dates from",
-                                         "Jobs with Loan Dates from",
-                                         "Jobs with Loan Due Dates from",
-                                         "Jobs with Last Billing Dates from",
-                                         "Jobs with Closing Dates from"};
   if (f.SelectedJournals >= 1 && f.SelectedJournals <= 11)
-    add(r::JobDate, std::string(jobDates[f.SelectedJournals - 1]) + " " +
-                        LimitDate(static_cast<std::int32_t>(f.JournalFrom.value().toInt())) + " to " +
-                        LimitDate(static_cast<std::int32_t>(f.JournalTo.value().toInt())));
+    add(r::JobDate, JobDateLimitLine(f.SelectedJournals, static_cast<std::int32_t>(f.JournalFrom.value().toInt()),
+                                     static_cast<std::int32_t>(f.JournalTo.value().toInt())));
   if (setButNotAll(f.Department.clip())) add(r::Department, "Department " + f.Department.clip());
   if (forcedManager != 0) {
     add(r::Personnel, "Jobs managed by " + EmployeeNameOf(forcedManager) + " only");

@@ -1,0 +1,271 @@
+#include "reports/bonding/BondingFigures.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "calc/JobCostCalc.h"
+#include "data/Globals.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/GLFISCAL.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "db/StoredOrderRead.h"
+#include "reports/common/ChangeOrdersByJob.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::bonding {
+
+namespace {
+
+rt::Decimal money(const rt::Decimal& d) { return d.rescaled(2); }
+rt::Decimal percent(const rt::Decimal& a, const rt::Decimal& b) {
+  return rt::Decimal::divide(a * rt::Decimal(100), b, 10).rescaled(4);
+}
+
+}  // namespace
+
+DerivedFigures DeriveFigures(const JobFigures& j, bool calculateLossShare) {
+  DerivedFigures d;
+  d.currentYrsCost = money(j.costToDate - j.priorCost);
+  d.costToComplete = money(j.estTotalCost - j.costToDate);
+  d.estFinalProfit = money(j.contract - j.estTotalCost);
+  if (!j.estTotalCost.isZero())
+    d.grossProfit = money(rt::Decimal::divide(j.costToDate * d.estFinalProfit, j.estTotalCost, 10));
+  else
+    d.grossProfit = j.billedToDate;
+  if (d.estFinalProfit.sign() < 0 && !calculateLossShare) d.grossProfit = d.estFinalProfit;
+  d.percentComplete = j.estTotalCost.isZero() ? rt::Decimal(100).rescaled(4) : percent(j.costToDate, j.estTotalCost);
+  d.costPlusProfit = money(j.costToDate + d.grossProfit);
+  d.currentYrsProfit = money(d.grossProfit - j.priorProfit);
+  d.priorYrsEarnings = money(j.priorCost + j.priorProfit);
+  d.currentYrsEarnings = money(d.costPlusProfit - d.priorYrsEarnings);
+  d.currentYrsBillings = money(j.billedToDate - j.priorBillings);
+  const rt::Decimal excess = money(j.billedToDate - d.costPlusProfit);
+  d.billingInExcessShort = excess.rescaled(0);
+  d.billingInExcess = excess.sign() < 0 ? rt::Decimal(0).rescaled(2) : excess;
+  d.costInExcess = excess.sign() > 0 ? rt::Decimal(0).rescaled(2) : -excess;
+  d.contractBalance = money(j.contract - j.billedToDate);
+  d.percentGrossMargin =
+      d.estFinalProfit.sign() > 0 ? percent(d.estFinalProfit, j.contract) : rt::Decimal(0).rescaled(4);
+  return d;
+}
+
+void CutoffFromFiscalPeriod(JCLIMITS_Record& f) {
+  if (!f.SelectedFP || f.SelectedDates) return;
+  const GLFISCAL_Record kept = GLF;
+  db::OPEN(GLFISCAL);
+  db::CLEAR(GLFISCAL);
+  const long long to = f.FPTo.value().toInt();
+  GLF.FiscalPeriod = static_cast<std::uint16_t>(std::min<long long>(to, 65535));
+  db::SET(GLF_KEYFISCALPERIODDOWN, GLF_KEYFISCALPERIODDOWN);
+  for (;;) {
+    db::NEXT(GLFISCAL);
+    if (rt::ERRORCODE()) break;
+    if (GLF.FiscalPeriod <= to) {
+      f.DateTo = GLF.EndDate;
+      break;
+    }
+  }
+  rt::clearError();
+  db::CLOSE(GLFISCAL);
+  GLF = kept;
+}
+
+namespace {
+
+struct CalcRows {
+  std::vector<JcCalcQueueRow> rows;
+  // Each job's rows: its own first, then its lines.
+  std::map<std::string, std::pair<std::size_t, std::size_t>> byJob;
+};
+
+CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter) {
+  const JCLIMITS_Record kept = JCL;
+  JCL = format;
+  rt::MapBinder values;
+  filter.bind(values);
+  calc::CalcResults results{};
+  // Without a date or period limit the calculation gives the stored figures.
+  const bool window = format.SelectedDates || format.SelectedFP;
+  JCCALCVIEW("", JCH.JobID.clip(), results, std::string_view("V"),
+             window ? std::optional<std::uint32_t>(format.LimitID) : std::nullopt, filter.text, &values);
+  JCL = kept;
+  CalcRows out;
+  {
+    auto guard = JCCALCQUEUE.lock();
+    const std::size_t n = JCCALCQUEUE.records();
+    out.rows.reserve(n);
+    for (std::size_t i = 1; i <= n; ++i) {
+      JCCALCQUEUE.get(i);
+      out.rows.push_back(JCCALCQUEUE.buffer());
+    }
+    JCCALCQUEUE.free();
+  }
+  for (std::size_t i = 0; i < out.rows.size(); ++i) {
+    const std::string job = rt::UPPER(out.rows[i].JobID.clip());
+    auto [it, added] = out.byJob.emplace(job, std::pair{i, i + 1});
+    if (!added) it->second.second = i + 1;
+  }
+  return out;
+}
+
+// Every job's personnel, read once: "JOB|employee".
+std::set<std::string> Personnel() {
+  std::set<std::string> out;
+  db::OPEN(JCMANAGER);
+  db::eachStoredRow(
+      JCMANAGER_Decl, {"JobID", "EmployeeID"},
+      [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
+      db::StoredRowIds::Skip);
+  rt::clearError();
+  db::CLOSE(JCMANAGER);
+  return out;
+}
+
+std::string CustomerLine(std::uint32_t id) {
+  if (id == 0) return {};
+  const ARCUST_Record kept = ARC;
+  db::CLEAR(ARCUST);
+  ARC.CustomerID = id;
+  db::GET(ARCUST, ARC_KEYCUSTOMERID);
+  std::string line;
+  if (rt::ERRORCODE() == 0) line = "(" + std::to_string(id) + ") " + ARC.CustomerName.str();
+  ARC = kept;
+  return line.size() > 80 ? line.substr(0, 80) : line;
+}
+
+}  // namespace
+
+BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, std::uint32_t forcedManager,
+                             bool userDefined) {
+  BondingFigures out;
+  const CalcRows calc = Calculate(f, filter);
+  const bool window = f.SelectedDates || f.SelectedFP;
+  const rt::Date cutoff = f.DateTo;
+
+  // Candidates: each job's own row, less those of another manager.
+  std::vector<std::string> candidates;
+  {
+    std::set<std::string> personnel;
+    const bool restricted = forcedManager != 0 || f.ProjectManagerID != 0 || f.SuperintendentID != 0;
+    if (restricted) personnel = Personnel();
+    auto holds = [&](const std::string& job, std::uint32_t employee) {
+      return personnel.count(rt::UPPER(job) + "|" + std::to_string(employee)) != 0;
+    };
+    for (const JcCalcQueueRow& r : calc.rows) {
+      if (!r.RecordID.clip().empty()) continue;
+      const std::string job = r.JobID.clip();
+      if (forcedManager != 0 && !holds(job, forcedManager)) continue;
+      if (f.ProjectManagerID != 0 && !holds(job, f.ProjectManagerID)) continue;
+      if (f.SuperintendentID != 0 && !holds(job, f.SuperintendentID)) continue;
+      if (candidates.empty() || !rt::sameTextNoCase(candidates.back(), job)) candidates.push_back(job);
+    }
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const std::string& a, const std::string& b) { return rt::compareText(a, b) < 0; });
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+  std::unique_ptr<ChangeOrdersByJob> changeOrders;
+  if (window) changeOrders = std::make_unique<ChangeOrdersByJob>(true, ChangeOrdersByJob::LineOrder::Any);
+
+  const JCHEADER_Record keptJob = JCH;
+  db::OPEN(JCHEADER);
+  db::OPEN(ARCUST);
+  for (const std::string& id : candidates) {
+    JobFigures q;
+    q.jobId = id;
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (rt::ERRORCODE()) continue;
+    if (userDefined && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f.LimitID)) {
+      out.jobs.push_back(q);  // no heading, no status: never printed
+      continue;
+    }
+    q.sortId = SectionHeading(f, JCH);
+    out.sections.insert(q.sortId);
+    if (!f.SuppressJobName) q.jobName = JCH.JobName.clip();
+    const auto range = calc.byJob.at(rt::UPPER(id));
+    const JcCalcQueueRow& own = calc.rows[range.first];
+    if (f.UsePriorMonthBudgets) q.contract = JCH.PriorMonthContract.value();
+    if (window) {
+      if (f.TypeL == 1) {
+        q.priorBillings = JCH.PriorYearsBillings.value();
+        q.priorCost = JCH.PriorYearsCost.value();
+        q.priorProfit = JCH.PriorYearsProfit.value();
+      } else {
+        q.priorBillings = own.BilledThroughBoundary.value();
+        for (std::size_t i = range.first + 1; i < range.second; ++i)
+          q.priorCost += calc.rows[i].CostThroughBoundary.value();
+        q.priorProfit = q.priorBillings - q.priorCost;
+      }
+      if (!f.UsePriorMonthBudgets) {
+        q.contract = JCH.CurrentContract.value();
+        if (f.TypeB == 0)
+          for (const ChangeOrderHeader& h : changeOrders->of(id))
+            if (h.status == "Approved" && h.origination > cutoff) q.contract -= h.approved;
+      }
+    } else {
+      q.priorBillings = JCH.PriorYearsBillings.value();
+      q.priorCost = JCH.PriorYearsCost.value();
+      q.priorProfit = JCH.PriorYearsProfit.value();
+      q.contract = JCH.CurrentContract.value();
+    }
+    // Billed to date is the calculation's in both cases: with no window its
+    // job row holds the stored figure, with unposted billings when asked.
+    q.billedToDate = own.Billed.value();
+    const bool storedEstimate = f.UDJournal1Text.clip() != "1" && !JCH.EstimatedTotalCost.isZero();
+    if (storedEstimate) q.estTotalCost = JCH.EstimatedTotalCost.value();
+    q.billed = JCH.Billed.value();
+    const std::string stored = JCH.CompletionStatus.clip();
+    if (stored == "C" || stored == "I") q.status = stored;
+    q.completionDate = JCH.CompletionDate;
+    for (std::size_t i = range.first; i < range.second; ++i) {
+      const JcCalcQueueRow& r = calc.rows[i];
+      q.budgeted += r.Budget.value();
+      const std::string mask = rt::UPPER(r.EntryMask.clip());
+      if (window && !mask.empty())
+        for (const ChangeOrderHeader& h : changeOrders->of(id)) {
+          if (h.origination < cutoff) continue;
+          for (const ChangeOrderLine& l : changeOrders->linesOf(h.coid))
+            if (rt::UPPER(l.costCode) == mask) q.budgeted -= l.revision;
+        }
+      q.costToDate += r.CostToDate.value();
+      if (JCH.EstimatedTotalCost.isZero()) q.estTotalCost += r.ProjectedCost.value();
+      q.labor += r.LaborCost.value();
+      q.laborOverhead += r.BurdenCost.value();
+      q.otherCost += r.CostToDate.value() - r.LaborCost.value() - r.BurdenCost.value();
+    }
+    if (f.UDJournal1Text.clip() == "1") q.estTotalCost = q.budgeted;
+    q.contractLessBudget = q.contract - q.budgeted;
+    if (q.status == "C") {
+      if (f.CommittedCostSummary == 1 && q.estTotalCost != q.costToDate) q.estTotalCost = q.costToDate;
+    } else if (q.status.empty()) {
+      q.status = (q.costToDate >= q.estTotalCost && !q.costToDate.isZero()) ? "C" : "I";
+      const std::string limit = f.CompleteInProcess.clip();
+      if ((limit == "C" && q.status == "I") || (limit == "I" && q.status == "C")) continue;
+    }
+    if (f.APJournal == 2 && q.billedToDate > q.contract) q.contract = q.billedToDate;
+    if (f.CRJournal == 2 && q.costToDate > q.estTotalCost) q.estTotalCost = q.costToDate;
+    if (f.PrintNotes) {
+      q.customer1 = CustomerLine(JCH.CustomerID);
+      q.customer2 = CustomerLine(JCH.CustomerID2);
+    }
+    for (rt::Decimal* m :
+         {&q.costToDate, &q.priorCost, &q.estTotalCost, &q.priorProfit, &q.contract, &q.billedToDate, &q.priorBillings,
+          &q.budgeted, &q.labor, &q.laborOverhead, &q.otherCost, &q.contractLessBudget, &q.billed})
+      *m = money(*m);
+    out.jobs.push_back(std::move(q));
+  }
+  db::CLOSE(ARCUST);
+  db::CLOSE(JCHEADER);
+  JCH = keptJob;
+  return out;
+}
+
+}  // namespace tlyjc::bonding

@@ -1,0 +1,469 @@
+// PRINTJCBONDING, "Contracts in Progress - Financial Status Report": one
+// saved bonding format (its id in REPORTFILTER) in one of four layouts,
+// with section and grand totals, the column legend and the spreadsheet
+// export.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCLIMITS.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/bonding/BondingFigures.h"
+#include "reports/bonding/BondingFormat.h"
+#include "reports/bonding/BondingSelection.h"
+#include "reports/bonding/BondingSheet.h"
+#include "reports/bonding/BondingTotals.h"
+#include "reports/bonding/ExportFile.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/ReportRun.h"
+#include "rt/DateTime.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "ui/Dialogs.h"
+
+namespace tlyjc::bonding {
+
+namespace {
+
+const char* const kTitle = "Contracts in Progress - Financial Status Report";
+
+struct Layout {
+  char letter;
+  const char* label;
+  const char* header;  // prefix of its header controls
+  const char* job[2];  // job band of each pass
+  const char* rule[2];
+  const char* group[2];
+  const char* grand[2];
+  const char* legend[2];
+};
+
+const Layout kLayouts[] = {
+    {'S',
+     "P83S$REPORT",
+     "?HS:",
+     {"DETAILSHORT", "DETAILSHORT"},
+     {"LINESHORT", "LINESHORT"},
+     {"GROUPTOTALSSHORT", "GROUPTOTALSSHORT"},
+     {"GRANDTOTALSSHORT", "GRANDTOTALSSHORT"},
+     {"LEGENDSHORT", "LEGENDSHORT"}},
+    {'C',
+     "P83C$REPORT",
+     "?HC:",
+     {"DETAILCUSTOM", "DETAILCUSTOM"},
+     {"LINECUSTOM", "LINECUSTOM"},
+     {"GROUPTOTALSCUSTOM", "GROUPTOTALSCUSTOM"},
+     {"GRANDTOTALSCUSTOM", "GRANDTOTALSCUSTOM"},
+     {"LEGENDCUSTOM", "LEGENDCUSTOM"}},
+    {'L',
+     "P83L$REPORT",
+     "?H1:",
+     {"DETAILONE", "DETAILTWO"},
+     {"LINE", "LINETWO"},
+     {"GROUPONE", "GROUPTWO"},
+     {"GRANDONE", "GRANDTWO"},
+     {"LEGENDONE", "LEGENDTWO"}},
+    {'1',
+     "P83$REPORT",
+     "?H3:",
+     {"DETAILTHREE", "DETAILTHREE"},
+     {"LONGLINE", "LONGLINE"},
+     {"GROUPTHREE", "GROUPTHREE"},
+     {"GRANDTHREE", "GRANDTHREE"},
+     {"LEGENDTHREE", "LEGENDTHREE"}},
+};
+
+// Bands that carry the flags' marks, and the legends that explain them.
+const char* const kFlaggedBands[] = {"DETAILONE", "DETAILSHORT", "DETAILTHREE"};
+const char* const kFlagLegends[] = {"LEGENDONE", "LEGENDSHORT", "LEGENDTHREE"};
+const char* const kJobBands[] = {"DETAILSHORT", "DETAILCUSTOM", "DETAILONE", "DETAILTWO", "DETAILTHREE"};
+
+const Layout& LayoutOf(char letter) {
+  for (const Layout& l : kLayouts)
+    if (l.letter == letter) return l;
+  return kLayouts[0];
+}
+
+// One step of the printing plan.
+struct Action {
+  enum Kind { PassStart, SortHeading, Job, SectionEnd, PassEnd } kind;
+  int pass = 0;
+  std::size_t job = 0;  // Job
+  std::string text;     // SortHeading: the heading; SectionEnd and Job: the section label
+};
+
+class BondingBody : public ReportBody {
+ public:
+  explicit BondingBody(const Layout& layout) : layout_(layout) {}
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bindField("JQ:JOBID", job_.jobId);
+    r.bindField("JQ:JOBNAME", job_.jobName);
+    r.bindField("JQ:COMPLETIONDATE", completionDate_);
+    r.bindField("JQ:CONTRACTAMOUNT", job_.contract);
+    r.bindField("JQ:TOTALCOSTTODATE", job_.costToDate);
+    r.bindField("JQ:TOTALPRIORYRSCOST", job_.priorCost);
+    r.bindField("JQ:ESTTOTALCOST", job_.estTotalCost);
+    r.bindField("JQ:PRIORYRSPROFIT", job_.priorProfit);
+    r.bindField("JQ:TOTALBILLEDTODATE", job_.billedToDate);
+    r.bindField("JQ:PRIORYRSBILLINGS", job_.priorBillings);
+    r.bindField("JQ:TOTALBUDGETED", job_.budgeted);
+    r.bindField("JQ:LABORCOST", job_.labor);
+    r.bindField("JQ:LABOROVERHEAD", job_.laborOverhead);
+    r.bindField("JQ:OTHERCOST", job_.otherCost);
+    r.bindField("JQ:CONTRACTLESSBUDGET", job_.contractLessBudget);
+    r.bindField("CURRENTYRSCOST", d_.currentYrsCost);
+    r.bindField("COSTTOCOMPLETE", d_.costToComplete);
+    r.bindField("ESTFINALPROFIT", d_.estFinalProfit);
+    r.bindField("GROSSPROFIT", d_.grossProfit);
+    r.bindField("COSTPLUSPROFIT", d_.costPlusProfit);
+    r.bindField("CURRENTYRSPROFIT", d_.currentYrsProfit);
+    r.bindField("PRIORYRSEARNINGS", d_.priorYrsEarnings);
+    r.bindField("CURRENTYRSEARNINGS", d_.currentYrsEarnings);
+    r.bindField("CURRENTYRSBILLINGS", d_.currentYrsBillings);
+    r.bindField("BILLINGINEXCESS", d_.billingInExcess);
+    r.bindField("COSTINEXCESS", d_.costInExcess);
+    r.bindField("CONTRACTBALANCE", d_.contractBalance);
+    r.bindField("BILLINGINEXCESSSHORT", d_.billingInExcessShort);
+    r.bindField("PERCMPLET", d_.percentComplete);
+    r.bindField("PERGM", d_.percentGrossMargin);
+    bindTotals(r, "GROUP", group_);
+    bindTotals(r, "GRAND", grand_);
+    r.bindField("SQ:SortField", heading_);
+    r.bindField("CustomerString", customer_);
+    r.bindField("GroupString", groupString_);
+    r.bindField("GrandString", grandString_);
+    r.bindField("UNDERBILLINGS", under_);
+    r.bindField("OVERBILLINGS", over_);
+    r.bindField("JCL:EffectiveDate", effective_);
+  }
+
+  void begin(ReportRun& run) override {
+    JCLIMITS_Record& f = run.format();
+    report::Report& r = run.report();
+    forced_ = ApplyForcedManager();
+    if (f.EffectiveDate == 0) f.EffectiveDate = rt::TODAY();
+    effective_ = f.EffectiveDate;
+    sheet_ = std::make_unique<BondingSheet>(layout_.letter, f.GJournal == 1);
+    run.startExport(kTitle, sheet_->headings(f.EffectiveDate));
+    exportFile_ = f.ECJournal != 0 && !rt::CLIP(rt::SUB(f.ColumnLayout.str(), 1, 200)).empty();
+    bool userDefined = false;
+    PublishLimitLines(BondingLimitLines(f, forced_, userDefined));
+    if (layout_.letter == '1') ui::MESSAGE("This report prints on Legal size paper (8\xC2\xBD\" x 14\").", "Note...");
+    // Readability bars: the family keeps their switch and colour in its own
+    // fields of the row.
+    f.ColorBars = f.SelectedRef;
+    f.BarColor = f.RefColor;
+    // Open range ends, for this run only.
+    if (f.SelectedJobs == 1 && f.JobTo.clip().empty()) f.JobTo = std::string(10, 'Z');
+    if (f.SelectedDates == 1 && f.DateTo == 0) f.DateTo = rt::TODAY() + 1000;
+    if (f.SelectedFP == 1 && f.FPTo.isZero()) f.FPTo = rt::Decimal(99999);
+    if (f.SelectedJournals == 1 && f.JournalTo.isZero()) f.JournalTo = rt::Decimal(255);
+    CutoffFromFiscalPeriod(f);
+    figures_ = GatherFigures(f, BuildJobFilter(f), forced_, userDefined);
+    for (const char* band : kFlaggedBands) {
+      hideIn(r, band, ":ASTERISK");
+      hideIn(r, band, ":TILDE");
+    }
+    for (const char* legend : kFlagLegends)
+      for (const char* c : {":ASTERISK", ":ASTERISKTEXT", ":TILDE", ":TILDETEXT"}) hideIn(r, legend, c);
+    plan(f);
+    if (exportFile_) rows_.start(layout_.letter, f.EffectiveDate);
+    run.setProgressText("Generating Report");
+    printedTotal_ = static_cast<std::int64_t>(figures_.jobs.size()) * passes_;
+  }
+
+  bool step(ReportRun& run) override {
+    int jobs = 0;
+    while (next_ < plan_.size()) {
+      const Action& a = plan_[next_++];
+      act(run, a);
+      if (a.kind == Action::Job && ++jobs >= run.jobsPerSlice()) return true;
+    }
+    if (exportFile_) writeExportFile(run.format(), rows_);
+    return false;
+  }
+
+ private:
+  static void hideIn(report::Report& r, const char* band, const char* suffix) {
+    if (const int c = r.control(std::string("?") + band + suffix); c >= 0) r.hide(c);
+  }
+  static void bindTotals(report::Report& r, const std::string& kind, const BondingTotals& t) {
+    const bool group = kind == "GROUP";
+    auto b = [&](const char* g, const char* grand, const rt::Decimal& v) { r.bindField(group ? g : grand, v); };
+    b("GROUPCONTRACTAMOUNT", "GRANDCONTRACT", t.contract);
+    b("GROUPCOSTTODATE", "GRANDCOSTTODATE", t.costToDate);
+    b("GROUPPRIORYRSCOST", "GRANDPRIORCOSTS", t.priorCost);
+    b("GROUPCURRENTYRSCOST", "GRANDCURRENTCOSTS", t.currentYrsCost);
+    b("GROUPCOSTTOCOMPLETE", "GRANDCOSTTOCOMPLETE", t.costToComplete);
+    b("GROUPESTTOTALCOST", "GRANDESTTOTALCOST", t.estTotalCost);
+    b("GROUPESTFINALPROFIT", "GRANDESTFINALPROFIT", t.estFinalProfit);
+    b("GROUPPRIORYRSPROFIT", "GRANDPRIORYEARSPROFIT", t.priorProfit);
+    b("GROUPGROSSPROFIT", "GRANDGROSSPROFIT", t.grossProfit);
+    b("GROUPCURRENTYRSPROFIT", "GRANDCURRENTYEARSPROFIT", t.currentYrsProfit);
+    b("GROUPCOSTPLUSPROFIT", "GRANDCOSTPLUSPROFIT", t.costPlusProfit);
+    b("GROUPPRIORYRSEARNINGS", "GRANDPRIOREARNINGS", t.priorYrsEarnings);
+    b("GROUPCURRENTYRSEARNINGS", "GRANDCURRENTCOSTPROFIT", t.currentYrsEarnings);
+    b("GROUPBILLEDTODATE", "GRANDBILLEDTODATE", t.billedToDate);
+    b("GROUPPRIORYRSBILLINGS", "GRANDPRIORBILLINGS", t.priorBillings);
+    b("GROUPCURRENTYRSBILLINGS", "GRANDCURRENTBILLINGS", t.currentYrsBillings);
+    b("GROUPBILLINGSINEXCESS", "GRANDBILLINEXCESS", t.billingInExcess);
+    b("GROUPCOSTINEXCESS", "GRANDCOSTINEXCESS", t.costInExcess);
+    b("GROUPCONTRACTBALANCE", "GRANDCONTRACTBAL", t.contractBalance);
+    b("GROUPLABORCOST", "GRANDLABORCOST", t.labor);
+    b("GROUPLABOROVERHEAD", "GRANDLABOROVERHEAD", t.laborOverhead);
+    b("GROUPOTHERCOST", "GRANDOTHERCOST", t.otherCost);
+    b("GROUPCONTRACTLESSBUDGET", "GRANDCONTRACTLESSBUDGET", t.contractLessBudget);
+    b("GROUPBUDGETED", "GRANDBUDGETED", t.budgeted);
+    b("GROUPBILLINGINEXCESSSHORT", "GRANDBILLINGINEXCESSSHORT", t.billingInExcessShort);
+    b("GROUPPERCMPLET", "GRANDPERCCOMPLETE", t.percentComplete);
+    b("GROUPPERGM", "GRANDGM", t.percentGrossMargin);
+  }
+
+  // Passes, sections and their jobs in printing order.
+  void plan(const JCLIMITS_Record& f) {
+    passes_ = layout_.letter == 'L' ? 2 : 1;
+    std::vector<std::size_t> order(figures_.jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::string sort = f.BondingSort.clip();
+    const auto& jobs = figures_.jobs;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const JobFigures &x = jobs[a], &y = jobs[b];
+      if (x.sortId != y.sortId) return x.sortId < y.sortId;
+      if (x.status != y.status) return x.status < y.status;
+      if (sort == "C") return x.contract > y.contract;
+      if (sort == "N") return x.jobName < y.jobName;
+      return rt::compareText(x.jobId, y.jobId) < 0;
+    });
+    const std::string limit = f.CompleteInProcess.clip();
+    std::vector<std::pair<const char*, const char*>> groups;  // status, label
+    if (limit != "I") groups.push_back({"C", "Completed Totals:"});
+    if (limit != "C") groups.push_back({"I", "In Progress Totals:"});
+    for (int pass = 1; pass <= passes_; ++pass) {
+      plan_.push_back({Action::PassStart, pass});
+      for (const std::string& heading : figures_.sections) {
+        bool headed = heading == "Job";
+        for (const auto& [status, label] : groups) {
+          bool any = false;
+          for (std::size_t i : order) {
+            if (jobs[i].sortId != heading || jobs[i].status != status) continue;
+            if (!headed) {
+              plan_.push_back({Action::SortHeading, pass, 0, heading});
+              headed = true;
+            }
+            plan_.push_back({Action::Job, pass, i, label});
+            any = true;
+          }
+          if (any) plan_.push_back({Action::SectionEnd, pass, 0, label});
+        }
+      }
+      if (!figures_.sections.empty()) plan_.push_back({Action::PassEnd, pass});
+    }
+  }
+
+  // Rows of the export file and RXQUEUE lines come from one pass: the last.
+  bool writesExport(int pass) const { return pass == passes_; }
+
+  void act(ReportRun& run, const Action& a) {
+    report::Report& r = run.report();
+    const int p = a.pass - 1;
+    switch (a.kind) {
+      case Action::PassStart:
+        pass_ = a.pass;
+        run.restartBars();
+        if (a.pass == 2) {
+          showHeader(r, "?H1:", false);
+          showHeader(r, "?H2:", true);
+        }
+        if (writesExport(a.pass)) sheet_->newPass();
+        break;
+      case Action::SortHeading:
+        heading_ = a.text;
+        run.bar("SORTHEADER");
+        r.print("SORTHEADER");
+        if (writesExport(a.pass)) {
+          run.exportLine(sheet_->sortHeading(a.text));
+          if (exportFile_) rows_.sortHeading(a.text);
+        }
+        break;
+      case Action::Job:
+        printJob(run, figures_.jobs[a.job], a);
+        break;
+      case Action::SectionEnd:
+        groupString_ = a.text;
+        r.print(layout_.rule[p]);
+        run.bar(layout_.group[p]);
+        r.print(layout_.group[p]);
+        if (writesExport(a.pass)) {
+          for (const std::string& l : sheet_->sectionTotals(a.text, group_)) run.exportLine(l);
+          if (exportFile_) rows_.sectionTotals(a.text, group_);
+        }
+        run.bar("SPACE");
+        r.print("SPACE");
+        group_ = BondingTotals();
+        break;
+      case Action::PassEnd:
+        grandString_ = "Grand Totals:";
+        r.print(layout_.rule[p]);
+        run.bar(layout_.grand[p]);
+        r.print(layout_.grand[p]);
+        if (writesExport(a.pass)) {
+          for (const std::string& l : sheet_->grandTotals(grand_)) run.exportLine(l);
+        }
+        if (layout_.letter == 'S') {
+          under_ = under_.abs();
+          over_ = over_.abs();
+          run.bar("UNDEROVERSHORT");
+          r.print("UNDEROVERSHORT");
+          for (const std::string& l : sheet_->underOver()) run.exportLine(l);
+        }
+        if (exportFile_ && writesExport(a.pass)) rows_.grandTotals(grand_, under_, over_);
+        r.print(layout_.legend[p]);
+        if (writesExport(a.pass))
+          for (const std::string& l : sheet_->legend()) run.exportLine(l);
+        if (layout_.letter == 'L' && a.pass == 1) r.endPage();
+        grand_ = BondingTotals();
+        under_ = over_ = rt::Decimal();
+        break;
+    }
+  }
+
+  void showHeader(report::Report& r, const char* prefix, bool on) {
+    for (int i = 1;; ++i) {
+      const int c = r.control(prefix + std::to_string(i));
+      if (c < 0) break;
+      r.setHidden(c, !on);
+    }
+  }
+
+  void printJob(ReportRun& run, const JobFigures& j, const Action& a) {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    const int p = a.pass - 1;
+    groupString_ = a.text;
+    job_ = j;
+    completionDate_ = j.completionDate;
+    d_ = DeriveFigures(j, f.GJournal == 1);
+    const std::string band = layout_.job[p];
+    flag(r, band, ":ASTERISK", f.APJournal == 1 && j.billedToDate > j.contract, ":ASTERISKTEXT");
+    flag(r, band, ":TILDE", f.CRJournal == 1 && j.costToDate > j.estTotalCost, ":TILDETEXT");
+    if (f.ColorCoding) colourJob(r, j.jobId);
+    if (d_.contractBalance.abs() < rt::Decimal::fromRaw(50, 2)) d_.contractBalance = rt::Decimal::fromRaw(0, 2);
+    run.bar(band);
+    r.print(band);
+    const bool exports = writesExport(a.pass);
+    if (exports) run.exportLine(sheet_->job(j, d_));
+    if (exports && exportFile_) rows_.job(j, d_);
+    for (const std::string* c : {&j.customer1, &j.customer2}) {
+      if (rt::CLIP(*c).empty()) continue;
+      customer_ = *c;
+      run.bar("DETAILCUSTOMER");
+      r.print("DETAILCUSTOMER");
+      if (exports) run.exportLine(sheet_->customer(*c));
+    }
+    group_.add(j, d_);
+    grand_.add(j, d_);
+    if (d_.billingInExcessShort.sign() < 0)
+      under_ += d_.billingInExcessShort;
+    else
+      over_ += d_.billingInExcessShort;
+    run.progress(++printed_, printedTotal_);
+  }
+
+  // The job's mark, and once any job is flagged its legend line.
+  void flag(report::Report& r, const std::string& band, const char* mark, bool on, const char* text) {
+    if (const int c = r.control("?" + band + mark); c >= 0) r.setHidden(c, !on);
+    if (!on) return;
+    for (const char* legend : kFlagLegends)
+      for (const char* s : {mark, text})
+        if (const int c = r.control(std::string("?") + legend + s); c >= 0) r.unhide(c);
+  }
+
+  void colourJob(report::Report& r, const std::string& id) {
+    const JCHEADER_Record kept = JCH;
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    const bool found = rt::ERRORCODE() == 0;
+    const report::Colour colour = !found            ? report::kNoColour
+                                  : JCH.Closed == 1 ? report::Colour(255)
+                                  : JCH.Active != 0 ? report::kNoColour
+                                                    : report::Colour(32768);
+    db::CLOSE(JCHEADER);
+    JCH = kept;
+    if (!found) return;
+    for (const char* band : kJobBands)
+      for (const char* c : {":JOBID", ":JOBNAME"})
+        if (const int ctl = r.control(std::string("?") + band + c); ctl >= 0) r.setTextColour(ctl, colour);
+  }
+
+  const Layout& layout_;
+  std::uint32_t forced_ = 0;
+  BondingFigures figures_;
+  std::vector<Action> plan_;
+  std::size_t next_ = 0;
+  int passes_ = 1, pass_ = 1;
+  std::int64_t printed_ = 0, printedTotal_ = 0;
+  JobFigures job_;
+  DerivedFigures d_;
+  BondingTotals group_, grand_;
+  rt::Decimal under_, over_;
+  std::string heading_, customer_, groupString_, grandString_;
+  rt::Date effective_ = 0, completionDate_ = 0;
+  std::unique_ptr<BondingSheet> sheet_;
+  bool exportFile_ = false;
+  ExportRows rows_;
+};
+
+// The layout letter of the format the run will print ('S' when none).
+char LetterOfFormat() {
+  const JCLIMITS_Record kept = JCL;
+  Access_JCLIMITS.Open();
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = static_cast<std::uint32_t>(std::strtoul(REPORTFILTER.clip().c_str(), nullptr, 10));
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  const char letter = rt::ERRORCODE() == 0 && !JCL.BondingFormat.clip().empty() ? JCL.BondingFormat.clip()[0] : 'S';
+  Access_JCLIMITS.Close();
+  JCL = kept;
+  return letter;
+}
+
+}  // namespace
+
+int PrintBonding() {
+  const Layout& layout = LayoutOf(LetterOfFormat());
+  ReportRunSettings s;
+  s.procedureName = "PrintJCBonding";
+  s.resourceFile = "reports/bonding/tlyjcbnd";
+  s.reportLabel = layout.label;
+  s.progressLabel = "P83$PROGRESSWINDOW";
+  s.parameterLines = 0;
+  s.textExportFile = "~TLYJC.TXT";
+  s.previewProgressTitle = "Calculating Totals";
+  s.applyLandscape = false;
+  s.titleControls = {"?COMPANYNAME", "?HS:1", "?HC:1", "?H1:1", "?H2:1", "?H3:1"};
+  s.footerControls = {"?REPORTRUNDATE", "?REPORTRUNTIME", "?PAGEPROMPT", "?PAGECOUNT", "?REPORTFOOTERMESSAGE"};
+  s.countedRows = [] {
+    Access_JCCOST.Open();
+    const std::int64_t n = db::RECORDS(JCCOST);
+    Access_JCCOST.Close();
+    return n;
+  };
+  s.pdfFileName = kBondingPdfName;
+  BondingBody body(layout);
+  ReportRun run(s);
+  const int rv = run.execute(body);
+  if (run.result().found && !run.universal()) OpenExportFile(run.format());
+  return rv;
+}
+
+}  // namespace tlyjc::bonding
+
+extern "C" void PRINTJCBONDING() { tlyjc::bonding::PrintBonding(); }

@@ -1,0 +1,160 @@
+// The contracts-in-progress figures: the derived values worked by hand, the
+// job filter and limit lines of a format, and the per-job figures of a small
+// company.
+#include "BondingFixture.h"
+#include "reports/bonding/BondingFigures.h"
+#include "reports/bonding/BondingSelection.h"
+#include "reports/common/ReportRun.h"
+
+namespace bondingtest {
+namespace {
+
+using tlyjc::bonding::DeriveFigures;
+using tlyjc::bonding::JobFigures;
+
+JobFigures figures(const char* contract, const char* est, const char* cost, const char* billed) {
+  JobFigures j;
+  j.contract = dec(contract);
+  j.estTotalCost = dec(est);
+  j.costToDate = dec(cost);
+  j.billedToDate = dec(billed);
+  return j;
+}
+
+TEST(BondingDerived, HandWorkedCases) {
+  struct Case {
+    const char* name;
+    JobFigures job;
+    bool lossShare;
+    const char *gross, *earned, *billingExcess, *costExcess, *excessShort, *percent, *margin, *balance;
+  } cases[] = {
+      // Earned 1,000.00 (no profit) against billings of 1,234.56, and back.
+      {"over billed", figures("1000.00", "1000.00", "1000.00", "1234.56"), false, "0.00", "1000.00", "234.56", "0.00",
+       "235", "100.0000", "0.0000", "-234.56"},
+      {"under billed", figures("1234.56", "1000.00", "1000.00", "1000.00"), false, "234.56", "1234.56", "0.00",
+       "234.56", "-235", "100.0000", "18.9995", "234.56"},
+      // 5,000 of profit on 15,000 of cost, a third of the cost spent.
+      {"a third done", figures("20000.00", "15000.00", "5000.00", "7000.00"), false, "1666.67", "6666.67", "333.33",
+       "0.00", "333", "33.3333", "25.0000", "13000.00"},
+      // A loss of 100.00: all of it, or the half the cost spent.
+      {"loss whole", figures("900.00", "1000.00", "500.00", "400.00"), false, "-100.00", "400.00", "0.00", "0.00", "0",
+       "50.0000", "0.0000", "500.00"},
+      {"loss share", figures("900.00", "1000.00", "500.00", "400.00"), true, "-50.00", "450.00", "0.00", "50.00", "-50",
+       "50.0000", "0.0000", "500.00"},
+      // No estimate: complete, and the profit so far is what was billed.
+      {"no estimate", figures("800.00", "0.00", "300.00", "450.00"), false, "450.00", "750.00", "0.00", "300.00",
+       "-300", "100.0000", "100.0000", "350.00"},
+      {"twice the estimate", figures("3000.00", "1000.00", "2000.00", "0.00"), false, "4000.00", "6000.00", "0.00",
+       "6000.00", "-6000", "200.0000", "66.6667", "3000.00"},
+      // Beyond the field's seven digits: held as it is.
+      {"far over", figures("30000.00", "1000.00", "20000.00", "0.00"), false, "580000.00", "600000.00", "0.00",
+       "600000.00", "-600000", "2000.0000", "96.6667", "30000.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto d = DeriveFigures(c.job, c.lossShare);
+    EXPECT_EQ(d.grossProfit, dec(c.gross));
+    EXPECT_EQ(d.costPlusProfit, dec(c.earned));
+    EXPECT_EQ(d.billingInExcess, dec(c.billingExcess));
+    EXPECT_EQ(d.costInExcess, dec(c.costExcess));
+    EXPECT_EQ(d.billingInExcessShort, dec(c.excessShort));
+    EXPECT_EQ(d.percentComplete, dec(c.percent));
+    EXPECT_EQ(d.percentGrossMargin, dec(c.margin));
+    EXPECT_EQ(d.contractBalance, dec(c.balance));
+  }
+}
+
+class BondingSelection : public BondingTest {
+ protected:
+  JCLIMITS_Record base() {
+    JCLIMITS_Record f{};
+    tlyjc::bonding::DefaultBondingFormat(f, "ADM");
+    f.LimitID = 7;
+    f.ReportTitle = "Year end";
+    f.PaginateJobs = 1;
+    f.SJournal = 1;
+    return f;
+  }
+};
+
+TEST_F(BondingSelection, FilterTextNamesItsValues) {
+  JCLIMITS_Record f = base();
+  EXPECT_EQ(tlyjc::bonding::BuildJobFilter(f).text, "");
+  f.SelectedJobs = 1;
+  f.JobFrom = f.JobTo = "J1";
+  auto filter = tlyjc::bonding::BuildJobFilter(f);
+  EXPECT_EQ(filter.text, "UPPER(JCH:JobID) = UPPER(LOC:V1)");
+  EXPECT_EQ(filter.values.at(0).toText(), "J1");
+  f.SelectedJobs = 0;
+  f.SelectedJournals = 1;
+  f.JournalFrom = f.JournalTo = 3;
+  f.PaginateJobs = 0;
+  f.ActivityStatus = "A";
+  f.BillingType = 2;
+  filter = tlyjc::bonding::BuildJobFilter(f);
+  EXPECT_EQ(filter.text, "JCH:PrintBonding <> 0 and JCH:Active=1 and JCH:DepartmentID=LOC:V1 and JCH:BillingType='A'");
+  EXPECT_EQ(filter.values.at(0).toText(), "3");
+}
+
+TEST_F(BondingSelection, LimitLinesDescribeTheFormatAsSaved) {
+  JCLIMITS_Record f = base();
+  f.JCJournal = 1;
+  f.SelectedJobs = 1;
+  f.JobFrom = "J1";
+  f.UDJournal2Text = "C";
+  f.SelectedDates = 1;
+  f.DateTo = rt::DATE(12, 31, 2025);
+  f.TypeIncome = 1;
+  f.UDJournal1 = 1;
+  f.ColorCoding = 1;
+  bool ud = true;
+  const auto lines = tlyjc::bonding::BondingLimitLines(f, 0, ud);
+  EXPECT_FALSE(ud);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "Job Costing > Reports > Financial Status / Bonding Reports", "Report Title: Year end", "Jobs: J1 TO ",
+                "Includes Non Bonding Jobs", "Commercial Jobs Only", "Closed Jobs Included", "As of 12/31/25",
+                "Jobs entered since cutoff date have been omitted.", "Cost Figures Include Unposted Timesheets",
+                "Open jobs in Black, Inactive jobs in Green, Closed jobs in Red"}));
+  f.JCJournal = 0;
+  EXPECT_TRUE(tlyjc::bonding::BondingLimitLines(f, 0, ud).empty());
+}
+
+TEST_F(BondingSelection, OnlyTwelveLinesReachTheFooter) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 14; ++i) lines.push_back("Line " + std::to_string(i));
+  tlyjc::bonding::PublishLimitLines(lines);
+  EXPECT_EQ(tlyjc::LIMIT12.clip(), "Line 12");
+  EXPECT_EQ(tlyjc::LIMIT13.clip(), "");
+  auto guard = RPTLIMITQ.lock();
+  EXPECT_EQ(RPTLIMITQ.records(), 14u);
+}
+
+TEST_F(BondingSelection, SectionHeadings) {
+  JCLIMITS_Record f = base();
+  JCHEADER_Record j{};
+  j.JobID = "J1";
+  f.BondingSort = "C";
+  for (const auto& [code, heading] : std::vector<std::pair<const char*, const char*>>{{"", "No State"},
+                                                                                      {"TX", "State: Texas"},
+                                                                                      {"OS", "State: Overseas"},
+                                                                                      {"QC", "Quebec"},
+                                                                                      {"ZZ", "State: ZZ"}}) {
+    j.State = code;
+    EXPECT_EQ(tlyjc::bonding::SectionHeading(f, j), heading);
+  }
+  f.BondingSort = "M";
+  j.ProjectManager = "Pat Lee";
+  EXPECT_EQ(tlyjc::bonding::SectionHeading(f, j), "Project Manager: Not Assigned");
+  add(JCMANAGER, [] {
+    JCM.JobID = "J1";
+    JCM.EmployeeID = 4;
+    JCM.Type = "Project Manager";
+  });
+  EXPECT_EQ(tlyjc::bonding::SectionHeading(f, j), "Project Manager: Pat Lee");
+  f.BondingSort = "N";
+  EXPECT_EQ(tlyjc::bonding::SectionHeading(f, j), "Job");
+}
+
+}  // namespace
+}  // namespace bondingtest

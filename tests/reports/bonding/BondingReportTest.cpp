@@ -1,0 +1,177 @@
+// PRINTJCBONDING end to end through the shipped library: the figures of a
+// small company, the export's lines and formulas per layout, the PDF.
+#include <filesystem>
+
+#include "BondingFixture.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Strings.h"
+#include "support/Files.h"
+
+extern "C" void PRINTJCBONDING();
+
+namespace bondingtest {
+namespace {
+
+using tlytest::columns;
+
+struct BondJob {
+  const char* id;
+  const char* name;
+  const char* status;  // stored completion status
+  const char *contract, *estimate, *budget, *cost, *billed;
+};
+
+// Three completed jobs and two in progress (worked by hand below).
+const BondJob kJobs[] = {
+    {"C1", "Completed one", "C", "10000.00", "8000.00", "8000.00", "8000.00", "10000.00"},
+    {"C2", "Completed two", "C", "5000.00", "4000.00", "4000.00", "4000.00", "4500.00"},
+    {"C3", "Completed three", "C", "3000.00", "2000.00", "2000.00", "2000.00", "3000.00"},
+    {"I1", "In progress one", "E", "20000.00", "15000.00", "15000.00", "5000.00", "7000.00"},
+    {"I2", "In progress two", "E", "12000.00", "10000.00", "10000.00", "2500.00", "2000.00"},
+};
+
+class BondingReport : public BondingTest {
+ protected:
+  void SetUp() override {
+    BondingTest::SetUp();
+    for (const BondJob& b : kJobs) {
+      add(JCHEADER, [&] {
+        JCH.JobID = b.id;
+        JCH.JobName = b.name;
+        JCH.Active = 1;
+        JCH.PrintBonding = 1;
+        JCH.CompletionStatus = b.status;
+        JCH.CurrentContract = dec(b.contract);
+        JCH.EstimatedTotalCost = dec(b.estimate);
+        JCH.Billed = dec(b.billed);
+      });
+      line(b.id, "0100      L   ", b.budget, b.cost);
+    }
+    tlyjc::bonding::DefaultBondingFormat(format_, "ADM");
+    format_.LimitID = 9;
+    format_.ReportTitle = "Year end";
+    format_.EffectiveDate = rt::DATE(12, 31, 2025);
+  }
+  void saveFormat() {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = format_.LimitID;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool found = rt::ERRORCODE() == 0;
+    JCL = format_;
+    if (found)
+      db::PUT(JCLIMITS);
+    else
+      db::ADD(JCLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(JCLIMITS);
+  }
+  void print(ui::Script script = {}) {
+    saveFormat();
+    std::filesystem::remove(dir_.file("export.txt"));
+    REPORTFILTER = std::to_string(format_.LimitID);
+    script.allow("P83$PROGRESSWINDOW").allow("Retrieving Job Information ...");
+    ui::HeadlessDriver d(script);
+    PRINTJCBONDING();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  std::vector<std::string> exported(char layout) {
+    format_.BondingFormat = std::string(1, layout);
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    return exportLines();
+  }
+  std::string pdf(char layout, const char* shot) {
+    format_.BondingFormat = std::string(1, layout);
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+    const std::string file = rt::pdfFolder() + "/Bonding Report.pdf";
+    std::filesystem::remove(file);
+    ui::Script s;
+    if (layout == '1') s.answer(1, "This report prints on Legal size paper");
+    s.file(file).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    picture(file, shot);
+    return tlytest::pdfText(file);
+  }
+};
+
+// Completed C1-C3 on rows 7-9, their totals on 10; in progress I1-I2 on 12-13.
+TEST_F(BondingReport, ShortLayoutSumsEachSectionAndTheSections) {
+  const auto lines = exported('S');
+  ASSERT_GE(lines.size(), 17u);
+  EXPECT_EQ(lines[0], "Zentrova Builders");
+  EXPECT_EQ(lines[1], "Contracts in Progress - Financial Status Report");
+  EXPECT_EQ(lines[3], "Effective as of: 12/31/25\t\tA\tB\tC\tD\t\tE\tF\tG\tH\tI\tJ\tK\tL");
+  EXPECT_EQ(lines[6].substr(0, 3), "C1\t");
+  EXPECT_EQ(lines[11],
+            "I1\tIn progress one\t20,000\t15,000\t15,000\t5,000\t=IF(C12=0,0,ROUND(F12/C12*100,0))\t5,000\t"
+            "=IF(E12=0,0,ROUND(H12/E12*100,1))\t1,667\t6,667\t7,000\t333\t10,000\t13,000");
+  const auto completed = columns(lines[9]);
+  EXPECT_EQ(completed[1], "Completed Totals:");
+  EXPECT_EQ(completed[2], "=SUM(C7:C9)");
+  EXPECT_EQ(completed[6], "=IF(C10=0,0,ROUND(F10/C10*100,1))");
+  EXPECT_EQ(lines[10], "");
+  const auto inProgress = columns(lines[13]);
+  EXPECT_EQ(inProgress[1], "In Progress Totals:");
+  EXPECT_EQ(inProgress[12], "=SUM(M12:M13)");
+  const auto grand = columns(lines[15]);
+  EXPECT_EQ(grand[1], "Grand Totals");
+  EXPECT_EQ(grand[2], "=SUM(C7:C9)+SUM(C12:C13)");
+  EXPECT_EQ(lines[16],
+            "\t\t\t\t\t\t\t\t\tUnder Billings\t=SUMIF(M7:M9,\"<0\")+SUMIF(M12:M13,\"<0\")\t\tOver "
+            "Billings:\t=SUMIF(M7:M9,\">0\")+SUMIF(M12:M13,\">0\")");
+  EXPECT_EQ(lines[21], "\t\t\t\t\t\tLegend of Columns");
+}
+
+// A long letter run writes nothing in Part I: its lines are Part 2's, all 23
+// cells of each job.
+TEST_F(BondingReport, LongLetterWritesItsLinesInPartTwoOnly) {
+  const auto lines = exported('L');
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[6].substr(0, 3), "C1\t");
+  std::size_t jobs = 0;
+  for (const auto& l : lines)
+    if (l.rfind("I1\t", 0) == 0) {
+      ++jobs;
+      const auto c = columns(l);
+      ASSERT_EQ(c.size(), 23u);
+      EXPECT_EQ(c[5], "=D12-E12");
+      EXPECT_EQ(c[9], "=IF(H12=0,0,ROUND((D12/H12)*I12,0))");
+    }
+  EXPECT_EQ(jobs, 1u);
+}
+
+TEST_F(BondingReport, ShortLayoutFirstPage) {
+  format_.JCJournal = 1;
+  format_.APJournal = 1;
+  const std::string text = pdf('S', "bonding_short");
+  EXPECT_NE(text.find("Contracts in Progress - Financial Status Report"), std::string::npos);
+  EXPECT_NE(text.find("In Progress Totals:"), std::string::npos);
+  EXPECT_NE(text.find("Completed Totals:"), std::string::npos);
+  EXPECT_NE(text.find("Under Billings:"), std::string::npos);
+  EXPECT_NE(text.find("1,500"), std::string::npos);
+  EXPECT_NE(text.find("Legend of Columns"), std::string::npos);
+  EXPECT_EQ(text.find("Billed to Date Exceeds Contract Amount"), std::string::npos);
+  EXPECT_NE(text.find("Report Title: Year end"), std::string::npos);
+}
+
+TEST_F(BondingReport, OtherLayoutsFirstPages) {
+  EXPECT_NE(pdf('C', "bonding_custom").find("Mat-Sub-Eq"), std::string::npos);
+  const std::string letter = pdf('L', "bonding_long");
+  EXPECT_NE(letter.find("Part I"), std::string::npos);
+  EXPECT_NE(pdf('1', "bonding_legal").find("Percent Gross Margin (G/A)"), std::string::npos);
+}
+
+TEST_F(BondingReport, NothingToPrintCountsTheBudgetLines) {
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "X1";
+  format_.JobTo = "X9";
+  format_.BondingFormat = "S";
+  ui::Script s;
+  s.answer(1, "Your Limits have excluded all 5 records!");
+  print(s);
+}
+
+}  // namespace
+}  // namespace bondingtest
