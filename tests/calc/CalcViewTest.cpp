@@ -304,8 +304,9 @@ TEST(CalcView, JobRowsInAWindow) {
     std::uint32_t limit;
     const char *billed, *received, *retained, *billedThrough, *receivedThrough;
   } cases[] = {
-      // The date range's boundary is its own end: through = window totals.
-      {"February", kFebDates, "2000", "1300", "200", "2000", "1300"},
+      // A date range's prior years end with the last closed period ending
+      // by the range's end, January: February's rows are all current.
+      {"February", kFebDates, "2000", "1300", "200", "0", "0"},
       // Periods 1-2, last closed period 1: only January's billing is
       // through it; the receipts are all posted in period 2.
       {"periods 1-2", kPeriods12, "5000", "3800", "500", "3000", "0"},
@@ -315,6 +316,7 @@ TEST(CalcView, JobRowsInAWindow) {
     for (int p = 1; p <= 3; ++p) {
       GLFISCAL_Record g;
       g.FiscalPeriod = static_cast<std::uint16_t>(p);
+      g.EndDate = day(2024, p + 1, 1) - 1;
       g.Closed = p == 1 ? 1 : 0;
       f.src.glf.push_back(g);
     }
@@ -350,6 +352,26 @@ TEST(CalcView, CostThroughTheLastClosedPeriod) {
   const CalcViewRow* l1 = find(after, "0101L");
   ASSERT_NE(l1, nullptr);
   EXPECT_EQ(l1->CostThroughBoundary.value(), D("1500"));
+}
+
+// A date range counts as prior years the rows through the end of the last
+// closed period ending by its end: January's, not February's.
+TEST(CalcView, CostThroughTheLastClosedPeriodOfADateRange) {
+  Fixture f;
+  for (int p = 1; p <= 3; ++p) {
+    GLFISCAL_Record g;
+    g.FiscalPeriod = static_cast<std::uint16_t>(p);
+    g.EndDate = day(2024, p + 1, 1) - 1;
+    g.Closed = p <= 2 ? 1 : 0;
+    f.src.glf.push_back(g);
+  }
+  f.formatById(kFebDates).DateFrom = day(2024, 1, 1);
+  f.formatById(kFebDates).DateTo = day(2024, 2, 28);
+  const auto rows = view(f, kFebDates);
+  const CalcViewRow* l = find(rows, "0101L");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->CostToDate.value(), D("4000"));
+  EXPECT_EQ(l->CostThroughBoundary.value(), D("1500"));
 }
 
 TEST(CalcView, CallerFilterAndLinesItLeftOut) {

@@ -158,3 +158,170 @@ TEST_F(BondingSelection, SectionHeadings) {
 
 }  // namespace
 }  // namespace bondingtest
+
+namespace bondingtest {
+namespace {
+
+// A job with a year of ledger before the cutoff's fiscal year and part of
+// one after, change orders on and after the cutoff, and a year-end period
+// closed in the ledger.
+class BondingCutoff : public BondingTest {
+ protected:
+  void SetUp() override {
+    BondingTest::SetUp();
+    add(JCHEADER, [] {
+      JCH.JobID = "W1";
+      JCH.JobName = "Warehouse";
+      JCH.Active = 1;
+      JCH.PrintBonding = 1;
+      JCH.CompletionStatus = "E";
+      JCH.CurrentContract = dec("50000.00");
+      JCH.EstimatedTotalCost = dec("40000.00");
+      JCH.PriorYearsCost = dec("111.00");
+      JCH.PriorYearsBillings = dec("222.00");
+      JCH.PriorYearsProfit = dec("111.00");
+    });
+    line("W1", "0100L", "10000.00");
+    // Twelve periods of 2024 (the year closed), twelve of 2025.
+    for (int p = 1; p <= 24; ++p)
+      add(GLFISCAL, [&] {
+        GLF.FiscalPeriod = static_cast<std::uint16_t>(p);
+        const int month = (p - 1) % 12 + 1;
+        GLF.EndDate = rt::DATE(month + 1, 1, p <= 12 ? 2024 : 2025) - 1;
+        if (month == 12) GLF.EndDate = rt::DATE(12, 31, p <= 12 ? 2024 : 2025);
+        GLF.Closed = p <= 12 ? 1 : 0;
+      });
+    gl(1, "0100", "L", "D", "1000.00", rt::DATE(6, 15, 2024), 6);
+    gl(2, "0100", "L", "D", "2000.00", rt::DATE(3, 10, 2025), 15);
+    gl(3, "0000000000", "", "C", "5000.00", rt::DATE(2, 20, 2025), 14, "S/J");
+    gl(4, "0100", "L", "D", "700.00", rt::DATE(8, 1, 2025), 20);  // after the cutoff
+    changeOrder(1, "Approved", rt::DATE(6, 30, 2025), "3000.00");
+    changeOrder(2, "Approved", rt::DATE(7, 15, 2025), "4000.00");
+    changeOrder(3, "Pending", rt::DATE(7, 20, 2025), "500.00");
+    tlyjc::bonding::DefaultBondingFormat(f_, "ADM");
+    f_.LimitID = 3;
+    f_.SJournal = 1;
+    f_.SelectedDates = 1;
+    f_.DateTo = rt::DATE(6, 30, 2025);
+  }
+  static void gl(std::uint32_t id, const char* code, const char* type, const char* side, const char* amount,
+                 rt::Date date, int period, const char* journal = "A/P") {
+    add(GLTRANS, [&] {
+      GLT.RecordID = id;
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = "W1";
+      GLT.CostCode = code;
+      GLT.CostType = type;
+      GLT.SubsidiaryCode = rt::FString<10>("W1").str() + rt::FString<10>(code).str() + type;
+      GLT.CodeTypeGroup = std::string(code) + type;
+      GLT.JournalID = journal;
+      GLT.TransDate = date;
+      GLT.PostingDate = date;
+      GLT.CreditDebit = side;
+      GLT.Amount = dec(amount);
+      GLT.FiscalPeriod = rt::Decimal(period);
+      GLT.Posted = 1;
+    });
+  }
+  static void changeOrder(std::int32_t coid, const char* status, rt::Date made, const char* amount) {
+    add(JCCOH, [&] {
+      JCCOH.COID = coid;
+      JCCOH.JobID = "W1";
+      JCCOH.ChangeOrderID = "CO" + std::to_string(coid);
+      JCCOH.Status = status;
+      JCCOH.OriginationDate = made;
+      JCCOH.ApprovedAmt = dec(amount);
+    });
+    add(JCCOD, [&] {
+      JCCOD.COID = coid;
+      JCCOD.CODID = coid;
+      JCCOD.JobID = "W1";
+      JCCOD.CostCode = "0100L";
+      JCCOD.BudgetRevisionAmt = dec(amount);
+    });
+  }
+  tlyjc::bonding::JobFigures figures() {
+    tlyjc::bonding::CutoffFromFiscalPeriod(f_);
+    ui::Script s;
+    s.allow("Retrieving Job Information ...");
+    ui::HeadlessDriver d(s);
+    const auto all = tlyjc::bonding::GatherFigures(f_, tlyjc::bonding::BuildJobFilter(f_), 0, false);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(all.jobs.size(), 1u);
+    return all.jobs.empty() ? tlyjc::bonding::JobFigures() : all.jobs[0];
+  }
+  JCLIMITS_Record f_{};
+};
+
+// The change order made on the cutoff stays in the contract; its budget
+// lines leave the budget with those of every later change order, approved
+// or not. Cost and billings end at the cutoff; prior years end at the
+// year-end period closed before it.
+TEST_F(BondingCutoff, ADateLimitCutsTheContractTheBudgetAndThePriorYears) {
+  const auto j = figures();
+  EXPECT_EQ(j.contract, dec("46000.00"));
+  EXPECT_EQ(j.budgeted, dec("2500.00"));
+  EXPECT_EQ(j.costToDate, dec("3000.00"));
+  EXPECT_EQ(j.billedToDate, dec("5000.00"));
+  EXPECT_EQ(j.priorCost, dec("1000.00"));
+  EXPECT_EQ(j.priorBillings, dec("0.00"));
+  EXPECT_EQ(j.priorProfit, dec("-1000.00"));
+  EXPECT_EQ(j.status, "I");
+  const auto d = tlyjc::bonding::DeriveFigures(j, false);
+  EXPECT_EQ(d.currentYrsCost, dec("2000.00"));
+}
+
+TEST_F(BondingCutoff, PriorYearsFromTheJobAndTheCurrentContract) {
+  f_.TypeL = 1;
+  f_.TypeB = 1;
+  const auto j = figures();
+  EXPECT_EQ(j.contract, dec("50000.00"));
+  EXPECT_EQ(j.priorCost, dec("111.00"));
+  EXPECT_EQ(j.priorBillings, dec("222.00"));
+  EXPECT_EQ(j.priorProfit, dec("111.00"));
+}
+
+// A period limit's cutoff is its last period's end; an open "To" (all nines)
+// takes the last period the ledger has.
+TEST_F(BondingCutoff, APeriodLimitEndsAtItsLastPeriod) {
+  f_.SelectedDates = 0;
+  f_.DateTo = 0;
+  f_.SelectedFP = 1;
+  f_.FPTo = 99999;
+  tlyjc::bonding::CutoffFromFiscalPeriod(f_);
+  EXPECT_EQ(f_.DateTo, rt::DATE(12, 31, 2025));
+  f_.FPTo = 18;
+  const auto j = figures();
+  EXPECT_EQ(f_.DateTo, rt::DATE(6, 30, 2025));
+  EXPECT_EQ(j.costToDate, dec("3000.00"));
+  EXPECT_EQ(j.priorCost, dec("1000.00"));
+  EXPECT_EQ(j.contract, dec("46000.00"));
+}
+
+// A job id holding a quote or the word OR selects itself only.
+TEST_F(BondingCutoff, AJobIdIsAValueNotFilterText) {
+  for (const char* id : {"A'B", "X' OR 'Y"})
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = id;
+      JCH.PrintBonding = 1;
+      JCH.Active = 1;
+    });
+  f_.SelectedDates = 0;
+  f_.SelectedJobs = 2;
+  add(LIMLIST, [&] {
+    LL.LimitFile = "JCLimits";
+    LL.LimitID = f_.LimitID;
+    LL.LimitType = "JobID";
+    LL.StringValue = "X' OR 'Y";
+  });
+  ui::Script s;
+  s.allow("Retrieving Job Information ...");
+  ui::HeadlessDriver d(s);
+  const auto all = tlyjc::bonding::GatherFigures(f_, tlyjc::bonding::BuildJobFilter(f_), 0, false);
+  ASSERT_EQ(all.jobs.size(), 1u);
+  EXPECT_EQ(all.jobs[0].jobId, "X' OR 'Y");
+}
+
+}  // namespace
+}  // namespace bondingtest

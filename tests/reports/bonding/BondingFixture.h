@@ -84,13 +84,19 @@ class BondingTest : public tlytest::ReportCompanyTest {
       JCH.Closed = static_cast<std::uint8_t>(j.closed);
     });
   }
+  // A line's record id is its subsidiary code: job and code of ten, type.
+  static std::string lineId(const char* jobId, const std::string& mask) {
+    return rt::FString<10>(jobId).str() + rt::FString<10>(mask.substr(0, mask.size() - 1)).str() + mask.back();
+  }
   static void line(const char* jobId, const char* mask, const char* budget, const char* cost = "0") {
     add(JCCOST, [&] {
       JCC.JobID = jobId;
-      JCC.EntryMask = mask;
-      JCC.CostCode = rt::SUB(mask, 1, 10);
-      JCC.CostType = rt::SUB(mask, 11, 1);
-      JCC.RecordID = std::string(jobId) + mask;
+      // A mask is the code and the type ("0100L").
+      const std::string m = mask;
+      JCC.EntryMask = m;
+      JCC.CostCode = m.substr(0, m.size() - 1);
+      JCC.CostType = m.substr(m.size() - 1);
+      JCC.RecordID = lineId(jobId, mask);
       JCC.CurrentBudget = dec(budget);
       JCC.CostToDate = dec(cost);
     });

@@ -45,7 +45,7 @@ class BondingReport : public BondingTest {
         JCH.EstimatedTotalCost = dec(b.estimate);
         JCH.Billed = dec(b.billed);
       });
-      line(b.id, "0100      L   ", b.budget, b.cost);
+      line(b.id, "0100L", b.budget, b.cost);
     }
     tlyjc::bonding::DefaultBondingFormat(format_, "ADM");
     format_.LimitID = 9;

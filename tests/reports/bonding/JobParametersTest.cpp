@@ -103,8 +103,8 @@ TEST_F(JobParameters, MonthEndFiguresCoverEveryJob) {
   BROWSEJOBPARAMETERS();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(fetchJob("C3").PriorMonthContract, dec("9000.00"));
-  EXPECT_EQ(fetchLine("C30200M").PriorMonthBudget, dec("75.25"));
-  EXPECT_EQ(fetchLine("A10100L").PriorMonthBudget, dec("500.00"));
+  EXPECT_EQ(fetchLine(lineId("C3", "0200M")).PriorMonthBudget, dec("75.25"));
+  EXPECT_EQ(fetchLine(lineId("A1", "0100L")).PriorMonthBudget, dec("500.00"));
 }
 
 // The form: its figures beside the stored ones; month-end budgets and the
@@ -145,7 +145,7 @@ TEST_F(JobParameters, FormSavesOnOkOnly) {
   JCHEADER_Record j = fetchJob("A1");
   EXPECT_EQ(j.CurrentContract, dec("1000.00"));
   EXPECT_EQ(j.PriorYearsCost, dec("44.00"));
-  EXPECT_TRUE(fetchLine("A10100L").PriorMonthBudget.isZero());
+  EXPECT_TRUE(fetchLine(lineId("A1", "0100L")).PriorMonthBudget.isZero());
 
   ui::Script ok;
   ok.window("Changing Job Parameters  (Active job)")
@@ -162,8 +162,8 @@ TEST_F(JobParameters, FormSavesOnOkOnly) {
   EXPECT_EQ(j.PriorMonthContract, dec("1200.00"));
   EXPECT_TRUE(j.PriorYearsCost.isZero());
   EXPECT_EQ(j.CompletionStatus, "E");
-  EXPECT_EQ(fetchLine("A10100L").PriorMonthBudget, dec("500.00"));
-  EXPECT_EQ(fetchLine("A10200M").PriorMonthBudget, dec("250.00"));
+  EXPECT_EQ(fetchLine(lineId("A1", "0100L")).PriorMonthBudget, dec("500.00"));
+  EXPECT_EQ(fetchLine(lineId("A1", "0200M")).PriorMonthBudget, dec("250.00"));
 }
 
 TEST_F(JobParameters, FormRefusesInsertAndDelete) {
