@@ -1,0 +1,178 @@
+// The bonding windows in real Qt widgets (offscreen), with screenshots: the
+// formats browse, the limits form on its three tabs, the job settings browse
+// and form, and the prior-year reset.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/BrowseListHelpers.h"
+#include "frame/TempDir.h"
+#include "reports/bonding/BondingFormat.h"
+#include "reports/bonding/JobParameters.h"
+#include "rt/Errors.h"
+#include "rt/Paths.h"
+#include "support/QtTestSupport.h"
+#include "ui/Window.h"
+#include "ui/qt/QtDriver.h"
+
+extern "C" void BROWSEJCBONDINGLIMITS();
+extern "C" void UPDATEJCBONDINGLIMITS();
+extern "C" void BROWSEJOBPARAMETERS();
+
+namespace {
+
+using qttest::app;
+using qttest::User;
+
+void click(ui::Window& w, const char* label) {
+  auto* b = qobject_cast<QAbstractButton*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+  ASSERT_NE(b, nullptr) << label;
+  QTest::mouseClick(b, Qt::LeftButton);
+}
+
+class BondingWindowsQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    rt::setFolder(rt::Folder::kCurrent, dir_.path());
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly")));
+    USERID = "ADM";
+    INIPATH = dir_.path();
+    GLOBALREPORTLIMIT = 0;
+    db::OPEN(JCLIMITS);
+    std::uint32_t id = 1;
+    for (const char* title : {"Year end", "Quarterly bonding", "Surety review"}) {
+      db::CLEAR(JCLIMITS);
+      tlyjc::bonding::DefaultBondingFormat(JCL, "ADM");
+      JCL.LimitID = id++;
+      JCL.ReportTitle = title;
+      JCL.ModifyDate = 81000;
+      db::ADD(JCLIMITS);
+    }
+    db::CLOSE(JCLIMITS);
+    db::OPEN(JCHEADER);
+    for (const auto& [jobId, name, active, closed] :
+         {std::tuple{"100", "Riverside Medical", 1, 0}, std::tuple{"200", "Harbor Warehouse", 0, 0},
+          std::tuple{"300", "Old School Renovation", 1, 1}}) {
+      db::CLEAR(JCHEADER);
+      JCH.JobID = jobId;
+      JCH.JobName = name;
+      JCH.Active = static_cast<std::uint8_t>(active);
+      JCH.Closed = static_cast<std::uint8_t>(closed);
+      JCH.CurrentContract = rt::Decimal(125000);
+      JCH.CompletionStatus = "E";
+      db::ADD(JCHEADER);
+    }
+    db::CLOSE(JCHEADER);
+  }
+  void TearDown() override {
+    db::Company::close();
+    rt::setFolder(rt::Folder::kCurrent, "");
+  }
+  tlytest::TempDir dir_;
+};
+
+TEST_F(BondingWindowsQt, BrowseListsTheFormats) {
+  tlyjc::InstallBrowseListHelpers();
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Financial Status / Bonding Report");
+        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(tv->model()->rowCount(), 3);
+        EXPECT_EQ(tv->model()->data(tv->model()->index(0, 0)).toString(), "Quarterly bonding");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_browse.png")));
+        click(w, "?CLOSE");
+      },
+  });
+  BROWSEJCBONDINGLIMITS();
+  EXPECT_TRUE(user.done());
+}
+
+TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 1;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  db::CLOSE(JCLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  auto tab = [](ui::Window& w, int n) {
+    auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(n);
+  };
+  User user({
+      [&](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing a Bonding Report  (Year end)");
+        click(w, "?JOBS:RANGE");
+      },
+      [&](ui::Window& w) {
+        EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_form.png")));
+        tab(w, 1);
+      },
+      [&](ui::Window& w) {
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_form_mismatch.png")));
+        tab(w, 2);
+      },
+      [](ui::Window& w) {
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_form_special.png")));
+        click(w, "?OK");
+      },
+  });
+  UPDATEJCBONDINGLIMITS();
+  EXPECT_TRUE(user.done());
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 1;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.SelectedJobs, 1);
+  db::CLOSE(JCLIMITS);
+}
+
+TEST_F(BondingWindowsQt, JobSettingsBrowseFormAndReset) {
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Change Settings for Bonding Report Printing");
+        auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(tv->model()->rowCount(), 3);
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_job_settings.png")));
+        click(w, "?CHANGE:2");
+      },
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Changing Job Parameters  (Riverside Medical)");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_job_parameters.png")));
+        click(w, "?CANCEL");
+      },
+      [](ui::Window& w) { click(w, "?RECALC"); },
+      [](ui::Window& w) {
+        EXPECT_EQ(ui::QtDriver::widget(w)->windowTitle(), "Reset Prior Year Figures");
+        EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_reset_prior_year.png")));
+        click(w, "?CANCEL");
+      },
+      [](ui::Window& w) { click(w, "?CLOSE"); },
+  });
+  BROWSEJOBPARAMETERS();
+  EXPECT_TRUE(user.done());
+}
+
+}  // namespace
