@@ -24,6 +24,7 @@
 #include "report/qt/QtRenderers.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/ColumnDesigner.h"
+#include "reports/bonding/BondingFormat.h"
 #include "reports/summary/SummaryServer.h"
 #include "rt/Paths.h"
 #include "schedule/CriticalPathEngine.h"
@@ -55,6 +56,14 @@ void equipmentUsage(const char* level, const char* orientation) {
   JCL.BondingFormat = level;
   JCL.Orientation = orientation;
   JCL.Salesman = JCL.Foreman = JCL.Estimator = "All";
+}
+
+// A bonding format of every job (the demo marks none for the report), with
+// its limit lines.
+void bondingFormat(const char* layout) {
+  tlyjc::bonding::DefaultBondingFormat(JCL, "ADM");
+  JCL.BondingFormat = layout;
+  JCL.PaginateJobs = JCL.SJournal = JCL.JCJournal = 1;
 }
 
 const std::vector<ReportRunCase> kRuns = {
@@ -102,6 +111,9 @@ const std::vector<ReportRunCase> kRuns = {
     {"equipment usage summary landscape", ReportRunCase::Listing, "PRINTEQUIPMENTUSAGEBYJOB",
      [] { equipmentUsage("S", "L"); }},
     {"code listing comprehensive", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "D"; }},
+    {"bonding short", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("S"); }},
+    {"bonding short modified", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("C"); }},
+    {"bonding long letter", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("L"); }},
     {"field report worksheet", ReportRunCase::Listing, "PRINTFIELDREPORTS",
      [] {
        JCL.Report = "Field Report";
@@ -116,6 +128,11 @@ const std::vector<ReportRunCase> kRuns = {
 const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis U", "wide in its box at", "a text is cut to the width its format gives its column"},
     {"analysis U landscape", "wide in its box at", "a text is cut to the width its format gives its column"},
+    {"bonding short", "in its box at 980+1450", "a job's name is cut to its column"},
+    {"bonding short modified", "in its box at 980+1210", "a job's name is cut to its column"},
+    {"bonding short modified", "(box at 980+1210)", "a job's name is cut to its column"},
+    {"bonding long letter", "in its box at 980+1700", "a job's name is cut to its column"},
+    {"bonding long letter", "in its box at 980+1600", "a job's name is cut to its column"},
     {"field report worksheet", "in its box at 1271+1110", "a cost code's description is cut to its column"},
     {"field report worksheet", "(box at 1271+1110)", "a cost code's description is cut to its column"},
     {"analysis A", "in its box at 500+1083", "not mended yet: the first-level series caption is cut"},
