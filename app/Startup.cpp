@@ -8,6 +8,7 @@
 #include "classlib/ErrorSink.h"
 #include "classlib/INICLASS.h"
 #include "classlib/ReportExportSource.h"
+#include "kits/WorkbookExport.h"
 #include "report/qt/QtRenderers.h"
 #include "report/qt/QtTemplateDesigner.h"
 
@@ -24,6 +25,7 @@ void installDesktopServices() {
   report::qt::setPreviewSettingsFile(
       (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tallyra/preview.ini").toStdString());
   classlib::InstallReportExportSource();
+  kits::InstallWorkbookExport();
 }
 
 void startLibrary(const Library& lib, const Session& session, classlib::INICLASS& settings, void (*halt)(const char*)) {

@@ -418,6 +418,9 @@ bool OIEXCEL::WRITETOCELL(std::string_view cell, const rt::Value& value) {
       c.kind = Cell::Kind::Number;
       c.number = value.toReal();
       c.text.clear();
+    } else if (t.size() > 1 && t[0] == '=') {
+      c.kind = Cell::Kind::Formula;
+      c.text = t;
     } else {
       c.kind = t.empty() ? Cell::Kind::None : Cell::Kind::Text;
       c.text = cellText(t);
@@ -573,6 +576,9 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
           break;
         case Cell::Kind::Number:
           worksheet_write_number(ws, rr, cc, cell.number, f);
+          break;
+        case Cell::Kind::Formula:
+          worksheet_write_formula(ws, rr, cc, cell.text.c_str(), f);
           break;
         case Cell::Kind::None:
           worksheet_write_blank(ws, rr, cc, f ? f : plain);

@@ -114,7 +114,8 @@ class OIEXCEL {
     auto operator<=>(const CellStyle&) const = default;
   };
   struct Cell {
-    enum class Kind { None, Text, Number } kind = Kind::None;
+    // A text beginning with "=" is a formula, kept as written.
+    enum class Kind { None, Text, Number, Formula } kind = Kind::None;
     std::string text;
     double number = 0;
     CellStyle style;

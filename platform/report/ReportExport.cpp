@@ -1,5 +1,6 @@
 #include "report/ReportExport.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,14 @@ namespace {
 std::mutex mu;
 std::function<const ExportSource*()> sourceFn;
 std::function<std::string(const std::string&)> chooserFn;
+std::function<int(const ExportSource&, const std::string&)> workbookFn;
+
+bool workbookName(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string ext = path.substr(path.size() - 5);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".xlsx";
+}
 
 }  // namespace
 
@@ -44,6 +53,11 @@ void setExportSource(std::function<const ExportSource*()> source) {
   sourceFn = std::move(source);
 }
 
+void setWorkbookWriter(std::function<int(const ExportSource&, const std::string&)> writer) {
+  std::lock_guard<std::mutex> lock(mu);
+  workbookFn = std::move(writer);
+}
+
 void setExportDestinationChooser(std::function<std::string(const std::string&)> chooser) {
   std::lock_guard<std::mutex> lock(mu);
   chooserFn = std::move(chooser);
@@ -66,10 +80,12 @@ std::string exportFileName(const std::string& reportName) {
 int REPORTEXPORT(const std::string& reportName) {
   std::function<const ExportSource*()> src;
   std::function<std::string(const std::string&)> choose;
+  std::function<int(const ExportSource&, const std::string&)> workbook;
   {
     std::lock_guard<std::mutex> lock(mu);
     src = sourceFn;
     choose = chooserFn;
+    workbook = workbookFn;
   }
   const ExportSource* lines = src ? src() : nullptr;
   if (!lines) return -1;
@@ -78,10 +94,12 @@ int REPORTEXPORT(const std::string& reportName) {
   std::string path = suggested;
   if (choose) {
     path = choose(suggested);
-  } else if (!ui::FILEDIALOG("Export This Report", path, "Text|*.txt|All Files|*.*", true)) {
+  } else if (!ui::FILEDIALOG("Export This Report", path,
+                             workbook ? "Text|*.txt|Workbook|*.xlsx|All Files|*.*" : "Text|*.txt|All Files|*.*", true)) {
     return 1;
   }
   if (path.empty()) return 1;
+  if (workbook && workbookName(path)) return workbook(*lines, path);
   return writeExportFile(*lines, path);
 }
 

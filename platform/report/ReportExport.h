@@ -38,6 +38,9 @@ int writeExportFile(const ExportSource& lines, const std::string& path, std::str
 void setExportSource(std::function<const ExportSource*()> source);
 void setExportDestinationChooser(std::function<std::string(const std::string& suggested)> chooser);
 int REPORTEXPORT(const std::string& reportName = {});
+// A destination ending ".xlsx" gets a workbook from `writer` (row n of the
+// sheet the export's line n); none: such a name gets the text file too.
+void setWorkbookWriter(std::function<int(const ExportSource& lines, const std::string& path)> writer);
 // The file name suggested for a report's export: its name made safe for a
 // file name, with ".txt".
 std::string exportFileName(const std::string& reportName);

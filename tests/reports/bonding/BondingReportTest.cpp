@@ -1,8 +1,15 @@
 // PRINTJCBONDING end to end through the shipped library: the figures of a
 // small company, the export's lines and formulas per layout, the PDF.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "BondingFixture.h"
+#include "frame/OpenFile.h"
+#include "kits/WorkbookExport.h"
+#include "report/ReportExport.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Strings.h"
 #include "support/Files.h"
@@ -161,6 +168,74 @@ TEST_F(BondingReport, OtherLayoutsFirstPages) {
   const std::string letter = pdf('L', "bonding_long");
   EXPECT_NE(letter.find("Part I"), std::string::npos);
   EXPECT_NE(pdf('1', "bonding_legal").find("Percent Gross Margin (G/A)"), std::string::npos);
+}
+
+// The export file of a long layout: one row per job with 23 plain values,
+// copied to the format's name and handed to the desktop's opener, the work
+// file gone.
+TEST_F(BondingReport, ExportFileHoldsPlainValuesAndOpens) {
+  DATAPATH = dir_.path();
+  const std::string target = dir_.file("bonding.txt");
+  const std::string opener = dir_.file("opener.sh");
+  {
+    std::ofstream o(opener);
+    o << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << dir_.file("opened") << "\"\n";
+  }
+  ::chmod(opener.c_str(), 0700);
+  tlyjc::SetDesktopOpener(opener);
+  format_.ECJournal = 1;
+  format_.ColumnLayout = target;
+  format_.BondingFormat = "1";
+  preview_->act = [](report::PreviewSession&) {};
+  ui::Script s;
+  s.answer(1, "This report prints on Legal size paper");
+  print(s);
+  tlyjc::SetDesktopOpener({});
+  std::ifstream in(target);
+  std::vector<std::string> rows;
+  for (std::string l; std::getline(in, l);) rows.push_back(l.substr(0, l.find('\r')));
+  ASSERT_GE(rows.size(), 12u);
+  EXPECT_EQ(columns(rows[0])[0], "Zentrova Builders");
+  EXPECT_EQ(columns(rows[3])[0], "Effective as of: 12/31/25");
+  std::size_t jobs = 0;
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.find('='), std::string::npos) << r;
+    if (r.rfind("I1\t", 0) != 0) continue;
+    ++jobs;
+    const auto c = columns(r);
+    ASSERT_EQ(c.size(), 23u);
+    EXPECT_EQ(c[2], "20000.00");
+    EXPECT_EQ(c[9], "1666.67");
+    EXPECT_EQ(c[18], "333.33");
+    EXPECT_EQ(c[19], "0.00");
+    EXPECT_EQ(c[21], "33.3333");
+  }
+  EXPECT_EQ(jobs, 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("Export.txt")));
+  EXPECT_EQ(tlytest::slurp(dir_.file("opened")), target);
+}
+
+// The export chosen as a workbook: its formulas are formulas with their text
+// as written, its amounts numbers, each line on its own row.
+TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulas) {
+  const std::string book = dir_.file("bonding.xlsx");
+  report::setExportDestinationChooser([&](const std::string&) { return book; });
+  kits::InstallWorkbookExport();
+  format_.BondingFormat = "S";
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  print();
+  report::setWorkbookWriter({});
+  ASSERT_TRUE(std::filesystem::exists(book));
+  const std::string sheet = tlytest::commandOutput("unzip -p '" + book + "' xl/worksheets/sheet1.xml");
+  const std::string strings = tlytest::commandOutput("unzip -p '" + book + "' xl/sharedStrings.xml");
+  auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
+  EXPECT_TRUE(has(sheet, "<c r=\"C16\"")) << "the grand line on row 16";
+  EXPECT_TRUE(has(sheet, "<f>SUM(C7:C9)+SUM(C12:C13)</f>")) << sheet.substr(0, 600);
+  EXPECT_TRUE(has(sheet, "<f>IF(E12=0,0,ROUND(H12/E12*100,1))</f>"));
+  EXPECT_TRUE(has(sheet, "<c r=\"C12\" s=\"0\"><v>20000</v></c>") || has(sheet, "<c r=\"C12\"><v>20000</v></c>"))
+      << "I1's contract, a number";
+  EXPECT_TRUE(has(strings, "In Progress Totals:"));
+  EXPECT_TRUE(has(strings, "Contracts in Progress - Financial Status Report"));
 }
 
 TEST_F(BondingReport, NothingToPrintCountsTheBudgetLines) {

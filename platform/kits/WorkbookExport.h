@@ -1,0 +1,18 @@
+#pragma once
+// A report's export as a workbook: export line n is sheet row n, its cells
+// the line's tab-separated texts. A cell beginning with "=" is a formula as
+// written, a number (thousands separators allowed) a number, the rest text,
+// so a report's formulas recompute in the spreadsheet.
+#include <string>
+
+#include "report/ReportExport.h"
+
+namespace kits {
+
+// 0 when written, -1 when the workbook could not be (said).
+int WriteWorkbookExport(const report::ExportSource& lines, const std::string& path);
+
+// REPORTEXPORT writes ".xlsx" destinations through WriteWorkbookExport.
+void InstallWorkbookExport();
+
+}  // namespace kits
