@@ -238,6 +238,42 @@ TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulas) {
   EXPECT_TRUE(has(strings, "Contracts in Progress - Financial Status Report"));
 }
 
+// Forty sections (forty state codes, one in-progress job each): the grand
+// line sums all forty ranges in every column and nothing is cut.
+TEST_F(BondingReport, FortySectionsKeepEveryTermOfTheGrandFormulas) {
+  db::OPEN(JCHEADER);
+  for (int i = 0; i < 40; ++i) {
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "S" + std::to_string(100 + i);
+    JCH.JobName = "State job";
+    JCH.Active = JCH.PrintBonding = 1;
+    JCH.CompletionStatus = "I";
+    JCH.State = std::string(1, static_cast<char>('A' + i / 10)) + static_cast<char>('0' + i % 10);
+    JCH.CurrentContract = dec("100.00");
+    db::ADD(JCHEADER);
+  }
+  db::CLOSE(JCHEADER);
+  format_.BondingSort = "C";
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "S100";
+  format_.JobTo = "S139";
+  const auto lines = exported('S');
+  const std::string* grand = nullptr;
+  for (const auto& l : lines)
+    if (l.rfind("\tGrand Totals\t", 0) == 0) grand = &l;
+  ASSERT_NE(grand, nullptr);
+  const auto cells = columns(*grand);
+  ASSERT_EQ(cells.size(), 15u);
+  // Each section: heading row, job row, totals row, empty row.
+  std::string want;
+  for (int i = 0; i < 40; ++i) {
+    const int job = 8 + 4 * i;
+    want += (i ? "+SUM(C" : "=SUM(C") + std::to_string(job) + ":C" + std::to_string(job) + ")";
+  }
+  EXPECT_EQ(cells[2], want);
+  EXPECT_GT(grand->size(), 2000u);
+}
+
 TEST_F(BondingReport, NothingToPrintCountsTheBudgetLines) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "X1";
