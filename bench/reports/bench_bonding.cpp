@@ -131,7 +131,7 @@ void BM_SqlPriorYearSumsAndUpdates(benchmark::State& state) {
         "GROUP BY UPPER(\"JobID\")");
     sqlite3_stmt* update = tlybench::rawPrepare(
         "UPDATE \"JCHEADER\" SET \"PriorYearsBillings\" = ?1, \"PriorYearsCost\" = ?2, \"PriorYearsProfit\" = ?3 "
-        "WHERE \"JobID\" = ?4 COLLATE NOCASE");
+        "WHERE \"JobID\" = ?4 COLLATE NOCASE AND NOT (\"JobID\" = '')");
     sqlite3_exec(db::Connection::current()->handle(), "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_bind_int(sums, 1, c.lastPeriod);
     jobs = 0;

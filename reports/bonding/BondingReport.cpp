@@ -155,7 +155,8 @@ class BondingBody : public ReportBody {
     exportFile_ = f.ECJournal != 0 && !rt::CLIP(rt::SUB(f.ColumnLayout.str(), 1, 200)).empty();
     bool userDefined = false;
     PublishLimitLines(BondingLimitLines(f, forced_, userDefined));
-    if (layout_.letter == '1') ui::MESSAGE("This report prints on Legal size paper (8\xC2\xBD\" x 14\").", "Note...");
+    if (layout_.letter == '1' && !run.universal())
+      ui::MESSAGE("This report prints on Legal size paper (8\xC2\xBD\" x 14\").", "Note...");
     // Readability bars: the family keeps their switch and colour in its own
     // fields of the row.
     f.ColorBars = f.SelectedRef;
