@@ -81,7 +81,7 @@ class JobParametersBrowse : public classlib::WINDOWMANAGER {
     brw_.BindLocal("ShowInactive", showInactive_);
     brw_.BindLocal("ShowClosed", showClosed_);
     brw_.SetFilter(kShown);
-    brw_.ReadsFields({"Closed", "Active", "RecordID"});
+    brw_.ReadsFields({"JCH:Closed", "JCH:Active", "JCH:RecordID"});
     brw_.ChangeControl = feq("?CHANGE:2");
     brw_.UpdateProcedure = [] { UpdateJobParameters(); };
     Open();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -152,6 +153,10 @@ TEST_F(BondingWindowsQt, JobSettingsBrowseFormAndReset) {
         auto* tv = qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq("?BROWSE:1")));
         ASSERT_NE(tv, nullptr);
         EXPECT_EQ(tv->model()->rowCount(), 3);
+        // Inactive jobs green, closed ones red.
+        auto colour = [&](int row) { return tv->model()->data(tv->model()->index(row, 0), Qt::ForegroundRole); };
+        EXPECT_EQ(colour(1).value<QColor>(), QColor(0, 128, 0));
+        EXPECT_EQ(colour(2).value<QColor>(), QColor(255, 0, 0));
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_job_settings.png")));
         click(w, "?CHANGE:2");
