@@ -278,6 +278,7 @@ class BondingBody : public ReportBody {
       case Action::PassStart:
         pass_ = a.pass;
         run.restartBars();
+        lastBarBand_.clear();
         if (a.pass == 2) {
           showHeader(r, "?H1:", false);
           showHeader(r, "?H2:", true);
@@ -286,7 +287,7 @@ class BondingBody : public ReportBody {
         break;
       case Action::SortHeading:
         heading_ = a.text;
-        run.bar("SORTHEADER");
+        bar(run, "SORTHEADER");
         r.print("SORTHEADER");
         if (writesExport(a.pass)) {
           run.exportLine(sheet_->sortHeading(a.text));
@@ -298,21 +299,21 @@ class BondingBody : public ReportBody {
         break;
       case Action::SectionEnd:
         groupString_ = a.text;
-        r.print(layout_.rule[p]);
-        run.bar(layout_.group[p]);
+        rule(run, layout_.rule[p]);
+        bar(run, layout_.group[p]);
         r.print(layout_.group[p]);
         if (writesExport(a.pass)) {
           for (const std::string& l : sheet_->sectionTotals(a.text, group_)) run.exportLine(l);
           if (exportFile_) rows_.sectionTotals(a.text, group_);
         }
-        run.bar("SPACE");
+        bar(run, "SPACE");
         r.print("SPACE");
         group_ = BondingTotals();
         break;
       case Action::PassEnd:
         grandString_ = "Grand Totals:";
-        r.print(layout_.rule[p]);
-        run.bar(layout_.grand[p]);
+        rule(run, layout_.rule[p]);
+        bar(run, layout_.grand[p]);
         r.print(layout_.grand[p]);
         if (writesExport(a.pass)) {
           for (const std::string& l : sheet_->grandTotals(grand_)) run.exportLine(l);
@@ -320,7 +321,7 @@ class BondingBody : public ReportBody {
         if (layout_.letter == 'S') {
           under_ = under_.abs();
           over_ = over_.abs();
-          run.bar("UNDEROVERSHORT");
+          bar(run, "UNDEROVERSHORT");
           r.print("UNDEROVERSHORT");
           for (const std::string& l : sheet_->underOver()) run.exportLine(l);
         }
@@ -333,6 +334,19 @@ class BondingBody : public ReportBody {
         under_ = over_ = rt::Decimal();
         break;
     }
+  }
+
+  // The readability bar of a band, noted for the rule band that follows.
+  void bar(ReportRun& run, const std::string& band) {
+    run.bar(band);
+    lastBarBand_ = band;
+  }
+  // A rule band takes the fill of the band before it, without a turn of its own.
+  void rule(ReportRun& run, const char* band) {
+    report::Report& r = run.report();
+    const int b = r.band(band), before = lastBarBand_.empty() ? -1 : r.band(lastBarBand_);
+    if (b >= 0) r.setBandFill(b, before >= 0 ? r.bandFill(before) : report::kNoColour);
+    r.print(band);
   }
 
   void showHeader(report::Report& r, const char* prefix, bool on) {
@@ -356,7 +370,7 @@ class BondingBody : public ReportBody {
     flag(r, band, ":TILDE", f.CRJournal == 1 && j.costToDate > j.estTotalCost, ":TILDETEXT");
     if (f.ColorCoding) colourJob(r, j.jobId);
     if (d_.contractBalance.abs() < rt::Decimal::fromRaw(50, 2)) d_.contractBalance = rt::Decimal::fromRaw(0, 2);
-    run.bar(band);
+    bar(run, band);
     r.print(band);
     const bool exports = writesExport(a.pass);
     if (exports) run.exportLine(sheet_->job(j, d_));
@@ -364,7 +378,7 @@ class BondingBody : public ReportBody {
     for (const std::string* c : {&j.customer1, &j.customer2}) {
       if (rt::CLIP(*c).empty()) continue;
       customer_ = *c;
-      run.bar("DETAILCUSTOMER");
+      bar(run, "DETAILCUSTOMER");
       r.print("DETAILCUSTOMER");
       if (exports) run.exportLine(sheet_->customer(*c));
     }
@@ -416,7 +430,7 @@ class BondingBody : public ReportBody {
   DerivedFigures d_;
   BondingTotals group_, grand_;
   rt::Decimal under_, over_;
-  std::string heading_, customer_, groupString_, grandString_;
+  std::string heading_, customer_, groupString_, grandString_, lastBarBand_;
   rt::Date effective_ = 0, completionDate_ = 0;
   std::unique_ptr<BondingSheet> sheet_;
   bool exportFile_ = false;

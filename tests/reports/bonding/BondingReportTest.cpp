@@ -152,6 +152,8 @@ TEST_F(BondingReport, LongLetterWritesItsLinesInPartTwoOnly) {
 TEST_F(BondingReport, ShortLayoutFirstPage) {
   format_.JCJournal = 1;
   format_.APJournal = 1;
+  format_.SelectedRef = 1;
+  format_.RefColor = 0xF0E0D0;
   const std::string text = pdf('S', "bonding_short");
   EXPECT_NE(text.find("Contracts in Progress - Financial Status Report"), std::string::npos);
   EXPECT_NE(text.find("In Progress Totals:"), std::string::npos);
