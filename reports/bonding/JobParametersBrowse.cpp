@@ -19,6 +19,7 @@
 #include "rt/Errors.h"
 #include "rt/IniFile.h"
 #include "rt/Strings.h"
+#include "tables/jobs/BrowseJCHeader.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 
@@ -35,20 +36,7 @@ std::string IniPath() { return rt::CLIP(INIPATH.view()) + "\\Tallyra.ini"; }
 class JobRows : public classlib::BROWSECLASS {
  public:
   // Closed jobs red, inactive ones green.
-  void SetQueueRecord(Row& row) override {
-    std::int64_t fg = -1, selFg = -1;
-    if (JCH.Closed == 1) {
-      fg = 0x0000FF;
-      selFg = 0xC8C8FF;
-    } else if (JCH.Active == 0) {
-      fg = 0x008000;
-      selFg = 0x00FF00;
-    }
-    for (auto& s : row.styles) {
-      s.fg = fg;
-      s.selFg = selFg;
-    }
-  }
+  void SetQueueRecord(Row& row) override { jobs::ColourJobRow(row, JCH.Closed == 1, JCH.Active != 0); }
 };
 
 class JobParametersBrowse : public classlib::WINDOWMANAGER {

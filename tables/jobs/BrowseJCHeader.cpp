@@ -52,6 +52,21 @@ int ChooseJobOrder(const JobBrowseChoice& c) {
   return 11;
 }
 
+void ColourJobRow(classlib::BROWSECLASS::Row& row, bool closed, bool active) {
+  std::int64_t fg = -1, selFg = -1;
+  if (closed) {
+    fg = 0x0000FF;
+    selFg = 0xC8C8FF;
+  } else if (!active) {
+    fg = 0x008000;
+    selFg = 0x00FF00;
+  }
+  for (auto& s : row.styles) {
+    s.fg = fg;
+    s.selFg = selFg;
+  }
+}
+
 std::string JobsIniPath() { return rt::CLIP(INIPATH.view()) + "\\Tallyra.ini"; }
 
 std::string ReadJobsShowSetting() {
@@ -85,18 +100,7 @@ class JobList : public classlib::BROWSECLASS {
       rt::clearError();
     }
     row.cells[0] = tagged ? "*" : "";
-    std::int64_t fg = -1, selFg = -1;
-    if (JCH.Closed == 1) {
-      fg = 0x0000FF;
-      selFg = 0xC8C8FF;
-    } else if (JCH.Active == 0) {
-      fg = 0x008000;
-      selFg = 0x00FF00;
-    }
-    for (auto& s : row.styles) {
-      s.fg = fg;
-      s.selFg = selFg;
-    }
+    ColourJobRow(row, JCH.Closed == 1, JCH.Active != 0);
     auto icon = [&](std::size_t col, int n) {
       if (col < row.styles.size()) row.styles[col].icon = n;
     };

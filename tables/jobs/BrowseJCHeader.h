@@ -2,7 +2,13 @@
 // The job browse, the job lookup and the open billings notice.
 #include <string>
 
+#include "classlib/BROWSECLASS.h"
+
 namespace tlyjc::jobs {
+
+// A job's row in the job lists: closed jobs red, inactive ones green (their
+// highlighted forms lighter), active ones the list's own colours.
+void ColourJobRow(classlib::BROWSECLASS::Row& row, bool closed, bool active);
 
 // What decides the browse's order: the three check boxes, the manager check
 // box and the user's employee (read at opening).
