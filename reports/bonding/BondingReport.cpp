@@ -35,7 +35,7 @@ const char* const kTitle = "Contracts in Progress - Financial Status Report";
 struct Layout {
   char letter;
   const char* label;
-  const char* header;  // prefix of its header controls
+  const char* header;  // its header controls' label prefix, after the "?"
   const char* job[2];  // job band of each pass
   const char* rule[2];
   const char* group[2];
@@ -46,7 +46,7 @@ struct Layout {
 const Layout kLayouts[] = {
     {'S',
      "P83S$REPORT",
-     "?HS:",
+     "HS:",
      {"DETAILSHORT", "DETAILSHORT"},
      {"LINESHORT", "LINESHORT"},
      {"GROUPTOTALSSHORT", "GROUPTOTALSSHORT"},
@@ -54,7 +54,7 @@ const Layout kLayouts[] = {
      {"LEGENDSHORT", "LEGENDSHORT"}},
     {'C',
      "P83C$REPORT",
-     "?HC:",
+     "HC:",
      {"DETAILCUSTOM", "DETAILCUSTOM"},
      {"LINECUSTOM", "LINECUSTOM"},
      {"GROUPTOTALSCUSTOM", "GROUPTOTALSCUSTOM"},
@@ -62,7 +62,7 @@ const Layout kLayouts[] = {
      {"LEGENDCUSTOM", "LEGENDCUSTOM"}},
     {'L',
      "P83L$REPORT",
-     "?H1:",
+     "H1:",
      {"DETAILONE", "DETAILTWO"},
      {"LINE", "LINETWO"},
      {"GROUPONE", "GROUPTWO"},
@@ -70,7 +70,7 @@ const Layout kLayouts[] = {
      {"LEGENDONE", "LEGENDTWO"}},
     {'1',
      "P83$REPORT",
-     "?H3:",
+     "H3:",
      {"DETAILTHREE", "DETAILTHREE"},
      {"LONGLINE", "LONGLINE"},
      {"GROUPTHREE", "GROUPTHREE"},
@@ -280,8 +280,8 @@ class BondingBody : public ReportBody {
         run.restartBars();
         lastBarBand_.clear();
         if (a.pass == 2) {
-          showHeader(r, "?H1:", false);
-          showHeader(r, "?H2:", true);
+          showHeader(r, "H1:", false);
+          showHeader(r, "H2:", true);
         }
         if (writesExport(a.pass)) sheet_->newPass();
         break;
@@ -351,7 +351,7 @@ class BondingBody : public ReportBody {
 
   void showHeader(report::Report& r, const char* prefix, bool on) {
     for (int i = 1;; ++i) {
-      const int c = r.control(prefix + std::to_string(i));
+      const int c = r.control("?" + std::string(prefix) + std::to_string(i));
       if (c < 0) break;
       r.setHidden(c, !on);
     }

@@ -130,7 +130,9 @@ TEST(AnalysisDictionary, EntriesInThePartsOrderWithTheirCaptionsAndPictures) {
   // Every field but the ones the report pictures itself shows through its
   // table's display picture, which is never blank.
   for (const auto& x : e) {
-    if (x.kind == 5) EXPECT_FALSE(x.picture.empty()) << x.expression;
+    if (x.kind == 5) {
+      EXPECT_FALSE(x.picture.empty()) << x.expression;
+    }
   }
 }
 

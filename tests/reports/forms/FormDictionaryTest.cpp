@@ -122,7 +122,9 @@ TEST(FormDictionary, CaptionRuleAndDeclaredDescriptions) {
   // every caption the dictionaries show is the rule's, or the description
   // the catalogue declares for that name
   for (const CatalogueField& f : FieldCatalogue())
-    if (!f.caption.empty()) EXPECT_NE(f.caption, CaptionOfName(f.name)) << f.name;
+    if (!f.caption.empty()) {
+      EXPECT_NE(f.caption, CaptionOfName(f.name)) << f.name;
+    }
   std::map<std::string, std::string> declared;
   for (const CatalogueField& f : FieldCatalogue()) declared[f.name] = f.caption;
   EXPECT_EQ(declared["JCC:ChangeOrders"], "Change Order Total");
