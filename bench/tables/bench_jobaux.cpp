@@ -3,13 +3,17 @@
 //
 //   FillJobSearchQ / PlainSqlActiveOpenJobs: 10,000 jobs (the large demo
 //   company's count), three in four active and open.
-//   BuildBreakdown / PlainSqlBreakdownRows: a job of 200 budget lines over
-//   50,000 assembly rows (1,000 items, each an assembly of 50 members).
+//   BuildBreakdown / PlainSqlBreakdown: a job of 200 budget lines over
+//   50,000 assembly rows (1,000 items, each an assembly of 50 members) and
+//   2,000 purchase-order lines (200 of the job's).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bench/ScratchFolder.h"
 #include "data/Globals.h"
@@ -24,6 +28,7 @@ constexpr int kJobs = 10000;
 constexpr int kItems = 1000;
 constexpr int kMembers = 50;
 constexpr int kLines = 200;
+constexpr int kOrderLines = 2000;  // over ten jobs
 
 std::string buildCompany() {
   static std::string path;
@@ -32,9 +37,10 @@ std::string buildCompany() {
   db::Company::create(path);
   db::Company::open(path);
   for (db::File* f : {static_cast<db::File*>(&JCHEADER), static_cast<db::File*>(&JCCOST), static_cast<db::File*>(&INMASTER),
-                      static_cast<db::File*>(&INASMBLY), static_cast<db::File*>(&INVENDOR), static_cast<db::File*>(&APVENDOR)})
+                      static_cast<db::File*>(&INASMBLY), static_cast<db::File*>(&INVENDOR), static_cast<db::File*>(&APVENDOR),
+                      static_cast<db::File*>(&PODETAIL)})
     db::OPEN(*f);
-  db::LOGOUT(30, JCHEADER, JCCOST, INMASTER, INASMBLY, INVENDOR, APVENDOR);
+  db::LOGOUT(30, JCHEADER, JCCOST, INMASTER, INASMBLY, INVENDOR, APVENDOR, PODETAIL);
   for (int j = 0; j < kJobs; ++j) {
     db::CLEAR(JCHEADER);
     JCH.JobID = "J" + std::to_string(100000 + j);
@@ -81,6 +87,19 @@ std::string buildCompany() {
     JCC.CurrentUnitBudget = rt::Decimal(10);
     db::ADD(JCCOST);
   }
+  // Order lines of members, J100001 .. J100010.
+  for (int o = 0; o < kOrderLines; ++o) {
+    db::CLEAR(PODETAIL);
+    POD.POID = static_cast<std::uint32_t>(1 + o / 20);
+    POD.DetailID = o + 1;
+    POD.LineNo = o % 20 + 1;
+    POD.JobID = "J" + std::to_string(100001 + o % 10);
+    POD.LineType = "Job";
+    POD.ItemID = "ITEM-" + std::to_string(kItems + 1 + o % (kMembers * 4));
+    POD.QtyOrdered = rt::Decimal(1 + o % 7);
+    POD.QtyInvoiced = rt::Decimal(o % 3);
+    db::ADD(PODETAIL);
+  }
   db::COMMIT();
   return path;
 }
@@ -119,35 +138,90 @@ void BuildBreakdown(benchmark::State& state) {
     tlyjc::BuildJobItemBreakdown("J100001");
     benchmark::DoNotOptimize(tlyjc::BreakdownQueue.records());
   }
+  state.counters["rows"] = static_cast<double>(tlyjc::BreakdownQueue.records());
+  state.counters["items"] = static_cast<double>(tlyjc::MaterialQueue.records());
 }
 BENCHMARK(BuildBreakdown)->Unit(benchmark::kMillisecond);
 
-// The same rows read plainly: every assembly row with its member's item and
-// preferred vendor, the job's lines, and their purchase-order lines.
-void PlainSqlBreakdownRows(benchmark::State& state) {
+// The plain way to the same figures: the job's lines exploded through their
+// assemblies (five levels at most) in one recursive statement, each member
+// with its item and preferred vendor; the leaves rolled up per item; the
+// job's order lines summed per item in a second statement.
+void PlainSqlBreakdown(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(buildCompany().c_str(), &db);
-  sqlite3_stmt* rows = nullptr;
+  sqlite3_stmt* tree = nullptr;
   sqlite3_prepare_v2(db,
-                     "SELECT a.AssemblyID, a.ComponentID, a.Quantity, m.Description, m.ItemType, m.Cost, "
-                     "(SELECT v.Cost FROM INVENDOR v WHERE v.ItemID = a.ComponentID COLLATE NOCASE ORDER BY v.Priority LIMIT 1) "
-                     "FROM INASMBLY a LEFT JOIN INMASTER m ON m.ItemID = a.ComponentID COLLATE NOCASE",
-                     -1, &rows, nullptr);
-  sqlite3_stmt* lines = nullptr;
-  sqlite3_prepare_v2(db, "SELECT EntryMask, ItemID, CurrentUnitBudget FROM JCCOST WHERE JobID = 'J100001' ORDER BY EntryMask", -1,
-                     &lines, nullptr);
-  for (auto _ : state) {
-    std::size_t n = 0;
-    while (sqlite3_step(rows) == SQLITE_ROW) n += static_cast<std::size_t>(sqlite3_column_bytes(rows, 1));
-    sqlite3_reset(rows);
-    while (sqlite3_step(lines) == SQLITE_ROW) ++n;
-    sqlite3_reset(lines);
-    benchmark::DoNotOptimize(n);
+                     "WITH RECURSIVE x(item, qty, lvl, mask) AS MATERIALIZED ("
+                     " SELECT ItemID, CurrentUnitBudget / 10000.0, 1, EntryMask FROM JCCOST"
+                     "  WHERE JobID = ?1 COLLATE NOCASE AND ItemID <> ''"
+                     " UNION ALL"
+                     " SELECT a.ComponentID, x.qty * a.Quantity, x.lvl + 1, x.mask FROM x"
+                     "  JOIN INASMBLY a ON a.AssemblyID = x.item COLLATE NOCASE WHERE x.lvl < 5)"
+                     ", priced AS MATERIALIZED (SELECT i.item, m.Description, m.ItemType, m.StockingUnit, m.Cost,"
+                     "  v.VendorID, v.Cost AS VendorCost, v.VendorCatalog, p.VendorName"
+                     " FROM (SELECT DISTINCT item FROM x) i LEFT JOIN INMASTER m ON m.ItemID = i.item COLLATE NOCASE"
+                     " LEFT JOIN INVENDOR v ON v.rowid = (SELECT rowid FROM INVENDOR"
+                     "  WHERE ItemID = i.item COLLATE NOCASE AND Cost <> 0 ORDER BY Priority LIMIT 1)"
+                     " LEFT JOIN APVENDOR p ON p.VendorID = v.VendorID)"
+                     " SELECT x.item, x.qty, x.lvl, x.mask, q.Description, q.ItemType, q.StockingUnit, q.Cost,"
+                     "  q.VendorID, q.VendorCost, q.VendorCatalog, q.VendorName"
+                     " FROM x JOIN priced q ON q.item = x.item",
+                     -1, &tree, nullptr);
+  sqlite3_stmt* orders = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT upper(ItemID), SUM(QtyOrdered), SUM(QtyRcvdNotInvoiced + QtyInvoiced) FROM PODETAIL"
+                     " WHERE JobID = ?1 COLLATE NOCASE AND LineType = 'Job' AND ItemID <> '' GROUP BY upper(ItemID)",
+                     -1, &orders, nullptr);
+  if (!tree || !orders) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    return;
   }
-  sqlite3_finalize(lines);
-  sqlite3_finalize(rows);
+  struct Need {
+    double quantity = 0;
+    std::int64_t ordered = 0, reconciled = 0;
+    std::string description, vendor;
+  };
+  std::size_t rows = 0, needs = 0;
+  for (auto _ : state) {
+    std::unordered_map<std::string, Need> need;
+    rows = 0;
+    sqlite3_bind_text(tree, 1, "J100001", -1, SQLITE_STATIC);
+    while (sqlite3_step(tree) == SQLITE_ROW) {
+      ++rows;
+      const bool found = sqlite3_column_type(tree, 5) != SQLITE_NULL;
+      const bool bundle = found && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(tree, 5))) == "B";
+      // A member that is no assembly is needed itself; so is a line's item
+      // that is on file and no assembly.
+      if (!found || bundle) continue;
+      std::string id(reinterpret_cast<const char*>(sqlite3_column_text(tree, 0)));
+      for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      Need& n = need[id];
+      n.quantity += sqlite3_column_double(tree, 1);
+      if (n.description.empty()) {
+        n.description = reinterpret_cast<const char*>(sqlite3_column_text(tree, 4));
+        if (sqlite3_column_type(tree, 11) != SQLITE_NULL)
+          n.vendor = reinterpret_cast<const char*>(sqlite3_column_text(tree, 11));
+      }
+    }
+    sqlite3_reset(tree);
+    sqlite3_bind_text(orders, 1, "J100001", -1, SQLITE_STATIC);
+    while (sqlite3_step(orders) == SQLITE_ROW) {
+      auto it = need.find(reinterpret_cast<const char*>(sqlite3_column_text(orders, 0)));
+      if (it == need.end()) continue;
+      it->second.ordered += sqlite3_column_int64(orders, 1);
+      it->second.reconciled += sqlite3_column_int64(orders, 2);
+    }
+    sqlite3_reset(orders);
+    needs = need.size();
+    benchmark::DoNotOptimize(needs);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["items"] = static_cast<double>(needs);
+  sqlite3_finalize(orders);
+  sqlite3_finalize(tree);
   sqlite3_close(db);
 }
-BENCHMARK(PlainSqlBreakdownRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSqlBreakdown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
