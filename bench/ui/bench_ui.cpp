@@ -1,5 +1,6 @@
-// Windows: a browse's first page over 100,000 rows against the raw read of
-// the same page, and the program's start to its main window.
+// Windows: a browse's first page over 100,000 rows against one plain
+// SELECT ... ORDER BY ... LIMIT 50 of the same rows and columns through
+// sqlite3, and the program's start to its main window.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RawStatement.h"
 #include "bench/ScratchFolder.h"
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
@@ -61,16 +63,26 @@ void company() {
   (void)ready;
 }
 
-// The raw read of one page in key order.
+// The plain way to the page: one statement, its columns read as they are.
+std::size_t plainPage(sqlite3_stmt* st) {
+  std::size_t bytes = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+  sqlite3_reset(st);
+  return bytes;
+}
+
+// The page in the key's order (the key ignores case).
 void BM_RawFirstPage(benchmark::State& state) {
   company();
-  for (auto _ : state) {
-    db::SET(JCD_KEYCOSTCODE);
-    for (int i = 0; i < kPage; ++i) {
-      db::NEXT(JCCODE);
-      benchmark::DoNotOptimize(JCD.CostCode);
-    }
+  sqlite3_stmt* st =
+      tlybench::rawPrepare("SELECT CostCode, Description, UnitCost FROM JCCODE ORDER BY CostCode COLLATE NOCASE LIMIT 50");
+  if (!st) {
+    state.SkipWithError("the statement does not prepare");
+    return;
   }
+  for (auto _ : state) benchmark::DoNotOptimize(plainPage(st));
+  sqlite3_finalize(st);
 }
 BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMicrosecond);
 
@@ -134,18 +146,19 @@ void jobsAndCustomers() {
   (void)ready;
 }
 
-// The joined page read by hand: a job, then its customer by key.
+// The joined page: jobs in key order (blank ids are not in the key) with
+// their customer's name.
 void BM_RawJoinedFirstPage(benchmark::State& state) {
   jobsAndCustomers();
-  for (auto _ : state) {
-    db::SET(JCH_KEYJOBID);
-    for (int i = 0; i < kPage; ++i) {
-      db::NEXT(JCHEADER);
-      ARC.CustomerID = JCH.CustomerID;
-      db::GET(ARCUST, ARC_KEYCUSTOMERID);
-      benchmark::DoNotOptimize(ARC.CustomerName);
-    }
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT h.JobID, c.CustomerName FROM JCHEADER h LEFT JOIN ARCUST c ON c.CustomerID = h.CustomerID "
+      "WHERE NOT (h.JobID = '') ORDER BY h.JobID COLLATE NOCASE LIMIT 50");
+  if (!st) {
+    state.SkipWithError("the statement does not prepare");
+    return;
   }
+  for (auto _ : state) benchmark::DoNotOptimize(plainPage(st));
+  sqlite3_finalize(st);
 }
 BENCHMARK(BM_RawJoinedFirstPage)->Unit(benchmark::kMicrosecond);
 
@@ -172,15 +185,15 @@ BENCHMARK(BM_BrowseJoinedFirstPage)->Unit(benchmark::kMicrosecond);
 // query, and the browse sorting on the joined field.
 void BM_RawJoinedSortedFirstPage(benchmark::State& state) {
   jobsAndCustomers();
-  for (auto _ : state) {
-    auto st = db::Connection::current()->prepareOnce(
-        "SELECT h.JobID, c.CustomerName FROM JCHEADER h LEFT JOIN ARCUST c ON c.CustomerID = h.CustomerID "
-        "ORDER BY upper(COALESCE(c.CustomerName, '')), h.JobID LIMIT ?1");
-    st->bindInt64(1, kPage);
-    std::size_t bytes = 0;
-    while (st->step() == db::Stmt::Row) bytes += st->textAt(0).size() + st->textAt(1).size();
-    benchmark::DoNotOptimize(bytes);
+  sqlite3_stmt* st = tlybench::rawPrepare(
+      "SELECT h.JobID, c.CustomerName FROM JCHEADER h LEFT JOIN ARCUST c ON c.CustomerID = h.CustomerID "
+      "ORDER BY upper(COALESCE(c.CustomerName, '')), h.JobID LIMIT 50");
+  if (!st) {
+    state.SkipWithError("the statement does not prepare");
+    return;
   }
+  for (auto _ : state) benchmark::DoNotOptimize(plainPage(st));
+  sqlite3_finalize(st);
 }
 BENCHMARK(BM_RawJoinedSortedFirstPage)->Unit(benchmark::kMicrosecond);
 
@@ -205,7 +218,8 @@ BENCHMARK(BM_BrowseJoinedSortedFirstPage)->Unit(benchmark::kMicrosecond);
 
 
 // The whole program: start, open the demo company, load the library and show
-// the main window, then end.
+// the main window, then end. The first start makes the demo company in the
+// fresh home folder; it runs before the timing.
 void BM_ProgramToMainWindow(benchmark::State& state) {
 #ifdef TALLYRA_PROGRAM
   const auto home = tlybench::ScratchFolder("ui") / "home";
@@ -218,7 +232,7 @@ void BM_ProgramToMainWindow(benchmark::State& state) {
   envp.push_back(nullptr);
   std::string prog = TALLYRA_PROGRAM, flag = "--exit";
   char* argv[] = {prog.data(), flag.data(), nullptr};
-  for (auto _ : state) {
+  auto start = [&] {
     pid_t pid = 0;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -227,8 +241,11 @@ void BM_ProgramToMainWindow(benchmark::State& state) {
     int status = 0;
     waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&fa);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
-  }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  if (!start()) state.SkipWithError("the program failed");
+  for (auto _ : state)
+    if (!start()) state.SkipWithError("the program failed");
   std::filesystem::remove_all(home);
 #else
   state.SkipWithError("the program is not built");
