@@ -2,7 +2,9 @@
 // What the table-layer benchmarks share on both backends: the table, its
 // rows, the keys the GET pair looks up, and the table layer's side of each
 // pair (NEXT in key order, GET by the unique key, ADD in one transaction).
-// Each program adds the plain sqlite3 or libpq side over the same rows.
+// Each program adds the plain sqlite3 or libpq side over the same rows. No
+// benchmark changes the rows another reads: they run in any order
+// (--benchmark_enable_random_interleaving).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,8 @@
 
 #include "data/TableDecl.h"
 #include "db/Company.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "rt/Errors.h"
 
 #define TLY_FIELDS_BENCHCOST(F) \
@@ -117,14 +121,30 @@ inline void tableGet(benchmark::State& state, const Lookups& keys) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// Inserts of `rows` rows in one transaction into an emptied table.
-inline void tableInsert(benchmark::State& state, int rows) {
+// Removes the rows after the first `kept` (those an insert benchmark added)
+// through the company's own connection.
+inline void removeRowsAfter(int kept) {
+  auto st = db::Connection::current()->prepareOnce("DELETE FROM benchcost WHERE lineno > ?1");
+  st->bindInt64(1, kept);
+  st->step();
+}
+
+// Inserts of rows `first` + 1 .. `first` + `rows` in one transaction after
+// the table's own rows, which stay as the other benchmarks read them: the
+// added rows go again before each iteration and at the end, untimed.
+inline void tableInsert(benchmark::State& state, int first, int rows) {
   for (auto _ : state) {
     state.PauseTiming();
-    db::EMPTY(BENCHCOST);
+    removeRowsAfter(first);
     state.ResumeTiming();
-    addRows(rows);
+    db::LOGOUT(5, BENCHCOST);
+    for (int i = first; i < first + rows; ++i) {
+      fill(i);
+      db::ADD(BENCHCOST);
+    }
+    db::COMMIT();
   }
+  removeRowsAfter(first);
   state.SetItemsProcessed(state.iterations() * rows);
 }
 

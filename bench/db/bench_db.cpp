@@ -129,13 +129,20 @@ void BM_Get_RawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_Get_RawSqlite);
 
-// Inserts of 100,000 rows in one transaction into an emptied table.
+// Inserts of 100,000 rows in one transaction after the table's own.
 constexpr int kInsert = 100000;
+
+// The WAL folded back into the file, as every benchmark starts from it.
+void checkpoint(sqlite3* h) { sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr); }
 
 void BM_Insert_Table(benchmark::State& state) {
   company();
-  benchdb::tableInsert(state, kInsert);
+  benchdb::tableInsert(state, kRows, kInsert);
+  sqlite3* h = rawOpen();
+  checkpoint(h);
+  sqlite3_close(h);
 }
+BENCHMARK(BM_Insert_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Insert_RawSqlite(benchmark::State& state) {
   company();
@@ -146,12 +153,13 @@ void BM_Insert_RawSqlite(benchmark::State& state) {
                      "INSERT INTO BENCHCOST (tly_ver, JobID, CostCode, CostType, LineNo, Budget, Cost, Posted, "
                      "Description) VALUES (0, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
                      -1, &st, nullptr);
+  const std::string removeAdded = "DELETE FROM BENCHCOST WHERE LineNo > " + std::to_string(kRows);
   for (auto _ : state) {
     state.PauseTiming();
-    sqlite3_exec(h, "DELETE FROM BENCHCOST", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, removeAdded.c_str(), nullptr, nullptr, nullptr);
     state.ResumeTiming();
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (int i = 0; i < kInsert; ++i) {
+    for (int i = kRows; i < kRows + kInsert; ++i) {
       benchdb::fill(i);
       const auto job = BC.JobID.clipped(), code = BC.CostCode.clipped(), type = BC.CostType.clipped(),
                  desc = BC.Description.clipped();
@@ -168,13 +176,12 @@ void BM_Insert_RawSqlite(benchmark::State& state) {
     }
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
   }
+  sqlite3_exec(h, removeAdded.c_str(), nullptr, nullptr, nullptr);
+  checkpoint(h);
   sqlite3_finalize(st);
   sqlite3_close(h);
   state.SetItemsProcessed(state.iterations() * kInsert);
 }
-
-// The insert pair runs last: it empties the table the others read.
-BENCHMARK(BM_Insert_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Insert_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -92,26 +92,67 @@ void BM_ServerNext_Table(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerNext_Table)->Unit(benchmark::kMillisecond);
 
-// One query reading every row in key order.
-void BM_ServerNext_RawLibpq(benchmark::State& state) {
+// Every row in key order through one query, as a plain client reads a large
+// result: row by row in libpq's single-row mode, or in batches from a
+// cursor; neither holds the whole result.
+const std::string& nextSql() {
+  static const std::string sql = std::string("SELECT ") + benchdb::columnList(true) +
+                                 " FROM benchcost ORDER BY lower(jobid), lower(costcode), lineno, rowid";
+  return sql;
+}
+
+void BM_ServerNext_RawLibpqSingleRow(benchmark::State& state) {
   if (!check(state)) return;
   PGconn* pg = rawOpen();
-  const std::string sql = std::string("SELECT ") + benchdb::columnList(true) +
-                          " FROM benchcost ORDER BY lower(jobid), lower(costcode), lineno, rowid";
-  PQclear(PQprepare(pg, "next", sql.c_str(), 0, nullptr));
+  PQclear(PQprepare(pg, "next", nextSql().c_str(), 0, nullptr));
   Row r;
   for (auto _ : state) {
-    PGresult* res = PQexecPrepared(pg, "next", 0, nullptr, nullptr, nullptr, 0);
-    const int n = PQntuples(res);
-    for (int i = 0; i < n; ++i) loadRaw(res, i, r);
-    PQclear(res);
+    long n = 0;
+    if (!PQsendQueryPrepared(pg, "next", 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(pg)) {
+      state.SkipWithError(PQerrorMessage(pg));
+      break;
+    }
+    while (PGresult* res = PQgetResult(pg)) {
+      if (PQresultStatus(res) == PGRES_SINGLE_TUPLE) {
+        loadRaw(res, 0, r);
+        ++n;
+      }
+      PQclear(res);
+    }
     benchmark::DoNotOptimize(r);
     if (n != kRows) state.SkipWithError("row count");
   }
   PQfinish(pg);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ServerNext_RawLibpq)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerNext_RawLibpqSingleRow)->Unit(benchmark::kMillisecond);
+
+// Batches of 8,192 rows, as the table layer's walk fetches them.
+void BM_ServerNext_RawLibpqCursor(benchmark::State& state) {
+  if (!check(state)) return;
+  PGconn* pg = rawOpen();
+  const std::string declare = "DECLARE walk NO SCROLL CURSOR FOR " + nextSql();
+  Row r;
+  for (auto _ : state) {
+    long n = 0;
+    PQclear(PQexec(pg, "BEGIN"));
+    PQclear(PQexec(pg, declare.c_str()));
+    for (;;) {
+      PGresult* res = PQexec(pg, "FETCH 8192 FROM walk");
+      const int rows = PQntuples(res);
+      for (int i = 0; i < rows; ++i) loadRaw(res, i, r);
+      PQclear(res);
+      n += rows;
+      if (rows == 0) break;
+    }
+    PQclear(PQexec(pg, "COMMIT"));
+    benchmark::DoNotOptimize(r);
+    if (n != kRows) state.SkipWithError("row count");
+  }
+  PQfinish(pg);
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ServerNext_RawLibpqCursor)->Unit(benchmark::kMillisecond);
 
 void BM_ServerGet_Table(benchmark::State& state) {
   if (check(state)) benchdb::tableGet(state, company().keys);
@@ -145,12 +186,23 @@ void BM_ServerGet_RawLibpq(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerGet_RawLibpq);
 
-// Inserts of 20,000 rows in one transaction into an emptied table.
+// Inserts of 20,000 rows in one transaction after the table's own.
 constexpr int kInsert = 20000;
 
-void BM_ServerInsert_Table(benchmark::State& state) {
-  if (check(state)) benchdb::tableInsert(state, kInsert);
+// Dead rows of the removed inserts are cleared away before another
+// benchmark walks the table.
+void vacuum() {
+  PGconn* pg = rawOpen();
+  PQclear(PQexec(pg, "VACUUM ANALYZE benchcost"));
+  PQfinish(pg);
 }
+
+void BM_ServerInsert_Table(benchmark::State& state) {
+  if (!check(state)) return;
+  benchdb::tableInsert(state, kRows, kInsert);
+  vacuum();
+}
+BENCHMARK(BM_ServerInsert_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ServerInsert_RawLibpq(benchmark::State& state) {
   if (!check(state)) return;
@@ -159,12 +211,13 @@ void BM_ServerInsert_RawLibpq(benchmark::State& state) {
                     "INSERT INTO benchcost (tly_ver, jobid, costcode, costtype, lineno, budget, cost, posted, "
                     "description) VALUES (0, $1, $2, $3, $4, $5, $6, $7, $8) RETURNING rowid",
                     0, nullptr));
+  const std::string removeAdded = "DELETE FROM benchcost WHERE lineno > " + std::to_string(kRows);
   for (auto _ : state) {
     state.PauseTiming();
-    PQclear(PQexec(pg, "DELETE FROM benchcost"));
+    PQclear(PQexec(pg, removeAdded.c_str()));
     state.ResumeTiming();
     PQclear(PQexec(pg, "BEGIN"));
-    for (int i = 0; i < kInsert; ++i) {
+    for (int i = kRows; i < kRows + kInsert; ++i) {
       benchdb::fill(i);
       const std::string job(BC.JobID.clipped()), code(BC.CostCode.clipped()), type(BC.CostType.clipped()),
           desc(BC.Description.clipped()), line = std::to_string(BC.LineNo),
@@ -176,12 +229,11 @@ void BM_ServerInsert_RawLibpq(benchmark::State& state) {
     }
     PQclear(PQexec(pg, "COMMIT"));
   }
+  PQclear(PQexec(pg, removeAdded.c_str()));
   PQfinish(pg);
+  vacuum();
   state.SetItemsProcessed(state.iterations() * kInsert);
 }
-
-// The insert pair runs last: it empties the table the others read.
-BENCHMARK(BM_ServerInsert_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerInsert_RawLibpq)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
