@@ -395,13 +395,10 @@ double processSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The ratios in one run: each iteration times the aggregate, JCCALC over
-// every line and JCCALCVIEW one after the other in CPU time of this thread,
-// so a loaded machine slows all three alike. TLY_BENCH_CALC_DUMP names a
-// file that receives every line's slots and the queue, from an untimed run
-// first (to compare the figures of two builds); with TLY_BENCH_DUMP_LINE set,
-// each JCCALC line also gives a hash of the whole line left in the caller's
-// buffer.
+// TLY_BENCH_CALC_DUMP names a file that receives every line's slots and the
+// queue, from an untimed run first (to compare the figures of two builds);
+// with TLY_BENCH_DUMP_LINE set, each JCCALC line also gives a hash of the
+// whole line left in the caller's buffer.
 void dumpOnce(const BenchCompany& d) {
   static bool dumped = false;
   if (const char* p = std::getenv("TLY_BENCH_CALC_DUMP"); p && !dumped) {
@@ -415,29 +412,49 @@ void dumpOnce(const BenchCompany& d) {
   }
 }
 
+// Runs the sides of a ratio each alone, one after another, the order turned
+// at each call (the first side first, then the second, ...), so that no side
+// always follows the same other: its caches are warm or cold alike. Adds each
+// side's clock and process CPU seconds (the calculation reads on threads of
+// its own, which the calling thread's CPU time leaves out).
+template <int kSides, class Run>
+void alternate(int& turn, double (&wall)[kSides], double (&cpu)[kSides], const Run& run) {
+  for (int i = 0; i < kSides; ++i) {
+    const int k = (turn + i) % kSides;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = processSeconds();
+    run(k);
+    wall[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu[k] += processSeconds() - c0;
+  }
+  turn = (turn + 1) % kSides;
+}
+
+// The ratios in one run: the aggregate, JCCALC over every line and
+// JCCALCVIEW, each alone and in turn; the ratios on the clock and in the
+// process's CPU time.
 void BM_Demo_Ratios(benchmark::State& state) {
   BenchCompany& d = demo();
   tlyjc::ResetThreadCalcSource();
   dumpOnce(d);
-  double sql = 0, calc = 0, view = 0;
-  for (auto _ : state) {
-    const double t0 = threadSeconds();
-    aggregateCost(d);
-    const double t1 = threadSeconds();
-    everyLine(d);
-    const double t2 = threadSeconds();
-    viewAllJobs(d);
-    const double t3 = threadSeconds();
-    sql += t1 - t0;
-    calc += t2 - t1;
-    view += t3 - t2;
-  }
+  enum { kSql, kCalc, kView, kSides };
+  double wall[kSides] = {}, cpu[kSides] = {};
+  int turn = 0;
+  for (auto _ : state)
+    alternate<kSides>(turn, wall, cpu, [&](int k) {
+      if (k == kSql) aggregateCost(d);
+      else if (k == kCalc) everyLine(d);
+      else viewAllJobs(d);
+    });
   const double n = static_cast<double>(state.iterations());
-  state.counters["sql_ms"] = 1000 * sql / n;
-  state.counters["jccalc_ms"] = 1000 * calc / n;
-  state.counters["view_ms"] = 1000 * view / n;
-  state.counters["jccalc_x"] = sql > 0 ? calc / sql : 0;
-  state.counters["view_x"] = sql > 0 ? view / sql : 0;
+  static const char* const kNames[kSides] = {"sql", "jccalc", "view"};
+  for (int k = 0; k < kSides; ++k) {
+    state.counters[std::string(kNames[k]) + "_ms"] = 1000 * wall[k] / n;
+    state.counters[std::string(kNames[k]) + "_cpu_ms"] = 1000 * cpu[k] / n;
+    if (k == kSql) continue;
+    state.counters[std::string(kNames[k]) + "_x"] = wall[kSql] > 0 ? wall[k] / wall[kSql] : 0;
+    state.counters[std::string(kNames[k]) + "_cpu_x"] = cpu[kSql] > 0 ? cpu[k] / cpu[kSql] : 0;
+  }
   state.counters["lines"] = static_cast<double>(d.lines.size());
 }
 BENCHMARK(BM_Demo_Ratios)->Unit(benchmark::kMillisecond);
@@ -555,8 +572,10 @@ void BM_Server_Ratios(benchmark::State& state) {
   // JCCALCVIEW.
   enum { kSql, kCalc, kFigures, kView, kRuns };
   double wall[kRuns] = {}, cpu[kRuns] = {}, all[kRuns] = {}, server[kRuns] = {};
+  int turn = 0;
   for (auto _ : state) {
-    for (int k = 0; k < kRuns; ++k) {
+    for (int i = 0; i < kRuns; ++i) {
+      const int k = (turn + i) % kRuns;  // each alone, in turn (see alternate)
       const double s0 = serverCpuSeconds();
       const auto t0 = Clock::now();
       const double c0 = threadSeconds(), p0 = processSeconds();
@@ -569,6 +588,7 @@ void BM_Server_Ratios(benchmark::State& state) {
       all[k] += processSeconds() - p0;
       server[k] += serverCpuSeconds() - s0;
     }
+    turn = (turn + 1) % kRuns;
   }
   const double n = static_cast<double>(state.iterations());
   const double sql = wall[kSql];
@@ -721,8 +741,10 @@ void BM_Server_WholeLines(benchmark::State& state) {
   enum { kLayer, kPlain, kSides };
   double wall[kSides] = {}, wait[kSides] = {}, cpu[kSides] = {}, server[kSides] = {};
   std::int64_t lines[kSides] = {};
+  int turn = 0;
   for (auto _ : state) {
-    for (int k = 0; k < kSides; ++k) {
+    for (int i = 0; i < kSides; ++i) {
+      const int k = (turn + i) % kSides;  // each alone, in turn (see alternate)
       const double s0 = serverCpuSeconds(), c0 = threadSeconds();
       const auto t0 = std::chrono::steady_clock::now();
       lines[k] = k == kLayer ? layerWholeLines(wait[k]) : plainWholeLines(pg, wait[k]);
@@ -730,6 +752,7 @@ void BM_Server_WholeLines(benchmark::State& state) {
       cpu[k] += threadSeconds() - c0;
       server[k] += serverCpuSeconds() - s0;
     }
+    turn = (turn + 1) % kSides;
   }
   PQfinish(pg);
   const double n = static_cast<double>(state.iterations());
