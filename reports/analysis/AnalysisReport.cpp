@@ -393,7 +393,7 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
     db::NEXT(NOTES);
     if (ReadFailed("Notes") || rt::ERRORCODE() || rt::UPPER(NOTE.JobID.clip()) != job) break;
     note_ = NOTE;
-    if (!any) {
+    if (!any && bodyOptions_.notesHeading) {
       r.print("?NOTEHEADER");
       run.exportLine("Job Notes");
       run.exportLine("Date\tHeading\tText");
@@ -404,7 +404,7 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
                    "\t" + note_.Note.clip());
   }
   db::CLOSE(NOTES);
-  if (!any) return;
+  if (!any || !bodyOptions_.notesHeading) return;
   r.print("?SPACE");
   run.exportLine("");
 }
@@ -458,7 +458,8 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
 }
 
 void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn,
-                                           std::size_t codePrefix, bool window, int textColumn) {
+                                           std::size_t codePrefix, bool window, int textColumn,
+                                           const std::function<void()>& beforeEach) {
   const JCLIMITS_Record& f = run.format();
   db::OPEN(JCCOD);
   db::OPEN(JCCOH);
@@ -493,6 +494,7 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
   db::CLOSE(JCCOH);
   db::CLOSE(JCCOD);
   for (const auto& [detail, header] : rows) {
+    if (beforeEach) beforeEach();
     changeOrder_ = detail;
     changeOrderHeader_ = header;
     run.bar("?CHANGEORDERS");
@@ -600,7 +602,10 @@ bool AnalysisReportBody::step(ReportRun& run) {
 void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& exportTail) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
-  contract_ = WorkOutJobContract(f, selection_->approvedChangeOrders(), selection_->receivablesOutside());
+  // A report walking its own lines has no selection: the job's change
+  // orders are read for it.
+  contract_ = selection_ ? WorkOutJobContract(f, selection_->approvedChangeOrders(), selection_->receivablesOutside())
+                         : WorkOutJobContract(f, ApprovedChangeOrdersOf(JCH.JobID.clip()));
   GrandChangeOrder = GrandChangeOrder.value() + contract_.changeOrderTotal;
   ChangeOrderGrandCount += contract_.changeOrders;
   grandBilled_ = grandBilled_ + JCH.Billed.value();
@@ -631,7 +636,7 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
     LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
     run.bar("?JOBTITLE");
     r.print("?JOBTITLE");
-    std::string title = JCH.JobID.clip() + "  " + JCH.JobName.clip() + exportTail;
+    std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + exportTail;
     if (bodyOptions_.titleContract)
       title += "\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
                ExportMoney(JCH.CurrentContract.value());

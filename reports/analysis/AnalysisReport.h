@@ -54,6 +54,11 @@ struct PanelSums {
 struct BodyOptions {
   // The job's notes print before its title or extended heading.
   bool notesBeforeTitle = false;
+  // The job's notes print under their heading band and close with a
+  // spacer; false: the note bands alone.
+  bool notesHeading = true;
+  // Between the job's id and name in the title's export line.
+  std::string titleGap = "  ";
   // Spacer bands after a job that does not end its page.
   int spacersAfterJob = 1;
   // The job's contract panel after its totals under "Print Extended Footers".
@@ -171,8 +176,9 @@ class AnalysisReportBody : public ReportBody {
   // `codePrefix` characters are the line's (every cost type of its code);
   // `window` false: whatever the format's date window; the "C/O: " text in
   // export column `textColumn`.
+  // `beforeEach`, when given, runs before each change order prints.
   void printChangeOrders(ReportRun& run, const JCCOST_Record& line, int amountColumn, std::size_t codePrefix = 0,
-                         bool window = true, int textColumn = 1);
+                         bool window = true, int textColumn = 1, const std::function<void()>& beforeEach = {});
 
   // A subtotal band with its export line and an empty one; framed (detail
   // mode) between the rule band `rule` (none when null) and a spacer.
@@ -192,6 +198,10 @@ class AnalysisReportBody : public ReportBody {
   // `?EXTENDEDFOOTER` with the report's contract panel.
   bool printExtendedFooter(ReportRun& run, const char* band, const std::string& line, const PanelSums& grand,
                            bool spacer);
+
+  // The job's notes (the job in the JCHEADER buffer), each `?NOTE` with
+  // its export line.
+  void printNotes(ReportRun& run);
 
   // The hours worked of `job` (its row of LaborHoursQueue, rates worked
   // out) with their export rows, the burdened rates' row when
@@ -213,7 +223,6 @@ class AnalysisReportBody : public ReportBody {
 
  private:
   void printExtendedHeader(ReportRun& run);
-  void printNotes(ReportRun& run);
   // The panel's figures: the job's (`grand` false) or the report's.
   void fillPanel(const PanelSums& sums, bool grand);
   void exportPanel(ReportRun& run, bool grand);

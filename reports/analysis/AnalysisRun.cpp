@@ -163,8 +163,8 @@ bool AnalysisSelection::jobPassesHeaderTests() {
       return false;
   }
   const std::string department = f_.Department.clip();
-  if (options_.departmentAndInactive && !department.empty() && up(department) != "ALL" &&
-      department != JCH.DepartmentID.clip())
+  if (options_.departmentAndInactive && !options_.departmentOnLines && !department.empty() &&
+      up(department) != "ALL" && department != JCH.DepartmentID.clip())
     return false;
   if (ForcedManagerID != 0 && !JobManagedBy(job, ForcedManagerID)) return false;
   if (f_.ProjectManagerID != 0 && !JobManagedBy(job, f_.ProjectManagerID)) return false;
@@ -197,9 +197,7 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c, bool costException) c
     }
     if (f_.GJournal != 0 ? found : !found) return false;
   }
-  if (f_.TypeIncome == 1 && c.Inactive == 1) return false;
-  if (f_.SelectedJournalIDs == 1 && c.CurrentBudget.isZero()) return false;
-  if (f_.SelectedJournalIDs == 2 && c.CurrentBudget.isZero() && c.CostToDate.isZero()) return false;
+  if (!LineCodeTestsPass(f_, c)) return false;
   if (costException && !f_.CTDException.isZero() &&
       (options_.storedCostMustExceed ? c.CostToDate.value() <= f_.CTDException.value()
                                      : c.CostToDate.value() < f_.CTDException.value()))
@@ -211,15 +209,24 @@ bool AnalysisSelection::linePasses(const JCCOST_Record& c, bool costException) c
   } types[] = {{"L", f_.TypeL}, {"M", f_.TypeM}, {"S", f_.TypeS}, {"E", f_.TypeE}, {"G", f_.TypeG}, {"B", f_.TypeB}};
   for (const auto& t : types)
     if (type == t.letter && !t.on) return false;
-  if (f_.ActivityDate != 0) {
-    static const rt::QueueKey<ActivityCodeRow> key{rt::ascNoCase(&ActivityCodeRow::JobID),
-                                                   rt::ascNoCase(&ActivityCodeRow::CodeKey)};
-    auto lock = ActivityCodeQueue.lock();
-    ActivityCodeQueue.JobID = c.JobID;
-    ActivityCodeQueue.CodeKey = rt::SUB(c.EntryMask.str(), 1, 10);
-    if (!ActivityCodeQueue.get(key) || !ActivityCodeQueue.HasActivity) return false;
-  }
+  if (f_.ActivityDate != 0 && !LineHasActivity(c)) return false;
   return true;
+}
+
+bool LineCodeTestsPass(const JCLIMITS_Record& f, const JCCOST_Record& c) {
+  if (f.TypeIncome == 1 && c.Inactive == 1) return false;
+  if (f.SelectedJournalIDs == 1 && c.CurrentBudget.isZero()) return false;
+  if (f.SelectedJournalIDs == 2 && c.CurrentBudget.isZero() && c.CostToDate.isZero()) return false;
+  return true;
+}
+
+bool LineHasActivity(const JCCOST_Record& c) {
+  static const rt::QueueKey<ActivityCodeRow> key{rt::ascNoCase(&ActivityCodeRow::JobID),
+                                                 rt::ascNoCase(&ActivityCodeRow::CodeKey)};
+  auto lock = ActivityCodeQueue.lock();
+  ActivityCodeQueue.JobID = c.JobID;
+  ActivityCodeQueue.CodeKey = rt::SUB(c.EntryMask.str(), 1, 10);
+  return ActivityCodeQueue.get(key) && ActivityCodeQueue.HasActivity;
 }
 
 namespace {
@@ -271,6 +278,20 @@ void setFromSlot(rt::Dec<P, S>& to, double x) {
 }  // namespace
 
 LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResults& r) const {
+  bool halted = false;
+  LineFigures out = LineFiguresOf(rc, r, halted);
+  if (halted) failed_ = true;
+  return out;
+}
+
+LineFigures CalculateLine(const JCCOST_Record& line, const JCLIMITS_Record& format, bool& halted) {
+  calc::CalcResults r{};
+  const std::uint8_t rc =
+      tlyjc::JcCalcFigures(FIELDRPTPASSER ? "1" : "0", line.RecordID.str(), r, std::string_view("D"), format.LimitID);
+  return LineFiguresOf(rc, r, halted);
+}
+
+LineFigures LineFiguresOf(std::uint8_t rc, const calc::CalcResults& r, bool& halted) {
   LineFigures out;
   if (rc == 1) {
     setFromSlot(out.CalcPercent, calc::slot(r, 1));
@@ -289,7 +310,7 @@ LineFigures AnalysisSelection::figuresOf(std::uint8_t rc, const calc::CalcResult
     std::string text;
     // A failure that ends the program ends the report too, if the program
     // is still there to see it.
-    if (calc::jcErrorReport(calc::slot(r, 1), calc::slot(r, 2), text) == calc::ErrorReport::Halt) failed_ = true;
+    if (calc::jcErrorReport(calc::slot(r, 1), calc::slot(r, 2), text) == calc::ErrorReport::Halt) halted = true;
     tlyjc::JCERROR(calc::slot(r, 1), calc::slot(r, 2));
   }
   return out;
@@ -622,12 +643,16 @@ bool AnalysisSelection::nextJob() {
       if (LaborHoursQueue.get(key)) LaborHoursQueue.del();
     }
     bool anySelected = false;
+    const std::string department = f_.Department.clip();
+    const bool otherDepartment = options_.departmentOnLines && !department.empty() && up(department) != "ALL" &&
+                                 department != job.DepartmentID.clip();
     for (const auto& [key, at] : order_) {
       JCCOST_Record& c = lines_[at];
       ++linesSeen_;
       const bool passes = linePasses(c);
       if (passes) anySelected = true;
       else if (!options_.costExceptionSelectsJobs || !linePasses(c, false)) continue;
+      if (otherDepartment) continue;
       if (options_.calculate && (hours || !options_.jobTotal)) figures_[at] = calculate(c);
       if (failed_) return false;
       const LineFigures& g = figures_[at];

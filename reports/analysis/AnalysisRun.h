@@ -119,6 +119,10 @@ struct SelectionOptions {
   // Each line's unpaid amount (LineFigures::UnpaidAmount), as the
   // calculation of a paid-versus-unpaid format leaves it.
   bool unpaidAmounts = false;
+  // The department is a test of the job's lines, not of the job: a job of
+  // another department still passes (its lines qualify it) and prints
+  // without lines.
+  bool departmentOnLines = false;
 };
 
 class AnalysisSelection {
@@ -256,6 +260,19 @@ class AnalysisSelection {
   mutable bool failed_ = false;
   mutable std::optional<tlyjc::MessageRequest> failure_;
 };
+
+// The format's tests of inactive codes and of codes without a budget.
+bool LineCodeTestsPass(const JCLIMITS_Record& format, const JCCOST_Record& line);
+// The line's entry in ActivityCodeQueue carries activity since the
+// format's date.
+bool LineHasActivity(const JCCOST_Record& line);
+
+// A line's figures from the calculation at level "D" under `format` (the
+// line looked up by its record id); a failure is reported and zeroes them,
+// `halted` set when it ends the program.
+LineFigures CalculateLine(const JCCOST_Record& line, const JCLIMITS_Record& format, bool& halted);
+// The figures of a calculation's return code and slots, reported so.
+LineFigures LineFiguresOf(std::uint8_t rc, const calc::CalcResults& results, bool& halted);
 
 // The columns of a budget line the selection reads (the ones the analysis
 // reports print, sum and test), from `from` onto `to`; the rest of `to` is

@@ -157,15 +157,17 @@ void ReportRun::bar(std::string_view band) {
   if (settings_.bars == BarRhythm::None || !format_.ColorBars || format_.BarColor <= 0) return;
   const int b = report_->band(band);
   if (b < 0) return;
-  bool shaded;
+  report_->setBandFill(b, barStep() ? format_.BarColor : report::kNoColour);
+}
+
+bool ReportRun::barStep() {
+  if (settings_.bars == BarRhythm::None || !format_.ColorBars || format_.BarColor <= 0) return false;
   if (settings_.bars == BarRhythm::Threes) {
     barCounter_ = barCounter_ % 6 + 1;
-    shaded = barCounter_ <= 3;
-  } else {
-    barCounter_ = barCounter_ % 2 + 1;
-    shaded = barCounter_ == 1;
+    return barCounter_ <= 3;
   }
-  report_->setBandFill(b, shaded ? format_.BarColor : report::kNoColour);
+  barCounter_ = barCounter_ % 2 + 1;
+  return barCounter_ == 1;
 }
 
 void ReportRun::startExport(std::string_view title, const std::vector<std::string>& headings) {

@@ -317,6 +317,9 @@ class ReportRun {
   // The readability bar before printing `band` (the format's ColorBars and
   // BarColor, the settings' rhythm); starts again for every format.
   void bar(std::string_view band);
+  // The same step of the bars for a part of a band (a stripe of a panel):
+  // true when that step is shaded; false too when the format shows no bars.
+  bool barStep();
   // The next banded band starts a run of shaded ones (a new page per job),
   // unless the settings keep the bars running.
   void restartBars() {

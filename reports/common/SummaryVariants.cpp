@@ -17,6 +17,7 @@ SummaryVariants readVariants() {
   if (rt::UPPER(rt::CLIP(ini.get("Zentrova Tallyra", "CustomerSummary"))) == "VANTOR")
     v.customerSummary = CustomerSummaryVariant::Vantor;
   if (rt::UPPER(rt::CLIP(ini.get("Zentrova Tallyra", "LaborUnitPrice"))) == "COSTTODATE") v.laborCostToDate = true;
+  if (rt::UPPER(rt::CLIP(ini.get("Zentrova Tallyra", "JobStatus"))) == "CONTRACT") v.jobStatusContract = true;
   return v;
 }
 

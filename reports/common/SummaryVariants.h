@@ -6,6 +6,9 @@
 //   CustomerSummary=KLW | Vantor        (letter F; default KLW)
 //   LaborUnitPrice=Standard | CostToDate (the labor unit price report's
 //                                        layout; default Standard)
+//   JobStatus=Standard | Contract       (the job status report's panel:
+//                                        profit on billings, or on the
+//                                        contract; default Standard)
 // Any other value keeps the default. The file is read once per process, on
 // first use; ReloadSummaryVariants() reads it again (after the setup tool
 // changed it).
@@ -21,6 +24,10 @@ struct SummaryVariants {
   // The labor unit price report prints labor cost earned against spent,
   // with job and grand totals, in place of the material and assembly prices.
   bool laborCostToDate = false;
+  // The job status report reckons actual profit on the contract instead of
+  // the billings, and heads jobs without pending, rejected and internal
+  // change orders.
+  bool jobStatusContract = false;
 };
 
 SummaryVariants InstalledSummaryVariants();

@@ -18,6 +18,7 @@ struct Letter {
   const char* progress;
 };
 const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWINDOW"}, {"K", "P566$PROGRESSWINDOW"},
+                           {"L", "P749$PROGRESSWINDOW"}, {"P", "P711$PROGRESSWINDOW"},
                            {"R", "P317$PROGRESSWINDOW"}, {"Q", "P279$PROGRESSWINDOW"}, {"E", "P174$PROGRESSWINDOW"},
                            {"O", "P607$PROGRESSWINDOW"}, {"M", "P531$PROGRESSWINDOW"},
                            {"N", "P502$PROGRESSWINDOW"},

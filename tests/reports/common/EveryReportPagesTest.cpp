@@ -89,6 +89,11 @@ const std::vector<ReportRunCase> kRuns = {
     {"analysis S", ReportRunCase::Analysis, "S", [] { JCL.UDJournal2Text = "1"; }},
     {"analysis D", ReportRunCase::Analysis, "D"}, {"analysis d", ReportRunCase::Analysis, "d"},
     {"analysis V", ReportRunCase::Analysis, "V"},
+    {"analysis L", ReportRunCase::Analysis, "L"},
+    {"analysis L bars and burden", ReportRunCase::Analysis, "L",
+     [] { JCL.ColorBars = 1; JCL.BarColor = 0xE0FFE0; JCL.GJournal = 1; JCL.AmountFrom = rt::Decimal(10); }},
+    {"analysis P", ReportRunCase::Analysis, "P", [] { JCL.CostTypeSummary = 1; }},
+    {"analysis P extended", ReportRunCase::Analysis, "P", [] { JCL.JCJournal = JCL.CRJournal = 1; }},
     {"summary A", ReportRunCase::Summary, "A"}, {"summary B", ReportRunCase::Summary, "B"}, {"summary C", ReportRunCase::Summary, "C"},
     {"summary D", ReportRunCase::Summary, "D"}, {"summary E", ReportRunCase::Summary, "E"}, {"summary F", ReportRunCase::Summary, "F"},
     {"summary G", ReportRunCase::Summary, "G"}, {"summary H", ReportRunCase::Summary, "H"},
@@ -188,6 +193,9 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"job listing", "in its box at 6550+1450", "a billed cost code's description is cut to its column"},
     {"job labels 5160", "wide in its box at", "a label's line is cut at its cell's edge"},
     {"code listing comprehensive", "box at 1031+900", "a code's description is cut at 20 characters, as laid out"},
+    {"analysis P", "in its box at 1125+1680", "a line's description and vendor are cut to their column (exported whole)"},
+    {"analysis P extended", "in its box at 1125+1680",
+     "a line's description and vendor are cut to their column (exported whole)"},
 };
 
 // Checks every page while the preview is up (the run deletes them after).
@@ -287,7 +295,7 @@ class EveryReportPages : public ::testing::Test {
     preview_->runName = r.name;
     preview_->pages = 0;
     ui::Script s;
-    for (const char* p : {"P100$PROGRESSWINDOW", "P146$PROGRESSWINDOW", "P179$PROGRESSWINDOW", "P211$PROGRESSWINDOW",
+    for (const char* p : {"P749$PROGRESSWINDOW", "P711$PROGRESSWINDOW", "P100$PROGRESSWINDOW", "P146$PROGRESSWINDOW", "P179$PROGRESSWINDOW", "P211$PROGRESSWINDOW",
                           "P237$PROGRESSWINDOW", "P25$PROGRESSWINDOW", "P257$PROGRESSWINDOW", "P284$PROGRESSWINDOW",
                           "P305$PROGRESSWINDOW", "P463$PROGRESSWINDOW", "P51$PROGRESSWINDOW", "P64$PROGRESSWINDOW",
                           "P77$PROGRESSWINDOW", "P83$PROGRESSWINDOW", "P98$PROGRESSWINDOW", "P672$PROGRESSWINDOW",

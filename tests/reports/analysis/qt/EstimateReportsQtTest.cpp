@@ -1,4 +1,4 @@
-// Reports H, F, K, J and the listings Q and R cancelled on the real progress
+// Reports H, F, K, J, L, P and the listings Q and R cancelled on the real progress
 // window (Qt, offscreen): Cancel, "&Yes" to the question, "&No" to the
 // partial preview; the run answers cancelled and previews nothing.
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST(EstimateReportsQt, CancelOnTheProgressWindow) {
   report::installPreviewHost(preview);
   ui::QtDriver driver;
   std::uint32_t id = 0;
-  for (const char* type : {"H", "F", "K", "J", "Q", "R"}) {
+  for (const char* type : {"H", "F", "K", "J", "Q", "R", "L", "P"}) {
     SCOPED_TRACE(type);
     // One format row at a time: the scan's percent is 100 once it is read,
     // so a lower one is the body's.

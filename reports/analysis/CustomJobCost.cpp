@@ -1,0 +1,404 @@
+// Report type P, "Complete Job Cost Analysis": each budget line the
+// dispatcher's filter selects, its cost to date against its current budget
+// ("Projected Expense") and its original budget ("Estimate Budget"), what
+// remains of each and the overrun, and its percent complete; sub-series,
+// series, cost-type, job and grand totals, with the extended heading, job
+// totals and footer on request. The lines come from one view over the
+// budget lines joined to their job and vendor; the filter is compiled over
+// the view's names with its values bound beside it.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "data/Globals.h"
+#include "data/tables/APVENDOR.h"
+#include "data/tables/ARCUST.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/File.h"
+#include "db/ViewManager.h"
+#include "frame/StandardWarnings.h"
+#include "report/Report.h"
+#include "reports/analysis/AnalysisReport.h"
+#include "reports/analysis/AnalysisRun.h"
+#include "reports/analysis/AnalysisServer.h"
+#include "reports/analysis/CostTypeTotals.h"
+#include "reports/analysis/CustomFilter.h"
+#include "reports/analysis/CustomJobCostFigures.h"
+#include "reports/analysis/EstimateFigures.h"
+#include "reports/analysis/LevelSums.h"
+#include "reports/analysis/SeriesBreaks.h"
+#include "reports/common/JobTests.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/SavedFormat.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::analysis {
+namespace {
+
+std::string money(const rt::Decimal& d) { return ExportMoney(d); }
+std::string percent5(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-5~%~");
+  return ExportFigure(d, picture);
+}
+std::string percent10(const rt::Decimal& d) {
+  static const rt::Picture picture("@n-10.2~%~");
+  return ExportFigure(d, picture);
+}
+
+class CustomJobCost : public AnalysisReportBody {
+ public:
+  CustomJobCost() {
+    bodyOptions_.barOnJobSpacer = false;
+    bodyOptions_.grandOnPageOfItsOwn = false;
+    bodyOptions_.titleGap = "   ";
+  }
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    bindJob(run);
+    bindLevelCaptions(run);
+    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
+    r.bindField("LOC:Description", description_);
+    r.bindField("JCC:Description", line_.Description);
+    const std::pair<const char*, rt::Decimal CostLineFigures::*> figures[] = {
+        {"COSTTODATE", &CostLineFigures::costToDate},
+        {"PROJECTEDCOST", &CostLineFigures::projected},
+        {"PROJECTEDREMAINING", &CostLineFigures::projectedRemaining},
+        {"PROJECTEDOVERRUN", &CostLineFigures::projectedOverrun},
+        {"CURRENTBUDGET", &CostLineFigures::estimate},
+        {"REMAININGBUDGET", &CostLineFigures::remaining},
+        {"CURRENTVARIANCE", &CostLineFigures::variance}};
+    for (const auto& [name, field] : figures) r.bind(name, [this, field = field] { return rt::Value(shown_.*field); });
+    r.bind("CALCPERCENT", [this] { return rt::Value(calcPercent_); });
+    struct Level {
+      const char* prefix;
+      const char* suffix;
+      const CostLineFigures* sums;
+    };
+    for (const Level& l : {Level{"GROUP", "2", &sums_.series2}, Level{"GROUP", "", &sums_.series1},
+                           Level{"TOTAL", "", &sums_.job}, Level{"GRAND", "", &sums_.grand}}) {
+      const std::pair<const char*, rt::Decimal CostLineFigures::*> names[] = {
+          {"COSTTODATE", &CostLineFigures::costToDate},
+          {"PROJECTED", &CostLineFigures::projected},
+          {"PROJECTEDREMAINING", &CostLineFigures::projectedRemaining},
+          {"OVERRUN", &CostLineFigures::projectedOverrun},
+          {"CURRENT", &CostLineFigures::estimate},
+          {"REMAINING", &CostLineFigures::remaining},
+          {"VARIANCE", &CostLineFigures::variance}};
+      for (const auto& [name, field] : names)
+        r.bind(std::string(l.prefix) + name + l.suffix,
+               [sums = l.sums, field = field] { return rt::Value(sums->*field); });
+    }
+    r.bind("GROUPCALC2", [this] { return rt::Value(groupCalc2_); });
+    r.bind("GROUPCALC", [this] { return rt::Value(groupCalc_); });
+    r.bind("TOTALCALC", [this] { return rt::Value(totalCalc_); });
+    r.bind("GRANDCALC", [this] { return rt::Value(grandCalc_); });
+    r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
+    const std::pair<const char*, rt::Dec<15, 2> CostTypeTotalsRow::*> types[] = {
+        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
+        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
+        {"CTQOverUnder", &CostTypeTotalsRow::CTQOverUnder},
+        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun},
+        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
+        {"CTQRemainingBudget", &CostTypeTotalsRow::CTQRemainingBudget},
+        {"CTQVariance", &CostTypeTotalsRow::CTQVariance}};
+    for (const auto& [name, field] : types) r.bindField(name, costType_.*field);
+  }
+
+  void begin(ReportRun& run) override {
+    const JCLIMITS_Record& f = run.format();
+    run.startExport("Complete Job Cost Analysis",
+                    {"Cost Code\tDescription\tCost To-Date\tProjected Expense\tRemaining\tOverrun\tEstimate "
+                     "Budget\tRemaining\tOverrun\t% Complete"});
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    MarkCostToDate(run, "Cost to-Date*");
+    GrandChangeOrder = rt::Decimal();
+    ChangeOrderGrandCount = 0;
+    db::OPEN(SYSTEMS);
+    db::SET(SYSTEMS);
+    db::NEXT(SYSTEMS);
+    if (ReadFailed("Systems") || rt::ERRORCODE()) db::CLEAR(SYSTEMS);
+    db::CLOSE(SYSTEMS);
+    db::OPEN(JCCOST);
+    db::OPEN(JCMANAGER);
+    db::OPEN(ARCUST);
+    tablesOpen_ = true;
+    linesInAll_ = db::RECORDS(JCCOST);
+    // The user-defined tests are on when the format owns any of their rows.
+    userDefined_ = !FormatListRows(f.LimitID, "JCHeaderUD").empty() || !FormatListRows(f.LimitID, "ARCustUD").empty();
+    view_ = std::make_unique<QV::VIEWMANAGER>();
+    QV::VIEWMANAGER& v = *view_;
+    v.Init(JCCOST);
+    v.AddJoin(JCHEADER, JCH_KEYJOBID, {"JCC:JobID"});
+    v.AddJoin(APVENDOR, APV_KEYVENDORID, {"JCC:VendorNo"});
+    v.SetOrder(JCC_KEYJOBCODETYPE);
+    // A range of jobs is walked by the key; the filter holds the rest.
+    if (f.SelectedJobs == 1) {
+      const std::string to = f.JobTo.clip().empty() ? std::string(10, 'Z') : f.JobTo.clip();
+      v.AddRange("JCC:JobID", rt::Value(f.JobFrom.clip()), rt::Value(to));
+    }
+    CustomReportFilter.bind(v.Locals());
+    v.SetFilter(CustomReportFilter.text);
+    opened_ = v.Open() == db::Level::Benign;
+    // A filter that cannot be used prints nothing rather than every line.
+    if (!opened_) {
+      const auto warning = DescribeStandardWarning(36, "", "");
+      run.fail(warning ? std::optional<MessageRequest>(warning->box) : std::nullopt);
+    }
+  }
+
+  bool step(ReportRun& run) override {
+    if (!opened_) return false;
+    const JCLIMITS_Record& f = run.format();
+    const int lines = run.jobsPerSlice() > 1 ? 25 : 1;
+    for (int n = 0; n < lines; ++n) {
+      const int level = view_->Next();
+      if (run.failing()) return false;
+      if (level != db::Level::Benign) {
+        if (level == db::Level::Fatal) {
+          run.fail(ReadFailureMessage("JCCost"));
+          return false;
+        }
+        finish(run);
+        return false;
+      }
+      ++linesRead_;
+      if (lineTaken(f)) takeLine(run);
+    }
+    run.progress(linesRead_, linesInAll_);
+    return true;
+  }
+
+  ~CustomJobCost() override {
+    if (view_) view_->Close();
+    if (!tablesOpen_) return;
+    db::CLOSE(ARCUST);
+    db::CLOSE(JCMANAGER);
+    db::CLOSE(JCCOST);
+  }
+
+ private:
+  void printJob(ReportRun&) override {}
+
+  // The limits the filter does not carry: the activity since a date, the
+  // manager the user is kept to, and the job and line tests the footer
+  // names (category, people, billing type, user-defined fields, inactive
+  // codes, codes without a budget).
+  bool lineTaken(const JCLIMITS_Record& f) {
+    if (f.ActivityDate != 0 && !LineHasActivity(JCC)) return false;
+    if (!LineCodeTestsPass(f, JCC)) return false;
+    const std::string job = rt::UPPER(JCC.JobID.clip());
+    auto it = jobsTaken_.find(job);
+    if (it == jobsTaken_.end()) it = jobsTaken_.emplace(job, jobPasses(f)).first;
+    return it->second;
+  }
+
+  bool jobPasses(const JCLIMITS_Record& f) {
+    const std::string job = JCH.JobID.clip();
+    if (!f.CompleteInProcess.clip().empty() && f.CompleteInProcess.clip() != JCH.Category.clip()) return false;
+    if (ForcedManagerID != 0 && !JobManagedBy(job, ForcedManagerID)) return false;
+    if (f.ProjectManagerID != 0 && !JobManagedBy(job, f.ProjectManagerID)) return false;
+    if (f.SuperintendentID != 0 && !JobManagedBy(job, f.SuperintendentID)) return false;
+    if (!JobPeoplePass(f) || !JobBillingTypePasses(f)) return false;
+    if (userDefined_) {
+      const JCHEADER_Record kept = JCH;
+      ReadJobCustomer();
+      const bool pass = tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f.LimitID) &&
+                        tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f.LimitID);
+      JCH = kept;
+      if (!pass) return false;
+    }
+    return true;
+  }
+
+  void takeLine(ReportRun& run) {
+    report::Report& r = run.report();
+    const JCLIMITS_Record& f = run.format();
+    line_ = JCC;
+    const JCHEADER_Record job = JCH;
+    const std::string vendor = APV.VendorName.clip();
+    // The calculation and "Unfinished Only" come first: a line left out
+    // takes no part in the breaks.
+    bool halted = false;
+    const LineFigures calc = CalculateLine(line_, f, halted);
+    if (halted) {
+      run.fail(std::nullopt);
+      return;
+    }
+    const CostLineFigures figures = CostLineFiguresOf(line_, calc.ActualCostToDate.value());
+    if (f.Unfinished == 1 && figures.costToDate >= figures.projected) return;
+    const bool newJob = !anyLine_ || rt::UPPER(line_.JobID.clip()) != previousJobId_;
+    if (newJob && anyLine_) closeJob(run);
+    JCH = job;
+    JCC = line_;
+    if (newJob) {
+      sums_.startJob();
+      breaks_ = std::make_unique<SeriesBreaks>(false, [&run, this](BreakLevel level, const std::string& text) {
+        closeLevel(run, level, text);
+      });
+      jobIdString_ = "Job " + line_.JobID.clip();
+      printJobTitle(run, "   Original Contract: " + money(JCH.OriginalContract.value()) +
+                             "   Current Contract: " + money(JCH.CurrentContract.value()));
+    }
+    breaks_->next();
+    breaks_->taken();
+    anyLine_ = true;
+    if (newJob) {
+      // The job closes with the figures its heading showed; a line whose job
+      // row is missing heads and closes a blank job of its id.
+      previousJob_ = JCH;
+      previousJob_.JobID = line_.JobID;
+      previousJobId_ = rt::UPPER(line_.JobID.clip());
+    }
+    if (f.CostTypeSummary) {
+      auto lock = CostTypeTotalsQueue.lock();
+      TakeCostTypeEntry(line_.CostType.clip());
+      auto& q = CostTypeTotalsQueue;
+      q.CTQCostToDate = q.CTQCostToDate.value() + figures.costToDate;
+      q.CTQProjected = q.CTQProjected.value() + figures.projected;
+      q.CTQOverUnder = q.CTQOverUnder.value() + figures.projectedRemaining;
+      q.CTQOverrun = q.CTQOverrun.value() + figures.projectedOverrun;
+      q.CTQCurrentBudget = q.CTQCurrentBudget.value() + figures.estimate;
+      q.CTQRemainingBudget = q.CTQRemainingBudget.value() + figures.remaining;
+      q.CTQVariance = q.CTQVariance.value() + figures.variance;
+      CostTypeTotalsQueue.put();
+    }
+    sums_.add(figures);
+    lastDescription1_.assign(SeriesDescription.clipped());
+    lastDescription2_.assign(SubSeriesDescription.clipped());
+    if (f.DetailSummary.clip() != "D") return;
+    costCodeDisplay_ = rt::SUB(line_.CostCode.clip() + " " + line_.CostType.str() + " " + line_.GroupCode.clip(), 1, 15);
+    separate(run);
+    description_ = rt::SUB(line_.Description.str(), 1, 70);
+    if (!vendor.empty()) description_ = rt::SUB(rt::CLIP(description_) + " (" + vendor + ")", 1, 70);
+    shown_ = figures;
+    calcPercent_ = calc.CalcPercent.value();
+    const bool subcontract = line_.CostType.clipped() == "S";
+    const char* band = subcontract && OverPaid(figures) ? "?OVER"
+                       : subcontract || line_.VendorNo != 0 ? "?VENDOR"
+                                                            : "?UNITS";
+    run.bar(band);
+    r.print(band);
+    const std::string shownDescription = std::string_view(band) == "?UNITS" ? line_.Description.clip() : rt::CLIP(description_);
+    run.exportLine(JoinColumns({rt::CLIP(costCodeDisplay_), shownDescription, money(figures.costToDate),
+                                money(figures.projected), money(figures.projectedRemaining),
+                                std::string_view(band) == "?OVER" ? std::string("OVER PAID") : money(figures.projectedOverrun),
+                                money(figures.estimate), money(figures.remaining), money(figures.variance),
+                                percent5(calcPercent_)}));
+    ++separatorCount_;
+    // Each change-order line counts towards the separator too.
+    if (f.ChangeOrderDetail == 1) printChangeOrderLines(run);
+  }
+
+  void printChangeOrderLines(ReportRun& run) {
+    printChangeOrders(run, line_, 6, 0, true, 2, [this, &run] {
+      separate(run);
+      ++separatorCount_;
+    });
+  }
+
+  // An empty line after every five printed lines.
+  void separate(ReportRun& run) {
+    if (separatorCount_ <= 4) return;
+    run.bar("?SPACE");
+    run.report().print("?SPACE");
+    run.exportLine("");
+    separatorCount_ = 0;
+  }
+
+  void closeLevel(ReportRun& run, BreakLevel level, const std::string& text) {
+    const bool detail = run.format().DetailSummary.clip() == "D";
+    separatorCount_ = 0;
+    const CostLineFigures& s = level == BreakLevel::SubSeries ? sums_.series2 : sums_.series1;
+    rt::Decimal& calc = level == BreakLevel::SubSeries ? groupCalc2_ : groupCalc_;
+    calc = LevelPercent(s.costToDate, s.projected);
+    const std::string caption = "\t" + text + " Subtotal:";
+    printSubtotal(run, "?LINE1:2", SubtotalBand(level), totalsLine(caption, s, percent5(calc)), detail);
+    sums_.closed(level);
+  }
+
+  static std::string totalsLine(const std::string& caption, const CostLineFigures& s, const std::string& percent) {
+    return JoinColumns({caption, money(s.costToDate), money(s.projected), money(s.projectedRemaining),
+                        money(s.projectedOverrun), money(s.estimate), money(s.remaining), money(s.variance), percent});
+  }
+
+  void endJob(ReportRun& run) {
+    const JCLIMITS_Record& f = run.format();
+    if (f.CostTypeSummary)
+      PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
+        return JoinColumns({"\t" + e.CTQDescription.clip(), money(e.CTQCostToDate.value()), money(e.CTQProjected.value()),
+                            money(e.CTQOverUnder.value()), money(e.CTQOverrun.value()),
+                            money(e.CTQCurrentBudget.value()), money(e.CTQRemainingBudget.value()),
+                            money(e.CTQVariance.value())});
+      });
+    {
+      auto lock = CostTypeTotalsQueue.lock();
+      CostTypeTotalsQueue.free();
+    }
+    const CostLineFigures& t = sums_.job;
+    totalCalc_ = LevelPercent(t.costToDate, t.projected);
+    separatorCount_ = 0;
+    printJobTotals(run, totalsLine("\t" + LastJobDescription.clip() + "   Job Totals:", t, percent5(totalCalc_)),
+                   {t.estimate, t.costToDate, t.projected});
+  }
+
+  // The job that ended: its open subtotals, then its totals (with the job
+  // record it was headed with).
+  void closeJob(ReportRun& run) {
+    breaks_->end();
+    JCH = previousJob_;
+    endJob(run);
+  }
+
+  void finish(ReportRun& run) override {
+    if (!anyLine_) return;
+    closeJob(run);
+    const CostLineFigures& g = sums_.grand;
+    grandCalc_ = PercentOf(g.costToDate, g.projected).rescaled(2);
+    const std::string line = "Grand Totals this Report\t\t" +
+                             JoinColumns({money(g.costToDate), money(g.projected), money(g.projectedRemaining),
+                                          money(g.projectedOverrun), money(g.estimate), money(g.remaining),
+                                          money(g.variance)}) +
+                             "\t" + percent10(grandCalc_);
+    printGrandTotals(run, line, {g.estimate, g.costToDate, g.projected},
+                     GrandTotalsWide(g) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT", false);
+  }
+
+  LevelSums<CostLineFigures> sums_;
+  std::unique_ptr<SeriesBreaks> breaks_;
+  std::unique_ptr<QV::VIEWMANAGER> view_;
+  bool opened_ = false, anyLine_ = false, userDefined_ = false, tablesOpen_ = false;
+  std::unordered_map<std::string, bool> jobsTaken_;
+  JCHEADER_Record previousJob_{};
+  std::string previousJobId_;
+  std::string costCodeDisplay_, description_;
+  CostLineFigures shown_;
+  rt::Decimal calcPercent_, groupCalc_, groupCalc2_, totalCalc_, grandCalc_;
+  CostTypeTotalsRow costType_{};
+  int separatorCount_ = 0;
+  std::int64_t linesRead_ = 0, linesInAll_ = 0;
+};
+
+}  // namespace
+}  // namespace tlyjc::analysis
+
+extern "C" void PRINTCUSTOMJOBCOSTREPORT() {
+  using namespace tlyjc;
+  ReportRunSettings s =
+      analysis::AnalysisReportSettings("PrintCustomJobCostReport", "P711$REPORT", "P711$PROGRESSWINDOW");
+  s.applyLandscape = false;
+  s.parameterLines = 9;
+  s.shadingBoxes.push_back("?HEADERSHADING:2");
+  analysis::CustomJobCost body;
+  ReportRun(std::move(s)).execute(body);
+}
