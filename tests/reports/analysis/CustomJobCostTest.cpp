@@ -111,6 +111,17 @@ TEST_P(CustomJobCostTest, LineFiguresAndTotals) {
   EXPECT_EQ(find(lines, "Grand Totals this Report"), nullptr) << "one job";
 }
 
+// With extended headings and footers: the job's heading and contract
+// panel, the report's footer.
+TEST_P(CustomJobCostTest, ExtendedPages) {
+  if (GetParam() == tlytest::Backend::Server) GTEST_SKIP() << "the pages are the file company's";
+  format_.CostTypeSummary = 1;
+  const std::string text = firstPageText("custom_job_cost");
+  for (const char* want : {"Complete Job Cost Analysis", "Harbor Tower", "Bayside Concrete", "Subtotal:",
+                           "Labor Subtotal:", "Job Totals:"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
 // A subcontract spent past its projected expense prints as over paid; one
 // within it as a vendor's line.
 TEST_P(CustomJobCostTest, OverPaidSubcontract) {

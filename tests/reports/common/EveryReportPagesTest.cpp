@@ -184,6 +184,9 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis V", "in its box at 1125+979", "a cost code's description is cut to its column"},
     {"analysis d", "in its box at 1125+979", "a cost code's description is cut to its column"},
     {"analysis d", "in its box at 7344+667", "a vendor's name is cut to its column"},
+    {"analysis P", "in its box at 1125+1680", "a line's description and vendor are cut to their column (exported whole)"},
+    {"analysis P extended", "in its box at 1125+1680",
+     "a line's description and vendor are cut to their column (exported whole)"},
     {"summary F", "(box at 6750+600) touches \"%\"", "a percentage is followed by its sign"},
     {"analysis B", "in its box at 771+629", "not mended yet: the series caption is cut"},
     {"chart bars by early start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
@@ -193,9 +196,6 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"job listing", "in its box at 6550+1450", "a billed cost code's description is cut to its column"},
     {"job labels 5160", "wide in its box at", "a label's line is cut at its cell's edge"},
     {"code listing comprehensive", "box at 1031+900", "a code's description is cut at 20 characters, as laid out"},
-    {"analysis P", "in its box at 1125+1680", "a line's description and vendor are cut to their column (exported whole)"},
-    {"analysis P extended", "in its box at 1125+1680",
-     "a line's description and vendor are cut to their column (exported whole)"},
 };
 
 // Checks every page while the preview is up (the run deletes them after).
