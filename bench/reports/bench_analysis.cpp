@@ -510,6 +510,102 @@ void unpostedBench(benchmark::State& state, const char* letter, const char* prog
 void BM_TradeAnalysisAllJobsUnposted(benchmark::State& state) { unpostedBench(state, "M", "P531$PROGRESSWINDOW"); }
 BENCHMARK(BM_TradeAnalysisAllJobsUnposted)->Unit(benchmark::kMillisecond);
 
+// Report L over every job with the window, against the plain reads of
+// BM_SqlJobsLinesLedgerWindow (the same jobs and lines, each line's ledger
+// rows in the window summed).
+void BM_JobStatusAllJobsDateWindow(benchmark::State& state) { estimateBench(state, "L", "P749$PROGRESSWINDOW"); }
+BENCHMARK(BM_JobStatusAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// Report P, no limit and a tenth of the jobs by range, against one
+// statement reading the same lines joined to their job and vendor, each
+// line's ledger rows summed.
+std::int64_t linesJobVendorLedgerSql(const std::string& firstJob, const std::string& lastJob) {
+  const bool range = !firstJob.empty();
+  static sqlite3_stmt* all = nullptr;
+  static sqlite3_stmt* some = nullptr;
+  sqlite3_stmt*& st = range ? some : all;
+  if (!st)
+    st = tlybench::rawPrepare(
+        std::string("SELECT c.\"RecordID\", c.\"CurrentBudget\", c.\"OriginalBudget\", h.\"JobName\", "
+                    "v.\"VendorName\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"Amount\" ELSE "
+                    "-g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE "
+                    "NOCASE) FROM \"JCCOST\" c LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = c.\"JobID\" COLLATE NOCASE "
+                    "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" ") +
+        (range ? "WHERE c.\"JobID\" BETWEEN ?1 AND ?2 COLLATE NOCASE " : "") +
+        "ORDER BY c.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
+  if (range) {
+    sqlite3_bind_text(st, 1, firstJob.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, lastJob.c_str(), -1, SQLITE_TRANSIENT);
+  }
+  std::int64_t total = 0, n = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    total += sqlite3_column_int64(st, 1) + sqlite3_column_int64(st, 5);
+    ++n;
+  }
+  sqlite3_reset(st);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+// The first and the last job of the first tenth, in key order.
+std::pair<std::string, std::string> tenthOfTheJobs() {
+  std::vector<std::string> jobs;
+  sqlite3_stmt* st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" COLLATE NOCASE");
+  while (sqlite3_step(st) == SQLITE_ROW) jobs.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  if (jobs.empty()) return {};
+  return {jobs.front(), jobs[std::max<std::size_t>(1, jobs.size() / 10) - 1]};
+}
+
+std::uint32_t customFormat(const Company& c, bool tenth) {
+  const std::uint32_t id = estimateFormat(c, "P");
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = id;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  JCL.SelectedDates = 0;
+  if (tenth) {
+    const auto [from, to] = tenthOfTheJobs();
+    JCL.SelectedJobs = 1;
+    JCL.JobFrom = from;
+    JCL.JobTo = to;
+  }
+  db::PUT(JCLIMITS);
+  db::CLOSE(JCLIMITS);
+  return id;
+}
+
+void BM_SqlLinesJobVendorLedger(benchmark::State& state) {
+  company();
+  std::int64_t n = 0;
+  for (auto _ : state) n = linesJobVendorLedgerSql({}, {});
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlLinesJobVendorLedger)->Unit(benchmark::kMillisecond);
+
+void BM_CustomJobCostAllLines(benchmark::State& state) {
+  static const std::uint32_t id = customFormat(company(), false);
+  for (auto _ : state) runEstimateReport(id, "P711$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CustomJobCostAllLines)->Unit(benchmark::kMillisecond);
+
+void BM_SqlLinesJobVendorLedgerTenth(benchmark::State& state) {
+  company();
+  const auto [from, to] = tenthOfTheJobs();
+  std::int64_t n = 0;
+  for (auto _ : state) n = linesJobVendorLedgerSql(from, to);
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlLinesJobVendorLedgerTenth)->Unit(benchmark::kMillisecond);
+
+void BM_CustomJobCostTenthOfJobs(benchmark::State& state) {
+  static const std::uint32_t id = customFormat(company(), true);
+  for (auto _ : state) runEstimateReport(id, "P711$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_CustomJobCostTenthOfJobs)->Unit(benchmark::kMillisecond);
+
 void BM_PayablesCostSheetAllJobsUnposted(benchmark::State& state) {
   unpostedBench(state, "N", "P502$PROGRESSWINDOW");
 }
