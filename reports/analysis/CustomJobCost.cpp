@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "calc/JobCostCalc.h"
 #include "data/Globals.h"
 #include "data/tables/APVENDOR.h"
 #include "data/tables/ARCUST.h"
@@ -30,6 +31,7 @@
 #include "reports/analysis/EstimateFigures.h"
 #include "reports/analysis/LevelSums.h"
 #include "reports/analysis/SeriesBreaks.h"
+#include "reports/analysis/SeriesHeadings.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
@@ -230,7 +232,7 @@ class CustomJobCost : public AnalysisReportBody {
     // The calculation and "Unfinished Only" come first: a line left out
     // takes no part in the breaks.
     bool halted = false;
-    const LineFigures calc = CalculateLine(line_, f, halted);
+    const LineFigures calc = calculate(f, halted);
     if (halted) {
       run.fail(std::nullopt);
       return;
@@ -245,7 +247,7 @@ class CustomJobCost : public AnalysisReportBody {
       sums_.startJob();
       breaks_ = std::make_unique<SeriesBreaks>(false, [&run, this](BreakLevel level, const std::string& text) {
         closeLevel(run, level, text);
-      });
+      }, &seriesDescriptions_);
       jobIdString_ = "Job " + line_.JobID.clip();
       printJobTitle(run, "   Original Contract: " + money(JCH.OriginalContract.value()) +
                              "   Current Contract: " + money(JCH.CurrentContract.value()));
@@ -298,6 +300,25 @@ class CustomJobCost : public AnalysisReportBody {
     ++separatorCount_;
     // Each change-order line counts towards the separator too.
     if (f.ChangeOrderDetail == 1) printChangeOrderLines(run);
+  }
+
+  // The line's figures. A job's lines are calculated in one pass when its
+  // first line comes; with the hours worked asked for, each printed line
+  // alone (the hours count the printed lines only).
+  LineFigures calculate(const JCLIMITS_Record& f, bool& halted) {
+    if (f.UsePriorMonthBudgets) return CalculateLine(line_, f, halted);
+    const std::string job = rt::UPPER(line_.JobID.clip());
+    if (job != calculatedJob_) {
+      calculatedJob_ = job;
+      jobCalcs_.clear();
+      JcCalcJobFigures(FIELDRPTPASSER ? "1" : "0", line_.JobID.clip(), f.LimitID,
+                       [this](const JCCOST_Record& l, std::uint8_t rc, const calc::CalcResults& r) {
+                         jobCalcs_.emplace(rt::UPPER(l.RecordID.clip()), LineCalc{rc, r});
+                       });
+    }
+    const auto it = jobCalcs_.find(rt::UPPER(line_.RecordID.clip()));
+    if (it == jobCalcs_.end()) return CalculateLine(line_, f, halted);
+    return LineFiguresOf(it->second.rc, it->second.results, halted);
   }
 
   void printChangeOrderLines(ReportRun& run) {
@@ -374,6 +395,13 @@ class CustomJobCost : public AnalysisReportBody {
                      GrandTotalsWide(g) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT", false);
   }
 
+  struct LineCalc {
+    std::uint8_t rc = 0;
+    calc::CalcResults results{};
+  };
+  std::unordered_map<std::string, LineCalc> jobCalcs_;
+  std::string calculatedJob_;
+  SeriesDescriptions seriesDescriptions_;
   LevelSums<CostLineFigures> sums_;
   std::unique_ptr<SeriesBreaks> breaks_;
   std::unique_ptr<QV::VIEWMANAGER> view_;
