@@ -15,6 +15,7 @@
 #include "bench/RawStatement.h"
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "frame/MessageBox.h"
 #include "frame/OpenFile.h"
 #include "reports/common/ReportRun.h"
+#include "reports/universal/EquipmentCharges.h"
+#include "reports/universal/EquipmentSelection.h"
 #include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
@@ -188,6 +191,25 @@ void BM_SqlEquipmentCharges(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(n);
 }
 BENCHMARK(BM_SqlEquipmentCharges)->Unit(benchmark::kMillisecond);
+
+// The read alone (selection and charges, no page): where the report's time goes.
+void BM_EquipmentChargesRead(benchmark::State& state) {
+  const Company& c = company();
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = c.equipment;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  const JCLIMITS_Record f = JCL;
+  db::CLOSE(JCLIMITS);
+  std::size_t n = 0;
+  for (auto _ : state) {
+    const tlyjc::universal::EquipmentSelection s = tlyjc::universal::SelectEquipmentUsage(f);
+    std::atomic<bool> stop{false};
+    n = tlyjc::universal::ReadEquipmentCharges(f, s, stop).rows.size();
+  }
+  state.counters["rows"] = static_cast<double>(n);
+}
+BENCHMARK(BM_EquipmentChargesRead)->Unit(benchmark::kMillisecond);
 
 void BM_EquipmentUsageByJob(benchmark::State& state) {
   const Company& c = company();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -56,6 +57,7 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
         .first->second.second;
   };
   const bool byCode = f.DetailSummary.clip() == "C";
+  std::set<std::pair<std::string, std::string>> wanted;  // (job, code) of the charges taken
   // The filter over the ledger row and its job, compiled once; the values
   // it names are bound beside it.
   rt::MapBinder locals;
@@ -80,62 +82,89 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
                                         "CostCode",    "EquipmentID",        "Description",     "SubsidiaryQuantity",
                                         "SubsidiaryUnit", "Amount",          "CreditDebit",     "TransDate",
                                         "FiscalPeriod"};
-  struct Stopped {};
   if (!test) {
     out.failed = true;
   } else {
-    try {
-      out.failed = !db::eachStoredRow(GLTRANS_Decl, fields, [&](const db::ColumnRow& c) {
-        if (stop.load()) throw Stopped{};
-        // Most ledger rows are no equipment charge: passed over unread.
-        const std::string_view journal = c.text(kJournal);
-        if (journal.size() != 3 || rt::UPPER(std::string(journal)) != "E/C") return;
-        GLT.JobID = c.text(kJob);
-        GLT.JournalID = journal;
-        GLT.CostCategory = c.text(kCategory);
-        GLT.CodeTypeGroup = c.text(kCode);
-        GLT.CostCode = c.text(kCostCode);
-        GLT.EquipmentID = c.text(kEquipment);
-        GLT.Description = c.text(kDescription);
-        GLT.SubsidiaryQuantity = c.decimal(kQuantity);
-        GLT.SubsidiaryUnit = c.text(kUnit);
-        GLT.Amount = c.decimal(kAmount);
-        GLT.CreditDebit = c.text(kDebit);
-        GLT.TransDate = static_cast<std::int32_t>(c.integer(kDate));
-        GLT.FiscalPeriod = c.decimal(kPeriod);
-        const auto at = jobs.find(rt::UPPER(GLT.JobID.clip()));
+    // Only the equipment journal's rows leave the database (ledger journal
+    // ids are stored in capitals, as posting writes them).
+    const std::vector<std::vector<rt::Value>> ledger =
+        db::readColumnsAsStored(GLTRANS_Decl, fields, {{"JournalID", rt::Value("E/C")}});
+    out.failed = rt::ERRORCODE() != 0 && ledger.empty();
+    std::string lastJob;
+    bool haveJob = false;
+    for (const std::vector<rt::Value>& c : ledger) {
+      if (stop.load()) {
+        out.stopped = true;
+        break;
+      }
+      GLT.JobID = c[kJob].toText();
+      GLT.JournalID = c[kJournal].toText();
+      GLT.CostCategory = c[kCategory].toText();
+      GLT.CodeTypeGroup = c[kCode].toText();
+      GLT.CostCode = c[kCostCode].toText();
+      GLT.EquipmentID = c[kEquipment].toText();
+      GLT.Description = c[kDescription].toText();
+      // Decimals come as their stored whole units (GLTRANS: quantity 4
+      // places, amount 2, period none).
+      GLT.SubsidiaryQuantity = rt::Decimal::fromRaw(c[kQuantity].toInt(), 4);
+      GLT.SubsidiaryUnit = c[kUnit].toText();
+      GLT.Amount = rt::Decimal::fromRaw(c[kAmount].toInt(), 2);
+      GLT.CreditDebit = c[kDebit].toText();
+      GLT.TransDate = static_cast<std::int32_t>(c[kDate].toInt());
+      GLT.FiscalPeriod = rt::Decimal(c[kPeriod].toInt());
+      // The job's record is copied in only when the job changes.
+      std::string jobKey = rt::UPPER(GLT.JobID.clip());
+      if (jobKey != lastJob || !haveJob) {
+        const auto at = jobs.find(jobKey);
         if (at != jobs.end()) JCH = at->second;
         else db::CLEAR(JCHEADER);
-        if (!test->test()) return;
-        const std::string job = GLT.JobID.clip(), eqId = GLT.EquipmentID.clip();
-        if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) return;
-        if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) return;
-        ChargeRow r;
-        r.jobId = job;
-        r.jobName = JCH.JobName.clip();
-        r.code = GLT.CodeTypeGroup.clip();
-        r.date = GLT.TransDate;
-        const rt::Decimal sign = GLT.CreditDebit.clip() == "D" ? rt::Decimal(1) : rt::Decimal(-1);
-        r.quantity = (sign * GLT.SubsidiaryQuantity.value()).rescaled(2);
-        r.amount = (sign * GLT.Amount.value()).rescaled(2);
-        r.unit = rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8));
-        r.rate = r.quantity.isZero() ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(r.amount, r.quantity, 2);
-        const std::string line = lineName(job, r.code);
-        const std::string eq = ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str());
-        const std::string eqName = equipmentName(eq);
-        if (byCode) {
-          r.groupKey = r.code;
-          r.groupName = line;
-          r.description = "(" + eq + ") " + eqName;
-        } else {
-          r.groupKey = eq;
-          r.groupName = eqName;
-          r.description = "(" + r.code + ") " + line;
-        }
-        out.rows.push_back(std::move(r));
-      });
-    } catch (const Stopped&) {
-      out.stopped = true;
+        lastJob = std::move(jobKey);
+        haveJob = true;
+      }
+      if (!test->test()) continue;
+      const std::string job = GLT.JobID.clip(), eqId = GLT.EquipmentID.clip();
+      if (!job.empty() && s.testsJobs && !s.jobsPassing.count(rt::UPPER(job))) continue;
+      if (!eqId.empty() && s.testsEquipment && !s.equipmentPassing.count(rt::UPPER(eqId))) continue;
+      ChargeRow r;
+      r.jobId = job;
+      r.jobName = JCH.JobName.clip();
+      r.code = GLT.CodeTypeGroup.clip();
+      r.date = GLT.TransDate;
+      const rt::Decimal sign = GLT.CreditDebit.clip() == "D" ? rt::Decimal(1) : rt::Decimal(-1);
+      r.quantity = (sign * GLT.SubsidiaryQuantity.value()).rescaled(2);
+      r.amount = (sign * GLT.Amount.value()).rescaled(2);
+      r.unit = rt::CLIP(rt::SUB(GLT.SubsidiaryUnit.str(), 1, 8));
+      r.rate = r.quantity.isZero() ? rt::Decimal::fromRaw(0, 2) : rt::Decimal::divide(r.amount, r.quantity, 2);
+      r.groupKey = ChargeEquipmentId(GLT.EquipmentID.str(), GLT.Description.str());  // named below
+      wanted.insert({rt::UPPER(job), rt::UPPER(r.code)});
+      out.rows.push_back(std::move(r));
+    }
+  }
+  // The cost lines' descriptions: one pass over the budget lines when many
+  // are wanted, a lookup each when few (none when the read was stopped).
+  if (out.stopped) out.rows.clear();
+  if (wanted.size() > 2000 && !out.stopped) {
+    db::eachStoredRow(
+        JCCOST_Decl, {"JobID", "EntryMask", "Description"},
+        [&](const db::ColumnRow& c) {
+          auto key = std::make_pair(rt::UPPER(std::string(c.text(0))), rt::UPPER(std::string(c.text(1))));
+          if (wanted.count(key)) lineNames.emplace(std::move(key), std::string(c.text(2)));
+        },
+        db::StoredRowIds::Skip);
+    for (const auto& key : wanted) lineNames.emplace(key, std::string());  // no such line: blank
+  }
+  for (ChargeRow& r : out.rows) {
+    const std::string eq = std::move(r.groupKey);
+    const std::string& line = lineName(r.jobId, r.code);
+    const std::string& eqName = equipmentName(eq);
+    if (byCode) {
+      r.groupKey = r.code;
+      r.groupName = line;
+      r.description = "(" + eq + ") " + eqName;
+    } else {
+      r.groupKey = eq;
+      r.groupName = eqName;
+      r.description = "(" + r.code + ") " + line;
     }
   }
   db::CLOSE(EQHEADER);
