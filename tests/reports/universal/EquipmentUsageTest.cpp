@@ -319,6 +319,57 @@ TEST_P(EquipmentUsageTest, UnattendedPdfInThePdfFolder) {
   UNIVERSALREPORT = 0;
 }
 
+// A format naming both a project manager and a superintendent keeps the
+// jobs on which both are managers, and the lines say who; every kind of
+// line in its order, past fourteen.
+TEST_P(EquipmentUsageTest, ManagersIntersectAndLinesPastFourteenAreDropped) {
+  if (GetParam() != tlytest::Backend::File) GTEST_SKIP() << "the selection reads through the table layer";
+  add(PREMP, [] { PRE.EmployeeID = 7, PRE.FullName = "Ann Lee"; });
+  add(PREMP, [] { PRE.EmployeeID = 8, PRE.FullName = "Bo Stone"; });
+  add(JCMANAGER, [] { JCM.JobID = "J100", JCM.EmployeeID = 7; });
+  add(JCMANAGER, [] { JCM.JobID = "J200", JCM.EmployeeID = 7; });
+  add(JCMANAGER, [] { JCM.JobID = "J200", JCM.EmployeeID = 8; });
+  JCLIMITS_Record f = Format();
+  f.ProjectManagerID = 7;
+  f.SuperintendentID = 8;
+  f.Superintendent = "Bo Stone";
+  EquipmentSelection s = SelectEquipmentUsage(f);
+  EXPECT_TRUE(s.managersApply);
+  EXPECT_EQ(s.managedJobs, std::vector<std::string>{"J200"});
+  EXPECT_EQ(s.filter.render().rfind("UPPER(GLT:JobID)='J200' AND", 0), 0u) << s.filter.render();
+  EXPECT_NE(std::find(s.lines.begin(), s.lines.end(), "Project Manager: Ann Lee"), s.lines.end());
+  EXPECT_NE(std::find(s.lines.begin(), s.lines.end(), "Superintendent: Bo Stone"), s.lines.end());
+  f.ProjectManagerID = 9;  // managing nothing: no job, nothing gathered
+  EXPECT_FALSE(SelectEquipmentUsage(f).mayGather());
+
+  // Fifteen lines: the path, title, jobs, codes, equipment, periods, dates,
+  // three names, three job and two equipment user-defined tests.
+  f_.SelectedJobs = 2;
+  f_.SelectedCostCodes = 1, f_.CostCodeFrom = "01-100", f_.CostCodeTo = "02-200";
+  f_.SelectedEquipment = 1, f_.EQFrom = "EQ1", f_.EQTo = "EQ2";
+  f_.SelectedFP = 1, f_.FPFrom = rt::Decimal(3), f_.FPTo = rt::Decimal(4);
+  f_.SelectedDates = 1, f_.DateFrom = rt::DATE(11, 1, 2026), f_.DateTo = rt::DATE(11, 30, 2026);
+  f_.Salesman = "Sal", f_.Foreman = "Fay", f_.Estimator = "Eve";
+  limitRow("JCLimits", 12, "JobID", "J100");
+  limitRow("JCLimits", 12, "JobID", "J200");
+  for (std::uint32_t n : {1u, 2u, 3u}) limitRow("JCLimits", 12, "JCHeaderUD", "x", n);
+  limitRow("JCLimits", 12, "EQHeaderUD", "y", 1);
+  limitRow("JCLimits", 12, "EQHeaderUD", "z", 0);
+  const std::vector<std::string> lines = EquipmentParameterLines(f_, 0);
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[2], "Jobs: J100 J200");
+  EXPECT_EQ(lines[3], "Cost Codes 01-100 to 02-200");
+  EXPECT_EQ(lines[4], "Equipment: EQ1 to EQ2");
+  EXPECT_EQ(lines[5], "Fiscal Periods from (3) to (4)");  // periods without a row: no label
+  EXPECT_EQ(lines[6], "Dates: 11/01/26 TO 11/30/26");
+  EXPECT_EQ(lines[7], "Salesman: Sal");
+  EXPECT_EQ(lines[14], "Equipment User Defined:");  // no field number: the bare line
+  // The report keeps the first fourteen: the fifteenth goes nowhere.
+  SetLimitLines(lines);
+  EXPECT_EQ(LimitLine(14).clip(), lines[13]);
+  SetLimitLines({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EquipmentUsageTest,
                          ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
                          [](const auto& info) { return tlytest::backendName(info.param); });
