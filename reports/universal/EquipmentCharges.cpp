@@ -92,6 +92,7 @@ ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelecti
     out.failed = rt::ERRORCODE() != 0 && ledger.empty();
     std::string lastJob;
     bool haveJob = false;
+    out.rows.reserve(ledger.size());
     for (const std::vector<rt::Value>& c : ledger) {
       if (stop.load()) {
         out.stopped = true;
