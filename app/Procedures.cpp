@@ -214,7 +214,7 @@ const std::vector<Procedure>& procedures() {
       // Reports the suite's menus start by themselves.
       Designed(Entry(Menu::Reports, "Job &Summary", "PRINTJCSUMMARYQX", "Print a job summary on a layout you designed, or design it.", "Designed &Reports")),
       Designed(Entry(Menu::Reports, "Job Cost &Analysis", "PRINTJCANALYSIS", "Print a job cost analysis on a layout you designed, or design it.", "Designed &Reports")),
-      Entry(Menu::Reports, "Job Cost &Detail", "PRINTJCDETAILQX", "Print a job cost detail listing on a layout you designed, or design it.", "Designed &Reports"),
+      Designed(Entry(Menu::Reports, "Job Cost &Detail", "PRINTJCDETAILQX", "Print a job cost detail listing on a layout you designed, or design it.", "Designed &Reports")),
       Designed(Entry(Menu::Reports, "&Cost Code Dictionary", "PRINTCODELISTQX", "Print the cost-code dictionary on a layout you designed, or design it.", "Designed &Reports")),
       Designed(Entry(Menu::Reports, "&Job List", "PRINTJOBLISTQX", "Print the job list on a layout you designed, or design it.", "Designed &Reports")),
       From("BROWSEJCDETAILLIMITS", "PRINTJCDETAILBUILDVIEWS", "View-filter form of the sorting pass; no caller inside the library."),

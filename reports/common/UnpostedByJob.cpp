@@ -131,12 +131,12 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
   const std::vector<std::uint16_t> pr = batches(PRBATCH, PRB, timesheets);
   if (!pr.empty()) {
     enum { Sheet, Type, Job, Date, Code, Regular, Overtime, Premium, RegularHours, OvertimeHours, PremiumHours,
-           Hours4, Hours5, Hours6, Hours7, Hours8, Hours9, CodId, ChangeOrder };
+           Hours4, Hours5, Hours6, Hours7, Hours8, Hours9, CodId, ChangeOrder, Additional };
     const ByParent<UnpostedTime> lines = byParent<UnpostedTime>(
         PRTIMDET_Decl,
         {"TimesheetID", "DetailType", "JobID", "Date", "CostCode", "RegularAmount", "OvertimeAmount", "PremiumAmount",
          "RegularHours", "OvertimeHours", "PremiumHours", "Hours4", "Hours5", "Hours6", "Hours7", "Hours8", "Hours9",
-         "CODID", "ChangeOrderID"},
+         "CODID", "ChangeOrderID", "AdditionalAmount"},
         "PRTimDet", [](const db::ColumnRow& r, Child<UnpostedTime>& c) {
           if (r.text(Type) != "Job") return false;
           c.job = r.text(Job);
@@ -155,6 +155,7 @@ UnpostedByJob::UnpostedByJob(std::uint8_t timesheets, std::uint8_t payables, std
           for (int h = Hours4; h <= Hours9; ++h) e.allHours = e.allHours + r.decimal(h);
           e.codId = static_cast<std::int32_t>(r.integer(CodId));
           e.changeOrder = r.text(ChangeOrder);
+          e.additional = r.decimal(Additional);
           return true;
         });
     ofBatches<std::pair<std::int64_t, std::uint32_t>>(

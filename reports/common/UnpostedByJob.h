@@ -25,6 +25,7 @@ struct UnpostedTime {
   rt::Decimal regular, overtime, premium;
   rt::Decimal regularHours, overtimeHours, premiumHours;
   rt::Decimal allHours;  // the nine hour fields
+  rt::Decimal additional;  // the line's further amount, beside the three pays
   std::int32_t codId = 0;
   std::string changeOrder;
 };

@@ -130,6 +130,76 @@ void people(std::vector<std::string>& out, const JCLIMITS_Record& f) {
   if (named(f.Estimator.view())) out.push_back("Estimator: " + f.Estimator.clip());
 }
 
+void customerLines(std::vector<std::string>& out, const JCLIMITS_Record& f) {
+  if (f.SelectedCustomers == 1) {
+    if (f.CustomerFrom == f.CustomerTo)
+      out.push_back("Customer: (" + std::to_string(f.CustomerFrom) + ") " + CustomerNameOf(f.CustomerFrom));
+    else
+      out.push_back("Customers: (" + std::to_string(f.CustomerFrom) + ") " + CustomerNameOf(f.CustomerFrom) +
+                    " to (" + std::to_string(f.CustomerTo) + ") " + CustomerNameOf(f.CustomerTo));
+  }
+  if (f.SelectedCustomers == 2) {
+    const std::vector<ListEntry> list = FormatList(f.LimitID, "CustomerID");
+    if (list.size() == 1) {
+      out.push_back("Customer: (" + std::to_string(list[0].number) + ") " + CustomerNameOf(list[0].number));
+    } else {
+      std::string s = "Customers:";
+      for (const ListEntry& e : list) s += " " + std::to_string(e.number);
+      out.push_back(s);
+    }
+  }
+}
+
+// `spaced`: a range's ends read "(7) J. Smith", else "(7)J.Smith".
+void employeeLines(std::vector<std::string>& out, const JCLIMITS_Record& f, bool spaced) {
+  if (f.SelectedEmployees == 1) {
+    if (f.EmployeeFrom == f.EmployeeTo) {
+      out.push_back("Employee: (" + std::to_string(f.EmployeeFrom) + ") " + person(f.EmployeeFrom).full);
+    } else {
+      const auto side = [spaced](std::uint32_t id) {
+        const Person p = person(id);
+        return cut32("(" + std::to_string(id) + (spaced ? ") " : ")") + firstChar(p.first) + (spaced ? ". " : ".") + p.last);
+      };
+      out.push_back("Employees: " + side(f.EmployeeFrom) + " TO " + side(f.EmployeeTo));
+    }
+  }
+  if (f.SelectedEmployees == 2) {
+    std::string s = "Employees:";
+    for (const ListEntry& e : FormatList(f.LimitID, "EmployeeID")) {
+      const Person p = person(e.number);
+      s += " " + firstChar(p.first) + ". " + p.last + ";";
+    }
+    if (s.back() == ';') s.pop_back();
+    out.push_back(s);
+  }
+}
+
+void vendorLines(std::vector<std::string>& out, const JCLIMITS_Record& f) {
+  if (f.SelectedVendors == 1) {
+    if (f.VendorFrom == f.VendorTo) {
+      out.push_back("Vendor: (" + std::to_string(f.VendorFrom) + ") " + vendorName(f.VendorFrom));
+    } else {
+      const auto side = [](std::uint32_t id) { return cut32("(" + std::to_string(id) + ") " + vendorName(id)); };
+      out.push_back("Vendors: " + side(f.VendorFrom) + " TO " + side(f.VendorTo));
+    }
+  }
+  if (f.SelectedVendors == 2) {
+    std::string s = "Vendors:";
+    for (const ListEntry& e : FormatList(f.LimitID, "VendorID")) s += " " + vendorName(e.number) + ";";
+    if (s.back() == ';') s.pop_back();
+    out.push_back(s);
+  }
+}
+
+void userDefinedLines(std::vector<std::string>& out, const JCLIMITS_Record& f) {
+  for (const ListEntry& e : FormatList(f.LimitID, "JCHeaderUD")) {
+    if (e.number >= 1 && e.number <= 15)
+      out.push_back("Job User Defined: " + UserDefinedLabel("JCHeader", e.number) + " = " + e.text);
+    else
+      out.push_back("Job User Defined:");
+  }
+}
+
 std::vector<std::string> cut(std::vector<std::string> lines) {
   for (std::string& l : lines) l = LimitCut100(l);
   return lines;
@@ -184,66 +254,13 @@ std::vector<std::string> DetailLimitLines(const JCLIMITS_Record& f, const LimitR
   if (f.SelectManager == 2) out.push_back("Includes Unposted Timesheets from non-repeating batches");
   if (f.SelectSupervisor == 1) out.push_back("Includes Unposted A/P Invoices");
   if (f.SelectSupervisor == 2) out.push_back("Includes Unposted A/P Invoices from non-repeating batches");
-  if (f.SelectedCustomers == 1) {
-    if (f.CustomerFrom == f.CustomerTo)
-      out.push_back("Customer: (" + std::to_string(f.CustomerFrom) + ") " + CustomerNameOf(f.CustomerFrom));
-    else
-      out.push_back("Customers: (" + std::to_string(f.CustomerFrom) + ") " + CustomerNameOf(f.CustomerFrom) +
-                    " to (" + std::to_string(f.CustomerTo) + ") " + CustomerNameOf(f.CustomerTo));
-  }
-  if (f.SelectedCustomers == 2) {
-    const std::vector<ListEntry> list = FormatList(f.LimitID, "CustomerID");
-    if (list.size() == 1) {
-      out.push_back("Customer: (" + std::to_string(list[0].number) + ") " + CustomerNameOf(list[0].number));
-    } else {
-      std::string s = "Customers:";
-      for (const ListEntry& e : list) s += " " + std::to_string(e.number);
-      out.push_back(s);
-    }
-  }
+  customerLines(out, f);
   if (f.SelectedAmounts >= 1 && f.SelectedAmounts <= 11) out.push_back(jobDates(f));
   if (const char* b = billingType(f.BillingType)) out.push_back(b);
-  if (f.SelectedEmployees == 1) {
-    if (f.EmployeeFrom == f.EmployeeTo) {
-      out.push_back("Employee: (" + std::to_string(f.EmployeeFrom) + ") " + person(f.EmployeeFrom).full);
-    } else {
-      const auto side = [](std::uint32_t id) {
-        const Person p = person(id);
-        return cut32("(" + std::to_string(id) + ") " + firstChar(p.first) + ". " + p.last);
-      };
-      out.push_back("Employees: " + side(f.EmployeeFrom) + " TO " + side(f.EmployeeTo));
-    }
-  }
-  if (f.SelectedEmployees == 2) {
-    std::string s = "Employees:";
-    for (const ListEntry& e : FormatList(f.LimitID, "EmployeeID")) {
-      const Person p = person(e.number);
-      s += " " + firstChar(p.first) + ". " + p.last + ";";
-    }
-    if (s.back() == ';') s.pop_back();
-    out.push_back(s);
-  }
-  if (f.SelectedVendors == 1) {
-    if (f.VendorFrom == f.VendorTo) {
-      out.push_back("Vendor: (" + std::to_string(f.VendorFrom) + ") " + vendorName(f.VendorFrom));
-    } else {
-      const auto side = [](std::uint32_t id) { return cut32("(" + std::to_string(id) + ") " + vendorName(id)); };
-      out.push_back("Vendors: " + side(f.VendorFrom) + " TO " + side(f.VendorTo));
-    }
-  }
-  if (f.SelectedVendors == 2) {
-    std::string s = "Vendors:";
-    for (const ListEntry& e : FormatList(f.LimitID, "VendorID")) s += " " + vendorName(e.number) + ";";
-    if (s.back() == ';') s.pop_back();
-    out.push_back(s);
-  }
+  employeeLines(out, f, true);
+  vendorLines(out, f);
   if (f.CRJournal == 1) out.push_back("Overtime and Premium Time Printed Separately");
-  for (const ListEntry& e : FormatList(f.LimitID, "JCHeaderUD")) {
-    if (e.number >= 1 && e.number <= 15)
-      out.push_back("Job User Defined: " + UserDefinedLabel("JCHeader", e.number) + " = " + e.text);
-    else
-      out.push_back("Job User Defined:");
-  }
+  userDefinedLines(out, f);
   if (f.ColorCoding == 1) out.push_back("Open jobs in Black, Inactive jobs in Green, Closed jobs in Red");
   return cut(std::move(out));
 }
@@ -292,6 +309,86 @@ std::vector<std::string> EmployeeLimitLines(const JCLIMITS_Record& f, const Limi
     out.push_back(s);
   }
   return cut(std::move(out));
+}
+
+namespace {
+
+enum class Variant { Combined, Daily };
+
+std::vector<std::string> variantLines(const JCLIMITS_Record& f, const LimitReader& reader, Variant v) {
+  const bool daily = v == Variant::Daily;
+  std::vector<std::string> out{"Job Costing > Reports > Job Cost Detail Listing", "Report Title: " + f.ReportTitle.clip()};
+  if (f.SelectedJournals == 1)
+    out.push_back("Journals: " + LimitNumber(f.JournalFrom.value()) + " TO " + LimitNumber(f.JournalTo.value()));
+  if (named(f.Department.view())) out.push_back("Department " + f.Department.clip() + " only");
+  if (f.SelectedJournalIDs == 1) out.push_back(journalIds(f));
+  if (f.SelectedJobs == 1) out.push_back("Jobs: " + f.JobFrom.clip() + " TO " + f.JobTo.clip());
+  if (f.SelectedJobs == 2) out.push_back("Jobs:" + listOf(f, "JobID"));
+  const auto codes = [&] {
+    if (daily ? f.SelectedCostCodes != 0 : f.SelectedCostCodes == 1)
+      out.push_back("Cost Codes: " + f.CostCodeFrom.clip() + " TO " + f.CostCodeTo.clip());
+    else if (f.SelectedCostCodes == 2)
+      out.push_back("Cost Codes:" + listOf(f, "CostCode"));
+  };
+  const auto categoryLine = [&] {
+    if (const char* c = category(f.CompleteInProcess[0])) out.push_back(c);
+  };
+  if (daily) codes(), categoryLine();
+  else categoryLine(), codes();
+  {
+    std::string letters;
+    if (f.TypeL == 1) letters += "L";
+    if (f.TypeM == 1) letters += "M";
+    if (f.TypeS == 1) letters += "S";
+    if (f.TypeE == 1) letters += "E";
+    if (f.TypeG == 1) letters += "G";
+    if (f.TypeB == 1) letters += "B";
+    if (f.TypeIncome == 1) letters += "I";
+    if (!letters.empty() && letters != "LMSEGBI") out.push_back("Cost Types: " + letters);
+  }
+  if (!daily && f.CostToDate == "1") out.push_back("Labor Summarized by Paid Date");
+  if (f.SelectedFP == 1) out.push_back(fiscalPeriods(f));
+  if (f.SelectedDates == 1) out.push_back("Dates: " + LimitDate(f.DateFrom) + " TO " + LimitDate(f.DateTo));
+  if (f.SelectedAccounts == 1) out.push_back("Accounts: " + f.AccountFrom.clip() + " TO " + f.AccountTo.clip());
+  if (daily && f.PrintAmounts == 0) out.push_back("Transaction Amounts Excluded");
+  if (!daily && f.PrintAmounts == 1) out.push_back("Print Transaction Amounts");
+  if (f.Skip == 1) out.push_back("Print Billing and Profit Information");
+  const bool voided = f.ProjectedOverrunAmount.value() == rt::Decimal(1);
+  if (!daily && voided) out.push_back("Voided Transactions are Omitted");
+  if (f.SelectedGroups == "1")
+    out.push_back((f.ChangeOrderDetail == 0 ? "Include Groups: " : "Exclude Groups: ") + f.Groups.clip());
+  if (EXECPR == 0) out.push_back("Executive Payroll Records Excluded");
+  if (daily && voided) out.push_back("Voided Transactions are Omitted");
+  if (f.TypeL == 1 && !reader.payrollRight)
+    out.push_back(daily ? "Timesheet Records Excluded, Insufficient User Access"
+                        : "Payroll Transactions Excluded, Insufficient User Access");
+  managers(out, f, reader, true);
+  people(out, f);
+  if (f.UsePriorMonthBudgets == 0) out.push_back("Codes with No Transactions Excluded");
+  if (!daily) {
+    if (f.SelectManager == 1) out.push_back("Includes Unposted Timesheets");
+    if (f.SelectManager == 2) out.push_back("Includes Unposted Timesheets from non-repeating batches");
+    if (f.SelectSupervisor == 1) out.push_back("Includes Unposted A/P Invoices");
+    if (f.SelectSupervisor == 2) out.push_back("Includes Unposted A/P Invoices from non-repeating batches");
+    customerLines(out, f);
+  }
+  if (f.SelectedAmounts >= 1 && f.SelectedAmounts <= (daily ? 10 : 11)) out.push_back(jobDates(f));
+  if (const char* b = billingType(f.BillingType)) out.push_back(b);
+  if (!daily && f.CRJournal != 0) out.push_back("Overtime and Premium Time Printed Separately");
+  employeeLines(out, f, false);
+  vendorLines(out, f);
+  userDefinedLines(out, f);
+  return cut(std::move(out));
+}
+
+}  // namespace
+
+std::vector<std::string> CombinedLimitLines(const JCLIMITS_Record& f, const LimitReader& reader) {
+  return variantLines(f, reader, Variant::Combined);
+}
+
+std::vector<std::string> DailyLimitLines(const JCLIMITS_Record& f, const LimitReader& reader) {
+  return variantLines(f, reader, Variant::Daily);
 }
 
 bool DetailTablesEmpty() {

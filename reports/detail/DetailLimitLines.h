@@ -23,6 +23,11 @@ std::vector<std::string> DetailLimitLines(const JCLIMITS_Record& f, const LimitR
 // The listing by employee's lines.
 std::vector<std::string> EmployeeLimitLines(const JCLIMITS_Record& f, const LimitReader& reader);
 
+// The job cost and billing detail's lines, and the daily detail's (its own
+// wording and order, no unposted, customer or overtime lines).
+std::vector<std::string> CombinedLimitLines(const JCLIMITS_Record& f, const LimitReader& reader);
+std::vector<std::string> DailyLimitLines(const JCLIMITS_Record& f, const LimitReader& reader);
+
 // The page of reasons when no job printed: the detail listing's and the
 // listing by employee's. `tablesEmpty`: JCCOST or GLTRANS has no rows.
 std::vector<std::string> DetailEmptyReasons(const JCLIMITS_Record& f, bool tablesEmpty);

@@ -138,6 +138,47 @@ LedgerLine LedgerLineOf(const db::ColumnRow& r) {
 }
 
 
+LedgerLine LedgerLineOfBuffer() {
+  LedgerLine l;
+  l.recordId = GLT.RecordID;
+  l.account = GLT.AccountNumber.clip();
+  l.fiscalPeriod = GLT.FiscalPeriod.value().toInt();
+  l.periodLabel = GLT.FiscalPeriodLabel.clip();
+  l.journalId = GLT.JournalID.clip();
+  l.journalNo = GLT.JournalNo.value().toInt();
+  l.lineNo = GLT.LineNo.value().toInt();
+  l.transDate = GLT.TransDate;
+  l.postingDate = GLT.PostingDate;
+  l.checkNo = GLT.CheckNo.clip();
+  l.jobId = GLT.JobID.clip();
+  l.codeTypeGroup = GLT.CodeTypeGroup.clip();
+  l.costCode = GLT.CostCode.clip();
+  l.costType = GLT.CostType.clip();
+  l.groupCode = GLT.GroupCode.clip();
+  l.changeOrder = GLT.ChangeOrderID.clip();
+  l.codId = static_cast<std::uint32_t>(GLT.CODID);
+  l.quantity = GLT.SubsidiaryQuantity.value();
+  l.unit = GLT.SubsidiaryUnit.clip();
+  l.description = GLT.Description.clip();
+  l.creditDebit = GLT.CreditDebit.clip();
+  l.amount = GLT.Amount.value();
+  l.billed = GLT.Billed != 0;
+  l.vendor = GLT.VendorID;
+  l.employee = GLT.EmployeeID;
+  l.customer = GLT.CustomerID;
+  l.apInvoice = GLT.APInvoiceID;
+  l.arInvoice = GLT.ARInvoiceID;
+  l.itemId = GLT.ItemID.clip();
+  l.jobBilling = GLT.JobBilling != 0;
+  l.prTransId = GLT.PRTransIID;
+  l.prQuantityOT = GLT.PRQuantityOT.value();
+  l.prQuantityPT = GLT.PRQuantityPT.value();
+  l.prAmountOT = GLT.PRAmountOT.value();
+  l.prAmountPT = GLT.PRAmountPT.value();
+  return l;
+}
+
+
 // ---- receipts
 
 void JobReceipts::gather(DetailQueues& q_, LineBuilder& builder_, const std::string& job_) {
@@ -330,16 +371,14 @@ std::string LineBuilder::costDescription(const LedgerLine& l) {
   if (l.employee) {
     d = clip(employeePart(l.employee, fullName_)) + " " + desc;
   } else if (!fullName_) {
-    if (l.vendor)
-      d = "(" + number(l.vendor) + ") " + CutTo10(names.vendorName(l.vendor)) + " - ";
-    else if (l.customer)
-      d = "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - ";
+    if (l.vendor) d = "(" + number(l.vendor) + ") " + CutTo10(names.vendorName(l.vendor)) + " - ";
+    if (l.customer && (!l.vendor || vendorAndCustomer))
+      d = clip(d) + "(" + number(l.customer) + ") " + CutTo10(names.customerName(l.customer)) + " - ";
     d = d.empty() ? desc : clip(d) + " " + desc;
   } else {
-    if (l.vendor)
-      d = "(" + number(l.vendor) + ") " + names.vendorName(l.vendor);
-    else if (l.customer)
-      d = "(" + number(l.customer) + ") " + names.customerName(l.customer);
+    if (l.vendor) d = "(" + number(l.vendor) + ") " + names.vendorName(l.vendor);
+    if (l.customer && (!l.vendor || vendorAndCustomer))
+      d = clip(d) + "(" + number(l.customer) + ") " + names.customerName(l.customer);
   }
   if (const std::size_t at = desc.find("EMP("); at != std::string::npos) {
     const std::size_t end = desc.find(')', at + 4);

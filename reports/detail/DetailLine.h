@@ -43,6 +43,8 @@ struct LedgerLine {
 // The ledger fields a pass reads, and a row of them as a line.
 extern const std::vector<std::string> kLedgerFields;
 LedgerLine LedgerLineOf(const db::ColumnRow& r);
+// The line in the thread's GLTRANS buffer (a view's row).
+LedgerLine LedgerLineOfBuffer();
 
 // A cost line: a cost code other than the income code and not a job billing
 // line, or a line with an item.
@@ -140,6 +142,9 @@ class LineBuilder {
   std::string receiptDescription(const LedgerLine& l, bool fromReceipt);
 
   NameCache names;
+  // Without full names a row's vendor and its customer both lead its
+  // description (the daily detail); otherwise the vendor, else the customer.
+  bool vendorAndCustomer = false;
 
  private:
   std::string employeePart(std::uint32_t id, bool fullName);

@@ -3,6 +3,7 @@
 // variants: the run settings of the family, the order of the lines, the
 // per-unit text, the export formatting and the signed-on user's payroll
 // rights.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ std::string Left(const std::string& formatted);
 // sorting value other than blank and 1 to 4 keeps the order of filing.
 void SortForDetail(std::vector<SortLine>& lines, char sorting);
 void SortForEmployee(std::vector<SortLine>& lines, char sorting);
+
+// The six cost-type captions of the company (labor, material, subcontract,
+// equipment, general, burden), as the first SYSTEMS row names them; the
+// plain names when there is no such row.
+std::array<std::string, 6> CostTypeCaptions();
 
 // The signed-on user's payroll rights.
 struct PayrollRights {

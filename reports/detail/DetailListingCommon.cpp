@@ -5,8 +5,10 @@
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/NOTES.h"
+#include "data/tables/SYSTEMS.h"
 #include "data/tables/USERFILE.h"
 #include "db/ColumnReader.h"
+#include "reports/common/ReadFailure.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
@@ -109,6 +111,19 @@ void SortForEmployee(std::vector<SortLine>& lines, char sorting) {
       default: return a.recordId < b.recordId;
     }
   });
+}
+
+std::array<std::string, 6> CostTypeCaptions() {
+  std::array<std::string, 6> out{"Labor", "Material", "Subcontract", "Equipment", "General", "Burden"};
+  bool first = true;
+  if (!db::eachKeyRow(SYS_KEYRECORDID, {"UDCOSTTYPEL", "UDCOSTTYPEM", "UDCOSTTYPES", "UDCOSTTYPEE", "UDCOSTTYPEG", "UDCOSTTYPE"},
+                      {}, [&](const db::ColumnRow& r) {
+                        if (!first) return;
+                        first = false;
+                        for (std::size_t i = 0; i < 6; ++i) out[i] = rt::CLIP(std::string(r.text(static_cast<int>(i))));
+                      }))
+    ReadFailed("Systems");
+  return out;
 }
 
 PayrollRights SignedOnPayrollRights() {

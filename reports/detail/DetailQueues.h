@@ -42,7 +42,7 @@ struct SortLine {
   std::uint32_t employee = 0;
   rt::FString<1> billed;
   // Filled by the daily listing only.
-  rt::Dec<9, 2> labor, material, subcontract, equipment, general, other;
+  rt::Dec<15, 2> labor, material, subcontract, equipment, general, other;
   std::uint32_t prTransId = 0;
   rt::Dec<15, 2> regHours, ovtHours, premHours;
 };

@@ -41,46 +41,6 @@ namespace {
 
 std::string upper(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
 
-LedgerLine fromBuffer() {
-  LedgerLine l;
-  l.recordId = GLT.RecordID;
-  l.account = GLT.AccountNumber.clip();
-  l.fiscalPeriod = GLT.FiscalPeriod.value().toInt();
-  l.periodLabel = GLT.FiscalPeriodLabel.clip();
-  l.journalId = GLT.JournalID.clip();
-  l.journalNo = GLT.JournalNo.value().toInt();
-  l.lineNo = GLT.LineNo.value().toInt();
-  l.transDate = GLT.TransDate;
-  l.postingDate = GLT.PostingDate;
-  l.checkNo = GLT.CheckNo.clip();
-  l.jobId = GLT.JobID.clip();
-  l.codeTypeGroup = GLT.CodeTypeGroup.clip();
-  l.costCode = GLT.CostCode.clip();
-  l.costType = GLT.CostType.clip();
-  l.groupCode = GLT.GroupCode.clip();
-  l.changeOrder = GLT.ChangeOrderID.clip();
-  l.codId = static_cast<std::uint32_t>(GLT.CODID);
-  l.quantity = GLT.SubsidiaryQuantity.value();
-  l.unit = GLT.SubsidiaryUnit.clip();
-  l.description = GLT.Description.clip();
-  l.creditDebit = GLT.CreditDebit.clip();
-  l.amount = GLT.Amount.value();
-  l.billed = GLT.Billed != 0;
-  l.vendor = GLT.VendorID;
-  l.employee = GLT.EmployeeID;
-  l.customer = GLT.CustomerID;
-  l.apInvoice = GLT.APInvoiceID;
-  l.arInvoice = GLT.ARInvoiceID;
-  l.itemId = GLT.ItemID.clip();
-  l.jobBilling = GLT.JobBilling != 0;
-  l.prTransId = GLT.PRTransIID;
-  l.prQuantityOT = GLT.PRQuantityOT.value();
-  l.prQuantityPT = GLT.PRQuantityPT.value();
-  l.prAmountOT = GLT.PRAmountOT.value();
-  l.prAmountPT = GLT.PRAmountPT.value();
-  return l;
-}
-
 }  // namespace
 
 DetailViewPass::DetailViewPass(DetailQueues& q) : q_(q) {}
@@ -210,7 +170,7 @@ void DetailViewPass::codeEntry(const LedgerLine& l, const std::string& ctg) {
 }
 
 void DetailViewPass::costLine() {
-  LedgerLine l = fromBuffer();
+  LedgerLine l = LedgerLineOfBuffer();
   const std::string ctg = IncomeOrCode(l.codeTypeGroup) == kIncomeCode && l.costType.empty()
                               ? std::string(kIncomeCode)
                               : std::string(rt::clipView(l.codeTypeGroup));
@@ -223,7 +183,7 @@ void DetailViewPass::costLine() {
 }
 
 void DetailViewPass::incomeLine() {
-  LedgerLine l = fromBuffer();
+  LedgerLine l = LedgerLineOfBuffer();
   if (upper(l.journalId) == "C/R") {
     if (f_.SuppressJobName != 1) return;
     const rt::Decimal amount = -DebitPositive(l, l.amount);

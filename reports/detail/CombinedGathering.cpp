@@ -1,0 +1,336 @@
+#include "reports/detail/CombinedGathering.h"
+
+#include <algorithm>
+
+#include "data/Globals.h"
+#include "data/tables/APINV.h"
+#include "data/tables/PRTRANS.h"
+#include "db/ColumnReader.h"
+#include "reports/common/LimitText.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/Strings.h"
+
+namespace tlyjc::detail {
+namespace {
+
+std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// "8", "7.5": the figure without the decimals it does not need.
+std::string plain(const rt::Decimal& d) {
+  std::string s = d.toString();
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+std::string threeDigits(std::int64_t n) {
+  std::string s = std::to_string(n < 0 ? -n : n);
+  if (s.size() < 3) s.insert(0, 3 - s.size(), '0');
+  return n < 0 ? "-" + s : s;
+}
+
+void addTo(CombinedSums& s, int column, const rt::Decimal& amount, const rt::Decimal& billings,
+           const rt::Decimal& hours) {
+  if (column >= 0) s.type[static_cast<std::size_t>(column)] += amount;
+  s.billings += billings;
+  s.hours += hours;
+}
+
+std::string codeHeading(const std::string& code, const std::string& description, const std::string& group) {
+  std::string stored = code;
+  if (stored.size() < 10) stored.resize(10, ' ');
+  std::string h = clip("Code " + stored + " " + description);
+  if (!group.empty()) h += " (Group " + group + ")";
+  return h;
+}
+
+}  // namespace
+
+int CostTypeColumn(std::string_view type) {
+  static const char letters[] = "LMSEGB";
+  if (type.empty()) return -1;
+  for (int i = 0; i < 6; ++i)
+    if (type[0] == letters[i]) return i;
+  return -1;
+}
+
+std::string CombinedGathering::key(std::string_view s) { return KeyText(s); }
+
+void CombinedGathering::listJob(const std::string& id) { job(id); }
+
+CombinedCode& CombinedGathering::code(const std::string& jobId, const std::string& costCode, const std::string& group,
+                                      const std::string& co, bool create, bool* made) {
+  static CombinedCode none;
+  const std::string k = key(jobId) + '\x1f' + key(costCode) + '\x1f' + key(group) + '\x1f' + key(co);
+  if (made) *made = false;
+  if (const auto it = codeAt_.find(k); it != codeAt_.end()) return codes[it->second];
+  if (!create) {
+    none = {};
+    return none;
+  }
+  codeAt_.emplace(k, codes.size());
+  CombinedCode c;
+  c.job = clip(jobId);
+  c.costCode = clip(costCode);
+  c.group = clip(group);
+  c.changeOrder = clip(co);
+  codes.push_back(std::move(c));
+  if (made) *made = true;
+  return codes.back();
+}
+
+CombinedJob& CombinedGathering::job(const std::string& jobId) {
+  const auto [it, added] = jobAt_.try_emplace(key(jobId), jobs.size());
+  if (added) {
+    CombinedJob j;
+    j.job = clip(jobId);
+    jobs.push_back(std::move(j));
+  }
+  return jobs[it->second];
+}
+
+CombinedKind& CombinedGathering::kind(const std::string& jobId, bool co) {
+  const auto [it, added] = kindAt_.try_emplace(key(jobId) + (co ? "\x1f" "CO" : "\x1f" "Base"), kinds.size());
+  if (added) kinds.push_back({clip(jobId), co, {}});
+  return kinds[it->second];
+}
+
+CombinedChangeOrder& CombinedGathering::changeOrder(const std::string& jobId, const std::string& co, bool create) {
+  static CombinedChangeOrder none;
+  const std::string k = key(jobId) + '\x1f' + key(co);
+  if (const auto it = changeOrderAt_.find(k); it != changeOrderAt_.end()) return changeOrders[it->second];
+  if (!create) {
+    none = {};
+    return none;
+  }
+  changeOrderAt_.emplace(k, changeOrders.size());
+  changeOrders.push_back({clip(jobId), clip(co), {}});
+  return changeOrders.back();
+}
+
+std::string CombinedGathering::describe(const CombinedRow& row, CombinedLine& d) {
+  const LedgerLine& l = row.line;
+  if (l.apInvoice) {
+    const PayablesInvoice& inv = names.apInvoice(l.apInvoice);
+    if (!inv.number.empty()) {
+      d.document = "Inv# " + inv.number;
+    } else {
+      auto it = apKind_.find(l.apInvoice);
+      if (it == apKind_.end()) {
+        std::string k;
+        if (!db::eachKeyRow(API_KEYINVOICEID, {"Kind"}, {rt::Value(static_cast<std::int64_t>(l.apInvoice))},
+                            [&](const db::ColumnRow& r) { k = clip(r.text(0)); }))
+          ReadFailed("APInv");
+        it = apKind_.emplace(l.apInvoice, k).first;
+      }
+      const std::string& k = it->second;
+      d.document = k == "T" ? "Trade Invoice" : k == "S" ? "Subcontract Invoice" : k == "R" ? "Retention Invoice" : "";
+    }
+    return names.vendorName(l.vendor);
+  }
+  if (l.arInvoice) {
+    const ReceivablesInvoice& inv = names.arInvoice(l.arInvoice);
+    if (!inv.number.empty()) d.document = "Inv# " + inv.number;
+    else if (inv.kind == 1) d.document = "T&M Billing";
+    else if (inv.kind == 2) d.document = "Progress Billing";
+    else if (inv.kind == 3) d.document = "Retention Billing";
+    return names.customerName(l.customer);
+  }
+  if (l.prTransId) {
+    if (startsWith(l.description, "Burden")) {
+      d.document = "Burden";
+      d.burden = true;
+    }
+    auto it = payroll_.find(l.prTransId);
+    if (it == payroll_.end()) {
+      std::pair<std::uint32_t, rt::Date> p{0, 0};
+      if (!db::eachKeyRow(PRTR_KEYTRANSID, {"EmployeeID", "PaymentDate"},
+                          {rt::Value(static_cast<std::int64_t>(l.prTransId))}, [&](const db::ColumnRow& r) {
+                            p = {static_cast<std::uint32_t>(r.integer(0)), static_cast<rt::Date>(r.integer(1))};
+                          }))
+        ReadFailed("PRTrans");
+      it = payroll_.emplace(l.prTransId, p).first;
+    }
+    d.employee = it->second.first;
+    d.checkDate = it->second.second;
+    return d.employee ? names.employee(d.employee).full : std::string();
+  }
+  if (l.employee) return names.employee(l.employee).full;
+  return clip(l.description);
+}
+
+void CombinedGathering::add(const CombinedRow& row) {
+  const LedgerLine& l = row.line;
+  if (o_.omitVoided && names.voided(l)) return;
+  // The payroll rows the user may not see: the limit lines say they are left out.
+  if (l.employee) {
+    if (!o_.payrollRight) return;
+    if (!o_.executiveRight && names.employee(l.employee).executive) return;
+  }
+  CombinedLine d;
+  d.recordId = l.recordId;
+  d.journal = clip(l.journalId) + " " + std::to_string(l.journalNo) + "-" + threeDigits(l.lineNo);
+  d.job = clip(l.jobId);
+  const bool billing = l.jobBilling || clip(l.costCode) == kIncomeCode;
+  if (l.jobBilling) {
+    d.costCode = kIncomeCode;
+  } else {
+    d.costCode = clip(l.costCode);
+    d.group = clip(l.groupCode);
+    d.codId = l.codId;
+    d.changeOrder = clip(l.changeOrder);
+  }
+  d.date = l.transDate;
+  d.payroll = l.prTransId != 0;
+  d.description = describe(row, d);
+
+  // Payroll rows summarized by paid date add into the first row of their
+  // job, code, employee, paid date and burden mark.
+  CombinedLine* target = nullptr;
+  if (o_.paidDateMerge && d.payroll) {
+    const std::string k = key(d.job) + '\x1f' + key(d.costCode) + '\x1f' + key(d.group) + '\x1f' +
+                          std::to_string(d.codId) + '\x1f' + std::to_string(d.employee) + '\x1f' +
+                          std::to_string(d.checkDate) + (d.burden ? "\x1f" "B" : "");
+    const auto [it, added] = mergeAt_.try_emplace(k, lines.size());
+    if (!added) target = &lines[it->second];
+  }
+  if (!target) {
+    d.dateDisplay = d.date ? LimitDate(d.date) : d.payroll ? "Unpaid" : "";
+    lines.push_back(std::move(d));
+    target = &lines.back();
+  }
+
+  rt::Decimal a = DebitPositive(l, l.amount), b;
+  int column = -1;
+  if (billing) {
+    a = -a;
+    b = a;
+  } else {
+    column = CostTypeColumn(l.costType);
+    if (column >= 0) target->type[static_cast<std::size_t>(column)] += a;
+  }
+  target->amount += a;
+  rt::Decimal h;
+  if (!l.quantity.isZero() && l.employee && !target->burden) {
+    h = DebitPositive(l, l.quantity);
+    target->hours += h;
+    target->document = plain(target->hours) + (target->hours == rt::Decimal(1) ? " Hour" : " Hours");
+  }
+  target->billings += b;
+
+  bool made = false;
+  CombinedCode& c = code(target->job, target->costCode, target->group, target->changeOrder, true, &made);
+  if (made) {
+    if (target->costCode == kIncomeCode)
+      c.heading = "Job Income";
+    else
+      c.heading = codeHeading(row.budgetCode.empty() ? target->costCode : row.budgetCode, clip(row.budgetDescription),
+                              target->group);
+  }
+  addTo(c.sums, column, a, b, h);
+  c.sums.costs += a;
+
+  CombinedJob& j = job(target->job);
+  if (j.name.empty()) {
+    j.name = "Job " + target->job + " " + clip(row.jobName);
+    j.currentContract = row.currentContract;
+  }
+  addTo(j.sums, column, a, b, h);
+  if (!billing) j.sums.costs += a;
+
+  const bool co = !target->changeOrder.empty();
+  if (co) {
+    CombinedChangeOrder& o = changeOrder(target->job, target->changeOrder, true);
+    addTo(o.sums, column, a, b, h);
+    o.sums.costs += a;
+  }
+  CombinedKind& k = kind(target->job, co);
+  addTo(k.sums, column, a, b, h);
+  if (!billing) k.sums.costs += a;
+}
+
+void CombinedGathering::budgets(const std::string& jobId, const std::vector<BudgetLine>& budgetLines,
+                                const ChangeOrdersByJob& cos) {
+  std::unordered_set<std::string> masksDone;
+  for (const BudgetLine& b : budgetLines) {
+    const int column = CostTypeColumn(b.costType);
+    bool made = false;
+    CombinedCode& base = code(jobId, b.costCode, b.group, "", o_.codesWithoutRows, &made);
+    if (made) base.heading = codeHeading(b.costCode, b.description, clip(b.group));
+    if (o_.budgets && !base.job.empty() && column >= 0) base.sums.budget[static_cast<std::size_t>(column)] = b.originalBudget;
+    // A change-order line revises the code and type once, under the first
+    // group of the code.
+    const std::string mask = key(b.entryMask);
+    if (!masksDone.insert(mask).second) continue;
+    for (const ChangeOrderHeader& h : cos.of(jobId)) {
+      for (const ChangeOrderLine& line : cos.linesOf(h.coid)) {
+        if (key(line.costCode) != mask) continue;
+        changeOrder(jobId, h.changeOrderId, o_.codesWithoutRows);
+        CombinedCode& c = code(jobId, b.costCode, b.group, h.changeOrderId, o_.codesWithoutRows, &made);
+        if (made) c.heading = codeHeading(b.costCode, b.description, clip(b.group));
+        if (o_.budgets && !c.job.empty() && column >= 0) c.sums.budget[static_cast<std::size_t>(column)] += line.revision;
+      }
+    }
+  }
+}
+
+void CombinedGathering::sort() {
+  const auto cmp = [](const std::string& a, const std::string& b) { return rt::compareTextNoCase(a, b); };
+  std::stable_sort(jobs.begin(), jobs.end(), [&](const CombinedJob& a, const CombinedJob& b) { return cmp(a.job, b.job) < 0; });
+  std::stable_sort(kinds.begin(), kinds.end(), [&](const CombinedKind& a, const CombinedKind& b) {
+    if (const int c = cmp(a.job, b.job)) return c < 0;
+    return !a.changeOrders && b.changeOrders;
+  });
+  std::stable_sort(codes.begin(), codes.end(), [&](const CombinedCode& a, const CombinedCode& b) {
+    if (const int c = cmp(a.job, b.job)) return c < 0;
+    if (const int c = cmp(a.changeOrder, b.changeOrder)) return c < 0;
+    if (const int c = cmp(a.costCode, b.costCode)) return c < 0;
+    return cmp(a.group, b.group) < 0;
+  });
+  std::stable_sort(changeOrders.begin(), changeOrders.end(), [&](const CombinedChangeOrder& a, const CombinedChangeOrder& b) {
+    if (const int c = cmp(a.job, b.job)) return c < 0;
+    return cmp(a.changeOrder, b.changeOrder) < 0;
+  });
+  std::stable_sort(lines.begin(), lines.end(), [&](const CombinedLine& a, const CombinedLine& b) {
+    if (const int c = cmp(a.job, b.job)) return c < 0;
+    if (const int c = cmp(a.changeOrder, b.changeOrder)) return c < 0;
+    if (const int c = cmp(a.costCode, b.costCode)) return c < 0;
+    if (const int c = cmp(a.group, b.group)) return c < 0;
+    return a.recordId < b.recordId;
+  });
+  reindex();
+}
+
+void CombinedGathering::dropJobs(const std::unordered_set<std::string>& gone) {
+  const auto out = [&](const std::string& j) { return gone.count(key(j)) != 0; };
+  jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const CombinedJob& j) { return out(j.job); }), jobs.end());
+  kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const CombinedKind& k) { return out(k.job); }), kinds.end());
+  codes.erase(std::remove_if(codes.begin(), codes.end(), [&](const CombinedCode& c) { return out(c.job); }), codes.end());
+  changeOrders.erase(std::remove_if(changeOrders.begin(), changeOrders.end(),
+                                    [&](const CombinedChangeOrder& c) { return out(c.job); }),
+                     changeOrders.end());
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const CombinedLine& l) { return out(l.job); }), lines.end());
+  reindex();
+}
+
+void CombinedGathering::reindex() {
+  codeAt_.clear();
+  jobAt_.clear();
+  kindAt_.clear();
+  changeOrderAt_.clear();
+  mergeAt_.clear();
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    codeAt_[key(codes[i].job) + '\x1f' + key(codes[i].costCode) + '\x1f' + key(codes[i].group) + '\x1f' +
+            key(codes[i].changeOrder)] = i;
+  for (std::size_t i = 0; i < jobs.size(); ++i) jobAt_[key(jobs[i].job)] = i;
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    kindAt_[key(kinds[i].job) + (kinds[i].changeOrders ? "\x1f" "CO" : "\x1f" "Base")] = i;
+  for (std::size_t i = 0; i < changeOrders.size(); ++i)
+    changeOrderAt_[key(changeOrders[i].job) + '\x1f' + key(changeOrders[i].changeOrder)] = i;
+}
+
+}  // namespace tlyjc::detail

@@ -1,0 +1,142 @@
+#pragma once
+// What the job cost and billing detail gathers before it prints: each
+// ledger row of its selection as a line, spread over the six cost-type
+// columns and billings, with the totals of its cost code (and group), change
+// order, base contract or change orders, and job; then the budgets of the
+// codes and the order everything prints in.
+//
+// A code's entry is its job, cost code, group and change order: rows of two
+// groups of one code print under two headings, each totalled on its own.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "reports/common/ChangeOrdersByJob.h"
+#include "reports/detail/DetailLine.h"
+#include "rt/DateTime.h"
+#include "rt/Decimal.h"
+
+namespace tlyjc::detail {
+
+// Labor, material, subcontract, equipment, general, burden.
+using TypeAmounts = std::array<rt::Decimal, 6>;
+// The column of a cost type letter; -1 for any other.
+int CostTypeColumn(std::string_view type);
+
+struct CombinedSums {
+  TypeAmounts type{};
+  rt::Decimal billings, costs, hours;
+  TypeAmounts budget{};
+};
+
+struct CombinedLine {
+  std::uint32_t recordId = 0;
+  std::string journal;   // "S/J 1042-007"
+  std::string job, costCode, group, changeOrder;
+  std::uint32_t codId = 0;
+  rt::Date date = 0;
+  std::string document, description;
+  rt::Decimal amount;
+  TypeAmounts type{};
+  rt::Decimal billings, hours;
+  rt::Date checkDate = 0;
+  std::uint32_t employee = 0;
+  bool burden = false;
+  bool payroll = false;
+  std::string dateDisplay;  // mm/dd/yy, "Unpaid" for an undated payroll row
+};
+
+struct CombinedCode {
+  std::string job, costCode, group, changeOrder, heading;
+  CombinedSums sums;
+};
+struct CombinedJob {
+  std::string job, name;  // name: "Job " id " " job name; blank for a listed job without rows
+  rt::Decimal currentContract;
+  CombinedSums sums;
+};
+struct CombinedKind {
+  std::string job;
+  bool changeOrders = false;  // "CO"; else "Base"
+  CombinedSums sums;
+};
+struct CombinedChangeOrder {
+  std::string job, changeOrder;
+  CombinedSums sums;
+};
+
+// One row of the selection: the ledger row with its budget line and job.
+struct CombinedRow {
+  LedgerLine line;
+  std::string budgetCode;         // JCC:CostCode as stored (10 wide), blank without a budget line
+  std::string budgetDescription;  // JCC:Description
+  std::string jobName;
+  rt::Decimal currentContract;
+};
+
+struct CombinedOptions {
+  bool omitVoided = false;        // the format's omit-voided setting
+  bool paidDateMerge = false;     // labor summarized by paid date
+  bool budgets = false;           // print budget info
+  bool codesWithoutRows = false;  // print codes with no transactions
+  bool payrollRight = true;       // the signed-on user may see payroll rows
+  bool executiveRight = true;     // ... and executives' (EXECPR)
+};
+
+class CombinedGathering {
+ public:
+  explicit CombinedGathering(CombinedOptions options) : o_(options) {}
+
+  // A job of the format's job list: it prints its totals even without rows.
+  void listJob(const std::string& job);
+  // Files one row of the selection (or passes it over: voided, an
+  // employee the user may not see).
+  void add(const CombinedRow& row);
+  // Leaves out the jobs `keep` refuses, with everything filed for them.
+  template <typename Keep>
+  void keepJobs(Keep keep) {
+    std::unordered_set<std::string> gone;
+    for (const CombinedJob& j : jobs)
+      if (!keep(j.job)) gone.insert(key(j.job));
+    if (!gone.empty()) dropJobs(gone);
+  }
+  // The budget pass: each job's budget lines and change-order lines.
+  struct BudgetLine {
+    std::string costCode, costType, group, entryMask, description;
+    rt::Decimal originalBudget;
+  };
+  void budgets(const std::string& job, const std::vector<BudgetLine>& lines, const ChangeOrdersByJob& changeOrders);
+  // Sorts every queue into printing order.
+  void sort();
+
+  std::vector<CombinedLine> lines;
+  std::vector<CombinedCode> codes;
+  std::vector<CombinedJob> jobs;
+  std::vector<CombinedKind> kinds;
+  std::vector<CombinedChangeOrder> changeOrders;
+  NameCache names;
+
+  static std::string key(std::string_view s);
+
+ private:
+  CombinedCode& code(const std::string& job, const std::string& costCode, const std::string& group,
+                     const std::string& changeOrder, bool create, bool* made = nullptr);
+  CombinedJob& job(const std::string& job);
+  CombinedKind& kind(const std::string& job, bool changeOrders);
+  CombinedChangeOrder& changeOrder(const std::string& job, const std::string& changeOrder, bool create);
+  void dropJobs(const std::unordered_set<std::string>& gone);
+  void reindex();
+  std::string describe(const CombinedRow& row, CombinedLine& d);
+
+  CombinedOptions o_;
+  // The payables invoice's kind letter and the payroll transaction's
+  // employee and paid date, read once per id.
+  std::unordered_map<std::uint32_t, std::string> apKind_;
+  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, rt::Date>> payroll_;
+  std::unordered_map<std::string, std::size_t> codeAt_, jobAt_, kindAt_, changeOrderAt_, mergeAt_;
+};
+
+}  // namespace tlyjc::detail

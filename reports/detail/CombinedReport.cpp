@@ -1,0 +1,434 @@
+// PRINTJCDETAILCOMBINED, "Job Cost & Billing Detail": each job's ledger
+// rows under its base contract and its change orders, code by code, spread
+// over the six cost types and billings, with code, change-order, base or
+// change-order and job totals, and (when the format asks) budget and
+// remaining lines. The rows come through one view over the ledger with its
+// budget line and job joined, under the filter of CombinedFilter.h.
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
+
+#include "data/Globals.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "db/ViewManager.h"
+#include "frame/MessageBox.h"
+#include "report/Report.h"
+#include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/JobTests.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "reports/detail/CombinedFilter.h"
+#include "reports/detail/CombinedGathering.h"
+#include "reports/detail/CombinedReport.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailLimitLines.h"
+#include "reports/detail/DetailListing.h"
+#include "reports/detail/DetailQueues.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::detail {
+namespace {
+
+constexpr const char* kTitle = "Job Cost & Billing Detail";
+constexpr char T = '\t';
+// Ledger rows read per slice: Cancel is heard between slices.
+constexpr int kRowsPerSlice = 2000;
+
+std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
+std::string fig(const rt::Decimal& v, const char* picture) { return Left(rt::FORMAT(v, picture)); }
+rt::Decimal sum(const TypeAmounts& a) {
+  rt::Decimal s;
+  for (const rt::Decimal& v : a) s += v;
+  return s;
+}
+
+// One line of the totals band.
+struct TotalsLine {
+  std::string label, prompt = "Cost Totals:";
+  rt::Decimal hours, total, billings;
+  TypeAmounts type{};
+  bool rules = true;
+};
+
+class CombinedBody : public ReportBody {
+ public:
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bindField("JobNameString", jobName_);
+    static const char* const captions[] = {"LaborCaption",  "MaterialCaption", "SubcontractCaption",
+                                           "EquipmentCaption", "GeneralCaption", "BurdenCaption"};
+    for (std::size_t i = 0; i < 6; ++i) r.bindField(captions[i], captions_[i]);
+    r.bindField("LOC:Heading", heading_);
+    r.bind("DTQ:JournalString", [this] { return rt::Value(line_->journal); });
+    r.bind("DTQ:DateDisplay", [this] { return rt::Value(line_->dateDisplay); });
+    r.bind("DTQ:Document", [this] { return rt::Value(line_->document); });
+    r.bind("DTQ:Description", [this] { return rt::Value(line_->description); });
+    static const char* const columns[] = {"DTQ:Labor", "DTQ:Material", "DTQ:Subcontract",
+                                          "DTQ:Equipment", "DTQ:General", "DTQ:Burden"};
+    for (std::size_t i = 0; i < 6; ++i) r.bind(columns[i], [this, i] { return rt::Value(line_->type[i]); });
+    r.bind("DTQ:Billings", [this] { return rt::Value(line_->billings); });
+    r.bindField("PrintTotalCodeLabel", totals_.label);
+    r.bindField("PrintTotalHours", totals_.hours);
+    r.bindField("PrintTotalCosts", totals_.total);
+    r.bindField("PrintTotalBillings", totals_.billings);
+    static const char* const totals[] = {"PrintTotalLabor", "PrintTotalMaterial", "PrintTotalSubcontract",
+                                         "PrintTotalEquipment", "PrintTotalGeneral", "PrintTotalBurden"};
+    for (std::size_t i = 0; i < 6; ++i) r.bindField(totals[i], totals_.type[i]);
+    hoursPrompt_ = r.control("?LABORHOURSPROMPT");
+    costPrompt_ = r.control("?COSTTOTALSPROMPT");
+    rule_ = r.control("?TOTALLINE");
+    rule2_ = r.control("?TOTALLINE:2");
+  }
+
+  void begin(ReportRun& run) override {
+    run_ = &run;
+    f_ = run.format();
+    captions_ = CostTypeCaptions();
+    std::string heads = "Journal\tDate\tDocument\t\tDescription\t";
+    for (const std::string& c : captions_) heads += T + c;
+    run.startExport(kTitle, {heads + "\tBillings"});
+    // The manager the user is limited to, set by every run (never one an
+    // earlier run left); an unattended run shows no window.
+    forced_ = run.universal() ? ForcedManagerOfUser() : ApplyForcedManager();
+    const PayrollRights rights = SignedOnPayrollRights();
+    std::vector<std::string> lines = CombinedLimitLines(f_, LimitReader{rights.payroll, forced_});
+    if (lines.size() > 12) lines.resize(12);
+    SetLimitLines(lines);
+
+    CombinedOptions o;
+    o.omitVoided = !f_.ProjectedOverrunAmount.value().isZero();
+    o.paidDateMerge = f_.CostToDate == "1";
+    o.budgets = f_.SelectedEquipment != 0;
+    o.codesWithoutRows = f_.UsePriorMonthBudgets != 0;
+    o.payrollRight = rights.payroll;
+    o.executiveRight = EXECPR != 0;
+    g_ = std::make_unique<CombinedGathering>(o);
+    const CombinedFilterInputs in = CombinedFilterInputsOf(f_);
+    for (const std::string& j : in.jobs) g_->listJob(j);
+    if (f_.ProjectManagerID || f_.SuperintendentID)
+      for (const std::string& j : in.managedJobs) managed_.insert(CombinedGathering::key(j));
+    const CombinedFilter filter = BuildCombinedFilter(f_, in);
+    openView(filter);
+  }
+
+  bool step(ReportRun& run) override {
+    if (view_) {
+      collect(run);
+      return true;
+    }
+    if (!gathered_) {
+      finishGathering();
+      gathered_ = true;
+      nextJob_ = 0;
+      return true;
+    }
+    for (int n = 0; n < run.jobsPerSlice() && nextJob_ < g_->jobs.size(); ++n, ++nextJob_) {
+      printJob(g_->jobs[nextJob_]);
+      run.progress(static_cast<std::int64_t>(nextJob_ + 1), static_cast<std::int64_t>(g_->jobs.size()));
+    }
+    return nextJob_ < g_->jobs.size();
+  }
+
+ private:
+  void openView(const CombinedFilter& filter) {
+    db::OPEN(GLTRANS);
+    db::OPEN(JCCOST);
+    db::OPEN(JCHEADER);
+    view_ = std::make_unique<db::VIEWMANAGER>();
+    view_->Init(GLTRANS);
+    view_->AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
+    view_->AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
+    view_->SetOrder(GLT_KEYJOBID);
+    if (f_.SelectedJobs == 1 && !f_.JobFrom.clip().empty() && !f_.JobTo.clip().empty())
+      view_->AddRange("GLT:JobID", rt::Value(f_.JobFrom.clip()), rt::Value(f_.JobTo.clip()));
+    view_->SetQuickScan(true);
+    filter.filter.bind(view_->Locals());
+    view_->SetFilter(filter.filter.text);
+    rowsTotal_ = static_cast<std::int64_t>(db::RECORDS(GLTRANS));
+    if (view_->Open() != db::Level::Benign) {
+      // A filter the view cannot use would print every row: nothing prints.
+      const std::string why = view_->FilterError();
+      closeView();
+      run_->fail(MessageRequest{"The ledger could not be read for this report." + (why.empty() ? "" : "|" + why),
+                                "Job Cost & Billing Detail", MessageIcon::Exclamation});
+    }
+  }
+
+  void closeView() {
+    if (!view_) return;
+    view_->Close();
+    view_.reset();
+    db::CLOSE(JCHEADER);
+    db::CLOSE(JCCOST);
+    db::CLOSE(GLTRANS);
+  }
+
+  void collect(ReportRun& run) {
+    for (int n = 0; n < kRowsPerSlice; ++n) {
+      const int got = view_->Next();
+      if (got != db::Level::Benign) {
+        if (got == db::Level::Fatal) ReadFailed("GLTrans");
+        closeView();
+        return;
+      }
+      CombinedRow row;
+      row.line = LedgerLineOfBuffer();
+      if (JCC.PrimaryRecordID != 0 || !JCC.JobID.clip().empty()) {
+        row.budgetCode = std::string(JCC.CostCode.view());
+        row.budgetDescription = JCC.Description.clip();
+      }
+      row.jobName = JCH.JobName.clip();
+      row.currentContract = JCH.CurrentContract.value();
+      g_->add(row);
+      run.progress(++rowsRead_, rowsTotal_);
+    }
+  }
+
+  // The tests a filter does not make: the user-defined job limits, the
+  // user's manager and the jobs of the format's managers; then budgets and
+  // the order of printing.
+  void finishGathering() {
+    const bool userDefined = !FormatList(f_.LimitID, "JCHeaderUD").empty();
+    db::OPEN(JCMANAGER);
+    g_->keepJobs([&](const std::string& job) {
+      if (!managed_.empty() && !managed_.count(CombinedGathering::key(job))) return false;
+      if ((f_.ProjectManagerID || f_.SuperintendentID) && managed_.empty()) return false;
+      if (forced_ && !JobManagedBy(job, forced_)) return false;
+      if (!userDefined) return true;
+      db::OPEN(JCHEADER);
+      db::CLEAR(JCHEADER);
+      JCH.JobID = job;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+      db::CLOSE(JCHEADER);
+      return tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) != 0;
+    });
+    db::CLOSE(JCMANAGER);
+    if (f_.SelectedEquipment != 0 || f_.UsePriorMonthBudgets != 0) {
+      for (const CombinedJob& j : std::vector<CombinedJob>(g_->jobs)) {
+        std::vector<CombinedGathering::BudgetLine> lines;
+        if (!db::eachKeyRow(JCC_KEYJOBID, {"CostCode", "CostType", "GroupCode", "EntryMask", "Description", "OriginalBudget"},
+                            {rt::Value(j.job)}, [&](const db::ColumnRow& r) {
+                              lines.push_back({std::string(r.text(0)), clip(r.text(1)), clip(r.text(2)), clip(r.text(3)),
+                                               clip(r.text(4)), r.decimal(5)});
+                            }))
+          ReadFailed("JCCost");
+        g_->budgets(j.job, lines, changeOrders());
+      }
+    }
+    g_->sort();
+  }
+
+  const ChangeOrdersByJob& changeOrders() {
+    if (!changeOrders_) changeOrders_ = std::make_unique<ChangeOrdersByJob>(true);
+    return *changeOrders_;
+  }
+
+  // ---- printing
+
+  void band(const char* name) {
+    run_->bar(name);
+    run_->report().print(name);
+  }
+  void out(const std::string& line) { run_->exportLine(line); }
+  void blank() {
+    band("?BLANKLINE");
+    out("");
+  }
+  void headingLine(std::string text) {
+    heading_ = std::move(text);
+    band("?HEADING");
+    out(clip(heading_));
+  }
+
+  void totalsLine(const TotalsLine& t) {
+    totals_ = t;
+    report::Report& r = run_->report();
+    if (hoursPrompt_ >= 0) r.setHidden(hoursPrompt_, t.hours.isZero());
+    if (costPrompt_ >= 0) r.setText(costPrompt_, t.prompt);
+    if (rule_ >= 0) r.setHidden(rule_, !t.rules);
+    if (rule2_ >= 0) r.setHidden(rule2_, !t.rules);
+    band("?TOTALS");
+    std::string line = clip(t.label) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
+                       fig(t.hours, "@n-15.2b") + T + clip(t.label) + T + fig(t.total, "@n-15.2");
+    for (const rt::Decimal& v : t.type) line += T + fig(v, "@n-15.2b");
+    out(line + T + fig(t.billings, "@n-15.2b"));
+  }
+
+  // The actual line; then, with budget info, the budget line (the six
+  // budgets, `contract` in the billings column) and the remaining line
+  // (budget less actual; contract less billings). A code's block has no
+  // contract: 0 stands in its billings column.
+  void block(const std::string& label, const CombinedSums& s, bool income, std::optional<rt::Decimal> contract) {
+    TotalsLine actual;
+    actual.label = label;
+    actual.type = s.type;
+    actual.billings = s.billings;
+    actual.hours = s.hours;
+    actual.total = income ? rt::Decimal() : s.costs;
+    if (income) actual.prompt = "Billings:";
+    totalsLine(actual);
+    if (f_.SelectedEquipment == 0) return;
+    TotalsLine budget;
+    budget.rules = false;
+    budget.prompt = income ? "Contract:" : "Budget:";
+    budget.type = s.budget;
+    budget.billings = contract ? *contract : rt::Decimal();
+    budget.total = income ? rt::Decimal() : sum(s.budget);
+    totalsLine(budget);
+    TotalsLine remaining;
+    remaining.rules = false;
+    remaining.prompt = "Remaining:";
+    for (std::size_t i = 0; i < 6; ++i) remaining.type[i] = s.budget[i] - s.type[i];
+    remaining.billings = contract ? *contract - s.billings : rt::Decimal();
+    remaining.total = income ? rt::Decimal() : sum(remaining.type);
+    totalsLine(remaining);
+  }
+
+  static void addBudgets(CombinedSums& to, const CombinedSums& from) {
+    for (std::size_t i = 0; i < 6; ++i) to.budget[i] += from.budget[i];
+  }
+
+  void codeBlock(const CombinedCode& c, const CombinedJob& j, CombinedSums* changeOrder, CombinedSums& kind,
+                 CombinedSums& job) {
+    if (f_.SelectedEquipment != 0) {
+      if (changeOrder) addBudgets(*changeOrder, c.sums);
+      addBudgets(kind, c.sums);
+      addBudgets(job, c.sums);
+    }
+    headingLine(c.heading);
+    const auto key = [](const auto& e) {
+      return std::make_tuple(CombinedGathering::key(e.job), CombinedGathering::key(e.changeOrder),
+                             CombinedGathering::key(e.costCode), CombinedGathering::key(e.group));
+    };
+    const auto want = key(c);
+    auto it = std::lower_bound(g_->lines.begin(), g_->lines.end(), want,
+                               [&](const CombinedLine& l, const auto& k) { return key(l) < k; });
+    for (; it != g_->lines.end() && key(*it) == want; ++it) {
+      line_ = &*it;
+      band("?DETAILBAND");
+      std::string e = clip(it->journal) + T + clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")) + T +
+                      clip(it->document) + T + T + clip(it->description) + T;
+      for (const rt::Decimal& v : it->type) e += T + fig(v, "@n-15.2b");
+      out(e + T + fig(it->billings, "@n-15.2b"));
+    }
+    if (c.costCode == kIncomeCode) {
+      block("Job Income Totals:", c.sums, true, j.currentContract);
+    } else {
+      block("Code " + c.costCode + (c.group.empty() ? "" : " " + c.group) + " Totals:", c.sums, false, std::nullopt);
+    }
+    blank();
+  }
+
+  void printJob(const CombinedJob& j) {
+    report::Report& r = run_->report();
+    if (printedJobs_++ > 0) r.print("?PAGEBREAK");
+    jobName_ = j.name;
+    CombinedJob job = j;
+    job.sums.budget = {};
+    const std::string jk = CombinedGathering::key(j.job);
+    for (CombinedKind kind : g_->kinds) {
+      if (CombinedGathering::key(kind.job) != jk) continue;
+      kind.sums.budget = {};
+      if (!kind.changeOrders) {
+        headingLine("Base Budget for Job " + j.job);
+        for (const CombinedCode& c : g_->codes)
+          if (CombinedGathering::key(c.job) == jk && c.changeOrder.empty()) codeBlock(c, j, nullptr, kind.sums, job.sums);
+        block("Base Budget Totals:", kind.sums, false, j.currentContract);
+        blank();
+        continue;
+      }
+      headingLine("Change Orders");
+      rt::Decimal approvedAll;
+      for (CombinedChangeOrder co : g_->changeOrders) {
+        if (CombinedGathering::key(co.job) != jk) continue;
+        co.sums.budget = {};
+        const ChangeOrderHeader* h = header(j.job, co.changeOrder);
+        headingLine("Change Order " + co.changeOrder + " " + (h ? h->description : std::string()));
+        for (const CombinedCode& c : g_->codes)
+          if (CombinedGathering::key(c.job) == jk && CombinedGathering::key(c.changeOrder) == CombinedGathering::key(co.changeOrder))
+            codeBlock(c, j, &co.sums, kind.sums, job.sums);
+        // A change order's budget is what its lines revised; its contract
+        // what was approved for it.
+        const rt::Decimal approved = h ? h->approved : rt::Decimal();
+        approvedAll += approved;
+        block("C/O " + co.changeOrder + " Totals:", co.sums, false, approved);
+        blank();
+      }
+      block("Totals for all Change Orders:", kind.sums, false, approvedAll);
+      blank();
+    }
+    block("Job " + j.job + " Totals:", job.sums, false, j.currentContract);
+    blank();
+  }
+
+  const ChangeOrderHeader* header(const std::string& job, const std::string& co) {
+    for (const ChangeOrderHeader& h : changeOrders().of(job))
+      if (CombinedGathering::key(h.changeOrderId) == CombinedGathering::key(co)) return &h;
+    return nullptr;
+  }
+
+  ReportRun* run_ = nullptr;
+  JCLIMITS_Record f_{};
+  std::uint32_t forced_ = 0;
+  std::unique_ptr<CombinedGathering> g_;
+  std::unique_ptr<db::VIEWMANAGER> view_;
+  std::unique_ptr<ChangeOrdersByJob> changeOrders_;
+  std::unordered_set<std::string> managed_;
+  std::int64_t rowsRead_ = 0, rowsTotal_ = 0;
+  bool gathered_ = false;
+  std::size_t nextJob_ = 0;
+  int printedJobs_ = 0;
+  std::array<std::string, 6> captions_;
+  std::string jobName_, heading_;
+  const CombinedLine* line_ = nullptr;
+  TotalsLine totals_;
+  int hoursPrompt_ = -1, costPrompt_ = -1, rule_ = -1, rule2_ = -1;
+};
+
+}  // namespace
+
+ReportRunSettings CombinedRunSettings() {
+  ReportRunSettings s;
+  s.procedureName = "PrintJCDetailCombined";
+  s.resourceFile = "reports/detail/tlyjcdet";
+  s.reportLabel = "P220$REPORT";
+  s.progressLabel = "P220$PROGRESSWINDOW";
+  s.pdfFileName = kDetailPdfName;
+  s.formatOrder = FormatOrder::Stored;
+  s.restoreStartFolder = false;
+  s.landscapeFactor = 1.2;
+  s.footerControls = {"?REPORTRUNDATE", "?REPORTRUNTIME"};
+  s.footerLimitLines = false;
+  s.barsRestartOnNewPage = false;
+  s.clearLimitLinesAtEnd = true;
+  s.parameterLines = 12;
+  s.countedRows = [] {
+    db::OPEN(GLTRANS);
+    const std::int64_t n = db::RECORDS(GLTRANS);
+    db::CLOSE(GLTRANS);
+    return n;
+  };
+  return s;
+}
+
+}  // namespace tlyjc::detail
+
+extern "C" void PRINTJCDETAILCOMBINED() {
+  using namespace tlyjc::detail;
+  tlyjc::detail::CombinedBody body;
+  tlyjc::ReportRun(CombinedRunSettings()).execute(body);
+}

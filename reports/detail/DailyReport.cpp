@@ -1,0 +1,408 @@
+// PRINTJCDETAILBYDAY, "Daily Job Cost Detail": every selected job's cost
+// entries (posted rows, and unposted timesheets and payables when the format
+// asks), one line each, headed and totalled by day, with job totals, a page
+// per job and grand totals. Jobs are read once in key order and tested in
+// memory; a job's budget lines and ledger rows are read in one statement
+// each; the unposted documents once a run.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "data/Globals.h"
+#include "data/tables/GLTRANS.h"
+#include "data/tables/JCCOST.h"
+#include "data/tables/JCHEADER.h"
+#include "data/tables/JCMANAGER.h"
+#include "data/tables/SYSTEMS.h"
+#include "db/ColumnReader.h"
+#include "db/File.h"
+#include "report/Report.h"
+#include "reports/common/ForcedManager.h"
+#include "reports/common/JobTests.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ReportRun.h"
+#include "reports/common/UnpostedByJob.h"
+#include "reports/detail/DailyEntries.h"
+#include "reports/detail/DailyReport.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/detail/DetailLimitLines.h"
+#include "reports/detail/DetailListing.h"
+#include "reports/detail/DetailQueues.h"
+#include "reports/detail/GroupMatch.h"
+#include "rt/Errors.h"
+#include "rt/Picture.h"
+#include "rt/Strings.h"
+#include "siblings/MiscLimits.h"
+
+namespace tlyjc::detail {
+namespace {
+
+constexpr char T = '\t';
+// Entries printed per slice: Cancel is heard between slices.
+constexpr std::size_t kEntriesPerSlice = 400;
+
+std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
+std::string upper(std::string_view s) { return rt::UPPER(clip(s)); }
+std::string fig(const rt::Decimal& v) { return Left(rt::FORMAT(v, "@n-15.2")); }
+std::string longDate(rt::Date d) { return Left(rt::FORMAT(static_cast<long long>(d), "@d02")); }
+
+// Overtime, quantity, the six cost types and the total.
+struct DayFigures {
+  std::array<rt::Decimal, 9> v{};
+  void add(const SortLine& e) {
+    v[0] += e.overtimeHours.value();
+    v[1] += e.quantity.value();
+    v[2] += e.labor.value();
+    v[3] += e.material.value();
+    v[4] += e.subcontract.value();
+    v[5] += e.equipment.value();
+    v[6] += e.general.value();
+    v[7] += e.other.value();
+    v[8] += e.amount.value();
+  }
+  std::string exported() const {
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "\t" : "") + fig(v[i]);
+    return s;
+  }
+};
+
+class DailyBody : public ReportBody {
+ public:
+  explicit DailyBody(DetailQueues& q) : q_(q) {}
+
+  void bind(ReportRun& run) override {
+    report::Report& r = run.report();
+    r.bindField("ReportTitle", title_);
+    r.bindField("JobNameNumber", jobNameNumber_);
+    r.bindField("HeaderDescription", headerDescription_);
+    r.bindField("TotalDescription", totalDescription_);
+    r.bindField("JobTotalDescription", jobTotalDescription_);
+    static const char* const captions[] = {"LaborCaption",  "MaterialCaption", "SubcontractCaption",
+                                           "EquipmentCaption", "GeneralCaption", "BurdenCaption"};
+    for (std::size_t i = 0; i < 6; ++i) r.bindField(captions[i], captions_[i]);
+    r.bind("GLQ:CodeTypeGroup", [this] { return rt::Value(clip(e_->codeTypeGroup.view())); });
+    r.bind("GLQ:Description", [this] { return rt::Value(clip(e_->description.view()).substr(0, 50)); });
+    r.bind("GLQ:SubQtyOvtHours", [this] { return rt::Value(e_->overtimeHours.value()); });
+    r.bind("GLQ:SubsidiaryQuantity", [this] { return rt::Value(e_->quantity.value()); });
+    r.bind("GLQ:Labor", [this] { return rt::Value(e_->labor.value()); });
+    r.bind("GLQ:Material", [this] { return rt::Value(e_->material.value()); });
+    r.bind("GLQ:Subcontract", [this] { return rt::Value(e_->subcontract.value()); });
+    r.bind("GLQ:Equipment", [this] { return rt::Value(e_->equipment.value()); });
+    r.bind("GLQ:General", [this] { return rt::Value(e_->general.value()); });
+    r.bind("GLQ:Other", [this] { return rt::Value(e_->other.value()); });
+    r.bind("GLQ:Amount", [this] { return rt::Value(e_->amount.value()); });
+    r.bind("NOTE:Date", [this] { return rt::Value(static_cast<std::int64_t>(note_.date)); });
+    r.bind("NOTE:UserID", [this] { return rt::Value(note_.user); });
+    r.bind("NOTE:Heading", [this] { return rt::Value(note_.heading); });
+    r.bind("NOTE:Note", [this] { return rt::Value(note_.text); });
+    static const char* const columns[] = {"Overtime", "Quantity", "Labor", "Material", "Subcontract",
+                                          "Equipment", "General", "Other"};
+    for (std::size_t i = 0; i < 8; ++i) {
+      r.bindField(std::string("Day") + columns[i], day_.v[i]);
+      r.bindField(std::string("Job") + columns[i], job_.v[i]);
+      r.bindField(std::string("Total") + columns[i], grand_.v[i]);
+    }
+    r.bindField("DayTotal", day_.v[8]);
+    r.bindField("JobTotal", job_.v[8]);
+    r.bindField("GrandTotal", grand_.v[8]);
+  }
+
+  void begin(ReportRun& run) override {
+    run_ = &run;
+    f_ = run.format();
+    UpgradeDetailFormat(f_);
+    captions_ = CostTypeCaptions();
+    title_ = upper(f_.DetailSummary.view()) == "A" ? "Daily Job Cost Detail" : "";
+    std::string heads = "Cost Code\tDescription\tOvt Hrs\tReg Hrs\t";
+    for (const std::string& c : captions_) heads += c + T;
+    run.startExport(title_, {title_, heads + "Total Cost"});
+    // Every run sets the manager the user is limited to; an unattended run
+    // shows no window.
+    forced_ = run.universal() ? ForcedManagerOfUser() : ApplyForcedManager();
+    const PayrollRights rights = SignedOnPayrollRights();
+    SetLimitLines(DailyLimitLines(f_, LimitReader{rights.payroll, forced_}));
+    if (f_.PrintAmounts == 0) hideAmounts();
+
+    q_.lines.clear();
+    q_.groups = GroupPieces(f_.Groups.clip());
+    q_.employees.clear();
+    q_.vendors.clear();
+    if (f_.SelectedEmployees == 2)
+      for (const ListEntry& e : FormatList(f_.LimitID, "EmployeeID")) q_.employees.push_back(e.number);
+    if (f_.SelectedVendors == 2)
+      for (const ListEntry& e : FormatList(f_.LimitID, "VendorID")) q_.vendors.push_back(e.number);
+    entries_ = std::make_unique<DailyEntries>(f_, rights.payroll, EXECPR != 0, q_.employees, q_.vendors);
+    if (f_.SelectManager != 0 || f_.SelectSupervisor != 0)
+      unposted_ = std::make_unique<UnpostedByJob>(f_.SelectManager, f_.SelectSupervisor, 0, 0);
+    selectJobs();
+  }
+
+  bool step(ReportRun& run) override {
+    if (nextJob_ < jobs_.size()) {
+      for (int n = 0; n < run.jobsPerSlice() && nextJob_ < jobs_.size(); ++n) collectJob(jobs_[nextJob_++]);
+      run.progress(static_cast<std::int64_t>(nextJob_), static_cast<std::int64_t>(jobs_.size()));
+      if (nextJob_ < jobs_.size()) return true;
+      if (!title_.empty())
+        std::stable_sort(q_.lines.begin(), q_.lines.end(), [](const SortLine& a, const SortLine& b) {
+          if (const int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+          if (a.transDate != b.transDate) return a.transDate < b.transDate;
+          return rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view()) < 0;
+        });
+      return true;
+    }
+    const std::size_t end = std::min(q_.lines.size(), nextEntry_ + kEntriesPerSlice);
+    for (; nextEntry_ < end; ++nextEntry_) entry(q_.lines[nextEntry_]);
+    run.progress(static_cast<std::int64_t>(nextEntry_), static_cast<std::int64_t>(q_.lines.size()));
+    if (nextEntry_ < q_.lines.size()) return true;
+    finish();
+    return false;
+  }
+
+ private:
+  void hideAmounts() {
+    report::Report& r = run_->report();
+    for (const char* name : {"?LABORCAPTION", "?MATERIALCAPTION", "?SUBCONTRACTCAPTION", "?EQUIPMENTCAPTION",
+                             "?GENERALCAPTION", "?BURDENCAPTION", "?TOTALCOSTHEAD", "?GLQ:LABOR", "?GLQ:MATERIAL",
+                             "?GLQ:SUBCONTRACT", "?GLQ:EQUIPMENT", "?GLQ:GENERAL", "?GLQ:OTHER", "?GLQ:AMOUNT"})
+      if (const int c = r.control(name); c >= 0) r.hide(c);
+    for (const char* band : {"DAY", "JOB", "TOTAL"})
+      for (const char* column : {"LABOR", "MATERIAL", "SUBCONTRACT", "EQUIPMENT", "GENERAL", "OTHER"})
+        if (const int c = r.control(std::string("?") + band + column); c >= 0) r.hide(c);
+    for (const char* name : {"?DAYTOTAL", "?JOBTOTAL", "?GRANDTOTAL"})
+      if (const int c = r.control(name); c >= 0) r.hide(c);
+    const auto width = [&](const char* name, report::Thou w) {
+      if (const int c = r.control(name); c >= 0) {
+        report::Rect at = r.controlAt(c);
+        at.w = w;
+        r.setControlAt(c, at);
+      }
+    };
+    width("?HEADERLINE", 3115);
+    for (const char* rule : {"?DAYLINE", "?JOBLINE", "?GRANDLINE"}) width(rule, 708);
+  }
+
+  // The jobs of the format, in key order, that pass its job tests.
+  void selectJobs() {
+    const bool range = f_.SelectedJobs == 1;
+    std::unordered_set<std::string> listed;
+    if (f_.SelectedJobs == 2)
+      for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(e.text.substr(0, 10)));
+    const bool userDefined = !FormatList(f_.LimitID, "JCHeaderUD").empty();
+    const std::string category = clip(f_.CompleteInProcess.view());
+    const std::string department = clip(f_.Department.view());
+    const bool departmentLimit = !department.empty() && rt::UPPER(department) != "ALL";
+    const std::string jobTo = upper(f_.JobTo.view());
+    db::OPEN(JCHEADER);
+    db::OPEN(JCMANAGER);
+    db::CLEAR(JCHEADER);
+    if (range) JCH.JobID = f_.JobFrom.clip();
+    db::SET(JCH_KEYJOBID, JCH_KEYJOBID);
+    for (;;) {
+      db::NEXT(JCHEADER);
+      if (const int e = rt::ERRORCODE()) {
+        if (e != 33) ReadFailed("JCHeader");
+        break;
+      }
+      const std::string job = JCH.JobID.clip();
+      if (range && upper(job) > jobTo) break;
+      if (f_.SelectedJobs == 2 && !listed.count(upper(job))) continue;
+      if (!category.empty() && JCH.Category.clip() != category) continue;
+      if (f_.PrintNotes == 0 && JCH.Closed) continue;
+      if (f_.Unfinished == 0 && !JCH.Active && !JCH.Closed) continue;
+      if (departmentLimit && JCH.DepartmentID.clip() != department) continue;
+      if (forced_ && !JobManagedBy(job, forced_)) continue;
+      if (f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) continue;
+      if (f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) continue;
+      if (!JobPeoplePass(f_)) continue;
+      if (f_.SelectedAmounts >= 1 && f_.SelectedAmounts <= 10) {
+        const rt::Decimal d(JobDateOfKind(f_.SelectedAmounts));
+        if (d < f_.AmountFrom.value() || d > f_.AmountTo.value()) continue;
+      }
+      if (!JobBillingTypePasses(f_)) continue;
+      const JCHEADER_Record kept = JCH;
+      if (userDefined && !tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID)) continue;
+      JCH = kept;
+      jobs_.push_back(job);
+      names_[upper(job)] = JCH.JobName.clip();
+    }
+    db::CLOSE(JCMANAGER);
+    db::CLOSE(JCHEADER);
+  }
+
+  bool codePasses(const std::string& code, char type, const std::string& group) const {
+    if (f_.SelectedCostCodes != 0) {
+      const std::string c = upper(code), from = upper(f_.CostCodeFrom.view()), to = upper(f_.CostCodeTo.view());
+      if ((!from.empty() && c < from) || (!to.empty() && c > to)) return false;
+    }
+    const std::uint8_t on = type == 'L' ? f_.TypeL : type == 'M' ? f_.TypeM : type == 'S' ? f_.TypeS
+                            : type == 'E' ? f_.TypeE : type == 'G' ? f_.TypeG : type == 'B' ? f_.TypeB : 1;
+    if (!on) return false;
+    if (f_.SelectedGroups.clip() == "1" && !f_.Groups.clip().empty())
+      return GroupPasses(q_.groups, f_.ChangeOrderDetail == 1, group);
+    return true;
+  }
+
+  void collectJob(const std::string& job) {
+    std::vector<DailyBudgetLine> budget;
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CostCode", "CostType", "GroupCode", "EntryMask", "CurrentUnitBudget"},
+                        {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                          budget.push_back({job, clip(r.text(0)), clip(r.text(1)), clip(r.text(2)), clip(r.text(3)),
+                                            r.decimal(4)});
+                        }))
+      ReadFailed("JCCost");
+    std::unordered_map<std::string, std::vector<LedgerLine>> rows;
+    const auto lineKey = [](std::string_view code, std::string_view type, std::string_view group) {
+      return upper(code) + '\x1f' + upper(type) + '\x1f' + upper(group);
+    };
+    if (!db::eachKeyRow(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job)},
+                        [&](const db::ColumnRow& r) {
+                          LedgerLine l = LedgerLineOf(r);
+                          rows[lineKey(l.costCode, l.costType, l.groupCode)].push_back(std::move(l));
+                        }))
+      ReadFailed("GLTrans");
+    static const std::vector<LedgerLine> none;
+    for (const DailyBudgetLine& b : budget) {
+      if (!codePasses(b.costCode, b.costType.empty() ? ' ' : b.costType[0], b.group)) continue;
+      const auto at = rows.find(lineKey(b.costCode, b.costType, b.group));
+      entries_->posted(b, at == rows.end() ? none : at->second, q_.lines);
+      if (unposted_) {
+        if (f_.SelectManager != 0) entries_->timesheets(b, unposted_->timesheets(job), q_.lines);
+        if (f_.SelectSupervisor != 0) entries_->invoices(b, unposted_->payables(job), q_.lines);
+      }
+    }
+  }
+
+  // ---- printing
+
+  void band(const char* name) {
+    run_->bar(name);
+    run_->report().print(name);
+  }
+  void out(const std::string& line) { run_->exportLine(line); }
+  void space() {
+    band("?SPACE");
+    out("");
+  }
+
+  static std::string dayTotalLabel(rt::Date d) { return d ? longDate(d) + " Totals:" : "Undated Timesheet Totals:"; }
+
+  void dayTotals() {
+    band("?DAILYTOTALS");
+    out(std::string() + T + clip(totalDescription_) + T + day_.exported());
+    space();
+    day_ = {};
+  }
+  void jobTotals() {
+    jobTotalDescription_ = "Job " + prevJob_ + " Totals:";
+    band("?JOBTOTALS");
+    out(std::string() + T + clip(jobTotalDescription_) + T + job_.exported());
+    space();
+  }
+
+  void entry(SortLine& e) {
+    const bool jobChange = first_ || rt::compareTextNoCase(e.jobId.view(), prevJob_) != 0;
+    if (first_ || e.transDate != prevDay_ || jobChange) {
+      if (!first_) {
+        totalDescription_ = dayTotalLabel(prevDay_);
+        dayTotals();
+      }
+      prevDay_ = e.transDate;
+      headerDescription_ = e.transDate ? "Cost Detail for " + longDate(e.transDate) : "Cost Detail for Undated Timesheets";
+      if (!jobChange) {
+        band("?DAILYHEADER");
+        out(clip(headerDescription_));
+      }
+    }
+    if (jobChange) {
+      if (!first_) {
+        jobTotals();
+        run_->report().print("?NEWPAGE");
+        run_->restartBars();
+        job_ = {};
+      }
+      prevJob_ = e.jobId.clip();
+      const auto name = names_.find(upper(prevJob_));
+      jobNameNumber_ = "Job " + prevJob_ + ": " + (name == names_.end() ? std::string() : name->second);
+      out(clip(jobNameNumber_));
+      band("?DAILYHEADER");
+      out(clip(headerDescription_));
+    }
+    first_ = false;
+    const std::string ctg(e.codeTypeGroup.view());
+    const std::size_t at = static_cast<std::size_t>(COSTCODELEN);
+    if (ctg.size() > at && ctg[at] == 'L') e.quantity = e.regularHours.value();
+    day_.add(e);
+    job_.add(e);
+    grand_.add(e);
+    e_ = &e;
+    band("?DAILYDETAIL");
+    out(clip(e.codeTypeGroup.view()) + T + clip(e.description.view()) + T + fig(e.overtimeHours.value()) + T +
+        fig(e.quantity.value()) + T + fig(e.labor.value()) + T + fig(e.material.value()) + T +
+        fig(e.subcontract.value()) + T + fig(e.equipment.value()) + T + fig(e.general.value()) + T +
+        fig(e.other.value()) + T + fig(e.amount.value()));
+    if (f_.PrintTransactionNotes && e.recordId) {
+      note_ = NoteOfLedgerLine(e.recordId);
+      if (note_.found) {
+        run_->report().print("?NOTES");
+        out(NoteExportLine(note_));
+      }
+    }
+  }
+
+  void finish() {
+    totalDescription_ = first_ ? std::string() : dayTotalLabel(prevDay_);
+    dayTotals();
+    jobTotals();
+    band("?GRANDTOTALS");
+    out("\tGrand Totals:\t" + grand_.exported());
+  }
+
+  DetailQueues& q_;
+  ReportRun* run_ = nullptr;
+  JCLIMITS_Record f_{};
+  std::uint32_t forced_ = 0;
+  std::unique_ptr<DailyEntries> entries_;
+  std::unique_ptr<UnpostedByJob> unposted_;
+  std::vector<std::string> jobs_;
+  std::unordered_map<std::string, std::string> names_;
+  std::size_t nextJob_ = 0, nextEntry_ = 0;
+  std::array<std::string, 6> captions_{"Labor", "Material", "Subcontract", "Equipment", "General", "Burden"};
+  std::string title_, jobNameNumber_, headerDescription_, totalDescription_, jobTotalDescription_;
+  bool first_ = true;
+  rt::Date prevDay_ = INT_MIN;
+  std::string prevJob_;
+  DayFigures day_, job_, grand_;
+  const SortLine* e_ = nullptr;
+  LedgerNote note_;
+};
+
+}  // namespace
+
+ReportRunSettings DailyRunSettings() {
+  ReportRunSettings s;
+  s.procedureName = "PrintJCDetailByDay";
+  s.resourceFile = "reports/detail/tlyjcdet";
+  s.reportLabel = "P160$REPORT";
+  s.progressLabel = "P160$PROGRESSWINDOW";
+  s.pdfFileName = "\\Daily Job Cost Detail Report.pdf";
+  s.restoreStartFolder = false;
+  s.landscapeFactor = 1.2;
+  s.exportTitleRow = false;
+  s.parameterLines = 9;
+  s.clearLimitLinesAtEnd = true;
+  s.emptyWhenPrinting = EmptyWhenPrinting::Plain;
+  return s;
+}
+
+}  // namespace tlyjc::detail
+
+extern "C" void PRINTJCDETAILBYDAY() {
+  using namespace tlyjc::detail;
+  DetailRunHold hold;
+  DailyBody body(TheDetailQueues());
+  tlyjc::ReportRun(DailyRunSettings()).execute(body);
+}

@@ -1,0 +1,420 @@
+// The job cost and billing detail (format letter B): the ledger filter's
+// text, the limit lines, what the gathering files, and the report printed
+// through the browse's dispatch (export, PDF, budgets, change orders).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DetailFixture.h"
+#include "reports/detail/CombinedFilter.h"
+#include "reports/detail/CombinedGathering.h"
+#include "reports/detail/DetailLimitLines.h"
+#include "reports/common/ReportRun.h"
+#include "rt/Picture.h"
+#include "support/ServerCompany.h"
+
+namespace detailtest {
+namespace {
+
+using tlyjc::detail::BuildCombinedFilter;
+using tlyjc::detail::CombinedFilterInputs;
+
+JCLIMITS_Record openFormat() {
+  JCLIMITS_Record f{};
+  f.TypeL = f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = f.TypeIncome = 1;
+  f.PrintNotes = f.Unfinished = 1;
+  return f;
+}
+
+const std::string kRetention = " and GLT:Description NOT='Retention Relieved'";
+const std::string kCR = " and GLT:JournalID <> 'C/R'";
+const std::string kTail = kRetention + kCR;
+
+struct FilterCase {
+  const char* name;
+  void (*set)(JCLIMITS_Record&, CombinedFilterInputs&);
+  std::string shown;
+};
+
+TEST(CombinedFilter, TextsOfTheEdgeCases) {
+  const FilterCase cases[] = {
+      {"no limits, closed and inactive left out",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) { f.PrintNotes = f.Unfinished = 0; },
+       "GLT:SubsidiaryID='J' and JCH:Closed=0 and JCH:Active=1" + kTail},
+      {"job range: no blank before the second and",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) {
+         f.SelectedJobs = 1;
+         f.JobFrom = "A100";
+         f.JobTo = "B200";
+       },
+       "UPPER(GLT:JobID)>='A100'and UPPER(GLT:JobID)<='B200' and GLT:SubsidiaryID='J'" + kTail},
+      {"one fiscal period leads",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) {
+         f.SelectedFP = 1;
+         f.FPFrom = rt::Decimal(5);
+         f.FPTo = rt::Decimal(5);
+         f.SelectedDates = 1;
+         f.DateFrom = f.DateTo = 80000;
+       },
+       "GLT:FiscalPeriod=5 and GLT:SubsidiaryID='J' and GLT:TransDate=80000" + kTail},
+      {"a listed job holding a quote is one value",
+       [](JCLIMITS_Record& f, CombinedFilterInputs& in) {
+         f.SelectedJobs = 2;
+         in.jobs = {"O'NEIL"};
+       },
+       "UPPER(GLT:JobID)='O''NEIL' and GLT:SubsidiaryID='J'" + kTail},
+      {"an empty job list selects nothing",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) { f.SelectedJobs = 2; },
+       "0=1 and GLT:SubsidiaryID='J'" + kTail},
+      {"the superintendent's jobs, each as wide as the job id length",
+       [](JCLIMITS_Record& f, CombinedFilterInputs& in) {
+         f.SuperintendentID = 7;
+         in.managedJobs = {"100", "205"};
+         in.jobIdLength = 3;
+       },
+       "GLT:SubsidiaryID='J' and INSTRING(CLIP(GLT:JobID),'100205',3,1)" + kTail},
+      {"a manager without jobs",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) { f.ProjectManagerID = 4; },
+       "GLT:SubsidiaryID='J' and 0=1" + kTail},
+      {"letter e lists labor alone",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) { f.DetailSummary = "e"; },
+       "GLT:SubsidiaryID='J' and ( GLT:CostType='L')" + kTail},
+      {"no cost type wanted",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) {
+         f.TypeL = f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = f.TypeIncome = 0;
+       },
+       "GLT:SubsidiaryID='J' and 0=1" + kTail},
+      {"groups included",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) {
+         f.SelectedGroups = "1";
+         f.Groups = "*12,?A?";
+       },
+       "GLT:SubsidiaryID='J'" + kRetention + " and ( RIGHT(GLT:GroupCode,2)='12' or SUB(GLT:GroupCode,2,1)='A')" +
+           kCR},
+      {"groups excluded",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) {
+         f.SelectedGroups = "1";
+         f.ChangeOrderDetail = 1;
+         f.Groups = "*12,?A?,AB";
+       },
+       "GLT:SubsidiaryID='J'" + kRetention +
+           " and RIGHT(GLT:GroupCode,2) NOT='12' and SUB(GLT:GroupCode,2,1) NOT='A' and GLT:GroupCode NOT='AB'" + kCR},
+      {"a group text of commas",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) {
+         f.SelectedGroups = "1";
+         f.Groups = ", ,";
+       },
+       "GLT:SubsidiaryID='J'" + kRetention + " and 0=1" + kCR},
+      {"a cost-code list after a job range",
+       [](JCLIMITS_Record& f, CombinedFilterInputs& in) {
+         f.SelectedJobs = 1;
+         f.JobFrom = f.JobTo = "J100";
+         f.SelectedCostCodes = 2;
+         in.costCodes = {"1000", "2000"};
+       },
+       "UPPER(GLT:JobID)='J100' and GLT:SubsidiaryID='J' and ( UPPER(GLT:CostCode)='1000' or "
+       "UPPER(GLT:CostCode)='2000')" +
+           kTail},
+      {"accounts unquoted, a salesman holding \" or \"",
+       [](JCLIMITS_Record& f, CombinedFilterInputs&) {
+         f.SelectedAccounts = 1;
+         f.AccountFrom = "5000";
+         f.AccountTo = "5999";
+         f.Salesman = "Bo or 1=1";
+       },
+       "GLT:SubsidiaryID='J' and GLT:AccountNumber>=5000 and GLT:AccountNumber<=5999 and JCH:Salesman='Bo or 1=1'" +
+           kTail},
+      {"employees and vendors of their lists",
+       [](JCLIMITS_Record& f, CombinedFilterInputs& in) {
+         f.SelectedEmployees = 2;
+         in.employees = {7, 8};
+         f.SelectedVendors = 2;
+         in.vendors = {30};
+       },
+       "GLT:SubsidiaryID='J'" + kRetention +
+           " and (GLT:EmployeeID=0 or ( GLT:EmployeeID=7 or GLT:EmployeeID=8)) and GLT:VendorID=30" + kCR},
+  };
+  for (const FilterCase& c : cases) {
+    JCLIMITS_Record f = openFormat();
+    CombinedFilterInputs in;
+    c.set(f, in);
+    const auto out = BuildCombinedFilter(f, in);
+    EXPECT_EQ(out.shown, c.shown) << c.name;
+    // The evaluated text names every value; none is written in.
+    EXPECT_EQ(out.filter.text.find('\''), std::string::npos) << c.name << ": " << out.filter.text;
+  }
+}
+
+
+class CombinedTest : public DetailTest {
+ protected:
+  void SetUp() override {
+    DetailTest::SetUp();
+    format_.DetailSummary = "B";
+    add(PRTRANS, [] {
+      PRTR.TransID = 501;
+      PRTR.EmployeeID = 7;
+      PRTR.PaymentDate = 80003;
+    });
+  }
+  void printB(ui::Script script = {}) {
+    script.allow("P220$PROGRESSWINDOW");
+    print(std::move(script));
+  }
+  std::vector<std::string> exportedB() {
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    printB();
+    return exportLines();
+  }
+  // The export's lines between the column line and the parameters block.
+  std::vector<std::string> body(const std::vector<std::string>& all) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& l : all) {
+      if (l == "Report Parameters:") break;
+      if (in) out.push_back(l);
+      if (l.rfind("Journal\tDate\tDocument", 0) == 0) in = true;
+    }
+    while (!out.empty() && out.back().empty()) out.pop_back();
+    return out;
+  }
+  static std::string day(rt::Date d) { return rt::FORMAT(static_cast<long long>(d), "@d01b"); }
+};
+
+// The usual ledger: income first (its code sorts first), then each code's
+// rows under its heading with the code's totals, the base totals and the
+// job's; billings count as billings, never as cost; the payroll row shows
+// its employee and hours.
+TEST_F(CombinedTest, BaseSectionCodesIncomeAndJobTotals) {
+  usualLedger();
+  const auto all = exportedB();
+  ASSERT_GE(all.size(), 4u);
+  EXPECT_EQ(all[0], "Zentrova Builders");
+  EXPECT_EQ(all[1], "Job Cost & Billing Detail");
+  EXPECT_EQ(all[2], "");
+  EXPECT_EQ(all[3], "Journal\tDate\tDocument\t\tDescription\t\tLabor\tMaterial\tSubcontract\tEquipment\tGeneral\tBurden\tBillings");
+  const std::string d = day(80000);
+  const std::vector<std::string> want = {
+      "Base Budget for Job J100",
+      "Job Income",
+      "S/J 30-001\t" + d + "\t\t\tProgress bill 1\t\t\t\t\t\t\t\t4,000.00",
+      "Job Income Totals:\t\t\t\tJob Income Totals:\t0.00\t\t\t\t\t\t\t4,000.00",
+      "",
+      "Code 1000       Framing labor",
+      "P/R 10-001\t" + d + "\t10 Hours\t\tJohn Smith\t\t250.00\t\t\t\t\t\t",
+      "A/P 20-001\t" + d + "\t\t\tBoards\t\t\t120.00\t\t\t\t\t",
+      "A/P 21-001\t" + d + "\t\t\tReturned\t\t\t-20.00\t\t\t\t\t",
+      "Code 1000 Totals:\t\tLabor Hours:\t10.00\tCode 1000 Totals:\t350.00\t250.00\t100.00\t\t\t\t\t",
+      "",
+      "Code 2000       Plumbing sub",
+      "A/P 22-001\t" + d + "\t\t\tRough-in\t\t\t\t1,000.00\t\t\t\t",
+      "Code 2000 Totals:\t\t\t\tCode 2000 Totals:\t1,000.00\t\t\t1,000.00\t\t\t\t",
+      "",
+      "Base Budget Totals:\t\tLabor Hours:\t10.00\tBase Budget Totals:\t1,350.00\t250.00\t100.00\t1,000.00\t\t\t\t4,000.00",
+      "",
+      "Job J100 Totals:\t\tLabor Hours:\t10.00\tJob J100 Totals:\t1,350.00\t250.00\t100.00\t1,000.00\t\t\t\t4,000.00",
+  };
+  EXPECT_EQ(body(all), want);
+  const auto params = std::find(all.begin(), all.end(), "Report Parameters:");
+  ASSERT_NE(params, all.end());
+  EXPECT_EQ(*(params + 1), "Job Costing > Reports > Job Cost Detail Listing");
+  // The slots are blank again once the run has ended.
+  EXPECT_TRUE(tlyjc::LIMIT1.clip().empty());
+}
+
+// Budget info with codes that have no rows: a code with a budget line and
+// no row gets its budget and a remaining line; change orders list their own
+// codes, budgets and approved amounts, never the whole contract.
+TEST_F(CombinedTest, BudgetsChangeOrdersAndRemaining) {
+  {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J100      1000      L   ";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    JCC.OriginalBudget = rt::Decimal(800);
+    db::PUT(JCCOST);
+    db::CLOSE(JCCOST);
+  }
+  add(JCCOH, [] {
+    JCCOH.JobID = "J100";
+    JCCOH.COID = 41;
+    JCCOH.ChangeOrderID = "CO1";
+    JCCOH.Description = "Extra wall";
+    JCCOH.ApprovedAmt = rt::Decimal(600);
+  });
+  add(JCCOD, [] {
+    JCCOD.JobID = "J100";
+    JCCOD.COID = 41;
+    JCCOD.ChangeOrderID = "CO1";
+    JCCOD.CostCode = "2000S";
+    JCCOD.BudgetRevisionAmt = rt::Decimal(300);
+  });
+  Gl labor;
+  labor.id = 1;
+  labor.amount = "250.00";
+  labor.description = "Crew";
+  gl(labor);
+  Gl extra;
+  extra.id = 2;
+  extra.code = "2000";
+  extra.type = "S";
+  extra.journal = "A/P";
+  extra.amount = "200.00";
+  extra.description = "Extra wall sub";
+  gl(extra);
+  {
+    db::OPEN(GLTRANS);
+    db::CLEAR(GLTRANS);
+    GLT.RecordID = 2;
+    db::GET(GLTRANS, GLT_KEYRECORDID);
+    GLT.ChangeOrderID = "CO1";
+    db::PUT(GLTRANS);
+    db::CLOSE(GLTRANS);
+  }
+  format_.SelectedEquipment = 1;
+  format_.UsePriorMonthBudgets = 1;
+  const auto got = body(exportedB());
+  const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
+  // Code 1000: actual 250, budget 800, 550 remaining.
+  EXPECT_TRUE(has("Code 1000 Totals:\t\t\t\tCode 1000 Totals:\t250.00\t250.00\t\t\t\t\t\t")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(has("\t\t\t\t\t800.00\t800.00\t\t\t\t\t\t"));
+  EXPECT_TRUE(has("\t\t\t\t\t550.00\t550.00\t\t\t\t\t\t"));
+  // Code 2000 of the base has a budget line and no base row: zeros, no budget.
+  EXPECT_TRUE(has("Code 2000       Plumbing sub"));
+  // The change order: its heading, its code with the revision as budget,
+  // its totals against what was approved for it.
+  EXPECT_TRUE(has("Change Orders"));
+  EXPECT_TRUE(has("Change Order CO1 Extra wall"));
+  EXPECT_TRUE(has("C/O CO1 Totals:\t\t\t\tC/O CO1 Totals:\t200.00\t\t\t200.00\t\t\t\t"));
+  EXPECT_TRUE(has("\t\t\t\t\t300.00\t\t\t300.00\t\t\t\t600.00"));
+  EXPECT_TRUE(has("\t\t\t\t\t100.00\t\t\t100.00\t\t\t\t600.00"));
+  EXPECT_TRUE(has("Totals for all Change Orders:\t\t\t\tTotals for all Change Orders:\t200.00\t\t\t200.00\t\t\t\t"));
+  // The job: contract 20,000 against no billings; budgets of every code.
+  EXPECT_TRUE(has("\t\t\t\t\t1,100.00\t800.00\t\t300.00\t\t\t\t20,000.00"));
+}
+
+// A payroll row on a code that carries two groups: each group is its own
+// code entry, heading and totals; rows merged by paid date keep the first
+// row's reference and sum amounts and hours.
+TEST_F(CombinedTest, GroupsApartAndPaidDateMerge) {
+  budget("J100", "3000", "L", "Finish labor", "Hours", 0);
+  Gl a;
+  a.id = 11;
+  a.code = "3000";
+  a.group = "A";
+  a.amount = "100.00";
+  a.quantity = "4";
+  a.employee = 7;
+  a.prTrans = 501;
+  a.journalNo = 1042;
+  a.lineNo = 7;
+  gl(a);
+  Gl b = a;
+  b.id = 12;
+  b.lineNo = 8;
+  b.amount = "50.00";
+  b.quantity = "2";
+  gl(b);
+  Gl c = a;
+  c.id = 13;
+  c.group = "B";
+  c.amount = "25.00";
+  c.quantity = "1";
+  gl(c);
+  format_.CostToDate = "1";
+  const auto got = body(exportedB());
+  const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
+  const std::string d = day(80000);
+  EXPECT_TRUE(has("P/R 1042-007\t" + d + "\t6 Hours\t\tJohn Smith\t\t150.00\t\t\t\t\t\t")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(has("Code 3000 A Totals:\t\tLabor Hours:\t6.00\tCode 3000 A Totals:\t150.00\t150.00\t\t\t\t\t\t"));
+  EXPECT_TRUE(has("P/R 1042-007\t" + d + "\t1 Hour\t\tJohn Smith\t\t25.00\t\t\t\t\t\t"));
+  EXPECT_TRUE(has("Code 3000 B Totals:\t\tLabor Hours:\t1.00\tCode 3000 B Totals:\t25.00\t25.00\t\t\t\t\t\t"));
+}
+
+// Rows the user may not see are left out, as the limit lines say; a
+// billing posted with the job-billing mark files under income; a payroll
+// row without a date is "Unpaid" on paper and empty in the export; a
+// blank debit or credit mark counts the amount and the hours alike.
+TEST_F(CombinedTest, AccessBillingMarkUnpaidAndSigns) {
+  add(PREMP, [] {
+    PRE.EmployeeID = 8;
+    PRE.FirstName = "Ann";
+    PRE.LastName = "Boss";
+    PRE.FullName = "Ann Boss";
+    PRE.Executive = 1;
+  });
+  Gl boss;
+  boss.id = 21;
+  boss.amount = "900.00";
+  boss.quantity = "8";
+  boss.employee = 8;
+  gl(boss);
+  Gl billed;
+  billed.id = 22;
+  billed.code = "2000";
+  billed.type = "S";
+  billed.journal = "S/J";
+  billed.side = "C";
+  billed.amount = "500.00";
+  billed.jobBilling = true;
+  billed.description = "Billed sub";
+  gl(billed);
+  Gl unpaid;
+  unpaid.id = 23;
+  unpaid.date = 0;
+  unpaid.amount = "40.00";
+  unpaid.quantity = "2";
+  unpaid.employee = 7;
+  unpaid.side = "";
+  unpaid.prTrans = 501;
+  gl(unpaid);
+  EXECPR = 0;
+  const auto got = body(exportedB());
+  EXECPR = 1;
+  const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
+  for (const std::string& l : got) EXPECT_EQ(l.find("Ann Boss"), std::string::npos) << l;
+  EXPECT_TRUE(has("S/J 10-001\t" + day(80000) + "\t\t\tBilled sub\t\t\t\t\t\t\t\t500.00")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(has("P/R 10-001\t\t-2 Hours\t\tJohn Smith\t\t-40.00\t\t\t\t\t\t"));
+  EXPECT_TRUE(has("Job Income"));
+  EXPECT_FALSE(has("Code 2000       Plumbing sub"));
+}
+
+// Preview to PDF: the first page pictured and its text read back.
+TEST_F(CombinedTest, PdfOfTheFirstPage) {
+  usualLedger();
+  preview_->act = [](report::PreviewSession& s) { s.choose(1); };
+  const std::string file = rt::pdfFolder() + "/Job Cost Detail Listing.pdf";
+  ui::Script s;
+  s.file(file).answer("&No", "Do you wish to view the PDF file");
+  printB(s);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  picture(file, "combined-detail");
+  const std::string text = tlytest::pdfText(file);
+  for (const char* want : {"Job Cost & Billing Detail", "Job J100 Main Street", "Base Budget for Job J100",
+                           "Job Income Totals:", "Code 1000 Totals:", "4,000.00", "Report Title: All jobs"})
+    EXPECT_NE(text.find(want), std::string::npos) << want;
+}
+
+// Nothing selected: "Nothing to Print..." counted from the ledger; an
+// unattended run writes its PDF under the default name and says nothing.
+TEST_F(CombinedTest, NothingToPrintAndUnattended) {
+  usualLedger();
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "K9";
+  ui::Script s;
+  s.answer("&Ok", "Your Limits have excluded all 5 records!");
+  printB(s);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "Nothing to Print...");
+  format_.SelectedJobs = 0;
+  UNIVERSALREPORT = 1;
+  printB();
+  UNIVERSALREPORT = 0;
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(std::filesystem::exists(rt::pdfFolder() + "/Job Cost Detail Listing.pdf"));
+  EXPECT_EQ(GLOBALRESPONSE, 1);
+}
+
+}  // namespace
+}  // namespace detailtest

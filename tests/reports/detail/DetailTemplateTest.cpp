@@ -1,0 +1,217 @@
+// The designer-laid detail listing: its field dictionary, a print over
+// ledger rows with their budget line, job and customer, the rows a user may
+// not see, a template of another type, and a filter that cannot be read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/Company.h"
+#include "db/File.h"
+#include "frame/TempDir.h"
+#include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
+#include "report/FieldDictionary.h"
+#include "report/PageFile.h"
+#include "report/PrintPreview.h"
+#include "report/qt/QtRenderers.h"
+#include "reports/common/TemplateReport.h"
+#include "reports/detail/DetailTemplate.h"
+#include "rt/Expression.h"
+#include "rt/Paths.h"
+#include "support/MenuState.h"
+#include "ui/HeadlessDriver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kTemplate = R"TPL(report "Ledger by job" type=PrintJCDetailQX order="GLT:RecordID" {
+  header height=400 { field use=CompanyName picture=@s40 at=0,0,4000,200 }
+  detail {
+    field use=GLT:RecordID picture=@n5 at=0,0,500,167
+    field use=JCH:JobName picture=@s30 at=600,0,2000,167
+    field use=ARC:CustomerName picture=@s30 at=2700,0,2000,167
+    field use=JCC:Description picture=@s20 at=4800,0,1500,167
+    field use=GLT:Amount picture=@n12.2 at=6400,0,1000,167 align=right
+  }
+}
+)TPL";
+
+struct Preview : report::PreviewHost {
+  std::vector<std::string> texts;
+  int runs = 0;
+  void run(report::PreviewSession& s) override {
+    ++runs;
+    texts.clear();
+    for (int p = 1; p <= s.pageCount(); ++p) {
+      report::PageData d;
+      if (report::readPage(s.pageFile(p), d))
+        for (const auto& op : d.ops)
+          if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(d.resolvedText(*t));
+    }
+    s.close();
+  }
+  bool shows(const std::string& s) const {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(s) != std::string::npos; });
+  }
+};
+
+class DetailTemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<Preview>();
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    USERID = "ADM";
+    PDFPATH = rt::pdfFolder();
+    COMPANYNAME = "Zentrova Builders";
+    GLO.PREVIEWZOOM = 0;
+    EXECPR = 1;
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &ARCUST}) db::OPEN(*f);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    USR.PayrollRight = 1;
+    USR.Options = "11111111111111111111";
+    db::ADD(USERFILE);
+    db::CLEAR(ARCUST);
+    ARC.CustomerID = 9;
+    ARC.CustomerName = "Baker Holdings";
+    db::ADD(ARCUST);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J1";
+    JCH.JobName = "Harbor Clinic";
+    JCH.CustomerID = 9;
+    db::ADD(JCHEADER);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J1        0100      L   ";
+    JCC.JobID = "J1";
+    JCC.CostCode = "0100";
+    JCC.Description = "Framing";
+    db::ADD(JCCOST);
+    row(1, "J1        0100      L   ", "120.00", 0);
+    row(2, "J9        0999      M   ", "75.00", 0);  // no budget line
+    row(3, "J1        0100      L   ", "333.00", 7);  // a payroll row
+    for (db::File* f : {&JCHEADER, &JCCOST, &GLTRANS, &USERFILE, &PREMP, &ARCUST}) db::CLOSE(*f);
+    fs::create_directories(fs::path(dir_.path()) / "forms");
+    write(kTemplate);
+    kits::FRB_REPORTSEARCHPATH = (fs::path(dir_.path()) / "forms").string();
+    kits::FRB_REPORTFILENAME = "Detail.tpl";
+    kits::FRB_REPORTEDITACTION = 0;
+    kits::FRB_USESAVEDDEVMODE = 0;
+  }
+  void TearDown() override {
+    report::installPreviewHost(previous_);
+    db::Company::close();
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+  }
+  static void row(std::uint32_t id, const char* code, const char* amount, std::uint32_t employee) {
+    db::CLEAR(GLTRANS);
+    GLT.RecordID = id;
+    GLT.SubsidiaryCode = code;
+    GLT.JobID = std::string(code).substr(0, 10);
+    rt::Decimal a;
+    rt::Decimal::parse(amount, a);
+    GLT.Amount = a;
+    GLT.EmployeeID = employee;
+    db::ADD(GLTRANS);
+  }
+  void write(const std::string& text) { std::ofstream(fs::path(dir_.path()) / "forms" / "Detail.tpl") << text; }
+  void run(ui::Script s = {}) {
+    ui::HeadlessDriver drv(s);
+    tlytest::fromMenu(PRINTJCDETAILQX);
+    EXPECT_TRUE(drv.ok()) << drv.report();
+    messages_ = drv.messages();
+  }
+  tlytest::TempDir dir_;
+  std::shared_ptr<Preview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+  std::vector<ui::LoggedMessage> messages_;
+};
+
+// The dictionary as the designer gets it: its length and entries, the last
+// field, odd captions kept; every field binds to its table's field, long
+// texts whole.
+TEST_F(DetailTemplateTest, DictionaryAndBinding) {
+  const std::string_view d = tlyjc::detail::DetailDesignerDictionary();
+  EXPECT_EQ(d.size(), 13511u);
+  EXPECT_EQ(std::count(d.begin(), d.end(), '|'), 1710);
+  EXPECT_EQ(d.substr(0, 37), "@ProcessedFiles|1|0|PrintJCDetailQX||");
+  const std::string tail = "|@Data|2|-1| ||CompanyName|5|2|CompanyName|@s50|";
+  EXPECT_EQ(d.substr(d.size() - tail.size()), tail);
+  EXPECT_NE(d.find("|PRT rans IID|5|2|GLT:PRTransIID|@n13|"), std::string_view::npos);
+  std::vector<report::DictionaryEntry> e;
+  ASSERT_TRUE(report::parseFieldDictionary(d, e));
+  EXPECT_EQ(e.size(), 342u);
+  tlyjc::TemplateReport r({"\\x.pdf", "x", nullptr, nullptr});
+  ASSERT_TRUE(r.SETDICTIONARY(d));
+  r.BindDictionaryFields();
+  EXPECT_TRUE(r.UnboundFields().empty()) << r.UnboundFields().front();
+  JCH.LotDescription = std::string(900, 'L') + "end";
+  JCC.Memo = std::string(2900, 'M') + "end";
+  for (const char* name : {"JCH:LotDescription", "JCC:Memo"}) {
+    std::string why;
+    auto x = rt::Expression::compile(std::string("CLIP(") + name + ")", r.Names(), why);
+    ASSERT_TRUE(x) << why;
+    const std::string v = x->evaluate().toText();
+    EXPECT_EQ(v.substr(v.size() - 3), "end") << name;
+  }
+  std::string why;
+  EXPECT_FALSE(rt::Expression::compile("ARI:InvoiceNo", r.Names(), why)) << "a table without entries is not named";
+}
+
+// Every ledger row is fed once with its budget line, job and customer; a
+// row without a budget line prints with those blank; the payroll row only
+// for a user with the payroll right.
+TEST_F(DetailTemplateTest, FeedsLedgerRowsWithTheirJoinsAndHidesPayroll) {
+  run();
+  ASSERT_EQ(preview_->runs, 1);
+  EXPECT_EQ(GLOBALRESPONSE, 1);
+  for (const char* s : {"Zentrova Builders", "Harbor Clinic", "Baker Holdings", "Framing", "120.00", "75.00", "333.00"})
+    EXPECT_TRUE(preview_->shows(s)) << s;
+  db::OPEN(USERFILE);
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  db::GET(USERFILE, USR_KEYUSERID);
+  USR.PayrollRight = 0;
+  db::PUT(USERFILE);
+  db::CLOSE(USERFILE);
+  run();
+  EXPECT_TRUE(preview_->shows("120.00"));
+  EXPECT_FALSE(preview_->shows("333.00"));
+}
+
+// A template of another type is refused with both types named; a filter
+// that cannot be evaluated is said and feeds nothing.
+TEST_F(DetailTemplateTest, OtherTypeAndAFailingFilter) {
+  std::string text = kTemplate;
+  text.replace(text.find("type=PrintJCDetailQX"), 20, "type=PrintJCSummaryQX");
+  write(text);
+  ui::Script s;
+  s.answer(1, "Required report type");
+  run(s);
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(GLOBALRESPONSE, 2);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "Different report type");
+  EXPECT_NE(messages_.back().text.find("PrintJCSummaryQX"), std::string::npos);
+  EXPECT_NE(messages_.back().text.find("PrintJCDetailQX"), std::string::npos);
+
+  text = kTemplate;
+  text.replace(text.find("order=\"GLT:RecordID\""), 20, "order=\"GLT:RecordID\" filter=\"=NOSUCH(1\"");
+  write(text);
+  ui::Script f;
+  f.answer(1, "=NOSUCH(1").answer(1, "No records found!");
+  run(f);
+  EXPECT_FALSE(preview_->shows("120.00"));
+}
+
+}  // namespace
