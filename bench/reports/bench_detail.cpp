@@ -7,6 +7,12 @@
 // detail listing printing from filled queues of 500 jobs into page files,
 // against the plain SQL reading those jobs' rows.
 //
+// The variants: the job cost and billing detail and the daily detail
+// (unposted timesheets and payables included) over the first 1,000 jobs into
+// page files, against plain SQL reading the same ledger rows with the rows
+// they join (budget line and job), and for the daily detail the timesheet
+// and payables rows once.
+//
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
 #include <benchmark/benchmark.h>
@@ -28,6 +34,8 @@
 #include "ui/HeadlessDriver.h"
 
 extern "C" void PRINTJCDETAIL();
+extern "C" void PRINTJCDETAILCOMBINED();
+extern "C" void PRINTJCDETAILBYDAY();
 
 namespace {
 
@@ -35,7 +43,8 @@ struct Company {
   std::string path;
   rt::Date from = 0, to = 0;
   std::uint32_t all = 0, window = 0, listing = 0;
-  std::string lastOf500;
+  std::string lastOf500, lastOf1000;
+  std::uint32_t combined = 0, daily = 0;
 };
 
 std::uint32_t addFormat(const Company& c, bool window, const std::string& jobTo) {
@@ -76,6 +85,20 @@ Company& company() {
   c.all = addFormat(c, false, "");
   c.window = addFormat(c, true, "");
   c.listing = addFormat(c, false, c.lastOf500);
+  st = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\" LIMIT 1 OFFSET 999");
+  if (sqlite3_step(st) == SQLITE_ROW) c.lastOf1000 = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_reset(st);
+  c.combined = addFormat(c, false, c.lastOf1000);
+  c.daily = addFormat(c, false, c.lastOf1000);
+  db::OPEN(JCLIMITS);
+  for (const auto& [id, letter] : {std::pair{c.combined, "B"}, std::pair{c.daily, "A"}}) {
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    JCL.DetailSummary = letter;
+    db::PUT(JCLIMITS);
+  }
+  db::CLOSE(JCLIMITS);
   return c;
 }
 
@@ -181,6 +204,89 @@ void BM_DetailListingPlainSql(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_DetailListingPlainSql)->Unit(benchmark::kMillisecond);
+
+// Runs a detail report on format `id` through to its (closing) preview.
+void runReport(std::uint32_t id, void (*report)(), const char* window) {
+  REPORTFILTER = std::to_string(id);
+  GLO.PRINTPREVIEW = 1;
+  ui::Script script;
+  script.allow(window);
+  ui::HeadlessDriver d(script);
+  report();
+}
+
+void BM_CombinedDetail(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) runReport(c.combined, PRINTJCDETAILCOMBINED, "P220$PROGRESSWINDOW");
+  state.counters["pages"] = benchreports::preview()->pages;
+}
+BENCHMARK(BM_CombinedDetail)->Unit(benchmark::kMillisecond);
+
+// The ledger rows of the jobs with their budget line and job joined, in job
+// order.
+std::int64_t plainCombined(const std::string& lastJob) {
+  const std::string sql =
+      "SELECT g.\"RecordID\", g.\"JobID\", g.\"CostCode\", g.\"CostType\", g.\"GroupCode\", g.\"TransDate\", "
+      "g.\"Amount\", g.\"CreditDebit\", g.\"SubsidiaryQuantity\", g.\"Description\", g.\"JournalID\", "
+      "g.\"JournalNo\", g.\"LineNo\", g.\"EmployeeID\", g.\"VendorID\", g.\"CustomerID\", g.\"ChangeOrderID\", "
+      "c.\"CostCode\", c.\"Description\", h.\"JobName\", h.\"CurrentContract\", h.\"Closed\", h.\"Active\" "
+      "FROM \"GLTRANS\" g LEFT JOIN \"JCCOST\" c ON c.\"RecordID\" = g.\"SubsidiaryCode\" COLLATE NOCASE "
+      "LEFT JOIN \"JCHEADER\" h ON h.\"JobID\" = g.\"JobID\" COLLATE NOCASE "
+      "WHERE g.\"SubsidiaryID\" = 'J' AND g.\"JobID\" <= ?1 COLLATE NOCASE ORDER BY g.\"JobID\" COLLATE NOCASE";
+  sqlite3_stmt* st = tlybench::rawPrepare(sql.c_str());
+  sqlite3_bind_text(st, 1, lastJob.c_str(), -1, SQLITE_TRANSIENT);
+  std::int64_t n = 0, sum = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++n;
+    sum += sqlite3_column_int64(st, 6);
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 9));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 18));
+    benchmark::DoNotOptimize(sqlite3_column_text(st, 19));
+  }
+  sqlite3_reset(st);
+  benchmark::DoNotOptimize(sum);
+  return n;
+}
+
+void BM_CombinedDetailPlainSql(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t rows = 0;
+  for (auto _ : state) rows = plainCombined(c.lastOf1000);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_CombinedDetailPlainSql)->Unit(benchmark::kMillisecond);
+
+void BM_DailyDetail(benchmark::State& state) {
+  const Company& c = company();
+  for (auto _ : state) runReport(c.daily, PRINTJCDETAILBYDAY, "P160$PROGRESSWINDOW");
+  state.counters["pages"] = benchreports::preview()->pages;
+}
+BENCHMARK(BM_DailyDetail)->Unit(benchmark::kMillisecond);
+
+// The same ledger rows of the jobs, then every unposted timesheet line and
+// payables invoice and line once.
+void BM_DailyDetailPlainSql(benchmark::State& state) {
+  const Company& c = company();
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    rows = plainCombined(c.lastOf1000);
+    for (const char* sql :
+         {"SELECT d.\"JobID\", d.\"CostCode\", d.\"Date\", d.\"RegularAmount\", d.\"OvertimeAmount\", "
+          "d.\"PremiumAmount\", d.\"AdditionalAmount\", d.\"RegularHours\", d.\"OvertimeHours\", h.\"EmployeeID\" "
+          "FROM \"PRTIMDET\" d JOIN \"PRTIMHD\" h ON h.\"TimesheetID\" = d.\"TimesheetID\"",
+          "SELECT \"JobID\", \"CodeTypeGroup\", \"InvoiceDate\", \"Amount\", \"Quantity\", \"VendorID\" FROM \"APINVB\"",
+          "SELECT \"InvoiceID\", \"JobID\", \"CodeTypeGroup\", \"Amount\", \"Quantity\" FROM \"APDETB\""}) {
+      sqlite3_stmt* st = tlybench::rawPrepare(sql);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+      }
+      sqlite3_reset(st);
+    }
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DailyDetailPlainSql)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

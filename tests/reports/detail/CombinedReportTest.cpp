@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "DetailFixture.h"
 #include "reports/detail/CombinedFilter.h"
@@ -12,6 +13,8 @@
 #include "reports/common/ReportRun.h"
 #include "rt/Picture.h"
 #include "support/ServerCompany.h"
+#include "classlib/ReportExportSource.h"
+#include "reports/detail/CombinedReport.h"
 
 namespace detailtest {
 namespace {
@@ -414,6 +417,126 @@ TEST_F(CombinedTest, NothingToPrintAndUnattended) {
   EXPECT_TRUE(messages_.empty());
   EXPECT_TRUE(std::filesystem::exists(rt::pdfFolder() + "/Job Cost Detail Listing.pdf"));
   EXPECT_EQ(GLOBALRESPONSE, 1);
+}
+
+
+// The filter selects the same rows on both backends: a listed job id
+// holding a quote, a salesman text holding " or ", and (second run) an
+// empty customer list that selects nothing.
+class CombinedRows : public ::testing::TestWithParam<tlytest::Backend> {
+ protected:
+  void SetUp() override {
+    report::qt::installQtRenderers(false);
+    preview_ = std::make_shared<tlytest::ChoosingPreview>();
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    previous_ = report::previewHost();
+    report::installPreviewHost(preview_);
+    rt::setFolder(rt::Folder::kWindows, dir_.path());
+    rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+    classlib::InstallReportExportSource();
+    report::setExportDestinationChooser([this](const std::string&) { return dir_.file("export.txt"); });
+    std::string location = dir_.file("c.tly");
+    if (GetParam() == tlytest::Backend::Server) {
+      schema_ = std::make_unique<tlytest::ServerSchema>();
+      if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
+      location = schema_->location();
+    }
+    ASSERT_TRUE(db::Company::create(location)) << db::Company::message();
+    USERID = "ADM";
+    PDFPATH = rt::pdfFolder();
+    COMPANYNAME = "Zentrova Builders";
+    GLO.PRINTPREVIEW = 1;
+    UNIVERSALREPORT = 0;
+    EMAILME = 0;
+    EXECPR = 1;
+    add(USERFILE, [] {
+      USR.UserID = "ADM";
+      USR.PayrollRight = 1;
+      USR.Options = "11111111111111111111";
+    });
+    for (const char* job : {"O'NEIL", "J2", "J3"})
+      add(JCHEADER, [&] {
+        JCH.JobID = job;
+        JCH.JobName = std::string("Job of ") + job;
+        JCH.Active = 1;
+        JCH.Salesman = std::string(job) == "J2" ? "Bo or 1=1" : "Bo";
+      });
+    std::uint32_t id = 0;
+    for (const char* job : {"O'NEIL", "J2", "J3"})
+      add(GLTRANS, [&] {
+        GLT.RecordID = ++id;
+        GLT.SubsidiaryID = "J";
+        GLT.JobID = job;
+        GLT.CostCode = "1000";
+        GLT.CostType = "M";
+        GLT.JournalID = "A/P";
+        GLT.JournalNo = rt::Decimal(static_cast<std::int64_t>(id));
+        GLT.CreditDebit = "D";
+        GLT.Amount = rt::Decimal(10 * static_cast<std::int64_t>(id));
+        GLT.Description = "Row";
+      });
+  }
+  void TearDown() override {
+    db::Company::close();
+    schema_.reset();
+    report::installPreviewHost(previous_);
+    report::setExportDestinationChooser({});
+    rt::setFolder(rt::Folder::kWindows, "");
+    rt::setFolder(rt::Folder::kPdf, "");
+  }
+  // The jobs whose totals the export holds.
+  std::vector<std::string> jobsPrinted(const JCLIMITS_Record& f, const std::vector<std::string>& listed,
+                                       bool nothing = false) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL = f;
+    db::ADD(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    for (const std::string& j : listed)
+      add(LIMLIST, [&] {
+        LL.LimitFile = "JCLimits";
+        LL.LimitID = f.LimitID;
+        LL.LimitType = "JobID";
+        LL.StringValue = j;
+      });
+    std::filesystem::remove(dir_.file("export.txt"));
+    REPORTFILTER = std::to_string(f.LimitID);
+    ui::Script sc;
+    sc.allow("P220$PROGRESSWINDOW");
+    if (nothing) sc.answer("&Ok", "Your Limits have excluded all 3 records!");
+    ui::HeadlessDriver d(sc);
+    PRINTJCDETAILCOMBINED();
+    EXPECT_TRUE(d.ok()) << d.report();
+    std::vector<std::string> jobs;
+    std::stringstream in(tlytest::slurp(dir_.file("export.txt")));
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("Job ", 0) == 0 && l.find(" Totals:") != std::string::npos) jobs.push_back(l.substr(4, l.find(" Totals:") - 4));
+    return jobs;
+  }
+  tlytest::TempDir dir_;
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+  std::shared_ptr<tlytest::ChoosingPreview> preview_;
+  std::shared_ptr<report::PreviewHost> previous_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, CombinedRows, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(CombinedRows, ValuesStayValues) {
+  JCLIMITS_Record f{};
+  tlyjc::detail::DefaultDetailFormat(f, "ADM");
+  f.LimitID = 1;
+  f.DetailSummary = "B";
+  f.SelectedJobs = 2;
+  EXPECT_EQ(jobsPrinted(f, {"O'NEIL", "J3"}), (std::vector<std::string>{"J3", "O'NEIL"}));
+  f.LimitID = 2;
+  f.SelectedJobs = 0;
+  f.Salesman = "Bo or 1=1";
+  EXPECT_EQ(jobsPrinted(f, {}), (std::vector<std::string>{"J2"}));
+  f.LimitID = 3;
+  f.Salesman = "";
+  f.SelectedCustomers = 2;
+  EXPECT_TRUE(jobsPrinted(f, {}, true).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "DetailFixture.h"
+#include "report/PageFile.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailLimitLines.h"
 #include "rt/Picture.h"
@@ -389,6 +390,27 @@ TEST_F(DailyTest, PdfAndOtherLetters) {
   const auto all = exportedA();
   ASSERT_GE(all.size(), 2u);
   EXPECT_EQ(all[1], "");
+}
+
+// Readability bars run three shaded bands, three plain, across the day
+// heading, entries, totals and spaces: the usual ledger's nine banded
+// bands shade the first three and the seventh to ninth.
+TEST_F(DailyTest, BarsInThreesAcrossTheBands) {
+  usualLedger();
+  format_.ColorBars = 1;
+  format_.BarColor = 0xCCEEDD;
+  std::vector<int> shaded;
+  preview_->act = [&](report::PreviewSession& s) {
+    report::PageData p;
+    ASSERT_TRUE(report::readPage(s.pageFile(1), p));
+    for (const auto& op : p.ops)
+      if (const auto* b = std::get_if<report::BoxOp>(&op); b && b->fill == 0xCCEEDD) shaded.push_back(b->box.y);
+  };
+  printA();
+  ASSERT_EQ(shaded.size(), 6u);
+  std::sort(shaded.begin(), shaded.end());
+  // Three adjacent bands, a gap of three, three adjacent again.
+  EXPECT_LT(shaded[2] - shaded[0], shaded[3] - shaded[2]);
 }
 
 }  // namespace
