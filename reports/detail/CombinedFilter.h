@@ -30,7 +30,7 @@ struct CombinedFilterInputs {
 };
 
 struct CombinedFilter {
-  CustomFilter filter;  // the text the view evaluates, with its values
+  CustomFilter filter;  // the text evaluated on each ledger row, with its values
   std::string shown;    // the same with the values written in
 };
 

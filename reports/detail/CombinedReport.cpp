@@ -2,13 +2,14 @@
 // rows under its base contract and its change orders, code by code, spread
 // over the six cost types and billings, with code, change-order, base or
 // change-order and job totals, and (when the format asks) budget and
-// remaining lines. The rows come through one view over the ledger with its
-// budget line and job joined, under the filter of CombinedFilter.h.
+// remaining lines. The ledger is read in job order with each job read once,
+// under the filter of CombinedFilter.h.
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "data/Globals.h"
@@ -19,7 +20,9 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
-#include "db/ViewManager.h"
+#include "db/RecordBinder.h"
+#include "rt/Expression.h"
+#include "rt/MapBinder.h"
 #include "frame/MessageBox.h"
 #include "report/Report.h"
 #include "reports/common/ChangeOrdersByJob.h"
@@ -121,11 +124,11 @@ class CombinedBody : public ReportBody {
     if (f_.ProjectManagerID || f_.SuperintendentID)
       for (const std::string& j : in.managedJobs) managed_.insert(CombinedGathering::key(j));
     const CombinedFilter filter = BuildCombinedFilter(f_, in);
-    openView(filter);
+    openLedger(filter);
   }
 
   bool step(ReportRun& run) override {
-    if (view_) {
+    if (reading_) {
       collect(run);
       return true;
     }
@@ -143,58 +146,87 @@ class CombinedBody : public ReportBody {
   }
 
  private:
-  void openView(const CombinedFilter& filter) {
-    db::OPEN(GLTRANS);
-    db::OPEN(JCCOST);
-    db::OPEN(JCHEADER);
-    view_ = std::make_unique<db::VIEWMANAGER>();
-    view_->Init(GLTRANS);
-    view_->AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
-    view_->AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
-    view_->SetOrder(GLT_KEYJOBID);
-    if (f_.SelectedJobs == 1 && !f_.JobFrom.clip().empty() && !f_.JobTo.clip().empty())
-      view_->AddRange("GLT:JobID", rt::Value(f_.JobFrom.clip()), rt::Value(f_.JobTo.clip()));
-    view_->SetQuickScan(true);
-    filter.filter.bind(view_->Locals());
-    view_->SetFilter(filter.filter.text);
-    rowsTotal_ = static_cast<std::int64_t>(db::RECORDS(GLTRANS));
-    if (view_->Open() != db::Level::Benign) {
-      // A filter the view cannot use would print every row: nothing prints.
-      const std::string why = view_->FilterError();
-      closeView();
-      run_->fail(MessageRequest{"The ledger could not be read for this report." + (why.empty() ? "" : "|" + why),
-                                "Job Cost & Billing Detail", MessageIcon::Exclamation});
+  // The ledger in job order (from the first job of a range), each row's job
+  // read once per job into its buffer, the filter evaluated on the two; the
+  // budget line of a code read once.
+  void openLedger(const CombinedFilter& filter) {
+    filter.filter.bind(locals_);
+    std::string why;
+    filter_ = rt::Expression::compile(filter.filter.text, binder_, why);
+    if (!filter_) {
+      // A filter that could not be used would print every row: nothing prints.
+      run_->fail(MessageRequest{"The ledger could not be read for this report.|" + why, "Job Cost & Billing Detail",
+                                MessageIcon::Exclamation});
+      return;
     }
+    db::OPEN(GLTRANS);
+    db::OPEN(JCHEADER);
+    reading_ = true;
+    db::CLEAR(GLTRANS);
+    if (f_.SelectedJobs == 1) {
+      GLT.JobID = f_.JobFrom.clip();
+      jobTo_ = rt::UPPER(f_.JobTo.clip());
+    }
+    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
+    rowsTotal_ = static_cast<std::int64_t>(db::RECORDS(GLTRANS));
   }
 
-  void closeView() {
-    if (!view_) return;
-    view_->Close();
-    view_.reset();
+  void closeLedger() {
+    if (!reading_) return;
+    reading_ = false;
     db::CLOSE(JCHEADER);
-    db::CLOSE(JCCOST);
     db::CLOSE(GLTRANS);
   }
 
   void collect(ReportRun& run) {
     for (int n = 0; n < kRowsPerSlice; ++n) {
-      const int got = view_->Next();
-      if (got != db::Level::Benign) {
-        if (got == db::Level::Fatal) ReadFailed("GLTrans");
-        closeView();
+      db::NEXT(GLTRANS);
+      if (const int e = rt::ERRORCODE()) {
+        if (e != 33) ReadFailed("GLTrans");
+        closeLedger();
         return;
       }
+      run.progress(++rowsRead_, rowsTotal_);
+      const std::string job = GLT.JobID.clip();
+      if (f_.SelectedJobs == 1 && rt::UPPER(job) > jobTo_) {
+        closeLedger();
+        return;
+      }
+      if (rt::UPPER(job) != lastJob_) {
+        lastJob_ = rt::UPPER(job);
+        db::CLEAR(JCHEADER);
+        JCH.JobID = job;
+        db::GET(JCHEADER, JCH_KEYJOBID);
+        if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+      }
+      if (!filter_->test()) continue;
       CombinedRow row;
       row.line = LedgerLineOfBuffer();
-      if (JCC.PrimaryRecordID != 0 || !JCC.JobID.clip().empty()) {
-        row.budgetCode = std::string(JCC.CostCode.view());
-        row.budgetDescription = JCC.Description.clip();
-      }
+      const BudgetName& b = budgetLine(GLT.SubsidiaryCode.clip());
+      row.budgetCode = b.code;
+      row.budgetDescription = b.description;
       row.jobName = JCH.JobName.clip();
       row.currentContract = JCH.CurrentContract.value();
       g_->add(row);
-      run.progress(++rowsRead_, rowsTotal_);
     }
+  }
+
+  struct BudgetName {
+    std::string code, description;
+  };
+  const BudgetName& budgetLine(const std::string& recordId) {
+    const std::string k = CombinedGathering::key(recordId);
+    if (const auto it = budgetNames_.find(k); it != budgetNames_.end()) return it->second;
+    BudgetName b;
+    if (!db::eachKeyRow(JCC_KEYRECORDID, {"CostCode", "Description"}, {rt::Value(recordId)},
+                        [&](const db::ColumnRow& r) {
+                          if (!b.code.empty()) return;
+                          b.code = std::string(r.text(0));
+                          if (b.code.empty()) b.code = " ";
+                          b.description = clip(r.text(1));
+                        }))
+      ReadFailed("JCCost");
+    return budgetNames_[k] = b;
   }
 
   // The tests a filter does not make: the user-defined job limits, the
@@ -385,7 +417,12 @@ class CombinedBody : public ReportBody {
   JCLIMITS_Record f_{};
   std::uint32_t forced_ = 0;
   std::unique_ptr<CombinedGathering> g_;
-  std::unique_ptr<db::VIEWMANAGER> view_;
+  rt::MapBinder locals_;
+  db::RecordBinder binder_{&locals_};
+  std::unique_ptr<rt::Expression> filter_;
+  bool reading_ = false;
+  std::string jobTo_, lastJob_;
+  std::unordered_map<std::string, BudgetName> budgetNames_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   std::unordered_set<std::string> managed_;
   std::int64_t rowsRead_ = 0, rowsTotal_ = 0;
