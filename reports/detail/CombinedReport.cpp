@@ -186,7 +186,7 @@ class CombinedBody : public ReportBody {
         closeLedger();
         return;
       }
-      run.progress(++rowsRead_, rowsTotal_);
+      if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
       const std::string job = GLT.JobID.clip();
       if (f_.SelectedJobs == 1 && rt::UPPER(job) > jobTo_) {
         closeLedger();
