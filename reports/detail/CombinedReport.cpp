@@ -342,15 +342,15 @@ class CombinedBody : public ReportBody {
       addBudgets(job, c.sums);
     }
     headingLine(c.heading);
-    const auto key = [](const auto& e) {
-      return std::make_tuple(CombinedGathering::key(e.job), CombinedGathering::key(e.changeOrder),
-                             CombinedGathering::key(e.costCode), CombinedGathering::key(e.group));
+    // Lines and codes are in one order (job, change order, code, group):
+    // a code's lines are the next ones of its key.
+    const auto same = [&](const CombinedLine& l) {
+      return rt::compareTextNoCase(l.job, c.job) == 0 && rt::compareTextNoCase(l.changeOrder, c.changeOrder) == 0 &&
+             rt::compareTextNoCase(l.costCode, c.costCode) == 0 && rt::compareTextNoCase(l.group, c.group) == 0;
     };
-    const auto want = key(c);
-    auto it = std::lower_bound(g_->lines.begin(), g_->lines.end(), want,
-                               [&](const CombinedLine& l, const auto& k) { return key(l) < k; });
-    for (; it != g_->lines.end() && key(*it) == want; ++it) {
-      line_ = &*it;
+    for (; nextLine_ < g_->lines.size() && same(g_->lines[nextLine_]); ++nextLine_) {
+      const CombinedLine* it = &g_->lines[nextLine_];
+      line_ = it;
       band("?DETAILBAND");
       std::string e = clip(it->journal) + T + clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")) + T +
                       clip(it->document) + T + T + clip(it->description) + T;
@@ -371,28 +371,35 @@ class CombinedBody : public ReportBody {
     jobName_ = j.name;
     CombinedJob job = j;
     job.sums.budget = {};
-    const std::string jk = CombinedGathering::key(j.job);
-    for (CombinedKind kind : g_->kinds) {
-      if (CombinedGathering::key(kind.job) != jk) continue;
+    const auto ofJob = [&](const auto& vec, std::size_t& at) {
+      const std::size_t from = at;
+      while (at < vec.size() && rt::compareTextNoCase(vec[at].job, j.job) == 0) ++at;
+      return std::pair(from, at);
+    };
+    const auto [kindFrom, kindTo] = ofJob(g_->kinds, nextKind_);
+    const auto [codeFrom, codeTo] = ofJob(g_->codes, nextCode_);
+    const auto [coFrom, coTo] = ofJob(g_->changeOrders, nextChangeOrder_);
+    for (std::size_t k = kindFrom; k < kindTo; ++k) {
+      CombinedKind kind = g_->kinds[k];
       kind.sums.budget = {};
       if (!kind.changeOrders) {
         headingLine("Base Budget for Job " + j.job);
-        for (const CombinedCode& c : g_->codes)
-          if (CombinedGathering::key(c.job) == jk && c.changeOrder.empty()) codeBlock(c, j, nullptr, kind.sums, job.sums);
+        for (std::size_t i = codeFrom; i < codeTo; ++i)
+          if (g_->codes[i].changeOrder.empty()) codeBlock(g_->codes[i], j, nullptr, kind.sums, job.sums);
         block("Base Budget Totals:", kind.sums, false, j.currentContract);
         blank();
         continue;
       }
       headingLine("Change Orders");
       rt::Decimal approvedAll;
-      for (CombinedChangeOrder co : g_->changeOrders) {
-        if (CombinedGathering::key(co.job) != jk) continue;
+      for (std::size_t o = coFrom; o < coTo; ++o) {
+        CombinedChangeOrder co = g_->changeOrders[o];
         co.sums.budget = {};
         const ChangeOrderHeader* h = header(j.job, co.changeOrder);
         headingLine("Change Order " + co.changeOrder + " " + (h ? h->description : std::string()));
-        for (const CombinedCode& c : g_->codes)
-          if (CombinedGathering::key(c.job) == jk && CombinedGathering::key(c.changeOrder) == CombinedGathering::key(co.changeOrder))
-            codeBlock(c, j, &co.sums, kind.sums, job.sums);
+        for (std::size_t i = codeFrom; i < codeTo; ++i)
+          if (rt::compareTextNoCase(g_->codes[i].changeOrder, co.changeOrder) == 0)
+            codeBlock(g_->codes[i], j, &co.sums, kind.sums, job.sums);
         // A change order's budget is what its lines revised; its contract
         // what was approved for it.
         const rt::Decimal approved = h ? h->approved : rt::Decimal();
@@ -428,6 +435,8 @@ class CombinedBody : public ReportBody {
   std::int64_t rowsRead_ = 0, rowsTotal_ = 0;
   bool gathered_ = false;
   std::size_t nextJob_ = 0;
+  // Where the next job's entries start in each queue (all in job order).
+  std::size_t nextKind_ = 0, nextCode_ = 0, nextChangeOrder_ = 0, nextLine_ = 0;
   int printedJobs_ = 0;
   std::array<std::string, 6> captions_;
   std::string jobName_, heading_;
