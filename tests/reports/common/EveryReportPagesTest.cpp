@@ -111,6 +111,10 @@ const std::vector<ReportRunCase> kRuns = {
     {"job labels 5366", ReportRunCase::Listing, "JCAVERY5366"},
     {"job labels 5385", ReportRunCase::Listing, "JCAVERY5385"},
     {"totals by classification", ReportRunCase::Listing, "PRINTJOBTOTALSBYCLASS"},
+    {"job cost and billing detail", ReportRunCase::Listing, "PRINTJCDETAILCOMBINED",
+     [] { JCL.DetailSummary = "B"; JCL.TypeIncome = JCL.SelectedEquipment = JCL.UsePriorMonthBudgets = 1; }},
+    {"daily job cost detail", ReportRunCase::Listing, "PRINTJCDETAILBYDAY",
+     [] { JCL.DetailSummary = "A"; JCL.TypeIncome = JCL.SelectManager = JCL.SelectSupervisor = 1; }},
     {"code listing short", ReportRunCase::Listing, "PRINTJCCODELIST", [] { JCL.DetailSummary = "S"; }},
     {"equipment usage", ReportRunCase::Listing, "PRINTEQUIPMENTUSAGEBYJOB", [] { equipmentUsage("D", "P"); }},
     {"equipment usage summary landscape", ReportRunCase::Listing, "PRINTEQUIPMENTUSAGEBYJOB",
@@ -306,7 +310,7 @@ class EveryReportPages : public ::testing::Test {
                           "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P772$PROGRESSWINDOW",
                           "P420$PROGRESSWINDOW", "P136$PROGRESSWINDOW", "P382$PROGRESSWINDOW",
                           "P862$PROGRESSWINDOW", "P640$PROGRESSWINDOW", "Please Wait",
-                          "P343$PROGRESSWINDOW"})
+                          "P343$PROGRESSWINDOW", "P220$PROGRESSWINDOW", "P160$PROGRESSWINDOW"})
       s.allow(p);
     ui::HeadlessDriver d(s);
     JCL = format;
