@@ -276,6 +276,42 @@ TEST_F(BondingReport, FortySectionsKeepEveryTermOfTheGrandFormulas) {
   EXPECT_GT(grand->size(), 2000u);
 }
 
+// A user tied to a project manager sees that manager's jobs only, whatever
+// the role the manager holds on them; the limit line says so.
+TEST_F(BondingReport, ForcedManagerKeepsTheManagersJobs) {
+  db::OPEN(USERFILE);
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  db::GET(USERFILE, USR_KEYUSERID);
+  USR.EmployeeID = 4;
+  USR.Options = "11111111111001111111";
+  db::PUT(USERFILE);
+  db::CLOSE(USERFILE);
+  add(PREMP, [] {
+    PRE.EmployeeID = 4;
+    PRE.FullName = "Pat Lee";
+    PRE.ProjectManager = 1;
+  });
+  for (const char* job : {"C2", "I1"})
+    add(JCMANAGER, [&] {
+      JCM.JobID = job;
+      JCM.EmployeeID = 4;
+      JCM.Type = std::string(job) == "C2" ? "Superintendent" : "Project Manager";
+    });
+  format_.JCJournal = 1;
+  const auto lines = exported('S');
+  std::vector<std::string> jobs;
+  for (const auto& l : lines)
+    for (const char* id : {"C1\t", "C2\t", "C3\t", "I1\t", "I2\t"})
+      if (l.rfind(id, 0) == 0) jobs.push_back(l.substr(0, 2));
+  EXPECT_EQ(jobs, (std::vector<std::string>{"C2", "I1"}));
+  auto guard = RPTLIMITQ.lock();
+  bool said = false;
+  for (std::size_t i = 1; i <= RPTLIMITQ.records(); ++i)
+    said |= RPTLIMITQ.at(i).Line.clip() == "Jobs managed by Pat Lee only";
+  EXPECT_TRUE(said);
+}
+
 TEST_F(BondingReport, NothingToPrintCountsTheBudgetLines) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "X1";
