@@ -472,6 +472,7 @@ int PrintBonding() {
     return n;
   };
   s.pdfFileName = kBondingPdfName;
+  s.formatOrder = FormatOrder::Stored;
   BondingBody body(layout);
   ReportRun run(s);
   const int rv = run.execute(body);

@@ -312,6 +312,25 @@ TEST_F(BondingReport, ForcedManagerKeepsTheManagersJobs) {
   EXPECT_TRUE(said);
 }
 
+// Under the universal runner the pages go to the PDF without preview or
+// message, and an empty result still answers completed.
+TEST_F(BondingReport, UniversalRunWritesThePdf) {
+  UNIVERSALREPORT = 1;
+  format_.BondingFormat = "S";
+  print();
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  const std::string pdf = rt::pdfFolder() + "/Bonding Report.pdf";
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  std::filesystem::remove(pdf);
+  format_.SelectedJobs = 1;
+  format_.JobFrom = "X1";
+  format_.JobTo = "X9";
+  print();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  UNIVERSALREPORT = 0;
+}
+
 TEST_F(BondingReport, NothingToPrintCountsTheBudgetLines) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "X1";
