@@ -12,6 +12,7 @@
 #include "frame/ChangeOrderDocument.h"
 #include "reports/forms/FormDictionary.h"
 #include "support/Files.h"
+#include "tables/lookups/Lookups.h"
 
 namespace formstest {
 namespace {
@@ -389,6 +390,29 @@ TEST_F(DocumentFormsTest, TheSubcontractChangeOrderMailedFromThePreview) {
   EXPECT_EQ(tlytest::slurp((tools / "xdg-email.txt").string()),
             "--utf8\n--attach\n" + pdf.string() + "\n--subject\nChange order\n--body\nThe change order.\n"
             "Granite Masonry <sub@example.com>\n");
+}
+
+// From its caller: the subcontract window's Print with the settings' form
+// choice "Quiverly" prints the line through the real form and its template.
+TEST_F(DocumentFormsTest, TheSubcontractWindowPrintsThroughTheForm) {
+  db::OPEN(SYSTEMS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  SYS.SubcontractFormat = "Quiverly";
+  SYS.SubcontractFormFile = (folder_ / "PrintSubcontractQX.tpl").string();
+  db::PUT(SYSTEMS);
+  db::CLOSE(SYSTEMS);
+  db::OPEN(JCCOST);
+  db::CLEAR(JCCOST);
+  JCC.RecordID = recordId("J1", "04-200", "S");
+  db::GET(JCCOST, JCC_KEYRECORDID);
+  db::CLOSE(JCCOST);
+  ui::Script s;
+  s.window("Subcontract Information").press("?PRINT").press("?CLOSE");
+  run(EDITSUBCONTRACTINFO, s);
+  expectInOrder({"SUBCONTRACT", "J1 - Harbor Clinic", "Harbor Health Trust", "Granite Masonry", "Lay block",
+                 "Point joints", "12,000.00", "Twelve Thousand and No/100 Dollars"});
+  EXPECT_EQ(PrintContract.clip(), recordId("J1", "04-200", "S").substr(0, 21));
 }
 
 TEST(FormKeyRange, EqualitiesOnLeadingKeyFieldsOfThePrimaryTable) {
