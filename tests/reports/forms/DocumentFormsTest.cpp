@@ -415,6 +415,35 @@ TEST_F(DocumentFormsTest, TheSubcontractWindowPrintsThroughTheForm) {
   EXPECT_EQ(PrintContract.clip(), recordId("J1", "04-200", "S").substr(0, 21));
 }
 
+// The other document samples' first pages kept to look at.
+TEST_F(DocumentFormsTest, TheSubcontractSamplesAsPdf) {
+  struct Case {
+    void (*form)();
+    const char* tpl;
+    int handed;
+    const char* filter;
+    const char* pdf;
+    const char* shot;
+  };
+  const std::string line = recordId("J1", "04-200", "S");
+  for (const Case& c : {Case{PRINTSUBCONTRACTQX, "PrintSubcontractQX.tpl", 1, line.c_str(), "Subcontract.pdf",
+                             "form_subcontract_page1"},
+                        Case{PRINTSUBCHANGEORDERQX, "PrintSubChangeOrderQX.tpl", 11, "", "Change Order.pdf",
+                             "form_subcontract_change_order_page1"}}) {
+    SCOPED_TRACE(c.tpl);
+    useTemplate(c.tpl);
+    DECIMALVARIABLE = c.handed;
+    REPORTFILTER = c.filter;
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+    ui::Script s;
+    s.window("PDF Options").press("?OK");
+    run(c.form, s);
+    const fs::path pdf = fs::path(rt::pdfFolder()) / c.pdf;
+    ASSERT_TRUE(fs::exists(pdf));
+    picture(pdf.string(), c.shot);
+  }
+}
+
 TEST(FormKeyRange, EqualitiesOnLeadingKeyFieldsOfThePrimaryTable) {
   struct Case {
     const char* filter;

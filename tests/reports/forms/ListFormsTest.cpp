@@ -151,6 +151,28 @@ TEST_F(ListFormsTest, AGroupFooterShowsThePreviousRow) {
                  "05-100S", "last 05-100S of CO-101 job Quarry Bridge"});
 }
 
+// The samples' first pages kept to look at (build/screenshots).
+TEST_F(ListFormsTest, TheListSamplesAsPdf) {
+  struct Case {
+    void (*form)();
+    const char* tpl;
+    const char* pdf;
+    const char* shot;
+  };
+  for (const Case& c : {Case{PRINTCODELISTQX, "PrintCodeListQX.tpl", "Cost Code Listing.pdf", "form_code_list_page1"},
+                        Case{PRINTJOBLISTQX, "PrintJobListQX.tpl", "Job Listing.pdf", "form_job_list_page1"}}) {
+    SCOPED_TRACE(c.tpl);
+    useTemplate(c.tpl);
+    preview_->act = [](report::PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+    ui::Script s;
+    s.window("PDF Options").press("?OK");
+    run(c.form, s);
+    const fs::path pdf = fs::path(rt::pdfFolder()) / c.pdf;
+    ASSERT_TRUE(fs::exists(pdf));
+    picture(pdf.string(), c.shot);
+  }
+}
+
 TEST_F(ListFormsTest, ADesignRunOpensNoTableAndBindsEveryName) {
   struct Host : report::DesignerHost {
     std::vector<std::string> unknown;
