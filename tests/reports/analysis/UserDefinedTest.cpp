@@ -311,4 +311,24 @@ TEST_F(UserDefinedTest, ChangeOrdersOfTheDateWindow) {
   EXPECT_EQ(find(lines, "\tC/O: 9"), nullptr);
 }
 
+// In group-code order each code group closes with its totals in the same
+// columns, its caption under "Desc"; the lines of a group print together.
+TEST_F(UserDefinedTest, GroupOrderTotalsEachCodeGroup) {
+  job("J4", "Depot", 1, 0);
+  budgetLine("J4", "05-200", "M", "A", 200, 100);
+  budgetLine("J4", "05-100", "M", "B", 100, 50);
+  format_.JobFrom = format_.JobTo = "J4";
+  format_.PrintOrder = "G";
+  format_.ColumnLayout = "25Code 60Desc 28CBud 28Cost ";
+  const auto lines = run();
+  const std::string* a = find(lines, "\tGroup A Total:");
+  const std::string* b = find(lines, "\tGroup B Total:");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*a, "\tGroup A Total:\t200.00\t100.00\t");
+  EXPECT_EQ(*b, "\tGroup B Total:\t100.00\t50.00\t");
+  EXPECT_LT(find(lines, "05-200 M A\t"), a);
+  EXPECT_LT(a, find(lines, "05-100 M B\t"));
+  EXPECT_LT(find(lines, "05-100 M B\t"), b);
+}
+
 }  // namespace
