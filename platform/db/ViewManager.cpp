@@ -223,13 +223,26 @@ int VIEWMANAGER::nextKeyOrder(int dir) {
     started_ = false;
   }
   lastDir_ = dir;
+  // A join on every component of a unique key holds one row at most (a
+  // blank value of an optional key aside): nothing after it to read.
+  auto single = [this](std::size_t j) {
+    const Join& jn = joins_[j];
+    const KeyMeta& k = jn.file->meta().keys()[static_cast<std::size_t>(jn.key)];
+    if (!k.unique() || jn.links.size() < k.comps.size()) return false;
+    if (k.opt())
+      for (const std::string& link : jn.links) {
+        rt::Value v;
+        if (!fieldValue(link, v) || !v.truthy()) return false;
+      }
+    return true;
+  };
   for (;;) {
     // Advance the innermost join that has another row.
     std::size_t level = joins_.size();
     bool advanced = false;
     if (started_) {
       while (level > 0) {
-        if (stepJoin(level - 1)) {
+        if (!single(level - 1) && stepJoin(level - 1)) {
           advanced = true;
           break;
         }
