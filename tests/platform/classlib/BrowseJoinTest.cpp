@@ -56,14 +56,20 @@ class BrowseJoin : public things::Fixture {
   };
   // Opens the browse in code order joined to the groups; `more` sets it up
   // further before the rows are read.
+  // The browse's window: declared before the browse, so that it outlives it.
+  struct Window {
+    ui::HeadlessDriver driver;
+    classlib::WINDOWMANAGER wm{"TESTJOIN$BROWSE"};
+  };
   Shown show(bool inner, const std::function<void(classlib::BROWSECLASS&)>& more = {}) {
+    Window w;
     classlib::BROWSECLASS brw;
-    return show(brw, inner, more);
+    return show(w, brw, inner, more);
   }
-  Shown show(classlib::BROWSECLASS& brw, bool inner, const std::function<void(classlib::BROWSECLASS&)>& more) {
+  Shown show(Window& w, classlib::BROWSECLASS& brw, bool inner,
+             const std::function<void(classlib::BROWSECLASS&)>& more) {
     Shown out;
-    ui::HeadlessDriver d;
-    classlib::WINDOWMANAGER wm("TESTJOIN$BROWSE");
+    classlib::WINDOWMANAGER& wm = w.wm;
     wm.Init();
     brw.Init(wm, "?BROWSE:1", TSTTHING);
     brw.AddSortOrder(TT_KEYCODE);
@@ -180,8 +186,9 @@ class NamesOfThings : public classlib::BROWSECLASS {
 
 TEST_F(BrowseJoin, RowHooksSeeTheFieldsTheyRead) {
   for (bool named : {false, true}) {
+    Window w;
     NamesOfThings brw;
-    show(brw, false, [&](classlib::BROWSECLASS& b) {
+    show(w, brw, false, [&](classlib::BROWSECLASS& b) {
       if (named) b.ReadsFields({"TT:Name"});
     });
     EXPECT_EQ(brw.seen, (V{"alpha/Excavation", "Beta/Excavation", "beta2/", "Gamma/Yard"})) << named;
