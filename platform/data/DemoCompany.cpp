@@ -63,10 +63,7 @@ class Random {
   std::uint64_t s_;
 };
 
-// The demo's day numbers run one day ahead of the runtime's (its day 1 is
-// 28 December 1800, the runtime's day 0): every generated date comes out a
-// day late. Kept as it is so the demo company does not change.
-rt::Date dateOf(int y, int m, int d) { return rt::dateFromParts(y, m, d) + 1; }
+rt::Date dateOf(int y, int m, int d) { return rt::dateFromParts(y, m, d); }
 
 // Fiscal periods are the months from January 2024 on, numbered from 1.
 constexpr int kFirstYear = 2024;

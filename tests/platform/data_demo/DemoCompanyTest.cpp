@@ -14,6 +14,7 @@
 #include "frame/TempDir.h"
 #include "db/Company.h"
 #include "db/File.h"
+#include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
@@ -107,6 +108,58 @@ TEST_F(DemoCompany, SettingsUsersAndPeriodsAreThere) {
   EXPECT_EQ(rt::ERRORCODE(), 0);
   EXPECT_EQ(JCL.AnalysisType.clip(), "A");
   CLOSE(JCLIMITS);
+}
+
+// Fiscal periods are the calendar months from January 2024, each ending on
+// its month's last day; every ledger row lies in the month of its period and
+// every job begins on the first of a month.
+TEST_F(DemoCompany, PeriodsAreCalendarMonthsAndDatesFallInThem) {
+  struct Period {
+    int fp, year, month, lastDay;
+    const char* label;
+  };
+  const Period periods[] = {{1, 2024, 1, 31, "01-24"},  {2, 2024, 2, 29, "02-24"},  {12, 2024, 12, 31, "12-24"},
+                            {14, 2025, 2, 28, "02-25"}, {35, 2026, 11, 30, "11-26"}, {36, 2026, 12, 31, "12-26"}};
+  OPEN(GLFISCAL);
+  for (const auto& p : periods) {
+    CLEAR(GLFISCAL);
+    GLF.FiscalPeriod = static_cast<std::uint16_t>(p.fp);
+    GET(GLFISCAL, GLF_KEYFISCALPERIODUP);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << p.fp;
+    int y = 0, m = 0, d = 0;
+    ASSERT_TRUE(rt::splitDate(GLF.EndDate, y, m, d)) << p.fp;
+    EXPECT_EQ(y * 10000 + m * 100 + d, p.year * 10000 + p.month * 100 + p.lastDay) << p.fp;
+    EXPECT_EQ(GLF.PeriodLabel.clip(), p.label);
+  }
+  CLOSE(GLFISCAL);
+
+  OPEN(GLTRANS);
+  SET(GLTRANS);
+  int rows = 0, firsts = 0;
+  for (;;) {
+    NEXT(GLTRANS);
+    if (rt::ERRORCODE()) break;
+    int y = 0, m = 0, d = 0;
+    ASSERT_TRUE(rt::splitDate(GLT.TransDate, y, m, d)) << GLT.RecordID;
+    const int fp = static_cast<int>(GLT.FiscalPeriod.value().toInt());
+    EXPECT_EQ((y - 2024) * 12 + m, fp) << "ledger row " << GLT.RecordID << " dated " << y << "-" << m << "-" << d;
+    firsts += d == 1;
+    ++rows;
+  }
+  CLOSE(GLTRANS);
+  EXPECT_GT(rows, 0);
+  EXPECT_GT(firsts, 0) << "rows are dated from the first of their month on";
+
+  OPEN(JCHEADER);
+  SET(JCH_KEYJOBID);
+  for (;;) {
+    NEXT(JCHEADER);
+    if (rt::ERRORCODE()) break;
+    int y = 0, m = 0, d = 0;
+    ASSERT_TRUE(rt::splitDate(JCH.BeginConstDate, y, m, d)) << JCH.JobID.clip();
+    EXPECT_EQ(d, 1) << JCH.JobID.clip();
+  }
+  CLOSE(JCHEADER);
 }
 
 TEST_F(DemoCompany, JobsCoverEveryStatusAndBillingType) {
