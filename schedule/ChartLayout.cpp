@@ -92,7 +92,11 @@ Heading LayOutHeading(const TimeScale& t, int w, int l) {
     elapsed += days;
     const int width = elapsed < s ? cut(days * dw) : w - sum;
     std::string name = MonthName(n);
+    // Narrow boxes take three letters; one too narrow even for those (the
+    // few days a schedule runs into its last month) stays blank, as a
+    // narrow last week does.
     if (width < 500) name = name.substr(0, 3);
+    if (width < 300) name.clear();
     auto& cell = h.months[static_cast<std::size_t>(k - 1)];
     cell = {name, x, width, false};
     sum += width;

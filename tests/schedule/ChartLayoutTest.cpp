@@ -137,7 +137,21 @@ TEST(ChartLayout, MonthBoxes) {
   EXPECT_EQ(h.months[0].text, "Dec");
   EXPECT_EQ(h.months[1].text, "Jan");
   EXPECT_EQ(h.months[13].text, "Jan");
-  EXPECT_EQ(h.months[26].text, "Feb");
+  EXPECT_EQ(h.months[25].text, "Jan");
+  // The 800th day is 8 February 2028: that month's box of 8 days has no
+  // room for "Feb".
+  EXPECT_EQ(h.months[26].text, "");
+  EXPECT_GT(h.months[26].width, 0);
+  // 2 April to 1 August 2025, 122 days at 75 a day: April's 29 days, May,
+  // June and July fill 9,075; August's one day gets the last 75, too narrow
+  // for "Aug", and stays blank.
+  t = scale(122, rt::dateFromParts(2025, 4, 2), w);
+  h = LayOutHeading(t, w, 650);
+  EXPECT_EQ(h.months[3].text, "July");
+  EXPECT_EQ(h.months[3].width, 2325);
+  EXPECT_EQ(h.months[4].x, 650 + 9075);
+  EXPECT_EQ(h.months[4].width, 75);
+  EXPECT_EQ(h.months[4].text, "");
 }
 
 TEST(ChartLayout, DayScaleSteps) {

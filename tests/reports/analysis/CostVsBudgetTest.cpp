@@ -344,9 +344,10 @@ class CostVsBudgetReversedSeriesTest : public CostVsBudgetSeriesTest {
 TEST_F(CostVsBudgetSeriesTest, EachSeriesClosesWithItsOwnSums) { expectNestedSeries(); }
 TEST_F(CostVsBudgetReversedSeriesTest, EachSeriesStillHoldsAllItsSubSeries) { expectNestedSeries(); }
 
-// The second-level subtotal's description is cut where its caption starts:
-// a long one ("SUPERVISION AND SITE") no longer runs into "Subtotal:".
-TEST_F(CostVsBudgetSeriesTest, SubSeriesDescriptionEndsBeforeItsCaption) {
+// The second-level subtotal's description stands on a line of its own above
+// its "Subtotal:" and figures: a long one ("SUPERVISION AND SITE") is drawn
+// whole and runs into no other text.
+TEST_F(CostVsBudgetSeriesTest, SubSeriesDescriptionHasALineOfItsOwn) {
   db::OPEN(JCCODE);
   db::CLEAR(JCCODE);
   JCD.CostCode = "01-100";
@@ -370,17 +371,24 @@ TEST_F(CostVsBudgetSeriesTest, SubSeriesDescriptionEndsBeforeItsCaption) {
   for (const auto& op : page.ops)
     if (const auto* t = std::get_if<report::TextOp>(&op); t && t->text.rfind("SUPERVISION", 0) == 0) description = t;
   ASSERT_NE(description, nullptr);
-  const report::TextOp* caption = nullptr;
-  for (const auto& op : page.ops)
-    if (const auto* t = std::get_if<report::TextOp>(&op); t && t->text == "Subtotal:" && t->box.y == description->box.y)
-      caption = t;
-  ASSERT_NE(caption, nullptr);
-  EXPECT_LE(description->box.x + description->box.w, caption->box.x);
   const report::FontDef& f = page.fonts.at(description->font);
   const report::FontMetrics m(f.name, f.size, f.style);
+  const int right = description->box.x + static_cast<int>(m.width(description->text));
   EXPECT_LE(m.width(description->text), description->box.w) << description->text;
-  EXPECT_LE(description->box.x + m.width(description->text), caption->box.x + caption->box.w - m.width("Subtotal:"))
-      << "the texts as drawn overlap";
+  const report::TextOp* caption = nullptr;
+  for (const auto& op : page.ops) {
+    const auto* t = std::get_if<report::TextOp>(&op);
+    if (!t || t == description) continue;
+    if (t->text == "Subtotal:" && t->box.y > description->box.y && (!caption || t->box.y < caption->box.y))
+      caption = t;
+    const bool sameLine = t->box.y < description->box.y + description->box.h && description->box.y < t->box.y + t->box.h;
+    if (sameLine) {
+      EXPECT_NE(t->text, "Subtotal:");
+      EXPECT_TRUE(t->box.x >= right || t->box.x + t->box.w <= description->box.x) << t->text;
+    }
+  }
+  ASSERT_NE(caption, nullptr);
+  EXPECT_GE(caption->box.y, description->box.y + description->box.h) << "\"Subtotal:\" is on the line below";
 }
 
 // Nothing selected: the counted message (five budget lines in the table).

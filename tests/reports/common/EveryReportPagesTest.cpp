@@ -133,7 +133,7 @@ const std::vector<ReportRunCase> kRuns = {
 };
 
 // A column of data cut at its edge shows the start of each value, as the
-// reports always have; the rest are faults not mended yet.
+// reports always have.
 const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis U", "wide in its box at", "a text is cut to the width its format gives its column"},
     {"analysis U landscape", "wide in its box at", "a text is cut to the width its format gives its column"},
@@ -144,9 +144,6 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"bonding long letter", "in its box at 980+1600", "a job's name is cut to its column"},
     {"field report worksheet", "in its box at 1271+1110", "a cost code's description is cut to its column"},
     {"field report worksheet", "(box at 1271+1110)", "a cost code's description is cut to its column"},
-    {"analysis A", "in its box at 500+1083", "not mended yet: the first-level series caption is cut"},
-    {"analysis B", "(box at 500+1354) over \"Subtotal:\"", "not mended yet: the first-level series caption runs under its \"Subtotal:\""},
-    {"analysis B", "\"Subtotal:\" (box at 1400+540) over", "not mended yet: the first-level series caption runs under its \"Subtotal:\""},
     {"analysis H", "in its box at 1200+1080", "a cost code's description is cut to its column"},
     {"analysis E", "in its box at 1333+1420", "a cost code's description is cut to its column"},
     {"analysis M", "in its box at 1120+1280", "a cost code's description is cut to its column"},
@@ -172,13 +169,10 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"summary H", "in its box at 500+1780", "a job's id and name are cut to their column"},
     {"summary H", "in its box at 615+1680", "a change order's description is cut to its column"},
     {"analysis A", "in its box at 1229+885", "a cost code's description is cut to its column"},
-    {"analysis B", "in its box at 1219+885", "a cost code's description is cut to its column"},
+    {"analysis B", "in its box at 1219+720", "a cost code's description is cut to its column"},
     {"analysis C", "in its box at 1333+1667", "a cost code's description and vendor are cut to their column"},
     {"analysis G", "in its box at 1281+600", "a cost code's description is cut to its column"},
     {"analysis B", "in its box at 6542+760", "a vendor's name is cut to its column"},
-    {"analysis B", "(box at 1219+885) ", "not mended yet: the description column reaches under the first figure's"},
-    {"analysis B", "(box at 1948+600) ", "not mended yet: the description column reaches under the first figure's"},
-    {"analysis A", "in its box at 750+938", "not mended yet: the series caption is cut"},
     {"analysis D", "in its box at 500+1198", "a job's name is cut to its column"},
     {"analysis V", "in its box at 500+1198", "a job's name is cut to its column"},
     {"analysis d", "in its box at 500+880", "a job's name is cut to its column"},
@@ -192,11 +186,6 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis P extended", "in its box at 1125+1680",
      "a line's description and vendor are cut to their column (exported whole)"},
     {"summary F", "(box at 6750+600) touches \"%\"", "a percentage is followed by its sign"},
-    {"analysis B", "in its box at 771+629", "not mended yet: the series caption is cut"},
-    {"chart bars by early start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
-    {"chart bars by late start", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
-    {"chart network", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
-    {"chart network portrait", "\"Aug\" is", "not mended yet: the last month's name is cut at the right edge"},
     {"job listing", "in its box at 6550+1450", "a billed cost code's description is cut to its column"},
     {"job labels 5160", "wide in its box at", "a label's line is cut at its cell's edge"},
     {"code listing comprehensive", "box at 1031+900", "a code's description is cut at 20 characters, as laid out"},
