@@ -53,6 +53,10 @@ function(tly_test name)
     set(needs FIXTURES_REQUIRED tly_pgserver)
     target_compile_definitions(${name} PRIVATE TLY_PG_STATE="${CMAKE_BINARY_DIR}/pgtest")
   endif()
+  # TLY_TEST_LABELS: `ctest -L test_db` runs one program's tests.
+  if(TLY_TEST_LABELS)
+    list(APPEND needs LABELS ${name})
+  endif()
   # (ENVIRONMENT last: its list is split into the following arguments)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ${needs} ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/screen-1600x1000.json;TLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
