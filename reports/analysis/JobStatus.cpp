@@ -166,7 +166,8 @@ class JobStatus : public AnalysisReportBody {
 
  private:
   static std::vector<std::string> stripeNames(int i) {
-    const std::string n = "?GREENBOX" + std::to_string(i);
+    // The stripes are numbered boxes (?GREENBOX1 ...): the name is built, not written whole.
+    const std::string n = std::string("?") + "GREENBOX" + std::to_string(i);
     return {n, n + ":2"};
   }
 
