@@ -150,6 +150,7 @@ std::vector<ScaleCell> LayOutDayScale(const TimeScale& t, int w, int l) {
   const int spacing = cut(static_cast<double>(w) / static_cast<double>(sp) * static_cast<double>(step));
   int x = cut((step - 1) * t.dayWidth + l + 30);
   for (std::int64_t k = 1; k <= 50 && (k == 1 || k * step <= sp); ++k) {
+    if (k > 1 && x + label > l + w) break;  // a number past the chart's right edge would cross its frame
     cells.push_back({std::to_string(k * step + t.shift), x, 0, false});
     x += spacing;
   }

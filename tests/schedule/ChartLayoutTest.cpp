@@ -156,16 +156,23 @@ TEST(ChartLayout, MonthBoxes) {
 
 TEST(ChartLayout, DayScaleSteps) {
   const rt::Date d0 = rt::dateFromParts(2026, 3, 1);
+  // Every second day from 771, 183 apart; "100" would start at 9,738 and,
+  // three digits of 51, end at 9,891, past the chart's edge at 9,800: the
+  // last number shown is 98, at 9,555.
   auto cells = LayOutDayScale(scale(100, d0, 9150), 9150, 650);
-  ASSERT_EQ(cells.size(), 50u);
+  ASSERT_EQ(cells.size(), 49u);
   EXPECT_EQ(cells.front().text, "2");
-  EXPECT_EQ(cells.back().text, "100");
+  EXPECT_EQ(cells.back().text, "98");
+  EXPECT_EQ(cells.back().x, 9555);
   EXPECT_EQ(cells[0].x, static_cast<int>(9150.0 / 100 + 650 + 30));
   EXPECT_EQ(cells[1].x - cells[0].x, static_cast<int>(9150.0 / 100 * 2));
+  // Every third day from 859, 269 apart: "102" at 9,736 would end at 9,889,
+  // so 99 at 9,467 is the last.
   cells = LayOutDayScale(scale(102, d0, 9150), 9150, 650);
-  ASSERT_EQ(cells.size(), 34u);
+  ASSERT_EQ(cells.size(), 33u);
   EXPECT_EQ(cells.front().text, "3");
-  EXPECT_EQ(cells.back().text, "102");
+  EXPECT_EQ(cells.back().text, "99");
+  EXPECT_EQ(cells.back().x, 9467);
   // With a shift the numbers stay project days; past the end nothing shows.
   cells = LayOutDayScale(scale(110, d0, 9150, 10), 9150, 650);
   EXPECT_EQ(cells.front().text, "12");
