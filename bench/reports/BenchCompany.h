@@ -27,11 +27,14 @@ namespace benchreports {
 
 // With TLY_BENCH_PDF naming a file the preview makes the PDF there instead
 // (to compare a report's text before and after a change with pdftotext).
+// A benchmark that times the PDF itself sets `pdf` for its runs.
 struct ClosingPreview : report::PreviewHost {
   int pages = 0;
+  std::string pdf;
   void run(report::PreviewSession& s) override {
     pages = s.pageCount();
-    if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf) s.choose(1);
+    const char* env = std::getenv("TLY_BENCH_PDF");
+    if (!pdf.empty() || (env && *env)) s.choose(1);
     else s.close();
   }
 };

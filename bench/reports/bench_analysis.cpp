@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,7 +104,8 @@ Company& company() {
   return c;
 }
 
-void runReportB(const Company& c) {
+// `pdf`: the preview's "Generate PDF File" makes the report's PDF there.
+void runReportB(const Company& c, const std::string& pdf = {}) {
   GLO.PRINTPREVIEW = 1;
   UNIVERSALREPORT = 0;
   USERID = "ADM";
@@ -117,10 +119,12 @@ void runReportB(const Company& c) {
   tlyjc::FillGroupQueue("");
   ui::Script s;
   s.allow("P64$PROGRESSWINDOW");
-  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+  const char* env = std::getenv("TLY_BENCH_PDF");
+  preview()->pdf = pdf;
+  if (!pdf.empty() || (env && *env)) s.file(pdf.empty() ? env : pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(s);
   JCANALYSISSERVER();
+  preview()->pdf.clear();
 }
 
 void BM_SqlJobsLinesLedgerWindow(benchmark::State& state) {
@@ -137,6 +141,37 @@ void BM_CostVsBudgetAllJobsDateWindow(benchmark::State& state) {
   state.counters["pages"] = preview()->pages;
 }
 BENCHMARK(BM_CostVsBudgetAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// Report B into page files, then the same run making its PDF from the
+// preview, alternately so that the machine's load weighs on both alike.
+// `pdfOverPages` is the PDF's own time (the second run less the first) over
+// the first run's.
+void BM_CostVsBudgetPdfOverPageFilesRatio(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Company& c = company();
+  const std::string pdf = (std::filesystem::temp_directory_path() / "tlyanal-bench-b.pdf").string();
+  Clock::duration pages{}, whole{};
+  static const bool warm = (runReportB(c, pdf), true);  // the company's pages cached, the fonts read
+  (void)warm;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    runReportB(c);
+    const auto t1 = Clock::now();
+    runReportB(c, pdf);
+    const auto t2 = Clock::now();
+    pages += t1 - t0;
+    whole += t2 - t1;
+    if (!std::filesystem::exists(pdf)) state.SkipWithError("no PDF was written");
+  }
+  using S = std::chrono::duration<double>;
+  state.counters["pages"] = preview()->pages;
+  state.counters["pageFilesSeconds"] = S(pages).count() / static_cast<double>(state.iterations());
+  state.counters["pdfSeconds"] = S(whole - pages).count() / static_cast<double>(state.iterations());
+  state.counters["pdfOverPages"] = S(whole - pages) / S(pages);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
+  std::filesystem::remove(pdf);
+}
+BENCHMARK(BM_CostVsBudgetPdfOverPageFilesRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Reports D and V over every job with the same window, each from a format
 // of its own made once.

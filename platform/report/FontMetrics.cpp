@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "report/TrueTypeFont.h"
 #include "rt/FString.h"
 #include "rt/Strings.h"
 
@@ -28,74 +29,17 @@ struct FaceWidths {
 
 namespace {
 
-std::uint16_t u16(const std::vector<unsigned char>& b, std::size_t o) {
-  return o + 2 <= b.size() ? static_cast<std::uint16_t>(b[o] << 8 | b[o + 1]) : 0;
-}
-std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t o) {
-  return o + 4 <= b.size() ? (std::uint32_t(b[o]) << 24 | std::uint32_t(b[o + 1]) << 16 | std::uint32_t(b[o + 2]) << 8 | b[o + 3]) : 0;
-}
-
-// Reads advance widths through the font's Unicode cmap (format 4).
+// Advance widths by character, through the font's Unicode character map.
 bool loadTrueType(const std::string& path, FaceWidths& f) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() < 12) return false;
-  const int numTables = u16(b, 4);
-  std::size_t head = 0, hhea = 0, hmtx = 0, cmap = 0, os2 = 0;
-  for (int i = 0; i < numTables; ++i) {
-    const std::size_t rec = 12 + 16 * static_cast<std::size_t>(i);
-    const std::uint32_t tag = u32(b, rec), off = u32(b, rec + 8);
-    if (tag == 0x68656164) head = off;        // head
-    else if (tag == 0x68686561) hhea = off;   // hhea
-    else if (tag == 0x686D7478) hmtx = off;   // hmtx
-    else if (tag == 0x636D6170) cmap = off;   // cmap
-    else if (tag == 0x4F532F32) os2 = off;    // OS/2
-  }
-  if (!head || !hhea || !hmtx || !cmap) return false;
-  f.unitsPerEm = u16(b, head + 18);
-  if (f.unitsPerEm == 0) return false;
-  const int numMetrics = u16(b, hhea + 34);
-  if (os2) {
-    f.winAscent = u16(b, os2 + 74);
-    f.winDescent = u16(b, os2 + 76);
-  } else {
-    f.winAscent = static_cast<std::int16_t>(u16(b, hhea + 4));
-    f.winDescent = -static_cast<std::int16_t>(u16(b, hhea + 6));
-  }
-  auto advanceOf = [&](int glyph) -> std::uint16_t {
-    if (numMetrics == 0) return 0;
-    const int g = std::min(glyph, numMetrics - 1);
-    return u16(b, hmtx + 4 * static_cast<std::size_t>(g));
-  };
-  f.defaultAdvance = advanceOf(0);
-  // Windows Unicode BMP subtable.
-  std::size_t sub = 0;
-  const int nSub = u16(b, cmap + 2);
-  for (int i = 0; i < nSub; ++i) {
-    const std::size_t rec = cmap + 4 + 8 * static_cast<std::size_t>(i);
-    if (u16(b, rec) == 3 && u16(b, rec + 2) == 1) sub = cmap + u32(b, rec + 4);
-  }
-  if (!sub || u16(b, sub) != 4) return false;
+  const auto font = TrueTypeFont::load(path);
+  if (!font) return false;
+  f.unitsPerEm = font->unitsPerEm();
+  f.winAscent = font->winAscent();
+  f.winDescent = font->winDescent();
+  f.defaultAdvance = font->advance(0);
   f.advance.assign(65536, 0);
-  const int segX2 = u16(b, sub + 6);
-  const std::size_t ends = sub + 14, starts = ends + segX2 + 2, deltas = starts + segX2, ranges = deltas + segX2;
-  for (int s = 0; s < segX2 / 2; ++s) {
-    const int end = u16(b, ends + 2 * s), start = u16(b, starts + 2 * s);
-    const int delta = static_cast<std::int16_t>(u16(b, deltas + 2 * s));
-    const int rangeOff = u16(b, ranges + 2 * s);
-    for (int c = start; c <= end && c < 0xFFFF; ++c) {
-      int glyph;
-      if (rangeOff == 0) {
-        glyph = (c + delta) & 0xFFFF;
-      } else {
-        const std::size_t at = ranges + 2 * s + rangeOff + 2 * static_cast<std::size_t>(c - start);
-        glyph = u16(b, at);
-        if (glyph) glyph = (glyph + delta) & 0xFFFF;
-      }
-      if (glyph) f.advance[c] = advanceOf(glyph);
-    }
-  }
+  for (std::uint32_t c = 0; c < 0xFFFF; ++c)
+    if (const std::uint16_t g = font->glyph(c)) f.advance[c] = font->advance(g);
   return true;
 }
 
@@ -128,7 +72,8 @@ const FaceWidths* face(FontFamily fam, std::uint8_t style) {
   return cache[idx].get();
 }
 
-// Decodes one UTF-8 sequence; invalid bytes stand for themselves (Latin-1).
+}  // namespace
+
 unsigned nextCodePoint(std::string_view s, std::size_t& i) {
   const auto c = static_cast<unsigned char>(s[i]);
   auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
@@ -150,8 +95,6 @@ unsigned nextCodePoint(std::string_view s, std::size_t& i) {
   ++i;
   return c;
 }
-
-}  // namespace
 
 FontFamily mapFontFamily(std::string_view name) {
   const std::string n = rt::LOWER(name);

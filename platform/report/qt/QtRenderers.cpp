@@ -1,11 +1,8 @@
 #include "report/qt/QtRenderers.h"
 
 #include <cstring>
-#include <QBuffer>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintDialog>
@@ -15,10 +12,9 @@
 #include <cstring>
 
 #include "report/PageFile.h"
-#include "report/PdfInfoUpdate.h"
+#include "report/PdfContentWriter.h"
 #include "report/qt/QtPagePainter.h"
 #include "report/qt/QtPreviewDialog.h"
-#include "rt/SideFile.h"
 
 namespace report::qt {
 
@@ -31,109 +27,41 @@ QPageLayout layoutFor(double widthPt, double heightPt) {
                      QPageLayout::Point);
 }
 
-class QtPdfPageWriter : public PdfPageWriter {
- public:
-  ~QtPdfPageWriter() override { releaseDocument(); }
-
-  int newDocument() override {
-    err_ = 0;
-    if (buffer_) return fail();
-    if (!ensureGuiApplication()) return fail();
-    buffer_ = std::make_unique<QBuffer>();
-    buffer_->open(QIODevice::WriteOnly);
-    writer_ = std::make_unique<QPdfWriter>(buffer_.get());
-    writer_->setResolution(1200);
-    pages_ = 0;
-    return 0;
-  }
-
-  int addPage(const std::string& pageFile, double widthPt, double heightPt, bool landscape) override {
-    err_ = 0;
-    if (!writer_ || ended_) return fail();
-    PageData page;
-    if (!readPage(pageFile, page)) return fail();
-    if (widthPt <= 0 || heightPt <= 0) {
-      widthPt = page.header.width * 72.0 / 1000.0;
-      heightPt = page.header.height * 72.0 / 1000.0;
-    } else if (landscape) {
-      std::swap(widthPt, heightPt);
+// Images for the PDF writer: decoded by Qt, as the painter decodes them.
+bool decodeImage(const ImageOp& im, DecodedImage& out) {
+  QImage img = im.data.empty()
+                   ? QImage(QString::fromStdString(im.path))
+                   : QImage::fromData(QByteArray::fromRawData(im.data.data(), static_cast<qsizetype>(im.data.size())));
+  if (img.isNull()) return false;
+  const bool alpha = img.hasAlphaChannel();
+  img = img.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  out.width = img.width();
+  out.height = img.height();
+  const auto w = static_cast<std::size_t>(out.width);
+  out.rgb.resize(w * 3 * static_cast<std::size_t>(out.height));
+  out.alpha.clear();
+  if (alpha) out.alpha.resize(w * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const uchar* row = img.constScanLine(y);
+    char* rgb = out.rgb.data() + w * 3 * static_cast<std::size_t>(y);
+    if (!alpha) {
+      std::memcpy(rgb, row, w * 3);
+      continue;
     }
-    if (widthPt <= 0 || heightPt <= 0) return fail();
-    writer_->setPageLayout(layoutFor(widthPt, heightPt));
-    if (pages_ == 0) {
-      writer_->setTitle(QString::fromStdString(info_.title));
-      writer_->setCreator(QString::fromStdString(info_.creator));
-      painter_ = std::make_unique<QPainter>();
-      if (!painter_->begin(writer_.get())) return fail();
-    } else if (!writer_->newPage()) {
-      return fail();
+    char* a = out.alpha.data() + w * static_cast<std::size_t>(y);
+    for (std::size_t x = 0; x < w; ++x) {
+      rgb[3 * x] = static_cast<char>(row[4 * x]);
+      rgb[3 * x + 1] = static_cast<char>(row[4 * x + 1]);
+      rgb[3 * x + 2] = static_cast<char>(row[4 * x + 2]);
+      a[x] = static_cast<char>(row[4 * x + 3]);
     }
-    ++pages_;
-    const double res = writer_->resolution();
-    paintPage(*painter_, page, QRectF(0, 0, widthPt * res / 72.0, heightPt * res / 72.0));
-    return 0;
   }
-
-  void setTitle(const std::string& t) override { info_.title = t; }
-  void setCreator(const std::string& c) override { info_.creator = c; }
-  void setDocumentInfo(const PdfDocInfo& info) override { info_ = info; }
-
-  int writeDocument(const std::string& path) override {
-    err_ = 0;
-    why_.clear();
-    if (!writer_ || pages_ == 0 || path.empty()) return fail();
-    if (!ended_) {
-      painter_->end();
-      ended_ = true;
-    }
-    // QPdfWriter sets only the title and creator; the rest of the document
-    // information goes in as an update appended to its output.
-    std::string update;
-    const QByteArray& bytes = buffer_->data();
-    if (!info_.author.empty() || !info_.subject.empty() || !info_.keywords.empty()) {
-      update = pdfInfoUpdate(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), info_);
-      if (update.empty()) return fail();
-    }
-    std::string whole(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    whole += update;
-    if (const int e = rt::replaceFile(path, std::string_view(whole), 0666); e != 0) {
-      why_ = std::strerror(e);
-      return fail();
-    }
-    return 0;
-  }
-  std::string lastReason() const override { return why_; }
-
-  void releaseDocument() override {
-    if (painter_ && painter_->isActive()) painter_->end();
-    painter_.reset();
-    writer_.reset();
-    buffer_.reset();
-    pages_ = 0;
-    ended_ = false;
-  }
-
-  int pageCount() const override { return pages_; }
-  int lastError() const override { return err_; }
-
- private:
-  int fail() {
-    err_ = -1;
-    return -1;
-  }
-  std::unique_ptr<QBuffer> buffer_;
-  std::unique_ptr<QPdfWriter> writer_;
-  std::unique_ptr<QPainter> painter_;
-  PdfDocInfo info_;
-  int pages_ = 0;
-  bool ended_ = false;
-  int err_ = 0;
-  std::string why_;  // the system's reason of the last failed write
-};
+  return true;
+}
 
 class QtPageRenderer : public PageRenderer {
  public:
-  std::unique_ptr<PdfPageWriter> newPdfWriter() override { return std::make_unique<QtPdfPageWriter>(); }
+  std::unique_ptr<PdfPageWriter> newPdfWriter() override { return std::make_unique<PdfContentWriter>(decodeImage); }
 
   bool askPrint(PrintOptions& o, int pageCount) override {
     if (!ensureGuiApplication() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return true;

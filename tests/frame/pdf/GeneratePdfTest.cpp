@@ -422,13 +422,17 @@ TEST_F(GeneratePdfTest, CompressionSettingsShapeTheFile) {
 
 TEST_F(GeneratePdfTest, StatusWindowWithCancel) {
   pages = sample::jobListingPages(150);
+  // The window looks for Cancel ten times a second: the run must last a
+  // few tenths for the press to come while pages are still being made.
+  std::vector<std::string> many;
+  for (int k = 0; k < 40; ++k) many.insert(many.end(), pages.files().begin(), pages.files().end());
   ui::Script s;
   s.window("Please Wait...").press("?CANCEL").answer("&Yes", "Do you wish to Cancel the PDF Generation?");
   ui::HeadlessDriver d(s);
   const PdfStatusFactory old = SetPdfStatusFactory([] { return NewPdfStatusWindow(); });
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("Cancelled"), "", 0);
-  EXPECT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 0);
+  EXPECT_EQ(g.GeneratePdf(many, true, 0, 0), 0);
   SetPdfStatusFactory(old);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_FALSE(std::filesystem::exists(dir.file("Cancelled.pdf")));

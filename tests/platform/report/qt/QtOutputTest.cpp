@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QLabel>
 #include <QListView>
 #include <QScrollArea>
@@ -121,16 +124,142 @@ TEST_F(QtOutputs, PdfIsValidHasItsTextsInOrderAndEmbedsFonts) {
 
   const std::string fonts = run("pdffonts '" + pdf + "' 2>&1");
   EXPECT_NE(fonts.find("LiberationSansNarrow"), std::string::npos) << fonts;
-  // name, type, encoding, then the "emb" column of every font line.
+  // Subsets: the name has a tag of six capitals; embedded, subset, with
+  // a character map.
   std::istringstream lines(fonts);
   std::string line;
   int seen = 0;
   while (std::getline(lines, line)) {
-    if (line.rfind("Liberation", 0) != 0) continue;
+    if (line.find("+Liberation") != 6) continue;
     ++seen;
-    EXPECT_NE(line.find("Identity-H       yes"), std::string::npos) << line;
+    EXPECT_NE(line.find("Identity-H       yes yes yes"), std::string::npos) << line;
   }
   EXPECT_GE(seen, 2) << fonts;
+}
+
+// A page of every kind of drawing the engine makes: texts of three families
+// and styles (accented letters are composite glyphs: their parts must be in
+// the embedded subset), aligned four ways, filled, coloured, underlined,
+// struck out, page numbers; boxes plain, bordered, rounded, an ellipse;
+// lines; an image with transparency.
+std::string everyDrawingPage(const std::string& folder) {
+  PageWriter w;
+  PageHeader h;
+  h.width = 8500;
+  h.height = 11000;
+  h.pageNo = 3;
+  h.pageCount = 7;
+  w.begin(h);
+  const std::uint16_t narrow = w.font({"Arial Narrow", 8, 0});
+  const std::uint16_t bold = w.font({"Arial", 12, kBold});
+  const std::uint16_t serif = w.font({"Times New Roman", 10, kItalic | kUnderline});
+  const std::uint16_t mono = w.font({"Courier New", 9, kStrikeOut});
+  auto text = [&](Rect box, std::uint16_t font, Align a, std::string s, Colour ink = kNoColour,
+                  Colour fill = kNoColour, Thou decimal = 0, bool pageOfPages = false) {
+    TextOp t;
+    t.box = box;
+    t.font = font;
+    t.align = a;
+    t.colour = ink;
+    t.fill = fill;
+    t.decimalOffset = decimal;
+    t.pageOfPages = pageOfPages;
+    t.text = std::move(s);
+    w.text(t);
+  };
+  w.box({{500, 500, 7500, 400}, kNoColour, 0xC0C0C0, 10, false, false});
+  text({500, 520, 3000, 170}, narrow, Align::Left, "Zentrova Builders");
+  text({500, 700, 7500, 200}, bold, Align::Center, "Élan Façade Ünit Ñandú", 0x0000FF);
+  w.line({500, 950, 8000, 950, 0, 10});
+  for (int i = 0; i < 30; ++i) {
+    const Thou y = 1100 + 180 * i;
+    text({500, y, 1000, 170}, narrow, Align::Left, "J" + std::to_string(1000 + i));
+    text({1600, y, 2500, 170}, narrow, Align::Left, "Job number " + std::to_string(i) + " – façade");
+    text({4200, y, 1500, 170}, narrow, Align::Right, std::to_string(i * 137) + ".25");
+    text({5800, y, 1500, 170}, narrow, Align::Decimal, std::to_string(i * 7) + "." + std::to_string(i % 10), kNoColour,
+         i % 3 == 0 ? 0xE0FFE0 : kNoColour, 400);
+  }
+  text({500, 6700, 4000, 220}, serif, Align::Left, "Underlined italic serif");
+  text({500, 7000, 4000, 200}, mono, Align::Left, "Struck out mono 12,345.67", 0x008000);
+  w.box({{5000, 6700, 2500, 800}, 0x000080, kNoColour, 20, true, false});
+  w.box({{5200, 7700, 2000, 900}, 0x800000, 0x80C0FF, 15, false, true});
+  w.box({{500, 7400, 3000, 600}, 0, 0xFFFFFF, 30, false, false});
+  w.line({500, 8200, 4000, 8900, 0x0000FF, 40});
+  QImage logo(40, 20, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (x < 20 || y < 10) logo.setPixelColor(x, y, x < 20 ? QColor(200, 30, 30) : QColor(30, 30, 200, 128));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  w.image({5000, 8800, 2000, 1000}, "logo.png", std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  text({500, 10500, 2000, 170}, narrow, Align::Left, "Page <#> of <##>", kNoColour, kNoColour, 0, true);
+  const std::string file = folder + "/every.tpg";
+  EXPECT_TRUE(w.save(file));
+  return file;
+}
+
+// The PDF writer's pages look as the painter (which prints and previews
+// them) draws the same page. Both PDFs rendered by poppler at 100 dpi: every
+// pixel of each has one within a pixel of it in the other that differs by
+// at most 96 of 255 in any colour (the two place lines and glyphs a fraction
+// of a pixel apart, which moves edges by a pixel and shades them a little
+// differently; a missing or misplaced glyph, box, line or image, or a wrong
+// colour, differs by far more).
+TEST_F(QtOutputs, PdfPagesRenderAsThePainterDrawsThem) {
+  const std::string page = everyDrawingPage(dir_.string());
+  // Kept beside the screenshots, for people to compare.
+  const std::string written = qttest::shotPath("pdf-written.pdf"), painted = qttest::shotPath("pdf-painted.pdf");
+  ASSERT_EQ(writePdf({page}, written, {}), 0);
+  {
+    PageData data;
+    ASSERT_TRUE(readPage(page, data));
+    QPdfWriter w(QString::fromStdString(painted));
+    w.setResolution(1200);
+    w.setPageSize(QPageSize(QPageSize::Letter));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&w);
+    qt::paintPage(p, data, QRectF(0, 0, 8.5 * 1200, 11 * 1200));
+  }
+  int st = -1;
+  const std::string check = run("qpdf --check '" + written + "' 2>&1", &st);
+  EXPECT_EQ(st, 0) << check;
+  auto image = [&](const std::string& pdf) {
+    const std::string stem = pdf.substr(0, pdf.size() - 4);
+    run("pdftoppm -r 100 -singlefile '" + pdf + "' '" + stem + "'");
+    return QImage(QString::fromStdString(stem + ".ppm")).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage a = image(written), b = image(painted);
+  ASSERT_FALSE(a.isNull());
+  ASSERT_EQ(a.size(), QSize(850, 1100));
+  ASSERT_EQ(b.size(), a.size());
+  // How far a pixel of `x` is from the nearest match around it in `y`.
+  auto apart = [](const QImage& x, const QImage& y, int px, int py) {
+    const QRgb p = x.pixel(px, py);
+    int best = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (!y.valid(px + dx, py + dy)) continue;
+        const QRgb q = y.pixel(px + dx, py + dy);
+        best = std::min(best, std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q))}));
+      }
+    return best;
+  };
+  long inkA = 0, inkB = 0;
+  int worst = 0, worstX = 0, worstY = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      inkA += 255 - qGray(a.pixel(x, y));
+      inkB += 255 - qGray(b.pixel(x, y));
+      const int d = std::max(apart(a, b, x, y), apart(b, a, x, y));
+      if (d > worst) worst = d, worstX = x, worstY = y;
+    }
+  EXPECT_GT(inkB, 255L * 20000) << "the page has plenty on it";
+  EXPECT_LE(worst, 96) << "at " << worstX << ", " << worstY;
+  EXPECT_LT(std::abs(inkA - inkB), inkB / 100) << "as much ink on both";
 }
 
 TEST_F(QtOutputs, LandscapePagesComeOutLandscape) {
