@@ -17,6 +17,7 @@
 #include "frame/CallByName.h"
 #include "frame/LibraryFrame.h"
 #include "reports/common/SavedFormat.h"
+#include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/JobSearch.h"
@@ -112,6 +113,118 @@ int FormatForm::TakeEvent() {
   return WINDOWMANAGER::TakeEvent();
 }
 
+int FormatForm::TakeAccepted() {
+  const int f = window->field();
+  if (const int rv = takeOwnAccepted(f); rv >= 0) return rv;
+  if (isRuleControl(f)) {
+    window->update(f);
+    applyRules();
+  } else if (takeListButton(f)) {
+  } else if (f != 0 && f == feq("?HELP")) {
+    frame_.Help().ShowTopic();
+  } else if (f != 0 && f == feq("?LOADDEFAULTS")) {
+    loadDefaults();
+  } else if (const int rv = takePickerAccepted(f); rv >= 0) {
+    return rv;
+  } else if (const int saved = takeSaveButtons(f); saved >= 0) {
+    return saved;
+  } else {
+    return WINDOWMANAGER::TakeAccepted();
+  }
+  return classlib::Level::Benign;
+}
+
+int FormatForm::TakeSelected() {
+  const int f = window->field();
+  if (owner_.empty() && Request != ViewRecord)
+    for (const char* radio : radiosOnFocus_)
+      if (f != 0 && f == feq(radio)) chooseRadio(f);
+  fillBlankTos(f);
+  return WINDOWMANAGER::TakeSelected();
+}
+
+int FormatForm::TakeNewSelection() {
+  const int f = window->field();
+  if (isRuleControl(f)) {
+    window->update(f);
+    applyRules();
+  } else if (f != 0 && (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO"))) {
+    window->update(f);
+    showPeriodDescriptions();
+  }
+  return WINDOWMANAGER::TakeNewSelection();
+}
+
+int FormatForm::TakeCompleted() {
+  if (refuseLockedCompletion_ && !owner_.empty() && Request != ViewRecord) {
+    if (lockedSaveWarns_) lockedMessage();
+    return classlib::Level::Notify;
+  }
+  window->update();
+  finishFormat();
+  return WINDOWMANAGER::TakeCompleted();
+}
+
+bool FormatForm::isRuleControl(int f) const {
+  if (f == 0) return false;
+  for (const char* c : ruleControls_)
+    if (f == feq(c)) return true;
+  return false;
+}
+
+// The radio becomes its option's choice, as if clicked.
+void FormatForm::chooseRadio(int radio) {
+  ui::Control* option = window->control(window->control(radio)->parent);
+  if (!option) return;
+  int n = 0;
+  for (int r : window->children(option->feq)) {
+    if (window->control(r)->kind != ui::Kind::Radio) continue;
+    ++n;
+    if (r != radio || option->selected == n) continue;
+    option->selected = n;
+    window->update(option->feq);
+    applyRules();
+  }
+}
+
+void FormatForm::fillBlankTos(int f) {
+  struct Pair {
+    BlankTo which;
+    const char *to, *from;
+    bool (*fill)(JCLIMITS_Record&);  // false when the "To" was not blank
+  };
+  static const Pair pairs[] = {
+      {kJobTo, "?JCL:JOBTO", "?JCL:JOBFROM",
+       [](JCLIMITS_Record& r) { return r.JobTo.clip().empty() && (r.JobTo = r.JobFrom, true); }},
+      {kCostCodeTo, "?JCL:COSTCODETO", "?JCL:COSTCODEFROM",
+       [](JCLIMITS_Record& r) { return r.CostCodeTo.clip().empty() && (r.CostCodeTo = r.CostCodeFrom, true); }},
+      {kCustomerTo, "?JCL:CUSTOMERTO", "?JCL:CUSTOMERFROM",
+       [](JCLIMITS_Record& r) { return r.CustomerTo == 0 && (r.CustomerTo = r.CustomerFrom, true); }},
+      {kAccountTo, "?JCL:ACCOUNTTO", "?JCL:ACCOUNTFROM",
+       [](JCLIMITS_Record& r) { return r.AccountTo.clip().empty() && (r.AccountTo = r.AccountFrom, true); }},
+      {kJournalTo, "?JCL:JOURNALTO", "?JCL:JOURNALFROM",
+       [](JCLIMITS_Record& r) { return r.JournalTo.isZero() && (r.JournalTo = r.JournalFrom, true); }},
+      {kDateTo, "?JCL:DATETO", "?JCL:DATEFROM",
+       [](JCLIMITS_Record& r) { return r.DateTo == 0 && (r.DateTo = r.DateFrom, true); }},
+      {kPeriodTo, "?JCL:FPTO", "?JCL:FPFROM",
+       [](JCLIMITS_Record& r) { return r.FPTo.isZero() && (r.FPTo = r.FPFrom, true); }},
+  };
+  if (f == 0) return;
+  for (const Pair& p : pairs) {
+    if (!(blankTosFilled_ & p.which) || f != feq(p.to)) continue;
+    window->update(feq(p.from));
+    if (!p.fill(JCL)) return;
+    if (p.which == kPeriodTo) showPeriodDescriptions();
+    window->display(f);
+    return;
+  }
+}
+
+void FormatForm::lockedMessage() {
+  ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner_ + ".",
+              "Report Cannot Be Changed", ui::Icon::Exclamation);
+}
+
 void FormatForm::captionCostTypes() {
   for (const auto& [control, caption] :
        {std::pair{"?JCL:TYPEL", &UDCOSTTYPEL}, std::pair{"?JCL:TYPEM", &UDCOSTTYPEM},
@@ -170,13 +283,31 @@ void FormatForm::printSaved() {
   JCL = f;
 }
 
+void FormatForm::finishFormat() {
+  packPickers();
+  JCL.ModifyDate = rt::TODAY();
+  JCL.Report = reportKind_;
+  window->display();
+}
+
+void FormatForm::printFormat(const JCLIMITS_Record& f) {
+  if (!printProcedure_) return;
+  REPORTFILTER = std::to_string(f.LimitID);
+  CallProcedure(printProcedure_);
+  if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
+}
+
 int FormatForm::takeSaveButtons(int f) {
   if (f == feq("?SAVEANDPRINT")) {
     saveAndPrint();
   } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
-    // Nothing may be changed here: close as a look.
-    Response = RequestCancelled;
-    window->post(ui::Event::CloseWindow);
+    if (lockedSaveWarns_) {
+      lockedMessage();
+    } else {
+      // Nothing may be changed here: close as a look.
+      Response = RequestCancelled;
+      window->post(ui::Event::CloseWindow);
+    }
   } else {
     return -1;
   }

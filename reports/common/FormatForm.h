@@ -38,6 +38,16 @@ class FormatForm : public classlib::WINDOWMANAGER {
   FormatForm(const char* window, const char* help, const FormatTable& table = JobCostFormats());
 
   int TakeEvent() override;
+  // The events every limits form answers alike: the form's own fields
+  // first (takeOwnAccepted), then the rule controls, list buttons, help,
+  // Load Defaults, pickers and save buttons; radios that act on focus and
+  // blank "To" entries on Selected; the rule controls and fiscal periods on
+  // NewSelection; OK's finishing (refused under another user's lock). A
+  // form's differences are the settings below.
+  int TakeAccepted() override;
+  int TakeSelected() override;
+  int TakeNewSelection() override;
+  int TakeCompleted() override;
   int Kill() override;
   // The lookups of the range entries: 1-2 jobs, 3-6 customers, 7-8 cost
   // codes. A view answers cancelled without opening.
@@ -75,14 +85,50 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // focus.
   void fillBlankTo(int field);
 
+  // A field the form answers itself, before the shared ones: the answer,
+  // or -1 for the shared handling.
+  virtual int takeOwnAccepted(int field) { return -1; }
+  // What the choices on screen enable, show or hide.
+  virtual void applyRules() {}
+  // "Load Defaults" (the form asks first).
+  virtual void loadDefaults() {}
+
+  // Options and check boxes whose change applies the rules again.
+  std::vector<const char*> ruleControls_;
+  // Radios that take effect as the focus moves onto them (not on a look or
+  // under another user's lock).
+  std::vector<const char*> radiosOnFocus_;
+  // The "To" entries that start from their "From" when they get the focus
+  // blank (or zero).
+  enum BlankTo : unsigned {
+    kJobTo = 1,
+    kCostCodeTo = 2,
+    kCustomerTo = 4,
+    kAccountTo = 8,
+    kJournalTo = 16,
+    kDateTo = 32,
+    kPeriodTo = 64,
+  };
+  unsigned blankTosFilled_ = 0;
+  // OK under another user's lock stores nothing.
+  bool refuseLockedCompletion_ = true;
+  // ... and says why, keeping the form open (else OK closes it as a look).
+  bool lockedSaveWarns_ = false;
+  // The family's JCL:Report, and the procedure that prints a saved format
+  // handed its id in REPORTFILTER (none: nothing prints).
+  const char* reportKind_ = "";
+  const char* printProcedure_ = nullptr;
+
   // The form's controls into the buffer before a save.
   virtual void takeControls() {}
-  // The buffer completed for storing.
-  virtual void finishFormat() = 0;
+  // The buffer completed for storing; unless the form says otherwise: the pickers' choices, today's date and
+  // the family's report kind (reportKind_).
+  virtual void finishFormat();
   // Prints the saved format: a JCLIMITS family's format, kept in the buffer
   // around the report (it may read other rows into it).
   virtual void printSaved();
-  virtual void printFormat(const JCLIMITS_Record&) {}
+  // Unless the form says otherwise: printProcedure_ run on the format's id.
+  virtual void printFormat(const JCLIMITS_Record&);
   virtual void showBarColour();
 
   // The pickers the JCLIMITS families' forms share, on their controls when the
@@ -105,7 +151,7 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // The job-date, date and fiscal-period ranges enabled by their choices.
   void enableDateRanges();
   // A picker changed what the form's rules depend on (the job-date kind).
-  virtual void pickersChanged() {}
+  virtual void pickersChanged() { applyRules(); }
 
   // A customer accepted in "From" fills an empty "To".
   bool customerFromFillsTo_ = true;
@@ -128,6 +174,10 @@ class FormatForm : public classlib::WINDOWMANAGER {
   void limitFiscalPeriods();
   void fillDepartments();
   void takeManager(bool superintendent);
+  bool isRuleControl(int field) const;
+  void chooseRadio(int radio);
+  void fillBlankTos(int field);
+  void lockedMessage();
 
  protected:
   bool usesDepartments_ = false;
