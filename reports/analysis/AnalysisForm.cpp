@@ -104,7 +104,15 @@ const std::pair<const char*, const char*> kTips[] = {
 
 class LimitsForm : public FormatForm {
  public:
-  LimitsForm() : FormatForm("reports/analysis/tlyjcan::P1$QUICKWINDOW", "UpdateJCAnalysisLimits") {}
+  LimitsForm() : FormatForm("reports/analysis/tlyjcan::P1$QUICKWINDOW", "UpdateJCAnalysisLimits") {
+    ruleControls_ = {"?JCL:ANALYSISTYPE",  "?JCL:CHANGEORDERDETAIL", "?JCL:SELECTEDJOBS", "?JCL:SELECTEDCUSTOMERS",
+                     "?JCL:SELECTEDCOSTCODES", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP",    "?LOC:SELECTGROUPS",
+                     "?JCL:SELECTEDACCOUNTS", "?JCL:GJOURNAL"};
+    radiosOnFocus_ = {std::begin(kRadiosOnFocus), std::end(kRadiosOnFocus)};
+    blankTosFilled_ = kJobTo | kCustomerTo | kCostCodeTo | kAccountTo | kJournalTo | kDateTo | kPeriodTo;
+    // The format may still be looked at, printed and its columns designed.
+    lockedSaveWarns_ = true;
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -125,28 +133,17 @@ class LimitsForm : public FormatForm {
     time_ = rt::CLOCK();
     Open();
     WindowFrameSetup fs;
-    fs.place = true;
     fs.spellProcedure = 167;
     fs.helpTopic = kHelpOther;
-    fs.defaultButton = OkControl;
-    fs.keyboardNavigation = true;
-    fs.clipboardPopup = true;
-    fs.minWidth = window->at.w;
-    fs.minHeight = window->at.h;
     fs.autoEntryControls = {"?JCL:AccountFrom", "?JCL:AccountTo", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups",
                             "?JCL:JobFrom",     "?JCL:JobTo",     "?JCL:NameTo",       "?JCL:ReportTitle"};
-    fs.caseRules = {{"?JCL:REPORTTITLE", "ReportTitle"}};
-    fs.dateEntries = {{"?JCL:JOURNALFROM", "?CALENDARJOURNALFROM"},
-                      {"?JCL:JOURNALTO", "?CALENDARJOURNALTO"},
-                      {"?JCL:DATEFROM", "?CALENDARDATEFROM"},
-                      {"?JCL:DATETO", "?CALENDARDATETO"},
-                      {"?JCL:ACTIVITYDATE", "?CALENDARACTIVITYDATE"}};
+    fs.dateEntries = {{"?JCL:ACTIVITYDATE", "?CALENDARACTIVITYDATE"}};
     fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
                         {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
                         {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"}, {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
                         {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},   {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
                         {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    frame_.Init(*this, fs);
+    openFrame(fs, {std::begin(kLockedControls), std::end(kLockedControls)});
     captionCostTypes();
     hideForceSubcontracts();
     for (const auto& [label, tip] : kTips)
@@ -158,108 +155,26 @@ class LimitsForm : public FormatForm {
     window->setList(feq("?USEDLIST"), &usedList_);
     layOutSample();
     showRecord();
-    if (!owner_.empty()) {
-      for (const char* c : kLockedControls) window->disable(feq(c));
-      ConfirmCancel = false;
-    }
     // What opening filled in is no change of the user's.
     TakeSnapshot();
     return rv;
   }
 
-  int TakeEvent() override {
-    if (frame_.TakeEvent()) return classlib::Level::Benign;
-    return FormatForm::TakeEvent();
-  }
-
-  int Kill() override {
-    frame_.Kill();
-    return FormatForm::Kill();
-  }
-
-  int TakeAccepted() override {
-    const int f = window->field();
-    const auto is = [&](const char* label) { return f == feq(label); };
-    if (is("?JCL:ANALYSISTYPE") || is("?JCL:CHANGEORDERDETAIL") || is("?JCL:SELECTEDJOBS") ||
-        is("?JCL:SELECTEDCUSTOMERS") || is("?JCL:SELECTEDCOSTCODES") || is("?JCL:SELECTEDDATES") ||
-        is("?JCL:SELECTEDFP") || is("?LOC:SELECTGROUPS") || is("?JCL:SELECTEDACCOUNTS") || is("?JCL:GJOURNAL")) {
-      window->update(f);
-      applyRules();
-      return classlib::Level::Benign;
-    }
-    if (takeListButton(f)) return classlib::Level::Benign;
+  // The column designer, the tabs' help and the burden limit; the rest is
+  // every limits form's.
+  int takeOwnAccepted(int f) override {
     if (takeDesignerButton(f)) return classlib::Level::Benign;
-    if (const int rv = takePickerAccepted(f); rv >= 0) return rv;
-    if (is("?HELP")) {
+    if (f == feq("?HELP")) {
       frame_.Help().SetTopic(helpTopic());
       frame_.Help().ShowTopic();
-      return classlib::Level::Benign;
-    }
-    if (is("?BURDEN")) {
+    } else if (f == feq("?BURDEN")) {
       window->update();
       CallProcedure("UPDATEBURDENLIMIT");
       applyRules();
-      return classlib::Level::Benign;
-    }
-    if (is("?LOADDEFAULTS")) {
-      loadDefaults();
-      return classlib::Level::Benign;
-    }
-    if (is("?SAVEANDPRINT")) {
-      saveAndPrint();
-      return classlib::Level::Benign;
-    }
-    if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
-      lockedMessage();
-      return classlib::Level::Benign;
-    }
-    return WINDOWMANAGER::TakeAccepted();
-  }
-
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
-      window->update(f);
-      showPeriodDescriptions();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
-  // An empty "To" starts from its "From" when the focus enters it.
-  int TakeSelected() override {
-    const int f = window->field();
-    const auto is = [&](const char* label) { return f == feq(label); };
-    for (const char* radio : kRadiosOnFocus)
-      if (is(radio)) chooseRadio(f);
-    const auto from = [&](const char* label) { window->update(feq(label)); };
-    bool filled = true;
-    if (is("?JCL:JOBTO") && JCL.JobTo.clip().empty()) from("?JCL:JOBFROM"), JCL.JobTo = JCL.JobFrom;
-    else if (is("?JCL:CUSTOMERTO") && JCL.CustomerTo == 0) from("?JCL:CUSTOMERFROM"), JCL.CustomerTo = JCL.CustomerFrom;
-    else if (is("?JCL:COSTCODETO") && JCL.CostCodeTo.clip().empty())
-      from("?JCL:COSTCODEFROM"), JCL.CostCodeTo = JCL.CostCodeFrom;
-    else if (is("?JCL:ACCOUNTTO") && JCL.AccountTo.clip().empty()) from("?JCL:ACCOUNTFROM"), JCL.AccountTo = JCL.AccountFrom;
-    else if (is("?JCL:JOURNALTO") && JCL.JournalTo.value() == rt::Decimal())
-      from("?JCL:JOURNALFROM"), JCL.JournalTo = JCL.JournalFrom;
-    else if (is("?JCL:DATETO") && JCL.DateTo == 0) from("?JCL:DATEFROM"), JCL.DateTo = JCL.DateFrom;
-    else if (is("?JCL:FPTO") && JCL.FPTo.value() == rt::Decimal()) {
-      from("?JCL:FPFROM");
-      JCL.FPTo = JCL.FPFrom;
-      showPeriodDescriptions();
     } else {
-      filled = false;
+      return -1;
     }
-    if (filled) window->display(f);
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) {
-      lockedMessage();
-      return classlib::Level::Notify;
-    }
-    window->update();
-    finishFormat();
-    return WINDOWMANAGER::TakeCompleted();
+    return classlib::Level::Benign;
   }
 
  private:
@@ -275,20 +190,6 @@ class LimitsForm : public FormatForm {
     window->bind("LOC:SelectGroups", selectGroups_);
     window->bind("COMPANYNAME", COMPANYNAME);
     bindPickers();
-  }
-
-  // The radio becomes its option's choice, as if clicked.
-  void chooseRadio(int radio) {
-    ui::Control* option = window->control(window->control(radio)->parent);
-    int n = 0;
-    for (int r : window->children(option->feq)) {
-      if (window->control(r)->kind != ui::Kind::Radio) continue;
-      ++n;
-      if (r != radio || option->selected == n) continue;
-      option->selected = n;
-      window->update(option->feq);
-      applyRules();
-    }
   }
 
   // The help topic of the tab showing.
@@ -324,10 +225,8 @@ class LimitsForm : public FormatForm {
     applyRules();
   }
 
-  void loadDefaults() {
-    if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
-                    "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
+  void loadDefaults() override {
+    if (!ConfirmLoadDefaults()) return;
     window->update();
     // The form's own choices stay as shown and are packed at the next save.
     const std::uint8_t detail = includeDetail_, labor = summarizeLabor_;
@@ -348,10 +247,8 @@ class LimitsForm : public FormatForm {
     applyRules();
   }
 
-  void pickersChanged() override { applyRules(); }
-
   // What the choices on screen enable, show or hide.
-  void applyRules() {
+  void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     for (const RangeControls& r : kRanges) {
       const ui::Control* option = window->control(feq(r.option));
@@ -451,11 +348,6 @@ class LimitsForm : public FormatForm {
     }
   }
 
-  void lockedMessage() {
-    ui::MESSAGE("This report is locked and can only be modified or deleted by user " + owner_ + ".",
-                "Report Cannot Be Changed", ui::Icon::Exclamation);
-  }
-
   // Packing at save: the form's own choices into the row.
   void finishFormat() override {
     packPickers();
@@ -476,7 +368,6 @@ class LimitsForm : public FormatForm {
     if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
   }
 
-  WindowFrame frame_;
   std::uint8_t includeDetail_ = 0, summarizeLabor_ = 0, useBudget_ = 0, selectGroups_ = 0;
   std::int32_t date_ = 0, time_ = 0;
   ColumnDesigner designer_;

@@ -40,7 +40,13 @@ const char* const kClosedJobsNote =
 
 class BondingForm : public FormatForm {
  public:
-  BondingForm() : FormatForm("reports/bonding/tlyjcbnd::P1$QUICKWINDOW", "UpdateJCBondingLimits") {}
+  BondingForm() : FormatForm("reports/bonding/tlyjcbnd::P1$QUICKWINDOW", "UpdateJCBondingLimits") {
+    ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP", "?JCL:SELECTEDJOURNALS",
+                     "?JCL:ECJOURNAL"};
+    blankTosFilled_ = kJobTo | kCostCodeTo | kDateTo | kJournalTo;
+    // OK under another user's lock closes as a look before completing.
+    refuseLockedCompletion_ = false;
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -77,8 +83,9 @@ class BondingForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
+  // The tabs' help, the department and job-date ranges, the export file and
+  // the closed-jobs note; the rest is every limits form's.
+  int takeOwnAccepted(int f) override {
     const auto is = [&](const char* c) { return f != 0 && f == feq(c); };
     if (is("?HELP")) {
       static const char* const topics[] = {kHelpLimits,
@@ -88,8 +95,6 @@ class BondingForm : public FormatForm {
       const int tab = sheet ? std::clamp(sheet->selected, 1, 3) : 1;
       frame_.Help().SetTopic(topics[tab - 1]);
       frame_.Help().ShowTopic();
-    } else if (is("?LOADDEFAULTS")) {
-      loadDefaults();
     } else if (is("?BARCOLOR")) {
       window->update();
       DECIMALVARIABLE = rt::Decimal(JCL.RefColor);
@@ -141,16 +146,8 @@ class BondingForm : public FormatForm {
         closedNoteArmed_ = false;
         ui::MESSAGE(kClosedJobsNote, "Note...", ui::Icon::Information);
       }
-    } else if (isRuleControl(f)) {
-      window->update(f);
-      applyRules();
-    } else if (takeListButton(f)) {
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
-    } else if (const int rv = takeSaveButtons(f); rv >= 0) {
-      return rv;
     } else {
-      return WINDOWMANAGER::TakeAccepted();
+      return -1;
     }
     return classlib::Level::Benign;
   }
@@ -162,33 +159,8 @@ class BondingForm : public FormatForm {
     else if (f == feq("?LOC:JOBDATETO") && jobDateTo_ == 0) {
       jobDateTo_ = jobDateFrom_;
       window->display(f);
-    } else if (f == feq("?JCL:DATETO") && JCL.DateTo == 0) {
-      JCL.DateTo = JCL.DateFrom;
-      window->display(f);
-    } else if (f == feq("?JCL:JOURNALTO") && JCL.JournalTo.isZero()) {
-      JCL.JournalTo = JCL.JournalFrom;
-      window->display(f);
     }
-    fillBlankTo(f);
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (isRuleControl(f)) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
-      window->update(f);
-      showPeriodDescriptions();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
-  int TakeCompleted() override {
-    window->update();
-    finish();
-    return WINDOWMANAGER::TakeCompleted();
+    return FormatForm::TakeSelected();
   }
 
   // Lookups 3 and 4 are the departments; 1 and 2 the jobs.
@@ -201,13 +173,6 @@ class BondingForm : public FormatForm {
   }
 
  private:
-  bool isRuleControl(int f) const {
-    for (const char* c :
-         {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP", "?JCL:SELECTEDJOURNALS", "?JCL:ECJOURNAL"})
-      if (f == feq(c)) return true;
-    return false;
-  }
-
   // A department number checked against the ledger's departments (zero
   // passes), its lookup opened when it is not there or a button asked;
   // false when the lookup was cancelled.
@@ -257,7 +222,7 @@ class BondingForm : public FormatForm {
     showBarColour();
   }
 
-  void applyRules() {
+  void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     auto show = [&](const char* c, bool on) { window->hide(feq(c), !on); };
     for (const char* c : kJobRangeControls) show(c, JCL.SelectedJobs == 1);
@@ -284,7 +249,7 @@ class BondingForm : public FormatForm {
     window->display();
   }
 
-  void loadDefaults() {
+  void loadDefaults() override {
     if (!ConfirmLoadDefaults()) return;
     window->update();
     DefaultBondingFormat(JCL, USERID.clip());
@@ -296,7 +261,7 @@ class BondingForm : public FormatForm {
   }
 
   // The window's choices into the row, as OK stores it.
-  void finish() {
+  void finishFormat() override {
     const auto department = JCL.Department;
     const auto completion = JCL.CompleteInProcess;
     packPickers();
@@ -324,9 +289,7 @@ class BondingForm : public FormatForm {
     window->display();
   }
 
-  void finishFormat() override { finish(); }
   void printFormat(const JCLIMITS_Record& f) override { PrintBondingFormat(f); }
-  void pickersChanged() override { applyRules(); }
 
   rt::Date jobDateFrom_ = 0, jobDateTo_ = 0;
   bool closedNoteArmed_ = false;

@@ -43,7 +43,15 @@ struct RangeGroup {
 
 class DetailForm : public FormatForm {
  public:
-  DetailForm() : FormatForm("reports/detail/tlyjcdet::P1$QUICKWINDOW", "UpdateJCDetailLimits") {}
+  DetailForm() : FormatForm("reports/detail/tlyjcdet::P1$QUICKWINDOW", "UpdateJCDetailLimits") {
+    ruleControls_ = {"?JCL:SELECTEDCOSTCODES", "?JCL:SELECTEDCUSTOMERS", "?JCL:SELECTEDJOBS",
+                     "?JCL:SELECTEDEMPLOYEES", "?JCL:SELECTEDVENDORS", "?JCL:SELECTEDGROUPS",
+                     "?JCL:SELECTEDACCOUNTS", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP", "?JCL:SELECTEDJOURNALS",
+                     "?JCL:SELECTEDJOURNALIDS", "?JCL:DETAILSUMMARY"};
+    // OK under another user's lock stores the format as shown (its controls
+    // are disabled).
+    refuseLockedCompletion_ = false;
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -87,18 +95,14 @@ class DetailForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
+  // The employee, vendor and account ranges, the job dates and OK under
+  // another user's lock; the rest is every limits form's.
+  int takeOwnAccepted(int f) override {
     if (f == feq("?EDITEMPLOYEELIST") || f == feq("?EDITVENDORLIST")) {
       window->update();
       JOBFIELD = "JCLimits";
       REPORTFILTER = f == feq("?EDITEMPLOYEELIST") ? "EmployeeID" : "VendorID";
       CallProcedure("UPDATELIMLIST");
-    } else if (takeListButton(f)) {
-    } else if (f == feq("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (f == feq("?LOADDEFAULTS")) {
-      loadDefaults();
     } else if (f == feq("?LOC:JOBDATEKIND")) {
       window->update(f);
       JCL.SelectedAmounts = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
@@ -115,9 +119,6 @@ class DetailForm : public FormatForm {
       window->update(f);
       if (jobDateTo_ == 0) jobDateTo_ = jobDateFrom_;
       window->display();
-    } else if (isRuleControl(f)) {
-      window->update(f);
-      applyRules();
     } else if (f == feq("?JCL:DATEFROM")) {
       window->update(f);
       if (JCL.DateTo == 0) JCL.DateTo = JCL.DateFrom;
@@ -126,36 +127,14 @@ class DetailForm : public FormatForm {
       window->update(f);
       if (JCL.JournalTo.isZero() && !JCL.JournalFrom.isZero()) JCL.JournalTo = JCL.JournalFrom;
       window->display();
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
-    } else if (f == feq("?SAVEANDPRINT")) {
-      saveAndPrint();
     } else if (f == OkControl && !owner_.empty() && Request != ViewRecord) {
       window->update();
-      finish();
+      finishFormat();
       return WINDOWMANAGER::TakeAccepted();
     } else {
-      return WINDOWMANAGER::TakeAccepted();
+      return -1;
     }
     return classlib::Level::Benign;
-  }
-
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (isRuleControl(f)) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
-      window->update(f);
-      showPeriodDescriptions();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
-  int TakeCompleted() override {
-    window->update();
-    finish();
-    return WINDOWMANAGER::TakeCompleted();
   }
 
   // Lookups 9-10 employees, 11-12 vendors, 13-14 general ledger accounts;
@@ -271,15 +250,6 @@ class DetailForm : public FormatForm {
     return found;
   }
 
-  bool isRuleControl(int f) {
-    for (const char* c : {"?JCL:SELECTEDCOSTCODES", "?JCL:SELECTEDCUSTOMERS", "?JCL:SELECTEDJOBS",
-                          "?JCL:SELECTEDEMPLOYEES", "?JCL:SELECTEDVENDORS", "?JCL:SELECTEDGROUPS",
-                          "?JCL:SELECTEDACCOUNTS", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP", "?JCL:SELECTEDJOURNALS",
-                          "?JCL:SELECTEDJOURNALIDS", "?JCL:DETAILSUMMARY"})
-      if (f == feq(c)) return true;
-    return false;
-  }
-
   void showRecord() {
     UpgradeDetailFormat(JCL);
     if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
@@ -291,7 +261,7 @@ class DetailForm : public FormatForm {
     window->display();
   }
 
-  void applyRules() {
+  void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     auto show = [&](const char* c, bool on) { window->hide(feq(c), !on); };
     const RangeGroup groups[] = {
@@ -345,10 +315,8 @@ class DetailForm : public FormatForm {
     window->display();
   }
 
-  void loadDefaults() {
-    if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
-                    "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
+  void loadDefaults() override {
+    if (!ConfirmLoadDefaults()) return;
     window->update();
     DefaultDetailFormat(JCL, USERID.clip());
     // The lists go with the defaults; Cancel brings them back.
@@ -360,7 +328,7 @@ class DetailForm : public FormatForm {
     window->display();
   }
 
-  void finish() {
+  void finishFormat() override {
     packPickers();
     JCL.SelectedAmounts = static_cast<std::uint8_t>(std::max(0, IndexOfText(JobDateKindTexts(), jobDateKind_.clip())));
     JCL.AmountFrom = rt::Decimal(jobDateFrom_);
@@ -370,9 +338,7 @@ class DetailForm : public FormatForm {
     window->display();
   }
 
-  void finishFormat() override { finish(); }
   void printFormat(const JCLIMITS_Record& f) override { PrintDetailFormat(f); }
-  void pickersChanged() override { applyRules(); }
 
   rt::Date jobDateFrom_ = 0, jobDateTo_ = 0;
 };

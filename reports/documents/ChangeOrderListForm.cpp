@@ -17,7 +17,11 @@ namespace {
 
 class ChangeOrderListForm : public FormatForm {
  public:
-  ChangeOrderListForm() : FormatForm("reports/documents/tlyjcdoc::P81$QUICKWINDOW", "UpdateChangeOrderListLimits") {}
+  ChangeOrderListForm() : FormatForm("reports/documents/tlyjcdoc::P81$QUICKWINDOW", "UpdateChangeOrderListLimits") {
+    ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDCUSTOMERS", "?JCL:SELECTEDDATES"};
+    blankTosFilled_ = kJobTo | kCustomerTo | kDateTo;
+    reportKind_ = kChangeOrderListReport;
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -47,67 +51,19 @@ class ChangeOrderListForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
-    if (takeListButton(f)) {
-    } else if (f == feq("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (f == feq("?LOADDEFAULTS")) {
-      loadDefaults();
-    } else if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCUSTOMERS") ||
-               f == feq("?JCL:SELECTEDDATES")) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?JCL:PRINTORDER") || f == feq("?JCL:DETAILSUMMARY") || f == feq("?JCL:ORIENTATION")) {
+  // The listing's own choices; the rest is every limits form's.
+  int takeOwnAccepted(int f) override {
+    if (f == feq("?JCL:PRINTORDER") || f == feq("?JCL:DETAILSUMMARY") || f == feq("?JCL:ORIENTATION")) {
       window->update(f);
       window->display(f);
     } else if (f == feq("?JCL:DATEFROM") && !InAcceptAll()) {
       window->update(f);
       if (JCL.DateTo == 0) JCL.DateTo = JCL.DateFrom;
       window->display();
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
-    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
-      return saved;
     } else {
-      return WINDOWMANAGER::TakeAccepted();
+      return -1;
     }
     return classlib::Level::Benign;
-  }
-
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCUSTOMERS")) {
-      window->update(f);
-      applyRules();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
-  int TakeSelected() override {
-    // Selecting a blank "To" starts it from "From".
-    const int f = window->field();
-    if (f == feq("?JCL:JOBTO") && JCL.JobTo.clip().empty()) {
-      window->update(feq("?JCL:JOBFROM"));
-      JCL.JobTo = JCL.JobFrom;
-      window->display(f);
-    } else if (f == feq("?JCL:CUSTOMERTO") && JCL.CustomerTo == 0) {
-      window->update(feq("?JCL:CUSTOMERFROM"));
-      JCL.CustomerTo = JCL.CustomerFrom;
-      window->display(f);
-    } else if (f == feq("?JCL:DATETO") && JCL.DateTo == 0) {
-      window->update(feq("?JCL:DATEFROM"));
-      JCL.DateTo = JCL.DateFrom;
-      window->display(f);
-    }
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
-    window->update();
-    finishFormat();
-    return WINDOWMANAGER::TakeCompleted();
   }
 
  private:
@@ -119,7 +75,7 @@ class ChangeOrderListForm : public FormatForm {
   }
 
   // Jobs hide their range for a list; customers only disable it.
-  void applyRules() {
+  void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     for (const char* c : kJobRangeControls) {
       window->hide(feq(c), JCL.SelectedJobs == 2);
@@ -132,7 +88,7 @@ class ChangeOrderListForm : public FormatForm {
     window->display();
   }
 
-  void loadDefaults() {
+  void loadDefaults() override {
     if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
                     "Confirm Loading Default Limits", ui::Icon::Exclamation, "&Yes|&No") != 1)
       return;
@@ -144,14 +100,7 @@ class ChangeOrderListForm : public FormatForm {
     showRecord();
   }
 
-  void finishFormat() override {
-    packPickers();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Report = kChangeOrderListReport;
-    window->display();
-  }
   void printFormat(const JCLIMITS_Record& f) override { PrintChangeOrderListFormat(f); }
-
 };
 
 }  // namespace

@@ -29,7 +29,12 @@ const char* const kRangeControls[] = {"?JCL:JOBFROM:PROMPT",      "?JCL:JOBFROM"
 
 class FieldReportForm : public FormatForm {
  public:
-  FieldReportForm() : FormatForm("reports/field/tlyjcfld::P48$QUICKWINDOW", "UpdateFieldReportLimits") {}
+  FieldReportForm() : FormatForm("reports/field/tlyjcfld::P48$QUICKWINDOW", "UpdateFieldReportLimits") {
+    ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDGROUPS"};
+    blankTosFilled_ = kJobTo | kCostCodeTo;
+    reportKind_ = kFieldReport;
+    printProcedure_ = "PRINTFIELDREPORTS";
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -68,42 +73,14 @@ class FieldReportForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
-    if (takeListButton(f)) {
-    } else if (f == feq("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (f == feq("?LOADDEFAULTS")) {
-      loadDefaults();
-    } else if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDGROUPS")) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?CALENDAREFFECTIVEDATE")) {
-      window->update();
-      classlib::CALENDARCLASS cal;
-      cal.Ask(JCL.EffectiveDate);
-      window->display();
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
-    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
-      return saved;
-    } else {
-      return WINDOWMANAGER::TakeAccepted();
-    }
-    return classlib::Level::Benign;
-  }
-
-  int TakeSelected() override {
-    const int f = window->field();
-    fillBlankTo(f);
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
+  // The effective date's calendar; the rest is every limits form's.
+  int takeOwnAccepted(int f) override {
+    if (f != feq("?CALENDAREFFECTIVEDATE")) return -1;
     window->update();
-    finish();
-    return WINDOWMANAGER::TakeCompleted();
+    classlib::CALENDARCLASS cal;
+    cal.Ask(JCL.EffectiveDate);
+    window->display();
+    return classlib::Level::Benign;
   }
 
  private:
@@ -113,34 +90,20 @@ class FieldReportForm : public FormatForm {
     window->display();
   }
 
-  void applyRules() {
+  void applyRules() override {
     for (const char* c : kRangeControls) window->disable(feq(c), JCL.SelectedJobs != 1);
     window->disable(feq("?JCL:GROUPS"), JCL.SelectedGroups.clip() != "1");
     window->display();
   }
 
   // The defaults of a new format; the title and the id stay.
-  void loadDefaults() {
+  void loadDefaults() override {
     if (!ConfirmLoadDefaults()) return;
     window->update();
     DefaultFieldReportFormat(JCL);
     inactiveManagers_ = 0;
     showRecord();
     showBarColour();
-  }
-
-  void finish() {
-    packPickers();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Report = kFieldReport;
-    window->display();
-  }
-
-  void finishFormat() override { finish(); }
-  void printFormat(const JCLIMITS_Record& f) override {
-    REPORTFILTER = std::to_string(f.LimitID);
-    CallProcedure("PRINTFIELDREPORTS");
-    if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
   }
 };
 

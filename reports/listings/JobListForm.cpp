@@ -40,7 +40,13 @@ std::uint8_t JCLIMITS_Record::*const kDetails[] = {
 
 class JobListForm : public FormatForm {
  public:
-  JobListForm() : FormatForm("reports/listings/tlyjcrpt::P121$QUICKWINDOW", "UpdateJobListLimits") {}
+  JobListForm() : FormatForm("reports/listings/tlyjcrpt::P121$QUICKWINDOW", "UpdateJobListLimits") {
+    ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDCUSTOMERS", "?JCL:ORIENTATION", "?JCL:SUPPRESSJOBNAME",
+                     "?JCL:GJOURNAL"};
+    radiosOnFocus_ = {"?ALLJOBS", "?RANGEJOBS", "?LISTJOBS", "?ALLCUSTOMERS", "?RANGECUSTOMERS", "?LISTCUSTOMERS"};
+    blankTosFilled_ = kJobTo | kCustomerTo;
+    reportKind_ = kJobListingReport;
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -79,19 +85,11 @@ class JobListForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
+  // The detail switches, the job names and the label format; the rest is
+  // every limits form's.
+  int takeOwnAccepted(int f) override {
     const auto is = [&](const char* label) { return f == feq(label); };
-    if (takeListButton(f)) {
-    } else if (is("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (is("?LOADDEFAULTS")) {
-      loadDefaults();
-    } else if (is("?JCL:SELECTEDJOBS") || is("?JCL:SELECTEDCUSTOMERS") || is("?JCL:ORIENTATION") ||
-               is("?JCL:SUPPRESSJOBNAME") || is("?JCL:GJOURNAL")) {
-      window->update(f);
-      applyRules();
-    } else if (is("?SELECTALL") || is("?DESELECTALL") || is("?BUDGETONLY")) {
+    if (is("?SELECTALL") || is("?DESELECTALL") || is("?BUDGETONLY")) {
       window->update();
       details(is("?SELECTALL") ? 1 : is("?DESELECTALL") ? 0 : 2);
     } else if ((is("?LOC:JOBNAMEFROM") || is("?LOC:JOBNAMETO")) && !InAcceptAll()) {
@@ -102,53 +100,10 @@ class JobListForm : public FormatForm {
       acceptName(is("?LOOKUPJOBNAMEFROM"), true);
     } else if (is("?SELECTFORMAT")) {
       selectFormat();
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
-    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
-      return saved;
     } else {
-      return WINDOWMANAGER::TakeAccepted();
+      return -1;
     }
     return classlib::Level::Benign;
-  }
-
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCUSTOMERS") || f == feq("?JCL:ORIENTATION")) {
-      window->update(f);
-      applyRules();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
-  int TakeSelected() override {
-    const int f = window->field();
-    const auto is = [&](const char* label) { return f == feq(label); };
-    // A radio takes effect as the focus moves onto it.
-    if (owner_.empty() && Request != ViewRecord) {
-      const char* const jobs[] = {"?ALLJOBS", "?RANGEJOBS", "?LISTJOBS"};
-      const char* const customers[] = {"?ALLCUSTOMERS", "?RANGECUSTOMERS", "?LISTCUSTOMERS"};
-      for (std::uint8_t v = 0; v < 3; ++v) {
-        if (is(jobs[v])) JCL.SelectedJobs = v, applyRules();
-        if (is(customers[v])) JCL.SelectedCustomers = v, applyRules();
-      }
-    }
-    if (is("?JCL:JOBTO")) {
-      window->update(feq("?JCL:JOBFROM"));
-      if (JCL.JobTo.clip().empty()) JCL.JobTo = JCL.JobFrom, window->display(f);
-    }
-    if (is("?JCL:CUSTOMERTO")) {
-      window->update(feq("?JCL:CUSTOMERFROM"));
-      if (JCL.CustomerTo == 0) JCL.CustomerTo = JCL.CustomerFrom, window->display(f);
-    }
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
-    window->update();
-    finish();
-    return WINDOWMANAGER::TakeCompleted();
   }
 
  private:
@@ -160,7 +115,7 @@ class JobListForm : public FormatForm {
 
   // Ranges by their radios, the id or the name range by the print order,
   // the code sort by the budget, the details or the sheet by the labels.
-  void applyRules() {
+  void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     const JobListView v(JCL);
     for (const char* c : kJobRangeControls) enable(c, JCL.SelectedJobs == 1);
@@ -242,7 +197,7 @@ class JobListForm : public FormatForm {
     applyRules();
   }
 
-  void loadDefaults() {
+  void loadDefaults() override {
     if (!ConfirmLoadDefaults()) return;
     window->update();
     DefaultJobListFormat(JCL);
@@ -255,21 +210,12 @@ class JobListForm : public FormatForm {
     showRecord();
   }
 
-  void finish() {
-    packPickers();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Report = kJobListingReport;
-    window->display();
-  }
-
-  void finishFormat() override { finish(); }
   void printFormat(const JCLIMITS_Record& f) override {
     JCL = f;
     REPORTFILTER = std::to_string(f.LimitID);
     LaunchJobListing();
     if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
   }
-  void pickersChanged() override { applyRules(); }
 
   rt::FString<50> nameFrom_, nameTo_;
 };

@@ -7,13 +7,6 @@
 
 namespace tlyjc::listings {
 
-int PlainListingForm::TakeCompleted() {
-  if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
-  window->update();
-  finishFormat();
-  return WINDOWMANAGER::TakeCompleted();
-}
-
 int PlainListingForm::takeCommonAccepted(int f) {
   if (f == feq("?HELP")) {
     frame_.Help().ShowTopic();
@@ -34,14 +27,8 @@ int PlainListingForm::takeCommonAccepted(int f) {
 void PlainListingForm::finishFormat() {
   // Save and Print writes the format as it is; OK dates it.
   if (!printing_) JCL.ModifyDate = rt::TODAY();
-  JCL.Report = report_;
+  JCL.Report = reportKind_;
   window->display();
-}
-
-void PlainListingForm::printFormat(const JCLIMITS_Record& f) {
-  REPORTFILTER = std::to_string(f.LimitID);
-  CallProcedure(launcher_);
-  if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
 }
 
 }  // namespace tlyjc::listings

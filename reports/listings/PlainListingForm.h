@@ -11,9 +11,10 @@ namespace tlyjc::listings {
 class PlainListingForm : public FormatForm {
  public:
   PlainListingForm(const char* window, const char* help, const char* report, const char* launcher)
-      : FormatForm(window, help), report_(report), launcher_(launcher) {}
-
-  int TakeCompleted() override;
+      : FormatForm(window, help) {
+    reportKind_ = report;
+    printProcedure_ = launcher;
+  }
 
  protected:
   // Help, Save and Print, and OK under another user's lock: the answer, or
@@ -22,10 +23,7 @@ class PlainListingForm : public FormatForm {
 
  private:
   void finishFormat() override;
-  void printFormat(const JCLIMITS_Record& format) override;
 
-  const char* report_;
-  const char* launcher_;
   bool printing_ = false;
 };
 

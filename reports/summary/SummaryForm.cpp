@@ -59,6 +59,9 @@ class SummaryForm : public FormatForm {
   SummaryForm() : FormatForm("reports/summary/tlyjcsum::P1$QUICKWINDOW", "UpdateJCSummaryLimits") {
     restoreListsWhenLocked_ = false;
     customerFromFillsTo_ = false;
+    ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDCUSTOMERS", "?JCL:SUMMARYTYPE", "?JCL:SELECTEDDATES",
+                     "?JCL:SELECTEDFP"};
+    blankTosFilled_ = kJobTo;
   }
 
   int Init() override {
@@ -96,64 +99,21 @@ class SummaryForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
-    if (takeListButton(f)) {
-    } else if (f == feq("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (f == feq("?LOADDEFAULTS")) {
-      loadDefaults();
-    } else if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCUSTOMERS") || f == feq("?JCL:SUMMARYTYPE")) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?LOC:INCLUDEMTD")) {
+  // Month-to-date and the customer percentages; the rest is every limits
+  // form's.
+  int takeOwnAccepted(int f) override {
+    if (f == feq("?LOC:INCLUDEMTD")) {
       window->update(f);
       if (!includeMtd_) fiscalYtd_ = 0;
       applyRules();
-    } else if (f == feq("?JCL:SELECTEDDATES") || f == feq("?JCL:SELECTEDFP")) {
-      window->update(f);
-      applyRules();
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
     } else if (f == feq("?EDITPERCENT")) {
       window->update();
       CallProcedure("VANTORPERCENT");
       window->display();
-    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
-      return saved;
     } else {
-      return WINDOWMANAGER::TakeAccepted();
+      return -1;
     }
     return classlib::Level::Benign;
-  }
-
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCUSTOMERS") || f == feq("?JCL:SUMMARYTYPE")) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
-      window->update(f);
-      showPeriodDescriptions();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
-  int TakeSelected() override {
-    // Selecting a blank "To" job starts it from "From".
-    if (window->field() == feq("?JCL:JOBTO") && JCL.JobTo.clip().empty()) {
-      window->update(feq("?JCL:JOBFROM"));
-      JCL.JobTo = JCL.JobFrom;
-      window->display(feq("?JCL:JOBTO"));
-    }
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
-    window->update();
-    finish();
-    return WINDOWMANAGER::TakeCompleted();
   }
 
  private:
@@ -174,7 +134,7 @@ class SummaryForm : public FormatForm {
     window->display();
   }
 
-  void applyRules() {
+  void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     for (const char* c : kJobRangeControls) enable(c, JCL.SelectedJobs == 1);
     enable("?EDITJOBLIST", JCL.SelectedJobs == 2);
@@ -193,10 +153,8 @@ class SummaryForm : public FormatForm {
     window->display();
   }
 
-  void loadDefaults() {
-    if (ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
-                    "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") != 1)
-      return;
+  void loadDefaults() override {
+    if (!ConfirmLoadDefaults()) return;
     window->update();
     DefaultSummaryFormat(JCL, true);
     // The lists go with the defaults; Cancel brings them back.
@@ -206,17 +164,13 @@ class SummaryForm : public FormatForm {
   }
 
   // The finishing steps of OK and Save and Print, on the buffer.
-  void finish() {
+  void finishFormat() override {
     packPickers();
     FinishSummaryFormat(JCL, includeMtd_ != 0, fiscalYtd_ != 0);
     // The save reads the controls again: they show what was finished.
     window->display();
   }
-
-  void finishFormat() override { finish(); }
   void printFormat(const JCLIMITS_Record& f) override { PrintSummaryFormat(f); }
-
-  void pickersChanged() override { applyRules(); }
 
   std::uint8_t includeMtd_ = 0, fiscalYtd_ = 0;
 };

@@ -29,7 +29,13 @@ const char* const kCodeRangeControls[] = {"?JCL:COSTCODEFROM:PROMPT", "?JCL:COST
 
 class UnitPriceForm : public FormatForm {
  public:
-  UnitPriceForm() : FormatForm("reports/unitprice/tlyjcupr::P1$QUICKWINDOW", "UpdateJCUnitLimits") {}
+  UnitPriceForm() : FormatForm("reports/unitprice/tlyjcupr::P1$QUICKWINDOW", "UpdateJCUnitLimits") {
+    ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDCOSTCODES", "?JCL:SELECTEDDATES", "?JCL:SELECTEDFP"};
+    radiosOnFocus_ = {"?ALLJOBS", "?RANGEJOBS", "?LISTJOBS", "?ALLCODES", "?RANGECODES", "?LISTCODES"};
+    blankTosFilled_ = kJobTo | kCostCodeTo;
+    reportKind_ = kUnitPriceReport;
+    printProcedure_ = "PRINTUNITPRICESERVER";
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -62,69 +68,21 @@ class UnitPriceForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
-    if (takeListButton(f)) {
-    } else if (f == feq("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (f == feq("?LOADDEFAULTS")) {
-      loadDefaults();
-    } else if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCOSTCODES") || f == feq("?JCL:SELECTEDDATES") ||
-               f == feq("?JCL:SELECTEDFP")) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?JCL:DATEFROM") || f == feq("?JCL:JOURNALFROM")) {
-      window->update(f);
-      fillToDates();
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
-    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
-      return saved;
-    } else {
-      return WINDOWMANAGER::TakeAccepted();
-    }
+  // A From date fills a zero To date; the rest is every limits form's.
+  int takeOwnAccepted(int f) override {
+    if (f != feq("?JCL:DATEFROM") && f != feq("?JCL:JOURNALFROM")) return -1;
+    window->update(f);
+    fillToDates();
     return classlib::Level::Benign;
-  }
-
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCOSTCODES")) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?JCL:FPFROM") || f == feq("?JCL:FPTO")) {
-      window->update(f);
-      showPeriodDescriptions();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
   }
 
   int TakeSelected() override {
     const int f = window->field();
-    // A radio takes effect as the focus moves onto it.
-    if (f == feq("?ALLJOBS") || f == feq("?RANGEJOBS") || f == feq("?LISTJOBS") || f == feq("?ALLCODES") ||
-        f == feq("?RANGECODES") || f == feq("?LISTCODES")) {
-      const bool jobs = f == feq("?ALLJOBS") || f == feq("?RANGEJOBS") || f == feq("?LISTJOBS");
-      const std::uint8_t v = f == feq("?ALLJOBS") || f == feq("?ALLCODES")       ? 0
-                             : f == feq("?RANGEJOBS") || f == feq("?RANGECODES") ? 1
-                                                                                 : 2;
-      if (owner_.empty() && Request != ViewRecord) {
-        (jobs ? JCL.SelectedJobs : JCL.SelectedCostCodes) = v;
-        applyRules();
-      }
-    }
-    fillBlankTo(f);
     if (f == feq("?JCL:DATETO") || f == feq("?JCL:JOURNALTO")) {
       window->update(feq(f == feq("?JCL:DATETO") ? "?JCL:DATEFROM" : "?JCL:JOURNALFROM"));
       fillToDates();
     }
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
-    window->update();
-    finish();
-    return WINDOWMANAGER::TakeCompleted();
+    return FormatForm::TakeSelected();
   }
 
  private:
@@ -136,7 +94,7 @@ class UnitPriceForm : public FormatForm {
     window->display();
   }
 
-  void applyRules() {
+  void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     for (const char* c : kJobRangeControls) enable(c, JCL.SelectedJobs == 1);
     enable("?EDITJOBLIST", JCL.SelectedJobs == 2);
@@ -153,7 +111,7 @@ class UnitPriceForm : public FormatForm {
     window->display();
   }
 
-  void loadDefaults() {
+  void loadDefaults() override {
     if (!ConfirmLoadDefaults()) return;
     window->update();
     // The list rows stay: they are not read while the selections are "All".
@@ -161,21 +119,6 @@ class UnitPriceForm : public FormatForm {
     inactiveManagers_ = 0;
     showRecord();
   }
-
-  void finish() {
-    packPickers();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Report = kUnitPriceReport;
-    window->display();
-  }
-
-  void finishFormat() override { finish(); }
-  void printFormat(const JCLIMITS_Record& f) override {
-    REPORTFILTER = std::to_string(f.LimitID);
-    CallProcedure("PRINTUNITPRICESERVER");
-    if (GLO.PRINTPREVIEW == 0) GLO.PRINTPREVIEW = 1;
-  }
-  void pickersChanged() override { applyRules(); }
 };
 
 }  // namespace

@@ -23,7 +23,12 @@ namespace {
 class EquipmentUsageForm : public FormatForm {
  public:
   EquipmentUsageForm()
-      : FormatForm("reports/universal/tlyjceq::P618$QUICKWINDOW", "UpdateEquipmentUsageByJobLimits") {}
+      : FormatForm("reports/universal/tlyjceq::P618$QUICKWINDOW", "UpdateEquipmentUsageByJobLimits") {
+    ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDCOSTCODES", "?JCL:SELECTEDEQUIPMENT", "?JCL:SELECTEDDATES",
+                     "?JCL:SELECTEDFP"};
+    blankTosFilled_ = kJobTo | kCostCodeTo | kDateTo;
+    reportKind_ = kEquipmentUsageReport;
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -57,11 +62,11 @@ class EquipmentUsageForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
+  // The equipment range and list, and the report's own choices; the rest
+  // is every limits form's.
+  int takeOwnAccepted(int f) override {
     const auto is = [&](const char* label) { return f == feq(label); };
-    if (takeListButton(f)) {
-    } else if (is("?EDITEQUIPMENTLIST") || is("?USERDEFINEDEQUIPMENT")) {
+    if (is("?EDITEQUIPMENTLIST") || is("?USERDEFINEDEQUIPMENT")) {
       window->update();
       JOBFIELD = table_.tag;
       if (is("?EDITEQUIPMENTLIST")) {
@@ -72,14 +77,6 @@ class EquipmentUsageForm : public FormatForm {
         REPORTFILTER = "EQHeaderUD";
         CallProcedure("BROWSELIMLISTUD");
       }
-    } else if (is("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (is("?LOADDEFAULTS")) {
-      loadDefaults();
-    } else if (is("?JCL:SELECTEDJOBS") || is("?JCL:SELECTEDCOSTCODES") || is("?JCL:SELECTEDEQUIPMENT") ||
-               is("?JCL:SELECTEDDATES") || is("?JCL:SELECTEDFP")) {
-      window->update(f);
-      applyRules();
     } else if (is("?JCL:DETAILSUMMARY") || is("?JCL:BONDINGFORMAT") || is("?JCL:ORIENTATION")) {
       window->update(f);
       window->display(f);
@@ -94,45 +91,20 @@ class EquipmentUsageForm : public FormatForm {
       window->update(f);
       if (JCL.DateTo == 0) JCL.DateTo = JCL.DateFrom;
       window->display();
-    } else if (const int rv = takePickerAccepted(f); rv >= 0) {
-      return rv;
-    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
-      return saved;
     } else {
-      return WINDOWMANAGER::TakeAccepted();
+      return -1;
     }
     return classlib::Level::Benign;
   }
 
-  int TakeNewSelection() override {
-    const int f = window->field();
-    if (f == feq("?JCL:SELECTEDJOBS") || f == feq("?JCL:SELECTEDCOSTCODES") || f == feq("?JCL:SELECTEDEQUIPMENT")) {
-      window->update(f);
-      applyRules();
-    }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
   int TakeSelected() override {
     const int f = window->field();
-    fillBlankTo(f);
     if (f == feq("?JCL:EQTO") && JCL.EQTo.clip().empty()) {
       window->update(feq("?JCL:EQFROM"));
       JCL.EQTo = JCL.EQFrom;
       window->display(f);
-    } else if (f == feq("?JCL:DATETO") && JCL.DateTo == 0) {
-      window->update(feq("?JCL:DATEFROM"));
-      JCL.DateTo = JCL.DateFrom;
-      window->display(f);
     }
-    return WINDOWMANAGER::TakeSelected();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
-    window->update();
-    finishFormat();
-    return WINDOWMANAGER::TakeCompleted();
+    return FormatForm::TakeSelected();
   }
 
  private:
@@ -145,7 +117,7 @@ class EquipmentUsageForm : public FormatForm {
 
   // All: no range, no list button; Range: the six range controls; List:
   // the list button alone.
-  void applyRules() {
+  void applyRules() override {
     struct Choice {
       std::uint8_t value;
       const char* controls[6];
@@ -202,7 +174,7 @@ class EquipmentUsageForm : public FormatForm {
     return true;
   }
 
-  void loadDefaults() {
+  void loadDefaults() override {
     if (!ConfirmLoadDefaults()) return;
     window->update();
     DefaultEquipmentUsageFormat(JCL, true);
@@ -213,12 +185,6 @@ class EquipmentUsageForm : public FormatForm {
     showRecord();
   }
 
-  void finishFormat() override {
-    packPickers();
-    JCL.ModifyDate = rt::TODAY();
-    JCL.Report = kEquipmentUsageReport;
-    window->display();
-  }
   void printFormat(const JCLIMITS_Record& f) override { PrintEquipmentUsageFormat(f.LimitID); }
 };
 

@@ -46,7 +46,9 @@ class UniversalForm : public FormatForm {
   UniversalForm()
       : FormatForm("reports/universal/tlyjcuni::P678$QUICKWINDOW", "UpdateUniversalReportLimits", UniversalFormats()),
         includedSource_(lists_.included(), GLO.LISTBOXGREENBAR),
-        availableSource_(lists_.available(), GLO.LISTBOXGREENBAR) {}
+        availableSource_(lists_.available(), GLO.LISTBOXGREENBAR) {
+    ruleControls_ = {"?APL:SELECTEDJOBS", "?APL:SELECTEDDATES", "?APL:SELECTEDFP"};
+  }
 
   int Init() override {
     if (int rv = 0; initDeleteRequest(rv)) return rv;
@@ -97,18 +99,11 @@ class UniversalForm : public FormatForm {
     return rv;
   }
 
-  int TakeAccepted() override {
-    const int f = window->field();
+  // The jobs, dates and periods of the universal table and its report
+  // lists; the rest is every limits form's.
+  int takeOwnAccepted(int f) override {
     const auto is = [&](const char* label) { return f == feq(label); };
-    if (takeListButton(f)) {
-    } else if (is("?HELP")) {
-      frame_.Help().ShowTopic();
-    } else if (is("?LOADDEFAULTS")) {
-      loadDefaults();
-    } else if (is("?APL:SELECTEDJOBS") || is("?APL:SELECTEDDATES") || is("?APL:SELECTEDFP")) {
-      window->update(f);
-      applyRules();
-    } else if ((is("?APL:JOBFROM") || is("?APL:JOBTO")) && !InAcceptAll()) {
+    if ((is("?APL:JOBFROM") || is("?APL:JOBTO")) && !InAcceptAll()) {
       window->update(f);
       if (!acceptJob(f, false)) return classlib::Level::Notify;
     } else if (is("?LOOKUPJOBFROM") || is("?LOOKUPJOBTO")) {
@@ -135,10 +130,8 @@ class UniversalForm : public FormatForm {
       const int row = selected("?INCLUDEDLIST");
       const int to = is("?MOVEUP") ? lists_.moveUp(row) : lists_.moveDown(row);
       if (to) showLists(to, -1);
-    } else if (const int saved = takeSaveButtons(f); saved >= 0) {
-      return saved;
     } else {
-      return WINDOWMANAGER::TakeAccepted();
+      return -1;
     }
     return classlib::Level::Benign;
   }
@@ -160,21 +153,11 @@ class UniversalForm : public FormatForm {
 
   int TakeNewSelection() override {
     const int f = window->field();
-    if (f == feq("?APL:SELECTEDJOBS")) {
-      window->update(f);
-      applyRules();
-    } else if (f == feq("?APL:FPFROM") || f == feq("?APL:FPTO")) {
+    if (f == feq("?APL:FPFROM") || f == feq("?APL:FPTO")) {
       window->update(f);
       showPeriods();
     }
-    return WINDOWMANAGER::TakeNewSelection();
-  }
-
-  int TakeCompleted() override {
-    if (!owner_.empty() && Request != ViewRecord) return classlib::Level::Notify;
-    window->update();
-    finishFormat();
-    return WINDOWMANAGER::TakeCompleted();
+    return FormatForm::TakeNewSelection();
   }
 
  private:
@@ -211,7 +194,7 @@ class UniversalForm : public FormatForm {
     applyRules();
   }
 
-  void applyRules() {
+  void applyRules() override {
     const bool range = APL.SelectedJobs == 1;
     window->disable(feq("?EDITJOBLIST"), APL.SelectedJobs != 2);
     for (const char* c : {"?APL:JOBFROM:PROMPT", "?APL:JOBFROM", "?APL:JOBTO:PROMPT", "?APL:JOBTO"})
@@ -286,7 +269,7 @@ class UniversalForm : public FormatForm {
       }
   }
 
-  void loadDefaults() {
+  void loadDefaults() override {
     window->update();
     LoadUniversalDefaults(APL);
     // The lists go with the defaults; Cancel brings them back.

@@ -16,6 +16,7 @@
 
 extern "C" void BROWSEUNIVERSALREPORTLIMITS();
 extern "C" void UPDATEUNIVERSALREPORTLIMITS();
+extern "C" void UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
 
 namespace {
 
@@ -206,6 +207,48 @@ TEST_F(UniversalWindowsTest, PrintRunsTheHighlightedFormat) {
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(ranId, 9u);
   EXPECT_EQ(ranCodes, "0802");
+}
+
+// The equipment usage form's fiscal periods show their names as the spin
+// turns them, as every limits form's do.
+TEST_F(UniversalWindowsTest, EquipmentPeriodNamesFollowTheSpin) {
+  add(GLFISCAL, [] {
+    GLF.FiscalPeriod = 3;
+    GLF.Description = "March 2026";
+  });
+  add(GLFISCAL, [] {
+    GLF.FiscalPeriod = 4;
+    GLF.Description = "April 2026";
+  });
+  add(JCLIMITS, [] {
+    JCL.LimitID = 6;
+    JCL.Report = "Equipment Usage by Job";
+    JCL.ReportTitle = "Yard equipment";
+    JCL.UserID = "ADM";
+    JCL.SelectedFP = 1;
+    JCL.FPFrom = 3;
+    JCL.FPTo = 3;
+  });
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 6;
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing an Equipment Usage Report  (Yard equipment)")
+      .tab("?TAB:5")
+      .expect("?LOC:FPFROMDESCRIPTION", "March 2026")
+      .spin("?JCL:FPFROM", 1)
+      .expect("?LOC:FPFROMDESCRIPTION", "April 2026")
+      .expect("?LOC:FPTODESCRIPTION", "March 2026")
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATEEQUIPMENTUSAGEBYJOBLIMITS, {});
+  EXPECT_TRUE(d.ok()) << d.report();
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 6;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.FPFrom.value().toInt(), 4);
+  db::CLOSE(JCLIMITS);
 }
 
 }  // namespace
