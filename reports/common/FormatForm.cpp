@@ -139,7 +139,7 @@ int FormatForm::TakeSelected() {
   if (owner_.empty() && Request != ViewRecord)
     for (const char* radio : radiosOnFocus_)
       if (f != 0 && f == feq(radio)) chooseRadio(f);
-  fillBlankTos(f);
+  fillBlankTo(f);
   return WINDOWMANAGER::TakeSelected();
 }
 
@@ -187,7 +187,7 @@ void FormatForm::chooseRadio(int radio) {
   }
 }
 
-void FormatForm::fillBlankTos(int f) {
+void FormatForm::fillBlankTo(int f) {
   struct Pair {
     BlankTo which;
     const char *to, *from;
@@ -312,19 +312,6 @@ int FormatForm::takeSaveButtons(int f) {
     return -1;
   }
   return classlib::Level::Benign;
-}
-
-void FormatForm::fillBlankTo(int f) {
-  auto fill = [&](const char* to, const char* from, auto& toField, const auto& fromField) {
-    if (f != feq(to)) return;
-    window->update(feq(from));
-    if (toField.clip().empty()) {
-      toField = fromField;
-      window->display(f);
-    }
-  };
-  fill("?JCL:JOBTO", "?JCL:JOBFROM", JCL.JobTo, JCL.JobFrom);
-  fill("?JCL:COSTCODETO", "?JCL:COSTCODEFROM", JCL.CostCodeTo, JCL.CostCodeFrom);
 }
 
 void FormatForm::showBarColour() {

@@ -81,9 +81,6 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // "Save and Print", and OK on a format another user locked (closes as a
   // look): the answer, or -1 for other fields.
   int takeSaveButtons(int field);
-  // A blank job or cost-code "To" starts from its "From" when it gets the
-  // focus.
-  void fillBlankTo(int field);
 
   // A field the form answers itself, before the shared ones: the answer,
   // or -1 for the shared handling.
@@ -121,8 +118,9 @@ class FormatForm : public classlib::WINDOWMANAGER {
 
   // The form's controls into the buffer before a save.
   virtual void takeControls() {}
-  // The buffer completed for storing; unless the form says otherwise: the pickers' choices, today's date and
-  // the family's report kind (reportKind_).
+  // The buffer completed for storing; unless the form says otherwise: the
+  // pickers' choices, today's date and the family's report kind
+  // (reportKind_).
   virtual void finishFormat();
   // Prints the saved format: a JCLIMITS family's format, kept in the buffer
   // around the report (it may read other rows into it).
@@ -176,7 +174,7 @@ class FormatForm : public classlib::WINDOWMANAGER {
   void takeManager(bool superintendent);
   bool isRuleControl(int field) const;
   void chooseRadio(int radio);
-  void fillBlankTos(int field);
+  void fillBlankTo(int field);
   void lockedMessage();
 
  protected:
