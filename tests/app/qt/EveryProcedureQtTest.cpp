@@ -215,8 +215,14 @@ class EveryProcedure : public ::testing::TestWithParam<std::string> {
 
 // The rows a user starts from a menu whose procedure the library exports.
 std::vector<std::string> menuRows() {
-  tallyra::Library& lib = *new tallyra::Library;  // looked at once, kept for the process
-  lib.load(TLYJC_LIBRARY);
+  // Looked at once and kept loaded for the process; held by a static so the
+  // leak checker sees it reachable.
+  static tallyra::Library* const loaded = [] {
+    auto* l = new tallyra::Library;
+    l->load(TLYJC_LIBRARY);
+    return l;
+  }();
+  tallyra::Library& lib = *loaded;
   std::vector<std::string> names;
   for (const auto& p : tallyra::procedures())
     if ((p.reach == Reach::Entry || p.reach == Reach::JobFirst) && lib.find(tallyra::symbolOf(p.name).c_str()))
