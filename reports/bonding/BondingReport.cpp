@@ -157,6 +157,7 @@ class BondingBody : public ReportBody {
     PublishLimitLines(BondingLimitLines(f, forced_, userDefined));
     if (layout_.letter == '1' && !run.universal())
       ui::MESSAGE("This report prints on Legal size paper (8\xC2\xBD\" x 14\").", "Note...");
+    if (layout_.letter == '1') placeJobName(r);
     // Readability bars: the family keeps their switch and colour in its own
     // fields of the row.
     f.ColorBars = f.SelectedRef;
@@ -347,6 +348,26 @@ class BondingBody : public ReportBody {
     const int b = r.band(band), before = lastBarBand_.empty() ? -1 : r.band(lastBarBand_);
     if (b >= 0) r.setBandFill(b, before >= 0 ? r.bandFill(before) : report::kNoColour);
     r.print(band);
+  }
+
+  // The legal layout's job id takes 60 a character of the company's id
+  // length; the job name (its heading and its customer lines under it)
+  // starts right after it and ends where the first figure begins.
+  static void placeJobName(report::Report& r) {
+    // The heading "Job #" needs five characters; a job id holds ten.
+    const report::Thou chars = std::clamp<report::Thou>(JOBIDLEN, 5, 10);
+    const report::Thou x = chars * 60 + 120, width = 1700 - chars * 60;
+    auto place = [&](const char* label, report::Thou left, report::Thou w) {
+      const int c = r.control(label);
+      if (c < 0) return;
+      report::Rect at = r.controlAt(c);
+      at.x = left;
+      if (w > 0) at.w = w;
+      r.setControlAt(c, at);
+    };
+    place("?DETAILTHREE:JOBID", 120, chars * 60);
+    for (const char* c : {"?H3:3", "?DETAILTHREE:JOBNAME"}) place(c, x, width);
+    place("?CUSTOMERSTRING", x, 0);
   }
 
   void showHeader(report::Report& r, const char* prefix, bool on) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "BondingFixture.h"
@@ -12,7 +13,11 @@
 #include "report/ReportExport.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Strings.h"
+#include "report/PageFile.h"
+#include "report/Report.h"
+#include "report/qt/QtPagePainter.h"
 #include "support/Files.h"
+#include "support/PageChecks.h"
 
 extern "C" void PRINTJCBONDING();
 
@@ -170,6 +175,59 @@ TEST_F(BondingReport, OtherLayoutsFirstPages) {
   const std::string letter = pdf('L', "bonding_long");
   EXPECT_NE(letter.find("Part I"), std::string::npos);
   EXPECT_NE(pdf('1', "bonding_legal").find("Percent Gross Margin (G/A)"), std::string::npos);
+}
+
+// The legal layout's job name follows the company's job id length: the id
+// has 60 a character from 120 (five at least, for the heading "Job #"), the
+// name starts after it and ends at 1820, just before column A at 1830. The
+// layout stands 250 in from the paper's edge; its page number is at 6600 in
+// 8 points and its heading shading 13500 wide. Nothing on the page is cut
+// or drawn over.
+TEST_F(BondingReport, LegalJobNameFollowsTheJobIdLength) {
+  struct Case {
+    int idLength;
+    report::Thou nameAt, nameWidth;  // on the page
+  } const cases[] = {{4, 250 + 420, 1400}, {7, 250 + 540, 1280}, {10, 250 + 720, 1100}};
+  const auto idLength = JOBIDLEN;
+  const auto shadingColour = REPORTSHADINGCOLOR;
+  REPORTSHADINGCOLOR = 0xE0E0E0;
+  report::Report::setTextsWhole(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("job id length " + std::to_string(c.idLength));
+    JOBIDLEN = static_cast<std::uint8_t>(c.idLength);
+    format_.BondingFormat = "1";
+    report::PageData page;
+    preview_->act = [&](report::PreviewSession& s) {
+      ASSERT_GE(s.pageCount(), 1);
+      ASSERT_TRUE(report::readPage(s.pageFile(1), page));
+      report::qt::renderPage(s.pageFile(1), 80).save(QString::fromStdString(
+          std::string(TLY_SHOT_DIR) + "/bonding_legal_id" + std::to_string(c.idLength) + ".png"));
+    };
+    ui::Script s;
+    s.answer(1, "This report prints on Legal size paper");
+    print(s);
+    std::map<std::string, const report::TextOp*> texts;
+    report::Thou shading = 0;
+    for (const report::PageOp& op : page.ops) {
+      if (const auto* t = std::get_if<report::TextOp>(&op)) texts.emplace(rt::CLIP(page.resolvedText(*t)), t);
+      if (const auto* b = std::get_if<report::BoxOp>(&op); b && b->fill != report::kNoColour) shading = std::max(shading, b->box.w);
+    }
+    for (const char* name : {"Description", "Completed one"}) {
+      ASSERT_TRUE(texts.count(name)) << name;
+      EXPECT_EQ(texts[name]->box.x, c.nameAt) << name;
+      EXPECT_EQ(texts[name]->box.w, c.nameWidth) << name;
+    }
+    ASSERT_TRUE(texts.count("C1"));
+    EXPECT_EQ(texts["C1"]->box.x, 250 + 120);
+    ASSERT_TRUE(texts.count("Page:"));
+    EXPECT_EQ(texts["Page:"]->box.x, 250 + 6600);
+    EXPECT_EQ(page.fonts[texts["Page:"]->font].size, 8);
+    EXPECT_EQ(shading, 13500);
+    for (const auto& f : pagecheck::pageFaults(page, "legal")) ADD_FAILURE() << f.text();
+  }
+  report::Report::setTextsWhole(false);
+  REPORTSHADINGCOLOR = shadingColour;
+  JOBIDLEN = idLength;
 }
 
 // The export file of a long layout: one row per job with 23 plain values,

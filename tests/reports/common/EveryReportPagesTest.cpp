@@ -43,6 +43,7 @@ struct ReportRunCase {
   enum Family { Analysis, Summary, Chart, Listing } family;
   const char* type;  // the format's type letter; a listing's procedure
   std::function<void()> fill = {};
+  const char* note = nullptr;  // a part of the message the run shows first, answered OK
 };
 
 void printOrder() {
@@ -123,6 +124,8 @@ const std::vector<ReportRunCase> kRuns = {
     {"bonding short", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("S"); }},
     {"bonding short modified", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("C"); }},
     {"bonding long letter", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("L"); }},
+    {"bonding long legal", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("1"); },
+     "This report prints on Legal size paper"},
     {"field report worksheet", ReportRunCase::Listing, "PRINTFIELDREPORTS",
      [] {
        JCL.Report = "Field Report";
@@ -142,6 +145,7 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"bonding short modified", "(box at 980+1210)", "a job's name is cut to its column"},
     {"bonding long letter", "in its box at 980+1700", "a job's name is cut to its column"},
     {"bonding long letter", "in its box at 980+1600", "a job's name is cut to its column"},
+    {"bonding long legal", "in its box at 970+1100", "a job's name is cut to its column"},
     {"field report worksheet", "in its box at 1271+1110", "a cost code's description is cut to its column"},
     {"field report worksheet", "(box at 1271+1110)", "a cost code's description is cut to its column"},
     {"analysis H", "in its box at 1200+1080", "a cost code's description is cut to its column"},
@@ -301,6 +305,7 @@ class EveryReportPages : public ::testing::Test {
                           "P862$PROGRESSWINDOW", "P640$PROGRESSWINDOW", "Please Wait",
                           "P343$PROGRESSWINDOW", "P220$PROGRESSWINDOW", "P160$PROGRESSWINDOW"})
       s.allow(p);
+    if (r.note) s.answer(1, r.note);
     ui::HeadlessDriver d(s);
     JCL = format;
     REPORTFILTER = std::to_string(format.LimitID);
