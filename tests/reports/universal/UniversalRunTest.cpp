@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "classlib/GCALCCLASS.h"
+#include "classlib/INICLASS.h"
+#include "frame/LibraryFrame.h"
+#include "frame/TempDir.h"
+#include "kits/JSPELL.h"
 #include "frame/CallByName.h"
 #include "report/QpdfSteps.h"
 #include "reports/common/ReportRun.h"
@@ -20,6 +25,7 @@
 #include "support/MenuState.h"
 #include "support/ReportFromMenu.h"
 #include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
 
 extern "C" void PRINTUNIVERSALREPORTSERVER();
 
@@ -275,6 +281,57 @@ TEST_F(UniversalRunTest, OneJobFormatIsStoredBackAndMissingLaunchersNamedOnce) {
   db::CLOSE(APLIMITS);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].title, "Not Available");
+  nothingLeft(0);
+}
+
+// The runner's window is a library window: the user's font, the calculator
+// key, F1 the universal report's help, F7 the spelling check, and its place
+// kept under the procedure's name and given back at the next run. A format
+// of no report opens the window and closes it.
+TEST_F(UniversalRunTest, RunnerWindowHasTheLibraryWindowServices) {
+  tlytest::TempDir dir;
+  classlib::INICLASS ini;
+  ini.Init(dir.file("tlyjc.INI"));
+  auto* const settings = CurrentSettings;
+  CurrentSettings = &ini;
+  const auto help = HELPNAME;
+  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  PRESERVEWINDOWLOCATIONS = 1;
+  AnyFont.Disable = 0;
+  AnyFont.Fontname = "DejaVu Sans";
+  AnyFont.FontSize = 11;
+  kits::JSPELL probe;
+  probe.LNG = "en_US";
+  ui::Script s;
+  s.window("Universal Job Report")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.font.name, "DejaVu Sans");
+        EXPECT_EQ(w.font.size, 11);
+        EXPECT_NE(std::find(w.alerts.begin(), w.alerts.end(), classlib::GCalc.CalculatorKey), w.alerts.end());
+        w.userMoved(30, 40);
+      })
+      .key(ui::Key::F1)
+      .answer(1, "html/JC_Universal_Report.htm");
+  if (!probe.DictionaryFile().empty()) s.key(ui::Key::F7).answer(1, "The spelling check is complete.");
+  run(s);
+  EXPECT_EQ(ini.Fetch("PrintUniversalReportServer", "XPos", ""), "30");
+  EXPECT_EQ(ini.Fetch("PrintUniversalReportServer", "YPos", ""), "40");
+  ui::Script again;
+  again.window("Universal Job Report").call([](ui::Window& w) {
+    EXPECT_EQ(w.at.x, 30);
+    EXPECT_EQ(w.at.y, 40);
+  });
+  {
+    ui::HeadlessDriver d(again);
+    tlytest::reportFromMenu(PRINTUNIVERSALREPORTSERVER);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  PRESERVEWINDOWLOCATIONS = 0;
+  AnyFont.Disable = 1;
+  AnyFont.Fontname = "";
+  AnyFont.FontSize = 0;
+  HELPNAME = help;
+  CurrentSettings = settings;
   nothingLeft(0);
 }
 

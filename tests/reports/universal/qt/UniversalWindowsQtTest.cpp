@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -13,7 +15,9 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
+#include "frame/CallByName.h"
 #include "frame/TempDir.h"
+#include "reports/universal/UniversalRun.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
@@ -22,6 +26,7 @@
 
 extern "C" void UPDATEUNIVERSALREPORTLIMITS();
 extern "C" void UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
+extern "C" void PRINTUNIVERSALREPORTSERVER();
 
 namespace {
 
@@ -119,6 +124,67 @@ TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
   db::GET(APLIMITS, APL_KEYLIMITID);
   EXPECT_EQ(APL.ReportCodes.clip(), "080201");
   db::CLOSE(APLIMITS);
+}
+
+// The jobs the payables aging stand-in was called for (its launcher is not
+// built here); on the first call the user looks at the runner's window and
+// presses its Cancel button.
+std::vector<std::string> agingCalls;
+std::string runnerShown;
+
+void AgingStandIn() {
+  agingCalls.push_back(APL.JobFrom.clip());
+  ui::Window* w = ui::Window::top();
+  if (agingCalls.size() > 1 || !w) return;
+  runnerShown = w->title;
+  EXPECT_EQ(qttest::cutCaptions(*w), std::vector<std::string>{});
+  auto* job = qobject_cast<QLabel*>(ui::QtDriver::controlWidget(*w, w->feq("?LOC:JOBTEXT")));
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->text(), "Job J100");
+  EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("universal_runner.png")));
+  click(*w, "?CANCEL");
+}
+
+// The runner's window on screen: it shows the job and the report being run,
+// and its Cancel button stops the run before the next job.
+TEST_F(UniversalWindowsQt, RunnerShowsItsProgressAndCancels) {
+  for (const char* id : {"J100", "J200"}) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    JCH.JobName = "Depot";
+    JCH.Active = 1;
+    db::ADD(JCHEADER);
+    db::CLOSE(JCHEADER);
+  }
+  db::OPEN(APLIMITS);
+  db::CLEAR(APLIMITS);
+  APL.LimitID = 5;
+  APL.Report = "Universal Job Report";
+  APL.ReportTitle = "Month end";
+  APL.UserID = "ADM";
+  APL.ReportCodes = "30";
+  APL.LabelFormat = "Preview";
+  APL.NonJob = 1;
+  db::ADD(APLIMITS);
+  db::CLOSE(APLIMITS);
+  agingCalls.clear();
+  runnerShown.clear();
+  tlyjc::RegisterProcedure("PRINTAPAGINGSERVER", AgingStandIn);
+  ui::QtDriver driver;
+  qttest::Robot robot({{"the run says it was cancelled", [] {
+                          QMessageBox* box = qttest::Robot::messageBox("was cancelled");
+                          if (!box) return false;
+                          box->accept();
+                          return true;
+                        }}});
+  tlyjc::UniversalReportLimitID = 5;
+  PRINTUNIVERSALREPORTSERVER();
+  tlyjc::RegisterProcedure("PRINTAPAGINGSERVER", nullptr);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_EQ(runnerShown, "Universal Job Report");
+  EXPECT_EQ(agingCalls, std::vector<std::string>{"J100"});
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
 }
 
 TEST_F(UniversalWindowsQt, EquipmentFormHidesWhatTheChoiceLeavesOut) {
