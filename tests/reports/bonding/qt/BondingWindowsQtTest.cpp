@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -21,6 +22,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "support/WindowChecksQt.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -100,6 +102,7 @@ TEST_F(BondingWindowsQt, BrowseListsTheFormats) {
   EXPECT_TRUE(user.done());
 }
 
+// The form fits a small screen: every page whole, nothing over anything else.
 TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {
   db::OPEN(JCLIMITS);
   db::CLEAR(JCLIMITS);
@@ -120,6 +123,12 @@ TEST_F(BondingWindowsQt, FormOnItsThreeTabs) {
       },
       [&](ui::Window& w) {
         EXPECT_TRUE(w.shown(w.feq("?JCL:JOBFROM")));
+        // whole on an 800x600 screen, its frame and title bar aside: nothing scrolls
+        QWidget* dlg = ui::QtDriver::widget(w);
+        EXPECT_EQ(dlg->findChild<QScrollArea*>(), nullptr);
+        EXPECT_LE(dlg->width(), 800 - 8);
+        EXPECT_LE(dlg->height(), 600 - 36);
+        for (const auto& f : windowcheck::windowFaults(w)) ADD_FAILURE() << f.text();
         EXPECT_EQ(qttest::cutCaptions(w), std::vector<std::string>{});
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("bonding_form.png")));
         tab(w, 1);
