@@ -699,7 +699,9 @@ void File::get(int key) {
 void File::getRow(std::int64_t rowid) {
   if (!ready(false)) return;
   const int base = static_cast<int>((meta_->keys().size() + 1) * kSlotsPerKey);
-  Stmt* st = stmt(base + kSelectRow, selectList() + " WHERE rowid = ?1");
+  // Its text is made once: a sorted view reads a row at a time by its id.
+  Stmt* st = stmts_[static_cast<std::size_t>(base + kSelectRow)];
+  if (!st) st = stmt(base + kSelectRow, selectList() + " WHERE rowid = ?1");
   if (!st) return;
   st->bindInt64(1, rowid);
   stepOne(st, [&] { loadRow(*st); });

@@ -1,7 +1,9 @@
 #include "db/ViewManager.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "db/FileDecl.h"
 #include "rt/Errors.h"
 #include "rt/SortList.h"
 
@@ -13,6 +15,36 @@ int compareField(const rt::Value& a, const rt::Value& b, bool nocase) {
   if (nocase && a.isText() && b.isText()) return rt::compareTextNoCase(a.toText(), b.toText());
   return rt::compareValues(a, b);
 }
+
+// Binds as `inner` does, noting whether a text names anything but the
+// primary file's fields.
+class NameWatch : public rt::Binder {
+ public:
+  NameWatch(const rt::Binder& inner, const FileDecl& primary) : inner_(inner), primary_(primary) {}
+  bool bind(std::string_view name, rt::Getter& out) const override {
+    note(name);
+    return inner_.bind(name, out);
+  }
+  bool bindRef(std::string_view name, rt::BoundRef& out) const override {
+    note(name);
+    return inner_.bindRef(name, out);
+  }
+  bool othersNamed() const { return others_; }
+
+ private:
+  void note(std::string_view name) const {
+    const auto colon = name.find(':');
+    if (colon == std::string_view::npos || colon == 0 || findFileByPrefix(name.substr(0, colon)) != &primary_)
+      others_ = true;
+  }
+  const rt::Binder& inner_;
+  const FileDecl& primary_;
+  mutable bool others_ = false;
+};
+
+// At most this many distinct rows a join keeps while sorted rows are
+// collected; past it the join starts afresh.
+constexpr std::size_t kSeenRows = 4096;
 
 }  // namespace
 
@@ -61,25 +93,54 @@ int VIEWMANAGER::Open() {
   for (auto& j : joins_)
     if (!openFile(*j.file)) return Level::Fatal;
   open_ = true;
+  for (auto& j : joins_) {
+    const TableMeta& m = j.file->meta();
+    const KeyMeta& k = m.keys()[static_cast<std::size_t>(j.key)];
+    // A file joined twice (or the primary) has one buffer for both.
+    j.cacheable = k.unique() && j.links.size() >= k.comps.size() && j.file != primary_ &&
+                  std::count_if(joins_.begin(), joins_.end(), [&](const Join& o) { return o.file == j.file; }) == 1;
+    // A memo or blob is a text held elsewhere: copied as itself, its bytes
+    // in the record left alone.
+    j.held.clear();
+    j.spans.clear();
+    std::vector<std::pair<std::size_t, std::size_t>> texts;
+    for (const FieldMeta& f : m.fields())
+      if (f.kind == FieldKind::MEMO || f.kind == FieldKind::BLOB) {
+        j.held.push_back(&f);
+        for (int e = 0; e < f.dim; ++e)
+          texts.emplace_back(f.offset + f.stride * static_cast<std::size_t>(e), sizeof(std::string));
+      }
+    std::sort(texts.begin(), texts.end());
+    std::size_t at = 0;
+    for (const auto& [offset, size] : texts) {
+      if (offset > at) j.spans.emplace_back(at, offset - at);
+      at = std::max(at, offset + size);
+    }
+    if (m.recordSize() > at) j.spans.emplace_back(at, m.recordSize() - at);
+  }
+  forget();
   filters_.clear();
+  primaryFilters_.clear();
   sorts_.clear();
   sortDescending_.clear();
   filterError_.clear();
   int result = Level::Benign;
   // Each text that does not compile is left out on its own; the others stay.
-  auto compile = [&](const std::string& text) {
+  auto compile = [&](const std::string& text, const rt::Binder& binder) {
     std::string err;
-    auto e = rt::Expression::compile(text, binder_, err);
+    auto e = rt::Expression::compile(text, binder, err);
     if (!e) {
       filterError_ = err;
       result = Level::Notify;
     }
     return e;
   };
-  for (const auto& [id, text] : filterTexts_)
-    if (auto e = compile(text)) filters_.push_back(std::move(e));
+  for (const auto& [id, text] : filterTexts_) {
+    NameWatch watch(binder_, primary_->decl());
+    if (auto e = compile(text, watch)) (watch.othersNamed() ? filters_ : primaryFilters_).push_back(std::move(e));
+  }
   for (const auto& [text, desc] : sortTexts_)
-    if (auto e = compile(text)) {
+    if (auto e = compile(text, binder_)) {
       sorts_.push_back(std::move(e));
       sortDescending_.push_back(desc);
     }
@@ -99,6 +160,32 @@ void VIEWMANAGER::Close() {
   open_ = false;
   sorted_.clear();
   cursor_ = -1;
+  forget();
+}
+
+void VIEWMANAGER::forget() {
+  for (auto& j : joins_) {
+    j.seen.clear();
+    j.loadedRow = 0;
+    j.loadedVersion = -1;
+    j.loaded = Record();
+  }
+}
+
+void VIEWMANAGER::keep(const Join& jn, Record& out) {
+  const void* buf = jn.file->buffer();
+  out.bytes.assign(static_cast<const char*>(buf), jn.file->meta().recordSize());
+  out.held.clear();
+  for (const FieldMeta* f : jn.held)
+    for (int e = 0; e < f->dim; ++e) out.held.push_back(*static_cast<const std::string*>(f->at(buf, e)));
+}
+
+void VIEWMANAGER::restore(const Join& jn, const Record& r) {
+  void* buf = jn.file->buffer();
+  for (const auto& [offset, size] : jn.spans) std::memcpy(static_cast<char*>(buf) + offset, r.bytes.data() + offset, size);
+  std::size_t i = 0;
+  for (const FieldMeta* f : jn.held)
+    for (int e = 0; e < f->dim; ++e) *static_cast<std::string*>(f->at(buf, e)) = r.held[i++];
 }
 
 int VIEWMANAGER::Reset() {
@@ -172,6 +259,23 @@ bool VIEWMANAGER::inRange(bool& past) {
 bool VIEWMANAGER::startJoin(std::size_t j) {
   Join& jn = joins_[j];
   File& f = *jn.file;
+  const bool remember = collecting_ && jn.cacheable && single(j);
+  std::string links;
+  if (remember) {
+    links = linkValues(jn);
+    if (auto it = jn.seen.find(links); it != jn.seen.end()) {
+      jn.started = true;
+      jn.row = it->second.first;
+      jn.blank = jn.row == 0;
+      if (jn.blank) {
+        f.meta().clear(f.buffer());
+        return !jn.inner;
+      }
+      restore(jn, it->second.second);
+      return true;
+    }
+    if (jn.seen.size() >= kSeenRows) jn.seen.clear();
+  }
   const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
   f.meta().clear(f.buffer());
   for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
@@ -182,10 +286,46 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
   f.setKey(jn.key, true, static_cast<int>(std::min(jn.links.size(), k.comps.size())));
   jn.started = true;
   jn.blank = false;
-  if (stepJoin(j)) return true;
+  if (stepJoin(j)) {
+    if (remember) {
+      auto& seen = jn.seen[std::move(links)];
+      seen.first = jn.row;
+      keep(jn, seen.second);
+    }
+    return true;
+  }
   f.meta().clear(f.buffer());
   jn.blank = true;  // outer join: one row with a blank buffer
+  jn.row = 0;
+  if (remember) jn.seen[std::move(links)] = {0, Record()};
   return !jn.inner;
+}
+
+// The link values as one text: the key of a join's rows seen.
+std::string VIEWMANAGER::linkValues(const Join& jn) const {
+  std::string out;
+  for (const std::string& link : jn.links) {
+    rt::Value v;
+    if (!fieldValue(link, v)) v = rt::Value("");
+    out += v.isText() ? 'T' : 'N';
+    out += v.toText();
+    out += '\0';
+  }
+  return out;
+}
+
+// A join on every component of a unique key holds one row at most (a blank
+// value of an optional key aside): nothing after it to read.
+bool VIEWMANAGER::single(std::size_t j) const {
+  const Join& jn = joins_[j];
+  const KeyMeta& k = jn.file->meta().keys()[static_cast<std::size_t>(jn.key)];
+  if (!k.unique() || jn.links.size() < k.comps.size()) return false;
+  if (k.opt())
+    for (const std::string& link : jn.links) {
+      rt::Value v;
+      if (!fieldValue(link, v) || !v.truthy()) return false;
+    }
+  return true;
 }
 
 bool VIEWMANAGER::stepJoin(std::size_t j) {
@@ -203,11 +343,18 @@ bool VIEWMANAGER::stepJoin(std::size_t j) {
   if (rt::ERRORCODE()) return false;
   for (std::size_t i = 0; i < want.size(); ++i)
     if (compareField(f.meta().get(f.buffer(), k.comps[i].field), want[i], k.nocase()) != 0) return false;
+  jn.row = f.currentRow();
   return true;
 }
 
 bool VIEWMANAGER::passes() {
   for (const auto& e : filters_)
+    if (!e->test()) return false;
+  return true;
+}
+
+bool VIEWMANAGER::passesPrimary() {
+  for (const auto& e : primaryFilters_)
     if (!e->test()) return false;
   return true;
 }
@@ -223,19 +370,6 @@ int VIEWMANAGER::nextKeyOrder(int dir) {
     started_ = false;
   }
   lastDir_ = dir;
-  // A join on every component of a unique key holds one row at most (a
-  // blank value of an optional key aside): nothing after it to read.
-  auto single = [this](std::size_t j) {
-    const Join& jn = joins_[j];
-    const KeyMeta& k = jn.file->meta().keys()[static_cast<std::size_t>(jn.key)];
-    if (!k.unique() || jn.links.size() < k.comps.size()) return false;
-    if (k.opt())
-      for (const std::string& link : jn.links) {
-        rt::Value v;
-        if (!fieldValue(link, v) || !v.truthy()) return false;
-      }
-    return true;
-  };
   for (;;) {
     // Advance the innermost join that has another row.
     std::size_t level = joins_.size();
@@ -269,6 +403,10 @@ int VIEWMANAGER::nextKeyOrder(int dir) {
         for (auto& j : joins_) j.started = false, j.blank = true;
         continue;
       }
+      if (!passesPrimary()) {
+        for (auto& j : joins_) j.started = false, j.blank = true;
+        continue;
+      }
       level = 0;
     }
     // Restart every join below the one that moved.
@@ -296,17 +434,23 @@ int VIEWMANAGER::collectSorted() {
   started_ = false;
   atEnd_ = false;
   lastDir_ = 0;
-  std::vector<std::unique_ptr<rt::Expression>> keep;
+  collecting_ = true;
   for (;;) {
     const int r = nextKeyOrder(1);
     if (r == Level::Notify) break;
-    if (r != Level::Benign) return r;
+    if (r != Level::Benign) {
+      collecting_ = false;
+      forget();
+      return r;
+    }
     SortedRow row;
     for (std::size_t i = 0; i < sorts_.size(); ++i) row.keys.push_back(sorts_[i]->evaluate());
     row.rows.push_back(primary_->currentRow());
-    for (const auto& j : joins_) row.rows.push_back(j.blank ? 0 : j.file->currentRow());
+    for (const auto& j : joins_) row.rows.push_back(j.blank ? 0 : j.row);
     sorted_.push_back(std::move(row));
   }
+  collecting_ = false;
+  forget();
   std::stable_sort(sorted_.begin(), sorted_.end(), [&](const SortedRow& a, const SortedRow& b) {
     for (std::size_t i = 0; i < sortDescending_.size() && i < a.keys.size(); ++i) {
       const int c = rt::compareValues(a.keys[i], b.keys[i]);
@@ -323,10 +467,27 @@ void VIEWMANAGER::loadSorted(std::size_t i) {
   const SortedRow& r = sorted_[i];
   primary_->getRow(r.rows[0]);
   for (std::size_t j = 0; j < joins_.size(); ++j) {
-    if (r.rows[j + 1])
-      joins_[j].file->getRow(r.rows[j + 1]);
-    else
-      joins_[j].file->meta().clear(joins_[j].file->buffer());
+    Join& jn = joins_[j];
+    File& f = *jn.file;
+    const std::int64_t row = r.rows[j + 1];
+    if (!row) {
+      f.meta().clear(f.buffer());
+      continue;
+    }
+    // Still the current row, unchanged since it was read: its record again
+    // (whatever the caller did to the buffer meanwhile).
+    if (jn.cacheable && row == jn.loadedRow && f.currentRow() == row && f.currentVersion() == jn.loadedVersion) {
+      restore(jn, jn.loaded);
+      rt::clearError();
+      continue;
+    }
+    f.getRow(row);
+    jn.loadedRow = 0;
+    if (jn.cacheable && rt::ERRORCODE() == 0) {
+      jn.loadedRow = row;
+      jn.loadedVersion = f.currentVersion();
+      keep(jn, jn.loaded);
+    }
   }
 }
 

@@ -14,8 +14,11 @@
 //   if (v.Open() == db::Level::Benign)
 //     while (v.Next() == db::Level::Benign) use(JCC, JCH);
 //   v.Close();
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "db/ErrorClass.h"
@@ -67,6 +70,11 @@ class VIEWMANAGER {
   std::string FilterError() const { return filterError_; }
 
  protected:
+  // A copy of a record buffer.
+  struct Record {
+    std::string bytes;
+    std::vector<std::string> held;
+  };
   struct Join {
     File* file;
     int key;
@@ -74,6 +82,16 @@ class VIEWMANAGER {
     bool inner;
     bool started = false;
     bool blank = false;
+    std::int64_t row = 0;  // the row joined (0: blank)
+    // A join on a whole unique key reads each distinct row once while the
+    // sorted rows are collected (by its link values; row 0 for none), and a
+    // sorted row naming the row read last takes its record again unread.
+    bool cacheable = false;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // the record's bytes, texts held elsewhere aside
+    std::vector<const FieldMeta*> held;                      // memos and blobs
+    std::unordered_map<std::string, std::pair<std::int64_t, Record>> seen;
+    std::int64_t loadedRow = 0, loadedVersion = -1;
+    Record loaded;
   };
   struct Range {
     std::string field;
@@ -84,7 +102,13 @@ class VIEWMANAGER {
   bool inRange(bool& past);
   bool startJoin(std::size_t j);
   bool stepJoin(std::size_t j);
+  bool single(std::size_t j) const;
+  std::string linkValues(const Join& jn) const;
+  static void keep(const Join& jn, Record& out);
+  static void restore(const Join& jn, const Record& r);
+  void forget();
   bool passes();
+  bool passesPrimary();
   int nextKeyOrder(int dir);
   int collectSorted();
   void loadSorted(std::size_t i);
@@ -96,6 +120,9 @@ class VIEWMANAGER {
   std::vector<std::pair<std::string, std::string>> filterTexts_;
   std::vector<std::pair<std::string, bool>> sortTexts_;
   std::vector<std::unique_ptr<rt::Expression>> filters_;
+  // Filters that name only the primary's fields: tried before any join is
+  // read, so a row they drop costs no joined rows.
+  std::vector<std::unique_ptr<rt::Expression>> primaryFilters_;
   std::vector<std::unique_ptr<rt::Expression>> sorts_;
   std::vector<bool> sortDescending_;  // one per compiled sort
   rt::MapBinder locals_;
@@ -105,6 +132,7 @@ class VIEWMANAGER {
   bool started_ = false;
   bool atEnd_ = false;
   bool quickScan_ = false;
+  bool collecting_ = false;
   int lastDir_ = 0;
   // sorted mode
   struct SortedRow {

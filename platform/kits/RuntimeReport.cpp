@@ -204,8 +204,8 @@ void CRUNTIMEREPORT::OPENVIEW() {
   }
   VIEW->SetSort(orderOk ? order : std::string());
   VIEW->SetFilter(filter);
+  // Open starts the view at its first row (a sorted view has read them all).
   VIEW->Open();
-  VIEW->Reset();
 }
 
 void CRUNTIMEREPORT::NEXTRECORD() {

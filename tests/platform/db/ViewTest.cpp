@@ -1,3 +1,5 @@
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "DbFixture.h"
@@ -178,6 +180,107 @@ TEST_P(ViewTest, EachBadTextIsItsOwnErrorAndTheGoodOnesStay) {
   EXPECT_EQ(v.Open(), Level::Notify);
   EXPECT_EQ(rt::ERRORCODE(), rt::kBadExpression);
   EXPECT_EQ(jobs(v), (std::vector<std::string>{"J3", "J1"}));
+}
+
+// A sorted view reads each joined row once; every row it gives still shows
+// its own joined record, memo included, whatever the caller did to the
+// buffer, the file or the row between two rows.
+TEST_P(ViewTest, SortedRowsShowTheirOwnJoinedRecord) {
+  for (const char* job : {"J1", "J2"}) {
+    CLEAR(TJ);
+    TJ.JobID = job;
+    GET(TSTJOB, TJ_KEYJOBID);
+    TJ.Notes = std::string("notes of ") + job;
+    PUT(TSTJOB);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+  }
+  addCost("J2", "200", "M", 20);
+  addCost("J1", "300", "S", 40);
+  addCost("J9", "400", "S", 5);  // a second line of no job
+  auto shown = [] {
+    return std::string(TC.JobID.clipped()) + "/" + std::string(TC.CostCode.clipped()) + "/" +
+           std::string(TJ.Name.clipped()) + "/" + TJ.Notes;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> between;  // done after each row but the last
+    std::vector<std::string> expect;
+  };
+  const std::vector<Case> cases = {
+      {"left alone", [] {},
+       {"J1/100/One/notes of J1", "J1/200/One/notes of J1", "J1/300/One/notes of J1", "J2/100/O'Brien/notes of J2",
+        "J2/200/O'Brien/notes of J2", "J9/300//", "J9/400//"}},
+      {"buffer scribbled on",
+       [] {
+         TJ.Name = "scribbled";
+         TJ.Notes = "scribbled";
+       },
+       {"J1/100/One/notes of J1", "J1/200/One/notes of J1", "J1/300/One/notes of J1", "J2/100/O'Brien/notes of J2",
+        "J2/200/O'Brien/notes of J2", "J9/300//", "J9/400//"}},
+      {"another row read",
+       [] {
+         CLEAR(TJ);
+         TJ.JobID = "J3";
+         GET(TSTJOB, TJ_KEYJOBID);
+       },
+       {"J1/100/One/notes of J1", "J1/200/One/notes of J1", "J1/300/One/notes of J1", "J2/100/O'Brien/notes of J2",
+        "J2/200/O'Brien/notes of J2", "J9/300//", "J9/400//"}},
+      {"the joined row changed",
+       [] {
+         if (TJ.JobID.clipped() != "J1") return;
+         TJ.Name = TJ.Name.clip() + "+";
+         PUT(TSTJOB);
+       },
+       {"J1/100/One/notes of J1", "J1/200/One+/notes of J1", "J1/300/One++/notes of J1",
+        "J2/100/O'Brien/notes of J2", "J2/200/O'Brien/notes of J2", "J9/300//", "J9/400//"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts from the names as added.
+    CLEAR(TJ);
+    TJ.JobID = "J1";
+    GET(TSTJOB, TJ_KEYJOBID);
+    TJ.Name = "One";
+    PUT(TSTJOB);
+    VIEWMANAGER v;
+    v.Init(TSTCOST);
+    v.SetSort("TC:JobID, TC:CostCode");
+    v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
+    ASSERT_EQ(v.Open(), Level::Benign);
+    std::vector<std::string> got;
+    while (v.Next() == Level::Benign) {
+      got.push_back(shown());
+      c.between();
+    }
+    EXPECT_EQ(got, c.expect);
+  }
+}
+
+// Filters on the primary's fields and on a joined file's hold together, in
+// key order and sorted, with outer and inner joins.
+TEST_P(ViewTest, FiltersOnThePrimaryAndOnAJoinHoldTogether) {
+  struct Case {
+    bool sorted, inner;
+    std::vector<std::string> expect;
+  };
+  const std::vector<Case> cases = {
+      {false, false, {"J2/100/O'Brien", "J9/300/"}},
+      {false, true, {"J2/100/O'Brien"}},
+      {true, false, {"J9/300/", "J2/100/O'Brien"}},
+      {true, true, {"J2/100/O'Brien"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sorted ? "sorted" : "key order") + (c.inner ? ", inner" : ", outer"));
+    VIEWMANAGER v;
+    v.Init(TSTCOST);
+    if (c.sorted) v.SetSort("-TC:Budget");
+    else v.SetOrder(TC_KEYJOBCODE);
+    v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"}, c.inner);
+    v.SetFilter("TC:Budget >= 30");
+    v.SetFilter("TJ:Name <> 'One'", "2");
+    ASSERT_EQ(v.Open(), Level::Benign) << v.FilterError();
+    EXPECT_EQ(rows(v), c.expect);
+  }
 }
 
 TLY_BOTH_BACKENDS(ViewTest);
