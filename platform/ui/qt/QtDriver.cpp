@@ -155,10 +155,20 @@ int keyCode(const QKeyEvent* e) {
 
 // Pixels per dialog unit of a font: a quarter of its average letter (the
 // layout measures captions in the same unit), an eighth of its height.
+// Kept per font: measuring the letters costs a window as much as several
+// of its widgets.
 void unitScale(const QFont& font, double& sx, double& sy) {
-  const QFontMetricsF fm(font);
-  sx = std::max(1.2, fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0 / 4.0);
-  sy = std::max(1.2, QFontMetrics(font).height() / 8.0);
+  static std::map<QString, std::pair<double, double>> known;
+  const QString key = font.key();
+  auto it = known.find(key);
+  if (it == known.end()) {
+    const QFontMetricsF fm(font);
+    const double x = std::max(1.2, fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0 / 4.0);
+    const double y = std::max(1.2, QFontMetrics(font).height() / 8.0);
+    it = known.emplace(key, std::make_pair(x, y)).first;
+  }
+  sx = it->second.first;
+  sy = it->second.second;
 }
 
 // A window's font: drawn in the family the layout measured it in, 9 points
@@ -437,7 +447,8 @@ void layOutScroll(WinData& d) {
 
 // A window larger than the screen's work area: its controls go into a
 // scroll area, the buttons of its bottom row (OK, Cancel, Help…) below it
-// where the user always reaches them.
+// where the user always reaches them. Decided before the widgets are made,
+// so that each is made where it stays.
 void scrollWhenTooLarge(WinData& d) {
   Window& w = *d.win;
   const QSize room = roomOnScreen(d);
@@ -467,21 +478,6 @@ void scrollWhenTooLarge(WinData& d) {
   d.scroll->setFrameShape(QFrame::NoFrame);
   d.body = new QWidget;
   d.body->resize(static_cast<int>(w.at.w * d.sx), static_cast<int>(d.stripTop * d.sy));
-  for (auto& [feq, wd] : d.widgets) {
-    if (wd->parentWidget() != d.dlg || strip.count(feq)) continue;
-    const bool shown = !wd->isHidden();
-    const QRect at = wd->geometry();
-    wd->setParent(d.body);
-    wd->setGeometry(at);
-    wd->setVisible(shown);
-  }
-  // groups are drawn behind the controls they frame
-  for (auto& [feq, wd] : d.widgets) {
-    const Control* c = w.control(feq);
-    if (c && wd->parentWidget() == d.body &&
-        (c->kind == Kind::Group || c->kind == Kind::Option || c->kind == Kind::Panel || c->kind == Kind::Box))
-      wd->lower();
-  }
   d.scroll->setWidget(d.body);
   d.scroll->show();
 }
@@ -616,7 +612,7 @@ QWidget* qtParentOf(WinData& d, const Control& c) {
   if (parent && parent->kind == Kind::List && d.widgets.count(parent->feq))
     return listViewport(d.widgets[parent->feq]);
   if (const int t = d.win->tabOf(c.feq); t && d.pages.count(t)) return d.pages[t];
-  return d.body ? d.body : static_cast<QWidget*>(d.dlg);
+  return d.body && !d.strip.count(c.feq) ? d.body : static_cast<QWidget*>(d.dlg);
 }
 
 bool pageReady(const WinData& d, int feq);
@@ -805,16 +801,16 @@ void QtDriver::opened(Window& w) {
   d->dlg->installEventFilter(filter);
   // the controls outside tabs and on the current pages; the other pages
   // wait until they are first shown
+  if (!w.statusWidths.empty()) d->statusH = 22;
+  scrollWhenTooLarge(*d);
   std::vector<int> made;
   d->building = true;
   makeControls(*d, 0, made);
   d->building = false;
   finishControls(*d, made, false);
-  if (!w.statusWidths.empty()) {
-    d->status = new QStatusBar(d->dlg);
-    d->statusH = 22;
-  }
-  scrollWhenTooLarge(*d);
+  // the scroll area above the bottom row, the status bar above both
+  if (d->scroll) d->scroll->raise();
+  if (!w.statusWidths.empty()) d->status = new QStatusBar(d->dlg);
   // a window without a position of its own is placed by the window system
   d->placed = Rect{0, 0, -1, -1};
   placeWindow(*d);

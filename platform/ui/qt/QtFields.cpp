@@ -137,13 +137,26 @@ void fillCombo(WinData& d, Control& c, QComboBox* cb) {
   auto* tv = qobject_cast<QTreeView*>(cb->view());
   QAbstractItemModel* m = cb->model();
   const int rows = c.source ? c.source->rowCount() : 0;
-  cb->clear();
-  if (tv && m->columnCount() < cols) m->insertColumns(m->columnCount(), cols - m->columnCount());
-  for (int r = 1; r <= rows; ++r) {
-    cb->addItem(qs(c.source->cell(r, 1)).trimmed());
-    if (tv)
-      for (int col = 2; col <= cols; ++col)
-        m->setData(m->index(r - 1, col - 1), qs(c.source->cell(r, col)).trimmed());
+  // Filled again only when its rows changed: a window syncs its controls
+  // many times while it opens.
+  bool same = cb->count() == rows && (!tv || m->columnCount() >= cols);
+  for (int r = 1; same && r <= rows; ++r) {
+    same = cb->itemText(r - 1) == qs(c.source->cell(r, 1)).trimmed();
+    for (int col = 2; same && tv && col <= cols; ++col)
+      same = m->data(m->index(r - 1, col - 1)).toString() == qs(c.source->cell(r, col)).trimmed();
+  }
+  if (same) {
+    // as a fill leaves it: a list without a choice on its first row
+    if (cb->currentIndex() != (rows > 0 ? 0 : -1)) cb->setCurrentIndex(rows > 0 ? 0 : -1);
+  } else {
+    cb->clear();
+    if (tv && m->columnCount() < cols) m->insertColumns(m->columnCount(), cols - m->columnCount());
+    for (int r = 1; r <= rows; ++r) {
+      cb->addItem(qs(c.source->cell(r, 1)).trimmed());
+      if (tv)
+        for (int col = 2; col <= cols; ++col)
+          m->setData(m->index(r - 1, col - 1), qs(c.source->cell(r, col)).trimmed());
+    }
   }
   if (tv) {
     int total = 0;

@@ -100,7 +100,8 @@ void syncSheet(WinData& d, Control& c, QWidget* wd) {
   if (c.kind == Kind::Sheet) {
     auto* tw = static_cast<Sheet*>(wd);
     tw->tabBar()->setVisible(!c.wizard);
-    tw->setDocumentMode(c.wizard);
+    // lays the sheet out again, changed or not
+    if (tw->documentMode() != c.wizard) tw->setDocumentMode(c.wizard);
     if (c.selected > 0 && c.selected <= tw->count() && tw->currentIndex() != c.selected - 1)
       tw->setCurrentIndex(c.selected - 1);
     return;
@@ -112,10 +113,10 @@ void syncSheet(WinData& d, Control& c, QWidget* wd) {
   const int index = d.win->tabNumber(c.feq) - 1;
   if (index < 0 || index >= tw->count()) return;
   if (tw->tabText(index) != qs(c.text)) tw->setTabText(index, qs(c.text));
-  tw->setTabVisible(index, !c.hidden);
-  tw->setTabEnabled(index, !c.disabled);
+  if (tw->isTabVisible(index) == c.hidden) tw->setTabVisible(index, !c.hidden);
+  if (tw->isTabEnabled(index) == c.disabled) tw->setTabEnabled(index, !c.disabled);
   tw->bar()->setBold(index, c.font.weight >= 600);
-  if (c.fg >= 0) tw->tabBar()->setTabTextColor(index, colorOf(c.fg));
+  if (c.fg >= 0 && tw->tabBar()->tabTextColor(index) != colorOf(c.fg)) tw->tabBar()->setTabTextColor(index, colorOf(c.fg));
   if (sheet->selected > 0 && sheet->selected <= tw->count() && tw->currentIndex() != sheet->selected - 1)
     tw->setCurrentIndex(sheet->selected - 1);
 }
