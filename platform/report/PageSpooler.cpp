@@ -1,6 +1,7 @@
 #include "report/PageSpooler.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,8 @@ constexpr std::size_t kMaxPending = 32;
 // costs the formatting thread about as much as a page's worth of texts.
 constexpr std::size_t kBatch = 8;
 constexpr std::size_t kMaxSpare = kMaxPending + kBatch;
+// Pages written by one call at most.
+constexpr std::size_t kMaxRun = 16;
 
 // Writes all of `b` at `offset`; 0 or the errno of the failing write.
 int writeAt(int fd, const std::string& b, std::uint64_t offset) {
@@ -120,18 +123,39 @@ int PageSpooler::pendingError() {
   return error_;
 }
 
-int PageSpooler::write(Job& job) {
+int PageSpooler::openBook(const Job& job) {
+  if (job.book == openBook_) return 0;
   const int dirFd = folderFd();
   if (dirFd < 0) return errno;
-  if (job.book != openBook_) {
-    if (bookFd_ >= 0) ::close(bookFd_);
-    openBook_.clear();
-    // A book is made by its first page and never taken over from elsewhere.
-    bookFd_ = ::openat(dirFd, job.book.c_str(), O_WRONLY | O_CLOEXEC | (job.offset == 0 ? O_CREAT | O_EXCL : 0), 0600);
-    if (bookFd_ < 0) return errno;
-    openBook_ = job.book;
+  if (bookFd_ >= 0) ::close(bookFd_);
+  openBook_.clear();
+  // A book is made by its first page and never taken over from elsewhere.
+  bookFd_ = ::openat(dirFd, job.book.c_str(), O_WRONLY | O_CLOEXEC | (job.offset == 0 ? O_CREAT | O_EXCL : 0), 0600);
+  if (bookFd_ < 0) return errno;
+  openBook_ = job.book;
+  return 0;
+}
+
+void PageSpooler::write(const Job* jobs, std::size_t n, std::vector<std::pair<std::string, int>>& errors) {
+  if (const int e = openBook(jobs[0]); e != 0) {
+    for (std::size_t i = 0; i < n; ++i) errors.emplace_back(jobs[i].page, e);
+    return;
   }
-  return writeAt(bookFd_, job.bytes, job.offset);
+  if (n > 1) {
+    iovec parts[kMaxRun];
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      parts[i].iov_base = const_cast<char*>(jobs[i].bytes.data());
+      parts[i].iov_len = jobs[i].bytes.size();
+      total += jobs[i].bytes.size();
+    }
+    if (::pwritev(bookFd_, parts, static_cast<int>(n), static_cast<off_t>(jobs[0].offset)) == static_cast<ssize_t>(total))
+      return;
+  }
+  // one page, or a call cut short (a signal, a nearly full disk): each page
+  // on its own, whole or with its errno
+  for (std::size_t i = 0; i < n; ++i)
+    if (const int e = writeAt(bookFd_, jobs[i].bytes, jobs[i].offset); e != 0) errors.emplace_back(jobs[i].page, e);
 }
 
 void PageSpooler::work() {
@@ -151,8 +175,15 @@ void PageSpooler::work() {
     lock.unlock();
     idle_.notify_all();
     std::vector<std::pair<std::string, int>> errors;
-    for (Job& job : batch)
-      if (const int e = write(job); e != 0) errors.emplace_back(job.page, e);
+    // Pages that follow one another in a book go down in one call.
+    for (std::size_t i = 0; i < batch.size();) {
+      std::size_t n = 1;
+      while (i + n < batch.size() && n < kMaxRun && batch[i + n].book == batch[i].book &&
+             batch[i + n].offset == batch[i + n - 1].offset + batch[i + n - 1].bytes.size())
+        ++n;
+      write(batch.data() + i, n, errors);
+      i += n;
+    }
     lock.lock();
     busy_ = false;
     for (auto& [path, e] : errors) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -43,7 +44,10 @@ class PageSpooler {
     std::string bytes;
   };
   void work();
-  int write(Job& job);
+  // Writes `n` pages that follow one another in one book; each page that
+  // could not be written goes into `errors` with its errno.
+  void write(const Job* jobs, std::size_t n, std::vector<std::pair<std::string, int>>& errors);
+  int openBook(const Job& job);
   int folderFd();
   std::mutex mu_;
   std::condition_variable wake_, idle_;
