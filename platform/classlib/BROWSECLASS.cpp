@@ -356,6 +356,8 @@ bool BROWSECLASS::keepsRow() {
 
 void BROWSECLASS::readPage(std::int64_t want, std::int64_t* counted) {
   std::int64_t kept = 0;
+  // a page's rows are made in place, not moved as the list grows
+  if (!counted && want <= 1000) rows_.reserve(rows_.size() + static_cast<std::size_t>(want));
   while (!page_->done() && (counted || kept < want)) {
     const bool ok = page_->fetch(counted ? 1000 : want - kept, [&](const std::vector<std::int64_t>& ids) {
       if (!keepsRow()) return;

@@ -308,6 +308,21 @@ bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::ve
   const int nsrc = static_cast<int>(src_.size());
   const int nitems = static_cast<int>(orderItems().size());
   std::vector<std::int64_t> rowids(static_cast<std::size_t>(nsrc));
+  // where each column read goes, in the statement's order
+  struct Load {
+    const FieldMeta* field;
+    void* at;
+  };
+  std::vector<Load> loads;
+  for (int i = 0; i < nsrc; ++i) {
+    const Source& s = src_[static_cast<std::size_t>(i)];
+    const auto& fields = s.file->meta().fields();
+    void* buf = s.file->buffer();
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      if (!s.all && !s.read[f]) continue;
+      for (int e = 0; e < fields[f].dim; ++e) loads.push_back({&fields[f], fields[f].at(buf, e)});
+    }
+  }
   std::int64_t got = 0;
   int rc;
   while ((rc = st->step()) == Stmt::Row) {
@@ -319,15 +334,7 @@ bool PageQuery::fetch(std::int64_t limit, const std::function<void(const std::ve
       for (int i = 0; i < nitems; ++i) after_[static_cast<std::size_t>(i)] = Value::fromRow(*st, nsrc + i);
     }
     int col = nsrc + nitems;
-    for (int i = 0; i < nsrc; ++i) {
-      const Source& s = src_[static_cast<std::size_t>(i)];
-      const auto& fields = s.file->meta().fields();
-      void* buf = s.file->buffer();
-      for (std::size_t f = 0; f < fields.size(); ++f) {
-        if (!s.all && !s.read[f]) continue;
-        for (int e = 0; e < fields[f].dim; ++e) fields[f].ops->load(*st, col++, fields[f].at(buf, e));
-      }
-    }
+    for (const Load& l : loads) l.field->ops->load(*st, col++, l.at);
     row(rowids);
   }
   if (rc != Stmt::Done) {
