@@ -1,6 +1,8 @@
 #include "report/DisplayStrings.h"
 
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "rt/IniFile.h"
 #include "rt/FString.h"
@@ -66,10 +68,14 @@ DisplayStrings readDisplayStrings(std::string_view iniFile, std::string_view ask
       {&DisplayStrings::ButtonYesNoIgnore, "ButtonYesNoIgnore", 64},
       {&DisplayStrings::ButtonOk, "ButtonOk", 64},
   };
-  for (const Entry& e : entries) {
-    std::string& text = s.*(e.field);
-    text = ini.get(section, e.key, text);
-    if (text.size() > e.capacity - 1) text.resize(e.capacity - 1);
+  std::vector<rt::IniFile::Wanted> wanted;
+  wanted.reserve(std::size(entries));
+  for (const Entry& e : entries) wanted.push_back({e.key, s.*(e.field)});
+  std::vector<std::string> values = ini.get(section, wanted);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::string& text = s.*(entries[i].field);
+    text = std::move(values[i]);
+    if (text.size() > entries[i].capacity - 1) text.resize(entries[i].capacity - 1);
   }
   return s;
 }

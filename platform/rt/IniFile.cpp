@@ -153,6 +153,19 @@ std::string IniFile::get(std::string_view section, std::string_view key, std::st
   return std::string(deflt);
 }
 
+std::vector<std::string> IniFile::get(std::string_view section, const std::vector<Wanted>& keys) const {
+  std::vector<std::string> out;
+  out.reserve(keys.size());
+  Parsed p;
+  std::size_t b = 0, e = 0, at;
+  const bool found = readLines(path_, p) && findSection(p.lines, section, b, e);
+  for (const Wanted& w : keys) {
+    std::string_view v;
+    out.emplace_back(found && findKey(p.lines, b, e, w.key, at, v) ? v : w.deflt);
+  }
+  return out;
+}
+
 bool IniFile::has(std::string_view section, std::string_view key) const {
   Parsed p;
   std::size_t b, e, at;

@@ -26,6 +26,12 @@ class IniFile {
   const std::string& path() const { return path_; }
 
   std::string get(std::string_view section, std::string_view key, std::string_view deflt = {}) const;
+  // Each key's value as get() answers it, from one read of the file: a
+  // caller wanting many keys of a section opens the file once, not per key.
+  struct Wanted {
+    std::string_view key, deflt;
+  };
+  std::vector<std::string> get(std::string_view section, const std::vector<Wanted>& keys) const;
   bool has(std::string_view section, std::string_view key) const;
   // False when the file cannot be written (missing folder, no access).
   bool put(std::string_view section, std::string_view key, std::string_view value);

@@ -69,6 +69,26 @@ TEST_F(IniFileTest, ReadsWithProfileRules) {
   EXPECT_EQ(ini.keys("Prefs"), (std::vector<std::string>{"Name", "Quoted", "Empty"}));
 }
 
+// Many keys of a section read at once answer what reading each alone
+// answers, defaults included, from the file as it is at the call.
+TEST_F(IniFileTest, ManyKeysAtOnceAnswerAsOneByOne) {
+  rt::IniFile ini("ZEZUZADE.INI");
+  const std::vector<rt::IniFile::Wanted> wanted = {
+      {"Title", "no title"}, {"TITLE", "twice"}, {"Quoted", ""}, {"Missing", "kept"}, {"Other", "first only"}};
+  EXPECT_EQ(ini.get("Display", wanted),
+            (std::vector<std::string>{"no title", "twice", "", "kept", "first only"}))
+      << "no file: every default";
+  write(dir_ / "ini" / "zezuzade.ini",
+        "[Display]\nTitle = Preview \nQuoted=\"  a  \"\n[Elsewhere]\nMissing=not here\n[display]\nOther=later\n");
+  const rt::IniFile made("ZEZUZADE.INI");
+  const std::vector<std::string> got = made.get("DISPLAY", wanted);
+  ASSERT_EQ(got.size(), wanted.size());
+  EXPECT_EQ(got, (std::vector<std::string>{"Preview", "Preview", "  a  ", "kept", "first only"}));
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    EXPECT_EQ(got[i], made.get("DISPLAY", wanted[i].key, wanted[i].deflt)) << wanted[i].key;
+  EXPECT_EQ(made.get("No such section", wanted)[0], "no title");
+}
+
 TEST_F(IniFileTest, WritesChangeOnlyTheirLine) {
   const std::string before =
       "; settings\r\n"
