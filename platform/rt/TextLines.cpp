@@ -12,6 +12,10 @@ namespace rt {
 namespace {
 // The size of a huge page: blocks aligned to it can be backed by one.
 constexpr std::size_t kBlock = std::size_t(2) << 20;
+// The first block: the lines of a short run fit in memory the heap already
+// has, instead of a fresh huge page zeroed by the system and given back at
+// the end of every run. Each next block is twice the last, up to kBlock.
+constexpr std::size_t kFirst = std::size_t(64) << 10;
 }  // namespace
 
 TextLines::~TextLines() { clear(); }
@@ -25,11 +29,12 @@ void TextLines::clear() {
 void TextLines::add(std::string_view line) {
   constexpr std::size_t kEnd = sizeof(std::uint32_t);
   if (line.size() + kEnd > room_) {
-    const std::size_t size = std::max<std::size_t>(1, (line.size() + kEnd + kBlock - 1) / kBlock) * kBlock;
-    void* p = std::aligned_alloc(kBlock, size);
+    std::size_t size = blocks_.empty() ? kFirst : std::min(kBlock, blocks_.back().size * 2);
+    if (line.size() + kEnd > size) size = (line.size() + kEnd + kBlock - 1) / kBlock * kBlock;
+    void* p = size < kBlock ? std::malloc(size) : std::aligned_alloc(kBlock, size);
     if (!p) throw std::bad_alloc();
     // Only advice: without huge pages the block is paged as usual.
-    ::madvise(p, size, MADV_HUGEPAGE);
+    if (size >= kBlock) ::madvise(p, size, MADV_HUGEPAGE);
     blocks_.push_back({static_cast<char*>(p), size, lines_});
     used_ = 0;
     room_ = size;

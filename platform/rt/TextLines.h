@@ -1,10 +1,10 @@
 #pragma once
 // Many lines of text kept for later, appended in large blocks instead of an
 // allocation per line: a long report's export lines, a million and more,
-// kept until the user chooses to export (or not). The blocks are 2 MB and
-// asked to be backed by huge pages where the system allows it, so the
-// memory a long run grows by costs a page fault per block instead of one
-// per 4 KB page. Each block holds its lines' ends too, at its far end: a
+// kept until the user chooses to export (or not). Blocks double from a small
+// first one (a short run's lines) to 2 MB, asked to be backed by huge pages
+// where the system allows it: a long run grows by a page fault per block,
+// not per 4 KB page. Each block holds its lines' ends too, at its far end: a
 // separate list of ends grew by copies into fresh memory, which costs more
 // than the copying itself where the system backs memory on first touch.
 //

@@ -8,10 +8,11 @@
 namespace {
 
 // Each line comes back whole and in its place, whatever its length: empty
-// lines, lines that end a block exactly (its lines' ends counted) or do not
-// fit in what is left of it, and lines longer than a block.
+// lines, lines that end a block exactly (its lines' ends counted; the small
+// first block and the 2 MB ones) or do not fit in what is left of it, and
+// lines longer than a block.
 TEST(TextLines, EveryLineComesBackWholeInItsPlace) {
-  const std::size_t block = std::size_t(2) << 20;
+  const std::size_t block = std::size_t(2) << 20, first = std::size_t(64) << 10;
   const struct {
     const char* name;
     std::vector<std::size_t> lengths;
@@ -25,6 +26,8 @@ TEST(TextLines, EveryLineComesBackWholeInItsPlace) {
       {"empty lines past a block's room for their ends", std::vector<std::size_t>(block / 4 + 3, 0)},
       {"a block filled exactly with its lines' ends", {block - 12, 4, 0}},
       {"a line one byte too long for what a block has left", {block - 12, 5, 0}},
+      {"the small first block filled exactly, then the next", {first - 12, 4, 0, 9}},
+      {"a first line longer than the small first block", {first + 1, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
