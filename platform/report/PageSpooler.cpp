@@ -22,6 +22,11 @@ constexpr std::size_t kBatch = 8;
 constexpr std::size_t kMaxSpare = kMaxPending + kBatch;
 // Pages written by one call at most.
 constexpr std::size_t kMaxRun = 16;
+// The writer thread starts only once this many pages are pending: the
+// pages of a shorter run (the report of a job or two) wait in memory and
+// drain() writes them on the calling thread, which then starts no thread
+// and waits on none.
+constexpr std::size_t kStartWriter = 128;
 
 // Writes all of `b` at `offset`; 0 or the errno of the failing write.
 int writeAt(int fd, const std::string& b, std::uint64_t offset) {
@@ -44,6 +49,10 @@ PageSpooler::~PageSpooler() {
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = true;
   }
+  if (!thread_.joinable() && !jobs_.empty()) {
+    int error = 0;
+    drain(error);
+  }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
   if (bookFd_ >= 0) ::close(bookFd_);
@@ -57,6 +66,14 @@ int PageSpooler::folderFd() {
 }
 
 void PageSpooler::newBook() {
+  if (!thread_.joinable() && !jobs_.empty()) {
+    // Written here; what failed is kept for the next drain().
+    int error = 0;
+    std::vector<std::string> failed = drain(error);
+    std::lock_guard<std::mutex> lock(mu_);
+    if (error_ == 0) error_ = error;
+    failed_.insert(failed_.begin(), failed.begin(), failed.end());
+  }
   std::unique_lock<std::mutex> lock(mu_);
   if (!jobs_.empty()) {
     flush_ = true;
@@ -84,8 +101,9 @@ std::string PageSpooler::submit(std::string& bytes, int) {
     book_ = name;
     end_ = 0;
   }
-  if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
-  if (jobs_.size() >= kMaxPending) {
+  const bool started = thread_.joinable();
+  if (!started && jobs_.size() >= kStartWriter) thread_ = std::thread([this] { work(); });
+  if (thread_.joinable() && jobs_.size() >= kMaxPending) {
     flush_ = true;
     wake_.notify_one();
     idle_.wait(lock, [this] { return jobs_.size() < kMaxPending; });
@@ -99,7 +117,7 @@ std::string PageSpooler::submit(std::string& bytes, int) {
     bytes = std::move(spare_.back());
     spare_.pop_back();
   }
-  const bool wake = sleeping_ && jobs_.size() >= kBatch;
+  const bool wake = started && sleeping_ && jobs_.size() >= kBatch;
   lock.unlock();
   if (wake) wake_.notify_one();
   return page;
@@ -107,6 +125,22 @@ std::string PageSpooler::submit(std::string& bytes, int) {
 
 std::vector<std::string> PageSpooler::drain(int& error) {
   std::unique_lock<std::mutex> lock(mu_);
+  if (!thread_.joinable()) {
+    // No writer yet (a short run): the pages are written here.
+    std::vector<std::pair<std::string, int>> errors;
+    writeRuns(jobs_, errors);
+    for (auto& [page, e] : errors) {
+      if (error_ == 0) error_ = e;
+      failed_.push_back(page);
+    }
+    for (Job& job : jobs_) {
+      if (spare_.size() < kMaxSpare) {
+        job.bytes.clear();
+        spare_.push_back(std::move(job.bytes));
+      }
+    }
+    jobs_.clear();
+  }
   if (!jobs_.empty()) {
     flush_ = true;
     wake_.notify_one();
@@ -158,6 +192,18 @@ void PageSpooler::write(const Job* jobs, std::size_t n, std::vector<std::pair<st
     if (const int e = writeAt(bookFd_, jobs[i].bytes, jobs[i].offset); e != 0) errors.emplace_back(jobs[i].page, e);
 }
 
+void PageSpooler::writeRuns(const std::vector<Job>& jobs, std::vector<std::pair<std::string, int>>& errors) {
+  // Pages that follow one another in a book go down in one call.
+  for (std::size_t i = 0; i < jobs.size();) {
+    std::size_t n = 1;
+    while (i + n < jobs.size() && n < kMaxRun && jobs[i + n].book == jobs[i].book &&
+           jobs[i + n].offset == jobs[i + n - 1].offset + jobs[i + n - 1].bytes.size())
+      ++n;
+    write(jobs.data() + i, n, errors);
+    i += n;
+  }
+}
+
 void PageSpooler::work() {
   std::vector<Job> batch;
   std::unique_lock<std::mutex> lock(mu_);
@@ -175,15 +221,7 @@ void PageSpooler::work() {
     lock.unlock();
     idle_.notify_all();
     std::vector<std::pair<std::string, int>> errors;
-    // Pages that follow one another in a book go down in one call.
-    for (std::size_t i = 0; i < batch.size();) {
-      std::size_t n = 1;
-      while (i + n < batch.size() && n < kMaxRun && batch[i + n].book == batch[i].book &&
-             batch[i + n].offset == batch[i + n - 1].offset + batch[i + n - 1].bytes.size())
-        ++n;
-      write(batch.data() + i, n, errors);
-      i += n;
-    }
+    writeRuns(batch, errors);
     lock.lock();
     busy_ = false;
     for (auto& [path, e] : errors) {

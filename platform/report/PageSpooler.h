@@ -48,6 +48,7 @@ class PageSpooler {
   // could not be written goes into `errors` with its errno.
   void write(const Job* jobs, std::size_t n, std::vector<std::pair<std::string, int>>& errors);
   int openBook(const Job& job);
+  void writeRuns(const std::vector<Job>& jobs, std::vector<std::pair<std::string, int>>& errors);
   int folderFd();
   std::mutex mu_;
   std::condition_variable wake_, idle_;

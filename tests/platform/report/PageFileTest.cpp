@@ -335,6 +335,46 @@ TEST(PageSpooler, EveryPageReachesItsPlaceInOneBookWhateverTheBatching) {
   EXPECT_TRUE(spooler.drain(error).empty());
 }
 
+// A run of many pages (beyond what a short run keeps until drain()) goes
+// through the writer and keeps every page in its place; so does a spooler
+// ended with pages still queued.
+TEST(PageSpooler, ALongRunAndAnUndrainedOneKeepEveryPage) {
+  std::vector<std::string> names;
+  auto text = [](int page) {
+    return "page " + std::to_string(page) + std::string(static_cast<std::size_t>(page % 7) * 300, 'y');
+  };
+  {
+    PageSpooler spooler;
+    std::string buffer;
+    for (int page = 1; page <= 300; ++page) {
+      buffer = text(page);
+      names.push_back(spooler.submit(buffer, page));
+      ASSERT_FALSE(names.back().empty());
+    }
+    int error = -1;
+    EXPECT_TRUE(spooler.drain(error).empty());
+    EXPECT_EQ(error, 0);
+    for (int page = 1; page <= 300; ++page) {
+      std::string got;
+      ASSERT_TRUE(readPageBytes(names[static_cast<std::size_t>(page - 1)], got)) << page;
+      EXPECT_EQ(got, text(page)) << page;
+    }
+    spooler.newBook();
+    for (int page = 1; page <= 3; ++page) {
+      buffer = text(page);
+      names.push_back(spooler.submit(buffer, page));
+    }
+  }
+  for (int page = 1; page <= 3; ++page) {
+    std::string got;
+    ASSERT_TRUE(readPageBytes(names[static_cast<std::size_t>(299 + page)], got)) << page;
+    EXPECT_EQ(got, text(page)) << page;
+  }
+  PageFileQueue q;
+  for (const std::string& n : names) q.add(n);
+  q.deleteFiles();
+}
+
 // Only a name that ends in a book's "@offset+length" points into a book.
 TEST(PageFileQueue, BookNamesAreReadBackExactly) {
   struct Case {
