@@ -49,47 +49,76 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
   const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
   if (!c || !c->ensureTable(meta, table, true)) return false;
-  std::string sql = "SELECT ";
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const FieldMeta* f = field(meta, fields[i]);
-    if (!f) {
-      rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
-      return false;
+  // A set flag also says so in the flag index's own words, which is how
+  // the planners know the index holds every row asked for.
+  auto flagged = [&](const Equality& e) {
+    return !e.value.isText() && e.value.toInt() != 0 && hasFlagIndex(table, e.field->name);
+  };
+  // The statement's text is made once for each shape of read: a report
+  // reads a line's rows per line, and making the text again (finding each
+  // field by name, quoting, the key's order) cost more than the read.
+  std::string shape;
+  shape.reserve(96);
+  auto addPointer = [&](const void* p) { shape.append(reinterpret_cast<const char*>(&p), sizeof p); };
+  shape += serverDialect() ? 'S' : 'F';
+  addPointer(&meta);
+  addPointer(order);
+  shape += table;
+  shape += '\x01';
+  for (const std::string& f : fields) {
+    shape += f;
+    shape += '\x01';
+  }
+  for (const Equality& e : equal) {
+    addPointer(e.field);
+    shape += e.nocase ? 'n' : 'c';
+    shape += flagged(e) ? 'f' : '-';
+  }
+  shape += '\x02';
+  for (const Between& b : between) addPointer(b.field);
+  thread_local std::unordered_map<std::string, std::string> made;
+  auto known = made.find(shape);
+  if (known == made.end()) {
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const FieldMeta* f = field(meta, fields[i]);
+      if (!f) {
+        rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
+        return false;
+      }
+      sql += (i ? ", " : "") + quoteId(f->column(0));
     }
-    sql += (i ? ", " : "") + quoteId(f->column(0));
-  }
-  sql += " FROM " + quoteId(table);
-  for (std::size_t i = 0; i < equal.size(); ++i) {
-    const std::string col = quoteId(equal[i].field->column(0));
-    sql += (i ? " AND " : " WHERE ") +
-           (equal[i].nocase ? nocaseEquals(col, "?" + std::to_string(i + 1)) : col + " = ?" + std::to_string(i + 1));
-    // A set flag also says so in the flag index's own words, which is how
-    // the planners know the index holds every row asked for.
-    const rt::Value& v = equal[i].value;
-    if (!v.isText() && v.toInt() != 0 && hasFlagIndex(table, equal[i].field->name)) sql += " AND " + col + " <> 0";
-  }
-  for (std::size_t i = 0; i < between.size(); ++i) {
-    const std::string n = std::to_string(equal.size() + 2 * i + 1), m = std::to_string(equal.size() + 2 * i + 2);
-    sql += (equal.empty() && i == 0 ? " WHERE " : " AND ") + quoteId(between[i].field->column(0)) + " BETWEEN ?" + n +
-           " AND ?" + m;
-  }
-  if (order) {
-    if (const std::string blank = blankKeyExcluded(meta, *order); !blank.empty())
-      sql += (equal.empty() && between.empty() ? " WHERE " : " AND ") + blank;
-  }
-  if (order) {
-    sql += " ORDER BY ";
-    for (const auto& comp : order->comps) {
-      const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
-      sql += (order->nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0))) +
-             (comp.desc ? " DESC, " : ", ");
+    sql += " FROM " + quoteId(table);
+    for (std::size_t i = 0; i < equal.size(); ++i) {
+      const std::string col = quoteId(equal[i].field->column(0));
+      sql += (i ? " AND " : " WHERE ") +
+             (equal[i].nocase ? nocaseEquals(col, "?" + std::to_string(i + 1)) : col + " = ?" + std::to_string(i + 1));
+      if (flagged(equal[i])) sql += " AND " + col + " <> 0";
     }
-    sql += "rowid";
+    for (std::size_t i = 0; i < between.size(); ++i) {
+      const std::string n = std::to_string(equal.size() + 2 * i + 1), m = std::to_string(equal.size() + 2 * i + 2);
+      sql += (equal.empty() && i == 0 ? " WHERE " : " AND ") + quoteId(between[i].field->column(0)) + " BETWEEN ?" +
+             n + " AND ?" + m;
+    }
+    if (order) {
+      if (const std::string blank = blankKeyExcluded(meta, *order); !blank.empty())
+        sql += (equal.empty() && between.empty() ? " WHERE " : " AND ") + blank;
+    }
+    if (order) {
+      sql += " ORDER BY ";
+      for (const auto& comp : order->comps) {
+        const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
+        sql += (order->nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0))) +
+               (comp.desc ? " DESC, " : ", ");
+      }
+      sql += "rowid";
+    }
+    known = made.emplace(std::move(shape), std::move(sql)).first;
   }
   // The table layer's walks stay where they are: reading beside them is safe
   // on both backends, and parking them would make each walk seek afresh
   // after every read (a report reads job after job inside its job walk).
-  KeptStatement kept(*c, sql);
+  KeptStatement kept(*c, known->second);
   Stmt* st = kept.get();
   if (!st) return false;
   std::vector<std::string> texts;
@@ -168,11 +197,25 @@ bool leadingEqualities(const Key& order, const std::vector<rt::Value>& leading, 
   return true;
 }
 
-std::vector<const FieldMeta*> namedFields(const TableMeta& meta, const std::vector<std::string>& fields) {
-  std::vector<const FieldMeta*> named;
-  named.reserve(fields.size());
-  for (const auto& name : fields) named.push_back(field(meta, name));
-  return named;
+// Found by name once for each table and list of names (the tables' layouts
+// live as long as the program).
+const std::vector<const FieldMeta*>& namedFields(const TableMeta& meta, const std::vector<std::string>& fields) {
+  thread_local std::unordered_map<std::string, std::vector<const FieldMeta*>> found;
+  std::string key;
+  const void* m = &meta;
+  key.append(reinterpret_cast<const char*>(&m), sizeof m);
+  for (const auto& name : fields) {
+    key += name;
+    key += '\x01';
+  }
+  auto it = found.find(key);
+  if (it == found.end()) {
+    std::vector<const FieldMeta*> named;
+    named.reserve(fields.size());
+    for (const auto& name : fields) named.push_back(field(meta, name));
+    it = found.emplace(std::move(key), std::move(named)).first;
+  }
+  return it->second;
 }
 }  // namespace
 
@@ -192,7 +235,7 @@ bool eachStoredRow(const FileDecl& file, const std::vector<std::string>& fields,
   const std::string table = file.table ? file.table : file.name;
   Connection* c = Connection::current();
   if (!c || !c->ensureTable(meta, table, true)) return false;
-  const std::vector<const FieldMeta*> named = namedFields(meta, fields);
+  const std::vector<const FieldMeta*>& named = namedFields(meta, fields);
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (!named[i]) {
       rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
@@ -226,7 +269,7 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   const TableMeta& meta = order.decl->meta();
   std::vector<Equality> eq;
   if (!leadingEqualities(order, leading, eq)) return false;
-  const std::vector<const FieldMeta*> named = namedFields(meta, fields);
+  const std::vector<const FieldMeta*>& named = namedFields(meta, fields);
   return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
 }
 
@@ -305,7 +348,7 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
     }
     between.push_back({f, range.low, range.high});
   }
-  const std::vector<const FieldMeta*> named = namedFields(meta, fields);
+  const std::vector<const FieldMeta*>& named = namedFields(meta, fields);
   return read(
       *order.decl, &k, fields, eq,
       [&](Stmt& st) {
