@@ -1,7 +1,7 @@
 // The job-costing library as the host program loads it: through the host's
-// own loader, with whatever the library brings along. This program does not
-// link the sibling libraries; their entries are reached only if the library
-// loads them.
+// own loader, with whatever the library brings along. The sibling entries
+// are reached by name among the process's loaded libraries, where the
+// library's own calls reach them.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

@@ -37,8 +37,8 @@ Result run(std::vector<std::string> args, std::vector<std::string> env) {
     if (x.back() != '=') envs.push_back(x);
   tlytest::TempDir scratch;
   const std::string outFile = scratch.file("out");
-  args.insert(args.begin(), TALLYRA_PROGRAM);
-  std::vector<char*> argv, envp;
+  std::string program = TALLYRA_PROGRAM;
+  std::vector<char*> argv{program.data()}, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (auto& e : envs) envp.push_back(e.data());
@@ -111,7 +111,7 @@ TEST(Program, LibraryMissingOrWithoutItsEntriesIsAnError) {
     std::string library, says;
   } cases[] = {
       {"/nonexistent/libtlyjc.so", "could not be loaded"},
-      {TLY_RT_LIBRARY, "has no entry TLYJC_INIT"},
+      {TLY_PLATFORM_LIBRARY, "has no entry TLYJC_INIT"},
   };
   for (const auto& c : cases) {
     tlytest::TempDir home;
@@ -138,7 +138,7 @@ TEST(Program, CompanyPathsThatAreNoCompanyGetAOneLineReason) {
       {dir.file("loop-a"), "symbolic links"},
       {dir.file(std::string(5000, 'x')), "too long"},
       {dir.file("pipe"), "is not a company file"},
-      {dir.file(std::string(300, 'y') + "/c.tly"), "too long"},
+      {dir.file(std::string(300, 'y').append("/c.tly")), "too long"},
   };
   for (const auto& c : cases) {
     auto r = run({"--company", c.path, "--exit"}, {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + dir.path()});
