@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,40 +220,105 @@ void BM_BrowseJoinedSortedFirstPage(benchmark::State& state) {
 BENCHMARK(BM_BrowseJoinedSortedFirstPage)->Unit(benchmark::kMicrosecond);
 
 
+// One run of a program with the given arguments and environment: its wall
+// time and its own CPU time (user and system), in seconds; ok when it ended
+// with status 0.
+struct Run {
+  bool ok = false;
+  double wall = 0, cpu = 0;
+};
+Run runProgram(std::vector<std::string> args, std::vector<std::string> envs) {
+  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  Run r;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  }
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  posix_spawn_file_actions_destroy(&fa);
+  return r;
+}
+
+#ifdef TALLYRA_PROGRAM
+// The program started as a user starts it, with a home folder of its own
+// (the first start makes the demo company there).
+std::vector<std::string> programEnvironment() {
+  static const std::filesystem::path home = [] {
+    auto h = tlybench::ScratchFolder("ui") / "home";
+    std::filesystem::create_directories(h);
+    return h;
+  }();
+  return {"QT_QPA_PLATFORM=offscreen", "TALLYRA_HOME=" + home.string()};
+}
+#endif
+
 // The whole program: start, open the demo company, load the library and show
 // the main window, then end. The first start makes the demo company in the
 // fresh home folder; it runs before the timing.
 void BM_ProgramToMainWindow(benchmark::State& state) {
 #ifdef TALLYRA_PROGRAM
-  const auto home = tlybench::ScratchFolder("ui") / "home";
-  std::filesystem::create_directories(home);
-  std::string h = "TALLYRA_HOME=" + home.string();
-  std::vector<std::string> envs{"QT_QPA_PLATFORM=offscreen", h};
-  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string prog = TALLYRA_PROGRAM, flag = "--exit";
-  char* argv[] = {prog.data(), flag.data(), nullptr};
-  auto start = [&] {
-    pid_t pid = 0;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn(&pid, argv[0], &fa, nullptr, argv, envp.data());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&fa);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  };
-  if (!start()) state.SkipWithError("the program failed");
+  if (!runProgram({TALLYRA_PROGRAM, "--exit"}, programEnvironment()).ok) state.SkipWithError("the program failed");
   for (auto _ : state)
-    if (!start()) state.SkipWithError("the program failed");
-  std::filesystem::remove_all(home);
+    if (!runProgram({TALLYRA_PROGRAM, "--exit"}, programEnvironment()).ok) state.SkipWithError("the program failed");
 #else
   state.SkipWithError("the program is not built");
 #endif
 }
 BENCHMARK(BM_ProgramToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The program's start to its main window against the plainest Qt program
+// showing a main window, both ending on their first paint; the three are
+// started in turn in each iteration, so the machine's load weighs on all
+// alike. `ratio` is the medians' ratio in wall time, `cpu_ratio` in the
+// processes' CPU time; `*_text` are against the plain window showing a line
+// of text (its fonts loaded, as in any window that shows words).
+void BM_ProgramOverBareQtRatio(benchmark::State& state) {
+#if defined(TALLYRA_PROGRAM) && defined(BARE_PROGRAM)
+  const auto env = programEnvironment();
+  if (!runProgram({TALLYRA_PROGRAM, "--exit"}, env).ok || !runProgram({BARE_PROGRAM}, env).ok) {
+    state.SkipWithError("a program failed");
+    return;
+  }
+  std::vector<double> wall[3], cpu[3];
+  for (auto _ : state) {
+    const Run runs[3] = {runProgram({TALLYRA_PROGRAM, "--exit"}, env), runProgram({BARE_PROGRAM}, env),
+                         runProgram({BARE_PROGRAM, "--text"}, env)};
+    for (int i = 0; i < 3; ++i) {
+      if (!runs[i].ok) state.SkipWithError("a program failed");
+      wall[i].push_back(runs[i].wall);
+      cpu[i].push_back(runs[i].cpu);
+    }
+  }
+  state.counters["program_ms"] = median(wall[0]) * 1e3;
+  state.counters["bare_ms"] = median(wall[1]) * 1e3;
+  state.counters["ratio"] = median(wall[0]) / median(wall[1]);
+  state.counters["cpu_ratio"] = median(cpu[0]) / median(cpu[1]);
+  state.counters["ratio_text"] = median(wall[0]) / median(wall[2]);
+  state.counters["cpu_ratio_text"] = median(cpu[0]) / median(cpu[2]);
+#else
+  state.SkipWithError("the program is not built");
+#endif
+}
+BENCHMARK(BM_ProgramOverBareQtRatio)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
