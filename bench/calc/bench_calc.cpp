@@ -4,7 +4,9 @@
 // the same window.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -465,7 +468,7 @@ BENCHMARK(BM_Demo_Ratios)->Unit(benchmark::kMillisecond);
 // TLY_BENCH_DEMO_JOBS jobs). The same three runs timed on the clock (the
 // ratios) and in this thread's CPU time: the server's work is done in its own
 // processes, which the CPU time leaves out. TLY_BENCH_CALC_DUMP as above.
-BenchCompany* serverDemo() {
+BenchCompany* serverDemo(const char* location = std::getenv("TLY_BENCH_PG")) {
   static BenchCompany d;
   static bool tried = false;
   if (tried) {
@@ -474,7 +477,6 @@ BenchCompany* serverDemo() {
     return &d;
   }
   tried = true;
-  const char* location = std::getenv("TLY_BENCH_PG");
   if (!location || !*location) return nullptr;
   if (!db::Company::open(location)) {
     data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
@@ -605,6 +607,154 @@ void BM_Server_Ratios(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(d->lines.size());
 }
 BENCHMARK(BM_Server_Ratios)->Unit(benchmark::kMillisecond);
+
+// --- the same company on a file and on a server, side by side --------------------
+// JCCALC over every line and JCCALCVIEW over all jobs on the demo company
+// (the small one, or TLY_BENCH_DEMO_JOBS jobs) as a company file and as a
+// company on a server (TLY_BENCH_PG, an empty database, or else a private
+// server started through scripts/pg-test-server.sh), each side with its
+// company open as a station has it. A station has one company open, so the
+// file side runs in a child process, forked before anything is opened, that
+// times each run it is asked for; the runs take turns. Beside the times, the
+// server's round trips and the connections opened, a run, from the driver's
+// own counter. Run it alone (--benchmark_filter=Server_AgainstFile).
+struct PrivateServer {
+  std::string state, location;
+  PrivateServer() {
+    if (const char* u = std::getenv("TLY_BENCH_PG"); u && *u) {
+      location = u;
+      return;
+    }
+    state = (std::filesystem::temp_directory_path() / ("tlycalc-pg-" + std::to_string(::getpid()))).string();
+    const std::string script = std::string(TLY_SOURCE_DIR) + "/scripts/pg-test-server.sh";
+    if (std::system(("bash " + script + " start " + state + " >/dev/null").c_str()) != 0) return;
+    std::ifstream in(state + "/uri");
+    std::getline(in, location);
+  }
+  ~PrivateServer() {
+    if (!state.empty())
+      std::system(("bash " + std::string(TLY_SOURCE_DIR) + "/scripts/pg-test-server.sh stop " + state + " >/dev/null").c_str());
+  }
+};
+
+// The child holding the company file: it makes the company and runs each
+// side once untimed, then says it is ready (a double); one byte asks for a
+// run ('c' JCCALC, 'v' JCCALCVIEW, 'q' to end), a double answers its seconds
+// on the clock.
+struct FileSide {
+  pid_t pid = -1;
+  int ask = -1, answer = -1;
+  FileSide() {
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(down[1]);
+      close(up[0]);
+      BenchCompany& d = demo();
+      tlyjc::ResetThreadCalcSource();
+      everyLine(d);
+      viewAllJobs(d);
+      const double ready = 0;
+      if (write(up[1], &ready, sizeof ready) != sizeof ready) _exit(1);
+      char c = 0;
+      while (read(down[0], &c, 1) == 1 && c != 'q') {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (c == 'c') everyLine(d);
+        else viewAllJobs(d);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (write(up[1], &s, sizeof s) != sizeof s) break;
+      }
+      db::Company::close();
+      std::filesystem::remove(d.path);
+      _exit(0);
+    }
+    close(down[0]);
+    close(up[1]);
+    ask = down[1];
+    answer = up[0];
+  }
+  ~FileSide() {
+    if (pid <= 0) return;
+    (void)!write(ask, "q", 1);
+    waitpid(pid, nullptr, 0);
+  }
+  // Waits for the child's company and first runs; false when it is gone.
+  bool ready() const {
+    double s = -1;
+    return read(answer, &s, sizeof s) == sizeof s;
+  }
+  // The run's seconds, negative when the child is gone.
+  double run(char what) const {
+    double s = -1;
+    if (write(ask, &what, 1) != 1 || read(answer, &s, sizeof s) != sizeof s) return -1;
+    return s;
+  }
+};
+
+void BM_Server_AgainstFile(benchmark::State& state) {
+  static FileSide file;  // first: forked before this process opens anything
+  static PrivateServer server;
+  BenchCompany* d = server.location.empty() ? nullptr : serverDemo(server.location.c_str());
+  static const bool fileReady = file.pid > 0 && file.ready();
+  if (!fileReady || !d) {
+    state.SkipWithError(!fileReady ? "the file side could not be started" : "no database server");
+    return;
+  }
+  tlyjc::ResetThreadCalcSource();
+  everyLine(*d);  // the station's first runs: its reading threads connect
+  viewAllJobs(*d);
+  enum { kFileCalc, kServerCalc, kFileView, kServerView, kRuns };
+  double wall[kRuns] = {}, cpu[kRuns] = {}, serverCpu[kRuns] = {};
+  std::uint64_t trips[kRuns] = {}, connects[kRuns] = {};
+  int turn = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kRuns; ++i) {
+      const int k = (turn + i) % kRuns;  // each alone, in turn (see alternate)
+      if (k == kFileCalc || k == kFileView) {
+        const double s = file.run(k == kFileCalc ? 'c' : 'v');
+        if (s < 0) {
+          state.SkipWithError("the file side ended");
+          return;
+        }
+        wall[k] += s;
+        continue;
+      }
+      const double s0 = serverCpuSeconds();
+      const db::ServerTrips t0 = db::serverTrips();
+      const double p0 = processSeconds();
+      const auto c0 = std::chrono::steady_clock::now();
+      if (k == kServerCalc) everyLine(*d);
+      else viewAllJobs(*d);
+      wall[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+      cpu[k] += processSeconds() - p0;
+      const db::ServerTrips t1 = db::serverTrips();
+      serverCpu[k] += serverCpuSeconds() - s0;
+      trips[k] += t1.roundTrips - t0.roundTrips;
+      connects[k] += t1.connections - t0.connections;
+    }
+    turn = (turn + 1) % kRuns;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["file_jccalc_ms"] = 1000 * wall[kFileCalc] / n;
+  state.counters["server_jccalc_ms"] = 1000 * wall[kServerCalc] / n;
+  state.counters["jccalc_x"] = wall[kFileCalc] > 0 ? wall[kServerCalc] / wall[kFileCalc] : 0;
+  // Where the server side's time goes: this program's CPU (every thread)
+  // and the server's processes'.
+  state.counters["server_jccalc_cpu_ms"] = 1000 * cpu[kServerCalc] / n;
+  state.counters["server_jccalc_server_cpu_ms"] = 1000 * serverCpu[kServerCalc] / n;
+  state.counters["server_view_cpu_ms"] = 1000 * cpu[kServerView] / n;
+  state.counters["server_view_server_cpu_ms"] = 1000 * serverCpu[kServerView] / n;
+  state.counters["jccalc_trips"] = static_cast<double>(trips[kServerCalc]) / n;
+  state.counters["jccalc_connects"] = static_cast<double>(connects[kServerCalc]) / n;
+  state.counters["file_view_ms"] = 1000 * wall[kFileView] / n;
+  state.counters["server_view_ms"] = 1000 * wall[kServerView] / n;
+  state.counters["view_x"] = wall[kFileView] > 0 ? wall[kServerView] / wall[kFileView] : 0;
+  state.counters["view_trips"] = static_cast<double>(trips[kServerView]) / n;
+  state.counters["view_connects"] = static_cast<double>(connects[kServerView]) / n;
+  state.counters["lines"] = static_cast<double>(d->lines.size());
+}
+BENCHMARK(BM_Server_AgainstFile)->Unit(benchmark::kMillisecond);
 
 // Every budget line whole, in the key's order, in batches as the
 // calculation's read-ahead takes them (8,192 lines from a job on; the next

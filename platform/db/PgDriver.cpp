@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <charconv>
@@ -19,6 +20,10 @@
 namespace db {
 
 namespace {
+
+std::atomic<std::uint64_t> gRoundTrips{0}, gConnections{0};
+// One wait for the server's answer.
+void trip() { gRoundTrips.fetch_add(1, std::memory_order_relaxed); }
 
 // Type ids of the server's built-in types.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26, kFloat4 = 700,
@@ -521,6 +526,7 @@ class PgConnection final : public Connection {
     int n = 0;
     const std::string text = serverParams(sql, &n);
     const std::string name = "tly" + std::to_string(++prepared_);
+    trip();
     PGresult* res = PQprepare(idle(), name.c_str(), text.c_str(), 0, nullptr);
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
@@ -544,6 +550,7 @@ class PgConnection final : public Connection {
     return std::make_unique<PgStmt>(*this, std::string(), std::move(text), n, isWrite(sql));
   }
   bool exec(const std::string& sql) override {
+    trip();
     PGresult* res = PQexec(idle(), sql.c_str());
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
@@ -551,10 +558,14 @@ class PgConnection final : public Connection {
     return good;
   }
   // Runs a statement whose failure is of no interest.
-  void quietly(const char* sql) { PQclear(PQexec(idle(), sql)); }
+  void quietly(const char* sql) {
+    trip();
+    PQclear(PQexec(idle(), sql));
+  }
   // A statement again after the server dropped its prepared form.
   bool reprepare(const std::string& name, const std::string& text) {
     quietly(("DEALLOCATE " + name).c_str());
+    trip();
     PGresult* res = PQprepare(pg_, name.c_str(), text.c_str(), 0, nullptr);
     const bool good = ok(res);
     PQclear(res);
@@ -588,6 +599,7 @@ class PgConnection final : public Connection {
   std::unordered_set<std::string> columnsOf(const std::string& table) override {
     std::unordered_set<std::string> have;
     const char* vals[1] = {table.c_str()};
+    trip();
     PGresult* res = PQexecParams(idle(),
                                  "SELECT upper(attname) FROM pg_attribute WHERE attrelid = "
                                  "to_regclass(quote_ident(lower($1))) AND attnum > 0 AND NOT attisdropped",
@@ -599,6 +611,7 @@ class PgConnection final : public Connection {
   }
   std::optional<std::string> storedIndexSql(const std::string& iname) override {
     const char* vals[1] = {iname.c_str()};
+    trip();
     PGresult* res = PQexecParams(idle(),
                                  "SELECT (SELECT def FROM tly_keys WHERE name = lower($1)), "
                                  "to_regclass(quote_ident(lower($1))) IS NOT NULL",
@@ -611,6 +624,7 @@ class PgConnection final : public Connection {
   }
   bool noteIndex(const std::string& iname, const std::string& sql) override {
     const char* vals[2] = {iname.c_str(), sql.c_str()};
+    trip();
     PGresult* res = PQexecParams(idle(),
                                  "INSERT INTO tly_keys (name, def) VALUES (lower($1), $2) "
                                  "ON CONFLICT (name) DO UPDATE SET def = EXCLUDED.def",
@@ -652,6 +666,7 @@ class PgConnection final : public Connection {
   // The first column of the first row ("" when none).
   std::string one(const char* sql, const std::string& arg) {
     const char* vals[1] = {arg.c_str()};
+    trip();
     PGresult* res = PQexecParams(idle(), sql, 1, nullptr, vals, nullptr, nullptr, 0);
     std::string r = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 ? PQgetvalue(res, 0, 0) : "";
     PQclear(res);
@@ -675,11 +690,13 @@ Stmt* PgConnection::prepareStreamed(const std::string& sql) {
   // literal is read as the kept statement would read the bound value.
   PGconn* pg = idle();
   const std::string name = "tly" + std::to_string(++prepared_);
+  trip();
   PGresult* res = PQprepare(pg, name.c_str(), text.c_str(), 0, nullptr);
   bool good = ok(res);
   if (!good) pgError(res, pg);
   PQclear(res);
   if (!good) return nullptr;
+  trip();
   res = PQdescribePrepared(pg, name.c_str());
   good = ok(res);
   if (!good) pgError(res, pg);
@@ -775,6 +792,7 @@ bool PgCopyStmt::start() {
   }
   sql += ") TO STDOUT";
   inBlock_ = c_.inBlock();
+  trip();
   if (!PQsendQuery(pg, sql.c_str())) {
     pgError(nullptr, pg);
     return false;
@@ -923,6 +941,7 @@ PgStmt::Args PgStmt::args() const {
 PGresult* PgStmt::run() {
   const Args a = args();
   const int format = wantBinary_ ? 1 : 0;
+  trip();
   return name_.empty()
              ? PQexecParams(c_.pg(), sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
              : PQexecPrepared(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
@@ -962,6 +981,7 @@ PGresult* PgStmt::runGuarded() {
   if (PQsendQueryParams(pg, "SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) && ++sent && send() &&
       ++sent && PQsendQueryParams(pg, "RELEASE SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0))
     ++sent;
+  trip();
   const bool synced = PQpipelineSync(pg);
   std::vector<PGresult*> res = synced ? pipelineResults(pg, sent) : std::vector<PGresult*>();
   res.resize(3, nullptr);
@@ -1100,6 +1120,7 @@ void sendTogether(std::span<Stmt* const> reads) {
   if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF || !PQenterPipelineMode(pg)) return;
   std::size_t sent = 0;
   while (sent < batch.size() && batch[sent]->send()) ++sent;
+  trip();
   std::vector<PGresult*> res = PQpipelineSync(pg) ? pipelineResults(pg, sent) : std::vector<PGresult*>(sent, nullptr);
   PQexitPipelineMode(pg);
   for (std::size_t k = 0; k < sent; ++k) {
@@ -1112,7 +1133,12 @@ void sendTogether(std::span<Stmt* const> reads) {
   }
 }
 
+ServerTrips serverTrips() {
+  return {gRoundTrips.load(std::memory_order_relaxed), gConnections.load(std::memory_order_relaxed)};
+}
+
 std::unique_ptr<Connection> openPgConnection(const std::string& location) {
+  gConnections.fetch_add(1, std::memory_order_relaxed);
   PGconn* pg = PQconnectdb(location.c_str());
   if (!pg || PQstatus(pg) != CONNECTION_OK) {
     rt::setError(rt::kFileDriver, "", trimmed(pg ? PQerrorMessage(pg) : "out of memory"));
@@ -1120,6 +1146,7 @@ std::unique_ptr<Connection> openPgConnection(const std::string& location) {
     return nullptr;
   }
   PQsetNoticeProcessor(pg, &quiet, nullptr);
+  trip();
   PGresult* res = PQexec(pg, "SET lock_timeout = '5s'; SET client_encoding = 'UTF8'");
   PQclear(res);
   return std::make_unique<PgConnection>(pg, location);
