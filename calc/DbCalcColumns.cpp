@@ -157,6 +157,20 @@ int columnCount(const db::TableMeta& m, const FieldSet& fields) {
   return n;
 }
 
+void appendFoldedId(std::string& array, std::string_view id) {
+  if (array.size() > 1) array += ',';
+  array += '"';
+  for (char ch : id) {
+    if (ch == '"' || ch == '\\') array += '\\';
+    array += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+  }
+  array += '"';
+}
+
+bool beyondAscii(std::string_view id) {
+  return std::any_of(id.begin(), id.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+}
+
 int nocaseCompare(std::string_view a, std::string_view b) {
   a = rt::clipView(a);
   b = rt::clipView(b);

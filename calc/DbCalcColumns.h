@@ -80,6 +80,12 @@ inline constexpr const char* kBilling = "(rtrim(coalesce(g.\"CostCode\", ''), '0
 
 int columnCount(const db::TableMeta& m, const FieldSet& fields);
 
+// A server's array of job ids (`= ANY(?1::text[])`): `id` folded as its
+// lower() folds ASCII letters, quoted, after a comma unless first.
+void appendFoldedId(std::string& array, std::string_view id);
+// Beyond ASCII: a server may fold it otherwise than the reader matches it.
+bool beyondAscii(std::string_view id);
+
 // Case-insensitive order of ASCII texts, as SQLite's NOCASE collation sorts.
 int nocaseCompare(std::string_view a, std::string_view b);
 

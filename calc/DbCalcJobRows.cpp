@@ -46,6 +46,7 @@ void DbCalcSource::forget() {
   formats_.clear();
   ahead_ = Ahead();
   dropSumsAhead();
+  ordersAhead_.reset();
   ++serial_;  // a batch being read ahead is not taken
 }
 
@@ -54,7 +55,7 @@ void DbCalcSource::readTogether(JobCache& j, std::string_view jobId, const JobRe
   db::Stmt* lines = want.lines ? linesRead(jobId, want.linesWhole) : nullptr;
   db::Stmt* ledger = want.ledger ? ledgerRead(jobId, nullptr) : nullptr;
   db::Stmt* dated = want.dated ? ledgerRead(jobId, &d) : nullptr;
-  db::Stmt* orders = want.orders ? ordersRead(jobId) : nullptr;
+  db::Stmt* orders = want.orders && !takeHeldOrders(j, jobId) ? ordersRead(jobId) : nullptr;
   db::Stmt* changeOrders = want.changeOrders ? changeOrdersRead(jobId) : nullptr;
   // Sums from the dated rows when those are read anyway.
   db::Stmt* sums = want.sums && !dated ? sumsRead(jobId, want.sumsWindow) : nullptr;
@@ -130,6 +131,117 @@ const DbCalcSource::JobCache& DbCalcSource::indexedLines(std::string_view jobId,
       index.emplace(rt::clipView(masks ? j.lines[i].EntryMask.view() : j.lines[i].RecordID.view()), i);
   }
   return j;
+}
+
+// In the key's order, as the pass's rows ask for them (a batch then holds
+// the jobs asked for next whatever order the names came in).
+void DbCalcSource::ordersAhead(const std::vector<std::string>& jobIds) {
+  ordersAhead_.reset();
+  db::Connection* c = connection();
+  if (!c || !db::serverDialect() || c->inTransaction() || jobIds.empty()) return;
+  OrdersAhead a;
+  a.conn = c->id();
+  a.serial = serial_;
+  for (const std::string& id : jobIds) {
+    const std::string_view v = rt::clipView(id);
+    if (!beyondAscii(v)) a.jobs.emplace_back(v);
+  }
+  std::stable_sort(a.jobs.begin(), a.jobs.end(),
+                   [](const std::string& x, const std::string& y) { return nocaseCompare(x, y) < 0; });
+  std::vector<std::string> unique;
+  for (std::string& id : a.jobs)
+    if (a.at.try_emplace(id, unique.size()).second) unique.push_back(std::move(id));
+  a.jobs = std::move(unique);
+  ordersAhead_ = std::move(a);
+}
+
+// The job's order lines and their orders from the batch read ahead (read
+// now when the job is announced and not held); false when it is to be read
+// alone: not announced, or the tables, the connection or the transaction
+// state changed since.
+bool DbCalcSource::takeHeldOrders(JobCache& j, std::string_view jobId) {
+  if (!ordersAhead_) return false;
+  OrdersAhead& a = *ordersAhead_;
+  db::Connection* c = db::Connection::current();
+  if (!c || c->id() != a.conn || a.serial != serial_ || c->inTransaction()) {
+    ordersAhead_.reset();
+    return false;
+  }
+  auto h = a.held.find(jobId);
+  if (h == a.held.end()) {
+    const auto at = a.at.find(jobId);
+    if (at == a.at.end() || !readOrdersAhead(a, at->second)) return false;
+    h = a.held.find(jobId);
+    if (h == a.held.end()) return false;
+  }
+  j.orders = h->second.rows;
+  j.orderHeaders = h->second.headers;
+  j.haveOrderHeaders = true;
+  return true;
+}
+
+// The announced jobs from `from` on (a batch of them), their order lines
+// in the per-job read's order with the order each names, in one statement.
+bool DbCalcSource::readOrdersAhead(OrdersAhead& a, std::size_t from) {
+  a.held.clear();
+  db::Connection* c = connection();
+  if (!c) return false;
+  if (c->id() != ordersAheadConn_) {  // the connection owns its statements
+    ordersAheadRead_ = nullptr;
+    ordersAheadConn_ = c->id();
+  }
+  const db::TableMeta& dm = PODETAIL_Decl.meta();
+  const db::TableMeta& hm = POMASTER_Decl.meta();
+  if (!ordersAheadRead_) {
+    // Planned with the batch's ids at each run, as the ledger sums' batch.
+    ordersAheadRead_ = c->prepareForValues(
+        "SELECT " + columnList(dm, "d", orderLineFields()) + ", h.rowid IS NOT NULL, " +
+        columnList(hm, "h", orderFields()) + " FROM " + db::quoteId(PODETAIL_Decl.table) + " AS d LEFT JOIN " +
+        db::quoteId(POMASTER_Decl.table) + " AS h ON h.\"POID\" = d.\"POID\" WHERE " +
+        db::nocaseExpr("d.\"JobID\"") + " = ANY(?1::text[]) ORDER BY " + orderBy(dm, "KEYJOBID", "d"));
+    if (!ordersAheadRead_) return false;
+  }
+  const std::size_t end = std::min(a.jobs.size(), from + kOrdersAheadJobs);
+  ordersAheadIds_ = "{";
+  for (std::size_t i = from; i < end; ++i) {
+    a.held[a.jobs[i]].rows = std::make_shared<Grouped<PODETAIL_Record>>();
+    appendFoldedId(ordersAheadIds_, a.jobs[i]);
+  }
+  ordersAheadIds_ += '}';
+  db::Stmt& st = *ordersAheadRead_;
+  st.reset();
+  st.bindText(1, ordersAheadIds_);
+  const int found = columnCount(dm, orderLineFields());
+  PODETAIL_Record r;
+  POMASTER_Record header;
+  // A job's rows follow each other (in the order of its folded id).
+  HeldOrders* to = nullptr;
+  std::string rowsOf;
+  bool any = false;
+  int rc;
+  while ((rc = st.step()) == db::Stmt::Row) {
+    r = PODETAIL_Record();
+    loadRecord(st, 0, dm, orderLineFields(), &r);
+    if (!any || !FoldedEqual()(rowsOf, r.JobID.view())) {
+      any = true;
+      rowsOf.assign(rt::clipView(r.JobID.view()));
+      const auto it = a.held.find(rowsOf);
+      to = it == a.held.end() ? nullptr : &it->second;
+    }
+    if (!to) continue;
+    to->rows->rows.push_back(r);
+    if (st.int64At(found) == 0) continue;
+    header = POMASTER_Record();
+    loadRecord(st, found + 1, hm, orderFields(), &header);
+    to->headers.emplace(header.POID, header);
+  }
+  st.reset();
+  if (rc == db::Stmt::Error) {
+    a.held.clear();
+    return false;
+  }
+  for (auto& [job, held] : a.held) group(*held.rows, [](const PODETAIL_Record& d) { return d.CostCode.view(); });
+  return true;
 }
 
 // What the open commitments take of a job's order lines and their orders

@@ -275,8 +275,10 @@ class DbCalcSource : public CalcSource {
     std::uint64_t conn = 0, serial = 0;
     std::size_t next = 0;  // the announced job asked for next
     std::shared_ptr<const SumsBatch> batch;
+    bool inTurn = false;  // batches read on the caller's connection when reached, not by the pool
   };
   static bool sameHint(const LedgerHint& a, const LedgerHint& b);
+  std::shared_ptr<const SumsBatch> sumsInTurn(const SumsAhead& a, std::size_t at);
   bool heldSums(std::string_view job, const LedgerHint& hint, const Boundary& boundary, const LedgerRow& billing,
                 const std::function<void(const LineSums&)>& lines);
   void dropSumsAhead();
@@ -676,7 +678,30 @@ class DbCalcSource : public CalcSource {
   static const HeaderedRows<PODETAIL_Record, POMASTER_Record, std::uint32_t>& orderRows();
   static const HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t>& changeOrderRows();
 
-  const JobCache& jobOrders(std::string_view jobId) { return jobHeadered(jobId, orderRows()); }
+  const JobCache& jobOrders(std::string_view jobId) {
+    JobCache& j = jobOf(jobId);
+    if (!j.orders) takeHeldOrders(j, jobId);
+    return jobHeadered(jobId, orderRows());
+  }
+  // The order lines of the jobs the batch pass names for its ledger sums
+  // (a date window then asks for each job's open orders), read on a server
+  // a batch of jobs a statement (on the caller's connection, outside a
+  // transaction of its own) when the first of them is asked for; kept until
+  // the next batch is read.
+  struct HeldOrders {
+    std::shared_ptr<Grouped<PODETAIL_Record>> rows;
+    std::unordered_map<std::uint32_t, POMASTER_Record> headers;
+  };
+  struct OrdersAhead {
+    std::vector<std::string> jobs;  // as announced, ids beyond ASCII left out (read alone)
+    std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> at;  // each job's first place
+    std::uint64_t conn = 0, serial = 0;
+    std::unordered_map<std::string, HeldOrders, FoldedHash, FoldedEqual> held;  // the last batch's jobs
+  };
+  static constexpr std::size_t kOrdersAheadJobs = 256;
+  void ordersAhead(const std::vector<std::string>& jobIds);
+  bool takeHeldOrders(JobCache& j, std::string_view jobId);
+  bool readOrdersAhead(OrdersAhead& a, std::size_t from);
   db::Stmt* ordersRead(std::string_view jobId) { return headeredRead(jobId, orderRows()); }
   const JobCache& takeOrders(JobCache& j, db::Stmt& st) { return takeHeadered(j, st, orderRows()); }
   const JobCache& jobChangeOrders(std::string_view jobId) { return jobHeadered(jobId, changeOrderRows()); }
@@ -816,6 +841,11 @@ class DbCalcSource : public CalcSource {
   std::optional<Chain> chain_;
   std::optional<SumsAhead> sumsAhead_;
   std::unique_ptr<SumsPool> sumsPool_;
+  SumsReader sumsReader_;  // this thread's, for batches read in turn
+  std::optional<OrdersAhead> ordersAhead_;
+  std::uint64_t ordersAheadConn_ = 0;
+  db::Stmt* ordersAheadRead_ = nullptr;
+  std::string ordersAheadIds_;  // bound by reference: outlives the statement's run
   std::uint64_t serial_ = 0;
   std::size_t lastLedgerRows_ = 0;  // rows of the last job's ledger read: the next one's room
   std::shared_ptr<Ledger> spareLedger_;  // a ledger no longer kept, its rows to be loaded again

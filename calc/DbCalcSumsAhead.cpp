@@ -9,24 +9,40 @@ namespace calc::dbread {
 // counted rows of a batch's jobs, then one for the invoices their billing
 // rows name) by threads of the reader's own, each through a connection of
 // its own, and summed there while the pass works through the batches
-// read before. Not
-// inside a transaction of the caller's (its rows are seen through its own
-// connection only), nor for a few jobs.
+// read before. A few jobs are read in turn, all in one batch on the
+// caller's connection when the first is asked for: threads and their
+// connections would cost more than they save. Not inside a transaction of
+// the caller's (its rows are seen through its own connection only, and a
+// batch read before one of its writes would not hold it).
 void DbCalcSource::jobLedgerSumsAhead(const std::vector<std::string>& jobIds, const LedgerHint& hint,
                         const Boundary& boundary) {
   dropSumsAhead();
+  ordersAhead(jobIds);
   static constexpr std::size_t kFewestJobs = 64;
   db::Connection* c = connection();
-  if (!c || !db::serverDialect() || c->inTransaction() || jobIds.size() < kFewestJobs) return;
+  if (!c || !db::serverDialect() || c->inTransaction() || jobIds.empty()) return;
   SumsAhead a;
   a.jobs = std::make_shared<const std::vector<std::string>>(jobIds);
   a.hint = hint;
   a.boundary = boundary;
   a.conn = c->id();
   a.serial = serial_;
-  if (!sumsPool_) sumsPool_ = std::make_unique<SumsPool>();
-  sumsPool_->start({a.jobs, hint, boundary, db::Company::generation()});
+  a.inTurn = jobIds.size() < kFewestJobs;
+  if (!a.inTurn) {
+    if (!sumsPool_) sumsPool_ = std::make_unique<SumsPool>();
+    sumsPool_->start({a.jobs, hint, boundary, db::Company::generation()});
+  }
   sumsAhead_ = std::move(a);
+}
+
+// The batch from the announced job `at` on, read now on this thread's
+// connection; null when the read failed.
+std::shared_ptr<const DbCalcSource::SumsBatch> DbCalcSource::sumsInTurn(const SumsAhead& a, std::size_t at) {
+  auto b = std::make_shared<SumsBatch>();
+  b->begin = at;
+  b->end = std::min(a.jobs->size(), at + SumsPool::kMostJobs);
+  if (!sumsReader_.read(*a.jobs, a.hint, a.boundary, *b)) return nullptr;
+  return b;
 }
 
 bool DbCalcSource::sameHint(const LedgerHint& a, const LedgerHint& b) {
@@ -50,7 +66,7 @@ bool DbCalcSource::heldSums(std::string_view job, const LedgerHint& hint, const 
   }
   const std::size_t at = a.next++;
   while (!a.batch || a.batch->end <= at) {
-    a.batch = sumsPool_->take();
+    a.batch = a.inTurn ? sumsInTurn(a, at) : sumsPool_->take();
     if (!a.batch) {  // a read failed: the jobs left are read alone
       dropSumsAhead();
       return false;
@@ -103,16 +119,8 @@ bool DbCalcSource::SumsReader::read(const std::vector<std::string>& jobIds, cons
   ids_ = "{";
   for (std::size_t i = out.begin; i < out.end; ++i) {
     const std::string_view id = rt::clipView(jobIds[i]);
-    if (std::any_of(id.begin(), id.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
-      continue;
-    if (!out.jobs.try_emplace(std::string(id)).second) continue;
-    if (ids_.size() > 1) ids_ += ',';
-    ids_ += '"';
-    for (char ch : id) {
-      if (ch == '"' || ch == '\\') ids_ += '\\';
-      ids_ += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
-    }
-    ids_ += '"';
+    if (beyondAscii(id) || !out.jobs.try_emplace(std::string(id)).second) continue;
+    appendFoldedId(ids_, id);
   }
   ids_ += '}';
   if (out.jobs.empty()) return true;

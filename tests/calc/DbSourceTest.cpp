@@ -348,6 +348,8 @@ namespace {
 TLY_ROW_FIELDS(JCCOST_Record, TLY_FIELDS_JCCOST)
 TLY_ROW_FIELDS(GLTRANS_Record, TLY_FIELDS_GLTRANS)
 TLY_ROW_FIELDS(ARINV_Record, TLY_FIELDS_ARINV)
+TLY_ROW_FIELDS(PODETAIL_Record, TLY_FIELDS_PODETAIL)
+TLY_ROW_FIELDS(POMASTER_Record, TLY_FIELDS_POMASTER)
 
 // Every field of a record as text, to compare two reads of one row.
 template <class R>
@@ -1562,6 +1564,27 @@ std::string ledgerSumsText(calc::CalcSource& src, const std::string& job, const 
   return s;
 }
 
+// Begins a transaction of the caller's on `file` and changes the amount of
+// the first row of `job` along `key` in it; true once the transaction is
+// open (the caller rolls it back).
+template <class F, class B, class K>
+bool changeJobRowInTransaction(F& file, B& buffer, K& key, const std::string& job) {
+  db::OPEN(file);
+  db::LOGOUT(5, file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  if (rt::ERRORCODE() != 0) return false;
+  db::CLEAR(file);
+  buffer.JobID = job;
+  db::SET(key, key);
+  db::NEXT(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  EXPECT_EQ(rt::compareTextNoCase(buffer.JobID.view(), job), 0);
+  buffer.Amount = D("4321.09");
+  db::PUT(file);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+  return true;
+}
+
 }  // namespace
 
 // The view's pass names the jobs whose ledger sums it asks for next, and a
@@ -1646,20 +1669,7 @@ TEST_P(DbSource, ViewSumsAnnouncedGiveTheJobsOwnReads) {
        }},
       {"a transaction of the caller's from the 20th, with a changed row", inOrder(),
        [&](calc::CalcSource&, std::size_t n) {
-         if (n != 20) return;
-         db::OPEN(GLTRANS);
-         db::LOGOUT(5, GLTRANS);
-         ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
-         inTransaction = true;
-         db::CLEAR(GLTRANS);
-         GLT.JobID = jobs[60];
-         db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
-         db::NEXT(GLTRANS);
-         ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
-         ASSERT_EQ(rt::compareTextNoCase(GLT.JobID.view(), jobs[60]), 0);
-         GLT.Amount = D("4321.09");
-         db::PUT(GLTRANS);
-         ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+         if (n == 20) inTransaction = changeJobRowInTransaction(GLTRANS, GLT, GLT_KEYJOBID, jobs[60]);
        }},
   };
   auto single = calc::makeDbCalcSource();
@@ -1691,36 +1701,169 @@ TEST_P(DbSource, ViewSumsAnnouncedGiveTheJobsOwnReads) {
   EXPECT_GT(lines, 1000u);
 }
 
-// The view over jobs enough for its ledger sums to be read ahead gives the
-// figures of the pass over memory for every window the sums serve, and the
-// same queue as inside a transaction of the caller's (every job read alone).
-TEST_P(DbSource, ViewFiguresWithTheSumsReadAhead) {
+namespace {
+
+// A job's order lines of one mask as the view's pass takes them, each with
+// the order it names, as text.
+std::string orderLinesText(calc::CalcSource& src, const std::string& job, const char* mask) {
+  std::string s;
+  src.purchaseOrderLines(job, mask, [&](const PODETAIL_Record& p) {
+    POMASTER_Record m;
+    const bool found = src.purchaseOrder(p.POID, m) == 0;
+    s += rowText(p) + " order " + (found ? rowText(m) : std::string("none")) + "\n";
+  });
+  return s;
+}
+
+}  // namespace
+
+// The jobs the view's pass names for its ledger sums have their order lines
+// read on a server a batch of jobs a statement. Asked for in key order or
+// any other, past a batch's end, after the tables are forgotten, named
+// again, or inside a transaction of the caller's, each job gets the rows
+// and orders of a read of its own: ids in either case and named in any
+// order, one beyond ASCII, jobs without order lines, lines whose order is
+// missing.
+TEST_P(DbSource, ViewOrdersAnnouncedGiveTheJobsOwnReads) {
   Fixture f;
-  addManyJobs(f, 90);
-  addManyBillings(f);
-  spellJobsAsTheirHeaders(f);
+  std::vector<std::string> jobs;
+  const char* const masks[] = {"2001      M", "2002      L", "9999      E"};
+  std::uint32_t poid = 20000;
+  std::int32_t detail = 30000;
+  auto addJob = [&](const std::string& job, const std::string& spelled, int n) {
+    jobs.push_back(job);
+    if (n % 7 == 3) return;  // no order lines
+    for (int k = 0; k < (n % 3 == 0 ? 2 : 1); ++k) {
+      PODETAIL_Record p;
+      p.POID = ++poid;
+      p.DetailID = ++detail;
+      p.JobID = spelled;
+      p.CostCode = masks[(n + k) % 2];
+      p.Status = static_cast<std::uint8_t>(k);
+      p.Amount = rt::Decimal(100 + n);
+      p.AmountInvoiced = rt::Decimal(k * 10);
+      f.src.pod.push_back(p);
+      if (n % 5 == 2) continue;  // its order is missing
+      POMASTER_Record m;
+      m.POID = p.POID;
+      m.IssueDate = day(2024, 2, 1 + n % 28);
+      f.src.pom.push_back(m);
+    }
+  };
+  for (int n = 0; n < 300; ++n) {  // more than one batch of jobs
+    const std::string job = "P" + std::to_string(1000 + n);
+    std::string spelled = job;
+    if (n % 2) spelled[0] = 'p';
+    addJob(job, spelled, n);
+  }
+  addJob("P1300\xc3\x84", "p1300\xc3\x84", 1);  // beyond ASCII: read alone
+  std::sort(jobs.begin(), jobs.end());
   Company company(f);
-  auto src = calc::makeDbCalcSource();
-  src->open();
-  for (const std::uint32_t limit : {kFebDates, kPeriod1, kPeriods12}) {
-    SCOPED_TRACE("window " + std::to_string(limit));
-    calc::ViewRequest req;
-    std::vector<calc::CalcViewRow> fromCompany, fromMemory, inside;
-    ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), fromCompany));
-    ASSERT_TRUE(calc::calculateView(f.src, req, f.formatById(limit), fromMemory));
-    db::OPEN(GLTRANS);
-    db::LOGOUT(5, GLTRANS);
-    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
-    ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), inside));
-    db::ROLLBACK();
-    db::CLOSE(GLTRANS);
-    ASSERT_EQ(fromCompany.size(), fromMemory.size());
-    ASSERT_EQ(fromCompany.size(), inside.size());
-    ASSERT_GT(fromCompany.size(), 89u * 25u);
-    for (std::size_t i = 0; i < fromCompany.size(); ++i) {
-      EXPECT_EQ(rowText(fromCompany[i]), rowText(fromMemory[i])) << "row " << i;
-      EXPECT_EQ(rowText(fromCompany[i]), rowText(inside[i])) << "row " << i;
+  // Named as the pass names them, and in another order.
+  calc::CalcSource::LedgerHint feb;
+  feb.dates = true;
+  feb.from = day(2024, 2, 1);
+  feb.to = day(2024, 2, 29);
+  std::vector<std::string> named(jobs.rbegin(), jobs.rend());
+  auto name = [&](calc::CalcSource& src) { src.jobLedgerSumsAhead(named, feb, {false, feb.to}); };
+  std::vector<std::size_t> inOrder, backwards, skipping, twice;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    inOrder.push_back(i);
+    backwards.push_back(jobs.size() - 1 - i);
+    if (i % 3 == 0) skipping.push_back(i);
+    twice.push_back(i);
+    if (i == 40 || i == 270) twice.push_back(i - 30);
+  }
+  bool inTransaction = false;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> asks;
+    std::function<void(calc::CalcSource&, std::size_t)> before;  // before the nth ask
+  };
+  const Case cases[] = {
+      {"in order", inOrder, nullptr},
+      {"backwards", backwards, nullptr},
+      {"every third", skipping, nullptr},
+      {"some asked again further on", twice, nullptr},
+      {"the tables forgotten half way", inOrder,
+       [&](calc::CalcSource& src, std::size_t n) {
+         if (n == 150) src.refresh();
+       }},
+      {"named again half way", inOrder,
+       [&](calc::CalcSource& src, std::size_t n) {
+         if (n == 150) name(src);
+       }},
+      {"a transaction of the caller's from the 20th, with a changed line", inOrder,
+       [&](calc::CalcSource&, std::size_t n) {
+         if (n == 20) inTransaction = changeJobRowInTransaction(PODETAIL, POD, POD_KEYJOBID, jobs[60]);
+       }},
+  };
+  std::size_t lines = 0, orders = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto kept = calc::makeDbCalcSource(), single = calc::makeDbCalcSource();
+    kept->open();
+    single->open();
+    name(*kept);
+    for (std::size_t n = 0; n < c.asks.size(); ++n) {
+      if (c.before) c.before(*kept, n);
+      const std::string& job = jobs[c.asks[n]];
+      for (const char* mask : masks) {
+        const std::string got = orderLinesText(*kept, job, mask);
+        EXPECT_EQ(got, orderLinesText(*single, job, mask)) << job << " " << mask << " asked " << n;
+        for (std::size_t at = got.find('\n'); at != std::string::npos; at = got.find('\n', at + 1)) ++lines;
+        for (std::size_t at = got.find(" order "); at != std::string::npos; at = got.find(" order ", at + 1))
+          orders += got.compare(at, 11, " order none") != 0;
+      }
+    }
+    kept->close();
+    single->close();
+    if (inTransaction) {
+      db::ROLLBACK();
+      EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      db::CLOSE(PODETAIL);
+      inTransaction = false;
     }
   }
-  src->close();
+  EXPECT_GT(lines, 1500u);  // the lines were found
+  EXPECT_GT(orders, 1200u);  // and most of their orders
+}
+
+// The view over a few jobs (their ledger sums and orders read in one batch
+// each) and over jobs enough for the sums to be read ahead by threads gives
+// the figures of the pass over memory for every window the sums serve, and
+// the same queue as inside a transaction of the caller's (every job read
+// alone).
+TEST_P(DbSource, ViewFiguresWithTheSumsReadAhead) {
+  for (const int jobs : {40, 90}) {
+    SCOPED_TRACE(std::to_string(jobs) + " jobs");
+    Fixture f;
+    addManyJobs(f, jobs);
+    addManyBillings(f);
+    spellJobsAsTheirHeaders(f);
+    Company company(f);
+    auto src = calc::makeDbCalcSource();
+    src->open();
+    for (const std::uint32_t limit : {kFebDates, kPeriod1, kPeriods12}) {
+      SCOPED_TRACE("window " + std::to_string(limit));
+      calc::ViewRequest req;
+      std::vector<calc::CalcViewRow> fromCompany, fromMemory, inside;
+      ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), fromCompany));
+      ASSERT_TRUE(calc::calculateView(f.src, req, f.formatById(limit), fromMemory));
+      db::OPEN(GLTRANS);
+      db::LOGOUT(5, GLTRANS);
+      ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      ASSERT_TRUE(calc::calculateView(*src, req, f.formatById(limit), inside));
+      db::ROLLBACK();
+      db::CLOSE(GLTRANS);
+      ASSERT_EQ(fromCompany.size(), fromMemory.size());
+      ASSERT_EQ(fromCompany.size(), inside.size());
+      ASSERT_GT(fromCompany.size(), static_cast<std::size_t>(jobs - 1) * 25u);
+      for (std::size_t i = 0; i < fromCompany.size(); ++i) {
+        EXPECT_EQ(rowText(fromCompany[i]), rowText(fromMemory[i])) << "row " << i;
+        EXPECT_EQ(rowText(fromCompany[i]), rowText(inside[i])) << "row " << i;
+      }
+    }
+    src->close();
+  }
 }
