@@ -13,6 +13,7 @@
 
 #include "BenchTable.h"
 #include "bench/ScratchFolder.h"
+#include "db/PgDriver.h"
 
 namespace {
 
@@ -87,8 +88,22 @@ bool check(benchmark::State& state) {
 
 PGconn* rawOpen() { return PQconnectdb(company().server.location.c_str()); }
 
+// The table layer's round trips an iteration, from the driver's counter (an
+// insert's iteration with the untimed removal of the rows before it).
+struct Trips {
+  benchmark::State& state;
+  std::uint64_t first = db::serverTrips().roundTrips;
+  ~Trips() {
+    if (state.iterations() > 0)
+      state.counters["trips"] = static_cast<double>(db::serverTrips().roundTrips - first) /
+                                static_cast<double>(state.iterations());
+  }
+};
+
 void BM_ServerNext_Table(benchmark::State& state) {
-  if (check(state)) benchdb::tableNext(state, kRows);
+  if (!check(state)) return;
+  Trips trips{state};
+  benchdb::tableNext(state, kRows);
 }
 BENCHMARK(BM_ServerNext_Table)->Unit(benchmark::kMillisecond);
 
@@ -155,7 +170,9 @@ void BM_ServerNext_RawLibpqCursor(benchmark::State& state) {
 BENCHMARK(BM_ServerNext_RawLibpqCursor)->Unit(benchmark::kMillisecond);
 
 void BM_ServerGet_Table(benchmark::State& state) {
-  if (check(state)) benchdb::tableGet(state, company().keys);
+  if (!check(state)) return;
+  Trips trips{state};
+  benchdb::tableGet(state, company().keys);
 }
 BENCHMARK(BM_ServerGet_Table);
 
@@ -199,7 +216,10 @@ void vacuum() {
 
 void BM_ServerInsert_Table(benchmark::State& state) {
   if (!check(state)) return;
-  benchdb::tableInsert(state, kRows, kInsert);
+  {
+    Trips trips{state};
+    benchdb::tableInsert(state, kRows, kInsert);
+  }
   vacuum();
 }
 BENCHMARK(BM_ServerInsert_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
