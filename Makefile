@@ -21,7 +21,7 @@ test: build
 
 run: build
 	@if [ -x $(PROGRAM) ]; then $(PROGRAM) $(ARGS); \
-	 else echo "The program is not built yet: the window layer has not landed."; fi
+	 else echo "tallyra was not built: this build has its windows turned off (TLY_QT=OFF in CMAKE_FLAGS). Build without that setting to run the program."; exit 1; fi
 
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
