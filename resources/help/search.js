@@ -1,0 +1,40 @@
+// The help's search box: the sections holding every word typed (a word may
+// be the start of a longer one), best matches first. Reads the word index
+// search-index.js beside it; nothing leaves the computer.
+function helpSearch(query) {
+  var words = query.toLowerCase().match(/[a-z0-9%]+/g) || [];
+  var list = document.getElementById("results");
+  list.innerHTML = "";
+  words = words.filter(function (w) { return w.length > 1; });
+  if (!words.length) return false;
+  var keys = Object.keys(HELP_WORDS);
+  var score = null;
+  words.forEach(function (w) {
+    var here = {};
+    keys.forEach(function (k) {
+      if (k.indexOf(w) === 0)
+        HELP_WORDS[k].forEach(function (n) { here[n] = (here[n] || 0) + (k === w ? 2 : 1); });
+    });
+    if (score === null) { score = here; return; }
+    var both = {};
+    Object.keys(score).forEach(function (n) { if (here[n]) both[n] = score[n] + here[n]; });
+    score = both;
+  });
+  var found = Object.keys(score).sort(function (a, b) { return score[b] - score[a] || a - b; });
+  if (!found.length) {
+    var none = document.createElement("li");
+    none.textContent = "Nothing found for \u201c" + query + "\u201d. Try fewer or shorter words.";
+    list.appendChild(none);
+  }
+  found.slice(0, 40).forEach(function (n) {
+    var s = HELP_SECTIONS[n];
+    var li = document.createElement("li");
+    var a = document.createElement("a");
+    a.href = s[0];
+    a.textContent = s[2];
+    li.appendChild(a);
+    if (s[2] !== s[1]) li.appendChild(document.createTextNode(" \u2014 " + s[1]));
+    list.appendChild(li);
+  });
+  return false;
+}
