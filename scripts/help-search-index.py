@@ -13,8 +13,8 @@ HELP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources
 OUT = os.path.join(HELP, "search-index.js")
 STOP = set("""the and for are but not you your with this that from have has was were will can its into
 when what which who how all any each one two out use used uses than then them they their there
-these those also only more most some such may must does did done over under here where why
-our off per via own own onto upon""".split())
+these those also only more most some such may must does did done here where why
+our off per via own onto upon""".split())
 HEADING = re.compile(r'<(h[1-3])[^>]*\bid="([^"]+)"[^>]*>(.*?)</\1>', re.S | re.I)
 
 
@@ -51,7 +51,8 @@ def build():
                 index.setdefault(w, []).append(n)
     return ("// Written by scripts/help-search-index.py from the pages; do not edit.\n"
             "var HELP_SECTIONS = " + json.dumps(sections, ensure_ascii=False, separators=(",", ":")) + ";\n"
-            "var HELP_WORDS = " + json.dumps(dict(sorted(index.items())), separators=(",", ":")) + ";\n")
+            "var HELP_WORDS = " + json.dumps(dict(sorted(index.items())), separators=(",", ":")) + ";\n"
+            "var HELP_STOP = " + json.dumps(sorted(STOP), separators=(",", ":")) + ";\n")
 
 
 def main():

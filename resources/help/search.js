@@ -5,7 +5,8 @@ function helpSearch(query) {
   var words = query.toLowerCase().match(/[a-z0-9%]+/g) || [];
   var list = document.getElementById("results");
   list.innerHTML = "";
-  words = words.filter(function (w) { return w.length > 1; });
+  // words the index leaves out (too short, too common) are not looked for
+  words = words.filter(function (w) { return w.length > 2 && HELP_STOP.indexOf(w) < 0; });
   if (!words.length) return false;
   var keys = Object.keys(HELP_WORDS);
   var score = null;
@@ -38,3 +39,11 @@ function helpSearch(query) {
   });
   return false;
 }
+// "index.htm?q=words" opens with those words searched.
+window.addEventListener("load", function () {
+  var m = /[?&]q=([^&]*)/.exec(window.location.search);
+  if (!m) return;
+  var q = decodeURIComponent(m[1].replace(/\+/g, " "));
+  document.getElementById("q").value = q;
+  helpSearch(q);
+});
