@@ -119,7 +119,7 @@ bool WindowFrame::takeKey(ui::Window& w) {
     return true;
   }
   if (key == ui::Key::F1 && setup_.help) {
-    help_.ShowTopic();
+    help_.ShowTopic(&w);
     return true;
   }
   if (key == (ui::Key::Ctrl | ui::Key::MouseLeft))

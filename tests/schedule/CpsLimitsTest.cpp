@@ -15,6 +15,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/HelpPages.h"
 
 namespace {
 
@@ -148,15 +149,14 @@ TEST_F(CpsLimits, NewFormatHasTheDefaults) {
 TEST_F(CpsLimits, BrowseAndFormKeys) {
   const auto zed = addFormat("Zed chart", "ADM");
   addFormat("Alpha chart", "BOB");
-  tlytest::TempDir dir;
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   std::vector<std::string> byOwner;
   ui::Script s;
   s.window("Critical Path Scheduling Reports")
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->cell(1, 1), "Alpha chart"); })
       .key(ui::Key::F1, "?BROWSE:1")
-      .answer(1, "html/JC_Critical_Path.htm#jc_cp_print_reports_button")
       .header("?BROWSE:1", 2)
       .header("?BROWSE:1", 2)
       .call([&](ui::Window& w) {
@@ -167,7 +167,6 @@ TEST_F(CpsLimits, BrowseAndFormKeys) {
       .press("?CHANGE")
       .window("P86$UPDATECPSLIMITS")
       .key(ui::Key::F1, "?JCL:REPORTTITLE")
-      .answer(1, "html/JC_Critical_Path.htm#jc_cp_print_reports_button")
       .key('T', "?JCL:DATEFROM")
       .expect("?JCL:DATEFROM", rt::FORMAT(rt::TODAY(), "@d1"))
       .key(ui::Key::F10)
@@ -177,6 +176,8 @@ TEST_F(CpsLimits, BrowseAndFormKeys) {
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(byOwner, (std::vector<std::string>{"BOB", "ADM"}));
+  EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Critical_Path.htm#jc_cp_print_reports_button",
+                                                     "html/JC_Critical_Path.htm#jc_cp_print_reports_button"}));
   EXPECT_EQ(format(zed).DateFrom, rt::TODAY());
 }
 

@@ -392,7 +392,9 @@ TEST_F(KitsTest, HelpOpensTheTopicsPageWhenTheHelpFilesExist) {
   EXPECT_EQ(launched[1][1], "file://" + (dir / "Tallyra/BrowsePRWageRate.htm").string());
 }
 
-TEST_F(KitsTest, HelpWithoutFilesNamesTheTopic) {
+// Without a page the user is told so, in users' words: never the topic (a
+// file or procedure name) looked for.
+TEST_F(KitsTest, HelpWithoutFilesSaysSoWithoutTheTopic) {
   tlytest::TempDir t;
   const fs::path dir = t.path();
   bool launched = false;
@@ -402,13 +404,15 @@ TEST_F(KitsTest, HelpWithoutFilesNamesTheTopic) {
   } cases[] = {{"html/JC_Cost_Codes.htm"}, {"../../etc/passwd"}, {"BrowseJCCodeAlias"}};
   for (const auto& c : cases) {
     ui::Script s;
-    s.answer(1, c.topic);
+    s.answer(1, "No help is available for this window.");
     ui::HeadlessDriver d(s);
     kits::tagHTMLHelp help;
     help.Init((dir / "Tallyra.chm").string());
     help.SetTopic(c.topic);
     EXPECT_FALSE(help.ShowTopic());
     EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text.find(c.topic), std::string::npos) << c.topic;
   }
   kits::tagHTMLHelp::SetLauncher({});
   EXPECT_FALSE(launched);

@@ -6,6 +6,7 @@
 #include "tables/budgets/Adjust.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "support/HelpPages.h"
 
 extern "C" void ADJUSTBUDGETS();
 extern "C" void ADJUSTBUDGETGLOBAL();
@@ -130,11 +131,12 @@ TEST_F(Adjust, AHeldCompanyChangesNothing) {
 
 }  // namespace
 
-// A header sort is kept: the browse opens again in it. Help names the
-// window's topic.
-TEST_F(Adjust, HeaderSortIsKeptForTheNextOpeningAndHelpNamesItsTopic) {
+// A header sort is kept: the browse opens again in it. Help opens the
+// window's page.
+TEST_F(Adjust, HeaderSortIsKeptForTheNextOpeningAndHelpOpensItsPage) {
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   auto firstCodes = [](ui::Window& w) {
     const auto* l = w.control("?LIST")->source;
     std::string out;
@@ -148,7 +150,6 @@ TEST_F(Adjust, HeaderSortIsKeptForTheNextOpeningAndHelpNamesItsTopic) {
         .header("?LIST", 5)  // Current Budget, smallest first
         .call([&](ui::Window& w) { EXPECT_EQ(firstCodes(w), "0200M 0300S 0100L "); })
         .press("?HELP")
-        .answer(1, "No help is available for the topic \"AdjustBudgets\".")
         .press("?CLOSE");
     ui::HeadlessDriver d(s);
     tlytest::fromMenu(ADJUSTBUDGETS);
@@ -165,4 +166,5 @@ TEST_F(Adjust, HeaderSortIsKeptForTheNextOpeningAndHelpNamesItsTopic) {
   tlytest::fromMenu(ADJUSTBUDGETS);
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), std::vector<std::string>{"html/JC_Cost_Code_Budget.htm#adjust_imported_budgets"});
 }

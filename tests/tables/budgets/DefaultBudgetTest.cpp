@@ -7,6 +7,7 @@
 #include "tables/budgets/DefaultBudget.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "support/HelpPages.h"
 
 extern "C" void BROWSEDEFAULTBUDGET();
 
@@ -115,27 +116,28 @@ TEST_F(DefaultBudget, ACodeOutsideTheDictionaryIsRefused) {
 
 }  // namespace
 
-// Help on the browse and its form names each one's topic; F7 checks the
+// Help on the browse and its form opens each one's page; F7 checks the
 // focused entry's spelling.
 TEST_F(DefaultBudget, HelpTopicsAndSpellCheck) {
   kits::JSPELL probe;
   probe.LNG = "en_US";
   const bool dictionary = !probe.DictionaryFile().empty();
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   ui::Script s;
   s.window("Default Cost Code Budget Line Items")
       .press("?HELP")
-      .answer(1, "No help is available for the topic \"html/JC_Job_Setup.htm#DefaultBudget\".")
       .press("?INSERT")
       .window("Record Will Be Added")
-      .key(ui::Key::F1, "?COSTCODE")
-      .answer(1, "No help is available for the topic \"UpdateDefaultBudget\".");
+      .key(ui::Key::F1, "?COSTCODE");
   if (dictionary) s.type("?COSTCODE", "0100").key(ui::Key::F7, "?COSTCODE").answer(1, "The spelling check is complete.");
   s.press("?CANCEL").press("?CLOSE");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(BROWSEDEFAULTBUDGET);
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Job_Setup.htm#DefaultBudget",
+                                                     "html/JC_Job_Setup.htm#DefaultBudget"}));
   if (dictionary) { EXPECT_EQ(d.messages().back().title, "Spelling"); }
 }

@@ -14,6 +14,7 @@
 #include "tables/jobaux/Fixture.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "support/HelpPages.h"
 
 namespace {
 
@@ -176,19 +177,21 @@ TEST_F(EstimateImport, PreviewAndImportNewLinesWithLog) {
   EXPECT_EQ(count("USERLOG", "Area='JC Job Setup'"), 2);
 }
 
-TEST_F(EstimateImport, HelpButtonAndF1NameTheImportTopic) {
+TEST_F(EstimateImport, HelpButtonAndF1OpenTheImportPage) {
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
-  const std::string missing = "No help is available for the topic \"html/JC_Import_From_Estimating.htm\".";
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   ui::Script s;
   s.window("IMPORTFROMESTIMATING$WINDOW")
-      .press("?HELP").answer(1, missing)
-      .key(ui::Key::F1, "?SOURCELIST").answer(1, missing)
+      .press("?HELP")
+      .key(ui::Key::F1, "?SOURCELIST")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(IMPORTFROMESTIMATING);
   HELPNAME = oldHelp;
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Import_From_Estimating.htm",
+                                                     "html/JC_Import_From_Estimating.htm"}));
 }
 
 TEST_F(EstimateImport, TheLogTextOfOneLine) {

@@ -10,6 +10,7 @@
 #include "siblings/ColumnName.h"
 #include "tables/closing/ImportLayout.h"
 #include "ui/HeadlessDriver.h"
+#include "support/HelpPages.h"
 
 namespace {
 
@@ -123,12 +124,13 @@ TEST_F(ImportSources, NewSourceBuiltItemByItem) {
   EXPECT_EQ(JCL.Skip, 0);
 }
 
-// The source form's furniture: its help topic, the remembered name and
+// The source form's furniture: its help page, the remembered name and
 // file, Ctrl+' bringing back what the last saved source held, the name's
 // right-click case menu and the clipboard menu elsewhere.
 TEST_F(ImportSources, HelpRememberedEntriesHistoryAndRightClickMenus) {
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   const int history = ui::Key::Ctrl | ui::Key::Apostrophe;
   {
     ui::Script s;
@@ -148,7 +150,6 @@ TEST_F(ImportSources, HelpRememberedEntriesHistoryAndRightClickMenus) {
       .expect("?JCL:NAMEFROM", "/tmp/bid.csv")
       .key(history, "?JCL:TYPEB")
       .key(ui::Key::F1, "?JCL:REPORTTITLE")
-      .answer(1, "No help is available for the topic \"html/JC_Import_From_Estimating.htm\".")
       .key(ui::Key::MouseRight, "?JCL:REPORTTITLE")
       .popup(3)  // ALL CAPS
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?JCL:REPORTTITLE")->letterCase(), ui::LetterCase::Upper); })
@@ -166,6 +167,7 @@ TEST_F(ImportSources, HelpRememberedEntriesHistoryAndRightClickMenus) {
   tlytest::fromMenu(UPDATEBUDGETIMPORT);
   HELPNAME = oldHelp;
   ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), std::vector<std::string>{"html/JC_Import_From_Estimating.htm"});
   ASSERT_TRUE(fetchByName("Second Desk"));
   EXPECT_EQ(JCL.Department.clip(), "/srv/est.csv");
   EXPECT_EQ(JCL.TypeB, 1);

@@ -15,6 +15,7 @@
 #include "rt/Process.h"
 #include "support/MenuState.h"
 #include "support/ServerCompany.h"
+#include "support/HelpPages.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/DateTime.h"
 #include "rt/Strings.h"
@@ -645,13 +646,13 @@ TEST_F(JobClosingServer, WithoutPgDumpTheUserChoosesWhetherToPost) {
 // what was typed in its locator, and its list follows a resized window.
 TEST_F(JobClosing, HelpTopicsRememberedLocatorAndResize) {
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: the message names the topic looked for
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   int listHeight = 0, exitTop = 0;
   ui::Script s;
   s.window("Job Closing")
       .type("?JOBLOCATOR", "J3")
       .press("?HELP")
-      .answer(1, "No help is available for the topic \"html/JC_Job_Closing.htm\".")
       .call([&](ui::Window& w) {
         listHeight = w.control("?BROWSE:1")->at.h;
         exitTop = w.control("?CLOSE")->at.y;
@@ -665,15 +666,16 @@ TEST_F(JobClosing, HelpTopicsRememberedLocatorAndResize) {
       .press("?TEST")
       .window("Test Jobs Before Closing")
       .key(ui::Key::F1, "?JOBCLOSEFPLIMIT")
-      .answer(1, "No help is available for the topic \"html/JC_Job_Closing.htm#test_tagged_jobs__button_\".")
       .press("?HELP")
-      .answer(1, "No help is available for the topic \"html/JC_Job_Closing.htm#test_tagged_jobs__button_\".")
       .press("?CLOSE")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(CLOSEJOBBROWSE);
   HELPNAME = oldHelp;
   ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Job_Closing.htm",
+                                                     "html/JC_Job_Closing.htm#test_tagged_jobs__button_",
+                                                     "html/JC_Job_Closing.htm#test_tagged_jobs__button_"}));
   const auto kept = kits::EASYAUTOENTRYCLASS::Entries("CloseJobBrowse", "?JOBLOCATOR");
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(kept.front(), "J3");

@@ -8,6 +8,7 @@
 
 #include "ChangeOrderFixture.h"
 #include "support/LayoutChecks.h"
+#include "support/HelpPages.h"
 #include "frame/CallByName.h"
 #include "frame/TempDir.h"
 #include "siblings/MiscProcedures.h"
@@ -33,7 +34,7 @@ class FormFurniture : public cotest::ChangeOrderCompany {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());  // the case rules are kept here
     oldHelp_ = HELPNAME;
-    HELPNAME = dir_.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+    HELPNAME = "";  // the help shipped with the program
     for (db::File* f : {static_cast<db::File*>(&GLMASTER), static_cast<db::File*>(&USERFILE)}) db::OPEN(*f);
   }
   void TearDown() override {
@@ -74,11 +75,11 @@ TEST_F(FormFurniture, CaseRuleOnTheDescriptionAndTheFormsHelpTopic) {
   GETCASE("UPRJCP:Description");
   for (const Form& f : forms) {
     ui::LetterCase shown = ui::LetterCase::AsTyped;
+    tlytest::HelpOpened help;
     ui::Script s;
     s.window(f.title)
         .call([&](ui::Window& w) { shown = w.control(f.description)->letterCase(); })
         .key(ui::Key::F1, f.description)
-        .answer(1, std::string("No help is available for the topic \"") + f.topic + "\".")
         .press("?CANCEL");
     ui::HeadlessDriver d(s);
     f.start();
@@ -86,6 +87,7 @@ TEST_F(FormFurniture, CaseRuleOnTheDescriptionAndTheFormsHelpTopic) {
     f.procedure();
     EXPECT_TRUE(d.ok()) << f.title << ": " << d.report();
     EXPECT_EQ(shown, ui::LetterCase::Upper) << f.title;
+    EXPECT_EQ(help.topics(), std::vector<std::string>{f.topic}) << f.title;
   }
 }
 

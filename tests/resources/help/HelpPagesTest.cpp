@@ -1,0 +1,230 @@
+// The help shipped with the program: every topic a window or report names
+// opens its page at its anchor, the index lists every page, the pages link
+// only to each other and need nothing from outside, and the search index is
+// the one the pages give. The topics are read from the code, so a window
+// added with a topic of its own fails here until its page is written; a
+// window whose topic is its procedure's name is held to its page by the
+// walk over every menu entry (tests/app/qt/EveryProcedureQtTest.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <sstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calc/JobCostCalc.h"
+#include "data/DemoCompany.h"
+#include "data/Globals.h"
+#include "db/Company.h"
+#include "frame/TempDir.h"
+#include "kits/tagHTMLHelp.h"
+#include "rt/Decimal.h"
+#include "rt/Process.h"
+#include "support/Files.h"
+#include "support/HelpPages.h"
+#include "tables/jobs/JobFormFields.h"
+#include "ui/Dialogs.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = TLY_SOURCE_DIR;
+const fs::path kHelp = kSource / "resources" / "help";
+
+// Every help topic written in the library's code: "html/…" texts (a text
+// that is only the start of a topic, followed by "+", is completed by its
+// code, as the job form's tabs are below) and the topics given by
+// procedure name.
+std::set<std::string> topicsInTheCode() {
+  static const std::regex page(R"re("(html/[^"]+)"(\)?\s*\+)?)re");
+  static const std::regex named(R"re((?:helpTopic\s*=|SetTopic\(|Furnish\()\s*"([A-Za-z_][A-Za-z0-9_]*)")re");
+  std::set<std::string> out;
+  for (const char* folder : {"frame", "calc", "tables", "reports", "schedule", "platform/siblings", "platform/classlib"})
+    for (const auto& e : fs::recursive_directory_iterator(kSource / folder)) {
+      const auto ext = e.path().extension();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const std::string text = tlytest::slurp(e.path());
+      for (std::sregex_iterator m(text.begin(), text.end(), page), end; m != end; ++m)
+        if (!(*m)[2].matched) out.insert((*m)[1]);
+      for (std::sregex_iterator m(text.begin(), text.end(), named), end; m != end; ++m) out.insert((*m)[1]);
+    }
+  // the job form's tabs each name their part of the job setup page
+  for (int tab = 1; !tlyjc::jobs::JobFormHelpTopic(tab).empty(); ++tab)
+    out.insert(tlyjc::jobs::JobFormHelpTopic(tab));
+  return out;
+}
+
+std::vector<fs::path> pages() {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::recursive_directory_iterator(kHelp))
+    if (e.path().extension() == ".htm") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(HelpPages, EveryTopicInTheCodeHasItsPageAndAnchor) {
+  const std::set<std::string> topics = topicsInTheCode();
+  // the scan reads both kinds of topic (it would pass on finding none)
+  EXPECT_TRUE(topics.count("html/JC_Job_Setup.htm#DefaultBudget"));
+  EXPECT_TRUE(topics.count("html/JC_Job_Setup.htm#jc_js_general_tab"));
+  EXPECT_TRUE(topics.count("UpdateJCDLink"));
+  for (const auto& t : topics) EXPECT_EQ(tlytest::helpTopicFault(t), "");
+}
+
+// The procedure names the topic list gives lead to pages and anchors that
+// exist: a name that no window uses any more still must not lead nowhere.
+TEST(HelpPages, EveryNamedTopicLeadsToAPageAndAnchor) {
+  std::ifstream in(kHelp / "topics.txt");
+  std::string line;
+  int names = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name, target;
+    if (!(words >> name >> target) || name.front() == '#') continue;
+    ++names;
+    EXPECT_EQ(tlytest::helpTopicFault(name), "") << line;
+    EXPECT_EQ(tlytest::helpTopicFault(target), "") << line;
+  }
+  EXPECT_GT(names, 0);
+}
+
+TEST(HelpPages, TheIndexListsEveryPage) {
+  const std::string index = tlytest::slurp(kHelp / "index.htm");
+  ASSERT_FALSE(index.empty());
+  for (const fs::path& p : pages()) {
+    const std::string rel = fs::relative(p, kHelp).generic_string();
+    if (rel == "index.htm") continue;
+    EXPECT_NE(index.find("href=\"" + rel + "\""), std::string::npos) << rel << " is not in the index";
+  }
+}
+
+// Links between the pages lead to a page and anchor that exist; nothing is
+// fetched from outside (no address with a scheme in a link, picture, script
+// or style, no web fonts).
+TEST(HelpPages, LinksStayInsideTheHelpAndLeadSomewhere) {
+  static const std::regex ref(R"re((href|src)="([^"]*)")re");
+  for (const fs::path& p : pages()) {
+    const std::string text = tlytest::slurp(p);
+    EXPECT_EQ(text.find("@import"), std::string::npos) << p;
+    EXPECT_EQ(text.find("@font-face"), std::string::npos) << p;
+    EXPECT_EQ(text.find("url("), std::string::npos) << p;
+    for (std::sregex_iterator m(text.begin(), text.end(), ref), end; m != end; ++m) {
+      const std::string target = (*m)[2];
+      EXPECT_EQ(target.find("://"), std::string::npos) << p << ": " << target;
+      EXPECT_NE(target.rfind("//", 0), 0u) << p << ": " << target;
+      if (target.find("://") != std::string::npos) continue;
+      std::string file = target, anchor;
+      if (auto h = file.find('#'); h != std::string::npos) {
+        anchor = file.substr(h + 1);
+        file.resize(h);
+      }
+      const fs::path to = file.empty() ? p : (p.parent_path() / file).lexically_normal();
+      ASSERT_TRUE(fs::is_regular_file(to)) << p << ": " << target;
+      if (!anchor.empty()) {
+        EXPECT_TRUE(tlytest::pageHasAnchor(to.string(), anchor)) << p << ": " << target;
+      }
+    }
+  }
+}
+
+// The word index the search box reads is the one the pages give now.
+TEST(HelpPages, TheSearchIndexIsCurrent) {
+  std::string errors;
+  const int rc = rt::runToEnd({"python3", (kSource / "scripts" / "help-search-index.py").string(), "--check"}, errors);
+  EXPECT_EQ(rc, 0) << errors << "run scripts/help-search-index.py after changing a help page";
+}
+
+// F1's way from a topic to the browser, over the shipped help: the page's
+// address with the topic's anchor, a procedure's name through the topic
+// list, and the index for no topic.
+TEST(HelpPages, F1HandsTheBrowserThePageAtItsAnchor) {
+  std::vector<std::string> opened;
+  kits::tagHTMLHelp::SetLauncher([&](const std::vector<std::string>& argv) {
+    opened.push_back(argv.at(1));
+    return true;
+  });
+  kits::tagHTMLHelp help;
+  help.Init("");
+  for (const char* topic : {"html/JC_Job_Setup.htm#jc_js_budget_tab", "UpdateJCDLink", ""}) {
+    help.SetTopic(topic);
+    EXPECT_TRUE(help.ShowTopic()) << topic;
+  }
+  kits::tagHTMLHelp::SetLauncher({});
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0], "file://" + (kHelp / "html/JC_Job_Setup.htm").string() + "#jc_js_budget_tab");
+  EXPECT_EQ(opened[1].rfind("file://" + (kHelp / "html").string() + "/", 0), 0u) << opened[1];
+  EXPECT_NE(opened[1].find('#'), std::string::npos) << opened[1];
+  EXPECT_EQ(opened[2], "file://" + (kHelp / "index.htm").string());
+  for (const auto& url : opened) EXPECT_EQ(tlytest::helpUrlFault(url), "");
+}
+
+// A window whose page is missing is named by its title, never by its topic.
+TEST(HelpPages, AMissingPageNamesTheWindowByItsTitle) {
+  bool launched = false;
+  kits::tagHTMLHelp::SetLauncher([&](const std::vector<std::string>&) { return launched = true; });
+  ui::Script s;
+  s.answer(1, "No help is available for the window \"Check Spelling\".");
+  ui::HeadlessDriver d(s);
+  const ui::Window w("JSPELL$WINDOW");  // the window's layout, titled "Check Spelling"
+  kits::tagHTMLHelp help;
+  help.Init("");
+  help.SetTopic("NoSuchProcedureAnywhere");
+  EXPECT_FALSE(help.ShowTopic(&w));
+  kits::tagHTMLHelp::SetLauncher({});
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_FALSE(launched);
+  ASSERT_FALSE(d.messages().empty());
+  EXPECT_EQ(d.messages().back().text.find("NoSuchProcedure"), std::string::npos);
+}
+
+// The worked example of the figures page is what the calculation gives on
+// the demo company the program creates: job 100001's labor line 01-200
+// (field report 89% above its 32.6% of units: 35,470.50 / 0.89) and
+// material line 02-500 (3,428.46 of 3,845 lf, units to two places:
+// 72,674.40 / 0.8916671), and
+// the job's cost to date the bonding example starts from.
+TEST(HelpPages, TheWorkedExampleIsTheDemoCompanys) {
+  tlytest::TempDir dir;
+  const std::string company = dir.file("demo.tly");
+  std::string why;
+  ASSERT_TRUE(data::generateDemoCompany(company, data::demoOptions(data::DemoSize::Small), &why)) << why;
+  ASSERT_TRUE(db::Company::open(company)) << db::Company::message();
+  USERID = data::kDemoUser;
+  tlyjc::ResetThreadCalcSource();
+  std::map<std::string, calc::CalcResults> lines;
+  rt::Decimal cost;
+  JOBFIELD = "OpenFiles";
+  constexpr std::uint32_t kCostVsBudget = 1;  // the demo's "All Jobs - Cost vs Budget"
+  tlyjc::JcCalcJobFigures("0", "100001", kCostVsBudget,
+                          [&](const JCCOST_Record& l, std::uint8_t, const calc::CalcResults& r) {
+                            lines[l.CostCode.clip() + " " + l.CostType.clip()] = r;
+                            cost += l.CostToDate.value();
+                          });
+  calc::CalcResults none{};
+  JOBFIELD = "CloseFiles";
+  tlyjc::JCCALC("", "", none, "D", kCostVsBudget);
+  db::Company::close();
+  ASSERT_TRUE(lines.count("01-200 L") && lines.count("02-500 M"));
+  const calc::CalcResults& labor = lines["01-200 L"];
+  EXPECT_EQ(calc::slot(labor, 1), 89);
+  EXPECT_DOUBLE_EQ(calc::slot(labor, 2), 39854.49);
+  EXPECT_DOUBLE_EQ(calc::slot(labor, 6), -4345.51);
+  EXPECT_DOUBLE_EQ(calc::slot(labor, 7), -3867.50);
+  const calc::CalcResults& material = lines["02-500 M"];
+  EXPECT_EQ(calc::slot(material, 1), 89);
+  EXPECT_DOUBLE_EQ(calc::slot(material, 2), 81503.96);
+  EXPECT_DOUBLE_EQ(calc::slot(material, 6), -3396.04);
+  EXPECT_DOUBLE_EQ(calc::slot(material, 7), -3028.14);
+  // the bonding example's cost to date (B): the lines' cost to date
+  EXPECT_EQ(cost.rescaled(2).toString(), "2068567.17");
+}
+
+}  // namespace
