@@ -150,6 +150,14 @@ bool TextFile::readRecord(std::string& rec) {
     }
     rec += static_cast<char>(c);
   }
+  // A line exactly as long as the record ends with it: its line end is not
+  // the start of an empty record.
+  if (rec.size() == width_ && width_ > 0) {
+    const long at = std::ftell(fp_);
+    const int d = std::fgetc(fp_);
+    const bool ends = crlf ? d == '\r' && std::fgetc(fp_) == '\n' : d == '\n';
+    if (!ends) std::fseek(fp_, at, SEEK_SET);
+  }
   return any;
 }
 

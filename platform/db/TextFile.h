@@ -2,7 +2,7 @@
 // A work file of text lines (IMPORT, IMPORT3, EXPORT), read and written
 // record by record as the runtime's text driver does. The record's text
 // fields take the line from its start, each its own width; a line longer than
-// the record goes on in the next record. Lines end with "\r\n" or "\n" as the
+// the record goes on in the next record, and one exactly as long is one record. Lines end with "\r\n" or "\n" as the
 // file is declared: in a "\r\n" file a lone "\n" is part of the record.
 //
 //   db::TextFile::setPath("IMPORT", dataPath + "/Import.txt");

@@ -46,6 +46,21 @@ TEST(TextFile, ReadsRecordsByItsLineEnds) {
   EXPECT_EQ(rt::ERRORCODE(), rt::kNoFile);
 }
 
+// A line exactly as long as the record is that record, not it and an empty
+// one; a line one longer still goes on, and a full
+// record at the end of the file without a line end is the last one.
+TEST(TextFile, ALineAsLongAsTheRecordIsOneRecord) {
+  const tlytest::TempDir tmp;
+  const std::string p = tmp.write("exact.txt", "123456789012\r\nnext\r\n1234567890123\r\nabcdefghijkl");
+  db::TextFile::setPath("TSTLINES", p);
+  db::OPEN(TSTLINES, db::ReadOnly);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(readAll(TSTLINES, TL.Line),
+            (std::vector<std::string>{"123456789012", "next", "123456789012", "3", "abcdefghijkl"}));
+  EXPECT_EQ(db::RECORDS(TSTLINES), 5);
+  db::CLOSE(TSTLINES);
+}
+
 TEST(TextFile, WritesFixedWidthRecordsAndSplitsThemBack) {
   const tlytest::TempDir tmp;
   const std::string p = tmp.write("cols.txt", "");
