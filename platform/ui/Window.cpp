@@ -436,12 +436,18 @@ bool Window::updateOne(Control& c) {
       // A value its picture or its field cannot hold is refused whole, as
       // the runtime's entries do: never cut, clamped or blanked.
       rt::Decimal read;
-      const rt::Picture::Entry fits = c.picture.empty() ? rt::Picture::Entry::Fits : rt::Picture(c.picture).read(s, read);
+      const rt::Picture picture(c.picture);
+      const rt::Picture::Entry fits = c.picture.empty() ? rt::Picture::Entry::Fits : picture.read(s, read);
       const rt::Value v = !c.picture.empty() && numericPicture(c.picture) ? deformatText(s, c.picture) : rt::Value(s);
+      // A negative number in a picture without a sign would show, and be
+      // taken as, its absolute value: refused like any value that does not fit.
+      const rt::Picture::Spec& spec = picture.spec();
+      const bool negative = fits == rt::Picture::Entry::Fits && spec.kind == rt::Picture::Kind::Number &&
+                            !spec.signLead && !spec.signTrail && read.sign() < 0;
       // A drop list's entries are the procedure's, not typed: they go in as
       // they always did.
       const bool typed = c.kind != Kind::DropList;
-      if (typed && (fits != rt::Picture::Entry::Fits || !c.field.canHold(v))) {
+      if (typed && (negative || fits != rt::Picture::Entry::Fits || !c.field.canHold(v))) {
         // The field's own value, shown as it is (a stored figure wider than
         // its picture), was not typed: it stays without a word.
         const rt::Value now = c.field.get();
@@ -449,7 +455,8 @@ bool Window::updateOne(Control& c) {
           c.rejected.clear();
           return true;
         }
-        c.rejected = fits != rt::Picture::Entry::Fits ? rt::Picture::problem(fits)
+        c.rejected = negative                         ? "cannot be negative"
+                     : fits != rt::Picture::Entry::Fits ? rt::Picture::problem(fits)
                                                       : rt::Picture::problem(c.field.numeric ? rt::Picture::Entry::TooLarge
                                                                                              : rt::Picture::Entry::TooLong);
         return false;

@@ -84,6 +84,7 @@ inline std::vector<Case> table() {
       {"?AMOUNT", "9999999999999.99", "2748619.50", true},  // one digit more than the picture shows
       {"?AMOUNT", "12345678901234567890", "2748619.50", true},
       {"?AMOUNT", "12x4", "2748619.50", true},
+      {"?AMOUNT", "-20", "2748619.50", true},  // no sign in the picture
       {"?SIGNED", "-9,999.99", "-9999.99", false},
       {"?SIGNED", "-99,999.99", "-12.00", true},
       {"?SIGNED", "minus", "-12.00", true},
@@ -93,6 +94,7 @@ inline std::vector<Case> table() {
       {"?COUNT", "32,767", "32767", false},
       {"?COUNT", "32768", "7", true},  // the picture shows it, the field cannot hold it
       {"?COUNT", "1e3", "7", true},
+      {"?COUNT", "-5", "7", true},
       {"?PHONE", "987-65-4321", "987654321", false},
       {"?PHONE", "1234567890", "12345678", true},
       {"?PHONE", "12a-45-6789", "12345678", true},

@@ -325,6 +325,23 @@ TEST_F(Entry, APercentageOutOfRangeIsRefused) {
   EXPECT_FALSE(tlyjc::field::HasPending("J1"));
 }
 
+// The percentage's picture has no sign: a negative is refused, not taken as
+// its absolute value (20 % on every line), and the field keeps its 100.
+TEST_F(Entry, ANegativePercentageIsRefused) {
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", "-20")
+      .answer(1, "\"-20\" cannot be negative; the field keeps its value.")
+      .expect("?MOD:PERCENTCOMPLETE", "100")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  run(s);
+  EXPECT_FALSE(tlyjc::field::HasPending("J1"));
+}
+
 TEST_F(Entry, SendToHandsTheLinesOver) {
   APPDATAFOLDER = dir_.path();
   std::filesystem::create_directories(dir_.file("Zentrova"));
