@@ -33,8 +33,8 @@ Started startProcedure(const Library& lib, const std::string& name) {
   const Procedure* p = findProcedure(name);
   if (!p) return Started::Unknown;
   if (p->arguments) return Started::NeedsCaller;
-  auto* fn = reinterpret_cast<void (*)()>(lib.find(symbolOf(p->name).c_str()));
-  if (!fn) return Started::NotBuilt;
+  const std::string symbol = symbolOf(p->name);
+  if (!lib.find(symbol.c_str())) return Started::NotBuilt;
   if (p->reach == Reach::JobFirst) {
     auto* lookup = reinterpret_cast<void (*)()>(lib.find("BROWSEJCHEADERALIAS"));
     if (!lookup) return Started::NotBuilt;
@@ -44,7 +44,7 @@ Started startProcedure(const Library& lib, const std::string& name) {
   GLOBALRESPONSE = 0;
   if (p->prime) p->prime();
   if (p->choose && !p->choose()) return Started::Cancelled;
-  fn();
+  lib.run(symbol.c_str());
   return Started::Ran;
 }
 

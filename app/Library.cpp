@@ -89,9 +89,9 @@ std::vector<std::string> Library::exportedNames() const {
 }
 
 bool Library::run(const char* symbol) const {
-  auto* fn = reinterpret_cast<void (*)()>(find(symbol));
-  if (!fn) return false;
-  fn();
+  if (!find(symbol)) return false;
+  if (auto* guarded = reinterpret_cast<int (*)(const char*)>(find("TLYJC_RUN"))) return guarded(symbol) >= 0;
+  reinterpret_cast<void (*)()>(find(symbol))();
   return true;
 }
 

@@ -21,7 +21,9 @@ class Library {
   // procedures and entries), read from its dynamic symbol table; empty when
   // the file cannot be read.
   std::vector<std::string> exportedNames() const;
-  // Calls a procedure that takes no arguments; false when it is not there.
+  // Calls a procedure that takes no arguments through the library's
+  // TLYJC_RUN, which stops one that lets an exception out and tells the
+  // user; false when it is not there.
   bool run(const char* symbol) const;
 
  private:

@@ -47,6 +47,7 @@ const std::vector<Procedure>& procedures() {
       ByProgram("TLYJC:KILL", "Stops the library before the program ends."),
       ByProgram("TLYJC_SETHALT", "Hands the library the program's own end: the program closes the company and ends."),
       ByProgram("TLYJC_SETNAMER", "Hands the library the program's names of its procedures, so that its messages use the menus' words."),
+      ByProgram("TLYJC_RUN", "Runs a procedure for the program: what it lets escape stops it with a message instead of ending the program."),
       // Jobs.
       Toolbar(Entry(Menu::Jobs, "&Job Setup", "BROWSEJCHEADER", "Add, change, search and inactivate jobs.")),
       From("BROWSEJCHEADER", "UPDATEJCHEADER", "Job form \"Update the JCHeader File\": eleven tabs, nine lists, set-up wizard; insert, change, delete or view by the request global."),

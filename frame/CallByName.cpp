@@ -3,11 +3,14 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <exception>
+#include <new>
 #include <map>
 #include <mutex>
 
 #include "data/Globals.h"
 #include "frame/LibraryFrame.h"
+#include "frame/MessageBox.h"
 #include "ui/Dialogs.h"
 
 namespace tlyjc {
@@ -58,19 +61,47 @@ namespace {
 
 std::atomic<const char* (*)(const char*)> hostNamer{nullptr};
 
+// The host's words for a procedure: users do not know the exported names.
+std::string ProcedureWords(std::string_view name) {
+  if (auto* namer = hostNamer.load())
+    if (const char* words = namer(std::string(name).c_str()); words && *words) return "\"" + std::string(words) + "\"";
+  return "The procedure " + std::string(name);
+}
+
+// Every entry into a procedure (a call by name, the host's TLYJC_RUN) runs
+// it here: an exception it lets out stops it, not the program.
+bool RunProcedure(std::string_view name, ProcedureEntry entry) {
+  std::string why;
+  try {
+    entry();
+    return true;
+  } catch (const std::bad_alloc&) {
+    why = "there was not enough memory";
+  } catch (const std::exception& e) {
+    why = *e.what() ? e.what() : "an unexpected error";
+  } catch (...) {
+    why = "an unexpected error";
+  }
+  GLOBALRESPONSE = RequestCancelled;
+  try {
+    MessageRequest m;
+    m.text = ProcedureWords(name) + " stopped: " + why + ".|What it had not finished was not done.";
+    m.title = "Procedure Stopped";
+    m.icon = MessageIcon::Exclamation;
+    ShowMessage(m);
+  } catch (...) {
+    // telling it failed too: the answer still says it stopped
+  }
+  return false;
+}
+
 }  // namespace
 
-std::string NotAvailableText(std::string_view name) {
-  // the host's words for it: users do not know the exported names
-  if (auto* namer = hostNamer.load())
-    if (const char* words = namer(std::string(name).c_str()); words && *words)
-      return "\"" + std::string(words) + "\" is not available yet.";
-  return "The procedure " + std::string(name) + " is not available yet.";
-}
+std::string NotAvailableText(std::string_view name) { return ProcedureWords(name) + " is not available yet."; }
 
 int CallProcedure(std::string_view name) {
   if (ProcedureEntry entry = FindProcedure(name)) {
-    entry();
+    RunProcedure(name, entry);
     return GLOBALRESPONSE;
   }
   ui::MESSAGE(NotAvailableText(name), "Not Available", ui::Icon::Information);
@@ -81,3 +112,13 @@ int CallProcedure(std::string_view name) {
 }  // namespace tlyjc
 
 extern "C" void TLYJC_SETNAMER(const char* (*namer)(const char* name)) { tlyjc::hostNamer = namer; }
+
+// The host starts every procedure through here: 0 when it ran to its end, 1
+// when it stopped on an exception (told to the user), -1 when the library
+// has no procedure of that name.
+extern "C" int TLYJC_RUN(const char* name);
+extern "C" int TLYJC_RUN(const char* name) {
+  const tlyjc::ProcedureEntry entry = name ? tlyjc::FindProcedure(name) : nullptr;
+  if (!entry) return -1;
+  return tlyjc::RunProcedure(name, entry) ? 0 : 1;
+}

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -25,6 +23,7 @@
 #include "report/PageRenderer.h"
 #include "report/QpdfSteps.h"
 #include "rt/FString.h"
+#include "rt/OutsideFiles.h"
 #include "rt/FileReplace.h"
 #include "rt/Strings.h"
 
@@ -148,10 +147,14 @@ std::string pdfLiteral(const std::string& utf8) {
   return out + ")";
 }
 
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return std::string((std::istreambuf_iterator<char>(in)), {});
+// A file a document names (an image, a 3D model) is read only when it is a
+// regular file of a bounded size: a folder, pipe or device is a failed read.
+constexpr std::size_t kMostModelBytes = std::size_t{256} << 20;
+
+std::string readWholeFile(const std::string& path, std::size_t limit) {
+  std::string bytes;
+  rt::readRegularFile(path, limit, bytes);
+  return bytes;
 }
 
 // An image file as a form of 72 x 72 points that the image fills (stretched),
@@ -164,7 +167,7 @@ struct ImageForm {
 };
 
 std::int32_t imageForm(QPDF& target, PdfDocumentTools::Impl& impl, const std::string& file, ImageForm& out) {
-  const std::string bytes = readWholeFile(file);
+  const std::string bytes = readWholeFile(file, rt::kMostImageBytes);
   if (bytes.empty()) return kPdfReadFailed;
   report::PageRenderer* renderer = report::pageRenderer();
   if (!renderer) return kPdfNotSupported;
@@ -181,7 +184,7 @@ std::int32_t imageForm(QPDF& target, PdfDocumentTools::Impl& impl, const std::st
                      pdf->writeDocument(scratch) == 0;
   if (pdf) pdf->releaseDocument();
   std::remove(pageFile.c_str());
-  auto data = std::make_shared<std::string>(drawn ? readWholeFile(scratch) : std::string());
+  auto data = std::make_shared<std::string>(drawn ? readWholeFile(scratch, kMostModelBytes) : std::string());
   std::remove(scratch.c_str());
   if (data->empty()) return kPdfProcessFailed;
   try {
@@ -579,7 +582,7 @@ std::int32_t PdfDocumentTools::AddAnnotation(std::int32_t page, const PdfAnnotat
         break;
       }
       case kAnnot3D: {
-        const std::string model = readWholeFile(std::string(rt::trimView(a.V3DFILENAME)));
+        const std::string model = readWholeFile(std::string(rt::trimView(a.V3DFILENAME)), kMostModelBytes);
         if (model.empty()) return fail(kPdfReadFailed);
         annot.replaceKey("/Subtype", QPDFObjectHandle::newName("/3D"));
         // U3D unless the extension name or the file says PRC.

@@ -6,13 +6,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <unordered_map>
 
 #include "report/ValueFormat.h"
 #include "rt/FString.h"
+#include "rt/OutsideFiles.h"
 #include "rt/Strings.h"
+#include "ui/Dialogs.h"
 
 namespace report {
 
@@ -197,8 +198,17 @@ bool Report::open() {
 const std::string& Report::imageData(const std::string& path) {
   auto it = images_.find(path);
   if (it == images_.end()) {
-    std::string bytes;
-    if (std::ifstream in{path, std::ios::binary}) bytes.assign(std::istreambuf_iterator<char>(in), {});
+    std::string bytes, why;
+    // The name may come from a template or a field of the company: only a
+    // regular file of a bounded size is read, never a folder, pipe or device.
+    // The first file of a run that cannot be read is told; the run goes on
+    // without it. A name never holds a NUL, so that key marks "told".
+    const std::string told(1, '\0');
+    if (!path.empty() && !rt::readRegularFile(path, rt::kMostImageBytes, bytes, &why) && !images_.count(told)) {
+      images_.emplace(told, std::string());
+      ui::MESSAGE("The image file " + path + " cannot be shown: " + why + ".|The report is printed without it.",
+                  "Report Image", ui::Icon::Exclamation);
+    }
     it = images_.emplace(path, std::move(bytes)).first;
   }
   return it->second;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
+#include <new>
 #include <string>
 
 #include "data/Globals.h"
 #include "frame/LibraryFrame.h"
 #include "ui/HeadlessDriver.h"
+
+extern "C" int TLYJC_RUN(const char* name);
 
 namespace {
 
@@ -58,6 +62,34 @@ TEST(CallByName, RegisteredStandInRunsUntilRemoved) {
   EXPECT_EQ(standInRuns, 1);
   RegisterProcedure("UpdateSomethingLater", nullptr);
   EXPECT_FALSE(ProcedureAvailable("UpdateSomethingLater"));
+}
+
+// What a procedure lets escape stops it, not the program: every way in (a
+// call by name, the host's TLYJC_RUN) tells the user why and answers
+// cancelled.
+void Throws() { throw std::ios_base::failure("basic_filebuf::underflow error reading the file: Is a directory"); }
+void RunsOutOfMemory() { throw std::bad_alloc(); }
+
+TEST(CallByName, AnExceptionStopsTheProcedureWithAMessage) {
+  TLYJC_SETNAMER(hostWords);
+  RegisterProcedure("PRINTNOTHINGYET", &Throws);
+  RegisterProcedure("UPDATENOTHINGYET", &RunsOutOfMemory);
+  ui::Script s;
+  s.answer(1, "\"Nothing Listing\" stopped: basic_filebuf::underflow error reading the file: Is a directory")
+      .answer(1, "The procedure UPDATENOTHINGYET stopped: there was not enough memory.");
+  ui::HeadlessDriver d(s);
+  GLOBALRESPONSE = RequestCompleted;
+  EXPECT_EQ(CallProcedure("PRINTNOTHINGYET"), RequestCancelled);
+  GLOBALRESPONSE = RequestCompleted;
+  EXPECT_EQ(TLYJC_RUN("UPDATENOTHINGYET"), 1);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(TLYJC_RUN("NOSUCHPROCEDURE"), -1);
+  RegisterProcedure("PRINTNOTHINGYET", nullptr);
+  RegisterProcedure("UPDATENOTHINGYET", nullptr);
+  TLYJC_SETNAMER(nullptr);
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_EQ(d.messages().size(), 2u);
+  EXPECT_EQ(d.messages()[0].title, "Procedure Stopped");
 }
 
 TEST(CallByName, FindsTheLibrarysOwnExportsWithColonAsUnderscore) {

@@ -1,6 +1,7 @@
 #include "frame/PdfDocumentTools.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -273,6 +274,15 @@ TEST_F(PdfToolsFixture, EncryptionOverlayAndAnnotations) {
   solid.V3DFILENAME = dir.file("missing.u3d");
   EXPECT_EQ(t.AddAnnotation(1, solid, {0, 0, 50, 50}), -1);
   EXPECT_EQ(t.GetLastError(), kPdfReadFailed);
+  // A folder, a pipe nobody writes or a device is no model: refused at once,
+  // nothing thrown, nothing waited for, memory not filled.
+  const std::string fifo = dir.file("pipe.u3d");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& notAFile : {dir.path(), fifo, std::string("/dev/zero")}) {
+    solid.V3DFILENAME = notAFile;
+    EXPECT_EQ(t.AddAnnotation(1, solid, {0, 0, 50, 50}), -1) << notAFile;
+    EXPECT_EQ(t.GetLastError(), kPdfReadFailed) << notAFile;
+  }
   // A 3D model goes in as its data stream with the opening view.
   dir.write("part.prc", "PRC model bytes");
   solid.V3DFILENAME = dir.file("part.prc");

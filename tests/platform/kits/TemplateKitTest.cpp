@@ -2,6 +2,7 @@
 // printed and designed through the kit's runs, its messages, printer
 // settings and dictionary.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -220,6 +221,38 @@ TEST_F(TemplateKit, ABadTemplateFileIsReportedWithItsLine) {
   EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(preview_->runs, 0);
+}
+
+// An image the template names is read only from a regular file of a bounded
+// size: a folder, a pipe nobody writes, a device without end or a missing
+// file is left out with one message naming it and why, and the report is
+// printed; nothing escapes the procedure and nothing waits.
+TEST_F(TemplateKit, AnImageThatIsNoFileIsToldAndLeftOut) {
+  const std::string fifo = (forms_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path, why;
+  } cases[] = {
+      {forms_.string(), "it is a folder"},
+      {fifo, "it is not a file (a pipe or a device)"},
+      {"/dev/zero", "it is not a file (a pipe or a device)"},
+      {(forms_ / "gone.png").string(), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string text = sample::kTemplate;
+    // in the detail band: named on every row, told once
+    text.replace(text.find("  detail {\n"), 11, "  detail {\n    image file=\"" + c.path + "\" at=7000,0,150,150\n");
+    writeTemplate("Jobs.tpl", text);
+    ui::Script s;
+    s.answer(1, "The image file " + c.path + " cannot be shown: " + c.why + ".");
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(sample::PrintSampleJobsQX(), 1) << c.path;
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u) << c.path;
+    EXPECT_EQ(d.messages()[0].title, "Report Image");
+    EXPECT_NE(d.messages()[0].text.find("The report is printed without it."), std::string::npos);
+    EXPECT_GE(at(preview_->all(), "Grand total"), 0) << "the report is printed without the image";
+  }
 }
 
 TEST_F(TemplateKit, AskedNotToPreviewThePrintDialogDecides) {

@@ -1,0 +1,24 @@
+#pragma once
+// Files named by outside input (a template's image, a 3D model). Reading
+// one: only a regular file is read, and only up to a size, so a folder, a
+// pipe that never ends, a device such as /dev/zero or a huge file is refused
+// with a reason instead of hanging, throwing or taking all memory.
+#include <cstddef>
+#include <string>
+
+namespace rt {
+
+// Reads `path` whole into `bytes` when it is a regular file of at most
+// `limit` bytes. False otherwise, `bytes` empty and `why` (when given) the
+// reason in words: "it is a folder", "it is not a file (a pipe or a
+// device)", "it is larger than 64 MB", or the system's text ("No such file
+// or directory"). Opening never waits on a pipe.
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& bytes, std::string* why = nullptr);
+
+// A size in words for such reasons: "64 MB", "512 KB", "100 bytes".
+std::string sizeInWords(std::size_t bytes);
+
+// The most an image file named in a report or document may hold.
+constexpr std::size_t kMostImageBytes = std::size_t{64} << 20;
+
+}  // namespace rt
