@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "rt/OutsideFiles.h"
 #include "ui/Dialogs.h"
 
 namespace report {
@@ -64,16 +65,7 @@ void setExportDestinationChooser(std::function<std::string(const std::string&)> 
 }
 
 std::string exportFileName(const std::string& reportName) {
-  std::string name;
-  for (char c : reportName) {
-    // no folders, no characters other desktops refuse in names
-    if (static_cast<unsigned char>(c) < 32 || std::strchr("/\\:*?\"<>|", c)) c = '-';
-    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
-    name += c;
-  }
-  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
-  while (!name.empty() && name.front() == '.') name.erase(0, 1);
-  if (name.size() > 120) name.resize(120);
+  const std::string name = rt::fileNameOf(reportName);
   return (name.empty() ? std::string("Report Export") : name) + ".txt";
 }
 

@@ -54,4 +54,17 @@ bool readRegularFile(const std::string& path, std::size_t limit, std::string& by
   return true;
 }
 
+std::string fileNameOf(std::string_view text) {
+  std::string name;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 32 || std::strchr("/\\:*?\"<>|", c)) c = '-';
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += c;
+  }
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  while (!name.empty() && name.front() == '.') name.erase(0, 1);
+  if (name.size() > 120) name.resize(120);
+  return name;
+}
+
 }  // namespace rt

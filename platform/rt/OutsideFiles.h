@@ -1,10 +1,12 @@
 #pragma once
-// Files named by outside input (a template's image, a 3D model). Reading
-// one: only a regular file is read, and only up to a size, so a folder, a
-// pipe that never ends, a device such as /dev/zero or a huge file is refused
-// with a reason instead of hanging, throwing or taking all memory.
+// Files named by outside input (a template's image, a 3D model, a job's id
+// in a file name). Reading one: only a regular file is read, and only up to
+// a size, so a folder, a pipe that never ends, a device such as /dev/zero or
+// a huge file is refused with a reason instead of hanging, throwing or
+// taking all memory. Naming one: the text can never reach another folder.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -20,5 +22,11 @@ std::string sizeInWords(std::size_t bytes);
 
 // The most an image file named in a report or document may hold.
 constexpr std::size_t kMostImageBytes = std::size_t{64} << 20;
+
+// A text (a report's title, a job's id) as one file name: the characters no
+// file name holds on some desktop ("/\\:*?\"<>|" and control characters)
+// become '-', runs of blanks one blank, leading dots and trailing blanks and
+// dots go, and the name stops at 120 bytes. Empty when nothing is left.
+std::string fileNameOf(std::string_view text);
 
 }  // namespace rt

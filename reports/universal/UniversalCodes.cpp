@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "rt/OutsideFiles.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::universal {
@@ -79,7 +80,7 @@ std::string PartFileName(int position) {
 
 std::string MergedFileName(std::string_view job, bool allJobs) {
   if (allJobs) return "Universal Report for Multiple Jobs.pdf";
-  return "Universal Report for Job " + rt::CLIP(std::string(job)) + ".pdf";
+  return "Universal Report for Job " + rt::fileNameOf(rt::CLIP(std::string(job))) + ".pdf";
 }
 
 }  // namespace tlyjc::universal

@@ -43,7 +43,8 @@ int CodePosition(std::string_view codes, std::string_view code);
 // "UniversalReport03.pdf": the part file of the pair at `position`.
 std::string PartFileName(int position);
 // "Universal Report for Job J100.pdf", or for one run over all the selected
-// jobs "Universal Report for Multiple Jobs.pdf".
+// jobs "Universal Report for Multiple Jobs.pdf"; an id's characters a file
+// name cannot hold become '-' ("2026/01" gives "…for Job 2026-01.pdf").
 std::string MergedFileName(std::string_view job, bool allJobs);
 
 }  // namespace tlyjc::universal

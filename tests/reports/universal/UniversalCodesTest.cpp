@@ -67,6 +67,8 @@ TEST(UniversalCodes, TableNamesEveryFamilyLauncherAndPartFile) {
   EXPECT_EQ(PartFileName(5), "UniversalReport05.pdf");
   EXPECT_EQ(MergedFileName("J100      ", false), "Universal Report for Job J100.pdf");
   EXPECT_EQ(MergedFileName("", true), "Universal Report for Multiple Jobs.pdf");
+  EXPECT_EQ(MergedFileName("2026/01", false), "Universal Report for Job 2026-01.pdf");
+  EXPECT_EQ(MergedFileName("A:B\\C*?", false), "Universal Report for Job A-B-C--.pdf");
 }
 
 std::string Titles(const std::vector<ListEntry>& rows) {

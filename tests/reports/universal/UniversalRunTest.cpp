@@ -383,6 +383,23 @@ TEST_F(UniversalPdfTest, EachJobsReportsBecomeOneOpenedPdf) {
   nothingLeft(0);
 }
 
+// A job id holding characters no file name holds ("/" is ordinary in ids)
+// still gives its merged file, named with them replaced.
+TEST_F(UniversalPdfTest, AJobIdWithASlashGivesItsMergedFile) {
+  job("2026/01", "Year start");
+  line("2026/01", "01-100", "L", 100, 400);
+  f_.JobFrom = "2026/01";
+  f_.JobTo = "2026/01";
+  f_.ReportCodes = "08";
+  run();
+  EXPECT_TRUE(messages_.empty()) << messages_[0].title << ": " << messages_[0].text;
+  const std::string file = merged("Universal Report for Job 2026-01.pdf");
+  EXPECT_EQ(opened(), std::vector<std::string>{file});
+  EXPECT_TRUE(checks(file));
+  EXPECT_EQ(report::pdfPageCount(file), 1);
+  nothingLeft(0);
+}
+
 // A part that does not read is left out and named with its report; a
 // report that wrote nothing gives no part, not the file an earlier print
 // left under its name; one run over all jobs has its own name.
