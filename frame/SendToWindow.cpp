@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "data/Globals.h"
 #include "frame/MessageBox.h"
@@ -10,6 +9,7 @@
 #include "report/ReportOutput.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
+#include "rt/FileReplace.h"
 #include "rt/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/RejectedEntry.h"
@@ -261,12 +261,11 @@ int SENDTO_WINDOW(std::int32_t /*size*/, SENDTOWINDOWPARAMETERSTYPE& g) {
         ShowMessage({"Please enter the name of the file.", "Send List Contents To...", MessageIcon::Exclamation});
         continue;
       }
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out << ListOutputText(g, what == 1, headers != 0);
-      // A full disk shows only when the rest goes out on closing.
-      out.close();
-      ok = !out.fail();
-      if (!ok) error = "The file " + path + " could not be written.";
+      // Replaced only once the whole list is written: a full disk keeps the
+      // file that was there.
+      std::string why;
+      ok = rt::replaceFile(path, {ListOutputText(g, what == 1, headers != 0)}, &why);
+      if (!ok) error = "The list could not be written to " + why + ".|A file that was there is left as it was.";
     } else if (what == 2) {
       const std::vector<std::vector<std::string>> rows =
           table(g, shownColumns(g), headers != 0);

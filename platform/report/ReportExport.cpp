@@ -1,12 +1,10 @@
 #include "report/ReportExport.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <mutex>
 
+#include "rt/FileReplace.h"
 #include "rt/OutsideFiles.h"
 #include "ui/Dialogs.h"
 
@@ -29,24 +27,20 @@ bool workbookName(const std::string& path) {
 }  // namespace
 
 int writeExportFile(const ExportSource& lines, const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return -1;
-  }
+  std::string text;
   const std::size_t n = lines.lineCount();
   for (std::size_t i = 0; i < n; ++i) {
     std::string l = lines.line(i);
     while (!l.empty() && (l.back() == ' ' || l.back() == '\0')) l.pop_back();
-    l.push_back('\n');
-    std::fwrite(l.data(), 1, l.size(), f);
+    text += l;
+    text += '\n';
   }
-  const bool ok = std::ferror(f) == 0;
-  if (std::fclose(f) != 0 || !ok) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return -1;
-  }
-  return 0;
+  // Through a side file renamed over the destination: a write that fails
+  // (a full disk) leaves the old file as it was.
+  std::string why;
+  if (rt::replaceFile(path, {text}, &why)) return 0;
+  if (error) *error = why;
+  return -1;
 }
 
 void setExportSource(std::function<const ExportSource*()> source) {
@@ -92,7 +86,11 @@ int REPORTEXPORT(const std::string& reportName) {
   }
   if (path.empty()) return 1;
   if (workbook && workbookName(path)) return workbook(*lines, path);
-  return writeExportFile(*lines, path);
+  std::string why;
+  if (writeExportFile(*lines, path, &why) == 0) return 0;
+  ui::MESSAGE("The report could not be exported to " + why + ".|A file that was there is left as it was.",
+              "Export This Report", ui::Icon::Exclamation);
+  return -1;
 }
 
 }  // namespace report

@@ -27,14 +27,17 @@ class VectorExportSource : public ExportSource {
   std::vector<std::string> lines_;
 };
 
-// Writes every line with its trailing blanks cut, each ended by "\n". 0 or -1.
+// Writes every line with its trailing blanks cut, each ended by "\n". 0, or
+// -1 with "path: reason" in `error`; the file is replaced only when the whole
+// export was written (rt/FileReplace.h), so a failure keeps the old one.
 int writeExportFile(const ExportSource& lines, const std::string& path, std::string* error = nullptr);
 
 // REPORTEXPORT: asks for the destination (the installed chooser, or a save
 // dialog; an empty answer cancels) and writes the lines of the installed
 // source there. The suggested file is the report's name in the home folder
 // ("~/Cost vs Budget Job Cost Analysis.txt"; "Report Export.txt" unnamed).
-// Answers 0 when written, 1 when cancelled, -1 on failure or without a source.
+// Answers 0 when written, 1 when cancelled, -1 on failure (told to the user
+// with its reason, "Export This Report") or without a source.
 void setExportSource(std::function<const ExportSource*()> source);
 void setExportDestinationChooser(std::function<std::string(const std::string& suggested)> chooser);
 int REPORTEXPORT(const std::string& reportName = {});

@@ -52,6 +52,11 @@ bool replaceFile(const std::string& path, std::initializer_list<std::string_view
   for (std::string_view p : parts) bytes.append(p);
   // One side-file discipline for every file the program replaces.
   const int err = replaceFile(path, std::string_view(bytes), 0666);
+  if (err == ENOTSUP) {
+    failed(why, path, err);
+    if (why) *why = path + ": it is not a file (a pipe or a device)";
+    return false;
+  }
   if (err != 0) return failed(why, path, err);
   return true;
 }

@@ -13,7 +13,8 @@ namespace rt {
 // Replaces (or creates) `path` with `parts` written one after another. A
 // replaced file keeps its mode; a new one gets 0666 less the umask, as other
 // programs' files do. False on any failure, with the system's reason in
-// `why`; the side file is removed then.
+// `why`; the side file is removed then. A folder, pipe or device under the
+// name is refused ("it is not a file (a pipe or a device)"), never replaced.
 bool replaceFile(const std::string& path, std::initializer_list<std::string_view> parts, std::string* why = nullptr);
 
 // The mode a file written under `path` gets by that rule.

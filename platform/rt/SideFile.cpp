@@ -57,7 +57,11 @@ mode_t processUmask() {
 
 int replaceFile(const std::string& path, std::string_view bytes, unsigned newMode) {
   struct stat old;
-  const bool had = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool exists = ::lstat(path.c_str(), &old) == 0;
+  // A folder, pipe or device under the name is never replaced by a file (a
+  // name typed by a user may be /dev/full; the rename would take its place).
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : ENOTSUP;
+  const bool had = exists && S_ISREG(old.st_mode);
   std::string side;
   const int fd = createSide(path, side);
   if (fd < 0) return errno ? errno : EIO;

@@ -11,7 +11,8 @@
 namespace rt {
 
 // 0 on success, else the errno of the step that failed (the target is
-// untouched then). `newMode` is used when the target does not exist yet.
+// untouched then). `newMode` is used when the target does not exist yet. A
+// folder (EISDIR), pipe or device (ENOTSUP) under the name is not replaced.
 int replaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644);
 
 // Holds an exclusive lock over read-modify-write cycles on files of one

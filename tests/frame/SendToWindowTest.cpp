@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "TempDir.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
+#include "support/DiskFull.h"
 #include "support/Files.h"
 
 namespace {
@@ -106,6 +108,28 @@ TEST_F(SendToTest, FileThatCannotBeWrittenIsReportedAndTheWindowStays) {
   s.press("?CLOSE");
   run(s);
   EXPECT_EQ(answers, (std::vector<int>{2}));
+}
+
+// A list the disk cannot hold is told with its reason and the file that was
+// there is kept whole, not cut to what fitted.
+TEST_F(SendToTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  const std::string old = std::string(5000, 'o');
+  const std::string file = dir.write("list.txt", old);
+  std::optional<tlytest::DiskFull> full;
+  ui::Script s;
+  s.window("Browse Jobs").press("?SENDTO");
+  s.window("Send List Contents To...")
+      .type("?SENDTO:FILENAME", file)
+      .call([&](ui::Window&) { full.emplace(16); })
+      .press("?OK");
+  s.answer(1, "The list could not be written to " + file + ": File too large.");
+  s.call([&](ui::Window&) { full.reset(); });
+  s.press("?CANCEL");
+  s.press("?CLOSE");
+  run(s);
+  EXPECT_EQ(answers, (std::vector<int>{2}));
+  EXPECT_EQ(tlytest::slurp(file), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no side file left";
 }
 
 // A file name longer than the entry holds is told, and nothing is written

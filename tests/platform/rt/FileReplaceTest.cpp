@@ -61,3 +61,23 @@ TEST(FileReplace, AFailedWriteLeavesTheOldFileAndNoSideFile) {
   EXPECT_FALSE(rt::replaceFile(dir.file("no-such-folder/report.pdf"), {"x"}, &why));
   EXPECT_FALSE(rt::replaceFile("", {"x"}));
 }
+
+// A pipe, device or folder under the name is refused with the reason and
+// stays what it was: the rename would otherwise put a file in its place (a
+// user may type /dev/full as a list's file).
+TEST(FileReplace, APipeOrFolderUnderTheNameIsRefusedAndKept) {
+  tlytest::TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string why;
+  EXPECT_FALSE(rt::replaceFile(fifo, {"bytes"}, &why));
+  EXPECT_EQ(why, fifo + ": it is not a file (a pipe or a device)");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ::mkdir(dir.file("folder").c_str(), 0700);
+  EXPECT_FALSE(rt::replaceFile(dir.file("folder"), {"bytes"}, &why));
+  EXPECT_EQ(why, dir.file("folder") + ": " + std::strerror(EISDIR));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+  EXPECT_EQ(entries(dir.path()), 2u) << "no side file left";
+}

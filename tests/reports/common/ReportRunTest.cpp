@@ -573,6 +573,34 @@ TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
   EXPECT_FALSE(fs::exists(pdfFile()));
 }
 
+// An export the disk cannot hold is told with its reason, the file that was
+// there stays whole, and the run does not count it as exported.
+TEST_F(ReportRunTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+  const std::string old = std::string(20000, 'o') + "\n";
+  std::ofstream(dir_ / "export.txt") << old;
+  std::optional<tlytest::DiskFull> full;
+  preview_->act = [&](PreviewSession& s) {
+    s.choose(2);
+    full.emplace(100);  // the pages are made; the export comes when the preview closes
+  };
+  ui::Script sc = script();
+  sc.answer(1, "The report could not be exported to " + (dir_ / "export.txt").string() +
+                   ": File too large.");
+  run(3, sc);
+  full.reset();
+  EXPECT_FALSE(result_.exported);
+  EXPECT_EQ(slurp(dir_ / "export.txt"), old);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].title, "Export This Report");
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_TRUE(e.path().filename() == "export.txt" || e.path().filename().string().find("export") == std::string::npos)
+        << "no side file left behind: " << e.path();
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  run(3, script());
+  EXPECT_TRUE(result_.exported);
+  EXPECT_NE(slurp(dir_ / "export.txt"), old);
+}
+
 // A long export keeps every line whole and in its order, past the blocks
 // the run keeps them in and with a line longer than a block among them.
 TEST_F(ReportRunTest, LongExportKeepsEveryLineInItsOrder) {
