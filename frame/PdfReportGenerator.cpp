@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +40,9 @@ std::string temporaryFolder() {
   if (t.back() != '/') t += '/';
   return t.size() >= 262 ? std::string() : t;
 }
+
+// The system's reason for the step that just failed, else `otherwise`.
+std::string failureReason(const char* otherwise) { return errno ? std::strerror(errno) : otherwise; }
 
 }  // namespace
 
@@ -279,7 +284,12 @@ struct PdfReportGenerator::Run {
 
 std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pageFiles, bool showStatus,
                                              std::int32_t pagesPerPart, std::int32_t pagesPerFile) {
-  if (pageFiles.empty() || !DONEINIT) return 0;
+  FAILURE.clear();
+  CANCELLED = false;
+  if (pageFiles.empty() || !DONEINIT) {
+    FAILURE = pageFiles.empty() ? "there are no pages" : "the PDF output was not set up";
+    return 0;
+  }
   Run run;
   run.pageFiles = &pageFiles;
   run.pagesPerPart = pagesPerPart < 0 ? 0 : pagesPerPart;
@@ -287,7 +297,10 @@ std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pag
     pagesPerFile = 0;
     DORUN = 0;
   } else {
-    if (OUTFILENAMELIST->empty() && FILENAME.empty()) return 0;
+    if (OUTFILENAMELIST->empty() && FILENAME.empty()) {
+      FAILURE = "no file name was given";
+      return 0;
+    }
     if (OUTFILENAMELIST->empty()) {
       run.out.Split(LongPathName(FILENAME), false);
       run.baseName = run.out.NAME;
@@ -321,6 +334,8 @@ std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pag
         ask.defaultButton = kButtonNo;
         if (ShowMessage(ask) == kButtonYes) {
           run.success = false;
+          CANCELLED = true;
+          FAILURE = "the PDF generation was cancelled";
           stop = true;
           break;
         }
@@ -341,9 +356,12 @@ std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pag
   run.parts.DeleteFiles(true);
   status->close();
 
-  if (DORUN == 1) LaunchFile(FILENAME, RUNAPPNAME);
-  // A missing output file fails the run even when later files were made.
-  return run.success && !run.fileFailed ? 1 : 0;
+  // A missing output file fails the run even when later files were made;
+  // the viewer opens only a file this run wrote.
+  const bool written = run.success && !run.fileFailed;
+  if (!written && FAILURE.empty()) FAILURE = "the file could not be written";
+  if (written && DORUN == 1) LaunchFile(FILENAME, RUNAPPNAME);
+  return written ? 1 : 0;
 }
 
 void PdfReportGenerator::buildNextChunk(Run& run) {
@@ -447,11 +465,14 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
   const bool complete = (k <= 0 && i == n) || (k > 0 && (i % k == 0 || i == n));
   if (!complete) return;
   const std::string part = NewTemporaryPdfName();
+  errno = 0;
   run.success = !part.empty() && w.WriteDocument(part, false, 0, -1) == 0;
-  if (run.success)
+  if (run.success) {
     run.parts.AddFile(part);
-  else if (!part.empty())
-    std::remove(part.c_str());
+  } else {
+    FAILURE = failureReason("a part of the file could not be written");
+    if (!part.empty()) std::remove(part.c_str());
+  }
   w.ReleaseDocument();
 }
 
@@ -493,10 +514,14 @@ void PdfReportGenerator::finishOutputFile(Run& run) {
     if (!rt::pdfFolder().empty() && parent == std::filesystem::path(rt::pdfFolder()))
       std::filesystem::create_directories(parent, ec);
   }
+  errno = 0;
   if (run.parts.FNQ.size() == 1 && finishingChangesNothing()) {
     const bool ok = !finalName.empty() && placeFile(run.parts.FNQ.front().PDFFILENAME, finalName);
     if (ok) GENFILENAMELIST->push_back(finalName);
-    if (!ok) run.fileFailed = true;
+    if (!ok) {
+      run.fileFailed = true;
+      FAILURE = failureReason("the file could not be written");
+    }
     return;
   }
   PdfDocumentTools tools;
@@ -521,9 +546,13 @@ void PdfReportGenerator::finishOutputFile(Run& run) {
     if (ok && VBCOMPRESS != 0 && VBTEXT == 0 && VBENABLESECURITY == 0)
       ok = report::repackPdfFile(finalName, report::PdfPacking::Uncompressed);
   }
+  const std::string why = ok ? std::string() : failureReason("the file could not be written");
   tools.ReleaseDocument();
   if (ok) GENFILENAMELIST->push_back(finalName);
-  if (!ok) run.fileFailed = true;
+  if (!ok) {
+    run.fileFailed = true;
+    FAILURE = why;
+  }
 }
 
 void PdfReportGenerator::applyFoundMarkers(Run& run) {

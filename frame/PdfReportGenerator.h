@@ -83,8 +83,9 @@ class PdfReportGenerator {
                                          std::int32_t dashArray);
   // Makes the PDF file(s) from the page files: 1 when the last part and the
   // last output file were written, 0 when there was nothing to do, the user
-  // cancelled or a step failed. A run that fails or is cancelled leaves no
-  // partial file under an output name and no part files behind.
+  // cancelled or a step failed (FAILURE says why, CANCELLED when the user
+  // stopped it). A run that fails or is cancelled leaves no partial file
+  // under an output name and no part files behind, and opens no viewer.
   virtual std::uint8_t GeneratePdf(const std::vector<std::string>& pageFiles, bool showStatus,
                                    std::int32_t pagesPerPart, std::int32_t pagesPerFile);
 
@@ -129,6 +130,10 @@ class PdfReportGenerator {
   std::unique_ptr<std::vector<std::string>> GENFILENAMELIST;
   std::unique_ptr<PageMarkerReader> WPAR;
   std::uint8_t EMBEDFILENAMES = 0;
+  // Why the last GeneratePdf answered 0 ("No space left on device", "the
+  // page files could not be read"); empty after a good run.
+  std::string FAILURE;
+  bool CANCELLED = false;
 
  private:
   struct Page {

@@ -188,9 +188,10 @@ class BondingBody : public ReportBody {
       act(run, a);
       if (a.kind == Action::Job && ++jobs >= run.jobsPerSlice()) return true;
     }
-    if (exportFile_) writeExportFile(run.format(), rows_);
+    if (exportFile_) exportFailed_ = !writeExportFile(run.format(), rows_);
     return false;
   }
+  bool exportFailed() const { return exportFailed_; }
 
  private:
   static void hideIn(report::Report& r, const char* band, const char* suffix) {
@@ -455,6 +456,7 @@ class BondingBody : public ReportBody {
   rt::Date effective_ = 0, completionDate_ = 0;
   std::unique_ptr<BondingSheet> sheet_;
   bool exportFile_ = false;
+  bool exportFailed_ = false;
   ExportRows rows_;
 };
 
@@ -497,7 +499,7 @@ int PrintBonding() {
   BondingBody body(layout);
   ReportRun run(s);
   const int rv = run.execute(body);
-  if (run.result().found && !run.universal()) OpenExportFile(run.format());
+  if (run.result().found && !run.universal() && !body.exportFailed()) OpenExportFile(run.format());
   return rv;
 }
 

@@ -254,23 +254,34 @@ std::vector<std::string> ExportRows::lines() const {
   return out;
 }
 
-void writeExportFile(const JCLIMITS_Record& f, const ExportRows& rows) {
+bool writeExportFile(const JCLIMITS_Record& f, const ExportRows& rows) {
   const std::string target = exportName(f);
-  if (target.empty()) return;
+  if (target.empty()) return true;
   ui::BusyCursor busy;
   const std::string work = rt::hostPath(rt::CLIP(std::string(DATAPATH.view())) + "\\Export.txt");
+  // One message for the first step that fails, naming the file and why.
+  auto failed = [&](const std::string& file, const std::string& why) {
+    ui::MESSAGE("The export file " + file + " could not be written: " + why +
+                    ".|A file that was there is left as it was.",
+                "Export to File", ui::Icon::Exclamation);
+    db::CLOSE(EXPORT);
+    std::error_code ec;
+    std::filesystem::remove(work, ec);
+    return false;
+  };
   db::TextFile::setPath("EXPORT", work);
   db::CLOSE(EXPORT);
   std::error_code ec;
   std::filesystem::remove(work, ec);
   db::CREATE(EXPORT);
-  if (rt::ERRORCODE()) ui::MESSAGE(rt::ERROR() + " Creating File");
+  if (rt::ERRORCODE()) return failed(work, rt::ERROR());
   db::OPEN(EXPORT);
+  if (rt::ERRORCODE()) return failed(work, rt::ERROR());
   for (const std::string& line : rows.lines()) {
     db::CLEAR(EXPORT);
     EXP.Line = line;
     db::ADD(EXPORT);
-    if (rt::ERRORCODE()) ui::MESSAGE(rt::ERROR() + " Adding Export");
+    if (rt::ERRORCODE()) return failed(work, rt::FILEERROR().empty() ? rt::ERROR() : rt::FILEERROR());
   }
   db::CLOSE(EXPORT);
   std::ifstream in(work, std::ios::binary);
@@ -278,8 +289,9 @@ void writeExportFile(const JCLIMITS_Record& f, const ExportRows& rows) {
   bytes << in.rdbuf();
   in.close();
   if (const int err = rt::replaceFile(rt::hostPath(target), bytes.str()); err != 0)
-    ui::MESSAGE(std::string(std::strerror(err)) + "Copying File");
+    return failed(rt::hostPath(target), std::strerror(err));
   std::filesystem::remove(work, ec);
+  return true;
 }
 
 void OpenExportFile(const JCLIMITS_Record& f) {

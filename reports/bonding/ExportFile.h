@@ -34,10 +34,12 @@ class ExportRows {
 };
 
 // Writes the rows to "\Export.txt" and copies that to the format's export
-// file name; failures are said and the run goes on.
-void writeExportFile(const JCLIMITS_Record& format, const ExportRows& rows);
+// file name. False when a step failed: told once ("Export to File", naming
+// the file and why), the file there kept, and the run goes on.
+bool writeExportFile(const JCLIMITS_Record& format, const ExportRows& rows);
 
-// After the preview: the export file opens in the desktop's program for it.
+// After the preview: the export file opens in the desktop's program for it
+// (the caller asks only when this run wrote it).
 void OpenExportFile(const JCLIMITS_Record& format);
 
 }  // namespace tlyjc::bonding

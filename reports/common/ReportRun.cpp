@@ -546,15 +546,17 @@ void ReportRun::writePdf(report::Report& r) {
     gen.SetRun(view == 1 ? 1 : 0);
     result_.pdfWritten = gen.GeneratePdf(pdfPages_, !universal_, 0, 0) == 1;
     if (result_.pdfWritten) LastReportPdf = {gen.FILENAME.empty() ? PDFFILENAME.clip() : gen.FILENAME, true};
+    const std::string why = gen.FAILURE;
+    const bool cancelled = gen.CANCELLED;
     gen.Reset();
     if (!result_.pdfWritten) {
       // Said, not hidden: an unattended run answers cancelled so its caller
-      // knows there is no file.
+      // knows there is no file; a Cancel the user chose needs no message.
       if (universal_) {
         response_ = RequestCancelled;
-      } else {
+      } else if (!cancelled) {
         MessageRequest m;
-        m.text = "The PDF file " + PDFFILENAME.clip() + " could not be written.";
+        m.text = "The PDF file " + PDFFILENAME.clip() + " could not be written: " + why + ".";
         m.title = "PDF";
         m.icon = MessageIcon::Exclamation;
         ShowMessage(m);

@@ -271,15 +271,17 @@ TEST_F(GeneratePdfTest, CancelYesLeavesNothingCancelNoGoesOn) {
     EXPECT_EQ(asked[0].icon, MessageIcon::Exclamation);
   }
   {
-    // A file of an earlier run under the name stays as it was, and is what
-    // a viewer asked for opens.
+    // A file of an earlier run under the name stays as it was, and the
+    // viewer asked for does not open it: it is not this run's.
     const std::string earlier = dir.write("Earlier.pdf", "an earlier run");
     PdfReportGenerator g;
     g.SetupFromReport(0, earlier, "", 0);
     g.SetRun(noteTakingViewer(dir), 1);
     EXPECT_EQ(g.GeneratePdf(pages.files(), true, 2, 0), 0);
     EXPECT_EQ(slurp(earlier), "an earlier run");
-    EXPECT_EQ(slurp(dir.file("opened")), earlier);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("opened")));
+    EXPECT_TRUE(g.CANCELLED);
+    EXPECT_EQ(g.FAILURE, "the PDF generation was cancelled");
   }
   answer = kButtonNo;
   {
@@ -299,9 +301,13 @@ TEST_F(GeneratePdfTest, FailedFinalWriteGivesNoFile) {
   pages = sample::jobListingPages(2);
   PdfReportGenerator g;
   g.SetupFromReport(0, dir.file("missing-folder/Out"), "", 0);
+  g.SetRun(noteTakingViewer(dir), 1);
   EXPECT_EQ(g.GeneratePdf(pages.files(), false, 0, 0), 0);
   EXPECT_TRUE(g.GENFILENAMELIST->empty());
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("opened"))) << "no viewer on a file not written";
+  EXPECT_EQ(g.FAILURE, "No such file or directory");
+  EXPECT_FALSE(g.CANCELLED);
 }
 
 // A full disk during the run: the answer is 0, no name is listed, the old
@@ -314,13 +320,16 @@ TEST_F(GeneratePdfTest, FullDiskKeepsTheOldFileAndListsNothing) {
     PdfReportGenerator g;
     g.SetupFromReport(0, dir.file("Costs"), "", 0);
     g.SetAuthor(author);
-    g.SetRun(0);
+    g.SetRun(noteTakingViewer(dir), 1);
     {
       tlytest::FileSizeLimit full(4096);
       EXPECT_EQ(g.GeneratePdf(pages.files(), true, 0, 0), 0);
     }
     EXPECT_TRUE(g.GENFILENAMELIST->empty());
     EXPECT_EQ(slurp(pdf), "the old report");
+    EXPECT_EQ(g.FAILURE, "File too large");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("opened"))) << "the old file is not shown as the new one";
+    std::filesystem::remove(dir.file("viewer.sh"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     g.Reset();
   }

@@ -87,6 +87,19 @@ class BondingReport : public BondingTest {
     PRINTJCBONDING();
     EXPECT_TRUE(d.ok()) << d.report();
   }
+  // The full layout exported to `target` as the format's export file; the
+  // desktop's opener notes in "opened" what it was asked to open.
+  void exportTo(const std::string& target) {
+    DATAPATH = dir_.path();
+    const std::string opener = dir_.file("opener.sh");
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << dir_.file("opened") << "\"\n";
+    ::chmod(opener.c_str(), 0700);
+    tlyjc::SetDesktopOpener(opener);
+    format_.ECJournal = 1;
+    format_.ColumnLayout = target;
+    format_.BondingFormat = "1";
+    preview_->act = [](report::PreviewSession&) {};
+  }
   std::vector<std::string> exported(char layout) {
     format_.BondingFormat = std::string(1, layout);
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
@@ -234,19 +247,8 @@ TEST_F(BondingReport, LegalJobNameFollowsTheJobIdLength) {
 // copied to the format's name and handed to the desktop's opener, the work
 // file gone.
 TEST_F(BondingReport, ExportFileHoldsPlainValuesAndOpens) {
-  DATAPATH = dir_.path();
   const std::string target = dir_.file("bonding.txt");
-  const std::string opener = dir_.file("opener.sh");
-  {
-    std::ofstream o(opener);
-    o << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << dir_.file("opened") << "\"\n";
-  }
-  ::chmod(opener.c_str(), 0700);
-  tlyjc::SetDesktopOpener(opener);
-  format_.ECJournal = 1;
-  format_.ColumnLayout = target;
-  format_.BondingFormat = "1";
-  preview_->act = [](report::PreviewSession&) {};
+  exportTo(target);
   ui::Script s;
   s.answer(1, "This report prints on Legal size paper");
   print(s);
@@ -273,6 +275,20 @@ TEST_F(BondingReport, ExportFileHoldsPlainValuesAndOpens) {
   EXPECT_EQ(jobs, 1u);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("Export.txt")));
   EXPECT_EQ(tlytest::slurp(dir_.file("opened")), target);
+}
+
+// An export file that cannot be written is told once, titled and naming the
+// file with the reason, and is not opened.
+TEST_F(BondingReport, AnExportFileThatCannotBeWrittenIsToldAndNotOpened) {
+  const std::string target = dir_.file("gone/bonding.txt");
+  exportTo(target);
+  ui::Script s;
+  s.answer(1, "This report prints on Legal size paper")
+      .answer(1, "/gone/bonding.txt could not be written: No such file or directory.");
+  print(s);
+  tlyjc::SetDesktopOpener({});
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("opened")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("Export.txt")));
 }
 
 // The export chosen as a workbook: its formulas are formulas with their text

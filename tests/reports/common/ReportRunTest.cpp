@@ -558,6 +558,28 @@ TEST_F(ReportRunTest, FailedPdfIsReportedAndNotMailed) {
   EXPECT_FALSE(fs::exists(dir_ / "xdg-email.txt"));
 }
 
+// A PDF the disk cannot hold is told with its reason; the file of an earlier
+// run under its name is kept and not opened as if it were this one.
+TEST_F(ReportRunTest, APdfTheDiskCannotHoldIsToldWithItsReasonAndNotOpened) {
+  fs::create_directories(pdfFile().parent_path());
+  std::ofstream(pdfFile()) << "the old report";
+  std::optional<tlytest::DiskFull> full;
+  preview_->act = [&](PreviewSession& s) {
+    s.choose(1);  // "Generate PDF File"
+    full.emplace(4096);
+  };
+  ui::Script sc = script();
+  sc.file(pdfFile().string())
+      .answer("&Yes", "Do you wish to view the PDF file when it is created?")
+      .answer(1, "The PDF file " + pdfFile().string() + " could not be written: File too large.");
+  run(3, sc);
+  full.reset();
+  EXPECT_TRUE(result_.pdfAsked);
+  EXPECT_FALSE(result_.pdfWritten);
+  EXPECT_EQ(slurp(pdfFile()), "the old report");
+  EXPECT_FALSE(fs::exists(dir_ / "xdg-open.txt")) << "no viewer on the old file";
+}
+
 TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
   preview_->act = [](PreviewSession& s) { s.choose(2); };
   run(3, script());
