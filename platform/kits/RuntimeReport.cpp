@@ -572,8 +572,15 @@ std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
   if (m.bind) m.bind();
   r.FILENAME = TemplateFileName(r.SEARCHPATH.clip(), FRB_REPORTFILENAME.clip());
   // A named file that is not there yet is a new template saved under that name.
-  if (!r.FILENAME.clip().empty() && std::filesystem::exists(r.HostFileName())) {
+  std::error_code ec;
+  if (!r.FILENAME.clip().empty() && std::filesystem::exists(r.HostFileName(), ec)) {
+    // One that cannot be read (told, with the reason) is not opened for
+    // design: saving an empty template under its name would overwrite it.
     r.LOADREPORT();
+    if (!r.LOADED) {
+      FRB_ReleaseDesktop();
+      return finish();
+    }
   } else {
     // the standard layout where the program ships one
     const std::string shipped = ShippedTemplate(m.reportType);

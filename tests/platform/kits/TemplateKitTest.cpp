@@ -11,6 +11,7 @@
 
 #include "SampleFamily.h"
 #include "data/Globals.h"
+#include "kits/ReportDesignerKit.h"
 #include "kits/RuntimeReport.h"
 #include "report/Template.h"
 #include "report/DisplayStrings.h"
@@ -253,6 +254,36 @@ TEST_F(TemplateKit, AnImageThatIsNoFileIsToldAndLeftOut) {
     EXPECT_NE(d.messages()[0].text.find("The report is printed without it."), std::string::npos);
     EXPECT_GE(at(preview_->all(), "Grand total"), 0) << "the report is printed without the image";
   }
+}
+
+// A template that cannot be read is not opened for design: the user is told
+// why, and nothing is written over the file.
+TEST_F(TemplateKit, ATemplateThatFailsToLoadIsNotDesignedOrOverwritten) {
+  std::string text = sample::kTemplate;
+  text.replace(text.find(" {\n"), 1, " copies=0 ");
+  writeTemplate("Jobs.tpl", text);
+  struct Host : report::DesignerHost {
+    int runs = 0;
+    bool run(report::DesignerSetup& s) override {
+      ++runs;
+      s.save(s.fileName);
+      return true;
+    }
+  };
+  auto host = std::make_shared<Host>();
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  ui::Script s;
+  s.answer(1, "The report template " + forms_.string() + "\\Jobs.tpl cannot be used.");
+  ui::HeadlessDriver d(s);
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2);
+  report::installDesignerHost(nullptr);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(host->runs, 0);
+  std::ifstream in(forms_ / "Jobs.tpl");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  EXPECT_TRUE(kits::FRB_TakeDesktop(1)) << "the designer's desktop was given back";
+  kits::FRB_ReleaseDesktop();
 }
 
 TEST_F(TemplateKit, AskedNotToPreviewThePrintDialogDecides) {
