@@ -63,9 +63,22 @@ std::string OwnerWorkbookMemo(const DocumentData& d) {
   return rt::CLIP(memo);
 }
 
-bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string& savedAs) {
+bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string& savedAs, std::string& why) {
   const bool contract = d.kind == DocumentKind::Contract;
-  if (!x.NEWWORKBOOK()) return false;
+  // The memo is one cell, and a cell holds 32,767 characters (the kit cuts
+  // a longer text): a detail that does not fit is refused whole, never cut.
+  const std::string memo = d.kind == DocumentKind::OwnerChangeOrder ? OwnerWorkbookMemo(d) : d.memo;
+  if (memo.size() > kMostCellText) {
+    auto grouped = [](std::size_t n) { return std::string(rt::trimView(rt::FORMAT(static_cast<long long>(n), "@n13"))); };
+    why = "The memo with its detail comes to " + grouped(memo.size()) +
+          " characters, and the workbook's memo cell holds " + grouped(kMostCellText) +
+          ".|Print the document to have every line.";
+    return false;
+  }
+  if (!x.NEWWORKBOOK()) {
+    why = x.LastError();
+    return false;
+  }
   x.SETCOLUMNWIDTH("A", 2);
   x.SETCOLUMNWIDTH("B", 5.86);
   x.SETCOLUMNWIDTH("C", 43);
@@ -182,14 +195,14 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   if (d.date != 0) x.WRITETOCELL("F8", rt::Value(date01(d.date)));
   if (!d.recipientPhone.empty()) x.WRITETOCELL("E8", rt::Value(d.recipientPhone));
   if (contract) {
-    x.WRITETOCELL("C20", rt::Value(d.memo));
+    x.WRITETOCELL("C20", rt::Value(memo));
     x.WRITETOCELL("F23", rt::Value(d.contractPrice));
   } else {
     x.WRITETOCELL("F2", rt::Value(d.number));
     x.WRITETOCELL("F22", rt::Value(d.changeOrderAmount));
     x.WRITETOCELL("F23", rt::Value(d.previousContract));
     x.WRITETOCELL("F24", rt::Value(d.revisedContract));
-    x.WRITETOCELL("C20", rt::Value(d.kind == DocumentKind::OwnerChangeOrder ? OwnerWorkbookMemo(d) : d.memo));
+    x.WRITETOCELL("C20", rt::Value(memo));
   }
   const AddressBlock& to = d.recipient;
   x.WRITETOCELL("C10", rt::Value(to.name));
@@ -206,7 +219,10 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   x.WRITETOCELL("F16", rt::Value(d.job.Phone.clip()));
   x.SELECTCELLS("A1");
   const std::string name = GLO.TEMPPATH.clip() + "\\" + WorkbookName(d.kind);
-  if (!x.SAVEAS(name, X::FormatWorkbook)) return false;
+  if (!x.SAVEAS(name, X::FormatWorkbook)) {
+    why = x.LastError();
+    return false;
+  }
   savedAs = x.GETFILENAME();
   x.SELECTWORKSHEET(1);
   x.SELECTCELLS("A1");
@@ -269,8 +285,8 @@ class SpreadsheetWindow : public classlib::WINDOWMANAGER {
     const DocumentData d = ReadDocument(RequestFromHandOver(), callerJob);
     percent_ = 50;
     window->display();
-    std::string saved;
-    const bool written = d.found && WriteDocumentWorkbook(book_, d, saved);
+    std::string saved, why;
+    const bool written = d.found && WriteDocumentWorkbook(book_, d, saved, why);
     // The blocks end with the job's name and address, as the sheet's job block.
     DocumentData blocks = d;
     blocks.recipient = MakeAddressBlock(d.job.JobName.clip(), d.job.Address.clip(), d.job.Address2.clip(),
@@ -280,7 +296,9 @@ class SpreadsheetWindow : public classlib::WINDOWMANAGER {
     percent_ = 100;
     window->display();
     if (!written) {
-      ui::MESSAGE(d.found ? "Unable to create Microsoft Excel spreadsheet." : "There is no such document to write.",
+      ui::MESSAGE(!d.found       ? std::string("There is no such document to write.")
+                  : why.empty() ? std::string("Unable to create Microsoft Excel spreadsheet.")
+                                : "Unable to create Microsoft Excel spreadsheet.||" + why,
                   "Error", ui::Icon::Exclamation);
       return;
     }

@@ -17,7 +17,12 @@ std::string OwnerWorkbookMemo(const DocumentData& d);
 
 // Lays out and fills a new workbook of `d` and saves it in GLO:TEMPPATH as
 // "Contract", "Owner Change Order" or "Subcontract Change Order"; false
-// when it could not be written (`x.LastError()` says why).
-bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string& savedAs);
+// with the reason in `why` when it could not be written, or when a change
+// order's memo with its detail is longer than the one cell it goes in holds
+// (refused whole: no line is lost).
+bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string& savedAs, std::string& why);
+
+// What a workbook cell holds.
+constexpr std::size_t kMostCellText = 32767;
 
 }  // namespace tlyjc::documents

@@ -455,6 +455,34 @@ TEST_F(ChangeOrderDocumentTest, WorkbookOfAnOwnerChangeOrder) {
   EXPECT_TRUE(has(styles, "patternFill patternType=\"solid\""));
 }
 
+// A detail longer than the memo cell holds is refused whole with the reason:
+// no workbook with lines cut off. 300 lines of about 160 characters each
+// come to about 48,000, past the cell's 32,767.
+TEST_F(ChangeOrderDocumentTest, ADetailLongerThanTheMemoCellIsRefusedNotCut) {
+  header(7, "CO-7", "Approved", "1000", "106000", rt::DATE(3, 10, 2026), "Add a skylight", 3);
+  for (int i = 0; i < 300; ++i) detail(1000 + i, 7, "01-100L", "1");
+  GLO.TEMPPATH = dir_.path();
+  documents::SpreadsheetFileName.clear();
+  JOBFIELD = "Owner";
+  DECIMALVARIABLE = rt::Decimal(7);
+  REPORTFILTER = "Include Detail";
+  ui::Script s;
+  s.allow("Creating Spreadsheet");
+  s.answer(1, "The memo with its detail comes to ");
+  {
+    ui::HeadlessDriver d(s);
+    JCFORMSPREADSHEET();
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    const std::string& text = d.messages()[0].text;
+    EXPECT_EQ(text.rfind("Unable to create Microsoft Excel spreadsheet.", 0), 0u) << text;
+    EXPECT_NE(text.find(" characters, and the workbook's memo cell holds 32,767."), std::string::npos) << text;
+    EXPECT_NE(text.find("Print the document to have every line."), std::string::npos) << text;
+  }
+  EXPECT_TRUE(documents::SpreadsheetFileName.empty());
+  EXPECT_FALSE(fs::exists(dir_.file("Owner Change Order.xlsx")));
+}
+
 // A workbook that cannot be written says so and opens nothing.
 TEST_F(ChangeOrderDocumentTest, UnwritableWorkbook) {
   header(7, "CO-7", "Approved", "1000", "106000", rt::DATE(3, 10, 2026), "Add a skylight");
