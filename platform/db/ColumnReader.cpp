@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/FlagIndex.h"
 #include "db/KeptStatement.h"
+#include "db/RowUpdate.h"
 #include "db/StoredOrderRead.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -81,6 +82,11 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
   if (known == made.end()) {
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < fields.size(); ++i) {
+      // The row's version, for a write that checks it (db/RowUpdate.h).
+      if (fields[i] == kRowVersion) {
+        sql += (i ? ", " : "") + std::string(kRowVersion);
+        continue;
+      }
       const FieldMeta* f = field(meta, fields[i]);
       if (!f) {
         rt::setError(rt::kFileDriver, "", "No field " + fields[i]);

@@ -101,6 +101,7 @@ struct FieldWriter::Impl : DeferredWrite {
   const FileDecl* decl = nullptr;
   std::string table;
   std::string sql, existsSql;
+  bool checked = false;  // each row's version as read is its last parameter
   std::string fault;  // why no write can run
   std::vector<Element> fields, key;
   std::vector<bool> keyNocase;
@@ -124,13 +125,14 @@ struct FieldWriter::Impl : DeferredWrite {
   std::size_t failedAt = 0;
   rt::ErrorState failure;
 
-  std::size_t width() const { return fields.size() + key.size(); }
+  std::size_t width() const { return fields.size() + key.size() + (checked ? 1 : 0); }
   std::string batchSql(std::size_t rows) const;
   bool connect();
   bool stillFailed();
   bool flushQueue(Connection& c);
   bool rowByRow(Connection& c, std::size_t from, std::size_t rows);
   bool firstMissing(Connection& c, std::size_t from, std::size_t rows);
+  bool exists(Connection& c, const Value* keyValues);
   void fail(Connection& c, std::size_t row);
   void clearQueue() {
     queued = 0;
@@ -146,9 +148,11 @@ struct FieldWriter::Impl : DeferredWrite {
   }
 };
 
-FieldWriter::FieldWriter(const Key& key, const std::vector<std::string>& fields, std::size_t batch)
+FieldWriter::FieldWriter(const Key& key, const std::vector<std::string>& fields, std::size_t batch,
+                         RowVersions versions)
     : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
+  m.checked = versions == RowVersions::Checked;
   m.decl = key.decl;
   const TableMeta& meta = key.decl->meta();
   const KeyMeta& k = key.meta();
@@ -183,6 +187,7 @@ FieldWriter::FieldWriter(const Key& key, const std::vector<std::string>& fields,
     where += (where.empty() ? " WHERE " : " AND ") + col + " = " + param;
     exists += (exists.empty() ? " WHERE " : " AND ") + col + " = " + own;
   }
+  if (m.checked) where += " AND tly_ver = ?" + std::to_string(p++);
   m.sql = "UPDATE " + m.table + " SET " + set + where;
   m.existsSql = "SELECT 1 FROM " + m.table + exists;
   // A batch finds its rows by the key as it was: a write of the key's own
@@ -215,6 +220,7 @@ std::string FieldWriter::Impl::batchSql(std::size_t rows) const {
     }
     where += (where.empty() ? " WHERE " : " AND ") + col + " = " + val;
   }
+  if (checked) where += " AND " + table + ".tly_ver = v.column" + std::to_string(width());
   std::string values;
   int p = 1;
   for (std::size_t r = 0; r < rows; ++r) {
@@ -222,7 +228,10 @@ std::string FieldWriter::Impl::batchSql(std::size_t rows) const {
     for (std::size_t i = 0; i < width(); ++i) {
       if (i) values += ',';
       values += '?' + std::to_string(p++);
-      if (server) values += serverCast(i < fields.size() ? fields[i].field() : key[i - fields.size()].field());
+      if (server)
+        values += i < fields.size()                 ? serverCast(fields[i].field())
+                  : i < fields.size() + key.size() ? serverCast(key[i - fields.size()].field())
+                                                   : std::string("::bigint");
     }
     values += ')';
   }
@@ -279,12 +288,27 @@ bool FieldWriter::Impl::rowByRow(Connection& conn, std::size_t from, std::size_t
     const std::int64_t changed = st->changes();
     st->reset();
     if (rc == Stmt::Error || changed != 1) {
-      if (rc != Stmt::Error) rt::clearError();
+      if (rc != Stmt::Error) {
+        rt::clearError();
+        // A checked row that is there has another version than was read.
+        if (checked && exists(conn, &queue.vals[r * width() + fields.size()])) rt::setError(rt::kRecordChanged);
+      }
       fail(conn, first + r);
       return false;
     }
   }
   return true;
+}
+
+// Whether a row has the key values given (the key's part of a row's
+// parameters); a failed read counts as none.
+bool FieldWriter::Impl::exists(Connection& conn, const Value* keyValues) {
+  Stmt* ex = kept(conn, existsSql);
+  if (!ex) return false;
+  for (std::size_t i = 0; i < key.size(); ++i) keyValues[i].bindTo(*ex, static_cast<int>(i + 1));
+  const int rc = ex->step();
+  ex->reset();
+  return rc == Stmt::Row;
 }
 
 // A statement that met fewer rows than it was given: the first row no
@@ -328,13 +352,31 @@ bool FieldWriter::Impl::flushQueue(Connection& conn) {
       return false;
     }
     for (std::size_t i = 0; i < rows * w; ++i) queue.vals[done * w + i].bindTo(*bst, static_cast<int>(i + 1));
+    // Checked rows of one statement under a savepoint: a row met at another
+    // version is then found by writing the rows again one by one, which a
+    // version moved by this statement would hide.
+    const bool guarded = checked && rows > 1;
+    if (guarded && !conn.exec("SAVEPOINT tly_checked")) {
+      fail(conn, first + done);
+      return false;
+    }
     const int rc = bst->step();
     const std::int64_t changed = bst->changes();
     bst->reset();
-    if (rc == Stmt::Error) {
+    if (guarded && (rc == Stmt::Error || changed != static_cast<std::int64_t>(rows))) {
+      if (!conn.exec("ROLLBACK TO SAVEPOINT tly_checked")) {
+        fail(conn, first + done);
+        return false;
+      }
+      if (!rowByRow(conn, done, rows)) return false;
+    } else if (rc == Stmt::Error) {
       if (!rowByRow(conn, done, rows)) return false;
     } else if (changed != static_cast<std::int64_t>(rows)) {
       if (!firstMissing(conn, done, rows)) return false;
+    }
+    if (guarded && !conn.exec("RELEASE SAVEPOINT tly_checked")) {
+      fail(conn, first + done);
+      return false;
     }
     done += rows;
   }
@@ -344,11 +386,14 @@ bool FieldWriter::Impl::flushQueue(Connection& conn) {
   return true;
 }
 
-int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* values, std::size_t count) {
+int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* values, std::size_t count,
+                       const std::int64_t* version) {
   Impl& m = *impl_;
   const std::size_t row = m.next++;
   if (m.fault.empty() && (keys != m.key.size() || count != m.fields.size()))
     m.fault = "Wrong number of values";
+  if (m.fault.empty() && m.checked != (version != nullptr))
+    m.fault = m.checked ? "No version to check" : "A version for a writer that checks none";
   if (!m.fault.empty()) {
     rt::setError(rt::kFileDriver, "", m.fault);
     return -1;
@@ -372,6 +417,7 @@ int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* 
     int p = 1;
     for (std::size_t i = 0; i < count; ++i) m.fields[i].bind(m.queue, p++, values[i]);
     for (std::size_t i = 0; i < keys; ++i) m.key[i].bind(m.queue, p++, key[i]);
+    if (version) m.queue.bindInt64(p++, *version);
     // A key met twice in one statement would be written once: the rows
     // queued before it go first. Texts found without case are told apart
     // as the key does; one with other than ASCII letters always goes apart.
@@ -420,11 +466,26 @@ int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* 
   int p = 1;
   for (std::size_t i = 0; i < count; ++i) m.fields[i].bind(*m.st, p++, values[i]);
   for (std::size_t i = 0; i < keys; ++i) m.key[i].bind(*m.st, p++, key[i]);
+  if (version) m.st->bindInt64(p++, *version);
   const int rc = m.st->step();
   m.st->reset();
   const int changed = rc == Stmt::Error ? -1 : static_cast<int>(m.st->changes());
   if (changed != 1) m.failedAt = row;
   if (changed >= 0) rt::clearError();
+  if (changed == 0 && version) {
+    // Found by its key, the row has another version than was read.
+    Stmt* ex = kept(c, m.existsSql);
+    if (!ex) return -1;
+    for (std::size_t i = 0; i < keys; ++i) m.key[i].bind(*ex, static_cast<int>(i + 1), key[i]);
+    const int found = ex->step();
+    ex->reset();
+    if (found == Stmt::Error) return -1;
+    rt::clearError();
+    if (found == Stmt::Row) {
+      rt::setError(rt::kRecordChanged);
+      return -1;
+    }
+  }
   return changed;
 }
 

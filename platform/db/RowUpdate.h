@@ -22,12 +22,14 @@
 //   if (!w.flush()) return fail(rows[w.failedRow()]);
 //
 // A queued row that fails stops the run: its error is set (35 when no row
-// has its key) and failedRow() names it; the rows queued before it are
+// has its key, 89 when a checked row has another version) and failedRow()
+// names it; the rows queued before it are
 // written, after a failed statement those after it are not, and every later
 // write fails alike until the transaction ends. When the failure is met on
 // the way to another statement, COMMIT answers it and the transaction must
 // be rolled back.
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -38,11 +40,23 @@
 
 namespace db {
 
+// Named among the fields of db::eachKeyRow, the row's version as read
+// (ColumnRow::integer).
+inline constexpr char kRowVersion[] = "tly_ver";
+
+// Whether each write names the version its row was read at. Checked, a row
+// another station changed since that read is not written: the write fails
+// with 89 ("Record Changed By Another Station") as a PUT does, on both
+// backends (the version is tested in the UPDATE itself, so a change
+// committed while the write waited for the row counts too).
+enum class RowVersions { Moved, Checked };
+
 class FieldWriter {
  public:
   // Memo, blob and array fields are not written this way; naming one (or an
   // unknown field) makes every write fail with the driver's error.
-  FieldWriter(const Key& key, const std::vector<std::string>& fields, std::size_t batch = 1);
+  FieldWriter(const Key& key, const std::vector<std::string>& fields, std::size_t batch = 1,
+              RowVersions versions = RowVersions::Moved);
   ~FieldWriter();
   FieldWriter(const FieldWriter&) = delete;
   FieldWriter& operator=(const FieldWriter&) = delete;
@@ -58,6 +72,12 @@ class FieldWriter {
   int write(const std::vector<rt::Value>& key, const std::vector<rt::Value>& values) {
     return write(key.data(), key.size(), values.data(), values.size());
   }
+  // A checked writer's write: `version` is the one the row was read at (a
+  // row written twice by one run is read again in between). -1 with 89 set
+  // when the row has another version now.
+  int write(const std::vector<rt::Value>& key, const std::vector<rt::Value>& values, std::int64_t version) {
+    return write(key.data(), key.size(), values.data(), values.size(), &version);
+  }
   // Writes the queued rows; false (error set) when one failed.
   bool flush();
   // The row that failed or was not found, counted from 0 in the order of
@@ -65,7 +85,8 @@ class FieldWriter {
   std::size_t failedRow() const;
 
  private:
-  int write(const rt::Value* key, std::size_t keys, const rt::Value* values, std::size_t count);
+  int write(const rt::Value* key, std::size_t keys, const rt::Value* values, std::size_t count,
+            const std::int64_t* version = nullptr);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "data/tables/JCCOST.h"
@@ -149,6 +151,7 @@ namespace {
 
 struct Line {
   std::int64_t id = 0;
+  std::int64_t version = 0;  // the row's version as read
   std::string mask;
   LineFigures f;
 };
@@ -160,7 +163,7 @@ const std::vector<std::string> kReadFields = {
     "PrimaryRecordID",         "EntryMask",  "CostType",       "CurrentBudget",
     "CostToDate",              "FieldReportValue",             "FieldReportValueChanged",
     "FieldReportQuantity",     "FieldReportQuantityChanged",   "CostToCompleteReported",
-    "AddlCostToCompleteReported", "ExtraCostReported"};
+    "AddlCostToCompleteReported", "ExtraCostReported",         db::kRowVersion};
 
 bool ReadLines(std::string_view job, Lines& lines) {
   lines.clear();
@@ -178,6 +181,7 @@ bool ReadLines(std::string_view job, Lines& lines) {
     l.f.costToCompleteReported = r.decimal(9);
     l.f.addlCostToCompleteReported = r.decimal(10);
     l.f.extraCostReported = r.decimal(11);
+    l.version = r.integer(12);
   });
 }
 
@@ -221,24 +225,45 @@ rt::Value FieldValue(const LineFigures& l, Field field) {
   return rt::Value(l.installedUnits);
 }
 
-// A set of fields written on the lines a pass names.
+// What a pass writes: each line once, the fields it names, at the version
+// the pass read it at. A line another station changed since (committed
+// while the pass ran, which a server allows) is not written over: the write
+// fails with 89 and the pass is undone. Lines naming the same fields share a
+// batch.
 class LineWrites {
  public:
-  explicit LineWrites(const std::vector<std::string>& fields) : writes_(JCC_KEYPRIMARYRECORDID, fields, "Saving JCCost") {
-    for (const std::string& f : fields) fields_.push_back(FieldNamed(f));
-    values_.resize(fields_.size());
+  bool write(const Line& l, const std::vector<std::string>& fields) {
+    std::string names;
+    for (const std::string& f : fields) names += f + ',';
+    std::unique_ptr<Writer>& w = writers_[names];
+    if (!w) w = std::make_unique<Writer>(fields);
+    for (std::size_t i = 0; i < w->fields.size(); ++i) w->values[i] = FieldValue(l.f, w->fields[i]);
+    if (w->writes.write(l.id, w->values, l.mask, l.version)) return true;
+    failed_ = w.get();
+    return false;
   }
-  bool write(const Line& l) {
-    for (std::size_t i = 0; i < fields_.size(); ++i) values_[i] = FieldValue(l.f, fields_[i]);
-    return writes_.write(l.id, values_, l.mask);
+  bool flush() {
+    for (auto& [names, w] : writers_)
+      if (!w->writes.flush()) {
+        failed_ = w.get();
+        return false;
+      }
+    return true;
   }
-  bool flush() { return writes_.flush(); }
-  std::string failure() const { return writes_.failure(); }
+  std::string failure() const { return failed_ ? failed_->writes.failure() : std::string(); }
 
  private:
-  std::vector<Field> fields_;
-  std::vector<rt::Value> values_;
-  RowWrites writes_;
+  struct Writer {
+    explicit Writer(const std::vector<std::string>& names)
+        : values(names.size()), writes(JCC_KEYPRIMARYRECORDID, names, "Saving JCCost", db::RowVersions::Checked) {
+      for (const std::string& f : names) fields.push_back(FieldNamed(f));
+    }
+    std::vector<Field> fields;
+    std::vector<rt::Value> values;
+    RowWrites writes;
+  };
+  std::map<std::string, std::unique_ptr<Writer>> writers_;  // by the fields they write
+  Writer* failed_ = nullptr;
 };
 
 // One pass: the lines read and written inside one transaction.
@@ -262,11 +287,7 @@ bool LinePass(std::string_view job, const std::function<std::string(Lines&)>& bo
   return done;
 }
 
-std::string WriteAll(std::vector<LineWrites*> writers) {
-  for (LineWrites* w : writers)
-    if (!w->flush()) return w->failure();
-  return {};
-}
+std::string WriteAll(LineWrites& writes) { return writes.flush() ? std::string() : writes.failure(); }
 
 }  // namespace
 
@@ -296,34 +317,36 @@ bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int>
     const bool postsValues = !valueFields.empty();
     valueFields.push_back("FieldReportValue");
     valueFields.push_back("FieldReportValueChanged");
-    LineWrites values(valueFields);
-    LineWrites units({"UnitsToDate", "FieldReportQuantity", "FieldReportQuantityChanged"});
-    LineWrites installed({"InstalledUnits", "FieldReportQuantity", "FieldReportQuantityChanged"});
+    LineWrites writes;
     for (Line& l : lines) {
       const bool value = postsValues && ValuePending(l.f), quantity = QuantityPending(l.f);
       if (!value && !quantity) continue;
       PostLine(l.f, s, appliedPercent);
-      if (value && !values.write(l)) return values.failure();
-      if (quantity) {
-        LineWrites& w = s.installedUnits && LaborOrEquipment(l.f.costType) ? installed : units;
-        if (!w.write(l)) return w.failure();
-      }
+      std::vector<std::string> fields = value ? valueFields : std::vector<std::string>{};
+      if (quantity)
+        for (const char* f : {s.installedUnits && LaborOrEquipment(l.f.costType) ? "InstalledUnits" : "UnitsToDate",
+                              "FieldReportQuantity", "FieldReportQuantityChanged"})
+          fields.emplace_back(f);
+      if (!writes.write(l, fields)) return writes.failure();
     }
-    return WriteAll({&values, &units, &installed});
+    return WriteAll(writes);
   });
 }
 
 bool UndoPass(std::string_view job) {
   return LinePass(job, [&](Lines& lines) -> std::string {
-    LineWrites values({"FieldReportValue", "FieldReportValueChanged"});
-    LineWrites units({"FieldReportQuantity", "FieldReportQuantityChanged"});
+    LineWrites writes;
     for (Line& l : lines) {
       const bool value = ValuePending(l.f), quantity = QuantityPending(l.f);
+      if (!value && !quantity) continue;
       UndoLine(l.f);
-      if (value && !values.write(l)) return values.failure();
-      if (quantity && !units.write(l)) return units.failure();
+      std::vector<std::string> fields;
+      if (value) fields = {"FieldReportValue", "FieldReportValueChanged"};
+      if (quantity)
+        for (const char* f : {"FieldReportQuantity", "FieldReportQuantityChanged"}) fields.emplace_back(f);
+      if (!writes.write(l, fields)) return writes.failure();
     }
-    return WriteAll({&values, &units});
+    return WriteAll(writes);
   });
 }
 
@@ -343,12 +366,12 @@ bool ForceAllLines(std::string_view job, ForceRule rule) {
   }
   return LinePass(job, [&](Lines& lines) -> std::string {
     // Every line is written, also one the rule leaves as it was.
-    LineWrites w(fields);
+    LineWrites writes;
     for (Line& l : lines) {
       ForceLine(l.f, rule);
-      if (!w.write(l)) return w.failure();
+      if (!writes.write(l, fields)) return writes.failure();
     }
-    return WriteAll({&w});
+    return WriteAll(writes);
   });
 }
 
@@ -356,7 +379,8 @@ bool GlobalPercentPass(std::string_view job, int method, int percent, int materi
   return LinePass(
       job,
       [&](Lines& lines) -> std::string {
-        LineWrites w({"FieldReportValue", "FieldReportValueChanged"});
+        const std::vector<std::string> fields = {"FieldReportValue", "FieldReportValueChanged"};
+        LineWrites writes;
         rt::Decimal sum;
         for (Line& l : lines) {
           if (const auto v = GlobalPercentValue(method, percent, materialPercent, l.f)) {
@@ -367,10 +391,10 @@ bool GlobalPercentPass(std::string_view job, int method, int percent, int materi
             l.f.value = *v;
           }
           l.f.valueChanged = true;
-          if (!w.write(l)) return w.failure();
+          if (!writes.write(l, fields)) return writes.failure();
           sum = sum + l.f.costToDate;
         }
-        if (std::string failed = WriteAll({&w}); !failed.empty()) return failed;
+        if (std::string failed = WriteAll(writes); !failed.empty()) return failed;
         // The job's latest cost estimate: what its lines cost so far.
         if (!rt::fitsField(sum, 15, 2)) {
           rt::setErrorText(rt::kFileDriver, "The cost to date is too large to be the estimate:");

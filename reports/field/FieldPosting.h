@@ -68,8 +68,10 @@ std::optional<rt::Decimal> GlobalPercentValue(int method, int percent, int mater
 LineFigures FiguresOfBuffer();
 void FiguresToBuffer(const LineFigures& l);
 
-// The passes over every line of `job`; each answers whether it was done
-// (a failure has been shown).
+// The passes over every line of `job`, each in one transaction; each
+// answers whether it was done (a failure has been shown, and nothing of the
+// pass is left). A line another station changed after the pass read it is
+// never written over: the pass stops with 89 naming the line.
 bool HasPending(std::string_view job);
 bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent);
 bool UndoPass(std::string_view job);

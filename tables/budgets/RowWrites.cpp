@@ -8,12 +8,18 @@
 
 namespace tlyjc::budgets {
 
-RowWrites::RowWrites(const db::Key& byId, const std::vector<std::string>& fields, std::string operation)
-    : writer_(byId, fields, 100), operation_(std::move(operation)) {}
+RowWrites::RowWrites(const db::Key& byId, const std::vector<std::string>& fields, std::string operation,
+                     db::RowVersions versions)
+    : writer_(byId, fields, 100, versions), operation_(std::move(operation)) {}
 
 bool RowWrites::write(std::int64_t id, const std::vector<rt::Value>& values, std::string row) {
   rows_.push_back(std::move(row));
   return writer_.write({rt::Value(id)}, values) == 1;
+}
+
+bool RowWrites::write(std::int64_t id, const std::vector<rt::Value>& values, std::string row, std::int64_t version) {
+  rows_.push_back(std::move(row));
+  return writer_.write({rt::Value(id)}, values, version) == 1;
 }
 
 bool RowWrites::flush() { return rows_.empty() || writer_.flush(); }

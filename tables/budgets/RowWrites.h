@@ -14,13 +14,17 @@ namespace tlyjc::budgets {
 
 class RowWrites {
  public:
-  RowWrites(const db::Key& byId, const std::vector<std::string>& fields, std::string operation);
+  // With db::RowVersions::Checked each row is written only at the version it
+  // was read at (db::kRowVersion), once per run.
+  RowWrites(const db::Key& byId, const std::vector<std::string>& fields, std::string operation,
+            db::RowVersions versions = db::RowVersions::Moved);
   // Queues the row's values; false when the batch it completed failed.
   bool write(std::int64_t id, const std::vector<rt::Value>& values, std::string row);
+  bool write(std::int64_t id, const std::vector<rt::Value>& values, std::string row, std::int64_t version);
   // Writes what is queued; false when a row failed.
   bool flush();
   // The failure naming the row that failed (35 when it has gone since it
-  // was read).
+  // was read, 89 when another station changed a checked row since).
   std::string failure() const;
 
  private:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestTables.h"
@@ -43,6 +44,21 @@ class DbBase : public ::testing::Test {
     TJ.Started = started;
     db::ADD(TSTJOB);
     ASSERT_EQ(rt::ERRORCODE(), 0) << rt::ERROR() << " " << rt::FILEERROR();
+  }
+  // A second station (a thread of its own, with its own connection and
+  // buffers) renames a job and saves it.
+  static void renameElsewhere(const std::string& id, const std::string& name) {
+    std::thread station2([&] {
+      db::OPEN(TSTJOB);
+      CLEAR(TJ);
+      TJ.JobID = id;
+      db::GET(TSTJOB, TJ_KEYJOBID);
+      TJ.Name = name;
+      db::PUT(TSTJOB);
+      EXPECT_EQ(rt::ERRORCODE(), 0);
+      db::CLOSE(TSTJOB);
+    });
+    station2.join();
   }
   Backend backend_ = Backend::File;
   std::unique_ptr<tlytest::ServerSchema> schema_;

@@ -108,17 +108,7 @@ TEST_P(DbTest, SecondWriterOfAChangedRowGets89AndDoesNotOverwrite) {
   GET(TSTJOB, TJ_KEYJOBID);
   ASSERT_EQ(rt::ERRORCODE(), 0);
 
-  std::thread station2([&] {
-    OPEN(TSTJOB);
-    CLEAR(TJ);
-    TJ.JobID = "R1";
-    GET(TSTJOB, TJ_KEYJOBID);
-    TJ.Name = "station two";
-    PUT(TSTJOB);
-    EXPECT_EQ(rt::ERRORCODE(), 0);
-    CLOSE(TSTJOB);
-  });
-  station2.join();
+  renameElsewhere("R1", "station two");
 
   TJ.Name = "station one";
   PUT(TSTJOB);

@@ -3,6 +3,8 @@
 #include "DbFixture.h"
 #include "db/RowUpdate.h"
 
+#include "db/ColumnReader.h"
+
 using namespace db;
 
 namespace {
@@ -276,4 +278,54 @@ TEST_P(DbTest, FieldWriterQueuedRowsAndTheTransaction) {
     ASSERT_EQ(rt::ERRORCODE(), 0);
     EXPECT_EQ(codeOf(2), "N2");
   }
+}
+
+// Rows read with their versions, then one of them changed by another
+// station: a checked write (batched in a transaction, or one at a time) does
+// not write over it and answers 89 naming it; rows not changed elsewhere are
+// written, and a row gone since is 35.
+TEST_P(DbTest, FieldWriterCheckedRefusesARowChangedSinceItWasRead) {
+  OPEN(TSTJOB);
+  for (const char* id : {"J1", "J2", "J3", "J4"}) addJob(id, "read");
+  for (const std::size_t batch : {std::size_t{100}, std::size_t{1}}) {
+    SCOPED_TRACE(batch);
+    std::vector<std::pair<std::string, std::int64_t>> read;
+    ASSERT_TRUE(eachKeyRow(TJ_KEYJOBID, {"JobID", kRowVersion}, {},
+                           [&](const ColumnRow& r) { read.emplace_back(std::string(r.text(0)), r.integer(1)); }));
+    ASSERT_EQ(read.size(), 4u);
+    renameElsewhere("J3", "station two");
+    const JobFigures j3 = figuresOf("J3");
+    FieldWriter w(TJ_KEYJOBID, {"Name"}, batch, RowVersions::Checked);
+    LOGOUT(5, TSTJOB);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    bool ok = true;
+    for (const auto& [id, version] : read)
+      ok = ok && w.write({rt::Value(id)}, {rt::Value(std::string("station one"))}, version) == 1;
+    ok = ok && w.flush();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+    EXPECT_EQ(w.failedRow(), 2u) << "J3";
+    ROLLBACK();
+    EXPECT_EQ(figuresOf("J3"), j3) << "not overwritten";
+    EXPECT_EQ(figuresOf("J1").name, "read") << "rolled back with the rest";
+  }
+  // Read again, the write goes through and moves each version by one.
+  std::vector<std::pair<std::string, std::int64_t>> read;
+  ASSERT_TRUE(eachKeyRow(TJ_KEYJOBID, {"JobID", kRowVersion}, {},
+                         [&](const ColumnRow& r) { read.emplace_back(std::string(r.text(0)), r.integer(1)); }));
+  FieldWriter w(TJ_KEYJOBID, {"Name"}, 100, RowVersions::Checked);
+  LOGOUT(5, TSTJOB);
+  for (const auto& [id, version] : read) EXPECT_EQ(w.write({rt::Value(id)}, {rt::Value(std::string("again"))}, version), 1);
+  EXPECT_TRUE(w.flush());
+  COMMIT();
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  for (const auto& [id, version] : read) {
+    EXPECT_EQ(figuresOf(id.c_str()).name, "again") << id;
+    EXPECT_EQ(versionOf(id.c_str()), version + 1) << id;
+  }
+  // A row gone since it was read is 35, not 89.
+  FieldWriter one(TJ_KEYJOBID, {"Name"}, 1, RowVersions::Checked);
+  EXPECT_EQ(one.write({rt::Value(std::string("J9"))}, {rt::Value(std::string("x"))}, 0), 0);
+  EXPECT_EQ(one.write({rt::Value(std::string("J1"))}, {rt::Value(std::string("x"))}, read[0].second), -1);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
 }

@@ -6,7 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FieldFixture.h"
@@ -26,6 +28,17 @@ class Posting : public fieldtest::FieldCompany, public ::testing::WithParamInter
     open(GetParam());
     if (IsSkipped() || HasFatalFailure()) return;
     job("J1", "Hillside");
+  }
+  // Two labor lines of J1 with values 50 and 60 pending.
+  void twoPendingLines() {
+    line("J1", "0100", "L", "1000", "400", [] {
+      JCC.FieldReportValue = dec("50");
+      JCC.FieldReportValueChanged = 1;
+    });
+    line("J1", "0200", "L", "1000", "400", [] {
+      JCC.FieldReportValue = dec("60");
+      JCC.FieldReportValueChanged = 1;
+    });
   }
 };
 
@@ -291,14 +304,7 @@ TEST_P(Posting, ACompanyHeldElsewhereWritesNothing) {
 // pass waits for its row, gives up and undoes everything.
 TEST_P(Posting, ALineChangedElsewhereMidPassUndoesThePass) {
   if (!server()) GTEST_SKIP() << "a company file is held whole by the pass: see ACompanyHeldElsewhereWritesNothing";
-  line("J1", "0100", "L", "1000", "400", [] {
-    JCC.FieldReportValue = dec("50");
-    JCC.FieldReportValueChanged = 1;
-  });
-  line("J1", "0200", "L", "1000", "400", [] {
-    JCC.FieldReportValue = dec("60");
-    JCC.FieldReportValueChanged = 1;
-  });
+  twoPendingLines();
   auto other = db::openConnection(schema_->location());
   ASSERT_TRUE(other && other->exec("BEGIN; UPDATE jccost SET costtodate = 99 WHERE entrymask = '0200L'"));
   ui::Script s;
@@ -310,6 +316,43 @@ TEST_P(Posting, ALineChangedElsewhereMidPassUndoesThePass) {
   other.reset();
   EXPECT_EQ(figures("J1", "0100L"), "50/1 0/0 | 0 0 0 0 | 0 0");
   EXPECT_EQ(figures("J1", "0200L"), "60/1 0/0 | 0 0 0 0 | 0 0");
+}
+
+// Two stations on a server: another station changes a line the pass has
+// read and commits while the pass waits to write it. The pass does not write
+// over that change: it stops with 89 naming the line and leaves nothing of
+// itself. (A company file is held whole by a pass: there the other station
+// waits for it, see ACompanyHeldElsewhereWritesNothing.)
+TEST_P(Posting, AChangeCommittedElsewhereAfterTheReadIsNotOverwritten) {
+  if (!server()) GTEST_SKIP() << "a company file is held whole by the pass: no station commits inside it";
+  twoPendingLines();
+  auto other = db::openConnection(schema_->location());
+  ASSERT_TRUE(other && other->exec("BEGIN; UPDATE jccost SET fieldreportvalue = fieldreportvalue * 2, tly_ver = "
+                                   "tly_ver + 1 WHERE entrymask = '0200L'"));
+  // The other station commits once the pass waits for its line.
+  std::thread station2([&] {
+    for (int i = 0; i < 3000; ++i) {
+      auto st = other->prepareOnce("SELECT count(*) FROM pg_stat_activity WHERE pg_backend_pid() = ANY(pg_blocking_pids(pid))");
+      if (st && st->step() == db::Stmt::Row && st->int64At(0) > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    other->exec("COMMIT");
+  });
+  ui::Script s;
+  s.answer(1, "Record Changed By Another Station Saving JCCost (0200L)");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+  station2.join();
+  EXPECT_TRUE(d.ok()) << d.report();
+  other.reset();
+  EXPECT_EQ(figures("J1", "0100L"), "50/1 0/0 | 0 0 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0200L"), "120/1 0/0 | 0 0 0 0 | 0 0") << "the other station's change stands";
+  // Read again, the pass goes through.
+  {
+    ui::HeadlessDriver again;
+    EXPECT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+  }
+  EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 120 0 0 0 | 0 0");
 }
 
 }  // namespace
