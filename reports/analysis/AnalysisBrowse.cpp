@@ -33,7 +33,7 @@ class AnalysisBrowse : public FormatBrowse {
  public:
   AnalysisBrowse()
       : FormatBrowse({"reports/analysis/tlyjcan::P42$QUICKWINDOW", "BrowseJCAnalysisLimits", kAnalysisReport,
-                      "UpdateJCAnalysisLimits", "J/C Analysis Report"}) {}
+                      "UpdateJCAnalysisLimits", "J/C Analysis Report", "html/JC_Analysis_Reports.htm"}) {}
 
  private:
   void prepare() override { repairPersonnel(); }

@@ -73,6 +73,7 @@ class JobParametersBrowse : public classlib::WINDOWMANAGER {
     brw_.ChangeControl = feq("?CHANGE:2");
     brw_.UpdateProcedure = [] { UpdateJobParameters(); };
     Open();
+    window->alert(ui::Key::F1);
     help_.Init(HELPNAME.clip());
     help_.SetTopic("html/JC_Bonding_Report_Settings.htm#jc_change_settings_for_a_bonding_report");
     classlib::ListHelperSetup setup;

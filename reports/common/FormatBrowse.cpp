@@ -45,6 +45,7 @@ int FormatBrowse::Init() {
   }
   Open();
   if (settings_.helpTopic) {
+    window->alert(ui::Key::F1);
     help_.Init(HELPNAME.clip());
     help_.SetTopic(settings_.helpTopic);
   }

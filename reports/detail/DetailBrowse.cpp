@@ -28,7 +28,7 @@ class DetailBrowse : public FormatBrowse {
  public:
   DetailBrowse()
       : FormatBrowse({"reports/detail/tlyjcdet::P23$QUICKWINDOW", "BrowseJCDetailLimits", kDetailReport,
-                      "UPDATEJCDETAILLIMITS", kDetailFavourite}) {}
+                      "UPDATEJCDETAILLIMITS", kDetailFavourite, "html/JC_Detail_Listing.htm"}) {}
 
  private:
   void prepare() override {

@@ -34,7 +34,7 @@ class SummaryBrowse : public FormatBrowse {
  public:
   SummaryBrowse()
       : FormatBrowse({"reports/summary/tlyjcsum::P124$QUICKWINDOW", "BrowseJCSummaryLimits", kSummaryReport,
-                      "UPDATEJCSUMMARYLIMITS", "J/C Summary Report"}) {}
+                      "UPDATEJCSUMMARYLIMITS", "J/C Summary Report", "html/JC_Job_Cost_Summary.htm"}) {}
 
  private:
   void prepare() override {

@@ -17,6 +17,7 @@
 #include "frame/HandOver.h"
 #include "frame/LibraryFrame.h"
 #include "frame/MessageBox.h"
+#include "kits/tagHTMLHelp.h"
 #include "rt/Errors.h"
 #include "rt/IniFile.h"
 #include "rt/Strings.h"
@@ -146,12 +147,17 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     siblings::FollowWindowAroundLists(*this, resizer_);
     finishOpening();
     sendToItem_.Add(*window, feq("?BROWSE:1"), feq("?SENDTO"));
+    // F1, and Help, which presses it
+    window->alert(ui::Key::F1);
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic("html/JC_Job_Setup.htm");
     return rv;
   }
 
   int TakeEvent() override {
     if (sendToItem_.TakeEvent(*window)) return classlib::Level::Benign;
     if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+    if (help_.TakeEvent(window.get())) return classlib::Level::Benign;
     const int rv = WINDOWMANAGER::TakeEvent();
     closedRowButtons();
     return rv;
@@ -669,6 +675,7 @@ class JobBrowse : public classlib::WINDOWMANAGER {
   }
 
   std::string designedFormat_;
+  kits::tagHTMLHelp help_;
   JobList brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
   classlib::WINDOWRESIZECLASS resizer_;

@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "frame/HandOver.h"
+#include "kits/tagHTMLHelp.h"
 #include "rt/Picture.h"
 #include "tables/jobs/BrowseJCHeader.h"
 #include "tables/jobs/JobListOutput.h"
@@ -44,11 +45,16 @@ class JobLookup : public classlib::WINDOWMANAGER {
     helpers_ = classlib::MakeListHelpers(*this, setup);
     window->disable(feq("?SENDTO"), brw_.rowCount() == 0);
     sendToItem_.Add(*window, feq("?BROWSE:1"), feq("?SENDTO"));
+    // F1, and Help, which presses it
+    window->alert(ui::Key::F1);
+    help_.Init(HELPNAME.clip());
+    help_.SetTopic(ProcedureName);
     return rv;
   }
   int TakeEvent() override {
     if (sendToItem_.TakeEvent(*window)) return classlib::Level::Benign;
     if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+    if (help_.TakeEvent(window.get())) return classlib::Level::Benign;
     const int rv = WINDOWMANAGER::TakeEvent();
     if (window) window->disable(feq("?SENDTO"), brw_.rowCount() == 0);
     return rv;
@@ -76,6 +82,7 @@ class JobLookup : public classlib::WINDOWMANAGER {
  private:
   classlib::BROWSECLASS brw_;
   std::unique_ptr<classlib::WindowComponent> helpers_;
+  kits::tagHTMLHelp help_;
   SendToMenuItems sendToItem_;
   SENDTOWINDOWPARAMETERSTYPE sendTo_;
   rt::FString<20> locator_;

@@ -243,6 +243,11 @@ int JobForm::TakeEvent() {
   for (auto& h : helpers_)
     if (h && h->TakeEvent()) return classlib::Level::Benign;
   if (frame_.TakeEvent()) return classlib::Level::Benign;
+  // F1 opens the help of the tab showing, as Help does
+  if (window->event() == ui::Event::AlertKey && window->keyCode() == ui::Key::F1) {
+    window->post(ui::Event::Accepted, feq("?HELP"));
+    return classlib::Level::Benign;
+  }
   enableSendTo();
   if (window->event() == ui::Event::AlertKey && window->field() && takeWindowKey(window->keyCode()))
     return classlib::Level::Benign;
@@ -365,6 +370,7 @@ bool JobForm::takeWindowKey(int key) {
 void JobForm::setUpWindowKeys() {
   window->alert(ui::Key::Insert);
   window->alert(ui::Key::Alt | 'I');
+  window->alert(ui::Key::F1);
   help_.Init(HELPNAME.clip());
   help_.SetTopic(JobFormHelpTopic(1));
 }

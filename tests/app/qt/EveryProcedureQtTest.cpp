@@ -1,7 +1,8 @@
 // Every procedure a user starts from the menus, started as the program
 // starts it (the job step choosing the demo's first job where the entry asks
 // for one, a pick list its first item) on the demo company in real widgets,
-// each window it opens closed with Escape (or its Cancel or Close button when
+// each window it opens asked for its help (F1: its page must open at its
+// anchor) and closed with Escape (or its Cancel or Close button when
 // Escape leaves it up), a choice asked first cancelled. Any other message
 // box, a window that will not close, a window or a table left open fails the
 // row. The rows are the procedure table's own, so a new entry is
@@ -30,6 +31,8 @@
 #include "classlib/INICLASS.h"
 #include "data/Globals.h"
 #include "frame/TempDir.h"
+#include "kits/tagHTMLHelp.h"
+#include "support/HelpPages.h"
 #include "support/MenuState.h"
 #include "support/QtTestSupport.h"
 #include "ui/Window.h"
@@ -38,6 +41,13 @@
 namespace {
 
 using tallyra::Reach;
+
+// The help pages F1 opened (a window without a page shows a message, which
+// fails the row).
+std::vector<std::string>& helpOpened() {
+  static std::vector<std::string> urls;
+  return urls;
+}
 
 // The user of one row: chooses the first job in the job step, closes every
 // other window as it comes up and notes everything that should not be.
@@ -107,6 +117,15 @@ class Visitor {
       windows.push_back(w->title);
     }
     ++ticks_;
+    if (ticks_ == 1) {  // the user asks for the window's help first
+      helpBefore_ = helpOpened().size();
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && wd->isAncestorOf(focus) ? focus : wd, Qt::Key_F1);
+      return;
+    }
+    // a window with a Help button answers F1 with its page
+    if (ticks_ == 3 && w->feq("?HELP") && helpOpened().size() == helpBefore_)
+      faults.push_back("F1 opened no help page in \"" + w->title + "\"");
     if (jobStep_ && w->title == "Select a Job") {
       if (ticks_ < 3) return;
       auto* tv = qttest::widgetOf<QTreeView>(*w, "?BROWSE:1");
@@ -163,6 +182,7 @@ class Visitor {
   ui::Window* current_ = nullptr;
   std::string currentTitle_;
   int ticks_ = 0;
+  std::size_t helpBefore_ = 0;
   QTimer timer_;
 };
 
@@ -179,6 +199,11 @@ class EveryProcedure : public ::testing::TestWithParam<std::string> {
     ::setenv("TALLYRA_HOME", home().path().c_str(), 1);
     // A file handed to the desktop (a workbook) goes to a stand-in.
     ::setenv("TALLYRA_OPENER", "true", 1);
+    // A help page handed to the browser is noted instead.
+    kits::tagHTMLHelp::SetLauncher([](const std::vector<std::string>& argv) {
+      helpOpened().push_back(argv.at(1));
+      return true;
+    });
     tallyra::installDesktopServices();
     std::string why;
     started_ = session().start({}, why) && library().load(TLYJC_LIBRARY);
@@ -190,12 +215,17 @@ class EveryProcedure : public ::testing::TestWithParam<std::string> {
     tallyra::startLibrary(library(), session(), settings, &recordHalt);
   }
   static void TearDownTestSuite() {
+    kits::tagHTMLHelp::SetLauncher({});
     if (started_) tallyra::stopLibrary(library());
     session().end();
   }
   void SetUp() override {
     if (!started_) GTEST_SKIP() << "the program could not start";
     halted.clear();
+    helpOpened().clear();
+  }
+  static void expectHelpPagesExist() {
+    for (const auto& url : helpOpened()) EXPECT_EQ(tlytest::helpUrlFault(url), "");
   }
   static tlytest::TempDir& home() {
     static tlytest::TempDir dir;
@@ -246,6 +276,7 @@ TEST_P(EveryProcedure, StartsAndClosesWithoutAMessage) {
   EXPECT_EQ(ui::Window::top(), nullptr) << "a window is left open";
   EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "windows:" << seen;
   EXPECT_EQ(halted, "") << "the procedure ended the program";
+  expectHelpPagesExist();
   tlytest::closeAllTables();  // one row's leak does not spill into the next
 }
 
@@ -305,6 +336,7 @@ TEST_P(EveryCalledProcedure, OpensFromItsCallerAndClosesWithoutAMessage) {
   EXPECT_EQ(ui::Window::top(), nullptr) << "a window is left open";
   EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{}) << "windows:" << seen;
   EXPECT_EQ(halted, "") << "the procedure ended the program";
+  expectHelpPagesExist();
   tlytest::closeAllTables();
 }
 
