@@ -12,6 +12,7 @@
 #include "app/Library.h"
 #include "app/Procedures.h"
 #include "data/Globals.h"
+#include "kits/tagHTMLHelp.h"
 #include "ui/Dialogs.h"
 
 namespace tallyra {
@@ -75,6 +76,13 @@ MainWindow::MainWindow(const Library& lib, const QString& companyFile) : lib_(li
   const QString company = text(COMPANYNAME).isEmpty() ? QFileInfo(companyFile).completeBaseName() : text(COMPANYNAME);
   const QString user = QString::fromStdString(USERID.clip()).trimmed();
   QMenu* help = menuBar()->addMenu("&Help");
+  // The help's contents page, found as every window's F1 finds its page.
+  QAction* contents = help->addAction("&Contents", this, [] {
+    kits::tagHTMLHelp pages;
+    pages.Init(HELPNAME.clip());
+    pages.ShowTopic();
+  });
+  contents->setShortcut(QKeySequence::HelpContents);
   help->addAction("&About Tallyra Job Cost", this, [company, companyFile, this] {
     ui::MESSAGE(("Tallyra Job Cost " TLY_VERSION "|Job costing for construction contractors.||Company: " +
                  company.toStdString() + "|Company file: " + companyFile.toStdString() +

@@ -20,6 +20,8 @@
 #include "app/Session.h"
 #include "data/Globals.h"
 #include "frame/TempDir.h"
+#include "kits/tagHTMLHelp.h"
+#include "support/HelpPages.h"
 #include "support/QtTestSupport.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
@@ -103,6 +105,30 @@ TEST_F(MainWindowQt, MenusByWhatUsersDoWithExitOnTheStandardShortcut) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(w.isVisible()) << "Ctrl+Q ends the program";
+}
+
+// Help > Contents and F1 on the main window open the help's contents page
+// shipped with the program.
+TEST_F(MainWindowQt, HelpContentsOpensTheIndexPage) {
+  std::vector<std::string> opened;
+  kits::tagHTMLHelp::SetLauncher([&](const std::vector<std::string>& argv) {
+    opened.push_back(argv.at(1));
+    return true;
+  });
+  tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
+  w.show();
+  QAction* contents = nullptr;
+  for (QAction* a : menu(w, "Help")->actions())
+    if (a->text().remove('&') == "Contents") contents = a;
+  ASSERT_NE(contents, nullptr);
+  contents->trigger();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_F1);
+  kits::tagHTMLHelp::SetLauncher({});
+  const std::string index = "file://" + std::string(TLY_SOURCE_DIR) + "/resources/help/index.htm";
+  EXPECT_EQ(opened, (std::vector<std::string>{index, index}));
+  EXPECT_EQ(tlytest::helpUrlFault(opened.at(0)), "");
 }
 
 // A submenu opens only where one of its entries can be used.
