@@ -41,13 +41,16 @@ inline std::vector<std::string> columns(const std::string& line) {
 }
 
 // The preview: `act` chooses for the user; closed when it did not finish.
+// `titles` are the titles of the reports it was shown, in order.
 struct ChoosingPreview : report::PreviewHost {
   std::function<void(report::PreviewSession&)> act;
   int runs = 0;
   int pages = 0;
+  std::vector<std::string> titles;
   void run(report::PreviewSession& s) override {
     ++runs;
     pages = s.pageCount();
+    titles.push_back(s.request().title);
     if (act) act(s);
     if (!s.finished()) s.close();
   }

@@ -7,7 +7,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "rt/Errors.h"
-#include "frame/CallByName.h"
+#include "support/ReportFromMenu.h"
 #include "frame/TempDir.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/common/ReportRun.h"
@@ -183,14 +183,12 @@ TEST_F(AnalysisServer, DispatchTableIsCaseSensitive) {
   EXPECT_EQ(AnalysisReportFor(""), "");
 }
 
-// The letter's report starts (U through its exported name); a letter
-// without a report starts nothing; either way the hand-over is reset and
-// the limit lines written.
+// The letter's report starts (U through its exported name: with no budget
+// line it has nothing to print); a letter without a report starts nothing
+// and writes the limit lines; either way the hand-over is reset.
 TEST_F(AnalysisServer, ServerPreparesAndStartsTheReportOfTheLetter) {
   DECIMALVARIABLE = rt::Decimal(21);
   format_.FieldReportsCurrent = 1;
-  static int started = 0;
-  RegisterProcedure("PRINTUSERDEFINEDANALYSIS", [] { ++started; });
   struct Case {
     const char* type;
     bool starts;
@@ -200,29 +198,30 @@ TEST_F(AnalysisServer, ServerPreparesAndStartsTheReportOfTheLetter) {
     JCL = format_;
     EMAILME = 1;
     PdfRequested = 1;
-    started = 0;
-    ui::HeadlessDriver d;
-    tlytest::fromMenu(JCANALYSISSERVER);
+    ui::Script s;
+    if (c.starts) s.answer(1, "The primary file has no records!");
+    s.allow("P343$PROGRESSWINDOW");
+    ui::HeadlessDriver d(s);
+    tlytest::reportFromMenu(JCANALYSISSERVER);
     EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_TRUE(d.messages().empty());
-    EXPECT_EQ(started, c.starts ? 1 : 0) << c.type;
+    EXPECT_EQ(d.messages().size(), c.starts ? 1u : 0u) << c.type;
+    if (c.starts && !d.messages().empty()) {
+      EXPECT_EQ(d.messages()[0].title, "Nothing to Print...");
+    }
     EXPECT_EQ(DECIMALVARIABLE.value().toInt(), 0);
     EXPECT_EQ(EMAILME, 0);
     EXPECT_EQ(PdfRequested, 0);
     EXPECT_EQ(FIELDRPTPASSER, 1);
     EXPECT_EQ(PDFFILENAME.clip(), "C:\\PDF\\Job Cost Analysis Report.pdf");
-    EXPECT_EQ(LIMIT2.clip(), "Report Title: Monthly review");
+    if (!c.starts) {
+      EXPECT_EQ(LIMIT2.clip(), "Report Title: Monthly review");
+    }
   }
-  RegisterProcedure("PRINTUSERDEFINEDANALYSIS", nullptr);
 }
 
-int messagesShown = 0;
-void ManagerMessageStandIn() { ++messagesShown; }
-
 // A user linked to a project manager with option 12 "0" sees only that
-// manager's jobs; option 13 "1" asks for the message window.
+// manager's jobs; option 13 "1" shows the notice window.
 TEST_F(AnalysisServer, ManagerRestrictionOfTheSignedOnUser) {
-  RegisterProcedure("DISPLAYFORCEMANAGERMESSAGE", &ManagerMessageStandIn);
   add(PREMP, [] {
     PRE.EmployeeID = 8;
     PRE.FullName = "Dana Ortiz";
@@ -231,10 +230,10 @@ TEST_F(AnalysisServer, ManagerRestrictionOfTheSignedOnUser) {
   struct Case {
     const char* options;
     std::uint32_t forced;
-    int messages;
+    bool notice;
   };
-  for (const Case c : {Case{"11111111111001111111", 8, 0}, Case{"11111111111010000000", 8, 1},
-                       Case{"11111111111111111111", 0, 0}}) {
+  for (const Case c : {Case{"11111111111001111111", 8, false}, Case{"11111111111010000000", 8, true},
+                       Case{"11111111111111111111", 0, false}}) {
     db::OPEN(USERFILE);
     USR.UserID = "ADM";
     db::GET(USERFILE, USR_KEYUSERID);
@@ -242,18 +241,21 @@ TEST_F(AnalysisServer, ManagerRestrictionOfTheSignedOnUser) {
     USR.Options = c.options;
     db::PUT(USERFILE);
     db::CLOSE(USERFILE);
-    messagesShown = 0;
     format_.AnalysisType = "T";
     format_.ProjectManagerID = 8;
     JCL = format_;
-    ui::HeadlessDriver d;
+    ui::Script s;
+    if (c.notice)
+      s.window("Jobs Filtered by Manager")
+          .expect("?MESSAGETEXT", "This report will only include jobs managed by Dana Ortiz.")
+          .press("?OK");
+    ui::HeadlessDriver d(s);
     tlytest::fromMenu(JCANALYSISSERVER);
+    EXPECT_TRUE(d.ok()) << c.options << "\n" << d.report();
     EXPECT_EQ(ForcedManagerID, c.forced) << c.options;
-    EXPECT_EQ(messagesShown, c.messages) << c.options;
     if (c.forced) EXPECT_EQ(LIMIT3.clip(), "Jobs managed by Dana Ortiz only");
     else EXPECT_EQ(LIMIT3.clip(), "Project Manager: Dana Ortiz");
   }
-  RegisterProcedure("DISPLAYFORCEMANAGERMESSAGE", nullptr);
 }
 
 // Lines sharing their first ten mask characters share one entry; only

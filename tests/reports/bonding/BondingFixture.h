@@ -1,9 +1,8 @@
 #pragma once
 // A small company for the bonding family: the signed-on user, jobs with
-// budget lines, formats, and stand-ins for the procedures the windows start.
+// budget lines and formats.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,9 @@
 #include "reports/bonding/BondingFormat.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "support/MenuState.h"
 #include "support/ReportCompany.h"
+#include "support/ReportFromMenu.h"
 #include "ui/HeadlessDriver.h"
 
 namespace bondingtest {
@@ -59,23 +60,12 @@ class BondingTest : public tlytest::ReportCompanyTest {
     for (const std::string& p : registered_) tlyjc::RegisterProcedure(p, nullptr);
     ReportCompanyTest::TearDown();
   }
-  // The procedure `name` notes its call (with REPORTFILTER) in calls().
-  void standIn(const std::string& name) {
+  // A stand-in for a lookup of the suite's other libraries, removed after
+  // the test.
+  void lookup(const std::string& name, void (*entry)()) {
     registered_.push_back(name);
-    tlyjc::RegisterProcedure(name, standIns().at(name));
+    tlyjc::RegisterProcedure(name, entry);
   }
-  static std::vector<std::string>& calls() {
-    static std::vector<std::string> c;
-    return c;
-  }
-  static std::map<std::string, void (*)()>& standIns() {
-    static std::map<std::string, void (*)()> m = {
-        {"PRINTJCBONDING", [] { calls().push_back("PRINTJCBONDING:" + REPORTFILTER.clip()); }},
-        {"BROWSEJOBPARAMETERS", [] { calls().push_back("BROWSEJOBPARAMETERS"); }},
-    };
-    return m;
-  }
-
   static void job(const Job& j) {
     add(JCHEADER, [&] {
       JCH.JobID = j.id;

@@ -84,7 +84,7 @@ class BondingReport : public BondingTest {
     REPORTFILTER = std::to_string(format_.LimitID);
     script.allow("P83$PROGRESSWINDOW").allow("Retrieving Job Information ...");
     ui::HeadlessDriver d(script);
-    PRINTJCBONDING();
+    tlytest::reportFromMenu(PRINTJCBONDING);
     EXPECT_TRUE(d.ok()) << d.report();
   }
   // The full layout exported to `target` as the format's export file; the

@@ -14,10 +14,21 @@ class BondingWindows : public BondingTest {
  protected:
   void SetUp() override {
     BondingTest::SetUp();
-    calls().clear();
-    standIn("PRINTJCBONDING");
-    standIn("BROWSEJOBPARAMETERS");
+    // One job on the report, so a print previews its page.
+    add(JCHEADER, [] {
+      JCH.JobID = "J1";
+      JCH.JobName = "Harbor";
+      JCH.Active = 1;
+      JCH.PrintBonding = 1;
+      JCH.CurrentContract = dec("1000.00");
+    });
+    line("J1", "0100L", "800.00", "200.00");
   }
+  // What a print shows: the progress of the run.
+  static ui::Script& printing(ui::Script& s) {
+    return s.allow("P83$PROGRESSWINDOW").allow("Retrieving Job Information ...");
+  }
+  static constexpr const char* kReportTitle = "Contracts in Progress - Financial Status Report";
   // The form on a new format, driven by `s`; the stored row afterwards.
   JCLIMITS_Record insert(ui::Script& s) {
     GLOBALREQUEST = InsertRecord;
@@ -125,11 +136,16 @@ TEST_F(BondingWindows, BrowsePrintsAndOpensTheJobSettings) {
       .choose("?BROWSE:1", 2)
       .press("?PRINT")
       .press("?CHANGEJOBPARAMETERS")
+      .window("Change Settings for Bonding Report Printing")
+      .call([](ui::Window& w) { EXPECT_EQ(w.control("?BROWSE:1")->source->rowCount(), 1); })
+      .press("?CLOSE")
       .press("?CLOSE");
+  printing(s);
   ui::HeadlessDriver d(s);
-  BROWSEJCBONDINGLIMITS();
+  tlytest::reportFromMenu(BROWSEJCBONDINGLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"PRINTJCBONDING:12", "BROWSEJOBPARAMETERS"}));
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{kReportTitle});
+  EXPECT_EQ(REPORTFILTER.clip(), "12");
   EXPECT_EQ(GLO.PRINTPREVIEW, 1);
 }
 
@@ -140,9 +156,9 @@ TEST_F(BondingWindows, AnEmptyBrowseSaysThereIsNoFormatToPrint) {
       .answer(1, "This report cannot be printed without first creating")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCBONDINGLIMITS();
+  tlytest::reportFromMenu(BROWSEJCBONDINGLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(preview_->runs, 0);
 }
 
 TEST_F(BondingWindows, ADuplicateHasItsOwnJobList) {
@@ -151,7 +167,7 @@ TEST_F(BondingWindows, ADuplicateHasItsOwnJobList) {
   ui::Script s;
   s.window("Financial Status / Bonding Report").press("?DUPLICATE").press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCBONDINGLIMITS();
+  tlytest::reportFromMenu(BROWSEJCBONDINGLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   db::OPEN(JCLIMITS);
   db::CLEAR(JCLIMITS);
@@ -183,10 +199,12 @@ TEST_F(BondingWindows, AFormatLockedByAnotherUserPrintsWithoutWriting) {
       })
       .press("?SAVEANDPRINT")
       .press("?OK");
+  printing(s);
   ui::HeadlessDriver d(s);
-  UPDATEJCBONDINGLIMITS();
+  tlytest::fromCaller(UPDATEJCBONDINGLIMITS, {});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"PRINTJCBONDING:18"}));
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{kReportTitle});
+  EXPECT_EQ(REPORTFILTER.clip(), "18");
   EXPECT_EQ(fetchFormat(18).ReportTitle, "Bob's");
 }
 
@@ -196,11 +214,16 @@ TEST_F(BondingWindows, SaveAndPrintStoresTheChoicesFirst) {
   JCL = fetchFormat(19);
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
-  s.window("Changing a Bonding Report  (Print me)").choose("?LOC:CATEGORY", 6).press("?SAVEANDPRINT").press("?CANCEL");
+  s.window("Changing a Bonding Report  (Print me)")
+      .choose("?LOC:CATEGORY", 6)
+      .press("?SAVEANDPRINT")
+      .answer(1, "Your Limits have excluded the one record!")  // the job is of no category
+      .press("?CANCEL");
+  printing(s);
   ui::HeadlessDriver d(s);
-  UPDATEJCBONDINGLIMITS();
+  tlytest::fromCaller(UPDATEJCBONDINGLIMITS, {});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"PRINTJCBONDING:19"}));
+  EXPECT_EQ(REPORTFILTER.clip(), "19");
   EXPECT_EQ(fetchFormat(19).UDJournal2Text, "G");
   EXPECT_EQ(GLO.PRINTPREVIEW, 1);
 }
@@ -273,8 +296,7 @@ TEST_F(BondingWindows, DepartmentsAreCheckedAgainstTheLedger) {
     GLD.Description = "Field";
   });
   add(SYSTEMS, [] { SYS.UseDepartments = 1; });
-  tlyjc::RegisterProcedure("BROWSEGLDEP", &pickDepartment);
-  registered_.push_back("BROWSEGLDEP");
+  lookup("BROWSEGLDEP", &pickDepartment);
   departmentLookups = 0;
   pickedDepartment = "5";
   ui::Script s;

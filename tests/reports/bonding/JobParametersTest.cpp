@@ -35,7 +35,7 @@ TEST_F(JobParameters, ShowBoxesFilterTheListAndAreKeptAsDigits) {
       .call([](ui::Window& w) { EXPECT_EQ(rows(w), 2); })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBPARAMETERS();
+  tlytest::reportFromMenu(BROWSEJOBPARAMETERS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(ini(), "101");
 
@@ -49,7 +49,7 @@ TEST_F(JobParameters, ShowBoxesFilterTheListAndAreKeptAsDigits) {
       .call([](ui::Window& w) { EXPECT_EQ(rows(w), 0); })
       .press("?CLOSE");
   ui::HeadlessDriver d2(s2);
-  BROWSEJOBPARAMETERS();
+  tlytest::reportFromMenu(BROWSEJOBPARAMETERS);
   EXPECT_TRUE(d2.ok()) << d2.report();
   EXPECT_EQ(ini(), "000");
 }
@@ -76,7 +76,7 @@ TEST_F(JobParameters, ResetAllCountsOnlyTheJobsItChanges) {
       .answer(1, "Process Complete, 0 Jobs Modified.")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBPARAMETERS();
+  tlytest::reportFromMenu(BROWSEJOBPARAMETERS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(fetchJob("B2").PriorYearsCost.isZero());
   EXPECT_EQ(fetchJob("C3").CompletionStatus, "E");
@@ -100,7 +100,7 @@ TEST_F(JobParameters, MonthEndFiguresCoverEveryJob) {
       .answer("&Proceed", "for all jobs")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJOBPARAMETERS();
+  tlytest::reportFromMenu(BROWSEJOBPARAMETERS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(fetchJob("C3").PriorMonthContract, dec("9000.00"));
   EXPECT_EQ(fetchLine(lineId("C3", "0200M")).PriorMonthBudget, dec("75.25"));

@@ -505,7 +505,7 @@ class CombinedRows : public ::testing::TestWithParam<tlytest::Backend> {
     sc.allow("P220$PROGRESSWINDOW");
     if (nothing) sc.answer("&Ok", "Your Limits have excluded all 3 records!");
     ui::HeadlessDriver d(sc);
-    PRINTJCDETAILCOMBINED();
+    tlytest::reportFromMenu(PRINTJCDETAILCOMBINED);
     EXPECT_TRUE(d.ok()) << d.report();
     std::vector<std::string> jobs;
     std::stringstream in(tlytest::slurp(dir_.file("export.txt")));

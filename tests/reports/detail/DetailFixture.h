@@ -18,6 +18,7 @@
 #include "rt/Errors.h"
 #include "support/Files.h"
 #include "support/ReportCompany.h"
+#include "support/ReportFromMenu.h"
 #include "ui/HeadlessDriver.h"
 
 namespace tlyjc::detail {
@@ -255,14 +256,14 @@ class DetailTest : public tlytest::ReportCompanyTest {
     return nullptr;
   }
 
-  // Prints the saved format through the browse's dispatch, the preview
-  // doing what `act` asks.
+  // Prints the saved format through the browse's dispatch, from the
+  // menu's state (no table open), the preview doing what `act` asks.
   void print(ui::Script script = {}) {
     saveFormat();
     std::filesystem::remove(dir_.file("export.txt"));
     script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW").allow("P90$PROGRESSWINDOW");
     ui::HeadlessDriver d(script);
-    tlyjc::detail::PrintDetailFormat(format_);
+    tlytest::reportFromMenu([this] { tlyjc::detail::PrintDetailFormat(format_); });
     EXPECT_TRUE(d.ok()) << d.report();
     messages_ = d.messages();
   }

@@ -102,7 +102,7 @@ TEST_F(DetailViewTest, PrintsThroughTheListing) {
   ui::Script script;
   script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW");
   ui::HeadlessDriver d(script);
-  PRINTJCDETAILBUILDVIEWS();
+  tlytest::reportFromMenu(PRINTJCDETAILBUILDVIEWS);
   EXPECT_TRUE(d.ok()) << d.report();
   const std::vector<std::string> lines = exportLines();
   EXPECT_NE(find(lines, "Job: J100 - Main Street"), nullptr);

@@ -3,6 +3,7 @@
 
 #include "frame/CallByName.h"
 #include "support/MenuState.h"
+#include "support/ReportFromMenu.h"
 #include "ui/Window.h"
 
 extern "C" void BROWSEJCDETAILLIMITS();
@@ -11,25 +12,11 @@ extern "C" void UPDATEJCDETAILLIMITS();
 namespace detailtest {
 namespace {
 
-std::vector<std::string> called;
-void byDay() { called.push_back("PRINTJCDETAILBYDAY:" + REPORTFILTER.clip()); }
-void combined() { called.push_back("PRINTJCDETAILCOMBINED:" + REPORTFILTER.clip()); }
-void build() { called.push_back("PRINTJCDETAILBUILD:" + REPORTFILTER.clip()); }
-
 class DetailWindows : public DetailTest {
  protected:
   void SetUp() override {
     DetailTest::SetUp();
-    called.clear();
     GLOBALREPORTLIMIT = 0;
-    tlyjc::RegisterProcedure("PRINTJCDETAILBYDAY", &byDay);
-    tlyjc::RegisterProcedure("PRINTJCDETAILCOMBINED", &combined);
-    tlyjc::RegisterProcedure("PRINTJCDETAILBUILD", &build);
-  }
-  void TearDown() override {
-    for (const char* p : {"PRINTJCDETAILBYDAY", "PRINTJCDETAILCOMBINED", "PRINTJCDETAILBUILD"})
-      tlyjc::RegisterProcedure(p, nullptr);
-    DetailTest::TearDown();
   }
   static void saved(std::uint32_t id, const char* title, const char* letter, const char* basis = "T") {
     add(JCLIMITS, [&] {
@@ -51,7 +38,10 @@ class DetailWindows : public DetailTest {
   }
 };
 
+// Print runs the listing of the highlighted format's letter (every letter
+// no other listing prints goes to the daily one).
 TEST_F(DetailWindows, BrowsePrintsEachFormatThroughItsLetter) {
+  usualLedger();
   saved(11, "A daily", "A");
   saved(12, "B billing", "b");
   saved(13, "C by employee", "e", "");
@@ -73,11 +63,14 @@ TEST_F(DetailWindows, BrowsePrintsEachFormatThroughItsLetter) {
       .choose("?BROWSE:1", 4)
       .press("?PRINT")
       .press("?CLOSE");
+  for (const char* progress : {"P193$PROGRESSWINDOW", "P90$PROGRESSWINDOW", "P160$PROGRESSWINDOW", "P220$PROGRESSWINDOW"})
+    s.allow(progress);
   ui::HeadlessDriver d(s);
-  BROWSEJCDETAILLIMITS();
+  tlytest::reportFromMenu(BROWSEJCDETAILLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(called, (std::vector<std::string>{"PRINTJCDETAILBYDAY:11", "PRINTJCDETAILCOMBINED:12",
-                                              "PRINTJCDETAILBUILD:13", "PRINTJCDETAILBYDAY:14"}));
+  EXPECT_EQ(preview_->titles, (std::vector<std::string>{"Daily Job Cost Detail", "Job Cost & Billing Detail",
+                                                        "Job Cost Summary Listing by Employee",
+                                                        "Daily Job Cost Detail"}));
   // A blank date basis became the transaction date when the window opened.
   EXPECT_EQ(fetch(13).BondingSort, "T");
 }
@@ -89,9 +82,9 @@ TEST_F(DetailWindows, AnEmptyBrowseSaysThereIsNoFormatToPrint) {
       .answer(1, "This report cannot be printed without first creating")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
-  BROWSEJCDETAILLIMITS();
+  tlytest::reportFromMenu(BROWSEJCDETAILLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_TRUE(called.empty());
+  EXPECT_EQ(preview_->runs, 0);
 }
 
 TEST_F(DetailWindows, ANewFormatSavesTheFamilysDefaults) {
@@ -134,6 +127,7 @@ TEST_F(DetailWindows, ANewFormatSavesTheFamilysDefaults) {
 }
 
 TEST_F(DetailWindows, SaveAndPrintPrintsTheSavedFormat) {
+  usualLedger();
   saved(15, "Print me", "D");
   const JCLIMITS_Record f = fetch(15);
   JCL = f;
@@ -141,11 +135,13 @@ TEST_F(DetailWindows, SaveAndPrintPrintsTheSavedFormat) {
   ui::Script s;
   s.window("Changing a Job Detail Listing  (Print me)")
       .press("?SAVEANDPRINT")
-      .press("?CANCEL");  // all is saved: nothing to ask
+      .press("?CANCEL")  // all is saved: nothing to ask
+      .allow("P193$PROGRESSWINDOW")
+      .allow("P44$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
-  UPDATEJCDETAILLIMITS();
+  tlytest::fromCaller(UPDATEJCDETAILLIMITS, {});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(called, (std::vector<std::string>{"PRINTJCDETAILBUILD:15"}));
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"Job Cost Detail Listing"});
   EXPECT_EQ(GLO.PRINTPREVIEW, 1);
 }
 

@@ -41,20 +41,14 @@ inline rt::Decimal dec(const char* s) {
   return d;
 }
 
-// A company for the limits forms: the signed-on user, nothing printed.
-class FormTest : public ::testing::Test {
+// A company for the limits forms: the signed-on user; what they print goes
+// to the test's preview.
+class FormTest : public tlytest::ReportCompanyTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    rt::setFolder(rt::Folder::kWindows, dir_.path());
-    USERID = "ADM";
+    ReportCompanyTest::SetUp();
     PDFPATH = "C:\\PDF";
-    GLO.PRINTPREVIEW = 1;
     add(USERFILE, [] { USR.UserID = "ADM"; });
-  }
-  void TearDown() override {
-    db::Company::close();
-    rt::setFolder(rt::Folder::kWindows, "");
   }
   // The format `id` in the JCLIMITS buffer.
   static bool fetch(std::uint32_t id) {
@@ -66,7 +60,6 @@ class FormTest : public ::testing::Test {
     db::CLOSE(JCLIMITS);
     return found;
   }
-  tlytest::TempDir dir_;
 };
 
 class ListingTest : public tlytest::ReportCompanyTest {

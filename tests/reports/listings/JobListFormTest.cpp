@@ -13,7 +13,6 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/CallByName.h"
 #include "frame/TempDir.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
@@ -28,18 +27,6 @@ extern "C" void UpdateJobListLimits();
 namespace {
 
 using listingtest::add;
-
-// What a stood-in launcher saw.
-std::vector<std::string> launched;
-template <const char* Name>
-void record() {
-  launched.push_back(std::string(Name) + " " + REPORTFILTER.clip());
-}
-constexpr char k5160[] = "JCAVERY5160", k5161[] = "JCAVERY5161", k5366[] = "JCAVERY5366", k5385[] = "JCAVERY5385",
-               kListing[] = "PRINTJOBLISTING";
-const std::pair<const char*, tlyjc::ProcedureEntry> kStandIns[] = {
-    {k5160, record<k5160>}, {k5161, record<k5161>}, {k5366, record<k5366>}, {k5385, record<k5385>},
-    {kListing, record<kListing>}};
 
 class JobListForm : public listingtest::FormTest {
  protected:
@@ -73,12 +60,6 @@ class JobListForm : public listingtest::FormTest {
       LL.LimitType = "JobID";
       LL.StringValue = "J100";
     });
-    launched.clear();
-    for (const auto& [name, entry] : kStandIns) tlyjc::RegisterProcedure(name, entry);
-  }
-  void TearDown() override {
-    for (const auto& [name, entry] : kStandIns) tlyjc::RegisterProcedure(name, nullptr);
-    FormTest::TearDown();
   }
 };
 
@@ -151,23 +132,16 @@ TEST_F(JobListForm, PrintOrderSwitchesTheRanges) {
   EXPECT_EQ(JCL.JobFrom.clip(), "K200");
 }
 
-// The job lookup stands in for the job browse: the user picks J101.
-void pickHarborAnnex() {
-  JCH.JobID = "J101";
-  JCH.JobName = "Harbor Annex";
-  GLOBALRESPONSE = RequestCompleted;
-}
-
-// A name that is no job's opens the lookup; the job picked there fills the
-// name and its id bound, and a blank To follows.
 TEST_F(JobListForm, NameLookupFillsNameAndId) {
-  tlyjc::RegisterProcedure("BROWSEJCHEADER", pickHarborAnnex);
   ASSERT_TRUE(fetch(3));
   GLOBALREQUEST = ChangeRecord;
   ui::Script s;
   s.window("Changing a Job Listing  (Harbor jobs)")
       .type("?LOC:JOBNAMETO", "")
       .type("?LOC:JOBNAMEFROM", "Nowhere Lane")
+      .window("Job Setup")
+      .choose("?BROWSE:1", 2)  // J101, in key order
+      .press("?SELECT")
       .call([](ui::Window& w) {
         EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:JOBNAMEFROM"))), "Harbor Annex");
         EXPECT_EQ(JCL.JobFrom.clip(), "J101");
@@ -176,7 +150,6 @@ TEST_F(JobListForm, NameLookupFillsNameAndId) {
       .press("?OK");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJobListLimits);
-  tlyjc::RegisterProcedure("BROWSEJCHEADER", nullptr);
   EXPECT_TRUE(d.ok()) << d.report();
 }
 
@@ -229,11 +202,15 @@ TEST_F(JobListForm, LabelsSheetAndSaveAndPrint) {
       .popup(4)
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?SELECTFORMAT")->text, "Select (5385)"); })
       .press("?SAVEANDPRINT")
-      .press("?OK");
+      .press("?OK")
+      .allow("P758$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobListLimits);
+  tlytest::reportFromMenu(UpdateJobListLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(launched, std::vector<std::string>{"JCAVERY5385 3"});
+  // The labels of the format's jobs previewed: J100 and J101 fit one page.
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"JCAvery5385"});
+  EXPECT_EQ(preview_->pages, 1);
+  EXPECT_EQ(REPORTFILTER.clip(), "3");
   EXPECT_EQ(PDFFILENAME.clip(), "C:\\PDF\\Job Labels.pdf");
   ASSERT_TRUE(fetch(3));
   EXPECT_EQ(JCL.EQFrom.clip(), "5385");

@@ -7,8 +7,6 @@
 #include "Fixture.h"
 
 #include "db/Company.h"
-#include "frame/CallByName.h"
-#include "frame/TempDir.h"
 #include "rt/DateTime.h"
 #include "rt/Paths.h"
 #include "rt/Strings.h"
@@ -21,24 +19,7 @@ namespace {
 
 using listingtest::add;
 
-std::vector<std::string> launched;
-void printTotals() { launched.push_back("PRINTJOBTOTALSBYCLASS " + REPORTFILTER.clip()); }
-void printCodes() { launched.push_back("PRINTJCCODELIST " + REPORTFILTER.clip()); }
-
-class ListingForms : public listingtest::FormTest {
- protected:
-  void SetUp() override {
-    FormTest::SetUp();
-    launched.clear();
-    tlyjc::RegisterProcedure("PRINTJOBTOTALSBYCLASS", printTotals);
-    tlyjc::RegisterProcedure("PRINTJCCODELIST", printCodes);
-  }
-  void TearDown() override {
-    tlyjc::RegisterProcedure("PRINTJOBTOTALSBYCLASS", nullptr);
-    tlyjc::RegisterProcedure("PRINTJCCODELIST", nullptr);
-    FormTest::TearDown();
-  }
-};
+using ListingForms = listingtest::FormTest;
 
 TEST_F(ListingForms, TotalsSaveAndPrintLeavesTheDate) {
   add(JCLIMITS, [] {
@@ -68,11 +49,13 @@ TEST_F(ListingForms, TotalsSaveAndPrintLeavesTheDate) {
         EXPECT_EQ(JCL.DateTo, 0);
         EXPECT_EQ(JCL.ReportTitle.clip(), "Volume");
       })
-      .press("?OK");
+      .press("?OK")
+      .allow("P465$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJobTotalsByClassLimits);
+  tlytest::reportFromMenu(UpdateJobTotalsByClassLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(launched, std::vector<std::string>{"PRINTJOBTOTALSBYCLASS 4"});
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"PrintJobTotalsByClass"});
+  EXPECT_EQ(REPORTFILTER.clip(), "4");
   ASSERT_TRUE(fetch(4));
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
 }
@@ -156,11 +139,13 @@ TEST_F(CodeListForm, RangesAndDescriptions) {
         EXPECT_EQ(rt::CLIP(w.contents(w.feq("?LOC:LIABTODESC"))), "Roofing liability");
       })
       .press("?SAVEANDPRINT")
-      .press("?OK");
+      .press("?OK")
+      .allow("P28$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(UpdateJCCodeListLimits);
+  tlytest::reportFromMenu(UpdateJCCodeListLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(launched, std::vector<std::string>{"PRINTJCCODELIST 6"});
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"PrintJCCodeList"});
+  EXPECT_EQ(REPORTFILTER.clip(), "6");
 }
 
 }  // namespace

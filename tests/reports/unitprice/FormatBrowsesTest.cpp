@@ -14,8 +14,8 @@
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
-#include "frame/CallByName.h"
-#include "frame/TempDir.h"
+#include "report/PageRenderer.h"
+#include "support/ReportFromMenu.h"
 #include "support/MenuState.h"
 #include "rt/Errors.h"
 #include "ui/Events.h"
@@ -32,51 +32,30 @@ namespace {
 
 using unitpricetest::add;
 
-// What a stood-in launcher saw.
-std::vector<std::string> launched;
-void record(const char* name) {
-  launched.push_back(std::string(name) + " " + REPORTFILTER.clip() + " " + JCL.ReportTitle.clip());
-}
-void printFieldReports() { record("PRINTFIELDREPORTS"); }
-void printTotals() { record("PRINTJOBTOTALSBYCLASS"); }
-void printJobListing() { record("PRINTJOBLISTING"); }
-void printCodeList() { record("PRINTJCCODELIST"); }
-void labels5161() { record("JCAVERY5161"); }
-
 struct Member {
   void (*browse)();
   const char* title;
   const char* kind;
-  const char* launched;  // what Print of "Beta" starts
+  const char* printed;  // the title of the report Print of "Beta" runs
 };
 
 const Member kMembers[] = {
-    {BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing", "Field Report", "PRINTFIELDREPORTS"},
-    {BROWSEJOBTOTALSBYCLASSLIMITS, "Job Totals by Classification", "Job Totals By Class", "PRINTJOBTOTALSBYCLASS"},
-    {BROWSEJOBLISTLIMITS, "Job Listing", "Job Listing", "PRINTJOBLISTING"},
-    {BROWSEJCCODELISTLIMITS, "Code Dictionary Listing", "Code Listing", "PRINTJCCODELIST"},
+    {BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing", "Field Report", "Field Report Worksheet"},
+    {BROWSEJOBTOTALSBYCLASSLIMITS, "Job Totals by Classification", "Job Totals By Class", "PrintJobTotalsByClass"},
+    {BROWSEJOBLISTLIMITS, "Job Listing", "Job Listing", "PrintJobListing"},
+    {BROWSEJCCODELISTLIMITS, "Code Dictionary Listing", "Code Listing", "PrintJCCodeList"},
 };
 
-class FormatBrowses : public ::testing::Test {
+class FormatBrowses : public tlytest::ReportCompanyTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
-    USERID = "ADM";
+    ReportCompanyTest::SetUp();
     GLOBALREPORTLIMIT = 0;
-    GLO.PRINTPREVIEW = 1;
-    launched.clear();
-    tlyjc::RegisterProcedure("PRINTFIELDREPORTS", printFieldReports);
-    tlyjc::RegisterProcedure("PRINTJOBTOTALSBYCLASS", printTotals);
-    tlyjc::RegisterProcedure("PRINTJOBLISTING", printJobListing);
-    tlyjc::RegisterProcedure("PRINTJCCODELIST", printCodeList);
-    tlyjc::RegisterProcedure("JCAVERY5161", labels5161);
     for (const char* u : {"ADM", "BOB"}) add(USERFILE, [&] { USR.UserID = u; });
   }
   void TearDown() override {
-    for (const char* p : {"PRINTFIELDREPORTS", "PRINTJOBTOTALSBYCLASS", "PRINTJOBLISTING", "PRINTJCCODELIST",
-                          "JCAVERY5161"})
-      tlyjc::RegisterProcedure(p, nullptr);
-    db::Company::close();
+    report::installPageRenderer(nullptr);
+    ReportCompanyTest::TearDown();
   }
 
   void format(std::uint32_t id, const char* kind, const char* title, const char* owner = "ADM", int locked = 0) {
@@ -86,6 +65,7 @@ class FormatBrowses : public ::testing::Test {
       JCL.ReportTitle = title;
       JCL.UserID = owner;
       JCL.Locked = static_cast<std::uint8_t>(locked);
+      JCL.TypeE = 1;  // a code listing's cost code dictionary, as a new one has it
     });
   }
   void list(std::uint32_t id, const char* type, const char* text) {
@@ -122,12 +102,30 @@ class FormatBrowses : public ::testing::Test {
     db::CLOSE(LIMLIST);
     return out;
   }
-  tlytest::TempDir dir_;
 };
 
 // Each member lists only its kind, in title order, and Print hands the
 // highlighted format to its launcher; with no row Print says so.
 TEST_F(FormatBrowses, EachMemberListsItsKindAndPrintsThroughItsLauncher) {
+  // A job with a budget line and a code: each report has a page to show.
+  add(JCHEADER, [] {
+    JCH.JobID = "J100";
+    JCH.JobName = "Harbor Tower";
+    JCH.Active = 1;
+  });
+  add(JCCOST, [] {
+    JCC.JobID = "J100";
+    JCC.CostCode = "0100";
+    JCC.CostType = "L";
+    JCC.EntryMask = "0100L";
+    JCC.RecordID = "J100      0100      L";
+    JCC.Description = "Framing";
+  });
+  add(JCCODE, [] {
+    JCD.CostCode = "0100";
+    JCD.Description = "Framing";
+    JCD.Active = 1;
+  });
   std::uint32_t id = 10;
   for (const Member& m : kMembers) {
     format(id++, m.kind, "Beta");
@@ -135,7 +133,7 @@ TEST_F(FormatBrowses, EachMemberListsItsKindAndPrintsThroughItsLauncher) {
   }
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.title);
-    launched.clear();
+    preview_->titles.clear();
     ui::Script s;
     s.window(m.title)
         .call([](ui::Window& w) {
@@ -147,13 +145,13 @@ TEST_F(FormatBrowses, EachMemberListsItsKindAndPrintsThroughItsLauncher) {
         .choose("?BROWSE:1", 2)
         .press("?PRINT")
         .press("?CLOSE");
+    for (const char* progress : {"P68$PROGRESSWINDOW", "P465$PROGRESSWINDOW", "P144$PROGRESSWINDOW", "P28$PROGRESSWINDOW"})
+      s.allow(progress);
     ui::HeadlessDriver d(s);
-    m.browse();
+    tlytest::reportFromMenu(m.browse);
     EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(tlytest::openTables(), std::vector<std::string>{});
-    ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0].substr(0, launched[0].find(' ')), m.launched);
-    EXPECT_NE(launched[0].find(" Beta"), std::string::npos);
+    EXPECT_EQ(preview_->titles, std::vector<std::string>{m.printed});
+    EXPECT_EQ(JCL.ReportTitle.clip(), "Beta");
   }
   // The unit price family has none of them: Print has nothing to print.
   ui::Script s;
@@ -331,6 +329,11 @@ TEST_F(FormatBrowses, FavouritesOncePerUser) {
 // (Insert opens nothing), Print and Duplicate stay; a favourite of another
 // family shows nothing.
 TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
+  add(JCCODE, [] {
+    JCD.CostCode = "0100";
+    JCD.Description = "Framing";
+    JCD.Active = 1;
+  });
   format(3, "Code Listing", "Codes A");
   format(4, "Code Listing", "Codes B");
   format(5, "Job Listing", "Jobs");
@@ -344,12 +347,14 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
       })
       .key(ui::Key::Insert, "?BROWSE:1")
       .press("?PRINT")
-      .press("?CLOSE");
+      .press("?CLOSE")
+      .allow("P28$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJCCODELISTLIMITS);
+  tlytest::reportFromMenu(BROWSEJCCODELISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0);
-  EXPECT_EQ(launched, (std::vector<std::string>{"PRINTJCCODELIST 4 Codes B"}));
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"PrintJCCodeList"});
+  EXPECT_EQ(REPORTFILTER.clip(), "4");
 
   GLOBALREPORTLIMIT = 5;
   ui::Script o;
@@ -367,6 +372,14 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
 // listing prints labels on the sheet the format names, nothing for an
 // unknown sheet; after a direct print the next Print previews again.
 TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
+  add(JCHEADER, [] {
+    JCH.JobID = "J100";
+    JCH.JobName = "Harbor Tower";
+    JCH.Active = 1;
+  });
+  auto printer = std::make_unique<unitpricetest::RecordingPrinter>();
+  unitpricetest::RecordingPrinter* printed = printer.get();
+  report::installPageRenderer(std::move(printer));
   format(8, "Job Listing", "Labels");
   // A row saved with id 0, as older stations left some.
   db::OPEN(JCLIMITS);
@@ -386,15 +399,18 @@ TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
   s.window("Job Listing")
       .mouse("?PRINT", ui::Event::AlertKey, ui::Key::MouseRight)
       .popup(2)
-      .call([](ui::Window&) { EXPECT_EQ(GLO.PRINTPREVIEW, 1); })
-      .press("?CLOSE");
+      .press("?CLOSE")
+      .allow("P720$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEJOBLISTLIMITS);
+  tlytest::reportFromMenu(BROWSEJOBLISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  ASSERT_EQ(launched.size(), 1u);
+  // The labels of sheet 5161 went to the printer, no preview; the next
+  // Print previews again.
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(printed->printed.size(), 1u);
+  EXPECT_EQ(GLO.PRINTPREVIEW, 1);
   const std::string id = REPORTFILTER.clip();
   EXPECT_NE(id, "0");
-  EXPECT_EQ(launched[0], "JCAVERY5161 " + id + " Labels");
   EXPECT_EQ(rows(), (std::vector<std::string>{id + " Labels ADM 0"}));
   EXPECT_EQ(PDFFILENAME.clip(), "C:\\PDF\\Job Labels.pdf");
   EXPECT_EQ(EMAILME, 0);
@@ -405,7 +421,7 @@ TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
   JCL.EQFrom = "9999";
   db::PUT(JCLIMITS);
   db::CLOSE(JCLIMITS);
-  launched.clear();
+  printed->printed.clear();
   PDFFILENAME = "kept.pdf";
   EMAILME = 1;
   ui::Script u;
@@ -414,9 +430,10 @@ TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
       .answer(1, "There are no job labels for the sheet \"9999\".")
       .press("?CLOSE");
   ui::HeadlessDriver d2(u);
-  tlytest::fromMenu(BROWSEJOBLISTLIMITS);
+  tlytest::reportFromMenu(BROWSEJOBLISTLIMITS);
   EXPECT_TRUE(d2.ok()) << d2.report();
-  EXPECT_TRUE(launched.empty());
+  EXPECT_TRUE(printed->printed.empty());
+  EXPECT_EQ(preview_->runs, 0);
   EXPECT_EQ(PDFFILENAME.clip(), "kept.pdf") << "a sheet without labels changes nothing";
   EXPECT_EQ(EMAILME, 1);
 }

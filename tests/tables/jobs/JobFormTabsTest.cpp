@@ -10,7 +10,8 @@
 #include "JobFormLayoutCheck.h"
 #include "JobsFixture.h"
 #include "classlib/INICLASS.h"
-#include "frame/CallByName.h"
+#include "report/PrintPreview.h"
+#include "support/TextPreview.h"
 #include "frame/CaseRule.h"
 #include "frame/LibraryFrame.h"
 #include "frame/HandOver.h"
@@ -158,8 +159,8 @@ TEST_F(JobTabs, ActivationAndTheDeleteGuardOfTheBudgetTab) {
 
 // Print Subcontract: a line that is no subcontract with a vendor is refused;
 // a vendor with two subcontract lines asks whether to combine them, and the
-// standard form is started for the combination (a stand-in records the
-// call: the document printers are not built into this library yet).
+// standard form prints the contract of the combination: both lines, the
+// vendor.
 TEST_F(JobTabs, PrintSubcontractRefusesOtherLinesAndOffersToCombineAVendorsLines) {
   line("0100", "L");
   for (const char* code : {"0300", "0400"}) {
@@ -185,9 +186,9 @@ TEST_F(JobTabs, PrintSubcontractRefusesOtherLinesAndOffersToCombineAVendorsLines
   if (!found) db::CLEAR(SYSTEMS);
   SYS.SubcontractFormat = "Standard";
   found ? db::PUT(SYSTEMS) : db::ADD(SYSTEMS);
-  static std::string calledWith;
-  calledWith.clear();
-  tlyjc::RegisterProcedure("PRINTCHANGEORDER", [] { calledWith = JOBFIELD.clip() + "|" + REPORTFILTER.clip(); });
+  const auto shown = std::make_shared<tlytest::TextPreview>();
+  const auto previous = report::previewHost();
+  report::installPreviewHost(shown);
   ui::Script s;
   s.window("Changing a Job  (J100 - Bridge)")
       .tab("?TAB:2")
@@ -198,10 +199,14 @@ TEST_F(JobTabs, PrintSubcontractRefusesOtherLinesAndOffersToCombineAVendorsLines
       .press("?PRINTSUBCONTRACT")
       .answer("&Combined", "Vendor (12) Ridge Steel has been assigned to \nthe 2 subcontract budgets listed below:\n"
                            "\n(0300S) Steel 0300\n(0400S) Steel 0400")
-      .press("?CANCEL");
+      .press("?CANCEL")
+      .allow("P529$PROGRESSWINDOW");
   change(s);
-  tlyjc::RegisterProcedure("PRINTCHANGEORDER", nullptr);
-  EXPECT_EQ(calledWith, "Contract|Combined  J100      0300      S");
+  report::installPreviewHost(previous);
+  EXPECT_EQ(shown->runs, 1);
+  EXPECT_GE(shown->at("(0300S) Steel 0300"), 0);
+  EXPECT_GE(shown->at("(0400S) Steel 0400"), 0);
+  EXPECT_GE(shown->at("Ridge Steel"), 0);
 }
 
 // The anticipated profit follows the contract as it is typed (the job's
