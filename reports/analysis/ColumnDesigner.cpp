@@ -66,15 +66,25 @@ void ColumnDesigner::load(std::string& layout) {
   used_.clear();
   for (const CatalogueColumn& c : ColumnCatalogue())
     available_.push_back({c.description, c.width, c.code, c.order, c.width});
-  if (rt::CLIP(layout).empty()) layout = kDefaultColumnLayout;
-  for (const LayoutEntry& e : ReadColumnLayout(layout)) {
-    const auto it = std::find_if(available_.begin(), available_.end(),
-                                 [&](const DesignerColumn& c) { return c.code == e.code; });
-    if (it == available_.end()) continue;
-    DesignerColumn c = *it;
-    c.width = e.width;
-    used_.push_back(c);
-    available_.erase(it);
+  const std::vector<DesignerColumn> catalogue = available_;
+  auto use = [&](const std::string& stored) {
+    for (const LayoutEntry& e : ReadColumnLayout(stored)) {
+      const auto it = std::find_if(available_.begin(), available_.end(),
+                                   [&](const DesignerColumn& c) { return c.code == e.code; });
+      if (it == available_.end()) continue;
+      DesignerColumn c = *it;
+      c.width = e.width;
+      used_.push_back(c);
+      available_.erase(it);
+    }
+  };
+  use(layout);
+  // Packing no column gives a blank layout, and a blank one is the default:
+  // a layout with no column the catalogue knows is the default already.
+  if (used_.empty()) {
+    layout = kDefaultColumnLayout;
+    available_ = catalogue;
+    use(layout);
   }
 }
 

@@ -43,9 +43,10 @@ struct DesignerColumn {
 
 class ColumnDesigner {
  public:
-  // Every catalogue column available, then the layout's columns used (a
-  // blank layout is first set to the default one). A code the catalogue
-  // lacks, or met a second time, is passed over.
+  // Every catalogue column available, then the layout's columns used. A
+  // code the catalogue lacks, or met a second time, is passed over; a
+  // layout left with no column (blank, or only codes the catalogue lacks)
+  // is set to the default one, as the form saves no layout without columns.
   void load(std::string& layout);
   // The layout of the used columns, in their order.
   std::string pack() const;

@@ -48,6 +48,28 @@ TEST(ColumnDesigner, StoredLayoutWidthsAndOddEntries) {
   EXPECT_EQ(d.pack(), "05Code 12Rpt% ");
 }
 
+// A layout naming no column the catalogue knows opens as the default one
+// (as a blank one does, and as what packing no column saves reopens), so
+// what the form saves reads back as itself.
+TEST(ColumnDesigner, ALayoutWithNoKnownColumnIsTheDefault) {
+  const ColumnDesigner byDefault = loaded("");
+  for (std::string stored : {std::string("99XXXXX"), std::string("05code 10Nope 12QTD?"), std::string(" 5 Code")}) {
+    SCOPED_TRACE(stored);
+    ColumnDesigner d;
+    d.load(stored);
+    EXPECT_EQ(rt::CLIP(stored), tlyjc::analysis::kDefaultColumnLayout);
+    EXPECT_EQ(codes(d.used()), codes(byDefault.used()));
+    EXPECT_EQ(codes(d.available()), codes(byDefault.available()));
+    EXPECT_EQ(loaded(d.pack()).pack(), d.pack());
+  }
+  // Every column removed: saved blank, reopened as the default.
+  ColumnDesigner d = loaded("25Code 60Desc ");
+  while (d.remove(0)) {
+  }
+  EXPECT_EQ(d.pack(), "");
+  EXPECT_EQ(codes(loaded(d.pack()).used()), codes(byDefault.used()));
+}
+
 TEST(ColumnDesigner, AddRemoveAndPack) {
   ColumnDesigner d = loaded("");
   // Removing Description moves every later entry 7 characters left.
