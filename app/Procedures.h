@@ -34,7 +34,7 @@ struct Procedure {
   // document, say) and sets it; false: the user cancelled, nothing runs.
   bool (*choose)() = nullptr;
   bool toolbar = false;
-  bool arguments = false;         // takes arguments: only its caller can start it
+  bool arguments = false;         // takes arguments (a saved format among them): only its caller can start it
 };
 
 // Rows of the table, one call each.
@@ -60,6 +60,11 @@ constexpr Procedure Called(const char* caller, const char* name, const char* wha
   p.arguments = true;
   return p;
 }
+// A report that prints the saved format its caller hands it: alone it has
+// nothing to print, so only its caller starts it.
+constexpr Procedure Prints(const char* caller, const char* name, const char* what) {
+  return Called(caller, name, what);
+}
 constexpr Procedure ByProgram(const char* name, const char* what) {
   Procedure p{name, Reach::Program};
   p.what = what;
@@ -69,6 +74,13 @@ constexpr Procedure ByProgram(const char* name, const char* what) {
 constexpr Procedure ForTheSuite(const char* name, const char* what) {
   Procedure p{name, Reach::Suite};
   p.what = what;
+  return p;
+}
+// A report the suite's other programs start on one of its saved formats
+// (its id in REPORTFILTER): no window of the library starts it.
+constexpr Procedure SuitePrints(const char* name, const char* what) {
+  Procedure p = ForTheSuite(name, what);
+  p.arguments = true;
   return p;
 }
 constexpr Procedure TheJobStep(const char* name, const char* what) {

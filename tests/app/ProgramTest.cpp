@@ -83,6 +83,11 @@ TEST(Program, RunAProcedureItCannotStartSaysWhyAndFails) {
       {"NOSUCHPROCEDURE", "there is no procedure NOSUCHPROCEDURE", 2},
       {"JCCALC", "started by the windows that use it", 5},
       {"TLYJC:INIT", "started by the windows that use it", 5},
+      // a report prints the format its browse hands it: alone it has none
+      {"PRINTESTVSACTJCANAL", "started by the windows that use it", 5},
+      {"PRINTJCBONDING", "started by the windows that use it", 5},
+      // the suite's programs start it on a detail format
+      {"PRINTJCDETAILBUILDVIEWS", "started by the windows that use it", 5},
   };
   for (const auto& c : cases) {
     tlytest::TempDir home;
