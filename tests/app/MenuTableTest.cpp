@@ -18,6 +18,7 @@
 #include "data/tables/AllTables.h"
 #include "frame/TempDir.h"
 #include "kits/EASYAUTOENTRYCLASS.h"
+#include "kits/RuntimeReport.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "ui/HeadlessDriver.h"
@@ -163,6 +164,32 @@ TEST_F(DemoCompany, EveryBuiltEntryOpensItsWindow) {
     ++opened;
   }
   EXPECT_GT(opened, 0);
+}
+
+// The printed forms of one record: from the Documents menu no record is
+// handed over, so after the template the form's select window asks which
+// record to print (closed: nothing prints).
+TEST_F(DemoCompany, TheDocumentFormsAskForTheirRecordFromTheMenu) {
+  tallyra::Library& lib = loadedLibrary();
+  const struct {
+    const char *name, *type, *window;
+  } forms[] = {{"PRINTSUBCONTRACTQX", "PrintSubcontractQX", "Select a Subcontract to Print"},
+               {"PRINTSUBCHANGEORDERQX", "PrintSubChangeOrderQX", "Select a Subcontract Change Order to Print"},
+               {"PRINTOWNERCHANGEORDERQX", "PrintOwnerChangeOrderQX", "Select an Owner Change Order to Print"}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.name);
+    const tallyra::Procedure* p = tallyra::findProcedure(f.name);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->reach, Reach::Entry);
+    EXPECT_EQ(std::string(p->group ? p->group : ""), "D&ocuments");
+    DECIMALVARIABLE = 7;  // a record an earlier window handed over
+    ui::Script s;
+    s.answer("&Print", "or design a template?").file(kits::ShippedTemplate(f.type));
+    s.window(f.window).close();
+    ui::HeadlessDriver d(s);
+    EXPECT_EQ(tallyra::startProcedure(lib, p->name), tallyra::Started::Ran);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
 }
 
 TEST_F(DemoCompany, TheJobStepsCancelCallsNothing) {
