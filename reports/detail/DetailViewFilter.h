@@ -1,7 +1,7 @@
 #pragma once
 // The filter of the sorting pass through views: the format's limits as one
-// expression over the ledger line (GLT:) with its budget line's job (JCH:)
-// joined. Values never become expression text: the filter names them
+// expression over the ledger line (GLT:) with its own job (JCH:) joined
+// (an income line has no budget line). Values never become expression text: the filter names them
 // (LOC:V1 ...) and carries them beside it, so a job id holding a quote or
 // the word "or" stays a value; render() shows the filter with the values
 // written in. The group limit is the pass's own matcher, named

@@ -105,7 +105,8 @@ bool DetailViewPass::openView(bool incomePass) {
   view_ = std::make_unique<QV::VIEWMANAGER>();
   view_->Init(GLTRANS);
   view_->AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
-  view_->AddJoin(JCHEADER, JCH_KEYJOBID, {"JCC:JobID"});
+  // the line's own job: an income line has no budget line to reach it by
+  view_->AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
   view_->SetOrder(f_.SelectedJobs ? GLT_KEYJOBID : f_.SelectedFP ? GLT_KEYFISCALPERIOD
                   : f_.SelectedDates ? GLT_KEYTRANSDATE : GLT_KEYJOBID);
   filter.bind(view_->Locals());

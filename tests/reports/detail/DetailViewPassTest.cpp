@@ -64,8 +64,6 @@ TEST_F(DetailViewTest, FilesWhatTheJobByJobPassFiles) {
   for (const auto& c : cases) {
     tlyjc::detail::DefaultDetailFormat(format_, "ADM");
     format_.LimitID = 5;
-    // Income lines have no budget line: the view meets a blank job for them.
-    format_.TypeIncome = 0;
     c.set(format_);
     const std::vector<Filed> byJob = filed(gather());
     EXPECT_EQ(filed(gatherThroughView()), byJob) << c.what;
@@ -74,11 +72,11 @@ TEST_F(DetailViewTest, FilesWhatTheJobByJobPassFiles) {
 
 TEST_F(DetailViewTest, TotalsComeFromTheEntries) {
   usualLedger();
+  format_.TypeIncome = 0;
   const DetailQueues& q = gatherThroughView();
   ASSERT_EQ(q.jobs.size(), 1u);
   const auto& j = q.jobs[0];
-  // 250 + 100 + 1000; the income line has no budget line, so its job is
-  // blank in the view and "Print Inactive Jobs" off leaves it out.
+  // 250 + 100 + 1000
   EXPECT_EQ(j.amount.value(), rt::Decimal(1350));
   EXPECT_EQ(j.laborAmount.value(), rt::Decimal(250));
   EXPECT_EQ(j.billed.value(), rt::Decimal(5000));
@@ -86,12 +84,28 @@ TEST_F(DetailViewTest, TotalsComeFromTheEntries) {
   EXPECT_EQ(codeOf(q, "1000M")->noDetail, 0);
 }
 
-TEST_F(DetailViewTest, ALineWithoutABudgetLineMeetsABlankJob) {
+// An income line has no budget line: the job tests are its own job's, so
+// it lists without "Print Inactive Jobs" and an inactive job's does not.
+TEST_F(DetailViewTest, AnIncomeLineIsTestedOnItsOwnJob) {
   usualLedger();
-  format_.Unfinished = 1;
-  format_.PrintNotes = 1;
-  const DetailQueues& q = gatherThroughView();
-  EXPECT_NE(lineOf(q, 5), nullptr);
+  const struct {
+    int active, printInactive;
+    bool listed;
+  } cases[] = {{1, 0, true}, {0, 0, false}, {0, 1, true}};
+  for (const auto& c : cases) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J100";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    JCH.Active = c.active;
+    db::PUT(JCHEADER);
+    db::CLOSE(JCHEADER);
+    tlyjc::detail::DefaultDetailFormat(format_, "ADM");
+    format_.LimitID = 6;
+    format_.Unfinished = c.printInactive;
+    const DetailQueues& q = gatherThroughView();
+    EXPECT_EQ(lineOf(q, 5) != nullptr, c.listed) << "active " << c.active << ", inactive jobs " << c.printInactive;
+  }
 }
 
 TEST_F(DetailViewTest, PrintsThroughTheListing) {
