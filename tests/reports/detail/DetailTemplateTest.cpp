@@ -17,6 +17,7 @@
 #include "report/FieldDictionary.h"
 #include "report/PageFile.h"
 #include "report/PrintPreview.h"
+#include "report/TemplateDesigner.h"
 #include "report/qt/QtRenderers.h"
 #include "reports/common/TemplateReport.h"
 #include "reports/detail/DetailTemplate.h"
@@ -212,6 +213,46 @@ TEST_F(DetailTemplateTest, OtherTypeAndAFailingFilter) {
   f.answer(1, "=NOSUCH(1").answer(1, "No records found!");
   run(f);
   EXPECT_FALSE(preview_->shows("120.00"));
+}
+
+// The layout the program ships: the ledger rows by job and budget line,
+// with the line's and the job's totals and the report's (worked by hand:
+// J1 120.00 + 333.00 = 453.00, J9 75.00, all 528.00). A design run under a
+// new name starts from it.
+TEST_F(DetailTemplateTest, TheShippedLayoutListsTheLedgerByJobAndLine) {
+  const std::string shipped = kits::ShippedTemplate("PrintJCDetailQX");
+  ASSERT_FALSE(shipped.empty()) << "the program ships no job cost detail layout";
+  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Detail.tpl", fs::copy_options::overwrite_existing);
+  run();
+  ASSERT_EQ(preview_->runs, 1);
+  std::size_t at = 0;
+  for (const char* s : {"Zentrova Builders", "Job Cost Detail", "Amount", "J1", "Harbor Clinic", "Framing", "120.00",
+                        "333.00", "Cost code total", "453.00", "Job total", "453.00", "J9", "75.00", "Job total",
+                        "75.00", "All jobs", "528.00"}) {
+    while (at < preview_->texts.size() && preview_->texts[at].find(s) == std::string::npos) ++at;
+    ASSERT_LT(at, preview_->texts.size()) << s << " is missing or out of order";
+    ++at;
+  }
+
+  struct Host : report::DesignerHost {
+    std::string name, type;
+    std::size_t breaks = 0;
+    bool run(report::DesignerSetup& setup) override {
+      name = setup.tpl->name;
+      type = setup.tpl->reportType;
+      breaks = setup.tpl->groups.size();
+      return false;
+    }
+  };
+  auto host = std::make_shared<Host>();
+  report::installDesignerHost(host);
+  kits::FRB_REPORTFILENAME = "My Detail.tpl";
+  kits::FRB_REPORTEDITACTION = 1;
+  run();
+  report::installDesignerHost(nullptr);
+  EXPECT_EQ(host->name, "My Detail");
+  EXPECT_EQ(host->type, "PrintJCDetailQX");
+  EXPECT_EQ(host->breaks, 2u) << "a new template starts from the shipped layout, not an empty page";
 }
 
 }  // namespace
