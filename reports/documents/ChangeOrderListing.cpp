@@ -332,6 +332,23 @@ class ChangeOrderListing : public ReportBody {
 
   void band(ReportRun& run, const char* name) { run.report().print(name); }
 
+  // A heading (and the phase heading under it) goes onto the page that
+  // holds the first change order under it: the page is asked for a heading
+  // as tall as all of them.
+  void keepWithFirstLine(ReportRun& run, const char* heading, bool phaseHeading) {
+    report::Report& r = run.report();
+    const int b = r.band(heading);
+    const report::Rect at = r.bandAt(b);
+    report::Rect withFirstLine = at;
+    withFirstLine.h += r.bandAt(r.band(detail_ ? "?JCCOHDETAIL" : "?JCCOHSUMMARY")).h;
+    if (phaseHeading) withFirstLine.h += r.bandAt(r.band("?PHASEHEADER")).h;
+    r.setBandAt(b, withFirstLine);
+    const bool breaks = r.wouldBreak(b);
+    r.setBandAt(b, at);
+    if (breaks) r.endPage();
+    band(run, heading);
+  }
+
   void printEntry(ReportRun& run, const ListedChangeOrder& e) {
     const JCLIMITS_Record& f = run.format();
     entry_ = e;
@@ -357,13 +374,13 @@ class ChangeOrderListing : public ReportBody {
       lastJobKey_ = upper(e.job);
       originalContract_ = JCH.OriginalContract.value();
       jobTitle_ = "Job: " + e.job + " " + JCH.JobName.clip();
-      band(run, "?JOBHEADER");
+      keepWithFirstLine(run, "?JOBHEADER", f.SuppressJobName == 1 && e.phaseLink != 0);
       run.exportLine(jobTitle_);
       lastPhase_ = 0;
     }
     if (f.SuppressJobName == 1 && e.phaseLink != lastPhase_) {
       phaseTitle_ = phaseTitle(e.phaseLink);
-      band(run, "?PHASEHEADER");
+      keepWithFirstLine(run, "?PHASEHEADER", false);
       run.exportLine("        " + phaseTitle_);
       lastPhase_ = e.phaseLink;
     }

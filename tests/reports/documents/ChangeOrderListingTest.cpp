@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <variant>
 
+#include "report/PageFile.h"
 #include "reports/documents/ChangeOrderListing.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
@@ -361,6 +364,43 @@ TEST_F(ChangeOrderListingTest, ParameterLines) {
 }
 
 // The first page as a picture and as text; landscape keeps every column.
+// A job's heading never ends a page: it goes onto the page of its first
+// change order. The first job's list grows one change order a run, so the
+// second job's heading meets the end of the page at every height.
+TEST_F(ChangeOrderListingTest, AJobsHeadingGoesOntoThePageOfItsFirstChangeOrder) {
+  job("J1", "Harbor Tower", "10000", 1, 5);
+  job("J2", "Mill Street", "20000", 1, 6);
+  changeOrder(1, "J2", "M-1", "Approved", "10", "10", rt::DATE(3, 1, 2026), "Second floor");
+  format_.DetailSummary = "S";
+  std::vector<std::string> alone;
+  std::set<int> headingPages;
+  for (int n = 1; n <= 60; ++n) {
+    changeOrder(100 + n, "J1", ("H-" + std::to_string(n)).c_str(), "Approved", "10", "10", rt::DATE(3, 1, 2026),
+                "Stair");
+    format_.LimitID = 100 + n;
+    preview_->act = [&](report::PreviewSession& s) {
+      for (int p = 1; p <= s.pageCount(); ++p) {
+        report::PageData page;
+        ASSERT_TRUE(report::readPage(s.pageFile(p), page));
+        int heading = -1, firstLine = -1;
+        for (const report::PageOp& op : page.ops)
+          if (const auto* t = std::get_if<report::TextOp>(&op)) {
+            const std::string text = page.resolvedText(*t);
+            if (text.rfind("Job: J2", 0) == 0) heading = t->box.y;
+            if (text.rfind("M-1", 0) == 0) firstLine = t->box.y;
+          }
+        if (heading < 0) continue;
+        headingPages.insert(p);
+        if (firstLine < heading) alone.push_back(std::to_string(n) + " change orders before it, page " + std::to_string(p));
+      }
+      s.close();
+    };
+    print(PRINTCHANGEORDERLISTING, "P83$PROGRESSWINDOW");
+  }
+  EXPECT_TRUE(alone.empty()) << "the heading ends a page: " << ::testing::PrintToString(alone);
+  EXPECT_GT(headingPages.size(), 1u) << "the runs never took the heading to the end of a page";
+}
+
 TEST_F(ChangeOrderListingTest, FirstPageRendered) {
   company();
   format_.APJournal = format_.CRJournal = 1;
