@@ -15,6 +15,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/Attachments.h"
+#include "tables/codes/ChangeOrderEffect.h"
 
 namespace tlyjc::documents {
 
@@ -226,7 +227,12 @@ void readOwnerChangeOrder(DocumentData& d, const DocumentRequest& r, const tlyjc
                                           d.job.ArchitectZip.view()));
   const rt::Decimal approved = header.ApprovedAmt.value();
   d.changeOrderAmount = approved;
-  d.revisedContract = header.NewContractSum.value();
+  // The contract including this change order as the job's change orders
+  // stand now (the form hands it worked out): a stored sum dates from the
+  // form's last print and need not add up with this amount.
+  d.revisedContract = form.fromForm ? header.NewContractSum.value()
+                                    : tlyjc::NewContractSum(header.JobID.view(), header.COID, header.OriginationDate,
+                                                            d.job.OriginalContract.value(), approved);
   d.previousContract = d.revisedContract - approved;
   d.previousChangeOrders = d.previousContract - d.job.OriginalContract.value();
   d.paymentDescription = header.PaymentDescription.clip();

@@ -241,6 +241,9 @@ class ChangeOrderPrint : public ReportBody {
     }
     bool printed = false;
     memo_ = d_.memo;
+    // The form is the document: without a memo it still prints, as the
+    // G701 layout of its own does.
+    if (draw && memo_.empty()) memo_ = ".";
     if (!memo_.empty()) {
       band(r, textBand, run, memo_);
       printed = true;

@@ -129,6 +129,9 @@ class ChangeOrderDocumentTest : public doctest::DocumentsTest {
       JCCOH.PaymentDescription = "On completion";
     });
   }
+  // The job's one approved change order before those the tests print:
+  // 5,000 on 03/01/26, so the contract stands at 105,000 after it.
+  void earlierApproved() { header(5, "CO-5", "Approved", "5000", "105000", rt::DATE(3, 1, 2026)); }
   void detail(std::int32_t codid, std::int32_t coid, const char* mask, const char* amount, const char* number = "") {
     add(JCCOD, [&] {
       JCCOD.CODID = codid;
@@ -202,6 +205,7 @@ TEST_F(ChangeOrderDocumentTest, ContractCombined) {
 // The owner change order with its detail list: the two lines with their
 // type captions and a "Profit" line of 1,000 - (300 + 400).
 TEST_F(ChangeOrderDocumentTest, OwnerChangeOrderWithDetail) {
+  earlierApproved();
   header(7, "CO-7", "Approved", "1000", "106000", rt::DATE(3, 10, 2026), "Add a skylight", 1);
   detail(70, 7, "01-100L", "300");
   detail(71, 7, "02-200M", "400");
@@ -298,6 +302,7 @@ TEST_F(ChangeOrderDocumentTest, SubcontractChangeOrder) {
 // The G701 draw form, caption by caption: 100,000 original, 5,000 before,
 // 105,000 prior, decreased by 2,000 (no sign), 103,000 new, time unchanged.
 TEST_F(ChangeOrderDocumentTest, DrawFormG701) {
+  earlierApproved();
   header(20, "CO-20", "Approved", "-2000", "103000", rt::DATE(3, 14, 2026), "Delete the canopy");
   JOBFIELD = "Owner";
   DECIMALVARIABLE = rt::Decimal(20);
@@ -326,6 +331,50 @@ TEST_F(ChangeOrderDocumentTest, DrawFormG701) {
   EXPECT_FALSE(has(text, "We hereby agree"));
 }
 
+// An internal change order moves budgets, never the contract. Its stored
+// sum left its own amount out (105,000), yet the form's sums add up: the
+// contract as of this change order is the original, the approved one before
+// it and its own amount; the approved one after it is not in.
+TEST_F(ChangeOrderDocumentTest, DrawFormOfAnInternalChangeOrderAddsUp) {
+  earlierApproved();
+  header(9, "CO-9", "Internal", "7840", "105000", rt::DATE(3, 10, 2026), "Value engineering credit");
+  header(12, "CO-12", "Approved", "2000", "114840", rt::DATE(3, 20, 2026), "Later scope");
+  JOBFIELD = "Owner";
+  DECIMALVARIABLE = rt::Decimal(9);
+  REPORTFILTER = "Draw";
+  const std::string text = printed("ChangeOrder.pdf", "document_g701_internal");
+  auto line = [&](const std::string& caption) {
+    const auto at = text.find(caption);
+    if (at == std::string::npos) return std::string("missing: ") + caption;
+    return text.substr(at, text.find('\n', at) - at);
+  };
+  EXPECT_TRUE(has(line("The original Contract Sum"), "100,000.00")) << text;
+  EXPECT_TRUE(has(line("The net change by previously authorized Change Orders"), "5,000.00"));
+  EXPECT_FALSE(has(line("The net change by previously authorized Change Orders"), "-"));
+  EXPECT_TRUE(has(line("The Contract Sum prior to this Change Order was"), "105,000.00"));
+  EXPECT_TRUE(has(line("The Contract Sum will be increased by"), "7,840.00"));
+  // 105,000 + 7,840
+  EXPECT_TRUE(has(line("The new Contract Sum, including this Change Order will be"), "112,840.00"));
+}
+
+// A change order without a memo prints on the draw form as the host's own
+// G701 entry prints it: the form with its sums, the memo a line of ".".
+TEST_F(ChangeOrderDocumentTest, ChangeOrderWithoutMemoPrintsOnBothG701Forms) {
+  earlierApproved();
+  header(22, "CO-22", "Approved", "1200", "106200", rt::DATE(3, 14, 2026), "");
+  JOBFIELD = "Owner";
+  DECIMALVARIABLE = rt::Decimal(22);
+  REPORTFILTER = "Draw";
+  const std::string draw = printed("ChangeOrder.pdf", "document_g701_draw_no_memo");
+  EXPECT_TRUE(has(draw, "The Contract Sum will be increased by")) << draw;
+  EXPECT_TRUE(has(draw, "106,200.00"));  // 105,000 + 1,200
+  DECIMALVARIABLE = rt::Decimal(22);
+  const std::string own =
+      printed("ChangeOrder.pdf", "document_g701_layout_no_memo", PRINTCHANGEORDERG701, "P792$PROGRESSWINDOW");
+  EXPECT_TRUE(has(own, "The Contract Sum will be increased by")) << own;
+  EXPECT_TRUE(has(own, "106,200.00"));
+}
+
 // A decrease of three days on the draw form.
 TEST_F(ChangeOrderDocumentTest, DrawFormDaysDecreased) {
   header(21, "CO-21", "Approved", "1500", "101500", rt::DATE(3, 14, 2026), "Shorter schedule", -3);
@@ -341,6 +390,7 @@ TEST_F(ChangeOrderDocumentTest, DrawFormDaysDecreased) {
 // The G701 layout of its own prints the owner change order whose id it is
 // handed.
 TEST_F(ChangeOrderDocumentTest, G701Layout) {
+  earlierApproved();
   header(20, "CO-20", "Approved", "-2000", "103000", rt::DATE(3, 14, 2026), "Delete the canopy");
   DECIMALVARIABLE = rt::Decimal(20);
   const std::string text =
@@ -413,6 +463,7 @@ TEST_F(ChangeOrderDocumentTest, PreviewChoicesByZoom) {
 
 // The workbook read back from the file: values, merges, widths and styles.
 TEST_F(ChangeOrderDocumentTest, WorkbookOfAnOwnerChangeOrder) {
+  earlierApproved();
   header(7, "CO-7", "Approved", "1000", "106000", rt::DATE(3, 10, 2026), "Add a skylight", 3);
   detail(70, 7, "01-100L", "300");
   detail(71, 7, "02-200M", "400");
