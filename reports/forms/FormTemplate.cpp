@@ -20,6 +20,7 @@
 #include "reports/forms/FormSelectWindow.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/codes/ChangeOrderEffect.h"
 #include "tables/codes/ChangeOrderForms.h"
 #include "ui/Dialogs.h"
 
@@ -194,6 +195,7 @@ class FormReport : public TemplateReport {
     }
     if (FETCHERRORCODE != 0) return;
     overlayForm();
+    contractAsOfChangeOrder();
     if (m_.handed == Handed::Subcontract) {
       const bool dollars = SYS.CurrencyWords == 0;
       OriginalBudgetInWords = rt::SUB(AmountInWords(JCC.OriginalBudget.value(), dollars), 1, 100);
@@ -231,6 +233,16 @@ class FormReport : public TemplateReport {
         JCC.ChangeOrders = JCC.ChangeOrders.value() + net;
       }
     }
+  }
+
+  // The owner change order's contract sum including it, as the job's
+  // change orders stand (the form's print hands it worked out): a stored
+  // sum dates from the form's last print.
+  void contractAsOfChangeOrder() {
+    if (m_.handed != Handed::OwnerChangeOrder || JCCOH.COID == 0) return;
+    if (form.fromForm && JCCOH.COID == form.header.COID) return;
+    JCCOH.NewContractSum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
+                                          JCH.OriginalContract.value(), JCCOH.ApprovedAmt.value());
   }
 
   const FormMember& m_;

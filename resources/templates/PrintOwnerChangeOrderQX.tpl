@@ -32,7 +32,7 @@ report "Owner Change Order" type=PrintOwnerChangeOrderQX filter="JCCOH:COID = Pr
       string "Amount of this change order" at=1500,100,4300,200
       field use=JCCOH:ApprovedAmt picture=@n-16.2 at=5900,100,1600,200 align=right
       string "Contract sum including this change order" at=1500,340,4300,200
-      field use=JCH:CurrentContract picture=@n-16.2 at=5900,340,1600,200 align=right
+      field use=JCCOH:NewContractSum picture=@n-16.2 at=5900,340,1600,200 align=right
       string "Accepted by owner" at=0,900,2000,200
       line at=2100,1080,3000,0
       string "Date" at=5300,900,600,200

@@ -59,9 +59,48 @@ TEST_F(DocumentFormsTest, AHandedOwnerChangeOrderPrintsWithItsJobCustomerAndLine
   EXPECT_EQ(PrintChangeOrder, 1u);
   expectInOrder({"Zentrova Builders", "12 Quay Street", "Portsmouth, NH  03801", "CHANGE ORDER", "CO-001",
                  "J1 - Harbor Clinic", "Harbor Health Trust", "1 Pier Road", "Owner added a canopy", "04-200S",
-                 "Canopy piers", "3,000.00", "16-100S", "Canopy lights", "1,500.00", "4,500.00", "250,000.00"});
+                 "Canopy piers", "3,000.00", "16-100S", "Canopy lights", "1,500.00", "4,500.00", "254,500.00"});
   EXPECT_EQ(at("CO-002"), -1);
   EXPECT_EQ(at("CO-101"), -1);
+}
+
+// "Contract sum including this change order" is the contract as of the
+// change order printed: the original 250,000, the approved ones before it
+// and its own amount, whatever its status; never the job's current
+// contract (250,000 as stored here) nor the stored sum of the row.
+TEST_F(DocumentFormsTest, TheContractSumIsTheContractAsOfThePrintedChangeOrder) {
+  db::OPEN(JCCOH);
+  db::CLEAR(JCCOH);
+  JCCOH.COID = 1;
+  db::GET(JCCOH, JCCOH_KEYCOID);
+  JCCOH.NewContractSum = dec("999.00");
+  db::PUT(JCCOH);
+  db::CLOSE(JCCOH);
+  // a later approved change order of the same job
+  changeOrder(4, "J1", "CO-003", "Approved", "1200.00", "Ramp");
+  db::OPEN(JCCOH);
+  db::CLEAR(JCCOH);
+  JCCOH.COID = 4;
+  db::GET(JCCOH, JCCOH_KEYCOID);
+  JCCOH.OriginationDate = rt::DATE(3, 20, 2026);
+  db::PUT(JCCOH);
+  db::CLOSE(JCCOH);
+  struct Case {
+    int coid;
+    const char* id;
+    const char* sum;
+  };
+  for (const Case& c : {Case{1, "CO-001", "254,500.00"},    // 250,000 + 4,500
+                        Case{2, "CO-002", "255,200.00"},    // pending: 250,000 + 4,500 (before it) + 700
+                        Case{4, "CO-003", "255,700.00"}}) {  // 250,000 + 4,500 + 1,200; pending 700 not in
+    SCOPED_TRACE(c.id);
+    useTemplate("PrintOwnerChangeOrderQX.tpl");
+    DECIMALVARIABLE = c.coid;
+    run(PRINTOWNERCHANGEORDERQX);
+    EXPECT_EQ(GLOBALRESPONSE, 1);
+    expectInOrder({c.id, "Contract sum including this change order", c.sum});
+    EXPECT_EQ(at("999.00"), -1);
+  }
 }
 
 TEST_F(DocumentFormsTest, OuterJoinsKeepChangeOrdersWithoutLinesOrCustomers) {
@@ -128,6 +167,7 @@ TEST_F(DocumentFormsTest, AnEditedOwnerChangeOrderIsPrintedOverTheStoredRows) {
   db::CLOSE(JCCOH);
   doc.header.Description = "Canopy and ramp";
   doc.header.ApprovedAmt = dec("5000.00");
+  doc.header.NewContractSum = dec("255000.00");  // as the form works it out: 250,000 + 5,000
   doc.jobContract = dec("255000.00");
   doc.templateFolder = folder_.string();
   doc.templateFile = "PrintOwnerChangeOrderQX.tpl";
@@ -352,7 +392,8 @@ TEST_F(DocumentFormsTest, ThePdfOfTheOwnerChangeOrderFromThePreview) {
   const std::string txt = dir_.file("co.txt");
   ASSERT_EQ(std::system(("pdftotext -layout '" + pdf.string() + "' '" + txt + "'").c_str()), 0);
   const std::string text = tlytest::slurp(txt);
-  for (const char* s : {"CHANGE ORDER", "CO-001", "Harbor Health Trust", "Canopy piers", "4,500.00", "250,000.00"})
+  // the contract including CO-001: 250,000 + 4,500
+  for (const char* s : {"CHANGE ORDER", "CO-001", "Harbor Health Trust", "Canopy piers", "4,500.00", "254,500.00"})
     EXPECT_NE(text.find(s), std::string::npos) << s;
 }
 

@@ -30,7 +30,7 @@ TEST(FormDictionary, SizesCountsAndOpeningsOfTheSixForms) {
        "@ProcessedFiles|1|0|PrintSubcontractQX||'JCCost'|2|-1|JCCost||Record ID|5|2|JCC:RecordID|@s24|"},
       {"PrintChangeOrdersQX", 7877, 194, 199, "@ProcessedFiles|1|0|PrintChangeOrdersQX||'JCCOH'|2|-1|JCCOH||"},
       {"PrintSubChangeOrderQX", 13681, 334, 343, "@ProcessedFiles|1|0|PrintSubChangeOrderQX||'JCCOD'|2|-1|JCCOD||"},
-      {"PrintOwnerChangeOrderQX", 10715, 272, 280, "@ProcessedFiles|1|0|PrintOwnerChangeOrderQX||'JCCOH'|2|-1|JCCOH||"},
+      {"PrintOwnerChangeOrderQX", 10789, 273, 281, "@ProcessedFiles|1|0|PrintOwnerChangeOrderQX||'JCCOH'|2|-1|JCCOH||"},
       {"PrintCodeListQX", 908, 20, 24, "@ProcessedFiles|1|0|PrintCodeListQX||'JCCode'|2|-1|JCCode||"},
       {"PrintJobListQX", 8110, 204, 210, "@ProcessedFiles|1|0|PrintJobListQX||'JCHeader'|2|-1|JCHeader||"},
   };
