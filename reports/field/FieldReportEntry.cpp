@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kValueColumn = 5;
 constexpr int kQuantityColumn = 7;
+constexpr int kLastValueColumn = 6, kLastUnitsColumn = 8;
 
 // The pre-fill of a line's quantity from its typed percent: an
 // installation's choice in TYSetup.ini, off unless set.
@@ -66,6 +67,21 @@ class FieldBrowse : public classlib::BROWSECLASS {
   CompanySettings settings;
   rt::Dec<15, 2> lastReportValue, unitsToDate;
   bool ValidateRecord() override {
+    lastReport();
+    return BROWSECLASS::ValidateRecord();
+  }
+  // A row made again from the buffer (an edit saved or cancelled) is not
+  // validated: its Last Report cells are worked out for its own line here.
+  void SetQueueRecord(Row& row) override {
+    lastReport();
+    if (row.cells.size() >= kLastUnitsColumn) {
+      row.cells[kLastValueColumn - 1].setValue(rt::Value(lastReportValue.value()));
+      row.cells[kLastUnitsColumn - 1].setValue(rt::Value(unitsToDate.value()));
+    }
+  }
+
+ private:
+  void lastReport() {
     // Held to the cent: an amount's posted figure shows as stored.
     switch (settings.method) {
       case 1: lastReportValue = rt::Decimal::fromDouble(JCC.PercentComplete, 2); break;
@@ -76,7 +92,6 @@ class FieldBrowse : public classlib::BROWSECLASS {
     }
     const bool installed = settings.installedUnits && (JCC.CostType == "L" || JCC.CostType == "E");
     unitsToDate = installed ? JCC.InstalledUnits.value() : JCC.UnitsToDate.value();
-    return BROWSECLASS::ValidateRecord();
   }
 };
 

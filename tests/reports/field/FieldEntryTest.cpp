@@ -10,6 +10,7 @@
 #include "FieldFixture.h"
 #include "classlib/Shared.h"
 #include "reports/field/FieldPosting.h"
+#include "rt/Strings.h"
 #include "support/Files.h"
 #include "support/MenuState.h"
 #include "ui/Events.h"
@@ -87,6 +88,46 @@ TEST_F(Entry, EditInPlaceThenSaveAndExit) {
       .answer("&Save && Exit", "for Job J1.  Do you wish to make");
   run(s);
   EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 0 0 0 | 12.5 0");
+}
+
+// Each line's Last Report columns are its own while editing: a value saved
+// with Enter moves the editor to the next line, and Esc there shows that
+// line's posted percent and units, not those of the line read last.
+TEST_F(Entry, LastReportStaysTheLinesOwnWhileEditing) {
+  change("J1", "0200M", [] {
+    JCC.PercentComplete = 45;
+    JCC.UnitsToDate = dec("448.32");
+  });
+  change("J1", "0300S", [] {
+    JCC.PercentComplete = 10;
+    JCC.UnitsToDate = dec("276.48");
+  });
+  auto lastReport = [](ui::Window& w, int row) {
+    const auto* l = w.control("?BROWSE:1")->source;
+    return rt::CLIP(l->cell(row, 1)) + " " + rt::CLIP(rt::LEFT(l->cell(row, 6))) + " " +
+           rt::CLIP(rt::LEFT(l->cell(row, 8)));
+  };
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(lastReport(w, 1), "0100L 30% 2.00");
+        EXPECT_EQ(lastReport(w, 2), "0200M 45% 448.32");
+        EXPECT_EQ(lastReport(w, 3), "0300S 10% 276.48");
+      })
+      .choose("?BROWSE:1", 1)
+      .press("?CHANGE")
+      .editType("?BROWSE:1", "25")
+      .editKey("?BROWSE:1", ui::Key::Enter)  // saved; on to 0200M
+      .editKey("?BROWSE:1", ui::Key::Esc)
+      .call([&](ui::Window& w) {
+        EXPECT_EQ(lastReport(w, 1), "0100L 30% 2.00");
+        EXPECT_EQ(lastReport(w, 2), "0200M 45% 448.32");
+        EXPECT_EQ(lastReport(w, 3), "0300S 10% 276.48");
+      })
+      .press("?CLOSE")
+      .answer("&Undo");
+  run(s);
 }
 
 // "Update Quantities" off: the quantity cell is passed over on every line.

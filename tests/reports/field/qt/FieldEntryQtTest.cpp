@@ -74,9 +74,15 @@ class FieldEntryQt : public fieldtest::FieldCompany {
       JCC.PercentComplete = 35;
       JCC.UnitsToDate = fieldtest::dec("140");
     });
-    line("J1", "0200", "M", "8600", "2150");
+    line("J1", "0200", "M", "8600", "2150", [] {
+      JCC.PercentComplete = 45;
+      JCC.UnitsToDate = fieldtest::dec("448.32");
+    });
     line("J1", "0300", "S", "41000", "0");
-    line("J1", "0400", "E", "3500", "900");
+    line("J1", "0400", "E", "3500", "900", [] {
+      JCC.PercentComplete = 10;
+      JCC.UnitsToDate = fieldtest::dec("276.48");
+    });
   }
 };
 
@@ -141,6 +147,14 @@ TEST_F(FieldEntryQt, TypeInPlaceAndSaveOnClose) {
          ui::Window* w = nullptr;
          QTreeView* tv = lines(w);
          if (!tv || cellEditor(tv)) return false;
+         // the line left with Esc shows its own Last Report figures
+         auto cell = [tv](int row, int column) {
+           return tv->model()->data(tv->model()->index(row, column)).toString().trimmed().toStdString();
+         };
+         EXPECT_EQ(cell(1, 5), "45%");
+         EXPECT_EQ(cell(1, 7), "448.32");
+         EXPECT_EQ(cell(3, 5), "10%");
+         EXPECT_EQ(cell(3, 7), "276.48");
          return click(*w, "?GLOBALPERCENT");
        }},
       {"percentage window", [] {
