@@ -24,6 +24,7 @@
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
+#include "support/HelpPages.h"
 
 namespace {
 
@@ -383,7 +384,8 @@ TEST_F(ScheduleWindows, KeepsItsPlaceNavigatesAndHelps) {
   auto* const oldSettings = CurrentSettings;
   CurrentSettings = &ini;
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   PRESERVEWINDOWLOCATIONS = 0;
   ui::Script first;
   first.window("P81$UPDATECRITICALPATH")
@@ -394,11 +396,11 @@ TEST_F(ScheduleWindows, KeepsItsPlaceNavigatesAndHelps) {
       .key(ui::Key::Enter, "?DISPLAYDATE")
       .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?POPCALENDAR")); })
       .key(ui::Key::F1, "?DISPLAYDATE")
-      .answer(1, "html/JC_Critical_Path.htm#critical_path_setup")
       .press("?CLOSE");
   ui::HeadlessDriver d(first);
   tlytest::fromCaller(UPDATECRITICALPATH, {&JCHEADER});  // its job list holds the job
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), std::vector<std::string>{"html/JC_Critical_Path.htm#critical_path_setup"});
   EXPECT_EQ(ini.Fetch("UpdateCriticalPath", "Width", ""), "800");
   PRESERVEWINDOWLOCATIONS = 1;
   ui::Script again;
@@ -462,7 +464,8 @@ TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
   const auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());  // the case rules are kept here
   const auto oldHelp = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   rt::setFolder(rt::Folder::kDriveRoot, dir.path());
   INIPATH = "C:";
   GETCASE("UPRJCA:Number");
@@ -470,22 +473,20 @@ TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
   ui::Script s;
   s.window("Critical Path Scheduling Job Selection")
       .key(ui::Key::F1, "?BROWSE:1")
-      .answer(1, "No help is available for the topic \"html/JC_Critical_Path.htm\".")
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(BROWSECPSJOB);
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), std::vector<std::string>{"html/JC_Critical_Path.htm"});
   ui::Script form;
   form.window("P81$UPDATECRITICALPATH")
       .press("?INSERT")
       .window("P82$UPDATEJCACT")
       .call([&](ui::Window& w) { numberCase = w.control("?JCA:NUMBER")->letterCase(); })
       .key(ui::Key::F1, "?JCA:NUMBER")
-      .answer(1, "html/JC_Critical_Path.htm#jc_cp_inserting_or_changing_an_activity")
       .press("?ADDPREREQUISITE")
       .window("P84$LOOKUPACTIVITIES")
       .key(ui::Key::F1, "?BROWSE:1")
-      .answer(1, "\"LookupActivities\"")
       .key(ui::Key::F10, "?BROWSE:1")  // Close: nothing chosen
       .call([](ui::Window& w) { EXPECT_EQ(w.control("?PREREQUISITELIST")->source->rowCount(), 0); })
       .press("?CANCEL")
@@ -495,6 +496,10 @@ TEST_F(ScheduleWindows, ActivityFormAndJobSelectionFurniture) {
   HELPNAME = oldHelp;
   std::filesystem::current_path(old);
   EXPECT_TRUE(d2.ok()) << d2.report();
+  // The lookup's page is the one its procedure name is given in the help's topic list.
+  EXPECT_EQ(help.topics(), (std::vector<std::string>{"html/JC_Critical_Path.htm",
+                                                     "html/JC_Critical_Path.htm#jc_cp_inserting_or_changing_an_activity",
+                                                     "html/JC_Critical_Path.htm#jc_cp_inserting_or_changing_an_activity"}));
   EXPECT_EQ(numberCase, ui::LetterCase::Upper);
 }
 

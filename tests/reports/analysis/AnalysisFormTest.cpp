@@ -7,6 +7,7 @@
 
 #include "Fixture.h"
 #include "support/LayoutChecks.h"
+#include "support/HelpPages.h"
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -732,26 +733,26 @@ TEST_F(AnalysisForm, RangeEntriesLookUpAndFillTo) {
 
 // F1 asks for the topic of the tab showing.
 TEST_F(AnalysisForm, HelpFollowsTheTab) {
-  tlytest::TempDir help;
   const auto oldHelp = HELPNAME;
-  HELPNAME = help.file("Tallyra.chm");
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened help;
   OwnFormat("A");
   GLOBALREQUEST = ChangeRecord;
-  const std::string none = "No help is available for the topic \"html/JC_Analysis_Reports.htm#";
+  const std::string page = "html/JC_Analysis_Reports.htm#";
   ui::Script s;
   s.window("Changing an Analysis Report  (Own review)")
       .press("?HELP")
-      .answer(1, none + "jc_analysis_report_add_or_change_a_report\".")
       .tab("?TAB:2")
       .press("?HELP")
-      .answer(1, none + "jc_analysis_report_format_tab\".")
       .tab("?TAB:3")
       .press("?HELP")
-      .answer(1, none + "jc_analysis_report_special_tab\".")
       .press("?CANCEL");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UpdateJCAnalysisLimits);
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(help.topics(), (std::vector<std::string>{page + "jc_analysis_report_add_or_change_a_report",
+                                                     page + "jc_analysis_report_format_tab",
+                                                     page + "jc_analysis_report_special_tab"}));
   HELPNAME = oldHelp;
 }
 

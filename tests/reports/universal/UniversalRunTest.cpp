@@ -24,6 +24,7 @@
 #include "rt/DateTime.h"
 #include "support/MenuState.h"
 #include "support/ReportFromMenu.h"
+#include "support/HelpPages.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -295,7 +296,8 @@ TEST_F(UniversalRunTest, RunnerWindowHasTheLibraryWindowServices) {
   auto* const settings = CurrentSettings;
   CurrentSettings = &ini;
   const auto help = HELPNAME;
-  HELPNAME = dir.file("Tallyra.chm");  // no pages: F1 names the topic it looked for
+  HELPNAME = "";  // the help shipped with the program
+  tlytest::HelpOpened opened;
   PRESERVEWINDOWLOCATIONS = 1;
   AnyFont.Disable = 0;
   AnyFont.Fontname = "DejaVu Sans";
@@ -310,10 +312,10 @@ TEST_F(UniversalRunTest, RunnerWindowHasTheLibraryWindowServices) {
         EXPECT_NE(std::find(w.alerts.begin(), w.alerts.end(), classlib::GCalc.CalculatorKey), w.alerts.end());
         w.userMoved(30, 40);
       })
-      .key(ui::Key::F1)
-      .answer(1, "html/JC_Universal_Report.htm");
+      .key(ui::Key::F1);
   if (!probe.DictionaryFile().empty()) s.key(ui::Key::F7).answer(1, "The spelling check is complete.");
   run(s);
+  EXPECT_EQ(opened.topics(), std::vector<std::string>{"html/JC_Universal_Report.htm"});
   EXPECT_EQ(ini.Fetch("PrintUniversalReportServer", "XPos", ""), "30");
   EXPECT_EQ(ini.Fetch("PrintUniversalReportServer", "YPos", ""), "40");
   ui::Script again;
