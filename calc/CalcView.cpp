@@ -371,20 +371,14 @@ class ViewCalc {
 
   // --- window pass: the ledger of each job ---------------------------------------
   void windowStart() {
-    // The boundary: the last closed period up to the end of the range; for
-    // a date range the end of the last closed period ending by its end (so
-    // that the range's own year is never counted as a prior one), or the
-    // end of a paid-date range.
+    // The boundary: the last closed period up to the end of the range, or
+    // the end of the date range.
     boundaryPeriod_ = 0;
-    boundaryDate_ = f_.DateTo;
-    if (f_.SelectedFP == 1 || f_.SelectedDates == 1) {
+    if (f_.SelectedFP == 1) {
       bool found = false;
-      if (f_.SelectedFP != 1) boundaryDate_ = 0;
       src_.fiscalPeriodsDown([&](const GLFISCAL_Record& p) {
-        if (found || p.Closed != 1) return;
-        if (f_.SelectedFP == 1 ? Decimal(p.FiscalPeriod) > f_.FPTo.value() : p.EndDate > f_.DateTo) return;
+        if (found || Decimal(p.FiscalPeriod) > f_.FPTo.value() || p.Closed != 1) return;
         boundaryPeriod_ = p.FiscalPeriod;
-        boundaryDate_ = p.EndDate;
         found = true;
       });
     }
@@ -461,12 +455,12 @@ class ViewCalc {
   CalcSource::Boundary summedBoundary() const {
     CalcSource::Boundary b;
     b.byPeriod = f_.SelectedFP == 1;
-    b.value = b.byPeriod ? boundaryPeriod_ : boundaryDate_;
+    b.value = b.byPeriod ? boundaryPeriod_ : f_.DateTo;
     return b;
   }
 
   bool throughBoundary(const GLTRANS_Record& g) const {
-    return f_.SelectedFP == 1 ? Decimal(boundaryPeriod_) >= g.FiscalPeriod.value() : g.TransDate <= boundaryDate_;
+    return f_.SelectedFP == 1 ? Decimal(boundaryPeriod_) >= g.FiscalPeriod.value() : g.TransDate <= f_.DateTo;
   }
 
   void billingRow(const GLTRANS_Record& g, const ARINV_Record* inv, bool throughBoundary,
@@ -720,7 +714,6 @@ class ViewCalc {
   std::vector<LedgerFigures> ledgerFigures_;
   std::size_t next_ = 0;
   std::uint16_t boundaryPeriod_ = 0;
-  rt::Date boundaryDate_ = 0;
   CalcSource::LedgerHint hint_;
   bool filterIgnored_ = false, barShown_ = false;
   double progress_ = 0;

@@ -114,6 +114,61 @@ CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter) {
   return out;
 }
 
+// The end of the last closed fiscal period ending by `cutoff`; 0 when none.
+rt::Date ClosedPeriodEndBy(rt::Date cutoff) {
+  const GLFISCAL_Record kept = GLF;
+  rt::Date end = 0;
+  db::OPEN(GLFISCAL);
+  db::CLEAR(GLFISCAL);
+  GLF.FiscalPeriod = 65535;
+  db::SET(GLF_KEYFISCALPERIODDOWN, GLF_KEYFISCALPERIODDOWN);
+  for (;;) {
+    db::NEXT(GLFISCAL);
+    if (rt::ERRORCODE()) break;
+    if (GLF.Closed == 1 && GLF.EndDate != 0 && GLF.EndDate <= cutoff) {
+      end = GLF.EndDate;
+      break;
+    }
+  }
+  rt::clearError();
+  db::CLOSE(GLFISCAL);
+  GLF = kept;
+  return end;
+}
+
+// Each job's prior-years billings (its own row's) and cost (its lines').
+struct PriorYears {
+  rt::Decimal billings, cost;
+};
+using PriorYearsByJob = std::map<std::string, PriorYears>;
+
+PriorYearsByJob PriorYearsOf(const CalcRows& calc) {
+  PriorYearsByJob out;
+  for (const auto& [job, range] : calc.byJob) {
+    PriorYears& p = out[job];
+    p.billings = calc.rows[range.first].BilledThroughBoundary.value();
+    for (std::size_t i = range.first + 1; i < range.second; ++i) p.cost += calc.rows[i].CostThroughBoundary.value();
+  }
+  return out;
+}
+
+// Under a date limit the calculation's prior years run to the limit's own
+// end, which would leave nothing of the cutoff's year as current: the
+// report's prior years end instead with the last closed fiscal period ending
+// by the cutoff (none: no prior years), as a fiscal-period limit's do. They
+// are the ledger's figures of a second pass whose dates end there.
+PriorYearsByJob PriorYearsToClosedPeriod(const JCLIMITS_Record& format, const JobFilter& filter) {
+  const rt::Date end = ClosedPeriodEndBy(format.DateTo);
+  if (end == 0) return {};
+  JCLIMITS_Record upTo = format;
+  upTo.DateTo = end;
+  // Only the ledger counts: no unposted documents.
+  upTo.UDJournal1 = 0;
+  upTo.UDJournal2 = 0;
+  upTo.SelectedJournalIDs = 0;
+  return PriorYearsOf(Calculate(upTo, filter));
+}
+
 // Every job's personnel, read once: "JOB|employee".
 std::set<std::string> Personnel() {
   std::set<std::string> out;
@@ -146,6 +201,9 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
   BondingFigures out;
   const CalcRows calc = Calculate(f, filter);
   const bool window = f.SelectedDates || f.SelectedFP;
+  PriorYearsByJob prior;
+  if (window && f.TypeL != 1)
+    prior = f.SelectedFP == 1 ? PriorYearsOf(calc) : PriorYearsToClosedPeriod(f, filter);
   const rt::Date cutoff = f.DateTo;
 
   // Candidates: each job's own row, less those of another manager.
@@ -199,9 +257,10 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
         q.priorCost = JCH.PriorYearsCost.value();
         q.priorProfit = JCH.PriorYearsProfit.value();
       } else {
-        q.priorBillings = own.BilledThroughBoundary.value();
-        for (std::size_t i = range.first + 1; i < range.second; ++i)
-          q.priorCost += calc.rows[i].CostThroughBoundary.value();
+        if (const auto p = prior.find(rt::UPPER(id)); p != prior.end()) {
+          q.priorBillings = p->second.billings;
+          q.priorCost = p->second.cost;
+        }
         q.priorProfit = q.priorBillings - q.priorCost;
       }
       if (!f.UsePriorMonthBudgets) {

@@ -304,9 +304,8 @@ TEST(CalcView, JobRowsInAWindow) {
     std::uint32_t limit;
     const char *billed, *received, *retained, *billedThrough, *receivedThrough;
   } cases[] = {
-      // A date range's prior years end with the last closed period ending
-      // by the range's end, January: February's rows are all current.
-      {"February", kFebDates, "2000", "1300", "200", "0", "0"},
+      // The date range's boundary is its own end: through = window totals.
+      {"February", kFebDates, "2000", "1300", "200", "2000", "1300"},
       // Periods 1-2, last closed period 1: only January's billing is
       // through it; the receipts are all posted in period 2.
       {"periods 1-2", kPeriods12, "5000", "3800", "500", "3000", "0"},
@@ -316,7 +315,6 @@ TEST(CalcView, JobRowsInAWindow) {
     for (int p = 1; p <= 3; ++p) {
       GLFISCAL_Record g;
       g.FiscalPeriod = static_cast<std::uint16_t>(p);
-      g.EndDate = day(2024, p + 1, 1) - 1;
       g.Closed = p == 1 ? 1 : 0;
       f.src.glf.push_back(g);
     }
@@ -354,9 +352,9 @@ TEST(CalcView, CostThroughTheLastClosedPeriod) {
   EXPECT_EQ(l1->CostThroughBoundary.value(), D("1500"));
 }
 
-// A date range counts as prior years the rows through the end of the last
-// closed period ending by its end: January's, not February's.
-TEST(CalcView, CostThroughTheLastClosedPeriodOfADateRange) {
+// With a date range the boundary is the range's own end, closed periods
+// or not: the through-boundary cost is the window's whole cost.
+TEST(CalcView, CostThroughTheEndOfADateRange) {
   Fixture f;
   for (int p = 1; p <= 3; ++p) {
     GLFISCAL_Record g;
@@ -371,7 +369,7 @@ TEST(CalcView, CostThroughTheLastClosedPeriodOfADateRange) {
   const CalcViewRow* l = find(rows, "0101L");
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->CostToDate.value(), D("4000"));
-  EXPECT_EQ(l->CostThroughBoundary.value(), D("1500"));
+  EXPECT_EQ(l->CostThroughBoundary.value(), D("4000"));
 }
 
 TEST(CalcView, CallerFilterAndLinesItLeftOut) {
