@@ -302,10 +302,7 @@ class LineCalc {
   }
 
   bool inWindow(const GLTRANS_Record& g) {
-    if (!ledgerInWindow(src_, win_, g)) return false;
-    if (g.Posted == 0) return false;
-    if (g.SubsidiaryID != "J") return false;
-    return true;
+    return ledgerInWindow(src_, win_, g) && CalcSource::jobLedgerRow(g);
   }
 
   // --- costs without a window ------------------------------------------------
@@ -724,7 +721,7 @@ MaterialLine materialFigures(CalcSource& src, const JCCOST_Record& m, const Wind
     Decimal cost, qty;
     forLedger(src, m.RecordID.view(), w, [&](const GLTRANS_Record& g) {
       if (!ledgerInWindow(src, w, g)) return;
-      if (g.Posted == 0 || g.SubsidiaryID != "J" || g.JobBilling != 0) return;
+      if (!CalcSource::jobLedgerRow(g) || g.JobBilling != 0) return;
       cost = cost + debitAmount(g);
       qty = qty + debitQuantity(g);
     });

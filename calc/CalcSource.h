@@ -164,8 +164,7 @@ class CalcSource {
   // instead hand `outside` the rows that name a cost code, are not job
   // billings and lie outside the hint's dates or periods; those carry at
   // least the subsidiary code, job, cost code, type and group. Rows the batch
-  // pass never counts (subsidiary other than "J", journal "J/C", unposted)
-  // may be left out.
+  // pass never counts (not `jobLedgerRow`) may be left out.
   struct LedgerHint {
     bool dates = false;  // transaction dates from..to
     rt::Date from = 0, to = 0;
@@ -243,14 +242,22 @@ class CalcSource {
     (void)hint;
     (void)boundary;
   }
-  // The rows the batch pass counts: the job's own (any case) "J" rows,
-  // posted, other than job-cost journal entries.
+  // The ledger rows every figure counts, the line's and the batch pass's:
+  // posted to the job-cost subsidiary ("J"), whatever their journal. Burden
+  // applied through the job-cost journal "J/C" is cost like any other, as
+  // the stored costs to date hold it; the entries a job's closing posts in
+  // that journal name no subsidiary, so they never count.
+  static bool jobLedgerRow(std::string_view subsidiaryId, bool posted) {
+    return posted && rt::clipView(subsidiaryId) == "J";
+  }
+  static bool jobLedgerRow(const GLTRANS_Record& g) { return jobLedgerRow(g.SubsidiaryID.view(), g.Posted != 0); }
+  // The rows the batch pass counts: the job's own (any case) ledger rows.
   static bool countedRow(std::string_view jobId, const GLTRANS_Record& g) {
     const std::string_view a = rt::clipView(g.JobID.view()), b = rt::clipView(jobId);
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
       if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-    return g.SubsidiaryID == "J" && g.JournalID != "J/C" && g.Posted != 0;
+    return jobLedgerRow(g);
   }
   // A billing row: no cost code (blank or zeros only), or a job billing.
   static bool billingRow(const GLTRANS_Record& g) {

@@ -409,16 +409,11 @@ class ViewCalc {
       jobKeysFor_ = nullptr;
       return;
     }
-    // The job's own 'J' rows, other than job-cost journal entries.
-    auto counted = [&](const GLTRANS_Record& g) {
-      return rt::compareTextNoCase(g.JobID.view(), job) == 0 && g.SubsidiaryID == "J" && g.JournalID != "J/C";
-    };
+    auto counted = [&](const GLTRANS_Record& g) { return CalcSource::countedRow(job, g); };
     src_.jobLedgerForBatch(
         job, hint_,
         [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
           if (!counted(g)) return;
-          // Unposted ledger rows are no cost, as the single-line figures hold.
-          if (g.Posted == 0) return;
           if (withoutCostCode(g.CostCode.view()) || g.JobBilling != 0) {
             billingRow(g, inv, throughBoundary(g), retentionCounted);
           } else {

@@ -146,7 +146,7 @@ const FieldSet& invoiceFields() {
 }
 
 std::string countedRows(const std::string& jobTest) {
-  return " WHERE " + jobTest + " AND g.\"SubsidiaryID\" = 'J' AND g.\"JournalID\" <> 'J/C' AND g.\"Posted\" <> 0";
+  return " WHERE " + jobTest + " AND g.\"SubsidiaryID\" = 'J' AND g.\"Posted\" <> 0";
 }
 
 std::string countedRows() { return countedRows(db::nocaseEquals("g.\"JobID\"", "?1")); }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "calc/CalcSource.h"
 #include "data/tables/GLFISCAL.h"
 #include "data/tables/GLTRANS.h"
 #include "data/tables/JCHEADER.h"
@@ -20,12 +21,15 @@ std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
   std::map<std::string, PriorYearSums> sums;
   db::OPEN(GLTRANS);
   db::eachStoredRow(
-      GLTRANS_Decl, {"JobID", "JournalID", "FiscalPeriod", "SubsidiaryCode", "CreditDebit", "Amount", "JobBilling"},
+      GLTRANS_Decl,
+      {"JobID", "JournalID", "FiscalPeriod", "SubsidiaryCode", "CreditDebit", "Amount", "JobBilling", "SubsidiaryID",
+       "Posted"},
       [&](const db::ColumnRow& r) {
         const std::string_view job = r.text(0);
         if (job.empty() || r.integer(2) > lastPeriod) return;
-        const std::string_view journal = r.text(1);
-        if (rt::sameTextNoCase(journal, "C/R") || rt::sameTextNoCase(journal, "J/C")) return;
+        // The rows the calculation counts, receipts aside.
+        if (!calc::CalcSource::jobLedgerRow(r.text(7), r.integer(8) != 0)) return;
+        if (rt::sameTextNoCase(r.text(1), "C/R")) return;
         const std::string_view code = r.text(3);
         const bool billing = (code.size() >= 20 && code.substr(10, 10) == "0000000000") || r.integer(6) != 0;
         const bool credit = r.text(4) == "C";

@@ -15,7 +15,8 @@ struct PriorYearSums {
   rt::Decimal billings, cost;
 };
 
-// Ledger rows of a job (not "C/R", not "J/C") in periods up to `lastPeriod`,
+// The ledger rows of a job the calculation counts (calc::CalcSource::
+// jobLedgerRow), receipts ("C/R") aside, in periods up to `lastPeriod`,
 // summed by job id (upper case): a row whose cost code is all zeros, or one
 // marked as a job billing, is billing (credits add), every other row cost
 // (debits add).

@@ -189,6 +189,8 @@ struct Gl {
   int period = 1;
   const char* journal = "A/P";
   bool jobBilling = false;
+  const char* subsidiary = "J";
+  bool posted = true;
 };
 
 class PriorYears : public JobParameters, public ::testing::WithParamInterface<tlytest::Backend> {
@@ -224,7 +226,8 @@ class PriorYears : public JobParameters, public ::testing::WithParamInterface<tl
       GLT.JobID = g.job;
       GLT.JournalID = g.journal;
       GLT.FiscalPeriod = g.period;
-      GLT.SubsidiaryID = "J";
+      GLT.SubsidiaryID = g.subsidiary;
+      GLT.Posted = g.posted ? 1 : 0;
       GLT.SubsidiaryCode = rt::FString<10>(g.job).str() + rt::FString<10>(g.code).str() + "L";
       GLT.CreditDebit = g.side;
       GLT.Amount = dec(g.amount);
@@ -249,9 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Backends, PriorYears, ::testing::Values(tlytest::Backen
                          [](const auto& info) { return tlytest::backendName(info.param); });
 
 // Billing credit 1,000.00 less debit 200.00 is 800.00; cost debit 500.00
-// less credit 50.00 is 450.00; profit 350.00. Rows of other journals
-// (C/R, J/C), of later periods and of unknown jobs count nowhere; a job
-// marked billing is billing whatever its code.
+// less credit 50.00 plus burden of 8.00 applied in the job-cost journal is
+// 458.00; profit 342.00. Receipts (C/R), unposted rows, a closing entry
+// (no subsidiary), rows of later periods and of unknown jobs count nowhere;
+// a job marked billing is billing whatever its code.
 TEST_P(PriorYears, LedgerUpToThePeriodGivesEachJobItsFigures) {
   gl({"A1", "0000000000", "C", "1000.00"});
   gl({"A1", "0000000000", "D", "200.00", 12});
@@ -260,6 +264,8 @@ TEST_P(PriorYears, LedgerUpToThePeriodGivesEachJobItsFigures) {
   gl({"A1", "0100", "D", "999.00", 13});
   gl({"A1", "0100", "D", "7.00", 2, "C/R"});
   gl({"A1", "0100", "D", "8.00", 2, "J/C"});
+  gl({"A1", "0100", "D", "9.00", 2, "A/P", false, "J", false});
+  gl({"A1", "0100", "C", "458.00", 12, "J/C", false, ""});
   gl({"B2", "0200", "C", "30.00", 5, "S/J", true});
   gl({"ZZ", "0100", "D", "1.00"});
   setPrior("C3", "5.00", "0", "5.00");
@@ -274,8 +280,8 @@ TEST_P(PriorYears, LedgerUpToThePeriodGivesEachJobItsFigures) {
   EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
   const JCHEADER_Record a = fetchJob("A1"), b = fetchJob("B2"), c = fetchJob("C3");
   EXPECT_EQ(a.PriorYearsBillings, dec("800.00"));
-  EXPECT_EQ(a.PriorYearsCost, dec("450.00"));
-  EXPECT_EQ(a.PriorYearsProfit, dec("350.00"));
+  EXPECT_EQ(a.PriorYearsCost, dec("458.00"));
+  EXPECT_EQ(a.PriorYearsProfit, dec("342.00"));
   EXPECT_EQ(b.PriorYearsBillings, dec("30.00"));
   EXPECT_TRUE(b.PriorYearsCost.isZero());
   EXPECT_EQ(b.PriorYearsProfit, dec("30.00"));
