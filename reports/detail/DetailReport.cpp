@@ -44,8 +44,8 @@ class DetailBody : public ReportBody {
     // Cost code.
     r.bind("CCQ:Description", [this] { return rt::Value(code_ ? clip(code_->description.view()) : std::string()); });
     r.bind("CCQ:CodeTypeGroup", [this] { return rt::Value(code_ ? clip(code_->codeTypeGroup.view()) : std::string()); });
-    r.bind("CCQ:Quantity", [this] { return rt::Value(code_ ? code_->quantity.value() : rt::Decimal()); });
-    r.bind("CCQ:Amount", [this] { return rt::Value(code_ ? code_->amount.value() : rt::Decimal()); });
+    r.bind("CCQ:Quantity", [this] { return rt::Value(code_ ? codeQuantity_ : rt::Decimal()); });
+    r.bind("CCQ:Amount", [this] { return rt::Value(code_ ? codeAmount_ : rt::Decimal()); });
     r.bind("CCQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(code_ ? code_->eqTotal : 0)); });
     r.bind("JCC:CurrentBudget", [this] { return rt::Value(budget_); });
     r.bind("JCC:CurrentUnitBudget", [this] { return rt::Value(unitBudget_); });
@@ -84,9 +84,9 @@ class DetailBody : public ReportBody {
     r.bind("JQ:Contract", [this] { return rt::Value(job_ ? job_->contract.value() : rt::Decimal()); });
     r.bind("JQ:Billed", [this] { return rt::Value(job_ ? job_->billed.value() : rt::Decimal()); });
     r.bind("JQ:Budget", [this] { return rt::Value(job_ ? job_->budget.value() : rt::Decimal()); });
-    r.bind("JQ:Cost", [this] { return rt::Value(job_ ? job_->cost.value() : rt::Decimal()); });
-    r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? job_->grossProfit.value() : rt::Decimal()); });
-    r.bind("JQ:GrossProfitPer", [this] { return rt::Value(job_ ? job_->grossProfitPercent : 0.0); });
+    r.bind("JQ:Cost", [this] { return rt::Value(job_ ? jobCost_ : rt::Decimal()); });
+    r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? grossProfit_ : rt::Decimal()); });
+    r.bind("JQ:GrossProfitPer", [this] { return rt::Value(job_ ? grossProfitPercent_ : 0.0); });
     r.bind("JQ:CurrentContract", [this] { return rt::Value(job_ ? job_->currentContract.value() : rt::Decimal()); });
     r.bind("JQ:CurrentBilled", [this] { return rt::Value(job_ ? job_->currentBilled.value() : rt::Decimal()); });
     r.bind("JQ:CurrentBudget", [this] { return rt::Value(job_ ? job_->currentBudget.value() : rt::Decimal()); });
@@ -211,15 +211,16 @@ class DetailBody : public ReportBody {
                    });
   }
 
+  // The footer's figures of the code in hand, from what the user may see.
   void codeFooterValues(const CodeTotal& c, const rt::Decimal& jobCost) {
     summaryUnit_.clear();
     perUnitText_.clear();
-    if (!c.quantity.isZero()) {
+    if (!codeQuantity_.isZero()) {
       summaryUnit_ = clip(c.unit.view());
-      perUnitText_ = PerUnitText(rt::Dec<9, 2>(c.amount.value() / c.quantity.value()).value(), summaryUnit_);
+      perUnitText_ = PerUnitText(rt::Dec<9, 2>(codeAmount_ / codeQuantity_).value(), summaryUnit_);
     }
     equipmentText_ = c.eqTotal > 0 ? "Equipment Items:" : "";
-    percent_ = percentOf(c.amount.value(), jobCost);
+    percent_ = percentOf(codeAmount_, jobCost);
   }
 
   void printSetTotal(const std::string& key, const rt::Decimal& jobCost) {
@@ -250,12 +251,13 @@ class DetailBody : public ReportBody {
     jobFooter_ = "Job: " + clip(j.jobId.view());
     out(jobHeader_);
 
-    // What the user may not see is left out of the job's totals too.
+    // What the user may not see is left out of every total: code, set, job
+    // and the billing block's figures of the report's data.
     rt::Decimal hiddenAmount, hiddenQuantity, hiddenLaborAmount, hiddenLaborQuantity;
     const auto [codeLo, codeHi] =
         rangeOf(q_.codes, [&](const CodeTotal& c) { return rt::compareTextNoCase(c.jobId.view(), j.jobId.view()); });
     const std::size_t codeLen = COSTCODELEN;
-    std::vector<rt::Decimal> codeHidden(codeHi - codeLo);
+    std::vector<rt::Decimal> codeHidden(codeHi - codeLo), codeHiddenQuantity(codeHi - codeLo);
     // The job's lines by code, each code's from its first entry.
     const auto [lineLo, lineHi] =
         rangeOf(q_.lines, [&](const SortLine& l) { return rt::compareTextNoCase(l.jobId.view(), j.jobId.view()); });
@@ -269,6 +271,7 @@ class DetailBody : public ReportBody {
           hiddenAmount = hiddenAmount + l.amount.value();
           hiddenQuantity = hiddenQuantity + l.quantity.value();
           codeHidden[ci - codeLo] = codeHidden[ci - codeLo] + l.amount.value();
+          codeHiddenQuantity[ci - codeLo] = codeHiddenQuantity[ci - codeLo] + l.quantity.value();
           const std::string ctg = clip(c.codeTypeGroup.view());
           if (ctg.size() > codeLen && ctg[codeLen] == 'L') {
             hiddenLaborAmount = hiddenLaborAmount + l.amount.value();
@@ -277,10 +280,15 @@ class DetailBody : public ReportBody {
         }
     }
     const rt::Decimal jobCost = j.cost.value() - hiddenAmount;
+    jobCost_ = jobCost;
+    grossProfit_ = j.billed.value() - jobCost;
+    grossProfitPercent_ = j.billed.isZero() ? 0 : grossProfit_.toDouble() / j.billed.toDouble() * 100;
 
     for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
       const CodeTotal& c = q_.codes[ci];
       code_ = &c;
+      codeAmount_ = c.amount.value() - codeHidden[ci - codeLo];
+      codeQuantity_ = c.quantity.value() - codeHiddenQuantity[ci - codeLo];
       readBudget(c);
       jobHeader_ = jobTitle + "    Cost Code: " + clip(c.codeTypeGroup.view()) + " - " + clip(c.description.view());
       const std::string ctg = clip(c.codeTypeGroup.view());
@@ -297,7 +305,7 @@ class DetailBody : public ReportBody {
           setCount = 0;
         }
         setKey = key;
-        setTotal_ = setTotal_ + c.amount.value() - codeHidden[ci - codeLo];
+        setTotal_ = setTotal_ + codeAmount_;
       }
       if (c.noDetail == 1) {
         if (f_.UsePriorMonthBudgets == 1) {
@@ -332,10 +340,10 @@ class DetailBody : public ReportBody {
         const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + ctg +
                                  " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
         if (f_.CommittedCostSummary == 1)
-          out(head + tabs(7) + fmt(c.amount.value(), "@n-15.2"));
+          out(head + tabs(7) + fmt(codeAmount_, "@n-15.2"));
         else
-          out(head + tabs(3) + perUnitText_ + tabs(2) + fmt(c.quantity.value(), "@n-15.2") + T + summaryUnit_ + T +
-              fmt(c.amount.value(), "@n-15.2"));
+          out(head + tabs(3) + perUnitText_ + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + summaryUnit_ + T +
+              fmt(codeAmount_, "@n-15.2"));
       } else {
         run_->bar("?CODEFOOTER");
       }
@@ -426,7 +434,7 @@ class DetailBody : public ReportBody {
     if (footerAllowed(payrollSeen, nonExec)) {
       band("?SUMMARYLINE");
       out(clip(c.codeTypeGroup.view()) + T + clip(c.description.view()) + tabs(4) + "*** Transaction Summary ***" +
-          tabs(3) + fmt(c.quantity.value(), "@n-15.2") + T + summaryUnit_ + T + fmt(c.amount.value(), "@n-15.2"));
+          tabs(3) + fmt(codeQuantity_, "@n-15.2") + T + summaryUnit_ + T + fmt(codeAmount_, "@n-15.2"));
     } else {
       run_->bar("?SUMMARYLINE");
     }
@@ -500,7 +508,7 @@ class DetailBody : public ReportBody {
     };
     band("?BILLINGREPORT");
     out(row("Totals based on data included in report", j.contract.value(), j.billed.value(), j.budget.value(),
-            j.cost.value(), j.grossProfit.value(), j.grossProfitPercent));
+            jobCost_, grossProfit_, grossProfitPercent_));
     band("?BILLINGCURRENT");
     out(row("Totals based on all current job data", j.currentContract.value(), j.currentBilled.value(),
             j.currentBudget.value(), j.currentCost.value(), j.currentGrossProfit.value(), j.currentGrossProfitPercent));
@@ -535,7 +543,8 @@ class DetailBody : public ReportBody {
   const ReceiptCode* rcode_ = nullptr;
   const ReceiptLine* rline_ = nullptr;
   LedgerNote note_;
-  rt::Decimal budget_, unitBudget_, percent_, setTotal_;
+  rt::Decimal budget_, unitBudget_, percent_, setTotal_, codeAmount_, codeQuantity_, jobCost_, grossProfit_;
+  double grossProfitPercent_ = 0;
   std::string summaryUnit_, perUnitText_, equipmentText_, setPrompt_, jobEquipmentText_;
   rt::Decimal laborPerHour_, jobPerUnit_, laborQuantity_, laborAmount_, jobQuantity_, jobAmount_, receiptTotal_;
 };

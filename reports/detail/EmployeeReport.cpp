@@ -65,8 +65,8 @@ class EmployeeBody : public ReportBody {
     r.bind("JobAmountPerUnit", [this] { return rt::Value(jobPerUnit_); });
     r.bind("EquipmentItems", [this] { return rt::Value(equipmentItems_); });
     r.bind("JQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(job_ ? job_->eqTotal : 0)); });
-    r.bind("JQ:Quantity", [this] { return rt::Value(job_ ? job_->quantity.value() : rt::Decimal()); });
-    r.bind("JQ:Amount", [this] { return rt::Value(job_ ? job_->amount.value() : rt::Decimal()); });
+    r.bind("JQ:Quantity", [this] { return rt::Value(jobHours_); });
+    r.bind("JQ:Amount", [this] { return rt::Value(jobAmount_); });
     r.bind("JQ:Billed", [this] { return rt::Value(job_ ? job_->billed.value() : rt::Decimal()); });
     r.bind("JQ:Cost", [this] { return rt::Value(job_ ? job_->cost.value() : rt::Decimal()); });
     r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? job_->grossProfit.value() : rt::Decimal()); });
@@ -193,6 +193,8 @@ class EmployeeBody : public ReportBody {
     out(clip(j.jobId.view()) + "  " + clip(j.jobName.view()) + T);
     printed_ = true;
     current_ = 0;
+    jobHours_ = rt::Decimal();
+    jobAmount_ = rt::Decimal();
     bool firstLine = true;
     // The job's lines: those from the resume position up to the first of a
     // later job.
@@ -224,13 +226,15 @@ class EmployeeBody : public ReportBody {
       if (detail_) printLine(l);
       empHours_ = empHours_ + l.quantity.value();
       empAmount_ = empAmount_ + l.amount.value();
+      jobHours_ = jobHours_ + l.quantity.value();
+      jobAmount_ = jobAmount_ + l.amount.value();
     }
     line_ = nullptr;
     employeeTotal();
-    // Footer.
-    if (!j.quantity.isZero()) {
+    // Footer: the lines the user may see.
+    if (!jobHours_.isZero()) {
       summaryUnit_ = "Hours";
-      jobPerUnit_ = rt::Dec<9, 2>(j.amount.value() / j.quantity.value()).value();
+      jobPerUnit_ = rt::Dec<9, 2>(jobAmount_ / jobHours_).value();
       dollarPerUnit_ = "$/UNIT";
     } else {
       summaryUnit_.clear();
@@ -240,12 +244,12 @@ class EmployeeBody : public ReportBody {
     equipmentItems_ = j.eqTotal > 0 ? "Equipment Items:" : "";
     std::string footer = equipmentItems_ + tabs(2) + fmt(rt::Decimal(j.eqTotal), "@n_10b") + tabs(3) + dollarPerUnit_ +
                          Left(fmt(jobPerUnit_, "@n-10.2")) + "    Quantity Total: " +
-                         Left(fmt(j.quantity.value(), "@n-15.2")) + " " + summaryUnit_;
+                         Left(fmt(jobHours_, "@n-15.2")) + " " + summaryUnit_;
     if (amounts_) {
       band("?SPACE");
       out("");
       band("?GLT:JOBID:FTR");
-      out(footer + "    Cost Total: " + Left(fmt(j.amount.value(), "@n-15.2")));
+      out(footer + "    Cost Total: " + Left(fmt(jobAmount_, "@n-15.2")));
     } else {
       band("?GLT:JOBID:FTR:NOAMOUNTS");
       out(footer);
@@ -369,7 +373,7 @@ class EmployeeBody : public ReportBody {
   std::string title_, employeeHeading_, codeWithDesc_, ledgerDescription_, empTotalString_, summaryUnit_,
       dollarPerUnit_, equipmentItems_, reason_, noteUser_, noteHeading_, noteText_;
   rt::Date noteDate_ = 0;
-  rt::Decimal empHours_, empAmount_, jobPerUnit_, receiptTotal_;
+  rt::Decimal empHours_, empAmount_, jobHours_, jobAmount_, jobPerUnit_, receiptTotal_;
 };
 
 }  // namespace

@@ -124,6 +124,16 @@ class DetailTest : public tlytest::ReportCompanyTest {
       JCC.CurrentBudget = rt::Decimal(1000);
     });
   }
+  // Employee 8, Ann Boss, an executive.
+  static void addExecutive() {
+    add(PREMP, [] {
+      PRE.EmployeeID = 8;
+      PRE.FirstName = "Ann";
+      PRE.LastName = "Boss";
+      PRE.FullName = "Ann Boss";
+      PRE.Executive = 1;
+    });
+  }
   static rt::Decimal dec(const char* text) {
     rt::Decimal d;
     rt::Decimal::parse(text, d);
