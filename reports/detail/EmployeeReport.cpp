@@ -67,10 +67,12 @@ class EmployeeBody : public ReportBody {
     r.bind("JQ:EqTotal", [this] { return rt::Value(static_cast<std::int64_t>(job_ ? job_->eqTotal : 0)); });
     r.bind("JQ:Quantity", [this] { return rt::Value(jobHours_); });
     r.bind("JQ:Amount", [this] { return rt::Value(jobAmount_); });
-    r.bind("JQ:Billed", [this] { return rt::Value(job_ ? job_->billed.value() : rt::Decimal()); });
-    r.bind("JQ:Cost", [this] { return rt::Value(job_ ? job_->cost.value() : rt::Decimal()); });
-    r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? job_->grossProfit.value() : rt::Decimal()); });
-    r.bind("JQ:GrossProfitPer", [this] { return rt::Value(job_ ? job_->grossProfitPercent : 0.0); });
+    // The billing block is the job's as all its current data gives it, as
+    // its caption says: the listing gathers labor only.
+    r.bind("JQ:Billed", [this] { return rt::Value(job_ ? job_->currentBilled.value() : rt::Decimal()); });
+    r.bind("JQ:Cost", [this] { return rt::Value(job_ ? job_->currentCost.value() : rt::Decimal()); });
+    r.bind("JQ:GrossProfit", [this] { return rt::Value(job_ ? job_->currentGrossProfit.value() : rt::Decimal()); });
+    r.bind("JQ:GrossProfitPer", [this] { return rt::Value(job_ ? job_->currentGrossProfitPercent : 0.0); });
     r.bind("CRCCQ:CodeTypeGroup", [this] { return rt::Value(rcode_ ? clip(rcode_->codeTypeGroup.view()) : std::string()); });
     r.bind("CRCCQ:Description", [this] { return rt::Value(rcode_ ? clip(rcode_->description.view()) : std::string()); });
     r.bind("CRCCQ:Amount", [this] { return rt::Value(rcode_ ? rcode_->amount.value() : rt::Decimal()); });
@@ -259,10 +261,11 @@ class EmployeeBody : public ReportBody {
     if (f_.SuppressJobName == 1) receipts(j);
     if (f_.Skip == 1) {
       band("?BILLINGANDPROFIT");
-      out(std::string(1, T) + "Total Billing: " + Left(fmt(j.billed.value(), "@n-15.2")) + tabs(4) + "Total Cost: " +
-          Left(fmt(j.cost.value(), "@n-15.2")) + T + "Gross Profit: " + Left(fmt(j.grossProfit.value(), "@n-15.2")));
+      out(std::string(1, T) + "Total Billing: " + Left(fmt(j.currentBilled.value(), "@n-15.2")) + tabs(4) +
+          "Total Cost: " + Left(fmt(j.currentCost.value(), "@n-15.2")) + T + "Gross Profit: " +
+          Left(fmt(j.currentGrossProfit.value(), "@n-15.2")));
       band("?BILLINGANDPROFIT2");
-      out("Gross Profit as a Percent of Total Billing: " + Left(rt::FORMAT(j.grossProfitPercent, "@n-15.2")) +
+      out("Gross Profit as a Percent of Total Billing: " + Left(rt::FORMAT(j.currentGrossProfitPercent, "@n-15.2")) +
           "%  (based on all job data, not just detail printed here)");
       band("?DOUBLELINE");
       out(std::string(110, '='));

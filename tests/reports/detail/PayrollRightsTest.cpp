@@ -183,5 +183,18 @@ TEST_F(PayrollRights, CombinedAndDailyDetailsTotalWhatTheUserSees) {
   }
 }
 
+// The listing by employee gathers labor only, but its billing block says it
+// is based on all job data: it prints the job's billed 5,000.00 and its whole
+// cost to date, 3,000.00, for a gross profit of 2,000.00, 40 %.
+TEST_F(PayrollRights, ListingByEmployeeBillingBlockIsTheWholeJobs) {
+  const std::vector<std::string> lines = exportedAs("E");
+  const std::string* block = find(lines, "\tTotal Billing: ");
+  ASSERT_NE(block, nullptr) << ::testing::PrintToString(lines);
+  EXPECT_EQ(*block, "\tTotal Billing: 5,000.00\t\t\t\tTotal Cost: 3,000.00\tGross Profit: 2,000.00");
+  EXPECT_NE(find(lines, "Gross Profit as a Percent of Total Billing: 40.00%  (based on all job data, not just detail "
+                        "printed here)"),
+            nullptr);
+}
+
 }  // namespace
 }  // namespace detailtest
