@@ -256,11 +256,16 @@ void CombinedGathering::add(const CombinedRow& row) {
 void CombinedGathering::budgets(const std::string& jobId, const std::vector<BudgetLine>& budgetLines,
                                 const ChangeOrdersByJob& cos) {
   std::unordered_set<std::string> masksDone;
+  // A change order's revisions are budget whether or not a ledger row names
+  // it yet: with budgets printed its entries are made as for codes without
+  // rows, and every entry the pass holds prints in its section.
+  const bool changeOrderEntries = o_.codesWithoutRows || o_.budgets;
   for (const BudgetLine& b : budgetLines) {
     const int column = CostTypeColumn(b.costType);
     bool made = false;
     CombinedCode& base = code(jobId, b.costCode, b.group, "", o_.codesWithoutRows, &made);
     if (made) base.heading = codeHeading(b.costCode, b.description, clip(b.group));
+    if (!base.job.empty()) kind(jobId, false);
     if (o_.budgets && !base.job.empty() && column >= 0) base.sums.budget[static_cast<std::size_t>(column)] = b.originalBudget;
     // A change-order line revises the code and type once, under the first
     // group of the code.
@@ -269,9 +274,10 @@ void CombinedGathering::budgets(const std::string& jobId, const std::vector<Budg
     for (const ChangeOrderHeader& h : cos.of(jobId)) {
       for (const ChangeOrderLine& line : cos.linesOf(h.coid)) {
         if (key(line.costCode) != mask) continue;
-        changeOrder(jobId, h.changeOrderId, o_.codesWithoutRows);
-        CombinedCode& c = code(jobId, b.costCode, b.group, h.changeOrderId, o_.codesWithoutRows, &made);
+        changeOrder(jobId, h.changeOrderId, changeOrderEntries);
+        CombinedCode& c = code(jobId, b.costCode, b.group, h.changeOrderId, changeOrderEntries, &made);
         if (made) c.heading = codeHeading(b.costCode, b.description, clip(b.group));
+        if (!c.job.empty()) kind(jobId, true);
         if (o_.budgets && !c.job.empty() && column >= 0) c.sums.budget[static_cast<std::size_t>(column)] += line.revision;
       }
     }

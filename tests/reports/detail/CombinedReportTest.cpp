@@ -164,6 +164,17 @@ class CombinedTest : public DetailTest {
     script.allow("P220$PROGRESSWINDOW");
     print(std::move(script));
   }
+  // The labor line's original budget, 800.00.
+  static void laborBudget800() {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J100      1000      L   ";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    JCC.OriginalBudget = rt::Decimal(800);
+    db::PUT(JCCOST);
+    db::CLOSE(JCCOST);
+  }
   std::vector<std::string> exportedB() {
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
     printB();
@@ -229,16 +240,7 @@ TEST_F(CombinedTest, BaseSectionCodesIncomeAndJobTotals) {
 // no row gets its budget and a remaining line; change orders list their own
 // codes, budgets and approved amounts, never the whole contract.
 TEST_F(CombinedTest, BudgetsChangeOrdersAndRemaining) {
-  {
-    db::OPEN(JCCOST);
-    db::CLEAR(JCCOST);
-    JCC.RecordID = "J100      1000      L   ";
-    db::GET(JCCOST, JCC_KEYRECORDID);
-    ASSERT_EQ(rt::ERRORCODE(), 0);
-    JCC.OriginalBudget = rt::Decimal(800);
-    db::PUT(JCCOST);
-    db::CLOSE(JCCOST);
-  }
+  laborBudget800();
   add(JCCOH, [] {
     JCCOH.JobID = "J100";
     JCCOH.COID = 41;
@@ -297,6 +299,47 @@ TEST_F(CombinedTest, BudgetsChangeOrdersAndRemaining) {
   EXPECT_TRUE(has("\t\t\t\t\t1,100.00\t800.00\t\t300.00\t\t\t\t20,000.00"));
 }
 
+// Budget info alone (codes without rows not asked for): a change order
+// that revised the labor code by 150.00 and that no ledger row names yet
+// still prints its section with that budget, and the job's budget is the
+// line's original 800.00 and the revision, 950.00.
+TEST_F(CombinedTest, ChangeOrderBudgetsWithoutLedgerRows) {
+  laborBudget800();
+  add(JCCOH, [] {
+    JCCOH.JobID = "J100";
+    JCCOH.COID = 42;
+    JCCOH.ChangeOrderID = "CO2";
+    JCCOH.Description = "Window upgrade";
+    JCCOH.Status = "Approved";
+    JCCOH.ApprovedAmt = rt::Decimal(150);
+  });
+  add(JCCOD, [] {
+    JCCOD.JobID = "J100";
+    JCCOD.COID = 42;
+    JCCOD.ChangeOrderID = "CO2";
+    JCCOD.CostCode = "1000L";
+    JCCOD.BudgetRevisionAmt = rt::Decimal(150);
+  });
+  Gl labor;
+  labor.id = 1;
+  labor.amount = "250.00";
+  labor.description = "Crew";
+  gl(labor);
+  format_.SelectedEquipment = 1;
+  format_.UsePriorMonthBudgets = 0;
+  const auto got = body(exportedB());
+  const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
+  EXPECT_TRUE(has("Change Orders")) << ::testing::PrintToString(got);
+  EXPECT_TRUE(has("Change Order CO2 Window upgrade"));
+  // The change order's code: no cost, the revision as budget, all of it remaining.
+  EXPECT_TRUE(has("\t\t\t\t\t150.00\t150.00\t\t\t\t\t\t"));
+  // Its totals against what was approved for it.
+  EXPECT_TRUE(has("\t\t\t\t\t150.00\t150.00\t\t\t\t\t\t150.00"));
+  // The job: 950.00 of budget against the contract; 700.00 remaining.
+  EXPECT_TRUE(has("\t\t\t\t\t950.00\t950.00\t\t\t\t\t\t20,000.00"));
+  EXPECT_TRUE(has("\t\t\t\t\t700.00\t700.00\t\t\t\t\t\t20,000.00"));
+}
+
 // A payroll row on a code that carries two groups: each group is its own
 // code entry, heading and totals; rows merged by paid date keep the first
 // row's reference and sum amounts and hours.
@@ -340,13 +383,7 @@ TEST_F(CombinedTest, GroupsApartAndPaidDateMerge) {
 // row without a date is "Unpaid" on paper and empty in the export; a
 // blank debit or credit mark counts the amount and the hours alike.
 TEST_F(CombinedTest, AccessBillingMarkUnpaidAndSigns) {
-  add(PREMP, [] {
-    PRE.EmployeeID = 8;
-    PRE.FirstName = "Ann";
-    PRE.LastName = "Boss";
-    PRE.FullName = "Ann Boss";
-    PRE.Executive = 1;
-  });
+  addExecutive();
   Gl boss;
   boss.id = 21;
   boss.amount = "900.00";
