@@ -43,7 +43,10 @@ struct LineFigures {
   rt::Dec<9, 2> CalcPercent;
   rt::Dec<15, 2> ProjectedCost;
   rt::Dec<15, 2> ActualCostToDate;
-  rt::Dec<7, 1> QuantityToDate;
+  // As the calculation gives it (two decimals): a report prints it to its
+  // own picture, but its totals add the lines' hours as calculated, so they
+  // agree with the ledger.
+  rt::Dec<15, 2> QuantityToDate;
   rt::Dec<9, 0> FieldReportPercent;
   rt::Dec<15, 2> ProjectedOverrun;
   rt::Dec<15, 2> CurrentVariance;
