@@ -629,11 +629,11 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
       if (const int ctl = r.control(name); ctl >= 0) r.setTextColour(ctl, c);
   }
   if (f.PrintNotes && bodyOptions_.notesBeforeTitle) printNotes(run);
+  // The job's totals carry its name under either heading.
+  LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
   if (f.JCJournal == 1 && bodyOptions_.extendedHeading) {
-    LastJobDescription = "";
     printExtendedHeader(run);
   } else {
-    LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
     run.bar("?JOBTITLE");
     r.print("?JOBTITLE");
     std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + exportTail;

@@ -180,7 +180,6 @@ class RevisedEstimate : public AnalysisReportBody {
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
     printJobTitle(run);
-    LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
     burdenBase_ = jobProjected_ = rt::Decimal();
     const bool detail = f.DetailSummary.clip() == "D";
     sums_.startJob();

@@ -247,8 +247,6 @@ class UserDefined : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.format();
     printJobTitle(run, "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
                            money(JCH.CurrentContract.value()));
-    // The job totals' caption, whichever heading the job had.
-    LastJobDescription = rt::SUB(JCH.JobName.str(), 1, 30);
     {
       auto lock = CostTypeTotalsQueue.lock();
       CostTypeTotalsQueue.free();

@@ -158,8 +158,8 @@ namespace {
 
 using namespace tlyjc;
 
-// The extended heading replaces the job's title (the job totals then carry
-// no name); its job panel works from the job's sums: budget 4,100.00, cost
+// The extended heading replaces the job's title (the job totals still
+// carry its name); its job panel works from the job's sums: budget 4,100.00, cost
 // 2,700.00, projected 4,340.00 against the contract of 52,500.00 and
 // 30,000.00 billed.
 TEST_F(BudgetListingTest, ExtendedHeadingAndPanels) {
@@ -177,7 +177,7 @@ TEST_F(BudgetListingTest, ExtendedHeadingAndPanels) {
   const auto lines = estimateRun();
   EXPECT_EQ(find(lines, "J1  Harbor Tower"), nullptr);
   ASSERT_NE(find(lines, "Job #:\tJ1"), nullptr);
-  EXPECT_NE(find(lines, " Job Totals:\t\t40.0\tHours\t4,100.00\t4,100.00"), nullptr);
+  EXPECT_NE(find(lines, "Harbor Tower Job Totals:\t\t40.0\tHours\t4,100.00\t4,100.00"), nullptr);
   const auto panel = from(lines, "\t\t\t\t\tEstimate", 4);
   ASSERT_EQ(panel.size(), 4u);
   const auto costs = analysistest::columns(panel[2]);

@@ -183,8 +183,8 @@ TEST_F(JobPanelsTest, ExtendedHeadingNotesAndContractPanelsExported) {
             (std::vector<std::string>{"Job Notes", "Date\tHeading\tText", "2/03/26\tAccess\tGate code changes weekly",
                                       ""}));
   EXPECT_EQ(from(lines, "Job Notes", 1).size(), 1u);
-  // The job totals start without the job's name; the job's panel follows.
-  ASSERT_NE(find(lines, " Subtotal:\t"), nullptr);
+  // The job totals carry the job's name; the job's panel follows.
+  ASSERT_NE(find(lines, "Harbor Tower Subtotal:\t"), nullptr);
   const auto panel = from(lines, "\t\t\t\t\tEstimate", 6);
   ASSERT_EQ(panel.size(), 6u);
   EXPECT_EQ(columns(panel[1]), (std::vector<std::string>{"", "Original Contract:", "100,000.00", "",
