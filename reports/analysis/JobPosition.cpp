@@ -87,10 +87,7 @@ struct Sums {
 
 class JobPosition : public AnalysisReportBody {
  public:
-  JobPosition() {
-    bodyOptions_.headingChangeOrders = " Change Orders(";
-    bodyOptions_.jobChangeOrders = " Change Orders(";
-  }
+  JobPosition() { bodyOptions_.headingChangeOrders = " Change Orders("; }
 
   void bind(ReportRun& run) override {
     report::Report& r = run.report();

@@ -199,6 +199,10 @@ TEST_F(JobPositionTest, ReportPanelOfTwoJobs) {
   EXPECT_EQ(columns(*(grand + 3))[11], "16.67%");
   EXPECT_EQ(columns(*(grand + 4))[11], "14.29%");
   EXPECT_EQ(columns(*(grand + 1))[1], "Total Change Orders(0):");
+  // Each job's panel words its change orders as the report's does.
+  const std::string* job = find(r, "\tOriginal Contract:");
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(columns(*(job + 1))[1], "Total Change Orders(0):");
   // The grand line is exported before the panel.
   EXPECT_EQ(*(grand - 3), "Grand Totals for this Report\t\t0.00\t0.0\tHours\t\t\t3,000.00\t1,000.00\t1,000.00\t0.00\t"
                           "0.00\t2,000.00");
