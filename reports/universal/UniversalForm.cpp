@@ -281,6 +281,13 @@ class UniversalForm : public FormatForm {
     APL.ReportCodes = lists_.codes();
     APL.ModifyDate = rt::TODAY();
     APL.Report = kUniversalReport;
+    // "All" is stored as all jobs, whichever button saves it: a from-job
+    // left alone in the row would be run (and stored back) as a range of
+    // that one job.
+    if (APL.SelectedJobs == 0 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
+      APL.JobTo = APL.JobFrom;
+      window->display(feq("?APL:JOBTO"));  // OK takes the entries once more
+    }
   }
 
   // Runs the saved format, then shows it as stored again.

@@ -189,6 +189,58 @@ TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
   EXPECT_EQ(after.ReportCodes.clip(), "0801");
 }
 
+// The jobs the runner finds for the format it is handed ("*" one run over
+// the selection).
+std::vector<std::string> runJobs;
+void RunnerJobs() {
+  runJobs.clear();
+  universal::UniversalRun run(UniversalReportLimitID);
+  for (const universal::RunJob& j : run.jobs()) runJobs.push_back(j.allJobs ? "*" : j.id);
+  GLO.PRINTPREVIEW = 1;
+}
+
+// A range of one from-job switched to "All": Save and Print runs every job
+// and stores "All", as OK stores it and the browse's Print then runs it.
+TEST_F(UniversalWindowsTest, AllJobsIsWhatRunsAndIsSavedByEitherButton) {
+  RegisterProcedure("PRINTUNIVERSALREPORTSERVER", RunnerJobs);
+  for (const char* button : {"?SAVEANDPRINT", "?OK"}) {
+    SCOPED_TRACE(button);
+    db::OPEN(APLIMITS);
+    db::CLEAR(APLIMITS);
+    APL.LimitID = 8;
+    db::GET(APLIMITS, APL_KEYLIMITID);
+    if (rt::ERRORCODE() == 0) db::DELETE(APLIMITS);
+    rt::clearError();
+    db::CLOSE(APLIMITS);
+    APLIMITS_Record f{};
+    f.LimitID = 8;
+    f.Report = "Universal Job Report";
+    f.ReportTitle = "Depots";
+    f.UserID = "ADM";
+    f.SelectedJobs = 1;
+    f.JobFrom = "J100";
+    f.ReportCodes = "08";
+    f.NonJob = 1;
+    f.LabelFormat = "Preview";
+    universal(f);
+    APL = f;
+    GLOBALREQUEST = ChangeRecord;
+    runJobs.clear();
+    ui::Script s;
+    s.window("Changing a Universal Report").tab("?TAB:2").radio("?ALLJOBS").press(button);
+    if (std::string(button) == "?SAVEANDPRINT") s.press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
+    EXPECT_TRUE(d.ok()) << d.report();
+    if (std::string(button) == "?OK") {
+      UniversalReportLimitID = 8;
+      RunnerJobs();
+    }
+    EXPECT_EQ(runJobs, (std::vector<std::string>{"J100", "J200"}));
+    EXPECT_EQ(stored(8).SelectedJobs, 0);
+  }
+}
+
 // Print hands the highlighted format to the runner by its id.
 TEST_F(UniversalWindowsTest, PrintRunsTheHighlightedFormat) {
   RegisterProcedure("PRINTUNIVERSALREPORTSERVER", RunnerStandIn);

@@ -126,6 +126,68 @@ TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
   db::CLOSE(APLIMITS);
 }
 
+// The jobs the runner finds for the format Save and Print hands it.
+std::vector<std::string> savedRunJobs;
+void SavedRunJobs() {
+  savedRunJobs.clear();
+  tlyjc::universal::UniversalRun run(tlyjc::UniversalReportLimitID);
+  for (const tlyjc::universal::RunJob& j : run.jobs()) savedRunJobs.push_back(j.allJobs ? "*" : j.id);
+  GLO.PRINTPREVIEW = 1;
+}
+
+// A range of one from-job switched to "All" by its radio button and run by
+// "Save and Print": every job runs and the row says "All".
+TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
+  for (const char* id : {"J100", "J200"}) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    JCH.JobName = "Depot";
+    JCH.Active = 1;
+    db::ADD(JCHEADER);
+    db::CLOSE(JCHEADER);
+  }
+  db::OPEN(APLIMITS);
+  db::CLEAR(APLIMITS);
+  APL.LimitID = 7;
+  APL.Report = "Universal Job Report";
+  APL.ReportTitle = "Depots";
+  APL.UserID = "ADM";
+  APL.ReportCodes = "08";
+  APL.LabelFormat = "Preview";
+  APL.Orientation = "P";
+  APL.NonJob = 1;
+  APL.SelectedJobs = 1;
+  APL.JobFrom = "J100";
+  db::ADD(APLIMITS);
+  db::CLOSE(APLIMITS);
+  savedRunJobs.clear();
+  tlyjc::RegisterProcedure("PRINTUNIVERSALREPORTSERVER", SavedRunJobs);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  User user({
+      [](ui::Window& w) {
+        qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")))->setCurrentIndex(1);
+      },
+      [](ui::Window& w) { click(w, "?ALLJOBS"); },
+      [](ui::Window& w) {
+        EXPECT_EQ(APL.SelectedJobs, 0);
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_all_jobs.png")));
+        click(w, "?SAVEANDPRINT");
+      },
+      [](ui::Window& w) { click(w, "?CANCEL"); },
+  });
+  UPDATEUNIVERSALREPORTLIMITS();
+  tlyjc::RegisterProcedure("PRINTUNIVERSALREPORTSERVER", nullptr);
+  EXPECT_TRUE(user.done());
+  EXPECT_EQ(savedRunJobs, (std::vector<std::string>{"J100", "J200"}));
+  db::OPEN(APLIMITS);
+  APL.LimitID = 7;
+  db::GET(APLIMITS, APL_KEYLIMITID);
+  EXPECT_EQ(APL.SelectedJobs, 0);
+  db::CLOSE(APLIMITS);
+}
+
 // The jobs the payables aging stand-in was called for (its launcher is not
 // built here); on the first call the user looks at the runner's window and
 // presses its Cancel button.
