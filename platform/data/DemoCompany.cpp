@@ -1002,7 +1002,10 @@ void Builder::job(int index) {
     JCCOH.BudgetAmt = money(coBudget);
     if (std::string(status) == "Approved") approvedContract += requested;
     if (counts) coBudgetTotal += coBudget;
-    JCCOH.NewContractSum = money(originalContract + approvedContract);
+    // The contract including this change order: the approved ones up to it
+    // and its own amount whatever its status, as the header form stores it.
+    const std::int64_t own = std::string(status) == "Approved" || std::string(status) == "Rejected" ? 0 : requested;
+    JCCOH.NewContractSum = money(originalContract + approvedContract + own);
     JCCOH.Memo = "Contract is changed as follows: " + JCCOH.Description.clip() + ".";
     ADD(JCCOH);
   }
@@ -1039,7 +1042,7 @@ void Builder::job(int index) {
     JCCOH.ApprovedAmt = money(460000);
     JCCOH.ApprovedTime = 5;
     JCCOH.BudgetAmt = money(400000);
-    JCCOH.NewContractSum = money(originalContract + approvedContract);
+    JCCOH.NewContractSum = money(originalContract + approvedContract + 460000);
     JCCOH.Memo = "Contract is changed as follows: Owner requested added scope.";
     ADD(JCCOH);
   }
@@ -1453,8 +1456,24 @@ void Builder::job(int index) {
     }
   }
 
+  // What the billings earned, spread over the lines by their current
+  // budgets (the last line takes what the shares leave, so the lines add
+  // up to the job's billings to the cent).
+  std::vector<std::int64_t> revenue(lines.size(), 0);
+  {
+    std::int64_t budgets = 0;
+    for (const auto& l : lines) budgets += std::max<std::int64_t>(0, l.original + l.changeOrders);
+    std::int64_t left = billed;
+    for (std::size_t i = 0; i < lines.size() && budgets > 0; ++i) {
+      const std::int64_t b = std::max<std::int64_t>(0, lines[i].original + lines[i].changeOrders);
+      revenue[i] = i + 1 == lines.size() ? left : billed * b / budgets;
+      left -= revenue[i];
+    }
+  }
+
   // The budget lines, with their figures to date.
-  for (auto& l : lines) {
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    auto& l = lines[li];
     CLEAR(JCCOST);
     JCC.PrimaryRecordID = static_cast<std::int32_t>(++jcc_);
     JCC.RecordID = l.recordId;
@@ -1481,6 +1500,7 @@ void Builder::job(int index) {
     JCC.PremiumCostToDate = money(l.labor[2]);
     JCC.PercentComplete = closed ? 100.0 : static_cast<double>(static_cast<int>(progress * 100));
     JCC.CommittedCosts = money(l.committed);
+    JCC.BillingRevenue = money(revenue[li]);
     JCC.ControlAccount = controlAccount(l.type);
     if (l.type == 'L') {
       JCC.WorkersComp = "5403";

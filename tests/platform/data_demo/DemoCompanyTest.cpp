@@ -2,10 +2,12 @@
 // must hang together the way the job-cost calculation reads them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/CompanyGlobals.h"
 #include "data/DemoCompany.h"
@@ -258,6 +260,70 @@ TEST_F(DemoCompany, BillingsAndChangeOrdersBelongToTheirJob) {
   CLOSE(JCCOD);
   CLOSE(JCCOH);
   CLOSE(ARINV);
+  CLOSE(JCHEADER);
+}
+
+// The lines' billing revenue is what the job billed, shared by current
+// budget: together they are the job's billings to the cent, and a job that
+// billed something earns it on its lines.
+TEST_F(DemoCompany, LinesEarnTheirJobsBillings) {
+  OPEN(JCHEADER);
+  OPEN(JCCOST);
+  SET(JCH_KEYJOBID);
+  int billedJobs = 0;
+  for (;;) {
+    NEXT(JCHEADER);
+    if (rt::ERRORCODE()) break;
+    Decimal revenue, budgets;
+    CLEAR(JCCOST);
+    JCC.JobID = JCH.JobID;
+    SET(JCC_KEYJOBID, JCC_KEYJOBID);
+    std::vector<std::pair<Decimal, Decimal>> lines;
+    for (;;) {
+      NEXT(JCCOST);
+      if (rt::ERRORCODE() || JCC.JobID != JCH.JobID) break;
+      revenue += JCC.BillingRevenue.value();
+      budgets += JCC.CurrentBudget.value();
+      lines.emplace_back(JCC.CurrentBudget.value(), JCC.BillingRevenue.value());
+    }
+    EXPECT_EQ(revenue, JCH.Billed.value()) << JCH.JobID.clip();
+    if (JCH.Billed.value().isZero()) continue;
+    ++billedJobs;
+    // each line's share within a cent of billed x budget / all budgets
+    for (const auto& [budget, earned] : lines) {
+      const double share = JCH.Billed.value().toDouble() * budget.toDouble() / budgets.toDouble();
+      EXPECT_LT(std::abs(earned.toDouble() - share), 0.02 * static_cast<double>(lines.size())) << JCH.JobID.clip();
+    }
+  }
+  EXPECT_GT(billedJobs, 0);
+  CLOSE(JCCOST);
+  CLOSE(JCHEADER);
+}
+
+// A change order's stored contract sum is the original contract, the
+// approved change orders up to it and its own approved amount.
+TEST_F(DemoCompany, ChangeOrdersStoreTheContractIncludingThem) {
+  OPEN(JCHEADER);
+  OPEN(JCCOH);
+  std::map<std::string, Decimal> approvedSoFar;
+  SET(JCCOH_KEYCOID);
+  int orders = 0;
+  for (;;) {
+    NEXT(JCCOH);
+    if (rt::ERRORCODE()) break;
+    ++orders;
+    const JCCOH_Record co = JCCOH;
+    CLEAR(JCHEADER);
+    JCH.JobID = co.JobID;
+    GET(JCHEADER, JCH_KEYJOBID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    Decimal& before = approvedSoFar[co.JobID.clip()];
+    EXPECT_EQ(co.NewContractSum.value(), JCH.OriginalContract.value() + before + co.ApprovedAmt.value())
+        << co.JobID.clip() << " " << co.ChangeOrderID.clip() << " " << co.Status.clip();
+    if (co.Status.clip() == "Approved") before += co.ApprovedAmt.value();
+  }
+  EXPECT_GT(orders, 0);
+  CLOSE(JCCOH);
   CLOSE(JCHEADER);
 }
 
