@@ -3,12 +3,9 @@
 // job and the report, not the 30.6 of the lines held at one decimal.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "ReportFixture.h"
-#include "rt/Paths.h"
-#include "support/Files.h"
 
 namespace {
 
@@ -36,20 +33,10 @@ class EstimateHoursTest : public analysistest::AnalysisReportTest, public ::test
     budgetLine("J1", "01-200", "L", "", 800, 600, 30, 0);
     changeLine("J1", "01-200", "L", [] { JCC.UnitsToDate = dec("20.26"); });
   }
-  std::string pages() {
-    preview_->act = [](report::PreviewSession& s) { s.choose(1); };
-    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-    std::filesystem::remove(pdf);
-    ui::Script s;
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-    print(s);
-    EXPECT_TRUE(std::filesystem::exists(pdf));
-    return tlytest::pdfText(pdf);
-  }
 };
 
 TEST_P(EstimateHoursTest, TotalsAddTheLinesHoursAsCalculated) {
-  const std::string text = pages();
+  const std::string text = pdfPages();
   // The job's totals (and the report's where printed), to each report's
   // picture: 30.52 (H) or 30.5 (F, K); never the 30.6 of the lines' 10.3
   // and 20.3.

@@ -77,19 +77,7 @@ class JobCostSheetTest : public analysistest::AnalysisReportTest {
     });
   }
   // The run's pages as text (the report exports nothing).
-  std::string pages(int* count = nullptr) {
-    preview_->act = [count](report::PreviewSession& s) {
-      if (count) *count = s.pageCount();
-      s.choose(1);
-    };
-    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
-    fs::remove(pdf);
-    ui::Script s;
-    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
-    print(s);
-    EXPECT_TRUE(fs::exists(pdf));
-    return tlytest::pdfText(pdf);
-  }
+  std::string pages(int* count = nullptr) { return pdfPages(count); }
   std::int32_t ledgerRows_ = 0;
 };
 

@@ -144,6 +144,21 @@ class AnalysisReportTest : public tlytest::ReportCompanyTest {
       if (l.rfind(start, 0) == 0) return &l;
     return nullptr;
   }
+  // Prints the saved format into its PDF: the pages as text (`count`: the
+  // preview's page count).
+  std::string pdfPages(int* count = nullptr) {
+    preview_->act = [count](report::PreviewSession& s) {
+      if (count) *count = s.pageCount();
+      s.choose(1);
+    };
+    const std::string pdf = rt::pdfFolder() + "/Job Cost Analysis Report.pdf";
+    std::filesystem::remove(pdf);
+    ui::Script s;
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
+    print(s);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    return tlytest::pdfText(pdf);
+  }
 
   std::string progress_ = "P64$PROGRESSWINDOW";
 

@@ -166,6 +166,12 @@ class ChangeOrderDocumentTest : public doctest::DocumentsTest {
     return tlytest::pdfText(pdf);
   }
   static bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+  // The text's line from `caption` on.
+  static std::string lineOf(const std::string& text, const std::string& caption) {
+    const auto at = text.find(caption);
+    if (at == std::string::npos) return std::string("missing: ") + caption;
+    return text.substr(at, text.find('\n', at) - at);
+  }
 };
 
 // One subcontract line: its memo broken at "|", its price, the vendor as
@@ -309,11 +315,7 @@ TEST_F(ChangeOrderDocumentTest, DrawFormG701) {
   REPORTFILTER = "Draw";
   const std::string text = printed("ChangeOrder.pdf", "document_g701_draw");
   EXPECT_EQ(REPORTFILTER.clip(), "");
-  auto line = [&](const std::string& caption) {
-    const auto at = text.find(caption);
-    if (at == std::string::npos) return std::string("missing: ") + caption;
-    return text.substr(at, text.find('\n', at) - at);
-  };
+  auto line = [&](const std::string& caption) { return lineOf(text, caption); };
   EXPECT_TRUE(has(line("The original Contract Sum"), "100,000.00")) << text;
   EXPECT_TRUE(has(line("The net change by previously authorized Change Orders"), "5,000.00"));
   EXPECT_TRUE(has(line("The Contract Sum prior to this Change Order was"), "105,000.00"));
@@ -343,11 +345,7 @@ TEST_F(ChangeOrderDocumentTest, DrawFormOfAnInternalChangeOrderAddsUp) {
   DECIMALVARIABLE = rt::Decimal(9);
   REPORTFILTER = "Draw";
   const std::string text = printed("ChangeOrder.pdf", "document_g701_internal");
-  auto line = [&](const std::string& caption) {
-    const auto at = text.find(caption);
-    if (at == std::string::npos) return std::string("missing: ") + caption;
-    return text.substr(at, text.find('\n', at) - at);
-  };
+  auto line = [&](const std::string& caption) { return lineOf(text, caption); };
   EXPECT_TRUE(has(line("The original Contract Sum"), "100,000.00")) << text;
   EXPECT_TRUE(has(line("The net change by previously authorized Change Orders"), "5,000.00"));
   EXPECT_FALSE(has(line("The net change by previously authorized Change Orders"), "-"));

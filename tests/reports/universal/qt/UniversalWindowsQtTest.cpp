@@ -69,6 +69,18 @@ class UniversalWindowsQt : public ::testing::Test {
     db::Company::close();
     rt::setFolder(rt::Folder::kCurrent, "");
   }
+  // Two jobs, J100 and J200.
+  static void depots() {
+    for (const char* id : {"J100", "J200"}) {
+      db::OPEN(JCHEADER);
+      db::CLEAR(JCHEADER);
+      JCH.JobID = id;
+      JCH.JobName = "Depot";
+      JCH.Active = 1;
+      db::ADD(JCHEADER);
+      db::CLOSE(JCHEADER);
+    }
+  }
   tlytest::TempDir dir_;
 };
 
@@ -138,15 +150,7 @@ void SavedRunJobs() {
 // A range of one from-job switched to "All" by its radio button and run by
 // "Save and Print": every job runs and the row says "All".
 TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
-  for (const char* id : {"J100", "J200"}) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = id;
-    JCH.JobName = "Depot";
-    JCH.Active = 1;
-    db::ADD(JCHEADER);
-    db::CLOSE(JCHEADER);
-  }
+  depots();
   db::OPEN(APLIMITS);
   db::CLEAR(APLIMITS);
   APL.LimitID = 7;
@@ -210,15 +214,7 @@ void AgingStandIn() {
 // The runner's window on screen: it shows the job and the report being run,
 // and its Cancel button stops the run before the next job.
 TEST_F(UniversalWindowsQt, RunnerShowsItsProgressAndCancels) {
-  for (const char* id : {"J100", "J200"}) {
-    db::OPEN(JCHEADER);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = id;
-    JCH.JobName = "Depot";
-    JCH.Active = 1;
-    db::ADD(JCHEADER);
-    db::CLOSE(JCHEADER);
-  }
+  depots();
   db::OPEN(APLIMITS);
   db::CLEAR(APLIMITS);
   APL.LimitID = 5;
