@@ -489,6 +489,13 @@ std::string UserTemplateFolder() {
   return folder.string();
 }
 
+TemplatePathParts SplitTemplatePath(std::string_view pathText) {
+  const std::string path(rt::clipView(pathText));
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return {path.empty() ? std::string() : UserTemplateFolder(), path};
+  return {path.substr(0, cut), path.substr(cut + 1)};
+}
+
 // ---- the runs
 
 bool AskTemplateAndAction() {
@@ -507,9 +514,9 @@ bool AskTemplateAndAction() {
     return false;
   }
   // The folder and the name, as the family's callers hand them over.
-  const std::size_t cut = file.find_last_of("\\/");
-  FRB_REPORTSEARCHPATH = cut == std::string::npos ? std::string() : file.substr(0, cut);
-  FRB_REPORTFILENAME = cut == std::string::npos ? file : file.substr(cut + 1);
+  const TemplatePathParts parts = SplitTemplatePath(file);
+  FRB_REPORTSEARCHPATH = parts.folder;
+  FRB_REPORTFILENAME = parts.file;
   FRB_REPORTEDITACTION = a == 2 ? 1 : 0;
   return true;
 }

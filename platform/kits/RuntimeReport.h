@@ -182,6 +182,15 @@ std::string ShippedTemplate(std::string_view reportType);
 // "" when there is no data folder.
 std::string UserTemplateFolder();
 
+// A template path as the settings hold it ("C:\\Forms\\Sub.tpl",
+// "/srv/forms/sub.tpl"), split at its last "\\" or "/": the folder before it
+// and the file after it. A bare name is a file in the templates folder
+// (`UserTemplateFolder`).
+struct TemplatePathParts {
+  std::string folder, file;
+};
+TemplatePathParts SplitTemplatePath(std::string_view path);
+
 // The print run or the design run as FRB_REPORTEDITACTION asks (0 print),
 // with the kit's checks and messages; answers the response (1 done, 2 not).
 // A print run without a template file name prints nothing and says nothing.

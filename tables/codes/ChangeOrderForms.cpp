@@ -9,6 +9,7 @@
 #include "frame/CallByName.h"
 #include "frame/ChangeOrderDocument.h"
 #include "frame/MessageBox.h"
+#include "kits/RuntimeReport.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -165,18 +166,6 @@ rt::Decimal DocumentContract(const rt::Decimal& c0, const ChangeOrderState& befo
   return c0;
 }
 
-void SplitTemplatePath(const std::string& path, std::string& folder, std::string& file) {
-  const std::string p = rt::CLIP(path);
-  const auto cut = p.find_last_of("\\/");
-  if (cut == std::string::npos) {
-    folder.clear();
-    file = p;
-  } else {
-    folder = p.substr(0, cut);
-    file = p.substr(cut + 1);
-  }
-}
-
 void PrintOwnerChangeOrder(const ChangeOrderState& before, const rt::Decimal& openingContract, bool hasLines) {
   ChangeOrderDocument doc;
   doc.fromForm = true;
@@ -196,7 +185,9 @@ void PrintOwnerChangeOrder(const ChangeOrderState& before, const rt::Decimal& op
   }
   DECIMALVARIABLE = JCCOH.COID;
   if (!draw && SYS.OwnerChangeOrderFormat.clip() == "Quiverly") {
-    SplitTemplatePath(std::string(SYS.OwnerChangeOrderFormFile.view()), doc.templateFolder, doc.templateFile);
+    const kits::TemplatePathParts parts = kits::SplitTemplatePath(SYS.OwnerChangeOrderFormFile.view());
+    doc.templateFolder = parts.folder;
+    doc.templateFile = parts.file;
     ChangeOrderPrintHandOver.set(doc);
     CallProcedure("PRINTOWNERCHANGEORDERQX");
   } else {

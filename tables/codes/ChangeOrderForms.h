@@ -58,7 +58,4 @@ void PrintOwnerChangeOrder(const ChangeOrderState& before, const rt::Decimal& op
 rt::Decimal DocumentContract(const rt::Decimal& c0, const ChangeOrderState& before, const std::string& status,
                              const rt::Decimal& approved);
 
-// A template path split at its last "\" (or "/"): folder and file name.
-void SplitTemplatePath(const std::string& path, std::string& folder, std::string& file);
-
 }  // namespace tlyjc

@@ -18,6 +18,7 @@
 #include "frame/ChangeOrderDocument.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
+#include "kits/RuntimeReport.h"
 #include "kits/tagHTMLHelp.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -391,7 +392,9 @@ class LineForm : public AuxWindow {
     CurrentBudget.set(current + net);
     DECIMALVARIABLE = JCCOD.CODID;
     if (SYS.SubChangeOrderFormat.clip() == "Quiverly") {
-      SplitTemplatePath(std::string(SYS.SubChangeOrderFormFile.view()), doc.templateFolder, doc.templateFile);
+      const kits::TemplatePathParts parts = kits::SplitTemplatePath(SYS.SubChangeOrderFormFile.view());
+      doc.templateFolder = parts.folder;
+      doc.templateFile = parts.file;
       ChangeOrderPrintHandOver.set(doc);
       CallProcedure("PRINTSUBCHANGEORDERQX");
     } else {

@@ -301,16 +301,4 @@ int WriteBudgetOrders(const std::string& job, std::vector<BudgetOrderLine>& line
   return static_cast<int>(run.vendors.size());
 }
 
-void SplitTemplatePath(const std::string& path, std::string& folder, std::string& file) {
-  const std::string p = rt::CLIP(path);
-  const auto cut = p.rfind('\\');
-  if (cut == std::string::npos) {
-    folder.clear();
-    file = p;
-    return;
-  }
-  folder = p.substr(0, cut);
-  file = p.substr(cut + 1);
-}
-
 }  // namespace tlyjc::jobs

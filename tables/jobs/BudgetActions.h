@@ -63,9 +63,4 @@ std::vector<BudgetOrderLine> GatherBudgetOrderLines(const std::string& job, std:
 // orders written, -1 when nothing was.
 int WriteBudgetOrders(const std::string& job, std::vector<BudgetOrderLine>& lines);
 
-// --- subcontract printing
-// Folder and file of a template path split at its last backslash (no
-// backslash: all of it is the file).
-void SplitTemplatePath(const std::string& path, std::string& folder, std::string& file);
-
 }  // namespace tlyjc::jobs

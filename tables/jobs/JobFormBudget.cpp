@@ -1,6 +1,8 @@
 // The job form: the Budget tab's buttons: duplicate, purchase orders, subcontracts.
 #include "tables/jobs/JobForm.h"
 
+#include "kits/RuntimeReport.h"
+
 namespace tlyjc::jobs {
 
 void JobForm::contractFigures() {
@@ -240,10 +242,9 @@ void JobForm::printSubcontract() {
   rt::clearError();
   const std::string form = SYS.SubcontractFormat.clip();
   if (form == "Quiverly") {
-    std::string folder, file;
-    SplitTemplatePath(SYS.SubcontractFormFile.clip(), folder, file);
-    kits::FRB_REPORTFILENAME = file;
-    kits::FRB_REPORTSEARCHPATH = folder;
+    const kits::TemplatePathParts parts = kits::SplitTemplatePath(SYS.SubcontractFormFile.view());
+    kits::FRB_REPORTFILENAME = parts.file;
+    kits::FRB_REPORTSEARCHPATH = parts.folder;
     kits::FRB_REPORTEDITACTION = 0;
     CallProcedure("PRINTSUBCONTRACTQX");
   } else if (form == "Standard") {

@@ -1,7 +1,5 @@
 // The subcontract windows opened from the budget-line and change-order
 // detail forms: they edit the caller's record buffer in place.
-#include "tables/lookups/SubcontractWindows.h"
-
 #include "classlib/CALENDARCLASS.h"
 #include "classlib/Constants.h"
 #include "data/Globals.h"
@@ -9,6 +7,7 @@
 #include "db/ColumnReader.h"
 #include "frame/CallByName.h"
 #include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
 #include "rt/Errors.h"
 #include "siblings/SelectBrowse.h"
 #include "tables/jobaux/AuxWindow.h"
@@ -18,13 +17,6 @@
 #include "ui/Events.h"
 
 namespace tlyjc {
-
-TemplatePathParts SplitTemplatePath(std::string_view pathText) {
-  const std::string path(rt::clipView(pathText));
-  const std::size_t at = path.find_last_of("\\/");
-  if (at == std::string::npos) return {path, path};
-  return {path.substr(0, at), path.substr(at + 1)};
-}
 
 namespace {
 
@@ -114,7 +106,7 @@ class SubcontractInfo : public AuxWindow {
     if (!WriteLine()) return;
     REPORTFILTER = recordId.view();
     if (choice == "Quiverly") {
-      const TemplatePathParts parts = SplitTemplatePath(path);
+      const kits::TemplatePathParts parts = kits::SplitTemplatePath(path);
       kits::FRB_REPORTFILENAME = parts.file;
       kits::FRB_REPORTSEARCHPATH = parts.folder;
       kits::FRB_REPORTEDITACTION = 0;

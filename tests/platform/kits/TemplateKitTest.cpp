@@ -844,4 +844,30 @@ TEST_F(TemplateKit, TheUsersTemplateFolderOffersTheShippedLayouts) {
   DATAPATH = saved;
 }
 
+// A template path as the settings hold it: split at its last separator; a
+// bare name is a file in the user's template folder.
+TEST_F(TemplateKit, ATemplatePathSplitsIntoFolderAndFile) {
+  const auto saved = DATAPATH;
+  DATAPATH = forms_.string();
+  const std::string templates = (forms_ / "Templates").string();
+  const std::string longFolder(200, 'd'), longFile(49, 'f');
+  const struct {
+    std::string path, folder, file;
+  } cases[] = {
+      {"C:\\Forms\\Sub.tpl", "C:\\Forms", "Sub.tpl"},
+      {"C:\\Forms\\2026\\New\\Sub.tpl  ", "C:\\Forms\\2026\\New", "Sub.tpl"},
+      {"/srv/forms/sub.tpl", "/srv/forms", "sub.tpl"},
+      {"Sub.tpl", templates, "Sub.tpl"},
+      {"Sub.tpl  ", templates, "Sub.tpl"},
+      {"", "", ""},
+      {longFolder + "\\" + longFile, longFolder, longFile},
+  };
+  for (const auto& c : cases) {
+    const kits::TemplatePathParts p = kits::SplitTemplatePath(c.path);
+    EXPECT_EQ(p.folder, c.folder) << c.path;
+    EXPECT_EQ(p.file, c.file) << c.path;
+  }
+  DATAPATH = saved;
+}
+
 }  // namespace

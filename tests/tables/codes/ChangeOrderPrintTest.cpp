@@ -45,7 +45,7 @@ void printChangeOrder() { capture("PRINTCHANGEORDER"); }
 void printOwnerTemplate() { capture("PRINTOWNERCHANGEORDERQX"); }
 void printSubTemplate() { capture("PRINTSUBCHANGEORDERQX"); }
 
-TEST(ChangeOrderPrintRules, DocumentContractByStatusesAndTemplatePaths) {
+TEST(ChangeOrderPrintRules, DocumentContractByStatuses) {
   const rt::Decimal c0 = dec("100000");
   const ChangeOrderState approved{"Approved", dec("2000"), 0, {}}, pending{"Pending", dec("2000"), 0, {}}, none{};
   EXPECT_EQ(money(DocumentContract(c0, approved, "Approved", dec("2500"))), "100500.00");
@@ -53,15 +53,6 @@ TEST(ChangeOrderPrintRules, DocumentContractByStatusesAndTemplatePaths) {
   EXPECT_EQ(money(DocumentContract(c0, none, "Pending", dec("1000"))), "100000.00");
   EXPECT_EQ(money(DocumentContract(c0, approved, "Rejected", dec("0"))), "98000.00");
   EXPECT_EQ(money(DocumentContract(c0, pending, "Internal", dec("9"))), "100000.00");
-  std::string folder, file;
-  SplitTemplatePath("C:\\Forms\\Owner\\co.frb  ", folder, file);
-  EXPECT_EQ(folder, "C:\\Forms\\Owner");
-  EXPECT_EQ(file, "co.frb");
-  SplitTemplatePath("/srv/forms/co.frb", folder, file);
-  EXPECT_EQ(folder, "/srv/forms");
-  SplitTemplatePath("co.frb", folder, file);
-  EXPECT_EQ(folder, "");
-  EXPECT_EQ(file, "co.frb");
 }
 
 TEST(ChangeOrderAttachmentRules, TypesCaptionsPathsAndFit) {

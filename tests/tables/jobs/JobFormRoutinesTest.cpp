@@ -547,27 +547,6 @@ TEST_F(BudgetOrders, ABudgetLineThatCannotBeWrittenLeavesNoOrder) {
   EXPECT_EQ(SYS.NextPONumber, 500u);
 }
 
-TEST(SubcontractTemplate, PathSplitsAtTheLastBackslash) {
-  struct Case {
-    const char* path;
-    const char* folder;
-    const char* file;
-  } cases[] = {{"C:\\Forms\\Sub.frx", "C:\\Forms", "Sub.frx"},
-               {"C:\\A\\B\\C\\Sub.frx", "C:\\A\\B\\C", "Sub.frx"},
-               {"Sub.frx", "", "Sub.frx"}};
-  for (const auto& c : cases) {
-    std::string folder, file;
-    SplitTemplatePath(c.path, folder, file);
-    EXPECT_EQ(folder, c.folder);
-    EXPECT_EQ(file, c.file);
-  }
-  // The whole 250-character path reaches the print.
-  const std::string longPath = std::string(200, 'd') + "\\" + std::string(49, 'f');
-  std::string folder, file;
-  SplitTemplatePath(longPath, folder, file);
-  EXPECT_EQ(folder.size() + file.size() + 1, 250u);
-}
-
 // --- customers, dates, wages, attachments -----------------------------------
 
 TEST(CustomerTexts, OwnerNameAndImportantNoteWrapping) {

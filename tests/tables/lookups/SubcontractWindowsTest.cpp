@@ -9,7 +9,6 @@
 #include "kits/ReportDesignerKit.h"
 #include "rt/DateTime.h"
 #include "tables/lookups/Lookups.h"
-#include "tables/lookups/SubcontractWindows.h"
 #include "tests/tables/lookups/LookupsFixture.h"
 #include "ui/Dialogs.h"
 #include "ui/HeadlessDriver.h"
@@ -19,23 +18,6 @@ namespace lookups_test {
 namespace {
 
 using namespace tlyjc;
-
-TEST(TemplatePath, SplitsAtTheLastSeparator) {
-  struct Case {
-    const char *path, *folder, *file;
-  } cases[] = {
-      {"C:\\Forms\\Sub.frx", "C:\\Forms", "Sub.frx"},
-      {"C:\\Forms\\2026\\New\\Sub.frx  ", "C:\\Forms\\2026\\New", "Sub.frx"},
-      {"Sub.frx", "Sub.frx", "Sub.frx"},
-      {"/srv/forms/sub.frx", "/srv/forms", "sub.frx"},
-      {"", "", ""},
-  };
-  for (const auto& c : cases) {
-    const TemplatePathParts p = SplitTemplatePath(c.path);
-    EXPECT_EQ(p.folder, c.folder) << c.path;
-    EXPECT_EQ(p.file, c.file) << c.path;
-  }
-}
 
 // What a print saw when it ran; it leaves another line in the buffer, as
 // the prints do.
@@ -103,15 +85,22 @@ class Subcontract : public Company {
 };
 
 TEST_F(Subcontract, EachFormChoiceGetsItsHandOverAndTheLineIsWrittenFirst) {
+  const auto savedData = DATAPATH;
+  DATAPATH = dir.path();
+  // a bare name is a file in the templates folder
+  const std::string templates = dir.file("Templates");
   struct Case {
-    const char *choice, *procedure, *file, *folder, *job;
+    const char *choice, *path, *procedure, *file;
+    std::string folder;
+    const char* job;
   } cases[] = {
-      {"Quiverly", "PRINTSUBCONTRACTQX", "Sub.frx", "C:\\Forms\\Subs", ""},
-      {"Standard", "PRINTCHANGEORDER", "", "", "Contract"},
+      {"Quiverly", "C:\\Forms\\Subs\\Sub.frx", "PRINTSUBCONTRACTQX", "Sub.frx", "C:\\Forms\\Subs", ""},
+      {"Quiverly", "Sub.tpl", "PRINTSUBCONTRACTQX", "Sub.tpl", templates, ""},
+      {"Standard", "C:\\Forms\\Subs\\Sub.frx", "PRINTCHANGEORDER", "", "", "Contract"},
   };
   for (const auto& c : cases) {
     db::EMPTY(SYSTEMS);
-    formChoice(c.choice, "C:\\Forms\\Subs\\Sub.frx");
+    formChoice(c.choice, c.path);
     lineInBuffer();
     seen = {};
     kits::FRB_REPORTEDITACTION = 5;
@@ -121,8 +110,8 @@ TEST_F(Subcontract, EachFormChoiceGetsItsHandOverAndTheLineIsWrittenFirst) {
     EXPECT_EQ(seen.runs, 1);
     EXPECT_EQ(seen.procedure, c.procedure);
     EXPECT_EQ(seen.filter, "J100      0300      S");
-    EXPECT_EQ(seen.fileName, c.file);
-    EXPECT_EQ(seen.searchPath, c.folder);
+    EXPECT_EQ(seen.fileName, c.file) << c.path;
+    EXPECT_EQ(seen.searchPath, c.folder) << c.path;
     if (std::string(c.choice) == "Quiverly") {
       EXPECT_EQ(seen.editAction, 0);
     }
@@ -132,6 +121,7 @@ TEST_F(Subcontract, EachFormChoiceGetsItsHandOverAndTheLineIsWrittenFirst) {
     EXPECT_EQ(JCC.ContractNumber.clip(), "sc-1");
     EXPECT_EQ(DECIMALVARIABLE.value(), rt::Decimal(1));
   }
+  DATAPATH = savedData;
 }
 
 TEST_F(Subcontract, NoFormChoiceWritesAndPrintsNothingAndKeepsTheTypedValues) {
