@@ -20,12 +20,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -549,6 +551,13 @@ QtTemplateDesigner::QtTemplateDesigner(TemplateDesigner& model, QWidget* parent)
   lay->setContentsMargins(4, 4, 4, 4);
   lay->addWidget(bar);
   lay->addWidget(split);
+  // On a small screen the window takes the screen (its frame included); the
+  // page shrinks first, the field list and the properties stay whole.
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    const int frame = 40;
+    resize(std::min(width(), room.width() - 8), std::min(height(), room.height() - frame));
+  }
   refresh();
 }
 

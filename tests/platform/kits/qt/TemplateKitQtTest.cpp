@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -390,6 +391,30 @@ TEST_F(TemplateKitQt, BandsAndBreakLevelsFromTheAddListAndToolbar) {
     EXPECT_EQ(m.tpl().band(TBandKind::PageFooter), nullptr);
     EXPECT_FALSE(w.removeBandAction()->isEnabled());
     w.grab().save(QString::fromStdString(qttest::shotPath("template_designer_bands.png")));
+  };
+  report::installDesignerHost(host);
+  kits::FRB_REPORTEDITACTION = 1;
+  ui::HeadlessDriver d;
+  EXPECT_EQ(sample::PrintSampleJobsQX(), 2) << "closed without saving";
+  EXPECT_TRUE(d.ok()) << d.report();
+}
+
+// The designer fits a screen of 1024 by 768 with its frame: the page
+// narrows, the toolbar folds, the field list and the properties stay whole.
+TEST_F(TemplateKitQt, DesignerWindowFitsASmallScreen) {
+  auto host = std::make_shared<QtScriptedDesigner>();
+  host->act = [&](report::qt::QtTemplateDesigner& w, report::TemplateDesigner&) {
+    const QRect room = w.screen()->availableGeometry();
+    EXPECT_LE(w.frameGeometry().width(), room.width());
+    EXPECT_LE(w.frameGeometry().height(), room.height());
+    const QSize least = w.minimumSizeHint();
+    EXPECT_LE(least.width(), 1024 - 8) << "the narrowest window is wider than a 1024-pixel screen";
+    EXPECT_LE(least.height(), 768 - 40) << "the lowest window is taller than a 768-pixel screen";
+    w.resize(1024 - 8, 768 - 40);
+    QApplication::processEvents();
+    EXPECT_EQ(w.width(), 1024 - 8);
+    EXPECT_EQ(w.height(), 768 - 40);
+    w.grab().save(QString::fromStdString(qttest::shotPath("template_designer_1024x768.png")));
   };
   report::installDesignerHost(host);
   kits::FRB_REPORTEDITACTION = 1;
