@@ -38,7 +38,9 @@ namespace {
 using rt::Decimal;
 using namespace demo;
 
-Decimal money(std::int64_t cents) { return Decimal::fromRaw(cents, 2); }
+// Every amount of the company being built is this many times its drawn value.
+thread_local std::int64_t amountScale = 1;
+Decimal money(std::int64_t cents) { return Decimal::fromRaw(cents * amountScale, 2); }
 Decimal quantity(std::int64_t tenThousandths) { return Decimal::fromRaw(tenThousandths, 4); }
 
 // splitmix64: the same numbers on every platform and library.
@@ -125,7 +127,10 @@ struct Line {
 
 class Builder {
  public:
-  explicit Builder(const DemoOptions& o) : opt_(o), rnd_(o.seed) {}
+  explicit Builder(const DemoOptions& o) : opt_(o), rnd_(o.seed) { amountScale = std::max<std::int64_t>(o.amountScale, 1); }
+  ~Builder() { amountScale = 1; }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
   bool run(std::string* message);
 
  private:

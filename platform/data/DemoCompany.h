@@ -12,6 +12,9 @@ struct DemoOptions {
   int jobs = 40;
   int linesPerJob = 20;  // average budget lines of a job
   std::uint64_t seed = 20261115;
+  // Every amount times this: a few jobs whose totals reach those of a
+  // company many times larger.
+  std::int64_t amountScale = 1;
 };
 
 enum class DemoSize {

@@ -29,6 +29,8 @@ namespace {
 using Money = rt::Dec<15, 2>;
 // The blank a figure's column keeps at its right, before the next column.
 constexpr report::Thou kGutter = 30;
+// Where the two-row grand totals' caption ends, portrait.
+constexpr int kGrandCaptionEnd = 1250;
 // Percentages are whole numbers held wide: a level far over its projection
 // shows its true figure.
 using Percent = rt::Dec<9, 0>;
@@ -140,17 +142,25 @@ class UserDefined : public AnalysisReportBody {
     const double factor = r.landscape() ? run.settings().landscapeFactor : 1.0;
     auto scaled = [factor](int v) { return static_cast<report::Thou>(static_cast<double>(v) * factor); };
     const report::Thou edge = r.reportAt().w;
-    // The two-row grand totals stagger their figures over the rows.
+    // The two-row grand totals stagger their figures over the rows; on its
+    // row a figure reaches left to the one before it (the first row's first
+    // to the caption's end), so a total too wide for its column prints whole.
     const int grandBand = r.band("?GRANDTOTALS");
     int grandRows = 0;
+    report::Thou rowEnd[2] = {scaled(kGrandCaptionEnd), 0};
     // The columns an over-paid line shows, left and right edge.
     std::vector<std::pair<report::Thou, report::Thou>> overLine;
+    std::vector<std::string> leftOff;
     for (const PlacedColumn& p : columns_.columns) {
       const report::Thou x = scaled(p.x);
       const report::Thou width = p.width > 10 ? scaled(p.width) : p.width;
+      if (!p.column) continue;
       // A column that does not fit on the page is left off it (the export
-      // keeps it).
-      if (!p.column || x + width > edge) continue;
+      // keeps it), and the page says so.
+      if (x + width > edge) {
+        leftOff.push_back(rt::CLIP(std::string(p.column->export1) + " " + p.column->export2));
+        continue;
+      }
       // Figures stand clear of the column to their right.
       const std::string_view code = p.column->code;
       const bool text = code == "Code" || code == "Desc" || code == "Unit" || code == "GLAcc" || code == "Vend";
@@ -161,7 +171,14 @@ class UserDefined : public AnalysisReportBody {
         report::Rect at = r.controlAt(c);
         at.x = x;
         at.w = width - gutter;
-        if (grandBand >= 0 && r.bandOf(c) == grandBand) at.y = grandRows++ % 2 ? 250 : 156;
+        if (grandBand >= 0 && r.bandOf(c) == grandBand) {
+          const int row = grandRows++ % 2;
+          at.y = row ? 250 : 156;
+          const report::Thou right = at.x + at.w;
+          if (!text && rowEnd[row] + kGutter < at.x) at.x = rowEnd[row] + kGutter;
+          at.w = right - at.x;
+          rowEnd[row] = right;
+        }
         r.setControlAt(c, at);
         r.unhide(c);
       };
@@ -175,6 +192,26 @@ class UserDefined : public AnalysisReportBody {
       if (p.column->valueOn(kOverLine)) overLine.push_back({x, x + width});
     }
     placeOverPaidVendor(r, overLine, scaled(1615), scaled(1250), scaled(2 * kGutter));
+    if (!leftOff.empty()) NoteColumnsLeftOff(leftOff);
+  }
+
+  // Limit lines name the columns the page has no room for, in the blank
+  // printed ones after the format's (the last one when none is blank), each
+  // short enough for its place in the footer.
+  static void NoteColumnsLeftOff(const std::vector<std::string>& captions) {
+    constexpr std::size_t kRoom = 55;
+    std::vector<std::string> lines{"Too wide for the page, left off:"};
+    for (const std::string& c : captions) {
+      if (lines.back().size() + 2 + c.size() > kRoom) lines.emplace_back();
+      if (!lines.back().empty() && lines.back().back() != ':') lines.back() += ",";
+      lines.back() += (lines.back().empty() ? "" : " ") + c;
+    }
+    int n = 1;
+    while (n < 12 && !LimitLine(n).clip().empty()) ++n;
+    for (const std::string& l : lines) {
+      LimitLine(n) = l;
+      if (n < 12) ++n;
+    }
   }
 
   // An over-paid line's vendor name stands at `x`, or just past a column
@@ -384,7 +421,6 @@ class UserDefined : public AnalysisReportBody {
   }
 
   void finish(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
     const Sums& g = sums_.grand;
     GrandFigures figures;
     figures.hoursToDate = g.toDateHours.value();
@@ -395,8 +431,12 @@ class UserDefined : public AnalysisReportBody {
     figures.costToDate = g.v[CostToDate].value();
     figures.projected = g.v[Projected].value();
     figures.overrun = g.v[Overrun].value();
-    const char* band =
-        TwoRowGrandTotals(f.Orientation.clip() != "L", figures) ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT";
+    // The columns are the format's, as narrow in landscape as in portrait:
+    // wide totals take two rows in both.
+    bool wide = TwoRowGrandTotals(true, figures);
+    for (const Figure other : {OvC, TOU, Committed, Total})
+      wide = wide || g.v[other].value().abs() > rt::Decimal(9999999);
+    const char* band = wide ? "?GRANDTOTALS" : "?GRANDTOTALSFLAT";
     printGrandTotals(run, totalsLine("Grand Totals this Report", g, g.percent.value()), g.panel(), band, false);
   }
 

@@ -21,6 +21,7 @@
 #include "reports/bonding/ExportFile.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/WholeText.h"
 #include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -81,6 +82,10 @@ const Layout kLayouts[] = {
 // Bands that carry the flags' marks, and the legends that explain them.
 const char* const kFlaggedBands[] = {"DETAILONE", "DETAILSHORT", "DETAILTHREE"};
 const char* const kFlagLegends[] = {"LEGENDONE", "LEGENDSHORT", "LEGENDTHREE"};
+// A job id's column: a capital of its 9-point narrow face a character, and
+// the blank between it and the job's name.
+constexpr report::Thou kIdCharWidth = 74;
+constexpr report::Thou kIdGap = 30;
 const char* const kJobBands[] = {"DETAILSHORT", "DETAILCUSTOM", "DETAILONE", "DETAILTWO", "DETAILTHREE"};
 
 const Layout& LayoutOf(char letter) {
@@ -157,7 +162,7 @@ class BondingBody : public ReportBody {
     PublishLimitLines(BondingLimitLines(f, forced_, userDefined));
     if (layout_.letter == '1' && !run.universal())
       ui::MESSAGE("This report prints on Legal size paper (8\xC2\xBD\" x 14\").", "Note...");
-    if (layout_.letter == '1') placeJobName(r);
+    placeJobName(r);
     // Readability bars: the family keeps their switch and colour in its own
     // fields of the row.
     f.ColorBars = f.SelectedRef;
@@ -351,24 +356,38 @@ class BondingBody : public ReportBody {
     r.print(band);
   }
 
-  // The legal layout's job id takes 60 a character of the company's id
-  // length; the job name (its heading and its customer lines under it)
-  // starts right after it and ends where the first figure begins.
-  static void placeJobName(report::Report& r) {
-    // The heading "Job #" needs five characters; a job id holds ten.
+  // A job id prints whole: its column holds the company's id length in
+  // capitals (the heading "Job #" needs five), and the job name (its
+  // heading and the customer lines under it) starts right after it and ends
+  // where it did. An id of wider letters still prints whole, smaller
+  // (`FitWhole`).
+  void placeJobName(report::Report& r) {
     const report::Thou chars = std::clamp<report::Thou>(JOBIDLEN, 5, 10);
-    const report::Thou x = chars * 60 + 120, width = 1700 - chars * 60;
-    auto place = [&](const char* label, report::Thou left, report::Thou w) {
-      const int c = r.control(label);
+    report::Thou nameX = -1;
+    auto moveLeftEdge = [&r](int c, report::Thou x) {
       if (c < 0) return;
       report::Rect at = r.controlAt(c);
-      at.x = left;
-      if (w > 0) at.w = w;
+      at.w = std::max<report::Thou>(at.x + at.w - x, 0);
+      at.x = x;
       r.setControlAt(c, at);
     };
-    place("?DETAILTHREE:JOBID", 120, chars * 60);
-    for (const char* c : {"?H3:3", "?DETAILTHREE:JOBNAME"}) place(c, x, width);
-    place("?CUSTOMERSTRING", x, 0);
+    for (const char* band : kJobBands) {
+      const int id = r.control(std::string("?") + band + ":JOBID");
+      if (id < 0) continue;
+      report::Rect at = r.controlAt(id);
+      at.w = chars * kIdCharWidth;
+      r.setControlAt(id, at);
+      idFontSize_ = r.font(id).size;
+      nameX = at.x + at.w + kIdGap;
+      moveLeftEdge(r.control(std::string("?") + band + ":JOBNAME"), nameX);
+    }
+    if (nameX < 0) return;
+    for (const char* heading : {"?HS:3", "?HC:3", "?H1:3", "?H2:3", "?H3:3"}) moveLeftEdge(r.control(heading), nameX);
+    if (const int c = r.control("?CUSTOMERSTRING"); c >= 0) {
+      report::Rect at = r.controlAt(c);
+      at.x = nameX;
+      r.setControlAt(c, at);
+    }
   }
 
   void showHeader(report::Report& r, const char* prefix, bool on) {
@@ -391,6 +410,7 @@ class BondingBody : public ReportBody {
     flag(r, band, ":ASTERISK", f.APJournal == 1 && j.billedToDate > j.contract, ":ASTERISKTEXT");
     flag(r, band, ":TILDE", f.CRJournal == 1 && j.costToDate > j.estTotalCost, ":TILDETEXT");
     if (f.ColorCoding) colourJob(r, j.jobId);
+    FitWhole(r, r.control("?" + band + ":JOBID"), idFontSize_, j.jobId);
     if (d_.contractBalance.abs() < rt::Decimal::fromRaw(50, 2)) d_.contractBalance = rt::Decimal::fromRaw(0, 2);
     bar(run, band);
     r.print(band);
@@ -449,6 +469,7 @@ class BondingBody : public ReportBody {
   int passes_ = 1, pass_ = 1;
   std::int64_t printed_ = 0, printedTotal_ = 0;
   JobFigures job_;
+  double idFontSize_ = 0;  // the job id's size as laid out
   DerivedFigures d_;
   BondingTotals group_, grand_;
   rt::Decimal under_, over_;

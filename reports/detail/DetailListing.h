@@ -20,7 +20,8 @@ namespace tlyjc::detail {
 ReportRunSettings DetailRunSettings(const char* procedure, const char* report, const char* progress);
 
 // "12.50 per Hour": the currency text, " per " and the unit made singular
-// ("Hours" Hour, "Boxes" Box, "Pieces" Piece, "Each" as it is).
+// ("Hours" Hour, "Boxes" Box, "Pieces" Piece, "Each" as it is; a unit of
+// two letters, "ls" or "ea", is an abbreviation kept as it is).
 std::string PerUnitText(const rt::Decimal& perUnit, const std::string& unit);
 
 // A value formatted, then left-justified and clipped ("left" in the exports).

@@ -33,14 +33,17 @@ ReportRunSettings DetailRunSettings(const char* procedure, const char* report, c
 std::string PerUnitText(const rt::Decimal& perUnit, const std::string& unit) {
   std::string u = rt::CLIP(unit);
   const auto ends = [&](std::string_view e) { return u.size() >= e.size() && u.compare(u.size() - e.size(), e.size(), e) == 0; };
-  if (ends("es") && u.size() > 2) {
+  // a unit of two letters is an abbreviation ("ls" lump sum, "ea"), kept
+  // as it is
+  const bool abbreviation = u.size() <= 2;
+  if (!abbreviation && ends("es")) {
     const std::string stem = u.substr(0, u.size() - 2);
     const auto stemEnds = [&](std::string_view e) {
       return stem.size() >= e.size() && rt::LOWER(stem.substr(stem.size() - e.size())) == e;
     };
     if (stemEnds("s") || stemEnds("x") || stemEnds("z") || stemEnds("ch") || stemEnds("sh")) u = stem;
     else u.pop_back();
-  } else if (ends("s")) {
+  } else if (!abbreviation && ends("s")) {
     u.pop_back();
   }
   return rt::CLIP(tlymisc::EDITCURRENCY(perUnit.toDouble(), "Amount", "")) + " per " + u;

@@ -394,7 +394,8 @@ class DetailBody : public ReportBody {
 
   void printLine(const SortLine& l) {
     report::Report& r = run_->report();
-    const int width = !rt::clipView(l.checkNo.view()).empty() ? 1958 : !rt::clipView(l.billed.view()).empty() ? 2427 : 2688;
+    // up to the check number, the billed mark or the quantity, a blank apart
+    const int width = !rt::clipView(l.checkNo.view()).empty() ? 1950 : !rt::clipView(l.billed.view()).empty() ? 2410 : 2688;
     for (const char* name : {"?GLQ:DESCRIPTION", "?GLQ:DESCRIPTION:2"})
       if (const int c = r.control(name); c >= 0) {
         report::Rect at = r.controlAt(c);

@@ -8,6 +8,7 @@
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/WholeText.h"
 #include "reports/listings/JobListFormat.h"
 #include "reports/listings/JobListSelection.h"
 #include "rt/Errors.h"
@@ -33,6 +34,8 @@ class LabelBody : public ReportBody {
     r.bindField("JCH:JobID", JCH.JobID);
     const char* const lines[] = {"ALINE1", "ALINE2", "ALINE3", "ALINE4", "ALINE5"};
     for (int i = 0; i < 5; ++i) r.bindField(lines[i], lines_[i]);
+    nameLine_ = r.control("?FIRSTLINE");
+    if (nameLine_ >= 0) nameSize_ = r.font(nameLine_).size;
   }
 
   void begin(ReportRun& run) override {
@@ -66,6 +69,8 @@ class LabelBody : public ReportBody {
                                              JCH.Country.view());
         for (int i = 0; i < 5; ++i) lines_[i] = lines[i];
       }
+      // the job's id and name print whole, smaller when long
+      FitWhole(run.report(), nameLine_, nameSize_, name_.view());
       run.report().print("?LABEL");
       ++next_;
     }
@@ -83,6 +88,8 @@ class LabelBody : public ReportBody {
   std::size_t next_ = 0;
   bool opened_ = false;
   rt::FString<70> name_;
+  int nameLine_ = -1;
+  double nameSize_ = 0;
   rt::FString<50> lines_[5];
 };
 

@@ -3,7 +3,8 @@
 // box, none beyond the printable area of the page, none over another text.
 // Run with `report::Report::setTextsWhole(true)` so that a text the engine
 // would cut reaches the page whole and is measured. Texts a report prints so
-// by design are listed with the reason (`Allowed`).
+// by design are listed with the reason (`Allowed`): a description or a name
+// cut to its column, never a figure, a date, an id or a code (`neverCut`).
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -31,10 +32,23 @@ struct Fault {
   std::string run;
   int page = 0;
   std::string what;
+  std::string cut;  // the letters of a text wider than its box
   std::string text() const { return run + " page " + std::to_string(page) + ": " + what; }
 };
 
+// What no allowance lets a report cut: a figure, a date, an id or a code,
+// that is one word of capitals, digits and their marks ("1,250.00",
+// "11/15/26", "B5CLOSED", "01-100L"). Descriptions and names have blanks
+// or small letters.
+inline bool neverCut(const std::string& letters) {
+  if (letters.empty()) return false;
+  for (const unsigned char c : letters)
+    if (c == ' ' || (c >= 'a' && c <= 'z')) return false;
+  return true;
+}
+
 inline bool allowed(const Fault& f, const std::vector<Allowed>& list) {
+  if (neverCut(f.cut)) return false;
   for (const Allowed& a : list)
     if ((std::string(a.run) == "*" || f.run == a.run) && f.what.find(a.text) != std::string::npos) return true;
   return false;
@@ -101,9 +115,11 @@ inline std::vector<Fault> pageFaults(const report::PageData& page, const std::st
       k.x0 = std::max(k.x0, static_cast<double>(t->box.x));
       k.x1 = std::min(k.x1, static_cast<double>(t->box.x + t->box.w));
     }
-    if (t->box.w > 0 && w > t->box.w + 1)
+    if (t->box.w > 0 && w > t->box.w + 1) {
       fault("text " + inQuotes(letters) + " is " + std::to_string(static_cast<int>(std::lround(w))) +
             " wide in its box at " + boxAt(*t));
+      out.back().cut = letters;
+    }
     if (letters.find_first_not_of('#') == std::string::npos)
       fault("a number too wide for its box prints as " + inQuotes(letters));
     if (k.x0 < kUnprintable - 1 || k.x1 > page.header.width - kUnprintable + 1 || k.y0 < kUnprintable - 1 ||

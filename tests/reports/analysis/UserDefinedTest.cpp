@@ -281,6 +281,23 @@ TEST_F(UserDefinedTest, FirstPagePortraitAndLandscape) {
   }
 }
 
+// Columns past the page's edge are left off it, and the page's limit lines
+// name them: the page holds 7,500, and of the longer list Current Variance
+// (6,960 to 7,520) and Vendor Information (7,540 to 8,140) end past it (in
+// landscape every column grows as the page does); the shorter list fits.
+TEST_F(UserDefinedTest, ColumnsLeftOffThePageAreNamedOnIt) {
+  const std::string fits = "25Code 60Desc 28CBud 28Cost 28Proj 28Over 28OvC  28TOU  28CCost28TCost28RBud ";
+  for (const std::string& layout : {fits + "28Var  30Vend ", fits}) {
+    SCOPED_TRACE(layout);
+    format_.ColumnLayout = layout;
+    format_.LimitID = format_.LimitID + 1;
+    const bool tooWide = layout != fits;
+    const std::string text = firstPageText(tooWide ? "user_defined_columns_left_off" : "user_defined_columns_fit");
+    EXPECT_EQ(text.find("Too wide for the page, left off: Current Variance") != std::string::npos, tooWide) << text;
+    EXPECT_EQ(text.find("Vendor Information") != std::string::npos, tooWide) << text;
+  }
+}
+
 // Under a date window a change-order detail dated (by its header) outside
 // it comes off the line's current budget and is not listed; one inside is
 // listed after its line; a detail whose header is gone is neither.

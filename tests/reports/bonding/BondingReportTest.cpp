@@ -191,8 +191,9 @@ TEST_F(BondingReport, OtherLayoutsFirstPages) {
 }
 
 // The legal layout's job name follows the company's job id length: the id
-// has 60 a character from 120 (five at least, for the heading "Job #"), the
-// name starts after it and ends at 1820, just before column A at 1830. The
+// has 74 a character (a capital of its 9-point face) from 120 (five at
+// least, for the heading "Job #"), the name starts 30 after it and ends at
+// 1820, just before column A at 1830. The
 // layout stands 250 in from the paper's edge; its page number is at 6600 in
 // 8 points and its heading shading 13500 wide. Nothing on the page is cut
 // or drawn over.
@@ -200,7 +201,7 @@ TEST_F(BondingReport, LegalJobNameFollowsTheJobIdLength) {
   struct Case {
     int idLength;
     report::Thou nameAt, nameWidth;  // on the page
-  } const cases[] = {{4, 250 + 420, 1400}, {7, 250 + 540, 1280}, {10, 250 + 720, 1100}};
+  } const cases[] = {{4, 250 + 520, 1300}, {7, 250 + 668, 1152}, {10, 250 + 890, 930}};
   const auto idLength = JOBIDLEN;
   const auto shadingColour = REPORTSHADINGCOLOR;
   REPORTSHADINGCOLOR = 0xE0E0E0;
@@ -240,6 +241,53 @@ TEST_F(BondingReport, LegalJobNameFollowsTheJobIdLength) {
   }
   report::Report::setTextsWhole(false);
   REPORTSHADINGCOLOR = shadingColour;
+  JOBIDLEN = idLength;
+}
+
+// A job id prints whole in every layout: one of eight capitals and one of
+// ten of the widest, in a company of ten-character ids, each within its
+// column (smaller where its letters need it) and over nothing.
+TEST_F(BondingReport, JobIdsPrintWholeInEveryLayout) {
+  for (const char* id : {"B5CLOSED", "WWWWWWWWWW"})
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = "Wide id";
+      JCH.Active = 1;
+      JCH.PrintBonding = 1;
+      JCH.CompletionStatus = "E";
+      JCH.CurrentContract = dec("1000.00");
+    });
+  const auto idLength = JOBIDLEN;
+  JOBIDLEN = 10;
+  report::Report::setTextsWhole(true);
+  for (const char layout : {'S', 'C', 'L', '1'}) {
+    SCOPED_TRACE(std::string("layout ") + layout);
+    format_.BondingFormat = std::string(1, layout);
+    format_.LimitID = format_.LimitID + 1;
+    std::vector<report::PageData> pages;
+    preview_->act = [&](report::PreviewSession& s) {
+      for (int p = 1; p <= s.pageCount(); ++p) {
+        pages.emplace_back();
+        ASSERT_TRUE(report::readPage(s.pageFile(p), pages.back()));
+      }
+    };
+    ui::Script s;
+    if (layout == '1') s.answer(1, "This report prints on Legal size paper");
+    print(s);
+    int seen = 0;
+    for (const report::PageData& page : pages) {
+      for (const report::PageOp& op : page.ops)
+        if (const auto* t = std::get_if<report::TextOp>(&op)) {
+          const std::string text = rt::CLIP(page.resolvedText(*t));
+          if (text == "B5CLOSED" || text == "WWWWWWWWWW") ++seen;
+        }
+      for (const auto& f : pagecheck::pageFaults(page, "bonding"))
+        if (f.what.find("B5CLOSED") != std::string::npos || f.what.find("WWWWWWWWWW") != std::string::npos)
+          ADD_FAILURE() << f.text();
+    }
+    EXPECT_GE(seen, 2) << "both ids printed whole";
+  }
+  report::Report::setTextsWhole(false);
   JOBIDLEN = idLength;
 }
 

@@ -6,10 +6,13 @@
 
 #include <QImage>
 #include <filesystem>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "data/DemoCompany.h"
@@ -25,6 +28,8 @@
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/ColumnDesigner.h"
 #include "reports/bonding/BondingFormat.h"
+#include "reports/detail/DetailFormat.h"
+#include "reports/unitprice/UnitPriceFormat.h"
 #include "reports/summary/SummaryServer.h"
 #include "rt/Paths.h"
 #include "schedule/CriticalPathEngine.h"
@@ -65,6 +70,17 @@ void bondingFormat(const char* layout) {
   tlyjc::bonding::DefaultBondingFormat(JCL, "ADM");
   JCL.BondingFormat = layout;
   JCL.PaginateJobs = JCL.SJournal = JCL.JCJournal = 1;
+}
+
+// A detail listing of every job, by the format letter.
+void detailFormat(const char* letter) {
+  tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
+  JCL.DetailSummary = letter;
+}
+
+void unitPriceFormat(const char* type) {
+  tlyjc::unitprice::DefaultUnitPriceFormat(JCL);
+  JCL.SummaryType = type;
 }
 
 const std::vector<ReportRunCase> kRuns = {
@@ -126,6 +142,13 @@ const std::vector<ReportRunCase> kRuns = {
     {"bonding long letter", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("L"); }},
     {"bonding long legal", ReportRunCase::Listing, "PRINTJCBONDING", [] { bondingFormat("1"); },
      "This report prints on Legal size paper"},
+    {"detail listing D", ReportRunCase::Listing, "PRINTJCDETAILBUILD", [] { detailFormat("D"); }},
+    {"detail listing L", ReportRunCase::Listing, "PRINTJCDETAILBUILD", [] { detailFormat("L"); }},
+    {"detail listing S", ReportRunCase::Listing, "PRINTJCDETAILBUILD", [] { detailFormat("S"); }},
+    {"detail listing E", ReportRunCase::Listing, "PRINTJCDETAILBUILD", [] { detailFormat("E"); }},
+    {"detail listing e", ReportRunCase::Listing, "PRINTJCDETAILBUILD", [] { detailFormat("e"); }},
+    {"labor unit price", ReportRunCase::Listing, "PRINTUNITPRICESERVER", [] { unitPriceFormat("L"); }},
+    {"equipment unit price", ReportRunCase::Listing, "PRINTUNITPRICESERVER", [] { unitPriceFormat("E"); }},
     {"field report worksheet", ReportRunCase::Listing, "PRINTFIELDREPORTS",
      [] {
        JCL.Report = "Field Report";
@@ -140,12 +163,15 @@ const std::vector<ReportRunCase> kRuns = {
 const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis U", "wide in its box at", "a text is cut to the width its format gives its column"},
     {"analysis U landscape", "wide in its box at", "a text is cut to the width its format gives its column"},
-    {"bonding short", "in its box at 980+1450", "a job's name is cut to its column"},
-    {"bonding short modified", "in its box at 980+1210", "a job's name is cut to its column"},
-    {"bonding short modified", "(box at 980+1210)", "a job's name is cut to its column"},
-    {"bonding long letter", "in its box at 980+1700", "a job's name is cut to its column"},
-    {"bonding long letter", "in its box at 980+1600", "a job's name is cut to its column"},
-    {"bonding long legal", "in its box at 970+1100", "a job's name is cut to its column"},
+    {"bonding short", "in its box at 1220+1210", "a job's name is cut to its column"},
+    {"bonding short modified", "in its box at 1220+970", "a job's name is cut to its column"},
+    {"bonding short modified", "(box at 1220+970)", "a job's name is cut to its column"},
+    {"bonding long letter", "in its box at 1220+1460", "a job's name is cut to its column"},
+    {"bonding long letter", "in its box at 1220+1360", "a job's name is cut to its column"},
+    {"bonding long legal", "in its box at 1140+930", "a job's name is cut to its column"},
+    {"detail listing D", "in its box at 3120+", "a transaction's description is cut to its column"},
+    {"detail listing E", "in its box at 3060+1690", "a cost code's description is cut to its column"},
+    {"detail listing L", "in its box at 3120+", "a transaction's description is cut to its column"},
     {"field report worksheet", "in its box at 1271+1110", "a cost code's description is cut to its column"},
     {"field report worksheet", "(box at 1271+1110)", "a cost code's description is cut to its column"},
     {"analysis H", "in its box at 1200+1080", "a cost code's description is cut to its column"},
@@ -156,9 +182,8 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"analysis N", "(box at 600+900)", "a vendor's or employee's name is cut to its column"},
     {"analysis F", "in its box at 1110+1000", "a cost code's description is cut to its column"},
     {"analysis H", "in its box at 500+1180", "a job's name is cut to its column"},
-    {"analysis F", "in its box at 500+1050", "a job's name or a series caption is cut to its column"},
+    {"analysis F", "in its box at 500+1050", "a job's name is cut to its column"},
     {"analysis H", "in its box at 700+1100", "a sub-series caption is cut to its column"},
-    {"analysis F", "in its box at 650+900", "a sub-series caption is cut to its column"},
     {"analysis A", "in its box at 500+1100", "a job's name is cut to its column"},
     {"analysis J", "in its box at 500+1198", "a job's name is cut to its column"},
     {"analysis I", "in its box at 500+1198", "a job's name is cut to its column"},
@@ -191,25 +216,61 @@ const std::vector<pagecheck::Allowed> kAllowed = {
      "a line's description and vendor are cut to their column (exported whole)"},
     {"summary F", "(box at 6750+600) touches \"%\"", "a percentage is followed by its sign"},
     {"job listing", "in its box at 6550+1450", "a billed cost code's description is cut to its column"},
-    {"job labels 5160", "wide in its box at", "a label's line is cut at its cell's edge"},
     {"code listing comprehensive", "box at 1031+900", "a code's description is cut at 20 characters, as laid out"},
 };
 
-// Checks every page while the preview is up (the run deletes them after).
+// The texts of a page's grand totals: the caption "Grand Total…" and what
+// prints beside and under it in its band; none on a page without one.
+report::PageData grandLines(const report::PageData& page) {
+  report::PageData out = page;
+  out.ops.clear();
+  std::vector<int> captions;
+  for (const report::PageOp& op : page.ops)
+    if (const auto* t = std::get_if<report::TextOp>(&op); t && page.resolvedText(*t).rfind("Grand Total", 0) == 0)
+      captions.push_back(t->box.y);
+  for (const report::PageOp& op : page.ops)
+    if (const auto* t = std::get_if<report::TextOp>(&op))
+      for (const int y : captions)
+        if (t->box.y >= y - 200 && t->box.y <= y + 400) {
+          out.ops.push_back(op);
+          break;
+        }
+  return out;
+}
+
+// Checks every page while the preview is up (the run deletes them after):
+// all of each page, or with `grandOnly` the grand totals' lines alone.
 struct CheckingPreview : report::PreviewHost {
-  std::string runName;
+  std::string runName, shotPrefix = "pages_";
+  bool grandOnly = false;
   std::vector<pagecheck::Fault> faults;
-  int pages = 0;
+  int pages = 0, grandPages = 0;
   void run(report::PreviewSession& s) override {
     pages = s.pageCount();
-    for (int p = 1; p <= s.pageCount(); ++p)
-      for (auto& f : pagecheck::fileFaults(s.pageFile(p), runName)) faults.push_back(std::move(f));
-    if (pages > 0) {
+    int shown = pages > 0 ? 1 : 0;
+    for (int p = 1; p <= s.pageCount(); ++p) {
+      if (!grandOnly) {
+        for (auto& f : pagecheck::fileFaults(s.pageFile(p), runName)) faults.push_back(std::move(f));
+        continue;
+      }
+      report::PageData page;
+      if (!report::readPage(s.pageFile(p), page)) {
+        faults.push_back({runName, p, "page file unreadable"});
+        continue;
+      }
+      const report::PageData grand = grandLines(page);
+      if (grand.ops.empty()) continue;
+      ++grandPages;
+      shown = p;
+      for (auto& f : pagecheck::pageFaults(grand, runName)) faults.push_back(std::move(f));
+    }
+    if (shown > 0) {
       std::string name = runName;
       for (char& c : name)
         if (c == ' ') c = '_';
-      report::qt::renderPage(s.pageFile(1), 80).save(QString::fromStdString(
-          std::string(TLY_SHOT_DIR) + "/pages_" + name + ".png"));
+      const std::string shot = std::string(TLY_SHOT_DIR) + "/" + shotPrefix + name;
+      report::qt::renderPage(s.pageFile(shown), 80).save(QString::fromStdString(shot + ".png"));
+      if (grandOnly) report::qt::renderPage(s.pageFile(1), 80).save(QString::fromStdString(shot + "_first.png"));
     }
     s.close();
   }
@@ -225,9 +286,13 @@ class EveryReportPages : public ::testing::Test {
     report::installPreviewHost(preview_);
     rt::setFolder(rt::Folder::kWindows, dir_.path());
     rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
-    const std::string company = dir_.file("demo.tly");
-    std::string why;
-    ASSERT_TRUE(data::generateDemoCompany(company, data::demoOptions(data::DemoSize::Small), &why)) << why;
+    std::string company = dir_.file("demo.tly");
+    if (const char* given = std::getenv("TLY_PAGES_COMPANY"); given && *given && namedCompany()) {
+      company = given;
+    } else {
+      std::string why;
+      ASSERT_TRUE(data::generateDemoCompany(company, options(), &why)) << why;
+    }
     ASSERT_TRUE(db::Company::open(company)) << db::Company::message();
     USERID = data::kDemoUser;
     PDFPATH = rt::pdfFolder();
@@ -236,6 +301,9 @@ class EveryReportPages : public ::testing::Test {
     EMAILME = 0;
     report::Report::setTextsWhole(true);
   }
+  virtual data::DemoOptions options() const { return data::demoOptions(data::DemoSize::Small); }
+  virtual bool namedCompany() const { return false; }
+
   void TearDown() override {
     report::Report::setTextsWhole(false);
     db::Company::close();
@@ -303,7 +371,8 @@ class EveryReportPages : public ::testing::Test {
                           "P502$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P772$PROGRESSWINDOW",
                           "P420$PROGRESSWINDOW", "P136$PROGRESSWINDOW", "P382$PROGRESSWINDOW",
                           "P862$PROGRESSWINDOW", "P640$PROGRESSWINDOW", "Please Wait",
-                          "P343$PROGRESSWINDOW", "P220$PROGRESSWINDOW", "P160$PROGRESSWINDOW"})
+                          "P343$PROGRESSWINDOW", "P220$PROGRESSWINDOW", "P160$PROGRESSWINDOW",
+                          "P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW", "P90$PROGRESSWINDOW", "P48$PROGRESSWINDOW"})
       s.allow(p);
     if (r.note) s.answer(1, r.note);
     ui::HeadlessDriver d(s);
@@ -339,6 +408,59 @@ class EveryReportPages : public ::testing::Test {
 TEST_F(EveryReportPages, NothingCutBeyondThePaperOrDrawnOver) {
   for (const ReportRunCase& r : kRuns) print(r);
   std::set<std::string> seen;  // a fault of every page's heading is told once
+  for (const auto& f : preview_->faults)
+    if (!pagecheck::allowed(f, kAllowed) && seen.insert(f.run + f.what).second) ADD_FAILURE() << f.text();
+}
+
+// The large demo company's totals (10,000 jobs: grand totals of tens of
+// billions) on the small company's jobs, every amount times kLargeScale:
+// its grand totals reach the large company's, while its jobs are far larger
+// than any of the large company's, so only the grand totals' lines are
+// looked over.
+//
+// TLY_PAGES_COMPANY names a company to run on instead (a scratch copy of the
+// large demo company, made with `tallyra-demo --size large`: each run adds
+// its format to it), TLY_PAGES_RUNS the runs by name ("analysis D,bonding
+// short"); the first page of each run is saved too.
+class EveryReportPagesOfALargeCompany : public EveryReportPages {
+ protected:
+  static constexpr std::int64_t kLargeScale = 600;
+  data::DemoOptions options() const override {
+    data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
+    o.amountScale = kLargeScale;
+    return o;
+  }
+  bool namedCompany() const override { return true; }
+  // The analysis letters, the bonding layouts and the detail, unit price,
+  // field and listing reports; the summary family and the daily job cost
+  // detail are not laid out for totals of this size yet.
+  static bool chosen(const ReportRunCase& r) {
+    if (r.family == ReportRunCase::Summary || r.family == ReportRunCase::Chart ||
+        std::string(r.name) == "daily job cost detail")
+      return false;
+    const char* runs = std::getenv("TLY_PAGES_RUNS");
+    if (!runs || !*runs) return true;
+    const std::string list = std::string(",") + runs + ",";
+    return list.find(std::string(",") + r.name + ",") != std::string::npos;
+  }
+};
+
+TEST_F(EveryReportPagesOfALargeCompany, GrandTotalsPrintWholeAndApart) {
+  // the code list, the cost sheets and the trade analysis close each job
+  // and print no grand totals
+  const std::set<std::string> jobTotalsOnly = {"analysis R", "analysis O", "analysis M", "analysis N"};
+  preview_->grandOnly = true;
+  preview_->shotPrefix = "pages_large_";
+  std::vector<std::string> without;
+  for (const ReportRunCase& r : kRuns) {
+    if (!chosen(r)) continue;
+    preview_->grandPages = 0;
+    print(r);
+    if (r.family == ReportRunCase::Analysis && preview_->grandPages == 0 && !jobTotalsOnly.count(r.name))
+      without.push_back(r.name);
+  }
+  EXPECT_TRUE(without.empty()) << "no grand totals found: " << ::testing::PrintToString(without);
+  std::set<std::string> seen;
   for (const auto& f : preview_->faults)
     if (!pagecheck::allowed(f, kAllowed) && seen.insert(f.run + f.what).second) ADD_FAILURE() << f.text();
 }

@@ -121,7 +121,8 @@ TEST(DetailPerUnit, TheUnitIsMadeSingular) {
     const char* ends;
   } cases[] = {{"Hours", " per Hour"},   {"Boxes", " per Box"},     {"Each", " per Each"},
                {"Lines", " per Line"},   {"Pieces", " per Piece"},  {"Inches", " per Inch"},
-               {"Brushes", " per Brush"}, {"Taxes", " per Tax"}};
+               {"Brushes", " per Brush"}, {"Taxes", " per Tax"}, {"ls", " per ls"},
+               {"hrs", " per hr"},        {"es", " per es"}};
   for (const auto& c : cases) {
     const std::string text = PerUnitText(rt::Decimal(25), c.unit);
     EXPECT_TRUE(text.size() > std::string(c.ends).size() &&
