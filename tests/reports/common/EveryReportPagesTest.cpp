@@ -21,6 +21,8 @@
 #include "db/Company.h"
 #include "frame/CallByName.h"
 #include "frame/TempDir.h"
+#include "kits/ReportDesignerKit.h"
+#include "kits/RuntimeReport.h"
 #include "report/PrintPreview.h"
 #include "report/Report.h"
 #include "report/qt/QtPagePainter.h"
@@ -76,6 +78,15 @@ void bondingFormat(const char* layout) {
 void detailFormat(const char* letter) {
   tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
   JCL.DetailSummary = letter;
+}
+
+// The layout the program ships for a designed report, printed.
+void shippedTemplate(const char* type) {
+  const std::filesystem::path file = kits::ShippedTemplate(type);
+  kits::FRB_REPORTSEARCHPATH = file.parent_path().string();
+  kits::FRB_REPORTFILENAME = file.filename().string();
+  kits::FRB_REPORTEDITACTION = 0;
+  kits::FRB_USESAVEDDEVMODE = 0;
 }
 
 void unitPriceFormat(const char* type) {
@@ -149,6 +160,13 @@ const std::vector<ReportRunCase> kRuns = {
     {"detail listing e", ReportRunCase::Listing, "PRINTJCDETAILBUILD", [] { detailFormat("e"); }},
     {"labor unit price", ReportRunCase::Listing, "PRINTUNITPRICESERVER", [] { unitPriceFormat("L"); }},
     {"equipment unit price", ReportRunCase::Listing, "PRINTUNITPRICESERVER", [] { unitPriceFormat("E"); }},
+    {"template job summary", ReportRunCase::Listing, "PRINTJCSUMMARYQX", [] { shippedTemplate("PrintJCSummaryQX"); }},
+    {"template job cost analysis", ReportRunCase::Listing, "PRINTJCANALYSIS", [] { shippedTemplate("PrintJCAnalysis"); }},
+    {"template job cost detail", ReportRunCase::Listing, "PRINTJCDETAILQX", [] { shippedTemplate("PrintJCDetailQX"); }},
+    {"template cost code dictionary", ReportRunCase::Listing, "PRINTCODELISTQX", [] { shippedTemplate("PrintCodeListQX"); }},
+    {"template job list", ReportRunCase::Listing, "PRINTJOBLISTQX", [] { shippedTemplate("PrintJobListQX"); }},
+    {"template change orders", ReportRunCase::Listing, "PRINTCHANGEORDERSQX",
+     [] { shippedTemplate("PrintChangeOrdersQX"); }, "Do You want to preview this report from screen?"},
     {"field report worksheet", ReportRunCase::Listing, "PRINTFIELDREPORTS",
      [] {
        JCL.Report = "Field Report";
@@ -173,6 +191,7 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"detail listing E", "in its box at 3060+1690", "a cost code's description is cut to its column"},
     {"detail listing L", "in its box at 3120+", "a transaction's description is cut to its column"},
     {"field report worksheet", "in its box at 1271+1110", "a cost code's description is cut to its column"},
+    {"template job cost analysis", "in its box at 1800+1900", "a cost code's description is cut to its column"},
     {"field report worksheet", "(box at 1271+1110)", "a cost code's description is cut to its column"},
     {"analysis H", "in its box at 1200+1080", "a cost code's description is cut to its column"},
     {"analysis E", "in its box at 1333+1420", "a cost code's description is cut to its column"},
