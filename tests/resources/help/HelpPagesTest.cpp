@@ -9,21 +9,26 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/JobCostCalc.h"
 #include "data/DemoCompany.h"
 #include "data/Globals.h"
+#include "data/tables/JCLIMITS.h"
 #include "db/Company.h"
+#include "db/File.h"
 #include "frame/TempDir.h"
 #include "kits/tagHTMLHelp.h"
+#include "reports/bonding/BondingFigures.h"
+#include "reports/bonding/BondingSelection.h"
 #include "rt/Decimal.h"
+#include "rt/Errors.h"
 #include "rt/Process.h"
 #include "support/Files.h"
 #include "support/HelpPages.h"
@@ -189,8 +194,8 @@ TEST(HelpPages, AMissingPageNamesTheWindowByItsTitle) {
 // the demo company the program creates: job 100001's labor line 01-200
 // (field report 89% above its 32.6% of units: 35,470.50 / 0.89) and
 // material line 02-500 (3,428.46 of 3,845 lf, units to two places:
-// 72,674.40 / 0.8916671), and
-// the job's cost to date the bonding example starts from.
+// 72,674.40 / 0.8916671), and the job's columns on the demo's bonding
+// report, worked by hand from its contract, cost, estimate and billings.
 TEST(HelpPages, TheWorkedExampleIsTheDemoCompanys) {
   tlytest::TempDir dir;
   const std::string company = dir.file("demo.tly");
@@ -211,7 +216,41 @@ TEST(HelpPages, TheWorkedExampleIsTheDemoCompanys) {
   calc::CalcResults none{};
   JOBFIELD = "CloseFiles";
   tlyjc::JCCALC("", "", none, "D", kCostVsBudget);
+  // the job on the demo's bonding report, "All Jobs - Contracts in Progress"
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 4;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  JCLIMITS_Record bonding = JCL;
+  db::CLOSE(JCLIMITS);
+  tlyjc::bonding::BondingFigures all;
+  {
+    ui::Script s;
+    s.allow("Retrieving Job Information ...");
+    ui::HeadlessDriver d(s);
+    tlyjc::bonding::CutoffFromFiscalPeriod(bonding);
+    all = tlyjc::bonding::GatherFigures(bonding, tlyjc::bonding::BuildJobFilter(bonding), 0, false);
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
   db::Company::close();
+  const auto job = std::find_if(all.jobs.begin(), all.jobs.end(), [](const auto& j) { return j.jobId == "100001"; });
+  ASSERT_NE(job, all.jobs.end());
+  const auto money = [](const rt::Decimal& d) { return d.rescaled(2).toString(); };
+  EXPECT_EQ(money(job->contract), "2748619.50");      // A
+  EXPECT_EQ(money(job->costToDate), "2068567.17");    // B
+  EXPECT_EQ(money(job->estTotalCost), "2234650.00");  // F
+  EXPECT_EQ(money(job->billedToDate), "2499869.43");  // N
+  const auto d = tlyjc::bonding::DeriveFigures(*job, bonding.GJournal == 1);
+  EXPECT_EQ(money(d.costToComplete), "166082.83");  // E
+  EXPECT_EQ(money(d.estFinalProfit), "513969.50");  // G
+  EXPECT_EQ(d.percentComplete.rescaled(4).toString(), "92.5678");  // T
+  EXPECT_EQ(money(d.grossProfit), "475770.45");      // H
+  EXPECT_EQ(money(d.costPlusProfit), "2544337.62");  // K
+  EXPECT_EQ(money(d.costInExcess), "44468.19");      // Q
+  EXPECT_EQ(money(d.billingInExcess), "0.00");       // R
+  EXPECT_EQ(money(d.contractBalance), "248750.07");  // S
+  EXPECT_EQ(d.percentGrossMargin.rescaled(4).toString(), "18.6992");  // U
   ASSERT_TRUE(lines.count("01-200 L") && lines.count("02-500 M"));
   const calc::CalcResults& labor = lines["01-200 L"];
   EXPECT_EQ(calc::slot(labor, 1), 89);
@@ -223,7 +262,7 @@ TEST(HelpPages, TheWorkedExampleIsTheDemoCompanys) {
   EXPECT_DOUBLE_EQ(calc::slot(material, 2), 81503.96);
   EXPECT_DOUBLE_EQ(calc::slot(material, 6), -3396.04);
   EXPECT_DOUBLE_EQ(calc::slot(material, 7), -3028.14);
-  // the bonding example's cost to date (B): the lines' cost to date
+  // the bonding example's cost to date (B) is the lines' cost to date
   EXPECT_EQ(cost.rescaled(2).toString(), "2068567.17");
 }
 
