@@ -118,10 +118,11 @@ bool RunViewPass(DetailViewPass& pass, std::uint32_t formatId) {
 
 extern "C" void PRINTJCDETAILBUILD() {
   using namespace tlyjc::detail;
+  // Held from the start: a run on another thread sets the same values.
+  DetailRunHold hold;
   PDFFILENAME = PDFPATH.clip() + kDetailPdfName;
   EMAILME = 0;
   tlyjc::PdfRequested = 0;
-  DetailRunHold hold;
   DetailQueues& q = TheDetailQueues();
   q.clearResults();
   const std::uint32_t formatId = static_cast<std::uint32_t>(rt::Value(REPORTFILTER.clip()).toInt());

@@ -356,10 +356,11 @@ void DetailViewPass::openOrders() {
 
 extern "C" void PRINTJCDETAILBUILDVIEWS() {
   using namespace tlyjc::detail;
+  // Held from the start: a run on another thread sets the same values.
+  DetailRunHold hold;
   PDFFILENAME = PDFPATH.clip() + kDetailPdfName;
   EMAILME = 0;
   tlyjc::PdfRequested = 0;
-  DetailRunHold hold;
   DetailQueues& q = TheDetailQueues();
   DetailViewPass pass(q);
   // The restriction without its message window.

@@ -1,9 +1,15 @@
 // The detail listings end to end through the browse's dispatch: the sorting
-// pass, then the listing in preview, export and PDF.
+// pass, then the listing in preview, export and PDF; two at once.
 #include "DetailFixture.h"
 
+#include <thread>
+
+#include "db/Connection.h"
+#include "report/QpdfSteps.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Strings.h"
+
+extern "C" void PRINTJCDETAILBUILD();
 
 namespace detailtest {
 namespace {
@@ -181,6 +187,55 @@ TEST_F(DetailTest, CancellingTheSortingPass) {
     if (c.printAnyway) s.answer(c.printAnyway, "Sorting process is not complete.  Would you like to print anyway?");
     print(s);
     EXPECT_EQ(preview_->runs, c.previews) << c.sure << " " << (c.printAnyway ? c.printAnyway : "");
+  }
+}
+
+}  // namespace
+}  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// Two detail listings at once, on two threads (as two windows of the host
+// start them): the runs share the library's sort queues and the hand-over
+// values, so the second follows the first; each answers completed and the
+// PDF they write under the one name is one listing, whole, not pages of
+// both runs.
+TEST_F(DetailTest, TwoListingsAtOnceFollowOneAnother) {
+  usualLedger();
+  format_.DetailSummary = "D";
+  saveFormat();
+  REPORTFILTER = std::to_string(format_.LimitID);
+  UNIVERSALREPORT = 1;
+  ui::Script s;
+  s.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW");
+  ui::HeadlessDriver d(s);
+  std::uint8_t answered[2] = {0, 0};
+  // A thread of its own opens no table before the run; it closes what the
+  // calculation keeps open for a next run, and its connection, after it.
+  auto run = [&answered](int i) {
+    PRINTJCDETAILBUILD();
+    answered[i] = GLOBALRESPONSE;
+    tlytest::closeAllTables();
+    db::Connection::closeThread();
+  };
+  std::thread a(run, 0), b(run, 1);
+  a.join();
+  b.join();
+  UNIVERSALREPORT = 0;
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(answered[0], RequestCompleted);
+  EXPECT_EQ(answered[1], RequestCompleted);
+  const std::string pdf = rt::pdfFolder() + "/Job Cost Detail Listing.pdf";
+  EXPECT_EQ(report::pdfPageCount(pdf), 1);
+  const std::string text = tlytest::pdfText(pdf);
+  // One listing: its title and each ledger line once.
+  for (const char* once : {"Report Title: All jobs", "Week 1", "Rough-in", "Progress bill 1"}) {
+    const std::size_t at = text.find(once);
+    EXPECT_NE(at, std::string::npos) << once;
+    if (at != std::string::npos) {
+      EXPECT_EQ(text.find(once, at + 1), std::string::npos) << once;
+    }
   }
 }
 
