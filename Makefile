@@ -5,7 +5,7 @@ JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PROGRAM := $(BUILD)/bin/tallyra
 
-.PHONY: deps configure build test run bench fuzz sanitize clean
+.PHONY: deps configure build test run bench fuzz sanitize odr clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,13 +33,17 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash scripts/run-fuzzers.sh build-fuzz 60
 
-# Every test under AddressSanitizer and UndefinedBehaviorSanitizer with the
-# one-definition check, then the programs that run threads under
-# ThreadSanitizer; both halves run to their end (scripts/sanitize.sh). Leaks
+# The one-definition check, every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the programs that run threads under
+# ThreadSanitizer; each step runs to its end (scripts/sanitize.sh). Leaks
 # are reported except those inside system libraries listed, with their
 # reasons, in scripts/sanitize-leaks.supp.
 sanitize: deps
 	@JOBS=$(JOBS) bash scripts/sanitize.sh
 
+# The one-definition check alone (the first step of `make sanitize`).
+odr: deps
+	@SANITIZE_STEPS=odr JOBS=$(JOBS) bash scripts/sanitize.sh
+
 clean:
-	rm -rf $(BUILD) build-fuzz build-asan build-tsan
+	rm -rf $(BUILD) build-fuzz build-odr build-asan build-tsan

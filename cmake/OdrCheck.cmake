@@ -1,10 +1,12 @@
-# The one-definition check (TLY_ODR_CHECK, `make sanitize`): two different
-# types of one name in a program make the linker merge their inline code and
-# template instances, and one of them then works on the other's layout.
-# Objects are compiled with the link-time IR beside their code (programs
-# still link the ordinary way, -fno-lto); the check merges the IR of the
-# libraries together, then of each test program, which reports every type
-# defined differently under one name (-Wodr) and fails the build.
+# The one-definition check (TLY_ODR_CHECK, `make odr`, the first step of
+# `make sanitize`): two different types of one name in a program make the
+# linker merge their inline code and template instances, and one of them
+# then works on the other's layout. In its own tree (build-odr/), objects
+# are compiled to link-time IR alone; the check (target `odr_check`, the
+# only one to build there) merges the IR of the libraries together, then of
+# each test program's own objects, which reports every type defined
+# differently under one name (-Wodr) and fails. It needs the objects only:
+# no program of the tree is linked.
 
 function(tly_targets_below dir out)
   get_property(here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -32,7 +34,7 @@ function(tly_odr_check)
       set(o ${CMAKE_BINARY_DIR}/odr/${t}.o)
       add_custom_command(OUTPUT ${o}
         COMMAND ${CMAKE_CXX_COMPILER} -flto -r -flinker-output=rel -Wodr -Werror=odr -o ${o} $<TARGET_OBJECTS:${t}>
-        DEPENDS ${t} COMMAND_EXPAND_LISTS VERBATIM
+        DEPENDS $<TARGET_OBJECTS:${t}> COMMAND_EXPAND_LISTS VERBATIM
         COMMENT "One-definition check of ${t}")
       list(APPEND outputs ${o})
     endif()
@@ -44,9 +46,9 @@ function(tly_odr_check)
   set(o ${CMAKE_BINARY_DIR}/odr/libraries.o)
   add_custom_command(OUTPUT ${o}
     COMMAND ${CMAKE_CXX_COMPILER} -flto -r -flinker-output=rel -Wodr -Werror=odr -o ${o} ${objs}
-    DEPENDS ${libs} COMMAND_EXPAND_LISTS VERBATIM
+    DEPENDS ${objs} COMMAND_EXPAND_LISTS VERBATIM
     COMMENT "One-definition check of the libraries")
   list(APPEND outputs ${o})
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/odr)
-  add_custom_target(odr_check ALL DEPENDS ${outputs})
+  add_custom_target(odr_check DEPENDS ${outputs})
 endfunction()

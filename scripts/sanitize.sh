@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# `make sanitize`: two halves, each run to its end whatever the other found.
-#  1. Every test under AddressSanitizer and UndefinedBehaviorSanitizer
-#     (build-asan/), with the one-definition check of the libraries and of
-#     each test program (cmake/OdrCheck.cmake) as part of the build.
-#  2. The test programs of the parts that run threads (runtime, database
-#     layer, data, report engine, window layer, calculation, kits), every
-#     test of each,
-#     the server company's included, under ThreadSanitizer (build-tsan/).
-# Prints what each half found and how long it took; fails when either failed.
+# `make sanitize`: three steps, each run to its end whatever another found.
+#  1. The one-definition check (`make odr`, cmake/OdrCheck.cmake): the
+#     libraries together and each test program, merged as link-time IR in
+#     a tree of their own (build-odr/), objects only.
+#  2. Every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#     (build-asan/), built the ordinary way (no link-time objects).
+#  3. The tests that run threads (tsan_default below), the server
+#     company's included, under ThreadSanitizer (build-tsan/).
+# Prints what each step found and how long it took; fails when any failed.
+# SANITIZE_STEPS (default "odr asan tsan") runs fewer; TSAN_PROGRAMS gives
+# other ThreadSanitizer runs, in tsan_default's form (to check one).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 cd "$root"
 
 asan_flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-tsan_programs=(test_rt test_db test_data test_report test_ui test_calc test_kits)
+# The ThreadSanitizer runs: a program whose code runs threads, every test
+# of it (the runtime's queues and per-thread data, the table layer's
+# connections, the report engine's spooler, the calculation's reading
+# threads on a server company, the kits); or, after "=", the tests (a ctest
+# name pattern) of a program in which only those start threads: two
+# imports, two stations, error states and preview pages per thread, a row
+# changed meanwhile, two detail listings sharing the sort queues, the
+# equipment usage report's reading worker.
+tsan_default=(test_rt test_db test_data test_report test_ui test_calc test_kits
+              "test_tables_closing=^EstimateImport\.TwoImportsAtOnce"
+              "test_classlib=^(BrowseForm\.ChangedByAnotherStationOnSave|Eip\.ARowChangedByAnotherStation)"
+              "test_frame=^(LibraryFrameTest\.EachThreadReportsIntoItsOwnErrorStatus|PreviewPageNames\.)"
+              "test_reports_analysis=CommitmentsTest\.ARowChangedMeanwhile"
+              "test_reports_detail=^DetailTest\.TwoListingsAtOnce"
+              "test_reports_universal=EquipmentUsageTest\.")
+read -r -a tsan_runs <<< "${TSAN_PROGRAMS:-${tsan_default[*]}}"
+tsan_programs=("${tsan_runs[@]%%=*}")
+steps=" ${SANITIZE_STEPS:-odr asan tsan} "
 
 half() {  # name, then the command; its status and minutes are kept
   local name=$1 start=$SECONDS
@@ -25,8 +44,14 @@ half() {  # name, then the command; its status and minutes are kept
   eval "${name}_rc=$rc ${name}_min=$(((SECONDS - start + 59) / 60))"
 }
 
+odr() {
+  cmake -S . -B build-odr -G Ninja -DTLY_BENCH=OFF -DTLY_ODR_CHECK=ON -DCMAKE_BUILD_TYPE= \
+    -DCMAKE_C_FLAGS="-O0" -DCMAKE_CXX_FLAGS="-O0" >/dev/null || return 1
+  cmake --build build-odr -j "$jobs" --target odr_check
+}
+
 asan() {
-  cmake -S . -B build-asan -G Ninja -DTLY_BENCH=OFF -DTLY_ODR_CHECK=ON -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S . -B build-asan -G Ninja -DTLY_BENCH=OFF -DTLY_ODR_CHECK=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS="$asan_flags" -DCMAKE_CXX_FLAGS="$asan_flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null || return 1
@@ -39,23 +64,36 @@ asan() {
 }
 
 tsan() {
-  cmake -S . -B build-tsan -G Ninja -DTLY_QT=OFF -DTLY_BENCH=OFF -DTLY_TEST_LABELS=ON -DCMAKE_BUILD_TYPE=Debug \
+  # Qt on: the report programs print through its renderers.
+  cmake -S . -B build-tsan -G Ninja -DTLY_QT=ON -DTLY_BENCH=OFF -DTLY_TEST_LABELS=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS="-O1 -fsanitize=thread" -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null ||
     return 1
   cmake --build build-tsan -j "$jobs" --target "${tsan_programs[@]}" || return 1
-  local labels
-  labels="^($(IFS='|'; echo "${tsan_programs[*]}"))\$"
-  (cd build-tsan &&
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --output-on-failure -j "$jobs" --timeout 1800 -L "$labels")
+  local whole=() run rc=0
+  for run in "${tsan_runs[@]}"; do [[ $run == *=* ]] || whole+=("$run"); done
+  cd build-tsan || return 1
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  if [ ${#whole[@]} -gt 0 ]; then
+    ctest --output-on-failure -j "$jobs" --timeout 1800 -L "^($(IFS='|'; echo "${whole[*]}"))\$" || rc=1
+  fi
+  for run in "${tsan_runs[@]}"; do
+    [[ $run == *=* ]] || continue
+    ctest --output-on-failure -j "$jobs" --timeout 1800 -L "^${run%%=*}\$" -R "${run#*=}" || rc=1
+  done
+  cd "$root"
+  return $rc
 }
 
-half asan asan
-half tsan tsan
+for step in odr asan tsan; do
+  if [[ $steps == *" $step "* ]]; then half "$step" "$step"; fi
+done
 
-verdict() { [ "$1" -eq 0 ] && echo "clean" || echo "FAILED (see above)"; }
+verdict() {  # status, minutes
+  if [ -z "$1" ]; then echo "not run"; elif [ "$1" -eq 0 ]; then echo "clean, $2 min"; else echo "FAILED (see above), $2 min"; fi
+}
 echo
-echo "AddressSanitizer, UndefinedBehaviorSanitizer, one-definition check: $(verdict "$asan_rc"), ${asan_min} min"
-echo "ThreadSanitizer (${tsan_programs[*]}): $(verdict "$tsan_rc"), ${tsan_min} min"
-[ "$asan_rc" -eq 0 ] && [ "$tsan_rc" -eq 0 ]
+echo "One-definition check: $(verdict "${odr_rc:-}" "${odr_min:-}")"
+echo "AddressSanitizer, UndefinedBehaviorSanitizer: $(verdict "${asan_rc:-}" "${asan_min:-}")"
+echo "ThreadSanitizer (${tsan_programs[*]}): $(verdict "${tsan_rc:-}" "${tsan_min:-}")"
+[ "${odr_rc:-0}" -eq 0 ] && [ "${asan_rc:-0}" -eq 0 ] && [ "${tsan_rc:-0}" -eq 0 ]
