@@ -119,6 +119,7 @@ bool DbCalcSource::AheadReader::read(std::string_view jobId, std::int64_t most, 
 bool DbCalcSource::AheadReader::batchEnd(std::string_view jobId, std::int64_t most, std::optional<std::string>& end) {
   failed_ = false;
   end.reset();
+  if (!begin()) return false;
   const db::TableMeta& cm = JCCOST_Decl.meta();
   db::Stmt* st = kept("lines-end");
   if (!st)
@@ -148,6 +149,7 @@ bool DbCalcSource::AheadReader::readLines(std::string_view jobId, std::int64_t m
                const std::string* until) {
   failed_ = false;
   out = AheadBatch();
+  if (!begin()) return false;
   const db::TableMeta& cm = JCCOST_Decl.meta();
   const FieldSet& cf = want.linesWhole ? lineAll_ : lineFields();
   const char* shape = until ? (want.linesWhole ? "lines-whole-until" : "lines-until")
@@ -222,6 +224,7 @@ bool DbCalcSource::AheadReader::readRest(const JobReads& want, AheadBatch& out) 
   failed_ = false;
   std::vector<JobCache>& jobs = out.jobs;
   if (jobs.empty()) return true;
+  if (!begin()) return false;
   const Dates d{want.from, want.to};
   db::Stmt* ledger = want.ledger ? ledgerRead(jobs, nullptr) : nullptr;
   db::Stmt* dated = want.dated ? ledgerRead(jobs, &d) : nullptr;
@@ -253,14 +256,19 @@ bool DbCalcSource::AheadReader::row(db::Stmt& st) {
   return rc == db::Stmt::Row;
 }
 
-db::Stmt* DbCalcSource::AheadReader::kept(const char* shape) {
-  db::Connection* c = db::Connection::current();
-  if (!c) return nullptr;
+bool DbCalcSource::AheadReader::begin() {
+  at_ = db::Connection::current();
+  if (!at_) return false;
   // The connection owns its statements: those of another are gone.
-  if (c->id() != conn_) {
+  if (at_->id() != conn_) {
     shapes_.clear();
-    conn_ = c->id();
+    conn_ = at_->id();
   }
+  return true;
+}
+
+db::Stmt* DbCalcSource::AheadReader::kept(const char* shape) {
+  if (!at_) return nullptr;
   auto it = shapes_.find(shape);
   return it == shapes_.end() ? nullptr : it->second;
 }
@@ -271,7 +279,7 @@ db::Stmt* DbCalcSource::AheadReader::kept(const char* shape) {
 // `streamed`: a batch's lines, made into records while the server is
 // still sending them (and without a result built around them).
 db::Stmt* DbCalcSource::AheadReader::keep(const char* shape, const std::string& sql, bool forValues, bool streamed) {
-  db::Connection* c = db::Connection::current();
+  db::Connection* c = at_;
   db::Stmt* st = !c         ? nullptr
                  : streamed ? c->prepareStreamed(sql)
                             : (forValues ? c->prepareForValues(sql) : c->prepare(sql));

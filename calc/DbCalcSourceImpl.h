@@ -517,6 +517,11 @@ class DbCalcSource : public CalcSource {
                    const std::string* until = nullptr);
     bool readRest(const JobReads& want, AheadBatch& out);
    private:
+    // Each read works through the thread's connection as it was when the
+    // read began: asked for again inside the read, the connection would be
+    // replaced once the company was opened again meanwhile, and the
+    // statements the read already holds freed with the old one.
+    bool begin();
     bool row(db::Stmt& st);
     db::Stmt* kept(const char* shape);
     db::Stmt* keep(const char* shape, const std::string& sql, bool forValues = false, bool streamed = false);
@@ -565,6 +570,7 @@ class DbCalcSource : public CalcSource {
     void takeChangeOrders(std::vector<JobCache>& jobs, db::Stmt& st);
 
     const FieldSet lineAll_, orderAll_, orderHeadAll_, changeAll_, changeHeadAll_;
+    db::Connection* at_ = nullptr;  // the connection of the read in hand
     std::uint64_t conn_ = 0;
     std::unordered_map<std::string, db::Stmt*> shapes_;
     std::string from_, endFrom_, ledgerLo_, ledgerHi_, datedLo_, datedHi_, sumsLo_, sumsHi_, ordersLo_, ordersHi_,
