@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "frame/CallByName.h"
 #include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
 #include "support/MenuState.h"
+#include "support/ReportFromMenu.h"
 #include "ui/HeadlessDriver.h"
 #include "ui/Window.h"
 
@@ -23,14 +23,6 @@ namespace {
 using namespace tlyjc;
 using namespace universaltest;
 
-std::uint32_t ranId = 0;
-std::string ranCodes;
-void RunnerStandIn() {
-  ranId = UniversalReportLimitID;
-  ranCodes = APL.ReportCodes.clip();
-  GLO.PRINTPREVIEW = 1;
-}
-
 std::vector<std::string> Cells(ui::Window& w, const char* list) {
   std::vector<std::string> out;
   const auto* src = w.control(list)->source;
@@ -42,15 +34,13 @@ class UniversalWindowsTest : public UniversalFixture {
  protected:
   void SetUp() override {
     UniversalFixture::SetUp();
-    ranId = 0;
-    ranCodes.clear();
     add(USERFILE, [] { USR.UserID = "ADM"; });
     job("J100", "North depot");
     job("J200", "South depot");
   }
-  void TearDown() override {
-    RegisterProcedure("PRINTUNIVERSALREPORTSERVER", nullptr);
-    UniversalFixture::TearDown();
+  // What the runner shows while it runs a format's reports.
+  static void running(ui::Script& s) {
+    s.allow("Universal Job Report").allow("Progress...").allow("Generating Report").allow("P51$PROGRESSWINDOW");
   }
   APLIMITS_Record stored(std::uint32_t id) {
     db::OPEN(APLIMITS);
@@ -131,7 +121,6 @@ TEST_F(UniversalWindowsTest, ReportsChosenInOrderAreStoredAndShownAgain) {
 // opens as that one job; Load Defaults keeps the to-job and the reports and
 // removes the lists; Save and Print runs what is shown.
 TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
-  RegisterProcedure("PRINTUNIVERSALREPORTSERVER", RunnerStandIn);
   APLIMITS_Record f{};
   f.LimitID = 7;
   f.Report = "Universal Job Report";
@@ -177,12 +166,16 @@ TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
       .choose("?AVAILABLELIST", 1)
       .press("?ADDREPORT")
       .press("?SAVEANDPRINT")
+      .answer(1, "The primary file has no records!")  // the summary: no budget line
       .press("?CANCEL");
+  running(s);
   ui::HeadlessDriver d(s);
   tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(ranId, 7u);
-  EXPECT_EQ(ranCodes, "0801");
+  // The runner ran the format as saved: the analysis previewed, then the
+  // summary, which has nothing to print.
+  EXPECT_EQ(UniversalReportLimitID, 7u);
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"Complete Job Cost Analysis"});
   EXPECT_TRUE(listRows().empty());
   const APLIMITS_Record after = stored(7);
   EXPECT_EQ(after.SelectedJobs, 2);
@@ -243,7 +236,6 @@ TEST_F(UniversalWindowsTest, AllJobsIsWhatRunsAndIsSavedByEitherButton) {
 
 // Print hands the highlighted format to the runner by its id.
 TEST_F(UniversalWindowsTest, PrintRunsTheHighlightedFormat) {
-  RegisterProcedure("PRINTUNIVERSALREPORTSERVER", RunnerStandIn);
   for (std::uint32_t id : {3u, 9u}) {
     APLIMITS_Record f{};
     f.LimitID = id;
@@ -254,11 +246,13 @@ TEST_F(UniversalWindowsTest, PrintRunsTheHighlightedFormat) {
   }
   ui::Script s;
   s.window("Universal Job Reports").choose("?BROWSE:1", 2).press("?PRINT").press("?CLOSE");
+  running(s);
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEUNIVERSALREPORTLIMITS);
+  tlytest::reportFromMenu(BROWSEUNIVERSALREPORTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(ranId, 9u);
-  EXPECT_EQ(ranCodes, "0802");
+  EXPECT_EQ(UniversalReportLimitID, 9u);
+  EXPECT_EQ(preview_->titles,
+            (std::vector<std::string>{"Complete Job Cost Analysis", "Job Cost Billings vs. Income"}));
 }
 
 // The equipment usage form's fiscal periods show their names as the spin
