@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "frame/CallByName.h"
 #include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
 #include "support/MenuState.h"
