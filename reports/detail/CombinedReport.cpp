@@ -30,6 +30,7 @@
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
+#include "reports/common/WholeText.h"
 #include "reports/detail/CombinedFilter.h"
 #include "reports/detail/CombinedGathering.h"
 #include "reports/detail/CombinedReport.h"
@@ -92,6 +93,8 @@ class CombinedBody : public ReportBody {
     for (std::size_t i = 0; i < 6; ++i) r.bindField(totals[i], totals_.type[i]);
     hoursPrompt_ = r.control("?LABORHOURSPROMPT");
     costPrompt_ = r.control("?COSTTOTALSPROMPT");
+    totalLabel_ = r.control("?PRINTTOTALCODELABEL");
+    if (totalLabel_ >= 0) totalLabelSize_ = r.font(totalLabel_).size;
     rule_ = r.control("?TOTALLINE");
     rule2_ = r.control("?TOTALLINE:2");
   }
@@ -293,6 +296,8 @@ class CombinedBody : public ReportBody {
     if (costPrompt_ >= 0) r.setText(costPrompt_, t.prompt);
     if (rule_ >= 0) r.setHidden(rule_, !t.rules);
     if (rule2_ >= 0) r.setHidden(rule2_, !t.rules);
+    // a long total's caption ("Totals for all Change Orders:") prints whole, smaller
+    if (totalLabel_ >= 0) FitWhole(r, totalLabel_, totalLabelSize_, clip(t.label));
     band("?TOTALS");
     std::string line = clip(t.label) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
                        fig(t.hours, "@n-15.2b") + T + clip(t.label) + T + fig(t.total, "@n-15.2");
@@ -442,7 +447,8 @@ class CombinedBody : public ReportBody {
   std::string jobName_, heading_;
   const CombinedLine* line_ = nullptr;
   TotalsLine totals_;
-  int hoursPrompt_ = -1, costPrompt_ = -1, rule_ = -1, rule2_ = -1;
+  int hoursPrompt_ = -1, costPrompt_ = -1, rule_ = -1, rule2_ = -1, totalLabel_ = -1;
+  double totalLabelSize_ = 0;
 };
 
 }  // namespace
