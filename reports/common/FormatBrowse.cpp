@@ -6,7 +6,6 @@
 #include "data/tables/MEMLIMIT.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
-#include "frame/LibraryFrame.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Errors.h"
 #include "ui/Dialogs.h"
@@ -15,12 +14,13 @@
 namespace tlyjc {
 
 FormatBrowse::FormatBrowse(const FormatBrowseSettings& settings)
-    : WINDOWMANAGER(settings.window, settings.help), settings_(settings), table_(*settings.table) {}
+    : WINDOWMANAGER(settings.window, settings.help), settings_(settings), table_(*settings.table) {
+  UseLibraryObjects(*this);
+}
 
 int FormatBrowse::Init() {
   int rv = WINDOWMANAGER::Init();
   if (rv != classlib::Level::Benign) return rv;
-  Errors = &LibraryErrors;
   CancelControl = feq("?CLOSE");
   db::OPEN(table_.file());
   window->bind("LOC:Locator", locator_);
@@ -44,11 +44,13 @@ int FormatBrowse::Init() {
     brw_.SetFilter("(" + std::string(table_.prefix) + ":LimitID=LOC:MemLimit)");
   }
   Open();
-  if (settings_.helpTopic) {
-    window->alert(ui::Key::F1);
-    help_.Init(HELPNAME.clip());
-    help_.SetTopic(settings_.helpTopic);
-  }
+  WindowFrameSetup fs;
+  fs.spellProcedure = settings_.spellProcedure;
+  fs.help = settings_.helpTopic != nullptr;
+  if (fs.help) fs.helpTopic = settings_.helpTopic;
+  fs.defaultButton = CancelControl;
+  fs.followLists = true;
+  frame_.Init(*this, fs);
   classlib::ListHelperSetup setup;
   setup.browse = &brw_;
   helpers_ = classlib::MakeListHelpers(*this, setup);
@@ -56,8 +58,8 @@ int FormatBrowse::Init() {
 }
 
 int FormatBrowse::TakeEvent() {
+  if (frame_.TakeEvent()) return classlib::Level::Benign;
   if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
-  if (settings_.helpTopic && help_.TakeEvent(window.get())) return classlib::Level::Benign;
   if (window->event() == ui::Event::AlertKey && window->field() == feq("?PRINT") &&
       window->keyCode() == ui::Key::MouseRight) {
     switch (ui::POPUP("[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default "
@@ -80,12 +82,13 @@ int FormatBrowse::TakeAccepted() {
   else if (f == feq("?DUPLICATE")) duplicate();
   else if (f == feq("?MEMORIZE")) memorize();
   else if (f == feq("?PRINT")) print();
-  else if (settings_.helpTopic && f == feq("?HELP")) help_.ShowTopic();
+  else if (settings_.helpTopic && f == feq("?HELP")) frame_.Help().ShowTopic();
   else return WINDOWMANAGER::TakeAccepted();
   return classlib::Level::Benign;
 }
 
 int FormatBrowse::Kill() {
+  frame_.Kill();
   if (helpers_) helpers_->Kill();
   helpers_.reset();
   db::CLOSE(table_.file());

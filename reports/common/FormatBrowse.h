@@ -3,13 +3,15 @@
 // the family's format table): insert and change through the family's form, delete under
 // the owner's lock, duplicate, add to favourites, print (a right click on
 // Print offers preview or the printer), and the one-favourite mode that
-// `GLOBALREPORTLIMIT` asks for.
+// `GLOBALREPORTLIMIT` asks for. Every family's browse has the library
+// window's furniture: its position kept under its procedure name, F10 on
+// Close, F7, the calculator key, and a list that grows with the window.
 #include <cstdint>
 #include <memory>
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/WINDOWMANAGER.h"
-#include "kits/tagHTMLHelp.h"
+#include "frame/WindowFrame.h"
 #include "reports/common/FormatTable.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -39,6 +41,8 @@ struct FormatBrowseSettings {
   const FormatTable* table = &JobCostFormats();
   // The icon of the lock and empty-list notices.
   const char* noticeIcon = ui::Icon::Exclamation;
+  // The spell checker's procedure number (F7).
+  int spellProcedure = 0;
 };
 
 class FormatBrowse : public classlib::WINDOWMANAGER {
@@ -74,7 +78,7 @@ class FormatBrowse : public classlib::WINDOWMANAGER {
   std::unique_ptr<classlib::WindowComponent> helpers_;
   rt::FString<20> locator_;
   std::int32_t memLimit_ = 0;
-  kits::tagHTMLHelp help_;
+  WindowFrame frame_;
 };
 
 }  // namespace tlyjc

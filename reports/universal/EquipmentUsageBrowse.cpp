@@ -18,6 +18,7 @@ class EquipmentUsageBrowse : public FormatBrowse {
                            kEquipmentUsageReport, "UPDATEEQUIPMENTUSAGEBYJOBLIMITS", kEquipmentUsageReport,
                            "html/JC_Equipment_Usage_By_Job.htm"};
     s.favouriteFailure = "Inserting MemLimit";
+    s.spellProcedure = 83;
     return s;
   }
   void prepare() override {

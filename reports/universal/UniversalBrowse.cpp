@@ -24,6 +24,7 @@ class UniversalBrowse : public FormatBrowse {
                            kUniversalReport, "UPDATEUNIVERSALREPORTLIMITS", kUniversalReport,
                            "html/JC_Universal_Report.htm"};
     s.table = &UniversalFormats();
+    s.spellProcedure = 159;
     s.favouriteFailure = "Inserting MemLimit";
     return s;
   }

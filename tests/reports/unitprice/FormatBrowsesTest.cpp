@@ -7,15 +7,21 @@
 
 #include "Fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "classlib/GCALCCLASS.h"
+#include "classlib/INICLASS.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
 #include "db/File.h"
 #include "report/PageRenderer.h"
 #include "support/ReportFromMenu.h"
+#include "frame/CallByName.h"
+#include "frame/LibraryFrame.h"
+#include "frame/TempDir.h"
 #include "support/MenuState.h"
 #include "rt/Errors.h"
 #include "ui/Events.h"
@@ -436,6 +442,69 @@ TEST_F(FormatBrowses, IdZeroLabelsAndThePrintMenu) {
   EXPECT_EQ(preview_->runs, 0);
   EXPECT_EQ(PDFFILENAME.clip(), "kept.pdf") << "a sheet without labels changes nothing";
   EXPECT_EQ(EMAILME, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every family's format browse is a library window: F10 presses Close, the
+// calculator key and F7 are heard, it grows from its designed size with its
+// list, and its place is kept under its procedure name and given back.
+TEST_F(FormatBrowses, EveryBrowseHasTheLibraryWindowsFurniture) {
+  tlytest::TempDir dir;
+  classlib::INICLASS ini;
+  ini.Init(dir.file("tlyjc.INI"));
+  auto* const settings = tlyjc::CurrentSettings;
+  tlyjc::CurrentSettings = &ini;
+  PRESERVEWINDOWLOCATIONS = 1;
+  struct Browse {
+    void (*open)();
+    const char* title;
+    const char* procedure;
+  };
+  const Browse browses[] = {{BROWSEJCUNITLIMITS, "Unit Price Report", "BrowseJCUnitLimits"},
+                            {BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing", "BrowseFieldReportLimits"},
+                            {BROWSEJOBLISTLIMITS, "Job Listing", "BrowseJobListLimits"}};
+  for (const Browse& b : browses) {
+    SCOPED_TRACE(b.title);
+    ui::Rect designed{}, list0{}, list1{};
+    ui::Script s;
+    s.window(b.title)
+        .call([&](ui::Window& w) {
+          designed = w.at;
+          list0 = w.control("?BROWSE:1")->at;
+          EXPECT_TRUE(w.resizable);
+          EXPECT_EQ(w.minWidth, w.at.w);
+          EXPECT_EQ(w.minHeight, w.at.h);
+          for (int key : {ui::Key::F10, ui::Key::F7, classlib::GCalc.CalculatorKey})
+            EXPECT_NE(std::find(w.alerts.begin(), w.alerts.end(), key), w.alerts.end()) << key;
+          w.userResized({w.at.x, w.at.y, w.at.w + 80, w.at.h + 50});
+        })
+        .call([&](ui::Window& w) {
+          list1 = w.control("?BROWSE:1")->at;
+          w.userMoved(30, 40);
+        })
+        .key(ui::Key::F10);
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(b.open);
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(list1.w - list0.w, 80);
+    EXPECT_EQ(list1.h - list0.h, 50);
+    EXPECT_EQ(ini.Fetch(b.procedure, "XPos", ""), "30");
+    ui::Script again;
+    again.window(b.title)
+        .call([](ui::Window& w) {
+          EXPECT_EQ(w.at.x, 30);
+          EXPECT_EQ(w.at.y, 40);
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d2(again);
+    tlytest::fromMenu(b.open);
+    EXPECT_TRUE(d2.ok()) << d2.report();
+  }
+  PRESERVEWINDOWLOCATIONS = 0;
+  tlyjc::CurrentSettings = settings;
 }
 
 }  // namespace
