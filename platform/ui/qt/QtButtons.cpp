@@ -31,7 +31,13 @@ QWidget* makeButton(WinData& d, Control& c, QWidget* parent) {
       auto* r = new QRadioButton(qs(c.text), parent);
       r->setAutoExclusive(false);
       QObject::connect(r, &QRadioButton::clicked, r, [&d, f] {
-        if (live(d)) d.win->userChoseRadio(f);
+        if (!live(d)) return;
+        d.win->userChoseRadio(f);
+        // the option shows its one choice at once, whether or not the
+        // window redisplays it
+        const Control* rc = d.win->control(f);
+        if (Control* opt = rc ? d.win->control(rc->parent) : nullptr; opt && d.widgets.count(opt->feq))
+          syncButton(d, *opt, d.widgets[opt->feq]);
       });
       return r;
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -189,6 +190,56 @@ TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
   APL.LimitID = 7;
   db::GET(APLIMITS, APL_KEYLIMITID);
   EXPECT_EQ(APL.SelectedJobs, 0);
+  db::CLOSE(APLIMITS);
+}
+
+// The Output tab shows one choice: a click on "Universal PDF" takes the
+// mark from "Report Previews" at once, and OK stores that choice.
+TEST_F(UniversalWindowsQt, OutputTabShowsOneChoice) {
+  db::OPEN(APLIMITS);
+  db::CLEAR(APLIMITS);
+  APL.LimitID = 4;
+  APL.Report = "Universal Job Report";
+  APL.ReportTitle = "Month end";
+  APL.UserID = "ADM";
+  APL.ReportCodes = "08";
+  APL.LabelFormat = "Preview";
+  APL.Orientation = "P";
+  db::ADD(APLIMITS);
+  db::CLOSE(APLIMITS);
+  GLOBALREQUEST = ChangeRecord;
+  ui::QtDriver driver;
+  auto radio = [](ui::Window& w, const char* text) -> QRadioButton* {
+    for (auto* r : ui::QtDriver::widget(w)->findChildren<QRadioButton*>())
+      if (r->text() == text) return r;
+    return nullptr;
+  };
+  User user({
+      [](ui::Window& w) {
+        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+          if (tabs->tabText(i).remove('&') == "Output") tabs->setCurrentIndex(i);
+      },
+      [&](ui::Window& w) {
+        QRadioButton *previews = radio(w, "Report Previews"), *pdf = radio(w, "Universal PDF (no previews)");
+        ASSERT_TRUE(previews && pdf);
+        EXPECT_TRUE(previews->isChecked());
+        QTest::mouseClick(pdf, Qt::LeftButton);
+      },
+      [&](ui::Window& w) {
+        EXPECT_TRUE(radio(w, "Universal PDF (no previews)")->isChecked());
+        EXPECT_FALSE(radio(w, "Report Previews")->isChecked());
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_output_pdf.png")));
+        click(w, "?OK");
+      },
+  });
+  UPDATEUNIVERSALREPORTLIMITS();
+  EXPECT_TRUE(user.done());
+  db::OPEN(APLIMITS);
+  APL.LimitID = 4;
+  db::GET(APLIMITS, APL_KEYLIMITID);
+  EXPECT_EQ(APL.LabelFormat.clip(), "PDF");
   db::CLOSE(APLIMITS);
 }
 
