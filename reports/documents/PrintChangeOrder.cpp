@@ -330,7 +330,6 @@ ReportRunSettings documentSettings(const char* procedure, const char* report, co
     s.exportIcon = "export.ico";
   } else {
     s.textExportFile = "~TLYAR.TXT";
-    s.exportCaption = "Export This Invoice";
     s.exportIcon = "Export.ico";
   }
   s.countedRows = [] {

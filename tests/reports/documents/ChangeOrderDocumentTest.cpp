@@ -425,9 +425,9 @@ TEST_F(ChangeOrderDocumentTest, EarlierPdfRequestIsNotThisOne) {
   EXPECT_EQ(preview_->runs, 1);
 }
 
-// The document's preview: flags 8 (+16 at zoom 1), "Export This Invoice"
-// with "~TLYAR.TXT" at zoom 0 and 1, "Export This Report" with
-// "~TLYJC.TXT" above; zoom 2 is stored back as 100.
+// The document's preview, titled as a user names it: flags 8 (+16 at zoom
+// 1), "Export This Report" (a change order is no invoice) with "~TLYAR.TXT"
+// at zoom 0 and 1 and "~TLYJC.TXT" above; zoom 2 is stored back as 100.
 TEST_F(ChangeOrderDocumentTest, PreviewChoicesByZoom) {
   header(7, "CO-7", "Approved", "1000", "106000", rt::DATE(3, 10, 2026), "Add a skylight");
   struct Case {
@@ -437,8 +437,8 @@ TEST_F(ChangeOrderDocumentTest, PreviewChoicesByZoom) {
     const char* file;
     int zoomAfter;
   };
-  for (const Case& c : {Case{0, 8, "Export This Invoice", "~TLYAR.TXT", 0},
-                        Case{1, 24, "Export This Invoice", "~TLYAR.TXT", 1},
+  for (const Case& c : {Case{0, 8, "Export This Report", "~TLYAR.TXT", 0},
+                        Case{1, 24, "Export This Report", "~TLYAR.TXT", 1},
                         Case{2, 8, "Export This Report", "~TLYJC.TXT", 100}}) {
     GLO.PREVIEWZOOM = static_cast<std::uint8_t>(c.zoom);
     report::PreviewRequest seen;
@@ -450,6 +450,7 @@ TEST_F(ChangeOrderDocumentTest, PreviewChoicesByZoom) {
     ui::HeadlessDriver d(s);
     PRINTCHANGEORDER();
     EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(seen.title, "Change Order") << c.zoom;
     EXPECT_EQ(seen.zoomFlags, c.flags) << c.zoom;
     ASSERT_EQ(seen.choices.size(), 3u);
     EXPECT_EQ(seen.choices[2].text, c.caption) << c.zoom;
