@@ -278,6 +278,7 @@ class ItemWindow : public ClosingWindow {
         length_ = ImportLayoutQueue.Length;
       }
     }
+    if (adding_) window->setTitle("Adding an Import Item");
     window->bind("Contents", contents_);
     window->bind("Length", length_);
     window->setItems(feq("?CONTENTS"), ImportItemSet.get() == 1 ? PhaseContentsNames() : BudgetContentsNames());

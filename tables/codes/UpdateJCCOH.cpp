@@ -70,9 +70,11 @@ class HeaderForm : public AuxWindow {
     ConfirmCancel = GLO.CONFIRMCANCEL != 0;
     int rv = AuxWindow::Init();
     if (rv != Benign || !window) return rv;
-    window->setTitle(Request == classlib::InsertRecord   ? "Adding a Change Order"
-                     : Request == classlib::ChangeRecord ? "Changing a Change Order"
-                                                         : "View Record");
+    window->setTitle(Request == classlib::InsertRecord ? "Adding a Change Order"
+                     : Request == classlib::ChangeRecord
+                         ? "Changing a Change Order  (Job " + JCCOH.JobID.clip() + ", Change Order " +
+                               JCCOH.ChangeOrderID.clip() + ")"
+                         : "View Record");
     coid_ = JCCOH.COID;
     readSettings();
     // What the change order had applied when the form opened, and its lines

@@ -107,11 +107,11 @@ TEST_F(ImportSources, NewSourceBuiltItemByItem) {
   s.window("Adding a Budget Import Source  (New)")
       .type("?JCL:REPORTTITLE", "Bid Desk")
       .radio("?PRINTORDER:F")
-      .press("?INSERT").window("Changing an Import Item").choose("?CONTENTS", 1).type("?LENGTH", "10").press("?OK")
-      .press("?INSERT").window("Changing an Import Item").choose("?CONTENTS", 2).type("?LENGTH", "1").press("?OK")
+      .press("?INSERT").window("Adding an Import Item").choose("?CONTENTS", 1).type("?LENGTH", "10").press("?OK")
+      .press("?INSERT").window("Adding an Import Item").choose("?CONTENTS", 2).type("?LENGTH", "1").press("?OK")
       // An item added and left as it is: Not Used, length 0.
-      .press("?INSERT").window("Changing an Import Item").press("?OK")
-      .press("?INSERT").window("Changing an Import Item").choose("?CONTENTS", 4).type("?LENGTH", "140").press("?OK")
+      .press("?INSERT").window("Adding an Import Item").press("?OK")
+      .press("?INSERT").window("Adding an Import Item").choose("?CONTENTS", 4).type("?LENGTH", "140").press("?OK")
       .answer(1, "from 0 to 99").type("?LENGTH", "40").press("?OK")
       .press("?OK");
   ui::HeadlessDriver d(s);
@@ -269,7 +269,7 @@ TEST_F(ImportSources, ItemWindowOffersPhaseNamesForSetOne) {
   ImportItemRequest.set("I");
   ImportItemNextNumber.set(1);
   ui::Script s;
-  s.window("Changing an Import Item").choose("?CONTENTS", 7).press("?OK");
+  s.window("Adding an Import Item").choose("?CONTENTS", 7).press("?OK");
   ui::HeadlessDriver d(s);
   tlytest::fromMenu(UPDATEIMPORTITEM);
   ASSERT_TRUE(d.ok()) << d.report();

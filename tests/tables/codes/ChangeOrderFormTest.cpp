@@ -120,7 +120,7 @@ TEST_F(ChangeOrderForm, CancelledInsertLeavesNothingUnderItsNumber) {
 TEST_F(ChangeOrderForm, CancelAfterLineEditsPutsTheLinesBack) {
   const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
   ui::Script s;
-  s.window("Changing a Change Order")
+  s.window("Changing a Change Order  (Job J1, Change Order CO-1)")
       .choose("?DETAILLIST", 1)
       .press("?CHANGE")
       .window("Changing Change Order Detail  ()")
@@ -138,7 +138,7 @@ TEST_F(ChangeOrderForm, CancelAfterLineEditsPutsTheLinesBack) {
   EXPECT_EQ(line("01000S").current, "13000.00");
   // Changed again and saved: the budget line ends 500.00 lower.
   ui::Script s2;
-  s2.window("Changing a Change Order")
+  s2.window("UPDATEJCCOH$WINDOW")
       .choose("?DETAILLIST", 1)
       .press("?CHANGE")
       .window("Changing Change Order Detail  ()")
@@ -157,7 +157,7 @@ TEST_F(ChangeOrderForm, CancelAfterLineEditsPutsTheLinesBack) {
 TEST_F(ChangeOrderForm, OkWithoutChangesKeepsTotalsAndWritesNoLogRow) {
   const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
   ui::Script s;
-  s.window("Changing a Change Order").press("?OK");
+  s.window("UPDATEJCCOH$WINDOW").press("?OK");
   ui::HeadlessDriver d(s);
   start(classlib::ChangeRecord, coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
@@ -170,7 +170,7 @@ TEST_F(ChangeOrderForm, OkWithoutChangesKeepsTotalsAndWritesNoLogRow) {
 TEST_F(ChangeOrderForm, StatusCaptionAndUnapproving) {
   const auto coid = applied("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}});
   ui::Script s;
-  s.window("Changing a Change Order")
+  s.window("UPDATEJCCOH$WINDOW")
       .choose("?JCCOH:STATUS", 3)
       .expect("?JCCOH:APPROVEDAMT:PROMPT", "Anticipated")
       .choose("?JCCOH:STATUS", 4)

@@ -133,7 +133,7 @@ TEST_F(ChangeOrderPrints, OwnerPrintHandsTheDocumentContractAndWritesNothing) {
   const auto coid = applied("Approved", "2000");
   const std::string before = rows();
   ui::Script s;
-  s.window("Changing a Change Order")
+  s.window("UPDATEJCCOH$WINDOW")
       .type("?JCCOH:APPROVEDAMT", "2500")
       .press("?PRINTCO")
       .answer("&Yes", "detail line items")
@@ -158,7 +158,7 @@ TEST_F(ChangeOrderPrints, DrawJobsAskForTheFormatAndCancelPrintsNothing) {
   const auto coid = applied("Approved", "2000");
   JCH.BillingType = "A";
   ui::Script s;
-  s.window("Changing a Change Order")
+  s.window("UPDATEJCCOH$WINDOW")
       .type("?JCCOH:APPROVEDAMT", "2500")
       .press("?PRINTCO")
       .answer("&Cancel", "Draw Request Billing")
@@ -183,7 +183,7 @@ TEST_F(ChangeOrderPrints, TemplateChoiceSplitsThePath) {
   db::PUT(SYSTEMS);
   const auto coid = applied("Pending", "1000");
   ui::Script s;
-  s.window("Changing a Change Order").press("?PRINTCO").press("?CANCEL");
+  s.window("UPDATEJCCOH$WINDOW").press("?PRINTCO").press("?CANCEL");
   ui::HeadlessDriver d(s);
   start(coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
@@ -199,7 +199,7 @@ TEST_F(ChangeOrderPrints, SubcontractPrintCarriesTheLinesPendingChange) {
   const auto coid = applied("Approved", "0");            // 300.00 applied to 01000S
   const std::string before = rows();
   ui::Script s;
-  s.window("Changing a Change Order")
+  s.window("UPDATEJCCOH$WINDOW")
       .choose("?DETAILLIST", 1)
       .press("?CHANGE")
       .window("Changing Change Order Detail  ()")
@@ -239,7 +239,7 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
   db::OPEN(IMAGEDATA);
   const auto coid = applied("Pending", "0");
   ui::Script s;
-  s.window("Changing a Change Order")
+  s.window("UPDATEJCCOH$WINDOW")
       .call([](ui::Window& w) { EXPECT_EQ(w.dropId, ""); })  // General Information takes no files
       .tab("?TAB:ATTACHMENTS")
       .call([](ui::Window& w) { EXPECT_EQ(w.dropId, "~FILE"); })
@@ -288,7 +288,7 @@ TEST_F(ChangeOrderPrints, NotesAreTaggedAndSentOn) {
   std::vector<std::string> seen;
   auto look = [&](ui::Window& w) { seen.push_back(tags(w)); };
   ui::Script s;
-  s.window("Changing a Change Order")
+  s.window("UPDATEJCCOH$WINDOW")
       .tab("?TAB:NOTES")
       .call([](ui::Window& w) { EXPECT_FALSE(w.control("?SENDTO")->disabled); })
       .call(look)
@@ -341,7 +341,7 @@ TEST_F(ChangeOrderPrints, NotesListPopUpSendsTheListWhenPositionsAreKept) {
     SCOPED_TRACE(keep);
     PRESERVEWINDOWLOCATIONS = static_cast<std::uint8_t>(keep);
     ui::Script s;
-    s.window("Changing a Change Order").tab("?TAB:NOTES").choose("?NOTELIST", 1).key(ui::Key::MouseRight, "?NOTELIST");
+    s.window("UPDATEJCCOH$WINDOW").tab("?TAB:NOTES").choose("?NOTELIST", 1).key(ui::Key::MouseRight, "?NOTELIST");
     if (keep)
       s.popup(1)
           .window("Send List Contents To...")

@@ -51,7 +51,7 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
   int listH = 0, okY = 0, memoY = 0, datesY = 0, listW = 0;
   Robot robot({
       {"form", [] {
-         ui::Window* w = Robot::window("Changing a Change Order");
+         ui::Window* w = Robot::window("Changing a Change Order  (Job J1, Change Order CO-1)");
          if (!w) return false;
          auto* tv = qobject_cast<QTreeView*>(widget(*w, "?DETAILLIST"));
          if (!tv || tv->model()->rowCount() != 2) return false;
@@ -75,7 +75,7 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
          return true;
        }},
       {"resize", [&] {
-         ui::Window* w = Robot::window("Changing a Change Order");
+         ui::Window* w = Robot::window("Changing a Change Order  (Job J1, Change Order CO-1)");
          if (!w) return false;
          QWidget* dlg = ui::QtDriver::widget(*w);
          listH = widget(*w, "?DETAILLIST")->height();
@@ -87,7 +87,7 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
          return true;
        }},
       {"resized", [&] {
-         ui::Window* w = Robot::window("Changing a Change Order");
+         ui::Window* w = Robot::window("Changing a Change Order  (Job J1, Change Order CO-1)");
          if (!w || widget(*w, "?OK")->y() == okY) return false;
          QWidget* dlg = ui::QtDriver::widget(*w);
          EXPECT_NEAR(widget(*w, "?DETAILLIST")->height() - listH, 150, 8);
@@ -106,7 +106,7 @@ TEST_F(ChangeOrderQt, HeaderFormShowsItsLinesAndSavesAStatusChange) {
          return true;
        }},
       {"caption", [] {
-         ui::Window* w = Robot::window("Changing a Change Order");
+         ui::Window* w = Robot::window("Changing a Change Order  (Job J1, Change Order CO-1)");
          if (!w || w->control(w->feq("?JCCOH:APPROVEDAMT:PROMPT"))->text != "Anticipated") return false;
          QTest::mouseClick(qobject_cast<QPushButton*>(widget(*w, "?OK")), Qt::LeftButton);
          return true;
