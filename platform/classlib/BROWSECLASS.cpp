@@ -856,9 +856,12 @@ void BROWSECLASS::SetAlerts() {
   for (auto& o : orders_) {
     if (!o.locator) continue;
     o.locator->SetAlerts();
-    // the arrows in a locator's entry move the list
-    if (const int entry = o.locator->EntryControl())
+    // the arrows in a locator's entry move the list; in a lookup Enter
+    // there chooses the row found
+    if (const int entry = o.locator->EntryControl()) {
       for (int k : {ui::Key::Down, ui::Key::Up}) wm_->window->alert(k, entry);
+      if (SelectControl && SelectMode()) wm_->window->alert(ui::Key::Enter, entry);
+    }
   }
 }
 
@@ -925,6 +928,12 @@ bool BROWSECLASS::TakeEvent() {
     // then chooses it), as the same key on the list would.
     LOCATORCLASS* l = Locator();
     const int key = w.keyCode();
+    if (l && f == l->EntryControl() && key == ui::Key::Enter && SelectControl && SelectMode()) {
+      w.update(f);  // what is still being typed
+      l->TakeAccepted();
+      if (Selected() >= 1) w.post(ui::Event::Accepted, SelectControl);
+      return true;
+    }
     if (!l || f != l->EntryControl() || (key != ui::Key::Down && key != ui::Key::Up)) return false;
     const int at = Selected();
     if (key == ui::Key::Down && at >= rowCount() && canFetchMore()) fetchMore();

@@ -353,6 +353,19 @@ TEST_F(JobBrowse, BrowseAndLookupSendTheirJobLists) {
   APPDATAFOLDER = "";
 }
 
+// In the job lookup, Enter in the locator chooses the job the locator found.
+TEST_F(JobBrowse, EnterInTheLookupsLocatorChoosesTheJobFound) {
+  ui::Script s;
+  s.window("Select a Job").typeKeys("?JOBLOCATOR", "J3").key(ui::Key::Enter, "?JOBLOCATOR");
+  ui::HeadlessDriver d(s);
+  CLEAR(JCH1);
+  GLOBALREQUEST = SelectRecord;
+  tlytest::fromCaller(BROWSEJCHEADERALIAS, {});
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  EXPECT_EQ(JCH1.JobID.clip(), "J300");
+}
+
 }  // namespace
 
 // Job Setup follows its window: the list takes what the window gains, the
