@@ -50,6 +50,34 @@ std::string ChangingTitle(std::string caption, std::string_view title) {
 
 }  // namespace
 
+namespace {
+
+void SaveRefused() {
+  if (rt::ERRORCODE() == rt::kDuplicateKey)
+    ui::MESSAGE("This report was not saved: another saved report already has its number.|Press Cancel, then "
+                "add the report again.",
+                "Report Not Saved", ui::Icon::Exclamation);
+  else
+    ui::MESSAGE("This report was not saved (" + rt::ERROR() + ").|Press OK to try again, or Cancel to close "
+                "without saving it.",
+                "Report Not Saved", ui::Icon::Exclamation);
+}
+
+}  // namespace
+
+int FormatFile::insert() {
+  if (manager().TryInsert() == classlib::Level::Benign) return classlib::Level::Benign;
+  SaveRefused();
+  return classlib::Level::Notify;
+}
+
+int FormatFile::update() {
+  if (manager().TryUpdate() == classlib::Level::Benign) return classlib::Level::Benign;
+  // another station's change is the form's to explain
+  if (rt::ERRORCODE() != rt::kRecordChanged) SaveRefused();
+  return classlib::Level::Notify;
+}
+
 bool ConfirmLoadDefaults() {
   return ui::MESSAGE("Are you sure you want to replace the displayed|limits with default limits?",
                      "Confirm Loading Default Limits", ui::Icon::Question, "&Yes|&No") == 1;

@@ -33,6 +33,15 @@ std::string FormatCaption(int request, std::string_view noun, std::string_view t
 // "Confirm Loading Default Limits": true when the user answered Yes.
 bool ConfirmLoadDefaults();
 
+// The table of the form's format: a save it refuses is told in the user's
+// words, and the form stays open to try again or cancel.
+class FormatFile : public classlib::FileManagerRecord {
+ public:
+  using FileManagerRecord::FileManagerRecord;
+  int insert() override;
+  int update() override;
+};
+
 class FormatForm : public classlib::WINDOWMANAGER {
  public:
   FormatForm(const char* window, const char* help, const FormatTable& table = JobCostFormats());
@@ -157,7 +166,7 @@ class FormatForm : public classlib::WINDOWMANAGER {
   WindowFrame frame_;
 
   const FormatTable& table_;
-  classlib::FileManagerRecord file_;
+  FormatFile file_;
   std::string owner_;
   // A locked format's lists are given back on cancel too.
   bool restoreListsWhenLocked_ = true;

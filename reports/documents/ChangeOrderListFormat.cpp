@@ -12,14 +12,12 @@ namespace tlyjc::documents {
 
 const char* const kChangeOrderListReport = "Change Order Listing";
 
-void DefaultChangeOrderListFormat(JCLIMITS_Record& f, bool keepTitleAndId) {
+void DefaultChangeOrderListFormat(JCLIMITS_Record& f, bool keepTitle) {
   const std::uint32_t id = f.LimitID;
   const auto title = f.ReportTitle;
   JCLIMITS_Meta().clear(&f);
-  if (keepTitleAndId) {
-    f.LimitID = id;
-    f.ReportTitle = title;
-  }
+  f.LimitID = id;
+  if (keepTitle) f.ReportTitle = title;
   f.Report = kChangeOrderListReport;
   f.DetailSummary = "D";
   f.TypeL = f.TypeM = f.TypeS = f.TypeE = 1;

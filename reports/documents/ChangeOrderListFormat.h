@@ -8,8 +8,9 @@ namespace tlyjc::documents {
 extern const char* const kChangeOrderListReport;  // JCL:Report of the family
 
 // A new format's values: every status, the detail layout, the signed-on
-// user as owner. `keepTitleAndId` is the form's "Load Defaults".
-void DefaultChangeOrderListFormat(JCLIMITS_Record& f, bool keepTitleAndId = false);
+// user as owner. The format keeps its id, which the table gave it when the
+// form opened; `keepTitle` is the form's "Load Defaults".
+void DefaultChangeOrderListFormat(JCLIMITS_Record& f, bool keepTitle = false);
 
 // Prints `format` (given an id first when it has none); the preview switch
 // is back on afterwards.

@@ -37,6 +37,7 @@ class EquipmentUsageForm : public FormatForm {
     Errors = &LibraryErrors;
     if (Request == InsertRecord) DefaultEquipmentUsageFormat(JCL);
     if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
+    ShownEquipmentUsageChoices(JCL);
     keepLists();
     bindPickers();
     fillUsers();

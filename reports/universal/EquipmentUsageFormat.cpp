@@ -9,18 +9,22 @@ namespace tlyjc::universal {
 
 const char* const kEquipmentUsageReport = "Equipment Usage by Job";
 
-void DefaultEquipmentUsageFormat(JCLIMITS_Record& f, bool keepTitleAndId) {
+void DefaultEquipmentUsageFormat(JCLIMITS_Record& f, bool keepTitle) {
   const std::uint32_t id = f.LimitID;
   const auto title = f.ReportTitle;
   JCLIMITS_Meta().clear(&f);
-  if (keepTitleAndId) {
-    f.LimitID = id;
-    f.ReportTitle = title;
-  }
+  f.LimitID = id;
+  if (keepTitle) f.ReportTitle = title;
   f.Report = kEquipmentUsageReport;
-  f.DetailSummary = "D";
+  f.DetailSummary = "E";
+  f.BondingFormat = "S";
   f.UserID = USERID.clip();
   f.BarColor = 14155735;  // light green
+}
+
+void ShownEquipmentUsageChoices(JCLIMITS_Record& f) {
+  if (f.DetailSummary.clip() != "C") f.DetailSummary = "E";
+  if (f.BondingFormat.clip() != "D") f.BondingFormat = "S";
 }
 
 void PrintEquipmentUsageFormat(std::uint32_t id) {

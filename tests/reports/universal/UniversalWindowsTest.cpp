@@ -3,10 +3,13 @@
 // Defaults, Save and Print; and the browse's Print handing the format over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
+#include "support/DiskFull.h"
 #include "frame/CallByName.h"
 #include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
@@ -18,11 +21,15 @@
 extern "C" void BROWSEUNIVERSALREPORTLIMITS();
 extern "C" void UPDATEUNIVERSALREPORTLIMITS();
 extern "C" void UPDATEEQUIPMENTUSAGEBYJOBLIMITS();
+extern "C" void BROWSEEQUIPMENTUSAGEBYJOBLIMITS();
 
 namespace {
 
 using namespace tlyjc;
 using namespace universaltest;
+
+std::vector<std::uint32_t> printedIds;
+void EquipmentReportStandIn() { printedIds.push_back(static_cast<std::uint32_t>(std::stoul(REPORTFILTER.clip()))); }
 
 std::vector<std::string> Cells(ui::Window& w, const char* list) {
   std::vector<std::string> out;
@@ -295,6 +302,127 @@ TEST_F(UniversalWindowsTest, EquipmentPeriodNamesFollowTheSpin) {
   JCL.LimitID = 6;
   db::GET(JCLIMITS, JCL_KEYLIMITID);
   EXPECT_EQ(JCL.FPFrom.value().toInt(), 4);
+  db::CLOSE(JCLIMITS);
+}
+
+// New equipment usage formats are numbered as every family's are: two
+// formats added after a stored one, and "Save and Print" pressed twice on
+// a third, each keep a number of their own. The new format's Report
+// Options show its grouping and level chosen.
+TEST_F(UniversalWindowsTest, NewEquipmentFormatsGetNumbersOfTheirOwn) {
+  printedIds.clear();
+  RegisterProcedure("PRINTEQUIPMENTUSAGEBYJOB", EquipmentReportStandIn);
+  add(JCLIMITS, [] {
+    JCL.LimitID = 1;
+    JCL.Report = "Equipment Usage by Job";
+    JCL.ReportTitle = "Saved long ago";
+    JCL.UserID = "ADM";
+  });
+  auto addFormat = [](ui::Script& s, const char* title) {
+    s.press("?INSERT")
+        .window("Adding an Equipment Usage Report  (New)")
+        .tab("?TAB:6")
+        .call([](ui::Window& w) {
+          EXPECT_EQ(w.control("?JCL:DETAILSUMMARY")->screen, "E");
+          EXPECT_EQ(w.control("?JCL:BONDINGFORMAT")->screen, "S");
+        })
+        .type("?JCL:REPORTTITLE", title);
+  };
+  ui::Script s;
+  s.window("Equipment Usage by Job");
+  addFormat(s, "First");
+  s.press("?OK");
+  addFormat(s, "Second");
+  s.press("?OK");
+  addFormat(s, "Third");
+  s.press("?SAVEANDPRINT").press("?SAVEANDPRINT").press("?OK").press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(BROWSEEQUIPMENTUSAGEBYJOBLIMITS);
+  RegisterProcedure("PRINTEQUIPMENTUSAGEBYJOB", nullptr);
+  EXPECT_TRUE(d.ok()) << d.report();
+  for (const auto& m : d.messages()) ADD_FAILURE() << m.title << ": " << m.text;
+  std::vector<std::string> stored;
+  db::OPEN(JCLIMITS);
+  db::SET(JCL_KEYLIMITID);
+  for (;;) {
+    db::NEXT(JCLIMITS);
+    if (rt::ERRORCODE()) break;
+    stored.push_back(std::to_string(JCL.LimitID) + " " + JCL.ReportTitle.clip() + " " + JCL.DetailSummary.clip() +
+                     JCL.BondingFormat.clip());
+  }
+  db::CLOSE(JCLIMITS);
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[0], "1 Saved long ago ");
+  EXPECT_EQ(stored[1], "2 First ES");
+  EXPECT_EQ(stored[2], "3 Second ES");
+  EXPECT_EQ(stored[3], "4 Third ES");
+  EXPECT_EQ(printedIds, (std::vector<std::uint32_t>{4, 4}));
+}
+
+// A format stored with a grouping or level the form's options do not hold
+// shows them as the report prints them: by equipment, totals only.
+TEST_F(UniversalWindowsTest, EquipmentReportOptionsShowTheStoredChoice) {
+  add(JCLIMITS, [] {
+    JCL.LimitID = 6;
+    JCL.Report = "Equipment Usage by Job";
+    JCL.ReportTitle = "Yard equipment";
+    JCL.UserID = "ADM";
+    JCL.DetailSummary = "D";
+    JCL.Orientation = "P";
+  });
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 6;
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing an Equipment Usage Report  (Yard equipment)")
+      .tab("?TAB:6")
+      .call([](ui::Window& w) {
+        EXPECT_EQ(w.control("?JCL:DETAILSUMMARY")->selected, 2) << "Group by Equipment";
+        EXPECT_EQ(w.control("?JCL:BONDINGFORMAT")->selected, 1) << "Summary";
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATEEQUIPMENTUSAGEBYJOBLIMITS, {});
+  EXPECT_TRUE(d.ok()) << d.report();
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  JCL.LimitID = 6;
+  db::GET(JCLIMITS, JCL_KEYLIMITID);
+  EXPECT_EQ(JCL.DetailSummary.clip() + JCL.BondingFormat.clip(), "ES") << "saved as shown";
+  db::CLOSE(JCLIMITS);
+}
+
+// A save the company file refuses (the disk is full) says so in the user's
+// words and what to do, and the form stays open: once there is room again
+// OK saves the format.
+TEST_F(UniversalWindowsTest, ARefusedSaveSaysWhatToDo) {
+  const std::string wal = dir_.file("c.tly") + "-wal";
+  std::optional<tlytest::DiskFull> full;
+  GLOBALREQUEST = InsertRecord;
+  db::CLEAR(JCLIMITS);
+  ui::Script s;
+  s.window("Adding an Equipment Usage Report  (New)")
+      .type("?JCL:REPORTTITLE", "Yard equipment")
+      .call([&](ui::Window&) { full.emplace(std::filesystem::file_size(wal)); })
+      .press("?OK")
+      .answer(1, "Press OK to try again, or Cancel to close without saving it.")
+      .call([&](ui::Window& w) {
+        full.reset();
+        EXPECT_EQ(w.title, "Adding an Equipment Usage Report  (New)");
+      })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATEEQUIPMENTUSAGEBYJOBLIMITS, {});
+  EXPECT_TRUE(d.ok()) << d.report();
+  ASSERT_FALSE(d.messages().empty());
+  EXPECT_EQ(d.messages()[0].title, "Report Not Saved");
+  EXPECT_EQ(d.messages()[0].text.rfind("This report was not saved (", 0), 0u) << d.messages()[0].text;
+  EXPECT_EQ(GLOBALRESPONSE, RequestCompleted);
+  db::OPEN(JCLIMITS);
+  db::SET(JCL_KEYLIMITID);
+  db::NEXT(JCLIMITS);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCL.ReportTitle.clip(), "Yard equipment");
   db::CLOSE(JCLIMITS);
 }
 
