@@ -57,8 +57,8 @@ class UniversalForm : public FormatForm {
     Errors = &LibraryErrors;
     if (Request == InsertRecord) DefaultUniversalFormat(APL);
     if (APL.UserID.clip().empty()) APL.UserID = USERID.clip();
-    // "All" with a from-job alone is shown (and saved) as that one job.
-    if (APL.SelectedJobs == 0 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
+    // A from-job alone is shown (and saved) as that one job.
+    if (APL.SelectedJobs <= 1 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
       APL.SelectedJobs = 1;
       APL.JobTo = APL.JobFrom;
     }
@@ -97,6 +97,16 @@ class UniversalForm : public FormatForm {
     showRecord();
     if (!lists_.included().empty()) window->selectRow(feq("?INCLUDEDLIST"), 1);
     return rv;
+  }
+
+  // A blank "To Job" takes the "From Job" when the user goes to it.
+  int TakeSelected() override {
+    if (const int f = window->field(); f == feq("?APL:JOBTO") && APL.JobTo.clip().empty()) {
+      window->update(feq("?APL:JOBFROM"));
+      APL.JobTo = APL.JobFrom;
+      window->display(f);
+    }
+    return FormatForm::TakeSelected();
   }
 
   // The jobs, dates and periods of the universal table and its report
@@ -230,6 +240,7 @@ class UniversalForm : public FormatForm {
       }
       field = JCH.JobID;
     }
+    if (from && APL.JobTo.clip().empty()) APL.JobTo = APL.JobFrom;
     showRecord();
     return true;
   }

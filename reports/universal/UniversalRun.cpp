@@ -83,8 +83,9 @@ UniversalRun::UniversalRun(std::uint32_t id) {
   db::CLEAR(APLIMITS);
   APL.LimitID = id;
   found_ = Access_APLIMITS.TryFetch(APL_KEYLIMITID) == db::Level::Benign;
-  if (found_ && APL.SelectedJobs == 0 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
-    // Stored back: such a format runs as a range of one job, now and later.
+  if (found_ && APL.SelectedJobs <= 1 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
+    // A from-job alone, under "All" or "Range", is that one job (the form's
+    // rule); stored back, so it runs so now and later.
     APL.SelectedJobs = 1;
     APL.JobTo = APL.JobFrom;
     Access_APLIMITS.TryUpdate();

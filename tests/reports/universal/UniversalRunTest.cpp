@@ -285,6 +285,27 @@ TEST_F(UniversalRunTest, OneJobFormatIsStoredBackAndMissingLaunchersNamedOnce) {
   nothingLeft(0);
 }
 
+// A range saved with only its from-job runs, and stays, that one job (not
+// every job from it to the last).
+TEST_F(UniversalRunTest, ARangeWithOnlyAFromJobIsThatJob) {
+  f_.ReportCodes = "30";
+  f_.NonJob = 1;
+  f_.SelectedJobs = 1;
+  f_.JobFrom = "J200";
+  ui::Script s;
+  s.answer(1, "These reports are not available yet");
+  run(s);
+  db::OPEN(APLIMITS);
+  APL.LimitID = 40;
+  db::GET(APLIMITS, APL_KEYLIMITID);
+  EXPECT_EQ(APL.SelectedJobs, 1);
+  EXPECT_EQ(APL.JobTo.clip(), "J200");
+  db::CLOSE(APLIMITS);
+  std::string jobs;
+  for (const RunJob& j : RunJobs(APL)) jobs += j.id + " ";
+  EXPECT_EQ(jobs, "J200 ");
+}
+
 // The runner's window is a library window: the user's font, the calculator
 // key, F1 the universal report's help, F7 the spelling check, and its place
 // kept under the procedure's name and given back at the next run. A format

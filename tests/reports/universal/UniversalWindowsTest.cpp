@@ -242,6 +242,36 @@ TEST_F(UniversalWindowsTest, AllJobsIsWhatRunsAndIsSavedByEitherButton) {
   }
 }
 
+// Job ranges follow one rule, the detail form's: a stored range with its
+// "To" left blank shows the one job, and a "From" typed fills a blank "To".
+TEST_F(UniversalWindowsTest, AFromJobFillsABlankToJob) {
+  APLIMITS_Record f{};
+  f.LimitID = 8;
+  f.Report = "Universal Job Report";
+  f.ReportTitle = "One job";
+  f.UserID = "ADM";
+  f.SelectedJobs = 1;
+  f.JobFrom = "J200";
+  f.ReportCodes = "08";
+  universal(f);
+  APL = f;
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Universal Report")
+      .tab("?TAB:2")
+      .call([](ui::Window&) { EXPECT_EQ(APL.JobTo.clip(), "J200"); })
+      .type("?APL:JOBTO", "")
+      .type("?APL:JOBFROM", "J100")
+      .call([](ui::Window&) { EXPECT_EQ(APL.JobTo.clip(), "J100"); })
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
+  EXPECT_TRUE(d.ok()) << d.report();
+  const APLIMITS_Record after = stored(8);
+  EXPECT_EQ(after.JobFrom.clip(), "J100");
+  EXPECT_EQ(after.JobTo.clip(), "J100");
+}
+
 // Print hands the highlighted format to the runner by its id.
 TEST_F(UniversalWindowsTest, PrintRunsTheHighlightedFormat) {
   for (std::uint32_t id : {3u, 9u}) {
