@@ -35,6 +35,7 @@ std::uint8_t MAKEPDF = 0;
 std::uint8_t VIEWPDF = 0;
 std::uint8_t PDFME = 0;
 thread_local LastRunPdf LastReportPdf;
+thread_local std::string UniversalPartFile;
 
 rt::FString<100> LIMIT1, LIMIT2, LIMIT3, LIMIT4, LIMIT5, LIMIT6, LIMIT7, LIMIT8, LIMIT9, LIMIT10, LIMIT11, LIMIT12,
     LIMIT13, LIMIT14;
@@ -534,8 +535,9 @@ void ReportRun::writePdf(report::Report& r) {
   }
   if (!pdfPages_.empty() && ask == 1) {
     result_.pdfAsked = true;
+    const std::string file = universal_ && !UniversalPartFile.empty() ? UniversalPartFile : PDFFILENAME.clip();
     PdfReportGenerator gen;
-    gen.SetupFromReport(r, PDFFILENAME.clip(), "", 0);
+    gen.SetupFromReport(r, file, "", 0);
     gen.SetPaper(0, 0, 0.0, 0.0, 0);
     gen.SetAuthor();
     gen.SetTitle();
@@ -545,7 +547,7 @@ void ReportRun::writePdf(report::Report& r) {
     if (settings_.setUpPdf) settings_.setUpPdf(gen, r);
     gen.SetRun(view == 1 ? 1 : 0);
     result_.pdfWritten = gen.GeneratePdf(pdfPages_, !universal_, 0, 0) == 1;
-    if (result_.pdfWritten) LastReportPdf = {gen.FILENAME.empty() ? PDFFILENAME.clip() : gen.FILENAME, true};
+    if (result_.pdfWritten) LastReportPdf = {gen.FILENAME.empty() ? file : gen.FILENAME, true};
     const std::string why = gen.FAILURE;
     const bool cancelled = gen.CANCELLED;
     gen.Reset();

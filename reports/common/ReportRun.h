@@ -281,6 +281,11 @@ struct LastRunPdf {
 };
 extern thread_local LastRunPdf LastReportPdf;
 
+// Under the universal job report, the file a report's PDF is written to (a
+// part in the run's temporary folder), so that a part never takes the
+// report's own name in the user's PDF folder. Empty: the report's own file.
+extern thread_local std::string UniversalPartFile;
+
 class ReportRun {
  public:
   explicit ReportRun(ReportRunSettings settings);

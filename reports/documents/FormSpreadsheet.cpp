@@ -1,6 +1,7 @@
 // "Creating Spreadsheet": the contract or change-order document written to a
 // workbook laid out like the printed form, saved in the temporary folder and
 // opened with the program that opens workbooks.
+#include <filesystem>
 #include <string>
 
 #include "classlib/WINDOWMANAGER.h"
@@ -13,6 +14,7 @@
 #include "reports/documents/ChangeOrderDocumentData.h"
 #include "reports/documents/DocumentText.h"
 #include "reports/documents/FormSpreadsheet.h"
+#include "rt/Paths.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "ui/Dialogs.h"
@@ -218,7 +220,11 @@ bool WriteDocumentWorkbook(kits::OIEXCEL& x, const DocumentData& d, std::string&
   x.WRITETOCELL("E16", rt::Value(d.job.JobID.clip()));
   x.WRITETOCELL("F16", rt::Value(d.job.Phone.clip()));
   x.SELECTCELLS("A1");
-  const std::string name = GLO.TEMPPATH.clip() + "\\" + WorkbookName(d.kind);
+  // Saved where the user's PDFs go, not in the temporary folder.
+  const std::string folder = PDFPATH.clip().empty() ? rt::pdfFolder() : PDFPATH.clip();
+  std::error_code made;
+  std::filesystem::create_directories(rt::hostPath(folder), made);
+  const std::string name = folder + "\\" + WorkbookName(d.kind);
   if (!x.SAVEAS(name, X::FormatWorkbook)) {
     why = x.LastError();
     return false;

@@ -31,7 +31,7 @@ namespace {
 
 std::string Upper(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
 
-// The folder the merged files go to: GLO:TEMPPATH, else the user's own
+// The folder the run's parts go to: GLO:TEMPPATH, else the user's own
 // temporary folder (which then becomes GLO:TEMPPATH).
 std::string TempFolder() {
   if (rt::CLIP(GLO.TEMPPATH.str()).empty()) {
@@ -192,16 +192,21 @@ void UniversalRun::runReport(const RunJob& job, const ListedReport& r) {
         JCL = row;
       }
       LastReportPdf = {};
+      // The report writes its part in the run's folder, never over a file
+      // of the report's name in the user's PDF folder.
+      const std::string folder = pdf_ ? runFolder() : std::string();
+      const std::string part = folder.empty() ? std::string() : rt::joinPath(folder, PartFileName(r.position));
+      UniversalPartFile = part;
       CallProcedure(code.launcher);
+      UniversalPartFile.clear();
       // Only a file this launcher's run wrote is a part, never an older one.
       if (pdf_) {
         bool collected = false;
-        const std::string folder = LastReportPdf.written ? runFolder() : std::string();
-        if (!folder.empty()) {
-          const std::string part = rt::joinPath(folder, PartFileName(r.position));
+        if (LastReportPdf.written && !part.empty()) {
           std::error_code ec;
-          std::filesystem::copy_file(rt::hostPath(LastReportPdf.file), part,
-                                     std::filesystem::copy_options::overwrite_existing, ec);
+          const std::string written = rt::hostPath(LastReportPdf.file);
+          if (written != part)
+            std::filesystem::copy_file(written, part, std::filesystem::copy_options::overwrite_existing, ec);
           if (!ec) {
             parts_.push_back({part, r.title()});
             collected = true;
@@ -223,7 +228,11 @@ void UniversalRun::endJob() {
     MergeResult m;
     std::string merged;
     if (!parts_.empty()) {
-      merged = rt::joinPath(TempFolder(), MergedFileName(job.id, job.allJobs));
+      // What the user asked for goes where the user's PDFs go.
+      const std::string pdfs = rt::hostPath(PDFPATH.clip().empty() ? rt::pdfFolder() : PDFPATH.clip());
+      std::error_code ec;
+      std::filesystem::create_directories(pdfs, ec);
+      merged = rt::joinPath(pdfs, MergedFileName(job.id, job.allJobs));
       m = MergeParts(parts_, merged);
     }
     if (!m.errors.empty() || !printedNothing_.empty()) {
@@ -257,6 +266,15 @@ void UniversalRun::finish() {
     MessageRequest box;
     box.text = "The universal report was cancelled before all its reports were printed.";
     if (cancelMerged_) box.text += "||What was printed is in " + merged_.back() + ".";
+    box.title = "Universal Job Report";
+    box.icon = MessageIcon::Information;
+    ShowMessage(box);
+  } else if (found_ && !merged_.empty()) {
+    MessageRequest box;
+    box.text = merged_.size() == 1 ? "The universal report was saved as " + merged_.front() + "."
+                                   : std::string("The universal reports were saved as:");
+    if (merged_.size() > 1)
+      for (const std::string& f : merged_) box.text += "|" + f;
     box.title = "Universal Job Report";
     box.icon = MessageIcon::Information;
     ShowMessage(box);

@@ -6,6 +6,7 @@
 #include "Fixture.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "frame/ChangeOrderDocument.h"
 #include "frame/OpenFile.h"
@@ -466,7 +467,10 @@ TEST_F(ChangeOrderDocumentTest, WorkbookOfAnOwnerChangeOrder) {
   header(7, "CO-7", "Approved", "1000", "106000", rt::DATE(3, 10, 2026), "Add a skylight", 3);
   detail(70, 7, "01-100L", "300");
   detail(71, 7, "02-200M", "400");
-  GLO.TEMPPATH = dir_.path();
+  // saved where the user's PDFs go (made when missing), not in the
+  // temporary folder
+  GLO.TEMPPATH = dir_.file("temp");
+  PDFPATH = dir_.file("PDF");
   JOBFIELD = "Owner";
   DECIMALVARIABLE = rt::Decimal(7);
   REPORTFILTER = "Include Detail";
@@ -477,7 +481,8 @@ TEST_F(ChangeOrderDocumentTest, WorkbookOfAnOwnerChangeOrder) {
     JCFORMSPREADSHEET();
     EXPECT_TRUE(d.ok()) << d.report();
   }
-  const std::string book = dir_.file("Owner Change Order.xlsx");
+  const std::string book = dir_.file("PDF/Owner Change Order.xlsx");
+  EXPECT_FALSE(fs::exists(dir_.file("temp/Owner Change Order.xlsx")));
   ASSERT_TRUE(fs::exists(book));
   EXPECT_EQ(documents::SpreadsheetFileName, book);
   const std::string sheet = tlytest::commandOutput("unzip -p '" + book + "' xl/worksheets/sheet1.xml");
@@ -536,7 +541,8 @@ TEST_F(ChangeOrderDocumentTest, ADetailLongerThanTheMemoCellIsRefusedNotCut) {
 // A workbook that cannot be written says so and opens nothing.
 TEST_F(ChangeOrderDocumentTest, UnwritableWorkbook) {
   header(7, "CO-7", "Approved", "1000", "106000", rt::DATE(3, 10, 2026), "Add a skylight");
-  GLO.TEMPPATH = dir_.file("no such folder");
+  std::ofstream(dir_.file("plain")) << "not a folder";
+  PDFPATH = dir_.file("plain/PDF");
   documents::SpreadsheetFileName.clear();
   JOBFIELD = "Owner";
   DECIMALVARIABLE = rt::Decimal(7);
@@ -547,7 +553,7 @@ TEST_F(ChangeOrderDocumentTest, UnwritableWorkbook) {
   JCFORMSPREADSHEET();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(documents::SpreadsheetFileName.empty());
-  EXPECT_FALSE(fs::exists(dir_.file("no such folder")));
+  EXPECT_FALSE(fs::exists(dir_.file("plain/PDF")));
 }
 
 // The memo of the workbook's owner change order, line by line.

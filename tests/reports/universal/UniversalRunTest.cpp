@@ -359,7 +359,8 @@ TEST_F(UniversalRunTest, RunnerWindowHasTheLibraryWindowServices) {
 }
 
 // PDF mode with the built launchers: each job's reports merged into one
-// file in the temporary folder, opened, the parts gone.
+// file where the user's PDFs go, opened and named; the parts written in the
+// temporary folder and gone, never in the PDF folder.
 class UniversalPdfTest : public UniversalRunTest {
  protected:
   void SetUp() override {
@@ -374,11 +375,12 @@ class UniversalPdfTest : public UniversalRunTest {
     f_.JobFrom = "J100";
     f_.JobTo = "J200";
   }
-  std::string merged(const char* name) { return dir_.file("temp") + "/" + name; }
-  // The files left in the temporary folder.
-  std::vector<std::string> tempFiles() {
+  std::string merged(const char* name) { return dir_.file("PDF") + "/" + name; }
+  // The files left in a folder of the test's.
+  std::vector<std::string> files(const char* folder) {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.file("temp"))) out.push_back(e.path().filename());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.file(folder), ec)) out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -390,12 +392,16 @@ class UniversalPdfTest : public UniversalRunTest {
 
 TEST_F(UniversalPdfTest, EachJobsReportsBecomeOneOpenedPdf) {
   f_.ReportCodes = "0801";
-  run();
-  EXPECT_TRUE(messages_.empty()) << messages_[0].title << ": " << messages_[0].text;
+  ui::Script s;
+  s.answer(1, "The universal reports were saved as:");
+  run(s);
   const std::string j100 = merged("Universal Report for Job J100.pdf"), j200 = merged("Universal Report for Job J200.pdf");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "The universal reports were saved as:\n" + j100 + "\n" + j200);
   EXPECT_EQ(opened(), (std::vector<std::string>{j100, j200}));
-  EXPECT_EQ(tempFiles(), (std::vector<std::string>{"Universal Report for Job J100.pdf",
-                                                   "Universal Report for Job J200.pdf"}));
+  EXPECT_EQ(files("PDF"), (std::vector<std::string>{"Universal Report for Job J100.pdf",
+                                                    "Universal Report for Job J200.pdf"}));
+  EXPECT_EQ(files("temp"), std::vector<std::string>{});
   for (const std::string& pdf : {j100, j200}) {
     EXPECT_TRUE(checks(pdf)) << pdf;
     EXPECT_EQ(report::pdfPageCount(pdf), 2) << pdf;  // the analysis page, then the summary page
@@ -439,10 +445,11 @@ TEST_F(UniversalPdfTest, UnreadableAndEmptyReportsAreNamedNotMerged) {
   f_.JobTo = "";
   f_.ReportCodes = "08230128";
   ui::Script s;
-  s.answer(1, "PDF2.ReadDocument(");
+  s.answer(1, "PDF2.ReadDocument(").answer(1, "was saved as");
   run(s);
-  ASSERT_EQ(messages_.size(), 1u);
+  ASSERT_EQ(messages_.size(), 2u);
   EXPECT_EQ(messages_[0].title, "Combine Files Error");
+  EXPECT_EQ(tlytest::slurp(dir_.file("PDF") + "/Daily Job Cost Detail Report.pdf"), "an earlier print");
   EXPECT_NE(messages_[0].text.find("UniversalReport03.pdf) error = -1 (Bonding - Short Format)"), std::string::npos)
       << messages_[0].text;
   EXPECT_NE(messages_[0].text.find("UniversalReport07.pdf) error = -1 (Detail - Detail by Cost Code)"),
@@ -465,11 +472,14 @@ TEST_F(UniversalPdfTest, ReportThatPrintedNothingGivesNoPart) {
   f_.JobTo = "J100";
   f_.ReportCodes = "2308";
   ui::Script s;
-  s.answer(1, "Printed nothing for job J100:");
+  s.answer(1, "Printed nothing for job J100:").answer(1, "was saved as");
   run(s);
-  ASSERT_EQ(messages_.size(), 1u);
+  ASSERT_EQ(messages_.size(), 2u);
   EXPECT_NE(messages_[0].text.find("Bonding - Short Format"), std::string::npos);
   const std::string j100 = merged("Universal Report for Job J100.pdf");
+  EXPECT_EQ(messages_[1].text, "The universal report was saved as " + j100 + ".");
+  // the user's own file of the bonding report's name stays as it was
+  EXPECT_EQ(tlytest::slurp(dir_.file("PDF") + "/Bonding Report.pdf"), "an earlier print");
   EXPECT_EQ(opened(), std::vector<std::string>{j100});
   EXPECT_EQ(report::pdfPageCount(j100), 1);
   nothingLeft(0);
