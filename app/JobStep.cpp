@@ -35,6 +35,9 @@ Started startProcedure(const Library& lib, const std::string& name) {
   if (p->arguments) return Started::NeedsCaller;
   const std::string symbol = symbolOf(p->name);
   if (!lib.find(symbol.c_str())) return Started::NotBuilt;
+  // A job handed to an earlier window is not handed to this one: only a job
+  // step's own choice starts a window on a job.
+  JOBFIELD = "";
   if (p->reach == Reach::JobFirst) {
     auto* lookup = reinterpret_cast<void (*)()>(lib.find("BROWSEJCHEADERALIAS"));
     if (!lookup) return Started::NotBuilt;

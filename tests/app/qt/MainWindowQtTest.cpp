@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +60,15 @@ bool click(ui::Window& w, const char* label) {
   if (!b || !b->isEnabled()) return false;
   QTest::mouseClick(b, Qt::LeftButton);
   return true;
+}
+
+// The innermost window when it is shown, by its layout's label (its title
+// names the job).
+ui::Window* shownWindow(const char* label) {
+  ui::Window* w = ui::Window::top();
+  return w && w->definition().label == label && ui::QtDriver::widget(*w) && ui::QtDriver::widget(*w)->isVisible()
+             ? w
+             : nullptr;
 }
 
 }  // namespace
@@ -204,4 +215,50 @@ TEST_F(MainWindowQt, EntriesOpenTheirWindowsAndTheJobStepCancels) {
   EXPECT_TRUE(cancel.done()) << cancel.stuck();
   EXPECT_EQ(seen.back(), "Select a Job");
   EXPECT_EQ(ui::Window::top(), nullptr) << "nothing opened after the cancel";
+}
+
+// A job chosen for one job step is not left for the next window: Field
+// Reports opened from the menu after Import Billing Phases starts on no
+// job, its job entry open to the user.
+TEST_F(MainWindowQt, AJobStepsJobIsNotLeftForTheNextWindow) {
+  tallyra::MainWindow w(lib_, "/somewhere/demo.tly");
+  w.show();
+  Robot import({
+      {"job lookup row", [&] {
+         ui::Window* win = Robot::window("Select a Job");
+         auto* v = win ? qobject_cast<QAbstractItemView*>(ui::QtDriver::controlWidget(*win, win->feq("?BROWSE:1")))
+                       : nullptr;
+         if (!v || !v->model() || v->model()->rowCount() == 0) return false;
+         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
+         return true;
+       }},
+      {"job chosen", [&] {
+         ui::Window* win = Robot::window("Select a Job");
+         return win && click(*win, "?SELECT:2");
+       }},
+      {"import closed", [&] {
+         ui::Window* win = shownWindow("IMPORTBILLINGPHASES$WINDOW");
+         return win && click(*win, "?CLOSE");
+       }},
+  });
+  EXPECT_EQ(w.runProcedure("IMPORTBILLINGPHASES"), tallyra::Started::Ran);
+  EXPECT_TRUE(import.done()) << import.stuck();
+  bool looked = false;
+  Robot fieldReports({
+      {"field reports", [&] {
+         ui::Window* win = shownWindow("P1$QUICKWINDOW");
+         if (!win) return false;
+         auto* job = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*win, win->feq("?JOBIDLIMIT")));
+         EXPECT_NE(job, nullptr);
+         if (job) {
+           EXPECT_TRUE(job->isEnabled());
+           EXPECT_EQ(job->text().trimmed().toStdString(), "");
+         }
+         looked = true;
+         return click(*win, "?CLOSE");
+       }},
+  });
+  EXPECT_EQ(w.runProcedure("BROWSEFIELDREPORT"), tallyra::Started::Ran);
+  EXPECT_TRUE(fieldReports.done()) << fieldReports.stuck();
+  EXPECT_TRUE(looked);
 }
