@@ -45,7 +45,7 @@ Started startProcedure(const Library& lib, const std::string& name) {
   }
   GLOBALREQUEST = 0;
   GLOBALRESPONSE = 0;
-  if (p->prime) p->prime();
+  if (p->prime) p->prime(*p);
   if (p->choose && !p->choose()) return Started::Cancelled;
   lib.run(symbol.c_str());
   return Started::Ran;

@@ -22,14 +22,15 @@ namespace tallyra {
 namespace {
 
 // A new submission of the job the job step chose.
-void primeSubmission() {
+void primeSubmission(const Procedure&) {
   CLEAR(JCCH);
   JCCH.JobID = JCH.JobID;
   GLOBALREQUEST = InsertRecord;
 }
 
-// A designer-laid report: the template file and print or design.
-void primeDesignedReport() { kits::AskTemplateAndAction(); }
+// A designer-laid report: print or design, and the template file (the
+// report's own templates listed first).
+void primeDesignedReport(const Procedure& p) { kits::AskTemplateAndAction(p.name); }
 
 constexpr Procedure Designed(Procedure p) {
   p.prime = primeDesignedReport;

@@ -29,7 +29,8 @@ struct Procedure {
   const char* from = nullptr;     // Caller: the procedure whose window opens it
   const char* what = nullptr;     // tool tip
   const char* title = nullptr;    // the window it opens, when not the caption
-  void (*prime)() = nullptr;      // sets what the procedure reads, after the job step
+  // Sets what the procedure reads, after the job step.
+  void (*prime)(const Procedure&) = nullptr;
   // Asks what the procedure works on, after the job step (the job's
   // document, say) and sets it; false: the user cancelled, nothing runs.
   bool (*choose)() = nullptr;
@@ -43,7 +44,8 @@ constexpr Procedure Entry(Menu m, const char* caption, const char* name, const c
   return {name, Reach::Entry, m, caption, group, nullptr, what, title};
 }
 constexpr Procedure JobFirst(Menu m, const char* caption, const char* name, const char* what,
-                             const char* group = nullptr, const char* title = nullptr, void (*prime)() = nullptr) {
+                             const char* group = nullptr, const char* title = nullptr,
+                             void (*prime)(const Procedure&) = nullptr) {
   return {name, Reach::JobFirst, m, caption, group, nullptr, what, title, prime};
 }
 constexpr Procedure JobFirstChoosing(Menu m, const char* caption, const char* name, const char* what,

@@ -267,7 +267,7 @@ std::uint8_t CRUNTIMEREPORT::LOADAS() {
 void CRUNTIMEREPORT::SAVEAS() {
   std::string path = FILENAME.clip().empty() ? NEWFILENAME() : FILENAME.clip();
   if (!ui::FILEDIALOG("Save Report As", path, kTemplateFilter, true)) return;
-  FILENAME = path;
+  FILENAME = WithTemplateExtension(path);
   SAVEREPORT();
 }
 
@@ -498,21 +498,52 @@ TemplatePathParts SplitTemplatePath(std::string_view pathText) {
 
 // ---- the runs
 
-bool AskTemplateAndAction() {
+std::string TemplateFilter(const std::string& folder, std::string_view reportType) {
+  namespace fs = std::filesystem;
+  if (reportType.empty()) return kTemplateFilter;
+  // A name with blanks is one pattern: "?" stands for each blank.
+  std::string names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder.empty() ? fs::path(".") : fs::path(folder), ec)) {
+    if (e.path().extension() != ".tpl") continue;
+    const report::TemplateLoad l = report::TemplateFile::load(e.path().string());
+    if (!l.ok || !rt::sameTextNoCase(l.tpl.reportType, reportType)) continue;
+    std::string n = e.path().filename().string();
+    std::replace(n.begin(), n.end(), ' ', '?');
+    names += (names.empty() ? "" : ";") + n;
+  }
+  if (names.empty()) names = std::string(reportType) + ".tpl";
+  return "Templates of this report|" + names + "|All report templates|*.tpl|All files|*.*";
+}
+
+std::string WithTemplateExtension(std::string file) {
+  const std::size_t cut = file.find_last_of("\\/");
+  const std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+  if (!name.empty() && (name.size() < 4 || !rt::sameTextNoCase(name.substr(name.size() - 4), ".tpl"))) file += ".tpl";
+  return file;
+}
+
+bool AskTemplateAndAction(std::string_view reportType) {
   const int a = ui::MESSAGE("Print the report from a template, or design a template? A new template's name starts "
                             "it from the standard layout.",
                             "Designed Report", ui::Icon::Question, "&Print|&Design|&Cancel");
   std::string file = TemplateFileName(FRB_REPORTSEARCHPATH.clip(), FRB_REPORTFILENAME.clip());
   if (file.empty() && (a == 1 || a == 2))
     if (const std::string folder = UserTemplateFolder(); !folder.empty()) file = folder + "/";
-  const bool chosen = a == 1   ? ui::FILEDIALOG("Choose the Report Template", file, kTemplateFilter)
-                      : a == 2 ? ui::FILEDIALOG("Design a Report Template", file, kTemplateFilter, true)
+  const std::string host = rt::hostPath(file);
+  std::error_code ec;
+  const std::string folder =
+      host.empty() || std::filesystem::is_directory(host, ec) ? host : std::filesystem::path(host).parent_path().string();
+  const std::string filter = TemplateFilter(folder, reportType);
+  const bool chosen = a == 1   ? ui::FILEDIALOG("Choose the Report Template", file, filter)
+                      : a == 2 ? ui::FILEDIALOG("Design a Report Template", file, filter, true)
                                : false;
   if (!chosen) {
     FRB_REPORTFILENAME = "";
     FRB_REPORTEDITACTION = 0;
     return false;
   }
+  if (a == 2) file = WithTemplateExtension(file);
   // The folder and the name, as the family's callers hand them over.
   const TemplatePathParts parts = SplitTemplatePath(file);
   FRB_REPORTSEARCHPATH = parts.folder;

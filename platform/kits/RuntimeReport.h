@@ -164,13 +164,22 @@ struct TemplateMember {
 };
 
 // What a menu entry hands a template procedure when the user starts it:
-// whether to print or design, then the template file ("Report
-// templates|*.tpl"; to design, a new name too), put into
+// whether to print or design, then the template file (to design, a new
+// name too, given ".tpl" when typed without it), put into
 // FRB_REPORTSEARCHPATH, FRB_REPORTFILENAME and FRB_REPORTEDITACTION. The
-// dialog starts in the user's template folder. When the user cancels, the
-// file name is left blank and the action 0, so that the procedure prints
-// nothing.
-bool AskTemplateAndAction();
+// dialog starts in the user's template folder and lists the templates of
+// `reportType` (the procedure's name; case aside) before every template.
+// When the user cancels, the file name is left blank and the action 0, so
+// that the procedure prints nothing.
+bool AskTemplateAndAction(std::string_view reportType = {});
+
+// The template dialog's filter: the templates of `reportType` in `folder`
+// (by the type each file holds), then every template, then every file.
+std::string TemplateFilter(const std::string& folder, std::string_view reportType);
+
+// A template's file name as the designer saves it: ".tpl" added to a name
+// that does not end so.
+std::string WithTemplateExtension(std::string file);
 
 // The standard layout the program ships for a report type
 // (resources/templates/<type>.tpl); "" when it ships none. A design run of

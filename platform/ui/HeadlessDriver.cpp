@@ -484,6 +484,7 @@ int HeadlessDriver::popup(const std::vector<PopupItem>& items) {
 }
 
 bool HeadlessDriver::fileDialog(const FileRequest& f, std::string& result) {
+  fileRequests_.push_back(f);
   if (failures_.empty() && pos_ < script_.steps.size() && script_.steps[pos_].op == Script::Op::File) {
     const auto& s = script_.steps[pos_++];
     result = s.text;

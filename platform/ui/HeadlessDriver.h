@@ -126,6 +126,8 @@ class HeadlessDriver : public Driver {
   const std::vector<std::string>& failures() const { return failures_; }
   const std::vector<LoggedMessage>& messages() const { return messages_; }
   const std::vector<std::string>& windowsOpened() const { return opened_; }
+  // The file dialogs asked, in order.
+  const std::vector<FileRequest>& fileRequests() const { return fileRequests_; }
   int beeps() const { return beeps_; }
 
   void opened(Window& w) override;
@@ -149,6 +151,7 @@ class HeadlessDriver : public Driver {
   std::size_t pos_ = 0;
   std::vector<std::string> failures_;
   std::vector<LoggedMessage> messages_;
+  std::vector<FileRequest> fileRequests_;
   std::vector<std::string> opened_;
   int beeps_ = 0;
   Rect desk_;

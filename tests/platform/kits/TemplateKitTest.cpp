@@ -871,3 +871,40 @@ TEST_F(TemplateKit, ATemplatePathSplitsIntoFolderAndFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template dialog lists the templates of its report first (by the type
+// each file holds, names with blanks included), then every template; a new
+// template named without the extension is given ".tpl".
+TEST_F(TemplateKit, TheTemplateDialogListsItsReportsTemplatesAndNamesNewOnesWithTheExtension) {
+  const auto saved = DATAPATH;
+  DATAPATH = forms_.string();
+  const std::filesystem::path folder = kits::UserTemplateFolder();
+  ASSERT_FALSE(folder.empty());
+  report::Template mine;
+  mine.reportType = "PrintJCSummaryQX";
+  mine.name = "Month Summary";
+  std::string why;
+  ASSERT_TRUE(report::TemplateFile::save(mine, (folder / "Month Summary.tpl").string(), why)) << why;
+  kits::FRB_REPORTSEARCHPATH = "";  // the dialog starts in the user's template folder
+  kits::FRB_REPORTFILENAME = "";
+  ui::Script s;
+  s.answer("&Design", "or design a template?").file(folder.string() + "/My Summary");
+  ui::HeadlessDriver d(s);
+  EXPECT_TRUE(kits::AskTemplateAndAction("PRINTJCSUMMARYQX"));
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(kits::FRB_REPORTFILENAME.clip(), "My Summary.tpl");
+  ASSERT_EQ(d.fileRequests().size(), 1u);
+  const std::string filter = d.fileRequests()[0].filter;
+  const std::string ours = filter.substr(0, filter.find("|All report templates|"));
+  EXPECT_NE(ours.find("Job?Summary.tpl"), std::string::npos) << filter;
+  EXPECT_NE(ours.find("Month?Summary.tpl"), std::string::npos) << filter;
+  EXPECT_EQ(ours.find("Job?List"), std::string::npos) << filter;
+  EXPECT_NE(filter.find("|All report templates|*.tpl"), std::string::npos) << filter;
+  EXPECT_EQ(kits::WithTemplateExtension("C:\\Forms\\Mine"), "C:\\Forms\\Mine.tpl");
+  EXPECT_EQ(kits::WithTemplateExtension("/forms/Mine.TPL"), "/forms/Mine.TPL");
+  DATAPATH = saved;
+}
+
+}  // namespace
