@@ -15,7 +15,7 @@
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/JobPanels.h"
 #include "reports/analysis/LevelSums.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 #include "rt/Decimal.h"
 #include "rt/Picture.h"
 #include "reports/common/ReportRun.h"

@@ -15,7 +15,7 @@
 #include "db/File.h"
 #include "db/KeyText.h"
 #include "frame/CallByName.h"
-#include "reports/analysis/CustomFilter.h"
+#include "reports/common/CustomFilter.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReportRun.h"
@@ -29,12 +29,14 @@
 namespace tlyjc {
 
 rt::SharedQueue<ActivityCodeRow> ActivityCodeQueue;
-std::uint32_t ForcedManagerID = 0;
 rt::FString<30> LastJobDescription;
 rt::Dec<15, 2> MOD_GrandAmountRetained;
 rt::Dec<15, 2> MOD_GrandRetentionOutstanding;
 rt::Dec<15, 2> GrandChangeOrder;
 std::int32_t ChangeOrderGrandCount = 0;
+CustomFilter CustomReportFilter;
+
+void BuildCustomReportFilter() { CustomReportFilter = BuildCustomFilter(JCL); }
 
 namespace {
 

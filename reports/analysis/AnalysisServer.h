@@ -10,6 +10,8 @@
 
 #include "data/tables/JCLIMITS.h"
 #include "data/tables/LIMLIST.h"
+#include "reports/common/CustomFilter.h"
+#include "reports/common/ForcedManager.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
@@ -28,14 +30,16 @@ TLY_ROW_FIELDS(ActivityCodeRow, TLY_FIELDS_ACTIVITYCODEQUEUE)
 namespace tlyjc {
 
 extern rt::SharedQueue<ActivityCodeRow> ActivityCodeQueue;
-// Employee whose jobs alone the signed-on user may see; 0 = no restriction.
-extern std::uint32_t ForcedManagerID;
 extern rt::FString<30> LastJobDescription;
 extern rt::Dec<15, 2> MOD_GrandAmountRetained;
 extern rt::Dec<15, 2> MOD_GrandRetentionOutstanding;
 // Report-wide approved change orders of the analysis reports.
 extern rt::Dec<15, 2> GrandChangeOrder;
 extern std::int32_t ChangeOrderGrandCount;
+
+// The filter the dispatcher hands to the type P report.
+extern CustomFilter CustomReportFilter;
+void BuildCustomReportFilter();
 
 // The report procedure of a type letter (case counts: "d" is not "D");
 // empty for a letter that starts nothing.

@@ -12,7 +12,7 @@
 #include "reports/analysis/Comparison.h"
 #include "reports/analysis/CostTypeTotals.h"
 #include "reports/analysis/SeriesBreaks.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Strings.h"
 

@@ -21,7 +21,7 @@
 #include "reports/analysis/Complete.h"
 #include "reports/analysis/CostTypeTotals.h"
 #include "reports/analysis/SeriesBreaks.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"

@@ -14,7 +14,7 @@
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/SeriesBreaks.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 #include "data/tables/SYSTEMS.h"
 #include "data/tables/JCCOD.h"
 #include "data/tables/JCCOH.h"

@@ -15,7 +15,7 @@
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/CostTypeTotals.h"
 #include "reports/analysis/SeriesBreaks.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
-#include "reports/analysis/CustomFilter.h"
+#include "reports/common/CustomFilter.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 

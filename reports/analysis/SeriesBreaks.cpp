@@ -2,7 +2,7 @@
 
 #include "data/tables/JCCOST.h"
 #include "data/tables/SYSTEMS.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 #include "rt/Decimal.h"
 #include "rt/Strings.h"
 

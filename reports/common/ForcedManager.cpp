@@ -10,6 +10,8 @@
 
 namespace tlyjc {
 
+std::uint32_t ForcedManagerID = 0;
+
 std::uint32_t ForcedManagerOfUser(bool* announce) {
   if (announce) *announce = false;
   db::OPEN(USERFILE);

@@ -14,4 +14,7 @@ std::uint32_t ForcedManagerOfUser(bool* announce = nullptr);
 // The restriction, with the message window when the user asks for it.
 std::uint32_t ApplyForcedManager();
 
+// The restriction of the run in progress (0 = none), set as a run starts.
+extern std::uint32_t ForcedManagerID;
+
 }  // namespace tlyjc

@@ -17,7 +17,6 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
-#include "reports/analysis/AnalysisServer.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/LimitText.h"

@@ -15,7 +15,7 @@
 #include "db/KeyCursor.h"
 #include "db/KeyText.h"
 #include "report/Report.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"

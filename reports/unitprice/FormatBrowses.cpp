@@ -1,11 +1,9 @@
-// The saved-format browses of the unit price, field report, job listing,
-// totals by classification and code listing families: one browse, five
-// settings.
+// The saved-format browses of the unit price, field report, totals by
+// classification and code listing families: one browse, four settings.
 #include "data/Globals.h"
 #include "data/tables/JCLIMITS.h"
 #include "frame/CallByName.h"
 #include "reports/common/FormatBrowse.h"
-#include "reports/listings/JobListFormat.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::unitprice {
@@ -57,17 +55,6 @@ const FormatBrowseSettings kTotalsByClassBrowse{"reports/listings/tlyjcrpt::P508
                                                 false,
                                                 kFavouriteFailure};
 
-const FormatBrowseSettings kJobListBrowse{"reports/listings/tlyjcrpt::P243$QUICKWINDOW",
-                                          "BrowseJobListLimits",
-                                          "Job Listing",
-                                          "UpdateJobListLimits",
-                                          "J/C Job Listing",
-                                          "html/JC_Job_Listing.htm",
-                                          nullptr,
-                                          listings::LaunchJobListing,
-                                          true,
-                                          kFavouriteFailure};
-
 const FormatBrowseSettings kCodeListBrowse{"reports/listings/tlyjcrpt::P222$QUICKWINDOW",
                                            "BrowseJCCodeListLimits",
                                            "Code Listing",
@@ -84,5 +71,4 @@ const FormatBrowseSettings kCodeListBrowse{"reports/listings/tlyjcrpt::P222$QUIC
 extern "C" void BROWSEJCUNITLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kUnitPriceBrowse); }
 extern "C" void BROWSEFIELDREPORTLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kFieldReportBrowse); }
 extern "C" void BROWSEJOBTOTALSBYCLASSLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kTotalsByClassBrowse); }
-extern "C" void BROWSEJOBLISTLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kJobListBrowse); }
 extern "C" void BROWSEJCCODELISTLIMITS() { tlyjc::unitprice::Browse(tlyjc::unitprice::kCodeListBrowse); }

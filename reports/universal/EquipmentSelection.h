@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
-#include "reports/analysis/CustomFilter.h"
+#include "reports/common/CustomFilter.h"
 
 namespace tlyjc::universal {
 

@@ -7,7 +7,7 @@
 #include "db/RecordBinder.h"
 #include "frame/TempDir.h"
 #include "reports/analysis/AnalysisServer.h"
-#include "reports/analysis/CustomFilter.h"
+#include "reports/common/CustomFilter.h"
 #include "rt/Expression.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ReportFixture.h"
 #include "calc/JobCostCalc.h"
 #include "data/tables/JCMANAGER.h"
-#include "reports/analysis/CustomFilter.h"
+#include "reports/common/CustomFilter.h"
 #include "reports/analysis/CustomJobCostFigures.h"
 #include "support/ServerCompany.h"
 

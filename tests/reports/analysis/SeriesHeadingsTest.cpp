@@ -6,7 +6,7 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/TempDir.h"
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
-// The budget-line filter of the custom job cost report (type P), built from
-// the format's limits. Values never become expression text: the filter
-// names them (LOC:V1, LOC:V2 ...) and carries them beside it, so a job id
-// holding a quote or the word OR stays a value. render() shows the filter
-// with the values written in, as a user reads it.
+// The budget-line filter of a format's limits (the custom job cost report,
+// the detail view pass, the equipment selection). Values never become
+// expression text: the filter names them (LOC:V1, LOC:V2 ...) and carries
+// them beside it, so a job id holding a quote or the word OR stays a value.
+// render() shows the filter with the values written in, as a user reads it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,9 +31,5 @@ struct CustomFilter {
 // Built from `format`, JOBLISTQ, GROUPQ and the format's LIMLIST rows. A
 // blank upper job or code bound and a customer upper bound of 0 are open.
 CustomFilter BuildCustomFilter(const JCLIMITS_Record& format);
-
-// The filter the dispatcher hands to the type P report.
-extern CustomFilter CustomReportFilter;
-void BuildCustomReportFilter();
 
 }  // namespace tlyjc

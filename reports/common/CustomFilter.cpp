@@ -1,14 +1,12 @@
-#include "reports/analysis/CustomFilter.h"
+#include "reports/common/CustomFilter.h"
 
 #include "data/Globals.h"
-#include "reports/analysis/AnalysisServer.h"
+#include "reports/common/SavedFormat.h"
 #include "db/File.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
 namespace tlyjc {
-
-CustomFilter CustomReportFilter;
 
 namespace {
 
@@ -155,7 +153,5 @@ CustomFilter BuildCustomFilter(const JCLIMITS_Record& f) {
   if (b.f.text.size() >= 4 && b.f.text.compare(b.f.text.size() - 4, 4, " AND") == 0) b.f.text.resize(b.f.text.size() - 4);
   return b.f;
 }
-
-void BuildCustomReportFilter() { CustomReportFilter = BuildCustomFilter(JCL); }
 
 }  // namespace tlyjc

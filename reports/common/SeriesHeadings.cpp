@@ -1,4 +1,4 @@
-#include "reports/analysis/SeriesHeadings.h"
+#include "reports/common/SeriesHeadings.h"
 
 #include <algorithm>
 
