@@ -50,7 +50,8 @@ Company& company() {
 }
 
 // The change orders in job order, each one's details, and each job's
-// budget lines and header once.
+// budget lines and header once. The job key's index leaves out the blank
+// job, so the header's statement says so to be able to seek through it.
 std::int64_t listingSql() {
   sqlite3_stmt* orders = tlybench::rawPrepare(
       "SELECT \"JobID\", \"COID\", \"ChangeOrderID\", \"Status\", \"ApprovedAmt\", \"RequestedAmt\" FROM \"JCCOH\" "
@@ -61,7 +62,7 @@ std::int64_t listingSql() {
       "SELECT \"EntryMask\", \"CostType\", \"Description\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
   sqlite3_stmt* job = tlybench::rawPrepare(
       "SELECT \"JobName\", \"OriginalContract\", \"Active\", \"Closed\" FROM \"JCHEADER\" "
-      "WHERE \"JobID\" = ?1 COLLATE NOCASE");
+      "WHERE \"JobID\" = ?1 COLLATE NOCASE AND NOT (\"JobID\" = '')");
   std::int64_t total = 0, n = 0;
   std::string last;
   while (sqlite3_step(orders) == SQLITE_ROW) {
