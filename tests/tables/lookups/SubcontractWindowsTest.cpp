@@ -2,10 +2,13 @@
 // budget line's window writes the line and hands it to the chosen print.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "db/Connection.h"
-#include "frame/CallByName.h"
+#include "report/PrintPreview.h"
+#include "support/TextPreview.h"
 #include "kits/ReportDesignerKit.h"
 #include "rt/DateTime.h"
 #include "tables/lookups/Lookups.h"
@@ -19,40 +22,22 @@ namespace {
 
 using namespace tlyjc;
 
-// What a print saw when it ran; it leaves another line in the buffer, as
-// the prints do.
-struct PrintSeen {
-  std::string procedure, fileName, searchPath, filter, job, description;
-  int editAction = -1, runs = 0;
-};
-PrintSeen seen;
-void recordPrint(const char* name) {
-  seen.procedure = name;
-  seen.fileName = kits::FRB_REPORTFILENAME.clip();
-  seen.searchPath = kits::FRB_REPORTSEARCHPATH.clip();
-  seen.editAction = kits::FRB_REPORTEDITACTION;
-  seen.filter = REPORTFILTER.clip();
-  seen.job = JOBFIELD.clip();
-  seen.description = std::string(rt::clipView(JCC.Description.view()));
-  ++seen.runs;
-  db::CLEAR(JCCOST);
-  JCC.Description = "another line";
-}
-
+// The subcontract's prints show what they print here.
 class Subcontract : public Company {
  protected:
   void SetUp() override {
     Company::SetUp();
     addJob("J100", "Maple School");
     addLine("J100", "0300", "S", "Framing sub", 100000);
-    RegisterProcedure("PRINTSUBCONTRACTQX", [] { recordPrint("PRINTSUBCONTRACTQX"); });
-    RegisterProcedure("PRINTCHANGEORDER", [] { recordPrint("PRINTCHANGEORDER"); });
-    seen = {};
+    previous_ = report::previewHost();
+    report::installPreviewHost(shown_);
     JOBFIELD = "";
+    // The form choice's template: the line's description.
+    std::ofstream(dir.file("Sub.tpl")) << "report \"Subcontract\" type=PrintSubcontractQX {\n"
+                                          "  detail { field use=JCC:Description picture=@s40 at=0,0,4000,180 }\n}\n";
   }
   void TearDown() override {
-    RegisterProcedure("PRINTSUBCONTRACTQX", nullptr);
-    RegisterProcedure("PRINTCHANGEORDER", nullptr);
+    report::installPreviewHost(previous_);
     Company::TearDown();
   }
   static void formChoice(const char* choice, const char* path) {
@@ -68,55 +53,49 @@ class Subcontract : public Company {
     db::GET(JCCOST, JCC_KEYRECORDID);
     ASSERT_EQ(rt::ERRORCODE(), 0);
     JCC.Description = "Framing, unsaved";
+    JCC.Memo = "Frame the gym, unsaved";
   }
   static std::string storedDescription() {
     const auto r = db::readColumns(JCC_KEYRECORDID, {"Description"}, {{"RecordID", rt::Value("J100      0300      S")}});
     return r.empty() ? std::string() : std::string(rt::clipView(r[0][0].toText()));
   }
-  static void printWith(const char* contractNumber, const std::string& answer = {}) {
+  void printWith(const char* contractNumber, const std::string& answer = {}) {
+    shown_->runs = 0;
+    shown_->texts.clear();
     ui::Script s;
     s.window("Subcontract Information").type("?JCC:CONTRACTNUMBER", contractNumber).press("?PRINT");
     if (!answer.empty()) s.answer(ui::Button::Ok, answer);
-    s.press("?CLOSE");
+    s.press("?CLOSE").allow("P529$PROGRESSWINDOW").allow("Progress...");
     ui::HeadlessDriver d(s);
     tlytest::fromMenu(EDITSUBCONTRACTINFO);
     EXPECT_TRUE(d.ok()) << d.report();
   }
+  std::shared_ptr<tlytest::TextPreview> shown_ = std::make_shared<tlytest::TextPreview>();
+  std::shared_ptr<report::PreviewHost> previous_;
 };
 
-TEST_F(Subcontract, EachFormChoiceGetsItsHandOverAndTheLineIsWrittenFirst) {
-  const auto savedData = DATAPATH;
-  DATAPATH = dir.path();
-  // a bare name is a file in the templates folder
-  const std::string templates = dir.file("Templates");
+// Each form choice prints the line as stored: the window writes it first
+// (what was edited in the buffer prints: the template's description, the
+// standard contract's specifications), and the buffer is the line again
+// afterwards.
+TEST_F(Subcontract, EachFormChoicePrintsTheLineWrittenFirst) {
   struct Case {
-    const char *choice, *path, *procedure, *file;
-    std::string folder;
-    const char* job;
-  } cases[] = {
-      {"Quiverly", "C:\\Forms\\Subs\\Sub.frx", "PRINTSUBCONTRACTQX", "Sub.frx", "C:\\Forms\\Subs", ""},
-      {"Quiverly", "Sub.tpl", "PRINTSUBCONTRACTQX", "Sub.tpl", templates, ""},
-      {"Standard", "C:\\Forms\\Subs\\Sub.frx", "PRINTCHANGEORDER", "", "", "Contract"},
-  };
+    const char* choice;
+    std::string file;
+    const char* printed;
+  } cases[] = {{"Quiverly", dir.file("Sub.tpl"), "Framing, unsaved"}, {"Standard", "", "Frame the gym, unsaved"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
     db::EMPTY(SYSTEMS);
-    formChoice(c.choice, c.path);
+    formChoice(c.choice, c.file.c_str());
     lineInBuffer();
-    seen = {};
     kits::FRB_REPORTEDITACTION = 5;
     kits::FRB_REPORTFILENAME = "";
     kits::FRB_REPORTSEARCHPATH = "";
     printWith("sc-1");
-    EXPECT_EQ(seen.runs, 1);
-    EXPECT_EQ(seen.procedure, c.procedure);
-    EXPECT_EQ(seen.filter, "J100      0300      S");
-    EXPECT_EQ(seen.fileName, c.file) << c.path;
-    EXPECT_EQ(seen.searchPath, c.folder) << c.path;
-    if (std::string(c.choice) == "Quiverly") {
-      EXPECT_EQ(seen.editAction, 0);
-    }
-    EXPECT_EQ(seen.job, c.job);
-    EXPECT_EQ(storedDescription(), "Framing, unsaved") << "the print reads the stored row";
+    EXPECT_EQ(shown_->runs, 1);
+    EXPECT_GE(shown_->at(c.printed), 0) << "the print reads the stored row";
+    EXPECT_EQ(storedDescription(), "Framing, unsaved");
     EXPECT_EQ(JCC.Description.clip(), "Framing, unsaved") << "the buffer is the line again after the print";
     EXPECT_EQ(JCC.ContractNumber.clip(), "sc-1");
     EXPECT_EQ(DECIMALVARIABLE.value(), rt::Decimal(1));
@@ -128,7 +107,7 @@ TEST_F(Subcontract, NoFormChoiceWritesAndPrintsNothingAndKeepsTheTypedValues) {
   formChoice("", "");
   lineInBuffer();
   printWith("sc-2");
-  EXPECT_EQ(seen.runs, 0);
+  EXPECT_EQ(shown_->runs, 0);
   EXPECT_EQ(storedDescription(), "Framing sub");
   EXPECT_EQ(JCC.ContractNumber.clip(), "sc-2");
 }
@@ -139,14 +118,14 @@ TEST_F(Subcontract, ALineNotStoredOrAFailedWritePrintsNothingAndSaysSo) {
   JCC.JobID = "J100";
   JCC.RecordID = "J100      0900      S   ";
   printWith("sc-3", "has not been saved yet");
-  EXPECT_EQ(seen.runs, 0);
+  EXPECT_EQ(shown_->runs, 0);
   EXPECT_EQ(JCC.ContractNumber.clip(), "sc-3");
 
   lineInBuffer();
   ASSERT_TRUE(db::Connection::current()->exec(
       "CREATE TEMP TRIGGER refuse BEFORE UPDATE ON JCCOST BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   printWith("sc-4", "Saving JCCost");
-  EXPECT_EQ(seen.runs, 0);
+  EXPECT_EQ(shown_->runs, 0);
   EXPECT_EQ(storedDescription(), "Framing sub");
 }
 
