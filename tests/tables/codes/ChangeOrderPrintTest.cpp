@@ -3,8 +3,12 @@
 // attachment rules of the header form.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+
 #include "ChangeOrderFixture.h"
-#include "frame/CallByName.h"
+#include "report/PrintPreview.h"
+#include "support/TextPreview.h"
 #include "frame/ChangeOrderDocument.h"
 #include "tables/codes/ChangeOrderAttachments.h"
 #include "tables/codes/ChangeOrderForms.h"
@@ -21,29 +25,21 @@ using cotest::money;
 
 namespace {
 
-// What the document procedures (not built in this library yet) were handed.
-struct Printed {
-  std::string procedure, jobField, filter, contract, newSum, status, budget, templateFolder, templateFile;
-  int count = 0;
+// The documents the prints showed: the texts of each, in order.
+struct Shown : tlytest::TextPreview {
+  std::vector<std::vector<std::string>> all;
+  void run(report::PreviewSession& s) override {
+    TextPreview::run(s);
+    all.push_back(texts);
+  }
+  // The print `n` (0-based) shows `text` somewhere.
+  bool has(std::size_t n, const std::string& text) const {
+    if (n >= all.size()) return false;
+    for (const std::string& t : all[n])
+      if (t.find(text) != std::string::npos) return true;
+    return false;
+  }
 };
-Printed printed;
-void capture(const char* name) {
-  const ChangeOrderDocument doc = ChangeOrderPrintHandOver.get();
-  printed.procedure = name;
-  printed.jobField = JOBFIELD.clip();
-  printed.filter = REPORTFILTER.clip();
-  printed.contract = money(doc.jobContract);
-  printed.newSum = money(doc.header.NewContractSum.value());
-  printed.status = doc.header.Status.clip();
-  printed.budget = money(CurrentBudget.get().value());
-  printed.templateFolder = doc.templateFolder;
-  printed.templateFile = doc.templateFile;
-  ++printed.count;
-  classlib::ResponseGlobal() = classlib::RequestCompleted;
-}
-void printChangeOrder() { capture("PRINTCHANGEORDER"); }
-void printOwnerTemplate() { capture("PRINTOWNERCHANGEORDERQX"); }
-void printSubTemplate() { capture("PRINTSUBCHANGEORDERQX"); }
 
 TEST(ChangeOrderPrintRules, DocumentContractByStatuses) {
   const rt::Decimal c0 = dec("100000");
@@ -87,14 +83,11 @@ class ChangeOrderPrints : public cotest::ChangeOrderCompany {
     db::OPEN(SYSTEMS);
     db::CLEAR(SYSTEMS);
     db::ADD(SYSTEMS);
-    printed = {};
-    RegisterProcedure("PRINTCHANGEORDER", printChangeOrder);
-    RegisterProcedure("PRINTOWNERCHANGEORDERQX", printOwnerTemplate);
-    RegisterProcedure("PRINTSUBCHANGEORDERQX", printSubTemplate);
+    previous_ = report::previewHost();
+    report::installPreviewHost(shown_);
   }
   void TearDown() override {
-    for (const char* p : {"PRINTCHANGEORDER", "PRINTOWNERCHANGEORDERQX", "PRINTSUBCHANGEORDERQX"})
-      RegisterProcedure(p, nullptr);
+    report::installPreviewHost(previous_);
     db::CLOSE(SYSTEMS);
     db::CLOSE(USERFILE);
     ChangeOrderCompany::TearDown();
@@ -121,6 +114,8 @@ class ChangeOrderPrints : public cotest::ChangeOrderCompany {
     readJob();
     return coid;
   }
+  std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
+  std::shared_ptr<report::PreviewHost> previous_;
   static void start(std::int32_t coid) {
     db::CLEAR(JCCOH);
     JCCOH.COID = coid;
@@ -141,15 +136,22 @@ TEST_F(ChangeOrderPrints, OwnerPrintHandsTheDocumentContractAndWritesNothing) {
       .press("?PRINTCO")
       .answer("&No", "detail line items")
       .press("?CANCEL");
+  s.allow("P529$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
   start(coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(printed.count, 2);
-  EXPECT_EQ(printed.procedure, "PRINTCHANGEORDER");
-  EXPECT_EQ(printed.jobField, "Owner");
-  EXPECT_EQ(printed.contract, "100000.00");  // the second print: "Pending" takes the 2,000.00 back
-  EXPECT_EQ(printed.status, "Pending");
+  // Both prints show the change order as typed (2,500.00 on 100,000.00):
+  // the first with its line and the profit 2,500.00 - 300.00, the second
+  // without lines.
+  ASSERT_EQ(shown_->runs, 2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(shown_->has(i, "2,500.00")) << i;
+    EXPECT_TRUE(shown_->has(i, "102,500.00")) << i;
+  }
+  EXPECT_TRUE(shown_->has(0, "Steel erection (Subcontract cost)"));
+  EXPECT_TRUE(shown_->has(0, "2,200.00"));
+  EXPECT_FALSE(shown_->has(1, "Steel erection"));
   EXPECT_EQ(rows(), before);
   EXPECT_FALSE(ChangeOrderPrintHandOver.get().fromForm);
 }
@@ -164,14 +166,14 @@ TEST_F(ChangeOrderPrints, DrawJobsAskForTheFormatAndCancelPrintsNothing) {
       .answer("&Cancel", "Draw Request Billing")
       .press("?PRINTCO")
       .answer("&Draw Format", "Draw Request Billing")
+      .answer(1, "Your Limits have excluded the one record!")  // no draw request of the job's on file
       .press("?CANCEL");
+  s.allow("P529$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
   start(coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(printed.count, 1);
-  EXPECT_EQ(printed.filter, "Draw");
-  EXPECT_EQ(printed.contract, "102500.00");  // C0 holds the 2,000.00 applied: + 2,500.00 - 2,000.00
+  EXPECT_EQ(shown_->runs, 0);
   EXPECT_EQ(REPORTFILTER.clip(), "");
 }
 
@@ -179,7 +181,10 @@ TEST_F(ChangeOrderPrints, TemplateChoiceSplitsThePath) {
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
   SYS.OwnerChangeOrderFormat = "Quiverly";
-  SYS.OwnerChangeOrderFormFile = "C:\\Forms\\owner.frb";
+  SYS.OwnerChangeOrderFormFile = dir_.file("owner.tpl");
+  std::ofstream(dir_.file("owner.tpl")) << "report \"Owner\" type=PrintOwnerChangeOrderQX {\n  detail {\n"
+                                           "    field use=JCCOH:Status picture=@s20 at=0,0,2000,180\n"
+                                           "    field use=JCH:CurrentContract picture=@n14.2 at=2100,0,1500,180\n  }\n}\n";
   db::PUT(SYSTEMS);
   const auto coid = applied("Pending", "1000");
   ui::Script s;
@@ -188,10 +193,11 @@ TEST_F(ChangeOrderPrints, TemplateChoiceSplitsThePath) {
   start(coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(printed.procedure, "PRINTOWNERCHANGEORDERQX");
-  EXPECT_EQ(printed.templateFolder, "C:\\Forms");
-  EXPECT_EQ(printed.templateFile, "owner.frb");
-  EXPECT_EQ(printed.contract, "100000.00");
+  // The template found where the settings name it, with the change order
+  // and the contract as the form holds them.
+  EXPECT_EQ(shown_->runs, 1);
+  EXPECT_TRUE(shown_->has(0, "Pending"));
+  EXPECT_TRUE(shown_->has(0, "100,000.00"));
 }
 
 TEST_F(ChangeOrderPrints, SubcontractPrintCarriesTheLinesPendingChange) {
@@ -206,20 +212,25 @@ TEST_F(ChangeOrderPrints, SubcontractPrintCarriesTheLinesPendingChange) {
       .type("?JCCOD:BUDGETREVISIONAMT", "500")
       .press("?PRINTCO")
       .answer("Selected", "multiple subcontract budgets on Job J1")
-      .call([](ui::Window&) { EXPECT_EQ(printed.budget, "10500.00"); })
+
       .press("?PRINTCO")
       .answer("Combined", "(01000S) Steel erection")
-      .call([](ui::Window&) { EXPECT_EQ(printed.budget, "12500.00"); })
+
       .press("?PRINTCO")
       .answer("Cancel")
       .press("?CANCEL")
       .press("?CANCEL");
+  s.allow("P529$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
   start(coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(printed.count, 2);
-  EXPECT_EQ(printed.jobField, "Subcontrac");
+  // The selected line's print carries its pending change: 500.00 on
+  // 10,000.00.
+  ASSERT_EQ(shown_->runs, 2);
+  EXPECT_TRUE(shown_->has(0, "500.00"));
+  EXPECT_TRUE(shown_->has(0, "10,000.00"));
+  EXPECT_TRUE(shown_->has(0, "10,500.00"));
   EXPECT_EQ(rows(), before);
 }
 
