@@ -12,7 +12,7 @@
 namespace {
 
 TEST(JobSlots, IdsAlikeAsTheKeyComparesThemShareASlot) {
-  tlyjc::JobSlots slots;
+  tlyjc::JobSlots jobSlots;
   const std::vector<std::pair<std::string, std::int32_t>> cases = {
       {"J1", 0},
       {"j1", 0},
@@ -40,18 +40,18 @@ TEST(JobSlots, IdsAlikeAsTheKeyComparesThemShareASlot) {
   };
   for (const auto& [id, slot] : cases) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(slots.slot(id), slot);
+    EXPECT_EQ(jobSlots.slot(id), slot);
   }
-  EXPECT_EQ(slots.size(), 14);
-  for (const auto& [id, slot] : cases) EXPECT_EQ(slots.find(id), slot) << id;
-  EXPECT_EQ(slots.find("J3"), -1);
-  EXPECT_EQ(slots.find("abcdefghijklmnopq"), -1);
+  EXPECT_EQ(jobSlots.size(), 14);
+  for (const auto& [id, slot] : cases) EXPECT_EQ(jobSlots.find(id), slot) << id;
+  EXPECT_EQ(jobSlots.find("J3"), -1);
+  EXPECT_EQ(jobSlots.find("abcdefghijklmnopq"), -1);
 }
 
 // Every length up to past the folded width: the id's last byte counts, its
 // case does not, and nothing past its end is read into it.
 TEST(JobSlots, EveryLengthFoldsItsOwnBytes) {
-  tlyjc::JobSlots slots;
+  tlyjc::JobSlots jobSlots;
   const std::string letters = "abcdefghijklmnopq";
   std::int32_t next = 0;
   for (std::size_t n = 1; n <= 17; ++n) {
@@ -62,10 +62,10 @@ TEST(JobSlots, EveryLengthFoldsItsOwnBytes) {
     for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
     // The id inside a longer text, so that a read past its end finds bytes.
     const std::string within = id + "zz";
-    ASSERT_EQ(slots.slot(std::string_view(within).substr(0, n)), next);
-    EXPECT_EQ(slots.slot(upper), next);
-    EXPECT_EQ(slots.slot(other), next + 1);
-    EXPECT_EQ(slots.find(std::string_view(upper + "Q").substr(0, n)), next);
+    ASSERT_EQ(jobSlots.slot(std::string_view(within).substr(0, n)), next);
+    EXPECT_EQ(jobSlots.slot(upper), next);
+    EXPECT_EQ(jobSlots.slot(other), next + 1);
+    EXPECT_EQ(jobSlots.find(std::string_view(upper + "Q").substr(0, n)), next);
     next += 2;
   }
 }
@@ -74,7 +74,7 @@ TEST(JobSlots, EveryLengthFoldsItsOwnBytes) {
 // at every length up to past the width kept of the last id: each its own
 // slot, and the first one's again when it comes back.
 TEST(JobSlots, NextIdDifferingInOneByteIsAnotherJob) {
-  tlyjc::JobSlots slots;
+  tlyjc::JobSlots jobSlots;
   const std::string letters = "abcdefghijklmnopqr";
   for (std::size_t n = 1; n <= 18; ++n)
     for (std::size_t at = 0; at < n; ++at) {
@@ -82,24 +82,24 @@ TEST(JobSlots, NextIdDifferingInOneByteIsAnotherJob) {
       const std::string id = letters.substr(0, n);
       std::string other = id;
       other[at] = '#';
-      const std::int32_t first = slots.slot(id);
-      const std::int32_t second = slots.slot(other);
+      const std::int32_t first = jobSlots.slot(id);
+      const std::int32_t second = jobSlots.slot(other);
       EXPECT_NE(second, first);
-      EXPECT_EQ(slots.slot(other), second);
-      EXPECT_EQ(slots.slot(id), first);
-      EXPECT_EQ(slots.slot(id + "  "), first);  // the same job with its blanks
+      EXPECT_EQ(jobSlots.slot(other), second);
+      EXPECT_EQ(jobSlots.slot(id), first);
+      EXPECT_EQ(jobSlots.slot(id + "  "), first);  // the same job with its blanks
     }
 }
 
 TEST(JobSlots, EverySlotKeptAsTheTableGrows) {
   for (const std::size_t room : {std::size_t{0}, std::size_t{3}, std::size_t{5000}}) {
     SCOPED_TRACE(room);
-    tlyjc::JobSlots slots;
-    slots.reserve(room);
+    tlyjc::JobSlots jobSlots;
+    jobSlots.reserve(room);
     for (int pass = 0; pass < 2; ++pass)  // interleaved, as lines lie
-      for (int i = 0; i < 5000; ++i) ASSERT_EQ(slots.slot("Job" + std::to_string(i)), i);
-    for (int i = 0; i < 5000; ++i) ASSERT_EQ(slots.find("JOB" + std::to_string(i)), i);
-    EXPECT_EQ(slots.find("Job5000"), -1);
+      for (int i = 0; i < 5000; ++i) ASSERT_EQ(jobSlots.slot("Job" + std::to_string(i)), i);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(jobSlots.find("JOB" + std::to_string(i)), i);
+    EXPECT_EQ(jobSlots.find("Job5000"), -1);
   }
 }
 
