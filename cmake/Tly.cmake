@@ -4,6 +4,49 @@
 
 set(TLY_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# Unity builds: the sources of one folder compile together, TLY_UNITY_BATCH
+# files to a translation unit, so that the standard headers, the table
+# declarations and the test framework are parsed once a batch instead of
+# once a file. A file that cannot share a unit with its neighbours (a helper
+# of its own named like a neighbour's) is listed in cmake/UnityAlone.cmake
+# and compiles alone. -DTLY_UNITY=OFF compiles every file alone.
+option(TLY_UNITY "Compile each folder's sources in batches" ON)
+set(TLY_UNITY_BATCH 8 CACHE STRING "Sources of one folder in one unity translation unit")
+include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
+
+# tly_unity(target): batches the target's sources folder by folder (sources
+# of the source tree only: generated ones compile alone).
+function(tly_unity target)
+  if(NOT TLY_UNITY)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src ${srcs})
+    if(NOT src MATCHES "\\.cpp$" OR NOT src MATCHES "^${PROJECT_SOURCE_DIR}/")
+      continue()
+    endif()
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${src})
+    get_filename_component(dir ${path} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    if(NOT DEFINED n_${key})
+      set(n_${key} 0)
+    endif()
+    math(EXPR batch "${n_${key}} / ${TLY_UNITY_BATCH}")
+    # (a file compiled alone keeps its place: its neighbours' batches stay)
+    math(EXPR n_${key} "${n_${key}} + 1")
+    if(NOT path IN_LIST TLY_UNITY_ALONE)
+      set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${key}_${batch})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # gcc takes a file included into a batch for a header, and so a class of
+  # that file with a member or base from its own anonymous namespace (a test
+  # of a fixture kept there, say) for one that other files could see.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(tly_glob out dir)
   cmake_parse_arguments(A "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -28,6 +71,7 @@ function(tly_layer name)
   tly_glob(srcs ${A_DIR} EXCLUDE ${A_EXCLUDE})
   if(A_STATIC)
     add_library(${name} STATIC ${srcs})
+    tly_unity(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
     target_compile_options(${name} PRIVATE ${TLY_WARNINGS})
     target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
@@ -44,6 +88,7 @@ function(tly_layer name)
     endif()
   endforeach()
   add_library(${name}_obj OBJECT ${srcs})
+  tly_unity(${name}_obj)
   target_include_directories(${name}_obj PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
   target_compile_options(${name}_obj PRIVATE ${TLY_WARNINGS})
   target_link_libraries(${name}_obj PUBLIC ${obj_deps} PRIVATE ${A_PRIVATE_DEPS})
@@ -94,6 +139,7 @@ function(tly_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  tly_unity(${name})
   tly_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # SERVER: the tests also run on a company on the private database server

@@ -1,0 +1,58 @@
+# The sources that compile alone in a unity build (cmake/Tly.cmake): each
+# keeps a helper, a fixture or a constant of its own under a name that a
+# neighbour in its folder also uses. Paths from the top of the tree.
+set(TLY_UNITY_ALONE
+  platform/classlib/Shared.cpp
+  platform/db/KeyCover.cpp
+  platform/rt/SortList.cpp
+  platform/ui/Picture.cpp
+  reports/analysis/BudgetRevision.cpp
+  reports/analysis/CommittedCosts.cpp
+  reports/analysis/Comparison.cpp
+  reports/analysis/Complete.cpp
+  reports/analysis/CostByBillingPhase.cpp
+  reports/analysis/CostVsRevenue.cpp
+  reports/analysis/JobManager.cpp
+  reports/analysis/JobPosition.cpp
+  reports/analysis/JobStatus.cpp
+  reports/analysis/PaidVsUnpaid.cpp
+  reports/analysis/RevisedEstimate.cpp
+  reports/analysis/TradeAnalysis.cpp
+  reports/common/SummaryJobs.cpp
+  reports/common/SummaryLimitLines.cpp
+  reports/detail/CombinedGathering.cpp
+  reports/detail/CombinedReport.cpp
+  reports/detail/DailyEntries.cpp
+  reports/detail/DailyReport.cpp
+  reports/detail/DetailLine.cpp
+  reports/detail/DetailReport.cpp
+  reports/listings/JobListForm.cpp
+  reports/wip/WipByManager.cpp
+  reports/wip/WipFigures.cpp
+  reports/wip/WipListing.cpp
+  tables/budgets/Duplicate.cpp
+  tables/budgets/Takeoff.cpp
+  tables/closing/DuplicateRun.cpp
+  tables/codes/ChangeOrderForms.cpp
+  tables/codes/UpdateJcCost.cpp
+  tests/app/MenuTableTest.cpp
+  tests/app/qt/EveryWindowQtTest.cpp
+  tests/app/qt/SmallScreenQtTest.cpp
+  tests/frame/StandardWarningsTest.cpp
+  tests/platform/classlib/BrowseOrderTest.cpp
+  tests/platform/classlib/CalculatorTest.cpp
+  tests/platform/classlib/EipTest.cpp
+  tests/platform/classlib/LocatorTest.cpp
+  tests/platform/classlib/WindowManagerTest.cpp
+  tests/platform/classlib/WindowPositionTest.cpp
+  tests/platform/db/KeyCursorTest.cpp
+  tests/platform/ui/qt/InputAndListsQtTest.cpp
+  tests/platform/ui/qt/QtDriverTest.cpp
+  tests/reports/common/SummaryPiecesTest.cpp
+  tests/reports/documents/DocumentTextTest.cpp
+  tests/reports/listings/ListingFormsTest.cpp
+  tests/tables/closing/qt/ImportQtTest.cpp
+  tests/tables/codes/ChangeOrderEffectTest.cpp
+  tests/tables/codes/qt/CostCodesQtTest.cpp
+  tests/tables/jobs/qt/JobWindowsQtTest.cpp
+)
