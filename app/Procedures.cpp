@@ -39,9 +39,9 @@ constexpr Procedure Designed(Procedure p) {
 
 // A document printed from the menu: no record handed over, so its select
 // window asks which one to print.
-void primeDesignedDocument() {
+void primeDesignedDocument(const Procedure& p) {
   DECIMALVARIABLE = 0;
-  primeDesignedReport();
+  primeDesignedReport(p);
 }
 
 constexpr Procedure DesignedDocument(Procedure p) {

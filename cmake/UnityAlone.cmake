@@ -12,12 +12,15 @@ set(TLY_UNITY_ALONE
   reports/analysis/Complete.cpp
   reports/analysis/CostByBillingPhase.cpp
   reports/analysis/CostVsRevenue.cpp
+  reports/analysis/EstimateVsActual.cpp
   reports/analysis/JobManager.cpp
   reports/analysis/JobPosition.cpp
   reports/analysis/JobStatus.cpp
   reports/analysis/PaidVsUnpaid.cpp
+  reports/analysis/PayablesCostSheet.cpp
   reports/analysis/RevisedEstimate.cpp
   reports/analysis/TradeAnalysis.cpp
+  reports/analysis/UserDefined.cpp
   reports/common/SummaryJobs.cpp
   reports/common/SummaryLimitLines.cpp
   reports/detail/CombinedGathering.cpp
@@ -46,8 +49,10 @@ set(TLY_UNITY_ALONE
   tests/platform/classlib/WindowManagerTest.cpp
   tests/platform/classlib/WindowPositionTest.cpp
   tests/platform/db/KeyCursorTest.cpp
+  tests/platform/rt/StringsTest.cpp
   tests/platform/ui/qt/InputAndListsQtTest.cpp
   tests/platform/ui/qt/QtDriverTest.cpp
+  tests/reports/analysis/EstimateRunsTest.cpp
   tests/reports/common/SummaryPiecesTest.cpp
   tests/reports/documents/DocumentTextTest.cpp
   tests/reports/listings/ListingFormsTest.cpp

@@ -200,7 +200,7 @@ TEST_F(DemoCompany, TheJobStepsCancelCallsNothing) {
   EXPECT_EQ(tallyra::startProcedure(loadedLibrary(), "UPDATEJCCERTH"), tallyra::Started::Cancelled);
   EXPECT_TRUE(d.ok()) << d.report();  // no window but the lookup opened
   EXPECT_EQ(d.windowsOpened().size(), 1u);
-  EXPECT_EQ(JOBFIELD.clip(), "BEFORE");
+  EXPECT_EQ(JOBFIELD.clip(), "") << "a job handed to an earlier window is not left for the next";
 }
 
 // The job chosen in the lookup is the job of the JCHEADER buffer and of

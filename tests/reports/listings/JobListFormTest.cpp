@@ -208,7 +208,7 @@ TEST_F(JobListForm, LabelsSheetAndSaveAndPrint) {
   tlytest::reportFromMenu(UpdateJobListLimits);
   EXPECT_TRUE(d.ok()) << d.report();
   // The labels of the format's jobs previewed: J100 and J101 fit one page.
-  EXPECT_EQ(preview_->titles, std::vector<std::string>{"JCAvery5385"});
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"Job Labels (Avery 5385)"});
   EXPECT_EQ(preview_->pages, 1);
   EXPECT_EQ(REPORTFILTER.clip(), "3");
   EXPECT_EQ(PDFFILENAME.clip(), "C:\\PDF\\Job Labels.pdf");

@@ -54,7 +54,7 @@ TEST_F(ListingForms, TotalsSaveAndPrintLeavesTheDate) {
   ui::HeadlessDriver d(s);
   tlytest::reportFromMenu(UpdateJobTotalsByClassLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(preview_->titles, std::vector<std::string>{"PrintJobTotalsByClass"});
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"Job Contract Totals by Classification"});
   EXPECT_EQ(REPORTFILTER.clip(), "4");
   ASSERT_TRUE(fetch(4));
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
@@ -144,7 +144,7 @@ TEST_F(CodeListForm, RangesAndDescriptions) {
   ui::HeadlessDriver d(s);
   tlytest::reportFromMenu(UpdateJCCodeListLimits);
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(preview_->titles, std::vector<std::string>{"PrintJCCodeList"});
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"Code Dictionary Listing"});
   EXPECT_EQ(REPORTFILTER.clip(), "6");
 }
 

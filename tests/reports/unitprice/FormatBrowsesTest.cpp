@@ -47,9 +47,9 @@ struct Member {
 
 const Member kMembers[] = {
     {BROWSEFIELDREPORTLIMITS, "Field Report Worksheet Printing", "Field Report", "Field Report Worksheet"},
-    {BROWSEJOBTOTALSBYCLASSLIMITS, "Job Totals by Classification", "Job Totals By Class", "PrintJobTotalsByClass"},
-    {BROWSEJOBLISTLIMITS, "Job Listing", "Job Listing", "PrintJobListing"},
-    {BROWSEJCCODELISTLIMITS, "Code Dictionary Listing", "Code Listing", "PrintJCCodeList"},
+    {BROWSEJOBTOTALSBYCLASSLIMITS, "Job Totals by Classification", "Job Totals By Class", "Job Contract Totals by Classification"},
+    {BROWSEJOBLISTLIMITS, "Job Listing", "Job Listing", "Job Listing"},
+    {BROWSEJCCODELISTLIMITS, "Code Dictionary Listing", "Code Listing", "Code Dictionary Listing"},
 };
 
 class FormatBrowses : public tlytest::ReportCompanyTest {
@@ -359,7 +359,7 @@ TEST_F(FormatBrowses, FavouriteModeShowsTheOneFormat) {
   tlytest::reportFromMenu(BROWSEJCCODELISTLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(GLOBALREPORTLIMIT, 0);
-  EXPECT_EQ(preview_->titles, std::vector<std::string>{"PrintJCCodeList"});
+  EXPECT_EQ(preview_->titles, std::vector<std::string>{"Code Dictionary Listing"});
   EXPECT_EQ(REPORTFILTER.clip(), "4");
 
   GLOBALREPORTLIMIT = 5;

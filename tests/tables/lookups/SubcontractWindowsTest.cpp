@@ -100,7 +100,6 @@ TEST_F(Subcontract, EachFormChoicePrintsTheLineWrittenFirst) {
     EXPECT_EQ(JCC.ContractNumber.clip(), "sc-1");
     EXPECT_EQ(DECIMALVARIABLE.value(), rt::Decimal(1));
   }
-  DATAPATH = savedData;
 }
 
 TEST_F(Subcontract, NoFormChoiceWritesAndPrintsNothingAndKeepsTheTypedValues) {

@@ -215,7 +215,7 @@ TEST_F(BrowseFormQt, SelectModeLeavesTheChosenRowInTheBuffer) {
          if (!le) return false;
          le->setFocus();
          QTest::keyClicks(le, "b");
-         QTest::keyClick(le, Qt::Key_Return);
+         QTest::keyClick(le, Qt::Key_Tab);  // Enter here would choose the row found
          return true;
        }},
       {"see the located row", check(kBrowse, [](ui::Window& w) {
