@@ -173,7 +173,10 @@ TEST_F(ChangeOrderPrints, DrawJobsAskForTheFormatAndCancelPrintsNothing) {
   start(coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(shown_->runs, 0);
+  // Cancel printed nothing; the draw format printed the change order as
+  // typed.
+  ASSERT_EQ(shown_->runs, 1);
+  EXPECT_TRUE(shown_->has(0, "2,500.00"));
   EXPECT_EQ(REPORTFILTER.clip(), "");
 }
 
