@@ -450,13 +450,9 @@ class EveryReportPagesOfALargeCompany : public EveryReportPages {
     return o;
   }
   bool namedCompany() const override { return true; }
-  // The analysis letters, the bonding layouts and the detail, unit price,
-  // field and listing reports; the summary family and the daily job cost
-  // detail are not laid out for totals of this size yet.
+  // Every report but the schedule charts, which print no amounts.
   static bool chosen(const ReportRunCase& r) {
-    if (r.family == ReportRunCase::Summary || r.family == ReportRunCase::Chart ||
-        std::string(r.name) == "daily job cost detail")
-      return false;
+    if (r.family == ReportRunCase::Chart) return false;
     const char* runs = std::getenv("TLY_PAGES_RUNS");
     if (!runs || !*runs) return true;
     const std::string list = std::string(",") + runs + ",";
@@ -465,9 +461,10 @@ class EveryReportPagesOfALargeCompany : public EveryReportPages {
 };
 
 TEST_F(EveryReportPagesOfALargeCompany, GrandTotalsPrintWholeAndApart) {
-  // the code list, the cost sheets and the trade analysis close each job
-  // and print no grand totals
-  const std::set<std::string> jobTotalsOnly = {"analysis R", "analysis O", "analysis M", "analysis N"};
+  // the code list, the cost sheets, the trade analysis, the comprehensive
+  // summary and the KLW sheet close each job and print no grand totals
+  const std::set<std::string> jobTotalsOnly = {"analysis R", "analysis O", "analysis M",
+                                               "analysis N", "summary D",  "summary F"};
   preview_->grandOnly = true;
   preview_->shotPrefix = "pages_large_";
   std::vector<std::string> without;
@@ -475,7 +472,8 @@ TEST_F(EveryReportPagesOfALargeCompany, GrandTotalsPrintWholeAndApart) {
     if (!chosen(r)) continue;
     preview_->grandPages = 0;
     print(r);
-    if (r.family == ReportRunCase::Analysis && preview_->grandPages == 0 && !jobTotalsOnly.count(r.name))
+    const bool closesReport = r.family == ReportRunCase::Analysis || r.family == ReportRunCase::Summary;
+    if (closesReport && preview_->grandPages == 0 && !jobTotalsOnly.count(r.name))
       without.push_back(r.name);
   }
   EXPECT_TRUE(without.empty()) << "no grand totals found: " << ::testing::PrintToString(without);
