@@ -420,9 +420,12 @@ TEST_F(UniversalPdfTest, AJobIdWithASlashGivesItsMergedFile) {
   f_.JobFrom = "2026/01";
   f_.JobTo = "2026/01";
   f_.ReportCodes = "08";
-  run();
-  EXPECT_TRUE(messages_.empty()) << messages_[0].title << ": " << messages_[0].text;
+  ui::Script s;
+  s.answer(1, "The universal report was saved as");
+  run(s);
   const std::string file = merged("Universal Report for Job 2026-01.pdf");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "The universal report was saved as " + file + ".");
   EXPECT_EQ(opened(), std::vector<std::string>{file});
   EXPECT_TRUE(checks(file));
   EXPECT_EQ(report::pdfPageCount(file), 1);

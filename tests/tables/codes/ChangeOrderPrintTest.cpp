@@ -166,7 +166,6 @@ TEST_F(ChangeOrderPrints, DrawJobsAskForTheFormatAndCancelPrintsNothing) {
       .answer("&Cancel", "Draw Request Billing")
       .press("?PRINTCO")
       .answer("&Draw Format", "Draw Request Billing")
-      .answer(1, "Your Limits have excluded the one record!")  // no draw request of the job's on file
       .press("?CANCEL");
   s.allow("P529$PROGRESSWINDOW");
   ui::HeadlessDriver d(s);
