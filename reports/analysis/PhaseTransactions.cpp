@@ -15,6 +15,7 @@
 #include "data/tables/PRTRANS.h"
 #include "db/File.h"
 #include "db/ViewManager.h"
+#include "reports/common/LimitTerms.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -23,36 +24,7 @@
 namespace tlyjc::analysis {
 namespace {
 
-class Builder {
- public:
-  CustomFilter f;
-  std::string text(const std::string& s) { return f.name(rt::Value(s), true); }
-  std::string number(std::int64_t n) { return f.name(rt::Value(n), false); }
-  void add(const std::string& piece) { f.text += piece; }
-  // " and field=v", or " and field>=from and field<=to".
-  void between(const std::string& field, const std::string& from, const std::string& to, bool equal) {
-    if (equal) add(" and " + field + "=" + from);
-    else add(" and " + field + ">=" + from + " and " + field + "<=" + to);
-  }
-  // " and ( a or b )"; with no alternative, nothing passes.
-  void anyOf(const std::vector<std::string>& items) {
-    if (items.empty()) {
-      add(" and 1=0");
-      return;
-    }
-    std::string s = " and (";
-    for (const std::string& item : items) s += " " + item + " or";
-    s.resize(s.size() - 3);
-    add(s + " )");
-  }
-};
-
 std::string upperClip(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
-
-const char* const kJobDateFields[] = {"JCH:CreationDate",          "JCH:BeginConstDate", "JCH:EstimatedCompletionDate",
-                                      "JCH:SubstantialCompletionDate", "JCH:CompletionDate", "JCH:ArchitectContractDate",
-                                      "JCH:LastAppDate",           "JCH:LoanDate",       "JCH:LoanDueDate",
-                                      "JCH:LastBillingDate",       "JCH:DateClosed"};
 
 std::string lineKey(const std::string& job, const std::string& mask) { return upperClip(job) + '\x01' + upperClip(mask); }
 
@@ -71,10 +43,10 @@ PhaseFilterLists PhaseFilterListsOf(const JCLIMITS_Record& f) {
 }
 
 CustomFilter BuildPhaseDetailFilter(const JCLIMITS_Record& f, const PhaseFilterLists& lists) {
-  Builder b;
+  LimitTerms b(true);
   if (f.SelectedJobs == 1) {
     const std::string from = upperClip(f.JobFrom.clip()), to = upperClip(f.JobTo.clip());
-    b.between("UPPER(GLT:JobID)", b.text(from), b.text(to), from == to);
+    b.range("UPPER(GLT:JobID)", b.text(from), b.text(to), from == to);
   } else if (f.SelectedJobs == 2) {
     std::vector<std::string> items;
     for (const std::string& j : lists.jobs) items.push_back("UPPER(GLT:JobID)=" + b.text(upperClip(j)));
@@ -82,10 +54,10 @@ CustomFilter BuildPhaseDetailFilter(const JCLIMITS_Record& f, const PhaseFilterL
   }
   if (f.SelectedFP == 1) {
     const std::int64_t from = f.FPFrom.value().toInt(), to = f.FPTo.value().toInt();
-    b.between("GLT:FiscalPeriod", b.number(from), b.number(to), from == to);
+    b.range("GLT:FiscalPeriod", b.number(from), b.number(to), from == to);
   }
   // A range of payment dates limits no transaction.
-  if (f.SelectedDates == 1) b.between("GLT:TransDate", b.number(f.DateFrom), b.number(f.DateTo), f.DateFrom == f.DateTo);
+  if (f.SelectedDates == 1) b.range("GLT:TransDate", b.number(f.DateFrom), b.number(f.DateTo), f.DateFrom == f.DateTo);
   // The job's first or second customer, as the job walk takes them.
   if (f.SelectedCustomers == 1) {
     const std::string from = b.number(f.CustomerFrom), to = b.number(f.CustomerTo);
@@ -106,22 +78,12 @@ CustomFilter BuildPhaseDetailFilter(const JCLIMITS_Record& f, const PhaseFilterL
   // active or not.
   if (f.PrintAmounts != 1) b.add(" and JCH:Closed=0");
   if (f.Skip != 1) b.add(f.PrintAmounts == 1 ? " and (JCH:Active=1 or JCH:Closed=1)" : " and JCH:Active=1");
-  if (f.SelectedJournals >= 1 && f.SelectedJournals <= 11) {
+  if (const char* field = JobDateField(f.SelectedJournals)) {
     const std::int64_t from = f.JournalFrom.value().toInt(), to = f.JournalTo.value().toInt();
-    b.between(kJobDateFields[f.SelectedJournals - 1], b.number(from), b.number(to), from == to);
+    b.range(field, b.number(from), b.number(to), from == to);
   }
-  if (f.BillingType >= 1 && f.BillingType <= 4) {
-    static const char* const types[] = {"B", "A", "U", "T"};
-    b.add(" and JCH:BillingType=" + b.text(types[f.BillingType - 1]));
-  }
-  if (f.SelectedCostCodes == 1 && (!f.CostCodeFrom.clip().empty() || !f.CostCodeTo.clip().empty())) {
-    const std::string from = upperClip(f.CostCodeFrom.clip()), to = upperClip(f.CostCodeTo.clip());
-    b.between("UPPER(GLT:CostCode)", b.text(from), b.text(to), from == to);
-  } else if (f.SelectedCostCodes == 2) {
-    std::vector<std::string> items;
-    for (const std::string& c : lists.costCodes) items.push_back("UPPER(GLT:CostCode)=" + b.text(upperClip(c)));
-    b.anyOf(items);
-  }
+  b.billingType(f);
+  b.costCodes(f, lists.costCodes);
   const std::string department = f.Department.clip();
   if (!department.empty() && rt::UPPER(department) != "ALL") b.add(" and JCH:DepartmentID=" + b.text(department));
   const struct {

@@ -10,6 +10,7 @@
 #include "data/tables/LIMLIST.h"
 #include "data/tables/PREMP.h"
 #include "db/File.h"
+#include "reports/common/LimitTerms.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SavedFormat.h"
@@ -29,19 +30,6 @@ void JobFilter::bind(rt::MapBinder& binder) const {
 }
 
 namespace {
-
-// Job-date fields of JCL:SelectedAmounts 1 to 11.
-const char* const kJobDateFields[] = {"JCH:CreationDate",
-                                      "JCH:BeginConstDate",
-                                      "JCH:EstimatedCompletionDate",
-                                      "JCH:SubstantialCompletionDate",
-                                      "JCH:CompletionDate",
-                                      "JCH:ArchitectContractDate",
-                                      "JCH:LastAppDate",
-                                      "JCH:LoanDate",
-                                      "JCH:LoanDueDate",
-                                      "JCH:LastBillingDate",
-                                      "JCH:DateClosed"};
 
 bool chosen(const std::string& s) { return !s.empty() && s != "All"; }
 
@@ -86,8 +74,8 @@ JobFilter BuildJobFilter(const JCLIMITS_Record& f) {
   }
   if (f.SelectedDates && f.TypeIncome) t += " and JCH:CreationDate<=" + std::to_string(f.DateTo);
   if (!f.UDJournal2Text.clip().empty()) t += " and JCH:Category=" + out.name(rt::Value(f.UDJournal2Text.clip()));
-  if (f.SelectedAmounts >= 1 && f.SelectedAmounts <= 11) {
-    const std::string field = kJobDateFields[f.SelectedAmounts - 1];
+  if (const char* jobDate = JobDateField(f.SelectedAmounts)) {
+    const std::string field = jobDate;
     const std::string from = std::to_string(f.AmountFrom.value().toInt());
     const std::string to = std::to_string(f.AmountTo.value().toInt());
     if (from != to)
@@ -95,9 +83,7 @@ JobFilter BuildJobFilter(const JCLIMITS_Record& f) {
     else
       t += " and " + field + "=" + from;
   }
-  static const char* const billing[] = {"B", "A", "U", "T"};
-  if (f.BillingType >= 1 && f.BillingType <= 4)
-    t += std::string(" and JCH:BillingType='") + billing[f.BillingType - 1] + "'";
+  if (const char* type = BillingTypeCode(f.BillingType)) t += std::string(" and JCH:BillingType='") + type + "'";
   // The calculation takes the conditions without the first joining word.
   if (t.rfind(" and ", 0) == 0) t = t.substr(5);
   return out;

@@ -1,6 +1,7 @@
 #include "reports/common/CustomFilter.h"
 
 #include "data/Globals.h"
+#include "reports/common/LimitTerms.h"
 #include "reports/common/SavedFormat.h"
 #include "db/File.h"
 #include "rt/Errors.h"
@@ -27,14 +28,6 @@ class Builder {
     add(s + " AND");
   }
 };
-
-const char* jobDateField(int kind) {
-  static const char* const fields[] = {"JCH:CreationDate",     "JCH:BeginConstDate",      "JCH:EstimatedCompletionDate",
-                                       "JCH:SubstantialCompletionDate", "JCH:CompletionDate", "JCH:ArchitectContractDate",
-                                       "JCH:LastAppDate",       "JCH:LoanDate",            "JCH:LoanDueDate",
-                                       "JCH:LastBillingDate",   "JCH:DateClosed"};
-  return kind >= 1 && kind <= 11 ? fields[kind - 1] : nullptr;
-}
 
 }  // namespace
 
@@ -142,7 +135,7 @@ CustomFilter BuildCustomFilter(const JCLIMITS_Record& f) {
   // 8. Cost to date.
   if (f.CTDException.value() > rt::Decimal()) b.add(" JCC:CostToDate>" + b.value(rt::Value(f.CTDException.value()), false) + " AND ");
   // 9. Job date.
-  if (const char* field = jobDateField(f.SelectedJournals)) {
+  if (const char* field = JobDateField(f.SelectedJournals)) {
     const std::string from = b.number(f.JournalFrom.value().toInt());
     std::string s = " " + std::string(field) + ">=" + from;
     if (f.JournalTo.value() != rt::Decimal()) s += " AND " + std::string(field) + "<=" + b.number(f.JournalTo.value().toInt());

@@ -6,6 +6,7 @@
 #include "data/tables/JCMANAGER.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
+#include "reports/common/LimitTerms.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailQueues.h"
@@ -80,21 +81,6 @@ class Writer {
 bool named(std::string_view s) {
   const std::string c = clip(s);
   return !c.empty() && rt::UPPER(c) != "ALL";
-}
-
-const char* jobDateField(int kind) {
-  static const char* const fields[] = {"JCH:CreationDate",
-                                       "JCH:BeginConstDate",
-                                       "JCH:EstimatedCompletionDate",
-                                       "JCH:SubstantialCompletionDate",
-                                       "JCH:CompletionDate",
-                                       "JCH:ArchitectContractDate",
-                                       "JCH:LastAppDate",
-                                       "JCH:LoanDate",
-                                       "JCH:LoanDueDate",
-                                       "JCH:LastBillingDate",
-                                       "JCH:DateClosed"};
-  return kind >= 1 && kind <= 11 ? fields[kind - 1] : nullptr;
 }
 
 // One group pattern: the include term (" ... or" without its " or") or the
@@ -179,12 +165,9 @@ CombinedFilter BuildCombinedFilter(JCLIMITS_Record& f, const CombinedFilterInput
   if (f.PrintNotes == 0) w.lit(" and JCH:Closed=0");
   if (f.Unfinished == 0) w.lit(" and JCH:Active=1");
   if (!f.CompleteInProcess.clip().empty()) w.lit(" and JCH:Category=").text(f.CompleteInProcess.clip());
-  if (const char* field = jobDateField(f.SelectedAmounts))
+  if (const char* field = JobDateField(f.SelectedAmounts))
     w.range(field, f.AmountFrom.value().toInt(), f.AmountTo.value().toInt());
-  if (f.BillingType >= 1 && f.BillingType <= 4) {
-    static const char* const types[] = {"B", "A", "U", "T"};
-    w.lit(" and JCH:BillingType=").text(types[f.BillingType - 1]);
-  }
+  if (const char* type = BillingTypeCode(f.BillingType)) w.lit(" and JCH:BillingType=").text(type);
   // 12. Cost codes (the values as stored, the ledger's code upper-cased).
   if (f.SelectedCostCodes == 1 && (!f.CostCodeFrom.clip().empty() || !f.CostCodeTo.clip().empty())) {
     const std::string from = f.CostCodeFrom.clip(), to = f.CostCodeTo.clip();

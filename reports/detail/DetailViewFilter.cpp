@@ -1,5 +1,6 @@
 #include "reports/detail/DetailViewFilter.h"
 
+#include "reports/common/LimitTerms.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailQueues.h"
 #include "rt/Strings.h"
@@ -7,42 +8,7 @@
 namespace tlyjc::detail {
 namespace {
 
-class Builder {
- public:
-  CustomFilter f;
-  std::string text(const std::string& s) { return f.name(rt::Value(s), true); }
-  std::string number(std::int64_t n) { return f.name(rt::Value(n), false); }
-  void add(const std::string& clause) { f.text += clause; }
-  // " and (a or b ...)"; one alternative stands alone; none selects nothing.
-  void anyOf(const std::vector<std::string>& items, bool parenthesiseOne = true) {
-    if (items.empty()) {
-      add(" and 1=0");
-      return;
-    }
-    if (items.size() == 1 && !parenthesiseOne) {
-      add(" and " + items[0]);
-      return;
-    }
-    std::string s = " and (";
-    for (std::size_t i = 0; i < items.size(); ++i) s += " " + items[i] + (i + 1 < items.size() ? " or" : "");
-    add(s + ")");
-  }
-  // "field>=from and field<=to", or "field=from" when the bounds are equal.
-  void range(const std::string& field, const std::string& from, const std::string& to, bool equal) {
-    if (equal) add(" and " + field + "=" + from);
-    else add(" and " + field + ">=" + from + " and " + field + "<=" + to);
-  }
-};
-
 std::string upperClip(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
-
-const char* jobDateField(int kind) {
-  static const char* const fields[] = {"JCH:CreationDate",     "JCH:BeginConstDate",  "JCH:EstimatedCompletionDate",
-                                       "JCH:SubstantialCompletionDate", "JCH:CompletionDate", "JCH:ArchitectContractDate",
-                                       "JCH:LastAppDate",      "JCH:LoanDate",        "JCH:LoanDueDate",
-                                       "JCH:LastBillingDate",  "JCH:DateClosed"};
-  return kind >= 1 && kind <= 11 ? fields[kind - 1] : nullptr;
-}
 
 bool named(std::string_view s) {
   const std::string c = upperClip(s);
@@ -52,7 +18,7 @@ bool named(std::string_view s) {
 }  // namespace
 
 CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, const ViewFilterInputs& in) {
-  Builder b;
+  LimitTerms b(false);
   const auto jobs = [&] {
     if (f.SelectedJobs == 1) {
       const std::string from = upperClip(f.JobFrom.view()), to = upperClip(f.JobTo.view());
@@ -105,23 +71,13 @@ CustomFilter BuildDetailViewFilter(const JCLIMITS_Record& f, bool incomePass, co
   if (named(f.Salesman.view())) b.add(" and JCH:Salesman=" + b.text(f.Salesman.clip()));
   if (named(f.Foreman.view())) b.add(" and JCH:Foreman=" + b.text(f.Foreman.clip()));
   if (named(f.Estimator.view())) b.add(" and JCH:Estimator=" + b.text(f.Estimator.clip()));
-  if (const char* field = jobDateField(f.SelectedAmounts)) {
+  if (const char* field = JobDateField(f.SelectedAmounts)) {
     const std::int64_t from = f.AmountFrom.value().toInt(), to = f.AmountTo.value().toInt();
     b.range(field, b.number(from), b.number(to), from == to);
   }
-  if (f.BillingType >= 1 && f.BillingType <= 4) {
-    static const char* const types[] = {"B", "A", "U", "T"};
-    b.add(" and JCH:BillingType=" + b.text(types[f.BillingType - 1]));
-  }
+  b.billingType(f);
   // 8. Cost codes (appended to what came before).
-  if (f.SelectedCostCodes == 1 && (!f.CostCodeFrom.clip().empty() || !f.CostCodeTo.clip().empty())) {
-    const std::string from = upperClip(f.CostCodeFrom.view()), to = upperClip(f.CostCodeTo.view());
-    b.range("UPPER(GLT:CostCode)", b.text(from), b.text(to), from == to);
-  } else if (f.SelectedCostCodes == 2) {
-    std::vector<std::string> items;
-    for (const std::string& c : in.costCodes) items.push_back("UPPER(GLT:CostCode)=" + b.text(upperClip(c)));
-    b.anyOf(items);
-  }
+  b.costCodes(f, in.costCodes);
   // 9-11.
   if (f.SelectedJournals) {
     const std::int64_t from = f.JournalFrom.value().toInt(), to = f.JournalTo.value().toInt();
