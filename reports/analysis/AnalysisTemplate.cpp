@@ -219,26 +219,6 @@ extern "C" void PRINTJCANALYSIS() {
   using namespace tlyjc;
   analysis::AnalysisDesignerReport r;
   r.SETDICTIONARY(analysis::JobCostAnalysisDictionary());
-  kits::TemplateMember m;
-  m.reportType = analysis::kType;
-  m.openFiles = [&] {
-    Relate_APVENDOR.Open();
-    Relate_ARCUST.Open();
-    Relate_JCCOST.Open();
-    Relate_JCHEADER.Open();
-    Relate_USERFILE.Open();
-    r.RestrictToManager();
-    return true;
-  };
-  m.closeFiles = [&] {
-    r.EndManagerRestriction();
-    Relate_USERFILE.Close();
-    Relate_JCHEADER.Close();
-    Relate_JCCOST.Close();
-    Relate_ARCUST.Close();
-    Relate_APVENDOR.Close();
-  };
-  m.bind = [&] { r.BindDictionaryFields(); };
-  m.countRecords = [] { return static_cast<std::uint32_t>(db::RECORDS(JCCOST)); };
-  GLOBALRESPONSE = static_cast<std::uint8_t>(kits::RUNTEMPLATE(r, m));
+  GLOBALRESPONSE = static_cast<std::uint8_t>(r.Run(
+      analysis::kType, {&APVENDOR_Decl, &ARCUST_Decl, &JCCOST_Decl, &JCHEADER_Decl, &USERFILE_Decl}, JCCOST_Decl));
 }

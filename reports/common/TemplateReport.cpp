@@ -52,6 +52,25 @@ void TemplateReport::NEXTRECORD() {
   }
 }
 
+std::int32_t TemplateReport::Run(std::string reportType, std::vector<const db::FileDecl*> tables,
+                                 const db::FileDecl& counted, std::function<void()> afterOpen) {
+  kits::TemplateMember m;
+  m.reportType = std::move(reportType);
+  m.openFiles = [&] {
+    for (const db::FileDecl* t : tables) t->relate().Open();
+    RestrictToManager();
+    if (afterOpen) afterOpen();
+    return true;
+  };
+  m.closeFiles = [&] {
+    EndManagerRestriction();
+    for (auto t = tables.rbegin(); t != tables.rend(); ++t) (*t)->relate().Close();
+  };
+  m.bind = [this] { BindDictionaryFields(); };
+  m.countRecords = [&counted] { return static_cast<std::uint32_t>(db::RECORDS(counted.file())); };
+  return kits::RUNTEMPLATE(*this, m);
+}
+
 void TemplateReport::BindDictionaryFields() {
   for (const auto& f : report::dictionaryFields(Dictionary()))
     if (f.name.find(':') != std::string::npos) BINDFIELD(f.name);

@@ -10,9 +10,13 @@
 //
 //   TemplateReportSettings s{"\\Job Cost Summary Report.pdf", "Job Cost Summary Report", &PdfRequested, &ViewPdf};
 //   MyReport r(s);            // PDFFILENAME, EMAILME and the preview flags of the start of a run
-//   GLOBALRESPONSE = kits::RUNTEMPLATE(r, member);
+//   GLOBALRESPONSE = r.Run("PrintJobSummaryQX", {&JCHEADER_Decl, &JCCOST_Decl}, JCCOST_Decl);
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "db/FileDecl.h"
 
 #include "kits/RuntimeReport.h"
 #include "reports/common/ReportRun.h"
@@ -40,6 +44,13 @@ class TemplateReport : public kits::CRUNTIMEREPORT {
   void OPENVIEW() override;
   // Rows of jobs the user may not see (forcedManager) are passed over.
   void NEXTRECORD() override;
+
+  // A print or design run of the template of `reportType`. The print run
+  // opens `tables` in order, then the manager restriction and `afterOpen`,
+  // and closes them in reverse; "Nothing to Print..." counts `counted`.
+  // Both bind the dictionary. Answers the kit's response.
+  std::int32_t Run(std::string reportType, std::vector<const db::FileDecl*> tables, const db::FileDecl& counted,
+                   std::function<void()> afterOpen = {});
 
   // Binds every table field the dictionary names, and "CompanyName".
   void BindDictionaryFields();

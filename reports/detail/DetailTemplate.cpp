@@ -419,7 +419,6 @@ class DetailTemplateReport : public TemplateReport {
     view_.AddJoin(APINV, API_KEYINVOICEID, {"GLT:APInvoiceID"});
     VIEW = &view_;
   }
-  std::uint32_t forced = 0;  // the manager the signed-on user is limited to
   PayrollRights rights;
 
   void NEXTRECORD() override {
@@ -437,11 +436,11 @@ class DetailTemplateReport : public TemplateReport {
 
  private:
   bool visible() {
-    if (forced != 0) {
+    if (forcedManager != 0) {
       const std::string job = GLT.JobID.clip();
       if (job != lastJob_) {
         lastJob_ = job;
-        lastManaged_ = JobManagedBy(job, forced);
+        lastManaged_ = JobManagedBy(job, forcedManager);
       }
       if (!lastManaged_) return false;
     }
@@ -476,36 +475,8 @@ extern "C" void PRINTJCDETAILQX() {
   using namespace tlyjc::detail;
   DetailTemplateReport r;
   r.SETDICTIONARY(DetailDesignerDictionary());
-  kits::TemplateMember m;
-  m.reportType = kType;
-  bool managers = false;
-  m.openFiles = [&] {
-    Relate_APINV.Open();
-    Relate_ARCUST.Open();
-    Relate_ARINV.Open();
-    Relate_GLTRANS.Open();
-    Relate_JCCOST.Open();
-    Relate_JCHEADER.Open();
-    Relate_USERFILE.Open();
-    r.forced = ApplyForcedManager();
-    r.rights = SignedOnPayrollRights();
-    if (r.forced != 0) {
-      Relate_JCMANAGER.Open();
-      managers = true;
-    }
-    return true;
-  };
-  m.closeFiles = [&] {
-    if (managers) Relate_JCMANAGER.Close();
-    Relate_USERFILE.Close();
-    Relate_JCHEADER.Close();
-    Relate_JCCOST.Close();
-    Relate_GLTRANS.Close();
-    Relate_ARINV.Close();
-    Relate_ARCUST.Close();
-    Relate_APINV.Close();
-  };
-  m.bind = [&] { r.BindDictionaryFields(); };
-  m.countRecords = [] { return static_cast<std::uint32_t>(db::RECORDS(GLTRANS)); };
-  GLOBALRESPONSE = static_cast<std::uint8_t>(kits::RUNTEMPLATE(r, m));
+  GLOBALRESPONSE = static_cast<std::uint8_t>(
+      r.Run(kType,
+            {&APINV_Decl, &ARCUST_Decl, &ARINV_Decl, &GLTRANS_Decl, &JCCOST_Decl, &JCHEADER_Decl, &USERFILE_Decl},
+            GLTRANS_Decl, [&r] { r.rights = SignedOnPayrollRights(); }));
 }

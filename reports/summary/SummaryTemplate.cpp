@@ -96,24 +96,6 @@ extern "C" void PRINTJCSUMMARYQX() {
   using namespace tlyjc;
   JobSummaryTemplateReport r;
   r.SETDICTIONARY(JobSummaryDictionary());
-  kits::TemplateMember m;
-  m.reportType = kType;
-  m.openFiles = [&] {
-    Relate_GLTRANS.Open();
-    Relate_JCCOST.Open();
-    Relate_JCHEADER.Open();
-    Relate_USERFILE.Open();
-    r.RestrictToManager();
-    return true;
-  };
-  m.closeFiles = [&] {
-    r.EndManagerRestriction();
-    Relate_USERFILE.Close();
-    Relate_JCHEADER.Close();
-    Relate_JCCOST.Close();
-    Relate_GLTRANS.Close();
-  };
-  m.bind = [&] { r.BindDictionaryFields(); };
-  m.countRecords = [] { return static_cast<std::uint32_t>(db::RECORDS(GLTRANS)); };
-  GLOBALRESPONSE = static_cast<std::uint8_t>(kits::RUNTEMPLATE(r, m));
+  GLOBALRESPONSE = static_cast<std::uint8_t>(
+      r.Run(kType, {&GLTRANS_Decl, &JCCOST_Decl, &JCHEADER_Decl, &USERFILE_Decl}, GLTRANS_Decl));
 }
