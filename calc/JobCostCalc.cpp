@@ -122,12 +122,15 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
   return calc::jcCalc(*tables, JOBFIELD, fieldReportsCurrent, recordKey, results, level, limitId, {});
 }
 
-std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults&,
-                        std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
-                        std::string_view filter, const rt::Binder* filterValues) {
-  // The work runs in slices under the progress window: the tables are
-  // opened in the first, the queue is filled part by part, and the tables
-  // are closed in the last.
+namespace {
+
+// The view's pass into `rows` when `fill`, else only the tables opened and
+// closed. The work runs in slices under the progress window: the tables are
+// opened in the first, the rows are made part by part, and the tables are
+// closed in the last.
+std::uint8_t ViewPass(std::string_view fieldReportsCurrent, bool fill, std::optional<std::uint32_t> limitId,
+                      std::string_view filter, const rt::Binder* filterValues,
+                      std::vector<calc::CalcViewRow>& rows) {
   ui::ProgressWindow window(kCalcViewCaption, 100);
   ui::Window& w = window.window();
   const int bar = w.feq("?PROGRESS:THERMOMETER"), percent = w.feq("?PROGRESS:PCTTEXT");
@@ -140,14 +143,12 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
 
   calc::CalcTables* tables = nullptr;
   bool openedHere = false;
-  const bool fill = level && !level->empty() && (*level)[0] == 'V';
   calc::ViewRequest req;
   req.fieldReportsCurrent = calc::fieldReportsFlag(fieldReportsCurrent);
   req.allArguments = limitId.has_value();
   req.filter = cut(filter, 5000);
   req.values = filterValues;
   req.badFilter = [] { ShowStandardWarningNumber(36); };
-  std::vector<calc::CalcViewRow> rows;
   std::unique_ptr<calc::ViewRun> run;
   std::uint8_t rc = 1;
   enum { Open, Fill, Close, Done } stage = Open;
@@ -178,12 +179,7 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
         }
         if (more) return true;
         tables->source().endReads();
-        auto guard = JCCALCQUEUE.lock();
-        JCCALCQUEUE.free();
-        for (const auto& r : rows) {
-          JCCALCQUEUE.buffer() = r;
-          JCCALCQUEUE.add();
-        }
+        run.reset();  // its working sums and indexes, before the rows are copied on
         stage = Close;
         return true;
       }
@@ -199,6 +195,32 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, 
   window.run(slice);
   // A window closed from outside before the end: finish without it.
   while (stage != Done && slice(window)) {
+  }
+  return rc;
+}
+
+}  // namespace
+
+std::uint8_t JcCalcViewRows(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
+                            std::string_view filter, const rt::Binder* filterValues,
+                            std::vector<JcCalcQueueRow>& rows) {
+  rows.clear();
+  return ViewPass(fieldReportsCurrent, true, limitId, filter, filterValues, rows);
+}
+
+std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults&,
+                        std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
+                        std::string_view filter, const rt::Binder* filterValues) {
+  const bool fill = level && !level->empty() && (*level)[0] == 'V';
+  std::vector<calc::CalcViewRow> rows;
+  const std::uint8_t rc = ViewPass(fieldReportsCurrent, fill, limitId, filter, filterValues, rows);
+  if (fill && rc != 0) {
+    auto guard = JCCALCQUEUE.lock();
+    JCCALCQUEUE.free();
+    for (const auto& r : rows) {
+      JCCALCQUEUE.buffer() = r;
+      JCCALCQUEUE.add();
+    }
   }
   return rc;
 }

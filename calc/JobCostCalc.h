@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "calc/CalcSource.h"
 #include "calc/CalcTypes.h"
@@ -16,6 +17,7 @@
 namespace rt {
 class Binder;
 }
+struct JcCalcQueueRow;
 
 namespace tlyjc {
 
@@ -62,6 +64,13 @@ std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view r
                         calc::CalcResults& results, std::optional<std::string_view> level,
                         std::optional<std::uint32_t> limitId, std::string_view filter,
                         const rt::Binder* filterValues = nullptr);
+
+// JCCALCVIEW's level-'V' pass into `rows` (its rows, in its order) instead
+// of JCCALCQUEUE, which is left alone: for a caller that reads the rows once
+// and should not hold them twice. 0 when the calculation has no tables.
+std::uint8_t JcCalcViewRows(std::string_view fieldReportsCurrent, std::optional<std::uint32_t> limitId,
+                            std::string_view filter, const rt::Binder* filterValues,
+                            std::vector<JcCalcQueueRow>& rows);
 
 void JCERROR(double tableNumber, double errorNumber);
 

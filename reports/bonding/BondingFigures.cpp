@@ -78,10 +78,20 @@ void CutoffFromFiscalPeriod(JCLIMITS_Record& f) {
 
 namespace {
 
+// A job's rows of the calculation, summed as they are read:
+// the report prints a line a job, so it keeps a job's figures, not its lines.
+struct JobCalc {
+  std::string jobId;   // as the job's first row names it
+  bool ownRow = false; // the first row is the job's own (no record id)
+  rt::Decimal billed, billedThroughBoundary;  // of the first row
+  rt::Decimal costThroughBoundary;            // of the rows after the first
+  rt::Decimal budget, costToDate, projected, labor, burden, other;
+  std::vector<std::string> masks;  // the entry masks named, upper case, in order
+};
+
 struct CalcRows {
-  std::vector<JcCalcQueueRow> rows;
-  // Each job's rows: its own first, then its lines.
-  std::map<std::string, std::pair<std::size_t, std::size_t>> byJob;
+  std::vector<JobCalc> jobs;  // in the calculation's order
+  std::map<std::string, std::size_t> byJob;
 };
 
 CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter) {
@@ -89,27 +99,35 @@ CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter) {
   JCL = format;
   rt::MapBinder values;
   filter.bind(values);
-  calc::CalcResults results{};
   // Without a date or period limit the calculation gives the stored figures.
   const bool window = format.SelectedDates || format.SelectedFP;
-  JCCALCVIEW("", JCH.JobID.clip(), results, std::string_view("V"),
-             window ? std::optional<std::uint32_t>(format.LimitID) : std::nullopt, filter.text, &values);
+  std::vector<JcCalcQueueRow> rows;
+  JcCalcViewRows("", window ? std::optional<std::uint32_t>(format.LimitID) : std::nullopt, filter.text, &values,
+                 rows);
   JCL = kept;
   CalcRows out;
-  {
-    auto guard = JCCALCQUEUE.lock();
-    const std::size_t n = JCCALCQUEUE.records();
-    out.rows.reserve(n);
-    for (std::size_t i = 1; i <= n; ++i) {
-      JCCALCQUEUE.get(i);
-      out.rows.push_back(JCCALCQUEUE.buffer());
+  for (const JcCalcQueueRow& r : rows) {
+    auto [it, added] = out.byJob.emplace(rt::UPPER(r.JobID.clip()), out.jobs.size());
+    JobCalc* job = nullptr;
+    if (added) {
+      out.jobs.emplace_back();
+      job = &out.jobs.back();
+      job->jobId = r.JobID.clip();
+      job->ownRow = r.RecordID.clip().empty();
+      job->billed = r.Billed.value();
+      job->billedThroughBoundary = r.BilledThroughBoundary.value();
+    } else {
+      job = &out.jobs[it->second];
+      job->costThroughBoundary += r.CostThroughBoundary.value();
     }
-    JCCALCQUEUE.free();
-  }
-  for (std::size_t i = 0; i < out.rows.size(); ++i) {
-    const std::string job = rt::UPPER(out.rows[i].JobID.clip());
-    auto [it, added] = out.byJob.emplace(job, std::pair{i, i + 1});
-    if (!added) it->second.second = i + 1;
+    job->budget += r.Budget.value();
+    if (window)
+      if (std::string mask = rt::UPPER(r.EntryMask.clip()); !mask.empty()) job->masks.push_back(std::move(mask));
+    job->costToDate += r.CostToDate.value();
+    job->projected += r.ProjectedCost.value();
+    job->labor += r.LaborCost.value();
+    job->burden += r.BurdenCost.value();
+    job->other += r.CostToDate.value() - r.LaborCost.value() - r.BurdenCost.value();
   }
   return out;
 }
@@ -144,10 +162,10 @@ using PriorYearsByJob = std::map<std::string, PriorYears>;
 
 PriorYearsByJob PriorYearsOf(const CalcRows& calc) {
   PriorYearsByJob out;
-  for (const auto& [job, range] : calc.byJob) {
+  for (const auto& [job, at] : calc.byJob) {
     PriorYears& p = out[job];
-    p.billings = calc.rows[range.first].BilledThroughBoundary.value();
-    for (std::size_t i = range.first + 1; i < range.second; ++i) p.cost += calc.rows[i].CostThroughBoundary.value();
+    p.billings = calc.jobs[at].billedThroughBoundary;
+    p.cost = calc.jobs[at].costThroughBoundary;
   }
   return out;
 }
@@ -215,9 +233,9 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
     auto holds = [&](const std::string& job, std::uint32_t employee) {
       return personnel.count(rt::UPPER(job) + "|" + std::to_string(employee)) != 0;
     };
-    for (const JcCalcQueueRow& r : calc.rows) {
-      if (!r.RecordID.clip().empty()) continue;
-      const std::string job = r.JobID.clip();
+    for (const JobCalc& r : calc.jobs) {
+      if (!r.ownRow) continue;
+      const std::string& job = r.jobId;
       if (forcedManager != 0 && !holds(job, forcedManager)) continue;
       if (f.ProjectManagerID != 0 && !holds(job, f.ProjectManagerID)) continue;
       if (f.SuperintendentID != 0 && !holds(job, f.SuperintendentID)) continue;
@@ -248,8 +266,7 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
     q.sortId = SectionHeading(f, JCH);
     out.sections.insert(q.sortId);
     if (!f.SuppressJobName) q.jobName = JCH.JobName.clip();
-    const auto range = calc.byJob.at(rt::UPPER(id));
-    const JcCalcQueueRow& own = calc.rows[range.first];
+    const JobCalc& own = calc.jobs[calc.byJob.at(rt::UPPER(id))];
     if (f.UsePriorMonthBudgets) q.contract = JCH.PriorMonthContract.value();
     if (window) {
       if (f.TypeL == 1) {
@@ -277,29 +294,26 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
     }
     // Billed to date is the calculation's in both cases: with no window its
     // job row holds the stored figure, with unposted billings when asked.
-    q.billedToDate = own.Billed.value();
+    q.billedToDate = own.billed;
     const bool storedEstimate = f.UDJournal1Text.clip() != "1" && !JCH.EstimatedTotalCost.isZero();
     if (storedEstimate) q.estTotalCost = JCH.EstimatedTotalCost.value();
     q.billed = JCH.Billed.value();
     const std::string stored = JCH.CompletionStatus.clip();
     if (stored == "C" || stored == "I") q.status = stored;
     q.completionDate = JCH.CompletionDate;
-    for (std::size_t i = range.first; i < range.second; ++i) {
-      const JcCalcQueueRow& r = calc.rows[i];
-      q.budgeted += r.Budget.value();
-      const std::string mask = rt::UPPER(r.EntryMask.clip());
-      if (window && !mask.empty())
+    q.budgeted += own.budget;
+    if (window)
+      for (const std::string& mask : own.masks)
         for (const ChangeOrderHeader& h : changeOrders->of(id)) {
           if (h.origination < cutoff) continue;
           for (const ChangeOrderLine& l : changeOrders->linesOf(h.coid))
             if (rt::UPPER(l.costCode) == mask) q.budgeted -= l.revision;
         }
-      q.costToDate += r.CostToDate.value();
-      if (JCH.EstimatedTotalCost.isZero()) q.estTotalCost += r.ProjectedCost.value();
-      q.labor += r.LaborCost.value();
-      q.laborOverhead += r.BurdenCost.value();
-      q.otherCost += r.CostToDate.value() - r.LaborCost.value() - r.BurdenCost.value();
-    }
+    q.costToDate += own.costToDate;
+    if (JCH.EstimatedTotalCost.isZero()) q.estTotalCost += own.projected;
+    q.labor += own.labor;
+    q.laborOverhead += own.burden;
+    q.otherCost += own.other;
     if (f.UDJournal1Text.clip() == "1") q.estTotalCost = q.budgeted;
     q.contractLessBudget = q.contract - q.budgeted;
     if (q.status == "C") {
