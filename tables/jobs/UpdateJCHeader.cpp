@@ -109,7 +109,9 @@ int JobForm::Init() {
     FormAddingOpened(JCH.RecordID);
     takeNextJobId();
   }
-  ConfirmCancel = GLO.CONFIRMCANCEL != 0;
+  // Typed changes are never thrown away unasked (Esc, Cancel, closing),
+  // as on the report limits forms.
+  ConfirmCancel = true;
   readPrompts();
   openingValues();
   bindWindow();
