@@ -1,6 +1,7 @@
 #include "siblings/SelectBrowse.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/Window.h"
+#include "ui/WindowLayout.h"
 
 namespace siblings {
 
@@ -51,7 +53,21 @@ void SelectWindow::AttachListHelpers(const classlib::ListHelperSetup& setup) {
 
 void SelectWindow::FollowWindow() { FollowWindowAroundLists(*this, resizer_); }
 
-void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZECLASS& resizer) {
+namespace {
+
+constexpr int kNarrowList = 120;  // the narrowest a list is made (dialog units)
+constexpr int kNarrowText = 100;  // and a text laid across the window
+
+// `outer` holds `inner`: a frame around it, or around a frame around it.
+bool holds(const ui::Window& w, const ui::Control& outer, const ui::Control& inner) {
+  for (const ui::Control* c = w.control(inner.parent); c; c = w.control(c->parent))
+    if (c->feq == outer.feq) return true;
+  return false;
+}
+
+}  // namespace
+
+void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZECLASS& resizer, bool narrower) {
   if (!wm.window) return;
   ui::Window& w = *wm.window;
   std::vector<const ui::Control*> lists;
@@ -76,13 +92,23 @@ void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZE
   };
   w.at.w = designed(2, w.at.w);
   w.at.h = designed(3, w.at.h);
+  // a frame or a text the layout laid across the window, to its right edge
+  const auto spansToTheRight = [&](const ui::Control& c) {
+    const bool kind = c.kind == ui::Kind::Group || c.kind == ui::Kind::Panel || c.kind == ui::Kind::Option ||
+                      c.kind == ui::Kind::String;
+    return narrower && kind && c.at.x + c.at.w >= w.at.w - 2 * ui::WindowLayout::kMargin;
+  };
   resizer.Init(wm);
   resizer.MinWidth = w.at.w;
   resizer.MinHeight = w.at.h;
   namespace R = classlib::Resize;
+  std::vector<const ui::Control*> staying, moving;  // left where designed; keeping to the right
+  std::map<int, int> moves;                         // how each control beside the lists moves
+  int narrowest = 0;                                // the most width the lists may lose
   for (const auto& c : w.controls()) {
     if (c.parent != 0 || c.removed) continue;
     if (c.kind == ui::Kind::List) {
+      narrowest = std::max(narrowest, c.at.w - kNarrowList);
       // Lists side by side: only the rightmost widens; stacked: only the
       // lowest grows taller, so none runs over another.
       bool listRight = false, listBelow = false;
@@ -93,19 +119,60 @@ void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZE
       }
       resizer.SetStrategy(c.feq, R::LockPosition, (listRight ? 0 : R::ResizeWidth) | (listBelow ? 0 : R::ResizeHeight));
     } else if (c.at.y >= box.y + box.h) {
-      const bool right = c.at.x + c.at.w / 2 > box.x + box.w / 2;
-      resizer.SetStrategy(c.feq, right ? R::FixRightBottom : R::FixBottom, R::LockSize);
+      const bool right = c.at.x + c.at.w / 2 > box.x + box.w / 2 && !spansToTheRight(c);
+      moves[c.feq] = right ? R::FixRightBottom : R::FixBottom;
+      resizer.SetStrategy(c.feq, moves[c.feq], R::LockSize);
+      (right ? moving : staying).push_back(&c);
     } else if (c.at.x >= box.x + box.w) {
+      moves[c.feq] = R::FixRight;
       resizer.SetStrategy(c.feq, R::FixRight, R::LockSize);
+      moving.push_back(&c);
     } else if (c.at.y + c.at.h <= box.y && c.at.x > box.x + box.w / 2 && c.at.x + c.at.w > box.x + box.w * 3 / 4) {
       // above the lists at their right end (Close, Help): keeps to the right
+      moves[c.feq] = R::FixRight;
       resizer.SetStrategy(c.feq, R::FixRight, R::LockSize);
+      moving.push_back(&c);
+    } else {
+      staying.push_back(&c);
     }
+  }
+  // what a frame holds moves with it
+  for (const auto& c : w.controls()) {
+    if (c.parent == 0 || c.removed) continue;
+    const ui::Control* top = &c;
+    while (top->parent != 0 && w.control(top->parent)) top = w.control(top->parent);
+    if (const auto p = moves.find(top->feq); p != moves.end() && p->second != R::LockPosition)
+      resizer.SetStrategy(c.feq, p->second, R::LockSize);
   }
   w.resizable = true;
   const ui::Rect designedAt = w.at;
+  if (narrower) {
+    // A frame or text laid across the window narrows with it, down to what
+    // it holds; anything else that stays stays whole. Each control that
+    // keeps to the right stops short of those that stay.
+    const auto leastRight = [&](const ui::Control& c) {
+      if (!spansToTheRight(c)) return c.at.x + c.at.w;
+      int right = c.at.x + kNarrowText;
+      for (const auto& k : w.controls())
+        if (!k.removed && holds(w, c, k)) right = std::max(right, k.at.x + k.at.w + ui::WindowLayout::kMargin);
+      return right;
+    };
+    int lose = narrowest;
+    for (const ui::Control* st : staying) {
+      lose = std::min(lose, designedAt.w - leastRight(*st) - ui::WindowLayout::kMargin);
+      if (spansToTheRight(*st))
+        resizer.SetStrategy(st->feq, st->at.y >= box.y + box.h ? R::FixBottom : R::LockPosition, R::ResizeWidth);
+    }
+    for (const ui::Control* m : moving) {
+      lose = std::min(lose, m->at.x - ui::WindowLayout::kMargin);
+      for (const ui::Control* st : staying)
+        if (overlaps(m->at.y, m->at.h, st->at.y, st->at.h) && st->at.x < m->at.x)
+          lose = std::min(lose, m->at.x - leastRight(*st) - ui::WindowLayout::kGap);
+    }
+    resizer.MinWidth = designedAt.w - std::max(0, lose);
+  }
   w.at = shown;
-  w.setMinSize(designedAt.w, designedAt.h);
+  w.setMinSize(resizer.MinWidth, designedAt.h);
   if (shown.w != designedAt.w || shown.h != designedAt.h) resizer.Resize();
 }
 

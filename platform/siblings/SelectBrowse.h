@@ -87,8 +87,11 @@ class SelectWindow : public classlib::WINDOWMANAGER {
 // The rule of FollowWindow for any window laid out around its lists, with
 // the resizer it fills (started here). Lists side by side: the rightmost
 // widens; stacked: the lowest grows taller; what lies above the lists at their
-// right end keeps to the right.
-void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZECLASS& resizer);
+// right end keeps to the right. The designed size is the smallest, unless
+// `narrower`: then the window may lose width down to where a control that
+// keeps to the right would meet one that stays, the lists scrolling sideways.
+void FollowWindowAroundLists(classlib::WINDOWMANAGER& wm, classlib::WINDOWRESIZECLASS& resizer,
+                             bool narrower = false);
 
 struct LookupSpec {
   const char* window;     // "BROWSEAPVENDOR$WINDOW"

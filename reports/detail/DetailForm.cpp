@@ -41,6 +41,9 @@ struct RangeGroup {
   const char* list;
 };
 
+constexpr const char* kFirstTabHelp = "html/JC_Detail_Listing.htm#jc_insert_or_change_transaction_detail_listing_";
+constexpr const char* kSecondTabHelp = "html/JC_Detail_Listing.htm#jc_tdl_general_ledger__tab_";
+
 class DetailForm : public FormatForm {
  public:
   DetailForm() : FormatForm("reports/detail/tlyjcdet::P1$QUICKWINDOW", "UpdateJCDetailLimits") {
@@ -71,7 +74,7 @@ class DetailForm : public FormatForm {
     captionCostTypes();
     Open();
     WindowFrameSetup fs;
-    fs.helpTopic = "html/JC_Detail_Listing.htm#jc_insert_or_change_transaction_detail_listing_";
+    fs.helpTopic = kFirstTabHelp;
     fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups",
                             "?JCL:JobFrom",     "?JCL:JobTo",        "?JCL:AccountFrom", "?JCL:AccountTo",
                             "?JCL:UDJournal1Text", "?JCL:UDJournal2Text"};
@@ -135,6 +138,17 @@ class DetailForm : public FormatForm {
       return -1;
     }
     return classlib::Level::Benign;
+  }
+
+  // Help and F1 follow the tab: the first and second have topics of their
+  // own, the third keeps the one set last.
+  int TakeNewSelection() override {
+    if (const int f = window->field(); f != 0 && f == feq("?CURRENTTAB")) {
+      const ui::Control* sheet = window->control(f);
+      if (sheet && sheet->selected == 1) frame_.Help().SetTopic(kFirstTabHelp);
+      else if (sheet && sheet->selected == 2) frame_.Help().SetTopic(kSecondTabHelp);
+    }
+    return FormatForm::TakeNewSelection();
   }
 
   // Lookups 9-10 employees, 11-12 vendors, 13-14 general ledger accounts;

@@ -143,8 +143,14 @@ class JobBrowse : public classlib::WINDOWMANAGER {
     removeAbandonedRow();
     bindWindow();
     setUpList();
+    // The controls follow the window, which may be narrower than designed
+    // (the list then scrolls sideways): set before it opens, so that it
+    // opens no wider than a small screen; a size kept from the last time is
+    // followed once it is given back.
+    siblings::FollowWindowAroundLists(*this, resizer_, true);
+    const ui::Rect designed = window->at;
     Open();
-    siblings::FollowWindowAroundLists(*this, resizer_);
+    if (window->at.w != designed.w || window->at.h != designed.h) resizer_.Resize();
     finishOpening();
     sendToItem_.Add(*window, feq("?BROWSE:1"), feq("?SENDTO"));
     // F1, and Help, which presses it

@@ -1,10 +1,11 @@
 #pragma once
 // Checks on a window as Qt shows it, on every page of its sheets: no
 // caption, prompt or button text wider than its control (the widget's own
-// font metrics), no two shown controls over each other unless one holds the
-// other (a group, an option, a sheet), no control outside its window or
-// page, and the window inside the screen's available area. A control that
-// may break a rule by design is listed with the reason (`Allowed`).
+// font metrics), no check box or radio without a caption, no two shown
+// controls over each other unless one holds the other (a group, an option,
+// a sheet), no control outside its window or page, and the window, its
+// title bar included, inside the screen's available area. A control that may break a rule by design is listed with
+// the reason (`Allowed`).
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -85,14 +86,18 @@ inline std::vector<Fault> shownFaults(ui::Window& w) {
     const auto blank = cut.find(' ');
     fault(cut.substr(0, blank), "text cut: " + cut.substr(blank + 1));
   }
-  // the window on the screen
+  // the window on the screen, its frame and title bar included (a usual
+  // desktop's where the platform draws none)
   if (QScreen* s = top->screen()) {
     const QRect avail = s->availableGeometry();
-    const QRect frame = top->frameGeometry();
+    const QRect frame = ui::QtDriver::frameOnDesktop(w);
     if (frame.width() > avail.width() || frame.height() > avail.height())
       fault("", "window " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
                     " larger than the screen's " + std::to_string(avail.width()) + "x" +
                     std::to_string(avail.height()));
+    else if (!avail.contains(frame))
+      fault("", "frame at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) +
+                    (frame.top() < avail.top() ? ": title bar above the screen" : ": partly off the screen"));
     if (top->minimumWidth() > avail.width() || top->minimumHeight() > avail.height())
       fault("", "minimum size " + std::to_string(top->minimumWidth()) + "x" + std::to_string(top->minimumHeight()) +
                     " larger than the screen");
@@ -119,6 +124,9 @@ inline std::vector<Fault> shownFaults(ui::Window& w) {
                            std::to_string(wd->width()) + "x" + std::to_string(wd->height()) + " in " +
                            std::to_string(room.width()) + "x" + std::to_string(room.height()) + ")");
     }
+    // a check box or radio says what it chooses
+    if ((c.kind == ui::Kind::Check || c.kind == ui::Kind::Radio) && c.text.empty() && c.icon.empty())
+      fault(c.label.empty() ? "(feq " + std::to_string(c.feq) + ")" : c.label, "no caption");
     if (!backdrop(c.kind)) shown.push_back({&c, wd, onWindow(top, wd)});
   }
   for (std::size_t i = 0; i < shown.size(); ++i)

@@ -423,18 +423,41 @@ void applyColours(const Control& c, QWidget* wd) {
 
 }  // namespace
 
+// A usual desktop's frame around a window: borders and the title bar.
+constexpr int kBorder = 4, kTitleBar = 32;
+
+// The window's frame on the desktop: as the window system reports it, and
+// at least a usual desktop's borders and title bar around the inside (the
+// window manager may not have framed the window yet, or there is none).
+QRect frameOnDesktop(const QWidget* dlg) {
+  const QRect inside = dlg->geometry(), frame = dlg->frameGeometry();
+  return QRect(QPoint(std::min(frame.left(), inside.left() - kBorder), std::min(frame.top(), inside.top() - kTitleBar)),
+               QPoint(std::max(frame.right(), inside.right() + kBorder), std::max(frame.bottom(), inside.bottom() + kBorder)));
+}
+
 // What the screen's work area leaves for the inside of a window: its frame
-// and title bar take the rest (a usual desktop's until the window is shown).
+// and title bar take the rest.
 QSize roomOnScreen(const WinData& d) {
   QScreen* s = d.dlg->screen() ? d.dlg->screen() : QGuiApplication::primaryScreen();
   if (!s) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   const QRect avail = s->availableGeometry();
-  int fw = d.dlg->frameGeometry().width() - d.dlg->width(), fh = d.dlg->frameGeometry().height() - d.dlg->height();
-  if (!d.dlg->isVisible() && fw <= 0 && fh <= 0) {
-    fw = 8;
-    fh = 36;
-  }
+  const QRect frame = frameOnDesktop(d.dlg);
+  // a unit to spare, so that the window still fits when placed in whole units
+  const int fw = frame.width() - d.dlg->width() + static_cast<int>(std::ceil(d.sx)),
+            fh = frame.height() - d.dlg->height() + static_cast<int>(std::ceil(d.sy));
   return QSize(std::max(100, avail.width() - fw), std::max(100, avail.height() - fh));
+}
+
+// All of the window on its screen, the title bar included, so that the
+// user can always reach it and move the window.
+void keepOnScreen(WinData& d) {
+  QScreen* s = d.dlg->screen() ? d.dlg->screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect avail = s->availableGeometry(), frame = frameOnDesktop(d.dlg);
+  if (avail.isEmpty() || avail.contains(frame)) return;
+  const int left = std::max(avail.left(), std::min(frame.left(), avail.right() + 1 - frame.width()));
+  const int top = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - frame.height()));
+  d.dlg->move(left + (d.dlg->x() - frame.x()), top + (d.dlg->y() - frame.y()));
 }
 
 void layOutScroll(WinData& d) {
@@ -453,6 +476,16 @@ void scrollWhenTooLarge(WinData& d) {
   Window& w = *d.win;
   const QSize room = roomOnScreen(d);
   if (w.at.w * d.sx <= room.width() && w.at.h * d.sy + d.statusH <= room.height()) return;
+  // A window that may be made as small as the room opens that size, its
+  // controls following as when the user sizes it.
+  if (w.resizable && w.minWidth > 0 && w.minHeight > 0 && w.minWidth * d.sx <= room.width() &&
+      w.minHeight * d.sy + d.statusH <= room.height()) {
+    Rect r = w.at;
+    r.w = std::min(r.w, static_cast<int>(room.width() / d.sx));
+    r.h = std::min(r.h, static_cast<int>((room.height() - d.statusH) / d.sy));
+    w.userResized(r);
+    return;
+  }
   // the bottom row: the controls outside tabs and groups from the lowest
   // button's row down, when nothing else reaches into it
   int row = -1;
@@ -822,15 +855,7 @@ void QtDriver::opened(Window& w) {
   syncWindow(*d);
   d->dlg->setModal(true);
   d->dlg->show();
-  if (d->scroll) {
-    // all of it on the screen, the title bar included
-    const QRect avail = d->dlg->screen() ? d->dlg->screen()->availableGeometry() : QRect();
-    const QRect frame = d->dlg->frameGeometry();
-    if (!avail.isEmpty() && !avail.contains(frame))
-      d->dlg->move(std::max(avail.left(), std::min(frame.left(), avail.right() - frame.width())) +
-                       (d->dlg->x() - frame.x()),
-                   avail.top() + (d->dlg->y() - frame.y()));
-  }
+  keepOnScreen(*d);
   if (w.focus() && d->widgets.count(w.focus())) d->widgets[w.focus()]->setFocus();
   if (d->scroll) {
     // a scrolled window opens at its top left, whatever the focus made visible
@@ -974,21 +999,27 @@ Rect QtDriver::desktop(const Window& w) const {
   for (QScreen* s : QGuiApplication::screens()) all = all.united(s->availableGeometry());
   if (all.isEmpty()) return Driver::desktop(w);
   double sx = 0, sy = 0;
-  int frameW = 0, frameH = 0;
+  int frameW = 0, frameH = 0, beforeX = 0, beforeY = 0;
   if (const WinData* d = dataOf(w)) {
     sx = d->sx;
     sy = d->sy;
-    // the model places the frame's corner but sizes the inside: the frame's
-    // borders and title must fit on the desktop as well
-    frameW = d->dlg->frameGeometry().width() - d->dlg->width();
-    frameH = d->dlg->frameGeometry().height() - d->dlg->height();
+    // the model places the frame's corner as the window system reports it
+    // but sizes the inside: the whole frame, title bar included, must fit on
+    // the desktop as well
+    const QRect frame = qtd::frameOnDesktop(d->dlg);
+    frameW = frame.width() - d->dlg->width();
+    frameH = frame.height() - d->dlg->height();
+    beforeX = d->dlg->x() - frame.x();
+    beforeY = d->dlg->y() - frame.y();
   } else {
     unitScale(windowFont(w), sx, sy);
   }
   // whole units inside the pixels, so a window put on the edge stays on it
-  const int x = static_cast<int>(std::ceil(all.x() / sx)), y = static_cast<int>(std::ceil(all.y() / sy));
-  const int right = static_cast<int>(std::floor((all.x() + all.width() - frameW) / sx));
-  const int bottom = static_cast<int>(std::floor((all.y() + all.height() - frameH - (dataOf(w) ? dataOf(w)->statusH : 0)) / sy));
+  const int x = static_cast<int>(std::ceil((all.x() + beforeX) / sx)),
+            y = static_cast<int>(std::ceil((all.y() + beforeY) / sy));
+  const int right = static_cast<int>(std::floor((all.x() + all.width() - frameW + beforeX) / sx));
+  const int bottom = static_cast<int>(
+      std::floor((all.y() + all.height() - frameH + beforeY - (dataOf(w) ? dataOf(w)->statusH : 0)) / sy));
   return Rect{x, y, right - x, bottom - y};
 }
 
@@ -1001,6 +1032,11 @@ QWidget* QtDriver::controlWidget(Window& w, int feq) {
   WinData* d = dataOf(w);
   if (d) buildPagesOf(*d, feq);
   return d && d->widgets.count(feq) ? d->widgets[feq] : nullptr;
+}
+
+QRect QtDriver::frameOnDesktop(Window& w) {
+  WinData* d = dataOf(w);
+  return d ? qtd::frameOnDesktop(d->dlg) : QRect();
 }
 
 bool QtDriver::screenshot(Window& w, const std::string& path) {

@@ -6,6 +6,7 @@
 //   QApplication app(argc, argv);
 //   ui::QtDriver driver;          // installed while it lives
 //   BROWSEJCHEADER();
+#include <QRect>
 #include <string>
 
 #include "ui/Driver.h"
@@ -44,6 +45,10 @@ class QtDriver : public Driver {
   // "+2" …; empty when the column is not sorted): Qt::UserRole + 1. The
   // heading's text is shown without it, the mark as the header's arrow.
   static constexpr int kListSortMarkRole = 0x0101;
+  // The window's frame on the desktop, title bar included: as the window
+  // system reports it, and at least a usual desktop's borders and title bar
+  // (no window manager, or one that has not framed the window yet).
+  static QRect frameOnDesktop(Window& w);
   // Saves a picture of the window as PNG; false when it cannot.
   static bool screenshot(Window& w, const std::string& path);
 

@@ -1,8 +1,10 @@
-// On a small screen (1280x720: its own test entry gives the program that
-// screen) the job form and the summary limits form, designed taller than it,
-// open inside it: their controls scroll, OK, Cancel and Help stay in view at
-// the bottom, the window is never made larger than the screen, and every
-// page shows its texts whole with nothing over anything else.
+// On small screens (1280x720, 1280x800 and 1024x768: each test entry gives
+// the program its screen) the tall forms (the job form and the summary,
+// detail and change order listing limits forms) and the browses they open
+// from open inside the screen, title bar included: what the screen has no
+// room for scrolls, OK, Cancel and Help stay in view at the bottom, the
+// window is never made larger than the screen, and every page shows its
+// texts whole with nothing over anything else.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -51,11 +53,13 @@ void expectInsideTheScreen(ui::Window& w, const std::string& shots) {
   EXPECT_TRUE(avail.contains(dlg->frameGeometry())) << w.title;
   EXPECT_LE(dlg->minimumHeight(), avail.height());
   EXPECT_LE(dlg->minimumWidth(), avail.width());
-  EXPECT_NE(dlg->findChild<QScrollArea*>(), nullptr) << w.title << " scrolls what the screen has no room for";
+  const bool scrolls = dlg->findChild<QScrollArea*>() != nullptr;
   for (const char* b : {"?OK", "?CANCEL", "?HELP"}) {
     QWidget* wd = ui::QtDriver::controlWidget(w, w.feq(b));
     ASSERT_NE(wd, nullptr) << b;
-    EXPECT_EQ(wd->parentWidget(), dlg) << b << " stays outside the scroll area";
+    if (scrolls) {
+      EXPECT_EQ(wd->parentWidget(), dlg) << b << " stays outside the scroll area";
+    }
     EXPECT_TRUE(wd->isVisible()) << b;
     EXPECT_TRUE(dlg->rect().contains(wd->geometry())) << b;
   }
@@ -80,34 +84,43 @@ void expectInsideTheScreen(ui::Window& w, const std::string& shots) {
 }  // namespace
 
 TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
-  if (QGuiApplication::primaryScreen()->availableGeometry().height() > 720)
-    GTEST_SKIP() << "for the 1280x720 screen of its own test entry";
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
+  const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
   struct Form {
     const char* entry;
     const char* browse;
     const char* list;
-    const char* change;
+    const char* open;  // a row changed, or a new one added
     const char* shots;
   };
   for (const Form& f : {Form{"BROWSEJCHEADER", "Job Setup", "?BROWSE:1", "?CHANGE", "small_screen_job_form"},
                         Form{"BROWSEJCSUMMARYLIMITS", "Job Summary Reports", "?BROWSE:1", "?CHANGE",
-                             "small_screen_summary_limits"}}) {
+                             "small_screen_summary_limits"},
+                        Form{"BROWSEJCDETAILLIMITS", "Job Cost Detail Listing", "?BROWSE:1", "?INSERT",
+                             "small_screen_detail_limits"},
+                        Form{"BROWSECHANGEORDERLISTLIMITS", "Change Order Listing", "?BROWSE:1", "?INSERT",
+                             "small_screen_change_order_list_limits"}}) {
     SCOPED_TRACE(f.entry);
     bool checked = false;
+    const std::string shots = std::string(f.shots) + "_" + size;
     Robot robot({
         {"browse row", [&] {
            ui::Window* w = Robot::window(f.browse);
-           return w && chooseFirstRow(*w, f.list);
+           if (!w) return false;
+           for (const auto& fault : windowcheck::windowFaults(*w)) ADD_FAILURE() << fault.text();
+           EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath(shots + "_browse.png")));
+           return std::string(f.open) == "?INSERT" || chooseFirstRow(*w, f.list);
          }},
-        {"change", [&] {
+        {"open", [&] {
            ui::Window* w = Robot::window(f.browse);
-           return w && click(*w, f.change);
+           return w && click(*w, f.open);
          }},
         {"form", [&] {
            ui::Window* w = ui::Window::top();
            if (!w || w->title == f.browse || !ui::QtDriver::widget(*w) || !ui::QtDriver::widget(*w)->isVisible())
              return false;
-           expectInsideTheScreen(*w, f.shots);
+           expectInsideTheScreen(*w, shots);
            checked = true;
            return click(*w, "?CANCEL");
          }},

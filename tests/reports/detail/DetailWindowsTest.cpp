@@ -2,6 +2,7 @@
 #include "DetailFixture.h"
 
 #include "frame/CallByName.h"
+#include "kits/tagHTMLHelp.h"
 #include "support/MenuState.h"
 #include "support/ReportFromMenu.h"
 #include "ui/Window.h"
@@ -124,6 +125,38 @@ TEST_F(DetailWindows, ANewFormatSavesTheFamilysDefaults) {
   EXPECT_EQ(JCL.BarColor, 14155735);
   EXPECT_EQ(JCL.ModifyDate, rt::TODAY());
   db::CLOSE(JCLIMITS);
+}
+
+// Help and F1 follow the tab: the first and second tabs have topics of
+// their own, the third keeps the one set last.
+TEST_F(DetailWindows, HelpFollowsTheTab) {
+  std::vector<std::string> anchors;  // of the pages help opened
+  kits::tagHTMLHelp::SetLauncher([&](const std::vector<std::string>& argv) {
+    const std::string& url = argv.back();
+    anchors.push_back(url.find('#') == std::string::npos ? std::string() : url.substr(url.find('#')));
+    return true;
+  });
+  GLOBALREQUEST = InsertRecord;
+  db::OPEN(JCLIMITS);
+  db::CLEAR(JCLIMITS);
+  ui::Script s;
+  s.window("Adding a Job Detail Listing  (New)")
+      .press("?HELP")
+      .tab("?TAB:2")
+      .press("?HELP")
+      .tab("?TAB:3")
+      .key(ui::Key::F1)
+      .tab("?TAB:1")
+      .key(ui::Key::F1)
+      .press("?CANCEL")
+      .answer(1, "Are you sure you want to cancel?");
+  ui::HeadlessDriver d(s);
+  UPDATEJCDETAILLIMITS();
+  db::CLOSE(JCLIMITS);
+  kits::tagHTMLHelp::SetLauncher({});
+  EXPECT_TRUE(d.ok()) << d.report();
+  const std::string first = "#jc_insert_or_change_transaction_detail_listing_", second = "#jc_tdl_general_ledger__tab_";
+  EXPECT_EQ(anchors, (std::vector<std::string>{first, second, second, first}));
 }
 
 TEST_F(DetailWindows, SaveAndPrintPrintsTheSavedFormat) {

@@ -369,9 +369,11 @@ TEST_F(JobBrowse, EnterInTheLookupsLocatorChoosesTheJobFound) {
 }  // namespace
 
 // Job Setup follows its window: the list takes what the window gains, the
-// controls below it keep to the bottom, and the designed size is the least.
+// controls below it keep to the bottom; the designed height is the least,
+// while the window may lose width (the list giving it up), so that it fits
+// a small screen.
 TEST_F(JobBrowse, TheListAndItsButtonsFollowTheWindowsSize) {
-  ui::Rect opened{}, list0{}, list1{}, close0{}, close1{}, shrunk{};
+  ui::Rect opened{}, list0{}, list1{}, list2{}, close0{}, close1{}, shrunk{};
   int minW = 0, minH = 0;
   ui::Script s;
   s.window("Job Setup")
@@ -388,17 +390,21 @@ TEST_F(JobBrowse, TheListAndItsButtonsFollowTheWindowsSize) {
         close1 = w.control("?CLOSE")->at;
         w.userResized({w.at.x, w.at.y, opened.w - 50, opened.h - 40});
       })
-      .call([&](ui::Window& w) { shrunk = w.at; })
+      .call([&](ui::Window& w) {
+        shrunk = w.at;
+        list2 = w.control("?BROWSE:1")->at;
+      })
       .press("?CLOSE");
   ui::HeadlessDriver d(s);
   BROWSEJCHEADER();
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_TRUE(opened.w > 0 && opened.h > 0);
-  EXPECT_EQ(minW, opened.w);
+  EXPECT_LE(minW, opened.w - 50);
   EXPECT_EQ(minH, opened.h);
   EXPECT_EQ(list1.w - list0.w, 100);
   EXPECT_EQ(list1.h - list0.h, 60);
   EXPECT_EQ(close1.y - close0.y, 60);
-  EXPECT_EQ(shrunk.w, opened.w);
+  EXPECT_EQ(shrunk.w, opened.w - 50);
   EXPECT_EQ(shrunk.h, opened.h);
+  EXPECT_EQ(list2.w - list0.w, -50);
 }

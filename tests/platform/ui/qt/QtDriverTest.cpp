@@ -158,11 +158,12 @@ TEST(QtDriver, DesktopIsTheScreensWorkAreaInTheWindowsUnits) {
   const QRect area = workArea();
   ASSERT_FALSE(area.isEmpty());
   const ui::Rect desk = driver.desktop(w);
-  // pixels per unit as the dialog itself was sized; the frame comes on top
+  // pixels per unit as the dialog itself was sized; the frame (at least a
+  // usual desktop's) comes on top, and both edges are whole units
   const double sx = double(dlg->width()) / w.at.w;
-  const int frame = dlg->frameGeometry().width() - dlg->width();
+  const int frame = ui::QtDriver::frameOnDesktop(w).width() - dlg->width();
   EXPECT_LE(desk.w * sx + frame, area.width() + 1);
-  EXPECT_GT(desk.w * sx + frame, area.width() - 2 * sx);
+  EXPECT_GT(desk.w * sx + frame, area.width() - 3 * sx);
   EXPECT_NE(desk.w, ui::Driver::current().Driver::desktop(w).w);  // not the fixed stand-in
 }
 

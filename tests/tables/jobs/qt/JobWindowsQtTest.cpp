@@ -12,6 +12,7 @@
 #include "../JobsFixture.h"
 #include "frame/BrowseListHelpers.h"
 #include "support/QtTestSupport.h"
+#include "support/WindowChecksQt.h"
 #include "tables/jobs/BrowseJCHeader.h"
 #include "tables/jobs/UpdateJCHeader.h"
 #include "ui/Window.h"
@@ -86,6 +87,48 @@ TEST_F(JobWindowsQt, BrowseListsTheJobsAndTheFormShowsEveryTab) {
                      return w && click(*w, "?CLOSE");
                    }});
   Robot robot(steps);
+  tlytest::fromMenu(BROWSEJCHEADER);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
+
+// Job Setup in real widgets follows its window: a taller window gives its
+// list the height and the buttons below keep to the bottom; the window may
+// be narrower than 1024 pixels (a small screen's width, its frame
+// included), the list then scrolling sideways, with nothing cut or over
+// anything else.
+TEST_F(JobWindowsQt, JobSetupsListFollowsTheWindow) {
+  qttest::app();
+  tlyjc::InstallBrowseListHelpers();
+  addJob({"J100", "Bridge over the river", 1, 0, 7});
+  ui::QtDriver driver;
+  int listH = 0, closeY = 0;
+  Robot robot({{"taller", [&] {
+                  ui::Window* w = Robot::window("Job Setup");
+                  auto* tv = w ? qobject_cast<QTreeView*>(widget(*w, "?BROWSE:1")) : nullptr;
+                  if (!tv || tv->model()->rowCount() != 1) return false;
+                  listH = tv->height();
+                  closeY = widget(*w, "?CLOSE")->y();
+                  QWidget* dlg = ui::QtDriver::widget(*w);
+                  dlg->resize(dlg->width(), dlg->height() + 290);
+                  return true;
+                }},
+               {"narrower", [&] {
+                  ui::Window* w = Robot::window("Job Setup");
+                  if (!w) return false;
+                  QWidget* dlg = ui::QtDriver::widget(*w);
+                  EXPECT_NEAR(widget(*w, "?BROWSE:1")->height() - listH, 290, 4);
+                  EXPECT_NEAR(widget(*w, "?CLOSE")->y() - closeY, 290, 4);
+                  EXPECT_LE(dlg->minimumWidth() + 8, 1024);
+                  dlg->resize(dlg->minimumWidth(), dlg->height() - 290);
+                  return true;
+                }},
+               {"look", [&] {
+                  ui::Window* w = Robot::window("Job Setup");
+                  if (!w) return false;
+                  for (const auto& f : windowcheck::windowFaults(*w)) ADD_FAILURE() << f.text();
+                  EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_browse_narrow.png")));
+                  return click(*w, "?CLOSE");
+                }}});
   tlytest::fromMenu(BROWSEJCHEADER);
   EXPECT_TRUE(robot.done()) << robot.stuck();
 }
