@@ -109,9 +109,7 @@ int JobForm::Init() {
     FormAddingOpened(JCH.RecordID);
     takeNextJobId();
   }
-  // Typed changes are never thrown away unasked (Esc, Cancel, closing),
-  // as on the report limits forms.
-  ConfirmCancel = true;
+  ConfirmCancel = GLO.CONFIRMCANCEL != 0;
   readPrompts();
   openingValues();
   bindWindow();

@@ -228,7 +228,7 @@ TEST_F(JobTabs, AnticipatedProfitFollowsTheContractAtOnce) {
       .expect("?ANTICIPATEDPROFIT", "1,200,500.00")
       .type("?JCH:CURRENTCONTRACT", "1300000")
       .expect("?ANTICIPATEDPROFIT", "1,250,500.00")
-      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");
   change(s);
 }
 
@@ -421,7 +421,7 @@ TEST_F(JobTabs, ListsShowTheirFiguresColoursAndNoteTags) {
         EXPECT_EQ(tags(w), "...");
         EXPECT_EQ(TAGQUE2.records(), 0u);
       })
-      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");
   change(s);
   db::CLOSE(NOTES);
 }
@@ -782,7 +782,7 @@ TEST_F(JobTabs, HistoryKeyRecallsTheLastSavedJobInItsFieldsOnly) {
       .tab("?TAB:2")
       .key(kHistory, "?CODELOOKUP")
       .expect("?CODELOOKUP", "")
-      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");
   ui::HeadlessDriver d(s2);
   GLOBALREQUEST = ChangeRecord;
   tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
@@ -963,7 +963,7 @@ TEST_F(JobTabs, EveryTabAndTheButtonsBelowTheSheetFollowTheWindow) {
         jobtest::ExpectPromptsBesideTheirFields(w, "?TAB:8");
       });
   }
-  s.press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+  s.press("?CANCEL");
   change(s);
 }
 

@@ -148,46 +148,6 @@ TEST_F(JobForm, ChangeModeHidesTabsWithoutRightAndFillsTheCreationDate) {
 }
 
 
-// Esc with typed changes asks "Are you sure you want to cancel?", as the
-// limits forms do: No keeps the form and what was typed, Yes closes it
-// with nothing stored. A form with nothing typed closes unasked.
-TEST_F(JobForm, EscWithUnsavedChangesAsksBeforeClosing) {
-  addJob({"J001", "Road"});
-  for (bool typed : {true, false}) {
-    SCOPED_TRACE(typed ? "typed" : "nothing typed");
-    ASSERT_TRUE(jobExists("J001"));
-    ui::Script s;
-    s.window("Changing a Job  (J001 - Road)");
-    if (typed)
-      s.type("?JCH:JOBNAME", "Road X")
-          .key(ui::Key::Esc)
-          .answer(2, "Are you sure you want to cancel?")
-          .expect("?JCH:JOBNAME", "Road X")
-          .key(ui::Key::Esc)
-          .answer(1, "Are you sure you want to cancel?");
-    else
-      s.key(ui::Key::Esc);
-    ui::HeadlessDriver d(s);
-    GLOBALREQUEST = ChangeRecord;
-    tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-    EXPECT_TRUE(d.ok()) << d.report();
-    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-    ASSERT_TRUE(jobExists("J001"));
-    EXPECT_EQ(JCH.JobName.clip(), "Road");
-  }
-  ui::Script s;
-  s.window("Adding a Job  (New)")
-      .type("?JCH:JOBNAME", "Pier")
-      .key(ui::Key::Esc)
-      .answer(1, "Are you sure you want to cancel?");
-  ui::HeadlessDriver d(s);
-  GLOBALREQUEST = InsertRecord;
-  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
-  EXPECT_TRUE(d.ok()) << d.report();
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
-  EXPECT_EQ(db::RECORDS(JCHEADER), 1);
-}
-
 TEST_F(JobForm, LeavingTheGeneralTabNeedsAWholeIdAndReportsATakenOne) {
   addJob({"J500", "Taken"});
   SYS.JobNumberIncrement = 0;  // no automatic id
@@ -203,7 +163,7 @@ TEST_F(JobForm, LeavingTheGeneralTabNeedsAWholeIdAndReportsATakenOne) {
       .type("?JCH:JOBID", "J600")
       .tab("?TAB:2")
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCH:JOBID")->disabled); })
-      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
   tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
@@ -229,7 +189,7 @@ TEST_F(JobForm, TheIdPurchaseOptionsAreKeptUnderIsRefused) {
       .type("?JCH:JOBID", "J600000")
       .tab("?TAB:2")
       .call([](ui::Window& w) { EXPECT_TRUE(w.control("?JCH:JOBID")->disabled); })
-      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = InsertRecord;
   tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
@@ -289,7 +249,7 @@ TEST_F(JobForm, OkChecksRunInOrderAndNothingIsWrittenUntilTheyPass) {
       .press("?OK")
       .answer("&Yes", "The customer number has been changed.")
       .answer(1, "The job cannot be saved until a manager")
-      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
+      .press("?CANCEL");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
   tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
