@@ -37,6 +37,9 @@ class RunnerWindow : public AuxWindow {
   int TakeWindowEvent() override {
     switch (window->event()) {
       case ui::Event::Timer:
+        // A tick that came while the last report ran waits behind what the
+        // user did meanwhile: a Cancel pressed then stops the next report.
+        if (window->pending() > 0) return classlib::Level::Benign;
         if (more_) more_ = run_.step();
         show();
         if (!more_) {

@@ -22,6 +22,7 @@
 #include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/QtTestSupport.h"
+#include "ui/Events.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
 
@@ -245,9 +246,11 @@ TEST_F(UniversalWindowsQt, OutputTabShowsOneChoice) {
 
 // The jobs the payables aging stand-in was called for (its launcher is not
 // built here); on the first call the user looks at the runner's window and
-// presses its Cancel button.
+// presses its Cancel button. With tickWhileRunning the runner's timer has
+// also ticked while the report ran, so the press waits behind that tick.
 std::vector<std::string> agingCalls;
 std::string runnerShown;
+bool tickWhileRunning = false;
 
 void AgingStandIn() {
   agingCalls.push_back(APL.JobFrom.clip());
@@ -259,11 +262,13 @@ void AgingStandIn() {
   ASSERT_NE(job, nullptr);
   EXPECT_EQ(job->text(), "Job J100");
   EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("universal_runner.png")));
+  if (tickWhileRunning) w->post(ui::Event::Timer);
   click(*w, "?CANCEL");
 }
 
 // The runner's window on screen: it shows the job and the report being run,
-// and its Cancel button stops the run before the next job.
+// and its Cancel button stops the run before the next job, also when a tick
+// of its timer came while the report ran (a slow report, a busy machine).
 TEST_F(UniversalWindowsQt, RunnerShowsItsProgressAndCancels) {
   depots();
   db::OPEN(APLIMITS);
@@ -277,23 +282,28 @@ TEST_F(UniversalWindowsQt, RunnerShowsItsProgressAndCancels) {
   APL.NonJob = 1;
   db::ADD(APLIMITS);
   db::CLOSE(APLIMITS);
-  agingCalls.clear();
-  runnerShown.clear();
-  tlyjc::RegisterProcedure("PRINTAPAGINGSERVER", AgingStandIn);
-  ui::QtDriver driver;
-  qttest::Robot robot({{"the run says it was cancelled", [] {
-                          QMessageBox* box = qttest::Robot::messageBox("was cancelled");
-                          if (!box) return false;
-                          box->accept();
-                          return true;
-                        }}});
-  tlyjc::UniversalReportLimitID = 5;
-  PRINTUNIVERSALREPORTSERVER();
-  tlyjc::RegisterProcedure("PRINTAPAGINGSERVER", nullptr);
-  EXPECT_TRUE(robot.done()) << robot.stuck();
-  EXPECT_EQ(runnerShown, "Universal Job Report");
-  EXPECT_EQ(agingCalls, std::vector<std::string>{"J100"});
-  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  for (bool tick : {false, true}) {
+    SCOPED_TRACE(tick ? "a tick waiting before the press" : "the press alone");
+    tickWhileRunning = tick;
+    agingCalls.clear();
+    runnerShown.clear();
+    tlyjc::RegisterProcedure("PRINTAPAGINGSERVER", AgingStandIn);
+    ui::QtDriver driver;
+    qttest::Robot robot({{"the run says it was cancelled", [] {
+                            QMessageBox* box = qttest::Robot::messageBox("was cancelled");
+                            if (!box) return false;
+                            box->accept();
+                            return true;
+                          }}});
+    tlyjc::UniversalReportLimitID = 5;
+    PRINTUNIVERSALREPORTSERVER();
+    tlyjc::RegisterProcedure("PRINTAPAGINGSERVER", nullptr);
+    EXPECT_TRUE(robot.done()) << robot.stuck();
+    EXPECT_EQ(runnerShown, "Universal Job Report");
+    EXPECT_EQ(agingCalls, std::vector<std::string>{"J100"});
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  }
+  tickWhileRunning = false;
 }
 
 TEST_F(UniversalWindowsQt, EquipmentFormHidesWhatTheChoiceLeavesOut) {
