@@ -110,6 +110,34 @@ bool FormatForm::initDeleteRequest(int& rv) {
   return true;
 }
 
+int FormatForm::Init() {
+  if (int rv = 0; initDeleteRequest(rv)) return rv;
+  const int rv = WINDOWMANAGER::Init();
+  if (rv != classlib::Level::Benign) return rv;
+  Errors = &LibraryErrors;
+  if (Request == InsertRecord) defaultFormat();
+  if (rt::CLIP(table_.get("UserID").toText()).empty()) table_.set("UserID", USERID.clip());
+  completeFormat();
+  keepLists();
+  bindFields();
+  fillUsers();
+  window->setTitle(caption());
+  prepareWindow();
+  Open();
+  openForm();
+  return rv;
+}
+
+std::string FormatForm::caption() const {
+  return FormatCaption(Request, caption_, table_.get("ReportTitle").toText());
+}
+
+void FormatForm::openForm() {
+  if (showsRowFirst_) showRecord();
+  openFrame(frameSetup_, editControls_);
+  if (!showsRowFirst_) showRecord();
+}
+
 void FormatForm::keepLists() {
   keptLists_ = FormatListRows(table_.limitId(), {}, table_);
   listsKept_ = true;

@@ -46,6 +46,13 @@ class FormatForm : public classlib::WINDOWMANAGER {
  public:
   FormatForm(const char* window, const char* help, const FormatTable& table = JobCostFormats());
 
+  // Opens the form on its request: a delete is answered without showing it
+  // (initDeleteRequest); otherwise a new format takes the family's defaults,
+  // a format without an owner takes the signed-on user, the lists are kept,
+  // the window's variables bound, the user list filled and the caption set;
+  // then the window opens with its frame and shows the row (openForm). A
+  // family's differences are the hooks and settings below.
+  int Init() override;
   int TakeEvent() override;
   // The events every limits form answers alike: the form's own fields
   // first (takeOwnAccepted), then the rule controls, list buttons, help,
@@ -90,6 +97,34 @@ class FormatForm : public classlib::WINDOWMANAGER {
   // "Save and Print", and OK on a format another user locked (closes as a
   // look): the answer, or -1 for other fields.
   int takeSaveButtons(int field);
+
+  // The opening's hooks, in the order Init calls them.
+  // The family's defaults of a new format.
+  virtual void defaultFormat() {}
+  // The row made ready to show once its owner is set.
+  virtual void completeFormat() {}
+  // The window's variables; unless the form says otherwise, the pickers'.
+  virtual void bindFields() { bindPickers(); }
+  // The window's title; unless the form says otherwise, FormatCaption of
+  // the request, caption_ and the format's title.
+  virtual std::string caption() const;
+  // What the window holds before it opens (captions, list sources).
+  virtual void prepareWindow() {}
+  // Once the window is open; unless the form says otherwise, the frame
+  // (frameSetup_, editControls_) and the row shown, in the order
+  // showsRowFirst_ says.
+  virtual void openForm();
+  // The row in the controls.
+  virtual void showRecord() { window->display(); }
+
+  // The noun of the window's title ("Bonding Report").
+  const char* caption_ = "";
+  // The family's help topic, remembered, lookup and date entries.
+  WindowFrameSetup frameSetup_;
+  // What another user's lock disables.
+  std::vector<const char*> editControls_;
+  // The row is shown before the frame is set up, not after.
+  bool showsRowFirst_ = false;
 
   // A field the form answers itself, before the shared ones: the answer,
   // or -1 for the shared handling.

@@ -21,36 +21,27 @@ class ChangeOrderListForm : public FormatForm {
     ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDCUSTOMERS", "?JCL:SELECTEDDATES"};
     blankTosFilled_ = kJobTo | kCustomerTo | kDateTo;
     reportKind_ = kChangeOrderListReport;
-  }
-
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultChangeOrderListFormat(JCL);
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
-    bindPickers();
-    fillUsers();
-    window->setTitle(Request == ViewRecord     ? "View Record"
-                     : Request == InsertRecord ? "Adding a Change Order Listing  (New)"
-                     : Request == ChangeRecord ? "Changing a Change Order Listing  (" + JCL.ReportTitle.clip() + ")"
-                                               : "Change Order Listing  (" + JCL.ReportTitle.clip() + ")");
-    Open();
-    WindowFrameSetup fs;
-    fs.helpTopic = "html/JC_Change_Order_Listing.htm#insert_or_change_a_change_order_listing";
-    fs.autoEntryControls = {"?JCL:JobFrom", "?JCL:JobTo", "?JCL:ReportTitle"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
-                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
-                        {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"}};
+    frameSetup_.helpTopic = "html/JC_Change_Order_Listing.htm#insert_or_change_a_change_order_listing";
+    frameSetup_.autoEntryControls = {"?JCL:JobFrom", "?JCL:JobTo", "?JCL:ReportTitle"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                                 {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
+                                 {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"}};
     // Another user's locked format: look and print, change nothing.
-    openFrame(fs, {"?EDITGROUP"});
-    showRecord();
-    return rv;
+    editControls_ = {"?EDITGROUP"};
   }
 
+ protected:
+  void defaultFormat() override { DefaultChangeOrderListFormat(JCL); }
+
+  std::string caption() const override {
+    return Request == ViewRecord     ? "View Record"
+           : Request == InsertRecord ? "Adding a Change Order Listing  (New)"
+           : Request == ChangeRecord ? "Changing a Change Order Listing  (" + JCL.ReportTitle.clip() + ")"
+                                     : "Change Order Listing  (" + JCL.ReportTitle.clip() + ")";
+  }
+
+ public:
   // The listing's own choices; the rest is every limits form's.
   int takeOwnAccepted(int f) override {
     if (f == feq("?JCL:PRINTORDER") || f == feq("?JCL:DETAILSUMMARY") || f == feq("?JCL:ORIENTATION")) {
@@ -67,7 +58,7 @@ class ChangeOrderListForm : public FormatForm {
   }
 
  private:
-  void showRecord() {
+  void showRecord() override {
     if (JCL.PrintOrder.clip().empty()) JCL.PrintOrder = "C";
     if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
     showPickers();
