@@ -54,50 +54,47 @@ class DetailForm : public FormatForm {
     // OK under another user's lock stores the format as shown (its controls
     // are disabled).
     refuseLockedCompletion_ = false;
+    frameSetup_.helpTopic = kFirstTabHelp;
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle",    "?JCL:CostCodeFrom",   "?JCL:CostCodeTo", "?JCL:Groups",
+                                     "?JCL:JobFrom",        "?JCL:JobTo",          "?JCL:AccountFrom", "?JCL:AccountTo",
+                                     "?JCL:UDJournal1Text", "?JCL:UDJournal2Text"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                                 {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
+                                 {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+                                 {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
+                                 {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+                                 {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},
+                                 {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
+                                 {"?JCL:FPFROM", "?LOOKUPFPFROM"},
+                                 {"?JCL:FPTO", "?LOOKUPFPTO"},
+                                 {"?JCL:EMPLOYEEFROM", "?LOOKUPEMPLOYEEFROM"},
+                                 {"?JCL:EMPLOYEETO", "?LOOKUPEMPLOYEETO"},
+                                 {"?JCL:VENDORFROM", "?LOOKUPVENDORFROM"},
+                                 {"?JCL:VENDORTO", "?LOOKUPVENDORTO"}};
+    frameSetup_.dateEntries = {{"?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM"},
+                               {"?LOC:JOBDATETO", "?CALENDARJOBDATETO"}};
+    editControls_ = {std::begin(kLockedControls), std::end(kLockedControls)};
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultDetailFormat(JCL, USERID.clip());
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
+ protected:
+  void defaultFormat() override { DefaultDetailFormat(JCL, USERID.clip()); }
+
+  void bindFields() override {
     window->bind("LOC:JobDateFrom", jobDateFrom_);
     window->bind("LOC:JobDateTo", jobDateTo_);
     bindPickers();
-    fillUsers();
-    window->setTitle(Request == ViewRecord     ? "View Record"
-                     : Request == InsertRecord ? "Adding a Job Detail Listing  (New)"
-                                               : "Changing a Job Detail Listing  (" + JCL.ReportTitle.clip() + ")");
-    captionCostTypes();
-    Open();
-    WindowFrameSetup fs;
-    fs.helpTopic = kFirstTabHelp;
-    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups",
-                            "?JCL:JobFrom",     "?JCL:JobTo",        "?JCL:AccountFrom", "?JCL:AccountTo",
-                            "?JCL:UDJournal1Text", "?JCL:UDJournal2Text"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
-                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
-                        {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
-                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
-                        {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
-                        {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},
-                        {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
-                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},
-                        {"?JCL:FPTO", "?LOOKUPFPTO"},
-                        {"?JCL:EMPLOYEEFROM", "?LOOKUPEMPLOYEEFROM"},
-                        {"?JCL:EMPLOYEETO", "?LOOKUPEMPLOYEETO"},
-                        {"?JCL:VENDORFROM", "?LOOKUPVENDORFROM"},
-                        {"?JCL:VENDORTO", "?LOOKUPVENDORTO"}};
-    fs.dateEntries = {{"?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM"}, {"?LOC:JOBDATETO", "?CALENDARJOBDATETO"}};
-    openFrame(fs, {std::begin(kLockedControls), std::end(kLockedControls)});
-    showRecord();
-    return rv;
   }
 
+  std::string caption() const override {
+    return Request == ViewRecord     ? "View Record"
+           : Request == InsertRecord ? "Adding a Job Detail Listing  (New)"
+                                     : "Changing a Job Detail Listing  (" + JCL.ReportTitle.clip() + ")";
+  }
+
+  void prepareWindow() override { captionCostTypes(); }
+
+ public:
   // The employee, vendor and account ranges, the job dates and OK under
   // another user's lock; the rest is every limits form's.
   int takeOwnAccepted(int f) override {
@@ -264,7 +261,7 @@ class DetailForm : public FormatForm {
     return found;
   }
 
-  void showRecord() {
+  void showRecord() override {
     UpgradeDetailFormat(JCL);
     if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
     showPickers();
