@@ -46,43 +46,38 @@ class BondingForm : public FormatForm {
     blankTosFilled_ = kJobTo | kCostCodeTo | kDateTo | kJournalTo;
     // OK under another user's lock closes as a look before completing.
     refuseLockedCompletion_ = false;
+    caption_ = "Bonding Report";
+    frameSetup_.helpTopic = kHelpLimits;
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:ColumnLayout"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                                 {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:JOURNALFROM", "?LOOKUPDEPARTMENTFROM"},
+                                 {"?JCL:JOURNALTO", "?LOOKUPDEPARTMENTTO"},
+                                 {"?JCL:FPFROM", "?LOOKUPFPFROM"},
+                                 {"?JCL:FPTO", "?LOOKUPFPTO"},
+                                 {"?JCL:JOBLIST", "?EXPORTFILE"}};
+    frameSetup_.dateEntries = {{"?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM"},
+                               {"?LOC:JOBDATETO", "?CALENDARJOBDATETO"},
+                               {"?JCL:EFFECTIVEDATE", "?CALENDAREFFECTIVEDATE"}};
+    editControls_ = {std::begin(kLockedControls), std::end(kLockedControls)};
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultBondingFormat(JCL, USERID.clip());
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
+ protected:
+  void defaultFormat() override { DefaultBondingFormat(JCL, USERID.clip()); }
+
+  void bindFields() override {
     window->bind("LOC:JobDateFrom", jobDateFrom_);
     window->bind("LOC:JobDateTo", jobDateTo_);
     bindPickers();
-    fillUsers();
-    window->setTitle(FormatCaption(Request, "Bonding Report", JCL.ReportTitle.clip()));
-    if (Request == DeleteRecord) window->setTitle(window->title + FormatCaption(Request, "", JCL.ReportTitle.clip()));
-    if (!GLO.PROJECTMANAGERTITLE.clip().empty()) window->setText(feq("?SORT:M"), GLO.PROJECTMANAGERTITLE.clip());
-    if (!GLO.SUPERINTENDENTTITLE.clip().empty()) window->setText(feq("?SORT:S"), GLO.SUPERINTENDENTTITLE.clip());
-    Open();
-    WindowFrameSetup fs;
-    fs.helpTopic = kHelpLimits;
-    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:ColumnLayout"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
-                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:JOURNALFROM", "?LOOKUPDEPARTMENTFROM"},
-                        {"?JCL:JOURNALTO", "?LOOKUPDEPARTMENTTO"},
-                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},
-                        {"?JCL:FPTO", "?LOOKUPFPTO"},
-                        {"?JCL:JOBLIST", "?EXPORTFILE"}};
-    fs.dateEntries = {{"?LOC:JOBDATEFROM", "?CALENDARJOBDATEFROM"},
-                      {"?LOC:JOBDATETO", "?CALENDARJOBDATETO"},
-                      {"?JCL:EFFECTIVEDATE", "?CALENDAREFFECTIVEDATE"}};
-    openFrame(fs, {std::begin(kLockedControls), std::end(kLockedControls)});
-    showRecord();
-    return rv;
   }
 
+  // The sort choices take the company's titles of its managers.
+  void prepareWindow() override {
+    if (!GLO.PROJECTMANAGERTITLE.clip().empty()) window->setText(feq("?SORT:M"), GLO.PROJECTMANAGERTITLE.clip());
+    if (!GLO.SUPERINTENDENTTITLE.clip().empty()) window->setText(feq("?SORT:S"), GLO.SUPERINTENDENTTITLE.clip());
+  }
+
+ public:
   // The tabs' help, the department and job-date ranges, the export file and
   // the closed-jobs note; the rest is every limits form's.
   int takeOwnAccepted(int f) override {
@@ -207,7 +202,7 @@ class BondingForm : public FormatForm {
     return found;
   }
 
-  void showRecord() {
+  void showRecord() override {
     // The shared pickers read other families' fields: keep what they touch.
     const auto department = JCL.Department;
     const auto completion = JCL.CompleteInProcess;
