@@ -34,44 +34,32 @@ class FieldReportForm : public FormatForm {
     blankTosFilled_ = kJobTo | kCostCodeTo;
     reportKind_ = kFieldReport;
     printProcedure_ = "PRINTFIELDREPORTS";
+    showsRowFirst_ = true;
+    caption_ = "Field Report Worksheet";
+    // No resizer: the designed size is the window's.
+    frameSetup_.spellProcedure = 199;
+    frameSetup_.helpTopic = "html/JC_Field_Report_Worksheet.htm#jc_frw_insert_or_change_a_field_report_worksheet";
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle",  "?JCL:JobFrom",    "?JCL:JobTo",
+                                     "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups"};
+    frameSetup_.historyControls = {"?JCL:REPORTTITLE",     "?JCL:USERID",         "?JCL:LOCKED",
+                                   "?JCL:SELECTEDJOBS",    "?JCL:JOBFROM",        "?JCL:JOBTO",
+                                   "?JCL:COSTCODEFROM",    "?JCL:COSTCODETO",     "?JCL:TYPEL",
+                                   "?JCL:TYPEM",           "?JCL:TYPES",          "?JCL:TYPEE",
+                                   "?JCL:TYPEG",           "?JCL:TYPEB",          "?JCL:SELECTEDGROUPS",
+                                   "?JCL:GROUPS",          "?JCL:ACTIVITYSTATUS", "?JCL:PAGINATEJOBS",
+                                   "?JCL:USEPRIORMONTHBUDGETS", "?JCL:GJOURNAL",  "?JCL:SKIP",
+                                   "?JCL:EFFECTIVEDATE",   "?JCL:TYPEINCOME",     "?JCL:COLORBARS"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                                 {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
+                                 {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"}};
+    frameSetup_.dateEntries = {{"?JCL:EFFECTIVEDATE", "?CALENDAREFFECTIVEDATE"}};
+    editControls_ = kEditControls;
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultFieldReportFormat(JCL);
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
-    bindPickers();
-    fillUsers();
-    window->setTitle(FormatCaption(Request, "Field Report Worksheet", JCL.ReportTitle.clip()));
-    captionCostTypes();
-    Open();
-    WindowFrameSetup fs;
-    fs.spellProcedure = 199;
-    fs.helpTopic = "html/JC_Field_Report_Worksheet.htm#jc_frw_insert_or_change_a_field_report_worksheet";
-    fs.autoEntryControls = {"?JCL:ReportTitle",   "?JCL:JobFrom",    "?JCL:JobTo",
-                            "?JCL:CostCodeFrom",  "?JCL:CostCodeTo", "?JCL:Groups"};
-    fs.historyControls = {"?JCL:REPORTTITLE",     "?JCL:USERID",          "?JCL:LOCKED",
-                          "?JCL:SELECTEDJOBS",    "?JCL:JOBFROM",         "?JCL:JOBTO",
-                          "?JCL:COSTCODEFROM",    "?JCL:COSTCODETO",      "?JCL:TYPEL",
-                          "?JCL:TYPEM",           "?JCL:TYPES",           "?JCL:TYPEE",
-                          "?JCL:TYPEG",           "?JCL:TYPEB",           "?JCL:SELECTEDGROUPS",
-                          "?JCL:GROUPS",          "?JCL:ACTIVITYSTATUS",  "?JCL:PAGINATEJOBS",
-                          "?JCL:USEPRIORMONTHBUDGETS", "?JCL:GJOURNAL",   "?JCL:SKIP",
-                          "?JCL:EFFECTIVEDATE",   "?JCL:TYPEINCOME",      "?JCL:COLORBARS"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
-                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
-                        {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"}};
-    fs.dateEntries = {{"?JCL:EFFECTIVEDATE", "?CALENDAREFFECTIVEDATE"}};
-    showRecord();
-    openFrame(fs, kEditControls);
-    // No resizer: the designed size is the window's.
-    return rv;
-  }
+ protected:
+  void defaultFormat() override { DefaultFieldReportFormat(JCL); }
+  void prepareWindow() override { captionCostTypes(); }
 
   // The effective date's calendar; the rest is every limits form's.
   int takeOwnAccepted(int f) override {
@@ -84,7 +72,7 @@ class FieldReportForm : public FormatForm {
   }
 
  private:
-  void showRecord() {
+  void showRecord() override {
     showPickers();
     applyRules();
     window->display();
