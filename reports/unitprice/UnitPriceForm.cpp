@@ -35,39 +35,30 @@ class UnitPriceForm : public FormatForm {
     blankTosFilled_ = kJobTo | kCostCodeTo;
     reportKind_ = kUnitPriceReport;
     printProcedure_ = "PRINTUNITPRICESERVER";
-  }
-
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultUnitPriceFormat(JCL);
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
-    bindPickers();
-    fillUsers();
-    window->setTitle(FormatCaption(Request, "Unit Price Report", JCL.ReportTitle.clip()));
-    Open();
-    WindowFrameSetup fs;
-    fs.spellProcedure = 20;
-    fs.helpTopic = "html/JC_Unit_Price.htm#jc_upr_insert_or_change_a_unit_price_report";
-    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:CostCodeFrom", "?JCL:CostCodeTo"};
-    fs.historyControls = {"?JCL:REPORTTITLE",   "?JCL:USERID",          "?JCL:LOCKED",           "?JCL:SELECTEDJOBS",
-                          "?JCL:JOBFROM",       "?JCL:JOBTO",           "?JCL:SELECTEDCOSTCODES", "?JCL:COSTCODEFROM",
-                          "?JCL:COSTCODETO",    "?JCL:SELECTEDFP",      "?JCL:FPFROM",           "?JCL:FPTO",
-                          "?JCL:SUMMARYTYPE",   "?JCL:SELECTEDGROUPS",  "?JCL:PAGINATEJOBS",     "?JCL:FIELDREPORTSCURRENT",
-                          "?JCL:SELECTEDDATES", "?JCL:DATEFROM",        "?JCL:DATETO",           "?JCL:JOURNALFROM",
-                          "?JCL:JOURNALTO"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"}, {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
-                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    showRecord();
+    showsRowFirst_ = true;
+    caption_ = "Unit Price Report";
+    frameSetup_.spellProcedure = 20;
+    frameSetup_.helpTopic = "html/JC_Unit_Price.htm#jc_upr_insert_or_change_a_unit_price_report";
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:CostCodeFrom",
+                                     "?JCL:CostCodeTo"};
+    frameSetup_.historyControls = {
+        "?JCL:REPORTTITLE",   "?JCL:USERID",         "?JCL:LOCKED",           "?JCL:SELECTEDJOBS",
+        "?JCL:JOBFROM",       "?JCL:JOBTO",          "?JCL:SELECTEDCOSTCODES", "?JCL:COSTCODEFROM",
+        "?JCL:COSTCODETO",    "?JCL:SELECTEDFP",     "?JCL:FPFROM",           "?JCL:FPTO",
+        "?JCL:SUMMARYTYPE",   "?JCL:SELECTEDGROUPS", "?JCL:PAGINATEJOBS",     "?JCL:FIELDREPORTSCURRENT",
+        "?JCL:SELECTEDDATES", "?JCL:DATEFROM",       "?JCL:DATETO",           "?JCL:JOURNALFROM",
+        "?JCL:JOURNALTO"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"}, {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+                                 {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
     // Another user's locked format: look and print, change nothing.
-    openFrame(fs, kEditControls);
-    return rv;
+    editControls_ = kEditControls;
   }
 
+ protected:
+  void defaultFormat() override { DefaultUnitPriceFormat(JCL); }
+
+ public:
   // A From date fills a zero To date; the rest is every limits form's.
   int takeOwnAccepted(int f) override {
     if (f != feq("?JCL:DATEFROM") && f != feq("?JCL:JOURNALFROM")) return -1;
@@ -88,7 +79,7 @@ class UnitPriceForm : public FormatForm {
  private:
   // The record shown in every control: lists, radios and checks as the
   // opening and Load Defaults derive them.
-  void showRecord() {
+  void showRecord() override {
     showPickers();
     applyRules();
     window->display();
