@@ -62,43 +62,42 @@ class SummaryForm : public FormatForm {
     ruleControls_ = {"?JCL:SELECTEDJOBS", "?JCL:SELECTEDCUSTOMERS", "?JCL:SUMMARYTYPE", "?JCL:SELECTEDDATES",
                      "?JCL:SELECTEDFP"};
     blankTosFilled_ = kJobTo;
+    frameSetup_.helpTopic = "html/JC_Job_Cost_Summary.htm#jc_insert_or_change_a_summary_report";
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+                                 {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) {
-      DefaultSummaryFormat(JCL);
-      JCL.UserID = USERID.clip();
-    }
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
-    bindLocals();
-    fillUsers();
+ protected:
+  // A new format is the signed-on user's.
+  void defaultFormat() override {
+    DefaultSummaryFormat(JCL);
+    JCL.UserID = USERID.clip();
+  }
+
+  std::string caption() const override {
+    return Request == ViewRecord     ? "View Record"
+           : Request == InsertRecord ? "Adding a Summary Report  (New)"
+                                     : "Changing a Summary Report  (" + JCL.ReportTitle.clip() + ")";
+  }
+
+  void prepareWindow() override {
     window->setText(feq("?TYPEF"), CustomerSummaryCaption());
     window->hide(feq("?EDITPERCENT"), InstalledSummaryVariants().customerSummary != CustomerSummaryVariant::Vantor);
-    window->setTitle(Request == ViewRecord     ? "View Record"
-                     : Request == InsertRecord ? "Adding a Summary Report  (New)"
-                                               : "Changing a Summary Report  (" + JCL.ReportTitle.clip() + ")");
-    Open();
-    WindowFrameSetup fs;
-    fs.helpTopic = "html/JC_Job_Cost_Summary.htm#jc_insert_or_change_a_summary_report";
-    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
-                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    openFrame(fs, {});
+  }
+
+  void openForm() override {
+    openFrame(frameSetup_, {});
     showRecord();
     // what the form shows of the stored format is no change of it
     TakeSnapshot();
     // Another user's locked format: look and print, change nothing.
     if (!owner_.empty())
       for (const char* c : kEditControls) window->disable(feq(c));
-    return rv;
   }
 
+ public:
   // Month-to-date and the customer percentages; the rest is every limits
   // form's.
   int takeOwnAccepted(int f) override {
@@ -117,7 +116,7 @@ class SummaryForm : public FormatForm {
   }
 
  private:
-  void bindLocals() {
+  void bindFields() override {
     window->bind("LOC:IncludeMTD", includeMtd_);
     window->bind("LOC:FiscalYTD", fiscalYtd_);
     bindPickers();
@@ -125,7 +124,7 @@ class SummaryForm : public FormatForm {
 
   // Shows the record: drop lists, lists and checks as opening and Load
   // Defaults set them.
-  void showRecord() {
+  void showRecord() override {
     includeMtd_ = JCL.GJournal >= 1 ? 1 : 0;
     fiscalYtd_ = JCL.GJournal == 2 ? 1 : 0;
     if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
