@@ -112,38 +112,38 @@ class LimitsForm : public FormatForm {
     blankTosFilled_ = kJobTo | kCustomerTo | kCostCodeTo | kAccountTo | kJournalTo | kDateTo | kPeriodTo;
     // The format may still be looked at, printed and its columns designed.
     lockedSaveWarns_ = true;
+    frameSetup_.spellProcedure = 167;
+    frameSetup_.helpTopic = kHelpOther;
+    frameSetup_.autoEntryControls = {"?JCL:AccountFrom", "?JCL:AccountTo", "?JCL:CostCodeFrom",
+                                     "?JCL:CostCodeTo",  "?JCL:Groups",    "?JCL:JobFrom",
+                                     "?JCL:JobTo",       "?JCL:NameTo",    "?JCL:ReportTitle"};
+    frameSetup_.dateEntries = {{"?JCL:ACTIVITYDATE", "?CALENDARACTIVITYDATE"}};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
+                                 {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"}, {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+                                 {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},   {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
+                                 {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
+    editControls_ = {std::begin(kLockedControls), std::end(kLockedControls)};
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultAnalysisFormat(JCL);
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
-    bindFields();
-    fillUsers();
+ protected:
+  void defaultFormat() override { DefaultAnalysisFormat(JCL); }
+
+  std::string caption() const override {
     const std::string title = JCL.ReportTitle.clip();
-    window->setTitle(Request == InsertRecord   ? "Adding an Analysis Report  (New)"
-                     : Request == ChangeRecord ? "Changing an Analysis Report  (" + title + ")"
-                     : Request == ViewRecord   ? "View Record"
-                                               : "  (" + title + ")");
+    return Request == InsertRecord   ? "Adding an Analysis Report  (New)"
+           : Request == ChangeRecord ? "Changing an Analysis Report  (" + title + ")"
+           : Request == ViewRecord   ? "View Record"
+                                     : "  (" + title + ")";
+  }
+
+  void prepareWindow() override {
     date_ = rt::TODAY();
     time_ = rt::CLOCK();
-    Open();
-    WindowFrameSetup fs;
-    fs.spellProcedure = 167;
-    fs.helpTopic = kHelpOther;
-    fs.autoEntryControls = {"?JCL:AccountFrom", "?JCL:AccountTo", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:Groups",
-                            "?JCL:JobFrom",     "?JCL:JobTo",     "?JCL:NameTo",       "?JCL:ReportTitle"};
-    fs.dateEntries = {{"?JCL:ACTIVITYDATE", "?CALENDARACTIVITYDATE"}};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},           {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"}, {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"},
-                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"}, {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
-                        {"?JCL:ACCOUNTFROM", "?LOOKUPACCOUNTFROM"},   {"?JCL:ACCOUNTTO", "?LOOKUPACCOUNTTO"},
-                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},             {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    openFrame(fs, {std::begin(kLockedControls), std::end(kLockedControls)});
+  }
+
+  void openForm() override {
+    openFrame(frameSetup_, editControls_);
     captionCostTypes();
     hideForceSubcontracts();
     for (const auto& [label, tip] : kTips)
@@ -157,9 +157,9 @@ class LimitsForm : public FormatForm {
     showRecord();
     // What opening filled in is no change of the user's.
     TakeSnapshot();
-    return rv;
   }
 
+ public:
   // The column designer, the tabs' help and the burden limit; the rest is
   // every limits form's.
   int takeOwnAccepted(int f) override {
@@ -181,7 +181,7 @@ class LimitsForm : public FormatForm {
   static constexpr const char* kHelpOther =
       "html/JC_Analysis_Reports.htm#jc_analysis_report_add_or_change_a_report";
 
-  void bindFields() {
+  void bindFields() override {
     window->bind("LOC:Date", date_);
     window->bind("LOC:Time", time_);
     window->bind("LOC:IncludeDetail", includeDetail_);
@@ -215,7 +215,7 @@ class LimitsForm : public FormatForm {
   }
 
   // The row shown: the form's own choices read from it, then the rules.
-  void showRecord() {
+  void showRecord() override {
     const std::string detail = JCL.UDJournal2Text.str();
     includeDetail_ = detail.size() >= 1 && detail[0] == '1';
     summarizeLabor_ = detail.size() >= 2 && detail[1] == '1';
