@@ -72,42 +72,45 @@ class CodeListForm : public PlainListingForm {
  public:
   CodeListForm()
       : PlainListingForm("reports/listings/tlyjcrpt::P1$QUICKWINDOW", "UpdateJCCodeListLimits", kCodeListReport,
-                         "PRINTJCCODELIST") {}
+                         "PRINTJCCODELIST") {
+    caption_ = "Code Listing";
+    frameSetup_.spellProcedure = 53;
+    frameSetup_.helpTopic = "html/JC_Cost_Code_Listing.htm#jc_insert_or_change_a_cost_code_listing_screen";
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:JobFrom",
+                                     "?JCL:JobTo",       "?JCL:AccountFrom",  "?JCL:AccountTo",   "?JCL:EQFrom",
+                                     "?JCL:EQTo"};
+    for (const Ranged& d : kRanged) {
+      frameSetup_.lookupEntries.push_back({d.from, d.lookupFrom});
+      frameSetup_.lookupEntries.push_back({d.to, d.lookupTo});
+    }
+    editControls_ = kEditControls;
+  }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultCodeListFormat(JCL);
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
+ protected:
+  void defaultFormat() override { DefaultCodeListFormat(JCL); }
+  void completeFormat() override {
     if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
-    keepLists();
+  }
+
+  void bindFields() override {
     const char* const names[] = {"LOC:CostCodeFromDesc", "LOC:CostCodeToDesc", "LOC:LiabFromDesc",
                                  "LOC:LiabToDesc",       "LOC:WCFromDesc",     "LOC:WCToDesc",
                                  "LOC:CertFromDesc",     "LOC:CertToDesc"};
     for (int i = 0; i < 8; ++i) window->bind(names[i], descriptions_[i]);
-    fillUsers();
-    window->setTitle(FormatCaption(Request, "Code Listing", JCL.ReportTitle.clip()));
-    Open();
-    WindowFrameSetup fs;
-    fs.spellProcedure = 53;
-    fs.helpTopic = "html/JC_Cost_Code_Listing.htm#jc_insert_or_change_a_cost_code_listing_screen";
-    fs.autoEntryControls = {"?JCL:ReportTitle", "?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:JobFrom",
-                            "?JCL:JobTo",       "?JCL:AccountFrom",  "?JCL:AccountTo",   "?JCL:EQFrom",
-                            "?JCL:EQTo"};
-    for (const Ranged& d : kRanged)
-      fs.lookupEntries.push_back({d.from, d.lookupFrom}), fs.lookupEntries.push_back({d.to, d.lookupTo});
+  }
+
+  // A stored format's ranges: a dictionary left out selects none, a chosen
+  // range shows its bounds' descriptions.
+  void showRecord() override {
     if (Request != InsertRecord)
       for (const Ranged& d : kRanged) {
         if (JCL.*d.included != 1) JCL.*d.selected = 0;
         else if (JCL.*d.selected == 1) describe(d);
       }
     applyRules();
-    openFrame(fs, kEditControls);
-    return rv;
   }
 
+ public:
   int TakeAccepted() override {
     const int f = window->field();
     const auto is = [&](const char* label) { return f == feq(label); };

@@ -46,45 +46,44 @@ class JobListForm : public FormatForm {
     radiosOnFocus_ = {"?ALLJOBS", "?RANGEJOBS", "?LISTJOBS", "?ALLCUSTOMERS", "?RANGECUSTOMERS", "?LISTCUSTOMERS"};
     blankTosFilled_ = kJobTo | kCustomerTo;
     reportKind_ = kJobListingReport;
+    showsRowFirst_ = true;
+    caption_ = "Job Listing";
+    frameSetup_.spellProcedure = 246;
+    frameSetup_.helpTopic = "html/JC_Job_Listing.htm#jc_insert_or_change_a_job_listing";
+    frameSetup_.autoEntryControls = {"?JCL:JobFrom", "?JCL:JobTo", "?JCL:ReportTitle", "?LOC:JobNameFrom",
+                                     "?LOC:JobNameTo"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                                 {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?LOC:JOBNAMEFROM", "?LOOKUPJOBNAMEFROM"},
+                                 {"?LOC:JOBNAMETO", "?LOOKUPJOBNAMETO"},
+                                 {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
+                                 {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"}};
+    editControls_ = kEditControls;
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) {
-      DefaultJobListFormat(JCL);
-      JCL.Orientation = "C";
-    }
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    CompleteJobListFormat(JCL);
-    keepLists();
+ protected:
+  void defaultFormat() override {
+    DefaultJobListFormat(JCL);
+    JCL.Orientation = "C";
+  }
+  void completeFormat() override { CompleteJobListFormat(JCL); }
+
+  void bindFields() override {
     bindPickers();
     window->bind("LOC:JobNameFrom", nameFrom_);
     window->bind("LOC:JobNameTo", nameTo_);
-    fillUsers();
-    window->setTitle(FormatCaption(Request, "Job Listing", JCL.ReportTitle.clip()));
-    Open();
-    WindowFrameSetup fs;
-    fs.spellProcedure = 246;
-    fs.helpTopic = "html/JC_Job_Listing.htm#jc_insert_or_change_a_job_listing";
-    fs.autoEntryControls = {"?JCL:JobFrom", "?JCL:JobTo", "?JCL:ReportTitle", "?LOC:JobNameFrom", "?LOC:JobNameTo"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
-                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?LOC:JOBNAMEFROM", "?LOOKUPJOBNAMEFROM"},
-                        {"?LOC:JOBNAMETO", "?LOOKUPJOBNAMETO"},
-                        {"?JCL:CUSTOMERFROM", "?LOOKUPCUSTOMERFROM"},
-                        {"?JCL:CUSTOMERTO", "?LOOKUPCUSTOMERTO"}};
+  }
+
+  // A stored format printed by job name shows the names of its bounds.
+  void openForm() override {
     if (Request == ChangeRecord && JobListView(JCL).order() == 'D') {
       nameFrom_ = nameOf(JCL.JobFrom.clip());
       nameTo_ = nameOf(JCL.JobTo.clip());
     }
-    showRecord();
-    openFrame(fs, kEditControls);
-    return rv;
+    FormatForm::openForm();
   }
 
+ public:
   // The detail switches, the job names and the label format; the rest is
   // every limits form's.
   int takeOwnAccepted(int f) override {
@@ -107,7 +106,7 @@ class JobListForm : public FormatForm {
   }
 
  private:
-  void showRecord() {
+  void showRecord() override {
     showPickers();
     applyRules();
     window->display();

@@ -14,9 +14,12 @@ class PlainListingForm : public FormatForm {
       : FormatForm(window, help) {
     reportKind_ = report;
     printProcedure_ = launcher;
+    showsRowFirst_ = true;
   }
 
  protected:
+  // Neither listing has the shared pickers.
+  void bindFields() override {}
   // Help, Save and Print, and OK under another user's lock: the answer, or
   // -1 for any other field.
   int takeCommonAccepted(int field);

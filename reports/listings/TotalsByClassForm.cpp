@@ -33,28 +33,18 @@ class TotalsByClassForm : public PlainListingForm {
  public:
   TotalsByClassForm()
       : PlainListingForm("reports/listings/tlyjcrpt::P491$QUICKWINDOW", "UpdateJobTotalsByClassLimits", kTotalsReport,
-                         "PRINTJOBTOTALSBYCLASS") {}
-
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultTotalsFormat(JCL);
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    keepLists();
-    fillUsers();
-    window->setTitle(FormatCaption(Request, "Job Totals Listing", JCL.ReportTitle.clip()));
-    Open();
-    WindowFrameSetup fs;
-    fs.spellProcedure = 50;
-    fs.helpTopic = "html/JC_Classification_Totals.htm#IOCClassificationReport";
-    fs.autoEntryControls = {"?JCL:ReportTitle"};
-    window->display();
-    openFrame(fs, kEditControls);
-    return rv;
+                         "PRINTJOBTOTALSBYCLASS") {
+    caption_ = "Job Totals Listing";
+    frameSetup_.spellProcedure = 50;
+    frameSetup_.helpTopic = "html/JC_Classification_Totals.htm#IOCClassificationReport";
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle"};
+    editControls_ = kEditControls;
   }
 
+ protected:
+  void defaultFormat() override { DefaultTotalsFormat(JCL); }
+
+ public:
   int TakeAccepted() override {
     const int f = window->field();
     if (const int rv = takeCommonAccepted(f); rv >= 0) return rv;
