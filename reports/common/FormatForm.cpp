@@ -669,8 +669,8 @@ void FormatForm::limitFiscalPeriods() {
     any = true;
   }
   db::CLOSE(GLFISCAL);
-  for (const char* c : {"?JCL:FPFROM", "?JCL:FPTO"}) {
-    if (ui::Control* ctl = window->control(c)) {
+  for (const char* field : {"FPFrom", "FPTo"}) {
+    if (ui::Control* ctl = window->control(table_.control(field))) {
       ctl->rangeLow = std::min(first, last);
       ctl->rangeHigh = std::max(first, last);
       ctl->hasRange = any;

@@ -192,6 +192,9 @@ class FormatForm : public classlib::WINDOWMANAGER {
   int takePickerAccepted(int f);
   // The job-date, date and fiscal-period ranges enabled by their choices.
   void enableDateRanges();
+  // The fiscal-period entries spin from the ledger's first period to its
+  // last.
+  void limitFiscalPeriods();
   // A picker changed what the form's rules depend on (the job-date kind).
   virtual void pickersChanged() { applyRules(); }
 
@@ -213,7 +216,6 @@ class FormatForm : public classlib::WINDOWMANAGER {
   bool acceptCode(int entry, bool button);
   void lookupPeriod(bool from);
   void calendar(int button);
-  void limitFiscalPeriods();
   void fillDepartments();
   void takeManager(bool superintendent);
   bool isRuleControl(int field) const;

@@ -28,39 +28,29 @@ class EquipmentUsageForm : public FormatForm {
                      "?JCL:SELECTEDFP"};
     blankTosFilled_ = kJobTo | kCostCodeTo | kDateTo;
     reportKind_ = kEquipmentUsageReport;
+    frameSetup_.helpTopic = "html/JC_Equipment_Usage_By_Job.htm";
+    frameSetup_.autoEntryControls = {"?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:EQFrom", "?JCL:EQTo",
+                                     "?JCL:JobFrom",      "?JCL:JobTo",      "?JCL:ReportTitle"};
+    frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
+                                 {"?JCL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
+                                 {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
+                                 {"?JCL:FPFROM", "?LOOKUPFPFROM"},
+                                 {"?JCL:FPTO", "?LOOKUPFPTO"}};
+    // Another user's locked format: look and print, change nothing.
+    editControls_ = {"?EDITGROUP", "?LOADDEFAULTS"};
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultEquipmentUsageFormat(JCL);
-    if (JCL.UserID.clip().empty()) JCL.UserID = USERID.clip();
-    ShownEquipmentUsageChoices(JCL);
-    keepLists();
-    bindPickers();
-    fillUsers();
+ protected:
+  void defaultFormat() override { DefaultEquipmentUsageFormat(JCL); }
+  void completeFormat() override { ShownEquipmentUsageChoices(JCL); }
+
+  std::string caption() const override {
     const std::string title = JCL.ReportTitle.clip();
-    window->setTitle(Request == ViewRecord     ? "View Record"
-                     : Request == InsertRecord ? "Adding an Equipment Usage Report  (New)"
-                     : Request == ChangeRecord ? "Changing an Equipment Usage Report  (" + title + ")"
-                                               : "Update the JCLimits File  (" + title + ")");
-    Open();
-    WindowFrameSetup fs;
-    fs.helpTopic = "html/JC_Equipment_Usage_By_Job.htm";
-    fs.autoEntryControls = {"?JCL:CostCodeFrom", "?JCL:CostCodeTo", "?JCL:EQFrom", "?JCL:EQTo",
-                            "?JCL:JobFrom",      "?JCL:JobTo",      "?JCL:ReportTitle"};
-    fs.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
-                        {"?JCL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?JCL:COSTCODEFROM", "?LOOKUPCOSTCODEFROM"},
-                        {"?JCL:COSTCODETO", "?LOOKUPCOSTCODETO"},
-                        {"?JCL:FPFROM", "?LOOKUPFPFROM"},
-                        {"?JCL:FPTO", "?LOOKUPFPTO"}};
-    // Another user's locked format: look and print, change nothing.
-    openFrame(fs, {"?EDITGROUP", "?LOADDEFAULTS"});
-    showRecord();
-    return rv;
+    return Request == ViewRecord     ? "View Record"
+           : Request == InsertRecord ? "Adding an Equipment Usage Report  (New)"
+           : Request == ChangeRecord ? "Changing an Equipment Usage Report  (" + title + ")"
+                                     : "Update the JCLimits File  (" + title + ")";
   }
 
   // The equipment range and list, and the report's own choices; the rest
@@ -109,7 +99,7 @@ class EquipmentUsageForm : public FormatForm {
   }
 
  private:
-  void showRecord() {
+  void showRecord() override {
     if (JCL.Orientation.clip().empty()) JCL.Orientation = "P";
     showPickers();
     showBarColour();

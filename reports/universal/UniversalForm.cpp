@@ -48,42 +48,47 @@ class UniversalForm : public FormatForm {
         includedSource_(lists_.included(), GLO.LISTBOXGREENBAR),
         availableSource_(lists_.available(), GLO.LISTBOXGREENBAR) {
     ruleControls_ = {"?APL:SELECTEDJOBS", "?APL:SELECTEDDATES", "?APL:SELECTEDFP"};
+    frameSetup_.helpTopic = "html/JC_Universal_Report.htm#insert_change";
+    frameSetup_.spellProcedure = 80;
+    frameSetup_.autoEntryControls = {"?APL:JobFrom", "?APL:JobTo", "?APL:ReportTitle"};
+    frameSetup_.lookupEntries = {{"?APL:JOBFROM", "?LOOKUPJOBFROM"},
+                                 {"?APL:JOBTO", "?LOOKUPJOBTO"},
+                                 {"?APL:FPFROM", "?LOOKUPFPFROM"},
+                                 {"?APL:FPTO", "?LOOKUPFPTO"}};
+    editControls_ = {"?EDITGROUP"};
   }
 
-  int Init() override {
-    if (int rv = 0; initDeleteRequest(rv)) return rv;
-    int rv = WINDOWMANAGER::Init();
-    if (rv != classlib::Level::Benign) return rv;
-    Errors = &LibraryErrors;
-    if (Request == InsertRecord) DefaultUniversalFormat(APL);
-    if (APL.UserID.clip().empty()) APL.UserID = USERID.clip();
-    // A from-job alone is shown (and saved) as that one job.
+ protected:
+  void defaultFormat() override { DefaultUniversalFormat(APL); }
+  // A from-job alone is shown (and saved) as that one job.
+  void completeFormat() override {
     if (APL.SelectedJobs <= 1 && !APL.JobFrom.clip().empty() && APL.JobTo.clip().empty()) {
       APL.SelectedJobs = 1;
       APL.JobTo = APL.JobFrom;
     }
-    keepLists();
+  }
+
+  void bindFields() override {
     bindPickers();
     window->bind("LOC:JobFromName", jobFromName_);
     window->bind("LOC:JobToName", jobToName_);
-    fillUsers();
+  }
+
+  std::string caption() const override {
+    return Request == ViewRecord     ? "View Record"
+           : Request == InsertRecord ? "Adding a Universal Report"
+           : Request == ChangeRecord ? "Changing a Universal Report"
+                                     : "Universal Job Reports";
+  }
+
+  void prepareWindow() override {
     lists_.load(APL.ReportCodes.view());
     window->setList(feq("?INCLUDEDLIST"), &includedSource_);
     window->setList(feq("?AVAILABLELIST"), &availableSource_);
-    window->setTitle(Request == ViewRecord     ? "View Record"
-                     : Request == InsertRecord ? "Adding a Universal Report"
-                     : Request == ChangeRecord ? "Changing a Universal Report"
-                                               : "Universal Job Reports");
-    Open();
-    WindowFrameSetup fs;
-    fs.helpTopic = "html/JC_Universal_Report.htm#insert_change";
-    fs.spellProcedure = 80;
-    fs.autoEntryControls = {"?APL:JobFrom", "?APL:JobTo", "?APL:ReportTitle"};
-    fs.lookupEntries = {{"?APL:JOBFROM", "?LOOKUPJOBFROM"},
-                        {"?APL:JOBTO", "?LOOKUPJOBTO"},
-                        {"?APL:FPFROM", "?LOOKUPFPFROM"},
-                        {"?APL:FPTO", "?LOOKUPFPTO"}};
-    openFrame(fs, {"?EDITGROUP"});
+  }
+
+  void openForm() override {
+    openFrame(frameSetup_, editControls_);
     if (Request == ViewRecord) {
       for (const char* c : {"?EDITJOBLIST", "?LOOKUPJOBFROM", "?LOOKUPJOBTO", "?USERDEFINEDJOBS", "?ADDREPORT",
                             "?REMOVEREPORT", "?REMOVEALL", "?MOVEUP", "?MOVEDOWN", "?CALENDARDATEFROM",
@@ -93,12 +98,12 @@ class UniversalForm : public FormatForm {
       window->setReadOnly(feq("?APL:JOBFROM"), true);
       window->setReadOnly(feq("?APL:JOBTO"), true);
     }
-    limitPeriods();
+    limitFiscalPeriods();
     showRecord();
     if (!lists_.included().empty()) window->selectRow(feq("?INCLUDEDLIST"), 1);
-    return rv;
   }
 
+ public:
   // A blank "To Job" takes the "From Job" when the user goes to it.
   int TakeSelected() override {
     if (const int f = window->field(); f == feq("?APL:JOBTO") && APL.JobTo.clip().empty()) {
@@ -196,7 +201,7 @@ class UniversalForm : public FormatForm {
       showLists(std::min(row, static_cast<int>(lists_.included().size())), to);
   }
 
-  void showRecord() {
+  void showRecord() override {
     jobFromName_ = JobName(APL.JobFrom.str());
     jobToName_ = JobName(APL.JobTo.str());
     fpFromDescription_ = FiscalPeriodDescription(APL.FPFrom.value().toInt());
@@ -258,28 +263,6 @@ class UniversalForm : public FormatForm {
     fpToDescription_ = FiscalPeriodDescription(APL.FPTo.value().toInt());
     window->display();
   }
-  // The spin entries run from the first period to the last.
-  void limitPeriods() {
-    std::int64_t first = 0, last = 0;
-    bool any = false;
-    db::OPEN(GLFISCAL);
-    db::SET(GLFISCAL);
-    for (;;) {
-      db::NEXT(GLFISCAL);
-      if (rt::ERRORCODE()) break;
-      if (!any) first = GLF.FiscalPeriod;
-      last = GLF.FiscalPeriod;
-      any = true;
-    }
-    db::CLOSE(GLFISCAL);
-    for (const char* c : {"?APL:FPFROM", "?APL:FPTO"})
-      if (ui::Control* ctl = window->control(c)) {
-        ctl->rangeLow = std::min(first, last);
-        ctl->rangeHigh = std::max(first, last);
-        ctl->hasRange = any;
-      }
-  }
-
   void loadDefaults() override {
     window->update();
     LoadUniversalDefaults(APL);

@@ -335,6 +335,44 @@ TEST_F(UniversalWindowsTest, EquipmentPeriodNamesFollowTheSpin) {
   db::CLOSE(JCLIMITS);
 }
 
+// The universal form's fiscal-period spins run from the ledger's first
+// period to its last, as every limits form's do: periods 3 to 5 on file, a
+// stored 4 turned up three steps stops at 5 and down five steps at 3.
+TEST_F(UniversalWindowsTest, PeriodSpinsStayWithinTheLedgersPeriods) {
+  for (const int period : {3, 4, 5}) add(GLFISCAL, [&] { GLF.FiscalPeriod = static_cast<std::uint16_t>(period); });
+  APLIMITS_Record f{};
+  f.LimitID = 9;
+  f.Report = "Universal Job Report";
+  f.ReportTitle = "Quarter";
+  f.UserID = "ADM";
+  f.ReportCodes = "08";
+  f.SelectedFP = 1;
+  f.FPFrom = 4;
+  f.FPTo = 4;
+  universal(f);
+  APL = f;
+  GLOBALREQUEST = ChangeRecord;
+  ui::Script s;
+  s.window("Changing a Universal Report")
+      .call([](ui::Window& w) {
+        for (const char* spin : {"?APL:FPFROM", "?APL:FPTO"}) {
+          EXPECT_TRUE(w.control(spin)->hasRange) << spin;
+          EXPECT_EQ(w.control(spin)->rangeLow, 3) << spin;
+          EXPECT_EQ(w.control(spin)->rangeHigh, 5) << spin;
+        }
+      })
+      .tab("?TAB:4")
+      .spin("?APL:FPTO", 3)
+      .spin("?APL:FPFROM", -5)
+      .press("?OK");
+  ui::HeadlessDriver d(s);
+  tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
+  EXPECT_TRUE(d.ok()) << d.report();
+  const APLIMITS_Record saved = stored(9);
+  EXPECT_EQ(saved.FPFrom.value().toInt(), 3);
+  EXPECT_EQ(saved.FPTo.value().toInt(), 5);
+}
+
 // New equipment usage formats are numbered as every family's are: two
 // formats added after a stored one, and "Save and Print" pressed twice on
 // a third, each keep a number of their own. The new format's Report
