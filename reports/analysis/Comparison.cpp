@@ -110,9 +110,7 @@ class Comparison : public AnalysisReportBody {
   }
 
   void begin(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
-    const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
-    if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), "Cost To-Date*");
+    const bool mark = MarkCostToDate(run, "Cost To-Date*");
     run.startExport("Comparison Job Cost Analysis",
                     {"\t\t% Complete\t\t\tBudget\t\tCurrent\tActual\tProjected\tProjected\tOrig Vs\tTotal",
                      std::string("Cost Code\tDescription\tFld Rpt\tCalc\tOriginal\tCurrent\tRemaining\tVariance\t"

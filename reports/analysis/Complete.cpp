@@ -193,9 +193,7 @@ class Complete : public AnalysisReportBody {
   }
 
   void begin(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
-    const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
-    if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), "Cost to-Date*");
+    const bool mark = MarkCostToDate(run, "Cost to-Date*");
     run.startExport("Complete Job Cost Analysis",
                     {"\t\tQuantity\t\t\t% Complete\t\t\tBudget\t\tCurrent\tActual\tProjected\tProjected",
                      std::string("Cost Code\tDescription\tEstimate\tTo-Date\t\tReport\tCalc\tOriginal\tCurrent\t"

@@ -147,9 +147,7 @@ class CostVsBudget : public AnalysisReportBody {
   }
 
   void begin(ReportRun& run) override {
-    const JCLIMITS_Record& f = run.format();
-    const bool mark = f.ECJournal || f.UDJournal1 || f.UDJournal2;
-    if (mark) run.report().setText(run.report().control("?COSTTODATEHEADER"), "To-Date*");
+    const bool mark = MarkCostToDate(run, "To-Date*");
     run.startExport("Cost vs Budget Job Cost Analysis",
                     {"\t\t\tCosts\t\tBudgets\t\tPercent\t\t\t\t\tAccount",
                      std::string("Cost Code\tDescription\tTo-Date") + (mark ? "*" : "") +
