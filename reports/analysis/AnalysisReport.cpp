@@ -166,12 +166,12 @@ SelectionOptions AnalysisReportBody::LineTestsOnly() {
   return o;
 }
 
-void AnalysisReportBody::startJobWithCostTypes(ReportRun& run) {
+void AnalysisReportBody::startJobWithCostTypes(ReportRun& run, const std::string& exportTail) {
   {
     auto lock = CostTypeTotalsQueue.lock();
     CostTypeTotalsQueue.free();
   }
-  printJobTitle(run);
+  printJobTitle(run, exportTail);
 }
 
 void AnalysisReportBody::bindLevelCaptions(ReportRun& run) {

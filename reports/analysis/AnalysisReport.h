@@ -104,8 +104,8 @@ class AnalysisReportBody : public ReportBody {
   // exceed the limit; the headings' job fields read narrow.
   static SelectionOptions LineTestsOnly();
   // A job's start for a report with the summary by cost type: the queue
-  // emptied, then the job's heading (printJobTitle).
-  void startJobWithCostTypes(ReportRun& run);
+  // emptied, then the job's heading (printJobTitle with `exportTail`).
+  void startJobWithCostTypes(ReportRun& run, const std::string& exportTail = {});
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
   void startSelection(ReportRun& run, SelectionOptions options = {});

@@ -109,14 +109,10 @@ class BudgetListing : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    printJobTitle(run);
+    startJobWithCostTypes(run);
     const bool detail = f.DetailSummary.clip() == "D";
     sums_.startJob();
     jobCost_ = jobProjected_ = rt::Decimal();
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       const bool series = level == BreakLevel::Series;
       printSubtotal(run, "?LINE1:2", SubtotalBand(level),

@@ -102,15 +102,11 @@ class BudgetRevision : public AnalysisReportBody {
  private:
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    printJobTitle(run);
+    startJobWithCostTypes(run);
     const bool detail = f.DetailSummary.clip() == "D";
     sums_.startJob();
     jobProjected_ = rt::Decimal();
     taken_ = 0;
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
     const std::size_t lines = selection_->lines().size();
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
       if (level == BreakLevel::Group) {

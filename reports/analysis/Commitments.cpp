@@ -121,11 +121,7 @@ class Commitments : public AnalysisReportBody {
     report::Report& r = run.report();
     const JCLIMITS_Record& f = run.format();
     if (!readCommitments(run)) return;
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
-    printJobTitle(run);
+    startJobWithCostTypes(run);
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {

@@ -127,11 +127,7 @@ class Comparison : public AnalysisReportBody {
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
     const JCLIMITS_Record& f = run.format();
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
-    printJobTitle(run);
+    startJobWithCostTypes(run);
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() != "S";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {

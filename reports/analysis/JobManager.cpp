@@ -108,11 +108,7 @@ class JobManager : public AnalysisReportBody {
   void printJob(ReportRun& run) override {
     report::Report& r = run.report();
     const JCLIMITS_Record& f = run.format();
-    printJobTitle(run);
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
+    startJobWithCostTypes(run);
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() != "S";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {

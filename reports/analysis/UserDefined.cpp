@@ -282,12 +282,8 @@ class UserDefined : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    printJobTitle(run, "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
-                           money(JCH.CurrentContract.value()));
-    {
-      auto lock = CostTypeTotalsQueue.lock();
-      CostTypeTotalsQueue.free();
-    }
+    startJobWithCostTypes(run, "\t\t\t\t\t\t\tContract:\t" + money(JCH.OriginalContract.value()) + "\t" +
+                                   money(JCH.CurrentContract.value()));
     sums_.startJob();
     seriesPercent_ = rt::Decimal();
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
