@@ -159,6 +159,9 @@ class AnalysisReportBody : public ReportBody {
       for (const auto& [prefix, level] : levels) bindLevelField(run, prefix + std::string(names[i]), level->v[i]);
     }
   }
+  // The captions alone (LastJobDescription, GROUPTOTALSTRING,
+  // LASTGROUPDESCRIPTION and LASTGROUPDESCRIPTION2), for a report that
+  // binds its levels' sums its own way.
   void bindLevelCaptions(ReportRun& run);
   static void bindLevelField(ReportRun& run, const std::string& name, const rt::Dec<15, 2>& field);
 

@@ -76,10 +76,7 @@ class Comparison : public AnalysisReportBody {
         {"CURRENTVARIANCE", Variance},     {"COSTTODATE", CostToDate},    {"PROJECTEDCOST", Projected},
         {"PROJECTEDOVERRUN", Overrun},     {"OVC", OrigVsCurrent},        {"TOU", OverUnder}};
     for (const auto& [name, fig] : detail) r.bind(name, [this, fig = fig] { return rt::Value(line(fig)); });
-    r.bindField("LastJobDescription", LastJobDescription);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
+    bindLevelCaptions(run);
     auto level = [&r](const std::string& prefix, const std::string& suffix, const Sums& s) {
       for (int i = 0; i < kFigures; ++i)
         r.bindField(prefix + kNames[i] + suffix, s.v[i]);

@@ -154,11 +154,8 @@ class Complete : public AnalysisReportBody {
         {"PROJECTEDOVERRUN", Overrun}};
     for (const auto& [name, fig] : detail)
       r.bindField(name, lineSums_.v[fig]);
-    r.bindField("LastJobDescription", LastJobDescription);
+    bindLevelCaptions(run);
     r.bindField("JOBTOTALSCAPTION", jobTotalsCaption_);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
     auto level = [&r](const std::string& prefix, const std::string& suffix, const std::string& est,
                       const std::string& toDate, const std::string& calc, const Sums& s) {
       for (int i = 0; i < kFigures; ++i)

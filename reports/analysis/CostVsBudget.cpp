@@ -114,7 +114,7 @@ class CostVsBudget : public AnalysisReportBody {
     r.bindField("COSTPERCENT", costPercent_);
     r.bindField("SUBCONTRACTOR", subcontractor_);
     r.bindField("JCC:ControlAccount", line_.ControlAccount);
-    r.bindField("LastJobDescription", LastJobDescription);
+    bindLevelCaptions(run);
     // The percentages of a totals band are worked out once before it prints
     // (show()), for the band and its export line.
     auto sums = [&r, this](const std::string& prefix, const Sums& s) {
@@ -130,9 +130,6 @@ class CostVsBudget : public AnalysisReportBody {
     sums("TOTAL", sums_.job);
     sums("GROUP", sums_.series1);
     sums("GROUP2", sums_.series2);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
     // The group-code level prints under the names of its own band.
     sums("CG", sums_.group);
     sums("GRAND", sums_.grand);

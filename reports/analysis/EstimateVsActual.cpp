@@ -102,10 +102,7 @@ class EstimateVsActual : public AnalysisReportBody {
     r.bindField("ACTUNITCOST", actUnitCost_);
     r.bindField("REMAININGBUDGET", remaining_);
     r.bindField("BALANCEPROJ", balanceProj_);
-    r.bindField("LastJobDescription", LastJobDescription);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
+    bindLevelCaptions(run);
     // Every totals band shows the level worked out just before it.
     struct Names {
       const char *est, *toDate, *current, *cost, *remaining, *balance, *percent;

@@ -70,10 +70,7 @@ class JobManager : public AnalysisReportBody {
     r.bind("CALCPERCENT", [this] { return rt::Value(figures_.CalcPercent.value()); });
     r.bind("CURRENTVARIANCE", [this] { return rt::Value(figures_.CurrentVariance.value()); });
     r.bind("PROJECTEDOVERRUN", [this] { return rt::Value(figures_.ProjectedOverrun.value()); });
-    r.bind("LastJobDescription", [] { return rt::Value(LastJobDescription.clip()); });
-    r.bind("GROUPTOTALSTRING", [this] { return rt::Value(groupTotalString_); });
-    r.bind("LASTGROUPDESCRIPTION", [this] { return rt::Value(lastDescription1_); });
-    r.bind("LASTGROUPDESCRIPTION2", [this] { return rt::Value(lastDescription2_); });
+    bindLevelCaptions(run);
     auto sums = [&r](const std::string& est, const std::string& toDate, const std::string& calc,
                      const std::string& variance, const std::string& overrun, const Sums& s) {
       r.bind(est, [&s] { return rt::Value(s.estHours.value()); });

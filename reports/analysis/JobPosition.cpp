@@ -106,10 +106,7 @@ class JobPosition : public AnalysisReportBody {
     r.bindField("CURRENTVARIANCE", lineSix_.variance);
     r.bindField("PROJECTEDOVERRUN", lineSix_.overrun);
     r.bindField("REMAININGBUDGET", lineSix_.remaining);
-    r.bindField("LastJobDescription", LastJobDescription);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
+    bindLevelCaptions(run);
     // Every totals band shows the level (or type) worked out just before it.
     r.bindField("SHOWN:EstHours", shown_.estHours);
     r.bindField("SHOWN:ToDateHours", shown_.toDateHours);

@@ -114,10 +114,7 @@ class RevisedEstimate : public AnalysisReportBody {
     r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
     r.bindField("COSTTODATE", figures_.ActualCostToDate);
     r.bindField("VARIANCE", shown_.variance);
-    r.bindField("LastJobDescription", LastJobDescription);
-    r.bindField("GROUPTOTALSTRING", groupTotalString_);
-    r.bindField("LASTGROUPDESCRIPTION", lastDescription1_);
-    r.bindField("LASTGROUPDESCRIPTION2", lastDescription2_);
+    bindLevelCaptions(run);
     r.bindField("HOURVARIANCE2", shown_.hourVariance);
     r.bindField("VARIANCE2", shown_.variance);
     r.bindField("CGHOURVARIANCE", shown_.hourVariance);
