@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -196,6 +197,13 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   // UpdateJCHeader.cpp
   static std::vector<db::FILEMANAGER*> tables();
+  std::map<int, rt::Value> typedFields() const;
+  void keepShown();
+  void keepWhatChildrenStored(const std::map<int, rt::Value>& before);
+  bool opensChildren(int f) const;
+  bool typedChanges() const;
+  bool cancelConfirmed();
+  int takeEvent();
   int TakeFieldEvent() override;
   int TakeSelected() override;
   bool takeAction(int f);
@@ -319,6 +327,10 @@ class JobForm : public classlib::WINDOWMANAGER {
   };
 
   std::vector<std::unique_ptr<TabList>> lists_;
+
+  // What the user can type, as the form last showed or stored it: Esc and
+  // Cancel ask before throwing away anything else.
+  std::map<int, rt::Value> shown_;
 
   JobRecord record_;
 

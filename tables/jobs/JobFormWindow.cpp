@@ -151,6 +151,7 @@ void JobForm::afterOpen() {
   boldTabCaptions();
   window->display();
   TakeSnapshot();
+  keepShown();
 }
 
 // The tabs are declared in order: the sheet's n-th tab.

@@ -109,7 +109,7 @@ int JobForm::Init() {
     FormAddingOpened(JCH.RecordID);
     takeNextJobId();
   }
-  ConfirmCancel = GLO.CONFIRMCANCEL != 0;
+  ConfirmCancel = false;  // the form asks itself, whatever the company's setting (cancelConfirmed)
   readPrompts();
   openingValues();
   bindWindow();
@@ -237,6 +237,17 @@ int JobForm::TakeCompleted() {
 }
 
 int JobForm::TakeEvent() {
+  if (window->event() == ui::Event::CloseWindow && Response != classlib::RequestCompleted && !cancelConfirmed())
+    return classlib::Level::Notify;
+  if (!opensChildren(window->field())) return takeEvent();
+  // What a list's window stored is no typed change to ask about.
+  const std::map<int, rt::Value> before = typedFields();
+  const int rv = takeEvent();
+  if (window) keepWhatChildrenStored(before);
+  return rv;
+}
+
+int JobForm::takeEvent() {
   if (sendToItems_.TakeEvent(*window)) return classlib::Level::Benign;
   if (window->event() == ui::Event::Accepted && window->field() && beforeLists(window->field()))
     return classlib::Level::Benign;
@@ -283,6 +294,67 @@ int JobForm::TakeNewSelection() {
     Reset(true);
   }
   return rv;
+}
+
+// The fields the user types or picks in, with what they hold; the figures
+// shown in disabled entries are not among them.
+std::map<int, rt::Value> JobForm::typedFields() const {
+  std::map<int, rt::Value> out;
+  for (const ui::Control& c : window->controls()) {
+    if (!c.field || c.readOnly || c.disabled) continue;
+    switch (c.kind) {
+      case ui::Kind::Entry: case ui::Kind::Check: case ui::Kind::Option: case ui::Kind::Combo:
+      case ui::Kind::DropList: case ui::Kind::Spin: case ui::Kind::Text:
+        out.emplace(c.feq, c.field.get());
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+void JobForm::keepShown() { shown_ = typedFields(); }
+
+// A field a child window changed holds what is stored: it counts as shown.
+void JobForm::keepWhatChildrenStored(const std::map<int, rt::Value>& before) {
+  for (const auto& [f, value] : typedFields()) {
+    const auto was = before.find(f);
+    if (was == before.end() || was->second.toText() != value.toText()) shown_[f] = value;
+  }
+}
+
+// The tabs' lists and their buttons open the windows of the job's rows.
+bool JobForm::opensChildren(int f) const {
+  if (!f) return false;
+  for (const auto& l : lists_)
+    if (f == l->ListControl() || f == l->InsertControl || f == l->ChangeControl || f == l->DeleteControl)
+      return true;
+  return false;
+}
+
+bool JobForm::typedChanges() const {
+  for (const auto& [f, value] : typedFields()) {
+    const auto was = shown_.find(f);
+    if (was == shown_.end() || was->second.toText() != value.toText()) return true;
+  }
+  return false;
+}
+
+// Esc, Cancel or the close box with typed changes asks first: No keeps the
+// form and what was typed; Yes puts the shown values back, so nothing typed
+// reaches the contract written on closing.
+bool JobForm::cancelConfirmed() {
+  if (Request != classlib::InsertRecord && Request != classlib::ChangeRecord) return true;
+  window->update();
+  if (!typedChanges()) return true;
+  if (classlib::StandardWarning(23) != ui::Button::Yes) {
+    window->keepOpen();
+    return false;
+  }
+  for (ui::Control& c : window->controls())
+    if (const auto was = shown_.find(c.feq); was != shown_.end() && c.field) c.field.set(was->second);
+  return true;
 }
 
 int JobForm::TakeCloseEvent() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
 #include "JobFormLayoutCheck.h"
@@ -228,7 +229,7 @@ TEST_F(JobTabs, AnticipatedProfitFollowsTheContractAtOnce) {
       .expect("?ANTICIPATEDPROFIT", "1,200,500.00")
       .type("?JCH:CURRENTCONTRACT", "1300000")
       .expect("?ANTICIPATEDPROFIT", "1,250,500.00")
-      .press("?CANCEL");
+      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
   change(s);
 }
 
@@ -572,6 +573,81 @@ TEST_F(JobTabs, DeletingAnApprovedChangeOrderLowersTheContractSavedWithTheJob) {
   }
 }
 
+// Esc asks "Are you sure you want to cancel?" about typed changes only,
+// whatever the company's confirm-cancel setting: No keeps the form and the
+// typed value, Yes stores nothing typed (the contract written on closing
+// included). What a child window stored (a change order deleted, a budget
+// line changed) is no typed change: Esc closes unasked and the stored
+// figures stay.
+TEST_F(JobTabs, EscAsksAboutTypedChangesOnly) {
+  constexpr const char* kAsk = "Are you sure you want to cancel?";
+  struct Case {
+    const char* what;
+    std::function<void(ui::Script&)> drive;
+    const char* name;
+    std::int64_t contract;  // stored, in cents
+    const char* line;       // the budget line stored
+  };
+  const Case cases[] = {
+      {"nothing typed", [](ui::Script& s) { s.key(ui::Key::Esc); }, "Bridge", 1100000, "OriginalBudget=200000"},
+      {"name typed, No then Yes",
+       [kAsk](ui::Script& s) {
+         s.type("?JCH:JOBNAME", "Bridge X")
+             .key(ui::Key::Esc)
+             .answer("&No", kAsk)
+             .expect("?JCH:JOBNAME", "Bridge X")
+             .key(ui::Key::Esc)
+             .answer("&Yes", kAsk);
+       },
+       "Bridge", 1100000, "OriginalBudget=200000"},
+      {"contract typed, Cancel",
+       [kAsk](ui::Script& s) { s.type("?JCH:CURRENTCONTRACT", "99000").press("?CANCEL").answer("&Yes", kAsk); },
+       "Bridge", 1100000, "OriginalBudget=200000"},
+      {"approved change order deleted",
+       [](ui::Script& s) {
+         s.tab("?TAB:3")
+             .choose("?LIST", 1)
+             .press("?DELETE")
+             .answer("&Yes", "Are you sure you want to delete the highlighted record?")
+             .key(ui::Key::Esc);
+       },
+       "Bridge", 1000000, "CurrentBudget=200000"},
+      {"budget line changed",
+       [](ui::Script& s) {
+         s.tab("?TAB:2")
+             .choose("?BROWSE:2", 1)
+             .press("?CHANGE:3")
+             .window("Changing a Cost Code Budget")
+             .type("?JCC:ORIGINALBUDGET", "3000")
+             .press("?OK")
+             .answer("&Yes", "Cost code 0100 does not exist in the cost code")
+             .key(ui::Key::Esc);
+       },
+       "Bridge", 1100000, "OriginalBudget=300000"},
+  };
+  GLO.CONFIRMCANCEL = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    approvedChangeOrderWithALine();
+    db::Connection::current()->exec("UPDATE JCCOST SET ControlAccount='5200'");
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)");
+    c.drive(s);
+    change(s);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(count("JCHEADER", ("JobID='J100' AND JobName='" + std::string(c.name) + "' AND CurrentContract=" +
+                                 std::to_string(c.contract)).c_str()),
+              1);
+    EXPECT_EQ(count("JCCOST", (std::string("EntryMask='0100L' AND ") + c.line).c_str()), 1);
+    db::Connection::current()->exec("DELETE FROM JCCOH; DELETE FROM JCCOD; DELETE FROM JCCOST");
+    CLEAR(JCH);
+    JCH.JobID = "J100";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    JCH.CurrentContract = 11000;
+    db::PUT(JCHEADER);
+  }
+}
+
 TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
   for (auto [status, amount] : {std::pair{"Approved", 1000}, {"Approved", -250}, {"Internal", 500}}) {
     Access_JCCOH.PrimeRecord();
@@ -782,7 +858,7 @@ TEST_F(JobTabs, HistoryKeyRecallsTheLastSavedJobInItsFieldsOnly) {
       .tab("?TAB:2")
       .key(kHistory, "?CODELOOKUP")
       .expect("?CODELOOKUP", "")
-      .press("?CANCEL");
+      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
   ui::HeadlessDriver d(s2);
   GLOBALREQUEST = ChangeRecord;
   tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
@@ -963,7 +1039,7 @@ TEST_F(JobTabs, EveryTabAndTheButtonsBelowTheSheetFollowTheWindow) {
         jobtest::ExpectPromptsBesideTheirFields(w, "?TAB:8");
       });
   }
-  s.press("?CANCEL");
+  s.press("?CANCEL").answer(1, "Are you sure you want to cancel?");
   change(s);
 }
 

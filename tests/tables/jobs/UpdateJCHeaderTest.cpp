@@ -249,7 +249,7 @@ TEST_F(JobForm, OkChecksRunInOrderAndNothingIsWrittenUntilTheyPass) {
       .press("?OK")
       .answer("&Yes", "The customer number has been changed.")
       .answer(1, "The job cannot be saved until a manager")
-      .press("?CANCEL");
+      .press("?CANCEL").answer(1, "Are you sure you want to cancel?");
   ui::HeadlessDriver d(s);
   GLOBALREQUEST = ChangeRecord;
   tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -86,6 +87,31 @@ class JobFormQt : public jobtest::JobsCompany {
     for (int r = 0; tv && r < tv->model()->rowCount(); ++r)
       if (tv->model()->index(r, 0).data().toString().trimmed() == text) return r;
     return -1;
+  }
+  // Typed as a user types: into the entry, then on to the next.
+  static bool typeInto(ui::Window& w, const char* label, const char* text) {
+    auto* e = widgetOf<QLineEdit>(w, label);
+    if (!e) return false;
+    e->setFocus();
+    if (!e->hasFocus()) return false;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+    return true;
+  }
+  static bool press(QMessageBox* b, const char* caption) {
+    for (QAbstractButton* x : b ? b->buttons() : QList<QAbstractButton*>{})
+      if (x->text() == caption) {
+        x->click();
+        return true;
+      }
+    return false;
+  }
+  // Esc where the user's focus is.
+  static void escape(ui::Window& w) {
+    QWidget* d = ui::QtDriver::widget(w);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && d->isAncestorOf(focus) ? focus : d, Qt::Key_Escape);
   }
   static QRect inDialog(ui::Window& w, const char* label) {
     QWidget* c = ui::QtDriver::controlWidget(w, w.feq(label));
@@ -441,6 +467,95 @@ TEST_F(JobFormQt, TotalsStandUnderTheirColumns) {
 // on a No. 10, then a DL envelope in the real preview, whose PDF choice
 // writes it where the user says; the company's address is the return
 // address.
+// Esc after a budget line's window stored a new amount (the job's totals
+// change) closes the form unasked. With the name typed it asks "Are you
+// sure you want to cancel?": No keeps the form and the name, Yes closes it
+// with the name as stored.
+TEST_F(JobFormQt, EscAsksAboutTypedChangesOnly) {
+  COSTCODELEN = 4;
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J100";
+  JCC.CostCode = "0100";
+  JCC.CostType = "L";
+  JCC.EntryMask = "0100L";
+  JCC.RecordID = "J100      0100      L";
+  JCC.ControlAccount = "5200";
+  JCC.OriginalBudget = 2000;
+  JCC.CurrentBudget = 2000;
+  ASSERT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+  ui::QtDriver driver;
+  const auto active = [](const std::string& title) -> ui::Window* {
+    ui::Window* w = Robot::window(title);
+    return w && QApplication::activeWindow() == ui::QtDriver::widget(*w) ? w : nullptr;
+  };
+  bool asked = false;
+  {
+    Robot child({
+        {"the budget line's window", [&] {
+           ui::Window* w = active(kTitle);
+           if (!w || !showTab(*w, 2)) return false;
+           auto* tv = widgetOf<QTreeView>(*w, "?BROWSE:2");
+           if (!tv || tv->model()->rowCount() != 1) return false;
+           QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(0, 0)).center());
+           QTest::mouseClick(widgetOf<QPushButton>(*w, "?CHANGE:3"), Qt::LeftButton);
+           return true;
+         }},
+        {"a new amount", [&] {
+           ui::Window* w = active("Changing a Cost Code Budget");
+           if (!w || !typeInto(*w, "?JCC:ORIGINALBUDGET", "3000")) return false;
+           QTest::mouseClick(widgetOf<QPushButton>(*w, "?OK"), Qt::LeftButton);
+           return true;
+         }},
+        {"the code kept", [] { return press(Robot::messageBox("does not exist in the cost code"), "&Yes"); }},
+        {"Esc on the form", [&] {
+           ui::Window* w = Robot::window(kTitle);
+           if (!w) return false;
+           escape(*w);
+           return true;
+         }},
+        {"asked, against what is wanted", [&] {  // the form closing first leaves this step untried
+           if (QMessageBox* b = Robot::messageBox("Are you sure you want to cancel?")) {
+             asked = true;
+             return press(b, "&Yes");
+           }
+           return false;
+         }},
+    });
+    change();
+    EXPECT_EQ(child.stuck(), "");
+  }  // its last step, left untried, answers no later question
+  EXPECT_FALSE(asked) << "Esc asked after the budget line's window";
+  EXPECT_EQ(count("JCCOST", "EntryMask='0100L' AND OriginalBudget=300000"), 1);
+
+  std::string kept;
+  Robot typed({
+      {"the name typed", [&] {
+         ui::Window* w = active(kTitle);
+         return w && typeInto(*w, "?JCH:JOBNAME", "Bridge X");
+       }},
+      {"Esc", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w) return false;
+         escape(*w);
+         return true;
+       }},
+      {"No", [] { return press(Robot::messageBox("Are you sure you want to cancel?"), "&No"); }},
+      {"the form and the name kept", [&] {
+         ui::Window* w = Robot::window(kTitle);
+         if (!w) return false;
+         kept = widgetOf<QLineEdit>(*w, "?JCH:JOBNAME")->text().toStdString();
+         escape(*w);
+         return true;
+       }},
+      {"Yes", [] { return press(Robot::messageBox("Are you sure you want to cancel?"), "&Yes"); }},
+  });
+  change();
+  EXPECT_TRUE(typed.done()) << typed.stuck();
+  EXPECT_EQ(kept, "Bridge X");
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND JobName='Bridge'"), 1);
+}
+
 TEST_F(JobFormQt, PrintEnvelopeShowsTheEnvelopeAndWritesItsPdf) {
   db::SET(SYSTEMS);
   db::NEXT(SYSTEMS);
@@ -454,27 +569,11 @@ TEST_F(JobFormQt, PrintEnvelopeShowsTheEnvelopeAndWritesItsPdf) {
   const auto previous = report::previewHost();
   report::qt::installQtRenderers(true);
   ui::QtDriver driver;
-  // Typed as a user types: into the focused entry, then on to the next.
   auto type = [](const char* label, const char* text) {
     return std::pair<std::string, Robot::Step>{std::string("type ") + label, [label, text] {
       ui::Window* w = Robot::window(kTitle);
-      auto* e = w ? widgetOf<QLineEdit>(*w, label) : nullptr;
-      if (!e) return false;
-      e->setFocus();
-      if (!e->hasFocus()) return false;
-      e->selectAll();
-      QTest::keyClicks(e, text);
-      QTest::keyClick(e, Qt::Key_Tab);
-      return true;
+      return w && typeInto(*w, label, text);
     }};
-  };
-  auto press = [](QMessageBox* b, const char* caption) {
-    for (QAbstractButton* x : b->buttons())
-      if (x->text() == caption) {
-        x->click();
-        return true;
-      }
-    return false;
   };
   auto run = [](const std::string& cmd) {
     std::string out;
