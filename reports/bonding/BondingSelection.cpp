@@ -159,7 +159,9 @@ std::string SectionHeading(const JCLIMITS_Record& f, const JCHEADER_Record& job)
 }
 
 std::vector<std::string> BondingLimitLines(const JCLIMITS_Record& f, std::uint32_t forcedManager, bool& userDefined) {
-  userDefined = false;
+  // The criteria select jobs whether or not the lines print.
+  const std::vector<LIMLIST_Record> criteria = FormatListRows(f.LimitID, "JCHeaderUD");
+  userDefined = !criteria.empty();
   std::vector<std::string> lines;
   if (!f.JCJournal) return lines;
   auto add = [&](std::string s) { lines.push_back(s.size() > 150 ? s.substr(0, 150) : s); };
@@ -263,10 +265,8 @@ std::vector<std::string> BondingLimitLines(const JCLIMITS_Record& f, std::uint32
     add("Cost Figures Include Unposted Timesheets");
   else if (f.UDJournal2)
     add("Cost Figures Include Unposted A/P Invoices");
-  for (const LIMLIST_Record& r : FormatListRows(f.LimitID, "JCHeaderUD")) {
-    userDefined = true;
+  for (const LIMLIST_Record& r : criteria)
     add("Job User Defined: " + UserDefinedLabel("JCHeader", r.NumericValue) + " = " + r.StringValue.clip());
-  }
   if (f.ColorCoding == 1) add("Open jobs in Black, Inactive jobs in Green, Closed jobs in Red");
   return lines;
 }

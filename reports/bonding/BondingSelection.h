@@ -34,8 +34,8 @@ std::string SectionHeading(const JCLIMITS_Record& format, const JCHEADER_Record&
 
 // The limit lines of the format as saved, before the run fills its range
 // ends; JOBLISTQ refilled from its job list. `userDefined` tells whether
-// the format has user-defined job criteria. No lines without "Print Report
-// Limits".
+// the format has user-defined job criteria, with or without "Print Report
+// Limits", which alone gives no lines.
 std::vector<std::string> BondingLimitLines(const JCLIMITS_Record& format, std::uint32_t forcedManager,
                                            bool& userDefined);
 

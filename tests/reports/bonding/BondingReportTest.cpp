@@ -453,6 +453,35 @@ TEST_F(BondingReport, UniversalRunWritesThePdf) {
   UNIVERSALREPORT = 0;
 }
 
+// The user's job criteria select the jobs whether or not the report prints
+// its limits: of the five jobs only C2 holds "North" in its third
+// user-defined field.
+TEST_F(BondingReport, UserDefinedCriteriaSelectWithOrWithoutLimitLines) {
+  db::OPEN(JCHEADER);
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "C2";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  JCH.UD3 = "North";
+  db::PUT(JCHEADER);
+  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+  db::CLOSE(JCHEADER);
+  add(LIMLIST, [] {
+    LL.LimitFile = "JCLimits";
+    LL.LimitID = 9;
+    LL.LimitType = "JCHeaderUD";
+    LL.StringValue = "North";
+    LL.NumericValue = 3;
+  });
+  for (const std::uint8_t limits : {1, 0}) {
+    format_.JCJournal = limits;
+    std::vector<std::string> jobs;
+    for (const std::string& l : exported('S'))
+      for (const BondJob& b : kJobs)
+        if (l.rfind(std::string(b.id) + "\t", 0) == 0) jobs.push_back(b.id);
+    EXPECT_EQ(jobs, std::vector<std::string>{"C2"}) << "limit lines " << int(limits);
+  }
+}
+
 TEST_F(BondingReport, NothingToPrintCountsTheBudgetLines) {
   format_.SelectedJobs = 1;
   format_.JobFrom = "X1";
