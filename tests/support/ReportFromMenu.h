@@ -12,12 +12,17 @@
 
 namespace tlytest {
 
+// Closes the tables the calculation keeps open after a run.
+inline void closeCalcTables() {
+  JOBFIELD = "CloseFiles";
+  calc::CalcResults unused{};
+  tlyjc::JCCALC("0", "", unused);
+}
+
 inline void reportFromMenu(const std::function<void()>& run) {
   fromMenu([&] {
     run();
-    JOBFIELD = "CloseFiles";
-    calc::CalcResults unused{};
-    tlyjc::JCCALC("0", "", unused);
+    closeCalcTables();
   });
 }
 

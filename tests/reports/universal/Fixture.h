@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 #include "data/tables/AllTables.h"
 #include "db/File.h"
 #include "frame/OpenFile.h"
+#include "report/PageFile.h"
+#include "report/PrintPreview.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "support/Files.h"
@@ -41,6 +44,24 @@ std::int64_t rows(File& file) {
   return n;
 }
 
+// What a preview showed: the texts of its pages, one a line, and whether
+// they are landscape.
+struct Shown {
+  std::string texts;
+  bool landscape = false;
+};
+inline Shown shownIn(report::PreviewSession& s) {
+  Shown out;
+  for (int p = 1; p <= s.pageCount(); ++p) {
+    report::PageData d;
+    if (!report::readPage(s.pageFile(p), d)) continue;
+    out.landscape = d.header.landscape;
+    for (const auto& op : d.ops)
+      if (const auto* t = std::get_if<report::TextOp>(&op)) out.texts += rt::CLIP(d.resolvedText(*t)) + "\n";
+  }
+  return out;
+}
+
 class UniversalFixture : public tlytest::ReportCompanyTest {
  protected:
   void SetUp() override {
@@ -63,6 +84,43 @@ class UniversalFixture : public tlytest::ReportCompanyTest {
       JCH.JobName = name;
       JCH.Active = static_cast<std::uint8_t>(active);
       JCH.Closed = static_cast<std::uint8_t>(closed);
+    });
+  }
+  // Changes a stored job's row.
+  template <typename Fill>
+  void editJob(const char* id, Fill fill) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << id;
+    fill();
+    db::PUT(JCHEADER);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(JCHEADER);
+  }
+  // A posted job cost entry of the ledger (no employee, vendor or customer).
+  void entry(std::uint32_t id, const char* job, const char* code, const char* type, rt::Date date, int period,
+             int amount, const char* description) {
+    add(GLTRANS, [&] {
+      GLT.RecordID = id;
+      GLT.SubsidiaryID = "J";
+      GLT.JobID = job;
+      GLT.CostCode = code;
+      GLT.CostType = type;
+      GLT.SubsidiaryCode = rt::FString<10>(job).str() + rt::FString<10>(code).str() + type;
+      GLT.CodeTypeGroup = std::string(code) + type;
+      GLT.JournalID = "J/C";
+      GLT.JournalNo = rt::Decimal(static_cast<int>(id));
+      GLT.LineNo = rt::Decimal(1);
+      GLT.TransDate = date;
+      GLT.PostingDate = date;
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal(amount);
+      GLT.Description = description;
+      GLT.FiscalPeriod = rt::Decimal(period);
+      GLT.AccountNumber = "5000";
+      GLT.Posted = 1;
     });
   }
   void line(const char* job, const char* code, const char* type, int cost, int budget) {

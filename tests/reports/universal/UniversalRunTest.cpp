@@ -1,4 +1,6 @@
-// The universal runner: the temporary formats each family's launcher finds,
+// The universal runner: what each family's report prints from its
+// temporary format (the job cost reports as they ship, the payables and
+// receivables libraries through stand-ins that note the format they find),
 // the job list, unavailable launchers, what is left behind, and the PDF
 // parts merged per job.
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "reports/universal/TemporaryFormat.h"
 #include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
+#include "rt/Picture.h"
 #include "support/MenuState.h"
 #include "support/ReportFromMenu.h"
 #include "support/HelpPages.h"
@@ -36,7 +39,8 @@ using namespace tlyjc;
 using namespace tlyjc::universal;
 using namespace universaltest;
 
-// What a launcher not built here found when the runner called it.
+// What a launcher of the suite's other libraries found when the runner
+// called it.
 struct Seen {
   std::string launcher, filter;
   JCLIMITS_Record jcl{};
@@ -73,9 +77,20 @@ void StandIn() {
   if (!standInPdf.empty()) LastReportPdf = {standInPdf, true};
 }
 
-constexpr char kJC[] = "JCLimits", kAP[] = "APLimits", kAR[] = "ARLimits";
-constexpr char kBonding[] = "PRINTJCBONDING", kByDay[] = "PRINTJCDETAILBYDAY", kApAging[] = "PRINTAPAGINGSERVER",
-               kApSub[] = "PRINTAPSUBSTATSERVER", kArHistory[] = "PRINTARHISTORY", kArStatus[] = "PRINTARJOBSTATUS";
+constexpr char kAP[] = "APLimits", kAR[] = "ARLimits";
+constexpr char kApAging[] = "PRINTAPAGINGSERVER", kApSub[] = "PRINTAPSUBSTATSERVER", kArHistory[] = "PRINTARHISTORY",
+               kArStatus[] = "PRINTARJOBSTATUS";
+
+// Runs of blanks as one space: a printed line as pdftotext lays it out.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t';
+    if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
 
 class UniversalRunTest : public UniversalFixture {
  protected:
@@ -83,6 +98,8 @@ class UniversalRunTest : public UniversalFixture {
     UniversalFixture::SetUp();
     seen.clear();
     standInPdf.clear();
+    // Each preview's texts, one entry a report.
+    preview_->act = [this](report::PreviewSession& s) { shown_.push_back(shownIn(s)); };
     job("J100", "North depot");
     job("J200", "South depot");
     job("J300", "Closed yard", 0, 1);
@@ -94,12 +111,10 @@ class UniversalRunTest : public UniversalFixture {
     f_.LabelFormat = "Preview";
   }
   void TearDown() override {
-    for (const char* n : {kBonding, kByDay, kApAging, kApSub, kArHistory, kArStatus}) RegisterProcedure(n, nullptr);
+    for (const char* n : {kApAging, kApSub, kArHistory, kArStatus}) RegisterProcedure(n, nullptr);
     UniversalFixture::TearDown();
   }
   void standIns() {
-    RegisterProcedure(kBonding, StandIn<kBonding, kJC>);
-    RegisterProcedure(kByDay, StandIn<kByDay, kJC>);
     RegisterProcedure(kApAging, StandIn<kApAging, kAP>);
     RegisterProcedure(kApSub, StandIn<kApSub, kAP>);
     RegisterProcedure(kArHistory, StandIn<kArHistory, kAR>);
@@ -111,6 +126,8 @@ class UniversalRunTest : public UniversalFixture {
     s.allow("Universal Job Report");
     s.allow("Progress...");
     s.allow("Generating Report");
+    // the bonding report's and the daily detail's own progress
+    s.allow("P83$PROGRESSWINDOW").allow("Retrieving Job Information ...").allow("P160$PROGRESSWINDOW");
     ui::HeadlessDriver d(s);
     UniversalReportLimitID = f_.LimitID;
     tlytest::reportFromMenu(PRINTUNIVERSALREPORTSERVER);
@@ -127,14 +144,51 @@ class UniversalRunTest : public UniversalFixture {
     EXPECT_EQ(UNIVERSALREPORT, 0);
     EXPECT_EQ(GLO.PRINTPREVIEW, 1);
   }
+  // The preview of report `n` shows these texts one after the other, each
+  // whole ("" a blank field).
+  bool shows(std::size_t n, std::initializer_list<std::string> texts) const {
+    std::string run = "\n";
+    for (const std::string& t : texts) run += t + "\n";
+    return n < shown_.size() && ("\n" + shown_[n].texts).find(run) != std::string::npos;
+  }
+  // Jobs the bonding report prints: J100 and J200 in progress, on their
+  // stored contract, latest estimate and billings.
+  void bondingJobs() {
+    editJob("J100", [] {
+      JCH.PrintBonding = 1;
+      JCH.CurrentContract = rt::Decimal(6000);
+      JCH.EstimatedTotalCost = rt::Decimal(2500);
+      JCH.Billed = rt::Decimal(5000);
+    });
+    editJob("J200", [] {
+      JCH.PrintBonding = 1;
+      JCH.CurrentContract = rt::Decimal(1500);
+      JCH.EstimatedTotalCost = rt::Decimal(1000);
+      JCH.Billed = rt::Decimal(600);
+    });
+  }
   APLIMITS_Record f_{};
+  std::vector<Shown> shown_;
 };
 
-// Every family's temporary row as its launcher finds it: kind, title, date,
-// letter, jobs, the family's switches and fixed choices, the universal
+// Every family's report as its temporary format makes it: the job cost
+// reports print their title, date, letter, jobs and the family's switches
+// and fixed choices; the other libraries find theirs with the universal
 // format's list rows copied under the row's own tag and id.
 TEST_F(UniversalRunTest, EachFamilyFindsItsTemporaryFormat) {
   standIns();
+  bondingJobs();
+  // Only J100 holds "North" in its third user-defined field.
+  editJob("J100", [] { JCH.UD3 = "North"; });
+  editJob("J200", [] { JCH.UD3 = "South"; });
+  line("J100", "01-100", "L", 0, 1500);
+  line("J200", "01-100", "L", 0, 900);
+  // November 2026 is fiscal period 11: the first entry alone passes both
+  // the dates and the periods.
+  entry(1, "J100", "01-100", "L", rt::DATE(11, 10, 2026), 11, 120, "Framing crew");
+  entry(2, "J100", "01-100", "L", rt::DATE(10, 15, 2026), 10, 50, "October crew");
+  entry(3, "J100", "02-200", "M", rt::DATE(11, 25, 2026), 13, 70, "Adjusting entry");
+  entry(4, "J200", "01-100", "L", rt::DATE(11, 12, 2026), 11, 400, "South crew");
   f_.ReportCodes = "2328303233";
   f_.SelectedJobs = 2;
   f_.NonJob = 0;
@@ -151,33 +205,39 @@ TEST_F(UniversalRunTest, EachFamilyFindsItsTemporaryFormat) {
   limitRow("APLimits", 40, "JCHeaderUD", "North", 3);
   limitRow("JCLimits", 40, "JobID", "K1");  // another family's format of the same id
   run();
-  ASSERT_EQ(seen.size(), 5u);
+  ASSERT_EQ(preview_->titles.size(), 2u);
+  ASSERT_EQ(shown_.size(), 2u);
 
-  const Seen& bonding = seen[0];
-  EXPECT_EQ(bonding.launcher, kBonding);
-  EXPECT_EQ(bonding.filter, std::to_string(bonding.jcl.LimitID));
-  EXPECT_EQ(bonding.jcl.Report.clip(), "Bonding Report");
-  EXPECT_EQ(bonding.jcl.ReportTitle.clip(), "Month end");
-  EXPECT_EQ(bonding.jcl.ModifyDate, rt::DATE(11, 30, 2026));
-  EXPECT_EQ(bonding.jcl.BondingFormat.clip(), "S");
-  EXPECT_EQ(bonding.jcl.SelectedJobs, 2);
-  EXPECT_EQ(bonding.jcl.FieldReportsCurrent, 1);
-  EXPECT_EQ(bonding.jcl.EffectiveDate, rt::DATE(11, 30, 2026));  // the To date, dates being selected
-  EXPECT_EQ(bonding.jcl.SelectedFP, 1);
-  EXPECT_EQ(bonding.jcl.FPTo.value(), rt::Decimal(12));
-  EXPECT_EQ(bonding.lists, (std::vector<std::string>{"JCHeaderUD North=3", "JobID J100", "JobID J200"}));
+  // The bonding report's short format as of the To date over the listed
+  // jobs that pass the user-defined test: J100, not J200 nor the closed
+  // J300. In the window, J100's cost to date is its one entry of November
+  // in period 11 (120) and it billed nothing there: A contract 6,000,
+  // B budget 1,500, C latest estimate 2,500, D = A - C = 3,500, D/A = 58 %,
+  // E 120, F = E/C = 4.8 % (5), G = F * D = 168, H = G + E = 288, I 0
+  // (blank), J = I - H = -288, K = C - E = 2,380, L = A - I = 6,000.
+  EXPECT_TRUE(shows(0, {"Contracts in Progress - Financial Status Report"}));
+  EXPECT_TRUE(shows(0, {"Effective as of:", "11/30/26"}));
+  const std::initializer_list<std::string> j100 = {"J100", "North depot", "6,000", "1,500", "2,500", "3,500", "58",
+                                                   "120", "5", "168", "288", "", "-288", "2,380", "6,000"};
+  EXPECT_TRUE(shows(0, j100)) << shown_[0].texts;
+  EXPECT_FALSE(shows(0, {"J200"}));
+  EXPECT_FALSE(shows(0, {"J300"}));
+  EXPECT_TRUE(shows(0, {"Grand Totals:", "6,000", "1,500", "2,500", "3,500", "58", "120", "5", "168", "288", "0"}));
 
-  const Seen& byDay = seen[1];
-  EXPECT_EQ(byDay.launcher, kByDay);
-  EXPECT_EQ(byDay.jcl.Report.clip(), "Job Detail Listing");
-  EXPECT_EQ(byDay.jcl.DetailSummary.clip(), "A");
-  EXPECT_EQ(byDay.jcl.Orientation.clip(), "L");
-  EXPECT_EQ(byDay.jcl.SelectManager, 1);
-  EXPECT_EQ(byDay.jcl.TypeIncome, 1);
-  EXPECT_EQ(byDay.jcl.PrintAmounts, 1);
-  EXPECT_EQ(byDay.jcl.BondingSort.clip(), "T");
+  // The daily detail by cost code, landscape, with amounts: J100's entry
+  // of November in period 11 alone, under its day.
+  EXPECT_TRUE(shown_[1].landscape);
+  EXPECT_TRUE(shows(1, {"Daily Job Cost Detail"}));
+  EXPECT_TRUE(shows(1, {"Job J100: North depot"}));
+  EXPECT_TRUE(shows(1, {"Cost Detail for 11/10/2026", "01-100L", "Framing crew", "", "", "120.00"})) << shown_[1].texts;
+  EXPECT_TRUE(shows(1, {"Grand Totals:", "", "0.00", "120.00", "0.00", "0.00", "0.00", "0.00", "0.00", "120.00"}));
+  EXPECT_TRUE(shows(1, {"Report Title: Month end"}));
+  EXPECT_TRUE(shows(1, {"Dates: 11/01/26 TO 11/30/26"}));
+  for (const char* other : {"October crew", "Adjusting entry", "South crew", "Job J200: South depot"})
+    EXPECT_FALSE(shows(1, {other})) << other;
 
-  const Seen& apHistory = seen[2];
+  ASSERT_EQ(seen.size(), 3u);
+  const Seen& apHistory = seen[0];
   EXPECT_EQ(apHistory.launcher, kApAging);
   EXPECT_NE(apHistory.apl.LimitID, 40u);
   EXPECT_EQ(apHistory.apl.Report.clip(), "Posted Invoice Analysis");
@@ -193,7 +253,7 @@ TEST_F(UniversalRunTest, EachFamilyFindsItsTemporaryFormat) {
   EXPECT_EQ(apHistory.apl.Orientation.clip(), "L");
   EXPECT_EQ(apHistory.lists, (std::vector<std::string>{"JCHeaderUD North=3", "JobID J100", "JobID J200"}));
 
-  const Seen& arHistory = seen[3];
+  const Seen& arHistory = seen[1];
   EXPECT_EQ(arHistory.launcher, kArHistory);
   EXPECT_EQ(arHistory.arl.Report.clip(), "Posted Invoice Analysis");
   EXPECT_EQ(arHistory.arl.Pos147, 'A');
@@ -203,7 +263,7 @@ TEST_F(UniversalRunTest, EachFamilyFindsItsTemporaryFormat) {
   EXPECT_EQ(arHistory.arl.Pos333, 0);
   EXPECT_EQ(arHistory.arl.Orientation, 'L');
 
-  const Seen& arStatus = seen[4];
+  const Seen& arStatus = seen[2];
   EXPECT_EQ(arStatus.arl.Report.clip(), "Job Status Report");
   EXPECT_EQ(arStatus.arl.DateFrom, rt::DATE(11, 30, 2026));  // "as of" the To date
   EXPECT_EQ(arStatus.arl.Pos333, 1);
@@ -215,23 +275,38 @@ TEST_F(UniversalRunTest, EachFamilyFindsItsTemporaryFormat) {
 }
 
 // One run per job: each job's rows name that job alone; without dates the
-// bonding report is as of today.
+// bonding report is as of today. The closed job has its run too, where the
+// bonding report, which leaves closed jobs out, finds nothing.
 TEST_F(UniversalRunTest, SeparateRunsNameTheirJob) {
   standIns();
-  f_.ReportCodes = "23";
+  bondingJobs();
+  line("J100", "01-100", "L", 0, 1500);
+  line("J300", "01-100", "L", 0, 500);
+  f_.ReportCodes = "2330";
   f_.NonJob = 1;
   f_.SelectedJobs = 1;
   f_.JobFrom = "J100";
   f_.JobTo = "J300";
-  run();
-  ASSERT_EQ(seen.size(), 3u);  // the closed job too
+  ui::Script s;
+  s.answer(1, "Your Limits have excluded");
+  run(s);
+  ASSERT_EQ(seen.size(), 3u);
   const char* jobs[] = {"J100", "J200", "J300"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(seen[i].jcl.SelectedJobs, 1);
-    EXPECT_EQ(seen[i].jcl.JobFrom.clip(), jobs[i]);
-    EXPECT_EQ(seen[i].jcl.JobTo.clip(), jobs[i]);
-    EXPECT_EQ(seen[i].jcl.EffectiveDate, rt::TODAY());
+    EXPECT_EQ(seen[i].apl.SelectedJobs, 1);
+    EXPECT_EQ(seen[i].apl.JobFrom.clip(), jobs[i]);
+    EXPECT_EQ(seen[i].apl.JobTo.clip(), jobs[i]);
   }
+  const std::string today = rt::FORMAT(static_cast<long long>(rt::TODAY()), "@d1");
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_TRUE(shows(0, {"Effective as of:", today}));
+  EXPECT_TRUE(shows(0, {"J100", "North depot", "6,000"}));
+  EXPECT_FALSE(shows(0, {"J200"}));
+  EXPECT_TRUE(shows(1, {"Effective as of:", today}));
+  EXPECT_TRUE(shows(1, {"J200", "South depot", "1,500"}));
+  EXPECT_FALSE(shows(1, {"J100"}));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].title, "Nothing to Print...");
   nothingLeft(0);
 }
 
@@ -412,6 +487,64 @@ TEST_F(UniversalPdfTest, EachJobsReportsBecomeOneOpenedPdf) {
   nothingLeft(0);
 }
 
+// The bonding report's short format and the daily job cost detail by cost
+// code as they ship, one merged file a job: the bonding page, then the
+// detail's, each with that job's figures and entries and no other job's.
+// With no dates the bonding report is as of today, on the stored figures.
+TEST_F(UniversalPdfTest, BondingAndDailyDetailPrintEachJobsFigures) {
+  bondingJobs();
+  entry(1, "J100", "01-100", "L", rt::DATE(11, 3, 2026), 11, 1200, "Framing crew");
+  entry(2, "J100", "02-200", "M", rt::DATE(11, 4, 2026), 11, 800, "Lumber");
+  entry(3, "J200", "01-100", "L", rt::DATE(11, 5, 2026), 11, 300, "Footings");
+  f_.ReportCodes = "2328";
+  ui::Script s;
+  s.answer(1, "The universal reports were saved as:");
+  run(s);
+  const std::string j100 = merged("Universal Report for Job J100.pdf"), j200 = merged("Universal Report for Job J200.pdf");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "The universal reports were saved as:\n" + j100 + "\n" + j200);
+  const std::string today = rt::FORMAT(static_cast<long long>(rt::TODAY()), "@d1");
+  struct Want {
+    std::string file;
+    std::vector<std::string> lines;  // in order
+    const char* otherJob;
+  } wants[] = {
+      // J100: A 6,000, B 1,500 + 700 = 2,200, C 2,500, D = A - C = 3,500,
+      // D/A = 58 %, E 1,200 + 800 = 2,000, F = E/C = 80 %, G = F * D =
+      // 2,800, H = G + E = 4,800, I 5,000, J = I - H = 200, K = C - E = 500,
+      // L = A - I = 1,000.
+      {j100,
+       {"Contracts in Progress - Financial Status Report", "Effective as of: " + today,
+        "J100 North depot 6,000 2,200 2,500 3,500 58 2,000 80 2,800 4,800 5,000 200 500 1,000",
+        "Daily Job Cost Detail", "Job J100: North depot", "Cost Detail for 11/03/2026",
+        "01-100L Framing crew 1,200.00 1,200.00", "Cost Detail for 11/04/2026", "02-200M Lumber 800.00 800.00",
+        "Job J100 Totals: 0.00 1,200.00 800.00 0.00 0.00 0.00 0.00 2,000.00", "Report Title: Month end",
+        "Jobs: J100 TO J100"},
+       "South depot"},
+      // J200: A 1,500, B 900, C 1,000, D 500, D/A = 33 %, E 300, F 30 %,
+      // G 150, H 450, I 600, J 150, K 700, L 900.
+      {j200,
+       {"Contracts in Progress - Financial Status Report", "Effective as of: " + today,
+        "J200 South depot 1,500 900 1,000 500 33 300 30 150 450 600 150 700 900", "Daily Job Cost Detail",
+        "Job J200: South depot", "Cost Detail for 11/05/2026", "01-100L Footings 300.00 300.00",
+        "Job J200 Totals: 0.00 300.00 0.00 0.00 0.00 0.00 0.00 300.00", "Jobs: J200 TO J200"},
+       "North depot"},
+  };
+  for (const Want& w : wants) {
+    EXPECT_TRUE(checks(w.file)) << w.file;
+    EXPECT_EQ(report::pdfPageCount(w.file), 2) << w.file;
+    const std::string text = squeezed(tlytest::pdfText(w.file));
+    std::size_t at = 0;
+    for (const std::string& l : w.lines) {
+      const std::size_t found = text.find(l, at);
+      EXPECT_NE(found, std::string::npos) << l << " in\n" << text;
+      if (found != std::string::npos) at = found + l.size();
+    }
+    EXPECT_EQ(text.find(w.otherJob), std::string::npos) << w.file;
+  }
+  nothingLeft(0);
+}
+
 // A job id holding characters no file name holds ("/" is ordinary in ids)
 // still gives its merged file, named with them replaced.
 TEST_F(UniversalPdfTest, AJobIdWithASlashGivesItsMergedFile) {
@@ -441,35 +574,38 @@ TEST_F(UniversalPdfTest, UnreadableAndEmptyReportsAreNamedNotMerged) {
   std::ofstream(bad) << "not a PDF";
   standInPdf = bad;
   std::filesystem::create_directories(dir_.file("PDF"));
-  std::ofstream(dir_.file("PDF") + "/Daily Job Cost Detail Report.pdf") << "an earlier print";
+  std::ofstream(dir_.file("PDF") + "/Bonding Report.pdf") << "an earlier print";
   f_.NonJob = 0;
   f_.SelectedJobs = 0;
   f_.JobFrom = "";
   f_.JobTo = "";
-  f_.ReportCodes = "08230128";
+  // the analysis, both ledgers' histories, the bonding report (no job is
+  // marked for it), the summary
+  f_.ReportCodes = "0830322301";
   ui::Script s;
   s.answer(1, "PDF2.ReadDocument(").answer(1, "was saved as");
   run(s);
   ASSERT_EQ(messages_.size(), 2u);
   EXPECT_EQ(messages_[0].title, "Combine Files Error");
-  EXPECT_EQ(tlytest::slurp(dir_.file("PDF") + "/Daily Job Cost Detail Report.pdf"), "an earlier print");
-  EXPECT_NE(messages_[0].text.find("UniversalReport03.pdf) error = -1 (Bonding - Short Format)"), std::string::npos)
-      << messages_[0].text;
-  EXPECT_NE(messages_[0].text.find("UniversalReport07.pdf) error = -1 (Detail - Detail by Cost Code)"),
-            std::string::npos);
+  EXPECT_EQ(tlytest::slurp(dir_.file("PDF") + "/Bonding Report.pdf"), "an earlier print");
+  const std::string& text = messages_[0].text;
+  EXPECT_NE(text.find("UniversalReport03.pdf) error = -1 (A/P History)"), std::string::npos) << text;
+  EXPECT_NE(text.find("UniversalReport05.pdf) error = -1 (A/R History)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Printed nothing for the selected jobs:\nBonding - Short Format"), std::string::npos) << text;
   const std::string all = merged("Universal Report for Multiple Jobs.pdf");
   EXPECT_EQ(opened(), std::vector<std::string>{all});
   EXPECT_TRUE(checks(all));
   // The analysis (a page per job, its grand totals on a third), then the
-  // summary's one page; the daily detail's stand-in named the bad file too.
+  // summary's one page.
   EXPECT_EQ(report::pdfPageCount(all), 3 + 1);
-  const std::string text = tlytest::pdfText(all);
-  EXPECT_LT(text.find("Complete Job Cost Analysis"), text.find("Job Cost Summary by Cost Type"));
+  const std::string printed = tlytest::pdfText(all);
+  EXPECT_LT(printed.find("Complete Job Cost Analysis"), printed.find("Job Cost Summary by Cost Type"));
   nothingLeft(0);
 }
 
+// No job is marked for the bonding report: it writes nothing, and the
+// user's own file of its name stays as it was.
 TEST_F(UniversalPdfTest, ReportThatPrintedNothingGivesNoPart) {
-  standIns();  // the stand-ins write nothing
   std::filesystem::create_directories(dir_.file("PDF"));
   std::ofstream(dir_.file("PDF") + "/Bonding Report.pdf") << "an earlier print";
   f_.JobTo = "J100";
@@ -478,10 +614,9 @@ TEST_F(UniversalPdfTest, ReportThatPrintedNothingGivesNoPart) {
   s.answer(1, "Printed nothing for job J100:").answer(1, "was saved as");
   run(s);
   ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_NE(messages_[0].text.find("Bonding - Short Format"), std::string::npos);
+  EXPECT_EQ(messages_[0].text, "Printed nothing for job J100:\nBonding - Short Format");
   const std::string j100 = merged("Universal Report for Job J100.pdf");
   EXPECT_EQ(messages_[1].text, "The universal report was saved as " + j100 + ".");
-  // the user's own file of the bonding report's name stays as it was
   EXPECT_EQ(tlytest::slurp(dir_.file("PDF") + "/Bonding Report.pdf"), "an earlier print");
   EXPECT_EQ(opened(), std::vector<std::string>{j100});
   EXPECT_EQ(report::pdfPageCount(j100), 1);

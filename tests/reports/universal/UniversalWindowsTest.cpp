@@ -190,20 +190,18 @@ TEST_F(UniversalWindowsTest, JobChoicesLoadDefaultsAndSaveAndPrint) {
   EXPECT_EQ(after.ReportCodes.clip(), "0801");
 }
 
-// The jobs the runner finds for the format it is handed ("*" one run over
-// the selection).
-std::vector<std::string> runJobs;
-void RunnerJobs() {
-  runJobs.clear();
-  universal::UniversalRun run(UniversalReportLimitID);
-  for (const universal::RunJob& j : run.jobs()) runJobs.push_back(j.allJobs ? "*" : j.id);
-  GLO.PRINTPREVIEW = 1;
-}
-
 // A range of one from-job switched to "All": Save and Print runs every job
 // and stores "All", as OK stores it and the browse's Print then runs it.
 TEST_F(UniversalWindowsTest, AllJobsIsWhatRunsAndIsSavedByEitherButton) {
-  RegisterProcedure("PRINTUNIVERSALREPORTSERVER", RunnerJobs);
+  line("J100", "01-100", "L", 100, 400);
+  line("J200", "01-100", "L", 200, 500);
+  // the job each analysis the runner previews is of
+  std::vector<std::string> jobsRun;
+  preview_->act = [&](report::PreviewSession& p) {
+    const std::string texts = shownIn(p).texts;
+    for (const char* name : {"North depot", "South depot"})
+      if (texts.find(name) != std::string::npos) jobsRun.push_back(name);
+  };
   for (const char* button : {"?SAVEANDPRINT", "?OK"}) {
     SCOPED_TRACE(button);
     db::OPEN(APLIMITS);
@@ -226,18 +224,31 @@ TEST_F(UniversalWindowsTest, AllJobsIsWhatRunsAndIsSavedByEitherButton) {
     universal(f);
     APL = f;
     GLOBALREQUEST = ChangeRecord;
-    runJobs.clear();
+    jobsRun.clear();
     ui::Script s;
     s.window("Changing a Universal Report").tab("?TAB:2").radio("?ALLJOBS").press(button);
-    if (std::string(button) == "?SAVEANDPRINT") s.press("?CANCEL");
-    ui::HeadlessDriver d(s);
-    tlytest::fromCaller(UPDATEUNIVERSALREPORTLIMITS, {});
-    EXPECT_TRUE(d.ok()) << d.report();
-    if (std::string(button) == "?OK") {
-      UniversalReportLimitID = 8;
-      RunnerJobs();
+    // the runner runs on its own until a step reaches the form, open still
+    if (std::string(button) == "?SAVEANDPRINT") s.tab("?TAB:1").press("?CANCEL");
+    running(s);
+    {
+      ui::HeadlessDriver d(s);
+      tlytest::fromCaller(
+          [] {
+            UPDATEUNIVERSALREPORTLIMITS();
+            tlytest::closeCalcTables();
+          },
+          {});
+      EXPECT_TRUE(d.ok()) << d.report();
     }
-    EXPECT_EQ(runJobs, (std::vector<std::string>{"J100", "J200"}));
+    if (std::string(button) == "?OK") {
+      ui::Script print;
+      print.window("Universal Job Reports").press("?PRINT").press("?CLOSE");
+      running(print);
+      ui::HeadlessDriver d(print);
+      tlytest::reportFromMenu(BROWSEUNIVERSALREPORTLIMITS);
+      EXPECT_TRUE(d.ok()) << d.report();
+    }
+    EXPECT_EQ(jobsRun, (std::vector<std::string>{"North depot", "South depot"}));
     EXPECT_EQ(stored(8).SelectedJobs, 0);
   }
 }
