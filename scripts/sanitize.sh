@@ -23,14 +23,18 @@ asan_flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-saniti
 # name pattern) of a program in which only those start threads: two
 # imports, two stations, error states and preview pages per thread, a row
 # changed meanwhile, two detail listings sharing the sort queues, the
-# equipment usage report's reading worker.
+# equipment usage report's reading worker, a field-report pass while
+# another station commits, the waiting window's Cancel reaching its worker
+# on real widgets.
 tsan_default=(test_rt test_db test_data test_report test_ui test_calc test_kits
               "test_tables_closing=^EstimateImport\.TwoImportsAtOnce"
               "test_classlib=^(BrowseForm\.ChangedByAnotherStationOnSave|Eip\.ARowChangedByAnotherStation)"
               "test_frame=^(LibraryFrameTest\.EachThreadReportsIntoItsOwnErrorStatus|PreviewPageNames\.)"
               "test_reports_analysis=CommitmentsTest\.ARowChangedMeanwhile"
               "test_reports_detail=^DetailTest\.TwoListingsAtOnce"
-              "test_reports_universal=EquipmentUsageTest\.")
+              "test_reports_universal=EquipmentUsageTest\."
+              "test_reports_field=Posting\.AChangeCommittedElsewhere"
+              "test_ui_qt=^QtDriver\.WaitWindowCancelReachesTheWorker")
 read -r -a tsan_runs <<< "${TSAN_PROGRAMS:-${tsan_default[*]}}"
 tsan_programs=("${tsan_runs[@]%%=*}")
 steps=" ${SANITIZE_STEPS:-odr asan tsan} "
