@@ -7,7 +7,8 @@
 #     (build-asan/), built the ordinary way (no link-time objects).
 #  3. The tests that run threads (tsan_default below), the server
 #     company's included, under ThreadSanitizer (build-tsan/).
-# Prints what each step found and how long it took; fails when any failed.
+# Prints what each step found and how long it took (wall and CPU, with the
+# load average at its end); fails when any failed.
 # SANITIZE_STEPS (default "odr asan tsan") runs fewer; TSAN_PROGRAMS gives
 # other ThreadSanitizer runs, in tsan_default's form (to check one).
 set -u
@@ -39,13 +40,22 @@ read -r -a tsan_runs <<< "${TSAN_PROGRAMS:-${tsan_default[*]}}"
 tsan_programs=("${tsan_runs[@]%%=*}")
 steps=" ${SANITIZE_STEPS:-odr asan tsan} "
 
-half() {  # name, then the command; its status and minutes are kept
-  local name=$1 start=$SECONDS
+cpu() {  # CPU seconds of the commands this script has waited for so far
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%d\n", ($16 + $17) / hz }' /proc/$$/stat
+}
+took() {  # since: wall seconds, then CPU seconds; says both and the load now
+  echo "$(((SECONDS - $1 + 59) / 60)) min, CPU $((($(cpu) - $2 + 59) / 60)) min, load $(cut -d' ' -f1 /proc/loadavg)"
+}
+
+half() {  # name, then the command; its status and times are kept
+  local name=$1 start=$SECONDS cpu0
+  cpu0=$(cpu)
   shift
-  echo "== $name"
+  echo "== $name (load $(cut -d' ' -f1 /proc/loadavg))"
   "$@"
   local rc=$?
-  eval "${name}_rc=$rc ${name}_min=$(((SECONDS - start + 59) / 60))"
+  eval "${name}_rc=$rc"
+  printf -v "${name}_took" '%s' "$(took "$start" "$cpu0")"
 }
 
 odr() {
@@ -59,7 +69,10 @@ asan() {
     -DCMAKE_C_FLAGS="$asan_flags" -DCMAKE_CXX_FLAGS="$asan_flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null || return 1
+  local start=$SECONDS cpu0
+  cpu0=$(cpu)
   cmake --build build-asan -j "$jobs" || return 1
+  echo "-- built: $(took "$start" "$cpu0")"
   (cd build-asan &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
     LSAN_OPTIONS=suppressions=$root/scripts/sanitize-leaks.supp:print_suppressions=0 \
@@ -73,7 +86,10 @@ tsan() {
     -DCMAKE_C_FLAGS="-O1 -fsanitize=thread" -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null ||
     return 1
+  local start=$SECONDS cpu0
+  cpu0=$(cpu)
   cmake --build build-tsan -j "$jobs" --target "${tsan_programs[@]}" || return 1
+  echo "-- built: $(took "$start" "$cpu0")"
   local whole=() run rc=0
   for run in "${tsan_runs[@]}"; do [[ $run == *=* ]] || whole+=("$run"); done
   cd build-tsan || return 1
@@ -93,11 +109,11 @@ for step in odr asan tsan; do
   if [[ $steps == *" $step "* ]]; then half "$step" "$step"; fi
 done
 
-verdict() {  # status, minutes
-  if [ -z "$1" ]; then echo "not run"; elif [ "$1" -eq 0 ]; then echo "clean, $2 min"; else echo "FAILED (see above), $2 min"; fi
+verdict() {  # status, times
+  if [ -z "$1" ]; then echo "not run"; elif [ "$1" -eq 0 ]; then echo "clean, $2"; else echo "FAILED (see above), $2"; fi
 }
 echo
-echo "One-definition check: $(verdict "${odr_rc:-}" "${odr_min:-}")"
-echo "AddressSanitizer, UndefinedBehaviorSanitizer: $(verdict "${asan_rc:-}" "${asan_min:-}")"
-echo "ThreadSanitizer (${tsan_programs[*]}): $(verdict "${tsan_rc:-}" "${tsan_min:-}")"
+echo "One-definition check: $(verdict "${odr_rc:-}" "${odr_took:-}")"
+echo "AddressSanitizer, UndefinedBehaviorSanitizer: $(verdict "${asan_rc:-}" "${asan_took:-}")"
+echo "ThreadSanitizer (${tsan_programs[*]}): $(verdict "${tsan_rc:-}" "${tsan_took:-}")"
 [ "${odr_rc:-0}" -eq 0 ] && [ "${asan_rc:-0}" -eq 0 ] && [ "${tsan_rc:-0}" -eq 0 ]
