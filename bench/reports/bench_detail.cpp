@@ -102,15 +102,18 @@ Company& company() {
   return c;
 }
 
+// The pass as PRINTJCDETAILBUILD runs it: each job's entries set aside once
+// gathered.
 std::int64_t pass(std::uint32_t id) {
   tlyjc::detail::DetailQueues& q = tlyjc::detail::TheDetailQueues();
   tlyjc::detail::DetailPass p(q);
+  p.setAside = true;
   p.start(id, rt::TODAY());
   while (p.nextJob())
     while (p.nextCode()) {
     }
   p.finish();
-  return static_cast<std::int64_t>(q.lines.size());
+  return static_cast<std::int64_t>(q.lineCount());
 }
 
 // The ledger rows of the job-cost subsidiary with the names a line prints,

@@ -127,6 +127,7 @@ extern "C" void PRINTJCDETAILBUILD() {
   q.clearResults();
   const std::uint32_t formatId = static_cast<std::uint32_t>(rt::Value(REPORTFILTER.clip()).toInt());
   DetailPass pass(q);
+  pass.setAside = true;
   pass.forcedManager = tlyjc::ApplyForcedManager();
   DetailRunState& state = TheDetailRunState();
   state.forcedManager = pass.forcedManager;

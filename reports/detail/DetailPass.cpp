@@ -78,12 +78,17 @@ class DetailPass::Impl {
   LineBuilder builder_;
   std::unique_ptr<UnpostedByJob> unposted_;
   bool hasLists_ = false;
+  bool setAside_ = false;
   std::uint32_t forced_ = 0;
   bool windowed_ = false;  // a date or fiscal-period limit
   std::vector<std::string> jobList_;
   std::vector<std::string> codeList_;
-  // The selected budget lines by job (upper-cased id), in key order.
-  std::unordered_map<std::string, std::vector<BudgetLine>> budget_;
+  // The job's selected budget lines, in key order.
+  std::vector<BudgetLine> budget_;
+  // Code totals the selected budget lines make: of every job selected, and
+  // of the jobs walked.
+  std::size_t budgetCodes_ = 0, budgetCodesMade_ = 0;
+  bool jobLoaded_ = false;
   // Per job walked: the record's figures for the totals.
   struct JobFigures {
     rt::Decimal contract, budget, billed, costToDate;
@@ -411,7 +416,48 @@ class DetailPass::Impl {
     return true;
   }
 
+  // The job's selected budget lines, each with its code total.
+  void readBudgetLines() {
+    budget_.clear();
+    const bool read = db::eachKeyRow(
+        JCC_KEYJOBID,
+        {"JobID", "EntryMask", "CostCode", "CostType", "Description", "UnitName", "CurrentUnitBudget", "CurrentBudget"},
+        {rt::Value(job_)}, [&](const db::ColumnRow& r) {
+          BudgetLine b;
+          b.costCode = std::string(r.text(2));
+          if (!codeSelected(b.costCode)) return;
+          b.costType = std::string(r.text(3));
+          if (!typeOn(f_, b.costType)) return;
+          b.jobId = std::string(r.text(0));
+          b.entryMask = std::string(r.text(1));
+          b.description = std::string(r.text(4));
+          b.unit = std::string(r.text(5));
+          b.unitBudget = r.decimal(6);
+          b.budget = r.decimal(7);
+          bool made = false;
+          CodeTotal& c = q_.code(b.jobId, b.entryMask, &made);
+          if (made) ++budgetCodesMade_;
+          c.description = b.description;
+          c.quantity = 0;
+          c.amount = 0;
+          c.eqTotal = 0;
+          c.noDetail = 1;
+          c.unit = b.unit.empty() ? std::string("Units") : b.unit;
+          c.budget = b.budget;
+          budget_.push_back(std::move(b));
+        });
+    if (!read) ReadFailed("JCCost");
+  }
+
+  // The entries of the job walked last go to the scratch file.
+  void setAsideJob() {
+    if (setAside_ && jobLoaded_) q_.setAsideJob(job_);
+    jobLoaded_ = false;
+  }
+
   void loadJob() {
+    setAsideJob();
+    jobLoaded_ = true;
     job_ = JCH.JobID.clip();
     jobName_ = JCH.JobName.clip();
     jobBilled_ = JCH.Billed.value();
@@ -437,9 +483,8 @@ class DetailPass::Impl {
       }
       db::CLOSE(PODETAIL);
     }
-    const auto it = budget_.find(upper(job_));
-    static const std::vector<BudgetLine> none;
-    lines_ = it == budget_.end() ? &none : &it->second;
+    readBudgetLines();
+    lines_ = &budget_;
     byMask_.clear();
     for (const BudgetLine& b : *lines_) byMask_.emplace(upper(b.entryMask), &b);
     timeByCode_.clear();
@@ -478,6 +523,8 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   JCLIMITS_Record& f = m.f_;
   m.hasLists_ = FormatHasListRows(f.LimitID);
   m.forced_ = forcedManager;
+  m.setAside_ = setAside;
+  m.jobLoaded_ = false;
   CompleteDetailBounds(f, today);
   m.windowed_ = f.SelectedDates || f.SelectedFP;
   m.builder_.setOptions(f);
@@ -501,47 +548,33 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
   if (f.SelectedVendors == 2)
     for (const ListEntry& e : FormatList(f.LimitID, "VendorID")) q.vendors.push_back(e.number);
 
-  // Budget lines of the selected jobs and codes, one walk.
-  m.budget_.clear();
+  // The progress total and the code totals the selected budget lines make,
+  // counted in one narrow walk; each job's lines are read when it is walked.
   m.progress_ = SortProgress();
+  m.budgetCodes_ = 0;
+  m.budgetCodesMade_ = 0;
   const std::string jobTo = upper(f.JobTo.view());
-  std::string lastPair;
-  db::KeyCursor cursor(JCC_KEYJOBID,
-                       {"JobID", "EntryMask", "CostCode", "CostType", "Description", "UnitName", "CurrentUnitBudget",
-                        "CurrentBudget"},
-                       rt::Value(f.JobFrom.clip()));
+  std::string lastPair, lastCode;
+  db::KeyCursor cursor(JCC_KEYJOBID, {"JobID", "EntryMask", "CostCode", "CostType"}, rt::Value(f.JobFrom.clip()));
   while (cursor.next()) {
     const db::ColumnRow r = cursor.row();
-    BudgetLine b;
-    b.jobId = std::string(r.text(0));
-    if (f.SelectedJobs == 1 && upper(b.jobId) > jobTo) break;
-    if (f.SelectedJobs == 2 && !m.jobInList(b.jobId)) continue;
-    b.costCode = std::string(r.text(2));
-    if (!m.codeSelected(b.costCode)) continue;
-    b.entryMask = std::string(r.text(1));
-    b.costType = std::string(r.text(3));
-    b.description = std::string(r.text(4));
-    b.unit = std::string(r.text(5));
-    b.unitBudget = r.decimal(6);
-    b.budget = r.decimal(7);
-    const std::string pair = upper(b.jobId) + '\x1f' + upper(b.costCode);
+    const std::string job = upper(r.text(0));
+    if (f.SelectedJobs == 1 && job > jobTo) break;
+    if (f.SelectedJobs == 2 && !m.jobInList(job)) continue;
+    const std::string_view costCode = r.text(2);
+    if (!m.codeSelected(costCode)) continue;
+    const std::string pair = job + '\x1f' + upper(costCode);
     if (pair != lastPair) {
       ++m.progress_.total;
       lastPair = pair;
     }
-    if (!typeOn(f, b.costType)) continue;
-    bool made = false;
-    CodeTotal& c = q.code(b.jobId, b.entryMask, &made);
-    c.description = b.description;
-    c.quantity = 0;
-    c.amount = 0;
-    c.eqTotal = 0;
-    c.noDetail = 1;
-    c.unit = b.unit.empty() ? std::string("Units") : b.unit;
-    c.budget = b.budget;
-    m.budget_[upper(b.jobId)].push_back(std::move(b));
+    if (!typeOn(f, r.text(3))) continue;
+    const std::string code = job + '\x1f' + upper(r.text(1));
+    if (code != lastCode) ++m.budgetCodes_;
+    lastCode = code;
   }
   if (cursor.failed()) ReadFailed("JCCost");
+  if (setAside) q.startSettingAside();
 
   q.groups = GroupPieces(f.Groups.clip());
   m.unposted_ = std::make_unique<UnpostedByJob>(
@@ -605,8 +638,11 @@ void DetailPass::finish() {
     db::CLOSE(JCHEADER);
     m.jobWalkOpen_ = false;
   }
+  m.setAsideJob();
   const JCLIMITS_Record& f = m.f_;
   DetailQueues& q = m.q_;
+  q.countCodesLeftOut(m.budgetCodes_ - std::min(m.budgetCodes_, m.budgetCodesMade_));
+  m.budgetCodes_ = m.budgetCodesMade_ = 0;
   std::sort(q.jobs.begin(), q.jobs.end(),
             [](const JobTotal& a, const JobTotal& b) { return KeyText(a.jobId.view()) < KeyText(b.jobId.view()); });
   // Unposted costs of every job, whatever the limits.

@@ -12,10 +12,11 @@
 //       while (pass.nextCode()) {}
 //   pass.finish();
 //
-// Reads per run: the budget lines in one walk, each job's ledger lines in one
-// statement in key order, the unposted timesheets and invoices once (kept by
-// job), each job's purchase-order lines once; names, invoices and payroll
-// transactions once per id.
+// Reads per run: the budget lines counted in one narrow walk, each job's
+// budget lines and its ledger lines in one statement each in key order, the
+// unposted timesheets and invoices once (kept by job), each job's
+// purchase-order lines once; names, invoices and payroll transactions once
+// per id.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ class DetailPass {
 
   // The manager restriction applied (0: none); set by the caller.
   std::uint32_t forcedManager = 0;
+  // Each job's entries go to the queues' scratch file once it is gathered
+  // (DetailQueues::setAsideJob), so that a pass over every job holds one
+  // job's entries; set by the caller before start().
+  bool setAside = false;
   const JCLIMITS_Record& format() const;
   const SortProgress& progress() const;
 

@@ -1,6 +1,9 @@
 #include "reports/detail/DetailQueues.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "rt/Strings.h"
 
@@ -26,13 +29,21 @@ std::string pairKey(std::string_view a, std::string_view b) {
 }  // namespace
 
 void DetailQueues::clearResults() {
+  scratch_.reset();
+  scratchEnd_ = 0;
+  aside_.clear();
+  asideCount_ = Counts();
+  dropEntries();
+  jobs.clear();
+  jobAt_.clear();
+}
+
+void DetailQueues::dropEntries() {
   lines.clear();
   codes.clear();
-  jobs.clear();
   receiptJobs.clear();
   receiptCodes.clear();
   receiptLines.clear();
-  jobAt_.clear();
   codeAt_.clear();
   receiptJobAt_.clear();
   receiptCodeAt_.clear();
@@ -144,6 +155,123 @@ bool DetailQueues::holdsEmployee(std::uint32_t id) const {
 }
 bool DetailQueues::holdsVendor(std::uint32_t id) const {
   return std::find(vendors.begin(), vendors.end(), id) != vendors.end();
+}
+
+namespace {
+
+// Entries are written as they lie in memory (fixed-size texts and numbers),
+// a line's description cut to the text it holds: most hold far less than
+// the field's 200 characters.
+template <typename T>
+void asideWrite(std::string& out, const T& e) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  out.append(reinterpret_cast<const char*>(&e), sizeof e);
+}
+template <typename T>
+bool asideRead(std::string_view& in, T& e) {
+  if (in.size() < sizeof e) return false;
+  std::memcpy(static_cast<void*>(&e), in.data(), sizeof e);
+  in.remove_prefix(sizeof e);
+  return true;
+}
+
+static_assert(std::is_trivially_copyable_v<SortLine> && std::is_standard_layout_v<SortLine>);
+constexpr std::size_t kDescriptionAt = offsetof(SortLine, description);
+constexpr std::size_t kAfterDescription = kDescriptionAt + sizeof(SortLine::description);
+static_assert(sizeof(SortLine::description) < 256);
+
+void asideWrite(std::string& out, const SortLine& l) {
+  const char* p = reinterpret_cast<const char*>(&l);
+  const std::string_view d = l.description.clipped();
+  out.append(p, kDescriptionAt);
+  out.push_back(static_cast<char>(d.size()));
+  out.append(d);
+  out.append(p + kAfterDescription, sizeof l - kAfterDescription);
+}
+bool asideRead(std::string_view& in, SortLine& l) {
+  char* p = reinterpret_cast<char*>(&l);
+  if (in.size() <= kDescriptionAt) return false;
+  std::memcpy(p, in.data(), kDescriptionAt);
+  const std::size_t n = static_cast<unsigned char>(in[kDescriptionAt]);
+  in.remove_prefix(kDescriptionAt + 1);
+  if (in.size() < n + sizeof l - kAfterDescription) return false;
+  l.description = in.substr(0, n);
+  in.remove_prefix(n);
+  std::memcpy(p + kAfterDescription, in.data(), sizeof l - kAfterDescription);
+  in.remove_prefix(sizeof l - kAfterDescription);
+  return true;
+}
+
+template <typename T>
+void asideWriteAll(std::string& out, const std::vector<T>& v) {
+  for (const T& e : v) asideWrite(out, e);
+}
+template <typename T>
+bool asideReadAll(std::string_view& in, std::size_t n, std::vector<T>& v) {
+  v.resize(n);
+  for (T& e : v)
+    if (!asideRead(in, e)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool DetailQueues::startSettingAside() {
+  scratch_.reset(std::tmpfile());
+  scratchEnd_ = 0;
+  writable_ = scratch_ != nullptr;
+  return writable_;
+}
+
+void DetailQueues::setAsideJob(std::string_view jobId) {
+  if (!writable_) return;
+  const Counts n{lines.size(), codes.size(), receiptJobs.size(), receiptCodes.size(), receiptLines.size()};
+  const auto count = [this](const Counts& c) {
+    asideCount_.lines += c.lines;
+    asideCount_.codes += c.codes;
+    asideCount_.receiptCodes += c.receiptCodes;
+    asideCount_.receiptLines += c.receiptLines;
+  };
+  if (!findJob(jobId)) {
+    count(n);
+    dropEntries();
+    return;
+  }
+  std::string block;
+  asideWriteAll(block, lines);
+  asideWriteAll(block, codes);
+  asideWriteAll(block, receiptJobs);
+  asideWriteAll(block, receiptCodes);
+  asideWriteAll(block, receiptLines);
+  std::FILE* f = scratch_.get();
+  if (std::fseek(f, static_cast<long>(scratchEnd_), SEEK_SET) != 0 ||
+      std::fwrite(block.data(), 1, block.size(), f) != block.size()) {
+    // Full disk: this job's and every later job's entries stay in memory.
+    writable_ = false;
+    return;
+  }
+  aside_[KeyText(jobId)] = Block{scratchEnd_, static_cast<std::int64_t>(block.size()), n};
+  scratchEnd_ += static_cast<std::int64_t>(block.size());
+  count(n);
+  dropEntries();
+}
+
+bool DetailQueues::bringBack(std::string_view jobId, DetailQueues& into) const {
+  const auto it = aside_.find(KeyText(jobId));
+  if (it == aside_.end()) return false;
+  const Block& b = it->second;
+  std::string block(static_cast<std::size_t>(b.size), '\0');
+  std::FILE* f = scratch_.get();
+  if (std::fflush(f) != 0 || std::fseek(f, static_cast<long>(b.at), SEEK_SET) != 0 ||
+      std::fread(block.data(), 1, block.size(), f) != block.size())
+    return false;
+  std::string_view in(block);
+  const bool read = asideReadAll(in, b.counts.lines, into.lines) && asideReadAll(in, b.counts.codes, into.codes) &&
+                    asideReadAll(in, b.counts.receiptJobs, into.receiptJobs) &&
+                    asideReadAll(in, b.counts.receiptCodes, into.receiptCodes) &&
+                    asideReadAll(in, b.counts.receiptLines, into.receiptLines);
+  into.reindex();
+  return read;
 }
 
 DetailQueues& TheDetailQueues() {

@@ -9,6 +9,8 @@
 // indexes below, and a listing sorts a queue once and finds a job's or a
 // code's entries by binary search (EqualRange).
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -151,7 +153,51 @@ class DetailQueues {
   bool holdsEmployee(std::uint32_t id) const;
   bool holdsVendor(std::uint32_t id) const;
 
+  // ---- setting aside (a pass over many jobs)
+  // Each job's entries, once gathered, can go to a scratch file so that
+  // memory holds one job's entries, not the run's; the listing brings a
+  // job's entries back when it prints the job. clearResults() drops them.
+  //
+  // Opens the scratch file; false when it cannot (entries stay in memory).
+  bool startSettingAside();
+  // Moves the lines, code totals and receipts now held (one job's) to the
+  // scratch file under `jobId`; the job totals stay. Entries of a job
+  // without a job total are only counted (no listing prints them). When the
+  // file cannot be written the entries stay where they are.
+  void setAsideJob(std::string_view jobId);
+  // Some job's entries are on the scratch file.
+  bool holdsAside() const { return !aside_.empty(); }
+  // Fills `into`'s lines, code totals and receipts with the entries set
+  // aside under `jobId` (its other queues untouched); false when none were
+  // or they cannot be read back.
+  bool bringBack(std::string_view jobId, DetailQueues& into) const;
+  // Entries of the run, held and set aside (the listings' progress).
+  std::size_t lineCount() const { return lines.size() + asideCount_.lines; }
+  std::size_t codeCount() const { return codes.size() + asideCount_.codes; }
+  std::size_t receiptCodeCount() const { return receiptCodes.size() + asideCount_.receiptCodes; }
+  std::size_t receiptLineCount() const { return receiptLines.size() + asideCount_.receiptLines; }
+  // Code totals the run made but keeps nowhere (of jobs it left out).
+  void countCodesLeftOut(std::size_t n) { asideCount_.codes += n; }
+
  private:
+  struct Counts {
+    std::size_t lines = 0, codes = 0, receiptJobs = 0, receiptCodes = 0, receiptLines = 0;
+  };
+  struct Block {
+    std::int64_t at = 0, size = 0;
+    Counts counts;
+  };
+  struct CloseFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, CloseFile> scratch_;
+  std::int64_t scratchEnd_ = 0;
+  bool writable_ = false;
+  std::unordered_map<std::string, Block> aside_;
+  Counts asideCount_;
+  // The entries set aside, moved out of the queues.
+  void dropEntries();
+
   // Filed lines by record id and date; a hit compares job and code.
   static std::uint64_t lineKey(rt::Date date, std::uint32_t id) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(date)) << 32) | id;

@@ -133,28 +133,15 @@ class DetailBody : public ReportBody {
       hide({"?PERUNITTEXT", "?CCQ:QUANTITY", "?SUMMARYUNIT", "?HOURPROMPT", "?LABORPERHOUR", "?LABORTOTALPROMPT1",
             "?JQ:LABORQUANTITY", "?HOURSPROMPT", "?UNITPROMPT", "?JOBPERUNIT", "?QUANTITYTOTALPROMPT", "?JQ:QUANTITY",
             "?JOBSUMMARYUNIT"});
-    // One sort of each queue for the whole run; entries are then found by
-    // binary search.
+    // One sort of the jobs for the whole run, of the entries held once and of
+    // a job's set aside when it comes back; entries are then found by binary
+    // search.
     std::sort(q_.jobs.begin(), q_.jobs.end(),
               [](const JobTotal& a, const JobTotal& b) { return lessNoCase(a.jobId.view(), b.jobId.view()); });
-    std::stable_sort(q_.codes.begin(), q_.codes.end(), [](const CodeTotal& a, const CodeTotal& b) {
-      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
-      return lessNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view());
-    });
-    SortForDetail(q_.lines, f_.BondingFormat[0]);
-    std::stable_sort(q_.receiptCodes.begin(), q_.receiptCodes.end(), [](const ReceiptCode& a, const ReceiptCode& b) {
-      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
-      return lessNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view());
-    });
-    std::stable_sort(q_.receiptLines.begin(), q_.receiptLines.end(), [](const ReceiptLine& a, const ReceiptLine& b) {
-      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
-      if (int c = rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
-      if (a.transDate != b.transDate) return a.transDate < b.transDate;
-      return a.recordId < b.recordId;
-    });
+    sortEntries(q_);
     total_ = letter_ == 'D' || letter_ == 'L'
-                 ? static_cast<std::int64_t>(q_.lines.size() + q_.receiptLines.size())
-                 : static_cast<std::int64_t>(q_.codes.size() + q_.receiptCodes.size());
+                 ? static_cast<std::int64_t>(q_.lineCount() + q_.receiptLineCount())
+                 : static_cast<std::int64_t>(q_.codeCount() + q_.receiptCodeCount());
     nextJob_ = 0;
     reached_ = false;
   }
@@ -232,8 +219,32 @@ class DetailBody : public ReportBody {
     out("");
   }
 
+  void sortEntries(DetailQueues& q) const {
+    std::stable_sort(q.codes.begin(), q.codes.end(), [](const CodeTotal& a, const CodeTotal& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      return lessNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view());
+    });
+    SortForDetail(q.lines, f_.BondingFormat[0]);
+    std::stable_sort(q.receiptCodes.begin(), q.receiptCodes.end(), [](const ReceiptCode& a, const ReceiptCode& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      return lessNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view());
+    });
+    std::stable_sort(q.receiptLines.begin(), q.receiptLines.end(), [](const ReceiptLine& a, const ReceiptLine& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      if (int c = rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
+      if (a.transDate != b.transDate) return a.transDate < b.transDate;
+      return a.recordId < b.recordId;
+    });
+  }
+
   void printJob(const JobTotal& j) {
     job_ = &j;
+    // The job's entries: held, or set aside by the pass and brought back.
+    e_ = &q_;
+    if (q_.holdsAside() && q_.bringBack(j.jobId.view(), back_)) {
+      sortEntries(back_);
+      e_ = &back_;
+    }
     report::Report& r = run_->report();
     std::string setKey;
     setTotal_ = rt::Decimal();
@@ -255,19 +266,19 @@ class DetailBody : public ReportBody {
     // and the billing block's figures of the report's data.
     rt::Decimal hiddenAmount, hiddenQuantity, hiddenLaborAmount, hiddenLaborQuantity;
     const auto [codeLo, codeHi] =
-        rangeOf(q_.codes, [&](const CodeTotal& c) { return rt::compareTextNoCase(c.jobId.view(), j.jobId.view()); });
+        rangeOf(e_->codes, [&](const CodeTotal& c) { return rt::compareTextNoCase(c.jobId.view(), j.jobId.view()); });
     const std::size_t codeLen = COSTCODELEN;
     std::vector<rt::Decimal> codeHidden(codeHi - codeLo), codeHiddenQuantity(codeHi - codeLo);
     // The job's lines by code, each code's from its first entry.
     const auto [lineLo, lineHi] =
-        rangeOf(q_.lines, [&](const SortLine& l) { return rt::compareTextNoCase(l.jobId.view(), j.jobId.view()); });
+        rangeOf(e_->lines, [&](const SortLine& l) { return rt::compareTextNoCase(l.jobId.view(), j.jobId.view()); });
     for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
-      const CodeTotal& c = q_.codes[ci];
+      const CodeTotal& c = e_->codes[ci];
       const auto [lo, hi] = lineRange(lineLo, lineHi, c);
       bool payrollSeen = false, nonExec = false;
       for (std::size_t li = lo; li < hi; ++li)
-        if (hiddenLine(q_.lines[li], payrollSeen, nonExec)) {
-          const SortLine& l = q_.lines[li];
+        if (hiddenLine(e_->lines[li], payrollSeen, nonExec)) {
+          const SortLine& l = e_->lines[li];
           hiddenAmount = hiddenAmount + l.amount.value();
           hiddenQuantity = hiddenQuantity + l.quantity.value();
           codeHidden[ci - codeLo] = codeHidden[ci - codeLo] + l.amount.value();
@@ -285,7 +296,7 @@ class DetailBody : public ReportBody {
     grossProfitPercent_ = j.billed.isZero() ? 0 : grossProfit_.toDouble() / j.billed.toDouble() * 100;
 
     for (std::size_t ci = codeLo; ci < codeHi; ++ci) {
-      const CodeTotal& c = q_.codes[ci];
+      const CodeTotal& c = e_->codes[ci];
       code_ = &c;
       codeAmount_ = c.amount.value() - codeHidden[ci - codeLo];
       codeQuantity_ = c.quantity.value() - codeHiddenQuantity[ci - codeLo];
@@ -327,7 +338,7 @@ class DetailBody : public ReportBody {
       bool payrollSeen = false, nonExec = false;
       const bool laborCode = ctg.size() > codeLen && ctg[codeLen] == 'L';
       for (std::size_t li = lo; li < hi; ++li) {
-        const SortLine& l = q_.lines[li];
+        const SortLine& l = e_->lines[li];
         line_ = &l;
         ++done_;
         if (!hiddenLine(l, payrollSeen, nonExec) && !(letter_ == 'L' && laborCode)) printLine(l);
@@ -384,12 +395,12 @@ class DetailBody : public ReportBody {
   }
 
   std::pair<std::size_t, std::size_t> lineRange(std::size_t lo, std::size_t hi, const CodeTotal& c) const {
-    const auto first = q_.lines.begin() + static_cast<std::ptrdiff_t>(lo);
-    const auto last = q_.lines.begin() + static_cast<std::ptrdiff_t>(hi);
+    const auto first = e_->lines.begin() + static_cast<std::ptrdiff_t>(lo);
+    const auto last = e_->lines.begin() + static_cast<std::ptrdiff_t>(hi);
     const auto cmp = [&](const SortLine& l) { return rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view()); };
     const auto a = std::partition_point(first, last, [&](const SortLine& l) { return cmp(l) < 0; });
     const auto b = std::partition_point(a, last, [&](const SortLine& l) { return cmp(l) == 0; });
-    return {static_cast<std::size_t>(a - q_.lines.begin()), static_cast<std::size_t>(b - q_.lines.begin())};
+    return {static_cast<std::size_t>(a - e_->lines.begin()), static_cast<std::size_t>(b - e_->lines.begin())};
   }
 
   void printLine(const SortLine& l) {
@@ -424,7 +435,7 @@ class DetailBody : public ReportBody {
     bool payrollSeen = false, nonExec = false;
     if (!(rights_.payroll && rights_.executive))
       for (std::size_t li = lo; li < hi; ++li) {
-        const SortLine& l = q_.lines[li];
+        const SortLine& l = e_->lines[li];
         if (l.employee == 0) continue;
         payrollSeen = true;
         if (!rights_.executive) {
@@ -443,11 +454,11 @@ class DetailBody : public ReportBody {
   }
 
   void receipts(const JobTotal& j) {
-    const auto [lo, hi] = rangeOf(q_.receiptCodes, [&](const ReceiptCode& c) {
+    const auto [lo, hi] = rangeOf(e_->receiptCodes, [&](const ReceiptCode& c) {
       return rt::compareTextNoCase(c.jobId.view(), j.jobId.view());
     });
     for (std::size_t ci = lo; ci < hi; ++ci) {
-      const ReceiptCode& c = q_.receiptCodes[ci];
+      const ReceiptCode& c = e_->receiptCodes[ci];
       rcode_ = &c;
       if (ci == lo) {
         band("?CRHEAD");
@@ -463,12 +474,12 @@ class DetailBody : public ReportBody {
       }
       band("?CRCODEHEAD");
       out(head);
-      const auto [a, b] = rangeOf(q_.receiptLines, [&](const ReceiptLine& l) {
+      const auto [a, b] = rangeOf(e_->receiptLines, [&](const ReceiptLine& l) {
         if (int k = rt::compareTextNoCase(l.jobId.view(), j.jobId.view())) return k;
         return rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view());
       });
       for (std::size_t li = a; li < b; ++li) {
-        const ReceiptLine& l = q_.receiptLines[li];
+        const ReceiptLine& l = e_->receiptLines[li];
         rline_ = &l;
         ++done_;
         band("?CRLINE");
@@ -485,7 +496,7 @@ class DetailBody : public ReportBody {
       out("");
     }
     rcode_ = nullptr;
-    for (const ReceiptJob& rj : q_.receiptJobs)
+    for (const ReceiptJob& rj : e_->receiptJobs)
       if (rt::compareTextNoCase(rj.jobId.view(), j.jobId.view()) == 0) {
         receiptTotal_ = rj.amount.value();
         band("?CRJOBFOOTER");
@@ -529,6 +540,8 @@ class DetailBody : public ReportBody {
   }
 
   DetailQueues& q_;
+  DetailQueues back_;             // a job's entries brought back
+  const DetailQueues* e_ = &q_;  // where the job printed has its entries
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   char letter_ = 'D';

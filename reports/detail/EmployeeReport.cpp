@@ -112,19 +112,9 @@ class EmployeeBody : public ReportBody {
     std::sort(q_.jobs.begin(), q_.jobs.end(), [](const JobTotal& a, const JobTotal& b) {
       return rt::compareTextNoCase(a.jobId.view(), b.jobId.view()) < 0;
     });
-    SortForEmployee(q_.lines, f_.BondingFormat[0]);
-    std::stable_sort(q_.receiptCodes.begin(), q_.receiptCodes.end(), [](const ReceiptCode& a, const ReceiptCode& b) {
-      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
-      return rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view()) < 0;
-    });
-    std::stable_sort(q_.receiptLines.begin(), q_.receiptLines.end(), [](const ReceiptLine& a, const ReceiptLine& b) {
-      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
-      if (a.transDate != b.transDate) return a.transDate < b.transDate;
-      if (int c = rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
-      return a.recordId < b.recordId;
-    });
-    total_ = detail_ ? static_cast<std::int64_t>(q_.lines.size() + q_.receiptLines.size())
-                     : static_cast<std::int64_t>(q_.lines.size() + q_.receiptCodes.size());
+    sortEntries(q_);
+    total_ = detail_ ? static_cast<std::int64_t>(q_.lineCount() + q_.receiptLineCount())
+                     : static_cast<std::int64_t>(q_.lineCount() + q_.receiptCodeCount());
     summaryUnit_ = "Hours";
   }
 
@@ -179,8 +169,35 @@ class EmployeeBody : public ReportBody {
     empAmount_ = rt::Decimal();
   }
 
+  void sortEntries(DetailQueues& q) const {
+    SortForEmployee(q.lines, f_.BondingFormat[0]);
+    std::stable_sort(q.receiptCodes.begin(), q.receiptCodes.end(), [](const ReceiptCode& a, const ReceiptCode& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      return rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view()) < 0;
+    });
+    std::stable_sort(q.receiptLines.begin(), q.receiptLines.end(), [](const ReceiptLine& a, const ReceiptLine& b) {
+      if (int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
+      if (a.transDate != b.transDate) return a.transDate < b.transDate;
+      if (int c = rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view())) return c < 0;
+      return a.recordId < b.recordId;
+    });
+  }
+
   void printJob(const JobTotal& j) {
     job_ = &j;
+    // The job's entries: held (read from the resume position), or set aside
+    // by the pass and brought back (read from their first).
+    if (e_ == &back_) {
+      passed_ += next_;
+      next_ = heldNext_;
+    }
+    e_ = &q_;
+    if (q_.holdsAside() && q_.bringBack(j.jobId.view(), back_)) {
+      sortEntries(back_);
+      heldNext_ = next_;
+      next_ = 0;
+      e_ = &back_;
+    }
     report::Report& r = run_->report();
     if (printed_) {
       r.endPage();
@@ -200,8 +217,8 @@ class EmployeeBody : public ReportBody {
     bool firstLine = true;
     // The job's lines: those from the resume position up to the first of a
     // later job.
-    while (next_ < q_.lines.size()) {
-      const SortLine& l = q_.lines[next_];
+    while (next_ < e_->lines.size()) {
+      const SortLine& l = e_->lines[next_];
       const int order = rt::compareTextNoCase(l.jobId.view(), j.jobId.view());
       if (order > 0) break;
       ++next_;
@@ -224,7 +241,7 @@ class EmployeeBody : public ReportBody {
       }
       current_ = l.employee;
       line_ = &l;
-      run_->progress(static_cast<std::int64_t>(next_), total_);
+      run_->progress(static_cast<std::int64_t>(passed_ + next_), total_);
       if (detail_) printLine(l);
       empHours_ = empHours_ + l.quantity.value();
       empAmount_ = empAmount_ + l.amount.value();
@@ -316,7 +333,7 @@ class EmployeeBody : public ReportBody {
 
   void receipts(const JobTotal& j) {
     bool first = true;
-    for (const ReceiptCode& c : q_.receiptCodes) {
+    for (const ReceiptCode& c : e_->receiptCodes) {
       if (rt::compareTextNoCase(c.jobId.view(), j.jobId.view()) != 0) continue;
       rcode_ = &c;
       if (first) {
@@ -332,7 +349,7 @@ class EmployeeBody : public ReportBody {
       }
       band("?CR:COSTTYPE:HDR");
       out(head);
-      for (const ReceiptLine& l : q_.receiptLines) {
+      for (const ReceiptLine& l : e_->receiptLines) {
         if (rt::compareTextNoCase(l.jobId.view(), j.jobId.view()) != 0 ||
             rt::compareTextNoCase(l.codeTypeGroup.view(), c.codeTypeGroup.view()) != 0)
           continue;
@@ -349,7 +366,7 @@ class EmployeeBody : public ReportBody {
       out("");
     }
     rcode_ = nullptr;
-    for (const ReceiptJob& rj : q_.receiptJobs)
+    for (const ReceiptJob& rj : e_->receiptJobs)
       if (rt::compareTextNoCase(rj.jobId.view(), j.jobId.view()) == 0) {
         receiptTotal_ = rj.amount.value();
         band("?CR:JOBID:FTR");
@@ -361,6 +378,11 @@ class EmployeeBody : public ReportBody {
   }
 
   DetailQueues& q_;
+  DetailQueues back_;             // a job's entries brought back
+  const DetailQueues* e_ = &q_;  // where the job printed has its entries
+  // Lines of jobs brought back already, and the resume position in the held
+  // lines while a job brought back prints.
+  std::size_t passed_ = 0, heldNext_ = 0;
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   bool detail_ = true, amounts_ = true, printed_ = false;
