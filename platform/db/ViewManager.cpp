@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "db/FileDecl.h"
+#include "db/KeyText.h"
 #include "rt/Errors.h"
+#include "rt/ExpressionTerms.h"
+#include "rt/FString.h"
 #include "rt/SortList.h"
 
 namespace db {
@@ -41,6 +44,25 @@ class NameWatch : public rt::Binder {
   const FileDecl& primary_;
   mutable bool others_ = false;
 };
+
+// The start of `text` that bounds, in the key's order, every value on one
+// side of it in the filter's order (blank-padded bytes). A value equal to
+// the text is equal to it clipped. Otherwise the text is cut before a byte
+// where the two orders part: a control character (below the padding
+// blank), and in a NOCASE key a capital for a lower bound ('[' falls below
+// "b" once folded) or a byte from '[' to 'z' for an upper one ('Z' rises
+// above '[' once folded).
+std::string keyBound(std::string_view text, rt::TextTerm::Cmp cmp, bool lower, bool nocase) {
+  text = rt::clipView(text);
+  if (cmp == rt::TextTerm::kEq) return std::string(text);
+  std::size_t n = 0;
+  for (; n < text.size(); ++n) {
+    const unsigned char c = static_cast<unsigned char>(text[n]);
+    if (c < ' ') break;
+    if (nocase && (lower ? (c >= 'A' && c <= 'Z') : (c >= '[' && c <= 'z'))) break;
+  }
+  return std::string(rt::clipView(text.substr(0, n)));
+}
 
 // At most this many distinct rows a join keeps while sorted rows are
 // collected; past it the join starts afresh.
@@ -144,6 +166,7 @@ int VIEWMANAGER::Open() {
       sorts_.push_back(std::move(e));
       sortDescending_.push_back(desc);
     }
+  findWindow();
   if (result != Level::Benign) {
     // The view runs without what failed; the caller shows the warning.
     rt::setError(rt::kBadExpression, "", filterError_);
@@ -200,8 +223,68 @@ int VIEWMANAGER::Reset() {
   return Level::Benign;
 }
 
+void VIEWMANAGER::findWindow() {
+  window_ = KeyWindow();
+  std::vector<rt::TextTerm> terms;
+  for (const auto* list : {&primaryFilters_, &filters_})
+    for (const auto& e : *list)
+      for (auto& t : rt::textTerms(*e)) terms.push_back(std::move(t));
+  if (terms.empty()) return;
+  const TableMeta& m = primary_->meta();
+  int best = 0;
+  for (std::size_t k = 0; k < m.keys().size(); ++k) {
+    const KeyMeta& key = m.keys()[k];
+    // An optional key leaves out the rows whose value is blank.
+    if (key.comps.empty() || key.comps[0].desc || key.opt()) continue;
+    const int field = key.comps[0].field;
+    const FieldMeta& fm = m.fields()[static_cast<std::size_t>(field)];
+    if (fm.kind != FieldKind::TEXT && fm.kind != FieldKind::CSTRING) continue;
+    KeyWindow w;
+    w.key = static_cast<int>(k);
+    w.field = field;
+    w.nocase = key.nocase();
+    for (const rt::TextTerm& t : terms) {
+      const auto colon = t.name.find(':');
+      if (colon == std::string::npos || colon == 0 ||
+          findFileByPrefix(std::string_view(t.name).substr(0, colon)) != &primary_->decl() ||
+          m.findField(t.name) != field)
+        continue;
+      if (t.cmp != rt::TextTerm::kLt && t.cmp != rt::TextTerm::kLe) {
+        std::string b = keyBound(t.text, t.cmp, true, w.nocase);
+        if (compareKeyText(b, w.start, w.nocase) > 0) w.start = std::move(b);
+      }
+      if (t.cmp != rt::TextTerm::kGt && t.cmp != rt::TextTerm::kGe) {
+        std::string b = keyBound(t.text, t.cmp, false, w.nocase);
+        if (!b.empty()) w.stops.push_back(std::move(b));
+      }
+    }
+    const int score = (w.start.empty() ? 0 : 1) + (w.stops.empty() ? 0 : 1);
+    if (score > best) {
+      best = score;
+      window_ = std::move(w);
+    }
+  }
+}
+
+// Whether the primary row, read in the window's key order, is past every
+// row that can pass.
+bool VIEWMANAGER::pastWindow() const {
+  if (window_.stops.empty()) return false;
+  const std::string v = primary_->meta().get(primary_->buffer(), window_.field).toText();
+  for (const std::string& stop : window_.stops)
+    if (compareKeyText(std::string_view(v).substr(0, stop.size()), stop, window_.nocase) > 0) return true;
+  return false;
+}
+
 bool VIEWMANAGER::startPrimary(int dir) {
   File& f = *primary_;
+  if (windowWalk_) {
+    f.meta().clear(f.buffer());
+    const bool from = !window_.start.empty();
+    if (from) f.meta().set(f.buffer(), window_.field, rt::Value(window_.start));
+    f.setKey(window_.key, from, from ? 1 : 0);
+    return rt::ERRORCODE() == 0;
+  }
   if (order_ < 0) {
     f.setFileOrder();
     return rt::ERRORCODE() == 0;
@@ -393,6 +476,11 @@ int VIEWMANAGER::nextKeyOrder(int dir) {
         if (rt::ERRORCODE() == rt::kRecordNotAvailable) return Level::Notify;
         return Level::Fatal;
       }
+      if (windowWalk_ && pastWindow()) {
+        atEnd_ = true;
+        rt::setError(rt::kRecordNotAvailable);
+        return Level::Notify;
+      }
       bool past = false;
       if (!inRange(past)) {
         if (past) {
@@ -435,11 +523,15 @@ int VIEWMANAGER::collectSorted() {
   atEnd_ = false;
   lastDir_ = 0;
   collecting_ = true;
+  // In file order the rows can come by the window's key instead, put back
+  // in file order among equal sort values below.
+  const bool byWindow = windowWalk_ = order_ < 0 && window_.key >= 0;
   for (;;) {
     const int r = nextKeyOrder(1);
     if (r == Level::Notify) break;
     if (r != Level::Benign) {
       collecting_ = false;
+      windowWalk_ = false;
       forget();
       return r;
     }
@@ -450,13 +542,14 @@ int VIEWMANAGER::collectSorted() {
     sorted_.push_back(std::move(row));
   }
   collecting_ = false;
+  windowWalk_ = false;
   forget();
   std::stable_sort(sorted_.begin(), sorted_.end(), [&](const SortedRow& a, const SortedRow& b) {
     for (std::size_t i = 0; i < sortDescending_.size() && i < a.keys.size(); ++i) {
       const int c = rt::compareValues(a.keys[i], b.keys[i]);
       if (c != 0) return sortDescending_[i] ? c > 0 : c < 0;
     }
-    return false;
+    return byWindow && a.rows[0] < b.rows[0];
   });
   cursor_ = -1;
   rt::clearError();

@@ -109,6 +109,8 @@ class VIEWMANAGER {
   void forget();
   bool passes();
   bool passesPrimary();
+  void findWindow();
+  bool pastWindow() const;
   int nextKeyOrder(int dir);
   int collectSorted();
   void loadSorted(std::size_t i);
@@ -125,6 +127,18 @@ class VIEWMANAGER {
   std::vector<std::unique_ptr<rt::Expression>> primaryFilters_;
   std::vector<std::unique_ptr<rt::Expression>> sorts_;
   std::vector<bool> sortDescending_;  // one per compiled sort
+  // A key of the primary whose leading text field the filters bound
+  // ("JCC:JobID <= 'X'"): a sorted view in file order collects its rows by
+  // that key between the bounds instead of trying the filters on every row.
+  struct KeyWindow {
+    int key = -1;  // none
+    int field = -1;
+    bool nocase = false;
+    std::string start;               // the key's first value that can pass ("": from the first row)
+    std::vector<std::string> stops;  // a value above one of these over its length cannot pass
+  };
+  KeyWindow window_;
+  bool windowWalk_ = false;
   rt::MapBinder locals_;
   RecordBinder binder_{&locals_};
   std::string filterError_;

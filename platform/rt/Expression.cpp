@@ -3,6 +3,7 @@
 #include "rt/Expression.h"
 
 #include "rt/ExpressionNode.h"
+#include "rt/ExpressionTerms.h"
 #include "rt/MapBinder.h"
 #include "rt/Strings.h"
 
@@ -452,10 +453,12 @@ class Parser {
     auto n = std::make_unique<Node>();
     if (binder_.bindRef(bound, n->ref)) {
       n->op = Op::kRef;
+      n->name = std::move(bound);
       return n;
     }
     if (binder_.bind(bound, n->get) && n->get) {
       n->op = Op::kGet;
+      n->name = std::move(bound);
       return n;
     }
     return fail("Unknown name " + t.text, t.pos);
@@ -519,6 +522,39 @@ class Compiled final : public Expression {
     return expr::truthy(v);
   }
 
+  std::vector<TextTerm> textTerms() const {
+    std::vector<TextTerm> out;
+    std::vector<const Node*> todo{root_.get()};
+    while (!todo.empty()) {
+      const Node* n = todo.back();
+      todo.pop_back();
+      if (n->op == Op::kAnd) {
+        for (const auto& k : n->kids) todo.push_back(k.get());
+        continue;
+      }
+      if (n->kids.size() != 2) continue;
+      TextTerm::Cmp cmp, flipped;
+      switch (n->op) {
+        case Op::kEq: cmp = flipped = TextTerm::kEq; break;
+        case Op::kLt: cmp = TextTerm::kLt, flipped = TextTerm::kGt; break;
+        case Op::kLe: cmp = TextTerm::kLe, flipped = TextTerm::kGe; break;
+        case Op::kGt: cmp = TextTerm::kGt, flipped = TextTerm::kLt; break;
+        case Op::kGe: cmp = TextTerm::kGe, flipped = TextTerm::kLe; break;
+        default: continue;
+      }
+      // A text against a text compares as texts whatever they hold.
+      auto boundText = [](const Node& k) {
+        return k.op == Op::kRef && (k.ref.kind == BoundRef::kText || k.ref.kind == BoundRef::kStdString);
+      };
+      auto constText = [](const Node& k) { return k.op == Op::kConst && k.value.k == Val::kText; };
+      const Node& l = *n->kids[0];
+      const Node& r = *n->kids[1];
+      if (boundText(l) && constText(r)) out.push_back({l.name, cmp, std::string(r.value.s)});
+      else if (constText(l) && boundText(r)) out.push_back({r.name, flipped, std::string(l.value.s)});
+    }
+    return out;
+  }
+
  private:
   NodePtr root_;
 };
@@ -541,6 +577,11 @@ std::unique_ptr<Expression> Expression::compile(std::string_view text, const Bin
   }
   fold(*root);
   return std::make_unique<Compiled>(std::move(root));
+}
+
+std::vector<TextTerm> textTerms(const Expression& e) {
+  const auto* c = dynamic_cast<const Compiled*>(&e);
+  return c ? c->textTerms() : std::vector<TextTerm>{};
 }
 
 }  // namespace rt

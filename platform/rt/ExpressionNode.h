@@ -54,6 +54,7 @@ struct Node {
   Getter get;
   Val value;         // kConst
   std::string text;  // storage behind a constant text
+  std::string name;  // kRef, kGet: the name bound
 };
 
 constexpr int kMaxTreeDepth = 1000;

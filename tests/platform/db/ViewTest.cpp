@@ -283,4 +283,52 @@ TEST_P(ViewTest, FiltersOnThePrimaryAndOnAJoinHoldTogether) {
   }
 }
 
+// A sorted view in file order reads the rows that its filters' bounds on a
+// key's leading text allow by that key, and gives the rows every row tried
+// would give, in the same order: the filter compares bytes where the job
+// key ignores case ("[x" and "a2" sort before "J1" in the key), and an
+// optional key, which leaves blank values out, is not used.
+TEST_P(ViewTest, SortedViewReadsOnlyTheRowsAKeysBoundsAllow) {
+  for (const char* id : {"b3", "Z9", "[x", "a2", "_q", "B"}) addJob(id, "x");
+  addCost("J2", "", "M", 5);
+  // Jobs in file order: J1 J2 J3 b3 Z9 [x a2 _q B; in the job key's order
+  // [x _q a2 B b3 J1 J2 J3 Z9. Lines in the line key's order (bytes): J1 J1
+  // J2 J2 J9.
+  struct Case {
+    bool lines;
+    const char* filter;
+    std::vector<std::string> expect;
+    int tried;  // rows the filter was tried on
+  };
+  const Case cases[] = {
+      {false, "TJ:JobID <= 'J2'", {"J1", "J2", "B"}, 7},  // stops at J3
+      {false, "'J2' >= TJ:JobID", {"J1", "J2", "B"}, 7},
+      {false, "TJ:JobID <= 'B'", {"B"}, 5},                // stops at J1
+      {false, "TJ:JobID >= 'b'", {"b3"}, 6},               // starts at B
+      {false, "TJ:JobID = 'j2'", {}, 1},
+      {false, "TJ:JobID >= 'a' AND TJ:JobID < 'b'", {"a2"}, 7},
+      {false, "TJ:JobID > 'J1' AND TJ:JobID <= 'Z9'", {"J2", "J3", "Z9"}, 9},
+      {false, "TJ:JobID < 'a'", {"J1", "J2", "J3", "Z9", "[x", "_q", "B"}, 9},
+      {false, "TJ:JobID = 'J2' OR TJ:JobID = 'b3'", {"J2", "b3"}, 9},
+      {false, "NOT TJ:JobID <= 'J2'", {"J3", "b3", "Z9", "[x", "a2", "_q"}, 9},
+      {true, "TC:JobID <= 'J1'", {"J1/100", "J1/200"}, 2},
+      {true, "TC:CostCode <= '150'", {"J1/100", "J2/100", "J2/"}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    VIEWMANAGER v;
+    int tried = 0;
+    v.Locals().add("Tried", rt::Getter([&tried] {
+      ++tried;
+      return rt::Value(1);
+    }));
+    v.Init(c.lines ? TSTCOST : TSTJOB);
+    v.SetSort(c.lines ? "-TC:Budget" : "TJ:Status");
+    v.SetFilter(std::string("Tried = 1 AND (") + c.filter + ")");
+    ASSERT_EQ(v.Open(), Level::Benign) << v.FilterError();
+    EXPECT_EQ(c.lines ? codes(v) : jobs(v), c.expect);
+    EXPECT_EQ(tried, c.tried);
+  }
+}
+
 TLY_BOTH_BACKENDS(ViewTest);

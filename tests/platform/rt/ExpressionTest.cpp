@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "rt/ExpressionTerms.h"
 #include "rt/MapBinder.h"
 
 using rt::Decimal;
@@ -272,4 +276,42 @@ TEST(Expression, BinderIsCaseInsensitiveAndRefusesUnknownNames) {
   EXPECT_EQ(g().toText(), "abc");
   EXPECT_FALSE(b.bindRef("LOC:Other", r));
   EXPECT_FALSE(b.bind("LOC:Other", g));
+}
+
+// The comparisons of a bound text with a text that every passing value
+// meets: the terms of the top-level AND, either side, constants folded.
+TEST(Expression, TextTermsOfTheTopLevelAnd) {
+  using rt::TextTerm;
+  struct Case {
+    const char* text;
+    std::vector<std::string> terms;  // "name op text"
+  };
+  const Case cases[] = {
+      {"JCC:JobID <= 'J500'", {"JCC:JobID <= J500"}},
+      {"'J500' > JCC:JobID", {"JCC:JobID < J500"}},
+      {"JCC:JobID >= 'A' AND (JCC:CostType = 'L' AND JCC:CurrentBudget > 5)", {"JCC:JobID >= A", "JCC:CostType = L"}},
+      {"JCC:JobID = 'J' & '1'", {"JCC:JobID = J1"}},
+      {"JCC:JobID ~< 'J2'", {"JCC:JobID >= J2"}},
+      {"JCC:JobID = 'J1' OR JCC:JobID = 'J2'", {}},
+      {"NOT JCC:JobID = 'J1'", {}},
+      {"JCC:JobID <> 'J1'", {}},
+      {"UPPER(JCC:JobID) = 'J1'", {}},
+      {"LOC:Computed = 'x'", {}},        // a getter's value is not known to be a text
+      {"JCC:JobID = JCC:CostCode", {}},  // nothing constant
+      {"JCC:JobID = 5", {}},
+  };
+  Fixture f;
+  const char* ops[] = {"=", "<", "<=", ">", ">="};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string err;
+    auto e = Expression::compile(c.text, f.binder, err);
+    ASSERT_TRUE(e) << err;
+    std::vector<std::string> got;
+    for (const TextTerm& t : rt::textTerms(*e)) got.push_back(t.name + " " + ops[t.cmp] + " " + t.text);
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> want = c.terms;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
 }
