@@ -592,8 +592,8 @@ std::pair<std::string, std::string> tenthOfTheJobs() {
   return {jobs.front(), jobs[std::max<std::size_t>(1, jobs.size() / 10) - 1]};
 }
 
-std::uint32_t customFormat(const Company& c, bool tenth) {
-  const std::uint32_t id = estimateFormat(c, "P");
+std::uint32_t customFormat(const Company& c, bool tenth, const char* letter = "P") {
+  const std::uint32_t id = estimateFormat(c, letter);
   db::OPEN(JCLIMITS);
   db::CLEAR(JCLIMITS);
   JCL.LimitID = id;
@@ -645,6 +645,153 @@ void BM_PayablesCostSheetAllJobsUnposted(benchmark::State& state) {
   unpostedBench(state, "N", "P502$PROGRESSWINDOW");
 }
 BENCHMARK(BM_PayablesCostSheetAllJobsUnposted)->Unit(benchmark::kMillisecond);
+
+// Reports d (purchase order review) and J (cost against revenue) over the
+// same jobs, lines and window as report B: d's committed costs come from
+// the order lines (its plain side is report V's,
+// BM_SqlJobsLinesLedgerWindowAndOrderLines), J's revenue is stored on the
+// line (BM_SqlJobsLinesLedgerWindow).
+void BM_PurchaseOrderReviewAllJobsDateWindow(benchmark::State& state) {
+  estimateBench(state, "d", "P382$PROGRESSWINDOW");
+}
+BENCHMARK(BM_PurchaseOrderReviewAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_CostVsRevenueAllJobsDateWindow(benchmark::State& state) {
+  estimateBench(state, "J", "P811$PROGRESSWINDOW");
+}
+BENCHMARK(BM_CostVsRevenueAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+// Report E (budget revision worksheet) over the same jobs, lines and window:
+// each line's cost in the window and in the company's current fiscal
+// period. The plain side reads the same jobs and lines and sums both from
+// one read of each line's ledger rows.
+void BM_BudgetRevisionAllJobsDateWindow(benchmark::State& state) {
+  estimateBench(state, "E", "P174$PROGRESSWINDOW");
+}
+BENCHMARK(BM_BudgetRevisionAllJobsDateWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SqlJobsLinesLedgerWindowAndPeriod(benchmark::State& state) {
+  const Company& c = company();
+  sqlite3_stmt* sys = tlybench::rawPrepare("SELECT \"CurrentFP\" FROM \"SYSTEMS\" LIMIT 1");
+  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT \"RecordID\", \"CurrentBudget\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE "
+      "ORDER BY \"CostCode\", \"CostType\"");
+  sqlite3_stmt* ledger = tlybench::rawPrepare(
+      "SELECT SUM(CASE WHEN \"SubsidiaryID\" = 'J' AND \"TransDate\" BETWEEN ?2 AND ?3 THEN CASE WHEN "
+      "\"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END END), SUM(CASE WHEN \"SubsidiaryID\" = 'J' "
+      "AND \"FiscalPeriod\" = ?4 THEN \"Amount\" END) FROM \"GLTRANS\" WHERE \"SubsidiaryCode\" = ?1 COLLATE NOCASE");
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    std::int64_t period = 0, total = 0;
+    if (sqlite3_step(sys) == SQLITE_ROW) period = sqlite3_column_int64(sys, 0);
+    sqlite3_reset(sys);
+    n = 0;
+    while (sqlite3_step(jobs) == SQLITE_ROW) {
+      sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(lines) == SQLITE_ROW) {
+        sqlite3_bind_text(ledger, 1, reinterpret_cast<const char*>(sqlite3_column_text(lines, 0)), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int(ledger, 2, c.from);
+        sqlite3_bind_int(ledger, 3, c.to);
+        sqlite3_bind_int64(ledger, 4, period);
+        if (sqlite3_step(ledger) == SQLITE_ROW) total += sqlite3_column_int64(ledger, 0) + sqlite3_column_int64(ledger, 1);
+        sqlite3_reset(ledger);
+        ++n;
+      }
+      sqlite3_reset(lines);
+    }
+    sqlite3_reset(jobs);
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlJobsLinesLedgerWindowAndPeriod)->Unit(benchmark::kMillisecond);
+
+// Report R (the budgeted cost codes) over every job, against the same jobs
+// and each job's lines with their vendor's name.
+void BM_CostCodeListAllJobs(benchmark::State& state) { estimateBench(state, "R", "P317$PROGRESSWINDOW"); }
+BENCHMARK(BM_CostCodeListAllJobs)->Unit(benchmark::kMillisecond);
+
+void BM_SqlJobsLinesVendors(benchmark::State& state) {
+  company();
+  sqlite3_stmt* jobs = tlybench::rawPrepare("SELECT \"JobID\", \"JobName\" FROM \"JCHEADER\" ORDER BY \"JobID\"");
+  sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT c.\"EntryMask\", c.\"Description\", c.\"VendorNo\", v.\"VendorName\" FROM \"JCCOST\" c LEFT JOIN "
+      "\"APVENDOR\" v ON v.\"VendorID\" = c.\"VendorNo\" WHERE c.\"JobID\" = ?1 COLLATE NOCASE ORDER BY "
+      "c.\"CostCode\", c.\"CostType\"");
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    while (sqlite3_step(jobs) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text(jobs, 1));
+      sqlite3_bind_text(lines, 1, reinterpret_cast<const char*>(sqlite3_column_text(jobs, 0)), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(lines) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(lines, 3));
+        ++n;
+      }
+      sqlite3_reset(lines);
+    }
+    sqlite3_reset(jobs);
+  }
+  state.counters["lines"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlJobsLinesVendors)->Unit(benchmark::kMillisecond);
+
+// Report O (the job cost sheet: every ledger row of each code printed) over
+// the first tenth of the jobs by range, every date, against plain SQL
+// reading the same jobs and lines and every job-cost ledger row of those
+// jobs with the names and numbers that describe it joined, in job and code
+// order.
+void BM_JobCostSheetTenthOfJobs(benchmark::State& state) {
+  static const std::uint32_t id = customFormat(company(), true, "O");
+  for (auto _ : state) runEstimateReport(id, "P607$PROGRESSWINDOW");
+  state.counters["pages"] = preview()->pages;
+}
+BENCHMARK(BM_JobCostSheetTenthOfJobs)->Unit(benchmark::kMillisecond);
+
+void BM_SqlLinesAndLedgerRowsTenth(benchmark::State& state) {
+  company();
+  const auto [from, to] = tenthOfTheJobs();
+  sqlite3_stmt* jobs = tlybench::rawPrepare(
+      "SELECT \"JobID\", \"JobName\", \"CurrentContract\" FROM \"JCHEADER\" WHERE \"JobID\" >= ?1 COLLATE NOCASE "
+      "AND \"JobID\" <= ?2 COLLATE NOCASE ORDER BY \"JobID\" COLLATE NOCASE");
+  sqlite3_stmt* lines = tlybench::rawPrepare(
+      "SELECT \"CostCode\", \"CostType\", \"Description\", \"CurrentBudget\", \"CostToDate\" FROM \"JCCOST\" "
+      "WHERE \"JobID\" >= ?1 COLLATE NOCASE AND \"JobID\" <= ?2 COLLATE NOCASE ORDER BY \"JobID\" COLLATE NOCASE, "
+      "\"CostCode\"");
+  sqlite3_stmt* ledger = tlybench::rawPrepare(
+      "SELECT g.\"TransDate\", g.\"CostCode\", g.\"CostType\", g.\"GroupCode\", g.\"SubsidiaryQuantity\", "
+      "g.\"CreditDebit\", g.\"Amount\", g.\"Description\", e.\"LastName\", e.\"FirstName\", v.\"VendorName\", "
+      "a.\"CustomerName\", i.\"InvoiceNo\", r.\"InvoiceNo\", m.\"Description\" FROM \"GLTRANS\" g "
+      "LEFT JOIN \"PREMP\" e ON e.\"EmployeeID\" = g.\"EmployeeID\" "
+      "LEFT JOIN \"APVENDOR\" v ON v.\"VendorID\" = g.\"VendorID\" "
+      "LEFT JOIN \"ARCUST\" a ON a.\"CustomerID\" = g.\"CustomerID\" "
+      "LEFT JOIN \"APINV\" i ON i.\"InvoiceID\" = g.\"APInvoiceID\" "
+      "LEFT JOIN \"ARINV\" r ON r.\"InvoiceID\" = g.\"ARInvoiceID\" "
+      "LEFT JOIN \"INMASTER\" m ON m.\"ItemID\" = g.\"ItemID\" COLLATE NOCASE "
+      "WHERE g.\"SubsidiaryID\" = 'J' COLLATE NOCASE AND g.\"JobID\" >= ?1 COLLATE NOCASE AND g.\"JobID\" <= ?2 "
+      "COLLATE NOCASE "
+      "ORDER BY g.\"SubsidiaryID\" COLLATE NOCASE, g.\"JobID\" COLLATE NOCASE, g.\"CostCode\" COLLATE NOCASE");
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    double total = 0;
+    n = 0;
+    for (sqlite3_stmt* st : {jobs, lines, ledger}) {
+      sqlite3_bind_text(st, 1, from.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, to.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        total += sqlite3_column_double(st, st == ledger ? 6 : 2);
+        benchmark::DoNotOptimize(sqlite3_column_text(st, st == ledger ? 14 : 1));
+        if (st == ledger) ++n;
+      }
+      sqlite3_reset(st);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["ledger"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SqlLinesAndLedgerRowsTenth)->Unit(benchmark::kMillisecond);
 
 // The designer-laid analysis with a template of one break (the job) over the
 // budget lines of the first 500 jobs, into page files, against plain SQL
