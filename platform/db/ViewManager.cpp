@@ -192,6 +192,7 @@ void VIEWMANAGER::forget() {
     j.loadedRow = 0;
     j.loadedVersion = -1;
     j.loaded = Record();
+    j.loadedLinks.clear();
   }
 }
 
@@ -359,6 +360,21 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
     }
     if (jn.seen.size() >= kSeenRows) jn.seen.clear();
   }
+  // In key order the rows of one job follow each other: a join on a whole
+  // unique key naming the row read for the row before takes it again.
+  const bool again = !collecting_ && jn.cacheable && single(j);
+  if (again) {
+    links = linkValues(jn);
+    if (jn.loadedRow != 0 && links == jn.loadedLinks && f.currentRow() == jn.loadedRow &&
+        f.currentVersion() == jn.loadedVersion) {
+      restore(jn, jn.loaded);
+      jn.started = true;
+      jn.blank = false;
+      jn.row = jn.loadedRow;
+      rt::clearError();
+      return true;
+    }
+  }
   const KeyMeta& k = f.meta().keys()[static_cast<std::size_t>(jn.key)];
   f.meta().clear(f.buffer());
   for (std::size_t i = 0; i < jn.links.size() && i < k.comps.size(); ++i) {
@@ -374,6 +390,11 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
       auto& seen = jn.seen[std::move(links)];
       seen.first = jn.row;
       keep(jn, seen.second);
+    } else if (again) {
+      jn.loadedRow = jn.row;
+      jn.loadedVersion = f.currentVersion();
+      jn.loadedLinks = std::move(links);
+      keep(jn, jn.loaded);
     }
     return true;
   }
@@ -576,6 +597,7 @@ void VIEWMANAGER::loadSorted(std::size_t i) {
     }
     f.getRow(row);
     jn.loadedRow = 0;
+    jn.loadedLinks.clear();
     if (jn.cacheable && rt::ERRORCODE() == 0) {
       jn.loadedRow = row;
       jn.loadedVersion = f.currentVersion();

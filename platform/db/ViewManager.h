@@ -90,8 +90,12 @@ class VIEWMANAGER {
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // the record's bytes, texts held elsewhere aside
     std::vector<const FieldMeta*> held;                      // memos and blobs
     std::unordered_map<std::string, std::pair<std::int64_t, Record>> seen;
+    // The row last read into the buffer, its record and, in key order, the
+    // link values it was read for: the next view row naming it again takes
+    // the record unread while the file still stands on that row unchanged.
     std::int64_t loadedRow = 0, loadedVersion = -1;
     Record loaded;
+    std::string loadedLinks;
   };
   struct Range {
     std::string field;

@@ -182,10 +182,11 @@ TEST_P(ViewTest, EachBadTextIsItsOwnErrorAndTheGoodOnesStay) {
   EXPECT_EQ(jobs(v), (std::vector<std::string>{"J3", "J1"}));
 }
 
-// A sorted view reads each joined row once; every row it gives still shows
-// its own joined record, memo included, whatever the caller did to the
-// buffer, the file or the row between two rows.
-TEST_P(ViewTest, SortedRowsShowTheirOwnJoinedRecord) {
+// A sorted view reads each joined row once, and a view in key order the
+// row its row before named once; every row either gives still shows its own
+// joined record, memo included, whatever the caller did to the buffer, the
+// file or the row between two rows.
+TEST_P(ViewTest, RowsShowTheirOwnJoinedRecordSortedAndInKeyOrder) {
   for (const char* job : {"J1", "J2"}) {
     CLEAR(TJ);
     TJ.JobID = job;
@@ -234,26 +235,28 @@ TEST_P(ViewTest, SortedRowsShowTheirOwnJoinedRecord) {
        {"J1/100/One/notes of J1", "J1/200/One+/notes of J1", "J1/300/One++/notes of J1",
         "J2/100/O'Brien/notes of J2", "J2/200/O'Brien/notes of J2", "J9/300//", "J9/400//"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // Each case starts from the names as added.
-    CLEAR(TJ);
-    TJ.JobID = "J1";
-    GET(TSTJOB, TJ_KEYJOBID);
-    TJ.Name = "One";
-    PUT(TSTJOB);
-    VIEWMANAGER v;
-    v.Init(TSTCOST);
-    v.SetSort("TC:JobID, TC:CostCode");
-    v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
-    ASSERT_EQ(v.Open(), Level::Benign);
-    std::vector<std::string> got;
-    while (v.Next() == Level::Benign) {
-      got.push_back(shown());
-      c.between();
+  for (const bool sorted : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (sorted ? ", sorted" : ", key order"));
+      // Each case starts from the names as added.
+      CLEAR(TJ);
+      TJ.JobID = "J1";
+      GET(TSTJOB, TJ_KEYJOBID);
+      TJ.Name = "One";
+      PUT(TSTJOB);
+      VIEWMANAGER v;
+      v.Init(TSTCOST);
+      if (sorted) v.SetSort("TC:JobID, TC:CostCode");
+      else v.SetOrder(TC_KEYJOBCODE);
+      v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
+      ASSERT_EQ(v.Open(), Level::Benign);
+      std::vector<std::string> got;
+      while (v.Next() == Level::Benign) {
+        got.push_back(shown());
+        c.between();
+      }
+      EXPECT_EQ(got, c.expect);
     }
-    EXPECT_EQ(got, c.expect);
-  }
 }
 
 // Filters on the primary's fields and on a joined file's hold together, in
