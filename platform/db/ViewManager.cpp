@@ -365,8 +365,16 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
   const bool again = !collecting_ && jn.cacheable && single(j);
   if (again) {
     links = linkValues(jn);
-    if (jn.loadedRow != 0 && links == jn.loadedLinks && f.currentRow() == jn.loadedRow &&
-        f.currentVersion() == jn.loadedVersion) {
+    if (links == jn.loadedLinks && jn.loadedRow == 0) {
+      // Nothing matched them for the row before either (a line of no vendor).
+      jn.started = true;
+      f.meta().clear(f.buffer());
+      jn.blank = true;
+      jn.row = 0;
+      rt::clearError();
+      return !jn.inner;
+    }
+    if (links == jn.loadedLinks && f.currentRow() == jn.loadedRow && f.currentVersion() == jn.loadedVersion) {
       restore(jn, jn.loaded);
       jn.started = true;
       jn.blank = false;
@@ -402,6 +410,10 @@ bool VIEWMANAGER::startJoin(std::size_t j) {
   jn.blank = true;  // outer join: one row with a blank buffer
   jn.row = 0;
   if (remember) jn.seen[std::move(links)] = {0, Record()};
+  if (again) {
+    jn.loadedRow = 0;
+    jn.loadedLinks = std::move(links);
+  }
   return !jn.inner;
 }
 
