@@ -611,7 +611,8 @@ bool AnalysisSelection::nextJob() {
     // their figures; not when the calculation's change-order rows are
     // emptied for the job first, nor when Inactive (not among the
     // calculation's columns) is tested.
-    const bool calculated = options_.jobTotal && !options_.freshChangeOrderRows && f_.TypeIncome != 1;
+    const bool onePass = options_.calculateJobInOnePass && options_.calculate && f_.UsePriorMonthBudgets == 0;
+    const bool calculated = (options_.jobTotal || onePass) && !options_.freshChangeOrderRows && f_.TypeIncome != 1;
     if (calculated) readJobLinesCalculated(lastJob_, f_.PrintOrder.clip() == "G");
     else readJobLines(lastJob_, f_.PrintOrder.clip() == "G");
     if (failed_) break;
@@ -653,7 +654,12 @@ bool AnalysisSelection::nextJob() {
       if (passes) anySelected = true;
       else if (!options_.costExceptionSelectsJobs || !linePasses(c, false)) continue;
       if (otherDepartment) continue;
-      if (options_.calculate && (hours || !options_.jobTotal)) figures_[at] = calculate(c);
+      if (options_.calculate && !hours && !options_.jobTotal && calculated) {
+        figures_[at] = figuresOf(calcs_[at].rc, calcs_[at].results);
+        if (!figures_[at].failed) figures_[at].UnpaidAmount = calcs_[at].unpaid;
+      } else if (options_.calculate && (hours || !options_.jobTotal)) {
+        figures_[at] = calculate(c);
+      }
       if (failed_) return false;
       const LineFigures& g = figures_[at];
       if (options_.calculate && !figuresPass(g)) continue;

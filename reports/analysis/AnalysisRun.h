@@ -110,6 +110,12 @@ struct SelectionOptions {
   bool markCalculations = false;
   // A job's hours worked print after its page break or spacer, not before.
   bool hoursAfterPageBreak = false;
+  // With jobTotal off, each selected line's figures come from one pass of
+  // the calculation over all the job's lines (JcCalcJobFigures) instead of
+  // a calculation of each: for a report that reads none of the queues the
+  // calculation fills (its change-order rows; the hours worked are counted
+  // line by line either way).
+  bool calculateJobInOnePass = false;
   // Each selected line is calculated and its figures tested; false: no
   // calculation (the figures stay zero, untested), for a report that prints
   // none (jobTotal off as well).

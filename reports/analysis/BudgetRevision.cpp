@@ -87,6 +87,7 @@ class BudgetRevision : public AnalysisReportBody {
     SelectionOptions options;
     options.jobFields = HeadingJobFields();
     options.jobTotal = false;
+    options.calculateJobInOnePass = true;
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
     startSelection(run, options);
