@@ -7,9 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include "report/FontMetrics.h"
 #include "report/TrueTypeFont.h"
@@ -129,6 +131,170 @@ bool deflate(std::string_view in, std::string& out) {
 
 }  // namespace
 
+// The file as it grows. Streams are deflated here, on a thread beside the
+// writer, while it draws its next page; every object's bytes are appended
+// in the order the writer asked for them, so the file is the same as if it
+// had written them itself.
+class PdfContentWriter::Packer {
+ public:
+  Packer() = default;
+  ~Packer() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    if (zReady_) deflateEnd(&z_);
+  }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+
+  // A new file starting with `header`.
+  void start(std::string_view header) {
+    drain();
+    file_.assign(header);
+    offsets_.clear();
+    failed_ = false;
+  }
+  // Object `number` written whole: `text` follows its "N 0 obj".
+  void object(int number, std::string text) { push({number, std::move(text), {}, false, false}); }
+  // Object `number` as a stream of `raw` deflated (taken over; `raw` comes
+  // back empty, often with a used buffer's room).
+  void stream(int number, std::string dict, std::string& raw, bool fontLength) {
+    push({number, std::move(dict), std::move(raw), true, fontLength});
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!spare_.empty()) {
+      raw = std::move(spare_.back());
+      spare_.pop_back();
+    } else {
+      raw = std::string();
+    }
+  }
+  // Waits until everything asked is in the file; false when a stream could
+  // not be deflated.
+  bool drain() {
+    std::unique_lock<std::mutex> lock(mu_);
+    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    return !failed_;
+  }
+  // Both only after drain(): the file so far and the offsets of its objects.
+  std::string& file() { return file_; }
+  const std::vector<std::size_t>& offsets() const { return offsets_; }
+  void release() {
+    drain();
+    file_.clear();
+    file_.shrink_to_fit();
+    offsets_.clear();
+  }
+
+ private:
+  struct Piece {
+    int object;
+    std::string head;  // the object's text, or its stream's dictionary entries
+    std::string raw;
+    bool stream, fontLength;
+  };
+  // Pieces waiting before the writer waits too: a few pages' worth.
+  static constexpr std::size_t kMostWaiting = 64;
+
+  void push(Piece&& p) {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+    room_.wait(lock, [&] { return queue_.size() < kMostWaiting; });
+    queue_.push_back(std::move(p));
+    if (sleeping_) {
+      sleeping_ = false;
+      wake_.notify_one();
+    }
+  }
+
+  void work() {
+    std::vector<Piece> batch;
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      while (queue_.empty() && !stop_) {
+        sleeping_ = true;
+        wake_.wait(lock);
+      }
+      if (queue_.empty()) return;
+      batch.swap(queue_);
+      busy_ = true;
+      room_.notify_one();
+      lock.unlock();
+      for (Piece& p : batch) put(p);
+      lock.lock();
+      for (Piece& p : batch)
+        if (p.raw.capacity() > 0 && spare_.size() < 4) {
+          p.raw.clear();
+          spare_.push_back(std::move(p.raw));
+        }
+      batch.clear();
+      busy_ = false;
+      idle_.notify_all();
+    }
+  }
+
+  // As compress2 at the fastest level makes it, with the stream kept.
+  bool deflateRaw(std::string_view in) {
+    if (!zReady_) {
+      z_ = z_stream{};
+      if (deflateInit(&z_, Z_BEST_SPEED) != Z_OK) return false;
+      zReady_ = true;
+    } else if (deflateReset(&z_) != Z_OK) {
+      return false;
+    }
+    packed_.resize(compressBound(static_cast<uLong>(in.size())));
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z_.avail_in = static_cast<uInt>(in.size());
+    z_.next_out = reinterpret_cast<Bytef*>(packed_.data());
+    z_.avail_out = static_cast<uInt>(packed_.size());
+    if (::deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
+    packed_.resize(z_.total_out);
+    return true;
+  }
+
+  void put(Piece& p) {
+    if (offsets_.size() <= static_cast<std::size_t>(p.object)) offsets_.resize(static_cast<std::size_t>(p.object) + 1, 0);
+    offsets_[static_cast<std::size_t>(p.object)] = file_.size();
+    integer(file_, p.object);
+    file_ += " 0 obj\n";
+    if (!p.stream) {
+      file_ += p.head;
+      return;
+    }
+    if (!deflateRaw(p.raw)) {
+      failed_ = true;
+      packed_.clear();
+    }
+    file_ += "<<";
+    file_ += p.head;
+    file_ += " /Filter /FlateDecode /Length ";
+    integer(file_, static_cast<long long>(packed_.size()));
+    if (p.fontLength) {
+      file_ += " /Length1 ";
+      integer(file_, static_cast<long long>(p.raw.size()));
+    }
+    file_ += " >>\nstream\n";
+    file_ += packed_;
+    file_ += "\nendstream\nendobj\n";
+  }
+
+  std::mutex mu_;
+  std::condition_variable wake_, room_, idle_;
+  std::vector<Piece> queue_;
+  std::vector<std::string> spare_;
+  bool busy_ = false, sleeping_ = false, stop_ = false;
+  std::thread thread_;
+  // The packer thread's own, and after drain() the writer's.
+  z_stream z_{};
+  bool zReady_ = false;
+  std::string packed_;
+  std::string file_;
+  std::vector<std::size_t> offsets_;
+  bool failed_ = false;
+};
+
 struct PdfContentWriter::DocFont {
   std::shared_ptr<const TrueTypeFont> face;
   FontFamily family = FontFamily::Sans;
@@ -171,7 +337,8 @@ struct PdfContentWriter::PageState {
   }
 };
 
-PdfContentWriter::PdfContentWriter(ImageDecoder decoder) : decoder_(std::move(decoder)) {}
+PdfContentWriter::PdfContentWriter(ImageDecoder decoder)
+    : decoder_(std::move(decoder)), packer_(std::make_unique<Packer>()) {}
 
 PdfContentWriter::~PdfContentWriter() = default;
 
@@ -179,46 +346,23 @@ int PdfContentWriter::newDocument() {
   err_ = 0;
   if (open_) return fail();
   open_ = true;
-  file_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-  offsets_.assign(kInfo + 1, 0);
+  packer_->start("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  objects_ = kInfo + 1;
   return 0;
 }
 
 void PdfContentWriter::releaseDocument() {
   open_ = false;
-  file_.clear();
-  file_.shrink_to_fit();
-  offsets_.clear();
+  packer_->release();
+  objects_ = 0;
   pageObjects_.clear();
   fonts_.clear();
   images_.clear();
   imageByKey_.clear();
 }
 
-int PdfContentWriter::newObject() {
-  offsets_.push_back(0);
-  return static_cast<int>(offsets_.size()) - 1;
-}
-
-void PdfContentWriter::beginObject(int number) {
-  offsets_[number] = file_.size();
-  integer(file_, number);
-  file_ += " 0 obj\n";
-}
-
-void PdfContentWriter::putStream(int number, const std::string& dict, std::string_view data, std::size_t rawLength) {
-  beginObject(number);
-  file_ += "<<";
-  file_ += dict;
-  file_ += " /Filter /FlateDecode /Length ";
-  integer(file_, static_cast<long long>(data.size()));
-  if (rawLength) {
-    file_ += " /Length1 ";
-    integer(file_, static_cast<long long>(rawLength));
-  }
-  file_ += " >>\nstream\n";
-  file_ += data;
-  file_ += "\nendstream\nendobj\n";
+void PdfContentWriter::putStream(int number, std::string dict, std::string& raw, bool fontLength) {
+  packer_->stream(number, std::move(dict), raw, fontLength);
 }
 
 int PdfContentWriter::fontFor(const FontDef& f) {
@@ -252,18 +396,16 @@ int PdfContentWriter::imageFor(const ImageOp& im) {
     int mask = 0;
     if (d.alpha.size() == static_cast<std::size_t>(d.width) * d.height) {
       mask = newObject();
-      deflate(d.alpha, packed_);
       putStream(mask, " /Type /XObject /Subtype /Image /Width " + std::to_string(d.width) + " /Height " +
                           std::to_string(d.height) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
-                packed_);
+                d.alpha);
     }
     const int obj = newObject();
-    deflate(d.rgb, packed_);
     putStream(obj,
               " /Type /XObject /Subtype /Image /Width " + std::to_string(d.width) + " /Height " +
                   std::to_string(d.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8" +
                   (mask ? " /SMask " + std::to_string(mask) + " 0 R" : std::string()),
-              packed_);
+              d.rgb);
     index = static_cast<int>(images_.size());
     images_.push_back(obj);
   }
@@ -331,7 +473,10 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   }
   s.textX = px;
   s.textY = py;
+  // Four hex digits a glyph, gathered a stretch at a time.
   static const char* hex = "0123456789abcdef";
+  char run[256];
+  std::size_t n = 0;
   for (std::size_t i = 0; i < text.size();) {
     const unsigned cp = nextCodePoint(text, i);
     const std::uint16_t g = font.face->glyph(cp);
@@ -339,9 +484,10 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
       font.used[g] = true;
       font.unicode[g] = static_cast<std::uint16_t>(cp < 0x10000 ? cp : 0xFFFD);
     }
-    const char q[4] = {hex[g >> 12], hex[(g >> 8) & 0xF], hex[(g >> 4) & 0xF], hex[g & 0xF]};
-    o.append(q, 4);
+    run[n] = hex[g >> 12], run[n + 1] = hex[(g >> 8) & 0xF], run[n + 2] = hex[(g >> 4) & 0xF], run[n + 3] = hex[g & 0xF];
+    if ((n += 4) == sizeof run) o.append(run, n), n = 0;
   }
+  o.append(run, n);
   o += "> Tj\n";
   const FontDef& fd = page.fonts[t.font];
   if (fd.style & (kUnderline | kStrikeOut)) {
@@ -444,19 +590,18 @@ int PdfContentWriter::addPage(const PageData& page, double widthPt, double heigh
   }
   s.endText();
 
-  if (!deflate(content_, packed_)) return fail();
   const int contents = newObject();
-  putStream(contents, "", packed_);
+  putStream(contents, "", content_);
   const int pageObj = newObject();
-  beginObject(pageObj);
   // Paper in whole points, as printers know it; the drawing fills the size given.
-  file_ += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-  integer(file_, std::llround(widthPt));
-  file_ += ' ';
-  integer(file_, std::llround(heightPt));
-  file_ += "] /Resources 3 0 R /Contents ";
-  integer(file_, contents);
-  file_ += " 0 R >>\nendobj\n";
+  std::string pageText = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+  integer(pageText, std::llround(widthPt));
+  pageText += ' ';
+  integer(pageText, std::llround(heightPt));
+  pageText += "] /Resources 3 0 R /Contents ";
+  integer(pageText, contents);
+  pageText += " 0 R >>\nendobj\n";
+  packer_->object(pageObj, std::move(pageText));
   pageObjects_.push_back(pageObj);
   return 0;
 }
@@ -464,9 +609,8 @@ int PdfContentWriter::addPage(const PageData& page, double widthPt, double heigh
 // The objects that depend on every page: fonts (subset now that every glyph
 // is known), resources, the page tree, the catalog, the information, the
 // cross-reference table.
-std::string PdfContentWriter::documentTail(std::vector<std::size_t>& offsets) const {
+std::string PdfContentWriter::documentTail(std::size_t base, std::vector<std::size_t>& offsets) const {
   std::string o;
-  const std::size_t base = file_.size();
   auto begin = [&](int n) {
     offsets[n] = base + o.size();
     integer(o, n);
@@ -615,11 +759,14 @@ int PdfContentWriter::writeDocument(const std::string& path) {
   err_ = 0;
   why_.clear();
   if (!open_ || pageObjects_.empty() || path.empty()) return fail();
-  std::vector<std::size_t> offsets = offsets_;
-  const std::size_t body = file_.size();
-  file_ += documentTail(offsets);
-  const int e = rt::replaceFile(path, file_, 0666);
-  file_.resize(body);
+  if (!packer_->drain()) return fail();
+  std::string& file = packer_->file();
+  std::vector<std::size_t> offsets = packer_->offsets();
+  offsets.resize(static_cast<std::size_t>(objects_), 0);
+  const std::size_t body = file.size();
+  file += documentTail(body, offsets);
+  const int e = rt::replaceFile(path, file, 0666);
+  file.resize(body);
   if (e != 0) {
     why_ = std::strerror(e);
     return fail();

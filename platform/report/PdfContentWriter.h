@@ -51,27 +51,31 @@ class PdfContentWriter : public PdfPageWriter {
  private:
   struct DocFont;
   struct PageState;
+  class Packer;
   int fail() {
     err_ = -1;
     return -1;
   }
-  int newObject();
-  void beginObject(int number);
-  void putStream(int number, const std::string& dict, std::string_view data, std::size_t rawLength = 0);
+  int newObject() { return objects_++; }
+  // A stream object: `raw` deflated on the packer's thread, then written
+  // after the objects asked before it; `raw` is taken over.
+  void putStream(int number, std::string dict, std::string& raw, bool fontLength = false);
   int fontFor(const FontDef& f);
   int imageFor(const ImageOp& image);
   void writeText(PageState& s, const PageData& page, const TextOp& t);
-  std::string documentTail(std::vector<std::size_t>& offsets) const;
+  std::string documentTail(std::size_t base, std::vector<std::size_t>& offsets) const;
 
   ImageDecoder decoder_;
   bool open_ = false;
-  std::string file_;  // the header and every object written so far
-  std::vector<std::size_t> offsets_;  // by object number; 0 = not written yet
+  // Deflates the streams beside the writer and holds the file: the header
+  // and every object written so far, with their offsets.
+  std::unique_ptr<Packer> packer_;
+  int objects_ = 0;  // object numbers handed out, 0 included
   std::vector<int> pageObjects_;
   std::vector<std::unique_ptr<DocFont>> fonts_;
   std::vector<int> images_;  // object numbers, /Im0 …
   std::unordered_map<std::string, int> imageByKey_;  // index into images_, -1 when it could not be decoded
-  std::string content_, packed_;  // reused for every page
+  std::string content_;  // the page being drawn; handed to the packer
   PdfDocInfo info_;
   int err_ = 0;
   std::string why_;

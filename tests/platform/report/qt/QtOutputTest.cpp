@@ -300,6 +300,65 @@ TEST_F(QtOutputs, PageWriterScalesPagesToTheGivenPaper) {
   EXPECT_NE(info.find("792 x 612"), std::string::npos) << info;
 }
 
+// Streams are packed beside the writer: a document longer than the pages it
+// keeps waiting, with an image among its pages, is whole and in order when
+// written, again after more pages, and after a fresh start on one writer.
+TEST_F(QtOutputs, LongDocumentsComeOutWholeAndInOrder) {
+  const std::string logo = path("logo.png");
+  QImage red(20, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(logo)));
+  ReportLayout l = sample::layout();
+  Control image;
+  image.kind = ControlKind::Image;
+  image.name = "?LOGO";
+  image.at = {6500, 0, 1000, 400};
+  image.imagePath = logo;
+  l.bands[0].controls.push_back(image);
+  Report& plain = sample(48 * 150);  // 150 full pages and one with the total
+  reports_.push_back(std::make_unique<Report>(l));
+  Report& logoed = *reports_.back();
+  logoed.print("?DETAIL");
+  logoed.close();
+
+  auto w = pageRenderer()->newPdfWriter();
+  ASSERT_EQ(w->newDocument(), 0);
+  for (std::size_t i = 0; i < 100; ++i) ASSERT_EQ(w->addPage(plain.pages()[i]), 0);
+  ASSERT_EQ(w->addPage(logoed.pages()[0]), 0);  // page 101
+  for (std::size_t i = 100; i < plain.pages().size(); ++i) ASSERT_EQ(w->addPage(plain.pages()[i]), 0);
+  const std::string pdf = path("long.pdf");
+  ASSERT_EQ(w->writeDocument(pdf), 0);
+  int st = -1;
+  std::string check = run("qpdf --check '" + pdf + "' 2>&1", &st);
+  EXPECT_EQ(st, 0) << check;
+  EXPECT_EQ(pdfPageCount(pdf), 152);
+  // Page 100 ends with job 4,800, page 102 starts with 4,801: 48 lines a page.
+  EXPECT_NE(run("pdftotext -f 100 -l 100 '" + pdf + "' -").find("J4800"), std::string::npos);
+  EXPECT_NE(run("pdfimages -f 101 -l 101 -list '" + pdf + "'").find(" image "), std::string::npos);
+  EXPECT_NE(run("pdftotext -f 102 -l 102 '" + pdf + "' -").find("J4801"), std::string::npos);
+  EXPECT_NE(run("pdftotext -f 152 -l 152 '" + pdf + "' -").find("1,234,567.89"), std::string::npos);
+
+  // The document stays open: two pages more, written again.
+  ASSERT_EQ(w->addPage(plain.pages()[0]), 0);
+  ASSERT_EQ(w->addPage(logoed.pages()[0]), 0);
+  ASSERT_EQ(w->writeDocument(pdf), 0);
+  check = run("qpdf --check '" + pdf + "' 2>&1", &st);
+  EXPECT_EQ(st, 0) << check;
+  EXPECT_EQ(pdfPageCount(pdf), 154);
+  EXPECT_NE(run("pdftotext -f 153 -l 153 '" + pdf + "' -").find("J1"), std::string::npos);
+
+  // Released and started again, the writer makes a document of its own.
+  w->releaseDocument();
+  ASSERT_EQ(w->newDocument(), 0);
+  ASSERT_EQ(w->addPage(logoed.pages()[0]), 0);
+  const std::string one = path("one.pdf");
+  ASSERT_EQ(w->writeDocument(one), 0);
+  check = run("qpdf --check '" + one + "' 2>&1", &st);
+  EXPECT_EQ(st, 0) << check;
+  EXPECT_EQ(pdfPageCount(one), 1);
+  EXPECT_NE(run("pdfimages -list '" + one + "'").find(" image "), std::string::npos);
+}
+
 TEST_F(QtOutputs, PrintingToAPdfPrinterPrintsEveryPage) {
   Report& r = sample(100);
   PrintOptions o;
