@@ -280,6 +280,7 @@ struct PdfReportGenerator::Run {
   bool fileFailed = false;  // an output file could not be made; the run goes on with the next
   PdfDocumentWriter writer;
   PdfPartList parts;
+  int partPages = 0;  // pages of the open part
 };
 
 std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pageFiles, bool showStatus,
@@ -439,6 +440,7 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
   if (i == 1 || k == 1 || (k >= 1 && i % k == 1)) {
     w.ReleaseDocument();
     w.NewDocument();
+    run.partPages = 0;
     w.SetAnnotsInfo(255, 0, 0, 0, 0, 0, 0);
     w.ApplyCompression(VBCOMPRESS, VBTEXT, VBASCII, VCOLOR, VJPGQUAL, VINDEXED, VMONO);
     w.EnableLinkAnalyzer(VBENABLELINK);
@@ -459,7 +461,7 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
         w.PlaceImage(j, 0, 0, page.PHEIGHT, page.PWIDTH);
       else
         w.PlaceImage(j, 0, 0, page.PWIDTH, page.PHEIGHT);
-      w.EndPage();
+      if (w.EndPage() == 0) ++run.partPages;
     }
   }
   const bool complete = (k <= 0 && i == n) || (k > 0 && (i % k == 0 || i == n));
@@ -468,7 +470,12 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
   errno = 0;
   run.success = !part.empty() && w.WriteDocument(part, false, 0, -1) == 0;
   if (run.success) {
-    run.parts.AddFile(part);
+    // The part was just written here, with the pages counted: it is not
+    // read back to be checked and counted again.
+    PdfPart written;
+    written.PDFFILENAME = LongPathName(part);
+    written.PDFPAGECOUNT = run.partPages;
+    run.parts.FNQ.push_back(std::move(written));
   } else {
     FAILURE = failureReason("a part of the file could not be written");
     if (!part.empty()) std::remove(part.c_str());
