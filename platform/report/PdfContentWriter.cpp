@@ -153,7 +153,10 @@ class PdfContentWriter::Packer {
   // A new file starting with `header`.
   void start(std::string_view header) {
     drain();
-    file_.assign(header);
+    blocks_.clear();
+    size_ = 0;
+    block(header.size()).append(header);
+    size_ = header.size();
     offsets_.clear();
     failed_ = false;
   }
@@ -178,13 +181,16 @@ class PdfContentWriter::Packer {
     idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
     return !failed_;
   }
-  // Both only after drain(): the file so far and the offsets of its objects.
-  std::string& file() { return file_; }
+  // Only after drain(): the file so far, its size and the offsets of its
+  // objects.
+  std::vector<std::string_view> parts() const { return {blocks_.begin(), blocks_.end()}; }
+  std::size_t size() const { return size_; }
   const std::vector<std::size_t>& offsets() const { return offsets_; }
   void release() {
     drain();
-    file_.clear();
-    file_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    size_ = 0;
     offsets_.clear();
   }
 
@@ -197,6 +203,16 @@ class PdfContentWriter::Packer {
   };
   // Pieces waiting before the writer waits too: a few pages' worth.
   static constexpr std::size_t kMostWaiting = 64;
+  // The file is kept in blocks of this size (a bigger object in one of its
+  // own), so that it never moves as it grows.
+  static constexpr std::size_t kBlock = 1 << 20;
+  std::string& block(std::size_t n) {
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < n) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(std::max(n, kBlock));
+    }
+    return blocks_.back();
+  }
 
   void push(Piece&& p) {
     std::unique_lock<std::mutex> lock(mu_);
@@ -256,28 +272,32 @@ class PdfContentWriter::Packer {
 
   void put(Piece& p) {
     if (offsets_.size() <= static_cast<std::size_t>(p.object)) offsets_.resize(static_cast<std::size_t>(p.object) + 1, 0);
-    offsets_[static_cast<std::size_t>(p.object)] = file_.size();
-    integer(file_, p.object);
-    file_ += " 0 obj\n";
-    if (!p.stream) {
-      file_ += p.head;
-      return;
-    }
-    if (!deflateRaw(p.raw)) {
+    offsets_[static_cast<std::size_t>(p.object)] = size_;
+    if (p.stream && !deflateRaw(p.raw)) {
       failed_ = true;
       packed_.clear();
     }
-    file_ += "<<";
-    file_ += p.head;
-    file_ += " /Filter /FlateDecode /Length ";
-    integer(file_, static_cast<long long>(packed_.size()));
-    if (p.fontLength) {
-      file_ += " /Length1 ";
-      integer(file_, static_cast<long long>(p.raw.size()));
+    // Room for the object's number, its dictionary's fixed words and lengths.
+    std::string& o = block(p.head.size() + (p.stream ? packed_.size() + 128 : 32));
+    const std::size_t at = o.size();
+    integer(o, p.object);
+    o += " 0 obj\n";
+    if (!p.stream) {
+      o += p.head;
+    } else {
+      o += "<<";
+      o += p.head;
+      o += " /Filter /FlateDecode /Length ";
+      integer(o, static_cast<long long>(packed_.size()));
+      if (p.fontLength) {
+        o += " /Length1 ";
+        integer(o, static_cast<long long>(p.raw.size()));
+      }
+      o += " >>\nstream\n";
+      o += packed_;
+      o += "\nendstream\nendobj\n";
     }
-    file_ += " >>\nstream\n";
-    file_ += packed_;
-    file_ += "\nendstream\nendobj\n";
+    size_ += o.size() - at;
   }
 
   std::mutex mu_;
@@ -290,7 +310,8 @@ class PdfContentWriter::Packer {
   z_stream z_{};
   bool zReady_ = false;
   std::string packed_;
-  std::string file_;
+  std::vector<std::string> blocks_;
+  std::size_t size_ = 0;
   std::vector<std::size_t> offsets_;
   bool failed_ = false;
 };
@@ -760,13 +781,12 @@ int PdfContentWriter::writeDocument(const std::string& path) {
   why_.clear();
   if (!open_ || pageObjects_.empty() || path.empty()) return fail();
   if (!packer_->drain()) return fail();
-  std::string& file = packer_->file();
   std::vector<std::size_t> offsets = packer_->offsets();
   offsets.resize(static_cast<std::size_t>(objects_), 0);
-  const std::size_t body = file.size();
-  file += documentTail(body, offsets);
-  const int e = rt::replaceFile(path, file, 0666);
-  file.resize(body);
+  const std::string tail = documentTail(packer_->size(), offsets);
+  std::vector<std::string_view> parts = packer_->parts();
+  parts.push_back(tail);
+  const int e = rt::replaceFile(path, parts, 0666);
   if (e != 0) {
     why_ = std::strerror(e);
     return fail();

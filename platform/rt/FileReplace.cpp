@@ -45,13 +45,8 @@ unsigned fileModeFor(const std::string& path) {
 
 bool replaceFile(const std::string& path, std::initializer_list<std::string_view> parts, std::string* why) {
   if (path.empty()) return failed(why, "no file name", EINVAL);
-  std::string bytes;
-  std::size_t size = 0;
-  for (std::string_view p : parts) size += p.size();
-  bytes.reserve(size);
-  for (std::string_view p : parts) bytes.append(p);
   // One side-file discipline for every file the program replaces.
-  const int err = replaceFile(path, std::string_view(bytes), 0666);
+  const int err = replaceFile(path, std::span<const std::string_view>(parts.begin(), parts.size()), 0666);
   if (err == ENOTSUP) {
     failed(why, path, err);
     if (why) *why = path + ": it is not a file (a pipe or a device)";

@@ -56,6 +56,10 @@ mode_t processUmask() {
 }  // namespace
 
 int replaceFile(const std::string& path, std::string_view bytes, unsigned newMode) {
+  return replaceFile(path, std::span<const std::string_view>(&bytes, 1), newMode);
+}
+
+int replaceFile(const std::string& path, std::span<const std::string_view> parts, unsigned newMode) {
   struct stat old;
   const bool exists = ::lstat(path.c_str(), &old) == 0;
   // A folder, pipe or device under the name is never replaced by a file (a
@@ -66,12 +70,14 @@ int replaceFile(const std::string& path, std::string_view bytes, unsigned newMod
   const int fd = createSide(path, side);
   if (fd < 0) return errno ? errno : EIO;
   int err = 0;
-  std::size_t done = 0;
-  while (!err && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : EIO;
-    else done += static_cast<std::size_t>(n);
+  for (std::string_view bytes : parts) {
+    std::size_t done = 0;
+    while (!err && done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) err = n < 0 ? errno : EIO;
+      else done += static_cast<std::size_t>(n);
+    }
   }
   if (!err) {
     if (had) {

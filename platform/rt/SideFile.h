@@ -5,6 +5,7 @@
 // mode and, where allowed, its owner, reaches the disk, and is then renamed
 // over the target. A crash or a full disk leaves the old file or the new
 // one, never half of either, and no side file.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace rt {
 // untouched then). `newMode` is used when the target does not exist yet. A
 // folder (EISDIR), pipe or device (ENOTSUP) under the name is not replaced.
 int replaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644);
+// The same with the bytes in parts, written one after another.
+int replaceFile(const std::string& path, std::span<const std::string_view> parts, unsigned newMode = 0644);
 
 // Holds an exclusive lock over read-modify-write cycles on files of one
 // folder, across threads and processes (flock on the folder itself: no lock
