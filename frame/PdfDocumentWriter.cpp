@@ -14,6 +14,11 @@ struct PdfDocumentWriter::Impl {
   std::unique_ptr<report::PdfPageWriter> pdf;
   std::vector<std::string> images;  // the page files of the last AddImages
   std::string placed;               // the page file placed on the open page
+  // The last AddImages' page as read (the pages of a run in one pass
+  // through their book), when it parsed.
+  report::PageReader reader;
+  report::PageData page;
+  bool pageRead = false;
   int pages = 0;
   std::optional<report::PdfPacking> packing;  // asked by ApplyCompression
 };
@@ -51,6 +56,7 @@ void PdfDocumentWriter::ReleaseDocument() {
     d_->pdf.reset();
     d_->images.clear();
     d_->placed.clear();
+    d_->pageRead = false;
     d_->pages = 0;
     d_->packing.reset();
   }
@@ -130,8 +136,11 @@ std::int32_t PdfDocumentWriter::AddImages(std::string_view file) {
   d_->images.clear();
   IMAGECOUNT = 0;
   const std::string path(rt::clipView(file.substr(0, 260)));
+  std::string_view bytes;
   report::PageHeader h;
-  if (!report::readPageHeader(path, h)) return fail(kPdfReadFailed);
+  d_->pageRead = false;
+  if (!d_->reader.bytes(path, bytes) || !report::parsePageHeader(bytes, h)) return fail(kPdfReadFailed);
+  d_->pageRead = report::parsePage(bytes, d_->page);
   d_->images.push_back(path);
   IMAGECOUNT = 1;
   return 0;
@@ -177,7 +186,13 @@ std::int32_t PdfDocumentWriter::EndPage() {
   if (!PAGEINIT) return fail(kPdfRefused);
   if (d_->placed.empty()) return fail(kPdfRefused);
   // The renderer takes the portrait size and turns it for landscape pages.
-  if (d_->pdf->addPage(d_->placed, PAGEWIDTH, PAGEHEIGHT, PAGEORIENTATION == 1) != 0) return fail(kPdfProcessFailed);
+  // The page read by AddImages when it is the one placed; a page that did
+  // not parse fails here, as the renderer fails it.
+  const bool fromReader = d_->images.size() == 1 && d_->placed == d_->images.front();
+  if (fromReader && !d_->pageRead) return fail(kPdfProcessFailed);
+  if ((fromReader ? d_->pdf->addPage(d_->page, PAGEWIDTH, PAGEHEIGHT, PAGEORIENTATION == 1)
+            : d_->pdf->addPage(d_->placed, PAGEWIDTH, PAGEHEIGHT, PAGEORIENTATION == 1)) != 0)
+    return fail(kPdfProcessFailed);
   d_->placed.clear();
   return 0;
 }

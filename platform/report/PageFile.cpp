@@ -489,6 +489,55 @@ bool pageBytes(const std::string& path, std::string& out, std::size_t limit) {
 
 bool readPageBytes(const std::string& path, std::string& bytes) { return pageBytes(path, bytes, 0); }
 
+PageReader::~PageReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool PageReader::bytes(const std::string& path, std::string_view& out) {
+  std::string book;
+  std::uint64_t offset = 0, length = 0;
+  if (!pageBookOf(path, book, offset, length)) {
+    bufLen_ = 0;
+    if (!pageBytes(path, buf_, 0)) return false;
+    out = buf_;
+    return true;
+  }
+  if (book != book_) {
+    if (fd_ >= 0) ::close(fd_);
+    bufLen_ = 0;
+    book_.clear();
+    fd_ = ::open(book.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    book_ = std::move(book);
+  }
+  if (offset < bufAt_ || offset + length > bufAt_ + bufLen_) {
+    // From this page on, a block at a time.
+    const std::size_t want = static_cast<std::size_t>(std::max<std::uint64_t>(length, kBlock));
+    if (buf_.size() < want) buf_.resize(want);
+    bufAt_ = offset;
+    bufLen_ = 0;
+    while (bufLen_ < want) {
+      const ssize_t n = ::pread(fd_, buf_.data() + bufLen_, want - bufLen_, static_cast<off_t>(offset + bufLen_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bufLen_ += static_cast<std::size_t>(n);
+    }
+    if (bufLen_ < length) {
+      bufLen_ = 0;
+      return false;
+    }
+  }
+  out = std::string_view(buf_.data() + (offset - bufAt_), static_cast<std::size_t>(length));
+  return true;
+}
+
+bool parsePageHeader(std::string_view bytes, PageHeader& h) { return parseHeader(bytes, h, nullptr); }
+
+bool PageReader::read(const std::string& path, PageData& page) {
+  std::string_view b;
+  return bytes(path, b) && parsePage(b, page);
+}
+
 bool readPage(const std::string& path, PageData& page) {
   std::string b;
   return pageBytes(path, b, 0) && parsePage(b, page);

@@ -211,6 +211,31 @@ bool isPageFile(const std::string& path);
 bool readPageHeader(const std::string& path, PageHeader& h);
 bool readPage(const std::string& path, PageData& page);
 bool parsePage(std::string_view bytes, PageData& page);
+// The header of a page's bytes; false when they do not start like a page.
+bool parsePageHeader(std::string_view bytes, PageHeader& h);
+// Reads a run's pages one after another, as the outputs take them: the book
+// they are in stays open and is read ahead in large blocks, so that pages
+// following one another cost no system call each. A page file of its own is
+// read whole each time.
+class PageReader {
+ public:
+  PageReader() = default;
+  ~PageReader();
+  PageReader(const PageReader&) = delete;
+  PageReader& operator=(const PageReader&) = delete;
+  // The bytes of a page, valid until the next call; false when it cannot be
+  // read.
+  bool bytes(const std::string& path, std::string_view& out);
+  bool read(const std::string& path, PageData& page);
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  std::string book_;  // the open book
+  int fd_ = -1;
+  std::string buf_;          // bytes of the book from bufAt_
+  std::uint64_t bufAt_ = 0;
+  std::size_t bufLen_ = 0;
+};
 // Patches the page count into a written page file.
 bool setPageCount(const std::string& path, std::int32_t count);
 // Page size in points (1/72 inch) as printed; false for a file that is no page file.

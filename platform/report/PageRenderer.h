@@ -9,6 +9,8 @@
 
 namespace report {
 
+struct PageData;
+
 struct PdfDocInfo {
   std::string title, author, subject, creator, keywords;
 };
@@ -24,6 +26,8 @@ class PdfPageWriter {
   // file's own size; landscape turns the given portrait size. The drawing is
   // scaled to the page.
   virtual int addPage(const std::string& pageFile, double widthPt = 0, double heightPt = 0, bool landscape = false) = 0;
+  // The same for a page already read.
+  virtual int addPage(const PageData& page, double widthPt = 0, double heightPt = 0, bool landscape = false) = 0;
   virtual void setTitle(const std::string& title) = 0;
   virtual void setCreator(const std::string& creator) = 0;
   // All five document information texts; empty ones are left out.

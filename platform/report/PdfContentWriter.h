@@ -37,8 +37,7 @@ class PdfContentWriter : public PdfPageWriter {
 
   int newDocument() override;
   int addPage(const std::string& pageFile, double widthPt = 0, double heightPt = 0, bool landscape = false) override;
-  // The same for a page already read.
-  int addPage(const PageData& page, double widthPt = 0, double heightPt = 0, bool landscape = false);
+  int addPage(const PageData& page, double widthPt = 0, double heightPt = 0, bool landscape = false) override;
   void setTitle(const std::string& title) override { info_.title = title; }
   void setCreator(const std::string& creator) override { info_.creator = creator; }
   void setDocumentInfo(const PdfDocInfo& info) override { info_ = info; }

@@ -85,8 +85,10 @@ int writePdf(const std::vector<std::string>& pages, const std::string& pathAsGiv
     return -1;
   }
   w->setDocumentInfo(info);
+  PageReader reader;
+  PageData page;
   for (const auto& p : pages) {
-    if (w->addPage(p) != 0) {
+    if (!reader.read(p, page) || w->addPage(page) != 0) {
       setErr(error, "page file cannot be read: " + p);
       return -1;
     }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "report/FontMetrics.h"
 #include "report/PageFileQueue.h"
@@ -433,6 +435,78 @@ TEST(PageFile, PagesInABookReadLikePageFiles) {
   EXPECT_FALSE(readPage(pageInBook(book, 17 + page.size(), page.size()), p)) << "past the end";
   EXPECT_FALSE(isPageFile(pageInBook(book, 1, page.size()))) << "not where a page starts";
   std::remove(book.c_str());
+}
+
+// The reader the outputs take a run's pages through: pages read in order
+// across its read-ahead blocks, back again, from another book and from a
+// file of their own all come back as written; a page past a book's end or
+// in a missing book does not.
+TEST(PageReader, PagesComeBackAsWrittenInAnyOrderFromAnyBook) {
+  auto pageBytes = [](int no, std::size_t textLength) {
+    PageWriter w;
+    PageHeader h;
+    h.width = 8500;
+    h.height = 11000;
+    h.pageNo = no;
+    w.begin(h);
+    w.text({100, 200, 3000, 167}, w.font({"Arial", 10, 0}), 0, kNoColour, Align::Left, 0, false,
+           std::string(textLength, static_cast<char>('a' + no % 26)));
+    return w.bytes();
+  };
+  // 300 pages of about 5 KB: the first book spans two read-ahead blocks.
+  const std::string first = pageFolder() + "/reader-first.tpb", second = pageFolder() + "/reader-second.tpb";
+  std::vector<std::string> names;
+  {
+    std::ofstream out(first, std::ios::binary);
+    std::uint64_t at = 0;
+    for (int no = 1; no <= 300; ++no) {
+      const std::string b = pageBytes(no, 5000 + no);
+      out << b;
+      names.push_back(pageInBook(first, at, b.size()));
+      at += b.size();
+    }
+    ASSERT_GT(at, 1u << 20);
+  }
+  std::string other;
+  {
+    std::ofstream out(second, std::ios::binary);
+    other = pageBytes(7, 10);
+    out << std::string(3, '-') << other;
+  }
+  const std::string own = pageFolder() + "/reader-own.tpg";
+  {
+    std::ofstream out(own, std::ios::binary);
+    out << pageBytes(9, 20);
+  }
+  auto check = [](const PageData& p, int no, std::size_t length) {
+    ASSERT_EQ(p.header.pageNo, no);
+    ASSERT_EQ(p.ops.size(), 1u);
+    EXPECT_EQ(std::get<TextOp>(p.ops[0]).text, std::string(length, static_cast<char>('a' + no % 26)));
+  };
+  PageReader reader;
+  PageData p;
+  for (int no = 1; no <= 300; ++no) {
+    SCOPED_TRACE(no);
+    ASSERT_TRUE(reader.read(names[static_cast<std::size_t>(no - 1)], p));
+    check(p, no, 5000 + static_cast<std::size_t>(no));
+  }
+  for (int no : {150, 2, 299}) {
+    SCOPED_TRACE(no);
+    ASSERT_TRUE(reader.read(names[static_cast<std::size_t>(no - 1)], p));
+    check(p, no, 5000 + static_cast<std::size_t>(no));
+  }
+  ASSERT_TRUE(reader.read(pageInBook(second, 3, other.size()), p));
+  check(p, 7, 10);
+  ASSERT_TRUE(reader.read(own, p));
+  check(p, 9, 20);
+  ASSERT_TRUE(reader.read(names[0], p));
+  check(p, 1, 5001);
+  std::string_view bytes;
+  EXPECT_FALSE(reader.bytes(pageInBook(second, 3 + other.size(), other.size()), bytes)) << "past the end";
+  EXPECT_FALSE(reader.read(pageInBook(pageFolder() + "/no-such-book.tpb", 0, 40), p));
+  std::remove(first.c_str());
+  std::remove(second.c_str());
+  std::remove(own.c_str());
 }
 
 TEST(FontMetricsTest, LayoutFontsMapToLiberationFamilies) {
