@@ -18,6 +18,7 @@ struct PdfDocumentWriter::Impl {
   // through their book), when it parsed.
   report::PageReader reader;
   report::PageData page;
+  report::PageHeader header;  // of the last AddImages' page
   bool pageRead = false;
   int pages = 0;
   std::optional<report::PdfPacking> packing;  // asked by ApplyCompression
@@ -137,9 +138,8 @@ std::int32_t PdfDocumentWriter::AddImages(std::string_view file) {
   IMAGECOUNT = 0;
   const std::string path(rt::clipView(file.substr(0, 260)));
   std::string_view bytes;
-  report::PageHeader h;
   d_->pageRead = false;
-  if (!d_->reader.bytes(path, bytes) || !report::parsePageHeader(bytes, h)) return fail(kPdfReadFailed);
+  if (!d_->reader.bytes(path, bytes) || !report::parsePageHeader(bytes, d_->header)) return fail(kPdfReadFailed);
   d_->pageRead = report::parsePage(bytes, d_->page);
   d_->images.push_back(path);
   IMAGECOUNT = 1;
@@ -149,6 +149,13 @@ std::int32_t PdfDocumentWriter::AddImages(std::string_view file) {
 std::int32_t PdfDocumentWriter::ImageId(std::int32_t index) const {
   if (index < 1 || index > IMAGECOUNT) return -1;
   return index;
+}
+
+std::int32_t PdfDocumentWriter::ImageSizePoints(std::int32_t index, double& width, double& height) const {
+  if (ImageId(index) < 0) return -1;
+  width = d_->header.width * 72.0 / 1000.0;
+  height = d_->header.height * 72.0 / 1000.0;
+  return 0;
 }
 
 std::int32_t PdfDocumentWriter::AddPage(std::int32_t orientation, std::int32_t units, double width, double height,

@@ -38,6 +38,8 @@ class PdfDocumentWriter : public PdfDocumentBase {
   // Takes a page file as the images to place (one per page file).
   std::int32_t AddImages(std::string_view file);
   std::int32_t ImageId(std::int32_t index) const;
+  // The size of an image's page as printed, in points; -1 for no such image.
+  std::int32_t ImageSizePoints(std::int32_t index, double& width, double& height) const;
   // units: 31772 millimetres, 31773 thousandths of an inch, 31774 points.
   std::int32_t AddPage(std::int32_t orientation, std::int32_t units, double width, double height, double lrMargin,
                        double tbMargin);

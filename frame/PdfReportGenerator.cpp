@@ -370,6 +370,10 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
   WPAR->WMFOBJQ = std::move(run.carriedMarkers);
   run.carriedMarkers.clear();
   const std::vector<std::string>& files = *run.pageFiles;
+  // Only markers, or output names carried by the pages, need this pass to
+  // read them; otherwise each page is read once, when it is written, and
+  // takes its own size then.
+  const bool readPages = EMBEDFILENAMES || WPAR->PARSEALL != 0 || !WPAR->WMFMARKQ.empty();
   int pageNo = 0;
   run.chunkName.clear();
   while (run.chunk.size() < run.chunkSize) {
@@ -382,7 +386,7 @@ void PdfReportGenerator::buildNextChunk(Run& run) {
       page.ISLANDSCAPE = static_cast<std::uint8_t>(ORIENTATION);
     }
     ++pageNo;
-    WPAR->ReadPageFile(file, pageNo, page.PWIDTH, page.PHEIGHT, page.MHEIGHT, page.MWIDTH);
+    if (readPages) WPAR->ReadPageFile(file, pageNo, page.PWIDTH, page.PHEIGHT, page.MHEIGHT, page.MWIDTH);
     if (EMBEDFILENAMES) {
       const std::string carried(rt::clipView(WPAR->LASTFILENAME));
       std::string name;
@@ -453,9 +457,15 @@ void PdfReportGenerator::addPageToPart(Run& run, int i) {
         for (const EmbedFontRow& f : *EMBEDFONTQ) w.EmbedFont(f.FONTNAME, f.EMBEDTYPE);
     }
   }
-  const Page& page = run.chunk[static_cast<std::size_t>(i - 1)];
+  Page& page = run.chunk[static_cast<std::size_t>(i - 1)];
   if (w.AddImages(page.FILENAME) == 0) {
     for (int j = 1; j <= w.ImageCount(); ++j) {
+      if (page.PWIDTH == 0 || page.PHEIGHT == 0) {
+        double width = 0, height = 0;
+        w.ImageSizePoints(j, width, height);
+        if (page.PWIDTH == 0) page.PWIDTH = width;
+        if (page.PHEIGHT == 0) page.PHEIGHT = height;
+      }
       if (w.AddPage(page.ISLANDSCAPE, 31774, page.PWIDTH, page.PHEIGHT, page.MWIDTH, page.MHEIGHT) != 0) continue;
       if (page.ISLANDSCAPE == 1)
         w.PlaceImage(j, 0, 0, page.PHEIGHT, page.PWIDTH);

@@ -479,6 +479,11 @@ TEST_F(GeneratePdfTest, WriterChecksItsCalls) {
   EXPECT_EQ(w.ImageCount(), 1);
   EXPECT_EQ(w.ImageId(1), 1);
   EXPECT_EQ(w.ImageId(2), -1);
+  double width = 0, height = 0;
+  ASSERT_EQ(w.ImageSizePoints(1, width, height), 0);  // Letter: 8.5 by 11 inches
+  EXPECT_DOUBLE_EQ(width, 612);
+  EXPECT_DOUBLE_EQ(height, 792);
+  EXPECT_EQ(w.ImageSizePoints(2, width, height), -1);
   EXPECT_EQ(w.PlaceImage(1, 0, 0, 612, 792), -1);  // no page yet
   struct PageCase {
     int orientation, units;
