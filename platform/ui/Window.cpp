@@ -432,6 +432,15 @@ bool Window::updateOne(Control& c) {
     case Kind::Button:
       break;
     default: {
+      // An entry still showing its field's own value was not typed in: the
+      // field keeps all it holds, also what its picture does not show (a
+      // 50-character description in a 30-character entry, four decimals
+      // shown with two).
+      const rt::Value now = c.field.get();
+      if (c.screen == (c.picture.empty() ? now.toText() : formatValue(now, c.picture))) {
+        c.rejected.clear();
+        return true;
+      }
       std::string s = withLetterCase(c.letterCase(), c.screen);
       // A value its picture or its field cannot hold is refused whole, as
       // the runtime's entries do: never cut, clamped or blanked.
@@ -448,13 +457,6 @@ bool Window::updateOne(Control& c) {
       // they always did.
       const bool typed = c.kind != Kind::DropList;
       if (typed && (negative || fits != rt::Picture::Entry::Fits || !c.field.canHold(v))) {
-        // The field's own value, shown as it is (a stored figure wider than
-        // its picture), was not typed: it stays without a word.
-        const rt::Value now = c.field.get();
-        if (c.screen == (c.picture.empty() ? now.toText() : formatValue(now, c.picture))) {
-          c.rejected.clear();
-          return true;
-        }
         c.rejected = negative                         ? "cannot be negative"
                      : fits != rt::Picture::Entry::Fits ? rt::Picture::problem(fits)
                                                       : rt::Picture::problem(c.field.numeric ? rt::Picture::Entry::TooLarge

@@ -36,6 +36,13 @@ window FIT$FORM "Entry Fits" {
   entry ?NAME picture=@s8 use=Name
   button ?OK "OK" default
 }
+window FIT$SHORT "Short Entries" {
+  prompt ?DESC:PROMPT "Description"
+  entry ?DESC picture=@s10 use=Desc
+  prompt ?RATE:PROMPT "Rate"
+  entry ?RATE picture=@n10.2 use=Rate
+  button ?OK "OK" default
+}
 )";
 
 struct Record {
@@ -144,6 +151,27 @@ inline Outcome runForm() {
     }
   }
   return out;
+}
+
+// Entries that show less than their fields hold: OK must not store the cut
+// text or the rounded figure of an entry the user left alone.
+struct ShortRecord {
+  rt::FString<20> desc = "Riverside Medical";
+  rt::Dec<10, 4> rate = rt::Decimal(123456) / rt::Decimal(10000);  // 12.3456
+};
+
+inline ShortRecord runShortForm() {
+  ShortRecord r;
+  ui::Window w("FIT$SHORT");
+  w.bind("Desc", r.desc);
+  w.bind("Rate", r.rate);
+  w.open();
+  while (w.accept())
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?OK")) {
+      w.update();
+      w.close();
+    }
+  return r;
 }
 
 inline void addForm() { ui::ResourceLibrary::instance().addText("test/entryfits", kForm); }

@@ -64,3 +64,31 @@ TEST(EntryFits, AStoredValueWiderThanItsPictureIsKeptWhenNotTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// An entry the user left alone keeps its whole field; a typed one takes what
+// was typed.
+TEST(EntryFits, AnEntryNotTypedInKeepsWhatItsPictureDoesNotShow) {
+  entryfits::addForm();
+  {
+    ui::Script s;
+    s.window("Short Entries").expect("?DESC", "Riverside ").expect("?RATE", "12.35").press("?OK");
+    ui::HeadlessDriver d(s);
+    const entryfits::ShortRecord r = entryfits::runShortForm();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(r.desc.clip(), "Riverside Medical");
+    EXPECT_EQ(r.rate.value().toString(), "12.3456");
+  }
+  {
+    ui::Script s;
+    s.window("Short Entries").type("?DESC", "Lakeside").type("?RATE", "7.5").press("?OK");
+    ui::HeadlessDriver d(s);
+    const entryfits::ShortRecord r = entryfits::runShortForm();
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(r.desc.clip(), "Lakeside");
+    EXPECT_EQ(r.rate.value().toString(), "7.5000");
+  }
+}
+
+}  // namespace

@@ -61,3 +61,29 @@ TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// On real widgets too, OK leaves the fields of entries the user did not type
+// in as they were, whole.
+TEST(EntryFits, QtAnEntryNotTypedInKeepsWhatItsPictureDoesNotShow) {
+  qttest::app();
+  entryfits::addForm();
+  ui::QtDriver driver;
+  qttest::Robot robot({{"OK", [] {
+                          ui::Window* w = qttest::Robot::window("Short Entries");
+                          if (!w || !ui::QtDriver::widget(*w)->isActiveWindow()) return false;
+                          auto* desc = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*w, w->feq("?DESC")));
+                          EXPECT_NE(desc, nullptr);
+                          if (desc) EXPECT_EQ(desc->text().toStdString(), "Riverside");
+                          QWidget* ok = ui::QtDriver::controlWidget(*w, w->feq("?OK"));
+                          QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(8, ok->height() / 2));
+                          return true;
+                        }}});
+  const entryfits::ShortRecord r = entryfits::runShortForm();
+  EXPECT_TRUE(robot.done()) << "stuck at " << robot.stuck();
+  EXPECT_EQ(r.desc.clip(), "Riverside Medical");
+  EXPECT_EQ(r.rate.value().toString(), "12.3456");
+}
+
+}  // namespace
