@@ -159,6 +159,24 @@ class AnalysisReportBody : public ReportBody {
       for (const auto& [prefix, level] : levels) bindLevelField(run, prefix + std::string(names[i]), level->v[i]);
     }
   }
+  // Each level's hours (`Sums::estHours`, `Sums::toDateHours`) as the
+  // layouts name them: ESTHOURS2 and TODATEHOURS2, ESTHOURS, CGESTHOURS,
+  // TOTALESTHOURS, GRANDESTHOURS and GRANDTODATHOURS.
+  template <class Sums>
+  void bindLevelHours(ReportRun& run, const LevelSums<Sums>& sums) {
+    const struct {
+      const char *est, *toDate;
+      const Sums* level;
+    } levels[] = {{"ESTHOURS2", "TODATEHOURS2", &sums.series2},
+                  {"ESTHOURS", "TODATEHOURS", &sums.series1},
+                  {"CGESTHOURS", "CGTODATEHOURS", &sums.group},
+                  {"TOTALESTHOURS", "TOTALTODATEHOURS", &sums.job},
+                  {"GRANDESTHOURS", "GRANDTODATHOURS", &sums.grand}};
+    for (const auto& l : levels) {
+      bindLevelField(run, l.est, l.level->estHours);
+      bindLevelField(run, l.toDate, l.level->toDateHours);
+    }
+  }
   // The captions alone (LastJobDescription, GROUPTOTALSTRING,
   // LASTGROUPDESCRIPTION and LASTGROUPDESCRIPTION2), for a report that
   // binds its levels' sums its own way.

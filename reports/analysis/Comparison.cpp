@@ -76,16 +76,7 @@ class Comparison : public AnalysisReportBody {
         {"CURRENTVARIANCE", Variance},     {"COSTTODATE", CostToDate},    {"PROJECTEDCOST", Projected},
         {"PROJECTEDOVERRUN", Overrun},     {"OVC", OrigVsCurrent},        {"TOU", OverUnder}};
     for (const auto& [name, fig] : detail) r.bind(name, [this, fig = fig] { return rt::Value(line(fig)); });
-    bindLevelCaptions(run);
-    auto level = [&r](const std::string& prefix, const std::string& suffix, const Sums& s) {
-      for (int i = 0; i < kFigures; ++i)
-        r.bindField(prefix + kNames[i] + suffix, s.v[i]);
-    };
-    level("GROUP", "2", sums_.series2);
-    level("GROUP", "", sums_.series1);
-    level("CG", "", sums_.group);
-    level("TOTAL", "", sums_.job);
-    level("GRAND", "", sums_.grand);
+    bindLevels(run, sums_, kNames);
     r.bindCall<&Sums::calc>("GROUPCALC2", sums_.series2);
     r.bindCall<&Sums::calc>("GROUPCALC", sums_.series1);
     r.bindCall<&Sums::groupCalc>("CGCALC", sums_.group);

@@ -154,21 +154,14 @@ class Complete : public AnalysisReportBody {
         {"PROJECTEDOVERRUN", Overrun}};
     for (const auto& [name, fig] : detail)
       r.bindField(name, lineSums_.v[fig]);
-    bindLevelCaptions(run);
     r.bindField("JOBTOTALSCAPTION", jobTotalsCaption_);
-    auto level = [&r](const std::string& prefix, const std::string& suffix, const std::string& est,
-                      const std::string& toDate, const std::string& calc, const Sums& s) {
-      for (int i = 0; i < kFigures; ++i)
-        r.bindField(prefix + kNames[i] + suffix, s.v[i]);
-      r.bindField(est, s.estHours);
-      r.bindField(toDate, s.toDateHours);
-      r.bindField(calc, s.percent);
-    };
-    level("GROUP", "2", "ESTHOURS2", "TODATEHOURS2", "GROUPCALC2", sums_.series2);
-    level("GROUP", "", "ESTHOURS", "TODATEHOURS", "GROUPCALC", sums_.series1);
-    level("CG", "", "CGESTHOURS", "CGTODATEHOURS", "CGCALC", sums_.group);
-    level("TOTAL", "", "TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", sums_.job);
-    level("GRAND", "", "GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", sums_.grand);
+    bindLevels(run, sums_, kNames);
+    bindLevelHours(run, sums_);
+    r.bindField("GROUPCALC2", sums_.series2.percent);
+    r.bindField("GROUPCALC", sums_.series1.percent);
+    r.bindField("CGCALC", sums_.group.percent);
+    r.bindField("TOTALCALC", sums_.job.percent);
+    r.bindField("GRANDCALC", sums_.grand.percent);
     r.bindField("CTQDescription", costType_.CTQDescription);
     r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
     r.bindField("CTQQuantityToDate", costType_.CTQQuantityToDate);

@@ -102,18 +102,8 @@ class UserDefined : public AnalysisReportBody {
     r.bindField("COMMITTEDCOSTS", figures_.CommittedAmount);
     r.bindField("TOTALCOSTS", lineSums_.v[Total]);
     r.bindField("APV:VendorName", vendorName_);
-    bindLevelCaptions(run);
-    auto level = [&r](const std::string& prefix, const std::string& suffix, const char* est, const char* toDate,
-                      const Sums& s) {
-      for (int i = 0; i < kFigures; ++i) r.bindField(prefix + kNames[i] + suffix, s.v[i]);
-      r.bindField(est, s.estHours);
-      r.bindField(toDate, s.toDateHours);
-    };
-    level("GROUP", "2", "ESTHOURS2", "TODATEHOURS2", sums_.series2);
-    level("GROUP", "", "ESTHOURS", "TODATEHOURS", sums_.series1);
-    level("CG", "", "CGESTHOURS", "CGTODATEHOURS", sums_.group);
-    level("TOTAL", "", "TOTALESTHOURS", "TOTALTODATEHOURS", sums_.job);
-    level("GRAND", "", "GRANDESTHOURS", "GRANDTODATHOURS", sums_.grand);
+    bindLevels(run, sums_, kNames);
+    bindLevelHours(run, sums_);
     r.bindField("GROUPCALC2", sums_.series2.percent);
     // The series and code-group bands show the series percent as the last
     // line taken left it.
