@@ -143,6 +143,15 @@ class AnalysisReportBody : public ReportBody {
   }
   void walkLines(ReportRun& run, const std::function<void(BreakLevel, const std::string& caption)>& close,
                  const std::function<void(const AcceptedLine&)>& take);
+  // A labour line's hours into `s` (`Sums::estHours`, `Sums::toDateHours`):
+  // its budgeted units as the calculation ran on them (before any
+  // back-out) and its quantity to date; a line of another type has none.
+  template <class Sums>
+  void countLineHours(const AcceptedLine& a, Sums& s) const {
+    if (line_.CostType.clipped() != "L") return;
+    s.estHours = a.storedUnitBudget.value();
+    s.toDateHours = figures_.QuantityToDate.value();
+  }
   // The band of a level's subtotal.
   static const char* SubtotalBand(BreakLevel level);
 

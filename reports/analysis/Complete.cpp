@@ -229,10 +229,7 @@ class Complete : public AnalysisReportBody {
       const rt::Decimal current = backOut(f) + (figures_.failed ? line_.CurrentBudget.value()
                                                                 : figures_.RevisedBudget.value());
       Sums s;
-      if (labor) {
-        s.estHours = a.storedUnitBudget.value();
-        s.toDateHours = figures_.QuantityToDate.value();
-      }
+      countLineHours(a, s);
       s.v[Original] = line_.OriginalBudget.value();
       s.v[Current] = current;
       s.v[Remaining] = current - figures_.ActualCostToDate.value();

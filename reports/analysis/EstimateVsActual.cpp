@@ -173,10 +173,7 @@ class EstimateVsActual : public AnalysisReportBody {
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
       ++taken;
       Sums s;
-      if (line_.CostType.clipped() == "L") {
-        s.estHours = a.storedUnitBudget.value();
-        s.toDateHours = figures_.QuantityToDate.value();
-      }
+      countLineHours(a, s);
       // A line that reached its projection counts its hours alone.
       if (a.unfinished) {
         sums_.add(s);

@@ -115,11 +115,7 @@ class JobManager : public AnalysisReportBody {
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
       const bool labor = line_.CostType.clip() == "L";
       Sums s;
-      if (labor) {
-        // Hours before the back-out: the budget the calculation ran on.
-        s.estHours = a.storedUnitBudget.value();
-        s.toDateHours = figures_.QuantityToDate.value();
-      }
+      countLineHours(a, s);
       s.variance = figures_.CurrentVariance.value();
       s.overrun = figures_.ProjectedOverrun.value();
       s.cost = figures_.ActualCostToDate.value();

@@ -165,12 +165,8 @@ class JobPosition : public AnalysisReportBody {
       seriesTotals(run, caption, s, detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
-      const bool labor = line_.CostType.clipped() == "L";
       Sums s;
-      if (labor) {
-        s.estHours = a.storedUnitBudget.value();
-        s.toDateHours = figures_.QuantityToDate.value();
-      }
+      countLineHours(a, s);
       // A line that reached its projection counts its hours alone.
       if (a.unfinished) {
         sums_.add(s);

@@ -207,10 +207,7 @@ class RevisedEstimate : public AnalysisReportBody {
         t.actualCosts = t.actualCosts.value() + cost;
       }
       Sums s;
-      if (labor) {
-        s.estHours = a.storedUnitBudget.value();
-        s.toDateHours = figures_.QuantityToDate.value();
-      }
+      countLineHours(a, s);
       s.current = line_.CurrentBudget.value();
       s.costToDate = cost;
       sums_.add(s);

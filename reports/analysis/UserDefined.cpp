@@ -297,10 +297,7 @@ class UserDefined : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.format();
     const bool labor = line_.CostType.clip() == "L";
     Sums s;
-    if (labor) {
-      s.estHours = a.storedUnitBudget.value();
-      s.toDateHours = figures_.QuantityToDate.value();
-    }
+    countLineHours(a, s);
     if (a.unfinished) {
       sums_.add(s);
       return;
