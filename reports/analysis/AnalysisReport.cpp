@@ -157,6 +157,11 @@ void AnalysisReportBody::bindHours(ReportRun& run) {
     run.report().bindField(name, hours_.*field);
 }
 
+void AnalysisReportBody::bindLineCode(ReportRun& run) {
+  run.report().bindField("COSTCODEDISPLAY", costCodeDisplay_);
+  run.report().bindField("JCC:Description", line_.Description);
+}
+
 SelectionOptions AnalysisReportBody::LineTestsOnly() {
   SelectionOptions o;
   o.jobFields = HeadingJobFields();

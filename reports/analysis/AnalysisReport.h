@@ -99,6 +99,9 @@ class AnalysisReportBody : public ReportBody {
   void bindJob(ReportRun& run);
   // Binds the hours-worked band's names (OTQ:...).
   void bindHours(ReportRun& run);
+  // Binds the line's code as the report shows it (COSTCODEDISPLAY, what
+  // costCodeDisplay_ holds) and its description (JCC:Description).
+  void bindLineCode(ReportRun& run);
   // The selection of the reports that test no department, inactive job or
   // figure after the calculation (J, I): a stored cost to date must
   // exceed the limit; the headings' job fields read narrow.
@@ -249,6 +252,8 @@ class AnalysisReportBody : public ReportBody {
   JCCOST_Record line_{};
   LineFigures figures_;
   std::string lastDescription1_, lastDescription2_, groupTotalString_;
+  // The line's code, type and group as the report lays them out.
+  std::string costCodeDisplay_;
   BodyOptions bodyOptions_;
 
  private:

@@ -64,8 +64,7 @@ class BudgetListing : public AnalysisReportBody {
     report::Report& r = run.report();
     bindJob(run);
     bindLevelCaptions(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:CurrentUnitBudget", line_.CurrentUnitBudget);
     r.bindField("JCC:UnitName", line_.UnitName);
     r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
@@ -200,7 +199,7 @@ class BudgetListing : public AnalysisReportBody {
                      band, false);
   }
 
-  std::string costCodeDisplay_, vendor_;
+  std::string vendor_;
   LevelSums<Sums> sums_;
   rt::Decimal jobCost_, jobProjected_, grandCost_, grandProjected_;
   GrandChoice choice_;

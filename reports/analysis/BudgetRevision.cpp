@@ -52,8 +52,7 @@ class BudgetRevision : public AnalysisReportBody {
     report::Report& r = run.report();
     bindJob(run);
     bindLevelCaptions(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
     r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
     r.bindField("COSTTODATE", figures_.ActualCostToDate);
@@ -201,7 +200,7 @@ class BudgetRevision : public AnalysisReportBody {
     printGrandTotals(run, line, panel, "?GRANDTOTALS", false);
   }
 
-  std::string costCodeDisplay_, vendor_;
+  std::string vendor_;
   Money periodCost_;
   rt::Decimal period_, jobProjected_, grandProjected_;
   std::size_t taken_ = 0;

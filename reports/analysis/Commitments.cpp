@@ -76,8 +76,7 @@ class Commitments : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("APV:VendorName", vendor_);
     const std::pair<const char*, Figure> detail[] = {
         {"JCC:CurrentBudget", Current},        {"COMMITTEDCONTRACT", Contract},  {"COSTTODATE", ToDate},
@@ -220,7 +219,7 @@ class Commitments : public AnalysisReportBody {
   Sums lineSums_;
   rt::Decimal series1Calc_;
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_, vendor_;
+  std::string vendor_;
   LevelSums<Sums> sums_;
 };
 

@@ -49,8 +49,7 @@ class CommittedCosts : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("APV:VendorName", vendor_);
     r.bindField("FRPT", figures_.FieldReportPercent);
     r.bindField("CALCPERCENT", calcPercent_);
@@ -171,7 +170,7 @@ class CommittedCosts : public AnalysisReportBody {
 
   Sums lineSums_;
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_, vendor_;
+  std::string vendor_;
   rt::Dec<7, 3> calcPercent_;
   LevelPercents percent1_, percent2_, percentJob_, percentGrand_;
   LevelSums<Sums> sums_;

@@ -67,8 +67,7 @@ class Comparison : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("FRPT", figures_.FieldReportPercent);
     r.bindField("CALCPERCENT", figures_.CalcPercent);
     const std::pair<const char*, Figure> detail[] = {
@@ -205,7 +204,6 @@ class Comparison : public AnalysisReportBody {
 
   Sums lineSums_;
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_;
   LevelSums<Sums> sums_;
 };
 

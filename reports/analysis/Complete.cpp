@@ -140,8 +140,7 @@ class Complete : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:CurrentUnitBudget", line_.CurrentUnitBudget);
     r.bindField("QTYTODATE", figures_.QuantityToDate);
     r.bindField("JCC:UnitName", line_.UnitName);
@@ -458,7 +457,7 @@ class Complete : public AnalysisReportBody {
   Sums lineSums_;
   CostTypeTotalsRow costType_{};
   ChangeOrderDetailRow changeOrder_{};
-  std::string costCodeDisplay_, vendorName_, changeOrderText_, jobTotalsCaption_ = "Job Totals:";
+  std::string vendorName_, changeOrderText_, jobTotalsCaption_ = "Job Totals:";
   LevelSums<Sums> sums_;
   ChangeOrderSums thisOrder_, allOrders_;
   bool separateCosting_ = false;

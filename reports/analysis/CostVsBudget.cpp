@@ -101,8 +101,7 @@ class CostVsBudget : public AnalysisReportBody {
     bindJob(run);
     // Bound in place: each print reads the fields where they are, nothing
     // is called or built per value.
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("COSTTODATE", figures_.ActualCostToDate);
     r.bindField("REMAININGBUDGET", remaining_);
     r.bindField("PROJECTEDCOST", figures_.ProjectedCost);
@@ -281,7 +280,7 @@ class CostVsBudget : public AnalysisReportBody {
     int costs = -1, jobTotals = -1, grandTotals = -1, rule = -1, space = -1, pageBreak = -1;
     int subtotal[3] = {-1, -1, -1};
   } band_;
-  std::string costCodeDisplay_, subcontractor_;
+  std::string subcontractor_;
   Money remaining_;
   Pct overCurrent_, costPercent_;
   LevelSums<Sums> sums_;

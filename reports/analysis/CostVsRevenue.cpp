@@ -62,8 +62,7 @@ class CostVsRevenue : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
     r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
     r.bindField("COSTTODATE", figures_.ActualCostToDate);
@@ -180,7 +179,6 @@ class CostVsRevenue : public AnalysisReportBody {
 
   Sums lineSums_;
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_;
   Outcome lineOutcome_, outcome1_, outcome2_, outcomeGroup_, outcomeJob_, outcomeGrand_;
   Money jobProjected_, grandProjected_;
   bool anyLine_ = false;

@@ -409,7 +409,7 @@ class CustomJobCost : public AnalysisReportBody {
   std::unordered_map<std::string, bool> jobsTaken_;
   JCHEADER_Record previousJob_{};
   std::string previousJobId_;
-  std::string costCodeDisplay_, description_;
+  std::string description_;
   CostLineFigures shown_;
   rt::Decimal calcPercent_, groupCalc_, groupCalc2_, totalCalc_, grandCalc_;
   CostTypeTotalsRow costType_{};

@@ -89,8 +89,7 @@ class EstimateVsActual : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("FRPT", figures_.FieldReportPercent);
     r.bindField("CALCPERCENT", figures_.CalcPercent);
     r.bindField("JCC:CurrentUnitBudget", line_.CurrentUnitBudget);
@@ -251,7 +250,6 @@ class EstimateVsActual : public AnalysisReportBody {
     printGrandTotals(run, totalsLine("Grand Totals for this Report", ""), sums_.grand.panel(), "?GRANDTOTALS", false);
   }
 
-  std::string costCodeDisplay_;
   Money estUnitCost_, actUnitCost_, remaining_, balanceProj_;
   LevelSums<Sums> sums_;
   Shown shown_;

@@ -188,7 +188,7 @@ class JobManager : public AnalysisReportBody {
   }
 
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_, description_;
+  std::string description_;
   LevelSums<Sums> sums_;
 };
 

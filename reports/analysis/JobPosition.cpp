@@ -92,8 +92,7 @@ class JobPosition : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:CurrentUnitBudget", line_.CurrentUnitBudget);
     r.bindField("QTYTODATE", figures_.QuantityToDate);
     r.bindField("JCC:UnitName", line_.UnitName);
@@ -287,7 +286,7 @@ class JobPosition : public AnalysisReportBody {
     printGrandTotals(run, JoinColumns(c), g.panel(), "?GRANDTOTALS", run.format().DetailSummary.clip() != "D");
   }
 
-  std::string costCodeDisplay_, vendorName_;
+  std::string vendorName_;
   Money unitEst_, unitAct_;
   Six lineSix_, type_;
   Sums shown_;

@@ -83,8 +83,7 @@ class JobStatus : public AnalysisReportBody {
     r.bind("OPENRETAINAGE", [this] { return rt::Value(heading_.openRetainage); });
     r.bind("MOD:UNPAIDBALANCE", [this] { return rt::Value(heading_.unpaid); });
 
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
     r.bindField("COSTTODATE", figures_.ActualCostToDate);
     r.bind("VARIANCE", [this] { return rt::Value(variance_); });
@@ -421,7 +420,6 @@ class JobStatus : public AnalysisReportBody {
   std::string customerName_, projectManager_, superintendent_;
   std::array<std::string, 3> address_;
   std::unordered_map<std::uint32_t, std::string> customers_, employees_;
-  std::string costCodeDisplay_;
   rt::Decimal variance_, spent_;
   rt::Decimal burdenBase_, burden_, difference_;
   std::string burdenCaption_;

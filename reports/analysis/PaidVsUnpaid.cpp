@@ -55,8 +55,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:OriginalBudget", line_.OriginalBudget);
     r.bindField("JCC:CurrentBudget", line_.CurrentBudget);
     r.bindField("CALCPERCENT", calcPercent_);
@@ -207,7 +206,6 @@ class PaidVsUnpaid : public AnalysisReportBody {
 
   Sums lineSums_;
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_;
   rt::Decimal calcPercent_, paidCalc_;
   Shares share1_, share2_, shareGroup_, shareJob_, shareGrand_;
   Money jobProjected_, grandProjected_;

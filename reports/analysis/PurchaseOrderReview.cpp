@@ -61,8 +61,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("APV:VendorName", vendor_);
     const char* const detail[kFigures] = {"JCC:OriginalBudget", "JCC:CurrentBudget", "JCC:CurrentUnitBudget",
                                           "JCC:UnitsToDate",    "COSTTODATE",        "COMMITTEDCOSTS",
@@ -176,7 +175,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
   Sums lineSums_;
   Money costPerUnit_;
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_, vendor_;
+  std::string vendor_;
   LevelSums<Sums> sums_;
 };
 

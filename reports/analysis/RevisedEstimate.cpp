@@ -105,8 +105,7 @@ class RevisedEstimate : public AnalysisReportBody {
   void bind(ReportRun& run) override {
     report::Report& r = run.report();
     bindJob(run);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("CURRENTUNITBUDGET", unitBudget_);
     r.bindField("QTYTODATE", hoursToDate_);
     r.bindField("HOURVARIANCE", shown_.hourVariance);
@@ -350,7 +349,7 @@ class RevisedEstimate : public AnalysisReportBody {
     printGrandTotals(run, line, panel, "?GRANDTOTALS", true);
   }
 
-  std::string burdenLetters_, costCodeDisplay_, typeCaption_, burdenDescription_;
+  std::string burdenLetters_, typeCaption_, burdenDescription_;
   Money unitBudget_, hoursToDate_, burden_;
   rt::Dec<9, 0> calcPercent_;
   rt::Decimal burdenBase_, jobProjected_;

@@ -81,8 +81,7 @@ class UserDefined : public AnalysisReportBody {
     report::Report& r = run.report();
     bindJob(run);
     r.bindField("JCL:NameTo", run.format().NameTo);
-    r.bindField("COSTCODEDISPLAY", costCodeDisplay_);
-    r.bindField("JCC:Description", line_.Description);
+    bindLineCode(run);
     r.bindField("JCC:CurrentUnitBudget", line_.CurrentUnitBudget);
     r.bindField("QTYTODATE", figures_.QuantityToDate);
     r.bindField("JCC:UnitName", line_.UnitName);
@@ -429,7 +428,7 @@ class UserDefined : public AnalysisReportBody {
   LevelSums<Sums> sums_;
   Percent seriesPercent_;
   CostTypeTotalsRow costType_{};
-  std::string costCodeDisplay_, vendorName_, vendorInfo_;
+  std::string vendorName_, vendorInfo_;
 };
 
 }  // namespace
