@@ -83,10 +83,7 @@ class BudgetListing : public AnalysisReportBody {
       r.bindField(n.original, n.sums->original);
       r.bindField(n.current, n.sums->current);
     }
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
-    r.bindField("CTQOriginalBudget", costType_.CTQOriginalBudget);
-    r.bindField("CTQCurrentBudget", costType_.CTQCurrentBudget);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

@@ -74,10 +74,7 @@ class BudgetRevision : public AnalysisReportBody {
       r.bindField(n.cost, n.sums->costToDate);
       r.bindField(n.period, n.sums->periodCost);
     }
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    r.bindField("CTQOriginalBudget", costType_.CTQOriginalBudget);
-    r.bindField("CTQCurrentBudget", costType_.CTQCurrentBudget);
-    r.bindField("CTQCostToDate", costType_.CTQCostToDate);
+    BindCostTypeRow(r, costType_);
     r.bindField("CTQFPCost", costType_.CTQProjected);
   }
 

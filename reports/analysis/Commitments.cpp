@@ -84,7 +84,7 @@ class Commitments : public AnalysisReportBody {
         {"PROJECTEDOVERRUN", Overrun},         {"PROJECTEDCOST", Projected}};
     for (const auto& [name, figure] : detail) r.bindField(name, lineSums_.v[figure]);
     bindLevels(run, sums_, kNames);
-    BindCommittedCostTypeRow(r, costType_);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

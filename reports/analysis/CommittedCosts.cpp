@@ -69,7 +69,7 @@ class CommittedCosts : public AnalysisReportBody {
       r.bindField(p.calc, p.p->calc);
       r.bindField(p.comm, p.p->comm);
     }
-    BindCommittedCostTypeRow(r, costType_);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

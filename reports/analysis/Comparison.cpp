@@ -81,19 +81,7 @@ class Comparison : public AnalysisReportBody {
     r.bindCall<&Sums::groupCalc>("CGCALC", sums_.group);
     r.bindCall<&Sums::calc>("TOTALCALC", sums_.job);
     r.bindCall<&Sums::calc>("GRANDCALC", sums_.grand);
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    const std::pair<const char*, Money CostTypeTotalsRow::*> costTypes[] = {
-        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
-        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
-        {"CTQRemainingBudget", &CostTypeTotalsRow::CTQRemainingBudget},
-        {"CTQVariance", &CostTypeTotalsRow::CTQVariance},
-        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
-        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
-        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun},
-        {"CTQOrigVsCurrent", &CostTypeTotalsRow::CTQOrigVsCurrent},
-        {"CTQOverUnder", &CostTypeTotalsRow::CTQOverUnder}};
-    for (const auto& [name, field] : costTypes)
-      r.bindField(name, costType_.*field);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

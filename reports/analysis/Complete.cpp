@@ -161,12 +161,7 @@ class Complete : public AnalysisReportBody {
     r.bindField("CGCALC", sums_.group.percent);
     r.bindField("TOTALCALC", sums_.job.percent);
     r.bindField("GRANDCALC", sums_.grand.percent);
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
-    r.bindField("CTQQuantityToDate", costType_.CTQQuantityToDate);
-    r.bindField("CTQHourlyRate", costType_.CTQHourlyRate);
-    for (const auto& [name, field] : costTypeFields())
-      r.bindField(name, costType_.*field);
+    BindCostTypeRow(r, costType_);
     r.bindField("CHANGEORDERPRINTHEADER", changeOrderText_);
     r.bindField("CPQ:UnitBudget", changeOrder_.UNITBUDGET);
     r.bindField("CPQ:UnitsToDate", changeOrder_.UNITSTODATE);
@@ -201,15 +196,13 @@ class Complete : public AnalysisReportBody {
   }
 
  private:
-  static const std::vector<std::pair<const char*, Money CostTypeTotalsRow::*>>& costTypeFields() {
-    static const std::vector<std::pair<const char*, Money CostTypeTotalsRow::*>> fields = {
-        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
-        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
-        {"CTQRemainingBudget", &CostTypeTotalsRow::CTQRemainingBudget},
-        {"CTQVariance", &CostTypeTotalsRow::CTQVariance},
-        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
-        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
-        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun}};
+  // The cost-type summary's field of each money figure, in Figure order.
+  static const std::array<Money CostTypeTotalsRow::*, kFigures>& costTypeFields() {
+    static const std::array<Money CostTypeTotalsRow::*, kFigures> fields = {
+        &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget,
+        &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQVariance,
+        &CostTypeTotalsRow::CTQCostToDate,      &CostTypeTotalsRow::CTQProjected,
+        &CostTypeTotalsRow::CTQOverrun};
     return fields;
   }
 
@@ -306,7 +299,7 @@ class Complete : public AnalysisReportBody {
     }
     const auto& fields = costTypeFields();
     for (int i = 0; i < kFigures; ++i)
-      (q.*(fields[i].second)) = (q.*(fields[i].second)).value() + lineSums_.v[i].value();
+      (q.*fields[i]) = (q.*fields[i]).value() + lineSums_.v[i].value();
     q.put();
   }
 
@@ -320,7 +313,7 @@ class Complete : public AnalysisReportBody {
       run.report().print("?COSTTYPETOTALS");
       std::string out = "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
                         quantity(row.CTQQuantityToDate.value()) + "\t" + row.CTQHourlyRate.clip() + "\t\t";
-      for (const auto& field : fields) out += "\t" + ExportMoney((row.*(field.second)).value());
+      for (const auto& field : fields) out += "\t" + ExportMoney((row.*field).value());
       run.exportLine(out);
     }
   }

@@ -58,24 +58,10 @@ void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
   }
 }
 
-void BindCommittedCostTypeRow(report::Report& r, const CostTypeTotalsRow& row) {
-  r.bindField("CTQDescription", row.CTQDescription);
-  r.bindField("CTQEstQuantity", row.CTQEstQuantity);
-  r.bindField("CTQQuantityToDate", row.CTQQuantityToDate);
-  using Money = rt::Dec<15, 2>;
-  const std::pair<const char*, const Money CostTypeTotalsRow::*> money[] = {
-      {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
-      {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
-      {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
-      {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
-      {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost},
-      {"CTQUncommitted", &CostTypeTotalsRow::CTQUncommitted},
-      {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
-      {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun},
-      {"CTQCommittedContract", &CostTypeTotalsRow::CTQCommittedContract},
-      {"CTQCommittedCostsToDate", &CostTypeTotalsRow::CTQCommittedCostsToDate},
-      {"CTQCostPerUnit", &CostTypeTotalsRow::CTQCostPerUnit}};
-  for (const auto& [name, field] : money) r.bindField(name, row.*field);
+void BindCostTypeRow(report::Report& r, const CostTypeTotalsRow& row) {
+#define TLY_BIND_COSTTYPE_FIELD(type, name, ...) r.bindField(#name, row.name);
+  TLY_FIELDS_COSTTYPETOTALS(TLY_BIND_COSTTYPE_FIELD)
+#undef TLY_BIND_COSTTYPE_FIELD
 }
 
 }  // namespace tlyjc::analysis

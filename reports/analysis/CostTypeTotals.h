@@ -70,9 +70,8 @@ std::vector<CostTypeTotalsRow> CostTypeRowsInOrder();
 void PrintCostTypeRows(ReportRun& run, CostTypeTotalsRow& shown,
                        const std::function<std::string(CostTypeTotalsRow& entry)>& line);
 
-// Binds the description and the committed-cost family's figures of `row`
-// under their field names (CTQDescription, CTQCommitted ...), read in place
-// when the cost-type band prints.
-void BindCommittedCostTypeRow(report::Report& r, const CostTypeTotalsRow& row);
+// Binds every field of `row` under its own name (CTQDescription,
+// CTQCostToDate ...), read in place when the cost-type band prints.
+void BindCostTypeRow(report::Report& r, const CostTypeTotalsRow& row);
 
 }  // namespace tlyjc::analysis

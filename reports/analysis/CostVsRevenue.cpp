@@ -78,12 +78,7 @@ class CostVsRevenue : public AnalysisReportBody {
       r.bindField(prefix + "PROFIT" + suffix, o->profit);
       r.bindField(prefix + "PROFITPERCENT" + suffix, o->profitPercent);
     }
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    r.bindField("CTQOriginalBudget", costType_.CTQOriginalBudget);
-    r.bindField("CTQCurrentBudget", costType_.CTQCurrentBudget);
-    r.bindField("CTQCostToDate", costType_.CTQCostToDate);
-    r.bindField("CTQRemainingBudget", costType_.CTQRemainingBudget);
-    r.bindField("CTQProjected", costType_.CTQProjected);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

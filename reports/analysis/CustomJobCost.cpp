@@ -102,16 +102,7 @@ class CustomJobCost : public AnalysisReportBody {
     r.bind("GROUPCALC", [this] { return rt::Value(groupCalc_); });
     r.bind("TOTALCALC", [this] { return rt::Value(totalCalc_); });
     r.bind("GRANDCALC", [this] { return rt::Value(grandCalc_); });
-    r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
-    const std::pair<const char*, rt::Dec<15, 2> CostTypeTotalsRow::*> types[] = {
-        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
-        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
-        {"CTQOverUnder", &CostTypeTotalsRow::CTQOverUnder},
-        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun},
-        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
-        {"CTQRemainingBudget", &CostTypeTotalsRow::CTQRemainingBudget},
-        {"CTQVariance", &CostTypeTotalsRow::CTQVariance}};
-    for (const auto& [name, field] : types) r.bindField(name, costType_.*field);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

@@ -84,11 +84,7 @@ class JobManager : public AnalysisReportBody {
     sums("CGESTHOURS", "CGTODATEHOURS", "CGCALC", "CGVARIANCE", "CGOVERRUN", sums_.group);
     sums("TOTALESTHOURS", "TOTALTODATEHOURS", "TOTALCALC", "TOTALVARIANCE", "TOTALOVERRUN", sums_.job);
     sums("GRANDESTHOURS", "GRANDTODATHOURS", "GRANDCALC", "GRANDVARIANCE", "GRANDOVERRUN", sums_.grand);
-    r.bind("CTQDescription", [this] { return rt::Value(costType_.CTQDescription.clip()); });
-    r.bind("CTQEstQuantity", [this] { return rt::Value(costType_.CTQEstQuantity.value()); });
-    r.bind("CTQQuantityToDate", [this] { return rt::Value(costType_.CTQQuantityToDate.value()); });
-    r.bind("CTQVariance", [this] { return rt::Value(costType_.CTQVariance.value()); });
-    r.bind("CTQOverrun", [this] { return rt::Value(costType_.CTQOverrun.value()); });
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

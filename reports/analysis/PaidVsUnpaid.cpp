@@ -77,14 +77,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
       r.bindField(s.invoiced, s.s->invoiced);
       r.bindField(s.paid, s.s->paid);
     }
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    r.bindField("CTQOriginalBudget", costType_.CTQOriginalBudget);
-    r.bindField("CTQCurrentBudget", costType_.CTQCurrentBudget);
-    r.bindField("CTQCostToDate", costType_.CTQCostToDate);
-    r.bindField("CTQRemainingBudget", costType_.CTQRemainingBudget);
-    r.bindField("CTQPaid", costType_.CTQPaid);
-    r.bindField("CTQUnpaid", costType_.CTQUnpaid);
-    r.bindField("CTQBalance", costType_.CTQBalance);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

@@ -69,7 +69,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
     for (int i = 0; i < kFigures; ++i) r.bindField(detail[i], lineSums_.v[i]);
     r.bindField("COSTPERUNIT", costPerUnit_);
     bindLevels(run, sums_, kNames);
-    BindCommittedCostTypeRow(r, costType_);
+    BindCostTypeRow(r, costType_);
   }
 
   void begin(ReportRun& run) override {

@@ -109,14 +109,7 @@ class UserDefined : public AnalysisReportBody {
     r.bindField("GROUPCALC", seriesPercent_);
     r.bindField("TOTALCALC", sums_.job.percent);
     r.bindField("GRANDCALC", sums_.grand.percent);
-    r.bindField("CTQDescription", costType_.CTQDescription);
-    r.bindField("CTQEstQuantity", costType_.CTQEstQuantity);
-    r.bindField("CTQQuantityToDate", costType_.CTQQuantityToDate);
-    r.bindField("CTQHourlyRate", costType_.CTQHourlyRate);
-    for (int i = 0; i < kFigures; ++i) {
-      const CostTypeField& f = costTypeField(static_cast<Figure>(i));
-      r.bindField(f.name, costType_.*(f.field));
-    }
+    BindCostTypeRow(r, costType_);
   }
 
   // The format's columns placed and shown on every band. Landscape has
@@ -249,23 +242,14 @@ class UserDefined : public AnalysisReportBody {
 
  private:
   // The cost-type summary's field of each money figure, in Figure order.
-  struct CostTypeField {
-    const char* name;
-    Money CostTypeTotalsRow::* field;
-  };
-  static const CostTypeField& costTypeField(Figure f) {
-    static const CostTypeField fields[kFigures] = {
-        {"CTQOriginalBudget", &CostTypeTotalsRow::CTQOriginalBudget},
-        {"CTQCurrentBudget", &CostTypeTotalsRow::CTQCurrentBudget},
-        {"CTQRemainingBudget", &CostTypeTotalsRow::CTQRemainingBudget},
-        {"CTQVariance", &CostTypeTotalsRow::CTQVariance},
-        {"CTQCostToDate", &CostTypeTotalsRow::CTQCostToDate},
-        {"CTQProjected", &CostTypeTotalsRow::CTQProjected},
-        {"CTQOverrun", &CostTypeTotalsRow::CTQOverrun},
-        {"CTQOrigVsCurrent", &CostTypeTotalsRow::CTQOrigVsCurrent},
-        {"CTQOverUnder", &CostTypeTotalsRow::CTQOverUnder},
-        {"CTQCommitted", &CostTypeTotalsRow::CTQCommitted},
-        {"CTQTotalCost", &CostTypeTotalsRow::CTQTotalCost}};
+  static Money CostTypeTotalsRow::* costTypeField(Figure f) {
+    static Money CostTypeTotalsRow::* const fields[kFigures] = {
+        &CostTypeTotalsRow::CTQOriginalBudget, &CostTypeTotalsRow::CTQCurrentBudget,
+        &CostTypeTotalsRow::CTQRemainingBudget, &CostTypeTotalsRow::CTQVariance,
+        &CostTypeTotalsRow::CTQCostToDate,      &CostTypeTotalsRow::CTQProjected,
+        &CostTypeTotalsRow::CTQOverrun,         &CostTypeTotalsRow::CTQOrigVsCurrent,
+        &CostTypeTotalsRow::CTQOverUnder,       &CostTypeTotalsRow::CTQCommitted,
+        &CostTypeTotalsRow::CTQTotalCost};
     return fields[f];
   }
 
@@ -332,7 +316,7 @@ class UserDefined : public AnalysisReportBody {
       q.CTQQuantityToDate = q.CTQQuantityToDate.value() + figures_.QuantityToDate.value();
     }
     for (int i = 0; i < kFigures; ++i) {
-      Money& field = q.*(costTypeField(static_cast<Figure>(i)).field);
+      Money& field = q.*costTypeField(static_cast<Figure>(i));
       field = field.value() + lineSums_.v[i].value();
     }
     CostTypeTotalsQueue.put();
@@ -398,7 +382,7 @@ class UserDefined : public AnalysisReportBody {
       if (code == "QTD") return quantity(row.CTQQuantityToDate.value());
       if (code == "Unit") return row.CTQHourlyRate.clip();
       const Figure f = figureOf(code);
-      return f == kFigures ? std::string() : money((row.*(costTypeField(f).field)).value());
+      return f == kFigures ? std::string() : money((row.*costTypeField(f)).value());
     });
   }
 
