@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "calc/CalcQueues.h"
 #include "data/tables/JCCOD.h"
@@ -112,6 +113,13 @@ class AnalysisReportBody : public ReportBody {
   // Starts the selection on the run's format; reads the SYSTEMS row into
   // its buffer and opens APVENDOR.
   void startSelection(ReportRun& run, SelectionOptions options = {});
+  // The same for a report keeping its totals in `sums`: the report's own
+  // (grand) start again at zero, as every format of the run does.
+  template <class Sums>
+  void startSelection(ReportRun& run, SelectionOptions options, LevelSums<Sums>& sums) {
+    startSelection(run, std::move(options));
+    sums.grand = {};
+  }
   // Committed costs or unposted entries in the cost to date mark its
   // column: the heading reads `marked`; answers whether it is marked.
   static bool MarkCostToDate(ReportRun& run, const char* marked);

@@ -96,8 +96,7 @@ class BudgetListing : public AnalysisReportBody {
     options.jobNeedsLine = false;
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
-    startSelection(run, options);
-    sums_.grand = {};
+    startSelection(run, options, sums_);
     grandCost_ = grandProjected_ = rt::Decimal();
     choice_ = {};
   }

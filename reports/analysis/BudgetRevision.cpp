@@ -86,13 +86,12 @@ class BudgetRevision : public AnalysisReportBody {
     options.calculateJobInOnePass = true;
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
-    startSelection(run, options);
+    startSelection(run, options, sums_);
     // The heading names the company's current period (read just now).
     run.startExport("Budget Revision Worksheet",
                     {"\t\t\tBudget", std::string("Cost Code\tDescription\tEstimate\tCurrent\tRevision\tCost To-Date") +
                                          (mark ? "*" : "") + "\tCurrent FP\t" + SYS.CURRENTFPLABEL.clip()});
     period_ = SYS.CurrentFP.value();
-    sums_.grand = {};
     grandProjected_ = rt::Decimal();
   }
 

@@ -89,8 +89,7 @@ class Commitments : public AnalysisReportBody {
 
   void begin(ReportRun& run) override {
     run.startExport("Purchase Order Review", CommittedExportHeadings());
-    startSelection(run, CommittedSelection(true, HeadingJobFields()));
-    sums_.grand = {};
+    startSelection(run, CommittedSelection(true, HeadingJobFields()), sums_);
   }
 
  private:

@@ -74,8 +74,7 @@ class CommittedCosts : public AnalysisReportBody {
 
   void begin(ReportRun& run) override {
     run.startExport("Purchase Order Review", CommittedExportHeadings());
-    startSelection(run, CommittedSelection(true, HeadingJobFields()));
-    sums_.grand = {};
+    startSelection(run, CommittedSelection(true, HeadingJobFields()), sums_);
     percentGrand_ = {};
   }
 

@@ -92,8 +92,7 @@ class Comparison : public AnalysisReportBody {
                                  "Cost To-Date") +
                          (mark ? "*" : "") + "\tCost\tOverrun\tCurrent\tOver/Under"});
     // No job total before a job prints: each line is calculated once.
-    startSelection(run, SelectionOptions{false, true, true});
-    sums_.grand = {};
+    startSelection(run, SelectionOptions{false, true, true}, sums_);
   }
 
  private:

@@ -189,9 +189,8 @@ class Complete : public AnalysisReportBody {
     options.jobTotal = false;
     options.ownBackOut = true;
     options.freshChangeOrderRows = true;
-    startSelection(run, options);
+    startSelection(run, options, sums_);
     separateCosting_ = SYS.SeparateChangeOrderCosts == 1;
-    sums_.grand = {};
     thisOrder_ = allOrders_ = {};
   }
 

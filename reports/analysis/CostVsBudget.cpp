@@ -150,8 +150,7 @@ class CostVsBudget : public AnalysisReportBody {
                          "\tRemaining\tProjected\tOriginal\tCurrent\tOver\tField Rpt\tCalc\tCost\tSubcontractor\tNumber"});
     SelectionOptions walk;
     walk.jobFields = HeadingJobFields();
-    startSelection(run, walk);
-    sums_.grand = {};
+    startSelection(run, walk, sums_);
     grandBase_ = rt::Decimal();
     jobsPrinted_ = 0;
   }

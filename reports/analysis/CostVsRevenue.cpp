@@ -87,8 +87,7 @@ class CostVsRevenue : public AnalysisReportBody {
                      "\tProfit\tProfit %"});
     SelectionOptions o = LineTestsOnly();
     o.ledgerActivity = false;
-    startSelection(run, o);
-    sums_.grand = {};
+    startSelection(run, o, sums_);
     grandProjected_ = Money();
   }
 

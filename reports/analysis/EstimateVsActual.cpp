@@ -147,8 +147,7 @@ class EstimateVsActual : public AnalysisReportBody {
     options.storedCostMustExceed = true;
     options.exceptionFilters = false;
     options.keepUnfinished = true;
-    startSelection(run, options);
-    sums_.grand = {};
+    startSelection(run, options, sums_);
   }
 
  private:

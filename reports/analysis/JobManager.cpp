@@ -93,8 +93,7 @@ class JobManager : public AnalysisReportBody {
                     {"\t\t\tQuantity\t\t% Complete\t\tCurrent\tProjected",
                      "Cost Code\tDescription\tEstimate\tTo-Date\tUnit\tField Rpt\tCalc\tVariance\tOverrun"});
     // Every job that passes the job tests prints, with no job total first.
-    startSelection(run, SelectionOptions{false, false, false});
-    sums_.grand = {};
+    startSelection(run, SelectionOptions{false, false, false}, sums_);
   }
 
  private:

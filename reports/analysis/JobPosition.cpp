@@ -142,8 +142,7 @@ class JobPosition : public AnalysisReportBody {
     options.jobFields = HeadingJobFields();
     options.storedCostMustExceed = true;
     options.keepUnfinished = true;
-    startSelection(run, options);
-    sums_.grand = {};
+    startSelection(run, options, sums_);
   }
 
  private:

@@ -140,8 +140,7 @@ class JobStatus : public AnalysisReportBody {
     options.exceptionFilters = false;
     options.storedCostMustExceed = true;
     options.departmentOnLines = true;
-    startSelection(run, options);
-    sums_.grand = {};
+    startSelection(run, options, sums_);
     grand_ = {};
     choice_ = {};
     jobsPrinted_ = 0;

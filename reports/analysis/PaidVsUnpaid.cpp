@@ -88,8 +88,7 @@ class PaidVsUnpaid : public AnalysisReportBody {
     SelectionOptions o = LineTestsOnly();
     o.hoursAfterPageBreak = true;
     o.unpaidAmounts = true;
-    startSelection(run, o);
-    sums_.grand = {};
+    startSelection(run, o, sums_);
     grandProjected_ = Money();
   }
 

@@ -77,8 +77,7 @@ class PurchaseOrderReview : public AnalysisReportBody {
                     {"\t\tBudget\t\tUnits\t\t\tCosts\t\t\tUncommitted",
                      "Cost Code\tDescription\tEstimate\tCurrent\tEstimate\tActual\tCost per Unit\tActual\tCommitted\t"
                      "Total\tBudget"});
-    startSelection(run, CommittedSelection(false, HeadingJobFields()));
-    sums_.grand = {};
+    startSelection(run, CommittedSelection(false, HeadingJobFields()), sums_);
   }
 
  private:

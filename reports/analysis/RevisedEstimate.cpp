@@ -165,9 +165,8 @@ class RevisedEstimate : public AnalysisReportBody {
     options.jobFields = HeadingJobFields();
     options.storedCostMustExceed = true;
     options.exceptionFilters = false;
-    startSelection(run, options);
+    startSelection(run, options, sums_);
     burdenLetters_ = BurdenLetters(run.format().GJournal);
-    sums_.grand = {};
     grandOriginal_ = rt::Decimal();
     grandProjected_ = grandRemaining_ = grandVariance_ = grandOverrun_ = rt::Decimal();
   }

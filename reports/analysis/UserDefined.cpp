@@ -235,9 +235,8 @@ class UserDefined : public AnalysisReportBody {
     options.calculatedCostMustExceed = true;
     // A labour line left out by "Unfinished Only" still counts its hours.
     options.keepUnfinished = true;
-    startSelection(run, options);
+    startSelection(run, options, sums_);
     detail_ = f.DetailSummary.clip() == "D";
-    sums_.grand = {};
   }
 
  private:
