@@ -197,9 +197,14 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   // UpdateJCHeader.cpp
   static std::vector<db::FILEMANAGER*> tables();
-  std::map<int, rt::Value> typedFields() const;
+  struct Shown {
+    std::string screen;
+    rt::Value value;
+    bool differs(const Shown& now) const;
+  };
+  std::map<int, Shown> typedFields() const;
   void keepShown();
-  void keepWhatChildrenStored(const std::map<int, rt::Value>& before);
+  void keepWhatChildrenStored(const std::map<int, Shown>& before);
   bool opensChildren(int f) const;
   bool typedChanges() const;
   bool cancelConfirmed();
@@ -330,7 +335,7 @@ class JobForm : public classlib::WINDOWMANAGER {
 
   // What the user can type, as the form last showed or stored it: Esc and
   // Cancel ask before throwing away anything else.
-  std::map<int, rt::Value> shown_;
+  std::map<int, Shown> shown_;
 
   JobRecord record_;
 

@@ -241,7 +241,7 @@ int JobForm::TakeEvent() {
     return classlib::Level::Notify;
   if (!opensChildren(window->field())) return takeEvent();
   // What a list's window stored is no typed change to ask about.
-  const std::map<int, rt::Value> before = typedFields();
+  const std::map<int, Shown> before = typedFields();
   const int rv = takeEvent();
   if (window) keepWhatChildrenStored(before);
   return rv;
@@ -296,16 +296,16 @@ int JobForm::TakeNewSelection() {
   return rv;
 }
 
-// The fields the user types or picks in, with what they hold; the figures
-// shown in disabled entries are not among them.
-std::map<int, rt::Value> JobForm::typedFields() const {
-  std::map<int, rt::Value> out;
+// The fields the user types or picks in, as shown and as held; the
+// figures shown in disabled entries are not among them.
+std::map<int, JobForm::Shown> JobForm::typedFields() const {
+  std::map<int, Shown> out;
   for (const ui::Control& c : window->controls()) {
     if (!c.field || c.readOnly || c.disabled) continue;
     switch (c.kind) {
       case ui::Kind::Entry: case ui::Kind::Check: case ui::Kind::Option: case ui::Kind::Combo:
       case ui::Kind::DropList: case ui::Kind::Spin: case ui::Kind::Text:
-        out.emplace(c.feq, c.field.get());
+        out.emplace(c.feq, Shown{c.screen, c.field.get()});
         break;
       default:
         break;
@@ -314,13 +314,20 @@ std::map<int, rt::Value> JobForm::typedFields() const {
   return out;
 }
 
+// Typed, a field's text and value both differ from what was shown: a value
+// longer than its entry shows, or a figure typed as it stood, is no change.
+bool JobForm::Shown::differs(const Shown& now) const {
+  return screen != now.screen && value.toText() != now.value.toText();
+}
+
 void JobForm::keepShown() { shown_ = typedFields(); }
 
 // A field a child window changed holds what is stored: it counts as shown.
-void JobForm::keepWhatChildrenStored(const std::map<int, rt::Value>& before) {
-  for (const auto& [f, value] : typedFields()) {
+void JobForm::keepWhatChildrenStored(const std::map<int, Shown>& before) {
+  window->display();
+  for (const auto& [f, now] : typedFields()) {
     const auto was = before.find(f);
-    if (was == before.end() || was->second.toText() != value.toText()) shown_[f] = value;
+    if (was == before.end() || was->second.differs(now)) shown_[f] = now;
   }
 }
 
@@ -334,9 +341,9 @@ bool JobForm::opensChildren(int f) const {
 }
 
 bool JobForm::typedChanges() const {
-  for (const auto& [f, value] : typedFields()) {
+  for (const auto& [f, now] : typedFields()) {
     const auto was = shown_.find(f);
-    if (was == shown_.end() || was->second.toText() != value.toText()) return true;
+    if (was == shown_.end() || was->second.differs(now)) return true;
   }
   return false;
 }
@@ -353,7 +360,7 @@ bool JobForm::cancelConfirmed() {
     return false;
   }
   for (ui::Control& c : window->controls())
-    if (const auto was = shown_.find(c.feq); was != shown_.end() && c.field) c.field.set(was->second);
+    if (const auto was = shown_.find(c.feq); was != shown_.end() && c.field) c.field.set(was->second.value);
   return true;
 }
 

@@ -577,8 +577,8 @@ TEST_F(JobTabs, DeletingAnApprovedChangeOrderLowersTheContractSavedWithTheJob) {
 // whatever the company's confirm-cancel setting: No keeps the form and the
 // typed value, Yes stores nothing typed (the contract written on closing
 // included). What a child window stored (a change order deleted, a budget
-// line changed) is no typed change: Esc closes unasked and the stored
-// figures stay.
+// line changed) and a value longer than its entry shows are no typed
+// change: Esc closes unasked and the stored values stay.
 TEST_F(JobTabs, EscAsksAboutTypedChangesOnly) {
   constexpr const char* kAsk = "Are you sure you want to cancel?";
   struct Case {
@@ -630,13 +630,18 @@ TEST_F(JobTabs, EscAsksAboutTypedChangesOnly) {
     SCOPED_TRACE(c.what);
     approvedChangeOrderWithALine();
     db::Connection::current()->exec("UPDATE JCCOST SET ControlAccount='5200'");
+    // longer than its entry's 30 characters show: shown cut, no change
+    db::Connection::current()->exec(
+        "UPDATE JCHEADER SET BuildingDescription='Riverside Medical Office Building East Wing'");
     ui::Script s;
     s.window("Changing a Job  (J100 - Bridge)");
     c.drive(s);
     change(s);
     EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
     EXPECT_EQ(count("JCHEADER", ("JobID='J100' AND JobName='" + std::string(c.name) + "' AND CurrentContract=" +
-                                 std::to_string(c.contract)).c_str()),
+                                 std::to_string(c.contract) +
+                                 " AND BuildingDescription='Riverside Medical Office Building East Wing'")
+                                    .c_str()),
               1);
     EXPECT_EQ(count("JCCOST", (std::string("EntryMask='0100L' AND ") + c.line).c_str()), 1);
     db::Connection::current()->exec("DELETE FROM JCCOH; DELETE FROM JCCOD; DELETE FROM JCCOST");
