@@ -1,6 +1,6 @@
 // "Creating Spreadsheet": the contract or change-order document written to a
-// workbook laid out like the printed form, saved in the temporary folder and
-// opened with the program that opens workbooks.
+// workbook laid out like the printed form, saved where the user's PDFs go,
+// named in a message and opened with the program that opens workbooks.
 #include <filesystem>
 #include <string>
 
@@ -309,6 +309,8 @@ class SpreadsheetWindow : public classlib::WINDOWMANAGER {
       return;
     }
     SpreadsheetFileName = saved;
+    // the user is told where it is kept before it opens
+    ui::MESSAGE("The spreadsheet was saved as " + saved + ".", "Spreadsheet Saved", ui::Icon::Information);
     OpenFileWithAssociatedProgram(0, saved);
   }
 

@@ -83,6 +83,12 @@ class Visitor {
               QTest::mouseClick(c, Qt::LeftButton);
               return;
             }
+        // the file a procedure saved, named where the user will look for it
+        if (b->icon() == QMessageBox::Information && b->text().contains(" was saved as ")) {
+          windows.push_back("saved: " + b->text().toStdString());
+          b->accept();
+          return;
+        }
         faults.push_back("message \"" + b->windowTitle().toStdString() + "\": " + b->text().toStdString());
         b->reject();
         return;

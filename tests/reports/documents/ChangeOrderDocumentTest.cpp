@@ -474,14 +474,16 @@ TEST_F(ChangeOrderDocumentTest, WorkbookOfAnOwnerChangeOrder) {
   JOBFIELD = "Owner";
   DECIMALVARIABLE = rt::Decimal(7);
   REPORTFILTER = "Include Detail";
+  const std::string book = dir_.file("PDF/Owner Change Order.xlsx");
   ui::Script s;
-  s.allow("Creating Spreadsheet");
+  s.allow("Creating Spreadsheet").answer(1, "The spreadsheet was saved as");
   {
     ui::HeadlessDriver d(s);
     JCFORMSPREADSHEET();
     EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, "The spreadsheet was saved as " + book + ".");
   }
-  const std::string book = dir_.file("PDF/Owner Change Order.xlsx");
   EXPECT_FALSE(fs::exists(dir_.file("temp/Owner Change Order.xlsx")));
   ASSERT_TRUE(fs::exists(book));
   EXPECT_EQ(documents::SpreadsheetFileName, book);
