@@ -413,7 +413,8 @@ class DetailTemplateReport : public TemplateReport {
       : TemplateReport({kDetailPdfName, "Job Cost Detail Listing", &PdfRequested, &ViewPdfWhenDone}) {
     view_.Init(GLTRANS);
     view_.AddJoin(JCCOST, JCC_KEYRECORDID, {"GLT:SubsidiaryCode"});
-    view_.AddJoin(JCHEADER, JCH_KEYJOBID, {"JCC:JobID"});
+    // the row's own job: an income row has no budget line to name it
+    view_.AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
     view_.AddJoin(ARCUST, ARC_KEYCUSTOMERID, {"JCH:CustomerID"});
     view_.AddJoin(ARINV, ARI_KEYINVOICEID, {"GLT:ARInvoiceID"});
     view_.AddJoin(APINV, API_KEYINVOICEID, {"GLT:APInvoiceID"});

@@ -255,4 +255,27 @@ TEST_F(DetailTemplateTest, TheShippedLayoutListsTheLedgerByJobAndLine) {
   EXPECT_EQ(host->breaks, 2u) << "a new template starts from the shipped layout, not an empty page";
 }
 
+// A job whose ledger rows have no budget line (an income row) still prints
+// its name: the job is the row's own, not the budget line's.
+TEST_F(DetailTemplateTest, AJobWithoutBudgetLinesPrintsItsName) {
+  db::OPEN(JCHEADER);
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "J9";
+  JCH.JobName = "Pier Works";
+  JCH.CustomerID = 9;
+  db::ADD(JCHEADER);
+  db::CLOSE(JCHEADER);
+  const std::string shipped = kits::ShippedTemplate("PrintJCDetailQX");
+  ASSERT_FALSE(shipped.empty());
+  fs::copy_file(shipped, fs::path(dir_.path()) / "forms" / "Detail.tpl", fs::copy_options::overwrite_existing);
+  run();
+  ASSERT_EQ(preview_->runs, 1);
+  std::size_t at = 0;
+  for (const char* s : {"J1", "Harbor Clinic", "Job total", "453.00", "J9", "Pier Works", "75.00", "Job total", "75.00"}) {
+    while (at < preview_->texts.size() && preview_->texts[at].find(s) == std::string::npos) ++at;
+    ASSERT_LT(at, preview_->texts.size()) << s << " is missing or out of order";
+    ++at;
+  }
+}
+
 }  // namespace
