@@ -140,3 +140,39 @@ TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
     EXPECT_TRUE(checked);
   }
 }
+
+// On a 1600x1000 screen the detail limits form shows each of its pages
+// whole: its groups stand in columns, nothing scrolls.
+TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.width() != 1600 || screen.height() != 1000) GTEST_SKIP() << "for its own 1600x1000 test entry";
+  bool checked = false;
+  Robot robot({
+      {"add a format", [&] {
+         ui::Window* w = Robot::window("Job Cost Detail Listing");
+         return w && click(*w, "?INSERT");
+       }},
+      {"the form", [&] {
+         ui::Window* w = ui::Window::top();
+         if (!w || w->title == "Job Cost Detail Listing" || !ui::QtDriver::widget(*w) ||
+             !ui::QtDriver::widget(*w)->isVisible())
+           return false;
+         EXPECT_EQ(ui::QtDriver::widget(*w)->findChild<QScrollArea*>(), nullptr) << "the form scrolls";
+         expectInsideTheScreen(*w, "large_screen_detail_limits");
+         checked = true;
+         return click(*w, "?CANCEL");
+       }},
+      {"close the browse", [&] {
+         for (QWidget* t : QApplication::topLevelWidgets())
+           if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible() && !b->buttons().isEmpty()) {
+             b->buttons().front()->click();
+             return false;
+           }
+         ui::Window* w = Robot::window("Job Cost Detail Listing");
+         return w && (w->close(), true);
+       }},
+  });
+  tallyra::startProcedure(lib_, "BROWSEJCDETAILLIMITS");
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  EXPECT_TRUE(checked);
+}
