@@ -145,7 +145,7 @@ TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
 // whole: its groups stand in columns, nothing scrolls.
 TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  if (screen.width() != 1600 || screen.height() != 1000) GTEST_SKIP() << "for its own 1600x1000 test entry";
+  if (screen.width() != 1600 || screen.height() != 1000) GTEST_SKIP() << "for the tests' 1600x1000 screen";
   bool checked = false;
   Robot robot({
       {"add a format", [&] {
