@@ -338,12 +338,14 @@ class LineForm : public AuxWindow {
 
   // The subcontract change order of this line: the document gets the line
   // and header as edited and the subcontract's current amount including the
-  // line's pending change; no row is written.
+  // line's pending change; no row is written. The form goes on with the
+  // line and header as edited, whatever rows the document read.
   void printSubcontract() {
     ChangeOrderDocument doc;
     doc.fromForm = true;
     doc.header = JCCOH;
     doc.line = JCCOD;
+    const JCCOST_Record before = JCC;
     const std::string job = JCCOD.JobID.clip();
     db::CLEAR(JCCOST);
     JCC.JobID = job;
@@ -351,6 +353,7 @@ class LineForm : public AuxWindow {
     db::GET(JCCOST, JCC_KEYJOBCODETYPE);
     const bool found = rt::ERRORCODE() == 0;
     rt::clearError();
+    const JCCOST_Record budgetLine = found ? JCCOST_Record(JCC) : before;
     rt::Decimal current = found ? JCC.CurrentBudget.value() : rt::Decimal(0);
     if (found && JCC.VendorNo != 0) {
       const auto vendor = JCC.VendorNo;
@@ -403,6 +406,9 @@ class LineForm : public AuxWindow {
       CallProcedure("PRINTCHANGEORDER");
     }
     ChangeOrderPrintHandOver.set({});
+    JCCOD = doc.line;
+    JCCOH = doc.header;
+    JCC = budgetLine;
   }
 
   ReservedRecord file_;

@@ -227,12 +227,19 @@ TEST_F(ChangeOrderPrints, SubcontractPrintCarriesTheLinesPendingChange) {
   start(coid);
   tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
   EXPECT_TRUE(d.ok()) << d.report();
-  // The selected line's print carries its pending change: 500.00 on
-  // 10,000.00.
+  // Both prints carry the line as typed, 500.00, of which 300.00 is in the
+  // stored budget already. Selected: 10,300.00 + 200.00 = 10,500.00, before
+  // the change 10,000.00. Combined, after the first print: the vendor's
+  // 10,300.00 + 2,000.00 + 200.00 = 12,500.00, before the change 12,000.00.
   ASSERT_EQ(shown_->runs, 2);
-  EXPECT_TRUE(shown_->has(0, "500.00"));
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(shown_->has(i, "500.00")) << i;
+    EXPECT_FALSE(shown_->has(i, "300.00")) << i;
+  }
   EXPECT_TRUE(shown_->has(0, "10,000.00"));
   EXPECT_TRUE(shown_->has(0, "10,500.00"));
+  EXPECT_TRUE(shown_->has(1, "12,000.00"));
+  EXPECT_TRUE(shown_->has(1, "12,500.00"));
   EXPECT_EQ(rows(), before);
 }
 
