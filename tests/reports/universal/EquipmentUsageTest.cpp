@@ -157,23 +157,6 @@ class EquipmentUsageTest : public UniversalFixture, public ::testing::WithParamI
     schema_.reset();
     UniversalFixture::TearDown();
   }
-  void charge(const char* job, const char* code, const char* eq, const char* description, int quantity, int cents,
-              const char* debit, int day, const char* journal = "E/C", const char* category = "") {
-    add(GLTRANS, [&] {
-      GLT.JournalID = journal;
-      GLT.JobID = job;
-      GLT.CodeTypeGroup = code;
-      GLT.CostCode = std::string(code).substr(0, 6);
-      GLT.EquipmentID = eq;
-      GLT.Description = description;
-      GLT.SubsidiaryQuantity = rt::Decimal(quantity);
-      GLT.SubsidiaryUnit = "HOURS";
-      GLT.Amount = rt::Decimal::fromRaw(cents, 2);
-      GLT.CreditDebit = debit;
-      GLT.CostCategory = category;
-      GLT.TransDate = rt::DATE(11, day, 2026);
-    });
-  }
   // Stores the format, prints it and exports what the preview showed.
   std::vector<std::string> print(ui::Script s = {}) {
     add(JCLIMITS, [&] { JCL = f_; });

@@ -19,6 +19,7 @@
 #include "frame/OpenFile.h"
 #include "report/PageFile.h"
 #include "report/PrintPreview.h"
+#include "rt/DateTime.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "support/Files.h"
@@ -121,6 +122,24 @@ class UniversalFixture : public tlytest::ReportCompanyTest {
       GLT.FiscalPeriod = rt::Decimal(period);
       GLT.AccountNumber = "5000";
       GLT.Posted = 1;
+    });
+  }
+  // An equipment charge of the ledger on a day of November 2026.
+  void charge(const char* job, const char* code, const char* eq, const char* description, int quantity, int cents,
+              const char* debit, int day, const char* journal = "E/C", const char* category = "") {
+    add(GLTRANS, [&] {
+      GLT.JournalID = journal;
+      GLT.JobID = job;
+      GLT.CodeTypeGroup = code;
+      GLT.CostCode = std::string(code).substr(0, 6);
+      GLT.EquipmentID = eq;
+      GLT.Description = description;
+      GLT.SubsidiaryQuantity = rt::Decimal(quantity);
+      GLT.SubsidiaryUnit = "HOURS";
+      GLT.Amount = rt::Decimal::fromRaw(cents, 2);
+      GLT.CreditDebit = debit;
+      GLT.CostCategory = category;
+      GLT.TransDate = rt::DATE(11, day, 2026);
     });
   }
   void line(const char* job, const char* code, const char* type, int cost, int budget) {

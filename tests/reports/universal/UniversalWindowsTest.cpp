@@ -28,9 +28,6 @@ namespace {
 using namespace tlyjc;
 using namespace universaltest;
 
-std::vector<std::uint32_t> printedIds;
-void EquipmentReportStandIn() { printedIds.push_back(static_cast<std::uint32_t>(std::stoul(REPORTFILTER.clip()))); }
-
 std::vector<std::string> Cells(ui::Window& w, const char* list) {
   std::vector<std::string> out;
   const auto* src = w.control(list)->source;
@@ -386,11 +383,16 @@ TEST_F(UniversalWindowsTest, PeriodSpinsStayWithinTheLedgersPeriods) {
 
 // New equipment usage formats are numbered as every family's are: two
 // formats added after a stored one, and "Save and Print" pressed twice on
-// a third, each keep a number of their own. The new format's Report
-// Options show its grouping and level chosen.
+// a third, each keep a number of their own, and each print is the third's.
+// The new format's Report Options show its grouping and level chosen.
 TEST_F(UniversalWindowsTest, NewEquipmentFormatsGetNumbersOfTheirOwn) {
-  printedIds.clear();
-  RegisterProcedure("PRINTEQUIPMENTUSAGEBYJOB", EquipmentReportStandIn);
+  // J100's loader, 450.00 for 10 hours: what each print of the new format
+  // shows.
+  line("J100", "01-100", "E", 0, 0);
+  add(EQHEADER, [] { EQH.EquipmentID = "EQ1", EQH.Description = "Loader"; });
+  charge("J100", "01-100E", "EQ1", "", 10, 45000, "D", 2);
+  std::vector<std::string> printed;
+  preview_->act = [&](report::PreviewSession& p) { printed.push_back(shownIn(p).texts); };
   add(JCLIMITS, [] {
     JCL.LimitID = 1;
     JCL.Report = "Equipment Usage by Job";
@@ -415,9 +417,9 @@ TEST_F(UniversalWindowsTest, NewEquipmentFormatsGetNumbersOfTheirOwn) {
   s.press("?OK");
   addFormat(s, "Third");
   s.press("?SAVEANDPRINT").press("?SAVEANDPRINT").press("?OK").press("?CLOSE");
+  s.allow("P640$PROGRESSWINDOW").allow("Please Wait");
   ui::HeadlessDriver d(s);
-  tlytest::fromMenu(BROWSEEQUIPMENTUSAGEBYJOBLIMITS);
-  RegisterProcedure("PRINTEQUIPMENTUSAGEBYJOB", nullptr);
+  tlytest::reportFromMenu(BROWSEEQUIPMENTUSAGEBYJOBLIMITS);
   EXPECT_TRUE(d.ok()) << d.report();
   for (const auto& m : d.messages()) ADD_FAILURE() << m.title << ": " << m.text;
   std::vector<std::string> stored;
@@ -435,7 +437,13 @@ TEST_F(UniversalWindowsTest, NewEquipmentFormatsGetNumbersOfTheirOwn) {
   EXPECT_EQ(stored[1], "2 First ES");
   EXPECT_EQ(stored[2], "3 Second ES");
   EXPECT_EQ(stored[3], "4 Third ES");
-  EXPECT_EQ(printedIds, (std::vector<std::uint32_t>{4, 4}));
+  // Each Save and Print printed the format as saved, the third.
+  ASSERT_EQ(printed.size(), 2u);
+  for (const std::string& p : printed)
+    EXPECT_NE(p.find("Report Title: Third\n"), std::string::npos) << p;
+  EXPECT_NE(printed[1].find("Job J100 - North depot\nEquipment EQ1 - Loader\n450.00\nTotal for Job J100:\n450.00\n"),
+            std::string::npos)
+      << printed[1];
 }
 
 // A format stored with a grouping or level the form's options do not hold
