@@ -3,6 +3,8 @@
 // the choices' rules, and screenshots of both forms.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -17,10 +19,13 @@
 #include "db/Company.h"
 #include "db/File.h"
 #include "frame/CallByName.h"
+#include "frame/OpenFile.h"
 #include "frame/TempDir.h"
+#include "report/qt/QtRenderers.h"
 #include "reports/universal/UniversalRun.h"
 #include "rt/Errors.h"
 #include "rt/Paths.h"
+#include "support/Files.h"
 #include "support/QtTestSupport.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
@@ -33,6 +38,7 @@ extern "C" void PRINTUNIVERSALREPORTSERVER();
 namespace {
 
 using qttest::app;
+using qttest::Robot;
 using qttest::User;
 
 void click(ui::Window& w, const char* label) {
@@ -140,19 +146,30 @@ TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
   db::CLOSE(APLIMITS);
 }
 
-// The jobs the runner finds for the format Save and Print hands it.
-std::vector<std::string> savedRunJobs;
-void SavedRunJobs() {
-  savedRunJobs.clear();
-  tlyjc::universal::UniversalRun run(tlyjc::UniversalReportLimitID);
-  for (const tlyjc::universal::RunJob& j : run.jobs()) savedRunJobs.push_back(j.allJobs ? "*" : j.id);
-  GLO.PRINTPREVIEW = 1;
-}
-
 // A range of one from-job switched to "All" by its radio button and run by
-// "Save and Print": every job runs and the row says "All".
+// "Save and Print": every job runs, each into its own merged PDF, and the
+// row says "All".
 TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
   depots();
+  for (const char* id : {"J100", "J200"}) {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.JobID = id;
+    JCC.CostCode = "01-100";
+    JCC.CostType = "L";
+    JCC.RecordID = rt::FString<10>(id).str() + rt::FString<10>("01-100").str() + "L   ";
+    JCC.EntryMask = "01-100L";
+    JCC.Description = "Line 01-100";
+    JCC.CurrentBudget = rt::Decimal(400);
+    db::ADD(JCCOST);
+    db::CLOSE(JCCOST);
+  }
+  report::qt::installQtRenderers(false);
+  rt::setFolder(rt::Folder::kPdf, dir_.file("PDF"));
+  PDFPATH = rt::pdfFolder();
+  std::filesystem::create_directories(dir_.file("temp"));
+  GLO.TEMPPATH = dir_.file("temp");
+  tlyjc::SetDesktopOpener("/bin/true");
   db::OPEN(APLIMITS);
   db::CLEAR(APLIMITS);
   APL.LimitID = 7;
@@ -160,33 +177,61 @@ TEST_F(UniversalWindowsQt, AllJobsChosenIsWhatSaveAndPrintRunsAndStores) {
   APL.ReportTitle = "Depots";
   APL.UserID = "ADM";
   APL.ReportCodes = "08";
-  APL.LabelFormat = "Preview";
+  APL.LabelFormat = "PDF";
   APL.Orientation = "P";
   APL.NonJob = 1;
   APL.SelectedJobs = 1;
   APL.JobFrom = "J100";
   db::ADD(APLIMITS);
   db::CLOSE(APLIMITS);
-  savedRunJobs.clear();
-  tlyjc::RegisterProcedure("PRINTUNIVERSALREPORTSERVER", SavedRunJobs);
   GLOBALREQUEST = ChangeRecord;
   ui::QtDriver driver;
-  User user({
-      [](ui::Window& w) {
-        qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")))->setCurrentIndex(1);
-      },
-      [](ui::Window& w) { click(w, "?ALLJOBS"); },
-      [](ui::Window& w) {
-        EXPECT_EQ(APL.SelectedJobs, 0);
-        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_all_jobs.png")));
-        click(w, "?SAVEANDPRINT");
-      },
-      [](ui::Window& w) { click(w, "?CANCEL"); },
+  const char* form = "Changing a Universal Report";
+  Robot robot({
+      {"jobs tab", [&] {
+         ui::Window* w = Robot::window(form);
+         if (!w) return false;
+         qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(*w, w->feq("?CURRENTTAB")))->setCurrentIndex(1);
+         return true;
+       }},
+      {"all jobs", [&] {
+         ui::Window* w = Robot::window(form);
+         if (!w) return false;
+         click(*w, "?ALLJOBS");
+         return true;
+       }},
+      {"save and print", [&] {
+         ui::Window* w = Robot::window(form);
+         if (!w) return false;
+         EXPECT_EQ(APL.SelectedJobs, 0);
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("universal_report_form_all_jobs.png")));
+         click(*w, "?SAVEANDPRINT");
+         return true;
+       }},
+      {"saved files told", [] {
+         QMessageBox* b = Robot::messageBox("The universal reports were saved as:");
+         if (!b) return false;
+         b->accept();
+         return true;
+       }},
+      {"form closed", [&] {
+         ui::Window* w = Robot::window(form);
+         if (!w) return false;
+         click(*w, "?CANCEL");
+         return true;
+       }},
   });
   UPDATEUNIVERSALREPORTLIMITS();
-  tlyjc::RegisterProcedure("PRINTUNIVERSALREPORTSERVER", nullptr);
-  EXPECT_TRUE(user.done());
-  EXPECT_EQ(savedRunJobs, (std::vector<std::string>{"J100", "J200"}));
+  tlyjc::SetDesktopOpener("");
+  rt::setFolder(rt::Folder::kPdf, "");
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  // each job's analysis in its own file, the other job's nowhere in it
+  for (const auto& [id, other] : {std::pair{"J100", "J200"}, std::pair{"J200", "J100"}}) {
+    const std::string text = tlytest::pdfText(dir_.file("PDF") + "/Universal Report for Job " + id + ".pdf");
+    EXPECT_NE(text.find("Complete Job Cost Analysis"), std::string::npos) << id;
+    EXPECT_NE(text.find(std::string("Job ") + id), std::string::npos) << text;
+    EXPECT_EQ(text.find(other), std::string::npos) << text;
+  }
   db::OPEN(APLIMITS);
   APL.LimitID = 7;
   db::GET(APLIMITS, APL_KEYLIMITID);
