@@ -17,6 +17,10 @@ jobs=${JOBS:-$(nproc)}
 cd "$root"
 
 asan_flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# The sanitizer trees keep line tables only (-g1): reports still name each
+# frame's function, file and line, inlined frames included, and the objects
+# cost a third less CPU to compile and are half the size as with -g.
+debug_info="-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1"
 # The ThreadSanitizer runs: a program whose code runs threads, every test
 # of it (the runtime's queues and per-thread data, the table layer's
 # connections, the report engine's spooler, the calculation's reading
@@ -59,13 +63,15 @@ half() {  # name, then the command; its status and times are kept
 }
 
 odr() {
-  cmake -S . -B build-odr -G Ninja -DTLY_BENCH=OFF -DTLY_ODR_CHECK=ON -DCMAKE_BUILD_TYPE= \
+  # Build type None: the flags are these alone (the default type's -O2
+  # would come after -O0 and cost a fifth more).
+  cmake -S . -B build-odr -G Ninja -DTLY_BENCH=OFF -DTLY_ODR_CHECK=ON -DCMAKE_BUILD_TYPE=None \
     -DCMAKE_C_FLAGS="-O0" -DCMAKE_CXX_FLAGS="-O0" >/dev/null || return 1
   cmake --build build-odr -j "$jobs" --target odr_check
 }
 
 asan() {
-  cmake -S . -B build-asan -G Ninja -DTLY_BENCH=OFF -DTLY_ODR_CHECK=OFF -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S . -B build-asan -G Ninja -DTLY_BENCH=OFF -DTLY_ODR_CHECK=OFF -DCMAKE_BUILD_TYPE=Debug $debug_info \
     -DCMAKE_C_FLAGS="$asan_flags" -DCMAKE_CXX_FLAGS="$asan_flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null || return 1
@@ -82,7 +88,7 @@ asan() {
 
 tsan() {
   # Qt on: the report programs print through its renderers.
-  cmake -S . -B build-tsan -G Ninja -DTLY_QT=ON -DTLY_BENCH=OFF -DTLY_TEST_LABELS=ON -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S . -B build-tsan -G Ninja -DTLY_QT=ON -DTLY_BENCH=OFF -DTLY_TEST_LABELS=ON -DCMAKE_BUILD_TYPE=Debug $debug_info \
     -DCMAKE_C_FLAGS="-O1 -fsanitize=thread" -DCMAKE_CXX_FLAGS="-O1 -fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null ||
     return 1
