@@ -5,7 +5,8 @@
 // plain SQL statement reading the same ledger rows with the employee, vendor
 // and customer names, sorted by job, code, date and record id; and the
 // detail listing printing from filled queues of 500 jobs into page files,
-// against the plain SQL reading those jobs' rows.
+// against the plain SQL reading those jobs' rows; and the whole run over
+// every job.
 //
 // The variants: the job cost and billing detail and the daily detail
 // (unposted timesheets and payables included) over the first 1,000 jobs into
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "BenchCompany.h"
@@ -34,6 +36,7 @@
 #include "ui/HeadlessDriver.h"
 
 extern "C" void PRINTJCDETAIL();
+extern "C" void PRINTJCDETAILBUILD();
 extern "C" void PRINTJCDETAILCOMBINED();
 extern "C" void PRINTJCDETAILBYDAY();
 
@@ -194,11 +197,29 @@ void BM_DetailListing(benchmark::State& state) {
   GLO.PRINTPREVIEW = 1;
   ui::Script script;
   script.allow("P44$PROGRESSWINDOW");
+  // TLY_BENCH_PDF: the listing's PDF there (to compare two builds' text).
+  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+    script.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(script);
   for (auto _ : state) PRINTJCDETAIL();
   state.counters["pages"] = benchreports::preview()->pages;
 }
 BENCHMARK(BM_DetailListing)->Unit(benchmark::kMillisecond);
+
+// The whole run a user starts on every job: the sorting pass under its
+// window, then the detail listing into page files (its peak memory is the
+// figure to watch: the pass sets each job's entries aside).
+void BM_DetailBuildEveryJob(benchmark::State& state) {
+  const Company& c = company();
+  REPORTFILTER = std::to_string(c.all);
+  GLO.PRINTPREVIEW = 1;
+  ui::Script script;
+  script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW");
+  ui::HeadlessDriver d(script);
+  for (auto _ : state) PRINTJCDETAILBUILD();
+  state.counters["pages"] = benchreports::preview()->pages;
+}
+BENCHMARK(BM_DetailBuildEveryJob)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DetailListingPlainSql(benchmark::State& state) {
   const Company& c = company();

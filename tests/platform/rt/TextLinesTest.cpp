@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,59 @@ TEST(TextLines, ClearStartsAgain) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], "new");
+}
+
+}  // namespace
+
+namespace {
+
+long textLinesResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key)
+    if (key == "VmRSS:") {
+      status >> kb;
+      break;
+    }
+  return kb;
+}
+
+// Past what memory keeps, blocks go to the scratch file: a run's lines grow
+// the memory held by a bound, not by their bytes, and every line still comes
+// back whole, in its place, and stays valid while others are read.
+std::string textLinesLineAt(std::size_t i, bool long_) {
+  // Report lines and some empty ones; past the memory check, now and then
+  // one longer than a block.
+  const std::size_t n = long_ && i % 500 == 499 ? (std::size_t(5) << 20) / 2 : i % 7 == 0 ? 0 : 90 + i % 61;
+  std::string s(n, static_cast<char>('a' + i % 26));
+  if (n) s.back() = '#';
+  return s;
+}
+
+TEST(TextLines, LinesPastWhatMemoryKeepsComeBackFromTheScratchFile) {
+  rt::TextLines lines;
+  const long before = textLinesResidentKb();
+  std::size_t bytes = 0, count = 0;
+  while (bytes < (std::size_t(64) << 20)) {
+    const std::string s = textLinesLineAt(count++, false);
+    lines.add(s);
+    bytes += s.size();
+  }
+  const long grown = textLinesResidentKb() - before;
+  // 16 MB kept, the block being filled and the allocator's slack.
+  EXPECT_LT(grown, 32 * 1024) << "kB held for 64 MB of lines";
+  const std::size_t shortOnes = count;
+  for (int k = 0; k < 1500; ++k) lines.add(textLinesLineAt(count++, true));
+  const std::string_view first = lines[0], last = lines[count - 1];
+  ASSERT_EQ(lines.size(), count);
+  for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(lines[i], textLinesLineAt(i, i >= shortOnes)) << "line " << i;
+  EXPECT_EQ(first, textLinesLineAt(0, false));
+  EXPECT_EQ(last, textLinesLineAt(count - 1, true));
+  lines.clear();
+  lines.add("again");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "again");
 }
 
 }  // namespace
