@@ -92,6 +92,7 @@ class BudgetListing : public AnalysisReportBody {
     SelectionOptions options;
     options.jobFields = HeadingJobFields();
     options.jobTotal = false;
+    options.calculateJobInOnePass = true;
     options.ledgerActivity = false;
     options.jobNeedsLine = false;
     options.exceptionFilters = false;

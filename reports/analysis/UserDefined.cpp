@@ -229,6 +229,7 @@ class UserDefined : public AnalysisReportBody {
     bodyOptions_.barOnJobSpacer = false;
     SelectionOptions options;
     options.jobTotal = false;
+    options.calculateJobInOnePass = true;
     options.jobFields = HeadingJobFields();
     // "Cost to Date is Greater Than": stored and calculated alike.
     options.storedCostMustExceed = true;
