@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -145,22 +146,35 @@ BENCHMARK(BM_CostVsBudgetAllJobsDateWindow)->Unit(benchmark::kMillisecond);
 // Report B into page files, then the same run making its PDF from the
 // preview, alternately so that the machine's load weighs on both alike.
 // `pdfOverPages` is the PDF's own time (the second run less the first) over
-// the first run's.
+// the first run's; `pdfOverPagesCpu` the same in the process's CPU time.
 void BM_CostVsBudgetPdfOverPageFilesRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const Company& c = company();
   const std::string pdf = (std::filesystem::temp_directory_path() / "tlyanal-bench-b.pdf").string();
   Clock::duration pages{}, whole{};
+  // The process's CPU (every thread: the page writer, the PDF's packer)
+  // beside the clock.
+  auto cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  double pagesCpu = 0, wholeCpu = 0;
   static const bool warm = (runReportB(c, pdf), true);  // the company's pages cached, the fonts read
   (void)warm;
   for (auto _ : state) {
+    const double c0 = cpu();
     const auto t0 = Clock::now();
     runReportB(c);
+    const double c1 = cpu();
     const auto t1 = Clock::now();
     runReportB(c, pdf);
+    const double c2 = cpu();
     const auto t2 = Clock::now();
     pages += t1 - t0;
     whole += t2 - t1;
+    pagesCpu += c1 - c0;
+    wholeCpu += c2 - c1;
     if (!std::filesystem::exists(pdf)) state.SkipWithError("no PDF was written");
   }
   using S = std::chrono::duration<double>;
@@ -168,6 +182,7 @@ void BM_CostVsBudgetPdfOverPageFilesRatio(benchmark::State& state) {
   state.counters["pageFilesSeconds"] = S(pages).count() / static_cast<double>(state.iterations());
   state.counters["pdfSeconds"] = S(whole - pages).count() / static_cast<double>(state.iterations());
   state.counters["pdfOverPages"] = S(whole - pages) / S(pages);
+  state.counters["pdfOverPagesCpu"] = (wholeCpu - pagesCpu) / pagesCpu;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(pdf));
   std::filesystem::remove(pdf);
 }
