@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -131,7 +132,7 @@ bool deflate(std::string_view in, std::string& out) {
 
 }  // namespace
 
-// The file as it grows. Streams are deflated here, on a thread beside the
+// The file as it grows. Streams are deflated here, on threads beside the
 // writer, while it draws its next page; every object's bytes are appended
 // in the order the writer asked for them, so the file is the same as if it
 // had written them itself.
@@ -143,9 +144,8 @@ class PdfContentWriter::Packer {
       std::lock_guard<std::mutex> lock(mu_);
       stop_ = true;
     }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-    if (zReady_) deflateEnd(&z_);
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
   }
   Packer(const Packer&) = delete;
   Packer& operator=(const Packer&) = delete;
@@ -161,24 +161,17 @@ class PdfContentWriter::Packer {
     failed_ = false;
   }
   // Object `number` written whole: `text` follows its "N 0 obj".
-  void object(int number, std::string text) { push({number, std::move(text), {}, false, false}); }
+  void object(int number, std::string text) { push(number, std::move(text), nullptr, false); }
   // Object `number` as a stream of `raw` deflated (taken over; `raw` comes
   // back empty, often with a used buffer's room).
   void stream(int number, std::string dict, std::string& raw, bool fontLength) {
-    push({number, std::move(dict), std::move(raw), true, fontLength});
-    std::lock_guard<std::mutex> lock(mu_);
-    if (!spare_.empty()) {
-      raw = std::move(spare_.back());
-      spare_.pop_back();
-    } else {
-      raw = std::string();
-    }
+    push(number, std::move(dict), &raw, fontLength);
   }
   // Waits until everything asked is in the file; false when a stream could
   // not be deflated.
   bool drain() {
     std::unique_lock<std::mutex> lock(mu_);
-    idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    idle_.wait(lock, [&] { return queue_.empty(); });
     return !failed_;
   }
   // Only after drain(): the file so far, its size and the offsets of its
@@ -196,11 +189,14 @@ class PdfContentWriter::Packer {
 
  private:
   struct Piece {
-    int object;
+    int object = 0;
     std::string head;  // the object's text, or its stream's dictionary entries
-    std::string raw;
-    bool stream, fontLength;
+    std::string raw, packed;
+    bool stream = false, fontLength = false;
+    bool done = false;  // packed, waiting for the pieces before it
   };
+  // Threads deflating, each a piece at a time, while the writer draws.
+  static constexpr int kThreads = 2;
   // Pieces waiting before the writer waits too: a few pages' worth.
   static constexpr std::size_t kMostWaiting = 64;
   // The file is kept in blocks of this size (a bigger object in one of its
@@ -213,72 +209,96 @@ class PdfContentWriter::Packer {
     }
     return blocks_.back();
   }
-
-  void push(Piece&& p) {
-    std::unique_lock<std::mutex> lock(mu_);
-    if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
-    room_.wait(lock, [&] { return queue_.size() < kMostWaiting; });
-    queue_.push_back(std::move(p));
-    if (sleeping_) {
-      sleeping_ = false;
-      wake_.notify_one();
-    }
+  static std::string spareOf(std::vector<std::string>& spares) {
+    if (spares.empty()) return {};
+    std::string b = std::move(spares.back());
+    spares.pop_back();
+    return b;
   }
 
+  void push(int object, std::string head, std::string* raw, bool fontLength) {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (threads_.empty())
+      for (int k = 0; k < kThreads; ++k) threads_.emplace_back([this] { work(); });
+    room_.wait(lock, [&] { return queue_.size() < kMostWaiting; });
+    Piece& p = queue_.emplace_back();
+    p.object = object;
+    p.head = std::move(head);
+    p.stream = raw != nullptr;
+    p.fontLength = fontLength;
+    if (raw) {
+      p.raw = std::move(*raw);
+      *raw = spareOf(spareRaw_);
+      p.packed = spareOf(sparePacked_);
+    }
+    if (sleepers_ > 0) wake_.notify_one();
+  }
+
+  // Takes the next piece not taken, deflates it, and appends every piece
+  // done from the head of the queue.
   void work() {
-    std::vector<Piece> batch;
+    z_stream z{};
+    bool ready = false;
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
-      while (queue_.empty() && !stop_) {
-        sleeping_ = true;
+      while (next_ == queue_.size() && !stop_) {
+        ++sleepers_;
         wake_.wait(lock);
+        --sleepers_;
       }
-      if (queue_.empty()) return;
-      batch.swap(queue_);
-      busy_ = true;
-      room_.notify_one();
+      if (next_ == queue_.size()) break;
+      Piece& p = queue_[next_++];  // stays put: only done pieces leave the queue
       lock.unlock();
-      for (Piece& p : batch) put(p);
+      const bool ok = !p.stream || deflateInto(z, ready, p.raw, p.packed);
       lock.lock();
-      for (Piece& p : batch)
-        if (p.raw.capacity() > 0 && spare_.size() < 4) {
-          p.raw.clear();
-          spare_.push_back(std::move(p.raw));
-        }
-      batch.clear();
-      busy_ = false;
-      idle_.notify_all();
+      if (!ok) {
+        failed_ = true;
+        p.packed.clear();
+      }
+      p.done = true;
+      bool left = false;
+      while (!queue_.empty() && queue_.front().done) {
+        Piece& f = queue_.front();
+        put(f);
+        if (spareRaw_.size() < 4 && f.raw.capacity() > 0) spareRaw_.push_back(std::move(f.raw)), spareRaw_.back().clear();
+        if (sparePacked_.size() < 4 && f.packed.capacity() > 0) sparePacked_.push_back(std::move(f.packed));
+        queue_.pop_front();
+        --next_;
+        left = true;
+      }
+      if (left) {
+        room_.notify_one();
+        if (queue_.empty()) idle_.notify_all();
+      }
     }
+    if (ready) deflateEnd(&z);
   }
 
   // As compress2 at the fastest level makes it, with the stream kept.
-  bool deflateRaw(std::string_view in) {
-    if (!zReady_) {
-      z_ = z_stream{};
-      if (deflateInit(&z_, Z_BEST_SPEED) != Z_OK) return false;
-      zReady_ = true;
-    } else if (deflateReset(&z_) != Z_OK) {
+  static bool deflateInto(z_stream& z, bool& ready, std::string_view in, std::string& out) {
+    if (!ready) {
+      z = z_stream{};
+      if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
+      ready = true;
+    } else if (deflateReset(&z) != Z_OK) {
       return false;
     }
-    packed_.resize(compressBound(static_cast<uLong>(in.size())));
-    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    z_.avail_in = static_cast<uInt>(in.size());
-    z_.next_out = reinterpret_cast<Bytef*>(packed_.data());
-    z_.avail_out = static_cast<uInt>(packed_.size());
-    if (::deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
-    packed_.resize(z_.total_out);
+    out.resize(compressBound(static_cast<uLong>(in.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (::deflate(&z, Z_FINISH) != Z_STREAM_END) return false;
+    out.resize(z.total_out);
     return true;
   }
 
-  void put(Piece& p) {
+  // Under the lock, in the writer's order.
+  void put(const Piece& p) {
     if (offsets_.size() <= static_cast<std::size_t>(p.object)) offsets_.resize(static_cast<std::size_t>(p.object) + 1, 0);
     offsets_[static_cast<std::size_t>(p.object)] = size_;
-    if (p.stream && !deflateRaw(p.raw)) {
-      failed_ = true;
-      packed_.clear();
-    }
     // Room for the object's number, its dictionary's fixed words and lengths.
-    std::string& o = block(p.head.size() + (p.stream ? packed_.size() + 128 : 32));
+    std::string& o = block(p.head.size() + (p.stream ? p.packed.size() + 128 : 32));
     const std::size_t at = o.size();
     integer(o, p.object);
     o += " 0 obj\n";
@@ -288,13 +308,13 @@ class PdfContentWriter::Packer {
       o += "<<";
       o += p.head;
       o += " /Filter /FlateDecode /Length ";
-      integer(o, static_cast<long long>(packed_.size()));
+      integer(o, static_cast<long long>(p.packed.size()));
       if (p.fontLength) {
         o += " /Length1 ";
         integer(o, static_cast<long long>(p.raw.size()));
       }
       o += " >>\nstream\n";
-      o += packed_;
+      o += p.packed;
       o += "\nendstream\nendobj\n";
     }
     size_ += o.size() - at;
@@ -302,14 +322,13 @@ class PdfContentWriter::Packer {
 
   std::mutex mu_;
   std::condition_variable wake_, room_, idle_;
-  std::vector<Piece> queue_;
-  std::vector<std::string> spare_;
-  bool busy_ = false, sleeping_ = false, stop_ = false;
-  std::thread thread_;
-  // The packer thread's own, and after drain() the writer's.
-  z_stream z_{};
-  bool zReady_ = false;
-  std::string packed_;
+  std::deque<Piece> queue_;  // in the writer's order; the first next_ are taken
+  std::size_t next_ = 0;
+  int sleepers_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+  std::vector<std::string> spareRaw_, sparePacked_;
+  // Appended under the lock; the writer's after drain().
   std::vector<std::string> blocks_;
   std::size_t size_ = 0;
   std::vector<std::size_t> offsets_;
@@ -446,7 +465,11 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   const std::string_view text = t.pageOfPages ? std::string_view(resolved) : std::string_view(t.text);
   if (text.empty() || t.font >= s.docFont.size() || s.docFont[t.font] < 0) return;
   const FontMetrics& m = s.metrics[t.font];
-  const double w = m.width(text);
+  // The text's width places it unless it starts at its box's left edge or
+  // its decimal point, and draws its underline or strike.
+  const FontDef& fd = page.fonts[t.font];
+  const bool measured = (t.align != Align::Left && t.align != Align::Decimal) || (fd.style & (kUnderline | kStrikeOut));
+  const double w = measured ? m.width(text) : 0;
   double x = t.box.x;
   switch (t.align) {
     case Align::Left: break;
@@ -510,7 +533,6 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   }
   o.append(run, n);
   o += "> Tj\n";
-  const FontDef& fd = page.fonts[t.font];
   if (fd.style & (kUnderline | kStrikeOut)) {
     // Drawn as the painter draws them: the font's underline thickness, under
     // the baseline by its underline position; the strike a third of the
