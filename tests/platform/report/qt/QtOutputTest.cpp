@@ -85,6 +85,26 @@ class QtOutputs : public ::testing::Test {
     return r;
   }
 
+  // One page of the sample with a red 20 by 20 image saved as `logo` at
+  // 6500,0 of its header (1000 by 400).
+  Report& redLogoPage(const std::string& logo) {
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    EXPECT_TRUE(red.save(QString::fromStdString(logo)));
+    ReportLayout l = sample::layout();
+    Control image;
+    image.kind = ControlKind::Image;
+    image.name = "?LOGO";
+    image.at = {6500, 0, 1000, 400};
+    image.imagePath = logo;
+    l.bands[0].controls.push_back(image);
+    reports_.push_back(std::make_unique<Report>(l));
+    Report& r = *reports_.back();
+    r.print("?DETAIL");
+    r.close();
+    return r;
+  }
+
   fs::path dir_;
   std::vector<std::unique_ptr<Report>> reports_;
 };
@@ -304,22 +324,8 @@ TEST_F(QtOutputs, PageWriterScalesPagesToTheGivenPaper) {
 // keeps waiting, with an image among its pages, is whole and in order when
 // written, again after more pages, and after a fresh start on one writer.
 TEST_F(QtOutputs, LongDocumentsComeOutWholeAndInOrder) {
-  const std::string logo = path("logo.png");
-  QImage red(20, 20, QImage::Format_RGB32);
-  red.fill(Qt::red);
-  ASSERT_TRUE(red.save(QString::fromStdString(logo)));
-  ReportLayout l = sample::layout();
-  Control image;
-  image.kind = ControlKind::Image;
-  image.name = "?LOGO";
-  image.at = {6500, 0, 1000, 400};
-  image.imagePath = logo;
-  l.bands[0].controls.push_back(image);
   Report& plain = sample(48 * 150);  // 150 full pages and one with the total
-  reports_.push_back(std::make_unique<Report>(l));
-  Report& logoed = *reports_.back();
-  logoed.print("?DETAIL");
-  logoed.close();
+  Report& logoed = redLogoPage(path("logo.png"));
 
   auto w = pageRenderer()->newPdfWriter();
   ASSERT_EQ(w->newDocument(), 0);
@@ -384,20 +390,7 @@ TEST_F(QtOutputs, PageImageShowsInk) {
 
 TEST_F(QtOutputs, PagesDrawTheImageTheyWereMadeWith) {
   const std::string logo = path("logo.png");
-  QImage red(20, 20, QImage::Format_RGB32);
-  red.fill(Qt::red);
-  ASSERT_TRUE(red.save(QString::fromStdString(logo)));
-  ReportLayout l = sample::layout();
-  Control image;
-  image.kind = ControlKind::Image;
-  image.name = "?LOGO";
-  image.at = {6500, 0, 1000, 400};
-  image.imagePath = logo;
-  l.bands[0].controls.push_back(image);
-  reports_.push_back(std::make_unique<Report>(l));
-  Report& r = *reports_.back();
-  r.print("?DETAIL");
-  r.close();
+  Report& r = redLogoPage(logo);
   QImage blue(20, 20, QImage::Format_RGB32);
   blue.fill(Qt::blue);
   ASSERT_TRUE(blue.save(QString::fromStdString(logo)));
