@@ -988,13 +988,7 @@ TEST(ReportEngine, PagesKeepTheImageAsItWasWhenFirstPrinted) {
   const std::string logo = pageFolder() + "/logo-under-test.png";
   const auto writeLogo = [&](const std::string& bytes) { std::ofstream(logo, std::ios::binary) << bytes; };
   writeLogo("first logo");
-  ReportLayout l = sample::layout();
-  Control image;
-  image.kind = ControlKind::Image;
-  image.name = "?LOGO";
-  image.at = {6500, 0, 1000, 400};
-  image.imagePath = logo;
-  l.bands[0].controls.push_back(image);
+  const ReportLayout l = sample::layoutWithImage(logo);
   const auto logoOf = [](const std::string& page) {
     PageData p;
     EXPECT_TRUE(readPage(page, p));

@@ -121,6 +121,19 @@ inline ReportLayout layout() {
   return l;
 }
 
+// The sample with an image of `file` at 6500,0 of its page header (1000 by
+// 400).
+inline ReportLayout layoutWithImage(const std::string& file) {
+  ReportLayout l = layout();
+  Control image;
+  image.kind = ControlKind::Image;
+  image.name = "?LOGO";
+  image.at = {6500, 0, 1000, 400};
+  image.imagePath = file;
+  l.bands[0].controls.push_back(image);
+  return l;
+}
+
 // Binds the company and the detail line to job number `job`, read at each
 // print: "J<job>", "Job number <job>", amount <job>.25.
 inline void bindJob(Report& r, const int& job) {

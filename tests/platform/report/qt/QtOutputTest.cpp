@@ -91,14 +91,7 @@ class QtOutputs : public ::testing::Test {
     QImage red(20, 20, QImage::Format_RGB32);
     red.fill(Qt::red);
     EXPECT_TRUE(red.save(QString::fromStdString(logo)));
-    ReportLayout l = sample::layout();
-    Control image;
-    image.kind = ControlKind::Image;
-    image.name = "?LOGO";
-    image.at = {6500, 0, 1000, 400};
-    image.imagePath = logo;
-    l.bands[0].controls.push_back(image);
-    reports_.push_back(std::make_unique<Report>(l));
+    reports_.push_back(std::make_unique<Report>(sample::layoutWithImage(logo)));
     Report& r = *reports_.back();
     r.print("?DETAIL");
     r.close();
