@@ -71,13 +71,23 @@ void real(std::string& o, double v) {
   o.append(buf, static_cast<std::size_t>(n));
 }
 
+// A colour component (0 to 255) as real() writes it over 255, made once.
+std::string_view component(unsigned c) {
+  static const std::array<std::string, 256> texts = [] {
+    std::array<std::string, 256> t;
+    for (unsigned k = 0; k < 256; ++k) real(t[k], k / 255.0);
+    return t;
+  }();
+  return texts[c & 0xFF];
+}
+
 // A colour reference as the three components of a PDF colour.
 void colour(std::string& o, Colour c, const char* op) {
-  real(o, (c & 0xFF) / 255.0);
+  o += component(static_cast<unsigned>(c));
   o += ' ';
-  real(o, ((c >> 8) & 0xFF) / 255.0);
+  o += component(static_cast<unsigned>(c) >> 8);
   o += ' ';
-  real(o, ((c >> 16) & 0xFF) / 255.0);
+  o += component(static_cast<unsigned>(c) >> 16);
   o += ' ';
   o += op;
   o += '\n';
@@ -517,18 +527,24 @@ void PdfContentWriter::writeText(PageState& s, const PageData& page, const TextO
   }
   s.textX = px;
   s.textY = py;
-  // Four hex digits a glyph, gathered a stretch at a time.
-  static const char* hex = "0123456789abcdef";
+  // Four hex digits a glyph, two from each byte, gathered a stretch at a time.
+  static const std::array<char, 512> hex = [] {
+    std::array<char, 512> t{};
+    for (int b = 0; b < 256; ++b) t[2 * b] = "0123456789abcdef"[b >> 4], t[2 * b + 1] = "0123456789abcdef"[b & 0xF];
+    return t;
+  }();
   char run[256];
   std::size_t n = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const unsigned cp = nextCodePoint(text, i);
+    const auto c = static_cast<unsigned char>(text[i]);
+    const unsigned cp = c < 0x80 ? (++i, c) : nextCodePoint(text, i);
     const std::uint16_t g = font.face->glyph(cp);
     if (!font.used[g]) {
       font.used[g] = true;
       font.unicode[g] = static_cast<std::uint16_t>(cp < 0x10000 ? cp : 0xFFFD);
     }
-    run[n] = hex[g >> 12], run[n + 1] = hex[(g >> 8) & 0xF], run[n + 2] = hex[(g >> 4) & 0xF], run[n + 3] = hex[g & 0xF];
+    std::memcpy(run + n, &hex[2 * (g >> 8)], 2);
+    std::memcpy(run + n + 2, &hex[2 * (g & 0xFF)], 2);
     if ((n += 4) == sizeof run) o.append(run, n), n = 0;
   }
   o.append(run, n);
@@ -570,6 +586,7 @@ int PdfContentWriter::addPage(const PageData& page, double widthPt, double heigh
   if (widthPt <= 0 || heightPt <= 0) return fail();
 
   content_.clear();
+  content_.reserve(16384);  // a page's stream without growing, mostly
   PageState s{content_};
   for (const FontDef& f : page.fonts) {
     s.docFont.push_back(fontFor(f));
