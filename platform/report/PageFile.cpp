@@ -353,7 +353,10 @@ std::string PageWriter::saveNew(int pageNo) {
 }
 
 bool parsePage(std::string_view b, PageData& page) {
-  page = PageData{};
+  // Emptied, keeping its room: a reader parses page after page into one.
+  page.header = PageHeader{};
+  page.fonts.clear();
+  page.ops.clear();
   std::uint32_t n = 0;
   if (!parseHeader(b, page.header, &n)) return false;
   Reader r{b, kHeaderSize};
