@@ -167,16 +167,13 @@ class Comparison : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    for (const CostTypeTotalsRow& row : CostTypeRowsInOrder()) {
-      costType_ = row;
-      run.bar("?COSTTYPETOTALS");
-      run.report().print("?COSTTYPETOTALS");
-      run.exportLine("\t" + row.CTQDescription.clip() + "\t\t\t" + ExportMoney(row.CTQOriginalBudget.value()) + "\t" +
-                     ExportMoney(row.CTQCurrentBudget.value()) + "\t" + ExportMoney(row.CTQRemainingBudget.value()) +
-                     "\t" + ExportMoney(row.CTQVariance.value()) + "\t" + ExportMoney(row.CTQCostToDate.value()) +
-                     "\t" + ExportMoney(row.CTQProjected.value()) + "\t" + ExportMoney(row.CTQOverrun.value()) + "\t" +
-                     ExportMoney(row.CTQOrigVsCurrent.value()) + "\t" + ExportMoney(row.CTQOverUnder.value()));
-    }
+    PrintCostTypeRows(run, costType_, [](const CostTypeTotalsRow& row) {
+      return "\t" + row.CTQDescription.clip() + "\t\t\t" + ExportMoney(row.CTQOriginalBudget.value()) + "\t" +
+             ExportMoney(row.CTQCurrentBudget.value()) + "\t" + ExportMoney(row.CTQRemainingBudget.value()) + "\t" +
+             ExportMoney(row.CTQVariance.value()) + "\t" + ExportMoney(row.CTQCostToDate.value()) + "\t" +
+             ExportMoney(row.CTQProjected.value()) + "\t" + ExportMoney(row.CTQOverrun.value()) + "\t" +
+             ExportMoney(row.CTQOrigVsCurrent.value()) + "\t" + ExportMoney(row.CTQOverUnder.value());
+    });
   }
 
   // `lead` is the subtotal's export line up to its percent.

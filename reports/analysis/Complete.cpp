@@ -303,18 +303,14 @@ class Complete : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    const auto& fields = costTypeFields();
-    for (CostTypeTotalsRow row : CostTypeRowsInOrder()) {
+    PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
       if (row.CostType.clip() == "L")
         row.CTQHourlyRate = HourlyRate(row.CTQCostToDate.value(), row.CTQQuantityToDate.value());
-      costType_ = row;
-      run.bar("?COSTTYPETOTALS");
-      run.report().print("?COSTTYPETOTALS");
       std::string out = "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
                         quantity(row.CTQQuantityToDate.value()) + "\t" + row.CTQHourlyRate.clip() + "\t\t";
-      for (const auto& field : fields) out += "\t" + ExportMoney((row.*field).value());
-      run.exportLine(out);
-    }
+      for (const auto& field : costTypeFields()) out += "\t" + ExportMoney((row.*field).value());
+      return out;
+    });
   }
 
   // Under separate change-order costing a listed row adds to the series,

@@ -155,14 +155,11 @@ class JobManager : public AnalysisReportBody {
   }
 
   void printCostTypes(ReportRun& run) {
-    for (const CostTypeTotalsRow& row : CostTypeRowsInOrder()) {
-      costType_ = row;
-      run.bar("?COSTTYPETOTALS");
-      run.report().print("?COSTTYPETOTALS");
-      run.exportLine("\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
-                     quantity(row.CTQQuantityToDate.value()) + "\t\t\t\t" + money(row.CTQVariance.value()) + "\t" +
-                     money(row.CTQOverrun.value()));
-    }
+    PrintCostTypeRows(run, costType_, [](const CostTypeTotalsRow& row) {
+      return "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+             quantity(row.CTQQuantityToDate.value()) + "\t\t\t\t" + money(row.CTQVariance.value()) + "\t" +
+             money(row.CTQOverrun.value());
+    });
   }
 
   void subtotal(ReportRun& run, const char* band, const std::string& caption, const Sums& s, bool framed) {
