@@ -255,15 +255,7 @@ bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, c
   if (f.CRJournal != 1) return false;
   costring_ = bodyOptions_.grandChangeOrders + std::to_string(ChangeOrderGrandCount) + bodyOptions_.grandEnd;
   fillPanel(grand, true);
-  if (f.SJournal == 1 && bodyOptions_.grandOnPageOfItsOwn) {
-    if (r.pageOpen()) r.print("?PAGEBREAK");
-  } else if (spacer) {
-    run.bar("?SPACE");
-    r.print("?SPACE");
-  }
-  r.print(band);
-  run.exportLine(line);
-  run.exportLine("");
+  printGrandBand(run, band, line, spacer);
   r.print("?EXTENDEDFOOTER");
   exportPanel(run, true);
   return true;
@@ -271,9 +263,13 @@ bool AnalysisReportBody::printExtendedFooter(ReportRun& run, const char* band, c
 
 void AnalysisReportBody::printGrandTotals(ReportRun& run, const std::string& line, const PanelSums& grand,
                                           const char* band, bool spacer) {
-  report::Report& r = run.report();
   if (printExtendedFooter(run, band, line, grand, spacer)) return;
   if (SingleJobFormat(run.format())) return;
+  printGrandBand(run, band, line, spacer);
+}
+
+void AnalysisReportBody::printGrandBand(ReportRun& run, const char* band, const std::string& line, bool spacer) {
+  report::Report& r = run.report();
   if (run.format().SJournal == 1 && bodyOptions_.grandOnPageOfItsOwn) {
     if (r.pageOpen()) r.print("?PAGEBREAK");
   } else if (spacer) {

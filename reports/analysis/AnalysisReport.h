@@ -266,6 +266,10 @@ class AnalysisReportBody : public ReportBody {
 
  private:
   void printExtendedHeader(ReportRun& run);
+  // The grand totals `band` with its export line and an empty one: on a
+  // page of their own under "Grand Totals on Separate Page" (when the
+  // report reads it), else after a spacer when `spacer`.
+  void printGrandBand(ReportRun& run, const char* band, const std::string& line, bool spacer);
   // The panel's figures: the job's (`grand` false) or the report's.
   void fillPanel(const PanelSums& sums, bool grand);
   void exportPanel(ReportRun& run, bool grand);
