@@ -44,6 +44,25 @@ bool click(ui::Window& w, const char* label) {
   return true;
 }
 
+// The form opened over the browse titled `browse`, once Qt shows it.
+ui::Window* formOver(const std::string& browse) {
+  ui::Window* w = ui::Window::top();
+  if (!w || w->title == browse || !ui::QtDriver::widget(*w) || !ui::QtDriver::widget(*w)->isVisible()) return nullptr;
+  return w;
+}
+
+// The browse closed once the form is gone: a form that set itself up on
+// opening asks before it drops that.
+bool closeBrowse(const std::string& browse) {
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible() && !b->buttons().isEmpty()) {
+      b->buttons().front()->click();
+      return false;
+    }
+  ui::Window* w = Robot::window(browse);
+  return w && (w->close(), true);
+}
+
 // The window opened inside the screen with its bottom row in view; each
 // page looked over and saved as `<shots>_<n>.png`.
 void expectInsideTheScreen(ui::Window& w, const std::string& shots) {
@@ -117,23 +136,13 @@ TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
            return w && click(*w, f.open);
          }},
         {"form", [&] {
-           ui::Window* w = ui::Window::top();
-           if (!w || w->title == f.browse || !ui::QtDriver::widget(*w) || !ui::QtDriver::widget(*w)->isVisible())
-             return false;
+           ui::Window* w = formOver(f.browse);
+           if (!w) return false;
            expectInsideTheScreen(*w, shots);
            checked = true;
            return click(*w, "?CANCEL");
          }},
-        {"close browse", [&] {
-           // a form that set itself up on opening asks before it drops that
-           for (QWidget* t : QApplication::topLevelWidgets())
-             if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible() && !b->buttons().isEmpty()) {
-               b->buttons().front()->click();
-               return false;
-             }
-           ui::Window* w = Robot::window(f.browse);
-           return w && (w->close(), true);
-         }},
+        {"close browse", [&] { return closeBrowse(f.browse); }},
     });
     tallyra::startProcedure(lib_, f.entry);
     EXPECT_TRUE(robot.done()) << robot.stuck();
@@ -153,24 +162,14 @@ TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
          return w && click(*w, "?INSERT");
        }},
       {"the form", [&] {
-         ui::Window* w = ui::Window::top();
-         if (!w || w->title == "Job Cost Detail Listing" || !ui::QtDriver::widget(*w) ||
-             !ui::QtDriver::widget(*w)->isVisible())
-           return false;
+         ui::Window* w = formOver("Job Cost Detail Listing");
+         if (!w) return false;
          EXPECT_EQ(ui::QtDriver::widget(*w)->findChild<QScrollArea*>(), nullptr) << "the form scrolls";
          expectInsideTheScreen(*w, "large_screen_detail_limits");
          checked = true;
          return click(*w, "?CANCEL");
        }},
-      {"close the browse", [&] {
-         for (QWidget* t : QApplication::topLevelWidgets())
-           if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible() && !b->buttons().isEmpty()) {
-             b->buttons().front()->click();
-             return false;
-           }
-         ui::Window* w = Robot::window("Job Cost Detail Listing");
-         return w && (w->close(), true);
-       }},
+      {"close the browse", [] { return closeBrowse("Job Cost Detail Listing"); }},
   });
   tallyra::startProcedure(lib_, "BROWSEJCDETAILLIMITS");
   EXPECT_TRUE(robot.done()) << robot.stuck();

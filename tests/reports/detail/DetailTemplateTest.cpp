@@ -86,11 +86,7 @@ class DetailTemplateTest : public ::testing::Test {
     ARC.CustomerID = 9;
     ARC.CustomerName = "Baker Holdings";
     db::ADD(ARCUST);
-    db::CLEAR(JCHEADER);
-    JCH.JobID = "J1";
-    JCH.JobName = "Harbor Clinic";
-    JCH.CustomerID = 9;
-    db::ADD(JCHEADER);
+    job("J1", "Harbor Clinic");
     db::CLEAR(JCCOST);
     JCC.RecordID = "J1        0100      L   ";
     JCC.JobID = "J1";
@@ -113,6 +109,14 @@ class DetailTemplateTest : public ::testing::Test {
     db::Company::close();
     rt::setFolder(rt::Folder::kWindows, "");
     rt::setFolder(rt::Folder::kPdf, "");
+  }
+  // A job of customer 9 (JCHEADER open).
+  static void job(const char* id, const char* name) {
+    db::CLEAR(JCHEADER);
+    JCH.JobID = id;
+    JCH.JobName = name;
+    JCH.CustomerID = 9;
+    db::ADD(JCHEADER);
   }
   static void row(std::uint32_t id, const char* code, const char* amount, std::uint32_t employee) {
     db::CLEAR(GLTRANS);
@@ -259,11 +263,7 @@ TEST_F(DetailTemplateTest, TheShippedLayoutListsTheLedgerByJobAndLine) {
 // its name: the job is the row's own, not the budget line's.
 TEST_F(DetailTemplateTest, AJobWithoutBudgetLinesPrintsItsName) {
   db::OPEN(JCHEADER);
-  db::CLEAR(JCHEADER);
-  JCH.JobID = "J9";
-  JCH.JobName = "Pier Works";
-  JCH.CustomerID = 9;
-  db::ADD(JCHEADER);
+  job("J9", "Pier Works");
   db::CLOSE(JCHEADER);
   const std::string shipped = kits::ShippedTemplate("PrintJCDetailQX");
   ASSERT_FALSE(shipped.empty());
