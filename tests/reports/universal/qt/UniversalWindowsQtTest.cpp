@@ -1,6 +1,7 @@
 // The universal and equipment usage forms in real Qt widgets (offscreen):
 // reports moved between the lists by their buttons and by a double click,
-// the choices' rules, and screenshots of both forms.
+// the choices' rules, screenshots of both forms, and the message a PDF run
+// ends with.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "../Fixture.h"
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
@@ -27,6 +29,7 @@
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/QtTestSupport.h"
+#include "support/ReportFromMenu.h"
 #include "ui/Events.h"
 #include "ui/Window.h"
 #include "ui/qt/QtDriver.h"
@@ -397,3 +400,45 @@ TEST_F(UniversalWindowsQt, EquipmentFormHidesWhatTheChoiceLeavesOut) {
 }
 
 }  // namespace
+
+// A PDF run on real widgets ends with the message that names the file it
+// saved where the user's PDFs go, the file that opens.
+class UniversalPdfQt : public universaltest::UniversalFixture {
+ protected:
+  void SetUp() override {
+    app();
+    UniversalFixture::SetUp();
+  }
+};
+
+TEST_F(UniversalPdfQt, TheRunNamesTheSavedFile) {
+  job("J100", "North depot");
+  line("J100", "01-100", "L", 1200, 1500);
+  APLIMITS_Record f{};
+  f.LimitID = 8;
+  f.Report = "Universal Job Report";
+  f.ReportTitle = "Depots";
+  f.ReportCodes = "08";
+  f.LabelFormat = "PDF";
+  f.Orientation = "P";
+  f.NonJob = 1;
+  f.SelectedJobs = 1;
+  f.JobFrom = "J100";
+  f.JobTo = "J100";
+  universal(f);
+  ui::QtDriver driver;
+  std::string said;
+  qttest::Robot robot({{"the saved file named", [&] {
+                          QMessageBox* b = qttest::Robot::messageBox("was saved as");
+                          if (!b) return false;
+                          said = b->text().toStdString();
+                          b->accept();
+                          return true;
+                        }}});
+  tlyjc::UniversalReportLimitID = 8;
+  tlytest::reportFromMenu(PRINTUNIVERSALREPORTSERVER);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  const std::string file = dir_.file("PDF") + "/Universal Report for Job J100.pdf";
+  EXPECT_EQ(said, "The universal report was saved as " + file + ".");
+  EXPECT_EQ(opened(), std::vector<std::string>{file});
+}
