@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -235,8 +236,11 @@ void runReport(std::uint32_t id, void (*report)(), const char* window) {
   GLO.PRINTPREVIEW = 1;
   ui::Script script;
   script.allow(window);
+  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+    script.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(script);
   report();
+  if (!d.ok()) std::fprintf(stderr, "%s\n", d.report().c_str());
 }
 
 void BM_CombinedDetail(benchmark::State& state) {

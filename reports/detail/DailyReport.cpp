@@ -139,27 +139,37 @@ class DailyBody : public ReportBody {
     if (f_.SelectManager != 0 || f_.SelectSupervisor != 0)
       unposted_ = std::make_unique<UnpostedByJob>(f_.SelectManager, f_.SelectSupervisor, 0, 0);
     selectJobs();
+    if (!title_.empty())
+      std::stable_sort(jobs_.begin(), jobs_.end(),
+                       [](const std::string& a, const std::string& b) { return rt::compareTextNoCase(a, b) < 0; });
   }
 
+  // A job at a time: its entries collected, put in order and printed, then
+  // released, so a run holds one job's entries. The entries are in job
+  // order first, so the jobs are taken in that order (as the texts compare
+  // without case, which is not always the key's order) and the listing is
+  // the one a sort of every job's entries would print.
   bool step(ReportRun& run) override {
-    if (nextJob_ < jobs_.size()) {
-      for (int n = 0; n < run.jobsPerSlice() && nextJob_ < jobs_.size(); ++n) collectJob(jobs_[nextJob_++]);
+    if (nextEntry_ >= q_.lines.size()) {
+      q_.lines.clear();
+      nextEntry_ = 0;
+      for (int n = 0; n < run.jobsPerSlice() && nextJob_ < jobs_.size() && q_.lines.empty(); ++n)
+        collectJob(jobs_[nextJob_++]);
       run.progress(static_cast<std::int64_t>(nextJob_), static_cast<std::int64_t>(jobs_.size()));
-      if (nextJob_ < jobs_.size()) return true;
+      if (q_.lines.empty()) {
+        if (nextJob_ < jobs_.size()) return true;
+        finish();
+        return false;
+      }
       if (!title_.empty())
         std::stable_sort(q_.lines.begin(), q_.lines.end(), [](const SortLine& a, const SortLine& b) {
-          if (const int c = rt::compareTextNoCase(a.jobId.view(), b.jobId.view())) return c < 0;
           if (a.transDate != b.transDate) return a.transDate < b.transDate;
           return rt::compareTextNoCase(a.codeTypeGroup.view(), b.codeTypeGroup.view()) < 0;
         });
-      return true;
     }
     const std::size_t end = std::min(q_.lines.size(), nextEntry_ + kEntriesPerSlice);
     for (; nextEntry_ < end; ++nextEntry_) entry(q_.lines[nextEntry_]);
-    run.progress(static_cast<std::int64_t>(nextEntry_), static_cast<std::int64_t>(q_.lines.size()));
-    if (nextEntry_ < q_.lines.size()) return true;
-    finish();
-    return false;
+    return true;
   }
 
  private:

@@ -297,6 +297,42 @@ TEST_F(DailyTest, JobBreaksSelectionAndEmptyReport) {
                                                         "\tGrand Totals:\t" + zeros}));
 }
 
+// The report takes one job at a time, in the order of the texts compared
+// without case: "AB" before "A_1" ('B' before '_'), though the job key,
+// which folds letters to lower case, finds "A_1" first. Each job's entries
+// print whole under it, the grand total over both.
+TEST_F(DailyTest, JobsPrintInTheOrderOfTheirIdsWithoutCase) {
+  job("A_1", "Underscore");
+  job("AB", "Letters");
+  for (const char* j : {"A_1", "AB"}) {
+    budget(j, "1000", "L", "Framing labor", "Hours", 0);
+    for (int day = 0; day < 2; ++day) {
+      Gl g;
+      g.id = static_cast<std::uint32_t>((j[1] == '_' ? 10 : 20) + day);
+      g.job = j;
+      g.date = 80000 + day;
+      g.amount = j[1] == '_' ? "4.00" : "6.00";
+      g.description = "Crew";
+      gl(g);
+    }
+  }
+  const auto got = body(exportedA());
+  const auto at = [&](const std::string& l) { return std::find(got.begin(), got.end(), l) - got.begin(); };
+  const std::size_t ab = static_cast<std::size_t>(at("Job AB: Letters"));
+  const std::size_t underscore = static_cast<std::size_t>(at("Job A_1: Underscore"));
+  ASSERT_LT(ab, got.size());
+  ASSERT_LT(underscore, got.size());
+  EXPECT_LT(ab, underscore);
+  const std::string four = "0.00\t0.00\t4.00\t0.00\t0.00\t0.00\t0.00\t0.00\t4.00";
+  const std::string six = "0.00\t0.00\t6.00\t0.00\t0.00\t0.00\t0.00\t0.00\t6.00";
+  // AB: two days of 6.00, then A_1: two days of 4.00.
+  EXPECT_EQ(got[ab + 2], "1000L\tCrew\t" + six);
+  EXPECT_EQ(got[underscore + 2], "1000L\tCrew\t" + four);
+  EXPECT_TRUE(has(got, "\tJob AB Totals:\t0.00\t0.00\t12.00\t0.00\t0.00\t0.00\t0.00\t0.00\t12.00"));
+  EXPECT_TRUE(has(got, "\tJob A_1 Totals:\t0.00\t0.00\t8.00\t0.00\t0.00\t0.00\t0.00\t0.00\t8.00"));
+  EXPECT_EQ(got.back(), "\tGrand Totals:\t0.00\t0.00\t20.00\t0.00\t0.00\t0.00\t0.00\t0.00\t20.00");
+}
+
 // Limit lines of the two variants: all off gives two; the daily detail's
 // own wording; fourteen lines show twelve; a long line is cut at 100; a
 // second run shows only its own.
