@@ -4,7 +4,7 @@
 // remains of each and the overrun, and its percent complete; sub-series,
 // series, cost-type, job and grand totals, with the extended heading, job
 // totals and footer on request. The lines come from one view over the
-// budget lines joined to their job and vendor; the filter is compiled over
+// budget lines joined to their job; the filter is compiled over
 // the view's names with its values bound beside it.
 #include <memory>
 #include <string>
@@ -125,6 +125,7 @@ class CustomJobCost : public AnalysisReportBody {
     db::OPEN(JCCOST);
     db::OPEN(JCMANAGER);
     db::OPEN(ARCUST);
+    db::OPEN(APVENDOR);
     tablesOpen_ = true;
     linesInAll_ = db::RECORDS(JCCOST);
     // The user-defined tests are on when the format owns any of their rows.
@@ -132,8 +133,8 @@ class CustomJobCost : public AnalysisReportBody {
     view_ = std::make_unique<QV::VIEWMANAGER>();
     QV::VIEWMANAGER& v = *view_;
     v.Init(JCCOST);
+    // The vendor's name comes from the names read once a run, not a join.
     v.AddJoin(JCHEADER, JCH_KEYJOBID, {"JCC:JobID"});
-    v.AddJoin(APVENDOR, APV_KEYVENDORID, {"JCC:VendorNo"});
     v.SetOrder(JCC_KEYJOBCODETYPE);
     // A range of jobs is walked by the key; the filter holds the rest.
     if (f.SelectedJobs == 1) {
@@ -175,6 +176,7 @@ class CustomJobCost : public AnalysisReportBody {
   ~CustomJobCost() override {
     if (view_) view_->Close();
     if (!tablesOpen_) return;
+    db::CLOSE(APVENDOR);
     db::CLOSE(ARCUST);
     db::CLOSE(JCMANAGER);
     db::CLOSE(JCCOST);
@@ -219,7 +221,7 @@ class CustomJobCost : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.format();
     line_ = JCC;
     const JCHEADER_Record job = JCH;
-    const std::string vendor = APV.VendorName.clip();
+    const std::string vendor = vendorName(static_cast<std::uint32_t>(line_.VendorNo));
     // The calculation and "Unfinished Only" come first: a line left out
     // takes no part in the breaks.
     bool halted = false;
