@@ -236,6 +236,14 @@ const std::vector<pagecheck::Allowed> kAllowed = {
     {"summary F", "(box at 6750+600) touches \"%\"", "a percentage is followed by its sign"},
     {"job listing", "in its box at 6550+1450", "a billed cost code's description is cut to its column"},
     {"code listing comprehensive", "box at 1031+900", "a code's description is cut at 20 characters, as laid out"},
+    // the large company's longer names
+    {"analysis A", "in its box at 2156+1250", "a vendor's name is cut to its column"},
+    {"analysis D", "in its box at 1969+917", "a vendor's name is cut to its column"},
+    {"analysis V", "in its box at 1969+917", "a vendor's name is cut to its column"},
+    {"analysis F", "in its box at 2140+1170", "a vendor's name is cut to its column"},
+    {"analysis M", "in its box at 2410+920", "a vendor's name is cut to its column"},
+    {"template job cost analysis", "in its box at 3750+1400", "a vendor's name is cut to its column"},
+    {"summary A", "in its box at 1120+1600", "a job's name is cut to its column"},
 };
 
 // The texts of a page's grand totals: the caption "Grand Total…" and what
@@ -477,6 +485,26 @@ TEST_F(EveryReportPagesOfALargeCompany, GrandTotalsPrintWholeAndApart) {
       without.push_back(r.name);
   }
   EXPECT_TRUE(without.empty()) << "no grand totals found: " << ::testing::PrintToString(without);
+  std::set<std::string> seen;
+  for (const auto& f : preview_->faults)
+    if (!pagecheck::allowed(f, kAllowed) && seen.insert(f.run + f.what).second) ADD_FAILURE() << f.text();
+}
+
+// The small company's jobs as large as the large company's largest (a
+// contract of up to about 18 million, every amount times kJobScale): every
+// line of every page looked over.
+class EveryReportPagesOfLargeJobs : public EveryReportPages {
+ protected:
+  static constexpr std::int64_t kJobScale = 3;
+  data::DemoOptions options() const override {
+    data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
+    o.amountScale = kJobScale;
+    return o;
+  }
+};
+
+TEST_F(EveryReportPagesOfLargeJobs, EveryLinePrintsWholeAndApart) {
+  for (const ReportRunCase& r : kRuns) print(r);
   std::set<std::string> seen;
   for (const auto& f : preview_->faults)
     if (!pagecheck::allowed(f, kAllowed) && seen.insert(f.run + f.what).second) ADD_FAILURE() << f.text();
