@@ -121,7 +121,7 @@ inline std::vector<Fault> pageFaults(const report::PageData& page, const std::st
       out.back().cut = letters;
     }
     if (letters.find_first_not_of('#') == std::string::npos)
-      fault("a number too wide for its box prints as " + inQuotes(letters));
+      fault("a number too wide for its box prints as " + inQuotes(letters) + " (box at " + boxAt(*t) + ")");
     if (k.x0 < kUnprintable - 1 || k.x1 > page.header.width - kUnprintable + 1 || k.y0 < kUnprintable - 1 ||
         k.y1 > page.header.height - kUnprintable + 1)
       fault("text " + inQuotes(letters) + " beyond the printable area (" + std::to_string(std::lround(k.x0)) + ".." +

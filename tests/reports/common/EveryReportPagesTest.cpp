@@ -448,7 +448,8 @@ TEST_F(EveryReportPages, NothingCutBeyondThePaperOrDrawnOver) {
 // TLY_PAGES_COMPANY names a company to run on instead (a scratch copy of the
 // large demo company, made with `tallyra-demo --size large`: each run adds
 // its format to it), TLY_PAGES_RUNS the runs by name ("analysis D,bonding
-// short"); the first page of each run is saved too.
+// short"), and TLY_PAGES_EVERY set looks over every line of its pages; the
+// first page of each run is saved too.
 class EveryReportPagesOfALargeCompany : public EveryReportPages {
  protected:
   static constexpr std::int64_t kLargeScale = 600;
@@ -473,7 +474,7 @@ TEST_F(EveryReportPagesOfALargeCompany, GrandTotalsPrintWholeAndApart) {
   // summary and the KLW sheet close each job and print no grand totals
   const std::set<std::string> jobTotalsOnly = {"analysis R", "analysis O", "analysis M",
                                                "analysis N", "summary D",  "summary F"};
-  preview_->grandOnly = true;
+  preview_->grandOnly = !std::getenv("TLY_PAGES_EVERY");
   preview_->shotPrefix = "pages_large_";
   std::vector<std::string> without;
   for (const ReportRunCase& r : kRuns) {
