@@ -505,6 +505,7 @@ class EveryReportPagesOfLargeJobs : public EveryReportPages {
 };
 
 TEST_F(EveryReportPagesOfLargeJobs, EveryLinePrintsWholeAndApart) {
+  preview_->shotPrefix = "pages_jobs_";
   for (const ReportRunCase& r : kRuns) print(r);
   std::set<std::string> seen;
   for (const auto& f : preview_->faults)
