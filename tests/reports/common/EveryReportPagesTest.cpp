@@ -328,7 +328,13 @@ class EveryReportPages : public ::testing::Test {
     EMAILME = 0;
     report::Report::setTextsWhole(true);
   }
-  virtual data::DemoOptions options() const { return data::demoOptions(data::DemoSize::Small); }
+  virtual data::DemoOptions options() const { return scaledDemo(1); }
+  // The small demo company with every amount times `scale`.
+  static data::DemoOptions scaledDemo(std::int64_t scale) {
+    data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
+    o.amountScale = scale;
+    return o;
+  }
   virtual bool namedCompany() const { return false; }
 
   void TearDown() override {
@@ -453,11 +459,7 @@ TEST_F(EveryReportPages, NothingCutBeyondThePaperOrDrawnOver) {
 class EveryReportPagesOfALargeCompany : public EveryReportPages {
  protected:
   static constexpr std::int64_t kLargeScale = 600;
-  data::DemoOptions options() const override {
-    data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
-    o.amountScale = kLargeScale;
-    return o;
-  }
+  data::DemoOptions options() const override { return scaledDemo(kLargeScale); }
   bool namedCompany() const override { return true; }
   // Every report but the schedule charts, which print no amounts.
   static bool chosen(const ReportRunCase& r) {
@@ -497,11 +499,7 @@ TEST_F(EveryReportPagesOfALargeCompany, GrandTotalsPrintWholeAndApart) {
 class EveryReportPagesOfLargeJobs : public EveryReportPages {
  protected:
   static constexpr std::int64_t kJobScale = 3;
-  data::DemoOptions options() const override {
-    data::DemoOptions o = data::demoOptions(data::DemoSize::Small);
-    o.amountScale = kJobScale;
-    return o;
-  }
+  data::DemoOptions options() const override { return scaledDemo(kJobScale); }
 };
 
 TEST_F(EveryReportPagesOfLargeJobs, EveryLinePrintsWholeAndApart) {
