@@ -204,6 +204,8 @@ void runFormat(std::uint32_t limit, const char* progress) {
   tlyjc::FillGroupQueue("");
   ui::Script s;
   s.allow(progress);
+  if (const char* env = std::getenv("TLY_BENCH_PDF"); env && *env)
+    s.file(env).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(s);
   JCANALYSISSERVER();
 }
