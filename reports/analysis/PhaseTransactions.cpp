@@ -1,6 +1,9 @@
 #include "reports/analysis/PhaseTransactions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/APINV.h"
@@ -14,10 +17,14 @@
 #include "data/tables/PREMP.h"
 #include "data/tables/PRTRANS.h"
 #include "db/File.h"
-#include "db/ViewManager.h"
+#include "db/KeyCursor.h"
+#include "db/RecordBinder.h"
 #include "reports/common/LimitTerms.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/Errors.h"
+#include "rt/Expression.h"
+#include "rt/MapBinder.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 
@@ -27,6 +34,25 @@ namespace {
 std::string upperClip(const std::string& s) { return rt::UPPER(rt::CLIP(s)); }
 
 std::string lineKey(const std::string& job, const std::string& mask) { return upperClip(job) + '\x01' + upperClip(mask); }
+
+// The ledger columns a transaction's line is made of, and those `filter`
+// names (GLT:Name).
+std::vector<std::string> LedgerColumns(const std::string& filter) {
+  std::vector<std::string> columns = {"JobID",      "CodeTypeGroup", "ChangeOrderID", "PRTransIID",         "Description",
+                                      "JournalID",  "JournalNo",     "LineNo",        "CreditDebit",        "Amount",
+                                      "CostType",   "TransDate",     "EmployeeID",    "SubsidiaryQuantity", "SubsidiaryUnit",
+                                      "VendorID",   "CustomerID",    "APInvoiceID",   "ARInvoiceID",        "ItemID"};
+  const std::string upper = rt::UPPER(filter);
+  for (std::size_t at = upper.find("GLT:"); at != std::string::npos; at = upper.find("GLT:", at)) {
+    at += 4;
+    std::size_t end = at;
+    while (end < filter.size() && (std::isalnum(static_cast<unsigned char>(filter[end])) || filter[end] == '_')) ++end;
+    const std::string name = filter.substr(at, end - at);
+    const auto same = [&](const std::string& c) { return rt::UPPER(c) == rt::UPPER(name); };
+    if (!name.empty() && std::none_of(columns.begin(), columns.end(), same)) columns.push_back(name);
+  }
+  return columns;
+}
 
 }  // namespace
 
@@ -174,24 +200,43 @@ void PhaseTransactions::namesOf(PhaseTransactionNames& n) {
 bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filter) {
   rows_.clear();
   byLine_.clear();
-  // Only the job is joined (the filter tests it); the rows that name an
-  // employee, vendor, customer, invoice, payroll transaction or item are
-  // read once each, for the rows the filter lets through.
-  db::File* const named[] = {&PREMP, &APVENDOR, &ARCUST, &APINV, &ARINV, &PRTRANS, &INMASTER, &JCCOH};
+  // The ledger is walked narrow in job order: only the columns the filter
+  // and the listing use reach the buffer; each job is read once, for the
+  // filter's job conditions. The rows that name an employee, vendor,
+  // customer, invoice, payroll transaction or item are read once each, for
+  // the rows the filter lets through.
+  rt::MapBinder locals;
+  filter.bind(locals);
+  db::RecordBinder binder{&locals};
+  std::string why;
+  const std::unique_ptr<rt::Expression> test = rt::Expression::compile(filter.text, binder, why);
+  if (!test) {
+    rt::setError(rt::kBadExpression, "", why);
+    return false;
+  }
+  db::File* const named[] = {&GLTRANS, &JCHEADER, &PREMP, &APVENDOR, &ARCUST, &APINV, &ARINV, &PRTRANS, &INMASTER, &JCCOH};
   for (db::File* t : named) db::OPEN(*t);
-  QV::VIEWMANAGER v;
-  v.Init(GLTRANS);
-  v.AddJoin(JCHEADER, JCH_KEYJOBID, {"GLT:JobID"});
-  v.SetOrder(GLT_KEYJOBID);
-  filter.bind(v.Locals());
-  v.SetFilter(filter.text);
+  db::KeyCursor ledger(GLT_KEYJOBID, LedgerColumns(filter.text),
+                       f.SelectedJobs == 1 ? std::optional<rt::Value>(rt::Value(f.JobFrom.clip())) : std::nullopt);
+  db::CLEAR(GLTRANS);
+  std::string lastJob;
+  bool jobRead = false;
   const bool merge = rt::SUB(f.UDJournal2Text.str(), 2, 1) == "1";
   const bool approvedOnly = f.SelectedEquipment == 1;
   // Merged payroll lines by job, mask, change order, transaction and burden.
   std::unordered_map<std::string, std::size_t> merged;
   PhaseTransactionNames names;
-  const bool opened = v.Open() == db::Level::Benign;
-  while (opened && v.Next() == db::Level::Benign) {
+  while (ledger.next()) {
+    ledger.load(GLTRANS);
+    if (const std::string job = upperClip(GLT.JobID.clip()); !jobRead || job != lastJob) {
+      lastJob = job;
+      jobRead = true;
+      db::CLEAR(JCHEADER);
+      JCH.JobID = GLT.JobID;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      if (rt::ERRORCODE() != 0) db::CLEAR(JCHEADER);
+    }
+    if (!test->test()) continue;
     const std::string changeOrder = GLT.ChangeOrderID.clip();
     const bool merging = merge && GLT.PRTransIID != 0;
     PhaseTransaction fresh;
@@ -247,9 +292,10 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
       rows_.push_back(std::move(fresh));
     }
   }
-  v.Close();
+  const bool read = !ledger.failed();
+  if (!read) ReadFailed("GLTrans");
   for (db::File* t : named) db::CLOSE(*t);
-  return opened;
+  return read;
 }
 
 std::vector<const PhaseTransaction*> PhaseTransactions::of(const std::string& job, const std::string& entryMask,

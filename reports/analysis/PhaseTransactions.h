@@ -1,8 +1,8 @@
 #pragma once
 // The ledger detail of the billing-phase report: the transactions posted to
-// each budget line, read once per run through a view of the ledger joined
-// to the rows that name them (employee, vendor, customer, invoices, payroll
-// transaction, job). The view's filter is built from the format's limits
+// each budget line, read once per run from the ledger in job order, with
+// the rows that name them (employee, vendor, customer, invoices, payroll
+// transaction, job). The filter is built from the format's limits
 // as an expression whose values are bound beside it (LOC:V1 ...), never
 // pasted into its text, so a quote in a job id stays part of the id.
 #include <cstdint>
@@ -51,8 +51,9 @@ struct PhaseTransactionNames {
 // The run's transactions in the ledger's job order (then in the order read).
 class PhaseTransactions {
  public:
-  // Reads the ledger through the filter; false when the view could not be
-  // opened (standard warning 36 is the caller's; no transaction is read).
+  // Reads the ledger through the filter; false when the filter does not
+  // compile (no transaction is read) or the ledger's read failed (its
+  // message shown).
   bool read(const JCLIMITS_Record& f, const CustomFilter& filter);
   // The transactions of a job's entry mask (and, when `byChangeOrder`, of
   // change order `changeOrder` only; blank is the base), in queue order.

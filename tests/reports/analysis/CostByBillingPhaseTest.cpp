@@ -7,6 +7,7 @@
 
 #include "ReportFixture.h"
 #include "calc/CalcQueues.h"
+#include "db/Connection.h"
 #include "reports/analysis/PhaseTransactions.h"
 #include "rt/Strings.h"
 #include "support/ServerCompany.h"
@@ -509,6 +510,24 @@ TEST_P(PhaseDetailTest, AQuoteInAJobIdSelectsOnlyThatJob) {
   EXPECT_NE(find(lines, "\tGJ 12-1\t03/05/26  Named"), nullptr);
   EXPECT_EQ(find(lines, "\tGJ 12-2"), nullptr);
   EXPECT_EQ(find(lines, "Job Q - "), nullptr);
+}
+
+// A ledger that cannot be read stops the report with one "Record Retrieval
+// Error": no report prints without the detail it was asked for.
+TEST_P(PhaseDetailTest, AFailedLedgerReadStopsTheReport) {
+  const auto rename = [](const char* from, const char* to) {
+    return db::Connection::current()->exec(std::string("ALTER TABLE ") + from + " RENAME TO " + to);
+  };
+  ASSERT_TRUE(rename("GLTRANS", "GLTRANS_GONE"));
+  ui::Script s;
+  s.answer("&OK", "from the GLTrans file");
+  preview_->runs = 0;
+  print(s);
+  ASSERT_TRUE(rename("GLTRANS_GONE", "GLTRANS"));
+  EXPECT_EQ(preview_->runs, 0);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
 }
 
 // The filter as text: the five forms a user reads.
