@@ -6,6 +6,7 @@
 // square foot, the contract, receipts and profit figures, and the hours.
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -332,32 +333,17 @@ class PayablesCostSheet : public AnalysisReportBody {
       l.a.v[kCost] += amount;
       l.a.v[kPaid] += paid;
     };
-    const std::vector<rt::Value> key = {rt::Value(job), rt::Value(mask)};
-    bool read = db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount", "AmountPaid"}, key,
-                               [&](const db::ColumnRow& r) {
-                                 trade(true, static_cast<std::int32_t>(r.integer(0)), r.decimal(1), r.decimal(2));
-                               }) &&
-                db::eachKeyRow(API_KEYJOBCOSTCODE,
-                               {"InvoiceID", "VendorID", "Kind", "InvoiceNo", "InvoiceDate", "Amount",
-                                "AmountDeducted", "AmountPaid"},
-                               key, [&](const db::ColumnRow& r) {
-                                 const std::string kind(r.text(2));
-                                 if (kind != "S" && kind != "R") return;
-                                 whole({r.integer(1), kind, std::string(r.text(3)), static_cast<rt::Date>(r.integer(4))},
-                                       r.decimal(5) - r.decimal(6), r.decimal(7));
-                               });
-    if (read && f.UDJournal2)
-      read = db::eachKeyRow(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, key,
-                            [&](const db::ColumnRow& r) {
-                              trade(false, static_cast<std::int32_t>(r.integer(0)), r.decimal(1), rt::Decimal());
-                            }) &&
-             db::eachKeyRow(APIB_KEYJOBCODE, {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount"}, key,
-                            [&](const db::ColumnRow& r) {
-                              const std::string kind(r.text(2));
-                              if (kind != "S" && kind != "R") return;
-                              whole({r.integer(1), kind, "", static_cast<rt::Date>(r.integer(3))}, r.decimal(4),
-                                    rt::Decimal());
-                            });
+    const auto rows = [&](const std::unordered_map<std::string, std::vector<Payable>>& of) {
+      const auto it = of.find(rt::UPPER(mask));
+      return it == of.end() ? std::span<const Payable>() : std::span<const Payable>(it->second);
+    };
+    bool read = readJobPayables(job, f.UDJournal2 != 0);
+    if (read) {
+      for (const Payable& p : rows(jobPayables_.postedTrade)) trade(true, p.invoice, p.amount, p.paid);
+      for (const Payable& p : rows(jobPayables_.postedWhole)) whole(p.header, p.amount, p.paid);
+      for (const Payable& p : rows(jobPayables_.unpostedTrade)) trade(false, p.invoice, p.amount, rt::Decimal());
+      for (const Payable& p : rows(jobPayables_.unpostedWhole)) whole(p.header, p.amount, rt::Decimal());
+    }
     if (!read) ReadFailed("APInv");
     return read;
   }
@@ -367,6 +353,59 @@ class PayablesCostSheet : public AnalysisReportBody {
     std::string kind, number;
     rt::Date date = 0;
   };
+  // One payables row of a job, filed under its code, type and group.
+  struct Payable {
+    std::int32_t invoice = 0;
+    Invoice header;  // subcontract and other invoices only
+    rt::Decimal amount, paid;
+  };
+  // A job's payables rows by upper-cased code, type and group, each list in
+  // the order its key gives: read once a job rather than four reads a line.
+  struct JobPayables {
+    std::string job;
+    bool unposted = false, read = false;
+    std::unordered_map<std::string, std::vector<Payable>> postedTrade, postedWhole, unpostedTrade, unpostedWhole;
+  };
+  bool readJobPayables(const std::string& job, bool unposted) {
+    JobPayables& p = jobPayables_;
+    if (p.read && p.job == job && p.unposted == unposted) return true;
+    p = JobPayables{job, unposted, false, {}, {}, {}, {}};
+    const std::vector<rt::Value> key = {rt::Value(job)};
+    const auto whole = [](const db::ColumnRow& r) { return r.text(2) == "S" || r.text(2) == "R"; };
+    bool read =
+        db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount", "AmountPaid", "CodeTypeGroup"}, key,
+                       [&](const db::ColumnRow& r) {
+                         p.postedTrade[rt::UPPER(r.text(3))].push_back(
+                             {static_cast<std::int32_t>(r.integer(0)), {}, r.decimal(1), r.decimal(2)});
+                       }) &&
+        db::eachKeyRow(API_KEYJOBCOSTCODE,
+                       {"InvoiceID", "VendorID", "Kind", "InvoiceNo", "InvoiceDate", "Amount", "AmountDeducted",
+                        "AmountPaid", "CodeTypeGroup"},
+                       key, [&](const db::ColumnRow& r) {
+                         if (!whole(r)) return;
+                         p.postedWhole[rt::UPPER(r.text(8))].push_back(
+                             {0,
+                              {r.integer(1), std::string(r.text(2)), std::string(r.text(3)),
+                               static_cast<rt::Date>(r.integer(4))},
+                              r.decimal(5) - r.decimal(6),
+                              r.decimal(7)});
+                       });
+    if (read && unposted)
+      read = db::eachKeyRow(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount", "CodeTypeGroup"}, key,
+                            [&](const db::ColumnRow& r) {
+                              p.unpostedTrade[rt::UPPER(r.text(2))].push_back(
+                                  {static_cast<std::int32_t>(r.integer(0)), {}, r.decimal(1), {}});
+                            }) &&
+             db::eachKeyRow(APIB_KEYJOBCODE, {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup"},
+                            key, [&](const db::ColumnRow& r) {
+                              if (!whole(r)) return;
+                              p.unpostedWhole[rt::UPPER(r.text(5))].push_back(
+                                  {0, {r.integer(1), std::string(r.text(2)), "", static_cast<rt::Date>(r.integer(3))},
+                                   r.decimal(4), {}});
+                            });
+    p.read = read;
+    return read;
+  }
   const Invoice* postedInvoice(std::int32_t id) {
     auto it = posted_.find(id);
     if (it == posted_.end()) {
@@ -497,6 +536,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   std::unordered_map<std::string, std::optional<std::string>> codeDescriptions_;
   std::unordered_map<std::int32_t, std::optional<Invoice>> posted_, unposted2_;
   std::unordered_map<std::uint32_t, std::string> employees_;
+  JobPayables jobPayables_;
 };
 
 }  // namespace

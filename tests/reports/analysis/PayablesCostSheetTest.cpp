@@ -170,6 +170,29 @@ TEST_F(PayablesCostSheetTest, UnfinishedLinesOnly) {
             nullptr);
 }
 
+// A line takes the payables rows coded to it whatever the case of the
+// code (invoice 14 on "01-110m"), and none of another job's on its code.
+TEST_F(PayablesCostSheetTest, RowsMatchTheLineByJobAndCodeInAnyCase) {
+  invoice(14, "T", "T-14", "", 0, 0, 0);
+  detail(14, "01-110m", 40, 40);
+  add(APDETAIL, [] {
+    APD.DetailID = 99;
+    APD.InvoiceID = 11;
+    APD.DetailType = "Job";
+    APD.JobID = "J2";
+    APD.CodeTypeGroup = "01-110M";
+    APD.Amount = rt::Decimal(999);
+  });
+  const auto lines = estimateRun();
+  const std::vector<std::string> want = {
+      "[01-110] Line 01-110",
+      "\t(7) Bayside Concrete\tT-11\t3/05/26 M\t\t\t\t\t200.00\t\t100.00\t",
+      "\t\tT-14\t3/05/26 M\t\t\t\t\t40.00\t\t40.00\t",
+      "\t(8)\t\t M\t\t\t\t\t30.00\t\t0.00\t",
+  };
+  EXPECT_EQ(from(lines, "[01-110]", want.size()), want);
+}
+
 // Hours: 40 hours for 1,000.00 average 25.00; with 150.00 of burden 28.75.
 TEST_F(PayablesCostSheetTest, HoursWorked) {
   db::OPEN(JCCOST);
