@@ -96,12 +96,12 @@ class PayablesCostSheetTest : public analysistest::AnalysisReportTest {
       API.AmountPaid = rt::Decimal(paid);
     });
   }
-  void detail(std::int32_t invoiceId, const char* code, int amount, int paid) {
+  void detail(std::int32_t invoiceId, const char* code, int amount, int paid, const char* job = "J1") {
     add(APDETAIL, [&] {
       APD.DetailID = ++details_;
       APD.InvoiceID = invoiceId;
       APD.DetailType = "Job";
-      APD.JobID = "J1";
+      APD.JobID = job;
       APD.CodeTypeGroup = code;
       APD.Amount = rt::Decimal(amount);
       APD.AmountPaid = rt::Decimal(paid);
@@ -175,14 +175,7 @@ TEST_F(PayablesCostSheetTest, UnfinishedLinesOnly) {
 TEST_F(PayablesCostSheetTest, RowsMatchTheLineByJobAndCodeInAnyCase) {
   invoice(14, "T", "T-14", "", 0, 0, 0);
   detail(14, "01-110m", 40, 40);
-  add(APDETAIL, [] {
-    APD.DetailID = 99;
-    APD.InvoiceID = 11;
-    APD.DetailType = "Job";
-    APD.JobID = "J2";
-    APD.CodeTypeGroup = "01-110M";
-    APD.Amount = rt::Decimal(999);
-  });
+  detail(11, "01-110M", 999, 0, "J2");
   const auto lines = estimateRun();
   const std::vector<std::string> want = {
       "[01-110] Line 01-110",
