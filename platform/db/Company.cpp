@@ -99,9 +99,6 @@ std::string sqliteMessage(sqlite3* db, int rc) {
   return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
 }
 
-// Header and schema check, read-only: nothing is written to a file that is
-// not a company database.
-// level 0: header and schema; 1: quick check; 2: full integrity check.
 std::string shown(const std::string& path) { return Company::shownName(path); }
 
 // A company writes its file and, beside it, its journal and shared-memory
@@ -121,7 +118,9 @@ std::string readOnlyReason(const std::string& path) {
   return {};
 }
 
-bool check(const std::string& path, int level) {
+// What the file says of itself before a database is opened on it: a
+// regular file whose header marks a company.
+bool checkHeader(const std::string& path) {
   // Only a regular file can be a company: a folder, a pipe (which would
   // block the read below) or a device is refused by what it is.
   struct stat st;
@@ -144,8 +143,12 @@ bool check(const std::string& path, int level) {
   }
   const int app = (head[68] << 24) | (head[69] << 16) | (head[70] << 8) | head[71];
   if (app != kApplicationId) return fail(rt::kInvalidData, "The file " + shown(path) + " is not a company database.");
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  return true;
+}
+
+// The database's own check at `level` on `db`, which the open that gave
+// `rc` made; the caller closes it.
+bool checkOn(sqlite3* db, int rc, const std::string& path, int level) {
   std::string finding;  // what a check found wrong, in its own words
   if (rc == SQLITE_OK) {
     // Another station writing meanwhile holds its locks for a moment.
@@ -166,7 +169,6 @@ bool check(const std::string& path, int level) {
   }
   if (rc != SQLITE_OK) {
     const std::string msg = finding.empty() ? sqliteMessage(db, rc) : finding;
-    sqlite3_close_v2(db);
     const int primary = rc & 0xff;
     // A file that cannot be opened or read where it lies (a read-only
     // folder, a lock) is not damaged: say what stopped us.
@@ -181,8 +183,19 @@ bool check(const std::string& path, int level) {
                   msg);
     return fail(rt::kFileDriver, "The company file " + shown(path) + " is damaged (" + msg + ").", std::to_string(rc), msg);
   }
-  sqlite3_close_v2(db);
   return true;
+}
+
+// Header and schema check, read-only: nothing is written to a file that is
+// not a company database.
+// level 0: header and schema; 1: quick check; 2: full integrity check.
+bool check(const std::string& path, int level) {
+  if (!checkHeader(path)) return false;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const bool ok = checkOn(db, rc, path, level);
+  sqlite3_close_v2(db);
+  return ok;
 }
 
 }  // namespace
@@ -301,22 +314,24 @@ bool Company::open(const std::string& path) {
   }
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
+  if (!checkHeader(path)) return false;
+  // The file is checked on the connection this thread then keeps: its
+  // schema is read once. Opening it is harmless now that its header says it
+  // is a company; nothing is written before the check passes.
+  std::unique_ptr<Connection> conn = openSqliteConnection(path);
+  sqlite3* db = conn ? conn->handle() : nullptr;
   // Large files get the schema check only; verify() checks everything.
-  if (!check(path, ec || size < (256u << 20) ? 1 : 0)) return false;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 5000);
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  }
+  if (!checkOn(db, db ? SQLITE_OK : SQLITE_CANTOPEN, path, ec || size < (256u << 20) ? 1 : 0)) return false;
+  int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
   // SQLite opens a file it may not write read-only without a word; the
   // first save would fail. A company is opened to be worked in.
   const bool readOnly = rc == SQLITE_OK && sqlite3_db_readonly(db, "main") == 1;
   const std::string msg = rc == SQLITE_OK ? "" : sqliteMessage(db, rc);
-  sqlite3_close_v2(db);
-  if (rc != SQLITE_OK || readOnly)
+  if (rc != SQLITE_OK || readOnly) {
+    conn.reset();
     if (const std::string why = readOnlyReason(path); !why.empty())
       return fail(rt::kAccessDenied, why, std::to_string(rc), msg.empty() ? why : msg);
+  }
   if (readOnly)
     return fail(rt::kAccessDenied, "The company file " + shown(path) + " can only be read here.");
   if (rc != SQLITE_OK)
@@ -329,6 +344,7 @@ bool Company::open(const std::string& path) {
   }
   gServer = false;
   ++gGeneration;
+  keepConnection(std::move(conn));
   rt::clearError();
   return true;
 }

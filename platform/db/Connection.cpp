@@ -172,6 +172,14 @@ Connection* currentConnectionQueued() {
   return tConn.get();
 }
 
+void keepConnection(std::unique_ptr<Connection> c) {
+  tConn.reset();
+  tLiveConn = nullptr;
+  tConn.reset(c.release());
+  tGen = Company::generation();
+  tLiveConn = tConn.get();
+}
+
 bool Connection::inTransaction() {
   if (inTxn_ && autocommit()) {
     inTxn_ = false;

@@ -161,5 +161,7 @@ std::string indexSql(const TableMeta& meta, const std::string& table, const KeyM
 
 // Opens the file or server connection for `location` (no checks).
 std::unique_ptr<Connection> openConnection(const std::string& location);
+// Makes `c`, opened on the company just opened, this thread's connection.
+void keepConnection(std::unique_ptr<Connection> c);
 
 }  // namespace db
