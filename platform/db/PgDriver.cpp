@@ -1,6 +1,7 @@
 // A company on a database server, through the client library.
 #include "db/PgDriver.h"
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -18,6 +19,47 @@
 #include "rt/Strings.h"
 
 namespace db {
+
+namespace {
+
+// The server client library is loaded when a server company is first
+// reached: a program working on files never pays for it and its libraries.
+#define TLY_PQ_FUNCTIONS(X) \
+  X(PQcancel) X(PQclear) X(PQcmdTuples) X(PQconnectdb) X(PQdescribePrepared) X(PQenterPipelineMode) \
+  X(PQerrorMessage) X(PQexec) X(PQexecParams) X(PQexecPrepared) X(PQexitPipelineMode) X(PQfformat) \
+  X(PQfinish) X(PQfreeCancel) X(PQfreemem) X(PQftype) X(PQgetCancel) X(PQgetCopyData) X(PQgetResult) \
+  X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQnfields) X(PQnparams) X(PQntuples) \
+  X(PQparameterStatus) X(PQparamtype) X(PQpipelineStatus) X(PQpipelineSync) X(PQprepare) \
+  X(PQresultErrorField) X(PQresultStatus) X(PQsendQuery) X(PQsendQueryParams) X(PQsendQueryPrepared) \
+  X(PQsetNoticeProcessor) X(PQstatus) X(PQtransactionStatus)
+
+struct PqLibrary {
+#define TLY_PQ_MEMBER(name) decltype(&::name) name = nullptr;
+  TLY_PQ_FUNCTIONS(TLY_PQ_MEMBER)
+#undef TLY_PQ_MEMBER
+  std::string failure;  // why it could not be loaded; empty when it was
+};
+
+const PqLibrary& pq() {
+  static const PqLibrary lib = [] {
+    PqLibrary l;
+    void* h = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* e = ::dlerror();
+      l.failure = "the PostgreSQL client library cannot be loaded (" + std::string(e ? e : "libpq.so.5") + ")";
+      return l;
+    }
+#define TLY_PQ_LOAD(name)                                                                  \
+  l.name = reinterpret_cast<decltype(&::name)>(::dlsym(h, #name));                         \
+  if (!l.name && l.failure.empty()) l.failure = "the PostgreSQL client library lacks " #name;
+    TLY_PQ_FUNCTIONS(TLY_PQ_LOAD)
+#undef TLY_PQ_LOAD
+    return l;
+  }();
+  return lib;
+}
+
+}  // namespace
 
 namespace {
 
@@ -59,10 +101,10 @@ std::string trimmed(const char* s) {
 
 // Sets the thread's error from a failed result.
 void pgError(const PGresult* res, PGconn* pg) {
-  const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+  const char* state = res ? pq().PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const std::string code = state ? state : "";
-  const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  const std::string msg = primary ? std::string(primary) : trimmed(PQerrorMessage(pg));
+  const char* primary = res ? pq().PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  const std::string msg = primary ? std::string(primary) : trimmed(pq().PQerrorMessage(pg));
   if (code == "23505") {
     rt::setError(rt::kDuplicateKey, code, msg);
   } else if (code == "55P03" || code == "40P01" || code == "40001" || code == "57014") {
@@ -75,7 +117,7 @@ void pgError(const PGresult* res, PGconn* pg) {
 }
 
 bool ok(const PGresult* res) {
-  const auto st = PQresultStatus(res);
+  const auto st = pq().PQresultStatus(res);
   return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
 }
 
@@ -166,7 +208,7 @@ class PgStmt final : public Stmt {
     null_.assign(static_cast<std::size_t>(params), true);
     fmt_.assign(static_cast<std::size_t>(params), 0);
   }
-  ~PgStmt() override { PQclear(res_); }
+  ~PgStmt() override { pq().PQclear(res_); }
 
   void bindInt64(int i, std::int64_t v) override {
     char b[24];
@@ -187,19 +229,19 @@ class PgStmt final : public Stmt {
   }
 
   ValType typeAt(int c) override {
-    if (PQgetisnull(res_, row_, c)) return ValType::Null;
+    if (pq().PQgetisnull(res_, row_, c)) return ValType::Null;
     switch (typeOf(c)) {
       case kBool: case kInt2: case kInt4: case kInt8: case kOid: return ValType::Int;
       case kFloat4: case kFloat8: return ValType::Real;
-      case kNumeric: return std::strchr(PQgetvalue(res_, row_, c), '.') ? ValType::Real : ValType::Int;
+      case kNumeric: return std::strchr(pq().PQgetvalue(res_, row_, c), '.') ? ValType::Real : ValType::Int;
       case kBytea: return ValType::Blob;
       default: return ValType::Text;
     }
   }
   std::int64_t int64At(int c) override {
-    const char* v = PQgetvalue(res_, row_, c);
+    const char* v = pq().PQgetvalue(res_, row_, c);
     const Oid t = typeOf(c);
-    if (binary_) return binaryWhole(v, PQgetlength(res_, row_, c), t);
+    if (binary_) return binaryWhole(v, pq().PQgetlength(res_, row_, c), t);
     if (t == kInt8) return wholeNumber(v);
     if (t == kBool) return *v == 't';
     if (t == kFloat4 || t == kFloat8 || (t == kNumeric && std::strchr(v, '.')))
@@ -208,9 +250,9 @@ class PgStmt final : public Stmt {
     return wholeNumber(v);
   }
   double doubleAt(int c) override {
-    const char* v = PQgetvalue(res_, row_, c);
+    const char* v = pq().PQgetvalue(res_, row_, c);
     if (!binary_) return std::strtod(v, nullptr);
-    const int n = PQgetlength(res_, row_, c);
+    const int n = pq().PQgetlength(res_, row_, c);
     switch (typeOf(c)) {
       case kFloat8: case kFloat4: return binaryReal(v, n, typeOf(c));
       case kText: case kVarchar: return std::strtod(v, nullptr);
@@ -219,17 +261,17 @@ class PgStmt final : public Stmt {
     }
   }
   std::string_view textAt(int c) override {
-    const char* v = PQgetvalue(res_, row_, c);
-    const int n = PQgetlength(res_, row_, c);
+    const char* v = pq().PQgetvalue(res_, row_, c);
+    const int n = pq().PQgetlength(res_, row_, c);
     const Oid t = binary_ ? typeOf(c) : kText;
-    if (t == kText || t == kVarchar || PQgetisnull(res_, row_, c))
+    if (t == kText || t == kVarchar || pq().PQgetisnull(res_, row_, c))
       return std::string_view(v, static_cast<std::size_t>(n));
     return binaryAsText(c, v, n, t);
   }
   std::string_view blobAt(int c) override {
     if (typeOf(c) != kBytea) return textAt(c);
-    const char* v = PQgetvalue(res_, row_, c);
-    const std::size_t n = static_cast<std::size_t>(PQgetlength(res_, row_, c));
+    const char* v = pq().PQgetvalue(res_, row_, c);
+    const std::size_t n = static_cast<std::size_t>(pq().PQgetlength(res_, row_, c));
     if (binary_) return std::string_view(v, n);
     std::string& out = scratch(c);
     if (n >= 2 && v[0] == '\\' && v[1] == 'x')
@@ -239,7 +281,7 @@ class PgStmt final : public Stmt {
 
   int step() override;
   void reset() override {
-    PQclear(res_);
+    pq().PQclear(res_);
     res_ = nullptr;
     fresh_ = false;
     row_ = -1;
@@ -259,7 +301,7 @@ class PgStmt final : public Stmt {
   }
   // The result's column types, taken once a result.
   Oid typeOf(int c) const {
-    return static_cast<std::size_t>(c) < types_.size() ? types_[static_cast<std::size_t>(c)] : PQftype(res_, c);
+    return static_cast<std::size_t>(c) < types_.size() ? types_[static_cast<std::size_t>(c)] : pq().PQftype(res_, c);
   }
   std::string& scratch(int c) {
     if (scratch_.size() <= static_cast<std::size_t>(c)) scratch_.resize(static_cast<std::size_t>(c) + 1);
@@ -317,7 +359,7 @@ class PgStmt final : public Stmt {
     std::size_t text = 0, binary = 0;
     for (int r = 0; r < rows_ && r < 64; ++r)
       for (std::size_t c = 0; c < types_.size(); ++c) {
-        const auto n = static_cast<std::size_t>(PQgetlength(res_, r, static_cast<int>(c)));
+        const auto n = static_cast<std::size_t>(pq().PQgetlength(res_, r, static_cast<int>(c)));
         text += n;
         switch (types_[c]) {
           case kInt8: case kFloat8: binary += 8; break;
@@ -343,7 +385,7 @@ class PgStmt final : public Stmt {
   // The rows of a run sent with others (a failed run is kept for step() to
   // report, or to prepare again and run alone).
   void take(PGresult* res) {
-    PQclear(res_);
+    pq().PQclear(res_);
     res_ = res;
     fresh_ = true;
   }
@@ -391,7 +433,7 @@ class PgCopyStmt final : public Stmt {
     vals_.resize(casts_.size());
     cols_.resize(types_.size());
   }
-  ~PgCopyStmt() override { PQfreemem(buf_); }
+  ~PgCopyStmt() override { pq().PQfreemem(buf_); }
 
   void bindInt64(int i, std::int64_t v) override {
     char b[24];
@@ -508,7 +550,7 @@ class PgConnection final : public Connection {
     streaming_ = nullptr;
     streamed_.clear();
     stmts_.clear();
-    PQfinish(pg_);
+    pq().PQfinish(pg_);
   }
   PGconn* pg() const { return pg_; }
   // The connection with no streamed read open (one still open is ended: the
@@ -527,10 +569,10 @@ class PgConnection final : public Connection {
     const std::string text = serverParams(sql, &n);
     const std::string name = "tly" + std::to_string(++prepared_);
     trip();
-    PGresult* res = PQprepare(idle(), name.c_str(), text.c_str(), 0, nullptr);
+    PGresult* res = pq().PQprepare(idle(), name.c_str(), text.c_str(), 0, nullptr);
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
-    PQclear(res);
+    pq().PQclear(res);
     if (!good) return nullptr;
     stmts_.push_back(std::make_unique<PgStmt>(*this, name, text, n, isWrite(sql)));
     return stmts_.back().get();
@@ -551,27 +593,27 @@ class PgConnection final : public Connection {
   }
   bool exec(const std::string& sql) override {
     trip();
-    PGresult* res = PQexec(idle(), sql.c_str());
+    PGresult* res = pq().PQexec(idle(), sql.c_str());
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
-    PQclear(res);
+    pq().PQclear(res);
     return good;
   }
   // Runs a statement whose failure is of no interest.
   void quietly(const char* sql) {
     trip();
-    PQclear(PQexec(idle(), sql));
+    pq().PQclear(pq().PQexec(idle(), sql));
   }
   // A statement again after the server dropped its prepared form.
   bool reprepare(const std::string& name, const std::string& text) {
     quietly(("DEALLOCATE " + name).c_str());
     trip();
-    PGresult* res = PQprepare(pg_, name.c_str(), text.c_str(), 0, nullptr);
+    PGresult* res = pq().PQprepare(pg_, name.c_str(), text.c_str(), 0, nullptr);
     const bool good = ok(res);
-    PQclear(res);
+    pq().PQclear(res);
     return good;
   }
-  bool inBlock() const { return PQtransactionStatus(pg_) == PQTRANS_INTRANS; }
+  bool inBlock() const { return pq().PQtransactionStatus(pg_) == PQTRANS_INTRANS; }
 
   std::int64_t lastInsertRowid() override { return 0; }
   const char* insertReturning() const override { return " RETURNING rowid"; }
@@ -593,45 +635,45 @@ class PgConnection final : public Connection {
 
  protected:
   bool autocommit() override {
-    const auto st = PQtransactionStatus(idle());
+    const auto st = pq().PQtransactionStatus(idle());
     return st == PQTRANS_IDLE || st == PQTRANS_UNKNOWN;
   }
   std::unordered_set<std::string> columnsOf(const std::string& table) override {
     std::unordered_set<std::string> have;
     const char* vals[1] = {table.c_str()};
     trip();
-    PGresult* res = PQexecParams(idle(),
+    PGresult* res = pq().PQexecParams(idle(),
                                  "SELECT upper(attname) FROM pg_attribute WHERE attrelid = "
                                  "to_regclass(quote_ident(lower($1))) AND attnum > 0 AND NOT attisdropped",
                                  1, nullptr, vals, nullptr, nullptr, 0);
-    if (PQresultStatus(res) == PGRES_TUPLES_OK)
-      for (int r = 0; r < PQntuples(res); ++r) have.insert(PQgetvalue(res, r, 0));
-    PQclear(res);
+    if (pq().PQresultStatus(res) == PGRES_TUPLES_OK)
+      for (int r = 0; r < pq().PQntuples(res); ++r) have.insert(pq().PQgetvalue(res, r, 0));
+    pq().PQclear(res);
     return have;
   }
   std::optional<std::string> storedIndexSql(const std::string& iname) override {
     const char* vals[1] = {iname.c_str()};
     trip();
-    PGresult* res = PQexecParams(idle(),
+    PGresult* res = pq().PQexecParams(idle(),
                                  "SELECT (SELECT def FROM tly_keys WHERE name = lower($1)), "
                                  "to_regclass(quote_ident(lower($1))) IS NOT NULL",
                                  1, nullptr, vals, nullptr, nullptr, 0);
     std::optional<std::string> sql;
-    if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && *PQgetvalue(res, 0, 1) == 't')
-      sql = PQgetisnull(res, 0, 0) ? std::string() : std::string(PQgetvalue(res, 0, 0));
-    PQclear(res);
+    if (pq().PQresultStatus(res) == PGRES_TUPLES_OK && pq().PQntuples(res) == 1 && *pq().PQgetvalue(res, 0, 1) == 't')
+      sql = pq().PQgetisnull(res, 0, 0) ? std::string() : std::string(pq().PQgetvalue(res, 0, 0));
+    pq().PQclear(res);
     return sql;
   }
   bool noteIndex(const std::string& iname, const std::string& sql) override {
     const char* vals[2] = {iname.c_str(), sql.c_str()};
     trip();
-    PGresult* res = PQexecParams(idle(),
+    PGresult* res = pq().PQexecParams(idle(),
                                  "INSERT INTO tly_keys (name, def) VALUES (lower($1), $2) "
                                  "ON CONFLICT (name) DO UPDATE SET def = EXCLUDED.def",
                                  2, nullptr, vals, nullptr, nullptr, 0);
     const bool good = ok(res);
     if (!good) pgError(res, pg_);
-    PQclear(res);
+    pq().PQclear(res);
     return good;
   }
   bool lockSchema() override { return exec("BEGIN; SELECT pg_advisory_xact_lock(7403, hashtext(current_schema()))"); }
@@ -667,9 +709,9 @@ class PgConnection final : public Connection {
   std::string one(const char* sql, const std::string& arg) {
     const char* vals[1] = {arg.c_str()};
     trip();
-    PGresult* res = PQexecParams(idle(), sql, 1, nullptr, vals, nullptr, nullptr, 0);
-    std::string r = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 ? PQgetvalue(res, 0, 0) : "";
-    PQclear(res);
+    PGresult* res = pq().PQexecParams(idle(), sql, 1, nullptr, vals, nullptr, nullptr, 0);
+    std::string r = pq().PQresultStatus(res) == PGRES_TUPLES_OK && pq().PQntuples(res) > 0 ? pq().PQgetvalue(res, 0, 0) : "";
+    pq().PQclear(res);
     return r;
   }
 
@@ -691,21 +733,21 @@ Stmt* PgConnection::prepareStreamed(const std::string& sql) {
   PGconn* pg = idle();
   const std::string name = "tly" + std::to_string(++prepared_);
   trip();
-  PGresult* res = PQprepare(pg, name.c_str(), text.c_str(), 0, nullptr);
+  PGresult* res = pq().PQprepare(pg, name.c_str(), text.c_str(), 0, nullptr);
   bool good = ok(res);
   if (!good) pgError(res, pg);
-  PQclear(res);
+  pq().PQclear(res);
   if (!good) return nullptr;
   trip();
-  res = PQdescribePrepared(pg, name.c_str());
+  res = pq().PQdescribePrepared(pg, name.c_str());
   good = ok(res);
   if (!good) pgError(res, pg);
   std::vector<Oid> paramTypes, types;
   if (good) {
-    for (int i = 0; i < PQnparams(res); ++i) paramTypes.push_back(PQparamtype(res, i));
-    for (int i = 0; i < PQnfields(res); ++i) types.push_back(PQftype(res, i));
+    for (int i = 0; i < pq().PQnparams(res); ++i) paramTypes.push_back(pq().PQparamtype(res, i));
+    for (int i = 0; i < pq().PQnfields(res); ++i) types.push_back(pq().PQftype(res, i));
   }
-  PQclear(res);
+  pq().PQclear(res);
   quietly(("DEALLOCATE " + name).c_str());
   if (!good) return nullptr;
   std::vector<std::string> casts;
@@ -760,14 +802,14 @@ bool PgCopyStmt::literal(std::string& out, const Bound& b, const std::string& ca
 // `report`, when the run failed.
 bool endReplies(PGconn* pg, bool report) {
   bool good = true;
-  while (PGresult* r = PQgetResult(pg)) {
-    const auto st = PQresultStatus(r);
+  while (PGresult* r = pq().PQgetResult(pg)) {
+    const auto st = pq().PQresultStatus(r);
     const bool copy = st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH;
     if (good && !ok(r)) {
       if (report) pgError(r, pg);
       good = false;
     }
-    PQclear(r);
+    pq().PQclear(r);
     if (copy) break;
   }
   return good;
@@ -775,11 +817,11 @@ bool endReplies(PGconn* pg, bool report) {
 
 bool PgCopyStmt::start() {
   PGconn* pg = c_.idle();
-  if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF) {
+  if (pq().PQpipelineStatus(pg) != PQ_PIPELINE_OFF) {
     rt::setError(rt::kFileDriver, "", "A streamed read cannot run inside a pipeline");
     return false;
   }
-  const char* scs = PQparameterStatus(pg, "standard_conforming_strings");
+  const char* scs = pq().PQparameterStatus(pg, "standard_conforming_strings");
   const bool conforming = scs && std::strcmp(scs, "on") == 0;
   std::string sql = "COPY (" + texts_[0];
   for (std::size_t k = 0; k < params_.size(); ++k) {
@@ -793,14 +835,14 @@ bool PgCopyStmt::start() {
   sql += ") TO STDOUT";
   inBlock_ = c_.inBlock();
   trip();
-  if (!PQsendQuery(pg, sql.c_str())) {
+  if (!pq().PQsendQuery(pg, sql.c_str())) {
     pgError(nullptr, pg);
     return false;
   }
-  PGresult* r = PQgetResult(pg);
-  const bool copying = PQresultStatus(r) == PGRES_COPY_OUT;
+  PGresult* r = pq().PQgetResult(pg);
+  const bool copying = pq().PQresultStatus(r) == PGRES_COPY_OUT;
   if (!copying) pgError(r, pg);
-  PQclear(r);
+  pq().PQclear(r);
   if (!copying) {
     endReplies(pg, false);
     return false;
@@ -887,10 +929,10 @@ int PgCopyStmt::step() {
     rt::setError(rt::kFileDriver, "", "A streamed read ended by another statement before its last row");
     return Error;
   }
-  PQfreemem(buf_);
+  pq().PQfreemem(buf_);
   buf_ = nullptr;
   PGconn* pg = c_.pg();
-  const int n = PQgetCopyData(pg, &buf_, 0);
+  const int n = pq().PQgetCopyData(pg, &buf_, 0);
   if (n > 0) {
     if (split(n)) return Row;
     reset();
@@ -908,20 +950,20 @@ void PgCopyStmt::stop() {
   if (state_ == State::Streaming) {
     PGconn* pg = c_.pg();
     if (!inBlock_)
-      if (PGcancel* k = PQgetCancel(pg)) {
+      if (PGcancel* k = pq().PQgetCancel(pg)) {
         char err[256];
-        PQcancel(k, err, sizeof err);
-        PQfreeCancel(k);
+        pq().PQcancel(k, err, sizeof err);
+        pq().PQfreeCancel(k);
       }
     char* b = nullptr;
-    while (PQgetCopyData(pg, &b, 0) > 0) {
-      PQfreemem(b);
+    while (pq().PQgetCopyData(pg, &b, 0) > 0) {
+      pq().PQfreemem(b);
       b = nullptr;
     }
     endReplies(pg, false);
     c_.streamClosed(this);
   }
-  PQfreemem(buf_);
+  pq().PQfreemem(buf_);
   buf_ = nullptr;
 }
 
@@ -943,8 +985,8 @@ PGresult* PgStmt::run() {
   const int format = wantBinary_ ? 1 : 0;
   trip();
   return name_.empty()
-             ? PQexecParams(c_.pg(), sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
-             : PQexecPrepared(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
+             ? pq().PQexecParams(c_.pg(), sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
+             : pq().PQexecPrepared(c_.pg(), name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
 }
 
 bool PgStmt::send() {
@@ -952,8 +994,8 @@ bool PgStmt::send() {
   PGconn* pg = c_.pg();
   const int format = wantBinary_ ? 1 : 0;
   return name_.empty()
-             ? PQsendQueryParams(pg, sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
-             : PQsendQueryPrepared(pg, name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
+             ? pq().PQsendQueryParams(pg, sql_.c_str(), a.n, nullptr, a.v.data(), a.len.data(), fmt_.data(), format)
+             : pq().PQsendQueryPrepared(pg, name_.c_str(), a.n, a.v.data(), a.len.data(), fmt_.data(), format);
 }
 
 // Results in pipeline mode: each statement's, each followed by a null, then
@@ -961,14 +1003,14 @@ bool PgStmt::send() {
 std::vector<PGresult*> pipelineResults(PGconn* pg, std::size_t statements) {
   std::vector<PGresult*> out(statements, nullptr);
   for (std::size_t k = 0; k < statements; ++k) {
-    PGresult* r = PQgetResult(pg);
+    PGresult* r = pq().PQgetResult(pg);
     if (!r) break;
     out[k] = r;
-    while (PGresult* extra = PQgetResult(pg)) PQclear(extra);
+    while (PGresult* extra = pq().PQgetResult(pg)) pq().PQclear(extra);
   }
-  while (PGresult* r = PQgetResult(pg)) {
-    const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-    PQclear(r);
+  while (PGresult* r = pq().PQgetResult(pg)) {
+    const bool sync = pq().PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    pq().PQclear(r);
     if (sync) break;
   }
   return out;
@@ -976,24 +1018,24 @@ std::vector<PGresult*> pipelineResults(PGconn* pg, std::size_t statements) {
 
 PGresult* PgStmt::runGuarded() {
   PGconn* pg = c_.pg();
-  if (!PQenterPipelineMode(pg)) return nullptr;
+  if (!pq().PQenterPipelineMode(pg)) return nullptr;
   std::size_t sent = 0;
-  if (PQsendQueryParams(pg, "SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) && ++sent && send() &&
-      ++sent && PQsendQueryParams(pg, "RELEASE SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0))
+  if (pq().PQsendQueryParams(pg, "SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) && ++sent && send() &&
+      ++sent && pq().PQsendQueryParams(pg, "RELEASE SAVEPOINT tly_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0))
     ++sent;
   trip();
-  const bool synced = PQpipelineSync(pg);
+  const bool synced = pq().PQpipelineSync(pg);
   std::vector<PGresult*> res = synced ? pipelineResults(pg, sent) : std::vector<PGresult*>();
   res.resize(3, nullptr);
-  PQexitPipelineMode(pg);
+  pq().PQexitPipelineMode(pg);
   const bool failed = sent < 3 || !synced || !ok(res[0]) || !ok(res[2]);
-  PQclear(res[0]);
-  PQclear(res[2]);
+  pq().PQclear(res[0]);
+  pq().PQclear(res[2]);
   PGresult* mine = res[1];
   if (mine && !ok(mine)) {
     c_.quietly("ROLLBACK TO SAVEPOINT tly_stmt; RELEASE SAVEPOINT tly_stmt");
   } else if (failed && mine) {
-    PQclear(mine);
+    pq().PQclear(mine);
     mine = nullptr;
   }
   return mine;
@@ -1012,35 +1054,35 @@ int PgStmt::step() {
   if (fresh_) {
     fresh_ = false;
     if (!guard && !ok(res_) && !name_.empty()) {
-      const char* state = PQresultErrorField(res_, PG_DIAG_SQLSTATE);
+      const char* state = pq().PQresultErrorField(res_, PG_DIAG_SQLSTATE);
       // A table changed under a prepared statement (columns added by another
       // station): prepare it again, once.
       if (state && (std::strcmp(state, "0A000") == 0 || std::strcmp(state, "26000") == 0) && !c_.inBlock() &&
           c_.reprepare(name_, sql_)) {
-        PQclear(res_);
+        pq().PQclear(res_);
         res_ = run();
       }
     }
     if (!ok(res_)) {
       pgError(res_, c_.pg());
-      PQclear(res_);
+      pq().PQclear(res_);
       res_ = nullptr;
       return Error;
     }
-    const char* t = PQcmdTuples(res_);
+    const char* t = pq().PQcmdTuples(res_);
     changes_ = t && *t ? std::strtoll(t, nullptr, 10) : 0;
-    rows_ = PQntuples(res_);
+    rows_ = pq().PQntuples(res_);
     row_ = -1;
-    types_.resize(static_cast<std::size_t>(PQnfields(res_)));
+    types_.resize(static_cast<std::size_t>(pq().PQnfields(res_)));
     bool readable = true;
     for (std::size_t k = 0; k < types_.size(); ++k) {
-      types_[k] = PQftype(res_, static_cast<int>(k));
+      types_[k] = pq().PQftype(res_, static_cast<int>(k));
       readable = readable && binaryReadable(types_[k]);
     }
-    binary_ = !types_.empty() && PQfformat(res_, 0) == 1;
+    binary_ = !types_.empty() && pq().PQfformat(res_, 0) == 1;
     if (binary_ && !readable) {
       // The table changed under the statement: the rows again as text.
-      PQclear(res_);
+      pq().PQclear(res_);
       res_ = nullptr;
       wantBinary_ = false;
       chosen_ = false;
@@ -1117,19 +1159,19 @@ void sendTogether(std::span<Stmt* const> reads) {
   // One alone gains nothing: it runs at its step as before.
   if (batch.size() < 2) return;
   PGconn* pg = batch.front()->connection().idle();
-  if (PQpipelineStatus(pg) != PQ_PIPELINE_OFF || !PQenterPipelineMode(pg)) return;
+  if (pq().PQpipelineStatus(pg) != PQ_PIPELINE_OFF || !pq().PQenterPipelineMode(pg)) return;
   std::size_t sent = 0;
   while (sent < batch.size() && batch[sent]->send()) ++sent;
   trip();
-  std::vector<PGresult*> res = PQpipelineSync(pg) ? pipelineResults(pg, sent) : std::vector<PGresult*>(sent, nullptr);
-  PQexitPipelineMode(pg);
+  std::vector<PGresult*> res = pq().PQpipelineSync(pg) ? pipelineResults(pg, sent) : std::vector<PGresult*>(sent, nullptr);
+  pq().PQexitPipelineMode(pg);
   for (std::size_t k = 0; k < sent; ++k) {
     // After a failure the server skips the rest of the batch: those run
     // alone at their step.
-    if (res[k] && PQresultStatus(res[k]) != PGRES_PIPELINE_ABORTED)
+    if (res[k] && pq().PQresultStatus(res[k]) != PGRES_PIPELINE_ABORTED)
       batch[k]->take(res[k]);
     else
-      PQclear(res[k]);
+      pq().PQclear(res[k]);
   }
 }
 
@@ -1138,17 +1180,21 @@ ServerTrips serverTrips() {
 }
 
 std::unique_ptr<Connection> openPgConnection(const std::string& location) {
-  gConnections.fetch_add(1, std::memory_order_relaxed);
-  PGconn* pg = PQconnectdb(location.c_str());
-  if (!pg || PQstatus(pg) != CONNECTION_OK) {
-    rt::setError(rt::kFileDriver, "", trimmed(pg ? PQerrorMessage(pg) : "out of memory"));
-    PQfinish(pg);
+  if (const std::string& why = pq().failure; !why.empty()) {
+    rt::setError(rt::kFileDriver, "", why);
     return nullptr;
   }
-  PQsetNoticeProcessor(pg, &quiet, nullptr);
+  gConnections.fetch_add(1, std::memory_order_relaxed);
+  PGconn* pg = pq().PQconnectdb(location.c_str());
+  if (!pg || pq().PQstatus(pg) != CONNECTION_OK) {
+    rt::setError(rt::kFileDriver, "", trimmed(pg ? pq().PQerrorMessage(pg) : "out of memory"));
+    pq().PQfinish(pg);
+    return nullptr;
+  }
+  pq().PQsetNoticeProcessor(pg, &quiet, nullptr);
   trip();
-  PGresult* res = PQexec(pg, "SET lock_timeout = '5s'; SET client_encoding = 'UTF8'");
-  PQclear(res);
+  PGresult* res = pq().PQexec(pg, "SET lock_timeout = '5s'; SET client_encoding = 'UTF8'");
+  pq().PQclear(res);
   return std::make_unique<PgConnection>(pg, location);
 }
 

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +268,22 @@ TEST_F(FileDbTest, AReadOnlyFileOrFolderIsNamedWhenTheCompanyIsOpened) {
 
 // An existing company file gains the columns a declaration adds, with their
 // defaults; a missing table is created on open unless creation is off.
+// Working on a company file never loads the server client library: the
+// child is a fresh run of this test alone, so nothing before it loaded it.
+TEST_F(FileDbTest, AFileCompanyLeavesTheServerLibraryUnloaded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool opened = Company::open(path_);
+        OPEN(TSTJOB);
+        addJob("J1", "a job");
+        CLOSE(TSTJOB);
+        const bool loaded = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+        std::_Exit(!opened ? 2 : loaded ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FileDbTest, OlderFilesGainNewColumnsAndMissingTables) {
   Company::close();
   {
