@@ -1,9 +1,11 @@
 #include "report/PdfContentWriter.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -145,7 +147,9 @@ bool deflate(std::string_view in, std::string& out) {
 // The file as it grows. Streams are deflated here, on threads beside the
 // writer, while it draws its next page; every object's bytes are appended
 // in the order the writer asked for them, so the file is the same as if it
-// had written them itself.
+// had written them itself. Each filled block of the file goes to an unnamed
+// scratch file and its memory serves the next, so a long document holds a
+// block, not its body; without the file the blocks stay in memory.
 class PdfContentWriter::Packer {
  public:
   Packer() = default;
@@ -156,6 +160,7 @@ class PdfContentWriter::Packer {
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
+    if (scratch_ >= 0) ::close(scratch_);
   }
   Packer(const Packer&) = delete;
   Packer& operator=(const Packer&) = delete;
@@ -165,6 +170,12 @@ class PdfContentWriter::Packer {
     drain();
     blocks_.clear();
     size_ = 0;
+    setAside_ = 0;
+    noScratch_ = false;
+    if (scratch_ >= 0 && ::ftruncate(scratch_, 0) != 0) {
+      ::close(scratch_);
+      scratch_ = -1;
+    }
     block(header.size()).append(header);
     size_ = header.size();
     offsets_.clear();
@@ -184,9 +195,14 @@ class PdfContentWriter::Packer {
     idle_.wait(lock, [&] { return queue_.empty(); });
     return !failed_;
   }
-  // Only after drain(): the file so far, its size and the offsets of its
-  // objects.
-  std::vector<std::string_view> parts() const { return {blocks_.begin(), blocks_.end()}; }
+  // Only after drain(): the file so far written at `fd` (0, else an errno),
+  // its size and the offsets of its objects.
+  int writeTo(int fd) const {
+    if (const int e = copyScratch(fd)) return e;
+    for (const std::string& b : blocks_)
+      if (const int e = rt::writeAll(fd, b)) return e;
+    return 0;
+  }
   std::size_t size() const { return size_; }
   const std::vector<std::size_t>& offsets() const { return offsets_; }
   void release() {
@@ -195,6 +211,9 @@ class PdfContentWriter::Packer {
     blocks_.shrink_to_fit();
     size_ = 0;
     offsets_.clear();
+    if (scratch_ >= 0) ::close(scratch_);
+    scratch_ = -1;
+    setAside_ = 0;
   }
 
  private:
@@ -213,11 +232,51 @@ class PdfContentWriter::Packer {
   // own), so that it never moves as it grows.
   static constexpr std::size_t kBlock = 1 << 20;
   std::string& block(std::size_t n) {
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < n) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(std::max(n, kBlock));
+    if (!blocks_.empty() && blocks_.back().capacity() - blocks_.back().size() >= n) return blocks_.back();
+    if (blocks_.size() == 1 && setAside(blocks_.back())) {
+      std::string& b = blocks_.back();
+      // A big object's block is not kept for the small ones after it.
+      if (b.capacity() < n || b.capacity() > std::max(n, kBlock)) {
+        b = std::string();
+        b.reserve(std::max(n, kBlock));
+      }
+      return b;
     }
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(n, kBlock));
     return blocks_.back();
+  }
+  // The only block in memory to the end of the scratch file, emptied; false
+  // when it stays (no file, or the file gave out: the rest stays too).
+  bool setAside(std::string& b) {
+    if (noScratch_) return false;
+    if (scratch_ < 0) scratch_ = rt::unnamedScratchFile();
+    if (scratch_ < 0 || !rt::writeAllAt(scratch_, b.data(), b.size(), static_cast<std::int64_t>(setAside_))) {
+      noScratch_ = true;
+      return false;
+    }
+    setAside_ += b.size();
+    b.clear();
+    return true;
+  }
+  // The bytes set aside, from the scratch file to `fd`: by the system where
+  // it can, else through a buffer of a block.
+  int copyScratch(int fd) const {
+    loff_t from = 0;
+    while (static_cast<std::size_t>(from) < setAside_) {
+      const ssize_t n = ::copy_file_range(scratch_, &from, fd, nullptr, setAside_ - static_cast<std::size_t>(from), 0);
+      if (n > 0) continue;
+      if (n < 0 && errno == EINTR) continue;
+      break;
+    }
+    std::string buf;
+    while (static_cast<std::size_t>(from) < setAside_) {
+      buf.resize(std::min(kBlock, setAside_ - static_cast<std::size_t>(from)));
+      if (!rt::readAllAt(scratch_, buf.data(), buf.size(), from)) return errno ? errno : EIO;
+      if (const int e = rt::writeAll(fd, buf)) return e;
+      from += static_cast<loff_t>(buf.size());
+    }
+    return 0;
   }
   static std::string spareOf(std::vector<std::string>& spares) {
     if (spares.empty()) return {};
@@ -341,6 +400,9 @@ class PdfContentWriter::Packer {
   // Appended under the lock; the writer's after drain().
   std::vector<std::string> blocks_;
   std::size_t size_ = 0;
+  int scratch_ = -1;           // the scratch file, -1: none yet
+  bool noScratch_ = false;     // it could not be made or written
+  std::size_t setAside_ = 0;   // bytes at the head of the file, in the scratch file
   std::vector<std::size_t> offsets_;
   bool failed_ = false;
 };
@@ -823,9 +885,13 @@ int PdfContentWriter::writeDocument(const std::string& path) {
   std::vector<std::size_t> offsets = packer_->offsets();
   offsets.resize(static_cast<std::size_t>(objects_), 0);
   const std::string tail = documentTail(packer_->size(), offsets);
-  std::vector<std::string_view> parts = packer_->parts();
-  parts.push_back(tail);
-  const int e = rt::replaceFile(path, parts, 0666);
+  const int e = rt::replaceFileWith(
+      path,
+      [&](int fd) {
+        const int e = packer_->writeTo(fd);
+        return e ? e : rt::writeAll(fd, tail);
+      },
+      0666);
   if (e != 0) {
     why_ = std::strerror(e);
     return fail();

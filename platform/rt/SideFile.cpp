@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <system_error>
 
 namespace rt {
 
@@ -60,6 +63,28 @@ int replaceFile(const std::string& path, std::string_view bytes, unsigned newMod
 }
 
 int replaceFile(const std::string& path, std::span<const std::string_view> parts, unsigned newMode) {
+  return replaceFileWith(
+      path,
+      [parts](int fd) {
+        for (std::string_view bytes : parts)
+          if (const int e = writeAll(fd, bytes)) return e;
+        return 0;
+      },
+      newMode);
+}
+
+int writeAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int replaceFileWith(const std::string& path, const std::function<int(int fd)>& fill, unsigned newMode) {
   struct stat old;
   const bool exists = ::lstat(path.c_str(), &old) == 0;
   // A folder, pipe or device under the name is never replaced by a file (a
@@ -69,16 +94,7 @@ int replaceFile(const std::string& path, std::span<const std::string_view> parts
   std::string side;
   const int fd = createSide(path, side);
   if (fd < 0) return errno ? errno : EIO;
-  int err = 0;
-  for (std::string_view bytes : parts) {
-    std::size_t done = 0;
-    while (!err && done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) err = n < 0 ? errno : EIO;
-      else done += static_cast<std::size_t>(n);
-    }
-  }
+  int err = fill(fd);
   if (!err) {
     if (had) {
       if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -95,6 +111,40 @@ int replaceFile(const std::string& path, std::span<const std::string_view> parts
   if (!err && ::rename(side.c_str(), path.c_str()) != 0) err = errno;
   if (err) ::unlink(side.c_str());
   return err;
+}
+
+int unnamedScratchFile() {
+  std::error_code ec;
+  const std::string dir = std::filesystem::temp_directory_path(ec).string();
+  if (ec || dir.empty()) return -1;
+#ifdef O_TMPFILE
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+#endif
+  std::string name = dir + "/.tlyscratch.XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
+}
+
+bool writeAllAt(int fd, const char* p, std::size_t n, std::int64_t at) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w, n -= static_cast<std::size_t>(w), at += w;
+  }
+  return true;
+}
+
+bool readAllAt(int fd, char* p, std::size_t n, std::int64_t at) {
+  while (n > 0) {
+    const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(at));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r, n -= static_cast<std::size_t>(r), at += r;
+  }
+  return true;
 }
 
 FolderLock::FolderLock(const std::string& fileInFolder) {

@@ -5,6 +5,8 @@
 // mode and, where allowed, its owner, reaches the disk, and is then renamed
 // over the target. A crash or a full disk leaves the old file or the new
 // one, never half of either, and no side file.
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +19,18 @@ namespace rt {
 int replaceFile(const std::string& path, std::string_view bytes, unsigned newMode = 0644);
 // The same with the bytes in parts, written one after another.
 int replaceFile(const std::string& path, std::span<const std::string_view> parts, unsigned newMode = 0644);
+// The same with the new contents written by `fill` at the side file's
+// descriptor: it answers 0, else an errno.
+int replaceFileWith(const std::string& path, const std::function<int(int fd)>& fill, unsigned newMode = 0644);
+// Writes all of `bytes` at the descriptor's position: 0, else an errno.
+int writeAll(int fd, std::string_view bytes);
+
+// An unnamed file in the temporary folder for bytes set aside out of
+// memory, gone when closed; -1 when none can be made.
+int unnamedScratchFile();
+// Whole reads and writes at a place in a file: false when the file gave out.
+bool writeAllAt(int fd, const char* p, std::size_t n, std::int64_t at);
+bool readAllAt(int fd, char* p, std::size_t n, std::int64_t at);
 
 // Holds an exclusive lock over read-modify-write cycles on files of one
 // folder, across threads and processes (flock on the folder itself: no lock

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
+
+#include "rt/SideFile.h"
 
 namespace rt {
 
@@ -22,42 +22,6 @@ constexpr std::size_t kBlock = std::size_t(2) << 20;
 // has, instead of a fresh huge page zeroed by the system and given back at
 // the end of every run. Each next block is twice the last, up to kBlock.
 constexpr std::size_t kFirst = std::size_t(64) << 10;
-
-// An unnamed file in the temporary folder, gone when closed; -1 when none
-// can be made.
-int unnamedScratchFile() {
-  std::error_code ec;
-  const std::string dir = std::filesystem::temp_directory_path(ec).string();
-  if (ec || dir.empty()) return -1;
-#ifdef O_TMPFILE
-  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-#endif
-  std::string name = dir + "/.tlylines.XXXXXX";
-  const int named = ::mkostemp(name.data(), O_CLOEXEC);
-  if (named >= 0) ::unlink(name.c_str());
-  return named;
-}
-
-bool writeAll(int fd, const char* p, std::size_t n, std::int64_t at) {
-  while (n > 0) {
-    const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(at));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w, n -= static_cast<std::size_t>(w), at += w;
-  }
-  return true;
-}
-
-bool readAll(int fd, char* p, std::size_t n, std::int64_t at) {
-  while (n > 0) {
-    const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(at));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r, n -= static_cast<std::size_t>(r), at += r;
-  }
-  return true;
-}
 }  // namespace
 
 TextLines::~TextLines() { clear(); }
@@ -81,7 +45,7 @@ void TextLines::setAsideLast() {
   if (scratch_ < 0) scratch_ = unnamedScratchFile();
   // Block sizes are multiples of 64 KB, so every block starts on a page of
   // the file and can be mapped again.
-  if (scratch_ < 0 || !writeAll(scratch_, b.text, b.size, scratchEnd_)) {
+  if (scratch_ < 0 || !writeAllAt(scratch_, b.text, b.size, scratchEnd_)) {
     noScratch_ = true;
     return;
   }
@@ -101,7 +65,7 @@ const char* TextLines::textOf(Block& b) const {
     return b.text;
   }
   char* p = static_cast<char*>(std::malloc(b.size));
-  if (!p || !readAll(scratch_, p, b.size, b.at)) {
+  if (!p || !readAllAt(scratch_, p, b.size, b.at)) {
     std::free(p);
     throw std::bad_alloc();
   }

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -356,6 +357,54 @@ TEST_F(QtOutputs, LongDocumentsComeOutWholeAndInOrder) {
   EXPECT_EQ(st, 0) << check;
   EXPECT_EQ(pdfPageCount(one), 1);
   EXPECT_NE(run("pdfimages -list '" + one + "'").find(" image "), std::string::npos);
+}
+
+long residentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key)
+    if (key == "VmRSS:") {
+      status >> kb;
+      break;
+    }
+  return kb;
+}
+
+// A long document's body leaves memory as its pages are added: memory grows
+// by a small part of the file written, and the file reads back whole, again
+// after a fresh start on the same writer.
+TEST_F(QtOutputs, ALongDocumentsBodyIsNotHeldInMemory) {
+  Report& plain = sample(48 * 50);  // 50 full pages and one with the total
+  auto w = pageRenderer()->newPdfWriter();
+  ASSERT_EQ(w->newDocument(), 0);
+  for (int i = 0; i < 51; ++i) ASSERT_EQ(w->addPage(plain.pages()[i]), 0);  // fonts and buffers warm
+  const long before = residentKb();
+  constexpr int kPages = 12000;
+  for (int i = 51; i < kPages; ++i) ASSERT_EQ(w->addPage(plain.pages()[i % 50]), 0);
+  ASSERT_EQ(w->addPage(plain.pages()[50]), 0);
+  const long grown = residentKb() - before;
+  const std::string pdf = path("long.pdf");
+  ASSERT_EQ(w->writeDocument(pdf), 0);
+  const auto bytes = static_cast<long>(fs::file_size(pdf));
+  ASSERT_GT(bytes, 16L << 20);
+  EXPECT_LT(grown * 1024, bytes / 4) << grown << " kB grown for a file of " << bytes / 1024 << " kB";
+  int st = -1;
+  const std::string check = run("qpdf --check '" + pdf + "' 2>&1", &st);
+  EXPECT_EQ(st, 0) << check;
+  EXPECT_EQ(pdfPageCount(pdf), kPages + 1);
+  // Page 50 ends with job 2,400; the last page carries the total.
+  EXPECT_NE(run("pdftotext -f 11950 -l 11950 '" + pdf + "' -").find("J2400"), std::string::npos);
+  EXPECT_NE(run("pdftotext -f 12001 -l 12001 '" + pdf + "' -").find("1,234,567.89"), std::string::npos);
+
+  w->releaseDocument();
+  ASSERT_EQ(w->newDocument(), 0);
+  ASSERT_EQ(w->addPage(plain.pages()[0]), 0);
+  const std::string one = path("one.pdf");
+  ASSERT_EQ(w->writeDocument(one), 0);
+  EXPECT_EQ(run("qpdf --check '" + one + "' > /dev/null 2>&1; echo $?"), "0\n");
+  EXPECT_EQ(pdfPageCount(one), 1);
+  EXPECT_LT(fs::file_size(one), fs::file_size(pdf) / 1000);
 }
 
 TEST_F(QtOutputs, PrintingToAPdfPrinterPrintsEveryPage) {
