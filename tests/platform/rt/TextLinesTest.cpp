@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/Resident.h"
 
 namespace {
 
@@ -63,18 +64,6 @@ TEST(TextLines, ClearStartsAgain) {
 
 namespace {
 
-long textLinesResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long kb = 0;
-  while (status >> key)
-    if (key == "VmRSS:") {
-      status >> kb;
-      break;
-    }
-  return kb;
-}
-
 // Past what memory keeps, blocks go to the scratch file: a run's lines grow
 // the memory held by a bound, not by their bytes, and every line still comes
 // back whole, in its place, and stays valid while others are read.
@@ -89,14 +78,14 @@ std::string textLinesLineAt(std::size_t i, bool long_) {
 
 TEST(TextLines, LinesPastWhatMemoryKeepsComeBackFromTheScratchFile) {
   rt::TextLines lines;
-  const long before = textLinesResidentKb();
+  const long before = tlytest::residentKb();
   std::size_t bytes = 0, count = 0;
   while (bytes < (std::size_t(64) << 20)) {
     const std::string s = textLinesLineAt(count++, false);
     lines.add(s);
     bytes += s.size();
   }
-  const long grown = textLinesResidentKb() - before;
+  const long grown = tlytest::residentKb() - before;
   // 16 MB kept, the block being filled and the allocator's slack.
   EXPECT_LT(grown, 32 * 1024) << "kB held for 64 MB of lines";
   const std::size_t shortOnes = count;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/DiskFull.h"
+#include "support/Resident.h"
 
 #include <QApplication>
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -359,18 +359,6 @@ TEST_F(QtOutputs, LongDocumentsComeOutWholeAndInOrder) {
   EXPECT_NE(run("pdfimages -list '" + one + "'").find(" image "), std::string::npos);
 }
 
-long residentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long kb = 0;
-  while (status >> key)
-    if (key == "VmRSS:") {
-      status >> kb;
-      break;
-    }
-  return kb;
-}
-
 // A long document's body leaves memory as its pages are added: memory grows
 // by a small part of the file written, and the file reads back whole, again
 // after a fresh start on the same writer.
@@ -379,11 +367,11 @@ TEST_F(QtOutputs, ALongDocumentsBodyIsNotHeldInMemory) {
   auto w = pageRenderer()->newPdfWriter();
   ASSERT_EQ(w->newDocument(), 0);
   for (int i = 0; i < 51; ++i) ASSERT_EQ(w->addPage(plain.pages()[i]), 0);  // fonts and buffers warm
-  const long before = residentKb();
+  const long before = tlytest::residentKb();
   constexpr int kPages = 12000;
   for (int i = 51; i < kPages; ++i) ASSERT_EQ(w->addPage(plain.pages()[i % 50]), 0);
   ASSERT_EQ(w->addPage(plain.pages()[50]), 0);
-  const long grown = residentKb() - before;
+  const long grown = tlytest::residentKb() - before;
   const std::string pdf = path("long.pdf");
   ASSERT_EQ(w->writeDocument(pdf), 0);
   const auto bytes = static_cast<long>(fs::file_size(pdf));
