@@ -6,6 +6,20 @@
 
 namespace tlytest {
 
+// Under AddressSanitizer freed memory is kept aside (its quarantine), so the
+// resident size says nothing there about what a piece holds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kResidentShowsWhatIsHeld = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kResidentShowsWhatIsHeld = false;
+#else
+inline constexpr bool kResidentShowsWhatIsHeld = true;
+#endif
+#else
+inline constexpr bool kResidentShowsWhatIsHeld = true;
+#endif
+
 inline long residentKb() {
   std::ifstream status("/proc/self/status");
   std::string key;

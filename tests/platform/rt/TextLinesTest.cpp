@@ -87,7 +87,9 @@ TEST(TextLines, LinesPastWhatMemoryKeepsComeBackFromTheScratchFile) {
   }
   const long grown = tlytest::residentKb() - before;
   // 16 MB kept, the block being filled and the allocator's slack.
-  EXPECT_LT(grown, 32 * 1024) << "kB held for 64 MB of lines";
+  if (tlytest::kResidentShowsWhatIsHeld) {
+    EXPECT_LT(grown, 32 * 1024) << "kB held for 64 MB of lines";
+  }
   const std::size_t shortOnes = count;
   for (int k = 0; k < 1500; ++k) lines.add(textLinesLineAt(count++, true));
   const std::string_view first = lines[0], last = lines[count - 1];

@@ -376,7 +376,9 @@ TEST_F(QtOutputs, ALongDocumentsBodyIsNotHeldInMemory) {
   ASSERT_EQ(w->writeDocument(pdf), 0);
   const auto bytes = static_cast<long>(fs::file_size(pdf));
   ASSERT_GT(bytes, 16L << 20);
-  EXPECT_LT(grown * 1024, bytes / 4) << grown << " kB grown for a file of " << bytes / 1024 << " kB";
+  if (tlytest::kResidentShowsWhatIsHeld) {
+    EXPECT_LT(grown * 1024, bytes / 4) << grown << " kB grown for a file of " << bytes / 1024 << " kB";
+  }
   int st = -1;
   const std::string check = run("qpdf --check '" + pdf + "' 2>&1", &st);
   EXPECT_EQ(st, 0) << check;
