@@ -75,7 +75,9 @@ TEST(EntryFits, QtAnEntryNotTypedInKeepsWhatItsPictureDoesNotShow) {
                           if (!w || !ui::QtDriver::widget(*w)->isActiveWindow()) return false;
                           auto* desc = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*w, w->feq("?DESC")));
                           EXPECT_NE(desc, nullptr);
-                          if (desc) EXPECT_EQ(desc->text().toStdString(), "Riverside");
+                          if (desc) {
+                            EXPECT_EQ(desc->text().toStdString(), "Riverside");
+                          }
                           QWidget* ok = ui::QtDriver::controlWidget(*w, w->feq("?OK"));
                           QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(8, ok->height() / 2));
                           return true;
