@@ -1,8 +1,8 @@
 // Reports H, F, K, the budget listings R, Q, E, the cost sheets O and N,
-// the trade analysis M, the user-defined U, the subcontract commitments V
-// and the purchase-order review d through the dispatcher alike: mailed from
-// the preview, unattended into their PDF, nothing to print, and cancelled
-// in the middle of a long run.
+// the trade analysis M, the user-defined U, the subcontract commitments V,
+// the purchase-order review d and the cost vs. revenue J through the
+// dispatcher alike: mailed from the preview, unattended into their PDF,
+// nothing to print, and cancelled in the middle of a long run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -25,7 +25,8 @@ const Letter kLetters[] = {{"H", "P672$PROGRESSWINDOW"}, {"F", "P629$PROGRESSWIN
                            {"O", "P607$PROGRESSWINDOW"}, {"M", "P531$PROGRESSWINDOW"},
                            {"N", "P502$PROGRESSWINDOW"},
                            {"U", "P343$PROGRESSWINDOW"},
-                           {"V", "P862$PROGRESSWINDOW"}, {"d", "P382$PROGRESSWINDOW"}};
+                           {"V", "P862$PROGRESSWINDOW"}, {"d", "P382$PROGRESSWINDOW"},
+                           {"J", "P811$PROGRESSWINDOW"}};
 
 class EstimateRunsTest : public analysistest::AnalysisReportTest, public ::testing::WithParamInterface<Letter> {
  protected:

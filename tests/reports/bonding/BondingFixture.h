@@ -9,7 +9,6 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
-#include "frame/CallByName.h"
 #include "reports/bonding/BondingFormat.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
@@ -55,16 +54,6 @@ class BondingTest : public tlytest::ReportCompanyTest {
       USR.UserID = "BOB";
       USR.Options = "11111111111111111111";
     });
-  }
-  void TearDown() override {
-    for (const std::string& p : registered_) tlyjc::RegisterProcedure(p, nullptr);
-    ReportCompanyTest::TearDown();
-  }
-  // A stand-in for a lookup of the suite's other libraries, removed after
-  // the test.
-  void lookup(const std::string& name, void (*entry)()) {
-    registered_.push_back(name);
-    tlyjc::RegisterProcedure(name, entry);
   }
   static void job(const Job& j) {
     add(JCHEADER, [&] {
@@ -128,8 +117,6 @@ class BondingTest : public tlytest::ReportCompanyTest {
     db::CLOSE(JCLIMITS);
     return r;
   }
-
-  std::vector<std::string> registered_;
 };
 
 }  // namespace bondingtest

@@ -86,6 +86,7 @@ class BondingReport : public BondingTest {
     ui::HeadlessDriver d(script);
     tlytest::reportFromMenu(PRINTJCBONDING);
     EXPECT_TRUE(d.ok()) << d.report();
+    messages_ = d.messages();
   }
   // The full layout exported to `target` as the format's export file; the
   // desktop's opener notes in "opened" what it was asked to open.
@@ -335,6 +336,9 @@ TEST_F(BondingReport, AnExportFileThatCannotBeWrittenIsToldAndNotOpened) {
       .answer(1, "/gone/bonding.txt could not be written: No such file or directory.");
   print(s);
   tlyjc::SetDesktopOpener({});
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].title, "Export to File");
+  EXPECT_EQ(messages_[1].text.rfind("The export file ", 0), 0u) << messages_[1].text;
   EXPECT_FALSE(std::filesystem::exists(dir_.file("opened")));
   EXPECT_FALSE(std::filesystem::exists(dir_.file("Export.txt")));
 }

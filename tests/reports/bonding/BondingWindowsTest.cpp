@@ -279,45 +279,26 @@ TEST_F(BondingWindows, IncludingClosedJobsExplainsTheSteps) {
   EXPECT_EQ(f.SJournal, 1);
 }
 
-// A department typed that the ledger does not know opens the department
-// browse; its choice replaces the number and fills an empty "To"; a cancel
-// keeps the focus on the entry.
-std::string pickedDepartment;
-int departmentLookups = 0;
-void pickDepartment() {
-  ++departmentLookups;
-  GLD.DepartmentID = pickedDepartment;
-  GLOBALRESPONSE = pickedDepartment.empty() ? RequestCancelled : RequestCompleted;
-}
-
+// A department typed that the ledger does not know opens the ledger's
+// department lookup; its choice replaces the number and fills an empty
+// "To"; Close keeps the focus on the entry.
 TEST_F(BondingWindows, DepartmentsAreCheckedAgainstTheLedger) {
-  add(GLDEP, [] {
-    GLD.DepartmentID = "3";
-    GLD.Description = "Field";
-  });
+  for (const char* id : {"3", "5"}) add(GLDEP, [&] { GLD.DepartmentID = id; });
   add(SYSTEMS, [] { SYS.UseDepartments = 1; });
-  lookup("BROWSEGLDEP", &pickDepartment);
-  departmentLookups = 0;
-  pickedDepartment = "5";
   ui::Script s;
   s.window("Adding a Bonding Report  (New)")
       .check("?JCL:SELECTEDJOURNALS", true)
-      .type("?JCL:JOURNALFROM", "3")
-      .call([](ui::Window&) {
-        EXPECT_EQ(departmentLookups, 0);
-        EXPECT_EQ(JCL.JournalTo.value().toInt(), 3);
-      })
+      .type("?JCL:JOURNALFROM", "3")  // on file: no lookup
+      .call([](ui::Window&) { EXPECT_EQ(JCL.JournalTo.value().toInt(), 3); })
       .type("?JCL:JOURNALTO", "9")
-      .call([](ui::Window&) {
-        EXPECT_EQ(departmentLookups, 1);
-        EXPECT_EQ(JCL.JournalTo.value().toInt(), 5);
-        pickedDepartment = "";
-      })
+      .window("Select a Department")
+      .choose("?BROWSE:1", 2)  // 5
+      .press("?SELECT")
+      .call([](ui::Window&) { EXPECT_EQ(JCL.JournalTo.value().toInt(), 5); })
       .type("?JCL:JOURNALFROM", "8")
-      .call([](ui::Window& w) {
-        EXPECT_EQ(departmentLookups, 2);
-        EXPECT_EQ(w.focus(), w.feq("?JCL:JOURNALFROM"));
-      })
+      .window("Select a Department")
+      .press("?CLOSE")
+      .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?JCL:JOURNALFROM")); })
       .type("?JCL:JOURNALFROM", "3")
       .type("?JCL:REPORTTITLE", "Departments")
       .press("?OK");

@@ -1,7 +1,6 @@
 // The detail formats browse and the limits form, driven headless.
 #include "DetailFixture.h"
 
-#include "frame/CallByName.h"
 #include "kits/tagHTMLHelp.h"
 #include "support/MenuState.h"
 #include "support/ReportFromMenu.h"
@@ -214,34 +213,23 @@ TEST_F(DetailWindows, LoadDefaultsThenCancelKeepsTheFormat) {
 namespace detailtest {
 namespace {
 
-// Stand-in lookups: each answers with the id the test set, or cancels.
-std::uint32_t pickedEmployee = 0, pickedVendor = 0;
-std::string pickedAccount;
-std::vector<std::string> lookups;
-void pickEmployee() {
-  lookups.push_back("employee " + std::to_string(PRE.EmployeeID));
-  PRE.EmployeeID = pickedEmployee;
-  GLOBALRESPONSE = pickedEmployee ? RequestCompleted : RequestCancelled;
-}
-void pickVendor() {
-  lookups.push_back("vendor " + std::to_string(APV.VendorID));
-  APV.VendorID = pickedVendor;
-  GLOBALRESPONSE = pickedVendor ? RequestCompleted : RequestCancelled;
-}
-void pickAccount() {
-  lookups.push_back("account " + GLM.Account.clip());
-  GLM.Account = pickedAccount;
-  GLOBALRESPONSE = pickedAccount.empty() ? RequestCancelled : RequestCompleted;
-}
-
 class DetailFormRanges : public DetailWindows {
  protected:
   void SetUp() override {
     DetailWindows::SetUp();
-    lookups.clear();
-    tlyjc::RegisterProcedure("BROWSEPREMP", &pickEmployee);
-    tlyjc::RegisterProcedure("BROWSEAPVENDOR", &pickVendor);
-    tlyjc::RegisterProcedure("BROWSEGLMASTER", &pickAccount);
+    // Beside employee 7 and vendor 30 of every detail test: the rows the
+    // ledger's, payables' and payroll's own lookups list.
+    add(PREMP, [] {
+      PRE.EmployeeID = 12;
+      PRE.FirstName = "Mary";
+      PRE.LastName = "Jones";
+      PRE.FullName = "Mary Jones";
+    });
+    add(APVENDOR, [] {
+      APV.VendorID = 31;
+      APV.VendorName = "Best Concrete";
+    });
+    for (const char* account : {"1000", "5000"}) add(GLMASTER, [&] { GLM.Account = account; });
     add(JCLIMITS, [] {
       tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
       JCL.LimitID = 9;
@@ -249,10 +237,6 @@ class DetailFormRanges : public DetailWindows {
       JCL.SelectedEmployees = JCL.SelectedVendors = JCL.SelectedAccounts = 1;
       JCL.SelectedAmounts = 1;
     });
-  }
-  void TearDown() override {
-    for (const char* p : {"BROWSEPREMP", "BROWSEAPVENDOR", "BROWSEGLMASTER"}) tlyjc::RegisterProcedure(p, nullptr);
-    DetailWindows::TearDown();
   }
   void change(ui::Script& s) {
     fetch(9);
@@ -263,25 +247,37 @@ class DetailFormRanges : public DetailWindows {
   }
 };
 
+// The row a lookup highlights as it opens.
+int highlighted(ui::Window& w) { return w.control("?BROWSE:1")->selected; }
+
 // Employee, vendor and account entries: a value on file is kept, another
-// opens the lookup on it, a button opens it on the entry; a vendor or
-// account From fills an empty To, an employee From does not; the job-date
-// calendar fills its entry (and an empty To). OK stores it all.
+// opens the lookup on it (the nearest row after it highlighted), a button
+// opens it on the entry; a vendor or account From fills an empty To, an
+// employee From does not; the job-date calendar fills its entry (and an
+// empty To). OK stores it all.
 TEST_F(DetailFormRanges, LookupsAndCalendarsOfTheRanges) {
-  pickedEmployee = 7;
-  pickedVendor = 31;
-  pickedAccount = "5000";
   ui::Script s;
   s.window("Changing a Job Detail Listing  (Ranges)")
       .call([](ui::Window& w) {
         for (const char* c : {"?LOOKUPEMPLOYEEFROM", "?LOOKUPVENDORTO", "?CALENDARJOBDATEFROM"})
           EXPECT_TRUE(w.usable(w.feq(c))) << c;
       })
-      .type("?JCL:EMPLOYEEFROM", "99")
-      .type("?JCL:VENDORFROM", "30")
+      .type("?JCL:EMPLOYEEFROM", "9")
+      .window("Select an Employee")
+      .call([](ui::Window& w) { EXPECT_EQ(highlighted(w), 2); })  // 12, after 9
+      .choose("?BROWSE:1", 1)                                     // 7
+      .press("?SELECT")
+      .type("?JCL:VENDORFROM", "30")  // on file: no lookup
       .press("?LOOKUPVENDORTO")
+      .window("Select a Vendor")
+      .call([](ui::Window& w) { EXPECT_EQ(highlighted(w), 1); })  // 30, the To the From filled
+      .choose("?BROWSE:1", 2)                                     // 31
+      .press("?SELECT")
       .tab("?TAB:3")
       .type("?JCL:ACCOUNTFROM", "4100")
+      .window("Select an Account")
+      .call([](ui::Window& w) { EXPECT_EQ(highlighted(w), 2); })  // 5000, after 4100
+      .press("?SELECT")
       .tab("?TAB:1")
       .press("?CALENDARJOBDATEFROM")
       .window("Select a Date")
@@ -289,7 +285,6 @@ TEST_F(DetailFormRanges, LookupsAndCalendarsOfTheRanges) {
       .press("?OK")
       .press("?OK");
   change(s);
-  EXPECT_EQ(lookups, (std::vector<std::string>{"employee 99", "vendor 30", "account 4100"}));
   const JCLIMITS_Record f = fetch(9);
   EXPECT_EQ(f.EmployeeFrom, 7u);
   EXPECT_EQ(f.EmployeeTo, 0u);
@@ -306,11 +301,12 @@ TEST_F(DetailFormRanges, ACancelledLookupKeepsTheEntry) {
   ui::Script s;
   s.window("Changing a Job Detail Listing  (Ranges)")
       .type("?JCL:EMPLOYEETO", "55")
+      .window("Select an Employee")
+      .press("?CLOSE")
       .call([](ui::Window& w) { EXPECT_EQ(w.focus(), w.feq("?JCL:EMPLOYEETO")); })
       .press("?CANCEL")
       .answer("&Yes", "Are you sure you want to cancel?");
   change(s);
-  EXPECT_EQ(lookups, std::vector<std::string>{"employee 55"});
   EXPECT_EQ(fetch(9).EmployeeTo, 0u);
 }
 

@@ -2,7 +2,6 @@
 // totals and code listing families: each lists its own kind and prints
 // through its launcher; the owner's lock, Duplicate (with or without list
 // rows), favourites, the favourite mode and a format saved with id 0.
-// Launchers of families not built here are stood in for.
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
