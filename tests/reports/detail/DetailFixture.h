@@ -90,16 +90,8 @@ class DetailTest : public tlytest::ReportCompanyTest {
     budget("J100", "1000", "L", "Framing labor", "Hours", 100);
     budget("J100", "1000", "M", "Framing material", "Boards", 0);
     budget("J100", "2000", "S", "Plumbing sub", "", 0);
-    add(PREMP, [] {
-      PRE.EmployeeID = 7;
-      PRE.FirstName = "John";
-      PRE.LastName = "Smith";
-      PRE.FullName = "John Smith";
-    });
-    add(APVENDOR, [] {
-      APV.VendorID = 30;
-      APV.VendorName = "Acme Lumber Supply";
-    });
+    employee(7, "John", "Smith");
+    vendor(30, "Acme Lumber Supply");
     add(ARCUST, [] {
       ARC.CustomerID = 9;
       ARC.CustomerName = "Baker Holdings";
@@ -124,16 +116,23 @@ class DetailTest : public tlytest::ReportCompanyTest {
       JCC.CurrentBudget = rt::Decimal(1000);
     });
   }
-  // Employee 8, Ann Boss, an executive.
-  static void addExecutive() {
-    add(PREMP, [] {
-      PRE.EmployeeID = 8;
-      PRE.FirstName = "Ann";
-      PRE.LastName = "Boss";
-      PRE.FullName = "Ann Boss";
-      PRE.Executive = 1;
+  static void employee(std::uint32_t id, const std::string& first, const std::string& last, bool executive = false) {
+    add(PREMP, [&] {
+      PRE.EmployeeID = id;
+      PRE.FirstName = first;
+      PRE.LastName = last;
+      PRE.FullName = first + " " + last;
+      PRE.Executive = static_cast<std::uint8_t>(executive);
     });
   }
+  static void vendor(std::uint32_t id, const char* name) {
+    add(APVENDOR, [&] {
+      APV.VendorID = id;
+      APV.VendorName = name;
+    });
+  }
+  // Employee 8, Ann Boss, an executive.
+  static void addExecutive() { employee(8, "Ann", "Boss", true); }
   static rt::Decimal dec(const char* text) {
     rt::Decimal d;
     rt::Decimal::parse(text, d);

@@ -219,16 +219,8 @@ class DetailFormRanges : public DetailWindows {
     DetailWindows::SetUp();
     // Beside employee 7 and vendor 30 of every detail test: the rows the
     // ledger's, payables' and payroll's own lookups list.
-    add(PREMP, [] {
-      PRE.EmployeeID = 12;
-      PRE.FirstName = "Mary";
-      PRE.LastName = "Jones";
-      PRE.FullName = "Mary Jones";
-    });
-    add(APVENDOR, [] {
-      APV.VendorID = 31;
-      APV.VendorName = "Best Concrete";
-    });
+    employee(12, "Mary", "Jones");
+    vendor(31, "Best Concrete");
     for (const char* account : {"1000", "5000"}) add(GLMASTER, [&] { GLM.Account = account; });
     add(JCLIMITS, [] {
       tlyjc::detail::DefaultDetailFormat(JCL, "ADM");
