@@ -298,12 +298,7 @@ ReportRunSettings AnalysisReportSettings(const char* procedure, const char* repo
   s.adaptLayout = AddAnalysisPanels;
   s.pdfRequest = &PdfRequested;
   s.viewPdf = &ViewPdfWhenDone;
-  s.countedRows = [] {
-    db::OPEN(JCCOST);
-    const std::int64_t n = db::RECORDS(JCCOST);
-    db::CLOSE(JCCOST);
-    return n;
-  };
+  s.countedRows = CountRowsOf(JCCOST_Decl);
   return s;
 }
 

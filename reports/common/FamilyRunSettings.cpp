@@ -19,12 +19,7 @@ ReportRunSettings FamilyRunSettings(std::string procedure, std::string resourceF
   s.textExportFile = "~TLYJC.TXT";
   s.previewOptions = 76;
   s.applyLandscape = false;
-  s.countedRows = [] {
-    db::OPEN(JCCOST);
-    const std::int64_t n = db::RECORDS(JCCOST);
-    db::CLOSE(JCCOST);
-    return n;
-  };
+  s.countedRows = CountRowsOf(JCCOST_Decl);
   s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
   s.emptyIcon = "Information";
   s.honourUniversal = false;

@@ -52,6 +52,16 @@ void SetLimitLines(const std::vector<std::string>& lines) {
 
 std::int32_t JobStatusColour(bool closed, bool active) { return closed ? 255 : active ? -1 : 32768; }
 
+std::function<std::int64_t()> CountRowsOf(const db::FileDecl& table) {
+  return [&table] {
+    db::File& f = table.file();
+    db::OPEN(f);
+    const std::int64_t n = db::RECORDS(f);
+    db::CLOSE(f);
+    return n;
+  };
+}
+
 namespace {
 
 const char* const kIni = "ZEZUZADE.INI";

@@ -39,6 +39,9 @@ namespace report {
 class Report;
 struct PrintOptions;
 }
+namespace db {
+struct FileDecl;
+}
 namespace ui {
 class ProgressWindow;
 }
@@ -237,6 +240,9 @@ struct ReportRunSettings {
   // generator is set up from the report; empty: the generator's defaults.
   std::function<void(PdfReportGenerator& pdf, report::Report& r)> setUpPdf;
 };
+
+// A countedRows that opens `table`, counts its rows and closes it.
+std::function<std::int64_t()> CountRowsOf(const db::FileDecl& table);
 
 class ReportRun;
 

@@ -468,12 +468,7 @@ ReportRunSettings CombinedRunSettings() {
   s.barsRestartOnNewPage = false;
   s.clearLimitLinesAtEnd = true;
   s.parameterLines = 12;
-  s.countedRows = [] {
-    db::OPEN(GLTRANS);
-    const std::int64_t n = db::RECORDS(GLTRANS);
-    db::CLOSE(GLTRANS);
-    return n;
-  };
+  s.countedRows = CountRowsOf(GLTRANS_Decl);
   return s;
 }
 

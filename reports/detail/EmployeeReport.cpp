@@ -409,11 +409,6 @@ extern "C" void PRINTJCEMPLOYEE() {
   DetailRunHold hold;
   EmployeeBody body(TheDetailQueues());
   tlyjc::ReportRunSettings s = DetailRunSettings("PrintJCEmployee", "P90$REPORT", "P90$PROGRESSWINDOW");
-  s.countedRows = [] {
-    db::OPEN(JCCOST);
-    const std::int64_t n = db::RECORDS(JCCOST);
-    db::CLOSE(JCCOST);
-    return n;
-  };
+  s.countedRows = tlyjc::CountRowsOf(JCCOST_Decl);
   tlyjc::ReportRun(s).execute(body);
 }

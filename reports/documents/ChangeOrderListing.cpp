@@ -588,11 +588,6 @@ extern "C" void PRINTCHANGEORDERLISTING() {
   s.exportIcon = GLO.PREVIEWZOOM > 1 ? "export.ico" : "Export.ico";
   s.bars = BarRhythm::None;
   s.shadingBoxes = {"?HEADERSHADING", "?COHEADING", "?CDHEADING"};
-  s.countedRows = [] {
-    db::OPEN(JCCOH);
-    const std::int64_t n = db::RECORDS(JCCOH);
-    db::CLOSE(JCCOH);
-    return n;
-  };
+  s.countedRows = CountRowsOf(JCCOH_Decl);
   ReportRun(s).execute(body);
 }

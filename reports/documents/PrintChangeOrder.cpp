@@ -332,12 +332,7 @@ ReportRunSettings documentSettings(const char* procedure, const char* report, co
     s.textExportFile = "~TLYAR.TXT";
     s.exportIcon = "Export.ico";
   }
-  s.countedRows = [] {
-    db::OPEN(JCCOH);
-    const std::int64_t n = db::RECORDS(JCCOH);
-    db::CLOSE(JCCOH);
-    return n;
-  };
+  s.countedRows = CountRowsOf(JCCOH_Decl);
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include "data/tables/JCHEADER.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/WholeText.h"
 #include "reports/listings/JobListFormat.h"
@@ -123,33 +124,18 @@ LabelSheet Sheet5366() { return {"JCAvery5366", "P739$REPORT", "P739$PROGRESSWIN
 LabelSheet Sheet5385() { return {"JCAvery5385", "P758$REPORT", "P758$PROGRESSWINDOW"}; }
 
 ReportRunSettings LabelRunSettings(const LabelSheet& sheet) {
-  ReportRunSettings s;
-  s.procedureName = sheet.procedure;
-  s.resourceFile = "reports/listings/tlyjcrpt";
-  s.reportLabel = sheet.layout;
-  s.progressLabel = sheet.progress;
-  s.pdfRequest = &PDFME;
-  s.viewPdf = &VIEWPDF;
+  ReportRunSettings s =
+      FamilyRunSettings(sheet.procedure, "reports/listings/tlyjcrpt", sheet.layout, sheet.progress, "");
   s.exports = false;
   s.parameterLines = 0;
   s.textExportFile = "~TLYPR.TXT";
-  s.previewOptions = 76;
   s.applyColours = false;
-  s.applyLandscape = false;
   s.userFont = false;
   s.bars = BarRhythm::None;
-  s.countedRows = [] {
-    db::OPEN(JCHEADER);
-    const std::int64_t n = db::RECORDS(JCHEADER);
-    db::CLOSE(JCHEADER);
-    return n;
-  };
-  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
-  s.emptyIcon = "Information";
-  s.honourUniversal = false;
-  s.cancelAnswersCompleted = true;
-  s.cancelMessage = false;
-  // A PDF asked for by an earlier report is not the labels'.
+  s.countedRows = CountRowsOf(JCHEADER_Decl);
+  // Labels keep the launcher's PDF file name; a PDF asked for by an earlier
+  // report is not theirs.
+  s.pdfFileName.clear();
   s.clearPdfRequestAtStart = true;
   return s;
 }

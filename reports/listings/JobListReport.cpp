@@ -15,6 +15,7 @@
 #include "db/File.h"
 #include "db/KeyText.h"
 #include "report/Report.h"
+#include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/LimitText.h"
 #include "reports/common/ReadFailure.h"
@@ -367,31 +368,12 @@ std::vector<std::string> JobListingLimitLines(const JCLIMITS_Record& f, std::uin
 }
 
 ReportRunSettings JobListingRunSettings() {
-  ReportRunSettings s;
-  s.procedureName = "PrintJobListing";
-  s.resourceFile = "reports/listings/tlyjcrpt";
-  s.reportLabel = "P144$REPORT";
-  s.progressLabel = "P144$PROGRESSWINDOW";
-  s.pdfRequest = &PDFME;
-  s.viewPdf = &VIEWPDF;
-  s.textExportFile = "~TLYJC.TXT";
-  s.previewOptions = 76;
-  s.applyLandscape = false;
+  ReportRunSettings s = FamilyRunSettings("PrintJobListing", "reports/listings/tlyjcrpt", "P144$REPORT",
+                                          "P144$PROGRESSWINDOW", "Job Listing");
   s.shadingBoxes = {};
   s.bars = BarRhythm::None;
   s.parameterLines = 9;
-  s.countedRows = [] {
-    db::OPEN(JCHEADER);
-    const std::int64_t n = db::RECORDS(JCHEADER);
-    db::CLOSE(JCHEADER);
-    return n;
-  };
-  s.emptyWhenPrinting = EmptyWhenPrinting::PlainAlways;
-  s.emptyIcon = "Information";
-  s.honourUniversal = false;
-  s.cancelAnswersCompleted = true;
-  s.cancelMessage = false;
-  s.pdfFileName = "\\Job Listing.pdf";
+  s.countedRows = CountRowsOf(JCHEADER_Decl);
   return s;
 }
 

@@ -55,12 +55,7 @@ ReportRunSettings SummaryReportSettings(const char* procedure, const char* repor
   s.applyLandscape = options.landscape;
   s.applyColours = options.colours;
   s.bars = BarRhythm::Threes;
-  s.countedRows = [] {
-    db::OPEN(JCCOST);
-    const std::int64_t n = db::RECORDS(JCCOST);
-    db::CLOSE(JCCOST);
-    return n;
-  };
+  s.countedRows = CountRowsOf(JCCOST_Decl);
   return s;
 }
 

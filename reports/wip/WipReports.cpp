@@ -14,12 +14,7 @@ ReportRunSettings WipReportSettings(const char* procedure, const char* report, c
   s.pdfRequest = &ReportPdfRequested;
   s.viewPdf = &ReportViewPdf;
   s.textExportFile = "~TLYJC.TXT";
-  s.countedRows = [] {
-    db::OPEN(JCCOST);
-    const std::int64_t n = db::RECORDS(JCCOST);
-    db::CLOSE(JCCOST);
-    return n;
-  };
+  s.countedRows = CountRowsOf(JCCOST_Decl);
   return s;
 }
 
