@@ -208,6 +208,12 @@ void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const c
   }
 }
 
+void AnalysisReportBody::printLevelSubtotal(ReportRun& run, BreakLevel level, const std::string& caption,
+                                            const std::string& columns, bool framed, const char* rule) {
+  printSubtotal(run, rule, SubtotalBand(level),
+                level == BreakLevel::Series ? caption + "\t" + columns : "\t" + caption + columns, framed);
+}
+
 void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line, const PanelSums& job) {
   run.bar("?JOBTOTALS");
   run.report().print("?JOBTOTALS");

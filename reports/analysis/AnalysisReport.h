@@ -165,6 +165,11 @@ class AnalysisReportBody : public ReportBody {
   }
   // The band of a level's subtotal.
   static const char* SubtotalBand(BreakLevel level);
+  // A level's subtotal band (printSubtotal, after the rule band `rule`):
+  // its export line the caption and `columns`, a series' caption in the
+  // first column, a sub-series' or group's in the second.
+  void printLevelSubtotal(ReportRun& run, BreakLevel level, const std::string& caption, const std::string& columns,
+                          bool framed, const char* rule = "?LINE");
 
   // The captions of the subtotal, job and grand bands, and each level's
   // sums (`Sums::v`, one figure per name) as GROUP<name>2, GROUP<name>,

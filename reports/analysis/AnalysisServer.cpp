@@ -129,21 +129,11 @@ std::vector<std::string> AnalysisLimitLines(const JCLIMITS_Record& f, std::uint3
                                         : (groups == 1 ? "Exclude Group:" : "Exclude Groups:");
     add(std::string(label) + " " + f.Groups.clip());
   }
-  static const char* const jobDates[] = {"Jobs with Job Entry Dates from",
-                                         "Jobs with Construction Start Dates from",
-                                         "Jobs with Estimated Completion Dates from",
-                                         "Jobs with Substantial Completion Dates from",
-                                         "Jobs with Actual Completion Dates from",
-                                         "Jobs with Contract Dates from",
-                                         "Jobs with Last Application Dates from",
-                                         "Jobs with Loan Dates from",
-                                         "Jobs with Loan Due Dates from",
-                                         "Jobs with Last Billing Dates from",
-                                         "Jobs with Closing Dates from"};
-  if (f.SelectedJournals >= 1 && f.SelectedJournals <= 11)
-    add(std::string(jobDates[f.SelectedJournals - 1]) + " " +
-        date(static_cast<std::int32_t>(f.JournalFrom.value().toInt())) + " to " +
-        date(static_cast<std::int32_t>(f.JournalTo.value().toInt())));
+  if (const std::string jobDates =
+          JobDateLimitLine(f.SelectedJournals, static_cast<std::int32_t>(f.JournalFrom.value().toInt()),
+                           static_cast<std::int32_t>(f.JournalTo.value().toInt()));
+      !jobDates.empty())
+    add(jobDates);
   if (type != "O" && f.FieldReportsCurrent == 1) add("Field Reports are Current");
   if (f.PaginateJobs == 1) add("New Page for Each Job");
   if (type != "O" && f.PrintOrder.clip() == "G") add("Sorted by Group Code");

@@ -110,11 +110,10 @@ class BudgetListing : public AnalysisReportBody {
     sums_.startJob();
     jobCost_ = jobProjected_ = rt::Decimal();
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      const bool series = level == BreakLevel::Series;
-      printSubtotal(run, "?LINE1:2", SubtotalBand(level),
-                    JoinColumns({series ? caption : "", series ? "" : caption, quantity(s.hours.value()), "Hours",
-                                 money(s.original.value()), money(s.current.value())}),
-                    detail || level == BreakLevel::Group);
+      printLevelSubtotal(run, level, caption,
+                         "\t" + JoinColumns({quantity(s.hours.value()), "Hours", money(s.original.value()),
+                                              money(s.current.value())}),
+                         detail || level == BreakLevel::Group, "?LINE1:2");
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       const bool labor = line_.CostType.clipped() == "L";

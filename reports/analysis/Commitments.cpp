@@ -123,23 +123,14 @@ class Commitments : public AnalysisReportBody {
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          printSubtotal(run, "?LINE", SubtotalBand(level),
-                        "\t" + caption + "\t\t" + Pct(s.calc(0)) + "\t" + Pct(s.comm()) + s.cells(s.v[Remaining].value()),
-                        detail);
-          break;
-        case BreakLevel::Series:
-          printSubtotal(run, "?LINE", SubtotalBand(level),
-                        caption + "\t\t\t" + Pct(s.calc(0)) + "\t" + Pct(s.comm()) + s.cells(s.v[Remaining].value()),
-                        detail);
-          break;
-        case BreakLevel::Group:
-          if (detail)
-            printSubtotal(run, "?LINE", SubtotalBand(level),
-                          "\t" + caption + "\t\t" + Pct(series1Calc_) + "\t" + s.cells(s.toDateAndRemaining()), true);
-          break;
+      if (level == BreakLevel::Group) {
+        if (detail)
+          printLevelSubtotal(run, level, caption, "\t\t" + Pct(series1Calc_) + "\t" + s.cells(s.toDateAndRemaining()),
+                             true);
+        return;
       }
+      printLevelSubtotal(run, level, caption,
+                         "\t\t" + Pct(s.calc(0)) + "\t" + Pct(s.comm()) + s.cells(s.v[Remaining].value()), detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums& s = lineSums_;

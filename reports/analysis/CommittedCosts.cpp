@@ -86,22 +86,13 @@ class CommittedCosts : public AnalysisReportBody {
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          printSubtotal(run, "?LINE", SubtotalBand(level),
-                        "\t" + caption + "\t\t" + Pct(percent2_.calc) + "\t" + Pct(percent2_.comm) + s.columns(), detail);
-          break;
-        case BreakLevel::Series:
-          printSubtotal(run, "?LINE", SubtotalBand(level),
-                        caption + "\t\t\t" + Pct(percent1_.calc) + "\t" + Pct(percent1_.comm) + s.columns(), detail);
-          break;
-        case BreakLevel::Group:
-          // The group's band shows the series' Calc as it stands.
-          if (detail)
-            printSubtotal(run, "?LINE", SubtotalBand(level),
-                          "\t" + caption + "\t\t" + Pct(percent1_.calc) + "\t" + s.columns(), true);
-          break;
+      if (level == BreakLevel::Group) {
+        // The group's band shows the series' Calc as it stands.
+        if (detail) printLevelSubtotal(run, level, caption, "\t\t" + Pct(percent1_.calc) + "\t" + s.columns(), true);
+        return;
       }
+      const LevelPercents& p = level == BreakLevel::SubSeries ? percent2_ : percent1_;
+      printLevelSubtotal(run, level, caption, "\t\t" + Pct(p.calc) + "\t" + Pct(p.comm) + s.columns(), detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums& s = lineSums_;

@@ -105,18 +105,10 @@ class Comparison : public AnalysisReportBody {
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() != "S";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          subtotal(run, SubtotalBand(level), "\t" + caption + "\t\t" + pct(s.calc()), s, detail);
-          break;
-        case BreakLevel::Series:
-          subtotal(run, SubtotalBand(level), caption + "\t\t\t" + pct(s.calc()), s, detail);
-          break;
-        case BreakLevel::Group:
-          // Group totals belong to the detail level only.
-          if (detail) subtotal(run, SubtotalBand(level), "\t" + caption + "\t\t" + pct(s.groupCalc()), s, true);
-          break;
-      }
+      // Group totals belong to the detail level only.
+      if (level == BreakLevel::Group && !detail) return;
+      const rt::Decimal calc = level == BreakLevel::Group ? s.groupCalc() : s.calc();
+      printLevelSubtotal(run, level, caption, "\t\t" + pct(calc) + s.columns(), detail, "?LINE1:2");
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums s;
@@ -174,11 +166,6 @@ class Comparison : public AnalysisReportBody {
              ExportMoney(row.CTQProjected.value()) + "\t" + ExportMoney(row.CTQOverrun.value()) + "\t" +
              ExportMoney(row.CTQOrigVsCurrent.value()) + "\t" + ExportMoney(row.CTQOverUnder.value());
     });
-  }
-
-  // `lead` is the subtotal's export line up to its percent.
-  void subtotal(ReportRun& run, const char* band, const std::string& lead, const Sums& s, bool framed) {
-    printSubtotal(run, "?LINE1:2", band, lead + s.columns(), framed);
   }
 
   void finish(ReportRun& run) override {

@@ -100,21 +100,10 @@ class CostVsRevenue : public AnalysisReportBody {
     jobProjected_ = Money();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          outcome2_ = s.outcome();
-          printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(outcome2_), detail);
-          break;
-        case BreakLevel::Series:
-          outcome1_ = s.outcome();
-          printSubtotal(run, "?LINE", SubtotalBand(level), caption + "\t" + s.columns(outcome1_), detail);
-          break;
-        case BreakLevel::Group:
-          if (!detail) break;
-          outcomeGroup_ = s.outcome();
-          printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(outcomeGroup_), true);
-          break;
-      }
+      if (level == BreakLevel::Group && !detail) return;
+      Outcome& o = level == BreakLevel::SubSeries ? outcome2_ : level == BreakLevel::Series ? outcome1_ : outcomeGroup_;
+      o = s.outcome();
+      printLevelSubtotal(run, level, caption, s.columns(o), detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       anyLine_ = true;

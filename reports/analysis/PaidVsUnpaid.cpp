@@ -103,25 +103,18 @@ class PaidVsUnpaid : public AnalysisReportBody {
     const std::size_t lineCount = selection_->lines().size();
     std::size_t taken = 0;
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          share2_ = s.shares();
-          printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(share2_), detail);
-          break;
-        case BreakLevel::Series:
-          share1_ = s.shares();
-          printSubtotal(run, "?LINE", SubtotalBand(level), caption + "\t" + s.columns(share1_), detail);
-          break;
-        case BreakLevel::Group:
-          if (!detail) break;
-          // The group's invoiced column shows the last line's percent
-          // complete, held to 100 where another group follows.
-          if (taken < lineCount) calcPercent_ = std::min(calcPercent_, rt::Decimal(100));
-          shareGroup_ = s.shares();
-          printSubtotal(run, "?LINE", SubtotalBand(level),
-                        "\t" + caption + s.columns(Pct(calcPercent_), Pct(shareGroup_.paid)), true);
-          break;
+      if (level != BreakLevel::Group) {
+        Shares& share = level == BreakLevel::SubSeries ? share2_ : share1_;
+        share = s.shares();
+        printLevelSubtotal(run, level, caption, s.columns(share), detail);
+        return;
       }
+      if (!detail) return;
+      // The group's invoiced column shows the last line's percent
+      // complete, held to 100 where another group follows.
+      if (taken < lineCount) calcPercent_ = std::min(calcPercent_, rt::Decimal(100));
+      shareGroup_ = s.shares();
+      printLevelSubtotal(run, level, caption, s.columns(Pct(calcPercent_), Pct(shareGroup_.paid)), true);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       ++taken;

@@ -88,17 +88,8 @@ class PurchaseOrderReview : public AnalysisReportBody {
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      switch (level) {
-        case BreakLevel::SubSeries:
-          printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(), detail);
-          break;
-        case BreakLevel::Series:
-          printSubtotal(run, "?LINE", SubtotalBand(level), caption + "\t" + s.columns(), detail);
-          break;
-        case BreakLevel::Group:
-          if (detail) printSubtotal(run, "?LINE", SubtotalBand(level), "\t" + caption + s.columns(), true);
-          break;
-      }
+      if (level == BreakLevel::Group && !detail) return;
+      printLevelSubtotal(run, level, caption, s.columns(), detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine&) {
       Sums& s = lineSums_;
