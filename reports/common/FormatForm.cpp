@@ -422,6 +422,11 @@ void FormatForm::fillUsers() {
   window->setItems(window->feq(table_.control("UserID")), ids);
 }
 
+void FormatForm::enableSelection(std::span<const char* const> range, const char* editList, int selected) {
+  for (const char* c : range) window->disable(feq(c), selected != 1);
+  window->disable(feq(editList), selected != 2);
+}
+
 void FormatForm::enableDateRanges() {
   auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
   const bool jobDates = JCL.SelectedJournals >= 1 && JCL.SelectedJournals <= 11;

@@ -5,6 +5,7 @@
 // user-defined and bar-colour buttons, and "Save and Print" where a failed
 // write prints nothing.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -192,6 +193,10 @@ class FormatForm : public classlib::WINDOWMANAGER {
   int takePickerAccepted(int f);
   // The job-date, date and fiscal-period ranges enabled by their choices.
   void enableDateRanges();
+  // A selection's controls by its radio (`selected`: JCL:SelectedJobs …):
+  // the `range` controls on for a range (1), the `editList` button on for
+  // a list (2).
+  void enableSelection(std::span<const char* const> range, const char* editList, int selected);
   // The fiscal-period entries spin from the ledger's first period to its
   // last.
   void limitFiscalPeriods();

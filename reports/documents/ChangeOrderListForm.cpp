@@ -73,8 +73,7 @@ class ChangeOrderListForm : public FormatForm {
       enable(c, JCL.SelectedJobs == 1);
     }
     window->hide(feq("?EDITJOBLIST"), JCL.SelectedJobs != 2);
-    for (const char* c : kCustomerRangeControls) enable(c, JCL.SelectedCustomers == 1);
-    enable("?EDITCUSTOMERLIST", JCL.SelectedCustomers == 2);
+    enableSelection(kCustomerRangeControls, "?EDITCUSTOMERLIST", JCL.SelectedCustomers);
     enableDateRanges();
     window->display();
   }

@@ -117,11 +117,9 @@ class JobListForm : public FormatForm {
   void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
     const JobListView v(JCL);
-    for (const char* c : kJobRangeControls) enable(c, JCL.SelectedJobs == 1);
+    enableSelection(kJobRangeControls, "?EDITJOBLIST", JCL.SelectedJobs);
     for (const char* c : kNameRangeControls) enable(c, JCL.SelectedJobs == 1);
-    enable("?EDITJOBLIST", JCL.SelectedJobs == 2);
-    for (const char* c : kCustomerRangeControls) enable(c, JCL.SelectedCustomers == 1);
-    enable("?EDITCUSTOMERLIST", JCL.SelectedCustomers == 2);
+    enableSelection(kCustomerRangeControls, "?EDITCUSTOMERLIST", JCL.SelectedCustomers);
     window->hide(feq("?JOBIDSGROUP"), v.order() == 'D');
     window->hide(feq("?JOBNAMESGROUP"), v.order() != 'D');
     enable("?INFORMATIONGROUP", !v.labels());

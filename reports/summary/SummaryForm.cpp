@@ -135,10 +135,8 @@ class SummaryForm : public FormatForm {
 
   void applyRules() override {
     auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
-    for (const char* c : kJobRangeControls) enable(c, JCL.SelectedJobs == 1);
-    enable("?EDITJOBLIST", JCL.SelectedJobs == 2);
-    for (const char* c : kCustomerRangeControls) enable(c, JCL.SelectedCustomers == 1);
-    enable("?EDITCUSTOMERLIST", JCL.SelectedCustomers == 2);
+    enableSelection(kJobRangeControls, "?EDITJOBLIST", JCL.SelectedJobs);
+    enableSelection(kCustomerRangeControls, "?EDITCUSTOMERLIST", JCL.SelectedCustomers);
     enableDateRanges();
     enable("?JCL:ECJOURNAL", !JCL.SelectedDates && !JCL.SelectedFP);
     enable("?LOC:FISCALYTD", includeMtd_ != 0);

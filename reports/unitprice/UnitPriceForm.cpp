@@ -86,11 +86,8 @@ class UnitPriceForm : public FormatForm {
   }
 
   void applyRules() override {
-    auto enable = [&](const char* c, bool on) { window->disable(feq(c), !on); };
-    for (const char* c : kJobRangeControls) enable(c, JCL.SelectedJobs == 1);
-    enable("?EDITJOBLIST", JCL.SelectedJobs == 2);
-    for (const char* c : kCodeRangeControls) enable(c, JCL.SelectedCostCodes == 1);
-    enable("?EDITCODELIST", JCL.SelectedCostCodes == 2);
+    enableSelection(kJobRangeControls, "?EDITJOBLIST", JCL.SelectedJobs);
+    enableSelection(kCodeRangeControls, "?EDITCODELIST", JCL.SelectedCostCodes);
     enableDateRanges();
     window->display();
   }
