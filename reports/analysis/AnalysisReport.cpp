@@ -15,6 +15,7 @@
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/CostTypeTotals.h"
 #include "reports/analysis/SeriesBreaks.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/SeriesHeadings.h"
 #include "rt/Errors.h"
 #include "rt/Picture.h"
@@ -315,11 +316,6 @@ void AnalysisReportBody::fillPanel(const PanelSums& sums, bool grand) {
 }
 
 namespace {
-std::string joined(const std::vector<std::string>& columns) {
-  std::string out;
-  for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? "\t" : "") + columns[i];
-  return out;
-}
 std::string percent(const rt::Decimal& d) {
   static const rt::Picture picture("@n-10.2~%~");
   return ExportFigure(d, picture);
@@ -332,7 +328,7 @@ void AnalysisReportBody::exportPanel(ReportRun& run, bool grand) {
   run.exportLine("\t\t\t\t\tEstimate\t\t\tActual\t\t\tProjected");
   auto line = [&](std::string c1, std::string v1, const char* c4, std::string v4, const char* c7, std::string v7,
                   const char* c10, std::string v10) {
-    run.exportLine(joined({"", c1, v1, "", c4, v4, "", c7, v7, "", c10, v10}));
+    run.exportLine(JoinColumns({"", c1, v1, "", c4, v4, "", c7, v7, "", c10, v10}));
   };
   const auto m = ExportMoney;
   line(grand ? "Original Contract Totals:" : "Original Contract:", m(p.original), "Contract Amount:", m(p.contract),
@@ -383,7 +379,7 @@ void AnalysisReportBody::printExtendedHeader(ReportRun& run) {
     c[8] = pair(i, true);
     c[12] = right[i][0];
     c[13] = right[i][1];
-    run.exportLine(joined(c));
+    run.exportLine(JoinColumns(c));
   }
   run.exportLine("");
 }
@@ -510,7 +506,7 @@ void AnalysisReportBody::printChangeOrders(ReportRun& run, const JCCOST_Record& 
     cells[static_cast<std::size_t>(textColumn)] = "C/O: " + detail.ChangeOrderID.clip() + " " +
                                                   header.Description.clip() + "    " + header.Status.clip();
     cells[static_cast<std::size_t>(amountColumn)] = ExportMoney(detail.BudgetRevisionAmt.value());
-    run.exportLine(joined(cells));
+    run.exportLine(JoinColumns(cells));
   }
 }
 

@@ -31,6 +31,7 @@
 #include "reports/analysis/EstimateFigures.h"
 #include "reports/analysis/LevelSums.h"
 #include "reports/analysis/SeriesBreaks.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/SeriesHeadings.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"

@@ -17,15 +17,6 @@ rt::Decimal QuotientOrZero(const rt::Decimal& part, const rt::Decimal& whole) {
   return whole == rt::Decimal() ? rt::Decimal() : part / whole;
 }
 
-std::string JoinColumns(const std::vector<std::string>& columns) {
-  std::string out;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i) out += '\t';
-    out += columns[i];
-  }
-  return out;
-}
-
 rt::Decimal CompletePercent(const rt::Decimal& cost, const rt::Decimal& projected, const rt::Decimal& budget,
                             bool zeroBudget) {
   if (zeroBudget && budget == rt::Decimal() && cost > rt::Decimal()) return kHundred;

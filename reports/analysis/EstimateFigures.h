@@ -12,9 +12,6 @@ namespace tlyjc::analysis {
 // part / whole; 0 when the whole is 0.
 rt::Decimal QuotientOrZero(const rt::Decimal& part, const rt::Decimal& whole);
 
-// An export line of these columns, separated by tabs.
-std::string JoinColumns(const std::vector<std::string>& columns);
-
 // Report H's percent complete of a level: cost to date over projected cost
 // as a whole percent, at most 100, 0 without a projected cost; with
 // `zeroBudget` (the grand totals, a series closing a job in summary mode)

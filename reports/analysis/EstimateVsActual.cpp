@@ -16,6 +16,7 @@
 #include "reports/analysis/EstimateFigures.h"
 #include "reports/analysis/LevelSums.h"
 #include "reports/analysis/SeriesBreaks.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"

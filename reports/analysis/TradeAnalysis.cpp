@@ -20,6 +20,7 @@
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/EstimateFigures.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/UnpostedByJob.h"

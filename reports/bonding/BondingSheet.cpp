@@ -2,21 +2,13 @@
 
 #include <functional>
 
+#include "reports/common/ExportColumns.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 
 namespace tlyjc::bonding {
 
 namespace {
-
-std::string join(const std::vector<std::string>& cells) {
-  std::string out;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i) out += '\t';
-    out += cells[i];
-  }
-  return out;
-}
 
 std::string letter(int column) { return std::string(1, static_cast<char>('A' + column)); }
 
@@ -113,7 +105,7 @@ std::string BondingSheet::job(const JobFigures& j, const DerivedFigures& d) {
     c.push_back(f("IF(" + cell('C') + "=0,0,ROUND(" + cell('I') + "/" + cell('C') + "*100,1))"));
   }
   if (start_ == 0) start_ = next_;
-  return add(join(c));
+  return add(JoinColumns(c));
 }
 
 std::string BondingSheet::totalsLine(const std::string& label, const rt::Decimal& profit,
@@ -140,7 +132,7 @@ std::string BondingSheet::totalsLine(const std::string& label, const rt::Decimal
     c.push_back(ratio('D', 'H', 1));
     c.push_back(ratio('I', 'C', 1));
   }
-  return add(join(c));
+  return add(JoinColumns(c));
 }
 
 std::vector<std::string> BondingSheet::sectionTotals(const std::string& label, const BondingTotals& sums) {
@@ -186,7 +178,7 @@ std::vector<std::string> BondingSheet::underOver() {
   };
   std::vector<std::string> c(9, "");
   c.insert(c.end(), {"Under Billings", formula("<0"), "", "Over Billings:", formula(">0")});
-  return {add(join(c)), add(""), add("")};
+  return {add(JoinColumns(c)), add(""), add("")};
 }
 
 std::vector<std::string> BondingSheet::legend() {

@@ -15,6 +15,7 @@
 #include "db/ColumnReader.h"
 #include "db/KeyCursor.h"
 #include "db/KeyText.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/FamilyRunSettings.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/LimitText.h"
@@ -32,15 +33,6 @@
 namespace tlyjc::unitprice {
 
 namespace {
-
-std::string join(const std::vector<std::string>& cells) {
-  std::string out;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i) out += '\t';
-    out += cells[i];
-  }
-  return out;
-}
 
 // A number as the export writes it: through its picture, left-justified
 // and clipped.
@@ -447,10 +439,10 @@ class UnitPriceBody : public ReportBody {
     }
     if (kind_.costToDate) {
       r.print("?JOBTOTALS");
-      run.exportLine(join({"", "", "", "", "", "", "", "Totals for Job: " + job_.JobID.clip(), "", "",
-                           cell(totalEstimated_, amountPicture())}));
-      run.exportLine(join({"", "", "", "", "", "", "", job_.JobName.clip(), "", "", cell(totalActual_, amountPicture()),
-                           cell(totalOverUnder_, amountPicture())}));
+      run.exportLine(JoinColumns({"", "", "", "", "", "", "", "Totals for Job: " + job_.JobID.clip(), "", "",
+                                  cell(totalEstimated_, amountPicture())}));
+      run.exportLine(JoinColumns({"", "", "", "", "", "", "", job_.JobName.clip(), "", "",
+                                  cell(totalActual_, amountPicture()), cell(totalOverUnder_, amountPicture())}));
       run.exportLine("");
     }
     const bool last = index + 1 == jobs_.size();
@@ -503,10 +495,10 @@ class UnitPriceBody : public ReportBody {
 
   void grandTotals(ReportRun& run) {
     run.report().print("?GRANDTOTALS");
-    run.exportLine(
-        join({"", "", "", "", "", "", "", "Grand Totals for All Jobs", "", "", cell(grandEstimated_, amountPicture())}));
-    run.exportLine(join({"", "", "", "", "", "", "", "", "", "", cell(grandActual_, amountPicture()),
-                         cell(grandOverUnder_, amountPicture())}));
+    run.exportLine(JoinColumns(
+        {"", "", "", "", "", "", "", "Grand Totals for All Jobs", "", "", cell(grandEstimated_, amountPicture())}));
+    run.exportLine(JoinColumns({"", "", "", "", "", "", "", "", "", "", cell(grandActual_, amountPicture()),
+                                cell(grandOverUnder_, amountPicture())}));
     run.exportLine("");
   }
 
@@ -588,11 +580,11 @@ std::vector<std::string> UnitPriceLimitLines(const JCLIMITS_Record& f, std::uint
 UnitPriceKind LaborKind() {
   UnitPriceKind k{"PrintJCLaborPriceReport", "P48$REPORT", "P48$PROGRESSWINDOW", "Labor Unit Price Report", "L", {}};
   k.headings = {
-      join({"", "", "", "Material", "", "Quantity", "", "%", "Productivity", "Average", "", "Unit Price"}),
-      join({"Cost Code", "Group", "Description", "Units", "", "Labor", "Material", "Complete", "Analysis", "Labor Cost",
-            "Labor", "Material", "Assembly"}),
-      join({"", "", "", "", "", "(Hour)", "(unit)", "L/M", "(Hrs/Unit)", "($/Hr)", "($/Unit)", "($/Unit)",
-            "($/Unit)"})};
+      JoinColumns({"", "", "", "Material", "", "Quantity", "", "%", "Productivity", "Average", "", "Unit Price"}),
+      JoinColumns({"Cost Code", "Group", "Description", "Units", "", "Labor", "Material", "Complete", "Analysis",
+                   "Labor Cost", "Labor", "Material", "Assembly"}),
+      JoinColumns(
+          {"", "", "", "", "", "(Hour)", "(unit)", "L/M", "(Hrs/Unit)", "($/Hr)", "($/Unit)", "($/Unit)", "($/Unit)"})};
   k.costToDate = InstalledSummaryVariants().laborCostToDate;
   return k;
 }
@@ -601,11 +593,11 @@ UnitPriceKind EquipmentKind() {
   UnitPriceKind k{"PrintJCEquipPriceReport", "P25$REPORT", "P25$PROGRESSWINDOW", "Equipment Unit Price Report", "E",
                   {}};
   k.headings = {
-      join({"", "", "", "Material", "", "Quantity", "", "%", "Productivity", "Average", "", "Unit Price"}),
-      join({"Cost Code", "Group", "Description", "Units", "", "Equipment", "Material", "Complete", "Analysis",
-            "Equipment Cost", "Equipment", "Material", "Assembly"}),
-      join({"", "", "", "", "", "(Hour)", "(unit)", "E/M", "(Hrs/Unit)", "($/Hr)", "($/Unit)", "($/Unit)",
-            "($/Unit)"})};
+      JoinColumns({"", "", "", "Material", "", "Quantity", "", "%", "Productivity", "Average", "", "Unit Price"}),
+      JoinColumns({"Cost Code", "Group", "Description", "Units", "", "Equipment", "Material", "Complete", "Analysis",
+                   "Equipment Cost", "Equipment", "Material", "Assembly"}),
+      JoinColumns(
+          {"", "", "", "", "", "(Hour)", "(unit)", "E/M", "(Hrs/Unit)", "($/Hr)", "($/Unit)", "($/Unit)", "($/Unit)"})};
   k.groupSort = false;
   k.breakAfterLastJob = true;
   return k;

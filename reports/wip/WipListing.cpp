@@ -18,6 +18,7 @@
 #include "db/File.h"
 #include "frame/MessageBox.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SummaryJobs.h"
@@ -541,22 +542,17 @@ class WipListing : public ReportBody {
     c.push_back(amount(s.periodDifference[row].value()));
     return c;
   }
-  static std::string joined(const std::vector<std::string>& c) {
-    std::string out;
-    for (std::size_t i = 0; i < c.size(); ++i) out += (i ? "\t" : "") + c[i];
-    return out;
-  }
 
   void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
                     const std::string& caption, bool blankAfter) {
     band(run, band1);
     run.exportLine(caption);
-    run.exportLine(joined(estimateLine(s)));
-    run.exportLine(joined(actualLine(s)));
+    run.exportLine(JoinColumns(estimateLine(s)));
+    run.exportLine(JoinColumns(actualLine(s)));
     if (blankAfter) run.exportLine("");
     if (!per_.mtdYtd) return;
     band(run, band2);
-    for (int row = 0; row < 3; ++row) run.exportLine(joined(periodLine(s, row)));
+    for (int row = 0; row < 3; ++row) run.exportLine(JoinColumns(periodLine(s, row)));
   }
 
   void classFooter(ReportRun& run) {
@@ -666,11 +662,11 @@ class WipListing : public ReportBody {
     grand_.derive();
     band(run, "?TOTALS");
     run.exportLine("Grand Totals");
-    run.exportLine(joined(estimateLine(grand_)));
-    run.exportLine(joined(actualLine(grand_)));
+    run.exportLine(JoinColumns(estimateLine(grand_)));
+    run.exportLine(JoinColumns(actualLine(grand_)));
     if (per_.mtdYtd) {
       band(run, "?TOTALS2");
-      for (int row = 0; row < 3; ++row) run.exportLine(joined(periodLine(grand_, row)));
+      for (int row = 0; row < 3; ++row) run.exportLine(JoinColumns(periodLine(grand_, row)));
     }
   }
 
