@@ -2,6 +2,8 @@
 // What the analysis reports' bodies share on the run frame: the selection
 // walked a few jobs per slice with the progress over the budget lines, the
 // company settings and vendors open, and the job title band.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,22 @@ void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Pictur
 std::string ExportMoney(const rt::Decimal& value);
 // part / whole x 100; 0 when the whole is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
+
+// A report's money figures at one level (`v`, in the order of the
+// report's figure names), added figure by figure.
+template <std::size_t N>
+struct FigureSums {
+  std::array<rt::Dec<15, 2>, N> v{};
+  void add(const FigureSums& s) {
+    for (std::size_t i = 0; i < N; ++i) v[i] = v[i].value() + s.v[i].value();
+  }
+  // Each figure as money after a tab.
+  std::string moneyColumns() const {
+    std::string out;
+    for (const auto& m : v) out.append("\t").append(ExportMoney(m.value()));
+    return out;
+  }
+};
 
 // A labour or burden line's posted hours and pay split (overtime with the
 // premium time).

@@ -48,11 +48,7 @@ using Money = rt::Dec<15, 2>;
 
 enum Figure { Original, Current, Contract, ToDate, Invoiced, Remaining, Uncommitted, Overrun, Projected, kFigures };
 
-struct Sums {
-  std::array<Money, kFigures> v{};
-  void add(const Sums& s) {
-    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
-  }
+struct Sums : FigureSums<kFigures> {
   PanelSums panel() const { return {v[Current].value(), v[ToDate].value(), v[Projected].value()}; }
   rt::Decimal toDateAndRemaining() const { return v[ToDate].value() + v[Remaining].value(); }
   rt::Decimal calc(int places) const { return LevelPercent(v[ToDate].value(), v[Projected].value(), places); }

@@ -22,17 +22,9 @@ using Money = rt::Dec<15, 2>;
 
 enum Figure { Estimate, Current, Actual, Committed, Total, Uncommitted, Projected, Overrun, kFigures };
 
-struct Sums {
-  std::array<Money, kFigures> v{};
-  void add(const Sums& s) {
-    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
-  }
+struct Sums : FigureSums<kFigures> {
   PanelSums panel() const { return {v[Current].value(), v[Actual].value(), v[Projected].value()}; }
-  std::string columns() const {
-    std::string out;
-    for (int i = 0; i < kFigures; ++i) out.append("\t").append(ExportMoney(v[i].value()));
-    return out;
-  }
+  std::string columns() const { return moneyColumns(); }
   // Calc and Comm of a level: actual, and actual with committed, over the
   // projected cost.
   LevelPercents percents(int calcPlaces, int commPlaces) const {

@@ -41,22 +41,14 @@ std::string pct(const rt::Decimal& d) {
 // The nine figures in the order of the columns.
 enum Figure { Original, Current, Remaining, Variance, CostToDate, Projected, Overrun, OrigVsCurrent, OverUnder, kFigures };
 
-struct Sums {
-  std::array<Money, kFigures> v{};
-  void add(const Sums& s) {
-    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
-  }
+struct Sums : FigureSums<kFigures> {
   const Money& operator[](Figure f) const { return v[f]; }
   // The percent complete of a level: its cost to date over its projected
   // cost, a whole percent.
   rt::Decimal calc() const { return PercentOf(v[CostToDate].value(), v[Projected].value()).rescaled(0); }
   PanelSums panel() const { return {v[Current].value(), v[CostToDate].value(), v[Projected].value()}; }
   rt::Decimal groupCalc() const { return GroupCodePercent(v[CostToDate].value(), v[Current].value()); }
-  std::string columns() const {
-    std::string out;
-    for (int i = 0; i < kFigures; ++i) out += "\t" + ExportMoney(v[i].value());
-    return out;
-  }
+  std::string columns() const { return moneyColumns(); }
 };
 
 const char* const kNames[kFigures] = {"ORIGINAL", "CURRENT", "REMAINING", "VARIANCE", "COSTTODATE",

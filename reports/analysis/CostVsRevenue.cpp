@@ -41,17 +41,12 @@ std::string Percent(const rt::Decimal& p) {
   return ExportFigure(p, picture);
 }
 
-struct Sums {
-  std::array<Money, kFigures> v{};
-  void add(const Sums& s) {
-    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
-  }
+struct Sums : FigureSums<kFigures> {
   Outcome outcome() const { return Outcome::of(v[Cost].value(), v[Revenue].value()); }
   // The four sums and what they come to, each after a tab.
   std::string columns(const Outcome& o) const {
-    std::string out;
-    for (int i = 0; i < kFigures; ++i) out.append("\t").append(ExportMoney(v[i].value()));
-    return out + "\t" + Percent(o.costPercent) + "\t" + ExportMoney(o.profit) + "\t" + Percent(o.profitPercent);
+    return moneyColumns() + "\t" + Percent(o.costPercent) + "\t" + ExportMoney(o.profit) + "\t" +
+           Percent(o.profitPercent);
   }
 };
 

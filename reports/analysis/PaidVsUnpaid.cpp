@@ -28,11 +28,7 @@ struct Shares {
   rt::Decimal invoiced, paid;
 };
 
-struct Sums {
-  std::array<Money, kFigures> v{};
-  void add(const Sums& s) {
-    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
-  }
+struct Sums : FigureSums<kFigures> {
   Shares shares() const {
     return {LevelPercent(v[Invoiced].value(), v[Current].value(), 0),
             LevelPercent(v[Paid].value(), v[Current].value(), 2)};

@@ -28,12 +28,11 @@ using Money = rt::Dec<15, 2>;
 // a line's own, never summed.
 enum Figure { Estimate, Current, EstUnits, UnitsToDate, Actual, Committed, Total, Uncommitted, kFigures };
 
-struct Sums {
-  std::array<Money, kFigures> v{};
+struct Sums : FigureSums<kFigures> {
   // Printed nowhere: the projected cost of the contract panels.
   Money projected;
   void add(const Sums& s) {
-    for (int i = 0; i < kFigures; ++i) v[i] = v[i].value() + s.v[i].value();
+    FigureSums::add(s);
     projected = projected.value() + s.projected.value();
   }
   // The total rows leave the cost per unit empty.
