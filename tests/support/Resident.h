@@ -6,12 +6,13 @@
 
 namespace tlytest {
 
-// Under AddressSanitizer freed memory is kept aside (its quarantine), so the
+// Under AddressSanitizer freed memory is kept aside (its quarantine), and
+// under ThreadSanitizer each byte touched has its shadow beside it, so the
 // resident size says nothing there about what a piece holds.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kResidentShowsWhatIsHeld = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 inline constexpr bool kResidentShowsWhatIsHeld = false;
 #else
 inline constexpr bool kResidentShowsWhatIsHeld = true;
