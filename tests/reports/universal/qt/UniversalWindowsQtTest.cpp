@@ -4,6 +4,7 @@
 // ends with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QAbstractButton>
@@ -52,6 +53,15 @@ void click(ui::Window& w, const char* label) {
 
 QTreeView* list(ui::Window& w, const char* label) {
   return qobject_cast<QTreeView*>(ui::QtDriver::controlWidget(w, w.feq(label)));
+}
+
+// The sheet's page whose tab reads `text`.
+void showTab(ui::Window& w, const char* text) {
+  auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i).remove('&') == text) return tabs->setCurrentIndex(i);
+  ADD_FAILURE() << "no tab " << text;
 }
 
 void chooseRow(ui::Window& w, const char* label, int row) {
@@ -126,14 +136,10 @@ TEST_F(UniversalWindowsQt, ReportsMoveBetweenTheLists) {
                   "Summary - Billing & Income");
         click(w, "?MOVEUP");
       },
-      [](ui::Window& w) {
-        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-        ASSERT_NE(tabs, nullptr);
-        tabs->setCurrentIndex(1);
-      },
+      [](ui::Window& w) { showTab(w, "Jobs"); },
       [](ui::Window& w) {
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_jobs.png")));
-        qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")))->setCurrentIndex(3);
+        showTab(w, "Output");
       },
       [](ui::Window& w) {
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("universal_report_form_output.png")));
@@ -264,12 +270,7 @@ TEST_F(UniversalWindowsQt, OutputTabShowsOneChoice) {
     return nullptr;
   };
   User user({
-      [](ui::Window& w) {
-        auto* tabs = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-        ASSERT_NE(tabs, nullptr);
-        for (int i = 0; i < tabs->count(); ++i)
-          if (tabs->tabText(i).remove('&') == "Output") tabs->setCurrentIndex(i);
-      },
+      [](ui::Window& w) { showTab(w, "Output"); },
       [&](ui::Window& w) {
         QRadioButton *previews = radio(w, "Report Previews"), *pdf = radio(w, "Universal PDF (no previews)");
         ASSERT_TRUE(previews && pdf);
@@ -363,6 +364,7 @@ TEST_F(UniversalWindowsQt, EquipmentFormHidesWhatTheChoiceLeavesOut) {
   JCL.UserID = "ADM";
   JCL.DetailSummary = "E";
   JCL.BondingFormat = "D";
+  JCL.Orientation = "L";
   JCL.SelectedJobs = 1;
   JCL.JobFrom = "J100";
   JCL.JobTo = "J200";
@@ -380,7 +382,17 @@ TEST_F(UniversalWindowsQt, EquipmentFormHidesWhatTheChoiceLeavesOut) {
         EXPECT_TRUE(w.control("?JCL:EQFROM")->hidden);
         EXPECT_TRUE(w.control("?EDITEQUIPMENTLIST")->hidden);
         EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("equipment_usage_form.png")));
-        qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")))->setCurrentIndex(2);
+        showTab(w, "Report Options");
+      },
+      [](ui::Window& w) {
+        // the row's grouping, level and orientation shown chosen on the widgets
+        std::vector<std::string> marked;
+        for (QRadioButton* r : ui::QtDriver::widget(w)->findChildren<QRadioButton*>())
+          if (r->isVisible() && r->isChecked()) marked.push_back(r->text().remove('&').toStdString());
+        std::sort(marked.begin(), marked.end());
+        EXPECT_EQ(marked, (std::vector<std::string>{"Detail", "Group by Equipment", "Landscape"}));
+        EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("equipment_usage_form_options.png")));
+        showTab(w, "Equipment");
       },
       [](ui::Window& w) { click(w, "?LISTEQUIPMENT"); },
       [](ui::Window& w) {
