@@ -276,30 +276,38 @@ struct CheckingPreview : report::PreviewHost {
     pages = s.pageCount();
     int shown = pages > 0 ? 1 : 0;
     for (int p = 1; p <= s.pageCount(); ++p) {
-      if (!grandOnly) {
+      if (!grandOnly)
         for (auto& f : pagecheck::fileFaults(s.pageFile(p), runName)) faults.push_back(std::move(f));
-        continue;
-      }
       report::PageData page;
       if (!report::readPage(s.pageFile(p), page)) {
-        faults.push_back({runName, p, "page file unreadable"});
+        if (grandOnly) faults.push_back({runName, p, "page file unreadable"});
         continue;
       }
+      // the pages with grand totals are counted whichever lines are looked over
       const report::PageData grand = grandLines(page);
       if (grand.ops.empty()) continue;
       ++grandPages;
+      if (!grandOnly) continue;
       shown = p;
       for (auto& f : pagecheck::pageFaults(grand, runName)) faults.push_back(std::move(f));
     }
     if (shown > 0) {
-      std::string name = runName;
-      for (char& c : name)
-        if (c == ' ') c = '_';
-      const std::string shot = std::string(TLY_SHOT_DIR) + "/" + shotPrefix + name;
+      const std::string shot = std::string(TLY_SHOT_DIR) + "/" + shotPrefix + fileName(runName);
       report::qt::renderPage(s.pageFile(shown), 80).save(QString::fromStdString(shot + ".png"));
       if (grandOnly) report::qt::renderPage(s.pageFile(1), 80).save(QString::fromStdString(shot + "_first.png"));
     }
-    s.close();
+    if (pdfFolder()) s.choose(1);  // "Generate PDF File"
+    else s.close();
+  }
+  // TLY_PAGES_PDF names a folder the runs' PDFs go to, to look at whole.
+  static const char* pdfFolder() {
+    const char* f = std::getenv("TLY_PAGES_PDF");
+    return f && *f ? f : nullptr;
+  }
+  static std::string fileName(std::string run) {
+    for (char& c : run)
+      if (c == ' ') c = '_';
+    return run;
   }
 };
 
@@ -326,7 +334,8 @@ class EveryReportPages : public ::testing::Test {
     GLO.PRINTPREVIEW = 1;
     UNIVERSALREPORT = 0;
     EMAILME = 0;
-    report::Report::setTextsWhole(true);
+    // a run kept as PDF prints as the user sees it, a text cut to its box
+    report::Report::setTextsWhole(!CheckingPreview::pdfFolder());
   }
   virtual data::DemoOptions options() const { return scaledDemo(1); }
   // The small demo company with every amount times `scale`.
@@ -408,6 +417,9 @@ class EveryReportPages : public ::testing::Test {
                           "P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW", "P90$PROGRESSWINDOW", "P48$PROGRESSWINDOW"})
       s.allow(p);
     if (r.note) s.answer(1, r.note);
+    if (const char* pdfs = CheckingPreview::pdfFolder())
+      s.file(std::string(pdfs) + "/" + preview_->shotPrefix + CheckingPreview::fileName(r.name) + ".pdf")
+          .answer("&No", "Do you wish to view the PDF file");
     ui::HeadlessDriver d(s);
     JCL = format;
     REPORTFILTER = std::to_string(format.LimitID);
@@ -455,7 +467,9 @@ TEST_F(EveryReportPages, NothingCutBeyondThePaperOrDrawnOver) {
 // large demo company, made with `tallyra-demo --size large`: each run adds
 // its format to it), TLY_PAGES_RUNS the runs by name ("analysis D,bonding
 // short"), and TLY_PAGES_EVERY set looks over every line of its pages; the
-// first page of each run is saved too.
+// first page of each run is saved too. TLY_PAGES_PDF naming a folder keeps
+// each run's PDF there, printed as the user sees it: a text cut to its box
+// (the check then finds no cut text).
 class EveryReportPagesOfALargeCompany : public EveryReportPages {
  protected:
   static constexpr std::int64_t kLargeScale = 600;
