@@ -59,6 +59,13 @@ const std::vector<windowcheck::Allowed> kAllowed = {
 
 using EveryWindowQt = DemoProgramQt;
 
+// Labels repeat across resource files (several families' forms are
+// P1$QUICKWINDOW): the picture is named by the file and the label.
+std::string shotName(ui::Window& w) {
+  const std::string& file = w.definition().file;
+  return "every_" + file.substr(file.find_last_of('/') + 1) + "_" + w.definition().label + ".png";
+}
+
 // Looks over each window as it comes up, plays its rows of `kOpens`, then
 // closes it; message boxes, file dialogs and pop-up menus are dismissed.
 class Visitor {
@@ -102,7 +109,7 @@ class Visitor {
     if (fresh) {
       windows.push_back(w->title);
       for (auto& f : windowcheck::windowFaults(*w)) faults.push_back(std::move(f));
-      ui::QtDriver::screenshot(*w, qttest::shotPath("every_" + w->definition().label + ".png"));
+      ui::QtDriver::screenshot(*w, qttest::shotPath(shotName(*w)));
       return;
     }
     while (s.next < kOpens.size()) {
