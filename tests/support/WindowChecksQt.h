@@ -3,7 +3,8 @@
 // caption, prompt or button text wider than its control (the widget's own
 // font metrics), no check box or radio without a caption, no two shown
 // controls over each other unless one holds the other (a group, an option,
-// a sheet), no control outside its window or page, and the window, its
+// a sheet), no frame line of a group or option through a control, no
+// control outside its window or page, and the window, its
 // title bar included, inside the screen's available area. A control that may break a rule by design is listed with
 // the reason (`Allowed`).
 #include <QApplication>
@@ -128,6 +129,27 @@ inline std::vector<Fault> shownFaults(ui::Window& w) {
     if ((c.kind == ui::Kind::Check || c.kind == ui::Kind::Radio) && c.text.empty() && c.icon.empty())
       fault(c.label.empty() ? "(feq " + std::to_string(c.feq) + ")" : c.label, "no caption");
     if (!backdrop(c.kind)) shown.push_back({&c, wd, onWindow(top, wd)});
+  }
+  // no frame line of a group or option running through a control (the
+  // part of the line the window shows)
+  for (const Shown& box : shown) {
+    const QRect f = ui::QtDriver::boxFrame(w, box.c->feq);
+    if (f.isNull()) continue;
+    const QRect lines[] = {{f.left(), f.top(), f.width(), 1}, {f.left(), f.bottom(), f.width(), 1},
+                           {f.left(), f.top(), 1, f.height()}, {f.right(), f.top(), 1, f.height()}};
+    for (const Shown& c : shown) {
+      if (c.c == box.c || holds(w, *c.c, *box.c)) continue;
+      const QRect inner = c.at.adjusted(1, 1, -1, -1);  // a line along an edge only touches
+      bool across = false;
+      for (const QRect& line : lines) {
+        const QRect seg = line.intersected(box.at).intersected(inner);
+        across = across || std::max(seg.width(), seg.height()) >= 2;
+      }
+      if (across)
+        fault(c.c->label.empty() ? "(feq " + std::to_string(c.c->feq) + ")" : c.c->label,
+              "across the frame of " +
+                  (box.c->label.empty() ? "(feq " + std::to_string(box.c->feq) + ")" : box.c->label));
+    }
   }
   for (std::size_t i = 0; i < shown.size(); ++i)
     for (std::size_t j = i + 1; j < shown.size(); ++j) {

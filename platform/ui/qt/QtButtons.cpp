@@ -1,13 +1,54 @@
 // Buttons, check boxes, option groups with their radios, and groups.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include "ui/qt/QtIcons.h"
 #include "ui/qt/QtWindowData.h"
 
 namespace ui::qtd {
+
+namespace {
+
+// A group or option as the dialog units placing its controls expect: the
+// frame's top line through the middle of the caption, the caption on it, and
+// no frame without a caption. (Fusion draws the caption above the frame, so
+// the line would run through the first row of controls.)
+class BoxWidget : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QRect line = frameLine(*this);
+    if (line.isNull()) return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Window).darker(130));
+    p.drawRect(line.adjusted(0, 0, -1, -1));
+    const QRect caption = captionRect(*this);
+    p.fillRect(caption.adjusted(-2, 0, 2, 0), palette().color(QPalette::Window));
+    style()->drawItemText(&p, caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                          title(), QPalette::WindowText);
+  }
+};
+
+}  // namespace
+
+QRect frameLine(const QGroupBox& box) {
+  if (box.title().isEmpty()) return {};
+  return box.rect().adjusted(0, box.fontMetrics().height() / 2, 0, 0);
+}
+
+QRect captionRect(const QGroupBox& box) {
+  const QFontMetrics fm = box.fontMetrics();
+  const int left = fm.averageCharWidth();
+  QString plain = box.title();
+  plain.replace("&&", QString(QChar(1))).remove('&').replace(QChar(1), '&');
+  return QRect(left, 0, std::min(fm.horizontalAdvance(plain), box.width() - 2 * left), fm.height());
+}
 
 QWidget* makeButton(WinData& d, Control& c, QWidget* parent) {
   const int f = c.feq;
@@ -42,7 +83,7 @@ QWidget* makeButton(WinData& d, Control& c, QWidget* parent) {
       return r;
     }
     default:
-      return new QGroupBox(qs(c.text), parent);
+      return new BoxWidget(qs(c.text), parent);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMoveEvent>
@@ -1037,6 +1038,14 @@ QWidget* QtDriver::controlWidget(Window& w, int feq) {
 QRect QtDriver::frameOnDesktop(Window& w) {
   WinData* d = dataOf(w);
   return d ? qtd::frameOnDesktop(d->dlg) : QRect();
+}
+
+QRect QtDriver::boxFrame(Window& w, int feq) {
+  auto* box = qobject_cast<QGroupBox*>(controlWidget(w, feq));
+  WinData* d = dataOf(w);
+  if (!box || !d) return {};
+  const QRect line = qtd::frameLine(*box);
+  return line.isNull() ? QRect() : line.translated(box->mapTo(d->dlg, QPoint(0, 0)));
 }
 
 bool QtDriver::screenshot(Window& w, const std::string& path) {

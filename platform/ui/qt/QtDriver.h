@@ -49,6 +49,9 @@ class QtDriver : public Driver {
   // system reports it, and at least a usual desktop's borders and title bar
   // (no window manager, or one that has not framed the window yet).
   static QRect frameOnDesktop(Window& w);
+  // The frame a group or option draws, in the window's coordinates; empty
+  // for any other control and for a box without a caption (it draws none).
+  static QRect boxFrame(Window& w, int feq);
   // Saves a picture of the window as PNG; false when it cannot.
   static bool screenshot(Window& w, const std::string& path);
 

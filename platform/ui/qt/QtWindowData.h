@@ -18,6 +18,7 @@
 #include "ui/Window.h"
 
 class QDialog;
+class QGroupBox;
 class QObject;
 class QScrollArea;
 class QStatusBar;
@@ -104,6 +105,10 @@ void flushField(WinData& d, int feq, QWidget* wd);
 // QtButtons.cpp: buttons, check boxes, option groups and radios, groups.
 QWidget* makeButton(WinData& d, Control& c, QWidget* parent);
 void syncButton(WinData& d, Control& c, QWidget* wd);
+// The frame a group or option draws, in its own coordinates (none without a
+// caption), and its caption's place on the frame's top line.
+QRect frameLine(const QGroupBox& box);
+QRect captionRect(const QGroupBox& box);
 // QtList.cpp: lists and their models; in-place editors over their cells.
 QWidget* makeList(WinData& d, Control& c, QWidget* parent);
 void syncList(WinData& d, Control& c, QWidget* wd);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/QtTestSupport.h"
+#include "support/WindowChecksQt.h"
 #include "kits/WindowKit.h"
 #include "rt/FString.h"
 #include "rt/Paths.h"
@@ -397,3 +398,40 @@ TEST(QtDriver, AClickInAWideListDoesNotScrollItSideways) {
   w.destroy();
 }
 
+
+// A group's frame runs through the middle of its caption, above the first
+// row its dialog units place under the caption; an option without a caption
+// draws none, so radios on its edge are crossed by no line.
+const char* const kBoxes = R"(
+window TESTQT$BOXES "Boxes" at=0,0,220,120 {
+  group ?CUTOFF "Cutoff" at=8,8,200,60 {
+    check ?DATES "Select Dates" at=14,16,100,10
+  }
+  option ?CHOICE at=8,80,200,14 {
+    radio ?ALL "All" at=8,82,40,10
+    radio ?SOME "Some" at=60,82,40,10
+  }
+}
+)";
+
+TEST(QtDriver, AGroupsFrameRunsThroughItsCaptionAndACaptionlessOptionDrawsNone) {
+  app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/qt/boxes", kBoxes));
+  ui::QtDriver driver;
+  ui::Window w("TESTQT$BOXES");
+  w.open();
+  QApplication::processEvents();
+  QWidget* dlg = ui::QtDriver::widget(w);
+  ASSERT_NE(dlg, nullptr);
+  const QRect frame = ui::QtDriver::boxFrame(w, w.feq("?CUTOFF"));
+  QWidget* group = ui::QtDriver::controlWidget(w, w.feq("?CUTOFF"));
+  QWidget* dates = ui::QtDriver::controlWidget(w, w.feq("?DATES"));
+  ASSERT_FALSE(frame.isNull());
+  const QRect caption(group->mapTo(dlg, QPoint(0, 0)), QSize(group->width(), group->fontMetrics().height()));
+  EXPECT_GT(frame.top(), caption.top());
+  EXPECT_LT(frame.top(), caption.bottom());
+  EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(QRect(dates->mapTo(dlg, QPoint(0, 0)), dates->size())));
+  EXPECT_TRUE(ui::QtDriver::boxFrame(w, w.feq("?CHOICE")).isNull());
+  for (const auto& f : windowcheck::windowFaults(w)) ADD_FAILURE() << f.text();
+  EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath("boxes.png")));
+}
