@@ -1,5 +1,6 @@
 // The budget import window in real Qt widgets (offscreen): a preview of an
-// estimate file, then the import.
+// estimate file, then the import; a new source's form and the window of an
+// item added to it, as the user sees them.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "support/QtTestSupport.h"
+#include "support/WindowChecksQt.h"
 #include "tables/closing/EstimateImport.h"
 #include "tables/jobaux/Fixture.h"
 #include "ui/Window.h"
@@ -84,6 +86,57 @@ TEST_F(ImportQt, PreviewThenImport) {
   Relate_JCCOST.Close();
   Relate_JCHEADER.Close();
   Relate_JCLIMITS.Close();
+}
+
+// Add in the import window opens a new source's form, and Add there the
+// window of a new item, titled for adding: both shown whole on screen.
+TEST_F(ImportQt, ANewSourcesFormAndItsNewItemShowWhole) {
+  qttest::app();
+  ui::QtDriver driver;
+  addJob("1001", "Harbor Wall");
+  Relate_JCHEADER.Open();
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "1001";
+  Access_JCHEADER.Fetch(JCH_KEYJOBID);
+  Relate_JCHEADER.Close();
+  const std::string importWindow = "Import a Job Budget  (1001 - Harbor Wall)";
+  const std::string sourceForm = "Adding a Budget Import Source  (New)";
+  // a question about cancelling answered with its first button
+  auto answered = [] {
+    QMessageBox* b = Robot::messageBox("cancel");
+    if (b) b->buttons().front()->click();
+    return b != nullptr;
+  };
+  auto closed = [](const std::string& title, const char* button) {
+    ui::Window* w = Robot::window(title);
+    return w && click(*w, button);
+  };
+  auto looked = [](ui::Window& w, const char* shot) {
+    for (const auto& f : windowcheck::windowFaults(w)) ADD_FAILURE() << f.text();
+    EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shot)));
+  };
+  Robot robot({
+      {"add a source", [&] {
+         ui::Window* w = Robot::window(importWindow);
+         return w && click(*w, "?INSERT");
+       }},
+      {"add an item", [&] {
+         ui::Window* w = Robot::window(sourceForm);
+         if (!w) return false;
+         looked(*w, "import_source_form.png");
+         return click(*w, "?INSERT");
+       }},
+      {"the item", [&] {
+         ui::Window* w = Robot::window("Adding an Import Item");
+         if (!w) return false;
+         looked(*w, "import_item_adding.png");
+         return click(*w, "?CANCEL");
+       }},
+      {"cancel the source", [&] { return !answered() && closed(sourceForm, "?CANCEL"); }},
+      {"close", [&] { return !answered() && closed(importWindow, "?CLOSE"); }},
+  });
+  tlytest::fromMenu(IMPORTFROMESTIMATING);
+  EXPECT_TRUE(robot.done()) << robot.stuck();
 }
 
 }  // namespace
