@@ -50,6 +50,17 @@ const std::vector<Opens> kOpens = {
     {"Critical Path Scheduling Job Selection", "?CHANGE"},
     {"P81$UPDATECRITICALPATH", "?PRINT"},
     {"P85$BROWSECPSLIMITS", "?INSERT"},
+    // every report family's limits form, a new format
+    {"Job Cost Detail Listing", "?INSERT"},
+    {"Financial Status / Bonding Report", "?INSERT"},
+    {"Unit Price Report", "?INSERT"},
+    {"Field Report Worksheet Printing", "?INSERT"},
+    {"Job Listing", "?INSERT"},
+    {"Job Totals by Classification", "?INSERT"},
+    {"Code Dictionary Listing", "?INSERT"},
+    {"Change Order Listing", "?INSERT"},
+    {"Universal Job Reports", "?INSERT"},
+    {"Equipment Usage by Job", "?INSERT"},
 };
 
 const std::vector<windowcheck::Allowed> kAllowed = {
