@@ -42,14 +42,29 @@ struct Between {
   std::int64_t low, high;
 };
 
+// Another table's row taken beside each row read: the one whose `key`
+// field equals the row's `on` field; its `fields` follow the read's.
+struct Joined {
+  const FileDecl* decl;
+  const FieldMeta* on;
+  const FieldMeta* key;
+  bool nocase;
+  std::vector<const FieldMeta*> fields;
+};
+
 // `row` may answer false to end the read there.
 template <typename F>
 bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::string>& fields,
-          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {}) {
+          const std::vector<Equality>& equal, F row, const std::vector<Between>& between = {},
+          const Joined* join = nullptr) {
   const TableMeta& meta = decl.meta();
   const std::string table = decl.table ? decl.table : decl.name;
   Connection* c = Connection::current();
   if (!c || !c->ensureTable(meta, table, true)) return false;
+  const std::string joinTable = join ? (join->decl->table ? join->decl->table : join->decl->name) : std::string();
+  if (join && !c->ensureTable(join->decl->meta(), joinTable, true)) return false;
+  // With a join the read's own columns are the t. ones, the joined row's j.
+  const std::string own = join ? "t." : "";
   // A set flag also says so in the flag index's own words, which is how
   // the planners know the index holds every row asked for.
   auto flagged = [&](const Equality& e) {
@@ -77,6 +92,12 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
   }
   shape += '\x02';
   for (const Between& b : between) addPointer(b.field);
+  if (join) {
+    shape += '\x03';
+    addPointer(join->on);
+    addPointer(join->key);
+    for (const FieldMeta* f : join->fields) addPointer(f);
+  }
   thread_local std::unordered_map<std::string, std::string> made;
   auto known = made.find(shape);
   if (known == made.end()) {
@@ -92,32 +113,39 @@ bool read(const FileDecl& decl, const KeyMeta* order, const std::vector<std::str
         rt::setError(rt::kFileDriver, "", "No field " + fields[i]);
         return false;
       }
-      sql += (i ? ", " : "") + quoteId(f->column(0));
+      sql += (i ? ", " : "") + own + quoteId(f->column(0));
     }
+    if (join)
+      for (const FieldMeta* f : join->fields)
+        sql += ", COALESCE(j." + quoteId(f->column(0)) + ", " + zeroLiteral(*f) + ")";
     sql += " FROM " + quoteId(table);
+    if (join) {
+      const std::string key = "j." + quoteId(join->key->column(0)), on = "t." + quoteId(join->on->column(0));
+      sql += " t LEFT JOIN " + quoteId(joinTable) + " j ON " + (join->nocase ? nocaseEquals(key, on) : key + " = " + on);
+    }
     for (std::size_t i = 0; i < equal.size(); ++i) {
-      const std::string col = quoteId(equal[i].field->column(0));
+      const std::string col = own + quoteId(equal[i].field->column(0));
       sql += (i ? " AND " : " WHERE ") +
              (equal[i].nocase ? nocaseEquals(col, "?" + std::to_string(i + 1)) : col + " = ?" + std::to_string(i + 1));
       if (flagged(equal[i])) sql += " AND " + col + " <> 0";
     }
     for (std::size_t i = 0; i < between.size(); ++i) {
       const std::string n = std::to_string(equal.size() + 2 * i + 1), m = std::to_string(equal.size() + 2 * i + 2);
-      sql += (equal.empty() && i == 0 ? " WHERE " : " AND ") + quoteId(between[i].field->column(0)) + " BETWEEN ?" +
+      sql += (equal.empty() && i == 0 ? " WHERE " : " AND ") + own + quoteId(between[i].field->column(0)) + " BETWEEN ?" +
              n + " AND ?" + m;
     }
     if (order) {
-      if (const std::string blank = blankKeyExcluded(meta, *order); !blank.empty())
+      if (const std::string blank = blankKeyExcluded(meta, *order, join ? "t" : ""); !blank.empty())
         sql += (equal.empty() && between.empty() ? " WHERE " : " AND ") + blank;
     }
     if (order) {
       sql += " ORDER BY ";
       for (const auto& comp : order->comps) {
         const FieldMeta& f = meta.fields()[static_cast<std::size_t>(comp.field)];
-        sql += (order->nocase() && f.isText() ? nocaseExpr(quoteId(f.column(0))) : quoteId(f.column(0))) +
-               (comp.desc ? " DESC, " : ", ");
+        const std::string col = own + quoteId(f.column(0));
+        sql += (order->nocase() && f.isText() ? nocaseExpr(col) : col) + (comp.desc ? " DESC, " : ", ");
       }
-      sql += "rowid";
+      sql += own + "rowid";
     }
     known = made.emplace(std::move(shape), std::move(sql)).first;
   }
@@ -277,6 +305,39 @@ bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const 
   if (!leadingEqualities(order, leading, eq)) return false;
   const std::vector<const FieldMeta*>& named = namedFields(meta, fields);
   return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); });
+}
+
+bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                const KeyJoin& join, const std::function<void(const ColumnRow&)>& visit) {
+  const KeyMeta& k = order.meta();
+  const TableMeta& meta = order.decl->meta();
+  const KeyMeta& jk = join.key.meta();
+  const TableMeta& jmeta = join.key.decl->meta();
+  if (jk.comps.size() != 1 || !jk.unique()) {
+    rt::setError(rt::kFileDriver, "", "A join needs a unique key of one component");
+    return false;
+  }
+  const FieldMeta& key = jmeta.fields()[static_cast<std::size_t>(jk.comps[0].field)];
+  const FieldMeta* on = field(meta, join.on);
+  if (!on) {
+    rt::setError(rt::kFileDriver, "", "No field " + join.on);
+    return false;
+  }
+  std::vector<Equality> eq;
+  if (!leadingEqualities(order, leading, eq)) return false;
+  // The row's fields by position: the read's, then the joined ones.
+  std::vector<const FieldMeta*> named = namedFields(meta, fields);
+  Joined j{join.key.decl, on, &key, jk.nocase() && key.isText(), {}};
+  for (const std::string& name : join.fields) {
+    const FieldMeta* f = field(jmeta, name);
+    if (!f) {
+      rt::setError(rt::kFileDriver, "", "No field " + name);
+      return false;
+    }
+    j.fields.push_back(f);
+    named.push_back(f);
+  }
+  return read(*order.decl, &k, fields, eq, [&](Stmt& st) { visit(ColumnRow(st, named)); }, {}, &j);
 }
 
 namespace {

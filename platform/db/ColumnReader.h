@@ -65,6 +65,22 @@ class ColumnRow {
 bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
                 const std::function<void(const ColumnRow&)>& visit);
 
+// The row of another table that each row of a read names: the one whose
+// `key` (a unique key of one component) equals the row's field `on`, read
+// in the same statement. Its `fields` follow the read's own in the row;
+// where no row matches they are blank (texts empty, numbers 0).
+//
+//   db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, {rt::Value(job)},
+//                  {API_KEYINVOICEID, "InvoiceID", {"VendorID", "InvoiceNo"}},
+//                  [&](const db::ColumnRow& r) { vendors.push_back(r.integer(2)); });
+struct KeyJoin {
+  const Key& key;
+  std::string on;
+  std::vector<std::string> fields;
+};
+bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
+                const KeyJoin& join, const std::function<void(const ColumnRow&)>& visit);
+
 // A whole-number field (a date, a count) between two values, both included;
 // no field names no range.
 struct KeyRowRange {

@@ -128,6 +128,49 @@ TEST_P(DbTest, KeyRowsLeaveOutWhatAnOptionalKeyLeavesOut) {
   db::CLOSE(TSTCOST);
 }
 
+// A read with the row each of its rows names in another table: the joined
+// key compared as it compares (without case), the joined fields after the
+// read's own, blank where no row matches; the read's own key, range and
+// optional-key rule stay as without the join.
+TEST_P(DbTest, KeyRowsTakeTheRowTheyNameInAnotherTable) {
+  db::OPEN(TSTJOB);
+  db::OPEN(TSTCOST);
+  addJob("J1", "Harbour");
+  CLEAR(TJ);
+  TJ.JobID = "J2";
+  TJ.Name = "Ridge";
+  TJ.Contract = rt::Decimal::fromRaw(123456, 2);
+  db::ADD(TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  addLine("j2", "0200", "L", 1);
+  addLine("J1", "0100", "M", 2);
+  addLine("J9", "0300", "S", 3);
+  addLine("J1", "", "L", 4);
+  const db::KeyJoin job{TJ_KEYJOBID, "JobID", {"Name", "Contract"}};
+  auto visit = [&](const db::Key& order, const std::vector<rt::Value>& leading) {
+    std::string out;
+    const bool ok = db::eachKeyRow(order, {"JobID", "CostCode", "Budget"}, leading, job, [&](const db::ColumnRow& r) {
+      out += std::string(r.text(0)) + ":" + std::string(r.text(1)) + "=" + r.decimal(2).toString() + " " +
+             std::string(r.text(3)) + "/" + r.decimal(4).toString() + " ";
+    });
+    return ok ? out : "failed";
+  };
+  // The code key is optional: the line of no code is left out, as without the join.
+  EXPECT_EQ(visit(TC_KEYCODE, {}), "J1:0100=0.02 Harbour/0.00 j2:0200=0.01 Ridge/1234.56 J9:0300=0.03 /0.00 ");
+  EXPECT_EQ(visit(TC_KEYJOBCODE, {rt::Value("j1")}), "J1:=0.04 Harbour/0.00 J1:0100=0.02 Harbour/0.00 ");
+  EXPECT_EQ(visit(TC_KEYJOBCODE, {rt::Value("J2"), rt::Value("0200")}), "j2:0200=0.01 Ridge/1234.56 ");
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  // A join needs a unique key of one field.
+  EXPECT_FALSE(db::eachKeyRow(TC_KEYJOBCODE, {"JobID"}, {}, {TC_KEYJOBCODE, "JobID", {"Budget"}},
+                              [](const db::ColumnRow&) {}));
+  EXPECT_NE(rt::ERRORCODE(), 0);
+  rt::clearError();
+  EXPECT_EQ(visit(TC_KEYJOBCODE, {rt::Value("J1"), rt::Value("0100"), rt::Value("M"), rt::Value("x")}), "failed");
+  rt::clearError();
+  db::CLOSE(TSTCOST);
+  db::CLOSE(TSTJOB);
+}
+
 // Every row of the table once as stored, whatever its job, texts clipped and
 // decimals whole; an unknown field reads nothing and says so.
 TEST_P(DbTest, StoredRowsAreEveryRowOnce) {
