@@ -41,9 +41,19 @@ std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture) {
   return s;
 }
 
-std::string ExportMoney(const rt::Decimal& value) {
+namespace {
+const rt::Picture& MoneyPicture() {
   static const rt::Picture money("@n-15.2");
-  return ExportFigure(value, money);
+  return money;
+}
+}  // namespace
+
+std::string ExportMoney(const rt::Decimal& value) { return ExportFigure(value, MoneyPicture()); }
+
+void AppendExportMoney(std::string& out, const rt::Decimal& value) {
+  thread_local std::string figure;
+  ExportFigureTo(figure, value, MoneyPicture());
+  out += figure;
 }
 
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole) {

@@ -31,6 +31,8 @@ std::string ExportFigure(const rt::Decimal& value, const rt::Picture& picture);
 // The same text into `out` (replacing what it held).
 void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Picture& picture);
 std::string ExportMoney(const rt::Decimal& value);
+// The same text appended to `out`.
+void AppendExportMoney(std::string& out, const rt::Decimal& value);
 // part / whole x 100; 0 when the whole is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
 

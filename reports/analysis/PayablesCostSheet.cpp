@@ -64,10 +64,12 @@ struct Amounts {
   bool any() const {
     return std::any_of(v.begin(), v.end(), [](const Money& m) { return !m.isZero(); });
   }
-  std::string exported() const {
-    std::string out;
-    for (const Money& m : v) out += money(m.value()) + "\t";
-    return out;
+  // The eight figures, each followed by a tab, appended to `out`.
+  void exportTo(std::string& out) const {
+    for (const Money& m : v) {
+      AppendExportMoney(out, m.value());
+      out += '\t';
+    }
   }
 };
 
@@ -206,7 +208,9 @@ class PayablesCostSheet : public AnalysisReportBody {
     shown_ = a;
     run.bar(band);
     run.report().print(band);
-    run.exportLine("\t" + rt::CLIP(label_) + "\t\t\t" + a.exported());
+    exportText_.assign("\t").append(rt::clipView(label_)).append("\t\t\t");
+    a.exportTo(exportText_);
+    run.exportLine(exportText_);
   }
 
   // The job's lines by code, each with its documents; the job's total.
@@ -311,19 +315,19 @@ class PayablesCostSheet : public AnalysisReportBody {
     const std::string job = c.JobID.clip(), mask = c.EntryMask.clip();
     // Trade invoices' documents by invoice (posted and unposted apart).
     std::unordered_map<std::string, std::size_t> invoices;
-    auto trade = [&](bool posted, std::int32_t invoice, const rt::Decimal& amount, const rt::Decimal& paid) {
-      const Invoice* h = posted ? postedInvoice(invoice) : unpostedInvoice(invoice);
-      if (!h || h->kind != "T") return;
-      const std::string key = (posted ? "P" : "U") + std::to_string(invoice);
+    auto trade = [&](bool posted, const Payable& p, const rt::Decimal& paid) {
+      const Invoice& h = p.header;
+      if (h.kind != "T") return;
+      const std::string key = (posted ? "P" : "U") + std::to_string(p.invoice);
       auto [it, added] = invoices.emplace(key, l.documents.size());
       if (added)
         l.documents.push_back(
-            {h->vendor, display(static_cast<std::uint32_t>(h->vendor), vendorName(static_cast<std::uint32_t>(h->vendor))),
-             h->number, h->date, {}, {}});
+            {h.vendor, display(static_cast<std::uint32_t>(h.vendor), vendorName(static_cast<std::uint32_t>(h.vendor))),
+             h.number, h.date, {}, {}});
       Document& d = l.documents[it->second];
-      d.amount += amount;
+      d.amount += p.amount;
       d.paid += paid;
-      l.a.v[kCost] += amount;
+      l.a.v[kCost] += p.amount;
       l.a.v[kPaid] += paid;
     };
     auto whole = [&](const Invoice& h, const rt::Decimal& amount, const rt::Decimal& paid) {
@@ -339,9 +343,9 @@ class PayablesCostSheet : public AnalysisReportBody {
     };
     bool read = readJobPayables(job, f.UDJournal2 != 0);
     if (read) {
-      for (const Payable& p : rows(jobPayables_.postedTrade)) trade(true, p.invoice, p.amount, p.paid);
+      for (const Payable& p : rows(jobPayables_.postedTrade)) trade(true, p, p.paid);
       for (const Payable& p : rows(jobPayables_.postedWhole)) whole(p.header, p.amount, p.paid);
-      for (const Payable& p : rows(jobPayables_.unpostedTrade)) trade(false, p.invoice, p.amount, rt::Decimal());
+      for (const Payable& p : rows(jobPayables_.unpostedTrade)) trade(false, p, rt::Decimal());
       for (const Payable& p : rows(jobPayables_.unpostedWhole)) whole(p.header, p.amount, rt::Decimal());
     }
     if (!read) ReadFailed("APInv");
@@ -356,7 +360,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   // One payables row of a job, filed under its code, type and group.
   struct Payable {
     std::int32_t invoice = 0;
-    Invoice header;  // subcontract and other invoices only
+    Invoice header;  // a distribution line's from its invoice (blank when that is gone)
     rt::Decimal amount, paid;
   };
   // A job's payables rows by upper-cased code, type and group, each list in
@@ -374,9 +378,14 @@ class PayablesCostSheet : public AnalysisReportBody {
     const auto whole = [](const db::ColumnRow& r) { return r.text(2) == "S" || r.text(2) == "R"; };
     bool read =
         db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount", "AmountPaid", "CodeTypeGroup"}, key,
+                       {API_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceNo", "InvoiceDate"}},
                        [&](const db::ColumnRow& r) {
                          p.postedTrade[rt::UPPER(r.text(3))].push_back(
-                             {static_cast<std::int32_t>(r.integer(0)), {}, r.decimal(1), r.decimal(2)});
+                             {static_cast<std::int32_t>(r.integer(0)),
+                              {r.integer(4), std::string(r.text(5)), std::string(r.text(6)),
+                               static_cast<rt::Date>(r.integer(7))},
+                              r.decimal(1),
+                              r.decimal(2)});
                        }) &&
         db::eachKeyRow(API_KEYJOBCOSTCODE,
                        {"InvoiceID", "VendorID", "Kind", "InvoiceNo", "InvoiceDate", "Amount", "AmountDeducted",
@@ -392,9 +401,13 @@ class PayablesCostSheet : public AnalysisReportBody {
                        });
     if (read && unposted)
       read = db::eachKeyRow(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount", "CodeTypeGroup"}, key,
+                            {APIB_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceDate"}},
                             [&](const db::ColumnRow& r) {
                               p.unpostedTrade[rt::UPPER(r.text(2))].push_back(
-                                  {static_cast<std::int32_t>(r.integer(0)), {}, r.decimal(1), {}});
+                                  {static_cast<std::int32_t>(r.integer(0)),
+                                   {r.integer(3), std::string(r.text(4)), "", static_cast<rt::Date>(r.integer(5))},
+                                   r.decimal(1),
+                                   {}});
                             }) &&
              db::eachKeyRow(APIB_KEYJOBCODE, {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup"},
                             key, [&](const db::ColumnRow& r) {
@@ -406,31 +419,6 @@ class PayablesCostSheet : public AnalysisReportBody {
     p.read = read;
     return read;
   }
-  const Invoice* postedInvoice(std::int32_t id) {
-    auto it = posted_.find(id);
-    if (it == posted_.end()) {
-      db::CLEAR(APINV);
-      API.InvoiceID = id;
-      db::GET(APINV, API_KEYINVOICEID);
-      std::optional<Invoice> h;
-      if (rt::ERRORCODE() == 0) h = Invoice{API.VendorID, API.Kind.clip(), API.InvoiceNo.clip(), API.InvoiceDate};
-      it = posted_.emplace(id, h).first;
-    }
-    return it->second ? &*it->second : nullptr;
-  }
-  const Invoice* unpostedInvoice(std::int32_t id) {
-    auto it = unposted2_.find(id);
-    if (it == unposted2_.end()) {
-      db::CLEAR(APINVB);
-      APIB.InvoiceID = id;
-      db::GET(APINVB, APIB_KEYINVOICEID);
-      std::optional<Invoice> h;
-      if (rt::ERRORCODE() == 0) h = Invoice{APIB.VendorID, APIB.Kind.clip(), "", APIB.InvoiceDate};
-      it = unposted2_.emplace(id, h).first;
-    }
-    return it->second ? &*it->second : nullptr;
-  }
-
   // "(number) name", cut to 50; the number whole.
   static std::string display(std::uint32_t number, const std::string& name) {
     return rt::SUB("(" + std::to_string(number) + ") " + name, 1, 50);
@@ -504,7 +492,9 @@ class PayablesCostSheet : public AnalysisReportBody {
     run.bar("?JOBTOTALS");
     run.report().print("?JOBTOTALS");
     const auto m = money;
-    run.exportLine(label_ + "\t\t\tTotal Costs:\t" + t.exported());
+    exportText_.assign(label_).append("\t\t\tTotal Costs:\t");
+    t.exportTo(exportText_);
+    run.exportLine(exportText_);
     run.exportLine("");
     run.exportLine("\t\t\tCost/GSF:\t" + m(sf_[0].value()) + "\t\t\t" + m(sf_[1].value()) + "\t" + m(sf_[2].value()) +
                    "\t" + m(sf_[3].value()));
@@ -529,12 +519,11 @@ class PayablesCostSheet : public AnalysisReportBody {
 
   std::unique_ptr<UnpostedByJob> unposted_;
   bool opened_ = false;
-  std::string heading_, type_, label_, customer_;
+  std::string heading_, type_, label_, customer_, exportText_;
   Document document_;
   Amounts shown_;
   Money sf_[8], changeOrders_, zero_, profit_[5], percent_[5];
   std::unordered_map<std::string, std::optional<std::string>> codeDescriptions_;
-  std::unordered_map<std::int32_t, std::optional<Invoice>> posted_, unposted2_;
   std::unordered_map<std::uint32_t, std::string> employees_;
   JobPayables jobPayables_;
 };
