@@ -148,7 +148,7 @@ class JobCostSheet : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.format();
     const std::string job = JCH.JobID.clip();
     if (jobsPrinted_++ > 0 && f.PaginateJobs) r.print("?PAGEBREAK");
-    if (!collect(run, job)) return;
+    if (!collect(run, job) || !readTransactions(run, job)) return;
     if (f.ColorCoding) {
       const std::int32_t colour = JobStatusColour(JCH.Closed == 1, JCH.Active != 0);
       for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"}) r.setTextColour(r.control(name), colour);
@@ -165,13 +165,13 @@ class JobCostSheet : public AnalysisReportBody {
     remaining_ = jobBudget_[kTotal].value() - jobCost_.value();
     r.print("?SUMMARYTOTAL");
     r.print("?COSTCODEHEADER");
-    for (const CodeRow& c : codes_) {
+    for (std::size_t at = 0; at < codes_.size(); ++at) {
+      const CodeRow& c = codes_[at];
       if (c.cost[kTotal].isZero()) continue;
       code_ = c;
       r.print("?COSTCODE");
       run.restartBars();
-      std::vector<Transaction> rows;
-      if (!readTransactions(run, job, c.code, rows)) return;
+      std::vector<Transaction>& rows = transactions_[at];
       std::stable_sort(rows.begin(), rows.end(),
                        [](const Transaction& a, const Transaction& b) { return a.code < b.code; });
       for (int i = 0; i < kColumns; ++i) difference_[i] = c.budget[i].value() - c.cost[i].value();
@@ -225,15 +225,32 @@ class JobCostSheet : public AnalysisReportBody {
     return true;
   }
 
-  // The code's ledger rows of the job, every date, type and group.
-  bool readTransactions(ReportRun& run, const std::string& job, const std::string& code,
-                        std::vector<Transaction>& out) {
+  // The ledger rows, every date, type and group, of each code that prints
+  // (by its place in codes_): one read of the job's rows in code order,
+  // each code's in the order a read of that code alone gives.
+  bool readTransactions(ReportRun& run, const std::string& job) {
+    std::unordered_map<std::string, std::size_t> printed;
+    for (std::size_t i = 0; i < codes_.size(); ++i)
+      if (!codes_[i].cost[kTotal].isZero()) printed.emplace(rt::UPPER(codes_[i].code), i);
+    transactions_.resize(codes_.size());
+    for (std::vector<Transaction>& rows : transactions_) rows.clear();
+    std::string lastCode;
+    std::vector<Transaction>* out = nullptr;  // the code's rows; none when it does not print
+    bool looked = false;
     const bool read = db::eachKeyRow(
         GLT_KEYJOBCODE,
         {"TransDate", "CostCode", "CostType", "GroupCode", "SubsidiaryQuantity", "CreditDebit", "Amount",
          "Description", "EmployeeID", "VendorID", "CustomerID", "APInvoiceID", "ARInvoiceID", "Billed", "JournalID",
          "ItemID"},
-        {rt::Value(std::string("J")), rt::Value(job), rt::Value(code)}, [&](const db::ColumnRow& r) {
+        {rt::Value(std::string("J")), rt::Value(job)}, [&](const db::ColumnRow& r) {
+          // A code's rows come together: its place is looked up once.
+          if (!looked || r.text(1) != lastCode) {
+            looked = true;
+            lastCode = r.text(1);
+            const auto it = printed.find(rt::UPPER(lastCode));
+            out = it == printed.end() ? nullptr : &transactions_[it->second];
+          }
+          if (!out) return;
           Transaction t;
           const std::string ledger(r.text(7));
           t.description = describe(ledger, static_cast<std::uint32_t>(r.integer(8)),
@@ -258,7 +275,7 @@ class JobCostSheet : public AnalysisReportBody {
             case kRented: t.rentEqHourCost = each; break;
             default: break;
           }
-          out.push_back(std::move(t));
+          out->push_back(std::move(t));
         });
     if (!read) run.fail(ReadFailureMessage("GLTrans"));
     return read;
@@ -358,6 +375,7 @@ class JobCostSheet : public AnalysisReportBody {
 
   std::unique_ptr<UnpostedByJob> unposted_;
   std::vector<CodeRow> codes_;
+  std::vector<std::vector<Transaction>> transactions_;  // by code, as codes_
   CodeRow code_;
   Transaction line_;
   std::string blank_;
