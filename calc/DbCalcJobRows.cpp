@@ -273,4 +273,29 @@ const DbCalcSource::HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t>& DbCa
   return r;
 }
 
+const DbCalcSource::HeaderedRows<APDETAIL_Record, APINV_Record, std::int32_t>& DbCalcSource::payablesLineRows() {
+  static const HeaderedRows<APDETAIL_Record, APINV_Record, std::int32_t> r{
+      "calc|payables-lines-of-job",   APDETAIL_Decl,
+      APINV_Decl,                     "InvoiceID",
+      "KEYJOBCODETYPE",               &JobReads::payablesLines,
+      &JobCache::payablesLines,       &JobCache::havePayablesLineInvoices,
+      &JobCache::payablesLineInvoices, &APINV_Record::InvoiceID,
+      nullptr,                        nullptr,
+      [](const APDETAIL_Record& d) { return d.CodeTypeGroup.view(); }};
+  return r;
+}
+
+// The invoices of the current job's payables lines came with the lines
+// (when they were asked for); any other is read on its own.
+int DbCalcSource::payablesInvoice(std::int32_t id, APINV_Record& o) {
+  if (caching_ && haveJob_ && job_.havePayablesLineInvoices) {
+    const auto it = job_.payablesLineInvoices.find(id);
+    if (it != job_.payablesLineInvoices.end()) {
+      o = it->second;
+      return 0;
+    }
+  }
+  return first(APINV_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, o);
+}
+
 }  // namespace calc::dbread

@@ -76,9 +76,7 @@ class DbCalcSource : public CalcSource {
   int unpostedInvoice(std::int32_t id, APINVB_Record& o) override {
     return first(APINVB_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, o);
   }
-  int payablesInvoice(std::int32_t id, APINV_Record& o) override {
-    return first(APINV_Decl, "InvoiceID", "KEYINVOICEID", {num(id)}, o);
-  }
+  int payablesInvoice(std::int32_t id, APINV_Record& o) override;
   int invoicePayment(std::int32_t id, APINVPMT_Record& o) override {
     return first(APINVPMT_Decl, "RecordID", "KEYRECORDID", {num(id)}, o);
   }
@@ -168,6 +166,7 @@ class DbCalcSource : public CalcSource {
     all(APDETPMT_Decl, "DetailID", "KEYDETAILID", {num(id)}, e);
   }
   void payablesLines(std::string_view job, std::string_view mask, const Each<APDETAIL_Record>& e) override {
+    if (caching_) return walkGrouped(jobHeadered(job, payablesLineRows()).payablesLines, mask, e);
     all(APDETAIL_Decl, "JobID,CodeTypeGroup", "KEYJOBCODETYPE", {txt(job), txt(mask)}, e);
   }
   void payrollLines(std::string_view job, const Each<PRDETAIL_Record>& e) override {
@@ -385,13 +384,16 @@ class DbCalcSource : public CalcSource {
     std::shared_ptr<const Grouped<PODETAIL_Record>> orders;  // by entry mask
     std::shared_ptr<const Grouped<JCCOD_Record>> changeOrders;  // by entry mask
     std::shared_ptr<const std::vector<APINV_Record>> payables;   // the job's payables invoices
-    bool haveOrderHeaders = false, haveChangeOrderHeaders = false;
+    std::shared_ptr<const Grouped<APDETAIL_Record>> payablesLines;  // by code, type and group
+    bool haveOrderHeaders = false, haveChangeOrderHeaders = false, havePayablesLineInvoices = false;
     std::unordered_map<std::uint32_t, POMASTER_Record> orderHeaders;    // of the job's order lines
     std::unordered_map<std::int32_t, JCCOH_Record> changeOrderHeaders;  // of the job's change-order lines
+    std::unordered_map<std::int32_t, APINV_Record> payablesLineInvoices;  // of the job's payables lines
 
     void reset(std::string_view id) {
       job = folded(id);
       haveLines = linesIndexed = masksIndexed = haveOrderHeaders = haveChangeOrderHeaders = false;
+      havePayablesLineInvoices = false;
       byId.clear();
       byMask.clear();
       lineCount = 0;
@@ -402,8 +404,10 @@ class DbCalcSource : public CalcSource {
       orders.reset();
       changeOrders.reset();
       payables.reset();
+      payablesLines.reset();
       orderHeaders.clear();
       changeOrderHeaders.clear();
+      payablesLineInvoices.clear();
     }
   };
   static void walkLedger(const std::shared_ptr<const Ledger>& ledger, std::string_view id,
@@ -447,6 +451,7 @@ class DbCalcSource : public CalcSource {
   // The reads of a job the calculation asked for.
   struct JobReads {
     bool lines = false, linesWhole = false, ledger = false, dated = false, orders = false, changeOrders = false;
+    bool payablesLines = false;  // read on their own when asked, never together
     rt::Date from = 0, to = 0;  // the dated ledger's window
     bool sums = false;
     SumsWindow sumsWindow;
@@ -678,11 +683,16 @@ class DbCalcSource : public CalcSource {
     Id H::*id;
     const FieldSet* detailFields = nullptr;  // null: every field
     const FieldSet* headerFields = nullptr;
+    // What groups the detail rows (null: the row's cost code).
+    std::string_view (*groupedBy)(const D&) = nullptr;
   };
   static const FieldSet& orderLineFields();
   static const FieldSet& orderFields();
   static const HeaderedRows<PODETAIL_Record, POMASTER_Record, std::uint32_t>& orderRows();
   static const HeaderedRows<JCCOD_Record, JCCOH_Record, std::int32_t>& changeOrderRows();
+  // The job's payables distribution lines by their code, type and group,
+  // with their invoices: the paid-versus-unpaid figures ask for each line's.
+  static const HeaderedRows<APDETAIL_Record, APINV_Record, std::int32_t>& payablesLineRows();
 
   const JobCache& jobOrders(std::string_view jobId) {
     JobCache& j = jobOf(jobId);
@@ -767,7 +777,11 @@ class DbCalcSource : public CalcSource {
     }
     st.reset();
     j.*r.haveHeaders = true;
-    group(*rows, [](const D& d) { return d.CostCode.view(); });
+    group(*rows, [&r](const D& d) -> std::string_view {
+      if constexpr (requires { d.CostCode; })
+        if (!r.groupedBy) return d.CostCode.view();
+      return r.groupedBy(d);
+    });
     j.*r.rows = rows;
     return j;
   }
