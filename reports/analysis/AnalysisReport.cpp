@@ -12,6 +12,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "report/ValueFormat.h"
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/analysis/CostTypeTotals.h"
 #include "reports/analysis/SeriesBreaks.h"
@@ -54,6 +55,16 @@ void AppendExportMoney(std::string& out, const rt::Decimal& value) {
   thread_local std::string figure;
   ExportFigureTo(figure, value, MoneyPicture());
   out += figure;
+}
+
+const std::string& ExportColumn::of(const rt::Decimal& figure) {
+  const rt::Decimal d = report::shownFigure(figure, picture_.spec().places);
+  if (!formatted_ || d.raw() != value_.raw() || d.scale() != value_.scale()) {
+    ExportFigureTo(text_, d, picture_);
+    value_ = d;
+    formatted_ = true;
+  }
+  return text_;
 }
 
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole) {

@@ -33,6 +33,22 @@ void ExportFigureTo(std::string& out, const rt::Decimal& value, const rt::Pictur
 std::string ExportMoney(const rt::Decimal& value);
 // The same text appended to `out`.
 void AppendExportMoney(std::string& out, const rt::Decimal& value);
+// A column's export text, formatted again only when the figure it shows
+// changes: a series of one line totals to the line's own figures, most demo
+// series are one line long, and a total's percentage shows as its line's.
+class ExportColumn {
+ public:
+  explicit ExportColumn(const char* picture) : picture_(picture) {}
+  // Valid until the next call.
+  const std::string& of(const rt::Decimal& figure);
+
+ private:
+  rt::Picture picture_;
+  rt::Decimal value_;
+  std::string text_;
+  bool formatted_ = false;
+};
+
 // part / whole x 100; 0 when the whole is 0.
 rt::Decimal PercentOf(const rt::Decimal& part, const rt::Decimal& whole);
 

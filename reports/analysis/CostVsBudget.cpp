@@ -31,29 +31,6 @@ using Money = rt::Dec<15, 2>;
 // budget prints its true percentage.
 using Pct = rt::Dec<13, 2>;
 
-// A column's export text, formatted again only when the figure it shows
-// changes: a series of one line totals to the line's own figures, most demo
-// series are one line long, and a total's percentage shows as its line's.
-class ExportColumn {
- public:
-  explicit ExportColumn(const char* picture) : picture_(picture) {}
-  const std::string& of(const rt::Decimal& figure) {
-    const rt::Decimal d = report::shownFigure(figure, picture_.spec().places);
-    if (!formatted_ || d.raw() != value_.raw() || d.scale() != value_.scale()) {
-      ExportFigureTo(text_, d, picture_);
-      value_ = d;
-      formatted_ = true;
-    }
-    return text_;
-  }
-
- private:
-  rt::Picture picture_;
-  rt::Decimal value_;
-  std::string text_;
-  bool formatted_ = false;
-};
-
 // A percentage worked out again only when its operands change: a one-line
 // series' subtotal, and a series closing with its only sub-series, divide
 // the same figures as the line or the level before (a division costs about

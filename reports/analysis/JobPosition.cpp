@@ -56,11 +56,6 @@ struct Six {
     return !budget.isZero() || !earned.isZero() || !cost.isZero() || !variance.isZero() || !overrun.isZero() ||
            !remaining.isZero();
   }
-  // Budget to remaining as export columns (`first` two in their picture).
-  std::vector<std::string> columns(const char* first = "@n-15.2") const {
-    return {figure(budget.value(), first), figure(earned.value(), first), money(cost.value()),
-            money(variance.value()), money(overrun.value()), money(remaining.value())};
-  }
 };
 
 struct Sums {
@@ -158,7 +153,9 @@ class JobPosition : public AnalysisReportBody {
         return;
       }
       if (level == BreakLevel::SubSeries) {
-        subtotal(run, "?GROUPINGTOTAL2", s, hoursColumns("", caption, s), detail);
+        shown_ = s;
+        setHoursLine("", caption, s);
+        printSubtotal(run, "?LINES", "?GROUPINGTOTAL2", exportText_, detail);
         return;
       }
       seriesTotals(run, caption, s, detail);
@@ -198,32 +195,50 @@ class JobPosition : public AnalysisReportBody {
       const char* band = vendor ? "?VENDOR" : "?UNITS";
       run.bar(band);
       run.report().print(band);
-      std::vector<std::string> c = {rt::CLIP(costCodeDisplay_), line_.Description.clip()};
-      if (vendor) {
-        c.insert(c.end(), {vendorName_, "", ""});
-      } else {
-        c.insert(c.end(), {figure(line_.CurrentUnitBudget.value(), "@n-10.2"),
-                           figure(figures_.QuantityToDate.value(), "@n-10.2"), line_.UnitName.clip()});
-      }
-      c.insert(c.end(), {figure(unitEst_.value(), "@n-10.2"), figure(unitAct_.value(), "@n-10.2")});
-      for (std::string& m : lineSix_.columns()) c.push_back(std::move(m));
-      run.exportLine(JoinColumns(c));
+      std::string& c = exportText_;
+      c.assign(rt::clipView(costCodeDisplay_)).append("\t").append(line_.Description.clipped()).append("\t");
+      if (vendor)
+        c.append(vendorName_).append("\t\t");
+      else
+        c.append(figure(line_.CurrentUnitBudget.value(), "@n-10.2"))
+            .append("\t")
+            .append(figure(figures_.QuantityToDate.value(), "@n-10.2"))
+            .append("\t")
+            .append(line_.UnitName.clipped());
+      c.append("\t").append(figure(unitEst_.value(), "@n-10.2"));
+      c.append("\t").append(figure(unitAct_.value(), "@n-10.2"));
+      appendSix(c, lineSix_);
+      run.exportLine(c);
       if (f.ChangeOrderDetail == 1) printChangeOrders(run, line_, 6);
     });
     printJobTotals(run);
   }
 
-  // Columns 0 to 6 of a totals line with hours, then the six sums.
-  static std::vector<std::string> hoursColumns(const std::string& first, const std::string& second, const Sums& s) {
-    return {first, second, money(s.estHours.value()), figure(s.toDateHours.value(), "@n-15.1"), "Hours", "", ""};
+  // The six sums' export columns appended to `out`, each after a tab (a
+  // cost type's row of a series shows its budget and earned amount in the
+  // quantities' picture). A text is formatted again only when its figure
+  // changed: a series of one line totals to the line's own figures.
+  void appendSix(std::string& out, const Six& s, bool seriesType = false) {
+    ExportColumn* const columns[] = {seriesType ? &typeBudget_ : &budget_, seriesType ? &typeEarned_ : &earned_,
+                                     &cost_, &variance_, &overrun_, &remaining_};
+    const Money* const figures[] = {&s.budget, &s.earned, &s.cost, &s.variance, &s.overrun, &s.remaining};
+    for (std::size_t i = 0; i < 6; ++i) out.append("\t").append(columns[i]->of(figures[i]->value()));
   }
 
-  // A totals band with its export line (`lead`, then the level's six sums)
-  // and an empty one; framed between the rule and a spacer.
-  void subtotal(ReportRun& run, const char* band, const Sums& s, std::vector<std::string> lead, bool framed) {
+  // Columns 0 to 6 of a totals line with hours, then the six sums.
+  void setHoursLine(const std::string& first, const std::string& second, const Sums& s) {
+    exportText_.assign(first).append("\t").append(second).append("\t").append(money(s.estHours.value()));
+    exportText_.append("\t").append(figure(s.toDateHours.value(), "@n-15.1")).append("\tHours\t\t");
+    appendSix(exportText_, s.six);
+  }
+
+  // A totals band with its export line (`lead`'s columns, then the level's
+  // six sums) and an empty one; framed between the rule and a spacer.
+  void subtotal(ReportRun& run, const char* band, const Sums& s, const std::vector<std::string>& lead, bool framed) {
     shown_ = s;
-    for (std::string& m : s.six.columns()) lead.push_back(std::move(m));
-    printSubtotal(run, "?LINES", band, JoinColumns(lead), framed);
+    exportText_ = JoinColumns(lead);
+    appendSix(exportText_, s.six);
+    printSubtotal(run, "?LINES", band, exportText_, framed);
   }
 
   // A series closes with its cost types that have any figure, then its
@@ -239,20 +254,19 @@ class JobPosition : public AnalysisReportBody {
       type_ = s.types[i];
       run.bar(kTypeBands[i]);
       r.print(kTypeBands[i]);
-      std::vector<std::string> c = {"", "", "", "", "", "", kTypeCaptions[i]};
-      for (std::string& m : s.types[i].columns("@n-10.2")) c.push_back(std::move(m));
-      run.exportLine(JoinColumns(c));
+      exportText_.assign("\t\t\t\t\t\t").append(kTypeCaptions[i]);
+      appendSix(exportText_, s.types[i], true);
+      run.exportLine(exportText_);
     }
     // The series' own caption: "<description> Subtotals:".
     const std::string suffix = " Subtotal:";
     const std::string description =
         caption.size() >= suffix.size() ? caption.substr(0, caption.size() - suffix.size()) : caption;
     shown_ = s;
-    auto c = hoursColumns(description + " Subtotals:", "", s);
-    for (std::string& m : s.six.columns()) c.push_back(std::move(m));
+    setHoursLine(description + " Subtotals:", "", s);
     run.bar("?GROUPINGTOTAL");
     r.print("?GROUPINGTOTAL");
-    run.exportLine(JoinColumns(c));
+    run.exportLine(exportText_);
     run.exportLine("");
     run.bar("?SPACE");
     r.print("?SPACE");
@@ -264,16 +278,15 @@ class JobPosition : public AnalysisReportBody {
     run.bar("?JOBTOTALS");
     run.report().print("?JOBTOTALS");
     for (std::size_t i = 0; i < j.types.size(); ++i) {
-      std::vector<std::string> c = {i == 0 ? LastJobDescription.clip() + " Job Totals:" : "", "", "", "", "", "",
-                                    kTypeCaptions[i]};
-      for (std::string& m : j.types[i].columns()) c.push_back(std::move(m));
-      c.push_back("");
-      run.exportLine(JoinColumns(c));
+      exportText_.assign(i == 0 ? LastJobDescription.clip() + " Job Totals:" : "").append("\t\t\t\t\t\t");
+      exportText_.append(kTypeCaptions[i]);
+      appendSix(exportText_, j.types[i]);
+      run.exportLine(exportText_.append("\t"));
     }
-    std::vector<std::string> c = {"", "", money(j.estHours.value()), money(j.toDateHours.value()), "Hours", "", ""};
-    for (std::string& m : j.six.columns()) c.push_back(std::move(m));
-    c.push_back("");
-    run.exportLine(JoinColumns(c));
+    exportText_.assign("\t\t").append(money(j.estHours.value())).append("\t").append(money(j.toDateHours.value()));
+    exportText_.append("\tHours\t\t");
+    appendSix(exportText_, j.six);
+    run.exportLine(exportText_.append("\t"));
     run.exportLine("");
     endJob(run, j.panel());
   }
@@ -281,12 +294,13 @@ class JobPosition : public AnalysisReportBody {
   void finish(ReportRun& run) override {
     const Sums& g = sums_.grand;
     shown_ = g;
-    auto c = hoursColumns("Grand Totals for this Report", "", g);
-    for (std::string& m : g.six.columns()) c.push_back(std::move(m));
-    printGrandTotals(run, JoinColumns(c), g.panel(), "?GRANDTOTALS", run.format().DetailSummary.clip() != "D");
+    setHoursLine("Grand Totals for this Report", "", g);
+    printGrandTotals(run, exportText_, g.panel(), "?GRANDTOTALS", run.format().DetailSummary.clip() != "D");
   }
 
-  std::string vendorName_;
+  std::string vendorName_, exportText_;
+  ExportColumn budget_{"@n-15.2"}, earned_{"@n-15.2"}, cost_{"@n-15.2"}, variance_{"@n-15.2"}, overrun_{"@n-15.2"},
+      remaining_{"@n-15.2"}, typeBudget_{"@n-10.2"}, typeEarned_{"@n-10.2"};
   Money unitEst_, unitAct_;
   Six lineSix_, type_;
   Sums shown_;
