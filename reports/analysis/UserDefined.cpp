@@ -355,7 +355,8 @@ class UserDefined : public AnalysisReportBody {
       if (code == "Calc%") return percent(figures_.CalcPercent.value());
       if (code == "GLAcc") return line_.ControlAccount.clip();
       if (code == "Vend") return rt::CLIP(vendorInfo_);
-      return money(lineSums_.v[figureOf(code)].value());
+      const Figure f = figureOf(code);
+      return moneyText_[f].of(lineSums_.v[f].value());
     });
   }
 
@@ -370,7 +371,7 @@ class UserDefined : public AnalysisReportBody {
       if (code == "Unit") return "Hours";
       if (code == "Calc%") return percent(pct);
       const Figure f = figureOf(code);
-      return f == kFigures ? std::string() : money(s.v[f].value());
+      return f == kFigures ? std::string() : moneyText_[f].of(s.v[f].value());
     });
   }
 
@@ -409,6 +410,9 @@ class UserDefined : public AnalysisReportBody {
   UserColumnLayout columns_;
   bool detail_ = false;
   Sums lineSums_;
+  // Each money column's text, formatted again only when its figure changed
+  // (a series of one line totals to the line's figures).
+  mutable std::vector<ExportColumn> moneyText_ = std::vector<ExportColumn>(kFigures, ExportColumn("@n-15.2"));
   LevelSums<Sums> sums_;
   Percent seriesPercent_;
   CostTypeTotalsRow costType_{};
