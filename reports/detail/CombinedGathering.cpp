@@ -284,7 +284,7 @@ void CombinedGathering::budgets(const std::string& jobId, const std::vector<Budg
   }
 }
 
-void CombinedGathering::sort() {
+std::vector<CombinedJobEntries> CombinedGathering::takeJobs() {
   const auto cmp = [](const std::string& a, const std::string& b) { return rt::compareTextNoCase(a, b); };
   std::stable_sort(jobs.begin(), jobs.end(), [&](const CombinedJob& a, const CombinedJob& b) { return cmp(a.job, b.job) < 0; });
   std::stable_sort(kinds.begin(), kinds.end(), [&](const CombinedKind& a, const CombinedKind& b) {
@@ -308,35 +308,32 @@ void CombinedGathering::sort() {
     if (const int c = cmp(a.group, b.group)) return c < 0;
     return a.recordId < b.recordId;
   });
-  reindex();
-}
-
-void CombinedGathering::dropJobs(const std::unordered_set<std::string>& gone) {
-  const auto out = [&](const std::string& j) { return gone.count(key(j)) != 0; };
-  jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [&](const CombinedJob& j) { return out(j.job); }), jobs.end());
-  kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const CombinedKind& k) { return out(k.job); }), kinds.end());
-  codes.erase(std::remove_if(codes.begin(), codes.end(), [&](const CombinedCode& c) { return out(c.job); }), codes.end());
-  changeOrders.erase(std::remove_if(changeOrders.begin(), changeOrders.end(),
-                                    [&](const CombinedChangeOrder& c) { return out(c.job); }),
-                     changeOrders.end());
-  lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const CombinedLine& l) { return out(l.job); }), lines.end());
-  reindex();
-}
-
-void CombinedGathering::reindex() {
+  // Every queue is now in job order: each job's entries are the next ones
+  // of its id.
+  std::vector<CombinedJobEntries> out(jobs.size());
+  std::size_t kind = 0, code = 0, changeOrder = 0, line = 0;
+  const auto move = [&](auto& from, std::size_t& at, auto& to, const std::string& job) {
+    for (; at < from.size() && cmp(from[at].job, job) == 0; ++at) to.push_back(std::move(from[at]));
+  };
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    CombinedJobEntries& e = out[j];
+    e.job = std::move(jobs[j]);
+    move(kinds, kind, e.kinds, e.job.job);
+    move(codes, code, e.codes, e.job.job);
+    move(changeOrders, changeOrder, e.changeOrders, e.job.job);
+    move(lines, line, e.lines, e.job.job);
+  }
+  lines.clear();
+  codes.clear();
+  jobs.clear();
+  kinds.clear();
+  changeOrders.clear();
   codeAt_.clear();
   jobAt_.clear();
   kindAt_.clear();
   changeOrderAt_.clear();
   mergeAt_.clear();
-  for (std::size_t i = 0; i < codes.size(); ++i)
-    codeAt_[key(codes[i].job) + '\x1f' + key(codes[i].costCode) + '\x1f' + key(codes[i].group) + '\x1f' +
-            key(codes[i].changeOrder)] = i;
-  for (std::size_t i = 0; i < jobs.size(); ++i) jobAt_[key(jobs[i].job)] = i;
-  for (std::size_t i = 0; i < kinds.size(); ++i)
-    kindAt_[key(kinds[i].job) + (kinds[i].changeOrders ? "\x1f" "CO" : "\x1f" "Base")] = i;
-  for (std::size_t i = 0; i < changeOrders.size(); ++i)
-    changeOrderAt_[key(changeOrders[i].job) + '\x1f' + key(changeOrders[i].changeOrder)] = i;
+  return out;
 }
 
 }  // namespace tlyjc::detail

@@ -1,9 +1,10 @@
 #pragma once
-// What the job cost and billing detail gathers before it prints: each
+// What the job cost and billing detail gathers before it prints a job: each
 // ledger row of its selection as a line, spread over the six cost-type
 // columns and billings, with the totals of its cost code (and group), change
 // order, base contract or change orders, and job; then the budgets of the
-// codes and the order everything prints in.
+// codes and the order everything prints in. The report files a job's rows,
+// takes the job's entries and files the next, so it holds about one job.
 //
 // A code's entry is its job, cost code, group and change order: rows of two
 // groups of one code print under two headings, each totalled on its own.
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "reports/common/ChangeOrdersByJob.h"
@@ -77,6 +77,16 @@ struct CombinedRow {
   rt::Decimal currentContract;
 };
 
+// One job's entries in printing order: its base before its change orders,
+// codes and lines by change order, code and group (lines then by record id).
+struct CombinedJobEntries {
+  CombinedJob job;
+  std::vector<CombinedKind> kinds;
+  std::vector<CombinedCode> codes;
+  std::vector<CombinedChangeOrder> changeOrders;
+  std::vector<CombinedLine> lines;
+};
+
 struct CombinedOptions {
   bool omitVoided = false;        // the format's omit-voided setting
   bool paidDateMerge = false;     // labor summarized by paid date
@@ -95,22 +105,16 @@ class CombinedGathering {
   // Files one row of the selection (or passes it over: voided, an
   // employee the user may not see).
   void add(const CombinedRow& row);
-  // Leaves out the jobs `keep` refuses, with everything filed for them.
-  template <typename Keep>
-  void keepJobs(Keep keep) {
-    std::unordered_set<std::string> gone;
-    for (const CombinedJob& j : jobs)
-      if (!keep(j.job)) gone.insert(key(j.job));
-    if (!gone.empty()) dropJobs(gone);
-  }
   // The budget pass: each job's budget lines and change-order lines.
   struct BudgetLine {
     std::string costCode, costType, group, entryMask, description;
     rt::Decimal originalBudget;
   };
   void budgets(const std::string& job, const std::vector<BudgetLine>& lines, const ChangeOrdersByJob& changeOrders);
-  // Sorts every queue into printing order.
-  void sort();
+  // Hands over every job filed, each with its entries in printing order,
+  // the jobs in the order of their ids compared without case; the
+  // gathering holds no entries after (what it read once per id it keeps).
+  std::vector<CombinedJobEntries> takeJobs();
 
   std::vector<CombinedLine> lines;
   std::vector<CombinedCode> codes;
@@ -127,8 +131,6 @@ class CombinedGathering {
   CombinedJob& job(const std::string& job);
   CombinedKind& kind(const std::string& job, bool changeOrders);
   CombinedChangeOrder& changeOrder(const std::string& job, const std::string& changeOrder, bool create);
-  void dropJobs(const std::unordered_set<std::string>& gone);
-  void reindex();
   std::string describe(const CombinedRow& row, CombinedLine& d);
 
   CombinedOptions o_;

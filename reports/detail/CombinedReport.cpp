@@ -3,9 +3,11 @@
 // over the six cost types and billings, with code, change-order, base or
 // change-order and job totals, and (when the format asks) budget and
 // remaining lines. The ledger is read in job order with each job read once,
-// under the filter of CombinedFilter.h.
+// under the filter of CombinedFilter.h; a job prints once its rows are read
+// and no job still to come sorts before it, so a run holds about one job.
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -123,7 +125,11 @@ class CombinedBody : public ReportBody {
     o.executiveRight = EXECPR != 0;
     g_ = std::make_unique<CombinedGathering>(o);
     const CombinedFilterInputs in = CombinedFilterInputsOf(f_);
-    for (const std::string& j : in.jobs) g_->listJob(j);
+    // Listed jobs join the gathering as the ledger passes them.
+    listed_.assign(in.jobs.begin(), in.jobs.end());
+    std::stable_sort(listed_.begin(), listed_.end(),
+                     [](const std::string& a, const std::string& b) { return compareAsKey(a, b) < 0; });
+    userDefined_ = !FormatList(f_.LimitID, "JCHeaderUD").empty();
     if (f_.ProjectManagerID || f_.SuperintendentID)
       for (const std::string& j : in.managedJobs) managed_.insert(CombinedGathering::key(j));
     const CombinedFilter filter = BuildCombinedFilter(f_, in);
@@ -131,21 +137,22 @@ class CombinedBody : public ReportBody {
   }
 
   bool step(ReportRun& run) override {
+    if (!ready_.empty()) {
+      for (int n = 0; n < run.jobsPerSlice() && !ready_.empty(); ++n) {
+        printJob(ready_.front());
+        ready_.pop_front();
+      }
+      return true;
+    }
     if (reading_) {
       collect(run);
       return true;
     }
-    if (!gathered_) {
-      finishGathering();
-      gathered_ = true;
-      nextJob_ = 0;
-      return true;
-    }
-    for (int n = 0; n < run.jobsPerSlice() && nextJob_ < g_->jobs.size(); ++n, ++nextJob_) {
-      printJob(g_->jobs[nextJob_]);
-      run.progress(static_cast<std::int64_t>(nextJob_ + 1), static_cast<std::int64_t>(g_->jobs.size()));
-    }
-    return nextJob_ < g_->jobs.size();
+    if (ended_) return false;
+    // The ledger's end: every job left is complete and none is to come.
+    ended_ = true;
+    jobsBefore(nullptr);
+    return true;
   }
 
  private:
@@ -197,6 +204,9 @@ class CombinedBody : public ReportBody {
       }
       if (rt::UPPER(job) != lastJob_) {
         lastJob_ = rt::UPPER(job);
+        // The jobs before this one are complete (the key keeps a job's rows together).
+        jobsBefore(&job);
+        budgetNames_.clear();
         db::CLEAR(JCHEADER);
         JCH.JobID = job;
         db::GET(JCHEADER, JCH_KEYJOBID);
@@ -211,7 +221,73 @@ class CombinedBody : public ReportBody {
       row.jobName = JCH.JobName.clip();
       row.currentContract = JCH.CurrentContract.value();
       g_->add(row);
+      // Printing waits for the next slice: a slice holds a job or so.
+      if (!ready_.empty()) return;
     }
+  }
+
+  // The ledger order: the key compares the ids folded to lower case.
+  static int compareAsKey(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char ca = lowerFold(a[i]), cb = lowerFold(b[i]);
+      if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+  }
+  static unsigned char lowerFold(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+  }
+
+  // The ledger has reached `next` (its end, with no next): the jobs before
+  // it are complete. Listed jobs join as their place comes (before the
+  // ledger's rows of the same job, whose id they then print with); each
+  // complete job is tested and takes its budgets, and every one no job
+  // still to come sorts before is ready to print.
+  void jobsBefore(const std::string* next) {
+    const auto join = [&](auto passed) {
+      std::size_t n = 0;
+      while (n < listed_.size() && passed(listed_[n])) g_->listJob(listed_[n++]);
+      listed_.erase(listed_.begin(), listed_.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    join([&](const std::string& j) { return !next || compareAsKey(j, *next) < 0; });
+    if (!g_->jobs.empty()) {
+      std::unordered_set<std::string> kept;
+      for (const CombinedJob& j : g_->jobs)
+        if (keepJob(j.job)) kept.insert(CombinedGathering::key(j.job));
+      if (f_.SelectedEquipment != 0 || f_.UsePriorMonthBudgets != 0)
+        for (const CombinedJob& j : std::vector<CombinedJob>(g_->jobs))
+          if (kept.count(CombinedGathering::key(j.job))) readBudgets(j.job);
+      for (CombinedJobEntries& e : g_->takeJobs()) {
+        if (!kept.count(CombinedGathering::key(e.job.job))) continue;
+        const auto at = std::upper_bound(held_.begin(), held_.end(), e.job.job, [](const std::string& j, const CombinedJobEntries& h) {
+          return rt::compareTextNoCase(j, h.job.job) < 0;
+        });
+        held_.insert(at, std::move(e));
+      }
+    }
+    if (next) join([&](const std::string& j) { return compareAsKey(j, *next) == 0; });
+    while (!held_.empty() && (!next || printsBeforeAnyFrom(held_.front().job.job, *next))) {
+      ready_.push_back(std::move(held_.front()));
+      held_.erase(held_.begin());
+    }
+  }
+
+  // The jobs print in the order of their ids compared without case (folded
+  // to capitals, padded with blanks), the ledger comes in its key's order
+  // (folded to lower case, shorter first): the two part where a character
+  // between 'Z' and 'a' meets a letter, or a character below a blank ends a
+  // longer id. True when every id whose key is at or past `next` prints
+  // after `done` (an id the ledger has passed).
+  static bool printsBeforeAnyFrom(std::string_view done, std::string_view next) {
+    const auto between = [](unsigned char c) { return c > 'Z' && c < 'a'; };
+    std::size_t k = 0;
+    for (; k < done.size() && k < next.size() && lowerFold(done[k]) == lowerFold(next[k]); ++k)
+      if (between(static_cast<unsigned char>(done[k]))) return false;  // a letter in its place would come later
+    if (k == done.size()) return k < next.size() && static_cast<unsigned char>(next[k]) >= ' ';
+    if (k == next.size() || lowerFold(done[k]) > lowerFold(next[k])) return false;  // not the key's order: held
+    return !(between(static_cast<unsigned char>(done[k])) && lowerFold(next[k]) <= 'z');
   }
 
   struct BudgetName {
@@ -233,38 +309,37 @@ class CombinedBody : public ReportBody {
   }
 
   // The tests a filter does not make: the user-defined job limits, the
-  // user's manager and the jobs of the format's managers; then budgets and
-  // the order of printing.
-  void finishGathering() {
-    const bool userDefined = !FormatList(f_.LimitID, "JCHeaderUD").empty();
-    db::OPEN(JCMANAGER);
-    g_->keepJobs([&](const std::string& job) {
-      if (!managed_.empty() && !managed_.count(CombinedGathering::key(job))) return false;
-      if ((f_.ProjectManagerID || f_.SuperintendentID) && managed_.empty()) return false;
-      if (forced_ && !JobManagedBy(job, forced_)) return false;
-      if (!userDefined) return true;
-      db::OPEN(JCHEADER);
-      db::CLEAR(JCHEADER);
-      JCH.JobID = job;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
-      db::CLOSE(JCHEADER);
-      return tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) != 0;
-    });
-    db::CLOSE(JCMANAGER);
-    if (f_.SelectedEquipment != 0 || f_.UsePriorMonthBudgets != 0) {
-      for (const CombinedJob& j : std::vector<CombinedJob>(g_->jobs)) {
-        std::vector<CombinedGathering::BudgetLine> lines;
-        if (!db::eachKeyRow(JCC_KEYJOBID, {"CostCode", "CostType", "GroupCode", "EntryMask", "Description", "OriginalBudget"},
-                            {rt::Value(j.job)}, [&](const db::ColumnRow& r) {
-                              lines.push_back({std::string(r.text(0)), clip(r.text(1)), clip(r.text(2)), clip(r.text(3)),
-                                               clip(r.text(4)), r.decimal(5)});
-                            }))
-          ReadFailed("JCCost");
-        g_->budgets(j.job, lines, changeOrders());
-      }
+  // user's manager and the jobs of the format's managers.
+  bool keepJob(const std::string& job) {
+    if (!managed_.empty() && !managed_.count(CombinedGathering::key(job))) return false;
+    if ((f_.ProjectManagerID || f_.SuperintendentID) && managed_.empty()) return false;
+    if (forced_) {
+      db::OPEN(JCMANAGER);
+      const bool managed = JobManagedBy(job, forced_);
+      db::CLOSE(JCMANAGER);
+      if (!managed) return false;
     }
-    g_->sort();
+    if (!userDefined_) return true;
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+    const bool pass = tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f_.LimitID) != 0;
+    db::CLOSE(JCHEADER);
+    return pass;
+  }
+
+  // A job's budget lines and change-order lines.
+  void readBudgets(const std::string& job) {
+    std::vector<CombinedGathering::BudgetLine> lines;
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"CostCode", "CostType", "GroupCode", "EntryMask", "Description", "OriginalBudget"},
+                        {rt::Value(job)}, [&](const db::ColumnRow& r) {
+                          lines.push_back({std::string(r.text(0)), clip(r.text(1)), clip(r.text(2)), clip(r.text(3)),
+                                           clip(r.text(4)), r.decimal(5)});
+                        }))
+      ReadFailed("JCCost");
+    g_->budgets(job, lines, changeOrders());
   }
 
   const ChangeOrdersByJob& changeOrders() {
@@ -353,8 +428,8 @@ class CombinedBody : public ReportBody {
       return rt::compareTextNoCase(l.job, c.job) == 0 && rt::compareTextNoCase(l.changeOrder, c.changeOrder) == 0 &&
              rt::compareTextNoCase(l.costCode, c.costCode) == 0 && rt::compareTextNoCase(l.group, c.group) == 0;
     };
-    for (; nextLine_ < g_->lines.size() && same(g_->lines[nextLine_]); ++nextLine_) {
-      const CombinedLine* it = &g_->lines[nextLine_];
+    for (; nextLine_ < lines_->size() && same((*lines_)[nextLine_]); ++nextLine_) {
+      const CombinedLine* it = &(*lines_)[nextLine_];
       line_ = it;
       band("?DETAILBAND");
       std::string e = clip(it->journal) + T + clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")) + T +
@@ -370,41 +445,33 @@ class CombinedBody : public ReportBody {
     blank();
   }
 
-  void printJob(const CombinedJob& j) {
+  void printJob(CombinedJobEntries& e) {
     report::Report& r = run_->report();
     if (printedJobs_++ > 0) r.print("?PAGEBREAK");
+    const CombinedJob& j = e.job;
     jobName_ = j.name;
+    lines_ = &e.lines;
+    nextLine_ = 0;
     CombinedJob job = j;
     job.sums.budget = {};
-    const auto ofJob = [&](const auto& vec, std::size_t& at) {
-      const std::size_t from = at;
-      while (at < vec.size() && rt::compareTextNoCase(vec[at].job, j.job) == 0) ++at;
-      return std::pair(from, at);
-    };
-    const auto [kindFrom, kindTo] = ofJob(g_->kinds, nextKind_);
-    const auto [codeFrom, codeTo] = ofJob(g_->codes, nextCode_);
-    const auto [coFrom, coTo] = ofJob(g_->changeOrders, nextChangeOrder_);
-    for (std::size_t k = kindFrom; k < kindTo; ++k) {
-      CombinedKind kind = g_->kinds[k];
+    for (CombinedKind& kind : e.kinds) {
       kind.sums.budget = {};
       if (!kind.changeOrders) {
         headingLine("Base Budget for Job " + j.job);
-        for (std::size_t i = codeFrom; i < codeTo; ++i)
-          if (g_->codes[i].changeOrder.empty()) codeBlock(g_->codes[i], j, nullptr, kind.sums, job.sums);
+        for (const CombinedCode& c : e.codes)
+          if (c.changeOrder.empty()) codeBlock(c, j, nullptr, kind.sums, job.sums);
         block("Base Budget Totals:", kind.sums, false, j.currentContract);
         blank();
         continue;
       }
       headingLine("Change Orders");
       rt::Decimal approvedAll;
-      for (std::size_t o = coFrom; o < coTo; ++o) {
-        CombinedChangeOrder co = g_->changeOrders[o];
+      for (CombinedChangeOrder& co : e.changeOrders) {
         co.sums.budget = {};
         const ChangeOrderHeader* h = header(j.job, co.changeOrder);
         headingLine("Change Order " + co.changeOrder + " " + (h ? h->description : std::string()));
-        for (std::size_t i = codeFrom; i < codeTo; ++i)
-          if (rt::compareTextNoCase(g_->codes[i].changeOrder, co.changeOrder) == 0)
-            codeBlock(g_->codes[i], j, &co.sums, kind.sums, job.sums);
+        for (const CombinedCode& c : e.codes)
+          if (rt::compareTextNoCase(c.changeOrder, co.changeOrder) == 0) codeBlock(c, j, &co.sums, kind.sums, job.sums);
         // A change order's budget is what its lines revised; its contract
         // what was approved for it.
         const rt::Decimal approved = h ? h->approved : rt::Decimal();
@@ -438,10 +505,16 @@ class CombinedBody : public ReportBody {
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   std::unordered_set<std::string> managed_;
   std::int64_t rowsRead_ = 0, rowsTotal_ = 0;
-  bool gathered_ = false;
-  std::size_t nextJob_ = 0;
-  // Where the next job's entries start in each queue (all in job order).
-  std::size_t nextKind_ = 0, nextCode_ = 0, nextChangeOrder_ = 0, nextLine_ = 0;
+  bool userDefined_ = false, ended_ = false;
+  // The listed jobs the ledger has not passed, in its order; the complete
+  // jobs in printing order, those a job to come may still sort before, and
+  // those ready to print.
+  std::vector<std::string> listed_;
+  std::vector<CombinedJobEntries> held_;
+  std::deque<CombinedJobEntries> ready_;
+  // The printing job's lines and the next of them.
+  const std::vector<CombinedLine>* lines_ = nullptr;
+  std::size_t nextLine_ = 0;
   int printedJobs_ = 0;
   std::array<std::string, 6> captions_;
   std::string jobName_, heading_;

@@ -420,6 +420,71 @@ TEST_F(CombinedTest, AccessBillingMarkUnpaidAndSigns) {
   EXPECT_FALSE(has("Code 2000       Plumbing sub"));
 }
 
+// Each job prints whole once the ledger has passed it, in the order of the
+// ids compared without case: the ledger's key, which folds letters to lower
+// case, reads "A_1" before "AB", the report prints "AB" first ('B' before
+// '_'). A listed job without rows prints its zero totals in its place, and
+// a job listed as "C1" prints under that id though its rows say "c1".
+TEST_F(CombinedTest, JobsPrintInTheOrderOfTheirIdsWithoutCase) {
+  const struct {
+    const char* job;
+    const char* rowsJob;
+    const char* name;
+    std::uint32_t firstRow;
+    int rows;
+    const char* amount;
+  } jobs[] = {{"A_1", "A_1", "Underscore", 10, 2, "4.00"},
+              {"AB", "AB", "Letters", 20, 2, "6.00"},
+              {"B9", "B9", "Quiet", 0, 0, ""},
+              {"C1", "c1", "Last", 30, 1, "5.00"}};
+  for (const auto& j : jobs) {
+    job(j.job, j.name);
+    budget(j.job, "1000", "M", "Lumber", "", 0);
+    for (int n = 0; n < j.rows; ++n) {
+      Gl g;
+      g.id = j.firstRow + static_cast<std::uint32_t>(n);
+      g.job = j.rowsJob;
+      g.type = "M";
+      g.journal = "A/P";
+      g.journalNo = static_cast<int>(g.id);
+      g.amount = j.amount;
+      g.description = "Boards";
+      gl(g);
+    }
+  }
+  format_.SelectedJobs = 2;
+  for (const char* j : {"C1", "B9", "AB", "A_1"})
+    add(LIMLIST, [&] {
+      LL.LimitFile = "JCLimits";
+      LL.LimitID = format_.LimitID;
+      LL.LimitType = "JobID";
+      LL.StringValue = j;
+    });
+  const std::string d = day(80000);
+  const auto row = [&](const char* journalNo, const char* amount) {
+    return std::string("A/P ") + journalNo + "-001\t" + d + "\t\t\tBoards\t\t\t" + amount + "\t\t\t\t\t";
+  };
+  const auto totals = [](const std::string& label, const char* amount) {
+    return label + "\t\t\t\t" + label + "\t" + amount + "\t\t" + amount + "\t\t\t\t\t";
+  };
+  const auto jobOf = [&](const std::string& id, std::vector<std::string> rows, const char* total) {
+    std::vector<std::string> lines = {"Base Budget for Job " + id, "Code 1000       Lumber"};
+    lines.insert(lines.end(), rows.begin(), rows.end());
+    for (const std::string& label : {std::string("Code 1000 Totals:"), std::string("Base Budget Totals:"), "Job " + id + " Totals:"}) {
+      lines.push_back(totals(label, total));
+      lines.push_back("");
+    }
+    return lines;
+  };
+  std::vector<std::string> want = jobOf("AB", {row("20", "6.00"), row("21", "6.00")}, "12.00");
+  for (const std::string& l : jobOf("A_1", {row("10", "4.00"), row("11", "4.00")}, "8.00")) want.push_back(l);
+  want.push_back("Job B9 Totals:\t\t\t\tJob B9 Totals:\t0.00\t\t\t\t\t\t\t");
+  want.push_back("");
+  for (const std::string& l : jobOf("C1", {row("30", "5.00")}, "5.00")) want.push_back(l);
+  want.pop_back();
+  EXPECT_EQ(body(exportedB()), want);
+}
+
 // Preview to PDF: the first page pictured and its text read back.
 TEST_F(CombinedTest, PdfOfTheFirstPage) {
   usualLedger();

@@ -46,14 +46,6 @@ class DailyTest : public DetailTest {
   static bool has(const std::vector<std::string>& lines, const std::string& l) {
     return std::find(lines.begin(), lines.end(), l) != lines.end();
   }
-  static void job(const char* id, const char* name, void (*more)() = nullptr) {
-    add(JCHEADER, [&] {
-      JCH.JobID = id;
-      JCH.JobName = name;
-      JCH.Active = 1;
-      if (more) more();
-    });
-  }
 };
 
 // The usual ledger, day by day: the labor entry shows its regular hours

@@ -116,6 +116,15 @@ class DetailTest : public tlytest::ReportCompanyTest {
       JCC.CurrentBudget = rt::Decimal(1000);
     });
   }
+  // An active job.
+  static void job(const char* id, const char* name, void (*more)() = nullptr) {
+    add(JCHEADER, [&] {
+      JCH.JobID = id;
+      JCH.JobName = name;
+      JCH.Active = 1;
+      if (more) more();
+    });
+  }
   static void employee(std::uint32_t id, const std::string& first, const std::string& last, bool executive = false) {
     add(PREMP, [&] {
       PRE.EmployeeID = id;
