@@ -1,6 +1,7 @@
 #include "reports/detail/CombinedGathering.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/Globals.h"
 #include "data/tables/APINV.h"
@@ -46,6 +47,45 @@ std::string codeHeading(const std::string& code, const std::string& description,
   std::string h = clip("Code " + stored + " " + description);
   if (!group.empty()) h += " (Group " + group + ")";
   return h;
+}
+
+// The lines by job, change order, code and group compared without case,
+// then record id. Each line's key is made once: the four texts folded to
+// capitals and padded with blanks to the longest of each, so comparing keys
+// byte by byte is comparing the texts one by one as rt::compareTextNoCase
+// does; the lines themselves move once.
+void sortLines(std::vector<CombinedLine>& lines) {
+  const auto texts = [](const CombinedLine& l) {
+    return std::array<const std::string*, 4>{&l.job, &l.changeOrder, &l.costCode, &l.group};
+  };
+  std::array<std::size_t, 4> width{};
+  for (const CombinedLine& l : lines)
+    for (std::size_t i = 0; i < 4; ++i) width[i] = std::max(width[i], texts(l)[i]->size());
+  struct Key {
+    std::string text;
+    std::uint32_t recordId;
+    std::size_t at;
+  };
+  std::vector<Key> keys;
+  keys.reserve(lines.size());
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    std::string k;
+    k.reserve(width[0] + width[1] + width[2] + width[3]);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::string& t = *texts(lines[at])[i];
+      for (const char c : t) k += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      k.append(width[i] - t.size(), ' ');
+    }
+    keys.push_back({std::move(k), lines[at].recordId, at});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (const int c = a.text.compare(b.text)) return c < 0;
+    return a.recordId < b.recordId;
+  });
+  std::vector<CombinedLine> sorted;
+  sorted.reserve(lines.size());
+  for (const Key& k : keys) sorted.push_back(std::move(lines[k.at]));
+  lines.swap(sorted);
 }
 
 }  // namespace
@@ -119,15 +159,7 @@ std::string CombinedGathering::describe(const CombinedRow& row, CombinedLine& d)
     if (!inv.number.empty()) {
       d.document = "Inv# " + inv.number;
     } else {
-      auto it = apKind_.find(l.apInvoice);
-      if (it == apKind_.end()) {
-        std::string k;
-        if (!db::eachKeyRow(API_KEYINVOICEID, {"Kind"}, {rt::Value(static_cast<std::int64_t>(l.apInvoice))},
-                            [&](const db::ColumnRow& r) { k = clip(r.text(0)); }))
-          ReadFailed("APInv");
-        it = apKind_.emplace(l.apInvoice, k).first;
-      }
-      const std::string& k = it->second;
+      const std::string& k = inv.kind;
       d.document = k == "T" ? "Trade Invoice" : k == "S" ? "Subcontract Invoice" : k == "R" ? "Retention Invoice" : "";
     }
     return names.vendorName(l.vendor);
@@ -301,13 +333,7 @@ std::vector<CombinedJobEntries> CombinedGathering::takeJobs() {
     if (const int c = cmp(a.job, b.job)) return c < 0;
     return cmp(a.changeOrder, b.changeOrder) < 0;
   });
-  std::stable_sort(lines.begin(), lines.end(), [&](const CombinedLine& a, const CombinedLine& b) {
-    if (const int c = cmp(a.job, b.job)) return c < 0;
-    if (const int c = cmp(a.changeOrder, b.changeOrder)) return c < 0;
-    if (const int c = cmp(a.costCode, b.costCode)) return c < 0;
-    if (const int c = cmp(a.group, b.group)) return c < 0;
-    return a.recordId < b.recordId;
-  });
+  sortLines(lines);
   // Every queue is now in job order: each job's entries are the next ones
   // of its id.
   std::vector<CombinedJobEntries> out(jobs.size());

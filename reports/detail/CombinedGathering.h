@@ -134,9 +134,7 @@ class CombinedGathering {
   std::string describe(const CombinedRow& row, CombinedLine& d);
 
   CombinedOptions o_;
-  // The payables invoice's kind letter and the payroll transaction's
-  // employee and paid date, read once per id.
-  std::unordered_map<std::uint32_t, std::string> apKind_;
+  // The payroll transaction's employee and paid date, read once per id.
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, rt::Date>> payroll_;
   std::unordered_map<std::string, std::size_t> codeAt_, jobAt_, kindAt_, changeOrderAt_, mergeAt_;
 };

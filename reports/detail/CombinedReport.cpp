@@ -7,6 +7,7 @@
 // and no job still to come sorts before it, so a run holds about one job.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -54,7 +55,12 @@ constexpr char T = '\t';
 constexpr int kRowsPerSlice = 2000;
 
 std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
-std::string fig(const rt::Decimal& v, const char* picture) { return Left(rt::FORMAT(v, picture)); }
+// A zero under a picture that blanks zeros is blank without formatting it
+// (most of a line's six cost-type columns).
+std::string fig(const rt::Decimal& v, const char* picture) {
+  if (v.isZero() && std::strchr(picture, 'b')) return {};
+  return Left(rt::FORMAT(v, picture));
+}
 rt::Decimal sum(const TypeAmounts& a) {
   rt::Decimal s;
   for (const rt::Decimal& v : a) s += v;
@@ -207,12 +213,19 @@ class CombinedBody : public ReportBody {
         // The jobs before this one are complete (the key keeps a job's rows together).
         jobsBefore(&job);
         budgetNames_.clear();
+        jobNamesRead_ = false;
         db::CLEAR(JCHEADER);
         JCH.JobID = job;
         db::GET(JCHEADER, JCH_KEYJOBID);
         if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
       }
       if (!filter_->test()) continue;
+      if (!jobNamesRead_) {
+        // What the job's lines name, read for the job at once.
+        jobNamesRead_ = true;
+        budgetLinesOf(job);
+        g_->names.apInvoicesOfJob(job);
+      }
       CombinedRow row;
       row.line = LedgerLineOfBuffer();
       const BudgetName& b = budgetLine(GLT.SubsidiaryCode.clip());
@@ -293,16 +306,30 @@ class CombinedBody : public ReportBody {
   struct BudgetName {
     std::string code, description;
   };
+  // A budget line's code and description of the columns CostCode and Description.
+  static BudgetName budgetNameOf(const db::ColumnRow& r) {
+    BudgetName b;
+    b.code = std::string(r.text(0));
+    if (b.code.empty()) b.code = " ";
+    b.description = clip(r.text(1));
+    return b;
+  }
+  // The budget lines of a job, in one statement; a line another job's
+  // row names is read by its id.
+  void budgetLinesOf(const std::string& job) {
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"CostCode", "Description", "RecordID"}, {rt::Value(job)},
+                        [&](const db::ColumnRow& r) {
+                          budgetNames_.try_emplace(CombinedGathering::key(r.text(2)), budgetNameOf(r));
+                        }))
+      ReadFailed("JCCost");
+  }
   const BudgetName& budgetLine(const std::string& recordId) {
     const std::string k = CombinedGathering::key(recordId);
     if (const auto it = budgetNames_.find(k); it != budgetNames_.end()) return it->second;
     BudgetName b;
     if (!db::eachKeyRow(JCC_KEYRECORDID, {"CostCode", "Description"}, {rt::Value(recordId)},
                         [&](const db::ColumnRow& r) {
-                          if (!b.code.empty()) return;
-                          b.code = std::string(r.text(0));
-                          if (b.code.empty()) b.code = " ";
-                          b.description = clip(r.text(1));
+                          if (b.code.empty()) b = budgetNameOf(r);
                         }))
       ReadFailed("JCCost");
     return budgetNames_[k] = b;
@@ -499,7 +526,7 @@ class CombinedBody : public ReportBody {
   rt::MapBinder locals_;
   db::RecordBinder binder_{&locals_};
   std::unique_ptr<rt::Expression> filter_;
-  bool reading_ = false;
+  bool reading_ = false, jobNamesRead_ = false;
   std::string jobTo_, lastJob_;
   std::unordered_map<std::string, BudgetName> budgetNames_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;

@@ -53,6 +53,17 @@ bool oneRow(const db::Key& key, const std::vector<std::string>& fields, const rt
 }
 rt::Value idValue(std::uint32_t id) { return rt::Value(static_cast<std::int64_t>(id)); }
 
+// A payables invoice of the columns InvoiceNo, CheckNo, Voided and Kind.
+PayablesInvoice payablesInvoiceOf(const db::ColumnRow& r) {
+  PayablesInvoice v;
+  v.found = true;
+  v.number = clip(r.text(0));
+  v.checkNo = clip(r.text(1));
+  v.voided = r.integer(2) != 0;
+  v.kind = clip(r.text(3));
+  return v;
+}
+
 }  // namespace
 
 bool IsCostLine(const LedgerLine& l) {
@@ -275,14 +286,17 @@ const PayablesInvoice& NameCache::apInvoice(std::uint32_t id) {
   if (it != apInvoices_.end()) return it->second;
   PayablesInvoice v;
   if (id)
-    v.found = oneRow(API_KEYINVOICEID, {"InvoiceNo", "CheckNo", "Voided"}, idValue(id),
-                     [&](const db::ColumnRow& r) {
-                       v.number = clip(r.text(0));
-                       v.checkNo = clip(r.text(1));
-                       v.voided = r.integer(2) != 0;
-                     },
-                     "APInv");
+    v.found = oneRow(API_KEYINVOICEID, {"InvoiceNo", "CheckNo", "Voided", "Kind"}, idValue(id),
+                     [&](const db::ColumnRow& r) { v = payablesInvoiceOf(r); }, "APInv");
   return apInvoices_[id] = v;
+}
+
+void NameCache::apInvoicesOfJob(const std::string& job) {
+  if (!db::eachKeyRow(API_KEYJOBCOSTCODE, {"InvoiceNo", "CheckNo", "Voided", "Kind", "InvoiceID"}, {rt::Value(job)},
+                      [&](const db::ColumnRow& r) {
+                        apInvoices_.try_emplace(static_cast<std::uint32_t>(r.integer(4)), payablesInvoiceOf(r));
+                      }))
+    ReadFailed("APInv");
 }
 
 const ReceivablesInvoice& NameCache::arInvoice(std::uint32_t id) {

@@ -71,6 +71,7 @@ struct PersonName {
 struct PayablesInvoice {
   bool found = false;
   std::string number, checkNo;
+  std::string kind;  // "T" trade, "S" subcontract, "R" retention
   bool voided = false;
 };
 struct ReceivablesInvoice {
@@ -98,6 +99,10 @@ class NameCache {
   const std::string& vendorName(std::uint32_t id);
   const std::string& customerName(std::uint32_t id);
   const PayablesInvoice& apInvoice(std::uint32_t id);
+  // Reads the payables invoices of `job` in one statement, so its lines
+  // find theirs without a read each (an invoice of another job is still
+  // read by its id).
+  void apInvoicesOfJob(const std::string& job);
   const ReceivablesInvoice& arInvoice(std::uint32_t id);
   const PayrollTransaction& payroll(std::uint32_t id);
   const std::string& itemDescription(const std::string& item);
