@@ -268,12 +268,16 @@ class DailyBody : public ReportBody {
     const auto lineKey = [](std::string_view code, std::string_view type, std::string_view group) {
       return upper(code) + '\x1f' + upper(type) + '\x1f' + upper(group);
     };
+    bool payables = false;
     if (!db::eachKeyRow(GLT_KEYJOBCODE, kLedgerFields, {rt::Value(std::string("J")), rt::Value(job)},
                         [&](const db::ColumnRow& r) {
                           LedgerLine l = LedgerLineOf(r);
+                          payables = payables || l.apInvoice != 0;
                           rows[lineKey(l.costCode, l.costType, l.groupCode)].push_back(std::move(l));
                         }))
       ReadFailed("GLTrans");
+    // The job's payables invoices in one statement, not one a row.
+    if (payables) entries_->builder.names.apInvoicesOfJob(job);
     static const std::vector<LedgerLine> none;
     for (const DailyBudgetLine& b : budget) {
       if (!codePasses(b.costCode, b.costType.empty() ? ' ' : b.costType[0], b.group)) continue;
