@@ -292,6 +292,7 @@ const PayablesInvoice& NameCache::apInvoice(std::uint32_t id) {
 }
 
 void NameCache::apInvoicesOfJob(const std::string& job) {
+  apInvoices_.clear();
   if (!db::eachKeyRow(API_KEYJOBCOSTCODE, {"InvoiceNo", "CheckNo", "Voided", "Kind", "InvoiceID"}, {rt::Value(job)},
                       [&](const db::ColumnRow& r) {
                         apInvoices_.try_emplace(static_cast<std::uint32_t>(r.integer(4)), payablesInvoiceOf(r));

@@ -99,9 +99,9 @@ class NameCache {
   const std::string& vendorName(std::uint32_t id);
   const std::string& customerName(std::uint32_t id);
   const PayablesInvoice& apInvoice(std::uint32_t id);
-  // Reads the payables invoices of `job` in one statement, so its lines
-  // find theirs without a read each (an invoice of another job is still
-  // read by its id).
+  // Reads the payables invoices of `job` in one statement in place of the
+  // invoices held, so its lines find theirs without a read each and a run
+  // holds one job's (an invoice of another job is read by its id).
   void apInvoicesOfJob(const std::string& job);
   const ReceivablesInvoice& arInvoice(std::uint32_t id);
   const PayrollTransaction& payroll(std::uint32_t id);
