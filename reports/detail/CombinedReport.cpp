@@ -7,7 +7,6 @@
 // and no job still to come sorts before it, so a run holds about one job.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -55,12 +54,7 @@ constexpr char T = '\t';
 constexpr int kRowsPerSlice = 2000;
 
 std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
-// A zero under a picture that blanks zeros is blank without formatting it
-// (most of a line's six cost-type columns).
-std::string fig(const rt::Decimal& v, const char* picture) {
-  if (v.isZero() && std::strchr(picture, 'b')) return {};
-  return Left(rt::FORMAT(v, picture));
-}
+std::string fig(const rt::Decimal& v, const char* picture) { return LeftFigure(v, picture); }
 rt::Decimal sum(const TypeAmounts& a) {
   rt::Decimal s;
   for (const rt::Decimal& v : a) s += v;

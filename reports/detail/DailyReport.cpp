@@ -46,7 +46,7 @@ constexpr std::size_t kEntriesPerSlice = 400;
 
 std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 std::string upper(std::string_view s) { return rt::UPPER(clip(s)); }
-std::string fig(const rt::Decimal& v) { return Left(rt::FORMAT(v, "@n-15.2")); }
+std::string fig(const rt::Decimal& v) { return LeftFigure(v, "@n-15.2"); }
 std::string longDate(rt::Date d) { return Left(rt::FORMAT(static_cast<long long>(d), "@d02")); }
 
 // Overtime, quantity, the six cost types and the total.

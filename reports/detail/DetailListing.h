@@ -26,6 +26,9 @@ std::string PerUnitText(const rt::Decimal& perUnit, const std::string& unit);
 
 // A value formatted, then left-justified and clipped ("left" in the exports).
 std::string Left(const std::string& formatted);
+// A figure formatted by `picture`, then Left; a zero (most of a detail
+// line's columns) takes the picture's zero text, formatted once a thread.
+std::string LeftFigure(const rt::Decimal& v, const char* picture);
 
 // The order of the detail listing's lines (job, code, then by the format's
 // detail sorting) and of the listing by employee's (job, employee, ...); a

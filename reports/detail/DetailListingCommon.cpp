@@ -1,6 +1,7 @@
 #include "reports/detail/DetailListing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/Globals.h"
 #include "data/tables/JCHEADER.h"
@@ -52,6 +53,16 @@ std::string PerUnitText(const rt::Decimal& perUnit, const std::string& unit) {
 std::string Left(const std::string& formatted) {
   const std::size_t at = formatted.find_first_not_of(' ');
   return at == std::string::npos ? std::string() : rt::CLIP(formatted.substr(at));
+}
+
+std::string LeftFigure(const rt::Decimal& v, const char* picture) {
+  if (!v.isZero()) return Left(rt::FORMAT(v, picture));
+  // A listing uses a picture or two: a short list, searched in order.
+  thread_local std::vector<std::pair<std::string, std::string>> zeros;
+  for (const auto& [pic, text] : zeros)
+    if (pic == picture) return text;
+  zeros.emplace_back(picture, Left(rt::FORMAT(rt::Decimal(), picture)));
+  return zeros.back().second;
 }
 
 namespace {
