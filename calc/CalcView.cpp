@@ -1,8 +1,11 @@
 #include "calc/CalcView.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <unordered_map>
 
@@ -79,6 +82,74 @@ bool sameText(std::string_view a, std::string_view b) { return rt::compareText(a
 
 }  // namespace
 
+// The pass's rows in blocks: the first from the heap (a small company's
+// rows fit in memory the heap already has), the others pages of their own.
+// Handing the rows on frees each block once its rows are passed, so that a
+// caller copying them into a queue or a vector holds them about once, not
+// twice (once in the pass's list, once in the copy) at the end of the pass.
+class RowBlocks {
+ public:
+  RowBlocks() = default;
+  RowBlocks(const RowBlocks&) = delete;
+  RowBlocks& operator=(const RowBlocks&) = delete;
+  ~RowBlocks() { clear(); }
+
+  std::size_t size() const { return size_; }
+  CalcViewRow& operator[](std::size_t i) { return *place(i); }
+  const CalcViewRow& operator[](std::size_t i) const { return *place(i); }
+  CalcViewRow& back() { return (*this)[size_ - 1]; }
+  void push_back(const CalcViewRow& r) {
+    if (size_ == 0) {
+      blocks_.push_back(static_cast<CalcViewRow*>(::operator new(kFirst * sizeof(CalcViewRow))));
+    } else if (size_ >= kFirst && ((size_ - kFirst) & kMask) == 0) {
+      void* p = ::mmap(nullptr, kMappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      blocks_.push_back(static_cast<CalcViewRow*>(p));
+    }
+    ::new (static_cast<void*>(place(size_))) CalcViewRow(r);
+    ++size_;
+  }
+  void clear() {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) release(b);
+    blocks_.clear();
+    size_ = 0;
+  }
+  // Each row in order, each block freed once its rows are passed; empty
+  // afterwards.
+  void drain(const std::function<void(const CalcViewRow&)>& each) {
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      const CalcViewRow* row = blocks_[b];
+      for (std::size_t i = 0, n = rowsIn(b); i < n; ++i) each(row[i]);
+      release(b);
+    }
+    clear();
+  }
+
+ private:
+  static constexpr std::size_t kFirst = 1024;  // rows of the first block
+  static constexpr std::size_t kShift = 12, kMask = (std::size_t(1) << kShift) - 1;
+  static constexpr std::size_t kMappedBytes = (kMask + 1) * sizeof(CalcViewRow);
+  CalcViewRow* place(std::size_t i) const {
+    if (i < kFirst) return blocks_[0] + i;
+    i -= kFirst;
+    return blocks_[1 + (i >> kShift)] + (i & kMask);
+  }
+  std::size_t rowsIn(std::size_t b) const {
+    if (b == 0) return std::min(kFirst, size_);
+    return std::min(kMask + 1, size_ - kFirst - ((b - 1) << kShift));
+  }
+  void release(std::size_t b) {
+    if (!blocks_[b]) return;
+    std::destroy_n(blocks_[b], rowsIn(b));
+    if (b == 0) ::operator delete(blocks_[b]);
+    else ::munmap(blocks_[b], kMappedBytes);
+    blocks_[b] = nullptr;
+  }
+
+  std::vector<CalcViewRow*> blocks_;
+  std::size_t size_ = 0;
+};
+
 class ViewCalc {
  public:
   // Stored values the queue keeps only in 2 decimals.
@@ -89,8 +160,7 @@ class ViewCalc {
     bool storedLine = false;
   };
 
-  ViewCalc(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& f, std::vector<CalcViewRow>& rows)
-      : src_(src), req_(req), f_(f), rows_(rows) {
+  ViewCalc(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& f) : src_(src), req_(req), f_(f) {
     window_ = req.allArguments && (f.SelectedDates == 1 || f.SelectedFP == 1);
     win_ = Window::of(f);
     bound_.add("CalcJob", job_).add("CalcMask", mask_).add("CalcFrom", from_).add("CalcTo", to_);
@@ -140,6 +210,7 @@ class ViewCalc {
       }
       case Stage::Sort:
         sortRows();
+        releaseWorking();
         stage_ = Stage::Done;
         return false;
       case Stage::Done:
@@ -147,6 +218,9 @@ class ViewCalc {
     }
     return false;
   }
+
+  std::size_t rows() const { return rows_.size(); }
+  void takeRows(const std::function<void(const CalcViewRow&)>& each) { rows_.drain(each); }
 
   bool filterIgnored() const { return filterIgnored_; }
   bool barShown() const { return barShown_; }
@@ -283,24 +357,35 @@ class ViewCalc {
     }
   }
 
+  // What only the pass needs, before its rows are handed on.
+  void releaseWorking() {
+    std::vector<std::string>().swap(jobs_);
+    std::vector<std::uint32_t>().swap(keys_);
+    std::vector<std::uint32_t>().swap(added_);
+    std::unordered_map<std::string, std::size_t>().swap(jobIndex_);
+    std::vector<Extra>().swap(extras_);
+    std::vector<LedgerFigures>().swap(ledgerFigures_);
+    byRecord_.reset();
+  }
+
   // Budget-line rows by job id and record id (exact texts), and job rows by
-  // job id. Lines the ledger adds later are looked up in `added_`.
-  struct LineKey {
-    rt::FString<10> job;
-    rt::FString<24> id;
-    std::uint32_t row;
-  };
+  // job id; a key is the row's place, its texts read from the row. Lines the
+  // ledger adds later are looked up in `added_`.
   static int compareKey(std::string_view j1, std::string_view i1, std::string_view j2, std::string_view i2) {
     const int j = rt::compareText(j1, j2);
     return j != 0 ? j : rt::compareText(i1, i2);
   }
-  void sortKeys(std::vector<LineKey>& keys) {
-    auto before = [](const LineKey& a, const LineKey& b) {
-      return compareKey(a.job.view(), a.id.view(), b.job.view(), b.id.view()) < 0;
+  int compareKey(std::string_view job, std::string_view id, std::uint32_t key) const {
+    const CalcViewRow& r = rows_[key];
+    return compareKey(job, id, r.JobID.view(), r.RecordID.view());
+  }
+  void sortKeys(std::vector<std::uint32_t>& keys) {
+    auto before = [&](std::uint32_t a, std::uint32_t b) {
+      return compareKey(rows_[a].JobID.view(), rows_[a].RecordID.view(), b) < 0;
     };
     // Lines come job by job: sorting each job's run usually sorts them all.
     for (auto run = keys.begin(); run != keys.end();) {
-      auto end = std::find_if(run, keys.end(), [&](const LineKey& k) { return !(k.job == run->job); });
+      auto end = std::find_if(run, keys.end(), [&](std::uint32_t k) { return !(rows_[k].JobID == rows_[*run].JobID); });
       std::stable_sort(run, end, before);
       run = end;
     }
@@ -311,14 +396,14 @@ class ViewCalc {
     jobIndex_.clear();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       const CalcViewRow& r = rows_[i];
-      if (!r.EntryMask.blank()) keys_.push_back({r.JobID, r.RecordID, static_cast<std::uint32_t>(i)});
+      if (!r.EntryMask.blank()) keys_.push_back(static_cast<std::uint32_t>(i));
       else jobIndex_[std::string(r.JobID.clipped())] = i;
     }
     sortKeys(keys_);
   }
   void indexAllLines() {
     if (added_.empty()) return;
-    for (std::uint32_t i : added_) keys_.push_back({rows_[i].JobID, rows_[i].RecordID, i});
+    keys_.insert(keys_.end(), added_.begin(), added_.end());
     added_.clear();
     sortKeys(keys_);
   }
@@ -334,16 +419,15 @@ class ViewCalc {
       first = jobKeys_.first;
       last = jobKeys_.second;
     }
-    auto it = std::upper_bound(first, last, 0, [&](int, const LineKey& k) {
-      return compareKey(job, recordId, k.job.view(), k.id.view()) < 0;
-    });
+    auto it = std::upper_bound(first, last, 0,
+                               [&](int, std::uint32_t k) { return compareKey(job, recordId, k) < 0; });
     // The last of equal keys, as a map filled in order would keep.
-    if (it != first && compareKey(job, recordId, std::prev(it)->job.view(), std::prev(it)->id.view()) == 0) {
-      row = std::prev(it)->row;
+    if (it != first && compareKey(job, recordId, *std::prev(it)) == 0) {
+      row = *std::prev(it);
       return true;
     }
     for (auto a = added_.rbegin(); a != added_.rend(); ++a)
-      if (compareKey(job, recordId, rows_[*a].JobID.view(), rows_[*a].RecordID.view()) == 0) {
+      if (compareKey(job, recordId, *a) == 0) {
         row = *a;
         return true;
       }
@@ -399,10 +483,12 @@ class ViewCalc {
     progressText_ = "Job: " + std::string(rt::clipView(job));
     if (req_.progress) req_.progress(progress_, progressText_);
     std::set<std::uint32_t> retentionCounted;
-    jobKeys_ = std::equal_range(keys_.begin(), keys_.end(), LineKey{job, {}, 0},
-                                [](const LineKey& a, const LineKey& b) {
-                                  return rt::compareText(a.job.view(), b.job.view()) < 0;
-                                });
+    jobKeys_.first = std::lower_bound(keys_.cbegin(), keys_.cend(), job, [&](std::uint32_t k, const std::string& j) {
+      return rt::compareText(rows_[k].JobID.view(), j) < 0;
+    });
+    jobKeys_.second = std::upper_bound(jobKeys_.first, keys_.cend(), job, [&](const std::string& j, std::uint32_t k) {
+      return rt::compareText(j, rows_[k].JobID.view()) < 0;
+    });
     jobKeysFor_ = &job;
     if (f_.SelectedDates != 2) {
       windowJobSummed(job, retentionCounted);
@@ -684,14 +770,14 @@ class ViewCalc {
   CalcSource& src_;
   const ViewRequest& req_;
   const JCLIMITS_Record& f_;
-  std::vector<CalcViewRow>& rows_;
+  RowBlocks rows_;
   SYSTEMS_Record sys_;
   bool window_ = false;
   Window win_;
   std::vector<std::string> jobs_;
-  std::vector<LineKey> keys_;
+  std::vector<std::uint32_t> keys_;
   // The keys of the job the ledger pass is reading (its exact job id).
-  std::pair<std::vector<LineKey>::const_iterator, std::vector<LineKey>::const_iterator> jobKeys_;
+  std::pair<std::vector<std::uint32_t>::const_iterator, std::vector<std::uint32_t>::const_iterator> jobKeys_;
   const std::string* jobKeysFor_ = nullptr;
   std::vector<std::uint32_t> added_;
   std::unordered_map<std::string, std::size_t> jobIndex_;
@@ -727,11 +813,12 @@ class ViewCalc {
   RowFilter<ARINVB_Record> billings_;
 };
 
-ViewRun::ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
-                 std::vector<CalcViewRow>& rows)
-    : impl_(std::make_unique<ViewCalc>(src, req, format, rows)) {}
+ViewRun::ViewRun(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format)
+    : impl_(std::make_unique<ViewCalc>(src, req, format)) {}
 ViewRun::~ViewRun() = default;
 bool ViewRun::step() { return impl_->step(); }
+std::size_t ViewRun::rows() const { return impl_->rows(); }
+void ViewRun::takeRows(const std::function<void(const CalcViewRow&)>& each) { impl_->takeRows(each); }
 bool ViewRun::filterIgnored() const { return impl_->filterIgnored(); }
 bool ViewRun::barShown() const { return impl_->barShown(); }
 double ViewRun::progress() const { return impl_->progress(); }
@@ -739,9 +826,12 @@ const std::string& ViewRun::progressText() const { return impl_->progressText();
 
 bool calculateView(CalcSource& src, const ViewRequest& req, const JCLIMITS_Record& format,
                    std::vector<CalcViewRow>& rows) {
-  ViewRun run(src, req, format, rows);
+  ViewRun run(src, req, format);
   while (run.step()) {
   }
+  rows.clear();
+  rows.reserve(run.rows());
+  run.takeRows([&](const CalcViewRow& r) { rows.push_back(r); });
   return !run.filterIgnored();
 }
 

@@ -1,5 +1,7 @@
 #include "calc/JobCostCalc.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -124,13 +126,21 @@ std::uint8_t JcCalcFigures(std::string_view fieldReportsCurrent, std::string_vie
 
 namespace {
 
-// The view's pass into `rows` when `fill`, else only the tables opened and
+// Where a pass's rows go: `start` once the tables are open, before the
+// first row is made; `take` with the finished run, to take its rows.
+struct ViewSink {
+  std::function<void()> start;
+  std::function<void(calc::ViewRun&)> take;
+};
+
+// The view's pass into `sink`, or without one only the tables opened and
 // closed. The work runs in slices under the progress window: the tables are
 // opened in the first, the rows are made part by part, and the tables are
 // closed in the last.
-std::uint8_t ViewPass(std::string_view fieldReportsCurrent, bool fill, std::optional<std::uint32_t> limitId,
-                      std::string_view filter, const rt::Binder* filterValues,
-                      std::vector<calc::CalcViewRow>& rows) {
+std::uint8_t ViewPass(std::string_view fieldReportsCurrent, const ViewSink* sink,
+                      std::optional<std::uint32_t> limitId, std::string_view filter,
+                      const rt::Binder* filterValues) {
+  const bool fill = sink != nullptr;
   ui::ProgressWindow window(kCalcViewCaption, 100);
   ui::Window& w = window.window();
   const int bar = w.feq("?PROGRESS:THERMOMETER"), percent = w.feq("?PROGRESS:PCTTEXT");
@@ -165,8 +175,9 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, bool fill, std::opti
         openedHere = tables->open();
         stage = fill ? Fill : Close;
         if (fill) {
+          if (sink->start) sink->start();
           tables->source().beginReads();
-          run = std::make_unique<calc::ViewRun>(tables->source(), req, *buffers().format, rows);
+          run = std::make_unique<calc::ViewRun>(tables->source(), req, *buffers().format);
         }
         return true;
       case Fill: {
@@ -179,7 +190,8 @@ std::uint8_t ViewPass(std::string_view fieldReportsCurrent, bool fill, std::opti
         }
         if (more) return true;
         tables->source().endReads();
-        run.reset();  // its working sums and indexes, before the rows are copied on
+        sink->take(*run);
+        run.reset();
         stage = Close;
         return true;
       }
@@ -205,24 +217,36 @@ std::uint8_t JcCalcViewRows(std::string_view fieldReportsCurrent, std::optional<
                             std::string_view filter, const rt::Binder* filterValues,
                             std::vector<JcCalcQueueRow>& rows) {
   rows.clear();
-  return ViewPass(fieldReportsCurrent, true, limitId, filter, filterValues, rows);
+  const ViewSink sink{{}, [&](calc::ViewRun& run) {
+                        rows.reserve(run.rows());
+                        run.takeRows([&](const calc::CalcViewRow& r) { rows.push_back(r); });
+                      }};
+  return ViewPass(fieldReportsCurrent, &sink, limitId, filter, filterValues);
 }
 
 std::uint8_t JCCALCVIEW(std::string_view fieldReportsCurrent, std::string_view, calc::CalcResults&,
                         std::optional<std::string_view> level, std::optional<std::uint32_t> limitId,
                         std::string_view filter, const rt::Binder* filterValues) {
   const bool fill = level && !level->empty() && (*level)[0] == 'V';
-  std::vector<calc::CalcViewRow> rows;
-  const std::uint8_t rc = ViewPass(fieldReportsCurrent, fill, limitId, filter, filterValues, rows);
-  if (fill && rc != 0) {
-    auto guard = JCCALCQUEUE.lock();
-    JCCALCQUEUE.free();
-    for (const auto& r : rows) {
-      JCCALCQUEUE.buffer() = r;
-      JCCALCQUEUE.add();
-    }
-  }
-  return rc;
+  // The queue's last rows go before the pass makes its own, and what the
+  // heap kept of many of them goes back to the system (the pass's rows take
+  // pages of their own): the two are never held at once. A few rows' memory
+  // stays for the pass to use again without touching fresh pages.
+  const ViewSink sink{[] {
+                        constexpr std::size_t kGivenBack = std::size_t(16) << 20;
+                        auto guard = JCCALCQUEUE.lock();
+                        const bool many = JCCALCQUEUE.records() * sizeof(calc::CalcViewRow) >= kGivenBack;
+                        JCCALCQUEUE.free();
+                        if (many) malloc_trim(0);
+                      },
+                      [](calc::ViewRun& run) {
+                        auto guard = JCCALCQUEUE.lock();
+                        run.takeRows([](const calc::CalcViewRow& r) {
+                          JCCALCQUEUE.buffer() = r;
+                          JCCALCQUEUE.add();
+                        });
+                      }};
+  return ViewPass(fieldReportsCurrent, fill ? &sink : nullptr, limitId, filter, filterValues);
 }
 
 void JCERROR(double tableNumber, double errorNumber) {

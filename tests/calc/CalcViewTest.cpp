@@ -2,6 +2,8 @@
 // single-line calculation where the two agree by design, and the job rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Fixture.h"
 #include "calc/BudgetLineCalc.h"
 #include "calc/CalcQueues.h"
@@ -479,4 +481,30 @@ TEST(CalcView, PaymentDatesAloneAreNoWindow) {
 TEST(CalcView, EmptyFilterResultLeavesNoRows) {
   Fixture f;
   EXPECT_TRUE(view(f, kFebDates, "JCH:JobID='NONE'").empty());
+}
+
+// A job of thousands of lines: every row, past the first few thousand too,
+// in mask order with its own stored and window figures.
+TEST(CalcView, ThousandsOfLinesKeepTheirOrderAndFigures) {
+  Fixture f;
+  constexpr int kLines = 9000;
+  auto code = [](int i) {
+    char s[8];
+    std::snprintf(s, sizeof s, "A%04d", i);
+    return std::string(s);
+  };
+  for (int i = 0; i < kLines; ++i) {
+    f.line(code(i).c_str(), "M").CostToDate = rt::Decimal(i);
+    // Every thousandth line has 7 of cost on 10 February.
+    if (i % 1000 == 999) f.ledger(code(i).c_str(), "M", day(2024, 2, 10), "7", "D", 2);
+  }
+  const auto rows = view(f, kFebDates);
+  ASSERT_EQ(rows.size(), 1u + 6u + kLines);  // the job, the fixture's six lines, the new ones
+  for (int i = 0; i < kLines; ++i) {
+    const CalcViewRow& r = rows[7 + static_cast<std::size_t>(i)];
+    SCOPED_TRACE(i);
+    ASSERT_EQ(r.EntryMask.clip(), code(i) + "M");
+    EXPECT_EQ(r.StoredCostToDate.value(), rt::Decimal(i));
+    EXPECT_EQ(r.CostToDate.value(), i % 1000 == 999 ? D("7") : D("0"));
+  }
 }
