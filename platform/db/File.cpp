@@ -686,7 +686,11 @@ void File::get(int key) {
     std::string where = optWhere(key);
     for (std::size_t i = 0; i < k.comps.size(); ++i)
       where += (where.empty() ? "" : " AND ") + compExpr(key, i) + " = " + compParam(key, i, i + 1);
-    st = stmt(slot, selectList() + (where.empty() ? "" : " WHERE " + where) + keyOrder(key, false) + " LIMIT 1");
+    // A unique key names one row: ordering it would only cost a sort of the
+    // whole row (SQLite cannot tell one row from an optional key's partial
+    // index, and sorts).
+    st = stmt(slot, selectList() + (where.empty() ? "" : " WHERE " + where) + (k.unique() ? "" : keyOrder(key, false)) +
+                        " LIMIT 1");
     if (!st) return;
   }
   for (std::size_t i = 0; i < k.comps.size(); ++i) {
