@@ -237,12 +237,15 @@ class ChangeOrderListing : public ReportBody {
  private:
   // The job-level tests (5 to 10), once per job: they depend on the job alone.
   bool jobPasses(const JCLIMITS_Record& f, const std::string& job) {
-    const auto [it, added] = jobVerdict_.try_emplace(upper(job), false);
-    if (!added) return it->second;
+    const auto [it, added] = jobs_.try_emplace(upper(job));
+    if (!added) return it->second.passes;
     db::CLEAR(JCHEADER);
     JCH.JobID = job;
     db::GET(JCHEADER, JCH_KEYJOBID);
     if (GetFailed("JCHeader") || rt::ERRORCODE()) return false;
+    // What the job's heading prints, so that its header is read once.
+    it->second.name = JCH.JobName.clip();
+    it->second.originalContract = JCH.OriginalContract.value();
     if (f.SelectedCustomers == 1 && (JCH.CustomerID < f.CustomerFrom || JCH.CustomerID > f.CustomerTo)) return false;
     if (f.SelectedCustomers == 2 && !JobCustomersPass(f)) return false;
     if (f.PrintAmounts == 0 && JCH.Active == 0) return false;
@@ -255,7 +258,7 @@ class ChangeOrderListing : public ReportBody {
       if (tlymisc::USERDEFTEST("JCHeaderUD", "JCLimits", f.LimitID) == 0 || tlymisc::USERDEFTEST("ARCustUD", "JCLimits", f.LimitID) == 0)
         return false;
     }
-    it->second = true;
+    it->second.passes = true;
     return true;
   }
 
@@ -351,12 +354,6 @@ class ChangeOrderListing : public ReportBody {
   void printEntry(ReportRun& run, const ListedChangeOrder& e) {
     const JCLIMITS_Record& f = run.format();
     entry_ = e;
-    if (upper(e.job) != lastJobKey_) {
-      db::CLEAR(JCHEADER);
-      JCH.JobID = e.job;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      if (GetFailed("JCHeader")) return;
-    }
     const std::string& status = e.status;
     amount_ = status == "Rejected" || status == "Pending" ? e.requested : e.approved;
     if (upper(e.job) != lastJobKey_) {
@@ -371,8 +368,10 @@ class ChangeOrderListing : public ReportBody {
         }
       }
       lastJobKey_ = upper(e.job);
-      originalContract_ = JCH.OriginalContract.value();
-      jobTitle_ = "Job: " + e.job + " " + JCH.JobName.clip();
+      // Only jobs whose tests passed, their header read, are listed.
+      const JobSeen& job = jobs_.at(lastJobKey_);
+      originalContract_ = job.originalContract;
+      jobTitle_ = "Job: " + e.job + " " + job.name;
       keepWithFirstLine(run, "?JOBHEADER", f.SuppressJobName == 1 && e.phaseLink != 0);
       run.exportLine(jobTitle_);
       lastPhase_ = 0;
@@ -556,7 +555,13 @@ class ChangeOrderListing : public ReportBody {
   std::size_t next_ = 0;
   bool opened_ = false, detail_ = true, userDefined_ = false;
   std::uint32_t forced_ = 0;
-  std::unordered_map<std::string, bool> listedJobs_, jobVerdict_;
+  struct JobSeen {
+    bool passes = false;
+    std::string name;
+    Money originalContract;
+  };
+  std::unordered_map<std::string, bool> listedJobs_;
+  std::unordered_map<std::string, JobSeen> jobs_;  // by the job id in upper case
   std::unordered_map<std::int32_t, std::int32_t> phaseSorts_;
   std::string budgetJob_;
   std::unordered_map<std::string, BudgetLine> budget_;
