@@ -239,10 +239,7 @@ class ChangeOrderListing : public ReportBody {
   bool jobPasses(const JCLIMITS_Record& f, const std::string& job) {
     const auto [it, added] = jobs_.try_emplace(upper(job));
     if (!added) return it->second.passes;
-    db::CLEAR(JCHEADER);
-    JCH.JobID = job;
-    db::GET(JCHEADER, JCH_KEYJOBID);
-    if (GetFailed("JCHeader") || rt::ERRORCODE()) return false;
+    if (!readHeader(job)) return false;
     // What the job's heading prints, so that its header is read once.
     it->second.name = JCH.JobName.clip();
     it->second.originalContract = JCH.OriginalContract.value();
@@ -260,6 +257,41 @@ class ChangeOrderListing : public ReportBody {
     }
     it->second.passes = true;
     return true;
+  }
+
+  // The job's header into JCH: whole for the user-defined tests, which may
+  // name any field, else only the fields the tests and the heading read (a
+  // whole row of the header is most of a run's reading). False when there
+  // is no such job or it could not be read.
+  bool readHeader(const std::string& job) {
+    db::CLEAR(JCHEADER);
+    if (userDefined_) {
+      JCH.JobID = job;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      return !GetFailed("JCHeader") && rt::ERRORCODE() == 0;
+    }
+    enum { Job, Name, Contract, Customer, Customer2, Active, Closed, Salesman, Foreman, Estimator };
+    bool found = false;
+    const bool ok = db::eachKeyRow(
+        JCH_KEYJOBID,
+        {"JobID", "JobName", "OriginalContract", "CustomerID", "CustomerID2", "Active", "Closed", "Salesman",
+         "Foreman", "Estimator"},
+        {rt::Value(job)}, [&](const db::ColumnRow& r) {
+          if (found) return;
+          found = true;
+          JCH.JobID = r.text(Job);
+          JCH.JobName = r.text(Name);
+          JCH.OriginalContract = r.decimal(Contract);
+          JCH.CustomerID = static_cast<std::uint32_t>(r.integer(Customer));
+          JCH.CustomerID2 = static_cast<std::uint32_t>(r.integer(Customer2));
+          JCH.Active = static_cast<std::uint8_t>(r.integer(Active));
+          JCH.Closed = static_cast<std::uint8_t>(r.integer(Closed));
+          JCH.Salesman = r.text(Salesman);
+          JCH.Foreman = r.text(Foreman);
+          JCH.Estimator = r.text(Estimator);
+        });
+    if (!ok) ReadFailed("JCHeader");
+    return ok && found;
   }
 
   void select(const JCLIMITS_Record& f) {

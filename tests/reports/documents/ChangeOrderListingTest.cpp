@@ -224,6 +224,41 @@ TEST_P(ChangeOrderSelection, FormatsSelect) {
   }
 }
 
+// The people a job is selected by, on both backends: a fourth job with its
+// salesman, foreman, estimator and second customer set.
+TEST_P(ChangeOrderSelection, JobPeopleAndSecondCustomerSelect) {
+  add(JCHEADER, [] {
+    JCH.JobID = "J4";
+    JCH.JobName = "Pier";
+    JCH.Active = 1;
+    JCH.CustomerID = 5;
+    JCH.CustomerID2 = 9;
+    JCH.Salesman = "Kim";
+    JCH.Foreman = "Lee";
+    JCH.Estimator = "Ray";
+  });
+  changeOrder(9, "J4", "D-1", "Approved", "100", "0", rt::DATE(3, 5, 2026));
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"salesman", [this] { format_.Salesman = "Kim"; }, {"D-1"}},
+      {"foreman", [this] { format_.Foreman = "Lee"; }, {"D-1"}},
+      {"estimator", [this] { format_.Estimator = "Ray"; }, {"D-1"}},
+      {"another salesman", [this] { format_.Salesman = "Ann"; }, {}},
+  };
+  std::uint32_t id = 200;
+  const JCLIMITS_Record base = format_;
+  for (const Case& c : cases) {
+    format_ = base;
+    format_.LimitID = ++id;
+    c.set();
+    EXPECT_EQ(listed(), c.ids) << c.name;
+  }
+}
+
 // Sorted by status the change orders of a job read Approved, Internal,
 // Pending, Rejected; the running totals still add internal first.
 TEST_F(ChangeOrderListingTest, StatusOrderKeepsRunningTotalsByType) {
