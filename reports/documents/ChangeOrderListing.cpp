@@ -207,6 +207,7 @@ class ChangeOrderListing : public ReportBody {
     db::OPEN(JCCOST);
     db::OPEN(NOTES);
     db::OPEN(ARCUST);
+    db::OPEN(LIMLIST);  // the format's customer list, tested job by job
     opened_ = true;
     select(f);
     SortListedChangeOrders(rows_, f);
@@ -225,6 +226,7 @@ class ChangeOrderListing : public ReportBody {
 
   ~ChangeOrderListing() override {
     if (!opened_) return;
+    db::CLOSE(LIMLIST);
     db::CLOSE(ARCUST);
     db::CLOSE(NOTES);
     db::CLOSE(JCCOST);

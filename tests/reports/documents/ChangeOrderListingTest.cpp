@@ -224,8 +224,8 @@ TEST_P(ChangeOrderSelection, FormatsSelect) {
   }
 }
 
-// The people a job is selected by, on both backends: a fourth job with its
-// salesman, foreman, estimator and second customer set.
+// The people and second customer a job is selected by, on both backends: a
+// fourth job with its salesman, foreman, estimator and second customer set.
 TEST_P(ChangeOrderSelection, JobPeopleAndSecondCustomerSelect) {
   add(JCHEADER, [] {
     JCH.JobID = "J4";
@@ -248,6 +248,12 @@ TEST_P(ChangeOrderSelection, JobPeopleAndSecondCustomerSelect) {
       {"foreman", [this] { format_.Foreman = "Lee"; }, {"D-1"}},
       {"estimator", [this] { format_.Estimator = "Ray"; }, {"D-1"}},
       {"another salesman", [this] { format_.Salesman = "Ann"; }, {}},
+      {"customer list holding the second customer",
+       [this] {
+         format_.SelectedCustomers = 2;
+         listRow("CustomerID", "", 9);
+       },
+       {"D-1"}},
   };
   std::uint32_t id = 200;
   const JCLIMITS_Record base = format_;
