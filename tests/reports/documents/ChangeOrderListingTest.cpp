@@ -167,6 +167,22 @@ class ChangeOrderSelection : public ChangeOrderListingTest, public ::testing::Wi
     if (GetParam() == tlytest::Backend::Server && !onServer()) GTEST_SKIP() << schema_->why();
     company();
   }
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::vector<std::string> ids;
+  };
+  // Each case changes the format as it stands before the cases, under an id
+  // of its own from `id` on.
+  void expectListed(const std::vector<Case>& cases, std::uint32_t id) {
+    const JCLIMITS_Record base = format_;
+    for (const Case& c : cases) {
+      format_ = base;
+      format_.LimitID = ++id;
+      c.set();
+      EXPECT_EQ(listed(), c.ids) << c.name;
+    }
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, ChangeOrderSelection,
@@ -174,12 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, ChangeOrderSelection,
                          [](const auto& info) { return tlytest::backendName(info.param); });
 
 TEST_P(ChangeOrderSelection, FormatsSelect) {
-  struct Case {
-    const char* name;
-    std::function<void()> set;
-    std::vector<std::string> ids;
-  };
-  const std::vector<Case> cases = {
+  expectListed({
       {"every status of active jobs", [] {}, {"CO-001", "CO-002", "CO-003", "CO-004", "A-1"}},
       {"inactive included", [this] { format_.PrintAmounts = 1; },
        {"CO-001", "CO-002", "CO-003", "CO-004", "A-1", "B-1"}},
@@ -213,15 +224,7 @@ TEST_P(ChangeOrderSelection, FormatsSelect) {
          listRow("JobID", "j2");
        },
        {"A-1", "B-1"}},
-  };
-  std::uint32_t id = 100;
-  const JCLIMITS_Record base = format_;
-  for (const Case& c : cases) {
-    format_ = base;
-    format_.LimitID = ++id;
-    c.set();
-    EXPECT_EQ(listed(), c.ids) << c.name;
-  }
+  }, 100);
 }
 
 // The people and second customer a job is selected by, on both backends: a
@@ -238,12 +241,7 @@ TEST_P(ChangeOrderSelection, JobPeopleAndSecondCustomerSelect) {
     JCH.Estimator = "Ray";
   });
   changeOrder(9, "J4", "D-1", "Approved", "100", "0", rt::DATE(3, 5, 2026));
-  struct Case {
-    const char* name;
-    std::function<void()> set;
-    std::vector<std::string> ids;
-  };
-  const std::vector<Case> cases = {
+  expectListed({
       {"salesman", [this] { format_.Salesman = "Kim"; }, {"D-1"}},
       {"foreman", [this] { format_.Foreman = "Lee"; }, {"D-1"}},
       {"estimator", [this] { format_.Estimator = "Ray"; }, {"D-1"}},
@@ -254,15 +252,7 @@ TEST_P(ChangeOrderSelection, JobPeopleAndSecondCustomerSelect) {
          listRow("CustomerID", "", 9);
        },
        {"D-1"}},
-  };
-  std::uint32_t id = 200;
-  const JCLIMITS_Record base = format_;
-  for (const Case& c : cases) {
-    format_ = base;
-    format_.LimitID = ++id;
-    c.set();
-    EXPECT_EQ(listed(), c.ids) << c.name;
-  }
+  }, 200);
 }
 
 // Sorted by status the change orders of a job read Approved, Internal,
