@@ -75,6 +75,13 @@ class Driver {
     (void)w;
     return {0, 0, 1920 * 4 / 8, 1080 * 8 / 16};
   }
+  // The room a window about to open has for its inside on the screen it
+  // opens on (the work area less its frame, title bar and a scroll bar),
+  // in the dialog units of `w`. Empty without a screen.
+  virtual Rect screenRoom(const Window& w) const {
+    (void)w;
+    return {};
+  }
 
  private:
   std::string clip_;

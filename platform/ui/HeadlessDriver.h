@@ -140,6 +140,9 @@ class HeadlessDriver : public Driver {
   // A fixed desktop; tests may set another.
   Rect desktop(const Window& w) const override { return desk_.w > 0 ? desk_ : Driver::desktop(w); }
   void setDesktop(Rect r) { desk_ = r; }
+  // No screen unless a test gives one.
+  Rect screenRoom(const Window&) const override { return room_; }
+  void setScreenRoom(Rect r) { room_ = r; }
 
  private:
   void fail(std::string why);
@@ -155,6 +158,7 @@ class HeadlessDriver : public Driver {
   std::vector<std::string> opened_;
   int beeps_ = 0;
   Rect desk_;
+  Rect room_;
   long timers_ = 0;
   int closeTries_ = 0;
   Driver* previous_ = nullptr;

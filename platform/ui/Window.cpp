@@ -98,6 +98,7 @@ void Window::build() {
   resizable = def_.flag("resize");
   minWidth = static_cast<int>(def_.num("min", 0, 0));
   minHeight = static_cast<int>(def_.num("min", 0, 1));
+  columnsOfScreen = sameName(def_.str("columns"), "screen");
   readAlerts(def_, alerts);
   for (const auto& w : def_.list("status")) statusWidths.push_back(std::atoi(w.c_str()));
   statusTexts.resize(statusWidths.size());

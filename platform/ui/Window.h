@@ -59,6 +59,9 @@ class Window {
   std::vector<std::string> statusTexts;
   bool resizable = false;
   int minWidth = 0, minHeight = 0;  // the smallest size the user can give it (units)
+  // `columns=screen`: the layout stands long pages in as many columns as
+  // the screen the window opens on holds, not those of a 1024x768 one.
+  bool columnsOfScreen = false;
   void* driverData = nullptr;
 
   int timer() const { return timer_; }

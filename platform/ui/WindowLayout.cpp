@@ -5,6 +5,7 @@
 #include <set>
 
 #include "rt/Strings.h"
+#include "ui/Driver.h"
 #include "ui/TextMeasure.h"
 #include "ui/Window.h"
 
@@ -29,7 +30,17 @@ class Layout {
   explicit Layout(Window& w) : w_(w) {
     // a check box's or radio's square and the gap after it, drawn at a fixed size
     boxUnits_ = pixelUnits(28, w.font);
+    if (w.columnsOfScreen) {
+      fitScreen_ = true;
+      if (const Rect room = Driver::current().screenRoom(w); room.w > 0 && room.h > 0) {
+        screenWidth_ = room.w;
+        screenHeight_ = room.h;
+      }
+    }
   }
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
 
   // Lays out the children of `parent` inside [x0, x0+width); returns the
   // height used, starting at y0.
@@ -97,10 +108,13 @@ class Layout {
         case Kind::Sheet: {
           int deepest = y + 16;
           int widest = width;
-          const int pageBudget = WindowLayout::kScreenHeight - (y - y0) - 2 * WindowLayout::kMargin - 60;
+          const int pageBudget = screenHeight_ - (y - y0) - 2 * WindowLayout::kMargin - 60;
+          // a window fitted to its screen leaves room for each frame around
+          // the sheet on both sides, so that its columns need no sideways scrolling
+          const int pageWidth = fitScreen_ ? screenWidth_ - 2 * (x0 + 6)
+                                           : WindowLayout::kScreenWidth - 2 * WindowLayout::kMargin - 12;
           for (int t : w_.children(c.feq)) {
-            int inner = placeInColumns(t, x0 + 6, y + 18, width - 12, WindowLayout::kScreenWidth - 2 * WindowLayout::kMargin - 12,
-                                       pageBudget);
+            int inner = placeInColumns(t, x0 + 6, y + 18, width - 12, pageWidth, pageBudget);
             deepest = std::max(deepest, inner);
             widest = std::max(widest, rightOf(t) - x0 + 6);
           }
@@ -458,6 +472,9 @@ class Layout {
   std::set<int> done_;
   int promptColumn_ = WindowLayout::kPromptWidth;
   int boxUnits_ = 16;
+  bool fitScreen_ = false;
+  int screenWidth_ = WindowLayout::kScreenWidth;
+  int screenHeight_ = WindowLayout::kScreenHeight;
 };
 
 }  // namespace
@@ -480,8 +497,8 @@ void WindowLayout::apply(Window& w) {
   Layout l(w);
   const bool fixedWidth = w.at.w > 0;
   int bottom = fixedWidth ? l.place(0, kMargin, kMargin, width)
-                          : l.placeInColumns(0, kMargin, kMargin, width, kScreenWidth - 2 * kMargin,
-                                             kScreenHeight - 2 * kMargin);
+                          : l.placeInColumns(0, kMargin, kMargin, width, l.screenWidth() - 2 * kMargin,
+                                             l.screenHeight() - 2 * kMargin);
   l.sizePositionedOnly();
   int right = 0;
   bool allPlaced = true;

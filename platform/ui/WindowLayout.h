@@ -4,7 +4,10 @@
 // field, consecutive buttons in a row, groups and options as framed boxes,
 // tabs as pages of their sheet, lists and text boxes across the width.
 // A page (or a window without tabs) that would come out taller than a
-// 1024x768 screen is laid out in columns side by side; `at=` still wins.
+// 1024x768 screen is laid out in columns side by side; a window marked
+// `columns=screen` takes the screen it opens on instead (Driver::screenRoom)
+// and stands its pages in as many columns as that screen's width holds;
+// `at=` still wins.
 namespace ui {
 
 class Window;

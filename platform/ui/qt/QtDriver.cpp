@@ -1024,6 +1024,22 @@ Rect QtDriver::desktop(const Window& w) const {
   return Rect{x, y, right - x, bottom - y};
 }
 
+// A new window opens on the primary screen (it has no parent); a scroll bar
+// is kept aside, so that a window that scrolls up and down still needs no
+// sideways scrolling.
+Rect QtDriver::screenRoom(const Window& w) const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s || s->availableGeometry().isEmpty()) return {};
+  double sx = 0, sy = 0;
+  unitScale(windowFont(w), sx, sy);
+  const QRect avail = s->availableGeometry();
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int statusH = w.statusWidths.empty() ? 0 : 22;
+  const double width = avail.width() - 2 * kBorder - bar - std::ceil(sx);
+  const double height = avail.height() - kTitleBar - kBorder - bar - statusH - std::ceil(sy);
+  return Rect{0, 0, static_cast<int>(std::floor(width / sx)), static_cast<int>(std::floor(height / sy))};
+}
+
 QWidget* QtDriver::widget(Window& w) {
   WinData* d = dataOf(w);
   return d ? d->dlg : nullptr;

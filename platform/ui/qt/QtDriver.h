@@ -36,6 +36,8 @@ class QtDriver : public Driver {
   bool interactive() const override { return true; }
   // The union of the screens' available geometries in the window's units.
   Rect desktop(const Window& w) const override;
+  // What the primary screen's work area leaves for a new window's inside.
+  Rect screenRoom(const Window& w) const override;
 
   // The top-level widget of an open window (for screenshots and tests).
   static QWidget* widget(Window& w);

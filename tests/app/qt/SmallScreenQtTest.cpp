@@ -4,7 +4,8 @@
 // from open inside the screen, title bar included: what the screen has no
 // room for scrolls, OK, Cancel and Help stay in view at the bottom, the
 // window is never made larger than the screen, and every page shows its
-// texts whole with nothing over anything else.
+// texts whole with nothing over anything else. The detail limits form, laid
+// out for the screen it opens on, scrolls there only up and down.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,9 +13,11 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QAbstractItemView>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,11 +153,11 @@ TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
   }
 }
 
-// On a 1600x1000 screen the detail limits form shows each of its pages
-// whole: its groups stand in columns, nothing scrolls.
-TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  if (screen.width() != 1600 || screen.height() != 1000) GTEST_SKIP() << "for the tests' 1600x1000 screen";
+namespace {
+
+// Adds a format in the detail listing's browse, runs `check` on its limits
+// form once Qt shows it, and closes the form and the browse.
+void onANewDetailLimitsForm(const tallyra::Library& lib, const std::function<void(ui::Window&)>& check) {
   bool checked = false;
   Robot robot({
       {"add a format", [&] {
@@ -164,14 +167,58 @@ TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
       {"the form", [&] {
          ui::Window* w = formOver("Job Cost Detail Listing");
          if (!w) return false;
-         EXPECT_EQ(ui::QtDriver::widget(*w)->findChild<QScrollArea*>(), nullptr) << "the form scrolls";
-         expectInsideTheScreen(*w, "large_screen_detail_limits");
+         check(*w);
          checked = true;
          return click(*w, "?CANCEL");
        }},
       {"close the browse", [] { return closeBrowse("Job Cost Detail Listing"); }},
   });
-  tallyra::startProcedure(lib_, "BROWSEJCDETAILLIMITS");
+  tallyra::startProcedure(lib, "BROWSEJCDETAILLIMITS");
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_TRUE(checked);
+}
+
+}  // namespace
+
+// On a 1600x1000 screen the detail limits form shows each of its pages
+// whole: its groups stand in columns, nothing scrolls.
+TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.width() != 1600 || screen.height() != 1000) GTEST_SKIP() << "for the tests' 1600x1000 screen";
+  onANewDetailLimitsForm(lib_, [](ui::Window& w) {
+    EXPECT_EQ(ui::QtDriver::widget(w)->findChild<QScrollArea*>(), nullptr) << "the form scrolls";
+    expectInsideTheScreen(w, "large_screen_detail_limits");
+  });
+}
+
+// On a small screen the detail limits form stands its groups in as many
+// columns as the screen's width holds: it may scroll up and down, never
+// sideways, and every control of every page lies inside the visible width.
+TEST_F(SmallScreenQt, TheDetailLimitsFormNeedsNoSidewaysScrolling) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
+  onANewDetailLimitsForm(lib_, [](ui::Window& w) {
+    QApplication::processEvents();
+    QWidget* dlg = ui::QtDriver::widget(w);
+    auto* scroll = dlg->findChild<QScrollArea*>();
+    if (scroll) {
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the form scrolls sideways";
+    }
+    const int visibleRight =
+        scroll ? scroll->viewport()->mapTo(dlg, QPoint(scroll->viewport()->width(), 0)).x() : dlg->width();
+    auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < sheet->count(); ++i) {
+      sheet->setCurrentIndex(i);
+      QApplication::processEvents();
+      for (const auto& c : w.controls()) {
+        if (c.kind == ui::Kind::Tab) continue;
+        QWidget* wd = ui::QtDriver::controlWidget(w, c.feq);
+        if (!wd || !wd->isVisible()) continue;
+        EXPECT_LE(wd->mapTo(dlg, QPoint(wd->width(), 0)).x(), visibleRight)
+            << (c.label.empty() ? c.text : c.label) << " on page " << i + 1 << " lies right of the visible width";
+      }
+    }
+    sheet->setCurrentIndex(0);
+  });
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/LayoutChecks.h"
+#include "ui/HeadlessDriver.h"
 #include "ui/ResourceLibrary.h"
 #include "ui/ResourceParser.h"
 #include "ui/TextMeasure.h"
@@ -76,6 +77,38 @@ TEST(WindowLayout, ALongPageIsLaidOutInColumnsThatFitTheScreen) {
     for (const auto& x : w.controls())
       if (w.tabOf(x.feq)) { EXPECT_LE(x.at.x + x.at.w, sheet->at.x + sheet->at.w) << x.label; }
     EXPECT_LE(sheet->at.x + sheet->at.w, w.at.w);
+  }
+}
+
+// A window marked `columns=screen` stands a long page in as many columns as
+// the screen it opens on holds, and comes out no wider than that screen's
+// room; unmarked, or with no screen, it keeps the 1024x768 design's columns.
+TEST(WindowLayout, AWindowMarkedForItsScreenTakesAsManyColumnsAsItsWidthHolds) {
+  struct Case {
+    const char* what;
+    bool marked;
+    ui::Rect room;
+    int columns;
+  } cases[] = {{"a wide screen", true, {0, 0, 900, 500}, 3},
+               {"a 1024x768 screen", true, {0, 0, 570, 380}, 2},
+               {"a wide screen, unmarked", false, {0, 0, 900, 500}, 2},
+               {"no screen", true, {}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = bigForm(1, 60);
+    if (c.marked) text.replace(text.find(" {"), 2, " columns=screen {");
+    auto f = ui::ResourceParser::parse(text, "test/big");
+    ASSERT_TRUE(f.ok());
+    ui::Script script;
+    ui::HeadlessDriver driver(script);
+    driver.setScreenRoom(c.room);
+    ui::Window w(f.nodes[0]);
+    checkTidy(w);
+    std::set<int> lefts;
+    for (const auto& x : w.controls())
+      if (x.kind == ui::Kind::Prompt) lefts.insert(x.at.x);
+    EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
+    EXPECT_LE(w.at.w, c.marked && c.room.w > 0 ? c.room.w : WindowLayout::kScreenWidth);
   }
 }
 
