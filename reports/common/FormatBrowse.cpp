@@ -31,7 +31,9 @@ int FormatBrowse::Init() {
   brw_.BindLocal("LOC:MemLimit", memLimit_);
   brw_.InsertControl = feq("?INSERT");
   brw_.ChangeControl = feq("?CHANGE");
-  brw_.DeleteControl = 0;  // the lock is tested first (deleteFormat)
+  // greyed with Change while no format is highlighted; pressed, the lock is
+  // tested first (TakeEvent)
+  brw_.DeleteControl = feq("?DELETE");
   const std::string form = settings_.form;
   brw_.UpdateProcedure = [form] { CallProcedure(form); };
   prepare();
@@ -41,6 +43,7 @@ int FormatBrowse::Init() {
     GLOBALREPORTLIMIT = 0;
     for (const char* c : {"?INSERT", "?DELETE", "?MEMORIZE"}) window->hide(feq(c));
     brw_.InsertControl = 0;
+    brw_.DeleteControl = 0;
     brw_.SetFilter("(" + std::string(table_.prefix) + ":LimitID=LOC:MemLimit)");
   }
   Open();
@@ -60,6 +63,10 @@ int FormatBrowse::Init() {
 int FormatBrowse::TakeEvent() {
   if (frame_.TakeEvent()) return classlib::Level::Benign;
   if (helpers_ && helpers_->TakeEvent()) return classlib::Level::Benign;
+  if (window->event() == ui::Event::Accepted && window->field() == feq("?DELETE") && feq("?DELETE")) {
+    deleteFormat();
+    return classlib::Level::Benign;
+  }
   if (window->event() == ui::Event::AlertKey && window->field() == feq("?PRINT") &&
       window->keyCode() == ui::Key::MouseRight) {
     switch (ui::POPUP("[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default "
@@ -78,8 +85,7 @@ int FormatBrowse::TakeEvent() {
 
 int FormatBrowse::TakeAccepted() {
   const int f = window->field();
-  if (f == feq("?DELETE")) deleteFormat();
-  else if (f == feq("?DUPLICATE")) duplicate();
+  if (f == feq("?DUPLICATE")) duplicate();
   else if (f == feq("?MEMORIZE")) memorize();
   else if (f == feq("?PRINT")) print();
   else if (settings_.helpTopic && f == feq("?HELP")) frame_.Help().ShowTopic();

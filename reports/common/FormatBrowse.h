@@ -1,8 +1,11 @@
 #pragma once
 // The browse of one family's saved formats (rows of one kind, `Report`, in
 // the family's format table): insert and change through the family's form, delete under
-// the owner's lock, duplicate, add to favourites, print (a right click on
-// Print offers preview or the printer), and the one-favourite mode that
+// the owner's lock (the button or the Delete key on the list), Change and
+// Delete greyed while no format is highlighted as a list's own buttons are
+// (Print stays: on an empty list it tells how to make a format), duplicate,
+// add to favourites, print (a right click on Print offers preview or the
+// printer), and the one-favourite mode that
 // `GLOBALREPORTLIMIT` asks for. Every family's browse has the library
 // window's furniture: its position kept under its procedure name, F10 on
 // Close, F7, the calculator key, and a list that grows with the window.

@@ -1,6 +1,7 @@
 // The listing families' limits forms in real Qt widgets (offscreen), with
 // screenshots: the job listing form's print order and labels switch, the
-// totals form's defaults, the code listing form's enabling rules.
+// totals form's defaults, the code listing form's enabling rules, and the
+// job listing's format browse greying what acts on a format while it lists none.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -24,10 +25,12 @@
 extern "C" void UpdateJobListLimits();
 extern "C" void UpdateJobTotalsByClassLimits();
 extern "C" void UpdateJCCodeListLimits();
+extern "C" void BROWSEJOBLISTLIMITS();
 
 namespace {
 
 using qttest::app;
+using qttest::Robot;
 using qttest::User;
 
 void click(ui::Window& w, const char* label) {
@@ -159,3 +162,42 @@ TEST_F(ListingWindowsQt, CodeListingFormEnablesRanges) {
 }
 
 }  // namespace
+
+// The job listing's format browse on real widgets: while it lists no format
+// Change and Delete are greyed, Add and Print are not; the format added
+// through the form is highlighted and both can be pressed.
+TEST_F(ListingWindowsQt, JobListingBrowseGreysChangeAndDeleteWhileEmpty) {
+  GLOBALREPORTLIMIT = 0;
+  ui::QtDriver driver;
+  auto rowButtons = [](ui::Window& w) {
+    return std::vector<bool>{enabled(w, "?INSERT"), enabled(w, "?CHANGE"), enabled(w, "?DELETE"),
+                             enabled(w, "?PRINT")};
+  };
+  Robot robot({
+      {"the empty browse", [&] {
+         ui::Window* w = Robot::window("Job Listing");
+         if (!w) return false;
+         EXPECT_EQ(rowButtons(*w), (std::vector<bool>{true, false, false, true}));
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_listing_browse_empty.png")));
+         click(*w, "?INSERT");
+         return true;
+       }},
+      {"the form", [&] {
+         ui::Window* w = ui::Window::top();
+         if (!w || w->title == "Job Listing" || !ui::QtDriver::widget(*w) || !ui::QtDriver::widget(*w)->isVisible())
+           return false;
+         click(*w, "?OK");
+         return true;
+       }},
+      {"the browse with the format", [&] {
+         ui::Window* w = Robot::window("Job Listing");
+         if (!w || w->control("?BROWSE:1")->source->rowCount() == 0) return false;
+         EXPECT_EQ(rowButtons(*w), (std::vector<bool>{true, true, true, true}));
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("job_listing_browse_one.png")));
+         click(*w, "?CLOSE");
+         return true;
+       }},
+  });
+  BROWSEJOBLISTLIMITS();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
