@@ -475,44 +475,71 @@ void AnalysisSelection::sortLines() {
   std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
+namespace {
+// The line columns the selection can read, each with how it goes into a
+// line, in their stored order.
+using LineColumn = void (*)(JCCOST_Record&, const db::ColumnRow&, int);
+struct LineColumnOf {
+  const char* name;
+  LineColumn set;
+};
+const LineColumnOf kLineColumns[] = {
+    {"RecordID", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.RecordID = r.text(i); }},
+    {"JobID", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.JobID = r.text(i); }},
+    {"EntryMask", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.EntryMask = r.text(i); }},
+    {"CostCode", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.CostCode = r.text(i); }},
+    {"CostType", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.CostType = r.text(i); }},
+    {"GroupCode", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.GroupCode = r.text(i); }},
+    {"Description", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.Description = r.text(i); }},
+    {"UnitName", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.UnitName = r.text(i); }},
+    {"ControlAccount", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.ControlAccount = r.text(i); }},
+    {"OriginalBudget", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.OriginalBudget = r.decimal(i); }},
+    {"ChangeOrders", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.ChangeOrders = r.decimal(i); }},
+    {"CurrentBudget", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.CurrentBudget = r.decimal(i); }},
+    {"CostToDate", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.CostToDate = r.decimal(i); }},
+    {"ChangeOrderUnits", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.ChangeOrderUnits = r.decimal(i); }},
+    {"CurrentUnitBudget",
+     [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.CurrentUnitBudget = r.decimal(i); }},
+    {"VendorNo",
+     [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.VendorNo = static_cast<std::int32_t>(r.integer(i)); }},
+    {"UnitsToDate", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.UnitsToDate = r.decimal(i); }},
+    {"BillingRevenue", [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.BillingRevenue = r.decimal(i); }},
+    {"Inactive",
+     [](JCCOST_Record& c, const db::ColumnRow& r, int i) { c.Inactive = static_cast<std::uint8_t>(r.integer(i)); }},
+};
+}  // namespace
+
 void AnalysisSelection::readJobLines(const std::string& job, bool groupOrder) {
   startLines();
   // Only the columns the analysis reports print, sum and test: most of a
   // stored line is its memo, and Inactive lies after it (read only when
   // tested). One statement serves every job's lines.
-  const bool inactive = f_.TypeIncome == 1;
   if (!lineCursor_) {
-    std::vector<std::string> fields = {"RecordID",       "JobID",          "EntryMask",        "CostCode",
-                                       "CostType",       "GroupCode",      "Description",      "UnitName",
-                                       "ControlAccount", "OriginalBudget", "ChangeOrders",     "CurrentBudget",
-                                       "CostToDate",     "ChangeOrderUnits", "CurrentUnitBudget", "VendorNo",
-                                       "UnitsToDate",    "BillingRevenue"};
-    if (inactive) fields.push_back("Inactive");
+    const auto named = [&](std::string_view name) {
+      const auto& own = options_.lineFields;
+      if (own.empty()) return name != "Inactive";
+      if (std::find(own.begin(), own.end(), name) != own.end()) return true;
+      // The line tests, the print order and the calculation's lookup.
+      for (const char* f : {"RecordID", "JobID", "EntryMask", "CostCode", "CostType", "GroupCode", "CurrentBudget",
+                            "CostToDate"})
+        if (name == f) return true;
+      // The change orders dated outside the window are taken off the line.
+      return f_.SelectedDates != 0 && (name == "ChangeOrders" || name == "ChangeOrderUnits" ||
+                                       name == "CurrentUnitBudget");
+    };
+    std::vector<std::string> fields;
+    lineColumns_.clear();
+    for (const LineColumnOf& column : kLineColumns)
+      if (named(column.name) || (std::string_view(column.name) == "Inactive" && f_.TypeIncome == 1)) {
+        fields.emplace_back(column.name);
+        lineColumns_.push_back(column.set);
+      }
     lineCursor_ = std::make_unique<db::KeyCursor>(JCC_KEYJOBID, fields);
   }
   JCCOST_Record row{};
   const bool read = lineCursor_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
-    JCCOST_Record& c = row;
-    c.RecordID = r.text(0);
-    c.JobID = r.text(1);
-    c.EntryMask = r.text(2);
-    c.CostCode = r.text(3);
-    c.CostType = r.text(4);
-    c.GroupCode = r.text(5);
-    c.Description = r.text(6);
-    c.UnitName = r.text(7);
-    c.ControlAccount = r.text(8);
-    c.OriginalBudget = r.decimal(9);
-    c.ChangeOrders = r.decimal(10);
-    c.CurrentBudget = r.decimal(11);
-    c.CostToDate = r.decimal(12);
-    c.ChangeOrderUnits = r.decimal(13);
-    c.CurrentUnitBudget = r.decimal(14);
-    c.VendorNo = static_cast<std::int32_t>(r.integer(15));
-    c.UnitsToDate = r.decimal(16);
-    c.BillingRevenue = r.decimal(17);
-    if (inactive) c.Inactive = static_cast<std::uint8_t>(r.integer(18));
-    addLine(c, groupOrder);
+    for (std::size_t i = 0; i < lineColumns_.size(); ++i) lineColumns_[i](row, r, static_cast<int>(i));
+    addLine(row, groupOrder);
   });
   if (!read) {
     readFailed("JCCost");

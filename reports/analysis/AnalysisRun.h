@@ -25,6 +25,7 @@
 #include "rt/Decimal.h"
 
 namespace db {
+class ColumnRow;
 class KeyCursor;
 }
 
@@ -93,6 +94,13 @@ struct SelectionOptions {
   // user-defined test may name any), and the buffer's other fields are
   // blank; when not, each job's whole row.
   std::vector<std::string> jobFields;
+  // The JCCOST fields the report reads of each line (of the ones
+  // CopyLineColumns copies). When named, a walk that does not calculate in
+  // one pass reads only these and the fields of the line tests, the print
+  // order, the calculation's lookup and the change-order back-out; the
+  // line's other fields are blank. When not, every field CopyLineColumns
+  // copies.
+  std::vector<std::string> lineFields;
   // A non-zero cost-to-date exception keeps only lines whose stored cost to
   // date exceeds it (not equal to it).
   bool storedCostMustExceed = false;
@@ -250,6 +258,8 @@ class AnalysisSelection {
   bool receivablesRead_ = false;
   // Every job's lines in the jobs' order, read narrow a batch at a time.
   std::unique_ptr<db::KeyCursor> lineCursor_;
+  // How each column the line cursor reads goes into a line, in its order.
+  std::vector<void (*)(JCCOST_Record&, const db::ColumnRow&, int)> lineColumns_;
   // The jobs read narrow, when the report names its fields.
   std::unique_ptr<db::KeyCursor> jobCursor_;
   // The job's change-order rows by cost code and type (upper case).

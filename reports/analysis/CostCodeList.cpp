@@ -35,6 +35,7 @@ class CostCodeList : public AnalysisReportBody {
     run.startExport("List of Budgeted Cost Codes", {"Cost Code\tDescription\tVendor / Subcontractor"});
     SelectionOptions options;
     options.jobFields = HeadingJobFields();
+    options.lineFields = {"Description", "VendorNo"};
     options.calculate = false;
     options.jobTotal = false;
     options.ledgerActivity = false;

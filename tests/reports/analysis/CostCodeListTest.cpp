@@ -89,8 +89,18 @@ TEST_F(CostCodeListTest, NotesBetweenTheJobAndItsLines) {
 
 // The line tests: a code range in group order drops lines anywhere in the
 // job; the cost-to-date exception is strict (a cost equal to it fails);
-// the type switches; the job keeps its line when none passes.
+// the type switches; inactive codes left out; the job keeps its line when
+// none passes.
 TEST_F(CostCodeListTest, LineTests) {
+  db::OPEN(JCCOST);
+  db::CLEAR(JCCOST);
+  JCC.JobID = "J1";
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  for (db::NEXT(JCCOST); rt::ERRORCODE() == 0 && JCC.CostCode.clip() != "02-300";) db::NEXT(JCCOST);
+  ASSERT_EQ(JCC.CostCode.clip(), "02-300");
+  JCC.Inactive = 1;
+  db::PUT(JCCOST);
+  db::CLOSE(JCCOST);
   struct Case {
     const char* what;
     std::function<void(JCLIMITS_Record&)> set;
@@ -112,6 +122,8 @@ TEST_F(CostCodeListTest, LineTests) {
       {"materials off", [](JCLIMITS_Record& f) { f.TypeM = 0; }, {"01-100L", "02-100S", "02-200B", "03-200S"}},
       {"zero budget", [](JCLIMITS_Record& f) { f.SelectedJournalIDs = 1; },
        {"01-100L", "01-110M", "02-100S", "02-200B", "02-300M", "03-200S"}},
+      {"inactive codes out", [](JCLIMITS_Record& f) { f.TypeIncome = 1; },
+       {"01-100L", "01-110M", "02-100S", "02-200B", "03-100M", "03-200S"}},
   };
   const JCLIMITS_Record base = format_;
   std::uint32_t id = 10;
