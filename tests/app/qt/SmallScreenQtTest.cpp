@@ -4,8 +4,8 @@
 // from open inside the screen, title bar included: what the screen has no
 // room for scrolls, OK, Cancel and Help stay in view at the bottom, the
 // window is never made larger than the screen, and every page shows its
-// texts whole with nothing over anything else. The detail limits form, laid
-// out for the screen it opens on, scrolls there only up and down.
+// texts whole with nothing over anything else. The limits forms, laid out
+// for the screen they open on, scroll there only up and down.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -103,122 +103,112 @@ void expectInsideTheScreen(ui::Window& w, const std::string& shots) {
   }
 }
 
-}  // namespace
+// A tall form and the browse it opens from: a row changed, or a new one added.
+struct Form {
+  const char* entry;
+  const char* browse;
+  const char* list;
+  const char* open;
+  const char* shots;
+};
 
-TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
-  const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
-  struct Form {
-    const char* entry;
-    const char* browse;
-    const char* list;
-    const char* open;  // a row changed, or a new one added
-    const char* shots;
-  };
-  for (const Form& f : {Form{"BROWSEJCHEADER", "Job Setup", "?BROWSE:1", "?CHANGE", "small_screen_job_form"},
-                        Form{"BROWSEJCSUMMARYLIMITS", "Job Summary Reports", "?BROWSE:1", "?CHANGE",
-                             "small_screen_summary_limits"},
-                        Form{"BROWSEJCDETAILLIMITS", "Job Cost Detail Listing", "?BROWSE:1", "?INSERT",
-                             "small_screen_detail_limits"},
-                        Form{"BROWSECHANGEORDERLISTLIMITS", "Change Order Listing", "?BROWSE:1", "?INSERT",
-                             "small_screen_change_order_list_limits"}}) {
-    SCOPED_TRACE(f.entry);
-    bool checked = false;
-    const std::string shots = std::string(f.shots) + "_" + size;
-    Robot robot({
-        {"browse row", [&] {
-           ui::Window* w = Robot::window(f.browse);
-           if (!w) return false;
-           for (const auto& fault : windowcheck::windowFaults(*w)) ADD_FAILURE() << fault.text();
-           EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath(shots + "_browse.png")));
-           return std::string(f.open) == "?INSERT" || chooseFirstRow(*w, f.list);
-         }},
-        {"open", [&] {
-           ui::Window* w = Robot::window(f.browse);
-           return w && click(*w, f.open);
-         }},
-        {"form", [&] {
-           ui::Window* w = formOver(f.browse);
-           if (!w) return false;
-           expectInsideTheScreen(*w, shots);
-           checked = true;
-           return click(*w, "?CANCEL");
-         }},
-        {"close browse", [&] { return closeBrowse(f.browse); }},
-    });
-    tallyra::startProcedure(lib_, f.entry);
-    EXPECT_TRUE(robot.done()) << robot.stuck();
-    EXPECT_TRUE(checked);
-  }
-}
+constexpr Form kJobForm{"BROWSEJCHEADER", "Job Setup", "?BROWSE:1", "?CHANGE", "small_screen_job_form"};
+constexpr Form kSummaryLimits{"BROWSEJCSUMMARYLIMITS", "Job Summary Reports", "?BROWSE:1", "?CHANGE",
+                              "small_screen_summary_limits"};
+constexpr Form kDetailLimits{"BROWSEJCDETAILLIMITS", "Job Cost Detail Listing", "?BROWSE:1", "?INSERT",
+                             "small_screen_detail_limits"};
+constexpr Form kChangeOrderListLimits{"BROWSECHANGEORDERLISTLIMITS", "Change Order Listing", "?BROWSE:1", "?INSERT",
+                                      "small_screen_change_order_list_limits"};
 
-namespace {
-
-// Adds a format in the detail listing's browse, runs `check` on its limits
-// form once Qt shows it, and closes the form and the browse.
-void onANewDetailLimitsForm(const tallyra::Library& lib, const std::function<void(ui::Window&)>& check) {
+// Starts the form's browse and runs `onBrowse` on it, opens the form and
+// runs `check` on it once Qt shows it, and closes the form and the browse.
+void onTheForm(const tallyra::Library& lib, const Form& f, const std::function<void(ui::Window&)>& check,
+               const std::function<void(ui::Window&)>& onBrowse = {}) {
+  SCOPED_TRACE(f.entry);
   bool checked = false;
   Robot robot({
-      {"add a format", [&] {
-         ui::Window* w = Robot::window("Job Cost Detail Listing");
-         return w && click(*w, "?INSERT");
+      {"browse row", [&] {
+         ui::Window* w = Robot::window(f.browse);
+         if (!w) return false;
+         if (onBrowse) onBrowse(*w);
+         return std::string(f.open) == "?INSERT" || chooseFirstRow(*w, f.list);
        }},
-      {"the form", [&] {
-         ui::Window* w = formOver("Job Cost Detail Listing");
+      {"open", [&] {
+         ui::Window* w = Robot::window(f.browse);
+         return w && click(*w, f.open);
+       }},
+      {"form", [&] {
+         ui::Window* w = formOver(f.browse);
          if (!w) return false;
          check(*w);
          checked = true;
          return click(*w, "?CANCEL");
        }},
-      {"close the browse", [] { return closeBrowse("Job Cost Detail Listing"); }},
+      {"close browse", [&] { return closeBrowse(f.browse); }},
   });
-  tallyra::startProcedure(lib, "BROWSEJCDETAILLIMITS");
+  tallyra::startProcedure(lib, f.entry);
   EXPECT_TRUE(robot.done()) << robot.stuck();
   EXPECT_TRUE(checked);
 }
 
 }  // namespace
 
+TEST_F(SmallScreenQt, TallFormsOpenInsideTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
+  const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+  for (const Form& f : {kJobForm, kSummaryLimits, kDetailLimits, kChangeOrderListLimits}) {
+    const std::string shots = std::string(f.shots) + "_" + size;
+    onTheForm(
+        lib_, f, [&](ui::Window& w) { expectInsideTheScreen(w, shots); },
+        [&](ui::Window& w) {
+          for (const auto& fault : windowcheck::windowFaults(w)) ADD_FAILURE() << fault.text();
+          EXPECT_TRUE(ui::QtDriver::screenshot(w, qttest::shotPath(shots + "_browse.png")));
+        });
+  }
+}
+
 // On a 1600x1000 screen the detail limits form shows each of its pages
 // whole: its groups stand in columns, nothing scrolls.
 TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   if (screen.width() != 1600 || screen.height() != 1000) GTEST_SKIP() << "for the tests' 1600x1000 screen";
-  onANewDetailLimitsForm(lib_, [](ui::Window& w) {
+  onTheForm(lib_, kDetailLimits, [](ui::Window& w) {
     EXPECT_EQ(ui::QtDriver::widget(w)->findChild<QScrollArea*>(), nullptr) << "the form scrolls";
     expectInsideTheScreen(w, "large_screen_detail_limits");
   });
 }
 
-// On a small screen the detail limits form stands its groups in as many
-// columns as the screen's width holds: it may scroll up and down, never
-// sideways, and every control of every page lies inside the visible width.
-TEST_F(SmallScreenQt, TheDetailLimitsFormNeedsNoSidewaysScrolling) {
+// On a small screen the limits forms stand their groups in as many columns
+// as the screen's width holds: they may scroll up and down, never sideways,
+// and every control of every page lies inside the visible width.
+TEST_F(SmallScreenQt, TheLimitsFormsNeedNoSidewaysScrolling) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
-  onANewDetailLimitsForm(lib_, [](ui::Window& w) {
-    QApplication::processEvents();
-    QWidget* dlg = ui::QtDriver::widget(w);
-    auto* scroll = dlg->findChild<QScrollArea*>();
-    if (scroll) {
-      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the form scrolls sideways";
-    }
-    const int visibleRight =
-        scroll ? scroll->viewport()->mapTo(dlg, QPoint(scroll->viewport()->width(), 0)).x() : dlg->width();
-    auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
-    ASSERT_NE(sheet, nullptr);
-    for (int i = 0; i < sheet->count(); ++i) {
-      sheet->setCurrentIndex(i);
+  for (const Form& f : {kSummaryLimits, kDetailLimits, kChangeOrderListLimits}) {
+    onTheForm(lib_, f, [](ui::Window& w) {
       QApplication::processEvents();
-      for (const auto& c : w.controls()) {
-        if (c.kind == ui::Kind::Tab) continue;
-        QWidget* wd = ui::QtDriver::controlWidget(w, c.feq);
-        if (!wd || !wd->isVisible()) continue;
-        EXPECT_LE(wd->mapTo(dlg, QPoint(wd->width(), 0)).x(), visibleRight)
-            << (c.label.empty() ? c.text : c.label) << " on page " << i + 1 << " lies right of the visible width";
+      QWidget* dlg = ui::QtDriver::widget(w);
+      auto* scroll = dlg->findChild<QScrollArea*>();
+      if (scroll) {
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << w.title << " scrolls sideways";
       }
-    }
-    sheet->setCurrentIndex(0);
-  });
+      const int visibleRight =
+          scroll ? scroll->viewport()->mapTo(dlg, QPoint(scroll->viewport()->width(), 0)).x() : dlg->width();
+      auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+      ASSERT_NE(sheet, nullptr);
+      for (int i = 0; i < sheet->count(); ++i) {
+        sheet->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (const auto& c : w.controls()) {
+          if (c.kind == ui::Kind::Tab) continue;
+          QWidget* wd = ui::QtDriver::controlWidget(w, c.feq);
+          if (!wd || !wd->isVisible()) continue;
+          EXPECT_LE(wd->mapTo(dlg, QPoint(wd->width(), 0)).x(), visibleRight)
+              << (c.label.empty() ? c.text : c.label) << " on page " << i + 1 << " lies right of the visible width";
+        }
+      }
+      sheet->setCurrentIndex(0);
+    });
+  }
 }
