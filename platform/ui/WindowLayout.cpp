@@ -111,10 +111,10 @@ class Layout {
           const int pageBudget = screenHeight_ - (y - y0) - 2 * WindowLayout::kMargin - 60;
           // a window fitted to its screen leaves room for each frame around
           // the sheet on both sides, so that its columns need no sideways scrolling
-          const int pageWidth = fitScreen_ ? screenWidth_ - 2 * (x0 + 6)
-                                           : WindowLayout::kScreenWidth - 2 * WindowLayout::kMargin - 12;
+          const int designWidth = WindowLayout::kScreenWidth - 2 * WindowLayout::kMargin - 12;
+          const int pageWidth = fitScreen_ ? screenWidth_ - 2 * (x0 + 6) : designWidth;
           for (int t : w_.children(c.feq)) {
-            int inner = placeInColumns(t, x0 + 6, y + 18, width - 12, pageWidth, pageBudget);
+            int inner = placeInColumns(t, x0 + 6, y + 18, width - 12, pageWidth, pageBudget, designWidth);
             deepest = std::max(deepest, inner);
             widest = std::max(widest, rightOf(t) - x0 + 6);
           }
@@ -318,8 +318,10 @@ class Layout {
  public:
   // Lays out `parent`'s children as place() does; when they come out taller
   // than `budget`, lays them out again in narrower columns side by side
-  // (up to `maxWidth` wide), rows kept whole. Answers the bottom.
-  int placeInColumns(int parent, int x0, int y0, int width, int maxWidth, int budget) {
+  // (up to `maxWidth` wide; for a window fitted to its screen each no wider
+  // than a column of `designWidth`, the 1024x768 design's room), rows kept
+  // whole. Answers the bottom.
+  int placeInColumns(int parent, int x0, int y0, int width, int maxWidth, int budget, int designWidth) {
     const int bottom = place(parent, x0, y0, width);
     std::vector<int> kids = w_.children(parent);
     if (bottom - y0 <= budget || kids.empty()) return bottom;
@@ -330,7 +332,12 @@ class Layout {
     const int columns = std::min((maxWidth + gap) / (WindowLayout::kColumnWidth + gap),
                                  (bottom - y0 + budget - 1) / std::max(1, budget));
     if (columns < 2) return bottom;
-    const int colWidth = (maxWidth - (columns - 1) * gap) / columns;
+    int colWidth = (maxWidth - (columns - 1) * gap) / columns;
+    if (fitScreen_) {
+      // a screen wider than the design's gives more columns, not wider ones
+      const int designColumns = std::max(1, (designWidth + gap) / (WindowLayout::kColumnWidth + gap));
+      colWidth = std::min(colWidth, (designWidth - (designColumns - 1) * gap) / designColumns);
+    }
     for (auto& c : w_.controls())
       if (inside(c.feq, parent)) done_.erase(c.feq);
     const int tall = place(parent, x0, y0, colWidth);
@@ -498,7 +505,7 @@ void WindowLayout::apply(Window& w) {
   const bool fixedWidth = w.at.w > 0;
   int bottom = fixedWidth ? l.place(0, kMargin, kMargin, width)
                           : l.placeInColumns(0, kMargin, kMargin, width, l.screenWidth() - 2 * kMargin,
-                                             l.screenHeight() - 2 * kMargin);
+                                             l.screenHeight() - 2 * kMargin, kScreenWidth - 2 * kMargin);
   l.sizePositionedOnly();
   int right = 0;
   bool allPlaced = true;

@@ -6,8 +6,8 @@
 // A page (or a window without tabs) that would come out taller than a
 // 1024x768 screen is laid out in columns side by side; a window marked
 // `columns=screen` takes the screen it opens on instead (Driver::screenRoom)
-// and stands its pages in as many columns as that screen's width holds;
-// `at=` still wins.
+// and stands its pages in as many columns as that screen's width holds,
+// none wider than the 1024x768 design's; `at=` still wins.
 namespace ui {
 
 class Window;

@@ -82,17 +82,21 @@ TEST(WindowLayout, ALongPageIsLaidOutInColumnsThatFitTheScreen) {
 
 // A window marked `columns=screen` stands a long page in as many columns as
 // the screen it opens on holds, and comes out no wider than that screen's
-// room; unmarked, or with no screen, it keeps the 1024x768 design's columns.
+// room; a wide screen the page needs fewer columns of leaves them as narrow
+// as the 1024x768 design's. Unmarked, or with no screen, it keeps the
+// design's columns.
 TEST(WindowLayout, AWindowMarkedForItsScreenTakesAsManyColumnsAsItsWidthHolds) {
   struct Case {
     const char* what;
     bool marked;
     ui::Rect room;
     int columns;
-  } cases[] = {{"a wide screen", true, {0, 0, 900, 500}, 3},
-               {"a 1024x768 screen", true, {0, 0, 570, 380}, 2},
-               {"a wide screen, unmarked", false, {0, 0, 900, 500}, 2},
-               {"no screen", true, {}, 2}};
+    int widest;
+  } cases[] = {{"a wide screen", true, {0, 0, 900, 500}, 3, 900},
+               {"a wide screen two columns suffice on", true, {0, 0, 900, 700}, 2, WindowLayout::kScreenWidth},
+               {"a 1024x768 screen", true, {0, 0, 570, 380}, 2, 570},
+               {"a wide screen, unmarked", false, {0, 0, 900, 500}, 2, WindowLayout::kScreenWidth},
+               {"no screen", true, {}, 2, WindowLayout::kScreenWidth}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string text = bigForm(1, 60);
@@ -108,7 +112,7 @@ TEST(WindowLayout, AWindowMarkedForItsScreenTakesAsManyColumnsAsItsWidthHolds) {
     for (const auto& x : w.controls())
       if (x.kind == ui::Kind::Prompt) lefts.insert(x.at.x);
     EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
-    EXPECT_LE(w.at.w, c.marked && c.room.w > 0 ? c.room.w : WindowLayout::kScreenWidth);
+    EXPECT_LE(w.at.w, c.widest);
   }
 }
 
