@@ -22,6 +22,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
 #include "db/File.h"
+#include "db/KeyCursor.h"
 #include "db/RecordBinder.h"
 #include "rt/Expression.h"
 #include "rt/MapBinder.h"
@@ -50,8 +51,6 @@ namespace {
 
 constexpr const char* kTitle = "Job Cost & Billing Detail";
 constexpr char T = '\t';
-// Ledger rows read per slice: Cancel is heard between slices.
-constexpr int kRowsPerSlice = 2000;
 
 std::string clip(std::string_view s) { return std::string(rt::clipView(s)); }
 std::string fig(const rt::Decimal& v, const char* picture) { return LeftFigure(v, picture); }
@@ -163,6 +162,7 @@ class CombinedBody : public ReportBody {
     filter.filter.bind(locals_);
     std::string why;
     filter_ = rt::Expression::compile(filter.filter.text, binder_, why);
+    filteredFields(filter.filter.text);
     if (!filter_) {
       // A filter that could not be used would print every row: nothing prints.
       run_->fail(MessageRequest{"The ledger could not be read for this report.|" + why, "Job Cost & Billing Detail",
@@ -172,65 +172,137 @@ class CombinedBody : public ReportBody {
     db::OPEN(GLTRANS);
     db::OPEN(JCHEADER);
     reading_ = true;
+    // The filter's ledger fields are set on a blank buffer row by row.
     db::CLEAR(GLTRANS);
+    std::optional<rt::Value> from;
     if (f_.SelectedJobs == 1) {
-      GLT.JobID = f_.JobFrom.clip();
+      from = rt::Value(f_.JobFrom.clip());
       jobTo_ = rt::UPPER(f_.JobTo.clip());
     }
-    db::SET(GLT_KEYJOBID, GLT_KEYJOBID);
+    jobs_ = std::make_unique<db::KeyCursor>(GLT_KEYJOBID, std::vector<std::string>{"JobID"}, from);
     rowsTotal_ = static_cast<std::int64_t>(db::RECORDS(GLTRANS));
   }
 
   void closeLedger() {
     if (!reading_) return;
     reading_ = false;
+    jobs_.reset();
     db::CLOSE(JCHEADER);
     db::CLOSE(GLTRANS);
   }
 
+  // A job a slice: the ledger's job ids come from a walk of the job key's
+  // index alone; each job's rows are then read in one statement, the
+  // columns its lines and the filter use, straight into its lines.
   void collect(ReportRun& run) {
-    for (int n = 0; n < kRowsPerSlice; ++n) {
-      db::NEXT(GLTRANS);
-      if (const int e = rt::ERRORCODE()) {
-        if (e != 33) ReadFailed("GLTrans");
+    if (!job_) {
+      if (!nextJob()) {
         closeLedger();
         return;
       }
-      if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
-      const std::string job = GLT.JobID.clip();
-      if (f_.SelectedJobs == 1 && rt::UPPER(job) > jobTo_) {
+      if (f_.SelectedJobs == 1 && rt::UPPER(*job_) > jobTo_) {
         closeLedger();
         return;
       }
-      if (rt::UPPER(job) != lastJob_) {
-        lastJob_ = rt::UPPER(job);
-        // The jobs before this one are complete (the key keeps a job's rows together).
-        jobsBefore(&job);
-        budgetNames_.clear();
-        jobNamesRead_ = false;
-        db::CLEAR(JCHEADER);
-        JCH.JobID = job;
-        db::GET(JCHEADER, JCH_KEYJOBID);
-        if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
-      }
-      if (!filter_->test()) continue;
-      if (!jobNamesRead_) {
-        // What the job's lines name, read for the job at once.
-        jobNamesRead_ = true;
-        budgetLinesOf(job);
-        g_->names.apInvoicesOfJob(job);
-      }
-      CombinedRow row;
-      row.line = LedgerLineOfBuffer();
-      const BudgetName& b = budgetLine(GLT.SubsidiaryCode.clip());
-      row.budgetCode = b.code;
-      row.budgetDescription = b.description;
-      row.jobName = JCH.JobName.clip();
-      row.currentContract = JCH.CurrentContract.value();
-      g_->add(row);
-      // Printing waits for the next slice: a slice holds a job or so.
+      // The jobs before this one are complete (the key keeps a job's rows together).
+      jobsBefore(&*job_);
+      budgetNames_.clear();
+      jobNamesRead_ = false;
+      db::CLEAR(JCHEADER);
+      JCH.JobID = *job_;
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
+      // Printing waits for the next slice.
       if (!ready_.empty()) return;
     }
+    const std::string job = std::move(*job_);
+    job_.reset();
+    if (!db::eachKeyRow(GLT_KEYJOBID, ledgerFields(), {rt::Value(job)}, [&](const db::ColumnRow& r) {
+          if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
+          loadFiltered(r);
+          if (!filter_->test()) return;
+          if (!jobNamesRead_) {
+            // What the job's lines name, read for the job at once.
+            jobNamesRead_ = true;
+            budgetLinesOf(job);
+            g_->names.apInvoicesOfJob(job);
+          }
+          CombinedRow row;
+          row.line = LedgerLineOf(r);
+          const BudgetName& b = budgetLine(std::string(r.text(kSubsidiaryCode)));
+          row.budgetCode = b.code;
+          row.budgetDescription = b.description;
+          row.jobName = JCH.JobName.clip();
+          row.currentContract = JCH.CurrentContract.value();
+          g_->add(row);
+        })) {
+      ReadFailed("GLTrans");
+      closeLedger();
+    }
+  }
+
+  // The next job id of the ledger in its key's order, passing over the
+  // rows of the one before; false at the ledger's end.
+  bool nextJob() {
+    if (!next_) {
+      if (!jobs_->next()) return failedWalk();
+      next_ = std::string(jobs_->row().text(0));
+    }
+    job_ = std::move(next_);
+    next_.reset();
+    const std::string folded = rt::UPPER(*job_);
+    while (jobs_->next()) {
+      const std::string_view id = jobs_->row().text(0);
+      if (rt::UPPER(id) != folded) {
+        next_ = std::string(id);
+        return true;
+      }
+    }
+    failedWalk();
+    return true;
+  }
+  bool failedWalk() {
+    if (jobs_->failed()) ReadFailed("GLTrans");
+    return false;
+  }
+
+  // The ledger columns read: a line's, then the two the filter and the
+  // budget line use besides.
+  static constexpr int kSubsidiaryId = 35, kSubsidiaryCode = 36;
+  static const std::vector<std::string>& ledgerFields() {
+    static const std::vector<std::string> fields = [] {
+      std::vector<std::string> f = kLedgerFields;
+      f.push_back("SubsidiaryID");
+      f.push_back("SubsidiaryCode");
+      return f;
+    }();
+    return fields;
+  }
+  // The ledger fields a filter may test (CombinedFilter.cpp), each set
+  // into the buffer from its column of the row; only those the filter
+  // names are set.
+  using Load = void (*)(const db::ColumnRow&);
+  static constexpr std::pair<const char*, Load> kFiltered[] = {
+      {"GLT:AccountNumber", [](const db::ColumnRow& r) { GLT.AccountNumber = r.text(1); }},
+      {"GLT:FiscalPeriod", [](const db::ColumnRow& r) { GLT.FiscalPeriod = rt::Decimal(r.integer(2)); }},
+      {"GLT:JournalID", [](const db::ColumnRow& r) { GLT.JournalID = r.text(4); }},
+      {"GLT:JournalNo", [](const db::ColumnRow& r) { GLT.JournalNo = r.decimal(5); }},
+      {"GLT:TransDate", [](const db::ColumnRow& r) { GLT.TransDate = static_cast<rt::Date>(r.integer(7)); }},
+      {"GLT:JobID", [](const db::ColumnRow& r) { GLT.JobID = r.text(10); }},
+      {"GLT:CostCode", [](const db::ColumnRow& r) { GLT.CostCode = r.text(12); }},
+      {"GLT:CostType", [](const db::ColumnRow& r) { GLT.CostType = r.text(13); }},
+      {"GLT:GroupCode", [](const db::ColumnRow& r) { GLT.GroupCode = r.text(14); }},
+      {"GLT:Description", [](const db::ColumnRow& r) { GLT.Description = r.text(19); }},
+      {"GLT:VendorID", [](const db::ColumnRow& r) { GLT.VendorID = static_cast<std::uint32_t>(r.integer(23)); }},
+      {"GLT:EmployeeID", [](const db::ColumnRow& r) { GLT.EmployeeID = static_cast<std::uint32_t>(r.integer(24)); }},
+      {"GLT:SubsidiaryID", [](const db::ColumnRow& r) { GLT.SubsidiaryID = r.text(kSubsidiaryId); }},
+  };
+  void filteredFields(const std::string& filter) {
+    for (const auto& [name, load] : kFiltered)
+      if (filter.find(name) != std::string::npos) loads_.push_back(load);
+  }
+  void loadFiltered(const db::ColumnRow& r) const {
+    for (const Load load : loads_) load(r);
   }
 
   // The ledger order: the key compares the ids folded to lower case.
@@ -521,7 +593,12 @@ class CombinedBody : public ReportBody {
   db::RecordBinder binder_{&locals_};
   std::unique_ptr<rt::Expression> filter_;
   bool reading_ = false, jobNamesRead_ = false;
-  std::string jobTo_, lastJob_;
+  std::string jobTo_;
+  // The job whose rows are read next (its earlier jobs settled), and the
+  // one after it.
+  std::optional<std::string> job_, next_;
+  std::unique_ptr<db::KeyCursor> jobs_;
+  std::vector<Load> loads_;
   std::unordered_map<std::string, BudgetName> budgetNames_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   std::unordered_set<std::string> managed_;
