@@ -3,8 +3,9 @@
 // over the six cost types and billings, with code, change-order, base or
 // change-order and job totals, and (when the format asks) budget and
 // remaining lines. The ledger is read in job order with each job read once,
-// under the filter of CombinedFilter.h; a job prints once its rows are read
-// and no job still to come sorts before it, so a run holds about one job.
+// under the filter of CombinedFilter.h; the ledger's job ids are walked
+// first, then each job is read and printed in printing order, so a run holds
+// one job.
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -124,10 +125,7 @@ class CombinedBody : public ReportBody {
     o.executiveRight = EXECPR != 0;
     g_ = std::make_unique<CombinedGathering>(o);
     const CombinedFilterInputs in = CombinedFilterInputsOf(f_);
-    // Listed jobs join the gathering as the ledger passes them.
     listed_.assign(in.jobs.begin(), in.jobs.end());
-    std::stable_sort(listed_.begin(), listed_.end(),
-                     [](const std::string& a, const std::string& b) { return compareAsKey(a, b) < 0; });
     userDefined_ = !FormatList(f_.LimitID, "JCHeaderUD").empty();
     if (f_.ProjectManagerID || f_.SuperintendentID)
       for (const std::string& j : in.managedJobs) managed_.insert(CombinedGathering::key(j));
@@ -143,14 +141,8 @@ class CombinedBody : public ReportBody {
       }
       return true;
     }
-    if (reading_) {
-      collect(run);
-      return true;
-    }
-    if (ended_) return false;
-    // The ledger's end: every job left is complete and none is to come.
-    ended_ = true;
-    jobsBefore(nullptr);
+    if (!reading_) return false;
+    collect(run);
     return true;
   }
 
@@ -191,32 +183,83 @@ class CombinedBody : public ReportBody {
     db::CLOSE(GLTRANS);
   }
 
-  // A job a slice: the ledger's job ids come from a walk of the job key's
-  // index alone; each job's rows are then read in one statement, the
-  // columns its lines and the filter use, straight into its lines.
+  // A job to print: the id it prints with, and the ledger's id when it has
+  // rows there.
+  struct JobToRead {
+    std::string id;
+    std::optional<std::string> ledgerId;
+    bool listed = false;
+  };
+  // Job ids a slice of the walk: Cancel is heard between slices.
+  static constexpr int kIdsPerSlice = 20000;
+
+  // First the ledger's job ids, from a walk of the job key's index alone
+  // (the key keeps a job's rows together); then a job a slice, in printing
+  // order, its rows read in one statement, the columns its lines and the
+  // filter use, straight into its lines.
   void collect(ReportRun& run) {
-    if (!job_) {
-      if (!nextJob()) {
-        closeLedger();
-        return;
-      }
-      if (f_.SelectedJobs == 1 && rt::UPPER(*job_) > jobTo_) {
-        closeLedger();
-        return;
-      }
-      // The jobs before this one are complete (the key keeps a job's rows together).
-      jobsBefore(&*job_);
-      budgetNames_.clear();
-      jobNamesRead_ = false;
-      db::CLEAR(JCHEADER);
-      JCH.JobID = *job_;
-      db::GET(JCHEADER, JCH_KEYJOBID);
-      if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
-      // Printing waits for the next slice.
-      if (!ready_.empty()) return;
+    if (jobs_) {
+      walkJobs();
+      return;
     }
-    const std::string job = std::move(*job_);
-    job_.reset();
+    if (nextJob_ == order_.size()) {
+      closeLedger();
+      return;
+    }
+    readJob(run, order_[nextJob_++]);
+  }
+
+  void walkJobs() {
+    for (int n = 0; n < kIdsPerSlice; ++n) {
+      if (!jobs_->next()) {
+        if (jobs_->failed()) ReadFailed("GLTrans");
+        orderJobs();
+        return;
+      }
+      const std::string_view id = jobs_->row().text(0);
+      const std::string folded = rt::UPPER(id);
+      if (f_.SelectedJobs == 1 && folded > jobTo_) {
+        orderJobs();
+        return;
+      }
+      if (order_.empty() || folded != lastFolded_) {
+        lastFolded_ = folded;
+        order_.push_back({std::string(id), std::string(id), false});
+      }
+    }
+  }
+
+  // The jobs in printing order: their ids compared without case, a listed
+  // job printing with its listed id (and its totals without rows).
+  void orderJobs() {
+    jobs_.reset();
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < order_.size(); ++i) at.emplace(CombinedGathering::key(order_[i].id), i);
+    for (const std::string& j : listed_) {
+      const auto [it, added] = at.emplace(CombinedGathering::key(j), order_.size());
+      if (added) order_.push_back({j, std::nullopt, true});
+      else if (!order_[it->second].listed) {
+        order_[it->second].id = j;
+        order_[it->second].listed = true;
+      }
+    }
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const JobToRead& a, const JobToRead& b) { return rt::compareTextNoCase(a.id, b.id) < 0; });
+  }
+
+  void readJob(ReportRun& run, const JobToRead& j) {
+    if (j.listed) g_->listJob(j.id);
+    if (j.ledgerId) readLedgerRows(run, *j.ledgerId);
+    finishJob();
+  }
+
+  void readLedgerRows(ReportRun& run, const std::string& job) {
+    budgetNames_.clear();
+    jobNamesRead_ = false;
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    if (rt::ERRORCODE()) db::CLEAR(JCHEADER);
     if (!db::eachKeyRow(GLT_KEYJOBID, ledgerFields(), {rt::Value(job)}, [&](const db::ColumnRow& r) {
           if (++rowsRead_ % 256 == 0) run.progress(rowsRead_, rowsTotal_);
           loadFiltered(r);
@@ -239,31 +282,6 @@ class CombinedBody : public ReportBody {
       ReadFailed("GLTrans");
       closeLedger();
     }
-  }
-
-  // The next job id of the ledger in its key's order, passing over the
-  // rows of the one before; false at the ledger's end.
-  bool nextJob() {
-    if (!next_) {
-      if (!jobs_->next()) return failedWalk();
-      next_ = std::string(jobs_->row().text(0));
-    }
-    job_ = std::move(next_);
-    next_.reset();
-    const std::string folded = rt::UPPER(*job_);
-    while (jobs_->next()) {
-      const std::string_view id = jobs_->row().text(0);
-      if (rt::UPPER(id) != folded) {
-        next_ = std::string(id);
-        return true;
-      }
-    }
-    failedWalk();
-    return true;
-  }
-  bool failedWalk() {
-    if (jobs_->failed()) ReadFailed("GLTrans");
-    return false;
   }
 
   // The ledger columns read: a line's, then the two the filter and the
@@ -305,68 +323,17 @@ class CombinedBody : public ReportBody {
     for (const Load load : loads_) load(r);
   }
 
-  // The ledger order: the key compares the ids folded to lower case.
-  static int compareAsKey(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char ca = lowerFold(a[i]), cb = lowerFold(b[i]);
-      if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-  }
-  static unsigned char lowerFold(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-  }
-
-  // The ledger has reached `next` (its end, with no next): the jobs before
-  // it are complete. Listed jobs join as their place comes (before the
-  // ledger's rows of the same job, whose id they then print with); each
-  // complete job is tested and takes its budgets, and every one no job
-  // still to come sorts before is ready to print.
-  void jobsBefore(const std::string* next) {
-    const auto join = [&](auto passed) {
-      std::size_t n = 0;
-      while (n < listed_.size() && passed(listed_[n])) g_->listJob(listed_[n++]);
-      listed_.erase(listed_.begin(), listed_.begin() + static_cast<std::ptrdiff_t>(n));
-    };
-    join([&](const std::string& j) { return !next || compareAsKey(j, *next) < 0; });
-    if (!g_->jobs.empty()) {
-      std::unordered_set<std::string> kept;
-      for (const CombinedJob& j : g_->jobs)
-        if (keepJob(j.job)) kept.insert(CombinedGathering::key(j.job));
-      if (f_.SelectedEquipment != 0 || f_.UsePriorMonthBudgets != 0)
-        for (const CombinedJob& j : std::vector<CombinedJob>(g_->jobs))
-          if (kept.count(CombinedGathering::key(j.job))) readBudgets(j.job);
-      for (CombinedJobEntries& e : g_->takeJobs()) {
-        if (!kept.count(CombinedGathering::key(e.job.job))) continue;
-        const auto at = std::upper_bound(held_.begin(), held_.end(), e.job.job, [](const std::string& j, const CombinedJobEntries& h) {
-          return rt::compareTextNoCase(j, h.job.job) < 0;
-        });
-        held_.insert(at, std::move(e));
-      }
-    }
-    if (next) join([&](const std::string& j) { return compareAsKey(j, *next) == 0; });
-    while (!held_.empty() && (!next || printsBeforeAnyFrom(held_.front().job.job, *next))) {
-      ready_.push_back(std::move(held_.front()));
-      held_.erase(held_.begin());
-    }
-  }
-
-  // The jobs print in the order of their ids compared without case (folded
-  // to capitals, padded with blanks), the ledger comes in its key's order
-  // (folded to lower case, shorter first): the two part where a character
-  // between 'Z' and 'a' meets a letter, or a character below a blank ends a
-  // longer id. True when every id whose key is at or past `next` prints
-  // after `done` (an id the ledger has passed).
-  static bool printsBeforeAnyFrom(std::string_view done, std::string_view next) {
-    const auto between = [](unsigned char c) { return c > 'Z' && c < 'a'; };
-    std::size_t k = 0;
-    for (; k < done.size() && k < next.size() && lowerFold(done[k]) == lowerFold(next[k]); ++k)
-      if (between(static_cast<unsigned char>(done[k]))) return false;  // a letter in its place would come later
-    if (k == done.size()) return k < next.size() && static_cast<unsigned char>(next[k]) >= ' ';
-    if (k == next.size() || lowerFold(done[k]) > lowerFold(next[k])) return false;  // not the key's order: held
-    return !(between(static_cast<unsigned char>(done[k])) && lowerFold(next[k]) <= 'z');
+  // The job read is complete: it is tested, takes its budgets and is ready
+  // to print.
+  void finishJob() {
+    std::unordered_set<std::string> kept;
+    for (const CombinedJob& j : g_->jobs)
+      if (keepJob(j.job)) kept.insert(CombinedGathering::key(j.job));
+    if (f_.SelectedEquipment != 0 || f_.UsePriorMonthBudgets != 0)
+      for (const CombinedJob& j : std::vector<CombinedJob>(g_->jobs))
+        if (kept.count(CombinedGathering::key(j.job))) readBudgets(j.job);
+    for (CombinedJobEntries& e : g_->takeJobs())
+      if (kept.count(CombinedGathering::key(e.job.job))) ready_.push_back(std::move(e));
   }
 
   struct BudgetName {
@@ -594,21 +561,19 @@ class CombinedBody : public ReportBody {
   std::unique_ptr<rt::Expression> filter_;
   bool reading_ = false, jobNamesRead_ = false;
   std::string jobTo_;
-  // The job whose rows are read next (its earlier jobs settled), and the
-  // one after it.
-  std::optional<std::string> job_, next_;
+  // The walk of the ledger's job ids, until the jobs are ordered.
   std::unique_ptr<db::KeyCursor> jobs_;
+  std::string lastFolded_;
+  std::vector<JobToRead> order_;
+  std::size_t nextJob_ = 0;
   std::vector<Load> loads_;
   std::unordered_map<std::string, BudgetName> budgetNames_;
   std::unique_ptr<ChangeOrdersByJob> changeOrders_;
   std::unordered_set<std::string> managed_;
   std::int64_t rowsRead_ = 0, rowsTotal_ = 0;
-  bool userDefined_ = false, ended_ = false;
-  // The listed jobs the ledger has not passed, in its order; the complete
-  // jobs in printing order, those a job to come may still sort before, and
-  // those ready to print.
+  bool userDefined_ = false;
+  // The format's listed jobs, and the jobs read and ready to print.
   std::vector<std::string> listed_;
-  std::vector<CombinedJobEntries> held_;
   std::deque<CombinedJobEntries> ready_;
   // The printing job's lines and the next of them.
   const std::vector<CombinedLine>* lines_ = nullptr;
