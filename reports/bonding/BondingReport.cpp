@@ -405,7 +405,7 @@ class BondingBody : public ReportBody {
     groupString_ = a.text;
     job_ = j;
     completionDate_ = j.completionDate;
-    d_ = DeriveFigures(j, f.GJournal == 1);
+    d_ = DeriveFigures(RowBasis(j), f.GJournal == 1);
     const std::string band = layout_.job[p];
     flag(r, band, ":ASTERISK", f.APJournal == 1 && j.billedToDate > j.contract, ":ASTERISKTEXT");
     flag(r, band, ":TILDE", f.CRJournal == 1 && j.costToDate > j.estTotalCost, ":TILDETEXT");
@@ -424,13 +424,25 @@ class BondingBody : public ReportBody {
       r.print("DETAILCUSTOMER");
       if (exports) run.exportLine(sheet_->customer(*c));
     }
-    group_.add(j, d_);
-    grand_.add(j, d_);
+    group_.add(RowBasis(j), d_);
+    grand_.add(RowBasis(j), d_);
     if (d_.billingInExcessShort.sign() < 0)
       under_ += d_.billingInExcessShort;
     else
       over_ += d_.billingInExcessShort;
     run.progress(++printed_, printedTotal_);
+  }
+
+  // What a job's row works from. The short modified layout's cost at
+  // completion is the job's budget (its column G, "Cost at Completion
+  // (Total Budget)"): its percent complete, earned to date and excesses come
+  // from that, as its own columns and formulas do, not from an estimate it
+  // does not print.
+  JobFigures RowBasis(const JobFigures& j) const {
+    if (layout_.letter != 'C') return j;
+    JobFigures basis = j;
+    basis.estTotalCost = j.budgeted;
+    return basis;
   }
 
   // The job's mark, and once any job is flagged its legend line.

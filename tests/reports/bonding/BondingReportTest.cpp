@@ -150,6 +150,46 @@ TEST_F(BondingReport, ShortLayoutSumsEachSectionAndTheSections) {
   EXPECT_EQ(lines[21], "\t\t\t\t\t\tLegend of Columns");
 }
 
+// The short modified layout's row comes from its cost at completion, the
+// budget (G), whatever estimate the job stores: a job with contract 10,000,
+// budget 8,000, estimate 9,000, cost 6,000 and billings 5,000 is 75 %
+// complete (6,000 / 8,000, not 6,000 / 9,000 = 67 %), has earned 1,500
+// (75 % of the estimated gross 10,000 - 8,000) and costs in excess of its
+// billings 2,500 (6,000 + 1,500 - 5,000). The PDF and the sheet's formula
+// give the same percent.
+TEST_F(BondingReport, ShortModifiedRowComesFromItsCostAtCompletion) {
+  add(JCHEADER, [] {
+    JCH.JobID = "X1";
+    JCH.JobName = "Estimate apart";
+    JCH.Active = JCH.PrintBonding = 1;
+    JCH.CurrentContract = dec("10000.00");
+    JCH.EstimatedTotalCost = dec("9000.00");
+    JCH.Billed = dec("5000.00");
+  });
+  line("X1", "0100L", "8000.00", "6000.00");
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "X1";
+  const auto lines = exported('C');
+  const std::string* row = nullptr;
+  for (const auto& l : lines)
+    if (l.rfind("X1	", 0) == 0) row = &l;
+  ASSERT_NE(row, nullptr);
+  const auto c = columns(*row);
+  ASSERT_EQ(c.size(), 15u);
+  EXPECT_EQ(c[8], "6,000");   // I: total cost
+  EXPECT_EQ(c[9], "8,000");   // J: cost at completion
+  EXPECT_EQ(c[10], "=D7-J7");
+  EXPECT_EQ(c[11], "1,500");  // L: earned to date
+  EXPECT_EQ(c[12], "=IF(J7=0,0,ROUND(I7/J7*100,0))");
+  EXPECT_EQ(c[13], "2,500");  // N: cost in excess
+  EXPECT_EQ(c[14], "0");
+  const std::string text = pdf('C', "bonding_custom_budget");
+  EXPECT_NE(text.find("75%"), std::string::npos) << text;
+  EXPECT_EQ(text.find("67%"), std::string::npos);
+  EXPECT_NE(text.find("1,500"), std::string::npos);
+  EXPECT_NE(text.find("2,500"), std::string::npos);
+}
+
 // A long letter run writes nothing in Part I: its lines are Part 2's, all 23
 // cells of each job.
 TEST_F(BondingReport, LongLetterWritesItsLinesInPartTwoOnly) {
