@@ -157,7 +157,8 @@ class BondingBody : public ReportBody {
     effective_ = f.EffectiveDate;
     sheet_ = std::make_unique<BondingSheet>(layout_.letter, f.GJournal == 1);
     run.startExport(kTitle, sheet_->headings(f.EffectiveDate));
-    exportFile_ = f.ECJournal != 0 && !rt::CLIP(rt::SUB(f.ColumnLayout.str(), 1, 200)).empty();
+    exportFile_ = f.ECJournal != 0 && !f.ColumnLayout.clip().empty();
+    unnamedExport_ = f.ECJournal != 0 && !exportFile_ && !run.universal();
     bool userDefined = false;
     PublishLimitLines(BondingLimitLines(f, forced_, userDefined));
     if (layout_.letter == '1' && !run.universal())
@@ -194,6 +195,10 @@ class BondingBody : public ReportBody {
       if (a.kind == Action::Job && ++jobs >= run.jobsPerSlice()) return true;
     }
     if (exportFile_) exportFailed_ = !writeExportFile(run.format(), rows_);
+    if (unnamedExport_)
+      ui::MESSAGE("Export to File is ticked on this format, but it names no file: no export file was written.|"
+                  "Enter the file's name on the Special tab of the format.",
+                  "Export to File", ui::Icon::Exclamation);
     return false;
   }
   bool exportFailed() const { return exportFailed_; }
@@ -489,6 +494,7 @@ class BondingBody : public ReportBody {
   rt::Date effective_ = 0, completionDate_ = 0;
   std::unique_ptr<BondingSheet> sheet_;
   bool exportFile_ = false;
+  bool unnamedExport_ = false;  // ticked without a file name: said at the end
   bool exportFailed_ = false;
   ExportRows rows_;
 };

@@ -366,6 +366,21 @@ TEST_F(BondingReport, ExportFileHoldsPlainValuesAndOpens) {
   EXPECT_EQ(tlytest::slurp(dir_.file("opened")), target);
 }
 
+// Export to File ticked on a format that names no file: the report says
+// so once, and writes nothing.
+TEST_F(BondingReport, AnExportFileWithoutANameIsTold) {
+  exportTo("");
+  ui::Script s;
+  s.answer(1, "This report prints on Legal size paper")
+      .answer(1, "Export to File is ticked on this format, but it names no file: no export file was written.");
+  print(s);
+  tlyjc::SetDesktopOpener({});
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].title, "Export to File");
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("opened")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("Export.txt")));
+}
+
 // An export file that cannot be written is told once, titled and naming the
 // file with the reason, and is not opened.
 TEST_F(BondingReport, AnExportFileThatCannotBeWrittenIsToldAndNotOpened) {
