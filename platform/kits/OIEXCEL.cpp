@@ -411,6 +411,7 @@ bool OIEXCEL::WRITETOCELL(std::string_view cell, const rt::Value& value) {
   if (!rangeOf(cell, r)) return false;
   if (r.row1 != r.row2 || r.col1 != r.col2) return fail("\"" + std::string(cell) + "\" is not one cell.");
   Cell& c = sheet_->at(r.row1, r.col1);
+  c.valued = false;
   const bool numeric = c.style.numberFormat != 0 && c.style.numberFormat != 10;
   if (value.isText()) {
     const std::string& t = std::get<std::string>(value.raw());
@@ -432,6 +433,20 @@ bool OIEXCEL::WRITETOCELL(std::string_view cell, const rt::Value& value) {
     c.number = d;
     c.text.clear();
   }
+  return true;
+}
+
+bool OIEXCEL::WRITEFORMULA(std::string_view cell, std::string_view formula, double value) {
+  Range r;
+  if (!rangeOf(cell, r)) return false;
+  if (r.row1 != r.row2 || r.col1 != r.col2) return fail("\"" + std::string(cell) + "\" is not one cell.");
+  if (formula.size() < 2 || formula[0] != '=') return fail("\"" + std::string(formula) + "\" is not a formula.");
+  if (!std::isfinite(value)) return fail("A cell cannot hold an infinite number.");
+  Cell& c = sheet_->at(r.row1, r.col1);
+  c.kind = Cell::Kind::Formula;
+  c.text = formula;
+  c.number = value;
+  c.valued = true;
   return true;
 }
 
@@ -578,7 +593,10 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
           worksheet_write_number(ws, rr, cc, cell.number, f);
           break;
         case Cell::Kind::Formula:
-          worksheet_write_formula(ws, rr, cc, cell.text.c_str(), f);
+          if (cell.valued)
+            worksheet_write_formula_num(ws, rr, cc, cell.text.c_str(), f, cell.number);
+          else
+            worksheet_write_formula(ws, rr, cc, cell.text.c_str(), f);
           break;
         case Cell::Kind::None:
           worksheet_write_blank(ws, rr, cc, f ? f : plain);

@@ -85,6 +85,9 @@ class OIEXCEL {
   // A number is stored as a number, a text as text; a numeric text written
   // into a cell with a number format becomes a number, as when typed.
   bool WRITETOCELL(std::string_view cell, const rt::Value& value);
+  // A formula ("=SUM(C7:C9)") with the value it comes to, stored beside it
+  // for the readers that show a workbook's stored results.
+  bool WRITEFORMULA(std::string_view cell, std::string_view formula, double value);
   bool SELECTCELLS(std::string_view range);
   bool SELECTWORKSHEET(int sheet);
   // Writes the workbook to the program-style or host name (".xlsx" added when
@@ -117,7 +120,8 @@ class OIEXCEL {
     // A text beginning with "=" is a formula, kept as written.
     enum class Kind { None, Text, Number, Formula } kind = Kind::None;
     std::string text;
-    double number = 0;
+    double number = 0;      // a formula's value when `valued`
+    bool valued = false;
     CellStyle style;
   };
   struct Range {

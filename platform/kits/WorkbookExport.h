@@ -1,8 +1,10 @@
 #pragma once
 // A report's export as a workbook: export line n is sheet row n, its cells
 // the line's tab-separated texts. A cell beginning with "=" is a formula as
-// written, a number (thousands separators allowed) a number, the rest text,
-// so a report's formulas recompute in the spreadsheet.
+// written, with the value it comes to over the sheet (FormulaSheet), a
+// number (thousands separators allowed) a number, the rest text, so a
+// report's formulas recompute in the spreadsheet and a reader that shows
+// stored results shows the same figures.
 #include <string>
 
 #include "report/ReportExport.h"

@@ -14,7 +14,9 @@ std::string letter(int column) { return std::string(1, static_cast<char>('A' + c
 
 }  // namespace
 
-std::string SheetMoney(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-13"))); }
+std::string SheetMoney(const rt::Decimal& d) {
+  return rt::CLIP(rt::LEFT(rt::FORMAT(d, d.scale() == 0 ? "@n-18" : "@n-18.2")));
+}
 
 BondingSheet::BondingSheet(char layout, bool lossShare) : layout_(layout), lossShare_(lossShare) {}
 
@@ -87,7 +89,7 @@ std::string BondingSheet::job(const JobFigures& j, const DerivedFigures& d) {
     c.push_back(SheetMoney(j.estTotalCost));
     c.push_back(f(cell('C') + "-" + cell('H')));
     if (lossShare_ || d.estFinalProfit.sign() >= 0)
-      c.push_back(f("IF(" + cell('H') + "=0,0,ROUND((" + cell('D') + "/" + cell('H') + ")*" + cell('I') + ",0))"));
+      c.push_back(f("IF(" + cell('H') + "=0,0,ROUND((" + cell('D') + "/" + cell('H') + ")*" + cell('I') + ",2))"));
     else
       c.push_back(f(cell('I')));
     c.push_back(SheetMoney(j.priorProfit));
