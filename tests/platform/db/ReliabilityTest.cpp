@@ -127,6 +127,47 @@ TEST_P(DbTest, SecondWriterOfAChangedRowGets89AndDoesNotOverwrite) {
   EXPECT_EQ(rt::ERRORCODE(), 0);
 }
 
+// A record held while other rows of the table are read is taken up again as
+// read: the write goes to it, not to the row read last, and is still refused
+// once another station changed it.
+TEST_P(DbTest, ResumedRecordIsWrittenAsItWasRead) {
+  OPEN(TSTJOB);
+  addJob("H1", "held");
+  addJob("H2", "read after");
+  CLEAR(TJ);
+  TJ.JobID = "H1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  const std::int64_t row = TSTJOB.currentRow(), version = TSTJOB.currentVersion();
+  const auto held = TJ;
+  CLEAR(TJ);
+  TJ.JobID = "H2";
+  GET(TSTJOB, TJ_KEYJOBID);
+  ASSERT_NE(TSTJOB.currentRow(), row);
+
+  TJ = held;
+  TJ.Name = "changed";
+  TSTJOB.resumeCurrent(row, version);
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  for (const auto& [id, name] : {std::pair{"H1", "changed"}, std::pair{"H2", "read after"}}) {
+    CLEAR(TJ);
+    TJ.JobID = id;
+    GET(TSTJOB, TJ_KEYJOBID);
+    EXPECT_EQ(TJ.Name, name) << id;
+  }
+
+  // Held again at its new version, then changed elsewhere: refused.
+  CLEAR(TJ);
+  TJ.JobID = "H1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  const std::int64_t again = TSTJOB.currentVersion();
+  renameElsewhere("H1", "station two");
+  TJ.Name = "station one";
+  TSTJOB.resumeCurrent(row, again);
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+}
+
 // A key value with a quote is bound, never spliced into SQL.
 TEST_P(DbTest, QuotesInKeyValuesAreOnlyValues) {
   OPEN(TSTJOB);
