@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "DbFixture.h"
+#include "rt/Strings.h"
 #include "support/DiskFull.h"
 #include "support/Files.h"
 
@@ -166,6 +167,34 @@ TEST_P(DbTest, ResumedRecordIsWrittenAsItWasRead) {
   TSTJOB.resumeCurrent(row, again);
   PUT(TSTJOB);
   EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+}
+
+// A table a newer program gave a NOT NULL column without a default refuses
+// a row this program writes: the driver's error, naming the column, and not
+// a duplicate key.
+TEST_P(DbTest, AColumnThatMayNotBeNullIsNotADuplicateKey) {
+  OPEN(TSTJOB);
+  addJob("N1", "first");
+  db::Connection* c = db::Connection::current();
+  const std::string table = TSTJOB.name();
+  if (server()) {
+    ASSERT_TRUE(c->exec("DELETE FROM " + table + "; ALTER TABLE " + table + " ADD COLUMN region TEXT NOT NULL"))
+        << rt::FILEERROR();
+  } else {
+    CLOSE(TSTJOB);
+    std::string sql = c->newTableSql(TSTJOB.meta(), table);
+    sql.insert(sql.find(");\n"), ", region TEXT NOT NULL");
+    ASSERT_TRUE(c->exec("DROP TABLE " + table + ";\n" + sql)) << rt::FILEERROR();
+    OPEN(TSTJOB);
+  }
+  CLEAR(TJ);
+  TJ.JobID = "N2";
+  ADD(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kFileDriver);
+  EXPECT_NE(rt::ERRORCODE(), rt::kDuplicateKey);
+  EXPECT_NE(rt::UPPER(rt::FILEERROR()).find("REGION"), std::string::npos) << rt::FILEERROR();
+  EXPECT_NE(rt::UPPER(rt::errorSummary()).find("NULL"), std::string::npos) << rt::errorSummary();
+  EXPECT_EQ(RECORDS(TSTJOB), 0);
 }
 
 // A key value with a quote is bound, never spliced into SQL.
