@@ -1,7 +1,6 @@
-// "Save and Print" in every family's limits form, as a user works: the
-// format is changed and printed, changed again and printed again, changed
-// once more and kept with OK. Each save writes the format itself, whatever
-// rows the report read in between, and the row holds the last change.
+// What every family's saved formats share, family by family: "Save and
+// Print" in the limits form, pressed again and again, and the "Jobs
+// Filtered by Manager" notice of a report printed from the browse.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,8 +9,10 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ErrorClass.h"
 #include "db/File.h"
 #include "rt/Errors.h"
+#include "rt/Strings.h"
 #include "support/MenuState.h"
 #include "support/ReportCompany.h"
 #include "support/TableRows.h"
@@ -43,6 +44,7 @@ struct Family {
   std::function<void()> fill = {};  // the rest of the format's row
   std::vector<const char*> windows = {};  // what the run shows besides its preview
   std::vector<const char*> messages = {};  // what the run says instead of previewing, answered OK
+  bool jobs = true;  // it prints jobs (the manager restriction holds)
 };
 
 const std::vector<Family>& Families() {
@@ -62,7 +64,7 @@ const std::vector<Family>& Families() {
       {"totals by class", BROWSEJOBTOTALSBYCLASSLIMITS, "P508$QUICKWINDOW", "P491$QUICKWINDOW",
        "Job Totals By Class", {}, {"P465$PROGRESSWINDOW"}},
       {"code listing", BROWSEJCCODELISTLIMITS, "P222$QUICKWINDOW", "P1$QUICKWINDOW", "Code Listing", {}, {"P28$PROGRESSWINDOW"},
-       {"The primary file has no records!"}},
+       {"The primary file has no records!"}, false},
       {"change order listing", BROWSECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW", "P81$QUICKWINDOW",
        "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}},
       {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW", "P618$QUICKWINDOW",
@@ -72,7 +74,7 @@ const std::vector<Family>& Families() {
   return all;
 }
 
-class SaveAndPrint : public tlytest::ReportCompanyTest, public ::testing::WithParamInterface<std::size_t> {
+class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithParamInterface<std::size_t> {
  protected:
   void SetUp() override {
     ReportCompanyTest::SetUp();
@@ -119,6 +121,39 @@ class SaveAndPrint : public tlytest::ReportCompanyTest, public ::testing::WithPa
         if (id == 7 && f.fill) f.fill();
       });
   }
+  // The user, linked to project manager 5, sees only that manager's jobs
+  // (option 12 "0") and is told so (option 13 "1"); J1 is one of them.
+  static void managedByTheUser() {
+    tlytest::addRow(PREMP, [] {
+      PRE.EmployeeID = 5;
+      PRE.FullName = "Pat Manager";
+      PRE.ProjectManager = 1;
+    });
+    tlytest::addRow(JCMANAGER, [] {
+      JCM.JobID = "J1";
+      JCM.EmployeeID = 5;
+      JCM.Type = "Project Manager";
+    });
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::GET(USERFILE, USR_KEYUSERID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    USR.EmployeeID = 5;
+    USR.Options = "111111111110111111";
+    db::PUT(USERFILE);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    db::CLOSE(USERFILE);
+  }
+  static std::string userOptions() {
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::GET(USERFILE, USR_KEYUSERID);
+    const std::string o = USR.Options.str();
+    db::CLOSE(USERFILE);
+    return o;
+  }
   static JCLIMITS_Record stored(std::uint32_t id) {
     db::OPEN(JCLIMITS);
     db::CLEAR(JCLIMITS);
@@ -131,7 +166,11 @@ class SaveAndPrint : public tlytest::ReportCompanyTest, public ::testing::WithPa
   }
 };
 
-TEST_P(SaveAndPrint, EachSaveKeepsWhatWasChangedSinceTheLastRun) {
+// The format is changed and printed, changed again and printed again,
+// changed once more and kept with OK. Each save writes the format itself,
+// whatever rows the report read in between, and the row holds the last
+// change.
+TEST_P(EveryFamily, EachSaveAndPrintKeepsWhatWasChangedSinceTheLastRun) {
   const Family& f = Families()[GetParam()];
   formats(f);
   ui::Script s;
@@ -150,7 +189,30 @@ TEST_P(SaveAndPrint, EachSaveKeepsWhatWasChangedSinceTheLastRun) {
   for (const std::uint32_t other : {3u, 9u}) EXPECT_EQ(stored(other).ReportTitle.clip(), "Not this one") << f.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SaveAndPrint, ::testing::Range<std::size_t>(0, Families().size()),
+// A user limited to his own jobs asks the notice not to show again: the
+// option is kept in his row (the report had read it and let it go), and the
+// next print shows no notice. A listing of no jobs shows none.
+TEST_P(EveryFamily, TheManagerNoticeCanBeTurnedOffFromAReport) {
+  const Family& f = Families()[GetParam()];
+  formats(f);
+  managedByTheUser();
+  for (const bool first : {true, false}) {
+    ui::Script s;
+    for (const char* w : f.windows) s.allow(w);
+    s.window(f.browseWindow).choose("?BROWSE:1", 1).press("?PRINT");
+    if (first && f.jobs) s.window("DISPLAYFORCEMANAGERMESSAGE$WINDOW").check("?LOC:HIDEMESSAGE", true).press("?OK");
+    for (const char* m : f.messages) s.answer(1, m);
+    s.press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    db::ERRORCLASS::recorded(true);
+    tlytest::fromMenu(f.browse);
+    EXPECT_TRUE(d.ok()) << f.name << (first ? ", first print: " : ", second print: ") << d.report();
+    EXPECT_TRUE(db::ERRORCLASS::recorded(true).empty()) << f.name;
+    EXPECT_EQ(rt::SUB(userOptions(), 12, 2), f.jobs ? "00" : "01") << f.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),
                          [](const auto& info) {
                            std::string n = Families()[info.param].name;
                            for (char& c : n)
