@@ -101,6 +101,11 @@ class File {
   // Makes `rowid` the current record without reading it into the buffer
   // (a later PUT writes the buffer over it).
   virtual bool setCurrent(std::int64_t rowid);
+  // Takes up again the current record that currentRow() and
+  // currentVersion() gave before other reads of the table moved it, without
+  // reading it: a later PUT writes the buffer over that row, and is refused
+  // (89) when another station changed the row since. Row 0: none.
+  void resumeCurrent(std::int64_t rowid, std::int64_t version);
   // Rebuilds the keys (BUILD).
   virtual void build();
   // Driver commands: "Recover=n" is accepted and does nothing (a lock is

@@ -131,7 +131,11 @@ class CostByBillingPhase : public AnalysisReportBody {
     if (detail_) {
       report::Report& r = run.report();
       if (const int c = r.control("?PHQ:COST"); c >= 0) r.hide(c);
-      transactions_.read(f, BuildPhaseDetailFilter(f, PhaseFilterListsOf(f)));
+      // A line costs what the transactions listed under it come to: those
+      // the user may see.
+      PayrollRule payroll([](std::string_view table) { ReadFailed(table); });
+      payroll.readSignedOnUser();
+      transactions_.read(f, BuildPhaseDetailFilter(f, PhaseFilterListsOf(f)), payroll);
     }
   }
 

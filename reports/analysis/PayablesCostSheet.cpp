@@ -35,6 +35,7 @@
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::analysis {
 namespace {
@@ -150,6 +151,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     options.groupTest = false;
     startSelection(run, options);
     if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(1, 0, 0, 0);
+    payroll_.readSignedOnUser();
     for (auto* file : {&APINV, &APINVB, &APDETAIL, &APDETB, &GLTRANS, &PREMP, &ARCUST, &JCCODE, &JCMANAGER})
       db::OPEN(*file);
     opened_ = true;
@@ -286,11 +288,17 @@ class PayablesCostSheet : public AnalysisReportBody {
   bool labour(const JCCOST_Record& c, Line& l) {
     std::unordered_map<std::string, std::size_t> days;
     const bool read = db::eachKeyRow(
-        GLT_KEYSUBSIDIARYCODE, {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID"},
+        GLT_KEYSUBSIDIARYCODE,
+        {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID", "PRTransIID", "Description"},
         {rt::Value(c.RecordID.clip())}, [&](const db::ColumnRow& r) {
           if (r.text(0) != "J") return;
           const rt::Decimal amount = r.text(3) == "D" ? r.decimal(4) : -r.decimal(4);
           const auto employee = static_cast<std::uint32_t>(r.integer(5));
+          // The line's cost and paid to date are the line's, whoever reads
+          // them; an employee's pay the user may not see prints no line.
+          l.a.v[kCost] += amount;
+          l.a.v[kPaid] += amount;
+          if (!payroll_.showsRow(employee, static_cast<std::uint32_t>(r.integer(6)), r.text(7))) return;
           const auto day = static_cast<rt::Date>(r.integer(2));
           const std::string key = std::to_string(employee) + "\x01" + std::to_string(day) + "\x01" +
                                   rt::UPPER(std::string(r.text(1)));
@@ -300,8 +308,6 @@ class PayablesCostSheet : public AnalysisReportBody {
           Document& d = l.documents[it->second];
           d.amount += amount;
           d.paid += amount;
-          l.a.v[kCost] += amount;
-          l.a.v[kPaid] += amount;
         });
     if (!read) ReadFailed("GLTrans");
     return read;
@@ -518,6 +524,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   void finish(ReportRun&) override {}
 
   std::unique_ptr<UnpostedByJob> unposted_;
+  PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   bool opened_ = false;
   std::string heading_, type_, label_, customer_, exportText_;
   Document document_;

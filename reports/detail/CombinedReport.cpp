@@ -111,18 +111,17 @@ class CombinedBody : public ReportBody {
     // The manager the user is limited to, set by every run (never one an
     // earlier run left); an unattended run shows no window.
     forced_ = run.universal() ? ForcedManagerOfUser() : ApplyForcedManager();
-    const PayrollRights rights = SignedOnPayrollRights();
-    std::vector<std::string> lines = CombinedLimitLines(f_, LimitReader{rights.payroll, forced_});
+    CombinedOptions o;
+    o.payroll = PayrollRule([](std::string_view table) { ReadFailed(table); });
+    o.payroll.readSignedOnUser();
+    std::vector<std::string> lines = CombinedLimitLines(f_, LimitReader{o.payroll.rights().payroll, forced_});
     if (lines.size() > 12) lines.resize(12);
     SetLimitLines(lines);
 
-    CombinedOptions o;
     o.omitVoided = !f_.ProjectedOverrunAmount.value().isZero();
     o.paidDateMerge = f_.CostToDate == "1";
     o.budgets = f_.SelectedEquipment != 0;
     o.codesWithoutRows = f_.UsePriorMonthBudgets != 0;
-    o.payrollRight = rights.payroll;
-    o.executiveRight = EXECPR != 0;
     g_ = std::make_unique<CombinedGathering>(o);
     const CombinedFilterInputs in = CombinedFilterInputsOf(f_);
     listed_.assign(in.jobs.begin(), in.jobs.end());

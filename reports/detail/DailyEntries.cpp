@@ -14,11 +14,10 @@ bool endsWith(std::string_view s, std::string_view e) {
 
 }  // namespace
 
-DailyEntries::DailyEntries(const JCLIMITS_Record& f, bool payrollRight, bool executiveRight,
-                           std::vector<std::uint32_t> employees, std::vector<std::uint32_t> vendors)
+DailyEntries::DailyEntries(const JCLIMITS_Record& f, PayrollRule& payroll, std::vector<std::uint32_t> employees,
+                           std::vector<std::uint32_t> vendors)
     : f_(f),
-      payrollRight_(payrollRight),
-      executiveRight_(executiveRight),
+      payroll_(payroll),
       employees_(employees.begin(), employees.end()),
       vendors_(vendors.begin(), vendors.end()) {
   builder.setOptions(f);
@@ -77,10 +76,8 @@ bool DailyEntries::rowPasses(const LedgerLine& l) {
     if (!f.UDJournal2 && j == upper(f.UDJournal2Text.view())) return false;
   }
   if (f.TypeIncome == 0 && clip(l.costCode) == kIncomeCode) return false;
+  if (!payroll_.showsRow(l.employee, l.prTransId, l.description)) return false;
   if (l.employee) {
-    if (!payrollRight_) return false;
-    const PersonName& p = builder.names.employee(l.employee);
-    if (p.found && p.executive && !executiveRight_) return false;
     if (f.SelectedEmployees == 1 && (l.employee < f.EmployeeFrom || l.employee > f.EmployeeTo)) return false;
     if (f.SelectedEmployees == 2 && !employees_.count(l.employee)) return false;
   }
@@ -144,15 +141,14 @@ void DailyEntries::posted(const DailyBudgetLine& b, const std::vector<LedgerLine
 
 void DailyEntries::timesheets(const DailyBudgetLine& b, const std::vector<UnpostedTime>& lines,
                               std::vector<SortLine>& out) {
-  // The payroll rights of posted rows hold for unposted time too.
-  if (!payrollRight_) return;
+  // The payroll rule of posted rows holds for unposted time too.
   const bool amounts = f_.PrintAmounts == 1;
   const std::string mask = upper(b.entryMask);
   for (const UnpostedTime& t : lines) {
     if (upper(t.code) != mask) continue;
     if (f_.SelectedDates == 1 && (t.date < f_.DateFrom || t.date > f_.DateTo)) continue;
+    if (!payroll_.shows(t.employee)) continue;
     const PersonName& p = builder.names.employee(t.employee);
-    if (p.found && p.executive && !executiveRight_) continue;
     const char type = typeOfCode(t.code);
     SortLine s;
     s.transDate = t.date;

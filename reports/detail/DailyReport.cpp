@@ -123,8 +123,8 @@ class DailyBody : public ReportBody {
     // Every run sets the manager the user is limited to; an unattended run
     // shows no window.
     forced_ = run.universal() ? ForcedManagerOfUser() : ApplyForcedManager();
-    const PayrollRights rights = SignedOnPayrollRights();
-    SetLimitLines(DailyLimitLines(f_, LimitReader{rights.payroll, forced_}));
+    payroll_.readSignedOnUser();
+    SetLimitLines(DailyLimitLines(f_, LimitReader{payroll_.rights().payroll, forced_}));
     if (f_.PrintAmounts == 0) hideAmounts();
 
     q_.lines.clear();
@@ -135,7 +135,7 @@ class DailyBody : public ReportBody {
       for (const ListEntry& e : FormatList(f_.LimitID, "EmployeeID")) q_.employees.push_back(e.number);
     if (f_.SelectedVendors == 2)
       for (const ListEntry& e : FormatList(f_.LimitID, "VendorID")) q_.vendors.push_back(e.number);
-    entries_ = std::make_unique<DailyEntries>(f_, rights.payroll, EXECPR != 0, q_.employees, q_.vendors);
+    entries_ = std::make_unique<DailyEntries>(f_, payroll_, q_.employees, q_.vendors);
     if (f_.SelectManager != 0 || f_.SelectSupervisor != 0)
       unposted_ = std::make_unique<UnpostedByJob>(f_.SelectManager, f_.SelectSupervisor, 0, 0);
     selectJobs();
@@ -379,6 +379,7 @@ class DailyBody : public ReportBody {
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   std::uint32_t forced_ = 0;
+  PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   std::unique_ptr<DailyEntries> entries_;
   std::unique_ptr<UnpostedByJob> unposted_;
   std::vector<std::string> jobs_;

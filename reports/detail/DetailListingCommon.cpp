@@ -7,7 +7,6 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/NOTES.h"
 #include "data/tables/SYSTEMS.h"
-#include "data/tables/USERFILE.h"
 #include "db/ColumnReader.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Picture.h"
@@ -138,19 +137,6 @@ std::array<std::string, 6> CostTypeCaptions() {
                       }))
     ReadFailed("Systems");
   return out;
-}
-
-PayrollRights SignedOnPayrollRights() {
-  PayrollRights r;
-  bool hit = false;
-  db::eachKeyRow(USR_KEYUSERID, {"PayrollRight", "ExecutivePayrollRight"}, {rt::Value(USERID.clip())},
-                 [&](const db::ColumnRow& row) {
-                   if (hit) return;
-                   hit = true;
-                   r.payroll = row.integer(0) != 0;
-                   r.executive = row.integer(1) != 0;
-                 });
-  return r;
 }
 
 LedgerNote NoteOfLedgerLine(std::uint32_t recordId) {

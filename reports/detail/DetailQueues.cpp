@@ -19,6 +19,17 @@ std::string IncomeOrCode(std::string_view codeTypeGroup) {
 
 std::string KeyText(std::string_view s) { return rt::UPPER(std::string(rt::clipView(s))); }
 
+void SetCurrentJobFigures(JobTotal& j, const rt::Decimal& contract, const rt::Decimal& budget,
+                          const rt::Decimal& billed, const rt::Decimal& costToDate, const rt::Decimal& unposted) {
+  j.currentContract = contract;
+  j.currentBudget = budget;
+  j.currentBilled = billed;
+  j.currentCost = costToDate + unposted;
+  j.currentGrossProfit = j.currentBilled.value() - j.currentCost.value();
+  j.currentGrossProfitPercent =
+      j.currentBilled.isZero() ? 0 : j.currentGrossProfit.toDouble() / j.currentBilled.toDouble() * 100;
+}
+
 namespace {
 std::string pairKey(std::string_view a, std::string_view b) {
   std::string k = KeyText(a);

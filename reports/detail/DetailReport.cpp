@@ -11,6 +11,7 @@
 #include "data/tables/NOTES.h"
 #include "db/ColumnReader.h"
 #include "report/Report.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLimitLines.h"
@@ -19,6 +20,7 @@
 #include "reports/detail/DetailQueues.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::detail {
 namespace {
@@ -124,8 +126,8 @@ class DetailBody : public ReportBody {
     if (!f_.PrintAmounts) hide({"?AMOUNTHEAD1", "?AMOUNTHEAD2"});
     run.startExport(title_, {"Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tTransaction "
                              "Description\tCheck #\tBilled\tQuantity\tUnits\t"});
-    rights_ = SignedOnPayrollRights();
-    SetLimitLines(DetailLimitLines(f_, {rights_.payroll, TheDetailRunState().forcedManager}));
+    rule_.readSignedOnUser();
+    SetLimitLines(DetailLimitLines(f_, {rule_.rights().payroll, TheDetailRunState().forcedManager}));
     if (!f_.PrintAmounts)
       hide({"?GLQ:AMOUNT", "?GLQ:AMOUNT:2", "?CCQ:AMOUNT", "?CCQ:AMOUNT:2", "?JQ:LABORAMOUNT", "?LABORTOTALPROMPT2",
             "?JQ:AMOUNT", "?JOBCOSTTOTALPROMPT"});
@@ -173,19 +175,13 @@ class DetailBody : public ReportBody {
     return {static_cast<std::size_t>(lo - v.begin()), static_cast<std::size_t>(hi - v.begin())};
   }
 
-  // A payroll line the user may not see.
+  // A payroll line the user may not see; notes what the code's footer
+  // depends on.
   bool hiddenLine(const SortLine& l, bool& payrollSeen, bool& nonExecutiveSeen) {
     if (l.employee == 0 || l.prTransId == 0) return false;
     payrollSeen = true;
-    if (!rights_.executive) {
-      const PersonName& p = names_.employee(l.employee);
-      if (p.found && p.executive) return true;
-      nonExecutiveSeen = true;
-    }
-    return !rights_.payroll;
-  }
-  bool footerAllowed(bool payrollSeen, bool nonExecutiveSeen) const {
-    return !payrollSeen || (rights_.payroll && (rights_.executive || nonExecutiveSeen));
+    if (!rule_.rights().executive && !rule_.executive(l.employee)) nonExecutiveSeen = true;
+    return !rule_.shows(l.employee, l.prTransId);
   }
 
   void readBudget(const CodeTotal& c) {
@@ -346,7 +342,7 @@ class DetailBody : public ReportBody {
       }
       line_ = nullptr;
       codeFooterValues(c, jobCost);
-      if (footerAllowed(payrollSeen, nonExec)) {
+      if (rule_.footerShows(payrollSeen, nonExec)) {
         band("?CODEFOOTER");
         const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + ctg +
                                  " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
@@ -433,17 +429,9 @@ class DetailBody : public ReportBody {
     if (c.noDetail == 1 && f_.UsePriorMonthBudgets != 1) return;
     codeFooterValues(c, jobCost);
     bool payrollSeen = false, nonExec = false;
-    if (!(rights_.payroll && rights_.executive))
-      for (std::size_t li = lo; li < hi; ++li) {
-        const SortLine& l = e_->lines[li];
-        if (l.employee == 0) continue;
-        payrollSeen = true;
-        if (!rights_.executive) {
-          const PersonName& p = names_.employee(l.employee);
-          if (p.found && !p.executive) nonExec = true;
-        }
-      }
-    if (footerAllowed(payrollSeen, nonExec)) {
+    if (!rule_.rights().all())
+      for (std::size_t li = lo; li < hi; ++li) hiddenLine(e_->lines[li], payrollSeen, nonExec);
+    if (rule_.footerShows(payrollSeen, nonExec)) {
       band("?SUMMARYLINE");
       out(clip(c.codeTypeGroup.view()) + T + clip(c.description.view()) + tabs(4) + "*** Transaction Summary ***" +
           tabs(3) + fmt(codeQuantity_, "@n-15.2") + T + summaryUnit_ + T + fmt(codeAmount_, "@n-15.2"));
@@ -545,8 +533,7 @@ class DetailBody : public ReportBody {
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   char letter_ = 'D';
-  PayrollRights rights_;
-  NameCache names_;
+  PayrollRule rule_{[](std::string_view table) { ReadFailed(table); }};
   std::string title_, jobHeader_, jobFooter_, reason_;
   std::size_t nextJob_ = 0;
   bool reached_ = false;

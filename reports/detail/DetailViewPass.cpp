@@ -215,6 +215,9 @@ void DetailViewPass::unposted() {
   std::vector<std::string> jobs;
   for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
   for (const std::string& job : jobs) {
+    rt::Decimal& cost = unpostedCost_[KeyText(job)];
+    for (const UnpostedTime& t : u.timesheets(job)) cost += t.amount;
+    for (const UnpostedPayable& p : u.payables(job)) cost += p.amount;
     for (const UnpostedTime& t : u.timesheets(job)) {
       if (!q_.findCode(job, rt::clipView(t.code))) continue;
       for (SortLine& s : builder_.timesheetEntries(job, t)) {
@@ -249,6 +252,11 @@ void DetailViewPass::jobPass() {
     if (!rejected && forcedManager && !JobManagedBy(job, forcedManager)) rejected = true;
     if (!rejected && f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) rejected = true;
     if (!rejected && f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) rejected = true;
+    if (!rejected) {
+      const auto u = unpostedCost_.find(KeyText(job));
+      SetCurrentJobFigures(j, JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
+                           JCH.TotalCostToDate.value(), u == unpostedCost_.end() ? rt::Decimal() : u->second);
+    }
     if (rejected) {
       const std::string key = KeyText(job);
       q_.codes.erase(std::remove_if(q_.codes.begin(), q_.codes.end(),

@@ -15,6 +15,7 @@
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLimitLines.h"
@@ -23,6 +24,7 @@
 #include "reports/detail/DetailQueues.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::detail {
 namespace {
@@ -102,10 +104,10 @@ class EmployeeBody : public ReportBody {
         if (const int c = r.control(n); c >= 0) r.hide(c);
     run.startExport(title_, {"Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tDistribution\t"
                              "Transaction Description\tQuantity\tUnits\t"});
-    rights_ = SignedOnPayrollRights();
+    rule_.readSignedOnUser();
     // The message only: the pass restricted the jobs already.
     const std::uint32_t forced = ForcedManagerOfUser();
-    SetLimitLines(EmployeeLimitLines(f_, {rights_.payroll, forced}));
+    SetLimitLines(EmployeeLimitLines(f_, {rule_.rights().payroll, forced}));
     q_.employees.clear();
     if (f_.SelectedEmployees == 2)
       for (const ListEntry& e : FormatList(f_.LimitID, "EmployeeID")) q_.employees.push_back(e.number);
@@ -141,13 +143,7 @@ class EmployeeBody : public ReportBody {
 
   bool passes(const SortLine& l) {
     if (l.amount.isZero() && l.quantity.isZero()) return false;
-    if (l.employee == 0) return true;
-    if (!rights_.payroll) return false;
-    if (!rights_.executive) {
-      const PersonName& p = names_.employee(l.employee);
-      if (p.found && p.executive) return false;
-    }
-    return true;
+    return rule_.shows(l.employee, l.prTransId);
   }
 
   void employeeTotal() {
@@ -386,7 +382,7 @@ class EmployeeBody : public ReportBody {
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   bool detail_ = true, amounts_ = true, printed_ = false;
-  PayrollRights rights_;
+  PayrollRule rule_{[](std::string_view table) { ReadFailed(table); }};
   NameCache names_;
   std::size_t nextJob_ = 0, next_ = 0;
   std::int64_t total_ = 0;
