@@ -13,6 +13,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetRun.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
@@ -64,6 +65,7 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
   const std::string target = rt::FString<3>(request.targetGroup).clip();
   const rt::FString<3> source(request.sourceGroup);
   int created = 0;
+  JobTotals totals(request.job);
   // Every read inside the run's transaction too: reads outside one each
   // take and drop the company's read lock.
   result.written = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
@@ -91,12 +93,15 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", JCC.EntryMask.clip());
       ++created;
     }
+    if (!totals.write()) return totals.failure();
     return {};
   });
-  if (result.written)
+  if (result.written) {
     result.created = created;
-  else
+    totals.bufferTakes();
+  } else {
     result.alreadyThere.clear();
+  }
   return result;
 }
 
