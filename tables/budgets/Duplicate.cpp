@@ -115,7 +115,9 @@ std::string DuplicateResultText(const DuplicateResult& r) {
     text = "The process has been completed, " + std::to_string(r.created) + " new|budget codes have been created.";
   if (!r.alreadyThere.empty()) {
     text += "||These budgets were not copied, the group already has them:|";
-    for (const auto& m : r.alreadyThere) text += "   " + m + "|";
+    std::vector<std::string> masks = r.alreadyThere;
+    std::sort(masks.begin(), masks.end());
+    for (const auto& m : masks) text += "   " + m + "|";
   }
   return text;
 }
@@ -240,12 +242,14 @@ class DuplicateWindow : public AuxWindow {
     to.sort();
     refresh();
   }
-  void moveAll(RowsSource& from, RowsSource& to) {
+  // Every row across, from the last to the first; the buttons sort the
+  // list they fill, Proceed copies in the order the rows came.
+  void moveAll(RowsSource& from, RowsSource& to, bool sort = true) {
     while (!from.rows.empty()) {
       to.rows.push_back(from.rows.back());
       from.rows.pop_back();
     }
-    to.sort();
+    if (sort) to.sort();
     refresh();
   }
   void proceed() {
@@ -276,7 +280,7 @@ class DuplicateWindow : public AuxWindow {
             "zero budgets?",
         "Duplicate Budget Amounts?", ui::Icon::Question, "&Keep Amount|&Zero Amount|&Cancel");
     if (answer != 1 && answer != 2) return;
-    if (k != 'L') moveAll(available_, selected_);
+    if (k != 'L') moveAll(available_, selected_, false);
     DuplicateRequest r;
     r.job = job_;
     r.kind = k;
