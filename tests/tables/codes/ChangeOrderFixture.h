@@ -201,6 +201,14 @@ class ChangeOrderCompany : public ::testing::Test {
   static std::string bufferJob() {
     return money(JCH.CurrentContract.value()) + "/" + money(JCH.ChangeOrderBudgetTotal.value());
   }
+  // The signed-on user's row, which the header form's user list shows
+  // (USERFILE stays open until the test closes it).
+  static void addSignedOnUser() {
+    db::CLEAR(USERFILE);
+    db::OPEN(USERFILE);
+    USR.UserID = "ADM";
+    db::ADD(USERFILE);
+  }
   static int count(db::File& f) { return static_cast<int>(db::RECORDS(f)); }
   static std::vector<std::string> logRows() {
     std::vector<std::string> out;

@@ -30,10 +30,7 @@ class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamI
     ChangeOrderCompany::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     tlyjc::SetMessageHandler({});  // the window layer shows the boxes: the script answers them
-    db::CLEAR(USERFILE);
-    db::OPEN(USERFILE);
-    USR.UserID = "ADM";
-    db::ADD(USERFILE);
+    addSignedOnUser();
   }
   void TearDown() override {
     db::CLOSE(USERFILE);
@@ -60,6 +57,16 @@ class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamI
     });
     b.join();
     return saved;
+  }
+  // The header form on change order `coid`, opened from the job form's list.
+  static void changeForm(std::int32_t coid, ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    classlib::RequestGlobal() = classlib::ChangeRecord;
+    tlytest::fromCaller(UpdateJCCOH, {&JCHEADER, &JCCOH});
+    EXPECT_TRUE(d.ok()) << d.report();
   }
   // Station B: the budget line's current budget changed and saved.
   static void lineChangedElsewhere(const char* recordId, const char* budget) {
@@ -99,13 +106,7 @@ TEST_P(Stations, AChangeOrderApprovedAtTwoStationsIsAppliedOnce) {
       .press("?OK")
       .answer(1, "Record Changed By Another Station Saving JCCOH")
       .press("?CANCEL");
-  ui::HeadlessDriver d(s);
-  db::CLEAR(JCCOH);
-  JCCOH.COID = coid;
-  db::GET(JCCOH, JCCOH_KEYCOID);
-  classlib::RequestGlobal() = classlib::ChangeRecord;
-  tlytest::fromCaller(UpdateJCCOH, {&JCHEADER, &JCCOH});
-  EXPECT_TRUE(d.ok()) << d.report();
+  changeForm(coid, s);
   EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
   EXPECT_EQ(storedJob(), "102500.00/1000.00");
   EXPECT_EQ(line("02000L").current, "6000.00");
@@ -150,13 +151,7 @@ TEST_P(Stations, AChangeOrderWhoseSumsPassTheirFieldsIsRefused) {
         .press("?OK")
         .answer(1, c.message)
         .press("?CANCEL");
-    ui::HeadlessDriver d(s);
-    db::CLEAR(JCCOH);
-    JCCOH.COID = coid;
-    db::GET(JCCOH, JCCOH_KEYCOID);
-    classlib::RequestGlobal() = classlib::ChangeRecord;
-    tlytest::fromCaller(UpdateJCCOH, {&JCHEADER, &JCCOH});
-    EXPECT_TRUE(d.ok()) << d.report();
+    changeForm(coid, s);
     EXPECT_EQ(storedJob(), cotest::money(cotest::dec(c.contract)) + "/0.00");
     EXPECT_EQ(line("02000L").current, cotest::money(cotest::dec(c.budget)));
     EXPECT_EQ(line("02000L").changeOrders, "0.00");
