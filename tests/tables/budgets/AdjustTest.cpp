@@ -2,6 +2,8 @@
 // an import value, refused percentages and the all-or-nothing run.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "BudgetsFixture.h"
 #include "tables/budgets/Adjust.h"
 #include "ui/Events.h"
@@ -152,6 +154,37 @@ TEST_F(Adjust, TheJobsTotalBudgetFollowsTheAdjustedLines) {
   db::GET(JCHEADER, JCH_KEYJOBID);
   ASSERT_EQ(rt::ERRORCODE(), 0);
   EXPECT_EQ(rt::Decimal(JCH.TotalBudget).toString(), "805.51");
+}
+
+// Another station saves 0100L (current 999.00) while its percentage is being
+// edited in place; the adjustment computed from the row as read is not saved
+// over it: the user is told and B's figures stand.
+TEST_F(Adjust, InPlaceAdjustmentOfALineSavedElsewhereIsNotSavedOver) {
+  ui::Script s;
+  s.window("Adjust Imported Cost Code Budgets")
+      .choose("?LIST", 1)
+      .press("?CHANGE")
+      .editType("?LIST", "75")
+      .call([](ui::Window&) {
+        std::thread b([] {
+          db::OPEN(JCCOST);
+          ASSERT_TRUE(line("J1", "0100L"));
+          JCC.CurrentBudget = money("999.00");
+          db::PUT(JCCOST);
+          EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+          db::CLOSE(JCCOST);
+          db::Connection::closeThread();
+        });
+        b.join();
+      })
+      .editKey("?LIST", ui::Key::Enter)
+      .answer(1, "Record Was Not Updated")
+      .editKey("?LIST", ui::Key::Esc)
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(ADJUSTBUDGETS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "0.00/900.00/999.00/0.00");
 }
 
 TEST_F(Adjust, AFailedWriteMidwayLeavesEveryLineAsItWas) {
