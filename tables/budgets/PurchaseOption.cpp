@@ -232,6 +232,9 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
       db::ADD(JCCOST);
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", t->mask);
     }
+    // An approved change order counts in the job's contract and
+    // budget-change total as one saved from its form does.
+    if (way == 'C') totals.add(option.RequestedAmt.value(), total);
     if (!totals.write()) return totals.failure();
     return {};
   });
