@@ -1,5 +1,7 @@
 #include "tables/codes/JobTotals.h"
 
+#include <vector>
+
 #include "data/tables/AllTables.h"
 #include "db/BufferMerge.h"
 #include "db/ColumnReader.h"
@@ -111,7 +113,12 @@ void JobTotals::bufferTakes() const {
   if (!rt::sameTextNoCase(JCH.JobID.clip(), job_)) return;
   const rt::ErrorState e = rt::saveError();
   if (row_ != 0) {
-    db::takeRowFields(JCHEADER, row_, versionBefore_, {"CurrentContract", "ChangeOrderBudgetTotal", "TotalBudget"});
+    // Only what the writer moved: a contract typed in the job form and not
+    // saved yet stays when a budget line is saved.
+    std::vector<std::string> fields{"TotalBudget"};
+    if (!contract_.isZero()) fields.push_back("CurrentContract");
+    if (!budgetChanges_.isZero()) fields.push_back("ChangeOrderBudgetTotal");
+    db::takeRowFields(JCHEADER, row_, versionBefore_, fields);
   } else if (bufferOnly_) {
     JCH.CurrentContract = JCH.CurrentContract.value() + contract_;
     JCH.ChangeOrderBudgetTotal = JCH.ChangeOrderBudgetTotal.value() + budgetChanges_;

@@ -40,7 +40,8 @@ class JobTotals {
   bool write();
   const std::string& failure() const { return failure_; }
 
-  // After the commit: the JCHEADER buffer holding the job takes the totals.
+  // After the commit: the JCHEADER buffer holding the job takes the total
+  // budget, the totals the writer moved and the row's version.
   void bufferTakes() const;
 
  private:

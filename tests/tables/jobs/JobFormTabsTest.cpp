@@ -583,6 +583,7 @@ TEST_F(JobTabs, WhatItsFormsWriteKeepsTheJobsTotalsWhenTheJobFormIsCancelled) {
     const char* what;
     std::function<void(ui::Script&)> drive;
     std::int64_t contract, changes, total;  // stored, in cents
+    int response = RequestCancelled;
   };
   const Case cases[] = {
       // 11,000 + 1,000 approved; budget changes 0 + 500; lines 2,000 + 500
@@ -610,6 +611,23 @@ TEST_F(JobTabs, WhatItsFormsWriteKeepsTheJobsTotalsWhenTheJobFormIsCancelled) {
              .key(ui::Key::Esc);
        },
        1100000, 0, 275000},
+      // a contract typed in the job form stays typed while a line is saved,
+      // and is saved with the job
+      {"contract typed, then a budget line changed, then OK",
+       [](ui::Script& s) {
+         s.type("?JCH:CURRENTCONTRACT", "15000")
+             .tab("?TAB:2")
+             .choose("?BROWSE:2", 1)
+             .press("?CHANGE:3")
+             .window("Changing a Cost Code Budget")
+             .type("?JCC:CURRENTBUDGET", "2750")
+             .press("?OK")
+             .answer("&Yes", "Cost code 0100 does not exist in the cost code")
+             .tab("?TAB:1")
+             .expect("?JCH:CURRENTCONTRACT", "15,000.00")
+             .press("?OK");
+       },
+       1500000, 0, 275000, RequestCompleted},
   };
   GLO.CONFIRMCANCEL = 0;
   COSTCODELEN = 4;
@@ -638,7 +656,7 @@ TEST_F(JobTabs, WhatItsFormsWriteKeepsTheJobsTotalsWhenTheJobFormIsCancelled) {
     s.window("Changing a Job  (J100 - Bridge)");
     c.drive(s);
     change(s);
-    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(GLOBALRESPONSE, c.response);
     EXPECT_EQ(count("JCHEADER", ("JobID='J100' AND CurrentContract=" + std::to_string(c.contract) +
                                  " AND ChangeOrderBudgetTotal=" + std::to_string(c.changes) +
                                  " AND TotalBudget=" + std::to_string(c.total))
