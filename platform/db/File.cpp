@@ -1170,4 +1170,10 @@ bool inTransaction() {
   return c && c->inTransaction();
 }
 
+void latestReads() {
+  const rt::ErrorState e = rt::saveError();
+  if (Connection* c = Connection::current()) c->quiesce();
+  rt::restoreError(e);
+}
+
 }  // namespace db

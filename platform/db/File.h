@@ -221,4 +221,11 @@ void COMMIT();
 void ROLLBACK();
 bool inTransaction();
 
+// Parks every open walk of the calling thread (each resumes where it stood),
+// so that the next read sees what other stations have committed: on a
+// company file an open walk keeps its read snapshot, and every read of the
+// thread's connection reads that past until the walk is parked. A check
+// made before a write, outside a transaction, reads after this.
+void latestReads();
+
 }  // namespace db

@@ -413,6 +413,11 @@ void Window::display(int f) {
   for (auto& c : controls_) displayOne(c);
 }
 
+void Window::displaySharing(const Control& c) {
+  for (auto& other : controls_)
+    if (&other != &c && other.field && !other.use.empty() && sameName(other.use, c.use)) displayOne(other);
+}
+
 bool Window::updateOne(Control& c) {
   if (!c.field || c.readOnly) return true;
   switch (c.kind) {
@@ -430,6 +435,7 @@ bool Window::updateOne(Control& c) {
     }
     case Kind::List:
     case Kind::Prompt:
+    case Kind::String:  // shows its field, takes nothing from the user
     case Kind::Button:
       break;
     default: {
@@ -467,6 +473,9 @@ bool Window::updateOne(Control& c) {
       c.rejected.clear();
       c.field.set(v);
       displayOne(c);  // show it as the picture formats it
+      // Other controls of the same field show what was typed, so that none
+      // of them, still showing the old value, writes it back afterwards.
+      displaySharing(c);
       break;
     }
   }

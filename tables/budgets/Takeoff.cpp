@@ -18,6 +18,7 @@
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/Department.h"
 #include "tables/budgets/RowWrites.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
@@ -332,11 +333,16 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
     JCH.JobID = job;
     db::GET(JCHEADER, JCH_KEYJOBID);
     if (rt::ERRORCODE()) return RowFailure("Getting JCHeader", job.clip());
+    // The job's total budget follows its lines (JobTotals' rule).
+    rt::Decimal totalBudget;
+    std::string failure;
+    if (!JobTotalBudget(job.view(), totalBudget, &failure)) return failure;
     auto apply = [&](JCHEADER_Record& h) {
       if (replace == 'A' && !(h.OriginalContract.addChecked(priceTotal) && h.CurrentContract.addChecked(priceTotal)))
         return false;
       if (replace == 'C' || replace == 'B') h.CurrentContract = priceTotal;
       if (replace == 'O' || replace == 'B') h.OriginalContract = priceTotal;
+      h.TotalBudget = totalBudget;
       return true;
     };
     if (!apply(JCH) || !apply(header))
