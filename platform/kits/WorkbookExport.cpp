@@ -1,42 +1,13 @@
 #include "kits/WorkbookExport.h"
 
-#include <cctype>
-
 #include "kits/OIEXCEL.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 #include "ui/Dialogs.h"
 
 namespace kits {
 
 namespace {
-
-// "1,234.5" or "-12" as the number it shows; false for any other text.
-bool numberOf(const std::string& text, double& out) {
-  std::string plain;
-  bool digit = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digit = true;
-      plain += c;
-    } else if (c == ',' && digit) {
-      continue;
-    } else if ((c == '-' && i == 0) || c == '.') {
-      plain += c;
-    } else {
-      return false;
-    }
-  }
-  // "0100" keeps its leading zero as text (a job or code id).
-  if (!digit || (plain.size() > 1 && plain[0] == '0' && plain[1] != '.')) return false;
-  try {
-    std::size_t used = 0;
-    out = std::stod(plain, &used);
-    return used == plain.size();
-  } catch (...) {
-    return false;
-  }
-}
 
 std::string columnName(std::size_t n) {
   std::string name;
@@ -65,9 +36,11 @@ int WriteWorkbookExport(const report::ExportSource& lines, const std::string& pa
       const std::string cell = rt::CLIP(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
       if (!cell.empty()) {
         const std::string address = columnName(col) + std::to_string(row + 1);
-        double number = 0;
-        const bool ok = cell[0] != '=' && numberOf(cell, number) ? xl.WRITETOCELL(address, rt::Value(number))
-                                                                 : xl.WRITETOCELL(address, rt::Value(cell));
+        // The report's own formulas are formulas; every other cell is read
+        // by the office kit's one rule (figures, dates, texts).
+        std::string_view formula;
+        const bool ok = report::exportedFormula(cell, formula) ? xl.WRITEFORMULA(address, formula)
+                                                               : xl.WRITETOCELL(address, rt::Value(rt::oneLine(cell)));
         if (!ok) {
           ui::MESSAGE(xl.LastError(), "Export This Report", ui::Icon::Exclamation);
           return -1;

@@ -351,7 +351,7 @@ class CustomJobCost : public AnalysisReportBody {
     const JCLIMITS_Record& f = run.format();
     if (f.CostTypeSummary)
       PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& e) {
-        return JoinColumns({"\t" + e.CTQDescription.clip(), money(e.CTQCostToDate.value()), money(e.CTQProjected.value()),
+        return JoinColumns({"", e.CTQDescription.clip(), money(e.CTQCostToDate.value()), money(e.CTQProjected.value()),
                             money(e.CTQOverUnder.value()), money(e.CTQOverrun.value()),
                             money(e.CTQCurrentBudget.value()), money(e.CTQRemainingBudget.value()),
                             money(e.CTQVariance.value())});
