@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "rt/Strings.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
 #include "rt/Paths.h"
@@ -122,7 +123,7 @@ bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
         rt::Decimal d;
         if (v.empty() || rt::Decimal::parse(v, d)) continue;
         const bool digits = v.find_first_not_of("+-.0123456789") == std::string_view::npos;
-        error = where + names[i] + " \"" + std::string(v.substr(0, 40)) + "\" is " + (digits ? "too large." : "not a number.");
+        error = where + names[i] + " \"" + std::string(rt::SUB(v, 1, 40)) + "\" is " + (digits ? "too large." : "not a number.");
         return false;
       }
       Node* item = make(f[2]);

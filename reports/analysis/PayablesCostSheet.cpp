@@ -181,7 +181,7 @@ class PayablesCostSheet : public AnalysisReportBody {
         std::stable_sort(l.documents.begin(), l.documents.end(), [](const Document& a, const Document& b) {
           return a.source != b.source ? a.source < b.source : a.number < b.number;
         });
-        type_ = l.typeGroup.substr(0, 1);
+        type_ = rt::SUB(l.typeGroup, 1, 1);
         for (const Document& d : l.documents) {
           document_ = d;
           // A vendor's name shows once above its invoices of the line.

@@ -86,7 +86,7 @@ class DailyBody : public ReportBody {
                                            "EquipmentCaption", "GeneralCaption", "BurdenCaption"};
     for (std::size_t i = 0; i < 6; ++i) r.bindField(captions[i], captions_[i]);
     r.bind("GLQ:CodeTypeGroup", [this] { return rt::Value(clip(e_->codeTypeGroup.view())); });
-    r.bind("GLQ:Description", [this] { return rt::Value(clip(e_->description.view()).substr(0, 50)); });
+    r.bind("GLQ:Description", [this] { return rt::Value(rt::SUB(clip(e_->description.view()), 1, 50)); });
     r.bind("GLQ:SubQtyOvtHours", [this] { return rt::Value(e_->overtimeHours.value()); });
     r.bind("GLQ:SubsidiaryQuantity", [this] { return rt::Value(e_->quantity.value()); });
     r.bind("GLQ:Labor", [this] { return rt::Value(e_->labor.value()); });
@@ -201,7 +201,7 @@ class DailyBody : public ReportBody {
     const bool range = f_.SelectedJobs == 1;
     std::unordered_set<std::string> listed;
     if (f_.SelectedJobs == 2)
-      for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(e.text.substr(0, 10)));
+      for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(rt::SUB(e.text, 1, 10)));
     const bool userDefined = !FormatList(f_.LimitID, "JCHeaderUD").empty();
     const std::string category = clip(f_.CompleteInProcess.view());
     const std::string department = clip(f_.Department.view());

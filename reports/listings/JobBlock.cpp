@@ -262,8 +262,8 @@ void JobBlock::texts() {
       c2Address_ = ARC.Address;
       c2Address2_ = ARC.Address2;
       cust2CityStateZip_ = ARC.City.clip() + ", " + ARC.State.str() + "  " + ARC.Zip.str();
-      c2Phone_ = ARC.Phone.str().substr(0, 14);
-      c2Fax_ = ARC.Fax.str().substr(0, 14);
+      c2Phone_ = rt::SUB(ARC.Phone.str(), 1, 14);
+      c2Fax_ = rt::SUB(ARC.Fax.str(), 1, 14);
       c2Email_ = ARC.Email;
     }
   }

@@ -169,7 +169,7 @@ ManagerCaption ManagerOfJob(bool departments) {
       }
       db::CLOSE(GLDEP);
     }
-    if (c.caption.size() > 50) c.caption.resize(50);
+    c.caption = rt::SUB(c.caption, 1, 50);  // never cut inside a character
   }
   return c;
 }

@@ -29,8 +29,9 @@ std::string clipped(std::string_view s) {
   return std::string(s);
 }
 
+// The first n characters, never cut inside one.
 std::string cut(std::string s, std::size_t n) {
-  if (s.size() > n) s.resize(n);
+  s.resize(rt::bytesOfChars(s, n));
   return s;
 }
 

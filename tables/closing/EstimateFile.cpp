@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "rt/Strings.h"
 #include "rt/Utf8.h"
 
 namespace tlyjc {
@@ -70,7 +71,7 @@ bool storeAmount(rt::Dec<P, S>& field, const char* name, const std::string& text
   rt::Decimal d;
   if (!CleanEstimateNumber(text, d)) d = rt::Decimal();
   if (!rt::Dec<P, S>::holds(d)) {
-    problem = std::string(name) + " " + clip(text.substr(0, 30)) + " is too large";
+    problem = std::string(name) + " " + clip(rt::SUB(text, 1, 30)) + " is too large";
     return false;
   }
   field = d;

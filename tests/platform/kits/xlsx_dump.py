@@ -1,10 +1,11 @@
 """Prints what a spreadsheet program would find in a workbook's first sheet,
-one "key=value" a line, for the office kit's tests."""
+one "key=value" a line, for the office kit's tests; with --cached, the
+values as a reader of cached values sees them (formulas as their results)."""
 import sys
 
 import openpyxl
 
-wb = openpyxl.load_workbook(sys.argv[1])
+wb = openpyxl.load_workbook(sys.argv[1], data_only="--cached" in sys.argv[2:])
 ws = wb.worksheets[0]
 out = [f"sheets={len(wb.worksheets)}", f"selection={ws.sheet_view.selection[0].sqref}"]
 out.append("merged=" + " ".join(sorted(str(r) for r in ws.merged_cells.ranges)))

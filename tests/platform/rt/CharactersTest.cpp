@@ -102,7 +102,9 @@ TEST(Characters, AnImportFileIsStoredAsUtf8Text) {
     EXPECT_EQ(rt::decodeImportText(c.bytes, t), c.read);
     EXPECT_EQ(t.text, c.text);
     EXPECT_EQ(t.badLine, c.badLine);
-    if (c.read) EXPECT_TRUE(rt::isUtf8(t.text));
+    if (c.read) {
+      EXPECT_TRUE(rt::isUtf8(t.text));
+    }
   }
 }
 
