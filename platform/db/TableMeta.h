@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -116,7 +117,9 @@ struct TextOps {
   static void set(void* e, const rt::Value& v) { *static_cast<T*>(e) = v.toText(); }
   static void bind(Params& st, int i, const void* e) { textBind(st, i, static_cast<const T*>(e)->view()); }
   static void load(Row& st, int c, void* e) { static_cast<T*>(e)->assign(textLoaded(st, c)); }
-  static void clear(void* e) { static_cast<T*>(e)->clear(); }
+  // Made afresh: the element may be bytes that never held a text (a
+  // writer's scratch element), whose length in use would be noise.
+  static void clear(void* e) { new (e) T(); }
   static bool blank(const void* e) { return static_cast<const T*>(e)->blank(); }
   static constexpr FieldOps ops{&get, &set, &bind, &load, &clear, &blank, 'T'};
 };

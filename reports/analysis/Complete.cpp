@@ -213,7 +213,7 @@ class Complete : public AnalysisReportBody {
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? caption : "\t" + caption, s,
+      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? OneCell(caption) : "\t" + OneCell(caption), s,
                level == BreakLevel::Group || detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
@@ -307,7 +307,7 @@ class Complete : public AnalysisReportBody {
     PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
       if (row.CostType.clip() == "L")
         row.CTQHourlyRate = HourlyRate(row.CTQCostToDate.value(), row.CTQQuantityToDate.value());
-      std::string out = "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+      std::string out = "\t" + OneCell(row.CTQDescription.clip()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
                         quantity(row.CTQQuantityToDate.value()) + "\t" + row.CTQHourlyRate.clip() + "\t\t";
       for (const auto& field : costTypeFields()) out += "\t" + ExportMoney((row.*field).value());
       return out;

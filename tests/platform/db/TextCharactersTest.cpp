@@ -11,6 +11,7 @@ TEST_P(DbTest, ATextFieldHoldsItsCharactersOnBothBackends) {
   const std::string accents = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";  // 10 x é
   const std::string wide = "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8"
                            "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8";  // 10 x 4 bytes
+  db::OPEN(TSTCOST);
   CLEAR(TC);
   TC.JobID = accents;
   TC.CostCode = wide;
@@ -32,6 +33,7 @@ TEST_P(DbTest, ATextFieldHoldsItsCharactersOnBothBackends) {
   EXPECT_EQ(TC.JobID.clip(), accents);
   EXPECT_EQ(TC.CostCode.clip(), wide);
   EXPECT_EQ(TC.CostType.clip(), "\xd7\xa9");
+  db::CLOSE(TSTCOST);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(DetailTest, ATabOrLineBreakInADescriptionStaysInItsCell) {
   ASSERT_NE(line, nullptr);
   const auto cols = columns(*line);
   ASSERT_EQ(cols.size(), 11u) << *line;
-  EXPECT_EQ(cols[5], "Pasted cell second line");
+  EXPECT_EQ(cols[5], "(30) Acme Lumbe - Pasted cell second line");  // the vendor, then the description
   EXPECT_EQ(rt::CLIP(rt::LEFT(cols[10])), "5.00");
   for (const auto& l : lines) EXPECT_NE(l.rfind("second line", 0), 0u) << "no line starts inside a cell";
 }

@@ -2,6 +2,11 @@
 // edit, leaves it with Tab and clicks OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,7 +37,15 @@ TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
                             if (!le) return true;
                             QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(4, le->height() / 2));
                             le->selectAll();
-                            QTest::keyClicks(le, QString::fromStdString(typed));
+                            if (std::all_of(typed.begin(), typed.end(), [](char ch) { return ch > 0; })) {
+                              QTest::keyClicks(le, QString::fromStdString(typed));
+                            } else {
+                              // Letters past ASCII come as an input method's text, as a keyboard
+                              // layout or a compose key hands them over.
+                              QInputMethodEvent commit;
+                              commit.setCommitString(QString::fromStdString(typed));
+                              QCoreApplication::sendEvent(le, &commit);
+                            }
                             QTest::keyClick(le, Qt::Key_Tab);  // leaving the field accepts it
                             return true;
                           }},
@@ -63,6 +76,45 @@ TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
 }  // namespace
 
 namespace {
+
+// A spreadsheet's cell pasted into a one-line entry brings its tab: the
+// entry refuses it, and the field keeps its value.
+TEST(EntryFits, QtAPastedCellWithATabIsRefused) {
+  qttest::app();
+  entryfits::addForm();
+  ui::QtDriver driver;
+  QApplication::clipboard()->setText(QStringLiteral("Be\tss"));
+  auto window = [] {
+    ui::Window* w = qttest::Robot::window("Entry Fits");
+    return w && ui::QtDriver::widget(*w)->isActiveWindow() ? w : nullptr;
+  };
+  std::string pasted;
+  qttest::Robot robot({{"paste", [&] {
+                          ui::Window* w = window();
+                          if (!w) return false;
+                          auto* le = qobject_cast<QLineEdit*>(ui::QtDriver::controlWidget(*w, w->feq("?NAME")));
+                          EXPECT_NE(le, nullptr);
+                          if (!le) return true;
+                          QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(4, le->height() / 2));
+                          le->selectAll();
+                          QTest::keyClick(le, Qt::Key_V, Qt::ControlModifier);
+                          pasted = le->text().toStdString();
+                          QTest::keyClick(le, Qt::Key_Tab);
+                          return true;
+                        }},
+                       {"OK", [=] {
+                          ui::Window* w = window();
+                          if (!w) return false;
+                          QWidget* ok = ui::QtDriver::controlWidget(*w, w->feq("?OK"));
+                          QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(8, ok->height() / 2));
+                          return true;
+                        }}});
+  const entryfits::Outcome o = entryfits::runForm();
+  EXPECT_TRUE(robot.done()) << "stuck at " << robot.stuck();
+  EXPECT_EQ(pasted, "Be\tss") << "the widget hands the tab on";
+  EXPECT_EQ(o.rec.name.clip(), "Ann");
+  EXPECT_EQ(o.events.front(), "Rejected ?NAME");
+}
 
 // On real widgets too, OK leaves the fields of entries the user did not type
 // in as they were, whole.
