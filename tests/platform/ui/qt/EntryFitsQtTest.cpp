@@ -17,6 +17,21 @@
 
 namespace {
 
+// The form once it is up and active; null before.
+ui::Window* fitsWindow() {
+  ui::Window* w = qttest::Robot::window("Entry Fits");
+  return w && ui::QtDriver::widget(*w)->isActiveWindow() ? w : nullptr;
+}
+
+// The robot's last step: OK clicked.
+bool clickOk() {
+  ui::Window* w = fitsWindow();
+  if (!w) return false;
+  QWidget* ok = ui::QtDriver::controlWidget(*w, w->feq("?OK"));
+  QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(8, ok->height() / 2));
+  return true;
+}
+
 TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
   qttest::app();
   entryfits::addForm();
@@ -25,10 +40,7 @@ TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
     SCOPED_TRACE(std::string(c.label) + " " + c.typed);
     const std::string label = c.label, typed = c.typed;
     const bool rejected = c.rejected;
-    auto window = [] {
-      ui::Window* w = qttest::Robot::window("Entry Fits");
-      return w && ui::QtDriver::widget(*w)->isActiveWindow() ? w : nullptr;
-    };
+    auto window = fitsWindow;
     qttest::Robot robot({{"type", [=] {
                             ui::Window* w = window();
                             if (!w) return false;
@@ -56,13 +68,7 @@ TEST(EntryFits, QtDriverRefusesWhatAPictureOrFieldCannotHold) {
                             if (rejected && le) { EXPECT_EQ(le->text().toStdString(), typed) << "the refused text stays"; }
                             return true;
                           }},
-                         {"OK", [=] {
-                            ui::Window* w = window();
-                            if (!w) return false;
-                            QWidget* ok = ui::QtDriver::controlWidget(*w, w->feq("?OK"));
-                            QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(8, ok->height() / 2));
-                            return true;
-                          }}});
+                         {"OK", clickOk}});
     const entryfits::Outcome o = entryfits::runForm();
     EXPECT_TRUE(robot.done()) << "stuck at " << robot.stuck();
     EXPECT_EQ(entryfits::valueOf(o.rec, c.label), c.held);
@@ -84,10 +90,7 @@ TEST(EntryFits, QtAPastedCellWithATabIsRefused) {
   entryfits::addForm();
   ui::QtDriver driver;
   QApplication::clipboard()->setText(QStringLiteral("Be\tss"));
-  auto window = [] {
-    ui::Window* w = qttest::Robot::window("Entry Fits");
-    return w && ui::QtDriver::widget(*w)->isActiveWindow() ? w : nullptr;
-  };
+  auto window = fitsWindow;
   std::string pasted;
   qttest::Robot robot({{"paste", [&] {
                           ui::Window* w = window();
@@ -102,13 +105,7 @@ TEST(EntryFits, QtAPastedCellWithATabIsRefused) {
                           QTest::keyClick(le, Qt::Key_Tab);
                           return true;
                         }},
-                       {"OK", [=] {
-                          ui::Window* w = window();
-                          if (!w) return false;
-                          QWidget* ok = ui::QtDriver::controlWidget(*w, w->feq("?OK"));
-                          QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(8, ok->height() / 2));
-                          return true;
-                        }}});
+                       {"OK", clickOk}});
   const entryfits::Outcome o = entryfits::runForm();
   EXPECT_TRUE(robot.done()) << "stuck at " << robot.stuck();
   EXPECT_EQ(pasted, "Be\tss") << "the widget hands the tab on";
