@@ -646,6 +646,54 @@ PercentSettings percentSettings(const SYSTEMS_Record& sys) {
   return s;
 }
 
+rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOST_Record> lines) {
+  const PercentSettings settings = percentSettings(sys);
+  const PercentFormat none;
+  auto storedQuantity = [&](const JCCOST_Record& l) -> Money {
+    return installedUnitsAsQuantity(sys, l.CostType[0]) ? l.InstalledUnits.value() : l.UnitsToDate.value();
+  };
+  rt::Decimal total;
+  for (const JCCOST_Record& l : lines) {
+    const char t = l.CostType[0];
+    PercentLine pl;
+    pl.costType = t;
+    pl.percentComplete = l.PercentComplete;
+    pl.storedCost = l.CostToDate;
+    pl.storedUnits = l.UnitsToDate;
+    pl.unitBudget = l.CurrentUnitBudget;
+    pl.committedCosts = l.CommittedCosts;
+    pl.costToCompleteReported = l.CostToCompleteReported;
+    pl.addlCostToCompleteReported = l.AddlCostToCompleteReported;
+    pl.extraCostReported = l.ExtraCostReported;
+    BaseFigures b;
+    b.revisedBudget = l.CurrentBudget;
+    b.cost = l.CostToDate;
+    b.quantity = storedQuantity(l);
+    b.committed = lineCommitment(sys, t, l.CurrentBudget, l.CostToDate, l.CommittedCosts);
+    // The material line has the labor line's record id with type M.
+    MaterialLookup material = [&]() -> std::optional<MaterialLine> {
+      std::string id(l.RecordID.view());
+      if (id.size() < 21) return std::nullopt;
+      id[20] = 'M';
+      for (const JCCOST_Record& m : lines) {
+        if (m.RecordID.view() != id) continue;
+        MaterialLine ml;
+        ml.windowCost = m.CostToDate;
+        ml.windowUnits = storedQuantity(m);
+        ml.unitBudget = m.CurrentUnitBudget;
+        ml.currentBudget = m.CurrentBudget;
+        ml.storedUnits = m.UnitsToDate;
+        ml.storedCost = m.CostToDate;
+        ml.percentComplete = m.PercentComplete;
+        return ml;
+      }
+      return std::nullopt;
+    };
+    total = total + computePercent(pl, b, settings, none, false, material, PercentMode::Batch).projected.value();
+  }
+  return total;
+}
+
 PercentFormat percentFormat(const JCLIMITS_Record& format) {
   PercentFormat f;
   f.present = true;

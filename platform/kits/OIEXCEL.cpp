@@ -528,6 +528,20 @@ bool OIEXCEL::WRITEFORMULA(std::string_view cell, std::string_view formula) {
   return true;
 }
 
+bool OIEXCEL::WRITEFORMULA(std::string_view cell, std::string_view formula, double value) {
+  if (!std::isfinite(value)) {
+    if (!requireBook()) return false;
+    return fail("A cell cannot hold an infinite number.");
+  }
+  if (!WRITEFORMULA(cell, formula)) return false;
+  Range r;
+  ParseRange(cell, r);
+  Cell& c = sheet_->at(r.row1, r.col1);
+  c.number = value;
+  c.valued = true;
+  return true;
+}
+
 bool OIEXCEL::SELECTCELLS(std::string_view range) {
   Range r;
   if (!rangeOf(range, r)) return false;
@@ -680,7 +694,10 @@ bool OIEXCEL::SAVEAS(std::string_view fileName, int fileFormat) {
           break;
         }
         case Cell::Kind::Formula:
-          worksheet_write_formula(ws, rr, cc, cell.text.c_str(), f);
+          if (cell.valued)
+            worksheet_write_formula_num(ws, rr, cc, cell.text.c_str(), f, cell.number);
+          else
+            worksheet_write_formula(ws, rr, cc, cell.text.c_str(), f);
           break;
         case Cell::Kind::None:
           worksheet_write_blank(ws, rr, cc, f ? f : plain);

@@ -87,8 +87,11 @@ class OIEXCEL {
   // anything else stays the text, one beginning with "=" too (never a
   // formula), and in a cell formatted as text (10) every text stays text.
   bool WRITETOCELL(std::string_view cell, const rt::Value& value);
-  // A formula of the program's own ("=SUM(C7:C13)"), as written.
+  // A formula of the program's own ("=SUM(C7:C9)"), as written; with the
+  // value it comes to, that value is stored beside it for the readers that
+  // show a workbook's stored results.
   bool WRITEFORMULA(std::string_view cell, std::string_view formula);
+  bool WRITEFORMULA(std::string_view cell, std::string_view formula, double value);
   bool SELECTCELLS(std::string_view range);
   bool SELECTWORKSHEET(int sheet);
   // Writes the workbook to the program-style or host name (".xlsx" added when
@@ -122,7 +125,8 @@ class OIEXCEL {
     // A formula is kept as written; a date is its serial number.
     enum class Kind { None, Text, Number, Date, Formula } kind = Kind::None;
     std::string text;
-    double number = 0;
+    double number = 0;   // a number; a date's serial; a formula's value when `valued`
+    bool valued = false;
     int yearDigits = 0;  // a date's, as written
     CellStyle style;
   };

@@ -20,7 +20,9 @@ ExportCell worked(std::string s) {
 
 }  // namespace
 
-std::string SheetMoney(const rt::Decimal& d) { return rt::CLIP(rt::LEFT(rt::FORMAT(d, "@n-13"))); }
+std::string SheetMoney(const rt::Decimal& d) {
+  return rt::CLIP(rt::LEFT(rt::FORMAT(d, d.scale() == 0 ? "@n-18" : "@n-18.2")));
+}
 
 BondingSheet::BondingSheet(char layout, bool lossShare) : layout_(layout), lossShare_(lossShare) {}
 
@@ -96,7 +98,7 @@ std::string BondingSheet::job(const JobFigures& j, const DerivedFigures& d) {
     c.push_back(money(j.estTotalCost));
     c.push_back(f(cell('C') + "-" + cell('H')));
     if (lossShare_ || d.estFinalProfit.sign() >= 0)
-      c.push_back(f("IF(" + cell('H') + "=0,0,ROUND((" + cell('D') + "/" + cell('H') + ")*" + cell('I') + ",0))"));
+      c.push_back(f("IF(" + cell('H') + "=0,0,ROUND((" + cell('D') + "/" + cell('H') + ")*" + cell('I') + ",2))"));
     else
       c.push_back(f(cell('I')));
     c.push_back(money(j.priorProfit));

@@ -28,7 +28,8 @@ std::string plain(const rt::Decimal& d) { return d.toString(); }
 std::string date(rt::Date d, const char* picture) { return rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(d), picture))); }
 std::string underscores(int n) { return std::string(static_cast<std::size_t>(n), '_'); }
 
-std::string exportName(const JCLIMITS_Record& f) { return rt::CLIP(rt::SUB(f.ColumnLayout.str(), 1, 200)); }
+// The whole name as typed: a name cut short would write another file.
+std::string exportName(const JCLIMITS_Record& f) { return f.ColumnLayout.clip(); }
 
 }  // namespace
 

@@ -242,7 +242,8 @@ class FormReport : public TemplateReport {
     if (m_.handed != Handed::OwnerChangeOrder || JCCOH.COID == 0) return;
     if (form.fromForm && JCCOH.COID == form.header.COID) return;
     JCCOH.NewContractSum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
-                                          JCH.OriginalContract.value(), JCCOH.ApprovedAmt.value());
+                                          JCH.OriginalContract.value(), JCCOH.Status.view(),
+                                          JCCOH.ApprovedAmt.value());
   }
 
   const FormMember& m_;

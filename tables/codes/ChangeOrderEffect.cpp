@@ -132,8 +132,12 @@ ChangeOrderState CurrentChangeOrder(std::int32_t coid) {
   return s;
 }
 
+rt::Decimal ContractChangeOf(std::string_view status, const rt::Decimal& approved) {
+  return rt::CLIP(std::string(status)) == "Internal" ? rt::Decimal(0).rescaled(2) : approved;
+}
+
 rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32_t originationDate,
-                           const rt::Decimal& originalContract, const rt::Decimal& approved) {
+                           const rt::Decimal& originalContract, std::string_view status, const rt::Decimal& approved) {
   rt::Decimal earlier(0);
   const std::string job = rt::CLIP(std::string(jobId));
   Access_JCCOHALIAS.Open();
@@ -151,7 +155,7 @@ rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32
   JCCOH1 = kept;
   rt::clearError();
   Access_JCCOHALIAS.Close();
-  return originalContract + earlier + approved;
+  return originalContract + earlier + ContractChangeOf(status, approved);
 }
 
 std::string MarkBlankLines(std::string memo, std::size_t maxLength) {

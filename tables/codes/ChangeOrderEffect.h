@@ -74,11 +74,17 @@ ChangeOrderState StoredChangeOrder(std::int32_t coid);
 // approved amount and phase from the JCCOH buffer.
 ChangeOrderState CurrentChangeOrder(std::int32_t coid);
 
+// What a change order of `status` with `approved` as its approved amount
+// changes the contract sum by on its documents: that amount, but nothing
+// for an "Internal" one, which moves budgets only.
+rt::Decimal ContractChangeOf(std::string_view status, const rt::Decimal& approved);
+
 // JCH:OriginalContract + the approved amounts of the job's other "Approved"
 // change orders that come before this one (an earlier origination date, or
-// the same date and a smaller COID) + this one's own approved amount.
+// the same date and a smaller COID) + this one's own contract change
+// (ContractChangeOf its status and approved amount).
 rt::Decimal NewContractSum(std::string_view jobId, std::int32_t coid, std::int32_t originationDate,
-                           const rt::Decimal& originalContract, const rt::Decimal& approved);
+                           const rt::Decimal& originalContract, std::string_view status, const rt::Decimal& approved);
 
 // Every empty line of a memo (CR LF CR LF) gets a non-breaking space (0xA0),
 // so printed documents keep it; the text keeps `maxLength` characters.

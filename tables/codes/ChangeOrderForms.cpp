@@ -171,7 +171,7 @@ void PrintOwnerChangeOrder(const ChangeOrderState& before, const rt::Decimal& op
   doc.fromForm = true;
   doc.jobContract = DocumentContract(openingContract, before, JCCOH.Status.clip(), JCCOH.ApprovedAmt.value());
   JCCOH.NewContractSum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
-                                        JCH.OriginalContract.value(), JCCOH.ApprovedAmt.value());
+                                        JCH.OriginalContract.value(), JCCOH.Status.view(), JCCOH.ApprovedAmt.value());
   doc.header = JCCOH;
   bool draw = false;
   if (JCH.BillingType.clip() == "A") {

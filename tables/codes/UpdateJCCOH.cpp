@@ -201,7 +201,8 @@ class HeaderForm : public AuxWindow {
   int Save(bool insert) {
     if (JCH.ChangeOrdersInPhase == 1) JCCOH.PhaseID = chosenPhaseId();
     JCCOH.NewContractSum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
-                                          JCH.OriginalContract.value(), JCCOH.ApprovedAmt.value());
+                                          JCH.OriginalContract.value(), JCCOH.Status.view(),
+                                          JCCOH.ApprovedAmt.value());
     JCCOH.Memo = MarkBlankLines(std::string(JCCOH.Memo.view()), 2000);
     ChangeOrderSave save;
     save.before = before_;

@@ -18,6 +18,7 @@
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/FullDisk.h"
+#include "support/Workbook.h"
 
 namespace fs = std::filesystem;
 using kits::OIEXCEL;
@@ -26,22 +27,7 @@ namespace {
 
 // What a spreadsheet program reads from the workbook: "C10.value" → "'text'".
 std::map<std::string, std::string> readBack(const std::string& file, bool cached = false) {
-  const std::string py = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-  const std::string cmd = py + " '" TLY_SOURCE_DIR "/tests/platform/kits/xlsx_dump.py' '" + file + "'" +
-                          (cached ? " --cached" : "") + " 2>&1";
-  std::map<std::string, std::string> out;
-  const std::string all = tlytest::commandOutput(cmd);
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    const std::string line = all.substr(at, end - at);
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-    at = end + 1;
-  }
-  if (!out.count("sheets")) ADD_FAILURE() << "the workbook could not be read back:\n" << all;
-  return out;
+  return tlytest::workbookCells(file, cached);
 }
 
 std::vector<std::string> entries(const std::string& dir) {
@@ -169,6 +155,27 @@ TEST_F(OfficeKit, TheSheetReadsBackAsLaidOut) {
   EXPECT_NEAR(std::stod(got["width.B"]), 5.86, 1);
   EXPECT_NEAR(std::stod(got["width.F"]), 20, 1);
   EXPECT_EQ(got["B23.value"].substr(0, 22), "'\\nDate of agreement: ");
+}
+
+// A formula written with its value keeps both: a reader of stored results
+// sees the value, one that reads formulas the formula; a formula written
+// without one is stored as coming to 0, all such a reader shows.
+TEST_F(OfficeKit, AFormulaKeepsTheValueWrittenWithIt) {
+  OIEXCEL xl;
+  ASSERT_TRUE(xl.INIT());
+  ASSERT_TRUE(xl.NEWWORKBOOK());
+  ASSERT_TRUE(xl.WRITETOCELL("A1", rt::Value(1.5)));
+  ASSERT_TRUE(xl.WRITETOCELL("A2", rt::Value(2.25)));
+  ASSERT_TRUE(xl.WRITEFORMULA("A3", "=SUM(A1:A2)", 3.75));
+  ASSERT_TRUE(xl.WRITETOCELL("A4", rt::Value(std::string("=A3*2"))));
+  EXPECT_FALSE(xl.WRITEFORMULA("A5", "A1", 1));
+  EXPECT_FALSE(xl.WRITEFORMULA("A5:A6", "=A1", 1));
+  ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Sums", OIEXCEL::FormatWorkbook)) << xl.LastError();
+  const auto formulas = readBack(dir.path() + "/Sums.xlsx");
+  EXPECT_EQ(formulas.at("A3.value"), "'=SUM(A1:A2)'");
+  const auto stored = tlytest::workbookCells(dir.path() + "/Sums.xlsx", true);
+  EXPECT_EQ(stored.at("A3.value"), "3.75");
+  EXPECT_EQ(stored.at("A4.value"), "0") << "written without a value";
 }
 
 TEST_F(OfficeKit, SaveNamesAndPlaces) {
