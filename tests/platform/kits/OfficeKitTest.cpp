@@ -167,7 +167,7 @@ TEST_F(OfficeKit, AFormulaKeepsTheValueWrittenWithIt) {
   ASSERT_TRUE(xl.WRITETOCELL("A1", rt::Value(1.5)));
   ASSERT_TRUE(xl.WRITETOCELL("A2", rt::Value(2.25)));
   ASSERT_TRUE(xl.WRITEFORMULA("A3", "=SUM(A1:A2)", 3.75));
-  ASSERT_TRUE(xl.WRITETOCELL("A4", rt::Value(std::string("=A3*2"))));
+  ASSERT_TRUE(xl.WRITEFORMULA("A4", "=A3*2"));
   EXPECT_FALSE(xl.WRITEFORMULA("A5", "A1", 1));
   EXPECT_FALSE(xl.WRITEFORMULA("A5:A6", "=A1", 1));
   ASSERT_TRUE(xl.SAVEAS(dir.path() + "/Sums", OIEXCEL::FormatWorkbook)) << xl.LastError();
@@ -370,6 +370,7 @@ TEST_F(OfficeKit, AnExportsWorkbookHoldsFiguresDatesAndTexts) {
       {"B4.value", "-45"}, {"C4.value", "-12.5"}, {"D4.value", "1234"},
       {"E4.value", "'02/30/25'"},                              // no such day: a text
       {"F4.value", "datetime.datetime(2025, 12, 31, 0, 0)"}, {"F4.format", "mm/dd/yyyy"},
+      {"A3.value", "-300767.12"},  // the report's formula, with the value it comes to over the printed figure
   };
   for (const auto& [key, want] : cases) EXPECT_EQ(got[key], want) << key;
   // The report's own formula is a formula.

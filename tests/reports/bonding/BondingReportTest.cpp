@@ -501,7 +501,7 @@ TEST_F(BondingReport, ANameWithATabAndALineBreakStaysOneCell) {
   ASSERT_EQ(c2.size(), 15u) << lines[7];
   EXPECT_EQ(c2[0], "C2");
   EXPECT_EQ(c2[1], "Completed two second");
-  EXPECT_EQ(c2[2], "5,000");
+  EXPECT_EQ(c2[2], "5,000.00");
   EXPECT_EQ(columns(lines[9])[2], "=SUM(C7:C9)");
 
   const std::string sheet = workbookSheet(dir_.file("bonding.xlsx"));
