@@ -76,7 +76,7 @@ struct Transaction {
 // "Last, F." (a blank for a blank first name).
 std::string ShortName(const std::string& last, const std::string& first) {
   const std::string f = rt::LEFT(first);
-  return rt::CLIP(last) + ", " + (f.empty() ? std::string(" ") : f.substr(0, 1));
+  return rt::CLIP(last) + ", " + (f.empty() ? std::string(" ") : rt::SUB(f, 1, 1));
 }
 
 class JobCostSheet : public AnalysisReportBody {

@@ -26,6 +26,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -176,13 +177,13 @@ class PayablesCostSheet : public AnalysisReportBody {
       heading_ = "[" + c.code + "] " + c.description;
       run.bar("?CQHEADER");
       r.print("?CQHEADER");
-      run.exportLine(rt::CLIP(heading_));
+      run.exportLine(OneCell(rt::CLIP(heading_)));
       std::string lastKey;
       for (Line& l : c.lines) {
         std::stable_sort(l.documents.begin(), l.documents.end(), [](const Document& a, const Document& b) {
           return a.source != b.source ? a.source < b.source : a.number < b.number;
         });
-        type_ = l.typeGroup.substr(0, 1);
+        type_ = rt::SUB(l.typeGroup, 1, 1);
         for (const Document& d : l.documents) {
           document_ = d;
           // A vendor's name shows once above its invoices of the line.
@@ -191,7 +192,7 @@ class PayablesCostSheet : public AnalysisReportBody {
           lastKey = key;
           run.bar("?IQDETAIL");
           r.print("?IQDETAIL");
-          run.exportLine("\t" + rt::CLIP(document_.display) + "\t" + d.number + "\t" + date(d.date) + " " + type_ +
+          run.exportLine(JoinColumns({"", rt::CLIP(document_.display), d.number, date(d.date) + " " + type_}) +
                          "\t\t\t\t\t" + money(d.amount.value()) + "\t\t" + money(d.paid.value()) + "\t");
         }
         printTotal(run, "?TQTOTAL", l.code + rt::CLIP(rt::SUB(l.typeGroup, 1, 3)) + " Totals:", l.a);
@@ -210,7 +211,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     shown_ = a;
     run.bar(band);
     run.report().print(band);
-    exportText_.assign("\t").append(rt::clipView(label_)).append("\t\t\t");
+    exportText_.assign("\t").append(OneCell(rt::clipView(label_))).append("\t\t\t");
     a.exportTo(exportText_);
     run.exportLine(exportText_);
   }
@@ -466,9 +467,9 @@ class PayablesCostSheet : public AnalysisReportBody {
     });
     if (ReadFailed("JCManager")) return;
     static const rt::Picture plain("@n-12.2");
-    run.exportLine("Job ID:\t" + job + "\t\t\tCustomer:\t" + customer_ + "\t\t\tProject Manager:\t" + manager);
-    run.exportLine("Job Name:\t" + JCH.JobName.clip() + "\t\t\tGross SF:\t" +
-                   ExportFigure(JCH.SquareFootage1.value(), plain) + "\t\t\tSite Manager:\t" + site);
+    run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager}));
+    run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",
+                                ExportFigure(JCH.SquareFootage1.value(), plain), "", "", "Site Manager:", site}));
   }
 
   void printJobTotals(ReportRun& run, const std::string& job, const Amounts& t) {

@@ -33,6 +33,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/WholeText.h"
 #include "reports/detail/CombinedFilter.h"
@@ -420,7 +421,7 @@ class CombinedBody : public ReportBody {
   void headingLine(std::string text) {
     heading_ = std::move(text);
     band("?HEADING");
-    out(clip(heading_));
+    out(OneCell(clip(heading_)));
   }
 
   void totalsLine(const TotalsLine& t) {
@@ -433,8 +434,8 @@ class CombinedBody : public ReportBody {
     // a long total's caption ("Totals for all Change Orders:") prints whole, smaller
     if (totalLabel_ >= 0) FitWhole(r, totalLabel_, totalLabelSize_, clip(t.label));
     band("?TOTALS");
-    std::string line = clip(t.label) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
-                       fig(t.hours, "@n-15.2b") + T + clip(t.label) + T + fig(t.total, "@n-15.2");
+    std::string line = OneCell(clip(t.label)) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
+                       fig(t.hours, "@n-15.2b") + T + OneCell(clip(t.label)) + T + fig(t.total, "@n-15.2");
     for (const rt::Decimal& v : t.type) line += T + fig(v, "@n-15.2b");
     out(line + T + fig(t.billings, "@n-15.2b"));
   }
@@ -491,8 +492,8 @@ class CombinedBody : public ReportBody {
       const CombinedLine* it = &(*lines_)[nextLine_];
       line_ = it;
       band("?DETAILBAND");
-      std::string e = clip(it->journal) + T + clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")) + T +
-                      clip(it->document) + T + T + clip(it->description) + T;
+      std::string e = JoinColumns({clip(it->journal), clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
+                                   clip(it->document), "", clip(it->description), ""});
       for (const rt::Decimal& v : it->type) e += T + fig(v, "@n-15.2b");
       out(e + T + fig(it->billings, "@n-15.2b"));
     }

@@ -8,6 +8,7 @@
 #include "data/tables/NOTES.h"
 #include "data/tables/SYSTEMS.h"
 #include "db/ColumnReader.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -154,8 +155,8 @@ LedgerNote NoteOfLedgerLine(std::uint32_t recordId) {
 }
 
 std::string NoteExportLine(const LedgerNote& n) {
-  return "\tNote:\t" + Left(rt::FORMAT(static_cast<long long>(n.date), "@d1b")) + "\t" + n.user + "\t\t" + n.heading +
-         "\t" + n.text;
+  // The note's line breaks are blanks: the note stays one cell of one line.
+  return JoinColumns({"", "Note:", Left(rt::FORMAT(static_cast<long long>(n.date), "@d1b")), n.user, "", n.heading, n.text});
 }
 
 std::int32_t JobStatusColourOf(const std::string& job) {

@@ -533,9 +533,9 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
     auto jl = JOBLISTQ.lock();
     JOBLISTQ.free();
     for (const ListEntry& e : FormatList(f.LimitID, "JobID")) {
-      JOBLISTQ.JobID = e.text.substr(0, 10);
+      JOBLISTQ.JobID = rt::SUB(e.text, 1, 10);
       JOBLISTQ.add();
-      m.jobList_.push_back(upper(e.text.substr(0, 10)));
+      m.jobList_.push_back(upper(rt::SUB(e.text, 1, 10)));
     }
   }
   m.codeList_.clear();

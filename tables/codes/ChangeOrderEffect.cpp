@@ -420,7 +420,7 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
       continue;
     }
     if (d.updateAmount) JCP.ContractAmount = JCCOH.ApprovedAmt.value();
-    if (d.updateDescription) JCP.Description = JCCOH.Description.view().substr(0, 30);
+    if (d.updateDescription) JCP.Description = rt::SUB(JCCOH.Description.view(), 1, 30);
     db::PUT(JCPHASE);
     if (rt::ERRORCODE()) fail.set(" Saving JCPhase");
   }
