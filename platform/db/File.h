@@ -162,6 +162,7 @@ class File {
   KeyValues pos_;
   // statements of this file on connection connId_
   std::uint64_t connId_ = 0;
+  unsigned connGen_ = 0;  // the company generation of that connection
   std::vector<Stmt*> stmts_;
   std::vector<int> colBase_;  // first result column of each field
   int columns_ = 0;
