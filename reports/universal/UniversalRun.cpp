@@ -232,7 +232,7 @@ void UniversalRun::endJob() {
       const std::string pdfs = rt::hostPath(PDFPATH.clip().empty() ? rt::pdfFolder() : PDFPATH.clip());
       std::error_code ec;
       std::filesystem::create_directories(pdfs, ec);
-      merged = rt::joinPath(pdfs, MergedFileName(job.id, job.allJobs));
+      merged = rt::joinPath(pdfs, RunMergedFileName(job.id, job.allJobs, mergedNames_));
       m = MergeParts(parts_, merged);
     }
     if (!m.errors.empty() || !printedNothing_.empty()) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ class UniversalRun {
   std::vector<std::string> printedNothing_;
   std::string folder_;
   std::vector<std::string> merged_;
+  std::set<std::string> mergedNames_;  // the merged files' names the run gave, in upper case
 };
 
 }  // namespace universal

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -563,6 +564,47 @@ TEST_F(UniversalPdfTest, AJobIdWithASlashGivesItsMergedFile) {
   EXPECT_TRUE(checks(file));
   EXPECT_EQ(report::pdfPageCount(file), 1);
   nothingLeft(0);
+}
+
+// Two ids that give one file name ("A-B" and "A/B") in one run: each job
+// keeps its own merged file, the later one with a suffix, and the message
+// names both.
+TEST_F(UniversalPdfTest, TwoIdsGivingOneFileNameKeepAFileEach) {
+  job("A-B", "Dash depot");
+  line("A-B", "01-100", "L", 100, 400);
+  job("A/B", "Slash depot");
+  line("A/B", "01-100", "L", 200, 500);
+  f_.JobFrom = "A-B";
+  f_.JobTo = "A/B";
+  f_.ReportCodes = "08";
+  ui::Script s;
+  s.answer(1, "The universal reports were saved as:");
+  run(s);
+  const std::string dash = merged("Universal Report for Job A-B.pdf");
+  const std::string slash = merged("Universal Report for Job A-B (2).pdf");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].text, "The universal reports were saved as:\n" + dash + "\n" + slash);
+  EXPECT_EQ(opened(), (std::vector<std::string>{dash, slash}));
+  EXPECT_NE(tlytest::pdfText(dash).find("Dash depot"), std::string::npos);
+  EXPECT_EQ(tlytest::pdfText(dash).find("Slash depot"), std::string::npos);
+  EXPECT_NE(tlytest::pdfText(slash).find("Slash depot"), std::string::npos);
+  EXPECT_EQ(tlytest::pdfText(slash).find("Dash depot"), std::string::npos);
+  nothingLeft(0);
+}
+
+TEST(UniversalNames, NamesMadeFromIdsAreUniqueWithinARun) {
+  std::set<std::string> taken;
+  const struct {
+    const char* id;
+    const char* name;
+  } cases[] = {
+      {"A-B", "Universal Report for Job A-B.pdf"},
+      {"A/B", "Universal Report for Job A-B (2).pdf"},
+      {"a:b", "Universal Report for Job a-b (3).pdf"},  // the same name but for case
+      {"A-B (2)", "Universal Report for Job A-B (2) (2).pdf"},
+      {"J1", "Universal Report for Job J1.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tlyjc::universal::RunMergedFileName(c.id, false, taken), c.name) << c.id;
 }
 
 // A part that does not read is left out and named with its report; a
