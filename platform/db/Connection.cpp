@@ -57,6 +57,9 @@ struct LostTransaction {
   rt::ErrorState why;
 };
 thread_local LostTransaction tLostTxn;
+// The thread's last lost connection had a transaction open, which the
+// server undid (until a new connection is made or a transaction starts).
+thread_local bool tLossUndid = false;
 
 bool lostTxnHere() { return tLostTxn.state != LostTxn::None && tLostTxn.gen == Company::generation(); }
 
@@ -103,7 +106,7 @@ void Connection::closeThread() {
   tConn.reset();
   tLiveConn = nullptr;
   tLostConnections.clear();
-  tLostTxn = {};
+  forgetLostTransaction();
 }
 
 std::uint64_t Connection::liveId() {
@@ -187,6 +190,7 @@ void retireLostConnection(unsigned gen) {
   Connection* old = tConn.get();
   old->quiesce();
   endDeferredWrites(*old);
+  tLossUndid = old->inTransactionFlag();
   if (old->inTransactionFlag()) {
     const rt::ErrorState kept = rt::saveError();
     setConnectionLost(old->lostReason());
@@ -222,6 +226,7 @@ Connection* currentConnectionQueued() {
   std::unique_ptr<Connection> c = openConnection(path);
   if (!c) return nullptr;
   c->setCompanyGeneration(gen);
+  tLossUndid = false;
   tConn.reset(c.release());
   tGen = gen;
   tLiveConn = tConn.get();
@@ -237,22 +242,36 @@ void keepConnection(std::unique_ptr<Connection> c) {
   tConn.reset();
   tLiveConn = nullptr;
   tLostConnections.clear();
-  tLostTxn = {};
+  forgetLostTransaction();
   c->setCompanyGeneration(Company::generation());
   tConn.reset(c.release());
   tGen = Company::generation();
   tLiveConn = tConn.get();
 }
 
+namespace {
+// The losses the thread met, and the last one.
+thread_local std::uint64_t tLosses = 0;
+thread_local rt::ErrorState tLastLoss;
+void noteLoss() {
+  ++tLosses;
+  tLastLoss = rt::saveError();
+}
+}  // namespace
+
 void setConnectionLost(std::string_view reason) {
   rt::setErrorText(rt::kFileDriver, kLostText, kLostCode,
                    "the connection to the company's server was lost" +
                        (reason.empty() ? std::string() : " (" + std::string(reason) + ")"));
+  noteLoss();
 }
 
 void setConnectionRefused(std::string_view reason) {
   rt::setErrorText(rt::kFileDriver, kLostText, kRefusedCode, reason);
+  noteLoss();
 }
+
+std::uint64_t connectionLosses() { return tLosses; }
 
 bool endLostTransaction(bool commit) {
   if (!lostTxnHere()) return false;
@@ -264,7 +283,10 @@ bool endLostTransaction(bool commit) {
 
 bool lostTransactionPending() { return tLostTxn.state == LostTxn::Pending && lostTxnHere(); }
 
-void forgetLostTransaction() { tLostTxn = {}; }
+void forgetLostTransaction() {
+  tLostTxn = {};
+  tLossUndid = false;
+}
 
 bool connectionLost() {
   if (rt::ERRORCODE() != rt::kFileDriver) return false;
@@ -273,19 +295,19 @@ bool connectionLost() {
 }
 
 std::string connectionLostText(std::string_view doing, LostWork work) {
-  const bool refused = rt::FILEERRORCODE() == kRefusedCode;
+  const bool refused = tLastLoss.fileCode == kRefusedCode;
   std::string t = "The connection to the company's server was lost while " + std::string(doing) + ".";
   if (work == LostWork::Read) {
     t += "  What was read is incomplete, so nothing was made from it.";
   } else if (refused) {
     t += "  Nothing was saved.";
-  } else if (lostTxnHere() || (tConn && tConn->lost() && tConn->inTransactionFlag())) {
+  } else if (tConn && tConn->lost() ? tConn->inTransactionFlag() : tLossUndid) {
     t += "  Nothing of the change was saved: the server undid all of it.";
   } else {
     t += "  It may not have been saved: look at it again once the server is back.";
   }
   if (refused) {
-    std::string why = rt::FILEERROR();
+    std::string why = tLastLoss.fileText;
     if (const auto nl = why.find('\n'); nl != std::string::npos) why.resize(nl);
     t += "|The server cannot be reached yet" + (why.empty() ? std::string() : " (" + why + ")") + ".";
   }

@@ -13,6 +13,7 @@
 //
 //   if (db::connectionLost())
 //     ShowMessage({db::connectionLostText("saving JCCOH", db::LostWork::Write), db::kConnectionLostTitle, ...});
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,16 @@ enum class LostWork {
   Read,   // a read: what was read so far is incomplete
 };
 
-// The words for the user: "The connection to the company's server was lost
-// while <doing>." (`doing` as "saving JCCOH"), what became of the work, why
-// a new connection failed when one did, and that the program connects again
-// by itself at the next step. Lines are parted by '|' as message boxes take
-// them.
+// How many times the thread met a lost connection or could not make one: a
+// run notes it at its start, and one that moved means the run's reads or
+// writes are not whole, whatever each caller made of its own failure.
+std::uint64_t connectionLosses();
+
+// The words for the thread's last loss: "The connection to the company's
+// server was lost while <doing>." (`doing` as "saving JCCOH"), what became
+// of the work, why a new connection failed when one did, and that the
+// program connects again by itself at the next step. Lines are parted by
+// '|' as message boxes take them.
 std::string connectionLostText(std::string_view doing, LostWork work);
 
 // The title of the box that tells it.

@@ -243,7 +243,7 @@ File::~File() {
 
 
 
-bool File::isOpen() const { return opens_ > 0 && connId_ != 0 && connGen_ == Company::generation(); }
+bool File::isOpen() const { return opens_ > 0 && connGen_ == Company::generation(); }
 
 Connection* File::conn() {
   Connection* c = Connection::current();
@@ -252,7 +252,7 @@ Connection* File::conn() {
     // A new connection: statements of the old one are gone with it.
     stmts_.assign((meta_->keys().size() + 1) * kSlotsPerKey + kAuto + meta_->keys().size(), nullptr);
     prefixStmts_.clear();
-    const bool sameCompany = connId_ != 0 && connGen_ == c->companyGeneration();
+    const bool sameCompany = connGen_ == c->companyGeneration();
     connId_ = c->id();
     connGen_ = c->companyGeneration();
     live_ = false;
@@ -265,7 +265,14 @@ Connection* File::conn() {
       opens_ = 0;
       hasCur_ = false;
       walkKey_ = -2;
+      unensured_ = false;
     }
+  }
+  if (unensured_) {
+    // Opened while the server could not be reached: its table is made sure
+    // of on the first connection.
+    if (!c->ensureTable(*meta_, table_, Company::createMissing())) return nullptr;
+    unensured_ = false;
   }
   return c;
 }
@@ -539,6 +546,23 @@ void File::open(int mode) {
   // closed meanwhile is replaced before anything is asked on it.
   if (opens_ <= 0) connectionLookedAt();
   Connection* c = conn();
+  if (!c && connectionLost() && !Company::path().empty()) {
+    // The company's server cannot be reached now: the table opens all the
+    // same, and the first operation that needs the server fails with the
+    // loss, told by the code that knows what it was doing (not once for
+    // each table a window opens).
+    if (opens_ <= 0) {
+      opens_ = 0;
+      mode_ = mode;
+      hasCur_ = false;
+      walkKey_ = -2;
+      connGen_ = Company::generation();
+      unensured_ = true;
+    }
+    ++opens_;
+    rt::clearError();
+    return;
+  }
   if (!c) return;
   if (opens_ > 0) {
     ++opens_;

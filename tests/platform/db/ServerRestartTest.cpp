@@ -189,12 +189,23 @@ TEST_F(ServerRestartTest, WhileTheServerIsDownEachStepSaysSoAndTheFirstAfterWork
   EXPECT_NE(connectionLostText("reading TSTJOB", LostWork::Read).find("|The server cannot be reached yet ("),
             std::string::npos)
       << connectionLostText("reading TSTJOB", LostWork::Read);
+  // A table opened meanwhile opens (a window's tables are not told one by
+  // one); its first read says why it cannot be done.
+  OPEN(TSTJOBALIAS);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  SET(TJA_KEYJOBID);
+  EXPECT_TRUE(connectionLost()) << rt::ERRORCODE();
   ASSERT_TRUE(server_->up());
   CLEAR(TJ);
   TJ.JobID = "J1";
   GET(TSTJOB, TJ_KEYJOBID);
   EXPECT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
   EXPECT_EQ(TJ.JobID.clip(), "J1");
+  SET(TJA_KEYJOBID);
+  NEXT(TSTJOBALIAS);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  EXPECT_EQ(TJA.JobID.clip(), "J1");
+  CLOSE(TSTJOBALIAS);
 }
 
 // A file manager's failed save says the connection was lost, in a titled

@@ -14,6 +14,7 @@
 #include "FieldFixture.h"
 #include "calc/JobCostCalc.h"
 #include "reports/field/FieldPosting.h"
+#include "support/ServerRestart.h"
 #include "ui/HeadlessDriver.h"
 
 namespace {
@@ -353,6 +354,79 @@ TEST_P(Posting, AChangeCommittedElsewhereAfterTheReadIsNotOverwritten) {
     EXPECT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
   }
   EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 120 0 0 0 | 0 0");
+}
+
+// A posting on a company whose server stops (a server of the test's own):
+// started while it is down, or cut in the middle, it says the connection
+// was lost, and nothing of it stays; the next one, once the server is back,
+// posts.
+class PostingOnAStoppingServer : public fieldtest::FieldCompany {
+ protected:
+  static void SetUpTestSuite() { server_ = new tlytest::PrivateServer; }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (server_->uri().empty()) GTEST_SKIP() << server_->why();
+    open(tlytest::Backend::Server, server_->uri());
+    if (IsSkipped() || HasFatalFailure()) return;
+    job("J1", "Hillside");
+  }
+  void TearDown() override {
+    if (server_ && !server_->uri().empty()) server_->up();
+    FieldCompany::TearDown();
+  }
+  static tlytest::PrivateServer* server_;
+};
+
+tlytest::PrivateServer* PostingOnAStoppingServer::server_ = nullptr;
+
+TEST_F(PostingOnAStoppingServer, AStoppedServerIsToldAsALostConnectionAndNothingOfThePassStays) {
+  line("J1", "0100", "L", "1000", "400", [] {
+    JCC.FieldReportValue = dec("50");
+    JCC.FieldReportValueChanged = 1;
+  });
+  line("J1", "0200", "L", "1000", "400", [] {
+    JCC.FieldReportValue = dec("60");
+    JCC.FieldReportValueChanged = 1;
+  });
+  const std::string kAgain = "\n\nThe program connects to the server again at your next step; try again once the server "
+                             "is back.";
+  {
+    ASSERT_TRUE(server_->down());
+    ui::Script s;
+    s.answer(1, "The connection to the company's server was lost while the run was starting.  Nothing was saved.\n"
+                "The server cannot be reached yet (");
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].title, "Connection Lost");
+    ASSERT_TRUE(server_->up());
+  }
+  {
+    // The server ends the connection while the second line is written.
+    ASSERT_TRUE(db::Connection::current()->exec(
+        "CREATE FUNCTION tly_cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); RETURN NEW; END $$; "
+        "CREATE TRIGGER tly_cut BEFORE UPDATE ON jccost FOR EACH ROW WHEN (rtrim(OLD.entrymask) = '0200L') "
+        "EXECUTE FUNCTION tly_cut()"))
+        << rt::FILEERROR();
+    ui::Script s;
+    s.answer(1, "The connection to the company's server was lost while the run was writing.  Nothing of the change "
+                "was saved: the server undid all of it." + kAgain);
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+    EXPECT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(figures("J1", "0100L"), "50/1 0/0 | 0 0 0 0 | 0 0");
+    EXPECT_EQ(figures("J1", "0200L"), "60/1 0/0 | 0 0 0 0 | 0 0");
+    ASSERT_TRUE(db::Connection::current()->exec("DROP TRIGGER tly_cut ON jccost; DROP FUNCTION tly_cut()"));
+  }
+  EXPECT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+  // Method 1 posts each pending value as the line's percent complete.
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 0 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 60 0 0 0 | 0 0");
 }
 
 }  // namespace

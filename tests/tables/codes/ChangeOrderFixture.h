@@ -34,8 +34,12 @@ inline std::string money(const rt::Decimal& d) { return d.rescaled(2).toString()
 
 class ChangeOrderCompany : public ::testing::Test {
  protected:
+  // The company's location: a file, unless a test puts it on a server.
+  virtual std::string location() { return dir_.file("c.tly"); }
   void SetUp() override {
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    const std::string where = location();
+    if (where.empty()) GTEST_SKIP() << "no company location";
+    ASSERT_TRUE(db::Company::openOrCreate(where)) << db::Company::message();
     rt::setClockHook([] { return rt::ClockReading{rt::dateFromParts(2026, 12, 16), rt::makeTime(9, 30)}; });
     USERID = "ADM";
     COSTCODELEN = 5;
