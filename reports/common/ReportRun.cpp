@@ -575,8 +575,10 @@ void ReportRun::writePdf(report::Report& r) {
     const bool cancelled = gen.CANCELLED;
     gen.Reset();
     if (!result_.pdfWritten) {
+      if (!cancelled) LastReportPdf = {file, false, why.empty() ? std::string("it could not be written") : why};
       // Said, not hidden: an unattended run answers cancelled so its caller
-      // knows there is no file; a Cancel the user chose needs no message.
+      // knows there is no file and why; a Cancel the user chose needs no
+      // message.
       if (universal_) {
         response_ = RequestCancelled;
       } else if (!cancelled) {

@@ -283,6 +283,9 @@ struct ReportRunResult {
 struct LastRunPdf {
   std::string file;
   bool written = false;
+  // Why the PDF the run was to write was not written (the generator's
+  // words, "File too large"); empty when it was, or none was asked for.
+  std::string failure;
 };
 extern thread_local LastRunPdf LastReportPdf;
 
