@@ -4,14 +4,15 @@
 // running program: what a station meets when the office's server restarts.
 // The tests' shared server is never stopped, so other tests run on.
 //
-//   static tlytest::PrivateServer* server = ...;   // one per test suite
-//   tlytest::ServerSchema schema(server->uri());
-//   server->down();   // the company's server is gone
-//   server->up();     // and back, at the same location
+//   class OnAStoppingServer : public tlytest::WithPrivateServer<CompanyTest> { ... };
+//   tlytest::ServerSchema schema(server().uri());
+//   server().down();   // the company's server is gone
+//   server().up();     // and back, at the same location
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "frame/TempDir.h"
@@ -51,6 +52,25 @@ class PrivateServer {
   TempDir folder_;
   std::string state_ = folder_.path();
   std::string uri_, why_;
+};
+
+// A fixture `Base` whose suite has a server of its own: started before the
+// suite's first test, stopped after its last; each test ends with it up
+// again (one that stopped early leaves it down) before `Base` tears down.
+template <typename Base>
+class WithPrivateServer : public Base {
+ protected:
+  static void SetUpTestSuite() { server_ = std::make_unique<PrivateServer>(); }
+  static void TearDownTestSuite() { server_.reset(); }
+  void TearDown() override {
+    if (server_ && !server_->uri().empty()) server_->up();
+    Base::TearDown();
+  }
+  // Its uri() is empty, with why(), where no server can run.
+  static PrivateServer& server() { return *server_; }
+
+ private:
+  inline static std::unique_ptr<PrivateServer> server_;
 };
 
 }  // namespace tlytest

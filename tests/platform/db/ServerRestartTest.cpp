@@ -19,16 +19,11 @@ using namespace db;
 
 namespace {
 
-class ServerRestartTest : public ::testing::Test {
+class ServerRestartTest : public tlytest::WithPrivateServer<::testing::Test> {
  protected:
-  static void SetUpTestSuite() { server_ = new tlytest::PrivateServer; }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    if (server_->uri().empty()) GTEST_SKIP() << server_->why();
-    schema_ = std::make_unique<tlytest::ServerSchema>(server_->uri());
+    if (server().uri().empty()) GTEST_SKIP() << server().why();
+    schema_ = std::make_unique<tlytest::ServerSchema>(server().uri());
     if (schema_->location().empty()) GTEST_SKIP() << schema_->why();
     ASSERT_TRUE(Company::create(schema_->location())) << Company::message();
     ERRORCLASS::setPrint(false);
@@ -37,16 +32,16 @@ class ServerRestartTest : public ::testing::Test {
     ASSERT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
   }
   void TearDown() override {
-    if (server_->uri().empty()) return;
-    server_->up();  // a test that stopped early leaves it down
+    WithPrivateServer::TearDown();
+    if (server().uri().empty()) return;
     CLOSE(TSTJOB);
     Company::close();
     schema_.reset();
     ERRORCLASS::setPrint(true);
   }
   static void restart() {
-    ASSERT_TRUE(server_->down());
-    ASSERT_TRUE(server_->up());
+    ASSERT_TRUE(server().down());
+    ASSERT_TRUE(server().up());
   }
   static void addJob(const std::string& id) {
     CLEAR(TJ);
@@ -72,11 +67,8 @@ class ServerRestartTest : public ::testing::Test {
     return r.empty() ? std::string() : r.back().text;
   }
 
-  static tlytest::PrivateServer* server_;
   std::unique_ptr<tlytest::ServerSchema> schema_;
 };
-
-tlytest::PrivateServer* ServerRestartTest::server_ = nullptr;
 
 const std::string kAgain =
     "||The program connects to the server again at your next step; try again once the server is back.";
@@ -139,12 +131,12 @@ TEST_F(ServerRestartTest, ALossInsideATransactionUndoesItAndNothingAfterIsWritte
   ASSERT_EQ(rt::ERRORCODE(), 0);
   addJob("J1");
   ASSERT_EQ(rt::ERRORCODE(), 0);
-  ASSERT_TRUE(server_->down());
+  ASSERT_TRUE(server().down());
   addJob("J2");
   EXPECT_EQ(rt::ERRORCODE(), rt::kFileDriver);
   EXPECT_TRUE(connectionLost()) << rt::FILEERRORCODE() << " " << rt::FILEERROR();
   EXPECT_EQ(rt::ERROR(), "Connection To The Server Lost");
-  ASSERT_TRUE(server_->up());
+  ASSERT_TRUE(server().up());
   addJob("J3");  // the caller goes on regardless: refused, not written alone
   EXPECT_TRUE(connectionLost()) << rt::ERRORCODE() << " " << rt::FILEERROR();
   EXPECT_TRUE(inTransaction()) << "still the caller's to end";
@@ -179,7 +171,7 @@ TEST_F(ServerRestartTest, ACommitAfterTheLossFailsAndTheRollbackAfterItIsQuiet) 
 // server is back works.
 TEST_F(ServerRestartTest, WhileTheServerIsDownEachStepSaysSoAndTheFirstAfterWorks) {
   addJob("J1");
-  ASSERT_TRUE(server_->down());
+  ASSERT_TRUE(server().down());
   for (int step = 0; step < 2; ++step) {
     CLEAR(TJ);
     TJ.JobID = "J1";
@@ -195,7 +187,7 @@ TEST_F(ServerRestartTest, WhileTheServerIsDownEachStepSaysSoAndTheFirstAfterWork
   EXPECT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
   SET(TJA_KEYJOBID);
   EXPECT_TRUE(connectionLost()) << rt::ERRORCODE();
-  ASSERT_TRUE(server_->up());
+  ASSERT_TRUE(server().up());
   CLEAR(TJ);
   TJ.JobID = "J1";
   GET(TSTJOB, TJ_KEYJOBID);
@@ -219,7 +211,7 @@ TEST_F(ServerRestartTest, AFailedSaveIsToldAsALostConnectionWithWhatBecameOfIt) 
   ASSERT_EQ(Access_TSTJOB.Insert(), Level::Benign);
 
   LOGOUT(1, TSTJOB);
-  ASSERT_TRUE(server_->down());
+  ASSERT_TRUE(server().down());
   TJ.Name = "In a transaction";
   EXPECT_NE(Access_TSTJOB.Update(), Level::Benign);
   EXPECT_EQ(lastTitle(), "Connection Lost");
@@ -238,7 +230,7 @@ TEST_F(ServerRestartTest, AFailedSaveIsToldAsALostConnectionWithWhatBecameOfIt) 
             0u)
       << lastText();
 
-  ASSERT_TRUE(server_->up());
+  ASSERT_TRUE(server().up());
   CLEAR(TJ);
   TJ.JobID = "J1";
   ASSERT_EQ(Access_TSTJOB.Fetch(TJ_KEYJOBID), Level::Benign);

@@ -97,6 +97,17 @@ class FieldCompany : public tlytest::ReportCompanyTest {
       if (more) more();
     });
   }
+  // Two labor lines of J1 with values 50 and 60 pending.
+  void twoPendingLines() {
+    line("J1", "0100", "L", "1000", "400", [] {
+      JCC.FieldReportValue = dec("50");
+      JCC.FieldReportValueChanged = 1;
+    });
+    line("J1", "0200", "L", "1000", "400", [] {
+      JCC.FieldReportValue = dec("60");
+      JCC.FieldReportValueChanged = 1;
+    });
+  }
   // Reads a line into JCC; false when it is not there.
   static bool read(const char* job, const char* mask) {
     db::OPEN(JCCOST);

@@ -30,17 +30,6 @@ class Posting : public fieldtest::FieldCompany, public ::testing::WithParamInter
     if (IsSkipped() || HasFatalFailure()) return;
     job("J1", "Hillside");
   }
-  // Two labor lines of J1 with values 50 and 60 pending.
-  void twoPendingLines() {
-    line("J1", "0100", "L", "1000", "400", [] {
-      JCC.FieldReportValue = dec("50");
-      JCC.FieldReportValueChanged = 1;
-    });
-    line("J1", "0200", "L", "1000", "400", [] {
-      JCC.FieldReportValue = dec("60");
-      JCC.FieldReportValueChanged = 1;
-    });
-  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, Posting, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
@@ -360,41 +349,22 @@ TEST_P(Posting, AChangeCommittedElsewhereAfterTheReadIsNotOverwritten) {
 // started while it is down, or cut in the middle, it says the connection
 // was lost, and nothing of it stays; the next one, once the server is back,
 // posts.
-class PostingOnAStoppingServer : public fieldtest::FieldCompany {
+class PostingOnAStoppingServer : public tlytest::WithPrivateServer<fieldtest::FieldCompany> {
  protected:
-  static void SetUpTestSuite() { server_ = new tlytest::PrivateServer; }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    if (server_->uri().empty()) GTEST_SKIP() << server_->why();
-    open(tlytest::Backend::Server, server_->uri());
+    if (server().uri().empty()) GTEST_SKIP() << server().why();
+    open(tlytest::Backend::Server, server().uri());
     if (IsSkipped() || HasFatalFailure()) return;
     job("J1", "Hillside");
   }
-  void TearDown() override {
-    if (server_ && !server_->uri().empty()) server_->up();
-    FieldCompany::TearDown();
-  }
-  static tlytest::PrivateServer* server_;
 };
 
-tlytest::PrivateServer* PostingOnAStoppingServer::server_ = nullptr;
-
 TEST_F(PostingOnAStoppingServer, AStoppedServerIsToldAsALostConnectionAndNothingOfThePassStays) {
-  line("J1", "0100", "L", "1000", "400", [] {
-    JCC.FieldReportValue = dec("50");
-    JCC.FieldReportValueChanged = 1;
-  });
-  line("J1", "0200", "L", "1000", "400", [] {
-    JCC.FieldReportValue = dec("60");
-    JCC.FieldReportValueChanged = 1;
-  });
+  twoPendingLines();
   const std::string kAgain = "\n\nThe program connects to the server again at your next step; try again once the server "
                              "is back.";
   {
-    ASSERT_TRUE(server_->down());
+    ASSERT_TRUE(server().down());
     ui::Script s;
     s.answer(1, "The connection to the company's server was lost while the run was starting.  Nothing was saved.\n"
                 "The server cannot be reached yet (");
@@ -403,7 +373,7 @@ TEST_F(PostingOnAStoppingServer, AStoppedServerIsToldAsALostConnectionAndNothing
     EXPECT_TRUE(d.ok()) << d.report();
     ASSERT_EQ(d.messages().size(), 1u);
     EXPECT_EQ(d.messages()[0].title, "Connection Lost");
-    ASSERT_TRUE(server_->up());
+    ASSERT_TRUE(server().up());
   }
   {
     // The server ends the connection while the second line is written.

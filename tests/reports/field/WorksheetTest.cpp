@@ -355,32 +355,20 @@ TEST_F(Worksheet, TheEntryWindowPrintsTheHighlightedJob) {
 // server of the test's own): the run says the connection was lost, never
 // "Nothing to Print...", and shows nothing; once the server is back the
 // same format prints whole.
-class WorksheetOnAStoppingServer : public Worksheet {
+class WorksheetOnAStoppingServer : public tlytest::WithPrivateServer<Worksheet> {
  protected:
-  static void SetUpTestSuite() { server_ = new tlytest::PrivateServer; }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void openCompany() override {
-    if (server_->uri().empty()) GTEST_SKIP() << server_->why();
-    open(tlytest::Backend::Server, server_->uri());
+    if (server().uri().empty()) GTEST_SKIP() << server().why();
+    open(tlytest::Backend::Server, server().uri());
   }
-  void TearDown() override {
-    if (server_ && !server_->uri().empty()) server_->up();
-    Worksheet::TearDown();
-  }
-  static tlytest::PrivateServer* server_;
 };
-
-tlytest::PrivateServer* WorksheetOnAStoppingServer::server_ = nullptr;
 
 TEST_F(WorksheetOnAStoppingServer, AStopDuringTheRunIsToldAsALostConnectionAndNothingIsShown) {
   format_.SelectedJobs = 1;
   format_.JobFrom = format_.JobTo = "J1";
   saveFormat();
   ui::Script script;
-  script.window("P68$PROGRESSWINDOW").call([](ui::Window&) { ASSERT_TRUE(server_->down()); });
+  script.window("P68$PROGRESSWINDOW").call([](ui::Window&) { ASSERT_TRUE(server().down()); });
   script.answer(1, "The connection to the company's server was lost while the report was reading the company's "
                    "records.  What was read is incomplete, so nothing was made from it.\nThe server cannot be "
                    "reached yet (");
@@ -393,7 +381,7 @@ TEST_F(WorksheetOnAStoppingServer, AStopDuringTheRunIsToldAsALostConnectionAndNo
     EXPECT_EQ(d.messages()[0].title, "Connection Lost");
   }
   EXPECT_EQ(preview_->runs, 0) << "nothing was shown";
-  ASSERT_TRUE(server_->up());
+  ASSERT_TRUE(server().up());
   const auto rows = exported();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front(), "Job #: J1 Hillside");

@@ -608,53 +608,55 @@ TEST(UniversalNames, NamesMadeFromIdsAreUniqueWithinARun) {
   for (const auto& c : cases) EXPECT_EQ(tlyjc::universal::RunMergedFileName(c.id, false, taken), c.name) << c.id;
 }
 
-// The run's folder for the reports' parts is full: the reports printed, and
-// the message says whose PDF could not be written, where and why (not that
-// they printed nothing); no merged file is made or opened.
-TEST_F(UniversalPdfTest, APartsFolderThatIsFullIsToldWithWhatAndWhy) {
-  tlytest::SmallDisk disk(8192);
-  if (!disk.mounted()) GTEST_SKIP() << "a small disk needs the right to mount one";
-  GLO.TEMPPATH = disk.path();
-  f_.ReportCodes = "0801";
-  ui::Script s;
-  s.answer(1, "These reports of job J100 printed, but their PDF files could not be written:");
-  s.answer(1, "These reports of job J200 printed, but their PDF files could not be written:");
-  run(s);
-  ASSERT_EQ(messages_.size(), 2u);
-  for (const auto& m : messages_) {
-    EXPECT_EQ(m.title, "Combine Files Error");
-    EXPECT_EQ(m.text.find("Printed nothing"), std::string::npos) << m.text;
-    // both reports, each with its part's name and the system's reason
-    for (const char* part : {"/UniversalReport01.pdf could not be written (No space left on device)",
-                             "/UniversalReport03.pdf could not be written (No space left on device)"})
-      EXPECT_NE(m.text.find(part), std::string::npos) << m.text;
+// A full folder: the parts' (the run's own, under GLO:TEMPPATH) or the
+// PDFs' (PDFPATH). Each job's message says what could not be written, where
+// and why: the reports that printed but whose PDF could not be written (not
+// that they printed nothing), or the merged file (not "error = -1"). No
+// merged file is made or opened, no side file left.
+TEST_F(UniversalPdfTest, AFullFolderIsToldWithWhatCouldNotBeWrittenAndWhy) {
+  const struct {
+    const char* folder;
+    bool parts;
+  } cases[] = {{"the parts' folder", true}, {"the PDF folder", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    tlytest::SmallDisk disk(8192);
+    if (!disk.mounted()) GTEST_SKIP() << "a small disk needs the right to mount one";
+    GLO.TEMPPATH = c.parts ? disk.path() : dir_.file("temp");
+    PDFPATH = c.parts ? dir_.file("PDF") : disk.path();
+    f_.ReportCodes = "0801";
+    auto told = [&](const char* job) {
+      return c.parts ? "These reports of job " + std::string(job) + " printed, but their PDF files could not be written:"
+                     : "The file " + disk.file("Universal Report for Job " + std::string(job) + ".pdf") +
+                           " could not be written: No space left on device.";
+    };
+    ui::Script s;
+    s.answer(1, told("J100")).answer(1, told("J200"));
+    run(s);
+    ASSERT_EQ(messages_.size(), 2u);
+    for (const auto& m : messages_) {
+      EXPECT_EQ(m.title, "Combine Files Error");
+      EXPECT_EQ(m.text.find("Printed nothing"), std::string::npos) << m.text;
+      EXPECT_EQ(m.text.find("error = -1"), std::string::npos) << m.text;
+      // with the parts' folder full, both reports, each with its part and the reason
+      if (!c.parts) continue;
+      for (const char* part : {"/UniversalReport01.pdf could not be written (No space left on device)",
+                               "/UniversalReport03.pdf could not be written (No space left on device)"})
+        EXPECT_NE(m.text.find(part), std::string::npos) << m.text;
+    }
+    EXPECT_EQ(opened(), std::vector<std::string>{});
+    EXPECT_EQ(files("PDF"), std::vector<std::string>{});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 0) << "nothing left on it";
+    nothingLeft(0);
+    // The next case saves the format again.
+    db::OPEN(APLIMITS);
+    db::CLEAR(APLIMITS);
+    APL.LimitID = f_.LimitID;
+    db::GET(APLIMITS, APL_KEYLIMITID);
+    db::DELETE(APLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(APLIMITS);
   }
-  EXPECT_EQ(opened(), std::vector<std::string>{});
-  EXPECT_EQ(files("PDF"), std::vector<std::string>{});
-  nothingLeft(0);
-}
-
-// The PDF folder is full: the merged file that could not be written is
-// named with the system's reason, not "error = -1"; nothing is opened.
-TEST_F(UniversalPdfTest, APdfFolderThatIsFullIsToldWithWhatAndWhy) {
-  tlytest::SmallDisk disk(8192);
-  if (!disk.mounted()) GTEST_SKIP() << "a small disk needs the right to mount one";
-  PDFPATH = disk.path();
-  f_.ReportCodes = "0801";
-  ui::Script s;
-  s.answer(1, "The file " + disk.file("Universal Report for Job J100.pdf") +
-                  " could not be written: No space left on device.");
-  s.answer(1, "The file " + disk.file("Universal Report for Job J200.pdf") +
-                  " could not be written: No space left on device.");
-  run(s);
-  ASSERT_EQ(messages_.size(), 2u);
-  for (const auto& m : messages_) {
-    EXPECT_EQ(m.title, "Combine Files Error");
-    EXPECT_EQ(m.text.find("error = -1"), std::string::npos) << m.text;
-  }
-  EXPECT_EQ(opened(), std::vector<std::string>{});
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 0) << "no side file left";
-  nothingLeft(0);
 }
 
 // A part that does not read is left out and named with its report; a

@@ -313,22 +313,15 @@ TEST_F(ChangeOrderSaveTest, NewContractSumCountsEarlierApprovedChangeOrdersOnly)
 
 // The same save on a company whose server stops under it: a server of the
 // test's own, stopped and started under the running program.
-class ChangeOrderServerStopTest : public ChangeOrderSaveTest {
+class ChangeOrderServerStopTest : public tlytest::WithPrivateServer<ChangeOrderSaveTest> {
  protected:
-  static void SetUpTestSuite() { server_ = new tlytest::PrivateServer; }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   std::string location() override {
-    if (server_->uri().empty()) return {};
-    schema_ = std::make_unique<tlytest::ServerSchema>(server_->uri());
+    if (server().uri().empty()) return {};
+    schema_ = std::make_unique<tlytest::ServerSchema>(server().uri());
     return schema_->location();
   }
   void TearDown() override {
-    if (server_->uri().empty()) return;
-    server_->up();
-    ChangeOrderSaveTest::TearDown();
+    WithPrivateServer::TearDown();
     schema_.reset();
   }
   // The server ends the connection while the budget line `mask` is being
@@ -346,11 +339,8 @@ class ChangeOrderServerStopTest : public ChangeOrderSaveTest {
         << rt::FILEERROR();
   }
 
-  static tlytest::PrivateServer* server_;
   std::unique_ptr<tlytest::ServerSchema> schema_;
 };
-
-tlytest::PrivateServer* ChangeOrderServerStopTest::server_ = nullptr;
 
 // OK while the server is down says the connection is lost (not that another
 // station is writing); a save the stop cuts in the middle says so too and
@@ -360,7 +350,7 @@ TEST_F(ChangeOrderServerStopTest, ASaveCutByTheServerStoppingIsToldAsLostAndTheN
   const auto coid =
       addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}, {"02000L", "200", "4"}});
   openHeader(coid);
-  ASSERT_TRUE(server_->down());
+  ASSERT_TRUE(server().down());
   EXPECT_FALSE(save({}, true));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0].rfind("Connection Lost: The connection to the company's server was lost while the change "
@@ -368,7 +358,7 @@ TEST_F(ChangeOrderServerStopTest, ASaveCutByTheServerStoppingIsToldAsLostAndTheN
                                0),
             0u)
       << messages_[0];
-  ASSERT_TRUE(server_->up());
+  ASSERT_TRUE(server().up());
 
   cutConnectionAt("02000L");
   messages_.clear();

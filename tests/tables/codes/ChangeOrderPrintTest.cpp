@@ -258,6 +258,11 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
     std::fputs("content", f);
     std::fclose(f);
   }
+  // A folder dropped among them is told with the reason and left out, never
+  // stored as an empty attachment.
+  const std::string folder = files.file("drawings");
+  std::filesystem::create_directory(folder);
+  paths.insert(paths.begin() + 1, folder);
   db::OPEN(IMAGEDATA);
   const auto coid = applied("Pending", "0");
   ui::Script s;
@@ -267,6 +272,7 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
       .call([](ui::Window& w) { EXPECT_EQ(w.dropId, "~FILE"); })
       .dropFiles("?IMAGELIST", paths)
       .answer("&Yes", "Would you like to attach these files")
+      .answer(1, "The file " + folder + " cannot be attached: it is a folder.")
       .press("?OK");
   ui::HeadlessDriver d(s);
   start(coid);
@@ -278,33 +284,6 @@ TEST_F(ChangeOrderPrints, DroppedFilesAreAttachedOnlyOnTheirTab) {
     rows.push_back(IMG.Caption.clip() + "|" + IMG.ImageType.clip() + "|" + std::to_string(IMG.NumericID));
   const std::string id = std::to_string(coid);
   EXPECT_EQ(rows, (std::vector<std::string>{"plan.pdf|PDF|" + id, "quote, rev 2.xlsx|XL|" + id, "site.jpg|Bitmap|" + id}));
-  db::CLOSE(IMAGEDATA);
-}
-
-// A folder dropped with the files is told with the reason and left out,
-// never stored as an empty attachment; the file beside it is attached.
-TEST_F(ChangeOrderPrints, ADroppedFolderIsToldAndLeftOut) {
-  tlytest::TempDir files;
-  const std::string folder = files.file("drawings");
-  std::filesystem::create_directory(folder);
-  const std::string plan = files.write("plan.pdf", "content");
-  db::OPEN(IMAGEDATA);
-  const auto coid = applied("Pending", "0");
-  ui::Script s;
-  s.window("UPDATEJCCOH$WINDOW")
-      .tab("?TAB:ATTACHMENTS")
-      .dropFiles("?IMAGELIST", {folder, plan})
-      .answer("&Yes", "Would you like to attach these files")
-      .answer(1, "The file " + folder + " cannot be attached: it is a folder.")
-      .press("?OK");
-  ui::HeadlessDriver d(s);
-  start(coid);
-  tlytest::fromCaller(UpdateJCCOH, {&JCCOH});
-  EXPECT_TRUE(d.ok()) << d.report();
-  std::vector<std::string> rows;
-  db::SET(IMAGES);
-  for (db::NEXT(IMAGES); !rt::ERRORCODE(); db::NEXT(IMAGES)) rows.push_back(IMG.Caption.clip());
-  EXPECT_EQ(rows, std::vector<std::string>{"plan.pdf"});
   db::CLOSE(IMAGEDATA);
 }
 
