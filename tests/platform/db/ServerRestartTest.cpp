@@ -2,12 +2,15 @@
 // (a server of the test's own: the tests' shared one is never stopped).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestTables.h"
 #include "db/Company.h"
 #include "db/ConnectionLoss.h"
+#include "db/StoredOrderRead.h"
 #include "db/ErrorClass.h"
 #include "db/File.h"
 #include "db/FileManager.h"
@@ -247,4 +250,33 @@ TEST_F(ServerRestartTest, AFailedSaveIsToldAsALostConnectionWithWhatBecameOfIt) 
   TJ.JobID = "J1";
   GET(TSTJOB, TJ_KEYJOBID);
   EXPECT_EQ(TJ.Name.clip(), "Saved");
+}
+
+// A read inside another's visit that meets the restart and then takes the
+// new connection leaves the outer read's kept statement its own (it was
+// whole in hand): both end cleanly.
+TEST_F(ServerRestartTest, AReadInsideAVisitThatTakesTheNewConnectionLeavesTheOuterReadWhole) {
+  addJob("J1");
+  addJob("J2");
+  std::vector<std::string> outer, inner;
+  bool innerAfterLoss = false;
+  const bool read = eachStoredRow(TSTJOB_Decl, {"JobID"}, [&](const ColumnRow& r) {
+    outer.emplace_back(r.text(0));
+    if (outer.size() > 1) return;
+    restart();
+    const auto collect = [&](const ColumnRow& row) { inner.emplace_back(row.text(0)); };
+    EXPECT_FALSE(eachStoredRow(TSTJOB_Decl, {"JobID"}, collect, StoredRowIds::Skip)) << "the loss, met";
+    EXPECT_TRUE(connectionLost());
+    innerAfterLoss = eachStoredRow(TSTJOB_Decl, {"JobID"}, collect, StoredRowIds::Skip);
+  });
+  EXPECT_TRUE(read) << rt::FILEERROR();
+  EXPECT_TRUE(innerAfterLoss) << rt::FILEERROR();
+  std::sort(outer.begin(), outer.end());
+  std::sort(inner.begin(), inner.end());
+  EXPECT_EQ(outer, (std::vector<std::string>{"J1", "J2"}));
+  EXPECT_EQ(inner, (std::vector<std::string>{"J1", "J2"}));
+  // The kept statement serves the next read on the new connection.
+  std::vector<std::string> again;
+  EXPECT_TRUE(eachStoredRow(TSTJOB_Decl, {"JobID"}, [&](const ColumnRow& r) { again.emplace_back(r.text(0)); }));
+  EXPECT_EQ(again.size(), 2u);
 }
