@@ -653,6 +653,7 @@ class PgConnection final : public Connection {
     // others wait for it up to `seconds`. The locks are keyed by the company's
     // schema, so companies sharing one database never wait for each other.
     if (exec("BEGIN; SET LOCAL lock_timeout = '" + wait + "'; SELECT pg_advisory_xact_lock(7405, hashtext(current_schema()))")) return true;
+    if (lost()) return false;  // the loss is the error, not another station's hold
     const rt::ErrorState e = rt::saveError();
     quietly("ROLLBACK");
     rt::setError(48, e.fileCode, e.fileText);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestTables.h"
 #include "db/Company.h"
+#include "db/Connection.h"
 #include "db/ConnectionLoss.h"
 #include "db/StoredOrderRead.h"
 #include "db/ErrorClass.h"
@@ -279,4 +282,27 @@ TEST_F(ServerRestartTest, AReadInsideAVisitThatTakesTheNewConnectionLeavesTheOut
   std::vector<std::string> again;
   EXPECT_TRUE(eachStoredRow(TSTJOB_Decl, {"JobID"}, [&](const ColumnRow& r) { again.emplace_back(r.text(0)); }));
   EXPECT_EQ(again.size(), 2u);
+}
+
+// The server stops while a transaction's start waits for another station's
+// hold on the company: the start says the connection was lost, not that the
+// other station is writing (error 48).
+TEST_F(ServerRestartTest, AStartCutWhileWaitingForAnotherStationSaysTheConnectionWasLost) {
+  auto other = openConnection(schema_->location());
+  ASSERT_TRUE(other && other->exec("BEGIN; SELECT pg_advisory_xact_lock(7405, hashtext(current_schema()))"));
+  std::thread stop([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server().down();
+  });
+  LOGOUT(5, TSTJOB);
+  stop.join();
+  EXPECT_TRUE(connectionLost()) << rt::ERRORCODE() << " " << rt::FILEERROR();
+  EXPECT_FALSE(inTransaction());
+  ASSERT_TRUE(server().up());
+  other.reset();
+  LOGOUT(5, TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), 0) << rt::FILEERROR();
+  addJob("J1");
+  COMMIT();
+  EXPECT_EQ(jobsOnFile(), "J1 ");
 }
