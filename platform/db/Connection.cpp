@@ -260,6 +260,8 @@ void noteLoss() {
 }  // namespace
 
 void setConnectionLost(std::string_view reason) {
+  // The client library's first line says it; the rest guesses at the cause.
+  reason = reason.substr(0, reason.find('\n'));
   rt::setErrorText(rt::kFileDriver, kLostText, kLostCode,
                    "the connection to the company's server was lost" +
                        (reason.empty() ? std::string() : " (" + std::string(reason) + ")"));

@@ -552,7 +552,7 @@ void File::open(int mode) {
     // loss, told by the code that knows what it was doing (not once for
     // each table a window opens).
     if (opens_ <= 0) {
-      opens_ = 0;
+      opens_ = 0;  // then one
       mode_ = mode;
       hasCur_ = false;
       walkKey_ = -2;

@@ -564,12 +564,7 @@ class PgConnection final : public Connection {
   }
   PGconn* pg() const { return pg_; }
   bool lost() const override { return pq().PQstatus(pg_) == CONNECTION_BAD; }
-  std::string lostReason() const override {
-    std::string why = trimmed(pq().PQerrorMessage(pg_));
-    // Its first line says it; the rest guesses at the cause.
-    if (const auto nl = why.find('\n'); nl != std::string::npos) why.resize(nl);
-    return why;
-  }
+  std::string lostReason() const override { return trimmed(pq().PQerrorMessage(pg_)); }
   // Nothing comes unasked on an idle connection but the server's last word
   // before it closes it (a restart, an administrator's stop): read it, and
   // the end after it, so the connection shows as lost before a statement is
