@@ -1,6 +1,5 @@
 #include "siblings/RowForms.h"
 
-#include <fstream>
 
 #include "classlib/FileManagerRecord.h"
 #include "classlib/Shared.h"
@@ -109,11 +108,6 @@ class AttachmentRecord : public classlib::FileManagerRecord {
   }
 };
 
-bool readable(const std::string& path) {
-  std::ifstream in(rt::hostPath(path), std::ios::binary);
-  return static_cast<bool>(in);
-}
-
 class AttachmentForm : public classlib::WINDOWMANAGER {
  public:
   AttachmentForm() : WINDOWMANAGER("UPDATEIMAGES$WINDOW", "UpdateImages") {
@@ -164,10 +158,10 @@ class AttachmentForm : public classlib::WINDOWMANAGER {
     window->update();
     if (Request != classlib::InsertRecord) return WINDOWMANAGER::TakeCompleted();
     const std::string path = IMG.FilePath.clip();
-    if (path.empty() || !readable(path)) {
-      ui::MESSAGE(path.empty() ? std::string("Please choose the file to attach.")
-                               : "The file " + path + " cannot be read.",
-                  "Attachment", ui::Icon::Exclamation);
+    const std::string problem = path.empty() ? std::string() : attachableProblem(path);
+    if (path.empty() || !problem.empty()) {
+      ui::MESSAGE(path.empty() ? std::string("Please choose the file to attach.") : problem, "Attachment",
+                  ui::Icon::Exclamation);
       window->select(feq("?IMG:FILEPATH"));
       return classlib::Level::Notify;
     }
@@ -185,8 +179,9 @@ class AttachmentForm : public classlib::WINDOWMANAGER {
       rt::clearError();
       return rv;
     }
-    if (!storeAttachment(IMG.RecordID, path)) {
-      const std::string text = rt::ERROR() + " Storing " + path;
+    std::string why;
+    if (!storeAttachment(IMG.RecordID, path, &why)) {
+      const std::string text = why.empty() ? rt::ERROR() + " Storing " + path : why;
       rt::clearError();
       db::ROLLBACK();
       rt::clearError();

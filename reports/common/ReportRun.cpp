@@ -5,6 +5,7 @@
 
 #include "data/Globals.h"
 #include "data/tables/USERFILE.h"
+#include "db/ConnectionLoss.h"
 #include "db/File.h"
 #include "frame/LibraryFrame.h"
 #include "frame/MessageBox.h"
@@ -86,7 +87,8 @@ class SavedFormats : public FormatRows {
   bool next() override {
     NEXT(JCLIMITS);
     if (const int e = rt::ERRORCODE()) {
-      if (e != 33) ShowStandardWarningText(35, "JCLimits");
+      // A lost server connection is told once, by the run.
+      if (e != 33 && !db::connectionLost()) ShowStandardWarningText(35, "JCLimits");
       return false;
     }
     return true;
@@ -205,6 +207,14 @@ void ReportRun::exportLine(std::string_view line) {
 }
 
 void ReportRun::takeReadFailure() {
+  if (db::connectionLosses() != lossesAtStart_) {
+    // The company's server went away during the run: some read was cut,
+    // whether or not its caller noted it.
+    ForgetReadFailure();
+    fail(MessageRequest{db::connectionLostText("the report was reading the company's records", db::LostWork::Read),
+                        db::kConnectionLostTitle, MessageIcon::Exclamation});
+    return;
+  }
   if (auto f = TakeReadFailure()) fail(std::move(f->message));
 }
 
@@ -268,6 +278,7 @@ int ReportRun::execute(ReportBody& body) {
   failing_ = false;
   failure_.reset();
   ForgetReadFailure();
+  lossesAtStart_ = db::connectionLosses();
   previousProcedure_ = LibraryErrors.GetProcedureName();
   LibraryErrors.SetProcedureName(settings_.procedureName);
   LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
@@ -334,7 +345,8 @@ int ReportRun::execute(ReportBody& body) {
   const report::RunOutcome outcome = report::runReport(r, pw, run, [&](ui::ProgressWindow&) {
     if (!started) {
       started = true;
-      if (!rows->open()) ShowStandardWarningNumber(36);
+      // A lost server connection is told once, when the run stops.
+      if (!rows->open() && !db::connectionLost()) ShowStandardWarningNumber(36);
       readRow();
       if (!haveRow) return false;  // no format at all: the report never opens
       openReport();
@@ -370,6 +382,7 @@ int ReportRun::execute(ReportBody& body) {
     return false;
   });
   rows->close();
+  takeReadFailure();  // the format's own rows, or the last slice's reads
   window_ = nullptr;
   escaped_ = run.escaped;
   if (outcome == report::RunOutcome::PartialPreview) response_ = RequestCompleted;
@@ -562,8 +575,10 @@ void ReportRun::writePdf(report::Report& r) {
     const bool cancelled = gen.CANCELLED;
     gen.Reset();
     if (!result_.pdfWritten) {
+      if (!cancelled) LastReportPdf = {file, false, why.empty() ? std::string("it could not be written") : why};
       // Said, not hidden: an unattended run answers cancelled so its caller
-      // knows there is no file; a Cancel the user chose needs no message.
+      // knows there is no file and why; a Cancel the user chose needs no
+      // message.
       if (universal_) {
         response_ = RequestCancelled;
       } else if (!cancelled) {

@@ -283,6 +283,9 @@ struct ReportRunResult {
 struct LastRunPdf {
   std::string file;
   bool written = false;
+  // Why the PDF the run was to write was not written (the generator's
+  // words, "File too large"); empty when it was, or none was asked for.
+  std::string failure;
 };
 extern thread_local LastRunPdf LastReportPdf;
 
@@ -362,7 +365,8 @@ class ReportRun {
   void showPages(report::Report& r);
   void print(report::Report& r, int copies, const report::PrintOptions* chosen);
   void writePdf(report::Report& r);
-  // A read the body noted as failed (ReadFailure.h) fails the run.
+  // A read the body noted as failed (ReadFailure.h), or a lost connection
+  // to the company's server met by anything the run read, fails the run.
   void takeReadFailure();
   void finish();
 
@@ -382,6 +386,7 @@ class ReportRun {
   bool escaped_ = false;
   bool failing_ = false;
   std::optional<MessageRequest> failure_;
+  std::uint64_t lossesAtStart_ = 0;  // db::connectionLosses() when the run began
   int barCounter_ = 0;
   std::int64_t highestShown_ = 0;
   // Lines for the export, handed to RXQUEUE only when the user exports.

@@ -1,5 +1,8 @@
 #include "tables/budgets/BudgetRun.h"
 
+#include <cstdint>
+
+#include "db/ConnectionLoss.h"
 #include "db/File.h"
 #include "rt/Errors.h"
 #include "ui/Dialogs.h"
@@ -10,6 +13,12 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
   ui::BusyCursor busy;
   rt::clearError();
   db::LOGOUT(5, files);
+  if (rt::ERRORCODE() && db::connectionLost()) {
+    ui::MESSAGE(db::connectionLostText("the run was starting", db::LostWork::Write), db::kConnectionLostTitle,
+                ui::Icon::Exclamation);
+    rt::clearError();
+    return false;
+  }
   if (rt::ERRORCODE()) {
     const std::string why = rt::ERROR();
     rt::clearError();
@@ -18,6 +27,7 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
                 "Process Not Started", ui::Icon::Exclamation);
     return false;
   }
+  const std::uint64_t losses = db::connectionLosses();
   std::string failure = body();
   if (failure.empty()) {
     db::COMMIT();
@@ -27,7 +37,12 @@ bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body
     const rt::ErrorState e = rt::saveError();
     db::ROLLBACK();
     rt::restoreError(e);
-    ui::MESSAGE(failure + "||Nothing was changed.", "Process Not Completed", ui::Icon::Exclamation);
+    // Whatever the body made of it, a lost connection undid the run whole.
+    if (db::connectionLosses() != losses)
+      ui::MESSAGE(db::connectionLostText("the run was writing", db::LostWork::Write), db::kConnectionLostTitle,
+                  ui::Icon::Exclamation);
+    else
+      ui::MESSAGE(failure + "||Nothing was changed.", "Process Not Completed", ui::Icon::Exclamation);
     return false;
   }
   return true;

@@ -21,7 +21,9 @@ using RunBody = std::function<std::string()>;
 // Runs `body` inside one transaction on `files` (5-second wait). A
 // transaction that cannot start: a message, nothing done, false. A failure
 // (of a row or of the commit): everything rolled back, the failure shown
-// with "Nothing was changed.", false. True after the commit.
+// with "Nothing was changed.", false. True after the commit. A lost
+// connection to the company's server, at the start or on the way, is told
+// as that (db/ConnectionLoss.h).
 // `rows` names what the run writes in the message of a transaction that
 // cannot start.
 bool RunAllOrNothing(std::initializer_list<db::File*> files, const RunBody& body,

@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/BufferMerge.h"
+#include "db/ConnectionLoss.h"
 #include "db/File.h"
 #include "db/FileManager.h"
 #include "frame/HandOver.h"
@@ -268,11 +269,20 @@ bool written(const char* what, Failure& fail) {
   return false;
 }
 
+// A lost connection to the company's server, told as one.
+void showConnectionLost(const char* what) {
+  ShowMessage({db::connectionLostText(std::string("the change order was being ") + what, db::LostWork::Write),
+               db::kConnectionLostTitle, MessageIcon::Exclamation});
+}
+
 bool startTransaction(bool quiet, const char* what) {
   db::LOGOUT(5, {&JCCOST, &JCPHASE, &JCCODALIAS, &JCCOHALIAS, &JCCOH, &JCHEADERALIAS, &JCACTCO, &NOTES, &IMAGES,
                  &USERLOG});
   if (!rt::ERRORCODE()) return true;
-  if (!quiet)
+  if (quiet) return false;
+  if (db::connectionLost())
+    showConnectionLost(what);
+  else
     ShowMessage({std::string("The change order could not be ") + what +
                      " because another station is writing to the company file.  Nothing was changed; "
                      "please try again.",
@@ -349,7 +359,7 @@ void writeTotals(JobTotals& totals, Failure& fail) {
 }
 
 // Ends the transaction: COMMIT, or on a failure ROLLBACK with the message.
-bool finish(Failure& fail, bool quiet) {
+bool finish(Failure& fail, bool quiet, const char* what) {
   if (!fail.failed) {
     db::COMMIT();
     if (!rt::ERRORCODE()) return true;
@@ -358,7 +368,11 @@ bool finish(Failure& fail, bool quiet) {
   const rt::ErrorState e = rt::saveError();
   if (db::inTransaction()) db::ROLLBACK();
   rt::restoreError(e);
-  if (!quiet) ShowMessage({fail.whole ? fail.what : rt::ERROR() + fail.what, "", MessageIcon::Exclamation});
+  if (quiet) return false;
+  if (db::connectionLost())
+    showConnectionLost(what);
+  else
+    ShowMessage({fail.whole ? fail.what : rt::ERROR() + fail.what, "", MessageIcon::Exclamation});
   return false;
 }
 
@@ -436,7 +450,7 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
     if (fail.failed) break;
     if (!LogUserActivity("JC Job Setup", text) && UserActivityLogged()) fail.set(" Inserting UserLog");
   }
-  if (!finish(fail, false)) {
+  if (!finish(fail, false, "saved")) {
     // The rolled-back row is the header's again, at the version it had.
     if (headerRow != 0) JCCOH.setCurrent(headerRow);
     return false;
@@ -537,7 +551,7 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     if (rt::ERRORCODE()) fail.set(" Deleting JCCOH");
   }
   if (header.COID != 0) writeTotals(totals, fail);
-  if (!finish(fail, quiet)) return false;
+  if (!finish(fail, quiet, "deleted")) return false;
   totals.bufferTakes();
   return true;
 }
@@ -618,7 +632,7 @@ bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>&
     db::ADD(JCACTCO);
     written(" Inserting JCActCO", fail);
   }
-  return finish(fail, false);
+  return finish(fail, false, "restored");
 }
 
 }  // namespace tlyjc

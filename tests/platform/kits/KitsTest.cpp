@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -363,6 +365,13 @@ TEST_F(KitsTest, AutoEntryKeepsOnlyTheNewestEntriesAndOddTextsSurviveTheFile) {
   std::ofstream(file) << "garbage\n";
   lib.INITGLOBALS(file);
   EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Entries("S", "?X").empty());
+  // and so does a pipe under its name, never waited on
+  const std::string pipe = (dir / "pipe.tps").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  lib.INITGLOBALS(pipe);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(kits::EASYAUTOENTRYCLASS::Entries("S", "?Y").empty());
 }
 
 // --- help -------------------------------------------------------------------

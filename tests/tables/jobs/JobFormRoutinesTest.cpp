@@ -1,6 +1,7 @@
 // What the job form's buttons do to a job's rows: billing phases, budget
 // lines, change orders, purchase orders, wage rows and attachments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -831,6 +832,11 @@ TEST_F(JobRows, AttachmentsByNameCaptionedByTheSettingAndStoredWhole) {
   // A file that cannot be read leaves no row.
   EXPECT_EQ(AddJobAttachments("J100", {dir_.file("missing.pdf")}), 0);
   EXPECT_EQ(count("IMAGES", "1=1"), 2);
+  // Nor does a folder, never stored as an empty attachment: it is told why.
+  shown.clear();
+  EXPECT_EQ(AddJobAttachments("J100", {dir_.path()}), 0);
+  EXPECT_EQ(shown, std::vector<std::string>{"The file " + dir_.path() + " cannot be attached: it is a folder."});
+  EXPECT_EQ(count("IMAGES", "1=1"), 2);
   CLEAR(IMG);
   IMG.Type = "JCHeader";
   IMG.StringID = "J100";
@@ -849,6 +855,10 @@ TEST_F(JobRows, ProgramsAndLaunchersAreNeverOpened) {
   std::ofstream(text) << "hello";
   EXPECT_TRUE(RunnableFile(script));
   EXPECT_FALSE(RunnableFile(text));
+  // A pipe is looked into without waiting on it.
+  const std::string pipe = dir_.file("pipe.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(RunnableFile(pipe));
   for (const char* name : {"x.desktop", "x.sh", "x.EXE", "x.AppImage", "x.jar"}) EXPECT_TRUE(RunnableFile(name)) << name;
 }
 
