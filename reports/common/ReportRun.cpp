@@ -85,8 +85,8 @@ class SavedFormats : public FormatRows {
   }
   bool next() override {
     NEXT(JCLIMITS);
-    if (const int e = rt::ERRORCODE()) {
-      if (e != 33) ShowStandardWarningText(35, "JCLimits");
+    if (rt::ERRORCODE()) {
+      ReadFailed("JCLimits");
       return false;
     }
     return true;
@@ -267,7 +267,10 @@ int ReportRun::execute(ReportBody& body) {
   LastReportPdf = {};
   failing_ = false;
   failure_.reset();
-  ForgetReadFailure();
+  // Every read of the run is watched, and what a pass before it met (a
+  // sorting pass's) is the run's too: such a run stops before it prints.
+  ReadWatch watch;
+  takeReadFailure();
   previousProcedure_ = LibraryErrors.GetProcedureName();
   LibraryErrors.SetProcedureName(settings_.procedureName);
   LoadReportDisplayStrings("Do you wish to PREVIEW this Report?", "Preview", "", kIni);
@@ -334,6 +337,7 @@ int ReportRun::execute(ReportBody& body) {
   const report::RunOutcome outcome = report::runReport(r, pw, run, [&](ui::ProgressWindow&) {
     if (!started) {
       started = true;
+      if (failing_) return false;
       if (!rows->open()) ShowStandardWarningNumber(36);
       readRow();
       if (!haveRow) return false;  // no format at all: the report never opens
@@ -372,6 +376,17 @@ int ReportRun::execute(ReportBody& body) {
   rows->close();
   window_ = nullptr;
   escaped_ = run.escaped;
+  // A read no slice took: the saved formats' walk, after the body or before
+  // it found the format. A report printed whole is still shown; a run that
+  // found nothing says why, never that the limits left nothing to print.
+  if (outcome != report::RunOutcome::Failed && !failing_)
+    if (std::optional<NotedReadFailure> f = TakeReadFailure()) {
+      if (result_.completed) {
+        if (f->message) ShowMessage(*f->message);
+      } else {
+        fail(std::move(f->message));
+      }
+    }
   if (outcome == report::RunOutcome::PartialPreview) response_ = RequestCompleted;
   else if (outcome == report::RunOutcome::Cancelled) response_ = RequestCancelled;
   else if (!walkEnded) response_ = RequestCancelled;

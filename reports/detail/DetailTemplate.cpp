@@ -451,8 +451,11 @@ class DetailTemplateReport : public TemplateReport {
     auto it = executive_.find(GLT.EmployeeID);
     if (it == executive_.end()) {
       bool executive = false;
-      db::eachKeyRow(PRE_KEYEMPLOYEEID, {"Executive"}, {rt::Value(static_cast<std::int64_t>(GLT.EmployeeID))},
-                     [&](const db::ColumnRow& r) { executive = r.integer(0) != 0; });
+      // An employee who could not be read is not shown as one whose pay
+      // anyone may see; the run then stops on the failure.
+      if (!db::eachKeyRow(PRE_KEYEMPLOYEEID, {"Executive"}, {rt::Value(static_cast<std::int64_t>(GLT.EmployeeID))},
+                          [&](const db::ColumnRow& r) { executive = r.integer(0) != 0; }))
+        return false;
       it = executive_.emplace(GLT.EmployeeID, executive).first;
     }
     return !it->second;

@@ -15,6 +15,7 @@
 #include "db/File.h"
 #include "report/Report.h"
 #include "reports/common/ForcedManager.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLimitLines.h"
@@ -294,18 +295,20 @@ class EmployeeBody : public ReportBody {
 
   void printLine(const SortLine& l) {
     std::string base;
-    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())},
-                   [&](const db::ColumnRow& row) {
-                     if (base.empty()) base = clip(row.text(0));
-                   });
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"},
+                        {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
+                          if (base.empty()) base = clip(row.text(0));
+                        }))
+      ReadFailed("JCCost");
     if (base.size() > 60) base.resize(60);
     if (l.employee == 0) base = (clip(base) + " " + clip(l.description.view())).substr(0, 60);
     codeWithDesc_ = ("(" + clip(l.codeTypeGroup.view()) + ")" + base).substr(0, 60);
     // A line of no ledger row (an unposted source) shows its own description.
     ledgerDescription_ = clip(l.description.view());
-    if (l.recordId)
-      db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
-                     [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); });
+    if (l.recordId &&
+        !db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
+                        [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); }))
+      ReadFailed("GLTrans");
     const std::string cols = clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(date(l.transDate, "@d1")) +
                              T + clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + T +
                              clip(codeWithDesc_) + T + clip(l.description.view()) + T +

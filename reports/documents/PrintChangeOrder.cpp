@@ -10,6 +10,7 @@
 #include "db/File.h"
 #include "frame/StandardWarnings.h"
 #include "report/Report.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/documents/ChangeOrderDocumentData.h"
 #include "reports/documents/DocumentText.h"
@@ -40,7 +41,7 @@ class SettingsRow : public FormatRows {
   bool next() override {
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE() == 0) return true;
-    if (rt::ERRORCODE() != 33) ShowStandardWarningText(35, "Systems");
+    ReadFailed("Systems");
     return false;
   }
   bool matches() override { return read_++ == 0; }

@@ -18,6 +18,7 @@
 
 namespace tlyjc::field {
 
+using budgets::ReadingFailure;
 using budgets::RowFailure;
 using budgets::RowWrites;
 using budgets::RunAllOrNothing;
@@ -274,12 +275,12 @@ bool LinePass(std::string_view job, const std::function<std::string(Lines&)>& bo
   const bool done = withJob ? RunAllOrNothing({&JCCOST, &JCHEADER},
                                               [&]() -> std::string {
                                                 Lines lines;
-                                                if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
+                                                if (!ReadLines(job, lines)) return ReadingFailure("JCCost", job);
                                                 return body(lines);
                                               })
                             : RunAllOrNothing({&JCCOST}, [&]() -> std::string {
                                 Lines lines;
-                                if (!ReadLines(job, lines)) return RowFailure("Reading JCCost", job);
+                                if (!ReadLines(job, lines)) return ReadingFailure("JCCost", job);
                                 return body(lines);
                               });
   if (withJob) db::CLOSE(JCHEADER);
@@ -294,11 +295,14 @@ std::string WriteAll(LineWrites& writes) { return writes.flush() ? std::string()
 bool HasPending(std::string_view job) {
   db::OPEN(JCCOST);
   bool pending = false;
-  db::eachKeyRow(JCC_KEYJOBID,
-                 {"FieldReportValue", "FieldReportValueChanged", "FieldReportQuantity", "FieldReportQuantityChanged"},
-                 {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
-                   pending = pending || r.integer(0) != 0 || r.integer(1) != 0 || r.integer(2) != 0 || r.integer(3) != 0;
-                 });
+  const bool read = db::eachKeyRow(
+      JCC_KEYJOBID, {"FieldReportValue", "FieldReportValueChanged", "FieldReportQuantity", "FieldReportQuantityChanged"},
+      {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
+        pending = pending || r.integer(0) != 0 || r.integer(1) != 0 || r.integer(2) != 0 || r.integer(3) != 0;
+      });
+  // Lines that could not be read may hold entries: the user is asked, and a
+  // pass then says why it cannot run.
+  if (!read) pending = true;
   rt::clearError();
   db::CLOSE(JCCOST);
   return pending;

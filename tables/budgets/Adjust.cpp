@@ -55,7 +55,7 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
                         [&](const db::ColumnRow& r) {
                           if (const std::int64_t v = r.integer(1)) lines.push_back({static_cast<std::int32_t>(r.integer(0)), v});
                         }))
-      return RowFailure("Reading JCCost", "job " + id.clip());
+      return ReadingFailure("JCCost", "job " + id.clip());
     // A hundred lines to a statement: most of a line's time was the
     // statement's own.
     db::FieldWriter figures(JCC_KEYPRIMARYRECORDID, {"OriginalContract", "OriginalBudget", "CurrentBudget", "ModifyPercent"},
@@ -65,8 +65,10 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
       const rt::ErrorState error = rt::saveError();
       const std::int64_t id = lines[std::min(figures.failedRow(), lines.size() - 1)].id;
       std::string mask;
-      db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(id)},
-                     [&](const db::ColumnRow& r) { mask = r.text(0); });
+      // The line's mask names it best; when it cannot be read, its id does.
+      if (!db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(id)},
+                          [&](const db::ColumnRow& r) { mask = r.text(0); }))
+        mask.clear();
       rt::restoreError(error);
       return RowFailure("Saving JCCost", mask.empty() ? std::to_string(id) : mask);
     };

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/BufferMerge.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/ReadFailure.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
 #include "frame/UserLog.h"
@@ -215,6 +217,9 @@ class KeptBuffers {
 struct Failure {
   bool failed = false;
   std::string what;
+  // Reads from here on are the save's: one that failed fails it (the rows it
+  // left out would be written wrong).
+  db::ReadMark reads = db::readMark();
   void set(std::string w) {
     if (!failed) {
       failed = true;
@@ -359,6 +364,11 @@ bool beginApplying(const ChangeOrderEffect& effect, bool quiet, const char* what
 
 // Ends the transaction: COMMIT, or on a failure ROLLBACK with the message.
 bool finish(Failure& fail, bool quiet) {
+  if (!fail.failed)
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(fail.reads)) {
+      rt::restoreError(f->error);
+      fail.set(" Reading " + f->table + (rt::FILEERROR().empty() ? std::string() : " (" + rt::FILEERROR() + ")"));
+    }
   if (!fail.failed) {
     db::COMMIT();
     if (!rt::ERRORCODE()) return true;
@@ -395,13 +405,13 @@ bool deleteDelays(std::int32_t codid, Failure& fail) {
 }  // namespace
 
 bool SaveChangeOrder(const ChangeOrderSave& save) {
+  Failure fail;
   const std::int32_t coid = JCCOH.COID;
   const std::string job = JCCOH.JobID.clip();
   const ChangeOrderEffect effect = NetEffect(save.before, CurrentChangeOrder(coid), save.changeOrdersInPhase);
   Files files;
   KeptBuffers kept;
   const std::int64_t headerRow = JCCOH.currentRow();
-  Failure fail;
   JobWrite job_;
   if (!beginApplying(effect, false, "saved", fail, job_)) return false;
   // Each line carries the header's number, so a renumbered header keeps its lines.
@@ -462,6 +472,7 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
 }
 
 bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
+  Failure fail;
   const ChangeOrderState stored = StoredChangeOrder(coid);
   Files files;
   KeptBuffers kept;
@@ -488,7 +499,6 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     }
   }
   const ChangeOrderEffect effect = NetEffect(stored, ChangeOrderState{}, inPhase);
-  Failure fail;
   JobWrite job_;
   if (!beginApplying(effect, quiet, "deleted", fail, job_)) return false;
   if (!fail.failed)

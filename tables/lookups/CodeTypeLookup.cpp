@@ -12,6 +12,7 @@
 #include "frame/BrowseListHelpers.h"
 #include "rt/FString.h"
 #include "siblings/SelectBrowse.h"
+#include "tables/lookups/ColumnValues.h"
 #include "tables/lookups/LookupFrame.h"
 #include "tables/lookups/Lookups.h"
 #include "tables/lookups/StripedList.h"
@@ -74,7 +75,11 @@ class CodeTypeWindow : public siblings::SelectWindow {
     Open();
     FollowWindow();
     costType_ = "L";
-    for (const auto& r : db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {})) {
+    const LookupReads reads;
+    const auto read = db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {});
+    // A list of codes with some missing is not offered.
+    if (!reads.allReadOrTold()) return classlib::Level::Notify;
+    for (const auto& r : *read) {
       StripedList::Row row;
       row.cells = {std::string(rt::clipView(r[0].toText())), std::string(rt::clipView(r[1].toText())).substr(0, 60)};
       codes_.rows.push_back(std::move(row));

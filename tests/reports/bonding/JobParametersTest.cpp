@@ -312,7 +312,9 @@ TEST_P(PriorYears, PeriodDefaultsAndCancel) {
 TEST_P(PriorYears, AFailedWriteLeavesEveryJobAsItWas) {
   gl({"A1", "0100", "D", "500.00"});
   gl({"B2", "0100", "D", "60.00"});
-  auto sums = tlyjc::bonding::SumPriorYears(12);
+  auto read = tlyjc::bonding::SumPriorYears(12);
+  ASSERT_TRUE(read);
+  auto& sums = *read;
   ASSERT_EQ(sums.size(), 2u);
   EXPECT_EQ(sums["B2"].cost, dec("60.00"));
   // B2's record goes away under the run: its write finds no row.

@@ -61,7 +61,9 @@ class PurchaseOption : public budgettest::BudgetCompany {
 
 TEST_F(PurchaseOption, TheListMarksCodesNotBudgetedAndTotalsTheItems) {
   rt::Decimal total;
-  const auto lines = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  const auto read = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  ASSERT_TRUE(read);
+  const auto& lines = *read;
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_FALSE(lines[0].notBudgeted);
   EXPECT_EQ(lines[0].costCode, "0100L");
@@ -180,7 +182,9 @@ TEST_F(PurchaseOption, ItemsOfOneLineAreSummedIntoIt) {
 
 TEST_F(PurchaseOption, ALineChangedByAnotherStationAfterTheListingKeepsThatChange) {
   rt::Decimal total;
-  ASSERT_FALSE(tlyjc::budgets::PurchaseOptionLines(coid, "J1", total)[0].notBudgeted);
+  const auto lines = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  ASSERT_TRUE(lines);
+  ASSERT_FALSE((*lines)[0].notBudgeted);
   otherStationWrites(companyFile,
                      "UPDATE JCCOST SET CurrentBudget = CurrentBudget + 10000, tly_ver = tly_ver + 1 WHERE EntryMask = '0100L'");
   ASSERT_TRUE(tlyjc::budgets::InsertPurchaseOption(coid, 'N', "J1"));
