@@ -287,7 +287,6 @@ class OptionWindow : public AuxWindow {
     F10Control = feq("?PROCEED");
     if (GNAME.clip() == "Halvery Accounting") window->icon = "~jchalvery.ico";
     window->setTitle("Confirm Insert of Purchase Option (" + description_.clip() + ")");
-    Open();
     rt::Decimal total;
     std::optional<std::vector<OptionLine>> lines = PurchaseOptionLines(coid_, job_.view(), total);
     if (!lines) {
@@ -295,6 +294,7 @@ class OptionWindow : public AuxWindow {
       Access_JCCOD.Errors()->ThrowFile("Reading", Access_JCCOD.GetName());
       return classlib::Level::Notify;
     }
+    Open();
     lines_.rows = std::move(*lines);
     window->setList(feq("?LIST"), &lines_);
     return rv;

@@ -72,13 +72,13 @@ class CodeTypeWindow : public siblings::SelectWindow {
     Relate_GLMASTER.Open();
     Relate_JCCODE.Open();
     opened_ = true;
-    Open();
-    FollowWindow();
-    costType_ = "L";
     const LookupReads reads;
     const auto read = db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {});
     // A list of codes with some missing is not offered.
     if (!reads.allReadOrTold()) return classlib::Level::Notify;
+    Open();
+    FollowWindow();
+    costType_ = "L";
     for (const auto& r : *read) {
       StripedList::Row row;
       row.cells = {std::string(rt::clipView(r[0].toText())), std::string(rt::clipView(r[1].toText())).substr(0, 60)};

@@ -4,6 +4,8 @@
 
 #include "BudgetsFixture.h"
 #include "tables/budgets/PurchaseOption.h"
+#include "db/ErrorClass.h"
+#include "support/FailingReads.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void IMPORTPURCHASEOPTION();
@@ -139,6 +141,36 @@ TEST_F(PurchaseOption, AFailedWriteMidwayLeavesNoChangeOrderAndNoBudget) {
   ui::HeadlessDriver d(s);
   EXPECT_FALSE(tlyjc::budgets::InsertPurchaseOption(coid, 'C', "J1"));
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(changeOrders(), 0);
+  EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
+}
+
+// Items that cannot be read (a damaged page): the option's window does not
+// open, and an insert writes no change order and no budget, saying which
+// table and why. Before, the option went in without the items it could not
+// read.
+TEST_F(PurchaseOption, ItemsThatCannotBeReadInsertNothingAndSayWhy) {
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1});
+    ui::Script s;
+    s.answer(1, "Nothing was changed.");
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(tlyjc::budgets::InsertPurchaseOption(coid, 'C', "J1"));
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, tlytest::kDamagedPage + " (11) Reading JCCOD (option " + std::to_string(coid) +
+                                        ")\n\nNothing was changed.");
+  }
+  {
+    tlytest::FailingReads damaged("JCCOD");
+    db::ERRORCLASS::recorded(true);
+    ui::HeadlessDriver d;
+    tlytest::fromMenu(IMPORTPURCHASEOPTION);
+    EXPECT_TRUE(d.windowsOpened().empty()) << d.windowsOpened().front();
+    const auto told = db::ERRORCLASS::recorded();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+  }
   EXPECT_EQ(changeOrders(), 0);
   EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
 }
