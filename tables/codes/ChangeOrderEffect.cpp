@@ -218,8 +218,9 @@ struct Failure {
   bool failed = false;
   std::string what;
   // Reads from here on are the save's: one that failed fails it (the rows it
-  // left out would be written wrong).
+  // left out would be written wrong), told with the driver's reason.
   db::ReadMark reads = db::readMark();
+  bool read = false;
   void set(std::string w) {
     if (!failed) {
       failed = true;
@@ -367,7 +368,8 @@ bool finish(Failure& fail, bool quiet) {
   if (!fail.failed)
     if (const std::optional<db::ReadFailure> f = db::readFailureSince(fail.reads)) {
       rt::restoreError(f->error);
-      fail.set(" Reading " + f->table + (rt::FILEERROR().empty() ? std::string() : " (" + rt::FILEERROR() + ")"));
+      fail.set(" Reading " + f->table);
+      fail.read = true;
     }
   if (!fail.failed) {
     db::COMMIT();
@@ -377,7 +379,7 @@ bool finish(Failure& fail, bool quiet) {
   const rt::ErrorState e = rt::saveError();
   if (db::inTransaction()) db::ROLLBACK();
   rt::restoreError(e);
-  if (!quiet) ShowMessage({rt::ERROR() + fail.what, "", MessageIcon::Exclamation});
+  if (!quiet) ShowMessage({(fail.read ? rt::errorSummary() : rt::ERROR()) + fail.what, "", MessageIcon::Exclamation});
   return false;
 }
 
