@@ -53,6 +53,20 @@ class ReadFailureTest : public DbTest {
     }
     return {ids, rt::ERRORCODE()};
   }
+  // The level of the first row of a view of the lines (with their job
+  // joined), the error it left kept.
+  static int firstViewRow(bool joined) {
+    VIEWMANAGER v;
+    v.Init(TSTCOST);
+    if (joined) v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
+    v.SetOrder(TC_KEYJOBCODE);
+    if (v.Open() != Level::Benign) return Level::Benign;
+    const int level = v.Next();
+    const rt::ErrorState e = rt::saveError();
+    v.Close();
+    rt::restoreError(e);
+    return level;
+  }
 };
 
 // What every read gives when its table fails: the answer says it failed
@@ -112,32 +126,9 @@ TEST_P(ReadFailureTest, EveryReadOfAFailingTableAnswersFailureNeverNoRows) {
          TJ.JobID = "J2";
          return Access_TSTJOB.TryFetch(TJ_KEYJOBID) == Level::Fatal;
        }},
-      {"VIEWMANAGER::Next", "TSTCOST",
-       [] {
-         VIEWMANAGER v;
-         v.Init(TSTCOST);
-         v.SetOrder(TC_KEYJOBCODE);
-         if (v.Open() != Level::Benign) return true;
-         const int level = v.Next();
-         const rt::ErrorState e = rt::saveError();
-         v.Close();
-         rt::restoreError(e);
-         return level == Level::Fatal;
-       }},
+      {"VIEWMANAGER::Next", "TSTCOST", [] { return firstViewRow(false) == Level::Fatal; }},
       // A joined row that cannot be read is no blank join: the view stops.
-      {"VIEWMANAGER::Next with a joined table failing", "TSTJOB",
-       [] {
-         VIEWMANAGER v;
-         v.Init(TSTCOST);
-         v.AddJoin(TSTJOB, TJ_KEYJOBID, {"TC:JobID"});
-         v.SetOrder(TC_KEYJOBCODE);
-         if (v.Open() != Level::Benign) return true;
-         const int level = v.Next();
-         const rt::ErrorState e = rt::saveError();
-         v.Close();
-         rt::restoreError(e);
-         return level == Level::Fatal;
-       }},
+      {"VIEWMANAGER::Next with a joined table failing", "TSTJOB", [] { return firstViewRow(true) == Level::Fatal; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
