@@ -87,7 +87,6 @@ struct Armed {
   std::string table;
   ReadFault fault;
 };
-std::atomic<bool> gArmed{false};
 std::mutex gFaultsLock;
 std::vector<Armed> gFaults;
 
@@ -105,18 +104,18 @@ std::optional<ReadFailure> readFailureSince(ReadMark mark) {
 void failReads(std::string_view table, ReadFault fault) {
   std::lock_guard<std::mutex> lock(gFaultsLock);
   gFaults.push_back({rt::UPPER(std::string(table)), fault});
-  gArmed.store(true, std::memory_order_relaxed);
+  detail::gReadFaultsArmed.store(true, std::memory_order_relaxed);
 }
 
 void clearReadFaults() {
   std::lock_guard<std::mutex> lock(gFaultsLock);
   gFaults.clear();
-  gArmed.store(false, std::memory_order_relaxed);
+  detail::gReadFaultsArmed.store(false, std::memory_order_relaxed);
 }
 
 namespace detail {
 
-bool readFaultsArmed() { return gArmed.load(std::memory_order_relaxed); }
+std::atomic<bool> gReadFaultsArmed{false};
 
 bool readFaultTrips(std::string_view sql) {
   if (!isRead(sql)) return false;
@@ -132,7 +131,7 @@ bool readFaultTrips(std::string_view sql) {
       }
       tripped = it->table;
       if (!it->fault.stays) gFaults.erase(it);
-      gArmed.store(!gFaults.empty(), std::memory_order_relaxed);
+      detail::gReadFaultsArmed.store(!gFaults.empty(), std::memory_order_relaxed);
       break;
     }
   }

@@ -17,6 +17,7 @@
 //   db::failReads("JCCOST");                                  // its next read fails
 //   db::failReads("JCHEADER", {.after = 40, .stays = true});  // 40 rows read, then every read
 //   db::clearReadFaults();
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,8 +50,9 @@ void clearReadFaults();
 
 // ---- the drivers' side (internal to platform/db)
 namespace detail {
+extern std::atomic<bool> gReadFaultsArmed;
 // Whether any fault is armed (the one test a read pays while none is).
-bool readFaultsArmed();
+inline bool readFaultsArmed() { return gReadFaultsArmed.load(std::memory_order_relaxed); }
 // Whether the read `sql` must fail now; sets the error when it must.
 bool readFaultTrips(std::string_view sql);
 // Notes the thread's error as a failure of the read `sql` (statements that

@@ -61,12 +61,20 @@ ReadWatch::ReadWatch() : saved_(tWatch) {
   }
 }
 
-ReadWatch::~ReadWatch() { tWatch = tookOver_ ? ReadWatchState{} : std::move(saved_); }
+// What the run's reads met was the run's, told by it: a watch around it
+// goes on from here.
+ReadWatch::~ReadWatch() {
+  tWatch = tookOver_ ? ReadWatchState{} : std::move(saved_);
+  tWatch.mark = db::readMark();
+}
 
 ReadWatchForReport::ReadWatchForReport() : saved_(tWatch) {
   tWatch = ReadWatchState{true, true, db::readMark(), std::nullopt};
 }
 
-ReadWatchForReport::~ReadWatchForReport() { tWatch = std::move(saved_); }
+ReadWatchForReport::~ReadWatchForReport() {
+  tWatch = std::move(saved_);
+  tWatch.mark = db::readMark();
+}
 
 }  // namespace tlyjc
