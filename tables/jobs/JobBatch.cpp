@@ -39,6 +39,14 @@ bool JobBatch::fail(const std::string& operation) {
 
 bool JobBatch::commit() {
   if (!open_) return false;
+  if (totals_ && !totals_->write()) {
+    const std::string failure = totals_->failure();
+    rt::clearError();
+    db::ROLLBACK();
+    open_ = false;
+    ShowMessage({failure, "", MessageIcon::Exclamation});
+    return false;
+  }
   if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads_)) {
     // Rows the batch could not read are rows it wrote wrong or left out.
     db::ROLLBACK();
@@ -55,6 +63,7 @@ bool JobBatch::commit() {
     rt::clearError();
     return false;
   }
+  if (totals_) totals_->bufferTakes();
   return true;
 }
 

@@ -82,7 +82,7 @@ std::string FillSearchCandidates(std::string_view modeText) {
     for (const auto& r : RowsOrNone(rows)) {
       const std::string mask = ColumnText(r[0]);
       if (mask.empty()) continue;
-      addCandidate(mask, ColumnText(r[1]).substr(0, 60), {}, false);
+      addCandidate(mask, rt::SUB(ColumnText(r[1]), 1, 60), {}, false);
     }
     return offered("Search the Budget File");
   }
@@ -91,7 +91,7 @@ std::string FillSearchCandidates(std::string_view modeText) {
     for (const auto& r : RowsOrNone(rows)) {
       const std::string code = ColumnText(r[0]);
       if (code.empty()) continue;
-      addCandidate(code, ColumnText(r[1]).substr(0, 60), {}, false);
+      addCandidate(code, rt::SUB(ColumnText(r[1]), 1, 60), {}, false);
     }
     return offered("Search the Cost Code File");
   }
