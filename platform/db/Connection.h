@@ -92,7 +92,8 @@ class Connection {
   // the rows, without a step and a column call per value. The visit must
   // not write to what is read. False (the thread's error set) on a failed
   // read.
-  virtual bool eachRow(const std::string& columns, const std::string& from, const std::function<void(Row&)>& visit);
+  [[nodiscard]] virtual bool eachRow(const std::string& columns, const std::string& from,
+                                     const std::function<void(Row&)>& visit);
 
   // Makes sure `table` exists with the declared columns and keys. With
   // `create` false a missing table is error 2.

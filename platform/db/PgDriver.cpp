@@ -289,7 +289,8 @@ class PgStmt final : public Stmt {
     return out;
   }
 
-  int step() override;
+  int stepRow() override;
+  std::string_view readText() const override { return write_ ? std::string_view() : std::string_view(sql_); }
   void reset() override {
     pq().PQclear(res_);
     res_ = nullptr;
@@ -497,7 +498,8 @@ class PgCopyStmt final : public Stmt {
     return scratch_;
   }
 
-  int step() override;
+  int stepRow() override;
+  std::string_view readText() const override { return texts_.empty() ? std::string_view() : std::string_view(texts_[0]); }
   // Before the rows' end: outside a transaction the server is told to stop
   // (a cancelled statement would end the caller's transaction, so in one the
   // rest is read and dropped); either way the connection is free after.
@@ -943,7 +945,7 @@ bool PgCopyStmt::split(int n) {
   return c == cols_.size();
 }
 
-int PgCopyStmt::step() {
+int PgCopyStmt::stepRow() {
   if (state_ == State::Idle && !start()) return Error;
   if (state_ == State::Ended) return Done;
   if (state_ == State::Cut) {
@@ -1062,7 +1064,7 @@ PGresult* PgStmt::runGuarded() {
   return mine;
 }
 
-int PgStmt::step() {
+int PgStmt::stepRow() {
   bool guard = false;
   if (!res_) {
     c_.idle();
@@ -1111,7 +1113,7 @@ int PgStmt::step() {
         rt::setError(rt::kFileDriver, "", "A result in a form not read");
         return Error;
       }
-      return step();
+      return stepRow();
     }
     // A statement's result types stay from run to run and its rows are
     // alike, so its first rows choose the form of the runs after.

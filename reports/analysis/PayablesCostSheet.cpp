@@ -455,7 +455,7 @@ class PayablesCostSheet : public AnalysisReportBody {
       for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"}) r.setTextColour(r.control(name), colour);
     }
     std::string manager, site;
-    db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
+    const bool managersRead = db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
       const std::string role(row.text(1));
       std::string& to = role == "Project Manager" ? manager : role == "Superintendent" ? site : manager;
       if ((role != "Project Manager" && role != "Superintendent") || !to.empty()) return;
@@ -465,7 +465,10 @@ class PayablesCostSheet : public AnalysisReportBody {
       db::GET(PREMP, PRE_KEYEMPLOYEEID);
       if (rt::ERRORCODE() == 0) to = rt::CLIP(rt::SUB(PRE.FullName.str(), 1, 32));
     });
-    if (ReadFailed("JCManager")) return;
+    if (!managersRead) {
+      ReadFailed("JCManager");
+      return;
+    }
     static const rt::Picture plain("@n-12.2");
     run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager}));
     run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",

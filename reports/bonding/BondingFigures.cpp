@@ -14,6 +14,7 @@
 #include "db/File.h"
 #include "db/StoredOrderRead.h"
 #include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
@@ -191,10 +192,11 @@ PriorYearsByJob PriorYearsToClosedPeriod(const JCLIMITS_Record& format, const Jo
 std::set<std::string> Personnel() {
   std::set<std::string> out;
   db::OPEN(JCMANAGER);
-  db::eachStoredRow(
-      JCMANAGER_Decl, {"JobID", "EmployeeID"},
-      [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
-      db::StoredRowIds::Skip);
+  if (!db::eachStoredRow(
+          JCMANAGER_Decl, {"JobID", "EmployeeID"},
+          [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
+          db::StoredRowIds::Skip))
+    ReadFailed("JCManager");
   rt::clearError();
   db::CLOSE(JCMANAGER);
   return out;

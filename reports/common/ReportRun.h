@@ -101,7 +101,9 @@ class FormatRows {
   // Opens the walk; false when it cannot be opened (the run goes on: it
   // then reads nothing).
   virtual bool open() = 0;
-  // Reads the next row; false at the end or on an error it reported.
+  // Reads the next row; false at the end, or when the read failed (noted
+  // with ReadFailed: the run then tells standard warning 35, and a run
+  // that found no format stops there instead of finding nothing to print).
   virtual bool next() = 0;
   // The row read is the format the run prints.
   virtual bool matches() = 0;
@@ -109,8 +111,8 @@ class FormatRows {
 };
 
 // The saved formats (JCLIMITS, in `order`) with the row whose id is the
-// number `id`. A read error other than the end shows warning 35 with
-// "JCLimits" and ends the walk.
+// number `id`. A read error other than the end ends the walk, and the run
+// shows warning 35 with "JCLimits".
 std::unique_ptr<FormatRows> SavedFormatRows(std::uint32_t id, FormatOrder order = FormatOrder::ById);
 
 // The recipient of a report's e-mailed PDF.

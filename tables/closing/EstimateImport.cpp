@@ -359,9 +359,8 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
   // The job's lines and the dictionary rows met, read once: a keyed read
   // per estimate line cost more than its insert.
   std::unordered_set<std::string> existing;
-  db::eachKeyRow(JCC_KEYJOBID, {"RecordID"}, {rt::Value(rt::CLIP(jobId))},
-                 [&](const db::ColumnRow& r) { existing.insert(rt::UPPER(std::string(r.text(0)))); });
-  if (rt::ERRORCODE()) {
+  if (!db::eachKeyRow(JCC_KEYJOBID, {"RecordID"}, {rt::Value(rt::CLIP(jobId))},
+                      [&](const db::ColumnRow& r) { existing.insert(rt::UPPER(std::string(r.text(0)))); })) {
     db::ROLLBACK();
     failure = "The job's budget could not be read; nothing was imported.";
     return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
@@ -10,6 +11,7 @@
 #include "db/ConnectionLoss.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/ReadFailure.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
 #include "frame/UserLog.h"
@@ -225,6 +227,10 @@ class KeptBuffers {
 struct Failure {
   bool failed = false;
   std::string what;
+  // Reads from here on are the save's: one that failed fails it (the rows it
+  // left out would be written wrong), told with the driver's reason.
+  db::ReadMark reads = db::readMark();
+  bool read = false;
   bool whole = false;  // `what` is the whole message, not added to the error's text
   void set(std::string w) {
     if (!failed) {
@@ -360,6 +366,12 @@ void writeTotals(JobTotals& totals, Failure& fail) {
 
 // Ends the transaction: COMMIT, or on a failure ROLLBACK with the message.
 bool finish(Failure& fail, bool quiet, const char* what) {
+  if (!fail.failed)
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(fail.reads)) {
+      rt::restoreError(f->error);
+      fail.set(" Reading " + f->table);
+      fail.read = true;
+    }
   if (!fail.failed) {
     db::COMMIT();
     if (!rt::ERRORCODE()) return true;
@@ -372,7 +384,8 @@ bool finish(Failure& fail, bool quiet, const char* what) {
   if (db::connectionLost())
     showConnectionLost(what);
   else
-    ShowMessage({fail.whole ? fail.what : rt::ERROR() + fail.what, "", MessageIcon::Exclamation});
+    ShowMessage({fail.whole ? fail.what : (fail.read ? rt::errorSummary() : rt::ERROR()) + fail.what, "",
+                 MessageIcon::Exclamation});
   return false;
 }
 
@@ -474,6 +487,7 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
   Files files;
   KeptBuffers kept;
   if (!startTransaction(quiet, "deleted")) return false;
+  Failure fail;
   // What is taken back is what is stored now, read inside the transaction.
   const ChangeOrderState stored = StoredChangeOrder(coid);
   const JCCOH_Record header = [&] {
@@ -501,7 +515,6 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     }
   }
   const ChangeOrderEffect effect = NetEffect(stored, ChangeOrderState{}, inPhase);
-  Failure fail;
   JobTotals totals(job);
   totals.add(effect.contract, applyEffect(effect, job, fail));
   if (!fail.failed)

@@ -29,6 +29,7 @@
 #include "report/ReportExport.h"
 #include "report/ReportOutput.h"
 #include "report/qt/QtRenderers.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "rt/Decimal.h"
 #include "rt/Paths.h"
@@ -965,6 +966,82 @@ TEST_F(ReportRunTest, ABodyThatFailsStopsTheRunAndSendsNothing) {
     EXPECT_EQ(messages_[0].title, "Read Error");
   }
   EMAILME = EXPORTME = 0;
+}
+
+// What the frame makes of reads that fail, however the code that read took
+// the answer: one the body passed over in a slice, the saved formats' walk,
+// and one a sorting pass met before the frame started (handed over to it)
+// each stop the run with warning 35 naming the table and the reason;
+// nothing is shown, printed, exported or blamed on the limits. A failure on
+// the thread before the run that no pass handed over is not the run's.
+TEST_F(ReportRunTest, AReadThatFailsStopsTheRunHoweverItWasTaken) {
+  // A walk of the users that ends on any error, as loops of the bodies do.
+  const auto walkUsers = [] {
+    db::OPEN(USERFILE);
+    db::SET(USERFILE);
+    for (;;) {
+      db::NEXT(USERFILE);
+      if (rt::ERRORCODE()) break;
+    }
+    db::CLOSE(USERFILE);
+  };
+  struct Case {
+    const char* what;
+    const char* table;             // whose reads fail
+    bool byBody;                   // the body's walk at job J3, else before the run
+    bool pass;                     // before the run, under a pass's watch
+    const char* named;             // as the warning names it; none: the run prints
+  };
+  const Case cases[] = {
+      {"a walk of the body that took the failure for its end", "USERFILE", true, false, "UserFile"},
+      {"the saved formats' walk", "JCLIMITS", false, false, "JCLimits"},
+      {"a sorting pass before the frame", "USERFILE", false, true, "UserFile"},
+      {"a window's read before the run", "USERFILE", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    body_.steps = 0;
+    preview_->runs = 0;
+    preview_->act = [](PreviewSession& s) { s.choose(2); };
+    fs::remove(dir_ / "export.txt");
+    std::optional<ReadWatchForReport> pass;
+    if (c.pass) pass.emplace();
+    if (c.byBody) {
+      body_.beforeJob = [&](const std::string& job) {
+        if (job != "J3") return;
+        db::failReads(c.table);
+        walkUsers();
+      };
+    } else if (std::string(c.table) == "JCLIMITS") {
+      db::failReads(c.table, {.stays = true});
+    } else {
+      db::failReads(c.table);
+      walkUsers();
+    }
+    ui::Script sc = script();
+    if (c.named) sc.answer("&OK", std::string("from the ") + c.named + " file");
+    const int answer = run(7, sc);
+    db::clearReadFaults();
+    body_.beforeJob = nullptr;
+    pass.reset();
+    if (!c.named) {
+      EXPECT_EQ(answer, RequestCompleted);
+      EXPECT_EQ(preview_->runs, 1);
+      EXPECT_TRUE(messages_.empty());
+      continue;
+    }
+    EXPECT_EQ(answer, RequestCancelled);
+    EXPECT_TRUE(result_.failed);
+    EXPECT_EQ(body_.steps, c.byBody ? 1 : 0);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_TRUE(renderer_->printed.empty());
+    EXPECT_FALSE(fs::exists(dir_ / "export.txt"));
+    ASSERT_EQ(messages_.size(), 1u) << "the failure only, no \"Nothing to Print\"";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+    EXPECT_EQ(messages_[0].text, std::string("Error: (database disk image is malformed (11)) attempting to access a "
+                                             "record from the ") +
+                                     c.named + " file.  Returning to previous window.");
+  }
 }
 
 // Esc while printing directly: the question, then nothing is printed, and

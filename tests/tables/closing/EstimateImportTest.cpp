@@ -50,7 +50,7 @@ class EstimateImport : public jobaux_test::CompanyTest {
     addJob("1001", "Harbor Wall");
     db::CLEAR(JCHEADER);
     JCH.JobID = "1001";
-    Access_JCHEADER.Fetch(JCH_KEYJOBID);
+    EXPECT_EQ(Access_JCHEADER.Fetch(JCH_KEYJOBID), db::Level::Benign);
   }
   void TearDown() override {
     for (auto* f : files()) f->Close();

@@ -9,6 +9,7 @@
 #include "support/ServerCompany.h"
 #include "support/ServerRestart.h"
 #include "siblings/Attachments.h"
+#include "support/FailingReads.h"
 
 using namespace tlyjc;
 using cotest::dec;
@@ -238,6 +239,43 @@ TEST_F(ChangeOrderSaveTest, AFailureMidwayRollsEverythingBack) {
   EXPECT_EQ(JCCOH.Description.clip(), "typed in the form");
   db::PUT(JCHEADER);
   EXPECT_EQ(rt::ERRORCODE(), 0);
+}
+
+// The change order's lines damaged under its approval and its deletion:
+// the walk of its lines fails after the first one, which before was taken
+// for the lines' end (the first line's budget raised alone and saved
+// without a word). Nothing is written, the save says which table could
+// not be read and why; readable again, it applies the change order once.
+TEST_F(ChangeOrderSaveTest, ALineThatCannotBeReadWritesNothingAndSaysWhy) {
+  const auto coid =
+      addChangeOrder("CO-1", "Approved", "5000", {{"01000S", "3000", "10"}, {"02000L", "200", "4"}});
+  const std::string said = ": " + tlytest::kDamagedPage + " (11) Reading JCCOD";
+  openHeader(coid);
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1, .stays = true});
+    EXPECT_FALSE(save({}, true));
+  }
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], said);
+  EXPECT_EQ(storedJob(), "100000.00/0.00");
+  EXPECT_EQ(bufferJob(), "100000.00/0.00");
+  EXPECT_EQ(line("01000S").current, "10000.00");
+  EXPECT_EQ(line("02000L").current, "5000.00");
+
+  ASSERT_TRUE(save({}, true));
+  EXPECT_EQ(storedJob(), "105000.00/3200.00");
+  messages_.clear();
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1, .stays = true});
+    EXPECT_FALSE(DeleteChangeOrder(coid));
+  }
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], said);
+  EXPECT_EQ(storedJob(), "105000.00/3200.00");
+  EXPECT_EQ(line("01000S").current, "13000.00");
+  EXPECT_EQ(line("02000L").current, "5200.00");
+  EXPECT_EQ(count(JCCOH), 1);
+  EXPECT_EQ(count(JCCOD), 2);
 }
 
 TEST_F(ChangeOrderSaveTest, ARenumberedHeaderCarriesItsLines) {
