@@ -451,15 +451,17 @@ QSize roomOnScreen(const WinData& d) {
 
 // All of the window on its screen, the title bar included, so that the
 // user can always reach it and move the window.
-void keepOnScreen(WinData& d) {
-  QScreen* s = d.dlg->screen() ? d.dlg->screen() : QGuiApplication::primaryScreen();
+void keepOnScreen(QWidget* top) {
+  QScreen* s = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
   if (!s) return;
-  const QRect avail = s->availableGeometry(), frame = frameOnDesktop(d.dlg);
+  const QRect avail = s->availableGeometry(), frame = frameOnDesktop(top);
   if (avail.isEmpty() || avail.contains(frame)) return;
   const int left = std::max(avail.left(), std::min(frame.left(), avail.right() + 1 - frame.width()));
-  const int top = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - frame.height()));
-  d.dlg->move(left + (d.dlg->x() - frame.x()), top + (d.dlg->y() - frame.y()));
+  const int y = std::max(avail.top(), std::min(frame.top(), avail.bottom() + 1 - frame.height()));
+  top->move(left + (top->x() - frame.x()), y + (top->y() - frame.y()));
 }
+
+void keepOnScreen(WinData& d) { keepOnScreen(d.dlg); }
 
 void layOutScroll(WinData& d) {
   if (!d.scroll) return;
@@ -1054,6 +1056,17 @@ QWidget* QtDriver::controlWidget(Window& w, int feq) {
 QRect QtDriver::frameOnDesktop(Window& w) {
   WinData* d = dataOf(w);
   return d ? qtd::frameOnDesktop(d->dlg) : QRect();
+}
+
+QRect QtDriver::frameOnDesktop(const QWidget* top) { return qtd::frameOnDesktop(top); }
+
+void QtDriver::fitOnScreen(QWidget* top) {
+  QScreen* s = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+  if (!s || s->availableGeometry().isEmpty()) return;
+  const QRect avail = s->availableGeometry(), frame = qtd::frameOnDesktop(top);
+  const QSize room(avail.width() - (frame.width() - top->width()), avail.height() - (frame.height() - top->height()));
+  if (top->width() > room.width() || top->height() > room.height()) top->resize(top->size().boundedTo(room));
+  qtd::keepOnScreen(top);
 }
 
 QRect QtDriver::boxFrame(Window& w, int feq) {
