@@ -540,6 +540,9 @@ void syncControl(WinData& d, Control& c) {
     }
     applyColours(c, wd);
     applyFont(d, c, wd);
+    // a scrolled page reaches what moved, grew or showed
+    if (!d.pageAreas.empty())
+      if (const int t = d.win->tabOf(c.feq); t && d.pageAreas.count(t)) fitPage(d, t);
   }
   switch (c.kind) {
     case Kind::Entry: case Kind::Spin: case Kind::Text: case Kind::Combo: case Kind::DropList:
@@ -780,6 +783,11 @@ void finishControls(WinData& d, const std::vector<int>& made, bool sync) {
     if (k == Kind::Group || k == Kind::Option || k == Kind::Panel || k == Kind::Box) d.widgets[f]->lower();
   }
   for (int f : made) filterKeys(d.widgets[f], d.filter);
+  if (!d.pageAreas.empty()) {
+    std::set<int> pages;
+    for (int f : made) pages.insert(w.tabOf(f));
+    for (int t : pages) fitPage(d, t);
+  }
   if (!sync) return;
   for (int f : made) syncControl(d, *w.control(f));
 }

@@ -181,6 +181,60 @@ TEST_F(SmallScreenQt, TheDetailLimitsFormFitsALargeScreenUnscrolled) {
   });
 }
 
+// On a small screen the job form opens as tall as the screen: on the
+// Budget and Change Orders pages the list takes the room that is left, so
+// the list, its buttons and the totals below it show without scrolling; a
+// page taller than the room scrolls on its own, only up and down, and the
+// bottom row stays in view.
+TEST_F(SmallScreenQt, TheJobFormsListsLeaveTheirButtonsInView) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  if (screen.height() > 800) GTEST_SKIP() << "for the small screens of its own test entries";
+  onTheForm(lib_, kJobForm, [](ui::Window& w) {
+    QApplication::processEvents();
+    QWidget* dlg = ui::QtDriver::widget(w);
+    EXPECT_EQ(dlg->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly), nullptr)
+        << "the whole form scrolls";
+    auto* sheet = qobject_cast<QTabWidget*>(ui::QtDriver::controlWidget(w, w.feq("?CURRENTTAB")));
+    ASSERT_NE(sheet, nullptr);
+    // what the window shows of a control: inside the window and inside its page's view
+    auto inView = [&](const char* label) {
+      QWidget* wd = ui::QtDriver::controlWidget(w, w.feq(label));
+      if (!wd || !wd->isVisible()) return false;
+      QRect r(wd->mapTo(dlg, QPoint(0, 0)), wd->size());
+      for (QWidget* p = wd->parentWidget(); p && p != dlg; p = p->parentWidget())
+        if (qobject_cast<QScrollArea*>(p) || p->objectName() == "qt_scrollarea_viewport")
+          if (!QRect(p->mapTo(dlg, QPoint(0, 0)), p->size()).contains(r)) return false;
+      return dlg->rect().contains(r);
+    };
+    struct Page {
+      const char* tab;
+      std::vector<const char*> shown;
+    };
+    const Page pages[] = {
+        {"?TAB:2", {"?BROWSE:2", "?INSERT:3", "?CHANGE:3", "?DELETE:3", "?QUICKBUDGETENTRY", "?TOTALCOSTTODATE",
+                    "?ITEMBREAKDOWN"}},
+        {"?TAB:3", {"?LIST", "?INSERT", "?CHANGE", "?DELETE", "?PENDINGCONTRACTCHANGES", "?TOTALCONTRACTCHANGES",
+                    "?TOTALBUDGETCHANGES"}},
+    };
+    for (const Page& p : pages) {
+      sheet->setCurrentWidget(ui::QtDriver::controlWidget(w, w.feq(p.tab)));
+      QApplication::processEvents();
+      for (const char* c : p.shown) EXPECT_TRUE(inView(c)) << c << " on " << p.tab << " is out of view";
+    }
+    // every page: never sideways; OK and Cancel in view whichever page shows
+    for (int i = 0; i < sheet->count(); ++i) {
+      if (!sheet->isTabEnabled(i) || !sheet->isTabVisible(i)) continue;
+      sheet->setCurrentIndex(i);
+      QApplication::processEvents();
+      if (auto* area = qobject_cast<QScrollArea*>(sheet->currentWidget())) {
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << "page " << i + 1 << " scrolls sideways";
+      }
+      for (const char* b : {"?OK", "?CANCEL"}) EXPECT_TRUE(inView(b)) << b << " on page " << i + 1;
+    }
+    sheet->setCurrentIndex(0);
+  });
+}
+
 // Every report family's limits form, a new format added in its browse.
 constexpr Form kEveryLimitsForm[] = {
     kAnalysisLimits,
