@@ -580,6 +580,23 @@ TEST_F(ReportRunTest, APdfTheDiskCannotHoldIsToldWithItsReasonAndNotOpened) {
   EXPECT_FALSE(fs::exists(dir_ / "xdg-open.txt")) << "no viewer on the old file";
 }
 
+// A PDF the user asked to view, on a desktop where no program opens PDF
+// files (the opener ends with xdg-open's "no method" status): the file is
+// kept and the user is told why it did not open and where it lies.
+TEST_F(ReportRunTest, APdfNoProgramOpensIsToldWithWhereItLies) {
+  std::ofstream(dir_ / "xdg-open") << "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n";
+  preview_->act = [&](PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+  ui::Script sc = script();
+  sc.file(pdfFile().string())
+      .answer("&Yes", "Do you wish to view the PDF file when it is created?")
+      .answer(1, "No program associated with this file\r\n" + pdfFile().string());
+  EXPECT_EQ(run(3, sc), RequestCompleted);
+  EXPECT_TRUE(result_.pdfWritten);
+  EXPECT_TRUE(fs::exists(pdfFile()));
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "File Not Opened");
+}
+
 TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
   preview_->act = [](PreviewSession& s) { s.choose(2); };
   run(3, script());
