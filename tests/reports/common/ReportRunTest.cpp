@@ -612,6 +612,21 @@ TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
   EXPECT_FALSE(fs::exists(pdfFile()));
 }
 
+// "Export This Report" as the user meets it: the preview closes, the save
+// dialog asks where, and once written the user is told where the file went.
+TEST_F(ReportRunTest, AnExportChosenInTheDialogSaysWhereItWent) {
+  setExportDestinationChooser({});
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  const std::string chosen = (dir_ / "labor prices.txt").string();
+  ui::Script sc = script();
+  sc.file(chosen).answer(1, "The report was exported to " + chosen + ".");
+  run(3, sc);
+  EXPECT_TRUE(result_.exported);
+  EXPECT_NE(slurp(chosen).find("J1\t03-001\t1.50\t10.25\n"), std::string::npos);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "Export This Report");
+}
+
 // An export the disk cannot hold is told with its reason, the file that was
 // there stays whole, and the run does not count it as exported.
 TEST_F(ReportRunTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy) {
