@@ -172,7 +172,28 @@ WinData::~WinData() = default;
 
 namespace {
 
-// A highlighted row in the colours the source gives for it.
+// WCAG's contrast of two colours: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+  auto lum = [](const QColor& c) {
+    auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The dark highlight the lists' own selected text colours were chosen for
+// (navy): bright green, light red or aqua text reads on it.
+const QColor kDarkHighlight(0, 0, 128);
+
+QColor selectedBackground(const QColor& desktopHighlight, const QColor& selectedText) {
+  return contrast(selectedText, desktopHighlight) >= 4.5 ? desktopHighlight : kDarkHighlight;
+}
+
+// A highlighted row in the colours the source gives for it. A selected text
+// colour of its own without a background of its own is drawn on the
+// desktop's highlight when it reads there, else on the dark highlight it
+// was chosen for.
 class SelectedColours : public QStyledItemDelegate {
  public:
   SelectedColours(ListModel& m, QObject* parent) : QStyledItemDelegate(parent), m_(m) {}
@@ -185,6 +206,10 @@ class SelectedColours : public QStyledItemDelegate {
     if (s.selBg >= 0) {
       o->palette.setColor(QPalette::Highlight, colorOf(s.selBg));
       o->backgroundBrush = QBrush(colorOf(s.selBg));
+    } else if (s.selFg >= 0) {
+      const QColor bg = selectedBackground(o->palette.color(QPalette::Highlight), colorOf(s.selFg));
+      o->palette.setColor(QPalette::Highlight, bg);
+      o->backgroundBrush = QBrush(bg);
     }
     if (s.selFg >= 0) o->palette.setColor(QPalette::HighlightedText, colorOf(s.selFg));
   }

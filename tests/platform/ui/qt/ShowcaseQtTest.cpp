@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <cmath>
+#include <iterator>
 
 #include "support/QtTestSupport.h"
 #include "ui/Icons.h"
@@ -168,3 +171,110 @@ TEST(Showcase, EveryKindOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// WCAG's contrast of two colours: 1 (none) to 21 (black on white).
+double contrastOf(const QColor& a, const QColor& b) {
+  auto lum = [](const QColor& c) {
+    auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+  };
+  const double x = lum(a), y = lum(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Rows with the selected text colours the job form and the job and code
+// lists give their rows (Windows colour references), one with a background
+// of its own and one with neither.
+struct SelectedRow {
+  long long selFg, selBg;
+  const char* what;
+};
+const SelectedRow kSelectedRows[] = {
+    {65280, -1, "a pending change order, an inactive line: bright green"},
+    {16776960, -1, "an internal change order: aqua"},
+    {13816575, -1, "a rejected change order: pink"},
+    {13421823, -1, "a line over its budget: light red"},
+    {0xFFFFFF, 0x800000, "white on a navy of its own"},
+    {-1, -1, "no colours of its own"},
+};
+
+class SelectedRows : public ui::StringListSource {
+ public:
+  ui::CellStyle style(int row, int) const override {
+    ui::CellStyle s;
+    s.selFg = kSelectedRows[row - 1].selFg;
+    s.selBg = kSelectedRows[row - 1].selBg;
+    return s;
+  }
+};
+
+}  // namespace
+
+// A highlighted row shows its selected text on a background it reads on:
+// a colour of its own without a background of its own gets a dark
+// highlight where the desktop's would wash it out; a row with its own
+// background keeps it; a row without colours keeps the desktop's.
+TEST(Showcase, HighlightedRowsReadInTheirOwnColours) {
+  qttest::app();
+  ASSERT_TRUE(ui::ResourceLibrary::instance().addText("test/selected", R"(
+window SELECTED$LIST "Selected rows" {
+  list ?ROWS at=10,10,200,100 { column "Status" width=100; column "Amount" width=90 align=right }
+  button ?CLOSE "Close" at=10,120,50,14
+}
+)"));
+  ui::QtDriver driver;
+  SelectedRows rows;
+  for (const SelectedRow& r : kSelectedRows) rows.rows.push_back({r.what, "4,600.00"});
+  std::vector<std::pair<std::string, qttest::Robot::Step>> steps;
+  auto up = [] { return qttest::Robot::window("Selected rows"); };
+  for (int i = 0; i < static_cast<int>(std::size(kSelectedRows)); ++i) {
+    steps.emplace_back("choose", [&, i] {
+      ui::Window* w = up();
+      if (!w) return false;
+      auto* tv = qttest::widgetOf<QTreeView>(*w, "?ROWS");
+      QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(tv->model()->index(i, 0)).center());
+      return true;
+    });
+    steps.emplace_back("look", [&, i] {
+      ui::Window* w = up();
+      if (!w) return false;
+      auto* tv = qttest::widgetOf<QTreeView>(*w, "?ROWS");
+      if (tv->currentIndex().row() != i) return false;
+      QApplication::processEvents();
+      const SelectedRow& r = kSelectedRows[i];
+      SCOPED_TRACE(r.what);
+      // the row's background where no text is: the left end of the right-aligned amount
+      const QRect cell = tv->visualRect(tv->model()->index(i, 1));
+      const QColor bg = tv->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.center().y());
+      const QColor highlight = tv->palette().color(QPalette::Highlight);
+      if (r.selFg < 0) {
+        EXPECT_EQ(bg, highlight) << "the desktop's highlight";
+      } else if (r.selBg >= 0) {
+        EXPECT_EQ(bg, QColor(ui::qtRgbFromColorRef(r.selBg))) << "its own background";
+      } else {
+        const QColor text(ui::qtRgbFromColorRef(r.selFg));
+        EXPECT_GE(contrastOf(bg, text), 4.5) << "text " << text.name().toStdString() << " on "
+                                             << bg.name().toStdString();
+      }
+      if (i == 0) {
+        EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("selected_row_colours.png")));
+      }
+      return true;
+    });
+  }
+  steps.emplace_back("close", [&] {
+    ui::Window* w = up();
+    if (!w) return false;
+    QTest::mouseClick(qttest::widgetOf<QPushButton>(*w, "?CLOSE"), Qt::LeftButton);
+    return true;
+  });
+  qttest::Robot robot(std::move(steps));
+  ui::Window w("SELECTED$LIST");
+  w.setList(w.feq("?ROWS"), &rows);
+  w.open();
+  while (w.accept())
+    if (w.event() == ui::Event::Accepted && w.field() == w.feq("?CLOSE")) w.close();
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+}
