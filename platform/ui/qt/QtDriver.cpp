@@ -971,25 +971,31 @@ int QtDriver::popup(const std::vector<PopupItem>& items) {
 bool QtDriver::fileDialog(const FileRequest& f, std::string& result) {
   QStringList parts = qs(f.filter).split('|');
   QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  // A type that lists files by name ("Job?Cost?Detail.tpl", "?" for each
+  // blank) shows its caption alone: the patterns are no words for the user.
+  QFileDialog::Options options;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    if (!parts[i + 1].contains('*')) options |= QFileDialog::HideNameFilterDetails;
+  }
   QString filter = filters.join(";;");
   // the user sees the file where it lies, written the host's way
   const QString start = f.path.empty() ? QString() : qs(rt::hostPath(f.path));
   if (f.save) {
-    QString s = QFileDialog::getSaveFileName(nullptr, qs(f.title), start, filter);
+    QString s = QFileDialog::getSaveFileName(nullptr, qs(f.title), start, filter, nullptr, options);
     if (s.isEmpty()) return false;
     result = s.toStdString();
     return true;
   }
   if (f.multi) {
-    QStringList s = QFileDialog::getOpenFileNames(nullptr, qs(f.title), start, filter);
+    QStringList s = QFileDialog::getOpenFileNames(nullptr, qs(f.title), start, filter, nullptr, options);
     if (s.isEmpty()) return false;
     QFileInfo first(s.front());
     result = first.absolutePath().toStdString();
     for (const auto& x : s) result += "|" + QFileInfo(x).fileName().toStdString();
     return true;
   }
-  QString s = QFileDialog::getOpenFileName(nullptr, qs(f.title), start, filter);
+  QString s = QFileDialog::getOpenFileName(nullptr, qs(f.title), start, filter, nullptr, options);
   if (s.isEmpty()) return false;
   result = s.toStdString();
   return true;
