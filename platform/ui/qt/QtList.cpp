@@ -295,9 +295,36 @@ class GroupHeader : public QHeaderView {
   }
   // One section's heading in `rect`, with the text of a spilling
   // neighbour's heading over the part of it that reaches this far.
+  // A column whose heading runs on into the next one's: the two sections
+  // are drawn as one, their headings in their own places.
+  bool joinedToNext(int logical) const {
+    const Control* c = m_.control();
+    return c && logical >= 0 && logical < static_cast<int>(c->columns.size()) &&
+           c->columns[static_cast<std::size_t>(logical)].noDivider && visualIndex(logical) + 1 < count();
+  }
+  void paintJoined(QPainter* p, const QRect& rect, int logical) const {
+    const int v = visualIndex(logical);
+    const int first = v > 0 && joinedToNext(logicalIndex(v - 1)) ? logicalIndex(v - 1) : logical;
+    const int last = joinedToNext(logical) ? logicalIndex(v + 1) : logical;
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logical);
+    opt.rect = QRect(sectionViewportPosition(first), rect.y(),
+                     sectionViewportPosition(last) + sectionSize(last) - sectionViewportPosition(first), rect.height());
+    p->setClipRect(rect);
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
+    // the first heading ends at the boundary, the next starts there: one line
+    const int half = fontMetrics().horizontalAdvance(QLatin1Char(' ')) / 2 + 1;  // a blank between them
+    opt.rect = logical == first ? rect.adjusted(0, 0, -half, 0) : rect.adjusted(half, 0, 0, 0);
+    opt.textAlignment = (logical == first ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    style()->drawControl(QStyle::CE_HeaderLabel, &opt, p, this);
+  }
   void paintHeading(QPainter* p, const QRect& rect, int logical) const {
     p->save();
-    if (!spills(logical)) {
+    const int v = visualIndex(logical);
+    if (joinedToNext(logical) || (v > 0 && joinedToNext(logicalIndex(v - 1)))) {
+      paintJoined(p, rect, logical);
+    } else if (!spills(logical)) {
       QHeaderView::paintSection(p, rect, logical);
     } else {
       QStyleOptionHeader opt;
@@ -308,7 +335,6 @@ class GroupHeader : public QHeaderView {
       style()->drawControl(QStyle::CE_Header, &opt, p, this);
     }
     p->restore();
-    const int v = visualIndex(logical);
     for (int n : {v - 1, v, v + 1}) {
       if (n < 0 || n >= count()) continue;
       const int l = logicalIndex(n);
