@@ -124,7 +124,7 @@ class FormatForm : public classlib::WINDOWMANAGER {
   const char* caption_ = "";
   // The family's help topic, remembered, lookup and date entries.
   WindowFrameSetup frameSetup_;
-  // Each tab's own part of the family's help page ({"?TAB:2", "html/…#…"}):
+  // Each tab's own part of the family's help page (its tab and topic):
   // F1 and Help open the part of the tab showing; a tab not listed, and a
   // form without the list, open frameSetup_'s topic.
   std::vector<std::pair<const char*, const char*>> tabHelp_;
