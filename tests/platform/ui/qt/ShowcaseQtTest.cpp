@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
-#include <cmath>
 #include <iterator>
 
 #include "support/QtTestSupport.h"
@@ -174,16 +173,6 @@ TEST(Showcase, EveryKindOnScreen) {
 
 namespace {
 
-// WCAG's contrast of two colours: 1 (none) to 21 (black on white).
-double contrastOf(const QColor& a, const QColor& b) {
-  auto lum = [](const QColor& c) {
-    auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
-  };
-  const double x = lum(a), y = lum(b);
-  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
-
 // Rows with the selected text colours the job form and the job and code
 // lists give their rows (Windows colour references), one with a background
 // of its own and one with neither.
@@ -254,9 +243,13 @@ window SELECTED$LIST "Selected rows" {
       } else if (r.selBg >= 0) {
         EXPECT_EQ(bg, QColor(ui::qtRgbFromColorRef(r.selBg))) << "its own background";
       } else {
-        const QColor text(ui::qtRgbFromColorRef(r.selFg));
-        EXPECT_GE(contrastOf(bg, text), 4.5) << "text " << text.name().toStdString() << " on "
-                                             << bg.name().toStdString();
+        // On the tests' desktop highlight (#308cc6, luminance 0.234) these
+        // texts reach contrasts of 2.7 (bright green: (0.715 + 0.05) ÷
+        // (0.234 + 0.05)) to 3.0 (aqua), below the 4.5 a text needs: they
+        // get the dark highlight, navy, where the same texts reach 8 or more.
+        EXPECT_LT(highlight.lightnessF(), 0.7) << "the tests' desktop highlight is a mid blue";
+        EXPECT_EQ(bg, QColor(0, 0, 128)) << "text " << QColor(ui::qtRgbFromColorRef(r.selFg)).name().toStdString()
+                                         << " on " << bg.name().toStdString();
       }
       if (i == 0) {
         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("selected_row_colours.png")));
