@@ -434,7 +434,7 @@ void Builder::company() {
   allTypes();
   JCL.CostToDate = "A";
   JCL.PrintOrder = "N";
-  JCL.AnalysisType = "A";
+  JCL.AnalysisType = "B";
   JCL.DetailSummary = "D";
   JCL.Skip = 1;
   ADD(JCLIMITS);

@@ -252,10 +252,10 @@ class Complete : public AnalysisReportBody {
     printJobTotals(run, totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job), sums_.job.panel());
   }
 
-  // Step 4.5 of the line: the approved and internal change orders come off
-  // the buffer's units (always, with a breakdown; after the window
-  // otherwise) and, without a breakdown, off the current budget. Answers
-  // what the current budget loses.
+  // The line's change-order back-out: the approved and internal change
+  // orders come off the buffer's units (always, with a breakdown; after the
+  // window otherwise) and, without a breakdown, off the current budget.
+  // Answers what the current budget loses.
   rt::Decimal backOut(const JCLIMITS_Record& f) {
     rt::Decimal lowered;
     if (line_.ChangeOrders.value() == rt::Decimal()) return lowered;

@@ -108,7 +108,8 @@ TEST_F(DemoCompany, SettingsUsersAndPeriodsAreThere) {
   JCL.LimitID = 1;
   GET(JCLIMITS, JCL_KEYLIMITID);
   EXPECT_EQ(rt::ERRORCODE(), 0);
-  EXPECT_EQ(JCL.AnalysisType.clip(), "A");
+  EXPECT_EQ(JCL.ReportTitle.clip(), "All Jobs - Cost vs Budget");
+  EXPECT_EQ(JCL.AnalysisType.clip(), "B") << "the report its title names";
   CLOSE(JCLIMITS);
 }
 

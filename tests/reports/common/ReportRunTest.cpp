@@ -581,6 +581,23 @@ TEST_F(ReportRunTest, APdfTheDiskCannotHoldIsToldWithItsReasonAndNotOpened) {
   EXPECT_FALSE(fs::exists(dir_ / "xdg-open.txt")) << "no viewer on the old file";
 }
 
+// A PDF the user asked to view, on a desktop where no program opens PDF
+// files (the opener ends with xdg-open's "no method" status): the file is
+// kept and the user is told why it did not open and where it lies.
+TEST_F(ReportRunTest, APdfNoProgramOpensIsToldWithWhereItLies) {
+  std::ofstream(dir_ / "xdg-open") << "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n";
+  preview_->act = [&](PreviewSession& s) { s.choose(1); };  // "Generate PDF File"
+  ui::Script sc = script();
+  sc.file(pdfFile().string())
+      .answer("&Yes", "Do you wish to view the PDF file when it is created?")
+      .answer(1, "No program associated with this file\r\n" + pdfFile().string());
+  EXPECT_EQ(run(3, sc), RequestCompleted);
+  EXPECT_TRUE(result_.pdfWritten);
+  EXPECT_TRUE(fs::exists(pdfFile()));
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "File Not Opened");
+}
+
 TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
   preview_->act = [](PreviewSession& s) { s.choose(2); };
   run(3, script());
@@ -594,6 +611,21 @@ TEST_F(ReportRunTest, ExportWritesTheQueuedLinesAndTheParameters) {
             "\nReport Parameters:\nJob Costing > Reports > Unit Price Reports\nReport Title: Labor by cost code\n"
             "Jobs: J1 TO J1\n");
   EXPECT_FALSE(fs::exists(pdfFile()));
+}
+
+// "Export This Report" as the user meets it: the preview closes, the save
+// dialog asks where, and once written the user is told where the file went.
+TEST_F(ReportRunTest, AnExportChosenInTheDialogSaysWhereItWent) {
+  setExportDestinationChooser({});
+  preview_->act = [](PreviewSession& s) { s.choose(2); };
+  const std::string chosen = (dir_ / "labor prices.txt").string();
+  ui::Script sc = script();
+  sc.file(chosen).answer(1, "The report was exported to " + chosen + ".");
+  run(3, sc);
+  EXPECT_TRUE(result_.exported);
+  EXPECT_NE(slurp(chosen).find("J1\t03-001\t1.50\t10.25\n"), std::string::npos);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().title, "Export This Report");
 }
 
 // An export the disk cannot hold is told with its reason, the file that was
