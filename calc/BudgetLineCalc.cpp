@@ -373,9 +373,7 @@ class LineCalc {
     if (f_->UDJournal1 == 0) return;
     src_.timesheetLines(l_->JobID.view(), mask_.view(), [&](const PRTIMDET_Record& t) {
       if (!sameEntryMask(t.CostCode.view(), mask_)) return;
-      if (f_->UDJournal1 == 2) {
-        if (repeatingTimesheet(src_, t.TimesheetID)) return;
-      }
+      if (!unpostedBatchCounts(f_->UDJournal1, [&] { return repeatingTimesheet(src_, t.TimesheetID); })) return;
       addUnposted(t.CODID, t.RegularAmount + t.OvertimeAmount + t.PremiumAmount.value(),
                   t.RegularHours + t.OvertimeHours + t.PremiumHours.value());
     });
@@ -385,18 +383,16 @@ class LineCalc {
     if (f_->UDJournal2 == 0) return;
     src_.unpostedInvoices(l_->JobID.view(), mask_.view(), [&](const APINVB_Record& i) {
       if (!sameEntryMask(i.CodeTypeGroup.view(), mask_) || i.Kind != "S") return;
-      if (f_->UDJournal2 == 2) {
-        if (repeatingPayables(src_, i.BatchNo.view())) return;
-      }
+      if (!unpostedBatchCounts(f_->UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return;
       addUnposted(i.CODID, i.Amount.value(), i.Quantity.value());
     });
     src_.unpostedLines(l_->JobID.view(), mask_.view(), [&](const APDETB_Record& l) {
       if (!sameEntryMask(l.CodeTypeGroup.view(), mask_)) return;
-      if (f_->UDJournal2 == 2) {
-        APINVB_Record inv;
-        if (src_.unpostedInvoice(l.InvoiceID, inv) != 0) return;
-        if (repeatingPayables(src_, inv.BatchNo.view())) return;
-      }
+      if (!unpostedBatchCounts(f_->UDJournal2, [&] {
+            APINVB_Record inv;
+            return src_.unpostedInvoice(l.InvoiceID, inv) != 0 || repeatingPayables(src_, inv.BatchNo.view());
+          }))
+        return;
       addUnposted(l.CODID, l.Amount.value(), l.Quantity.value());
     });
   }
