@@ -107,7 +107,8 @@ TEST_F(UnpostedSwitchTest, NonRepeatingOnlyLeavesTheRepeatingBatchOutInEveryRepo
       const std::set<std::string>& other = sw == 1 ? f.nonRepeating : f.all;
       for (const std::string& figure : shown) EXPECT_EQ(w.count(figure), 1u) << figure << " " << ::testing::PrintToString(w);
       for (const std::string& figure : other) {
-        if (!shown.count(figure)) EXPECT_EQ(w.count(figure), 0u) << figure;
+        if (shown.count(figure)) continue;
+        EXPECT_EQ(w.count(figure), 0u) << figure;
       }
     }
   }
