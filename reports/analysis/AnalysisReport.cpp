@@ -193,7 +193,7 @@ SelectionOptions AnalysisReportBody::LineTestsOnly() {
   return o;
 }
 
-void AnalysisReportBody::startJobWithCostTypes(ReportRun& run, const std::string& exportTail) {
+void AnalysisReportBody::startJobWithCostTypes(ReportRun& run, const TitleTail& exportTail) {
   {
     auto lock = CostTypeTotalsQueue.lock();
     CostTypeTotalsQueue.free();
@@ -623,7 +623,7 @@ bool AnalysisReportBody::step(ReportRun& run) {
   return true;
 }
 
-void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& exportTail) {
+void AnalysisReportBody::printJobTitle(ReportRun& run, const TitleTail& exportTail) {
   report::Report& r = run.report();
   const JCLIMITS_Record& f = run.format();
   // A report walking its own lines has no selection: the job's change
@@ -660,7 +660,7 @@ void AnalysisReportBody::printJobTitle(ReportRun& run, const std::string& export
   } else {
     run.bar("?JOBTITLE");
     r.print("?JOBTITLE");
-    std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + exportTail;
+    std::string title = JCH.JobID.clip() + bodyOptions_.titleGap + JCH.JobName.clip() + (exportTail ? exportTail() : "");
     if (bodyOptions_.titleContract)
       title += "\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
                ExportMoney(JCH.CurrentContract.value());

@@ -207,8 +207,10 @@ class Complete : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    startJobWithCostTypes(run, "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
-                                   ExportMoney(JCH.CurrentContract.value()));
+    startJobWithCostTypes(run, [] {
+      return "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
+             ExportMoney(JCH.CurrentContract.value());
+    });
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {

@@ -135,7 +135,7 @@ class TradeAnalysis : public AnalysisReportBody {
     if (entries.empty()) return;
     if (jobs_++ > 0) closeJob(run, true);
     completePrompt_ = complete ? "Job has been marked as complete" : "";
-    printJobTitle(run, "\t\t" + completePrompt_);
+    printJobTitle(run, [this] { return "\t\t" + completePrompt_; });
     printSectionHeader(run, kTrades);
     section_ = kTrades;
     trade_ = general_ = job_ = {};
