@@ -165,17 +165,20 @@ void AnalysisReportBody::bindJob(ReportRun& run) {
 }
 
 void AnalysisReportBody::bindHours(ReportRun& run) {
-  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> hours[] = {
+  const std::pair<const char*, rt::Dec<15, 4> LaborHoursRow::*> hours[] = {
       {"OTQ:REGHOURS", &LaborHoursRow::REGHOURS},
       {"OTQ:OVTHOURS", &LaborHoursRow::OVTHOURS},
-      {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS},
+      {"OTQ:TOTALHOURS", &LaborHoursRow::TOTALHOURS}};
+  for (const auto& [name, field] : hours)
+    run.report().bindField(name, hours_.*field);
+  const std::pair<const char*, rt::Dec<15, 2> LaborHoursRow::*> rates[] = {
       {"OTQ:AVGREGRATE", &LaborHoursRow::AVGREGRATE},
       {"OTQ:AVGOVTRATE", &LaborHoursRow::AVGOVTRATE},
       {"OTQ:AVGRATE", &LaborHoursRow::AVGRATE},
       {"OTQ:BURDENEDAVGREGRATE", &LaborHoursRow::BURDENEDAVGREGRATE},
       {"OTQ:BURDENEDAVGOVTRATE", &LaborHoursRow::BURDENEDAVGOVTRATE},
       {"OTQ:BURDENEDAVGRATE", &LaborHoursRow::BURDENEDAVGRATE}};
-  for (const auto& [name, field] : hours)
+  for (const auto& [name, field] : rates)
     run.report().bindField(name, hours_.*field);
 }
 
