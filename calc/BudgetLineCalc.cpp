@@ -578,14 +578,16 @@ Decimal creditAmount(const GLTRANS_Record& g) {
 
 bool billingInWindow(const Window& w, const GLTRANS_Record& g, const ARINV_Record* invoice) {
   const bool dates = w.dates == 1;
-  if (invoice) {
-    if (invoice->InvoiceKind == 3) return false;
+  if (invoice && invoice->InvoiceKind == 3) return false;
+  if (invoice && !cashReceipt(g)) {
     if (dates && !w.dateIn(invoice->InvoiceDate)) return false;
     return !w.periods || w.periodIn(Decimal(invoice->FiscalPeriod));
   }
   if (dates && !w.dateIn(g.TransDate)) return false;
   return !w.periods || w.periodIn(g.FiscalPeriod.value());
 }
+
+bool cashReceipt(const GLTRANS_Record& g) { return rt::clipView(g.JournalID.view()) == "C/R"; }
 
 bool withoutCostCode(std::string_view costCode) {
   const std::string_view c = rt::clipView(costCode);
@@ -785,7 +787,7 @@ int calculateJob(CalcSource& src, std::string_view jobId, std::optional<std::uin
     src.jobBillingRows(job.JobID.view(), [&](const GLTRANS_Record& g, const ARINV_Record* inv) {
       if (g.SubsidiaryID != "J") return;
       if (!billingInWindow(w, g, inv)) return;
-      if (inv && retentionCounted.insert(g.ARInvoiceID).second) {
+      if (inv && !cashReceipt(g) && retentionCounted.insert(g.ARInvoiceID).second) {
         rt_ = rt_ + inv->Retention.value();
         rl = rl + inv->RetentionReleased + inv->RetentionCleared;
       }

@@ -549,7 +549,7 @@ class ViewCalc {
     CalcViewRow* jr = jobRowOf(g.JobID.view());
     if (!jr) return;
     if (!billingInWindow(win_, g, inv)) return;
-    if (inv && counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
+    if (inv && !cashReceipt(g) && counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
     const Decimal amt = creditAmount(g);
     if (g.JournalID == "S/J") {
       jr->Billed += amt;
