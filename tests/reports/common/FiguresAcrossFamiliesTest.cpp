@@ -44,8 +44,10 @@
 #include "reports/analysis/AnalysisServer.h"
 #include "reports/bonding/BondingFormat.h"
 #include "reports/detail/DetailFormat.h"
+#include "reports/field/FieldReportFormat.h"
 #include "reports/summary/SummaryFormat.h"
 #include "reports/summary/SummaryServer.h"
+#include "reports/unitprice/UnitPriceFormat.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/Paths.h"
@@ -388,6 +390,43 @@ Reader pageLabels(std::function<std::string(const DemoJob&)> marker, std::vector
     }
   };
 }
+// On the pages: the texts on the job's line (the line whose first text is
+// the job's id, on the first page holding it), left to right; the columns
+// of `cols` counted from the id (0).
+Reader pageRow(std::vector<Column> cols) {
+  return [cols](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      const auto at = std::find_if(o.pages.begin(), o.pages.end(), [&](const PageText& t) { return trimmed(t.text) == j.id; });
+      if (at == o.pages.end()) continue;
+      std::vector<const PageText*> row;
+      for (const PageText& t : o.pages)
+        if (t.page == at->page && t.y == at->y && t.x >= at->x) row.push_back(&t);
+      std::sort(row.begin(), row.end(), [](const PageText* a, const PageText* b) { return a->x < b->x; });
+      for (const Column& c : cols)
+        if (c.at < static_cast<int>(row.size())) out[{j.id, c.figure}] = trimmed(row[static_cast<std::size_t>(c.at)]->text);
+    }
+  };
+}
+// On the pages, from the job's id on: the rightmost text on the line of the
+// first text equal to each label.
+Reader pageRightOf(std::vector<std::pair<Figure, std::string>> what) {
+  return [what](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      std::size_t i = 0;
+      while (i < o.pages.size() && trimmed(o.pages[i].text) != j.id) ++i;
+      for (const auto& [figure, label] : what)
+        for (std::size_t k = i; k < o.pages.size(); ++k) {
+          const PageText& t = o.pages[k];
+          if (trimmed(t.text) != label) continue;
+          const PageText* right = nullptr;
+          for (const PageText& v : o.pages)
+            if (v.page == t.page && v.y == t.y && v.x > t.x && (!right || v.x > right->x)) right = &v;
+          if (right) out[{j.id, figure}] = trimmed(right->text);
+          break;
+        }
+    }
+  };
+}
 Reader both(std::vector<Reader> readers) {
   return [readers](const Output& o, Printed& out) {
     for (const Reader& r : readers) r(o, out);
@@ -425,6 +464,19 @@ std::optional<std::pair<Decimal, int>> number(std::string t) {
   const std::size_t dot = digits.find('.');
   const int places = dot == std::string::npos ? 0 : static_cast<int>(digits.size() - dot - 1);
   return std::pair{negative ? -d : d, places};
+}
+
+// A cost code's or a budget line's labour hours: the labour lines' stored
+// units of the code (or of the line's entry mask); in a window their rows'.
+Decimal lineHours(const Window& w, const std::string& job, const std::string& line, bool byMask) {
+  const std::string which = byMask ? "upper(rtrim(EntryMask)) = upper('" + line + "')" : "rtrim(CostCode) = '" + line + "'";
+  if (w.span == Span::None)
+    return sqlOf("SELECT SUM(UnitsToDate) FROM JCCOST WHERE rtrim(JobID) = ?1 AND rtrim(CostType) = 'L' AND " + which, job,
+                 4);
+  const std::string rows = byMask ? "upper(rtrim(g.CodeTypeGroup)) = upper('" + line + "')" : "rtrim(g.CostCode) = '" + line + "'";
+  return sqlOf("SELECT SUM(" + kDebitHours + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L' AND " + rows +
+                   within(w, "g.TransDate", "g.FiscalPeriod"),
+               job, 4);
 }
 
 // --- one job's figures by their definitions ----------------------------------
@@ -489,6 +541,11 @@ struct FamilyCase {
   bool rights = false;   // its lines follow the payroll rights
   bool income = false;   // its switch counts unposted receivables too
   bool blankIsZero = false;  // a figure of zero prints blank
+  bool range = false;        // it selects a range of jobs, not a list
+  bool windowless = false;   // it reads no window
+  // It prints its figures per budget line or cost code: the reader's keys
+  // are "job|line" (a line's entry mask, or a cost code for its labour).
+  bool perLine = false;
 };
 
 // Own definitions met more than once.
@@ -526,6 +583,36 @@ void detail(JCLIMITS_Record& f, const char* letter) {
 void bonding(JCLIMITS_Record& f, const char* layout) {
   tlyjc::bonding::DefaultBondingFormat(f, data::kDemoUser);
   f.BondingFormat = layout;
+}
+
+// The field report worksheet's labour lines: the quantity to date of each,
+// under its job's heading.
+void fieldWorksheetLines(const Output& o, Printed& out) {
+  std::string job;
+  for (const std::string& l : o.lines) {
+    if (l.rfind("Job #: ", 0) == 0) {
+      job = l.substr(7, l.find(' ', 7) - 7);
+      continue;
+    }
+    const auto c = columnsOf(l);
+    const std::size_t at = static_cast<std::size_t>(COSTCODELEN);
+    if (job.empty() || c.size() < 5 || c[0].size() <= at || c[0][at] != 'L') continue;
+    out[{job + "|" + c[0], F::Hours}] = trimmed(c[4]);
+  }
+}
+// The labour unit price report's codes: the actual labour hours of each.
+void unitPriceCodes(const Output& o, Printed& out) {
+  std::string job, code;
+  for (const std::string& l : o.lines) {
+    const auto c = columnsOf(l);
+    if (c.size() == 1 && l.size() > 6 && l.find("    ") == 6) {
+      job = l.substr(0, 6);
+      continue;
+    }
+    if (c.size() > 5 && trimmed(c[4]) == "Estimated:") code = trimmed(c[0]);
+    if (c.size() > 5 && trimmed(c[4]) == "Actual:" && !job.empty() && !code.empty())
+      out[{job + "|" + code, F::Hours}] = trimmed(c[5]);
+  }
 }
 
 // What the analysis family prints under a period window: the budget and the
@@ -731,6 +818,43 @@ const std::vector<FamilyCase> kFamilies = {
        [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j) - e.cost; }}}},
     {"bonding long", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "L"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Cost, 3}, {F::Billed, 15}}), {F::Contract, F::Cost, F::Billed}},
+    // The cost sheets.
+    {"analysis O", Kind::Analysis, "O", [](JCLIMITS_Record& f) { f.Orientation = "L"; },
+     both({pageLabels([](const DemoJob& j) { return std::string(j.id); },
+                      {{F::Contract, "Current Contract:"}, {F::Cost, "Cost to Date:"}}),
+           pageRightOf({{F::Budget, "Budget Amount Totals:"}})}),
+     {F::Contract, F::Cost, F::Budget},
+     {kAnalysisPeriodBudget,
+      {F::Contract, "the current contract as the job stores it, whatever the window (Part 18.101)", storedContract,
+       anyWindow},
+      {F::Cost, "the lines' stored cost and their unposted costs, whatever the window (Part 18.101)", storedCost,
+       anyWindow}},
+     FamilyCase::Analysis},
+    {"analysis N", Kind::Analysis, "N", analysis,
+     exportLine(text("Job ", " Totals"), {{F::Budget, 7}, {F::Cost, 8}}), {F::Budget, F::Cost},
+     {kAnalysisPeriodBudget,
+      {F::Cost, "each line's cost is rebuilt from its payables documents and the ledger's labour (Part 18.103)", {}}},
+     FamilyCase::Analysis},
+    // The bonding layout C's page, where its percent complete prints as a
+    // figure (the export writes it as a formula).
+    {"bonding short modified, its page", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
+     pageRow({{F::Contract, 2}, {F::Billed, 3}, {F::Cost, 7}, {F::Percent, 11}}),
+     {F::Contract, F::Billed, F::Cost, F::Percent},
+     {{F::Percent, "its cost over the estimated total cost (Part 23.105)",
+       [](const Window&, const Expected& e, const std::string& j) {
+         const Decimal est = estimate(j);
+         return est.isZero() ? Decimal(100) : e.cost * Decimal(100) / est;
+       }}}},
+    // The field report worksheet and the labour unit prices, line by line.
+    {"field report worksheet", Kind::Listing, "PRINTFIELDREPORTS",
+     [](JCLIMITS_Record& f) { tlyjc::field::DefaultFieldReportFormat(f); }, fieldWorksheetLines, {F::Hours}, {},
+     FamilyCase::None, false, false, false, true, true, true},
+    {"labor unit price", Kind::Listing, "PRINTUNITPRICESERVER",
+     [](JCLIMITS_Record& f) {
+       tlyjc::unitprice::DefaultUnitPriceFormat(f);
+       f.SummaryType = "L";
+     },
+     unitPriceCodes, {F::Hours}, {}, FamilyCase::None, false, false, false, false, false, true},
 };
 
 // --- the runs ------------------------------------------------------------------
@@ -822,6 +946,11 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     if (fc.fill) fc.fill(f);
     f.LimitID = limitId_;
     f.SelectedJobs = 2;
+    if (fc.range) {
+      f.SelectedJobs = 1;
+      f.JobFrom = kJobs[0].id;
+      f.JobTo = std::end(kJobs)[-1].id;
+    }
     if (w.span == Span::Dates) {
       f.SelectedDates = 1;
       f.DateFrom = w.from;
@@ -945,6 +1074,8 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     return sum;
   }
 
+  void checkLines(const FamilyCase& fc, const Window& w, const Printed& printed);
+
   tlytest::TempDir dir_;
   std::unique_ptr<tlytest::ServerSchema> schema_;
   std::shared_ptr<CapturingPreview> preview_;
@@ -958,9 +1089,14 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
     for (const Window& w : kWindows) {
       if (w.rightsOnly && !fc.rights) continue;
       if (w.unposted && fc.switches == FamilyCase::None) continue;
+      if (w.span != Span::None && fc.windowless) continue;
       const Output o = run(fc, w);
       Printed printed;
       fc.read(o, printed);
+      if (fc.perLine) {
+        checkLines(fc, w, printed);
+        continue;
+      }
       for (const DemoJob& j : kJobs)
         for (const Figure f : fc.figures) {
           const std::string where = std::string(fc.name) + ", " + w.name + ", job " + j.id + ", " + nameOf(f);
@@ -992,6 +1128,28 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
                           << (reason ? std::string(" (") + reason + ")" : "");
         }
     }
+}
+
+// A family printing its hours line by line: each line's printed figure
+// against its own definition, and every job with lines.
+void FiguresAcrossFamilies::checkLines(const FamilyCase& fc, const Window& w, const Printed& printed) {
+  std::set<std::string> jobs;
+  for (const auto& [key, text] : printed) {
+    const std::string job = key.first.substr(0, key.first.find('|'));
+    const std::string line = key.first.substr(key.first.find('|') + 1);
+    jobs.insert(job);
+    const std::string where = std::string(fc.name) + ", " + w.name + ", job " + job + ", " + line + ", " +
+                              nameOf(key.second);
+    const auto value = number(text);
+    if (!value) {
+      ADD_FAILURE() << where << ": \"" << text << "\" is no figure";
+      continue;
+    }
+    const Decimal want = lineHours(w, job, line, line.size() > static_cast<std::size_t>(COSTCODELEN)).rescaled(value->second);
+    if (value->first != want) ADD_FAILURE() << where << ": printed " << text << ", by its definition " << want.toString();
+  }
+  for (const DemoJob& j : kJobs)
+    if (!jobs.count(j.id)) ADD_FAILURE() << fc.name << ", " << w.name << ", job " << j.id << ": no line printed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FiguresAcrossFamilies, ::testing::Values(Backend::File, Backend::Server),
