@@ -48,12 +48,15 @@
 #include "reports/summary/SummaryFormat.h"
 #include "reports/summary/SummaryServer.h"
 #include "reports/unitprice/UnitPriceFormat.h"
+#include "reports/universal/UniversalRun.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "support/ServerCompany.h"
 #include "ui/HeadlessDriver.h"
+
+extern "C" void PRINTUNIVERSALREPORTSERVER();
 
 namespace figurestest {
 
@@ -528,7 +531,7 @@ bool anyWindow(const Window& w) { return w.span != Span::None; }
 bool periods(const Window& w) { return w.span == Span::Periods; }
 bool unpostedWindow(const Window& w) { return w.unposted; }
 
-enum class Kind { Analysis, Summary, Listing };
+enum class Kind { Analysis, Summary, Listing, Universal };
 struct FamilyCase {
   const char* name;
   Kind kind;
@@ -818,6 +821,18 @@ const std::vector<FamilyCase> kFamilies = {
        [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j) - e.cost; }}}},
     {"bonding long", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "L"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Cost, 3}, {F::Billed, 15}}), {F::Contract, F::Cost, F::Billed}},
+    // The universal job report runs other families' reports through
+    // temporary formats of its own: the same figures.
+    {"universal job report: cost vs budget", Kind::Universal, "10", {},
+     exportLine(jobTotals(" Subtotal:"), {{F::Cost, 2}, {F::Projected, 4}, {F::Budget, 6}, {F::Percent, 9}}),
+     {F::Cost, F::Projected, F::Budget, F::Percent}, {kAnalysisPeriodBudget}},
+    {"universal job report: cost vs billing", Kind::Universal, "03", {},
+     exportLine(idAndName(), {{F::Contract, 1}, {F::Billed, 2}, {F::Cost, 4}, {F::Received, 5}}),
+     {F::Contract, F::Billed, F::Cost, F::Received},
+     {{F::Contract, "the current contract as stored, whatever the window (Part 8.109)", storedContract, anyWindow}}},
+    {"universal job report: bonding short", Kind::Universal, "23", {},
+     exportLine(text("", "\t"), {{F::Contract, 2}, {F::Budget, 3}, {F::Cost, 7}, {F::Billed, 11}}),
+     {F::Contract, F::Budget, F::Cost, F::Billed}},
     // The cost sheets.
     {"analysis O", Kind::Analysis, "O", [](JCLIMITS_Record& f) { f.Orientation = "L"; },
      both({pageLabels([](const DemoJob& j) { return std::string(j.id); },
@@ -930,6 +945,46 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     EMAILME = 0;
   }
 
+  // The universal job report's format of one report for the window, with the
+  // five jobs listed.
+  std::uint32_t universalFormat(const FamilyCase& fc, const Window& w) {
+    APLIMITS_Record u{};
+    u.LimitID = ++limitId_;
+    u.UserID = data::kDemoUser;
+    u.Report = "Universal Job Report";
+    u.ReportTitle = "Figures";
+    u.ModifyDate = rt::DATE(11, 15, 2026);
+    u.Orientation = "P";
+    u.LabelFormat = "Preview";
+    u.ReportCodes = fc.type;
+    u.SelectedJobs = 2;
+    if (w.span == Span::Dates) {
+      u.SelectedDates = 1;
+      u.DateFrom = w.from;
+      u.DateTo = w.to;
+    } else if (w.span == Span::Periods) {
+      u.SelectedFP = 1;
+      u.FPFrom = rt::Decimal(w.fpFrom);
+      u.FPTo = rt::Decimal(w.fpTo);
+    }
+    db::OPEN(APLIMITS);
+    APL = u;
+    db::ADD(APLIMITS);
+    EXPECT_EQ(rt::ERRORCODE(), 0);
+    db::CLOSE(APLIMITS);
+    db::OPEN(LIMLIST);
+    for (const DemoJob& j : kJobs) {
+      db::CLEAR(LIMLIST);
+      LL.LimitFile = "APLimits";
+      LL.LimitID = u.LimitID;
+      LL.LimitType = "JobID";
+      LL.StringValue = j.id;
+      db::ADD(LIMLIST);
+    }
+    db::CLOSE(LIMLIST);
+    return u.LimitID;
+  }
+
   // The family's format for the window, saved with the five jobs listed.
   JCLIMITS_Record format(const FamilyCase& fc, const Window& w) {
     JCLIMITS_Record f{};
@@ -987,7 +1042,8 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
   }
 
   Output run(const FamilyCase& fc, const Window& w) {
-    const JCLIMITS_Record f = format(fc, w);
+    const JCLIMITS_Record f = fc.kind == Kind::Universal ? JCLIMITS_Record{} : format(fc, w);
+    const std::uint32_t universal = fc.kind == Kind::Universal ? universalFormat(fc, w) : 0;
     signOn(w.user);
     std::filesystem::remove(dir_.file("export.txt"));
     preview_->texts.clear();
@@ -1005,7 +1061,8 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
                           "P672$PROGRESSWINDOW", "P68$PROGRESSWINDOW", "P701$PROGRESSWINDOW", "P711$PROGRESSWINDOW",
                           "P720$PROGRESSWINDOW", "P739$PROGRESSWINDOW", "P749$PROGRESSWINDOW", "P758$PROGRESSWINDOW",
                           "P772$PROGRESSWINDOW", "P811$PROGRESSWINDOW", "P862$PROGRESSWINDOW", "P90$PROGRESSWINDOW",
-                          "Please Wait", "Retrieving Job Information ..."})
+                          "Please Wait", "Retrieving Job Information ...", "Universal Job Report", "Progress...",
+                          "Generating Report"})
       s.allow(p);
     {
       ui::HeadlessDriver d(s);
@@ -1022,6 +1079,10 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
           break;
         case Kind::Listing:
           tlyjc::CallProcedure(fc.type);
+          break;
+        case Kind::Universal:
+          tlyjc::UniversalReportLimitID = universal;
+          PRINTUNIVERSALREPORTSERVER();
           break;
       }
       EXPECT_TRUE(d.ok()) << fc.name << ", " << w.name << ": " << d.report();
