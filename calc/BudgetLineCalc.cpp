@@ -7,6 +7,7 @@
 
 #include "calc/CalcQueues.h"
 #include "calc/EntryMask.h"
+#include "rt/Strings.h"
 #include "rt/Errors.h"
 #include "rt/Value.h"
 
@@ -174,7 +175,7 @@ class LineCalc {
       if (f_->SelectedDates == 1 && !win_.dateIn(h.OriginationDate)) return;
       ChangeOrderDetailRow q;
       q.COSTCODE = mask_;
-      q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
+      q.COSTCODEDESCRIPTION = rt::SUB(l_->Description.view(), 1, 40);
       q.CODID = d.CODID;
       q.CHANGEORDERID = d.ChangeOrderID;
       q.DESCRIPTION = h.Description;
@@ -200,7 +201,7 @@ class LineCalc {
         if (!separateCO_) w_.B += manual.value();
         ChangeOrderDetailRow q;
         q.COSTCODE = mask_;
-        q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
+        q.COSTCODEDESCRIPTION = rt::SUB(l_->Description.view(), 1, 40);
         q.DESCRIPTION = "Manual Budget Change";
         q.STATUS = "Manual";
         q.ORIGINALBUDGET = manual;
@@ -641,6 +642,54 @@ PercentSettings percentSettings(const SYSTEMS_Record& sys) {
   s.tolerance = sys.CompletionTolerance.value();
   s.subcontractCommitment = sys.SubcontractCommitmentMode == 1;
   return s;
+}
+
+rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOST_Record> lines) {
+  const PercentSettings settings = percentSettings(sys);
+  const PercentFormat none;
+  auto storedQuantity = [&](const JCCOST_Record& l) -> Money {
+    return installedUnitsAsQuantity(sys, l.CostType[0]) ? l.InstalledUnits.value() : l.UnitsToDate.value();
+  };
+  rt::Decimal total;
+  for (const JCCOST_Record& l : lines) {
+    const char t = l.CostType[0];
+    PercentLine pl;
+    pl.costType = t;
+    pl.percentComplete = l.PercentComplete;
+    pl.storedCost = l.CostToDate;
+    pl.storedUnits = l.UnitsToDate;
+    pl.unitBudget = l.CurrentUnitBudget;
+    pl.committedCosts = l.CommittedCosts;
+    pl.costToCompleteReported = l.CostToCompleteReported;
+    pl.addlCostToCompleteReported = l.AddlCostToCompleteReported;
+    pl.extraCostReported = l.ExtraCostReported;
+    BaseFigures b;
+    b.revisedBudget = l.CurrentBudget;
+    b.cost = l.CostToDate;
+    b.quantity = storedQuantity(l);
+    b.committed = lineCommitment(sys, t, l.CurrentBudget, l.CostToDate, l.CommittedCosts);
+    // The material line has the labor line's record id with type M.
+    MaterialLookup material = [&]() -> std::optional<MaterialLine> {
+      std::string id(l.RecordID.view());
+      if (id.size() < 21) return std::nullopt;
+      id[20] = 'M';
+      for (const JCCOST_Record& m : lines) {
+        if (m.RecordID.view() != id) continue;
+        MaterialLine ml;
+        ml.windowCost = m.CostToDate;
+        ml.windowUnits = storedQuantity(m);
+        ml.unitBudget = m.CurrentUnitBudget;
+        ml.currentBudget = m.CurrentBudget;
+        ml.storedUnits = m.UnitsToDate;
+        ml.storedCost = m.CostToDate;
+        ml.percentComplete = m.PercentComplete;
+        return ml;
+      }
+      return std::nullopt;
+    };
+    total = total + computePercent(pl, b, settings, none, false, material, PercentMode::Batch).projected.value();
+  }
+  return total;
 }
 
 PercentFormat percentFormat(const JCLIMITS_Record& format) {

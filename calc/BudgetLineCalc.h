@@ -117,6 +117,15 @@ std::optional<MaterialLine> materialLineOf(CalcSource& src, const JCCOST_Record&
                                           std::span<const JCCOST_Record> jobLines, std::string_view jobId);
 
 PercentSettings percentSettings(const SYSTEMS_Record& sys);
+
+// The projected cost of a job's lines from their stored figures alone, as
+// the batch pass gives it without a format (no window, no unposted
+// documents, field reports not current): the contracts-in-progress
+// report's estimate of a job that stores none. `lines` are the job's lines
+// with at least the fields the percent methods read (type, record id,
+// budgets, cost, units, commitments, the reported figures); a labor line
+// follows the material line of its code and group among them.
+rt::Decimal storedProjectedCost(const SYSTEMS_Record& sys, std::span<const JCCOST_Record> lines);
 // A named format's fields for the percent methods.
 PercentFormat percentFormat(const JCLIMITS_Record& format);
 

@@ -1027,8 +1027,12 @@ void Builder::job(int index) {
     if (std::string(status) == "Approved") approvedContract += requested;
     if (counts) coBudgetTotal += coBudget;
     // The contract including this change order: the approved ones up to it
-    // and its own amount whatever its status, as the header form stores it.
-    const std::int64_t own = std::string(status) == "Approved" || std::string(status) == "Rejected" ? 0 : requested;
+    // and its own amount unless it is internal (which moves budgets only),
+    // as the header form stores it.
+    const std::int64_t own =
+        std::string(status) == "Approved" || std::string(status) == "Rejected" || std::string(status) == "Internal"
+            ? 0
+            : requested;
     JCCOH.NewContractSum = money(originalContract + approvedContract + own);
     JCCOH.Memo = "Contract is changed as follows: " + JCCOH.Description.clip() + ".";
     ADD(JCCOH);

@@ -38,6 +38,7 @@ class ColumnRow {
   // Inline: a pass over a large table reads a few values of every row.
   std::string_view text(int i) const { return rt::clipView(st_.textAt(column(i))); }
   std::int64_t integer(int i) const { return st_.int64At(column(i)); }
+  double real(int i) const { return st_.doubleAt(column(i)); }
   // A decimal field's value, whatever its width (wide ones are stored packed).
   rt::Decimal decimal(int i) const;
   // The row's id, which orders rows alike in a key after the key's fields,

@@ -48,7 +48,7 @@ class BondingForm : public FormatForm {
     refuseLockedCompletion_ = false;
     caption_ = "Bonding Report";
     frameSetup_.helpTopic = kHelpLimits;
-    frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:ColumnLayout"};
+    frameSetup_.autoEntryControls = {"?JCL:ReportTitle", "?JCL:JobFrom", "?JCL:JobTo", "?JCL:JOBLIST"};
     frameSetup_.lookupEntries = {{"?JCL:JOBFROM", "?LOOKUPJOBFROM"},
                                  {"?JCL:JOBTO", "?LOOKUPJOBTO"},
                                  {"?JCL:JOURNALFROM", "?LOOKUPDEPARTMENTFROM"},

@@ -157,7 +157,8 @@ class BondingBody : public ReportBody {
     effective_ = f.EffectiveDate;
     sheet_ = std::make_unique<BondingSheet>(layout_.letter, f.GJournal == 1);
     run.startExport(kTitle, sheet_->headings(f.EffectiveDate));
-    exportFile_ = f.ECJournal != 0 && !rt::CLIP(rt::SUB(f.ColumnLayout.str(), 1, 200)).empty();
+    exportFile_ = f.ECJournal != 0 && !f.ColumnLayout.clip().empty();
+    unnamedExport_ = f.ECJournal != 0 && !exportFile_ && !run.universal();
     bool userDefined = false;
     PublishLimitLines(BondingLimitLines(f, forced_, userDefined));
     if (layout_.letter == '1' && !run.universal())
@@ -194,6 +195,10 @@ class BondingBody : public ReportBody {
       if (a.kind == Action::Job && ++jobs >= run.jobsPerSlice()) return true;
     }
     if (exportFile_) exportFailed_ = !writeExportFile(run.format(), rows_);
+    if (unnamedExport_)
+      ui::MESSAGE("Export to File is ticked on this format, but it names no file: no export file was written.|"
+                  "Enter the file's name on the Special tab of the format.",
+                  "Export to File", ui::Icon::Exclamation);
     return false;
   }
   bool exportFailed() const { return exportFailed_; }
@@ -405,7 +410,7 @@ class BondingBody : public ReportBody {
     groupString_ = a.text;
     job_ = j;
     completionDate_ = j.completionDate;
-    d_ = DeriveFigures(j, f.GJournal == 1);
+    d_ = DeriveFigures(RowBasis(j), f.GJournal == 1);
     const std::string band = layout_.job[p];
     flag(r, band, ":ASTERISK", f.APJournal == 1 && j.billedToDate > j.contract, ":ASTERISKTEXT");
     flag(r, band, ":TILDE", f.CRJournal == 1 && j.costToDate > j.estTotalCost, ":TILDETEXT");
@@ -424,13 +429,25 @@ class BondingBody : public ReportBody {
       r.print("DETAILCUSTOMER");
       if (exports) run.exportLine(sheet_->customer(*c));
     }
-    group_.add(j, d_);
-    grand_.add(j, d_);
+    group_.add(RowBasis(j), d_);
+    grand_.add(RowBasis(j), d_);
     if (d_.billingInExcessShort.sign() < 0)
       under_ += d_.billingInExcessShort;
     else
       over_ += d_.billingInExcessShort;
     run.progress(++printed_, printedTotal_);
+  }
+
+  // What a job's row works from. The short modified layout's cost at
+  // completion is the job's budget (its column G, "Cost at Completion
+  // (Total Budget)"): its percent complete, earned to date and excesses come
+  // from that, as its own columns and formulas do, not from an estimate it
+  // does not print.
+  JobFigures RowBasis(const JobFigures& j) const {
+    if (layout_.letter != 'C') return j;
+    JobFigures basis = j;
+    basis.estTotalCost = j.budgeted;
+    return basis;
   }
 
   // The job's mark, and once any job is flagged its legend line.
@@ -477,6 +494,7 @@ class BondingBody : public ReportBody {
   rt::Date effective_ = 0, completionDate_ = 0;
   std::unique_ptr<BondingSheet> sheet_;
   bool exportFile_ = false;
+  bool unnamedExport_ = false;  // ticked without a file name: said at the end
   bool exportFailed_ = false;
   ExportRows rows_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The spreadsheet lines of the contracts-in-progress report: the printed
 // figures with formulas (per job, sums per section, sums of the sections
-// for the grand totals), so that the export recomputes itself when opened.
+// for the grand totals), so that the export recomputes itself when opened
+// and comes to the report's own figures: amounts to the cent, the gross
+// profit to date to the cent as the report works it.
 // A line's row in the sheet is its place among the export's lines.
 #include <functional>
 #include <string>
@@ -51,7 +53,9 @@ class BondingSheet {
   std::vector<std::pair<int, int>> sections_;
 };
 
-// A money value as the sheet holds it: whole units, separators, no blanks.
+// A money value as the sheet holds it: to the cent (the sheet's sums then
+// add what the report's totals add; a whole-unit figure in units),
+// separators, no blanks.
 std::string SheetMoney(const rt::Decimal& d);
 
 }  // namespace tlyjc::bonding

@@ -226,14 +226,16 @@ void readOwnerChangeOrder(DocumentData& d, const DocumentRequest& r, const tlyjc
                                  CityLine(d.job.ArchitectCity.view(), d.job.ArchitectState.view(),
                                           d.job.ArchitectZip.view()));
   const rt::Decimal approved = header.ApprovedAmt.value();
-  d.changeOrderAmount = approved;
+  // What it changes the contract by: nothing when it is internal.
+  d.changeOrderAmount = tlyjc::ContractChangeOf(header.Status.view(), approved);
   // The contract including this change order as the job's change orders
   // stand now (the form hands it worked out): a stored sum dates from the
   // form's last print and need not add up with this amount.
   d.revisedContract = form.fromForm ? header.NewContractSum.value()
                                     : tlyjc::NewContractSum(header.JobID.view(), header.COID, header.OriginationDate,
-                                                            d.job.OriginalContract.value(), approved);
-  d.previousContract = d.revisedContract - approved;
+                                                            d.job.OriginalContract.value(), header.Status.view(),
+                                                            approved);
+  d.previousContract = d.revisedContract - d.changeOrderAmount;
   d.previousChangeOrders = d.previousContract - d.job.OriginalContract.value();
   d.paymentDescription = header.PaymentDescription.clip();
   d.number = header.ChangeOrderID.clip();

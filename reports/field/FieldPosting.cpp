@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "calc/BudgetLineCalc.h"
 #include "data/tables/JCCOST.h"
 #include "data/tables/JCHEADER.h"
 #include "data/tables/SYSTEMS.h"
@@ -36,12 +37,13 @@ CompanySettings ReadCompanySettings() {
   return s;
 }
 
-bool ValuePending(const LineFigures& l) { return l.valueChanged || !l.value.isZero(); }
-bool QuantityPending(const LineFigures& l) { return l.quantityChanged || !l.quantity.isZero(); }
+bool ValuePending(const LineFigures& l) { return !l.value.isZero(); }
+bool QuantityPending(const LineFigures& l) { return !l.quantity.isZero(); }
 
 namespace {
 
 bool LaborOrEquipment(char t) { return t == 'L' || t == 'E'; }
+bool PostsAmounts(int method) { return method >= 2 && method <= 4; }
 
 // The posted field of each method, as the line's figures hold it.
 rt::Decimal* PostedAmount(LineFigures& l, int method) {
@@ -56,13 +58,14 @@ rt::Decimal* PostedAmount(LineFigures& l, int method) {
 }  // namespace
 
 void PostLine(LineFigures& l, const CompanySettings& s, std::optional<int> appliedPercent) {
-  if (ValuePending(l) && s.method >= 1 && s.method <= 4) {
+  if (ValuePending(l)) {
     if (s.method == 1) {
       l.percentComplete = l.value.toDouble();
-    } else {
+    } else if (PostsAmounts(s.method)) {
       if (appliedPercent) l.percentComplete = *appliedPercent;
       *PostedAmount(l, s.method) = l.value;
     }
+    // Under any other method the value has nowhere to go: it is dropped.
     l.value = rt::Decimal();
     l.valueChanged = false;
   }
@@ -294,43 +297,111 @@ std::string WriteAll(LineWrites& writes) { return writes.flush() ? std::string()
 bool HasPending(std::string_view job) {
   db::OPEN(JCCOST);
   bool pending = false;
-  db::eachKeyRow(JCC_KEYJOBID,
-                 {"FieldReportValue", "FieldReportValueChanged", "FieldReportQuantity", "FieldReportQuantityChanged"},
-                 {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
-                   pending = pending || r.integer(0) != 0 || r.integer(1) != 0 || r.integer(2) != 0 || r.integer(3) != 0;
-                 });
+  db::eachKeyRow(JCC_KEYJOBID, {"FieldReportValue", "FieldReportQuantity"}, {rt::Value(std::string(job))},
+                 [&](const db::ColumnRow& r) { pending = pending || !r.decimal(0).isZero() || !r.decimal(1).isZero(); });
   rt::clearError();
   db::CLOSE(JCCOST);
   return pending;
 }
 
+namespace {
+
+// The job's latest cost estimate as its lines now stand: the projected cost
+// the job cost calculation gives them from their stored figures, as the
+// contracts-in-progress report works out a job without an estimate. False,
+// with the error set, when the lines or the company settings cannot be read.
+bool ProjectedEstimate(std::string_view job, rt::Decimal& estimate) {
+  db::OPEN(SYSTEMS);
+  db::SET(SYSTEMS);
+  db::NEXT(SYSTEMS);
+  const int settings = rt::ERRORCODE();
+  const SYSTEMS_Record sys = settings == 0 ? static_cast<const SYSTEMS_Record&>(SYS) : SYSTEMS_Record{};
+  db::CLOSE(SYSTEMS);
+  if (settings != 0 && settings != rt::kRecordNotAvailable && settings != rt::kRecordNotFound) {
+    rt::setError(settings);
+    return false;
+  }
+  rt::clearError();
+  std::vector<JCCOST_Record> lines;
+  const bool read = db::eachKeyRow(
+      JCC_KEYJOBID,
+      {"RecordID", "CostType", "CurrentBudget", "PercentComplete", "CostToDate", "UnitsToDate", "InstalledUnits",
+       "CurrentUnitBudget", "CommittedCosts", "CostToCompleteReported", "AddlCostToCompleteReported",
+       "ExtraCostReported"},
+      {rt::Value(std::string(job))}, [&](const db::ColumnRow& r) {
+        JCCOST_Record& l = lines.emplace_back();
+        l.RecordID = r.text(0);
+        l.CostType = r.text(1);
+        l.CurrentBudget = r.decimal(2);
+        l.PercentComplete = r.real(3);
+        l.CostToDate = r.decimal(4);
+        l.UnitsToDate = r.decimal(5);
+        l.InstalledUnits = r.decimal(6);
+        l.CurrentUnitBudget = r.decimal(7);
+        l.CommittedCosts = r.decimal(8);
+        l.CostToCompleteReported = r.decimal(9);
+        l.AddlCostToCompleteReported = r.decimal(10);
+        l.ExtraCostReported = r.decimal(11);
+      });
+  if (!read) return false;
+  estimate = calc::storedProjectedCost(sys, lines).rescaled(2);
+  return true;
+}
+
+std::string WriteEstimate(std::string_view job, const rt::Decimal& estimate) {
+  if (!rt::fitsField(estimate, 15, 2)) {
+    rt::setErrorText(rt::kFileDriver, "The projected cost " + estimate.toString() + " is too large to be the estimate:");
+    return RowFailure("Saving JCHeader", job);
+  }
+  db::FieldWriter writer(JCH_KEYJOBID, {"EstimatedTotalCost"});
+  if (writer.write({rt::Value(std::string(job))}, {rt::Value(estimate)}) != 1) {
+    if (!rt::ERRORCODE()) rt::setError(rt::kRecordNotFound);
+    return RowFailure("Saving JCHeader", job);
+  }
+  return {};
+}
+
+}  // namespace
+
 bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent) {
-  return LinePass(job, [&](Lines& lines) -> std::string {
-    std::vector<std::string> valueFields;
-    if (s.method == 1) {
-      valueFields = {"PercentComplete"};
-    } else if (s.method >= 2 && s.method <= 4) {
-      valueFields = {s.method == 2 ? "CostToCompleteReported" : s.method == 3 ? "AddlCostToCompleteReported"
-                                                                              : "ExtraCostReported"};
-      if (appliedPercent) valueFields.push_back("PercentComplete");
-    }
-    const bool postsValues = !valueFields.empty();
-    valueFields.push_back("FieldReportValue");
-    valueFields.push_back("FieldReportValueChanged");
-    LineWrites writes;
-    for (Line& l : lines) {
-      const bool value = postsValues && ValuePending(l.f), quantity = QuantityPending(l.f);
-      if (!value && !quantity) continue;
-      PostLine(l.f, s, appliedPercent);
-      std::vector<std::string> fields = value ? valueFields : std::vector<std::string>{};
-      if (quantity)
-        for (const char* f : {s.installedUnits && LaborOrEquipment(l.f.costType) ? "InstalledUnits" : "UnitsToDate",
-                              "FieldReportQuantity", "FieldReportQuantityChanged"})
-          fields.emplace_back(f);
-      if (!writes.write(l, fields)) return writes.failure();
-    }
-    return WriteAll(writes);
-  });
+  // A job given a global percentage takes its estimate from what this save
+  // posts, in the same transaction.
+  const bool estimate = appliedPercent && (s.method == 1 || PostsAmounts(s.method));
+  return LinePass(
+      job,
+      [&](Lines& lines) -> std::string {
+        std::vector<std::string> valueFields;
+        if (s.method == 1) {
+          valueFields = {"PercentComplete"};
+        } else if (PostsAmounts(s.method)) {
+          valueFields = {s.method == 2   ? "CostToCompleteReported"
+                         : s.method == 3 ? "AddlCostToCompleteReported"
+                                         : "ExtraCostReported"};
+          if (appliedPercent) valueFields.push_back("PercentComplete");
+        }
+        valueFields.push_back("FieldReportValue");
+        valueFields.push_back("FieldReportValueChanged");
+        LineWrites writes;
+        bool posted = false;
+        for (Line& l : lines) {
+          const bool value = ValuePending(l.f), quantity = QuantityPending(l.f);
+          if (!value && !quantity) continue;
+          posted = posted || value;
+          PostLine(l.f, s, appliedPercent);
+          std::vector<std::string> fields = value ? valueFields : std::vector<std::string>{};
+          if (quantity)
+            for (const char* f : {s.installedUnits && LaborOrEquipment(l.f.costType) ? "InstalledUnits" : "UnitsToDate",
+                                  "FieldReportQuantity", "FieldReportQuantityChanged"})
+              fields.emplace_back(f);
+          if (!writes.write(l, fields)) return writes.failure();
+        }
+        if (std::string failed = WriteAll(writes); !failed.empty()) return failed;
+        if (!estimate || !posted) return {};
+        rt::Decimal projected;
+        if (!ProjectedEstimate(job, projected)) return RowFailure("Reading JCCost", job);
+        return WriteEstimate(job, projected);
+      },
+      estimate);
 }
 
 bool UndoPass(std::string_view job) {
@@ -376,38 +447,22 @@ bool ForceAllLines(std::string_view job, ForceRule rule) {
 }
 
 bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent) {
-  return LinePass(
-      job,
-      [&](Lines& lines) -> std::string {
-        const std::vector<std::string> fields = {"FieldReportValue", "FieldReportValueChanged"};
-        LineWrites writes;
-        rt::Decimal sum;
-        for (Line& l : lines) {
-          if (const auto v = GlobalPercentValue(method, percent, materialPercent, l.f)) {
-            if (!rt::fitsField(*v, 15, 2)) {
-              rt::setErrorText(rt::kFileDriver, "The projected value " + v->toString() + " is too large:");
-              return RowFailure("Saving JCCost", l.mask);
-            }
-            l.f.value = *v;
-          }
-          l.f.valueChanged = true;
-          if (!writes.write(l, fields)) return writes.failure();
-          sum = sum + l.f.costToDate;
+  return LinePass(job, [&](Lines& lines) -> std::string {
+    const std::vector<std::string> fields = {"FieldReportValue", "FieldReportValueChanged"};
+    LineWrites writes;
+    for (Line& l : lines) {
+      if (const auto v = GlobalPercentValue(method, percent, materialPercent, l.f)) {
+        if (!rt::fitsField(*v, 15, 2)) {
+          rt::setErrorText(rt::kFileDriver, "The projected value " + v->toString() + " is too large:");
+          return RowFailure("Saving JCCost", l.mask);
         }
-        if (std::string failed = WriteAll(writes); !failed.empty()) return failed;
-        // The job's latest cost estimate: what its lines cost so far.
-        if (!rt::fitsField(sum, 15, 2)) {
-          rt::setErrorText(rt::kFileDriver, "The cost to date is too large to be the estimate:");
-          return RowFailure("Saving JCHeader", job);
-        }
-        db::FieldWriter estimate(JCH_KEYJOBID, {"EstimatedTotalCost"});
-        if (estimate.write({rt::Value(std::string(job))}, {rt::Value(sum)}) != 1) {
-          if (!rt::ERRORCODE()) rt::setError(rt::kRecordNotFound);
-          return RowFailure("Saving JCHeader", job);
-        }
-        return {};
-      },
-      true);
+        l.f.value = *v;
+      }
+      l.f.valueChanged = true;
+      if (!writes.write(l, fields)) return writes.failure();
+    }
+    return WriteAll(writes);
+  });
 }
 
 }  // namespace tlyjc::field

@@ -4,13 +4,12 @@
 // into the fields the job cost calculation reads, clear them, or force the
 // reported figures to zero or to the budget.
 //
-// A cell is pending while its flag is set or its value is not zero: an edit
-// sets the flag only when it changed the value, so a zero the user typed
-// over a figure (or a zero a rule set) posts, and a cell Tab passed through
-// never does. Every pass is one transaction on the budget lines (and the
-// job row where it writes one): a line that cannot be written undoes the
-// whole pass and is named; a transaction that does not start in 5 seconds
-// writes nothing.
+// A cell is pending while its value is not zero, whatever its flag says: a
+// pending zero is never posted, undone or asked about (Force to Zero writes
+// its zeros into the posted fields at once). Every pass is one transaction
+// on the budget lines (and the job row where it writes one): a line that
+// cannot be written undoes the whole pass and is named; a transaction that
+// does not start in 5 seconds writes nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,7 +50,8 @@ bool QuantityPending(const LineFigures& l);
 
 // Posts the line's pending value and quantity. `appliedPercent` is the
 // global percentage applied to the job while the window is open: under
-// methods 2 to 4 it becomes the line's posted percent.
+// methods 2 to 4 it becomes the line's posted percent. Under a method other
+// than 1 to 4 the value is dropped (the quantity still posts).
 void PostLine(LineFigures& l, const CompanySettings& s, std::optional<int> appliedPercent);
 // Clears the pending value and quantity; nothing posted changes.
 void UndoLine(LineFigures& l);
@@ -73,11 +73,15 @@ void FiguresToBuffer(const LineFigures& l);
 // pass is left). A line another station changed after the pass read it is
 // never written over: the pass stops with 89 naming the line.
 bool HasPending(std::string_view job);
+// With `appliedPercent` (the job was given a global percentage) a save that
+// posts a value also sets the job's latest cost estimate to the projected
+// cost the job cost calculation then gives its lines, in the same
+// transaction; nothing else ever changes the estimate here.
 bool SavePass(std::string_view job, const CompanySettings& s, std::optional<int> appliedPercent);
 bool UndoPass(std::string_view job);
 bool ForceAllLines(std::string_view job, ForceRule rule);
-// Every line's pending value from `percent`, every line flagged changed, and
-// the job's latest cost estimate, the lines' cost to date.
+// Every line's pending value from `percent`, every line flagged changed;
+// nothing posted and the job row untouched until the save.
 bool GlobalPercentPass(std::string_view job, int method, int percent, int materialPercent);
 
 }  // namespace tlyjc::field

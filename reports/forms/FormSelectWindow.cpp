@@ -125,7 +125,10 @@ class FormSelectWindow : public siblings::SelectWindow {
     brw_.ReadsFields(reads);
     brw_.AddLocator(s_.locator);
     if (s_.customerName) {
-      brw_.customerColumn = 3;
+      // The column the resource gives the customer.
+      const auto& columns = window->control(feq("?LIST"))->columns;
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        if (rt::UPPER(columns[c].use) == "CUSTNAME") brw_.customerColumn = static_cast<int>(c);
       Relate_ARCUST.Open();
       customers_ = true;
     }

@@ -510,3 +510,22 @@ TEST(CalcView, ThousandsOfLinesKeepTheirOrderAndFigures) {
     EXPECT_EQ(r.CostToDate.value(), i % 1000 == 999 ? D("7") : D("0"));
   }
 }
+
+// A job's projected cost from its stored figures alone is the batch's
+// without a format, line for line summed, under every method (the labor
+// line following its material line included).
+TEST(CalcView, StoredProjectedCostIsTheBatchsWithoutAFormat) {
+  for (int method = 1; method <= 4; ++method) {
+    SCOPED_TRACE(method);
+    Fixture f;
+    f.src.sys[0].PercentCompleteMethod = method;
+    rt::Decimal batch;
+    for (const auto& r : view(f, kNoWindow, "", false, false))
+      if (r.JobID.clip() == "J100" && !r.RecordID.blank()) batch = batch + r.ProjectedCost.value();
+    std::vector<JCCOST_Record> lines;
+    for (const auto& l : f.src.lines)
+      if (l.JobID.clip() == "J100") lines.push_back(l);
+    EXPECT_EQ(calc::storedProjectedCost(f.src.sys[0], lines), batch);
+    EXPECT_FALSE(batch.isZero());
+  }
+}

@@ -359,7 +359,9 @@ TEST_F(DemoCompany, ChangeOrdersStoreTheContractIncludingThem) {
     GET(JCHEADER, JCH_KEYJOBID);
     ASSERT_EQ(rt::ERRORCODE(), 0);
     Decimal& before = approvedSoFar[co.JobID.clip()];
-    EXPECT_EQ(co.NewContractSum.value(), JCH.OriginalContract.value() + before + co.ApprovedAmt.value())
+    // Its own amount counts unless it is internal, which moves budgets only.
+    const Decimal own = co.Status.clip() == "Internal" ? Decimal(0) : co.ApprovedAmt.value();
+    EXPECT_EQ(co.NewContractSum.value(), JCH.OriginalContract.value() + before + own)
         << co.JobID.clip() << " " << co.ChangeOrderID.clip() << " " << co.Status.clip();
     if (co.Status.clip() == "Approved") before += co.ApprovedAmt.value();
   }

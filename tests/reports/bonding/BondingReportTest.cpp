@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <cstdio>
 #include <sstream>
 
 #include "BondingFixture.h"
@@ -18,6 +19,7 @@
 #include "report/qt/QtPagePainter.h"
 #include "support/Files.h"
 #include "support/PageChecks.h"
+#include "support/Workbook.h"
 
 extern "C" void PRINTJCBONDING();
 
@@ -101,6 +103,27 @@ class BondingReport : public BondingTest {
     format_.BondingFormat = "1";
     preview_->act = [](report::PreviewSession&) {};
   }
+  // C2's stored row with `change` made to it.
+  template <class F>
+  static void changeC2(F change) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "C2";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    change();
+    db::PUT(JCHEADER);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(JCHEADER);
+  }
+  // The format's layout exported as a workbook to `book`; its sheet's XML.
+  std::string workbookSheet(const std::string& book) {
+    report::setExportDestinationChooser([&](const std::string&) { return book; });
+    kits::InstallWorkbookExport();
+    preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+    print();
+    report::setWorkbookWriter({});
+    return tlytest::commandOutput("unzip -p '" + book + "' xl/worksheets/sheet1.xml");
+  }
   std::vector<std::string> exported(char layout) {
     format_.BondingFormat = std::string(1, layout);
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
@@ -131,8 +154,12 @@ TEST_F(BondingReport, ShortLayoutSumsEachSectionAndTheSections) {
   EXPECT_EQ(lines[3], "Effective as of: 12/31/25\t\tA\tB\tC\tD\t\tE\tF\tG\tH\tI\tJ\tK\tL");
   EXPECT_EQ(lines[6].substr(0, 3), "C1\t");
   EXPECT_EQ(lines[11],
-            "I1\tIn progress one\t20,000\t15,000\t15,000\t5,000\t=IF(C12=0,0,ROUND(F12/C12*100,0))\t5,000\t"
-            "=IF(E12=0,0,ROUND(H12/E12*100,1))\t1,667\t6,667\t7,000\t333\t10,000\t13,000");
+            // Amounts to the cent: profit to date 5,000 / 15,000 x 5,000 =
+            // 1,666.67, earned 6,666.67; the excess in whole units, 7,000 -
+            // 6,666.67 = 333.
+            "I1\tIn progress one\t20,000.00\t15,000.00\t15,000.00\t5,000.00\t=IF(C12=0,0,ROUND(F12/C12*100,0))\t"
+            "5,000.00\t=IF(E12=0,0,ROUND(H12/E12*100,1))\t1,666.67\t6,666.67\t7,000.00\t333\t10,000.00\t"
+            "13,000.00");
   const auto completed = columns(lines[9]);
   EXPECT_EQ(completed[1], "Completed Totals:");
   EXPECT_EQ(completed[2], "=SUM(C7:C9)");
@@ -150,6 +177,46 @@ TEST_F(BondingReport, ShortLayoutSumsEachSectionAndTheSections) {
   EXPECT_EQ(lines[21], "\t\t\t\t\t\tLegend of Columns");
 }
 
+// The short modified layout's row comes from its cost at completion, the
+// budget (G), whatever estimate the job stores: a job with contract 10,000,
+// budget 8,000, estimate 9,000, cost 6,000 and billings 5,000 is 75 %
+// complete (6,000 / 8,000, not 6,000 / 9,000 = 67 %), has earned 1,500
+// (75 % of the estimated gross 10,000 - 8,000) and costs in excess of its
+// billings 2,500 (6,000 + 1,500 - 5,000). The PDF and the sheet's formula
+// give the same percent.
+TEST_F(BondingReport, ShortModifiedRowComesFromItsCostAtCompletion) {
+  add(JCHEADER, [] {
+    JCH.JobID = "X1";
+    JCH.JobName = "Estimate apart";
+    JCH.Active = JCH.PrintBonding = 1;
+    JCH.CurrentContract = dec("10000.00");
+    JCH.EstimatedTotalCost = dec("9000.00");
+    JCH.Billed = dec("5000.00");
+  });
+  line("X1", "0100L", "8000.00", "6000.00");
+  format_.SelectedJobs = 1;
+  format_.JobFrom = format_.JobTo = "X1";
+  const auto lines = exported('C');
+  const std::string* row = nullptr;
+  for (const auto& l : lines)
+    if (l.rfind("X1	", 0) == 0) row = &l;
+  ASSERT_NE(row, nullptr);
+  const auto c = columns(*row);
+  ASSERT_EQ(c.size(), 15u);
+  EXPECT_EQ(c[8], "6,000.00");   // I: total cost
+  EXPECT_EQ(c[9], "8,000.00");   // J: cost at completion
+  EXPECT_EQ(c[10], "=D7-J7");
+  EXPECT_EQ(c[11], "1,500.00");  // L: earned to date
+  EXPECT_EQ(c[12], "=IF(J7=0,0,ROUND(I7/J7*100,0))");
+  EXPECT_EQ(c[13], "2,500.00");  // N: cost in excess
+  EXPECT_EQ(c[14], "0.00");
+  const std::string text = pdf('C', "bonding_custom_budget");
+  EXPECT_NE(text.find("75%"), std::string::npos) << text;
+  EXPECT_EQ(text.find("67%"), std::string::npos);
+  EXPECT_NE(text.find("1,500"), std::string::npos);
+  EXPECT_NE(text.find("2,500"), std::string::npos);
+}
+
 // A long letter run writes nothing in Part I: its lines are Part 2's, all 23
 // cells of each job.
 TEST_F(BondingReport, LongLetterWritesItsLinesInPartTwoOnly) {
@@ -163,7 +230,7 @@ TEST_F(BondingReport, LongLetterWritesItsLinesInPartTwoOnly) {
       const auto c = columns(l);
       ASSERT_EQ(c.size(), 23u);
       EXPECT_EQ(c[5], "=D12-E12");
-      EXPECT_EQ(c[9], "=IF(H12=0,0,ROUND((D12/H12)*I12,0))");
+      EXPECT_EQ(c[9], "=IF(H12=0,0,ROUND((D12/H12)*I12,2))") << "to the cent, as the report's gross profit";
     }
   EXPECT_EQ(jobs, 1u);
 }
@@ -326,6 +393,21 @@ TEST_F(BondingReport, ExportFileHoldsPlainValuesAndOpens) {
   EXPECT_EQ(tlytest::slurp(dir_.file("opened")), target);
 }
 
+// Export to File ticked on a format that names no file: the report says
+// so once, and writes nothing.
+TEST_F(BondingReport, AnExportFileWithoutANameIsTold) {
+  exportTo("");
+  ui::Script s;
+  s.answer(1, "This report prints on Legal size paper")
+      .answer(1, "Export to File is ticked on this format, but it names no file: no export file was written.");
+  print(s);
+  tlyjc::SetDesktopOpener({});
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].title, "Export to File");
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("opened")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("Export.txt")));
+}
+
 // An export file that cannot be written is told once, titled and naming the
 // file with the reason, and is not opened.
 TEST_F(BondingReport, AnExportFileThatCannotBeWrittenIsToldAndNotOpened) {
@@ -344,8 +426,12 @@ TEST_F(BondingReport, AnExportFileThatCannotBeWrittenIsToldAndNotOpened) {
 }
 
 // The export chosen as a workbook: its formulas are formulas with their text
-// as written, its amounts numbers, each line on its own row.
-TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulas) {
+// as written, its amounts numbers, each line on its own row; each formula
+// carries the value it comes to, so a reader of stored results shows the
+// report's figures (worked by hand from the five jobs): rows 7-9 completed,
+// 10 their totals, 12-13 in progress, 14 theirs, 16 the grand totals, 17
+// the under and over billings.
+TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulasWithTheirValues) {
   const std::string book = dir_.file("bonding.xlsx");
   report::setExportDestinationChooser([&](const std::string&) { return book; });
   kits::InstallWorkbookExport();
@@ -360,10 +446,69 @@ TEST_F(BondingReport, ExportAsAWorkbookKeepsItsFormulas) {
   EXPECT_TRUE(has(sheet, "<c r=\"C16\"")) << "the grand line on row 16";
   EXPECT_TRUE(has(sheet, "<f>SUM(C7:C9)+SUM(C12:C13)</f>")) << sheet.substr(0, 600);
   EXPECT_TRUE(has(sheet, "<f>IF(E12=0,0,ROUND(H12/E12*100,1))</f>"));
-  EXPECT_TRUE(has(sheet, "<c r=\"C12\" s=\"0\"><v>20000</v></c>") || has(sheet, "<c r=\"C12\"><v>20000</v></c>"))
-      << "I1's contract, a number";
   EXPECT_TRUE(has(strings, "In Progress Totals:"));
   EXPECT_TRUE(has(strings, "Contracts in Progress - Financial Status Report"));
+  auto cells = tlytest::workbookCells(book, true);
+  auto value = [&](const char* cell) { return cells[std::string(cell) + ".value"]; };
+  struct Case {
+    const char* cell;
+    const char* value;
+  } cases[] = {
+      {"C12", "20000"},      // I1's contract, a number
+      {"J12", "1666.67"},    // 5,000 / 15,000 x 5,000, to the cent
+      {"G9", "33"},          // C3: 1,000 / 3,000, whole percent
+      {"I12", "33.3"},       // I1: 5,000 / 15,000, one place
+      {"I13", "25"},         // I2: 2,500 / 10,000
+      {"C10", "18000"},      // 10,000 + 5,000 + 3,000
+      {"G10", "22.2"},       // 4,000 / 18,000
+      {"I10", "100"},        // 14,000 / 14,000
+      {"M10", "-500"},       // C2 billed 500 under
+      {"J14", "2166.67"},    // 1,666.67 + 500: the cents added, not 1,667 + 500
+      {"K14", "9666.67"},    // 6,666.67 + 3,000
+      {"G14", "21.9"},       // 7,000 / 32,000 = 21.875
+      {"I14", "30"},         // 7,500 / 25,000
+      {"C16", "50000"},      // 18,000 + 32,000
+      {"J16", "6166.67"},    // 4,000 + 2,166.67
+      {"G16", "22"},         // 11,000 / 50,000
+      {"I16", "55.1"},       // 21,500 / 39,000 = 55.128
+      {"K17", "-1500"},      // under: -500 - 1,000
+      {"N17", "333"},        // over: I1's 333
+  };
+  for (const Case& c : cases) {
+    double got = 0;
+    EXPECT_TRUE(std::sscanf(value(c.cell).c_str(), "%lf", &got) == 1) << c.cell << " " << value(c.cell);
+    EXPECT_NEAR(got, std::stod(c.value), 1e-6) << c.cell;
+  }
+  // No formula is left without its value.
+  int formulas = 0;
+  for (const auto& [key, type] : tlytest::workbookCells(book)) {
+    if (type != "'f'" && type != "f") continue;
+    ++formulas;
+    const std::string cell = key.substr(0, key.find('.'));
+    EXPECT_TRUE(cells.count(cell + ".value")) << cell << " has no stored value";
+  }
+  EXPECT_GT(formulas, 30);
+}
+
+// A job name holding a tab and a line break (pasted from a spreadsheet)
+// stays one cell: its line keeps fifteen cells, the lines after it their
+// rows, so the section's sums still take in its contract.
+TEST_F(BondingReport, ANameWithATabAndALineBreakStaysOneCell) {
+  changeC2([] { JCH.JobName = "Completed\ttwo\r\nsecond"; });
+  const auto lines = exported('S');
+  ASSERT_GE(lines.size(), 16u);
+  const auto c2 = columns(lines[7]);
+  ASSERT_EQ(c2.size(), 15u) << lines[7];
+  EXPECT_EQ(c2[0], "C2");
+  EXPECT_EQ(c2[1], "Completed two second");
+  EXPECT_EQ(c2[2], "5,000.00");
+  EXPECT_EQ(columns(lines[9])[2], "=SUM(C7:C9)");
+
+  const std::string sheet = workbookSheet(dir_.file("bonding.xlsx"));
+  auto has = [&](const std::string& part) { return sheet.find(part) != std::string::npos; };
+  EXPECT_TRUE(has("<c r=\"C8\" s=\"0\"><v>5000</v></c>") || has("<c r=\"C8\"><v>5000</v></c>")) << "C2's contract on row 8";
+  EXPECT_TRUE(has("<f>SUM(C7:C9)</f>"));
+  EXPECT_FALSE(has("<c r=\"P8\"")) << "nothing past the fifteenth cell";
 }
 
 // Forty sections (forty state codes, one in-progress job each): the grand
@@ -461,14 +606,7 @@ TEST_F(BondingReport, UniversalRunWritesThePdf) {
 // its limits: of the five jobs only C2 holds "North" in its third
 // user-defined field.
 TEST_F(BondingReport, UserDefinedCriteriaSelectWithOrWithoutLimitLines) {
-  db::OPEN(JCHEADER);
-  db::CLEAR(JCHEADER);
-  JCH.JobID = "C2";
-  db::GET(JCHEADER, JCH_KEYJOBID);
-  JCH.UD3 = "North";
-  db::PUT(JCHEADER);
-  ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
-  db::CLOSE(JCHEADER);
+  changeC2([] { JCH.UD3 = "North"; });
   add(LIMLIST, [] {
     LL.LimitFile = "JCLimits";
     LL.LimitID = 9;

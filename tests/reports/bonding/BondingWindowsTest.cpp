@@ -1,5 +1,9 @@
 // The bonding formats browse and limits form, driven headless.
+#include <filesystem>
+
 #include "BondingFixture.h"
+#include "frame/OpenFile.h"
+#include "support/Files.h"
 #include "reports/common/SavedFormat.h"
 #include "rt/DateTime.h"
 #include "ui/Window.h"
@@ -226,6 +230,43 @@ TEST_F(BondingWindows, SaveAndPrintStoresTheChoicesFirst) {
   EXPECT_EQ(REPORTFILTER.clip(), "19");
   EXPECT_EQ(fetchFormat(19).UDJournal2Text, "G");
   EXPECT_EQ(GLO.PRINTPREVIEW, 1);
+}
+
+// The export file typed on the form is kept on the format, and the print
+// writes it there: the report's rows, the company first; the program for
+// it is then started on it.
+TEST_F(BondingWindows, TheExportFileTypedIsKeptAndWritten) {
+  format(23, "Export me");
+  JCL = fetchFormat(23);
+  GLOBALREQUEST = ChangeRecord;
+  DATAPATH = dir_.path();
+  const std::string target = dir_.file("bonding export.txt");
+  tlyjc::SetDesktopOpener("true");
+  ui::Script s;
+  s.window("Changing a Bonding Report  (Export me)")
+      .tab("?TAB:3")
+      .call([](ui::Window& w) { EXPECT_FALSE(w.usable(w.feq("?JCL:JOBLIST"))); })
+      .check("?JCL:ECJOURNAL", true)
+      .press("?EXPORTFILE")
+      .file(dir_.file("chosen.txt"))
+      .expect("?JCL:JOBLIST", dir_.file("chosen.txt"))
+      .type("?JCL:JOBLIST", target)
+      .press("?SAVEANDPRINT")
+      .press("?CANCEL");
+  printing(s);
+  {
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(UPDATEJCBONDINGLIMITS, {});
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  tlyjc::SetDesktopOpener({});
+  const JCLIMITS_Record f = fetchFormat(23);
+  EXPECT_EQ(f.ECJournal, 1);
+  EXPECT_EQ(f.ColumnLayout.clip(), target);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  const std::string text = tlytest::slurp(target);
+  EXPECT_EQ(text.rfind("Zentrova Builders", 0), 0u) << text;
+  EXPECT_NE(text.find("J1\tHarbor"), std::string::npos) << text;
 }
 
 TEST_F(BondingWindows, LoadDefaultsThenCancelKeepsTheFormat) {

@@ -334,26 +334,59 @@ TEST_F(ChangeOrderDocumentTest, DrawFormG701) {
   EXPECT_FALSE(has(text, "We hereby agree"));
 }
 
-// An internal change order moves budgets, never the contract. Its stored
-// sum left its own amount out (105,000), yet the form's sums add up: the
-// contract as of this change order is the original, the approved one before
-// it and its own amount; the approved one after it is not in.
-TEST_F(ChangeOrderDocumentTest, DrawFormOfAnInternalChangeOrderAddsUp) {
+// An internal change order moves budgets, never the contract: on every
+// owner document the contract sum stands as the approved change orders
+// before it left it (100,000 + 5,000), unchanged by its 7,840, and the
+// approved one after it is not in.
+TEST_F(ChangeOrderDocumentTest, AnInternalChangeOrderLeavesTheContractSumUnchanged) {
   earlierApproved();
-  header(9, "CO-9", "Internal", "7840", "105000", rt::DATE(3, 10, 2026), "Value engineering credit");
+  header(9, "CO-9", "Internal", "7840", "112840", rt::DATE(3, 10, 2026), "Value engineering credit");
   header(12, "CO-12", "Approved", "2000", "114840", rt::DATE(3, 20, 2026), "Later scope");
   JOBFIELD = "Owner";
+  struct Case {
+    const char* name;
+    const char* filter;
+    void (*report)();
+    const char* progress;
+  } cases[] = {
+      {"document_g701_internal", "Draw", PRINTCHANGEORDER, "P529$PROGRESSWINDOW"},
+      {"document_g701_layout_internal", "", PRINTCHANGEORDERG701, "P792$PROGRESSWINDOW"},
+      {"document_owner_internal", "", PRINTCHANGEORDER, "P529$PROGRESSWINDOW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DECIMALVARIABLE = rt::Decimal(9);
+    REPORTFILTER = c.filter;
+    const std::string text = printed("ChangeOrder.pdf", c.name, c.report, c.progress);
+    EXPECT_TRUE(has(text, "Value engineering credit")) << text;
+    EXPECT_TRUE(has(text, "105,000.00"));
+    for (const char* never : {"7,840.00", "112,840.00", "114,840.00", "increased by", "decreased by"})
+      EXPECT_FALSE(has(text, never)) << never;
+    if (std::string(c.name) != "document_owner_internal") {
+      auto line = [&](const std::string& caption) { return lineOf(text, caption); };
+      EXPECT_TRUE(has(line("The net change by previously authorized Change Orders"), "5,000.00"));
+      EXPECT_TRUE(has(line("The Contract Sum prior to this Change Order was"), "105,000.00"));
+      EXPECT_TRUE(has(text, "The Contract Sum will be unchanged"));
+      EXPECT_TRUE(has(line("The new Contract Sum"), "105,000.00"));
+    }
+  }
+  // The workbook: change 0, previous and revised 105,000.
+  GLO.TEMPPATH = dir_.file("temp");
+  PDFPATH = dir_.file("PDF");
   DECIMALVARIABLE = rt::Decimal(9);
-  REPORTFILTER = "Draw";
-  const std::string text = printed("ChangeOrder.pdf", "document_g701_internal");
-  auto line = [&](const std::string& caption) { return lineOf(text, caption); };
-  EXPECT_TRUE(has(line("The original Contract Sum"), "100,000.00")) << text;
-  EXPECT_TRUE(has(line("The net change by previously authorized Change Orders"), "5,000.00"));
-  EXPECT_FALSE(has(line("The net change by previously authorized Change Orders"), "-"));
-  EXPECT_TRUE(has(line("The Contract Sum prior to this Change Order was"), "105,000.00"));
-  EXPECT_TRUE(has(line("The Contract Sum will be increased by"), "7,840.00"));
-  // 105,000 + 7,840
-  EXPECT_TRUE(has(line("The new Contract Sum, including this Change Order will be"), "112,840.00"));
+  REPORTFILTER = "";
+  ui::Script s;
+  s.allow("Creating Spreadsheet").answer(1, "The spreadsheet was saved as");
+  {
+    ui::HeadlessDriver d(s);
+    JCFORMSPREADSHEET();
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  const std::string sheet =
+      tlytest::commandOutput("unzip -p '" + dir_.file("PDF/Owner Change Order.xlsx") + "' xl/worksheets/sheet1.xml");
+  EXPECT_TRUE(has(sheet, "<v>105000</v>")) << sheet.substr(0, 600);
+  EXPECT_FALSE(has(sheet, "<v>7840</v>"));
+  EXPECT_FALSE(has(sheet, "<v>112840</v>"));
 }
 
 // A change order without a memo prints on the draw form as the host's own

@@ -310,9 +310,12 @@ TEST_F(Entry, EachMethodsLook) {
 }
 
 // The global percentage: 100 % under method 1 asks about material lines;
-// the values wait until saved; Cancel changes nothing. Under method 2 the
-// save then posts the applied percentage with the completion costs.
+// the values and the job's estimate wait until saved; Cancel changes
+// nothing. Under method 2 the save then posts the applied percentage with
+// the completion costs. The save makes the estimate the projected cost of
+// the lines as posted.
 TEST_F(Entry, GlobalPercentage) {
+  storeEstimate("J1", "750");
   ui::Script s;
   s.window("Field Reports")
       .type("?JOBIDLIMIT", "J1")
@@ -328,12 +331,15 @@ TEST_F(Entry, GlobalPercentage) {
       .call([](ui::Window&) {
         EXPECT_EQ(figures("J1", "0100L"), "100/1 0/0 | 30 0 0 0 | 2 0");
         EXPECT_EQ(figures("J1", "0200M"), "101/1 0/0 | 0 0 0 0 | 0 0");
-        EXPECT_EQ(estimate("J1"), "500.00");
+        EXPECT_EQ(estimate("J1"), "750.00") << "nothing posted yet";
       })
       .press("?CLOSE")
       .answer("&Save && Exit");
   run(s);
   EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 101 0 0 0 | 0 0");
+  // Labor at 100 %: its cost, 400; material at 101 %: its cost, 100 (no
+  // budget floor at 101); the subcontract without cost: its budget, 100.
+  EXPECT_EQ(estimate("J1"), "600.00");
 
   settings(2, false);
   ui::Script t;
@@ -348,6 +354,55 @@ TEST_F(Entry, GlobalPercentage) {
   run(t);
   EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 40 1000 0 0 | 2 0") << "400 / 0.40";
   EXPECT_EQ(figures("J1", "0300S"), "0/0 0/0 | 40 100 0 0 | 0 0") << "no cost: the budget";
+  EXPECT_EQ(estimate("J1"), "1350.00") << "the completion costs posted: 1000 + 100 / 0.40 + 100";
+}
+
+// Undo after a global percentage leaves the lines and the job's estimate
+// as they were.
+TEST_F(Entry, GlobalPercentageUndone) {
+  storeEstimate("J1", "750");
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?GLOBALPERCENT")
+      .window("Set Completion Percentage")
+      .type("?MOD:PERCENTCOMPLETE", "50")
+      .press("?PROCEED")
+      .press("?CLOSE")
+      .answer("&Undo", "for Job J1.  Do you wish to make");
+  run(s);
+  EXPECT_EQ(estimate("J1"), "750.00");
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 0 0 0 | 2 0");
+  EXPECT_FALSE(tlyjc::field::HasPending("J1"));
+}
+
+// Nothing left pending is asked about again: a line forced to zero under
+// methods 2 to 4, and a value saved under a method that posts none.
+TEST_F(Entry, NothingPendingCloseAsksNothing) {
+  settings(2, false);
+  ui::Script s;
+  s.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?FORCE")
+      .answer("&Set to Zero", "match the current budget?")
+      .answer("&All Codes", "Match Budget")
+      .answer(1, "Process Complete")
+      .press("?CLOSE");  // no question: the window closes
+  run(s);
+  EXPECT_EQ(figures("J1", "0100L"), "0/1 0/0 | 30 0 0 0 | 2 0");
+
+  settings(7, false);
+  pending("J1", "0100L", "45");
+  ui::Script t;
+  t.window("Field Reports")
+      .type("?JOBIDLIMIT", "J1")
+      .press("?CLOSE")
+      .answer("&Save && Exit", "for Job J1.");
+  run(t);
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 30 0 0 0 | 2 0") << "dropped: no method to post it by";
+  ui::Script u;
+  u.window("Field Reports").type("?JOBIDLIMIT", "J1").press("?CLOSE");
+  run(u);
 }
 
 // A percentage the spin does not hold is refused, not brought into range.

@@ -152,6 +152,18 @@ class FieldCompany : public tlytest::ReportCompanyTest {
     return out;
   }
 
+  static void storeEstimate(const char* job, const char* amount) {
+    db::OPEN(JCHEADER);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = job;
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << job;
+    JCH.EstimatedTotalCost = dec(amount);
+    db::PUT(JCHEADER);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(JCHEADER);
+  }
+
   // A trigger that refuses updates of one budget line, on either backend.
   static void refuseLine(const char* mask) {
     auto* c = db::Connection::current();

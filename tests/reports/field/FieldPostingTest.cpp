@@ -62,7 +62,7 @@ TEST_P(Posting, SaveMovesPendingValuesIntoThePostedFields) {
   } cases[] = {
       {"percent", 1, false, "L", "50", 1, "0", 0, {}, "0/0 0/0 | 50 7 8 9 | 3 4"},
       {"101 on material", 1, false, "M", "101", 1, "0", 0, {}, "0/0 0/0 | 101 7 8 9 | 3 4"},
-      {"a zero typed over a percent posts", 1, false, "L", "0", 1, "0", 0, {}, "0/0 0/0 | 0 7 8 9 | 3 4"},
+      {"a zero typed over a percent is never pending", 1, false, "L", "0", 1, "0", 0, {}, "0/1 0/0 | 40 7 8 9 | 3 4"},
       {"an untouched zero does not", 1, false, "L", "0", 0, "0", 0, {}, "0/0 0/0 | 40 7 8 9 | 3 4"},
       {"final cost", 2, false, "L", "2000", 1, "0", 0, {}, "0/0 0/0 | 40 2000 8 9 | 3 4"},
       {"final cost after a global 50 %", 2, false, "L", "2000", 1, "0", 0, 50, "0/0 0/0 | 50 2000 8 9 | 3 4"},
@@ -70,13 +70,14 @@ TEST_P(Posting, SaveMovesPendingValuesIntoThePostedFields) {
        "0/0 0/0 | 60 7 8 9 | 3 4"},
       {"additional cost", 3, false, "S", "150.25", 1, "0", 0, {}, "0/0 0/0 | 40 7 150.25 9 | 3 4"},
       {"extra cost", 4, false, "G", "-12.5", 0, "0", 0, {}, "0/0 0/0 | 40 7 8 -12.5 | 3 4"},
-      {"no method: the value waits, the quantity posts", 7, false, "L", "30", 1, "5.5", 1, {},
-       "30/1 0/0 | 40 7 8 9 | 5.5 4"},
+      {"no method: the value is dropped, the quantity posts", 7, false, "L", "30", 1, "5.5", 1, {},
+       "0/0 0/0 | 40 7 8 9 | 5.5 4"},
       {"labor quantity, installed units on", 1, true, "L", "0", 0, "12.25", 1, {}, "0/0 0/0 | 40 7 8 9 | 3 12.25"},
       {"equipment quantity, installed units on", 1, true, "E", "0", 0, "2", 0, {}, "0/0 0/0 | 40 7 8 9 | 3 2"},
       {"material quantity, installed units on", 1, true, "M", "0", 0, "2", 0, {}, "0/0 0/0 | 40 7 8 9 | 2 4"},
       {"labor quantity, installed units off", 1, false, "L", "0", 0, "2", 0, {}, "0/0 0/0 | 40 7 8 9 | 2 4"},
-      {"a zero quantity typed over one posts", 1, false, "L", "0", 0, "0", 1, {}, "0/0 0/0 | 40 7 8 9 | 0 4"},
+      {"a zero quantity typed over one is never pending", 1, false, "L", "0", 0, "0", 1, {},
+       "0/0 0/1 | 40 7 8 9 | 3 4"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -99,7 +100,7 @@ TEST_P(Posting, SaveMovesPendingValuesIntoThePostedFields) {
     const std::int64_t before = version(id.c_str(), mask.c_str());
     EXPECT_TRUE(tlyjc::field::SavePass(id, CompanySettings{c.method, c.installed}, c.applied));
     EXPECT_EQ(figures(id.c_str(), mask.c_str()), c.after);
-    const bool pending = c.valueFlag || std::string(c.value) != "0" || c.quantityFlag || std::string(c.quantity) != "0";
+    const bool pending = std::string(c.value) != "0" || std::string(c.quantity) != "0";
     EXPECT_EQ(version(id.c_str(), mask.c_str()) != before, pending) << "only pending lines are written";
   }
 }
@@ -114,11 +115,12 @@ TEST_P(Posting, UndoClearsPendingValuesAndLeavesPostedOnes) {
   });
   line("J1", "0200", "M", "100", "0", [] { JCC.FieldReportValueChanged = 1; });  // a forced zero
   line("J1", "0300", "M", "100", "0");
-  const std::int64_t untouched = version("J1", "0300M");
+  const std::int64_t forced = version("J1", "0200M"), untouched = version("J1", "0300M");
   EXPECT_TRUE(tlyjc::field::HasPending("J1"));
   EXPECT_TRUE(tlyjc::field::UndoPass("J1"));
   EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 10 0 0 0 | 1 0");
-  EXPECT_EQ(figures("J1", "0200M"), "0/0 0/0 | 0 0 0 0 | 0 0") << "a flag with a zero value is pending too";
+  EXPECT_EQ(figures("J1", "0200M"), "0/1 0/0 | 0 0 0 0 | 0 0") << "a flag with a zero value is not pending";
+  EXPECT_EQ(version("J1", "0200M"), forced);
   EXPECT_EQ(version("J1", "0300M"), untouched);
   EXPECT_FALSE(tlyjc::field::HasPending("J1"));
   EXPECT_FALSE(tlyjc::field::HasPending("J9")) << "a job without lines";
@@ -175,8 +177,9 @@ TEST(ForceRules, EachRuleSetsItsFields) {
 }
 
 // Forcing every line writes each of them, also one the rule leaves alone;
-// a forced zero under methods 2-4 then posts and its flag goes.
-TEST_P(Posting, ForcingAllLinesWritesEveryLineAndTheZeroPosts) {
+// a forced zero under methods 2-4 is written into the posted fields at once
+// and is then never pending: the save leaves it, flag and all.
+TEST_P(Posting, ForcingAllLinesWritesEveryLineAndAForcedZeroIsNeverPending) {
   line("J1", "0100", "L", "1000", "400", [] {
     JCC.CostToCompleteReported = dec("1000");
     JCC.InstalledUnits = dec("3");
@@ -189,15 +192,19 @@ TEST_P(Posting, ForcingAllLinesWritesEveryLineAndTheZeroPosts) {
   EXPECT_EQ(figures("J1", "0200M"), "300/1 0/0 | 0 250 0 0 | 0 0");
   ASSERT_TRUE(tlyjc::field::ForceAllLines("J1", ForceRule::ZeroAmounts));
   EXPECT_EQ(figures("J1", "0100L"), "0/1 0/0 | 0 0 0 0 | 0 0");
-  ASSERT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{2, false}, std::nullopt));
-  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 0 0 0 0 | 0 0") << "the forced zero posted, the flag cleared";
+  EXPECT_EQ(figures("J1", "0200M"), "0/1 0/0 | 0 0 0 0 | 0 0");
   EXPECT_FALSE(tlyjc::field::HasPending("J1"));
+  const std::int64_t v2 = version("J1", "0100L");
+  ASSERT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{2, false}, std::nullopt));
+  EXPECT_EQ(figures("J1", "0100L"), "0/1 0/0 | 0 0 0 0 | 0 0");
+  EXPECT_EQ(version("J1", "0100L"), v2) << "nothing to post: not written";
 }
 
 // The global percentage's pending values, worked by hand: a line with cost
 // to date 1000.00 (budget 5000.00), one with none (budget 500.00), a
-// material line with 100.00 (budget 200.00).
-TEST_P(Posting, GlobalPercentageGivesEachLineItsValueAndTheJobItsEstimate) {
+// material line with 100.00 (budget 200.00). The job's estimate waits for
+// the save.
+TEST_P(Posting, GlobalPercentageGivesEachLineItsValueAndLeavesTheEstimate) {
   struct Case {
     int method, percent, material;
     const char *labor, *none, *mat;
@@ -210,6 +217,7 @@ TEST_P(Posting, GlobalPercentageGivesEachLineItsValueAndTheJobItsEstimate) {
   line("J1", "0100", "L", "5000", "1000");
   line("J1", "0200", "S", "500", "0");
   line("J1", "0300", "M", "200", "100");
+  storeEstimate("J1", "9999");
   for (const Case& c : cases) {
     const std::string at = std::to_string(c.method) + " at " + std::to_string(c.percent);
     for (const char* mask : {"0100L", "0200S", "0300M"})
@@ -221,8 +229,77 @@ TEST_P(Posting, GlobalPercentageGivesEachLineItsValueAndTheJobItsEstimate) {
     EXPECT_EQ(figures("J1", "0100L"), std::string(c.labor) + "/1 0/0 | 0 0 0 0 | 0 0") << at;
     EXPECT_EQ(figures("J1", "0200S"), std::string(c.none) + "/1 0/0 | 0 0 0 0 | 0 0") << at;
     EXPECT_EQ(figures("J1", "0300M"), std::string(c.mat) + "/1 0/0 | 0 0 0 0 | 0 0") << at;
-    EXPECT_EQ(estimate("J1"), "1100.00") << at << ": the cost to date, whatever the percentage";
+    EXPECT_EQ(estimate("J1"), "9999.00") << at;
   }
+}
+
+// The job's estimate after a global percentage: Undo leaves it as it was;
+// the save makes it the projected cost the calculation gives the lines as
+// posted, never their cost to date whatever the percentage. The lines as
+// above: labor cost 1000.00 (budget 5000.00), subcontract with no cost
+// (budget 500.00), material 100.00 (budget 200.00), tolerance 0.
+TEST_P(Posting, TheEstimateFollowsWhatTheSavePosts) {
+  struct Case {
+    const char* name;
+    int method, percent;
+    bool applied;      // the job was given the percentage
+    const char* after;  // the estimate after the save
+  } cases[] = {
+      // 1000 / 0.50 = 2000; the subcontract stays at its budget, 500; 100 /
+      // 0.50 = 200 (the material floor, its budget, is not above it).
+      {"percent at 50", 1, 50, true, "2700.00"},
+      // The posted completion costs: 2000 + 500 (no cost: the budget) + 200.
+      {"final cost at 50", 2, 50, true, "2700.00"},
+      // Cost to date plus the posted cost to complete: (1000 + 1000) +
+      // (0 + 500) + (100 + 100).
+      {"cost to complete at 50", 3, 50, true, "2700.00"},
+      // 1000 + 0 (a pending zero posts nothing; none was posted before) + 100.
+      {"final cost at 100", 2, 100, true, "1100.00"},
+      {"no global percentage", 2, 50, false, "9999.00"},
+      {"a method that posts no value", 7, 50, true, "9999.00"},
+  };
+  line("J1", "0100", "L", "5000", "1000");
+  line("J1", "0200", "S", "500", "0");
+  line("J1", "0300", "M", "200", "100");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings(c.method, false);
+    for (const char* mask : {"0100L", "0200S", "0300M"})
+      change("J1", mask, [] {
+        JCC.PercentComplete = 0;
+        JCC.CostToCompleteReported = JCC.AddlCostToCompleteReported = rt::Decimal();
+      });
+    storeEstimate("J1", "9999");
+    const CompanySettings s{c.method, false};
+    const std::optional<int> applied = c.applied ? std::optional<int>(c.percent) : std::nullopt;
+    ASSERT_TRUE(tlyjc::field::GlobalPercentPass("J1", c.method, c.percent, c.percent));
+    ASSERT_TRUE(tlyjc::field::UndoPass("J1"));
+    EXPECT_EQ(estimate("J1"), "9999.00") << "undone: as it was";
+    EXPECT_FALSE(tlyjc::field::HasPending("J1"));
+    ASSERT_TRUE(tlyjc::field::GlobalPercentPass("J1", c.method, c.percent, c.percent));
+    ASSERT_TRUE(tlyjc::field::SavePass("J1", s, applied));
+    EXPECT_EQ(estimate("J1"), c.after);
+  }
+}
+
+// The estimate is written with the lines: a job row that cannot take it
+// leaves the lines unposted too, and says why.
+TEST_P(Posting, AnEstimateThatCannotBeWrittenLeavesTheLinesUnposted) {
+  settings(2, false);
+  line("J1", "0100", "L", "5000", "1000");
+  ASSERT_TRUE(tlyjc::field::GlobalPercentPass("J1", 2, 50, 50));
+  db::OPEN(JCHEADER);
+  db::CLEAR(JCHEADER);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  db::DELETE(JCHEADER);
+  db::CLOSE(JCHEADER);
+  ui::Script s;
+  s.answer(1, "Saving JCHeader (J1)");
+  ui::HeadlessDriver d(s);
+  EXPECT_FALSE(tlyjc::field::SavePass("J1", CompanySettings{2, false}, 50));
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("J1", "0100L"), "2000/1 0/0 | 0 0 0 0 | 0 0");
 }
 
 // After a global 50 % under method 2 and the save, the calculation reads
@@ -353,6 +430,37 @@ TEST_P(Posting, AChangeCommittedElsewhereAfterTheReadIsNotOverwritten) {
     EXPECT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
   }
   EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 120 0 0 0 | 0 0");
+}
+
+// A list of the job's lines is open (a walk left on its first line) when
+// another station changes 0200L's pending value to 70 and commits: the pass
+// posts 70, the value as stored, not the 60 the open walk's snapshot holds.
+TEST_P(Posting, APassPostsWhatAnotherStationCommittedWhileAListWasOpen) {
+  twoPendingLines();
+  db::OPEN(JCCOST);  // the list's, open for the whole test
+  db::CLEAR(JCCOST);
+  JCC.JobID = "J1";
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  db::NEXT(JCCOST);
+  ASSERT_EQ(JCC.EntryMask.clip(), "0100L");
+  std::thread station2([] {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.JobID = "J1";
+    JCC.EntryMask = "0200L";
+    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+    JCC.FieldReportValue = dec("70");
+    if (rt::ERRORCODE() == 0) db::PUT(JCCOST);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    db::CLOSE(JCCOST);
+    db::Connection::closeThread();
+  });
+  station2.join();
+  ui::HeadlessDriver d;
+  EXPECT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 0 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 70 0 0 0 | 0 0");
+  db::CLOSE(JCCOST);
 }
 
 }  // namespace

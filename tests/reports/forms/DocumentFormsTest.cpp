@@ -7,12 +7,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "FormsFixture.h"
 #include "frame/ChangeOrderDocument.h"
 #include "reports/forms/FormDictionary.h"
+#include "rt/Strings.h"
 #include "support/Files.h"
 #include "tables/lookups/Lookups.h"
+#include "ui/ListSource.h"
+#include "ui/Window.h"
 
 namespace formstest {
 namespace {
@@ -66,7 +70,7 @@ TEST_F(DocumentFormsTest, AHandedOwnerChangeOrderPrintsWithItsJobCustomerAndLine
 
 // "Contract sum including this change order" is the contract as of the
 // change order printed: the original 250,000, the approved ones before it
-// and its own amount, whatever its status; never the job's current
+// and its own amount unless it is internal; never the job's current
 // contract (250,000 as stored here) nor the stored sum of the row.
 TEST_F(DocumentFormsTest, TheContractSumIsTheContractAsOfThePrintedChangeOrder) {
   db::OPEN(JCCOH);
@@ -78,6 +82,8 @@ TEST_F(DocumentFormsTest, TheContractSumIsTheContractAsOfThePrintedChangeOrder) 
   db::CLOSE(JCCOH);
   // a later approved change order of the same job
   changeOrder(4, "J1", "CO-003", "Approved", "1200.00", "Ramp");
+  // an internal one on CO-001's day, after it
+  changeOrder(5, "J1", "CO-005", "Internal", "7840.00", "Value engineering");
   db::OPEN(JCCOH);
   db::CLEAR(JCCOH);
   JCCOH.COID = 4;
@@ -92,7 +98,8 @@ TEST_F(DocumentFormsTest, TheContractSumIsTheContractAsOfThePrintedChangeOrder) 
   };
   for (const Case& c : {Case{1, "CO-001", "254,500.00"},    // 250,000 + 4,500
                         Case{2, "CO-002", "255,200.00"},    // pending: 250,000 + 4,500 (before it) + 700
-                        Case{4, "CO-003", "255,700.00"}}) {  // 250,000 + 4,500 + 1,200; pending 700 not in
+                        Case{4, "CO-003", "255,700.00"},    // 250,000 + 4,500 + 1,200; pending 700 not in
+                        Case{5, "CO-005", "254,500.00"}}) {  // internal: 250,000 + 4,500, its 7,840 not in
     SCOPED_TRACE(c.id);
     useTemplate("PrintOwnerChangeOrderQX.tpl");
     DECIMALVARIABLE = c.coid;
@@ -356,6 +363,30 @@ TEST_F(DocumentFormsTest, TheSelectWindowChoosesCancelsAndIgnoresPrintOnAnEmptyL
     EXPECT_EQ(FormRecordChosen, 0);
     EXPECT_EQ(preview_->runs, 0);
   }
+}
+
+// The owner change-order list says which orders are internal, beside the
+// customer of each.
+TEST_F(DocumentFormsTest, TheOwnerChangeOrderListShowsEachStatus) {
+  changeOrder(5, "J1", "CO-005", "Internal", "7840.00", "Value engineering");
+  useTemplate("PrintOwnerChangeOrderQX.tpl");
+  ui::Script s;
+  s.window("Select an Owner Change Order to Print")
+      .call([](ui::Window& w) {
+        const ui::Control* list = w.control("?LIST");
+        ASSERT_EQ(list->columns.at(2).header, "Status");
+        std::map<std::string, std::string> status, customer;
+        for (int r = 1; r <= list->source->rowCount(); ++r) {
+          status[rt::CLIP(list->source->cell(r, 2))] = rt::CLIP(list->source->cell(r, 3));
+          customer[rt::CLIP(list->source->cell(r, 2))] = rt::CLIP(list->source->cell(r, 5));
+        }
+        EXPECT_EQ(status["CO-005"], "Internal");
+        EXPECT_EQ(status["CO-001"], "Approved");
+        EXPECT_EQ(status["CO-002"], "Pending");
+        EXPECT_EQ(customer["CO-005"], "100 - Harbor Health Trust");
+      })
+      .press("?CANCEL");
+  run(PRINTOWNERCHANGEORDERQX, s);
 }
 
 TEST_F(DocumentFormsTest, AManagersUserSeesHisJobsButAlwaysTheHandedRecord) {

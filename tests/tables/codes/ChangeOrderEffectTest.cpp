@@ -303,10 +303,16 @@ TEST_F(ChangeOrderSaveTest, NewContractSumCountsEarlierApprovedChangeOrdersOnly)
   const auto b = addChangeOrder("B", "Approved", "3000", {}, 0, march5);
   addChangeOrder("P", "Pending", "9000", {}, 0, march1);
   const rt::Decimal original = dec("100000");
-  EXPECT_EQ(money(NewContractSum("J1", b + 10, march5, original, dec("1000"))), "106000.00");
-  EXPECT_EQ(money(NewContractSum("J1", 0, march1, original, dec("1000"))), "101000.00");
+  EXPECT_EQ(money(NewContractSum("J1", b + 10, march5, original, "Approved", dec("1000"))), "106000.00");
+  EXPECT_EQ(money(NewContractSum("J1", 0, march1, original, "Pending", dec("1000"))), "101000.00");
   // B itself moved later: its own stored amount never counts twice.
-  EXPECT_EQ(money(NewContractSum("J1", b, rt::dateFromParts(2026, 4, 1), original, dec("3000"))), "105000.00");
+  EXPECT_EQ(money(NewContractSum("J1", b, rt::dateFromParts(2026, 4, 1), original, "Approved", dec("3000"))),
+            "105000.00");
+  // An internal change order leaves the contract as the approved ones
+  // before it left it: 100,000 + 2,000 + 3,000.
+  EXPECT_EQ(money(NewContractSum("J1", b + 10, march5, original, "Internal", dec("1000"))), "105000.00");
+  EXPECT_EQ(money(ContractChangeOf("Internal", dec("7840"))), "0.00");
+  EXPECT_EQ(money(ContractChangeOf("Approved", dec("7840"))), "7840.00");
 }
 
 }  // namespace

@@ -40,9 +40,11 @@ TEST_F(SelectWindowsQt, OwnerChangeOrdersWithTheirCustomersAndADoubleClickPrints
          if (!t || t->model()->rowCount() != 3) return false;
          EXPECT_EQ(cell(t, 0, 0), "J1");
          EXPECT_EQ(cell(t, 0, 1), "CO-001");
-         EXPECT_EQ(cell(t, 0, 3), "100 - Harbor Health Trust");
-         EXPECT_EQ(cell(t, 2, 3), "");
-         EXPECT_EQ(cell(t, 2, 5), "900.00");
+         EXPECT_EQ(cell(t, 0, 2), "Approved");
+         EXPECT_EQ(cell(t, 1, 2), "Pending");
+         EXPECT_EQ(cell(t, 0, 4), "100 - Harbor Health Trust");
+         EXPECT_EQ(cell(t, 2, 4), "");
+         EXPECT_EQ(cell(t, 2, 6), "900.00");
          EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("form_select_owner_change_order.png")));
          return true;
        }},
@@ -50,7 +52,7 @@ TEST_F(SelectWindowsQt, OwnerChangeOrdersWithTheirCustomersAndADoubleClickPrints
          ui::Window* w = Robot::window("Select an Owner Change Order to Print");
          QTreeView* t = w ? tree(*w, "?LIST") : nullptr;
          if (!t) return false;
-         const QRect r = t->visualRect(t->model()->index(1, 2));
+         const QRect r = t->visualRect(t->model()->index(1, 3));
          QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
          QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
          return true;
@@ -84,7 +86,7 @@ TEST_F(SelectWindowsQt, EachWindowListsItsRowsAndCancels) {
        "form_select_subcontract.png"},
       {PRINTSUBCHANGEORDERQX, "PrintSubChangeOrderQX.tpl", "Select a Subcontract Change Order to Print", 2, 5,
        "Canopy piers", "form_select_subcontract_change_order.png"},
-      {PRINTOWNERCHANGEORDERQX, "PrintOwnerChangeOrderQX.tpl", "Select an Owner Change Order to Print", 3, 2,
+      {PRINTOWNERCHANGEORDERQX, "PrintOwnerChangeOrderQX.tpl", "Select an Owner Change Order to Print", 3, 3,
        "Owner added a canopy", "form_select_owner_change_order_cancel.png"},
   };
   for (const Case& c : cases) {

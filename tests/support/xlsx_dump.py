@@ -1,10 +1,13 @@
 """Prints what a spreadsheet program would find in a workbook's first sheet,
-one "key=value" a line, for the office kit's tests."""
+one "key=value" a line, for the tests (tests/support/Workbook.h). With
+--cached, a formula's value is the result stored with it, as a reader that
+does not recalculate shows it."""
 import sys
 
 import openpyxl
 
-wb = openpyxl.load_workbook(sys.argv[1])
+cached = "--cached" in sys.argv[2:]
+wb = openpyxl.load_workbook(sys.argv[1], data_only=cached)
 ws = wb.worksheets[0]
 out = [f"sheets={len(wb.worksheets)}", f"selection={ws.sheet_view.selection[0].sqref}"]
 out.append("merged=" + " ".join(sorted(str(r) for r in ws.merged_cells.ranges)))
