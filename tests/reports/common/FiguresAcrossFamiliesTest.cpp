@@ -817,8 +817,12 @@ const std::vector<FamilyCase> kFamilies = {
     {"bonding short modified", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
      exportLine(text("", "\t"), {{F::Contract, 3}, {F::Billed, 4}, {F::Cost, 8}, {F::Earned, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Earned},
-     {{F::Earned, "its column I is the gross profit earned to date, beside the cost (Part 23.107)",
-       [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j) - e.cost; }}}},
+     {{F::Earned,
+       "its column I is the gross profit earned to date, beside the cost, worked from the cost at completion it "
+       "prints, its budget (Part 23.107)",
+       [](const Window&, const Expected& e, const std::string&) {
+         return e.budget.isZero() ? Decimal() : e.contract * e.cost / e.budget - e.cost;
+       }}}},
     {"bonding long", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "L"); },
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Cost, 3}, {F::Billed, 15}}), {F::Contract, F::Cost, F::Billed}},
     // The universal job report runs other families' reports through
@@ -855,11 +859,8 @@ const std::vector<FamilyCase> kFamilies = {
     {"bonding short modified, its page", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
      pageRow({{F::Contract, 2}, {F::Billed, 3}, {F::Cost, 7}, {F::Percent, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Percent},
-     {{F::Percent, "its cost over the estimated total cost (Part 23.105)",
-       [](const Window&, const Expected& e, const std::string& j) {
-         const Decimal est = estimate(j);
-         return est.isZero() ? Decimal(100) : e.cost * Decimal(100) / est;
-       }}}},
+     {{F::Percent, "its cost over the cost at completion it prints, its budget (Part 23.107)",
+       [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e); }}}},
     // The field report worksheet and the labour unit prices, line by line.
     {"field report worksheet", Kind::Listing, "PRINTFIELDREPORTS",
      [](JCLIMITS_Record& f) { tlyjc::field::DefaultFieldReportFormat(f); }, fieldWorksheetLines, {F::Hours}, {},
