@@ -973,17 +973,22 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     db::ADD(APLIMITS);
     EXPECT_EQ(rt::ERRORCODE(), 0);
     db::CLOSE(APLIMITS);
+    listJobs("APLimits", u.LimitID);
+    return u.LimitID;
+  }
+  // The five jobs as a format's job list.
+  static void listJobs(const char* tag, std::uint32_t id) {
     db::OPEN(LIMLIST);
     for (const DemoJob& j : kJobs) {
       db::CLEAR(LIMLIST);
-      LL.LimitFile = "APLimits";
-      LL.LimitID = u.LimitID;
+      LL.LimitFile = tag;
+      LL.LimitID = id;
       LL.LimitType = "JobID";
       LL.StringValue = j.id;
       db::ADD(LIMLIST);
+      EXPECT_EQ(rt::ERRORCODE(), 0);
     }
     db::CLOSE(LIMLIST);
-    return u.LimitID;
   }
 
   // The family's format for the window, saved with the five jobs listed.
@@ -1030,16 +1035,7 @@ class FiguresAcrossFamilies : public ::testing::TestWithParam<Backend> {
     db::ADD(JCLIMITS);
     EXPECT_EQ(rt::ERRORCODE(), 0);
     db::CLOSE(JCLIMITS);
-    db::OPEN(LIMLIST);
-    for (const DemoJob& j : kJobs) {
-      db::CLEAR(LIMLIST);
-      LL.LimitFile = "JCLimits";
-      LL.LimitID = f.LimitID;
-      LL.LimitType = "JobID";
-      LL.StringValue = j.id;
-      db::ADD(LIMLIST);
-    }
-    db::CLOSE(LIMLIST);
+    listJobs("JCLimits", f.LimitID);
   }
 
   Output run(const FamilyCase& fc, const Window& w) {

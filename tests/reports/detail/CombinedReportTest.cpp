@@ -175,6 +175,18 @@ class CombinedTest : public DetailTest {
     db::PUT(JCCOST);
     db::CLOSE(JCCOST);
   }
+  // A crew's 250.00 on the labor code, printed with budget info and without
+  // codes that have no rows: the export's body.
+  std::vector<std::string> crewWithBudgetInfo() {
+    Gl labor;
+    labor.id = 1;
+    labor.amount = "250.00";
+    labor.description = "Crew";
+    gl(labor);
+    format_.SelectedEquipment = 1;
+    format_.UsePriorMonthBudgets = 0;
+    return exportedB();
+  }
   std::vector<std::string> exportedB() {
     preview_->act = [](report::PreviewSession& s) { s.choose(2); };
     printB();
@@ -321,14 +333,7 @@ TEST_F(CombinedTest, ChangeOrderBudgetsWithoutLedgerRows) {
     JCCOD.CostCode = "1000L";
     JCCOD.BudgetRevisionAmt = rt::Decimal(150);
   });
-  Gl labor;
-  labor.id = 1;
-  labor.amount = "250.00";
-  labor.description = "Crew";
-  gl(labor);
-  format_.SelectedEquipment = 1;
-  format_.UsePriorMonthBudgets = 0;
-  const auto got = body(exportedB());
+  const auto got = body(crewWithBudgetInfo());
   const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
   EXPECT_TRUE(has("Change Orders")) << ::testing::PrintToString(got);
   EXPECT_TRUE(has("Change Order CO2 Window upgrade"));
@@ -371,14 +376,7 @@ TEST_F(CombinedTest, PendingAndRejectedChangeOrdersStayOutOfTheJobsBudget) {
       JCCOD.BudgetRevisionAmt = rt::Decimal(c.revision);
     });
   }
-  Gl labor;
-  labor.id = 1;
-  labor.amount = "250.00";
-  labor.description = "Crew";
-  gl(labor);
-  format_.SelectedEquipment = 1;
-  format_.UsePriorMonthBudgets = 0;
-  const auto got = body(exportedB());
+  const auto got = body(crewWithBudgetInfo());
   const auto after = [&](const std::string& heading, std::size_t n) {
     const auto at = std::find(got.begin(), got.end(), heading);
     return at == got.end() || static_cast<std::size_t>(got.end() - at) <= n ? std::string() : *(at + static_cast<long>(n));

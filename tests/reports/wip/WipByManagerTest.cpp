@@ -161,18 +161,7 @@ TEST_F(WipByManagerTest, DateWindowLedgerAndUnposted) {
   ledger("J1", "S/J", "0000000000", "", 3, "900", "C");
   ledger("J1", "S/J", "0000000000", "", 3, "100", "D");
   ledger("J1", "C/R", "0000000000", "", 3, "999", "C");          // receipts are not invoiced
-  add(GLTRANS, [] {                                               // a job billing
-    GLT.SubsidiaryID = "J";
-    GLT.JobID = "J1";
-    GLT.JournalID = "S/J";
-    GLT.CostCode = "0000000000";
-    GLT.JobBilling = 1;
-    GLT.Posted = 1;
-    GLT.FiscalPeriod = rt::Decimal(3);
-    GLT.TransDate = rt::DATE(3, 20, 2026);
-    GLT.CreditDebit = "C";
-    GLT.Amount = dec("300");
-  });
+  jobBilling("J1", 3, "300", rt::DATE(3, 20, 2026));                // a job billing
   add(PRBATCH, [] { PRB.BatchID = 1; });
   add(PRTIMHD, [] {
     PRTH.TimesheetID = 1;

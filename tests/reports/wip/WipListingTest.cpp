@@ -137,18 +137,7 @@ TEST_F(WipListingTest, DateWindowCountsRowsAsTheCalculationDoes) {
   ledger("J1", "J/C", "09-900", "B", 3, "15");                  // burden applied
   ledger("J1", "S/J", "0000000000", "", 3, "300", "C");
   ledger("J1", "C/R", "0000000000", "", 3, "250", "C");
-  add(GLTRANS, [&] {  // a billing with the job-billing mark
-    GLT.SubsidiaryID = "J";
-    GLT.JobID = "J1";
-    GLT.JournalID = "S/J";
-    GLT.CostCode = "0000000000";
-    GLT.JobBilling = 1;
-    GLT.Posted = 1;
-    GLT.FiscalPeriod = rt::Decimal(3);
-    GLT.TransDate = today_;
-    GLT.CreditDebit = "C";
-    GLT.Amount = dec("700");
-  });
+  jobBilling("J1", 3, "700");
   add(GLTRANS, [&] {  // the receipt's cash side: no subsidiary
     GLT.JobID = "J1";
     GLT.JournalID = "C/R";
