@@ -9,7 +9,7 @@
 // non-repeating batches, one holding every row, a cutoff, a period window,
 // and as users without the payroll and without the executive right) and
 // its figures are read off its export, or its pages where it exports none.
-// Where a family's Part defines a figure its own way, the table says so
+// Where a family defines a figure its own way, the table says so
 // beside the figure, with the reason.
 #include <gtest/gtest.h>
 
@@ -430,6 +430,23 @@ Reader pageRightOf(std::vector<std::pair<Figure, std::string>> what) {
     }
   };
 }
+// On the pages: the row of the text starting `start(job)` (or, with
+// `label`, the row of the first text equal to it after that one), the text
+// of each column standing at the column's place (`at`, its left edge).
+Reader pageRowAfter(std::function<std::string(const DemoJob&)> start, std::string label, std::vector<Column> cols) {
+  return [start, label, cols](const Output& o, Printed& out) {
+    for (const DemoJob& j : kJobs) {
+      const std::string head = start(j);
+      auto at = std::find_if(o.pages.begin(), o.pages.end(), [&](const PageText& t) { return t.text.rfind(head, 0) == 0; });
+      if (!label.empty() && at != o.pages.end())
+        at = std::find_if(at, o.pages.end(), [&](const PageText& t) { return trimmed(t.text) == label; });
+      if (at == o.pages.end()) continue;
+      for (const Column& c : cols)
+        for (const PageText& t : o.pages)
+          if (t.page == at->page && t.y == at->y && t.x == c.at) out[{j.id, c.figure}] = trimmed(t.text);
+    }
+  };
+}
 Reader both(std::vector<Reader> readers) {
   return [readers](const Output& o, Printed& out) {
     for (const Reader& r : readers) r(o, out);
@@ -516,7 +533,7 @@ struct Expected {
   }
 };
 
-// A figure a family's Part defines its own way: the reason, and its own
+// A figure a family defines its own way: the reason, and its own
 // definition (from the window's figures and the job), or, without one, a
 // case not compared here with the reason said (`disabled`).
 using When = std::function<bool(const Window&)>;
@@ -549,6 +566,8 @@ struct FamilyCase {
   // It prints its figures per budget line or cost code: the reader's keys
   // are "job|line" (a line's entry mask, or a cost code for its labour).
   bool perLine = false;
+  // It lists rows: a job without a row to list in a window prints nothing.
+  bool rowsOnly = false;
 };
 
 // Own definitions met more than once.
@@ -564,6 +583,19 @@ Decimal percentOfBudget(const Expected& e) { return e.budget.isZero() ? Decimal(
 // demo's jobs all carry one).
 Decimal estimate(const std::string& j) {
   return sqlOf("SELECT EstimatedTotalCost FROM JCHEADER WHERE rtrim(JobID) = ?1", j, 2);
+}
+// The labour lines' cost: their stored cost, in a window their rows'.
+Decimal laborCost(const Window& w, const std::string& j) {
+  if (w.span == Span::None)
+    return sqlOf("SELECT SUM(CostToDate) FROM JCCOST WHERE rtrim(JobID) = ?1 AND rtrim(CostType) = 'L'", j, 2) +
+           (w.unposted ? sqlOf("SELECT SUM(d.RegularAmount + d.OvertimeAmount + d.PremiumAmount)" +
+                                   kTimesheetsNonRepeating,
+                               j, 2)
+                       : Decimal()) -
+           (w.rightsOnly ? Definitions::hiddenCost(w, j) : Decimal());
+  return sqlOf("SELECT SUM(" + kDebit + ")" + kCounted + kCostRow + " AND rtrim(g.CostType) = 'L'" +
+                   within(w, "g.TransDate", "g.FiscalPeriod"),
+               j, 2);
 }
 // WIP by manager's earned revenue: the job's stored-contract share by its
 // percent complete held to two places.
@@ -620,10 +652,10 @@ void unitPriceCodes(const Output& o, Printed& out) {
 
 // What the analysis family prints under a period window: the budget and the
 // contract as stored, for its back-out of the change orders made after the
-// window follows a date window only (Part 7.101; the contract's, Part 7.107).
-const Own kAnalysisPeriodBudget{F::Budget, "a period window backs no change order out (Part 7.101)", storedBudget,
+// window follows a date window only.
+const Own kAnalysisPeriodBudget{F::Budget, "a period window backs no change order out", storedBudget,
                                 periods};
-const Own kAnalysisPeriodContract{F::Contract, "a period window backs no change order out (Part 7.107)",
+const Own kAnalysisPeriodContract{F::Contract, "a period window backs no change order out",
                                   storedContract, periods};
 
 const std::vector<FamilyCase> kFamilies = {
@@ -642,9 +674,9 @@ const std::vector<FamilyCase> kFamilies = {
      exportLine(jobTotals(), {{F::Percent, 3}, {F::Budget, 6}, {F::Cost, 7}, {F::Committed, 8}, {F::Projected, 11}}),
      {F::Percent, F::Budget, F::Cost, F::Committed, F::Projected},
      {kAnalysisPeriodBudget,
-      {F::Projected, "the calculation projects a purchase-order review's lines with their commitments (Part 2.103)",
+      {F::Projected, "the calculation projects a purchase-order review's lines with their commitments",
        [](const Window&, const Expected& e, const std::string&) { return e.projectedWithCommitments; }},
-      {F::Percent, "its cost over that projection (Part 2.103)",
+      {F::Percent, "its cost over that projection",
        [](const Window&, const Expected& e, const std::string&) {
          return e.projectedWithCommitments.isZero() ? Decimal() : e.cost * Decimal(100) / e.projectedWithCommitments;
        }}},
@@ -663,7 +695,7 @@ const std::vector<FamilyCase> kFamilies = {
      exportLine(jobTotals(), {{F::Hours, 3}, {F::Percent, 5}, {F::Budget, 6}, {F::Cost, 7}}),
      {F::Hours, F::Percent, F::Budget, F::Cost},
      {kAnalysisPeriodBudget,
-      {F::Percent, "a level's percent is its cost over its budget, never above 100 (Part 14.104)",
+      {F::Percent, "a level's percent is its cost over its budget, never above 100",
        [](const Window&, const Expected& e, const std::string&) {
          const Decimal p = percentOfBudget(e);
          return p > Decimal(100) ? Decimal(100) : p;
@@ -678,7 +710,7 @@ const std::vector<FamilyCase> kFamilies = {
     {"analysis M", Kind::Analysis, "M", analysis, exportLine(jobTotals(), {{F::Budget, 5}, {F::Cost, 6}}),
      {F::Budget, F::Cost},
      {kAnalysisPeriodBudget,
-      {F::Cost, "a trade's job cost is the lines' stored cost and the unposted costs, whatever the window (Part 18.102)",
+      {F::Cost, "a trade's job cost is the lines' stored cost and the unposted costs, whatever the window",
        storedCost, anyWindow}},
      FamilyCase::Analysis},
     {"analysis P", Kind::Analysis, "P", analysis,
@@ -687,9 +719,9 @@ const std::vector<FamilyCase> kFamilies = {
            exportAfter(idAndName("   "), {{F::Contract, "Current Contract: "}})}),
      {F::Cost, F::Budget, F::Percent, F::Contract},
      {kAnalysisPeriodContract,
-      {F::Budget, "the lines' current budget as its view reads them: it backs no change order out (Part 19.102)",
+      {F::Budget, "the lines' current budget as its view reads them: it backs no change order out",
        storedBudget, anyWindow},
-      {F::Percent, "its cost over the current budget it prints as the projected expense (Part 19.102)",
+      {F::Percent, "its cost over the current budget it prints as the projected expense",
        [](const Window& w, const Expected& e, const std::string& j) {
          const Decimal budget = storedBudget(w, e, j);
          return budget.isZero() ? Decimal() : e.cost * Decimal(100) / budget;
@@ -712,27 +744,27 @@ const std::vector<FamilyCase> kFamilies = {
      exportLine(jobTotals(), {{F::Percent, 3}, {F::Budget, 6}, {F::Cost, 7}, {F::Committed, 8}, {F::Projected, 11}}),
      {F::Percent, F::Budget, F::Cost, F::Committed, F::Projected},
      {kAnalysisPeriodBudget,
-      {F::Committed, "the commitments analysis counts the job's purchase-order lines itself (Part 15.103)", {}},
-      {F::Projected, "it projects each line from its budget, cost and commitments (Part 15.103)", {}},
-      {F::Percent, "its percent is of that projection (Part 15.103)", {}}},
+      {F::Committed, "the commitments analysis counts the job's purchase-order lines itself", {}},
+      {F::Projected, "it projects each line from its budget, cost and commitments", {}},
+      {F::Percent, "its percent is of that projection", {}}},
      FamilyCase::Analysis},
     {"analysis d", Kind::Analysis, "d", analysis,
      exportLine(jobTotals(), {{F::Budget, 3}, {F::Cost, 7}, {F::Committed, 8}}), {F::Budget, F::Cost, F::Committed},
      {kAnalysisPeriodBudget}, FamilyCase::Analysis},
     // The summary types: each job's line.
     {"summary A", Kind::Summary, "A", summary, exportLine(idAndName(), {{F::Cost, 7}}), {F::Cost},
-     {{F::Cost, "the unposted switches print their limit lines and change no figure (Part 8.107)",
+     {{F::Cost, "the unposted switches print their limit lines and change no figure",
        [](const Window&, const Expected&, const std::string& j) { return Definitions::cost(Window{}, j, false, false); },
        unpostedWindow}},
      FamilyCase::Summary},
     {"summary B", Kind::Summary, "B", summary,
      exportLine(idAndName(), {{F::Contract, 2}, {F::Billed, 3}, {F::Received, 4}}), {F::Contract, F::Billed, F::Received},
-     {{F::Contract, "the current contract as stored, whatever the window (Part 8.108)", storedContract, anyWindow}},
+     {{F::Contract, "the current contract as stored, whatever the window", storedContract, anyWindow}},
      FamilyCase::Summary, false, true},
     {"summary C", Kind::Summary, "C", summary,
      exportLine(idAndName(), {{F::Contract, 1}, {F::Billed, 2}, {F::Cost, 4}, {F::Received, 5}}),
      {F::Contract, F::Billed, F::Cost, F::Received},
-     {{F::Contract, "the current contract as stored, whatever the window (Part 8.109)", storedContract, anyWindow}},
+     {{F::Contract, "the current contract as stored, whatever the window", storedContract, anyWindow}},
      FamilyCase::Summary, false, true},
     {"summary D", Kind::Summary, "D", summary,
      pageLabels([](const DemoJob& j) { return std::string(j.id); },
@@ -740,13 +772,13 @@ const std::vector<FamilyCase> kFamilies = {
                  {F::Percent, "Times"}, {F::Billed, "Billed to Date:"}, {F::Cost, "(Subtract) Cost to Date:"},
                  {F::Earned, "Earned to Date:"}, {F::Received, "Received to Date:"}}),
      {F::Contract, F::Projected, F::Percent, F::Billed, F::Cost, F::Earned, F::Received},
-     {{F::Earned, "its cost and the projected profit times the percent complete held to four places (Part 9.201)",
+     {{F::Earned, "its cost and the projected profit times the percent complete held to four places",
        [](const Window& w, const Expected& e, const std::string& j) {
          const Decimal contract = periods(w) ? storedContract(w, e, j) : e.contract;
          return e.cost + (contract - e.projected) * e.percent().rescaled(4) / Decimal(100);
        }},
-      {F::Contract, "a period window alone leaves the contract as stored (Part 9.201)", storedContract, periods},
-      {F::Received, "unposted billings join the billed, no receipt the received (Part 9.201)",
+      {F::Contract, "a period window alone leaves the contract as stored", storedContract, periods},
+      {F::Received, "unposted billings join the billed, no receipt the received",
        [](const Window& w, const Expected&, const std::string& j) { return Definitions::received(w, j, false); },
        unpostedWindow}},
      FamilyCase::Summary, false, true},
@@ -754,22 +786,47 @@ const std::vector<FamilyCase> kFamilies = {
      both({exportLine(text("", " - "), {{F::Contract, 1}, {F::Budget, 10}}, 1),
            exportLine(text("", " - "), {{F::Billed, 1}, {F::Received, 2}, {F::Hours, 4}, {F::Cost, 10}}, 2)}),
      {F::Contract, F::Budget, F::Billed, F::Received, F::Hours, F::Cost},
-     {{F::Contract, "the current contract in every mode (Part 9.101)", storedContract, anyWindow},
-      {F::Budget, "the lines' current budget, whatever the window (Part 9.101)", storedBudget, anyWindow}},
+     {{F::Contract, "the current contract in every mode", storedContract, anyWindow},
+      {F::Budget, "the lines' current budget, whatever the window", storedBudget, anyWindow}},
      FamilyCase::Summary, false, true},
     {"work in progress by manager", Kind::Summary, "G", summary,
      exportLine(text("\t", "\t"), {{F::Cost, 3}, {F::Budget, 4}, {F::Percent, 5}, {F::Contract, 6}, {F::Earned, 7},
                                   {F::Billed, 8}, {F::OverUnder, 9}}),
      {F::Cost, F::Budget, F::Percent, F::Contract, F::Earned, F::Billed, F::OverUnder},
-     {{F::Percent, "its cost over its budget, held to two places (Part 9.103)",
+     {{F::Percent, "its cost over its budget, held to two places",
        [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e).rescaled(2); }},
-      {F::Earned, "that two-place percent of the current contract (Part 9.103)",
+      {F::Earned, "that two-place percent of the current contract",
        [](const Window& w, const Expected& e, const std::string& j) { return managerEarned(w, e, j); }},
-      {F::OverUnder, "work in progress: earned less invoiced, under billed when positive (Part 9.103)",
+      {F::OverUnder, "work in progress: earned less invoiced, under billed when positive",
        [](const Window& w, const Expected& e, const std::string& j) { return managerEarned(w, e, j) - e.billed; }},
-      {F::Contract, "the current contract, whatever the window (Part 9.103)", storedContract, anyWindow},
-      {F::Budget, "the lines' current budget, whatever the window (Part 9.103)", storedBudget, anyWindow}},
+      {F::Contract, "the current contract, whatever the window", storedContract, anyWindow},
+      {F::Budget, "the lines' current budget, whatever the window", storedBudget, anyWindow}},
      FamilyCase::Summary, false, true},
+    {"summary H", Kind::Summary, "H", summary,
+     both({pageRowAfter(text("("), "", {{F::Contract, 2313}, {F::Budget, 8313}}),
+           pageRowAfter(text("("), "Actual:", {{F::Billed, 2313}, {F::Cost, 8313}})}),
+     {F::Contract, F::Budget, F::Billed, F::Cost},
+     {{F::Contract, "the job's row is its original contract, its change orders following it by status",
+       [](const Window&, const Expected&, const std::string& j) {
+         return sqlOf("SELECT OriginalContract FROM JCHEADER WHERE rtrim(JobID) = ?1", j, 2);
+       }},
+      {F::Budget,
+       "the job's row is the lines' current budget less the approved change orders it lists (to the window's "
+       "end), which print below it with the pending ones: internal orders, never listed, stay in it, and "
+       "the window keeps the stored budget",
+       [](const Window& w, const Expected&, const std::string& j) {
+         const std::string letter = "substr(d.CostCode, " + std::to_string(COSTCODELEN + 1) + ", 1)";
+         return sqlOf("SELECT SUM(CurrentBudget) FROM JCCOST WHERE rtrim(JobID) = ?1 AND "
+                      "rtrim(CostType) IN ('M', 'L', 'S', 'E', 'G', 'B')",
+                      j, 2) -
+                sqlOf("SELECT SUM(d.BudgetRevisionAmt) FROM JCCOD d JOIN JCCOH h ON h.COID = d.COID WHERE "
+                      "rtrim(h.JobID) = ?1 AND rtrim(h.Status) = 'Approved' AND " +
+                          letter + " IN ('M', 'L', 'S', 'E', 'G', 'B')" +
+                          (w.span == Span::None ? std::string()
+                                                : " AND h.OriginationDate <= " + std::to_string(w.end)),
+                      j, 2);
+       }}},
+     FamilyCase::Summary},
     // The detail listings' job totals.
     {"job cost and billing detail", Kind::Listing, "PRINTJCDETAILCOMBINED",
      [](JCLIMITS_Record& f) {
@@ -779,9 +836,9 @@ const std::vector<FamilyCase> kFamilies = {
      both({exportLine(text("Job ", " Totals:"), {{F::Hours, 3}, {F::Cost, 5}, {F::Billed, 12}}),
            exportLine(text("Job ", " Totals:"), {{F::Budget, 5}, {F::Contract, 12}}, 1)}),
      {F::Hours, F::Cost, F::Billed, F::Budget, F::Contract},
-     {{F::Budget, "the codes' budget lines as stored, whatever the ledger's window (Part 22.103)", storedBudget,
+     {{F::Budget, "the codes' budget lines as stored, whatever the ledger's window", storedBudget,
        anyWindow},
-      {F::Contract, "the job's current contract as stored (Part 22.103)", storedContract, anyWindow}},
+      {F::Contract, "the job's current contract as stored", storedContract, anyWindow}},
      FamilyCase::None, true, false, true},
     {"daily detail", Kind::Listing, "PRINTJCDETAILBYDAY", [](JCLIMITS_Record& f) { detail(f, "A"); },
      [](const Output& o, Printed& out) {
@@ -802,6 +859,14 @@ const std::vector<FamilyCase> kFamilies = {
            exportLine([](const DemoJob&) { return std::string("Totals based on data included in report"); },
                       {{F::Contract, 4}, {F::Billed, 5}, {F::Budget, 6}}, 0, text("Job: ", " - "))}),
      {F::Hours, F::Cost, F::Contract, F::Billed, F::Budget}, {}, FamilyCase::Detail, true},
+    {"detail listing by employee", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "E"); },
+     exportAfter(idAndName(), {{F::Hours, "Quantity Total: "}, {F::Cost, "Cost Total: "}, {F::Billed, "Total Billing: "}}),
+     {F::Hours, F::Cost, F::Billed},
+     {{F::Cost, "the listing by employee gathers labour alone: its cost total is the labour lines'",
+       [](const Window& w, const Expected&, const std::string& j) { return laborCost(w, j); }},
+      {F::Billed, "its billing block is based on all job data, the billings as stored",
+       [](const Window&, const Expected&, const std::string& j) { return Definitions::billed(Window{}, j, false); }}},
+     FamilyCase::Detail, true, false, false, false, false, false, true},
     {"detail listing S", Kind::Listing, "PRINTJCDETAILBUILD", [](JCLIMITS_Record& f) { detail(f, "S"); },
      exportAfter(text("Job: ", " - "), {{F::Hours, "Labor Total: "}, {F::Cost, "Job Cost Total: "}}),
      {F::Hours, F::Cost}, {}, FamilyCase::Detail, true},
@@ -810,16 +875,16 @@ const std::vector<FamilyCase> kFamilies = {
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Budget, 3}, {F::Cost, 7}, {F::Earned, 10}, {F::Billed, 11},
                                 {F::OverUnder, 12}}),
      {F::Contract, F::Budget, F::Cost, F::Earned, F::Billed, F::OverUnder},
-     {{F::Earned, "cost and the profit its share of the estimated total cost earned (Part 23.105)",
+     {{F::Earned, "cost and the profit its share of the estimated total cost earned",
        [](const Window&, const Expected& e, const std::string& j) { return bondingEarned(e, j); }},
-      {F::OverUnder, "billings in excess of that (Part 23.105)",
+      {F::OverUnder, "billings in excess of that",
        [](const Window&, const Expected& e, const std::string& j) { return e.billed - bondingEarned(e, j); }}}},
     {"bonding short modified", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
      exportLine(text("", "\t"), {{F::Contract, 3}, {F::Billed, 4}, {F::Cost, 8}, {F::Earned, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Earned},
      {{F::Earned,
        "its column I is the gross profit earned to date, beside the cost, worked from the cost at completion it "
-       "prints, its budget (Part 23.107)",
+       "prints, its budget",
        [](const Window&, const Expected& e, const std::string&) {
          return e.budget.isZero() ? Decimal() : e.contract * e.cost / e.budget - e.cost;
        }}}},
@@ -833,7 +898,7 @@ const std::vector<FamilyCase> kFamilies = {
     {"universal job report: cost vs billing", Kind::Universal, "03", {},
      exportLine(idAndName(), {{F::Contract, 1}, {F::Billed, 2}, {F::Cost, 4}, {F::Received, 5}}),
      {F::Contract, F::Billed, F::Cost, F::Received},
-     {{F::Contract, "the current contract as stored, whatever the window (Part 8.109)", storedContract, anyWindow}}},
+     {{F::Contract, "the current contract as stored, whatever the window", storedContract, anyWindow}}},
     {"universal job report: bonding short", Kind::Universal, "23", {},
      exportLine(text("", "\t"), {{F::Contract, 2}, {F::Budget, 3}, {F::Cost, 7}, {F::Billed, 11}}),
      {F::Contract, F::Budget, F::Cost, F::Billed}},
@@ -844,22 +909,22 @@ const std::vector<FamilyCase> kFamilies = {
            pageRightOf({{F::Budget, "Budget Amount Totals:"}})}),
      {F::Contract, F::Cost, F::Budget},
      {kAnalysisPeriodBudget,
-      {F::Contract, "the current contract as the job stores it, whatever the window (Part 18.101)", storedContract,
+      {F::Contract, "the current contract as the job stores it, whatever the window", storedContract,
        anyWindow},
-      {F::Cost, "the lines' stored cost and their unposted costs, whatever the window (Part 18.101)", storedCost,
+      {F::Cost, "the lines' stored cost and their unposted costs, whatever the window", storedCost,
        anyWindow}},
      FamilyCase::Analysis},
     {"analysis N", Kind::Analysis, "N", analysis,
      exportLine(text("Job ", " Totals"), {{F::Budget, 7}, {F::Cost, 8}}), {F::Budget, F::Cost},
      {kAnalysisPeriodBudget,
-      {F::Cost, "each line's cost is rebuilt from its payables documents and the ledger's labour (Part 18.103)", {}}},
+      {F::Cost, "each line's cost is rebuilt from its payables documents and the ledger's labour", {}}},
      FamilyCase::Analysis},
     // The bonding layout C's page, where its percent complete prints as a
     // figure (the export writes it as a formula).
     {"bonding short modified, its page", Kind::Listing, "PRINTJCBONDING", [](JCLIMITS_Record& f) { bonding(f, "C"); },
      pageRow({{F::Contract, 2}, {F::Billed, 3}, {F::Cost, 7}, {F::Percent, 11}}),
      {F::Contract, F::Billed, F::Cost, F::Percent},
-     {{F::Percent, "its cost over the cost at completion it prints, its budget (Part 23.107)",
+     {{F::Percent, "its cost over the cost at completion it prints, its budget",
        [](const Window&, const Expected& e, const std::string&) { return percentOfBudget(e); }}}},
     // The field report worksheet and the labour unit prices, line by line.
     {"field report worksheet", Kind::Listing, "PRINTFIELDREPORTS",
@@ -1160,7 +1225,12 @@ TEST_P(FiguresAcrossFamilies, EveryFamilyPrintsEachFigureByItsDefinition) {
           const std::string where = std::string(fc.name) + ", " + w.name + ", job " + j.id + ", " + nameOf(f);
           const auto it = printed.find({j.id, f});
           if (it == printed.end()) {
-            ADD_FAILURE() << where << ": not printed";
+            // A job with no row to list in the window prints nothing in a
+            // listing of rows: its hours and cost are nothing there.
+            const bool nothing = fc.rowsOnly && std::none_of(fc.figures.begin(), fc.figures.end(), [&](Figure g) {
+              return printed.count({j.id, g}) != 0;
+            }) && Definitions::hours(w, j.id, false, false).isZero();
+            if (!nothing) ADD_FAILURE() << where << ": not printed";
             continue;
           }
           auto value = number(it->second);
