@@ -208,8 +208,10 @@ class Complete : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    startJobWithCostTypes(run, "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
-                                   ExportMoney(JCH.CurrentContract.value()));
+    startJobWithCostTypes(run, [] {
+      return "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
+             ExportMoney(JCH.CurrentContract.value());
+    });
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
@@ -262,8 +264,8 @@ class Complete : public AnalysisReportBody {
     for (const AnalysisSelection::ChangeOrderRow& d : selection_->changeOrdersOf(line_)) {
       // A detail row without its header is taken as neither approved nor
       // internal.
-      if (!d.hasHeader || (d.status != "Approved" && d.status != "Internal")) continue;
-      const bool afterWindow = f.SelectedDates != 0 && d.made > f.DateTo;
+      if (!d.hasHeader || !BudgetHoldsChangeOrder(d.status)) continue;
+      const bool afterWindow = f.SelectedDates != 0 && BudgetAsOfLeavesOut(d.status, d.made, f.DateTo);
       if (!afterWindow && f.ChangeOrderDetail == 0) continue;
       line_.ChangeOrders = line_.ChangeOrders.value() - d.budget;
       line_.CurrentUnitBudget = line_.CurrentUnitBudget.value() - d.quantity;

@@ -307,7 +307,7 @@ BondingFigures GatherFigures(const JCLIMITS_Record& f, const JobFilter& filter, 
     if (window)
       for (const std::string& mask : own.masks)
         for (const ChangeOrderHeader& h : changeOrders->of(id)) {
-          if (h.origination < cutoff) continue;
+          if (!BudgetAsOfLeavesOut(h.status, h.origination, cutoff)) continue;
           for (const ChangeOrderLine& l : changeOrders->linesOf(h.coid))
             if (rt::UPPER(l.costCode) == mask) q.budgeted -= l.revision;
         }
