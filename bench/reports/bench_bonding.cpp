@@ -75,8 +75,8 @@ std::int64_t ledgerAggregate(const Company& c) {
   sqlite3_stmt* st = tlybench::rawPrepare(
       "SELECT \"SubsidiaryCode\", SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"Amount\" ELSE -\"Amount\" END), "
       "SUM(CASE WHEN \"CreditDebit\" = 'D' THEN \"SubsidiaryQuantity\" ELSE -\"SubsidiaryQuantity\" END) "
-      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
-      "GROUP BY \"SubsidiaryCode\"");
+      "FROM \"GLTRANS\" WHERE \"SubsidiaryID\" = 'J' COLLATE NOCASE AND \"Posted\" <> 0 AND \"TransDate\" BETWEEN ?1 AND ?2 "
+      "GROUP BY \"SubsidiaryCode\" COLLATE NOCASE");
   sqlite3_bind_int(st, 1, c.from);
   sqlite3_bind_int(st, 2, c.to);
   std::int64_t lines = 0, total = 0;
