@@ -7,6 +7,7 @@
 
 #include "calc/CalcQueues.h"
 #include "calc/EntryMask.h"
+#include "rt/Strings.h"
 #include "rt/Errors.h"
 #include "rt/Value.h"
 
@@ -174,7 +175,7 @@ class LineCalc {
       if (f_->SelectedDates == 1 && !win_.dateIn(h.OriginationDate)) return;
       ChangeOrderDetailRow q;
       q.COSTCODE = mask_;
-      q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
+      q.COSTCODEDESCRIPTION = rt::SUB(l_->Description.view(), 1, 40);
       q.CODID = d.CODID;
       q.CHANGEORDERID = d.ChangeOrderID;
       q.DESCRIPTION = h.Description;
@@ -200,7 +201,7 @@ class LineCalc {
         if (!separateCO_) w_.B += manual.value();
         ChangeOrderDetailRow q;
         q.COSTCODE = mask_;
-        q.COSTCODEDESCRIPTION = l_->Description.view().substr(0, 40);
+        q.COSTCODEDESCRIPTION = rt::SUB(l_->Description.view(), 1, 40);
         q.DESCRIPTION = "Manual Budget Change";
         q.STATUS = "Manual";
         q.ORIGINALBUDGET = manual;

@@ -17,6 +17,7 @@
 #include "rt/Queue.h"
 #include "rt/RowFields.h"
 #include "rt/Strings.h"
+#include "rt/Utf8.h"
 
 // Field lists of the rows the filters read.
 TLY_ROW_FIELDS(JCHEADER_Record, TLY_FIELDS_JCHEADER)
@@ -735,9 +736,15 @@ class ViewCalc {
     b.committed = r.CommittedAmount;
     b.window = window_;
     MaterialLookup material = [&]() -> std::optional<MaterialLine> {
+      // The 21st character is the cost type (job id, cost code, type, group).
       std::string id = r.RecordID.str();
-      if (id.size() < 21) return std::nullopt;
-      id[20] = 'M';
+      if (rt::isAscii(id)) {
+        if (id.size() < 21) return std::nullopt;
+        id[20] = 'M';
+      } else {
+        if (rt::LEN(id) < 21) return std::nullopt;
+        id = rt::SUB(id, 1, 20) + "M" + rt::SUB(id, 22, rt::LEN(id));
+      }
       std::uint32_t mrow = 0;
       if (!findLine(r.JobID.view(), id, mrow)) return std::nullopt;
       const CalcViewRow* m = &rows_[mrow];

@@ -278,7 +278,7 @@ std::int32_t PdfDocumentTools::ReadDocument(std::string_view name, const std::st
 std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnName, std::int32_t showCommand,
                                              std::int32_t /*flags*/, bool keep) {
   if (!begin()) return -1;
-  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(name.substr(0, 521)));
+  const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(rt::SUB(name, 1, 521)));
   if (path.empty()) return fail(kPdfRefused);
   // Made in memory, then written through the runtime's checked replace:
   // qpdf does not report a failed final flush, so a full disk would

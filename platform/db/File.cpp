@@ -730,6 +730,13 @@ bool File::setCurrent(std::int64_t rowid) {
   return found;
 }
 
+void File::resumeCurrent(std::int64_t rowid, std::int64_t version) {
+  hasCur_ = rowid != 0;
+  curRow_ = rowid;
+  curVer_ = version;
+  putState(this).valid = false;  // the buffer is not the last row read: PUT writes it whole
+}
+
 bool File::autoNumber(Connection& c) {
   bool numbered = false;
   PutState& s = putState(this);
@@ -1161,6 +1168,12 @@ void ROLLBACK() {
 bool inTransaction() {
   Connection* c = Connection::current();
   return c && c->inTransaction();
+}
+
+void latestReads() {
+  const rt::ErrorState e = rt::saveError();
+  if (Connection* c = Connection::current()) c->quiesce();
+  rt::restoreError(e);
 }
 
 }  // namespace db

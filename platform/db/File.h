@@ -101,6 +101,11 @@ class File {
   // Makes `rowid` the current record without reading it into the buffer
   // (a later PUT writes the buffer over it).
   virtual bool setCurrent(std::int64_t rowid);
+  // Takes up again the current record that currentRow() and
+  // currentVersion() gave before other reads of the table moved it, without
+  // reading it: a later PUT writes the buffer over that row, and is refused
+  // (89) when another station changed the row since. Row 0: none.
+  void resumeCurrent(std::int64_t rowid, std::int64_t version);
   // Rebuilds the keys (BUILD).
   virtual void build();
   // Driver commands: "Recover=n" is accepted and does nothing (a lock is
@@ -215,5 +220,12 @@ void LOGOUT(int seconds, F&... files) {
 void COMMIT();
 void ROLLBACK();
 bool inTransaction();
+
+// Parks every open walk of the calling thread (each resumes where it stood),
+// so that the next read sees what other stations have committed: on a
+// company file an open walk keeps its read snapshot, and every read of the
+// thread's connection reads that past until the walk is parked. A check
+// made before a write, outside a transaction, reads after this.
+void latestReads();
 
 }  // namespace db

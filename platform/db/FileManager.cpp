@@ -141,7 +141,7 @@ int FILEMANAGER::PrimeAutoInc() {
   if (!hasAuto) return Level::Benign;
   file_.add();
   if (rt::ERRORCODE()) {
-    Errors()->ThrowMessage("Attempts to automatically number this record have failed.  Error: " + rt::ERROR() + ".",
+    Errors()->ThrowMessage("Attempts to automatically number this record have failed.  Error: " + rt::errorSummary() + ".",
                            "Auto Increment Error", 0, 80);
     return Level::Notify;
   }

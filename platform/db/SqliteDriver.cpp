@@ -261,8 +261,15 @@ void sqliteError(sqlite3* db, int rc) {
   const int prim = rc & 0xff;
   const std::string code = std::to_string(rc);
   const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  if (prim == SQLITE_CONSTRAINT) {
+  // Only a key's constraint is a duplicate; a NOT NULL or CHECK column a
+  // newer program added, or a trigger's refusal, is the driver's error, its
+  // text naming what failed.
+  const int extended = db && prim == SQLITE_CONSTRAINT ? sqlite3_extended_errcode(db) : rc;
+  if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY ||
+      extended == SQLITE_CONSTRAINT_ROWID || (prim == SQLITE_CONSTRAINT && extended == SQLITE_CONSTRAINT)) {
     rt::setError(rt::kDuplicateKey, code, msg);
+  } else if (prim == SQLITE_CONSTRAINT) {
+    rt::setError(rt::kFileDriver, code, msg);
   } else if (prim == SQLITE_BUSY || prim == SQLITE_LOCKED) {
     rt::setError(rt::kFileLocked, code, msg);
   } else if (prim == SQLITE_READONLY || prim == SQLITE_PERM) {

@@ -584,7 +584,7 @@ std::int32_t RUNTEMPLATE(CRUNTIMEREPORT& r, const TemplateMember& m) {
     if (m.bind) m.bind();
     r.LOADREPORT();
     if (!r.LOADED) return finish();
-    if (r.REPORTTYPE.clip() != rt::CLIP(std::string_view(m.reportType).substr(0, 32))) {
+    if (r.REPORTTYPE.clip() != rt::CLIP(rt::SUB(std::string_view(m.reportType), 1, 32))) {
       ui::BEEP();
       ui::MESSAGE(r.FILENAME.clip() +
                       NLS(" File contain report of type \"", " Файл содержит отчет вида \"", "ReportTypeWarning1",

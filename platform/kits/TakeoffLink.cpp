@@ -3,10 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "rt/Strings.h"
 #include "rt/Decimal.h"
 #include "rt/FString.h"
 #include "rt/Paths.h"
-#include "rt/TextCheck.h"
+#include "rt/Utf8.h"
 
 namespace kits {
 
@@ -62,15 +63,16 @@ bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
     byId_[n->id] = n;
     return n;
   };
-  if (const std::size_t bad = rt::firstLineNotText(text)) {
-    error = "line " + std::to_string(bad) + ": bytes that are not text; this is not a text file.";
+  rt::ImportText decoded;
+  if (!rt::decodeImportText(text, decoded)) {
+    error = "line " + std::to_string(decoded.badLine) + ": bytes that are not text; this is not a text file.";
     return false;
   }
   Node* root = make("Storages");
   Node* location = nullptr;
   Node* job = nullptr;
   std::vector<Node*> levels;  // the last item of each level
-  std::istringstream in(text);
+  std::istringstream in(decoded.text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -121,7 +123,7 @@ bool TakeoffExportFile::Read(const std::string& text, std::string& error) {
         rt::Decimal d;
         if (v.empty() || rt::Decimal::parse(v, d)) continue;
         const bool digits = v.find_first_not_of("+-.0123456789") == std::string_view::npos;
-        error = where + names[i] + " \"" + std::string(v.substr(0, 40)) + "\" is " + (digits ? "too large." : "not a number.");
+        error = where + names[i] + " \"" + std::string(rt::SUB(v, 1, 40)) + "\" is " + (digits ? "too large." : "not a number.");
         return false;
       }
       Node* item = make(f[2]);

@@ -239,6 +239,7 @@ class Window {
   void displayOne(Control& c);
   bool takesInput(int feq) const;
   bool updateOne(Control& c);
+  void displaySharing(const Control& c);
 
   ResourceNode def_;
   bool ok_ = false;

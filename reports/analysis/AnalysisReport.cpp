@@ -233,7 +233,8 @@ void AnalysisReportBody::printSubtotal(ReportRun& run, const char* rule, const c
 void AnalysisReportBody::printLevelSubtotal(ReportRun& run, BreakLevel level, const std::string& caption,
                                             const std::string& columns, bool framed, const char* rule) {
   printSubtotal(run, rule, SubtotalBand(level),
-                level == BreakLevel::Series ? caption + "\t" + columns : "\t" + caption + columns, framed);
+                level == BreakLevel::Series ? OneCell(caption) + "\t" + columns : "\t" + OneCell(caption) + columns,
+                framed);
 }
 
 void AnalysisReportBody::printJobTotals(ReportRun& run, const std::string& line, const PanelSums& job) {
@@ -424,8 +425,8 @@ void AnalysisReportBody::printNotes(ReportRun& run) {
       any = true;
     }
     r.print("?NOTE");
-    run.exportLine(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))) + "\t" + note_.Heading.clip() +
-                   "\t" + note_.Note.clip());
+    run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(note_.Date), "@d1b"))), note_.Heading.clip(),
+                                note_.Note.clip()}));
   }
   db::CLOSE(NOTES);
   if (!any || !bodyOptions_.notesHeading) return;

@@ -15,6 +15,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -212,7 +213,7 @@ class Complete : public AnalysisReportBody {
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
-      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? caption : "\t" + caption, s,
+      subtotal(run, SubtotalBand(level), level == BreakLevel::Series ? OneCell(caption) : "\t" + OneCell(caption), s,
                level == BreakLevel::Group || detail);
     };
     walkLines<Sums>(run, sums_, close, [&](const AcceptedLine& a) {
@@ -279,10 +280,10 @@ class Complete : public AnalysisReportBody {
     const char* band = vendor ? "?VENDOR" : "?UNITS";
     run.bar(band);
     run.report().print(band);
-    std::string out = rt::CLIP(costCodeDisplay_) + "\t" + line_.Description.clip() + "\t";
-    out += vendor ? vendorName_ + "\t\t"
+    std::string out = JoinColumns({rt::CLIP(costCodeDisplay_), line_.Description.clip()}) + "\t";
+    out += vendor ? OneCell(vendorName_) + "\t\t"
                   : quantity(line_.CurrentUnitBudget.value()) + "\t" + quantity(figures_.QuantityToDate.value()) +
-                        "\t" + line_.UnitName.clip();
+                        "\t" + OneCell(line_.UnitName.clip());
     out += "\t" + pct(figures_.FieldReportPercent.value()) + "\t" + pct(figures_.CalcPercent.value());
     for (int i = 0; i < kFigures; ++i) out += "\t" + ExportMoney(lineSums_.v[i].value());
     run.exportLine(out);
@@ -306,7 +307,7 @@ class Complete : public AnalysisReportBody {
     PrintCostTypeRows(run, costType_, [](CostTypeTotalsRow& row) {
       if (row.CostType.clip() == "L")
         row.CTQHourlyRate = HourlyRate(row.CTQCostToDate.value(), row.CTQQuantityToDate.value());
-      std::string out = "\t" + row.CTQDescription.clip() + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
+      std::string out = "\t" + OneCell(row.CTQDescription.clip()) + "\t" + quantity(row.CTQEstQuantity.value()) + "\t" +
                         quantity(row.CTQQuantityToDate.value()) + "\t" + row.CTQHourlyRate.clip() + "\t\t";
       for (const auto& field : costTypeFields()) out += "\t" + ExportMoney((row.*field).value());
       return out;
@@ -325,7 +326,7 @@ class Complete : public AnalysisReportBody {
     changeOrderText_ = text;
     run.bar("?CHANGEORDERS");
     run.report().print("?CHANGEORDERS");
-    run.exportLine("\t" + rt::CLIP(text) + "\t" + quantity(row.UNITBUDGET.value()) + "\t" +
+    run.exportLine("\t" + OneCell(rt::CLIP(text)) + "\t" + quantity(row.UNITBUDGET.value()) + "\t" +
                    quantity(row.UNITSTODATE.value()) + "\t\t\t\t\t" + ExportMoney(row.CURRENTBUDGET.value()) + "\t" +
                    ExportMoney(row.REMAININGBUDGET.value()) + "\t\t" + ExportMoney(row.COSTTODATE.value()));
   }
@@ -359,7 +360,7 @@ class Complete : public AnalysisReportBody {
     jobTotalsCaption_ = "Base Totals:";
     run.bar("?JOBTOTALS");
     r.print("?JOBTOTALS");
-    run.exportLine(totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job));
+    run.exportLine(totalsLine(OneCell(LastJobDescription.clip() + " " + jobTotalsCaption_), sums_.job));
     run.exportLine("");
     space(run);
     // Each job totals its own listed rows.
@@ -401,7 +402,7 @@ class Complete : public AnalysisReportBody {
     changeOrderText_ = text;
     run.bar("?CHANGEORDERHEADER");
     run.report().print("?CHANGEORDERHEADER");
-    run.exportLine("\t" + rt::CLIP(text));
+    run.exportLine("\t" + OneCell(rt::CLIP(text)));
   }
 
   void changeOrderTotal(ReportRun& run, const char* band, const std::string& caption, const ChangeOrderSums& s) {

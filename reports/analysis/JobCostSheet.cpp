@@ -31,6 +31,7 @@
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::analysis {
 namespace {
@@ -75,7 +76,7 @@ struct Transaction {
 // "Last, F." (a blank for a blank first name).
 std::string ShortName(const std::string& last, const std::string& first) {
   const std::string f = rt::LEFT(first);
-  return rt::CLIP(last) + ", " + (f.empty() ? std::string(" ") : f.substr(0, 1));
+  return rt::CLIP(last) + ", " + (f.empty() ? std::string(" ") : rt::SUB(f, 1, 1));
 }
 
 class JobCostSheet : public AnalysisReportBody {
@@ -124,6 +125,7 @@ class JobCostSheet : public AnalysisReportBody {
     // every unposted document here, as the cost sheet from payables does.
     if (f.UDJournal1 || f.UDJournal2)
       unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1 ? 1 : 0, f.UDJournal2 ? 1 : 0, 0, 0);
+    payroll_.readSignedOnUser();
     db::OPEN(PREMP);
     db::OPEN(ARCUST);
     db::OPEN(APINV);
@@ -241,7 +243,7 @@ class JobCostSheet : public AnalysisReportBody {
         GLT_KEYJOBCODE,
         {"TransDate", "CostCode", "CostType", "GroupCode", "SubsidiaryQuantity", "CreditDebit", "Amount",
          "Description", "EmployeeID", "VendorID", "CustomerID", "APInvoiceID", "ARInvoiceID", "Billed", "JournalID",
-         "ItemID"},
+         "ItemID", "PRTransIID"},
         {rt::Value(std::string("J")), rt::Value(job)}, [&](const db::ColumnRow& r) {
           // A code's rows come together: its place is looked up once.
           if (!looked || r.text(1) != lastCode) {
@@ -251,8 +253,13 @@ class JobCostSheet : public AnalysisReportBody {
             out = it == printed.end() ? nullptr : &transactions_[it->second];
           }
           if (!out) return;
-          Transaction t;
           const std::string ledger(r.text(7));
+          // An employee's pay the user may not see is left out; the code's
+          // figures are its budget lines', whoever reads them.
+          if (!payroll_.showsRow(static_cast<std::uint32_t>(r.integer(8)), static_cast<std::uint32_t>(r.integer(16)),
+                                 ledger))
+            return;
+          Transaction t;
           t.description = describe(ledger, static_cast<std::uint32_t>(r.integer(8)),
                                    static_cast<std::uint32_t>(r.integer(9)), static_cast<std::uint32_t>(r.integer(10)),
                                    static_cast<std::uint32_t>(r.integer(11)), static_cast<std::uint32_t>(r.integer(12)),
@@ -374,6 +381,7 @@ class JobCostSheet : public AnalysisReportBody {
   void finish(ReportRun&) override {}
 
   std::unique_ptr<UnpostedByJob> unposted_;
+  PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   std::vector<CodeRow> codes_;
   std::vector<std::vector<Transaction>> transactions_;  // by code, as codes_
   CodeRow code_;

@@ -26,6 +26,7 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/analysis/AnalysisReport.h"
 #include "reports/analysis/AnalysisRun.h"
 #include "reports/analysis/AnalysisServer.h"
@@ -35,6 +36,7 @@
 #include "reports/common/UnpostedByJob.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::analysis {
 namespace {
@@ -150,6 +152,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     options.groupTest = false;
     startSelection(run, options);
     if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(1, 0, 0, 0);
+    payroll_.readSignedOnUser();
     for (auto* file : {&APINV, &APINVB, &APDETAIL, &APDETB, &GLTRANS, &PREMP, &ARCUST, &JCCODE, &JCMANAGER})
       db::OPEN(*file);
     opened_ = true;
@@ -174,13 +177,13 @@ class PayablesCostSheet : public AnalysisReportBody {
       heading_ = "[" + c.code + "] " + c.description;
       run.bar("?CQHEADER");
       r.print("?CQHEADER");
-      run.exportLine(rt::CLIP(heading_));
+      run.exportLine(OneCell(rt::CLIP(heading_)));
       std::string lastKey;
       for (Line& l : c.lines) {
         std::stable_sort(l.documents.begin(), l.documents.end(), [](const Document& a, const Document& b) {
           return a.source != b.source ? a.source < b.source : a.number < b.number;
         });
-        type_ = l.typeGroup.substr(0, 1);
+        type_ = rt::SUB(l.typeGroup, 1, 1);
         for (const Document& d : l.documents) {
           document_ = d;
           // A vendor's name shows once above its invoices of the line.
@@ -189,7 +192,7 @@ class PayablesCostSheet : public AnalysisReportBody {
           lastKey = key;
           run.bar("?IQDETAIL");
           r.print("?IQDETAIL");
-          run.exportLine("\t" + rt::CLIP(document_.display) + "\t" + d.number + "\t" + date(d.date) + " " + type_ +
+          run.exportLine(JoinColumns({"", rt::CLIP(document_.display), d.number, date(d.date) + " " + type_}) +
                          "\t\t\t\t\t" + money(d.amount.value()) + "\t\t" + money(d.paid.value()) + "\t");
         }
         printTotal(run, "?TQTOTAL", l.code + rt::CLIP(rt::SUB(l.typeGroup, 1, 3)) + " Totals:", l.a);
@@ -208,7 +211,7 @@ class PayablesCostSheet : public AnalysisReportBody {
     shown_ = a;
     run.bar(band);
     run.report().print(band);
-    exportText_.assign("\t").append(rt::clipView(label_)).append("\t\t\t");
+    exportText_.assign("\t").append(OneCell(rt::clipView(label_))).append("\t\t\t");
     a.exportTo(exportText_);
     run.exportLine(exportText_);
   }
@@ -286,11 +289,17 @@ class PayablesCostSheet : public AnalysisReportBody {
   bool labour(const JCCOST_Record& c, Line& l) {
     std::unordered_map<std::string, std::size_t> days;
     const bool read = db::eachKeyRow(
-        GLT_KEYSUBSIDIARYCODE, {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID"},
+        GLT_KEYSUBSIDIARYCODE,
+        {"SubsidiaryID", "CodeTypeGroup", "TransDate", "CreditDebit", "Amount", "EmployeeID", "PRTransIID", "Description"},
         {rt::Value(c.RecordID.clip())}, [&](const db::ColumnRow& r) {
           if (r.text(0) != "J") return;
           const rt::Decimal amount = r.text(3) == "D" ? r.decimal(4) : -r.decimal(4);
           const auto employee = static_cast<std::uint32_t>(r.integer(5));
+          // The line's cost and paid to date are the line's, whoever reads
+          // them; an employee's pay the user may not see prints no line.
+          l.a.v[kCost] += amount;
+          l.a.v[kPaid] += amount;
+          if (!payroll_.showsRow(employee, static_cast<std::uint32_t>(r.integer(6)), r.text(7))) return;
           const auto day = static_cast<rt::Date>(r.integer(2));
           const std::string key = std::to_string(employee) + "\x01" + std::to_string(day) + "\x01" +
                                   rt::UPPER(std::string(r.text(1)));
@@ -300,8 +309,6 @@ class PayablesCostSheet : public AnalysisReportBody {
           Document& d = l.documents[it->second];
           d.amount += amount;
           d.paid += amount;
-          l.a.v[kCost] += amount;
-          l.a.v[kPaid] += amount;
         });
     if (!read) ReadFailed("GLTrans");
     return read;
@@ -460,9 +467,9 @@ class PayablesCostSheet : public AnalysisReportBody {
     });
     if (ReadFailed("JCManager")) return;
     static const rt::Picture plain("@n-12.2");
-    run.exportLine("Job ID:\t" + job + "\t\t\tCustomer:\t" + customer_ + "\t\t\tProject Manager:\t" + manager);
-    run.exportLine("Job Name:\t" + JCH.JobName.clip() + "\t\t\tGross SF:\t" +
-                   ExportFigure(JCH.SquareFootage1.value(), plain) + "\t\t\tSite Manager:\t" + site);
+    run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager}));
+    run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",
+                                ExportFigure(JCH.SquareFootage1.value(), plain), "", "", "Site Manager:", site}));
   }
 
   void printJobTotals(ReportRun& run, const std::string& job, const Amounts& t) {
@@ -518,6 +525,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   void finish(ReportRun&) override {}
 
   std::unique_ptr<UnpostedByJob> unposted_;
+  PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   bool opened_ = false;
   std::string heading_, type_, label_, customer_, exportText_;
   Document document_;

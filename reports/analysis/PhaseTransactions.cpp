@@ -197,7 +197,7 @@ void PhaseTransactions::namesOf(PhaseTransactionNames& n) {
   }
 }
 
-bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filter) {
+bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filter, PayrollRule& payroll) {
   rows_.clear();
   byLine_.clear();
   // The ledger is walked narrow in job order: only the columns the filter
@@ -236,7 +236,7 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
       db::GET(JCHEADER, JCH_KEYJOBID);
       if (rt::ERRORCODE() != 0) db::CLEAR(JCHEADER);
     }
-    if (!test->test()) continue;
+    if (!test->test() || !payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view())) continue;
     const std::string changeOrder = GLT.ChangeOrderID.clip();
     const bool merging = merge && GLT.PRTransIID != 0;
     PhaseTransaction fresh;

@@ -14,6 +14,7 @@
 #include "reports/common/CustomFilter.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::analysis {
 
@@ -51,10 +52,10 @@ struct PhaseTransactionNames {
 // The run's transactions in the ledger's job order (then in the order read).
 class PhaseTransactions {
  public:
-  // Reads the ledger through the filter; false when the filter does not
-  // compile (no transaction is read) or the ledger's read failed (its
-  // message shown).
-  bool read(const JCLIMITS_Record& f, const CustomFilter& filter);
+  // Reads the ledger through the filter, an employee's pay only where
+  // `payroll` shows it; false when the filter does not compile (no
+  // transaction is read) or the ledger's read failed (its message shown).
+  bool read(const JCLIMITS_Record& f, const CustomFilter& filter, PayrollRule& payroll);
   // The transactions of a job's entry mask (and, when `byChangeOrder`, of
   // change order `changeOrder` only; blank is the base), in queue order.
   std::vector<const PhaseTransaction*> of(const std::string& job, const std::string& entryMask, bool byChangeOrder,

@@ -209,7 +209,7 @@ std::string CustomerLine(std::uint32_t id) {
   std::string line;
   if (rt::ERRORCODE() == 0) line = "(" + std::to_string(id) + ") " + ARC.CustomerName.str();
   ARC = kept;
-  return line.size() > 80 ? line.substr(0, 80) : line;
+  return line.size() > 80 ? rt::SUB(line, 1, 80) : line;
 }
 
 }  // namespace

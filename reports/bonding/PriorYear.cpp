@@ -31,7 +31,8 @@ std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
         if (!calc::CalcSource::jobLedgerRow(r.text(7), r.integer(8) != 0)) return;
         if (rt::sameTextNoCase(r.text(1), "C/R")) return;
         const std::string_view code = r.text(3);
-        const bool billing = (code.size() >= 20 && code.substr(10, 10) == "0000000000") || r.integer(6) != 0;
+        // The cost code follows the job id's ten characters.
+        const bool billing = (rt::LEN(code) >= 20 && rt::SUB(code, 11, 10) == "0000000000") || r.integer(6) != 0;
         const bool credit = r.text(4) == "C";
         PriorYearSums& s = sums[rt::UPPER(job)];
         if (s.jobId.empty()) s.jobId = std::string(job);

@@ -328,7 +328,13 @@ void FormatForm::saveAndPrint() {
     TakeSnapshot();
     classlib::ShowSavedRowInCallingBrowse();
   }
+  // The report reads format rows through the same file: the form's row is
+  // taken up again as saved, so the next save writes it, not the last row
+  // the report read.
+  db::File& file = table_.file();
+  const std::int64_t row = file.currentRow(), version = file.currentVersion();
   printSaved();
+  file.resumeCurrent(row, version);
   window->display();
 }
 

@@ -198,11 +198,6 @@ std::string CombinedGathering::describe(const CombinedRow& row, CombinedLine& d)
 void CombinedGathering::add(const CombinedRow& row) {
   const LedgerLine& l = row.line;
   if (o_.omitVoided && names.voided(l)) return;
-  // The payroll rows the user may not see: the limit lines say they are left out.
-  if (l.employee) {
-    if (!o_.payrollRight) return;
-    if (!o_.executiveRight && names.employee(l.employee).executive) return;
-  }
   CombinedLine d;
   d.recordId = l.recordId;
   d.journal = clip(l.journalId) + " " + std::to_string(l.journalNo) + "-" + threeDigits(l.lineNo);
@@ -219,6 +214,9 @@ void CombinedGathering::add(const CombinedRow& row) {
   d.date = l.transDate;
   d.payroll = l.prTransId != 0;
   d.description = describe(row, d);
+  // The payroll rows the user may not see, whichever employee names them:
+  // the limit lines say they are left out.
+  if (!o_.payroll.showsRow(l.employee ? l.employee : d.employee, l.prTransId, l.description)) return;
 
   // Payroll rows summarized by paid date add into the first row of their
   // job, code, employee, paid date and burden mark.

@@ -18,6 +18,7 @@
 #include "reports/detail/DetailLine.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::detail {
 
@@ -92,8 +93,7 @@ struct CombinedOptions {
   bool paidDateMerge = false;     // labor summarized by paid date
   bool budgets = false;           // print budget info
   bool codesWithoutRows = false;  // print codes with no transactions
-  bool payrollRight = true;       // the signed-on user may see payroll rows
-  bool executiveRight = true;     // ... and executives' (EXECPR)
+  PayrollRule payroll;            // what the signed-on user may see of payroll rows
 };
 
 class CombinedGathering {

@@ -33,6 +33,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/WholeText.h"
 #include "reports/detail/CombinedFilter.h"
@@ -111,18 +112,17 @@ class CombinedBody : public ReportBody {
     // The manager the user is limited to, set by every run (never one an
     // earlier run left); an unattended run shows no window.
     forced_ = run.universal() ? ForcedManagerOfUser() : ApplyForcedManager();
-    const PayrollRights rights = SignedOnPayrollRights();
-    std::vector<std::string> lines = CombinedLimitLines(f_, LimitReader{rights.payroll, forced_});
+    CombinedOptions o;
+    o.payroll = PayrollRule([](std::string_view table) { ReadFailed(table); });
+    o.payroll.readSignedOnUser();
+    std::vector<std::string> lines = CombinedLimitLines(f_, LimitReader{o.payroll.rights().payroll, forced_});
     if (lines.size() > 12) lines.resize(12);
     SetLimitLines(lines);
 
-    CombinedOptions o;
     o.omitVoided = !f_.ProjectedOverrunAmount.value().isZero();
     o.paidDateMerge = f_.CostToDate == "1";
     o.budgets = f_.SelectedEquipment != 0;
     o.codesWithoutRows = f_.UsePriorMonthBudgets != 0;
-    o.payrollRight = rights.payroll;
-    o.executiveRight = EXECPR != 0;
     g_ = std::make_unique<CombinedGathering>(o);
     const CombinedFilterInputs in = CombinedFilterInputsOf(f_);
     listed_.assign(in.jobs.begin(), in.jobs.end());
@@ -421,7 +421,7 @@ class CombinedBody : public ReportBody {
   void headingLine(std::string text) {
     heading_ = std::move(text);
     band("?HEADING");
-    out(clip(heading_));
+    out(OneCell(clip(heading_)));
   }
 
   void totalsLine(const TotalsLine& t) {
@@ -434,8 +434,8 @@ class CombinedBody : public ReportBody {
     // a long total's caption ("Totals for all Change Orders:") prints whole, smaller
     if (totalLabel_ >= 0) FitWhole(r, totalLabel_, totalLabelSize_, clip(t.label));
     band("?TOTALS");
-    std::string line = clip(t.label) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
-                       fig(t.hours, "@n-15.2b") + T + clip(t.label) + T + fig(t.total, "@n-15.2");
+    std::string line = OneCell(clip(t.label)) + T + T + (t.hours.isZero() ? "" : "Labor Hours:") + T +
+                       fig(t.hours, "@n-15.2b") + T + OneCell(clip(t.label)) + T + fig(t.total, "@n-15.2");
     for (const rt::Decimal& v : t.type) line += T + fig(v, "@n-15.2b");
     out(line + T + fig(t.billings, "@n-15.2b"));
   }
@@ -492,8 +492,8 @@ class CombinedBody : public ReportBody {
       const CombinedLine* it = &(*lines_)[nextLine_];
       line_ = it;
       band("?DETAILBAND");
-      std::string e = clip(it->journal) + T + clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")) + T +
-                      clip(it->document) + T + T + clip(it->description) + T;
+      std::string e = JoinColumns({clip(it->journal), clip(rt::FORMAT(static_cast<long long>(it->date), "@d01b")),
+                                   clip(it->document), "", clip(it->description), ""});
       for (const rt::Decimal& v : it->type) e += T + fig(v, "@n-15.2b");
       out(e + T + fig(it->billings, "@n-15.2b"));
     }

@@ -14,11 +14,10 @@ bool endsWith(std::string_view s, std::string_view e) {
 
 }  // namespace
 
-DailyEntries::DailyEntries(const JCLIMITS_Record& f, bool payrollRight, bool executiveRight,
-                           std::vector<std::uint32_t> employees, std::vector<std::uint32_t> vendors)
+DailyEntries::DailyEntries(const JCLIMITS_Record& f, PayrollRule& payroll, std::vector<std::uint32_t> employees,
+                           std::vector<std::uint32_t> vendors)
     : f_(f),
-      payrollRight_(payrollRight),
-      executiveRight_(executiveRight),
+      payroll_(payroll),
       employees_(employees.begin(), employees.end()),
       vendors_(vendors.begin(), vendors.end()) {
   builder.setOptions(f);
@@ -77,10 +76,8 @@ bool DailyEntries::rowPasses(const LedgerLine& l) {
     if (!f.UDJournal2 && j == upper(f.UDJournal2Text.view())) return false;
   }
   if (f.TypeIncome == 0 && clip(l.costCode) == kIncomeCode) return false;
+  if (!payroll_.showsRow(l.employee, l.prTransId, l.description)) return false;
   if (l.employee) {
-    if (!payrollRight_) return false;
-    const PersonName& p = builder.names.employee(l.employee);
-    if (p.found && p.executive && !executiveRight_) return false;
     if (f.SelectedEmployees == 1 && (l.employee < f.EmployeeFrom || l.employee > f.EmployeeTo)) return false;
     if (f.SelectedEmployees == 2 && !employees_.count(l.employee)) return false;
   }
@@ -119,7 +116,7 @@ void DailyEntries::posted(const DailyBudgetLine& b, const std::vector<LedgerLine
     }
     // Overtime and premium time apart: one entry per part with hours or an
     // amount, each with its own hours.
-    const std::string base = clip(description.substr(0, 60));
+    const std::string base = clip(rt::SUB(description, 1, 60));
     const auto part = [&](const rt::Decimal& hours, const rt::Decimal& amount, bool regular, const char* suffix) {
       if (hours.isZero() && amount.isZero()) return;
       SortLine p = s;
@@ -144,15 +141,14 @@ void DailyEntries::posted(const DailyBudgetLine& b, const std::vector<LedgerLine
 
 void DailyEntries::timesheets(const DailyBudgetLine& b, const std::vector<UnpostedTime>& lines,
                               std::vector<SortLine>& out) {
-  // The payroll rights of posted rows hold for unposted time too.
-  if (!payrollRight_) return;
+  // The payroll rule of posted rows holds for unposted time too.
   const bool amounts = f_.PrintAmounts == 1;
   const std::string mask = upper(b.entryMask);
   for (const UnpostedTime& t : lines) {
     if (upper(t.code) != mask) continue;
     if (f_.SelectedDates == 1 && (t.date < f_.DateFrom || t.date > f_.DateTo)) continue;
+    if (!payroll_.shows(t.employee)) continue;
     const PersonName& p = builder.names.employee(t.employee);
-    if (p.found && p.executive && !executiveRight_) continue;
     const char type = typeOfCode(t.code);
     SortLine s;
     s.transDate = t.date;
@@ -168,7 +164,7 @@ void DailyEntries::timesheets(const DailyBudgetLine& b, const std::vector<Unpost
     const std::string id = std::to_string(t.employee);
     s.description = f_.PrintOrder == "1"
                         ? "(" + id + ") " + p.last + ", " + p.first + " - Unposted Timesheet"
-                        : "(" + id + ") " + p.last + ", " + p.first.substr(0, 1) + ". - Unposted Timesheet";
+                        : "(" + id + ") " + p.last + ", " + rt::SUB(p.first, 1, 1) + ". - Unposted Timesheet";
     if (f_.CRJournal == 0) {
       out.push_back(std::move(s));
       continue;

@@ -17,6 +17,7 @@
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DetailLine.h"
 #include "reports/detail/DetailQueues.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::detail {
 
@@ -28,9 +29,10 @@ struct DailyBudgetLine {
 
 class DailyEntries {
  public:
-  // `f` as the run completed it; the user's payroll rights; the format's
-  // employee and vendor lists.
-  DailyEntries(const JCLIMITS_Record& f, bool payrollRight, bool executiveRight, std::vector<std::uint32_t> employees,
+  // `f` as the run completed it; what the user may see of payroll (kept by
+  // the caller for the entries' life); the format's employee and vendor
+  // lists.
+  DailyEntries(const JCLIMITS_Record& f, PayrollRule& payroll, std::vector<std::uint32_t> employees,
                std::vector<std::uint32_t> vendors);
 
   // Each source adds its entries to `out`, in the order given.
@@ -50,7 +52,7 @@ class DailyEntries {
   char typeOfCode(std::string_view code) const;
 
   JCLIMITS_Record f_;
-  bool payrollRight_, executiveRight_;
+  PayrollRule& payroll_;
   std::unordered_set<std::uint32_t> employees_, vendors_;
 };
 

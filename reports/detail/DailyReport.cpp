@@ -23,6 +23,7 @@
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
 #include "reports/common/ReadFailure.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/UnpostedByJob.h"
 #include "reports/detail/DailyEntries.h"
@@ -85,7 +86,7 @@ class DailyBody : public ReportBody {
                                            "EquipmentCaption", "GeneralCaption", "BurdenCaption"};
     for (std::size_t i = 0; i < 6; ++i) r.bindField(captions[i], captions_[i]);
     r.bind("GLQ:CodeTypeGroup", [this] { return rt::Value(clip(e_->codeTypeGroup.view())); });
-    r.bind("GLQ:Description", [this] { return rt::Value(clip(e_->description.view()).substr(0, 50)); });
+    r.bind("GLQ:Description", [this] { return rt::Value(rt::SUB(clip(e_->description.view()), 1, 50)); });
     r.bind("GLQ:SubQtyOvtHours", [this] { return rt::Value(e_->overtimeHours.value()); });
     r.bind("GLQ:SubsidiaryQuantity", [this] { return rt::Value(e_->quantity.value()); });
     r.bind("GLQ:Labor", [this] { return rt::Value(e_->labor.value()); });
@@ -123,8 +124,8 @@ class DailyBody : public ReportBody {
     // Every run sets the manager the user is limited to; an unattended run
     // shows no window.
     forced_ = run.universal() ? ForcedManagerOfUser() : ApplyForcedManager();
-    const PayrollRights rights = SignedOnPayrollRights();
-    SetLimitLines(DailyLimitLines(f_, LimitReader{rights.payroll, forced_}));
+    payroll_.readSignedOnUser();
+    SetLimitLines(DailyLimitLines(f_, LimitReader{payroll_.rights().payroll, forced_}));
     if (f_.PrintAmounts == 0) hideAmounts();
 
     q_.lines.clear();
@@ -135,7 +136,7 @@ class DailyBody : public ReportBody {
       for (const ListEntry& e : FormatList(f_.LimitID, "EmployeeID")) q_.employees.push_back(e.number);
     if (f_.SelectedVendors == 2)
       for (const ListEntry& e : FormatList(f_.LimitID, "VendorID")) q_.vendors.push_back(e.number);
-    entries_ = std::make_unique<DailyEntries>(f_, rights.payroll, EXECPR != 0, q_.employees, q_.vendors);
+    entries_ = std::make_unique<DailyEntries>(f_, payroll_, q_.employees, q_.vendors);
     if (f_.SelectManager != 0 || f_.SelectSupervisor != 0)
       unposted_ = std::make_unique<UnpostedByJob>(f_.SelectManager, f_.SelectSupervisor, 0, 0);
     selectJobs();
@@ -200,7 +201,7 @@ class DailyBody : public ReportBody {
     const bool range = f_.SelectedJobs == 1;
     std::unordered_set<std::string> listed;
     if (f_.SelectedJobs == 2)
-      for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(e.text.substr(0, 10)));
+      for (const ListEntry& e : FormatList(f_.LimitID, "JobID")) listed.insert(upper(rt::SUB(e.text, 1, 10)));
     const bool userDefined = !FormatList(f_.LimitID, "JCHeaderUD").empty();
     const std::string category = clip(f_.CompleteInProcess.view());
     const std::string department = clip(f_.Department.view());
@@ -306,14 +307,14 @@ class DailyBody : public ReportBody {
 
   void dayTotals() {
     band("?DAILYTOTALS");
-    out(std::string() + T + clip(totalDescription_) + T + day_.exported());
+    out(std::string() + T + OneCell(clip(totalDescription_)) + T + day_.exported());
     space();
     day_ = {};
   }
   void jobTotals() {
     jobTotalDescription_ = "Job " + prevJob_ + " Totals:";
     band("?JOBTOTALS");
-    out(std::string() + T + clip(jobTotalDescription_) + T + job_.exported());
+    out(std::string() + T + OneCell(clip(jobTotalDescription_)) + T + job_.exported());
     space();
   }
 
@@ -328,7 +329,7 @@ class DailyBody : public ReportBody {
       headerDescription_ = e.transDate ? "Cost Detail for " + longDate(e.transDate) : "Cost Detail for Undated Timesheets";
       if (!jobChange) {
         band("?DAILYHEADER");
-        out(clip(headerDescription_));
+        out(OneCell(clip(headerDescription_)));
       }
     }
     if (jobChange) {
@@ -341,9 +342,9 @@ class DailyBody : public ReportBody {
       prevJob_ = e.jobId.clip();
       const auto name = names_.find(upper(prevJob_));
       jobNameNumber_ = "Job " + prevJob_ + ": " + (name == names_.end() ? std::string() : name->second);
-      out(clip(jobNameNumber_));
+      out(OneCell(clip(jobNameNumber_)));
       band("?DAILYHEADER");
-      out(clip(headerDescription_));
+      out(OneCell(clip(headerDescription_)));
     }
     first_ = false;
     const std::string ctg(e.codeTypeGroup.view());
@@ -354,7 +355,7 @@ class DailyBody : public ReportBody {
     grand_.add(e);
     e_ = &e;
     band("?DAILYDETAIL");
-    out(clip(e.codeTypeGroup.view()) + T + clip(e.description.view()) + T + fig(e.overtimeHours.value()) + T +
+    out(JoinColumns({clip(e.codeTypeGroup.view()), clip(e.description.view())}) + T + fig(e.overtimeHours.value()) + T +
         fig(e.quantity.value()) + T + fig(e.labor.value()) + T + fig(e.material.value()) + T +
         fig(e.subcontract.value()) + T + fig(e.equipment.value()) + T + fig(e.general.value()) + T +
         fig(e.other.value()) + T + fig(e.amount.value()));
@@ -379,6 +380,7 @@ class DailyBody : public ReportBody {
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   std::uint32_t forced_ = 0;
+  PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   std::unique_ptr<DailyEntries> entries_;
   std::unique_ptr<UnpostedByJob> unposted_;
   std::vector<std::string> jobs_;

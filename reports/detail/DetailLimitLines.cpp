@@ -34,7 +34,7 @@ Person person(std::uint32_t id) {
                  });
   return p;
 }
-std::string firstChar(const std::string& s) { return s.empty() ? std::string() : s.substr(0, 1); }
+std::string firstChar(const std::string& s) { return s.empty() ? std::string() : rt::SUB(s, 1, 1); }
 
 std::string vendorName(std::uint32_t id) {
   std::string n;
@@ -43,7 +43,7 @@ std::string vendorName(std::uint32_t id) {
   return n;
 }
 
-std::string cut32(std::string s) { return clip(s.size() > 32 ? s.substr(0, 32) : s); }
+std::string cut32(std::string s) { return clip(s.size() > 32 ? rt::SUB(s, 1, 32) : s); }
 
 std::string userJournal(std::string_view id) {
   const std::string c = clip(id);

@@ -1,8 +1,7 @@
 #pragma once
 // Pieces the detail listings share with each other and with the detail
 // variants: the run settings of the family, the order of the lines, the
-// per-unit text, the export formatting and the signed-on user's payroll
-// rights.
+// per-unit text and the export formatting.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,13 +39,6 @@ void SortForEmployee(std::vector<SortLine>& lines, char sorting);
 // equipment, general, burden), as the first SYSTEMS row names them; the
 // plain names when there is no such row.
 std::array<std::string, 6> CostTypeCaptions();
-
-// The signed-on user's payroll rights.
-struct PayrollRights {
-  bool payroll = true;
-  bool executive = true;
-};
-PayrollRights SignedOnPayrollRights();
 
 // The note of a ledger line (NOTES of "GLTrans" and the line's id).
 struct LedgerNote {

@@ -7,8 +7,8 @@
 #include "data/tables/JCHEADER.h"
 #include "data/tables/NOTES.h"
 #include "data/tables/SYSTEMS.h"
-#include "data/tables/USERFILE.h"
 #include "db/ColumnReader.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReadFailure.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
@@ -140,19 +140,6 @@ std::array<std::string, 6> CostTypeCaptions() {
   return out;
 }
 
-PayrollRights SignedOnPayrollRights() {
-  PayrollRights r;
-  bool hit = false;
-  db::eachKeyRow(USR_KEYUSERID, {"PayrollRight", "ExecutivePayrollRight"}, {rt::Value(USERID.clip())},
-                 [&](const db::ColumnRow& row) {
-                   if (hit) return;
-                   hit = true;
-                   r.payroll = row.integer(0) != 0;
-                   r.executive = row.integer(1) != 0;
-                 });
-  return r;
-}
-
 LedgerNote NoteOfLedgerLine(std::uint32_t recordId) {
   LedgerNote n;
   db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
@@ -168,8 +155,8 @@ LedgerNote NoteOfLedgerLine(std::uint32_t recordId) {
 }
 
 std::string NoteExportLine(const LedgerNote& n) {
-  return "\tNote:\t" + Left(rt::FORMAT(static_cast<long long>(n.date), "@d1b")) + "\t" + n.user + "\t\t" + n.heading +
-         "\t" + n.text;
+  // The note's line breaks are blanks: the note stays one cell of one line.
+  return JoinColumns({"", "Note:", Left(rt::FORMAT(static_cast<long long>(n.date), "@d1b")), n.user, "", n.heading, n.text});
 }
 
 std::int32_t JobStatusColourOf(const std::string& job) {

@@ -533,9 +533,9 @@ bool DetailPass::start(std::uint32_t formatId, rt::Date today) {
     auto jl = JOBLISTQ.lock();
     JOBLISTQ.free();
     for (const ListEntry& e : FormatList(f.LimitID, "JobID")) {
-      JOBLISTQ.JobID = e.text.substr(0, 10);
+      JOBLISTQ.JobID = rt::SUB(e.text, 1, 10);
       JOBLISTQ.add();
-      m.jobList_.push_back(upper(e.text.substr(0, 10)));
+      m.jobList_.push_back(upper(rt::SUB(e.text, 1, 10)));
     }
   }
   m.codeList_.clear();
@@ -666,16 +666,14 @@ void DetailPass::finish() {
     const auto it = m.figures_.find(upper(j.jobId.view()));
     const Impl::JobFigures fig = it == m.figures_.end() ? Impl::JobFigures{} : it->second;
     j.contract = fig.contract;
-    j.currentContract = fig.contract;
     j.budget = fig.budget;
-    j.currentBudget = fig.budget;
     j.cost = j.amount.value();
-    j.currentBilled = fig.billed;
-    j.currentCost = fig.costToDate;
+    rt::Decimal unposted;
     if (all) {
-      for (const UnpostedTime& t : all->timesheets(j.jobId.clip())) j.currentCost += t.amount;
-      for (const UnpostedPayable& p : all->payables(j.jobId.clip())) j.currentCost += p.amount;
+      for (const UnpostedTime& t : all->timesheets(j.jobId.clip())) unposted += t.amount;
+      for (const UnpostedPayable& p : all->payables(j.jobId.clip())) unposted += p.amount;
     }
+    SetCurrentJobFigures(j, fig.contract, fig.budget, fig.billed, fig.costToDate, unposted);
     if (m.windowed_) {
       db::OPEN(JCCOH);
       db::CLEAR(JCCOH);
@@ -705,9 +703,6 @@ void DetailPass::finish() {
     }
     j.grossProfit = j.billed.value() - j.cost.value();
     j.grossProfitPercent = j.billed.isZero() ? 0 : j.grossProfit.toDouble() / j.billed.toDouble() * 100;
-    j.currentGrossProfit = j.currentBilled.value() - j.currentCost.value();
-    j.currentGrossProfitPercent =
-        j.currentBilled.isZero() ? 0 : j.currentGrossProfit.toDouble() / j.currentBilled.toDouble() * 100;
   }
 }
 

@@ -117,6 +117,13 @@ std::string IncomeOrCode(std::string_view codeTypeGroup);
 // trailing blanks aside.
 std::string KeyText(std::string_view s);
 
+// The figures of all the job's current data that the billing blocks print,
+// whichever pass gathered the job: the job record's contract, budget,
+// billed and cost to date, the cost with the unposted costs the format
+// takes in, and the gross profit and its percent of billed from them.
+void SetCurrentJobFigures(JobTotal& j, const rt::Decimal& contract, const rt::Decimal& budget,
+                          const rt::Decimal& billed, const rt::Decimal& costToDate, const rt::Decimal& unposted);
+
 class DetailQueues {
  public:
   std::vector<SortLine> lines;

@@ -11,6 +11,8 @@
 #include "data/tables/NOTES.h"
 #include "db/ColumnReader.h"
 #include "report/Report.h"
+#include "reports/common/ReadFailure.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLimitLines.h"
@@ -19,6 +21,7 @@
 #include "reports/detail/DetailQueues.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::detail {
 namespace {
@@ -124,8 +127,8 @@ class DetailBody : public ReportBody {
     if (!f_.PrintAmounts) hide({"?AMOUNTHEAD1", "?AMOUNTHEAD2"});
     run.startExport(title_, {"Control Account\tReference Number\tDate\tFiscal Period\tJournal ID\tTransaction "
                              "Description\tCheck #\tBilled\tQuantity\tUnits\t"});
-    rights_ = SignedOnPayrollRights();
-    SetLimitLines(DetailLimitLines(f_, {rights_.payroll, TheDetailRunState().forcedManager}));
+    rule_.readSignedOnUser();
+    SetLimitLines(DetailLimitLines(f_, {rule_.rights().payroll, TheDetailRunState().forcedManager}));
     if (!f_.PrintAmounts)
       hide({"?GLQ:AMOUNT", "?GLQ:AMOUNT:2", "?CCQ:AMOUNT", "?CCQ:AMOUNT:2", "?JQ:LABORAMOUNT", "?LABORTOTALPROMPT2",
             "?JQ:AMOUNT", "?JOBCOSTTOTALPROMPT"});
@@ -173,19 +176,13 @@ class DetailBody : public ReportBody {
     return {static_cast<std::size_t>(lo - v.begin()), static_cast<std::size_t>(hi - v.begin())};
   }
 
-  // A payroll line the user may not see.
+  // A payroll line the user may not see; notes what the code's footer
+  // depends on.
   bool hiddenLine(const SortLine& l, bool& payrollSeen, bool& nonExecutiveSeen) {
     if (l.employee == 0 || l.prTransId == 0) return false;
     payrollSeen = true;
-    if (!rights_.executive) {
-      const PersonName& p = names_.employee(l.employee);
-      if (p.found && p.executive) return true;
-      nonExecutiveSeen = true;
-    }
-    return !rights_.payroll;
-  }
-  bool footerAllowed(bool payrollSeen, bool nonExecutiveSeen) const {
-    return !payrollSeen || (rights_.payroll && (rights_.executive || nonExecutiveSeen));
+    if (!rule_.rights().executive && !rule_.executive(l.employee)) nonExecutiveSeen = true;
+    return !rule_.shows(l.employee, l.prTransId);
   }
 
   void readBudget(const CodeTotal& c) {
@@ -260,7 +257,7 @@ class DetailBody : public ReportBody {
     const std::string jobTitle = "Job: " + clip(j.jobId.view()) + " - " + clip(j.jobName.view());
     jobHeader_ = jobTitle;
     jobFooter_ = "Job: " + clip(j.jobId.view());
-    out(jobHeader_);
+    out(OneCell(jobHeader_));
 
     // What the user may not see is left out of every total: code, set, job
     // and the billing block's figures of the report's data.
@@ -321,18 +318,18 @@ class DetailBody : public ReportBody {
       if (c.noDetail == 1) {
         if (f_.UsePriorMonthBudgets == 1) {
           band("?NOTRANSACTIONS");
-          out(ctg + T + clip(c.description.view()) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+          out(OneCell(ctg) + T + OneCell(clip(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
               "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5) + "*** No Transactions ***");
         }
         continue;
       }
       if (f_.SelectedEquipment == 1 && IncomeOrCode(ctg) != kIncomeCode) {
         band("?CODEHEADBUDGET");
-        out(ctg + T + clip(c.description.view()) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
+        out(OneCell(ctg) + T + OneCell(clip(c.description.view())) + tabs(4) + "CurrentBudget: " + Left(fmt(budget_, "@n14.2")) +
             "   Current Quantity Budget: " + Left(fmt(unitBudget_, "@n14.2")) + tabs(5));
       } else {
         band("?CODEHEAD");
-        out(ctg + T + clip(c.description.view()) + T);
+        out(JoinColumns({ctg, clip(c.description.view()), ""}));
       }
       if (f_.CTDException == rt::Decimal(1)) ++setCount;
       bool payrollSeen = false, nonExec = false;
@@ -346,14 +343,14 @@ class DetailBody : public ReportBody {
       }
       line_ = nullptr;
       codeFooterValues(c, jobCost);
-      if (footerAllowed(payrollSeen, nonExec)) {
+      if (rule_.footerShows(payrollSeen, nonExec)) {
         band("?CODEFOOTER");
-        const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + ctg +
+        const std::string head = equipmentText_ + T + fmt(rt::Decimal(c.eqTotal), "@n_10b") + tabs(2) + OneCell(ctg) +
                                  " Total: " + Left(fmt(percent_, "@n-7.2")) + "% of Total Cost";
         if (f_.CommittedCostSummary == 1)
           out(head + tabs(7) + fmt(codeAmount_, "@n-15.2"));
         else
-          out(head + tabs(3) + perUnitText_ + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + summaryUnit_ + T +
+          out(head + tabs(3) + OneCell(perUnitText_) + tabs(2) + fmt(codeQuantity_, "@n-15.2") + T + OneCell(summaryUnit_) + T +
               fmt(codeAmount_, "@n-15.2"));
       } else {
         run_->bar("?CODEFOOTER");
@@ -385,7 +382,7 @@ class DetailBody : public ReportBody {
       out(eq + "Job Cost Total:" + " " + Left(fmt(jobAmount_, "@n-15.2")));
     else
       out(eq + "$/UNIT: " + Left(fmt(jobPerUnit_, "@n-10.2")) + "    Quantity Total: " +
-          Left(fmt(jobQuantity_, "@n-15.2")) + " " + summaryUnit_ + "    " + "Job Cost Total:" + " " +
+          Left(fmt(jobQuantity_, "@n-15.2")) + " " + OneCell(summaryUnit_) + "    " + "Job Cost Total:" + " " +
           Left(fmt(jobAmount_, "@n-15.2")));
     band("?DOUBLELINE");
     out(std::string(110, '='));
@@ -414,10 +411,11 @@ class DetailBody : public ReportBody {
         r.setControlAt(c, at);
       }
     band(f_.FieldReportsCurrent == 1 ? "?DETAILWRAP" : "?DETAIL");
-    out(clip(l.account.view()) + T + std::to_string(l.recordId) + T + Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")) + T +
-        clip(l.periodLabel.view()) + "." + T + clip(l.journalString.view()) + T + clip(l.description.view()) + T +
-        clip(l.checkNo.view()) + T + clip(l.billed.view()) + T + fmt(l.quantity.value(), "@n-10.2") + T +
-        clip(l.unit.view()) + T + fmt(l.amount.value(), "@n-15.2"));
+    out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId),
+                     Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1")), clip(l.periodLabel.view()),
+                     clip(l.journalString.view()), clip(l.description.view()), clip(l.checkNo.view()),
+                     clip(l.billed.view()), fmt(l.quantity.value(), "@n-10.2"), clip(l.unit.view()),
+                     fmt(l.amount.value(), "@n-15.2")}));
     if (f_.PrintTransactionNotes) printNote(l.recordId);
   }
 
@@ -433,20 +431,13 @@ class DetailBody : public ReportBody {
     if (c.noDetail == 1 && f_.UsePriorMonthBudgets != 1) return;
     codeFooterValues(c, jobCost);
     bool payrollSeen = false, nonExec = false;
-    if (!(rights_.payroll && rights_.executive))
-      for (std::size_t li = lo; li < hi; ++li) {
-        const SortLine& l = e_->lines[li];
-        if (l.employee == 0) continue;
-        payrollSeen = true;
-        if (!rights_.executive) {
-          const PersonName& p = names_.employee(l.employee);
-          if (p.found && !p.executive) nonExec = true;
-        }
-      }
-    if (footerAllowed(payrollSeen, nonExec)) {
+    if (!rule_.rights().all())
+      for (std::size_t li = lo; li < hi; ++li) hiddenLine(e_->lines[li], payrollSeen, nonExec);
+    if (rule_.footerShows(payrollSeen, nonExec)) {
       band("?SUMMARYLINE");
-      out(clip(c.codeTypeGroup.view()) + T + clip(c.description.view()) + tabs(4) + "*** Transaction Summary ***" +
-          tabs(3) + fmt(codeQuantity_, "@n-15.2") + T + summaryUnit_ + T + fmt(codeAmount_, "@n-15.2"));
+      out(JoinColumns({clip(c.codeTypeGroup.view()), clip(c.description.view()), "", "", "",
+                       "*** Transaction Summary ***", "", "", fmt(codeQuantity_, "@n-15.2"), summaryUnit_,
+                       fmt(codeAmount_, "@n-15.2")}));
     } else {
       run_->bar("?SUMMARYLINE");
     }
@@ -464,7 +455,7 @@ class DetailBody : public ReportBody {
         band("?CRHEAD");
         out(tabs(5) + "Cash Receipts");
       }
-      const std::string head = clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view());
+      const std::string head = OneCell(clip(c.codeTypeGroup.view()) + "   " + clip(c.description.view()));
       if (letter_ == 'S') {
         ++done_;
         band("?CRSUMMARY");
@@ -483,9 +474,10 @@ class DetailBody : public ReportBody {
         rline_ = &l;
         ++done_;
         band("?CRLINE");
-        out(clip(l.account.view()) + T + std::to_string(l.recordId) + T +
-            Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")) + T + clip(l.periodLabel.view()) + "." + T +
-            clip(l.journalString.view()) + T + clip(l.description.view()) + tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
+        out(JoinColumns({clip(l.account.view()), std::to_string(l.recordId),
+                         Left(rt::FORMAT(static_cast<long long>(l.transDate), "@d1b")), clip(l.periodLabel.view()),
+                         clip(l.journalString.view()), clip(l.description.view())}) +
+            tabs(5) + Left(fmt(l.amount.value(), "@n15.2")));
         if (f_.PrintTransactionNotes) printNote(l.recordId);
         progress();
       }
@@ -545,8 +537,7 @@ class DetailBody : public ReportBody {
   ReportRun* run_ = nullptr;
   JCLIMITS_Record f_{};
   char letter_ = 'D';
-  PayrollRights rights_;
-  NameCache names_;
+  PayrollRule rule_{[](std::string_view table) { ReadFailed(table); }};
   std::string title_, jobHeader_, jobFooter_, reason_;
   std::size_t nextJob_ = 0;
   bool reached_ = false;

@@ -27,12 +27,14 @@
 #include "db/ViewManager.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/JobTests.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/TemplateReport.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailListing.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::detail {
 
@@ -420,7 +422,7 @@ class DetailTemplateReport : public TemplateReport {
     view_.AddJoin(APINV, API_KEYINVOICEID, {"GLT:APInvoiceID"});
     VIEW = &view_;
   }
-  PayrollRights rights;
+  PayrollRule payroll{[](std::string_view table) { ReadFailed(table); }};
 
   void NEXTRECORD() override {
     for (;;) {
@@ -445,24 +447,13 @@ class DetailTemplateReport : public TemplateReport {
       }
       if (!lastManaged_) return false;
     }
-    if (GLT.EmployeeID == 0) return true;
-    if (!rights.payroll) return false;
-    if (EXECPR != 0) return true;
-    auto it = executive_.find(GLT.EmployeeID);
-    if (it == executive_.end()) {
-      bool executive = false;
-      db::eachKeyRow(PRE_KEYEMPLOYEEID, {"Executive"}, {rt::Value(static_cast<std::int64_t>(GLT.EmployeeID))},
-                     [&](const db::ColumnRow& r) { executive = r.integer(0) != 0; });
-      it = executive_.emplace(GLT.EmployeeID, executive).first;
-    }
-    return !it->second;
+    return payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view());
   }
 
   db::VIEWMANAGER view_;
   RowCopy current_, previous_;
   std::string lastJob_;
   bool lastManaged_ = false;
-  std::unordered_map<std::uint32_t, bool> executive_;
 };
 
 }  // namespace
@@ -479,5 +470,5 @@ extern "C" void PRINTJCDETAILQX() {
   GLOBALRESPONSE = static_cast<std::uint8_t>(
       r.Run(kType,
             {&APINV_Decl, &ARCUST_Decl, &ARINV_Decl, &GLTRANS_Decl, &JCCOST_Decl, &JCHEADER_Decl, &USERFILE_Decl},
-            GLTRANS_Decl, [&r] { r.rights = SignedOnPayrollRights(); }));
+            GLTRANS_Decl, [&r] { r.payroll.readSignedOnUser(); }));
 }

@@ -87,7 +87,7 @@ bool DetailViewPass::start(std::uint32_t formatId, rt::Date today) {
                             : t == 'G' ? f_.TypeG : t == 'B' ? f_.TypeB : 1;
     if (!on) continue;
     CodeTotal& c = q_.code(job, r.text(1));
-    c.description = std::string(r.text(4)).substr(0, 60);
+    c.description = rt::SUB(std::string(r.text(4)), 1, 60);
     c.noDetail = 1;
     c.unit = rt::clipView(r.text(5)).empty() ? std::string("Units") : std::string(r.text(5));
     c.costToDate = r.decimal(6);
@@ -165,7 +165,7 @@ void DetailViewPass::codeEntry(const LedgerLine& l, const std::string& ctg) {
   c.noDetail = 1;
   c.unit = "Units";
   if (ctg == kIncomeCode) c.description = "Income Cost Category";
-  else if (JCC.PrimaryRecordID != 0) c.description = JCC.Description.clip().substr(0, 60);
+  else if (JCC.PrimaryRecordID != 0) c.description = rt::SUB(JCC.Description.clip(), 1, 60);
   else if (const std::string& d = builder_.names.costCodeDescription(l.costCode); !d.empty()) c.description = d;
   else c.description = "Not Found";
 }
@@ -215,6 +215,9 @@ void DetailViewPass::unposted() {
   std::vector<std::string> jobs;
   for (const JobTotal& j : q_.jobs) jobs.push_back(j.jobId.clip());
   for (const std::string& job : jobs) {
+    rt::Decimal& cost = unpostedCost_[KeyText(job)];
+    for (const UnpostedTime& t : u.timesheets(job)) cost += t.amount;
+    for (const UnpostedPayable& p : u.payables(job)) cost += p.amount;
     for (const UnpostedTime& t : u.timesheets(job)) {
       if (!q_.findCode(job, rt::clipView(t.code))) continue;
       for (SortLine& s : builder_.timesheetEntries(job, t)) {
@@ -249,6 +252,11 @@ void DetailViewPass::jobPass() {
     if (!rejected && forcedManager && !JobManagedBy(job, forcedManager)) rejected = true;
     if (!rejected && f_.ProjectManagerID && !JobManagedBy(job, f_.ProjectManagerID)) rejected = true;
     if (!rejected && f_.SuperintendentID && !JobManagedBy(job, f_.SuperintendentID)) rejected = true;
+    if (!rejected) {
+      const auto u = unpostedCost_.find(KeyText(job));
+      SetCurrentJobFigures(j, JCH.CurrentContract.value(), JCH.TotalBudget.value(), JCH.Billed.value(),
+                           JCH.TotalCostToDate.value(), u == unpostedCost_.end() ? rt::Decimal() : u->second);
+    }
     if (rejected) {
       const std::string key = KeyText(job);
       q_.codes.erase(std::remove_if(q_.codes.begin(), q_.codes.end(),

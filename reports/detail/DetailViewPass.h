@@ -9,6 +9,8 @@
 //   pass.finish();   // income lines, unposted sources, the job pass
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "data/tables/JCLIMITS.h"
 #include "db/ViewManager.h"
@@ -61,6 +63,9 @@ class DetailViewPass {
   bool incomePass_ = false;
   std::unique_ptr<QV::VIEWMANAGER> view_;
   JobReceipts receipts_;
+  // Every unposted cost the format takes in, by job (KeyText), for the
+  // job's current figures.
+  std::unordered_map<std::string, rt::Decimal> unpostedCost_;
 };
 
 // Runs `pass` under the progress window "Sorting Records" (Cancel asks

@@ -10,6 +10,7 @@
 #include "db/File.h"
 #include "frame/StandardWarnings.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/documents/ChangeOrderDocumentData.h"
 #include "reports/documents/DocumentText.h"
@@ -235,7 +236,7 @@ class ChangeOrderPrint : public ReportBody {
     if (d_.kind != DocumentKind::OwnerChangeOrder) {
       memo_ = d_.kind == DocumentKind::Contract ? BarsToLineBreaks(d_.memo) : d_.memo;
       if (memo_.empty()) memo_ = ".";
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
       amountsExport(run);
       return;
     }
@@ -245,7 +246,7 @@ class ChangeOrderPrint : public ReportBody {
     // G701 layout of its own does.
     if (draw && memo_.empty()) memo_ = ".";
     if (!memo_.empty()) {
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
       printed = true;
     }
     if (draw) {
@@ -255,20 +256,20 @@ class ChangeOrderPrint : public ReportBody {
     for (const DocumentLine& l : d_.lines) {
       detailDescription_ = l.description;
       lineAmount_ = l.amount;
-      band(r, "?CODETAIL", run, l.description + "\t" + rt::CLIP(rt::LEFT(rt::FORMAT(l.amount, "@n-19.2"))));
+      band(r, "?CODETAIL", run, JoinColumns({l.description, rt::CLIP(rt::LEFT(rt::FORMAT(l.amount, "@n-19.2")))}));
       printed = true;
       if (!l.text.empty()) {
         memo_ = l.text;
-        band(r, textBand, run, memo_);
+        band(r, textBand, run, OneCell(memo_));
       }
     }
     if (d_.approvedTime != 0) {
       memo_ = DelaySentence(static_cast<int>(d_.approvedTime));
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
     }
     if (!printed) {
       memo_ = ".";
-      band(r, textBand, run, memo_);
+      band(r, textBand, run, OneCell(memo_));
     }
     amountsExport(run);
   }
@@ -282,7 +283,8 @@ class ChangeOrderPrint : public ReportBody {
       run.exportLine("PREVIOUS CONTRACT AMOUNT\t" + amount(d_.previousContract));
       run.exportLine("REVISED CONTRACT TOTAL\t" + amount(d_.revisedContract));
     }
-    if (!d_.paymentDescription.empty()) run.exportLine("Payments will be made as follows:\t" + d_.paymentDescription);
+    if (!d_.paymentDescription.empty())
+      run.exportLine(JoinColumns({"Payments will be made as follows:", d_.paymentDescription}));
   }
 
   // P792: the owner change order with the draw form's figures.
@@ -298,7 +300,7 @@ class ChangeOrderPrint : public ReportBody {
     r.print("?COHEADER");
     memo_ = d_.memo.empty() ? "." : d_.memo;
     r.print("?CODETAIL");
-    run.exportLine(memo_);
+    run.exportLine(OneCell(memo_));
     amountsExport(run);
   }
 

@@ -80,7 +80,7 @@ class ExportRow {
  public:
   ExportRow& text(std::string_view t) {
     next();
-    out_.append(rt::clipView(t));
+    out_.append(OneCell(rt::clipView(t)));
     return *this;
   }
   ExportRow& number(const rt::Decimal& d, const rt::Picture& picture) {
@@ -419,7 +419,7 @@ class UnitPriceBody : public ReportBody {
       if (entry_.EstLaborQuantity.isZero() && entry_.ActLaborQuantity.isZero()) continue;
       if (headerPending) {
         r.print("?JOBHEADER");
-        run.exportLine(job_.JobID.clip() + "    " + job_.JobName.clip());
+        run.exportLine(OneCell(job_.JobID.clip() + "    " + job_.JobName.clip()));
         headerPending = false;
       }
       if (kind_.costToDate) {

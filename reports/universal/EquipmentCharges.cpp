@@ -25,7 +25,7 @@ namespace tlyjc::universal {
 std::string ChargeEquipmentId(const std::string& equipmentId, const std::string& description) {
   if (!rt::CLIP(equipmentId).empty()) return rt::CLIP(equipmentId);
   const std::string d = rt::CLIP(description);
-  return d.size() < 10 ? std::string() : rt::CLIP(d.substr(9, 10));
+  return rt::LEN(d) < 10 ? std::string() : rt::CLIP(rt::SUB(d, 10, 10));  // characters 10 to 19
 }
 
 ChargeRead ReadEquipmentCharges(const JCLIMITS_Record& f, const EquipmentSelection& s, const std::atomic<bool>& stop) {

@@ -15,6 +15,7 @@
 #include "data/tables/SYSTEMS.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SummaryJobs.h"
@@ -168,7 +169,7 @@ ManagerCaption ManagerOfJob(bool departments) {
       }
       db::CLOSE(GLDEP);
     }
-    if (c.caption.size() > 50) c.caption.resize(50);
+    c.caption = rt::SUB(c.caption, 1, 50);  // never cut inside a character
   }
   return c;
 }
@@ -300,7 +301,7 @@ class WipByManager : public ReportBody {
   void managerFooter(ReportRun& run) {
     mgrTotalString_ = "Totals for " + last_.caption;
     band(run, "?MGRFTR");
-    run.exportLine("\t" + mgrTotalString_ + "\t\t" + totals(mgr_));
+    run.exportLine("\t" + OneCell(mgrTotalString_) + "\t\t" + totals(mgr_));
     run.exportLine("");
     band(run, "?SPACE");
     mgr_ = {};
@@ -310,7 +311,7 @@ class WipByManager : public ReportBody {
                           ? std::string("Totals for No Department")
                           : "Totals for Department " + last_.department + " (" + last_.departmentText + ")";
     band(run, "?DEPFTR");
-    run.exportLine("\t" + depTotalString_ + "\t\t" + totals(dep_));
+    run.exportLine("\t" + OneCell(depTotalString_) + "\t\t" + totals(dep_));
     run.exportLine("");
     band(run, "?SPACE");
     dep_ = {};
@@ -318,11 +319,11 @@ class WipByManager : public ReportBody {
   void departmentHeader(ReportRun& run) {
     depHeading_ = departmentHeading(row_.manager);
     band(run, "?DEPHDR");
-    run.exportLine(depHeading_);
+    run.exportLine(OneCell(depHeading_));
   }
   void managerHeader(ReportRun& run) {
     band(run, "?MGRHDR");
-    run.exportLine(row_.manager.caption);
+    run.exportLine(OneCell(row_.manager.caption));
   }
 
   void printEntry(ReportRun& run, std::size_t n) {
@@ -351,7 +352,7 @@ class WipByManager : public ReportBody {
     }
     band(run, "?DETAIL1");
     const ManagerFigures& j = row_.figures;
-    run.exportLine("\t" + row_.jobId + "\t" + row_.jobName + "\t" + amount(j.costs.value()) + "\t" +
+    run.exportLine(JoinColumns({"", row_.jobId, row_.jobName}) + "\t" + amount(j.costs.value()) + "\t" +
                    amount(j.budget.value()) + "\t" + percent(j.percent.value()) + "\t" + amount(j.contract.value()) +
                    "\t" + amount(j.earned.value()) + "\t" + amount(j.billed.value()) + "\t" + amount(j.wip.value()));
     mgr_.add(j);

@@ -546,7 +546,7 @@ class WipListing : public ReportBody {
   void printFigures(ReportRun& run, const char* band1, const char* band2, const ListingFigures& s,
                     const std::string& caption, bool blankAfter) {
     band(run, band1);
-    run.exportLine(caption);
+    run.exportLine(OneCell(caption));
     run.exportLine(JoinColumns(estimateLine(s)));
     run.exportLine(JoinColumns(actualLine(s)));
     if (blankAfter) run.exportLine("");
@@ -570,7 +570,7 @@ class WipListing : public ReportBody {
     if (grouped && (n == 0 || row_.classification != lastClass_)) {
       if (n > 0) classFooter(run);
       band(run, "?CLASSHDR");
-      run.exportLine(rt::CLIP(row_.classification));
+      run.exportLine(OneCell(rt::CLIP(row_.classification)));
     }
     const bool found = readJob(row_.jobId);
     if (f.ColorCoding) {
@@ -652,8 +652,8 @@ class WipListing : public ReportBody {
     for (const NOTES_Record& n : rows) {
       note_ = n;
       band(run, "?NOTEDETAIL");
-      run.exportLine(rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(n.Date), "@d1b"))) + "\t" + n.Heading.clip() + "\t\t" +
-                     n.Note.clip());
+      run.exportLine(JoinColumns({rt::CLIP(rt::LEFT(rt::FORMAT(rt::Decimal(n.Date), "@d1b"))), n.Heading.clip(), "",
+                                  n.Note.clip()}));
     }
   }
 

@@ -13,6 +13,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetRun.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
@@ -64,6 +65,7 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
   const std::string target = rt::FString<3>(request.targetGroup).clip();
   const rt::FString<3> source(request.sourceGroup);
   int created = 0;
+  JobTotals totals(request.job);
   // Every read inside the run's transaction too: reads outside one each
   // take and drop the company's read lock.
   result.written = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
@@ -91,12 +93,15 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", JCC.EntryMask.clip());
       ++created;
     }
+    if (!totals.write()) return totals.failure();
     return {};
   });
-  if (result.written)
+  if (result.written) {
     result.created = created;
-  else
+    totals.bufferTakes();
+  } else {
     result.alreadyThere.clear();
+  }
   return result;
 }
 
@@ -110,7 +115,9 @@ std::string DuplicateResultText(const DuplicateResult& r) {
     text = "The process has been completed, " + std::to_string(r.created) + " new|budget codes have been created.";
   if (!r.alreadyThere.empty()) {
     text += "||These budgets were not copied, the group already has them:|";
-    for (const auto& m : r.alreadyThere) text += "   " + m + "|";
+    std::vector<std::string> masks = r.alreadyThere;
+    std::sort(masks.begin(), masks.end());
+    for (const auto& m : masks) text += "   " + m + "|";
   }
   return text;
 }
@@ -235,12 +242,14 @@ class DuplicateWindow : public AuxWindow {
     to.sort();
     refresh();
   }
-  void moveAll(RowsSource& from, RowsSource& to) {
+  // Every row across, from the last to the first; the buttons sort the
+  // list they fill, Proceed copies in the order the rows came.
+  void moveAll(RowsSource& from, RowsSource& to, bool sort = true) {
     while (!from.rows.empty()) {
       to.rows.push_back(from.rows.back());
       from.rows.pop_back();
     }
-    to.sort();
+    if (sort) to.sort();
     refresh();
   }
   void proceed() {
@@ -271,7 +280,7 @@ class DuplicateWindow : public AuxWindow {
             "zero budgets?",
         "Duplicate Budget Amounts?", ui::Icon::Question, "&Keep Amount|&Zero Amount|&Cancel");
     if (answer != 1 && answer != 2) return;
-    if (k != 'L') moveAll(available_, selected_);
+    if (k != 'L') moveAll(available_, selected_, false);
     DuplicateRequest r;
     r.job = job_;
     r.kind = k;

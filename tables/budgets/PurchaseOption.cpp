@@ -14,6 +14,7 @@
 #include "tables/budgets/BudgetRun.h"
 #include "tables/budgets/PurchaseOption.h"
 #include "tables/budgets/RowWrites.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
@@ -130,7 +131,8 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
   const std::vector<Item> items = readItems(coid);
   rt::Decimal total;
   for (const auto& i : items) total += i.amount;
-  return RunAllOrNothing({&JCCOH, &JCCOD, &JCCOST}, [&]() -> std::string {
+  JobTotals totals(job.view());
+  const bool done = RunAllOrNothing({&JCCOH, &JCCOD, &JCCOST}, [&]() -> std::string {
     std::int32_t newCoid = 0;
     if (way == 'C') {
       db::CLEAR(JCCOH);
@@ -230,8 +232,14 @@ bool InsertPurchaseOption(std::int32_t coid, char way, std::string_view jobText)
       db::ADD(JCCOST);
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", t->mask);
     }
+    // An approved change order counts in the job's contract and
+    // budget-change total as one saved from its form does.
+    if (way == 'C') totals.add(option.RequestedAmt.value(), total);
+    if (!totals.write()) return totals.failure();
     return {};
   });
+  if (done) totals.bufferTakes();
+  return done;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "siblings/MiscProcedures.h"
 #include "tables/closing/ClosingWindow.h"
 #include "tables/closing/JobClosing.h"
+#include "tables/jobs/JobAccess.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 
@@ -26,6 +27,13 @@ namespace tlyjc {
 
 rt::Shared<rt::FString<6>> CloseType{rt::FString<6>("Close")};
 std::atomic<std::uint8_t> ClosingRunDone{0};
+
+bool MayCloseJobs() {
+  // A user row that cannot be read gives no right (and is said).
+  if (jobs::ReadSignedOnUser(true) && jobs::MayChangeJobs()) return true;
+  jobs::ShowAccessDenied();
+  return false;
+}
 
 namespace {
 
@@ -315,6 +323,12 @@ class ClosingBrowse : public ClosingWindow {
 }  // namespace tlyjc
 
 extern "C" void CLOSEJOBBROWSE() {
+  // The opening already writes (it takes over the saved tags).
+  if (!tlyjc::MayCloseJobs()) {
+    GLOBALREQUEST = 0;
+    GLOBALRESPONSE = classlib::RequestCancelled;
+    return;
+  }
   tlyjc::ClosingBrowse w;
   w.Run();
 }

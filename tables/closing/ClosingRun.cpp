@@ -232,13 +232,20 @@ class RunWindow : public ClosingWindow {
     const std::size_t invoices = FillOpenInvoices();
     const std::int32_t limit = CURRENTFISCALPERIOD > 0 ? CURRENTFISCALPERIOD - 1 : 0;
     JobCloseFPLimit = limit;
-    const std::size_t later = FillRecentTransactions(limit);
+    // Later payroll postings the user may not see still argue against
+    // closing: they are counted, not listed.
+    std::size_t unlisted = 0;
+    const std::size_t later = FillRecentTransactions(limit, &unlisted) + unlisted;
     if (invoices == 0 && later == 0) return true;
+    const std::string notListed =
+        unlisted == 0 ? std::string()
+                      : " (" + std::to_string(unlisted) + " of them payroll transaction" + (unlisted == 1 ? "" : "s") +
+                            " your user access does not list)";
     for (;;) {
       const int choice = ui::MESSAGE(
           "The closing test found " + std::to_string(invoices) + " open receivables invoice" + (invoices == 1 ? "" : "s") + " and " +
               std::to_string(later) + " ledger transaction" + (later == 1 ? "" : "s") + " posted after fiscal period " +
-              std::to_string(limit) + " for the tagged jobs.||Do you wish to close the jobs anyway?",
+              std::to_string(limit) + " for the tagged jobs" + notListed + ".||Do you wish to close the jobs anyway?",
           "Closing Test Findings", ui::Icon::Question, "&View Test|&Continue|&Stop", 3);
       if (choice == 1) {
         CloseJobTest();
@@ -370,10 +377,25 @@ class RunWindow : public ClosingWindow {
       TAGQUE.free();
     }
     ClosingRunDone = 1;
+    ui::MESSAGE(doneText(ledger), reopen_ ? "Job Re-Opening" : "Job Closing", ui::Icon::Information);
     Response = classlib::RequestCompleted;
     window->close();
   }
+  // What the run did, naming the jobs (the first ten, then how many more).
+  std::string doneText(bool ledger) const {
+    const std::size_t n = changed_.size();
+    std::string text = n == 0 ? std::string("No job was ") : std::to_string(n) + (n == 1 ? " job was " : " jobs were ");
+    text += reopen_ ? "re-opened" : deleteJobs_ ? "closed and deleted" : "closed";
+    for (std::size_t i = 0; i < n && i < 10; ++i) text += (i == 0 ? ": " : ", ") + changed_[i];
+    if (n > 10) text += " and " + std::to_string(n - 10) + " more";
+    text += ".";
+    if (ledger && n != 0)
+      text += reopen_ ? "|Their closing entries in the General Ledger were reversed."
+                      : "|Their cost and revenue were posted to the closing accounts in the General Ledger.";
+    return text;
+  }
   bool updateJobs(bool ledger) {
+    changed_.clear();
     std::vector<std::uint32_t> ids;
     {
       auto lock = TAGQUE.lock();
@@ -387,8 +409,10 @@ class RunWindow : public ClosingWindow {
       db::CLEAR(JCHEADER);
       JCH.RecordID = id;
       if (Access_JCHEADER.TryFetch(JCH_KEYRECORDID) != db::Level::Benign) return false;
+      const std::string job = JCH.JobID.clip();
       if (deleteJobs_ && !reopen_) {
         if (Relate_JCHEADER.Delete(0) != db::Level::Benign) return false;
+        changed_.push_back(job);
         continue;
       }
       if (reopen_) {
@@ -410,10 +434,12 @@ class RunWindow : public ClosingWindow {
         if (JCH.DateClosed == 0) JCH.DateClosed = rt::TODAY();
       }
       if (Access_JCHEADER.Update() != db::Level::Benign) return false;
+      changed_.push_back(job);
     }
     return true;
   }
 
+  std::vector<std::string> changed_;  // the jobs the run closed, deleted or re-opened
   std::uint8_t ledger_ = 1, deleteJobs_ = 0, reconcile_ = 0;
   bool reopen_ = false;
   bool opened_ = false;
@@ -422,6 +448,7 @@ class RunWindow : public ClosingWindow {
 }  // namespace
 
 void CloseJobs() {
+  if (!MayCloseJobs()) return;
   RunWindow w;
   w.Run();
 }

@@ -14,6 +14,7 @@
 #include "tables/closing/JobClosing.h"
 #include "tables/closing/QueueRows.h"
 #include "tables/jobaux/Closing.h"
+#include "tables/jobaux/PayrollRule.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 #include "ui/ListSource.h"
@@ -112,9 +113,13 @@ std::size_t FillOpenInvoices() {
   return OpenInvoiceQueue.records();
 }
 
-std::size_t FillRecentTransactions(std::int32_t afterPeriod) {
+std::size_t FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlisted) {
   Tables open;
   const auto savedJch = JCH;
+  // A user whose rights cannot be read sees no payroll line.
+  PayrollRule payroll;
+  payroll.readSignedOnUser();
+  std::size_t kept = 0;
   auto lock = RecentTransactionQueue.lock();
   RecentTransactionQueue.free();
   for (std::uint32_t id : taggedIds()) {
@@ -128,6 +133,10 @@ std::size_t FillRecentTransactions(std::int32_t afterPeriod) {
       if (rt::ERRORCODE() || rt::UPPER(GLT.JobID.str()) != rt::UPPER(job)) break;
       const std::int64_t fp = static_cast<std::int64_t>(GLT.FiscalPeriod.value().toDouble());
       if (fp <= afterPeriod || GLT.Posted != 1) continue;
+      if (!payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view())) {
+        ++kept;
+        continue;
+      }
       RecentTransactionQueue.clearBuffer();
       RecentTransactionQueue.TQJOBID = job;
       RecentTransactionQueue.TQREFNO = static_cast<std::int32_t>(GLT.RecordID);
@@ -141,6 +150,7 @@ std::size_t FillRecentTransactions(std::int32_t afterPeriod) {
   }
   RecentTransactionQueue.sort(rt::QueueKey<RecentTransactionRow>{rt::asc(&RecentTransactionRow::TQJOBID)});
   JCH = savedJch;
+  if (unlisted) *unlisted = kept;
   return RecentTransactionQueue.records();
 }
 
@@ -329,6 +339,7 @@ class TestWindow : public ClosingWindow {
 }  // namespace
 
 void CloseJobTest() {
+  if (!MayCloseJobs()) return;
   TestWindow w;
   w.Run();
 }

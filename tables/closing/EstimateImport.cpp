@@ -21,6 +21,7 @@
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "tables/closing/ImportLayout.h"
+#include "tables/codes/JobTotals.h"
 
 namespace tlyjc {
 
@@ -418,12 +419,19 @@ bool WriteEstimate(const std::string& jobId, const std::string& departmentId, co
     if (used) continue;
     if (Access_JCCOST.Delete() != db::Level::Benign) return stop("the removal of Cost Code " + c.entryMask);
   }
+  JobTotals totals(jobId);
+  if (!totals.write()) {
+    db::ROLLBACK();
+    failure = totals.failure() + " Nothing was imported.";
+    return false;
+  }
   db::COMMIT();
   if (rt::ERRORCODE()) {
     db::ROLLBACK();
     failure = "The import could not be saved; nothing was imported.";
     return false;
   }
+  totals.bufferTakes();
   return true;
 }
 

@@ -26,11 +26,17 @@ void CloseJobs();
 // "Test Jobs Before Closing" over the jobs in TAGQUE; writes nothing.
 void CloseJobTest();
 
+// The signed-on user may close, re-open and test jobs (the job-cost
+// right); otherwise "Access Denied" is said and nothing is read or written.
+bool MayCloseJobs();
+
 // The closing test's two lists for the jobs in TAGQUE: open receivables
 // invoices (OpenInvoiceQueue) and posted ledger rows after `afterPeriod`
-// (RecentTransactionQueue, in job order). Answer the rows found.
+// (RecentTransactionQueue, in job order), an employee's pay only where the
+// payroll rule shows it to the signed-on user. Answer the rows listed;
+// `unlisted` gets the later rows the rule kept from the list.
 std::size_t FillOpenInvoices();
-std::size_t FillRecentTransactions(std::int32_t afterPeriod);
+std::size_t FillRecentTransactions(std::int32_t afterPeriod, std::size_t* unlisted = nullptr);
 
 // The open purchase orders of the job in JCH closed: open lines closed, the
 // stocking quantity still on order taken off the item, the open cost of job

@@ -26,6 +26,7 @@
 #include "tables/codes/ChangeOrderAttachments.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "tables/codes/ChangeOrderForms.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/codes/ReservedRecord.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Events.h"
@@ -77,9 +78,11 @@ class HeaderForm : public AuxWindow {
                          : "View Record");
     coid_ = JCCOH.COID;
     readSettings();
-    // What the change order had applied when the form opened, and its lines
-    // as stored, so Cancel can put back what the line form stored since.
-    if (Request == classlib::ChangeRecord) before_ = StoredChangeOrder(coid_);
+    // What the change order had applied when the form opened (a new one's
+    // reserved row applies nothing) with the header's version, so OK saves
+    // only over the change order as read; and its lines as stored, so Cancel
+    // can put back what the line form stored since.
+    if (Request != classlib::ViewRecord) before_ = StoredChangeOrder(coid_);
     keptLines_ = StoredLines(coid_);
     keptDelays_ = StoredDelays(keptLines_);
     FillSnapshotQueue(coid_, before_);
@@ -200,9 +203,16 @@ class HeaderForm : public AuxWindow {
   // OK: everything the change order now does, in one transaction.
   int Save(bool insert) {
     if (JCH.ChangeOrdersInPhase == 1) JCCOH.PhaseID = chosenPhaseId();
-    JCCOH.NewContractSum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
-                                          JCH.OriginalContract.value(), JCCOH.Status.view(),
-                                          JCCOH.ApprovedAmt.value());
+    const rt::Decimal sum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
+                                           JCH.OriginalContract.value(), JCCOH.Status.view(),
+                                           JCCOH.ApprovedAmt.value());
+    if (!decltype(JCCOH.NewContractSum)::holds(sum)) {
+      ShowMessage({TooLargeForItsField("Job " + JCCOH.JobID.clip() + ", change order " + JCCOH.ChangeOrderID.clip(),
+                                       "new contract sum", sum),
+                   "", MessageIcon::Exclamation});
+      return Notify;
+    }
+    JCCOH.NewContractSum = sum;
     JCCOH.Memo = MarkBlankLines(std::string(JCCOH.Memo.view()), 2000);
     ChangeOrderSave save;
     save.before = before_;

@@ -2,6 +2,9 @@
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
+#include "db/ColumnReader.h"
+#include "db/RowUpdate.h"
+#include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/jobaux/AuxWindow.h"
 
@@ -39,12 +42,7 @@ class Notice : public AuxWindow {
   int TakeCloseEvent() override { return classlib::Level::Benign; }
   int Kill() override {
     if (window) window->update();
-    if (hide_) {
-      USR.Options.slice(kShowNotice, kShowNotice) = "0";
-      // A failed write is reported by the file manager; the report goes on
-      // and the notice shows again next time.
-      Access_USERFILE.Update();
-    }
+    if (hide_) noticeOff();
     if (tablesOpen_) {
       Relate_USERFILE.Close();
       Relate_PREMP.Close();
@@ -53,6 +51,34 @@ class Notice : public AuxWindow {
   }
 
  private:
+  // The option written into the signed-on user's row as it stands now,
+  // whatever its caller read or left current, and only while the row is
+  // still as read here. A failed read or write is reported by the file
+  // manager's error object; the report goes on and the notice shows again
+  // next time.
+  static void noticeOff() {
+    std::string options;
+    std::int64_t version = -1;
+    bool found = false;
+    const bool read = db::eachKeyRow(USR_KEYUSERID, {"Options", db::kRowVersion}, {rt::Value(USERID.clip())},
+                                     [&](const db::ColumnRow& r) {
+                                       if (found) return;
+                                       found = true;
+                                       options = std::string(r.text(0));
+                                       version = r.integer(1);
+                                     });
+    int written = 0;
+    if (read && found) {
+      if (options.size() < kShowNotice) options.resize(kShowNotice, ' ');
+      options[kShowNotice - 1] = '0';
+      db::FieldWriter w(USR_KEYUSERID, {"Options"}, 1, db::RowVersions::Checked);
+      written = w.write({rt::Value(USERID.clip())}, {rt::Value(options)}, version);
+    }
+    if (written == 1) return;
+    if (read && written == 0) rt::setError(rt::kRecordNotFound);  // the row is gone
+    Access_USERFILE.Errors()->ThrowFile(read ? "Saving" : "Getting", Access_USERFILE.GetName());
+  }
+
   std::uint8_t hide_ = 0;
   bool tablesOpen_ = false;
 };

@@ -12,8 +12,9 @@
 #include <cstdint>
 
 extern "C" {
-// The notice; relies on the signed-on user's USERFILE record and the
-// manager's PREMP record in their buffers (ForcedManager leaves them there).
+// The notice; names the manager of the PREMP record in its buffer
+// (ForcedManager leaves it there). Ticking its box writes the signed-on
+// user's row as it stands when the notice closes, read afresh.
 void DISPLAYFORCEMANAGERMESSAGE();
 }
 

@@ -187,7 +187,7 @@ class ManagerSettings : public AuxWindow {
     int rv = AuxWindow::Init();
     if (rv != classlib::Level::Benign) return rv;
     window->setTitle(Request == ViewRecord ? "Viewing a Job" : "Changing Job Manager Settings");
-    window->setText(feq("?EMPLOYEE"), "Employee " + std::to_string(PRE.EmployeeID) + " - " + PRE.FullName.str().substr(0, 40));
+    window->setText(feq("?EMPLOYEE"), "Employee " + std::to_string(PRE.EmployeeID) + " - " + rt::SUB(PRE.FullName.str(), 1, 40));
     window->setText(feq("?PRE:PROJECTMANAGER"), GLO.PROJECTMANAGERTITLE.clip());
     window->setText(feq("?PRE:SUPERINTENDENT"), GLO.SUPERINTENDENTTITLE.clip());
     window->bind("PRE:ProjectManager", PRE.ProjectManager);

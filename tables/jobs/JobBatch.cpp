@@ -37,6 +37,14 @@ bool JobBatch::fail(const std::string& operation) {
 
 bool JobBatch::commit() {
   if (!open_) return false;
+  if (totals_ && !totals_->write()) {
+    const std::string failure = totals_->failure();
+    rt::clearError();
+    db::ROLLBACK();
+    open_ = false;
+    ShowMessage({failure, "", MessageIcon::Exclamation});
+    return false;
+  }
   open_ = false;
   db::COMMIT();
   if (rt::ERRORCODE()) {
@@ -44,6 +52,7 @@ bool JobBatch::commit() {
     rt::clearError();
     return false;
   }
+  if (totals_) totals_->bufferTakes();
   return true;
 }
 

@@ -4,9 +4,11 @@
 // error with the operation and table) and by the destructor when neither ran.
 // A batch that cannot begin shows why and does nothing.
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "db/File.h"
+#include "tables/codes/JobTotals.h"
 
 namespace tlyjc::jobs {
 
@@ -23,10 +25,15 @@ class JobBatch {
   bool failed(const char* operation);
   // Shows the error and rolls back.
   bool fail(const std::string& operation);
+  // The job whose budget lines the batch writes: its totals (JobTotals) are
+  // written by commit() before the COMMIT, and the job form's buffer takes
+  // them after it.
+  void keepsTotalsOf(const std::string& job) { totals_ = std::make_unique<JobTotals>(job); }
   bool commit();
 
  private:
   bool open_ = false;
+  std::unique_ptr<JobTotals> totals_;
 };
 
 }  // namespace tlyjc::jobs

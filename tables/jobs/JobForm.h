@@ -236,7 +236,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   void readPrompts();
   void writePrompts();
   void prepareRecord();
-  rt::Decimal totalBudget();
+  void takeTotalBudget();
   void log(const std::string& text);
   void writeLogRows();
   void openingValues();

@@ -41,7 +41,7 @@ std::string WrapNoteForNotice(const std::string& text) {
 
 bool SpliceDepartmentIntoBudgetLines(const std::string& job, const std::string& department,
                                      const DepartmentLayout& layout) {
-  return RewriteBudgetLines(JobBudgetLineIds(job), [&](std::size_t) {
+  return RewriteBudgetLines(job, JobBudgetLineIds(job), [&](std::size_t) {
     JCC.ControlAccount = SpliceDepartment(JCC.ControlAccount.clip(), department, layout);
   });
 }

@@ -140,7 +140,7 @@ bool ApplyMainManagerMarkers(std::int32_t* failed) {
     db::eachKeyRow(PRE_KEYEMPLOYEEID, {"FullName"}, {rt::Value(static_cast<std::int64_t>(employee))},
                    [&](const db::ColumnRow& r) { name = r.text(0); });
     rt::clearError();
-    (pm ? JCH.ProjectManager : JCH.Superintendent) = name.substr(0, 30);
+    (pm ? JCH.ProjectManager : JCH.Superintendent) = rt::SUB(name, 1, 30);
   }
   return true;
 }

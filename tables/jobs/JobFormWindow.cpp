@@ -1,5 +1,6 @@
 // The job form: binding, tabs and wizard steps, the window's frame, size and resize rules.
 #include "tables/jobs/JobForm.h"
+#include "rt/Strings.h"
 
 namespace tlyjc::jobs {
 
@@ -289,7 +290,7 @@ void JobForm::setUpFrame() {
   for (const auto& c : caseFields()) s.caseRules.push_back({c.control, c.key});
   // The history key recalls the last saved job's value only in the job's own fields.
   for (const ui::Control& c : window->controls())
-    if (c.use.size() > 4 && rt::sameTextNoCase(c.use.substr(0, 4), "JCH:")) s.historyControls.push_back(c.label);
+    if (c.use.size() > 4 && rt::sameTextNoCase(rt::SUB(c.use, 1, 4), "JCH:")) s.historyControls.push_back(c.label);
   for (const auto& k : f2Buttons()) {
     bool date = false;
     for (const auto& c : calendars())

@@ -222,6 +222,7 @@ int JobForm::TakeCompleted() {
   db::LOGOUT(5, JCHEADER, USERLOG);
   const bool own = rt::ERRORCODE() == 0;
   rt::clearError();
+  takeTotalBudget();
   writeLogRows();
   const bool wasInsert = Request == classlib::InsertRecord;
   if (wasInsert) JCH.AddingStation = "";

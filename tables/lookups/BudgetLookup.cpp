@@ -213,7 +213,7 @@ class BudgetLookup : public siblings::SelectWindow {
     Access_JCCOD.Open();
     opened_ = true;
     job_ = JOBFIELD.clip();
-    context_ = std::string(REPORTFILTER.view().substr(0, 22));
+    context_ = std::string(rt::SUB(REPORTFILTER.view(), 1, 22));
     const std::string ctx(rt::clipView(context_));
     const bool showAllBox = context_.substr(0, 10) == "Timesheets" || context_.substr(0, 14) == "UpdateAPDetail";
     TEST = 0;

@@ -10,6 +10,7 @@
 #include "data/tables/AllTables.h"
 #include "db/ColumnReader.h"
 #include "frame/BrowseListHelpers.h"
+#include "rt/Strings.h"
 #include "rt/FString.h"
 #include "siblings/SelectBrowse.h"
 #include "tables/lookups/LookupFrame.h"
@@ -76,7 +77,7 @@ class CodeTypeWindow : public siblings::SelectWindow {
     costType_ = "L";
     for (const auto& r : db::readColumns(JCD_KEYCOSTCODE, {"CostCode", "Description"}, {})) {
       StripedList::Row row;
-      row.cells = {std::string(rt::clipView(r[0].toText())), std::string(rt::clipView(r[1].toText())).substr(0, 60)};
+      row.cells = {std::string(rt::clipView(r[0].toText())), rt::SUB(std::string(rt::clipView(r[1].toText())), 1, 60)};
       codes_.rows.push_back(std::move(row));
     }
     window->setList(list_, &codes_);

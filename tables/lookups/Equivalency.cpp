@@ -76,7 +76,7 @@ void CreateMatchingExternalCodes(std::string_view program) {
   db::SET(JCCODELINK);
   for (db::NEXT(JCCODELINK); rt::ERRORCODE() == 0; db::NEXT(JCCODELINK)) {
     if (!JCDL.CostCode.clip().empty()) continue;
-    const std::string code = std::string(JCDL.ExternalCode.view().substr(0, 10));
+    const std::string code = std::string(rt::SUB(JCDL.ExternalCode.view(), 1, 10));
     if (db::readColumns(JCD_KEYCOSTCODE, {"CostCode"}, {{"CostCode", rt::Value(std::string(rt::clipView(code)))}}).empty())
       continue;
     JCDL.CostCode = code;

@@ -76,7 +76,7 @@ std::string FillSearchCandidates(std::string_view modeText) {
     for (const auto& r : rows) {
       const std::string mask = ColumnText(r[0]);
       if (mask.empty()) continue;
-      addCandidate(mask, ColumnText(r[1]).substr(0, 60), {}, false);
+      addCandidate(mask, rt::SUB(ColumnText(r[1]), 1, 60), {}, false);
     }
     return "Search the Budget File";
   }
@@ -85,7 +85,7 @@ std::string FillSearchCandidates(std::string_view modeText) {
     for (const auto& r : rows) {
       const std::string code = ColumnText(r[0]);
       if (code.empty()) continue;
-      addCandidate(code, ColumnText(r[1]).substr(0, 60), {}, false);
+      addCandidate(code, rt::SUB(ColumnText(r[1]), 1, 60), {}, false);
     }
     return "Search the Cost Code File";
   }

@@ -19,10 +19,12 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/Company.h"
+#include "db/File.h"
 #include "frame/TempDir.h"
 #include "report/PrintPreview.h"
 #include "report/ReportExport.h"
 #include "report/qt/QtRenderers.h"
+#include "rt/Errors.h"
 #include "rt/Paths.h"
 #include "support/Files.h"
 #include "ui/HeadlessDriver.h"
@@ -83,6 +85,26 @@ class ReportCompanyTest : public ::testing::Test {
     report::setExportDestinationChooser({});
     rt::setFolder(rt::Folder::kWindows, "");
     rt::setFolder(rt::Folder::kPdf, "");
+  }
+
+  // The signed-on user's row (USERID) with the payroll rights given, made
+  // when missing, and the sign-on's copy of the executive right.
+  static void grantPayroll(bool payroll, bool executive) {
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = USERID;
+    db::GET(USERFILE, USR_KEYUSERID);
+    const bool found = rt::ERRORCODE() == 0;
+    if (!found) {
+      db::CLEAR(USERFILE);
+      USR.UserID = USERID;
+    }
+    USR.PayrollRight = payroll ? 1 : 0;
+    USR.ExecutivePayrollRight = executive ? 1 : 0;
+    found ? db::PUT(USERFILE) : db::ADD(USERFILE);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    db::CLOSE(USERFILE);
+    EXECPR = executive ? 1 : 0;
   }
 
   // The lines of the export file the last run wrote.

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "DbFixture.h"
+#include "rt/Strings.h"
 #include "support/DiskFull.h"
 #include "support/Files.h"
 
@@ -125,6 +126,75 @@ TEST_P(DbTest, SecondWriterOfAChangedRowGets89AndDoesNotOverwrite) {
   TJ.Name = "station one";
   PUT(TSTJOB);
   EXPECT_EQ(rt::ERRORCODE(), 0);
+}
+
+// A record held while other rows of the table are read is taken up again as
+// read: the write goes to it, not to the row read last, and is still refused
+// once another station changed it.
+TEST_P(DbTest, ResumedRecordIsWrittenAsItWasRead) {
+  OPEN(TSTJOB);
+  addJob("H1", "held");
+  addJob("H2", "read after");
+  CLEAR(TJ);
+  TJ.JobID = "H1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  const std::int64_t row = TSTJOB.currentRow(), version = TSTJOB.currentVersion();
+  const auto held = TJ;
+  CLEAR(TJ);
+  TJ.JobID = "H2";
+  GET(TSTJOB, TJ_KEYJOBID);
+  ASSERT_NE(TSTJOB.currentRow(), row);
+
+  TJ = held;
+  TJ.Name = "changed";
+  TSTJOB.resumeCurrent(row, version);
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), 0);
+  for (const auto& [id, name] : {std::pair{"H1", "changed"}, std::pair{"H2", "read after"}}) {
+    CLEAR(TJ);
+    TJ.JobID = id;
+    GET(TSTJOB, TJ_KEYJOBID);
+    EXPECT_EQ(TJ.Name, name) << id;
+  }
+
+  // Held again at its new version, then changed elsewhere: refused.
+  CLEAR(TJ);
+  TJ.JobID = "H1";
+  GET(TSTJOB, TJ_KEYJOBID);
+  const std::int64_t again = TSTJOB.currentVersion();
+  renameElsewhere("H1", "station two");
+  TJ.Name = "station one";
+  TSTJOB.resumeCurrent(row, again);
+  PUT(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
+}
+
+// A table a newer program gave a NOT NULL column without a default refuses
+// a row this program writes: the driver's error, naming the column, and not
+// a duplicate key.
+TEST_P(DbTest, AColumnThatMayNotBeNullIsNotADuplicateKey) {
+  OPEN(TSTJOB);
+  addJob("N1", "first");
+  db::Connection* c = db::Connection::current();
+  const std::string table = TSTJOB.name();
+  if (server()) {
+    ASSERT_TRUE(c->exec("DELETE FROM " + table + "; ALTER TABLE " + table + " ADD COLUMN region TEXT NOT NULL"))
+        << rt::FILEERROR();
+  } else {
+    CLOSE(TSTJOB);
+    std::string sql = c->newTableSql(TSTJOB.meta(), table);
+    sql.insert(sql.find(");\n"), ", region TEXT NOT NULL");
+    ASSERT_TRUE(c->exec("DROP TABLE " + table + ";\n" + sql)) << rt::FILEERROR();
+    OPEN(TSTJOB);
+  }
+  CLEAR(TJ);
+  TJ.JobID = "N2";
+  ADD(TSTJOB);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kFileDriver);
+  EXPECT_NE(rt::ERRORCODE(), rt::kDuplicateKey);
+  EXPECT_NE(rt::UPPER(rt::FILEERROR()).find("REGION"), std::string::npos) << rt::FILEERROR();
+  EXPECT_NE(rt::UPPER(rt::errorSummary()).find("NULL"), std::string::npos) << rt::errorSummary();
+  EXPECT_EQ(RECORDS(TSTJOB), 0);
 }
 
 // A key value with a quote is bound, never spliced into SQL.

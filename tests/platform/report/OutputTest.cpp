@@ -50,6 +50,17 @@ TEST(ReportExportTest, LinesAreWrittenExactly) {
   EXPECT_FALSE(err.empty());
 }
 
+// A line stays one line: a line break that reached it is a blank, and the
+// mark of a report's own formula is left out of the text file.
+TEST(ReportExportTest, ExportLinesStayOneLineAndLeaveOutFormulaMarks) {
+  TempDir tmp;
+  VectorExportSource lines({"C2\t" + exportText("Two\tlines\r\nhere") + "\t5,000\t" + exportFormula("=SUM(C7:C9)"),
+                            "A\nB\tC"});
+  const std::string file = tmp / "export.txt";
+  ASSERT_EQ(writeExportFile(lines, file), 0);
+  EXPECT_EQ(slurp(file), "C2\tTwo lines here\t5,000\t=SUM(C7:C9)\nA B\tC\n");
+}
+
 // The suggested name is the report's, never a path elsewhere.
 TEST(ReportExportTest, SuggestedNameIsTheReportsMadeSafe) {
   const struct {

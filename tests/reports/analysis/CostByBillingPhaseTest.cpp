@@ -357,6 +357,7 @@ class PhaseDetailTest : public CostByBillingPhaseTest, public ::testing::WithPar
     CostByBillingPhaseTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     format_.UDJournal2Text = "11";  // detail, payroll merged by transaction
+    grantPayroll(true, true);       // the employee lines print
     add(PREMP, [] {
       PRE.EmployeeID = 5;
       PRE.LastName = "Doe";

@@ -17,6 +17,7 @@ class JobCostSheetTest : public analysistest::AnalysisReportTest {
     AnalysisReportTest::SetUp();
     progress_ = "P607$PROGRESSWINDOW";
     estimateCompany();
+    grantPayroll(true, true);  // the employee lines print
     budgetLine("J2", "03-200", "G", "", 100, 125);
     add(PREMP, [] {
       PRE.EmployeeID = 5;

@@ -16,6 +16,7 @@ class PayablesCostSheetTest : public analysistest::AnalysisReportTest {
     AnalysisReportTest::SetUp();
     progress_ = "P502$PROGRESSWINDOW";
     estimateCompany();
+    grantPayroll(true, true);  // the employee lines print
     budgetLine("J1", "02-100", "M", "", 1000, 0);
     add(PREMP, [] {
       PRE.EmployeeID = 5;

@@ -30,7 +30,7 @@ TEST_F(DetailTest, DetailListingExportsEveryBand) {
   ASSERT_NE(labor, nullptr);
   const auto cols = columns(*labor);
   ASSERT_EQ(cols.size(), 11u);
-  EXPECT_EQ(cols[3], "P1.");
+  EXPECT_EQ(cols[3], "P1");  // the fiscal period as it is, nothing after it
   EXPECT_EQ(cols[4], "P/R 10-1");
   EXPECT_EQ(cols[5], "(7) Smith, J. - Week 1");
   EXPECT_EQ(rt::CLIP(rt::LEFT(cols[8])), "10.00");
@@ -49,6 +49,31 @@ TEST_F(DetailTest, DetailListingExportsEveryBand) {
   EXPECT_NE(find(lines, "Report Parameters:"), nullptr);
   EXPECT_NE(find(lines, "Job Costing > Reports > Job Cost Detail Listing"), nullptr);
   EXPECT_EQ(tlyjc::LIMIT1.clip(), "");
+}
+
+// A description with a tab and line breaks (a cell pasted from a
+// spreadsheet, an import) stays one cell: the line keeps its eleven columns
+// and the amount stays in the amount column.
+TEST_F(DetailTest, ATabOrLineBreakInADescriptionStaysInItsCell) {
+  usualLedger();
+  Gl pasted;
+  pasted.id = 9;
+  pasted.type = "M";
+  pasted.journal = "A/P";
+  pasted.journalNo = 22;
+  pasted.amount = "5.00";
+  pasted.quantity = "1";
+  pasted.description = "Pasted\tcell\r\nsecond line";
+  pasted.vendor = 30;
+  gl(pasted);
+  const std::vector<std::string> lines = exported();
+  const std::string* line = find(lines, "5000\t9\t");
+  ASSERT_NE(line, nullptr);
+  const auto cols = columns(*line);
+  ASSERT_EQ(cols.size(), 11u) << *line;
+  EXPECT_EQ(cols[5], "(30) Acme Lumbe - Pasted cell second line");  // the vendor, then the description
+  EXPECT_EQ(rt::CLIP(rt::LEFT(cols[10])), "5.00");
+  for (const auto& l : lines) EXPECT_NE(l.rfind("second line", 0), 0u) << "no line starts inside a cell";
 }
 
 TEST_F(DetailTest, AUserWithoutThePayrollRightSeesNoPayrollLinesNorTheirTotals) {

@@ -194,6 +194,31 @@ TEST_F(DetailTemplateTest, FeedsLedgerRowsWithTheirJoinsAndHidesPayroll) {
   EXPECT_FALSE(preview_->shows("333.00"));
 }
 
+// An executive's payroll row prints only for a user with the executive
+// right as well; the employee's row (333.00) prints either way.
+TEST_F(DetailTemplateTest, AnExecutivesRowNeedsTheExecutiveRight) {
+  for (db::File* f : {&GLTRANS, &PREMP}) db::OPEN(*f);
+  db::CLEAR(PREMP);
+  PRE.EmployeeID = 8;
+  PRE.Executive = 1;
+  db::ADD(PREMP);
+  row(4, "J1        0100      L   ", "444.00", 8);
+  for (db::File* f : {&GLTRANS, &PREMP}) db::CLOSE(*f);
+  for (const bool executive : {false, true}) {
+    SCOPED_TRACE(executive ? "executive right" : "no executive right");
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::GET(USERFILE, USR_KEYUSERID);
+    USR.ExecutivePayrollRight = executive ? 1 : 0;
+    db::PUT(USERFILE);
+    db::CLOSE(USERFILE);
+    run();
+    EXPECT_TRUE(preview_->shows("333.00"));
+    EXPECT_EQ(preview_->shows("444.00"), executive);
+  }
+}
+
 // A template of another type is refused with both types named; a filter
 // that cannot be evaluated is said and feeds nothing.
 TEST_F(DetailTemplateTest, OtherTypeAndAFailingFilter) {

@@ -123,5 +123,42 @@ TEST_F(DetailViewTest, PrintsThroughTheListing) {
   EXPECT_NE(find(lines, "5000\t1\t"), nullptr);
 }
 
+// The billing blocks' figures of all current job data are the job's,
+// whichever pass the listing follows: J100 billed 5,000.00 of a 20,000.00
+// contract and a 15,000.00 budget, with 3,000.00 cost to date, so a gross
+// profit of 5,000.00 - 3,000.00 = 2,000.00, 2,000 / 5,000 = 40 % of billed.
+TEST_F(DetailViewTest, BillingBlocksAreTheJobsWhicheverPass) {
+  usualLedger();
+  format_.Skip = 1;
+  const struct {
+    const char* letter;
+    const char* line;
+  } listings[] = {
+      {"E", "\tTotal Billing: 5,000.00\t\t\t\tTotal Cost: 3,000.00\tGross Profit: 2,000.00"},
+      {"D", "Totals based on all current job data\t\t\t\t20,000.00\t5,000.00\t15,000.00\t3,000.00\t2,000.00\t40.00%"},
+  };
+  for (const bool views : {false, true}) {
+    for (const auto& l : listings) {
+      SCOPED_TRACE(std::string(l.letter) + (views ? " through the view" : " through the sorting pass"));
+      format_.DetailSummary = l.letter;
+      preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+      ui::Script script;
+      script.allow("P193$PROGRESSWINDOW").allow("P44$PROGRESSWINDOW").allow("P90$PROGRESSWINDOW");
+      if (views) {
+        saveFormat();
+        std::filesystem::remove(dir_.file("export.txt"));
+        REPORTFILTER = std::to_string(format_.LimitID);
+        ui::HeadlessDriver d(script);
+        tlytest::reportFromMenu(PRINTJCDETAILBUILDVIEWS);
+        EXPECT_TRUE(d.ok()) << d.report();
+      } else {
+        print(script);
+      }
+      const std::vector<std::string> lines = exportLines();
+      EXPECT_NE(find(lines, l.line), nullptr) << ::testing::PrintToString(lines);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace detailtest

@@ -1,10 +1,15 @@
-// What a user may see of payroll, in every total the detail listings print:
-// the payroll lines of an executive (Ann Boss) and of an employee (John
-// Smith) in one labor code, for a user with each combination of the payroll
-// and executive-payroll rights. Every total sums the lines that user may see.
+// What a user may see of payroll, in every family that lists an employee's
+// pay and in every total the detail listings print: the payroll lines of an
+// executive (Ann Boss) and of an employee (John Smith) in one labor code,
+// for a user with each combination of the payroll and executive-payroll
+// rights. Every total of listed lines sums the lines that user may see.
 #include <algorithm>
+#include <functional>
+#include <variant>
 
 #include "DetailFixture.h"
+#include "report/PageFile.h"
+#include "reports/analysis/AnalysisServer.h"
 #include "rt/Strings.h"
 
 namespace detailtest {
@@ -194,6 +199,148 @@ TEST_F(PayrollRights, ListingByEmployeeBillingBlockIsTheWholeJobs) {
   EXPECT_NE(find(lines, "Gross Profit as a Percent of Total Billing: 40.00%  (based on all job data, not just detail "
                         "printed here)"),
             nullptr);
+}
+
+}  // namespace
+}  // namespace detailtest
+
+namespace detailtest {
+namespace {
+
+// The page texts of the reports a run previews, in order.
+std::vector<std::string> PageTexts(report::PreviewSession& s) {
+  std::vector<std::string> out;
+  for (int p = 1; p <= s.pageCount(); ++p) {
+    report::PageData d;
+    if (report::readPage(s.pageFile(p), d))
+      for (const auto& op : d.ops)
+        if (const auto* t = std::get_if<report::TextOp>(&op)) out.push_back(d.resolvedText(*t));
+  }
+  return out;
+}
+
+// Every family that lists an employee's pay, as one table: for each user
+// the executive's line (Ann Boss) prints only with both rights, the
+// employee's (John Smith) only with the payroll right. Where a figure adds
+// the lines listed, it adds only those; where it is the job's own (the cost
+// to date of a budget line) it is the same for every user.
+class PayrollRuleInEveryFamily : public PayrollRights {
+ protected:
+  void SetUp() override {
+    PayrollRights::SetUp();
+    // The labor line's own cost to date: both men's pay.
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.JobID = "J100";
+    JCC.EntryMask = "1000L";
+    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    JCC.CostToDate = dec("650.00");
+    db::PUT(JCCOST);
+    db::CLOSE(JCCOST);
+  }
+  // A saved analysis format of `letter` over every job, printed as its
+  // browse prints it; the preview's texts, or the export when `exported`.
+  std::vector<std::string> analysis(const char* letter, bool exported, const char* detail = "") {
+    JCLIMITS_Record f{};
+    f.LimitID = 40;
+    f.Report = "Analysis Report";
+    f.ReportTitle = "Costs";
+    f.AnalysisType = letter;
+    f.DetailSummary = "D";
+    f.PrintOrder = "N";
+    f.Orientation = "L";
+    f.UDJournal2Text = detail;
+    f.TypeL = f.TypeM = f.TypeS = f.TypeE = f.TypeG = f.TypeB = 1;
+    f.ProjectManager = f.Superintendent = f.Salesman = f.Foreman = f.Estimator = "All";
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = f.LimitID;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    const bool stored = rt::ERRORCODE() == 0;
+    JCL = f;
+    stored ? db::PUT(JCLIMITS) : db::ADD(JCLIMITS);
+    db::CLOSE(JCLIMITS);
+    JCL = f;
+    REPORTFILTER = std::to_string(f.LimitID);
+    tlyjc::FillJobListQueue(f);
+    tlyjc::FillGroupQueue("");
+    std::vector<std::string> texts;
+    preview_->act = [&](report::PreviewSession& s) {
+      texts = PageTexts(s);
+      if (exported) s.choose(2);
+    };
+    std::filesystem::remove(dir_.file("export.txt"));
+    ui::Script s;
+    for (const char* w : {"P607$PROGRESSWINDOW", "P502$PROGRESSWINDOW", "P420$PROGRESSWINDOW"})
+      s.allow(w);
+    ui::HeadlessDriver d(s);
+    tlytest::reportFromMenu(JCANALYSISSERVER);
+    EXPECT_TRUE(d.ok()) << d.report();
+    return exported ? exportLines() : texts;
+  }
+};
+
+TEST_F(PayrollRuleInEveryFamily, EachFamilyListsWhatTheUserMaySee) {
+  struct Family {
+    const char* name;
+    std::function<std::vector<std::string>()> print;
+    const char *executive, *employee;  // what names each man's line
+  };
+  const Family families[] = {
+      {"detail listing", [this] { return exportedAs("D"); }, "Boss, A.", "Smith, J."},
+      {"listing by employee", [this] { return exportedAs("E"); }, "Ann Boss", "John Smith"},
+      {"job cost and billing detail", [this] { return exportedAs("B"); }, "Ann Boss", "John Smith"},
+      {"daily detail", [this] { return exportedAs("A"); }, "Boss, A.", "Smith, J."},
+      {"job cost sheet", [this] { return analysis("O", false); }, "(8) Boss, A.", "(7) Smith, J."},
+      {"job cost sheet from payables", [this] { return analysis("N", true); }, "(8) Ann Boss", "(7) John Smith"},
+      {"cost and revenue by billing phase", [this] { return analysis("S", true, "1"); }, "(8) Boss, Ann",
+       "(7) Smith, John"},
+  };
+  for (const Expected& e : kCases) {
+    grant(e.rights);
+    for (const Family& f : families) {
+      SCOPED_TRACE(std::string(f.name) + ", " + named(e.rights));
+      const std::vector<std::string> lines = f.print();
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(containing(lines, f.executive).empty(), !(e.rights.payroll && e.rights.executive))
+          << ::testing::PrintToString(lines);
+      EXPECT_EQ(containing(lines, f.employee).empty(), !e.rights.payroll) << ::testing::PrintToString(lines);
+    }
+  }
+}
+
+// A signed-on user with no row of his own has no payroll right: neither
+// man's line prints.
+TEST_F(PayrollRuleInEveryFamily, AUserWithoutARowSeesNoPayrollLine) {
+  USERID = "ZZZ";
+  for (const char* letter : {"D", "O"}) {
+    SCOPED_TRACE(letter);
+    const auto lines = *letter == 'D' ? exportedAs("D") : analysis("O", false);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(containing(lines, "Smith, J.").empty()) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(containing(lines, "Boss, A.").empty());
+  }
+  USERID = "ADM";
+}
+
+// The billing-phase report with its detail costs each line at what its
+// listed transactions come to, so the job's total is the labor listed (650.00,
+// 250.00 without the executive, none without payroll) with material 100.00
+// and the subcontract 1,000.00; the cost sheet from payables keeps the labor
+// line's cost to date, 650.00, for every user: the line's figures are the
+// job's.
+TEST_F(PayrollRuleInEveryFamily, ListedTotalsAddTheLinesTheJobsFiguresStay) {
+  for (const Expected& e : kCases) {
+    grant(e.rights);
+    SCOPED_TRACE(named(e.rights));
+    const auto phase = containing(analysis("S", true, "1"), "\tTotals for Job J100\t");
+    ASSERT_EQ(phase.size(), 1u);
+    EXPECT_EQ(rt::CLIP(rt::LEFT(columns(phase[0]).at(7))), e.jobCost) << phase[0];
+    const auto sheet = containing(analysis("N", true), "1000L Totals:");
+    ASSERT_EQ(sheet.size(), 1u);
+    EXPECT_EQ(rt::CLIP(rt::LEFT(columns(sheet[0]).at(8))), "650.00") << sheet[0];
+  }
 }
 
 }  // namespace

@@ -432,4 +432,35 @@ TEST_P(Posting, AChangeCommittedElsewhereAfterTheReadIsNotOverwritten) {
   EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 120 0 0 0 | 0 0");
 }
 
+// A list of the job's lines is open (a walk left on its first line) when
+// another station changes 0200L's pending value to 70 and commits: the pass
+// posts 70, the value as stored, not the 60 the open walk's snapshot holds.
+TEST_P(Posting, APassPostsWhatAnotherStationCommittedWhileAListWasOpen) {
+  twoPendingLines();
+  db::OPEN(JCCOST);  // the list's, open for the whole test
+  db::CLEAR(JCCOST);
+  JCC.JobID = "J1";
+  db::SET(JCC_KEYJOBID, JCC_KEYJOBID);
+  db::NEXT(JCCOST);
+  ASSERT_EQ(JCC.EntryMask.clip(), "0100L");
+  std::thread station2([] {
+    db::OPEN(JCCOST);
+    db::CLEAR(JCCOST);
+    JCC.JobID = "J1";
+    JCC.EntryMask = "0200L";
+    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+    JCC.FieldReportValue = dec("70");
+    if (rt::ERRORCODE() == 0) db::PUT(JCCOST);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+    db::CLOSE(JCCOST);
+    db::Connection::closeThread();
+  });
+  station2.join();
+  ui::HeadlessDriver d;
+  EXPECT_TRUE(tlyjc::field::SavePass("J1", CompanySettings{1, false}, std::nullopt));
+  EXPECT_EQ(figures("J1", "0100L"), "0/0 0/0 | 50 0 0 0 | 0 0");
+  EXPECT_EQ(figures("J1", "0200L"), "0/0 0/0 | 70 0 0 0 | 0 0");
+  db::CLOSE(JCCOST);
+}
+
 }  // namespace

@@ -277,6 +277,50 @@ TEST_F(UniversalRunTest, EachFamilyFindsItsTemporaryFormat) {
 // One run per job: each job's rows name that job alone; without dates the
 // bonding report is as of today. The closed job has its run too, where the
 // bonding report, which leaves closed jobs out, finds nothing.
+// The reports a run prints follow the payroll rule of the user who runs it:
+// the job cost sheet (21) and the daily detail (28) list an employee's pay
+// only for a user with the payroll right.
+TEST_F(UniversalRunTest, PayrollLinesFollowTheUsersRights) {
+  add(PREMP, [] {
+    PRE.EmployeeID = 7;
+    PRE.FirstName = "John";
+    PRE.LastName = "Smith";
+    PRE.FullName = "John Smith";
+  });
+  line("J100", "01-100", "L", 250, 1500);
+  line("J100", "02-200", "M", 70, 100);
+  entry(1, "J100", "01-100", "L", rt::DATE(11, 10, 2026), 11, 250, "Week 1");
+  entry(2, "J100", "02-200", "M", rt::DATE(11, 10, 2026), 11, 70, "Lumber");
+  db::OPEN(GLTRANS);
+  db::CLEAR(GLTRANS);
+  GLT.RecordID = 1;
+  db::GET(GLTRANS, GLT_KEYRECORDID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  GLT.EmployeeID = 7;
+  GLT.PRTransIID = 501;
+  db::PUT(GLTRANS);
+  db::CLOSE(GLTRANS);
+  f_.ReportCodes = "2128";
+  f_.SelectedJobs = 2;
+  limitRow("APLimits", 40, "JobID", "J100");
+  for (const bool payroll : {true, false}) {
+    SCOPED_TRACE(payroll ? "payroll right" : "no payroll right");
+    grantPayroll(payroll, true);
+    shown_.clear();
+    db::OPEN(APLIMITS);
+    db::EMPTY(APLIMITS);
+    db::CLOSE(APLIMITS);
+    ui::Script s;
+    s.allow("P607$PROGRESSWINDOW");
+    run(s);
+    ASSERT_EQ(shown_.size(), 2u);
+    for (std::size_t n = 0; n < 2; ++n) {
+      EXPECT_NE(shown_[n].texts.find("Lumber"), std::string::npos) << shown_[n].texts;
+      EXPECT_EQ(shown_[n].texts.find("Smith, J.") != std::string::npos, payroll) << shown_[n].texts;
+    }
+  }
+}
+
 TEST_F(UniversalRunTest, SeparateRunsNameTheirJob) {
   standIns();
   bondingJobs();

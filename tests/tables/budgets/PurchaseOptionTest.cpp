@@ -56,6 +56,15 @@ class PurchaseOption : public budgettest::BudgetCompany {
     rt::clearError();
     return n;
   }
+  // Current contract / budget-change total / total budget of J1's row.
+  static std::string jobTotals() {
+    db::CLEAR(JCH1);
+    JCH1.JobID = "J1";
+    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+    if (rt::ERRORCODE()) return "missing";
+    return rt::Decimal(JCH1.CurrentContract).toString() + "/" + rt::Decimal(JCH1.ChangeOrderBudgetTotal).toString() +
+           "/" + rt::Decimal(JCH1.TotalBudget).toString();
+  }
   std::int32_t coid = 0;
 };
 
@@ -97,6 +106,9 @@ TEST_F(PurchaseOption, WayCMakesAnApprovedChangeOrder) {
   for (db::NEXT(JCCOD); !rt::ERRORCODE() && JCCOD.COID == JCCOH.COID; db::NEXT(JCCOD))
     details.push_back(JCCOD.CostCode.clip() + "|" + JCCOD.CostType.clip());
   EXPECT_EQ(details, (std::vector<std::string>{"0100L|", "0200M|"}));
+  // The approved change order in the job's totals: contract 0 + 2,000.00,
+  // budget changes 0 + 1,500.00, lines 1,200.00 + 500.00.
+  EXPECT_EQ(jobTotals(), "2000.00/1500.00/1700.00");
 }
 
 TEST_F(PurchaseOption, WayNRaisesOriginalBudgetsWithoutAChangeOrder) {
@@ -108,6 +120,7 @@ TEST_F(PurchaseOption, WayNRaisesOriginalBudgetsWithoutAChangeOrder) {
   EXPECT_EQ(figures("0100L"), "1200.00/0.00/1200.00/10.0000");
   EXPECT_EQ(figures("0200M"), "500.00/0.00/500.00/0.0000");
   EXPECT_EQ(changeOrders(), 0);
+  EXPECT_EQ(jobTotals(), "0.00/0.00/1700.00") << "no change order: the contract stays";
 }
 
 TEST_F(PurchaseOption, OnlyTheBlankGroupLineIsMatched) {

@@ -125,15 +125,18 @@ class Takeoff : public budgettest::BudgetCompany {
 };
 
 TEST_F(Takeoff, EachOptionTreatsExistingLinesItsWay) {
+  // The job's total budget is its lines' current budgets: 0012L's and
+  // 0800G's 100.00.
   struct Case {
     const char* option;
     const char* existing;
     const char* contract;
+    const char* totalBudget;
   } cases[] = {
-      {"?REPLACEA", "160.00/160.00/12.0000/60.00", "1188.00/1188.00"},
-      {"?REPLACEC", "100.00/60.00/12.0000/0.00", "1000.00/188.00"},
-      {"?REPLACEO", "60.00/100.00/0.0000/60.00", "188.00/1000.00"},
-      {"?REPLACEB", "60.00/60.00/12.0000/60.00", "188.00/188.00"},
+      {"?REPLACEA", "160.00/160.00/12.0000/60.00", "1188.00/1188.00", "260.00"},
+      {"?REPLACEC", "100.00/60.00/12.0000/0.00", "1000.00/188.00", "160.00"},
+      {"?REPLACEO", "60.00/100.00/0.0000/60.00", "188.00/1000.00", "200.00"},
+      {"?REPLACEB", "60.00/60.00/12.0000/60.00", "188.00/188.00", "160.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
@@ -145,6 +148,7 @@ TEST_F(Takeoff, EachOptionTreatsExistingLinesItsWay) {
     EXPECT_EQ(JCC.ControlAccount.clip(), "");
     EXPECT_FALSE(line("J1", "0999M"));  // no amounts: not imported
     EXPECT_EQ(contract(), c.contract);
+    EXPECT_EQ(rt::Decimal(JCH1.TotalBudget).toString(), c.totalBudget);
   }
 }
 

@@ -175,6 +175,9 @@ TEST_F(EstimateImport, PreviewAndImportNewLinesWithLog) {
   EXPECT_EQ(JCC.OriginalContract.value(), rt::Decimal(500));
   EXPECT_EQ(count("USERLOG", "Description='Imported Budget: Job 1001, Cost Code 0100L, Current Budget: 1,334.50'"), 1);
   EXPECT_EQ(count("USERLOG", "Area='JC Job Setup'"), 2);
+  // The job's total budget follows its lines in the import's transaction:
+  // 1,334.50 + 500.00.
+  EXPECT_EQ(count("JCHEADER", "JobID='1001' AND TotalBudget=183450"), 1);
 }
 
 TEST_F(EstimateImport, HelpButtonAndF1OpenTheImportPage) {

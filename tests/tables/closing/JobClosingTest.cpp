@@ -53,6 +53,8 @@ class JobClosing : public jobaux_test::CompanyTest {
     Access_SYSTEMS.Insert();
     db::CLEAR(USERFILE);
     USR.UserID = "ADM";
+    USR.JobCostAccess = 1;  // may close jobs
+    USR.PayrollRight = USR.ExecutivePayrollRight = 1;
     Access_USERFILE.Insert();
     db::CLEAR(USERFILE);
     USR.UserID = "BOB";
@@ -221,7 +223,8 @@ TEST_F(JobClosing, WithoutLedgerCancelledPeriodChangesNothingThenCloses) {
       .window("Job Closing Settings").press("?CANCEL")
       .call([](ui::Window&) { EXPECT_EQ(count("JCHEADER", "Closed=1"), 1); })
       .press("?PROCEEDBUTTON")
-      .window("Job Closing Settings").type("?SELECTEDFISCALPERIOD", "5").press("?PROCEED");
+      .window("Job Closing Settings").type("?SELECTEDFISCALPERIOD", "5").press("?PROCEED")
+      .answer(1, "2 jobs were closed: J2, J3.");
   ui::HeadlessDriver d(s);
   CloseJobs();
   ASSERT_TRUE(d.ok()) << d.report();
@@ -241,10 +244,12 @@ TEST_F(JobClosing, WithLedgerPostsBalancedRowsTakesAndReleasesTheLock) {
   tagJobs({"J1"});
   CloseType.set("Close");
   ui::Script s;
-  s.window("Job Closing").press("?PROCEEDBUTTON");
+  s.window("Job Closing").press("?PROCEEDBUTTON").answer(1, "1 job was closed: J1.");
   ui::HeadlessDriver d(s);
   CloseJobs();
   ASSERT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages().back().text,
+            "1 job was closed: J1.\nTheir cost and revenue were posted to the closing accounts in the General Ledger.");
   EXPECT_EQ(count("GLTRANS", "JournalID='J/C' AND JobID='J1'"), 5);
   EXPECT_EQ(sum("SELECT SUM(CASE CreditDebit WHEN 'D' THEN Amount ELSE -Amount END) FROM GLTRANS"), 0);
   EXPECT_EQ(count("GLTRANS", "AccountNumber='6900' AND CreditDebit='D' AND Amount=50000"), 1);
@@ -260,10 +265,14 @@ TEST_F(JobClosing, WithLedgerPostsBalancedRowsTakesAndReleasesTheLock) {
   ui::Script r;
   r.window("Job Re-Opening")
       .call([](ui::Window& w) { EXPECT_FALSE(w.shown(w.feq("?DELETEJOBS"))); })
-      .press("?PROCEEDBUTTON");
+      .press("?PROCEEDBUTTON")
+      .answer(1, "1 job was re-opened: J1.");
   ui::HeadlessDriver d2(r);
   CloseJobs();
   ASSERT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(d2.messages().back().title, "Job Re-Opening");
+  EXPECT_EQ(d2.messages().back().text,
+            "1 job was re-opened: J1.\nTheir closing entries in the General Ledger were reversed.");
   EXPECT_EQ(count("GLTRANS", "AccountNumber='6900' AND CreditDebit='C'"), 1);
   ASSERT_TRUE(fetch("J1"));
   EXPECT_EQ(JCH.Closed, 0);
@@ -316,7 +325,8 @@ TEST_F(JobClosing, DeleteAfterClosing) {
   CloseType.set("Close");
   ui::Script s;
   s.window("Job Closing").check("?MAKEGLTRANSACTIONS", false).check("?DELETEJOBS", true).press("?PROCEEDBUTTON")
-      .window("Job Closing Settings").press("?PROCEED");
+      .window("Job Closing Settings").press("?PROCEED")
+      .answer(1, "1 job was closed and deleted: J2.");
   ui::HeadlessDriver d(s);
   CloseJobs();
   ASSERT_TRUE(d.ok()) << d.report();
@@ -492,6 +502,132 @@ TEST_F(JobClosing, TheClosingTestListsOpenInvoicesAndLaterPostings) {
   EXPECT_EQ(count("GLTRANS", "1=1") + count("ARINV", "1=1") + count("JCHEADER", "1=1"), before);
 }
 
+// The later postings of a tagged job as each user may see them: the
+// payroll lines follow the payroll rule (no payroll right: none; no
+// executive right: none of an executive's), an equipment use log's line and
+// a line without an employee always list. The run's findings still count
+// what the list leaves out.
+class ClosingPayrollRights : public JobClosing {
+ protected:
+  void SetUp() override {
+    JobClosing::SetUp();
+    Access_PREMP.Open();
+    for (const auto& [id, executive] : {std::pair{7u, 0}, std::pair{8u, 1}}) {
+      db::CLEAR(PREMP);
+      PRE.EmployeeID = id;
+      PRE.Executive = static_cast<std::uint8_t>(executive);
+      ASSERT_EQ(Access_PREMP.Insert(), db::Level::Benign);
+    }
+    Access_PREMP.Close();
+    // Every row posted in period 7, after the test's limit of 5.
+    struct Gl {
+      std::uint32_t ref, employee, prTrans;
+      const char* description;
+      double amount;
+    };
+    for (const Gl& g : {Gl{1, 0, 0, "Permit fee", 10}, Gl{2, 7, 501, "Week 1", 250}, Gl{3, 8, 502, "Week 1", 400},
+                        Gl{4, 7, 0, "Use Log backhoe", 30}, Gl{5, 7, 0, "Time adjustment", 20}}) {
+      db::CLEAR(GLTRANS);
+      GLT.RecordID = g.ref;
+      GLT.JobID = "J1";
+      GLT.FiscalPeriod = rt::Decimal(7);
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal::fromDouble(g.amount, 2);
+      GLT.Posted = 1;
+      GLT.EmployeeID = g.employee;
+      GLT.PRTransIID = g.prTrans;
+      GLT.Description = g.description;
+      ASSERT_EQ(Access_GLTRANS.Insert(), db::Level::Benign);
+    }
+    tagJobs({"J1"});
+  }
+  static void grant(bool payroll, bool executive) {
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    ASSERT_EQ(Access_USERFILE.TryFetch(USR_KEYUSERID), db::Level::Benign);
+    USR.PayrollRight = payroll ? 1 : 0;
+    USR.ExecutivePayrollRight = executive ? 1 : 0;
+    ASSERT_EQ(Access_USERFILE.Update(), db::Level::Benign);
+    EXECPR = executive ? 1 : 0;
+  }
+};
+
+TEST_F(ClosingPayrollRights, TheTestListsWhatTheUserMaySeeAndTheRunCountsAll) {
+  struct Case {
+    bool payroll, executive;
+    std::vector<std::string> refs;  // the rows listed
+    const char* findings;
+  } cases[] = {
+      {true, true, {"1", "2", "3", "4", "5"}, "5 ledger transactions posted after fiscal period 5 for the tagged jobs."},
+      {true, false, {"1", "2", "4", "5"},
+       "5 ledger transactions posted after fiscal period 5 for the tagged jobs (1 of them payroll transaction your "
+       "user access does not list)."},
+      {false, true, {"1", "4"},
+       "5 ledger transactions posted after fiscal period 5 for the tagged jobs (3 of them payroll transactions your "
+       "user access does not list)."},
+      {false, false, {"1", "4"},
+       "5 ledger transactions posted after fiscal period 5 for the tagged jobs (3 of them payroll transactions your "
+       "user access does not list)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.payroll ? "payroll" : "no payroll") + (c.executive ? ", executive" : ", no executive"));
+    grant(c.payroll, c.executive);
+    std::vector<std::string> listed;
+    ui::Script s;
+    s.window("Test Jobs Before Closing")
+        .call([&](ui::Window& w) {
+          const auto* gl = w.control("?LIST2")->source;
+          for (int r = 1; r <= gl->rowCount(); ++r) listed.push_back(gl->cell(r, 2));
+        })
+        .press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    tlytest::fromCaller(CloseJobTest, {&JCHEADER});
+    ASSERT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(listed, c.refs);
+
+    // The run's findings, before anything is written; the user stops.
+    ui::Script run;
+    run.window("Job Closing").press("?PROCEEDBUTTON").answer("&Stop", c.findings).press("?CANCELBUTTON");
+    ui::HeadlessDriver d2(run);
+    tlytest::fromCaller(CloseJobs, {&JCHEADER});
+    ASSERT_TRUE(d2.ok()) << d2.report();
+    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);
+  }
+}
+
+// A user without the job-cost right is refused before anything is read or
+// written, whichever way the closing is reached: the saved tags stay and no
+// job changes.
+TEST_F(JobClosing, AUserWithoutTheJobCostRightIsRefused) {
+  fetch("J3");
+  JCH.TagForClose = 1;
+  ASSERT_EQ(Access_JCHEADER.Update(), db::Level::Benign);
+  db::CLEAR(USERFILE);
+  USR.UserID = "ADM";
+  ASSERT_EQ(Access_USERFILE.TryFetch(USR_KEYUSERID), db::Level::Benign);
+  USR.JobCostAccess = 0;
+  ASSERT_EQ(Access_USERFILE.Update(), db::Level::Benign);
+  tagJobs({"J1"});
+  CloseType.set("Close");
+  const struct {
+    const char* name;
+    void (*procedure)();
+  } ways[] = {{"the browse", CLOSEJOBBROWSE}, {"the run", CloseJobs}, {"the test", CloseJobTest}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    ui::Script s;
+    s.answer(1, "Your user access level is insufficient to make changes to Jobs.");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(way.procedure);
+    ASSERT_TRUE(d.ok()) << d.report();
+    EXPECT_EQ(d.messages().at(0).title, "Access Denied");
+    EXPECT_EQ(count("JCHEADER", "TagForClose=1"), 1);
+    EXPECT_EQ(count("JCHEADER", "Closed=1"), 1);
+    EXPECT_EQ(count("GLTRANS", "1=1"), 0);
+    EXPECT_EQ(tags(), 1u);
+  }
+}
+
 TEST_F(JobClosing, PeriodLimitStopsAtZero) {
   CURRENTFISCALPERIOD = 0;
   ui::Script s;
@@ -574,7 +710,7 @@ class JobClosingServer : public JobClosing {
 
 TEST_F(JobClosingServer, BackupBeforePostingIsADumpOfTheCompanyAsItWasBefore) {
   ui::Script s;
-  s.window("Job Closing").press("?PROCEEDBUTTON");
+  s.window("Job Closing").press("?PROCEEDBUTTON").answer(1, "1 job was closed: J1.");
   ui::HeadlessDriver d(s);
   tlytest::fromCaller(CloseJobs, {&JCHEADER});
   ASSERT_TRUE(d.ok()) << d.report();
@@ -632,7 +768,8 @@ TEST_F(JobClosingServer, WithoutPgDumpTheUserChoosesWhetherToPost) {
       .answer("&No", "pg_dump (of the PostgreSQL client package) is not installed")
       .call([](ui::Window&) { EXPECT_EQ(ledgerRows(), 0); })
       .press("?PROCEEDBUTTON")
-      .answer("&Yes", "Post without a backup?");
+      .answer("&Yes", "Post without a backup?")
+      .answer(1, "1 job was closed: J1.");
   ui::HeadlessDriver d(s);
   tlytest::fromCaller(CloseJobs, {&JCHEADER});
   ASSERT_TRUE(d.ok()) << d.report();

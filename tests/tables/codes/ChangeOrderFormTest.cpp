@@ -24,10 +24,7 @@ class ChangeOrderForm : public cotest::ChangeOrderCompany {
   void SetUp() override {
     ChangeOrderCompany::SetUp();
     tlyjc::SetMessageHandler({});  // the window layer shows the boxes: the script answers them
-    db::CLEAR(USERFILE);
-    db::OPEN(USERFILE);
-    USR.UserID = "ADM";
-    db::ADD(USERFILE);
+    addSignedOnUser();
   }
   void TearDown() override {
     db::CLOSE(USERFILE);

@@ -198,6 +198,35 @@ TEST_F(JobForm, TheIdPurchaseOptionsAreKeptUnderIsRefused) {
   EXPECT_EQ(count("JCHEADER", "JobID LIKE 'options'"), 0);
 }
 
+// A company a newer program made: its job table has a column this program
+// does not know, NOT NULL without a default, so a new job's row cannot be
+// written. The message names the constraint, not a duplicate key.
+TEST_F(JobForm, ANewJobRefusedByAConstraintNamesIt) {
+  db::Connection* c = db::Connection::current();
+  db::CLOSE(JCHEADER);
+  std::string sql = c->newTableSql(JCHEADER.meta(), JCHEADER.name());
+  const std::size_t end = sql.find(");\n");
+  ASSERT_NE(end, std::string::npos);
+  sql.insert(end, ", \"Region\" TEXT NOT NULL");
+  ASSERT_TRUE(c->exec(std::string("DROP TABLE ") + JCHEADER.name() + ";\n" + sql)) << rt::FILEERROR();
+  db::SHARE(JCHEADER);
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;  // the form does not open
+  ui::HeadlessDriver d(s);
+  GLOBALREQUEST = InsertRecord;
+  tlytest::fromCaller(UPDATEJCHEADER, {&JCHEADER});  // the job list holds the job
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  const auto shown = db::ERRORCLASS::recorded(true);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Auto Increment Error");
+  EXPECT_EQ(shown[0].text,
+            "Attempts to automatically number this record have failed.  Error: NOT NULL constraint failed: "
+            "JCHEADER.Region (19).");
+  EXPECT_EQ(count("JCHEADER", "1=1"), 0);
+  EXPECT_EQ(nextId(), "J099");
+}
+
 TEST_F(JobForm, CancelOfANewJobRemovesWhatWasFiledUnderIt) {
   ui::Script s;
   s.window("Adding a Job  (New)")

@@ -37,7 +37,22 @@ bool click(ui::Window& w, const char* label) {
   return true;
 }
 
-class ClosingQt : public jobaux_test::CompanyTest {};
+// The signed-on user may close jobs.
+class ClosingQt : public jobaux_test::CompanyTest {
+ protected:
+  void SetUp() override {
+    CompanyTest::SetUp();
+    if (IsSkipped()) return;
+    USERID = "ADM";
+    Relate_USERFILE.Open();
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    USR.JobCostAccess = 1;
+    db::ADD(USERFILE);
+    ASSERT_EQ(rt::ERRORCODE(), 0) << rt::errorSummary();
+    Relate_USERFILE.Close();
+  }
+};
 
 TEST_F(ClosingQt, TagAndSwitchMode) {
   qttest::app();

@@ -1,0 +1,223 @@
+// What every family's saved formats share, family by family: "Save and
+// Print" in the limits form, pressed again and again, and the "Jobs
+// Filtered by Manager" notice of a report printed from the browse.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/Globals.h"
+#include "data/tables/AllTables.h"
+#include "db/ErrorClass.h"
+#include "db/File.h"
+#include "rt/Errors.h"
+#include "rt/Strings.h"
+#include "support/MenuState.h"
+#include "support/ReportCompany.h"
+#include "support/TableRows.h"
+#include "ui/HeadlessDriver.h"
+
+extern "C" {
+void BROWSEJCANALYSISLIMITS();
+void BROWSEJCSUMMARYLIMITS();
+void BROWSEJCDETAILLIMITS();
+void BROWSEJCBONDINGLIMITS();
+void BROWSEJCUNITLIMITS();
+void BROWSEFIELDREPORTLIMITS();
+void BROWSEJOBLISTLIMITS();
+void BROWSEJOBTOTALSBYCLASSLIMITS();
+void BROWSEJCCODELISTLIMITS();
+void BROWSECHANGEORDERLISTLIMITS();
+void BROWSEEQUIPMENTUSAGEBYJOBLIMITS();
+void BROWSEUNIVERSALREPORTLIMITS();
+}
+
+namespace {
+
+struct Family {
+  const char* name;
+  void (*browse)();
+  const char* browseWindow;  // its label
+  const char* formWindow;
+  const char* kind;          // the format's Report
+  std::function<void()> fill = {};  // the rest of the format's row
+  std::vector<const char*> windows = {};  // what the run shows besides its preview
+  std::vector<const char*> messages = {};  // what the run says instead of previewing, answered OK
+  bool jobs = true;  // it prints jobs (the manager restriction holds)
+};
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> all = {
+      {"analysis", BROWSEJCANALYSISLIMITS, "P42$QUICKWINDOW", "P1$QUICKWINDOW", "Analysis Report",
+       [] { JCL.AnalysisType = "A"; }, {"P237$PROGRESSWINDOW"}},
+      {"summary", BROWSEJCSUMMARYLIMITS, "P124$QUICKWINDOW", "P1$QUICKWINDOW", "Summary Report",
+       [] { JCL.SummaryType = "A"; }, {"P25$PROGRESSWINDOW"}},
+      {"detail", BROWSEJCDETAILLIMITS, "P23$QUICKWINDOW", "P1$QUICKWINDOW", "Job Detail Listing",
+       [] { JCL.DetailSummary = "D"; }, {"P193$PROGRESSWINDOW", "P44$PROGRESSWINDOW"}},
+      {"bonding", BROWSEJCBONDINGLIMITS, "P62$QUICKWINDOW", "P1$QUICKWINDOW", "Bonding Report",
+       [] { JCL.BondingFormat = "S"; }, {"P83$PROGRESSWINDOW"}, {"Your Limits have excluded the one record!"}},
+      {"unit price", BROWSEJCUNITLIMITS, "P74$QUICKWINDOW", "P1$QUICKWINDOW", "Unit Price Report",
+       [] { JCL.SummaryType = "L"; }, {"P48$PROGRESSWINDOW"}, {"Your Limits have excluded the one record!"}},
+      {"field report", BROWSEFIELDREPORTLIMITS, "P28$QUICKWINDOW", "P48$QUICKWINDOW", "Field Report", {}, {"P68$PROGRESSWINDOW"}},
+      {"job listing", BROWSEJOBLISTLIMITS, "P243$QUICKWINDOW", "P121$QUICKWINDOW", "Job Listing", {}, {"P144$PROGRESSWINDOW"}},
+      {"totals by class", BROWSEJOBTOTALSBYCLASSLIMITS, "P508$QUICKWINDOW", "P491$QUICKWINDOW",
+       "Job Totals By Class", {}, {"P465$PROGRESSWINDOW"}},
+      {"code listing", BROWSEJCCODELISTLIMITS, "P222$QUICKWINDOW", "P1$QUICKWINDOW", "Code Listing", {}, {"P28$PROGRESSWINDOW"},
+       {"The primary file has no records!"}, false},
+      {"change order listing", BROWSECHANGEORDERLISTLIMITS, "P82$QUICKWINDOW", "P81$QUICKWINDOW",
+       "Change Order Listing", {}, {"P83$PROGRESSWINDOW"}},
+      {"equipment usage", BROWSEEQUIPMENTUSAGEBYJOBLIMITS, "P617$QUICKWINDOW", "P618$QUICKWINDOW",
+       "Equipment Usage by Job", {}, {"P640$PROGRESSWINDOW", "WAIT$WINDOW"},
+       {"Nothing to Preview."}},
+  };
+  return all;
+}
+
+class EveryFamily : public tlytest::ReportCompanyTest, public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  void SetUp() override {
+    ReportCompanyTest::SetUp();
+    tlytest::addRow(USERFILE, [] { USR.UserID = "ADM"; });
+    // One job with a budget line and a ledger row, for the reports to print.
+    tlytest::addRow(JCHEADER, [] {
+      JCH.JobID = "J1";
+      JCH.JobName = "Harbor Tower";
+      JCH.Active = 1;
+    });
+    tlytest::addRow(JCCOST, [] {
+      JCC.JobID = "J1";
+      JCC.CostCode = "01-100";
+      JCC.CostType = "L";
+      JCC.EntryMask = "01-100L";
+      JCC.RecordID = "J1        01-100    L   ";
+      JCC.CurrentBudget = rt::Decimal(100);
+      JCC.CostToDate = rt::Decimal(40);
+    });
+    tlytest::addRow(GLTRANS, [] {
+      GLT.RecordID = 1;
+      GLT.SubsidiaryID = "J";
+      GLT.SubsidiaryCode = "J1        01-100    L   ";
+      GLT.JobID = "J1";
+      GLT.CostCode = "01-100";
+      GLT.CostType = "L";
+      GLT.CodeTypeGroup = "01-100L";
+      GLT.JournalID = "J/C";
+      GLT.CreditDebit = "D";
+      GLT.Amount = rt::Decimal(40);
+    });
+
+  }
+  // The family's format 7, and rows of other kinds on both sides of it, so
+  // that a report reading the formats in id order ends on another row.
+  static void formats(const Family& f) {
+    for (const std::uint32_t id : {3u, 7u, 9u})
+      tlytest::addRow(JCLIMITS, [&] {
+        JCL.LimitID = id;
+        JCL.UserID = "ADM";
+        JCL.Report = id == 7 ? f.kind : "Another Kind";
+        JCL.ReportTitle = id == 7 ? "First" : "Not this one";
+        JCL.ProjectManager = JCL.Superintendent = JCL.Salesman = JCL.Foreman = JCL.Estimator = "All";
+        if (id == 7 && f.fill) f.fill();
+      });
+  }
+  // The user, linked to project manager 5, sees only that manager's jobs
+  // (option 12 "0") and is told so (option 13 "1"); J1 is one of them.
+  static void managedByTheUser() {
+    tlytest::addRow(PREMP, [] {
+      PRE.EmployeeID = 5;
+      PRE.FullName = "Pat Manager";
+      PRE.ProjectManager = 1;
+    });
+    tlytest::addRow(JCMANAGER, [] {
+      JCM.JobID = "J1";
+      JCM.EmployeeID = 5;
+      JCM.Type = "Project Manager";
+    });
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::GET(USERFILE, USR_KEYUSERID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    USR.EmployeeID = 5;
+    USR.Options = "111111111110111111";
+    db::PUT(USERFILE);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    db::CLOSE(USERFILE);
+  }
+  static std::string userOptions() {
+    db::OPEN(USERFILE);
+    db::CLEAR(USERFILE);
+    USR.UserID = "ADM";
+    db::GET(USERFILE, USR_KEYUSERID);
+    const std::string o = USR.Options.str();
+    db::CLOSE(USERFILE);
+    return o;
+  }
+  static JCLIMITS_Record stored(std::uint32_t id) {
+    db::OPEN(JCLIMITS);
+    db::CLEAR(JCLIMITS);
+    JCL.LimitID = id;
+    db::GET(JCLIMITS, JCL_KEYLIMITID);
+    EXPECT_EQ(rt::ERRORCODE(), 0) << id;
+    const JCLIMITS_Record r = JCL;
+    db::CLOSE(JCLIMITS);
+    return r;
+  }
+};
+
+// The format is changed and printed, changed again and printed again,
+// changed once more and kept with OK. Each save writes the format itself,
+// whatever rows the report read in between, and the row holds the last
+// change.
+TEST_P(EveryFamily, EachSaveAndPrintKeepsWhatWasChangedSinceTheLastRun) {
+  const Family& f = Families()[GetParam()];
+  formats(f);
+  ui::Script s;
+  for (const char* w : f.windows) s.allow(w);
+  s.window(f.browseWindow).choose("?BROWSE:1", 1).press("?CHANGE").window(f.formWindow);
+  for (const char* title : {"Second", "Third"}) {
+    s.type("?JCL:REPORTTITLE", title).press("?SAVEANDPRINT");
+    for (const char* m : f.messages) s.answer(1, m);
+  }
+  s.type("?JCL:REPORTTITLE", "Fourth").press("?OK").press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(f.browse);
+  EXPECT_TRUE(d.ok()) << f.name << ": " << d.report();
+  EXPECT_EQ(preview_->runs, f.messages.empty() ? 2 : 0) << f.name;
+  EXPECT_EQ(stored(7).ReportTitle.clip(), "Fourth") << f.name;
+  for (const std::uint32_t other : {3u, 9u}) EXPECT_EQ(stored(other).ReportTitle.clip(), "Not this one") << f.name;
+}
+
+// A user limited to his own jobs asks the notice not to show again: the
+// option is kept in his row (the report had read it and let it go), and the
+// next print shows no notice. A listing of no jobs shows none.
+TEST_P(EveryFamily, TheManagerNoticeCanBeTurnedOffFromAReport) {
+  const Family& f = Families()[GetParam()];
+  formats(f);
+  managedByTheUser();
+  for (const bool first : {true, false}) {
+    ui::Script s;
+    for (const char* w : f.windows) s.allow(w);
+    s.window(f.browseWindow).choose("?BROWSE:1", 1).press("?PRINT");
+    if (first && f.jobs) s.window("DISPLAYFORCEMANAGERMESSAGE$WINDOW").check("?LOC:HIDEMESSAGE", true).press("?OK");
+    for (const char* m : f.messages) s.answer(1, m);
+    s.press("?CLOSE");
+    ui::HeadlessDriver d(s);
+    db::ERRORCLASS::recorded(true);
+    tlytest::fromMenu(f.browse);
+    EXPECT_TRUE(d.ok()) << f.name << (first ? ", first print: " : ", second print: ") << d.report();
+    EXPECT_TRUE(db::ERRORCLASS::recorded(true).empty()) << f.name;
+    EXPECT_EQ(rt::SUB(userOptions(), 12, 2), f.jobs ? "00" : "01") << f.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, ::testing::Range<std::size_t>(0, Families().size()),
+                         [](const auto& info) {
+                           std::string n = Families()[info.param].name;
+                           for (char& c : n)
+                             if (c == ' ') c = '_';
+                           return n;
+                         });
+
+}  // namespace
