@@ -537,7 +537,7 @@ class ViewCalc {
     CalcViewRow* jr = jobRowOf(g.JobID.view());
     if (!jr) return;
     if (!billingInWindow(win_, g, inv)) return;
-    if (inv && counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
+    if (inv && !cashReceipt(g) && counted.insert(g.ARInvoiceID).second) jr->Retained += inv->Retention.value();
     const Decimal amt = creditAmount(g);
     if (g.JournalID == "S/J") {
       jr->Billed += amt;
@@ -644,7 +644,7 @@ class ViewCalc {
     src_.timesheetLines(r.JobID.view(), r.EntryMask.view(), [&](const PRTIMDET_Record& line) {
       t = line;
       if (!filter.test()) return;
-      if (f_.UDJournal1 == 2 && repeatingTimesheet(src_, line.TimesheetID)) return;
+      if (!unpostedBatchCounts(f_.UDJournal1, [&] { return repeatingTimesheet(src_, line.TimesheetID); })) return;
       if (f_.SelectedDates == 1 && !win_.dateIn(line.Date)) return;
       r.CostToDate += line.RegularAmount + line.OvertimeAmount + line.PremiumAmount.value();
       r.QuantityToDate += line.RegularHours + line.OvertimeHours + line.PremiumHours.value();
@@ -656,7 +656,7 @@ class ViewCalc {
     APINVB_Record& inv = payables_.row;
     const auto& filter = payables_;
     auto keep = [&](const APINVB_Record& i) {
-      if (f_.UDJournal2 == 2 && repeatingPayables(src_, i.BatchNo.view())) return false;
+      if (!unpostedBatchCounts(f_.UDJournal2, [&] { return repeatingPayables(src_, i.BatchNo.view()); })) return false;
       if (f_.SelectedDates == 1 && !win_.dateIn(i.InvoiceDate)) return false;
       return true;
     };

@@ -277,6 +277,7 @@ std::int32_t PdfDocumentTools::ReadDocument(std::string_view name, const std::st
 
 std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnName, std::int32_t showCommand,
                                              std::int32_t /*flags*/, bool keep) {
+  writeFailure_.clear();
   if (!begin()) return -1;
   const std::string path = useOwnName ? FILENAME : std::string(rt::clipView(rt::SUB(name, 1, 521)));
   if (path.empty()) return fail(kPdfRefused);
@@ -318,9 +319,11 @@ std::int32_t PdfDocumentTools::WriteDocument(std::string_view name, bool useOwnN
     w.write();
     const std::shared_ptr<Buffer> bytes = w.getBufferSharedPointer();
     ok = rt::replaceFile(
-        path, {std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())});
-  } catch (const std::exception&) {
+        path, {std::string_view(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize())},
+        &writeFailure_);
+  } catch (const std::exception& e) {
     ok = false;
+    writeFailure_ = e.what();
   }
   if (!ok) {
     if (!keep) ReleaseDocument();

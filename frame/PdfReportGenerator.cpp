@@ -362,7 +362,7 @@ std::uint8_t PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pag
   // the viewer opens only a file this run wrote.
   const bool written = run.success && !run.fileFailed;
   if (!written && FAILURE.empty()) FAILURE = "the file could not be written";
-  if (written && DORUN == 1) LaunchFile(FILENAME, RUNAPPNAME);
+  if (written && DORUN == 1) ShowLaunchFailure(LaunchFile(FILENAME, RUNAPPNAME), FILENAME);
   return written ? 1 : 0;
 }
 

@@ -122,9 +122,15 @@ int REPORTEXPORT(const std::string& reportName) {
     return 1;
   }
   if (path.empty()) return 1;
-  if (workbook && workbookName(path)) return workbook(*lines, path);
+  // the preview has closed: a user who chose the file is told where it went
+  // (an installed chooser's caller knows)
+  auto written = [&] {
+    if (!choose) ui::MESSAGE("The report was exported to " + path + ".", "Export This Report", ui::Icon::Information);
+    return 0;
+  };
+  if (workbook && workbookName(path)) return workbook(*lines, path) == 0 ? written() : -1;
   std::string why;
-  if (writeExportFile(*lines, path, &why) == 0) return 0;
+  if (writeExportFile(*lines, path, &why) == 0) return written();
   ui::MESSAGE("The report could not be exported to " + why + ".|A file that was there is left as it was.",
               "Export This Report", ui::Icon::Exclamation);
   return -1;

@@ -53,8 +53,9 @@ int writeExportFile(const ExportSource& lines, const std::string& path, std::str
 // dialog; an empty answer cancels) and writes the lines of the installed
 // source there. The suggested file is the report's name in the home folder
 // ("~/Cost vs Budget Job Cost Analysis.txt"; "Report Export.txt" unnamed).
-// Answers 0 when written, 1 when cancelled, -1 on failure (told to the user
-// with its reason, "Export This Report") or without a source.
+// Answers 0 when written (a file chosen in the dialog is told: "The report
+// was exported to <file>."), 1 when cancelled, -1 on failure (told to the
+// user with its reason, "Export This Report") or without a source.
 void setExportSource(std::function<const ExportSource*()> source);
 void setExportDestinationChooser(std::function<std::string(const std::string& suggested)> chooser);
 int REPORTEXPORT(const std::string& reportName = {});

@@ -167,6 +167,7 @@ void Window::buildControl(const ResourceNode& n, int parent) {
     lc.icon = col.flag("icon");
     lc.colors = col.flag("colors");
     lc.resizable = col.flag("resizable");
+    lc.noDivider = col.flag("nodivider");
     lc.group = group;
     lc.designedWidth = lc.width;
     c.columns.push_back(lc);

@@ -208,8 +208,10 @@ class Complete : public AnalysisReportBody {
 
   void printJob(ReportRun& run) override {
     const JCLIMITS_Record& f = run.format();
-    startJobWithCostTypes(run, "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
-                                   ExportMoney(JCH.CurrentContract.value()));
+    startJobWithCostTypes(run, [] {
+      return "\t\t\t\t\t\t\tContract:\t" + ExportMoney(JCH.OriginalContract.value()) + "\t" +
+             ExportMoney(JCH.CurrentContract.value());
+    });
     sums_.startJob();
     const bool detail = f.DetailSummary.clip() == "D";
     auto close = [&](BreakLevel level, const std::string& caption, const Sums& s) {
@@ -252,18 +254,18 @@ class Complete : public AnalysisReportBody {
     printJobTotals(run, totalsLine(LastJobDescription.clip() + " " + jobTotalsCaption_, sums_.job), sums_.job.panel());
   }
 
-  // Step 4.5 of the line: the approved and internal change orders come off
-  // the buffer's units (always, with a breakdown; after the window
-  // otherwise) and, without a breakdown, off the current budget. Answers
-  // what the current budget loses.
+  // The line's change-order back-out: the approved and internal change
+  // orders come off the buffer's units (always, with a breakdown; after the
+  // window otherwise) and, without a breakdown, off the current budget.
+  // Answers what the current budget loses.
   rt::Decimal backOut(const JCLIMITS_Record& f) {
     rt::Decimal lowered;
     if (line_.ChangeOrders.value() == rt::Decimal()) return lowered;
     for (const AnalysisSelection::ChangeOrderRow& d : selection_->changeOrdersOf(line_)) {
       // A detail row without its header is taken as neither approved nor
       // internal.
-      if (!d.hasHeader || (d.status != "Approved" && d.status != "Internal")) continue;
-      const bool afterWindow = f.SelectedDates != 0 && d.made > f.DateTo;
+      if (!d.hasHeader || !BudgetHoldsChangeOrder(d.status)) continue;
+      const bool afterWindow = f.SelectedDates != 0 && BudgetAsOfLeavesOut(d.status, d.made, f.DateTo);
       if (!afterWindow && f.ChangeOrderDetail == 0) continue;
       line_.ChangeOrders = line_.ChangeOrders.value() - d.budget;
       line_.CurrentUnitBudget = line_.CurrentUnitBudget.value() - d.quantity;

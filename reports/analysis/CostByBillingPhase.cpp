@@ -165,7 +165,7 @@ class CostByBillingPhase : public AnalysisReportBody {
       q.clearBuffer();
       q.JOBID = c.JobID;
     }
-    const auto add = [](rt::Dec<15, 2>& to, const rt::Decimal& v) { to = to.value() + v; };
+    const auto add = [](auto& to, const rt::Decimal& v) { to = to.value() + v; };
     if (type == "L") {
       add(q.TOTALHOURS, c.UnitsToDate.value());
       add(q.REGHOURS, c.RegularHoursToDate.value());

@@ -243,8 +243,10 @@ class CustomJobCost : public AnalysisReportBody {
         closeLevel(run, level, text);
       }, &seriesDescriptions_);
       jobIdString_ = "Job " + line_.JobID.clip();
-      printJobTitle(run, "   Original Contract: " + money(JCH.OriginalContract.value()) +
-                             "   Current Contract: " + money(JCH.CurrentContract.value()));
+      printJobTitle(run, [] {
+        return "   Original Contract: " + money(JCH.OriginalContract.value()) +
+               "   Current Contract: " + money(JCH.CurrentContract.value());
+      });
     }
     breaks_->next();
     breaks_->taken();

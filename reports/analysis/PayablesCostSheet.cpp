@@ -151,7 +151,8 @@ class PayablesCostSheet : public AnalysisReportBody {
     options.storedCostMustExceed = true;
     options.groupTest = false;
     startSelection(run, options);
-    if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(1, 0, 0, 0);
+    if (f.UDJournal1) unposted_ = std::make_unique<UnpostedByJob>(f.UDJournal1, 0, 0, 0);
+    if (f.UDJournal2) payablesBatches_ = std::make_unique<PayablesBatches>(f.UDJournal2);
     payroll_.readSignedOnUser();
     for (auto* file : {&APINV, &APINVB, &APDETAIL, &APDETB, &GLTRANS, &PREMP, &ARCUST, &JCCODE, &JCMANAGER})
       db::OPEN(*file);
@@ -408,17 +409,19 @@ class PayablesCostSheet : public AnalysisReportBody {
                        });
     if (read && unposted)
       read = db::eachKeyRow(APDB_KEYJOBCODETYPE, {"InvoiceID", "Amount", "CodeTypeGroup"}, key,
-                            {APIB_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceDate"}},
+                            {APIB_KEYINVOICEID, "InvoiceID", {"VendorID", "Kind", "InvoiceDate", "BatchNo"}},
                             [&](const db::ColumnRow& r) {
+                              if (!payablesBatches_->counts(r.text(6))) return;
                               p.unpostedTrade[rt::UPPER(r.text(2))].push_back(
                                   {static_cast<std::int32_t>(r.integer(0)),
                                    {r.integer(3), std::string(r.text(4)), "", static_cast<rt::Date>(r.integer(5))},
                                    r.decimal(1),
                                    {}});
                             }) &&
-             db::eachKeyRow(APIB_KEYJOBCODE, {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup"},
+             db::eachKeyRow(APIB_KEYJOBCODE,
+                            {"InvoiceID", "VendorID", "Kind", "InvoiceDate", "Amount", "CodeTypeGroup", "BatchNo"},
                             key, [&](const db::ColumnRow& r) {
-                              if (!whole(r)) return;
+                              if (!whole(r) || !payablesBatches_->counts(r.text(6))) return;
                               p.unpostedWhole[rt::UPPER(r.text(5))].push_back(
                                   {0, {r.integer(1), std::string(r.text(2)), "", static_cast<rt::Date>(r.integer(3))},
                                    r.decimal(4), {}});
@@ -455,7 +458,7 @@ class PayablesCostSheet : public AnalysisReportBody {
       for (const char* name : {"?JCH:JOBID", "?JCH:JOBNAME"}) r.setTextColour(r.control(name), colour);
     }
     std::string manager, site;
-    db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
+    const bool managersRead = db::eachKeyRow(JCM_KEYJOBID, {"EmployeeID", "Type"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
       const std::string role(row.text(1));
       std::string& to = role == "Project Manager" ? manager : role == "Superintendent" ? site : manager;
       if ((role != "Project Manager" && role != "Superintendent") || !to.empty()) return;
@@ -465,7 +468,10 @@ class PayablesCostSheet : public AnalysisReportBody {
       db::GET(PREMP, PRE_KEYEMPLOYEEID);
       if (rt::ERRORCODE() == 0) to = rt::CLIP(rt::SUB(PRE.FullName.str(), 1, 32));
     });
-    if (ReadFailed("JCManager")) return;
+    if (!managersRead) {
+      ReadFailed("JCManager");
+      return;
+    }
     static const rt::Picture plain("@n-12.2");
     run.exportLine(JoinColumns({"Job ID:", job, "", "", "Customer:", customer_, "", "", "Project Manager:", manager}));
     run.exportLine(JoinColumns({"Job Name:", JCH.JobName.clip(), "", "", "Gross SF:",
@@ -525,6 +531,7 @@ class PayablesCostSheet : public AnalysisReportBody {
   void finish(ReportRun&) override {}
 
   std::unique_ptr<UnpostedByJob> unposted_;
+  std::unique_ptr<PayablesBatches> payablesBatches_;
   PayrollRule payroll_{[](std::string_view table) { ReadFailed(table); }};
   bool opened_ = false;
   std::string heading_, type_, label_, customer_, exportText_;

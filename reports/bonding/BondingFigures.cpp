@@ -14,6 +14,7 @@
 #include "db/File.h"
 #include "db/StoredOrderRead.h"
 #include "reports/common/ChangeOrdersByJob.h"
+#include "reports/common/ReadFailure.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "siblings/MiscLimits.h"
@@ -86,8 +87,8 @@ struct JobCalc {
   rt::Decimal billed, billedThroughBoundary;  // of the first row
   rt::Decimal costThroughBoundary;            // of the rows after the first
   rt::Decimal budget, costToDate, projected, labor, burden, other;
-  // The budget revisions of the change orders made from the cutoff on, of
-  // each line's cost code (as often as lines name it).
+  // The budget revisions of the change orders the budget as of the cutoff
+  // leaves out, of each line's cost code (as often as lines name it).
   rt::Decimal laterRevisions;
 };
 
@@ -97,7 +98,7 @@ struct CalcRows {
 };
 
 // `changeOrders`, when given, are the run's change orders whose revisions
-// from the format's cutoff on each job's lines take back.
+// the budget as of the format's cutoff leaves out of each job's lines.
 CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter,
                    const ChangeOrdersByJob* changeOrders = nullptr) {
   const JCLIMITS_Record kept = JCL;
@@ -116,7 +117,7 @@ CalcRows Calculate(const JCLIMITS_Record& format, const JobFilter& filter,
     if (!haveRevisions || revisionsOf != job) {
       revisions.clear();
       for (const ChangeOrderHeader& h : changeOrders->of(job)) {
-        if (h.origination < cutoff) continue;
+        if (!BudgetAsOfLeavesOut(h.status, h.origination, cutoff)) continue;
         for (const ChangeOrderLine& l : changeOrders->linesOf(h.coid)) revisions[rt::UPPER(l.costCode)] += l.revision;
       }
       revisionsOf = job;
@@ -214,10 +215,11 @@ PriorYearsByJob PriorYearsToClosedPeriod(const JCLIMITS_Record& format, const Jo
 std::set<std::string> Personnel() {
   std::set<std::string> out;
   db::OPEN(JCMANAGER);
-  db::eachStoredRow(
-      JCMANAGER_Decl, {"JobID", "EmployeeID"},
-      [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
-      db::StoredRowIds::Skip);
+  if (!db::eachStoredRow(
+          JCMANAGER_Decl, {"JobID", "EmployeeID"},
+          [&](const db::ColumnRow& r) { out.insert(rt::UPPER(r.text(0)) + "|" + std::to_string(r.integer(1))); },
+          db::StoredRowIds::Skip))
+    ReadFailed("JCManager");
   rt::clearError();
   db::CLOSE(JCMANAGER);
   return out;

@@ -17,10 +17,10 @@
 
 namespace tlyjc::bonding {
 
-std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
+std::optional<std::map<std::string, PriorYearSums>> SumPriorYears(std::uint16_t lastPeriod) {
   std::map<std::string, PriorYearSums> sums;
   db::OPEN(GLTRANS);
-  db::eachStoredRow(
+  const bool read = db::eachStoredRow(
       GLTRANS_Decl,
       {"JobID", "JournalID", "FiscalPeriod", "SubsidiaryCode", "CreditDebit", "Amount", "JobBilling", "SubsidiaryID",
        "Posted"},
@@ -43,7 +43,12 @@ std::map<std::string, PriorYearSums> SumPriorYears(std::uint16_t lastPeriod) {
           s.cost = credit ? s.cost - amount : s.cost + amount;
       },
       db::StoredRowIds::Skip);
+  const rt::ErrorState e = rt::saveError();
   db::CLOSE(GLTRANS);
+  if (!read) {
+    rt::restoreError(e);
+    return std::nullopt;
+  }
   return sums;
 }
 
@@ -56,11 +61,16 @@ bool WritePriorYears(const std::map<std::string, PriorYearSums>& sums,
   };
   db::OPEN(JCHEADER);
   std::vector<Job> jobs;
-  db::eachKeyRow(JCH_KEYJOBID, {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"}, {},
-                 [&](const db::ColumnRow& r) {
-                   jobs.push_back({std::string(r.text(0)), static_cast<std::uint32_t>(r.integer(1)), r.decimal(2),
-                                   r.decimal(3), r.decimal(4)});
-                 });
+  if (!db::eachKeyRow(JCH_KEYJOBID, {"JobID", "RecordID", "PriorYearsBillings", "PriorYearsCost", "PriorYearsProfit"},
+                      {}, [&](const db::ColumnRow& r) {
+                        jobs.push_back({std::string(r.text(0)), static_cast<std::uint32_t>(r.integer(1)),
+                                        r.decimal(2), r.decimal(3), r.decimal(4)});
+                      })) {
+    // A job missing from the list would keep figures of another year.
+    budgets::TellNothingChanged(budgets::ReadingFailure("JCHeader"));
+    db::CLOSE(JCHEADER);
+    return false;
+  }
   const bool ok = budgets::RunAllOrNothing(
       {&JCHEADER},
       [&]() -> std::string {

@@ -474,12 +474,17 @@ class CombinedBody : public ReportBody {
     for (std::size_t i = 0; i < 6; ++i) to.budget[i] += from.budget[i];
   }
 
+  // `inBudget` false: a change order the job's budget does not hold (pending
+  // or rejected): its code prints what it would revise, the totals above it
+  // leave it out.
   void codeBlock(const CombinedCode& c, const CombinedJob& j, CombinedSums* changeOrder, CombinedSums& kind,
-                 CombinedSums& job) {
+                 CombinedSums& job, bool inBudget = true) {
     if (f_.SelectedEquipment != 0) {
       if (changeOrder) addBudgets(*changeOrder, c.sums);
-      addBudgets(kind, c.sums);
-      addBudgets(job, c.sums);
+      if (inBudget) {
+        addBudgets(kind, c.sums);
+        addBudgets(job, c.sums);
+      }
     }
     headingLine(c.heading);
     // Lines and codes are in one order (job, change order, code, group):
@@ -530,12 +535,17 @@ class CombinedBody : public ReportBody {
         co.sums.budget = {};
         const ChangeOrderHeader* h = header(j.job, co.changeOrder);
         headingLine("Change Order " + co.changeOrder + " " + (h ? h->description : std::string()));
+        // The job's budget is its original budget and the revisions of the
+        // change orders its lines hold, approved and internal ones alone.
+        const bool inBudget = h && BudgetHoldsChangeOrder(h->status);
         for (const CombinedCode& c : e.codes)
-          if (rt::compareTextNoCase(c.changeOrder, co.changeOrder) == 0) codeBlock(c, j, &co.sums, kind.sums, job.sums);
+          if (rt::compareTextNoCase(c.changeOrder, co.changeOrder) == 0)
+            codeBlock(c, j, &co.sums, kind.sums, job.sums, inBudget);
         // A change order's budget is what its lines revised; its contract
-        // what was approved for it.
+        // what was approved for it. The change orders' contract is what the
+        // job's contract holds: the approved orders' amounts.
         const rt::Decimal approved = h ? h->approved : rt::Decimal();
-        approvedAll += approved;
+        if (h && rt::clipView(h->status) == "Approved") approvedAll += approved;
         block("C/O " + co.changeOrder + " Totals:", co.sums, false, approved);
         blank();
       }

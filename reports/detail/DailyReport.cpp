@@ -50,12 +50,14 @@ std::string upper(std::string_view s) { return rt::UPPER(clip(s)); }
 std::string fig(const rt::Decimal& v) { return LeftFigure(v, "@n-15.2"); }
 std::string longDate(rt::Date d) { return Left(rt::FORMAT(static_cast<long long>(d), "@d02")); }
 
-// Overtime, quantity, the six cost types and the total.
+// Overtime, regular hours, the six cost types and the total. Hours are
+// labour's: a line of another type shows its units under "Reg Hrs", which no
+// total adds.
 struct DayFigures {
   std::array<rt::Decimal, 9> v{};
-  void add(const SortLine& e) {
+  void add(const SortLine& e, bool labor) {
     v[0] += e.overtimeHours.value();
-    v[1] += e.quantity.value();
+    if (labor) v[1] += e.quantity.value();
     v[2] += e.labor.value();
     v[3] += e.material.value();
     v[4] += e.subcontract.value();
@@ -349,10 +351,11 @@ class DailyBody : public ReportBody {
     first_ = false;
     const std::string ctg(e.codeTypeGroup.view());
     const std::size_t at = static_cast<std::size_t>(COSTCODELEN);
-    if (ctg.size() > at && ctg[at] == 'L') e.quantity = e.regularHours.value();
-    day_.add(e);
-    job_.add(e);
-    grand_.add(e);
+    const bool labor = ctg.size() > at && ctg[at] == 'L';
+    if (labor) e.quantity = e.regularHours.value();
+    day_.add(e, labor);
+    job_.add(e, labor);
+    grand_.add(e, labor);
     e_ = &e;
     band("?DAILYDETAIL");
     out(JoinColumns({clip(e.codeTypeGroup.view()), clip(e.description.view())}) + T + fig(e.overtimeHours.value()) + T +

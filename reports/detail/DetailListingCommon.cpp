@@ -142,15 +142,17 @@ std::array<std::string, 6> CostTypeCaptions() {
 
 LedgerNote NoteOfLedgerLine(std::uint32_t recordId) {
   LedgerNote n;
-  db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
-                 {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))}, [&](const db::ColumnRow& r) {
-                   if (n.found) return;
-                   n.found = true;
-                   n.date = static_cast<rt::Date>(r.integer(0));
-                   n.user = rt::CLIP(std::string(r.text(1)));
-                   n.heading = rt::CLIP(std::string(r.text(2)));
-                   n.text = rt::CLIP(std::string(r.text(3)));
-                 });
+  if (!db::eachKeyRow(NOTE_KEYENTITYID, {"Date", "UserID", "Heading", "Note"},
+                      {rt::Value(std::string("GLTrans")), rt::Value(std::to_string(recordId))},
+                      [&](const db::ColumnRow& r) {
+                        if (n.found) return;
+                        n.found = true;
+                        n.date = static_cast<rt::Date>(r.integer(0));
+                        n.user = rt::CLIP(std::string(r.text(1)));
+                        n.heading = rt::CLIP(std::string(r.text(2)));
+                        n.text = rt::CLIP(std::string(r.text(3)));
+                      }))
+    ReadFailed("Notes");
   return n;
 }
 
@@ -161,10 +163,11 @@ std::string NoteExportLine(const LedgerNote& n) {
 
 std::int32_t JobStatusColourOf(const std::string& job) {
   bool closed = false, active = true;
-  db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
-    closed = row.integer(0) == 1;
-    active = row.integer(1) != 0;
-  });
+  if (!db::eachKeyRow(JCH_KEYJOBID, {"Closed", "Active"}, {rt::Value(job)}, [&](const db::ColumnRow& row) {
+        closed = row.integer(0) == 1;
+        active = row.integer(1) != 0;
+      }))
+    ReadFailed("JCHeader");
   return JobStatusColour(closed, active);
 }
 

@@ -11,8 +11,8 @@
 #include "data/tables/NOTES.h"
 #include "db/ColumnReader.h"
 #include "report/Report.h"
-#include "reports/common/ReadFailure.h"
 #include "reports/common/ExportColumns.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLimitLines.h"
@@ -188,11 +188,12 @@ class DetailBody : public ReportBody {
   void readBudget(const CodeTotal& c) {
     budget_ = rt::Decimal();
     unitBudget_ = rt::Decimal();
-    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CurrentBudget", "CurrentUnitBudget"},
-                   {rt::Value(c.jobId.clip()), rt::Value(c.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
-                     budget_ = row.decimal(0);
-                     unitBudget_ = row.decimal(1);
-                   });
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"CurrentBudget", "CurrentUnitBudget"},
+                        {rt::Value(c.jobId.clip()), rt::Value(c.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
+                          budget_ = row.decimal(0);
+                          unitBudget_ = row.decimal(1);
+                        }))
+      ReadFailed("JCCost");
   }
 
   // The footer's figures of the code in hand, from what the user may see.

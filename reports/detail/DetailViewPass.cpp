@@ -127,6 +127,9 @@ bool DetailViewPass::openView(bool incomePass) {
 bool DetailViewPass::readRows(int rows) {
   if (!view_) return false;
   for (int n = 0; n < rows; ++n) {
+    // A row the view could not read (its own or a joined table's) ends it
+    // too; the table layer noted that read, which the listing's frame takes
+    // over from the pass and tells.
     if (view_->Next() != db::Level::Benign) {
       closeView();
       return false;
@@ -366,6 +369,8 @@ extern "C" void PRINTJCDETAILBUILDVIEWS() {
   using namespace tlyjc::detail;
   // Held from the start: a run on another thread sets the same values.
   DetailRunHold hold;
+  // What the pass's reads meet is the listing's: it stops with it.
+  tlyjc::ReadWatchForReport reads;
   PDFFILENAME = PDFPATH.clip() + kDetailPdfName;
   EMAILME = 0;
   tlyjc::PdfRequested = 0;

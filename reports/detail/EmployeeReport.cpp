@@ -14,9 +14,9 @@
 #include "db/ColumnReader.h"
 #include "db/File.h"
 #include "report/Report.h"
+#include "reports/common/ExportColumns.h"
 #include "reports/common/ForcedManager.h"
 #include "reports/common/ReadFailure.h"
-#include "reports/common/ExportColumns.h"
 #include "reports/common/ReportRun.h"
 #include "reports/detail/DetailFormat.h"
 #include "reports/detail/DetailLimitLines.h"
@@ -291,19 +291,21 @@ class EmployeeBody : public ReportBody {
 
   void printLine(const SortLine& l) {
     std::string base;
-    db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"}, {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())},
-                   [&](const db::ColumnRow& row) {
-                     if (base.empty()) base = clip(row.text(0));
-                   });
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"Description"},
+                        {rt::Value(l.jobId.clip()), rt::Value(l.codeTypeGroup.clip())}, [&](const db::ColumnRow& row) {
+                          if (base.empty()) base = clip(row.text(0));
+                        }))
+      ReadFailed("JCCost");
     // Sixty characters, never cut inside one.
     base = rt::SUB(base, 1, 60);
     if (l.employee == 0) base = rt::SUB(clip(base) + " " + clip(l.description.view()), 1, 60);
     codeWithDesc_ = rt::SUB("(" + clip(l.codeTypeGroup.view()) + ")" + base, 1, 60);
     // A line of no ledger row (an unposted source) shows its own description.
     ledgerDescription_ = clip(l.description.view());
-    if (l.recordId)
-      db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
-                     [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); });
+    if (l.recordId &&
+        !db::eachKeyRow(GLT_KEYRECORDID, {"Description"}, {rt::Value(static_cast<std::int64_t>(l.recordId))},
+                        [&](const db::ColumnRow& row) { ledgerDescription_ = clip(row.text(0)); }))
+      ReadFailed("GLTrans");
     const std::string cols = JoinColumns({clip(l.account.view()), std::to_string(l.recordId), Left(date(l.transDate, "@d1")),
                                           clip(l.periodLabel.view()), clip(l.journalString.view()), clip(codeWithDesc_),
                                           clip(l.description.view()), fmt(l.quantity.value(), "@n-10.2"),

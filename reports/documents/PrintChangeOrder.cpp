@@ -11,6 +11,7 @@
 #include "frame/StandardWarnings.h"
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/documents/ChangeOrderDocumentData.h"
 #include "reports/documents/DocumentText.h"
@@ -41,7 +42,7 @@ class SettingsRow : public FormatRows {
   bool next() override {
     db::NEXT(SYSTEMS);
     if (rt::ERRORCODE() == 0) return true;
-    if (rt::ERRORCODE() != 33) ShowStandardWarningText(35, "Systems");
+    ReadFailed("Systems");
     return false;
   }
   bool matches() override { return read_++ == 0; }

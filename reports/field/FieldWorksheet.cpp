@@ -245,7 +245,7 @@ class WorksheetBody : public ReportBody {
   // "Project Manager: Ann Lee, Superintendent: Bo Ray" of the job's people.
   std::string personnel(const std::string& job) {
     std::string out;
-    managers_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
+    const bool read = managers_->rowsOf(rt::Value(job), [&](const db::ColumnRow& r) {
       const std::string type(r.text(1));
       const char* title = type == "Project Manager"  ? "p"
                           : type == "Superintendent" ? "s"
@@ -265,6 +265,7 @@ class WorksheetBody : public ReportBody {
       out += ", " + (*title == 'p' ? GLO.PROJECTMANAGERTITLE.clip() : GLO.SUPERINTENDENTTITLE.clip()) + ": " +
              *known->second;
     });
+    if (!read) ReadFailed("JCManager");
     return out.empty() ? out : out.substr(2);
   }
 
@@ -295,10 +296,11 @@ class WorksheetBody : public ReportBody {
     // first clear (a clear per line of a wide record costs more than the load).
     if (!linesCleared_) db::CLEAR(JCCOST);
     linesCleared_ = true;
-    lines_->rowsOf(rt::Value(job), [&](const db::ColumnRow&) {
-      lines_->load(JCCOST);
-      if (linePasses()) printLine(run, job);
-    });
+    if (!lines_->rowsOf(rt::Value(job), [&](const db::ColumnRow&) {
+          lines_->load(JCCOST);
+          if (linePasses()) printLine(run, job);
+        }))
+      ReadFailed("JCCost");
     if (f_.TypeIncome == 1) totals(run, jobRow);
   }
 

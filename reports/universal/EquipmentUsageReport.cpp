@@ -9,9 +9,11 @@
 #include "frame/MessageBox.h"
 #include "report/Report.h"
 #include "reports/common/ExportColumns.h"
+#include "reports/common/ReadFailure.h"
 #include "reports/common/ReportRun.h"
 #include "reports/universal/EquipmentCharges.h"
 #include "reports/universal/EquipmentSelection.h"
+#include "rt/Errors.h"
 #include "rt/Picture.h"
 #include "rt/Strings.h"
 #include "siblings/DataMessage.h"
@@ -99,6 +101,13 @@ class EquipmentUsageBody : public ReportBody {
       m.title = "Equipment Usage by Job";
       m.icon = MessageIcon::Information;
       run.fail(m);
+      return;
+    }
+    if (read.readFailure) {
+      const rt::ErrorState pending = rt::saveError();
+      rt::restoreError(read.readFailure->error);
+      run.fail(ReadFailureMessage(read.readFailure->table));
+      rt::restoreError(pending);
       return;
     }
     if (read.failed) {

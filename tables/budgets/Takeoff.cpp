@@ -240,7 +240,7 @@ bool ImportTakeoff(const std::vector<TakeoffItem>& items, char replace) {
                                          Stored{r.integer(0), r.decimal(2), r.decimal(3), r.decimal(4), r.decimal(5),
                                                 r.decimal(6)});
                         }))
-      return RowFailure("Reading JCCost", job.clip());
+      return ReadingFailure("JCCost", job.clip());
     const bool current = replace == 'C' || replace == 'B', original = replace == 'O' || replace == 'B';
     std::vector<std::string> fields;
     if (replace == 'A' || current) fields.insert(fields.end(), {"CurrentBudget", "CurrentUnitBudget"});

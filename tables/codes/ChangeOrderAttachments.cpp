@@ -247,6 +247,11 @@ std::string ChangeOrderAttachments::caption(const std::string& path) const {
 void ChangeOrderAttachments::Attach(const std::vector<std::string>& paths) {
   ui::BusyCursor busy;
   for (const auto& path : paths) {
+    // A folder, pipe, device or file too large is told and left out.
+    if (const std::string problem = siblings::attachableProblem(path); !problem.empty()) {
+      ShowMessage({problem, "Attachment", MessageIcon::Exclamation});
+      continue;
+    }
     Access_IMAGES.PrimeRecord();
     IMG.Type = "JCCOH";
     IMG.NumericID = coid_;

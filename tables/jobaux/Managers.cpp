@@ -181,7 +181,12 @@ class ManagerSettings : public AuxWindow {
     if (request != ViewRecord) {
       db::CLEAR(PREMP);
       PRE.EmployeeID = employee_;
-      Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID);
+      // A form over a row it could not read would save a blank one.
+      if (Access_PREMP.TryFetch(PRE_KEYEMPLOYEEID) == db::Level::Fatal) {
+        Access_PREMP.Errors()->ThrowFile("Getting", Access_PREMP.GetName());
+        Response = classlib::RequestCancelled;
+        return classlib::Level::Notify;
+      }
     }
     AddUpdateFile(&record_);
     int rv = AuxWindow::Init();
@@ -279,7 +284,12 @@ class JobManagerForm : public AuxWindow {
       const std::int32_t id = JCM.RecordID;
       db::CLEAR(JCMANAGER);
       JCM.RecordID = id;
-      Access_JCMANAGER.TryFetch(JCM_KEYRECORDID);
+      // A form over a row it could not read would save a blank one.
+      if (Access_JCMANAGER.TryFetch(JCM_KEYRECORDID) == db::Level::Fatal) {
+        Access_JCMANAGER.Errors()->ThrowFile("Getting", Access_JCMANAGER.GetName());
+        Response = classlib::RequestCancelled;
+        return classlib::Level::Notify;
+      }
     }
     PrimeAtOnce = true;  // the row id is known when OK sets a marker
     AddUpdateFile(&record_);

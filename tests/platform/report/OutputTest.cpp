@@ -94,10 +94,11 @@ TEST(ReportExportTest, ReportExportAsksWhereAndHonoursCancel) {
   EXPECT_EQ(std::filesystem::path(asked).filename(), "Cost vs Budget Job Cost Analysis.txt");
   answer.clear();
   EXPECT_EQ(REPORTEXPORT(), 1);
-  // Without a chooser the save dialog asks.
+  // Without a chooser the save dialog asks, and the user is told where the
+  // file went.
   setExportDestinationChooser({});
   ui::Script script;
-  script.file(tmp / "dialog.txt");
+  script.file(tmp / "dialog.txt").answer(1, "The report was exported to " + (tmp / "dialog.txt") + ".");
   {
     ui::HeadlessDriver driver(script);
     EXPECT_EQ(REPORTEXPORT(), 0);

@@ -17,6 +17,7 @@
 #include "report/PageFile.h"
 #include "report/Report.h"
 #include "report/qt/QtPagePainter.h"
+#include "support/FailingReads.h"
 #include "support/Files.h"
 #include "support/PageChecks.h"
 #include "support/Workbook.h"
@@ -621,6 +622,35 @@ TEST_F(BondingReport, UserDefinedCriteriaSelectWithOrWithoutLimitLines) {
       for (const BondJob& b : kJobs)
         if (l.rfind(std::string(b.id) + "\t", 0) == 0) jobs.push_back(b.id);
     EXPECT_EQ(jobs, std::vector<std::string>{"C2"}) << "limit lines " << int(limits);
+  }
+}
+
+// Pages of the company damaged in mid-run: the calculation's reads of the
+// budget lines fail after the first rows, and every read of them after.
+// The report stops with one "Record Retrieval Error" naming the table and
+// the reason, and shows nothing; run again on the damaged company it says
+// the same, never that the limits excluded every record. Before, the first
+// run printed the jobs read before the damage as if they were all, and the
+// next said "Nothing to Print...".
+TEST_F(BondingReport, ADamagedReadStopsTheReportAndTheNextRunNamesItNotTheLimits) {
+  format_.BondingFormat = "S";
+  preview_->act = [](report::PreviewSession& s) { s.choose(2); };
+  tlytest::FailingReads damaged("JCCOST", {.after = 2, .stays = true});
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    preview_->runs = 0;
+    GLOBALRESPONSE = 0;
+    ui::Script s;
+    s.answer("&OK", "from the JCCost file");
+    print(s);
+    EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+    EXPECT_EQ(preview_->runs, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("export.txt")));
+    ASSERT_EQ(messages_.size(), 1u) << "the failure told once, nothing after it";
+    EXPECT_EQ(messages_[0].title, "Record Retrieval Error");
+    EXPECT_EQ(messages_[0].text, "Error: (" + tlytest::kDamagedPage +
+                                     " (11)) attempting to access a record from the JCCost file.  Returning to "
+                                     "previous window.");
   }
 }
 

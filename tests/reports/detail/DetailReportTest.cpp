@@ -51,6 +51,50 @@ TEST_F(DetailTest, DetailListingExportsEveryBand) {
   EXPECT_EQ(tlyjc::LIMIT1.clip(), "");
 }
 
+// Under a date window the job's budget in the billing block is its budget
+// as of the window's end: the approved and internal change orders made
+// after it come off (15,000.00 - 200.00 - 100.00), the one made inside it
+// stays, a pending one was never in it; the contract loses the approved
+// one made after it (20,000.00 - 1,000.00).
+TEST_F(DetailTest, DateWindowBudgetLosesOnlyTheLaterChangeOrdersItHolds) {
+  usualLedger();
+  struct Co {
+    std::int32_t coid;
+    const char* status;
+    rt::Date made;
+    int revision, approved;
+  };
+  for (const Co c : {Co{1, "Approved", 80000 - 3, 500, 600}, Co{2, "Internal", 80000 + 30, 200, 0},
+                     Co{3, "Pending", 80000 + 30, 300, 0}, Co{4, "Approved", 80000 + 40, 100, 1000}}) {
+    add(JCCOH, [&] {
+      JCCOH.JobID = "J100";
+      JCCOH.COID = c.coid;
+      JCCOH.ChangeOrderID = "CO" + std::to_string(c.coid);
+      JCCOH.Status = c.status;
+      JCCOH.OriginationDate = c.made;
+      JCCOH.ApprovedAmt = rt::Decimal(c.approved);
+    });
+    add(JCCOD, [&] {
+      JCCOD.JobID = "J100";
+      JCCOD.COID = c.coid;
+      JCCOD.CODID = c.coid * 10;
+      JCCOD.ChangeOrderID = "CO" + std::to_string(c.coid);
+      JCCOD.CostCode = "1000L";
+      JCCOD.BudgetRevisionAmt = rt::Decimal(c.revision);
+    });
+  }
+  format_.SelectedDates = 1;
+  format_.DateFrom = 80000 - 10;
+  format_.DateTo = 80000 + 10;
+  const std::vector<std::string> lines = exported();
+  const std::string* report = find(lines, "Totals based on data included in report");
+  ASSERT_NE(report, nullptr);
+  const auto cols = columns(*report);
+  ASSERT_GE(cols.size(), 7u) << *report;
+  EXPECT_EQ(cols[4], "19,000.00");
+  EXPECT_EQ(cols[6], "14,700.00");
+}
+
 // A description with a tab and line breaks (a cell pasted from a
 // spreadsheet, an import) stays one cell: the line keeps its eleven columns
 // and the amount stays in the amount column.
