@@ -12,6 +12,7 @@
 #include "calc/ViewRowOrder.h"
 #include "rt/Errors.h"
 #include "rt/MapBinder.h"
+#include "rt/NamesUsed.h"
 #include "rt/Queue.h"
 #include "rt/RowFields.h"
 #include "rt/Strings.h"
@@ -47,34 +48,6 @@ class BoundFilter {
 
  private:
   std::unique_ptr<rt::Expression> expr_;
-};
-
-// Passes names on to the binder behind it and keeps the prefixed ones
-// ("JCC:Budget[3]" as JCC and Budget), so that only named fields are read.
-class NameRecorder : public rt::Binder {
- public:
-  explicit NameRecorder(const rt::Binder& inner) : inner_(inner) {}
-  bool bind(std::string_view name, rt::Getter& out) const override {
-    note(name);
-    return inner_.bind(name, out);
-  }
-  bool bindRef(std::string_view name, rt::BoundRef& out) const override {
-    note(name);
-    return inner_.bindRef(name, out);
-  }
-  const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
-
- private:
-  void note(std::string_view name) const {
-    const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos) return;
-    std::string prefix = rt::UPPER(rt::clipView(name.substr(0, colon)));
-    std::string_view field = name.substr(colon + 1);
-    field = field.substr(0, field.find('['));
-    fields_.emplace_back(prefix, std::string(rt::clipView(field)));
-  }
-  const rt::Binder& inner_;
-  mutable std::vector<std::pair<std::string, std::string>> fields_;
 };
 
 bool sameText(std::string_view a, std::string_view b) { return rt::compareText(a, b) == 0; }
@@ -184,7 +157,7 @@ class ViewCalc {
     if (rt::clipView(req_.filter).empty()) return;
     lineBinder_ = std::make_unique<rt::RowBinder>("JCC", jcc_, req_.values ? req_.values : &selectBound_);
     jobBinder_ = std::make_unique<rt::RowBinder>("JCH", jch_, lineBinder_.get());
-    NameRecorder names(*jobBinder_);
+    rt::NamesUsed names(*jobBinder_);
     filter_ = std::make_unique<BoundFilter>(std::string(req_.filter), names);
     if (filter_->ok()) {
       for (const auto& [prefix, field] : names.fields()) {
