@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "BenchCompany.h"
@@ -72,6 +73,9 @@ void run(std::uint32_t id, void (*procedure)(), const char* progress) {
   db::CLOSE(JCLIMITS);
   ui::Script s;
   s.allow(progress);
+  // TLY_BENCH_PDF: the report's PDF there (to compare two builds' text).
+  if (const char* pdf = std::getenv("TLY_BENCH_PDF"); pdf && *pdf)
+    s.file(pdf).answer("&No", "Do you wish to view the PDF file");
   ui::HeadlessDriver d(s);
   REPORTFILTER = std::to_string(id);
   procedure();

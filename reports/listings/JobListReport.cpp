@@ -45,7 +45,6 @@ struct JobEntry {
   rt::FString<50> CustomerName;
   std::uint8_t ExportBlank = 0;
   bool heading = false;
-  std::size_t firstLine = 0, lines = 0;  // its budget lines in `budget_`
 };
 
 std::string customerHeading(std::uint32_t id, const std::string& name) {
@@ -93,13 +92,17 @@ class JobListBody : public ReportBody {
       order(v);
       block_->begin();
     }
-    total_ = static_cast<std::int64_t>(jobs_.size() + budget_.size());
+    total_ = static_cast<std::int64_t>(jobs_.size());
   }
 
   bool step(ReportRun& run) override {
     if (directory_) return directoryStep(run);
     const JobListView v(f_);
     report::Report& r = run.report();
+    if (v.budget()) {
+      db::OPEN(JCCOST);
+      db::OPEN(APVENDOR);
+    }
     for (int n = 0; n < run.jobsPerSlice() && next_ < jobs_.size(); ++n) {
       const JobEntry& e = jobs_[next_];
       if (v.byCustomer()) {
@@ -125,15 +128,19 @@ class JobListBody : public ReportBody {
       shown_ = e;
       r.print("?NOCHECKS");
       run.exportLine(JoinColumns({e.JobID.clip(), e.JobName.clip()}));
+      // A job's budget lines are read as it prints: the run holds a job's.
       std::vector<const BudgetLine*> lines;
-      lines.reserve(e.lines);
-      for (std::size_t i = 0; i < e.lines; ++i) lines.push_back(&budget_[e.firstLine + i]);
+      if (v.budget()) {
+        readBudget(e.JobID.clip());
+        lines.reserve(budget_.size());
+        for (const BudgetLine& l : budget_) lines.push_back(&l);
+      }
       if (v.budget() && !v.codesByCode())
         std::stable_sort(lines.begin(), lines.end(), [](const BudgetLine* a, const BudgetLine* b) {
           return a->Description.view() < b->Description.view();
         });
       block_->print(run, lines);
-      done_ += 1 + static_cast<std::int64_t>(e.lines);
+      ++done_;
       if (v.pagePerJob()) {
         r.print("?PAGEBREAK");
         run.exportLine("");
@@ -143,6 +150,10 @@ class JobListBody : public ReportBody {
         space(run);
       }
       ++next_;
+    }
+    if (v.budget()) {
+      db::CLOSE(APVENDOR);
+      db::CLOSE(JCCOST);
     }
     run.progress(done_, total_);
     return next_ < jobs_.size();
@@ -155,12 +166,9 @@ class JobListBody : public ReportBody {
   }
 
   // The jobs the format selects, in id order, each with its first
-  // customer's name and (for the budget) its budget lines.
+  // customer's name.
   void select(ReportRun& run) {
-    const JobListView v(f_);
     db::OPEN(ARCUST);
-    db::OPEN(JCCOST);
-    db::OPEN(APVENDOR);
     SelectListedJobs(
         f_, forced_,
         [&] {
@@ -170,12 +178,9 @@ class JobListBody : public ReportBody {
           e.JobNameNumber = JCH.JobID.clip() + "    " + JCH.JobName.str();
           e.CustomerID = JCH.CustomerID;
           e.CustomerName = customerName(JCH.CustomerID);
-          if (v.budget()) readBudget(e);
           jobs_.push_back(e);
         },
         [&](std::int64_t done, std::int64_t total) { run.progress(done, total); });
-    db::CLOSE(APVENDOR);
-    db::CLOSE(JCCOST);
     db::CLOSE(ARCUST);
   }
 
@@ -202,12 +207,13 @@ class JobListBody : public ReportBody {
     return it->second.second;
   }
 
-  void readBudget(JobEntry& e) {
+  // The job's budget lines into `budget_` (the last job's dropped).
+  void readBudget(const std::string& job) {
     static const std::vector<std::string> fields{"EntryMask",   "Description",       "OriginalBudget",
                                                  "CurrentBudget", "CostToDate",      "CurrentUnitBudget",
                                                  "UnitsToDate", "UnitName",          "VendorNo"};
-    e.firstLine = budget_.size();
-    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, fields, {rt::Value(e.JobID.clip())}, [&](const db::ColumnRow& r) {
+    budget_.clear();
+    if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, fields, {rt::Value(job)}, [&](const db::ColumnRow& r) {
           BudgetLine& l = budget_.emplace_back();
           l.EntryMask = r.text(0);
           l.Description = r.text(1);
@@ -224,7 +230,6 @@ class JobListBody : public ReportBody {
           }
         }))
       ReadFailed("JCCost");
-    e.lines = budget_.size() - e.firstLine;
   }
 
   // The full listing's order: one field; equal keys keep the selection's.
