@@ -134,9 +134,9 @@ class CostByBillingPhase : public AnalysisReportBody {
       if (const int c = r.control("?PHQ:COST"); c >= 0) r.hide(c);
       // A line costs what the transactions listed under it come to: those
       // the user may see.
-      PayrollRule payroll([](std::string_view table) { ReadFailed(table); });
-      payroll.readSignedOnUser();
-      transactions_.read(f, BuildPhaseDetailFilter(f, PhaseFilterListsOf(f)), payroll);
+      payroll_ = PayrollRule([](std::string_view table) { ReadFailed(table); });
+      payroll_.readSignedOnUser();
+      transactions_.start(f, BuildPhaseDetailFilter(f, PhaseFilterListsOf(f)));
     }
   }
 
@@ -544,6 +544,7 @@ class CostByBillingPhase : public AnalysisReportBody {
     const JCHEADER_Record job = JCH;
     JobRows rows;
     if (!readJob(job.JobID.clip(), rows)) return;
+    if (detail_ && !transactions_.readJob(job.JobID.clip(), payroll_)) return;
     JCH = job;
     const std::vector<Entry> entries = entriesOf(f, rows);
     if (entries.empty()) return;
@@ -614,7 +615,8 @@ class CostByBillingPhase : public AnalysisReportBody {
   static std::array<db::File*, 5> Tables() { return {&JCCOST, &JCPHASE, &JCBILLCODE, &JCCOD, &JCCOH}; }
   bool opened_ = false;
   bool detail_ = false;
-  PhaseTransactions transactions_;
+  PhaseTransactions transactions_;  // the job's, read as it prints
+  PayrollRule payroll_;
   Entry shown_;
   PhaseTransaction transaction_;
   std::int64_t transDate_ = 0;

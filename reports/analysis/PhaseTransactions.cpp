@@ -197,36 +197,49 @@ void PhaseTransactions::namesOf(PhaseTransactionNames& n) {
   }
 }
 
-bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filter, PayrollRule& payroll) {
-  rows_.clear();
-  byLine_.clear();
+bool PhaseTransactions::start(const JCLIMITS_Record& f, CustomFilter filter) {
   // The ledger is walked narrow in job order: only the columns the filter
   // and the listing use reach the buffer; each job is read once, for the
   // filter's job conditions. The rows that name an employee, vendor,
   // customer, invoice, payroll transaction or item are read once each, for
   // the rows the filter lets through.
-  rt::MapBinder locals;
-  filter.bind(locals);
-  db::RecordBinder binder{&locals};
+  filter_ = std::move(filter);
+  filter_.bind(locals_);
+  binder_ = std::make_unique<db::RecordBinder>(&locals_);
   std::string why;
-  const std::unique_ptr<rt::Expression> test = rt::Expression::compile(filter.text, binder, why);
-  if (!test) {
+  test_ = rt::Expression::compile(filter_.text, *binder_, why);
+  if (!test_) {
     rt::setError(rt::kBadExpression, "", why);
     return false;
   }
+  ledger_ = std::make_unique<db::KeyCursor>(GLT_KEYJOBID, LedgerColumns(filter_.text),
+                                            f.SelectedJobs == 1 ? std::optional<rt::Value>(rt::Value(f.JobFrom.clip()))
+                                                                : std::nullopt);
+  merge_ = rt::SUB(f.UDJournal2Text.str(), 2, 1) == "1";
+  approvedOnly_ = f.SelectedEquipment == 1;
+  return true;
+}
+
+bool PhaseTransactions::readJob(const std::string& jobId, PayrollRule& payroll) {
+  rows_.clear();
+  byLine_.clear();
+  payablesInvoices_.clear();
+  receivablesInvoices_.clear();
+  payrollDates_.clear();
+  if (!test_) return true;
   db::File* const named[] = {&GLTRANS, &JCHEADER, &PREMP, &APVENDOR, &ARCUST, &APINV, &ARINV, &PRTRANS, &INMASTER, &JCCOH};
   for (db::File* t : named) db::OPEN(*t);
-  db::KeyCursor ledger(GLT_KEYJOBID, LedgerColumns(filter.text),
-                       f.SelectedJobs == 1 ? std::optional<rt::Value>(rt::Value(f.JobFrom.clip())) : std::nullopt);
   db::CLEAR(GLTRANS);
   std::string lastJob;
   bool jobRead = false;
-  const bool merge = rt::SUB(f.UDJournal2Text.str(), 2, 1) == "1";
-  const bool approvedOnly = f.SelectedEquipment == 1;
+  const bool merge = merge_;
+  const bool approvedOnly = approvedOnly_;
+  const rt::Expression* const test = test_.get();
   // Merged payroll lines by job, mask, change order, transaction and burden.
   std::unordered_map<std::string, std::size_t> merged;
   PhaseTransactionNames names;
-  while (ledger.next()) {
+  db::KeyCursor& ledger = *ledger_;
+  const bool walked = ledger.rowsOf(rt::Value(jobId), [&](const db::ColumnRow&) {
     ledger.load(GLTRANS);
     if (const std::string job = upperClip(GLT.JobID.clip()); !jobRead || job != lastJob) {
       lastJob = job;
@@ -236,7 +249,7 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
       db::GET(JCHEADER, JCH_KEYJOBID);
       if (rt::ERRORCODE() != 0) db::CLEAR(JCHEADER);
     }
-    if (!test->test() || !payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view())) continue;
+    if (!test->test() || !payroll.showsRow(GLT.EmployeeID, GLT.PRTransIID, GLT.Description.view())) return;
     const std::string changeOrder = GLT.ChangeOrderID.clip();
     const bool merging = merge && GLT.PRTransIID != 0;
     PhaseTransaction fresh;
@@ -291,8 +304,8 @@ bool PhaseTransactions::read(const JCLIMITS_Record& f, const CustomFilter& filte
       byLine_[lineKey(fresh.job, fresh.entryMask)].push_back(rows_.size());
       rows_.push_back(std::move(fresh));
     }
-  }
-  const bool read = !ledger.failed();
+  });
+  const bool read = walked && !ledger.failed();
   if (!read) ReadFailed("GLTrans");
   for (db::File* t : named) db::CLOSE(*t);
   return read;

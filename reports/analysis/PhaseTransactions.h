@@ -1,19 +1,24 @@
 #pragma once
 // The ledger detail of the billing-phase report: the transactions posted to
-// each budget line, read once per run from the ledger in job order, with
-// the rows that name them (employee, vendor, customer, invoices, payroll
-// transaction, job). The filter is built from the format's limits
+// each budget line, read a job at a time from one walk of the ledger in job
+// order, with the rows that name them (employee, vendor, customer, invoices,
+// payroll transaction, job), so that a run holds a job's transactions. The filter is built from the format's limits
 // as an expression whose values are bound beside it (LOC:V1 ...), never
 // pasted into its text, so a quote in a job id stays part of the id.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "data/tables/JCLIMITS.h"
+#include "db/KeyCursor.h"
+#include "db/RecordBinder.h"
 #include "reports/common/CustomFilter.h"
 #include "rt/DateTime.h"
 #include "rt/Decimal.h"
+#include "rt/Expression.h"
+#include "rt/MapBinder.h"
 #include "tables/jobaux/PayrollRule.h"
 
 namespace tlyjc::analysis {
@@ -49,21 +54,31 @@ struct PhaseTransactionNames {
   std::string employeeLast, employeeFirst, vendor, customer, payablesInvoice, receivablesInvoice, item;
 };
 
-// The run's transactions in the ledger's job order (then in the order read).
+// The transactions of the job in hand, in the ledger's order.
 class PhaseTransactions {
  public:
-  // Reads the ledger through the filter, an employee's pay only where
-  // `payroll` shows it; false when the filter does not compile (no
-  // transaction is read) or the ledger's read failed (its message shown).
-  bool read(const JCLIMITS_Record& f, const CustomFilter& filter, PayrollRule& payroll);
-  // The transactions of a job's entry mask (and, when `byChangeOrder`, of
+  // Takes the format and its filter for the run; false when the filter does
+  // not compile (error set): no transaction is read then.
+  bool start(const JCLIMITS_Record& f, CustomFilter filter);
+  // The transactions of `job` through the filter, an employee's pay only
+  // where `payroll` shows it, in place of the last job's. Jobs come in the
+  // order of their ids as the job key compares them. False when the
+  // ledger's read failed (noted for the report).
+  bool readJob(const std::string& job, PayrollRule& payroll);
+  // The transactions of the job's entry mask (and, when `byChangeOrder`, of
   // change order `changeOrder` only; blank is the base), in queue order.
   std::vector<const PhaseTransaction*> of(const std::string& job, const std::string& entryMask, bool byChangeOrder,
                                           const std::string& changeOrder) const;
-  const std::vector<PhaseTransaction>& all() const { return rows_; }
 
  private:
-  // The names of the rows a ledger row names, each read once per run.
+  CustomFilter filter_;
+  rt::MapBinder locals_;
+  std::unique_ptr<db::RecordBinder> binder_;
+  std::unique_ptr<rt::Expression> test_;
+  std::unique_ptr<db::KeyCursor> ledger_;
+  bool merge_ = false, approvedOnly_ = false;
+  // The names of the rows a ledger row names: people, vendors, customers
+  // and items read once a run, invoices and payroll transactions once a job.
   void namesOf(PhaseTransactionNames& names);
   std::unordered_map<std::uint32_t, std::pair<std::string, std::string>> employees_;
   std::unordered_map<std::uint32_t, std::string> vendors_, customers_, payablesInvoices_, receivablesInvoices_;
