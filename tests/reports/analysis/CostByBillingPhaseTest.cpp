@@ -513,6 +513,53 @@ TEST_P(PhaseDetailTest, AQuoteInAJobIdSelectsOnlyThatJob) {
   EXPECT_EQ(find(lines, "Job Q - "), nullptr);
 }
 
+// Each job lists its own transactions whatever order the ledger holds them
+// in, its ids in either case (the jobs come in the order of their ids
+// compared without case: a2, B1, J1, J2), a job left out of the run
+// listing none and taking none from the jobs around it.
+TEST_P(PhaseDetailTest, EachJobListsItsOwnTransactions) {
+  add(JCHEADER, [] {
+    JCH.JobID = "a2";
+    JCH.JobName = "Annex";
+    JCH.Active = 1;
+  });
+  add(JCHEADER, [] {
+    JCH.JobID = "B1";
+    JCH.JobName = "Boathouse";
+    JCH.Active = 0;
+    JCH.Closed = 1;
+  });
+  phaseLine("a2", "100100", "L", 100, 10, 0);
+  phaseLine("B1", "100100", "L", 100, 10, 0);
+  ledger("J2", "100100L", "GJ", 5, "D", 5, [] { GLT.Description = "Mill row"; });
+  ledger("B1", "100100L", "GJ", 6, "D", 6, [] { GLT.Description = "Boathouse row"; });
+  ledger("A2", "100100L", "GJ", 7, "D", 7, [] { GLT.Description = "Annex row"; });
+  ledger("a2", "100100L", "GJ", 8, "D", 8, [] { GLT.Description = "Annex again"; });
+  const auto lines = trimmedRun();
+  const auto at = [&](const std::string& start) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(start, 0) == 0) return static_cast<long>(i);
+    return -1L;
+  };
+  const long annex = at("Job a2 - "), harbor = at("Job J1 - "), mill = at("Job J2 - ");
+  ASSERT_GE(annex, 0);
+  ASSERT_GT(harbor, annex);
+  ASSERT_GT(mill, harbor);
+  EXPECT_EQ(at("Job B1 - "), -1);
+  struct Case {
+    const char* line;
+    long after, before;  // the job's heading and the next one's
+  };
+  for (const Case& c : std::vector<Case>{{"\tGJ 12-7\t03/05/26  Annex row", annex, harbor},
+                                         {"\tGJ 12-8\t03/05/26  Annex again", annex, harbor},
+                                         {"\tGJ 12-5\t03/05/26  Mill row", mill, static_cast<long>(lines.size())}}) {
+    const long i = at(c.line);
+    EXPECT_GT(i, c.after) << c.line;
+    EXPECT_LT(i, c.before) << c.line;
+  }
+  EXPECT_EQ(at("\tGJ 12-6"), -1);
+}
+
 // A ledger that cannot be read stops the report with one "Record Retrieval
 // Error": no report prints without the detail it was asked for.
 TEST_P(PhaseDetailTest, AFailedLedgerReadStopsTheReport) {
