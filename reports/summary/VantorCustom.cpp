@@ -183,33 +183,28 @@ class VantorBody : public ReportBody {
     percents_ = UnpackVantorPercents(f.NameTo.str());
     for (std::size_t k = 0; k < overheads_.size(); ++k) overheads_[k] = "(" + std::to_string(percents_[k]) + "%)";
     CompleteSummaryBounds(f);
-    jobs_.clear();
     selection_ = std::make_unique<SummaryJobs>(f, forced_);
   }
   bool step(ReportRun& run) override {
+    // Each job prints as its figures are worked out: a run holds one job's.
     return StepSummaryJobs(
-        run, selection_, [&] { jobs_.push_back(VantorFigures(run.format(), percents_)); }, [&] { printAll(run); });
+        run, selection_, [&] { printJob(run, VantorFigures(run.format(), percents_)); },
+        // The closing rule prints even when no job was selected.
+        [&] { run.report().print("?CLOSING"); });
   }
 
  private:
-  void printAll(ReportRun& run) {
+  void printJob(ReportRun& run, VantorJob j) {
     report::Report& r = run.report();
-    db::OPEN(JCHEADER);
-    for (const VantorJob& j : jobs_) {
-      job_ = j;
-      if (run.format().ColorCoding) ColourByJobStatus(r, j.jobId, {"?QJOBID", "?JOBNAME"});
-      r.print("?DETAIL");
-    }
-    db::CLOSE(JCHEADER);
-    // The closing rule prints even when no job was selected.
-    r.print("?CLOSING");
+    job_ = std::move(j);
+    if (run.format().ColorCoding) ColourByJobStatus(r, job_.jobId, {"?QJOBID", "?JOBNAME"});
+    r.print("?DETAIL");
   }
 
   std::uint32_t forced_ = 0;
   VantorPercents percents_{};
   std::array<std::string, 12> overheads_;  // "(n%)" of each overhead column
   std::unique_ptr<SummaryJobs> selection_;
-  std::vector<VantorJob> jobs_;
   VantorJob job_;
 };
 
