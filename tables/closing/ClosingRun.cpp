@@ -15,6 +15,7 @@
 #include "tables/jobaux/Closing.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
+#include "tables/budgets/BudgetRun.h"
 
 namespace tlyjc {
 
@@ -331,9 +332,11 @@ class RunWindow : public ClosingWindow {
   void run(bool ledger) {
     db::LOGOUT(5, JCHEADER, JCCOST, GLTRANS, POMASTER, PODETAIL, INMASTER);
     if (rt::ERRORCODE()) {
-      ui::MESSAGE("Another station is writing to the company's data, so the jobs could not be " +
-                      std::string(reopen_ ? "re-opened" : "closed") + ".  No job has changed; please try again.",
-                  reopen_ ? "Job Re-Opening" : "Job Closing", ui::Icon::Exclamation);
+      budgets::TellStartFailure(reopen_ ? "the re-opening was starting" : "the closing was starting",
+                                "Another station is writing to the company's data, so the jobs could not be " +
+                                    std::string(reopen_ ? "re-opened" : "closed") +
+                                    ".  No job has changed; please try again.",
+                                reopen_ ? "Job Re-Opening" : "Job Closing");
       return;
     }
     if (ledger) {
