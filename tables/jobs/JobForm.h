@@ -31,7 +31,7 @@
 #include "frame/CaseRule.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
-#include "frame/OpenFile.h"
+#include "ui/OpenFile.h"
 #include "frame/SendToWindow.h"
 #include "frame/WindowFrame.h"
 #include "kits/ReportDesignerKit.h"
