@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <tuple>
 
 #include "JobFormLayoutCheck.h"
 #include "JobsFixture.h"
 #include "classlib/INICLASS.h"
 #include "report/PrintPreview.h"
+#include "support/ServerCompany.h"
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
 #include "frame/LibraryFrame.h"
@@ -745,6 +748,76 @@ TEST_F(JobTabs, EscAsksAboutTypedChangesOnly) {
     JCH.CurrentContract = 11000;
     db::PUT(JCHEADER);
   }
+}
+
+// Two stations: while A's form is open on the job, A deletes an approved
+// change order (which lowers the contract A's form holds) and B saves the
+// job. A's Esc writes its changed contract only onto the row as A's form
+// holds it: B's save stays, and A is told the job was changed by another
+// station; on a file and on the server alike.
+class ContractOnClose : public JobTabs, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  std::string location() override {
+    if (GetParam() == tlytest::Backend::File) return JobTabs::location();
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    return schema_->location();
+  }
+  void TearDown() override {
+    JobTabs::TearDown();
+    schema_.reset();
+  }
+  // Station B, on its own thread and connection: the job's contract and
+  // name as it saves them.
+  static void jobSavedElsewhere() {
+    std::thread b([] {
+      db::OPEN(JCHEADER);
+      CLEAR(JCH);
+      JCH.JobID = "J100";
+      db::GET(JCHEADER, JCH_KEYJOBID);
+      JCH.CurrentContract = 12345;
+      JCH.JobName = "Bridge B";
+      db::PUT(JCHEADER);
+      EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      db::CLOSE(JCHEADER);
+      db::Connection::closeThread();
+    });
+    b.join();
+  }
+  // The job as stored, read past the form's buffer.
+  static std::string storedJob() {
+    db::OPEN(JCHEADERALIAS);
+    CLEAR(JCH1);
+    JCH1.JobID = "J100";
+    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+    const std::string stored =
+        rt::ERRORCODE() ? "not read" : JCH1.JobName.clip() + " " + JCH1.CurrentContract.value().toString();
+    db::CLOSE(JCHEADERALIAS);
+    return stored;
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ContractOnClose, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(ContractOnClose, AJobAnotherStationSavedMeanwhileIsNotWrittenOver) {
+  approvedChangeOrderWithALine();
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .tab("?TAB:3")
+      .choose("?LIST", 1)
+      .press("?DELETE")
+      .answer("&Yes", "Are you sure you want to delete the highlighted record?")
+      .expect("?APPROVEDCHANGES", "0.00")  // 11,000.00 less the change order's 1,000.00
+      .call([](ui::Window&) {
+        EXPECT_EQ(storedJob(), "Bridge 10000.00");
+        jobSavedElsewhere();
+      })
+      .key(ui::Key::Esc)
+      .answer(1, "Record Changed By Another Station Saving JCHeader");
+  change(s);
+  EXPECT_EQ(GLOBALRESPONSE, RequestCancelled);
+  EXPECT_EQ(storedJob(), "Bridge B 12345.00");
 }
 
 TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
