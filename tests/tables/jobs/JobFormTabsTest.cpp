@@ -32,6 +32,7 @@ class JobTabs : public jobtest::JobsCompany {
  protected:
   void SetUp() override {
     JobsCompany::SetUp();
+    if (IsSkipped()) return;
     JOBIDLEN = 4;
     for (auto* f : files()) db::SHARE(*f);
     Access_SYSTEMS.PrimeRecord();
