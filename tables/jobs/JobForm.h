@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "classlib/BROWSECLASS.h"
@@ -221,7 +222,7 @@ class JobForm : public classlib::WINDOWMANAGER {
   void giveBackJobId();
   void writeNewRow(bool report = true);
   void leaveGeneralTab();
-  bool idTaken();
+  std::optional<bool> idTaken();
   void refuseTakenId();
   void checkJobId();
 

@@ -64,9 +64,16 @@ bool JobForm::okChecks() {
     }
   }
   if (JCH.TargetFringes != 0 && !targetFringesOk()) return false;
-  if (Request == classlib::InsertRecord && idTaken()) {
-    refuseTakenId();
-    return false;
+  if (Request == classlib::InsertRecord) {
+    const std::optional<bool> taken = idTaken();
+    if (!taken) {
+      window->select(feq("?JCH:JOBID"));
+      return false;
+    }
+    if (*taken) {
+      refuseTakenId();
+      return false;
+    }
   }
   if (Request == classlib::InsertRecord && static_cast<int>(JCH.JobID.clip().size()) != JOBIDLEN) {
     classlib::AudibleBeep();
