@@ -17,6 +17,7 @@
 #include "support/ServerCompany.h"
 #include "support/TextPreview.h"
 #include "frame/CaseRule.h"
+#include "db/ErrorClass.h"
 #include "frame/LibraryFrame.h"
 #include "frame/HandOver.h"
 #include "rt/Picture.h"
@@ -840,6 +841,36 @@ TEST_F(JobTabs, RecalcOfTheContractSumsApprovedChangeOrders) {
       .press("?OK");
   change(s);
   EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1075000"), 1);
+}
+
+// Change orders that cannot all be read (a damaged page after the first)
+// give no contract: the recalculation tells the failure and the form keeps
+// the contract it shows, so OK saves it unchanged.
+TEST_F(JobTabs, RecalcOverChangeOrdersThatCannotBeReadKeepsTheContract) {
+  for (int amount : {1000, -250}) {
+    Access_JCCOH.PrimeRecord();
+    JCCOH.JobID = "J100";
+    JCCOH.Status = "Approved";
+    JCCOH.ApprovedAmt = amount;
+    ASSERT_EQ(Access_JCCOH.Insert(), 0);
+  }
+  db::ERRORCLASS::recorded(true);
+  ui::Script s;
+  s.window("Changing a Job  (J100 - Bridge)")
+      .call([](ui::Window&) { db::failReads("JCCOH", {.after = 1, .stays = true}); })
+      .press("?RECALCCURRENTCONTRACT")
+      .answer("&Yes", "This process will recalculate the 'Approved Changes'")
+      .call([](ui::Window&) {
+        db::clearReadFaults();
+        const auto told = db::ERRORCLASS::recorded(true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, "File System Error Reading JCCOH");
+      })
+      .expect("?APPROVEDCHANGES", "1,000.00")  // 11,000.00 less the original 10,000.00, as stored
+      .press("?OK");
+  change(s);
+  db::clearReadFaults();
+  EXPECT_EQ(count("JCHEADER", "JobID='J100' AND CurrentContract=1100000"), 1);
 }
 
 TEST_F(JobTabs, BillingTypeAndMethodsShowTheirControls) {
