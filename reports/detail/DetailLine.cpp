@@ -291,6 +291,13 @@ const PayablesInvoice& NameCache::apInvoice(std::uint32_t id) {
   return apInvoices_[id] = v;
 }
 
+void NameCache::nextJob() {
+  apInvoices_.clear();
+  arInvoices_.clear();
+  payroll_.clear();
+  orders_.clear();
+}
+
 void NameCache::apInvoicesOfJob(const std::string& job) {
   apInvoices_.clear();
   if (!db::eachKeyRow(API_KEYJOBCOSTCODE, {"InvoiceNo", "CheckNo", "Voided", "Kind", "InvoiceID"}, {rt::Value(job)},
