@@ -1,6 +1,6 @@
 // The change order listing over every job in the detail layout against
-// plain SQL reading the same rows once: the change orders, their cost
-// details, the jobs' budget lines and the jobs.
+// plain SQL reading the same rows once, in one statement: the change orders
+// with their jobs, their cost details and the budget lines those name.
 //
 // TLY_BENCH_COMPANY names a company file (the large demo company, made with
 // `tallyra-demo --size large FILE`); without it a small demo company is made.
@@ -49,40 +49,34 @@ Company& company() {
   return c;
 }
 
-// The change orders in job order, each one's details, and each job's
-// budget lines and header once. The job key's index leaves out the blank
-// job, so the header's statement says so to be able to seek through it.
+// The change orders in job order with their job's header, each one's cost
+// details and the budget line each detail names, in one statement: the
+// orders through the job key, the header through its key (which leaves out
+// the blank job, so the statement says so), the details through the order's
+// key and the line through the job-and-mask key. The columns are those the
+// listing prints and tests.
 std::int64_t listingSql() {
-  sqlite3_stmt* orders = tlybench::rawPrepare(
-      "SELECT \"JobID\", \"COID\", \"ChangeOrderID\", \"Status\", \"ApprovedAmt\", \"RequestedAmt\" FROM \"JCCOH\" "
-      "ORDER BY \"JobID\" COLLATE NOCASE, \"ChangeOrderID\"");
-  sqlite3_stmt* details = tlybench::rawPrepare(
-      "SELECT \"CostCode\", \"BudgetRevisionAmt\", \"QuantityRevisionAmt\" FROM \"JCCOD\" WHERE \"COID\" = ?1");
-  sqlite3_stmt* lines = tlybench::rawPrepare(
-      "SELECT \"EntryMask\", \"CostType\", \"Description\" FROM \"JCCOST\" WHERE \"JobID\" = ?1 COLLATE NOCASE");
-  sqlite3_stmt* job = tlybench::rawPrepare(
-      "SELECT \"JobName\", \"OriginalContract\", \"Active\", \"Closed\" FROM \"JCHEADER\" "
-      "WHERE \"JobID\" = ?1 COLLATE NOCASE AND NOT (\"JobID\" = '')");
+  static sqlite3_stmt* st = nullptr;
+  if (!st)
+    st = tlybench::rawPrepare(
+        "SELECT o.\"JobID\", o.\"COID\", o.\"ChangeOrderID\", o.\"OriginationDate\", o.\"Description\", "
+        "o.\"Status\", o.\"ApprovedAmt\", o.\"RequestedAmt\", o.\"UserID\", h.\"JobName\", h.\"OriginalContract\", "
+        "h.\"Active\", h.\"Closed\", d.\"CostCode\", d.\"UnitName\", d.\"BudgetRevisionAmt\", "
+        "d.\"QuantityRevisionAmt\", c.\"CostType\", c.\"Description\" "
+        "FROM \"JCCOH\" o JOIN \"JCHEADER\" h ON h.\"JobID\" = o.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
+        "LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" "
+        "LEFT JOIN \"JCCOST\" c ON c.\"JobID\" = d.\"JobID\" COLLATE NOCASE AND c.\"EntryMask\" = d.\"CostCode\" COLLATE NOCASE "
+        "ORDER BY o.\"JobID\" COLLATE NOCASE, o.\"ChangeOrderID\"");
   std::int64_t total = 0, n = 0;
-  std::string last;
-  while (sqlite3_step(orders) == SQLITE_ROW) {
-    const std::string id = reinterpret_cast<const char*>(sqlite3_column_text(orders, 0));
-    if (id != last) {
-      last = id;
-      for (sqlite3_stmt* st : {lines, job}) {
-        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) ++n;
-        sqlite3_reset(st);
-      }
-    }
-    total += sqlite3_column_int64(orders, 4);
-    sqlite3_bind_int(details, 1, sqlite3_column_int(orders, 1));
-    while (sqlite3_step(details) == SQLITE_ROW) total += sqlite3_column_int64(details, 1), ++n;
-    sqlite3_reset(details);
+  std::size_t bytes = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c : {0, 2, 4, 5, 8, 9, 13, 14, 17, 18}) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    total += sqlite3_column_int64(st, 6) + sqlite3_column_int64(st, 7) + sqlite3_column_int64(st, 15);
     ++n;
   }
-  sqlite3_reset(orders);
+  sqlite3_reset(st);
   benchmark::DoNotOptimize(total);
+  benchmark::DoNotOptimize(bytes);
   return n;
 }
 
