@@ -1,0 +1,44 @@
+#pragma once
+// A system library opened the first time a function of it is needed rather
+// than when the program starts: a program that never reaches it (a spell
+// check, a workbook, a server company) pays neither for it nor for the
+// libraries it brings in.
+//
+// A user lists the functions it calls in an X-macro and keeps them in a
+// table of its own, filled once:
+//
+//   #define MY_FUNCTIONS(X) X(lib_open) X(lib_close)
+//   struct MyLibrary : rt::OnDemandFunctions {
+//     MY_FUNCTIONS(TLY_ON_DEMAND_MEMBER)
+//   };
+//   const MyLibrary& my() {
+//     static const MyLibrary lib = [] {
+//       MyLibrary l;
+//       if (void* h = l.open("libmy.so.1", "the my library")) { MY_FUNCTIONS(TLY_ON_DEMAND_LOAD) }
+//       return l;
+//     }();
+//     return lib;
+//   }
+//
+// Every function is then set, or `failure` says why none may be used.
+#include <string>
+
+namespace rt {
+
+struct OnDemandFunctions {
+  std::string failure;  // why the library cannot be used; empty when it can
+  const char* what = "";
+
+  // Opens the library (left open until the program ends); null, with
+  // `failure` set, when it cannot be.
+  void* open(const char* soname, const char* what);
+  // The function `name` of the opened library; null, with `failure` set
+  // when not set already, when it lacks it.
+  void* function(void* handle, const char* name);
+  bool usable() const { return failure.empty(); }
+};
+
+}  // namespace rt
+
+#define TLY_ON_DEMAND_MEMBER(name) decltype(&::name) name = nullptr;
+#define TLY_ON_DEMAND_LOAD(name) l.name = reinterpret_cast<decltype(&::name)>(l.function(h, #name));
