@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -250,6 +251,10 @@ class Window {
   int focus_ = 0;
   int selects_ = 0;
   std::deque<Control> controls_;
+  // The first live control of each label (ASCII letters folded to upper
+  // case), made when a label is first looked up after the controls changed.
+  mutable std::unordered_map<std::string, int> byLabel_;
+  mutable bool byLabelReady_ = false;
   std::deque<QueuedEvent> queue_;
   QueuedEvent cur_;
   std::vector<std::pair<std::string, FieldRef>> bindings_;
