@@ -70,18 +70,27 @@ void readAlerts(const ResourceNode& n, std::vector<int>& out) {
 }
 }  // namespace
 
-Window::Window(std::string_view label) {
-  if (const ResourceNode* n = ResourceLibrary::instance().find(label)) {
-    def_ = *n;
-    ok_ = true;
-  } else {
-    def_.kind = "window";
-    def_.label = std::string(label);
-  }
+namespace {
+// The definition of a window its resources lack: empty, with its label.
+std::shared_ptr<const ResourceNode> undefinedWindow(std::string_view label) {
+  auto d = std::make_shared<ResourceNode>();
+  d->kind = "window";
+  d->label = std::string(label);
+  return d;
+}
+}  // namespace
+
+Window::Window(std::string_view label) : Window(ResourceLibrary::instance().findShared(label), label) {}
+
+Window::Window(const std::shared_ptr<const ResourceNode>& found, std::string_view label)
+    : defHeld_(found ? found : undefinedWindow(label)), def_(*defHeld_), ok_(found != nullptr) {
   build();
 }
 
-Window::Window(const ResourceNode& def) : def_(def), ok_(true) { build(); }
+Window::Window(const ResourceNode& def)
+    : defHeld_(std::make_shared<const ResourceNode>(def)), def_(*defHeld_), ok_(true) {
+  build();
+}
 
 Window::~Window() {
   if (open_) destroy();

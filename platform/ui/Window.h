@@ -241,7 +241,12 @@ class Window {
   bool takesInput(int feq) const;
   bool updateOne(Control& c);
 
-  ResourceNode def_;
+  Window(const std::shared_ptr<const ResourceNode>& found, std::string_view label);
+
+  // The definition: the resource library's node, shared with it (a
+  // window's is never changed), or one of the window's own.
+  std::shared_ptr<const ResourceNode> defHeld_;
+  const ResourceNode& def_;
   bool ok_ = false;
   bool open_ = false;
   bool closing_ = false;
