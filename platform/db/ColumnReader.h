@@ -3,13 +3,17 @@
 // snapshot that needs two fields of every row (the job search's job list):
 // no record buffer is filled and nothing else of the row is read.
 //
-//   auto rows = db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}});
+//   const auto rows = db::readColumns(JCH1_KEYJOBID, {"JobID", "JobName"}, {{"Active", 1}, {"Closed", 0}});
+//   if (!rows) return failed("JCHeader");    // the read failed: no rows is not the answer
+//   for (const auto& r : *rows) ...
 //
 // Rows come in the key's order; each holds the fields' values in the order
 // named (texts without trailing blanks). An unknown field or a failed read
-// sets the thread's error and answers no rows.
+// sets the thread's error and answers nothing (nullopt), never an empty
+// list. Every read here answers whether it read: the answer must be tested.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +27,9 @@
 
 namespace db {
 
-std::vector<std::vector<rt::Value>> readColumns(const Key& order, const std::vector<std::string>& fields,
-                                                const std::vector<std::pair<std::string, rt::Value>>& equal);
+using ColumnRows = std::vector<std::vector<rt::Value>>;
+[[nodiscard]] std::optional<ColumnRows> readColumns(const Key& order, const std::vector<std::string>& fields,
+                                                    const std::vector<std::pair<std::string, rt::Value>>& equal);
 
 // One row of eachKeyRow, valid during the call: the named fields by position,
 // texts without trailing blanks, whole numbers (a decimal as its stored
@@ -61,26 +66,28 @@ class ColumnRow {
 // NEXT loop would walk, without filling the record buffer. False (the
 // thread's error set) when the read failed.
 //
-//   db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget"}, {rt::Value(job)},
-//                  [&](const db::ColumnRow& r) { masks.emplace_back(r.text(0)); });
-bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
-                const std::function<void(const ColumnRow&)>& visit);
+//   if (!db::eachKeyRow(JCC_KEYJOBCODETYPE, {"EntryMask", "CurrentBudget"}, {rt::Value(job)},
+//                       [&](const db::ColumnRow& r) { masks.emplace_back(r.text(0)); }))
+//     return failed("JCCost");
+[[nodiscard]] bool eachKeyRow(const Key& order, const std::vector<std::string>& fields,
+                              const std::vector<rt::Value>& leading, const std::function<void(const ColumnRow&)>& visit);
 
 // The row of another table that each row of a read names: the one whose
 // `key` (a unique key of one component) equals the row's field `on`, read
 // in the same statement. Its `fields` follow the read's own in the row;
 // where no row matches they are blank (texts empty, numbers 0).
 //
-//   db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, {rt::Value(job)},
-//                  {API_KEYINVOICEID, "InvoiceID", {"VendorID", "InvoiceNo"}},
-//                  [&](const db::ColumnRow& r) { vendors.push_back(r.integer(2)); });
+//   ok = db::eachKeyRow(APD_KEYJOBCODETYPE, {"InvoiceID", "Amount"}, {rt::Value(job)},
+//                       {API_KEYINVOICEID, "InvoiceID", {"VendorID", "InvoiceNo"}},
+//                       [&](const db::ColumnRow& r) { vendors.push_back(r.integer(2)); });
 struct KeyJoin {
   const Key& key;
   std::string on;
   std::vector<std::string> fields;
 };
-bool eachKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
-                const KeyJoin& join, const std::function<void(const ColumnRow&)>& visit);
+[[nodiscard]] bool eachKeyRow(const Key& order, const std::vector<std::string>& fields,
+                              const std::vector<rt::Value>& leading, const KeyJoin& join,
+                              const std::function<void(const ColumnRow&)>& visit);
 
 // A whole-number field (a date, a count) between two values, both included;
 // no field names no range.
@@ -94,8 +101,9 @@ struct KeyRowRange {
 // range and the read ends at the first row taken, so a long range costs
 // only the rows before it. False (the thread's error set) when the read
 // failed.
-bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const std::vector<rt::Value>& leading,
-                const KeyRowRange& range, const std::function<bool(const ColumnRow&)>& match, bool& found);
+[[nodiscard]] bool findKeyRow(const Key& order, const std::vector<std::string>& fields,
+                              const std::vector<rt::Value>& leading, const KeyRowRange& range,
+                              const std::function<bool(const ColumnRow&)>& match, bool& found);
 
 // The values of `keys`' first component (as its table stores them, texts
 // without trailing blanks) whose rows under `rowKey` (its first component
@@ -105,9 +113,10 @@ bool findKeyRow(const Key& order, const std::vector<std::string>& fields, const 
 // decimal of no fraction. False (the thread's error set) when the read
 // failed.
 //
-//   db::eachKeyWithRows(JCH_KEYJOBID, GLT_KEYJOBID, {{"TransDate", from, to}},
-//                       [&](std::string_view job) { active.emplace(job); });
-bool eachKeyWithRows(const Key& keys, const Key& rowKey, const std::vector<KeyRowRange>& ranges,
-                     const std::function<void(std::string_view)>& each);
+//   if (!db::eachKeyWithRows(JCH_KEYJOBID, GLT_KEYJOBID, {{"TransDate", from, to}},
+//                            [&](std::string_view job) { active.emplace(job); }))
+//     return failed("GLTrans");
+[[nodiscard]] bool eachKeyWithRows(const Key& keys, const Key& rowKey, const std::vector<KeyRowRange>& ranges,
+                                   const std::function<void(std::string_view)>& each);
 
 }  // namespace db

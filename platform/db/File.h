@@ -167,6 +167,8 @@ class File {
   KeyValues pos_;
   // statements of this file on connection connId_
   std::uint64_t connId_ = 0;
+  unsigned connGen_ = 0;  // the company generation of that connection
+  bool unensured_ = false;  // opened without a connection: the table not yet made sure of
   std::vector<Stmt*> stmts_;
   std::vector<int> colBase_;  // first result column of each field
   int columns_ = 0;
@@ -220,5 +222,12 @@ void LOGOUT(int seconds, F&... files) {
 void COMMIT();
 void ROLLBACK();
 bool inTransaction();
+
+// Parks every open walk of the calling thread (each resumes where it stood),
+// so that the next read sees what other stations have committed: on a
+// company file an open walk keeps its read snapshot, and every read of the
+// thread's connection reads that past until the walk is parked. A check
+// made before a write, outside a transaction, reads after this.
+void latestReads();
 
 }  // namespace db

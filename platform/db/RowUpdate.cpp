@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DeferredWrite.h"
 #include "db/File.h"
+#include "rt/Decimal.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 
@@ -26,6 +27,11 @@ class Element {
     f_.ops->bind(st, i, bytes_.data());
   }
   const FieldMeta& field() const { return f_; }
+  // Whether the field holds `v` as it is: a decimal with more digits than
+  // the field's is refused, never stored clamped or past its precision.
+  bool holds(const rt::Value& v) const {
+    return f_.kind != FieldKind::DECIMAL || rt::fitsField(v.toDecimal(), f_.precision, f_.scale);
+  }
 
  private:
   const FieldMeta& f_;
@@ -410,6 +416,13 @@ int FieldWriter::write(const rt::Value* key, std::size_t keys, const rt::Value* 
   if (!m.connect()) return -1;
   Connection& c = *m.c;
   if (m.stillFailed()) return -1;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!m.fields[i].holds(values[i])) {
+      rt::setErrorText(rt::kInvalidData, m.fields[i].field().name + " cannot hold " +
+                                             values[i].toDecimal().toString());
+      m.fail(c, row);
+      return -1;
+    }
   if (m.batch > 1 && c.inTransaction()) {
     if (!m.queued) m.first = row;
     // The row's parameters as the one-row statement would bind them.

@@ -7,7 +7,9 @@
 //   if (w.write({rt::Value(id)}, {rt::Value(v), rt::Value(v)}) != 1) ... // 0: no such row
 //
 // Values are stored as the record buffer would store them (a text cut to its
-// width, a decimal rounded to its scale). Each write moves the row's version,
+// width, a decimal rounded to its scale); a decimal with more digits than
+// its field holds is refused (error 47, "<Field> cannot hold <value>"), on
+// both backends, and fails the run as a failed row does. Each write moves the row's version,
 // so a station that read the row earlier is refused its PUT (89), as after
 // any other write. The key's file must be open for writing.
 //

@@ -1,5 +1,7 @@
 #include "ui/Window.h"
 
+#include "rt/Utf8.h"
+
 #include "rt/Picture.h"
 
 #include <algorithm>
@@ -175,6 +177,7 @@ void Window::buildControl(const ResourceNode& n, int parent) {
     lc.icon = col.flag("icon");
     lc.colors = col.flag("colors");
     lc.resizable = col.flag("resizable");
+    lc.noDivider = col.flag("nodivider");
     lc.group = group;
     lc.designedWidth = lc.width;
     c.columns.push_back(lc);
@@ -442,6 +445,11 @@ void Window::display(int f) {
   for (auto& c : controls_) displayOne(c);
 }
 
+void Window::displaySharing(const Control& c) {
+  for (auto& other : controls_)
+    if (&other != &c && other.field && !other.use.empty() && sameName(other.use, c.use)) displayOne(other);
+}
+
 bool Window::updateOne(Control& c) {
   if (!c.field || c.readOnly) return true;
   switch (c.kind) {
@@ -459,6 +467,7 @@ bool Window::updateOne(Control& c) {
     }
     case Kind::List:
     case Kind::Prompt:
+    case Kind::String:  // shows its field, takes nothing from the user
     case Kind::Button:
       break;
     default: {
@@ -486,6 +495,13 @@ bool Window::updateOne(Control& c) {
       // A drop list's entries are the procedure's, not typed: they go in as
       // they always did.
       const bool typed = c.kind != Kind::DropList;
+      // A one-line entry holds one line: a tab or line break (a cell pasted
+      // from a spreadsheet keeps its tab) would split the text wherever it
+      // is written out. A text box (a memo) keeps its line breaks.
+      if (typed && c.kind != Kind::Text && rt::hasControlChar(s)) {
+        c.rejected = "holds a tab or line break, which a one-line field cannot";
+        return false;
+      }
       if (typed && (negative || fits != rt::Picture::Entry::Fits || !c.field.canHold(v))) {
         c.rejected = negative                         ? "cannot be negative"
                      : fits != rt::Picture::Entry::Fits ? rt::Picture::problem(fits)
@@ -496,6 +512,9 @@ bool Window::updateOne(Control& c) {
       c.rejected.clear();
       c.field.set(v);
       displayOne(c);  // show it as the picture formats it
+      // Other controls of the same field show what was typed, so that none
+      // of them, still showing the old value, writes it back afterwards.
+      displaySharing(c);
       break;
     }
   }

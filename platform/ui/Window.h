@@ -240,6 +240,7 @@ class Window {
   void displayOne(Control& c);
   bool takesInput(int feq) const;
   bool updateOne(Control& c);
+  void displaySharing(const Control& c);
 
   Window(const std::shared_ptr<const ResourceNode>& found, std::string_view label);
 

@@ -6,6 +6,7 @@
 
 #include "classlib/BROWSECLASS.h"
 #include "classlib/BROWSEEIPMANAGER.h"
+#include "classlib/FileManagerRecord.h"
 #include "classlib/ListHelpers.h"
 #include "classlib/WINDOWMANAGER.h"
 #include "data/Globals.h"
@@ -15,6 +16,7 @@
 #include "kits/EASYAUTOENTRYCLASS.h"
 #include "rt/Errors.h"
 #include "tables/budgets/BudgetRun.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "frame/JobCaption.h"
@@ -35,27 +37,44 @@ rt::Decimal ScaledImportValue(const rt::Decimal& importValue, const rt::Decimal&
   return rt::Decimal::fromRaw(rt::roundToScale(product.raw(), product.scale() + 2, 2), 2);
 }
 
-void AdjustLineInBuffer() {
-  if (JCC.ImportValue.isZero()) return;
-  JCC.OriginalBudget = ScaledImportValue(JCC.ImportValue, JCC.ModifyPercent);
-  JCC.CurrentBudget = rt::Decimal(JCC.OriginalBudget) + rt::Decimal(JCC.ChangeOrders);
+std::string AdjustLineInBuffer() {
+  if (JCC.ImportValue.isZero()) return {};
+  using Budget = decltype(JCC.CurrentBudget);
+  const rt::Decimal original = ScaledImportValue(JCC.ImportValue, JCC.ModifyPercent);
+  const rt::Decimal current = original + rt::Decimal(JCC.ChangeOrders);
+  const std::string line = "Job " + JCC.JobID.clip() + ", cost code " + JCC.EntryMask.clip();
+  if (!Budget::holds(original)) return TooLargeForItsField(line, "original budget", original);
+  if (!Budget::holds(current)) return TooLargeForItsField(line, "current budget", current);
+  JCC.OriginalBudget = original;
+  JCC.CurrentBudget = current;
+  return {};
 }
 
 bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
   const rt::FString<10> id(job);
-  return RunAllOrNothing({&JCCOST}, [&]() -> std::string {
-    // The job's imported lines (two columns of each) first, then the four
+  JobTotals totals(id.view());
+  const bool done = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
+    // The job's imported lines (three columns of each) first, then the four
     // figures of each written by its id, the rest of the line left alone.
     struct Line {
       std::int32_t id;
       std::int64_t importValue;  // in hundredths
+      std::string mask;
     };
     std::vector<Line> lines;
-    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "ImportValue"}, {rt::Value(id.clip())},
+    if (!db::eachKeyRow(JCC_KEYJOBID, {"PrimaryRecordID", "ImportValue", "EntryMask"}, {rt::Value(id.clip())},
                         [&](const db::ColumnRow& r) {
-                          if (const std::int64_t v = r.integer(1)) lines.push_back({static_cast<std::int32_t>(r.integer(0)), v});
+                          if (const std::int64_t v = r.integer(1))
+                            lines.push_back({static_cast<std::int32_t>(r.integer(0)), v, std::string(r.text(2))});
                         }))
-      return RowFailure("Reading JCCost", "job " + id.clip());
+      return ReadingFailure("JCCost", "job " + id.clip());
+    // Every figure is checked against its field before any is written.
+    using Budget = decltype(JCC.CurrentBudget);
+    for (const Line& line : lines) {
+      const rt::Decimal v = ScaledImportValue(rt::Decimal::fromRaw(line.importValue, JCC.ImportValue.scale), percent);
+      if (!Budget::holds(v))
+        return TooLargeForItsField("Job " + id.clip() + ", cost code " + rt::CLIP(line.mask), "adjusted budget", v);
+    }
     // A hundred lines to a statement: most of a line's time was the
     // statement's own.
     db::FieldWriter figures(JCC_KEYPRIMARYRECORDID, {"OriginalContract", "OriginalBudget", "CurrentBudget", "ModifyPercent"},
@@ -65,8 +84,10 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
       const rt::ErrorState error = rt::saveError();
       const std::int64_t id = lines[std::min(figures.failedRow(), lines.size() - 1)].id;
       std::string mask;
-      db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(id)},
-                     [&](const db::ColumnRow& r) { mask = r.text(0); });
+      // The line's mask names it best; when it cannot be read, its id does.
+      if (!db::eachKeyRow(JCC_KEYPRIMARYRECORDID, {"EntryMask"}, {rt::Value(id)},
+                          [&](const db::ColumnRow& r) { mask = r.text(0); }))
+        mask.clear();
       rt::restoreError(error);
       return RowFailure("Saving JCCost", mask.empty() ? std::to_string(id) : mask);
     };
@@ -76,8 +97,11 @@ bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent) {
       if (figures.write({rt::Value(static_cast<std::int64_t>(line.id))}, {v, v, v, modify}) != 1) return failed();
     }
     if (!figures.flush()) return failed();
+    if (!totals.write()) return totals.failure();
     return {};
   });
+  if (done) totals.bufferTakes();
+  return done;
 }
 
 namespace {
@@ -97,9 +121,27 @@ class PercentEdit : public classlib::BROWSEEIPMANAGER {
       if (overflow) CheckAdjustmentPercent(rt::Decimal(1000));
       return classlib::Level::Notify;
     }
+    // The budgets the percentage gives must fit before the row is saved.
+    const JCCOST_Record row = JCC;
+    const std::string refused = AdjustLineInBuffer();
+    JCC = row;
+    if (!refused.empty()) {
+      ui::MESSAGE(refused, "Invalid Percentage", ui::Icon::Exclamation);
+      return classlib::Level::Notify;
+    }
     return BROWSEEIPMANAGER::ValidateRow();
   }
   void BeforeSave() override { AdjustLineInBuffer(); }
+};
+
+// A line's adjustment is saved with its job's totals.
+class LineWithTotals : public classlib::FileManagerRecord {
+ public:
+  LineWithTotals() : FileManagerRecord(Access_JCCOST) {}
+  int update() override {
+    const std::string job = JCC.JobID.clip();
+    return WithJobTotals(job, [this] { return FileManagerRecord::update(); });
+  }
 };
 
 class AdjustBrowse : public AuxWindow {
@@ -123,7 +165,7 @@ class AdjustBrowse : public AuxWindow {
       brw_.ViewOnly = true;
       window->disable(feq("?CHANGE"));
     }
-    eip_.Init(brw_);
+    eip_.Init(brw_, &lineFile_);
     for (int c = 1; c <= 5; ++c) eip_.SetEditable(c, false);
     eip_.EnterTab = ENTERTAB == 1;
     eip_.EnterAction = classlib::EIPAction::Always | classlib::EIPAction::Remain;
@@ -163,6 +205,7 @@ class AdjustBrowse : public AuxWindow {
 
  private:
   classlib::BROWSECLASS brw_;
+  LineWithTotals lineFile_;
   PercentEdit eip_;
   kits::EASYAUTOENTRYCLASS autoEntry_;
   std::unique_ptr<classlib::WindowComponent> helpers_;

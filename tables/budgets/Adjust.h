@@ -3,6 +3,7 @@
 // in place (its current budget keeps the line's change orders) or every
 // imported line of a job at once (original contract, original and current
 // budget all become the scaled value).
+#include <string>
 #include <string_view>
 
 #include "rt/Decimal.h"
@@ -22,8 +23,9 @@ rt::Decimal ScaledImportValue(const rt::Decimal& importValue, const rt::Decimal&
 
 // The single-line rule on the JCC buffer: with an import value, original =
 // scaled, current = original + change orders. The percent is already in the
-// buffer.
-void AdjustLineInBuffer();
+// buffer. A budget its field cannot hold changes nothing and is answered
+// (naming the job and line); empty when done.
+std::string AdjustLineInBuffer();
 
 // "Adjust All Codes" for `job`, all or nothing; true after the commit.
 bool AdjustAllCodes(std::string_view job, const rt::Decimal& percent);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "classlib/WINDOWMANAGER.h"
@@ -13,6 +14,7 @@
 #include "rt/Errors.h"
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetRun.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/ListSource.h"
@@ -28,10 +30,13 @@ std::string recordIdOf(const std::string& job, const std::string& code, const st
 }
 
 // The line with this record id (its key compares without case), read by
-// the key's index without filling the record buffer.
-bool lineExists(const std::string& recordId) {
+// the key's index without filling the record buffer; nothing (the thread's
+// error set) when it could not be read.
+std::optional<bool> lineExists(const std::string& recordId) {
   bool found = false;
-  db::eachKeyRow(JCC_KEYRECORDID, {"PrimaryRecordID"}, {rt::Value(recordId)}, [&](const db::ColumnRow&) { found = true; });
+  if (!db::eachKeyRow(JCC_KEYRECORDID, {"PrimaryRecordID"}, {rt::Value(recordId)},
+                      [&](const db::ColumnRow&) { found = true; }))
+    return std::nullopt;
   rt::clearError();
   return found;
 }
@@ -64,6 +69,7 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
   const std::string target = rt::FString<3>(request.targetGroup).clip();
   const rt::FString<3> source(request.sourceGroup);
   int created = 0;
+  JobTotals totals(request.job);
   // Every read inside the run's transaction too: reads outside one each
   // take and drop the company's read lock.
   result.written = RunAllOrNothing({&JCCOST}, [&]() -> std::string {
@@ -72,17 +78,24 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
       db::CLEAR(JCC);
       JCC.RecordID = id;
       db::GET(JCCOST, JCC_KEYRECORDID);
-      if (rt::ERRORCODE()) {
+      if (rt::ERRORCODE() == rt::kRecordNotFound) {
         rt::clearError();
         continue;  // gone since the list was read
       }
+      if (rt::ERRORCODE()) return ReadingFailure("JCCost", id);
       if (request.kind == 'G' && JCC.GroupCode != source) continue;
       const std::string mask = JCC.EntryMask.clip();
       makeCopy(target, request.zeroAmounts);
       const std::string newId(JCC.RecordID.view());
       // A copy into the line's own group, or of a code the group has (or
       // gets earlier in this run): left out, named in the result.
-      if (!planned.insert(rt::UPPER(newId)).second || lineExists(newId)) {
+      bool there = !planned.insert(rt::UPPER(newId)).second;
+      if (!there) {
+        const std::optional<bool> exists = lineExists(newId);
+        if (!exists) return ReadingFailure("JCCost", mask);
+        there = *exists;
+      }
+      if (there) {
         result.alreadyThere.push_back(mask);
         continue;
       }
@@ -91,12 +104,15 @@ DuplicateResult DuplicateBudgets(const DuplicateRequest& request) {
       if (rt::ERRORCODE()) return RowFailure("Inserting JCCost", JCC.EntryMask.clip());
       ++created;
     }
+    if (!totals.write()) return totals.failure();
     return {};
   });
-  if (result.written)
+  if (result.written) {
     result.created = created;
-  else
+    totals.bufferTakes();
+  } else {
     result.alreadyThere.clear();
+  }
   return result;
 }
 
@@ -110,7 +126,9 @@ std::string DuplicateResultText(const DuplicateResult& r) {
     text = "The process has been completed, " + std::to_string(r.created) + " new|budget codes have been created.";
   if (!r.alreadyThere.empty()) {
     text += "||These budgets were not copied, the group already has them:|";
-    for (const auto& m : r.alreadyThere) text += "   " + m + "|";
+    std::vector<std::string> masks = r.alreadyThere;
+    std::sort(masks.begin(), masks.end());
+    for (const auto& m : masks) text += "   " + m + "|";
   }
   return text;
 }
@@ -235,12 +253,14 @@ class DuplicateWindow : public AuxWindow {
     to.sort();
     refresh();
   }
-  void moveAll(RowsSource& from, RowsSource& to) {
+  // Every row across, from the last to the first; the buttons sort the
+  // list they fill, Proceed copies in the order the rows came.
+  void moveAll(RowsSource& from, RowsSource& to, bool sort = true) {
     while (!from.rows.empty()) {
       to.rows.push_back(from.rows.back());
       from.rows.pop_back();
     }
-    to.sort();
+    if (sort) to.sort();
     refresh();
   }
   void proceed() {
@@ -271,7 +291,7 @@ class DuplicateWindow : public AuxWindow {
             "zero budgets?",
         "Duplicate Budget Amounts?", ui::Icon::Question, "&Keep Amount|&Zero Amount|&Cancel");
     if (answer != 1 && answer != 2) return;
-    if (k != 'L') moveAll(available_, selected_);
+    if (k != 'L') moveAll(available_, selected_, false);
     DuplicateRequest r;
     r.job = job_;
     r.kind = k;

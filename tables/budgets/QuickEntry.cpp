@@ -18,6 +18,7 @@
 #include "rt/Strings.h"
 #include "tables/budgets/BudgetLists.h"
 #include "tables/budgets/Department.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
@@ -200,7 +201,7 @@ class QuickList : public AuxWindow {
     const QuickEntryHandOver after = QuickEntry.get();
     if (classlib::ResponseGlobal() == classlib::RequestCompleted) lines_.ResetSort(true);
     if (!after.costType.clip().empty()) {
-      const std::string mask = after.costCode.clip() + after.costType.clip().substr(0, 1);
+      const std::string mask = after.costCode.clip() + rt::SUB(after.costType.clip(), 1, 1);
       for (int i = 1; i <= lines_.rowCount(); ++i)
         if (rt::CLIP(lines_.cell(i, 1)) == mask) {
           window->selectRow(feq("?BUDGET"), i);
@@ -222,7 +223,9 @@ class QuickList : public AuxWindow {
       return;
     }
     // Through the relations, so the line's links to activities go with it.
-    if (Relate_JCCOST.Delete(0) != db::Level::Benign) ui::MESSAGE(rt::ERROR() + " Deleting JCCost");
+    if (WithJobTotals(job_.view(), [] { return Relate_JCCOST.Delete(0); }) != db::Level::Benign &&
+        rt::ERRORCODE())
+      ui::MESSAGE(rt::ERROR() + " Deleting JCCost");
     lines_.ResetSort(true);
     window->select(feq("?BUDGET"));
   }
@@ -369,7 +372,7 @@ class QuickDetail : public AuxWindow {
   void vendorTyped() {
     const std::string text = enteredVendor_.clip();
     if (!text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-      vendor_ = static_cast<std::int32_t>(std::stol(text.substr(0, 9)));
+      vendor_ = static_cast<std::int32_t>(std::stol(rt::SUB(text, 1, 9)));
       vendorAccepted();
       return;
     }
@@ -406,20 +409,6 @@ class QuickDetail : public AuxWindow {
     const char type = kTypes[row - 2];
     const std::string code = h_.costCode.clip();
     const std::string mask = code + type;
-    db::CLEAR(JCC);
-    JCC.JobID = JCH.JobID;
-    JCC.EntryMask = mask;
-    db::GET(JCCOST, JCC_KEYJOBCODETYPE);
-    const bool duplicate = rt::ERRORCODE() == 0;
-    rt::clearError();
-    if (duplicate) {
-      ui::MESSAGE("A budget for cost code " + mask + " has already been|entered. Please select a different cost type.",
-                  "Duplicate Budget Warning", ui::Icon::Information);
-      h_.costType = "";
-      QuickEntry.set(h_);
-      window->select(feq("?MOD:COSTTYPE"));
-      return;
-    }
     const QuickLineDefaults d = QuickEntryDefaults(code, row - 2);
     db::CLEAR(JCC);
     JCC.JobID = JCH.JobID;
@@ -443,22 +432,35 @@ class QuickDetail : public AuxWindow {
       JCC.Liability = d.liability;
       JCC.CertifiedCraft = d.certifiedCraft;
     }
-    // The line and its log row together, or neither: a failed insert keeps
-    // the window open.
-    db::LOGOUT(5, JCCOST, USERLOG);
-    const bool own = rt::ERRORCODE() == 0;
-    rt::clearError();
-    bool saved = Access_JCCOST.Insert() == db::Level::Benign;
-    if (saved && UserActivityLogged())
-      saved = LogUserActivity("JC Job Setup", QuickEntryLogText(JCH.JobID.view(), mask, JCC.CurrentBudget));
-    if (own) {
-      if (saved) {
-        db::COMMIT();
-        saved = rt::ERRORCODE() == 0;
-      }
-      if (!saved && db::inTransaction()) db::ROLLBACK();
+    // The line, its log row and the job's totals together, or none: a failed
+    // insert keeps the window open. The check for the line is made inside
+    // the transaction, so it sees a line another station has just added.
+    bool duplicate = false;
+    const int rv = WithJobTotals(JCH.JobID.view(), [&] {
+      const JCCOST_Record line = JCC;
+      db::CLEAR(JCC);
+      JCC.JobID = line.JobID;
+      JCC.EntryMask = mask;
+      db::GET(JCCOST, JCC_KEYJOBCODETYPE);
+      duplicate = rt::ERRORCODE() == 0;
+      JCC = line;
+      if (duplicate) return static_cast<int>(db::Level::Notify);
+      rt::clearError();
+      if (Access_JCCOST.Insert() != db::Level::Benign) return static_cast<int>(db::Level::Notify);
+      if (UserActivityLogged() &&
+          !LogUserActivity("JC Job Setup", QuickEntryLogText(JCH.JobID.view(), mask, JCC.CurrentBudget)))
+        return static_cast<int>(db::Level::Notify);
+      return static_cast<int>(db::Level::Benign);
+    });
+    if (duplicate) {
+      ui::MESSAGE("A budget for cost code " + mask + " has already been|entered. Please select a different cost type.",
+                  "Duplicate Budget Warning", ui::Icon::Information);
+      h_.costType = "";
+      QuickEntry.set(h_);
+      window->select(feq("?MOD:COSTTYPE"));
+      return;
     }
-    if (!saved) return;
+    if (rv != db::Level::Benign) return;
     h_.costType = std::string(1, type);
     h_.budget = budget_;
     h_.quantity = quantity_;

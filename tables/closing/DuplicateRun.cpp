@@ -13,6 +13,7 @@
 #include "rt/Strings.h"
 #include "tables/closing/DuplicateJob.h"
 #include "tables/jobaux/JobItems.h"
+#include "tables/codes/JobTotals.h"
 
 namespace tlyjc {
 
@@ -663,6 +664,13 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
     db::ROLLBACK();
     return false;
   }
+  // The job's total budget follows the lines copied into it.
+  JobTotals totals(JCH.JobID.view());
+  if (!totals.write()) {
+    db::ROLLBACK();
+    failure = totals.failure() + " Nothing was copied.";
+    return false;
+  }
   db::COMMIT();
   if (rt::ERRORCODE()) {
     db::ROLLBACK();
@@ -670,6 +678,7 @@ bool DuplicateFromJob(const std::string& sourceId, DuplicateChoices& choices, co
     return false;
   }
   JCH = copier.target();
+  totals.bufferTakes();
   return true;
 }
 

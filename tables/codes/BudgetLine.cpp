@@ -1,4 +1,5 @@
 #include "tables/codes/BudgetLine.h"
+#include "tables/codes/JobTotals.h"
 
 #include "calc/EntryMask.h"
 #include "classlib/Constants.h"
@@ -378,12 +379,19 @@ int SaveBudgetLine(bool insert, const ChosenPhase& phase, const rt::Decimal& ope
   }
   if (UserActivityLogged())
     for (const auto& text : BudgetLineLogTexts(insert, before, jobId)) LogUserActivity(kJobSetupArea, text);
-  const int rv = insert ? Access_JCCOST.Insert() : Access_JCCOST.Update();
+  int rv = insert ? Access_JCCOST.Insert() : Access_JCCOST.Update();
+  // The job's total budget moves with the line, in the same transaction.
+  JobTotals totals(JCC.JobID.view());
+  if (rv == classlib::Level::Benign && !totals.write()) {
+    ui::MESSAGE(totals.failure(), "");
+    rv = classlib::Level::Notify;
+  }
   if (own) {
     const rt::ErrorState e = rt::saveError();
     if (rv == classlib::Level::Benign) db::COMMIT(); else db::ROLLBACK();
     rt::restoreError(e);
   }
+  if (rv == classlib::Level::Benign) totals.bufferTakes();
   if (rv != classlib::Level::Benign) JCC.CostToCompleteReported = costToCompleteBefore;
   for (db::File* f : {&JCBILLCODE, &JCCOST, &USERLOG}) db::CLOSE(*f);
   return rv;
@@ -403,7 +411,11 @@ bool RecalcFromPriceFile() {
   {
     auto aq = AssemblyQueue.lock();
     auto bq = BreakdownQueue.lock();
-    LoadAssemblyQueue();
+    if (const std::optional<db::ReadFailure> failed = LoadAssemblyQueue()) {
+      // A budget priced from bills that could not be read is left as it was.
+      Access_JCCOST.Errors()->ThrowFile("Reading", failed->table);
+      return false;
+    }
     BreakdownQueue.free();
     if (item.isAssembly()) {
       const AssemblyIndex index;

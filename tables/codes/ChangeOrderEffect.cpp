@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/BufferMerge.h"
+#include "db/ConnectionLoss.h"
 #include "db/File.h"
 #include "db/FileManager.h"
+#include "db/ReadFailure.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
 #include "frame/UserLog.h"
 #include "rt/Errors.h"
 #include "rt/Strings.h"
+#include "db/RowUpdate.h"
 #include "siblings/Attachments.h"
+#include "tables/codes/JobTotals.h"
 
 namespace tlyjc {
 
@@ -106,6 +111,8 @@ void forEachStoredLine(std::int32_t coid, Fn fn) {
 
 ChangeOrderState StoredChangeOrder(std::int32_t coid) {
   ChangeOrderState s;
+  // What is stored now, not what an open walk of the caller's lists last saw.
+  db::latestReads();
   Access_JCCOHALIAS.Open();
   const JCCOH_Record kept = JCCOH1;
   CLEAR(JCCOH1);
@@ -115,6 +122,7 @@ ChangeOrderState StoredChangeOrder(std::int32_t coid) {
     s.status = JCCOH1.Status.clip();
     s.approved = JCCOH1.ApprovedAmt.value();
     s.phaseId = JCCOH1.PhaseID;
+    s.version = JCCOHALIAS.currentVersion();
   }
   JCCOH1 = kept;
   rt::clearError();
@@ -219,10 +227,21 @@ class KeptBuffers {
 struct Failure {
   bool failed = false;
   std::string what;
+  // Reads from here on are the save's: one that failed fails it (the rows it
+  // left out would be written wrong), told with the driver's reason.
+  db::ReadMark reads = db::readMark();
+  bool read = false;
+  bool whole = false;  // `what` is the whole message, not added to the error's text
   void set(std::string w) {
     if (!failed) {
       failed = true;
       what = std::move(w);
+    }
+  }
+  void setWhole(std::string text) {
+    if (!failed) {
+      set(std::move(text));
+      whole = true;
     }
   }
 };
@@ -256,11 +275,20 @@ bool written(const char* what, Failure& fail) {
   return false;
 }
 
+// A lost connection to the company's server, told as one.
+void showConnectionLost(const char* what) {
+  ShowMessage({db::connectionLostText(std::string("the change order was being ") + what, db::LostWork::Write),
+               db::kConnectionLostTitle, MessageIcon::Exclamation});
+}
+
 bool startTransaction(bool quiet, const char* what) {
   db::LOGOUT(5, {&JCCOST, &JCPHASE, &JCCODALIAS, &JCCOHALIAS, &JCCOH, &JCHEADERALIAS, &JCACTCO, &NOTES, &IMAGES,
                  &USERLOG});
   if (!rt::ERRORCODE()) return true;
-  if (!quiet)
+  if (quiet) return false;
+  if (db::connectionLost())
+    showConnectionLost(what);
+  else
     ShowMessage({std::string("The change order could not be ") + what +
                      " because another station is writing to the company file.  Nothing was changed; "
                      "please try again.",
@@ -268,19 +296,31 @@ bool startTransaction(bool quiet, const char* what) {
   return false;
 }
 
+// Adds `delta` to the figure `field` of a row being written; a sum the field
+// cannot hold is refused, naming the row.
+template <typename D>
+bool addTo(D& field, const rt::Decimal& delta, const std::string& row, const char* figure, Failure& fail) {
+  const rt::Decimal before = field.value();
+  if (field.addChecked(delta)) return true;
+  fail.setWhole(TooLargeForItsField(row, figure, before + delta));
+  return false;
+}
+
 // Applies the budget and phase deltas; answers the part of the budget total
 // that found its budget lines.
-rt::Decimal applyEffect(const ChangeOrderEffect& e, Failure& fail) {
+rt::Decimal applyEffect(const ChangeOrderEffect& e, const std::string& job, Failure& fail) {
   rt::Decimal budgetTotal(0);
   for (const auto& [recordId, d] : e.budgets) {
     CLEAR(JCC);
     JCC.RecordID = recordId;
     db::GET(JCCOST, JCC_KEYRECORDID);
     if (rt::ERRORCODE()) continue;  // a budget line not on file moves nothing
-    JCC.CurrentBudget = JCC.CurrentBudget.value() + d.budget;
-    JCC.ChangeOrders = JCC.ChangeOrders.value() + d.budget;
-    JCC.CurrentUnitBudget = JCC.CurrentUnitBudget.value() + d.quantity;
-    JCC.ChangeOrderUnits = JCC.ChangeOrderUnits.value() + d.quantity;
+    const std::string row = "Job " + job + ", cost code " + JCC.EntryMask.clip();
+    if (!addTo(JCC.CurrentBudget, d.budget, row, "current budget", fail) ||
+        !addTo(JCC.ChangeOrders, d.budget, row, "change-order total", fail) ||
+        !addTo(JCC.CurrentUnitBudget, d.quantity, row, "current quantity", fail) ||
+        !addTo(JCC.ChangeOrderUnits, d.quantity, row, "change-order quantity", fail))
+      return budgetTotal;
     db::PUT(JCCOST);
     if (rt::ERRORCODE()) {
       fail.set(" Saving JCCost");
@@ -293,8 +333,10 @@ rt::Decimal applyEffect(const ChangeOrderEffect& e, Failure& fail) {
     JCP.RecordID = phaseId;
     db::GET(JCPHASE, JCP_KEYRECORDID);
     if (rt::ERRORCODE()) continue;
-    JCP.ChangeOrderAmount = JCP.ChangeOrderAmount.value() + amount;
-    JCP.ContractAmount = JCP.ContractAmount.value() + amount;
+    const std::string row = "Job " + job + ", billing phase " + JCP.PhaseNumber.clip();
+    if (!addTo(JCP.ChangeOrderAmount, amount, row, "change-order amount", fail) ||
+        !addTo(JCP.ContractAmount, amount, row, "contract amount", fail))
+      return budgetTotal;
     db::PUT(JCPHASE);
     if (rt::ERRORCODE()) {
       fail.set(" Saving JCPhase");
@@ -304,65 +346,32 @@ rt::Decimal applyEffect(const ChangeOrderEffect& e, Failure& fail) {
   return budgetTotal;
 }
 
-// The job's row takes the deltas; the JCHEADER buffer (the job form's, with
-// its unsaved edits) takes them after the commit.
-struct JobWrite {
-  std::int64_t row = 0, versionBefore = -1;
-  bool bufferOnly = false;  // the row is not on file under the id yet (a job being added)
-  rt::Decimal contract, budgetTotal;
-};
-
-void writeJob(const std::string& job, JobWrite& w, Failure& fail) {
-  if (w.contract.isZero() && w.budgetTotal.isZero()) return;
-  const bool formHoldsJob = rt::sameTextNoCase(JCH.JobID.clip(), job) && JCHEADER.currentRow() != 0;
-  if (formHoldsJob) {
-    JCHEADERALIAS.getRow(JCHEADER.currentRow());
-    if (rt::ERRORCODE() || !rt::sameTextNoCase(JCH1.JobID.clip(), job)) {
-      // The job form has not stored this id yet: its save writes the totals.
-      rt::clearError();
-      w.bufferOnly = true;
-      return;
-    }
-  } else {
-    CLEAR(JCH1);
-    JCH1.JobID = job;
-    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
-    if (rt::ERRORCODE()) {
-      rt::clearError();
-      return;
-    }
-  }
-  w.row = JCHEADERALIAS.currentRow();
-  w.versionBefore = JCHEADERALIAS.currentVersion();
-  JCH1.CurrentContract = JCH1.CurrentContract.value() + w.contract;
-  JCH1.ChangeOrderBudgetTotal = JCH1.ChangeOrderBudgetTotal.value() + w.budgetTotal;
-  db::PUT(JCHEADERALIAS);
-  if (rt::ERRORCODE()) fail.set(" Saving JCHeader");
+// A save computed from the change order as read when its form opened writes
+// only while the header row is still that version: the claim writes the row
+// at that version (and holds it on a server) or fails with 89.
+void claimHeader(std::int32_t coid, std::int64_t version, Failure& fail) {
+  db::FieldWriter claim(JCCOH_KEYCOID, {"COID"}, 1, db::RowVersions::Checked);
+  const int written = claim.write({rt::Value(static_cast<std::int64_t>(coid))},
+                                  {rt::Value(static_cast<std::int64_t>(coid))}, version);
+  if (written == 1) return;
+  if (written == 0) rt::setError(rt::kRecordChanged);  // gone since: changed all the same
+  fail.set(" Saving JCCOH");
 }
 
-void jobBufferTakes(const std::string& job, const JobWrite& w) {
-  if (!rt::sameTextNoCase(JCH.JobID.clip(), job)) return;
-  if (w.row != 0 &&
-      db::takeRowFields(JCHEADER, w.row, w.versionBefore, {"CurrentContract", "ChangeOrderBudgetTotal"}) !=
-          db::Taken::Nothing)
-    return;
-  if (w.row == 0 && !w.bufferOnly) return;
-  JCH.CurrentContract = JCH.CurrentContract.value() + w.contract;
-  JCH.ChangeOrderBudgetTotal = JCH.ChangeOrderBudgetTotal.value() + w.budgetTotal;
-  rt::clearError();
-}
-
-// Begins the transaction and applies the effect's budget and phase deltas;
-// false when no transaction began (nothing written).
-bool beginApplying(const ChangeOrderEffect& effect, bool quiet, const char* what, Failure& fail, JobWrite& job) {
-  if (!startTransaction(quiet, what)) return false;
-  job.contract = effect.contract;
-  job.budgetTotal = applyEffect(effect, fail);
-  return true;
+// The job's totals after the effect: written, or the failure noted.
+void writeTotals(JobTotals& totals, Failure& fail) {
+  if (fail.failed) return;
+  if (!totals.write()) fail.setWhole(totals.failure());
 }
 
 // Ends the transaction: COMMIT, or on a failure ROLLBACK with the message.
-bool finish(Failure& fail, bool quiet) {
+bool finish(Failure& fail, bool quiet, const char* what) {
+  if (!fail.failed)
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(fail.reads)) {
+      rt::restoreError(f->error);
+      fail.set(" Reading " + f->table);
+      fail.read = true;
+    }
   if (!fail.failed) {
     db::COMMIT();
     if (!rt::ERRORCODE()) return true;
@@ -371,7 +380,12 @@ bool finish(Failure& fail, bool quiet) {
   const rt::ErrorState e = rt::saveError();
   if (db::inTransaction()) db::ROLLBACK();
   rt::restoreError(e);
-  if (!quiet) ShowMessage({rt::ERROR() + fail.what, "", MessageIcon::Exclamation});
+  if (quiet) return false;
+  if (db::connectionLost())
+    showConnectionLost(what);
+  else
+    ShowMessage({fail.whole ? fail.what : (fail.read ? rt::errorSummary() : rt::ERROR()) + fail.what, "",
+                 MessageIcon::Exclamation});
   return false;
 }
 
@@ -401,13 +415,17 @@ bool deleteDelays(std::int32_t codid, Failure& fail) {
 bool SaveChangeOrder(const ChangeOrderSave& save) {
   const std::int32_t coid = JCCOH.COID;
   const std::string job = JCCOH.JobID.clip();
-  const ChangeOrderEffect effect = NetEffect(save.before, CurrentChangeOrder(coid), save.changeOrdersInPhase);
   Files files;
   KeptBuffers kept;
   const std::int64_t headerRow = JCCOH.currentRow();
   Failure fail;
-  JobWrite job_;
-  if (!beginApplying(effect, false, "saved", fail, job_)) return false;
+  if (!startTransaction(false, "saved")) return false;
+  if (save.before.version >= 0) claimHeader(coid, save.before.version, fail);
+  // The lines as stored now, read inside the transaction.
+  const ChangeOrderEffect effect =
+      fail.failed ? ChangeOrderEffect{} : NetEffect(save.before, CurrentChangeOrder(coid), save.changeOrdersInPhase);
+  JobTotals totals(job);
+  if (!fail.failed) totals.add(effect.contract, applyEffect(effect, job, fail));
   // Each line carries the header's number, so a renumbered header keeps its lines.
   if (!fail.failed)
     walkLines(
@@ -429,11 +447,11 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
       continue;
     }
     if (d.updateAmount) JCP.ContractAmount = JCCOH.ApprovedAmt.value();
-    if (d.updateDescription) JCP.Description = JCCOH.Description.view().substr(0, 30);
+    if (d.updateDescription) JCP.Description = rt::SUB(JCCOH.Description.view(), 1, 30);
     db::PUT(JCPHASE);
     if (rt::ERRORCODE()) fail.set(" Saving JCPhase");
   }
-  if (!fail.failed) writeJob(job, job_, fail);
+  writeTotals(totals, fail);
   if (!fail.failed) {
     if (headerRow != 0 && JCCOH.setCurrent(headerRow))
       db::PUT(JCCOH);
@@ -445,12 +463,12 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
     if (fail.failed) break;
     if (!LogUserActivity("JC Job Setup", text) && UserActivityLogged()) fail.set(" Inserting UserLog");
   }
-  if (!finish(fail, false)) {
+  if (!finish(fail, false, "saved")) {
     // The rolled-back row is the header's again, at the version it had.
     if (headerRow != 0) JCCOH.setCurrent(headerRow);
     return false;
   }
-  jobBufferTakes(job, job_);
+  totals.bufferTakes();
   auto lock = JobChangeOrderIDQueue.lock();
   bool present = false;
   for (std::size_t i = 1; i <= JobChangeOrderIDQueue.records(); ++i) {
@@ -466,9 +484,12 @@ bool SaveChangeOrder(const ChangeOrderSave& save) {
 }
 
 bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
-  const ChangeOrderState stored = StoredChangeOrder(coid);
   Files files;
   KeptBuffers kept;
+  if (!startTransaction(quiet, "deleted")) return false;
+  Failure fail;
+  // What is taken back is what is stored now, read inside the transaction.
+  const ChangeOrderState stored = StoredChangeOrder(coid);
   const JCCOH_Record header = [&] {
     const JCCOH_Record k = JCCOH1;
     CLEAR(JCCOH1);
@@ -479,6 +500,7 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     JCCOH1 = k;
     return r;
   }();
+  rt::clearError();
   bool inPhase = false;
   const std::string job = header.JobID.clip();
   if (header.COID != 0) {
@@ -489,12 +511,12 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
       JCH1.JobID = job;
       db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
       inPhase = !rt::ERRORCODE() && JCH1.ChangeOrdersInPhase == 1;
+      rt::clearError();
     }
   }
   const ChangeOrderEffect effect = NetEffect(stored, ChangeOrderState{}, inPhase);
-  Failure fail;
-  JobWrite job_;
-  if (!beginApplying(effect, quiet, "deleted", fail, job_)) return false;
+  JobTotals totals(job);
+  totals.add(effect.contract, applyEffect(effect, job, fail));
   if (!fail.failed)
     walkLines(
         coid,
@@ -534,7 +556,6 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
         },
         fail);
   }
-  if (!fail.failed && header.COID != 0) writeJob(job, job_, fail);
   if (!fail.failed && header.COID != 0) {
     CLEAR(JCCOH1);
     JCCOH1.COID = coid;
@@ -542,8 +563,9 @@ bool DeleteChangeOrder(std::int32_t coid, bool quiet) {
     if (!rt::ERRORCODE()) db::DELETE(JCCOHALIAS);
     if (rt::ERRORCODE()) fail.set(" Deleting JCCOH");
   }
-  if (!finish(fail, quiet)) return false;
-  jobBufferTakes(job, job_);
+  if (header.COID != 0) writeTotals(totals, fail);
+  if (!finish(fail, quiet, "deleted")) return false;
+  totals.bufferTakes();
   return true;
 }
 
@@ -623,7 +645,7 @@ bool RestoreChangeOrderLines(std::int32_t coid, const std::vector<JCCOD_Record>&
     db::ADD(JCACTCO);
     written(" Inserting JCActCO", fail);
   }
-  return finish(fail, false);
+  return finish(fail, false, "restored");
 }
 
 }  // namespace tlyjc

@@ -42,6 +42,9 @@ struct ChangeOrderState {
   rt::Decimal approved;
   std::int32_t phaseId = 0;
   std::vector<ChangeOrderEffectLine> lines;
+  // The header row's version as read (-1: not read from the row). A save
+  // from this state writes only while the row still has it.
+  std::int64_t version = -1;
 };
 
 struct BudgetDelta {
@@ -67,8 +70,8 @@ ChangeOrderEffect NetEffect(const ChangeOrderState& before, const ChangeOrderSta
 // four characters after them (type and group).
 std::string BudgetLineRecordId(std::string_view jobId, std::string_view lineCostCode, int costCodeLength);
 
-// The change order `coid` as stored (header and lines), with its effect:
-// `status` stays blank when the header row is missing.
+// The change order `coid` as stored now (header, its version and lines),
+// with its effect: `status` stays blank when the header row is missing.
 ChangeOrderState StoredChangeOrder(std::int32_t coid);
 // The lines of change order `coid` as stored, with the header's status,
 // approved amount and phase from the JCCOH buffer.
@@ -110,13 +113,18 @@ struct ChangeOrderSave {
 
 // Writes, in one transaction: the budget lines, the billing phases, the
 // lines' change-order number, the draw lines, the JCCOH buffer as the header
-// row, the log rows and the job row's current contract and budget-change
-// total as deltas; the JCHEADER buffer then takes the job row's new totals
-// and version (db::takeRowFields), so the job form's save keeps them. A
-// budget line or phase that is not on file is skipped with its part of the
-// job's totals. On any failure everything is rolled back, the message is
-// shown and the buffers are as they were; a transaction that cannot start
-// in 5 seconds writes nothing and says so. Answers whether it was saved.
+// row, the log rows and the job's totals (JobTotals: the current contract
+// and budget-change total as deltas, the total budget summed again); the
+// JCHEADER buffer then takes the job row's new totals and version, so the
+// job form's save keeps them. The effect is the one of `save.before` taken
+// back and the lines as stored now applied; a header another station saved
+// since `save.before` was read (its version moved) is not saved over: error
+// 89, nothing written. A budget line or phase that is not on file is
+// skipped with its part of the job's totals; a figure its field cannot hold
+// is refused, naming the job and the line. On any failure everything is
+// rolled back, the message is shown and the buffers are as they were; a
+// transaction that cannot start in 5 seconds writes nothing and says so.
+// Answers whether it was saved.
 bool SaveChangeOrder(const ChangeOrderSave& save);
 
 // Takes back the stored effect of change order `coid` and deletes it with its

@@ -3,6 +3,7 @@
 // OK applies what the change order now does to the job, taking back what it
 // did when the form opened, in one transaction (ChangeOrderEffect.h).
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "data/Globals.h"
 #include "data/tables/AllTables.h"
 #include "db/File.h"
+#include "db/ReadFailure.h"
 #include "frame/CallByName.h"
 #include "frame/HandOver.h"
 #include "frame/MessageBox.h"
@@ -26,6 +28,7 @@
 #include "tables/codes/ChangeOrderAttachments.h"
 #include "tables/codes/ChangeOrderEffect.h"
 #include "tables/codes/ChangeOrderForms.h"
+#include "tables/codes/JobTotals.h"
 #include "tables/codes/ReservedRecord.h"
 #include "tables/jobaux/AuxWindow.h"
 #include "ui/Events.h"
@@ -77,11 +80,21 @@ class HeaderForm : public AuxWindow {
                          : "View Record");
     coid_ = JCCOH.COID;
     readSettings();
-    // What the change order had applied when the form opened, and its lines
-    // as stored, so Cancel can put back what the line form stored since.
-    if (Request == classlib::ChangeRecord) before_ = StoredChangeOrder(coid_);
+    // What the change order had applied when the form opened (a new one's
+    // reserved row applies nothing) with the header's version, so OK saves
+    // only over the change order as read; and its lines as stored, so Cancel
+    // can put back what the line form stored since.
+    const db::ReadMark reads = db::readMark();
+    if (Request != classlib::ViewRecord) before_ = StoredChangeOrder(coid_);
     keptLines_ = StoredLines(coid_);
     keptDelays_ = StoredDelays(keptLines_);
+    if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads)) {
+      // Saved against a part of its lines, or cancelled back to them, the
+      // change order would lose the rest: the form does not open.
+      rt::restoreError(f->error);
+      Access_JCCOH.Errors()->ThrowFile("Reading", f->table);
+      return Notify;
+    }
     FillSnapshotQueue(coid_, before_);
     opening_ = CurrentHeaderValues();
     openingContract_ = JCH.CurrentContract.value();
@@ -200,9 +213,16 @@ class HeaderForm : public AuxWindow {
   // OK: everything the change order now does, in one transaction.
   int Save(bool insert) {
     if (JCH.ChangeOrdersInPhase == 1) JCCOH.PhaseID = chosenPhaseId();
-    JCCOH.NewContractSum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
-                                          JCH.OriginalContract.value(), JCCOH.Status.view(),
-                                          JCCOH.ApprovedAmt.value());
+    const rt::Decimal sum = NewContractSum(JCCOH.JobID.view(), JCCOH.COID, JCCOH.OriginationDate,
+                                           JCH.OriginalContract.value(), JCCOH.Status.view(),
+                                           JCCOH.ApprovedAmt.value());
+    if (!decltype(JCCOH.NewContractSum)::holds(sum)) {
+      ShowMessage({TooLargeForItsField("Job " + JCCOH.JobID.clip() + ", change order " + JCCOH.ChangeOrderID.clip(),
+                                       "new contract sum", sum),
+                   "", MessageIcon::Exclamation});
+      return Notify;
+    }
+    JCCOH.NewContractSum = sum;
     JCCOH.Memo = MarkBlankLines(std::string(JCCOH.Memo.view()), 2000);
     ChangeOrderSave save;
     save.before = before_;

@@ -20,6 +20,7 @@
 #include "siblings/MiscProcedures.h"
 #include "tables/codes/BudgetLine.h"
 #include "tables/codes/FieldLookup.h"
+#include "tables/codes/JobTotals.h"
 #include "ui/Dialogs.h"
 #include "ui/Events.h"
 
@@ -80,7 +81,10 @@ class LineFile : public classlib::RecordFile {
   bool primedAtOnce() const override { return false; }
   int insert() override;
   int update() override;
-  int remove() override { return Relate_JCCOST.Delete(0); }
+  int remove() override {
+    const std::string job = JCC.JobID.clip();
+    return WithJobTotals(job, [] { return Relate_JCCOST.Delete(0); });
+  }
   int reload() override {
     db::CLEAR(JCCOST);
     return Benign;

@@ -51,9 +51,11 @@ std::vector<std::int32_t> JobBudgetLineIds(const std::string& job, const std::fu
   return ids;
 }
 
-bool RewriteBudgetLines(const std::vector<std::int32_t>& ids, const std::function<void(std::size_t)>& change) {
+bool RewriteBudgetLines(const std::string& job, const std::vector<std::int32_t>& ids,
+                        const std::function<void(std::size_t)>& change) {
   JobBatch batch({&JCCOST});
   if (!batch.ok()) return false;
+  batch.keepsTotalsOf(job);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (!fetchLine(ids[i])) return batch.fail(" Getting JCCost");
     change(i);
@@ -75,6 +77,7 @@ bool RemoveStrayBudgetRows(const std::string& job) {
   if (stray.empty() && !zero) return true;
   JobBatch batch({&JCCOST});
   if (!batch.ok()) return false;
+  batch.keepsTotalsOf(job);
   if (zero) stray.push_back(0);
   for (std::int32_t id : stray) {
     if (!fetchLine(id)) {
@@ -96,6 +99,7 @@ bool DeleteBudgetLine() {
   const std::string job = JCC.JobID.clip(), mask = JCC.EntryMask.clip();
   JobBatch batch({&JCCOST, &NOTES, &USERLOG});
   if (!batch.ok()) return false;
+  batch.keepsTotalsOf(job);
   std::vector<std::uint32_t> notes;
   CLEAR(NOTE);
   NOTE.FileName = "JCCost";
@@ -128,7 +132,7 @@ int SetAllBudgetLinesActive(const std::string& job, bool active) {
   const std::uint8_t from = active ? 1 : 0;
   const std::vector<std::int32_t> ids = JobBudgetLineIds(job, [from] { return JCC.Inactive == from; });
   if (ids.empty()) return 0;
-  return RewriteBudgetLines(ids, [active](std::size_t) { JCC.Inactive = active ? 0 : 1; }) ? static_cast<int>(ids.size())
+  return RewriteBudgetLines(job, ids, [active](std::size_t) { JCC.Inactive = active ? 0 : 1; }) ? static_cast<int>(ids.size())
                                                                                              : -1;
 }
 
@@ -190,7 +194,7 @@ bool RecalculateChangeOrders(const std::string& job, const rt::Decimal& original
     rt::clearError();
     revisions.emplace_back(amount, units);
   }
-  const bool written = RewriteBudgetLines(ids, [&revisions](std::size_t i) {
+  const bool written = RewriteBudgetLines(job, ids, [&revisions](std::size_t i) {
     const auto& [amount, units] = revisions[i];
     JCC.ChangeOrders = amount;
     JCC.ChangeOrderUnits = units;

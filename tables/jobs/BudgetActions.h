@@ -30,9 +30,10 @@ bool DeleteBudgetLine();
 // chooses with the line in the JCC buffer; every line without a pick.
 std::vector<std::int32_t> JobBudgetLineIds(const std::string& job, const std::function<bool()>& pick = {});
 // Each line read, changed by `change` (given its index in `ids`) in the JCC
-// buffer and written back, in one transaction; a failed read or write is
-// shown and everything rolls back.
-bool RewriteBudgetLines(const std::vector<std::int32_t>& ids, const std::function<void(std::size_t)>& change);
+// buffer and written back, with the job's totals (JobTotals), in one
+// transaction; a failed read or write is shown and everything rolls back.
+bool RewriteBudgetLines(const std::string& job, const std::vector<std::int32_t>& ids,
+                        const std::function<void(std::size_t)>& change);
 
 // Activate All (true) or Deactivate All: answers how many lines changed, -1
 // when nothing was written.

@@ -1,5 +1,7 @@
 #include "tables/jobs/JobBatch.h"
 
+#include <optional>
+
 #include "frame/MessageBox.h"
 #include "rt/Errors.h"
 
@@ -37,6 +39,23 @@ bool JobBatch::fail(const std::string& operation) {
 
 bool JobBatch::commit() {
   if (!open_) return false;
+  if (totals_ && !totals_->write()) {
+    const std::string failure = totals_->failure();
+    rt::clearError();
+    db::ROLLBACK();
+    open_ = false;
+    ShowMessage({failure, "", MessageIcon::Exclamation});
+    return false;
+  }
+  if (const std::optional<db::ReadFailure> f = db::readFailureSince(reads_)) {
+    // Rows the batch could not read are rows it wrote wrong or left out.
+    db::ROLLBACK();
+    open_ = false;
+    rt::restoreError(f->error);
+    ShowMessage({rt::errorSummary() + " Reading " + f->table, "", MessageIcon::Exclamation});
+    rt::clearError();
+    return false;
+  }
   open_ = false;
   db::COMMIT();
   if (rt::ERRORCODE()) {
@@ -44,6 +63,7 @@ bool JobBatch::commit() {
     rt::clearError();
     return false;
   }
+  if (totals_) totals_->bufferTakes();
   return true;
 }
 

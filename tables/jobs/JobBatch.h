@@ -2,11 +2,16 @@
 // One transaction around a batch of writes of the job form: begun at once,
 // committed by commit(), rolled back by fail() (which shows the runtime's
 // error with the operation and table) and by the destructor when neither ran.
-// A batch that cannot begin shows why and does nothing.
+// A batch that cannot begin shows why and does nothing; one during which a
+// read failed (whatever the reader made of it) is not committed either: it
+// shows what could not be read and why, and rolls back.
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "db/File.h"
+#include "db/ReadFailure.h"
+#include "tables/codes/JobTotals.h"
 
 namespace tlyjc::jobs {
 
@@ -23,10 +28,16 @@ class JobBatch {
   bool failed(const char* operation);
   // Shows the error and rolls back.
   bool fail(const std::string& operation);
+  // The job whose budget lines the batch writes: its totals (JobTotals) are
+  // written by commit() before the COMMIT, and the job form's buffer takes
+  // them after it.
+  void keepsTotalsOf(const std::string& job) { totals_ = std::make_unique<JobTotals>(job); }
   bool commit();
 
  private:
   bool open_ = false;
+  db::ReadMark reads_ = db::readMark();
+  std::unique_ptr<JobTotals> totals_;
 };
 
 }  // namespace tlyjc::jobs

@@ -1,5 +1,7 @@
 // The job form: the checks before saving, the prompts, the log rows, the opening values.
 #include "tables/jobs/JobForm.h"
+#include "tables/codes/JobTotals.h"
+#include "rt/Strings.h"
 
 namespace tlyjc::jobs {
 
@@ -192,7 +194,6 @@ void JobForm::writePrompts() {
 void JobForm::prepareRecord() {
   writePrompts();
   BuildManagerLists();
-  JCH.TotalBudget = totalBudget();
   const std::string job = JCH.JobID.clip();
   CLEAR(IMG);
   IMG.Type = "JCHeader";
@@ -214,10 +215,12 @@ void JobForm::prepareRecord() {
   savedMark_ = 1;
 }
 
-rt::Decimal JobForm::totalBudget() {
-  BudgetFigures f;
-  ReadBudgetFigures(jobId(), f);
-  return f.current;
+// Inside the save's transaction, so the sum is of the lines as stored now:
+// a read that fails keeps the total the form has.
+void JobForm::takeTotalBudget() {
+  rt::Decimal total;
+  if (JobTotalBudget(jobId(), total)) JCH.TotalBudget = total;
+  rt::clearError();
 }
 
 void JobForm::log(const std::string& text) {
@@ -226,7 +229,7 @@ void JobForm::log(const std::string& text) {
   ULG.Date = rt::TODAY();
   ULG.Time = rt::CLOCK();
   ULG.Area = "JC Job Setup";
-  ULG.Description = text.size() > 100 ? text.substr(0, 100) : text;
+  ULG.Description = text.size() > 100 ? rt::SUB(text, 1, 100) : text;
   if (Access_USERLOG.TryInsert() != db::Level::Benign) {
     ShowMessage({rt::ERROR() + " Inserting UserLog", "", MessageIcon::Exclamation});
     rt::clearError();

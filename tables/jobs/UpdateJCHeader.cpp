@@ -118,6 +118,7 @@ int JobForm::Init() {
   setUpListFigures();
   setTitle();
   designed_ = window->at;
+  setLeastSize();
   Open();
   afterOpen();
   return rv;
@@ -222,6 +223,7 @@ int JobForm::TakeCompleted() {
   db::LOGOUT(5, JCHEADER, USERLOG);
   const bool own = rt::ERRORCODE() == 0;
   rt::clearError();
+  takeTotalBudget();
   writeLogRows();
   const bool wasInsert = Request == classlib::InsertRecord;
   if (wasInsert) JCH.AddingStation = "";

@@ -329,3 +329,66 @@ TEST_P(DbTest, FieldWriterCheckedRefusesARowChangedSinceItWasRead) {
   EXPECT_EQ(one.write({rt::Value(std::string("J1"))}, {rt::Value(std::string("x"))}, read[0].second), -1);
   EXPECT_EQ(rt::ERRORCODE(), rt::kRecordChanged);
 }
+
+// A computed value its field cannot hold is refused on both backends, never
+// stored past the field's 15 digits or clamped: 18,000,000,000,000.00 in a
+// DECIMAL(15,2). Alone, or queued in a batch inside a transaction (whose
+// COMMIT then refuses too), nothing is written.
+TEST_P(DbTest, FieldWriterRefusesADecimalItsFieldCannotHold) {
+  OPEN(TSTJOB);
+  addJob("J1", "First");
+  addJob("J2", "Second");
+  const rt::Value tooLarge(rt::Decimal::fromRaw(1800000000000000LL, 2));
+  FieldWriter alone(TJ_KEYJOBID, {"Contract"});
+  EXPECT_EQ(alone.write({rt::Value(std::string("J1"))}, {tooLarge}), -1);
+  EXPECT_EQ(rt::ERRORCODE(), rt::kInvalidData);
+  EXPECT_EQ(rt::ERROR(), "Contract cannot hold 18000000000000.00");
+  // The largest value it holds goes in.
+  EXPECT_EQ(alone.write({rt::Value(std::string("J2"))}, {rt::Value(rt::Decimal::fromRaw(999999999999999LL, 2))}), 1);
+  LOGOUT(5, TSTJOB);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  {
+    FieldWriter batch(TJ_KEYJOBID, {"Contract"}, 100);
+    EXPECT_EQ(batch.write({rt::Value(std::string("J2"))}, {rt::Value(rt::Decimal(5))}), 1);
+    EXPECT_EQ(batch.write({rt::Value(std::string("J1"))}, {tooLarge}), -1);
+    EXPECT_EQ(batch.failedRow(), 1u);
+    EXPECT_FALSE(batch.flush());
+  }
+  ROLLBACK();
+  readJob("J1");
+  EXPECT_EQ(TJ.Contract.value().toString(), "0.00");
+  readJob("J2");
+  EXPECT_EQ(TJ.Contract.value().toString(), "9999999999999.99");
+}
+
+// While a walk is open, a company file's reads on the connection see the
+// walk's snapshot: a row another station committed since reads as it was.
+// db::latestReads parks the walk, the next read sees the commit, and the
+// walk goes on where it stood. A server reads the commit either way.
+TEST_P(DbTest, LatestReadsSeeWhatAnotherStationCommittedWhileAWalkIsOpen) {
+  OPEN(TSTJOB);
+  OPEN(TSTJOBALIAS);
+  addJob("J1", "First");
+  addJob("J2", "Second");
+  addJob("J3", "Third");
+  CLEAR(TJ);
+  SET(TJ_KEYJOBID, TJ_KEYJOBID);
+  NEXT(TSTJOB);
+  ASSERT_EQ(TJ.JobID.clip(), "J1");
+  renameElsewhere("J3", "Renamed");
+  auto nameOf = [](const char* id) {
+    CLEAR(TJA);
+    TJA.JobID = id;
+    GET(TSTJOBALIAS, TJA_KEYJOBID);
+    return TJA.Name.clip();
+  };
+  if (!server()) {
+    EXPECT_EQ(nameOf("J3"), "Third") << "the open walk's snapshot";
+  }
+  latestReads();
+  EXPECT_EQ(nameOf("J3"), "Renamed");
+  NEXT(TSTJOB);
+  EXPECT_EQ(TJ.JobID.clip(), "J2");
+  NEXT(TSTJOB);
+  EXPECT_EQ(TJ.Name.clip(), "Renamed");
+}

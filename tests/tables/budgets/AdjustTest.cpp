@@ -2,10 +2,13 @@
 // an import value, refused percentages and the all-or-nothing run.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "BudgetsFixture.h"
 #include "tables/budgets/Adjust.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
+#include "support/FailingReads.h"
 #include "support/HelpPages.h"
 
 extern "C" void ADJUSTBUDGETS();
@@ -109,6 +112,82 @@ TEST_F(Adjust, InPlaceRefusesAPercentageThatDoesNotFit) {
   EXPECT_EQ(figures("0100L"), "0.00/100.00/150.00/10.00");
 }
 
+// The budgets a percentage gives are checked against their 15.2 fields
+// before any is written: 9,000,000,000,000.00 at 200 % is
+// 18,000,000,000,000.00, which no such field holds. Nothing is written, and
+// the message names the job and the line.
+TEST_F(Adjust, BudgetsTheirFieldsCannotHoldAreRefusedNamingJobAndLine) {
+  addLine("J1", "0400", 'G', "", "1.00", "9000000000000.00");
+  ui::Script s;
+  s.window("ADJUSTBUDGETGLOBAL$WINDOW")
+      .type("?MOD:ADJUSTMENTPERCENT", "200")
+      .press("?PROCEED")
+      .answer(1, "Job J1, cost code 0400G: the adjusted budget 18,000,000,000,000.00 is too large for its field.")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(ADJUSTBUDGETGLOBAL);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(d.messages().size(), 1u) << "no \"Process Complete\"";
+  EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+  EXPECT_EQ(figures("0400G"), "0.00/1.00/1.00/0.00");
+  // In place: 9,000,000,000,000.00 at 150 % is 13,500,000,000,000.00.
+  ui::Script inPlace;
+  inPlace.window("Adjust Imported Cost Code Budgets")
+      .choose("?LIST", 4)
+      .press("?CHANGE")
+      .editType("?LIST", "150")
+      .editKey("?LIST", ui::Key::Enter)
+      .answer(1, "Job J1, cost code 0400G: the original budget 13,500,000,000,000.00 is too large for its field.")
+      .editKey("?LIST", ui::Key::Esc)
+      .press("?CLOSE");
+  ui::HeadlessDriver d2(inPlace);
+  tlytest::fromMenu(ADJUSTBUDGETS);
+  EXPECT_TRUE(d2.ok()) << d2.report();
+  EXPECT_EQ(figures("0400G"), "0.00/1.00/1.00/0.00");
+}
+
+// The job's total budget follows what the adjustment wrote, in its
+// transaction: 505.00 + 0.51 + 300.00 = 805.51 after 50.50 %.
+TEST_F(Adjust, TheJobsTotalBudgetFollowsTheAdjustedLines) {
+  EXPECT_TRUE(tlyjc::budgets::AdjustAllCodes("J1", money("50.50")));
+  db::CLEAR(JCH);
+  JCH.JobID = "J1";
+  db::GET(JCHEADER, JCH_KEYJOBID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(rt::Decimal(JCH.TotalBudget).toString(), "805.51");
+}
+
+// Another station saves 0100L (current 999.00) while its percentage is being
+// edited in place; the adjustment computed from the row as read is not saved
+// over it: the user is told and B's figures stand.
+TEST_F(Adjust, InPlaceAdjustmentOfALineSavedElsewhereIsNotSavedOver) {
+  ui::Script s;
+  s.window("Adjust Imported Cost Code Budgets")
+      .choose("?LIST", 1)
+      .press("?CHANGE")
+      .editType("?LIST", "75")
+      .call([](ui::Window&) {
+        std::thread b([] {
+          db::OPEN(JCCOST);
+          ASSERT_TRUE(line("J1", "0100L"));
+          JCC.CurrentBudget = money("999.00");
+          db::PUT(JCCOST);
+          EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+          db::CLOSE(JCCOST);
+          db::Connection::closeThread();
+        });
+        b.join();
+      })
+      .editKey("?LIST", ui::Key::Enter)
+      .answer(1, "Record Was Not Updated")
+      .editKey("?LIST", ui::Key::Esc)
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(ADJUSTBUDGETS);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(figures("0100L"), "0.00/900.00/999.00/0.00");
+}
+
 TEST_F(Adjust, AFailedWriteMidwayLeavesEveryLineAsItWas) {
   refuseAfter("JCCOST", "UPDATE", 1);
   ui::Script s;
@@ -117,6 +196,33 @@ TEST_F(Adjust, AFailedWriteMidwayLeavesEveryLineAsItWas) {
   EXPECT_FALSE(tlyjc::budgets::AdjustAllCodes("J1", money("75")));
   EXPECT_TRUE(d.ok()) << d.report();
   EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+}
+
+// The job's lines damaged under the run, at the first of them or after
+// some: Adjust All Codes changes no line and says which table it could not
+// read and why, and its window stays for another try.
+TEST_F(Adjust, AllCodesOverLinesThatCannotBeReadChangesNothingAndSaysWhy) {
+  for (const std::uint64_t after : {0u, 1u}) {
+    SCOPED_TRACE(after);
+    ui::Script s;
+    s.window("ADJUSTBUDGETGLOBAL$WINDOW")
+        .type("?MOD:ADJUSTMENTPERCENT", "50.50")
+        .call([after](ui::Window&) { db::failReads("JCCOST", {.after = after}); })
+        .press("?PROCEED")
+        .answer(1, "Reading JCCost")
+        .call([](ui::Window&) { db::clearReadFaults(); })
+        .press("?CANCEL");
+    ui::HeadlessDriver d(s);
+    tlytest::fromMenu(ADJUSTBUDGETGLOBAL);
+    db::clearReadFaults();
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].title, "Process Not Completed");
+    EXPECT_EQ(d.messages()[0].text,
+              tlytest::kDamagedPage + " (11) Reading JCCost (job J1)\n\nNothing was changed.");
+    EXPECT_EQ(figures("0100L"), "0.00/900.00/950.00/0.00");
+    EXPECT_EQ(figures("0200M"), "0.00/20.00/20.00/0.00");
+  }
 }
 
 TEST_F(Adjust, AHeldCompanyChangesNothing) {

@@ -5,6 +5,7 @@
 
 #include "BudgetsFixture.h"
 #include "tables/budgets/Duplicate.h"
+#include "support/FailingReads.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void DUPLICATECODES();
@@ -123,6 +124,45 @@ TEST_F(Duplicate, CopiesTheGroupAlreadyHoldsAreSkippedAndNamed) {
       .press("?CLOSE");
   run(s);
   EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0100LA", "0200MA", "0300SA"}));
+}
+
+// A line damaged under the run: nothing is copied and the run says which
+// table it could not read and why, never that the line went meanwhile or
+// is no copy to make.
+TEST_F(Duplicate, ALineThatCannotBeReadCopiesNothingAndSaysWhy) {
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .type("?TARGETGROUP", "B")
+      .call([](ui::Window&) { db::failReads("JCCOST", {.after = 1, .stays = true}); })
+      .press("?PROCEED")
+      .answer("&Keep Amount")
+      .answer(1, "Reading JCCost")
+      .call([](ui::Window&) { db::clearReadFaults(); })
+      .press("?CLOSE");
+  run(s);
+  db::clearReadFaults();
+  EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0200MA", "0300SA"}));
+}
+
+// "Duplicate All Budgets" moves the lines across from the last to the first
+// and copies them in that order: of two lines whose copies into group B are
+// one record (0100L and 0100LA both give 0100LB), the later cost code,
+// 0100LA (400.00), is copied and 0100L is named as not copied.
+TEST_F(Duplicate, OfTwoLinesGivingOneCopyTheLaterCostCodeIsCopied) {
+  addLine("J1", "0100", 'L', "A", "400.00");
+  ui::Script s;
+  s.window("Duplicate Cost Code Budgets")
+      .type("?TARGETGROUP", "B")
+      .press("?PROCEED")
+      .answer("&Keep Amount")
+      .answer(1, "The process has been completed, 3 new\nbudget codes have been created.\n\nThese budgets were not "
+                 "copied, the group already has them:\n   0100L\n")
+      .press("?CLOSE");
+  run(s);
+  EXPECT_EQ(masks("J1"),
+            (std::vector<std::string>{"0100L", "0100LA", "0100LB", "0200MA", "0200MB", "0300SA", "0300SB"}));
+  ASSERT_TRUE(line("J1", "0100LB"));
+  EXPECT_EQ(rt::Decimal(JCC.CurrentBudget).toString(), "400.00");
 }
 
 TEST_F(Duplicate, AFailedInsertMidwayAddsNothing) {

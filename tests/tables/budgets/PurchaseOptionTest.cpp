@@ -4,6 +4,8 @@
 
 #include "BudgetsFixture.h"
 #include "tables/budgets/PurchaseOption.h"
+#include "db/ErrorClass.h"
+#include "support/FailingReads.h"
 #include "ui/HeadlessDriver.h"
 
 extern "C" void IMPORTPURCHASEOPTION();
@@ -56,12 +58,23 @@ class PurchaseOption : public budgettest::BudgetCompany {
     rt::clearError();
     return n;
   }
+  // Current contract / budget-change total / total budget of J1's row.
+  static std::string jobTotals() {
+    db::CLEAR(JCH1);
+    JCH1.JobID = "J1";
+    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+    if (rt::ERRORCODE()) return "missing";
+    return rt::Decimal(JCH1.CurrentContract).toString() + "/" + rt::Decimal(JCH1.ChangeOrderBudgetTotal).toString() +
+           "/" + rt::Decimal(JCH1.TotalBudget).toString();
+  }
   std::int32_t coid = 0;
 };
 
 TEST_F(PurchaseOption, TheListMarksCodesNotBudgetedAndTotalsTheItems) {
   rt::Decimal total;
-  const auto lines = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  const auto read = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  ASSERT_TRUE(read);
+  const auto& lines = *read;
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_FALSE(lines[0].notBudgeted);
   EXPECT_EQ(lines[0].costCode, "0100L");
@@ -97,6 +110,9 @@ TEST_F(PurchaseOption, WayCMakesAnApprovedChangeOrder) {
   for (db::NEXT(JCCOD); !rt::ERRORCODE() && JCCOD.COID == JCCOH.COID; db::NEXT(JCCOD))
     details.push_back(JCCOD.CostCode.clip() + "|" + JCCOD.CostType.clip());
   EXPECT_EQ(details, (std::vector<std::string>{"0100L|", "0200M|"}));
+  // The approved change order in the job's totals: contract 0 + 2,000.00,
+  // budget changes 0 + 1,500.00, lines 1,200.00 + 500.00.
+  EXPECT_EQ(jobTotals(), "2000.00/1500.00/1700.00");
 }
 
 TEST_F(PurchaseOption, WayNRaisesOriginalBudgetsWithoutAChangeOrder) {
@@ -108,6 +124,7 @@ TEST_F(PurchaseOption, WayNRaisesOriginalBudgetsWithoutAChangeOrder) {
   EXPECT_EQ(figures("0100L"), "1200.00/0.00/1200.00/10.0000");
   EXPECT_EQ(figures("0200M"), "500.00/0.00/500.00/0.0000");
   EXPECT_EQ(changeOrders(), 0);
+  EXPECT_EQ(jobTotals(), "0.00/0.00/1700.00") << "no change order: the contract stays";
 }
 
 TEST_F(PurchaseOption, OnlyTheBlankGroupLineIsMatched) {
@@ -137,6 +154,36 @@ TEST_F(PurchaseOption, AFailedWriteMidwayLeavesNoChangeOrderAndNoBudget) {
   ui::HeadlessDriver d(s);
   EXPECT_FALSE(tlyjc::budgets::InsertPurchaseOption(coid, 'C', "J1"));
   EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(changeOrders(), 0);
+  EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
+}
+
+// Items that cannot be read (a damaged page): the option's window does not
+// open, and an insert writes no change order and no budget, saying which
+// table and why. Before, the option went in without the items it could not
+// read.
+TEST_F(PurchaseOption, ItemsThatCannotBeReadInsertNothingAndSayWhy) {
+  {
+    tlytest::FailingReads damaged("JCCOD", {.after = 1});
+    ui::Script s;
+    s.answer(1, "Nothing was changed.");
+    ui::HeadlessDriver d(s);
+    EXPECT_FALSE(tlyjc::budgets::InsertPurchaseOption(coid, 'C', "J1"));
+    EXPECT_TRUE(d.ok()) << d.report();
+    ASSERT_EQ(d.messages().size(), 1u);
+    EXPECT_EQ(d.messages()[0].text, tlytest::kDamagedPage + " (11) Reading JCCOD (option " + std::to_string(coid) +
+                                        ")\n\nNothing was changed.");
+  }
+  {
+    tlytest::FailingReads damaged("JCCOD");
+    db::ERRORCLASS::recorded(true);
+    ui::HeadlessDriver d;
+    tlytest::fromMenu(IMPORTPURCHASEOPTION);
+    EXPECT_TRUE(d.windowsOpened().empty()) << d.windowsOpened().front();
+    const auto told = db::ERRORCLASS::recorded();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "File System Error Reading JCCOD");
+  }
   EXPECT_EQ(changeOrders(), 0);
   EXPECT_EQ(figures("0100L"), "200.00/0.00/200.00/0.0000");
 }
@@ -180,7 +227,9 @@ TEST_F(PurchaseOption, ItemsOfOneLineAreSummedIntoIt) {
 
 TEST_F(PurchaseOption, ALineChangedByAnotherStationAfterTheListingKeepsThatChange) {
   rt::Decimal total;
-  ASSERT_FALSE(tlyjc::budgets::PurchaseOptionLines(coid, "J1", total)[0].notBudgeted);
+  const auto lines = tlyjc::budgets::PurchaseOptionLines(coid, "J1", total);
+  ASSERT_TRUE(lines);
+  ASSERT_FALSE((*lines)[0].notBudgeted);
   otherStationWrites(companyFile,
                      "UPDATE JCCOST SET CurrentBudget = CurrentBudget + 10000, tly_ver = tly_ver + 1 WHERE EntryMask = '0100L'");
   ASSERT_TRUE(tlyjc::budgets::InsertPurchaseOption(coid, 'N', "J1"));

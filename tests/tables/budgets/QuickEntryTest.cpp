@@ -3,8 +3,12 @@
 // lines, deletes and the log row.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include "BudgetsFixture.h"
 #include "frame/HandOver.h"
+#include "support/ServerCompany.h"
 #include "tables/budgets/QuickEntry.h"
 #include "ui/Events.h"
 #include "ui/HeadlessDriver.h"
@@ -194,6 +198,67 @@ TEST_F(QuickEntry, LinesWithPostedCostStayAndOthersGoWithTheirActivityLinks) {
 TEST(QuickEntryLog, TheAmountIsWrittenWithCommasAndItsSign) {
   EXPECT_EQ(tlyjc::budgets::QuickEntryLogText("J1        ", "0100L", money("-1234567.5")),
             "Quick Budget Entry: Job J1, Cost Code 0100L, Current Budget: -1,234,567.50");
+}
+
+// Two stations: B adds line 0100L while A's detail window is open on code
+// 0100 with the list of the job's lines showing; A's OK finds B's line, says
+// so and adds nothing, on a file (whose open list keeps a read snapshot) and
+// on the server alike.
+class QuickEntryStations : public QuickEntry, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  std::string location() override {
+    if (GetParam() == tlytest::Backend::File) return QuickEntry::location();
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    return schema_->location();
+  }
+  void TearDown() override {
+    QuickEntry::TearDown();
+    schema_.reset();
+  }
+  // Station B, on its own thread and connection.
+  static void lineAddedElsewhere() {
+    std::thread b([] {
+      db::OPEN(JCCOST);
+      Access_JCCOST.PrimeRecord();
+      JCC.JobID = "J1";
+      JCC.CostCode = "0100";
+      JCC.CostType = "L";
+      JCC.EntryMask = "0100L";
+      JCC.RecordID = "J1        0100      L   ";
+      JCC.CurrentBudget = money("777.00");
+      EXPECT_EQ(Access_JCCOST.Insert(), 0) << rt::ERROR();
+      db::CLOSE(JCCOST);
+      db::Connection::closeThread();
+    });
+    b.join();
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, QuickEntryStations,
+                         ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+TEST_P(QuickEntryStations, ALineAnotherStationAddedMeanwhileIsNotAddedAgain) {
+  addLine("J1", "0900", 'G', "", "10.00");  // the job's list shows a line
+  ui::Script s;
+  s.window("Quick Budget Entry")
+      .doubleClick("?DICTIONARY", 1)
+      .answer("&No", "Automatically Assign Department Segment?")
+      .window("QUICKBUDGETENTRYDETAIL$WINDOW")
+      .key(ui::Key::Pad1, "?MOD:COSTTYPE")
+      .type("?MOD:BUDGET", "1250")
+      .call([](ui::Window&) { lineAddedElsewhere(); })
+      .press("?OK")
+      .answer(1, "A budget for cost code 0100L has already been")
+      .press("?CANCEL")
+      .press("?CLOSE");
+  ui::HeadlessDriver d(s);
+  tlytest::fromMenu(QUICKBUDGETENTRY);
+  EXPECT_TRUE(d.ok()) << d.report();
+  EXPECT_EQ(masks("J1"), (std::vector<std::string>{"0100L", "0900G"}));
+  ASSERT_TRUE(line("J1", "0100L"));
+  EXPECT_EQ(rt::Decimal(JCC.CurrentBudget).toString(), "777.00") << "B's line stands";
 }
 
 }  // namespace

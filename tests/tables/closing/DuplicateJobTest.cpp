@@ -153,6 +153,18 @@ TEST_F(Duplication, BudgetOptionsIncludeAndOverwrite) {
   }
 }
 
+// The lines copied in make the job's total budget, on its row and in the job
+// form's buffer: 150.00 + 250.00 of the source's current budgets.
+TEST_F(Duplication, TheJobsTotalBudgetIsItsCopiedLines) {
+  DuplicateChoices c;
+  c.costCodes = true;
+  c.budgets = true;
+  c.budgetOption = 'S';
+  ASSERT_TRUE(copy(c));
+  EXPECT_EQ(rt::Decimal(JCH.TotalBudget).toString(), "400.00");
+  EXPECT_EQ(count("JCHEADER", "JobID='NEW' AND TotalBudget=40000"), 1);
+}
+
 TEST_F(Duplication, ConfirmEachLineAndYesToAll) {
   line("SRC", "0300", "L", 1, 1);
   std::vector<std::string> asked;

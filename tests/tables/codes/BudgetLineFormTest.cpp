@@ -168,6 +168,78 @@ TEST_F(LineForm, ALineWithPostingsKeepsItsKey) {
   }
 }
 
+// What the user typed and saw in the unit name on OK is what the line keeps:
+// the entry shares its field with the subcontract grid's (hidden) one and
+// the piecework rate's unit, and none of those may write its old text back.
+TEST_F(LineForm, TheUnitNameTypedIsTheUnitNameStored) {
+  struct Case {
+    const char* name;
+    char type;
+    const char* unitEntry;  // the entry the line's type shows
+    bool retypedAfterAmount;
+  } cases[] = {
+      {"labor line changed", 'L', "?JCC:UNITNAME", false},
+      {"labor line, unit typed again after the amount", 'L', "?JCC:UNITNAME", true},
+      {"subcontract line changed", 'S', "?JCC:UNITNAME:2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::EMPTY(JCCOST);
+    Access_JCCOST.PrimeRecord();
+    JCC.JobID = "J-1";
+    JCC.CostCode = "0100";
+    JCC.CostType = std::string(1, c.type);
+    JCC.ControlAccount = "5000";
+    JCC.UnitName = "ls";
+    JCC.CurrentBudget = 100;
+    tlyjc::RebuildLineIds();
+    db::ADD(JCCOST);
+    const std::string recordId(JCC.RecordID.view());
+    const char* amount = c.type == 'S' ? "?JCC:CURRENTBUDGET:2" : "?JCC:CURRENTBUDGET";
+    ui::Script s;
+    s.window("Changing a Cost Code Budget").type(c.unitEntry, c.retypedAfterAmount ? "ea" : "each");
+    if (c.retypedAfterAmount) s.type(amount, "250.00").type(c.unitEntry, "each");
+    s.expect(c.unitEntry, "each").press("?OK");
+    ui::HeadlessDriver d(s);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = recordId;
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    classlib::RequestGlobal() = classlib::ChangeRecord;
+    tlytest::fromCaller(UPDATEJCCOST, {&JCCOST});
+    EXPECT_TRUE(d.ok()) << d.report();
+    db::CLEAR(JCCOST);
+    JCC.RecordID = recordId;
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    EXPECT_EQ(JCC.UnitName.clip(), "each");
+    EXPECT_EQ(rt::Decimal(JCC.CurrentBudget).toString(), c.retypedAfterAmount ? "250.00" : "100.00");
+  }
+}
+
+// A new line: the unit typed after the amount, then typed again, is kept.
+TEST_F(LineForm, ANewLineKeepsTheUnitNameTypedLast) {
+  ui::Script s;
+  s.window("Adding a Cost Code Budget")
+      .type("?JCC:COSTCODE", "0100")
+      .key(ui::Key::Pad2, "?COSTTYPE")
+      .type("?JCC:CONTROLACCOUNT", "5900")
+      .type("?JCC:UNITNAME", "ton")
+      .type("?JCC:CURRENTBUDGET", "300.00")
+      .type("?JCC:UNITNAME", "cy")
+      .press("?OK")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  startInsert();
+  tlytest::fromMenu(UPDATEJCCOST);
+  EXPECT_TRUE(d.ok()) << d.report();
+  db::CLEAR(JCCOST);
+  JCC.RecordID = "J-1       0100      M   ";
+  db::GET(JCCOST, JCC_KEYRECORDID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCC.UnitName.clip(), "cy");
+  EXPECT_EQ(rt::Decimal(JCC.CurrentBudget).toString(), "300.00");
+}
+
 TEST_F(LineForm, NotesOfANewLineGoWhenItIsGivenUp) {
   ui::Script s;
   s.window("Adding a Cost Code Budget")

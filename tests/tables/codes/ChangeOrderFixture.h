@@ -34,8 +34,12 @@ inline std::string money(const rt::Decimal& d) { return d.rescaled(2).toString()
 
 class ChangeOrderCompany : public ::testing::Test {
  protected:
+  // The company's location: a file, unless a test puts it on a server.
+  virtual std::string location() { return dir_.file("c.tly"); }
   void SetUp() override {
-    ASSERT_TRUE(db::Company::openOrCreate(dir_.file("c.tly"))) << db::Company::message();
+    const std::string where = location();
+    if (where.empty()) GTEST_SKIP() << "no company location";
+    ASSERT_TRUE(db::Company::openOrCreate(where)) << db::Company::message();
     rt::setClockHook([] { return rt::ClockReading{rt::dateFromParts(2026, 12, 16), rt::makeTime(9, 30)}; });
     USERID = "ADM";
     COSTCODELEN = 5;
@@ -181,8 +185,29 @@ class ChangeOrderCompany : public ::testing::Test {
     JCH1 = keep;
     return s;
   }
+  // Total budget of the job's row.
+  static std::string storedTotalBudget() {
+    JCHEADERALIAS_Record keep = JCH1;
+    db::OPEN(JCHEADERALIAS);
+    db::CLEAR(JCHEADERALIAS);
+    JCH1.JobID = "J1";
+    db::GET(JCHEADERALIAS, JCH1_KEYJOBID);
+    EXPECT_EQ(rt::ERRORCODE(), 0);
+    const std::string s = money(JCH1.TotalBudget.value());
+    db::CLOSE(JCHEADERALIAS);
+    JCH1 = keep;
+    return s;
+  }
   static std::string bufferJob() {
     return money(JCH.CurrentContract.value()) + "/" + money(JCH.ChangeOrderBudgetTotal.value());
+  }
+  // The signed-on user's row, which the header form's user list shows
+  // (USERFILE stays open until the test closes it).
+  static void addSignedOnUser() {
+    db::CLEAR(USERFILE);
+    db::OPEN(USERFILE);
+    USR.UserID = "ADM";
+    db::ADD(USERFILE);
   }
   static int count(db::File& f) { return static_cast<int>(db::RECORDS(f)); }
   static std::vector<std::string> logRows() {

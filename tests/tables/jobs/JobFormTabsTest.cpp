@@ -573,6 +573,100 @@ TEST_F(JobTabs, DeletingAnApprovedChangeOrderLowersTheContractSavedWithTheJob) {
   }
 }
 
+// A change order approved, or a budget line changed, from the job form keeps
+// the job's totals on file when the job form is then cancelled: the writer
+// keeps them itself. The job: contract 11,000.00, one line 0100L of 2,000.00
+// (total budget 2,000.00) and a pending change order of 1,000.00 with a
+// line of +500.00 on it.
+TEST_F(JobTabs, WhatItsFormsWriteKeepsTheJobsTotalsWhenTheJobFormIsCancelled) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Script&)> drive;
+    std::int64_t contract, changes, total;  // stored, in cents
+    int response = RequestCancelled;
+  };
+  const Case cases[] = {
+      // 11,000 + 1,000 approved; budget changes 0 + 500; lines 2,000 + 500
+      {"pending change order approved",
+       [](ui::Script& s) {
+         s.tab("?TAB:3")
+             .choose("?LIST", 1)
+             .press("?CHANGE")
+             .window("Changing a Change Order  (Job J100, Change Order 7)")
+             .choose("?JCCOH:STATUS", 2)
+             .press("?OK")
+             .key(ui::Key::Esc);
+       },
+       1200000, 50000, 250000},
+      // the line's current budget typed: 2,750.00 is the job's total
+      {"budget line changed",
+       [](ui::Script& s) {
+         s.tab("?TAB:2")
+             .choose("?BROWSE:2", 1)
+             .press("?CHANGE:3")
+             .window("Changing a Cost Code Budget")
+             .type("?JCC:CURRENTBUDGET", "2750")
+             .press("?OK")
+             .answer("&Yes", "Cost code 0100 does not exist in the cost code")
+             .key(ui::Key::Esc);
+       },
+       1100000, 0, 275000},
+      // a contract typed in the job form stays typed while a line is saved,
+      // and is saved with the job
+      {"contract typed, then a budget line changed, then OK",
+       [](ui::Script& s) {
+         s.type("?JCH:CURRENTCONTRACT", "15000")
+             .tab("?TAB:2")
+             .choose("?BROWSE:2", 1)
+             .press("?CHANGE:3")
+             .window("Changing a Cost Code Budget")
+             .type("?JCC:CURRENTBUDGET", "2750")
+             .press("?OK")
+             .answer("&Yes", "Cost code 0100 does not exist in the cost code")
+             .tab("?TAB:1")
+             .expect("?JCH:CURRENTCONTRACT", "15,000.00")
+             .press("?OK");
+       },
+       1500000, 0, 275000, RequestCompleted},
+  };
+  GLO.CONFIRMCANCEL = 0;
+  COSTCODELEN = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    line("0100", "L");
+    db::Connection::current()->exec("UPDATE JCCOST SET ControlAccount='5200', OriginalBudget=200000, CurrentBudget=200000");
+    Access_JCCOH.PrimeRecord();
+    JCCOH.JobID = "J100";
+    JCCOH.ChangeOrderID = "7";
+    JCCOH.Status = "Pending";
+    JCCOH.ApprovedAmt = 1000;
+    JCCOH.BudgetAmt = 500;
+    ASSERT_EQ(Access_JCCOH.Insert(), 0);
+    db::SHARE(JCCOD);
+    Access_JCCOD.PrimeRecord();
+    JCCOD.COID = JCCOH.COID;
+    JCCOD.JobID = "J100";
+    JCCOD.ChangeOrderID = "7";
+    JCCOD.CostCode = "0100L";
+    JCCOD.BudgetRevisionAmt = 500;
+    ASSERT_EQ(Access_JCCOD.Insert(), 0);
+    db::CLOSE(JCCOD);
+    db::Connection::current()->exec("UPDATE JCHEADER SET TotalBudget=200000, ChangeOrderBudgetTotal=0");
+    ui::Script s;
+    s.window("Changing a Job  (J100 - Bridge)");
+    c.drive(s);
+    change(s);
+    EXPECT_EQ(GLOBALRESPONSE, c.response);
+    EXPECT_EQ(count("JCHEADER", ("JobID='J100' AND CurrentContract=" + std::to_string(c.contract) +
+                                 " AND ChangeOrderBudgetTotal=" + std::to_string(c.changes) +
+                                 " AND TotalBudget=" + std::to_string(c.total))
+                                    .c_str()),
+              1);
+    db::Connection::current()->exec("DELETE FROM JCCOH; DELETE FROM JCCOD; DELETE FROM JCCOST");
+    db::Connection::current()->exec("UPDATE JCHEADER SET CurrentContract=1100000");
+  }
+}
+
 // Esc asks "Are you sure you want to cancel?" about typed changes only,
 // whatever the company's confirm-cancel setting: No keeps the form and the
 // typed value, Yes stores nothing typed (the contract written on closing

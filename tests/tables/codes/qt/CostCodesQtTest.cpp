@@ -139,4 +139,52 @@ TEST_F(CostCodesQt, ASubcontractLineShowsItsContractGridAndVendor) {
   for (db::File* f : std::initializer_list<db::File*>{&JCCOST, &APVENDOR}) db::CLOSE(*f);
 }
 
+// The unit name typed into the real entry, OK pressed with the focus still in
+// it: the line keeps "each" (the hidden subcontract entry and the piecework
+// unit share the field and show it too).
+TEST_F(CostCodesQt, TheUnitNameTypedIsStored) {
+  qttest::app();
+  ui::QtDriver driver;
+  COSTCODELEN = 4;
+  db::OPEN(JCCOST);
+  Access_JCCOST.PrimeRecord();
+  JCC.JobID = "J-1";
+  JCC.CostCode = "0100";
+  JCC.CostType = "L";
+  JCC.ControlAccount = "5000";
+  JCC.UnitName = "ls";
+  JCC.CurrentBudget = 400;
+  JCC.RecordID = "J-1       0100      L   ";
+  JCC.EntryMask = "0100L";
+  db::ADD(JCCOST);
+  Robot robot({
+      {"type the unit", [] {
+         ui::Window* w = Robot::window("Changing a Cost Code Budget");
+         auto* unit = w ? qobject_cast<QLineEdit*>(widget(*w, "?JCC:UNITNAME")) : nullptr;
+         if (!unit || QApplication::activeWindow() != unit->window()) return false;
+         unit->setFocus();
+         if (!unit->hasFocus()) return false;
+         unit->selectAll();
+         QTest::keyClicks(unit, "each");
+         return true;
+       }},
+      {"ok", [] {
+         ui::Window* w = Robot::window("Changing a Cost Code Budget");
+         if (!w) return false;
+         EXPECT_EQ(qobject_cast<QLineEdit*>(widget(*w, "?JCC:UNITNAME"))->text().toStdString(), "each");
+         EXPECT_TRUE(ui::QtDriver::screenshot(*w, qttest::shotPath("budget_line_unit_name.png")));
+         return click(*w, "?OK");
+       }},
+  });
+  classlib::RequestGlobal() = classlib::ChangeRecord;
+  tlytest::fromCaller(UPDATEJCCOST, {&JCCOST});
+  EXPECT_TRUE(robot.done()) << robot.stuck();
+  db::CLEAR(JCCOST);
+  JCC.RecordID = "J-1       0100      L   ";
+  db::GET(JCCOST, JCC_KEYRECORDID);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  EXPECT_EQ(JCC.UnitName.clip(), "each");
+  db::CLOSE(JCCOST);
+}
+
 }  // namespace

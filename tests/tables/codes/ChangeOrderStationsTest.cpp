@@ -1,0 +1,199 @@
+// Two stations on one company, a file and the tests' server alike: what one
+// saves while the other's form is open is not applied a second time, and a
+// computed figure its field cannot hold is refused with nothing written.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "ChangeOrderFixture.h"
+#include "db/ErrorClass.h"
+#include "support/ServerCompany.h"
+#include "tables/codes/ChangeOrderEffect.h"
+#include "ui/HeadlessDriver.h"
+#include "ui/Window.h"
+
+extern "C" void UpdateJCCOH();
+extern "C" void UPDATEJCCOST();
+
+namespace {
+
+class Stations : public cotest::ChangeOrderCompany, public ::testing::WithParamInterface<tlytest::Backend> {
+ protected:
+  std::string location() override {
+    if (GetParam() == tlytest::Backend::File) return ChangeOrderCompany::location();
+    schema_ = std::make_unique<tlytest::ServerSchema>();
+    if (schema_->location().empty()) std::cerr << schema_->why() << "\n";
+    return schema_->location();
+  }
+  void SetUp() override {
+    ChangeOrderCompany::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    tlyjc::SetMessageHandler({});  // the window layer shows the boxes: the script answers them
+    addSignedOnUser();
+  }
+  void TearDown() override {
+    db::CLOSE(USERFILE);
+    ChangeOrderCompany::TearDown();
+    schema_.reset();
+  }
+  // Station B, on its own thread and connection: change order `coid` read,
+  // approved and saved as its header form's OK saves it.
+  static bool approvedElsewhere(std::int32_t coid) {
+    bool saved = false;
+    std::thread b([&] {
+      for (db::File* f : files()) db::OPEN(*f);
+      db::CLEAR(JCCOH);
+      JCCOH.COID = coid;
+      db::GET(JCCOH, JCCOH_KEYCOID);
+      if (rt::ERRORCODE() == 0) {
+        tlyjc::ChangeOrderSave save;
+        save.before = tlyjc::StoredChangeOrder(coid);
+        JCCOH.Status = "Approved";
+        saved = tlyjc::SaveChangeOrder(save);
+      }
+      for (db::File* f : files()) db::CLOSE(*f);
+      db::Connection::closeThread();
+    });
+    b.join();
+    return saved;
+  }
+  // The header form on change order `coid`, opened from the job form's list.
+  static void changeForm(std::int32_t coid, ui::Script& s) {
+    ui::HeadlessDriver d(s);
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    classlib::RequestGlobal() = classlib::ChangeRecord;
+    tlytest::fromCaller(UpdateJCCOH, {&JCHEADER, &JCCOH});
+    EXPECT_TRUE(d.ok()) << d.report();
+  }
+  // Station B: the budget line's current budget changed and saved.
+  static void lineChangedElsewhere(const char* recordId, const char* budget) {
+    std::thread b([&] {
+      db::OPEN(JCCOST);
+      db::CLEAR(JCCOST);
+      JCC.RecordID = recordId;
+      db::GET(JCCOST, JCC_KEYRECORDID);
+      JCC.CurrentBudget = cotest::dec(budget);
+      if (rt::ERRORCODE() == 0) db::PUT(JCCOST);
+      EXPECT_EQ(rt::ERRORCODE(), 0) << rt::ERROR();
+      db::CLOSE(JCCOST);
+      db::Connection::closeThread();
+    });
+    b.join();
+  }
+  std::unique_ptr<tlytest::ServerSchema> schema_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, Stations, ::testing::Values(tlytest::Backend::File, tlytest::Backend::Server),
+                         [](const auto& info) { return tlytest::backendName(info.param); });
+
+// Both stations open the pending change order (2,500.00 approved, +1,000.00
+// on 02000L); B approves and saves; A, whose form still shows it pending,
+// approves and presses OK. A is told, nothing of A's is written, and the
+// change order counts once: contract 100,000.00 + 2,500.00 = 102,500.00,
+// 02000L 5,000.00 + 1,000.00 = 6,000.00, budget-change total 1,000.00.
+TEST_P(Stations, AChangeOrderApprovedAtTwoStationsIsAppliedOnce) {
+  const std::int32_t coid = addChangeOrder("CO-7", "Pending", "2500", {{"02000L", "1000", "0"}});
+  readJob();
+  ui::Script s;
+  s.window("Changing a Change Order  (Job J1, Change Order CO-7)")
+      .expect("?JCCOH:STATUS", "Pending")
+      .call([coid](ui::Window&) { EXPECT_TRUE(approvedElsewhere(coid)); })
+      .choose("?JCCOH:STATUS", 2)
+      .expect("?JCCOH:STATUS", "Approved")
+      .press("?OK")
+      .answer(1, "Record Changed By Another Station Saving JCCOH")
+      .press("?CANCEL");
+  changeForm(coid, s);
+  EXPECT_EQ(classlib::ResponseGlobal(), classlib::RequestCancelled);
+  EXPECT_EQ(storedJob(), "102500.00/1000.00");
+  EXPECT_EQ(line("02000L").current, "6000.00");
+  EXPECT_EQ(line("02000L").changeOrders, "1000.00");
+  // 10,000.00 + 5,000.00 + 1,000.00
+  EXPECT_EQ(storedTotalBudget(), "16000.00");
+}
+
+// A change order of 1,000.00 on a job whose contract and line stand at
+// 9,999,999,999,000.00 would pass both 15.2 fields: it is refused naming the
+// job and the line, and the contract, the line and the header stay.
+TEST_P(Stations, AChangeOrderWhoseSumsPassTheirFieldsIsRefused) {
+  struct Case {
+    const char* name;
+    const char* contract;
+    const char* budget;
+    const char* message;
+  } cases[] = {
+      {"the line", "100000", "9999999999000.00",
+       "Job J1, cost code 02000L: the current budget 10,000,000,000,000.00 is too large for its field."},
+      {"the contract", "9999999999000.00", "5000",
+       "Job J1: the current contract 10,000,000,000,000.00 is too large for its field."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::CLEAR(JCHEADER);
+    JCH.JobID = "J1";
+    db::GET(JCHEADER, JCH_KEYJOBID);
+    JCH.CurrentContract = cotest::dec(c.contract);
+    db::PUT(JCHEADER);
+    db::CLEAR(JCCOST);
+    JCC.RecordID = "J1        02000     L   ";
+    db::GET(JCCOST, JCC_KEYRECORDID);
+    JCC.CurrentBudget = cotest::dec(c.budget);
+    db::PUT(JCCOST);
+    ASSERT_EQ(rt::ERRORCODE(), 0);
+    const std::int32_t coid = addChangeOrder("CO-9", "Pending", "1000", {{"02000L", "1000", "0"}});
+    readJob();
+    ui::Script s;
+    s.window("Changing a Change Order  (Job J1, Change Order CO-9)")
+        .choose("?JCCOH:STATUS", 2)
+        .press("?OK")
+        .answer(1, c.message)
+        .press("?CANCEL");
+    changeForm(coid, s);
+    EXPECT_EQ(storedJob(), cotest::money(cotest::dec(c.contract)) + "/0.00");
+    EXPECT_EQ(line("02000L").current, cotest::money(cotest::dec(c.budget)));
+    EXPECT_EQ(line("02000L").changeOrders, "0.00");
+    EXPECT_EQ(tlyjc::StoredChangeOrder(coid).status, "Pending");
+    db::CLEAR(JCCOH);
+    JCCOH.COID = coid;
+    db::GET(JCCOH, JCCOH_KEYCOID);
+    db::DELETE(JCCOH);
+  }
+}
+
+// A's budget line form is open on 02000L (5,000.00) when B saves it at
+// 5,500.00; A's OK with 7,000.00 is refused as changed by another station:
+// B's figure stands, and nothing of A's save (its log rows) is written.
+TEST_P(Stations, ABudgetLineSavedAtAnotherStationIsNotSavedOver) {
+  const char* kLine = "J1        02000     L   ";
+  db::CLEAR(JCCOST);
+  JCC.RecordID = kLine;
+  db::GET(JCCOST, JCC_KEYRECORDID);
+  JCC.ControlAccount = "5000";
+  db::PUT(JCCOST);
+  ASSERT_EQ(rt::ERRORCODE(), 0);
+  ui::Script s;
+  s.window("Changing a Cost Code Budget")
+      .call([kLine](ui::Window&) { lineChangedElsewhere(kLine, "5500"); })
+      .type("?JCC:CURRENTBUDGET", "7000")
+      .press("?OK")
+      .answer("&Yes", "does not exist in the cost code")
+      .press("?CANCEL");
+  ui::HeadlessDriver d(s);
+  db::ERRORCLASS::recorded(true);
+  db::CLEAR(JCCOST);
+  JCC.RecordID = kLine;
+  db::GET(JCCOST, JCC_KEYRECORDID);
+  classlib::RequestGlobal() = classlib::ChangeRecord;
+  tlytest::fromCaller(UPDATEJCCOST, {&JCCOST, &JCHEADER});
+  EXPECT_TRUE(d.ok()) << d.report();
+  const auto told = db::ERRORCLASS::recorded(true);  // the file manager's own message
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].text.find("Record Changed By Another Station Saving JCCost"), std::string::npos) << told[0].text;
+  EXPECT_EQ(line("02000L").current, "5500.00");
+  EXPECT_EQ(count(USERLOG), 0) << "the log rows went with the refused save";
+}
+
+}  // namespace
