@@ -61,7 +61,8 @@ std::shared_ptr<SpellDictionary> SpellDictionary::find(std::string_view language
                                                        const std::vector<std::string>& folders) {
   std::string lang(language.empty() ? std::string_view("en_US") : language);
   // a language is a file name stem, never a path
-  if (lang.find('/') != std::string::npos || lang.find('\\') != std::string::npos || lang.find("..") != std::string::npos)
+  if (lang.find('/') != std::string::npos || lang.find('\\') != std::string::npos ||
+      lang.find("..") != std::string::npos)
     return nullptr;
   std::vector<std::string> all;
   for (const auto& f : folders) all.push_back(hostFile(f));

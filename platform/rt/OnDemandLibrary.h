@@ -32,6 +32,10 @@ struct OnDemandFunctions {
   // Opens the library (left open until the program ends); null, with
   // `failure` set, when it cannot be.
   void* open(const char* soname, const char* what);
+  // The same for a library of the project's own, kept beside the library (or
+  // program) that holds `address` (any of its functions or data): opened
+  // from that folder, else found as the loader finds libraries.
+  void* openBeside(const void* address, const char* soname, const char* what);
   // The function `name` of the opened library; null, with `failure` set
   // when not set already, when it lacks it.
   void* function(void* handle, const char* name);
