@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -78,50 +79,43 @@ inline std::string openBenchCompany(const char* tag, rt::Date& from, rt::Date& t
   return path;
 }
 
-// Plain SQL over the jobs (all, or `firstJob` to `lastJob` when given), their
-// budget lines, and each line's ledger sum between `from` and `to`: what a
-// report with a transaction date window reads, in one statement walking the
-// job key, each job's lines through the job key (in its order, no sort) and
-// each line's window through the ledger's line-and-date key. Answers the
-// lines read.
+// Steps every row of `st`, adding up the integer columns `sums` (so that
+// the rows are read, not skipped), and resets it. Answers the rows stepped.
+inline std::int64_t stepRows(sqlite3_stmt* st, std::initializer_list<int> sums = {}) {
+  std::int64_t n = 0, total = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i : sums) total += sqlite3_column_int64(st, i);
+    ++n;
+  }
+  sqlite3_reset(st);
+  benchmark::DoNotOptimize(total);
+  return n;
+}
+
+// One statement over the jobs (all, or `firstJob` to `lastJob` when given),
+// their budget lines in code and type order, and each line's ledger sum
+// between `from` and `to`: what a report with a transaction date window
+// reads. Answers the lines read.
 inline std::int64_t jobsLinesLedgerSql(rt::Date from, rt::Date to, const std::string& firstJob = {},
                                        const std::string& lastJob = {}) {
   const bool range = !firstJob.empty() || !lastJob.empty();
-  // Prepared once for the connection (opening the company again makes a new one).
-  static sqlite3_stmt* kept[2] = {};
-  static std::uint64_t conn = 0;
-  if (conn != db::Connection::current()->id()) {
-    conn = db::Connection::current()->id();
-    kept[0] = kept[1] = nullptr;
-  }
-  sqlite3_stmt*& st = kept[range ? 1 : 0];
+  static sqlite3_stmt* statements[2] = {};
+  sqlite3_stmt*& st = statements[range];
   if (!st)
     st = tlybench::rawPrepare(
-        std::string("SELECT h.\"JobID\", c.\"RecordID\", c.\"CurrentBudget\", "
-                    "(SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' THEN g.\"Amount\" ELSE -g.\"Amount\" END) "
-                    "FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = c.\"RecordID\" COLLATE NOCASE "
-                    "AND g.\"TransDate\" BETWEEN ?1 AND ?2) "
-                    "FROM \"JCHEADER\" h JOIN \"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE "
-                    "WHERE NOT (h.\"JobID\" = '')") +
-        (range ? " AND h.\"JobID\" COLLATE NOCASE BETWEEN ?3 AND ?4" : "") +
-        " ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"EntryMask\" COLLATE NOCASE");
+        std::string("SELECT c.\"RecordID\", c.\"CurrentBudget\", (SELECT SUM(CASE WHEN g.\"CreditDebit\" = 'D' "
+                    "THEN g.\"Amount\" ELSE -g.\"Amount\" END) FROM \"GLTRANS\" g WHERE g.\"SubsidiaryCode\" = "
+                    "c.\"RecordID\" COLLATE NOCASE AND g.\"TransDate\" BETWEEN ?1 AND ?2) FROM \"JCHEADER\" h JOIN "
+                    "\"JCCOST\" c ON c.\"JobID\" = h.\"JobID\" COLLATE NOCASE WHERE h.\"JobID\" <> '' ") +
+        (range ? "AND h.\"JobID\" COLLATE NOCASE BETWEEN ?3 AND ?4 " : "") +
+        "ORDER BY h.\"JobID\" COLLATE NOCASE, c.\"CostCode\", c.\"CostType\"");
   sqlite3_bind_int(st, 1, from);
   sqlite3_bind_int(st, 2, to);
   if (range) {
     sqlite3_bind_text(st, 3, firstJob.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 4, lastJob.c_str(), -1, SQLITE_TRANSIENT);
   }
-  std::int64_t total = 0, n = 0;
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, 0) + sqlite3_column_bytes(st, 1));
-    total += sqlite3_column_int64(st, 2) + sqlite3_column_int64(st, 3);
-    ++n;
-  }
-  sqlite3_reset(st);
-  benchmark::DoNotOptimize(total);
-  benchmark::DoNotOptimize(bytes);
-  return n;
+  return stepRows(st, {1, 2});
 }
 
 }  // namespace benchreports
