@@ -65,19 +65,10 @@ std::int64_t listingSql() {
         "d.\"QuantityRevisionAmt\", c.\"CostType\", c.\"Description\" "
         "FROM \"JCCOH\" o JOIN \"JCHEADER\" h ON h.\"JobID\" = o.\"JobID\" COLLATE NOCASE AND NOT (h.\"JobID\" = '') "
         "LEFT JOIN \"JCCOD\" d ON d.\"COID\" = o.\"COID\" "
-        "LEFT JOIN \"JCCOST\" c ON c.\"JobID\" = d.\"JobID\" COLLATE NOCASE AND c.\"EntryMask\" = d.\"CostCode\" COLLATE NOCASE "
+        "LEFT JOIN \"JCCOST\" c ON c.\"JobID\" = d.\"JobID\" COLLATE NOCASE "
+        "AND c.\"EntryMask\" = d.\"CostCode\" COLLATE NOCASE "
         "ORDER BY o.\"JobID\" COLLATE NOCASE, o.\"ChangeOrderID\"");
-  std::int64_t total = 0, n = 0;
-  std::size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c : {0, 2, 4, 5, 8, 9, 13, 14, 17, 18}) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
-    total += sqlite3_column_int64(st, 6) + sqlite3_column_int64(st, 7) + sqlite3_column_int64(st, 15);
-    ++n;
-  }
-  sqlite3_reset(st);
-  benchmark::DoNotOptimize(total);
-  benchmark::DoNotOptimize(bytes);
-  return n;
+  return benchreports::stepRows(st, {6, 7, 15});
 }
 
 void BM_SqlChangeOrderListingRows(benchmark::State& state) {
